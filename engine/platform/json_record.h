@@ -1,0 +1,72 @@
+#pragma once
+// Saved records and server messages are JSON objects whose members are the record's fields in
+// declaration order. Reading starts from the record's defaults: absent members keep them, unknown
+// members are ignored, a received list replaces the default list, 64-bit integers stay exact, and
+// text that cannot be parsed counts as no record.
+//
+// A record type declares its fields once:
+//
+//   struct Foo { int a = 1; std::string b; std::vector<int> c; };
+//   ORV_RECORD(Foo, a, b, c)
+//
+// and gets ToJson/FromJson (ordered members) through the functions below.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace orv {
+
+using Json = nlohmann::ordered_json;
+
+// Parses text; nullopt when it is not valid JSON (never throws).
+std::optional<Json> ParseJson(std::string_view text);
+
+// Serialises a record compactly (no spaces), members in declaration order.
+template <typename T>
+std::string ToJsonText(const T& record) {
+  Json j = record;
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Reads a record from text starting from its defaults; nullopt when the text is not a JSON object
+// or a member has an incompatible type.
+template <typename T>
+std::optional<T> FromJsonText(std::string_view text) {
+  auto j = ParseJson(text);
+  if (!j || !j->is_object()) return std::nullopt;
+  try {
+    T out{};
+    from_json(*j, out);
+    return out;
+  } catch (const nlohmann::json::exception&) {
+    return std::nullopt;
+  }
+}
+
+// Reads one member into a field when present; leaves the default otherwise.
+template <typename J, typename V>
+void ReadMember(const J& j, const char* name, V& field) {
+  auto it = j.find(name);
+  if (it != j.end() && !it->is_null()) it->get_to(field);
+}
+
+}  // namespace orv
+
+#define ORV_JSON_TO_(field) j[#field] = r.field;
+#define ORV_JSON_FROM_(field) ::orv::ReadMember(j, #field, r.field);
+
+// Declares to_json/from_json for a record with the listed fields, in order. Works for both
+// nlohmann::json and ordered_json. Place it in the record's namespace.
+#define ORV_RECORD(Type, ...)                                                        \
+  template <typename J>                                                              \
+  void to_json(J& j, const Type& r) {                                                \
+    j = J::object();                                                                 \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ORV_JSON_TO_, __VA_ARGS__))             \
+  }                                                                                  \
+  template <typename J>                                                              \
+  void from_json(const J& j, Type& r) {                                              \
+    if (!j.is_object()) return;                                                      \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ORV_JSON_FROM_, __VA_ARGS__))           \
+  }

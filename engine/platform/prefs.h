@@ -1,0 +1,95 @@
+#pragma once
+// The device's key-value preference store: string, int and float values under text keys, changed in
+// memory and written to disk by an explicit Save().
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace orv {
+
+class PreferenceStore {
+ public:
+  virtual ~PreferenceStore() = default;
+
+  virtual bool HasKey(std::string_view key) const = 0;
+  virtual void DeleteKey(std::string_view key) = 0;
+  virtual void DeleteAll() = 0;
+
+  // Getters answer the fallback when the key is absent or holds another type.
+  virtual std::string GetString(std::string_view key, std::string_view fallback = {}) const = 0;
+  virtual std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0) const = 0;
+  virtual float GetFloat(std::string_view key, float fallback = 0.0f) const = 0;
+
+  virtual void SetString(std::string_view key, std::string_view value) = 0;
+  virtual void SetInt(std::string_view key, std::int32_t value) = 0;
+  virtual void SetFloat(std::string_view key, float value) = 0;
+
+  // Writes every change since the last Save() in one transaction; a crash mid-flush leaves either
+  // the old or the new values. Returns false when the write failed (the changes stay pending).
+  virtual bool Save() = 0;
+
+  // Keys currently held, in ordinal order (tests and diagnostics).
+  virtual std::vector<std::string> Keys() const = 0;
+};
+
+// In-memory store for tests and for a device without storage; Save() always succeeds.
+class MemoryPreferenceStore : public PreferenceStore {
+ public:
+  using Value = std::variant<std::string, std::int32_t, float>;
+
+  bool HasKey(std::string_view key) const override;
+  void DeleteKey(std::string_view key) override;
+  void DeleteAll() override;
+  std::string GetString(std::string_view key, std::string_view fallback = {}) const override;
+  std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0) const override;
+  float GetFloat(std::string_view key, float fallback = 0.0f) const override;
+  void SetString(std::string_view key, std::string_view value) override;
+  void SetInt(std::string_view key, std::int32_t value) override;
+  void SetFloat(std::string_view key, float value) override;
+  bool Save() override;
+  std::vector<std::string> Keys() const override;
+
+  int save_count() const { return save_count_; }
+
+ private:
+  std::map<std::string, Value, std::less<>> values_;
+  int save_count_ = 0;
+};
+
+// SQLite-backed store. Values live in memory; Save() writes the changed and deleted keys in one
+// transaction (WAL journal, synchronous FULL).
+class SqlitePreferenceStore : public PreferenceStore {
+ public:
+  // Opens or creates the file; nullptr (with a log line) when it cannot be opened.
+  static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& path);
+  ~SqlitePreferenceStore() override;
+
+  bool HasKey(std::string_view key) const override;
+  void DeleteKey(std::string_view key) override;
+  void DeleteAll() override;
+  std::string GetString(std::string_view key, std::string_view fallback = {}) const override;
+  std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0) const override;
+  float GetFloat(std::string_view key, float fallback = 0.0f) const override;
+  void SetString(std::string_view key, std::string_view value) override;
+  void SetInt(std::string_view key, std::int32_t value) override;
+  void SetFloat(std::string_view key, float value) override;
+  bool Save() override;
+  std::vector<std::string> Keys() const override;
+
+ private:
+  struct Impl;
+  explicit SqlitePreferenceStore(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// The process-wide store the game reads and writes. Defaults to an in-memory store until the app
+// installs a file-backed one at start-up; tests install a fresh MemoryPreferenceStore per case.
+PreferenceStore& Prefs();
+void SetPrefs(std::unique_ptr<PreferenceStore> store);
+
+}  // namespace orv
