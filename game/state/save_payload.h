@@ -1,0 +1,99 @@
+#pragma once
+// The cloud-save snapshot shared by the client and the server: the registry of saved keys, the
+// binary snapshot, its Base64-of-gzip payload, the bounded decoder and the snapshot hash.
+//
+// Binary snapshot (little-endian): "OVCS", format byte 1, i32 entry count, the entries, the
+// nickname. Entry: u8 type (1 integer, 0 text), key as String7, then an i32 (integer) or a
+// String7 (text). String7 is a base-128 varint byte count followed by the UTF-8 bytes.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/codec.h"
+
+namespace orv {
+
+struct LocalSaveEntry {
+  std::string Key;
+  bool IsInt = false;
+  std::int32_t IntValue = 0;
+  std::string StringValue;
+
+  static LocalSaveEntry String(std::string key, std::string value);
+  static LocalSaveEntry Int(std::string key, std::int32_t value);
+
+  friend bool operator==(const LocalSaveEntry&, const LocalSaveEntry&) = default;
+};
+
+struct LocalSaveSnapshot {
+  std::vector<LocalSaveEntry> Entries;
+  std::string Nickname;
+
+  friend bool operator==(const LocalSaveSnapshot&, const LocalSaveSnapshot&) = default;
+};
+
+// Every payload that cannot be accepted is reported with this error; what() is the message shown
+// to logs ("Not a cloud save payload.", "Bad entry count.", ...).
+class InvalidDataError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The keys that together make up the player's progress, in registry order.
+struct SaveKeyRegistry {
+  static constexpr std::string_view kGalaxyRecordPrefix = "orvantis.sector.best.g";
+  // Galaxy record numbers above this are not progress keys. Galaxy HP grows tenfold per galaxy,
+  // so no save reaches it; the bound keeps the per-galaxy loops of capture, apply and wipe
+  // short whatever a downloaded snapshot claims.
+  static constexpr std::int32_t kMaxGalaxyNumber = 10000;
+
+  static const std::vector<std::string>& StringKeys();  // 18 keys
+  static const std::vector<std::string>& IntKeys();     // 6 keys
+  static const std::vector<std::string>& KnownKeys();   // string keys, then integer keys
+  static const std::vector<std::string>& KnownKeyPrefixes();
+
+  // "orvantis.sector.best.g<n>" for n = 2 .. max(2, highest + 1), the highest capped at
+  // kMaxGalaxyNumber - 1.
+  static std::vector<std::string> GalaxyRecordKeys(std::int32_t highest);
+  static std::string GalaxyRecordKey(std::int32_t galaxy);
+  // A registry key, or a galaxy record key whose suffix is a canonical decimal number from 2 to
+  // kMaxGalaxyNumber (the only form the game writes).
+  static bool IsProgressKey(std::string_view key);
+  // The galaxy number of a galaxy record key in canonical form; 0 when the key is not one.
+  static std::int32_t GalaxyOfRecordKey(std::string_view key);
+  // 1, raised by the integer entries "orvantis.galaxy.highest" and "orvantis.galaxy" and by the
+  // galaxy numbers of galaxy record keys; capped at kMaxGalaxyNumber.
+  static std::int32_t HighestGalaxyIn(const LocalSaveSnapshot& snapshot);
+};
+
+struct SavePayload {
+  static constexpr std::uint8_t kFormat = 1;
+  static constexpr std::uint32_t kMaxEntries = 10000;
+  // Inflated snapshots larger than this are refused before they are parsed. A registry snapshot
+  // holds at most a few dozen records of some kilobytes each, far below the cap.
+  static constexpr std::size_t kMaxInflatedBytes = 8u * 1024u * 1024u;
+  // Base64 text longer than this cannot inflate within the cap (gzip stores incompressible data
+  // with a few bytes per 64 KiB block), so it is refused before decoding.
+  static constexpr std::size_t kMaxPayloadChars = 12u * 1024u * 1024u;
+
+  // The binary snapshot. The writer does not enforce kMaxEntries.
+  static Bytes Serialize(const LocalSaveSnapshot& snapshot);
+  // Parses a binary snapshot; throws InvalidDataError. Invalid UTF-8 in texts reads as U+FFFD.
+  static LocalSaveSnapshot Deserialize(std::span<const std::uint8_t> bytes);
+
+  // Base64 (standard, padded) of one gzip stream of the binary snapshot.
+  static std::string Encode(const LocalSaveSnapshot& snapshot);
+  // The inverse of Encode with every bound applied; throws InvalidDataError.
+  static LocalSaveSnapshot Decode(std::string_view payload);
+
+  // 64-bit FNV-1a over the UTF-16 code units of every key, value and the nickname, each text
+  // followed by the unit separator 31; integer values are hashed as "i" + decimal. 16 lower-case
+  // hexadecimal digits.
+  static std::string Hash(const LocalSaveSnapshot& snapshot);
+};
+
+}  // namespace orv
