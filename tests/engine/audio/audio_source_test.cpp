@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/audio/audio_source.h"
+
+namespace orv {
+namespace {
+
+ClipPtr MakeClip(float seconds, int rate = 8000) {
+  return std::make_shared<const AudioClip>(
+      synth::Tone("clip", synth::Wave::Sine, 440.f, seconds, 0.5f, {}, rate));
+}
+
+void Advance(float seconds, float dt = 0.05f) {
+  for (float t = 0; t < seconds - 1e-6f; t += dt) AudioSystem::Update(dt);
+}
+
+// The same bookkeeping must hold whether the mixer has a device (SDL's dummy driver) or not.
+class AudioSourceTest : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    AudioSettings settings;
+    settings.open_device = GetParam();
+    settings.frequency = 22050;
+    has_device_ = AudioSystem::Init(settings);
+    if (GetParam() && !has_device_) GTEST_SKIP() << "no audio driver on this machine";
+  }
+  void TearDown() override {
+    AudioSystem::SetMasterVolume(1.f);
+    AudioSystem::Shutdown();
+  }
+  bool has_device_ = false;
+};
+
+TEST_P(AudioSourceTest, PlayRunsForTheClipLengthAndLoopsWrap) {
+  EXPECT_EQ(AudioSystem::HasDevice(), GetParam());
+  AudioSource src;
+  src.Play();  // no clip: nothing
+  EXPECT_FALSE(src.IsPlaying());
+
+  src.SetClip(MakeClip(0.5f));
+  src.Play();
+  EXPECT_TRUE(src.IsPlaying());
+  Advance(0.3f);
+  EXPECT_TRUE(src.IsPlaying());
+  EXPECT_NEAR(src.Time(), 0.3f, 1e-3);
+  Advance(0.3f);
+  EXPECT_FALSE(src.IsPlaying());
+  EXPECT_EQ(src.Time(), 0.f);
+
+  src.SetLoop(true);
+  src.SetPitch(2.f);  // twice as fast through the clip
+  src.Play();
+  Advance(0.4f);
+  EXPECT_TRUE(src.IsPlaying());
+  EXPECT_NEAR(src.Time(), 0.3f, 1e-3);  // 0.8 s of clip time wrapped at 0.5
+  src.Stop();
+  EXPECT_FALSE(src.IsPlaying());
+}
+
+TEST_P(AudioSourceTest, OneShotsOverlapAndEndByPitch) {
+  AudioSource src;
+  ClipPtr clip = MakeClip(0.4f);
+  src.PlayOneShot(clip);                // 0.4 s
+  src.PlayOneShot(clip, 0.5f, 2.f);     // 0.2 s
+  src.PlayOneShot(clip, 1.f, 0.5f);     // 0.8 s
+  src.PlayOneShot(nullptr);             // ignored
+  EXPECT_EQ(src.PlayingOneShots(), 3);
+  EXPECT_FALSE(src.IsPlaying());        // one-shots are not the Play voice
+  Advance(0.25f);
+  EXPECT_EQ(src.PlayingOneShots(), 2);
+  Advance(0.2f);
+  EXPECT_EQ(src.PlayingOneShots(), 1);
+  Advance(0.4f);
+  EXPECT_EQ(src.PlayingOneShots(), 0);
+
+  src.PlayOneShot(clip);
+  src.SetClip(clip);
+  src.Play();
+  src.Stop();  // stops both
+  EXPECT_EQ(src.PlayingOneShots(), 0);
+  EXPECT_FALSE(src.IsPlaying());
+}
+
+TEST_P(AudioSourceTest, FadesRunOnUnscaledTimeAndCanStopTheSource) {
+  struct Case {
+    FadeEase ease;
+    float halfway;
+  };
+  const Case cases[] = {{nullptr, 0.5f}, {fade_ease::OutQuad, 0.75f}, {fade_ease::InQuad, 0.25f},
+                        {fade_ease::InOutQuad, 0.5f}};
+  for (const Case& c : cases) {
+    AudioSource music;
+    music.SetClip(MakeClip(5.f));
+    music.SetLoop(true);
+    music.SetVolume(1.f);
+    music.Play();
+    int done = 0;
+    music.FadeVolume(0.f, 1.f, c.ease, [&] {
+      ++done;
+      music.Stop();
+    });
+    EXPECT_TRUE(music.IsFading());
+    Advance(0.5f);
+    EXPECT_NEAR(music.Volume(), 1.f - c.halfway, 1e-3);
+    Advance(0.6f);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(music.IsFading());
+    EXPECT_EQ(music.Volume(), 0.f);
+    EXPECT_FALSE(music.IsPlaying());
+  }
+  // A zero-length fade lands at once; a new fade replaces the running one and drops its callback.
+  AudioSource src;
+  int calls = 0;
+  src.FadeVolume(0.25f, 0.f, nullptr, [&] { ++calls; });
+  EXPECT_EQ(src.Volume(), 0.25f);
+  EXPECT_EQ(calls, 1);
+  src.FadeVolume(1.f, 1.f, nullptr, [&] { calls += 10; });
+  src.FadeVolume(0.5f, 0.2f, nullptr, [&] { ++calls; });
+  Advance(1.2f);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(src.Volume(), 0.5f);
+}
+
+TEST_P(AudioSourceTest, PauseFreezesBookkeeping) {
+  AudioSource src;
+  src.SetClip(MakeClip(0.3f));
+  src.Play();
+  AudioSystem::SetPaused(true);
+  Advance(1.f);
+  EXPECT_TRUE(src.IsPlaying());
+  AudioSystem::SetPaused(false);
+  Advance(0.35f);
+  EXPECT_FALSE(src.IsPlaying());
+}
+
+TEST_P(AudioSourceTest, VolumesAreClampedAndShutdownKeepsState) {
+  AudioSource src;
+  src.SetVolume(3.f);
+  EXPECT_EQ(src.Volume(), 1.f);
+  src.SetVolume(-1.f);
+  EXPECT_EQ(src.Volume(), 0.f);
+  src.SetVolume(std::nanf(""));
+  EXPECT_EQ(src.Volume(), 0.f);
+  AudioSystem::SetMasterVolume(2.f);
+  EXPECT_EQ(AudioSystem::MasterVolume(), 1.f);
+
+  src.SetClip(MakeClip(1.f));
+  src.SetLoop(true);
+  src.Play();
+  src.PlayOneShot(MakeClip(1.f));
+  AudioSystem::Shutdown();  // the device goes away under playing sources
+  EXPECT_FALSE(AudioSystem::HasDevice());
+  EXPECT_TRUE(src.IsPlaying());
+  Advance(0.5f);
+  EXPECT_EQ(src.PlayingOneShots(), 1);
+  src.Stop();
+  EXPECT_FALSE(src.IsPlaying());
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, AudioSourceTest, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Dummy" : "Silent"; });
+
+TEST(AudioDevice, ConvertedChunksAreCachedPerPitch) {
+  AudioSettings settings;
+  settings.frequency = 22050;
+  if (!AudioSystem::Init(settings)) GTEST_SKIP() << "no audio driver on this machine";
+  {
+    AudioSource src;
+    ClipPtr clip = MakeClip(0.2f);
+    src.PlayOneShot(clip);
+    src.PlayOneShot(clip);
+    EXPECT_EQ(AudioSystem::CachedChunkCount(), 1u);
+    src.PlayOneShot(clip, 1.f, 1.5f);
+    EXPECT_EQ(AudioSystem::CachedChunkCount(), 2u);
+    // Many distinct pitches never grow the cache without bound.
+    for (int i = 0; i < 400; ++i) src.PlayOneShot(clip, 1.f, 0.5f + i * 0.005f);
+    EXPECT_LE(AudioSystem::CachedChunkCount(), 200u);
+    src.Stop();
+    AudioSystem::ClearChunkCache();
+    EXPECT_EQ(AudioSystem::CachedChunkCount(), 0u);
+  }
+  AudioSystem::Shutdown();
+}
+
+TEST(AudioDevice, MissingDriverFallsBackToSilence) {
+  // A driver name that does not exist makes the device fail to open: the system must go silent,
+  // not fail, and sources must keep working.
+  const char* old = SDL_getenv("SDL_AUDIODRIVER");
+  std::string saved = old ? old : "";
+  SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  EXPECT_FALSE(AudioSystem::Init({}));
+  EXPECT_TRUE(AudioSystem::Initialized());
+  EXPECT_FALSE(AudioSystem::HasDevice());
+  AudioSource src;
+  src.SetClip(MakeClip(0.2f));
+  src.Play();
+  EXPECT_TRUE(src.IsPlaying());
+  Advance(0.25f);
+  EXPECT_FALSE(src.IsPlaying());
+  AudioSystem::Shutdown();
+  if (old)
+    SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    SDL_setenv("SDL_AUDIODRIVER", "", 1);
+}
+
+}  // namespace
+}  // namespace orv
