@@ -1,8 +1,13 @@
 #pragma once
 // The game's numeric type for credits, costs, incomes and scores: value = mantissa x 10^exponent,
 // mantissa in [1, 10) in magnitude carrying the sign, exponent signed 64-bit; zero is (0, 0).
-// Arithmetic never produces NaN or infinity: non-finite inputs and results are mapped to finite
-// values (see bignum.cpp), so a saved record or a server message always carries finite numbers.
+// Arithmetic never produces NaN or infinity, so a saved record or a server message always carries
+// finite numbers:
+// - NaN becomes zero; +infinity becomes Max(), -infinity Lowest();
+// - an exponent that would overflow saturates to Max()/Lowest(); one that would underflow gives zero;
+// - a mantissa that rounds to exactly 10 becomes 1 with the exponent raised by one.
+// Values with exponents within about +/-290 are added, multiplied and divided as doubles, so whole
+// numbers below 2^53 stay exact and ToDouble() gives back the double a value was made from.
 #include <compare>
 #include <cstdint>
 #include <string>
@@ -31,6 +36,7 @@ class BigDouble {
   double ToDouble() const;
 
   BigDouble operator-() const;
+  // Adding a number whose exponent is more than 17 below the other's gives the larger unchanged.
   BigDouble& operator+=(const BigDouble& o);
   BigDouble& operator-=(const BigDouble& o);
   BigDouble& operator*=(const BigDouble& o);
@@ -40,13 +46,17 @@ class BigDouble {
   friend BigDouble operator*(BigDouble a, const BigDouble& b) { return a *= b; }
   friend BigDouble operator/(BigDouble a, const BigDouble& b) { return a /= b; }
 
+  // Ordered by sign, then exponent (reversed for negatives), then mantissa.
   friend bool operator==(const BigDouble& a, const BigDouble& b);
   friend std::partial_ordering operator<=>(const BigDouble& a, const BigDouble& b);
 
   BigDouble Abs() const;
+  // Floor, Ceil and Round leave values with exponent 16 or more unchanged: they are whole already.
   BigDouble Floor() const;
   BigDouble Ceil() const;
   BigDouble Round() const;  // half to even
+  // x^0 is 1 (0^0 too); 0^p for p < 0 is zero, as division by zero is; a negative base with a
+  // fractional power, or a NaN power, gives zero.
   BigDouble Pow(double power) const;
   static BigDouble Pow10(std::int64_t exponent);
   static BigDouble Max(const BigDouble& a, const BigDouble& b) { return a < b ? b : a; }
@@ -63,15 +73,21 @@ class BigDouble {
   std::int64_t exponent_ = 0;
 };
 
-// Record form {"mantissa": m, "exponent": e}; reading a malformed object yields zero.
+// Record form {"mantissa": m, "exponent": e}; reading a malformed object (not an object, a member
+// missing or not a number, a non-finite mantissa, an exponent that is not a whole number within
+// int64) yields zero; a well-formed one is normalised (15 x 10^2 reads as 1.5 x 10^3).
 void to_json(nlohmann::json& j, const BigDouble& v);
 void from_json(const nlohmann::json& j, BigDouble& v);
 void to_json(nlohmann::ordered_json& j, const BigDouble& v);
 void from_json(const nlohmann::ordered_json& j, BigDouble& v);
 
-// Server form: "sm" and "se" members written into / read from an existing object.
+// Server form: "sm" and "se" members written into / read from an existing object. Reading gives
+// zero when either member is missing or malformed, the mantissa is not finite or the exponent is not
+// a whole number within int64; otherwise the parts are normalised.
 void WriteServerForm(nlohmann::ordered_json& object, const BigDouble& v);
+void WriteServerForm(nlohmann::json& object, const BigDouble& v);
 BigDouble ReadServerForm(const nlohmann::json& object);
+BigDouble ReadServerForm(const nlohmann::ordered_json& object);
 
 // 64-bit integer currencies (gems, energy, prestige points, dark matter) add with saturation.
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b);

@@ -45,11 +45,19 @@ std::optional<T> FromJsonText(std::string_view text) {
   }
 }
 
-// Reads one member into a field when present; leaves the default otherwise.
+// Reads one member into a field when present; leaves the default otherwise (a null member counts
+// as absent). A member of an incompatible type throws nlohmann::json::type_error.
 template <typename J, typename V>
 void ReadMember(const J& j, const char* name, V& field) {
   auto it = j.find(name);
   if (it != j.end() && !it->is_null()) it->get_to(field);
+}
+
+// Throws nlohmann::json::type_error unless j is an object: a nested record given as a number or a
+// text fails the whole read, like any other member of the wrong type.
+template <typename J>
+void RequireJsonObject(const J& j) {
+  (void)j.template get_ref<const typename J::object_t&>();
 }
 
 }  // namespace orv
@@ -57,8 +65,10 @@ void ReadMember(const J& j, const char* name, V& field) {
 #define ORV_JSON_TO_(field) j[#field] = r.field;
 #define ORV_JSON_FROM_(field) ::orv::ReadMember(j, #field, r.field);
 
-// Declares to_json/from_json for a record with the listed fields, in order. Works for both
-// nlohmann::json and ordered_json. Place it in the record's namespace.
+// Declares to_json/from_json for a record with the listed fields, in order (at most 64 fields).
+// Works for both nlohmann::json and ordered_json. Place it in the record's namespace. from_json
+// updates the fields present in the object and leaves the others as they are, so reading into a
+// default-constructed record starts from its defaults.
 #define ORV_RECORD(Type, ...)                                                        \
   template <typename J>                                                              \
   void to_json(J& j, const Type& r) {                                                \
@@ -67,6 +77,6 @@ void ReadMember(const J& j, const char* name, V& field) {
   }                                                                                  \
   template <typename J>                                                              \
   void from_json(const J& j, Type& r) {                                              \
-    if (!j.is_object()) return;                                                      \
+    ::orv::RequireJsonObject(j);                                                     \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ORV_JSON_FROM_, __VA_ARGS__))           \
   }

@@ -62,12 +62,17 @@ class MemoryPreferenceStore : public PreferenceStore {
 };
 
 // SQLite-backed store. Values live in memory; Save() writes the changed and deleted keys in one
-// transaction (WAL journal, synchronous FULL).
+// transaction (WAL journal, synchronous FULL). Main thread only, like the rest of the game state.
 class SqlitePreferenceStore : public PreferenceStore {
  public:
-  // Opens or creates the file; nullptr (with a log line) when it cannot be opened.
-  static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& path);
+  // Opens or creates the file and reads every value; nullptr (with a log line) when it cannot be
+  // opened or read. busy_timeout_ms bounds how long Save waits for another connection's lock.
+  static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& path, int busy_timeout_ms = 2000);
+  // Flushes pending changes (an orderly shutdown loses nothing that was set).
   ~SqlitePreferenceStore() override;
+
+  // True when something was set or deleted since the last successful Save().
+  bool HasPendingChanges() const;
 
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;

@@ -1,0 +1,16 @@
+#include "engine/platform/json_record.h"
+
+namespace orv {
+
+std::optional<Json> ParseJson(std::string_view text) {
+  try {
+    Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+  } catch (...) {
+    // parse() without exceptions still allocates; running out of memory is "no record" too.
+    return std::nullopt;
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,298 @@
+#include "engine/platform/prefs.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+#include "engine/platform/log.h"
+#include "engine/platform/utf.h"
+
+namespace orv {
+namespace {
+
+using Value = MemoryPreferenceStore::Value;
+using ValueMap = std::map<std::string, Value, std::less<>>;
+
+template <typename T>
+const T* Find(const ValueMap& values, std::string_view key) {
+  auto it = values.find(key);
+  if (it == values.end()) return nullptr;
+  return std::get_if<T>(&it->second);
+}
+
+std::vector<std::string> SortedKeys(const ValueMap& values) {
+  std::vector<std::string> keys;
+  keys.reserve(values.size());
+  for (const auto& [k, v] : values) keys.push_back(k);
+  // Ordinal means UTF-16 code units, which differs from byte order above U+FFFF.
+  std::stable_sort(keys.begin(), keys.end(), utf::OrdinalLess{});
+  return keys;
+}
+
+// Stored type tags; the float is kept as its 32-bit pattern so NaN payloads and -0 survive
+// (SQLite turns a NaN REAL into NULL).
+enum StoredType : int { kString = 0, kInt = 1, kFloat = 2 };
+
+}  // namespace
+
+// ---- MemoryPreferenceStore -------------------------------------------------------------------
+
+bool MemoryPreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void MemoryPreferenceStore::DeleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it != values_.end()) values_.erase(it);
+}
+
+void MemoryPreferenceStore::DeleteAll() { values_.clear(); }
+
+std::string MemoryPreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
+  const auto* v = Find<std::string>(values_, key);
+  return v ? *v : std::string(fallback);
+}
+
+std::int32_t MemoryPreferenceStore::GetInt(std::string_view key, std::int32_t fallback) const {
+  const auto* v = Find<std::int32_t>(values_, key);
+  return v ? *v : fallback;
+}
+
+float MemoryPreferenceStore::GetFloat(std::string_view key, float fallback) const {
+  const auto* v = Find<float>(values_, key);
+  return v ? *v : fallback;
+}
+
+void MemoryPreferenceStore::SetString(std::string_view key, std::string_view value) {
+  values_.insert_or_assign(std::string(key), Value(std::string(value)));
+}
+void MemoryPreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+  values_.insert_or_assign(std::string(key), Value(value));
+}
+void MemoryPreferenceStore::SetFloat(std::string_view key, float value) {
+  values_.insert_or_assign(std::string(key), Value(value));
+}
+
+bool MemoryPreferenceStore::Save() {
+  ++save_count_;
+  return true;
+}
+
+std::vector<std::string> MemoryPreferenceStore::Keys() const { return SortedKeys(values_); }
+
+// ---- SqlitePreferenceStore -------------------------------------------------------------------
+
+struct SqlitePreferenceStore::Impl {
+  sqlite3* db = nullptr;
+  std::string path;
+  ValueMap values;
+  // Keys changed since the last successful Save: a value to write, or nullopt to delete.
+  std::map<std::string, std::optional<Value>, std::less<>> pending;
+  bool pending_clear = false;  // DeleteAll since the last successful Save
+
+  ~Impl() {
+    if (db) sqlite3_close_v2(db);
+  }
+
+  void LogError(std::string_view what) const {
+    log::Error("Prefs", std::string(what) + " (" + path + "): " + (db ? sqlite3_errmsg(db) : "no database"));
+  }
+
+  bool Exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) == SQLITE_OK) return true;
+    log::Error("Prefs", std::string(sql) + " failed (" + path + "): " + (err ? err : "?"));
+    sqlite3_free(err);
+    return false;
+  }
+
+  void MarkChanged(std::string_view key, std::optional<Value> v) {
+    pending.insert_or_assign(std::string(key), std::move(v));
+  }
+
+  bool Load() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+      LogError("read");
+      return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const auto* kp = static_cast<const char*>(sqlite3_column_blob(st, 0));
+      std::string key(kp ? kp : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+      const int type = sqlite3_column_int(st, 1);
+      switch (type) {
+        case kString: {
+          const auto* vp = static_cast<const char*>(sqlite3_column_blob(st, 2));
+          values.insert_or_assign(std::move(key),
+                                  Value(std::string(vp ? vp : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 2)))));
+          break;
+        }
+        case kInt:
+          values.insert_or_assign(std::move(key), Value(static_cast<std::int32_t>(sqlite3_column_int64(st, 2))));
+          break;
+        case kFloat:
+          values.insert_or_assign(
+              std::move(key),
+              Value(std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(st, 2)))));
+          break;
+        default:
+          log::Warn("Prefs", "skipping a value of unknown type " + std::to_string(type));
+          break;
+      }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+      LogError("read");
+      return false;
+    }
+    return true;
+  }
+
+  bool Write() {
+    if (!Exec("BEGIN IMMEDIATE")) return false;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1,
+                                 &upsert, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &remove, nullptr) == SQLITE_OK;
+    if (ok && pending_clear) ok = Exec("DELETE FROM prefs");
+    for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
+      const std::string& key = it->first;
+      sqlite3_stmt* st = it->second ? upsert : remove;
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+      sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      if (it->second) {
+        const Value& v = *it->second;
+        if (const auto* s = std::get_if<std::string>(&v)) {
+          sqlite3_bind_int(st, 2, kString);
+          sqlite3_bind_text(st, 3, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
+        } else if (const auto* i = std::get_if<std::int32_t>(&v)) {
+          sqlite3_bind_int(st, 2, kInt);
+          sqlite3_bind_int64(st, 3, *i);
+        } else {
+          sqlite3_bind_int(st, 2, kFloat);
+          sqlite3_bind_int64(st, 3, std::bit_cast<std::uint32_t>(std::get<float>(v)));
+        }
+      }
+      ok = sqlite3_step(st) == SQLITE_DONE;
+    }
+    if (!ok) LogError("save");
+    sqlite3_finalize(upsert);
+    sqlite3_finalize(remove);
+    if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    if (ok) LogError("commit");
+    // A failed COMMIT may already have rolled back on its own; ROLLBACK then reports an error,
+    // which changes nothing.
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+};
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::string& path, int busy_timeout_ms) {
+  auto impl = std::make_unique<Impl>();
+  impl->path = path;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
+    impl->LogError("cannot open the preference file");
+    return nullptr;
+  }
+  sqlite3_busy_timeout(impl->db, std::max(0, busy_timeout_ms));
+  // WAL with synchronous=FULL: a commit is durable once Save returns, and a crash at any point
+  // leaves the last committed state.
+  if (!impl->Exec("PRAGMA journal_mode=WAL") || !impl->Exec("PRAGMA synchronous=FULL") ||
+      !impl->Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)") ||
+      !impl->Load()) {
+    log::Error("Prefs", "cannot use the preference file " + path);
+    return nullptr;
+  }
+  return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(std::move(impl)));
+}
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+  // An orderly shutdown keeps what was set since the last flush, as the platform's own flush at quit.
+  if (impl_ && HasPendingChanges()) Save();
+}
+
+bool SqlitePreferenceStore::HasKey(std::string_view key) const {
+  return impl_->values.find(key) != impl_->values.end();
+}
+
+void SqlitePreferenceStore::DeleteKey(std::string_view key) {
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return;
+  impl_->values.erase(it);
+  impl_->MarkChanged(key, std::nullopt);
+}
+
+void SqlitePreferenceStore::DeleteAll() {
+  impl_->values.clear();
+  impl_->pending.clear();
+  impl_->pending_clear = true;
+}
+
+std::string SqlitePreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
+  const auto* v = Find<std::string>(impl_->values, key);
+  return v ? *v : std::string(fallback);
+}
+
+std::int32_t SqlitePreferenceStore::GetInt(std::string_view key, std::int32_t fallback) const {
+  const auto* v = Find<std::int32_t>(impl_->values, key);
+  return v ? *v : fallback;
+}
+
+float SqlitePreferenceStore::GetFloat(std::string_view key, float fallback) const {
+  const auto* v = Find<float>(impl_->values, key);
+  return v ? *v : fallback;
+}
+
+void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
+  Value v{std::string(value)};
+  impl_->values.insert_or_assign(std::string(key), v);
+  impl_->MarkChanged(key, std::move(v));
+}
+
+void SqlitePreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+  impl_->values.insert_or_assign(std::string(key), Value(value));
+  impl_->MarkChanged(key, Value(value));
+}
+
+void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
+  impl_->values.insert_or_assign(std::string(key), Value(value));
+  impl_->MarkChanged(key, Value(value));
+}
+
+bool SqlitePreferenceStore::Save() {
+  if (!HasPendingChanges()) return true;
+  if (!impl_->Write()) return false;
+  impl_->pending.clear();
+  impl_->pending_clear = false;
+  return true;
+}
+
+bool SqlitePreferenceStore::HasPendingChanges() const { return impl_->pending_clear || !impl_->pending.empty(); }
+
+std::vector<std::string> SqlitePreferenceStore::Keys() const { return SortedKeys(impl_->values); }
+
+// ---- the process-wide store ------------------------------------------------------------------
+
+namespace {
+std::unique_ptr<PreferenceStore>& GlobalStore() {
+  static std::unique_ptr<PreferenceStore> store;
+  return store;
+}
+}  // namespace
+
+PreferenceStore& Prefs() {
+  auto& store = GlobalStore();
+  if (!store) store = std::make_unique<MemoryPreferenceStore>();
+  return *store;
+}
+
+void SetPrefs(std::unique_ptr<PreferenceStore> store) { GlobalStore() = std::move(store); }
+
+}  // namespace orv
