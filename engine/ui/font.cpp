@@ -1,0 +1,280 @@
+#include "engine/ui/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MODULE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/platform/log.h"
+
+namespace orv::ui {
+namespace {
+
+FT_Library Library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) return static_cast<FT_Library>(nullptr);
+    FT_UInt spread = Font::kSpread;
+    FT_Property_Set(l, "sdf", "spread", &spread);
+    FT_Property_Set(l, "bsdf", "spread", &spread);
+    return l;
+  }();
+  return lib;
+}
+
+constexpr std::uint32_t kBoldBit = 0x80000000u;
+// Padding between packed glyphs so bilinear sampling never bleeds into a neighbour.
+constexpr int kGap = 1;
+
+}  // namespace
+
+struct Font::Impl {
+  FT_Face face = nullptr;
+  ~Impl() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Load(std::string name, const std::string& path, int face_index) {
+  FT_Library lib = Library();
+  if (!lib) return nullptr;
+  FT_Face face = nullptr;
+  if (FT_New_Face(lib, path.c_str(), face_index, &face) != 0) return nullptr;
+  if (FT_Set_Pixel_Sizes(face, 0, kRasterSize) != 0 || !FT_IS_SCALABLE(face)) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  std::shared_ptr<Font> font(new Font());
+  font->impl_ = std::make_unique<Impl>();
+  font->impl_->face = face;
+  font->name_ = std::move(name);
+  font->path_ = path;
+  const float upem = static_cast<float>(face->units_per_EM);
+  // Typographic metrics keep line heights stable across platforms; the hhea values of some faces
+  // (Arabic, CJK) are far taller than the type itself.
+  font->ascender_ = static_cast<float>(face->ascender) / upem;
+  font->descender_ = static_cast<float>(face->descender) / upem;
+  font->line_height_ = static_cast<float>(face->height) / upem;
+  if (font->line_height_ <= 0) font->line_height_ = font->ascender_ - font->descender_;
+  return font;
+}
+
+bool Font::HasGlyph(char32_t cp) const {
+  return impl_ && FT_Get_Char_Index(impl_->face, cp) != 0;
+}
+
+bool Font::Place(int w, int h, int* page, int* x, int* y) {
+  if (w + kGap > kPageSize || h + kGap > kPageSize) return false;
+  auto fits = [&](AtlasPage& p) {
+    if (p.shelf_x + w + kGap > p.width) {  // next shelf
+      p.shelf_y += p.shelf_h;
+      p.shelf_x = 0;
+      p.shelf_h = 0;
+    }
+    if (p.shelf_y + h + kGap > p.height) return false;
+    *x = p.shelf_x;
+    *y = p.shelf_y;
+    p.shelf_x += w + kGap;
+    p.shelf_h = std::max(p.shelf_h, h + kGap);
+    return true;
+  };
+  if (!pages_.empty() && fits(pages_.back())) {
+    *page = static_cast<int>(pages_.size()) - 1;
+    return true;
+  }
+  AtlasPage fresh;
+  fresh.width = kPageSize;
+  fresh.height = kPageSize;
+  fresh.pixels.assign(static_cast<std::size_t>(kPageSize) * kPageSize, 0);
+  pages_.push_back(std::move(fresh));
+  *page = static_cast<int>(pages_.size()) - 1;
+  return fits(pages_.back());
+}
+
+const Glyph* Font::GetGlyph(char32_t cp, bool bold) {
+  const std::uint32_t key = static_cast<std::uint32_t>(cp) | (bold ? kBoldBit : 0u);
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+  if (missing_.count(key) || !impl_) return nullptr;
+  FT_Face face = impl_->face;
+  const FT_UInt index = FT_Get_Char_Index(face, cp);
+  if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+    missing_[key] = true;
+    return nullptr;
+  }
+  FT_GlyphSlot slot = face->glyph;
+  const float px = static_cast<float>(kRasterSize);
+  Glyph g;
+  g.index = index;
+  g.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f / px;
+  if (bold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    // Synthetic bold: thicken the outline by 4% of the em and widen the advance to match.
+    const FT_Pos strength = static_cast<FT_Pos>(0.04f * px * 64.0f);
+    FT_Outline_EmboldenXY(&slot->outline, strength, strength / 2);
+    g.advance += 0.04f;
+  }
+  const bool has_outline = slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0;
+  if (has_outline && FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) == 0 && slot->bitmap.width > 0 &&
+      slot->bitmap.rows > 0) {
+    const int w = static_cast<int>(slot->bitmap.width);
+    const int h = static_cast<int>(slot->bitmap.rows);
+    int page = -1, x = 0, y = 0;
+    if (Place(w, h, &page, &x, &y)) {
+      AtlasPage& p = pages_[page];
+      for (int row = 0; row < h; ++row) {
+        const std::uint8_t* src = slot->bitmap.buffer + static_cast<std::ptrdiff_t>(row) * slot->bitmap.pitch;
+        std::copy(src, src + w, p.pixels.begin() + static_cast<std::ptrdiff_t>(y + row) * p.width + x);
+      }
+      ++p.version;
+      g.page = page;
+      g.left = static_cast<float>(slot->bitmap_left) / px;
+      g.top = static_cast<float>(slot->bitmap_top) / px;
+      g.right = g.left + static_cast<float>(w) / px;
+      g.bottom = g.top - static_cast<float>(h) / px;
+      g.u0 = static_cast<float>(x) / p.width;
+      g.v0 = static_cast<float>(y) / p.height;
+      g.u1 = static_cast<float>(x + w) / p.width;
+      g.v1 = static_cast<float>(y + h) / p.height;
+    } else {
+      log::Warn("Font", "glyph too large for the atlas in " + name_);
+    }
+  }
+  return &glyphs_.emplace(key, g).first->second;
+}
+
+namespace fonts {
+namespace {
+
+struct State {
+  std::vector<std::shared_ptr<Font>> named;
+  std::shared_ptr<Font> default_font;
+  std::vector<std::shared_ptr<Font>> fallbacks;
+  bool system_loaded = false;
+  bool system_ok = false;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+std::string FindFontFile(std::string_view file) {
+  std::vector<std::filesystem::path> dirs;
+  if (const char* env = std::getenv("ORV_FONT_DIR"); env && *env) dirs.emplace_back(env);
+  dirs.emplace_back("/usr/share/fonts/truetype/noto");
+  dirs.emplace_back("/usr/share/fonts/opentype/noto");
+  dirs.emplace_back("/usr/share/fonts/noto");
+  dirs.emplace_back("/usr/share/fonts/noto-cjk");
+  for (const auto& d : dirs) {
+    std::error_code ec;
+    auto p = d / std::string(file);
+    if (std::filesystem::is_regular_file(p, ec)) return p.string();
+  }
+  return {};
+}
+
+std::shared_ptr<Font> LoadSystem(std::string_view name, std::string_view file, int face = 0) {
+  const std::string path = FindFontFile(file);
+  if (path.empty()) {
+    log::Warn("Font", "system font not found: " + std::string(file));
+    return nullptr;
+  }
+  auto font = Font::Load(std::string(name), path, face);
+  if (font) Register(font);
+  return font;
+}
+
+}  // namespace
+
+bool EnsureSystemFonts() {
+  State& s = S();
+  if (s.system_loaded) return s.system_ok;
+  s.system_loaded = true;
+  auto latin = LoadSystem(kLatin, "NotoSans-Regular.ttf");
+  if (latin) {
+    if (auto bold = LoadSystem(std::string(kLatin) + "-Bold", "NotoSans-Bold.ttf")) latin->SetBoldVariant(bold);
+    if (!s.default_font) s.default_font = latin;
+  }
+  std::vector<std::shared_ptr<Font>> list;
+  if (auto f = LoadSystem(kArabic, "NotoSansArabic-Regular.ttf")) {
+    if (auto bold = LoadSystem(std::string(kArabic) + "-Bold", "NotoSansArabic-Bold.ttf")) f->SetBoldVariant(bold);
+    list.push_back(f);
+  }
+  // Face order of the Noto CJK collection: JP, KR, SC, TC, HK.
+  if (auto f = LoadSystem(kJapanese, "NotoSansCJK-Regular.ttc", 0)) list.push_back(f);
+  if (auto f = LoadSystem(kKorean, "NotoSansCJK-Regular.ttc", 1)) list.push_back(f);
+  if (auto f = LoadSystem(kTraditionalChinese, "NotoSansCJK-Regular.ttc", 3)) list.push_back(f);
+  if (s.fallbacks.empty()) s.fallbacks = std::move(list);
+  s.system_ok = latin != nullptr;
+  return s.system_ok;
+}
+
+void Register(std::shared_ptr<Font> font) {
+  if (!font) return;
+  auto& named = S().named;
+  for (auto& f : named) {
+    if (f->name() == font->name()) {
+      f = std::move(font);
+      return;
+    }
+  }
+  named.push_back(std::move(font));
+}
+
+std::shared_ptr<Font> Find(std::string_view name) {
+  for (const auto& f : S().named)
+    if (f->name() == name) return f;
+  return nullptr;
+}
+
+std::shared_ptr<Font> Default() {
+  State& s = S();
+  if (!s.default_font) EnsureSystemFonts();
+  return s.default_font;
+}
+
+void SetDefault(std::shared_ptr<Font> font) { S().default_font = std::move(font); }
+
+const std::vector<std::shared_ptr<Font>>& Fallbacks() { return S().fallbacks; }
+
+void SetFallbacks(std::vector<std::shared_ptr<Font>> list) {
+  list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+  S().fallbacks = std::move(list);
+}
+
+bool MoveFallbackToFront(std::string_view name) {
+  auto& list = S().fallbacks;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& f) { return f->name() == name; });
+  if (it == list.end()) return false;
+  std::rotate(list.begin(), it, it + 1);
+  return true;
+}
+
+Font* Resolve(Font* primary, char32_t cp) {
+  if (primary && primary->HasGlyph(cp)) return primary;
+  for (const auto& f : S().fallbacks)
+    if (f.get() != primary && f->HasGlyph(cp)) return f.get();
+  return nullptr;
+}
+
+Styled ResolveStyled(Font* primary, char32_t cp, bool bold) {
+  Styled r;
+  r.font = Resolve(primary, cp);
+  if (!r.font || !bold) return r;
+  const auto& variant = r.font->bold_variant();
+  if (variant && variant->HasGlyph(cp)) {
+    r.font = variant.get();
+  } else {
+    r.synthetic_bold = true;
+  }
+  return r;
+}
+
+}  // namespace fonts
+}  // namespace orv::ui

@@ -1,0 +1,125 @@
+#pragma once
+// Fonts for labels: a FreeType face whose glyphs are rasterised on demand as signed-distance fields
+// into atlas pages, and the process-wide font library with its ordered fallback list.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace orv::ui {
+
+// One single-channel atlas page. The renderer re-uploads a page whenever `version` changes.
+struct AtlasPage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // row 0 is the top row
+  std::uint64_t version = 0;
+  // Shelf packer state.
+  int shelf_x = 0, shelf_y = 0, shelf_h = 0;
+};
+
+// A rasterised glyph. Geometry is in em (1 = the font size), y up from the baseline, pen at x = 0,
+// and includes the distance-field padding so the quad covers the whole field.
+struct Glyph {
+  std::uint32_t index = 0;  // glyph index within the face
+  float advance = 0;
+  float left = 0, bottom = 0, right = 0, top = 0;
+  int page = -1;  // -1: nothing to draw (space)
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // v0 is the top edge
+};
+
+class Font {
+ public:
+  // Pixel size of the atlas rasterisation and the distance-field spread in pixels at that size.
+  static constexpr int kRasterSize = 48;
+  static constexpr int kSpread = 8;
+  static constexpr int kPageSize = 1024;
+
+  // nullptr when the file cannot be opened as a font.
+  static std::shared_ptr<Font> Load(std::string name, const std::string& path, int face_index = 0);
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  const std::string& name() const { return name_; }
+  const std::string& path() const { return path_; }
+  bool HasGlyph(char32_t cp) const;
+
+  // Vertical metrics in em: ascender above the baseline, descender below it (negative), and the
+  // distance between consecutive baselines.
+  float ascender() const { return ascender_; }
+  float descender() const { return descender_; }
+  float line_height() const { return line_height_; }
+  // The signed-distance range in em: a field value of 0.5 is the outline, 0 and 1 lie this far out.
+  float spread_em() const { return static_cast<float>(kSpread) / kRasterSize; }
+
+  // A companion face used for bold runs; without one bold is synthesised by emboldening outlines.
+  void SetBoldVariant(std::shared_ptr<Font> bold) { bold_ = std::move(bold); }
+  const std::shared_ptr<Font>& bold_variant() const { return bold_; }
+
+  // Rasterises on first use; `bold` thickens the outline (callers prefer the bold variant when it
+  // has the glyph, see fonts::ResolveStyled). nullptr when the face has no glyph for the code point.
+  const Glyph* GetGlyph(char32_t cp, bool bold = false);
+
+  const std::vector<AtlasPage>& pages() const { return pages_; }
+  // Number of glyphs rasterised so far (the atlas is built on demand).
+  std::size_t glyph_count() const { return glyphs_.size(); }
+
+ private:
+  Font() = default;
+  bool Place(int w, int h, int* page, int* x, int* y);
+
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::string name_;
+  std::string path_;
+  float ascender_ = 0.8f, descender_ = -0.2f, line_height_ = 1.2f;
+  std::shared_ptr<Font> bold_;
+  std::unordered_map<std::uint32_t, Glyph> glyphs_;  // key: code point | bold << 31
+  std::unordered_map<std::uint32_t, bool> missing_;
+  std::vector<AtlasPage> pages_;
+};
+
+// The process-wide fonts: named fonts, the default label font and one ordered fallback list that
+// every label consults after its own font. Main thread only.
+namespace fonts {
+
+// Names of the bundled system fonts.
+inline constexpr std::string_view kLatin = "NotoSans";         // Latin, Cyrillic, Greek
+inline constexpr std::string_view kArabic = "NotoSansArabic";  // with the presentation forms
+inline constexpr std::string_view kJapanese = "NotoSansCJK-JP";
+inline constexpr std::string_view kKorean = "NotoSansCJK-KR";
+inline constexpr std::string_view kTraditionalChinese = "NotoSansCJK-TC";
+
+// Loads the Noto fonts found on the system once: the default font becomes kLatin (with its bold
+// face) and the fallback list kArabic, kJapanese, kKorean, kTraditionalChinese in that order.
+// Returns false when not even the Latin font is present.
+bool EnsureSystemFonts();
+
+void Register(std::shared_ptr<Font> font);
+std::shared_ptr<Font> Find(std::string_view name);
+
+std::shared_ptr<Font> Default();
+void SetDefault(std::shared_ptr<Font> font);
+
+const std::vector<std::shared_ptr<Font>>& Fallbacks();
+void SetFallbacks(std::vector<std::shared_ptr<Font>> list);
+// Moves the named fallback to the front; false when it is not in the list.
+bool MoveFallbackToFront(std::string_view name);
+
+// The font that draws `cp`: `primary` when it has the glyph, else the first fallback that has it,
+// else nullptr.
+Font* Resolve(Font* primary, char32_t cp);
+
+// As Resolve, then for bold text the resolved font's bold variant when it has the glyph; `synthetic`
+// tells whether bold still has to be synthesised.
+struct Styled {
+  Font* font = nullptr;
+  bool synthetic_bold = false;
+};
+Styled ResolveStyled(Font* primary, char32_t cp, bool bold);
+
+}  // namespace fonts
+}  // namespace orv::ui
