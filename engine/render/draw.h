@@ -1,0 +1,67 @@
+#pragma once
+// How renderer components hand geometry to the frame. The Renderer sorts the visible renderers
+// of a camera, then calls each one's Submit(DrawContext&) in draw order; consecutive submissions
+// that share material, texture and property values are merged into one draw call.
+//
+// Batched geometry is given in world space (the vertex shader's orv_ObjectToWorld is identity for
+// it); meshes keep their own buffers and are drawn with their object-to-world matrix.
+#include <cstdint>
+#include <span>
+
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace orv {
+
+class Camera;
+
+// The vertex of batched geometry (24 bytes): attributes a_position, a_color, a_uv.
+struct BatchVertex {
+  float x = 0, y = 0, z = 0;
+  Color32 color{255, 255, 255, 255};
+  float u = 0, v = 0;
+
+  BatchVertex() = default;
+  BatchVertex(const Vec3& p, Color32 c, Vec2 uv) : x(p.x), y(p.y), z(p.z), color(c), u(uv.x), v(uv.y) {}
+};
+static_assert(sizeof(BatchVertex) == 24);
+
+// What a batch is keyed by. Pointers must stay valid until the submitting Submit() returns
+// (the context resolves them at once).
+struct DrawState {
+  const Material* material = nullptr;          // null: the default sprite material
+  Texture* texture = nullptr;                  // replaces the material's "_MainTex" when set
+  const MaterialPropertyBlock* properties = nullptr;  // per-renderer overrides, may be null
+};
+
+class DrawContext {
+ public:
+  virtual ~DrawContext() = default;
+
+  // The camera being drawn and the view it sees (world units).
+  virtual const Camera& GetCamera() const = 0;
+  virtual Bounds ViewBounds() const = 0;
+
+  // Room for vertex_count vertices and index_count indices in the current batch. The caller
+  // fills every vertex and index; indices are relative to the first returned vertex (0 is the
+  // first). The spans are valid until the next call on this context.
+  struct Geometry {
+    std::span<BatchVertex> vertices;
+    std::span<std::uint32_t> indices;
+  };
+  virtual Geometry Triangles(const DrawState& state, int vertex_count, int index_count) = 0;
+
+  // Room for quad_count quads of four vertices each; the context writes the indices. Vertices
+  // of a quad run around it (e.g. bottom-left, top-left, top-right, bottom-right): triangles
+  // (0, 1, 2) and (2, 3, 0).
+  virtual std::span<BatchVertex> Quads(const DrawState& state, int quad_count) = 0;
+
+  // Copies ready-made geometry (indices relative to the first vertex).
+  void Triangles(const DrawState& state, std::span<const BatchVertex> vertices,
+                 std::span<const std::uint32_t> indices);
+
+  // Draws a mesh with its own buffers (ends the current batch).
+  virtual void DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4& object_to_world) = 0;
+};
+
+}  // namespace orv

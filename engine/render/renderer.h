@@ -1,0 +1,52 @@
+#pragma once
+// The frame renderer. Installed once (after the window's GL context exists), it draws at the end
+// of every Engine frame (the Engine::render signal): every enabled camera on an active object in
+// depth order, each over the visible renderer components (see renderer_component.h for the
+// sort), merging neighbours of equal material, texture and property values into one draw call.
+// With no camera the screen is cleared to black. Main thread only.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/render/camera.h"
+#include "engine/render/render_types.h"
+
+namespace orv {
+
+struct RenderStats {
+  int cameras = 0;
+  int renderers = 0;   // submitted (after culling), summed over cameras
+  int draw_calls = 0;  // batches and meshes
+  int vertices = 0;
+};
+
+class Renderer {
+ public:
+  // Subscribes to Engine::render. Idempotent.
+  static void Install();
+  static void Uninstall();
+  static bool Installed();
+
+  // Draws all cameras now (what the render signal does). Nothing without a GL context.
+  static void RenderFrame();
+  // Draws one camera into its target. False without a context or a usable target.
+  static bool RenderCamera(Camera& camera);
+
+  // Reads the default framebuffer (the screen) as drawn so far this frame, bottom row first.
+  static std::vector<Color32> ReadScreenPixels(int* width, int* height);
+  // Writes the screen to a PNG file (top row first, as image files are). False with a logged
+  // reason when there is no context or the file cannot be written.
+  static bool CaptureScreenshot(const std::string& path);
+  // PNG of bottom-up RGBA8 pixels.
+  static bool WritePng(const std::string& path, int width, int height, std::span<const Color32> pixels);
+
+  static const RenderStats& LastFrameStats();
+  // Frames drawn so far by RenderFrame.
+  static std::uint64_t FrameCount();
+
+  // Drops every GL object the renderer and the shader registry own (the context is closing).
+  static void ReleaseGpu();
+};
+
+}  // namespace orv

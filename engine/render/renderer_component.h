@@ -1,0 +1,96 @@
+#pragma once
+// Base of every component that draws: sprites, meshes, tilemaps, lines, trails, particles.
+//
+// Each frame the Renderer gathers the enabled renderers on active objects whose object layer is
+// in a camera's culling mask and whose bounds meet the camera's view, sorts them and calls
+// Submit() on each, in draw order:
+//   1. material render queue: queues up to kOpaqueQueueMax draw first, by queue;
+//   2. sorting groups: renderers under a SortingGroup sort as one unit by the group's layer and
+//      order (nested groups nest), and keep together;
+//   3. sorting layer value, then sorting order;
+//   4. render queue, then distance (larger world z first), then material and texture (so equal
+//      neighbours batch), then creation order.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/game_object.h"
+#include "engine/render/draw.h"
+#include "engine/render/layers.h"
+#include "engine/render/material.h"
+
+namespace orv {
+
+class SortingGroup;
+
+class RendererComponent : public Component {
+ public:
+  RendererComponent();
+  ~RendererComponent() override;
+
+  // The material drawn with (null: the default sprite material).
+  const MaterialPtr& SharedMaterial() const { return material_; }
+  void SetSharedMaterial(MaterialPtr material) { material_ = std::move(material); }
+  // A material of this renderer alone: the first call copies the shared material, and the copy
+  // becomes the shared material of this renderer.
+  const MaterialPtr& GetMaterial();
+  // What draws: the shared material or the default sprite material.
+  const Material& EffectiveMaterial() const;
+
+  int SortingLayerId() const { return sorting_layer_id_; }
+  void SetSortingLayerId(int id);
+  std::string SortingLayerName() const;
+  // Unknown names fall back to "Default" with a warning.
+  void SetSortingLayerName(std::string_view name);
+  int SortingOrder() const { return sorting_order_; }
+  void SetSortingOrder(int order) { sorting_order_ = order; }
+
+  // Per-renderer overrides (copied). An empty block removes them.
+  void SetPropertyBlock(const MaterialPropertyBlock& block);
+  void GetPropertyBlock(MaterialPropertyBlock& out) const;
+  bool HasPropertyBlock() const { return !block_.IsEmpty(); }
+  const MaterialPropertyBlock* PropertyBlockOrNull() const { return block_.IsEmpty() ? nullptr : &block_; }
+
+  // World-space bounds, used for culling and for the depth sort.
+  virtual Bounds WorldBounds() const = 0;
+  // Hands this renderer's geometry to the frame.
+  virtual void Submit(DrawContext& context) = 0;
+  // Whether a camera drew it in the last rendered frame.
+  bool IsVisible() const { return visible_frame_ == LastRenderedFrame() && visible_frame_ != 0; }
+
+  // The DrawState most renderers submit with: material, no texture override, property block.
+  DrawState BaseDrawState() const;
+
+  // Renderer internal: every renderer that exists (null gaps), in creation order.
+  static const std::vector<RendererComponent*>& All();
+  std::uint64_t CreationOrder() const { return order_; }
+  void MarkVisible(std::uint64_t frame) { visible_frame_ = frame; }
+  static std::uint64_t LastRenderedFrame();
+
+ private:
+  MaterialPtr material_;
+  MaterialPropertyBlock block_;
+  int sorting_layer_id_ = SortingLayers::kDefaultId;
+  int sorting_order_ = 0;
+  std::uint64_t order_ = 0;
+  std::size_t slot_ = 0;
+  std::uint64_t visible_frame_ = 0;
+};
+
+// Makes the renderers of an object and its descendants sort as one unit.
+class SortingGroup : public Component {
+ public:
+  int SortingLayerId() const { return sorting_layer_id_; }
+  void SetSortingLayerId(int id) { sorting_layer_id_ = SortingLayers::IsValid(id) ? id : SortingLayers::kDefaultId; }
+  std::string SortingLayerName() const { return SortingLayers::IdToName(sorting_layer_id_); }
+  void SetSortingLayerName(std::string_view name);
+  int SortingOrder() const { return sorting_order_; }
+  void SetSortingOrder(int order) { sorting_order_ = order; }
+
+ private:
+  int sorting_layer_id_ = SortingLayers::kDefaultId;
+  int sorting_order_ = 0;
+};
+
+}  // namespace orv

@@ -1,0 +1,361 @@
+#include "engine/render/texture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "engine/platform/log.h"
+#include "engine/render/gl_util.h"
+
+namespace orv {
+
+namespace {
+std::uint32_t NextTextureId() {
+  static std::uint32_t next = 0;
+  return ++next;
+}
+
+int WrapIndex(int i, int n, WrapMode mode) {
+  if (mode == WrapMode::Clamp) return std::clamp(i, 0, n - 1);
+  int r = i % n;
+  return r < 0 ? r + n : r;
+}
+
+GLint GlWrap(WrapMode m) { return m == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT; }
+}  // namespace
+
+Texture::Texture(int width, int height)
+    : width_(std::max(1, width)), height_(std::max(1, height)), id_(NextTextureId()) {}
+
+Texture::~Texture() = default;
+
+void Texture::SetFilterMode(FilterMode mode) {
+  if (filter_ != mode) sampler_dirty_ = true;
+  filter_ = mode;
+}
+void Texture::SetWrapMode(WrapMode mode) {
+  SetWrapModeU(mode);
+  SetWrapModeV(mode);
+}
+void Texture::SetWrapModeU(WrapMode mode) {
+  if (wrap_u_ != mode) sampler_dirty_ = true;
+  wrap_u_ = mode;
+}
+void Texture::SetWrapModeV(WrapMode mode) {
+  if (wrap_v_ != mode) sampler_dirty_ = true;
+  wrap_v_ = mode;
+}
+
+void Texture::ApplySampler() {
+  GLint min_filter = GL_LINEAR, mag_filter = GL_LINEAR;
+  switch (filter_) {
+    case FilterMode::Point:
+      mag_filter = GL_NEAREST;
+      min_filter = HasMips() ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+      break;
+    case FilterMode::Bilinear:
+      min_filter = HasMips() ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+      break;
+    case FilterMode::Trilinear:
+      min_filter = HasMips() ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+      break;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GlWrap(wrap_u_));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GlWrap(wrap_v_));
+  sampler_dirty_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Texture2D::Texture2D(int width, int height, bool mip_chain) : Texture(width, height), mip_chain_(mip_chain) {
+  pixels_.assign(static_cast<std::size_t>(width_) * height_, Color32{0, 0, 0, 0});
+}
+
+Texture2D::~Texture2D() { ReleaseGpu(); }
+
+std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, bool mip_chain) {
+  return std::make_shared<Texture2D>(width, height, mip_chain);
+}
+
+static std::shared_ptr<Texture2D> MakeSolid(Color32 c, const char* name) {
+  auto t = Texture2D::Create(1, 1, false);
+  t->name = name;
+  t->SetPixel32(0, 0, c);
+  t->Apply(false, false);
+  return t;
+}
+
+const std::shared_ptr<Texture2D>& Texture2D::White() {
+  static const auto tex = MakeSolid({255, 255, 255, 255}, "white");
+  return tex;
+}
+const std::shared_ptr<Texture2D>& Texture2D::Black() {
+  static const auto tex = MakeSolid({0, 0, 0, 255}, "black");
+  return tex;
+}
+
+bool Texture2D::Writable(const char* what) const {
+  if (readable_) return true;
+  if (!warned_) {
+    warned_ = true;
+    log::Error("Render", std::string("Texture '") + name + "' is not readable: " + what + " ignored");
+  }
+  return false;
+}
+
+bool Texture2D::SetPixel(int x, int y, const Color& c) { return SetPixel32(x, y, Color32::FromColor(c)); }
+
+bool Texture2D::SetPixel32(int x, int y, Color32 c) {
+  if (!Writable("SetPixel")) return false;
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+  pixels_[static_cast<std::size_t>(y) * width_ + x] = c;
+  return true;
+}
+
+Color32 Texture2D::GetPixel32(int x, int y) const {
+  if (!readable_ || pixels_.empty()) return {};
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  return pixels_[static_cast<std::size_t>(y) * width_ + x];
+}
+
+Color Texture2D::GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor(); }
+
+Color Texture2D::GetPixelBilinear(float u, float v) const {
+  if (!readable_ || pixels_.empty()) return {};
+  float fx = u * width_ - 0.5f, fy = v * height_ - 0.5f;
+  int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+  float tx = fx - x0, ty = fy - y0;
+  auto at = [&](int x, int y) {
+    return pixels_[static_cast<std::size_t>(WrapIndex(y, height_, wrap_v_)) * width_ + WrapIndex(x, width_, wrap_u_)]
+        .ToColor();
+  };
+  Color a = Color::LerpUnclamped(at(x0, y0), at(x0 + 1, y0), tx);
+  Color b = Color::LerpUnclamped(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx);
+  return Color::LerpUnclamped(a, b, ty);
+}
+
+bool Texture2D::SetPixels32(std::span<const Color32> pixels) {
+  if (!Writable("SetPixels32")) return false;
+  if (pixels.size() != pixels_.size()) {
+    log::Error("Render", "SetPixels32: " + std::to_string(pixels.size()) + " pixels given for a " +
+                             std::to_string(width_) + "x" + std::to_string(height_) + " texture");
+    return false;
+  }
+  std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+  return true;
+}
+
+bool Texture2D::SetPixels32(int x, int y, int bw, int bh, std::span<const Color32> pixels) {
+  if (!Writable("SetPixels32")) return false;
+  if (bw < 0 || bh < 0 || x < 0 || y < 0 || x + bw > width_ || y + bh > height_ ||
+      pixels.size() != static_cast<std::size_t>(bw) * bh) {
+    log::Error("Render", "SetPixels32: block outside the texture or of the wrong size");
+    return false;
+  }
+  for (int row = 0; row < bh; ++row)
+    std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row) * bw, bw,
+                pixels_.begin() + static_cast<std::ptrdiff_t>(y + row) * width_ + x);
+  return true;
+}
+
+bool Texture2D::SetPixels(std::span<const Color> pixels) {
+  if (!Writable("SetPixels")) return false;
+  if (pixels.size() != pixels_.size()) {
+    log::Error("Render", "SetPixels: wrong pixel count");
+    return false;
+  }
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels_[i] = Color32::FromColor(pixels[i]);
+  return true;
+}
+
+void Texture2D::Reinitialize(int width, int height, bool mip_chain) {
+  ReleaseGpu();
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  mip_chain_ = mip_chain;
+  readable_ = true;
+  warned_ = false;
+  pixels_.assign(static_cast<std::size_t>(width_) * height_, Color32{0, 0, 0, 0});
+  pending_upload_ = pending_mips_ = true;
+  drop_after_upload_ = false;
+  sampler_dirty_ = true;
+}
+
+void Texture2D::Apply(bool update_mipmaps, bool make_no_longer_readable) {
+  if (!readable_) return;  // nothing new can have been written
+  pending_upload_ = true;
+  pending_mips_ = pending_mips_ || update_mipmaps;
+  if (make_no_longer_readable) {
+    drop_after_upload_ = true;
+    readable_ = false;
+  }
+  if (gl::HasContext()) Upload();
+}
+
+int Texture2D::MipmapCount() const {
+  if (!mip_chain_) return 1;
+  int n = 1, s = std::max(width_, height_);
+  while (s > 1) {
+    s >>= 1;
+    ++n;
+  }
+  return n;
+}
+
+void Texture2D::Upload() {
+  if (!pending_upload_ || pixels_.empty()) return;
+  bool fresh = gl_ == 0;
+  if (fresh) glGenTextures(1, &gl_);
+  glBindTexture(GL_TEXTURE_2D, gl_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (fresh || !gpu_allocated_) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+    gpu_allocated_ = true;
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+  }
+  // A fresh texture always gets its chain so that sampling with a mip filter is complete.
+  if (mip_chain_ && (pending_mips_ || fresh)) glGenerateMipmap(GL_TEXTURE_2D);
+  ApplySampler();
+  pending_upload_ = pending_mips_ = false;
+  if (drop_after_upload_) {
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+  }
+}
+
+unsigned Texture2D::GpuHandle() {
+  if (!gl::HasContext()) return 0;
+  if (gl_ == 0) pending_upload_ = true;
+  if (pending_upload_) Upload();
+  if (sampler_dirty_ && gl_ != 0) {
+    glBindTexture(GL_TEXTURE_2D, gl_);
+    ApplySampler();
+  }
+  return gl_;
+}
+
+void Texture2D::ReleaseGpu() {
+  if (gl_ != 0 && gl::HasContext()) glDeleteTextures(1, &gl_);
+  gl_ = 0;
+  gpu_allocated_ = false;
+  sampler_dirty_ = true;
+  pending_upload_ = !pixels_.empty();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+RenderTexture::RenderTexture(int width, int height, int depth_bits)
+    : Texture(width, height), requested_depth_(depth_bits) {
+  wrap_u_ = wrap_v_ = WrapMode::Clamp;
+}
+
+RenderTexture::~RenderTexture() { Release(); }
+
+std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height, int depth_bits) {
+  return std::make_shared<RenderTexture>(width, height, depth_bits);
+}
+
+bool RenderTexture::Create() {
+  if (fbo_ != 0) return true;
+  create_failed_ = true;
+  if (!gl::HasContext()) {
+    log::Warn("Render", "RenderTexture: no graphics context, cannot create");
+    return false;
+  }
+  int max = gl::MaxTextureSize();
+  if (width_ > max || height_ > max) {
+    log::Warn("Render", "RenderTexture: " + std::to_string(width_) + "x" + std::to_string(height_) +
+                            " exceeds the device limit of " + std::to_string(max));
+    return false;
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  GLint prev_fbo = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev_fbo);
+  glGenTextures(1, &gl_);
+  glBindTexture(GL_TEXTURE_2D, gl_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  ApplySampler();
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl_, 0);
+
+  // Depth as asked, then 16 bits, then none: a device that cannot give one still gets a target.
+  const int tries[] = {requested_depth_ >= 24 ? 24 : 0, requested_depth_ >= 16 ? 16 : 0, 0};
+  bool ok = false;
+  for (int bits : tries) {
+    if (depth_rb_ != 0) {
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+      glDeleteRenderbuffers(1, &depth_rb_);
+      depth_rb_ = 0;
+    }
+    if (bits > 0) {
+      glGenRenderbuffers(1, &depth_rb_);
+      glBindRenderbuffer(GL_RENDERBUFFER, depth_rb_);
+      glRenderbufferStorage(GL_RENDERBUFFER, bits == 24 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16,
+                            width_, height_);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_rb_);
+    }
+    bool errors = glGetError() != GL_NO_ERROR;
+    if (!errors && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+      depth_bits_ = bits;
+      ok = true;
+      break;
+    }
+    if (bits == 0) break;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prev_fbo));
+  if (!ok) {
+    log::Warn("Render", "RenderTexture: the device refused a " + std::to_string(width_) + "x" +
+                            std::to_string(height_) + " target");
+    Release();
+    return false;
+  }
+  create_failed_ = false;
+  return true;
+}
+
+void RenderTexture::Release() {
+  if (gl::HasContext()) {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (depth_rb_) glDeleteRenderbuffers(1, &depth_rb_);
+    if (gl_) glDeleteTextures(1, &gl_);
+  }
+  fbo_ = depth_rb_ = gl_ = 0;
+  depth_bits_ = 0;
+}
+
+void RenderTexture::Resize(int width, int height) {
+  Release();
+  create_failed_ = false;
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+}
+
+std::vector<Color32> RenderTexture::ReadPixels() const {
+  std::vector<Color32> out;
+  if (fbo_ == 0 || !gl::HasContext()) return out;
+  out.resize(static_cast<std::size_t>(width_) * height_);
+  GLint prev = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prev);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(prev));
+  return out;
+}
+
+unsigned RenderTexture::GpuHandle() {
+  if (fbo_ == 0 && (create_failed_ || !Create())) return 0;
+  if (sampler_dirty_) {
+    glBindTexture(GL_TEXTURE_2D, gl_);
+    ApplySampler();
+  }
+  return gl_;
+}
+
+}  // namespace orv
