@@ -1,0 +1,65 @@
+#include "engine/platform/task.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace orv::detail {
+namespace {
+
+// Threads are started as work arrives, up to the limit, and live for the process: the pool is
+// never destroyed, so work still running at exit cannot meet a destroyed queue.
+class WorkerPool {
+ public:
+  void Run(std::function<void()> fn) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(fn));
+    if (idle_ == 0 && threads_ < Limit()) {
+      ++threads_;
+      std::thread([this] { Loop(); }).detach();
+    } else {
+      ready_.notify_one();
+    }
+  }
+
+ private:
+  static int Limit() {
+    const unsigned hw = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(hw / 2, 2u, 4u));
+  }
+
+  void Loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ++idle_;
+      ready_.wait(lock, [this] { return !queue_.empty(); });
+      --idle_;
+      auto fn = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      fn();  // RunWorker's wrapper catches everything the work throws
+      fn = nullptr;
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> queue_;
+  int threads_ = 0;
+  int idle_ = 0;
+};
+
+WorkerPool& Pool() {
+  static auto* pool = new WorkerPool();
+  return *pool;
+}
+
+}  // namespace
+
+void RunOnWorkerPool(std::function<void()> fn) { Pool().Run(std::move(fn)); }
+
+}  // namespace orv::detail
