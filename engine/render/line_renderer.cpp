@@ -1,0 +1,226 @@
+#include "engine/render/line_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv {
+namespace {
+
+constexpr float kSamePoint = 1e-5f;
+constexpr float kStraight = 1e-4f;  // |sin| of a turn below which a joint is mitred anyway
+constexpr float kMinMiterCos = 0.25f;  // mitres grow to at most 4 half widths
+
+Vec2 Perp(Vec2 d) { return {-d.y, d.x}; }  // left of the direction
+float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+struct Side {
+  std::uint32_t left, right;
+};
+
+class Builder {
+ public:
+  Builder(const LineStyle& style, LineGeometry& out) : s_(style), out_(out) {}
+
+  std::uint32_t Add(const Vec3& p, const Color& c, float u, float v) {
+    out_.vertices.push_back({p, c, {u, v}});
+    return static_cast<std::uint32_t>(out_.vertices.size() - 1);
+  }
+  void Tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    out_.indices.insert(out_.indices.end(), {a, b, c});
+  }
+  void Quad(Side from, Side to) {
+    Tri(from.left, from.right, to.right);
+    Tri(to.right, to.left, from.left);
+  }
+
+  // A half circle around an open end, from the left vertex round to the right one. `away` points
+  // out of the line.
+  void Cap(const Vec3& p, Vec2 n, Vec2 away, float h, const Color& c, float u, Side side) {
+    const int k = s_.numCapVertices;
+    if (k <= 0 || h <= 0.f) return;
+    std::uint32_t prev = side.left;
+    for (int j = 1; j <= k; ++j) {
+      const double th = 3.14159265358979323846 * j / (k + 1);
+      const float cs = static_cast<float>(std::cos(th)), sn = static_cast<float>(std::sin(th));
+      const Vec2 dir = n * cs + away * sn;
+      const std::uint32_t idx = Add(Vec3(p.x + dir.x * h, p.y + dir.y * h, p.z), c, u, 0.5f - 0.5f * cs);
+      if (j > 1) Tri(side.left, prev, idx);
+      prev = idx;
+    }
+    Tri(side.left, prev, side.right);
+  }
+
+  // The vertices of an interior joint. Returns the side the incoming segment ends on and the side
+  // the outgoing one starts from; `full` false emits only the outgoing side (the start of a loop,
+  // whose corner is drawn where the loop closes).
+  void Joint(const Vec3& p, Vec2 d_in, Vec2 d_out, float h, const Color& c, float u, bool full, Side& in,
+             Side& out) {
+    const Vec2 n_in = Perp(d_in), n_out = Perp(d_out);
+    const float turn = Cross(d_in, d_out);
+    const bool round = s_.numCornerVertices > 0 && std::fabs(turn) > kStraight;
+    Vec2 m = (n_in + n_out).normalized();
+    float len = h;
+    if (m.sqrMagnitude() < 0.5f) {
+      m = n_in;  // the line doubles back: square it off
+    } else {
+      len = h / std::max(Vec2::Dot(m, n_in), kMinMiterCos);
+    }
+    auto at = [&](Vec2 off) { return Vec3(p.x + off.x, p.y + off.y, p.z); };
+    if (!round) {
+      const std::uint32_t l = Add(at(m * len), c, u, 0.f);
+      const std::uint32_t r = Add(at(m * -len), c, u, 1.f);
+      in = out = {l, r};
+      return;
+    }
+    // Turning left puts the outer edge on the right; the inner edge keeps the mitre point.
+    const bool outer_left = turn < 0.f;
+    const float sign = outer_left ? 1.f : -1.f;
+    const float outer_v = outer_left ? 0.f : 1.f;
+    const std::uint32_t inner = Add(at(m * (-sign * len)), c, u, 1.f - outer_v);
+    const double a0 = std::atan2(static_cast<double>(n_in.y * sign), static_cast<double>(n_in.x * sign));
+    double a1 = std::atan2(static_cast<double>(n_out.y * sign), static_cast<double>(n_out.x * sign));
+    // The short way round.
+    while (a1 - a0 > 3.14159265358979323846) a1 -= 2.0 * 3.14159265358979323846;
+    while (a1 - a0 < -3.14159265358979323846) a1 += 2.0 * 3.14159265358979323846;
+    const int steps = s_.numCornerVertices;  // arc of steps + 1 points
+    auto arc_point = [&](int j) {
+      const double a = a0 + (a1 - a0) * j / steps;
+      return Add(at(Vec2(static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))) * h), c, u, outer_v);
+    };
+    if (!full) {
+      const std::uint32_t last = arc_point(steps);
+      out = outer_left ? Side{last, inner} : Side{inner, last};
+      in = out;
+      return;
+    }
+    std::uint32_t first = arc_point(0), prev = first;
+    for (int j = 1; j <= steps; ++j) {
+      const std::uint32_t idx = arc_point(j);
+      Tri(inner, prev, idx);
+      prev = idx;
+    }
+    in = outer_left ? Side{first, inner} : Side{inner, first};
+    out = outer_left ? Side{prev, inner} : Side{inner, prev};
+  }
+
+ private:
+  const LineStyle& s_;
+  LineGeometry& out_;
+};
+
+}  // namespace
+
+void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, LineGeometry& out) {
+  out.Clear();
+  std::vector<Vec3>& pts = out.scratch;
+  pts.clear();
+  for (const Vec3& p : points) {
+    if (!pts.empty() && (p - pts.back()).xy().sqrMagnitude() < kSamePoint * kSamePoint) continue;
+    pts.push_back(p);
+  }
+  // Two points cannot close into a shape: they draw as an open line.
+  bool loop = style.loop && pts.size() > 2;
+  if (loop && (pts.back() - pts.front()).xy().sqrMagnitude() < kSamePoint * kSamePoint) pts.pop_back();
+  loop = loop && pts.size() > 2;
+  if (pts.size() < 2) return;
+  const std::size_t n = pts.size();
+  // The polyline walked: a loop returns to its first point.
+  const std::size_t m = loop ? n + 1 : n;
+  auto P = [&](std::size_t i) -> const Vec3& { return pts[i % n]; };
+
+  std::vector<float>& dist = out.distances;
+  dist.assign(m, 0.f);
+  for (std::size_t i = 1; i < m; ++i) dist[i] = dist[i - 1] + (P(i) - P(i - 1)).xy().magnitude();
+  const float total = dist[m - 1];
+  auto frac = [&](std::size_t i) {
+    return total > 0.f ? dist[i] / total : static_cast<float>(i) / static_cast<float>(m - 1);
+  };
+  auto u_of = [&](std::size_t i) {
+    switch (style.textureMode) {
+      case LineTextureMode::Stretch: return frac(i);
+      case LineTextureMode::Tile: return dist[i];
+      case LineTextureMode::DistributePerSegment: return static_cast<float>(i) / static_cast<float>(m - 1);
+      case LineTextureMode::RepeatPerSegment: return static_cast<float>(i);
+    }
+    return frac(i);
+  };
+
+  out.vertices.reserve(m * static_cast<std::size_t>(2 + std::max(0, style.numCornerVertices)) +
+                       2 * static_cast<std::size_t>(std::max(0, style.numCapVertices)));
+  Builder b(style, out);
+  auto dir = [&](std::size_t from, std::size_t to) { return (P(to) - P(from)).xy().normalized(); };
+
+  Side prev_out{};
+  for (std::size_t i = 0; i < m; ++i) {
+    const float t = frac(i);
+    const float h = std::max(0.f, 0.5f * style.widthMultiplier * style.widthCurve.Evaluate(t));
+    const Color c = style.colorGradient.Evaluate(t);
+    const float u = u_of(i);
+    const Vec3& p = P(i);
+    Side in{}, out_side{};
+    const bool first = i == 0, last = i == m - 1;
+    if (!loop && (first || last)) {
+      const Vec2 d = first ? dir(0, 1) : dir(m - 2, m - 1);
+      const Vec2 nrm = Perp(d);
+      const std::uint32_t l = b.Add(Vec3(p.x + nrm.x * h, p.y + nrm.y * h, p.z), c, u, 0.f);
+      const std::uint32_t r = b.Add(Vec3(p.x - nrm.x * h, p.y - nrm.y * h, p.z), c, u, 1.f);
+      in = out_side = {l, r};
+      b.Cap(p, nrm, first ? -d : d, h, c, u, in);
+    } else {
+      // Around a loop's first point the neighbours are its last point and its second.
+      const std::size_t before = first || last ? n - 1 : i - 1;
+      const std::size_t after = first || last ? 1 : i + 1;
+      b.Joint(p, dir(before, i % n), dir(i % n, after), h, c, u, !first, in, out_side);
+    }
+    if (i > 0) b.Quad(prev_out, in);
+    prev_out = out_side;
+  }
+}
+
+void LineRenderer::SetPositionCount(int count) { positions_.resize(static_cast<std::size_t>(std::max(0, count))); }
+
+bool LineRenderer::SetPosition(int index, const Vec3& p) {
+  if (index < 0 || index >= PositionCount()) return false;
+  positions_[static_cast<std::size_t>(index)] = p;
+  return true;
+}
+
+Vec3 LineRenderer::GetPosition(int index) const {
+  if (index < 0 || index >= PositionCount()) return {};
+  return positions_[static_cast<std::size_t>(index)];
+}
+
+void LineRenderer::SetPositions(std::span<const Vec3> points) { positions_.assign(points.begin(), points.end()); }
+
+void LineRenderer::BuildWorld(const Matrix4x4& local_to_world, LineGeometry& out) const {
+  if (useWorldSpace) {
+    BuildLineGeometry(positions_, style, out);
+    return;
+  }
+  scratch_.resize(positions_.size());
+  for (std::size_t i = 0; i < positions_.size(); ++i) scratch_[i] = local_to_world.MultiplyPoint3x4(positions_[i]);
+  BuildLineGeometry(scratch_, style, out);
+}
+
+void LineRenderer::WorldBounds(const Matrix4x4& local_to_world, Vec3& min, Vec3& max) const {
+  min = max = Vec3{};
+  if (positions_.empty()) return;
+  float widest = 0.f;
+  for (const Keyframe& k : style.widthCurve.Keys()) widest = std::max(widest, k.value);
+  if (style.widthCurve.Keys().empty()) widest = 0.f;
+  const float pad = 0.5f * std::fabs(style.widthMultiplier) * widest;
+  bool firstp = true;
+  for (const Vec3& q : positions_) {
+    const Vec3 w = useWorldSpace ? q : local_to_world.MultiplyPoint3x4(q);
+    if (firstp) {
+      min = max = w;
+      firstp = false;
+    }
+    min = {std::min(min.x, w.x), std::min(min.y, w.y), std::min(min.z, w.z)};
+    max = {std::max(max.x, w.x), std::max(max.y, w.y), std::max(max.z, w.z)};
+  }
+  min -= Vec3(pad, pad, 0.f);
+  max += Vec3(pad, pad, 0.f);
+}
+
+}  // namespace orv

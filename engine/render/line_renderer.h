@@ -1,0 +1,90 @@
+#pragma once
+// Lines: a polyline extruded to a ribbon in the x/y plane (what an orthographic camera looking down
+// z sees face on), with a width curve, a colour gradient, rounded corners and caps.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/math_types.h"
+#include "engine/render/line_renderer_curve.h"
+
+namespace orv {
+
+enum class LineTextureMode {
+  Stretch,               // u runs 0..1 over the whole length
+  Tile,                  // u is the distance in world units (the texture repeats once per unit)
+  DistributePerSegment,  // u runs 0..1 with every point an equal step
+  RepeatPerSegment,      // u is the point index
+};
+
+struct LineStyle {
+  float widthMultiplier = 1.f;
+  AnimationCurve widthCurve = AnimationCurve::Constant(0.f, 1.f, 1.f);
+  Gradient colorGradient;  // white
+  int numCornerVertices = 0;  // 0: mitred joints; n: n - 1 extra points on each rounded corner
+  int numCapVertices = 0;     // points on the half circle around each open end
+  LineTextureMode textureMode = LineTextureMode::Stretch;
+  bool loop = false;          // joins the last point back to the first
+
+  void SetWidth(float start, float end) { widthCurve = AnimationCurve::Linear(0.f, start, 1.f, end); }
+  void SetColors(const Color& start, const Color& end) { colorGradient = Gradient::TwoColors(start, end); }
+};
+
+struct LineVertex {
+  Vec3 position;
+  Color color;
+  Vec2 uv;  // u along the line, v 0 on the left side and 1 on the right (looking along it)
+};
+
+struct LineGeometry {
+  std::vector<LineVertex> vertices;
+  std::vector<std::uint32_t> indices;  // triangles
+  std::vector<Vec3> scratch;            // working storage kept between builds
+  std::vector<float> distances;
+  void Clear() {
+    vertices.clear();
+    indices.clear();
+  }
+};
+
+// Builds the ribbon through `points` into `out` (cleared first). Consecutive points closer than
+// 1e-5 count once. Fewer than two distinct points give nothing.
+//
+// Vertex counts: an open line of n points has 2 per point, plus (corners) more on each bent
+// interior point when numCornerVertices = corners > 0, plus numCapVertices at each end. A loop has
+// the same per point, plus 2 where it closes, and no caps. Width and colour are read at the
+// fraction of the length from the first point.
+void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, LineGeometry& out);
+
+// The line renderer's own state: points in local or world space and the style. A renderer
+// component draws BuildWorld's geometry with its material and sorting.
+class LineRenderer {
+ public:
+  LineStyle style;
+  bool useWorldSpace = true;
+  bool enabled = true;
+
+  int PositionCount() const { return static_cast<int>(positions_.size()); }
+  // Growing adds points at the origin; shrinking drops the last ones.
+  void SetPositionCount(int count);
+  bool SetPosition(int index, const Vec3& p);  // false when out of range
+  Vec3 GetPosition(int index) const;            // zero when out of range
+  void SetPositions(std::span<const Vec3> points);
+  std::span<const Vec3> Positions() const { return positions_; }
+
+  bool Loop() const { return style.loop; }
+  void SetLoop(bool loop) { style.loop = loop; }
+  void SetWidth(float start, float end) { style.SetWidth(start, end); }
+  void SetColors(const Color& start, const Color& end) { style.SetColors(start, end); }
+
+  // Geometry in world space: local points go through local_to_world first.
+  void BuildWorld(const Matrix4x4& local_to_world, LineGeometry& out) const;
+  // Bounds of the points in world space, grown by the widest half width.
+  void WorldBounds(const Matrix4x4& local_to_world, Vec3& min, Vec3& max) const;
+
+ private:
+  std::vector<Vec3> positions_;
+  mutable std::vector<Vec3> scratch_;
+};
+
+}  // namespace orv

@@ -1,0 +1,157 @@
+#include "engine/render/line_renderer_curve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv {
+
+AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) {
+  for (const Keyframe& k : keys) AddKey(k);
+}
+
+AnimationCurve AnimationCurve::Constant(float t0, float t1, float value) {
+  return AnimationCurve{{t0, value, 0.f, 0.f}, {t1, value, 0.f, 0.f}};
+}
+
+AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
+  if (t0 == t1) return AnimationCurve{{t0, v1, 0.f, 0.f}};
+  const float slope = (v1 - v0) / (t1 - t0);
+  return AnimationCurve{{t0, v0, 0.f, slope}, {t1, v1, slope, 0.f}};
+}
+
+AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1) {
+  if (t0 == t1) return AnimationCurve{{t0, v1, 0.f, 0.f}};
+  return AnimationCurve{{t0, v0, 0.f, 0.f}, {t1, v1, 0.f, 0.f}};
+}
+
+AnimationCurve AnimationCurve::Piecewise(std::initializer_list<std::pair<float, float>> points) {
+  AnimationCurve c;
+  for (auto [t, v] : points) c.AddKey(t, v);
+  auto& k = c.keys_;
+  for (std::size_t i = 0; i + 1 < k.size(); ++i) {
+    const float slope = (k[i + 1].value - k[i].value) / (k[i + 1].time - k[i].time);
+    k[i].outTangent = slope;
+    k[i + 1].inTangent = slope;
+  }
+  return c;
+}
+
+int AnimationCurve::AddKey(const Keyframe& key) {
+  auto it = std::lower_bound(keys_.begin(), keys_.end(), key.time,
+                             [](const Keyframe& k, float t) { return k.time < t; });
+  if (it != keys_.end() && it->time == key.time) {
+    *it = key;
+  } else {
+    it = keys_.insert(it, key);
+  }
+  return static_cast<int>(it - keys_.begin());
+}
+
+bool AnimationCurve::RemoveKey(int index) {
+  if (index < 0 || index >= Length()) return false;
+  keys_.erase(keys_.begin() + index);
+  return true;
+}
+
+void AnimationCurve::SmoothTangents() {
+  const std::size_t n = keys_.size();
+  if (n < 2) return;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Keyframe& a = keys_[i == 0 ? 0 : i - 1];
+    const Keyframe& b = keys_[i + 1 == n ? n - 1 : i + 1];
+    const float dt = b.time - a.time;
+    const float slope = dt != 0.f ? (b.value - a.value) / dt : 0.f;
+    keys_[i].inTangent = keys_[i].outTangent = slope;
+  }
+}
+
+namespace {
+
+float Wrap(float t, float start, float end, CurveWrap mode) {
+  const float len = end - start;
+  if (len <= 0.f) return start;
+  switch (mode) {
+    case CurveWrap::Clamp: return std::clamp(t, start, end);
+    case CurveWrap::Loop: {
+      float u = std::fmod(t - start, len);
+      if (u < 0.f) u += len;
+      return start + u;
+    }
+    case CurveWrap::PingPong: {
+      float u = std::fmod(t - start, 2.f * len);
+      if (u < 0.f) u += 2.f * len;
+      return start + (u <= len ? u : 2.f * len - u);
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
+float AnimationCurve::Evaluate(float t) const {
+  if (keys_.empty()) return 0.f;
+  if (keys_.size() == 1) return keys_[0].value;
+  const float start = keys_.front().time, end = keys_.back().time;
+  if (!std::isfinite(t)) t = start;
+  if (t < start) t = Wrap(t, start, end, preWrapMode);
+  if (t > end) t = Wrap(t, start, end, postWrapMode);
+  auto hi = std::upper_bound(keys_.begin(), keys_.end(), t,
+                             [](float v, const Keyframe& k) { return v < k.time; });
+  if (hi == keys_.begin()) return keys_.front().value;
+  if (hi == keys_.end()) return keys_.back().value;
+  const Keyframe& k0 = *(hi - 1);
+  const Keyframe& k1 = *hi;
+  if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;
+  const float dt = k1.time - k0.time;
+  const float s = (t - k0.time) / dt;
+  const float s2 = s * s, s3 = s2 * s;
+  const float h00 = 2.f * s3 - 3.f * s2 + 1.f;
+  const float h10 = s3 - 2.f * s2 + s;
+  const float h01 = -2.f * s3 + 3.f * s2;
+  const float h11 = s3 - s2;
+  return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
+}
+
+Gradient Gradient::TwoColors(const Color& from, const Color& to) {
+  return Gradient({{from, 0.f}, {to, 1.f}}, {{from.a, 0.f}, {to.a, 1.f}});
+}
+
+void Gradient::SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas) {
+  std::stable_sort(colors.begin(), colors.end(), [](auto& a, auto& b) { return a.time < b.time; });
+  std::stable_sort(alphas.begin(), alphas.end(), [](auto& a, auto& b) { return a.time < b.time; });
+  colors_ = std::move(colors);
+  alphas_ = std::move(alphas);
+}
+
+namespace {
+
+// Index of the first key at or after t and the blend weight from the key before it.
+template <class K, class V, class Get, class Lerp>
+V Sample(const std::vector<K>& keys, float t, GradientMode mode, V fallback, Get get, Lerp lerp) {
+  if (keys.empty()) return fallback;
+  if (t <= keys.front().time) return get(keys.front());
+  if (t >= keys.back().time) return get(keys.back());
+  std::size_t i = 1;
+  while (keys[i].time < t) ++i;
+  if (mode == GradientMode::Fixed) return get(keys[i]);
+  const K& a = keys[i - 1];
+  const K& b = keys[i];
+  const float span = b.time - a.time;
+  const float w = span > 0.f ? (t - a.time) / span : 1.f;
+  return lerp(get(a), get(b), w);
+}
+
+}  // namespace
+
+Color Gradient::Evaluate(float t) const {
+  if (!std::isfinite(t)) t = 0.f;
+  const Color rgb = Sample(
+      colors_, t, mode, Color::white(), [](const GradientColorKey& k) { return k.color; },
+      [](Color a, Color b, float w) { return Color::LerpUnclamped(a, b, w); });
+  const float a = Sample(
+      alphas_, t, mode, 1.f, [](const GradientAlphaKey& k) { return k.alpha; },
+      [](float x, float y, float w) { return x + (y - x) * w; });
+  return Color(rgb.r, rgb.g, rgb.b, a);
+}
+
+}  // namespace orv

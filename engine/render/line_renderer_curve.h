@@ -1,0 +1,87 @@
+#pragma once
+// Curves and gradients that effects, lines and tweens evaluate over a normalised time.
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math_types.h"
+
+namespace orv {
+
+struct Keyframe {
+  float time = 0.f;
+  float value = 0.f;
+  float inTangent = 0.f;   // slope arriving at the key
+  float outTangent = 0.f;  // slope leaving the key; an infinite tangent on either side steps
+};
+
+enum class CurveWrap { Clamp, Loop, PingPong };
+
+// Cubic Hermite segments between keys sorted by time.
+class AnimationCurve {
+ public:
+  AnimationCurve() = default;
+  AnimationCurve(std::initializer_list<Keyframe> keys);
+
+  static AnimationCurve Constant(float t0, float t1, float value);
+  static AnimationCurve Linear(float t0, float v0, float t1, float v1);
+  static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
+  // Keys at the given (time, value) points joined by straight lines.
+  static AnimationCurve Piecewise(std::initializer_list<std::pair<float, float>> points);
+
+  // An empty curve evaluates to 0; one key gives its value everywhere.
+  float Evaluate(float t) const;
+
+  // Inserts in time order and returns the index; a key at an existing time replaces it.
+  int AddKey(const Keyframe& key);
+  int AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0.f, 0.f}); }
+  bool RemoveKey(int index);
+  void Clear() { keys_.clear(); }
+  const std::vector<Keyframe>& Keys() const { return keys_; }
+  int Length() const { return static_cast<int>(keys_.size()); }
+  // Sets key tangents to the average slope of its neighbours (one-sided at the ends).
+  void SmoothTangents();
+
+  CurveWrap preWrapMode = CurveWrap::Clamp;
+  CurveWrap postWrapMode = CurveWrap::Clamp;
+
+ private:
+  std::vector<Keyframe> keys_;
+};
+
+struct GradientColorKey {
+  Color color = Color::white();
+  float time = 0.f;
+};
+struct GradientAlphaKey {
+  float alpha = 1.f;
+  float time = 0.f;
+};
+
+enum class GradientMode { Blend, Fixed };
+
+// Colour and alpha keys evaluated separately: rgb from the colour keys, a from the alpha keys.
+class Gradient {
+ public:
+  Gradient() = default;
+  Gradient(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas) {
+    SetKeys(std::move(colors), std::move(alphas));
+  }
+  // From one colour to another, alpha included.
+  static Gradient TwoColors(const Color& from, const Color& to);
+
+  // Keys are sorted by time; without colour keys rgb is white, without alpha keys alpha is 1.
+  void SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);
+  Color Evaluate(float t) const;
+  const std::vector<GradientColorKey>& ColorKeys() const { return colors_; }
+  const std::vector<GradientAlphaKey>& AlphaKeys() const { return alphas_; }
+
+  // Blend interpolates between keys; Fixed holds each key's value up to its time.
+  GradientMode mode = GradientMode::Blend;
+
+ private:
+  std::vector<GradientColorKey> colors_;
+  std::vector<GradientAlphaKey> alphas_;
+};
+
+}  // namespace orv

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/render/line_renderer_curve.h"
+
+namespace orv {
+namespace {
+
+TEST(AnimationCurve, EvaluatesTable) {
+  struct Case {
+    const char* what;
+    AnimationCurve curve;
+    float t, expected;
+  };
+  const AnimationCurve lin = AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f);
+  const AnimationCurve ease = AnimationCurve::EaseInOut(0.f, 0.f, 2.f, 10.f);
+  const AnimationCurve mist = AnimationCurve::Piecewise({{0.f, 0.65f}, {0.4f, 1.f}, {1.f, 1.25f}});
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"empty", AnimationCurve{}, 0.5f, 0.f},
+      {"single key", AnimationCurve{{0.3f, 7.f, 0.f, 0.f}}, -4.f, 7.f},
+      {"linear start", lin, 0.f, 1.f},
+      {"linear middle", lin, 0.25f, 0.75f},
+      {"linear end", lin, 1.f, 0.f},
+      {"clamped before", lin, -1.f, 1.f},
+      {"clamped after", lin, 3.f, 0.f},
+      {"ease middle", ease, 1.f, 5.f},
+      {"ease quarter (smoothstep)", ease, 0.5f, 10.f * (3 * 0.0625f - 2 * 0.015625f)},
+      {"piecewise key", mist, 0.4f, 1.f},
+      {"piecewise first leg", mist, 0.2f, 0.825f},
+      {"piecewise second leg", mist, 0.7f, 1.125f},
+      {"constant", AnimationCurve::Constant(0.f, 1.f, 2.5f), 0.6f, 2.5f},
+      {"stepped", AnimationCurve{{0.f, 1.f, 0.f, inf}, {1.f, 3.f, 0.f, 0.f}}, 0.99f, 1.f},
+      // Hermite with slopes: value 0 -> 0, out tangent 1, in tangent -1: a hump of height 0.25.
+      {"tangents", AnimationCurve{{0.f, 0.f, 0.f, 1.f}, {1.f, 0.f, -1.f, 0.f}}, 0.5f, 0.25f},
+      {"nan reads the start", lin, std::nanf(""), 1.f},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(c.curve.Evaluate(c.t), c.expected, 1e-5) << c.what;
+}
+
+TEST(AnimationCurve, KeysStaySortedAndWrap) {
+  AnimationCurve c;
+  EXPECT_EQ(c.AddKey(1.f, 10.f), 0);
+  EXPECT_EQ(c.AddKey(0.f, 0.f), 0);
+  EXPECT_EQ(c.AddKey(0.5f, 5.f), 1);
+  EXPECT_EQ(c.AddKey(0.5f, 6.f), 1);  // same time replaces
+  ASSERT_EQ(c.Length(), 3);
+  EXPECT_EQ(c.Keys()[1].value, 6.f);
+  c.SmoothTangents();
+  EXPECT_NEAR(c.Keys()[1].inTangent, 10.f, 1e-5);
+  EXPECT_TRUE(c.RemoveKey(1));
+  EXPECT_FALSE(c.RemoveKey(5));
+
+  AnimationCurve saw = AnimationCurve::Linear(0.f, 0.f, 1.f, 1.f);
+  saw.postWrapMode = CurveWrap::Loop;
+  saw.preWrapMode = CurveWrap::PingPong;
+  EXPECT_NEAR(saw.Evaluate(1.25f), 0.25f, 1e-5);
+  EXPECT_NEAR(saw.Evaluate(-0.25f), 0.25f, 1e-5);
+  EXPECT_NEAR(saw.Evaluate(-1.75f), 0.25f, 1e-5);
+}
+
+TEST(Gradient, EvaluatesColourAndAlphaKeysSeparately) {
+  Gradient g({{Color(1, 0, 0), 0.f}, {Color(0, 0, 1), 1.f}, {Color(0, 1, 0), 0.5f}},
+             {{1.f, 0.f}, {0.65f, 0.45f}, {0.f, 1.f}});
+  struct Case {
+    float t;
+    Color expected;
+  };
+  const Case blend[] = {
+      {-1.f, Color(1, 0, 0, 1)},      {0.f, Color(1, 0, 0, 1)},
+      {0.25f, Color(0.5f, 0.5f, 0, 1.f - 0.35f * 0.25f / 0.45f)},
+      {0.45f, Color(0.1f, 0.9f, 0, 0.65f)},
+      {0.75f, Color(0, 0.5f, 0.5f, 0.65f * (1.f - 0.3f / 0.55f))},
+      {1.f, Color(0, 0, 1, 0)},       {2.f, Color(0, 0, 1, 0)},
+  };
+  for (const Case& c : blend) {
+    SCOPED_TRACE(c.t);
+    const Color got = g.Evaluate(c.t);
+    EXPECT_NEAR(got.r, c.expected.r, 1e-5);
+    EXPECT_NEAR(got.g, c.expected.g, 1e-5);
+    EXPECT_NEAR(got.b, c.expected.b, 1e-5);
+    EXPECT_NEAR(got.a, c.expected.a, 1e-5);
+  }
+  g.mode = GradientMode::Fixed;
+  EXPECT_EQ(g.Evaluate(0.25f), Color(0, 1, 0, 0.65f));
+  EXPECT_EQ(g.Evaluate(0.5f), Color(0, 1, 0, 0.f));
+
+  EXPECT_EQ(Gradient().Evaluate(0.3f), Color::white());
+  const Gradient two = Gradient::TwoColors(Color(1, 1, 1, 1), Color(0, 0, 0, 0));
+  EXPECT_EQ(two.Evaluate(0.5f), Color(0.5f, 0.5f, 0.5f, 0.5f));
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/render/line_renderer.h"
+#include "engine/render/trail_renderer.h"
+
+namespace orv {
+namespace {
+
+double Area(const LineGeometry& g) {
+  double a = 0;
+  for (std::size_t i = 0; i + 2 < g.indices.size() + 0; i += 3) {
+    const Vec3 p = g.vertices[g.indices[i]].position, q = g.vertices[g.indices[i + 1]].position,
+               r = g.vertices[g.indices[i + 2]].position;
+    a += std::fabs((q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x)) / 2.0;
+  }
+  return a;
+}
+
+bool IndicesValid(const LineGeometry& g) {
+  if (g.indices.size() % 3 != 0) return false;
+  for (std::uint32_t i : g.indices)
+    if (i >= g.vertices.size()) return false;
+  return true;
+}
+
+TEST(LineGeometry, VertexAndTriangleCounts) {
+  const std::vector<Vec3> straight = {{0, 0, 0}, {2, 0, 0}};
+  const std::vector<Vec3> bend = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  const std::vector<Vec3> collinear = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  const std::vector<Vec3> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const std::vector<Vec3> closed_square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+  const std::vector<Vec3> duplicates = {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+  const std::vector<Vec3> one = {{3, 3, 0}};
+  const std::vector<Vec3> same = {{3, 3, 0}, {3, 3, 0}};
+  struct Case {
+    const char* what;
+    const std::vector<Vec3>* points;
+    bool loop;
+    int corners, caps;
+    std::size_t vertices, triangles;
+  };
+  const Case cases[] = {
+      {"segment", &straight, false, 0, 0, 4, 2},
+      {"segment with caps", &straight, false, 0, 4, 12, 10},
+      {"segment, corners unused", &straight, false, 5, 0, 4, 2},
+      {"mitred bend", &bend, false, 0, 0, 6, 4},
+      {"rounded bend", &bend, false, 3, 0, 9, 7},
+      {"bevelled bend with caps", &bend, false, 1, 2, 11, 9},
+      {"straight joint stays mitred", &collinear, false, 3, 0, 6, 4},
+      {"square loop", &square, true, 0, 0, 10, 8},
+      {"rounded square loop", &square, true, 2, 0, 18, 16},
+      {"closing point counts once", &closed_square, true, 0, 0, 10, 8},
+      {"loop ignores caps", &square, true, 0, 6, 10, 8},
+      {"two-point loop is a segment", &straight, true, 0, 0, 4, 2},
+      {"duplicates count once", &duplicates, false, 0, 0, 4, 2},
+      {"one point draws nothing", &one, false, 2, 2, 0, 0},
+      {"coincident points draw nothing", &same, false, 0, 0, 0, 0},
+  };
+  LineGeometry g;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LineStyle s;
+    s.loop = c.loop;
+    s.numCornerVertices = c.corners;
+    s.numCapVertices = c.caps;
+    BuildLineGeometry(*c.points, s, g);
+    EXPECT_EQ(g.vertices.size(), c.vertices);
+    EXPECT_EQ(g.indices.size(), 3 * c.triangles);
+    EXPECT_TRUE(IndicesValid(g));
+  }
+}
+
+TEST(LineGeometry, WidthCurveColoursAndUvs) {
+  const std::vector<Vec3> pts = {{0, 0, 1}, {1, 0, 1}, {4, 0, 1}};
+  LineStyle s;
+  s.widthMultiplier = 2.f;
+  s.SetWidth(1.f, 0.5f);
+  s.SetColors(Color(1, 0, 0, 1), Color(0, 0, 1, 0));
+  LineGeometry g;
+  BuildLineGeometry(pts, s, g);
+  ASSERT_EQ(g.vertices.size(), 6u);
+  struct Expect {
+    float x, half_width, t;
+  };
+  // Width and colour are read at the fraction of the length: 0, 0.25 and 1.
+  const Expect e[] = {{0.f, 1.f, 0.f}, {1.f, 0.875f, 0.25f}, {4.f, 0.5f, 1.f}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const LineVertex& l = g.vertices[2 * i];
+    const LineVertex& r = g.vertices[2 * i + 1];
+    EXPECT_NEAR(l.position.x, e[i].x, 1e-5);
+    EXPECT_NEAR(l.position.y, e[i].half_width, 1e-5);  // left of a line running +x is +y
+    EXPECT_NEAR(r.position.y, -e[i].half_width, 1e-5);
+    EXPECT_EQ(l.position.z, 1.f);
+    EXPECT_NEAR(l.color.r, 1.f - e[i].t, 1e-5);
+    EXPECT_NEAR(l.color.a, 1.f - e[i].t, 1e-5);
+    EXPECT_NEAR(l.uv.x, e[i].t, 1e-5);  // stretched
+    EXPECT_EQ(l.uv.y, 0.f);
+    EXPECT_EQ(r.uv.y, 1.f);
+  }
+  EXPECT_NEAR(Area(g), 4.f * 2.f * 0.75f, 1e-4);  // a trapezoid 4 long, 2 wide tapering to 1
+
+  struct UvCase {
+    LineTextureMode mode;
+    float u_mid, u_end;
+  };
+  const UvCase uv_cases[] = {{LineTextureMode::Tile, 1.f, 4.f},
+                             {LineTextureMode::DistributePerSegment, 0.5f, 1.f},
+                             {LineTextureMode::RepeatPerSegment, 1.f, 2.f}};
+  for (const UvCase& c : uv_cases) {
+    s.textureMode = c.mode;
+    BuildLineGeometry(pts, s, g);
+    EXPECT_NEAR(g.vertices[2].uv.x, c.u_mid, 1e-5);
+    EXPECT_NEAR(g.vertices[4].uv.x, c.u_end, 1e-5);
+  }
+}
+
+TEST(LineGeometry, CornersAndCapsAreRound) {
+  const std::vector<Vec3> bend = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  LineStyle s;  // width 1
+  LineGeometry g;
+  BuildLineGeometry(bend, s, g);
+  // A mitre: both corner vertices sit on the diagonal, the inner (left) one inside the turn.
+  EXPECT_NEAR(g.vertices[2].position.x, 0.5f, 1e-5);
+  EXPECT_NEAR(g.vertices[2].position.y, 0.5f, 1e-5);
+  EXPECT_NEAR(g.vertices[3].position.x, 1.5f, 1e-5);
+  EXPECT_NEAR(g.vertices[3].position.y, -0.5f, 1e-5);
+
+  s.numCornerVertices = 8;
+  s.numCapVertices = 8;
+  BuildLineGeometry(bend, s, g);
+  int on_arc = 0, behind_start = 0, beyond_end = 0;
+  for (const LineVertex& v : g.vertices) {
+    const float dx = v.position.x - 1.f, dy = v.position.y;
+    if (std::fabs(std::sqrt(dx * dx + dy * dy) - 0.5f) < 1e-4 && dx > 0.f && dy < 0.f) ++on_arc;
+    if (v.position.x < -1e-4f) {
+      ++behind_start;
+      EXPECT_NEAR(std::hypot(v.position.x, v.position.y), 0.5f, 1e-4);
+    }
+    if (v.position.y > 1.f + 1e-4f) ++beyond_end;
+  }
+  EXPECT_EQ(on_arc, 7);  // the arc's inner points; its ends lie on the axes
+  EXPECT_EQ(behind_start, 8);
+  EXPECT_EQ(beyond_end, 8);
+  // Two 1 x 1 legs sharing a 0.5 x 0.5 square, a quarter disc round the outer corner and a half
+  // disc at each end, the discs as the polygons their vertices make: nothing drawn twice.
+  const double pi = 3.14159265358979;
+  const double quarter = 8 * 0.5 * 0.25 * std::sin(pi / 16);
+  const double half = 9 * 0.5 * 0.25 * std::sin(pi / 9);
+  EXPECT_NEAR(Area(g), 1.75 + quarter + 2 * half, 1e-4);
+}
+
+TEST(LineRenderer, PositionsInLocalOrWorldSpace) {
+  LineRenderer line;
+  line.SetPositionCount(2);
+  EXPECT_TRUE(line.SetPosition(1, {1, 0, 0}));
+  EXPECT_FALSE(line.SetPosition(2, {1, 0, 0}));
+  EXPECT_EQ(line.GetPosition(5), Vec3());
+  const Matrix4x4 m = Matrix4x4::TRS({10, 0, 0}, 90.f, {2, 2, 1});
+  LineGeometry g;
+  line.useWorldSpace = false;
+  line.BuildWorld(m, g);
+  ASSERT_EQ(g.vertices.size(), 4u);
+  // (1, 0) rotated and scaled to (10, 2); the width is not scaled: the left edge is 0.5 off.
+  EXPECT_NEAR(g.vertices[2].position.x, 9.5f, 1e-4);
+  EXPECT_NEAR(g.vertices[2].position.y, 2.f, 1e-4);
+  line.useWorldSpace = true;
+  line.BuildWorld(m, g);
+  EXPECT_NEAR(g.vertices[2].position.x, 1.f, 1e-4);
+  Vec3 lo, hi;
+  line.WorldBounds(m, lo, hi);
+  EXPECT_EQ(lo, Vec3(-0.5f, -0.5f, 0));
+  EXPECT_EQ(hi, Vec3(1.5f, 0.5f, 0));
+  line.SetPositionCount(1);
+  EXPECT_EQ(line.PositionCount(), 1);
+}
+
+TEST(TrailRenderer, DropsPointsByDistance) {
+  TrailRenderer trail;
+  trail.minVertexDistance = 0.1f;
+  trail.time = 10.f;
+  for (int i = 0; i <= 10; ++i) trail.Update({0.06f * i, 0, 0}, 0.1f * i);
+  // Every other step has moved far enough from the last point: 0, 0.12, ..., 0.6.
+  ASSERT_EQ(trail.PositionCount(), 6);
+  EXPECT_NEAR(trail.GetPosition(5).x, 0.6f, 1e-5);
+  // Standing still adds nothing.
+  for (int i = 0; i < 5; ++i) trail.Update({0.6f, 0, 0}, 1.1f + i * 0.1f);
+  EXPECT_EQ(trail.PositionCount(), 6);
+}
+
+TEST(TrailRenderer, PointsExpireAfterTheTrailTime) {
+  TrailRenderer trail;
+  trail.time = 0.5f;
+  trail.minVertexDistance = 0.f;
+  for (int i = 0; i < 20; ++i) trail.Update({static_cast<float>(i), 0, 0}, 0.1f * i);
+  // Points younger than 0.5 s at t = 1.9: stamped 1.4 .. 1.9 (float steps allow one either way).
+  EXPECT_GE(trail.PositionCount(), 5);
+  EXPECT_LE(trail.PositionCount(), 6);
+  EXPECT_EQ(trail.GetPosition(trail.PositionCount() - 1).x, 19.f);
+  trail.emitting = false;
+  trail.Update({30, 0, 0}, 2.0f);
+  EXPECT_EQ(trail.GetPosition(trail.PositionCount() - 1).x, 19.f);  // no new point
+  trail.Update({30, 0, 0}, 2.5f);
+  EXPECT_EQ(trail.PositionCount(), 0);
+  LineGeometry g;
+  trail.Build(g);
+  EXPECT_TRUE(g.vertices.empty());
+}
+
+TEST(TrailRenderer, ReadWriteClearAndDrawHeadFirst) {
+  TrailRenderer trail;
+  trail.time = 100.f;
+  trail.Update({0, 0, 0}, 1.f);
+  const Vec3 pts[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  trail.SetPositions(pts);
+  ASSERT_EQ(trail.PositionCount(), 3);
+  EXPECT_TRUE(trail.SetPosition(2, {3, 0, 0}));
+  EXPECT_FALSE(trail.SetPosition(3, {3, 0, 0}));
+  trail.AddPosition({4, 0, 0});
+  Vec3 out[2];
+  EXPECT_EQ(trail.GetPositions(out), 2);
+  EXPECT_EQ(out[1], Vec3(1, 0, 0));
+
+  // The head (the object, at x = 6) is t = 0 of the width curve: full width there, none at the tail.
+  trail.style.SetWidth(1.f, 0.f);
+  trail.Update({6, 0, 0}, 2.f);
+  LineGeometry g;
+  trail.Build(g);
+  ASSERT_EQ(g.vertices.size(), 2u * 5);  // the head coincides with the newest point
+  EXPECT_NEAR(g.vertices[0].position.x, 6.f, 1e-5);
+  EXPECT_NEAR(g.vertices[0].position.y, -0.5f, 1e-5);  // running towards -x, left is -y
+  EXPECT_NEAR(g.vertices.back().position.x, 0.f, 1e-5);
+  EXPECT_NEAR(g.vertices.back().position.y, 0.f, 1e-5);
+
+  trail.Clear();
+  EXPECT_EQ(trail.PositionCount(), 0);
+}
+
+}  // namespace
+}  // namespace orv
