@@ -1,0 +1,68 @@
+#pragma once
+// The frame loop.
+//
+// Engine::Tick(real_dt) runs one frame:
+//   1. PumpMainThread (work posted from other threads, frame pollers)
+//   2. scene step (pending scene loads and unloads)
+//   3. Start of components enabled since the last frame (also those enabled during this step)
+//   4. Update of every enabled component on an active object
+//   5. routines waiting on frames, seconds, real seconds and predicates
+//   6. LateUpdate
+//   7. end of frame: EndOfFrame waits, due delayed destroys, deferred destroys, a scene load
+//      requested during the frame
+//   8. the `render` signal (the renderer draws here)
+// The host calls Tick once per frame with the measured real step; tests use FixedStepDriver.
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/signal.h"
+
+namespace orv {
+
+class Engine {
+ public:
+  enum class Phase { Idle, Pump, Scenes, Start, Update, Routines, LateUpdate, EndOfFrame, Render };
+
+  static void Tick(double real_dt_seconds);
+  static Phase phase();
+  // A frame is being run (any phase other than Idle).
+  static bool inFrame() { return phase() != Phase::Idle; }
+
+  // Application notifications from the host: components' OnApplicationPause / Focus first, then
+  // the Application signals. Repeating the current state is ignored.
+  static void NotifyPause(bool paused);
+  static void NotifyFocus(bool focused);
+
+  // Asks the host to stop after the current frame.
+  static void Quit();
+  static bool quit_requested();
+  // Orderly stop: OnApplicationQuit, Application::quitting (once), then every object of every
+  // scene is destroyed (OnDisable, OnDestroy) and every routine stopped.
+  static void Shutdown();
+
+  // Back to the state of a fresh process for tests: destroys every object (with callbacks), stops
+  // routines, forgets registered scenes, clears the engine's signals and restores time and
+  // application settings to their defaults.
+  static void Reset();
+
+  static inline Signal<> render;
+};
+
+// Runs frames with a fixed real step, for headless runs and tests. Marks the application playing.
+class FixedStepDriver {
+ public:
+  explicit FixedStepDriver(double dt = 1.0 / 60.0);
+  void RunFrames(int frames);
+  void RunFrames(int frames, double dt);
+  // Enough frames to cover `seconds` of real time (at least one).
+  void RunSeconds(double seconds);
+  void RunSeconds(double seconds, double dt);
+  // Runs frames until the predicate holds (tested before each frame); false after max_frames.
+  bool RunUntil(const std::function<bool()>& predicate, int max_frames);
+  double dt() const { return dt_; }
+
+ private:
+  double dt_;
+};
+
+}  // namespace orv

@@ -1,0 +1,40 @@
+#include "engine/core/object.h"
+
+namespace orv {
+
+namespace {
+std::vector<std::uint32_t>& FreeSlots() {
+  static auto* free_slots = new std::vector<std::uint32_t>();
+  return *free_slots;
+}
+}  // namespace
+
+Object::Object() {
+  auto& slots = detail::HandleSlots();
+  auto& free_slots = FreeSlots();
+  std::uint32_t index;
+  if (!free_slots.empty()) {
+    index = free_slots.back();
+    free_slots.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(slots.size());
+    slots.push_back({});
+  }
+  slots[index].ptr = this;
+  handle_index_ = index;
+  handle_gen_ = slots[index].gen;
+}
+
+Object::~Object() { ReleaseHandle(); }
+
+void Object::ReleaseHandle() {
+  auto& slots = detail::HandleSlots();
+  if (handle_index_ == 0 || handle_index_ >= slots.size()) return;
+  detail::HandleSlot& s = slots[handle_index_];
+  if (s.ptr != this || s.gen != handle_gen_) return;  // already released
+  s.ptr = nullptr;
+  // A slot whose generation would wrap to 0 is retired rather than risk an old Ref matching again.
+  if (++s.gen != 0) FreeSlots().push_back(handle_index_);
+}
+
+}  // namespace orv

@@ -1,0 +1,161 @@
+#pragma once
+// Internal state of the engine core: one world per process, main thread only. Not for use outside
+// engine/core.
+#include <coroutine>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+
+namespace orv::detail {
+
+enum class WaitKind { None, NextFrame, Seconds, Realtime, Until, While, EndOfFrame, ForRoutine };
+
+struct RoutineTask {
+  std::uint64_t id = 0;
+  Component* owner = nullptr;  // routines are stopped before their owner is deleted
+  Routine root;
+  std::coroutine_handle<> leaf;  // the innermost suspended routine, resumed next
+  WaitKind kind = WaitKind::None;
+  double until = 0;
+  std::function<bool()> predicate;
+  RoutineHandle awaited;
+  std::int64_t frame = 0;        // frame in which the current wait began
+  std::uint64_t eof_epoch = 0;   // end-of-frame pass that may resume it
+  bool running = false;
+  bool finished = false;
+  bool failed = false;
+  bool stop_requested = false;
+  bool dead = false;
+};
+
+class World {
+ public:
+  static World& Get();
+
+  // ---- time
+  double time = 0, unscaled_time = 0, realtime = 0;
+  float delta = 0, unscaled_delta = 0;
+  float time_scale = 1, max_delta = Time::kDefaultMaximumDeltaTime;
+  std::int64_t frame = 0;
+  Engine::Phase phase = Engine::Phase::Idle;
+
+  // ---- application
+  bool app_paused = false, app_focused = true, quit_requested = false, quit_notified = false;
+
+  // ---- components
+  std::vector<Component*> components;  // creation order, null gaps until compaction
+  bool components_have_gaps = false;
+  int iterating = 0;                   // loops over `components` in progress
+  std::vector<Ref<Component>> pending_start;
+  int construct_depth = 0;
+  std::vector<Ref<Component>> construct_pending;
+
+  static std::vector<Ref<Component>> Snapshot(const GameObject* go);
+  void Register(Component* c);
+  void Unregister(Component* c);
+  void CompactIfIdle();
+
+  // Awake + OnEnable for a component that may run them now.
+  void Wake(Component* c);
+  void Enable(Component* c);
+  void Disable(Component* c);
+  void ActivateComponents(GameObject* go);
+  void DeactivateComponents(GameObject* go);
+  void SetHierarchyActive(GameObject* go, bool active);
+  void BeginConstruct() { ++construct_depth; }
+  void EndConstruct();
+  void NotifyParentChanged(GameObject* go);
+  void NotifyChildrenChanged(GameObject* go);
+
+  // ---- destruction
+  struct Delayed {
+    Ref<GameObject> object;
+    Ref<Component> component;
+    double due;
+  };
+  std::vector<Ref<GameObject>> destroy_objects;
+  std::vector<Ref<Component>> destroy_components;
+  std::vector<Delayed> delayed_destroys;
+
+  void DestroyObjectNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  void RunDestroyCallbacks(GameObject* go);
+  void RunDestroyCallbacks(Component* c);
+  void DeleteTree(GameObject* go);
+  void ProcessDestroys();
+  void DetachFromParentOrScene(GameObject* go);
+
+  // ---- scenes
+  struct PendingOp {
+    enum Kind { Load, Unload, Assets } kind = Load;
+    std::shared_ptr<AsyncOperation> op;
+    SceneBuilder builder;
+    LoadSceneMode mode = LoadSceneMode::Single;
+    Scene* scene = nullptr;
+    std::int64_t requested_frame = 0;
+  };
+  std::map<std::string, SceneBuilder, std::less<>> builders;
+  std::vector<std::unique_ptr<Scene>> all_scenes;  // kept until Reset so Scene* never dangles
+  std::vector<Scene*> loaded;
+  Scene* persistent = nullptr;
+  Scene* active = nullptr;
+  Scene* build_target = nullptr;
+  std::deque<PendingOp> ops;
+  std::vector<PendingOp> end_of_frame_loads;
+  int next_scene_handle = 1;
+
+  Scene* NewScene(std::string name);
+  Scene* EnsureActive();
+  Scene* CreationTarget();
+  Scene* Persistent();
+  void ActivateLoad(Scene* scene, const SceneBuilder& builder, LoadSceneMode mode);
+  void UnloadNow(Scene* scene);
+  void SceneStep();
+  void DestroyAllScenes();
+
+  // ---- routines
+  std::vector<std::unique_ptr<RoutineTask>> tasks;
+  int routine_iterating = 0;
+  std::uint64_t next_routine_id = 0;
+  std::uint64_t eof_epoch = 0;
+
+  RoutineHandle StartRoutine(Routine routine, Component* owner);
+  RoutineTask* FindTask(std::uint64_t id);
+  void Resume(RoutineTask* t);
+  void Kill(RoutineTask* t);
+  void StopRoutines(Component* owner);
+  void StopAllTasks();
+  void CompactTasks();
+  void RunRoutinePhase();
+  void RunEndOfFramePhase();
+  bool TaskReady(const RoutineTask& t) const;
+
+  // ---- the frame
+  void Tick(double real_dt);
+  void RunStarts();
+  void ResetAll();
+};
+
+// Runs a callback of game code; an exception is logged and does not stop the frame.
+void ReportException(const char* where, const std::exception_ptr& e);
+template <class F>
+inline void Guarded(const char* where, F&& f) {
+  try {
+    f();
+  } catch (...) {
+    ReportException(where, std::current_exception());
+  }
+}
+
+}  // namespace orv::detail
