@@ -126,14 +126,16 @@ class Signal {
     for (auto it = core_->slots.rbegin(); it != core_->slots.rend(); ++it)
       if ((*it)->alive && (*it)->owner == owner) {
         core_->Kill(**it);
-        return;
+        break;
       }
+    core_->Compact();
   }
   // Ends every subscription made with this owner key.
   void DisconnectOwner(const void* owner) {
     if (!owner) return;
     for (auto& s : core_->slots)
       if (s->alive && s->owner == owner) core_->Kill(*s);
+    core_->Compact();
   }
 
   void Clear() { core_->ClearAll(); }
@@ -151,7 +153,8 @@ class Signal {
       s.fn(args...);
       if (core->dead) break;  // the signal was destroyed by a handler
     }
-    if (--core->depth == 0) core->Compact();
+    --core->depth;
+    core->Compact();
   }
   void operator()(Args... args) const { Emit(std::forward<Args>(args)...); }
 
@@ -170,23 +173,21 @@ class Signal {
     bool dead = false;
     bool needs_compact = false;
 
+    // Marks only; slots are erased by Compact once no dispatch runs.
     void Kill(Slot& s) {
       if (!s.alive) return;
       s.alive = false;
       --live;
-      if (depth == 0) {
-        Compact(true);
-      } else {
-        needs_compact = true;
-      }
+      needs_compact = true;
     }
     void DisconnectId(std::uint64_t id) override {
       if (id == 0) return;
       for (auto& s : slots)
         if (s->id == id) {
           Kill(*s);
-          return;
+          break;
         }
+      Compact();
     }
     bool ConnectedId(std::uint64_t id) const override {
       if (id == 0) return false;
@@ -203,8 +204,8 @@ class Signal {
         needs_compact = true;
       }
     }
-    void Compact(bool force = false) {
-      if (!force && !needs_compact) return;
+    void Compact() {
+      if (!needs_compact || depth > 0) return;
       needs_compact = false;
       std::erase_if(slots, [](const std::unique_ptr<Slot>& s) { return !s->alive; });
     }
