@@ -177,22 +177,22 @@ void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, Lin
   }
 }
 
-void LineRenderer::SetPositionCount(int count) { positions_.resize(static_cast<std::size_t>(std::max(0, count))); }
+void LinePath::SetPositionCount(int count) { positions_.resize(static_cast<std::size_t>(std::max(0, count))); }
 
-bool LineRenderer::SetPosition(int index, const Vec3& p) {
+bool LinePath::SetPosition(int index, const Vec3& p) {
   if (index < 0 || index >= PositionCount()) return false;
   positions_[static_cast<std::size_t>(index)] = p;
   return true;
 }
 
-Vec3 LineRenderer::GetPosition(int index) const {
+Vec3 LinePath::GetPosition(int index) const {
   if (index < 0 || index >= PositionCount()) return {};
   return positions_[static_cast<std::size_t>(index)];
 }
 
-void LineRenderer::SetPositions(std::span<const Vec3> points) { positions_.assign(points.begin(), points.end()); }
+void LinePath::SetPositions(std::span<const Vec3> points) { positions_.assign(points.begin(), points.end()); }
 
-void LineRenderer::BuildWorld(const Matrix4x4& local_to_world, LineGeometry& out) const {
+void LinePath::BuildWorld(const Matrix4x4& local_to_world, LineGeometry& out) const {
   if (useWorldSpace) {
     BuildLineGeometry(positions_, style, out);
     return;
@@ -202,7 +202,7 @@ void LineRenderer::BuildWorld(const Matrix4x4& local_to_world, LineGeometry& out
   BuildLineGeometry(scratch_, style, out);
 }
 
-void LineRenderer::WorldBounds(const Matrix4x4& local_to_world, Vec3& min, Vec3& max) const {
+void LinePath::WorldBounds(const Matrix4x4& local_to_world, Vec3& min, Vec3& max) const {
   min = max = Vec3{};
   if (positions_.empty()) return;
   float widest = 0.f;

@@ -58,7 +58,7 @@ void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, Lin
 
 // The line renderer's own state: points in local or world space and the style. A renderer
 // component draws BuildWorld's geometry with its material and sorting.
-class LineRenderer {
+class LinePath {
  public:
   LineStyle style;
   bool useWorldSpace = true;

@@ -4,11 +4,11 @@
 
 namespace orv {
 
-void TrailRenderer::Expire(float now) {
+void TrailPath::Expire(float now) {
   while (!points_.empty() && now - points_.front().stamp > time) points_.pop_front();
 }
 
-void TrailRenderer::Update(const Vec3& world_position, float now) {
+void TrailPath::Update(const Vec3& world_position, float now) {
   now_ = now;
   Expire(now);
   head_ = world_position;
@@ -19,37 +19,37 @@ void TrailRenderer::Update(const Vec3& world_position, float now) {
     points_.push_back({world_position, now});
 }
 
-void TrailRenderer::Clear() { points_.clear(); }
+void TrailPath::Clear() { points_.clear(); }
 
-Vec3 TrailRenderer::GetPosition(int index) const {
+Vec3 TrailPath::GetPosition(int index) const {
   if (index < 0 || index >= PositionCount()) return {};
   return points_[static_cast<std::size_t>(index)].position;
 }
 
-int TrailRenderer::GetPositions(std::span<Vec3> out) const {
+int TrailPath::GetPositions(std::span<Vec3> out) const {
   const std::size_t n = std::min(out.size(), points_.size());
   for (std::size_t i = 0; i < n; ++i) out[i] = points_[i].position;
   return static_cast<int>(n);
 }
 
-bool TrailRenderer::SetPosition(int index, const Vec3& p) {
+bool TrailPath::SetPosition(int index, const Vec3& p) {
   if (index < 0 || index >= PositionCount()) return false;
   points_[static_cast<std::size_t>(index)].position = p;
   return true;
 }
 
-void TrailRenderer::SetPositions(std::span<const Vec3> points) {
+void TrailPath::SetPositions(std::span<const Vec3> points) {
   points_.clear();
   AddPositions(points);
 }
 
-void TrailRenderer::AddPosition(const Vec3& p) { points_.push_back({p, now_}); }
+void TrailPath::AddPosition(const Vec3& p) { points_.push_back({p, now_}); }
 
-void TrailRenderer::AddPositions(std::span<const Vec3> points) {
+void TrailPath::AddPositions(std::span<const Vec3> points) {
   for (const Vec3& p : points) AddPosition(p);
 }
 
-void TrailRenderer::Build(LineGeometry& out) const {
+void TrailPath::Build(LineGeometry& out) const {
   scratch_.clear();
   // Head first: the live position while emitting, then the dropped points newest to oldest.
   if (emitting && has_head_) scratch_.push_back(head_);

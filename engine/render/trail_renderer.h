@@ -9,7 +9,7 @@
 
 namespace orv {
 
-class TrailRenderer {
+class TrailPath {
  public:
   LineStyle style;                 // loop is ignored
   float time = 5.f;                // seconds a point lives

@@ -153,8 +153,8 @@ TEST(LineGeometry, CornersAndCapsAreRound) {
   EXPECT_NEAR(Area(g), 1.75 + quarter + 2 * half, 1e-4);
 }
 
-TEST(LineRenderer, PositionsInLocalOrWorldSpace) {
-  LineRenderer line;
+TEST(LinePath, PositionsInLocalOrWorldSpace) {
+  LinePath line;
   line.SetPositionCount(2);
   EXPECT_TRUE(line.SetPosition(1, {1, 0, 0}));
   EXPECT_FALSE(line.SetPosition(2, {1, 0, 0}));
@@ -178,8 +178,8 @@ TEST(LineRenderer, PositionsInLocalOrWorldSpace) {
   EXPECT_EQ(line.PositionCount(), 1);
 }
 
-TEST(TrailRenderer, DropsPointsByDistance) {
-  TrailRenderer trail;
+TEST(TrailPath, DropsPointsByDistance) {
+  TrailPath trail;
   trail.minVertexDistance = 0.1f;
   trail.time = 10.f;
   for (int i = 0; i <= 10; ++i) trail.Update({0.06f * i, 0, 0}, 0.1f * i);
@@ -191,8 +191,8 @@ TEST(TrailRenderer, DropsPointsByDistance) {
   EXPECT_EQ(trail.PositionCount(), 6);
 }
 
-TEST(TrailRenderer, PointsExpireAfterTheTrailTime) {
-  TrailRenderer trail;
+TEST(TrailPath, PointsExpireAfterTheTrailTime) {
+  TrailPath trail;
   trail.time = 0.5f;
   trail.minVertexDistance = 0.f;
   for (int i = 0; i < 20; ++i) trail.Update({static_cast<float>(i), 0, 0}, 0.1f * i);
@@ -210,8 +210,8 @@ TEST(TrailRenderer, PointsExpireAfterTheTrailTime) {
   EXPECT_TRUE(g.vertices.empty());
 }
 
-TEST(TrailRenderer, ReadWriteClearAndDrawHeadFirst) {
-  TrailRenderer trail;
+TEST(TrailPath, ReadWriteClearAndDrawHeadFirst) {
+  TrailPath trail;
   trail.time = 100.f;
   trail.Update({0, 0, 0}, 1.f);
   const Vec3 pts[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};

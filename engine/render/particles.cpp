@@ -1,0 +1,441 @@
+#include "engine/render/particles.h"
+
+#include <cmath>
+
+#include "engine/platform/math.h"
+
+namespace orv {
+namespace {
+
+constexpr float kGravity = -9.81f;
+constexpr float kSimulateStep = 1.f / 30.f;
+constexpr double kTau = 6.283185307179586;
+
+float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+// A particle's own random in [0, 1) for the given purpose, stable over its life.
+float ParticleRandom(std::uint32_t seed, std::uint32_t salt) {
+  std::uint32_t x = seed ^ (salt * 0x9E3779B9u);
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return static_cast<float>(x >> 8) / 16777216.f;
+}
+
+Vec3 RotateAbout(Vec3 v, int axis, double angle) {
+  const float c = static_cast<float>(std::cos(angle)), s = static_cast<float>(std::sin(angle));
+  switch (axis) {
+    case 0: return {v.x, c * v.y - s * v.z, s * v.y + c * v.z};
+    case 1: return {c * v.x + s * v.z, v.y, -s * v.x + c * v.z};
+    default: return {c * v.x - s * v.y, s * v.x + c * v.y, v.z};
+  }
+}
+
+}  // namespace
+
+float MinMaxCurve::Evaluate(float t, float lerp) const {
+  switch (mode) {
+    case Mode::Constant: return constant * multiplier;
+    case Mode::TwoConstants: return Lerp(constantMin, constantMax, lerp) * multiplier;
+    case Mode::Curve: return curveMax.Evaluate(t) * multiplier;
+    case Mode::TwoCurves: return Lerp(curveMin.Evaluate(t), curveMax.Evaluate(t), lerp) * multiplier;
+  }
+  return 0.f;
+}
+
+float MinMaxCurve::MaxValue() const {
+  auto curve_max = [](const AnimationCurve& c) {
+    float m = c.Keys().empty() ? 0.f : c.Keys()[0].value;
+    for (const Keyframe& k : c.Keys()) m = std::max(m, k.value);
+    return m;
+  };
+  switch (mode) {
+    case Mode::Constant: return constant * multiplier;
+    case Mode::TwoConstants: return std::max(constantMin, constantMax) * multiplier;
+    case Mode::Curve: return curve_max(curveMax) * multiplier;
+    case Mode::TwoCurves: return std::max(curve_max(curveMin), curve_max(curveMax)) * multiplier;
+  }
+  return 0.f;
+}
+
+Color MinMaxGradient::Evaluate(float t, float lerp) const {
+  switch (mode) {
+    case Mode::Color: return colorMax;
+    case Mode::TwoColors: return Color::LerpUnclamped(colorMin, colorMax, lerp);
+    case Mode::Gradient: return gradientMax.Evaluate(t);
+    case Mode::TwoGradients: return Color::LerpUnclamped(gradientMin.Evaluate(t), gradientMax.Evaluate(t), lerp);
+  }
+  return Color::white();
+}
+
+ParticleBurst ParticleEmissionModule::GetBurst(int index) const {
+  if (index < 0 || index >= BurstCount()) return {};
+  return bursts[static_cast<std::size_t>(index)];
+}
+
+bool ParticleEmissionModule::SetBurst(int index, const ParticleBurst& burst) {
+  if (index < 0 || index >= BurstCount()) return false;
+  bursts[static_cast<std::size_t>(index)] = burst;
+  return true;
+}
+
+bool ParticleEmissionModule::RemoveBurst(int index) {
+  if (index < 0 || index >= BurstCount()) return false;
+  bursts.erase(bursts.begin() + index);
+  return true;
+}
+
+ParticleSimulation::ParticleSimulation() { Reseed(); }
+
+void ParticleSimulation::SetEmitterTransform(const Matrix4x4& local_to_world) {
+  emitter_ = local_to_world;
+  world_to_emitter_ = local_to_world.Inverse();
+}
+
+void ParticleSimulation::Reseed() {
+  if (useAutoRandomSeed) {
+    std::random_device rd;
+    rng_.seed(rd());
+  } else {
+    rng_.seed(randomSeed);
+  }
+}
+
+float ParticleSimulation::Random01() {
+  return static_cast<float>(rng_() >> 8) / 16777216.f;
+}
+
+void ParticleSimulation::Restart() {
+  time_ = 0.f;
+  total_time_ = 0.f;
+  rate_carry_ = 0.0;
+  burst_fired_.assign(emission.bursts.size(), 0);
+  Reseed();
+  delay_left_ = std::max(0.f, main.startDelay.Evaluate(0.f, Random01()));
+}
+
+void ParticleSimulation::Play() {
+  if (paused_) {
+    paused_ = false;
+    playing_ = true;
+    emitting_ = true;
+    return;
+  }
+  if (playing_) {
+    emitting_ = true;
+    return;
+  }
+  Restart();
+  playing_ = true;
+  emitting_ = true;
+  if (main.prewarm && main.loop && main.duration > 0.f) {
+    delay_left_ = 0.f;
+    for (float left = main.duration; left > 1e-6f; left -= kSimulateStep) Step(std::min(kSimulateStep, left));
+  }
+}
+
+void ParticleSimulation::Pause() {
+  if (playing_ || !particles_.empty()) paused_ = true;
+  playing_ = false;
+}
+
+void ParticleSimulation::Stop(ParticleStopBehavior behavior) {
+  playing_ = false;
+  paused_ = false;
+  emitting_ = false;
+  time_ = 0.f;
+  if (behavior == ParticleStopBehavior::StopEmittingAndClear) Clear();
+}
+
+void ParticleSimulation::Clear() { particles_.clear(); }
+
+void ParticleSimulation::Simulate(float t, bool restart) {
+  if (restart) {
+    Clear();
+    Restart();
+    delay_left_ = 0.f;
+  }
+  playing_ = true;
+  emitting_ = true;
+  paused_ = false;
+  for (float left = std::max(0.f, t); left > 1e-6f; left -= kSimulateStep) Step(std::min(kSimulateStep, left));
+  // Left paused at the simulated moment, as long as it has not finished.
+  paused_ = playing_ || !particles_.empty();
+  playing_ = false;
+}
+
+void ParticleSimulation::Update(float dt) {
+  if (paused_ || !(dt > 0.f)) return;
+  Step(dt * std::max(0.f, main.simulationSpeed));
+}
+
+void ParticleSimulation::Step(float dt) {
+  if (dt <= 0.f) return;
+  StepParticles(dt);
+  if (playing_) StepEmission(dt);
+}
+
+void ParticleSimulation::StepEmission(float dt) {
+  if (delay_left_ > 0.f) {
+    delay_left_ -= dt;
+    if (delay_left_ > 0.f) return;
+    dt = -delay_left_;
+    delay_left_ = 0.f;
+  }
+  const float duration = std::max(1e-4f, main.duration);
+  while (dt > 0.f && playing_) {
+    const float start = time_;
+    const float step = std::min(dt, duration - start);
+    const float end = start + step;
+    total_time_ += step;
+    if (emitting_ && emission.enabled) {
+      // Rate: whole particles now, the fraction carried; each placed at its moment in the step.
+      const float rate = std::max(0.f, emission.rateOverTime.Evaluate(start / duration, Random01()));
+      rate_carry_ += static_cast<double>(rate) * step;
+      const int n = static_cast<int>(std::floor(rate_carry_));
+      rate_carry_ -= n;
+      for (int i = 0; i < n; ++i) EmitOne(nullptr, step * (static_cast<float>(n - i) - 0.5f) / static_cast<float>(n));
+      // Bursts whose moment falls in [start, end).
+      if (burst_fired_.size() != emission.bursts.size()) burst_fired_.resize(emission.bursts.size(), 0);
+      for (std::size_t b = 0; b < emission.bursts.size(); ++b) {
+        const ParticleBurst& burst = emission.bursts[b];
+        const float interval = std::max(1e-4f, burst.repeatInterval);
+        for (;;) {
+          const int k = burst_fired_[b];
+          if (burst.cycleCount > 0 && k >= burst.cycleCount) break;
+          const float at = burst.time + static_cast<float>(k) * interval;
+          if (at >= end || at >= duration) break;
+          ++burst_fired_[b];
+          if (at < start) continue;  // passed while the system was stopped or delayed
+          if (burst.probability < 1.f && Random01() >= burst.probability) continue;
+          const float count = burst.count.Evaluate(start / duration, Random01());
+          const int whole = static_cast<int>(std::nearbyint(std::max(0.f, count)));
+          for (int i = 0; i < whole; ++i) EmitOne(nullptr, end - at);
+        }
+      }
+    }
+    time_ = end;
+    dt -= step;
+    if (time_ >= duration - 1e-6f) {
+      if (main.loop) {
+        time_ = 0.f;
+        std::fill(burst_fired_.begin(), burst_fired_.end(), 0);
+      } else {
+        time_ = duration;
+        playing_ = false;
+        emitting_ = false;
+      }
+    }
+  }
+}
+
+Vec3 ParticleSimulation::Centre() const {
+  const Vec3 local = velocityOverLifetime.orbitalOffset;
+  return main.simulationSpace == ParticleSimulationSpace::World ? emitter_.MultiplyPoint3x4(local) : local;
+}
+
+Vec3 ParticleSimulation::GravityInSimSpace() const {
+  const Vec3 g{0.f, kGravity, 0.f};
+  return main.simulationSpace == ParticleSimulationSpace::World ? g : world_to_emitter_.MultiplyVector(g);
+}
+
+void ParticleSimulation::StepParticles(float dt) {
+  const bool any_velocity = velocityOverLifetime.enabled;
+  const Vec3 centre = Centre();
+  const Vec3 gravity = GravityInSimSpace();
+  const bool linear_needs_convert = velocityOverLifetime.space != main.simulationSpace;
+  std::size_t live = 0;
+  for (std::size_t i = 0; i < particles_.size(); ++i) {
+    Particle p = particles_[i];
+    p.remainingLifetime -= dt;
+    if (p.remainingLifetime <= 0.f) continue;
+    const float t = p.NormalizedAge();
+    const float g = main.gravityModifier.Evaluate(t, ParticleRandom(p.randomSeed, 1));
+    if (g != 0.f) p.velocity += gravity * (g * dt);
+    Vec3 move = p.velocity;
+    if (any_velocity) {
+      const auto& v = velocityOverLifetime;
+      const float r = ParticleRandom(p.randomSeed, 2);
+      Vec3 lin{v.x.Evaluate(t, r), v.y.Evaluate(t, r), v.z.Evaluate(t, r)};
+      if (linear_needs_convert) {
+        lin = v.space == ParticleSimulationSpace::Local ? emitter_.MultiplyVector(lin)
+                                                        : world_to_emitter_.MultiplyVector(lin);
+      }
+      move += lin;
+      move = move * v.speedModifier.Evaluate(t, r);
+      Vec3 offset = p.position - centre;
+      const float radial = v.radial.Evaluate(t, r);
+      if (radial != 0.f) p.position += offset.normalized() * (radial * dt);
+      const float orbit[3] = {v.orbitalX.Evaluate(t, r), v.orbitalY.Evaluate(t, r), v.orbitalZ.Evaluate(t, r)};
+      if (orbit[0] != 0.f || orbit[1] != 0.f || orbit[2] != 0.f) {
+        offset = p.position - centre;
+        for (int axis = 0; axis < 3; ++axis)
+          if (orbit[axis] != 0.f) offset = RotateAbout(offset, axis, static_cast<double>(orbit[axis]) * dt);
+        p.position = centre + offset;
+      }
+    }
+    if (noise.enabled) {
+      const float strength = noise.strength.Evaluate(t, ParticleRandom(p.randomSeed, 3));
+      const float f = noise.frequency;
+      const float s = noise.scrollSpeed * total_time_;
+      Vec3 n{};
+      float amp = 1.f, freq = 1.f, norm = 0.f;
+      for (int o = 0; o < std::max(1, noise.octaveCount); ++o) {
+        const float x = p.position.x * f * freq, y = p.position.y * f * freq;
+        // Three decorrelated channels of the same field, centred on zero.
+        n.x += amp * (math::PerlinNoise(x + s, y + 17.3f) - 0.5f);
+        n.y += amp * (math::PerlinNoise(x + 31.7f, y + s) - 0.5f);
+        n.z += amp * (math::PerlinNoise(x - s + 53.1f, y + 71.9f) - 0.5f);
+        norm += amp;
+        amp *= 0.5f;
+        freq *= 2.f;
+      }
+      move += n * (2.f * strength / norm);
+    }
+    p.position += move * dt;
+    p.rotation += p.angularVelocity * dt;
+    particles_[live++] = p;
+  }
+  particles_.resize(live);
+}
+
+void ParticleSimulation::EmitOne(const EmitParams* params, float age) {
+  if (static_cast<int>(particles_.size()) >= std::max(0, main.maxParticles)) return;
+  const float duration = std::max(1e-4f, main.duration);
+  const float nt = std::clamp(time_ / duration, 0.f, 1.f);
+  Particle p;
+  p.randomSeed = static_cast<std::uint32_t>(rng_());
+
+  // The shape: a point and a direction in the emitter's local space.
+  Vec3 local_pos = shape.position;
+  Vec3 dir{0.f, 1.f, 0.f};
+  if (shape.enabled) {
+    switch (shape.shapeType) {
+      case ParticleShape::Sphere:
+      case ParticleShape::Hemisphere: {
+        const float z = 2.f * Random01() - 1.f;
+        const double a = kTau * Random01();
+        const float rxy = std::sqrt(std::max(0.f, 1.f - z * z));
+        dir = {rxy * static_cast<float>(std::cos(a)), rxy * static_cast<float>(std::sin(a)), z};
+        if (shape.shapeType == ParticleShape::Hemisphere) dir.z = -std::fabs(dir.z);  // towards the camera
+        const float depth = std::cbrt(Random01());
+        const float r = shape.radius * Lerp(1.f, depth, std::clamp(shape.radiusThickness, 0.f, 1.f));
+        local_pos += dir * r;
+        break;
+      }
+      case ParticleShape::Circle: {
+        const double a = kTau * Random01();
+        dir = {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), 0.f};
+        const float depth = std::sqrt(Random01());
+        const float r = shape.radius * Lerp(1.f, depth, std::clamp(shape.radiusThickness, 0.f, 1.f));
+        local_pos += dir * r;
+        break;
+      }
+      case ParticleShape::Point: break;
+    }
+    if (shape.randomDirectionAmount > 0.f) {
+      const double a = kTau * Random01();
+      const Vec3 rnd{static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), 0.f};
+      dir = Vec3::Lerp(dir, rnd, shape.randomDirectionAmount).normalized();
+    }
+  }
+  const bool world = main.simulationSpace == ParticleSimulationSpace::World;
+  const Vec3 sim_pos = world ? emitter_.MultiplyPoint3x4(local_pos) : local_pos;
+  const Vec3 sim_dir = world ? emitter_.MultiplyVector(dir).normalized() : dir;
+
+  const float speed = main.startSpeed.Evaluate(nt, Random01());
+  p.position = sim_pos;
+  p.velocity = sim_dir * speed;
+  p.startSize = main.startSize.Evaluate(nt, Random01());
+  p.rotation = main.startRotation.Evaluate(nt, Random01());
+  p.startLifetime = main.startLifetime.Evaluate(nt, Random01());
+  p.startColor = main.startColor.Evaluate(nt, Random01());
+  if (params) {
+    if (params->position) {
+      const Vec3 shape_offset = sim_pos - (world ? emitter_.MultiplyPoint3x4(Vec3{}) : Vec3{});
+      p.position = *params->position + (params->applyShapeToPosition ? shape_offset : Vec3{});
+    }
+    if (params->velocity) p.velocity = *params->velocity;
+    if (params->startSize) p.startSize = *params->startSize;
+    if (params->startLifetime) p.startLifetime = *params->startLifetime;
+    if (params->rotation) p.rotation = *params->rotation;
+    if (params->angularVelocity) p.angularVelocity = *params->angularVelocity;
+    if (params->startColor) p.startColor = *params->startColor;
+  }
+  if (!(p.startLifetime > 0.f)) return;  // would be born dead
+  p.remainingLifetime = p.startLifetime;
+  particles_.push_back(p);
+  // Emitted part way through a step: catch up on the time it has already lived.
+  if (age > 0.f) {
+    Particle& q = particles_.back();
+    q.remainingLifetime -= age;
+    if (q.remainingLifetime <= 0.f) {
+      particles_.pop_back();
+      return;
+    }
+    q.position += q.velocity * age;
+  }
+}
+
+void ParticleSimulation::Emit(int count) {
+  for (int i = 0; i < count; ++i) EmitOne(nullptr, 0.f);
+}
+
+void ParticleSimulation::Emit(const EmitParams& params, int count) {
+  for (int i = 0; i < count; ++i) EmitOne(&params, 0.f);
+}
+
+void ParticleSimulation::EmitAt(const Vec3& world_point, int count) {
+  if (count < 1) return;
+  EmitParams params;
+  params.position = main.simulationSpace == ParticleSimulationSpace::World
+                        ? world_point
+                        : world_to_emitter_.MultiplyPoint3x4(world_point);
+  params.applyShapeToPosition = true;
+  Emit(params, count);
+}
+
+int ParticleSimulation::GetParticles(std::span<Particle> out) const {
+  const std::size_t n = std::min(out.size(), particles_.size());
+  std::copy_n(particles_.begin(), n, out.begin());
+  return static_cast<int>(n);
+}
+
+void ParticleSimulation::SetParticles(std::span<const Particle> particles) {
+  const std::size_t n = std::min(particles.size(), static_cast<std::size_t>(std::max(0, main.maxParticles)));
+  particles_.assign(particles.begin(), particles.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+Color ParticleSimulation::CurrentColor(const Particle& p) const {
+  Color c = p.startColor;
+  if (colorOverLifetime.enabled)
+    c = c * colorOverLifetime.color.Evaluate(p.NormalizedAge(), ParticleRandom(p.randomSeed, 4));
+  return c;
+}
+
+float ParticleSimulation::CurrentSize(const Particle& p) const {
+  float s = p.startSize;
+  if (sizeOverLifetime.enabled) s *= sizeOverLifetime.size.Evaluate(p.NormalizedAge(), ParticleRandom(p.randomSeed, 5));
+  return std::max(0.f, s);
+}
+
+Vec3 ParticleSimulation::WorldPosition(const Particle& p) const {
+  return main.simulationSpace == ParticleSimulationSpace::World ? p.position : emitter_.MultiplyPoint3x4(p.position);
+}
+
+void ParticleSimulation::CopySettingsFrom(const ParticleSimulation& other) {
+  main = other.main;
+  emission = other.emission;
+  shape = other.shape;
+  velocityOverLifetime = other.velocityOverLifetime;
+  colorOverLifetime = other.colorOverLifetime;
+  sizeOverLifetime = other.sizeOverLifetime;
+  noise = other.noise;
+  useAutoRandomSeed = other.useAutoRandomSeed;
+  randomSeed = other.randomSeed;
+  burst_fired_.assign(emission.bursts.size(), 0);
+}
+
+}  // namespace orv

@@ -1,0 +1,254 @@
+#pragma once
+// Particle simulation: emission (rate over time, bursts, explicit emits), start values, a sphere
+// or circle shape, gravity, velocity (linear, orbital, radial) and noise over lifetime, colour and
+// size over lifetime. Plain state, deterministic under a fixed seed; the ParticleSystem renderer
+// component drives it each frame and draws its particles as camera-facing quads.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "engine/core/math_types.h"
+#include "engine/render/line_renderer_curve.h"
+
+namespace orv {
+
+// A value that is a constant, random between two constants, a curve over the normalised time, or
+// random between two curves. `multiplier` scales every mode.
+struct MinMaxCurve {
+  enum class Mode { Constant, TwoConstants, Curve, TwoCurves };
+  Mode mode = Mode::Constant;
+  float constant = 0.f;
+  float constantMin = 0.f, constantMax = 0.f;
+  AnimationCurve curveMin, curveMax;
+  float multiplier = 1.f;
+
+  MinMaxCurve() = default;
+  MinMaxCurve(float value) : constant(value) {}  // NOLINT: a number is a constant curve
+  MinMaxCurve(float min, float max) : mode(Mode::TwoConstants), constantMin(min), constantMax(max) {}
+  MinMaxCurve(float scale, AnimationCurve curve)
+      : mode(Mode::Curve), curveMax(std::move(curve)), multiplier(scale) {}
+  MinMaxCurve(float scale, AnimationCurve min, AnimationCurve max)
+      : mode(Mode::TwoCurves), curveMin(std::move(min)), curveMax(std::move(max)), multiplier(scale) {}
+
+  // t: normalised time 0..1; lerp: where between the two bounds (a particle's own random).
+  float Evaluate(float t, float lerp = 1.f) const;
+  // The largest value the curve can give (bounds and capacity estimates).
+  float MaxValue() const;
+};
+
+struct MinMaxGradient {
+  enum class Mode { Color, TwoColors, Gradient, TwoGradients };
+  Mode mode = Mode::Color;
+  Color colorMin = Color::white(), colorMax = Color::white();
+  orv::Gradient gradientMin, gradientMax;
+
+  MinMaxGradient() = default;
+  MinMaxGradient(const Color& c) : colorMin(c), colorMax(c) {}  // NOLINT
+  MinMaxGradient(const Color& a, const Color& b) : mode(Mode::TwoColors), colorMin(a), colorMax(b) {}
+  MinMaxGradient(orv::Gradient g) : mode(Mode::Gradient), gradientMax(std::move(g)) {}  // NOLINT
+  MinMaxGradient(orv::Gradient a, orv::Gradient b)
+      : mode(Mode::TwoGradients), gradientMin(std::move(a)), gradientMax(std::move(b)) {}
+
+  Color Evaluate(float t, float lerp = 1.f) const;
+};
+
+struct Particle {
+  Vec3 position;              // simulation space
+  Vec3 velocity;              // simulation space, units per second
+  float startSize = 1.f;
+  float rotation = 0.f;       // degrees about z
+  float angularVelocity = 0.f;  // degrees per second
+  float startLifetime = 1.f;
+  float remainingLifetime = 1.f;  // the particle dies when this reaches 0
+  Color startColor = Color::white();
+  std::uint32_t randomSeed = 0;   // drives the particle's picks between two curves
+
+  float NormalizedAge() const {
+    return startLifetime > 0.f ? std::clamp(1.f - remainingLifetime / startLifetime, 0.f, 1.f) : 1.f;
+  }
+};
+
+// Per-emit overrides of the start values; unset fields come from the system's settings.
+struct EmitParams {
+  std::optional<Vec3> position;  // simulation space
+  std::optional<Vec3> velocity;
+  std::optional<float> startSize;
+  std::optional<float> startLifetime;
+  std::optional<float> rotation;
+  std::optional<float> angularVelocity;
+  std::optional<Color> startColor;
+  // With a position given: false puts the particle exactly there, true adds the shape's offset.
+  bool applyShapeToPosition = false;
+};
+
+struct ParticleBurst {
+  float time = 0.f;            // seconds into the system's duration
+  MinMaxCurve count = 30.f;
+  int cycleCount = 1;          // 0 repeats for as long as the system loops
+  float repeatInterval = 0.01f;
+  float probability = 1.f;
+};
+
+enum class ParticleSimulationSpace { Local, World };
+enum class ParticleShape { Sphere, Hemisphere, Circle, Point };
+enum class ParticleStopBehavior { StopEmitting, StopEmittingAndClear };
+
+struct ParticleMainModule {
+  float duration = 5.f;
+  bool loop = true;
+  bool prewarm = false;          // a looping system starts as if it had run one full duration
+  MinMaxCurve startDelay = 0.f;
+  MinMaxCurve startLifetime = 5.f;
+  MinMaxCurve startSpeed = 5.f;
+  MinMaxCurve startSize = 1.f;
+  MinMaxCurve startRotation = 0.f;  // degrees
+  MinMaxGradient startColor;
+  MinMaxCurve gravityModifier = 0.f;  // times the world gravity (0, -9.81, 0)
+  ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
+  float simulationSpeed = 1.f;
+  bool playOnAwake = true;
+  int maxParticles = 1000;
+  bool useUnscaledTime = false;
+};
+
+struct ParticleEmissionModule {
+  bool enabled = true;
+  MinMaxCurve rateOverTime = 10.f;  // particles per second, over the normalised duration
+  std::vector<ParticleBurst> bursts;
+
+  int BurstCount() const { return static_cast<int>(bursts.size()); }
+  ParticleBurst GetBurst(int index) const;  // a default burst when out of range
+  bool SetBurst(int index, const ParticleBurst& burst);
+  bool RemoveBurst(int index);
+};
+
+struct ParticleShapeModule {
+  bool enabled = true;
+  ParticleShape shapeType = ParticleShape::Sphere;
+  float radius = 1.f;
+  float radiusThickness = 1.f;  // 0 emits from the surface, 1 from the whole volume
+  float randomDirectionAmount = 0.f;
+  Vec3 position{};              // offset of the shape from the emitter
+};
+
+struct ParticleVelocityModule {
+  bool enabled = false;
+  MinMaxCurve x = 0.f, y = 0.f, z = 0.f;  // units per second, added to the particle's velocity
+  MinMaxCurve orbitalX = 0.f, orbitalY = 0.f, orbitalZ = 0.f;  // radians per second about the centre
+  MinMaxCurve radial = 0.f;  // units per second away from the centre (negative pulls in)
+  Vec3 orbitalOffset{};      // the centre, relative to the emitter
+  ParticleSimulationSpace space = ParticleSimulationSpace::Local;  // of x, y, z
+  MinMaxCurve speedModifier = 1.f;
+};
+
+struct ParticleColorModule {
+  bool enabled = false;
+  MinMaxGradient color;
+};
+
+struct ParticleSizeModule {
+  bool enabled = false;
+  MinMaxCurve size = 1.f;
+};
+
+struct ParticleNoiseModule {
+  bool enabled = false;
+  MinMaxCurve strength = 1.f;  // units per second of displacement at full noise
+  float frequency = 0.5f;      // noise cycles per unit
+  float scrollSpeed = 0.f;     // how fast the field changes over time
+  int octaveCount = 1;
+};
+
+class ParticleSimulation {
+ public:
+  ParticleSimulation();
+
+  ParticleMainModule main;
+  ParticleEmissionModule emission;
+  ParticleShapeModule shape;
+  ParticleVelocityModule velocityOverLifetime;
+  ParticleColorModule colorOverLifetime;
+  ParticleSizeModule sizeOverLifetime;
+  ParticleNoiseModule noise;
+
+  // Seeding: with useAutoRandomSeed on, every restart draws a fresh seed; off, every restart
+  // re-seeds from randomSeed, so a run repeats exactly.
+  bool useAutoRandomSeed = true;
+  std::uint32_t randomSeed = 0;
+
+  // Where the emitter is: local-space shapes and local simulation use it.
+  void SetEmitterTransform(const Matrix4x4& local_to_world);
+  const Matrix4x4& EmitterTransform() const { return emitter_; }
+
+  // Starts emitting (resumes when paused; a stopped system restarts its duration, prewarmed
+  // when set). Play on a playing system does nothing.
+  void Play();
+  void Pause();
+  void Stop(ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);
+  void Clear();
+  // Fast-forwards t seconds in steps of at most 1/30 s and leaves the system paused (Play
+  // continues from there). restart: clears and rewinds first.
+  void Simulate(float t, bool restart = true);
+  // One frame: emission while playing, then every live particle (they live out their lifetime
+  // after Stop, and move even on a system that never played: explicit emits).
+  void Update(float dt);
+
+  bool IsPlaying() const { return playing_; }
+  bool IsPaused() const { return paused_; }
+  bool IsEmitting() const { return playing_ && emitting_; }
+  bool IsStopped() const { return !playing_ && !paused_ && particles_.empty(); }
+  bool IsAlive() const { return IsEmitting() || !particles_.empty(); }
+  float Time() const { return time_; }  // seconds into the duration
+
+  // Explicit emission, also on a system that is not playing. Beyond maxParticles, nothing.
+  void Emit(int count);
+  void Emit(const EmitParams& params, int count);
+  // `count` particles at a world point (the shape's spread added).
+  void EmitAt(const Vec3& world_point, int count);
+
+  int ParticleCount() const { return static_cast<int>(particles_.size()); }
+  std::span<const Particle> Particles() const { return particles_; }
+  // Copies up to out.size() live particles; returns how many.
+  int GetParticles(std::span<Particle> out) const;
+  // Replaces the live particles (at most maxParticles are kept); those with no lifetime left die
+  // on the next update.
+  void SetParticles(std::span<const Particle> particles);
+
+  // The current look of a particle.
+  Color CurrentColor(const Particle& p) const;
+  float CurrentSize(const Particle& p) const;
+  // A particle's position in world space.
+  Vec3 WorldPosition(const Particle& p) const;
+
+  // The settings (modules, seed options) of another system; particles and play state stay.
+  void CopySettingsFrom(const ParticleSimulation& other);
+
+ private:
+  void Restart();
+  void Reseed();
+  float Random01();
+  void EmitOne(const EmitParams* params, float age);
+  void Step(float dt);
+  void StepEmission(float dt);
+  void StepParticles(float dt);
+  Vec3 Centre() const;
+  Vec3 GravityInSimSpace() const;
+
+  std::vector<Particle> particles_;
+  std::mt19937 rng_;
+  Matrix4x4 emitter_{};
+  Matrix4x4 world_to_emitter_{};
+  bool playing_ = false;
+  bool paused_ = false;
+  bool emitting_ = false;
+  float time_ = 0.f;          // into the duration
+  float delay_left_ = 0.f;
+  float total_time_ = 0.f;    // since play, for the noise scroll
+  double rate_carry_ = 0.0;
+  std::vector<int> burst_fired_;  // cycles of each burst already fired in this loop
+};
+
+}  // namespace orv

@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/render/particles.h"
+
+namespace orv {
+namespace {
+
+// A quiet system: no shape spread, no rate, long-lived particles, a fixed seed.
+ParticleSimulation Quiet() {
+  ParticleSimulation ps;
+  ps.useAutoRandomSeed = false;
+  ps.randomSeed = 1234;
+  ps.main.startLifetime = 100.f;
+  ps.main.startSpeed = 0.f;
+  ps.main.duration = 10.f;
+  ps.emission.rateOverTime = 0.f;
+  ps.shape.enabled = false;
+  return ps;
+}
+
+void Advance(ParticleSimulation& ps, float seconds, float dt = 1.f / 60.f) {
+  for (float t = 0; t < seconds - 1e-4f; t += dt) ps.Update(dt);
+}
+
+TEST(ParticleSimulation, RateLifetimeAndCapacity) {
+  struct Case {
+    const char* what;
+    float rate, lifetime;
+    int max_particles;
+    float run;
+    int expected;
+  };
+  const Case cases[] = {
+      {"rate over one second", 10.f, 100.f, 1000, 1.f, 10},
+      {"rate over three seconds", 30.f, 100.f, 1000, 3.f, 90},
+      {"steady state: rate times lifetime", 10.f, 0.5f, 1000, 3.f, 5},
+      {"capped", 1000.f, 100.f, 50, 1.f, 50},
+      {"no capacity", 100.f, 100.f, 0, 1.f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ParticleSimulation ps = Quiet();
+    ps.emission.rateOverTime = c.rate;
+    ps.main.startLifetime = c.lifetime;
+    ps.main.maxParticles = c.max_particles;
+    ps.Play();
+    Advance(ps, c.run);
+    EXPECT_NEAR(ps.ParticleCount(), c.expected, 1);
+  }
+}
+
+TEST(ParticleSimulation, BurstsFireOnTimeAndRepeatEachLoop) {
+  ParticleSimulation ps = Quiet();
+  ps.main.duration = 2.f;
+  ps.emission.bursts.push_back({0.f, 5.f, 1, 0.01f, 1.f});
+  ps.emission.bursts.push_back({1.f, 3.f, 2, 0.5f, 1.f});
+  ps.emission.bursts.push_back({0.5f, 100.f, 1, 0.01f, 0.f});  // probability 0: never
+  ASSERT_EQ(ps.emission.BurstCount(), 3);
+  EXPECT_EQ(ps.emission.GetBurst(1).cycleCount, 2);
+  ps.Play();
+  struct Step {
+    float until;
+    int count;
+  };
+  const Step steps[] = {{0.1f, 5}, {0.9f, 5}, {1.1f, 8}, {1.45f, 8}, {1.6f, 11}, {1.9f, 11},
+                        {2.1f, 16}, {3.2f, 19}, {3.6f, 22}};
+  float now = 0.f;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.until);
+    Advance(ps, s.until - now, 0.05f);
+    now = s.until;
+    EXPECT_EQ(ps.ParticleCount(), s.count);
+  }
+  // A removed burst no longer fires.
+  EXPECT_TRUE(ps.emission.RemoveBurst(1));
+  EXPECT_FALSE(ps.emission.RemoveBurst(7));
+  ps.Stop(ParticleStopBehavior::StopEmittingAndClear);
+  ps.Play();
+  Advance(ps, 1.9f, 0.05f);
+  EXPECT_EQ(ps.ParticleCount(), 5);
+}
+
+TEST(ParticleSimulation, ReadAndWriteLiveParticles) {
+  ParticleSimulation ps = Quiet();
+  EmitParams at;
+  at.position = Vec3(1, 2, 0);
+  at.velocity = Vec3(1, 0, 0);
+  at.startSize = 0.25f;
+  at.startLifetime = 2.f;
+  at.startColor = Color(1, 0, 0, 1);
+  at.rotation = 30.f;
+  at.angularVelocity = 90.f;
+  ps.Emit(at, 3);  // not playing: explicit emits still live and move
+  ASSERT_EQ(ps.ParticleCount(), 3);
+  std::vector<Particle> buf(8);
+  ASSERT_EQ(ps.GetParticles(buf), 3);
+  EXPECT_EQ(buf[0].position, Vec3(1, 2, 0));
+  EXPECT_EQ(buf[0].startSize, 0.25f);
+  EXPECT_EQ(buf[0].startColor, Color(1, 0, 0, 1));
+
+  Advance(ps, 1.f, 0.25f);
+  ASSERT_EQ(ps.GetParticles(buf), 3);
+  EXPECT_NEAR(buf[0].position.x, 2.f, 1e-4);
+  EXPECT_NEAR(buf[0].rotation, 120.f, 1e-3);
+  EXPECT_NEAR(buf[0].remainingLifetime, 1.f, 1e-4);
+  EXPECT_NEAR(buf[0].NormalizedAge(), 0.5f, 1e-4);
+
+  // Steer one, kill one, keep one.
+  buf[0].velocity = Vec3(0, -2, 0);
+  buf[1].remainingLifetime = 0.f;
+  ps.SetParticles(std::span<const Particle>(buf.data(), 3));
+  Advance(ps, 0.5f, 0.25f);
+  ASSERT_EQ(ps.ParticleCount(), 2);
+  EXPECT_NEAR(ps.Particles()[0].position.y, 1.f, 1e-4);
+  Advance(ps, 1.f, 0.25f);
+  EXPECT_EQ(ps.ParticleCount(), 0);  // both lived out their two seconds
+
+  // Writing more than the capacity keeps the first ones.
+  ps.main.maxParticles = 2;
+  std::vector<Particle> many(5);
+  ps.SetParticles(many);
+  EXPECT_EQ(ps.ParticleCount(), 2);
+  std::vector<Particle> small(1);
+  EXPECT_EQ(ps.GetParticles(small), 1);
+}
+
+TEST(ParticleSimulation, PrewarmSimulateAheadAndPlayStates) {
+  ParticleSimulation ps = Quiet();
+  ps.main.startLifetime = 2.f;
+  ps.main.duration = 4.f;
+  ps.emission.rateOverTime = 10.f;
+  ps.main.prewarm = true;
+  ps.Play();
+  EXPECT_NEAR(ps.ParticleCount(), 20, 1);  // as if it had run a whole duration
+  EXPECT_TRUE(ps.IsPlaying());
+
+  ParticleSimulation ahead = Quiet();
+  ahead.main.startLifetime = 2.f;
+  ahead.emission.rateOverTime = 10.f;
+  ahead.Simulate(1.f);
+  EXPECT_NEAR(ahead.ParticleCount(), 10, 1);
+  EXPECT_TRUE(ahead.IsPaused());
+  Advance(ahead, 1.f);
+  EXPECT_NEAR(ahead.ParticleCount(), 10, 1);  // paused: frozen
+  ahead.Play();
+  Advance(ahead, 0.5f);
+  EXPECT_NEAR(ahead.ParticleCount(), 15, 1);
+
+  // Stop lets particles live out; with clear they go at once.
+  ahead.Stop();
+  EXPECT_FALSE(ahead.IsEmitting());
+  EXPECT_FALSE(ahead.IsStopped());
+  const int before = ahead.ParticleCount();
+  Advance(ahead, 0.8f);  // the oldest pass their two seconds
+  EXPECT_LT(ahead.ParticleCount(), before);
+  EXPECT_GT(ahead.ParticleCount(), 0);
+  Advance(ahead, 2.f);
+  EXPECT_TRUE(ahead.IsStopped());
+  EXPECT_FALSE(ahead.IsAlive());
+  ahead.Play();
+  Advance(ahead, 0.5f);
+  ahead.Stop(ParticleStopBehavior::StopEmittingAndClear);
+  EXPECT_EQ(ahead.ParticleCount(), 0);
+
+  // A one-shot system stops emitting at the end of its duration.
+  ParticleSimulation once = Quiet();
+  once.main.loop = false;
+  once.main.duration = 1.f;
+  once.emission.rateOverTime = 10.f;
+  once.Play();
+  Advance(once, 2.f);
+  EXPECT_FALSE(once.IsPlaying());
+  EXPECT_NEAR(once.ParticleCount(), 10, 1);
+  once.Clear();
+  EXPECT_TRUE(once.IsStopped());
+}
+
+TEST(ParticleSimulation, SeedsRepeatAndStartValuesStayInRange) {
+  auto make = [](std::uint32_t seed) {
+    ParticleSimulation ps = Quiet();
+    ps.randomSeed = seed;
+    ps.shape.enabled = true;
+    ps.main.startSize = MinMaxCurve(0.2f, 0.4f);
+    ps.main.startSpeed = MinMaxCurve(1.f, 3.f);
+    ps.main.startColor = MinMaxGradient(Color(0, 0, 0, 1), Color(1, 1, 1, 1));
+    ps.Play();
+    ps.Emit(50);
+    return ps;
+  };
+  ParticleSimulation a = make(7), b = make(7), c = make(8);
+  ASSERT_EQ(a.ParticleCount(), 50);
+  bool differs = false, sizes_vary = false;
+  for (int i = 0; i < 50; ++i) {
+    const Particle& p = a.Particles()[i];
+    EXPECT_EQ(p.position, b.Particles()[i].position);
+    EXPECT_EQ(p.startSize, b.Particles()[i].startSize);
+    differs = differs || !(p.position == c.Particles()[i].position);
+    sizes_vary = sizes_vary || p.startSize != a.Particles()[0].startSize;
+    EXPECT_GE(p.startSize, 0.2f);
+    EXPECT_LE(p.startSize, 0.4f);
+    const float speed = p.velocity.magnitude();
+    EXPECT_GE(speed, 1.f - 1e-4f);
+    EXPECT_LE(speed, 3.f + 1e-4f);
+    EXPECT_LE(p.position.magnitude(), 1.f + 1e-4f);  // inside the unit sphere
+    // Sphere particles leave along their direction from the centre.
+    if (p.position.magnitude() > 1e-3f) {
+      EXPECT_NEAR(Vec3::Dot(p.position.normalized(), p.velocity.normalized()), 1.f, 1e-3);
+    }
+  }
+  EXPECT_TRUE(differs);
+  EXPECT_TRUE(sizes_vary);
+}
+
+TEST(ParticleSimulation, ShapeSurfaceAndEmitAt) {
+  ParticleSimulation ps = Quiet();
+  ps.shape.enabled = true;
+  ps.shape.radius = 0.02f;
+  ps.shape.radiusThickness = 0.f;  // the surface
+  ps.main.simulationSpace = ParticleSimulationSpace::World;
+  ps.SetEmitterTransform(Matrix4x4::Translate({5, 5, 0}));
+  ps.EmitAt({-3, 4, 0}, 20);
+  ps.EmitAt({0, 0, 0}, 0);  // nothing
+  ASSERT_EQ(ps.ParticleCount(), 20);
+  for (const Particle& p : ps.Particles()) EXPECT_NEAR(Vec3::Distance(p.position, {-3, 4, 0}), 0.02f, 1e-5);
+
+  ps.shape.shapeType = ParticleShape::Circle;
+  ps.shape.radius = 2.f;
+  ps.shape.radiusThickness = 1.f;
+  ps.Clear();
+  ps.Emit(40);
+  for (const Particle& p : ps.Particles()) {
+    EXPECT_EQ(p.position.z, 0.f);
+    EXPECT_LE(Vec3::Distance(p.position, {5, 5, 0}), 2.f + 1e-4f);
+  }
+}
+
+TEST(ParticleSimulation, WorldParticlesStayWhenTheEmitterMovesLocalOnesFollow) {
+  for (auto space : {ParticleSimulationSpace::World, ParticleSimulationSpace::Local}) {
+    ParticleSimulation ps = Quiet();
+    ps.main.simulationSpace = space;
+    ps.SetEmitterTransform(Matrix4x4::Translate({1, 0, 0}));
+    ps.Emit(1);
+    ps.SetEmitterTransform(Matrix4x4::Translate({4, 0, 0}));
+    ps.Update(0.1f);
+    const float x = ps.WorldPosition(ps.Particles()[0]).x;
+    EXPECT_NEAR(x, space == ParticleSimulationSpace::World ? 1.f : 4.f, 1e-5);
+  }
+}
+
+TEST(ParticleSimulation, GravityOrbitalAndRadialMotion) {
+  ParticleSimulation g = Quiet();
+  g.main.gravityModifier = 1.f;
+  g.Emit(1);
+  Advance(g, 1.f, 0.001f);
+  EXPECT_NEAR(g.Particles()[0].velocity.y, -9.81f, 1e-2);
+  EXPECT_NEAR(g.Particles()[0].position.y, -4.905f, 2e-2);
+
+  struct Case {
+    float orbital_z, radial;
+    Vec3 expected;
+  };
+  const float half_pi = 1.5707963f;
+  const Case cases[] = {
+      {half_pi, 0.f, {0, 1, 0}},          // a quarter turn counter-clockwise in one second
+      {-half_pi, 0.f, {0, -1, 0}},
+      {0.f, -0.5f, {0.5f, 0, 0}},         // pulled half way in
+      {0.f, 1.f, {2, 0, 0}},
+      {half_pi, -0.5f, {0, 0.5f, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.orbital_z << " " << c.radial);
+    ParticleSimulation ps = Quiet();
+    ps.velocityOverLifetime.enabled = true;
+    ps.velocityOverLifetime.orbitalZ = c.orbital_z;
+    ps.velocityOverLifetime.radial = c.radial;
+    EmitParams at;
+    at.position = Vec3(1, 0, 0);
+    ps.Emit(at, 1);
+    Advance(ps, 1.f, 0.001f);
+    const Vec3 p = ps.Particles()[0].position;
+    EXPECT_NEAR(p.x, c.expected.x, 2e-2);
+    EXPECT_NEAR(p.y, c.expected.y, 2e-2);
+  }
+
+  // Linear velocity over lifetime adds to the particle's own.
+  ParticleSimulation lin = Quiet();
+  lin.velocityOverLifetime.enabled = true;
+  lin.velocityOverLifetime.x = 2.f;
+  lin.Emit(1);
+  Advance(lin, 1.f, 0.01f);
+  EXPECT_NEAR(lin.Particles()[0].position.x, 2.f, 1e-3);
+  EXPECT_EQ(lin.Particles()[0].velocity, Vec3());
+}
+
+TEST(ParticleSimulation, ColourSizeAndAlphaOverLifetime) {
+  ParticleSimulation ps = Quiet();
+  ps.main.startLifetime = 2.f;
+  ps.main.startColor = Color(1, 0.5f, 1, 1);
+  ps.main.startSize = 0.5f;
+  ps.colorOverLifetime.enabled = true;
+  ps.colorOverLifetime.color = Gradient({{Color::white(), 0.f}}, {{0.f, 0.f}, {1.f, 0.25f}, {0.f, 1.f}});
+  ps.sizeOverLifetime.enabled = true;
+  ps.sizeOverLifetime.size = MinMaxCurve(1.f, AnimationCurve::Piecewise({{0.f, 0.65f}, {0.4f, 1.f}, {1.f, 1.25f}}));
+  ps.Emit(1);
+  struct Case {
+    float run, alpha, size;
+  };
+  const Case cases[] = {{0.f, 0.f, 0.325f}, {0.5f, 1.f, 0.5f * (0.65f + 0.35f * 0.625f)},
+                        {0.8f, 1.f - 0.15f / 0.75f, 0.5f}, {1.f, 1.f - 0.25f / 0.75f, 0.5f * (1.f + 0.25f / 6.f)}};
+  float now = 0.f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.run);
+    Advance(ps, c.run - now, 0.1f);
+    now = c.run;
+    const Particle& p = ps.Particles()[0];
+    const Color col = ps.CurrentColor(p);
+    EXPECT_NEAR(col.a, c.alpha, 1e-3);
+    EXPECT_NEAR(col.g, 0.5f, 1e-5);
+    EXPECT_NEAR(ps.CurrentSize(p), c.size, 1e-3);
+  }
+}
+
+TEST(ParticleSimulation, NoiseBendsPathsRepeatably) {
+  auto run = [](bool with_noise) {
+    ParticleSimulation ps = Quiet();
+    ps.noise.enabled = with_noise;
+    ps.noise.strength = 2.f;
+    ps.noise.frequency = 1.3f;
+    EmitParams at;
+    at.position = Vec3(0.37f, 0.61f, 0);
+    at.velocity = Vec3(1, 0, 0);
+    ps.Emit(at, 1);
+    Advance(ps, 1.f, 0.02f);
+    return ps.Particles()[0].position;
+  };
+  const Vec3 straight = run(false), bent = run(true);
+  EXPECT_NEAR(straight.y, 0.61f, 1e-5);
+  EXPECT_GT(Vec3::Distance(straight, bent), 1e-3f);
+  EXPECT_EQ(bent, run(true));
+}
+
+TEST(ParticleSimulation, CopySettingsTakesModulesNotParticles) {
+  ParticleSimulation tmpl = Quiet();
+  tmpl.main.maxParticles = 3000;
+  tmpl.main.startColor = Color(0, 1, 0, 1);
+  tmpl.emission.bursts.push_back({0.f, 12.f});
+  tmpl.velocityOverLifetime.enabled = true;
+  tmpl.Emit(4);
+  ParticleSimulation copy;
+  copy.CopySettingsFrom(tmpl);
+  EXPECT_EQ(copy.ParticleCount(), 0);
+  EXPECT_EQ(copy.main.maxParticles, 3000);
+  EXPECT_EQ(copy.emission.BurstCount(), 1);
+  EXPECT_TRUE(copy.velocityOverLifetime.enabled);
+  EXPECT_FALSE(copy.IsPlaying());
+  copy.Play();
+  copy.Update(0.01f);
+  EXPECT_EQ(copy.ParticleCount(), 12);
+  EXPECT_EQ(copy.Particles()[0].startColor, Color(0, 1, 0, 1));
+}
+
+TEST(MinMaxCurve, EvaluatesEveryMode) {
+  EXPECT_EQ(MinMaxCurve(3.f).Evaluate(0.7f, 0.1f), 3.f);
+  EXPECT_EQ(MinMaxCurve(2.f, 4.f).Evaluate(0.f, 0.25f), 2.5f);
+  EXPECT_EQ(MinMaxCurve(2.f, AnimationCurve::Linear(0, 0, 1, 1)).Evaluate(0.5f), 1.f);
+  EXPECT_EQ(MinMaxCurve(1.f, AnimationCurve::Constant(0, 1, 1), AnimationCurve::Constant(0, 1, 3)).Evaluate(0.f, 0.5f), 2.f);
+  MinMaxCurve scaled(2.f, 4.f);
+  scaled.multiplier = 0.5f;
+  EXPECT_EQ(scaled.Evaluate(0.f, 1.f), 2.f);
+  EXPECT_EQ(scaled.MaxValue(), 2.f);
+  EXPECT_EQ(MinMaxGradient(Color(0, 0, 0, 0), Color(1, 1, 1, 1)).Evaluate(0.f, 0.5f), Color(0.5f, 0.5f, 0.5f, 0.5f));
+}
+
+}  // namespace
+}  // namespace orv
