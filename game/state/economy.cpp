@@ -1,0 +1,93 @@
+#include "game/state/economy.h"
+
+#include "game/drones/drone_hooks.h"
+#include "game/events/solar/solar_hooks.h"
+#include "game/loadout/loadout_hooks.h"
+#include "game/progression/progression_hooks.h"
+#include "game/run/run_hooks.h"
+#include "game/satellites/satellite_hooks.h"
+#include "game/state/balance.h"
+#include "game/state/player_data.h"
+
+namespace orv {
+
+CreditEconomy::CreditEconomy() {
+  subscription_ = PlayerData::CreditsChanged.Connect([this](BigDouble balance) { Changed.Emit(balance); });
+}
+
+CreditEconomy::~CreditEconomy() { Detach(); }
+
+void CreditEconomy::Detach() { subscription_.Disconnect(); }
+
+BigDouble CreditEconomy::Award(const BigDouble& amount) {
+  if (!(amount > BigDouble::Zero())) return BigDouble::Zero();
+  const BigDouble paid = ApplyMiningProfit(amount);
+  PlayerData::Award(paid);
+  return paid;
+}
+
+BigDouble CreditEconomy::ApplyMiningProfit(const BigDouble& raw) {
+  const double m = TotalCreditMultiplier();
+  const double flat = PrestigeEffects::CreditFlat();
+  if (m <= 1 && flat <= 0) return raw;
+  const BigDouble base = flat > 0 ? raw + BigDouble(flat) : raw;
+  return BigDouble::Max(raw, base * BigDouble(m));
+}
+
+double CreditEconomy::TotalCreditMultiplier() {
+  if (PlayerData::InEventEconomy()) return EventCreditMultiplier();
+  return GearCreditMultiplier() * static_cast<double>(SkillBuffs::CreditMultiplier()) *
+         static_cast<double>(PlayerData::CreditBoostMultiplier()) * PrestigeEffects::CreditMult() *
+         Balance::GalaxyIncomeMult(SectorProgress::Galaxy());
+}
+
+namespace {
+double ItemsPercent() { return InventoryItemStatCalculator::GetTotalMiningProfitBonus(); }
+double DronesPercent() { return DroneSystem::GetTotalCreditMultPercent(); }
+double SatellitesPercent() { return SatelliteSystem::GetTotalCreditMultPercent(); }
+}  // namespace
+
+double CreditEconomy::GearCreditMultiplier() {
+  return 1 + (ItemsPercent() + DronesPercent() + SatellitesPercent()) / 100;
+}
+
+double CreditEconomy::ItemsCreditMultiplier() { return 1 + ItemsPercent() / 100; }
+
+double CreditEconomy::ItemsAndDronesCreditMultiplier() { return 1 + (ItemsPercent() + DronesPercent()) / 100; }
+
+double CreditEconomy::DronesCreditMultiplier() { return ItemsAndDronesCreditMultiplier() / ItemsCreditMultiplier(); }
+
+double CreditEconomy::SatellitesCreditMultiplier() {
+  return GearCreditMultiplier() / ItemsAndDronesCreditMultiplier();
+}
+
+double CreditEconomy::EventCreditMultiplier() {
+  return SolarShop::ScrMultiplier() * SolarShipUpgrades::CreditMult() * EventTimedBoostMultiplier();
+}
+
+double CreditEconomy::EventTimedBoostMultiplier() {
+  return SolarEventBoosts::CreditMultiplier() * static_cast<double>(PlayerData::EventAdCreditBoostMultiplier());
+}
+
+double CreditEconomy::PermanentCreditMultiplier() {
+  return GearCreditMultiplier() * static_cast<double>(PlayerData::LifetimeCreditBoostMultiplier()) *
+         PrestigeEffects::CreditMult() * Balance::GalaxyIncomeMult(SectorProgress::Galaxy());
+}
+
+EnergyEconomy::EnergyEconomy() {
+  subscription_ = PlayerData::EnergyChanged.Connect([this](std::int64_t energy) { Changed.Emit(energy); });
+}
+
+EnergyEconomy::~EnergyEconomy() { Detach(); }
+
+void EnergyEconomy::Detach() { subscription_.Disconnect(); }
+
+std::int64_t EnergyEconomy::Energy() const { return PlayerData::Energy(); }
+
+void EnergyEconomy::Award(std::int64_t amount) {
+  if (amount >= 1) PlayerData::AwardEnergy(amount);
+}
+
+bool EnergyEconomy::TrySpend(std::int64_t amount) { return PlayerData::TrySpendEnergy(amount); }
+
+}  // namespace orv

@@ -1,0 +1,203 @@
+#include "game/state/local_save.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/task.h"
+#include "engine/platform/utf.h"
+#include "game/online/online_hooks.h"
+#include "game/progression/progression_hooks.h"
+#include "game/run/run_hooks.h"
+#include "game/shell/server_clock.h"
+#include "game/state/metrics.h"
+#include "game/state/player_data.h"
+#include "game/state/save_scheduler.h"
+#include "game/supernova/supernova_hooks.h"
+
+namespace orv {
+namespace {
+
+constexpr const char* kQuestsKey = "orvantis.quests";
+constexpr const char* kFreeChestKey = "freechest.dailydate";
+constexpr const char* kOfferDateKey = "rewardedoffer.dailydate";
+constexpr const char* kOfferCountKey = "rewardedoffer.dailycount";
+
+std::array<std::function<void()>, 30>& Droppers() {
+  static std::array<std::function<void()>, 30> droppers;
+  return droppers;
+}
+
+void RunDropper(int slot) {
+  if (auto& fn = Droppers()[static_cast<std::size_t>(slot)]) fn();
+}
+
+bool InList(const std::vector<std::string>& list, std::string_view key) {
+  return std::find(list.begin(), list.end(), key) != list.end();
+}
+
+// The registry fixes which keys hold texts and which hold integers; an entry of the other type
+// would leave the key unreadable for its owner, so it is not written.
+bool TypeMatchesRegistry(const LocalSaveEntry& e) {
+  if (InList(SaveKeyRegistry::StringKeys(), e.Key)) return !e.IsInt;
+  return e.IsInt;  // integer keys and galaxy records
+}
+
+std::int32_t ToInt(double v) {
+  if (!(v > 0)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  return static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
+void LocalSave::RegisterCacheDropper(CacheSlot slot, std::function<void()> drop) {
+  if (slot < 1 || slot > kOnboardingCache) return;
+  Droppers()[static_cast<std::size_t>(slot)] = std::move(drop);
+}
+
+void LocalSave::UnregisterCacheDropper(CacheSlot slot) {
+  if (slot < 1 || slot > kOnboardingCache) return;
+  Droppers()[static_cast<std::size_t>(slot)] = nullptr;
+}
+
+std::int32_t LocalSave::LocalHighestGalaxy() {
+  const std::int32_t highest = std::max(Prefs().GetInt("orvantis.galaxy.highest", 1), Prefs().GetInt("orvantis.galaxy", 1));
+  return std::min(highest, SaveKeyRegistry::kMaxGalaxyNumber);
+}
+
+LocalSaveSnapshot LocalSave::Capture(bool capture_live_run) {
+  if (capture_live_run && PlanetMiningSetup::CaptureRunStateHandler) PlanetMiningSetup::CaptureRunStateHandler();
+  SaveScheduler::Flush();
+  auto& prefs = Prefs();
+  LocalSaveSnapshot snapshot;
+  for (const auto& key : StringKeys())
+    if (prefs.HasKey(key)) snapshot.Entries.push_back(LocalSaveEntry::String(key, prefs.GetString(key)));
+  for (const auto& key : IntKeys())
+    if (prefs.HasKey(key)) snapshot.Entries.push_back(LocalSaveEntry::Int(key, prefs.GetInt(key)));
+  for (const auto& key : GalaxyRecordKeys(LocalHighestGalaxy()))
+    if (prefs.HasKey(key)) snapshot.Entries.push_back(LocalSaveEntry::Int(key, prefs.GetInt(key)));
+  std::stable_sort(snapshot.Entries.begin(), snapshot.Entries.end(), [](const LocalSaveEntry& a, const LocalSaveEntry& b) {
+    return utf::CompareOrdinal(a.Key, b.Key) < 0;
+  });
+  if (UserController::IsUserLoaded()) snapshot.Nickname = UserController::GetNickname();
+  return snapshot;
+}
+
+void LocalSave::EncodeAsync(LocalSaveSnapshot snapshot, std::function<void(std::string payload)> done) {
+  RunWorker<std::string>([snapshot = std::move(snapshot)] { return SavePayload::Encode(snapshot); },
+                         [done = std::move(done)](std::optional<std::string> payload, std::string error) {
+                           if (!payload) {
+                             log::Error("CloudSave", "Encoding the save failed: " + error);
+                             return;
+                           }
+                           if (done) done(std::move(*payload));
+                         });
+}
+
+void LocalSave::DeleteEntries(std::int32_t highest) {
+  auto& prefs = Prefs();
+  for (const auto& key : KnownKeys()) prefs.DeleteKey(key);
+  for (const auto& key : GalaxyRecordKeys(highest)) prefs.DeleteKey(key);
+}
+
+void LocalSave::SetNickname(const std::string& nickname) {
+  if (!UserController::IsUserLoaded()) return;
+  if (UserController::GetNickname() != nickname) UserController::SetNickname(nickname);
+}
+
+void LocalSave::Apply(const LocalSaveSnapshot& incoming) {
+  auto& prefs = Prefs();
+  const std::string quest_day = ServerClock::UtcDate();
+  const std::string today_key = ServerClock::UtcDateKey();
+
+  const std::int64_t last_seen = PlayerData::OfflineLastSeenUnix();
+  const std::string local_quests = prefs.GetString(kQuestsKey, "");
+  const std::string local_free_chest = prefs.GetString(kFreeChestKey, "");
+  const std::string local_offer_date = prefs.GetString(kOfferDateKey, "");
+  const std::int32_t local_offer_count = prefs.GetInt(kOfferCountKey, 0);
+
+  DeleteEntries(std::max(LocalHighestGalaxy(), HighestGalaxyIn(incoming)));
+
+  std::int32_t incoming_offer_count = 0;
+  std::string incoming_offer_date;
+  for (const auto& e : incoming.Entries) {
+    if (!IsProgressKey(e.Key) || !TypeMatchesRegistry(e)) continue;
+    if (e.IsInt) {
+      prefs.SetInt(e.Key, e.IntValue);
+      if (e.Key == kOfferCountKey) incoming_offer_count = e.IntValue;
+      continue;
+    }
+    if (e.Key == kQuestsKey) {
+      prefs.SetString(e.Key, QuestSystem::MergeTodayClaims(e.StringValue, local_quests, quest_day));
+      continue;
+    }
+    prefs.SetString(e.Key, e.StringValue);
+    if (e.Key == kOfferDateKey) incoming_offer_date = e.StringValue;
+  }
+  if (!prefs.HasKey(kQuestsKey) && !local_quests.empty()) {
+    const std::string merged = QuestSystem::MergeTodayClaims("", local_quests, quest_day);
+    if (!merged.empty()) prefs.SetString(kQuestsKey, merged);
+  }
+  if (local_free_chest == today_key) prefs.SetString(kFreeChestKey, local_free_chest);
+  if (local_offer_date == today_key) {
+    prefs.SetString(kOfferDateKey, today_key);
+    const std::int32_t cloud_count = incoming_offer_date == today_key ? incoming_offer_count : 0;
+    prefs.SetInt(kOfferCountKey, std::max(local_offer_count, cloud_count));
+  }
+  SetNickname(incoming.Nickname);
+  prefs.Save();
+  DropCaches();
+  if (last_seen > 0) PlayerData::StampOfflineLastSeen(last_seen, true);
+  Replaced.Emit();
+}
+
+void LocalSave::Wipe() {
+  DeleteEntries(LocalHighestGalaxy());
+  SetNickname("");
+  Prefs().Save();
+  DropCaches();
+  Replaced.Emit();
+}
+
+void LocalSave::DropCaches() {
+  SaveScheduler::Discard();
+  PlayerData::DropCache();
+  RunDropper(kRunSaveCache);
+  RunDropper(kSectorProgressCache);
+  Metrics::DropCache();
+  for (int slot = kQuestsCache; slot <= kTerraformEventStateCache; ++slot) RunDropper(slot);
+  PrestigeEffects::Invalidate();
+  PrestigeWeaponEffects::Invalidate();
+  SupernovaEffects::Invalidate();
+  ExoticSystem::NotifyChanged();
+  for (int slot = kSolarShipUpgradesCache; slot <= kOnboardingCache; ++slot) RunDropper(slot);
+}
+
+CloudSaveSummary LocalSave::CurrentSummary() {
+  CloudSaveSummary s;
+  s.galaxy = SectorProgress::Galaxy();
+  s.planet = SectorProgress::CurrentPlanet();
+  s.highestGalaxy = SectorProgress::HighestGalaxy();
+  std::int64_t cleared = 0;
+  const std::int32_t last = std::min(s.highestGalaxy, SaveKeyRegistry::kMaxGalaxyNumber);
+  for (std::int32_t g = 1; g <= last; ++g) cleared += std::max(0, SectorProgress::BestSector(g));
+  s.planetsCleared = static_cast<std::int32_t>(std::min<std::int64_t>(cleared, 2147483647));
+  s.lifetimePlanets = ToInt(Metrics::Get("lifetime_planets_completed"));
+  s.prestiges = ToInt(Metrics::Get("lifetime_prestige_count"));
+  const double playtime = Metrics::Get("lifetime_playtime_sec");
+  s.playtimeSec = playtime > 0 ? (playtime >= 9.2e18 ? 9200000000000000000LL : static_cast<std::int64_t>(playtime)) : 0;
+  s.gems = std::max<std::int64_t>(0, PlayerData::Gems());
+  s.hasPurchases = Metrics::Get("lifetime_iap_count") > 0;
+  if (UserController::IsUserLoaded()) s.nickname = UserController::GetNickname();
+  return s;
+}
+
+bool LocalSave::IsDefinitelyFresh() {
+  const CloudSaveSummary s = CurrentSummary();
+  return s.planetsCleared == 0 && s.lifetimePlanets == 0 && s.highestGalaxy <= 1 && s.prestiges == 0 &&
+         !s.hasPurchases && s.planet <= 1 && PlayerData::Prestige() < 1;
+}
+
+}  // namespace orv

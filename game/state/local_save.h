@@ -1,0 +1,104 @@
+#pragma once
+// The player's progress as a whole, over the saved-key registry: capture into a snapshot, hash,
+// encode and decode the cloud payload, apply a downloaded snapshot over the local store (keeping
+// today's local daily claims), wipe, make every stateful system forget its cache, and summarise the
+// local progress for the cloud-save decisions. Main thread, except the encoding of EncodeAsync.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/signal.h"
+#include "engine/platform/json_record.h"
+#include "game/state/save_payload.h"
+
+namespace orv {
+
+struct CloudSaveSummary {
+  std::int32_t galaxy = 0;
+  std::int32_t planet = 0;
+  std::int32_t highestGalaxy = 0;
+  std::int32_t planetsCleared = 0;
+  std::int32_t lifetimePlanets = 0;
+  std::int32_t prestiges = 0;
+  std::int64_t playtimeSec = 0;
+  std::int64_t gems = 0;
+  bool hasPurchases = false;
+  std::string nickname;
+  friend bool operator==(const CloudSaveSummary&, const CloudSaveSummary&) = default;
+};
+ORV_RECORD(CloudSaveSummary, galaxy, planet, highestGalaxy, planetsCleared, lifetimePlanets, prestiges, playtimeSec,
+           gems, hasPurchases, nickname)
+
+class LocalSave {
+ public:
+  static const std::vector<std::string>& StringKeys() { return SaveKeyRegistry::StringKeys(); }
+  static const std::vector<std::string>& IntKeys() { return SaveKeyRegistry::IntKeys(); }
+  static const std::vector<std::string>& KnownKeys() { return SaveKeyRegistry::KnownKeys(); }
+  static const std::vector<std::string>& KnownKeyPrefixes() { return SaveKeyRegistry::KnownKeyPrefixes(); }
+
+  static LocalSaveSnapshot Capture(bool capture_live_run);
+  static std::string Hash(const LocalSaveSnapshot& snapshot) { return SavePayload::Hash(snapshot); }
+  // Serialises, compresses and Base64-encodes on a worker; `done` receives the payload on the main
+  // thread. The snapshot is copied, so the caller may change its own afterwards.
+  static void EncodeAsync(LocalSaveSnapshot snapshot, std::function<void(std::string payload)> done);
+  // Throws InvalidDataError.
+  static LocalSaveSnapshot Decode(std::string_view payload) { return SavePayload::Decode(payload); }
+  static void Apply(const LocalSaveSnapshot& incoming);
+  static void Wipe();
+  static void DropCaches();
+  static CloudSaveSummary CurrentSummary();
+  static bool IsDefinitelyFresh();
+
+  static std::int32_t LocalHighestGalaxy();
+  static std::int32_t HighestGalaxyIn(const LocalSaveSnapshot& s) { return SaveKeyRegistry::HighestGalaxyIn(s); }
+  static std::vector<std::string> GalaxyRecordKeys(std::int32_t highest) {
+    return SaveKeyRegistry::GalaxyRecordKeys(highest);
+  }
+  static bool IsProgressKey(std::string_view key) { return SaveKeyRegistry::IsProgressKey(key); }
+  static void DeleteEntries(std::int32_t highest);
+  static void SetNickname(const std::string& nickname);
+
+  // Raised after Apply replaced or Wipe emptied the local save.
+  static inline Signal<> Replaced;
+
+  // The systems whose caches DropCaches clears, in the order it clears them. The save scheduler,
+  // the player state, the metrics and the prestige, supernova and exotic effects (1, 2, 5, 17-20)
+  // are called directly; the others register their drop here when they exist.
+  enum CacheSlot : int {
+    kSaveSchedulerCache = 1,
+    kPlayerDataCache = 2,
+    kRunSaveCache = 3,
+    kSectorProgressCache = 4,
+    kMetricsCache = 5,
+    kQuestsCache = 6,
+    kBattlePassCache = 7,
+    kDroneMiningCache = 8,
+    kSatellitesCache = 9,
+    kTournamentStateCache = 10,
+    kSolarEventStateCache = 11,
+    kGatesEventStateCache = 12,
+    kDysonEventStateCache = 13,
+    kExoplanetEventStateCache = 14,
+    kAsteroidEventStateCache = 15,
+    kTerraformEventStateCache = 16,
+    kPrestigeEffectsCache = 17,
+    kPrestigeWeaponEffectsCache = 18,
+    kSupernovaEffectsCache = 19,
+    kExoticWeaponCache = 20,
+    kSolarShipUpgradesCache = 21,
+    kTournamentSystemSession = 22,
+    kSolarEventSession = 23,
+    kGatesEventSession = 24,
+    kDysonEventSession = 25,
+    kExoplanetEventSession = 26,
+    kAsteroidEventSession = 27,
+    kTerraformEventSession = 28,
+    kOnboardingCache = 29,
+  };
+  static void RegisterCacheDropper(CacheSlot slot, std::function<void()> drop);
+  static void UnregisterCacheDropper(CacheSlot slot);
+};
+
+}  // namespace orv

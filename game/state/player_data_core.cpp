@@ -1,0 +1,377 @@
+// Loading, normalising, migrating and saving the player records.
+#include <algorithm>
+#include <set>
+
+#include "engine/platform/json_record.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/utf.h"
+#include "game/shell/perf_probe.h"
+#include "game/state/player_data_state.h"
+#include "game/state/save_scheduler.h"
+
+namespace orv {
+namespace detail {
+PlayerDataState& PD() {
+  static PlayerDataState state;
+  return state;
+}
+}  // namespace detail
+
+using detail::PD;
+
+namespace {
+
+// Unreadable text is kept under this suffix before the next save replaces it, so a record that a
+// bug or a torn write made unreadable can still be recovered by hand.
+constexpr const char* kBackupSuffix = ".unreadable";
+
+template <typename T>
+std::optional<T> ReadRecord(const char* key, std::optional<Json>* parsed = nullptr) {
+  const std::string text = Prefs().GetString(key, "");
+  if (text.empty()) return std::nullopt;
+  auto json = ParseJson(text);
+  std::optional<T> record;
+  if (json && json->is_object()) {
+    try {
+      T out{};
+      from_json(*json, out);
+      record = std::move(out);
+    } catch (const std::exception&) {
+    }
+  }
+  if (!record) {
+    log::Warn("PlayerData", std::string("Unreadable record under ") + key + ", starting fresh; text kept under " +
+                                key + kBackupSuffix);
+    Prefs().SetString(std::string(key) + kBackupSuffix, text);
+    return std::nullopt;
+  }
+  if (parsed) *parsed = std::move(json);
+  return record;
+}
+
+void LoadInventory() {
+  auto& s = PD();
+  s.inventory = ReadRecord<InventoryDto>(PlayerData::kInventoryKey);
+  if (!s.inventory) s.inventory.emplace();
+  auto& main = *s.data;
+  auto& inv = *s.inventory;
+  const bool had_legacy = !main.OwnedInventoryItems.empty() || !main.OwnedBlueprints.empty();
+  for (auto& item : main.OwnedInventoryItems) {
+    const bool present = std::any_of(inv.OwnedInventoryItems.begin(), inv.OwnedInventoryItems.end(),
+                                     [&](const InventoryItemModel& m) { return m.InstanceId == item.InstanceId; });
+    if (!present) inv.OwnedInventoryItems.push_back(item);
+  }
+  main.OwnedInventoryItems.clear();
+  for (auto& bp : main.OwnedBlueprints) {
+    const bool present = std::any_of(inv.OwnedBlueprints.begin(), inv.OwnedBlueprints.end(),
+                                     [&](const LegendaryBlueprintModel& m) { return m.InstanceId == bp.InstanceId; });
+    if (!present) inv.OwnedBlueprints.push_back(bp);
+  }
+  main.OwnedBlueprints.clear();
+  if (had_legacy) {
+    PlayerData::SaveInventory();
+    PlayerData::Save();
+  }
+}
+
+void NormaliseSkills(PlayerDataDto& d) {
+  for (std::int32_t k = 0; k < kSkillKindCount; ++k) {
+    const bool present = std::any_of(d.SkillStates.begin(), d.SkillStates.end(),
+                                     [&](const SkillState& s) { return static_cast<std::int32_t>(s.Kind) == k; });
+    if (!present) d.SkillStates.push_back(SkillState{static_cast<SkillKind>(k), false, Rarity::Common, 0});
+  }
+  auto owned = [&](std::int32_t kind) {
+    for (const auto& s : d.SkillStates)
+      if (static_cast<std::int32_t>(s.Kind) == kind) return s.Owned;
+    return false;
+  };
+  std::set<std::int32_t> met;
+  for (std::size_t i = d.EquippedSkills.size(); i-- > 0;) {
+    const std::int32_t v = d.EquippedSkills[i];
+    if (!IsDefinedSkillKind(v) || met.count(v) || !owned(v)) {
+      d.EquippedSkills.erase(d.EquippedSkills.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    met.insert(v);
+  }
+  if (d.EquippedSkills.size() > static_cast<std::size_t>(PlayerData::kMaxEquippedSkills))
+    d.EquippedSkills.resize(PlayerData::kMaxEquippedSkills);
+}
+
+void Normalise(PlayerDataDto& d, const InventoryDto& inv) {
+  // Step 2: back-fill the ever-owned list from the inventory.
+  if (d.EverOwnedItemIds.empty() && (!inv.OwnedInventoryItems.empty() || !inv.OwnedBlueprints.empty())) {
+    auto add = [&](const std::string& key) {
+      if (std::find(d.EverOwnedItemIds.begin(), d.EverOwnedItemIds.end(), key) == d.EverOwnedItemIds.end())
+        d.EverOwnedItemIds.push_back(key);
+    };
+    for (const auto& item : inv.OwnedInventoryItems)
+      if (!item.ItemId.empty()) add(item.ItemId);
+    for (const auto& bp : inv.OwnedBlueprints)
+      if (!bp.ProducesItemId.empty()) add("bp:" + bp.ProducesItemId);
+  }
+  // Step 3: the chest side lists follow the queue.
+  d.PendingChestSources.resize(d.PendingChests.size(), "queue");
+  d.PendingChestLoot.resize(d.PendingChests.size(), "");
+  // Step 4: counters that must not be negative.
+  d.PrestigeUpgradeUnlockCount = std::max(0, d.PrestigeUpgradeUnlockCount);
+  d.DarkMatter = std::max<std::int64_t>(0, d.DarkMatter);
+  d.DarkMatterPaid = std::max<std::int64_t>(0, d.DarkMatterPaid);
+  d.DarkMatterPackBonusPaid = std::max<std::int64_t>(0, d.DarkMatterPackBonusPaid);
+  // Step 5: one gear slot per item type at least.
+  if (d.EquippedInventoryItems.size() < static_cast<std::size_t>(kInventoryItemTypeCount))
+    d.EquippedInventoryItems.resize(kInventoryItemTypeCount, "");
+  // Step 6: drop states of undefined kinds.
+  bool removed_owned = false;
+  for (std::size_t i = d.AttackStates.size(); i-- > 0;) {
+    if (IsDefinedAttackKind(d.AttackStates[i].Kind)) continue;
+    removed_owned = removed_owned || d.AttackStates[i].Owned;
+    d.AttackStates.erase(d.AttackStates.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  // Step 7.
+  std::erase_if(d.PendingUnlockPicks, [](AttackKind k) { return !IsDefinedAttackKind(k); });
+  // Step 8: renumber the owned weapons when an owned one went away.
+  if (removed_owned) {
+    std::vector<std::size_t> owned;
+    for (std::size_t i = 0; i < d.AttackStates.size(); ++i)
+      if (d.AttackStates[i].Owned) owned.push_back(i);
+    std::stable_sort(owned.begin(), owned.end(), [&](std::size_t a, std::size_t b) {
+      return d.AttackStates[a].UnlockStep < d.AttackStates[b].UnlockStep;
+    });
+    for (std::size_t n = 0; n < owned.size(); ++n)
+      d.AttackStates[owned[n]].UnlockStep = static_cast<std::int32_t>(n + 1);
+    d.GlobalUnlockCount = static_cast<std::int32_t>(owned.size());
+  }
+  // Step 9: one state per defined kind.
+  for (AttackKind k : kAllAttackKinds)
+    if (PlayerData::FindAttackIndexIn(d.AttackStates, k) < 0) d.AttackStates.push_back(AttackState{k, false, 0, 0});
+  // Step 10: the starting weapon is always owned.
+  const std::int32_t basic = PlayerData::FindAttackIndexIn(d.AttackStates, AttackKind::Basic);
+  if (basic >= 0 && !d.AttackStates[static_cast<std::size_t>(basic)].Owned) {
+    auto& b = d.AttackStates[static_cast<std::size_t>(basic)];
+    b.Owned = true;
+    b.UnlockStep = 1;
+    b.Level = 1;
+    d.GlobalUnlockCount = std::max(1, d.GlobalUnlockCount);
+  }
+  NormaliseSkills(d);
+}
+
+bool Migrate(PlayerDataDto& d) {
+  if (d.SaveVersion >= PlayerData::kCurrentSaveVersion) return false;
+  if (d.SaveVersion < 1) {
+    // Two general upgrades were inserted at index 3.
+    if (d.PrestigeUpgradeLevels.size() > 3) d.PrestigeUpgradeLevels.insert(d.PrestigeUpgradeLevels.begin() + 3, 2, 0);
+    if (d.PrestigeUpgradeUnlockCount > 3) d.PrestigeUpgradeUnlockCount += 2;
+    d.SaveVersion = 1;
+  }
+  if (d.SaveVersion <= 1) {
+    // The upgrade at index 3 was rescaled to four times as many levels, capped at 16.
+    if (d.PrestigeUpgradeLevels.size() > 3)
+      d.PrestigeUpgradeLevels[3] = static_cast<std::int32_t>(std::min<std::int64_t>(4LL * d.PrestigeUpgradeLevels[3], 16));
+    d.SaveVersion = 2;
+  }
+  if (d.SaveVersion <= 2) {
+    if (d.WeaponMetaUnlockCount == 9) d.WeaponMetaUnlockCount = 10;
+    d.SaveVersion = 3;
+  }
+  return true;
+}
+
+void FlushBatch() {
+  auto& s = PD();
+  if (s.held_inventory_save) {
+    s.held_inventory_save = false;
+    PlayerData::SaveInventory();
+  }
+  if (s.held_save) {
+    s.held_save = false;
+    PlayerData::Save();
+  }
+  if (s.held_chests_changed) {
+    s.held_chests_changed = false;
+    PlayerData::ChestsChanged.Emit();
+  }
+  if (s.held_inventory_changed) {
+    s.held_inventory_changed = false;
+    PlayerData::InventoryChanged.Emit();
+  }
+  if (s.held_new_items_changed) {
+    s.held_new_items_changed = false;
+    PlayerData::NewItemsChanged.Emit();
+  }
+}
+
+}  // namespace
+
+void PlayerData::ResetLimits() {
+  MaxAttacks = 15;
+  BaseWeaponSlots = 3;
+  MaxEnergy = 100;
+  EnergyRegenPerSecond = 1.0f;
+  SkillBuyGemCost = 100;
+  GemsPerAttackMilestone = 1;
+  GemsPerPlanetComplete = 10;
+}
+
+void PlayerData::EnsureLoaded() {
+  if (!PD().loaded) Load();
+}
+
+bool PlayerData::IsLoaded() { return PD().loaded; }
+
+void PlayerData::Load() {
+  auto& s = PD();
+  s.loaded = true;  // saves made below must not start another load
+  std::optional<Json> parsed;
+  s.data = ReadRecord<PlayerDataDto>(kKey, &parsed);
+  if (s.data) {
+    // A null entry of the exotic list reads as a default state; such entries are dropped.
+    if (parsed) {
+      auto it = parsed->find("ExoticWeapons");
+      if (it != parsed->end() && it->is_array() && it->size() == s.data->ExoticWeapons.size()) {
+        for (std::size_t i = it->size(); i-- > 0;)
+          if ((*it)[i].is_null()) s.data->ExoticWeapons.erase(s.data->ExoticWeapons.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
+  } else {
+    s.data.emplace();
+    s.data->SaveVersion = kCurrentSaveVersion;
+  }
+  LoadInventory();
+  Normalise(*s.data, *s.inventory);
+  if (Migrate(*s.data)) Save();
+}
+
+void PlayerData::DropCache() {
+  auto& s = PD();
+  s.data.reset();
+  s.inventory.reset();
+  s.loaded = false;
+  s.pending_write = false;
+  s.economy.reset();
+  s.save_callback = nullptr;
+  s.energy_fraction = 0;
+}
+
+PlayerDataDto& PlayerData::D() {
+  EnsureLoaded();
+  return *PD().data;
+}
+
+InventoryDto& PlayerData::Inv() {
+  EnsureLoaded();
+  return *PD().inventory;
+}
+
+const PlayerDataDto& PlayerData::Record() { return D(); }
+const InventoryDto& PlayerData::InventoryRecord() { return Inv(); }
+
+void PlayerData::Save() {
+  auto& s = PD();
+  if (s.batch_depth > 0) {
+    s.held_save = true;
+    return;
+  }
+  EnsureLoaded();
+  s.pending_write = false;
+  Prefs().SetString(kKey, ToJsonText(*s.data));
+  if (s.economy && s.save_callback) s.save_callback(true);
+  Prefs().Save();
+}
+
+void PlayerData::SaveInventory() {
+  auto& s = PD();
+  if (s.batch_depth > 0) {
+    s.held_inventory_save = true;
+    return;
+  }
+  EnsureLoaded();
+  const std::string text = ToJsonText(*s.inventory);
+  Prefs().SetString(kInventoryKey, text);
+  PerfProbe::LastInvJsonChars = static_cast<std::int32_t>(utf::Utf16Length(text));
+}
+
+void PlayerData::Batch(const std::function<void()>& body) {
+  auto& s = PD();
+  ++s.batch_depth;
+  try {
+    if (body) body();
+  } catch (...) {
+    if (--s.batch_depth == 0) FlushBatch();
+    throw;
+  }
+  if (--s.batch_depth == 0) FlushBatch();
+}
+
+void PlayerData::RaiseInventoryChanged() {
+  if (PD().batch_depth > 0)
+    PD().held_inventory_changed = true;
+  else
+    InventoryChanged.Emit();
+}
+
+void PlayerData::RaiseNewItemsChanged() {
+  if (PD().batch_depth > 0)
+    PD().held_new_items_changed = true;
+  else
+    NewItemsChanged.Emit();
+}
+
+void PlayerData::RaiseChestsChanged() {
+  if (PD().batch_depth > 0)
+    PD().held_chests_changed = true;
+  else
+    ChestsChanged.Emit();
+}
+
+void PlayerData::SaveDeferred() {
+  PD().pending_write = true;
+  SaveScheduler::MarkDirty();
+}
+
+void PlayerData::SaveWalletDeferred() {
+  auto& s = PD();
+  if (!s.economy) {
+    SaveDeferred();
+    return;
+  }
+  if (s.save_callback) s.save_callback(false);
+  SaveScheduler::MarkDirty();
+}
+
+bool PlayerData::WritePendingToPrefs() {
+  auto& s = PD();
+  if (!s.pending_write || !s.data) return false;
+  s.pending_write = false;
+  const std::string text = ToJsonText(*s.data);
+  Prefs().SetString(kKey, text);
+  PerfProbe::LastMainJsonChars = static_cast<std::int32_t>(utf::Utf16Length(text));
+  return true;
+}
+
+bool PlayerData::HasPendingWrite() { return PD().pending_write; }
+
+std::int32_t PlayerData::FindAttackIndexIn(const std::vector<AttackState>& list, AttackKind kind) {
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].Kind == kind) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+std::int32_t PlayerData::FindAttackIndex(AttackKind kind) { return FindAttackIndexIn(D().AttackStates, kind); }
+
+std::int32_t PlayerData::FindSkillIndex(SkillKind kind) {
+  const auto& list = D().SkillStates;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].Kind == kind) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+SkillState PlayerData::GetSkillState(SkillKind kind) {
+  const std::int32_t i = FindSkillIndex(kind);
+  if (i < 0) return SkillState{kind, false, Rarity::Common, 0};
+  return D().SkillStates[static_cast<std::size_t>(i)];
+}
+
+}  // namespace orv

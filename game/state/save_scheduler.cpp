@@ -1,0 +1,85 @@
+#include "game/state/save_scheduler.h"
+
+#include <map>
+
+#include "engine/platform/clock.h"
+#include "engine/platform/prefs.h"
+#include "game/shell/perf_probe.h"
+#include "game/state/metrics.h"
+#include "game/state/player_data.h"
+
+namespace orv {
+namespace {
+
+struct SchedulerState {
+  bool dirty = false;
+  double due = -1;
+  std::function<double()> clock;
+  std::map<int, SaveScheduler::Writer> writers;
+};
+
+SchedulerState& S() {
+  static SchedulerState s;
+  return s;
+}
+
+}  // namespace
+
+void SaveScheduler::RegisterWriter(int slot, Writer writer) {
+  if (slot <= kMetricsWriter || !writer) return;  // the first two are built in
+  S().writers[slot] = std::move(writer);
+}
+
+void SaveScheduler::UnregisterWriter(int slot) { S().writers.erase(slot); }
+
+void SaveScheduler::Attach(std::function<double()> unscaled_now) { S().clock = std::move(unscaled_now); }
+
+void SaveScheduler::Detach() { S().clock = nullptr; }
+
+bool SaveScheduler::InPlayMode() { return static_cast<bool>(S().clock); }
+
+bool SaveScheduler::IsDirty() { return S().dirty; }
+
+double SaveScheduler::DueTime() { return S().due; }
+
+void SaveScheduler::MarkDirty() {
+  auto& s = S();
+  s.dirty = true;
+  if (!s.clock) {
+    Flush();
+    return;
+  }
+  // Later marks never push the write further away.
+  if (s.due < 0) s.due = s.clock() + Interval;
+  if (EnsureRunner) EnsureRunner();
+}
+
+void SaveScheduler::Tick() {
+  auto& s = S();
+  if (s.dirty && s.due >= 0 && s.clock && s.clock() >= s.due) Flush();
+}
+
+void SaveScheduler::Flush() {
+  auto& s = S();
+  if (!s.dirty) return;
+  s.dirty = false;
+  s.due = -1;
+  const double start = clock::MonotonicSeconds();
+  bool wrote = false;
+  // Every writer is called, also after an earlier one wrote.
+  wrote = PlayerData::WritePendingToPrefs() || wrote;
+  wrote = Metrics::WritePendingToPrefs() || wrote;
+  // A writer may register or unregister writers; iterate over a copy.
+  const auto writers = s.writers;
+  for (const auto& [slot, writer] : writers) wrote = writer() || wrote;
+  if (wrote) Prefs().Save();
+  PerfProbe::LastFlushMs = static_cast<float>((clock::MonotonicSeconds() - start) * 1000.0);
+  ++PerfProbe::FlushCount;
+}
+
+void SaveScheduler::Discard() {
+  S().dirty = false;
+  S().due = -1;
+}
+
+}  // namespace orv
