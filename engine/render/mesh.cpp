@@ -7,11 +7,30 @@
 
 #include "engine/platform/log.h"
 #include "engine/render/gl_util.h"
+#include "engine/render/gpu_registry.h"
 
 namespace orv {
 
-Mesh::Mesh() = default;
-Mesh::~Mesh() { ReleaseGpu(); }
+namespace {
+std::vector<Mesh*>& Live() {
+  static std::vector<Mesh*> live;
+  return live;
+}
+}  // namespace
+
+namespace render_detail {
+void ForEachLiveMesh(const std::function<void(Mesh&)>& fn) {
+  std::vector<Mesh*> copy = Live();
+  for (Mesh* m : copy) fn(*m);
+}
+}  // namespace render_detail
+
+Mesh::Mesh() { Live().push_back(this); }
+Mesh::~Mesh() {
+  ReleaseGpu();
+  auto& live = Live();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
 
 std::shared_ptr<Mesh> Mesh::Create() { return std::make_shared<Mesh>(); }
 

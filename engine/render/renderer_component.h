@@ -31,7 +31,10 @@ class RendererComponent : public Component {
 
   // The material drawn with (null: the default sprite material).
   const MaterialPtr& SharedMaterial() const { return material_; }
-  void SetSharedMaterial(MaterialPtr material) { material_ = std::move(material); }
+  void SetSharedMaterial(MaterialPtr material) {
+    material_ = std::move(material);
+    own_material_ = false;
+  }
   // A material of this renderer alone: the first call copies the shared material, and the copy
   // becomes the shared material of this renderer.
   const MaterialPtr& GetMaterial();
@@ -56,6 +59,9 @@ class RendererComponent : public Component {
   virtual Bounds WorldBounds() const = 0;
   // Hands this renderer's geometry to the frame.
   virtual void Submit(DrawContext& context) = 0;
+  // The texture most of its geometry uses, when known before Submit: lets the sort put equal
+  // neighbours together so they batch.
+  virtual const Texture* MainTextureHint() const { return nullptr; }
   // Whether a camera drew it in the last rendered frame.
   bool IsVisible() const { return visible_frame_ == LastRenderedFrame() && visible_frame_ != 0; }
 
@@ -70,6 +76,7 @@ class RendererComponent : public Component {
 
  private:
   MaterialPtr material_;
+  bool own_material_ = false;
   MaterialPropertyBlock block_;
   int sorting_layer_id_ = SortingLayers::kDefaultId;
   int sorting_order_ = 0;

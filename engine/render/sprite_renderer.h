@@ -29,6 +29,7 @@ class SpriteRenderer : public RendererComponent {
   Bounds LocalBounds() const;
   Bounds WorldBounds() const override;
   void Submit(DrawContext& context) override;
+  const Texture* MainTextureHint() const override { return sprite_ ? sprite_->GetTexture().get() : nullptr; }
 
   // Writes the quads of this sprite (1, or up to 9 when sliced) in world space; returns how
   // many. Exposed for renderers that draw sprites of their own (tilemaps, UI).

@@ -6,6 +6,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/render/gl_util.h"
+#include "engine/render/gpu_registry.h"
 
 namespace orv {
 
@@ -22,12 +23,29 @@ int WrapIndex(int i, int n, WrapMode mode) {
 }
 
 GLint GlWrap(WrapMode m) { return m == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT; }
+
+std::vector<Texture*>& Live() {
+  static std::vector<Texture*> live;
+  return live;
+}
 }  // namespace
 
-Texture::Texture(int width, int height)
-    : width_(std::max(1, width)), height_(std::max(1, height)), id_(NextTextureId()) {}
+namespace render_detail {
+void ForEachLiveTexture(const std::function<void(Texture&)>& fn) {
+  std::vector<Texture*> copy = Live();
+  for (Texture* t : copy) fn(*t);
+}
+}  // namespace render_detail
 
-Texture::~Texture() = default;
+Texture::Texture(int width, int height)
+    : width_(std::max(1, width)), height_(std::max(1, height)), id_(NextTextureId()) {
+  Live().push_back(this);
+}
+
+Texture::~Texture() {
+  auto& live = Live();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
 
 void Texture::SetFilterMode(FilterMode mode) {
   if (filter_ != mode) sampler_dirty_ = true;

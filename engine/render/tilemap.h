@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/renderer_component.h"
+#include "engine/render/mesh.h"
 #include "engine/render/sprite.h"
 
 namespace orv {
@@ -122,30 +123,32 @@ class Tilemap : public RendererComponent {
     TileFlags flags = TileFlags::None;
   };
   struct Chunk {
-    std::vector<Cell> cells;  // kChunkSize * kChunkSize
+    std::vector<Cell> cells;  // kChunkSize * kChunkSize, row-major from the chunk's bottom-left
     int count = 0;
     bool dirty = true;
-    // Local-space quads, grouped by texture, rebuilt when dirty.
+    // Local-space geometry, one mesh per texture, rebuilt when dirty.
     struct Run {
-      Texture* texture;
-      TexturePtr keep;
-      std::vector<BatchVertex> vertices;
+      TexturePtr texture;
+      MeshPtr mesh;
     };
     std::vector<Run> runs;
-    Matrix4x4 built_with;  // the local-to-world the cached world vertices were made for
-    bool has_world = false;
+    Bounds local_bounds;
   };
   static std::uint64_t Key(int cx, int cy);
   Cell* Find(Vec3Int cell);
   const Cell* Find(Vec3Int cell) const;
   Cell& Get(Vec3Int cell, Chunk** chunk_out);
-  void MarkDirty(Vec3Int cell);
-  void Rebuild(int cx, int cy, Chunk& chunk);
+  void Rebuild(std::uint64_t key, Chunk& chunk);
+  void LayoutOf(Vec3& cell_size, Vec3& gap) const;
 
   std::unordered_map<std::uint64_t, Chunk> chunks_;
   int tile_count_ = 0;
   std::uint64_t rebuilds_ = 0;
-  Color last_color_ = Color::white();
+  Color built_color_ = Color::white();
+  Vec3 built_cell_size_{1, 1, 0};
+  Vec3 built_cell_gap_{0, 0, 0};
+  mutable bool bounds_dirty_ = true;
+  mutable BoundsInt cell_bounds_{};
 };
 
 }  // namespace orv

@@ -16,7 +16,7 @@ struct WindowOptions {
   // Windowed only: the window is shown at this fraction of the size (a 720x1280 target fits a
   // desktop at about 2/3); the drawable then has the scaled size.
   float window_scale = 1.0f;
-  bool headless = false;  // sets SDL_VIDEODRIVER=offscreen unless a driver is already forced
+  bool headless = false;  // forces SDL_VIDEODRIVER=offscreen
   bool vsync = true;
   std::string title = "Orvantis";
 };

@@ -1,0 +1,101 @@
+#include "engine/render/renderer_component.h"
+
+#include "engine/platform/log.h"
+
+namespace orv {
+
+namespace {
+struct Registry {
+  std::vector<RendererComponent*> all;
+  std::vector<std::size_t> free_slots;
+  std::uint64_t next_order = 0;
+};
+Registry& Reg() {
+  static Registry r;
+  return r;
+}
+}  // namespace
+
+namespace render_detail {
+std::uint64_t& LastRenderedFrameRef() {
+  static std::uint64_t frame = 0;
+  return frame;
+}
+}  // namespace render_detail
+
+RendererComponent::RendererComponent() {
+  Registry& r = Reg();
+  order_ = ++r.next_order;
+  if (!r.free_slots.empty()) {
+    slot_ = r.free_slots.back();
+    r.free_slots.pop_back();
+    r.all[slot_] = this;
+  } else {
+    slot_ = r.all.size();
+    r.all.push_back(this);
+  }
+}
+
+RendererComponent::~RendererComponent() {
+  Registry& r = Reg();
+  r.all[slot_] = nullptr;
+  r.free_slots.push_back(slot_);
+}
+
+const std::vector<RendererComponent*>& RendererComponent::All() { return Reg().all; }
+
+std::uint64_t RendererComponent::LastRenderedFrame() { return render_detail::LastRenderedFrameRef(); }
+
+const MaterialPtr& RendererComponent::GetMaterial() {
+  if (!own_material_) {
+    material_ = std::make_shared<Material>(material_ ? *material_ : *Material::DefaultSprite());
+    material_->name += " (Instance)";
+    own_material_ = true;
+  }
+  return material_;
+}
+
+const Material& RendererComponent::EffectiveMaterial() const {
+  return material_ ? *material_ : *Material::DefaultSprite();
+}
+
+void RendererComponent::SetSortingLayerId(int id) {
+  if (!SortingLayers::IsValid(id)) {
+    log::Warn("Render", "Unknown sorting layer id " + std::to_string(id) + "; using Default");
+    id = SortingLayers::kDefaultId;
+  }
+  sorting_layer_id_ = id;
+}
+
+std::string RendererComponent::SortingLayerName() const { return SortingLayers::IdToName(sorting_layer_id_); }
+
+void RendererComponent::SetSortingLayerName(std::string_view name) {
+  int id = SortingLayers::NameToId(name);
+  if (id < 0) {
+    log::Warn("Render", "Unknown sorting layer '" + std::string(name) + "'; using Default");
+    id = SortingLayers::kDefaultId;
+  }
+  sorting_layer_id_ = id;
+}
+
+void RendererComponent::SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+
+void RendererComponent::GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+
+DrawState RendererComponent::BaseDrawState() const {
+  DrawState s;
+  s.material = &EffectiveMaterial();
+  s.properties = PropertyBlockOrNull();
+  return s;
+}
+
+void SortingGroup::SetSortingLayerName(std::string_view name) {
+  int id = SortingLayers::NameToId(name);
+  if (id < 0) {
+    log::Warn("Render", "Unknown sorting layer '" + std::string(name) + "'; using Default");
+    id = SortingLayers::kDefaultId;
+  }
+  sorting_layer_id_ = id;
+}
+
+}  // namespace orv
