@@ -13,7 +13,7 @@ namespace {
 constexpr std::int64_t kMaxExp = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMinExp = std::numeric_limits<std::int64_t>::min();
 // Within this exponent range a value and the results of adding, multiplying or dividing two such
-// values fit a double comfortably, so the operation is done on doubles: whole numbers below 2^53
+// values fit a double comfortably, so the operation is done on doubles: whole numbers below 2^52
 // then stay exact (113 * 3 is 339, not 338.99999999999994).
 constexpr std::int64_t kDoubleRange = 290;
 constexpr std::int64_t kProductRange = 150;
@@ -41,7 +41,7 @@ double Scale(double a, int k) {
   const double* p = PowersOfTen();
   if (k >= 0) return k <= kMaxPow ? a / p[k] : (a / p[kMaxPow]) / 10.0;
   if (k >= -22) return a * p[-k];  // 10^-k exact: one rounding
-  if (k >= -290) return a / p[k];
+  if (k >= -307) return a / p[k];
   return (a * 1e300) / p[k + 300];  // subnormal input: scale up first
 }
 
@@ -74,8 +74,9 @@ void Decompose(double a, double& mantissa, int& k) {
   mantissa = a < 0 ? -m : m;
 }
 
-// The double whose Decompose gives back (m, k), preferring a whole number: m * 10^k is off by an
-// ulp or two, and a value that was built from a whole number must read back as that number.
+// The double whose Decompose gives back (m, k), preferring a whole number: m * 10^k can be off by
+// an ulp or two, and a value built from a double must read back as that double (a whole number
+// as that whole number).
 double Compose(double m, std::int64_t k) {
   if (k > kMaxPow) return m > 0 ? DBL_MAX : -DBL_MAX;
   if (k < kMinPow - 1) return 0.0;
@@ -87,12 +88,12 @@ double Compose(double m, std::int64_t k) {
     if (std::isinf(r)) return m > 0 ? DBL_MAX : -DBL_MAX;
   } else if (ki >= -22) {
     r = m / p[-ki];
-  } else if (ki >= -290) {
+  } else if (ki >= -307) {
     r = m * p[ki];
   } else {
     r = (m * p[ki + 300]) * 1e-300;
   }
-  if (ki < -22 || ki > 22) return r;
+  if (ki < -307) return r;  // subnormal range: the scaling is not exact anyway
   auto maps_back = [&](double c) {
     double cm;
     int ck;

@@ -6,8 +6,9 @@
 // - NaN becomes zero; +infinity becomes Max(), -infinity Lowest();
 // - an exponent that would overflow saturates to Max()/Lowest(); one that would underflow gives zero;
 // - a mantissa that rounds to exactly 10 becomes 1 with the exponent raised by one.
-// Values with exponents within about +/-290 are added, multiplied and divided as doubles, so whole
-// numbers below 2^53 stay exact and ToDouble() gives back the double a value was made from.
+// Values with exponents within about +/-150 are added, multiplied and divided as doubles (sums up
+// to +/-290), and ToDouble() gives back the whole number a value was made from, so whole numbers
+// below 2^52 stay exact; other doubles read back within an ulp.
 #include <compare>
 #include <cstdint>
 #include <string>

@@ -62,21 +62,35 @@ void RequireJsonObject(const J& j) {
 
 }  // namespace orv
 
+// Applies a macro to each argument; __VA_OPT__ recursion, rescanned 256 times, so records may have
+// up to 255 fields (nlohmann's own NLOHMANN_JSON_PASTE stops at 63, and some saved records have
+// more).
+#define ORV_PP_PARENS ()
+#define ORV_PP_EXPAND(...) ORV_PP_EXPAND4(ORV_PP_EXPAND4(ORV_PP_EXPAND4(ORV_PP_EXPAND4(__VA_ARGS__))))
+#define ORV_PP_EXPAND4(...) ORV_PP_EXPAND3(ORV_PP_EXPAND3(ORV_PP_EXPAND3(ORV_PP_EXPAND3(__VA_ARGS__))))
+#define ORV_PP_EXPAND3(...) ORV_PP_EXPAND2(ORV_PP_EXPAND2(ORV_PP_EXPAND2(ORV_PP_EXPAND2(__VA_ARGS__))))
+#define ORV_PP_EXPAND2(...) ORV_PP_EXPAND1(ORV_PP_EXPAND1(ORV_PP_EXPAND1(ORV_PP_EXPAND1(__VA_ARGS__))))
+#define ORV_PP_EXPAND1(...) __VA_ARGS__
+#define ORV_PP_FOR_EACH(macro, ...) __VA_OPT__(ORV_PP_EXPAND(ORV_PP_FOR_EACH_STEP(macro, __VA_ARGS__)))
+#define ORV_PP_FOR_EACH_STEP(macro, first, ...) \
+  macro(first) __VA_OPT__(ORV_PP_FOR_EACH_AGAIN ORV_PP_PARENS(macro, __VA_ARGS__))
+#define ORV_PP_FOR_EACH_AGAIN() ORV_PP_FOR_EACH_STEP
+
 #define ORV_JSON_TO_(field) j[#field] = r.field;
 #define ORV_JSON_FROM_(field) ::orv::ReadMember(j, #field, r.field);
 
-// Declares to_json/from_json for a record with the listed fields, in order (at most 64 fields).
+// Declares to_json/from_json for a record with the listed fields, in order (up to 255 fields).
 // Works for both nlohmann::json and ordered_json. Place it in the record's namespace. from_json
 // updates the fields present in the object and leaves the others as they are, so reading into a
 // default-constructed record starts from its defaults.
-#define ORV_RECORD(Type, ...)                                                        \
-  template <typename J>                                                              \
-  void to_json(J& j, const Type& r) {                                                \
-    j = J::object();                                                                 \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ORV_JSON_TO_, __VA_ARGS__))             \
-  }                                                                                  \
-  template <typename J>                                                              \
-  void from_json(const J& j, Type& r) {                                              \
-    ::orv::RequireJsonObject(j);                                                     \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ORV_JSON_FROM_, __VA_ARGS__))           \
+#define ORV_RECORD(Type, ...)                                \
+  template <typename J>                                      \
+  void to_json(J& j, const Type& r) {                        \
+    j = J::object();                                         \
+    ORV_PP_FOR_EACH(ORV_JSON_TO_, __VA_ARGS__)               \
+  }                                                          \
+  template <typename J>                                      \
+  void from_json(const J& j, Type& r) {                      \
+    ::orv::RequireJsonObject(j);                             \
+    ORV_PP_FOR_EACH(ORV_JSON_FROM_, __VA_ARGS__)             \
   }
