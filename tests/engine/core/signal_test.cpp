@@ -64,6 +64,8 @@ struct DispatchCase {
   Log second;
 };
 
+void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
+
 class SignalDispatch : public ::testing::TestWithParam<DispatchCase> {};
 
 TEST_P(SignalDispatch, MutationsDuringDispatch) {

@@ -1,0 +1,578 @@
+// Objects, components, lifecycle, destruction and Ref liveness.
+#include <functional>
+#include <stdexcept>
+
+#include "tests/engine/core/core_fixture.h"
+
+namespace orv::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Keeps only the journal lines of one kind of call, or of one tag.
+Lines Only(const Lines& lines, const std::string& fragment) {
+  Lines out;
+  for (const auto& l : lines)
+    if (l.find(fragment) != std::string::npos) out.push_back(l);
+  return out;
+}
+
+// ---------------------------------------------------------------- lifecycle order
+
+struct LifecycleCase {
+  const char* name;
+  std::function<void(FixedStepDriver&)> script;
+  Lines expected;
+};
+
+void PrintTo(const LifecycleCase& c, std::ostream* os) { *os << c.name; }
+
+class Lifecycle : public CoreTest, public ::testing::WithParamInterface<LifecycleCase> {};
+
+TEST_P(Lifecycle, CallOrder) {
+  GetParam().script(driver);
+  EXPECT_EQ(TakeJournal(), GetParam().expected);
+}
+
+// Adds a Recorder "B" from inside its own Update, once.
+class Spawner : public Recorder {
+ public:
+  Spawner() : Recorder("A") {}
+  void Update() override {
+    Recorder::Update();
+    if (!spawned_) {
+      spawned_ = true;
+      gameObject()->AddComponent<Recorder>("B");
+    }
+  }
+
+ private:
+  bool spawned_ = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Lifecycle,
+    ::testing::Values(
+        LifecycleCase{"active_object_two_frames",
+                      [](FixedStepDriver& d) {
+                        GameObject::Create("o")->AddComponent<Recorder>("A");
+                        d.RunFrames(2);
+                      },
+                      {"A:Awake", "A:OnEnable", "A:Start", "A:Update", "A:LateUpdate", "A:Update",
+                       "A:LateUpdate"}},
+        LifecycleCase{"inactive_object_wakes_when_activated",
+                      [](FixedStepDriver& d) {
+                        GameObject* go = GameObject::Create("o");
+                        go->SetActive(false);
+                        go->AddComponent<Recorder>("A");
+                        d.RunFrames(1);
+                        Journal().push_back("--");
+                        go->SetActive(true);
+                        d.RunFrames(1);
+                      },
+                      {"--", "A:Awake", "A:OnEnable", "A:Start", "A:Update", "A:LateUpdate"}},
+        LifecycleCase{"disabled_component_wakes_but_never_starts",
+                      [](FixedStepDriver& d) {
+                        GameObject* go = GameObject::Create("o");
+                        go->SetActive(false);
+                        go->AddComponent<Recorder>("A")->setEnabled(false);
+                        go->SetActive(true);
+                        d.RunFrames(2);
+                      },
+                      {"A:Awake"}},
+        LifecycleCase{"enable_toggle_pairs_and_single_start",
+                      [](FixedStepDriver& d) {
+                        auto* r = GameObject::Create("o")->AddComponent<Recorder>("A");
+                        d.RunFrames(1);
+                        r->setEnabled(false);
+                        d.RunFrames(1);
+                        r->setEnabled(true);
+                        d.RunFrames(1);
+                      },
+                      {"A:Awake", "A:OnEnable", "A:Start", "A:Update", "A:LateUpdate",
+                       "A:OnDisable", "A:OnEnable", "A:Update", "A:LateUpdate"}},
+        LifecycleCase{"destroy_runs_at_end_of_frame_after_updates",
+                      [](FixedStepDriver& d) {
+                        GameObject* go = GameObject::Create("o");
+                        go->AddComponent<Recorder>("A");
+                        d.RunFrames(1);
+                        Destroy(go);
+                        Journal().push_back("--");
+                        d.RunFrames(2);
+                      },
+                      {"A:Awake", "A:OnEnable", "A:Start", "A:Update", "A:LateUpdate", "--",
+                       "A:Update", "A:LateUpdate", "A:OnDisable", "A:OnDestroy"}},
+        LifecycleCase{"component_added_during_update_starts_next_frame",
+                      [](FixedStepDriver& d) {
+                        GameObject::Create("o")->AddComponent<Spawner>();
+                        d.RunFrames(2);
+                      },
+                      {"A:Awake", "A:OnEnable", "A:Start", "A:Update", "B:Awake", "B:OnEnable",
+                       "A:LateUpdate", "B:Start", "A:Update", "B:Update", "A:LateUpdate",
+                       "B:LateUpdate"}},
+        LifecycleCase{"never_woken_component_gets_no_ondestroy",
+                      [](FixedStepDriver& d) {
+                        GameObject* go = GameObject::Create("o");
+                        go->SetActive(false);
+                        go->AddComponent<Recorder>("A");
+                        Destroy(go);
+                        d.RunFrames(1);
+                      },
+                      {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CoreTest, DeactivatingParentDisablesChildrenAndKeepsTheirOwnFlags) {
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* child = GameObject::Create("child", parent->transform());
+  GameObject* hidden = GameObject::Create("hidden", parent->transform());
+  parent->AddComponent<Recorder>("P");
+  child->AddComponent<Recorder>("C");
+  hidden->SetActive(false);
+  hidden->AddComponent<Recorder>("H");
+  TakeJournal();
+
+  parent->SetActive(false);
+  EXPECT_EQ(TakeJournal(), (Lines{"P:OnDisable", "C:OnDisable"}));
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+
+  parent->SetActive(true);
+  EXPECT_EQ(TakeJournal(), (Lines{"P:OnEnable", "C:OnEnable"}));  // no second Awake
+  EXPECT_FALSE(hidden->activeInHierarchy());
+
+  hidden->SetActive(true);
+  EXPECT_EQ(TakeJournal(), (Lines{"H:Awake", "H:OnEnable"}));
+}
+
+TEST_F(CoreTest, ReparentingUnderInactiveObjectDisables) {
+  GameObject* off = GameObject::Create("off");
+  off->SetActive(false);
+  GameObject* go = GameObject::Create("go");
+  go->AddComponent<Recorder>("A");
+  TakeJournal();
+  go->transform()->SetParent(off->transform());
+  EXPECT_EQ(TakeJournal(), Lines{"A:OnDisable"});
+  go->transform()->SetParent(nullptr);
+  EXPECT_EQ(TakeJournal(), Lines{"A:OnEnable"});
+}
+
+// Start runs after every object of the frame exists: a component created first can find one
+// created after it.
+class Finder : public Component {
+ public:
+  void Awake() override { found_in_awake = FindObjectOfType<Recorder>() != nullptr; }
+  void Start() override { found_in_start = FindObjectOfType<Recorder>() != nullptr; }
+  bool found_in_awake = false, found_in_start = false;
+};
+
+TEST_F(CoreTest, StartSeesObjectsCreatedLaterInTheSameFrame) {
+  auto* finder = GameObject::Create("finder")->AddComponent<Finder>();
+  GameObject::Create("other")->AddComponent<Recorder>("R");
+  driver.RunFrames(1);
+  EXPECT_FALSE(finder->found_in_awake);
+  EXPECT_TRUE(finder->found_in_start);
+}
+
+// ---------------------------------------------------------------- destruction and Ref
+
+TEST_F(CoreTest, RefsReadGoneOnlyOnceDestroyed) {
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* child = GameObject::Create("child", parent->transform());
+  Ref<GameObject> rp(parent), rc(child);
+  Ref<Recorder> comp(child->AddComponent<Recorder>("C"));
+  Ref<Component> as_base = comp;
+  Ref<Transform> tr(child->transform());
+
+  Destroy(parent);
+  EXPECT_TRUE(rp && rc && comp && tr);  // still there until the end of the frame
+  EXPECT_TRUE(parent->destroyPending());
+  driver.RunFrames(1);
+  for (bool alive : {rp.alive(), rc.alive(), comp.alive(), as_base.alive(), tr.alive()})
+    EXPECT_FALSE(alive);
+  EXPECT_EQ(comp.get(), nullptr);
+  EXPECT_TRUE(comp == nullptr);
+
+  // A new object reusing the memory or the slot does not revive an old Ref.
+  GameObject* fresh = GameObject::Create("fresh");
+  EXPECT_FALSE(rp.alive());
+  EXPECT_EQ(Ref<GameObject>(fresh).get(), fresh);
+}
+
+TEST_F(CoreTest, ChildrenGoWithParentParentFirst) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* mid = GameObject::Create("mid", root->transform());
+  GameObject* leaf = GameObject::Create("leaf", mid->transform());
+  root->AddComponent<Recorder>("R");
+  mid->AddComponent<Recorder>("M");
+  leaf->AddComponent<Recorder>("L");
+  TakeJournal();
+  DestroyImmediate(root);
+  EXPECT_EQ(TakeJournal(), (Lines{"R:OnDisable", "R:OnDestroy", "M:OnDisable", "M:OnDestroy",
+                                  "L:OnDisable", "L:OnDestroy"}));
+  EXPECT_EQ(SceneManager::GetActiveScene()->rootCount(), 0);
+}
+
+// Destroys a target during its own Update, either deferred or at once.
+class Killer : public Recorder {
+ public:
+  Killer(Ref<GameObject> target, bool immediate) : Recorder("K"), target_(target), immediate_(immediate) {}
+  void Update() override {
+    Recorder::Update();
+    if (GameObject* t = target_.get()) {
+      if (immediate_) {
+        DestroyImmediate(t);
+      } else {
+        Destroy(t);
+      }
+    }
+  }
+
+ private:
+  Ref<GameObject> target_;
+  bool immediate_;
+};
+
+TEST_F(CoreTest, DestroyDuringUpdate) {
+  struct Case {
+    bool immediate;
+    Lines victim_calls;  // the victim's component updates after the killer's
+  };
+  for (const Case& c : {Case{false, {"V:Start", "V:Update", "V:LateUpdate", "V:OnDisable", "V:OnDestroy"}},
+                        Case{true, {"V:Start", "V:OnDisable", "V:OnDestroy"}}}) {
+    Engine::Reset();
+    Journal().clear();
+    GameObject* victim = GameObject::Create("victim");
+    GameObject::Create("killer")->AddComponent<Killer>(Ref<GameObject>(victim), c.immediate);
+    Ref<Recorder> v(victim->AddComponent<Recorder>("V"));
+    TakeJournal();
+    driver.RunFrames(2);
+    EXPECT_EQ(Only(TakeJournal(), "V:"), c.victim_calls) << "immediate=" << c.immediate;
+    EXPECT_FALSE(v.alive());
+  }
+}
+
+// Destroys its own object from Update, and counts its OnDestroy calls.
+class SelfDestroyer : public Component {
+ public:
+  explicit SelfDestroyer(int* destroyed) : destroyed_(destroyed) {}
+  void Update() override {
+    Destroy(gameObject());
+    Destroy(gameObject());  // twice is once
+    Destroy(this);
+  }
+  void OnDestroy() override { ++*destroyed_; }
+
+ private:
+  int* destroyed_;
+};
+
+TEST_F(CoreTest, ComponentDestroyingItsOwnObject) {
+  int destroyed = 0;
+  GameObject* go = GameObject::Create("self");
+  Ref<GameObject> r(go);
+  go->AddComponent<SelfDestroyer>(&destroyed);
+  driver.RunFrames(3);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_FALSE(r.alive());
+}
+
+TEST_F(CoreTest, DestroyingAComponentKeepsTheObject) {
+  GameObject* go = GameObject::Create("o");
+  auto* a = go->AddComponent<Recorder>("A");
+  go->AddComponent<Recorder>("B");
+  Ref<Recorder> ra(a);
+  Destroy(a);
+  driver.RunFrames(1);
+  EXPECT_FALSE(ra.alive());
+  ASSERT_EQ(go->componentCount(), 1);
+  EXPECT_EQ(go->GetComponent<Recorder>()->tag(), "B");
+  EXPECT_EQ(Only(TakeJournal(), "A:").back(), "A:OnDestroy");
+}
+
+TEST_F(CoreTest, DelayedDestroyFollowsScaledTime) {
+  struct Case {
+    float scale;
+    int frames;
+    bool alive_after;
+  };
+  // dt is 0.1 s: a 0.5 s delay has passed after 5 frames at scale 1, not at scale 0.
+  for (const Case& c : {Case{1, 4, true}, Case{1, 5, false}, Case{2, 3, false}, Case{0, 50, true}}) {
+    Engine::Reset();
+    Time::setTimeScale(c.scale);
+    GameObject* go = GameObject::Create("o");
+    Ref<GameObject> r(go);
+    Destroy(go, 0.5f);
+    driver.RunFrames(c.frames);
+    EXPECT_EQ(r.alive(), c.alive_after) << "scale " << c.scale << " frames " << c.frames;
+  }
+}
+
+// Tries to extend its dying object from OnDestroy.
+class Reviver : public Component {
+ public:
+  Reviver(Component** added, Ref<GameObject>* child) : added_(added), child_(child) {}
+  void OnDestroy() override {
+    *added_ = gameObject()->AddComponent<Recorder>("late");
+    GameObject* c = GameObject::Create("late child", transform());
+    c->AddComponent<Recorder>("LC");
+    *child_ = c;
+  }
+
+ private:
+  Component** added_;
+  Ref<GameObject>* child_;
+};
+
+TEST_F(CoreTest, NothingSurvivesBeingAddedToADyingObject) {
+  Component* added = reinterpret_cast<Component*>(&added);  // anything but null
+  Ref<GameObject> child;
+  GameObject* go = GameObject::Create("o");
+  go->AddComponent<Reviver>(&added, &child);
+  DestroyImmediate(go);
+  EXPECT_EQ(added, nullptr);
+  EXPECT_TRUE(Logged("being destroyed"));
+  EXPECT_FALSE(child.alive());  // deleted with its parent, with its callbacks
+  EXPECT_EQ(Only(TakeJournal(), "LC:"), (Lines{"LC:Awake", "LC:OnEnable", "LC:OnDisable", "LC:OnDestroy"}));
+}
+
+// ---------------------------------------------------------------- components and finds
+
+class Marker : public Component {
+ public:
+  explicit Marker(int v = 0) : value(v) {}
+  int value;
+};
+class SubMarker : public Marker {
+ public:
+  SubMarker() : Marker(99) {}
+};
+
+TEST_F(CoreTest, ComponentQueriesSearchTheRightObjects) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* a = GameObject::Create("a", root->transform());
+  GameObject* b = GameObject::Create("b", a->transform());
+  GameObject* off = GameObject::Create("off", root->transform());
+  off->SetActive(false);
+  b->AddComponent<Marker>(2);
+  off->AddComponent<Marker>(3);
+  root->AddComponent<Marker>(1);
+  b->AddComponent<SubMarker>();
+
+  EXPECT_EQ(root->GetComponent<Marker>()->value, 1);
+  EXPECT_EQ(a->GetComponent<Marker>(), nullptr);
+  EXPECT_EQ(a->GetComponentInChildren<Marker>()->value, 2);
+  EXPECT_EQ(a->GetComponentInParent<Marker>()->value, 1);
+  EXPECT_EQ(b->GetComponents<Marker>().size(), 2u);  // the subclass counts
+  EXPECT_EQ(b->GetComponent<SubMarker>()->value, 99);
+  EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 3u);
+  EXPECT_EQ(root->GetComponentsInChildren<Marker>(true).size(), 4u);
+  EXPECT_EQ(off->GetComponentInChildren<Marker>(), nullptr);
+  EXPECT_EQ(off->GetComponentInChildren<Marker>(true)->value, 3);
+
+  EXPECT_EQ(FindObjectsOfType<Marker>().size(), 3u);
+  EXPECT_EQ(FindObjectsOfType<Marker>(true).size(), 4u);
+  EXPECT_EQ(FindObjectOfType<SubMarker>()->value, 99);
+  EXPECT_EQ(GameObject::Find("b"), b);
+  EXPECT_EQ(GameObject::Find("off"), nullptr);
+  off->setTag("Hidden");
+  b->setTag("Player");
+  EXPECT_EQ(GameObject::FindWithTag("Player"), b);
+  EXPECT_TRUE(b->CompareTag("Player"));
+  EXPECT_EQ(GameObject::FindWithTag("Hidden"), nullptr);
+}
+
+TEST_F(CoreTest, LayerOutsideRangeIsRefused) {
+  GameObject* go = GameObject::Create("o");
+  go->setLayer(5);
+  for (int bad : {-1, 32, 1000}) {
+    go->setLayer(bad);
+    EXPECT_EQ(go->layer(), 5);
+  }
+  go->setLayer(31);
+  EXPECT_EQ(go->layer(), 31);
+  EXPECT_TRUE(Logged("outside 0..31"));
+}
+
+// Throws from Update every frame.
+class Thrower : public Component {
+ public:
+  void Update() override { throw std::runtime_error("boom"); }
+};
+
+TEST_F(CoreTest, ExceptionInOneComponentDoesNotStopTheFrame) {
+  GameObject::Create("t")->AddComponent<Thrower>();
+  GameObject::Create("r")->AddComponent<Recorder>("R");
+  driver.RunFrames(2);
+  EXPECT_EQ(Only(TakeJournal(), "R:Update").size(), 2u);
+  EXPECT_TRUE(Logged("boom"));
+}
+
+// ---------------------------------------------------------------- Instantiate
+
+// Records, in Awake, what it can already see.
+class AwakeProbe : public Component {
+ public:
+  void Awake() override {
+    parent_name = transform()->parent() ? transform()->parent()->gameObject()->name() : "";
+    child_marker = GetComponentInChildren<Marker>() != nullptr;
+  }
+  std::string parent_name;
+  bool child_marker = false;
+};
+
+TEST_F(CoreTest, InstantiateBuildsTheWholeTreeBeforeWaking) {
+  GameObject* holder = GameObject::Create("holder");
+  Template ship = [] {
+    GameObject* root = GameObject::Create("ship");
+    root->AddComponent<AwakeProbe>();
+    GameObject* gun = GameObject::Create("gun", root->transform());
+    gun->transform()->setLocalPosition({1, 0, 0});
+    gun->AddComponent<Marker>(7);
+    return root;
+  };
+  GameObject* a = Instantiate(ship, holder->transform());
+  ASSERT_NE(a, nullptr);
+  auto* probe = a->GetComponent<AwakeProbe>();
+  EXPECT_EQ(probe->parent_name, "holder");
+  EXPECT_TRUE(probe->child_marker);
+  EXPECT_EQ(a->transform()->parent(), holder->transform());
+
+  holder->transform()->setPosition({10, 0, 0});
+  GameObject* b = Instantiate(ship, Vec3{3, 4, 0}, 90, holder->transform());
+  EXPECT_EQ(b->transform()->position(), (Vec3{3, 4, 0}));
+  EXPECT_FLOAT_EQ(b->transform()->rotationZ(), 90);
+  Vec3 gun = b->transform()->Find("gun")->position();
+  EXPECT_NEAR(gun.x, 3, 1e-5);
+  EXPECT_NEAR(gun.y, 5, 1e-5);
+
+  EXPECT_EQ(InstantiateAs<Marker>(ship), nullptr);  // the root carries no Marker
+  EXPECT_EQ(Instantiate(Template{}), nullptr);
+  EXPECT_EQ(Instantiate([]() -> GameObject* { return nullptr; }), nullptr);
+}
+
+// ---------------------------------------------------------------- transforms
+
+TEST_F(CoreTest, TransformHierarchyMaths) {
+  struct Case {
+    Vec3 parent_pos;
+    float parent_rot;
+    Vec3 parent_scale;
+    Vec3 child_local;
+    Vec3 child_world;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 0, {1, 1, 1}, {1, 2, 3}, {1, 2, 3}},
+      {{10, 0, 0}, 90, {2, 2, 1}, {1, 0, 0}, {10, 2, 0}},
+      {{-5, 5, 1}, 180, {1, 3, 1}, {2, 1, 0}, {-7, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    Engine::Reset();
+    GameObject* p = GameObject::Create("p");
+    p->transform()->setPosition(c.parent_pos);
+    p->transform()->setLocalRotationZ(c.parent_rot);
+    p->transform()->setLocalScale(c.parent_scale);
+    GameObject* ch = GameObject::Create("c", p->transform());
+    ch->transform()->setLocalPosition(c.child_local);
+    Vec3 w = ch->transform()->position();
+    EXPECT_NEAR(w.x, c.child_world.x, 1e-4);
+    EXPECT_NEAR(w.y, c.child_world.y, 1e-4);
+    EXPECT_NEAR(w.z, c.child_world.z, 1e-4);
+    Vec3 back = p->transform()->InverseTransformPoint(w);
+    EXPECT_NEAR(back.x, c.child_local.x, 1e-4);
+    EXPECT_NEAR(back.y, c.child_local.y, 1e-4);
+    // Setting the world position goes through the parent's inverse.
+    ch->transform()->setPosition(c.parent_pos);
+    EXPECT_NEAR(ch->transform()->localPosition().x, 0, 1e-4);
+    EXPECT_NEAR(ch->transform()->localPosition().y, 0, 1e-4);
+  }
+}
+
+TEST_F(CoreTest, ChildFollowsWhenParentMovesAfterCaching) {
+  GameObject* p = GameObject::Create("p");
+  GameObject* c = GameObject::Create("c", p->transform());
+  GameObject* g = GameObject::Create("g", c->transform());
+  g->transform()->setLocalPosition({1, 0, 0});
+  EXPECT_EQ(g->transform()->position(), (Vec3{1, 0, 0}));  // caches the chain
+  p->transform()->setPosition({0, 5, 0});
+  EXPECT_EQ(g->transform()->position(), (Vec3{1, 5, 0}));
+  c->transform()->Rotate(90);
+  Vec3 w = g->transform()->position();
+  EXPECT_NEAR(w.x, 0, 1e-5);
+  EXPECT_NEAR(w.y, 6, 1e-5);
+  EXPECT_NEAR(g->transform()->rotationZ(), 90, 1e-4);
+  Vec3 right = g->transform()->right();
+  EXPECT_NEAR(right.x, 0, 1e-5);
+  EXPECT_NEAR(right.y, 1, 1e-5);
+}
+
+TEST_F(CoreTest, SetParentKeepsWorldOrLocalAsAsked) {
+  GameObject* p = GameObject::Create("p");
+  p->transform()->setPosition({10, 0, 0});
+  p->transform()->setLocalRotationZ(90);
+  p->transform()->setLocalScale({2, 2, 1});
+  for (bool stays : {true, false}) {
+    GameObject* c = GameObject::Create("c");
+    c->transform()->setPosition({1, 1, 0});
+    c->transform()->setLocalRotationZ(30);
+    c->transform()->SetParent(p->transform(), stays);
+    if (stays) {
+      Vec3 w = c->transform()->position();
+      EXPECT_NEAR(w.x, 1, 1e-4);
+      EXPECT_NEAR(w.y, 1, 1e-4);
+      EXPECT_NEAR(c->transform()->rotationZ(), 30, 1e-4);
+      EXPECT_NEAR(c->transform()->lossyScale().x, 1, 1e-5);
+    } else {
+      EXPECT_EQ(c->transform()->localPosition(), (Vec3{1, 1, 0}));
+      EXPECT_NEAR(c->transform()->rotationZ(), 120, 1e-4);
+    }
+  }
+}
+
+TEST_F(CoreTest, RotationsReadBackNormalised) {
+  GameObject* go = GameObject::Create("o");
+  for (auto [set, read] : std::vector<std::pair<float, float>>{{-90, 270}, {360, 0}, {725, 5}, {45, 45}}) {
+    go->transform()->setLocalRotationZ(set);
+    EXPECT_NEAR(go->transform()->localRotationZ(), set, 0);  // local keeps what was set
+    EXPECT_NEAR(go->transform()->rotationZ(), read, 1e-4);
+  }
+}
+
+TEST_F(CoreTest, SiblingOrderFindAndCycles) {
+  GameObject* p = GameObject::Create("p");
+  GameObject* a = GameObject::Create("a", p->transform());
+  GameObject* b = GameObject::Create("b", p->transform());
+  GameObject* c = GameObject::Create("c", p->transform());
+  GameObject* deep = GameObject::Create("deep", b->transform());
+  auto names = [&] {
+    std::string s;
+    for (int i = 0; i < p->transform()->childCount(); ++i) s += p->transform()->GetChild(i)->gameObject()->name();
+    return s;
+  };
+  EXPECT_EQ(names(), "abc");
+  c->transform()->SetAsFirstSibling();
+  EXPECT_EQ(names(), "cab");
+  c->transform()->SetSiblingIndex(99);
+  EXPECT_EQ(names(), "abc");
+  a->transform()->SetSiblingIndex(1);
+  EXPECT_EQ(names(), "bac");
+  EXPECT_EQ(b->transform()->GetSiblingIndex(), 0);
+  EXPECT_EQ(p->transform()->GetChild(5), nullptr);
+
+  EXPECT_EQ(p->transform()->Find("b/deep"), deep->transform());
+  EXPECT_EQ(p->transform()->Find("deep"), nullptr);
+  EXPECT_EQ(p->transform()->Find("b/nothing"), nullptr);
+
+  p->transform()->SetParent(deep->transform());  // would make a cycle
+  EXPECT_EQ(p->transform()->parent(), nullptr);
+  EXPECT_EQ(deep->transform()->root(), p->transform());
+  EXPECT_TRUE(Logged("SetParent refused"));
+
+  // Root objects keep an order of their own within the scene.
+  GameObject* q = GameObject::Create("q");
+  EXPECT_EQ(q->transform()->GetSiblingIndex(), 1);
+  q->transform()->SetAsFirstSibling();
+  EXPECT_EQ(SceneManager::GetActiveScene()->GetRootGameObjects().front(), q);
+}
+
+}  // namespace
+}  // namespace orv::testing
