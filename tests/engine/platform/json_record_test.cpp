@@ -1,0 +1,193 @@
+#include "engine/platform/json_record.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/platform/bignum.h"
+
+namespace recordtest {
+
+enum class Tier { Low = 0, Mid = 3, High = 7 };
+
+struct Inner {
+  int a = 1;
+  std::string s = "x";
+};
+ORV_RECORD(Inner, a, s)
+
+// Fields deliberately out of alphabetical order: the text must follow declaration order.
+struct Rec {
+  int count = 5;
+  std::int64_t big = 0;
+  std::string name = "def";
+  std::vector<int> list{1, 2, 3};
+  Inner inner;
+  std::vector<Inner> inners;
+  Tier tier = Tier::High;
+  orv::BigDouble credits;
+  bool flag = true;
+  double ratio = 0.5;
+  std::map<std::string, int> counters;
+};
+ORV_RECORD(Rec, count, big, name, list, inner, inners, tier, credits, flag, ratio, counters)
+
+// More fields than nlohmann's own field macros take (63).
+struct Wide {
+  int f00 = 0, f01 = 1, f02 = 2, f03 = 3, f04 = 4, f05 = 5, f06 = 6, f07 = 7, f08 = 8, f09 = 9;
+  int f10 = 10, f11 = 11, f12 = 12, f13 = 13, f14 = 14, f15 = 15, f16 = 16, f17 = 17, f18 = 18, f19 = 19;
+  int f20 = 20, f21 = 21, f22 = 22, f23 = 23, f24 = 24, f25 = 25, f26 = 26, f27 = 27, f28 = 28, f29 = 29;
+  int f30 = 30, f31 = 31, f32 = 32, f33 = 33, f34 = 34, f35 = 35, f36 = 36, f37 = 37, f38 = 38, f39 = 39;
+  int f40 = 40, f41 = 41, f42 = 42, f43 = 43, f44 = 44, f45 = 45, f46 = 46, f47 = 47, f48 = 48, f49 = 49;
+  int f50 = 50, f51 = 51, f52 = 52, f53 = 53, f54 = 54, f55 = 55, f56 = 56, f57 = 57, f58 = 58, f59 = 59;
+  int f60 = 60, f61 = 61, f62 = 62, f63 = 63, f64 = 64, f65 = 65, f66 = 66, f67 = 67, f68 = 68, f69 = 69;
+  int f70 = 70, f71 = 71, f72 = 72, f73 = 73, f74 = 74, f75 = 75, f76 = 76, f77 = 77, f78 = 78, f79 = 79;
+};
+ORV_RECORD(Wide, f00, f01, f02, f03, f04, f05, f06, f07, f08, f09, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19,
+           f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34, f35, f36, f37, f38, f39, f40,
+           f41, f42, f43, f44, f45, f46, f47, f48, f49, f50, f51, f52, f53, f54, f55, f56, f57, f58, f59, f60, f61,
+           f62, f63, f64, f65, f66, f67, f68, f69, f70, f71, f72, f73, f74, f75, f76, f77, f78, f79)
+
+}  // namespace recordtest
+
+namespace orv {
+namespace {
+
+using recordtest::Inner;
+using recordtest::Rec;
+using recordtest::Tier;
+
+TEST(JsonRecordWrite, MembersInDeclarationOrderCompact) {
+  Rec r;
+  r.inners = {Inner{2, "b"}};
+  r.credits = BigDouble(1500.0);
+  r.counters = {{"z", 1}, {"a", 2}};
+  EXPECT_EQ(ToJsonText(r),
+            "{\"count\":5,\"big\":0,\"name\":\"def\",\"list\":[1,2,3],\"inner\":{\"a\":1,\"s\":\"x\"},"
+            "\"inners\":[{\"a\":2,\"s\":\"b\"}],\"tier\":7,\"credits\":{\"mantissa\":1.5,\"exponent\":3},"
+            "\"flag\":true,\"ratio\":0.5,\"counters\":{\"a\":2,\"z\":1}}");
+}
+
+TEST(JsonRecordWrite, InvalidUtf8IsReplacedNotThrown) {
+  Inner in;
+  in.s = "ok\xff";
+  EXPECT_EQ(ToJsonText(in), "{\"a\":1,\"s\":\"ok\xEF\xBF\xBD\"}");
+}
+
+TEST(JsonRecordRead, StartsFromDefaults) {
+  struct Case {
+    const char* text;
+    std::function<void(Rec&)> expect_changes;  // applied to a default record to get the expected one
+  };
+  const Case cases[] = {
+      {"{}", [](Rec&) {}},
+      {"{\"zzz\":1,\"count\":9,\"nested\":{\"deep\":[1]}}", [](Rec& r) { r.count = 9; }},
+      {"{\"list\":[7]}", [](Rec& r) { r.list = {7}; }},
+      {"{\"list\":[]}", [](Rec& r) { r.list.clear(); }},
+      {"{\"big\":9007199254740993}", [](Rec& r) { r.big = 9007199254740993LL; }},
+      {"{\"big\":-9223372036854775808}", [](Rec& r) { r.big = INT64_MIN; }},
+      {"{\"inner\":{\"s\":\"y\"}}", [](Rec& r) { r.inner.s = "y"; }},
+      {"{\"inners\":[{\"a\":4},{}]}", [](Rec& r) { r.inners = {Inner{4, "x"}, Inner{}}; }},
+      {"{\"tier\":0}", [](Rec& r) { r.tier = Tier::Low; }},
+      {"{\"tier\":3}", [](Rec& r) { r.tier = Tier::Mid; }},
+      {"{\"name\":null,\"list\":null}", [](Rec&) {}},
+      {"{\"name\":\"caf\\u00e9 \\ud83d\\ude80\"}", [](Rec& r) { r.name = "caf\xC3\xA9 \xF0\x9F\x9A\x80"; }},
+      {"{\"credits\":{\"mantissa\":2.5,\"exponent\":40}}", [](Rec& r) { r.credits = BigDouble::FromParts(2.5, 40); }},
+      {"{\"credits\":5}", [](Rec&) {}},  // a malformed big number reads as zero
+      {"{\"counters\":{\"k\":3}}", [](Rec& r) { r.counters = {{"k", 3}}; }},
+      {"{\"ratio\":2}", [](Rec& r) { r.ratio = 2.0; }},
+  };
+  for (const auto& c : cases) {
+    auto got = FromJsonText<Rec>(c.text);
+    ASSERT_TRUE(got.has_value()) << c.text;
+    Rec want;
+    c.expect_changes(want);
+    EXPECT_EQ(ToJsonText(*got), ToJsonText(want)) << c.text;
+  }
+}
+
+TEST(JsonRecordRead, UnreadableTextIsNoRecord) {
+  const std::string cases[] = {
+      "",
+      "not json",
+      "{",
+      "{} trailing",
+      "[1,2]",
+      "5",
+      "\"text\"",
+      "null",
+      "{\"count\":\"five\"}",
+      "{\"count\":1.5e999}",
+      "{\"inner\":5}",
+      "{\"inner\":[]}",
+      "{\"list\":{}}",
+      "{\"list\":[1,\"2\"]}",
+      "{\"name\":7}",
+      "{\"flag\":\"true\"}",
+      "{\"name\":\"\xff\"}",
+  };
+  for (const auto& text : cases) {
+    EXPECT_FALSE(FromJsonText<Rec>(text).has_value()) << text;
+  }
+}
+
+TEST(JsonRecordRead, BothJsonFlavoursRoundTrip) {
+  Rec r;
+  r.count = -3;
+  r.big = 9007199254740993LL;
+  r.list = {9, 8};
+  r.inner = {11, "q"};
+  r.inners = {Inner{1, "a"}, Inner{2, "b"}};
+  r.tier = Tier::Mid;
+  r.credits = BigDouble::FromParts(-7.25, 1234);
+  r.flag = false;
+  r.ratio = 0.1;
+  r.counters = {{"one", 1}};
+
+  nlohmann::json plain = r;
+  Rec from_plain = nlohmann::json::parse(plain.dump()).get<Rec>();
+  Json ordered = r;
+  Rec from_ordered = Json::parse(ordered.dump()).get<Rec>();
+  EXPECT_EQ(ToJsonText(from_plain), ToJsonText(r));
+  EXPECT_EQ(ToJsonText(from_ordered), ToJsonText(r));
+  EXPECT_EQ(from_ordered.big, 9007199254740993LL);
+}
+
+TEST(JsonRecordRead, RecordsWithManyFields) {
+  recordtest::Wide w;
+  w.f79 = -1;
+  const std::string text = ToJsonText(w);
+  EXPECT_EQ(text.rfind("\"f78\":78,\"f79\":-1}"), text.size() - 18);
+  auto back = FromJsonText<recordtest::Wide>("{\"f00\":100,\"f79\":179}");
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->f00, 100);
+  EXPECT_EQ(back->f40, 40);
+  EXPECT_EQ(back->f79, 179);
+}
+
+TEST(JsonParse, NeverThrows) {
+  EXPECT_TRUE(ParseJson("{\"a\":[1,2,{\"b\":null}]}").has_value());
+  EXPECT_TRUE(ParseJson(" 5 ").has_value());
+  EXPECT_FALSE(ParseJson("").has_value());
+  EXPECT_FALSE(ParseJson("{\"a\":}").has_value());
+  EXPECT_FALSE(ParseJson("1e999").has_value());
+  EXPECT_FALSE(ParseJson("\"\xc3\x28\"").has_value());
+  // Deep nesting from a hostile peer: parsed or refused, never a crash.
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_TRUE(ParseJson(deep).has_value());
+  EXPECT_FALSE(ParseJson(std::string(100000, '[')).has_value());
+}
+
+TEST(JsonParse, KeepsMemberOrderAndExactIntegers) {
+  auto j = ParseJson("{\"z\":1,\"a\":9007199254740993,\"m\":18446744073709551615}");
+  ASSERT_TRUE(j.has_value());
+  EXPECT_EQ(j->dump(), "{\"z\":1,\"a\":9007199254740993,\"m\":18446744073709551615}");
+  EXPECT_EQ((*j)["a"].get<std::int64_t>(), 9007199254740993LL);
+}
+
+}  // namespace
+}  // namespace orv
