@@ -22,6 +22,8 @@ void Advance(float seconds, float dt = 0.05f) {
 class AudioSourceTest : public testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
+    // SDL's dummy driver: a real mixer and device that plays into nothing, on any machine.
+    if (GetParam()) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     AudioSettings settings;
     settings.open_device = GetParam();
     settings.frequency = 22050;
@@ -165,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Device, AudioSourceTest, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Dummy" : "Silent"; });
 
 TEST(AudioDevice, ConvertedChunksAreCachedPerPitch) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   AudioSettings settings;
   settings.frequency = 22050;
   if (!AudioSystem::Init(settings)) GTEST_SKIP() << "no audio driver on this machine";

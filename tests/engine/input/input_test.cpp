@@ -296,6 +296,7 @@ TEST_F(InputTest, ScreenSizeDpiAndSafeArea) {
 }
 
 TEST_F(InputTest, QueryDisplayReadsAnOffscreenWindow) {
+  SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);  // headless unless a display is chosen
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
   SDL_Window* window = SDL_CreateWindow("input", 0, 0, 320, 240, SDL_WINDOW_HIDDEN);
   if (!window) {
