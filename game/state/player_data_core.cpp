@@ -26,13 +26,24 @@ namespace {
 // bug or a torn write made unreadable can still be recovered by hand.
 constexpr const char* kBackupSuffix = ".unreadable";
 
+// Absent entries of the exotic list are dropped rather than failing the whole record.
+void DropNullExoticEntries(Json& j) {
+  auto it = j.find("ExoticWeapons");
+  if (it == j.end() || !it->is_array()) return;
+  Json kept = Json::array();
+  for (auto& e : *it)
+    if (!e.is_null()) kept.push_back(std::move(e));
+  *it = std::move(kept);
+}
+
 template <typename T>
-std::optional<T> ReadRecord(const char* key, std::optional<Json>* parsed = nullptr) {
+std::optional<T> ReadRecord(const char* key, void (*prepare)(Json&) = nullptr) {
   const std::string text = Prefs().GetString(key, "");
   if (text.empty()) return std::nullopt;
   auto json = ParseJson(text);
   std::optional<T> record;
   if (json && json->is_object()) {
+    if (prepare) prepare(*json);
     try {
       T out{};
       from_json(*json, out);
@@ -46,7 +57,6 @@ std::optional<T> ReadRecord(const char* key, std::optional<Json>* parsed = nullp
     Prefs().SetString(std::string(key) + kBackupSuffix, text);
     return std::nullopt;
   }
-  if (parsed) *parsed = std::move(json);
   return record;
 }
 
@@ -224,18 +234,8 @@ bool PlayerData::IsLoaded() { return PD().loaded; }
 void PlayerData::Load() {
   auto& s = PD();
   s.loaded = true;  // saves made below must not start another load
-  std::optional<Json> parsed;
-  s.data = ReadRecord<PlayerDataDto>(kKey, &parsed);
-  if (s.data) {
-    // A null entry of the exotic list reads as a default state; such entries are dropped.
-    if (parsed) {
-      auto it = parsed->find("ExoticWeapons");
-      if (it != parsed->end() && it->is_array() && it->size() == s.data->ExoticWeapons.size()) {
-        for (std::size_t i = it->size(); i-- > 0;)
-          if ((*it)[i].is_null()) s.data->ExoticWeapons.erase(s.data->ExoticWeapons.begin() + static_cast<std::ptrdiff_t>(i));
-      }
-    }
-  } else {
+  s.data = ReadRecord<PlayerDataDto>(kKey, DropNullExoticEntries);
+  if (!s.data) {
     s.data.emplace();
     s.data->SaveVersion = kCurrentSaveVersion;
   }
