@@ -5,29 +5,34 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/platform/math.h"  // Vec2f
+
 namespace orv {
 
-struct Vec2f {
-  float x = 0, y = 0;
-};
-
 // The seeded subtractive generator after Knuth (32-bit signed arithmetic with wrap-around).
+// A sample in [0, 1) is the raw draw times 1 / 2147483647 (a multiplication by the reciprocal,
+// which the sequences depend on to the last bit).
 class SubtractiveRandom {
  public:
   explicit SubtractiveRandom(std::int32_t seed);
   std::int32_t Next();                         // [0, 2147483647)
-  std::int32_t Next(std::int32_t max_exclusive);  // [0, max)
+  // [0, max); 0 when max <= 0.
+  std::int32_t Next(std::int32_t max_exclusive);
+  // [min, max); min when max <= min. A range wider than 2147483647 draws two raw values for a
+  // sample with more bits.
   std::int32_t Next(std::int32_t min_inclusive, std::int32_t max_exclusive);
   double NextDouble();                         // [0, 1)
 
  private:
-  std::int32_t Sample();
+  std::int32_t Sample();  // one raw draw
+  double SampleForLargeRange();
   std::array<std::int32_t, 56> seed_array_{};
   int inext_ = 0;
   int inextp_ = 21;
 };
 
-// The engine's shared generator: unseeded (time-seeded) by default, seedable, state save/restore.
+// The engine's shared generator (xoshiro256**): seeded from the system's random bytes until
+// InitState is called, state save/restore. Thread-safe; the same seed gives the same sequence.
 class EngineRandom {
  public:
   struct State {
@@ -41,7 +46,7 @@ class EngineRandom {
   // Uniform float in [min, max] (inclusive).
   static float Range(float min_inclusive, float max_inclusive);
   static float Value();  // [0, 1]
-  static Vec2f InsideUnitCircle();
+  static Vec2f InsideUnitCircle();  // uniform in the disc of radius 1 (its edge included)
 };
 
 // Random GUID v4 in the 36-character hyphenated lower-case form.

@@ -1,0 +1,229 @@
+#include "engine/platform/random.h"
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "engine/platform/codec.h"
+
+namespace orv {
+
+// ---------------------------------------------------------------------------------------------
+// SubtractiveRandom
+
+namespace {
+
+constexpr std::int32_t kMbig = 2147483647;
+constexpr std::int32_t kMseed = 161803398;
+
+// 32-bit signed arithmetic that wraps, as the reference generator's unchecked ints do.
+std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+}  // namespace
+
+SubtractiveRandom::SubtractiveRandom(std::int32_t seed) {
+  const std::int32_t sub = seed == INT32_MIN ? kMbig : (seed < 0 ? -seed : seed);
+  std::int32_t mj = WrapSub(kMseed, sub);
+  seed_array_[55] = mj;
+  std::int32_t mk = 1;
+  for (int i = 1; i < 55; ++i) {
+    const int ii = (21 * i) % 55;
+    seed_array_[ii] = mk;
+    mk = WrapSub(mj, mk);
+    if (mk < 0) mk = WrapAdd(mk, kMbig);
+    mj = seed_array_[ii];
+  }
+  for (int k = 1; k < 5; ++k) {
+    for (int i = 1; i < 56; ++i) {
+      seed_array_[i] = WrapSub(seed_array_[i], seed_array_[1 + (i + 30) % 55]);
+      if (seed_array_[i] < 0) seed_array_[i] = WrapAdd(seed_array_[i], kMbig);
+    }
+  }
+  inext_ = 0;
+  inextp_ = 21;
+}
+
+std::int32_t SubtractiveRandom::Sample() {
+  if (++inext_ >= 56) inext_ = 1;
+  if (++inextp_ >= 56) inextp_ = 1;
+  std::int32_t r = WrapSub(seed_array_[inext_], seed_array_[inextp_]);
+  if (r == kMbig) --r;
+  if (r < 0) r = WrapAdd(r, kMbig);
+  seed_array_[inext_] = r;
+  return r;
+}
+
+double SubtractiveRandom::NextDouble() { return Sample() * (1.0 / kMbig); }
+
+std::int32_t SubtractiveRandom::Next() { return Sample(); }
+
+std::int32_t SubtractiveRandom::Next(std::int32_t max_exclusive) {
+  if (max_exclusive <= 0) return 0;
+  return static_cast<std::int32_t>(NextDouble() * max_exclusive);
+}
+
+double SubtractiveRandom::SampleForLargeRange() {
+  // Two draws: a magnitude and a sign, spread over [0, 2 * MBIG - 1).
+  std::int32_t r = Sample();
+  const bool negative = Sample() % 2 == 0;
+  if (negative) r = -r;
+  double d = r;
+  d += kMbig - 1;
+  d /= 2.0 * static_cast<std::uint32_t>(kMbig) - 1;
+  return d;
+}
+
+std::int32_t SubtractiveRandom::Next(std::int32_t min_inclusive, std::int32_t max_exclusive) {
+  if (max_exclusive <= min_inclusive) return min_inclusive;
+  const std::int64_t range = static_cast<std::int64_t>(max_exclusive) - min_inclusive;
+  if (range <= kMbig)
+    return static_cast<std::int32_t>(static_cast<std::int32_t>(NextDouble() * range) +
+                                     static_cast<std::int64_t>(min_inclusive));
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(SampleForLargeRange() * range) +
+                                   min_inclusive);
+}
+
+// ---------------------------------------------------------------------------------------------
+// EngineRandom: xoshiro256** behind one lock
+
+namespace {
+
+std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+std::uint64_t SplitMix64(std::uint64_t& x) {
+  std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+struct Engine {
+  std::mutex mu;
+  EngineRandom::State state{};
+  bool seeded = false;
+
+  void SeedLocked(std::uint64_t seed) {
+    for (auto& s : state.s) s = SplitMix64(seed);
+    seeded = true;
+  }
+
+  std::uint64_t NextLocked() {
+    if (!seeded) {
+      const Bytes b = codec::RandomBytes(8);
+      std::uint64_t seed;
+      std::memcpy(&seed, b.data(), sizeof seed);
+      SeedLocked(seed);
+    }
+    auto& s = state.s;
+    const std::uint64_t result = Rotl(s[1] * 5, 7) * 9;
+    const std::uint64_t t = s[1] << 17;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = Rotl(s[3], 45);
+    return result;
+  }
+
+  // Uniform in [0, n) without modulo bias (multiply and reject).
+  std::uint64_t BelowLocked(std::uint64_t n) {
+    const std::uint64_t threshold = (0 - n) % n;
+    while (true) {
+      const unsigned __int128 m = static_cast<unsigned __int128>(NextLocked()) * n;
+      if (static_cast<std::uint64_t>(m) >= threshold) return static_cast<std::uint64_t>(m >> 64);
+    }
+  }
+
+  // 24 random bits over 2^24 - 1 steps: both 0 and 1 can come out, and every step is a float.
+  float UnitLocked() {
+    return static_cast<float>(NextLocked() >> 40) * (1.0f / 16777215.0f);
+  }
+};
+
+Engine& TheEngine() {
+  static Engine e;
+  return e;
+}
+
+}  // namespace
+
+void EngineRandom::InitState(std::uint32_t seed) {
+  Engine& e = TheEngine();
+  std::lock_guard lock(e.mu);
+  e.SeedLocked(seed);
+}
+
+EngineRandom::State EngineRandom::GetState() {
+  Engine& e = TheEngine();
+  std::lock_guard lock(e.mu);
+  if (!e.seeded) e.NextLocked();  // seeds; the state handed out is a real one
+  return e.state;
+}
+
+void EngineRandom::SetState(const State& state) {
+  Engine& e = TheEngine();
+  std::lock_guard lock(e.mu);
+  e.state = state;
+  // xoshiro must never run from the all-zero state.
+  if ((state.s[0] | state.s[1] | state.s[2] | state.s[3]) == 0) {
+    e.SeedLocked(0);
+  }
+  e.seeded = true;
+}
+
+int EngineRandom::Range(int min_inclusive, int max_exclusive) {
+  if (max_exclusive <= min_inclusive) return min_inclusive;
+  Engine& e = TheEngine();
+  std::lock_guard lock(e.mu);
+  const std::uint64_t span =
+      static_cast<std::uint64_t>(static_cast<std::int64_t>(max_exclusive) - min_inclusive);
+  return static_cast<int>(min_inclusive + static_cast<std::int64_t>(e.BelowLocked(span)));
+}
+
+float EngineRandom::Range(float min_inclusive, float max_inclusive) {
+  Engine& e = TheEngine();
+  float t;
+  {
+    std::lock_guard lock(e.mu);
+    t = e.UnitLocked();
+  }
+  const float v = min_inclusive + (max_inclusive - min_inclusive) * t;
+  const float lo = std::fmin(min_inclusive, max_inclusive), hi = std::fmax(min_inclusive, max_inclusive);
+  return math::Clamp(v, lo, hi);
+}
+
+float EngineRandom::Value() {
+  Engine& e = TheEngine();
+  std::lock_guard lock(e.mu);
+  return e.UnitLocked();
+}
+
+Vec2f EngineRandom::InsideUnitCircle() {
+  Engine& e = TheEngine();
+  std::lock_guard lock(e.mu);
+  while (true) {
+    const float x = e.UnitLocked() * 2.0f - 1.0f;
+    const float y = e.UnitLocked() * 2.0f - 1.0f;
+    if (x * x + y * y <= 1.0f) return {x, y};
+  }
+}
+
+std::string NewGuid() {
+  Bytes b = codec::RandomBytes(16);
+  b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x40);  // version 4
+  b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  const std::string hex = codec::HexLower(b);
+  std::string out;
+  out.reserve(36);
+  out.append(hex, 0, 8).append(1, '-').append(hex, 8, 4).append(1, '-').append(hex, 12, 4);
+  out.append(1, '-').append(hex, 16, 4).append(1, '-').append(hex, 20, 12);
+  return out;
+}
+
+}  // namespace orv
