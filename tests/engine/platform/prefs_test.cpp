@@ -1,0 +1,416 @@
+#include "engine/platform/prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cfloat>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory per test, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "orv-prefs-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string File(const std::string& name) const { return (fs::path(path_) / name).string(); }
+
+ private:
+  std::string path_;
+};
+
+// ---- behaviour shared by both stores ----------------------------------------------------------
+
+struct StoreMaker {
+  const char* name;
+  std::function<std::unique_ptr<PreferenceStore>(const TempDir&)> make;
+};
+
+class PreferenceStoreContract : public ::testing::TestWithParam<StoreMaker> {
+ protected:
+  TempDir dir_;
+};
+
+TEST_P(PreferenceStoreContract, TypedValuesFallbacksAndDeletion) {
+  auto store = GetParam().make(dir_);
+  ASSERT_TRUE(store);
+  EXPECT_FALSE(store->HasKey("a"));
+  EXPECT_EQ(store->GetString("a", "fb"), "fb");
+  EXPECT_EQ(store->GetInt("a", -4), -4);
+  EXPECT_EQ(store->GetFloat("a", 2.5f), 2.5f);
+
+  store->SetInt("a", 7);
+  EXPECT_TRUE(store->HasKey("a"));
+  EXPECT_EQ(store->GetInt("a", 0), 7);
+  // Another type under the key answers the fallback.
+  EXPECT_EQ(store->GetString("a", "fb"), "fb");
+  EXPECT_EQ(store->GetFloat("a", 1.0f), 1.0f);
+
+  // Setting another type replaces the value.
+  store->SetString("a", "text");
+  EXPECT_EQ(store->GetString("a"), "text");
+  EXPECT_EQ(store->GetInt("a", 3), 3);
+  store->SetFloat("a", -0.25f);
+  EXPECT_EQ(store->GetFloat("a"), -0.25f);
+
+  store->SetString("empty", "");
+  EXPECT_TRUE(store->HasKey("empty"));
+  EXPECT_EQ(store->GetString("empty", "fb"), "");
+
+  store->DeleteKey("a");
+  store->DeleteKey("never-there");
+  EXPECT_FALSE(store->HasKey("a"));
+  EXPECT_EQ(store->Keys(), std::vector<std::string>{"empty"});
+
+  store->SetInt("x", 1);
+  store->DeleteAll();
+  EXPECT_TRUE(store->Keys().empty());
+  EXPECT_TRUE(store->Save());
+}
+
+TEST_P(PreferenceStoreContract, KeysInOrdinalUtf16Order) {
+  auto store = GetParam().make(dir_);
+  // U+FF21 sorts after U+1F600 by UTF-16 code units (0xFF21 > 0xD83D), before it by UTF-8 bytes.
+  const std::string fullwidth_a = "\xEF\xBC\xA1";
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  for (const auto& k : {std::string("b"), std::string("B"), std::string("a.b"), std::string("a"), fullwidth_a, emoji,
+                        std::string("")}) {
+    store->SetInt(k, 1);
+  }
+  EXPECT_EQ(store->Keys(), (std::vector<std::string>{"", "B", "a", "a.b", "b", emoji, fullwidth_a}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, PreferenceStoreContract,
+    ::testing::Values(StoreMaker{"Memory", [](const TempDir&) -> std::unique_ptr<PreferenceStore> {
+                                   return std::make_unique<MemoryPreferenceStore>();
+                                 }},
+                      StoreMaker{"Sqlite", [](const TempDir& d) -> std::unique_ptr<PreferenceStore> {
+                                   return SqlitePreferenceStore::Open(d.File("prefs.db"));
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the SQLite store -----------------------------------------------------------------------
+
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+TEST(SqlitePreferenceStore, ReopenAfterSaveRestoresEveryValueExactly) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  const float floats[] = {0.0f,
+                          -0.0f,
+                          1.0f / 3.0f,
+                          FLT_MIN,
+                          std::numeric_limits<float>::denorm_min(),
+                          -FLT_MAX,
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(),
+                          std::bit_cast<float>(0x7fc01234u),  // NaN with a payload
+                          std::bit_cast<float>(0xff800001u)};
+  const std::int32_t ints[] = {INT32_MIN, INT32_MAX, 0, -1};
+  const std::string strings[] = {"", "plain", std::string("nul\0inside", 10), "it's \"quoted\" -- ; DROP TABLE prefs;",
+                                 "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x9A\x80", std::string(100000, 'z')};
+  const std::string odd_keys[] = {"", "'", "\"", "key with spaces", "%_*", "\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A",
+                                  std::string("k\0k", 3)};
+  {
+    auto store = SqlitePreferenceStore::Open(path);
+    ASSERT_TRUE(store);
+    for (std::size_t i = 0; i < std::size(floats); ++i) store->SetFloat("f" + std::to_string(i), floats[i]);
+    for (std::size_t i = 0; i < std::size(ints); ++i) store->SetInt("i" + std::to_string(i), ints[i]);
+    for (std::size_t i = 0; i < std::size(strings); ++i) store->SetString("s" + std::to_string(i), strings[i]);
+    for (std::size_t i = 0; i < std::size(odd_keys); ++i) store->SetInt(odd_keys[i], static_cast<int>(i) + 100);
+    EXPECT_TRUE(store->HasPendingChanges());
+    ASSERT_TRUE(store->Save());
+    EXPECT_FALSE(store->HasPendingChanges());
+  }
+  auto store = SqlitePreferenceStore::Open(path);
+  ASSERT_TRUE(store);
+  for (std::size_t i = 0; i < std::size(floats); ++i) {
+    const std::string k = "f" + std::to_string(i);
+    ASSERT_TRUE(store->HasKey(k)) << k;
+    EXPECT_EQ(Bits(store->GetFloat(k, 9.0f)), Bits(floats[i])) << k;
+  }
+  for (std::size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(store->GetInt("i" + std::to_string(i), 5), ints[i]) << i;
+  for (std::size_t i = 0; i < std::size(strings); ++i) {
+    EXPECT_EQ(store->GetString("s" + std::to_string(i), "fb"), strings[i]) << i;
+  }
+  for (std::size_t i = 0; i < std::size(odd_keys); ++i) {
+    EXPECT_EQ(store->GetInt(odd_keys[i], -1), static_cast<int>(i) + 100) << i;
+  }
+  EXPECT_EQ(store->Keys().size(), std::size(floats) + std::size(ints) + std::size(strings) + std::size(odd_keys));
+}
+
+// What another process would read from the file right now.
+std::vector<std::string> KeysOnDisk(const std::string& path) {
+  auto other = SqlitePreferenceStore::Open(path);
+  return other ? other->Keys() : std::vector<std::string>{"<cannot open>"};
+}
+
+TEST(SqlitePreferenceStore, OnlySaveWritesAndOnlyChangesAreWritten) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  auto store = SqlitePreferenceStore::Open(path);
+  ASSERT_TRUE(store);
+  store->SetInt("a", 1);
+  store->SetInt("b", 2);
+  EXPECT_TRUE(KeysOnDisk(path).empty());
+  ASSERT_TRUE(store->Save());
+  EXPECT_EQ(KeysOnDisk(path), (std::vector<std::string>{"a", "b"}));
+
+  // A key set and deleted between two saves never reaches the file; a deleted saved key leaves it.
+  store->SetInt("temp", 3);
+  store->DeleteKey("temp");
+  store->DeleteKey("a");
+  store->SetString("c", "x");
+  EXPECT_EQ(KeysOnDisk(path), (std::vector<std::string>{"a", "b"}));
+  ASSERT_TRUE(store->Save());
+  EXPECT_EQ(KeysOnDisk(path), (std::vector<std::string>{"b", "c"}));
+
+  // DeleteAll clears the file at the next save, keeping what is set after it.
+  store->DeleteAll();
+  store->SetFloat("d", 1.5f);
+  EXPECT_EQ(KeysOnDisk(path), (std::vector<std::string>{"b", "c"}));
+  ASSERT_TRUE(store->Save());
+  EXPECT_EQ(KeysOnDisk(path), std::vector<std::string>{"d"});
+  EXPECT_TRUE(store->Save());  // nothing pending: nothing to do
+}
+
+TEST(SqlitePreferenceStore, DestroyingTheStoreFlushesPendingChanges) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  SqlitePreferenceStore::Open(path)->SetString("k", "v");
+  auto store = SqlitePreferenceStore::Open(path);
+  EXPECT_EQ(store->GetString("k"), "v");
+}
+
+TEST(SqlitePreferenceStore, FailedSaveKeepsChangesPending) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  auto store = SqlitePreferenceStore::Open(path, /*busy_timeout_ms=*/20);
+  ASSERT_TRUE(store);
+  store->SetInt("kept", 1);
+  ASSERT_TRUE(store->Save());
+
+  // Another connection holds the write lock, so the flush cannot happen.
+  sqlite3* blocker = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &blocker), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->SetInt("new", 2);
+  store->DeleteKey("kept");
+  EXPECT_FALSE(store->Save());
+  EXPECT_TRUE(store->HasPendingChanges());
+  EXPECT_EQ(store->GetInt("new"), 2);  // the values in memory are untouched
+  EXPECT_FALSE(store->HasKey("kept"));
+  ASSERT_EQ(sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(blocker);
+  EXPECT_EQ(KeysOnDisk(path), std::vector<std::string>{"kept"});
+
+  // Once the lock is gone the same changes are written.
+  ASSERT_TRUE(store->Save());
+  EXPECT_FALSE(store->HasPendingChanges());
+  EXPECT_EQ(KeysOnDisk(path), std::vector<std::string>{"new"});
+}
+
+TEST(SqlitePreferenceStore, UnusableFilesAreRefused) {
+  TempDir dir;
+  const std::string garbage = dir.File("garbage.db");
+  {
+    std::ofstream out(garbage, std::ios::binary);
+    out << std::string(8192, '\x5a');
+  }
+  const std::string not_dir = dir.File("file");
+  std::ofstream(not_dir) << "x";
+  fs::create_directory(dir.File("adir"));
+  for (const std::string& path : {dir.File("missing/dir/prefs.db"), garbage, not_dir + "/prefs.db", dir.File("adir")}) {
+    EXPECT_EQ(SqlitePreferenceStore::Open(path), nullptr) << path;
+  }
+}
+
+TEST(SqlitePreferenceStore, RowsOfUnknownTypeAreSkipped) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  {
+    auto store = SqlitePreferenceStore::Open(path);
+    store->SetInt("good", 5);
+    ASSERT_TRUE(store->Save());
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs(key, type, value) VALUES('future', 99, x'00')", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  auto store = SqlitePreferenceStore::Open(path);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->Keys(), std::vector<std::string>{"good"});
+}
+
+// ---- a process killed in the middle of a flush ----------------------------------------------
+
+constexpr int kCrashKeys = 3000;
+constexpr std::size_t kCrashValueBytes = 2048;
+
+std::string CrashValue(int generation, int key) {
+  std::string v = "gen" + std::to_string(generation) + ":" + std::to_string(key) + ":";
+  v.resize(kCrashValueBytes, static_cast<char>('a' + generation % 26));
+  return v;
+}
+
+void WriteGeneration(PreferenceStore& store, int generation) {
+  for (int k = 0; k < kCrashKeys; ++k) store.SetString("key" + std::to_string(k), CrashValue(generation, k));
+  store.SetInt("generation", generation);
+}
+
+// Every key must hold the same generation, and that generation must be `old_gen` or `new_gen`.
+int ConsistentGeneration(const std::string& path, int old_gen, int new_gen) {
+  auto store = SqlitePreferenceStore::Open(path);
+  if (!store) return -1;
+  const int gen = store->GetInt("generation", -2);
+  if (gen != old_gen && gen != new_gen) return -3;
+  for (int k = 0; k < kCrashKeys; ++k) {
+    if (store->GetString("key" + std::to_string(k)) != CrashValue(gen, k)) return -4;
+  }
+  return gen;
+}
+
+std::uintmax_t FileSize(const std::string& path) {
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  return ec ? 0 : size;
+}
+
+TEST(SqlitePreferenceStoreCrash, KillDuringFlushLeavesOldOrNewValues) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  {
+    auto store = SqlitePreferenceStore::Open(path);
+    ASSERT_TRUE(store);
+    WriteGeneration(*store, 1);
+    ASSERT_TRUE(store->Save());
+  }
+  ASSERT_EQ(ConsistentGeneration(path, 1, 1), 1);
+
+  // Each round kills a child that is flushing generation g + 1 over g, at a different moment:
+  // as soon as the write-ahead log starts to grow, part way through it, after a fixed delay, or
+  // never (the child finishes). The file must always read as one whole generation.
+  struct KillPoint {
+    const char* what;
+    std::uintmax_t wal_bytes;  // kill once the log has grown past this many bytes (0: ignore)
+    int delay_ms;              // or after this delay from the start of the flush (-1: never kill)
+  };
+  const KillPoint points[] = {
+      {"log starts growing", 1, 0},       {"quarter of the log", kCrashKeys * kCrashValueBytes / 4, 0},
+      {"most of the log", kCrashKeys * kCrashValueBytes * 9 / 10, 0},
+      {"log about complete", kCrashKeys * kCrashValueBytes, 0},
+      {"fixed delay", 0, 15},             {"longer delay", 0, 60},
+      {"not killed", 0, -1},
+  };
+  int current = 1;
+  int mid_flush_kills = 0;
+  for (const auto& point : points) {
+    const int next = current + 1;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(ready[0]);
+      auto store = SqlitePreferenceStore::Open(path);
+      if (!store) _exit(2);
+      WriteGeneration(*store, next);
+      const char go = 'g';
+      if (write(ready[1], &go, 1) != 1) _exit(3);
+      const bool ok = store->Save();
+      const char done = ok ? 'd' : 'f';
+      if (write(ready[1], &done, 1) != 1) _exit(3);
+      store.release();  // no destructor flush: leave exactly like a crash would
+      _exit(ok ? 0 : 1);
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1) << point.what;
+    ASSERT_EQ(c, 'g');
+    const auto start = std::chrono::steady_clock::now();
+    bool killed = false;
+    if (point.delay_ms >= 0) {
+      // The log is removed when the last connection closes cleanly, so its size counts this flush.
+      const std::string wal = path + "-wal";
+      for (;;) {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        const bool due = point.wal_bytes ? FileSize(wal) >= point.wal_bytes
+                                         : elapsed >= std::chrono::milliseconds(point.delay_ms);
+        if (due || elapsed > std::chrono::seconds(20)) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      kill(child, SIGKILL);
+      killed = true;
+    }
+    // Whether the child got as far as reporting its outcome tells if the kill hit the flush.
+    char outcome = 0;
+    const bool reported = read(ready[0], &outcome, 1) == 1;
+    close(ready[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (killed && !reported) ++mid_flush_kills;
+    if (!killed) {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << point.what;
+    }
+
+    const int gen = ConsistentGeneration(path, current, next);
+    ASSERT_GT(gen, 0) << point.what << ": torn or unreadable file (" << gen << ")";
+    if (reported && outcome == 'd') {
+      EXPECT_EQ(gen, next) << point.what << ": a reported save was lost";
+    }
+    current = gen;
+  }
+  EXPECT_GT(current, 1);
+  EXPECT_GE(mid_flush_kills, 1) << "no kill landed inside a flush; the test did not test anything";
+}
+
+// ---- the process-wide store -----------------------------------------------------------------
+
+TEST(ProcessPrefs, DefaultsToMemoryAndCanBeReplaced) {
+  SetPrefs(nullptr);
+  PreferenceStore& first = Prefs();
+  EXPECT_NE(dynamic_cast<MemoryPreferenceStore*>(&first), nullptr);
+  first.SetInt("a", 1);
+  EXPECT_EQ(Prefs().GetInt("a"), 1);
+
+  auto fresh = std::make_unique<MemoryPreferenceStore>();
+  MemoryPreferenceStore* raw = fresh.get();
+  SetPrefs(std::move(fresh));
+  EXPECT_EQ(&Prefs(), raw);
+  EXPECT_FALSE(Prefs().HasKey("a"));
+  Prefs().Save();
+  EXPECT_EQ(raw->save_count(), 1);
+
+  SetPrefs(nullptr);
+  EXPECT_FALSE(Prefs().HasKey("a"));
+}
+
+}  // namespace
+}  // namespace orv
