@@ -177,6 +177,30 @@ void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, Lin
   }
 }
 
+void SubmitLineGeometry(DrawContext& context, const DrawState& state, const LineGeometry& geometry) {
+  if (geometry.indices.empty()) return;
+  auto g = context.Triangles(state, static_cast<int>(geometry.vertices.size()),
+                             static_cast<int>(geometry.indices.size()));
+  for (std::size_t i = 0; i < geometry.vertices.size(); ++i) {
+    const LineVertex& v = geometry.vertices[i];
+    g.vertices[i] = BatchVertex(v.position, Color32::FromColor(v.color), v.uv);
+  }
+  std::copy(geometry.indices.begin(), geometry.indices.end(), g.indices.begin());
+}
+
+Bounds LineRenderer::WorldBounds() const {
+  Vec3 lo, hi;
+  const Transform* t = transform();
+  LinePath::WorldBounds(t ? t->localToWorldMatrix() : Matrix4x4{}, lo, hi);
+  return Bounds::FromMinMax(lo, hi);
+}
+
+void LineRenderer::Submit(DrawContext& context) {
+  const Transform* t = transform();
+  BuildWorld(t ? t->localToWorldMatrix() : Matrix4x4{}, geometry_);
+  SubmitLineGeometry(context, BaseDrawState(), geometry_);
+}
+
 void LinePath::SetPositionCount(int count) { positions_.resize(static_cast<std::size_t>(std::max(0, count))); }
 
 bool LinePath::SetPosition(int index, const Vec3& p) {

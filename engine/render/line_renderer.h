@@ -7,6 +7,7 @@
 
 #include "engine/core/math_types.h"
 #include "engine/render/line_renderer_curve.h"
+#include "engine/render/renderer_component.h"
 
 namespace orv {
 
@@ -62,7 +63,6 @@ class LinePath {
  public:
   LineStyle style;
   bool useWorldSpace = true;
-  bool enabled = true;
 
   int PositionCount() const { return static_cast<int>(positions_.size()); }
   // Growing adds points at the origin; shrinking drops the last ones.
@@ -85,6 +85,19 @@ class LinePath {
  private:
   std::vector<Vec3> positions_;
   mutable std::vector<Vec3> scratch_;
+};
+
+// Writes line geometry into the frame's current batch.
+void SubmitLineGeometry(DrawContext& context, const DrawState& state, const LineGeometry& geometry);
+
+// Draws a LinePath at its object's transform (local points) or as given (world points).
+class LineRenderer : public RendererComponent, public LinePath {
+ public:
+  Bounds WorldBounds() const override;
+  void Submit(DrawContext& context) override;
+
+ private:
+  LineGeometry geometry_;
 };
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/time.h"
 #include "engine/platform/math.h"
 
 namespace orv {
@@ -166,7 +167,7 @@ void ParticleSimulation::Simulate(float t, bool restart) {
   playing_ = false;
 }
 
-void ParticleSimulation::Update(float dt) {
+void ParticleSimulation::Advance(float dt) {
   if (paused_ || !(dt > 0.f)) return;
   Step(dt * std::max(0.f, main.simulationSpeed));
 }
@@ -423,6 +424,100 @@ float ParticleSimulation::CurrentSize(const Particle& p) const {
 
 Vec3 ParticleSimulation::WorldPosition(const Particle& p) const {
   return main.simulationSpace == ParticleSimulationSpace::World ? p.position : emitter_.MultiplyPoint3x4(p.position);
+}
+
+void ParticleSystem::SyncTransform() {
+  if (const Transform* t = transform()) SetEmitterTransform(t->localToWorldMatrix());
+}
+
+float ParticleSystem::SizeScale() const {
+  const Transform* t = transform();
+  return scaleWithHierarchy && t ? std::fabs(t->lossyScale().x) : 1.f;
+}
+
+void ParticleSystem::Start() {
+  SyncTransform();
+  if (main.playOnAwake && !IsPlaying()) Play();
+}
+
+void ParticleSystem::LateUpdate() {
+  SyncTransform();
+  Advance(main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
+
+Bounds ParticleSystem::WorldBounds() const {
+  const Transform* t = transform();
+  Bounds b{t ? t->position() : Vec3{}, {}};
+  float biggest = 0.f;
+  for (const Particle& p : Particles()) {
+    b.Encapsulate(WorldPosition(p));
+    biggest = std::max(biggest, CurrentSize(p));
+  }
+  // A rotated quad reaches out to half its diagonal.
+  const float pad = 0.7072f * biggest * SizeScale();
+  b.extents += Vec3(pad, pad, 0.f);
+  return b;
+}
+
+void ParticleSystem::Submit(DrawContext& context) {
+  const auto particles = Particles();
+  if (particles.empty()) return;
+  const float scale = SizeScale();
+  std::span<BatchVertex> quads = context.Quads(BaseDrawState(), static_cast<int>(particles.size()));
+  const Vec2 corners[4] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
+  const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  for (std::size_t i = 0; i < particles.size(); ++i) {
+    const Particle& p = particles[i];
+    const Vec3 c = WorldPosition(p);
+    const float size = CurrentSize(p) * scale;
+    const Color32 col = Color32::FromColor(CurrentColor(p));
+    float cs = 1.f, sn = 0.f;
+    if (p.rotation != 0.f) {
+      const double a = static_cast<double>(p.rotation) * (3.14159265358979323846 / 180.0);
+      cs = static_cast<float>(std::cos(a));
+      sn = static_cast<float>(std::sin(a));
+    }
+    for (int k = 0; k < 4; ++k) {
+      const Vec2 o = corners[k] * size;
+      quads[4 * i + k] = BatchVertex(Vec3(c.x + o.x * cs - o.y * sn, c.y + o.x * sn + o.y * cs, c.z), col, uvs[k]);
+    }
+  }
+}
+
+template <class F>
+void ParticleSystem::ForTree(F f) {
+  if (!gameObject()) {
+    f(*this);
+    return;
+  }
+  for (ParticleSystem* ps : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) f(*ps);
+}
+
+void ParticleSystem::PlayWithChildren() {
+  ForTree([](ParticleSystem& ps) {
+    ps.SyncTransform();
+    ps.Play();
+  });
+}
+void ParticleSystem::StopWithChildren(ParticleStopBehavior behavior) {
+  ForTree([behavior](ParticleSystem& ps) { ps.Stop(behavior); });
+}
+void ParticleSystem::ClearWithChildren() {
+  ForTree([](ParticleSystem& ps) { ps.Clear(); });
+}
+void ParticleSystem::SimulateWithChildren(float t, bool restart) {
+  ForTree([t, restart](ParticleSystem& ps) {
+    ps.SyncTransform();
+    ps.Simulate(t, restart);
+  });
+}
+
+void ParticleSystem::CopyFrom(const ParticleSystem& other) {
+  CopySettingsFrom(other);
+  scaleWithHierarchy = other.scaleWithHierarchy;
+  SetSharedMaterial(other.SharedMaterial());
+  SetSortingLayerId(other.SortingLayerId());
+  SetSortingOrder(other.SortingOrder());
 }
 
 void ParticleSimulation::CopySettingsFrom(const ParticleSimulation& other) {

@@ -12,6 +12,7 @@
 
 #include "engine/core/math_types.h"
 #include "engine/render/line_renderer_curve.h"
+#include "engine/render/renderer_component.h"
 
 namespace orv {
 
@@ -194,14 +195,14 @@ class ParticleSimulation {
   void Simulate(float t, bool restart = true);
   // One frame: emission while playing, then every live particle (they live out their lifetime
   // after Stop, and move even on a system that never played: explicit emits).
-  void Update(float dt);
+  void Advance(float dt);
 
   bool IsPlaying() const { return playing_; }
   bool IsPaused() const { return paused_; }
   bool IsEmitting() const { return playing_ && emitting_; }
   bool IsStopped() const { return !playing_ && !paused_ && particles_.empty(); }
   bool IsAlive() const { return IsEmitting() || !particles_.empty(); }
-  float Time() const { return time_; }  // seconds into the duration
+  float PlaybackTime() const { return time_; }  // seconds into the duration
 
   // Explicit emission, also on a system that is not playing. Beyond maxParticles, nothing.
   void Emit(int count);
@@ -249,6 +250,36 @@ class ParticleSimulation {
   float total_time_ = 0.f;    // since play, for the noise scroll
   double rate_carry_ = 0.0;
   std::vector<int> burst_fired_;  // cycles of each burst already fired in this loop
+};
+
+// A particle system on an object: simulates in LateUpdate (after the object moved) on scaled or
+// unscaled time, starts in Start when playOnAwake is set (so a creator can still switch that off
+// right after AddComponent), and draws each particle as a quad facing the camera, rotated by the
+// particle's rotation, with the material's main texture.
+class ParticleSystem : public RendererComponent, public ParticleSimulation {
+ public:
+  // Multiplies particle sizes by the object's world x scale.
+  bool scaleWithHierarchy = false;
+
+  void Start() override;
+  void LateUpdate() override;
+  Bounds WorldBounds() const override;
+  void Submit(DrawContext& context) override;
+
+  // The same on this system and every particle system below it (inactive ones included).
+  void PlayWithChildren();
+  void StopWithChildren(ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);
+  void ClearWithChildren();
+  void SimulateWithChildren(float t, bool restart = true);
+
+  // Copies settings and renderer set-up (material, sorting) from a template system.
+  void CopyFrom(const ParticleSystem& other);
+
+ private:
+  template <class F>
+  void ForTree(F f);
+  void SyncTransform();
+  float SizeScale() const;
 };
 
 }  // namespace orv

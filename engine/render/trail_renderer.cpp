@@ -1,6 +1,9 @@
 #include "engine/render/trail_renderer.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/core/time.h"
 
 namespace orv {
 
@@ -8,7 +11,7 @@ void TrailPath::Expire(float now) {
   while (!points_.empty() && now - points_.front().stamp > time) points_.pop_front();
 }
 
-void TrailPath::Update(const Vec3& world_position, float now) {
+void TrailPath::Follow(const Vec3& world_position, float now) {
   now_ = now;
   Expire(now);
   head_ = world_position;
@@ -20,6 +23,26 @@ void TrailPath::Update(const Vec3& world_position, float now) {
 }
 
 void TrailPath::Clear() { points_.clear(); }
+
+void TrailRenderer::LateUpdate() {
+  if (const Transform* t = transform()) Follow(t->position(), Time::time());
+}
+
+Bounds TrailRenderer::WorldBounds() const {
+  const Transform* t = transform();
+  Bounds b{t ? t->position() : Vec3{}, {}};
+  for (int i = 0; i < PositionCount(); ++i) b.Encapsulate(GetPosition(i));
+  float widest = 0.f;
+  for (const Keyframe& k : style.widthCurve.Keys()) widest = std::max(widest, k.value);
+  const float pad = 0.5f * std::fabs(style.widthMultiplier) * widest;
+  b.extents += Vec3(pad, pad, 0.f);
+  return b;
+}
+
+void TrailRenderer::Submit(DrawContext& context) {
+  Build(geometry_);
+  SubmitLineGeometry(context, BaseDrawState(), geometry_);
+}
 
 Vec3 TrailPath::GetPosition(int index) const {
   if (index < 0 || index >= PositionCount()) return {};

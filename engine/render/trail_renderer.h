@@ -15,10 +15,9 @@ class TrailPath {
   float time = 5.f;                // seconds a point lives
   float minVertexDistance = 0.1f;  // world units the head moves before a new point is dropped
   bool emitting = true;            // off: no new points and the head no longer joins the object
-  bool enabled = true;
 
   // Once per frame with the object's world position and the time the trail runs on.
-  void Update(const Vec3& world_position, float now);
+  void Follow(const Vec3& world_position, float now);
   // Drops every point.
   void Clear();
 
@@ -28,7 +27,7 @@ class TrailPath {
   // Copies up to out.size() points, returns how many.
   int GetPositions(std::span<Vec3> out) const;
   bool SetPosition(int index, const Vec3& p);
-  // Replace or extend the points; new points are stamped with the last Update's time.
+  // Replace or extend the points; new points are stamped with the last Follow's time.
   void SetPositions(std::span<const Vec3> points);
   void AddPosition(const Vec3& p);
   void AddPositions(std::span<const Vec3> points);
@@ -48,6 +47,18 @@ class TrailPath {
   bool has_head_ = false;
   float now_ = 0.f;
   mutable std::vector<Vec3> scratch_;
+};
+
+// A trail behind its object: follows the transform's world position in LateUpdate, on the
+// engine's scaled time.
+class TrailRenderer : public RendererComponent, public TrailPath {
+ public:
+  void LateUpdate() override;
+  Bounds WorldBounds() const override;
+  void Submit(DrawContext& context) override;
+
+ private:
+  LineGeometry geometry_;
 };
 
 }  // namespace orv

@@ -182,12 +182,12 @@ TEST(TrailPath, DropsPointsByDistance) {
   TrailPath trail;
   trail.minVertexDistance = 0.1f;
   trail.time = 10.f;
-  for (int i = 0; i <= 10; ++i) trail.Update({0.06f * i, 0, 0}, 0.1f * i);
+  for (int i = 0; i <= 10; ++i) trail.Follow({0.06f * i, 0, 0}, 0.1f * i);
   // Every other step has moved far enough from the last point: 0, 0.12, ..., 0.6.
   ASSERT_EQ(trail.PositionCount(), 6);
   EXPECT_NEAR(trail.GetPosition(5).x, 0.6f, 1e-5);
   // Standing still adds nothing.
-  for (int i = 0; i < 5; ++i) trail.Update({0.6f, 0, 0}, 1.1f + i * 0.1f);
+  for (int i = 0; i < 5; ++i) trail.Follow({0.6f, 0, 0}, 1.1f + i * 0.1f);
   EXPECT_EQ(trail.PositionCount(), 6);
 }
 
@@ -195,15 +195,15 @@ TEST(TrailPath, PointsExpireAfterTheTrailTime) {
   TrailPath trail;
   trail.time = 0.5f;
   trail.minVertexDistance = 0.f;
-  for (int i = 0; i < 20; ++i) trail.Update({static_cast<float>(i), 0, 0}, 0.1f * i);
+  for (int i = 0; i < 20; ++i) trail.Follow({static_cast<float>(i), 0, 0}, 0.1f * i);
   // Points younger than 0.5 s at t = 1.9: stamped 1.4 .. 1.9 (float steps allow one either way).
   EXPECT_GE(trail.PositionCount(), 5);
   EXPECT_LE(trail.PositionCount(), 6);
   EXPECT_EQ(trail.GetPosition(trail.PositionCount() - 1).x, 19.f);
   trail.emitting = false;
-  trail.Update({30, 0, 0}, 2.0f);
+  trail.Follow({30, 0, 0}, 2.0f);
   EXPECT_EQ(trail.GetPosition(trail.PositionCount() - 1).x, 19.f);  // no new point
-  trail.Update({30, 0, 0}, 2.5f);
+  trail.Follow({30, 0, 0}, 2.5f);
   EXPECT_EQ(trail.PositionCount(), 0);
   LineGeometry g;
   trail.Build(g);
@@ -213,7 +213,7 @@ TEST(TrailPath, PointsExpireAfterTheTrailTime) {
 TEST(TrailPath, ReadWriteClearAndDrawHeadFirst) {
   TrailPath trail;
   trail.time = 100.f;
-  trail.Update({0, 0, 0}, 1.f);
+  trail.Follow({0, 0, 0}, 1.f);
   const Vec3 pts[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
   trail.SetPositions(pts);
   ASSERT_EQ(trail.PositionCount(), 3);
@@ -226,7 +226,7 @@ TEST(TrailPath, ReadWriteClearAndDrawHeadFirst) {
 
   // The head (the object, at x = 6) is t = 0 of the width curve: full width there, none at the tail.
   trail.style.SetWidth(1.f, 0.f);
-  trail.Update({6, 0, 0}, 2.f);
+  trail.Follow({6, 0, 0}, 2.f);
   LineGeometry g;
   trail.Build(g);
   ASSERT_EQ(g.vertices.size(), 2u * 5);  // the head coincides with the newest point

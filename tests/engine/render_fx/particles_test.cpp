@@ -22,7 +22,7 @@ ParticleSimulation Quiet() {
 }
 
 void Advance(ParticleSimulation& ps, float seconds, float dt = 1.f / 60.f) {
-  for (float t = 0; t < seconds - 1e-4f; t += dt) ps.Update(dt);
+  for (float t = 0; t < seconds - 1e-4f; t += dt) ps.Advance(dt);
 }
 
 TEST(ParticleSimulation, RateLifetimeAndCapacity) {
@@ -244,7 +244,7 @@ TEST(ParticleSimulation, WorldParticlesStayWhenTheEmitterMovesLocalOnesFollow) {
     ps.SetEmitterTransform(Matrix4x4::Translate({1, 0, 0}));
     ps.Emit(1);
     ps.SetEmitterTransform(Matrix4x4::Translate({4, 0, 0}));
-    ps.Update(0.1f);
+    ps.Advance(0.1f);
     const float x = ps.WorldPosition(ps.Particles()[0]).x;
     EXPECT_NEAR(x, space == ParticleSimulationSpace::World ? 1.f : 4.f, 1e-5);
   }
@@ -357,7 +357,7 @@ TEST(ParticleSimulation, CopySettingsTakesModulesNotParticles) {
   EXPECT_TRUE(copy.velocityOverLifetime.enabled);
   EXPECT_FALSE(copy.IsPlaying());
   copy.Play();
-  copy.Update(0.01f);
+  copy.Advance(0.01f);
   EXPECT_EQ(copy.ParticleCount(), 12);
   EXPECT_EQ(copy.Particles()[0].startColor, Color(0, 1, 0, 1));
 }

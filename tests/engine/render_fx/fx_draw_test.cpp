@@ -1,0 +1,122 @@
+// Lines, trails, particles and factory sprites drawn headless, checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include "engine/render/line_renderer.h"
+#include "engine/render/particles.h"
+#include "engine/render/sprite_factory.h"
+#include "engine/render/trail_renderer.h"
+#include "tests/engine/render/render_fixture.h"
+
+namespace orv::test {
+namespace {
+
+const Color32 kRed{255, 0, 0, 255};
+const Color32 kGreen{0, 255, 0, 255};
+const Color32 kBlack{0, 0, 0, 255};
+
+using FxDrawTest = RenderTest;
+
+TEST_F(FxDrawTest, LinesInWorldAndLocalSpace) {
+  MakeCamera();
+  auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+  const Vec3 pts[] = {{-20, 0, 0}, {20, 0, 0}};
+  line->SetPositions(pts);
+  line->style.widthMultiplier = 4.f;
+  line->SetColors(Color::red(), Color::red());
+
+  // A closed square in the local space of an object 10 units to the right.
+  GameObject* box = GameObject::Create("Box");
+  box->transform()->setPosition({10, 16, 0});
+  auto* loop = box->AddComponent<LineRenderer>();
+  const Vec3 square[] = {{-6, -6, 0}, {6, -6, 0}, {6, 6, 0}, {-6, 6, 0}};
+  loop->SetPositions(square);
+  loop->useWorldSpace = false;
+  loop->SetLoop(true);
+  loop->style.widthMultiplier = 2.f;
+  loop->SetColors(Color::green(), Color::green());
+
+  Renderer::RenderFrame();
+  EXPECT_TRUE(Near(Pixel(32, 32), kRed));
+  EXPECT_TRUE(Near(Pixel(13, 33), kRed));
+  EXPECT_TRUE(Near(Pixel(32, 34), kBlack));  // 2 units above the centre line: outside width 4
+  EXPECT_TRUE(Near(Pixel(10, 32), kBlack));  // before the start, no caps
+  // The square's right edge runs at world x = 16, its top at y = 22.
+  EXPECT_TRUE(Near(Pixel(48, 48), kGreen));
+  EXPECT_TRUE(Near(Pixel(42, 54), kGreen));
+  EXPECT_TRUE(Near(Pixel(42, 48), kBlack));  // its inside is empty
+}
+
+TEST_F(FxDrawTest, ParticlesDrawWhereTheyAreAndMoveWithTheFrames) {
+  MakeCamera();
+  GameObject* go = GameObject::Create("Sparks");
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->main.playOnAwake = false;
+  ps->main.simulationSpace = ParticleSimulationSpace::World;
+  ps->emission.rateOverTime = 0.f;
+  ps->shape.enabled = false;
+  EmitParams at;
+  at.position = Vec3(10, 10, 0);
+  at.velocity = Vec3(10, 0, 0);
+  at.startSize = 6.f;
+  at.startLifetime = 1.5f;
+  at.startColor = Color::green();
+  ps->Emit(at, 1);
+  Renderer::RenderFrame();
+  EXPECT_TRUE(Near(Pixel(42, 42), kGreen));
+  EXPECT_TRUE(Near(Pixel(46, 42), kBlack));
+  EXPECT_FALSE(ps->IsPlaying());
+
+  FixedStepDriver driver(0.1);
+  driver.RunFrames(10);  // one second at 10 units per second
+  Renderer::RenderFrame();
+  EXPECT_TRUE(Near(Pixel(52, 42), kGreen));
+  EXPECT_TRUE(Near(Pixel(42, 42), kBlack));
+  driver.RunFrames(6);
+  EXPECT_EQ(ps->ParticleCount(), 0);
+  Renderer::RenderFrame();
+  EXPECT_TRUE(Near(Pixel(57, 42), kBlack));
+}
+
+TEST_F(FxDrawTest, ATrailFollowsItsObject) {
+  MakeCamera();
+  GameObject* go = GameObject::Create("Comet");
+  go->transform()->setPosition({-20, -10, 0});
+  auto* trail = go->AddComponent<TrailRenderer>();
+  trail->time = 10.f;
+  trail->minVertexDistance = 0.5f;
+  trail->style.widthMultiplier = 4.f;
+  trail->style.SetColors(Color::red(), Color::red());
+  FixedStepDriver driver(0.1);
+  for (int i = 0; i <= 20; ++i) {
+    go->transform()->setPosition({-20.f + 2.f * i, -10, 0});
+    driver.RunFrames(1);
+  }
+  EXPECT_GT(trail->PositionCount(), 15);
+  Renderer::RenderFrame();
+  EXPECT_TRUE(Near(Pixel(20, 22), kRed));
+  EXPECT_TRUE(Near(Pixel(44, 22), kRed));
+  EXPECT_TRUE(Near(Pixel(32, 26), kBlack));
+  trail->Clear();
+  trail->emitting = false;
+  driver.RunFrames(1);
+  Renderer::RenderFrame();
+  EXPECT_TRUE(Near(Pixel(32, 22), kBlack));
+}
+
+TEST_F(FxDrawTest, FactorySpritesBlendWithTheirAlpha) {
+  MakeCamera();
+  SpriteFactory::SetPixelsPerUnit(1.f);
+  auto* sr = GameObject::Create("Dot")->AddComponent<SpriteRenderer>();
+  sr->SetSprite(SpriteFactory::Circle(20, Color::white()));
+  sr->color = Color::red();
+  Renderer::RenderFrame();
+  SpriteFactory::SetPixelsPerUnit(100.f);
+  SpriteFactory::ClearCache();
+  EXPECT_TRUE(Near(Pixel(32, 32), kRed));
+  EXPECT_TRUE(Near(Pixel(32, 38), kRed));
+  EXPECT_LT(Pixel(32, 42).r, 128);  // just past the rim
+  EXPECT_TRUE(Near(Pixel(23, 23), kBlack));  // the quad's corner is outside the disc
+}
+
+}  // namespace
+}  // namespace orv::test
