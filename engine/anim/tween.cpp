@@ -6,6 +6,7 @@
 
 #include "engine/anim/tween_impl.h"
 #include "engine/core/application.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
@@ -37,7 +38,7 @@ class TweenRunner final : public Component {
 
 void EnsureRunner() {
   EngineState& e = E();
-  if (e.runner || !Application::isPlaying) return;
+  if (e.runner) return;
   GameObject* go = GameObject::Create("[Tweens]");
   go->AddComponent<TweenRunner>();
   DontDestroyOnLoad(go);
@@ -48,6 +49,7 @@ void EnsureRunner() {
 
 void Register(const std::shared_ptr<TweenBase>& t) {
   t->serial = E().serial;
+  t->frame = Engine::inFrame() ? Time::frameCount() : -1;
   E().live.push_back(t);
   EnsureRunner();
 }
@@ -722,6 +724,8 @@ void Tweens::Update(float dt, float unscaled_dt) {
   for (std::size_t i = 0; i < e.live.size(); ++i) {
     std::shared_ptr<TweenBase> t = e.live[i];
     if (t->killed || t->in_sequence || t->serial > serial) continue;
+    // Made during this frame (also before the runner's turn): its first step is the next frame.
+    if (t->frame >= 0 && Engine::inFrame() && t->frame == Time::frameCount()) continue;
     t->Advance(t->unscaled ? unscaled_dt : dt);
   }
   std::erase_if(e.live, [](const std::shared_ptr<TweenBase>& t) { return t->killed || t->in_sequence; });

@@ -58,6 +58,7 @@ class TweenBase : public std::enable_shared_from_this<TweenBase> {
   float position = 0;  // seconds since creation point, delay included
   int completed_loops = 0;
   std::uint64_t serial = 0;
+  std::int64_t frame = -1;  // frame of creation, -1 outside a frame
 };
 
 class SequenceImpl final : public TweenBase {
