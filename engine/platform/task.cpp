@@ -17,12 +17,12 @@ class WorkerPool {
   void Run(std::function<void()> fn) {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(fn));
-    if (idle_ == 0 && threads_ < Limit()) {
+    // Each idle thread takes one queued item; start another thread for the rest, up to the limit.
+    if (queue_.size() > static_cast<std::size_t>(idle_) && threads_ < Limit()) {
       ++threads_;
       std::thread([this] { Loop(); }).detach();
-    } else {
-      ready_.notify_one();
     }
+    ready_.notify_one();
   }
 
  private:
