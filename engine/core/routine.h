@@ -26,6 +26,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace orv {
@@ -42,6 +43,7 @@ class Routine {
   using Handle = std::coroutine_handle<promise_type>;
 
   struct FinalAwaiter {
+    FinalAwaiter() noexcept {}
     bool await_ready() noexcept { return false; }
     std::coroutine_handle<> await_suspend(Handle h) noexcept;
     void await_resume() noexcept {}
@@ -59,6 +61,7 @@ class Routine {
   };
 
   struct NestedAwaiter {
+    explicit NestedAwaiter(Handle h) noexcept : child(h) {}
     Handle child;
     bool await_ready() const noexcept { return !child || child.done(); }
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
@@ -83,8 +86,8 @@ class Routine {
   bool valid() const { return static_cast<bool>(h_); }
   bool done() const { return !h_ || h_.done(); }
 
-  NestedAwaiter operator co_await() && noexcept { return NestedAwaiter{h_}; }
-  NestedAwaiter operator co_await() & noexcept { return NestedAwaiter{h_}; }
+  NestedAwaiter operator co_await() && noexcept { return NestedAwaiter(h_); }
+  NestedAwaiter operator co_await() & noexcept { return NestedAwaiter(h_); }
 
   Handle handle() const { return h_; }
   Handle release() { return std::exchange(h_, {}); }
@@ -101,8 +104,28 @@ struct RoutineHandle {
   friend bool operator==(RoutineHandle, RoutineHandle) = default;
 };
 
+// The awaitables have constructors on purpose: GCC 12 destroys an aggregate temporary inside a
+// co_await expression twice. The same compiler also destroys a lambda written inline in a co_await
+// expression twice; that is harmless for lambdas whose captures are trivially destructible
+// (`this`, references, pointers, numbers, Ref<T>), so WaitUntil / WaitWhile refuse, at compile
+// time, a temporary predicate that owns anything (a shared_ptr, a string, a std::function):
+//   auto done = [op] { return op->isDone(); };   // named first: fine
+//   co_await WaitUntil{done};
+
+namespace detail {
+template <class F>
+constexpr void CheckPredicateTemporary() {
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 14
+  static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                "this compiler destroys an owning temporary inside co_await twice: name the predicate "
+                "in a variable first (auto pred = [...] {...}; co_await WaitUntil{pred};)");
+#endif
+}
+}  // namespace detail
+
 // Resumes in the next frame.
 struct NextFrame {
+  NextFrame() noexcept {}
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept;
   void await_resume() const noexcept {}
@@ -110,7 +133,8 @@ struct NextFrame {
 
 // Waits this many seconds of scaled game time; never ends while the time scale stays 0.
 struct WaitSeconds {
-  float seconds = 0;
+  explicit WaitSeconds(float s) noexcept : seconds(s) {}
+  float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept;
   void await_resume() const noexcept {}
@@ -118,7 +142,8 @@ struct WaitSeconds {
 
 // Waits this many seconds of real time, unaffected by the time scale.
 struct WaitSecondsRealtime {
-  float seconds = 0;
+  explicit WaitSecondsRealtime(float s) noexcept : seconds(s) {}
+  float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept;
   void await_resume() const noexcept {}
@@ -126,6 +151,11 @@ struct WaitSecondsRealtime {
 
 // Waits until the predicate holds (tested once per frame; continues at once if it already holds).
 struct WaitUntil {
+  template <class F>
+    requires std::is_invocable_r_v<bool, F&>
+  explicit WaitUntil(F&& f) : predicate(std::forward<F>(f)) {
+    detail::CheckPredicateTemporary<F>();
+  }
   std::function<bool()> predicate;
   bool await_ready() const { return !predicate || predicate(); }
   void await_suspend(Routine::Handle h);
@@ -134,6 +164,11 @@ struct WaitUntil {
 
 // Waits while the predicate holds.
 struct WaitWhile {
+  template <class F>
+    requires std::is_invocable_r_v<bool, F&>
+  explicit WaitWhile(F&& f) : predicate(std::forward<F>(f)) {
+    detail::CheckPredicateTemporary<F>();
+  }
   std::function<bool()> predicate;
   bool await_ready() const { return !predicate || !predicate(); }
   void await_suspend(Routine::Handle h);
@@ -143,6 +178,7 @@ struct WaitWhile {
 // Resumes at the end of the current frame (after LateUpdate). Awaited during the end of a frame,
 // it resumes at the end of the next one.
 struct EndOfFrame {
+  EndOfFrame() noexcept {}
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept;
   void await_resume() const noexcept {}
@@ -150,6 +186,7 @@ struct EndOfFrame {
 
 // Waits until another started routine has ended (or was stopped).
 struct WaitForRoutine {
+  explicit WaitForRoutine(RoutineHandle h) noexcept : routine(h) {}
   RoutineHandle routine;
   bool await_ready() const noexcept;
   void await_suspend(Routine::Handle h) const;

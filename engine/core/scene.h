@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/routine.h"
 #include "engine/core/signal.h"
 
 namespace orv {
@@ -65,6 +66,10 @@ class AsyncOperation {
   Scene* scene() const { return scene_; }
   // A load holds at progress 0.9 while this is false.
   bool allowSceneActivation = true;
+  // Waits in a routine: `co_await op->Done();`. Keep the operation's shared_ptr while waiting.
+  WaitUntil Done() const { return WaitUntil([this] { return done_; }); }
+  // Loaded and waiting for activation (progress 0.9), or done.
+  WaitUntil Ready() const { return WaitUntil([this] { return progress_ >= 0.9f; }); }
   Signal<AsyncOperation&> completed;
 
  private:

@@ -67,4 +67,12 @@ inline std::vector<std::string> TakeJournal() {
   return out;
 }
 
+// Keeps only the lines containing `fragment` (one tag, or one kind of call).
+inline std::vector<std::string> Only(const std::vector<std::string>& lines, const std::string& fragment) {
+  std::vector<std::string> out;
+  for (const auto& l : lines)
+    if (l.find(fragment) != std::string::npos) out.push_back(l);
+  return out;
+}
+
 }  // namespace orv::testing

@@ -9,14 +9,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Keeps only the journal lines of one kind of call, or of one tag.
-Lines Only(const Lines& lines, const std::string& fragment) {
-  Lines out;
-  for (const auto& l : lines)
-    if (l.find(fragment) != std::string::npos) out.push_back(l);
-  return out;
-}
-
 // ---------------------------------------------------------------- lifecycle order
 
 struct LifecycleCase {
