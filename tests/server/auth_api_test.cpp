@@ -1,0 +1,314 @@
+// The authentication API against a real server: every flow, every error, token expiry,
+// tampering, rotation, reset by mail, limits.
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "server/jwt.h"
+#include "test_server.h"
+
+namespace orv::server {
+namespace {
+
+using testing::Answer;
+using testing::LogCapture;
+using testing::TestServer;
+
+Json Creds(const std::string& email, const std::string& password) { return {{"email", email}, {"password", password}}; }
+
+void ExpectAuthError(const Answer& a, int status, const char* code, int kind, const std::string& what) {
+  EXPECT_EQ(a.status, status) << what << ": " << a.text;
+  EXPECT_EQ(a.body.value("success", true), false) << what;
+  EXPECT_EQ(a.body.value("error", ""), code) << what << ": " << a.text;
+  EXPECT_EQ(a.body.value("errorKind", -1), kind) << what;
+}
+
+// The reset token of the newest mail in the outbox.
+std::string ResetTokenFromOutbox(GameServer& s) {
+  auto mails = s.storage().RecentMail(1);
+  if (mails.empty()) return {};
+  std::smatch m;
+  static const std::regex kLink(R"(resetPassword\?token=([A-Za-z0-9_-]+))");
+  return std::regex_search(mails[0].body, m, kLink) ? m[1].str() : std::string();
+}
+
+class AuthApi : public ::testing::Test {
+ protected:
+  LogCapture logs;  // declared first: outlives the server's last lines
+  TestServer t;
+};
+
+TEST_F(AuthApi, AnonymousUserGetsASessionAndCanReadItself) {
+  const Answer a = t.Post("/auth/v1/signUpAnonymous", Json::object());
+  ASSERT_EQ(a.status, 200) << a.text;
+  const std::string uid = a.body["uid"];
+  EXPECT_EQ(uid.size(), 32u);
+  EXPECT_EQ(a.body["expiresIn"], 3600);
+  EXPECT_EQ(a.body["user"]["isAnonymous"], true);
+  EXPECT_TRUE(a.body["user"]["providers"].empty());
+
+  IdTokenClaims claims;
+  ASSERT_EQ(JwtSigner(t.server().settings().token_key).Verify(a.body["idToken"].get<std::string>(), t.now_ms() / 1000, &claims),
+            TokenCheck::Valid);
+  EXPECT_EQ(claims.uid, uid);
+  EXPECT_EQ(claims.provider, "anonymous");
+  EXPECT_EQ(claims.expires_at - claims.issued_at, 3600);
+
+  const Answer me = t.Post("/auth/v1/lookup", Json::object(), a.body["idToken"]);
+  ASSERT_EQ(me.status, 200) << me.text;
+  EXPECT_EQ(me.body["user"]["uid"], uid);
+  EXPECT_NE(t.Anonymous().uid, uid) << "every sign-up is a new user";
+}
+
+TEST_F(AuthApi, EmailSignUpThenSignInFindsTheSameUser) {
+  const auto created = t.EmailUser("Pilot@Example.com", "hunter22");
+  const Answer in = t.Post("/auth/v1/signIn", Creds("  pilot@example.COM ", "hunter22"));
+  ASSERT_EQ(in.status, 200) << in.text;
+  EXPECT_EQ(in.body["uid"], created.uid);
+  EXPECT_EQ(in.body["user"]["email"], "pilot@example.com");
+  EXPECT_EQ(in.body["user"]["isAnonymous"], false);
+  EXPECT_EQ(in.body["user"]["providers"][0]["providerId"], "password");
+  EXPECT_NE(in.body["refreshToken"], created.refresh_token) << "each sign-in is its own session";
+}
+
+TEST_F(AuthApi, EveryRefusalHasItsCodeKindAndStatus) {
+  const auto linked = t.EmailUser("taken@example.com");
+  const auto guest = t.Anonymous();
+  struct Case {
+    std::string what;
+    std::function<Answer()> call;
+    int status;
+    const char* code;
+    int kind;
+  };
+  const std::vector<Case> cases = {
+      {"sign-up with a malformed e-mail", [&] { return t.Post("/auth/v1/signUp", Creds("no-at-sign", "secret-1")); }, 400, "INVALID_EMAIL", 11},
+      {"sign-up with a short password", [&] { return t.Post("/auth/v1/signUp", Creds("new@example.com", "12345")); }, 400, "WEAK_PASSWORD", 23},
+      {"sign-up with a used e-mail", [&] { return t.Post("/auth/v1/signUp", Creds("TAKEN@example.com", "secret-1")); }, 409, "EMAIL_EXISTS", 8},
+      {"sign-in with a wrong password", [&] { return t.Post("/auth/v1/signIn", Creds("taken@example.com", "wrong-1")); }, 400, "INVALID_CREDENTIAL", 4},
+      {"sign-in with an unknown e-mail", [&] { return t.Post("/auth/v1/signIn", Creds("nobody@example.com", "secret-1")); }, 400, "INVALID_CREDENTIAL", 4},
+      {"sign-in with a malformed e-mail", [&] { return t.Post("/auth/v1/signIn", Creds("x@", "secret-1")); }, 400, "INVALID_EMAIL", 11},
+      {"link on a linked user", [&] { return t.Post("/auth/v1/link", Creds("other@example.com", "secret-1"), linked.id_token); }, 409, "PROVIDER_ALREADY_LINKED", 15},
+      {"link to another account's e-mail", [&] { return t.Post("/auth/v1/link", Creds("taken@example.com", "secret-1"), guest.id_token); }, 409, "CREDENTIAL_ALREADY_IN_USE", 10},
+      {"link with a short password", [&] { return t.Post("/auth/v1/link", Creds("g@example.com", "abc"), guest.id_token); }, 400, "WEAK_PASSWORD", 23},
+      {"link without a token", [&] { return t.Post("/auth/v1/link", Creds("g@example.com", "secret-1")); }, 401, "INVALID_TOKEN", 2},
+      {"refresh with an unknown token", [&] { return t.Post("/auth/v1/token", Json{{"refreshToken", "made-up"}}); }, 400, "INVALID_TOKEN", 2},
+      {"refresh without a token", [&] { return t.Post("/auth/v1/token", Json::object()); }, 400, "INVALID_TOKEN", 2},
+      {"lookup with a garbage token", [&] { return t.Post("/auth/v1/lookup", Json::object(), "not.a.jwt"); }, 401, "INVALID_TOKEN", 2},
+      {"reset with an unknown token", [&] { return t.Post("/auth/v1/resetPassword", Json{{"token", "nope"}, {"newPassword", "secret-2"}}); }, 400, "INVALID_TOKEN", 2},
+      {"reset mail to a malformed e-mail", [&] { return t.Post("/auth/v1/sendPasswordReset", Json{{"email", "bad"}}); }, 400, "INVALID_EMAIL", 11},
+      {"a body that is no JSON object", [&] { return t.Post("/auth/v1/signIn", std::string("[1,2]")); }, 400, "FAILURE", 1},
+      {"an unknown operation", [&] { return t.Post("/auth/v1/frobnicate", Json::object()); }, 404, "FAILURE", 1},
+  };
+  for (const auto& c : cases) ExpectAuthError(c.call(), c.status, c.code, c.kind, c.what);
+}
+
+TEST_F(AuthApi, LinkingKeepsTheGuestsUidAndEndsItsGuestSession) {
+  const auto guest = t.Anonymous();
+  const Answer linked = t.Post("/auth/v1/link", Creds("Guest@Example.com", "secret-1"), guest.id_token);
+  ASSERT_EQ(linked.status, 200) << linked.text;
+  EXPECT_EQ(linked.body["uid"], guest.uid);
+  EXPECT_EQ(linked.body["user"]["isAnonymous"], false);
+  IdTokenClaims claims;
+  ASSERT_EQ(JwtSigner(t.server().settings().token_key).Verify(linked.body["idToken"].get<std::string>(), t.now_ms() / 1000, &claims),
+            TokenCheck::Valid);
+  EXPECT_EQ(claims.provider, "password");
+
+  ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", guest.refresh_token}}), 400, "INVALID_TOKEN", 2,
+                  "the guest's refresh token after the link");
+  const Answer again = t.Post("/auth/v1/token", Json{{"refreshToken", linked.body["refreshToken"]}});
+  EXPECT_EQ(again.status, 200) << again.text;
+  const Answer in = t.Post("/auth/v1/signIn", Creds("guest@example.com", "secret-1"));
+  ASSERT_EQ(in.status, 200);
+  EXPECT_EQ(in.body["uid"], guest.uid);
+}
+
+TEST_F(AuthApi, RefreshRotatesAndAReusedTokenEndsTheSessionAfterTheGraceWindow) {
+  const auto s = t.EmailUser("rot@example.com");
+  const Answer first = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}});
+  ASSERT_EQ(first.status, 200) << first.text;
+  const std::string second_token = first.body["refreshToken"];
+  EXPECT_NE(second_token, s.refresh_token);
+  EXPECT_EQ(first.body["uid"], s.uid);
+
+  // The same token again shortly after: the first reply may have been lost; honoured.
+  t.Advance(10'000);
+  const Answer retry = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}});
+  EXPECT_EQ(retry.status, 200) << retry.text;
+
+  // Long after its rotation: somebody else holds it. The whole session ends.
+  t.Advance(t.server().settings().refresh_reuse_grace_seconds * 1000);
+  ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}), 400, "INVALID_TOKEN", 2,
+                  "reuse after the grace window");
+  ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", second_token}}), 400, "INVALID_TOKEN", 2,
+                  "the newest token of the revoked session");
+  ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", retry.body.value("refreshToken", "")}}), 400,
+                  "INVALID_TOKEN", 2, "the token handed out within the grace window");
+}
+
+TEST_F(AuthApi, IdTokensExpireAfterAnHourAndRefreshGivesANewOne) {
+  const auto s = t.Anonymous();
+  t.Advance(3599'000);
+  EXPECT_EQ(t.Post("/auth/v1/lookup", Json::object(), s.id_token).status, 200);
+  t.Advance(1'000);
+  ExpectAuthError(t.Post("/auth/v1/lookup", Json::object(), s.id_token), 401, "INVALID_TOKEN", 2, "expired id token");
+  EXPECT_EQ(t.Post("/functions/loadCloudSave", Json::object(), s.id_token).status, 401);
+  const Answer fresh = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}});
+  ASSERT_EQ(fresh.status, 200);
+  EXPECT_EQ(t.Post("/auth/v1/lookup", Json::object(), fresh.body["idToken"]).status, 200);
+}
+
+TEST_F(AuthApi, ATokenWithAnotherUidOrSignedElsewhereIsRefused) {
+  const auto victim = t.EmailUser("victim@example.com");
+  const auto attacker = t.Anonymous();
+  // The attacker's token with the victim's uid put into its payload.
+  const auto dot1 = attacker.id_token.find('.');
+  const auto dot2 = attacker.id_token.rfind('.');
+  auto payload = ParseJson(std::string(
+      [&] {
+        auto b = Base64UrlDecode(attacker.id_token.substr(dot1 + 1, dot2 - dot1 - 1));
+        return b ? std::string(b->begin(), b->end()) : std::string();
+      }()));
+  ASSERT_TRUE(payload);
+  (*payload)["sub"] = victim.uid;
+  const std::string forged = attacker.id_token.substr(0, dot1) + "." + Base64UrlEncode(std::string_view(payload->dump())) +
+                             attacker.id_token.substr(dot2);
+  EXPECT_EQ(t.Post("/auth/v1/lookup", Json::object(), forged).status, 401);
+  EXPECT_EQ(t.Post("/functions/loadCloudSave", Json::object(), forged).status, 401);
+  const std::string foreign = JwtSigner(Bytes(32, 3)).Sign({victim.uid, "password", t.now_ms() / 1000, t.now_ms() / 1000 + 60});
+  EXPECT_EQ(t.Post("/functions/loadCloudSave", Json::object(), foreign).status, 401);
+}
+
+TEST_F(AuthApi, ADisabledAccountIsLockedOutUntilEnabledAgain) {
+  const auto s = t.EmailUser("dis@example.com");
+  ASSERT_TRUE(t.server().auth().SetDisabled(s.uid, true).ok());
+  ExpectAuthError(t.Post("/auth/v1/signIn", Creds("dis@example.com", "secret-1")), 403, "USER_DISABLED", 5, "sign-in");
+  ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}), 403, "USER_DISABLED", 5, "refresh");
+  ExpectAuthError(t.Post("/auth/v1/lookup", Json::object(), s.id_token), 403, "USER_DISABLED", 5, "lookup");
+  EXPECT_EQ(t.Post("/functions/loadCloudSave", Json::object(), s.id_token).status, 401);
+  // The wrong password does not learn that the account is disabled.
+  ExpectAuthError(t.Post("/auth/v1/signIn", Creds("dis@example.com", "wrong-pw")), 400, "INVALID_CREDENTIAL", 4, "wrong password");
+
+  ASSERT_TRUE(t.server().auth().SetDisabled(s.uid, false).ok());
+  EXPECT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}).status, 200);
+  EXPECT_EQ(t.Post("/functions/loadCloudSave", Json::object(), s.id_token).status, 200);
+}
+
+TEST_F(AuthApi, PasswordResetByMailedSingleUseToken) {
+  const auto s = t.EmailUser("reset@example.com", "old-password");
+  ASSERT_EQ(t.Post("/auth/v1/sendPasswordReset", Json{{"email", "RESET@example.com"}}).status, 200);
+  const std::string token = ResetTokenFromOutbox(t.server());
+  ASSERT_FALSE(token.empty());
+  EXPECT_EQ(t.server().storage().RecentMail(1)[0].recipient, "reset@example.com");
+
+  // An unknown address gets the same answer and no mail.
+  const auto mails_before = t.server().storage().RecentMail(100).size();
+  const Answer unknown = t.Post("/auth/v1/sendPasswordReset", Json{{"email", "ghost@example.com"}});
+  EXPECT_EQ(unknown.status, 200);
+  EXPECT_EQ(unknown.text, R"({"success":true})");
+  EXPECT_EQ(t.server().storage().RecentMail(100).size(), mails_before);
+
+  ExpectAuthError(t.Post("/auth/v1/resetPassword", Json{{"token", token}, {"newPassword", "short"}}), 400,
+                  "WEAK_PASSWORD", 23, "weak new password");
+  ASSERT_EQ(t.Post("/auth/v1/resetPassword", Json{{"token", token}, {"newPassword", "new-password"}}).status, 200);
+  ExpectAuthError(t.Post("/auth/v1/resetPassword", Json{{"token", token}, {"newPassword", "third-password"}}), 400,
+                  "INVALID_TOKEN", 2, "token used twice");
+  ExpectAuthError(t.Post("/auth/v1/signIn", Creds("reset@example.com", "old-password")), 400, "INVALID_CREDENTIAL", 4,
+                  "old password");
+  EXPECT_EQ(t.Post("/auth/v1/signIn", Creds("reset@example.com", "new-password")).status, 200);
+  ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}), 400, "INVALID_TOKEN", 2,
+                  "sessions from before the reset");
+
+  // An expired token.
+  ASSERT_EQ(t.Post("/auth/v1/sendPasswordReset", Json{{"email", "reset@example.com"}}).status, 200);
+  const std::string late = ResetTokenFromOutbox(t.server());
+  t.Advance(t.server().settings().reset_token_ttl_seconds * 1000);
+  ExpectAuthError(t.Post("/auth/v1/resetPassword", Json{{"token", late}, {"newPassword", "late-password"}}), 400,
+                  "INVALID_TOKEN", 2, "expired reset token");
+
+  EXPECT_EQ(logs.All().find(token), std::string::npos) << "reset tokens stay out of the log";
+}
+
+TEST_F(AuthApi, TheResetPageTakesTheTokenFromTheMailAndAForm) {
+  t.EmailUser("page@example.com", "old-password");
+  ASSERT_EQ(t.Post("/auth/v1/sendPasswordReset", Json{{"email", "page@example.com"}}).status, 200);
+  const std::string token = ResetTokenFromOutbox(t.server());
+  const Answer page = t.Get("/auth/v1/resetPassword?token=" + token);
+  ASSERT_EQ(page.status, 200);
+  EXPECT_NE(page.text.find("value=\"" + token + "\""), std::string::npos);
+  const Answer hostile = t.Get("/auth/v1/resetPassword?token=%22%3E%3Cscript%3E");
+  EXPECT_EQ(hostile.text.find("<script>"), std::string::npos) << "the token is escaped into the page";
+
+  httplib::Client c("127.0.0.1", t.port());
+  auto r = c.Post("/auth/v1/resetPassword", httplib::Params{{"token", token}, {"newPassword", "from-the-form"}});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_NE(r->get_header_value("Content-Type").find("text/html"), std::string::npos);
+  EXPECT_EQ(r->get_header_value("Referrer-Policy"), "no-referrer");
+  EXPECT_EQ(t.Post("/auth/v1/signIn", Creds("page@example.com", "from-the-form")).status, 200);
+}
+
+TEST_F(AuthApi, SignOutRevokesTheSessionAndDeletionEndsTheUser) {
+  const auto s = t.EmailUser("bye@example.com");
+  EXPECT_EQ(t.Post("/auth/v1/signOut", Json{{"refreshToken", s.refresh_token}}).text, R"({"success":true})");
+  ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}), 400, "INVALID_TOKEN", 2,
+                  "refresh after sign-out");
+  EXPECT_EQ(t.Post("/auth/v1/signOut", Json{{"refreshToken", "unknown"}}).status, 200) << "sign-out never fails";
+
+  const Answer del = t.Post("/auth/v1/deleteAccount", Json::object(), s.id_token);
+  EXPECT_EQ(del.text, R"({"success":true})");
+  ExpectAuthError(t.Post("/auth/v1/lookup", Json::object(), s.id_token), 404, "USER_NOT_FOUND", 14, "lookup of a deleted user");
+  ExpectAuthError(t.Post("/auth/v1/signIn", Creds("bye@example.com", "secret-1")), 400, "INVALID_CREDENTIAL", 4,
+                  "sign-in to a deleted account");
+}
+
+TEST_F(AuthApi, SecretsNeverReachTheLog) {
+  const auto s = t.EmailUser("quiet@example.com", "very-secret-pw");
+  t.Post("/auth/v1/signIn", Creds("quiet@example.com", "very-secret-pw"));
+  t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}});
+  const std::string all = logs.All();
+  for (const std::string& secret : {s.refresh_token, s.id_token, std::string("very-secret-pw")})
+    EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+}
+
+TEST(AuthLimits, FailedSignInsLockTheAccountForAWhileEvenForTheRightPassword) {
+  TestServer t([](ServerSettings& s) { s.rates.signin_per_account = {3, 1.0 / 60}; });
+  t.EmailUser("lock@example.com", "right-pass");
+  for (int i = 0; i < 3; ++i)
+    ExpectAuthError(t.Post("/auth/v1/signIn", Creds("lock@example.com", "wrong-pass")), 400, "INVALID_CREDENTIAL", 4,
+                    "attempt " + std::to_string(i));
+  const Answer locked = t.Post("/auth/v1/signIn", Creds("lock@example.com", "right-pass"));
+  ExpectAuthError(locked, 429, "TOO_MANY_REQUESTS", 13, "locked");
+  EXPECT_GT(locked.body.value("retryAfterMs", 0), 0);
+  EXPECT_EQ(t.Post("/auth/v1/signIn", Creds("other@example.com", "whatever")).body.value("error", ""), "INVALID_CREDENTIAL")
+      << "other accounts are not locked";
+  t.Advance(60'000);
+  EXPECT_EQ(t.Post("/auth/v1/signIn", Creds("lock@example.com", "right-pass")).status, 200);
+}
+
+TEST(AuthLimits, SignUpsAndResetMailsPerAddressAndAccount) {
+  TestServer t([](ServerSettings& s) {
+    s.rates.signup_per_address = {2, 1.0 / 3600};
+    s.rates.reset_per_account = {1, 1.0 / 600};
+  });
+  t.Anonymous();
+  t.EmailUser("one@example.com");
+  ExpectAuthError(t.Post("/auth/v1/signUpAnonymous", Json::object()), 429, "TOO_MANY_REQUESTS", 13, "third sign-up");
+  EXPECT_EQ(t.Post("/auth/v1/sendPasswordReset", Json{{"email", "one@example.com"}}).status, 200);
+  ExpectAuthError(t.Post("/auth/v1/sendPasswordReset", Json{{"email", "one@example.com"}}), 429, "TOO_MANY_REQUESTS",
+                  13, "second reset mail");
+  EXPECT_EQ(t.server().storage().RecentMail(10).size(), 1u);
+}
+
+TEST(AuthLimits, EveryAddressHasAnOverallBudget) {
+  TestServer t([](ServerSettings& s) { s.rates.per_address = {3, 0.001}; });
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(t.Get("/time").status, 200);
+  const Answer limited = t.Get("/time");
+  EXPECT_EQ(limited.status, 429);
+  EXPECT_EQ(limited.body.value("error", ""), "RATE_LIMITED");
+  ExpectAuthError(t.Post("/auth/v1/signUpAnonymous", Json::object()), 429, "TOO_MANY_REQUESTS", 13, "auth route");
+  EXPECT_EQ(t.Get("/healthz").status, 200) << "the health check is not limited";
+}
+
+}  // namespace
+}  // namespace orv::server

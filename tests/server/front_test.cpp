@@ -1,0 +1,175 @@
+// The front: time, country, remote configuration, health, unknown routes, proxy headers,
+// shutdown, and the executable with its command line and signals.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "test_server.h"
+
+namespace orv::server {
+namespace {
+
+using testing::Answer;
+using testing::TempDir;
+using testing::TestServer;
+
+TEST(Front, TimeAnswersTheServerClockAndTheDefaultCountry) {
+  TestServer t([](ServerSettings& s) { s.default_country = "NL"; });
+  const Answer a = t.Get("/time");
+  ASSERT_EQ(a.status, 200);
+  EXPECT_EQ(a.text, R"({"unixtime":1800000000,"countryCode":"NL","success":true})");
+  t.Advance(1500);
+  EXPECT_EQ(t.Get("/time").body["unixtime"], 1800000001);
+  // A country header from a peer that is not a trusted proxy is anybody's claim.
+  EXPECT_EQ(t.Get("/time", {{"CF-IPCountry", "DE"}}).body["countryCode"], "NL");
+}
+
+TEST(Front, CountryAndClientAddressComeFromTrustedProxiesOnly) {
+  TestServer t([](ServerSettings& s) {
+    s.country_header = "CF-IPCountry";
+    s.trusted_proxies = {"127.0.0.1"};
+    s.rates.per_address = {1, 0.0001};
+  });
+  struct Case {
+    const char* header;
+    const char* country;
+  };
+  // Each forwarded client has its own budget of one request.
+  int n = 0;
+  for (const Case& c : std::vector<Case>{{"de", "DE"}, {"FR", "FR"}, {"XYZ", "XX"}, {"1A", "XX"}, {"", "XX"}}) {
+    httplib::Headers h{{"X-Forwarded-For", "198.51.100." + std::to_string(++n)}};
+    if (*c.header) h.emplace("CF-IPCountry", c.header);
+    const Answer a = t.Get("/time", h);
+    ASSERT_EQ(a.status, 200) << c.header;
+    EXPECT_EQ(a.body["countryCode"], c.country) << c.header;
+  }
+  // The right-most untrusted hop counts: a client cannot pick a fresh address by prepending one.
+  EXPECT_EQ(t.Get("/time", {{"X-Forwarded-For", "203.0.113.9, 198.51.100.1"}}).status, 429);
+  EXPECT_EQ(t.Get("/time", {{"X-Forwarded-For", "198.51.100.77, 127.0.0.1"}}).status, 200);
+}
+
+TEST(Front, ForwardedAddressesFromUntrustedPeersAreIgnored) {
+  TestServer t([](ServerSettings& s) { s.rates.per_address = {2, 0.0001}; });
+  EXPECT_EQ(t.Get("/time", {{"X-Forwarded-For", "198.51.100.1"}}).status, 200);
+  EXPECT_EQ(t.Get("/time", {{"X-Forwarded-For", "198.51.100.2"}}).status, 200);
+  EXPECT_EQ(t.Get("/time", {{"X-Forwarded-For", "198.51.100.3"}}).status, 429) << "all three came from 127.0.0.1";
+}
+
+TEST(Front, ConfigServesTheOperatorsFileAndFollowsItsChanges) {
+  TempDir dir;
+  const std::string file = dir.File("config.json");
+  std::ofstream(file) << R"({"ad_interval": 90, "event_rotation": ["solar", "gates"]})";
+  TestServer t([&](ServerSettings& s) { s.config_file = file; });
+  Answer a = t.Get("/config");
+  ASSERT_EQ(a.status, 200);
+  EXPECT_EQ(a.text, R"({"success":true,"values":{"ad_interval":90,"event_rotation":["solar","gates"]}})");
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::ofstream(file) << R"({"ad_interval": 120})";
+  EXPECT_EQ(t.Get("/config").body["values"]["ad_interval"], 120);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::ofstream(file) << "{broken";
+  EXPECT_EQ(t.Get("/config").body["values"]["ad_interval"], 120) << "a broken edit keeps the last values";
+
+  TestServer none;
+  EXPECT_EQ(none.Get("/config").text, R"({"success":true,"values":{}})");
+}
+
+TEST(Front, HealthAndUnknownRoutesAnswerJson) {
+  TestServer t;
+  EXPECT_EQ(t.Get("/healthz").text, R"({"success":true,"status":"ok"})");
+  const Answer missing = t.Get("/no/such/route");
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(missing.body.value("success", true), false);
+  const Answer wrong_method = t.Get("/functions/loadCloudSave");
+  EXPECT_GE(wrong_method.status, 400);
+  EXPECT_EQ(wrong_method.body.value("success", true), false);
+}
+
+TEST(Front, StopLetsARunningRequestFinish) {
+  TestServer t;
+  std::atomic<bool> entered{false};
+  t.server().functions().Register("slow", [&](const FunctionCall&) {
+    entered = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return FunctionReply{200, R"({"success":true})"};
+  });
+  const auto s = t.Anonymous();
+  Answer answer;
+  std::thread caller([&] { answer = t.Post("/functions/SLOW", Json::object(), s.id_token); });
+  while (!entered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  t.server().Stop();
+  caller.join();
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(t.Get("/healthz").status, 0) << "nothing listens after the stop";
+}
+
+// The executable: flags, first-start key file, health, SIGTERM.
+TEST(Executable, StartsFromTheCommandLineAndStopsOnSigterm) {
+  TempDir dir;
+  const std::string binary = std::string(ORV_BINARY_DIR) + "/server/orvantis-server";
+  const std::string settings = dir.File("server-settings.json");
+  const std::string log_path = dir.File("server.log");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 2);
+    ::dup2(fd, 1);
+    const std::string db = "sqlite:" + dir.File("o.db");
+    ::execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(), "--settings",
+            settings.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int port = 0;
+  for (int i = 0; i < 200 && port == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::ifstream in(log_path);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::smatch m;
+    if (std::regex_search(text, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) port = std::stoi(m[1]);
+  }
+  ASSERT_NE(port, 0) << "the server did not start";
+  httplib::Client c("127.0.0.1", port);
+  auto health = c.Get("/healthz");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
+
+  struct stat st {};
+  ASSERT_EQ(::stat(settings.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  std::ifstream in(log_path);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("shutting down"), std::string::npos) << text;
+  std::ifstream sf(settings);
+  const auto key = nlohmann::json::parse(sf).value("token_signing_key", "");
+  ASSERT_FALSE(key.empty());
+  EXPECT_EQ(text.find(key), std::string::npos) << "the key is never logged";
+}
+
+TEST(Executable, RefusesBadFlags) {
+  const std::string binary = std::string(ORV_BINARY_DIR) + "/server/orvantis-server";
+  const std::string cmd = binary + " --listen nowhere >/dev/null 2>&1";
+  const int rc = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 2);
+}
+
+}  // namespace
+}  // namespace orv::server

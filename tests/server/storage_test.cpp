@@ -1,0 +1,205 @@
+// The SQLite store: migrations, the atomic operations, deletion with its tombstone.
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "server/sqlite_storage.h"
+#include "test_server.h"
+
+namespace orv::server {
+namespace {
+
+using testing::TempDir;
+
+class SqliteStore : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string path = dir.File("store.db");
+  std::unique_ptr<SqliteStorage> store = SqliteStorage::Open(path, 4);
+
+  UserRecord Guest(const std::string& uid) {
+    UserRecord u;
+    u.uid = uid;
+    u.created_ms = 1;
+    EXPECT_TRUE(store->CreateUser(u));
+    return u;
+  }
+  CloudSaveRecord Save(const std::string& uid, std::int32_t version) {
+    CloudSaveRecord s;
+    s.uid = uid;
+    s.save_version = version;
+    s.schema_version = 3;
+    s.payload = "p" + std::to_string(version);
+    s.summary_json = "{}";
+    s.device_id = "d";
+    s.updated_ms = 10;
+    return s;
+  }
+};
+
+TEST_F(SqliteStore, SchemaIsMigratedOnceAndANewerFileIsRefused) {
+  EXPECT_EQ(store->SchemaVersion(), SqliteStorage::LatestSchemaVersion());
+  Guest("u1");
+  store.reset();
+  store = SqliteStorage::Open(path, 2);  // reopening applies nothing twice and keeps the data
+  EXPECT_EQ(store->SchemaVersion(), SqliteStorage::LatestSchemaVersion());
+  EXPECT_TRUE(store->GetUser("u1"));
+  store.reset();
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO schema_migrations(version, applied_ms) VALUES (999, 0)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_THROW(SqliteStorage::Open(path), StorageError);
+
+  EXPECT_THROW(OpenStorage("mysql://x"), StorageError);
+  EXPECT_THROW(OpenStorage("sqlite:"), StorageError);
+  EXPECT_THROW(OpenStorage("sqlite:" + dir.File("missing-dir/x.db")), StorageError);
+}
+
+TEST_F(SqliteStore, CredentialsAreUniqueAndLinkOnlyOnce) {
+  Guest("g");
+  UserRecord e;
+  e.uid = "e";
+  e.email = "e@x.io";
+  e.password_hash = "h";
+  EXPECT_EQ(store->CreateUserWithEmail(e), CredentialResult::Ok);
+  e.uid = "e2";
+  EXPECT_EQ(store->CreateUserWithEmail(e), CredentialResult::EmailTaken);
+  EXPECT_FALSE(store->GetUser("e2")) << "a refused sign-up leaves no user behind";
+  EXPECT_EQ(store->LinkEmail("g", "e@x.io", "h"), CredentialResult::EmailTaken);
+  EXPECT_EQ(store->LinkEmail("g", "g@x.io", "h"), CredentialResult::Ok);
+  EXPECT_EQ(store->LinkEmail("g", "g2@x.io", "h"), CredentialResult::AlreadyLinked);
+  EXPECT_EQ(store->LinkEmail("nobody", "n@x.io", "h"), CredentialResult::NoSuchUser);
+  auto g = store->GetUser("g");
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->email, "g@x.io");
+  EXPECT_FALSE(g->anonymous());
+  EXPECT_EQ(store->FindUserByEmail("g@x.io")->uid, "g");
+}
+
+TEST_F(SqliteStore, CloudSaveCompareAndSet) {
+  Guest("u");
+  EXPECT_FALSE(store->PutCloudSave(Save("nobody", 1), std::nullopt)) << "no save without a user";
+  EXPECT_TRUE(store->PutCloudSave(Save("u", 1), std::nullopt));
+  EXPECT_FALSE(store->PutCloudSave(Save("u", 1), std::nullopt)) << "create only when absent";
+  EXPECT_FALSE(store->PutCloudSave(Save("u", 3), 2)) << "stale expectation";
+  EXPECT_TRUE(store->PutCloudSave(Save("u", 2), 1));
+  auto s = store->GetCloudSave("u");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->save_version, 2);
+  EXPECT_EQ(s->payload, "p2");
+}
+
+TEST_F(SqliteStore, ConcurrentWritersOnOneVersionHaveOneWinner) {
+  Guest("u");
+  ASSERT_TRUE(store->PutCloudSave(Save("u", 1), std::nullopt));
+  std::atomic<int> wins{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&, i] {
+      if (store->PutCloudSave(Save("u", 2 + i), 1)) ++wins;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wins.load(), 1);
+}
+
+TEST_F(SqliteStore, SingleUseTokensAreConsumedOnce) {
+  Guest("u");
+  RefreshTokenRecord r{"h1", "u", "fam", 0, 1000, std::nullopt, false};
+  store->InsertRefreshToken(r);
+  std::atomic<int> consumed{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&] {
+      if (store->ConsumeRefreshToken("h1", 10)) ++consumed;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(consumed.load(), 1);
+  auto seen = store->GetRefreshToken("h1");
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->used_ms, 10);
+
+  store->InsertRefreshToken({"h2", "u", "fam", 0, 1000, std::nullopt, false});
+  EXPECT_FALSE(store->ConsumeRefreshToken("h2", 1000)) << "expired at its expiry time";
+  store->InsertRefreshToken({"h3", "u", "fam", 0, 5000, std::nullopt, false});
+  store->RevokeRefreshFamily("fam");
+  EXPECT_FALSE(store->ConsumeRefreshToken("h3", 10)) << "revoked with its family";
+
+  store->InsertResetToken("r1", "u", 0, 100);
+  store->InsertResetToken("r2", "u", 0, 100);
+  EXPECT_FALSE(store->ConsumeResetToken("r1", 1)) << "a newer reset token voids the older";
+  EXPECT_EQ(store->ConsumeResetToken("r2", 1), "u");
+  EXPECT_FALSE(store->ConsumeResetToken("r2", 2)) << "used once";
+  store->InsertResetToken("r3", "u", 0, 100);
+  EXPECT_FALSE(store->ConsumeResetToken("r3", 100)) << "expired";
+}
+
+TEST_F(SqliteStore, DeletingAUserRemovesItsRecordsAndLeavesATombstone) {
+  UserRecord e;
+  e.uid = "u";
+  e.email = "u@x.io";
+  e.password_hash = "h";
+  ASSERT_EQ(store->CreateUserWithEmail(e), CredentialResult::Ok);
+  Guest("other");
+  store->InsertRefreshToken({"h", "u", "f", 0, 1000, std::nullopt, false});
+  store->InsertResetToken("r", "u", 0, 1000);
+  ASSERT_TRUE(store->PutCloudSave(Save("u", 1), std::nullopt));
+  ASSERT_TRUE(store->PutCloudSave(Save("other", 1), std::nullopt));
+  MailRecord m;
+  m.uid = "u";
+  m.recipient = "u@x.io";
+  m.subject = "s";
+  m.body = "b";
+  store->EnqueueMail(m);
+
+  EXPECT_FALSE(store->TombstoneOf("u"));
+  EXPECT_TRUE(store->DeleteUser("u", 77));
+  EXPECT_FALSE(store->GetUser("u"));
+  EXPECT_FALSE(store->FindUserByEmail("u@x.io"));
+  EXPECT_FALSE(store->GetRefreshToken("h"));
+  EXPECT_FALSE(store->ConsumeResetToken("r", 1));
+  EXPECT_FALSE(store->GetCloudSave("u"));
+  EXPECT_TRUE(store->RecentMail(10).empty());
+  EXPECT_EQ(store->TombstoneOf("u"), 77);
+  EXPECT_TRUE(store->GetCloudSave("other")) << "other players keep theirs";
+  EXPECT_FALSE(store->DeleteUser("u", 78));
+
+  UserRecord again;
+  again.uid = "x";
+  again.email = "u@x.io";
+  again.password_hash = "h";
+  EXPECT_EQ(store->CreateUserWithEmail(again), CredentialResult::Ok) << "the address is free again";
+}
+
+TEST_F(SqliteStore, OutboxKeepsOrderAttemptsAndPrunesOldSentMail) {
+  Guest("u");
+  for (int i = 0; i < 3; ++i) {
+    MailRecord m;
+    m.uid = "u";
+    m.recipient = "u@x.io";
+    m.subject = "s" + std::to_string(i);
+    m.body = "b";
+    m.created_ms = i;
+    store->EnqueueMail(m);
+  }
+  auto pending = store->PendingMail(10, 2);
+  ASSERT_EQ(pending.size(), 3u);
+  EXPECT_EQ(pending[0].subject, "s0");
+  store->MarkMailSent(pending[0].id, 5);
+  store->MarkMailFailed(pending[1].id, "refused");
+  store->MarkMailFailed(pending[1].id, "refused");
+  pending = store->PendingMail(10, 2);
+  ASSERT_EQ(pending.size(), 1u) << "sent and given-up mail is not pending";
+  EXPECT_EQ(pending[0].subject, "s2");
+  EXPECT_EQ(store->RecentMail(10).size(), 3u);
+  EXPECT_GE(store->PruneExpired(5 + 31LL * 24 * 3600 * 1000), 1);
+  EXPECT_EQ(store->RecentMail(10).size(), 2u);
+}
+
+}  // namespace
+}  // namespace orv::server

@@ -1,0 +1,154 @@
+#pragma once
+// A real server on an ephemeral loopback port, with a clock the test moves and a fresh database.
+#include <httplib.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/codec.h"
+#include "engine/platform/json_record.h"
+#include "engine/platform/log.h"
+#include "server/game_server.h"
+
+namespace orv::server::testing {
+
+// A private directory removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "orvantis-server-XXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Captures log lines (from any thread) for checks that secrets stay out of them.
+class LogCapture {
+ public:
+  LogCapture() {
+    log::SetSink([this](log::Level, const std::string& line) {
+      std::lock_guard lock(mu_);
+      lines_.push_back(line);
+    });
+  }
+  ~LogCapture() { log::SetSink(nullptr); }
+  std::string All() {
+    std::lock_guard lock(mu_);
+    std::string out;
+    for (const auto& l : lines_) out += l + "\n";
+    return out;
+  }
+
+ private:
+  std::mutex mu_;
+  std::vector<std::string> lines_;
+};
+
+// Limits high enough that only tests about limits meet them.
+inline RateRules GenerousRates() {
+  RateRules r;
+  for (BucketRule* b : {&r.per_address, &r.auth_per_address, &r.signup_per_address, &r.signin_per_account,
+                        &r.reset_per_account, &r.functions_per_account, &r.saves_per_account})
+    *b = BucketRule{100000, 100000};
+  return r;
+}
+
+struct Answer {
+  int status = 0;  // 0: no answer
+  Json body;
+  std::string text;
+};
+
+class TestServer {
+ public:
+  static constexpr std::int64_t kStartMs = 1'800'000'000'000;
+
+  explicit TestServer(const std::function<void(ServerSettings&)>& customise = {}) {
+    ServerSettings s;
+    s.listen_host = "127.0.0.1";
+    s.listen_port = 0;
+    s.database = "sqlite:" + dir_.File("server.db");
+    s.token_key = codec::RandomBytes(32);
+    s.password_cost = PasswordCost::Minimum();
+    s.threads = 8;
+    s.public_url = "http://127.0.0.1";
+    s.rates = GenerousRates();
+    if (customise) customise(s);
+    server_ = std::make_unique<GameServer>(s, [this] { return now_ms_.load(); });
+    port_ = server_->Start();
+  }
+  ~TestServer() { server_->Stop(); }
+
+  GameServer& server() { return *server_; }
+  int port() const { return port_; }
+  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  const TempDir& dir() const { return dir_; }
+
+  void Advance(std::int64_t ms) { now_ms_ += ms; }
+  std::int64_t now_ms() const { return now_ms_.load(); }
+
+  Answer Post(const std::string& path, const std::string& body, const std::string& bearer = {},
+              httplib::Headers extra = {}) {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_read_timeout(30, 0);
+    httplib::Headers h = std::move(extra);
+    if (!bearer.empty()) h.emplace("Authorization", "Bearer " + bearer);
+    auto r = c.Post(path.c_str(), h, body, "application/json; charset=UTF-8");
+    return Convert(r);
+  }
+  Answer Post(const std::string& path, const Json& body, const std::string& bearer = {}) {
+    return Post(path, body.dump(), bearer);
+  }
+  Answer Get(const std::string& path, httplib::Headers headers = {}) {
+    httplib::Client c("127.0.0.1", port_);
+    return Convert(c.Get(path.c_str(), headers));
+  }
+
+  // Session helpers: {uid, idToken, refreshToken}.
+  struct Session {
+    std::string uid, id_token, refresh_token;
+  };
+  Session Anonymous() { return ToSession(Post("/auth/v1/signUpAnonymous", Json::object())); }
+  Session EmailUser(const std::string& email, const std::string& password = "secret-1") {
+    return ToSession(Post("/auth/v1/signUp", Json{{"email", email}, {"password", password}}));
+  }
+  static Session ToSession(const Answer& a) {
+    EXPECT_EQ(a.status, 200) << a.text;
+    if (a.status != 200) return {};
+    return {a.body.value("uid", ""), a.body.value("idToken", ""), a.body.value("refreshToken", "")};
+  }
+
+ private:
+  static Answer Convert(const httplib::Result& r) {
+    Answer a;
+    if (!r) return a;
+    a.status = r->status;
+    a.text = r->body;
+    if (auto j = ParseJson(r->body)) a.body = *j;
+    return a;
+  }
+
+  TempDir dir_;
+  std::atomic<std::int64_t> now_ms_{kStartMs};
+  std::unique_ptr<GameServer> server_;
+  int port_ = 0;
+};
+
+}  // namespace orv::server::testing
