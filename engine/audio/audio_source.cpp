@@ -8,7 +8,9 @@
 #include <map>
 #include <string>
 
+#include "engine/core/time.h"
 #include "engine/platform/log.h"
+#include "engine/platform/main_thread.h"
 
 namespace orv {
 
@@ -40,6 +42,7 @@ struct Mixer {
   int mix_channels = 0;
   int reserved = 0;
   float master = 1.f;
+  int poller = -1;
   std::uint64_t use_clock = 0;
   std::vector<AudioSource*> sources;
   std::map<std::pair<const AudioClip*, int>, CachedChunk> chunks;
@@ -121,6 +124,8 @@ bool AudioSystem::Init(const AudioSettings& settings) {
   m.rate = settings.frequency > 0 ? settings.frequency : 44100;
   m.out_channels = std::max(1, settings.channels);
   m.device = false;
+  if (settings.update_each_frame)
+    m.poller = AddFramePoller([] { AudioSystem::Update(Time::unscaledDeltaTime()); });
   if (!settings.open_device) return false;
 
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
@@ -157,6 +162,8 @@ bool AudioSystem::Init(const AudioSettings& settings) {
 
 void AudioSystem::Shutdown() {
   Mixer& m = M();
+  if (m.poller >= 0) RemoveFramePoller(m.poller);
+  m.poller = -1;
   if (m.device) {
     Mix_HaltChannel(-1);
     for (AudioSource* s : m.sources) {

@@ -17,6 +17,8 @@ struct AudioSettings {
   int mix_channels = 32;
   int reserved_channels = 8;  // kept for Play() so one-shot storms cannot starve music and loops
   bool open_device = true;    // false: silent mode, as when no device exists
+  // Runs Update once per frame from the frame loop's main-thread pump, on unscaled time.
+  bool update_each_frame = true;
 };
 
 // Easing of a fade: maps progress 0..1 to 0..1. nullptr is linear.
@@ -41,7 +43,8 @@ class AudioSystem {
   static bool HasDevice();
   static int OutputRate();
 
-  // Advances every source by unscaled seconds: play positions, finished voices, fades.
+  // Advances every source by unscaled seconds: play positions, finished voices, fades. Init
+  // hooks it into the frame loop unless the settings say otherwise.
   static void Update(float unscaled_dt);
 
   static void SetMasterVolume(float volume);

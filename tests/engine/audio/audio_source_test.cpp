@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
 
 namespace orv {
 namespace {
@@ -187,6 +189,29 @@ TEST(AudioDevice, ConvertedChunksAreCachedPerPitch) {
     EXPECT_EQ(AudioSystem::CachedChunkCount(), 0u);
   }
   AudioSystem::Shutdown();
+}
+
+TEST(AudioDevice, TheFrameLoopDrivesSourcesOnUnscaledTime) {
+  AudioSettings settings;
+  settings.open_device = false;
+  AudioSystem::Init(settings);
+  Engine::Reset();
+  Time::setTimeScale(0.f);  // paused game time must not hold sounds or fades
+  AudioSource src;
+  src.SetClip(MakeClip(0.3f));
+  src.Play();
+  src.FadeVolume(0.f, 0.2f);
+  FixedStepDriver driver(0.1);
+  driver.RunFrames(4);
+  EXPECT_FALSE(src.IsPlaying());
+  EXPECT_EQ(src.Volume(), 0.f);
+  AudioSystem::Shutdown();
+  src.SetVolume(1.f);
+  src.Play();
+  driver.RunFrames(5);  // no longer hooked
+  EXPECT_TRUE(src.IsPlaying());
+  Time::setTimeScale(1.f);
+  Engine::Reset();
 }
 
 TEST(AudioDevice, MissingDriverFallsBackToSilence) {
