@@ -303,7 +303,10 @@ bool RenderTexture::Create() {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl_, 0);
 
   // Depth as asked, then 16 bits, then none: a device that cannot give one still gets a target.
-  const int tries[] = {requested_depth_ >= 24 ? 24 : 0, requested_depth_ >= 16 ? 16 : 0, 0};
+  std::vector<int> tries;
+  if (requested_depth_ >= 24) tries.push_back(24);
+  if (requested_depth_ >= 16) tries.push_back(16);
+  tries.push_back(0);
   bool ok = false;
   for (int bits : tries) {
     if (depth_rb_ != 0) {
@@ -324,7 +327,6 @@ bool RenderTexture::Create() {
       ok = true;
       break;
     }
-    if (bits == 0) break;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prev_fbo));
   if (!ok) {

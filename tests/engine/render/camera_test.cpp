@@ -1,0 +1,125 @@
+// Camera maths: projections and the world / viewport / screen conversions.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+
+namespace orv {
+namespace {
+
+class CameraTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    Engine::Reset();
+    Input::Reset();
+  }
+};
+
+void ExpectVec(Vec3 got, Vec3 want, const char* what) {
+  EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
+  EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
+  EXPECT_NEAR(got.z, want.z, 1e-3f) << what;
+}
+
+TEST_F(CameraTest, ConversionsTable) {
+  struct Case {
+    const char* name;
+    int screen_w, screen_h;
+    Vec3 position;
+    float rotation;
+    float size;
+    Rect rect;
+    int target_w, target_h;  // 0: the screen
+    Vec3 world;
+    Vec3 screen;
+    Vec3 viewport;
+  };
+  const Case cases[] = {
+      {"centre of a portrait screen", 100, 200, {0, 0, -10}, 0, 5, {0, 0, 1, 1}, 0, 0, {0, 0, 0}, {50, 100, 10}, {0.5f, 0.5f, 10}},
+      {"top-right corner", 100, 200, {0, 0, -10}, 0, 5, {0, 0, 1, 1}, 0, 0, {2.5f, 5, 0}, {100, 200, 10}, {1, 1, 10}},
+      {"bottom-left corner", 100, 200, {0, 0, -10}, 0, 5, {0, 0, 1, 1}, 0, 0, {-2.5f, -5, 0}, {0, 0, 10}, {0, 0, 10}},
+      {"moved camera, landscape", 400, 200, {10, -4, -5}, 0, 2, {0, 0, 1, 1}, 0, 0, {14, -2, 1}, {400, 200, 6}, {1, 1, 6}},
+      {"right half rect", 200, 100, {0, 0, -10}, 0, 5, {0.5f, 0, 0.5f, 1}, 0, 0, {5, 5, 0}, {200, 100, 10}, {1, 1, 10}},
+      {"rotated a quarter turn", 100, 100, {0, 0, -10}, 90, 5, {0, 0, 1, 1}, 0, 0, {0, 5, 0}, {100, 50, 10}, {1, 0.5f, 10}},
+      {"render target", 100, 100, {0, 0, -10}, 0, 4, {0, 0, 1, 1}, 32, 16, {8, 4, 0}, {32, 16, 10}, {1, 1, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input::SetScreenSize(c.screen_w, c.screen_h);
+    GameObject* go = GameObject::Create("Cam");
+    go->transform()->setPosition(c.position);
+    go->transform()->setRotationZ(c.rotation);
+    auto* cam = go->AddComponent<Camera>();
+    cam->orthographicSize = c.size;
+    cam->rect = c.rect;
+    if (c.target_w) cam->SetTargetTexture(RenderTexture::Create(c.target_w, c.target_h));
+    ExpectVec(cam->WorldToScreenPoint(c.world), c.screen, "world to screen");
+    ExpectVec(cam->ScreenToWorldPoint(c.screen), c.world, "screen to world");
+    ExpectVec(cam->WorldToViewportPoint(c.world), c.viewport, "world to viewport");
+    ExpectVec(cam->ViewportToWorldPoint(c.viewport), c.world, "viewport to world");
+    ExpectVec(cam->ScreenToViewportPoint(c.screen), c.viewport, "screen to viewport");
+    // The view-projection matrix agrees with the conversions.
+    Vec4 clip = cam->ViewProjectionMatrix() * Vec4(c.world, 1);
+    EXPECT_NEAR((clip.x / clip.w + 1) * 0.5f, c.viewport.x, 1e-3f);
+    EXPECT_NEAR((clip.y / clip.w + 1) * 0.5f, c.viewport.y, 1e-3f);
+    DestroyImmediate(go);
+  }
+}
+
+TEST_F(CameraTest, AspectViewBoundsAndPixelRect) {
+  Input::SetScreenSize(300, 100);
+  GameObject* go = GameObject::Create("Cam");
+  go->transform()->setPosition({1, 2, -10});
+  auto* cam = go->AddComponent<Camera>();
+  cam->orthographicSize = 2;
+  EXPECT_FLOAT_EQ(cam->Aspect(), 3);
+  Bounds v = cam->ViewBounds();
+  EXPECT_FLOAT_EQ(v.Min().x, -5);
+  EXPECT_FLOAT_EQ(v.Max().x, 7);
+  EXPECT_FLOAT_EQ(v.Min().y, 0);
+  EXPECT_FLOAT_EQ(v.Max().y, 4);
+
+  cam->rect = {-0.5f, 0.5f, 1, 1};  // clipped to the target
+  Rect pr = cam->PixelRect();
+  EXPECT_FLOAT_EQ(pr.x, 0);
+  EXPECT_FLOAT_EQ(pr.width, 150);
+  EXPECT_FLOAT_EQ(pr.y, 50);
+  EXPECT_FLOAT_EQ(pr.height, 50);
+  EXPECT_FLOAT_EQ(cam->Aspect(), 3);
+
+  cam->SetAspect(1);
+  EXPECT_FLOAT_EQ(cam->Aspect(), 1);
+  cam->ResetAspect();
+  EXPECT_FLOAT_EQ(cam->Aspect(), 3);
+}
+
+TEST_F(CameraTest, MainAndAllCamerasFollowTagsDepthAndEnabling) {
+  auto make = [](const char* tag, float depth) {
+    GameObject* go = GameObject::Create("Cam");
+    go->setTag(tag);
+    auto* c = go->AddComponent<Camera>();
+    c->depth = depth;
+    return c;
+  };
+  Camera* ui = make("Untagged", 10);
+  Camera* main_b = make("MainCamera", 2);
+  Camera* main_a = make("MainCamera", 1);
+  Camera* early = make("Untagged", -1);
+  EXPECT_EQ(Camera::Main(), main_a);
+  std::vector<Camera*> all = Camera::AllCameras();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[0], early);
+  EXPECT_EQ(all[1], main_a);
+  EXPECT_EQ(all[2], main_b);
+  EXPECT_EQ(all[3], ui);
+  main_a->setEnabled(false);
+  EXPECT_EQ(Camera::Main(), main_b);
+  main_b->gameObject()->SetActive(false);
+  EXPECT_EQ(Camera::Main(), nullptr);
+  EXPECT_EQ(Camera::AllCameras().size(), 2u);
+}
+
+}  // namespace
+}  // namespace orv
