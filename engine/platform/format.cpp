@@ -89,7 +89,7 @@ void RoundAt(Number& n, int pos) {
       int i = pos;
       while (i > 0 && n.digits[i - 1] == '9') --i;
       if (i == 0) {
-        n.digits = "1";
+        n.digits.assign(1, '1');
         ++n.scale;
       } else {
         n.digits.resize(i);
@@ -613,7 +613,7 @@ double RoundHalfEven(double value, int decimals) {
     int i = pos;
     while (i > 0 && n.digits[i - 1] == '9') --i;
     if (i == 0) {
-      n.digits = "1";
+      n.digits.assign(1, '1');
       ++n.scale;
     } else {
       n.digits.resize(i);

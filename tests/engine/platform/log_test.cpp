@@ -65,7 +65,8 @@ TEST_F(LogTest, ConcurrentWritersDeliverWholeLinesOneAtATime) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([t] {
-      const std::string owner = "T" + std::to_string(t);
+      std::string owner = "T";
+      owner += std::to_string(t);
       for (int i = 0; i < kPerThread; ++i) Info(owner, "line " + std::to_string(i));
     });
   }
@@ -75,7 +76,9 @@ TEST_F(LogTest, ConcurrentWritersDeliverWholeLinesOneAtATime) {
   std::vector<int> next(kThreads, 0);
   for (const auto& [level, line] : lines) {
     const int t = line[2] - '0';
-    ASSERT_EQ(line, "[T" + std::to_string(t) + "] line " + std::to_string(next[t])) << line;
+    std::string want = "[T";
+    want.append(std::to_string(t)).append("] line ").append(std::to_string(next[t]));
+    ASSERT_EQ(line, want);
     ++next[t];  // each writer's lines arrive in its own order
   }
 }
