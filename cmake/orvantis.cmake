@@ -27,10 +27,13 @@ function(orv_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
-  gtest_discover_tests(${name}
-    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
-    DISCOVERY_TIMEOUT 60)
+  # Headless drivers for every suite; each test program may still choose its own.
+  set(_props TIMEOUT ${A_TIMEOUT} ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+  if(A_LABELS)
+    list(JOIN A_LABELS "\\;" _labels)
+    list(APPEND _props LABELS "${_labels}")
+  endif()
+  gtest_discover_tests(${name} PROPERTIES ${_props} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # orv_bench(name SOURCES ... LIBS ...): a Google Benchmark program, run by ./run bench.
