@@ -274,7 +274,7 @@ int GroupLevels(const RendererComponent& r, SortEntry& e) {
   return n;
 }
 
-bool AnySortingGroups() { return !FindObjectsOfType<SortingGroup>(false).empty(); }
+bool AnySortingGroups() { return SortingGroup::LiveCount() > 0; }
 
 void Collect(const Camera& camera, const Bounds& view) {
   State& s = S();

@@ -89,6 +89,17 @@ DrawState RendererComponent::BaseDrawState() const {
   return s;
 }
 
+namespace {
+int& GroupCount() {
+  static int n = 0;
+  return n;
+}
+}  // namespace
+
+SortingGroup::SortingGroup() { ++GroupCount(); }
+SortingGroup::~SortingGroup() { --GroupCount(); }
+int SortingGroup::LiveCount() { return GroupCount(); }
+
 void SortingGroup::SetSortingLayerName(std::string_view name) {
   int id = SortingLayers::NameToId(name);
   if (id < 0) {

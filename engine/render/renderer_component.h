@@ -88,6 +88,11 @@ class RendererComponent : public Component {
 // Makes the renderers of an object and its descendants sort as one unit.
 class SortingGroup : public Component {
  public:
+  SortingGroup();
+  ~SortingGroup() override;
+  // How many exist: the sort skips the ancestor walk while there are none.
+  static int LiveCount();
+
   int SortingLayerId() const { return sorting_layer_id_; }
   void SetSortingLayerId(int id) { sorting_layer_id_ = SortingLayers::IsValid(id) ? id : SortingLayers::kDefaultId; }
   std::string SortingLayerName() const { return SortingLayers::IdToName(sorting_layer_id_); }

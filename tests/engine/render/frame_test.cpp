@@ -7,6 +7,7 @@
 
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/tilemap.h"
 #include "tests/engine/render/render_fixture.h"
 
 namespace orv::test {
@@ -460,6 +461,51 @@ TEST_F(FrameTest, MipmapsAverageMinifiedTextures) {
       EXPECT_TRUE(r < 8 || r > 247) << r;
     Engine::Reset();
   }
+}
+
+// ---- tilemaps ------------------------------------------------------------------------------------
+
+TEST_F(FrameTest, TwoTilemapLayersOnOneGrid) {
+  MakeCamera();
+  GameObject* grid_go = GameObject::Create("Grid");
+  grid_go->transform()->setPosition({-16, -16, 0});
+  grid_go->AddComponent<Grid>()->cellSize = {4, 4, 0};
+  auto* inside = GameObject::Create("Inside", grid_go->transform())->AddComponent<Tilemap>();
+  auto* stroke = GameObject::Create("Stroke", grid_go->transform())->AddComponent<Tilemap>();
+  stroke->SetSortingOrder(1);
+
+  auto fill = std::make_shared<Tile>();  // no sprite: fills its cell
+  auto dot = std::make_shared<Tile>();
+  dot->sprite = Sprite::Create(Texture2D::White(), 0.5f);  // 2x2 units, centred on the cell
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      inside->SetTile({x, y}, fill);
+      inside->SetTileFlags({x, y}, TileFlags::None);
+      inside->SetColor({x, y}, x < 4 ? Color::red() : Color::green());
+    }
+  stroke->SetTile({0, 0}, dot);
+  Renderer::RenderFrame();
+  // Cell (0, 0) covers pixels 16..19; its dot covers 17..18.
+  EXPECT_TRUE(Near(Pixel(16, 16), kRed));
+  EXPECT_TRUE(Near(Pixel(17, 17), kWhite));
+  EXPECT_TRUE(Near(Pixel(18, 18), kWhite));
+  EXPECT_TRUE(Near(Pixel(19, 19), kRed));
+  EXPECT_TRUE(Near(Pixel(37, 17), kGreen));
+  EXPECT_TRUE(Near(Pixel(47, 47), kGreen));
+  EXPECT_TRUE(Near(Pixel(48, 48), kBlack));
+
+  // A cell's colour change shows in the next frame; the map tint multiplies every cell.
+  inside->SetColor({7, 7}, Color::blue());
+  inside->color = {1, 1, 1, 1};
+  Renderer::RenderFrame();
+  EXPECT_TRUE(Near(Pixel(46, 46), kBlue));
+  inside->color = {0.5f, 0.5f, 0.5f, 1};
+  Renderer::RenderFrame();
+  EXPECT_TRUE(Near(Pixel(37, 17), {0, 128, 0, 255}));
+  // Layers draw by sorting order, not creation: moved below the fill, the dot is hidden.
+  stroke->SetSortingOrder(-1);
+  Renderer::RenderFrame();
+  EXPECT_TRUE(Near(Pixel(17, 17), {128, 0, 0, 255}));
 }
 
 // ---- materials, shaders, batching ---------------------------------------------------------------
