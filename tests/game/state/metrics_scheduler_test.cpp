@@ -1,0 +1,298 @@
+// The metrics store and the save scheduler.
+#include <gtest/gtest.h>
+
+#include "state_fixture.h"
+
+namespace orv::test {
+namespace {
+
+constexpr std::int64_t kDayMs = 86400000LL;
+
+using MetricsTest = StateTest;
+
+TEST_F(MetricsTest, RegistryKinds) {
+  struct Case {
+    const char* key;
+    MetricKind kind;
+  };
+  const std::vector<Case> cases = {
+      {"today_login", MetricKind::Accumulator},
+      {"perfect_days", MetricKind::Accumulator},
+      {"lifetime_credits_earned", MetricKind::AccumulatorBig},
+      {"max_weapon_level", MetricKind::HighWater},
+      {"peak_credit_balance", MetricKind::HighWaterBig},
+      {"distinct_weapons_unlocked", MetricKind::Collection},
+      {"weapon_meta_unlocked", MetricKind::LiveState},
+      {"weapon_lifetime_damage_10", MetricKind::AccumulatorBig},
+      {"weapon_best_hit_21", MetricKind::HighWaterBig},
+      {"weapon_blocks_destroyed_0", MetricKind::Accumulator},
+      {"weapon_best_hit_8", MetricKind::Accumulator},  // kind 8 is not defined: unregistered
+      {"something_else", MetricKind::Accumulator},
+      {"", MetricKind::Accumulator},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MetricRegistry::KindOf(c.key), c.kind) << c.key;
+  EXPECT_EQ(MetricKeys::WeaponBestHit(AttackKind::TreeLightning), "weapon_best_hit_10");
+  EXPECT_EQ(MetricKeys::WeaponBlocksDestroyed(static_cast<AttackKind>(9)), "");
+  EXPECT_EQ(MetricKeys::WeaponLifetimeDamage(static_cast<AttackKind>(99)), "");
+}
+
+TEST_F(MetricsTest, AddsObservesAndCollections) {
+  Metrics::Add("today_blocks_destroyed", 3);
+  Metrics::Add("today_blocks_destroyed", 2.5);
+  EXPECT_EQ(Metrics::Get("today_blocks_destroyed"), 5.5);
+  Metrics::Add("lifetime_credits_earned", 1e20);
+  Metrics::AddBig("lifetime_credits_earned", BigDouble::FromParts(1, 400));
+  EXPECT_EQ(Metrics::GetBig("lifetime_credits_earned"), BigDouble::FromParts(1, 400) + BigDouble(1e20));
+  // The best hit keeps the larger value instead of summing.
+  const auto& best = MetricKeys::WeaponBestHit(AttackKind::Mortar);
+  Metrics::AddBig(best, BigDouble(500));
+  Metrics::AddBig(best, BigDouble(200));
+  EXPECT_EQ(Metrics::GetBig(best), BigDouble(500));
+  Metrics::Add("max_weapon_level", 40);
+  Metrics::Observe("max_weapon_level", 12);
+  EXPECT_EQ(Metrics::Get("max_weapon_level"), 40);
+  Metrics::MarkDistinct("distinct_block_kinds_destroyed", 0);
+  Metrics::MarkDistinct("distinct_block_kinds_destroyed", 2);
+  Metrics::MarkDistinct("distinct_block_kinds_destroyed", 3);
+  Metrics::MarkDistinct("distinct_block_kinds_destroyed", 3);
+  Metrics::MarkDistinct("distinct_block_kinds_destroyed", 64);
+  Metrics::MarkDistinct("distinct_block_kinds_destroyed", -1);
+  EXPECT_EQ(Metrics::Get("distinct_block_kinds_destroyed"), 3);
+  Metrics::MarkDistinct("distinct_weapons_unlocked", 63);
+  EXPECT_EQ(Metrics::Get("distinct_weapons_unlocked"), 1);
+  Metrics::SetValue("max_weapon_level", 5);
+  EXPECT_EQ(Metrics::Get("max_weapon_level"), 5);
+}
+
+TEST_F(MetricsTest, IgnoredWritesLeaveTheStoreClean) {
+  Metrics::Tick();  // settles the load
+  Metrics::Add("today_login", 0);
+  Metrics::Add("skills_owned", 4);
+  Metrics::Add("distinct_weapons_unlocked", 4);
+  Metrics::Observe("peak_gems_held", -5);  // an absent key reads as 0
+  EXPECT_FALSE(Metrics::IsDirty());
+  EXPECT_EQ(Metrics::Get("peak_gems_held"), 0);
+  EXPECT_EQ(Metrics::Get("skills_owned"), 0);  // live key without provider
+  Metrics::RegisterLiveProvider("skills_owned", [] { return 7.0; });
+  Metrics::RegisterLiveProvider("skills_equipped", [] () -> double { throw std::runtime_error("broken"); });
+  EXPECT_EQ(Metrics::Get("skills_owned"), 7);
+  EXPECT_EQ(Metrics::Get("skills_equipped"), 0);
+}
+
+TEST_F(MetricsTest, ManyChangesInOneFrameRaiseOneChangeAndOneSave) {
+  SaveScheduler::Attach([] { return 0.0; });
+  Metrics::Tick();
+  Recorder<> changed(Metrics::Changed);
+  for (int i = 0; i < 50; ++i) Metrics::Add("lifetime_blocks_destroyed", 1);
+  Metrics::Tick();
+  Metrics::Tick();
+  EXPECT_EQ(changed.count(), 1u);
+  EXPECT_TRUE(Metrics::HasPendingPersist());
+  EXPECT_TRUE(SaveScheduler::IsDirty());
+  SaveScheduler::Flush();
+  const auto stored = FromJsonText<MetricsDto>(store_->GetString(Metrics::kKey));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->NumKeys, std::vector<std::string>{"lifetime_blocks_destroyed"});
+  EXPECT_EQ(stored->NumValues, std::vector<double>{50});
+  EXPECT_FALSE(Metrics::HasPendingPersist());
+}
+
+TEST_F(MetricsTest, YesterdaysSaveLoadsWithTodayValuesZeroed) {
+  MetricsDto old;
+  old.DateUtc = "2024-03-09";
+  old.NumKeys = {"today_login", "lifetime_playtime_sec", "today_gems_spent"};
+  old.NumValues = {1, 3600, 40};
+  old.BigKeys = {"today_credits_big"};
+  old.BigValues = {BigDouble(9)};
+  old.ColKeys = {"distinct_weapons_unlocked"};
+  old.ColMasks = {5};
+  Prefs().SetString(Metrics::kKey, ToJsonText(old));
+  Recorder<> rolled(Metrics::DailyRolledOver);
+  EXPECT_EQ(Metrics::Get("today_login"), 0);
+  EXPECT_EQ(Metrics::Get("lifetime_playtime_sec"), 3600);
+  EXPECT_TRUE(Metrics::GetBig("today_credits_big").IsZero());
+  EXPECT_EQ(Metrics::Get("distinct_weapons_unlocked"), 2);
+  EXPECT_EQ(Metrics::Record().DateUtc, "2024-03-10");
+  EXPECT_EQ(rolled.count(), 0u);
+  EXPECT_EQ(store_->save_count(), 1);  // written at once
+  EXPECT_EQ(FromJsonText<MetricsDto>(store_->GetString(Metrics::kKey))->DateUtc, "2024-03-10");
+}
+
+TEST_F(MetricsTest, CrossingMidnightRollsOverOnceThenReportsTheChange) {
+  Metrics::Add("today_login", 1);
+  Metrics::Add("lifetime_playtime_sec", 10);
+  Metrics::MarkDistinct("distinct_weapons_unlocked", 4);
+  Metrics::Tick();
+  std::vector<std::string> order;
+  ScopedConnection a = Metrics::DailyRolledOver.Connect([&] { order.push_back("rolled"); });
+  ScopedConnection b = Metrics::Changed.Connect([&] { order.push_back("changed"); });
+  SetNowMs(kNowMs + kDayMs / 2);  // 2024-03-11 00:00 UTC
+  Metrics::Tick();
+  Metrics::Tick();
+  EXPECT_EQ(order, (std::vector<std::string>{"rolled", "changed"}));
+  EXPECT_EQ(Metrics::Get("today_login"), 0);
+  EXPECT_EQ(Metrics::Get("lifetime_playtime_sec"), 10);
+  EXPECT_EQ(Metrics::Get("distinct_weapons_unlocked"), 1);
+  EXPECT_EQ(Metrics::UtcDay(), "2024-03-11");
+}
+
+TEST_F(MetricsTest, MismatchedListsAndDuplicateKeys) {
+  Prefs().SetString(Metrics::kKey,
+                    R"({"DateUtc":"2024-03-10","NumKeys":["a","b","a"],"NumValues":[1,2,3,4],)"
+                    R"("BigKeys":["x","y"],"BigValues":[{"mantissa":2.0,"exponent":1}]})");
+  EXPECT_EQ(Metrics::Get("a"), 1);  // the first position wins
+  EXPECT_EQ(Metrics::Get("b"), 2);
+  EXPECT_TRUE(Metrics::GetBig("y").IsZero());  // a key without a value reads 0
+  Metrics::AddBig("lifetime_credits_earned", BigDouble(5));
+  Metrics::Add("c", 9);
+  EXPECT_EQ(Metrics::Get("c"), 9);
+  EXPECT_EQ(Metrics::GetBig("lifetime_credits_earned"), BigDouble(5));
+  EXPECT_EQ(Metrics::GetBig("x"), BigDouble(20));
+}
+
+TEST_F(MetricsTest, DropCacheReloadsAndReportsAChangeNextTick) {
+  SaveScheduler::Attach([] { return 0.0; });
+  Metrics::Add("today_login", 1);
+  Metrics::Tick();
+  Metrics::DropCache();
+  EXPECT_FALSE(Metrics::HasPendingPersist());
+  EXPECT_FALSE(Metrics::WritePendingToPrefs());
+  Recorder<> changed(Metrics::Changed);
+  Metrics::Tick();
+  EXPECT_EQ(changed.count(), 1u);
+}
+
+// ---- Save scheduler
+
+class SchedulerTest : public StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    SaveScheduler::Attach([this] { return now_; });
+    SaveScheduler::RegisterWriter(SaveScheduler::kSolarEventWriter, [this] {
+      ++writer_calls_;
+      if (!event_pending_) return false;
+      event_pending_ = false;
+      Prefs().SetString("orvantis.solarevent", "{}");
+      return true;
+    });
+  }
+  void Frame(double t) {
+    now_ = t;
+    SaveScheduler::Tick();
+  }
+  double now_ = 0;
+  int writer_calls_ = 0;
+  bool event_pending_ = false;
+};
+
+TEST_F(SchedulerTest, FrequentAwardsAreWrittenOncePerInterval) {
+  std::vector<double> writes;
+  int last_count = 0;
+  // Credits every frame (60 fps) for ten seconds, then quiet.
+  for (int frame = 0; frame <= 900; ++frame) {
+    const double t = frame / 60.0;
+    if (t < 10.0) PlayerData::Award(BigDouble(1));
+    Frame(t);
+    if (store_->save_count() != last_count) {
+      last_count = store_->save_count();
+      writes.push_back(t);
+    }
+  }
+  ASSERT_EQ(writes.size(), 4u);
+  EXPECT_NEAR(writes[0], 3.0, 0.02);
+  EXPECT_NEAR(writes[1], 6.0, 0.04);
+  EXPECT_NEAR(writes[2], 9.0, 0.06);
+  EXPECT_NEAR(writes[3], 12.0, 0.1);  // about 3 s after the last award
+  EXPECT_EQ(FromJsonText<PlayerDataDto>(store_->GetString(PlayerData::kKey))->Credits, BigDouble(600));
+}
+
+TEST_F(SchedulerTest, LaterMarksNeverPushTheWriteAway) {
+  Frame(0);
+  PlayerData::Award(BigDouble(1));
+  Frame(2.9);
+  PlayerData::Award(BigDouble(1));
+  EXPECT_DOUBLE_EQ(SaveScheduler::DueTime(), 3.0);
+  Frame(2.99);
+  EXPECT_EQ(store_->save_count(), 0);
+  Frame(3.0);
+  EXPECT_EQ(store_->save_count(), 1);
+  EXPECT_EQ(SaveScheduler::DueTime(), -1);
+}
+
+TEST_F(SchedulerTest, NotificationsFlushAtOnce) {
+  struct Case {
+    const char* name;
+    void (*notify)();
+    bool flushes;
+  };
+  const std::vector<Case> cases = {
+      {"pause", [] { SaveScheduler::OnApplicationPause(true); }, true},
+      {"resume", [] { SaveScheduler::OnApplicationPause(false); }, false},
+      {"focus lost", [] { SaveScheduler::OnApplicationFocus(false); }, true},
+      {"focus gained", [] { SaveScheduler::OnApplicationFocus(true); }, false},
+      {"quit", [] { SaveScheduler::OnApplicationQuit(); }, true},
+      {"scene change", [] { SaveScheduler::OnActiveSceneChanged(); }, true},
+      {"runner destroyed", [] { SaveScheduler::OnRunnerDestroyed(); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerData::Award(BigDouble(1));
+    const int before = store_->save_count();
+    c.notify();
+    EXPECT_EQ(store_->save_count(), before + (c.flushes ? 1 : 0));
+    SaveScheduler::Flush();
+  }
+  // Nothing more is written at the old due time unless a new mark came.
+  Frame(100);
+  const int before = store_->save_count();
+  Frame(200);
+  EXPECT_EQ(store_->save_count(), before);
+}
+
+TEST_F(SchedulerTest, FlushCallsEveryWriterAndFlushesOnlyWhenOneWrote) {
+  // Not dirty: nothing at all, not even the writers.
+  SaveScheduler::Flush();
+  EXPECT_EQ(writer_calls_, 0);
+  // Dirty but nothing pending: writers called, no store flush.
+  SaveScheduler::MarkDirty();
+  SaveScheduler::Flush();
+  EXPECT_EQ(writer_calls_, 1);
+  EXPECT_EQ(store_->save_count(), 0);
+  // Two writers with changes: one flush.
+  PlayerData::Award(BigDouble(3));
+  event_pending_ = true;
+  SaveScheduler::Flush();
+  EXPECT_EQ(writer_calls_, 2);
+  EXPECT_EQ(store_->save_count(), 1);
+  EXPECT_TRUE(store_->HasKey("orvantis.solarevent"));
+  EXPECT_TRUE(store_->HasKey(PlayerData::kKey));
+}
+
+TEST_F(SchedulerTest, DiscardForgetsUntilTheNextMark) {
+  PlayerData::Award(BigDouble(3));
+  SaveScheduler::Discard();
+  Frame(10);
+  EXPECT_EQ(store_->save_count(), 0);
+  EXPECT_TRUE(PlayerData::HasPendingWrite());  // the writer keeps its flag
+  PlayerData::Award(BigDouble(1));
+  Frame(13);
+  EXPECT_EQ(store_->save_count(), 1);
+  EXPECT_EQ(FromJsonText<PlayerDataDto>(store_->GetString(PlayerData::kKey))->Credits, BigDouble(4));
+}
+
+TEST_F(SchedulerTest, WithoutAFrameLoopAMarkFlushesAtOnce) {
+  SaveScheduler::Detach();
+  int runners = 0;
+  SaveScheduler::EnsureRunner = [&] { ++runners; };
+  PlayerData::Award(BigDouble(2));
+  EXPECT_EQ(store_->save_count(), 1);
+  EXPECT_FALSE(SaveScheduler::IsDirty());
+  EXPECT_EQ(runners, 0);
+  SaveScheduler::Attach([this] { return now_; });
+  PlayerData::Award(BigDouble(2));
+  EXPECT_EQ(runners, 1);
+}
+
+}  // namespace
+}  // namespace orv::test
