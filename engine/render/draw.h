@@ -26,8 +26,8 @@ struct BatchVertex {
 };
 static_assert(sizeof(BatchVertex) == 24);
 
-// What a batch is keyed by. Pointers must stay valid until the submitting Submit() returns
-// (the context resolves them at once).
+// What a batch is keyed by. The material and texture must outlive the camera pass (the
+// renderer's own references keep them); property values are copied when submitted.
 struct DrawState {
   const Material* material = nullptr;          // null: the default sprite material
   Texture* texture = nullptr;                  // replaces the material's "_MainTex" when set
