@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/tilemap.h"
@@ -216,6 +217,33 @@ TEST_F(FrameTest, SortingLayersOrdersDepthAndGroups) {
     EXPECT_TRUE(Near(Pixel(32, 32), c.want));
     Engine::Reset();
   }
+}
+
+// ---- the frame loop --------------------------------------------------------------------------
+
+class MoveInLateUpdate : public Component {
+ public:
+  void LateUpdate() override { transform()->setPosition({20, 0, 0}); }
+};
+
+TEST_F(FrameTest, EngineFramesDrawAfterLateUpdate) {
+  Renderer::Install();  // the fixture's Engine::Reset dropped the hook: installing again restores it
+  ASSERT_TRUE(Renderer::Installed());
+  MakeCamera();
+  auto* q = MakeQuad(Color::red(), 0, 0);
+  q->gameObject()->AddComponent<MoveInLateUpdate>();
+  auto* hidden = MakeQuad(Color::green(), 500, 0);
+  std::uint64_t before = Renderer::FrameCount();
+  FixedStepDriver driver;
+  driver.RunFrames(1);
+  EXPECT_EQ(Renderer::FrameCount(), before + 1);
+  EXPECT_TRUE(Near(Pixel(52, 32), kRed));  // drawn where LateUpdate put it
+  EXPECT_TRUE(Near(Pixel(32, 32), kBlack));
+  EXPECT_TRUE(q->IsVisible());
+  EXPECT_FALSE(hidden->IsVisible());  // culled: outside every camera's view
+  Renderer::Uninstall();
+  driver.RunFrames(1);
+  EXPECT_EQ(Renderer::FrameCount(), before + 1);
 }
 
 // ---- cameras ------------------------------------------------------------------------------------
