@@ -1,0 +1,297 @@
+// The local save over the key registry: capture, apply, wipe, cache drops and the summary.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/platform/main_thread.h"
+#include "state_fixture.h"
+
+namespace orv::test {
+namespace {
+
+class LocalSaveTest : public StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    UserController::IsUserLoadedHandler = [this] { return user_loaded_; };
+    UserController::GetNicknameHandler = [this] { return nickname_; };
+    UserController::SetNicknameHandler = [this](const std::string& n) {
+      nickname_ = n;
+      ++nickname_sets_;
+    };
+  }
+  std::vector<std::string> Keys(const LocalSaveSnapshot& s) {
+    std::vector<std::string> keys;
+    for (const auto& e : s.Entries) keys.push_back(e.Key);
+    return keys;
+  }
+  bool user_loaded_ = true;
+  std::string nickname_;
+  int nickname_sets_ = 0;
+};
+
+TEST_F(LocalSaveTest, CaptureTakesTheRegistryKeysSortedOrdinally) {
+  auto& p = Prefs();
+  p.SetString("orvantis.playerdata", "{}");
+  p.SetString("orvantis.metrics", "{\"DateUtc\":\"\"}");
+  p.SetString("freechest.dailydate", "20240310");
+  p.SetString("settings_v2", "{}");  // not progress
+  p.SetString("current_user", "{}");
+  p.SetInt("orvantis.sector", 3);
+  p.SetInt("orvantis.galaxy.highest", 3);
+  p.SetInt("orvantis.sector.best.g2", 9);
+  p.SetInt("orvantis.sector.best.g4", 1);
+  p.SetInt("orvantis.sector.best.g5", 7);  // beyond highest + 1
+  nickname_ = "Pilot";
+  bool captured_run = false;
+  PlanetMiningSetup::CaptureRunStateHandler = [&] { captured_run = true; };
+
+  const LocalSaveSnapshot s = LocalSave::Capture(false);
+  EXPECT_FALSE(captured_run);
+  EXPECT_EQ(Keys(s), (std::vector<std::string>{"freechest.dailydate", "orvantis.galaxy.highest", "orvantis.metrics",
+                                               "orvantis.playerdata", "orvantis.sector", "orvantis.sector.best.g2",
+                                               "orvantis.sector.best.g4"}));
+  EXPECT_TRUE(s.Entries[4].IsInt);
+  EXPECT_EQ(s.Entries[4].IntValue, 3);
+  EXPECT_FALSE(s.Entries[0].IsInt);
+  EXPECT_EQ(s.Nickname, "Pilot");
+  LocalSave::Capture(true);
+  EXPECT_TRUE(captured_run);
+  user_loaded_ = false;
+  EXPECT_EQ(LocalSave::Capture(false).Nickname, "");
+}
+
+TEST_F(LocalSaveTest, CaptureFlushesDeferredWritesFirst) {
+  SaveScheduler::Attach([] { return 0.0; });
+  PlayerData::Award(BigDouble(123));
+  const LocalSaveSnapshot s = LocalSave::Capture(false);
+  ASSERT_EQ(s.Entries.size(), 1u);
+  EXPECT_EQ(FromJsonText<PlayerDataDto>(s.Entries[0].StringValue)->Credits, BigDouble(123));
+}
+
+TEST_F(LocalSaveTest, CaptureWithoutGalaxyKeysLooksAtGalaxyTwoOnly) {
+  Prefs().SetInt("orvantis.sector.best.g2", 4);
+  Prefs().SetInt("orvantis.sector.best.g3", 4);
+  EXPECT_EQ(Keys(LocalSave::Capture(false)), std::vector<std::string>{"orvantis.sector.best.g2"});
+}
+
+TEST_F(LocalSaveTest, CapturedHashChangesWithTheProgress) {
+  Prefs().SetInt("orvantis.sector", 2);
+  const std::string a = LocalSave::Hash(LocalSave::Capture(false));
+  EXPECT_EQ(LocalSave::Hash(LocalSave::Capture(false)), a);
+  Prefs().SetInt("orvantis.sector", 3);
+  EXPECT_NE(LocalSave::Hash(LocalSave::Capture(false)), a);
+}
+
+TEST_F(LocalSaveTest, EncodeAsyncDeliversThePayloadOnTheMainThread) {
+  LocalSaveSnapshot s;
+  s.Entries.push_back(LocalSaveEntry::Int("orvantis.galaxy", 2));
+  s.Nickname = "N";
+  std::optional<std::string> payload;
+  LocalSave::EncodeAsync(s, [&](std::string p) { payload = std::move(p); });
+  for (int i = 0; i < 2000 && !payload; ++i) {
+    PumpMainThread();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(payload);
+  EXPECT_EQ(LocalSave::Decode(*payload), s);
+}
+
+TEST_F(LocalSaveTest, ApplyReplacesTheProgressKeysOnly) {
+  auto& p = Prefs();
+  p.SetString("orvantis.playerdata", "{\"Gems\":1}");
+  p.SetString("orvantis.runstate", "local run");
+  p.SetInt("orvantis.galaxy.highest", 6);
+  for (int g = 2; g <= 7; ++g) p.SetInt("orvantis.sector.best.g" + std::to_string(g), g);
+  p.SetString("settings_v2", "local settings");
+  LocalSaveSnapshot in;
+  in.Entries = {LocalSaveEntry::String("orvantis.playerdata", "{\"Gems\":77}"),
+                LocalSaveEntry::Int("orvantis.galaxy.highest", 2),
+                LocalSaveEntry::Int("orvantis.sector.best.g1", 5),  // galaxy 1: not a record key
+                LocalSaveEntry::Int("orvantis.sector.best.g2", 8),
+                LocalSaveEntry::String("settings_v2", "cloud settings"),
+                LocalSaveEntry::String("current_user", "{\"uid\":\"someone else\"}"),
+                LocalSaveEntry::String("orvantis.sector", "3"),      // wrong type for an integer key
+                LocalSaveEntry::Int("orvantis.battlepass", 4),       // wrong type for a text key
+                LocalSaveEntry::Int("orvantis.sector.best.g999999", 1)};
+  in.Nickname = "Cloud";
+  nickname_ = "Local";
+  int replaced = 0;
+  ScopedConnection c = LocalSave::Replaced.Connect([&] { ++replaced; });
+  const int saves = store_->save_count();
+  LocalSave::Apply(in);
+
+  EXPECT_EQ(p.GetString("orvantis.playerdata"), "{\"Gems\":77}");
+  EXPECT_FALSE(p.HasKey("orvantis.runstate"));
+  EXPECT_EQ(p.GetInt("orvantis.galaxy.highest"), 2);
+  EXPECT_EQ(p.GetInt("orvantis.sector.best.g2"), 8);
+  for (int g = 3; g <= 7; ++g) EXPECT_FALSE(p.HasKey("orvantis.sector.best.g" + std::to_string(g))) << g;
+  EXPECT_FALSE(p.HasKey("orvantis.sector.best.g1"));
+  EXPECT_FALSE(p.HasKey("orvantis.sector.best.g999999"));
+  EXPECT_FALSE(p.HasKey("orvantis.sector"));
+  EXPECT_FALSE(p.HasKey("orvantis.battlepass"));
+  EXPECT_EQ(p.GetString("settings_v2"), "local settings");
+  EXPECT_FALSE(p.HasKey("current_user"));
+  EXPECT_EQ(nickname_, "Cloud");
+  EXPECT_EQ(replaced, 1);
+  EXPECT_GT(store_->save_count(), saves);
+  EXPECT_EQ(PlayerData::Gems(), 77);  // the cache was dropped
+}
+
+TEST_F(LocalSaveTest, ApplyKeepsTodaysLocalDailyClaims) {
+  struct Case {
+    const char* name;
+    std::string local_chest, cloud_chest;
+    std::string local_offer_date;
+    std::int32_t local_count;
+    std::string cloud_offer_date;
+    std::int32_t cloud_count;
+    std::string want_chest;
+    std::string want_offer_date;
+    std::int32_t want_count;
+  };
+  const std::string today = "20240310", yesterday = "20240309";
+  const std::vector<Case> cases = {
+      {"chest claimed today stays claimed", today, yesterday, "", 0, "", 0, today, "", 0},
+      {"chest of yesterday takes the cloud", yesterday, yesterday, "", 0, "", 0, yesterday, "", 0},
+      {"offers today on both sides take the larger", "", "", today, 2, today, 3, "", today, 3},
+      {"cloud count from yesterday does not count", "", "", today, 2, yesterday, 5, "", today, 2},
+      {"no local offers today keeps the cloud", "", "", yesterday, 4, yesterday, 1, "", yesterday, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = std::make_unique<MemoryPreferenceStore>();
+    store_ = store.get();
+    SetPrefs(std::move(store));
+    auto& p = Prefs();
+    if (!c.local_chest.empty()) p.SetString("freechest.dailydate", c.local_chest);
+    if (!c.local_offer_date.empty()) {
+      p.SetString("rewardedoffer.dailydate", c.local_offer_date);
+      p.SetInt("rewardedoffer.dailycount", c.local_count);
+    }
+    LocalSaveSnapshot in;
+    if (!c.cloud_chest.empty()) in.Entries.push_back(LocalSaveEntry::String("freechest.dailydate", c.cloud_chest));
+    if (!c.cloud_offer_date.empty()) {
+      in.Entries.push_back(LocalSaveEntry::String("rewardedoffer.dailydate", c.cloud_offer_date));
+      in.Entries.push_back(LocalSaveEntry::Int("rewardedoffer.dailycount", c.cloud_count));
+    }
+    LocalSave::Apply(in);
+    EXPECT_EQ(p.GetString("freechest.dailydate"), c.want_chest);
+    EXPECT_EQ(p.GetString("rewardedoffer.dailydate"), c.want_offer_date);
+    EXPECT_EQ(p.GetInt("rewardedoffer.dailycount"), c.want_count);
+  }
+}
+
+TEST_F(LocalSaveTest, ApplyMergesTodaysQuestClaims) {
+  std::vector<std::string> merges;
+  QuestSystem::MergeHandler = [&](const std::string& incoming, const std::string& local, const std::string& day) {
+    merges.push_back(incoming + "|" + local + "|" + day);
+    return incoming + "+" + local;
+  };
+  Prefs().SetString("orvantis.quests", "LOCAL");
+  LocalSaveSnapshot in;
+  in.Entries.push_back(LocalSaveEntry::String("orvantis.quests", "CLOUD"));
+  LocalSave::Apply(in);
+  EXPECT_EQ(Prefs().GetString("orvantis.quests"), "CLOUD+LOCAL");
+  // A cloud save without quests keeps today's local claims through a merge with nothing.
+  Prefs().SetString("orvantis.quests", "LOCAL");
+  LocalSave::Apply(LocalSaveSnapshot{});
+  EXPECT_EQ(Prefs().GetString("orvantis.quests"), "+LOCAL");
+  EXPECT_EQ(merges, (std::vector<std::string>{"CLOUD|LOCAL|2024-03-10", "|LOCAL|2024-03-10"}));
+}
+
+TEST_F(LocalSaveTest, ApplyGrantsNoOfflineTimeAlreadyPlayed) {
+  StoreRecord([](PlayerDataDto& d) {
+    d.SaveVersion = 3;
+    d.OfflineLastSeenUnix = 5000;
+  });
+  PlayerDataDto cloud;
+  cloud.SaveVersion = 3;
+  cloud.OfflineLastSeenUnix = 100;
+  cloud.Gems = 9;
+  LocalSaveSnapshot in;
+  in.Entries.push_back(LocalSaveEntry::String("orvantis.playerdata", ToJsonText(cloud)));
+  LocalSave::Apply(in);
+  EXPECT_EQ(PlayerData::OfflineLastSeenUnix(), 5000);
+  EXPECT_EQ(PlayerData::Gems(), 9);
+  EXPECT_EQ(FromJsonText<PlayerDataDto>(Prefs().GetString(PlayerData::kKey))->OfflineLastSeenUnix, 5000);
+}
+
+TEST_F(LocalSaveTest, DropCachesRunsEverySystemInOrder) {
+  std::vector<int> order;
+  for (int slot = 1; slot <= LocalSave::kOnboardingCache; ++slot)
+    LocalSave::RegisterCacheDropper(static_cast<LocalSave::CacheSlot>(slot), [&order, slot] { order.push_back(slot); });
+  PrestigeEffects::Installed.invalidate = [&] { order.push_back(-17); };
+  PrestigeWeaponEffects::OnInvalidate = [&] { order.push_back(-18); };
+  SupernovaEffects::OnInvalidate = [&] { order.push_back(-19); };
+  ExoticSystem::OnNotifyChanged = [&] { order.push_back(-20); };
+  SaveScheduler::Attach([] { return 0.0; });
+  PlayerData::Award(BigDouble(5));
+  Metrics::Add("today_login", 1);
+  LocalSave::DropCaches();
+  std::vector<int> want = {3, 4};
+  for (int s = 6; s <= 16; ++s) want.push_back(s);
+  for (int s : {-17, -18, -19, -20}) want.push_back(s);
+  for (int s = 21; s <= 29; ++s) want.push_back(s);
+  EXPECT_EQ(order, want);
+  EXPECT_FALSE(SaveScheduler::IsDirty());
+  EXPECT_FALSE(PlayerData::IsLoaded());
+  EXPECT_FALSE(Metrics::IsLoaded());
+  SaveScheduler::Flush();
+  EXPECT_FALSE(store_->HasKey(PlayerData::kKey));  // the pending credits were discarded
+}
+
+TEST_F(LocalSaveTest, WipeLeavesNoProgressKey) {
+  auto& p = Prefs();
+  for (const auto& k : LocalSave::StringKeys()) p.SetString(k, "x");
+  for (const auto& k : LocalSave::IntKeys()) p.SetInt(k, 1);
+  p.SetInt("orvantis.galaxy.highest", 4);
+  for (int g = 2; g <= 5; ++g) p.SetInt("orvantis.sector.best.g" + std::to_string(g), 1);
+  p.SetString("settings_v2", "kept");
+  nickname_ = "Someone";
+  int replaced = 0;
+  ScopedConnection c = LocalSave::Replaced.Connect([&] { ++replaced; });
+  LocalSave::Wipe();
+  EXPECT_EQ(store_->Keys(), std::vector<std::string>{"settings_v2"});
+  EXPECT_EQ(nickname_, "");
+  EXPECT_EQ(replaced, 1);
+  // Setting the same nickname again is not a change.
+  const int sets = nickname_sets_;
+  LocalSave::SetNickname("");
+  EXPECT_EQ(nickname_sets_, sets);
+  user_loaded_ = false;
+  LocalSave::SetNickname("Other");
+  EXPECT_EQ(nickname_, "");
+}
+
+TEST_F(LocalSaveTest, SummaryAndFreshness) {
+  EXPECT_TRUE(LocalSave::IsDefinitelyFresh());
+  auto& p = Prefs();
+  p.SetInt("orvantis.galaxy", 2);
+  p.SetInt("orvantis.galaxy.highest", 3);
+  p.SetInt("orvantis.sector", 4);
+  p.SetInt("orvantis.sector.best", 10);
+  p.SetInt("orvantis.sector.best.g2", 10);
+  p.SetInt("orvantis.sector.best.g3", 2);
+  Metrics::Add("lifetime_planets_completed", 3e10);
+  Metrics::Add("lifetime_prestige_count", 2.7);
+  Metrics::Add("lifetime_playtime_sec", 3600.9);
+  Metrics::Add("lifetime_iap_count", 1);
+  PlayerData::AwardGems(40, "test");
+  nickname_ = "Pilot";
+  const CloudSaveSummary s = LocalSave::CurrentSummary();
+  EXPECT_EQ(s, (CloudSaveSummary{2, 4, 3, 22, 2147483647, 2, 3600, 40, true, "Pilot"}));
+  EXPECT_FALSE(LocalSave::IsDefinitelyFresh());
+  EXPECT_EQ(ToJsonText(s),
+            R"({"galaxy":2,"planet":4,"highestGalaxy":3,"planetsCleared":22,"lifetimePlanets":2147483647,)"
+            R"("prestiges":2,"playtimeSec":3600,"gems":40,"hasPurchases":true,"nickname":"Pilot"})");
+}
+
+TEST_F(LocalSaveTest, PrestigePointsAloneMakeASaveNotFresh) {
+  PlayerData::AwardPrestige(1, "test");
+  EXPECT_FALSE(LocalSave::IsDefinitelyFresh());
+}
+
+}  // namespace
+}  // namespace orv::test
