@@ -69,6 +69,8 @@ class Grid : public Component {
   Vec3 GetCellCenterWorld(Vec3Int cell) const;
 };
 
+// Kept for callers that choose per-tile drawing; both modes draw the cached chunk geometry and
+// sort as one renderer, which looks the same for the flat layers a 2D grid uses.
 enum class TilemapRenderMode { Chunk, Individual };
 
 class Tilemap : public RendererComponent {
