@@ -1,0 +1,76 @@
+// A full save of the player records, and the cloud payload of a whole snapshot.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/platform/json_record.h"
+#include "engine/platform/prefs.h"
+#include "game/state/local_save.h"
+#include "game/state/player_data.h"
+
+namespace {
+
+// A late-game player: every weapon levelled, skills, boosts, a full inventory and chest queue.
+void FillPlayer() {
+  orv::SetPrefs(std::make_unique<orv::MemoryPreferenceStore>());
+  orv::PlayerData::DropCache();
+  orv::PlayerDataDto d;
+  d.SaveVersion = 3;
+  d.Credits = orv::BigDouble::FromParts(4.2, 123);
+  d.CreditsThisPrestige = orv::BigDouble::FromParts(1.1, 120);
+  for (auto k : orv::kAllAttackKinds) d.AttackStates.push_back({k, true, static_cast<int>(k) + 1, 4000});
+  for (int k = 0; k < 9; ++k) d.SkillStates.push_back({static_cast<orv::SkillKind>(k), true, orv::Rarity::Epic, 7});
+  for (int i = 0; i < 40; ++i) d.PrestigeUpgradeLevels.push_back(i);
+  for (int i = 0; i < 30; ++i) {
+    d.PendingChests.push_back(i % 3);
+    d.PendingChestSources.push_back("battlepass");
+    d.PendingChestLoot.push_back("hull_legendary_03,reactor_epic_11,thruster_rare_02");
+  }
+  for (int i = 0; i < 120; ++i) d.EverOwnedItemIds.push_back("item_catalogue_entry_" + std::to_string(i));
+  d.TimedCreditBoosts.push_back({2.0f, 1710072000000LL, "gem_boost_2", 0.0f});
+  orv::Prefs().SetString(orv::PlayerData::kKey, orv::ToJsonText(d));
+  orv::InventoryDto inv;
+  for (int i = 0; i < 200; ++i)
+    inv.OwnedInventoryItems.push_back({"0b7a4c6e-9d2f-4e8a-b1c3-" + std::to_string(100000000000 + i),
+                                       "item_catalogue_entry_" + std::to_string(i % 120), 12, 340});
+  orv::Prefs().SetString(orv::PlayerData::kInventoryKey, orv::ToJsonText(inv));
+  orv::PlayerData::EnsureLoaded();
+}
+
+void BM_SavePlayerRecords(benchmark::State& state) {
+  FillPlayer();
+  for (auto _ : state) {
+    orv::PlayerData::SaveInventory();
+    orv::PlayerData::Save();
+  }
+}
+BENCHMARK(BM_SavePlayerRecords);
+
+void BM_LoadPlayerRecords(benchmark::State& state) {
+  FillPlayer();
+  for (auto _ : state) orv::PlayerData::Load();
+}
+BENCHMARK(BM_LoadPlayerRecords);
+
+void BM_EncodeDecodePayload(benchmark::State& state) {
+  FillPlayer();
+  orv::PlayerData::SaveInventory();
+  orv::PlayerData::Save();
+  const orv::LocalSaveSnapshot snapshot = orv::LocalSave::Capture(false);
+  for (auto _ : state) {
+    const std::string payload = orv::SavePayload::Encode(snapshot);
+    benchmark::DoNotOptimize(orv::SavePayload::Decode(payload));
+  }
+}
+BENCHMARK(BM_EncodeDecodePayload);
+
+void BM_SnapshotHash(benchmark::State& state) {
+  FillPlayer();
+  orv::PlayerData::SaveInventory();
+  orv::PlayerData::Save();
+  const orv::LocalSaveSnapshot snapshot = orv::LocalSave::Capture(false);
+  for (auto _ : state) benchmark::DoNotOptimize(orv::LocalSave::Hash(snapshot));
+}
+BENCHMARK(BM_SnapshotHash);
+
+}  // namespace
