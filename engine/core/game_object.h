@@ -45,7 +45,7 @@ class Transform final : public Object {
 
   Vec3 localPosition() const { return local_position_; }
   void setLocalPosition(Vec3 p);
-  float localRotationZ() const { return local_rotation_z_; }
+  float localRotationZ() const { return local_rotation_z_; }  // as set, not wrapped
   void setLocalRotationZ(float degrees);
   Vec3 localScale() const { return local_scale_; }
   void setLocalScale(Vec3 s);
@@ -53,7 +53,7 @@ class Transform final : public Object {
 
   Vec3 position() const;
   void setPosition(Vec3 p);
-  float rotationZ() const;  // world rotation about z
+  float rotationZ() const;  // world rotation about z, in [0, 360)
   void setRotationZ(float degrees);
   void SetPositionAndRotation(Vec3 p, float degrees);
   // World scale, exact without rotated non-uniform parents.

@@ -104,13 +104,15 @@ struct RoutineHandle {
   friend bool operator==(RoutineHandle, RoutineHandle) = default;
 };
 
-// The awaitables have constructors on purpose: GCC 12 destroys an aggregate temporary inside a
-// co_await expression twice. The same compiler also destroys a lambda written inline in a co_await
-// expression twice; that is harmless for lambdas whose captures are trivially destructible
-// (`this`, references, pointers, numbers, Ref<T>), so WaitUntil / WaitWhile refuse, at compile
-// time, a temporary predicate that owns anything (a shared_ptr, a string, a std::function):
-//   auto done = [op] { return op->isDone(); };   // named first: fine
+// GCC 12 destroys twice an aggregate temporary, and a capturing lambda written inline, inside a
+// co_await expression (a double free when the object owns memory). So the awaitables below have
+// constructors, and WaitUntil / WaitWhile refuse at compile time a temporary predicate that owns
+// anything (a shared_ptr, a string, a std::function). Lambdas capturing only `this`, references,
+// pointers, numbers or Ref<T> are harmless and can stay inline. Otherwise name them first:
+//   auto done = [op] { return op->isDone(); };
 //   co_await WaitUntil{done};
+// The same holds for an owning lambda passed to a nested routine: `co_await Sub([s] {...})` is a
+// double free with that compiler; build the lambda in a variable before the co_await.
 
 namespace detail {
 template <class F>
