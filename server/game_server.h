@@ -45,6 +45,8 @@ class GameServer {
   Storage& storage() { return *storage_; }
   Mailer& mailer() { return *mailer_; }
   RateLimiter& limiter() { return limiter_; }
+  // The front itself, for benchmarks and tests that measure against routes of their own.
+  httplib::Server& http() { return *http_; }
 
   // The address a request counts as coming from: the peer, or the forwarded client address
   // when the peer is a trusted proxy.
