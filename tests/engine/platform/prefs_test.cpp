@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +50,7 @@ class TempDir {
 struct StoreMaker {
   const char* name;
   std::function<std::unique_ptr<PreferenceStore>(const TempDir&)> make;
+  friend void PrintTo(const StoreMaker& m, std::ostream* os) { *os << m.name; }
 };
 
 class PreferenceStoreContract : public ::testing::TestWithParam<StoreMaker> {
