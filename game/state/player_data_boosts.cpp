@@ -67,7 +67,7 @@ void PlayerData::EndTimedBoost(const std::string& source) {
 }
 
 bool PlayerData::PruneExpiredBoosts(std::int64_t now_unix_ms) {
-  auto& list = PD().data->TimedCreditBoosts;
+  auto& list = D().TimedCreditBoosts;
   bool removed = false;
   for (std::size_t i = list.size(); i-- > 0;) {
     if (list[i].ExpiryUnixMs <= now_unix_ms) {

@@ -11,31 +11,31 @@ namespace orv {
 
 using detail::PD;
 
-// ---- Overlay views
+// ---- Overlay views (the main record is loaded on first use rather than read while absent)
 
 std::vector<AttackState>& PlayerData::Arsenal() {
   auto& s = PD();
-  return s.economy ? s.economy->AttackStates : s.data->AttackStates;
+  return s.economy ? s.economy->AttackStates : D().AttackStates;
 }
 
 std::vector<AttackKind>& PlayerData::UnlockPicks() {
   auto& s = PD();
-  return s.economy ? s.economy->PendingUnlockPicks : s.data->PendingUnlockPicks;
+  return s.economy ? s.economy->PendingUnlockPicks : D().PendingUnlockPicks;
 }
 
 bool& PlayerData::UnlockPicksRerolled() {
   auto& s = PD();
-  return s.economy ? s.economy->PendingUnlockRerolled : s.data->PendingUnlockRerolled;
+  return s.economy ? s.economy->PendingUnlockRerolled : D().PendingUnlockRerolled;
 }
 
 BigDouble& PlayerData::Wallet() {
   auto& s = PD();
-  return s.economy ? s.economy->Credits : s.data->Credits;
+  return s.economy ? s.economy->Credits : D().Credits;
 }
 
 std::int32_t& PlayerData::Unlocks() {
   auto& s = PD();
-  return s.economy ? s.economy->GlobalUnlockCount : s.data->GlobalUnlockCount;
+  return s.economy ? s.economy->GlobalUnlockCount : D().GlobalUnlockCount;
 }
 
 std::int32_t PlayerData::CostPlanet() {

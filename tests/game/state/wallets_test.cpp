@@ -40,6 +40,11 @@ TEST_F(WalletTest, StartingCreditsGoToTheMainWalletAndSaveAtOnce) {
   EXPECT_EQ(PlayerData::Credits(), BigDouble(1000));
   EXPECT_TRUE(PlayerData::CreditsThisPrestige().IsZero());
   EXPECT_EQ(store_->save_count(), 1);
+  // The overlay views read the stored record even before anything loaded it.
+  PlayerData::DropCache();
+  EXPECT_EQ(PlayerData::Wallet(), BigDouble(1000));
+  PlayerData::DropCache();
+  EXPECT_FALSE(PlayerData::PruneExpiredBoosts(0));
 }
 
 TEST_F(WalletTest, EnergySpendsAndAwards) {
