@@ -95,6 +95,18 @@ TEST(Front, HealthAndUnknownRoutesAnswerJson) {
   EXPECT_EQ(wrong_method.body.value("success", true), false);
 }
 
+TEST(Front, DeeplyNestedBodiesAreRefusedAndTheServerStaysUp) {
+  TestServer t;
+  const auto s = t.Anonymous();
+  const std::string nested(512 * 1024, '[');
+  for (const char* path : {"/auth/v1/signIn", "/functions/loadCloudSave"}) {
+    const Answer a = t.Post(path, nested, s.id_token);
+    EXPECT_EQ(a.status, 400) << path;
+    EXPECT_EQ(a.body.value("success", true), false) << path;
+  }
+  EXPECT_EQ(t.Get("/healthz").status, 200);
+}
+
 TEST(Front, StopLetsARunningRequestFinish) {
   TestServer t;
   std::atomic<bool> entered{false};
