@@ -157,6 +157,7 @@ struct State {
   std::vector<std::shared_ptr<Font>> fallbacks;
   bool system_loaded = false;
   bool system_ok = false;
+  std::uint64_t generation = 1;
 };
 
 State& S() {
@@ -212,6 +213,7 @@ bool EnsureSystemFonts() {
   if (auto f = LoadSystem(kTraditionalChinese, "NotoSansCJK-Regular.ttc", 3)) list.push_back(f);
   if (s.fallbacks.empty()) s.fallbacks = std::move(list);
   s.system_ok = latin != nullptr;
+  ++s.generation;
   return s.system_ok;
 }
 
@@ -239,13 +241,19 @@ std::shared_ptr<Font> Default() {
   return s.default_font;
 }
 
-void SetDefault(std::shared_ptr<Font> font) { S().default_font = std::move(font); }
+void SetDefault(std::shared_ptr<Font> font) {
+  S().default_font = std::move(font);
+  ++S().generation;
+}
+
+std::uint64_t Generation() { return S().generation; }
 
 const std::vector<std::shared_ptr<Font>>& Fallbacks() { return S().fallbacks; }
 
 void SetFallbacks(std::vector<std::shared_ptr<Font>> list) {
   list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
   S().fallbacks = std::move(list);
+  ++S().generation;
 }
 
 bool MoveFallbackToFront(std::string_view name) {
@@ -253,6 +261,7 @@ bool MoveFallbackToFront(std::string_view name) {
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& f) { return f->name() == name; });
   if (it == list.end()) return false;
   std::rotate(list.begin(), it, it + 1);
+  ++S().generation;
   return true;
 }
 

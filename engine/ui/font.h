@@ -109,6 +109,9 @@ void SetFallbacks(std::vector<std::shared_ptr<Font>> list);
 // Moves the named fallback to the front; false when it is not in the list.
 bool MoveFallbackToFront(std::string_view name);
 
+// Changes whenever the default font or the fallback list changes (cached layouts compare it).
+std::uint64_t Generation();
+
 // The font that draws `cp`: `primary` when it has the glyph, else the first fallback that has it,
 // else nullptr.
 Font* Resolve(Font* primary, char32_t cp);

@@ -43,7 +43,7 @@ Vec2 PivotPosition(const Rect& parent, const RectSpec& spec) {
 
 float SizeDeltaFor(const Rect& parent, const RectSpec& spec, Axis axis, float size) {
   const Anchors a = AnchorCorners(parent, spec);
-  return size - Component(a.max - a.min, axis);
+  return size - AxisValue(a.max - a.min, axis);
 }
 
 Vec2 OffsetMin(const Rect& parent, const RectSpec& spec) {

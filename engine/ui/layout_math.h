@@ -9,8 +9,8 @@ namespace orv::ui {
 
 enum class Axis : int { Horizontal = 0, Vertical = 1 };
 
-inline float Component(Vec2 v, Axis a) { return a == Axis::Horizontal ? v.x : v.y; }
-inline void SetComponent(Vec2& v, Axis a, float value) { (a == Axis::Horizontal ? v.x : v.y) = value; }
+inline float AxisValue(Vec2 v, Axis a) { return a == Axis::Horizontal ? v.x : v.y; }
+inline void SetAxisValue(Vec2& v, Axis a, float value) { (a == Axis::Horizontal ? v.x : v.y) = value; }
 
 // How a rectangle sits in its parent's rectangle.
 struct RectSpec {

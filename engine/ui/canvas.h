@@ -1,0 +1,136 @@
+#pragma once
+// Canvases: the roots of interface trees. A screen-overlay canvas covers the screen in pixels and
+// draws above every camera; a camera canvas sits in front of its camera and sorts with the world
+// by its sorting layer and order; a world canvas is an ordinary object in the scene.
+//
+// Per frame a root canvas fits its rectangle to the screen (through its scaler), runs a layout
+// pass when something changed, and draws its graphics in hierarchy order (a parent before its
+// children, siblings by index), clipped by rectangle masks and faded by canvas groups. Nested
+// canvases draw with their parent unless they override the sorting.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/camera.h"
+#include "engine/render/renderer_component.h"
+#include "engine/ui/layout_math.h"
+#include "engine/ui/rect_transform.h"
+
+namespace orv::ui {
+
+class Graphic;
+
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+class Canvas final : public RendererComponent {
+ public:
+  static constexpr int kMinSortingOrder = -32768;
+  static constexpr int kMaxSortingOrder = 32767;
+
+  RenderMode renderMode() const { return mode_; }
+  void setRenderMode(RenderMode mode);
+  // The camera of a camera canvas (a camera canvas without one draws as an overlay) and the camera
+  // pointer events of a world canvas are cast from (the main camera when unset).
+  Camera* worldCamera() const { return camera_.get(); }
+  void setWorldCamera(Camera* camera);
+  float planeDistance = 100.0f;
+
+  int sortingOrder() const { return SortingOrder(); }
+  // Clamped to [-32768, 32767].
+  void setSortingOrder(int order);
+  // A nested canvas with this set draws on its own, by its own sorting order.
+  bool overrideSorting() const { return override_sorting_; }
+  void setOverrideSorting(bool v);
+
+  // Screen pixels per canvas unit (the scaler's factor; 1 without a scaler).
+  float scaleFactor() const;
+  float referencePixelsPerUnit() const;
+  bool isRootCanvas() const;
+  Canvas* rootCanvas() const;
+  // The mode actually used (a camera canvas without a camera acts as an overlay).
+  RenderMode EffectiveMode() const;
+  // The camera that sees this canvas (null for overlays).
+  Camera* EventCamera() const;
+
+  // A layout pass runs before the next use.
+  void MarkLayoutDirty();
+  bool layoutDirty() const { return layout_dirty_; }
+  // Fits the root rectangle and runs a pending layout pass now.
+  void UpdateNow();
+  // Every root canvas, now.
+  static void ForceUpdateCanvases();
+  // Every enabled canvas on an active object, in creation order.
+  static std::vector<Canvas*> AllCanvases();
+
+  // Converts a screen point into the world space of this canvas's plane.
+  bool ScreenToWorld(Vec2 screen, Vec3* world) const;
+
+  // Draw order of the graphics of a draw root: preorder, skipping canvases that draw on their own.
+  void CollectGraphics(std::vector<Graphic*>& out) const;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+  Bounds WorldBounds() const override;
+  void Submit(DrawContext& context) override;
+
+  // Graphics drawn in the last Submit (tests and benchmarks).
+  int lastDrawnGraphics() const { return last_drawn_; }
+
+ private:
+  bool DrawsFor(const Camera& camera) const;
+  void FitRoot();
+
+  RenderMode mode_ = RenderMode::ScreenSpaceOverlay;
+  Ref<Camera> camera_;
+  bool override_sorting_ = false;
+  bool layout_dirty_ = true;
+  int last_drawn_ = 0;
+  Vec2 fitted_size_{-1, -1};
+};
+
+// Scales a canvas with the screen: reference resolution (480 x 720 unless set), width/height
+// match and reference pixels per unit.
+class CanvasScaler final : public Component {
+ public:
+  ScalerSettings settings;
+  // The factor in use (screen pixels per canvas unit).
+  float Factor() const;
+  void setReferenceResolution(Vec2 r) { settings.reference_resolution = r; Changed(); }
+  void setMatchWidthOrHeight(float m) { settings.match = m; Changed(); }
+  void setScaleMode(ScaleMode m) { settings.mode = m; Changed(); }
+  void setScreenMatchMode(ScreenMatchMode m) { settings.match_mode = m; Changed(); }
+  void setReferencePixelsPerUnit(float ppu) { settings.reference_pixels_per_unit = ppu; Changed(); }
+  void setScaleFactor(float f) { settings.scale_factor = f; Changed(); }
+
+ private:
+  void Changed();
+};
+
+// Fades a subtree and decides whether it takes part in interaction and raycasts.
+class CanvasGroup final : public Component {
+ public:
+  float alpha() const { return alpha_; }
+  void setAlpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  bool ignoreParentGroups = false;
+
+  // Product of the alphas of the groups over an object.
+  static float AlphaOf(const GameObject* go);
+  static bool AllowsInteraction(const GameObject* go);
+  static bool AllowsRaycasts(const GameObject* go);
+
+ private:
+  float alpha_ = 1.0f;
+};
+
+// Clips the graphics of its descendants to its rectangle (also for raycasts).
+class RectMask final : public Component {
+ public:
+  // Extra space removed from the clip rectangle on each side: left, bottom, right, top.
+  Vec4 padding{};
+  Rect ClipRect() const;
+};
+
+}  // namespace orv::ui

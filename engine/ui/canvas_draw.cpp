@@ -1,0 +1,200 @@
+#include "engine/ui/canvas_draw.h"
+
+#include <algorithm>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/label.h"
+
+namespace orv::ui::detail {
+namespace {
+
+void WalkNode(Transform* t, const Canvas& root, float alpha, bool raycastable, int clip, std::vector<DrawItem>& items,
+              std::vector<ClipNode>& clips) {
+  GameObject* go = t->gameObject();
+  if (!go->activeInHierarchy()) return;
+  if (auto* nested = go->GetComponent<Canvas>(); nested && nested != &root && nested->enabled()) {
+    // A nested canvas that sorts on its own draws its subtree itself.
+    if (nested->overrideSorting()) return;
+  }
+  if (auto* g = go->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled()) {
+    if (g->ignoreParentGroups) {
+      alpha = g->alpha();
+      raycastable = g->blocksRaycasts;
+    } else {
+      alpha *= g->alpha();
+      raycastable = raycastable && g->blocksRaycasts;
+    }
+  }
+  for (Graphic* gr : go->GetComponents<Graphic>()) {
+    if (gr->enabled()) items.push_back({gr, alpha, clip, raycastable});
+  }
+  if (auto* m = go->GetComponent<RectMask>(); m && m->isActiveAndEnabled()) {
+    ClipNode n;
+    n.to_local = t->worldToLocalMatrix();
+    n.rect = m->ClipRect();
+    n.parent = clip;
+    clips.push_back(n);
+    clip = static_cast<int>(clips.size()) - 1;
+  }
+  for (int i = 0; i < t->childCount(); ++i) WalkNode(t->GetChild(i), root, alpha, raycastable, clip, items, clips);
+}
+
+struct CV {
+  Vec3 w;
+  Color c;
+  Vec2 uv;
+};
+
+CV Lerp(const CV& a, const CV& b, float t) {
+  return {Vec3::LerpUnclamped(a.w, b.w, t), Color::LerpUnclamped(a.c, b.c, t), Vec2::LerpUnclamped(a.uv, b.uv, t)};
+}
+
+// Sutherland-Hodgman against the four edges of one mask, in the mask's space.
+void ClipAgainst(std::vector<CV>& poly, const ClipNode& n, std::vector<CV>& tmp) {
+  for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+    auto dist = [&](const CV& v) {
+      const Vec3 l = n.to_local.MultiplyPoint3x4(v.w);
+      switch (edge) {
+        case 0: return l.x - n.rect.xMin();
+        case 1: return n.rect.xMax() - l.x;
+        case 2: return l.y - n.rect.yMin();
+        default: return n.rect.yMax() - l.y;
+      }
+    };
+    tmp.clear();
+    const std::size_t count = poly.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const CV& cur = poly[i];
+      const CV& prev = poly[(i + count - 1) % count];
+      const float dc = dist(cur), dp = dist(prev);
+      if (dc >= 0) {
+        if (dp < 0) tmp.push_back(Lerp(prev, cur, dp / (dp - dc)));
+        tmp.push_back(cur);
+      } else if (dp >= 0) {
+        tmp.push_back(Lerp(prev, cur, dp / (dp - dc)));
+      }
+    }
+    poly.swap(tmp);
+  }
+}
+
+enum class Cover { Outside, Inside, Partial };
+
+// Where the world box of a mesh lies relative to one mask.
+Cover Classify(const ClipNode& n, const Vec3 corners[4]) {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 l = n.to_local.MultiplyPoint3x4(corners[i]);
+    x0 = std::min(x0, l.x);
+    y0 = std::min(y0, l.y);
+    x1 = std::max(x1, l.x);
+    y1 = std::max(y1, l.y);
+  }
+  if (x1 < n.rect.xMin() || x0 > n.rect.xMax() || y1 < n.rect.yMin() || y0 > n.rect.yMax()) return Cover::Outside;
+  if (x0 >= n.rect.xMin() && x1 <= n.rect.xMax() && y0 >= n.rect.yMin() && y1 <= n.rect.yMax()) return Cover::Inside;
+  return Cover::Partial;
+}
+
+}  // namespace
+
+void Walk(const Canvas& canvas, std::vector<DrawItem>& items, std::vector<ClipNode>& clips) {
+  Transform* t = canvas.transform();
+  // Masks and groups above a nested canvas that sorts on its own still apply to it.
+  float alpha = 1.0f;
+  bool raycastable = true;
+  int clip = -1;
+  if (!canvas.isRootCanvas()) {
+    std::vector<Transform*> chain;
+    for (Transform* p = t->parent(); p; p = p->parent()) chain.push_back(p);
+    std::reverse(chain.begin(), chain.end());
+    for (Transform* p : chain) {
+      GameObject* go = p->gameObject();
+      if (auto* g = go->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled()) {
+        alpha = g->ignoreParentGroups ? g->alpha() : alpha * g->alpha();
+        raycastable = g->ignoreParentGroups ? g->blocksRaycasts : raycastable && g->blocksRaycasts;
+      }
+      if (auto* m = go->GetComponent<RectMask>(); m && m->isActiveAndEnabled()) {
+        clips.push_back({p->worldToLocalMatrix(), m->ClipRect(), clip});
+        clip = static_cast<int>(clips.size()) - 1;
+      }
+    }
+  }
+  WalkNode(t, canvas, alpha, raycastable, clip, items, clips);
+}
+
+bool InsideClips(const std::vector<ClipNode>& clips, int clip, Vec3 world) {
+  for (int c = clip; c >= 0; c = clips[c].parent) {
+    const Vec3 l = clips[c].to_local.MultiplyPoint3x4(world);
+    const Rect& r = clips[c].rect;
+    if (l.x < r.xMin() || l.x > r.xMax() || l.y < r.yMin() || l.y > r.yMax()) return false;
+  }
+  return true;
+}
+
+int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const std::vector<ClipNode>& clips) {
+  int drawn = 0;
+  std::vector<int> partial;
+  std::vector<CV> poly, tmp;
+  std::vector<BatchVertex> out_v;
+  std::vector<std::uint32_t> out_i;
+  const Material* text_material = TextMaterial();
+  for (const DrawItem& item : items) {
+    Graphic* g = item.graphic;
+    const Color tint = g->tint();
+    const Color multiply{tint.r, tint.g, tint.b, tint.a * item.alpha};
+    if (multiply.a <= 0.0f) continue;
+    const UiMesh& mesh = g->Mesh();
+    if (mesh.indices.empty()) continue;
+    const Matrix4x4& m = g->transform()->localToWorldMatrix();
+    // Cull against the masks by the mesh's box; note the masks that cut it.
+    const Rect b = g->MeshBounds();
+    const Vec3 corners[4] = {m.MultiplyPoint3x4({b.xMin(), b.yMin(), 0}), m.MultiplyPoint3x4({b.xMin(), b.yMax(), 0}),
+                             m.MultiplyPoint3x4({b.xMax(), b.yMax(), 0}), m.MultiplyPoint3x4({b.xMax(), b.yMin(), 0})};
+    partial.clear();
+    bool outside = false;
+    for (int c = item.clip; c >= 0 && !outside; c = clips[c].parent) {
+      const Cover cover = Classify(clips[c], corners);
+      if (cover == Cover::Outside) outside = true;
+      if (cover == Cover::Partial) partial.push_back(c);
+    }
+    if (outside) continue;
+    ++drawn;
+    const bool tinted = !(multiply == Color::white());
+    for (const UiMesh::Part& part : mesh.parts) {
+      if (part.index_count == 0) continue;
+      DrawState st;
+      st.material = part.material ? part.material : g->EffectiveMaterial();
+      if (g->material() && part.material == text_material) st.material = g->material().get();
+      st.texture = part.texture ? part.texture : g->mainTexture();
+      if (partial.empty()) {
+        SubmitMeshPart(context, st, mesh, part, [&](Vec2 p) { return m.MultiplyPoint3x4({p.x, p.y, 0}); }, multiply);
+        continue;
+      }
+      // Clipped: each triangle against each cutting mask, re-triangulated as a fan.
+      out_v.clear();
+      out_i.clear();
+      for (std::uint32_t k = 0; k + 2 < part.index_count + 0u; k += 3) {
+        poly.clear();
+        for (int j = 0; j < 3; ++j) {
+          const UiVertex& v = mesh.vertices[mesh.indices[part.index_start + k + j]];
+          Color c = v.color.ToColor();
+          if (tinted) c = c * multiply;
+          poly.push_back({m.MultiplyPoint3x4({v.position.x, v.position.y, 0}), c, v.uv});
+        }
+        for (int c : partial) ClipAgainst(poly, clips[c], tmp);
+        if (poly.size() < 3) continue;
+        const std::uint32_t base = static_cast<std::uint32_t>(out_v.size());
+        for (const CV& v : poly) out_v.emplace_back(v.w, Color32::FromColor(v.c), v.uv);
+        for (std::uint32_t j = 1; j + 1 < poly.size(); ++j) {
+          out_i.push_back(base);
+          out_i.push_back(base + j);
+          out_i.push_back(base + j + 1);
+        }
+      }
+      if (!out_i.empty()) context.Triangles(st, out_v, out_i);
+    }
+  }
+  return drawn;
+}
+
+}  // namespace orv::ui::detail

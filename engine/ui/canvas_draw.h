@@ -1,0 +1,41 @@
+#pragma once
+// Internals shared by canvases and the event system: the walk over a canvas tree that yields
+// graphics in draw order with their inherited alpha and clip chain, the drawing of those items
+// and the overlay camera.
+#include <vector>
+
+#include "engine/render/draw.h"
+#include "engine/ui/canvas.h"
+
+namespace orv::ui {
+class Graphic;
+}
+
+namespace orv::ui::detail {
+
+// A rectangle mask: its rectangle in its own space and the world-to-mask transform.
+struct ClipNode {
+  Matrix4x4 to_local;
+  Rect rect;
+  int parent = -1;
+};
+
+struct DrawItem {
+  Graphic* graphic = nullptr;
+  float alpha = 1.0f;
+  int clip = -1;             // innermost mask, chained through ClipNode::parent
+  bool raycastable = true;   // no canvas group above blocks raycasts
+};
+
+// Graphics of a draw root (a root canvas, or a nested one that sorts on its own) in draw order.
+void Walk(const Canvas& canvas, std::vector<DrawItem>& items, std::vector<ClipNode>& clips);
+// Draws the items; returns how many graphics drew something.
+int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const std::vector<ClipNode>& clips);
+// Whether a world point lies inside every mask of a chain.
+bool InsideClips(const std::vector<ClipNode>& clips, int clip, Vec3 world);
+
+int OverlayLayer();
+Camera* OverlayCamera(bool create);
+void ConfigureOverlayCamera();
+
+}  // namespace orv::ui::detail

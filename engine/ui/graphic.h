@@ -1,0 +1,230 @@
+#pragma once
+// Graphics: the drawable elements of a canvas. A graphic fills a mesh in its rectangle's space
+// when it is marked dirty; the canvas transforms, tints, fades and clips it every frame.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/anim/tween.h"
+#include "engine/render/draw.h"
+#include "engine/render/material.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/rect_transform.h"
+
+namespace orv::ui {
+
+class Canvas;
+
+struct UiVertex {
+  Vec2 position;  // in the rectangle's space
+  Color32 color{255, 255, 255, 255};
+  Vec2 uv;
+};
+
+// A mesh in parts, one per texture (labels use several atlas pages).
+struct UiMesh {
+  struct Part {
+    Texture* texture = nullptr;          // null: the graphic's main texture
+    const Material* material = nullptr;  // null: the graphic's material
+    std::uint32_t index_start = 0;
+    std::uint32_t index_count = 0;
+  };
+  std::vector<UiVertex> vertices;
+  std::vector<std::uint32_t> indices;
+  std::vector<Part> parts;
+  void Clear() {
+    vertices.clear();
+    indices.clear();
+    parts.clear();
+  }
+};
+
+// Fills a UiMesh.
+class UiMeshBuilder {
+ public:
+  explicit UiMeshBuilder(UiMesh& mesh) : mesh_(mesh) {}
+  int VertexCount() const { return static_cast<int>(mesh_.vertices.size()); }
+  // Later triangles use this texture and material (a new part when either changes).
+  void SetTexture(Texture* texture, const Material* material = nullptr);
+  int AddVertex(Vec2 position, Color32 color, Vec2 uv = {});
+  void AddTriangle(int a, int b, int c);
+  // Four vertices around a quad (bottom-left, top-left, top-right, bottom-right).
+  void AddQuad(Vec2 min, Vec2 max, Color32 color, Vec2 uv_min = {0, 0}, Vec2 uv_max = {1, 1});
+  UiMesh& mesh() { return mesh_; }
+
+ private:
+  UiMesh& mesh_;
+};
+
+class Graphic : public Component {
+ public:
+  Graphic();
+  ~Graphic() override;
+
+  Color color() const { return color_; }
+  void setColor(Color c);
+  // Whether pointer raycasts can hit it.
+  bool raycastTarget = true;
+  // Null: the default material of its kind.
+  void setMaterial(MaterialPtr m);
+  const MaterialPtr& material() const { return material_; }
+  // What draws: the custom material or the kind's default.
+  virtual const Material* EffectiveMaterial() const;
+  virtual Texture* mainTexture() const;
+
+  RectTransform* rectTransform() const;
+  Canvas* canvas() const;
+
+  // The mesh is rebuilt before the next draw.
+  void SetVerticesDirty() { vertices_dirty_ = true; }
+  // The layout that holds this element runs again.
+  void SetLayoutDirty();
+  void SetAllDirty();
+
+  // The multiplier applied on top of the colour by selectable transitions.
+  Color tint() const { return tint_; }
+  void setTint(Color c) { tint_ = c; }
+  // Fades the tint to `target` over `duration` (0: at once).
+  void CrossFadeColor(Color target, float duration, bool ignore_time_scale);
+
+  // Hit test at a point in the rectangle's space (called only inside the rectangle).
+  virtual bool HitTestLocal(Vec2 local) const { return true; }
+  // Layout input of this element along an axis: min, preferred and flexible size; preferred < 0
+  // means it has no preference.
+  virtual LayoutSizes LayoutInput(Axis axis) const { return {0, -1, -1}; }
+
+  // The mesh in the rectangle's space, rebuilt when dirty.
+  const UiMesh& Mesh();
+  // Local bounds of the last mesh built.
+  Rect MeshBounds() const { return mesh_bounds_; }
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ protected:
+  // Fills the mesh; the default is one quad over the rectangle in the colour.
+  virtual void OnPopulateMesh(UiMeshBuilder& builder);
+  // Gives subclasses a chance to refresh inputs (atlas uploads) before drawing.
+  virtual void PrepareDraw() {}
+  // Rebuild when the rectangle's size changed since the last mesh.
+  bool SizeChanged() const;
+
+  Color color_ = Color::white();
+  Color tint_ = Color::white();
+  MaterialPtr material_;
+  bool vertices_dirty_ = true;
+
+ private:
+  UiMesh mesh_;
+  Rect mesh_bounds_{};
+  Vec2 built_size_{-1, -1};
+  Vec2 built_pivot_{-1, -1};
+  anim::Tween fade_;
+};
+
+// How an image fills its rectangle.
+enum class ImageType { Simple, Sliced, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+// Horizontal: Left 0, Right 1. Vertical: Bottom 0, Top 1. Radial90: BottomLeft 0, TopLeft 1,
+// TopRight 2, BottomRight 3. Radial180 and Radial360: Bottom 0, Left 1, Top 2, Right 3 (the side
+// the fill starts from).
+struct FillOrigin {
+  static constexpr int Left = 0, Right = 1;
+  static constexpr int Bottom = 0, Top = 1;
+  static constexpr int BottomLeft = 0, TopLeft = 1, TopRight = 2, BottomRight = 3;
+  static constexpr int RadialBottom = 0, RadialLeft = 1, RadialTop = 2, RadialRight = 3;
+};
+
+class Image final : public Graphic {
+ public:
+  const SpritePtr& sprite() const { return sprite_; }
+  void setSprite(SpritePtr s);
+  ImageType type() const { return type_; }
+  void setType(ImageType t);
+  bool preserveAspect() const { return preserve_aspect_; }
+  void setPreserveAspect(bool v);
+  bool fillCenter() const { return fill_center_; }
+  void setFillCenter(bool v);
+  FillMethod fillMethod() const { return fill_method_; }
+  void setFillMethod(FillMethod m);
+  int fillOrigin() const { return fill_origin_; }
+  void setFillOrigin(int o);
+  float fillAmount() const { return fill_amount_; }
+  void setFillAmount(float a);  // clamped to 0..1
+  bool fillClockwise() const { return fill_clockwise_; }
+  void setFillClockwise(bool v);
+  float pixelsPerUnitMultiplier() const { return ppu_multiplier_; }
+  void setPixelsPerUnitMultiplier(float m);
+  // Canvas units per sprite pixel divisor (sprite pixels per unit over the canvas's reference).
+  float pixelsPerUnit() const;
+  // The sprite's own size in canvas units.
+  Vec2 NativeSize() const;
+  void SetNativeSize();
+
+  Texture* mainTexture() const override;
+  LayoutSizes LayoutInput(Axis axis) const override;
+
+ protected:
+  void OnPopulateMesh(UiMeshBuilder& builder) override;
+
+ private:
+  SpritePtr sprite_;
+  ImageType type_ = ImageType::Simple;
+  bool preserve_aspect_ = false;
+  bool fill_center_ = true;
+  FillMethod fill_method_ = FillMethod::Radial360;
+  int fill_origin_ = 0;
+  float fill_amount_ = 1.0f;
+  bool fill_clockwise_ = true;
+  float ppu_multiplier_ = 1.0f;
+};
+
+// A texture (or render texture) shown with a uv rectangle.
+class RawImage final : public Graphic {
+ public:
+  const TexturePtr& texture() const { return texture_; }
+  void setTexture(TexturePtr t);
+  Rect uvRect() const { return uv_rect_; }
+  void setUvRect(Rect r);
+  void SetNativeSize();
+  Texture* mainTexture() const override;
+
+ protected:
+  void OnPopulateMesh(UiMeshBuilder& builder) override;
+
+ private:
+  TexturePtr texture_;
+  Rect uv_rect_{0, 0, 1, 1};
+};
+
+// A graphic whose mesh is written by code. `populate` is called with a builder and the rectangle
+// whenever the mesh is dirty (MarkDirty, a colour change, a size change).
+class UiMeshGraphic final : public Graphic {
+ public:
+  enum class HitTest { Rect, Triangles };
+  std::function<void(UiMeshBuilder&, const Rect&)> populate;
+  HitTest hitTest = HitTest::Rect;
+  TexturePtr texture;
+  void MarkDirty() { SetVerticesDirty(); }
+  Texture* mainTexture() const override;
+  bool HitTestLocal(Vec2 local) const override;
+
+ protected:
+  void OnPopulateMesh(UiMeshBuilder& builder) override;
+};
+
+// Submits one part of a mesh: its vertices go through `to_world`, colours are multiplied by
+// `multiply`. Indices are remapped to the part's own vertex range.
+void SubmitMeshPart(DrawContext& context, const DrawState& state, const UiMesh& mesh, const UiMesh::Part& part,
+                    const std::function<Vec3(Vec2)>& to_world, Color multiply);
+
+// Whether a point lies in the triangles of a mesh (edges included).
+bool MeshContains(const UiMesh& mesh, Vec2 p);
+
+// Geometry of an image fill as plain functions (tested on their own): the polygon covered by a
+// radial fill of `amount` over `rect`, pivoting per method and origin.
+std::vector<Vec2> RadialFillPolygon(const Rect& rect, FillMethod method, int origin, float amount, bool clockwise);
+
+}  // namespace orv::ui

@@ -1,0 +1,459 @@
+#include "engine/ui/label.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "engine/render/shader.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
+
+namespace orv::ui {
+
+// ---- renderer resources -------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kTextShader = "UI/Text Distance Field";
+
+const char* kTextVertex = R"(
+in vec3 a_position;
+in vec4 a_color;
+in vec2 a_uv;
+uniform mat4 orv_MatrixVP;
+uniform mat4 orv_ObjectToWorld;
+uniform vec4 _Color;
+out vec4 v_color;
+out vec2 v_uv;
+void main() {
+  gl_Position = orv_MatrixVP * (orv_ObjectToWorld * vec4(a_position, 1.0));
+  v_color = a_color * _Color;
+  v_uv = a_uv;
+}
+)";
+
+// The atlas stores the distance to the outline in alpha (0.5 on the outline); the edge is
+// smoothed over about one screen pixel whatever the scale.
+const char* kTextFragment = R"(
+precision highp float;
+in vec4 v_color;
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+out vec4 o_color;
+void main() {
+  float d = texture(_MainTex, v_uv).a;
+  float w = clamp(fwidth(d) * 0.7, 0.002, 0.25);
+  float a = smoothstep(0.5 - w, 0.5 + w, d);
+  o_color = vec4(v_color.rgb, v_color.a * a);
+}
+)";
+
+struct AtlasEntry {
+  Texture2DPtr texture;
+  std::uint64_t version = 0;
+};
+
+std::map<std::pair<Font*, int>, AtlasEntry>& Atlases() {
+  static std::map<std::pair<Font*, int>, AtlasEntry> m;
+  return m;
+}
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  return h;
+}
+
+std::uint64_t Bits(float f) {
+  std::uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+Color32 TagColor(std::uint32_t rgba, float alpha) {
+  const float a = static_cast<float>(rgba & 0xFF) / 255.0f * alpha;
+  return Color32(static_cast<std::uint8_t>(rgba >> 24), static_cast<std::uint8_t>((rgba >> 16) & 0xFF),
+                 static_cast<std::uint8_t>((rgba >> 8) & 0xFF),
+                 static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f)));
+}
+
+}  // namespace
+
+void SyncAtlasTextures() {
+  for (auto& [key, e] : Atlases()) {
+    Font* font = key.first;
+    if (key.second < static_cast<int>(font->pages().size()) && font->pages()[key.second].version != e.version)
+      AtlasTexture(font, key.second);
+  }
+}
+
+Texture* AtlasTexture(Font* font, int page) {
+  if (!font || page < 0 || page >= static_cast<int>(font->pages().size())) return Texture2D::White().get();
+  const AtlasPage& p = font->pages()[page];
+  AtlasEntry& e = Atlases()[{font, page}];
+  if (!e.texture) {
+    e.texture = Texture2D::Create(p.width, p.height, false);
+    e.texture->name = font->name() + " atlas " + std::to_string(page);
+    e.texture->SetWrapMode(WrapMode::Clamp);
+    e.texture->SetFilterMode(FilterMode::Bilinear);
+  }
+  if (e.version != p.version) {
+    // Texture rows run bottom-up, atlas rows top-down.
+    std::vector<Color32> px(static_cast<std::size_t>(p.width) * p.height);
+    for (int y = 0; y < p.height; ++y) {
+      const std::uint8_t* src = p.pixels.data() + static_cast<std::size_t>(p.height - 1 - y) * p.width;
+      Color32* dst = px.data() + static_cast<std::size_t>(y) * p.width;
+      for (int x = 0; x < p.width; ++x) dst[x] = Color32(255, 255, 255, src[x]);
+    }
+    e.texture->SetPixels32(px);
+    e.texture->Apply(false);
+    e.version = p.version;
+  }
+  return e.texture.get();
+}
+
+const Material* TextMaterial() {
+  static MaterialPtr m = [] {
+    ShaderPtr shader = Shader::Find(kTextShader);
+    if (!shader) {
+      ShaderDesc d;
+      d.name = kTextShader;
+      d.vertex = kTextVertex;
+      d.fragment = kTextFragment;
+      d.properties = {{"_MainTex", PropertyType::Texture, {}, "white"},
+                      {"_Color", PropertyType::Color, {1, 1, 1, 1}, "white"}};
+      d.blend = BlendMode::Alpha;
+      d.render_queue = kTransparentQueue;
+      shader = Shader::Register(d);
+    }
+    auto mat = Material::Create(shader);
+    mat->name = "UI Text";
+    return mat;
+  }();
+  return m.get();
+}
+
+// ---- sprite sheets ------------------------------------------------------------------------------
+
+std::shared_ptr<SpriteSheet> SpriteSheet::FromGrid(TexturePtr texture, int columns, int rows, int count) {
+  auto sheet = std::make_shared<SpriteSheet>();
+  sheet->texture = std::move(texture);
+  columns = std::max(1, columns);
+  rows = std::max(1, rows);
+  const int n = count < 0 ? columns * rows : std::min(count, columns * rows);
+  for (int i = 0; i < n; ++i) {
+    const int c = i % columns, r = i / columns;
+    SpriteGlyph g;
+    g.u0 = static_cast<float>(c) / columns;
+    g.u1 = static_cast<float>(c + 1) / columns;
+    // v0 is the top edge; with textures bottom-up the top row has the largest v.
+    g.v0 = 1.0f - static_cast<float>(r) / rows;
+    g.v1 = 1.0f - static_cast<float>(r + 1) / rows;
+    sheet->glyphs.push_back(g);
+  }
+  return sheet;
+}
+
+namespace {
+std::shared_ptr<SpriteSheet>& DefaultSheetSlot() {
+  static std::shared_ptr<SpriteSheet> s;
+  return s;
+}
+}  // namespace
+
+void SpriteSheet::SetDefault(std::shared_ptr<SpriteSheet> sheet) { DefaultSheetSlot() = std::move(sheet); }
+const std::shared_ptr<SpriteSheet>& SpriteSheet::Default() { return DefaultSheetSlot(); }
+
+// ---- text block ---------------------------------------------------------------------------------
+
+bool TextBlock::setText(std::string_view text) {
+  if (text == text_) return false;
+  text_.assign(text);
+  ++version_;
+  return true;
+}
+
+Font* TextBlock::EffectiveFont() const {
+  if (font) return font.get();
+  auto d = fonts::Default();
+  return d.get();
+}
+
+const SpriteSheet* TextBlock::EffectiveSheet() const {
+  if (sprite_sheet) return sprite_sheet.get();
+  return SpriteSheet::Default().get();
+}
+
+TextSettings TextBlock::Effective() const {
+  TextSettings s = settings;
+  if (font_style & kStyleBold) s.bold = true;
+  if (font_style & kStyleItalic) s.italic = true;
+  if (font_style & kStyleUpperCase) s.uppercase = true;
+  return s;
+}
+
+std::uint64_t TextBlock::SettingsKey() const {
+  const TextSettings& s = settings;
+  std::uint64_t h = version_;
+  for (float f : {s.font_size, s.min_size, s.max_size, s.line_spacing, s.char_spacing}) h = Mix(h, Bits(f));
+  h = Mix(h, (s.auto_size ? 1u : 0u) | (s.wrap ? 2u : 0u) | (s.bold ? 4u : 0u) | (s.italic ? 8u : 0u) |
+                 (s.right_to_left ? 16u : 0u) | (s.rich ? 32u : 0u) | (s.uppercase ? 64u : 0u));
+  h = Mix(h, static_cast<std::uint64_t>(s.halign) | (static_cast<std::uint64_t>(s.valign) << 4) |
+                 (static_cast<std::uint64_t>(s.overflow) << 8));
+  h = Mix(h, font_style);
+  h = Mix(h, reinterpret_cast<std::uintptr_t>(EffectiveFont()));
+  const SpriteSheet* sheet = EffectiveSheet();
+  h = Mix(h, reinterpret_cast<std::uintptr_t>(sheet));
+  h = Mix(h, sheet ? sheet->glyphs.size() : 0);
+  h = Mix(h, fonts::Generation());
+  return h;
+}
+
+const TextLayout& TextBlock::Layout(const TextRect& rect) {
+  const std::uint64_t key = SettingsKey();
+  if (key != layout_key_ || rect.x != layout_rect_.x || rect.y != layout_rect_.y || rect.width != layout_rect_.width ||
+      rect.height != layout_rect_.height || layout_version_ == 0) {
+    FontGlyphSource src(EffectiveFont());
+    const SpriteSheet* sheet = EffectiveSheet();
+    layout_ = LayoutText(text_, Effective(), rect, src, sheet ? &sheet->glyphs : nullptr);
+    layout_key_ = key;
+    layout_rect_ = rect;
+    layout_version_ = 1;
+  }
+  return layout_;
+}
+
+TextSize TextBlock::Preferred(float wrap_width) {
+  const std::uint64_t key = SettingsKey();
+  if (key != pref_key_ || wrap_width != pref_width_ || pref_version_ == 0) {
+    FontGlyphSource src(EffectiveFont());
+    const SpriteSheet* sheet = EffectiveSheet();
+    pref_ = PreferredTextSize(text_, Effective(), wrap_width, src, sheet ? &sheet->glyphs : nullptr);
+    pref_key_ = key;
+    pref_width_ = wrap_width;
+    pref_version_ = 1;
+  }
+  return pref_;
+}
+
+void TextBlock::BuildMesh(const TextLayout& layout, const SpriteSheet* sheet, Color color, float scale, UiMesh& mesh) {
+  UiMeshBuilder b(mesh);
+  const Color32 base = Color32::FromColor(color);
+  const Material* text_mat = TextMaterial();
+  const Material* sprite_mat = Material::DefaultSprite().get();
+  Texture* sheet_tex = sheet && sheet->texture ? sheet->texture.get() : nullptr;
+  for (const TextQuad& q : layout.quads) {
+    Color32 c = base;
+    if (q.sprite) {
+      if (!sheet_tex) continue;
+      b.SetTexture(sheet_tex, sprite_mat);
+      c = Color32(255, 255, 255, base.a);
+    } else {
+      b.SetTexture(AtlasTexture(q.font, q.page), text_mat);
+      if (q.has_color) c = TagColor(q.color, color.a);
+    }
+    const float x0 = q.x0 * scale, x1 = q.x1 * scale, y0 = q.y0 * scale, y1 = q.y1 * scale;
+    const float sh = q.shear * scale;
+    // Atlas v runs top-down, texture v bottom-up; sprite sheets are already bottom-up.
+    const float v_bottom = q.sprite ? q.v1 : 1.0f - q.v1;
+    const float v_top = q.sprite ? q.v0 : 1.0f - q.v0;
+    const int v = b.AddVertex({x0, y0}, c, {q.u0, v_bottom});
+    b.AddVertex({x0 + sh, y1}, c, {q.u0, v_top});
+    b.AddVertex({x1 + sh, y1}, c, {q.u1, v_top});
+    b.AddVertex({x1, y0}, c, {q.u1, v_bottom});
+    b.AddTriangle(v, v + 1, v + 2);
+    b.AddTriangle(v + 2, v + 3, v);
+  }
+}
+
+// ---- label --------------------------------------------------------------------------------------
+
+Label::Label() { raycastTarget = false; }
+
+void Label::Changed() {
+  SetVerticesDirty();
+  SetLayoutDirty();
+}
+
+void Label::setText(std::string_view text) {
+  if (block_.setText(text)) Changed();
+}
+void Label::SetPlainText(std::string_view untrusted) { setText(EscapeMarkup(untrusted)); }
+void Label::setFont(std::shared_ptr<Font> font) {
+  block_.font = std::move(font);
+  Changed();
+}
+void Label::setFontSize(float size) {
+  block_.settings.font_size = std::max(0.0f, size);
+  Changed();
+}
+void Label::setAutoSize(bool on) {
+  block_.settings.auto_size = on;
+  Changed();
+}
+void Label::setAutoSizeRange(float min_size, float max_size) {
+  block_.settings.min_size = std::max(0.0f, min_size);
+  block_.settings.max_size = std::max(block_.settings.min_size, max_size);
+  Changed();
+}
+void Label::setAlignment(HAlign h, VAlign v) {
+  block_.settings.halign = h;
+  block_.settings.valign = v;
+  SetVerticesDirty();
+}
+void Label::setWordWrap(bool on) {
+  block_.settings.wrap = on;
+  Changed();
+}
+void Label::setOverflow(TextOverflow o) {
+  block_.settings.overflow = o;
+  Changed();
+}
+void Label::setLineSpacing(float hundredths) {
+  block_.settings.line_spacing = hundredths;
+  Changed();
+}
+void Label::setCharacterSpacing(float hundredths) {
+  block_.settings.char_spacing = hundredths;
+  Changed();
+}
+void Label::setFontStyle(unsigned style) {
+  block_.font_style = style;
+  Changed();
+}
+void Label::setRichText(bool on) {
+  block_.settings.rich = on;
+  Changed();
+}
+void Label::setRightToLeft(bool on) {
+  if (block_.settings.right_to_left == on) return;
+  block_.settings.right_to_left = on;
+  SetVerticesDirty();
+}
+void Label::setSpriteSheet(std::shared_ptr<SpriteSheet> sheet) {
+  block_.sprite_sheet = std::move(sheet);
+  Changed();
+}
+
+const TextLayout& Label::CurrentLayout() {
+  const RectTransform* rt = rectTransform();
+  const Rect r = rt ? rt->rect() : Rect{};
+  return block_.Layout(TextRect{r.x, r.y, r.width, r.height});
+}
+
+float Label::activeFontSize() { return CurrentLayout().font_size; }
+
+float Label::preferredWidth() {
+  const RectTransform* rt = rectTransform();
+  return block_.Preferred(rt ? rt->rect().width : 0).width;
+}
+
+float Label::preferredHeight() {
+  const RectTransform* rt = rectTransform();
+  return block_.Preferred(rt ? rt->rect().width : 0).height;
+}
+
+Vec2 Label::GetPreferredValues(std::string_view text, float width) {
+  FontGlyphSource src(block_.EffectiveFont());
+  const SpriteSheet* sheet = block_.EffectiveSheet();
+  const TextSize s = PreferredTextSize(text, block_.Effective(), width, src, sheet ? &sheet->glyphs : nullptr);
+  return {s.width, s.height};
+}
+
+bool Label::FirstVisibleCharacter(Rect* local) const {
+  const TextLayout& l = const_cast<Label*>(this)->CurrentLayout();
+  if (!l.has_first_visible) return false;
+  if (local) *local = Rect::MinMaxRect(l.first_x0, l.first_y0, l.first_x1, l.first_y1);
+  return true;
+}
+
+bool Label::FirstVisibleCharacterWorld(Vec3 out[4]) const {
+  Rect r;
+  if (!FirstVisibleCharacter(&r)) return false;
+  const Matrix4x4& m = transform()->localToWorldMatrix();
+  out[0] = m.MultiplyPoint3x4({r.xMin(), r.yMin(), 0});
+  out[1] = m.MultiplyPoint3x4({r.xMin(), r.yMax(), 0});
+  out[2] = m.MultiplyPoint3x4({r.xMax(), r.yMax(), 0});
+  out[3] = m.MultiplyPoint3x4({r.xMax(), r.yMin(), 0});
+  return true;
+}
+
+void Label::ForceMeshUpdate() {
+  SetVerticesDirty();
+  Mesh();
+}
+
+const Material* Label::EffectiveMaterial() const { return material_ ? material_.get() : TextMaterial(); }
+
+LayoutSizes Label::LayoutInput(Axis axis) const {
+  auto* self = const_cast<Label*>(this);
+  return {0, axis == Axis::Horizontal ? self->preferredWidth() : self->preferredHeight(), -1};
+}
+
+void Label::PrepareDraw() {
+  // Settings written through the block or a new fallback order also rebuild the mesh.
+  if (block_.Key() != mesh_key_) SetVerticesDirty();
+}
+
+void Label::OnPopulateMesh(UiMeshBuilder& builder) {
+  mesh_key_ = block_.Key();
+  const TextLayout& l = CurrentLayout();
+  TextBlock::BuildMesh(l, block_.EffectiveSheet(), color_, 1.0f, builder.mesh());
+}
+
+// ---- world label --------------------------------------------------------------------------------
+
+WorldLabel::WorldLabel() {
+  block_.settings.font_size = 10;
+  block_.settings.halign = HAlign::Center;
+  block_.settings.valign = VAlign::Middle;
+}
+
+void WorldLabel::setText(std::string_view text) { block_.setText(text); }
+void WorldLabel::SetPlainText(std::string_view untrusted) { block_.setText(EscapeMarkup(untrusted)); }
+
+TextRect WorldLabel::LocalRect() const {
+  // The layout runs in points; the mesh is scaled to world units.
+  const Vec2 size = rectSize / kUnitsPerPoint;
+  return TextRect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Vec2 WorldLabel::PreferredSize() {
+  const TextSize s = block_.Preferred(rectSize.x / kUnitsPerPoint);
+  return {s.width * kUnitsPerPoint, s.height * kUnitsPerPoint};
+}
+
+float WorldLabel::activeFontSize() { return block_.Layout(LocalRect()).font_size; }
+
+Bounds WorldLabel::WorldBounds() const {
+  // The text may overflow its rectangle; twice its size covers ordinary overflow.
+  const Vec2 half = rectSize;
+  const Vec3 c = transform()->position();
+  const Vec3 s = transform()->lossyScale();
+  const float k = std::max(std::abs(s.x), std::abs(s.y));
+  return Bounds{c, Vec3{half.x * k + 1, half.y * k + 1, 0.01f}};
+}
+
+void WorldLabel::Submit(DrawContext& context) {
+  if (block_.text().empty()) return;
+  const TextLayout& l = block_.Layout(LocalRect());
+  mesh_.Clear();
+  TextBlock::BuildMesh(l, block_.EffectiveSheet(), color, kUnitsPerPoint, mesh_);
+  SyncAtlasTextures();
+  const Matrix4x4& m = transform()->localToWorldMatrix();
+  const float z = transform()->position().z;
+  for (const UiMesh::Part& p : mesh_.parts) {
+    DrawState st;
+    st.material = p.material;
+    st.texture = p.texture;
+    st.properties = PropertyBlockOrNull();
+    // The renderer's own material replaces the text material when one is set.
+    if (SharedMaterial() && p.material == TextMaterial()) st.material = SharedMaterial().get();
+    SubmitMeshPart(context, st, mesh_, p, [&](Vec2 v) {
+      Vec3 w = m.MultiplyPoint3x4({v.x, v.y, 0});
+      w.z = z;
+      return w;
+    }, Color::white());
+  }
+}
+
+}  // namespace orv::ui

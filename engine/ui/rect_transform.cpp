@@ -1,0 +1,199 @@
+#include "engine/ui/rect_transform.h"
+
+#include "engine/ui/canvas.h"
+
+namespace orv::ui {
+namespace {
+int g_batch = 0;
+}  // namespace
+
+void RectTransform::BeginBatch() { ++g_batch; }
+void RectTransform::EndBatch() {
+  if (g_batch > 0) --g_batch;
+}
+
+RectTransform* RectTransform::On(GameObject* go) {
+  if (!go) return nullptr;
+  if (auto* rt = go->GetComponent<RectTransform>()) return rt;
+  return go->AddComponent<RectTransform>();
+}
+
+GameObject* CreateUiObject(std::string name, Transform* parent) {
+  GameObject* go = GameObject::Create(std::move(name), parent);
+  go->setLayer(parent ? parent->gameObject()->layer() : 5);
+  RectTransform::On(go);
+  return go;
+}
+
+RectTransform* RectTransform::parentRect() const {
+  Transform* t = transform();
+  Transform* p = t ? t->parent() : nullptr;
+  return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::ParentRect() const {
+  RectTransform* p = parentRect();
+  return p ? p->rect() : Rect{};
+}
+
+Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(true); }
+
+void RectTransform::Sync() const {
+  if (!has_written_ || !transform()) return;
+  const Vec3 local = transform()->localPosition();
+  if (local.x == written_.x && local.y == written_.y) return;
+  auto* self = const_cast<RectTransform*>(this);
+  self->spec_.anchored_position = Vec2{local.x, local.y} - AnchorReference(ParentRect(), spec_);
+  written_ = {local.x, local.y};
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+  Sync();
+  return spec_.anchored_position;
+}
+
+void RectTransform::Apply(bool children) {
+  Transform* t = transform();
+  if (!t) return;
+  Sync();
+  const Vec2 p = PivotPosition(ParentRect(), spec_);
+  const Vec3 local = t->localPosition();
+  if (!has_written_ || local.x != p.x || local.y != p.y) t->setLocalPosition({p.x, p.y, local.z});
+  written_ = p;
+  has_written_ = true;
+  if (!children) return;
+  for (int i = 0; i < t->childCount(); ++i) {
+    if (auto* rt = t->GetChild(i)->gameObject()->GetComponent<RectTransform>()) rt->Apply(true);
+  }
+}
+
+void RectTransform::Changed(bool size_changed) {
+  Apply(size_changed && g_batch == 0);
+  if (size_changed) MarkLayoutDirty();
+}
+
+void RectTransform::MarkLayoutDirty() {
+  if (g_batch > 0) return;
+  if (Canvas* c = canvas()) c->MarkLayoutDirty();
+}
+
+void RectTransform::setAnchorMin(Vec2 v) {
+  Sync();
+  spec_.anchor_min = v;
+  Changed(true);
+}
+void RectTransform::setAnchorMax(Vec2 v) {
+  Sync();
+  spec_.anchor_max = v;
+  Changed(true);
+}
+void RectTransform::setAnchors(Vec2 min, Vec2 max) {
+  Sync();
+  spec_.anchor_min = min;
+  spec_.anchor_max = max;
+  Changed(true);
+}
+void RectTransform::setPivot(Vec2 v) {
+  Sync();
+  spec_.pivot = v;
+  Changed(true);
+}
+void RectTransform::setSizeDelta(Vec2 v) {
+  Sync();
+  if (v == spec_.size_delta) return;
+  spec_.size_delta = v;
+  Changed(true);
+}
+void RectTransform::setAnchoredPosition(Vec2 v) {
+  Sync();
+  spec_.anchored_position = v;
+  Changed(false);
+}
+
+Vec2 RectTransform::offsetMin() const {
+  Sync();
+  return OffsetMin(ParentRect(), spec_);
+}
+Vec2 RectTransform::offsetMax() const {
+  Sync();
+  return OffsetMax(ParentRect(), spec_);
+}
+void RectTransform::setOffsetMin(Vec2 v) {
+  Sync();
+  SetOffsetMin(ParentRect(), spec_, v);
+  Changed(true);
+}
+void RectTransform::setOffsetMax(Vec2 v) {
+  Sync();
+  SetOffsetMax(ParentRect(), spec_, v);
+  Changed(true);
+}
+
+Rect RectTransform::rect() const { return LocalRect(ParentRect(), spec_); }
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  Sync();
+  Vec2 d = spec_.size_delta;
+  SetAxisValue(d, axis, SizeDeltaFor(ParentRect(), spec_, axis, size));
+  setSizeDelta(d);
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+  Sync();
+  const Axis axis = (edge == Edge::Top || edge == Edge::Bottom) ? Axis::Vertical : Axis::Horizontal;
+  const bool end = edge == Edge::Top || edge == Edge::Right;
+  const float a = end ? 1.0f : 0.0f;
+  SetAxisValue(spec_.anchor_min, axis, a);
+  SetAxisValue(spec_.anchor_max, axis, a);
+  SetAxisValue(spec_.size_delta, axis, size);
+  const float pivot = AxisValue(spec_.pivot, axis);
+  SetAxisValue(spec_.anchored_position, axis, end ? -inset - size * (1.0f - pivot) : inset + size * pivot);
+  Changed(true);
+}
+
+void RectTransform::Stretch() {
+  Sync();
+  spec_.anchor_min = {0, 0};
+  spec_.anchor_max = {1, 1};
+  spec_.size_delta = {0, 0};
+  spec_.anchored_position = {0, 0};
+  Changed(true);
+}
+
+void RectTransform::GetLocalCorners(Vec3 out[4]) const {
+  const Rect r = rect();
+  out[0] = {r.xMin(), r.yMin(), 0};
+  out[1] = {r.xMin(), r.yMax(), 0};
+  out[2] = {r.xMax(), r.yMax(), 0};
+  out[3] = {r.xMax(), r.yMin(), 0};
+}
+
+void RectTransform::GetWorldCorners(Vec3 out[4]) const {
+  GetLocalCorners(out);
+  const Matrix4x4& m = transform()->localToWorldMatrix();
+  for (int i = 0; i < 4; ++i) out[i] = m.MultiplyPoint3x4(out[i]);
+}
+
+bool RectTransform::ContainsLocal(Vec2 p) const {
+  const Rect r = rect();
+  return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
+}
+
+void RectTransform::OnEnable() {
+  if (!has_written_) Apply(false);
+  MarkLayoutDirty();
+}
+
+void RectTransform::OnDisable() {
+  // The parent's layout loses a child.
+  if (RectTransform* p = parentRect()) p->MarkLayoutDirty();
+}
+
+void RectTransform::OnTransformParentChanged() {
+  Apply(true);
+  MarkLayoutDirty();
+}
+
+void RectTransform::OnTransformChildrenChanged() { MarkLayoutDirty(); }
+
+}  // namespace orv::ui

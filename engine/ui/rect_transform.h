@@ -1,0 +1,86 @@
+#pragma once
+// The rectangle of an interface element: anchors in the parent's rectangle, a pivot, a position
+// of the pivot relative to the anchors and a size delta. It drives its object's local position
+// (the pivot's place in the parent's space); moving the transform directly (a tween of the
+// position) is read back as a new anchored position.
+#include "engine/core/game_object.h"
+#include "engine/ui/layout_math.h"
+
+namespace orv::ui {
+
+class Canvas;
+
+class RectTransform final : public Component {
+ public:
+  enum class Edge { Left, Right, Top, Bottom };
+
+  Vec2 anchorMin() const { return spec_.anchor_min; }
+  Vec2 anchorMax() const { return spec_.anchor_max; }
+  Vec2 pivot() const { return spec_.pivot; }
+  Vec2 sizeDelta() const { return spec_.size_delta; }
+  Vec2 anchoredPosition() const;
+  void setAnchorMin(Vec2 v);
+  void setAnchorMax(Vec2 v);
+  void setAnchors(Vec2 min, Vec2 max);
+  void setPivot(Vec2 v);
+  void setSizeDelta(Vec2 v);
+  void setAnchoredPosition(Vec2 v);
+
+  Vec2 offsetMin() const;
+  Vec2 offsetMax() const;
+  void setOffsetMin(Vec2 v);
+  void setOffsetMax(Vec2 v);
+
+  // The rectangle in its own space (origin at the pivot).
+  Rect rect() const;
+  Vec2 size() const { return rect().size(); }
+  // The size along one axis becomes `size` with the current anchors.
+  void SetSizeWithCurrentAnchors(Axis axis, float size);
+  // Anchors to one parent edge, `inset` from it, `size` along that axis.
+  void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+  // Fills the parent (anchors 0..1, no offsets).
+  void Stretch();
+
+  // Corners bottom-left, top-left, top-right, bottom-right.
+  void GetLocalCorners(Vec3 out[4]) const;
+  void GetWorldCorners(Vec3 out[4]) const;
+  // The parent's rectangle, or an empty rectangle at the origin when the parent has none.
+  Rect ParentRect() const;
+  RectTransform* parentRect() const;
+  // Nearest canvas among this object and its ancestors.
+  Canvas* canvas() const;
+  // Whether a point in this rectangle's space lies inside it (edges included).
+  bool ContainsLocal(Vec2 p) const;
+
+  // The rectangle on an object, added when missing.
+  static RectTransform* On(GameObject* go);
+  static RectTransform* Of(const Component* c) { return c ? c->GetComponent<RectTransform>() : nullptr; }
+
+  // Writes the local position from the anchors; with `children` also every descendant rectangle,
+  // for callers that changed a size.
+  void Apply(bool children = false);
+  // Marks the canvas for a layout pass (sizes, anchors, children or layout inputs changed).
+  void MarkLayoutDirty();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnTransformParentChanged() override;
+  void OnTransformChildrenChanged() override;
+
+  // Layout passes set sizes of many elements and apply positions once at the end.
+  static void BeginBatch();
+  static void EndBatch();
+
+ private:
+  void Sync() const;   // reads back a local position moved from outside
+  void Changed(bool size_changed);
+
+  RectSpec spec_{};
+  mutable Vec2 written_{};  // the local position last written
+  mutable bool has_written_ = false;
+};
+
+// Creates an object with a rectangle under `parent` (a rectangle, or any transform).
+GameObject* CreateUiObject(std::string name, Transform* parent = nullptr);
+
+}  // namespace orv::ui

@@ -1,0 +1,257 @@
+// Rectangles inside canvases, the canvas fitting and the layout components on real objects.
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace orv::ui {
+namespace {
+
+using testing::UiTest;
+
+constexpr float kTol = 1e-3f;
+
+#define EXPECT_VEC_NEAR(a, b)         \
+  do {                                \
+    EXPECT_NEAR((a).x, (b).x, kTol);  \
+    EXPECT_NEAR((a).y, (b).y, kTol);  \
+  } while (0)
+
+TEST_F(UiTest, OverlayCanvasCoversTheScreenThroughItsScaler) {
+  struct Case {
+    int w, h;
+    bool scaler;
+    Vec2 canvas_size;
+    float factor;
+  } cases[] = {
+      {480, 720, false, {480, 720}, 1},
+      {1080, 1920, false, {1080, 1920}, 1},
+      {1080, 1920, true, {480, 1920 / 2.25f}, 2.25f},
+      {960, 1440, true, {480, 720}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.w);
+    Input::SetScreenSize(c.w, c.h);
+    Canvas* canvas = MakeCanvas(c.scaler);
+    EXPECT_NEAR(canvas->scaleFactor(), c.factor, kTol);
+    auto* rt = canvas->GetComponent<RectTransform>();
+    EXPECT_VEC_NEAR(rt->rect().size(), c.canvas_size);
+    Vec3 corners[4];
+    rt->GetWorldCorners(corners);
+    EXPECT_VEC_NEAR(corners[0], Vec2(0, 0));  // overlays are in screen pixels
+    EXPECT_VEC_NEAR(corners[2], Vec2(static_cast<float>(c.w), static_cast<float>(c.h)));
+    DestroyImmediate(canvas->gameObject());
+  }
+}
+
+TEST_F(UiTest, ChildrenFollowTheirAnchorsWhenTheScreenChanges) {
+  Canvas* canvas = MakeCanvas();
+  // A 100 x 50 bar pinned 10 px below the top edge, stretched across with 20 px margins.
+  RectTransform* bar = MakeRect("bar", canvas, {0, 1}, {1, 1}, {-40, 50}, {0, -10}, {0.5f, 1});
+  RectTransform* corner = MakeRect("corner", bar, {1, 0}, {1, 0}, {10, 10}, {0, 0}, {1, 0});
+  Vec3 c[4];
+  bar->GetWorldCorners(c);
+  EXPECT_VEC_NEAR(c[0], Vec2(20, 660));
+  EXPECT_VEC_NEAR(c[2], Vec2(460, 710));
+  corner->GetWorldCorners(c);
+  EXPECT_VEC_NEAR(c[2], Vec2(460, 670));
+
+  Input::SetScreenSize(600, 800);
+  driver.RunFrames(1);  // the canvas refits in its late update
+  bar->GetWorldCorners(c);
+  EXPECT_VEC_NEAR(c[0], Vec2(20, 740));
+  EXPECT_VEC_NEAR(c[2], Vec2(580, 790));
+  corner->GetWorldCorners(c);
+  EXPECT_VEC_NEAR(c[0], Vec2(570, 740));
+  EXPECT_VEC_NEAR(bar->anchoredPosition(), Vec2(0, -10));
+}
+
+TEST_F(UiTest, MovingTheTransformReadsBackAsAnchoredPosition) {
+  Canvas* canvas = MakeCanvas();
+  RectTransform* rt = MakeRect("r", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 50}, {10, 20});
+  EXPECT_VEC_NEAR(rt->transform()->localPosition(), Vec2(10, 20));
+  rt->transform()->setLocalPosition({30, -5, 0});  // what a position tween does
+  EXPECT_VEC_NEAR(rt->anchoredPosition(), Vec2(30, -5));
+  rt->setSizeDelta({80, 80});  // keeps the moved position
+  EXPECT_VEC_NEAR(rt->transform()->localPosition(), Vec2(30, -5));
+  rt->SetSizeWithCurrentAnchors(Axis::Horizontal, 120);
+  EXPECT_NEAR(rt->rect().width, 120, kTol);
+  rt->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, 5, 40);
+  Vec3 c[4];
+  rt->GetWorldCorners(c);
+  EXPECT_NEAR(c[0].x, 5, kTol);
+  EXPECT_NEAR(c[2].x, 45, kTol);
+  rt->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, 10, 30);
+  rt->GetWorldCorners(c);
+  EXPECT_NEAR(c[2].y, 710, kTol);
+  EXPECT_NEAR(c[0].y, 680, kTol);
+}
+
+TEST_F(UiTest, ScreenPointToLocalPointInBothCanvasModes) {
+  Canvas* overlay = MakeCanvas();
+  RectTransform* box = MakeRect("box", overlay, {0, 0}, {0, 0}, {100, 100}, {50, 50}, {0.5f, 0.5f});
+  Vec2 local;
+  ASSERT_TRUE(ScreenPointToLocalPointInRectangle(box, {60, 70}, nullptr, &local));
+  EXPECT_VEC_NEAR(local, Vec2(10, 20));
+  EXPECT_TRUE(RectangleContainsScreenPoint(box, {99, 1}, nullptr));
+  EXPECT_FALSE(RectangleContainsScreenPoint(box, {101, 1}, nullptr));
+
+  // A camera canvas: the camera shows 10 world units top to bottom on the 720 px screen.
+  GameObject* cam_go = GameObject::Create("cam");
+  cam_go->transform()->setPosition({3, 4, -10});
+  auto* cam = cam_go->AddComponent<Camera>();
+  cam->orthographicSize = 5;
+  GameObject* cgo = CreateUiObject("camera canvas");
+  auto* canvas = cgo->AddComponent<Canvas>();
+  canvas->setRenderMode(RenderMode::ScreenSpaceCamera);
+  canvas->setWorldCamera(cam);
+  canvas->planeDistance = 20;
+  canvas->UpdateNow();
+  EXPECT_EQ(canvas->EffectiveMode(), RenderMode::ScreenSpaceCamera);
+  Vec3 c[4];
+  canvas->GetComponent<RectTransform>()->GetWorldCorners(c);
+  EXPECT_NEAR(c[0].y, -1, kTol);  // 4 - 5
+  EXPECT_NEAR(c[2].y, 9, kTol);
+  EXPECT_NEAR(c[0].z, 10, kTol);  // in front of the camera by the plane distance
+  RectTransform* inner = MakeRect("inner", canvas, {0, 0}, {0, 0}, {100, 100}, {50, 50});
+  ASSERT_TRUE(ScreenPointToLocalPointInRectangle(inner, {60, 70}, cam, &local));
+  EXPECT_VEC_NEAR(local, Vec2(10, 20));
+  const Vec2 back = WorldToScreenPoint(cam, inner->transform()->position());
+  EXPECT_VEC_NEAR(back, Vec2(50, 50));
+  // Without a camera a camera canvas acts as an overlay.
+  canvas->setWorldCamera(nullptr);
+  EXPECT_EQ(canvas->EffectiveMode(), RenderMode::ScreenSpaceOverlay);
+}
+
+TEST_F(UiTest, SortingOrderIsClamped) {
+  Canvas* c = MakeCanvas();
+  c->setSortingOrder(40000);
+  EXPECT_EQ(c->sortingOrder(), Canvas::kMaxSortingOrder);
+  c->setSortingOrder(-40000);
+  EXPECT_EQ(c->sortingOrder(), Canvas::kMinSortingOrder);
+  c->setSortingOrder(12);
+  EXPECT_EQ(c->sortingOrder(), 12);
+}
+
+// ---------------------------------------------------------------- layout components
+
+struct Row {
+  RectTransform* rt;
+  LayoutElement* le;
+};
+
+Row MakeRow(Component* parent, float pref_w, float pref_h, float flex_w = -1) {
+  RectTransform* rt = UiTest::MakeRect("row", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10});
+  auto* le = rt->gameObject()->AddComponent<LayoutElement>();
+  le->preferredWidth = pref_w;
+  le->preferredHeight = pref_h;
+  le->flexibleWidth = flex_w;
+  return {rt, le};
+}
+
+TEST_F(UiTest, VerticalGroupWithFitterStacksRowsFromTheTop) {
+  Canvas* canvas = MakeCanvas();
+  RectTransform* content = MakeRect("content", canvas, {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
+  auto* group = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+  group->padding = {10, 10, 8, 8};
+  group->spacing = 12;
+  group->childForceExpandHeight = false;
+  auto* fitter = content->gameObject()->AddComponent<ContentSizeFitter>();
+  fitter->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+  std::vector<Row> rows;
+  for (float h : {100.0f, 50.0f, 150.0f}) rows.push_back(MakeRow(content, 200, h));
+  canvas->UpdateNow();
+  // Heights 8 + 100 + 12 + 50 + 12 + 150 + 8.
+  EXPECT_NEAR(content->rect().height, 340, kTol);
+  const float tops[] = {-8, -120, -182};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(rows[i].rt->anchoredPosition().y + rows[i].rt->rect().yMax(), tops[i], kTol) << i;
+    EXPECT_NEAR(rows[i].rt->rect().width, 460, kTol) << i;  // controlled and expanded across
+  }
+  // A row switched off leaves the layout at the next pass; an ignored one stays where it is.
+  rows[1].rt->gameObject()->SetActive(false);
+  rows[2].le->ignoreLayout = true;
+  rows[2].le->Changed();
+  canvas->UpdateNow();
+  EXPECT_NEAR(content->rect().height, 116, kTol);
+  // Forced rebuild after changing the input directly.
+  rows[0].le->preferredHeight = 60;
+  LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+  EXPECT_NEAR(content->rect().height, 76, kTol);
+}
+
+TEST_F(UiTest, HorizontalGroupSharesTheWidth) {
+  Canvas* canvas = MakeCanvas();
+  RectTransform* bar = MakeRect("bar", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 40});
+  auto* group = bar->gameObject()->AddComponent<HorizontalLayoutGroup>();
+  group->spacing = 10;
+  group->childForceExpandWidth = false;
+  group->childForceExpandHeight = true;
+  group->childAlignment = Alignment::MiddleCenter;
+  Row a = MakeRow(bar, 50, 20);
+  Row b = MakeRow(bar, 50, 20, 1);  // takes the spare width
+  canvas->UpdateNow();
+  EXPECT_NEAR(a.rt->rect().width, 50, kTol);
+  EXPECT_NEAR(b.rt->rect().width, 240, kTol);
+  EXPECT_NEAR(a.rt->rect().height, 40, kTol);
+  Vec3 c[4];
+  b.rt->GetWorldCorners(c);
+  EXPECT_NEAR(c[2].x, 240 + 150, kTol);  // the bar's right edge
+  // Without flexible children the pair is centred.
+  b.le->flexibleWidth = 0;
+  b.le->Changed();
+  group->childControlHeight = false;
+  canvas->UpdateNow();
+  a.rt->GetWorldCorners(c);
+  EXPECT_NEAR(c[0].x, 240 - 55, kTol);
+  EXPECT_NEAR(a.rt->rect().height, 40, kTol);  // no longer controlled: kept
+}
+
+TEST_F(UiTest, GridWithFixedColumnsAndFitter) {
+  Canvas* canvas = MakeCanvas();
+  RectTransform* grid_rt = MakeRect("grid", canvas, {0, 1}, {0, 1}, {0, 0}, {0, 0}, {0, 1});
+  auto* grid = grid_rt->gameObject()->AddComponent<GridLayoutGroup>();
+  grid->cellSize = {100, 50};
+  grid->spacing = {10, 10};
+  grid->constraint = GridConstraint::FixedColumnCount;
+  grid->constraintCount = 3;
+  grid->padding = {5, 5, 5, 5};
+  auto* fitter = grid_rt->gameObject()->AddComponent<ContentSizeFitter>();
+  fitter->horizontalFit = ContentSizeFitter::Fit::PreferredSize;
+  fitter->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+  std::vector<RectTransform*> cells;
+  for (int i = 0; i < 7; ++i) cells.push_back(MakeRect("cell", grid_rt, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 1}));
+  canvas->UpdateNow();
+  EXPECT_NEAR(grid_rt->rect().width, 10 + 320, kTol);
+  EXPECT_NEAR(grid_rt->rect().height, 10 + 170, kTol);
+  Vec3 c[4];
+  cells[4]->GetWorldCorners(c);  // second row, second column
+  EXPECT_NEAR(c[1].x, 5 + 110, kTol);
+  EXPECT_NEAR(c[1].y, 720 - 5 - 60, kTol);
+  EXPECT_NEAR(cells[6]->rect().width, 100, kTol);
+  // A new child joins at the next pass.
+  RectTransform* extra = MakeRect("cell", grid_rt, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 1});
+  canvas->UpdateNow();
+  extra->GetWorldCorners(c);
+  EXPECT_NEAR(c[1].x, 5 + 110, kTol);
+  EXPECT_NEAR(c[1].y, 720 - 5 - 120, kTol);
+}
+
+TEST_F(UiTest, FitterSizesToWrappedLabelText) {
+  if (!fonts::EnsureSystemFonts()) GTEST_SKIP() << "no fonts";
+  Canvas* canvas = MakeCanvas();
+  RectTransform* rt = MakeRect("text", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 10});
+  auto* label = rt->gameObject()->AddComponent<Label>();
+  label->setFontSize(20);
+  label->setText("A label long enough to wrap over several lines");
+  auto* fitter = rt->gameObject()->AddComponent<ContentSizeFitter>();
+  fitter->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+  canvas->UpdateNow();
+  const float h = rt->rect().height;
+  EXPECT_GT(h, 2 * 20.0f);  // at least two lines
+  EXPECT_NEAR(h, label->preferredHeight(), kTol);
+  EXPECT_NEAR(rt->rect().width, 200, kTol);
+  label->setText("Short");
+  canvas->UpdateNow();
+  EXPECT_LT(rt->rect().height, h / 1.5f);
+}
+
+}  // namespace
+}  // namespace orv::ui
