@@ -2,6 +2,10 @@
 
 #include "server/sqlite_storage.h"
 
+#ifdef ORV_HAVE_POSTGRES
+#include "server/postgres_storage.h"
+#endif
+
 namespace orv::server {
 
 std::unique_ptr<Storage> OpenStorage(const std::string& address) {
@@ -11,9 +15,14 @@ std::unique_ptr<Storage> OpenStorage(const std::string& address) {
     if (path.empty()) throw StorageError("the database address \"sqlite:\" names no file");
     return SqliteStorage::Open(path);
   }
-  if (address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0)
-    throw StorageError("this server build has no PostgreSQL store; use sqlite:PATH");
-  throw StorageError("unknown database address (expected sqlite:PATH)");
+  if (address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0) {
+#ifdef ORV_HAVE_POSTGRES
+    return PostgresStorage::Open(address);
+#else
+    throw StorageError("this server was built without libpqxx: no PostgreSQL store; use sqlite:PATH");
+#endif
+  }
+  throw StorageError("unknown database address (expected sqlite:PATH or postgresql://...)");
 }
 
 }  // namespace orv::server

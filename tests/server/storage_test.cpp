@@ -1,5 +1,8 @@
-// The SQLite store: migrations, the atomic operations, deletion with its tombstone.
+// The stores: migrations, the atomic operations, deletion with its tombstone. Every case runs on
+// SQLite, and on PostgreSQL when ORVANTIS_TEST_POSTGRES names a server to use (a libpq URL;
+// each case works in a schema of its own and drops it afterwards).
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <thread>
@@ -8,17 +11,84 @@
 
 #include "server/sqlite_storage.h"
 #include "test_server.h"
+#ifdef ORV_HAVE_POSTGRES
+#include <pqxx/pqxx>
+
+#include "server/postgres_storage.h"
+#endif
 
 namespace orv::server {
 namespace {
 
 using testing::TempDir;
 
-class SqliteStore : public ::testing::Test {
+// A fresh store of one kind, removed with the object.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual std::unique_ptr<Storage> Open() = 0;
+};
+
+class SqliteBackend : public Backend {
+ public:
+  std::unique_ptr<Storage> Open() override { return SqliteStorage::Open(dir_.File("store.db"), 4); }
+
+ private:
+  TempDir dir_;
+};
+
+#ifdef ORV_HAVE_POSTGRES
+class PostgresBackend : public Backend {
+ public:
+  explicit PostgresBackend(std::string url) : url_(std::move(url)) {
+    schema_ = "orv_test_" + codec::HexLower(codec::RandomBytes(6));
+    pqxx::connection c(url_);
+    pqxx::work w(c);
+    w.exec0("CREATE SCHEMA " + schema_);
+    w.commit();
+  }
+  ~PostgresBackend() override {
+    try {
+      pqxx::connection c(url_);
+      pqxx::work w(c);
+      w.exec0("DROP SCHEMA " + schema_ + " CASCADE");
+      w.commit();
+    } catch (...) {
+    }
+  }
+  std::unique_ptr<Storage> Open() override {
+    const char* sep = url_.find('?') == std::string::npos ? "?" : "&";
+    return PostgresStorage::Open(url_ + sep + "options=-csearch_path%3D" + schema_, 4);
+  }
+
+ private:
+  std::string url_, schema_;
+};
+#endif
+
+class Store : public ::testing::TestWithParam<std::string> {
  protected:
-  TempDir dir;
-  std::string path = dir.File("store.db");
-  std::unique_ptr<SqliteStorage> store = SqliteStorage::Open(path, 4);
+  void SetUp() override {
+    if (GetParam() == "sqlite") {
+      backend = std::make_unique<SqliteBackend>();
+    } else {
+      const char* url = std::getenv("ORVANTIS_TEST_POSTGRES");
+#ifdef ORV_HAVE_POSTGRES
+      if (!url || !*url) GTEST_SKIP() << "set ORVANTIS_TEST_POSTGRES to a PostgreSQL URL to run these";
+      backend = std::make_unique<PostgresBackend>(url);
+#else
+      GTEST_SKIP() << "built without libpqxx" << (url ? "" : "");
+#endif
+    }
+    store = backend->Open();
+  }
+  void TearDown() override {
+    store.reset();
+    backend.reset();
+  }
+
+  std::unique_ptr<Backend> backend;
+  std::unique_ptr<Storage> store;
 
   UserRecord Guest(const std::string& uid) {
     UserRecord u;
@@ -40,13 +110,21 @@ class SqliteStore : public ::testing::Test {
   }
 };
 
-TEST_F(SqliteStore, SchemaIsMigratedOnceAndANewerFileIsRefused) {
-  EXPECT_EQ(store->SchemaVersion(), SqliteStorage::LatestSchemaVersion());
+TEST_P(Store, ReopeningAppliesNoMigrationTwiceAndKeepsTheData) {
   Guest("u1");
   store.reset();
-  store = SqliteStorage::Open(path, 2);  // reopening applies nothing twice and keeps the data
-  EXPECT_EQ(store->SchemaVersion(), SqliteStorage::LatestSchemaVersion());
+  store = backend->Open();
   EXPECT_TRUE(store->GetUser("u1"));
+}
+
+TEST(SqliteStoreFile, SchemaIsMigratedOnceAndANewerFileIsRefused) {
+  TempDir dir;
+  const std::string path = dir.File("store.db");
+  auto store = SqliteStorage::Open(path, 4);
+  EXPECT_EQ(store->SchemaVersion(), SqliteStorage::LatestSchemaVersion());
+  store.reset();
+  store = SqliteStorage::Open(path, 2);
+  EXPECT_EQ(store->SchemaVersion(), SqliteStorage::LatestSchemaVersion());
   store.reset();
 
   sqlite3* db = nullptr;
@@ -61,7 +139,7 @@ TEST_F(SqliteStore, SchemaIsMigratedOnceAndANewerFileIsRefused) {
   EXPECT_THROW(OpenStorage("sqlite:" + dir.File("missing-dir/x.db")), StorageError);
 }
 
-TEST_F(SqliteStore, CredentialsAreUniqueAndLinkOnlyOnce) {
+TEST_P(Store, CredentialsAreUniqueAndLinkOnlyOnce) {
   Guest("g");
   UserRecord e;
   e.uid = "e";
@@ -82,7 +160,7 @@ TEST_F(SqliteStore, CredentialsAreUniqueAndLinkOnlyOnce) {
   EXPECT_EQ(store->FindUserByEmail("g@x.io")->uid, "g");
 }
 
-TEST_F(SqliteStore, CloudSaveCompareAndSet) {
+TEST_P(Store, CloudSaveCompareAndSet) {
   Guest("u");
   EXPECT_FALSE(store->PutCloudSave(Save("nobody", 1), std::nullopt)) << "no save without a user";
   EXPECT_TRUE(store->PutCloudSave(Save("u", 1), std::nullopt));
@@ -95,7 +173,7 @@ TEST_F(SqliteStore, CloudSaveCompareAndSet) {
   EXPECT_EQ(s->payload, "p2");
 }
 
-TEST_F(SqliteStore, ConcurrentWritersOnOneVersionHaveOneWinner) {
+TEST_P(Store, ConcurrentWritersOnOneVersionHaveOneWinner) {
   Guest("u");
   ASSERT_TRUE(store->PutCloudSave(Save("u", 1), std::nullopt));
   std::atomic<int> wins{0};
@@ -108,7 +186,7 @@ TEST_F(SqliteStore, ConcurrentWritersOnOneVersionHaveOneWinner) {
   EXPECT_EQ(wins.load(), 1);
 }
 
-TEST_F(SqliteStore, SingleUseTokensAreConsumedOnce) {
+TEST_P(Store, SingleUseTokensAreConsumedOnce) {
   Guest("u");
   RefreshTokenRecord r{"h1", "u", "fam", 0, 1000, std::nullopt, false};
   store->InsertRefreshToken(r);
@@ -139,7 +217,7 @@ TEST_F(SqliteStore, SingleUseTokensAreConsumedOnce) {
   EXPECT_FALSE(store->ConsumeResetToken("r3", 100)) << "expired";
 }
 
-TEST_F(SqliteStore, DeletingAUserRemovesItsRecordsAndLeavesATombstone) {
+TEST_P(Store, DeletingAUserRemovesItsRecordsAndLeavesATombstone) {
   UserRecord e;
   e.uid = "u";
   e.email = "u@x.io";
@@ -176,7 +254,7 @@ TEST_F(SqliteStore, DeletingAUserRemovesItsRecordsAndLeavesATombstone) {
   EXPECT_EQ(store->CreateUserWithEmail(again), CredentialResult::Ok) << "the address is free again";
 }
 
-TEST_F(SqliteStore, OutboxKeepsOrderAttemptsAndPrunesOldSentMail) {
+TEST_P(Store, OutboxKeepsOrderAttemptsAndPrunesOldSentMail) {
   Guest("u");
   for (int i = 0; i < 3; ++i) {
     MailRecord m;
@@ -200,6 +278,9 @@ TEST_F(SqliteStore, OutboxKeepsOrderAttemptsAndPrunesOldSentMail) {
   EXPECT_GE(store->PruneExpired(5 + 31LL * 24 * 3600 * 1000), 1);
   EXPECT_EQ(store->RecentMail(10).size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Store, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace orv::server

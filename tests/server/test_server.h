@@ -18,6 +18,11 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "server/game_server.h"
+#ifdef ORV_HAVE_POSTGRES
+#include <pqxx/pqxx>
+
+#include "server/postgres_storage.h"
+#endif
 
 namespace orv::server::testing {
 
@@ -61,6 +66,44 @@ class LogCapture {
   std::vector<std::string> lines_;
 };
 
+// With ORVANTIS_TEST_SERVER_ON_POSTGRES=1 and ORVANTIS_TEST_POSTGRES (a libpq URL) the servers of
+// the contract suites run on PostgreSQL, each in a schema of its own.
+class PostgresSchema {
+ public:
+  static bool Wanted() {
+    const char* on = std::getenv("ORVANTIS_TEST_SERVER_ON_POSTGRES");
+    const char* url = std::getenv("ORVANTIS_TEST_POSTGRES");
+    return on && std::string(on) == "1" && url && *url;
+  }
+#ifdef ORV_HAVE_POSTGRES
+  PostgresSchema() : url_(std::getenv("ORVANTIS_TEST_POSTGRES")) {
+    name_ = "orv_test_" + codec::HexLower(codec::RandomBytes(6));
+    pqxx::connection c(url_);
+    pqxx::work w(c);
+    w.exec0("CREATE SCHEMA " + name_);
+    w.commit();
+  }
+  ~PostgresSchema() {
+    try {
+      pqxx::connection c(url_);
+      pqxx::work w(c);
+      w.exec0("DROP SCHEMA " + name_ + " CASCADE");
+      w.commit();
+    } catch (...) {
+    }
+  }
+  std::unique_ptr<Storage> Open() const {
+    const char* sep = url_.find('?') == std::string::npos ? "?" : "&";
+    return PostgresStorage::Open(url_ + sep + "options=-csearch_path%3D" + name_, 8);
+  }
+
+ private:
+  std::string url_, name_;
+#else
+  std::unique_ptr<Storage> Open() const { return nullptr; }
+#endif
+};
+
 // Limits high enough that only tests about limits meet them.
 inline RateRules GenerousRates() {
   RateRules r;
@@ -91,7 +134,12 @@ class TestServer {
     s.public_url = "http://127.0.0.1";
     s.rates = GenerousRates();
     if (customise) customise(s);
-    server_ = std::make_unique<GameServer>(s, [this] { return now_ms_.load(); });
+    std::unique_ptr<Storage> storage;
+    if (PostgresSchema::Wanted()) {
+      pg_ = std::make_unique<PostgresSchema>();
+      storage = pg_->Open();
+    }
+    server_ = std::make_unique<GameServer>(s, [this] { return now_ms_.load(); }, std::move(storage));
     port_ = server_->Start();
   }
   ~TestServer() { server_->Stop(); }
@@ -146,6 +194,7 @@ class TestServer {
   }
 
   TempDir dir_;
+  std::unique_ptr<PostgresSchema> pg_;  // before the server: dropped after it
   std::atomic<std::int64_t> now_ms_{kStartMs};
   std::unique_ptr<GameServer> server_;
   int port_ = 0;
