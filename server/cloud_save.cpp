@@ -136,6 +136,8 @@ std::string ParseSaveRequest(const Json& body, SaveCloudSaveRequest& out) {
       !ReadSummary(body, out.summary, err))
     return err;
   if (out.saveVersion < 1) return "saveVersion must be 1 or more";
+  for (unsigned char c : out.deviceId)
+    if (c < 0x20 || c == 0x7f) return "deviceId must not hold control characters";
   if (out.schemaVersion < 0) return "schemaVersion must not be negative";
   return {};
 }

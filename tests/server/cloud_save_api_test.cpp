@@ -251,6 +251,7 @@ TEST_F(CloudSaveApi, SizesAndTypesAreBounded) {
       {"schemaVersion", -1},
       {"knownKeys", "orvantis.galaxy"},
       {"deviceId", std::string(500, 'd')},
+      {"deviceId", std::string("ab\0cd", 5)},
       {"summary", "rich"},
       {"summary", Json{{"gems", "many"}}},
   };
