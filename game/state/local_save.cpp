@@ -85,14 +85,12 @@ LocalSaveSnapshot LocalSave::Capture(bool capture_live_run) {
   return snapshot;
 }
 
-void LocalSave::EncodeAsync(LocalSaveSnapshot snapshot, std::function<void(std::string payload)> done) {
+void LocalSave::EncodeAsync(LocalSaveSnapshot snapshot,
+                            std::function<void(std::optional<std::string> payload)> done) {
   RunWorker<std::string>([snapshot = std::move(snapshot)] { return SavePayload::Encode(snapshot); },
                          [done = std::move(done)](std::optional<std::string> payload, std::string error) {
-                           if (!payload) {
-                             log::Error("CloudSave", "Encoding the save failed: " + error);
-                             return;
-                           }
-                           if (done) done(std::move(*payload));
+                           if (!payload) log::Error("CloudSave", "Encoding the save failed: " + error);
+                           if (done) done(std::move(payload));
                          });
 }
 

@@ -5,6 +5,7 @@
 // local progress for the cloud-save decisions. Main thread, except the encoding of EncodeAsync.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +42,10 @@ class LocalSave {
   static LocalSaveSnapshot Capture(bool capture_live_run);
   static std::string Hash(const LocalSaveSnapshot& snapshot) { return SavePayload::Hash(snapshot); }
   // Serialises, compresses and Base64-encodes on a worker; `done` receives the payload on the main
-  // thread. The snapshot is copied, so the caller may change its own afterwards.
-  static void EncodeAsync(LocalSaveSnapshot snapshot, std::function<void(std::string payload)> done);
+  // thread, or nullopt when encoding failed, so an upload is never left waiting. The snapshot is
+  // copied, so the caller may change its own afterwards.
+  static void EncodeAsync(LocalSaveSnapshot snapshot,
+                          std::function<void(std::optional<std::string> payload)> done);
   // Throws InvalidDataError.
   static LocalSaveSnapshot Decode(std::string_view payload) { return SavePayload::Decode(payload); }
   static void Apply(const LocalSaveSnapshot& incoming);

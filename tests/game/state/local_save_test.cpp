@@ -89,7 +89,7 @@ TEST_F(LocalSaveTest, EncodeAsyncDeliversThePayloadOnTheMainThread) {
   s.Entries.push_back(LocalSaveEntry::Int("orvantis.galaxy", 2));
   s.Nickname = "N";
   std::optional<std::string> payload;
-  LocalSave::EncodeAsync(s, [&](std::string p) { payload = std::move(p); });
+  LocalSave::EncodeAsync(s, [&](std::optional<std::string> p) { payload = std::move(p); });
   for (int i = 0; i < 2000 && !payload; ++i) {
     PumpMainThread();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
