@@ -153,8 +153,9 @@ void ScrollView::OnInitializePotentialDrag(PointerEventData& e) {
 void ScrollView::OnBeginDrag(PointerEventData& e) {
   if (e.button != PointerButton::Left || !isActiveAndEnabled() || !content_) return;
   if (Canvas* cv = GetComponent<RectTransform>()->canvas()) cv->rootCanvas()->UpdateNow();
+  // From the press point: the content stays under the finger, the drag threshold included.
   Vec2 local;
-  if (!ScreenPointToLocalPointInRectangle(ViewRect(), e.position, e.pressEventCamera(), &local)) return;
+  if (!ScreenPointToLocalPointInRectangle(ViewRect(), e.pressPosition, e.pressEventCamera(), &local)) return;
   pointer_start_local_ = local;
   content_start_ = content_->anchoredPosition();
   dragging_ = true;
