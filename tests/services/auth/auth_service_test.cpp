@@ -27,6 +27,15 @@ AuthTask<T> Wait(const AuthTask<T>& task) {
   return task;
 }
 
+// Until every transfer of the client has finished (or ten seconds passed).
+void Drain(HttpClient& http) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (http.pending() > 0 && std::chrono::steady_clock::now() < deadline) {
+    PumpMainThread();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 void Pump(int frames) {
   for (int i = 0; i < frames; ++i) {
     PumpMainThread();
@@ -191,7 +200,7 @@ TEST_F(AuthClient, SignOutForgetsTheSessionHereAndOnTheServer) {
   EXPECT_EQ(changes, 2);
   EXPECT_FALSE(prefs.HasKey(ServerAuthService::kRefreshTokenKey));
   EXPECT_FALSE(prefs.HasKey(ServerAuthService::kUserKey));
-  Pump(50);
+  Drain(http);
   EXPECT_EQ(server.Post("/auth/v1/token", orv::Json{{"refreshToken", refresh}}).status, 400) << "revoked";
   EXPECT_EQ(KindOf(auth->GetIdToken(false)), AuthErrorKind::Failure);
 }
@@ -240,7 +249,7 @@ TEST_F(AuthClient, TokensAndPasswordsStayOutOfTheLog) {
   const std::string refresh = prefs.GetString(ServerAuthService::kRefreshTokenKey);
   const std::string id = Wait(auth->GetIdToken(true)).Result();
   auth->SignOut();
-  Pump(20);
+  Drain(http);
   const std::string all = logs.All();
   for (const std::string& secret : {refresh, id, std::string("pass-word-9")})
     EXPECT_EQ(all.find(secret), std::string::npos) << secret;
