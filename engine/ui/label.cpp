@@ -53,9 +53,10 @@ struct AtlasEntry {
   std::uint64_t version = 0;
 };
 
+// Never freed: the textures must not outlive the renderer's registries at exit.
 std::map<std::pair<Font*, int>, AtlasEntry>& Atlases() {
-  static std::map<std::pair<Font*, int>, AtlasEntry> m;
-  return m;
+  static auto* m = new std::map<std::pair<Font*, int>, AtlasEntry>();
+  return *m;
 }
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
@@ -112,7 +113,7 @@ Texture* AtlasTexture(Font* font, int page) {
 }
 
 const Material* TextMaterial() {
-  static MaterialPtr m = [] {
+  static auto* m = new MaterialPtr([] {
     ShaderPtr shader = Shader::Find(kTextShader);
     if (!shader) {
       ShaderDesc d;
@@ -128,8 +129,8 @@ const Material* TextMaterial() {
     auto mat = Material::Create(shader);
     mat->name = "UI Text";
     return mat;
-  }();
-  return m.get();
+  }());
+  return m->get();
 }
 
 // ---- sprite sheets ------------------------------------------------------------------------------
@@ -155,8 +156,8 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromGrid(TexturePtr texture, int colum
 
 namespace {
 std::shared_ptr<SpriteSheet>& DefaultSheetSlot() {
-  static std::shared_ptr<SpriteSheet> s;
-  return s;
+  static auto* s = new std::shared_ptr<SpriteSheet>();
+  return *s;
 }
 }  // namespace
 
