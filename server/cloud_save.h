@@ -7,27 +7,13 @@
 #include <vector>
 
 #include "engine/platform/json_record.h"
+#include "game/state/save_payload.h"
 #include "server/functions.h"
 #include "server/rate_limiter.h"
 #include "server/settings.h"
 #include "server/storage.h"
 
 namespace orv::server {
-
-struct CloudSaveSummary {
-  std::int32_t galaxy = 0;
-  std::int32_t planet = 0;
-  std::int32_t highestGalaxy = 0;
-  std::int32_t planetsCleared = 0;
-  std::int32_t lifetimePlanets = 0;
-  std::int32_t prestiges = 0;
-  std::int64_t playtimeSec = 0;
-  std::int64_t gems = 0;
-  bool hasPurchases = false;
-  std::string nickname;
-};
-ORV_RECORD(CloudSaveSummary, galaxy, planet, highestGalaxy, planetsCleared, lifetimePlanets, prestiges, playtimeSec,
-           gems, hasPurchases, nickname)
 
 struct SaveCloudSaveRequest {
   std::string payload;

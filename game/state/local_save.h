@@ -16,22 +16,6 @@
 
 namespace orv {
 
-struct CloudSaveSummary {
-  std::int32_t galaxy = 0;
-  std::int32_t planet = 0;
-  std::int32_t highestGalaxy = 0;
-  std::int32_t planetsCleared = 0;
-  std::int32_t lifetimePlanets = 0;
-  std::int32_t prestiges = 0;
-  std::int64_t playtimeSec = 0;
-  std::int64_t gems = 0;
-  bool hasPurchases = false;
-  std::string nickname;
-  friend bool operator==(const CloudSaveSummary&, const CloudSaveSummary&) = default;
-};
-ORV_RECORD(CloudSaveSummary, galaxy, planet, highestGalaxy, planetsCleared, lifetimePlanets, prestiges, playtimeSec,
-           gems, hasPurchases, nickname)
-
 class LocalSave {
  public:
   static const std::vector<std::string>& StringKeys() { return SaveKeyRegistry::StringKeys(); }

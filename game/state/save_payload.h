@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/platform/codec.h"
+#include "engine/platform/json_record.h"
 
 namespace orv {
 
@@ -95,5 +96,23 @@ struct SavePayload {
   // hexadecimal digits.
   static std::string Hash(const LocalSaveSnapshot& snapshot);
 };
+
+// What a cloud save holds, in short: the client sends it with every upload and the server
+// keeps it beside the payload for the start-up and conflict decisions.
+struct CloudSaveSummary {
+  std::int32_t galaxy = 0;
+  std::int32_t planet = 0;
+  std::int32_t highestGalaxy = 0;
+  std::int32_t planetsCleared = 0;
+  std::int32_t lifetimePlanets = 0;
+  std::int32_t prestiges = 0;
+  std::int64_t playtimeSec = 0;
+  std::int64_t gems = 0;
+  bool hasPurchases = false;
+  std::string nickname;
+  friend bool operator==(const CloudSaveSummary&, const CloudSaveSummary&) = default;
+};
+ORV_RECORD(CloudSaveSummary, galaxy, planet, highestGalaxy, planetsCleared, lifetimePlanets, prestiges, playtimeSec,
+           gems, hasPurchases, nickname)
 
 }  // namespace orv
