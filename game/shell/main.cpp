@@ -5,13 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/clip_registry.h"
 #include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -85,6 +89,37 @@ bool Parse(int argc, char** argv, Args& a) {
   return true;
 }
 
+// The preference store lives in ORVANTIS_DATA_DIR, else the user's data directory.
+std::string PrefsPath() {
+  std::string dir;
+  if (const char* d = std::getenv("ORVANTIS_DATA_DIR"); d && *d) {
+    dir = d;
+  } else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
+    dir = std::string(x) + "/orvantis";
+  } else if (const char* h = std::getenv("HOME"); h && *h) {
+    dir = std::string(h) + "/.local/share/orvantis";
+  } else {
+    dir = ".";
+  }
+  std::filesystem::create_directories(dir);
+  return dir + "/prefs.db";
+}
+
+void OpenPrefs() {
+  std::string path;
+  try {
+    path = PrefsPath();
+  } catch (const std::filesystem::filesystem_error& e) {
+    orv::log::Warn("Prefs", std::string("no data directory: ") + e.what());
+  }
+  if (auto store = path.empty() ? nullptr : orv::SqlitePreferenceStore::Open(path)) {
+    orv::SetPrefs(std::move(store));
+  } else {
+    // Keep playing on the in-memory store rather than refusing to start.
+    orv::log::Warn("Prefs", "the preference store could not be opened; progress will not be kept");
+  }
+}
+
 // Until the game shell has its own boot scene: a camera clearing to the dark of space.
 void BuildBootScene(orv::Scene&) {
   orv::GameObject* go = orv::GameObject::Create("Main Camera");
@@ -116,6 +151,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (orv::Application::targetFrameRate <= 0) orv::Application::targetFrameRate = 60;
+  OpenPrefs();
+  // Silent (but still bookkeeping) when no audio device exists.
+  orv::AudioSystem::Init();
+  orv::RegisterBuiltInClips(orv::AudioClipRegistry::Shared(), orv::AudioSystem::OutputRate());
 
   orv::SceneManager::Register("Boot", BuildBootScene);
   orv::SceneManager::LoadScene("Boot");
@@ -129,6 +168,8 @@ int main(int argc, char** argv) {
   });
 
   orv::Engine::Shutdown();
+  orv::Prefs().Save();
+  orv::AudioSystem::Shutdown();
   orv::Window::Close();
   SDL_Quit();
   if (!shot_ok) {
