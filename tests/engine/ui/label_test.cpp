@@ -1,0 +1,136 @@
+// Label components on canvases and in the world, with the system's fonts.
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace orv::ui {
+namespace {
+
+using testing::Record;
+using testing::RecordingContext;
+using testing::UiTest;
+
+class LabelTest : public UiTest {
+ public:
+  void SetUp() override {
+    UiTest::SetUp();
+    if (!fonts::EnsureSystemFonts()) GTEST_SKIP() << "Noto fonts are not installed";
+    saved_ = fonts::Fallbacks();
+    canvas = MakeCanvas();
+  }
+  void TearDown() override {
+    if (!saved_.empty()) fonts::SetFallbacks(saved_);
+    UiTest::TearDown();
+  }
+  Label* MakeLabel(Vec2 size, std::string_view text, float font_size = 30) {
+    RectTransform* rt = MakeRect("label", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, size);
+    auto* l = rt->gameObject()->AddComponent<Label>();
+    l->setFontSize(font_size);
+    l->setText(text);
+    return l;
+  }
+  Canvas* canvas = nullptr;
+  std::vector<std::shared_ptr<Font>> saved_;
+};
+
+TEST_F(LabelTest, PreferredSizeAndAutoSize) {
+  Label* l = MakeLabel({200, 50}, "Credits per second");
+  const float w = l->preferredWidth();
+  EXPECT_GT(w, 200);  // wider than its rectangle on one line
+  EXPECT_GT(l->preferredHeight(), 2 * 30 * 1.0f);  // wraps into the 200 px width
+  l->setWordWrap(false);
+  EXPECT_NEAR(l->preferredHeight(), 30 * fonts::Default()->line_height(), 0.5f);
+  EXPECT_NEAR(l->GetPreferredValues("Credits per second", 0).x, w, 1e-3f);
+
+  l->setAutoSize(true);
+  l->setAutoSizeRange(10, 40);
+  const float fitted = l->activeFontSize();
+  EXPECT_GE(fitted, 10);
+  EXPECT_LT(fitted, 30);
+  EXPECT_LE(l->CurrentLayout().width, 200 + 1e-3f);
+  l->rectTransform()->setSizeDelta({1000, 50});
+  EXPECT_GT(l->activeFontSize(), fitted);
+  EXPECT_LE(l->activeFontSize(), 40);
+}
+
+TEST_F(LabelTest, FirstVisibleCharacterAndRightToLeft) {
+  Label* l = MakeLabel({300, 60}, "   Hi");
+  Rect r;
+  ASSERT_TRUE(l->FirstVisibleCharacter(&r));
+  EXPECT_GT(r.xMin(), -150 + 20);  // after the leading spaces
+  Vec3 world[4];
+  ASSERT_TRUE(l->FirstVisibleCharacterWorld(world));
+  EXPECT_NEAR(world[0].x, 240 + r.xMin(), 1e-3f);
+  l->setRightToLeft(true);
+  ASSERT_TRUE(l->FirstVisibleCharacter(&r));
+  EXPECT_LT(r.xMin(), -150 + 40);  // right to left, the first character is drawn rightmost
+  // Right-aligned, the first character touches the right edge (leading spaces would sit there).
+  l->setText("Hi");
+  l->setAlignment(HAlign::Right, VAlign::Middle);
+  ASSERT_TRUE(l->FirstVisibleCharacter(&r));
+  EXPECT_GT(r.xMax(), 150 - 5);
+  l->setText("   ");
+  EXPECT_FALSE(l->FirstVisibleCharacter(&r));
+}
+
+TEST_F(LabelTest, PlainTextUpperCaseAndStyles) {
+  Label* l = MakeLabel({400, 60}, "");
+  l->SetPlainText("<color=#FF0000>Eve</color>");
+  const TextLayout& lay = l->CurrentLayout();
+  EXPECT_EQ(lay.quads.size(), std::string("<color=#FF0000>Eve</color>").size() - 0u);
+  for (const auto& q : lay.quads) EXPECT_FALSE(q.has_color);
+
+  l->setText("istanbul");
+  l->setFontStyle(kStyleUpperCase | kStyleBold);
+  EXPECT_TRUE(l->HasStyle(kStyleUpperCase));
+  EXPECT_TRUE(l->HasStyle(kStyleBold));
+  EXPECT_FALSE(l->HasStyle(kStyleItalic));
+  const TextLayout& up = l->CurrentLayout();
+  ASSERT_FALSE(up.quads.empty());
+  EXPECT_EQ(up.quads[0].cp, U'I');
+  EXPECT_EQ(up.quads[0].font->name(), std::string(fonts::kLatin) + "-Bold");
+}
+
+TEST_F(LabelTest, ReorderedFallbacksRedrawTheLabel) {
+  Label* l = MakeLabel({300, 60}, "中");
+  auto first = Record(canvas);
+  ASSERT_EQ(first.size(), 1u);
+  Texture* jp = first[0].texture;
+  ASSERT_TRUE(fonts::MoveFallbackToFront(fonts::kTraditionalChinese));
+  auto second = Record(canvas);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(second[0].texture, jp);
+  EXPECT_EQ(l->CurrentLayout().quads[0].font->name(), fonts::kTraditionalChinese);
+}
+
+TEST_F(LabelTest, WorldLabelsMeasureAndDrawInWorldUnits) {
+  GameObject* cam_go = GameObject::Create("cam");
+  cam_go->transform()->setPosition({0, 0, -10});
+  auto* cam = cam_go->AddComponent<Camera>();
+  GameObject* go = GameObject::Create("name tag");
+  go->transform()->setPosition({5, 2, 0});
+  auto* wl = go->AddComponent<WorldLabel>();
+  wl->rectSize = {30, 2};
+  wl->setText("Ag8");
+  const Vec2 pref = wl->PreferredSize();
+  EXPECT_NEAR(pref.y, 10 * WorldLabel::kUnitsPerPoint * fonts::Default()->line_height(), 1e-3f);
+  EXPECT_GT(pref.x, 1.0f);
+  EXPECT_LT(pref.x, 3.0f);
+  wl->SetSortingOrder(7);
+  EXPECT_EQ(wl->SortingOrder(), 7);
+  RecordingContext ctx(*cam);
+  wl->Submit(ctx);
+  ASSERT_EQ(ctx.batches.size(), 1u);
+  float min_x = 1e9f, max_x = -1e9f;
+  for (const auto& v : ctx.batches[0].vertices) {
+    min_x = std::min(min_x, v.x);
+    max_x = std::max(max_x, v.x);
+    EXPECT_NEAR(v.y, 2, 1.5f);
+  }
+  EXPECT_NEAR((min_x + max_x) / 2, 5, 0.3f);  // centred on the object
+  wl->SetPlainText("<b>x</b>");
+  RecordingContext ctx2(*cam);
+  wl->Submit(ctx2);
+  EXPECT_EQ(ctx2.batches[0].vertices.size(), 8u * 4);  // every character drawn
+}
+
+}  // namespace
+}  // namespace orv::ui
