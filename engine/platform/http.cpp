@@ -68,6 +68,7 @@ struct Transfer {
   curl_slist* header_list = nullptr;
   HttpResponse response;
   char error_buffer[CURL_ERROR_SIZE] = {};
+  bool body_too_large = false;
 
   Transfer() = default;
   Transfer(const Transfer&) = delete;
@@ -78,8 +79,15 @@ struct Transfer {
   }
 
   static size_t OnBody(char* data, size_t size, size_t count, void* self) {
-    static_cast<Transfer*>(self)->response.body.append(data, size * count);
-    return size * count;
+    auto* t = static_cast<Transfer*>(self);
+    const size_t n = size * count;
+    const size_t cap = t->request.options.max_response_bytes;
+    if (cap != 0 && t->response.body.size() + n > cap) {
+      t->body_too_large = true;
+      return 0;  // makes libcurl abort the transfer with a write error
+    }
+    t->response.body.append(data, n);
+    return n;
   }
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
@@ -171,7 +179,11 @@ struct Transfer {
     out.body.clear();
     out.headers.clear();
     out.error = curl_easy_strerror(code);
-    if (error_buffer[0]) out.error += std::string(": ") + error_buffer;
+    if (body_too_large) {
+      out.error = "answer larger than " + std::to_string(request.options.max_response_bytes) + " bytes";
+    } else if (error_buffer[0]) {
+      out.error += std::string(": ") + error_buffer;
+    }
     return out;
   }
 };

@@ -4,6 +4,7 @@
 // the client starts no thread of its own. A transfer either gets an answer (any status code, with
 // its body) or the distinct "no answer" outcome: the name did not resolve, the connection was
 // refused or failed, a timeout passed, or the transfer broke off.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,9 @@ struct HttpOptions {
   double connect_timeout_seconds = 10.0;
   double timeout_seconds = 30.0;  // the whole transfer, connecting included
   bool follow_redirects = false;
+  // A longer answer body is abandoned as no answer, so a hostile or broken peer cannot exhaust
+  // memory; 0 means no limit.
+  std::size_t max_response_bytes = 32u << 20;
 };
 
 struct HttpRequest {

@@ -291,6 +291,21 @@ TEST_F(HttpClientTest, LargeBodiesArriveWhole) {
   }
 }
 
+TEST_F(HttpClientTest, AnswersLongerThanTheCapAreNoAnswer) {
+  struct Case {
+    std::size_t cap;
+    bool answered;
+  };
+  for (const Case c : {Case{(3u << 20) - 1, false}, Case{3u << 20, true}, Case{0, true}}) {
+    HttpRequest req = Request("GET", server_.Url("/big"));
+    req.options.max_response_bytes = c.cap;
+    auto r = Await(client_, req);
+    ASSERT_TRUE(r.has_value()) << c.cap;
+    EXPECT_EQ(r->answered, c.answered) << c.cap << " " << r->error;
+    EXPECT_EQ(r->body.size(), c.answered ? (3u << 20) : 0u) << c.cap;
+  }
+}
+
 TEST_F(HttpClientTest, CompletionsRunOnlyInsideThePump) {
   const auto main_id = std::this_thread::get_id();
   std::optional<std::thread::id> ran_on;
