@@ -23,6 +23,8 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas final : public RendererComponent {
  public:
+  Canvas() { detail::BumpComponentEpoch(); }
+  ~Canvas() override { detail::BumpComponentEpoch(); }
   static constexpr int kMinSortingOrder = -32768;
   static constexpr int kMaxSortingOrder = 32767;
 
@@ -110,6 +112,8 @@ class CanvasScaler final : public Component {
 // Fades a subtree and decides whether it takes part in interaction and raycasts.
 class CanvasGroup final : public Component {
  public:
+  CanvasGroup() { detail::BumpComponentEpoch(); }
+  ~CanvasGroup() override { detail::BumpComponentEpoch(); }
   float alpha() const { return alpha_; }
   void setAlpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
   bool interactable = true;
@@ -128,6 +132,8 @@ class CanvasGroup final : public Component {
 // Clips the graphics of its descendants to its rectangle (also for raycasts).
 class RectMask final : public Component {
  public:
+  RectMask() { detail::BumpComponentEpoch(); }
+  ~RectMask() override { detail::BumpComponentEpoch(); }
   // Extra space removed from the clip rectangle on each side: left, bottom, right, top.
   Vec4 padding{};
   Rect ClipRect() const;

@@ -8,15 +8,27 @@
 namespace orv::ui::detail {
 namespace {
 
-void WalkNode(Transform* t, const Canvas& root, float alpha, bool raycastable, int clip, std::vector<DrawItem>& items,
-              std::vector<ClipNode>& clips) {
+void WalkNode(Transform* t, const RectTransform* rt, const Canvas& root, float alpha, bool raycastable, int clip,
+              std::vector<DrawItem>& items, std::vector<ClipNode>& clips) {
   GameObject* go = t->gameObject();
   if (!go->activeInHierarchy()) return;
-  if (auto* nested = go->GetComponent<Canvas>(); nested && nested != &root && nested->enabled()) {
-    // A nested canvas that sorts on its own draws its subtree itself.
-    if (nested->overrideSorting()) return;
+  // Rectangles cache their parts; a plain object in the tree is looked at the slow way.
+  RectTransform::Node scratch;
+  const RectTransform::Node* node = rt ? &rt->node() : nullptr;
+  if (!node) {
+    for (Graphic* g : go->GetComponents<Graphic>()) scratch.graphics.push_back(g);
+    scratch.group = go->GetComponent<CanvasGroup>();
+    scratch.mask = go->GetComponent<RectMask>();
+    scratch.canvas = go->GetComponent<Canvas>();
+    for (int i = 0; i < t->childCount(); ++i) {
+      scratch.child_transforms.push_back(t->GetChild(i));
+      scratch.child_rects.push_back(t->GetChild(i)->gameObject()->GetComponent<RectTransform>());
+    }
+    node = &scratch;
   }
-  if (auto* g = go->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled()) {
+  // A nested canvas that sorts on its own draws its subtree itself.
+  if (Canvas* nested = node->canvas; nested && nested != &root && nested->enabled() && nested->overrideSorting()) return;
+  if (CanvasGroup* g = node->group; g && g->isActiveAndEnabled()) {
     if (g->ignoreParentGroups) {
       alpha = g->alpha();
       raycastable = g->blocksRaycasts;
@@ -25,10 +37,10 @@ void WalkNode(Transform* t, const Canvas& root, float alpha, bool raycastable, i
       raycastable = raycastable && g->blocksRaycasts;
     }
   }
-  for (Graphic* gr : go->GetComponents<Graphic>()) {
+  for (Graphic* gr : node->graphics) {
     if (gr->enabled()) items.push_back({gr, alpha, clip, raycastable});
   }
-  if (auto* m = go->GetComponent<RectMask>(); m && m->isActiveAndEnabled()) {
+  if (RectMask* m = node->mask; m && m->isActiveAndEnabled()) {
     ClipNode n;
     n.to_local = t->worldToLocalMatrix();
     n.rect = m->ClipRect();
@@ -36,7 +48,12 @@ void WalkNode(Transform* t, const Canvas& root, float alpha, bool raycastable, i
     clips.push_back(n);
     clip = static_cast<int>(clips.size()) - 1;
   }
-  for (int i = 0; i < t->childCount(); ++i) WalkNode(t->GetChild(i), root, alpha, raycastable, clip, items, clips);
+  const std::size_t n = node->child_transforms.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Transform* ct = node->child_transforms[i];
+    const RectTransform* crt = node->child_rects[i];
+    WalkNode(ct, crt, root, alpha, raycastable, clip, items, clips);
+  }
 }
 
 struct CV {
@@ -119,7 +136,7 @@ void Walk(const Canvas& canvas, std::vector<DrawItem>& items, std::vector<ClipNo
       }
     }
   }
-  WalkNode(t, canvas, alpha, raycastable, clip, items, clips);
+  WalkNode(t, canvas.GetComponent<RectTransform>(), canvas, alpha, raycastable, clip, items, clips);
 }
 
 bool InsideClips(const std::vector<ClipNode>& clips, int clip, Vec3 world) {

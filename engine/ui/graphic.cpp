@@ -49,8 +49,8 @@ void UiMeshBuilder::AddQuad(Vec2 min, Vec2 max, Color32 color, Vec2 uv_min, Vec2
 
 // ---- graphic ------------------------------------------------------------------------------------
 
-Graphic::Graphic() = default;
-Graphic::~Graphic() = default;
+Graphic::Graphic() { detail::BumpComponentEpoch(); }
+Graphic::~Graphic() { detail::BumpComponentEpoch(); }
 
 void Graphic::setColor(Color c) {
   if (c == color_) return;

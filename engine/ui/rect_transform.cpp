@@ -2,10 +2,69 @@
 
 #include "engine/ui/canvas.h"
 
+#include "engine/ui/graphic.h"
+
 namespace orv::ui {
 namespace {
 int g_batch = 0;
+std::uint64_t g_component_epoch = 1;
+std::uint64_t g_rect_epoch = 1;
 }  // namespace
+
+namespace detail {
+void BumpComponentEpoch() { ++g_component_epoch; }
+std::uint64_t ComponentEpoch() { return g_component_epoch; }
+}  // namespace detail
+
+RectTransform::RectTransform() {
+  detail::BumpComponentEpoch();
+  ++g_rect_epoch;
+}
+
+RectTransform::~RectTransform() {
+  detail::BumpComponentEpoch();
+  ++g_rect_epoch;
+}
+
+const RectTransform::Node& RectTransform::node() const {
+  GameObject* go = gameObject();
+  Transform* t = transform();
+  bool stale = node_.epoch != g_component_epoch;
+  const int n = t->childCount();
+  if (!stale) {
+    if (static_cast<int>(node_.child_transforms.size()) != n) {
+      stale = true;
+    } else {
+      for (int i = 0; i < n && !stale; ++i) stale = node_.child_transforms[i] != t->GetChild(i);
+    }
+  }
+  if (!stale) return node_;
+  node_.epoch = g_component_epoch;
+  node_.graphics.clear();
+  node_.group = nullptr;
+  node_.mask = nullptr;
+  node_.canvas = nullptr;
+  for (int i = 0; i < go->componentCount(); ++i) {
+    Component* c = go->GetComponentAt(i);
+    if (!c) continue;
+    if (auto* g = dynamic_cast<Graphic*>(c)) {
+      node_.graphics.push_back(g);
+    } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
+      if (!node_.group) node_.group = cg;
+    } else if (auto* m = dynamic_cast<RectMask*>(c)) {
+      if (!node_.mask) node_.mask = m;
+    } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
+      if (!node_.canvas) node_.canvas = cv;
+    }
+  }
+  node_.child_transforms.resize(n);
+  node_.child_rects.resize(n);
+  for (int i = 0; i < n; ++i) {
+    node_.child_transforms[i] = t->GetChild(i);
+    node_.child_rects[i] = node_.child_transforms[i]->gameObject()->GetComponent<RectTransform>();
+  }
+  return node_;
+}
 
 void RectTransform::BeginBatch() { ++g_batch; }
 void RectTransform::EndBatch() {
@@ -68,6 +127,7 @@ void RectTransform::Apply(bool children) {
 }
 
 void RectTransform::Changed(bool size_changed) {
+  if (size_changed) ++g_rect_epoch;
   Apply(size_changed && g_batch == 0);
   if (size_changed) MarkLayoutDirty();
 }
@@ -129,7 +189,13 @@ void RectTransform::setOffsetMax(Vec2 v) {
   Changed(true);
 }
 
-Rect RectTransform::rect() const { return LocalRect(ParentRect(), spec_); }
+Rect RectTransform::rect() const {
+  if (rect_epoch_ != g_rect_epoch) {
+    rect_cache_ = LocalRect(ParentRect(), spec_);
+    rect_epoch_ = g_rect_epoch;
+  }
+  return rect_cache_;
+}
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   Sync();
@@ -190,6 +256,7 @@ void RectTransform::OnDisable() {
 }
 
 void RectTransform::OnTransformParentChanged() {
+  ++g_rect_epoch;
   Apply(true);
   MarkLayoutDirty();
 }

@@ -3,16 +3,32 @@
 // of the pivot relative to the anchors and a size delta. It drives its object's local position
 // (the pivot's place in the parent's space); moving the transform directly (a tween of the
 // position) is read back as a new anchored position.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/game_object.h"
 #include "engine/ui/layout_math.h"
 
 namespace orv::ui {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class RectMask;
+
+namespace detail {
+// Bumped whenever an interface component is created or destroyed: cached per-node component
+// lists compare it.
+void BumpComponentEpoch();
+std::uint64_t ComponentEpoch();
+}  // namespace detail
 
 class RectTransform final : public Component {
  public:
   enum class Edge { Left, Right, Top, Bottom };
+
+  RectTransform();
+  ~RectTransform() override;
 
   Vec2 anchorMin() const { return spec_.anchor_min; }
   Vec2 anchorMax() const { return spec_.anchor_max; }
@@ -71,6 +87,18 @@ class RectTransform final : public Component {
   static void BeginBatch();
   static void EndBatch();
 
+  // The interface parts of this node and its child rectangles, cached for the per-frame walks.
+  struct Node {
+    std::uint64_t epoch = 0;
+    std::vector<Graphic*> graphics;
+    CanvasGroup* group = nullptr;
+    RectMask* mask = nullptr;
+    Canvas* canvas = nullptr;
+    std::vector<Transform*> child_transforms;
+    std::vector<RectTransform*> child_rects;  // null for children without a rectangle
+  };
+  const Node& node() const;
+
  private:
   void Sync() const;   // reads back a local position moved from outside
   void Changed(bool size_changed);
@@ -78,6 +106,10 @@ class RectTransform final : public Component {
   RectSpec spec_{};
   mutable Vec2 written_{};  // the local position last written
   mutable bool has_written_ = false;
+  // Rectangles are cached until any size, anchor, pivot or parent changes anywhere.
+  mutable std::uint64_t rect_epoch_ = 0;
+  mutable Rect rect_cache_{};
+  mutable Node node_;
 };
 
 // Creates an object with a rectangle under `parent` (a rectangle, or any transform).

@@ -1,0 +1,158 @@
+// A sample canvas drawn for real (headless GL) and checked pixel by pixel: backgrounds, a panel,
+// a sliced frame, a radial fill, text and a clipped scroll area, over a world camera.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "engine/anim/tween.h"
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/render/layers.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/window.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
+
+namespace orv::ui {
+namespace {
+
+constexpr int kW = 240, kH = 360;
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WindowOptions o;
+    o.headless = true;
+    o.width = kW;
+    o.height = kH;
+    ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
+  }
+  static void TearDownTestSuite() { Window::Close(); }
+  void SetUp() override {
+    ASSERT_TRUE(Window::IsOpen());
+    Engine::Reset();
+    anim::Tweens::Clear();
+    RenderLayers::Reset();
+    SortingLayers::Reset();
+    Renderer::Install();
+    Input::SetScreenSize(kW, kH);
+  }
+  void TearDown() override {
+    anim::Tweens::Clear();
+    Engine::Reset();
+  }
+  static Color32 Pixel(const std::vector<Color32>& px, int x, int y) {
+    return px[static_cast<std::size_t>(y) * kW + x];
+  }
+  static bool Near(Color32 a, Color32 b, int tol = 3) {
+    auto d = [](int p, int q) { return p > q ? p - q : q - p; };
+    return d(a.r, b.r) <= tol && d(a.g, b.g) <= tol && d(a.b, b.b) <= tol;
+  }
+
+  static RectTransform* Rect(const char* name, Component* parent, Vec2 amin, Vec2 amax, Vec2 size, Vec2 pos,
+                             Vec2 pivot = {0.5f, 0.5f}) {
+    auto* rt = CreateUiObject(name, parent->transform())->GetComponent<RectTransform>();
+    rt->setAnchors(amin, amax);
+    rt->setPivot(pivot);
+    rt->setSizeDelta(size);
+    rt->setAnchoredPosition(pos);
+    return rt;
+  }
+  static Image* Img(RectTransform* rt, Color c) {
+    auto* img = rt->gameObject()->AddComponent<Image>();
+    img->setColor(c);
+    return img;
+  }
+  FixedStepDriver driver{1.0 / 30.0};
+};
+
+TEST_F(ScreenshotTest, SampleCanvas) {
+  // A world camera clears to green and draws a sprite; the overlay canvas goes on top of it.
+  GameObject* cam_go = GameObject::Create("Main Camera");
+  cam_go->setTag("MainCamera");
+  cam_go->transform()->setPosition({0, 0, -10});
+  auto* cam = cam_go->AddComponent<Camera>();
+  cam->orthographicSize = kH / 2.0f;
+  cam->backgroundColor = {0, 0.5f, 0, 1};
+
+  GameObject* cgo = CreateUiObject("Canvas");
+  auto* canvas = cgo->AddComponent<Canvas>();
+  auto* scaler = cgo->AddComponent<CanvasScaler>();
+  scaler->setReferenceResolution({480, 720});  // the canvas is 480 x 720 units on 240 x 360 pixels
+
+  // Top bar: dark blue, stretched across the top 100 units.
+  Img(Rect("bar", canvas, {0, 1}, {1, 1}, {0, 100}, {0, 0}, {0.5f, 1}), {0.1f, 0.1f, 0.4f, 1});
+  // A sliced frame with a 16 px white border and a transparent middle.
+  auto frame_tex = Texture2D::Create(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const bool border = x < 8 || y < 8 || x >= 24 || y >= 24;
+      frame_tex->SetPixel32(x, y, border ? Color32(255, 255, 255, 255) : Color32(0, 0, 0, 0));
+    }
+  frame_tex->Apply();
+  auto frame_sprite = Sprite::Create(frame_tex, ::orv::Rect(0, 0, 32, 32), {0.5f, 0.5f}, 100, Vec4(8, 8, 8, 8));
+  Image* frame = Img(Rect("frame", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 200}, {0, 0}), Color::white());
+  frame->setSprite(frame_sprite);
+  frame->setType(ImageType::Sliced);
+  // A half radial fill, bottom-left quarter of the screen, from the top clockwise: the right half.
+  Image* ring = Img(Rect("ring", canvas, {0, 0}, {0, 0}, {160, 160}, {120, 120}), {1, 0.8f, 0, 1});
+  ring->setType(ImageType::Filled);
+  ring->setFillMethod(FillMethod::Radial360);
+  ring->setFillOrigin(FillOrigin::RadialTop);
+  ring->setFillAmount(0.5f);
+  // A title in the bar.
+  RectTransform* title_rt = Rect("title", canvas, {0, 1}, {1, 1}, {0, 100}, {0, 0}, {0.5f, 1});
+  auto* title = title_rt->gameObject()->AddComponent<Label>();
+  title->setText("Orvantis <color=#FF4040>UI</color>");
+  title->setFontSize(56);
+  title->setAlignment(HAlign::Center, VAlign::Middle);
+  // A clipped scroll area at the bottom right: its content is far taller than the view.
+  RectTransform* view = Rect("view", canvas, {1, 0}, {1, 0}, {160, 160}, {-100, 100});
+  view->gameObject()->AddComponent<RectMask>();
+  auto* scroll = view->gameObject()->AddComponent<ScrollView>();
+  RectTransform* content = Rect("content", view, {0, 1}, {1, 1}, {0, 1000}, {0, 0}, {0.5f, 1});
+  scroll->setContent(content);
+  Img(Rect("tall", content, {0, 0}, {1, 1}, {0, 0}, {0, 0}), {0.8f, 0.2f, 0.8f, 1});
+
+  driver.RunFrames(3);
+  int w = 0, h = 0;
+  const auto px = Renderer::ReadScreenPixels(&w, &h);
+  ASSERT_EQ(w, kW);
+  ASSERT_EQ(h, kH);
+
+  // Pixel rows run bottom-up; one pixel is two canvas units.
+  EXPECT_TRUE(Near(Pixel(px, 5, 200), {0, 128, 0, 255}));        // the world camera's clear shows through
+  EXPECT_TRUE(Near(Pixel(px, 5, kH - 5), {26, 26, 102, 255}));   // the bar
+  EXPECT_TRUE(Near(Pixel(px, 120 - 73, 180), {255, 255, 255, 255}));  // the frame's left border
+  EXPECT_TRUE(Near(Pixel(px, 120, 180), {0, 128, 0, 255}));      // its hollow middle
+  EXPECT_TRUE(Near(Pixel(px, 60 + 20, 60), {255, 204, 0, 255}));  // the fill's right half
+  EXPECT_TRUE(Near(Pixel(px, 60 - 20, 60), {0, 128, 0, 255}));    // its empty left half
+  EXPECT_TRUE(Near(Pixel(px, 190, 50), {204, 51, 204, 255}));    // inside the scroll view
+  EXPECT_TRUE(Near(Pixel(px, 190, 5), {0, 128, 0, 255}));        // the content below the view is clipped
+  // The title draws bright glyph pixels (white and red) on the bar, and leaves bar pixels between.
+  int white = 0, red = 0, bar = 0;
+  for (int y = kH - 45; y < kH - 5; ++y) {
+    for (int x = 20; x < kW - 20; ++x) {
+      const Color32 c = Pixel(px, x, y);
+      if (c.r > 200 && c.g > 200 && c.b > 200) ++white;
+      if (c.r > 200 && c.g < 120 && c.b < 120) ++red;
+      if (Near(c, {26, 26, 102, 255})) ++bar;
+    }
+  }
+  EXPECT_GT(white, 100);
+  EXPECT_GT(red, 30);
+  EXPECT_GT(bar, 1000);
+
+  const std::string path = std::string(ORV_BINARY_DIR) + "/ui_sample_canvas.png";
+  EXPECT_TRUE(Renderer::CaptureScreenshot(path));
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+}  // namespace
+}  // namespace orv::ui
