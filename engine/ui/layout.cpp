@@ -17,10 +17,8 @@ bool Enabled(const Component* c) { return c && c->isActiveAndEnabled(); }
 void CollectActive(RectTransform* rt, std::vector<RectTransform*>& out) {
   if (!rt->gameObject()->activeInHierarchy()) return;
   out.push_back(rt);
-  Transform* t = rt->transform();
-  for (int i = 0; i < t->childCount(); ++i) {
-    if (auto* c = t->GetChild(i)->gameObject()->GetComponent<RectTransform>()) CollectActive(c, out);
-  }
+  for (RectTransform* c : rt->node().child_rects)
+    if (c) CollectActive(c, out);
 }
 
 }  // namespace
@@ -35,13 +33,11 @@ void LayoutGroup::SetDirty() {
 
 std::vector<RectTransform*> LayoutGroup::Children() const {
   std::vector<RectTransform*> out;
-  Transform* t = transform();
-  for (int i = 0; i < t->childCount(); ++i) {
-    GameObject* go = t->GetChild(i)->gameObject();
-    if (!go->activeInHierarchy()) continue;
-    auto* rt = go->GetComponent<RectTransform>();
-    if (!rt) continue;
-    if (auto* le = go->GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout) continue;
+  const RectTransform* self = GetComponent<RectTransform>();
+  if (!self) return out;
+  for (RectTransform* rt : self->node().child_rects) {
+    if (!rt || !rt->gameObject()->activeInHierarchy()) continue;
+    if (LayoutElement* le = rt->node().layout_element; le && le->enabled() && le->ignoreLayout) continue;
     out.push_back(rt);
   }
   return out;
@@ -154,9 +150,9 @@ void ContentSizeFitter::SetLayout(Axis axis) {
 
 LayoutSizes LayoutInputOf(RectTransform* rt, Axis axis) {
   LayoutSizes s{0, 0, 0};
-  GameObject* go = rt->gameObject();
+  const RectTransform::Node& node = rt->node();
   bool from_group = false;
-  for (LayoutGroup* g : go->GetComponents<LayoutGroup>()) {
+  for (LayoutGroup* g : node.layout_groups) {
     if (!Enabled(g)) continue;
     const LayoutSizes c = g->Computed(axis);
     s.min = std::max(s.min, c.min);
@@ -165,7 +161,7 @@ LayoutSizes LayoutInputOf(RectTransform* rt, Axis axis) {
     from_group = true;
   }
   if (!from_group) {
-    for (Graphic* gr : go->GetComponents<Graphic>()) {
+    for (Graphic* gr : node.graphics) {
       if (!Enabled(gr)) continue;
       const LayoutSizes c = gr->LayoutInput(axis);
       s.min = std::max(s.min, c.min);
@@ -173,7 +169,7 @@ LayoutSizes LayoutInputOf(RectTransform* rt, Axis axis) {
       if (c.flexible >= 0) s.flexible = std::max(s.flexible, c.flexible);
     }
   }
-  if (auto* le = go->GetComponent<LayoutElement>(); le && le->enabled()) {
+  if (LayoutElement* le = node.layout_element; le && le->enabled()) {
     const bool h = axis == Axis::Horizontal;
     if (const float v = h ? le->minWidth : le->minHeight; v >= 0) s.min = v;
     if (const float v = h ? le->preferredWidth : le->preferredHeight; v >= 0) s.preferred = v;
@@ -185,11 +181,10 @@ LayoutSizes LayoutInputOf(RectTransform* rt, Axis axis) {
 
 void LayoutRebuilder::MarkForRebuild(RectTransform* rt) {
   if (!rt) return;
-  GameObject* go = rt->gameObject();
-  bool relevant = go->GetComponent<LayoutGroup>() || go->GetComponent<ContentSizeFitter>() ||
-                  go->GetComponent<LayoutElement>();
+  const RectTransform::Node& node = rt->node();
+  bool relevant = !node.layout_groups.empty() || node.fitter || node.layout_element;
   if (!relevant) {
-    if (RectTransform* p = rt->parentRect()) relevant = p->gameObject()->GetComponent<LayoutGroup>() != nullptr;
+    if (RectTransform* p = rt->parentRect()) relevant = !p->node().layout_groups.empty();
   }
   if (relevant) rt->MarkLayoutDirty();
 }
@@ -201,12 +196,13 @@ void LayoutRebuilder::Rebuild(RectTransform* root) {
   RectTransform::BeginBatch();
   for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
-      for (LayoutGroup* g : (*it)->gameObject()->GetComponents<LayoutGroup>())
+      for (LayoutGroup* g : (*it)->node().layout_groups)
         if (Enabled(g)) g->CalculateInput(axis);
     }
     for (RectTransform* rt : all) {
-      if (auto* f = rt->gameObject()->GetComponent<ContentSizeFitter>(); Enabled(f)) f->SetLayout(axis);
-      for (LayoutGroup* g : rt->gameObject()->GetComponents<LayoutGroup>())
+      const RectTransform::Node& node = rt->node();
+      if (ContentSizeFitter* f = node.fitter; Enabled(f)) f->SetLayout(axis);
+      for (LayoutGroup* g : node.layout_groups)
         if (Enabled(g)) g->SetLayout(axis);
     }
   }

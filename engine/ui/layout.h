@@ -13,6 +13,8 @@ namespace orv::ui {
 // Overrides of an element's layout input; negative values leave the element's own.
 class LayoutElement final : public Component {
  public:
+  LayoutElement() { detail::BumpComponentEpoch(); }
+  ~LayoutElement() override { detail::BumpComponentEpoch(); }
   bool ignoreLayout = false;
   float minWidth = -1, minHeight = -1;
   float preferredWidth = -1, preferredHeight = -1;
@@ -22,6 +24,8 @@ class LayoutElement final : public Component {
 
 class LayoutGroup : public Component {
  public:
+  LayoutGroup() { detail::BumpComponentEpoch(); }
+  ~LayoutGroup() override { detail::BumpComponentEpoch(); }
   Padding padding;
   Alignment childAlignment = Alignment::UpperLeft;
   void SetDirty();
@@ -93,6 +97,8 @@ class GridLayoutGroup final : public LayoutGroup {
 // Sizes its own rectangle to its content's minimum or preferred size along each axis.
 class ContentSizeFitter final : public Component {
  public:
+  ContentSizeFitter() { detail::BumpComponentEpoch(); }
+  ~ContentSizeFitter() override { detail::BumpComponentEpoch(); }
   enum class Fit { Unconstrained, MinSize, PreferredSize };
   Fit horizontalFit = Fit::Unconstrained;
   Fit verticalFit = Fit::Unconstrained;

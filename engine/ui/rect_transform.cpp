@@ -3,6 +3,7 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 
 namespace orv::ui {
 namespace {
@@ -44,6 +45,9 @@ const RectTransform::Node& RectTransform::node() const {
   node_.group = nullptr;
   node_.mask = nullptr;
   node_.canvas = nullptr;
+  node_.layout_groups.clear();
+  node_.fitter = nullptr;
+  node_.layout_element = nullptr;
   for (int i = 0; i < go->componentCount(); ++i) {
     Component* c = go->GetComponentAt(i);
     if (!c) continue;
@@ -53,6 +57,12 @@ const RectTransform::Node& RectTransform::node() const {
       if (!node_.group) node_.group = cg;
     } else if (auto* m = dynamic_cast<RectMask*>(c)) {
       if (!node_.mask) node_.mask = m;
+    } else if (auto* lg = dynamic_cast<LayoutGroup*>(c)) {
+      node_.layout_groups.push_back(lg);
+    } else if (auto* le = dynamic_cast<LayoutElement*>(c)) {
+      if (!node_.layout_element) node_.layout_element = le;
+    } else if (auto* f = dynamic_cast<ContentSizeFitter*>(c)) {
+      if (!node_.fitter) node_.fitter = f;
     } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
       if (!node_.canvas) node_.canvas = cv;
     }

@@ -13,7 +13,10 @@ namespace orv::ui {
 
 class Canvas;
 class CanvasGroup;
+class ContentSizeFitter;
 class Graphic;
+class LayoutElement;
+class LayoutGroup;
 class RectMask;
 
 namespace detail {
@@ -94,6 +97,9 @@ class RectTransform final : public Component {
     CanvasGroup* group = nullptr;
     RectMask* mask = nullptr;
     Canvas* canvas = nullptr;
+    std::vector<LayoutGroup*> layout_groups;
+    ContentSizeFitter* fitter = nullptr;
+    LayoutElement* layout_element = nullptr;
     std::vector<Transform*> child_transforms;
     std::vector<RectTransform*> child_rects;  // null for children without a rectangle
   };
