@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/platform/utf.h"
 #include "engine/ui/canvas.h"
@@ -384,14 +385,15 @@ void InputField::setPlaceholder(Graphic* g) {
 
 void InputField::Refresh() {
   if (Label* l = label_.get()) {
+    std::string shown;
     if (content_type_ == ContentType::Password) {
-      std::string masked;
       const std::string star = utf::FromCodePoint(asteriskChar);
-      for (std::size_t i = 0, n = utf::ToCodePoints(text_).size(); i < n; ++i) masked += star;
-      l->setText(masked);
+      for (std::size_t i = 0, n = utf::ToCodePoints(text_).size(); i < n; ++i) shown += star;
     } else {
-      l->setText(text_);
+      shown = text_;
     }
+    if (focused_ && caret_on_) shown += "|";
+    l->setText(shown);
   }
   if (Graphic* p = placeholder_.get()) p->gameObject()->SetActive(text_.empty());
 }
@@ -400,6 +402,9 @@ void InputField::ActivateInputField() {
   if (focused_ || readOnly || !IsInteractable()) return;
   if (InputField* other = Focused().get(); other && other != this) other->DeactivateInputField();
   focused_ = true;
+  caret_on_ = true;
+  focus_time_ = Time::unscaledTime();
+  Refresh();
   Focused() = this;
   EnsureWatch();
   {
@@ -415,6 +420,8 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
   if (!focused_) return;
   focused_ = false;
+  caret_on_ = false;
+  Refresh();
   if (Focused().get() == this) Focused().reset();
   if (Hook().close) Hook().close(*this);
   onEndEdit.Emit(text_);
@@ -478,6 +485,12 @@ void InputField::Update() {
     typed.swap(Queue().pending);
   }
   if (!typed.empty()) InsertText(typed);
+  const float since = Time::unscaledTime() - focus_time_;
+  const bool caret = caretBlinkRate <= 0 || std::fmod(since * caretBlinkRate, 1.0f) < 0.5f;
+  if (caret != caret_on_) {
+    caret_on_ = caret;
+    Refresh();
+  }
   if (Input::GetKeyDown(KeyCode::Backspace)) DeleteBackward();
   if (Input::GetKeyDown(KeyCode::Return)) Submit();
   if (Input::GetKeyDown(KeyCode::Escape)) DeactivateInputField();

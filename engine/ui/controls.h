@@ -155,6 +155,8 @@ class InputField final : public Selectable, public PointerClickHandler, public S
   void setCharacterLimit(int limit);
   bool readOnly = false;
   char32_t asteriskChar = U'*';
+  // The caret drawn after the text while focused, blinking at this rate (0: steady).
+  float caretBlinkRate = 0.85f;
 
   // The label showing the text (markup is never interpreted) and the graphic shown while empty.
   void setTextComponent(Label* label);
@@ -207,6 +209,8 @@ class InputField final : public Selectable, public PointerClickHandler, public S
   Ref<Label> label_;
   Ref<Graphic> placeholder_;
   bool focused_ = false;
+  bool caret_on_ = false;
+  float focus_time_ = 0;
 };
 
 }  // namespace orv::ui

@@ -196,12 +196,15 @@ TEST_F(ControlsTest, InputFieldLimitsPlaceholderPasswordAndKeyboard) {
   es->ProcessPointer(0, {240, 360}, true, true, false);
   es->ProcessPointer(0, {240, 360}, false, false, true);
   EXPECT_TRUE(field->isFocused());
+  EXPECT_EQ(label->text(), "|");  // the caret
   EXPECT_EQ(asked.contentType, ContentType::EmailAddress);
   EXPECT_EQ(asked.characterLimit, 12);
   InputField::FeedText("a@b");
   field->DeleteBackward();
+  EXPECT_EQ(label->text(), "a@|");
   field->Submit();
   EXPECT_FALSE(field->isFocused());
+  EXPECT_EQ(label->text(), "a@");
   EXPECT_EQ(events, (std::vector<std::string>{"open", "changed:a@b", "changed:a@", "submit:a@", "close", "end:a@"}));
   // A press elsewhere takes the focus away.
   es->ProcessPointer(0, {240, 360}, true, true, false);

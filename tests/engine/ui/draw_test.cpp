@@ -172,6 +172,28 @@ TEST_F(UiTest, SlicedFilledAndAspectImages) {
   EXPECT_EQ(a->fillAmount(), 1.0f);
 }
 
+TEST_F(UiTest, RawImageShowsItsUvRectangle) {
+  Canvas* canvas = MakeCanvas();
+  RectTransform* rt = MakeRect("raw", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10});
+  auto* raw = rt->gameObject()->AddComponent<RawImage>();
+  auto tex = Texture2D::Create(128, 64);
+  raw->setTexture(tex);
+  raw->setUvRect(Rect(0.25f, 0.5f, 0.5f, 0.5f));
+  raw->SetNativeSize();
+  EXPECT_EQ(rt->sizeDelta(), Vec2(64, 32));
+  auto batches = Record(canvas);
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_EQ(batches[0].texture, tex.get());
+  EXPECT_FLOAT_EQ(batches[0].vertices[0].u, 0.25f);
+  EXPECT_FLOAT_EQ(batches[0].vertices[0].v, 0.5f);
+  EXPECT_FLOAT_EQ(batches[0].vertices[2].u, 0.75f);
+  EXPECT_FLOAT_EQ(batches[0].vertices[2].v, 1.0f);
+  EXPECT_NEAR(batches[0].vertices[2].x - batches[0].vertices[0].x, 64, 1e-3f);
+  // Without a texture it draws white.
+  raw->setTexture(nullptr);
+  EXPECT_EQ(Record(canvas)[0].texture, Texture2D::White().get());
+}
+
 TEST(RadialFill, Polygons) {
   const Rect r(0, 0, 10, 10);
   struct Case {

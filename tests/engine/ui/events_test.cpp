@@ -226,6 +226,24 @@ TEST_F(EventsTest, RaycastOrderAndPointerOverInterface) {
   top->setSortingOrder(-1);
   EXPECT_EQ(EventSystem::Raycast({240, 360}).gameObject, low->gameObject());
 
+  // A camera canvas under everything reports its camera.
+  GameObject* cam_go = GameObject::Create("cam");
+  cam_go->transform()->setPosition({0, 0, -10});
+  auto* cam = cam_go->AddComponent<Camera>();
+  cam->orthographicSize = 3.6f;
+  auto* cc = CreateUiObject("world ui")->AddComponent<Canvas>();
+  cc->setRenderMode(RenderMode::ScreenSpaceCamera);
+  cc->setWorldCamera(cam);
+  Image* far = MakeImage("far", cc, {40, 40}, {200, 300});
+  const RaycastResult far_hit = EventSystem::Raycast({440, 660});
+  EXPECT_EQ(far_hit.gameObject, far->gameObject());
+  EXPECT_EQ(far_hit.camera, cam);
+  EXPECT_NEAR(far_hit.worldPosition.z, cam_go->transform()->position().z + cc->planeDistance, 1e-3f);
+  Image* under = MakeImage("under", cc, {40, 40});
+  const auto stack = EventSystem::RaycastAll({240, 360});
+  EXPECT_EQ(stack.front().gameObject, low->gameObject());  // overlays stay on top
+  EXPECT_EQ(stack.back().gameObject, under->gameObject());
+
   es->ProcessPointer(0, {240, 360}, true, true, false);
   es->ProcessPointer(1, {470, 700}, true, true, false);
   EXPECT_TRUE(es->IsPointerOverGameObject(0));
