@@ -139,6 +139,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Headless runs are tests and tools: no sound card to probe (and no ALSA noise on stderr).
+  if (args.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+
   orv::WindowOptions options;
   options.headless = args.headless;
   options.width = args.width;
