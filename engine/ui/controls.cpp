@@ -269,9 +269,10 @@ struct TextQueue {
   bool watching = false;
 };
 
+// Never freed: the event watch may still fire while the process shuts down.
 TextQueue& Queue() {
-  static TextQueue q;
-  return q;
+  static auto* q = new TextQueue();
+  return *q;
 }
 
 int SDLCALL WatchText(void*, SDL_Event* ev) {

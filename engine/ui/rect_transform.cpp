@@ -131,9 +131,8 @@ void RectTransform::Apply(bool children) {
   written_ = p;
   has_written_ = true;
   if (!children) return;
-  for (int i = 0; i < t->childCount(); ++i) {
-    if (auto* rt = t->GetChild(i)->gameObject()->GetComponent<RectTransform>()) rt->Apply(true);
-  }
+  for (RectTransform* rt : node().child_rects)
+    if (rt) rt->Apply(true);
 }
 
 void RectTransform::Changed(bool size_changed) {

@@ -71,6 +71,17 @@ TEST_F(LabelTest, FirstVisibleCharacterAndRightToLeft) {
   EXPECT_FALSE(l->FirstVisibleCharacter(&r));
 }
 
+TEST_F(LabelTest, PreparedArabicRunsRightToLeftInTheArabicFont) {
+  // Lam-alef and beh in their presentation forms, as the localisation prepares them.
+  Label* l = MakeLabel({300, 60}, "\uFEFB\uFE91\uFE8E");
+  l->setRightToLeft(true);
+  const TextLayout& lay = l->CurrentLayout();
+  ASSERT_EQ(lay.quads.size(), 3u);
+  for (const auto& q : lay.quads) EXPECT_EQ(q.font->name(), fonts::kArabic);
+  EXPECT_GT(lay.quads[0].x0, lay.quads[1].x0);
+  EXPECT_GT(lay.quads[1].x0, lay.quads[2].x0);
+}
+
 TEST_F(LabelTest, PlainTextUpperCaseAndStyles) {
   Label* l = MakeLabel({400, 60}, "");
   l->SetPlainText("<color=#FF0000>Eve</color>");
