@@ -75,6 +75,8 @@ class TextBlock {
   std::uint64_t SettingsKey() const;
 };
 
+// Labels are not raycast targets unless set (a tap on a button's caption reaches the button, and
+// captions laid over other elements do not swallow their taps).
 class Label final : public Graphic {
  public:
   Label();
