@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kW = 240, kH = 360;
 
-class ScreenshotTest : public ::testing::Test {
+class UiScreenshotTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     WindowOptions o;
@@ -72,7 +72,7 @@ class ScreenshotTest : public ::testing::Test {
   FixedStepDriver driver{1.0 / 30.0};
 };
 
-TEST_F(ScreenshotTest, SampleCanvas) {
+TEST_F(UiScreenshotTest, SampleCanvas) {
   // A world camera clears to green and draws a sprite; the overlay canvas goes on top of it.
   GameObject* cam_go = GameObject::Create("Main Camera");
   cam_go->setTag("MainCamera");
