@@ -154,5 +154,42 @@ TEST_F(UiScreenshotTest, SampleCanvas) {
   EXPECT_TRUE(std::filesystem::exists(path));
 }
 
+TEST_F(UiScreenshotTest, CameraCanvasSortsWithTheWorld) {
+  GameObject* cam_go = GameObject::Create("Main Camera");
+  cam_go->setTag("MainCamera");
+  cam_go->transform()->setPosition({0, 0, -10});
+  auto* cam = cam_go->AddComponent<Camera>();
+  cam->orthographicSize = kH / 2.0f;  // one world unit per pixel
+  cam->backgroundColor = {0, 0, 0, 1};
+  // A red world quad over the left half of the screen centre.
+  GameObject* quad = GameObject::Create("quad");
+  quad->transform()->setPosition({-30, 0, 0});
+  quad->transform()->setLocalScale({60, 60, 1});
+  auto* sr = quad->AddComponent<SpriteRenderer>();
+  sr->SetSprite(Sprite::Create(Texture2D::White(), 1.0f));
+  sr->color = Color::red();
+  // A camera canvas with a blue square at the centre, overlapping the quad's right part.
+  GameObject* cgo = CreateUiObject("Camera Canvas");
+  auto* canvas = cgo->AddComponent<Canvas>();
+  canvas->setRenderMode(RenderMode::ScreenSpaceCamera);
+  canvas->setWorldCamera(cam);
+  canvas->planeDistance = 5;
+  Img(Rect("square", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 40}, {0, 0}), Color::blue());
+  struct Case {
+    int canvas_order, sprite_order;
+    Color32 overlap;
+  } cases[] = {{1, 0, {0, 0, 255, 255}}, {0, 1, {255, 0, 0, 255}}};
+  for (const auto& c : cases) {
+    canvas->setSortingOrder(c.canvas_order);
+    sr->SetSortingOrder(c.sprite_order);
+    driver.RunFrames(1);
+    int w = 0, h = 0;
+    const auto px = Renderer::ReadScreenPixels(&w, &h);
+    EXPECT_TRUE(Near(Pixel(px, kW / 2 - 5, kH / 2), c.overlap)) << c.canvas_order;  // both cover it
+    EXPECT_TRUE(Near(Pixel(px, kW / 2 + 15, kH / 2), {0, 0, 255, 255}));           // only the canvas
+    EXPECT_TRUE(Near(Pixel(px, kW / 2 - 50, kH / 2), {255, 0, 0, 255}));           // only the quad
+  }
+}
+
 }  // namespace
 }  // namespace orv::ui
