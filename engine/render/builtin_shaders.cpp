@@ -1,11 +1,8 @@
 #include "engine/render/builtin_shaders.h"
 
-namespace orv::render_detail {
+namespace orv {
 
-namespace {
-
-// Shared by every built-in: world position through the object matrix, colour tinted by _Color.
-const char* kTintedVertex = R"(
+const char* const kTintedVertexShader = R"(
 in vec3 a_position;
 in vec4 a_color;
 in vec2 a_uv;
@@ -20,6 +17,12 @@ void main() {
   v_uv = a_uv;
 }
 )";
+
+}  // namespace orv
+
+namespace orv::render_detail {
+
+namespace {
 
 const char* kTexturedFragment = R"(
 precision highp float;
@@ -80,7 +83,7 @@ std::vector<ShaderDesc> BuiltinShaderDescs() {
 
   ShaderDesc sprite;
   sprite.name = kSpriteDefault;
-  sprite.vertex = kTintedVertex;
+  sprite.vertex = kTintedVertexShader;
   sprite.fragment = kTexturedFragment;
   sprite.properties = {Tex("_MainTex"), Colour("_Color", Color::white())};
   sprite.blend = BlendMode::Alpha;
@@ -90,7 +93,7 @@ std::vector<ShaderDesc> BuiltinShaderDescs() {
 
   ShaderDesc particles;
   particles.name = kParticlesUnlit;
-  particles.vertex = kTintedVertex;
+  particles.vertex = kTintedVertexShader;
   particles.fragment = kTexturedFragment;
   particles.properties = {Tex("_MainTex"), Colour("_Color", Color::white()),
                           Float("_SrcBlend", static_cast<float>(BlendFactor::SrcAlpha)),

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "engine/render/builtin_shaders.h"
 #include "engine/render/shader.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
@@ -15,22 +16,6 @@ namespace orv::ui {
 namespace {
 
 constexpr const char* kTextShader = "UI/Text Distance Field";
-
-const char* kTextVertex = R"(
-in vec3 a_position;
-in vec4 a_color;
-in vec2 a_uv;
-uniform mat4 orv_MatrixVP;
-uniform mat4 orv_ObjectToWorld;
-uniform vec4 _Color;
-out vec4 v_color;
-out vec2 v_uv;
-void main() {
-  gl_Position = orv_MatrixVP * (orv_ObjectToWorld * vec4(a_position, 1.0));
-  v_color = a_color * _Color;
-  v_uv = a_uv;
-}
-)";
 
 // The atlas stores the distance to the outline in alpha (0.5 on the outline); the edge is
 // smoothed over about one screen pixel whatever the scale.
@@ -118,7 +103,7 @@ const Material* TextMaterial() {
     if (!shader) {
       ShaderDesc d;
       d.name = kTextShader;
-      d.vertex = kTextVertex;
+      d.vertex = kTintedVertexShader;
       d.fragment = kTextFragment;
       d.properties = {{"_MainTex", PropertyType::Texture, {}, "white"},
                       {"_Color", PropertyType::Color, {1, 1, 1, 1}, "white"}};
