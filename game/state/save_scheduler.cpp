@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include "engine/core/application.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/prefs.h"
 #include "game/shell/perf_probe.h"
@@ -16,12 +19,15 @@ struct SchedulerState {
   double due = -1;
   std::function<double()> clock;
   std::map<int, SaveScheduler::Writer> writers;
+  Ref<SaveScheduler::Runner> runner;
 };
 
 SchedulerState& S() {
   static SchedulerState s;
   return s;
 }
+
+double Now() { return S().clock ? S().clock() : Time::unscaledTimeAsDouble(); }
 
 }  // namespace
 
@@ -36,7 +42,7 @@ void SaveScheduler::Attach(std::function<double()> unscaled_now) { S().clock = s
 
 void SaveScheduler::Detach() { S().clock = nullptr; }
 
-bool SaveScheduler::InPlayMode() { return static_cast<bool>(S().clock); }
+bool SaveScheduler::InPlayMode() { return static_cast<bool>(S().clock) || Application::isPlaying; }
 
 bool SaveScheduler::IsDirty() { return S().dirty; }
 
@@ -45,18 +51,21 @@ double SaveScheduler::DueTime() { return S().due; }
 void SaveScheduler::MarkDirty() {
   auto& s = S();
   s.dirty = true;
-  if (!s.clock) {
+  if (!InPlayMode()) {
     Flush();
     return;
   }
   // Later marks never push the write further away.
-  if (s.due < 0) s.due = s.clock() + Interval;
-  if (EnsureRunner) EnsureRunner();
+  if (s.due < 0) s.due = Now() + Interval;
+  if (EnsureRunner)
+    EnsureRunner();
+  else if (Application::isPlaying)
+    Runner::Ensure();
 }
 
 void SaveScheduler::Tick() {
   auto& s = S();
-  if (s.dirty && s.due >= 0 && s.clock && s.clock() >= s.due) Flush();
+  if (s.dirty && s.due >= 0 && Now() >= s.due) Flush();
 }
 
 void SaveScheduler::Flush() {
@@ -80,6 +89,27 @@ void SaveScheduler::Flush() {
 void SaveScheduler::Discard() {
   S().dirty = false;
   S().due = -1;
+}
+
+void SaveScheduler::Runner::Ensure() {
+  auto& s = S();
+  if (s.runner.get()) return;
+  GameObject* go = GameObject::Create(kObjectName);
+  DontDestroyOnLoad(go);
+  Runner* runner = go->AddComponent<Runner>();
+  s.runner = runner;
+  runner->scene_changed_ =
+      SceneManager::activeSceneChanged.Connect(runner, [](Scene*, Scene*) { SaveScheduler::OnActiveSceneChanged(); });
+}
+
+SaveScheduler::Runner* SaveScheduler::Runner::Instance() { return S().runner.get(); }
+
+void SaveScheduler::Runner::OnDestroy() {
+  auto& s = S();
+  if (s.runner.get() != this) return;
+  s.runner = nullptr;
+  scene_changed_.Disconnect();
+  OnRunnerDestroyed();
 }
 
 }  // namespace orv

@@ -3,12 +3,16 @@
 // scheduler; it calls every writer a fixed interval after the first mark (or at once when the app
 // may stop) and then flushes the preference store once.
 //
-// The scheduler is a plain class: its owner (the frame-loop runner of the shell) attaches the
-// engine's unscaled clock, calls Tick() in the late phase of every frame and forwards the
-// application notifications. Without an attached clock no frame loop runs, and a mark flushes at once.
+// While the engine's frame loop runs, the first mark creates the persistent runner object, which
+// ticks the scheduler in the late phase of every frame and forwards the application notifications
+// and scene changes; due times are read from the engine's unscaled clock. Without a frame loop a
+// mark flushes at once. Tests and hosts without the engine may attach a clock of their own.
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/signal.h"
 
 namespace orv {
 
@@ -34,13 +38,33 @@ class SaveScheduler {
   static void RegisterWriter(int slot, Writer writer);
   static void UnregisterWriter(int slot);
 
-  // Play mode: the frame loop runs and ticks the scheduler. `unscaled_now` answers the engine's
-  // unscaled time in seconds.
+  // Play mode: the engine's frame loop runs (or a clock was attached). `unscaled_now` answers the
+  // unscaled time in seconds in place of the engine's; Detach goes back to the engine's.
   static void Attach(std::function<double()> unscaled_now);
   static void Detach();
   static bool InPlayMode();
-  // Called on the first mark in play mode so the owner can create its runner object.
+  // Replaces the creation of the runner on a mark in play mode (tests).
   static inline std::function<void()> EnsureRunner;
+
+  // The persistent scene object "[SaveScheduler]" that receives the frame loop's late phase and
+  // the application notifications. It carries no state of its own.
+  class Runner final : public Component {
+   public:
+    static constexpr const char* kObjectName = "[SaveScheduler]";
+    // Creates the runner object if there is none and subscribes it to active-scene changes.
+    static void Ensure();
+    // The registered runner, or null.
+    static Runner* Instance();
+
+    void LateUpdate() override { Tick(); }
+    void OnApplicationPause(bool paused) override { SaveScheduler::OnApplicationPause(paused); }
+    void OnApplicationFocus(bool focused) override { SaveScheduler::OnApplicationFocus(focused); }
+    void OnApplicationQuit() override { SaveScheduler::OnApplicationQuit(); }
+    void OnDestroy() override;
+
+   private:
+    Connection scene_changed_;
+  };
 
   static void MarkDirty();
   static void Tick();

@@ -1,6 +1,7 @@
 // The metrics store and the save scheduler.
 #include <gtest/gtest.h>
 
+#include "engine/core/core.h"
 #include "state_fixture.h"
 
 namespace orv::test {
@@ -292,6 +293,69 @@ TEST_F(SchedulerTest, WithoutAFrameLoopAMarkFlushesAtOnce) {
   SaveScheduler::Attach([this] { return now_; });
   PlayerData::Award(BigDouble(2));
   EXPECT_EQ(runners, 1);
+}
+
+// The engine's frame loop drives the scheduler through its persistent runner, with no clock of
+// our own attached.
+class RunnerTest : public StateTest {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    StateTest::SetUp();
+    Application::isPlaying = true;  // as the host or the fixed-step driver sets it
+  }
+  void TearDown() override {
+    Engine::Reset();
+    StateTest::TearDown();
+  }
+  FixedStepDriver driver_{0.1};
+};
+
+TEST_F(RunnerTest, FrameLoopDefersTheWriteToTheInterval) {
+  PlayerData::Award(BigDouble(5));
+  EXPECT_EQ(store_->save_count(), 0);
+  ASSERT_NE(SaveScheduler::Runner::Instance(), nullptr);
+  GameObject* runner = SaveScheduler::Runner::Instance()->gameObject();
+  EXPECT_EQ(runner->name(), "[SaveScheduler]");
+  EXPECT_EQ(runner->scene(), SceneManager::persistentScene());
+  driver_.RunSeconds(2.5);
+  PlayerData::Award(BigDouble(1));
+  EXPECT_EQ(store_->save_count(), 0);
+  driver_.RunSeconds(1.0);
+  EXPECT_EQ(store_->save_count(), 1);
+  EXPECT_EQ(FromJsonText<PlayerDataDto>(store_->GetString(PlayerData::kKey))->Credits, BigDouble(6));
+  // Later marks reuse the same runner.
+  PlayerData::Award(BigDouble(1));
+  EXPECT_EQ(SaveScheduler::Runner::Instance()->gameObject(), runner);
+}
+
+TEST_F(RunnerTest, RunnerFlushesOnTheEnginesNotifications) {
+  SceneManager::Register("Next", [](Scene&) { GameObject::Create("thing"); });
+  struct Case {
+    const char* name;
+    void (*notify)();
+    bool flushes;
+  };
+  const std::vector<Case> cases = {
+      {"pause", [] { Engine::NotifyPause(true); }, true},
+      {"resume", [] { Engine::NotifyPause(false); }, false},
+      {"focus lost", [] { Engine::NotifyFocus(false); }, true},
+      {"focus gained", [] { Engine::NotifyFocus(true); }, false},
+      {"scene change", [] { SceneManager::LoadScene("Next"); }, true},
+      {"runner destroyed", [] { DestroyImmediate(SaveScheduler::Runner::Instance()->gameObject()); }, true},
+      {"quit", [] { Engine::Shutdown(); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Application::isPlaying = true;
+    PlayerData::Award(BigDouble(1));
+    driver_.RunFrames(1);  // the runner's first frame
+    const int before = store_->save_count();
+    c.notify();
+    EXPECT_EQ(store_->save_count(), before + (c.flushes ? 1 : 0));
+    SaveScheduler::Flush();
+  }
+  EXPECT_EQ(SaveScheduler::Runner::Instance(), nullptr);
 }
 
 }  // namespace
