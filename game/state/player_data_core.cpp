@@ -26,14 +26,21 @@ namespace {
 // bug or a torn write made unreadable can still be recovered by hand.
 constexpr const char* kBackupSuffix = ".unreadable";
 
-// Absent entries of the exotic list are dropped rather than failing the whole record.
-void DropNullExoticEntries(Json& j) {
-  auto it = j.find("ExoticWeapons");
+void DropNullEntries(Json& j, const char* member) {
+  auto it = j.find(member);
   if (it == j.end() || !it->is_array()) return;
   Json kept = Json::array();
   for (auto& e : *it)
     if (!e.is_null()) kept.push_back(std::move(e));
   *it = std::move(kept);
+}
+
+// Absent entries of the exotic list and of the legacy item lists are dropped rather than failing
+// the whole record (and with it every other field).
+void DropNullPlayerEntries(Json& j) {
+  DropNullEntries(j, "ExoticWeapons");
+  DropNullEntries(j, "OwnedInventoryItems");
+  DropNullEntries(j, "OwnedBlueprints");
 }
 
 template <typename T>
@@ -234,7 +241,7 @@ bool PlayerData::IsLoaded() { return PD().loaded; }
 void PlayerData::Load() {
   auto& s = PD();
   s.loaded = true;  // saves made below must not start another load
-  s.data = ReadRecord<PlayerDataDto>(kKey, DropNullExoticEntries);
+  s.data = ReadRecord<PlayerDataDto>(kKey, DropNullPlayerEntries);
   if (!s.data) {
     s.data.emplace();
     s.data->SaveVersion = kCurrentSaveVersion;

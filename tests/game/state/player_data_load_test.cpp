@@ -223,6 +223,19 @@ TEST_F(LoadTest, LegacyItemsMoveIntoTheInventoryWithoutDuplicates) {
   EXPECT_TRUE(StoredJson()["OwnedInventoryItems"].empty());
 }
 
+TEST_F(LoadTest, AbsentLegacyEntriesAreSkippedNotFatal) {
+  Prefs().SetString(PlayerData::kKey,
+                    R"({"SaveVersion":3,"Gems":42,"OwnedInventoryItems":[null,{"InstanceId":"i9","ItemId":"hull_a"}],)"
+                    R"("OwnedBlueprints":[null,{"InstanceId":"b1","ProducesItemId":"thruster_c"},null]})");
+  EXPECT_EQ(PlayerData::Gems(), 42);
+  ASSERT_EQ(PlayerData::OwnedInventoryItems().size(), 1u);
+  EXPECT_EQ(PlayerData::OwnedInventoryItems()[0].InstanceId, "i9");
+  ASSERT_EQ(PlayerData::OwnedBlueprints().size(), 1u);
+  EXPECT_EQ(PlayerData::OwnedBlueprints()[0].InstanceId, "b1");
+  EXPECT_TRUE(PlayerData::Record().OwnedInventoryItems.empty());
+  EXPECT_FALSE(store_->HasKey("orvantis.playerdata.unreadable"));
+}
+
 TEST_F(LoadTest, BatchHoldsSavesAndCollectionEventsUntilTheOutermostEnd) {
   PlayerData::EnsureLoaded();
   Recorder<> inv(PlayerData::InventoryChanged), chests(PlayerData::ChestsChanged);
