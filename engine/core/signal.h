@@ -9,6 +9,7 @@
 //
 // Listeners that subscribe in OnEnable and unsubscribe in OnDisable either keep the Connection or
 // pass an owner key (usually `this`) and later call DisconnectOwner(key).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,12 @@ struct SignalCore {
   virtual void DisconnectId(std::uint64_t id) = 0;
   virtual bool ConnectedId(std::uint64_t id) const = 0;
 };
+// Ids are unique across all signals, so a Connection (or id) of one signal handed to another
+// names nothing there instead of an unrelated subscription.
+inline std::uint64_t NextConnectionId() {
+  static std::atomic<std::uint64_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 }  // namespace detail
 
 // A handle to one subscription. Copyable; disconnecting through any copy ends the subscription.
@@ -109,7 +116,7 @@ class Signal {
   // `owner` is any key (usually the listener's `this`) for DisconnectOwner.
   Connection Connect(const void* owner, Handler handler) {
     if (!handler) return {};
-    std::uint64_t id = ++core_->next_id;
+    const std::uint64_t id = detail::NextConnectionId();
     core_->slots.push_back(std::make_unique<Slot>(Slot{id, owner, std::move(handler), true}));
     ++core_->live;
     return Connection(std::weak_ptr<detail::SignalCore>(core_), id);
@@ -167,7 +174,6 @@ class Signal {
   };
   struct Core final : detail::SignalCore {
     std::vector<std::unique_ptr<Slot>> slots;
-    std::uint64_t next_id = 0;
     std::size_t live = 0;
     int depth = 0;
     bool dead = false;

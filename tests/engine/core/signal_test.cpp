@@ -35,6 +35,9 @@ TEST(Signal, DisconnectingWhatIsNotConnectedDoesNothing) {
   s.Disconnect(gone);             // twice
   s.Disconnect(Connection{});     // empty
   s.Disconnect(foreign.id() + 50);  // unknown id
+  s.Disconnect(foreign);          // another signal's subscription
+  s -= foreign;
+  s.Disconnect(foreign.id());
   s.Disconnect(static_cast<const void*>(&runs));  // owner key never used
   s -= Connection{};
   s.Emit();
