@@ -4,6 +4,7 @@
 
 #include "engine/platform/codec.h"
 #include "engine/platform/log.h"
+#include "engine/platform/utf.h"
 
 namespace orv::server {
 namespace {
@@ -15,11 +16,14 @@ std::string RandomHex(std::size_t bytes) { return codec::HexLower(codec::RandomB
 std::string NewSecretToken() { return Base64UrlEncode(codec::RandomBytes(32)); }
 std::string HashToken(const std::string& token) { return codec::Sha256Hex(token); }
 
-std::size_t CodePoints(const std::string& s) {
-  std::size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
+// A refresh token names its user in the clear ("<uid>.<secret>"): once the account is deleted
+// its rows are gone, and only the uid left in the token can tell a deleted account from a
+// session that merely ended.
+std::string NewRefreshToken(const std::string& uid) { return uid + "." + NewSecretToken(); }
+std::string UidOfRefreshToken(const std::string& token) {
+  const auto dot = token.find('.');
+  if (dot == std::string::npos || dot == 0 || dot > 128) return {};
+  return token.substr(0, dot);
 }
 
 }  // namespace
@@ -54,7 +58,8 @@ AuthService::AuthService(Storage& storage, const ServerSettings& settings, RateL
 
 std::optional<AuthFailure> AuthService::CheckPassword(const std::string& password) const {
   if (password.size() > kMaxPasswordBytes) return AuthFailure{AuthErrorKind::Failure, "Password is too long"};
-  if (CodePoints(password) < kMinPasswordChars)
+  // Characters as the client's account form counts them: UTF-16 units.
+  if (utf::Utf16Length(password) < kMinPasswordChars)
     return AuthFailure{AuthErrorKind::WeakPassword,
                        "Password must be at least " + std::to_string(kMinPasswordChars) + " characters"};
   return std::nullopt;
@@ -68,7 +73,7 @@ Outcome<AuthSession> AuthService::IssueSession(const UserRecord& user, const std
   s.expires_in = settings_.id_token_ttl_seconds;
   s.id_token = signer_.Sign({user.uid, user.anonymous() ? "anonymous" : "password", now_s,
                              now_s + settings_.id_token_ttl_seconds});
-  s.refresh_token = NewSecretToken();
+  s.refresh_token = NewRefreshToken(user.uid);
   RefreshTokenRecord r;
   r.token_hash = HashToken(s.refresh_token);
   r.uid = user.uid;
@@ -190,7 +195,14 @@ Outcome<AuthSession> AuthService::Refresh(const std::string& refresh_token) {
   auto record = storage_.ConsumeRefreshToken(hash, now);
   if (!record) {
     auto seen = storage_.GetRefreshToken(hash);
-    if (!seen || seen->revoked || seen->expires_ms <= now)
+    if (!seen) {
+      // Deletion removed the user's tokens with the user; the client must hear that the
+      // account is gone, as a reload would tell it.
+      if (const auto uid = UidOfRefreshToken(refresh_token); !uid.empty() && storage_.TombstoneOf(uid))
+        return Outcome<AuthSession>::Fail(AuthErrorKind::UserNotFound, "No such user");
+      return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
+    }
+    if (seen->revoked || seen->expires_ms <= now)
       return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
     if (!seen->used_ms || now - *seen->used_ms > settings_.refresh_reuse_grace_seconds * 1000) {
       // A rotated token came back long after its rotation: whoever holds this family's tokens

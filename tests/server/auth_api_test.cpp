@@ -103,6 +103,34 @@ TEST_F(AuthApi, EveryRefusalHasItsCodeKindAndStatus) {
   for (const auto& c : cases) ExpectAuthError(c.call(), c.status, c.code, c.kind, c.what);
 }
 
+// The client counts a password's characters in UTF-16 units; the server's minimum agrees, so a
+// password the account form accepts is never refused as weak.
+TEST_F(AuthApi, PasswordLengthIsCountedInUtf16Units) {
+  struct Case {
+    const char* what;
+    std::string password;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"five ASCII characters", "12345", false},
+      {"five accented letters", "\u00e9\u00e9\u00e9\u00e9\u00e9", false},
+      {"two emoji (four units)", "\U0001F680\U0001F680", false},
+      {"three emoji (six units)", "\U0001F680\U0001F680\U0001F680", true},
+      {"four letters and an emoji (six units)", "abcd\U0001F680", true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string email = "len" + std::to_string(++n) + "@example.com";
+    const Answer up = t.Post("/auth/v1/signUp", Creds(email, c.password));
+    if (c.accepted) {
+      EXPECT_EQ(up.status, 200) << c.what << ": " << up.text;
+      EXPECT_EQ(t.Post("/auth/v1/signIn", Creds(email, c.password)).status, 200) << c.what;
+    } else {
+      ExpectAuthError(up, 400, "WEAK_PASSWORD", 23, c.what);
+    }
+  }
+}
+
 TEST_F(AuthApi, LinkingKeepsTheGuestsUidAndEndsItsGuestSession) {
   const auto guest = t.Anonymous();
   const Answer linked = t.Post("/auth/v1/link", Creds("Guest@Example.com", "secret-1"), guest.id_token);
@@ -258,6 +286,13 @@ TEST_F(AuthApi, SignOutRevokesTheSessionAndDeletionEndsTheUser) {
   const Answer del = t.Post("/auth/v1/deleteAccount", Json::object(), s.id_token);
   EXPECT_EQ(del.text, R"({"success":true})");
   ExpectAuthError(t.Post("/auth/v1/lookup", Json::object(), s.id_token), 404, "USER_NOT_FOUND", 14, "lookup of a deleted user");
+  // A client that restarts holds only its refresh token: that too must tell a deleted account
+  // from a session that merely ended, so the client forgets the account instead of waiting for
+  // a sign-in to it.
+  const auto other = t.EmailUser("bye2@example.com");
+  ASSERT_EQ(t.Post("/auth/v1/deleteAccount", Json::object(), other.id_token).status, 200);
+  ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", other.refresh_token}}), 404, "USER_NOT_FOUND", 14,
+                  "refresh of a deleted user");
   ExpectAuthError(t.Post("/auth/v1/signIn", Creds("bye@example.com", "secret-1")), 400, "INVALID_CREDENTIAL", 4,
                   "sign-in to a deleted account");
 }

@@ -279,7 +279,9 @@ TEST_F(CloudSaveApi, DeletionRemovesEverythingAndOldTokensHearAccountDeleted) {
     EXPECT_EQ(a.status, 410) << fn;
     EXPECT_EQ(a.body.value("error", ""), "ACCOUNT_DELETED") << fn;
   }
-  EXPECT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", user.refresh_token}}).status, 400);
+  const Answer refresh = t.Post("/auth/v1/token", Json{{"refreshToken", user.refresh_token}});
+  EXPECT_EQ(refresh.status, 404) << refresh.text;
+  EXPECT_EQ(refresh.body.value("error", ""), "USER_NOT_FOUND");
 
   const auto reborn = t.EmailUser("saver@example.com");
   EXPECT_NE(reborn.uid, user.uid);
