@@ -221,13 +221,8 @@ struct ServerAuthService::State : std::enable_shared_from_this<State> {
     IdToken(retried).OnCompleted([weak = weak_from_this(), path, body, done, retried, gen](const AuthTask<std::string>& t) {
       auto self = weak.lock();
       if (!self) return;
-      if (gen != self->generation) {
-        HttpResponse r;
-        r.answered = true;
-        r.status = 409;
-        r.body = R"({"success":false,"errorKind":1,"message":"The session changed"})";
-        return done(*self, r);
-      }
+      // A failed token is reported before the session check: a refresh the server refused drops
+      // the session itself, and its kind (account deleted, disabled) is what the caller needs.
       if (t.IsFaulted()) {
         HttpResponse r;
         r.answered = t.Error().kind != AuthErrorKind::NetworkRequestFailed;
@@ -236,6 +231,13 @@ struct ServerAuthService::State : std::enable_shared_from_this<State> {
         r.body = r.answered ? Dump({{"success", false}, {"errorKind", static_cast<int>(t.Error().kind)},
                                     {"message", t.Error().message}})
                             : std::string();
+        return done(*self, r);
+      }
+      if (gen != self->generation) {
+        HttpResponse r;
+        r.answered = true;
+        r.status = 409;
+        r.body = R"({"success":false,"errorKind":1,"message":"The session changed"})";
         return done(*self, r);
       }
       self->Post(path, body, t.Result(), [path, body, done, retried](State& s, const HttpResponse& r) {

@@ -63,6 +63,13 @@ class AuthClient : public ::testing::Test {
   int changes = 0;
   ScopedConnection watch = auth->StateChanged().Connect([this] { ++changes; });
 
+  // The app quits and starts again on the same preference store.
+  void Restart() {
+    watch = ScopedConnection{};
+    auth = Make(prefs);
+    watch = auth->StateChanged().Connect([this] { ++changes; });
+  }
+
   // What the cloud-function client does with a token: POST, and after a 401 once more with a
   // forced refresh.
   long CallFunction(const std::string& name, int* posts) {
@@ -216,6 +223,24 @@ TEST_F(AuthClient, SessionsTheServerEndedDropTheUser) {
       {"deleted account, reloaded",
        [&](const std::string& uid) { server.server().auth().DeleteAccount(uid); },
        [&] { return KindOf(auth->Reload()); }, AuthErrorKind::UserNotFound},
+      // After a restart only the refresh token is held: the reload must still tell a deleted or
+      // disabled account from a session that merely ended (the game forgets a deleted account
+      // and starts a guest).
+      {"deleted account, reloaded after a restart",
+       [&](const std::string& uid) {
+         server.server().auth().DeleteAccount(uid);
+         Restart();
+       },
+       [&] { return KindOf(auth->Reload()); }, AuthErrorKind::UserNotFound},
+      {"disabled account, reloaded after a restart",
+       [&](const std::string& uid) {
+         server.server().auth().SetDisabled(uid, true);
+         Restart();
+       },
+       [&] { return KindOf(auth->Reload()); }, AuthErrorKind::UserDisabled},
+      {"deleted account, refreshed",
+       [&](const std::string& uid) { server.server().auth().DeleteAccount(uid); },
+       [&] { return KindOf(auth->GetIdToken(true)); }, AuthErrorKind::UserNotFound},
       {"disabled account, refreshed",
        [&](const std::string& uid) { server.server().auth().SetDisabled(uid, true); },
        [&] { return KindOf(auth->GetIdToken(true)); }, AuthErrorKind::UserDisabled},
