@@ -200,6 +200,9 @@ void World::RunDestroyCallbacks(Component* c) {
     c->destroyed_ = true;
     if (c->awoken_) Guarded("OnDestroy", [&] { c->OnDestroy(); });
   }
+  // OnDisable may have started a routine (the component was not marked destroyed yet); it must
+  // not outlive the component it points into.
+  StopRoutines(c);
 }
 
 void World::RunDestroyCallbacks(GameObject* go) {

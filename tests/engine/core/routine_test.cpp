@@ -326,6 +326,41 @@ TEST_F(RoutineTest, RoutinesFollowTheirOwner) {
   }
 }
 
+// Starts a routine from OnDisable, which also runs while the component is being destroyed.
+class StartsOnDisable : public Component {
+ public:
+  explicit StartsOnDisable(int* ticks) : ticks_(ticks) {}
+  void OnDisable() override { StartRoutine(Forever(ticks_)); }
+
+ private:
+  int* ticks_;
+};
+
+TEST_F(RoutineTest, RoutineStartedWhileBeingDestroyedDoesNotOutliveItsOwner) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject*, Component*)> act;
+    bool keeps_running;
+  };
+  const Case cases[] = {
+      {"component disabled", [](GameObject*, Component* c) { c->setEnabled(false); }, true},
+      {"component destroyed", [](GameObject*, Component* c) { Destroy(c); }, false},
+      {"component destroyed at once", [](GameObject*, Component* c) { DestroyImmediate(c); }, false},
+      {"object destroyed", [](GameObject* go, Component*) { Destroy(go); }, false},
+  };
+  for (const Case& c : cases) {
+    Engine::Reset();
+    GameObject* go = GameObject::Create("o");
+    int ticks = 0;
+    auto* comp = go->AddComponent<StartsOnDisable>(&ticks);
+    driver.RunFrames(1);
+    c.act(go, comp);
+    driver.RunFrames(3);
+    EXPECT_EQ(routines::Count(), c.keeps_running ? 1u : 0u) << c.name;
+    EXPECT_EQ(Alive::count, c.keeps_running ? 1 : 0) << c.name;
+  }
+}
+
 TEST_F(RoutineTest, StartOnInactiveObjectIsRefused) {
   owner_object->SetActive(false);
   int ticks = 0;
