@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
+#include "game/shell/perf_probe.h"
 #include "state_fixture.h"
 
 namespace orv::test {
@@ -252,20 +253,25 @@ TEST_F(SchedulerTest, NotificationsFlushAtOnce) {
 }
 
 TEST_F(SchedulerTest, FlushCallsEveryWriterAndFlushesOnlyWhenOneWrote) {
+  const std::int32_t flushes = PerfProbe::FlushCount;
   // Not dirty: nothing at all, not even the writers.
   SaveScheduler::Flush();
   EXPECT_EQ(writer_calls_, 0);
-  // Dirty but nothing pending: writers called, no store flush.
+  EXPECT_EQ(PerfProbe::FlushCount, flushes);
+  // Dirty but nothing pending: writers called, no store flush; the probe still counts it.
   SaveScheduler::MarkDirty();
   SaveScheduler::Flush();
   EXPECT_EQ(writer_calls_, 1);
   EXPECT_EQ(store_->save_count(), 0);
+  EXPECT_EQ(PerfProbe::FlushCount, flushes + 1);
   // Two writers with changes: one flush.
   PlayerData::Award(BigDouble(3));
   event_pending_ = true;
   SaveScheduler::Flush();
   EXPECT_EQ(writer_calls_, 2);
   EXPECT_EQ(store_->save_count(), 1);
+  EXPECT_EQ(PerfProbe::FlushCount, flushes + 2);
+  EXPECT_EQ(PerfProbe::LastMainJsonChars, static_cast<std::int32_t>(store_->GetString(PlayerData::kKey).size()));
   EXPECT_TRUE(store_->HasKey("orvantis.solarevent"));
   EXPECT_TRUE(store_->HasKey(PlayerData::kKey));
 }
