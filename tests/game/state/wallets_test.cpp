@@ -283,6 +283,32 @@ TEST_F(OverlayTest, DropCacheRemovesTheOverlayWithoutCallingIt) {
   PlayerData::DropCache();
   EXPECT_FALSE(PlayerData::InEventEconomy());
   EXPECT_EQ(immediate_saves_, 0);
+  // Entering again over a live overlay replaces it, also without calling the old callback.
+  Enter();
+  auto first = economy_;
+  const int calls = immediate_saves_ + deferred_saves_;
+  Enter();
+  EXPECT_NE(economy_, first);
+  EXPECT_EQ(immediate_saves_ + deferred_saves_, calls);
+}
+
+TEST_F(OverlayTest, UnlocksAndUpgradesInsideUseTheEventSetAndAreNotReported) {
+  int reports = 0;
+  GameTracking::Installed.weapon_unlocked = [&](int, int) { ++reports; };
+  GameTracking::Installed.weapon_upgraded = [&] { ++reports; };
+  Enter(3, 10);
+  economy_->Credits = BigDouble::FromParts(1, 30);
+  const BigDouble cost = PlayerData::UnlockCost();
+  EXPECT_EQ(cost, Balance::UnlockCost(2, 3));  // the event's cost planet
+  ASSERT_TRUE(PlayerData::TryUnlock(AttackKind::Mortar));
+  ASSERT_TRUE(PlayerData::TryUpgrade(AttackKind::Mortar));
+  EXPECT_EQ(economy_->GlobalUnlockCount, 2);
+  EXPECT_EQ(economy_->AttackStates[PlayerData::FindActiveAttackIndex(AttackKind::Mortar)].Level, 2);
+  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(immediate_saves_, 2);  // each main save asked the event to write as well
+  PlayerData::ExitEventEconomy();
+  EXPECT_EQ(PlayerData::GlobalUnlockCount(), 1);
+  EXPECT_FALSE(PlayerData::GetAttackState(AttackKind::Mortar).Owned);
 }
 
 }  // namespace
