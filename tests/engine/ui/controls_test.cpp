@@ -288,7 +288,9 @@ TEST_F(ScrollTest, EdgesAndNormalizedPosition) {
     for (int i = 1; i <= 5; ++i) es->ProcessPointer(0, {240, 400 + c.drag * i / 5}, false, true, false);
     const float during = content->anchoredPosition().y;
     EXPECT_LE(during, c.while_dragging_max) << static_cast<int>(c.movement);
-    if (c.movement == ScrollView::Movement::Elastic) EXPECT_GT(during, -300);  // rubber band
+    if (c.movement == ScrollView::Movement::Elastic) {
+      EXPECT_GT(during, -300);  // rubber band
+    }
     es->ProcessPointer(0, {240, 400 + c.drag}, false, false, true);
     driver.RunFrames(120);
     EXPECT_NEAR(content->anchoredPosition().y, c.settled, 0.5f) << static_cast<int>(c.movement);

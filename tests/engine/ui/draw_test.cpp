@@ -69,8 +69,11 @@ TEST_F(UiTest, GraphicsDrawInHierarchyOrderWithGroupAlpha) {
     inner->ignoreParentGroups = c.ignore_parent;
     batches = Record(canvas);
     EXPECT_EQ(canvas->lastDrawnGraphics(), c.drawn) << c.outer << " " << c.inner;
-    for (const auto& b : batches)
-      if (b.vertices[0].color.g == 255 && b.vertices[0].color.r == 0) EXPECT_EQ(b.vertices[0].color.a, c.mid_alpha);
+    for (const auto& b : batches) {
+      if (b.vertices[0].color.g == 255 && b.vertices[0].color.r == 0) {
+        EXPECT_EQ(b.vertices[0].color.a, c.mid_alpha);
+      }
+    }
   }
 }
 
