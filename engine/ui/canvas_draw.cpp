@@ -26,8 +26,9 @@ void WalkNode(Transform* t, const RectTransform* rt, const Canvas& root, float a
     }
     node = &scratch;
   }
-  // A nested canvas that sorts on its own draws its subtree itself.
-  if (Canvas* nested = node->canvas; nested && nested != &root && nested->enabled() && nested->overrideSorting()) return;
+  // A switched-off nested canvas hides its subtree; one that sorts on its own draws it itself.
+  if (Canvas* nested = node->canvas; nested && nested != &root && (!nested->enabled() || nested->overrideSorting()))
+    return;
   if (CanvasGroup* g = node->group; g && g->isActiveAndEnabled()) {
     if (g->ignoreParentGroups) {
       alpha = g->alpha();
@@ -126,6 +127,8 @@ void Walk(const Canvas& canvas, std::vector<DrawItem>& items, std::vector<ClipNo
     std::reverse(chain.begin(), chain.end());
     for (Transform* p : chain) {
       GameObject* go = p->gameObject();
+      // Under a switched-off canvas nothing shows, whatever sorts on its own.
+      if (auto* cv = go->GetComponent<Canvas>(); cv && !cv->enabled()) return;
       if (auto* g = go->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled()) {
         alpha = g->ignoreParentGroups ? g->alpha() : alpha * g->alpha();
         raycastable = g->ignoreParentGroups ? g->blocksRaycasts : raycastable && g->blocksRaycasts;

@@ -5,6 +5,7 @@
 namespace orv::ui {
 namespace {
 
+using testing::Record;
 using testing::UiTest;
 
 class EventsTest : public UiTest {
@@ -251,6 +252,96 @@ TEST_F(EventsTest, RaycastOrderAndPointerOverInterface) {
   EXPECT_FALSE(es->IsPointerOverGameObject(-1));  // the mouse has not been seen
   es->ProcessPointer(-1, {5, 5}, false, false, false);
   EXPECT_TRUE(es->IsPointerOverGameObject(-1));
+}
+
+TEST_F(EventsTest, RaycastsSkipHiddenAndDisabledElements) {
+  struct Case {
+    const char* what;
+    std::function<void(Image* target, Canvas* nested)> hide;
+    bool hit;
+    bool drawn;
+  } cases[] = {
+      {"shown", [](Image*, Canvas*) {}, true, true},
+      {"object inactive", [](Image* t, Canvas*) { t->gameObject()->SetActive(false); }, false, false},
+      {"parent inactive", [](Image* t, Canvas*) { t->transform()->parent()->gameObject()->SetActive(false); }, false,
+       false},
+      {"graphic disabled", [](Image* t, Canvas*) { t->setEnabled(false); }, false, false},
+      {"not a raycast target", [](Image* t, Canvas*) { t->raycastTarget = false; }, false, true},
+      {"nested canvas switched off", [](Image*, Canvas* n) { n->setEnabled(false); }, false, false},
+      {"sorting nested canvas switched off", [](Image*, Canvas* n) {
+         n->setOverrideSorting(true);
+         n->setEnabled(false);
+       }, false, false},
+      {"root canvas switched off", [](Image*, Canvas* n) { n->rootCanvas()->setEnabled(false); }, false, false},
+      {"sorting nested canvas under a switched-off root", [](Image*, Canvas* n) {
+         n->setOverrideSorting(true);
+         n->rootCanvas()->setEnabled(false);
+       }, false, false},
+      {"group not blocking", [](Image* t, Canvas*) { t->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false; },
+       false, true},
+      {"point outside its mask", [](Image* t, Canvas*) {
+         t->transform()->parent()->gameObject()->AddComponent<RectMask>()->padding = {0, 0, 0, 90};
+       }, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Reset();
+    Canvas* root = MakeCanvas();
+    RectTransform* panel = MakeRect("panel", root, {0, 0}, {1, 1}, {0, 0});
+    auto* nested = panel->gameObject()->AddComponent<Canvas>();
+    RectTransform* holder = MakeRect("holder", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100});
+    Image* target = MakeImage("target", holder, {100, 100});
+    c.hide(target, nested);
+    const RaycastResult hit = EventSystem::Raycast({240, 360});
+    EXPECT_EQ(hit.valid(), c.hit);
+    // Hidden means neither hit nor drawn.
+    int drawn = 0;
+    for (Canvas* cv : {root, nested}) {
+      if (!cv->isActiveAndEnabled()) continue;
+      Record(cv);
+      drawn += cv->lastDrawnGraphics();
+    }
+    EXPECT_EQ(drawn > 0, c.drawn);
+  }
+}
+
+// Asks in its Update, as a game view does, whether this frame's new touch landed on the interface.
+struct OverUiProbe : Component {
+  std::vector<bool> answers;
+  void Update() override {
+    for (const Touch& t : Input::Touches()) {
+      if (t.phase != TouchPhase::Began) continue;
+      EventSystem* es = EventSystem::current();
+      answers.push_back(es && es->IsPointerOverGameObject(t.fingerId));
+    }
+  }
+};
+
+TEST_F(UiTest, PointerOverInterfaceHoldsInTheFrameATouchBegins) {
+  Canvas* canvas = MakeCanvas();
+  MakeImage("hud", canvas, {100, 100});
+  // Updated before the event system in every frame.
+  auto* probe = GameObject::Create("galaxy view")->AddComponent<OverUiProbe>();
+  EventSystem::Ensure();
+  auto finger = [](Uint32 type, float x, float y, SDL_FingerID id) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    Input::HandleEvent(e);
+  };
+  finger(SDL_FINGERDOWN, 0.5f, 0.5f, 7);  // on the image
+  driver.RunFrames(1);
+  Input::BeginFrame();
+  finger(SDL_FINGERDOWN, 0.05f, 0.05f, 8);  // a second finger beside it
+  driver.RunFrames(1);
+  Input::BeginFrame();
+  EXPECT_EQ(probe->answers, (std::vector<bool>{true, false}));
+  // The event system's own record agrees once it has run.
+  EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject(0));
+  EXPECT_FALSE(EventSystem::current()->IsPointerOverGameObject(1));
 }
 
 TEST_F(EventsTest, HoverHighlightsAndPressTints) {
