@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/render/layers.h"
@@ -127,6 +128,15 @@ const PointerEventData* EventSystem::PointerData(int id) const {
 }
 
 bool EventSystem::IsPointerOverGameObject(int id) const {
+  if (readInput && Engine::inFrame() && input_frame_ != Time::frameCount()) {
+    // This frame's input is not read yet: what was recorded belongs to the last frame.
+    if (id >= 0) {
+      for (const Touch& t : Input::Touches())
+        if (t.fingerId == id) return Raycast(t.position).valid();
+    } else if (id == -1 && !Input::SimulateTouchesWithMouse()) {
+      return Raycast(Input::MousePosition()).valid();
+    }
+  }
   for (const auto& p : pointers_)
     if (p.data.pointerId == id) return p.seen && p.over_ui;
   return false;
@@ -269,6 +279,7 @@ void EventSystem::ProcessScroll(Vec2 position, Vec2 delta) {
 void EventSystem::Update() {
   if (!readInput) return;
   if (current() != this) return;
+  input_frame_ = Time::frameCount();
   for (const Touch& t : Input::Touches()) {
     const bool down = t.phase == TouchPhase::Began;
     const bool up = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

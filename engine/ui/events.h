@@ -150,8 +150,9 @@ class EventSystem final : public Component {
   static std::vector<RaycastResult> RaycastAll(Vec2 screen);
   // The topmost hit, or an invalid result.
   static RaycastResult Raycast(Vec2 screen);
-  // Whether the pointer (finger id, or -1 for the mouse) is over an interface element, as of the
-  // last processed input.
+  // Whether the pointer (finger id, or -1 for the mouse) is over an interface element. Asked before
+  // this system has read the frame's input (a component updated earlier), it looks at the live
+  // pointer, so that a touch is judged in the frame it begins.
   bool IsPointerOverGameObject(int pointer_id = -1) const;
   // The object that takes the keyboard (a focused input field).
   GameObject* currentSelectedGameObject() const { return selected_.get(); }
@@ -182,6 +183,7 @@ class EventSystem final : public Component {
 
   std::vector<Pointer> pointers_;
   Ref<GameObject> selected_;
+  std::int64_t input_frame_ = -1;  // frame whose input Update has read
 };
 
 // A screen point in the space of a rectangle, through `camera` (null for overlay canvases).
