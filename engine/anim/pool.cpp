@@ -51,13 +51,16 @@ GameObject* ObjectPool::Take(Transform* parent, bool place, Vec3 position, float
   }
   GameObject* go = nullptr;
   if (entry) {
+    // Handed out as a fresh one would be: whatever moved or scaled it last time is undone.
     go = entry->object.get();
-    go->transform()->SetParent(parent, false);
+    Transform* t = go->transform();
+    t->SetParent(parent, false);
+    t->SetLocalPositionAndRotation(entry->local_position, entry->local_rotation_z);
+    t->setLocalScale(entry->local_scale);
   } else {
     go = Instantiate(template_, parent);
     if (!go) return nullptr;
-    entries_.push_back({go, false, 0});
-    entry = &entries_.back();
+    entry = &Add(go);
   }
   entry->out = true;
   ++entry->generation;
@@ -66,6 +69,17 @@ GameObject* ObjectPool::Take(Transform* parent, bool place, Vec3 position, float
   CallHooks(go, true);
   spawned.Emit(go);
   return go;
+}
+
+ObjectPool::Entry& ObjectPool::Add(GameObject* built) {
+  Entry e;
+  e.object = built;
+  const Transform* t = built->transform();
+  e.local_position = t->localPosition();
+  e.local_rotation_z = t->localRotationZ();
+  e.local_scale = t->localScale();
+  entries_.push_back(e);
+  return entries_.back();
 }
 
 GameObject* ObjectPool::Spawn(Vec3 position, float rotation_z, Transform* parent) {
@@ -117,7 +131,7 @@ void ObjectPool::Prewarm(int count) {
   while (CountParked() < count) {
     GameObject* go = Instantiate(template_, storage_.get());
     if (!go) return;
-    entries_.push_back({go, false, 0});
+    Add(go);
     go->SetActive(false);
   }
 }

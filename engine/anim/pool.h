@@ -35,7 +35,7 @@ class ObjectPool {
   // Takes a parked object (or builds one) and puts it under `parent` at the world position and z
   // rotation. Null when the template builds nothing.
   GameObject* Spawn(Vec3 position, float rotation_z, Transform* parent = nullptr);
-  // Under `parent` keeping the template's local placement.
+  // Under `parent` at the template's local placement (a reused object is put back there too).
   GameObject* Spawn(Transform* parent = nullptr);
   template <class T>
   T* SpawnAs(Vec3 position, float rotation_z, Transform* parent = nullptr) {
@@ -68,7 +68,12 @@ class ObjectPool {
     Ref<GameObject> object;
     bool out = false;
     std::uint32_t generation = 0;
+    // The local placement the template gave it, restored on reuse.
+    Vec3 local_position{};
+    float local_rotation_z = 0;
+    Vec3 local_scale{1, 1, 1};
   };
+  Entry& Add(GameObject* built);
   Entry* Find(const GameObject* object);
   const Entry* Find(const GameObject* object) const;
   GameObject* Take(Transform* parent, bool place, Vec3 position, float rotation_z);

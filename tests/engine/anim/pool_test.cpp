@@ -52,6 +52,7 @@ TEST_F(PoolTest, ReusesParkedObjectsAndCallsTheHooks) {
   EXPECT_EQ(child_hook->spawned, 1);
   EXPECT_EQ(pool.CountActive(), 1);
 
+  a->transform()->setLocalScale({0.2f, 0.2f, 1});  // left mid-animation
   EXPECT_TRUE(pool.Despawn(a));
   EXPECT_FALSE(a->activeSelf());
   EXPECT_EQ(a->transform()->parent(), storage->transform());
@@ -60,12 +61,15 @@ TEST_F(PoolTest, ReusesParkedObjectsAndCallsTheHooks) {
   EXPECT_FALSE(pool.Despawn(a));  // already parked
   EXPECT_EQ(pool.CountParked(), 1);
 
-  // Taken again: the same object, without building, placed by the template's local transform.
+  // Taken again: the same object, without building, placed by the template's local transform
+  // exactly as a fresh one (not where it was left).
   GameObject* b = pool.Spawn(parent->transform());
   EXPECT_EQ(b, a);
   EXPECT_EQ(built, 1);
   EXPECT_TRUE(b->activeInHierarchy());
-  EXPECT_EQ(b->transform()->localPosition(), Vec3(110 - 100, 5, 0));  // where it was left, locally
+  EXPECT_EQ(b->transform()->localPosition(), Vec3(1, 2, 0));
+  EXPECT_NEAR(b->transform()->localRotationZ(), 0, 1e-4f);
+  EXPECT_EQ(b->transform()->localScale(), Vec3(1, 1, 1));
   EXPECT_EQ(hook->spawned, 2);
   EXPECT_EQ(hook->enables, 2);
   GameObject* c = pool.Spawn();
