@@ -114,7 +114,7 @@ void TweenBase::Advance(float dt) {
   Render(position, true);
 }
 
-void TweenBase::Render(float pos, bool callbacks) {
+void TweenBase::Render(double pos, bool callbacks) {
   if (killed) return;
   auto keep = shared_from_this();
   position = pos;
@@ -136,8 +136,9 @@ void TweenBase::Render(float pos, bool callbacks) {
     if (callbacks) Fire(on_start);
     if (killed) return;
   }
-  const float local = pos - delay;
-  const bool finished = !infinite && (duration <= 0.0f || local >= duration * static_cast<float>(cycles));
+  const double local = pos - delay;
+  const bool finished =
+      !infinite && (duration <= 0.0f || local >= static_cast<double>(duration * static_cast<float>(cycles)));
   int loop;
   float u;
   if (finished) {
@@ -147,8 +148,9 @@ void TweenBase::Render(float pos, bool callbacks) {
     loop = 0;
     u = 1.0f;
   } else {
-    loop = static_cast<int>(std::floor(local / duration));
-    u = (local - static_cast<float>(loop) * duration) / duration;
+    const double cycle = std::floor(local / duration);
+    loop = static_cast<int>(cycle);
+    u = static_cast<float>((local - cycle * duration) / duration);
   }
   // Cycles completed on the way here (also several in one long step).
   const int done_now = finished ? cycles : loop;
@@ -410,7 +412,7 @@ float Tween::Duration(bool include_loops) const {
 }
 float Tween::Elapsed(bool include_loops) const {
   if (!impl_) return 0.0f;
-  const float played = std::max(0.0f, impl_->position - impl_->delay);
+  const float played = static_cast<float>(std::max(0.0, impl_->position - impl_->delay));
   if (include_loops || impl_->duration <= 0.0f) return played;
   return played - impl_->duration * static_cast<float>(impl_->completed_loops);
 }
@@ -502,8 +504,8 @@ void Tween::Rewind() {
 void Tween::Goto(float seconds, bool and_play) {
   if (!IsActive()) return;
   auto keep = impl_;
-  float pos = keep->delay + std::max(0.0f, seconds);
-  if (keep->loops >= 0) pos = std::min(pos, keep->FullDuration());
+  double pos = keep->delay + std::max(0.0f, seconds);
+  if (keep->loops >= 0) pos = std::min(pos, static_cast<double>(keep->FullDuration()));
   keep->Render(pos, true);
   if (!keep->killed) keep->playing = and_play;
 }

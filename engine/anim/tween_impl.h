@@ -23,7 +23,7 @@ class TweenBase : public std::enable_shared_from_this<TweenBase> {
   void Advance(float dt);
   // Shows the tween `pos` seconds after its creation point (delay included), firing the callbacks
   // passed on the way when asked.
-  void Render(float pos, bool callbacks);
+  void Render(double pos, bool callbacks);
   void Restart(bool include_delay);
   void Kill(bool complete_first);
   void KillSilently();
@@ -55,7 +55,9 @@ class TweenBase : public std::enable_shared_from_this<TweenBase> {
   bool started = false;
   bool complete = false;
   bool in_sequence = false;
-  float position = 0;  // seconds since creation point, delay included
+  // Seconds since the creation point, delay included. Double: an endless loop keeps its pace
+  // after days of play, where a float sum would stop taking frame steps.
+  double position = 0;
   int completed_loops = 0;
   std::uint64_t serial = 0;
   std::int64_t frame = -1;  // frame of creation, -1 outside a frame

@@ -68,6 +68,28 @@ TEST_F(AnimTest, TimingAcrossFrames) {
   }
 }
 
+TEST_F(AnimTest, EndlessLoopsKeepTheirPaceAfterDaysOfPlay) {
+  struct Case {
+    const char* what;
+    LoopType type;
+    float after_quarter_second;
+  } cases[] = {
+      {"restart", LoopType::Restart, 0.25f},
+      {"yoyo on an odd cycle", LoopType::Yoyo, 0.75f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tweens::Clear();
+    Probe p;
+    Tween t = p.Make(1, 1).SetLoops(-1, c.type);
+    // About a week of a pulsing badge, then ordinary frames.
+    Tweens::Update(600001.0f, 600001.0f);
+    for (int i = 0; i < 15; ++i) Tweens::Update(1.0f / 60, 1.0f / 60);
+    EXPECT_NEAR(p.value, c.after_quarter_second, 1e-2f);
+    EXPECT_TRUE(t.IsActive());
+  }
+}
+
 TEST_F(AnimTest, ScaledAndUnscaledTime) {
   Probe scaled, unscaled;
   scaled.Make(1, 1);
