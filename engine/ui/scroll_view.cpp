@@ -88,7 +88,14 @@ float ScrollView::RubberDelta(float over, float view_size) {
   return (1.0f - 1.0f / ((std::abs(over) * 0.55f / view_size) + 1.0f)) * view_size * (over < 0 ? -1.0f : 1.0f);
 }
 
+void ScrollView::EnsureLayout() const {
+  const RectTransform* rt = GetComponent<RectTransform>();
+  Canvas* cv = rt ? rt->canvas() : nullptr;
+  if (cv && cv->rootCanvas()->layoutDirty()) cv->rootCanvas()->UpdateNow();
+}
+
 Vec2 ScrollView::normalizedPosition() const {
+  EnsureLayout();
   const Rect content = ContentBounds();
   const Rect view = ViewBounds();
   auto n = [](float cmin, float csize, float vmin, float vsize) {
@@ -107,6 +114,7 @@ void ScrollView::setNormalizedPosition(Vec2 p) {
 void ScrollView::setHorizontalNormalizedPosition(float v) {
   RectTransform* c = content_.get();
   if (!c) return;
+  EnsureLayout();
   const Rect content = ContentBounds();
   const Rect view = ViewBounds();
   const float hidden = content.width - view.width;
@@ -119,6 +127,7 @@ void ScrollView::setHorizontalNormalizedPosition(float v) {
 void ScrollView::setVerticalNormalizedPosition(float v) {
   RectTransform* c = content_.get();
   if (!c) return;
+  EnsureLayout();
   const Rect content = ContentBounds();
   const Rect view = ViewBounds();
   const float hidden = content.height - view.height;
@@ -216,6 +225,7 @@ void ScrollView::OnDisable() {
 void ScrollView::LateUpdate() {
   RectTransform* c = content_.get();
   if (!c) return;
+  EnsureLayout();
   const float dt = Time::unscaledDeltaTime();
   const Vec2 offset = CalculateOffset({});
   if (!dragging_ && (offset != Vec2{} || velocity_ != Vec2{}) && dt > 0) {

@@ -65,6 +65,8 @@ class ScrollView final : public Component,
  private:
   void SetContentAnchoredPosition(Vec2 p);
   void Notify();
+  // Runs the canvas's pending layout pass, so that bounds read now see content added since.
+  void EnsureLayout() const;
 
   Ref<RectTransform> content_, viewport_;
   Vec2 velocity_{};

@@ -306,6 +306,23 @@ TEST_F(ScrollTest, EdgesAndNormalizedPosition) {
   EXPECT_TRUE(changes.empty());  // no move, no notice
 }
 
+TEST_F(ScrollTest, NormalizedPositionRightAfterTheContentIsFilled) {
+  // A list built and scrolled to its end in one go, before any frame has laid it out.
+  content->setSizeDelta({0, 0});
+  auto* group = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+  group->childForceExpandHeight = false;
+  content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+  for (int i = 0; i < 20; ++i) {
+    RectTransform* row = MakeRect("row", content, {0, 1}, {0, 1}, {100, 100});
+    row->gameObject()->AddComponent<LayoutElement>()->preferredHeight = 100;
+  }
+  scroll->setVerticalNormalizedPosition(0);
+  EXPECT_NEAR(content->anchoredPosition().y, 2000 - 600, 1e-2f);
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-4f);
+  driver.RunFrames(30);  // nothing springs back
+  EXPECT_NEAR(content->anchoredPosition().y, 2000 - 600, 1e-2f);
+}
+
 TEST_F(ScrollTest, WheelScrollsTheViewUnderThePointer) {
   scroll->movementType = ScrollView::Movement::Clamped;
   es->ProcessScroll({240, 300}, {0, -3});
