@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -170,6 +172,10 @@ double StoredNumber(std::string_view key) {
 }
 
 void StoreNumber(std::string_view key, double value) {
+  // The record's JSON has no form for NaN or infinity (they would be written as null and the whole
+  // record would fail to read back), so a sum past the double range saturates and NaN is dropped.
+  if (std::isnan(value)) return;
+  value = std::clamp(value, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
   auto& d = LoadedDto();
   Slot(d.NumKeys, d.NumValues, M().num_index, key) = value;
   M().dirty = true;

@@ -164,6 +164,48 @@ TEST_F(MetricsTest, DropCacheReloadsAndReportsAChangeNextTick) {
   EXPECT_EQ(changed.count(), 1u);
 }
 
+// A number the JSON record cannot hold must not cost the other statistics at the next load.
+TEST_F(MetricsTest, NumbersBeyondTheDoubleRangeKeepTheRecordReadable) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    const char* key;
+    std::function<void()> write;
+    double want;
+  };
+  const std::vector<Case> cases = {
+      {"big damage added twice saturates", "lifetime_damage_dealt",
+       [] {
+         Metrics::AddBig("lifetime_damage_dealt", BigDouble::FromParts(1, 400));
+         Metrics::AddBig("lifetime_damage_dealt", BigDouble::FromParts(1, 400));
+       },
+       kMax},
+      {"an infinite high-water mark saturates", "max_weapon_level", [] { Metrics::Observe("max_weapon_level", kInf); },
+       kMax},
+      {"a negative infinity saturates", "combo_peak", [] { Metrics::SetValue("combo_peak", -kInf); }, -kMax},
+      {"a NaN amount is ignored", "today_blocks_destroyed",
+       [] {
+         Metrics::Add("today_blocks_destroyed", 4);
+         Metrics::Add("today_blocks_destroyed", std::nan(""));
+       },
+       4},
+  };
+  SaveScheduler::Attach([] { return 0.0; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prefs().DeleteKey(Metrics::kKey);
+    Metrics::DropCache();
+    Metrics::Add("lifetime_playtime_sec", 60);
+    c.write();
+    Metrics::Tick();
+    SaveScheduler::Flush();
+    Metrics::DropCache();
+    EXPECT_EQ(Metrics::Get(c.key), c.want);
+    EXPECT_EQ(Metrics::Get("lifetime_playtime_sec"), 60);
+  }
+}
+
 // ---- Save scheduler
 
 class SchedulerTest : public StateTest {
