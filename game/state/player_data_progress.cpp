@@ -36,6 +36,12 @@ void SetOnceReported(bool PlayerDataDto::*flag) {
   if (SetOnce(flag)) GameTracking::OnboardingProgressChanged();
 }
 
+// max(count, 0) + 1, held at the 32-bit maximum: a stored count (a restored save among them) can
+// be anything, and a wrapped count would read as negative or 0.
+std::int32_t CountUp(std::int32_t count) {
+  return count < std::numeric_limits<std::int32_t>::max() ? std::max(count, 0) + 1 : count;
+}
+
 }  // namespace
 
 // ---- Onboarding and seen flags
@@ -176,7 +182,7 @@ std::int32_t PlayerData::PrestigeUpgradeUnlockCount() { return std::max(0, D().P
 
 void PlayerData::IncrementPrestigeUpgradeUnlockCount() {
   auto& d = D();
-  d.PrestigeUpgradeUnlockCount = std::max(0, d.PrestigeUpgradeUnlockCount) + 1;
+  d.PrestigeUpgradeUnlockCount = CountUp(d.PrestigeUpgradeUnlockCount);
   Save();
   PrestigeUpgradesChanged.Emit();
 }
@@ -200,7 +206,7 @@ std::int32_t PlayerData::WeaponMetaUnlockCount() { return std::max(0, D().Weapon
 
 void PlayerData::IncrementWeaponMetaUnlockCount() {
   auto& d = D();
-  d.WeaponMetaUnlockCount = std::max(0, d.WeaponMetaUnlockCount) + 1;
+  d.WeaponMetaUnlockCount = CountUp(d.WeaponMetaUnlockCount);
   Save();
   WeaponUpgradesChanged.Emit();
 }
@@ -264,7 +270,7 @@ void PlayerData::ApplySupernovaReset(std::int64_t gained, std::int64_t counted_b
   if (gain - counted > 0) d.DarkMatterPackBonusPaid = SaturatingAdd(d.DarkMatterPackBonusPaid, gain - counted);
   if (gained > 0) d.DarkMatter = SaturatingAdd(d.DarkMatter, gain);
   if (counted > 0) d.DarkMatterPaid = SaturatingAdd(d.DarkMatterPaid, counted);
-  d.SupernovaCount = std::max(0, d.SupernovaCount) + 1;
+  d.SupernovaCount = CountUp(d.SupernovaCount);
   if (d.OnboardingPrestigeChainStarted) d.OnboardingPrestigeChainDone = true;
   Save();
   PrestigeChanged.Emit(0);

@@ -184,6 +184,34 @@ TEST_F(ProgressTest, SupernovaResetSplits) {
   }
 }
 
+TEST_F(ProgressTest, CountersHoldAtTheTop) {
+  constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    const char* name;
+    void (*store)(PlayerDataDto&, std::int32_t);
+    void (*count_up)();
+    std::int32_t (*read)();
+  };
+  const std::vector<Case> cases = {
+      {"prestige upgrades revealed", [](PlayerDataDto& d, std::int32_t v) { d.PrestigeUpgradeUnlockCount = v; },
+       PlayerData::IncrementPrestigeUpgradeUnlockCount, PlayerData::PrestigeUpgradeUnlockCount},
+      {"weapon meta-upgrades revealed", [](PlayerDataDto& d, std::int32_t v) { d.WeaponMetaUnlockCount = v; },
+       PlayerData::IncrementWeaponMetaUnlockCount, PlayerData::WeaponMetaUnlockCount},
+      {"supernova resets", [](PlayerDataDto& d, std::int32_t v) { d.SupernovaCount = v; },
+       [] { PlayerData::ApplySupernovaReset(0, 0); }, PlayerData::SupernovaCount},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoreRecord([&](PlayerDataDto& d) {
+      d.SaveVersion = 3;
+      c.store(d, kTop);
+    });
+    PlayerData::DropCache();
+    c.count_up();
+    EXPECT_EQ(c.read(), kTop);
+  }
+}
+
 TEST_F(ProgressTest, SupernovaWeaponsAndPacks) {
   Recorder<> weapons(PlayerData::SupernovaWeaponsChanged);
   PlayerData::UnlockSupernovaWeapon(AttackKind::ChainArc);  // a main weapon
