@@ -103,6 +103,8 @@ bool Mesh::SetIndices(std::span<const std::int32_t> indices, MeshTopology topolo
 bool Mesh::SetIndices(std::span<const std::uint32_t> indices, MeshTopology topology, bool calculate_bounds) {
   if (!CheckIndices(indices, topology)) return false;
   indices_.assign(indices.begin(), indices.end());
+  max_index_ = indices_.empty() ? 0 : *std::max_element(indices_.begin(), indices_.end());
+  warned_short_ = false;
   topology_ = topology;
   if (calculate_bounds) RecalculateBounds();
   Touch();
@@ -128,6 +130,7 @@ void Mesh::Clear() {
   uv0_.clear();
   uv1_.clear();
   indices_.clear();
+  max_index_ = 0;
   bounds_ = {};
   Touch();
 }
@@ -135,6 +138,15 @@ void Mesh::Clear() {
 bool Mesh::Bind() {
   if (indices_.empty() || positions_.empty() || !gl::HasContext()) return false;
   if (index_format_ == IndexFormat::UInt16 && positions_.size() > 65536) return false;
+  if (max_index_ >= positions_.size()) {
+    // Drawing would read past the vertex buffer.
+    if (!warned_short_) {
+      warned_short_ = true;
+      log::Error("Render", "Mesh '" + name + "': index " + std::to_string(max_index_) + " past its " +
+                               std::to_string(positions_.size()) + " vertices; not drawn");
+    }
+    return false;
+  }
   if (vao_ == 0) {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);

@@ -64,7 +64,8 @@ class Mesh {
   void Clear();
 
   // Renderer internal: uploads pending edits and binds the vertex array. False when there is
-  // nothing to draw or no context.
+  // nothing to draw, no context, or indices that point past the vertices (vertices were cut
+  // after the indices were set; logged once until indices fit again).
   bool Bind();
   int DrawIndexCount() const { return static_cast<int>(indices_.size()); }
   std::uint64_t Version() const { return version_; }
@@ -87,6 +88,8 @@ class Mesh {
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   std::size_t vbo_bytes_ = 0, ibo_bytes_ = 0;
   bool has_uv1_ = false;
+  std::uint32_t max_index_ = 0;  // largest index set; checked against the vertices at draw time
+  bool warned_short_ = false;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

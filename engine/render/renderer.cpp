@@ -377,7 +377,8 @@ bool Renderer::RenderCamera(Camera& camera) {
   State& s = S();
   GLuint fbo = 0;
   if (const RenderTexturePtr& rt = camera.TargetTexture()) {
-    if (!rt->IsCreated() && !rt->Create()) return false;
+    // A refused target is not asked for again every frame (each try would log).
+    if (!rt->IsCreated() && (rt->CreateFailed() || !rt->Create())) return false;
     fbo = rt->Framebuffer();
   }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);

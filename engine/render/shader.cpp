@@ -315,9 +315,19 @@ void UploadValue(const Shader::Program::Uniform& u, const PropertySheet::Value& 
     case GL_FLOAT_VEC2: glUniform2f(u.location, x.x, x.y); break;
     case GL_FLOAT_VEC3: glUniform3f(u.location, x.x, x.y, x.z); break;
     case GL_FLOAT_VEC4:
-      if (v.type == PropertyType::VectorArray) {
-        GLsizei n = std::min<GLsizei>(u.size, static_cast<GLsizei>(v.array.size()));
-        if (n > 0) glUniform4fv(u.location, n, &v.array[0].x);
+      if (u.size > 1) {
+        // The whole array every draw: entries this value lacks read zero rather than whatever an
+        // earlier draw with this program left there.
+        static std::vector<Vec4> full;
+        full.assign(static_cast<std::size_t>(u.size), Vec4{});
+        if (v.type == PropertyType::VectorArray)
+          std::copy_n(v.array.begin(), std::min(full.size(), v.array.size()), full.begin());
+        else
+          full[0] = x;
+        glUniform4fv(u.location, u.size, &full[0].x);
+      } else if (v.type == PropertyType::VectorArray) {
+        const Vec4 first = v.array.empty() ? Vec4{} : v.array[0];
+        glUniform4f(u.location, first.x, first.y, first.z, first.w);
       } else {
         glUniform4f(u.location, x.x, x.y, x.z, x.w);
       }

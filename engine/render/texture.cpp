@@ -279,11 +279,12 @@ std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height, int 
 
 bool RenderTexture::Create() {
   if (fbo_ != 0) return true;
-  create_failed_ = true;
   if (!gl::HasContext()) {
+    // Not a refusal by the device: a later draw with a context tries again.
     log::Warn("Render", "RenderTexture: no graphics context, cannot create");
     return false;
   }
+  create_failed_ = true;
   int max = gl::MaxTextureSize();
   if (width_ > max || height_ > max) {
     log::Warn("Render", "RenderTexture: " + std::to_string(width_) + "x" + std::to_string(height_) +

@@ -124,6 +124,9 @@ class RenderTexture : public Texture {
 
   bool Create();
   bool IsCreated() const { return fbo_ != 0; }
+  // The device refused this size: cameras and draws stop asking until Resize (Create() itself
+  // still tries again when called).
+  bool CreateFailed() const { return create_failed_; }
   void Release();
   int RequestedDepth() const { return requested_depth_; }
   int DepthBits() const { return depth_bits_; }  // what Create() obtained

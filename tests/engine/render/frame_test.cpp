@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/platform/log.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/tilemap.h"
@@ -335,10 +336,20 @@ TEST_F(FrameTest, RenderTextureDepthFallbackAndRefusal) {
     EXPECT_EQ(rt.IsCreated(), c.ok);
     EXPECT_EQ(rt.DepthBits(), c.got_depth);
   }
-  // A camera whose target cannot be created draws nothing and leaves the screen alone.
+  // A camera whose target cannot be created draws nothing and leaves the screen alone; the
+  // refusal is reported once, not again every frame.
   auto* cam = MakeCamera(Color::red());
   cam->SetTargetTexture(RenderTexture::Create(1 << 20, 4));
+  int warnings = 0;
+  log::SetSink([&](log::Level, const std::string& line) { warnings += line.find("RenderTexture") != std::string::npos; });
   EXPECT_FALSE(Renderer::RenderCamera(*cam));
+  for (int frame = 0; frame < 3; ++frame) Renderer::RenderFrame();
+  EXPECT_FALSE(Renderer::RenderCamera(*cam));
+  log::SetSink({});
+  EXPECT_EQ(warnings, 1);
+  // A new size is a new request.
+  cam->TargetTexture()->Resize(16, 16);
+  EXPECT_TRUE(Renderer::RenderCamera(*cam));
 }
 
 // ---- meshes -------------------------------------------------------------------------------------
@@ -380,6 +391,29 @@ TEST_F(FrameTest, MeshesDrawAtTheirTransformAndUpdate) {
   mesh->SetBounds({{500, 500, 0}, {1, 1, 0}});
   Renderer::RenderFrame();
   EXPECT_TRUE(Near(Pixel(42, 32), kBlack));
+}
+
+TEST_F(FrameTest, IndicesPastTheVerticesDrawNothingUntilMended) {
+  // Shrinking the vertices under indices set before leaves indices that point past the buffer:
+  // the mesh must not be drawn from them.
+  MakeCamera();
+  auto mesh = ColouredQuad(4, kGreen);
+  MakeMesh(mesh);
+  Renderer::RenderFrame();
+  ASSERT_TRUE(Near(Pixel(32, 32), kGreen));
+  const Vec3 three[] = {{-4, -4, 0}, {-4, 4, 0}, {4, 4, 0}};
+  mesh->SetVertices(three);
+  Renderer::RenderFrame();
+  EXPECT_TRUE(Near(Pixel(32, 32), kBlack));
+  EXPECT_EQ(Renderer::LastFrameStats().draw_calls, 0);
+  // Indices that fit again draw again.
+  const std::int32_t tri[] = {0, 1, 2};
+  const Color32 greens[] = {kGreen, kGreen, kGreen};
+  mesh->SetColors(std::span<const Color32>(greens));
+  ASSERT_TRUE(mesh->SetTriangles(tri));
+  Renderer::RenderFrame();
+  EXPECT_EQ(Renderer::LastFrameStats().draw_calls, 1);
+  EXPECT_TRUE(Near(Pixel(30, 33), kGreen));  // inside the remaining upper-left triangle
 }
 
 TEST_F(FrameTest, ThirtyTwoBitIndicesReachFarVertices) {
@@ -654,6 +688,39 @@ void main() {
   MakeQuad(Color::white(), 0, 0)->SetSharedMaterial(mat);
   Renderer::RenderFrame();
   EXPECT_TRUE(Near(Pixel(32, 32), kBlack));
+}
+
+TEST_F(FrameTest, ShortVectorArraysLeaveNoValuesOfAnEarlierDraw) {
+  // Two materials on one shader: the first fills both palette entries, the second only the first.
+  // The second's missing entry reads zero, not what the first draw left in the program.
+  ShaderDesc d;
+  d.name = "Test/PaletteTail";
+  d.vertex = R"(
+in vec3 a_position;
+uniform mat4 orv_MatrixVP;
+uniform mat4 orv_ObjectToWorld;
+void main() { gl_Position = orv_MatrixVP * (orv_ObjectToWorld * vec4(a_position, 1.0)); }
+)";
+  d.fragment = R"(
+precision highp float;
+uniform vec4 _Palette[2];
+out vec4 o_color;
+void main() { o_color = vec4(_Palette[1].rgb, 1.0); }
+)";
+  d.blend = BlendMode::Opaque;
+  auto shader = Shader::Register(d);
+  MakeCamera(Color::white());
+  auto full = Material::Create(shader);
+  const Vec4 two[] = {{1, 0, 0, 1}, {0, 1, 0, 1}};
+  full->SetVectorArray("_Palette", two);
+  auto partial = Material::Create(shader);
+  const Vec4 one[] = {{0, 0, 1, 1}};
+  partial->SetVectorArray("_Palette", one);
+  MakeQuad(Color::white(), -10, 0)->SetSharedMaterial(full);
+  MakeQuad(Color::white(), 10, 0)->SetSharedMaterial(partial);
+  Renderer::RenderFrame();
+  EXPECT_TRUE(Near(Pixel(22, 32), kGreen));
+  EXPECT_TRUE(Near(Pixel(42, 32), kBlack));
 }
 
 TEST_F(FrameTest, BrokenShaderDrawsNothingWhileOthersDraw) {
