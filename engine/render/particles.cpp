@@ -435,6 +435,28 @@ float ParticleSystem::SizeScale() const {
   return scaleWithHierarchy && t ? std::fabs(t->lossyScale().x) : 1.f;
 }
 
+void ParticleSystem::Play() {
+  SyncTransform();
+  ParticleSimulation::Play();
+}
+void ParticleSystem::Simulate(float t, bool restart) {
+  SyncTransform();
+  ParticleSimulation::Simulate(t, restart);
+}
+void ParticleSystem::Emit(int count) {
+  SyncTransform();
+  ParticleSimulation::Emit(count);
+}
+void ParticleSystem::Emit(const EmitParams& params, int count) {
+  SyncTransform();
+  ParticleSimulation::Emit(params, count);
+}
+void ParticleSystem::EmitAt(const Vec3& world_point, int count) {
+  if (count < 1) return;
+  SyncTransform();
+  ParticleSimulation::EmitAt(world_point, count);
+}
+
 void ParticleSystem::Start() {
   SyncTransform();
   if (main.playOnAwake && !IsPlaying()) Play();
@@ -494,10 +516,7 @@ void ParticleSystem::ForTree(F f) {
 }
 
 void ParticleSystem::PlayWithChildren() {
-  ForTree([](ParticleSystem& ps) {
-    ps.SyncTransform();
-    ps.Play();
-  });
+  ForTree([](ParticleSystem& ps) { ps.Play(); });
 }
 void ParticleSystem::StopWithChildren(ParticleStopBehavior behavior) {
   ForTree([behavior](ParticleSystem& ps) { ps.Stop(behavior); });
@@ -506,10 +525,7 @@ void ParticleSystem::ClearWithChildren() {
   ForTree([](ParticleSystem& ps) { ps.Clear(); });
 }
 void ParticleSystem::SimulateWithChildren(float t, bool restart) {
-  ForTree([t, restart](ParticleSystem& ps) {
-    ps.SyncTransform();
-    ps.Simulate(t, restart);
-  });
+  ForTree([t, restart](ParticleSystem& ps) { ps.Simulate(t, restart); });
 }
 
 void ParticleSystem::CopyFrom(const ParticleSystem& other) {

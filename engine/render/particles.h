@@ -264,6 +264,15 @@ class ParticleSystem : public RendererComponent, public ParticleSimulation {
   void Start() override;
   void LateUpdate() override;
   Bounds WorldBounds() const override;
+
+  // As on the simulation, but from where the object is now: the emitter is otherwise only
+  // brought up to date in LateUpdate, so an object made or moved this frame would emit from its
+  // old place.
+  void Play();
+  void Simulate(float t, bool restart = true);
+  void Emit(int count);
+  void Emit(const EmitParams& params, int count);
+  void EmitAt(const Vec3& world_point, int count);
   void Submit(DrawContext& context) override;
 
   // The same on this system and every particle system below it (inactive ones included).

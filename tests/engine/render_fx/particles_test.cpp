@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/render/particles.h"
 
 namespace orv {
@@ -360,6 +362,56 @@ TEST(ParticleSimulation, CopySettingsTakesModulesNotParticles) {
   copy.Advance(0.01f);
   EXPECT_EQ(copy.ParticleCount(), 12);
   EXPECT_EQ(copy.Particles()[0].startColor, Color(0, 1, 0, 1));
+}
+
+// Explicit emits on a system component go where its object is now, even before the frame's own
+// update caught up with the transform (just created, or moved earlier in the same frame).
+TEST(ParticleSystemComponent, EmitsUseTheObjectsCurrentPlace) {
+  struct Case {
+    const char* what;
+    ParticleSimulationSpace space;
+    bool at_point;  // EmitAt a world point 5 above the object, else Emit at the emitter
+  };
+  const Case cases[] = {
+      {"world space, at the emitter", ParticleSimulationSpace::World, false},
+      {"world space, at a point", ParticleSimulationSpace::World, true},
+      {"local space, at the emitter", ParticleSimulationSpace::Local, false},
+      {"local space, at a point", ParticleSimulationSpace::Local, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* go = GameObject::Create("Sparks");
+    go->transform()->setPosition({10, 0, 0});
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->main.playOnAwake = false;
+    ps->main.startSpeed = 0.f;
+    ps->main.startLifetime = 100.f;
+    ps->main.simulationSpace = c.space;
+    ps->emission.rateOverTime = 0.f;
+    ps->shape.enabled = false;
+    const float dy = c.at_point ? 5.f : 0.f;
+    auto emit = [&](float x) {
+      if (c.at_point)
+        ps->EmitAt({x, dy, 0}, 1);
+      else
+        ps->Emit(1);
+    };
+    emit(10);  // right after creation
+    ps->LateUpdate();
+    ASSERT_EQ(ps->ParticleCount(), 1);
+    Vec3 first = ps->WorldPosition(ps->Particles()[0]);
+    EXPECT_NEAR(first.x, 10.f, 1e-4f);
+    EXPECT_NEAR(first.y, dy, 1e-4f);
+
+    go->transform()->setPosition({20, 0, 0});
+    emit(20);  // moved this frame, before the system's LateUpdate
+    ps->LateUpdate();
+    ASSERT_EQ(ps->ParticleCount(), 2);
+    Vec3 second = ps->WorldPosition(ps->Particles()[1]);
+    EXPECT_NEAR(second.x, 20.f, 1e-4f);
+    EXPECT_NEAR(second.y, dy, 1e-4f);
+    Engine::Reset();
+  }
 }
 
 TEST(MinMaxCurve, EvaluatesEveryMode) {
