@@ -101,10 +101,37 @@ class Canvas {
   }
   PixelImage Finish(const Color& tint) {
     for (std::size_t i = 0; i < lin_.size(); ++i) img_.pixels[i] = Color32::FromColor(lin_[i] * tint);
+    BleedIntoClear();
     return std::move(img_);
   }
 
  private:
+  // Clear pixels next to the shape take its colour (alpha stays 0): filtering between an edge
+  // pixel and a clear neighbour then fades the shape's own colour out instead of mixing in black.
+  void BleedIntoClear() {
+    const int w = img_.width, h = img_.height;
+    std::vector<Color32> src = img_.pixels;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        Color32& d = img_.pixels[static_cast<std::size_t>(y) * w + x];
+        if (d.a != 0) continue;
+        std::uint32_t r = 0, g = 0, b = 0, weight = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            const Color32 n = src[static_cast<std::size_t>(ny) * w + nx];
+            r += n.r * n.a;
+            g += n.g * n.a;
+            b += n.b * n.a;
+            weight += n.a;
+          }
+        if (weight == 0) continue;
+        d = Color32(static_cast<std::uint8_t>((r + weight / 2) / weight), static_cast<std::uint8_t>((g + weight / 2) / weight),
+                    static_cast<std::uint8_t>((b + weight / 2) / weight), 0);
+      }
+  }
+
   PixelImage img_;
   std::vector<Color> lin_;
   float px_ = 1.f;

@@ -118,5 +118,34 @@ TEST_F(FxDrawTest, FactorySpritesBlendWithTheirAlpha) {
   EXPECT_TRUE(Near(Pixel(23, 23), kBlack));  // the quad's corner is outside the disc
 }
 
+TEST_F(FxDrawTest, MagnifiedFactorySpritesHaveNoDarkRim) {
+  // Filtering between an edge texel and a clear one must not pull in black: a shape drawn
+  // large over a background of its own colour shows that colour everywhere across it.
+  struct Case {
+    const char* what;
+    SpritePtr sprite;
+    Color colour;
+  };
+  SpriteFactory::SetPixelsPerUnit(1.f);
+  const Case cases[] = {
+      {"white disc over white", SpriteFactory::Circle(8), Color::white()},
+      {"red ring over red", SpriteFactory::Ring(8, 2.f, Color::red()), Color::red()},
+      {"green triangle over green", SpriteFactory::Triangle(8, Color::green()), Color::green()},
+  };
+  SpriteFactory::SetPixelsPerUnit(100.f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeCamera(c.colour);
+    GameObject* go = GameObject::Create("Big");
+    go->transform()->setLocalScale({6, 6, 1});  // 48 px across
+    go->AddComponent<SpriteRenderer>()->SetSprite(c.sprite);
+    Renderer::RenderFrame();
+    const Color32 want = Color32::FromColor(c.colour);
+    for (int x = 4; x < 60; ++x) EXPECT_TRUE(NearRgb(Pixel(x, 30), want, 3)) << "x " << x;
+    Engine::Reset();
+  }
+  SpriteFactory::ClearCache();
+}
+
 }  // namespace
 }  // namespace orv::test
