@@ -162,7 +162,9 @@ int main(int argc, char** argv) {
   orv::SceneManager::Register("Boot", BuildBootScene);
   orv::SceneManager::LoadScene("Boot");
 
-  bool shot_ok = true;
+  // A run stopped before its last frame (the system asked it to quit) never took the
+  // screenshot: that is a failure too, not a success without a file.
+  bool shot_ok = args.screenshot.empty();
   orv::LoopLimits limits;
   limits.frames = args.frames;
   limits.seconds = args.seconds;

@@ -80,6 +80,19 @@ TEST_F(ClientTest, HeadlessRunsAndWritesTheScreenshot) {
   std::filesystem::remove(path);
 }
 
+TEST_F(ClientTest, AScreenshotNotTakenIsAFailure) {
+  // Interrupted before the run reached its last frame, the asked-for file was never written:
+  // the exit status must say so rather than report success.
+  std::string path = TempPath("interrupted.png");
+  std::filesystem::remove(path);
+  std::string cmd = "env -u SDL_VIDEODRIVER timeout --preserve-status -s INT 2 \"" ORV_BINARY_DIR
+                    "/orvantis\" --headless --screenshot " + path + " 2>/dev/null";
+  int rc = std::system(cmd.c_str());
+  EXPECT_FALSE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << "an interrupted run reported success";
+  EXPECT_FALSE(std::filesystem::exists(path));
+  std::filesystem::remove(path);
+}
+
 TEST_F(ClientTest, ArgumentsAndExitCodes) {
   struct Case {
     const char* args;
