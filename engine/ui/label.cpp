@@ -151,9 +151,10 @@ const std::shared_ptr<SpriteSheet>& SpriteSheet::Default() { return DefaultSheet
 
 // ---- text block ---------------------------------------------------------------------------------
 
-bool TextBlock::setText(std::string_view text) {
-  if (text == text_) return false;
+bool TextBlock::setText(std::string_view text, bool plain) {
+  if (text == text_ && plain == plain_) return false;
   text_.assign(text);
+  plain_ = plain;
   ++version_;
   return true;
 }
@@ -174,6 +175,7 @@ TextSettings TextBlock::Effective() const {
   if (font_style & kStyleBold) s.bold = true;
   if (font_style & kStyleItalic) s.italic = true;
   if (font_style & kStyleUpperCase) s.uppercase = true;
+  if (plain_) s.rich = false;
   return s;
 }
 
@@ -263,7 +265,9 @@ void Label::Changed() {
 void Label::setText(std::string_view text) {
   if (block_.setText(text)) Changed();
 }
-void Label::SetPlainText(std::string_view untrusted) { setText(EscapeMarkup(untrusted)); }
+void Label::SetPlainText(std::string_view untrusted) {
+  if (block_.setText(untrusted, true)) Changed();
+}
 void Label::setFont(std::shared_ptr<Font> font) {
   block_.font = std::move(font);
   Changed();
@@ -341,7 +345,9 @@ float Label::preferredHeight() {
 Vec2 Label::GetPreferredValues(std::string_view text, float width) {
   FontGlyphSource src(block_.EffectiveFont());
   const SpriteSheet* sheet = block_.EffectiveSheet();
-  const TextSize s = PreferredTextSize(text, block_.Effective(), width, src, sheet ? &sheet->glyphs : nullptr);
+  TextSettings settings = block_.Effective();
+  settings.rich = block_.settings.rich;  // the other text is not the plain one shown
+  const TextSize s = PreferredTextSize(text, settings, width, src, sheet ? &sheet->glyphs : nullptr);
   return {s.width, s.height};
 }
 
@@ -395,7 +401,7 @@ WorldLabel::WorldLabel() {
 }
 
 void WorldLabel::setText(std::string_view text) { block_.setText(text); }
-void WorldLabel::SetPlainText(std::string_view untrusted) { block_.setText(EscapeMarkup(untrusted)); }
+void WorldLabel::SetPlainText(std::string_view untrusted) { block_.setText(untrusted, true); }
 
 TextRect WorldLabel::LocalRect() const {
   // The layout runs in points; the mesh is scaled to world units.

@@ -41,7 +41,9 @@ enum FontStyle : unsigned {
 class TextBlock {
  public:
   const std::string& text() const { return text_; }
-  bool setText(std::string_view text);
+  // `plain` shows the text literally whatever the rich-text setting (text from outside).
+  bool setText(std::string_view text, bool plain = false);
+  bool plain() const { return plain_; }
   TextSettings settings;
   std::shared_ptr<Font> font;                 // null: the default font
   std::shared_ptr<SpriteSheet> sprite_sheet;  // null: the default sheet
@@ -61,6 +63,7 @@ class TextBlock {
 
  private:
   std::string text_;
+  bool plain_ = false;
   std::uint64_t version_ = 1;
   // Layout cache.
   std::uint64_t layout_version_ = 0;
@@ -83,7 +86,8 @@ class Label final : public Graphic {
 
   const std::string& text() const { return block_.text(); }
   void setText(std::string_view text);
-  // Shows text that came from outside (another player's name) exactly as written.
+  // Shows text that came from outside (another player's name) exactly as written, with rich text
+  // on or off; text() then returns it unchanged. Inside a markup template use EscapeMarkup.
   void SetPlainText(std::string_view untrusted);
 
   const std::shared_ptr<Font>& font() const { return block_.font; }

@@ -84,10 +84,26 @@ TEST_F(LabelTest, PreparedArabicRunsRightToLeftInTheArabicFont) {
 
 TEST_F(LabelTest, PlainTextUpperCaseAndStyles) {
   Label* l = MakeLabel({400, 60}, "");
-  l->SetPlainText("<color=#FF0000>Eve</color>");
-  const TextLayout& lay = l->CurrentLayout();
-  EXPECT_EQ(lay.quads.size(), std::string("<color=#FF0000>Eve</color>").size() - 0u);
-  for (const auto& q : lay.quads) EXPECT_FALSE(q.has_color);
+  const std::string name = "<color=#FF0000>Eve</color>";
+  // Shown literally whether the label reads markup or not, also when that changes afterwards.
+  struct Case {
+    const char* what;
+    bool rich_before, rich_after;
+  } cases[] = {{"rich label", true, true}, {"plain label", false, false}, {"rich text switched on later", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    l->setText("");
+    l->setRichText(c.rich_before);
+    l->SetPlainText(name);
+    l->setRichText(c.rich_after);
+    EXPECT_EQ(l->text(), name);
+    const TextLayout& lay = l->CurrentLayout();
+    EXPECT_EQ(lay.quads.size(), name.size());
+    for (const auto& q : lay.quads) EXPECT_FALSE(q.has_color);
+  }
+  l->setRichText(true);
+  l->setText(name);  // ordinary text reads markup again
+  EXPECT_EQ(l->CurrentLayout().quads.size(), 3u);
 
   l->setText("istanbul");
   l->setFontStyle(kStyleUpperCase | kStyleBold);
