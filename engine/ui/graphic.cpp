@@ -449,6 +449,8 @@ bool MeshContains(const UiMesh& mesh, Vec2 p) {
     const Vec2 a = mesh.vertices[mesh.indices[i]].position;
     const Vec2 b = mesh.vertices[mesh.indices[i + 1]].position;
     const Vec2 c = mesh.vertices[mesh.indices[i + 2]].position;
+    // A collapsed triangle covers nothing (every point would lie "on" all its edges).
+    if (cross(a, b, c) == 0.0f) continue;
     const float d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
     const bool neg = d1 < 0 || d2 < 0 || d3 < 0;
     const bool pos = d1 > 0 || d2 > 0 || d3 > 0;

@@ -322,6 +322,11 @@ TEST_F(UiTest, CodeFilledMeshRebuildsWhenMarkedAndHitTestsItsTriangles) {
   rt->setSizeDelta({50, 50});  // a new size refills
   Record(canvas);
   EXPECT_EQ(fills, 3);
+  // Collapsed to a point (an empty gauge), the triangle covers nothing, also for hits.
+  size = 0;
+  g->MarkDirty();
+  Record(canvas);
+  for (Vec2 p : {Vec2{-25, -25}, Vec2{0, 0}, Vec2{20, 20}}) EXPECT_FALSE(g->HitTestLocal(p)) << p.x;
 }
 
 }  // namespace
