@@ -10,9 +10,13 @@
 //   ORV_RECORD(Foo, a, b, c)
 //
 // and gets ToJson/FromJson (ordered members) through the functions below.
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -47,10 +51,42 @@ std::optional<T> FromJsonText(std::string_view text) {
 
 // Reads one member into a field when present; leaves the default otherwise (a null member counts
 // as absent). A member of an incompatible type throws nlohmann::json::type_error.
+// An integer field given a number outside its range (a hand-edited or corrupted save) is clamped
+// to the range instead of cast, which for a floating value would be undefined; NaN keeps the default.
 template <typename J, typename V>
 void ReadMember(const J& j, const char* name, V& field) {
   auto it = j.find(name);
-  if (it != j.end() && !it->is_null()) it->get_to(field);
+  if (it == j.end() || it->is_null()) return;
+  if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool>) {
+    if (it->is_number()) {
+      using Limits = std::numeric_limits<V>;
+      if (it->is_number_float()) {
+        const double d = it->template get<double>();
+        if (std::isnan(d)) return;
+        if (d <= static_cast<double>(Limits::lowest())) { field = Limits::lowest(); return; }
+        if (d >= static_cast<double>(Limits::max())) { field = Limits::max(); return; }
+        field = static_cast<V>(d);
+        return;
+      }
+      if (it->is_number_unsigned()) {
+        const auto u = it->template get<std::uint64_t>();
+        field = u > static_cast<std::uint64_t>(Limits::max()) ? Limits::max() : static_cast<V>(u);
+        return;
+      }
+      const auto i = it->template get<std::int64_t>();
+      if constexpr (std::is_signed_v<V>) {
+        field = i < static_cast<std::int64_t>(Limits::lowest()) ? Limits::lowest()
+                : i > static_cast<std::int64_t>(Limits::max())  ? Limits::max()
+                                                                : static_cast<V>(i);
+      } else {
+        field = i < 0 ? V{0}
+                : static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(Limits::max()) ? Limits::max()
+                                                                                           : static_cast<V>(i);
+      }
+      return;
+    }
+  }
+  it->get_to(field);
 }
 
 // Throws nlohmann::json::type_error unless j is an object: a nested record given as a number or a

@@ -157,6 +157,27 @@ TEST(JsonRecordRead, BothJsonFlavoursRoundTrip) {
   EXPECT_EQ(from_ordered.big, 9007199254740993LL);
 }
 
+TEST(JsonRecordRead, OutOfRangeIntegersAreClampedNotCast) {
+  struct Case {
+    const char* text;
+    int count;
+    std::int64_t big;
+  };
+  const Case cases[] = {
+      {R"({"count":1e300,"big":-1e300})", INT32_MAX, INT64_MIN},
+      {R"({"count":-3000000000,"big":18446744073709551615})", INT32_MIN, INT64_MAX},
+      {R"({"count":4294967296,"big":9.5})", INT32_MAX, 9},
+      {R"({"count":-2.5,"big":-9007199254740993})", -2, -9007199254740993},
+  };
+  for (const Case& c : cases) {
+    auto r = FromJsonText<Rec>(c.text);
+    ASSERT_TRUE(r.has_value()) << c.text;
+    EXPECT_EQ(r->count, c.count) << c.text;
+    EXPECT_EQ(r->big, c.big) << c.text;
+    EXPECT_EQ(r->name, "def") << c.text;
+  }
+}
+
 TEST(JsonRecordRead, RecordsWithManyFields) {
   recordtest::Wide w;
   w.f79 = -1;
