@@ -196,7 +196,15 @@ bool ParseColor(std::string_view text, std::uint32_t* rgba) {
 }
 
 std::vector<RichItem> ParseRichText(std::string_view utf8, const RichTextOptions& options) {
-  std::u32string text = utf::ToCodePoints(utf8);
+  // Code points with the byte offset each starts at (a character beyond U+FFFF takes four).
+  std::u32string text;
+  std::vector<std::uint32_t> offsets;
+  text.reserve(utf8.size());
+  offsets.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    offsets.push_back(static_cast<std::uint32_t>(pos));
+    text.push_back(utf::NextCodePoint(utf8, pos));
+  }
   std::vector<RichItem> items;
   items.reserve(text.size());
   Style st;
@@ -205,7 +213,7 @@ std::vector<RichItem> ParseRichText(std::string_view utf8, const RichTextOptions
   auto push_char = [&](char32_t cp, std::size_t at) {
     RichItem it;
     it.cp = cp;
-    it.source = static_cast<std::uint32_t>(at);
+    it.source = offsets[at];
     if (!st.colors.empty()) {
       it.has_color = true;
       it.color = st.colors.back();

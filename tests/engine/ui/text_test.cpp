@@ -98,6 +98,15 @@ TEST(RichText, EscapedUntrustedTextShowsLiterally) {
   }
 }
 
+TEST(RichText, ItemsKnowTheirByteOffsets) {
+  // "é" takes two bytes, the emoji four (a surrogate pair in UTF-16).
+  const auto items = ParseRichText("\xC3\xA9<b>\xF0\x9F\x98\x80</b>x<sprite=2>");
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[1].cp, U'\U0001F600');
+  const std::uint32_t expected[] = {0, 5, 13, 14};
+  for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].source, expected[i]) << i;
+}
+
 TEST(RichText, UppercaseLeavesTagsAlone) {
   auto items = ParseRichText("<color=#ff0000>abc</color> x<sprite=1>", {true, true});
   EXPECT_EQ(Chars(items), "ABC X[1]");
@@ -184,6 +193,12 @@ TEST(TextLayout, CjkBreaksBetweenCharactersButNotBeforeClosingPunctuation) {
   EXPECT_EQ(l.lines[0].end_item, 1);
   EXPECT_EQ(l.lines[1].end_item, 3);
   EXPECT_TRUE(l.fits);
+  // Characters beyond U+FFFF (surrogate pairs in UTF-16) are single characters too.
+  l = LayoutText("\U00020000\U00020001\U00020002", Size10(), TextRect{0, 0, 12, 100}, glyphs, nullptr);
+  ASSERT_EQ(l.lines.size(), 2u);
+  EXPECT_EQ(l.lines[0].end_item, 2);
+  EXPECT_EQ(l.quads.size(), 3u);
+  EXPECT_EQ(l.quads[2].cp, U'\U00020002');
 }
 
 TEST(TextLayout, AlignmentPlacesLinesAndBaselines) {
