@@ -194,12 +194,16 @@ void World::DetachFromParentOrScene(GameObject* go) {
 }
 
 void World::RunDestroyCallbacks(Component* c) {
+  // A handler may delete the component itself (DestroyImmediate from its own OnDisable).
+  Ref<Component> self(c);
   StopRoutines(c);
   Disable(c);
+  if (!self) return;
   if (!c->destroyed_) {
     c->destroyed_ = true;
     if (c->awoken_) Guarded("OnDestroy", [&] { c->OnDestroy(); });
   }
+  if (!self) return;
   // OnDisable may have started a routine (the component was not marked destroyed yet); it must
   // not outlive the component it points into.
   StopRoutines(c);
@@ -207,6 +211,7 @@ void World::RunDestroyCallbacks(Component* c) {
 
 void World::RunDestroyCallbacks(GameObject* go) {
   // Every OnDisable of the object, then every OnDestroy; then the children, parent first.
+  Ref<GameObject> self(go);
   std::vector<Ref<Component>> list = Snapshot(go);
   for (auto& r : list)
     if (Component* c = r.get()) {
@@ -215,6 +220,8 @@ void World::RunDestroyCallbacks(GameObject* go) {
     }
   for (auto& r : list)
     if (Component* c = r.get()) RunDestroyCallbacks(c);
+  // A handler may have deleted this object outright (by destroying an ancestor at once).
+  if (!self) return;
   std::vector<Ref<GameObject>> children;
   for (Transform* t : go->transform_.children_) children.emplace_back(t->gameObject());
   for (auto& r : children)

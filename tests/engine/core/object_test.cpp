@@ -327,6 +327,80 @@ TEST_F(CoreTest, NothingSurvivesBeingAddedToADyingObject) {
   EXPECT_EQ(Only(TakeJournal(), "LC:"), (Lines{"LC:Awake", "LC:OnEnable", "LC:OnDisable", "LC:OnDestroy"}));
 }
 
+// Destroys something at once from one of its destroy callbacks.
+class DestroysAtOnce : public Recorder {
+ public:
+  enum class What { Parent, Self };
+  DestroysAtOnce(std::string tag, What what, bool in_on_destroy)
+      : Recorder(std::move(tag)), what_(what), in_on_destroy_(in_on_destroy) {}
+  void OnDisable() override {
+    Recorder::OnDisable();
+    if (!in_on_destroy_) Act();
+  }
+  void OnDestroy() override {
+    Recorder::OnDestroy();
+    if (in_on_destroy_) Act();
+  }
+
+ private:
+  void Act() {
+    if (what_ == What::Self) {
+      DestroyImmediate(this);
+    } else if (Transform* p = transform()->parent()) {
+      DestroyImmediate(p->gameObject());
+    }
+  }
+  What what_;
+  bool in_on_destroy_;
+};
+
+// The object or component under destruction is deleted by its own handler; the destruction in
+// progress must notice and stop touching it (the sanitizer run catches any use after free).
+TEST_F(CoreTest, DestroyHandlersThatDeleteTheirOwnTarget) {
+  using What = DestroysAtOnce::What;
+  struct Case {
+    const char* name;
+    What what;
+    bool in_on_destroy;
+    bool destroy_object;  // else the component alone
+  };
+  const Case cases[] = {
+      {"child's OnDestroy destroys its parent", What::Parent, true, true},
+      {"child's OnDisable destroys its parent", What::Parent, false, true},
+      {"component's OnDisable destroys itself", What::Self, false, false},
+      {"component's OnDestroy destroys itself", What::Self, true, false},
+  };
+  for (const Case& c : cases) {
+    Engine::Reset();
+    Journal().clear();
+    GameObject* parent = GameObject::Create("parent");
+    parent->AddComponent<Recorder>("P");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    auto* comp = child->AddComponent<DestroysAtOnce>("C", c.what, c.in_on_destroy);
+    GameObject::Create("sibling", parent->transform())->AddComponent<Recorder>("S");
+    Ref<GameObject> rp(parent), rc(child);
+    Ref<Component> rcomp(comp);
+    if (c.destroy_object) {
+      DestroyImmediate(child);
+    } else {
+      DestroyImmediate(comp);
+    }
+    driver.RunFrames(2);
+    const Lines journal = TakeJournal();
+    EXPECT_FALSE(rcomp.alive()) << c.name;
+    EXPECT_EQ(Only(journal, "C:OnDestroy").size(), 1u) << c.name;
+    if (c.what == What::Parent) {
+      EXPECT_FALSE(rp.alive()) << c.name;
+      EXPECT_FALSE(rc.alive()) << c.name;
+      EXPECT_EQ(Only(journal, "P:OnDestroy").size(), 1u) << c.name;
+      EXPECT_EQ(Only(journal, "S:OnDestroy").size(), 1u) << c.name;
+    } else {
+      EXPECT_TRUE(rc.alive()) << c.name;
+      EXPECT_EQ(child->componentCount(), 0) << c.name;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- components and finds
 
 class Marker : public Component {
