@@ -86,7 +86,9 @@ WorkerTask<T> RunWorker(std::function<T()> work, WorkerCallback<T> done) {
     }
     // The work's captures (and so anything they own) are released here, on the worker.
     work = nullptr;
-    PostToMainThread([state, value, error = std::move(error), done = std::move(done)]() {
+    // The worker gives up its share of the state here: the last share, and with it the result,
+    // is then always released on the main thread.
+    PostToMainThread([state = std::move(state), value, error = std::move(error), done = std::move(done)]() {
       state->value = std::move(*value);
       state->error = error;
       state->done = true;
