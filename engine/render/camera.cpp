@@ -8,9 +8,10 @@
 namespace orv {
 
 namespace {
+// Never destroyed: cameras owned by the scene may be torn down after this file's statics at exit.
 std::vector<Camera*>& Registry() {
-  static std::vector<Camera*> cams;
-  return cams;
+  static auto* cams = new std::vector<Camera*>();
+  return *cams;
 }
 std::uint64_t NextOrder() {
   static std::uint64_t next = 0;

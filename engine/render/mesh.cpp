@@ -12,9 +12,10 @@
 namespace orv {
 
 namespace {
+// Never destroyed, like the texture registry: meshes may outlive it in other statics at exit.
 std::vector<Mesh*>& Live() {
-  static std::vector<Mesh*> live;
-  return live;
+  static auto* live = new std::vector<Mesh*>();
+  return *live;
 }
 }  // namespace
 

@@ -10,9 +10,10 @@ struct Registry {
   std::vector<std::size_t> free_slots;
   std::uint64_t next_order = 0;
 };
+// Never destroyed: renderers owned by the scene may be torn down after this file's statics at exit.
 Registry& Reg() {
-  static Registry r;
-  return r;
+  static auto* r = new Registry();
+  return *r;
 }
 }  // namespace
 

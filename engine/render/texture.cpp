@@ -24,9 +24,11 @@ int WrapIndex(int i, int n, WrapMode mode) {
 
 GLint GlWrap(WrapMode m) { return m == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT; }
 
+// Never destroyed: textures held by other statics (sprite caches, effect kits) are released
+// during exit after this function's own statics would be gone.
 std::vector<Texture*>& Live() {
-  static std::vector<Texture*> live;
-  return live;
+  static auto* live = new std::vector<Texture*>();
+  return *live;
 }
 }  // namespace
 

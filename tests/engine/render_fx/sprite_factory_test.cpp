@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/render/mesh.h"
 #include "engine/render/sprite_factory.h"
 
 namespace orv {
@@ -12,6 +13,12 @@ std::shared_ptr<Texture2D> Tex(const SpritePtr& s) {
 }
 
 std::uint8_t Alpha(const SpritePtr& s, int x, int y) { return Tex(s)->GetPixel32(x, y).a; }
+
+// Held until the process ends, so released during static destruction after everything the
+// renderer set up lazily: how a game's cached effect art ends. The sanitizer run catches a
+// registry used after its own end.
+SpritePtr g_sprite_kept_until_exit;
+MeshPtr g_mesh_kept_until_exit;
 
 class SpriteFactoryTest : public testing::Test {
  protected:
@@ -147,6 +154,12 @@ TEST_F(SpriteFactoryTest, LooksAreCachedByWhatTheyLookLike) {
   EXPECT_NE(SpriteFactory::Circle(32, Color(1, 0, 0, 1)), a);
   // Sizes are kept sane.
   EXPECT_EQ(Tex(SpriteFactory::Circle(0))->Width(), 1);
+}
+
+TEST_F(SpriteFactoryTest, CachedArtMayOutliveTheRenderersRegistries) {
+  g_sprite_kept_until_exit = SpriteFactory::Circle(16);
+  g_mesh_kept_until_exit = Mesh::Create();
+  ASSERT_NE(g_sprite_kept_until_exit->GetTexture(), nullptr);
 }
 
 }  // namespace
