@@ -254,8 +254,13 @@ void ParticleSimulation::StepParticles(float dt) {
     if (p.remainingLifetime <= 0.f) continue;
     const float t = p.NormalizedAge();
     const float g = main.gravityModifier.Evaluate(t, ParticleRandom(p.randomSeed, 1));
-    if (g != 0.f) p.velocity += gravity * (g * dt);
     Vec3 move = p.velocity;
+    if (g != 0.f) {
+      // Moving at the step's mean velocity makes a fall the same at every frame rate.
+      const Vec3 dv = gravity * (g * dt);
+      p.velocity += dv;
+      move = p.velocity - dv * 0.5f;
+    }
     if (any_velocity) {
       const auto& v = velocityOverLifetime;
       const float r = ParticleRandom(p.randomSeed, 2);
@@ -376,7 +381,11 @@ void ParticleSimulation::EmitOne(const EmitParams* params, float age) {
       particles_.pop_back();
       return;
     }
-    q.position += q.velocity * age;
+    // Gravity over that time too, or particles born between two frames would lag the others.
+    const float g = main.gravityModifier.Evaluate(0.f, ParticleRandom(q.randomSeed, 1));
+    const Vec3 dv = g != 0.f ? GravityInSimSpace() * (g * age) : Vec3{};
+    q.position += (q.velocity + dv * 0.5f) * age;
+    q.velocity += dv;
   }
 }
 

@@ -297,6 +297,36 @@ TEST(ParticleSimulation, GravityOrbitalAndRadialMotion) {
   EXPECT_EQ(lin.Particles()[0].velocity, Vec3());
 }
 
+TEST(ParticleSimulation, AFallIsTheSameAtAnyFrameRate) {
+  // One second of gravity from rest, at frame rates from a stutter to a fast display: explicitly
+  // emitted at the start, or burst out between two frames and caught up to its moment of birth.
+  struct Case {
+    const char* what;
+    float burst_at;  // < 0: explicit emit at the start
+    float fall;      // 0.5 g t^2 over the time since birth
+  };
+  const Case cases[] = {{"emitted at the start", -1.f, 0.5f * 9.81f},
+                        {"burst 0.05 s in", 0.05f, 0.5f * 9.81f * 0.95f * 0.95f}};
+  for (const Case& c : cases) {
+    for (float fps : {10.f, 30.f, 60.f, 240.f}) {
+      SCOPED_TRACE(testing::Message() << c.what << " at " << fps << " fps");
+      ParticleSimulation ps = Quiet();
+      ps.main.gravityModifier = 1.f;
+      if (c.burst_at < 0.f) {
+        ps.Emit(1);
+      } else {
+        ps.emission.bursts.push_back({c.burst_at, 1.f});
+        ps.Play();
+      }
+      Advance(ps, 1.f, 1.f / fps);
+      ASSERT_EQ(ps.ParticleCount(), 1);
+      const Particle& p = ps.Particles()[0];
+      EXPECT_NEAR(p.position.y, -c.fall, 1e-3f);
+      EXPECT_NEAR(p.velocity.y, -9.81f * (c.burst_at < 0.f ? 1.f : 0.95f), 1e-3f);
+    }
+  }
+}
+
 TEST(ParticleSimulation, ColourSizeAndAlphaOverLifetime) {
   ParticleSimulation ps = Quiet();
   ps.main.startLifetime = 2.f;
