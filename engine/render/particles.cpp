@@ -192,12 +192,17 @@ void ParticleSimulation::StepEmission(float dt) {
     const float end = start + step;
     total_time_ += step;
     if (emitting_ && emission.enabled) {
-      // Rate: whole particles now, the fraction carried; each placed at its moment in the step.
+      // Rate: whole particles now, the fraction carried. The i-th is born where the running
+      // count reaches a whole number, so births fall at the same moments at any frame rate.
       const float rate = std::max(0.f, emission.rateOverTime.Evaluate(start / duration, Random01()));
+      const double carried = rate_carry_;
       rate_carry_ += static_cast<double>(rate) * step;
       const int n = static_cast<int>(std::floor(rate_carry_));
       rate_carry_ -= n;
-      for (int i = 0; i < n; ++i) EmitOne(nullptr, step * (static_cast<float>(n - i) - 0.5f) / static_cast<float>(n));
+      for (int i = 0; i < n; ++i) {
+        const double born = (static_cast<double>(i) + 1.0 - carried) / static_cast<double>(rate);
+        EmitOne(nullptr, std::max(0.f, step - static_cast<float>(born)));
+      }
       // Bursts whose moment falls in [start, end).
       if (burst_fired_.size() != emission.bursts.size()) burst_fired_.resize(emission.bursts.size(), 0);
       for (std::size_t b = 0; b < emission.bursts.size(); ++b) {

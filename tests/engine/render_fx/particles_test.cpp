@@ -327,6 +327,26 @@ TEST(ParticleSimulation, AFallIsTheSameAtAnyFrameRate) {
   }
 }
 
+TEST(ParticleSimulation, RateEmitsAtTheSameMomentsAtAnyFrameRate) {
+  // 19.5 particles a second: the k-th is born at (k + 1) / 19.5 s whatever the frame length, so
+  // after one second its age (and its distance at unit speed) is the same at every frame rate.
+  for (float fps : {10.f, 30.f, 60.f, 240.f}) {
+    SCOPED_TRACE(testing::Message() << fps << " fps");
+    ParticleSimulation ps = Quiet();
+    ps.emission.rateOverTime = 19.5f;
+    ps.main.startSpeed = 1.f;  // straight up: the shape is off
+    ps.Play();
+    Advance(ps, 1.f, 1.f / fps);
+    ASSERT_EQ(ps.ParticleCount(), 19);
+    for (int k = 0; k < 19; ++k) {
+      const Particle& p = ps.Particles()[static_cast<std::size_t>(k)];
+      const float age = 1.f - (k + 1) / 19.5f;
+      EXPECT_NEAR(p.startLifetime - p.remainingLifetime, age, 1e-3f) << "particle " << k;
+      EXPECT_NEAR(p.position.y, age, 1e-3f) << "particle " << k;
+    }
+  }
+}
+
 TEST(ParticleSimulation, ColourSizeAndAlphaOverLifetime) {
   ParticleSimulation ps = Quiet();
   ps.main.startLifetime = 2.f;
