@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "engine/core/application.h"
@@ -64,6 +65,10 @@ bool Parse(int argc, char** argv, Args& a) {
       a.seconds = v;
     } else if (flag == "--frames") {
       if (!value(v, 1)) return false;
+      if (v > std::numeric_limits<int>::max()) {
+        std::fprintf(stderr, "orvantis: --frames is too large\n");
+        return false;
+      }
       a.frames = static_cast<int>(v);
     } else if (flag == "--width" || flag == "--height") {
       if (!value(v, 16) || v > 8192) {

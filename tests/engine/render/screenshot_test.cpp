@@ -102,6 +102,7 @@ TEST_F(ClientTest, ArgumentsAndExitCodes) {
       {"--headless --seconds 2", 0},
       {"--headless --seconds", 2},
       {"--headless --frames 0", 2},
+      {"--headless --frames 1e20 --seconds 0", 2},  // beyond any frame count, not "no limit"
       {"--headless --width 4 --height 4", 2},
       {"--headless --bogus", 2},
       {"--headless --frames 1 --screenshot /nonexistent-dir/x.png", 1},
