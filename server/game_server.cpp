@@ -187,7 +187,14 @@ int GameServer::Start() {
   }
   started_ = true;
   mailer_->Start();
-  thread_ = std::thread([this] { http_->listen_after_bind(); });
+  listener_done_ = false;
+  thread_ = std::thread([this] {
+    http_->listen_after_bind();
+    listener_done_ = true;
+  });
+  // httplib's stop() does nothing until the listener runs: wait for it, so that a stop right
+  // after the start (a signal at start-up) cannot leave the listener accepting for ever.
+  while (!http_->is_running() && !listener_done_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   stopping_ = false;
   maintenance_ = std::thread([this] {
     // Expired and revoked tokens and old sent mail go once an hour (and once at start).

@@ -1,6 +1,7 @@
 #pragma once
 // The game server: the HTTP front (cpp-httplib with a thread pool) over the services. Tests and
 // benchmarks run it in-process on an ephemeral loopback port; main.cpp runs it until a signal.
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -69,6 +70,7 @@ class GameServer {
   RemoteConfig config_;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
+  std::atomic<bool> listener_done_{false};
   std::thread maintenance_;
   std::mutex maintenance_mu_;
   std::condition_variable maintenance_cv_;

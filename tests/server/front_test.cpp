@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -123,6 +126,29 @@ TEST(Front, StopLetsARunningRequestFinish) {
   caller.join();
   EXPECT_EQ(answer.status, 200);
   EXPECT_EQ(t.Get("/healthz").status, 0) << "nothing listens after the stop";
+}
+
+// The listener thread may not have begun listening when Start returns; a stop at that moment
+// must still end it (a signal right after start-up, a test server that is not used).
+TEST(Front, StopRightAfterStartReturns) {
+  std::atomic<bool> done{false};
+  std::thread cycles([&] {
+    for (int i = 0; i < 40; ++i) {
+      TestServer t;
+      ASSERT_NE(t.port(), 0);
+    }
+    done = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!done) {
+    // A hung stop cannot be joined; leave at once rather than at the suite's time-out.
+    ADD_FAILURE() << "a stop right after the start did not return";
+    std::fflush(stdout);
+    std::_Exit(1);
+  }
+  cycles.join();
 }
 
 // The executable: flags, first-start key file, health, SIGTERM.
