@@ -28,12 +28,17 @@ function(orv_test name)
     set(A_TIMEOUT 120)
   endif()
   # Headless drivers for every suite; each test program may still choose its own.
-  set(_props TIMEOUT ${A_TIMEOUT} ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+  gtest_discover_tests(${name}
+    PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "SDL_VIDEODRIVER=offscreen"
+    DISCOVERY_TIMEOUT 60)
+  # A list of labels does not survive test discovery as a property, so the labels are applied by
+  # a file CTest reads after the discovered tests.
   if(A_LABELS)
-    list(JOIN A_LABELS "\\;" _labels)
-    list(APPEND _props LABELS "${_labels}")
+    set(_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(WRITE "${_file}"
+      "foreach(_t IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${_t}\" PROPERTIES LABELS \"${A_LABELS}\")\nendforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_file}")
   endif()
-  gtest_discover_tests(${name} PROPERTIES ${_props} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # orv_bench(name SOURCES ... LIBS ...): a Google Benchmark program, run by ./run bench.
