@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "engine/core/application.h"
+#include "engine/core/signal.h"
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
 #include "engine/platform/main_thread.h"
@@ -43,6 +45,7 @@ struct Mixer {
   int reserved = 0;
   float master = 1.f;
   int poller = -1;
+  Connection background;
   std::uint64_t use_clock = 0;
   std::vector<AudioSource*> sources;
   std::map<std::pair<const AudioClip*, int>, CachedChunk> chunks;
@@ -126,6 +129,8 @@ bool AudioSystem::Init(const AudioSettings& settings) {
   m.device = false;
   if (settings.update_each_frame)
     m.poller = AddFramePoller([] { AudioSystem::Update(Time::unscaledDeltaTime()); });
+  if (settings.pause_in_background)
+    m.background = Application::paused.Connect([](bool in_background) { AudioSystem::SetPaused(in_background); });
   if (!settings.open_device) return false;
 
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
@@ -164,6 +169,7 @@ void AudioSystem::Shutdown() {
   Mixer& m = M();
   if (m.poller >= 0) RemoveFramePoller(m.poller);
   m.poller = -1;
+  m.background.Disconnect();
   if (m.device) {
     Mix_HaltChannel(-1);
     for (AudioSource* s : m.sources) {

@@ -19,6 +19,8 @@ struct AudioSettings {
   bool open_device = true;    // false: silent mode, as when no device exists
   // Runs Update once per frame from the frame loop's main-thread pump, on unscaled time.
   bool update_each_frame = true;
+  // Sound stops while the app is in the background and resumes when it returns.
+  bool pause_in_background = true;
 };
 
 // Easing of a fade: maps progress 0..1 to 0..1. nullptr is linear.

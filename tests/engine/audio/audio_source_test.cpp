@@ -141,6 +141,24 @@ TEST_P(AudioSourceTest, PauseFreezesBookkeeping) {
   EXPECT_FALSE(src.IsPlaying());
 }
 
+TEST_P(AudioSourceTest, TheBackgroundPausesAndTheForegroundResumes) {
+  AudioSource src;
+  src.SetClip(MakeClip(0.3f));
+  src.Play();
+  Engine::NotifyPause(true);
+  EXPECT_TRUE(AudioSystem::Paused());
+  Advance(1.f);
+  EXPECT_TRUE(src.IsPlaying());
+  Engine::NotifyPause(false);
+  EXPECT_FALSE(AudioSystem::Paused());
+  Advance(0.35f);
+  EXPECT_FALSE(src.IsPlaying());
+  AudioSystem::Shutdown();
+  Engine::NotifyPause(true);  // no longer listening
+  EXPECT_FALSE(AudioSystem::Paused());
+  Engine::NotifyPause(false);
+}
+
 TEST_P(AudioSourceTest, VolumesAreClampedAndShutdownKeepsState) {
   AudioSource src;
   src.SetVolume(3.f);
