@@ -77,6 +77,22 @@ Number FromInt(std::int64_t v) {
   return n;
 }
 
+// Keeps the first `pos` digits (0 <= pos <= size), adding one unit in the last kept place when
+// `up`, with the carry running left (999 -> 1000).
+void TruncateAt(Number& n, int pos, bool up) {
+  n.digits.resize(pos);
+  if (!up) return;
+  int i = pos;
+  while (i > 0 && n.digits[i - 1] == '9') --i;
+  if (i == 0) {
+    n.digits.assign(1, '1');
+    ++n.scale;
+  } else {
+    n.digits.resize(i);
+    ++n.digits[i - 1];
+  }
+}
+
 // Keeps the first `pos` digits, rounding the rest half away from zero (on the digits, as shown).
 // A number that rounds to zero loses its sign.
 void RoundAt(Number& n, int pos) {
@@ -84,18 +100,7 @@ void RoundAt(Number& n, int pos) {
     n.digits.clear();
   } else if (pos < static_cast<int>(n.digits.size())) {
     const bool up = n.digits[pos] >= '5';
-    n.digits.resize(pos);
-    if (up) {
-      int i = pos;
-      while (i > 0 && n.digits[i - 1] == '9') --i;
-      if (i == 0) {
-        n.digits.assign(1, '1');
-        ++n.scale;
-      } else {
-        n.digits.resize(i);
-        ++n.digits[i - 1];
-      }
-    }
+    TruncateAt(n, pos, up);
   }
   StripTrailingZeros(n);
   if (n.IsZero()) {
@@ -608,18 +613,7 @@ double RoundHalfEven(double value, int decimals) {
   const bool beyond = n.digits.find_first_not_of('0', pos + 1) != std::string::npos;
   const int prev = pos > 0 ? n.digits[pos - 1] - '0' : 0;
   const bool up = d > '5' || (d == '5' && (beyond || prev % 2 == 1));
-  n.digits.resize(pos);
-  if (up) {
-    int i = pos;
-    while (i > 0 && n.digits[i - 1] == '9') --i;
-    if (i == 0) {
-      n.digits.assign(1, '1');
-      ++n.scale;
-    } else {
-      n.digits.resize(i);
-      ++n.digits[i - 1];
-    }
-  }
+  TruncateAt(n, pos, up);
   if (n.digits.empty()) return std::copysign(0.0, value);
   const std::string text = "0." + n.digits + "e" + std::to_string(n.scale);
   const double r = std::strtod(text.c_str(), nullptr);
