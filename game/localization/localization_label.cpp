@@ -1,0 +1,34 @@
+// The parts of Loc that write into labels.
+#include "engine/ui/controls.h"
+#include "engine/ui/label.h"
+#include "game/localization/arabic.h"
+#include "game/localization/localization.h"
+
+namespace orv {
+
+void Loc::SetText(ui::Label& label, std::string_view text) {
+  EnsureLoaded();
+  if (CurrentLanguage().IsRightToLeft && LocArabic::ContainsArabic(text)) {
+    if (!label.isRightToLeft()) label.setRightToLeft(true);
+    label.setText(LocArabic::Prepare(text));
+    return;
+  }
+  if (label.isRightToLeft()) label.setRightToLeft(false);
+  // The label's own upper-case style uses the invariant mapping, which keeps i and ı as I.
+  if (label.HasStyle(ui::kStyleUpperCase) && Language() == "tr") {
+    label.setText(UpperOutsideTags(text, CasingCulture()));
+    return;
+  }
+  label.setText(text);
+}
+
+void Loc::SetPlaceholder(ui::InputField& field, std::string_view key) {
+  if (auto* label = dynamic_cast<ui::Label*>(field.placeholder())) Set(*label, key);
+}
+
+void Loc::SetPrice(ui::Label& label, std::string_view price, std::string_view currency_code) {
+  const ui::Font* font = label.font() ? label.font().get() : ui::fonts::Default().get();
+  SetText(label, PriceForFont(price, currency_code, font));
+}
+
+}  // namespace orv

@@ -1,0 +1,81 @@
+// The shipped English table: it parses, its templates are well formed, and it has a text for every
+// key the code asks for. The keys are collected from the sources (every string literal shaped like
+// a key of one of the six groups) and from the name lookups of Loc.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "engine/platform/format.h"
+#include "engine/platform/prefs.h"
+#include "game/localization/localization.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRoot = ORV_SOURCE_DIR;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return std::move(s).str();
+}
+
+LocTable English() { return ParseLocTable(ReadAll(kRoot / "assets/Localization/en.txt")); }
+
+// Key literal -> the first file that names it.
+std::map<std::string, std::string> KeysInSources() {
+  static const std::regex kKey(R"re("((?:Common|Content|Popups|Messages|UI|Events)\.[A-Za-z0-9_.]*[A-Za-z0-9_])")re");
+  std::map<std::string, std::string> keys;
+  for (const char* area : {"engine", "services", "game"}) {
+    if (!fs::exists(kRoot / area)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(kRoot / area)) {
+      const auto ext = entry.path().extension();
+      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+      const std::string text = ReadAll(entry.path());
+      for (std::sregex_iterator it(text.begin(), text.end(), kKey), end; it != end; ++it)
+        keys.emplace((*it)[1].str(), fs::relative(entry.path(), kRoot).string());
+    }
+  }
+  return keys;
+}
+
+TEST(EnglishTable, HasATextForEveryKeyTheCodeAsksFor) {
+  const LocTable en = English();
+  ASSERT_FALSE(en.empty()) << "assets/Localization/en.txt is missing or empty";
+  const auto keys = KeysInSources();
+  EXPECT_TRUE(keys.count("Common.Time.Days")) << "the source scan found no keys";
+  for (const auto& [key, file] : keys) EXPECT_TRUE(en.count(key)) << key << " (named in " << file << ")";
+  for (const auto& key : Loc::EnumerationKeys()) EXPECT_TRUE(en.count(key)) << key << " (Loc name lookup)";
+}
+
+TEST(EnglishTable, TextsAreFilledAndTemplatesWellFormed) {
+  const std::vector<fmt::Arg> args{1, 2, 3, 4};
+  for (const auto& [key, text] : English()) {
+    EXPECT_FALSE(text.empty()) << key;
+    EXPECT_TRUE(fmt::TryComposite(text, args).has_value()) << key << ": " << text;
+    EXPECT_EQ(text.find('\r'), std::string::npos) << key;
+  }
+}
+
+TEST(EnglishTable, LoadsFromTheAssetFolder) {
+  SetPrefs(std::make_unique<MemoryPreferenceStore>());
+  Loc::SetAssetDir((kRoot / "assets").string());
+  Loc::ForceInvariantCulture();
+  Loc::SetLanguage("de");  // no German table yet: English key by key
+  EXPECT_EQ(Loc::Language(), "en");
+  EXPECT_EQ(Loc::Get("Common.Retry"), "Retry");
+  EXPECT_EQ(Loc::Duration(3725), "1h 2m");
+  EXPECT_EQ(Loc::WeaponName(AttackKind::ChainArc), "Chain Arc");
+  Loc::SetAssetDir("");
+  Loc::ForceInvariantCulture();
+}
+
+}  // namespace
+}  // namespace orv
