@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
+#include "engine/render/draw_recorder.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/gpu_registry.h"
 #include "engine/render/renderer_component.h"
@@ -65,141 +65,9 @@ bool Before(const SortEntry& a, const SortEntry& b) {
   return a.creation < b.creation;
 }
 
-// One draw call: a batch range of the streamed buffers, or a mesh.
-struct Command {
-  const Material* material = nullptr;
-  Texture* texture = nullptr;
-  const PropertySheet* block = nullptr;  // points into the pass's block arena
-  std::uint64_t block_hash = 0;
-  Mesh* mesh = nullptr;
-  Matrix4x4 object_to_world;
-  std::uint32_t index_start = 0;
-  std::uint32_t index_count = 0;
-};
-
-class PassContext final : public DrawContext {
- public:
-  const Camera& GetCamera() const override { return *camera_; }
-  Bounds ViewBounds() const override { return view_; }
-
-  void Begin(const Camera& camera, const Bounds& view) {
-    camera_ = &camera;
-    view_ = view;
-    vertices_.clear();
-    indices_.clear();
-    commands_.clear();
-    blocks_.clear();
-    fix_start_ = fix_count_ = 0;
-  }
-
-  Geometry Triangles(const DrawState& state, int vertex_count, int index_count) override {
-    FixUp();
-    if (vertex_count <= 0 || index_count <= 0) return {};
-    Command& cmd = BatchFor(state);
-    std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
-    std::size_t istart = indices_.size();
-    vertices_.resize(vertices_.size() + vertex_count);
-    indices_.resize(indices_.size() + index_count);
-    cmd.index_count += static_cast<std::uint32_t>(index_count);
-    fix_start_ = istart;
-    fix_count_ = static_cast<std::size_t>(index_count);
-    fix_base_ = base;
-    return {std::span<BatchVertex>(vertices_.data() + base, static_cast<std::size_t>(vertex_count)),
-            std::span<std::uint32_t>(indices_.data() + istart, static_cast<std::size_t>(index_count))};
-  }
-
-  std::span<BatchVertex> Quads(const DrawState& state, int quad_count) override {
-    FixUp();
-    if (quad_count <= 0) return {};
-    Command& cmd = BatchFor(state);
-    std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
-    std::size_t istart = indices_.size();
-    vertices_.resize(vertices_.size() + 4 * static_cast<std::size_t>(quad_count));
-    indices_.resize(istart + 6 * static_cast<std::size_t>(quad_count));
-    std::uint32_t* idx = indices_.data() + istart;
-    for (int q = 0; q < quad_count; ++q) {
-      std::uint32_t v = base + 4 * static_cast<std::uint32_t>(q);
-      idx[0] = v;
-      idx[1] = v + 1;
-      idx[2] = v + 2;
-      idx[3] = v + 2;
-      idx[4] = v + 3;
-      idx[5] = v;
-      idx += 6;
-    }
-    cmd.index_count += 6 * static_cast<std::uint32_t>(quad_count);
-    return {vertices_.data() + base, 4 * static_cast<std::size_t>(quad_count)};
-  }
-
-  void DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4& object_to_world) override {
-    FixUp();
-    if (mesh.Indices().empty()) return;
-    Command cmd = MakeCommand(state);
-    cmd.mesh = &mesh;
-    cmd.object_to_world = object_to_world;
-    commands_.push_back(cmd);
-  }
-
-  void Finish() { FixUp(); }
-
-  std::vector<BatchVertex>& Vertices() { return vertices_; }
-  std::vector<std::uint32_t>& Indices() { return indices_; }
-  std::vector<Command>& Commands() { return commands_; }
-
- private:
-  void FixUp() {
-    if (fix_count_ == 0) return;
-    std::uint32_t* p = indices_.data() + fix_start_;
-    for (std::size_t i = 0; i < fix_count_; ++i) p[i] += fix_base_;
-    fix_count_ = 0;
-  }
-
-  Command MakeCommand(const DrawState& state) {
-    Command cmd;
-    cmd.material = state.material ? state.material : Material::DefaultSprite().get();
-    cmd.texture = state.texture;
-    if (state.properties && !state.properties->IsEmpty()) {
-      cmd.block_hash = state.properties->Sheet().ContentHash();
-      if (!blocks_.empty() && last_block_hash_ == cmd.block_hash) {
-        cmd.block = &blocks_.back();
-      } else {
-        blocks_.push_back(state.properties->Sheet());
-        cmd.block = &blocks_.back();
-        last_block_hash_ = cmd.block_hash;
-      }
-    }
-    return cmd;
-  }
-
-  Command& BatchFor(const DrawState& state) {
-    const Material* mat = state.material ? state.material : Material::DefaultSprite().get();
-    std::uint64_t hash = 0;
-    if (state.properties && !state.properties->IsEmpty()) hash = state.properties->Sheet().ContentHash();
-    if (!commands_.empty()) {
-      Command& last = commands_.back();
-      if (!last.mesh && last.material == mat && last.texture == state.texture && last.block_hash == hash)
-        return last;
-    }
-    Command cmd = MakeCommand(state);
-    cmd.index_start = static_cast<std::uint32_t>(indices_.size());
-    commands_.push_back(cmd);
-    return commands_.back();
-  }
-
-  const Camera* camera_ = nullptr;
-  Bounds view_;
-  std::vector<BatchVertex> vertices_;
-  std::vector<std::uint32_t> indices_;
-  std::vector<Command> commands_;
-  std::deque<PropertySheet> blocks_;
-  std::uint64_t last_block_hash_ = 0;
-  std::size_t fix_start_ = 0, fix_count_ = 0;
-  std::uint32_t fix_base_ = 0;
-};
-
 struct State {
   Connection connection;
-  PassContext pass;
+  DrawRecorder pass;
   std::vector<SortEntry> entries;
   GLuint vao = 0, vbo = 0, ibo = 0;
   std::size_t vbo_bytes = 0, ibo_bytes = 0;
@@ -305,7 +173,7 @@ void Collect(const Camera& camera, const Bounds& view) {
   std::sort(s.entries.begin(), s.entries.end(), Before);
 }
 
-void Execute(PassContext& ctx, const render_detail::PassUniforms& pass) {
+void Execute(const DrawRecorder& ctx, const render_detail::PassUniforms& pass) {
   State& s = S();
   auto& verts = ctx.Vertices();
   auto& idx = ctx.Indices();
@@ -326,7 +194,7 @@ void Execute(PassContext& ctx, const render_detail::PassUniforms& pass) {
 
   const Matrix4x4 identity;
   bool batch_vao_bound = true;
-  for (const Command& cmd : ctx.Commands()) {
+  for (const DrawRecorder::Command& cmd : ctx.Commands()) {
     const Material& mat = *cmd.material;
     Shader& shader = *mat.GetShader();
     Shader::Program* prog = shader.Variant(mat.Keywords());
@@ -360,6 +228,20 @@ void Execute(PassContext& ctx, const render_detail::PassUniforms& pass) {
 void OnRender() { Renderer::RenderFrame(); }
 
 }  // namespace
+
+int Renderer::SubmitCamera(Camera& camera, DrawRecorder& into) {
+  State& s = S();
+  Bounds view = camera.ViewBounds();
+  Collect(camera, view);
+  into.Begin(camera, view);
+  std::uint64_t frame = render_detail::LastRenderedFrameRef();
+  for (const SortEntry& e : s.entries) {
+    e.renderer->Submit(into);
+    e.renderer->MarkVisible(frame);
+  }
+  into.Finish();
+  return static_cast<int>(s.entries.size());
+}
 
 // Engine::Reset clears the engine's signals, so the connection itself says whether we are hooked.
 void Renderer::Install() {
@@ -404,17 +286,8 @@ bool Renderer::RenderCamera(Camera& camera) {
     case CameraClearFlags::Nothing: break;
   }
 
-  Bounds view = camera.ViewBounds();
-  Collect(camera, view);
-  PassContext& ctx = s.pass;
-  ctx.Begin(camera, view);
-  std::uint64_t frame = render_detail::LastRenderedFrameRef();
-  for (const SortEntry& e : s.entries) {
-    e.renderer->Submit(ctx);
-    e.renderer->MarkVisible(frame);
-  }
-  ctx.Finish();
-  s.stats.renderers += static_cast<int>(s.entries.size());
+  DrawRecorder& ctx = s.pass;
+  s.stats.renderers += SubmitCamera(camera, ctx);
 
   render_detail::PassUniforms pass;
   pass.view_projection = camera.ViewProjectionMatrix();

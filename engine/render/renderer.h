@@ -21,6 +21,8 @@ struct RenderStats {
   int vertices = 0;
 };
 
+class DrawRecorder;
+
 class Renderer {
  public:
   // Subscribes to Engine::render. Idempotent.
@@ -32,6 +34,11 @@ class Renderer {
   static void RenderFrame();
   // Draws one camera into its target. False without a context or a usable target.
   static bool RenderCamera(Camera& camera);
+
+  // The CPU half of a camera pass: gathers, culls and sorts the renderers the camera sees and
+  // submits them into `into` (Begin ... Finish). Needs no GL context; returns the renderers
+  // submitted. RenderCamera plays the same recording to GL.
+  static int SubmitCamera(Camera& camera, DrawRecorder& into);
 
   // Reads the default framebuffer (the screen) as drawn so far this frame, bottom row first.
   static std::vector<Color32> ReadScreenPixels(int* width, int* height);
