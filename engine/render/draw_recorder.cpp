@@ -1,5 +1,7 @@
 #include "engine/render/draw_recorder.h"
 
+#include <algorithm>
+
 #include "engine/render/renderer.h"
 
 namespace orv {
@@ -7,8 +9,7 @@ namespace orv {
 void DrawRecorder::Begin(const Camera& camera, const Bounds& view) {
   camera_ = &camera;
   view_ = view;
-  vertices_.clear();
-  indices_.clear();
+  vertex_count_ = index_count_ = 0;
   commands_.clear();
   blocks_.clear();
   last_block_hash_ = 0;
@@ -23,10 +24,8 @@ DrawContext::Geometry DrawRecorder::Triangles(const DrawState& state, int vertex
   FixUp();
   if (vertex_count <= 0 || index_count <= 0) return {};
   Command& cmd = BatchFor(state);
-  std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
-  std::size_t istart = indices_.size();
-  vertices_.resize(vertices_.size() + static_cast<std::size_t>(vertex_count));
-  indices_.resize(indices_.size() + static_cast<std::size_t>(index_count));
+  std::uint32_t base = static_cast<std::uint32_t>(GrowVertices(static_cast<std::size_t>(vertex_count)));
+  std::size_t istart = GrowIndices(static_cast<std::size_t>(index_count));
   cmd.index_count += static_cast<std::uint32_t>(index_count);
   // The caller writes indices relative to its first vertex; they are rebased on the next call.
   fix_start_ = istart;
@@ -40,10 +39,8 @@ std::span<BatchVertex> DrawRecorder::Quads(const DrawState& state, int quad_coun
   FixUp();
   if (quad_count <= 0) return {};
   Command& cmd = BatchFor(state);
-  std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
-  std::size_t istart = indices_.size();
-  vertices_.resize(vertices_.size() + 4 * static_cast<std::size_t>(quad_count));
-  indices_.resize(istart + 6 * static_cast<std::size_t>(quad_count));
+  std::uint32_t base = static_cast<std::uint32_t>(GrowVertices(4 * static_cast<std::size_t>(quad_count)));
+  std::size_t istart = GrowIndices(6 * static_cast<std::size_t>(quad_count));
   std::uint32_t* idx = indices_.data() + istart;
   for (int q = 0; q < quad_count; ++q) {
     std::uint32_t v = base + 4 * static_cast<std::uint32_t>(q);
@@ -74,8 +71,22 @@ int DrawRecorder::DrawCalls() const {
   return n;
 }
 
+std::size_t DrawRecorder::GrowVertices(std::size_t n) {
+  std::size_t at = vertex_count_;
+  vertex_count_ += n;
+  if (vertices_.size() < vertex_count_) vertices_.resize(std::max(vertex_count_, 2 * vertices_.size()));
+  return at;
+}
+
+std::size_t DrawRecorder::GrowIndices(std::size_t n) {
+  std::size_t at = index_count_;
+  index_count_ += n;
+  if (indices_.size() < index_count_) indices_.resize(std::max(index_count_, 2 * indices_.size()));
+  return at;
+}
+
 int DrawRecorder::VertexCount() const {
-  std::size_t n = vertices_.size();
+  std::size_t n = vertex_count_;
   for (const Command& c : commands_)
     if (c.mesh) n += static_cast<std::size_t>(c.mesh->VertexCount());
   return static_cast<int>(n);
@@ -113,7 +124,7 @@ DrawRecorder::Command& DrawRecorder::BatchFor(const DrawState& state) {
     if (!last.mesh && last.material == mat && last.texture == state.texture && last.block_hash == hash) return last;
   }
   Command cmd = MakeCommand(state);
-  cmd.index_start = static_cast<std::uint32_t>(indices_.size());
+  cmd.index_start = static_cast<std::uint32_t>(index_count_);
   commands_.push_back(cmd);
   return commands_.back();
 }

@@ -44,8 +44,8 @@ class DrawRecorder final : public DrawContext {
   std::span<BatchVertex> Quads(const DrawState& state, int quad_count) override;
   void DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4& object_to_world) override;
 
-  const std::vector<BatchVertex>& Vertices() const { return vertices_; }
-  const std::vector<std::uint32_t>& Indices() const { return indices_; }
+  std::span<const BatchVertex> Vertices() const { return {vertices_.data(), vertex_count_}; }
+  std::span<const std::uint32_t> Indices() const { return {indices_.data(), index_count_}; }
   const std::vector<Command>& Commands() const { return commands_; }
   // Draw calls this recording makes: batches with indices plus meshes with indices.
   int DrawCalls() const;
@@ -57,11 +57,17 @@ class DrawRecorder final : public DrawContext {
   void FixUp();
   Command MakeCommand(const DrawState& state);
   Command& BatchFor(const DrawState& state);
+  // Room for more vertices and indices; returns the offsets of the first new ones.
+  std::size_t GrowVertices(std::size_t n);
+  std::size_t GrowIndices(std::size_t n);
 
   const Camera* camera_ = nullptr;
   Bounds view_;
+  // Used prefixes of buffers that only grow: the caller writes every element it asks for, so
+  // nothing is initialised twice.
   std::vector<BatchVertex> vertices_;
   std::vector<std::uint32_t> indices_;
+  std::size_t vertex_count_ = 0, index_count_ = 0;
   std::vector<Command> commands_;
   std::deque<PropertySheet> blocks_;  // stable addresses for Command::block
   std::uint64_t last_block_hash_ = 0;

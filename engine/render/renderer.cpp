@@ -35,40 +35,60 @@ struct SortLevel {
   std::uint64_t group = 0;  // 0: the renderer's own level
 };
 
+// The sort key of one renderer; its levels (sorting groups from the outermost down, then its own
+// layer and order) sit in the pass's level pool.
 struct SortEntry {
   RendererComponent* renderer;
+  std::uint64_t creation;
+  float z;
   int bucket;
   int queue;
-  float z;
   std::uint32_t material;
   std::uint32_t texture;
-  std::uint64_t creation;
-  int level_count;
-  std::array<SortLevel, kMaxSortLevels> levels;
+  std::uint32_t level_start;
+  std::uint32_t level_count;
 };
 
-bool Before(const SortEntry& a, const SortEntry& b) {
-  if (a.bucket != b.bucket) return a.bucket < b.bucket;
-  int n = std::min(a.level_count, b.level_count);
-  for (int i = 0; i < n; ++i) {
-    const SortLevel& x = a.levels[i];
-    const SortLevel& y = b.levels[i];
-    if (x.layer != y.layer) return x.layer < y.layer;
-    if (x.order != y.order) return x.order < y.order;
-    if (x.group != y.group) return x.group < y.group;
+struct Before {
+  const SortLevel* levels;
+  bool operator()(const SortEntry& a, const SortEntry& b) const {
+    if (a.bucket != b.bucket) return a.bucket < b.bucket;
+    const SortLevel* la = levels + a.level_start;
+    const SortLevel* lb = levels + b.level_start;
+    std::uint32_t n = std::min(a.level_count, b.level_count);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const SortLevel& x = la[i];
+      const SortLevel& y = lb[i];
+      if (x.layer != y.layer) return x.layer < y.layer;
+      if (x.order != y.order) return x.order < y.order;
+      if (x.group != y.group) return x.group < y.group;
+    }
+    if (a.level_count != b.level_count) return a.level_count < b.level_count;
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.z != b.z) return a.z > b.z;  // farther first
+    if (a.material != b.material) return a.material < b.material;
+    if (a.texture != b.texture) return a.texture < b.texture;
+    return a.creation < b.creation;
   }
-  if (a.level_count != b.level_count) return a.level_count < b.level_count;
-  if (a.queue != b.queue) return a.queue < b.queue;
-  if (a.z != b.z) return a.z > b.z;  // farther first
-  if (a.material != b.material) return a.material < b.material;
-  if (a.texture != b.texture) return a.texture < b.texture;
-  return a.creation < b.creation;
-}
+};
+
+// A camera's draw order from its last pass. The next pass lays each renderer's fresh key at its
+// old place; when nobody came or went and the keys are still in order, there is nothing to sort.
+struct CameraOrder {
+  std::uint64_t camera = 0;
+  std::uint64_t last_frame = 0;
+  std::vector<SortEntry> entries;
+  std::vector<SortLevel> levels;
+};
 
 struct State {
   Connection connection;
   DrawRecorder pass;
-  std::vector<SortEntry> entries;
+  std::vector<CameraOrder> orders;
+  std::vector<SortEntry> next, extra;
+  std::vector<SortLevel> next_levels;
+  std::uint64_t order_clock = 0;
+  std::uint64_t sorts = 0;
   GLuint vao = 0, vbo = 0, ibo = 0;
   std::size_t vbo_bytes = 0, ibo_bytes = 0;
   RenderStats stats;
@@ -124,8 +144,8 @@ GLenum GlTopology(MeshTopology t) {
   return GL_TRIANGLES;
 }
 
-// Sorting groups from the outermost down, as levels; returns the count written.
-int GroupLevels(const RendererComponent& r, SortEntry& e) {
+// Sorting groups from the outermost down, appended as levels; returns the count written.
+std::uint32_t GroupLevels(const RendererComponent& r, std::vector<SortLevel>& out) {
   SortingGroup* chain[kMaxSortLevels - 1];
   int n = 0;
   for (Transform* t = r.transform(); t; t = t->parent()) {
@@ -137,17 +157,49 @@ int GroupLevels(const RendererComponent& r, SortEntry& e) {
   }
   for (int i = 0; i < n; ++i) {
     SortingGroup* g = chain[n - 1 - i];
-    e.levels[i] = {SortingLayers::LayerValue(g->SortingLayerId()), g->SortingOrder(), g->instanceId()};
+    out.push_back({SortingLayers::LayerValue(g->SortingLayerId()), g->SortingOrder(), g->instanceId()});
   }
-  return n;
+  return static_cast<std::uint32_t>(n);
 }
 
 bool AnySortingGroups() { return SortingGroup::LiveCount() > 0; }
 
-void Collect(const Camera& camera, const Bounds& view) {
+CameraOrder& OrderFor(const Camera& camera) {
   State& s = S();
-  s.entries.clear();
-  bool groups = AnySortingGroups();
+  std::uint64_t id = camera.instanceId();
+  ++s.order_clock;
+  for (CameraOrder& o : s.orders)
+    if (o.camera == id) {
+      o.last_frame = s.order_clock;
+      return o;
+    }
+  // Orders of cameras that stopped drawing are dropped once a handful piles up.
+  if (s.orders.size() >= 8) {
+    auto oldest = std::min_element(s.orders.begin(), s.orders.end(),
+                                   [](const CameraOrder& a, const CameraOrder& b) { return a.last_frame < b.last_frame; });
+    s.orders.erase(oldest);
+  }
+  s.orders.push_back({});
+  s.orders.back().camera = id;
+  s.orders.back().last_frame = s.order_clock;
+  return s.orders.back();
+}
+
+// The visible renderers of a camera in draw order (see renderer_component.h).
+const std::vector<SortEntry>& Collect(const Camera& camera, const Bounds& view) {
+  State& s = S();
+  CameraOrder& order = OrderFor(camera);
+  const std::vector<SortEntry>& prev = order.entries;
+  const std::size_t prev_n = prev.size();
+  std::vector<SortEntry>& next = s.next;
+  std::vector<SortLevel>& levels = s.next_levels;
+  next.assign(prev_n, SortEntry{});
+  for (SortEntry& e : next) e.renderer = nullptr;
+  levels.clear();
+  s.extra.clear();
+  std::size_t placed = 0;
+  const bool groups = AnySortingGroups();
+  int memo_layer_id = SortingLayers::kDefaultId, memo_layer_value = SortingLayers::LayerValue(memo_layer_id);
   for (RendererComponent* r : RendererComponent::All()) {
     if (!r || !r->isActiveAndEnabled()) continue;
     int layer = r->gameObject()->layer();
@@ -165,18 +217,43 @@ void Collect(const Camera& camera, const Bounds& view) {
     const Texture* tex = r->MainTextureHint();
     e.texture = tex ? tex->Id() : 0;
     e.creation = r->CreationOrder();
-    int n = groups ? GroupLevels(*r, e) : 0;
-    e.levels[n] = {SortingLayers::LayerValue(r->SortingLayerId()), r->SortingOrder(), 0};
+    e.level_start = static_cast<std::uint32_t>(levels.size());
+    std::uint32_t n = groups ? GroupLevels(*r, levels) : 0;
+    if (r->SortingLayerId() != memo_layer_id) {
+      memo_layer_id = r->SortingLayerId();
+      memo_layer_value = SortingLayers::LayerValue(memo_layer_id);
+    }
+    levels.push_back({memo_layer_value, r->SortingOrder(), 0});
     e.level_count = n + 1;
-    s.entries.push_back(e);
+    std::uint32_t slot = r->DrawOrderSlot(order.camera);
+    if (slot < prev_n && prev[slot].renderer == r && next[slot].renderer == nullptr) {
+      next[slot] = e;
+      ++placed;
+    } else {
+      s.extra.push_back(e);
+    }
   }
-  std::sort(s.entries.begin(), s.entries.end(), Before);
+  const Before before{levels.data()};
+  bool in_order = placed == prev_n && s.extra.empty();
+  for (std::size_t i = 1; in_order && i < next.size(); ++i) in_order = before(next[i - 1], next[i]);
+  if (!in_order) {
+    next.erase(std::remove_if(next.begin(), next.end(), [](const SortEntry& e) { return e.renderer == nullptr; }),
+               next.end());
+    next.insert(next.end(), s.extra.begin(), s.extra.end());
+    std::sort(next.begin(), next.end(), before);
+    for (std::size_t i = 0; i < next.size(); ++i)
+      next[i].renderer->SetDrawOrderSlot(order.camera, static_cast<std::uint32_t>(i));
+    ++s.sorts;
+  }
+  order.entries.swap(next);
+  order.levels.swap(levels);
+  return order.entries;
 }
 
 void Execute(const DrawRecorder& ctx, const render_detail::PassUniforms& pass) {
   State& s = S();
-  auto& verts = ctx.Vertices();
-  auto& idx = ctx.Indices();
+  std::span<const BatchVertex> verts = ctx.Vertices();
+  std::span<const std::uint32_t> idx = ctx.Indices();
   EnsureBatchBuffers();
   glBindVertexArray(s.vao);
   if (!verts.empty()) {
@@ -230,17 +307,16 @@ void OnRender() { Renderer::RenderFrame(); }
 }  // namespace
 
 int Renderer::SubmitCamera(Camera& camera, DrawRecorder& into) {
-  State& s = S();
   Bounds view = camera.ViewBounds();
-  Collect(camera, view);
+  const std::vector<SortEntry>& entries = Collect(camera, view);
   into.Begin(camera, view);
   std::uint64_t frame = render_detail::LastRenderedFrameRef();
-  for (const SortEntry& e : s.entries) {
+  for (const SortEntry& e : entries) {
     e.renderer->Submit(into);
     e.renderer->MarkVisible(frame);
   }
   into.Finish();
-  return static_cast<int>(s.entries.size());
+  return static_cast<int>(entries.size());
 }
 
 // Engine::Reset clears the engine's signals, so the connection itself says whether we are hooked.
@@ -374,6 +450,8 @@ bool Renderer::CaptureScreenshot(const std::string& path) {
 const RenderStats& Renderer::LastFrameStats() { return S().stats; }
 
 std::uint64_t Renderer::FrameCount() { return S().frames; }
+
+std::uint64_t Renderer::OrderSorts() { return S().sorts; }
 
 void Renderer::ReleaseGpu() {
   State& s = S();

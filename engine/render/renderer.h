@@ -49,6 +49,9 @@ class Renderer {
   static bool WritePng(const std::string& path, int width, int height, std::span<const Color32> pixels);
 
   static const RenderStats& LastFrameStats();
+  // Camera passes so far whose draw order had to be sorted again (a pass whose renderers and
+  // their order are unchanged reuses the last order).
+  static std::uint64_t OrderSorts();
   // Frames drawn so far by RenderFrame.
   static std::uint64_t FrameCount();
 

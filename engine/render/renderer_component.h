@@ -72,6 +72,13 @@ class RendererComponent : public Component {
   static const std::vector<RendererComponent*>& All();
   std::uint64_t CreationOrder() const { return order_; }
   void MarkVisible(std::uint64_t frame) { visible_frame_ = frame; }
+  // Where the renderer stood in the last sorted order of a camera (the camera's instance id):
+  // lets the next pass check the old order instead of sorting again.
+  std::uint32_t DrawOrderSlot(std::uint64_t camera) const { return order_camera_ == camera ? order_slot_ : ~0u; }
+  void SetDrawOrderSlot(std::uint64_t camera, std::uint32_t slot) {
+    order_camera_ = camera;
+    order_slot_ = slot;
+  }
   static std::uint64_t LastRenderedFrame();
 
  private:
@@ -83,6 +90,8 @@ class RendererComponent : public Component {
   std::uint64_t order_ = 0;
   std::size_t slot_ = 0;
   std::uint64_t visible_frame_ = 0;
+  std::uint64_t order_camera_ = 0;
+  std::uint32_t order_slot_ = ~0u;
 };
 
 // Makes the renderers of an object and its descendants sort as one unit.
