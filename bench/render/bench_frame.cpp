@@ -172,6 +172,8 @@ void BM_Particles2k(benchmark::State& state, Mode mode) {
   ps->Emit(2000);
   FixedStepDriver driver(1.0 / 60.0);
   RunFrames(state, mode, [&] { driver.RunFrames(1); });
+  // Seconds each particle was simulated: shows the frames really advanced them.
+  state.counters["simulated_s"] = ps->Particles()[0].startLifetime - ps->Particles()[0].remainingLifetime;
 }
 BENCHMARK_CAPTURE(BM_Particles2k, record, Mode::Record)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Particles2k, gl, Mode::Gl)->Unit(benchmark::kMillisecond)->UseRealTime();
