@@ -14,6 +14,30 @@ namespace orv {
 
 // ---- CellDataTexture ------------------------------------------------------------------------
 
+namespace {
+// Never destroyed: textures held by statics may go after this file's statics at exit.
+std::vector<CellDataTexture*>& Pending() {
+  static auto* list = new std::vector<CellDataTexture*>();
+  return *list;
+}
+}  // namespace
+
+void CellDataTexture::Enqueue() {
+  if (queued_) return;
+  queued_ = true;
+  Pending().push_back(this);
+}
+
+void CellDataTexture::UploadAllPending() {
+  if (!gl::HasContext()) return;
+  std::vector<CellDataTexture*> list;
+  list.swap(Pending());
+  for (CellDataTexture* t : list) {
+    t->queued_ = false;
+    t->GpuHandle();
+  }
+}
+
 CellDataTexture::CellDataTexture(int width, int height, int channels)
     : Texture(width, height), channels_(channels == 1 ? 1 : 4) {
   filter_ = FilterMode::Point;
@@ -23,7 +47,13 @@ CellDataTexture::CellDataTexture(int width, int height, int channels)
   dirty_flag_.assign(n, 0);
 }
 
-CellDataTexture::~CellDataTexture() { ReleaseGpu(); }
+CellDataTexture::~CellDataTexture() {
+  ReleaseGpu();
+  if (queued_) {
+    auto& list = Pending();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+}
 
 bool CellDataTexture::Write(int x, int y, const std::uint8_t* bytes) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
@@ -31,6 +61,7 @@ bool CellDataTexture::Write(int x, int y, const std::uint8_t* bytes) {
   std::uint8_t* p = data_.data() + static_cast<std::size_t>(i) * channels_;
   if (std::memcmp(p, bytes, static_cast<std::size_t>(channels_)) == 0) return false;
   std::memcpy(p, bytes, static_cast<std::size_t>(channels_));
+  Enqueue();
   if (!all_dirty_ && !dirty_flag_[i]) {
     dirty_flag_[i] = 1;
     dirty_.push_back(i);
@@ -49,6 +80,7 @@ void CellDataTexture::Fill(const std::uint8_t* bytes) {
   for (std::size_t i = 0; i < dirty_flag_.size(); ++i)
     std::memcpy(data_.data() + i * channels_, bytes, static_cast<std::size_t>(channels_));
   MarkAll();
+  Enqueue();
 }
 
 void CellDataTexture::MarkAll() {

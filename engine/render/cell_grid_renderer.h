@@ -9,7 +9,9 @@
 // Tilemap's: cell (x, y) has its bottom-left corner at local (x * pitch.x, y * pitch.y), and a tile
 // sits on the cell centre with its sprite's pivot there (a tile without a sprite fills the cell).
 // All sprites of one grid must share one texture (an atlas). Several grids on one Grid object
-// make layers (for example a fill layer and an outline layer), each with its own sorting.
+// make layers (for example a fill layer and an outline layer), each with its own sorting. The grid
+// draws with a property block of its own (window, data textures, tile table), so values for its
+// shader belong on its material.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,9 +47,14 @@ class CellDataTexture final : public Texture {
   unsigned GpuHandle() override;
   void ReleaseGpu() override;
 
+  // Uploads the changes of every cell data texture that has any. The renderer calls it before
+  // its camera passes, so a pass only binds.
+  static void UploadAllPending();
+
  private:
   void Upload();
   void MarkAll();
+  void Enqueue();
 
   int channels_;
   std::vector<std::uint8_t> data_;
@@ -55,6 +62,7 @@ class CellDataTexture final : public Texture {
   std::vector<std::uint32_t> dirty_;      // texel indices, unsorted
   bool all_dirty_ = true;
   bool allocated_ = false;
+  bool queued_ = false;  // in the list UploadAllPending works through
   UploadStats uploads_;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
+#include "engine/render/cell_grid_renderer.h"
 #include "engine/render/draw_recorder.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/gpu_registry.h"
@@ -387,6 +388,8 @@ void Renderer::RenderFrame() {
   s.stats = {};
   ++s.frames;
   render_detail::LastRenderedFrameRef() = s.frames;
+  // Cell data changed since the last frame goes up before any pass draws with it.
+  CellDataTexture::UploadAllPending();
   std::vector<Camera*> cams = Camera::AllCameras();
   bool screen_drawn = false;
   for (Camera* c : cams)

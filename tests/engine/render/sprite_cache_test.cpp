@@ -135,6 +135,15 @@ TEST_F(SpriteCacheTest, DrawOrderIsSortedOnlyWhenItMayHaveChanged) {
     rec.RecordCamera(*cam);
     EXPECT_EQ(Renderer::OrderSorts(), before);
   }
+  // A second camera over the same renderers keeps an order of its own.
+  Camera* other = MakeCamera(Color::black(), 3, 3);
+  rec.RecordCamera(*other);
+  before = Renderer::OrderSorts();
+  for (int i = 0; i < 3; ++i) {
+    rec.RecordCamera(*cam);
+    rec.RecordCamera(*other);
+  }
+  EXPECT_EQ(Renderer::OrderSorts(), before);
 }
 
 }  // namespace
