@@ -190,6 +190,17 @@ TEST_F(CellGridTest, LayersSortAndSpriteTilesUseTheirAtlasRects) {
   EXPECT_TRUE(Near(CellPixel(2, 2, 2, 2), kBlue));
 }
 
+TEST_F(CellGridTest, WindowsBeyondSixteenBitIndicesReachTheirFarCells) {
+  // 200 x 200 cells of a quarter pixel: 160,000 vertices need 32-bit indices.
+  grid_go_->GetComponent<Grid>()->cellSize = {0.25f, 0.25f, 0};
+  CellGridRenderer* g = Layer(0, 200);
+  for (int y = 184; y < 200; ++y)
+    for (int x = 184; x < 200; ++x) g->SetCell(x, y, 1, kGreen);
+  Renderer::RenderFrame();
+  EXPECT_TRUE(Near(Pixel(48, 48), kGreen));  // cells 192..195 cover pixel 48
+  EXPECT_TRUE(Near(Pixel(45, 45), kBlack));
+}
+
 TEST_F(CellGridTest, DrawsTheSamePixelsAsATilemapOfTheSameCells) {
   auto tile = std::make_shared<Tile>();
   tile->flags = TileFlags::None;
