@@ -21,6 +21,8 @@ struct RenderStats {
   int vertices = 0;
 };
 
+class DrawRecorder;
+
 class Renderer {
  public:
   // Subscribes to Engine::render. Idempotent.
@@ -33,6 +35,11 @@ class Renderer {
   // Draws one camera into its target. False without a context or a usable target.
   static bool RenderCamera(Camera& camera);
 
+  // The CPU half of a camera pass: gathers, culls and sorts the renderers the camera sees and
+  // submits them into `into` (Begin ... Finish). Needs no GL context; returns the renderers
+  // submitted. RenderCamera plays the same recording to GL.
+  static int SubmitCamera(Camera& camera, DrawRecorder& into);
+
   // Reads the default framebuffer (the screen) as drawn so far this frame, bottom row first.
   static std::vector<Color32> ReadScreenPixels(int* width, int* height);
   // Writes the screen to a PNG file (top row first, as image files are). False with a logged
@@ -42,6 +49,9 @@ class Renderer {
   static bool WritePng(const std::string& path, int width, int height, std::span<const Color32> pixels);
 
   static const RenderStats& LastFrameStats();
+  // Camera passes so far whose draw order had to be sorted again (a pass whose renderers and
+  // their order are unchanged reuses the last order).
+  static std::uint64_t OrderSorts();
   // Frames drawn so far by RenderFrame.
   static std::uint64_t FrameCount();
 
