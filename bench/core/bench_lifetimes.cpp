@@ -16,11 +16,24 @@ Routine Forever() {
   for (;;) co_await WaitSeconds{1000.0f};
 }
 
+Signal<>& Refresh() {
+  static Signal<> s;
+  return s;
+}
+
+// Every tenth widget listens to a shared signal while enabled, as views of a model do.
 class Widget : public Component {
  public:
-  void OnEnable() override { ++enables; }
+  explicit Widget(bool listens) : listens_(listens) {}
+  void OnEnable() override {
+    ++enables;
+    if (listens_) Listen(Refresh(), [this] { ++refreshes; });
+  }
   void OnDisable() override { ++disables; }
-  int enables = 0, disables = 0;
+  int enables = 0, disables = 0, refreshes = 0;
+
+ private:
+  bool listens_;
 };
 
 // A popup of 60 rows with 10 components each, shown and hidden once per iteration, while
@@ -35,7 +48,7 @@ void BM_PopupToggle(benchmark::State& state) {
   GameObject* popup = GameObject::Create("popup");
   for (int row = 0; row < 60; ++row) {
     GameObject* r = GameObject::Create("row", popup->transform());
-    for (int k = 0; k < 10; ++k) r->AddComponent<Widget>();
+    for (int k = 0; k < 10; ++k) r->AddComponent<Widget>(k == 0);
   }
   Engine::Tick(1.0 / 60);
   for (auto _ : state) {
@@ -92,22 +105,29 @@ std::vector<GameObject*> BuildWorld(int n, bool under_one_parent) {
   return all;
 }
 
-// One frame in which 100 of 10,000 objects are destroyed (range(0): 0 roots, 1 siblings).
+// One frame in which range(1) of 10,000 objects are destroyed (range(0): 0 scene roots, 1 children
+// of one parent). With 0 destroys it is the frame alone, to subtract.
 void BM_Destroy100Of10000(benchmark::State& state) {
   Engine::Reset();
   const bool siblings = state.range(0) != 0;
+  const int destroys = static_cast<int>(state.range(1));
   for (auto _ : state) {
     state.PauseTiming();
     Engine::Reset();
     std::vector<GameObject*> all = BuildWorld(10000, siblings);
     Engine::Tick(1.0 / 60);
-    for (int i = 0; i < 100; ++i) Destroy(all[static_cast<size_t>(i) * 97 + 13]);
+    for (int i = 0; i < destroys; ++i) Destroy(all[static_cast<size_t>(i) * 97 + 13]);
     state.ResumeTiming();
     Engine::Tick(1.0 / 60);
   }
   Engine::Reset();
 }
-BENCHMARK(BM_Destroy100Of10000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Destroy100Of10000)
+    ->Args({0, 0})
+    ->Args({0, 100})
+    ->Args({1, 0})
+    ->Args({1, 100})
+    ->Unit(benchmark::kMicrosecond);
 
 // Unloading a scene of `range(0)` objects (single load of an empty scene).
 void BM_SceneTeardown(benchmark::State& state) {

@@ -175,7 +175,7 @@ class Signal {
       if (core->dead) break;  // the signal was destroyed by a handler
     }
     --core->depth;
-    core->Compact();
+    core->Compact(true);
   }
   void operator()(Args... args) const { Emit(std::forward<Args>(args)...); }
 
@@ -208,7 +208,7 @@ class Signal {
     std::size_t prune_at = 16;
     int depth = 0;
     bool dead = false;
-    bool needs_compact = false;
+    std::size_t ended = 0;  // ended slots not yet erased
 
     // Marks only; slots are erased by Compact once no dispatch runs.
     void Kill(Slot& s) {
@@ -216,7 +216,9 @@ class Signal {
       s.alive = false;
       --live;
       if (s.bound) --bound_count;
-      needs_compact = true;
+      ++ended;
+      // Outside a dispatch nothing can be running it: what the handler holds goes now.
+      if (depth == 0) s.fn = nullptr;
     }
     // Ids grow with every connection, so the slots stay sorted by id.
     Slot* FindId(std::uint64_t id) const {
@@ -237,7 +239,7 @@ class Signal {
       if (bound_count > 0)
         for (auto& s : slots)
           if (s->alive && s->bound && !s->guard.get()) Kill(*s);
-      Compact();
+      Compact(true);
       prune_at = std::max<std::size_t>(16, slots.size() * 2);
     }
     void ClearAll() {
@@ -246,14 +248,18 @@ class Signal {
       bound_count = 0;
       if (depth == 0) {
         slots.clear();
+        ended = 0;
       } else {
-        needs_compact = true;
+        ended = slots.size();
       }
     }
-    void Compact() {
-      if (!needs_compact || depth > 0) return;
-      needs_compact = false;
+    // Erasing costs the whole list, so outside an Emit (which walks it anyway) ended slots are
+    // erased only once they are a good share of it; they are skipped until then.
+    void Compact(bool force = false) {
+      if (depth > 0 || ended == 0) return;
+      if (!force && ended * 2 < slots.size() + 16) return;
       std::erase_if(slots, [](const std::unique_ptr<Slot>& s) { return !s->alive; });
+      ended = 0;
     }
   };
 
