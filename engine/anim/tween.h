@@ -42,8 +42,8 @@ enum class LoopType : std::uint8_t {
 enum class LinkBehaviour : std::uint8_t {
   KeepPlaying,         // plays on, as if nothing happened
   PauseWhileInactive,  // holds while inactive and goes on once the object is active again
-  KillOnInactive,      // killed (OnKill runs) once the object was deactivated, even if it was
-                       // switched on again before the tween's next step
+  KillOnInactive,      // killed (OnKill runs) at its next step if the object is inactive then or
+                       // was switched off since the link was set, even if it is on again
 };
 
 namespace detail {

@@ -15,8 +15,9 @@
 //
 // Listening: Component::Listen(signal, handler) connects for as long as the component listens.
 // A connection made while the component is enabled (in OnEnable, Start, Update, ...) ends in the
-// next OnDisable, so the usual pair is "Listen in OnEnable" with nothing to undo; one made before
-// the first OnEnable (in Awake) lasts until OnDestroy. Neither runs after the component is gone.
+// next OnDisable, so the usual pair is "Listen in OnEnable" with nothing to undo; one made while
+// it is not enabled (in Awake, or while switched off) lasts until OnDestroy. Neither runs after
+// the component is gone.
 //
 // Destroy() is deferred to the end of the frame; Ref<T> handles read as gone once the object is
 // actually deleted. DestroyImmediate() deletes at once and is meant for tests and tear-down; never

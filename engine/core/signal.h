@@ -152,7 +152,7 @@ class Signal {
   }
 
   void Clear() { core_->ClearAll(); }
-  // Live connections (those whose owner is gone are dropped first).
+  // Live connections (those whose owner is gone are dropped first, so this walks the list).
   std::size_t size() const {
     core_->PruneGoneOwners();
     return core_->live;
