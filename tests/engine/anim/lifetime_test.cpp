@@ -20,13 +20,13 @@ TEST_F(AnimTest, LinkBehaviourWhileTheTargetIsInactive) {
     LinkBehaviour link;
     bool parent_off;      // switch the parent off instead of the target
     int frames_off;       // 0: off and on again within one frame
-    float x_after;        // after 5 steps, then off, then 30 more frames
+    float x_after;        // after 5 steps, the switch, and 30 more frames on
     bool alive_after_off;
   };
   const Case cases[] = {
       {"keep playing", LinkBehaviour::KeepPlaying, false, 3, 10, true},
-      {"pause while inactive", LinkBehaviour::PauseWhileInactive, false, 3, 5, true},
-      {"pause, parent off", LinkBehaviour::PauseWhileInactive, true, 3, 5, true},
+      {"pause while inactive", LinkBehaviour::PauseWhileInactive, false, 3, 10, true},
+      {"pause, parent off", LinkBehaviour::PauseWhileInactive, true, 3, 10, true},
       {"kill", LinkBehaviour::KillOnInactive, false, 3, 5, false},
       {"kill, parent off", LinkBehaviour::KillOnInactive, true, 3, 5, false},
       {"kill, off and on in one frame", LinkBehaviour::KillOnInactive, false, 0, 5, false},
@@ -50,12 +50,12 @@ TEST_F(AnimTest, LinkBehaviourWhileTheTargetIsInactive) {
     driver.RunFrames(c.frames_off == 0 ? 1 : c.frames_off);
     EXPECT_EQ(t.IsActive(), c.alive_after_off);
     // Paused: held where it was while off.
-    if (c.link == LinkBehaviour::PauseWhileInactive)
+    if (c.link == LinkBehaviour::PauseWhileInactive) {
       EXPECT_NEAR(go->transform()->localPosition().x, 5, 1e-3f);
+    }
     switched->SetActive(true);
     driver.RunFrames(30);
-    EXPECT_NEAR(go->transform()->localPosition().x, c.link == LinkBehaviour::PauseWhileInactive ? 10 : c.x_after,
-                1e-3f);
+    EXPECT_NEAR(go->transform()->localPosition().x, c.x_after, 1e-3f);
     EXPECT_EQ(kills, 1);  // an ended tween is killed too (auto-kill)
     EXPECT_EQ(completes, c.alive_after_off ? 1 : 0);
   }

@@ -346,9 +346,8 @@ TEST_F(LifetimeTest, DestroysKeepTheOrderOfWhatStays) {
       parent->transform()->GetChild(0)->SetAsLastSibling();
       parent->transform()->Find("z")->SetSiblingIndex(0);
     }
-    std::string want = c.kept;
-    if (!want.empty()) want = "z" + want.substr(1) + want[0];
-    else want = "z";
+    const std::string kept = c.kept;
+    const std::string want = kept.empty() ? "z" : "z" + kept.substr(1) + kept[0];
     EXPECT_EQ(Names(parent->transform()), want) << c.destroyed;
   }
 }
