@@ -83,7 +83,6 @@ struct CameraOrder {
 };
 
 struct State {
-  Connection connection;
   DrawRecorder pass;
   std::vector<CameraOrder> orders;
   std::vector<SortEntry> next, extra;
@@ -320,16 +319,20 @@ int Renderer::SubmitCamera(Camera& camera, DrawRecorder& into) {
   return static_cast<int>(entries.size());
 }
 
-// Engine::Reset clears the engine's signals, so the connection itself says whether we are hooked.
+// The engine's render system: it stays installed across Engine::Reset.
 void Renderer::Install() {
-  State& s = S();
-  if (s.connection.connected()) return;
-  s.connection = Engine::render.Connect(&OnRender);
+  if (!Installed()) Engine::InstallSystem(Engine::Phase::Render, &OnRender);
 }
 
-void Renderer::Uninstall() { S().connection.Disconnect(); }
+void Renderer::Uninstall() {
+  if (Installed()) Engine::InstallSystem(Engine::Phase::Render, nullptr);
+}
 
-bool Renderer::Installed() { return S().connection.connected(); }
+bool Renderer::Installed() {
+  const std::function<void()>& system = Engine::System(Engine::Phase::Render);
+  auto* fn = system.target<void (*)()>();
+  return fn && *fn == &OnRender;
+}
 
 bool Renderer::RenderCamera(Camera& camera) {
   if (!gl::HasContext()) return false;

@@ -1,6 +1,6 @@
 #pragma once
 // The frame renderer. Installed once (after the window's GL context exists), it draws at the end
-// of every Engine frame (the Engine::render signal): every enabled camera on an active object in
+// of every Engine frame (the engine's render system): every enabled camera on an active object in
 // depth order, each over the visible renderer components (see renderer_component.h for the
 // sort), merging neighbours of equal material, texture and property values into one draw call.
 // With no camera the screen is cleared to black. Main thread only.
@@ -25,7 +25,7 @@ class DrawRecorder;
 
 class Renderer {
  public:
-  // Subscribes to Engine::render. Idempotent.
+  // Installs the drawing as the engine's render system (kept across Engine::Reset). Idempotent.
   static void Install();
   static void Uninstall();
   static bool Installed();
