@@ -128,7 +128,9 @@ TEST_F(ShipTest, SubStepsNeverPassThroughCellsAndAreCapped) {
       ASSERT_TRUE(std::isfinite(ship.Position().x) && std::isfinite(ship.Position().y));
       ASSERT_FALSE(InSolid(ship.Position())) << buff << " frame " << i;
       // (Far from the planet the float positions themselves get coarse; the bound is checked nearby.)
-      if (i < 10) ASSERT_LE(Len(ship.Position() - before), longest * 1.01f) << buff << " frame " << i;
+      if (i < 10) {
+        ASSERT_LE(Len(ship.Position() - before), longest * 1.01f) << buff << " frame " << i;
+      }
     }
     if (buff < 10) {
       EXPECT_LT(frame.WorldToCell(ship.Position()).x, 40);
