@@ -2,8 +2,10 @@
 // recipe with the run save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "game/run/planet_content.h"
 #include "run_fixture.h"
 
 namespace orv::test {
@@ -153,6 +155,56 @@ TEST_F(PlanetTest, BuildLogsAndRestoresTheSavedPlanet) {
   run::MiningGrid other(128);
   run::BuildMainPlanet(other, cfg, 2, 1, true);
   EXPECT_EQ(other.SolidCount(), 1313);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+class PlanetContentTest : public RunTest {};
+
+// The shipped planet content gives every galaxy and planet a coloured body that stands out from
+// the night backdrop and a lighter worn-down colour.
+TEST_F(PlanetContentTest, ShippedPalettesColourEveryPlanet) {
+  const auto cfg = run::LoadPlanetConfig(std::string(ORV_SOURCE_DIR) + "/assets");
+  ASSERT_GE(cfg.GalaxyPalettes.size(), 3u);
+  EXPECT_EQ(cfg.GridSize, 128);
+  for (int g = 1; g <= 12; ++g) {
+    for (int p = 1; p <= 12; ++p) {
+      run::PlanetColorSet set;
+      ASSERT_TRUE(cfg.TryGetColorSet(g, p, set));
+      const Color& c = set.PlanetColor;
+      EXPECT_FALSE(c.r > 0.95f && c.g > 0.95f && c.b > 0.95f) << "flat white, galaxy " << g << " planet " << p;
+      const float spread = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+      EXPECT_GT(spread, 0.1f) << "grey, galaxy " << g << " planet " << p;
+      const float luma = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+      EXPECT_GT(luma, 0.25f) << "too dark against the backdrop, galaxy " << g << " planet " << p;
+      const Color& f = set.HitFlashColor;
+      EXPECT_GT(0.2126f * f.r + 0.7152f * f.g + 0.0722f * f.b, luma) << "galaxy " << g << " planet " << p;
+      Color mini;
+      EXPECT_TRUE(cfg.TryGetMinimapColor(g, p, mini));
+    }
+  }
+}
+
+TEST_F(PlanetContentTest, UnreadableContentKeepsTheDefaults) {
+  for (const char* text : {"", "{nope", "[]", R"({"GridSize":"big"})", R"({"PlanetColor":[1,2]})",
+                           R"({"GalaxyPalettes":[{"ColorSets":[3]}]})"}) {
+    run::PlanetConfig cfg;
+    log_lines.clear();
+    EXPECT_FALSE(run::ReadPlanetConfig(text, cfg)) << text;
+    EXPECT_EQ(cfg.GridSize, 128) << text;
+    EXPECT_TRUE(cfg.GalaxyPalettes.empty()) << text;
+    EXPECT_EQ(log_lines.size(), 1u) << text;
+  }
+  run::PlanetConfig cfg;
+  ASSERT_TRUE(run::ReadPlanetConfig(R"({"ExplosivePercent":100,"EnergyPercent":60,"GoldPercent":40,"Unknown":1})", cfg));
+  EXPECT_FLOAT_EQ(cfg.ExplosivePercent, 50);
+  EXPECT_FLOAT_EQ(cfg.EnergyPercent, 30);
+  EXPECT_EQ(cfg.WorldRadius, 6);
+  EXPECT_TRUE(run::LoadPlanetConfig("/nonexistent").GalaxyPalettes.empty());
 }
 
 }  // namespace
