@@ -43,8 +43,8 @@ struct Run {
     energy = std::make_unique<EnergyEconomy>();
     Build();
     ship.AttackSpeed = attack_speed;
-    // With the built-in avoidance weight the ship hovers beyond its weapons' reach on a dense
-    // planet; a light weight (as an authored ship would set) keeps it mining.
+    // The shipped ship content's avoidance weight (assets/run/ship.json): with the built-in one
+    // the ship hovers beyond its weapons' reach on a dense planet.
     ship.RepelStrength = 0.02f;
     weapons::AttackLoadoutConfig loadout;
     loadout.DrillLance->Parameters.MinIslandSize = island;

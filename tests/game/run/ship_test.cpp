@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "game/run/player_ship.h"
+#include "game/run/reward_router.h"
+#include "game/run/ship_content.h"
+#include "game/weapons/attack_config.h"
 #include "run_fixture.h"
 
 namespace orv::test {
@@ -198,6 +201,50 @@ TEST_F(ShipTest, TicksWeaponsAndSkillsInOrder) {
   EXPECT_EQ(log.size(), 4u);
   EXPECT_TRUE(ship.RemoveAttack(a.get()));
   EXPECT_EQ(ship.BasicAttack(), nullptr);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+class ShipContentTest : public ShipTest {};
+
+// With the shipped tuning the ship closes in on planet 1 and its laser mines it: the credits grow.
+// (The built-in avoidance weight holds it beyond its weapon's reach on a planet this dense.)
+TEST_F(ShipContentTest, ShippedTuningMinesTheFirstPlanet) {
+  const auto cfg = run::LoadShipConfig(std::string(ORV_SOURCE_DIR) + "/assets");
+  EXPECT_EQ(cfg.HullRarityColors.size(), 5u);
+  EXPECT_LT(cfg.Template.RepelStrength, 1.5f);
+  run::PlanetConfig planet;
+  auto g = std::make_unique<run::MiningGrid>(planet.GridSize);
+  const auto built = run::BuildMainPlanet(*g, planet, 1, 1, false);
+  grid = std::move(g);
+  frame = run::PlanetFrame(grid.get(), planet.WorldRadius);
+  run::RewardRouter router(grid.get(), &credit, &energy, 10, 1);
+  run::ApplyShipTuning(cfg.Template, ship);
+  ship.Init(&frame, &credit, &energy);
+  ship.SetState({0, cfg.SpawnYOffset + frame.CellSize() * static_cast<float>(built.DiskRadius + 1)}, {0, 1});
+  weapons::AttackLoadoutConfig loadout;
+  weapons::BuildAndAddAttack(loadout, ship, AttackState{AttackKind::Basic, true, 1, 1});
+  for (int i = 0; i < 60 * 30; ++i) ship.Tick(1.0f / 60);
+  EXPECT_GT(PlayerData::Credits().ToDouble(), 10);
+  EXPECT_LT(grid->SolidCount(), 1313);
+}
+
+TEST_F(ShipContentTest, UnreadableContentKeepsTheDefaults) {
+  for (const char* text : {"", "[]", R"({"MoveSpeed":"fast"})", R"({"MuzzleLocalOffset":[1]})", R"({"HullRarityColors":[[1]]})"}) {
+    run::ShipConfig cfg;
+    EXPECT_FALSE(run::ReadShipConfig(text, cfg)) << text;
+    EXPECT_FLOAT_EQ(cfg.Template.MoveSpeed, 1.25f) << text;
+    EXPECT_TRUE(cfg.HullRarityColors.empty()) << text;
+  }
+  run::ShipConfig cfg;
+  ASSERT_TRUE(run::ReadShipConfig(R"({"MoveSpeed":2,"MuzzleLocalOffset":[0,0.5]})", cfg));
+  EXPECT_FLOAT_EQ(cfg.Template.MoveSpeed, 2);
+  EXPECT_FLOAT_EQ(cfg.Template.MuzzleLocalOffset.y, 0.5f);
+  EXPECT_FLOAT_EQ(cfg.Template.AttackDistance, 1.5f);
 }
 
 }  // namespace
