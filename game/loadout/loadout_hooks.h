@@ -79,12 +79,27 @@ class Skill {
   virtual SkillKind Kind() const = 0;
   virtual float Cooldown() const = 0;  // the full cooldown, seconds
   virtual float Duration() const = 0;  // the full active time, seconds; 0 for instant skills
+  virtual std::int64_t EnergyCost() const { return 0; }
   float CooldownRemaining = 0;
   float ActiveTimeRemaining = 0;
   float ActiveFillWindow = 0;
   std::int32_t ActivationProgress = 0;
   bool IsActive() const { return ActiveTimeRemaining > 0; }
   bool IsOnCooldown() const { return CooldownRemaining > 0; }
+  // Starts the skill: refused without a ship or planet, while active or cooling down, or when an
+  // energy cost of 1 or more cannot be spent. Timed skills run for their duration before their
+  // cooldown counts; the skills subsystem replaces this with each skill's own activation.
+  virtual bool TryActivate(bool has_ship_and_planet, const std::function<bool(std::int64_t)>& try_spend) {
+    if (!has_ship_and_planet || IsActive() || IsOnCooldown()) return false;
+    const std::int64_t cost = EnergyCost();
+    if (cost >= 1 && !(try_spend && try_spend(cost))) return false;
+    if (Duration() > 0) {
+      ActiveTimeRemaining = Duration();
+      ActiveFillWindow = Duration();
+    }
+    CooldownRemaining = Cooldown();  // runs once the active time is over
+    return true;
+  }
   // Counts down the active time, then the cooldown.
   virtual void Tick(float dt) {
     if (ActiveTimeRemaining > 0) {

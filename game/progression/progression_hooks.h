@@ -88,6 +88,20 @@ struct QuestSystem {
   }
 };
 
+struct QuestTracker {
+  static inline std::function<void()> OnSkillActivated;
+  static void ReportSkillActivated() {
+    if (OnSkillActivated) OnSkillActivated();
+  }
+};
+
+struct OnboardingController {
+  static inline std::function<void()> OnSkillActivated;
+  static void NotifySkillActivated() {
+    if (OnSkillActivated) OnSkillActivated();
+  }
+};
+
 struct RateUs {
   static inline std::function<void(std::int32_t trigger)> OnTryShow;
   static void TryShow(std::int32_t trigger) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/analytics/game_tracking.h"
 #include "game/drones/drone_hooks.h"
 #include "game/events/solar/solar_hooks.h"
 #include "game/progression/progression_hooks.h"
+#include "game/state/economy.h"
 #include "game/state/player_data.h"
 
 namespace orv::run {
@@ -145,6 +147,21 @@ bool PlayerShip::RemoveSkill(const Skill* skill) {
   auto it = std::find_if(skills_.begin(), skills_.end(), [&](const auto& s) { return s.get() == skill; });
   if (it == skills_.end()) return false;
   skills_.erase(it);
+  return true;
+}
+
+bool PlayerShip::TryActivateSkill(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= skills_.size()) return false;
+  auto skill = skills_[static_cast<std::size_t>(index)];
+  EnergyEconomy* energy = energy_;
+  const bool ok = skill->TryActivate(planet_ != nullptr, [energy](std::int64_t cost) {
+    return energy && energy->TrySpend(cost);
+  });
+  if (!ok) return false;
+  if (SkillActivateSound) SkillActivateSound();
+  QuestTracker::ReportSkillActivated();
+  GameTracking::SkillActivated();
+  OnboardingController::NotifySkillActivated();
   return true;
 }
 

@@ -82,6 +82,11 @@ class PlayerShip {
   bool RemoveSkill(const Skill* skill);
   const std::vector<std::shared_ptr<Skill>>& Skills() const { return skills_; }
 
+  // Activates the skill at a slot; on success plays the activation sound and reports it to the
+  // quests, analytics and onboarding.
+  bool TryActivateSkill(int index);
+  static inline std::function<void()> SkillActivateSound;
+
   void BeginDepartureCruise(Vec2f dir);
   void BeginArrivalCruise(Vec2f dir, float speed);
 

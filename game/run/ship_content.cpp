@@ -1,5 +1,6 @@
 #include "game/run/ship_content.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -98,6 +99,18 @@ ShipConfig LoadShipConfig(const std::string& assets_dir) {
   text << in.rdbuf();
   ReadShipConfig(text.str(), cfg);
   return cfg;
+}
+
+Color ShipConfig::GetHullRarityColor(std::int32_t rarity) const {
+  if (HullRarityColors.empty()) return Color::white();
+  const auto last = static_cast<std::int32_t>(HullRarityColors.size()) - 1;
+  return HullRarityColors[static_cast<std::size_t>(std::clamp(rarity, 0, last))];
+}
+
+Color ShipConfig::ResolveHullRarityColor(const ShipConfig* config, std::int32_t rarity) {
+  if (config && config->HasHullRarityColors()) return config->GetHullRarityColor(rarity);
+  if (GameRarityColor) return GameRarityColor(rarity);
+  return Color::white();
 }
 
 void ApplyShipTuning(const PlayerShip& from, PlayerShip& to) {

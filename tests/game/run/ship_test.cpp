@@ -233,6 +233,18 @@ TEST_F(ShipContentTest, ShippedTuningMinesTheFirstPlanet) {
   EXPECT_LT(grid->SolidCount(), 1313);
 }
 
+TEST_F(ShipContentTest, HullRarityColour) {
+  run::ShipConfig cfg;
+  cfg.HullRarityColors = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)};
+  EXPECT_EQ(run::ShipConfig::ResolveHullRarityColor(&cfg, 4).b, 1) << "clamped to the third";
+  EXPECT_EQ(run::ShipConfig::ResolveHullRarityColor(&cfg, -2).r, 1);
+  run::ShipConfig empty;
+  EXPECT_EQ(run::ShipConfig::ResolveHullRarityColor(&empty, 2).g, 1) << "white";
+  run::ShipConfig::GameRarityColor = [](std::int32_t) { return Color(0.5f, 0.25f, 0, 1); };
+  EXPECT_EQ(run::ShipConfig::ResolveHullRarityColor(nullptr, 2).g, 0.25f);
+  run::ShipConfig::GameRarityColor = nullptr;
+}
+
 TEST_F(ShipContentTest, UnreadableContentKeepsTheDefaults) {
   for (const char* text : {"", "[]", R"({"MoveSpeed":"fast"})", R"({"MuzzleLocalOffset":[1]})", R"({"HullRarityColors":[[1]]})"}) {
     run::ShipConfig cfg;
@@ -245,6 +257,44 @@ TEST_F(ShipContentTest, UnreadableContentKeepsTheDefaults) {
   EXPECT_FLOAT_EQ(cfg.Template.MoveSpeed, 2);
   EXPECT_FLOAT_EQ(cfg.Template.MuzzleLocalOffset.y, 0.5f);
   EXPECT_FLOAT_EQ(cfg.Template.AttackDistance, 1.5f);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+struct CostlySkill : Skill {
+  SkillKind Kind() const override { return SkillKind::IncomeMultiplier; }
+  float Cooldown() const override { return 20; }
+  float Duration() const override { return 5; }
+  std::int64_t EnergyCost() const override { return 30; }
+};
+
+TEST_F(ShipTest, SkillActivationSpendsEnergyAndReports) {
+  Use(GridWith(8, {{1, 1, 5}}));
+  int reports = 0;
+  QuestTracker::OnSkillActivated = [&] { ++reports; };
+  GameTracking::Installed.skill_activated = [&] { ++reports; };
+  OnboardingController::OnSkillActivated = [&] { ++reports; };
+  auto skill = std::make_shared<CostlySkill>();
+  ship.AddSkill(skill);
+  EXPECT_FALSE(ship.TryActivateSkill(1)) << "an index equal to the skill count";
+  EXPECT_FALSE(ship.TryActivateSkill(-1));
+  EXPECT_FALSE(ship.TryActivateSkill(0)) << "not enough energy";
+  EXPECT_EQ(reports, 0);
+  PlayerData::AwardEnergy(50);
+  EXPECT_TRUE(ship.TryActivateSkill(0));
+  EXPECT_EQ(reports, 3);
+  EXPECT_EQ(PlayerData::Energy(), 20);
+  EXPECT_TRUE(skill->IsActive());
+  EXPECT_FALSE(ship.TryActivateSkill(0)) << "while active";
+  for (int i = 0; i < 60 * 6; ++i) ship.Tick(1.0f / 60);
+  EXPECT_FALSE(skill->IsActive());
+  EXPECT_TRUE(skill->IsOnCooldown());
+  QuestTracker::OnSkillActivated = nullptr;
+  OnboardingController::OnSkillActivated = nullptr;
 }
 
 }  // namespace
