@@ -1,6 +1,7 @@
 // The toolkit: configuration ranges, the generated glow textures, lines and spark systems.
 #include <cmath>
 
+#include "game/weapons/effects_config.h"
 #include "tests/game/weapons/fx/fx_fixture.h"
 
 namespace orv::test {
@@ -201,6 +202,38 @@ TEST_F(FxToolkitTest, SmoothStepIsClampedHermite) {
   EXPECT_FLOAT_EQ(RuntimeFx::SmoothStep01(0, 1, 0.5f), 0.5f);
   EXPECT_FLOAT_EQ(RuntimeFx::SmoothStep01(0, 2, 0.5f), 0.15625f);
   EXPECT_FLOAT_EQ(RuntimeFx::SmoothStep01(0, 1, 3), 1);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+using weapons::FxConfig;
+
+TEST_F(FxToolkitTest, ConfigurationAssetReadsOverTheDefaultsAndApplies) {
+  // The shipped file says what the built-in defaults say.
+  const FxConfig shipped = weapons::LoadFxConfig(ORV_SOURCE_DIR "/assets");
+  EXPECT_EQ(ToJsonText(shipped), ToJsonText(FxConfig{}));
+
+  FxConfig c;
+  ASSERT_TRUE(weapons::ReadFxConfig(R"({"GlowWidthMultiplier": 0.1, "BoltSubdivisions": 9,
+                                       "EnableImpactFlash": false, "DigDustPerSecond": -3})",
+                                    c));
+  EXPECT_FLOAT_EQ(c.BeamCoreFraction, 0.12f);  // absent: the default
+  weapons::ApplyFxConfig(c);
+  EXPECT_FLOAT_EQ(RuntimeFx::GlowWidthMultiplier(), 0.25f);
+  EXPECT_EQ(RuntimeFx::BoltSubdivisions(), 3);
+  EXPECT_FALSE(RuntimeFx::ImpactFlashEnabled());
+  EXPECT_FLOAT_EQ(RuntimeFx::DigDustPerSecond(), 0);
+
+  FxConfig kept;
+  kept.CoreSharpness = 7;
+  EXPECT_FALSE(weapons::ReadFxConfig("{not json", kept));
+  EXPECT_FALSE(weapons::ReadFxConfig(R"({"CoreSharpness": "sharp"})", kept));
+  EXPECT_FLOAT_EQ(kept.CoreSharpness, 7);
+  EXPECT_EQ(ToJsonText(weapons::LoadFxConfig("/nonexistent")), ToJsonText(FxConfig{}));
 }
 
 }  // namespace
