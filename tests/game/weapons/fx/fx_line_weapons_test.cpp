@@ -137,5 +137,22 @@ TEST_F(LineWeaponFxTest, ShotsBeforeTheViewAreNotReplayedAndAGoneWeaponTakesItsB
   EXPECT_FALSE(line);
 }
 
+TEST_F(LineWeaponFxTest, TheShipViewGoingTakesTheBeamsAndLeavesTheWeaponFiring) {
+  MakeGrid(10, {{5, 4, 1e9}});
+  auto laser = std::make_shared<BasicLineAttack>();
+  fx->Add(laser);
+  const AttackOrigin shot = At({2.5f, 4.5f}, {1, 0});
+  Frame(*laser, &shot);
+  Ref<LineRenderer> line = fx->BeamsOf(laser.get())[0]->Line();
+  ASSERT_TRUE(line);
+  Destroy(view);
+  FixedStepDriver driver(1.0 / 60);
+  driver.RunFrames(1);
+  EXPECT_FALSE(line);
+  laser->Fire(shot, 0, ship, frame, nullptr);
+  laser->TickVisuals(1.0f / 60);
+  EXPECT_EQ(laser->Beams()[0].Shot, 2u);
+}
+
 }  // namespace
 }  // namespace orv::test
