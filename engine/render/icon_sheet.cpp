@@ -135,10 +135,15 @@ Shape Icon(int index, Vec2 p) {
       return {std::fabs(edge), edge};
     }
     case kIconPlanet: {
-      const float body = Circle(p, {}, 0.4f);
+      const float body = Circle(p, {}, 0.36f);
       // A tilted ring: an ellipse drawn only where it passes in front of or beside the body.
-      const Vec2 q{p.x * 0.94f + p.y * 0.34f, (-p.x * 0.34f + p.y * 0.94f) / 0.3f};
-      float ring = std::fabs(Len(q) - 0.74f) * 0.3f;
+      const Vec2 u{0.94f, 0.34f}, v{-0.34f, 0.94f};
+      const float squash = 0.3f;
+      const Vec2 q{Vec2::Dot(p, u), Vec2::Dot(p, v) / squash};
+      // Distance to the ellipse to first order: the level offset over its gradient.
+      const float lq = std::max(Len(q), 1e-4f);
+      const Vec2 grad = (u * q.x + v * (q.y / squash)) / lq;
+      float ring = std::fabs(lq - 0.62f) / std::max(Len(grad), 1e-4f);
       if (body < kStroke && q.y > 0) ring = kNone;  // hidden behind the planet
       return {std::min(std::fabs(body), ring), body};
     }
@@ -172,7 +177,7 @@ PixelImage RenderIconGlyph(int index, int size, const Color& color) {
         const float fill = kFillAlpha * std::clamp(0.5f - sh.inside / px, 0.f, 1.f);
         const float out = std::max(stroke, 0.f) / kGlowRadius;
         const float glow = kGlowAlpha * static_cast<float>(std::exp(-2.5 * static_cast<double>(out) * out)) *
-                           std::clamp((1.f - std::max(std::fabs(p.x), std::fabs(p.y))) / (2 * px), 0.f, 1.f);
+                           std::clamp((1.f - std::max(std::fabs(p.x), std::fabs(p.y)) - px) / (3 * px), 0.f, 1.f);
         // Stroke over fill over glow, all in the one colour.
         a = cover + (1.f - cover) * (fill + (1.f - fill) * glow);
       }
