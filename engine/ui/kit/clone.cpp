@@ -167,8 +167,9 @@ void RegisterBuiltins() {
     b.setParts(m.Remap(a.track()), m.Remap(a.knob()), a.onColor(), a.offColor());
     b.SetIsOnWithoutNotify(a.isOn());
   });
-  RegisterCloner<ThemeTint>([](const ThemeTint& a, ThemeTint& b, const CloneMap& m) {
-    for (const ThemeTint::Entry& e : a.entries()) b.Add(m.Remap(e.graphic.get()), e.color);
+  RegisterCloner<ThemedControl>([](const ThemedControl& a, ThemedControl& b, const CloneMap& m) {
+    for (const ThemedControl::Entry& e : a.entries()) b.Add(m.Remap(e.graphic.get()), e.color);
+    b.punch = a.punch;
   });
 }
 

@@ -53,7 +53,7 @@ ui::Image* ImageElement::image() const {
 }
 ImageElement& ImageElement::Color(orv::Color c) {
   if (auto* i = image()) i->setColor(c);
-  if (auto* tint = Get<ThemeTint>(); tint && image()) tint->SetColor(image(), c);
+  if (auto* tint = Get<ThemedControl>(); tint && image()) tint->SetColor(image(), c);
   return *this;
 }
 ImageElement& ImageElement::Sprite(SpritePtr s, bool sliced) {
@@ -138,7 +138,7 @@ ButtonElement& ButtonElement::OnDisabledTap(std::function<void()> fn) {
 }
 ButtonElement& ButtonElement::Interactable(bool on) {
   if (auto* b = button()) b->SetInteractable(on, true);
-  if (auto* tint = Get<ThemeTint>()) tint->Apply();
+  if (auto* tint = Get<ThemedControl>()) tint->Apply();
   return *this;
 }
 ButtonElement& ButtonElement::Text(std::string_view markup) {
@@ -381,15 +381,11 @@ ButtonElement Button(Parent parent, std::string_view caption, Accent accent, But
   Decoration(cap_go, cap);
   Element(cap_go).Fill(ui::Padding{th.spacing.s, th.spacing.s, th.spacing.xs, th.spacing.xs});
 
-  auto* tint = root->AddComponent<ThemeTint>();
+  auto* tint = root->AddComponent<ThemedControl>();
   tint->Add(fill, fill_color);
   tint->Add(rim, rim_color);
   tint->Add(cap, cap_color);
 
-  // The punch belongs to the button's own signal, so it ends with the button.
-  button->onClick.Connect([t = Ref<Transform>(root->transform())] {
-    if (t) Punch(t.get());
-  });
   ButtonElement e(root);
   e.Preferred(-1, th.spacing.button_height).MinSize(th.spacing.button_height, th.spacing.button_height);
   return e;
@@ -455,10 +451,11 @@ SliderElement Slider(Parent parent, float min, float max, float value, Accent ac
   slider->setHandleRect(knob_go->GetComponent<RectTransform>());
   slider->setRange(min, max);
   slider->SetValueWithoutNotify(value);
-  auto* tint = root->AddComponent<ThemeTint>();
+  auto* tint = root->AddComponent<ThemedControl>();
   tint->Add(track, th.palette.raised);
   tint->Add(fill, accent_color);
   tint->Add(knob, th.palette.text);
+  tint->punch = false;  // a slider is dragged, not tapped
   SliderElement e(root);
   e.Preferred(-1, h);
   return e;
@@ -653,13 +650,13 @@ void ToggleSwitch::Refresh() {
   }
 }
 
-void ThemeTint::Add(Graphic* g, Color normal) {
+void ThemedControl::Add(Graphic* g, Color normal) {
   if (!g) return;
   entries_.push_back({g, normal});
   applied_ = false;
 }
 
-void ThemeTint::SetColor(Graphic* g, Color normal) {
+void ThemedControl::SetColor(Graphic* g, Color normal) {
   for (Entry& e : entries_)
     if (e.graphic == g) {
       e.color = normal;
@@ -671,18 +668,30 @@ void ThemeTint::SetColor(Graphic* g, Color normal) {
   Apply();
 }
 
-void ThemeTint::Apply() {
+bool ThemedControl::Interactable() const {
   auto* sel = GetComponent<Selectable>();
-  shown_interactable_ = !sel || sel->IsInteractable();
+  return !sel || sel->IsInteractable();
+}
+
+void ThemedControl::Apply() {
+  shown_interactable_ = Interactable();
   for (Entry& e : entries_)
     if (Graphic* g = e.graphic.get()) g->setColor(shown_interactable_ ? e.color : Theme::Disabled(e.color));
   applied_ = true;
 }
 
-void ThemeTint::LateUpdate() {
-  auto* sel = GetComponent<Selectable>();
-  const bool now = !sel || sel->IsInteractable();
-  if (!applied_ || now != shown_interactable_) Apply();
+void ThemedControl::LateUpdate() {
+  if (!applied_ || Interactable() != shown_interactable_) Apply();
+}
+
+void ThemedControl::OnPointerDown(PointerEventData& e) {
+  armed_ = e.button == PointerButton::Left && Interactable();
+}
+
+void ThemedControl::OnPointerClick(PointerEventData& e) {
+  if (e.button != PointerButton::Left || !armed_) return;
+  armed_ = false;
+  if (punch) Punch(transform());
 }
 
 }  // namespace orv::ui::kit

@@ -348,14 +348,16 @@ class ToggleSwitch final : public Selectable, public PointerClickHandler {
   Color on_color_{}, off_color_{};
 };
 
-// Keeps a control's graphics in their theme colours, and at half saturation while the control
-// is not interactable.
-class ThemeTint final : public Component {
+// Keeps a control's graphics in their theme colours (at half saturation while the control is not
+// interactable) and gives it the theme's punch when it is tapped. A component rather than a click
+// listener, so copies of a control (CloneTree) keep it.
+class ThemedControl final : public Component, public PointerDownHandler, public PointerClickHandler {
  public:
   struct Entry {
     Ref<Graphic> graphic;
     Color color;
   };
+  bool punch = true;
   void Add(Graphic* g, Color normal);
   void SetColor(Graphic* g, Color normal);
   const std::vector<Entry>& entries() const { return entries_; }
@@ -363,11 +365,15 @@ class ThemeTint final : public Component {
 
   void OnEnable() override { Apply(); }
   void LateUpdate() override;
+  void OnPointerDown(PointerEventData& e) override;
+  void OnPointerClick(PointerEventData& e) override;
 
  private:
+  bool Interactable() const;
   std::vector<Entry> entries_;
   bool shown_interactable_ = true;
   bool applied_ = false;
+  bool armed_ = false;  // the press began while the control took taps
 };
 
 }  // namespace orv::ui::kit
