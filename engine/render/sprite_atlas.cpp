@@ -100,14 +100,16 @@ SpritePtr SpriteAtlas::Blit(PageState& page, int x, int y, const Item& item) {
   Texture2D& tex = *page.texture;
   const PixelImage& img = item.image;
   const int pad = padding_;
-  // The image, then its edge pixels repeated into the padding (corners included).
-  for (int dy = -pad; dy < img.height + pad; ++dy) {
-    const int sy = std::clamp(dy, 0, img.height - 1);
-    for (int dx = -pad; dx < img.width + pad; ++dx) {
-      const int sx = std::clamp(dx, 0, img.width - 1);
-      tex.SetPixel32(x + pad + dx, y + pad + dy, img.At(sx, sy));
-    }
+  // The image, then its edge pixels repeated into the padding (corners included), written as one
+  // block.
+  const int bw = img.width + 2 * pad, bh = img.height + 2 * pad;
+  std::vector<Color32> block(static_cast<std::size_t>(bw) * bh);
+  for (int dy = 0; dy < bh; ++dy) {
+    const int sy = std::clamp(dy - pad, 0, img.height - 1);
+    for (int dx = 0; dx < bw; ++dx)
+      block[static_cast<std::size_t>(dy) * bw + dx] = img.At(std::clamp(dx - pad, 0, img.width - 1), sy);
   }
+  tex.SetPixels32(x, y, bw, bh, block);
   tex.Apply(false, false);
   const Rect rect(static_cast<float>(x + pad), static_cast<float>(y + pad), static_cast<float>(img.width),
                   static_cast<float>(img.height));

@@ -292,6 +292,12 @@ ImageElement Box(Parent parent, Color color, std::string name) {
   return ImageElement(go);
 }
 
+ImageElement Card(Parent parent, std::string name) {
+  GameObject* go = Make(parent, std::move(name));
+  AddImage(go, T().ButtonSprite(), T().palette.raised, true);
+  return ImageElement(go);
+}
+
 ImageElement Image(Parent parent, SpritePtr sprite, Color color, std::string name) {
   GameObject* go = Make(parent, std::move(name));
   const bool sliced = sprite && sprite->HasBorder();

@@ -106,7 +106,7 @@ class ElementBase {
   }
   // What a layout group gives it (negative values keep the element's own).
   Self& Preferred(float w, float h) {
-    if (auto* le = Element()) {
+    if (auto* le = LayoutOf()) {
       le->preferredWidth = w;
       le->preferredHeight = h;
       le->Changed();
@@ -114,7 +114,7 @@ class ElementBase {
     return self();
   }
   Self& Flexible(float w, float h) {
-    if (auto* le = Element()) {
+    if (auto* le = LayoutOf()) {
       le->flexibleWidth = w;
       le->flexibleHeight = h;
       le->Changed();
@@ -122,7 +122,7 @@ class ElementBase {
     return self();
   }
   Self& MinSize(float w, float h) {
-    if (auto* le = Element()) {
+    if (auto* le = LayoutOf()) {
       le->minWidth = w;
       le->minHeight = h;
       le->Changed();
@@ -130,7 +130,7 @@ class ElementBase {
     return self();
   }
   Self& IgnoreLayout(bool on = true) {
-    if (auto* le = Element()) {
+    if (auto* le = LayoutOf()) {
       le->ignoreLayout = on;
       le->Changed();
     }
@@ -152,7 +152,7 @@ class ElementBase {
 
  protected:
   Self& self() { return static_cast<Self&>(*this); }
-  LayoutElement* Element() {
+  LayoutElement* LayoutOf() {
     if (!go_) return nullptr;
     auto* le = go_->GetComponent<LayoutElement>();
     return le ? le : go_->AddComponent<LayoutElement>();
@@ -285,6 +285,8 @@ Canvas* MakeCanvas(CanvasPreset preset, std::string name = {});
 Element Rect(Parent parent, std::string name = "Rect");
 // A plain coloured rectangle from the atlas's white block.
 ImageElement Box(Parent parent, Color color, std::string name = "Box");
+// A rounded card in the raised colour: list rows, tiles, slots.
+ImageElement Card(Parent parent, std::string name = "Card");
 ImageElement Image(Parent parent, SpritePtr sprite, Color color = Color::white(), std::string name = "Image");
 // An icon glyph at the theme's icon size (or `size`), aspect kept.
 ImageElement Icon(Parent parent, int glyph, float size = 0);

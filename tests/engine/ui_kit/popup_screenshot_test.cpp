@@ -144,5 +144,51 @@ TEST_F(PopupScreenshotTest, RedrawMatchesTheFirstFrameAndAChangeIsCaught) {
   EXPECT_TRUE(test_support::CompareImages(changed, first, opts, title).ok);
 }
 
+// A settings popup with the other controls: switches on and off, a slider, a disabled button and a
+// scrolled list, all in the theme's colours.
+TEST_F(PopupScreenshotTest, SettingsControlsDrawInTheirThemeColours) {
+  InstallIconSheet();
+  Canvas* layer = kit::MakeCanvas(CanvasPreset::Popup);
+  auto popup = Popup(layer, "Settings", {640, 900});
+  const Palette& p = Theme::Current().palette;
+  auto row = [&](const char* name, bool on) {
+    auto r = Row(popup.body()).Preferred(-1, 72).Expand(false, false).ControlSize(true, false);
+    Label(r, name).Flexible(1, -1).Preferred(-1, 60);
+    return Toggle(r, on);
+  };
+  auto music = row("Music", true);
+  auto sound = row("Sound", false);
+  Label(popup.body(), "Volume", TextStyle::Small).Preferred(-1, 36);
+  auto volume = Slider(popup.body(), 0, 1, 0.6f).Preferred(-1, 56);
+  auto list = ScrollList(popup.body()).Preferred(-1, 330);
+  for (int i = 0; i < 8; ++i) {
+    auto item = Card(list.content(), "Item").Preferred(-1, 72);
+    Label(item, SpriteTag(i % 2 ? kIconGem : kIconCredits) + " Reward " + std::to_string(i + 1)).Fill(ui::Padding{16, 16, 0, 0});
+  }
+  Button(popup.buttons(), "Restore", Accent::Warning, ButtonKind::Secondary).Interactable(false);
+  Button(popup.buttons(), "Done", Accent::Success);
+  popup.Show();
+  driver.RunSeconds(Theme::Current().motion.popup_in + 0.2);
+  const Image shot = Screen();
+  ASSERT_TRUE(test_support::SavePng(std::string(ORV_BINARY_DIR) + "/kit_settings_popup.png", shot));
+
+  auto centre = [&](RectTransform* rt, Vec2 at = {0.5f, 0.5f}) {
+    Vec3 c[4];
+    rt->GetWorldCorners(c);
+    return std::pair<int, int>(static_cast<int>(c[0].x + (c[2].x - c[0].x) * at.x),
+                               static_cast<int>(c[0].y + (c[2].y - c[0].y) * at.y));
+  };
+  const auto on_track = centre(music.toggle()->track()->rectTransform(), {0.3f, 0.5f});
+  const auto off_track = centre(sound.toggle()->track()->rectTransform(), {0.7f, 0.5f});
+  const auto filled = centre(volume.slider()->fillRect(), {0.5f, 0.5f});
+  const Probe probes[] = {
+      {"switch on takes the accent", on_track.first, on_track.second, Color32::FromColor(p.action), 8},
+      {"switch off stays raised", off_track.first, off_track.second, Color32::FromColor(p.raised), 8},
+      {"slider fill", filled.first, filled.second, Color32::FromColor(p.action), 8},
+  };
+  const auto r = test_support::CheckProbes(shot, probes, std::string(ORV_BINARY_DIR) + "/kit_settings_probes.png");
+  EXPECT_TRUE(r.ok) << r.message;
+}
+
 }  // namespace
 }  // namespace orv::ui::kit
