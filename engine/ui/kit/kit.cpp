@@ -269,6 +269,8 @@ Canvas* MakeCanvas(CanvasPreset preset, std::string name) {
   GameObject* go = CreateUiObject(std::move(name));
   auto* canvas = go->AddComponent<Canvas>();
   EventSystem::Ensure();
+  // Kit screens write icons as <sprite=N>; the icon set is the labels' sheet unless one was chosen.
+  if (!SpriteSheet::Default()) InstallIconSheet();
   if (preset == CanvasPreset::World) {
     canvas->setRenderMode(RenderMode::WorldSpace);
     go->transform()->setLocalScale({0.01f, 0.01f, 1});

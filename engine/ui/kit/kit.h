@@ -276,7 +276,8 @@ enum class CanvasPreset {
 inline constexpr int kHudSortingOrder = 0;
 inline constexpr int kPopupSortingOrder = 100;
 
-// A root canvas of the preset (with the event system the interface needs).
+// A root canvas of the preset, with the event system the interface needs; the icon set becomes
+// the labels' default sprite sheet when none was set.
 Canvas* MakeCanvas(CanvasPreset preset, std::string name = {});
 
 // ---- builders ------------------------------------------------------------------------------------

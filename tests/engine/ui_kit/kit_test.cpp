@@ -102,6 +102,11 @@ TEST_F(KitTest, PanelsButtonsAndLabelIconsDrawFromOneAtlasPage) {
   EXPECT_EQ(sprite_textures.size(), 1u);
   EXPECT_EQ(*sprite_textures.begin(), page);
   EXPECT_GE(icon_quads, 7);
+  // The body's <sprite=N> icon is a quad of the same page inside the label's mesh.
+  bool icon_in_label = false;
+  for (const UiMesh::Part& part : s.body.label()->Mesh().parts)
+    icon_in_label = icon_in_label || (part.texture == page && part.index_count == 6);
+  EXPECT_TRUE(icon_in_label);
 }
 
 TEST_F(KitTest, ButtonTapRunsItsHandlerAndPunchesBackToRest) {
