@@ -1,0 +1,88 @@
+#include "game/shell/popup_layer.h"
+
+#include <algorithm>
+
+#include "engine/anim/tween.h"
+#include "game/shell/shell_look.h"
+#include "game/ui/popup_hooks.h"
+
+namespace orv {
+
+namespace {
+bool installed_by_layer = false;
+}
+
+void ShellPopupLayer::InstallIfMissing() {
+  if (PopupFactory::Installed.show_popup && !installed_by_layer) return;
+  if (!instance_) {
+    ui::Canvas* canvas = shell_look::MakeOverlayCanvas("[Popup Layer]", 30000);
+    DontDestroyOnLoad(canvas->gameObject());
+    auto* layer = canvas->gameObject()->AddComponent<ShellPopupLayer>();
+    ui::RectTransform* dim = shell_look::Fill("Dim", canvas->transform());
+    shell_look::SolidImage(dim, shell_look::kDim);  // also catches taps meant for the game below
+    dim->gameObject()->SetActive(false);
+    layer->dim_ = dim->gameObject();
+    instance_ = layer;
+  }
+  installed_by_layer = true;
+  PopupFactory::Installed.is_popup_active = [] { return instance_ && instance_->openCount() > 0; };
+  PopupFactory::Installed.show_popup = [](const std::string&, Template templ, bool close_existing,
+                                          PopupFactory::Callback) {
+    if (instance_) instance_->Show(templ, close_existing);
+  };
+  PopupFactory::Installed.close_active_popup = [](bool close_dark, PopupFactory::Callback done) {
+    if (instance_) {
+      instance_->CloseTop(close_dark, done);
+    } else if (done) {
+      done();
+    }
+  };
+  PopupFactory::Installed.close_all_popups = [](PopupFactory::Callback done) {
+    if (instance_) {
+      instance_->CloseAll(done);
+    } else if (done) {
+      done();
+    }
+  };
+}
+
+int ShellPopupLayer::openCount() const {
+  return static_cast<int>(std::count_if(stack_.begin(), stack_.end(), [](const Ref<GameObject>& g) {
+    return g && !g->destroyPending();
+  }));
+}
+
+void ShellPopupLayer::Show(const Template& templ, bool close_existing) {
+  if (close_existing) CloseAll({});
+  GameObject* popup = Instantiate(templ, transform());
+  if (!popup) return;
+  if (dim_) dim_->SetActive(true);
+  stack_.push_back(popup);
+  popup->transform()->setLocalScale({0.85f, 0.85f, 1});
+  anim::Scale(popup->transform(), 1.0f, 0.25f).SetEase(anim::Ease::OutBack).SetUpdate(true);
+}
+
+void ShellPopupLayer::CloseTop(bool close_dark, const std::function<void()>& on_complete) {
+  std::erase_if(stack_, [](const Ref<GameObject>& g) { return !g || g->destroyPending(); });
+  if (!stack_.empty()) {
+    Destroy(stack_.back().get());
+    stack_.pop_back();
+  }
+  if (dim_ && stack_.empty()) dim_->SetActive(false);
+  if (on_complete) on_complete();
+}
+
+void ShellPopupLayer::CloseAll(const std::function<void()>& on_complete) {
+  while (openCount() > 0) CloseTop(true, {});
+  if (on_complete) on_complete();
+}
+
+void ShellPopupLayer::OnDestroy() {
+  if (installed_by_layer) {
+    PopupFactory::Installed = {};
+    installed_by_layer = false;
+  }
+  if (instance_.get() == this) instance_.reset();
+}
+
+}  // namespace orv
