@@ -15,8 +15,6 @@ LoadingUI* LoadingUI::Create() {
   ui::RectTransform* glow = Box("Glow", canvas->transform(), {560, 560}, {0, 180});
   glow->gameObject()->AddComponent<ui::Image>()->setSprite(SpriteFactory::Glow(256, kCyan.WithAlpha(0.35f), 2.5f));
   Text(Box("Title", canvas->transform(), {640, 90}, {0, 180}), "ORVANTIS", 64, kText, true);
-  Text(Box("Subtitle", canvas->transform(), {640, 50}, {0, 110}), LocText::Get("Loading.Subtitle"), kSmallSize,
-       kTextDim);
 
   ui::RectTransform* frame = Box("LoadingFrame", canvas->transform(), {kBarWidth + 16, kBarHeight + 16}, {0, -380});
   PanelImage(frame);
@@ -28,7 +26,7 @@ LoadingUI* LoadingUI::Create() {
   fill->setSprite(SpriteFactory::Panel(10, Color::white()));
   fill->setType(ui::ImageType::Sliced);
   fill->setColor(kCyan);
-  Text(Box("LoadingText", canvas->transform(), {640, 50}, {0, -440}), LocText::Get("Loading.Text"), kSmallSize,
+  Text(Box("LoadingText", canvas->transform(), {640, 50}, {0, -440}), LocText::Get("Common.Loading"), kSmallSize,
        kTextDim);
 
   auto* ui = canvas->gameObject()->AddComponent<LoadingUI>();
