@@ -27,8 +27,8 @@ void ShellPopupLayer::InstallIfMissing() {
   installed_by_layer = true;
   PopupFactory::Installed.is_popup_active = [] { return instance_ && instance_->openCount() > 0; };
   PopupFactory::Installed.show_popup = [](const std::string&, Template templ, bool close_existing,
-                                          PopupFactory::Callback) {
-    if (instance_) instance_->Show(templ, close_existing);
+                                          PopupFactory::Callback done) {
+    if (instance_) instance_->Show(templ, close_existing, std::move(done));
   };
   PopupFactory::Installed.close_active_popup = [](bool close_dark, PopupFactory::Callback done) {
     if (instance_) {
@@ -47,28 +47,31 @@ void ShellPopupLayer::InstallIfMissing() {
 }
 
 int ShellPopupLayer::openCount() const {
-  return static_cast<int>(std::count_if(stack_.begin(), stack_.end(), [](const Ref<GameObject>& g) {
-    return g && !g->destroyPending();
+  return static_cast<int>(std::count_if(stack_.begin(), stack_.end(), [](const Entry& e) {
+    return e.popup && !e.popup->destroyPending();
   }));
 }
 
-void ShellPopupLayer::Show(const Template& templ, bool close_existing) {
+void ShellPopupLayer::Show(const Template& templ, bool close_existing, std::function<void()> on_complete) {
   if (close_existing) CloseAll({});
   GameObject* popup = Instantiate(templ, transform());
   if (!popup) return;
   if (dim_) dim_->SetActive(true);
-  stack_.push_back(popup);
+  stack_.push_back({popup, std::move(on_complete)});
   popup->transform()->setLocalScale({0.85f, 0.85f, 1});
   anim::Scale(popup->transform(), 1.0f, 0.25f).SetEase(anim::Ease::OutBack).SetUpdate(true);
 }
 
 void ShellPopupLayer::CloseTop(bool close_dark, const std::function<void()>& on_complete) {
-  std::erase_if(stack_, [](const Ref<GameObject>& g) { return !g || g->destroyPending(); });
+  std::erase_if(stack_, [](const Entry& e) { return !e.popup || e.popup->destroyPending(); });
+  std::function<void()> closed;
   if (!stack_.empty()) {
-    Destroy(stack_.back().get());
+    Destroy(stack_.back().popup.get());
+    closed = std::move(stack_.back().on_complete);
     stack_.pop_back();
   }
   if (dim_ && stack_.empty()) dim_->SetActive(false);
+  if (closed) closed();
   if (on_complete) on_complete();
 }
 

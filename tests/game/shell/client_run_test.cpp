@@ -159,6 +159,23 @@ TEST_F(ClientRunTest, AScenarioWritesAScreenshotOfItsScreen) {
   EXPECT_TRUE(fs::exists(dir_ + "/data/scenarios/loading-screen/prefs.db"));
 }
 
+TEST_F(ClientRunTest, AScriptedTapOnRetryFetchesAgain) {
+  {
+    std::ofstream f(dir_ + "/taps.txt");
+    f << "# the Retry button of the no-connection popup\n1.0 tap 360 775\n";
+  }
+  auto failures = [](const std::string& log) {
+    int n = 0;
+    for (std::size_t at = 0; (at = log.find("Time Fetch Completed - Success: False", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  std::string log;
+  ASSERT_EQ(RunClient("--headless --log --scenario no-connection --seconds 1.5", log), 0) << log;
+  EXPECT_EQ(failures(log), 1) << log;
+  ASSERT_EQ(RunClient("--headless --log --scenario no-connection --seconds 1.5 --input taps.txt", log), 0) << log;
+  EXPECT_EQ(failures(log), 2) << "the tap closed the popup and fetched again\n" << log;
+}
+
 TEST_F(ClientRunTest, WithoutADisplayTheClientSaysSoInsteadOfRunningInvisibly) {
   std::string log;
   EXPECT_EQ(RunClient("--seconds 1", log), 1);

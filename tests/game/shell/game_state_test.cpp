@@ -3,6 +3,9 @@
 #include "game/shell/hash_string_helper.h"
 #include "engine/ui/rect_transform.h"
 #include "game/shell/loading_ui.h"
+#include "game/shell/menu_scene_controller.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/label.h"
 #include "tests/game/shell/shell_fixture.h"
 
 namespace orv::testing {
@@ -80,6 +83,33 @@ TEST(HashStringHelperTest, SaltsChangeTheDigestOfTheSameInput) {
   EXPECT_EQ(a.size(), 64u);
   EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
   EXPECT_EQ(a, codec::Sha256Hex(std::string(HashStringHelper::kPrefix) + "salt-one{\"x\":1}"));
+}
+
+}  // namespace
+}  // namespace orv::testing
+
+namespace orv::testing {
+namespace {
+
+class MenuSceneTest : public ShellTest {};
+
+TEST_F(MenuSceneTest, TheSectorLabelAndASinglePlay) {
+  int loads = 0;
+  SceneManager::Register("TestScene", [&](Scene&) { ++loads; });
+  Prefs().SetInt("orvantis.sector", 7);
+  GameObject* go = ui::CreateUiObject("Menu");
+  auto* label = go->AddComponent<ui::Label>();
+  auto* button = ui::CreateUiObject("Play", go->transform())->AddComponent<ui::Button>();
+  auto* menu = go->AddComponent<MenuSceneController>();
+  menu->currentSectorLabel = label;
+  menu->playButton = button;
+  driver.RunFrames(1);
+  EXPECT_EQ(label->text(), "Sector 7");
+  button->Press();
+  button->Press();
+  driver.RunFrames(2);
+  EXPECT_EQ(loads, 1) << "no scene service: the scene loads directly, once";
+  EXPECT_FALSE(button->interactable());
 }
 
 }  // namespace
