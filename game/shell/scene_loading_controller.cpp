@@ -85,7 +85,6 @@ void SceneLoadingController::OpenScene(const std::string& scene_name, SceneTrans
     // Kept rather than dropped: a language switch during a transition must not be lost.
     log::Info(kOwner, "Transition running; " + scene_name + " opens after it");
     pending_ = Pending{scene_name, transition, transition_text};
-    pending_scene_ = scene_name;
     return;
   }
   BeginTransition(transition, transition_text);
@@ -145,7 +144,6 @@ void SceneLoadingController::FinishTransition() {
   if (pending_) {
     Pending next = std::move(*pending_);
     pending_.reset();
-    pending_scene_.reset();
     OpenScene(next.scene, next.transition, next.text);
   }
 }

@@ -23,6 +23,12 @@ class Label;
 enum class SceneTransition { White = 0, Black = 1 };
 
 class SceneLoadingController final : public Component {
+  struct Pending {
+    std::string scene;
+    SceneTransition transition;
+    std::string text;
+  };
+
  public:
   static inline Signal<> OnSceneTransitionStarted;
   static inline Signal<> OnSceneTransitionComplete;
@@ -41,7 +47,9 @@ class SceneLoadingController final : public Component {
   bool Setup();
   bool isLoading() const { return is_loading_; }
   // The request kept for after the running transition, if any.
-  const std::optional<std::string>& pendingScene() const { return pending_scene_; }
+  std::optional<std::string> pendingScene() const {
+    return pending_ ? std::optional<std::string>(pending_->scene) : std::nullopt;
+  }
 
   void OpenScene(const std::string& scene_name, SceneTransition transition = SceneTransition::Black,
                  const std::string& transition_text = {});
@@ -51,11 +59,6 @@ class SceneLoadingController final : public Component {
   void OnDestroy() override;
 
  private:
-  struct Pending {
-    std::string scene;
-    SceneTransition transition;
-    std::string text;
-  };
   void BeginTransition(SceneTransition transition, const std::string& text);
   Routine LoadAsync(std::string scene_name);
   Routine Bridge(std::string scene_name, std::function<void()> between_scenes);
@@ -65,7 +68,6 @@ class SceneLoadingController final : public Component {
 
   bool set_up_ = false;
   bool is_loading_ = false;
-  std::optional<std::string> pending_scene_;
   std::optional<Pending> pending_;
   anim::Tween fade_;
   RoutineHandle load_routine_, fade_routine_;

@@ -105,11 +105,28 @@ TEST_F(MenuSceneTest, TheSectorLabelAndASinglePlay) {
   menu->playButton = button;
   driver.RunFrames(1);
   EXPECT_EQ(label->text(), "Sector 7");
+  Ref<ui::Button> play(button);
   button->Press();
+  EXPECT_EQ(loads, 1) << "no scene service: the scene loads directly";
+  EXPECT_FALSE(play) << "and replaces the menu at once";
+}
+
+TEST_F(MenuSceneTest, PlayStartsOnceBehindTheCover) {
+  int loads = 0;
+  SceneManager::Register("TestScene", [&](Scene&) { ++loads; });
+  ControllerManager::Create();
+  GameObject* go = ui::CreateUiObject("Menu");
+  auto* button = ui::CreateUiObject("Play", go->transform())->AddComponent<ui::Button>();
+  auto* menu = go->AddComponent<MenuSceneController>();
+  menu->playButton = button;
+  driver.RunFrames(1);
   button->Press();
-  driver.RunFrames(2);
-  EXPECT_EQ(loads, 1) << "no scene service: the scene loads directly, once";
   EXPECT_FALSE(button->interactable());
+  menu->OnPlayButtonClicked();
+  EXPECT_TRUE(menu->starting());
+  EXPECT_FALSE(ControllerManager::SceneLoading()->pendingScene()) << "the second start is ignored, not queued";
+  driver.RunSeconds(6);
+  EXPECT_EQ(loads, 1);
 }
 
 }  // namespace
