@@ -9,11 +9,21 @@
 namespace orv {
 
 namespace {
-bool installed_by_layer = false;
+bool IsActive();
+void ShowPopup(const std::string&, Template templ, bool close_existing, PopupFactory::Callback done);
+void CloseActive(bool close_dark, PopupFactory::Callback done);
+void CloseEvery(PopupFactory::Callback done);
+
+// Whether the installed stack is still this layer (the popup subsystem may have replaced it).
+bool LayerInstalled() {
+  using ShowFn = void (*)(const std::string&, Template, bool, PopupFactory::Callback);
+  const ShowFn* fn = PopupFactory::Installed.show_popup.target<ShowFn>();
+  return fn && *fn == &ShowPopup;
 }
+}  // namespace
 
 void ShellPopupLayer::InstallIfMissing() {
-  if (PopupFactory::Installed.show_popup && !installed_by_layer) return;
+  if (PopupFactory::Installed.show_popup && !LayerInstalled()) return;
   if (!instance_) {
     ui::Canvas* canvas = shell_look::MakeOverlayCanvas("[Popup Layer]", 30000);
     DontDestroyOnLoad(canvas->gameObject());
@@ -24,27 +34,35 @@ void ShellPopupLayer::InstallIfMissing() {
     layer->dim_ = dim->gameObject();
     instance_ = layer;
   }
-  installed_by_layer = true;
-  PopupFactory::Installed.is_popup_active = [] { return instance_ && instance_->openCount() > 0; };
-  PopupFactory::Installed.show_popup = [](const std::string&, Template templ, bool close_existing,
-                                          PopupFactory::Callback done) {
-    if (instance_) instance_->Show(templ, close_existing, std::move(done));
-  };
-  PopupFactory::Installed.close_active_popup = [](bool close_dark, PopupFactory::Callback done) {
-    if (instance_) {
-      instance_->CloseTop(close_dark, done);
-    } else if (done) {
-      done();
-    }
-  };
-  PopupFactory::Installed.close_all_popups = [](PopupFactory::Callback done) {
-    if (instance_) {
-      instance_->CloseAll(done);
-    } else if (done) {
-      done();
-    }
-  };
+  PopupFactory::Installed.is_popup_active = &IsActive;
+  PopupFactory::Installed.show_popup = &ShowPopup;
+  PopupFactory::Installed.close_active_popup = &CloseActive;
+  PopupFactory::Installed.close_all_popups = &CloseEvery;
 }
+
+namespace {
+bool IsActive() { return ShellPopupLayer::Instance() && ShellPopupLayer::Instance()->openCount() > 0; }
+
+void ShowPopup(const std::string&, Template templ, bool close_existing, PopupFactory::Callback done) {
+  if (ShellPopupLayer* layer = ShellPopupLayer::Instance()) layer->Show(templ, close_existing, std::move(done));
+}
+
+void CloseActive(bool close_dark, PopupFactory::Callback done) {
+  if (ShellPopupLayer* layer = ShellPopupLayer::Instance()) {
+    layer->CloseTop(close_dark, done);
+  } else if (done) {
+    done();
+  }
+}
+
+void CloseEvery(PopupFactory::Callback done) {
+  if (ShellPopupLayer* layer = ShellPopupLayer::Instance()) {
+    layer->CloseAll(done);
+  } else if (done) {
+    done();
+  }
+}
+}  // namespace
 
 int ShellPopupLayer::openCount() const {
   return static_cast<int>(std::count_if(stack_.begin(), stack_.end(), [](const Entry& e) {
@@ -81,11 +99,9 @@ void ShellPopupLayer::CloseAll(const std::function<void()>& on_complete) {
 }
 
 void ShellPopupLayer::OnDestroy() {
-  if (installed_by_layer) {
-    PopupFactory::Installed = {};
-    installed_by_layer = false;
-  }
-  if (instance_.get() == this) instance_.reset();
+  if (instance_.get() != this) return;
+  instance_.reset();
+  if (LayerInstalled()) PopupFactory::Installed = {};
 }
 
 }  // namespace orv
