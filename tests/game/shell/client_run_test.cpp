@@ -159,6 +159,21 @@ TEST_F(ClientRunTest, AScenarioWritesAScreenshotOfItsScreen) {
   EXPECT_TRUE(fs::exists(dir_ + "/data/scenarios/loading-screen/prefs.db"));
 }
 
+TEST_F(ClientRunTest, HeadlessFramesArePacedToRealTimeUnlessUnpaced) {
+  auto wall = [&](const std::string& args) {
+    std::string log;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunClient("--headless --log --scenario loading-screen " + args, log), 0) << log;
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The frame loop's own span: from the scenario opening to the last line.
+    return std::make_pair(t, StampOf(log, "Opening scenario"));
+  };
+  const auto paced = wall("--seconds 2");
+  const auto unpaced = wall("--seconds 2 --unpaced");
+  EXPECT_GE(paced.first - paced.second, 1.9) << "two game seconds take two real seconds";
+  EXPECT_LT(unpaced.first - unpaced.second, paced.first - paced.second - 0.5);
+}
+
 TEST_F(ClientRunTest, AScriptedTapOnRetryFetchesAgain) {
   {
     std::ofstream f(dir_ + "/taps.txt");
