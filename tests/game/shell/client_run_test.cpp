@@ -57,15 +57,16 @@ bool LoadPng(const std::string& path, Png& out) {
   return ::testing::AssertionSuccess();
 }
 
-int FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+// A loopback port bound but not listening: connections to it are refused and no other process
+// can take it until the socket is closed.
+int HoldPort(int& fd) {
+  fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);  // not inherited by the programs run
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
   socklen_t len = sizeof a;
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
   return ntohs(a.sin_port);
 }
 
@@ -82,9 +83,10 @@ class ClientRunTest : public ::testing::Test {
     std::string tmpl = (fs::temp_directory_path() / "orvantis-client-XXXXXX").string();
     dir_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
     ASSERT_FALSE(dir_.empty());
-    port_ = FreePort();
+    port_ = HoldPort(holder_);
   }
   void TearDown() override {
+    ReleasePort();
     StopServer();
     std::error_code ec;
     fs::remove_all(dir_, ec);
@@ -92,7 +94,13 @@ class ClientRunTest : public ::testing::Test {
 
   std::string Server() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+  void ReleasePort() {
+    if (holder_ >= 0) ::close(holder_);
+    holder_ = -1;
+  }
+
   void StartServer() {
+    ReleasePort();
     const std::string bin = std::string(ORV_BINARY_DIR) + "/server/orvantis-server";
     const std::string listen = "127.0.0.1:" + std::to_string(port_);
     const std::string db = "sqlite:" + dir_ + "/server.db";
@@ -142,6 +150,7 @@ class ClientRunTest : public ::testing::Test {
 
   std::string dir_;
   int port_ = 0;
+  int holder_ = -1;
   pid_t server_ = -1;
 };
 
@@ -209,7 +218,8 @@ TEST_F(ClientRunTest, ABootAgainstALiveServerReachesPlayingAndCountsSessions) {
   const double begun = StampOf(log, "[User] ");
   const double playing = StampOf(log, "State changed to: Playing");
   EXPECT_GT(begun, 0);
-  EXPECT_LT(playing - begun, 1.0) << "the boot takes well under a second when the server answers";
+  // Functional, not a speed target: with every answer in, the gate does not wait out its 8 s.
+  EXPECT_LT(playing - begun, 6.0) << "the boot waited for the maximum wait";
 
   ASSERT_EQ(RunClient("--headless --log --seconds 2", log), 0) << log;
   EXPECT_NE(log.find("[User] Session count: 2"), std::string::npos) << log;

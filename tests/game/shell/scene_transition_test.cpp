@@ -100,6 +100,17 @@ TEST_F(SceneTransitionTest, ABridgeRequestedDuringATransitionWaitsForItsEnd) {
   EXPECT_EQ(built, (std::vector<std::string>{"A", "C"}));
 }
 
+TEST_F(SceneTransitionTest, AnUnknownSceneDoesNotLeaveTheCoverUp) {
+  loader->OpenScene("Nowhere");
+  driver.RunSeconds(3);
+  EXPECT_FALSE(loader->isLoading());
+  EXPECT_FALSE(CoverUp());
+  EXPECT_TRUE(Logged("cannot load scene Nowhere"));
+  loader->OpenScene("A");
+  driver.RunSeconds(1);
+  EXPECT_EQ(built, std::vector<std::string>{"A"}) << "later requests still work";
+}
+
 TEST_F(SceneTransitionTest, ACoverlessControllerDisablesItself) {
   auto* bare = GameObject::Create("Bare")->AddComponent<SceneLoadingController>();
   EXPECT_FALSE(bare->Setup());
