@@ -285,5 +285,8 @@ Styled ResolveStyled(Font* primary, char32_t cp, bool bold) {
   return r;
 }
 
+int DeliverRasterisedGlyphs() { return 0; }
+bool GlyphsPending() { return false; }
+
 }  // namespace fonts
 }  // namespace orv::ui

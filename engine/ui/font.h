@@ -124,5 +124,10 @@ struct Styled {
 };
 Styled ResolveStyled(Font* primary, char32_t cp, bool bold);
 
+// Glyph rasterisation may run off the main thread: these place finished glyphs in their atlases
+// (the frame loop calls it; returns how many arrived) and tell whether any are still on the way.
+int DeliverRasterisedGlyphs();
+bool GlyphsPending();
+
 }  // namespace fonts
 }  // namespace orv::ui
