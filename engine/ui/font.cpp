@@ -98,6 +98,12 @@ bool Font::Place(int w, int h, int* page, int* x, int* y) {
   return fits(pages_.back());
 }
 
+void Font::ClearDirty(int page) {
+  if (page < 0 || page >= static_cast<int>(pages_.size())) return;
+  AtlasPage& p = pages_[page];
+  p.dirty_x0 = p.dirty_y0 = p.dirty_x1 = p.dirty_y1 = 0;
+}
+
 const Glyph* Font::GetGlyph(char32_t cp, bool bold) {
   const std::uint32_t key = static_cast<std::uint32_t>(cp) | (bold ? kBoldBit : 0u);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
@@ -132,6 +138,17 @@ const Glyph* Font::GetGlyph(char32_t cp, bool bold) {
         std::copy(src, src + w, p.pixels.begin() + static_cast<std::ptrdiff_t>(y + row) * p.width + x);
       }
       ++p.version;
+      if (!p.dirty()) {
+        p.dirty_x0 = x;
+        p.dirty_y0 = y;
+        p.dirty_x1 = x + w;
+        p.dirty_y1 = y + h;
+      } else {
+        p.dirty_x0 = std::min(p.dirty_x0, x);
+        p.dirty_y0 = std::min(p.dirty_y0, y);
+        p.dirty_x1 = std::max(p.dirty_x1, x + w);
+        p.dirty_y1 = std::max(p.dirty_y1, y + h);
+      }
       g.page = page;
       g.left = static_cast<float>(slot->bitmap_left) / px;
       g.top = static_cast<float>(slot->bitmap_top) / px;

@@ -10,12 +10,15 @@
 
 namespace orv::ui {
 
-// One single-channel atlas page. The renderer re-uploads a page whenever `version` changes.
+// One single-channel atlas page. `version` changes with every glyph written; the dirty box holds
+// the pixels written since the renderer last took them (so it uploads only those).
 struct AtlasPage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;  // row 0 is the top row
   std::uint64_t version = 0;
+  int dirty_x0 = 0, dirty_y0 = 0, dirty_x1 = 0, dirty_y1 = 0;  // top-down rows; empty: x1 <= x0
+  bool dirty() const { return dirty_x1 > dirty_x0 && dirty_y1 > dirty_y0; }
   // Shelf packer state.
   int shelf_x = 0, shelf_y = 0, shelf_h = 0;
 };
@@ -64,6 +67,8 @@ class Font {
   const Glyph* GetGlyph(char32_t cp, bool bold = false);
 
   const std::vector<AtlasPage>& pages() const { return pages_; }
+  // The renderer has taken a page's written pixels.
+  void ClearDirty(int page);
   // Number of glyphs rasterised so far (the atlas is built on demand).
   std::size_t glyph_count() const { return glyphs_.size(); }
 

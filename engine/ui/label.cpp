@@ -76,22 +76,40 @@ Texture* AtlasTexture(Font* font, int page) {
   if (!font || page < 0 || page >= static_cast<int>(font->pages().size())) return Texture2D::White().get();
   const AtlasPage& p = font->pages()[page];
   AtlasEntry& e = Atlases()[{font, page}];
-  if (!e.texture) {
-    e.texture = Texture2D::Create(p.width, p.height, false);
+  const bool fresh = !e.texture;
+  if (fresh) {
+    e.texture = Texture2D::Create(p.width, p.height, TextureFormat::Alpha8, false);
     e.texture->name = font->name() + " atlas " + std::to_string(page);
     e.texture->SetWrapMode(WrapMode::Clamp);
     e.texture->SetFilterMode(FilterMode::Bilinear);
   }
   if (e.version != p.version) {
+    // Only the rows the new glyphs touched are copied and uploaded; a fresh texture takes all.
     // Texture rows run bottom-up, atlas rows top-down.
-    std::vector<Color32> px(static_cast<std::size_t>(p.width) * p.height);
-    for (int y = 0; y < p.height; ++y) {
-      const std::uint8_t* src = p.pixels.data() + static_cast<std::size_t>(p.height - 1 - y) * p.width;
-      Color32* dst = px.data() + static_cast<std::size_t>(y) * p.width;
-      for (int x = 0; x < p.width; ++x) dst[x] = Color32(255, 255, 255, src[x]);
+    int x0 = 0, y0 = 0, x1 = p.width, y1 = p.height;
+    if (!fresh && p.dirty()) {
+      x0 = p.dirty_x0;
+      y0 = p.dirty_y0;
+      x1 = p.dirty_x1;
+      y1 = p.dirty_y1;
     }
-    e.texture->SetPixels32(px);
-    e.texture->Apply(false);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w > 0 && h > 0) {
+      std::vector<std::uint8_t> block(static_cast<std::size_t>(w) * h);
+      for (int row = 0; row < h; ++row) {
+        // Block row 0 is the bottom one: atlas row y1 - 1.
+        const std::uint8_t* src = p.pixels.data() + static_cast<std::size_t>(y1 - 1 - row) * p.width + x0;
+        std::copy_n(src, w, block.data() + static_cast<std::size_t>(row) * w);
+      }
+      const int ty = p.height - y1;
+      e.texture->SetPixels8(x0, ty, w, h, block);
+      if (fresh) {
+        e.texture->Apply(false);
+      } else {
+        e.texture->Apply(TextureRegion{x0, ty, w, h});
+      }
+    }
+    font->ClearDirty(page);
     e.version = p.version;
   }
   return e.texture.get();

@@ -141,9 +141,20 @@ void RectTransform::Changed(bool size_changed) {
   if (size_changed) MarkLayoutDirty();
 }
 
+RectTransform* RectTransform::LayoutRoot() const {
+  auto* root = const_cast<RectTransform*>(this);
+  for (RectTransform* p = parentRect(); p; p = p->parentRect()) {
+    bool grouped = false;
+    for (LayoutGroup* g : p->node().layout_groups) grouped = grouped || g->enabled();
+    if (!grouped) break;
+    root = p;
+  }
+  return root;
+}
+
 void RectTransform::MarkLayoutDirty() {
   if (g_batch > 0) return;
-  if (Canvas* c = canvas()) c->MarkLayoutDirty();
+  if (Canvas* c = canvas()) c->MarkLayoutRootDirty(LayoutRoot());
 }
 
 void RectTransform::setAnchorMin(Vec2 v) {
@@ -261,7 +272,7 @@ void RectTransform::OnEnable() {
 
 void RectTransform::OnDisable() {
   // The parent's layout loses a child.
-  if (RectTransform* p = parentRect()) p->MarkLayoutDirty();
+  if (RectTransform* p = parentRect()) LayoutRebuilder::MarkForRebuild(p);
 }
 
 void RectTransform::OnTransformParentChanged() {
@@ -270,6 +281,7 @@ void RectTransform::OnTransformParentChanged() {
   MarkLayoutDirty();
 }
 
-void RectTransform::OnTransformChildrenChanged() { MarkLayoutDirty(); }
+// Children matter to a layout only through a group (which marks itself) or a fitter.
+void RectTransform::OnTransformChildrenChanged() { LayoutRebuilder::MarkForRebuild(this); }
 
 }  // namespace orv::ui

@@ -78,8 +78,11 @@ class RectTransform final : public Component {
   // Writes the local position from the anchors; with `children` also every descendant rectangle,
   // for callers that changed a size.
   void Apply(bool children = false);
-  // Marks the canvas for a layout pass (sizes, anchors, children or layout inputs changed).
+  // Queues this element's layout root for the canvas's next pass (sizes, anchors, children or
+  // layout inputs changed): the outermost of the unbroken chain of ancestors with layout groups,
+  // or the element itself. Elements outside that subtree keep their layout.
   void MarkLayoutDirty();
+  RectTransform* LayoutRoot() const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -116,6 +119,8 @@ class RectTransform final : public Component {
   mutable std::uint64_t rect_epoch_ = 0;
   mutable Rect rect_cache_{};
   mutable Node node_;
+  bool layout_root_queued_ = false;  // in its canvas's list of roots to lay out
+  friend class Canvas;
 };
 
 // Creates an object with a rectangle under `parent` (a rectangle, or any transform).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -189,6 +190,36 @@ TEST_F(UiScreenshotTest, CameraCanvasSortsWithTheWorld) {
     EXPECT_TRUE(Near(Pixel(px, kW / 2 + 15, kH / 2), {0, 0, 255, 255}));           // only the canvas
     EXPECT_TRUE(Near(Pixel(px, kW / 2 - 50, kH / 2), {255, 0, 0, 255}));           // only the quad
   }
+}
+
+TEST_F(UiScreenshotTest, AtlasPagesUploadOnlyTheGlyphsAddedSinceTheLastFrame) {
+  fonts::EnsureSystemFonts();
+  auto font = Font::Load("upload-probe", fonts::Default()->path());
+  ASSERT_TRUE(font);
+  GameObject* cgo = CreateUiObject("Canvas");
+  auto* canvas = cgo->AddComponent<Canvas>();
+  auto* label = Rect("label", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 60}, {0, 0})->gameObject()->AddComponent<Label>();
+  label->setFont(font);
+  label->setFontSize(40);
+  label->setText("A");
+  driver.RunFrames(1);
+  auto* page = dynamic_cast<Texture2D*>(AtlasTexture(font.get(), 0));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Format(), TextureFormat::Alpha8);
+  // The first upload allocates the page: one byte per pixel.
+  EXPECT_EQ(page->UploadedBytes(), static_cast<std::uint64_t>(Font::kPageSize) * Font::kPageSize);
+
+  const std::uint64_t before = page->UploadedBytes();
+  label->setText("AB");
+  driver.RunFrames(1);
+  const Glyph* b = font->GetGlyph(U'B');
+  ASSERT_NE(b, nullptr);
+  const auto box = static_cast<std::uint64_t>(std::lround((b->u1 - b->u0) * Font::kPageSize)) *
+                   static_cast<std::uint64_t>(std::lround((b->v1 - b->v0) * Font::kPageSize));
+  EXPECT_EQ(page->UploadedBytes() - before, box);
+  // A frame that adds no glyph uploads nothing.
+  driver.RunFrames(1);
+  EXPECT_EQ(page->UploadedBytes() - before, box);
 }
 
 }  // namespace
