@@ -5,7 +5,8 @@
 //   Popups: 20 pooled pop-up texts spawned per frame on a 500-element canvas.
 //   WorldLabels: 300 world labels, 10 of them changing per frame.
 //   RecycledList: 200 data rows shown by 18 recycled row objects while scrolling.
-//   CjkFirstSeen: a screen of 50 CJK glyphs never drawn before (the longest frame until all show).
+//   CjkFirstSeen: a screen of 50 CJK glyphs never drawn before (the longest frame until all show),
+//   rasterised on the main thread or off it.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -331,6 +332,7 @@ BENCHMARK(BM_RecycledList)->ArgName("gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicr
 // is unseen. Reports the longest frame until every glyph is drawn.
 void BM_CjkFirstSeen(benchmark::State& state) {
   SetScreen();
+  fonts::SetRasteriseOffThread(state.range(0) != 0);
   auto probe = fonts::Find(fonts::kJapanese);
   if (!probe) return state.SkipWithError("no CJK font");
   std::u32string chars;
@@ -384,9 +386,10 @@ void BM_CjkFirstSeen(benchmark::State& state) {
   }
   state.counters["worst_frame_ms"] = worst_ms;
   state.counters["frames"] = static_cast<double>(frames_total) / static_cast<double>(state.iterations());
+  fonts::SetRasteriseOffThread(false);
   Engine::Reset();
 }
-BENCHMARK(BM_CjkFirstSeen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CjkFirstSeen)->ArgName("off_thread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace orv::ui

@@ -65,6 +65,7 @@ Color32 TagColor(std::uint32_t rgba, float alpha) {
 }  // namespace
 
 void SyncAtlasTextures() {
+  fonts::DeliverRasterisedGlyphs();
   for (auto& [key, e] : Atlases()) {
     Font* font = key.first;
     if (key.second < static_cast<int>(font->pages().size()) && font->pages()[key.second].version != e.version)
@@ -214,11 +215,18 @@ std::uint64_t TextBlock::SettingsKey() const {
   return h;
 }
 
+std::uint64_t TextBlock::Key() const {
+  const std::uint64_t k = SettingsKey();
+  return layout_.pending ? Mix(k, fonts::GlyphArrivals()) : k;
+}
+
 const TextLayout& TextBlock::Layout(const TextRect& rect) {
   const std::uint64_t key = SettingsKey();
   if (key != layout_key_ || rect.x != layout_rect_.x || rect.y != layout_rect_.y || rect.width != layout_rect_.width ||
-      rect.height != layout_rect_.height || layout_version_ == 0) {
-    FontGlyphSource src(EffectiveFont());
+      rect.height != layout_rect_.height || layout_version_ == 0 ||
+      (layout_.pending && layout_arrivals_ != fonts::GlyphArrivals())) {
+    layout_arrivals_ = fonts::GlyphArrivals();
+    FontGlyphSource src(EffectiveFont(), true);
     const SpriteSheet* sheet = EffectiveSheet();
     layout_ = LayoutText(text_, Effective(), rect, src, sheet ? &sheet->glyphs : nullptr);
     layout_key_ = key;
@@ -231,7 +239,7 @@ const TextLayout& TextBlock::Layout(const TextRect& rect) {
 TextSize TextBlock::Preferred(float wrap_width) {
   const std::uint64_t key = SettingsKey();
   if (key != pref_key_ || wrap_width != pref_width_ || pref_version_ == 0) {
-    FontGlyphSource src(EffectiveFont());
+    FontGlyphSource src(EffectiveFont(), true);  // sizes need advances only
     const SpriteSheet* sheet = EffectiveSheet();
     pref_ = PreferredTextSize(text_, Effective(), wrap_width, src, sheet ? &sheet->glyphs : nullptr);
     pref_key_ = key;
@@ -370,7 +378,9 @@ Vec2 Label::GetPreferredValues(std::string_view text, float width) {
 }
 
 bool Label::FirstVisibleCharacter(Rect* local) const {
-  const TextLayout& l = const_cast<Label*>(this)->CurrentLayout();
+  auto* self = const_cast<Label*>(this);
+  if (self->CurrentLayout().pending) fonts::FinishRasterising();  // the caller needs the ink box now
+  const TextLayout& l = self->CurrentLayout();
   if (!l.has_first_visible) return false;
   if (local) *local = Rect::MinMaxRect(l.first_x0, l.first_y0, l.first_x1, l.first_y1);
   return true;
@@ -388,6 +398,7 @@ bool Label::FirstVisibleCharacterWorld(Vec3 out[4]) const {
 }
 
 void Label::ForceMeshUpdate() {
+  if (CurrentLayout().pending) fonts::FinishRasterising();
   SetVerticesDirty();
   Mesh();
 }
@@ -405,8 +416,8 @@ void Label::PrepareDraw() {
 }
 
 void Label::OnPopulateMesh(UiMeshBuilder& builder) {
-  mesh_key_ = block_.Key();
   const TextLayout& l = CurrentLayout();
+  mesh_key_ = block_.Key();
   TextBlock::BuildMesh(l, block_.EffectiveSheet(), color_, 1.0f, builder.mesh());
 }
 
@@ -445,10 +456,19 @@ Bounds WorldLabel::WorldBounds() const {
 
 void WorldLabel::Submit(DrawContext& context) {
   if (block_.text().empty()) return;
-  const TextLayout& l = block_.Layout(LocalRect());
-  mesh_.Clear();
-  TextBlock::BuildMesh(l, block_.EffectiveSheet(), color, kUnitsPerPoint, mesh_);
   SyncAtlasTextures();
+  const TextRect rect = LocalRect();
+  const TextLayout& l = block_.Layout(rect);
+  // The mesh is kept until the text, its settings, its rectangle or its colour change.
+  const std::uint64_t key = block_.Key();
+  if (key != mesh_key_ || !(color == mesh_color_) || rect.x != mesh_rect_.x || rect.y != mesh_rect_.y ||
+      rect.width != mesh_rect_.width || rect.height != mesh_rect_.height || mesh_.parts.empty()) {
+    mesh_.Clear();
+    TextBlock::BuildMesh(l, block_.EffectiveSheet(), color, kUnitsPerPoint, mesh_);
+    mesh_key_ = key;
+    mesh_color_ = color;
+    mesh_rect_ = rect;
+  }
   const Matrix4x4& m = transform()->localToWorldMatrix();
   const float z = transform()->position().z;
   for (const UiMesh::Part& p : mesh_.parts) {

@@ -4,6 +4,7 @@
 namespace orv::ui {
 namespace {
 
+using testing::Record;
 using testing::UiTest;
 
 struct Panel {
@@ -125,6 +126,76 @@ TEST_F(IncrementalLayoutTest, NestedGroupsLayOutFromTheOutermost) {
   auto* art = a.group->GetComponent<RectTransform>();
   auto* brt = b.group->GetComponent<RectTransform>();
   EXPECT_NEAR(brt->anchoredPosition().y, art->anchoredPosition().y - art->rect().height, 1e-3f);
+}
+
+// Off-thread rasterisation is process-wide: each case switches it on and back off.
+class OffThreadGlyphsTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    fonts::EnsureSystemFonts();
+    fonts::SetRasteriseOffThread(true);
+  }
+  void TearDown() override {
+    fonts::FinishRasterising();
+    fonts::SetRasteriseOffThread(false);
+    UiTest::TearDown();
+  }
+  Label* MakeLabel(Canvas* canvas, std::shared_ptr<Font> font, const std::string& text) {
+    auto* label = MakeRect("label", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 60})->gameObject()->AddComponent<Label>();
+    label->setFont(std::move(font));
+    label->setFontSize(30);
+    label->setText(text);
+    return label;
+  }
+  static std::vector<BatchVertex> TextVertices(const std::vector<testing::RecordingContext::Batch>& batches) {
+    std::vector<BatchVertex> out;
+    for (const auto& b : batches)
+      if (b.material == TextMaterial()) out.insert(out.end(), b.vertices.begin(), b.vertices.end());
+    return out;
+  }
+};
+
+TEST_F(OffThreadGlyphsTest, TextLaysOutAtOnceAndDrawsGlyphsAsTheyArrive) {
+  Canvas* canvas = MakeCanvas();
+  auto font = Font::Load("async-probe", fonts::Default()->path());
+  Label* label = MakeLabel(canvas, font, "Ore");
+  // The advances are known before any field: sizes and layout do not wait.
+  const float width = label->preferredWidth();
+  EXPECT_GT(width, 30.0f);
+  EXPECT_TRUE(label->CurrentLayout().pending);
+  fonts::FinishRasterising();
+  const auto arrived = TextVertices(Record(canvas));
+  EXPECT_EQ(arrived.size(), 12u);  // three glyph quads
+  EXPECT_FALSE(label->CurrentLayout().pending);
+  EXPECT_EQ(label->preferredWidth(), width);
+
+  // The same text rasterised on the spot draws the same quads.
+  fonts::SetRasteriseOffThread(false);
+  Label* sync = MakeLabel(canvas, Font::Load("sync-probe", fonts::Default()->path()), "Ore");
+  canvas->UpdateNow();
+  const auto all = TextVertices(Record(canvas));
+  ASSERT_EQ(all.size(), 24u);
+  for (std::size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(all[i].x, all[i + 12].x);
+    EXPECT_EQ(all[i].y, all[i + 12].y);
+  }
+  EXPECT_FALSE(sync->CurrentLayout().pending);
+}
+
+TEST_F(OffThreadGlyphsTest, CallersThatNeedGeometryGetItAndDroppedFontsAreSafe) {
+  Canvas* canvas = MakeCanvas();
+  Label* label = MakeLabel(canvas, Font::Load("ink-probe", fonts::Default()->path()), "W");
+  Rect ink;
+  ASSERT_TRUE(label->FirstVisibleCharacter(&ink));
+  EXPECT_GT(ink.width, 5.0f);
+  // A font dropped while its fields are in flight: the late fields are discarded.
+  {
+    auto doomed = Font::Load("doomed", fonts::Default()->path());
+    for (char32_t c = 'a'; c <= 'z'; ++c) doomed->RequestGlyph(c);
+  }
+  fonts::FinishRasterising();
+  EXPECT_FALSE(fonts::GlyphsPending());
 }
 
 }  // namespace
