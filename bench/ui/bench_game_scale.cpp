@@ -29,6 +29,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/ui_shaders.h"
 
 namespace orv::ui {
 namespace {
@@ -144,15 +145,18 @@ void BM_Hud(benchmark::State& state) {
   const bool gl = state.range(0) != 0;
   if (gl && !OpenWindow()) return state.SkipWithError("no GL context");
   SetScreen();
+  detail::SetUiBatching(state.range(1) != 0);
   Hud h = BuildHud();
   int n = 0;
   RunUi(state, gl, [&] {
     ++n;
     for (std::size_t i = 0; i < h.readouts.size(); ++i) h.readouts[i]->setText(std::to_string(n * 13 + static_cast<int>(i)));
   });
+  detail::SetUiBatching(true);
   Engine::Reset();
 }
-BENCHMARK(BM_Hud)->ArgName("gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Args: GL or the recording sink; batching across kinds on or off.
+BENCHMARK(BM_Hud)->ArgNames({"gl", "batch"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 struct Popups {
   Hud hud;

@@ -98,6 +98,8 @@ class Canvas final : public RendererComponent {
 // match and reference pixels per unit.
 class CanvasScaler final : public Component {
  public:
+  CanvasScaler() { detail::BumpComponentEpoch(); }
+  ~CanvasScaler() override { detail::BumpComponentEpoch(); }
   ScalerSettings settings;
   // The factor in use (screen pixels per canvas unit).
   float Factor() const;

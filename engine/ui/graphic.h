@@ -14,6 +14,7 @@
 namespace orv::ui {
 
 class Canvas;
+class CanvasScaler;
 
 struct UiVertex {
   Vec2 position;  // in the rectangle's space
@@ -122,6 +123,8 @@ class Graphic : public Component {
   Vec2 built_size_{-1, -1};
   Vec2 built_pivot_{-1, -1};
   anim::Tween fade_;
+  mutable RectTransform* rect_ = nullptr;  // valid while the component epoch holds
+  mutable std::uint64_t rect_epoch_ = 0;
 };
 
 // How an image fills its rectangle.
@@ -179,6 +182,9 @@ class Image final : public Graphic {
   float fill_amount_ = 1.0f;
   bool fill_clockwise_ = true;
   float ppu_multiplier_ = 1.0f;
+  // The scaler whose reference pixels per unit apply (looked up again when the tree changes).
+  mutable std::uint64_t ppu_epoch_ = 0;
+  mutable const CanvasScaler* ppu_scaler_ = nullptr;
 };
 
 // A texture (or render texture) shown with a uv rectangle.

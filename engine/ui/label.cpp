@@ -8,6 +8,7 @@
 #include "engine/render/shader.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/ui_shaders.h"
 
 namespace orv::ui {
 
@@ -83,6 +84,7 @@ Texture* AtlasTexture(Font* font, int page) {
     e.texture->name = font->name() + " atlas " + std::to_string(page);
     e.texture->SetWrapMode(WrapMode::Clamp);
     e.texture->SetFilterMode(FilterMode::Bilinear);
+    detail::RegisterFontPage(e.texture);
   }
   if (e.version != p.version) {
     // Only the rows the new glyphs touched are copied and uploaded; a fresh texture takes all.

@@ -24,6 +24,10 @@ namespace detail {
 // lists compare it.
 void BumpComponentEpoch();
 std::uint64_t ComponentEpoch();
+// Also bumped when an element moves to another parent or is enabled: lookups that walk up the
+// tree (the canvas of a graphic) are cached against it.
+void BumpStructureEpoch();
+std::uint64_t StructureEpoch();
 }  // namespace detail
 
 class RectTransform final : public Component {

@@ -128,6 +128,26 @@ TEST_F(IncrementalLayoutTest, NestedGroupsLayOutFromTheOutermost) {
   EXPECT_NEAR(brt->anchoredPosition().y, art->anchoredPosition().y - art->rect().height, 1e-3f);
 }
 
+TEST_F(IncrementalLayoutTest, NativeSizesFollowTheCanvasScalerTheImageIsUnder) {
+  auto tex = Texture2D::Create(64, 32);
+  auto sprite = Sprite::Create(tex, 100);
+  Canvas* a = MakeCanvas(true, "A");
+  Canvas* b = MakeCanvas(true, "B");
+  b->GetComponent<CanvasScaler>()->setReferencePixelsPerUnit(50);
+  Image* img = MakeImage("img", a, {10, 10});
+  img->setSprite(sprite);
+  EXPECT_EQ(img->NativeSize(), Vec2(64, 32));
+  img->transform()->SetParent(b->transform(), false);
+  EXPECT_EQ(img->NativeSize(), Vec2(32, 16));
+  // Settings written straight into the scaler, and its switch, are read live.
+  b->GetComponent<CanvasScaler>()->settings.reference_pixels_per_unit = 200;
+  EXPECT_EQ(img->NativeSize(), Vec2(128, 64));
+  b->GetComponent<CanvasScaler>()->setEnabled(false);
+  EXPECT_EQ(img->NativeSize(), Vec2(64, 32));
+  DestroyImmediate(b->GetComponent<CanvasScaler>());
+  EXPECT_EQ(img->NativeSize(), Vec2(64, 32));
+}
+
 // Off-thread rasterisation is process-wide: each case switches it on and back off.
 class OffThreadGlyphsTest : public UiTest {
  protected:
