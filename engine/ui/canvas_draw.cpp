@@ -178,25 +178,42 @@ bool SpriteUvsFit(const UiMesh& mesh, const UiMesh::Part& part) {
 void EmitPart(DrawContext& context, const DrawState& st, const PartRef& r, bool remap) {
   const UiMesh& mesh = *r.mesh;
   const UiMesh::Part& part = *r.part;
-  std::uint32_t lo = UINT32_MAX, hi = 0;
-  for (std::uint32_t k = 0; k < part.index_count; ++k) {
-    const std::uint32_t i = mesh.indices[part.index_start + k];
-    lo = std::min(lo, i);
-    hi = std::max(hi, i);
-  }
-  const int nv = static_cast<int>(hi - lo + 1);
-  auto g = context.Triangles(st, nv, static_cast<int>(part.index_count));
-  if (g.vertices.empty()) return;
-  const bool tint = !(r.multiply == Color::white());
   const Matrix4x4& m = *r.to_world;
-  for (int i = 0; i < nv; ++i) {
-    const UiVertex& v = mesh.vertices[lo + i];
-    Color32 c = v.color;
-    if (tint) c = Color32::FromColor(c.ToColor() * r.multiply);
-    const Vec2 uv = remap ? UiBatchUv(r.mode, v.uv) : v.uv;
-    g.vertices[i] = BatchVertex(m.MultiplyPoint3x4({v.position.x, v.position.y, 0}), c, uv);
+  // An unchanged graphic hands over what it submitted last frame.
+  Graphic::SubmitCache& cache = r.graphic->submitCache();
+  if (cache.mesh_version != r.graphic->meshVersion() || !(cache.to_world == m) || !(cache.multiply == r.multiply) ||
+      cache.parts.size() != mesh.parts.size()) {
+    cache.mesh_version = r.graphic->meshVersion();
+    cache.to_world = m;
+    cache.multiply = r.multiply;
+    cache.parts.resize(mesh.parts.size());
+    for (auto& p : cache.parts) p.valid = false;
   }
-  for (std::uint32_t k = 0; k < part.index_count; ++k) g.indices[k] = mesh.indices[part.index_start + k] - lo;
+  Graphic::SubmitCache::Part& cp = cache.parts[static_cast<std::size_t>(r.part - mesh.parts.data())];
+  if (!cp.valid || cp.remap != remap || cp.mode != static_cast<int>(r.mode)) {
+    std::uint32_t lo = UINT32_MAX, hi = 0;
+    for (std::uint32_t k = 0; k < part.index_count; ++k) {
+      const std::uint32_t i = mesh.indices[part.index_start + k];
+      lo = std::min(lo, i);
+      hi = std::max(hi, i);
+    }
+    const int nv = static_cast<int>(hi - lo + 1);
+    const bool tint = !(r.multiply == Color::white());
+    cp.vertices.resize(static_cast<std::size_t>(nv));
+    for (int i = 0; i < nv; ++i) {
+      const UiVertex& v = mesh.vertices[lo + i];
+      Color32 c = v.color;
+      if (tint) c = Color32::FromColor(c.ToColor() * r.multiply);
+      const Vec2 uv = remap ? UiBatchUv(r.mode, v.uv) : v.uv;
+      cp.vertices[static_cast<std::size_t>(i)] = BatchVertex(m.MultiplyPoint3x4({v.position.x, v.position.y, 0}), c, uv);
+    }
+    cp.indices.resize(part.index_count);
+    for (std::uint32_t k = 0; k < part.index_count; ++k) cp.indices[k] = mesh.indices[part.index_start + k] - lo;
+    cp.valid = true;
+    cp.remap = remap;
+    cp.mode = static_cast<int>(r.mode);
+  }
+  context.Triangles(st, cp.vertices, cp.indices);
 }
 
 }  // namespace

@@ -109,6 +109,7 @@ const UiMesh& Graphic::Mesh() {
     UiMeshBuilder builder(mesh_);
     OnPopulateMesh(builder);
     vertices_dirty_ = false;
+    ++mesh_version_;
     if (const RectTransform* rt = rectTransform()) {
       built_size_ = rt->rect().size();
       built_pivot_ = rt->pivot();

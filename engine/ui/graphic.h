@@ -98,6 +98,25 @@ class Graphic : public Component {
   const UiMesh& Mesh();
   // Local bounds of the last mesh built.
   Rect MeshBounds() const { return mesh_bounds_; }
+  // Changes whenever the mesh is rebuilt.
+  std::uint64_t meshVersion() const { return mesh_version_; }
+
+  // What the canvas last submitted for this graphic's unclipped parts, in world space: kept while
+  // the mesh, the placement, the tint and the batching state stay the same (canvas internal).
+  struct SubmitCache {
+    std::uint64_t mesh_version = 0;
+    Matrix4x4 to_world;
+    Color multiply;
+    struct Part {
+      bool valid = false;
+      bool remap = false;
+      int mode = 0;
+      std::vector<BatchVertex> vertices;
+      std::vector<std::uint32_t> indices;
+    };
+    std::vector<Part> parts;
+  };
+  SubmitCache& submitCache() { return submit_cache_; }
 
   void Awake() override;
   void OnEnable() override;
@@ -119,6 +138,8 @@ class Graphic : public Component {
 
  private:
   UiMesh mesh_;
+  std::uint64_t mesh_version_ = 0;
+  SubmitCache submit_cache_;
   Rect mesh_bounds_{};
   Vec2 built_size_{-1, -1};
   Vec2 built_pivot_{-1, -1};

@@ -240,15 +240,24 @@ const TextLayout& TextBlock::Layout(const TextRect& rect) {
 
 TextSize TextBlock::Preferred(float wrap_width) {
   const std::uint64_t key = SettingsKey();
-  if (key != pref_key_ || wrap_width != pref_width_ || pref_version_ == 0) {
+  const bool wraps = Effective().wrap && wrap_width > 0;
+  if (key != pref_key_ || pref_version_ == 0) {
+    // The unwrapped size: the width in any wrap width, and the height without wrapping.
     FontGlyphSource src(EffectiveFont(), true);  // sizes need advances only
     const SpriteSheet* sheet = EffectiveSheet();
-    pref_ = PreferredTextSize(text_, Effective(), wrap_width, src, sheet ? &sheet->glyphs : nullptr);
+    pref_wide_ = PreferredTextSize(text_, Effective(), 0, src, sheet ? &sheet->glyphs : nullptr);
     pref_key_ = key;
-    pref_width_ = wrap_width;
     pref_version_ = 1;
+    pref_width_ = -2;  // no wrapped height yet
   }
-  return pref_;
+  if (!wraps) return pref_wide_;
+  if (wrap_width != pref_width_) {
+    FontGlyphSource src(EffectiveFont(), true);
+    const SpriteSheet* sheet = EffectiveSheet();
+    pref_wrapped_height_ = WrappedTextHeight(text_, Effective(), wrap_width, src, sheet ? &sheet->glyphs : nullptr);
+    pref_width_ = wrap_width;
+  }
+  return {pref_wide_.width, pref_wrapped_height_};
 }
 
 void TextBlock::BuildMesh(const TextLayout& layout, const SpriteSheet* sheet, Color color, float scale, UiMesh& mesh) {

@@ -72,11 +72,12 @@ class TextBlock {
   std::uint64_t layout_key_ = 0;
   std::uint64_t layout_arrivals_ = 0;
   TextLayout layout_;
-  // Preferred-size cache.
+  // Preferred-size cache: the unwrapped size, and the height in the last wrap width asked.
   std::uint64_t pref_version_ = 0;
   float pref_width_ = -1;
   std::uint64_t pref_key_ = 0;
-  TextSize pref_{};
+  TextSize pref_wide_{};
+  float pref_wrapped_height_ = 0;
   std::uint64_t SettingsKey() const;
 };
 

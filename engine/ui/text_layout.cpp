@@ -455,12 +455,24 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, const
   return out;
 }
 
-TextSize PreferredTextSize(std::string_view text, const TextSettings& settings, float wrap_width, GlyphSource& glyphs,
-                           const std::vector<SpriteGlyph>* sprites) {
+namespace {
+TextSettings PreferredSettings(const TextSettings& settings) {
   TextSettings s = settings;
   if (s.auto_size) s.font_size = std::max(s.min_size, s.max_size);
   s.auto_size = false;
   s.overflow = TextOverflow::Overflow;
+  return s;
+}
+}  // namespace
+
+float WrappedTextHeight(std::string_view text, const TextSettings& settings, float wrap_width, GlyphSource& glyphs,
+                        const std::vector<SpriteGlyph>* sprites) {
+  return LayoutText(text, PreferredSettings(settings), TextRect{0, 0, wrap_width, 0}, glyphs, sprites).height;
+}
+
+TextSize PreferredTextSize(std::string_view text, const TextSettings& settings, float wrap_width, GlyphSource& glyphs,
+                           const std::vector<SpriteGlyph>* sprites) {
+  const TextSettings s = PreferredSettings(settings);
   TextSize out;
   const TextLayout wide = LayoutText(text, s, TextRect{0, 0, 0, 0}, glyphs, sprites);
   out.width = wide.width;

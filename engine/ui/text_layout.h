@@ -144,5 +144,8 @@ struct TextSize {
 };
 TextSize PreferredTextSize(std::string_view text, const TextSettings& settings, float wrap_width, GlyphSource& glyphs,
                            const std::vector<SpriteGlyph>* sprites);
+// The height part of PreferredTextSize for wrapping text in a width > 0.
+float WrappedTextHeight(std::string_view text, const TextSettings& settings, float wrap_width, GlyphSource& glyphs,
+                        const std::vector<SpriteGlyph>* sprites);
 
 }  // namespace orv::ui

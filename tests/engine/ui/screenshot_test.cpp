@@ -19,6 +19,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_shaders.h"
 
 namespace orv::ui {
 namespace {
@@ -190,6 +191,65 @@ TEST_F(UiScreenshotTest, CameraCanvasSortsWithTheWorld) {
     EXPECT_TRUE(Near(Pixel(px, kW / 2 + 15, kH / 2), {0, 0, 255, 255}));           // only the canvas
     EXPECT_TRUE(Near(Pixel(px, kW / 2 - 50, kH / 2), {255, 0, 0, 255}));           // only the quad
   }
+}
+
+// Rows of a panel, icons from one texture and labels, some of them cut by a mask.
+void BuildMixedCanvas(Canvas* canvas) {
+  auto tex = Texture2D::Create(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) tex->SetPixel32(x, y, Color32(static_cast<std::uint8_t>(x * 16), 90, static_cast<std::uint8_t>(y * 16), 255));
+  tex->Apply();
+  auto icon = Sprite::Create(tex, 100);
+  auto* view = CreateUiObject("view", canvas->transform())->GetComponent<RectTransform>();
+  view->setSizeDelta({440, 500});
+  view->gameObject()->AddComponent<RectMask>();
+  for (int i = 0; i < 6; ++i) {
+    auto* row = CreateUiObject("row", view->transform())->GetComponent<RectTransform>();
+    row->setSizeDelta({420, 90});
+    row->setAnchoredPosition({0, 220.0f - i * 100});  // the first and last rows are cut by the mask
+    row->gameObject()->AddComponent<Image>()->setColor({0.08f, 0.10f, 0.18f, 0.92f});
+    auto* ic = CreateUiObject("icon", row->transform())->GetComponent<RectTransform>();
+    ic->setSizeDelta({70, 70});
+    ic->setAnchoredPosition({-160, 0});
+    auto* img = ic->gameObject()->AddComponent<Image>();
+    img->setSprite(icon);
+    img->setColor({1, 1, 1, 0.8f});
+    auto* lrt = CreateUiObject("label", row->transform())->GetComponent<RectTransform>();
+    lrt->setSizeDelta({300, 80});
+    lrt->setAnchoredPosition({50, 0});
+    auto* label = lrt->gameObject()->AddComponent<Label>();
+    label->setFontSize(34);
+    label->setText("Drill <color=#FFD94D>" + std::to_string(1000 + i * 37) + "</color>");
+  }
+}
+
+TEST_F(UiScreenshotTest, BatchedDrawingMatchesDrawingEachPartOnItsOwn) {
+  fonts::EnsureSystemFonts();
+  GameObject* cgo = CreateUiObject("Canvas");
+  auto* canvas = cgo->AddComponent<Canvas>();
+  cgo->AddComponent<CanvasScaler>()->setReferenceResolution({480, 720});
+  BuildMixedCanvas(canvas);
+  driver.RunFrames(2);
+  int w = 0, h = 0;
+  const auto batched = Renderer::ReadScreenPixels(&w, &h);
+  const int batched_calls = Renderer::LastFrameStats().draw_calls;
+  detail::SetUiBatching(false);
+  driver.RunFrames(1);
+  const auto separate = Renderer::ReadScreenPixels(&w, &h);
+  const int separate_calls = Renderer::LastFrameStats().draw_calls;
+  detail::SetUiBatching(true);
+  ASSERT_EQ(batched.size(), separate.size());
+  int worst = 0, differing = 0;
+  for (std::size_t i = 0; i < batched.size(); ++i) {
+    const Color32 a = batched[i], b = separate[i];
+    const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    worst = std::max(worst, d);
+    differing += d > 0;
+  }
+  EXPECT_LE(worst, 1);
+  EXPECT_EQ(batched_calls, 1);
+  EXPECT_GT(separate_calls, 12);
+  EXPECT_LT(differing, 50);
 }
 
 TEST_F(UiScreenshotTest, AtlasPagesUploadOnlyTheGlyphsAddedSinceTheLastFrame) {
