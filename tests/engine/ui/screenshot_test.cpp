@@ -252,6 +252,34 @@ TEST_F(UiScreenshotTest, BatchedDrawingMatchesDrawingEachPartOnItsOwn) {
   EXPECT_LT(differing, 50);
 }
 
+TEST_F(UiScreenshotTest, KeptGeometryRedrawsAsAFullRebuildDoes) {
+  fonts::EnsureSystemFonts();
+  GameObject* cgo = CreateUiObject("Canvas");
+  auto* canvas = cgo->AddComponent<Canvas>();
+  cgo->AddComponent<CanvasScaler>()->setReferenceResolution({480, 720});
+  BuildMixedCanvas(canvas);
+  driver.RunFrames(2);
+  // A frame that changes a few things: one text, one tint, one row moved; the rest is kept.
+  std::vector<Label*> labels = canvas->gameObject()->GetComponentsInChildren<Label>();
+  std::vector<Image*> images = canvas->gameObject()->GetComponentsInChildren<Image>();
+  ASSERT_GE(labels.size(), 3u);
+  labels[2]->setText("Drill <color=#FF4040>9,999</color>");
+  images[1]->setTint({1, 0.5f, 0.5f, 1});
+  images[3]->GetComponent<RectTransform>()->setAnchoredPosition({12, 20});
+  driver.RunFrames(1);
+  int w = 0, h = 0;
+  const auto kept = Renderer::ReadScreenPixels(&w, &h);
+  // Everything rebuilt from scratch: layout, meshes and their submitted geometry.
+  for (Graphic* g : canvas->gameObject()->GetComponentsInChildren<Graphic>()) g->SetVerticesDirty();
+  canvas->MarkLayoutDirty();
+  driver.RunFrames(1);
+  const auto rebuilt = Renderer::ReadScreenPixels(&w, &h);
+  ASSERT_EQ(kept.size(), rebuilt.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < kept.size(); ++i) differing += !(kept[i] == rebuilt[i]);
+  EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(UiScreenshotTest, AtlasPagesUploadOnlyTheGlyphsAddedSinceTheLastFrame) {
   fonts::EnsureSystemFonts();
   auto font = Font::Load("upload-probe", fonts::Default()->path());
