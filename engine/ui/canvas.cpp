@@ -155,12 +155,14 @@ void Canvas::MarkLayoutDirty() { rootCanvas()->layout_dirty_ = true; }
 
 void Canvas::MarkLayoutRootDirty(RectTransform* root) {
   Canvas* top = rootCanvas();
-  if (top->layout_dirty_ || !root || root->layout_root_queued_) return;
+  if (top->layout_dirty_ || !root) return;
+  if (root->layout_root_queued_ && root->layout_root_owner_ == top) return;
   if (root->gameObject() == top->gameObject()) {
     top->layout_dirty_ = true;
     return;
   }
   root->layout_root_queued_ = true;
+  root->layout_root_owner_ = top;
   top->dirty_roots_.emplace_back(root);
 }
 

@@ -123,7 +123,8 @@ class RectTransform final : public Component {
   mutable std::uint64_t rect_epoch_ = 0;
   mutable Rect rect_cache_{};
   mutable Node node_;
-  bool layout_root_queued_ = false;  // in its canvas's list of roots to lay out
+  bool layout_root_queued_ = false;  // in the list of roots to lay out of...
+  Ref<Canvas> layout_root_owner_;    // ...this canvas (it may since have moved to another)
   friend class Canvas;
 };
 

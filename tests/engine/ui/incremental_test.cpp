@@ -128,6 +128,20 @@ TEST_F(IncrementalLayoutTest, NestedGroupsLayOutFromTheOutermost) {
   EXPECT_NEAR(brt->anchoredPosition().y, art->anchoredPosition().y - art->rect().height, 1e-3f);
 }
 
+TEST_F(IncrementalLayoutTest, AGroupQueuedInOneCanvasIsLaidOutByTheCanvasItMovesTo) {
+  fonts::EnsureSystemFonts();
+  Canvas* a = MakeCanvas(false, "A");
+  Canvas* b = MakeCanvas(false, "B");
+  Panel p = MakePanel(a, -10);
+  a->UpdateNow();
+  const int p0 = p.group->passes();
+  p.readout->setText("queued in A");
+  p.group->transform()->SetParent(b->transform(), false);
+  a->setEnabled(false);  // A never runs its pass
+  b->UpdateNow();
+  EXPECT_EQ(p.group->passes(), p0 + 1);
+}
+
 TEST_F(IncrementalLayoutTest, NativeSizesFollowTheCanvasScalerTheImageIsUnder) {
   auto tex = Texture2D::Create(64, 32);
   auto sprite = Sprite::Create(tex, 100);
