@@ -200,6 +200,11 @@ Font::Font() {
 
 Font::~Font() { LiveFonts().erase(serial_); }
 
+Font* Font::FromSerial(std::uint64_t serial) {
+  auto it = LiveFonts().find(serial);
+  return it == LiveFonts().end() ? nullptr : it->second;
+}
+
 std::shared_ptr<Font> Font::Load(std::string name, const std::string& path, int face_index) {
   FT_Library lib = Library();
   if (!lib) return nullptr;

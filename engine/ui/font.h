@@ -49,6 +49,10 @@ class Font {
 
   const std::string& name() const { return name_; }
   const std::string& path() const { return path_; }
+  // Unique per font for the process's life (a later font may reuse a freed one's address).
+  std::uint64_t serial() const { return serial_; }
+  // The live font with that serial; null once it is gone. Main thread.
+  static Font* FromSerial(std::uint64_t serial);
   bool HasGlyph(char32_t cp) const;
 
   // Vertical metrics in em: ascender above the baseline, descender below it (negative), and the

@@ -39,9 +39,16 @@ struct AtlasEntry {
   std::uint64_t version = 0;
 };
 
+// By serial, not address: a later font may be allocated where a dropped one was.
+struct AtlasKey {
+  std::uint64_t serial;
+  int page;
+  bool operator<(const AtlasKey& o) const { return serial != o.serial ? serial < o.serial : page < o.page; }
+};
+
 // Never freed: the textures must not outlive the renderer's registries at exit.
-std::map<std::pair<Font*, int>, AtlasEntry>& Atlases() {
-  static auto* m = new std::map<std::pair<Font*, int>, AtlasEntry>();
+std::map<AtlasKey, AtlasEntry>& Atlases() {
+  static auto* m = new std::map<AtlasKey, AtlasEntry>();
   return *m;
 }
 
@@ -67,17 +74,26 @@ Color32 TagColor(std::uint32_t rgba, float alpha) {
 
 void SyncAtlasTextures() {
   fonts::DeliverRasterisedGlyphs();
-  for (auto& [key, e] : Atlases()) {
-    Font* font = key.first;
-    if (key.second < static_cast<int>(font->pages().size()) && font->pages()[key.second].version != e.version)
-      AtlasTexture(font, key.second);
+  auto& atlases = Atlases();
+  for (auto it = atlases.begin(); it != atlases.end();) {
+    // A font that was dropped takes its pages with it (its entry must not be read again).
+    Font* font = Font::FromSerial(it->first.serial);
+    if (!font) {
+      detail::UnregisterFontPage(it->second.texture.get());
+      it = atlases.erase(it);
+      continue;
+    }
+    const int page = it->first.page;
+    if (page < static_cast<int>(font->pages().size()) && font->pages()[page].version != it->second.version)
+      AtlasTexture(font, page);
+    ++it;
   }
 }
 
 Texture* AtlasTexture(Font* font, int page) {
   if (!font || page < 0 || page >= static_cast<int>(font->pages().size())) return Texture2D::White().get();
   const AtlasPage& p = font->pages()[page];
-  AtlasEntry& e = Atlases()[{font, page}];
+  AtlasEntry& e = Atlases()[AtlasKey{font->serial(), page}];
   const bool fresh = !e.texture;
   if (fresh) {
     e.texture = Texture2D::Create(p.width, p.height, TextureFormat::Alpha8, false);
@@ -209,7 +225,8 @@ std::uint64_t TextBlock::SettingsKey() const {
   h = Mix(h, static_cast<std::uint64_t>(s.halign) | (static_cast<std::uint64_t>(s.valign) << 4) |
                  (static_cast<std::uint64_t>(s.overflow) << 8));
   h = Mix(h, font_style);
-  h = Mix(h, reinterpret_cast<std::uintptr_t>(EffectiveFont()));
+  const Font* f = EffectiveFont();
+  h = Mix(h, f ? f->serial() : 0);  // not the address: a new font may take a dropped one's
   const SpriteSheet* sheet = EffectiveSheet();
   h = Mix(h, reinterpret_cast<std::uintptr_t>(sheet));
   h = Mix(h, sheet ? sheet->glyphs.size() : 0);

@@ -75,6 +75,10 @@ void RegisterFontPage(const TexturePtr& page) {
   if (page && !Materials().count(page.get())) Materials()[page.get()] = Make(page);
 }
 
+void UnregisterFontPage(const Texture* page) {
+  if (page) Materials().erase(page);
+}
+
 const Material* UiBatchMaterial(const Texture* font_page) {
   auto& m = Materials();
   if (auto it = m.find(font_page); it != m.end()) return it->second.get();

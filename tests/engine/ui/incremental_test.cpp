@@ -162,6 +162,27 @@ TEST_F(IncrementalLayoutTest, NativeSizesFollowTheCanvasScalerTheImageIsUnder) {
   EXPECT_EQ(img->NativeSize(), Vec2(64, 32));
 }
 
+TEST_F(IncrementalLayoutTest, ADroppedFontsAtlasIsNeitherReadNorHandedToTheNextFont) {
+  fonts::EnsureSystemFonts();
+  Canvas* canvas = MakeCanvas();
+  Label* label = MakeRect("l", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 50})->gameObject()->AddComponent<Label>();
+  label->setText("Ore");
+  std::vector<std::uint32_t> seen;  // texture ids are never reused, addresses may be
+  for (int i = 0; i < 4; ++i) {
+    // Fonts of one size, dropped in turn: the allocator tends to hand out the same address.
+    auto font = Font::Load("transient", fonts::Default()->path());
+    label->setFont(font);
+    Record(canvas);
+    ASSERT_EQ(font->pages().size(), 1u) << i;
+    const std::uint32_t page = AtlasTexture(font.get(), 0)->Id();
+    for (std::uint32_t t : seen) EXPECT_NE(page, t);
+    seen.push_back(page);
+    label->setFont(nullptr);
+  }
+  // The dropped fonts' pages are released at the next draw, without reading the fonts.
+  EXPECT_EQ(Record(canvas).size(), 1u);
+}
+
 // Off-thread rasterisation is process-wide: each case switches it on and back off.
 class OffThreadGlyphsTest : public UiTest {
  protected:
