@@ -397,7 +397,7 @@ float Label::preferredHeight() {
 }
 
 Vec2 Label::GetPreferredValues(std::string_view text, float width) {
-  FontGlyphSource src(block_.EffectiveFont());
+  FontGlyphSource src(block_.EffectiveFont(), true);  // sizes need advances only
   const SpriteSheet* sheet = block_.EffectiveSheet();
   TextSettings settings = block_.Effective();
   settings.rich = block_.settings.rich;  // the other text is not the plain one shown
