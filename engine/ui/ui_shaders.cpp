@@ -10,9 +10,10 @@ namespace {
 
 constexpr const char* kBatchShader = "UI/Batched";
 
-// Both textures are sampled and the distance derivative taken outside any branch: derivatives
-// inside non-uniform control flow are undefined where a pixel quad spans two modes. The text
-// and sprite formulas are those of "UI/Text Distance Field" and "Sprites/Default".
+// The distance field is sampled and its derivative taken outside any branch (derivatives inside
+// non-uniform control flow are undefined where a pixel quad spans two modes); the sprite page is
+// read only in its branch, with the uv derivatives taken outside, so solid quads cost one fetch.
+// The text and sprite formulas are those of "UI/Text Distance Field" and "Sprites/Default".
 const char* kBatchFragment = R"(
 precision highp float;
 in vec4 v_color;
@@ -21,16 +22,16 @@ uniform sampler2D _MainTex;
 uniform sampler2D _FontTex;
 out vec4 o_color;
 void main() {
-  vec4 sprite = texture(_MainTex, v_uv);
+  vec2 uv_dx = dFdx(v_uv);
+  vec2 uv_dy = dFdy(v_uv);
   float d = texture(_FontTex, vec2(v_uv.x - 4.0, v_uv.y)).a;
   float w = clamp(fwidth(d) * 0.7, 0.002, 0.25);
-  float a = smoothstep(0.5 - w, 0.5 + w, d);
   if (v_uv.x > 3.0) {
-    o_color = vec4(v_color.rgb, v_color.a * a);
+    o_color = vec4(v_color.rgb, v_color.a * smoothstep(0.5 - w, 0.5 + w, d));
   } else if (v_uv.x < -3.0) {
     o_color = v_color;
   } else {
-    o_color = sprite * v_color;
+    o_color = textureGrad(_MainTex, v_uv, uv_dx, uv_dy) * v_color;
   }
 }
 )";
