@@ -72,7 +72,6 @@ TEST_F(GridTest, BreakRampSharesAndEnd) {
   }
 
   // 30 cells of 100 HP; share 0.1 over 20 blocks.
-  std::vector<std::tuple<int, int, double>> cells;
   auto g = std::make_unique<MiningGrid>(8);
   std::vector<double> hp(64, 0.0);
   for (int i = 0; i < 30; ++i) hp[static_cast<std::size_t>(i)] = 100;
@@ -237,7 +236,6 @@ TEST_F(GridTest, OverridesFromASaveAreChecked) {
   EXPECT_EQ(g->TotalHp(), 40);
   EXPECT_TRUE(g->DirtyRect().Empty()) << "nothing recounted or redrawn";
 
-  const double inf = std::numeric_limits<double>::infinity();
   idx = {0, 1, 2, 3, 5, -1, 99};
   hp = {-4, 1e12, std::numeric_limits<double>::quiet_NaN(), 4, 7, 1, 1};
   kind = {2, 200, 3, 9, 1, 0, 0};
@@ -253,7 +251,6 @@ TEST_F(GridTest, OverridesFromASaveAreChecked) {
   EXPECT_EQ(g->Hp(5), 0) << "no cell appears outside the disc";
   EXPECT_EQ(g->SolidCount(), 3);
   EXPECT_EQ(g->TotalHp(), 24);
-  (void)inf;
 }
 
 // Random stamps, circles, island removals and forced breaks keep the counts true: SolidCount is

@@ -28,7 +28,7 @@ class LineWeaponFxTest : public WeaponsTest {
     RuntimeFx::ResetToDefaults();
     WeaponsTest::TearDown();
   }
-  AttackOrigin At(Vec2f cell, Vec2f dir) const {
+  AttackOrigin At(Vec2 cell, Vec2 dir) const {
     return {{cell.x - frame.WorldRadius(), cell.y - frame.WorldRadius()}, dir, 1000};
   }
   // One ship frame for a weapon: its shot (when asked) and its visuals, then the view's pass.
@@ -57,7 +57,7 @@ TEST_F(LineWeaponFxTest, LaserShotIsDrawnFromTheMuzzleToTheLastHitCell) {
   EXPECT_EQ(line->gameObject()->name(), "BasicAttackBeam0");
   EXPECT_EQ(line->transform()->parent(), view->transform());
   ASSERT_TRUE(line->enabled());
-  const Vec2f hit = frame.CellCenterToWorld(5, 4);
+  const Vec2 hit = frame.CellCenterToWorld(5, 4);
   EXPECT_FLOAT_EQ(line->GetPosition(0).x, shot.Position.x);
   EXPECT_FLOAT_EQ(line->GetPosition(1).x, hit.x);
   EXPECT_FLOAT_EQ(line->GetPosition(1).y, hit.y);
