@@ -146,5 +146,47 @@ TEST_F(FxScreenshotTest, BeamBoltAndSparksReadDistinctly) {
   EXPECT_GT(gold.r, gold.b + 40) << "the burst glows gold";
 }
 
+// The review scenario through the client: the weapons break the planet and their beams show.
+struct Shot {
+  int planet = 0;  // rock pixels
+  int cyan = 0;    // hot laser pixels
+  int orange = 0;  // hot lance pixels
+};
+
+Shot RunScenario(double seconds) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("orv_fx_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string png = (dir / "shot.png").string();
+  const std::string cmd = "env -u SDL_VIDEODRIVER ORVANTIS_DATA_DIR=" + (dir / "data").string() + " \"" ORV_BINARY_DIR
+                          "/orvantis\" --headless --unpaced --seed 3 --scenario weapons-fx --seconds " +
+                          std::to_string(seconds) + " --screenshot " + png + " > /dev/null 2>&1";
+  Shot out;
+  if (std::system(cmd.c_str()) != 0) return out;
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(png.c_str(), &w, &h, &n, 4);
+  if (!data) return out;
+  for (int i = 0; i < w * h; ++i) {
+    const unsigned char* p = data + static_cast<std::size_t>(i) * 4;
+    const int r = p[0], g = p[1], b = p[2];
+    if (r > 80 && r < 160 && b > 120 && b < 200 && g < r) ++out.planet;
+    if (b > 200 && g > 180 && r < 200) ++out.cyan;
+    if (r > 200 && g > 80 && g < 200 && b < 120) ++out.orange;
+  }
+  stbi_image_free(data);
+  std::filesystem::remove_all(dir);
+  return out;
+}
+
+TEST(FxScenarioTest, WeaponsBreakThePlanetWithTheirBeamsShowing) {
+  // Fixed frames and a fixed seed: at 6.12 s both beams are fresh.
+  const Shot early = RunScenario(0.5);
+  const Shot later = RunScenario(6.12);
+  ASSERT_GT(early.planet, 100000) << "the planet is drawn";
+  EXPECT_LT(later.planet, early.planet * 0.8) << "the weapons broke cells";
+  // The ships alone are about 300 pixels of their colours; the beams add far more.
+  EXPECT_GT(later.cyan, 700) << "the laser's beam shows";
+  EXPECT_GT(later.orange, 800) << "the drill lance's beam shows";
+}
+
 }  // namespace
 }  // namespace orv::test
