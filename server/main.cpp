@@ -11,9 +11,9 @@
 #include <iostream>
 
 #include "engine/platform/log.h"
-#include "server/game_server.h"
-#include "server/settings.h"
-#include "server/storage.h"
+#include "server/http/game_server.h"
+#include "server/settings/settings.h"
+#include "server/storage/storage.h"
 
 namespace {
 

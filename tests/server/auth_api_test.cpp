@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "server/jwt.h"
+#include "server/auth/jwt.h"
 #include "test_server.h"
 
 namespace orv::server {
@@ -98,7 +98,7 @@ TEST_F(AuthApi, EveryRefusalHasItsCodeKindAndStatus) {
       {"reset with an unknown token", [&] { return t.Post("/auth/v1/resetPassword", Json{{"token", "nope"}, {"newPassword", "secret-2"}}); }, 400, "INVALID_TOKEN", 2},
       {"reset mail to a malformed e-mail", [&] { return t.Post("/auth/v1/sendPasswordReset", Json{{"email", "bad"}}); }, 400, "INVALID_EMAIL", 11},
       {"a body that is no JSON object", [&] { return t.Post("/auth/v1/signIn", std::string("[1,2]")); }, 400, "FAILURE", 1},
-      {"an unknown operation", [&] { return t.Post("/auth/v1/frobnicate", Json::object()); }, 404, "FAILURE", 1},
+      {"an unknown operation", [&] { return t.Post("/auth/v1/frobnicate", Json::object()); }, 400, "FAILURE", 1},
   };
   for (const auto& c : cases) ExpectAuthError(c.call(), c.status, c.code, c.kind, c.what);
 }

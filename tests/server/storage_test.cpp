@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "server/sqlite_storage.h"
+#include "server/storage/sqlite_storage.h"
 #include "test_server.h"
 #ifdef ORV_HAVE_POSTGRES
 #include <pqxx/pqxx>
 
-#include "server/postgres_storage.h"
+#include "server/storage/postgres_storage.h"
 #endif
 
 namespace orv::server {

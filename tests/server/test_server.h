@@ -17,11 +17,11 @@
 #include "engine/platform/codec.h"
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
-#include "server/game_server.h"
+#include "server/http/game_server.h"
 #ifdef ORV_HAVE_POSTGRES
 #include <pqxx/pqxx>
 
-#include "server/postgres_storage.h"
+#include "server/storage/postgres_storage.h"
 #endif
 
 namespace orv::server::testing {

@@ -1,22 +1,21 @@
 #pragma once
-// The store on a PostgreSQL server (libpqxx), for many server processes on one database: the
-// same tables and guarantees as the SQLite store, with row locks doing what SQLite's single
-// writer does. Migrations run under an advisory lock, so processes starting together apply
-// each one once.
+// The embedded store: one SQLite file in WAL mode, a small pool of connections (readers run
+// side by side, writers take the write lock at BEGIN IMMEDIATE), bound parameters only, and
+// numbered schema migrations recorded in schema_migrations.
 #include <memory>
 #include <string>
 
-#include "server/storage.h"
+#include "server/storage/storage.h"
 
 namespace orv::server {
 
-class PostgresStorage : public Storage {
+class SqliteStorage : public Storage {
  public:
-  // address: "postgresql://user:password@host:port/database" (any libpq connection string).
-  // Throws StorageError; the message never repeats the address (it may hold a password).
-  static std::unique_ptr<PostgresStorage> Open(const std::string& address, int connections = 8);
-  ~PostgresStorage() override;
+  // Opens or creates the file and brings its schema up to date; throws StorageError.
+  static std::unique_ptr<SqliteStorage> Open(const std::string& path, int connections = 8);
+  ~SqliteStorage() override;
 
+  // The newest migration this build knows; the file's version after Open.
   static int LatestSchemaVersion();
   int SchemaVersion();
 
@@ -52,7 +51,7 @@ class PostgresStorage : public Storage {
   struct Pool;
 
  private:
-  explicit PostgresStorage(std::unique_ptr<Pool> pool);
+  explicit SqliteStorage(std::unique_ptr<Pool> pool);
   std::unique_ptr<Pool> pool_;
 };
 

@@ -1,4 +1,4 @@
-#include "server/auth_service.h"
+#include "server/auth/auth_service.h"
 
 #include <regex>
 

@@ -1,4 +1,4 @@
-#include "server/cloud_save.h"
+#include "server/cloudsave/cloud_save.h"
 
 #include <limits>
 

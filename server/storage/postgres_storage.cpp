@@ -1,4 +1,4 @@
-#include "server/postgres_storage.h"
+#include "server/storage/postgres_storage.h"
 
 #include <pqxx/pqxx>
 

@@ -1,21 +1,22 @@
 #pragma once
-// The embedded store: one SQLite file in WAL mode, a small pool of connections (readers run
-// side by side, writers take the write lock at BEGIN IMMEDIATE), bound parameters only, and
-// numbered schema migrations recorded in schema_migrations.
+// The store on a PostgreSQL server (libpqxx), for many server processes on one database: the
+// same tables and guarantees as the SQLite store, with row locks doing what SQLite's single
+// writer does. Migrations run under an advisory lock, so processes starting together apply
+// each one once.
 #include <memory>
 #include <string>
 
-#include "server/storage.h"
+#include "server/storage/storage.h"
 
 namespace orv::server {
 
-class SqliteStorage : public Storage {
+class PostgresStorage : public Storage {
  public:
-  // Opens or creates the file and brings its schema up to date; throws StorageError.
-  static std::unique_ptr<SqliteStorage> Open(const std::string& path, int connections = 8);
-  ~SqliteStorage() override;
+  // address: "postgresql://user:password@host:port/database" (any libpq connection string).
+  // Throws StorageError; the message never repeats the address (it may hold a password).
+  static std::unique_ptr<PostgresStorage> Open(const std::string& address, int connections = 8);
+  ~PostgresStorage() override;
 
-  // The newest migration this build knows; the file's version after Open.
   static int LatestSchemaVersion();
   int SchemaVersion();
 
@@ -51,7 +52,7 @@ class SqliteStorage : public Storage {
   struct Pool;
 
  private:
-  explicit SqliteStorage(std::unique_ptr<Pool> pool);
+  explicit PostgresStorage(std::unique_ptr<Pool> pool);
   std::unique_ptr<Pool> pool_;
 };
 
