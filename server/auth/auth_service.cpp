@@ -204,14 +204,16 @@ Outcome<AuthSession> AuthService::Refresh(const std::string& refresh_token) {
     }
     if (seen->revoked || seen->expires_ms <= now)
       return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
-    if (!seen->used_ms || now - *seen->used_ms > settings_.refresh_reuse_grace_seconds * 1000) {
-      // A rotated token came back long after its rotation: whoever holds this family's tokens
-      // is not (only) its owner. End the family; the owner signs in again.
+    // Within the grace window the reply to the first use may have been lost: one replay is
+    // honoured, and recorded so that it cannot mint a second session.
+    record = storage_.ClaimRefreshReplay(hash, now, settings_.refresh_reuse_grace_seconds * 1000);
+    if (!record) {
+      // Any other reuse of a rotated token means someone besides its owner holds this family's
+      // tokens. End the family; the owner signs in again.
       storage_.RevokeRefreshFamily(seen->family);
       log::Warn(kOwner, "refresh token reuse for user " + seen->uid + "; its session was revoked");
       return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
     }
-    record = seen;  // within the grace window: the reply to the first use was lost
   }
   auto user = storage_.GetUser(record->uid);
   if (!user) return Outcome<AuthSession>::Fail(AuthErrorKind::UserNotFound, "No such user");

@@ -1,6 +1,9 @@
 #include "server/storage/sqlite_storage.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -74,6 +77,8 @@ CREATE TABLE tombstones (
   deleted_ms INTEGER NOT NULL
 );
 )sql",
+    // 2: the one honoured replay of a rotated refresh token.
+    "ALTER TABLE refresh_tokens ADD COLUMN replayed_ms INTEGER;",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -185,6 +190,22 @@ class Transaction {
   bool done_ = false;
 };
 
+// The file holds password hashes and live reset links: owner-only. SQLite gives its WAL and
+// shared-memory files the mode of the database file, so making that one first is enough for a
+// new file; a file left readable by an earlier build is narrowed with its companions.
+void MakeOwnerOnly(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;  // sqlite3_open_v2 reports the reason
+  ::close(fd);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string p = path + suffix;
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0 && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
+      ::chmod(p.c_str(), st.st_mode & 0700);
+  }
+}
+
 std::unique_ptr<Connection> OpenConnection(const std::string& path) {
   auto c = std::make_unique<Connection>();
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -276,6 +297,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int 
   if (path == ":memory:") connections = 1;
   if (connections < 1) connections = 1;
   auto pool = std::make_unique<Pool>();
+  MakeOwnerOnly(path);
   auto first = OpenConnection(path);
 
   {
@@ -502,6 +524,22 @@ std::optional<RefreshTokenRecord> SqliteStorage::GetRefreshToken(const std::stri
   q.Bind(1, token_hash);
   if (!q.Step()) return std::nullopt;
   return ReadRefresh(q);
+}
+
+std::optional<RefreshTokenRecord> SqliteStorage::ClaimRefreshReplay(const std::string& token_hash,
+                                                                    std::int64_t now_ms, std::int64_t grace_ms) {
+  Lease c(*pool_);
+  Stmt q(*c,
+         "UPDATE refresh_tokens SET replayed_ms = ?2 "
+         "WHERE token_hash = ?1 AND used_ms IS NOT NULL AND used_ms >= ?2 - ?3 AND replayed_ms IS NULL "
+         "AND revoked = 0 AND expires_ms > ?2 "
+         "RETURNING token_hash, uid, family, created_ms, expires_ms, used_ms, revoked");
+  q.Bind(1, token_hash).Bind(2, now_ms).Bind(3, grace_ms);
+  if (!q.Step()) return std::nullopt;
+  auto r = ReadRefresh(q);
+  while (q.Step()) {
+  }
+  return r;
 }
 
 void SqliteStorage::RevokeRefreshFamily(const std::string& family) {

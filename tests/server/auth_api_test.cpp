@@ -1,6 +1,8 @@
 // The authentication API against a real server: every flow, every error, token expiry,
 // tampering, rotation, reset by mail, limits.
 #include <regex>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,31 @@ TEST_F(AuthApi, RefreshRotatesAndAReusedTokenEndsTheSessionAfterTheGraceWindow) 
                   "the newest token of the revoked session");
   ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", retry.body.value("refreshToken", "")}}), 400,
                   "INVALID_TOKEN", 2, "the token handed out within the grace window");
+}
+
+// A lost reply is covered by one replay, not by as many as a thief cares to send.
+TEST_F(AuthApi, AReplayInsideTheGraceWindowIsHonouredOnceEvenWhenRacing) {
+  const auto s = t.EmailUser("replay@example.com");
+  ASSERT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}).status, 200);
+  t.Advance(5'000);
+
+  constexpr int kReplays = 16;
+  std::vector<Answer> answers(kReplays);
+  std::vector<std::thread> racers;
+  for (int i = 0; i < kReplays; ++i)
+    racers.emplace_back([&, i] { answers[i] = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}); });
+  for (auto& r : racers) r.join();
+  int honoured = 0;
+  for (const auto& a : answers) {
+    if (a.status == 200) ++honoured;
+    else ExpectAuthError(a, 400, "INVALID_TOKEN", 2, "a further replay");
+  }
+  EXPECT_EQ(honoured, 1);
+  // The further replays ended the session: nothing minted from it still refreshes.
+  for (const auto& a : answers)
+    if (a.status == 200)
+      ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", a.body.value("refreshToken", "")}}), 400,
+                      "INVALID_TOKEN", 2, "the token of the honoured replay");
 }
 
 TEST_F(AuthApi, IdTokensExpireAfterAnHourAndRefreshGivesANewOne) {
