@@ -193,6 +193,7 @@ Outcome<AuthSession> AuthService::Refresh(const std::string& refresh_token) {
   const std::string hash = HashToken(refresh_token);
   const std::int64_t now = now_();
   auto record = storage_.ConsumeRefreshToken(hash, now);
+  bool replayed = false;
   if (!record) {
     auto seen = storage_.GetRefreshToken(hash);
     if (!seen) {
@@ -214,11 +215,23 @@ Outcome<AuthSession> AuthService::Refresh(const std::string& refresh_token) {
       log::Warn(kOwner, "refresh token reuse for user " + seen->uid + "; its session was revoked");
       return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
     }
+    replayed = true;
   }
   auto user = storage_.GetUser(record->uid);
   if (!user) return Outcome<AuthSession>::Fail(AuthErrorKind::UserNotFound, "No such user");
   if (user->disabled) return Outcome<AuthSession>::Fail(AuthErrorKind::UserDisabled, "The account is disabled");
-  return IssueSession(*user, record->family);
+  auto session = IssueSession(*user, record->family);
+  if (replayed) {
+    // A further replay may have revoked the family before the new token was stored, which the
+    // revocation then missed. Looking after the insert closes that gap: either the revocation
+    // saw the new token, or this sees the revocation.
+    const auto again = storage_.GetRefreshToken(hash);
+    if (!again || again->revoked) {
+      storage_.RevokeRefreshFamily(record->family);
+      return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
+    }
+  }
+  return session;
 }
 
 Outcome<UserRecord> AuthService::Lookup(const std::string& uid) {

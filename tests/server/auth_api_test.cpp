@@ -177,28 +177,39 @@ TEST_F(AuthApi, RefreshRotatesAndAReusedTokenEndsTheSessionAfterTheGraceWindow) 
 }
 
 // A lost reply is covered by one replay, not by as many as a thief cares to send.
-TEST_F(AuthApi, AReplayInsideTheGraceWindowIsHonouredOnceEvenWhenRacing) {
+TEST_F(AuthApi, AReplayInsideTheGraceWindowIsHonouredOnce) {
   const auto s = t.EmailUser("replay@example.com");
   ASSERT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}).status, 200);
   t.Advance(5'000);
+  const Answer replay = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}});
+  ASSERT_EQ(replay.status, 200) << replay.text;
+  t.Advance(1'000);
+  ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}), 400, "INVALID_TOKEN", 2,
+                  "a second replay inside the window");
+  ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", replay.body.value("refreshToken", "")}}), 400,
+                  "INVALID_TOKEN", 2, "the session the second replay ended");
 
+  // Racing replays: at most one is honoured, and whatever it minted dies with the family.
+  const auto r = t.EmailUser("race@example.com");
+  ASSERT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", r.refresh_token}}).status, 200);
+  t.Advance(5'000);
   constexpr int kReplays = 16;
   std::vector<Answer> answers(kReplays);
   std::vector<std::thread> racers;
   for (int i = 0; i < kReplays; ++i)
-    racers.emplace_back([&, i] { answers[i] = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}); });
-  for (auto& r : racers) r.join();
+    racers.emplace_back([&, i] { answers[i] = t.Post("/auth/v1/token", Json{{"refreshToken", r.refresh_token}}); });
+  for (auto& th : racers) th.join();
   int honoured = 0;
   for (const auto& a : answers) {
-    if (a.status == 200) ++honoured;
-    else ExpectAuthError(a, 400, "INVALID_TOKEN", 2, "a further replay");
-  }
-  EXPECT_EQ(honoured, 1);
-  // The further replays ended the session: nothing minted from it still refreshes.
-  for (const auto& a : answers)
-    if (a.status == 200)
+    if (a.status == 200) {
+      ++honoured;
       ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", a.body.value("refreshToken", "")}}), 400,
-                      "INVALID_TOKEN", 2, "the token of the honoured replay");
+                      "INVALID_TOKEN", 2, "the token of a racing replay");
+    } else {
+      ExpectAuthError(a, 400, "INVALID_TOKEN", 2, "a racing replay");
+    }
+  }
+  EXPECT_LE(honoured, 1);
 }
 
 TEST_F(AuthApi, IdTokensExpireAfterAnHourAndRefreshGivesANewOne) {

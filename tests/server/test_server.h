@@ -155,6 +155,7 @@ class TestServer {
   Answer Post(const std::string& path, const std::string& body, const std::string& bearer = {},
               httplib::Headers extra = {}) {
     httplib::Client c("127.0.0.1", port_);
+    c.set_connection_timeout(30, 0);
     c.set_read_timeout(30, 0);
     httplib::Headers h = std::move(extra);
     if (!bearer.empty()) h.emplace("Authorization", "Bearer " + bearer);
@@ -166,6 +167,8 @@ class TestServer {
   }
   Answer Get(const std::string& path, httplib::Headers headers = {}) {
     httplib::Client c("127.0.0.1", port_);
+    c.set_connection_timeout(30, 0);
+    c.set_read_timeout(30, 0);
     return Convert(c.Get(path.c_str(), headers));
   }
 
