@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <deque>
+#include <exception>
+#include <future>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -292,6 +296,115 @@ struct SqliteStorage::Pool {
 
 using Lease = SqliteStorage::Pool::Lease;
 
+// Cloud saves go through one writer that commits every save waiting at that moment in one
+// transaction: one fsync for the batch instead of one per save, and no save ever waits on
+// SQLite's busy back-off for another. A save is answered only after its batch committed.
+class SqliteStorage::SaveWriter {
+ public:
+  explicit SaveWriter(Pool& pool) : pool_(pool), thread_([this] { Run(); }) {}
+  ~SaveWriter() {
+    {
+      std::lock_guard lock(mu_);
+      stopping_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+  bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected) {
+    Job job{&save, expected, {}};
+    auto done = job.result.get_future();
+    {
+      std::lock_guard lock(mu_);
+      queue_.push_back(&job);
+    }
+    cv_.notify_one();
+    return done.get();
+  }
+
+ private:
+  struct Job {
+    const CloudSaveRecord* save;
+    std::optional<std::int32_t> expected;
+    std::promise<bool> result;
+  };
+  static constexpr std::size_t kMaxBatch = 256;
+
+  void Run() {
+    std::unique_lock lock(mu_);
+    for (;;) {
+      cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      std::vector<Job*> batch;
+      while (!queue_.empty() && batch.size() < kMaxBatch) {
+        batch.push_back(queue_.front());
+        queue_.pop_front();
+      }
+      lock.unlock();
+      Commit(batch);
+      lock.lock();
+    }
+  }
+
+  void Commit(const std::vector<Job*>& batch) {
+    std::vector<char> ok(batch.size(), 0);
+    std::vector<std::exception_ptr> failed(batch.size());
+    try {
+      Lease c(pool_);
+      Transaction t(*c);
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        // A save that fails on its own is undone on its own; the rest of the batch goes on.
+        c->Exec("SAVEPOINT save");
+        try {
+          ok[i] = Write(*c, *batch[i]->save, batch[i]->expected);
+          c->Exec("RELEASE save");
+        } catch (...) {
+          failed[i] = std::current_exception();
+          sqlite3_exec(c->db, "ROLLBACK TO save; RELEASE save", nullptr, nullptr, nullptr);
+        }
+      }
+      t.Commit();
+    } catch (...) {
+      const auto e = std::current_exception();
+      for (Job* j : batch) j->result.set_exception(e);
+      return;
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (failed[i]) batch[i]->result.set_exception(failed[i]);
+      else batch[i]->result.set_value(ok[i] != 0);
+    }
+  }
+
+  static bool Write(Connection& c, const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
+    if (!expected_version) {
+      // Only for a user that still exists: a save racing the account's deletion must not outlive it.
+      Stmt q(c,
+             "INSERT INTO cloud_saves(uid, save_version, schema_version, payload, summary, device_id, updated_ms) "
+             "SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE EXISTS (SELECT 1 FROM users WHERE uid = ?1) "
+             "ON CONFLICT(uid) DO NOTHING");
+      q.Bind(1, s.uid).Bind(2, std::int64_t{s.save_version}).Bind(3, std::int64_t{s.schema_version});
+      q.Bind(4, s.payload).Bind(5, s.summary_json).Bind(6, s.device_id).Bind(7, s.updated_ms);
+      q.Step();
+      return q.Changes() == 1;
+    }
+    Stmt q(c,
+           "UPDATE cloud_saves SET save_version = ?2, schema_version = ?3, payload = ?4, summary = ?5, "
+           "device_id = ?6, updated_ms = ?7 WHERE uid = ?1 AND save_version = ?8");
+    q.Bind(1, s.uid).Bind(2, std::int64_t{s.save_version}).Bind(3, std::int64_t{s.schema_version});
+    q.Bind(4, s.payload).Bind(5, s.summary_json).Bind(6, s.device_id).Bind(7, s.updated_ms);
+    q.Bind(8, std::int64_t{*expected_version});
+    q.Step();
+    return q.Changes() == 1;
+  }
+
+  Pool& pool_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<Job*> queue_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int connections) {
   // A private in-memory database exists once per connection, so it gets exactly one.
   if (path == ":memory:") connections = 1;
@@ -330,8 +443,9 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int 
   return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool)));
 }
 
-SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {}
-SqliteStorage::~SqliteStorage() = default;
+SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool)
+    : pool_(std::move(pool)), writer_(std::make_unique<SaveWriter>(*pool_)) {}
+SqliteStorage::~SqliteStorage() { writer_.reset(); }
 
 int SqliteStorage::LatestSchemaVersion() { return kMigrationCount; }
 
@@ -655,26 +769,7 @@ std::optional<CloudSaveRecord> SqliteStorage::GetCloudSave(const std::string& ui
 }
 
 bool SqliteStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
-  Lease c(*pool_);
-  if (!expected_version) {
-    // Only for a user that still exists: a save racing the account's deletion must not outlive it.
-    Stmt q(*c,
-           "INSERT INTO cloud_saves(uid, save_version, schema_version, payload, summary, device_id, updated_ms) "
-           "SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE EXISTS (SELECT 1 FROM users WHERE uid = ?1) "
-           "ON CONFLICT(uid) DO NOTHING");
-    q.Bind(1, s.uid).Bind(2, std::int64_t{s.save_version}).Bind(3, std::int64_t{s.schema_version});
-    q.Bind(4, s.payload).Bind(5, s.summary_json).Bind(6, s.device_id).Bind(7, s.updated_ms);
-    q.Step();
-    return q.Changes() == 1;
-  }
-  Stmt q(*c,
-         "UPDATE cloud_saves SET save_version = ?2, schema_version = ?3, payload = ?4, summary = ?5, "
-         "device_id = ?6, updated_ms = ?7 WHERE uid = ?1 AND save_version = ?8");
-  q.Bind(1, s.uid).Bind(2, std::int64_t{s.save_version}).Bind(3, std::int64_t{s.schema_version});
-  q.Bind(4, s.payload).Bind(5, s.summary_json).Bind(6, s.device_id).Bind(7, s.updated_ms);
-  q.Bind(8, std::int64_t{*expected_version});
-  q.Step();
-  return q.Changes() == 1;
+  return writer_->Put(s, expected_version);
 }
 
 std::int64_t SqliteStorage::PruneExpired(std::int64_t now_ms) {

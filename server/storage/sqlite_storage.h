@@ -1,7 +1,8 @@
 #pragma once
 // The embedded store: one SQLite file in WAL mode, a small pool of connections (readers run
-// side by side, writers take the write lock at BEGIN IMMEDIATE), bound parameters only, and
-// numbered schema migrations recorded in schema_migrations.
+// side by side, writers take the write lock at BEGIN IMMEDIATE), cloud saves written by one
+// writer with group commit, bound parameters only, and numbered schema migrations recorded in
+// schema_migrations.
 #include <memory>
 #include <string>
 
@@ -51,10 +52,12 @@ class SqliteStorage : public Storage {
   std::int64_t PruneExpired(std::int64_t now_ms) override;
 
   struct Pool;
+  class SaveWriter;
 
  private:
   explicit SqliteStorage(std::unique_ptr<Pool> pool);
   std::unique_ptr<Pool> pool_;
+  std::unique_ptr<SaveWriter> writer_;  // after the pool: stopped before it
 };
 
 }  // namespace orv::server
