@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <chrono>
 #include <deque>
 #include <exception>
 #include <future>
@@ -222,6 +223,9 @@ std::unique_ptr<Connection> OpenConnection(const std::string& path) {
   c->Exec("PRAGMA journal_mode=WAL");
   c->Exec("PRAGMA synchronous=FULL");
   c->Exec("PRAGMA foreign_keys=ON");
+  // No connection checkpoints inside its own commit (a stall of every waiting save every few
+  // hundred commits): the checkpointer thread does it beside the writers.
+  c->Exec("PRAGMA wal_autocheckpoint=0");
   return c;
 }
 
@@ -440,12 +444,50 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int 
     pool->idle.push_back(c.get());
     pool->all.push_back(std::move(c));
   }
-  return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool)));
+  return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool), path));
 }
 
-SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool)
-    : pool_(std::move(pool)), writer_(std::make_unique<SaveWriter>(*pool_)) {}
-SqliteStorage::~SqliteStorage() { writer_.reset(); }
+// Copies the write-ahead log back into the database file a few times a second, on a connection
+// of its own and without blocking writers (a passive checkpoint), so the log stays short.
+class SqliteStorage::Checkpointer {
+ public:
+  explicit Checkpointer(const std::string& path) : connection_(OpenConnection(path)), thread_([this] { Run(); }) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(mu_);
+      stopping_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+    sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mu_);
+    while (!cv_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stopping_; })) {
+      lock.unlock();
+      int log_frames = 0, done = 0;
+      sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, &done);
+      lock.lock();
+    }
+  }
+
+  std::unique_ptr<Connection> connection_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path)
+    : pool_(std::move(pool)), writer_(std::make_unique<SaveWriter>(*pool_)) {
+  if (path != ":memory:") checkpointer_ = std::make_unique<Checkpointer>(path);
+}
+SqliteStorage::~SqliteStorage() {
+  writer_.reset();
+  checkpointer_.reset();
+}
 
 int SqliteStorage::LatestSchemaVersion() { return kMigrationCount; }
 

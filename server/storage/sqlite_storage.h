@@ -53,11 +53,13 @@ class SqliteStorage : public Storage {
 
   struct Pool;
   class SaveWriter;
+  class Checkpointer;
 
  private:
-  explicit SqliteStorage(std::unique_ptr<Pool> pool);
+  SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path);
   std::unique_ptr<Pool> pool_;
   std::unique_ptr<SaveWriter> writer_;  // after the pool: stopped before it
+  std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 }  // namespace orv::server
