@@ -224,10 +224,12 @@ void Report(benchmark::State& state, const LoadResult& r, int connections, bool 
   state.counters["p50_ms"] = r.p50_ms;
   state.counters["p99_ms"] = r.p99_ms;
   state.counters["failed"] = static_cast<double>(r.failures);
+  state.counters["answers"] = static_cast<double>(r.answers);
   std::int64_t not_ok = 0;
   for (const auto& [status, n] : r.statuses)
     if (status != 200) not_ok += n;
   state.counters["non200"] = static_cast<double>(not_ok);
+  state.counters["ok_rate"] = r.seconds > 0 ? (r.answers - not_ok) / r.seconds : 0;
   if (is_health) g_health_rate[connections] = r.rate();
   if (const auto it = g_health_rate.find(connections); it != g_health_rate.end() && it->second > 0)
     state.counters["of_healthz"] = r.rate() / it->second;

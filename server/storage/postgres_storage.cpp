@@ -386,7 +386,7 @@ std::optional<RefreshTokenRecord> PostgresStorage::ClaimRefreshReplay(const std:
     pqxx::work w(c);
     auto r = w.exec_params(
         "UPDATE refresh_tokens SET replayed_ms = $2 "
-        "WHERE token_hash = $1 AND used_ms IS NOT NULL AND used_ms >= $2 - $3 AND replayed_ms IS NULL "
+        "WHERE token_hash = $1 AND used_ms IS NOT NULL AND used_ms >= $2::BIGINT - $3::BIGINT AND replayed_ms IS NULL "
         "AND NOT revoked AND expires_ms > $2 "
         "RETURNING token_hash, uid, family, created_ms, expires_ms, used_ms, revoked",
         token_hash, now_ms, grace_ms);
