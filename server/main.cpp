@@ -25,7 +25,8 @@ std::optional<std::string> Env(const std::string& name) {
 
 int Usage() {
   std::cerr << "usage: orvantis-server [--listen HOST:PORT] [--db sqlite:PATH] [--settings FILE] [--config FILE]\n"
-               "                      [--threads N] [--public-url URL] [--default-country CC]\n"
+               "                      [--threads N] [--io-threads N] [--hash-threads N] [--max-connections N]\n"
+               "                      [--public-url URL] [--default-country CC]\n"
                "                      [--country-header NAME] [--trusted-proxies A,B] [--mail-outbox FILE]\n"
                "                      [--log-requests]\n"
                "       orvantis-server outbox [--db ...] [--settings FILE]\n"

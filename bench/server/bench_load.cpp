@@ -163,7 +163,7 @@ struct Bench {
     s.token_key = codec::RandomBytes(32);
     s.password_cost = PasswordCost::Interactive();
     s.max_connections = 20000;
-    if (const char* w = std::getenv("BENCH_WORKERS")) s.threads = std::atoi(w);
+    if (const char* w = std::getenv("BENCH_WRITERS")) s.write_threads = std::atoi(w);
     for (BucketRule* b : {&s.rates.per_address, &s.rates.auth_per_address, &s.rates.signup_per_address,
                           &s.rates.signin_per_account, &s.rates.functions_per_account, &s.rates.saves_per_account})
       *b = BucketRule{1e12, 1e12};

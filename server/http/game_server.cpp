@@ -114,6 +114,7 @@ http::Limits FrontLimits(const ServerSettings& s) {
   http::Limits l;
   l.io_threads = s.io_threads;
   l.worker_threads = s.threads;
+  l.write_threads = s.write_threads;
   l.cpu_threads = s.hash_threads;
   l.cpu_queue = static_cast<std::size_t>(s.hash_queue);
   l.max_connections = static_cast<std::size_t>(s.max_connections);
@@ -423,6 +424,11 @@ void GameServer::InstallRoutes() {
   fn_route.method = "POST";
   fn_route.path = std::string(kFunctionsPrefix);
   fn_route.prefix = true;
+  // A save waits for its group commit; on the writer lane that wait holds no worker.
+  fn_route.lane = [kFunctionsPrefix](const Request& req) {
+    return LowerAscii(req.path.substr(kFunctionsPrefix.size())) == "savecloudsave" ? http::Lane::Write
+                                                                                   : http::Lane::Worker;
+  };
   fn_route.handler = route(true, [this, kFunctionsPrefix](const Request& req, Response& res, const std::string& addr) {
     const std::string name = req.path.substr(kFunctionsPrefix.size());
     if (name.empty() || name.find('/') != std::string::npos) return SendJson(res, 404, ErrorBody("NOT_FOUND"));

@@ -106,6 +106,7 @@ struct Front::Impl {
   std::atomic<bool> stopping{false};
 
   std::unique_ptr<WorkPool> workers;
+  std::unique_ptr<WorkPool> writers;
   std::unique_ptr<WorkPool> cpu;
 
   asio::io_context ioc;
@@ -281,7 +282,7 @@ class Session : public std::enable_shared_from_this<Session> {
       self->Run(*route, self->request_, *res);
       asio::post(self->stream_.get_executor(), [self, res] { self->Write(std::move(*res)); });
     };
-    WorkPool& pool = lane == Lane::Cpu ? *front_.cpu : *front_.workers;
+    WorkPool& pool = lane == Lane::Cpu ? *front_.cpu : lane == Lane::Write ? *front_.writers : *front_.workers;
     if (!pool.TrySubmit(std::move(task))) {
       Response res;
       res.status = 503;
@@ -411,6 +412,7 @@ int Front::Start(const std::string& host, int port) {
   }
   // Every connection has at most one request in flight, so the connection limit bounds this queue.
   im.workers = std::make_unique<WorkPool>("workers", im.limits.worker_threads, im.limits.max_connections);
+  im.writers = std::make_unique<WorkPool>("writers", im.limits.write_threads, im.limits.max_connections);
   im.cpu = std::make_unique<WorkPool>("cpu", im.limits.cpu_threads, std::max<std::size_t>(1, im.limits.cpu_queue));
   im.started = true;
   im.stopping = false;
@@ -446,6 +448,7 @@ void Front::Stop() {
   for (auto& t : im.threads) t.join();
   im.threads.clear();
   im.workers->Stop();
+  im.writers->Stop();
   im.cpu->Stop();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The wire: HTTP/1.1 on Boost.Beast over Boost.Asio. A few I/O threads carry every connection
 // asynchronously, so an idle or slow client costs a socket and a buffer, never a thread. Route
-// handlers are plain functions run on one of three lanes: the I/O thread itself (no blocking
-// work), the worker pool (store access), or the CPU pool (password hashing) whose bounded queue
-// answers "busy" at once when it is full.
+// handlers are plain functions run on one of four lanes: the I/O thread itself (no blocking
+// work), the worker pool (store access), the writer pool (handlers that wait on a durable write,
+// kept apart so a slow disk cannot hold every worker), or the CPU pool (password hashing) whose
+// bounded queue answers "busy" at once when it is full.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -43,7 +44,7 @@ struct Response {
   void SetHeader(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
 };
 
-enum class Lane { Io, Worker, Cpu };
+enum class Lane { Io, Worker, Write, Cpu };
 
 using Handler = std::function<void(const Request&, Response&)>;
 
@@ -61,6 +62,7 @@ struct Route {
 struct Limits {
   int io_threads = 2;
   int worker_threads = 8;
+  int write_threads = 32;  // a group commit takes as many writes as wait: more threads, bigger batches
   int cpu_threads = 2;
   std::size_t cpu_queue = 32;      // CPU tasks waiting beyond the running ones
   std::size_t max_connections = 10000;

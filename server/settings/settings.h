@@ -40,6 +40,7 @@ struct ServerSettings {
   std::string settings_file;
   std::string config_file;  // the values served by GET /config
   int threads = 8;  // workers for handlers that wait on the store
+  int write_threads = 32;  // for handlers that wait on a durable write (cloud saves)
 
   // The wire. Every limit here holds per server process.
   int io_threads = 2;        // threads carrying every connection
