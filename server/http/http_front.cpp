@@ -168,9 +168,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // On the session's strand: an idle or half-read connection closes now; one whose request is
   // being handled or answered finishes that answer first.
   void StopSoon() {
-    auto self = weak_from_this().lock();
-    if (!self) return;  // already on its way out
-    asio::post(stream_.get_executor(), [self] {
+    asio::post(stream_.get_executor(), [self = shared_from_this()] {
       if (self->state_ == State::Waiting || self->state_ == State::Reading) {
         beast::error_code ec;
         self->stream_.socket().cancel(ec);
@@ -438,8 +436,17 @@ void Front::Stop() {
     done.wait();
   }
   {
+    // Held outside the lock: the last reference to a session may be dropped here, and its
+    // destructor takes the lock.
+    std::vector<std::shared_ptr<Session>> live;
+    {
+      std::lock_guard lock(im.sessions_mu);
+      for (Session* s : im.sessions)
+        if (auto p = s->weak_from_this().lock()) live.push_back(std::move(p));
+    }
+    for (auto& s : live) s->StopSoon();
+    live.clear();
     std::unique_lock lock(im.sessions_mu);
-    for (Session* s : im.sessions) s->StopSoon();
     im.sessions_cv.wait_for(lock, std::chrono::milliseconds(im.limits.shutdown_grace_ms),
                             [&] { return im.sessions.empty(); });
   }
