@@ -125,6 +125,14 @@ std::int64_t GrowthDuring(F&& work) {
 
 constexpr std::size_t kBodyLimit = 1024 * 1024;
 
+// The sanitizer build keeps freed memory in quarantine and runs several times slower: its bounds
+// are looser, still far from what an unbounded server would show.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::int64_t kSlack = 4;
+#else
+constexpr std::int64_t kSlack = 1;
+#endif
+
 TEST(Wire, BodiesOverTheLimitAreRefusedInEveryEncodingBeforeTheyAreHeld) {
   TestServer t([](ServerSettings& s) { s.max_body_bytes = kBodyLimit; });
   const auto session = t.Anonymous();
@@ -167,7 +175,7 @@ TEST(Wire, BodiesOverTheLimitAreRefusedInEveryEncodingBeforeTheyAreHeld) {
     EXPECT_EQ(StatusOf(answer), c.status) << c.name << ": " << answer.substr(0, 200);
     EXPECT_NE(answer.find("\"success\":false"), std::string::npos) << c.name;
     // At most the limit is held; growing a string to it briefly holds the old copy beside it.
-    EXPECT_LT(growth, static_cast<std::int64_t>(3 * kBodyLimit)) << c.name << ": 256 MiB were offered";
+    EXPECT_LT(growth, kSlack * static_cast<std::int64_t>(3 * kBodyLimit)) << c.name << ": 256 MiB were offered";
   }
   EXPECT_EQ(t.Get("/healthz").status, 200);
 }
@@ -222,7 +230,7 @@ TEST(Wire, SlowAndIdleConnectionsOnEveryIoThreadDoNotDelayOthers) {
   stop = true;
   trickle.join();
   EXPECT_GT(answered, 50);
-  EXPECT_LT(worst_ms, 250) << "a normal client waited behind the slow ones";
+  EXPECT_LT(worst_ms, kSlack * 250) << "a normal client waited behind the slow ones";
 }
 
 TEST(Wire, HeaderAndIdleTimesAreEnforced) {
@@ -317,13 +325,13 @@ TEST(Wire, ASaturatedHashingPoolAnswersRetryAtOnceWhileOtherRoutesStayFast) {
       ++busy;
       EXPECT_EQ(a.status, 429);
       EXPECT_GT(a.body.value("retryAfterMs", 0), 0);
-      EXPECT_LT(took[i], 200) << "a busy answer comes at once";
+      EXPECT_LT(took[i], kSlack * 200) << "a busy answer comes at once";
     } else {
       EXPECT_EQ(a.body.value("error", ""), "INVALID_CREDENTIAL") << a.text;
     }
   }
   EXPECT_GE(busy, kCrowd - 4) << "one hashing thread and one queued request at a time";
-  EXPECT_LT(health_ms, 100) << "other routes waited behind the hashing";
+  EXPECT_LT(health_ms, kSlack * 100) << "other routes waited behind the hashing";
 }
 
 }  // namespace
