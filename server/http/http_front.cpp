@@ -1,6 +1,7 @@
 #include "server/http/http_front.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -303,6 +304,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // An answer after which the connection closes: the rest of the request is not read.
   void Fail(int status) {
     keep_alive_ = false;
+    linger_ = true;
     Response res;
     front_.Fill(request_, status, res);
     Write(std::move(res));
@@ -318,9 +320,28 @@ class Session : public std::enable_shared_from_this<Session> {
     out->prepare_payload();
     stream_.expires_after(ms(front_.limits.write_timeout_ms));
     bh::async_write(stream_, *out, [self = shared_from_this(), out](beast::error_code ec, std::size_t) {
+      if (!ec && self->linger_) return self->Linger();
       if (ec || !out->keep_alive()) return self->Close();
       self->first_ = false;
       self->WaitForRequest();
+    });
+  }
+
+  // After refusing a request whose body is still coming, the rest is read and dropped for a
+  // moment before the close: closing with unread bytes would reset the connection, and the
+  // client could lose the answer it was sent.
+  void Linger() {
+    state_ = State::Closed;
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream_.expires_after(ms(kLingerMs));
+    LingerRead();
+  }
+  void LingerRead() {
+    stream_.async_read_some(asio::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+      self->lingered_ += n;
+      if (ec || self->lingered_ > kLingerMaxBytes) return self->Close();
+      self->LingerRead();
     });
   }
 
@@ -337,8 +358,14 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<bh::request_parser<bh::string_body>> parser_;
   Request request_;
   std::string remote_;
+  static constexpr std::int64_t kLingerMs = 1000;
+  static constexpr std::size_t kLingerMaxBytes = 16 * 1024 * 1024;
+
   State state_ = State::Waiting;
   bool keep_alive_ = true;
+  bool linger_ = false;
+  std::size_t lingered_ = 0;
+  std::array<char, 16 * 1024> scratch_{};
   bool first_ = true;
 };
 

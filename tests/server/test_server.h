@@ -1,6 +1,7 @@
 #pragma once
 // A real server on an ephemeral loopback port, with a clock the test moves and a fresh database.
 #include <httplib.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -124,6 +125,9 @@ class TestServer {
   static constexpr std::int64_t kStartMs = 1'800'000'000'000;
 
   explicit TestServer(const std::function<void(ServerSettings&)>& customise = {}) {
+    // A refused upload is answered before all of it is read; the client's write then fails
+    // instead of ending the test program.
+    ::signal(SIGPIPE, SIG_IGN);
     ServerSettings s;
     s.listen_host = "127.0.0.1";
     s.listen_port = 0;
