@@ -15,6 +15,7 @@
 #include "game/shell/server_address.h"
 #include "game/shell/session_controller.h"
 #include "game/shell/time_controller.h"
+#include "game/ui/game_popup_controller.h"
 
 namespace orv {
 
@@ -49,6 +50,7 @@ ControllerManager* ControllerManager::Create() {
   root->user_->onLifetimeBaseLoaded = [time](std::int32_t seconds) {
     if (time) time->LoadLifetimeBase(seconds);
   };
+  gameui::GamePopupController::Create();  // the popup stack; the shell's own layer stays a fallback
   ShellPopupLayer::InstallIfMissing();
 
   root->network_->Init();
