@@ -49,12 +49,18 @@ class Popup : public Component {
   bool hidden_ = false;
 };
 
-// A popup built by code that knows nothing of this base (the shell's popups): it keeps the
-// completion and is not dismissed by a backdrop tap, since its own buttons decide.
+// A popup built by code that knows nothing of this base (the shell's popups). Such code cannot
+// hand its completion to its own close, so the completion runs once when the popup closes in any
+// way but a reset; a backdrop tap does not dismiss it, since its own buttons decide.
 class HostedPopup final : public Popup {
  public:
   HostedPopup() { closeOnClickDark = false; }
   void Init(Action on_complete) override { SetCallback(std::move(on_complete)); }
+  void OnHide() override {
+    Action done = Callback();
+    SetCallback({});
+    if (done) done();
+  }
 };
 
 }  // namespace orv::gameui
