@@ -4,6 +4,7 @@
 
 #include "engine/ui/events.h"
 #include "game/ui/confirm_popup.h"
+#include "game/ui/cost_text_tint.h"
 #include "tests/game/ui/popup_fixture.h"
 
 namespace orv::gameui::testing {
@@ -155,6 +156,30 @@ TEST_F(PopupTest, ShellHookGoesThroughTheStack) {
   PopupFactory::ShowConfirm("Leave?", "Sure?", "Yes", "No", [&](bool yes) { answer = yes; });
   PopupFactory::CloseAllPopups();
   EXPECT_FALSE(answer) << "a dialog closed by the stack answers no";
+}
+
+}  // namespace
+}  // namespace orv::gameui::testing
+
+namespace orv::gameui::testing {
+namespace {
+
+TEST_F(PopupTest, CostTintRestoresTheColourALabelHadBeforeItsFirstTint) {
+  const Color own{0.9f, 0.9f, 1, 1}, short_of{1, 0.2f, 0.2f, 1};
+  CostTextTint::Clear();
+  auto* label = ui::kit::Label(popups->popupCanvas.get(), "1,200").label();
+  label->setColor(own);
+  CostTextTint::Apply(label, false);
+  EXPECT_EQ(label->color(), own) << "without the resource registry a label keeps its colour";
+  CostTextTint::InsufficientCostColor = [&]() -> std::optional<Color> { return short_of; };
+  CostTextTint::Apply(label, false);
+  EXPECT_EQ(label->color(), short_of);
+  label->setColor({0, 1, 0, 1});  // changed by someone in between
+  CostTextTint::Apply(label, true);
+  EXPECT_EQ(label->color(), own);
+  CostTextTint::Apply(nullptr, false);
+  CostTextTint::InsufficientCostColor = nullptr;
+  CostTextTint::Clear();
 }
 
 }  // namespace
