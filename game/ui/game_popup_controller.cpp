@@ -228,6 +228,24 @@ void GamePopupController::ShowChestRatesInfoPopup(ChestType chest, Action on_com
   OpenKind(ChestRatesInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing, HandOver(chest));
 }
 
+void GamePopupController::ShowSpecialBlockInfoPopup(BlockKind block, Action on_complete, bool close_existing) {
+  if (Missing(SpecialBlockInfoPopupPrefab, "SpecialBlockInfoPopupPrefab", MissingGroup::Warning)) return;
+  OpenKind(SpecialBlockInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing, HandOver(block));
+}
+
+void GamePopupController::ShowBlueprintInfoPopup(LegendaryBlueprintModel blueprint,
+                                                 std::function<void(InventoryItemModel)> on_crafted,
+                                                 Action on_complete, bool close_existing) {
+  if (Missing(BlueprintInfoPopupPrefab, "BlueprintInfoPopupPrefab", MissingGroup::Warning)) return;
+  OpenKind(BlueprintInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,
+           HandOver(std::move(blueprint), std::move(on_crafted)));
+}
+
+void GamePopupController::ShowPlanetCompletedPopup(const TemplateRef& templ, ChestType type, std::string title,
+                                                   Action on_complete, bool close_existing) {
+  OpenKind(templ, InitOrder::InitFirst, std::move(on_complete), close_existing, HandOver(type, std::move(title)));
+}
+
 void GamePopupController::ShowPrestigeInfoPopup(Action on_complete, bool close_existing, std::int32_t travel_to_galaxy) {
   if (Missing(PrestigeInfoPopupPrefab, "PrestigeInfoPopupPrefab", MissingGroup::Warning)) return;
   OpenKind(PrestigeInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,

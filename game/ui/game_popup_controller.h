@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "game/run/run_hooks.h"
 #include "game/state/records.h"
 #include "game/ui/popup_controller.h"
 
@@ -141,6 +142,12 @@ class GamePopupController final : public PopupController {
   void ShowAttackSelectPopup(Action on_complete, bool close_existing);
   void ShowWeaponInfoPopup(AttackKind weapon, Action on_complete, bool close_existing);
   void ShowChestRatesInfoPopup(ChestType chest, Action on_complete, bool close_existing);
+  void ShowSpecialBlockInfoPopup(BlockKind block, Action on_complete, bool close_existing);
+  void ShowBlueprintInfoPopup(LegendaryBlueprintModel blueprint, std::function<void(InventoryItemModel)> on_crafted,
+                              Action on_complete, bool close_existing);
+  // The caller hands in its template (and has tested it).
+  void ShowPlanetCompletedPopup(const TemplateRef& templ, ChestType type, std::string title, Action on_complete,
+                                bool close_existing);
   void ShowPrestigeInfoPopup(Action on_complete, bool close_existing, std::int32_t travel_to_galaxy);
   void ShowWeaponUpgradeInfoPopup(AttackKind weapon, Action on_complete, bool close_existing);
   void ShowSupernovaWeaponUpgradePopup(AttackKind weapon, Action on_complete, bool close_existing);
