@@ -5,6 +5,7 @@
 #include "engine/ui/events.h"
 #include "game/ui/confirm_popup.h"
 #include "game/ui/cost_text_tint.h"
+#include "game/ui/disabled_button_tap.h"
 #include "tests/game/ui/popup_fixture.h"
 
 namespace orv::gameui::testing {
@@ -180,6 +181,44 @@ TEST_F(PopupTest, CostTintRestoresTheColourALabelHadBeforeItsFirstTint) {
   CostTextTint::Apply(nullptr, false);
   CostTextTint::InsufficientCostColor = nullptr;
   CostTextTint::Clear();
+}
+
+}  // namespace
+}  // namespace orv::gameui::testing
+
+namespace orv::gameui::testing {
+namespace {
+
+TEST_F(PopupTest, DisabledButtonTapsAreReportedOnlyWhenPressedAndReleasedDisabled) {
+  auto button = ui::kit::Button(popups->popupCanvas.get(), "Upgrade");
+  ui::Button* b = button.button();
+  DisabledButtonTap* tap = DisabledButtonTap::On(b);
+  EXPECT_EQ(DisabledButtonTap::On(b), tap) << "one per button";
+  int tapped = 0;
+  tap->Tapped.Connect([&] { ++tapped; });
+  struct Case {
+    const char* name;
+    bool interactable_at_down, interactable_at_up;
+    ui::PointerButton pointer;
+    int expected;
+  };
+  const Case cases[] = {
+      {"disabled throughout", false, false, ui::PointerButton::Left, 1},
+      {"disabled while pressed", true, false, ui::PointerButton::Left, 0},
+      {"enabled again before release", false, true, ui::PointerButton::Left, 0},
+      {"secondary pointer button", false, false, ui::PointerButton::Right, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tapped = 0;
+    ui::PointerEventData e;
+    e.button = c.pointer;
+    b->setInteractable(c.interactable_at_down);
+    b->OnPointerDown(e);
+    b->setInteractable(c.interactable_at_up);
+    b->OnPointerClick(e);
+    EXPECT_EQ(tapped, c.expected);
+  }
 }
 
 }  // namespace
