@@ -21,6 +21,24 @@ void BM_SignalEmit(benchmark::State& state) {
 }
 BENCHMARK(BM_SignalEmit)->Arg(1)->Arg(10)->Arg(100);
 
+// The same with every handler bound to a live owner object (each call checks the owner first).
+void BM_SignalEmitOwned(benchmark::State& state) {
+  Engine::Reset();
+  Signal<int, int> s;
+  long sum = 0;
+  for (int i = 0; i < state.range(0); ++i) {
+    auto* owner = GameObject::Create("listener")->AddComponent<Component>();
+    owner->Listen(s, [&sum](int a, int b) { sum += a + b; });
+  }
+  for (auto _ : state) {
+    s.Emit(1, 2);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  Engine::Reset();
+}
+BENCHMARK(BM_SignalEmitOwned)->Arg(1)->Arg(10)->Arg(100);
+
 class Spinner : public Component {
  public:
   void Update() override { transform()->Rotate(1.0f); }

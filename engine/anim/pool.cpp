@@ -31,28 +31,51 @@ ObjectPool::~ObjectPool() {
 
 ObjectPool::Entry* ObjectPool::Find(const GameObject* object) {
   if (!object) return nullptr;
-  for (auto& e : entries_)
-    if (e.object.get() == object) return &e;
-  return nullptr;
+  auto it = index_.find(object->instanceId());
+  if (it == index_.end()) return nullptr;
+  Entry& e = entries_[it->second];
+  return e.object.get() == object ? &e : nullptr;
 }
 
 const ObjectPool::Entry* ObjectPool::Find(const GameObject* object) const {
   return const_cast<ObjectPool*>(this)->Find(object);
 }
 
+void ObjectPool::Drop(std::uint32_t index) {
+  Entry& e = entries_[index];
+  index_.erase(e.id);
+  e = Entry{};
+  free_slots_.push_back(index);
+}
+
+void ObjectPool::Sweep() {
+  for (std::uint32_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].id != 0 && !entries_[i].object) Drop(i);
+  std::erase_if(parked_, [this](std::uint32_t i) { return entries_[i].id == 0; });
+  sweep_at_ = std::max<std::size_t>(64, index_.size() * 2);
+}
+
 GameObject* ObjectPool::Take(Transform* parent, bool place, Vec3 position, float rotation_z) {
-  std::erase_if(entries_, [](const Entry& e) { return !e.object; });
   Entry* entry = nullptr;
-  for (auto& e : entries_) {
-    if (!e.out && !e.object->destroyPending()) {
-      entry = &e;
-      break;
+  // The newest parked object first; objects destroyed while parked are forgotten on the way.
+  while (!parked_.empty()) {
+    const std::uint32_t i = parked_.back();
+    parked_.pop_back();
+    Entry& e = entries_[i];
+    if (e.id == 0 || e.out) continue;
+    if (!e.object || e.object->destroyPending()) {
+      if (!e.object) Drop(i);
+      continue;
     }
+    entry = &e;
+    break;
   }
   GameObject* go = nullptr;
+  std::uint32_t slot = 0;
   if (entry) {
     // Handed out as a fresh one would be: whatever moved or scaled it last time is undone.
     go = entry->object.get();
+    slot = static_cast<std::uint32_t>(entry - entries_.data());
     Transform* t = go->transform();
     t->SetParent(parent, false);
     t->SetLocalPositionAndRotation(entry->local_position, entry->local_rotation_z);
@@ -60,10 +83,12 @@ GameObject* ObjectPool::Take(Transform* parent, bool place, Vec3 position, float
   } else {
     go = Instantiate(template_, parent);
     if (!go) return nullptr;
-    entry = &Add(go);
+    slot = Add(go);
   }
-  entry->out = true;
-  ++entry->generation;
+  // SetParent and Instantiate run game code, which may have grown the entries.
+  Entry& e = entries_[slot];
+  e.out = true;
+  ++e.generation;
   if (place) go->transform()->SetPositionAndRotation(position, rotation_z);
   go->SetActive(true);
   CallHooks(go, true);
@@ -71,15 +96,26 @@ GameObject* ObjectPool::Take(Transform* parent, bool place, Vec3 position, float
   return go;
 }
 
-ObjectPool::Entry& ObjectPool::Add(GameObject* built) {
+std::uint32_t ObjectPool::Add(GameObject* built) {
+  if (index_.size() >= sweep_at_) Sweep();
   Entry e;
   e.object = built;
+  e.id = built->instanceId();
   const Transform* t = built->transform();
   e.local_position = t->localPosition();
   e.local_rotation_z = t->localRotationZ();
   e.local_scale = t->localScale();
-  entries_.push_back(e);
-  return entries_.back();
+  std::uint32_t slot;
+  if (!free_slots_.empty()) {
+    slot = free_slots_.back();
+    free_slots_.pop_back();
+    entries_[slot] = e;
+  } else {
+    slot = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back(e);
+  }
+  index_[e.id] = slot;
+  return slot;
 }
 
 GameObject* ObjectPool::Spawn(Vec3 position, float rotation_z, Transform* parent) {
@@ -92,13 +128,21 @@ bool ObjectPool::Despawn(GameObject* object) {
   Entry* e = Find(object);
   if (!e || !e->out || !e->object || object->destroyPending()) return false;
   e->out = false;
-  ++e->generation;
+  const std::uint32_t generation = ++e->generation;
+  const std::uint32_t slot = static_cast<std::uint32_t>(e - entries_.data());
   Ref<GameObject> keep = object;
-  CallHooks(object, false);
-  despawned.Emit(object);
+  // The previous use's tweens and sequences end here, before their callbacks can reach the
+  // object's next use (a fade-out whose end despawns it again, say).
+  Tweens::KillTree(object);
+  if (keep) CallHooks(object, false);
+  if (keep) despawned.Emit(object);
   if (!keep) return true;
+  // A callback above may have taken it out again.
+  Entry& now = entries_[slot];
+  if (now.object.get() != object || now.out || now.generation != generation) return true;
   object->SetActive(false);
   object->transform()->SetParent(storage_.get(), false);
+  parked_.push_back(slot);
   return true;
 }
 
@@ -128,19 +172,23 @@ void ObjectPool::DespawnAll() {
 }
 
 void ObjectPool::Prewarm(int count) {
-  while (CountParked() < count) {
+  for (int need = count - CountParked(); need > 0; --need) {
     GameObject* go = Instantiate(template_, storage_.get());
     if (!go) return;
-    Add(go);
+    const std::uint32_t slot = Add(go);
     go->SetActive(false);
+    parked_.push_back(slot);
   }
 }
 
 void ObjectPool::ClearParked() {
-  for (auto& e : entries_) {
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    Entry& e = entries_[i];
+    if (e.id == 0) continue;
     if (!e.out && e.object) Destroy(e.object.get());
+    if (!e.out || !e.object) Drop(i);
   }
-  std::erase_if(entries_, [](const Entry& e) { return !e.out || !e.object; });
+  parked_.clear();
 }
 
 int ObjectPool::CountActive() const {

@@ -4,7 +4,9 @@
 //
 // A parked object is inactive and sits under the pool's storage parent (or at the scene root).
 // Components of a pooled object that derive from Poolable hear when it is taken and returned.
-// Main thread only.
+// Returning an object kills the tweens of the object and its children (and the sequences that
+// hold them), so nothing started for one use reaches the next. Taking and returning cost O(1)
+// in the pool's size. Main thread only.
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -66,6 +68,7 @@ class ObjectPool {
  private:
   struct Entry {
     Ref<GameObject> object;
+    std::uint64_t id = 0;  // the object's instance id, its key in index_
     bool out = false;
     std::uint32_t generation = 0;
     // The local placement the template gave it, restored on reuse.
@@ -73,14 +76,21 @@ class ObjectPool {
     float local_rotation_z = 0;
     Vec3 local_scale{1, 1, 1};
   };
-  Entry& Add(GameObject* built);
+  std::uint32_t Add(GameObject* built);
   Entry* Find(const GameObject* object);
   const Entry* Find(const GameObject* object) const;
   GameObject* Take(Transform* parent, bool place, Vec3 position, float rotation_z);
+  // Forgets the entries whose objects are gone.
+  void Sweep();
+  void Drop(std::uint32_t index);
 
   Template template_;
   Ref<Transform> storage_;
-  std::vector<Entry> entries_;
+  std::vector<Entry> entries_;  // slots; an empty object marks a free slot
+  std::vector<std::uint32_t> free_slots_;
+  std::vector<std::uint32_t> parked_;  // entries to hand out next, the last first
+  std::unordered_map<std::uint64_t, std::uint32_t> index_;
+  std::size_t sweep_at_ = 64;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/anim/tween_impl.h"
@@ -22,7 +23,10 @@ namespace {
 struct EngineState {
   std::vector<std::shared_ptr<TweenBase>> live;
   std::uint64_t serial = 1;
-  Ref<GameObject> runner;
+  // Tweens by the instance id of their target's game object, for KillTree. Entries of dead
+  // tweens are dropped lazily: when the object is looked up, or in a sweep once the map doubled.
+  std::unordered_map<std::uint64_t, std::vector<std::weak_ptr<TweenBase>>> by_object;
+  std::size_t sweep_at = 64;
 };
 
 EngineState& E() {
@@ -30,19 +34,27 @@ EngineState& E() {
   return s;
 }
 
-// Advances the tweens once per frame from inside the frame loop.
-class TweenRunner final : public Component {
- public:
-  void Update() override { Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime()); }
-};
+void Step() { Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime()); }
 
-void EnsureRunner() {
-  EngineState& e = E();
-  if (e.runner) return;
-  GameObject* go = GameObject::Create("[Tweens]");
-  go->AddComponent<TweenRunner>();
-  DontDestroyOnLoad(go);
-  e.runner = go;
+// The tween engine is the engine's animation phase; installing it survives Engine::Reset.
+void EnsureInstalled() {
+  const std::function<void()>& system = Engine::System(Engine::Phase::Animation);
+  auto* fn = system.target<void (*)()>();
+  if (fn && *fn == &Step) return;
+  Engine::InstallSystem(Engine::Phase::Animation, &Step);
+}
+
+bool Dead(const std::weak_ptr<TweenBase>& w) {
+  auto t = w.lock();
+  return !t || t->killed;
+}
+
+GameObject* ObjectOf(const Object* o) {
+  if (!o) return nullptr;
+  if (auto* go = dynamic_cast<const GameObject*>(o)) return const_cast<GameObject*>(go);
+  if (auto* c = dynamic_cast<const Component*>(o)) return c->gameObject();
+  if (auto* t = dynamic_cast<const Transform*>(o)) return t->gameObject();
+  return nullptr;
 }
 
 }  // namespace
@@ -51,7 +63,23 @@ void Register(const std::shared_ptr<TweenBase>& t) {
   t->serial = E().serial;
   t->frame = Engine::inFrame() ? Time::frameCount() : -1;
   E().live.push_back(t);
-  EnsureRunner();
+  EnsureInstalled();
+}
+
+void Index(const std::shared_ptr<TweenBase>& t) {
+  GameObject* go = t->target_object.get();
+  if (!go) return;
+  EngineState& e = E();
+  if (e.by_object.size() >= e.sweep_at) {
+    for (auto it = e.by_object.begin(); it != e.by_object.end();) {
+      std::erase_if(it->second, Dead);
+      it = it->second.empty() ? e.by_object.erase(it) : std::next(it);
+    }
+    e.sweep_at = std::max<std::size_t>(64, e.by_object.size() * 2);
+  }
+  auto& list = e.by_object[go->instanceId()];
+  if (list.size() >= 8) std::erase_if(list, Dead);
+  list.push_back(t);
 }
 
 // ---- base --------------------------------------------------------------------------------------
@@ -314,6 +342,7 @@ void SequenceImpl::Add(float at, const std::shared_ptr<TweenBase>& t) {
   }
   if (t->loops < 0) t->loops = 1;
   t->in_sequence = true;
+  t->parent = weak_from_this();
   // The sequence drives it from now on.
   auto& live = E().live;
   live.erase(std::remove(live.begin(), live.end(), t), live.end());
@@ -449,6 +478,21 @@ Tween& Tween::SetTarget(const Object* target) {
   if (IsActive()) {
     impl_->target = Ref<const Object>(target);
     impl_->has_target = target != nullptr;
+    GameObject* go = detail::ObjectOf(target);
+    impl_->target_object = go;
+    impl_->seen_deactivations = go ? go->deactivationCount() : 0;
+    detail::Index(impl_);
+  }
+  return *this;
+}
+Tween& Tween::SetTarget(const Object* target, LinkBehaviour behaviour) {
+  SetTarget(target);
+  return SetLink(behaviour);
+}
+Tween& Tween::SetLink(LinkBehaviour behaviour) {
+  if (IsActive()) {
+    impl_->link = behaviour;
+    if (GameObject* go = impl_->target_object.get()) impl_->seen_deactivations = go->deactivationCount();
   }
   return *this;
 }
@@ -484,6 +528,27 @@ Tween& Tween::OnKill(std::function<void()> fn) {
   if (IsActive()) impl_->on_kill = std::move(fn);
   return *this;
 }
+
+namespace {
+std::function<void()> OwnedBy(const Object* owner, std::function<void()> fn) {
+  if (!fn || !owner) return fn;
+  return [guard = Ref<const Object>(owner), fn = std::move(fn)] {
+    if (guard) fn();
+  };
+}
+}  // namespace
+
+Tween& Tween::OnStart(const Object* owner, std::function<void()> fn) { return OnStart(OwnedBy(owner, std::move(fn))); }
+Tween& Tween::OnUpdate(const Object* owner, std::function<void()> fn) {
+  return OnUpdate(OwnedBy(owner, std::move(fn)));
+}
+Tween& Tween::OnStepComplete(const Object* owner, std::function<void()> fn) {
+  return OnStepComplete(OwnedBy(owner, std::move(fn)));
+}
+Tween& Tween::OnComplete(const Object* owner, std::function<void()> fn) {
+  return OnComplete(OwnedBy(owner, std::move(fn)));
+}
+Tween& Tween::OnKill(const Object* owner, std::function<void()> fn) { return OnKill(OwnedBy(owner, std::move(fn))); }
 
 void Tween::Kill(bool complete) {
   if (IsActive()) impl_->Kill(complete);
@@ -548,6 +613,12 @@ Sequence& Sequence::AppendCallback(std::function<void()> fn) {
 Sequence& Sequence::InsertCallback(float at, std::function<void()> fn) {
   if (auto* s = Seq(impl_)) s->AddCallback(std::max(0.0f, at), std::move(fn));
   return *this;
+}
+Sequence& Sequence::AppendCallback(const Object* owner, std::function<void()> fn) {
+  return AppendCallback(OwnedBy(owner, std::move(fn)));
+}
+Sequence& Sequence::InsertCallback(float at, const Object* owner, std::function<void()> fn) {
+  return InsertCallback(at, OwnedBy(owner, std::move(fn)));
 }
 
 Sequence NewSequence() {
@@ -726,8 +797,18 @@ void Tweens::Update(float dt, float unscaled_dt) {
   for (std::size_t i = 0; i < e.live.size(); ++i) {
     std::shared_ptr<TweenBase> t = e.live[i];
     if (t->killed || t->in_sequence || t->serial > serial) continue;
-    // Made during this frame (also before the runner's turn): its first step is the next frame.
+    // Made during this frame (also before the animation phase): its first step is the next frame.
     if (t->frame >= 0 && Engine::inFrame() && t->frame == Time::frameCount()) continue;
+    if (t->link != LinkBehaviour::KeepPlaying) {
+      if (GameObject* go = t->target_object.get()) {
+        if (t->link == LinkBehaviour::KillOnInactive &&
+            (!go->activeInHierarchy() || go->deactivationCount() != t->seen_deactivations)) {
+          t->Kill(false);
+          continue;
+        }
+        if (t->link == LinkBehaviour::PauseWhileInactive && !go->activeInHierarchy()) continue;
+      }
+    }
     t->Advance(t->unscaled ? unscaled_dt : dt);
   }
   std::erase_if(e.live, [](const std::shared_ptr<TweenBase>& t) { return t->killed || t->in_sequence; });
@@ -758,6 +839,37 @@ int Tweens::KillAll(bool complete) {
   return n;
 }
 
+int Tweens::KillTree(const GameObject* root) {
+  if (!root) return 0;
+  auto& index = E().by_object;
+  if (index.empty()) return 0;
+  // Gather first: the kills run OnKill callbacks, which may make or kill tweens.
+  std::vector<std::shared_ptr<TweenBase>> doomed;
+  std::vector<const Transform*> stack{root->transform()};
+  while (!stack.empty()) {
+    const Transform* t = stack.back();
+    stack.pop_back();
+    for (int i = 0; i < t->childCount(); ++i) stack.push_back(t->GetChild(i));
+    auto it = index.find(t->gameObject()->instanceId());
+    if (it == index.end()) continue;
+    for (auto& w : it->second) {
+      std::shared_ptr<TweenBase> tw = w.lock();
+      if (!tw || tw->killed) continue;
+      // The outermost sequence goes: its other members and callbacks belong to this use too.
+      while (auto up = tw->parent.lock()) tw = up;
+      if (!tw->killed) doomed.push_back(std::move(tw));
+    }
+    index.erase(it);
+  }
+  int n = 0;
+  for (auto& t : doomed) {
+    if (t->killed) continue;
+    t->Kill(false);
+    ++n;
+  }
+  return n;
+}
+
 bool Tweens::IsTweening(const Object* target) {
   if (!target) return false;
   for (auto& t : E().live)
@@ -775,6 +887,7 @@ int Tweens::ActiveCount() {
 void Tweens::Clear() {
   for (auto& t : E().live) t->KillSilently();
   E().live.clear();
+  E().by_object.clear();
 }
 
 }  // namespace orv::anim

@@ -5,13 +5,17 @@
 //   auto seq = anim::NewSequence();
 //   seq.Append(anim::Fade(...)).AppendInterval(1.5f).Append(anim::Fade(...)).AppendCallback(done);
 //
-// A tween belongs to the tween engine, which advances it once per frame (after the frame's
-// Update of the components created before the first tween) on scaled time, or on unscaled time
-// with SetUpdate(true). A new tween first advances on the frame after it is created; its start
-// value is read then, so tweens appended to a sequence start from where the previous one ended.
-// A tween linked to a target (SetTarget, which every shortcut does) is killed without any further
-// callback as soon as the target is gone. `Tween` is a handle: copies refer to the same tween and
-// every call on a killed or empty handle does nothing. Main thread only.
+// A tween belongs to the tween engine, which advances it once per frame in the engine's
+// animation phase (after every Update and the routines, before LateUpdate; see engine.h) on
+// scaled time, or on unscaled time with SetUpdate(true). A new tween first advances on the frame
+// after it is created; its start value is read then, so tweens appended to a sequence start from
+// where the previous one ended. A tween linked to a target (SetTarget, which every shortcut does)
+// is killed without any further callback as soon as the target is gone; SetLink adds what it does
+// while the target's object is inactive (popups, toasts and pooled texts want KillOnInactive).
+// Callbacks given with an owner object (OnComplete(this, ...), AppendCallback(this, ...)) are
+// skipped once the owner is gone, while the tween itself plays on. `Tween` is a handle: copies
+// refer to the same tween and every call on a killed or empty handle does nothing. Main thread
+// only.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +26,7 @@
 
 namespace orv {
 class Transform;
+class GameObject;
 }
 
 namespace orv::anim {
@@ -30,6 +35,15 @@ enum class LoopType : std::uint8_t {
   Restart,      // each cycle starts again from the start value
   Yoyo,         // every other cycle runs backwards
   Incremental,  // each cycle continues from where the previous one ended
+};
+
+// What a tween does while the game object of its target is inactive in the hierarchy. Only
+// top-level tweens look at it (set it on the sequence, not on its members).
+enum class LinkBehaviour : std::uint8_t {
+  KeepPlaying,         // plays on, as if nothing happened
+  PauseWhileInactive,  // holds while inactive and goes on once the object is active again
+  KillOnInactive,      // killed (OnKill runs) at its next step if the object is inactive then or
+                       // was switched off since the link was set, even if it is on again
 };
 
 namespace detail {
@@ -61,6 +75,9 @@ class Tween {
   Tween& SetUpdate(bool unscaled_time);
   // Ties the tween to an object's lifetime. Null clears the link.
   Tween& SetTarget(const Object* target);
+  Tween& SetTarget(const Object* target, LinkBehaviour behaviour);
+  // What the tween does while its target's object is inactive (needs a target).
+  Tween& SetLink(LinkBehaviour behaviour);
   // Off: the tween stays after completing and can be restarted.
   Tween& SetAutoKill(bool auto_kill);
   Tween& Pause();
@@ -71,6 +88,12 @@ class Tween {
   Tween& OnStepComplete(std::function<void()> fn);  // after every cycle
   Tween& OnComplete(std::function<void()> fn);
   Tween& OnKill(std::function<void()> fn);
+  // The same, skipped once `owner` (a component or game object) is gone.
+  Tween& OnStart(const Object* owner, std::function<void()> fn);
+  Tween& OnUpdate(const Object* owner, std::function<void()> fn);
+  Tween& OnStepComplete(const Object* owner, std::function<void()> fn);
+  Tween& OnComplete(const Object* owner, std::function<void()> fn);
+  Tween& OnKill(const Object* owner, std::function<void()> fn);
 
   // Stops the tween; with `complete` it first jumps to its end (running its completion).
   void Kill(bool complete = false);
@@ -106,6 +129,9 @@ class Sequence : public Tween {
   Sequence& PrependInterval(float seconds);
   Sequence& AppendCallback(std::function<void()> fn);
   Sequence& InsertCallback(float at, std::function<void()> fn);
+  // Skipped once `owner` is gone.
+  Sequence& AppendCallback(const Object* owner, std::function<void()> fn);
+  Sequence& InsertCallback(float at, const Object* owner, std::function<void()> fn);
 };
 
 // Tweens of a value through a getter and a setter.
@@ -116,7 +142,8 @@ Tween To(std::function<Color()> get, std::function<void(Color)> set, Color end, 
 // A plain value from `from` to `to`, handed to `on_step` on every step.
 Tween Value(float from, float to, float duration, std::function<void(float)> on_step);
 Tween Value(Color from, Color to, float duration, std::function<void(Color)> on_step);
-// Waits and then calls (a tween of no value).
+// Waits and then calls (a tween of no value). DelayedCall(...).SetTarget(owner) ties it to an
+// owner: it then dies with it.
 Tween DelayedCall(float seconds, std::function<void()> fn);
 
 // Transform shortcuts, linked to the transform's object.
@@ -159,10 +186,15 @@ float PunchShape(float u, int vibrato, float elasticity);
 class Tweens {
  public:
   // Advances every top-level tween by its kind of time. The frame loop calls it once per frame
-  // through a persistent runner object; tests without a frame loop may call it themselves.
+  // in its animation phase (installed with the first tween); tests without a frame loop may
+  // call it themselves.
   static void Update(float delta_time, float unscaled_delta_time);
   // Kills the tweens linked to `target`; returns how many.
   static int Kill(const Object* target, bool complete = false);
+  // Kills, without completing, every tween linked to `root` or to anything of its subtree (its
+  // descendants and their components and transforms), and every sequence holding such a tween.
+  // Costs the subtree's size, not the number of tweens. Returns how many top-level tweens died.
+  static int KillTree(const GameObject* root);
   static int KillAll(bool complete = false);
   static bool IsTweening(const Object* target);
   // Tweens alive at the top level (sequence members count with their sequence).

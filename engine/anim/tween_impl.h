@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/anim/tween.h"
+#include "engine/core/game_object.h"
 
 namespace orv::anim::detail {
 
@@ -47,6 +48,10 @@ class TweenBase : public std::enable_shared_from_this<TweenBase> {
   bool auto_kill = true;
   bool has_target = false;
   Ref<const Object> target;
+  Ref<GameObject> target_object;  // the game object of the target (itself, or a part's owner)
+  LinkBehaviour link = LinkBehaviour::KeepPlaying;
+  std::uint32_t seen_deactivations = 0;
+  std::weak_ptr<TweenBase> parent;  // the sequence that drives it
   std::function<void()> on_start, on_update, on_step_complete, on_complete, on_kill;
 
   // State.
@@ -94,5 +99,7 @@ class SequenceImpl final : public TweenBase {
 };
 
 void Register(const std::shared_ptr<TweenBase>& t);
+// Files the tween under its target's game object, for Tweens::KillTree.
+void Index(const std::shared_ptr<TweenBase>& t);
 
 }  // namespace orv::anim::detail

@@ -50,6 +50,9 @@ void World::Tick(double real_dt) {
   phase = Engine::Phase::Routines;
   RunRoutinePhase();
 
+  phase = Engine::Phase::Animation;
+  if (animation_system) Guarded("animation", [this] { animation_system(); });
+
   phase = Engine::Phase::LateUpdate;
   ++iterating;
   for (size_t i = 0, n = components.size(); i < n; ++i) {
@@ -74,6 +77,7 @@ void World::Tick(double real_dt) {
   CompactIfIdle();
 
   phase = Engine::Phase::Render;
+  if (render_system) Guarded("render", [this] { render_system(); });
   Guarded("render", [] { Engine::render.Emit(); });
   phase = Engine::Phase::Idle;
 }
@@ -83,7 +87,7 @@ void World::ResetAll() {
   DestroyAllScenes();
   StopAllTasks();
   components.clear();
-  components_have_gaps = false;
+  component_gaps = 0;
   iterating = 0;
   pending_start.clear();
   construct_depth = 0;
@@ -100,6 +104,7 @@ void World::ResetAll() {
   build_target = nullptr;
   all_scenes.clear();
   tasks.clear();
+  dead_tasks = 0;
   routine_iterating = 0;
   eof_epoch = 0;
 
@@ -119,6 +124,41 @@ void World::ResetAll() {
 // ---------------------------------------------------------------- Engine
 
 void Engine::Tick(double real_dt_seconds) { World::Get().Tick(real_dt_seconds); }
+
+namespace {
+std::function<void()>* SystemSlot(Engine::Phase phase) {
+  World& w = World::Get();
+  switch (phase) {
+    case Engine::Phase::Animation:
+      return &w.animation_system;
+    case Engine::Phase::Render:
+      return &w.render_system;
+    default:
+      return nullptr;
+  }
+}
+}  // namespace
+
+bool Engine::InstallSystem(Phase phase, std::function<void()> system) {
+  std::function<void()>* slot = SystemSlot(phase);
+  if (!slot) {
+    log::Error("Engine", "InstallSystem: only the animation and render phases take a system");
+    return false;
+  }
+  *slot = std::move(system);
+  return true;
+}
+
+const std::function<void()>& Engine::System(Phase phase) {
+  static const std::function<void()> kNone;
+  std::function<void()>* slot = SystemSlot(phase);
+  return slot ? *slot : kNone;
+}
+
+bool Engine::SystemInstalled(Phase phase) {
+  std::function<void()>* slot = SystemSlot(phase);
+  return slot && static_cast<bool>(*slot);
+}
 
 Engine::Phase Engine::phase() { return World::Get().phase; }
 

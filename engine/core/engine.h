@@ -7,11 +7,17 @@
 //   3. Start of components enabled since the last frame (also those enabled during this step)
 //   4. Update of every enabled component on an active object
 //   5. routines waiting on frames, seconds, real seconds and predicates
-//   6. LateUpdate
-//   7. end of frame: EndOfFrame waits, due delayed destroys, deferred destroys, a scene load
+//   6. animation: the installed animation system (the tween engine advances every tween here,
+//      after all Update and routine code and before any LateUpdate, whatever the creation
+//      order of objects)
+//   7. LateUpdate
+//   8. end of frame: EndOfFrame waits, due delayed destroys, deferred destroys, a scene load
 //      requested during the frame
-//   8. the `render` signal (the renderer draws here)
+//   9. render: the installed render system (the renderer draws), then the `render` signal
 // The host calls Tick once per frame with the measured real step; tests use FixedStepDriver.
+//
+// Engine systems are modules, not game state: installed once by the module (the tween engine on
+// its first tween, the renderer by Renderer::Install), they stay installed across Reset.
 #include <cstdint>
 #include <functional>
 
@@ -21,7 +27,7 @@ namespace orv {
 
 class Engine {
  public:
-  enum class Phase { Idle, Pump, Scenes, Start, Update, Routines, LateUpdate, EndOfFrame, Render };
+  enum class Phase { Idle, Pump, Scenes, Start, Update, Routines, Animation, LateUpdate, EndOfFrame, Render };
 
   static void Tick(double real_dt_seconds);
   static Phase phase();
@@ -42,9 +48,17 @@ class Engine {
 
   // Back to the state of a fresh process for tests: destroys every object (with callbacks), stops
   // routines, forgets registered scenes, clears the engine's signals and restores time and
-  // application settings to their defaults.
+  // application settings to their defaults. Installed engine systems stay.
   static void Reset();
 
+  // Installs the system of a phase (Phase::Animation or Phase::Render; others are refused with
+  // an error and false). Replaces the one installed; an empty function uninstalls.
+  static bool InstallSystem(Phase phase, std::function<void()> system);
+  static bool SystemInstalled(Phase phase);
+  // The installed system (empty when none).
+  static const std::function<void()>& System(Phase phase);
+
+  // Emitted in the render phase, after the render system has drawn. Cleared by Reset.
   static inline Signal<> render;
 };
 

@@ -13,6 +13,12 @@
 //   OnDestroy  once, when the component (or its object) is destroyed, if Awake had run.
 // Components update in the order they were created.
 //
+// Listening: Component::Listen(signal, handler) connects for as long as the component listens.
+// A connection made while the component is enabled (in OnEnable, Start, Update, ...) ends in the
+// next OnDisable, so the usual pair is "Listen in OnEnable" with nothing to undo; one made while
+// it is not enabled (in Awake, or while switched off) lasts until OnDestroy. Neither runs after
+// the component is gone.
+//
 // Destroy() is deferred to the end of the frame; Ref<T> handles read as gone once the object is
 // actually deleted. DestroyImmediate() deletes at once and is meant for tests and tear-down; never
 // destroy the object whose code is running with it.
@@ -27,6 +33,7 @@
 #include "engine/core/math_types.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/signal.h"
 
 namespace orv {
 
@@ -36,7 +43,13 @@ class Scene;
 
 namespace detail {
 class World;
-}
+struct RoutineTask;
+// What Component::Listen keeps: connections that end in OnDisable, and those that end in OnDestroy.
+struct Listening {
+  std::vector<Connection> while_enabled;
+  std::vector<Connection> while_alive;
+};
+}  // namespace detail
 
 // Position, z rotation (degrees, counter-clockwise) and scale, relative to the parent.
 class Transform final : public Object {
@@ -72,7 +85,7 @@ class Transform final : public Object {
   Transform* root();
   bool IsChildOf(const Transform* ancestor) const;  // true for itself too
 
-  int childCount() const { return static_cast<int>(children_.size()); }
+  int childCount() const { return static_cast<int>(children_.size() - holes_); }
   Transform* GetChild(int index) const;
   // Index among the parent's children, or among its scene's root objects.
   int GetSiblingIndex() const;
@@ -95,13 +108,26 @@ class Transform final : public Object {
 
  private:
   friend class GameObject;
+  friend class Scene;
   friend class detail::World;
   explicit Transform(GameObject* owner) : game_object_(owner) {}
   void MarkDirty();
+  // Children in order. Removing a child leaves a hole (so a destroy costs the same under a parent
+  // of ten children or ten thousand); the holes close on the next ordered read.
+  const std::vector<Transform*>& Kids() const {
+    if (holes_ != 0) CloseHoles();
+    return children_;
+  }
+  void CloseHoles() const;
+  void AddChild(Transform* child);
+  void RemoveChild(Transform* child);
 
   GameObject* game_object_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  mutable std::vector<Transform*> children_;
+  mutable std::uint32_t holes_ = 0;
+  // Index in the parent's children, or in its scene's roots (exact once the holes are closed).
+  mutable std::uint32_t slot_ = 0;
   Vec3 local_position_;
   float local_rotation_z_ = 0;
   Vec3 local_scale_ = Vec3::one();
@@ -137,6 +163,9 @@ class GameObject final : public Object {
   Scene* scene() const;
   // Destroy() was called and the end of frame has not come yet, or destruction is under way.
   bool destroyPending() const { return destroy_pending_ || destroying_; }
+  // How many times the object has gone inactive in the hierarchy: a changed count tells that it
+  // was switched off in between, even if it is active again.
+  std::uint32_t deactivationCount() const { return deactivations_; }
 
   // Constructs T(args...) on this object. Null when the object is being destroyed.
   template <class T, class... A>
@@ -164,7 +193,7 @@ class GameObject final : public Object {
   T* GetComponentInChildren(bool include_inactive = false) const {
     if (!include_inactive && !active_in_hierarchy_) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
-    for (Transform* child : transform_.children_)
+    for (Transform* child : transform_.Kids())
       if (auto* t = child->gameObject()->GetComponentInChildren<T>(include_inactive)) return t;
     return nullptr;
   }
@@ -192,6 +221,7 @@ class GameObject final : public Object {
   friend class Transform;
   friend class Component;
   friend class SceneManager;
+  friend class Scene;
   friend class detail::World;
   friend void DontDestroyOnLoad(GameObject*);
   friend void Destroy(GameObject*, float);
@@ -202,7 +232,7 @@ class GameObject final : public Object {
     if (!include_inactive && !active_in_hierarchy_) return;
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (Transform* child : transform_.children_)
+    for (Transform* child : transform_.Kids())
       child->gameObject()->CollectInChildren<T>(out, include_inactive);
   }
 
@@ -213,6 +243,7 @@ class GameObject final : public Object {
   bool active_in_hierarchy_ = true;
   bool destroy_pending_ = false;
   bool destroying_ = false;
+  std::uint32_t deactivations_ = 0;
   Scene* scene_ = nullptr;  // set on root objects only
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
@@ -255,6 +286,17 @@ class Component : public Object {
   void StopAllRoutines();
   bool IsRoutineRunning(RoutineHandle handle) const;
 
+  // Connects `handler` to `signal` for as long as this component listens (see the top of this
+  // file): ends in OnDisable when made while enabled, else in OnDestroy, and never runs after
+  // the component is gone. The connection is returned for an earlier Disconnect.
+  template <class... A, class F>
+  Connection Listen(Signal<A...>& signal, F&& handler) {
+    Connection c = signal.Connect(static_cast<const Object*>(this),
+                                  typename Signal<A...>::Handler(std::forward<F>(handler)));
+    KeepListening(c);
+    return c;
+  }
+
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
@@ -273,7 +315,10 @@ class Component : public Object {
   friend class GameObject;
   friend class detail::World;
   friend void Destroy(Component*, float);
+  void KeepListening(const Connection& c);
   GameObject* game_object_ = nullptr;
+  detail::RoutineTask* routines_ = nullptr;  // this component's routines (an intrusive list)
+  std::unique_ptr<detail::Listening> listening_;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -94,6 +94,11 @@ RoutineHandle World::StartRoutine(Routine routine, Component* owner) {
   RoutineTask* t = task.get();
   t->id = ++next_routine_id;
   t->owner = owner;
+  if (owner) {
+    t->owner_next = owner->routines_;
+    if (owner->routines_) owner->routines_->owner_prev = t;
+    owner->routines_ = t;
+  }
   t->root = std::move(routine);
   t->root.handle().promise().task = t;
   t->leaf = t->root.handle();
@@ -106,7 +111,7 @@ RoutineHandle World::StartRoutine(Routine routine, Component* owner) {
 
 RoutineTask* World::FindTask(std::uint64_t id) {
   if (id == 0) return nullptr;
-  // Ids grow with the list, so a binary search finds it.
+  // Ids grow with the list (compaction keeps the order), so a binary search finds it.
   auto it = std::lower_bound(tasks.begin(), tasks.end(), id,
                              [](const std::unique_ptr<RoutineTask>& t, std::uint64_t v) { return t->id < v; });
   if (it == tasks.end() || (*it)->id != id || (*it)->dead) return nullptr;
@@ -123,14 +128,26 @@ void World::Resume(RoutineTask* t) {
   if (t->finished || t->failed || t->stop_requested) Kill(t);
 }
 
+
 void World::Kill(RoutineTask* t) {
   if (t->dead) return;
+  // Off its owner's list at once: the owner may be deleted before a running routine gets back.
+  if (Component* owner = t->owner) {
+    if (t->owner_prev) {
+      t->owner_prev->owner_next = t->owner_next;
+    } else {
+      owner->routines_ = t->owner_next;
+    }
+    if (t->owner_next) t->owner_next->owner_prev = t->owner_prev;
+    t->owner_prev = t->owner_next = nullptr;
+    t->owner = nullptr;
+  }
   if (t->running) {  // stopped from inside its own body: ends at its next wait
     t->stop_requested = true;
     return;
   }
   t->dead = true;
-  t->owner = nullptr;
+  ++dead_tasks;
   t->predicate = nullptr;
   // Destroying the outermost frame destroys the nested ones it holds.
   Routine doomed = std::move(t->root);
@@ -140,25 +157,24 @@ void World::Kill(RoutineTask* t) {
 
 void World::StopRoutines(Component* owner) {
   if (!owner) return;
-  ++routine_iterating;
-  for (size_t i = 0; i < tasks.size(); ++i) {
-    RoutineTask* t = tasks[i].get();
-    if (!t->dead && t->owner == owner) Kill(t);
-  }
-  --routine_iterating;
-  CompactTasks();
+  // Only the owner's own list: the cost does not grow with other components' routines. Kill
+  // unlinks first, so this ends even if a routine's frame starts another while being destroyed.
+  while (RoutineTask* t = owner->routines_) Kill(t);
 }
 
 void World::StopAllTasks() {
   ++routine_iterating;
   for (size_t i = 0; i < tasks.size(); ++i) Kill(tasks[i].get());
   --routine_iterating;
-  CompactTasks();
+  CompactTasks(true);
 }
 
-void World::CompactTasks() {
-  if (routine_iterating > 0) return;
+void World::CompactTasks(bool force) {
+  if (routine_iterating > 0 || dead_tasks == 0) return;
+  // Dead tasks are cheap to skip; erasing them one by one would cost the whole list each time.
+  if (!force && dead_tasks * 2 < tasks.size() + 64) return;
   std::erase_if(tasks, [](const std::unique_ptr<RoutineTask>& t) { return t->dead; });
+  dead_tasks = 0;
 }
 
 bool World::TaskReady(const RoutineTask& t) const {
@@ -194,7 +210,7 @@ void World::RunRoutinePhase() {
     if (ready && !t->dead) Resume(t);
   }
   --routine_iterating;
-  CompactTasks();
+  CompactTasks(true);  // this pass walked the whole list anyway
 }
 
 void World::RunEndOfFramePhase() {
@@ -220,10 +236,8 @@ void Stop(RoutineHandle handle) {
 }
 bool IsRunning(RoutineHandle handle) { return World::Get().FindTask(handle.id) != nullptr; }
 std::size_t Count() {
-  std::size_t n = 0;
-  for (const auto& t : World::Get().tasks)
-    if (!t->dead) ++n;
-  return n;
+  const World& w = World::Get();
+  return w.tasks.size() - w.dead_tasks;
 }
 }  // namespace routines
 

@@ -9,6 +9,47 @@ namespace orv {
 
 using detail::World;
 
+// ---------------------------------------------------------------- root list
+
+void Scene::CloseHoles() const {
+  std::uint32_t out = 0;
+  for (GameObject* go : roots_) {
+    if (!go) continue;
+    go->transform_.slot_ = out;
+    roots_[out++] = go;
+  }
+  roots_.resize(out);
+  holes_ = 0;
+}
+
+void Scene::AddRoot(GameObject* go) {
+  go->transform_.slot_ = static_cast<std::uint32_t>(roots_.size());
+  roots_.push_back(go);
+  go->scene_ = this;
+}
+
+void Scene::RemoveRoot(GameObject* go) {
+  std::uint32_t slot = go->transform_.slot_;
+  if (slot >= roots_.size() || roots_[slot] != go) {
+    CloseHoles();
+    auto it = std::find(roots_.begin(), roots_.end(), go);
+    if (it == roots_.end()) return;
+    slot = static_cast<std::uint32_t>(it - roots_.begin());
+  }
+  if (slot + 1 == roots_.size()) {
+    roots_.pop_back();
+    // Holes left at the end close at once, so destroying from the back never compacts.
+    while (!roots_.empty() && !roots_.back()) {
+      roots_.pop_back();
+      --holes_;
+    }
+  } else {
+    roots_[slot] = nullptr;
+    ++holes_;
+  }
+  if (go->scene_ == this) go->scene_ = nullptr;
+}
+
 namespace detail {
 
 Scene* World::NewScene(std::string name) {
@@ -49,8 +90,9 @@ void World::UnloadNow(Scene* scene) {
   scene->loaded_ = false;
   // OnDestroy may create objects; with the scene unloaded they land in the active scene, but a
   // handler that keeps creating them here must not keep this loop alive forever.
-  for (int guard = 0; !scene->roots_.empty() && guard < 1000; ++guard) {
-    std::vector<Ref<GameObject>> roots(scene->roots_.begin(), scene->roots_.end());
+  for (int guard = 0; scene->rootCount() > 0 && guard < 1000; ++guard) {
+    const std::vector<GameObject*>& now = scene->Roots();
+    std::vector<Ref<GameObject>> roots(now.begin(), now.end());
     for (auto& r : roots)
       if (GameObject* go = r.get()) DestroyObjectNow(go);
   }
@@ -117,8 +159,9 @@ void World::DestroyAllScenes() {
   std::vector<Scene*> scenes = loaded;
   if (persistent) scenes.push_back(persistent);
   for (Scene* s : scenes) {
-    for (int guard = 0; !s->roots_.empty() && guard < 1000; ++guard) {
-      std::vector<Ref<GameObject>> roots(s->roots_.begin(), s->roots_.end());
+    for (int guard = 0; s->rootCount() > 0 && guard < 1000; ++guard) {
+      const std::vector<GameObject*>& now = s->Roots();
+      std::vector<Ref<GameObject>> roots(now.begin(), now.end());
       for (auto& r : roots)
         if (GameObject* go = r.get()) DestroyObjectNow(go);
     }
@@ -270,8 +313,7 @@ void SceneManager::MoveGameObjectToScene(GameObject* object, Scene* scene) {
   if (object->scene() == scene) return;
   World& w = World::Get();
   w.DetachFromParentOrScene(object);
-  scene->roots_.push_back(object);
-  object->scene_ = scene;
+  scene->AddRoot(object);
 }
 
 std::shared_ptr<AsyncOperation> UnloadUnusedAssets() {

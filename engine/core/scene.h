@@ -38,8 +38,8 @@ class Scene {
   bool isLoaded() const { return loaded_; }
   // The scene that DontDestroyOnLoad moves objects to.
   bool isPersistent() const { return persistent_; }
-  int rootCount() const { return static_cast<int>(roots_.size()); }
-  std::vector<GameObject*> GetRootGameObjects() const { return roots_; }
+  int rootCount() const { return static_cast<int>(roots_.size() - holes_); }
+  std::vector<GameObject*> GetRootGameObjects() const { return Roots(); }
   // Unique per scene instance for the whole process.
   int handle() const { return handle_; }
 
@@ -53,7 +53,16 @@ class Scene {
   bool loaded_ = false;
   bool persistent_ = false;
   int handle_ = 0;
-  std::vector<GameObject*> roots_;
+  // Root objects in order; a removed root leaves a hole until the next ordered read, as children do.
+  const std::vector<GameObject*>& Roots() const {
+    if (holes_ != 0) CloseHoles();
+    return roots_;
+  }
+  void CloseHoles() const;
+  void AddRoot(GameObject* go);
+  void RemoveRoot(GameObject* go);
+  mutable std::vector<GameObject*> roots_;
+  mutable std::uint32_t holes_ = 0;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;

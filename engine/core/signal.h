@@ -7,8 +7,13 @@
 // during a dispatch does not run later in that dispatch. The signal may even be destroyed by one
 // of its handlers; the running dispatch then stops after that handler.
 //
-// Listeners that subscribe in OnEnable and unsubscribe in OnDisable either keep the Connection or
-// pass an owner key (usually `this`) and later call DisconnectOwner(key).
+// Subscriptions that end with their listener: Connect(owner, fn) with an engine object as owner
+// (a component or game object) never runs once that object is gone; the connection is dropped at
+// the next Emit (or Connect). Components usually call Component::Listen, which also ends the
+// connection in OnDisable or OnDestroy. Connect(fn) alone stays possible: such a handler must be
+// disconnected by hand before what it captures dies. Any other pointer passed as owner is only a
+// key for Disconnect(owner) / DisconnectOwner(owner).
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +21,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "engine/core/object.h"
 
 namespace orv {
 
@@ -112,15 +119,14 @@ class Signal {
     core_->dead = true;
   }
 
-  Connection Connect(Handler handler) { return Connect(nullptr, std::move(handler)); }
-  // `owner` is any key (usually the listener's `this`) for DisconnectOwner.
-  Connection Connect(const void* owner, Handler handler) {
-    if (!handler) return {};
-    const std::uint64_t id = detail::NextConnectionId();
-    core_->slots.push_back(std::make_unique<Slot>(Slot{id, owner, std::move(handler), true}));
-    ++core_->live;
-    return Connection(std::weak_ptr<detail::SignalCore>(core_), id);
+  Connection Connect(Handler handler) { return Add(nullptr, {}, std::move(handler)); }
+  // Bound to the lifetime of `owner`: skipped and dropped once the object is gone.
+  Connection Connect(const Object* owner, Handler handler) {
+    return Add(owner, Ref<const Object>(owner), std::move(handler));
   }
+  Connection Connect(std::nullptr_t, Handler handler) { return Add(nullptr, {}, std::move(handler)); }
+  // `owner` is any key (usually the listener's `this`) for Disconnect(owner) / DisconnectOwner.
+  Connection Connect(const void* owner, Handler handler) { return Add(owner, {}, std::move(handler)); }
   Connection operator+=(Handler handler) { return Connect(std::move(handler)); }
 
   // Ends one subscription; an unknown or already ended one is ignored.
@@ -146,8 +152,12 @@ class Signal {
   }
 
   void Clear() { core_->ClearAll(); }
-  std::size_t size() const { return core_->live; }
-  bool empty() const { return core_->live == 0; }
+  // Live connections (those whose owner is gone are dropped first, so this walks the list).
+  std::size_t size() const {
+    core_->PruneGoneOwners();
+    return core_->live;
+  }
+  bool empty() const { return size() == 0; }
 
   void Emit(Args... args) const {
     // Keeps the state alive even if a handler destroys this signal.
@@ -157,11 +167,15 @@ class Signal {
     for (std::size_t i = 0; i < n && i < core->slots.size(); ++i) {
       Slot& s = *core->slots[i];  // stable: slots are only removed when depth is 0
       if (!s.alive) continue;
+      if (s.bound && !s.guard.get()) {  // the listener is gone (maybe earlier in this dispatch)
+        core->Kill(s);
+        continue;
+      }
       s.fn(args...);
       if (core->dead) break;  // the signal was destroyed by a handler
     }
     --core->depth;
-    core->Compact();
+    core->Compact(true);
   }
   void operator()(Args... args) const { Emit(std::forward<Args>(args)...); }
 
@@ -169,51 +183,83 @@ class Signal {
   struct Slot {
     std::uint64_t id;
     const void* owner;
+    Ref<const Object> guard;  // set when the owner is an engine object
     Handler fn;
     bool alive;
+    bool bound;
   };
+
+  Connection Add(const void* owner, Ref<const Object> guard, Handler handler) {
+    if (!handler) return {};
+    const bool bound = static_cast<bool>(guard);
+    Core& c = *core_;
+    // A signal that is never emitted must not keep the handlers of gone listeners forever.
+    if (c.bound_count > 0 && c.slots.size() >= c.prune_at) c.PruneGoneOwners();
+    const std::uint64_t id = detail::NextConnectionId();
+    c.slots.push_back(std::make_unique<Slot>(Slot{id, owner, guard, std::move(handler), true, bound}));
+    ++c.live;
+    if (bound) ++c.bound_count;
+    return Connection(std::weak_ptr<detail::SignalCore>(core_), id);
+  }
   struct Core final : detail::SignalCore {
     std::vector<std::unique_ptr<Slot>> slots;
     std::size_t live = 0;
+    std::size_t bound_count = 0;  // live slots with an owner object
+    std::size_t prune_at = 16;
     int depth = 0;
     bool dead = false;
-    bool needs_compact = false;
+    std::size_t ended = 0;  // ended slots not yet erased
 
     // Marks only; slots are erased by Compact once no dispatch runs.
     void Kill(Slot& s) {
       if (!s.alive) return;
       s.alive = false;
       --live;
-      needs_compact = true;
+      if (s.bound) --bound_count;
+      ++ended;
+      // Outside a dispatch nothing can be running it: what the handler holds goes now.
+      if (depth == 0) s.fn = nullptr;
+    }
+    // Ids grow with every connection, so the slots stay sorted by id.
+    Slot* FindId(std::uint64_t id) const {
+      if (id == 0) return nullptr;
+      auto it = std::lower_bound(slots.begin(), slots.end(), id,
+                                 [](const std::unique_ptr<Slot>& s, std::uint64_t v) { return s->id < v; });
+      return it != slots.end() && (*it)->id == id ? it->get() : nullptr;
     }
     void DisconnectId(std::uint64_t id) override {
-      if (id == 0) return;
-      for (auto& s : slots)
-        if (s->id == id) {
-          Kill(*s);
-          break;
-        }
+      if (Slot* s = FindId(id)) Kill(*s);
       Compact();
     }
     bool ConnectedId(std::uint64_t id) const override {
-      if (id == 0) return false;
-      for (auto& s : slots)
-        if (s->id == id) return s->alive;
-      return false;
+      const Slot* s = FindId(id);
+      return s && s->alive && (!s->bound || s->guard.get());
+    }
+    void PruneGoneOwners() {
+      if (bound_count > 0)
+        for (auto& s : slots)
+          if (s->alive && s->bound && !s->guard.get()) Kill(*s);
+      Compact(true);
+      prune_at = std::max<std::size_t>(16, slots.size() * 2);
     }
     void ClearAll() {
       for (auto& s : slots) s->alive = false;
       live = 0;
+      bound_count = 0;
       if (depth == 0) {
         slots.clear();
+        ended = 0;
       } else {
-        needs_compact = true;
+        ended = slots.size();
       }
     }
-    void Compact() {
-      if (!needs_compact || depth > 0) return;
-      needs_compact = false;
+    // Erasing costs the whole list, so outside an Emit (which walks it anyway) ended slots are
+    // erased only once they are a good share of it; they are skipped until then.
+    void Compact(bool force = false) {
+      if (depth > 0 || ended == 0) return;
+      if (!force && ended * 2 < slots.size() + 16) return;
       std::erase_if(slots, [](const std::unique_ptr<Slot>& s) { return !s->alive; });
+      ended = 0;
     }
   };
 

@@ -28,7 +28,46 @@ void Transform::MarkDirty() {
   // If this one is dirty, every descendant is too: a clean descendant would have cleaned it.
   if (world_dirty_) return;
   world_dirty_ = true;
-  for (Transform* c : children_) c->MarkDirty();
+  for (Transform* c : children_)
+    if (c) c->MarkDirty();
+}
+
+void Transform::CloseHoles() const {
+  std::uint32_t out = 0;
+  for (Transform* c : children_) {
+    if (!c) continue;
+    c->slot_ = out;
+    children_[out++] = c;
+  }
+  children_.resize(out);
+  holes_ = 0;
+}
+
+void Transform::AddChild(Transform* child) {
+  child->parent_ = this;
+  child->slot_ = static_cast<std::uint32_t>(children_.size());
+  children_.push_back(child);
+}
+
+void Transform::RemoveChild(Transform* child) {
+  std::uint32_t slot = child->slot_;
+  if (slot >= children_.size() || children_[slot] != child) {
+    CloseHoles();
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    slot = static_cast<std::uint32_t>(it - children_.begin());
+  }
+  if (slot + 1 == children_.size()) {
+    children_.pop_back();
+    while (!children_.empty() && !children_.back()) {
+      children_.pop_back();
+      --holes_;
+    }
+  } else {
+    children_[slot] = nullptr;
+    ++holes_;
+  }
+  child->parent_ = nullptr;
 }
 
 void Transform::setLocalPosition(Vec3 p) {
@@ -106,38 +145,46 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
-  return children_[static_cast<size_t>(index)];
+  return Kids()[static_cast<size_t>(index)];
 }
 
 int Transform::GetSiblingIndex() const {
   if (parent_) {
-    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
-    return static_cast<int>(it - parent_->children_.begin());
+    parent_->Kids();
+    return static_cast<int>(slot_);
   }
   Scene* s = game_object_->scene();
   if (!s) return 0;
-  auto& roots = s->roots_;
-  auto it = std::find(roots.begin(), roots.end(), game_object_);
-  return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
+  const auto& roots = s->Roots();
+  return slot_ < roots.size() && roots[slot_] == game_object_ ? static_cast<int>(slot_) : 0;
 }
 
 namespace {
-template <class T>
-void MoveWithin(std::vector<T>& list, T item, int index) {
-  auto it = std::find(list.begin(), list.end(), item);
-  if (it == list.end()) return;
-  list.erase(it);
-  index = std::clamp(index, 0, static_cast<int>(list.size()));
-  list.insert(list.begin() + index, item);
+// Moves `item` (at `from`) to `index`; `renumber` gets every element whose index changed.
+template <class T, class F>
+void MoveWithin(std::vector<T>& list, std::size_t from, int index, F&& renumber) {
+  if (from >= list.size()) return;
+  const std::size_t to = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(list.size()) - 1));
+  if (from < to) {
+    std::rotate(list.begin() + from, list.begin() + from + 1, list.begin() + to + 1);
+  } else if (to < from) {
+    std::rotate(list.begin() + to, list.begin() + from, list.begin() + from + 1);
+  }
+  for (std::size_t i = std::min(from, to); i <= std::max(from, to); ++i) renumber(list[i], i);
 }
 }  // namespace
 
 void Transform::SetSiblingIndex(int index) {
   if (parent_) {
-    MoveWithin(parent_->children_, this, index);
+    parent_->Kids();
+    MoveWithin(parent_->children_, slot_, index,
+               [](Transform* t, std::size_t i) { t->slot_ = static_cast<std::uint32_t>(i); });
     detail::World::Get().NotifyChildrenChanged(parent_->game_object_);
   } else if (Scene* s = game_object_->scene()) {
-    MoveWithin(s->roots_, game_object_, index);
+    const auto& roots = s->Roots();
+    if (slot_ >= roots.size() || roots[slot_] != game_object_) return;
+    MoveWithin(s->roots_, slot_, index,
+               [](GameObject* g, std::size_t i) { g->transform_.slot_ = static_cast<std::uint32_t>(i); });
   }
 }
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -148,7 +195,7 @@ Transform* Transform::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view part = path.substr(0, slash);
     const Transform* next = nullptr;
-    for (Transform* c : cur->children_)
+    for (Transform* c : cur->Kids())
       if (c->game_object_->name() == part) {
         next = c;
         break;
@@ -180,13 +227,11 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
   Transform* old_parent = parent_;
   world.DetachFromParentOrScene(game_object_);
   if (parent) {
-    parent_ = parent;
-    parent->children_.push_back(this);
+    parent->AddChild(this);
   } else {
     // A detached object stays in the scene it was in.
     Scene* target = old_scene && old_scene->loaded_ ? old_scene : world.CreationTarget();
-    target->roots_.push_back(game_object_);
-    game_object_->scene_ = target;
+    target->AddRoot(game_object_);
   }
   if (world_position_stays) {
     Vec3 pscale = parent ? parent->lossyScale() : Vec3::one();

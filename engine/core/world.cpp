@@ -45,12 +45,13 @@ void World::Register(Component* c) {
 void World::Unregister(Component* c) {
   if (c->registry_index_ < components.size() && components[c->registry_index_] == c) {
     components[c->registry_index_] = nullptr;
-    components_have_gaps = true;
+    ++component_gaps;
   }
 }
 
-void World::CompactIfIdle() {
-  if (!components_have_gaps || iterating > 0) return;
+void World::CompactIfIdle(bool force) {
+  if (component_gaps == 0 || iterating > 0) return;
+  if (!force && component_gaps * 4 < components.size()) return;
   size_t out = 0;
   for (size_t i = 0; i < components.size(); ++i) {
     Component* c = components[i];
@@ -59,7 +60,7 @@ void World::CompactIfIdle() {
     components[out++] = c;
   }
   components.resize(out);
-  components_have_gaps = false;
+  component_gaps = 0;
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -81,7 +82,13 @@ void World::Enable(Component* c) {
 void World::Disable(Component* c) {
   if (!c->enable_state_) return;
   c->enable_state_ = false;
+  Ref<Component> self(c);
   Guarded("OnDisable", [&] { c->OnDisable(); });
+  if (self && c->listening_) {
+    std::vector<Connection> list;
+    list.swap(c->listening_->while_enabled);
+    for (Connection& conn : list) conn.Disconnect();
+  }
 }
 
 void World::ActivateComponents(GameObject* go) {
@@ -103,6 +110,7 @@ void World::ActivateComponents(GameObject* go) {
 }
 
 void World::DeactivateComponents(GameObject* go) {
+  ++go->deactivations_;
   std::vector<Ref<Component>> list = Snapshot(go);
   for (Ref<Component>& r : list) {
     Component* c = r.get();
@@ -122,9 +130,10 @@ void World::SetHierarchyActive(GameObject* go, bool active) {
     DeactivateComponents(go);
   }
   if (!self) return;
+  const std::vector<Transform*>& kids = go->transform_.Kids();
   std::vector<Ref<GameObject>> children;
-  children.reserve(go->transform_.children_.size());
-  for (Transform* t : go->transform_.children_) children.emplace_back(t->gameObject());
+  children.reserve(kids.size());
+  for (Transform* t : kids) children.emplace_back(t->gameObject());
   for (Ref<GameObject>& r : children) {
     GameObject* child = r.get();
     if (!child || child->transform_.parent_ != &go->transform_) continue;
@@ -152,7 +161,7 @@ void World::NotifyParentChanged(GameObject* go) {
     if (Component* c = r.get(); c && c->awoken_ && !c->destroyed_)
       Guarded("OnTransformParentChanged", [&] { c->OnTransformParentChanged(); });
   std::vector<Ref<GameObject>> children;
-  for (Transform* t : go->transform_.children_) children.emplace_back(t->gameObject());
+  for (Transform* t : go->transform_.Kids()) children.emplace_back(t->gameObject());
   for (auto& r : children)
     if (GameObject* child = r.get()) NotifyParentChanged(child);
 }
@@ -183,12 +192,9 @@ void World::RunStarts() {
 void World::DetachFromParentOrScene(GameObject* go) {
   Transform& t = go->transform_;
   if (t.parent_) {
-    auto& sib = t.parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
-    t.parent_ = nullptr;
+    t.parent_->RemoveChild(&t);
   } else if (go->scene_) {
-    auto& roots = go->scene_->roots_;
-    roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
+    go->scene_->RemoveRoot(go);
     go->scene_ = nullptr;
   }
 }
@@ -204,6 +210,11 @@ void World::RunDestroyCallbacks(Component* c) {
     if (c->awoken_) Guarded("OnDestroy", [&] { c->OnDestroy(); });
   }
   if (!self) return;
+  if (c->listening_) {
+    std::unique_ptr<Listening> l = std::move(c->listening_);
+    for (Connection& conn : l->while_enabled) conn.Disconnect();
+    for (Connection& conn : l->while_alive) conn.Disconnect();
+  }
   // OnDisable may have started a routine (the component was not marked destroyed yet); it must
   // not outlive the component it points into.
   StopRoutines(c);
@@ -223,7 +234,7 @@ void World::RunDestroyCallbacks(GameObject* go) {
   // A handler may have deleted this object outright (by destroying an ancestor at once).
   if (!self) return;
   std::vector<Ref<GameObject>> children;
-  for (Transform* t : go->transform_.children_) children.emplace_back(t->gameObject());
+  for (Transform* t : go->transform_.Kids()) children.emplace_back(t->gameObject());
   for (auto& r : children)
     if (GameObject* child = r.get()) {
       child->destroying_ = true;
@@ -236,6 +247,10 @@ void World::DeleteTree(GameObject* go) {
   while (!t.children_.empty()) {
     Transform* child = t.children_.back();
     t.children_.pop_back();
+    if (!child) {
+      --t.holes_;
+      continue;
+    }
     child->parent_ = nullptr;
     GameObject* cgo = child->gameObject();
     if (!cgo->destroying_) {  // created under the object while it was being destroyed
@@ -331,14 +346,11 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
   World& w = World::Get();
   auto* go = new GameObject(std::move(name));
   if (parent) {
-    go->transform_.parent_ = parent;
-    parent->children_.push_back(&go->transform_);
+    parent->AddChild(&go->transform_);
     go->active_in_hierarchy_ = parent->gameObject()->active_in_hierarchy_;
     w.NotifyChildrenChanged(parent->gameObject());
   } else {
-    Scene* s = w.CreationTarget();
-    s->roots_.push_back(go);
-    go->scene_ = s;
+    w.CreationTarget()->AddRoot(go);
   }
   return go;
 }
@@ -422,6 +434,16 @@ bool GameObject::AttachComponent(std::unique_ptr<Component> c) {
 
 Component::~Component() = default;
 
+void Component::KeepListening(const Connection& c) {
+  if (!c.connected() || destroyed_) return;
+  if (!listening_) listening_ = std::make_unique<detail::Listening>();
+  auto& list = enable_state_ ? listening_->while_enabled : listening_->while_alive;
+  // Connections ended by hand would pile up in a component that listens again and again.
+  if (list.size() >= 16 && (list.size() & (list.size() - 1)) == 0)
+    std::erase_if(list, [](const Connection& k) { return !k.connected(); });
+  list.push_back(c);
+}
+
 const std::string& Component::name() const {
   static const std::string kEmpty;
   return game_object_ ? game_object_->name() : kEmpty;
@@ -458,6 +480,7 @@ void Component::StopRoutine(RoutineHandle handle) {
   World& w = World::Get();
   if (detail::RoutineTask* t = w.FindTask(handle.id); t && t->owner == this) w.Kill(t);
 }
+
 
 void Component::StopAllRoutines() { World::Get().StopRoutines(this); }
 
@@ -533,8 +556,7 @@ void DontDestroyOnLoad(GameObject* object) {
   Scene* p = w.Persistent();
   if (object->scene_ == p) return;
   w.DetachFromParentOrScene(object);
-  p->roots_.push_back(object);
-  object->scene_ = p;
+  p->AddRoot(object);
 }
 
 }  // namespace orv

@@ -24,6 +24,8 @@ enum class WaitKind { None, NextFrame, Seconds, Realtime, Until, While, EndOfFra
 struct RoutineTask {
   std::uint64_t id = 0;
   Component* owner = nullptr;  // routines are stopped before their owner is deleted
+  RoutineTask* owner_prev = nullptr;  // the owner's list of its routines
+  RoutineTask* owner_next = nullptr;
   Routine root;
   std::coroutine_handle<> leaf;  // the innermost suspended routine, resumed next
   WaitKind kind = WaitKind::None;
@@ -55,7 +57,7 @@ class World {
 
   // ---- components
   std::vector<Component*> components;  // creation order, null gaps until compaction
-  bool components_have_gaps = false;
+  std::size_t component_gaps = 0;
   int iterating = 0;                   // loops over `components` in progress
   std::vector<Ref<Component>> pending_start;
   int construct_depth = 0;
@@ -64,7 +66,9 @@ class World {
   static std::vector<Ref<Component>> Snapshot(const GameObject* go);
   void Register(Component* c);
   void Unregister(Component* c);
-  void CompactIfIdle();
+  // Closes the registry's gaps once they are a good share of it, so a destroy costs O(1)
+  // amortised; `force` closes any.
+  void CompactIfIdle(bool force = false);
 
   // Awake + OnEnable for a component that may run them now.
   void Wake(Component* c);
@@ -125,7 +129,8 @@ class World {
   void DestroyAllScenes();
 
   // ---- routines
-  std::vector<std::unique_ptr<RoutineTask>> tasks;
+  std::vector<std::unique_ptr<RoutineTask>> tasks;  // by id; dead ones until compaction
+  std::size_t dead_tasks = 0;
   int routine_iterating = 0;
   std::uint64_t next_routine_id = 0;
   std::uint64_t eof_epoch = 0;
@@ -136,7 +141,7 @@ class World {
   void Kill(RoutineTask* t);
   void StopRoutines(Component* owner);
   void StopAllTasks();
-  void CompactTasks();
+  void CompactTasks(bool force = false);
   void RunRoutinePhase();
   void RunEndOfFramePhase();
   bool TaskReady(const RoutineTask& t) const;
@@ -145,7 +150,11 @@ class World {
   void Tick(double real_dt);
   void RunStarts();
   void ResetAll();
+
+  // ---- engine systems (kept across Reset)
+  std::function<void()> animation_system, render_system;
 };
+
 
 // Runs a callback of game code; an exception is logged and does not stop the frame.
 void ReportException(const char* where, const std::exception_ptr& e);

@@ -5,11 +5,6 @@
 
 namespace orv {
 
-Bounds Bounds::FromMinMax(const Vec3& mn, const Vec3& mx) {
-  return {(mn + mx) * 0.5f, (mx - mn) * 0.5f};
-}
-Vec3 Bounds::Min() const { return center - extents; }
-Vec3 Bounds::Max() const { return center + extents; }
 Vec3 Bounds::Size() const { return extents * 2.0f; }
 
 void Bounds::Encapsulate(const Vec3& p) {
@@ -29,10 +24,6 @@ bool Bounds::Contains(const Vec3& p) const {
   return p.x >= mn.x && p.x <= mx.x && p.y >= mn.y && p.y <= mx.y && p.z >= mn.z && p.z <= mx.z;
 }
 
-bool Bounds::Intersects2D(const Bounds& b) const {
-  return std::fabs(center.x - b.center.x) <= extents.x + b.extents.x &&
-         std::fabs(center.y - b.center.y) <= extents.y + b.extents.y;
-}
 
 Bounds Bounds::Transformed(const Matrix4x4& m) const {
   // Arvo's method: the transformed centre plus the absolute linear part applied to the extents.

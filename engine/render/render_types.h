@@ -1,5 +1,6 @@
 #pragma once
 // Value types shared by everything that draws: boxes and the enums of textures and blending.
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/math_types.h"
@@ -13,15 +14,19 @@ struct Bounds {
   Vec3 center{};
   Vec3 extents{};
 
-  static Bounds FromMinMax(const Vec3& min, const Vec3& max);
-  Vec3 Min() const;
-  Vec3 Max() const;
+  // The culling pass asks these of every renderer every frame: kept inline.
+  static Bounds FromMinMax(const Vec3& min, const Vec3& max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
+  Vec3 Min() const { return center - extents; }
+  Vec3 Max() const { return center + extents; }
   Vec3 Size() const;
   void Encapsulate(const Vec3& p);
   void Encapsulate(const Bounds& b);
   bool Contains(const Vec3& p) const;
   // Overlap of the x/y footprints: what an orthographic camera looking down z culls with.
-  bool Intersects2D(const Bounds& b) const;
+  bool Intersects2D(const Bounds& b) const {
+    return std::fabs(center.x - b.center.x) <= extents.x + b.extents.x &&
+           std::fabs(center.y - b.center.y) <= extents.y + b.extents.y;
+  }
   // The box around this box after transforming its eight corners.
   Bounds Transformed(const Matrix4x4& m) const;
 };

@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
+#include "engine/render/cell_grid_renderer.h"
+#include "engine/render/draw_recorder.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/gpu_registry.h"
 #include "engine/render/renderer_component.h"
@@ -35,172 +36,59 @@ struct SortLevel {
   std::uint64_t group = 0;  // 0: the renderer's own level
 };
 
+// The sort key of one renderer; its levels (sorting groups from the outermost down, then its own
+// layer and order) sit in the pass's level pool.
 struct SortEntry {
   RendererComponent* renderer;
+  std::uint64_t creation;
+  float z;
   int bucket;
   int queue;
-  float z;
   std::uint32_t material;
   std::uint32_t texture;
-  std::uint64_t creation;
-  int level_count;
-  std::array<SortLevel, kMaxSortLevels> levels;
+  std::uint32_t level_start;
+  std::uint32_t level_count;
 };
 
-bool Before(const SortEntry& a, const SortEntry& b) {
-  if (a.bucket != b.bucket) return a.bucket < b.bucket;
-  int n = std::min(a.level_count, b.level_count);
-  for (int i = 0; i < n; ++i) {
-    const SortLevel& x = a.levels[i];
-    const SortLevel& y = b.levels[i];
-    if (x.layer != y.layer) return x.layer < y.layer;
-    if (x.order != y.order) return x.order < y.order;
-    if (x.group != y.group) return x.group < y.group;
+struct Before {
+  const SortLevel* levels;
+  bool operator()(const SortEntry& a, const SortEntry& b) const {
+    if (a.bucket != b.bucket) return a.bucket < b.bucket;
+    const SortLevel* la = levels + a.level_start;
+    const SortLevel* lb = levels + b.level_start;
+    std::uint32_t n = std::min(a.level_count, b.level_count);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const SortLevel& x = la[i];
+      const SortLevel& y = lb[i];
+      if (x.layer != y.layer) return x.layer < y.layer;
+      if (x.order != y.order) return x.order < y.order;
+      if (x.group != y.group) return x.group < y.group;
+    }
+    if (a.level_count != b.level_count) return a.level_count < b.level_count;
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.z != b.z) return a.z > b.z;  // farther first
+    if (a.material != b.material) return a.material < b.material;
+    if (a.texture != b.texture) return a.texture < b.texture;
+    return a.creation < b.creation;
   }
-  if (a.level_count != b.level_count) return a.level_count < b.level_count;
-  if (a.queue != b.queue) return a.queue < b.queue;
-  if (a.z != b.z) return a.z > b.z;  // farther first
-  if (a.material != b.material) return a.material < b.material;
-  if (a.texture != b.texture) return a.texture < b.texture;
-  return a.creation < b.creation;
-}
-
-// One draw call: a batch range of the streamed buffers, or a mesh.
-struct Command {
-  const Material* material = nullptr;
-  Texture* texture = nullptr;
-  const PropertySheet* block = nullptr;  // points into the pass's block arena
-  std::uint64_t block_hash = 0;
-  Mesh* mesh = nullptr;
-  Matrix4x4 object_to_world;
-  std::uint32_t index_start = 0;
-  std::uint32_t index_count = 0;
 };
 
-class PassContext final : public DrawContext {
- public:
-  const Camera& GetCamera() const override { return *camera_; }
-  Bounds ViewBounds() const override { return view_; }
-
-  void Begin(const Camera& camera, const Bounds& view) {
-    camera_ = &camera;
-    view_ = view;
-    vertices_.clear();
-    indices_.clear();
-    commands_.clear();
-    blocks_.clear();
-    fix_start_ = fix_count_ = 0;
-  }
-
-  Geometry Triangles(const DrawState& state, int vertex_count, int index_count) override {
-    FixUp();
-    if (vertex_count <= 0 || index_count <= 0) return {};
-    Command& cmd = BatchFor(state);
-    std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
-    std::size_t istart = indices_.size();
-    vertices_.resize(vertices_.size() + vertex_count);
-    indices_.resize(indices_.size() + index_count);
-    cmd.index_count += static_cast<std::uint32_t>(index_count);
-    fix_start_ = istart;
-    fix_count_ = static_cast<std::size_t>(index_count);
-    fix_base_ = base;
-    return {std::span<BatchVertex>(vertices_.data() + base, static_cast<std::size_t>(vertex_count)),
-            std::span<std::uint32_t>(indices_.data() + istart, static_cast<std::size_t>(index_count))};
-  }
-
-  std::span<BatchVertex> Quads(const DrawState& state, int quad_count) override {
-    FixUp();
-    if (quad_count <= 0) return {};
-    Command& cmd = BatchFor(state);
-    std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
-    std::size_t istart = indices_.size();
-    vertices_.resize(vertices_.size() + 4 * static_cast<std::size_t>(quad_count));
-    indices_.resize(istart + 6 * static_cast<std::size_t>(quad_count));
-    std::uint32_t* idx = indices_.data() + istart;
-    for (int q = 0; q < quad_count; ++q) {
-      std::uint32_t v = base + 4 * static_cast<std::uint32_t>(q);
-      idx[0] = v;
-      idx[1] = v + 1;
-      idx[2] = v + 2;
-      idx[3] = v + 2;
-      idx[4] = v + 3;
-      idx[5] = v;
-      idx += 6;
-    }
-    cmd.index_count += 6 * static_cast<std::uint32_t>(quad_count);
-    return {vertices_.data() + base, 4 * static_cast<std::size_t>(quad_count)};
-  }
-
-  void DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4& object_to_world) override {
-    FixUp();
-    if (mesh.Indices().empty()) return;
-    Command cmd = MakeCommand(state);
-    cmd.mesh = &mesh;
-    cmd.object_to_world = object_to_world;
-    commands_.push_back(cmd);
-  }
-
-  void Finish() { FixUp(); }
-
-  std::vector<BatchVertex>& Vertices() { return vertices_; }
-  std::vector<std::uint32_t>& Indices() { return indices_; }
-  std::vector<Command>& Commands() { return commands_; }
-
- private:
-  void FixUp() {
-    if (fix_count_ == 0) return;
-    std::uint32_t* p = indices_.data() + fix_start_;
-    for (std::size_t i = 0; i < fix_count_; ++i) p[i] += fix_base_;
-    fix_count_ = 0;
-  }
-
-  Command MakeCommand(const DrawState& state) {
-    Command cmd;
-    cmd.material = state.material ? state.material : Material::DefaultSprite().get();
-    cmd.texture = state.texture;
-    if (state.properties && !state.properties->IsEmpty()) {
-      cmd.block_hash = state.properties->Sheet().ContentHash();
-      if (!blocks_.empty() && last_block_hash_ == cmd.block_hash) {
-        cmd.block = &blocks_.back();
-      } else {
-        blocks_.push_back(state.properties->Sheet());
-        cmd.block = &blocks_.back();
-        last_block_hash_ = cmd.block_hash;
-      }
-    }
-    return cmd;
-  }
-
-  Command& BatchFor(const DrawState& state) {
-    const Material* mat = state.material ? state.material : Material::DefaultSprite().get();
-    std::uint64_t hash = 0;
-    if (state.properties && !state.properties->IsEmpty()) hash = state.properties->Sheet().ContentHash();
-    if (!commands_.empty()) {
-      Command& last = commands_.back();
-      if (!last.mesh && last.material == mat && last.texture == state.texture && last.block_hash == hash)
-        return last;
-    }
-    Command cmd = MakeCommand(state);
-    cmd.index_start = static_cast<std::uint32_t>(indices_.size());
-    commands_.push_back(cmd);
-    return commands_.back();
-  }
-
-  const Camera* camera_ = nullptr;
-  Bounds view_;
-  std::vector<BatchVertex> vertices_;
-  std::vector<std::uint32_t> indices_;
-  std::vector<Command> commands_;
-  std::deque<PropertySheet> blocks_;
-  std::uint64_t last_block_hash_ = 0;
-  std::size_t fix_start_ = 0, fix_count_ = 0;
-  std::uint32_t fix_base_ = 0;
+// A camera's draw order from its last pass. The next pass lays each renderer's fresh key at its
+// old place; when nobody came or went and the keys are still in order, there is nothing to sort.
+struct CameraOrder {
+  std::uint64_t camera = 0;
+  std::uint64_t last_frame = 0;
+  std::vector<SortEntry> entries;
+  std::vector<SortLevel> levels;
 };
 
 struct State {
-  Connection connection;
-  PassContext pass;
-  std::vector<SortEntry> entries;
+  DrawRecorder pass;
+  std::vector<CameraOrder> orders;
+  std::vector<SortEntry> next, extra;
+  std::vector<SortLevel> next_levels;
+  std::uint64_t order_clock = 0;
+  std::uint64_t sorts = 0;
   GLuint vao = 0, vbo = 0, ibo = 0;
   std::size_t vbo_bytes = 0, ibo_bytes = 0;
   RenderStats stats;
@@ -256,8 +144,8 @@ GLenum GlTopology(MeshTopology t) {
   return GL_TRIANGLES;
 }
 
-// Sorting groups from the outermost down, as levels; returns the count written.
-int GroupLevels(const RendererComponent& r, SortEntry& e) {
+// Sorting groups from the outermost down, appended as levels; returns the count written.
+std::uint32_t GroupLevels(const RendererComponent& r, std::vector<SortLevel>& out) {
   SortingGroup* chain[kMaxSortLevels - 1];
   int n = 0;
   for (Transform* t = r.transform(); t; t = t->parent()) {
@@ -269,17 +157,49 @@ int GroupLevels(const RendererComponent& r, SortEntry& e) {
   }
   for (int i = 0; i < n; ++i) {
     SortingGroup* g = chain[n - 1 - i];
-    e.levels[i] = {SortingLayers::LayerValue(g->SortingLayerId()), g->SortingOrder(), g->instanceId()};
+    out.push_back({SortingLayers::LayerValue(g->SortingLayerId()), g->SortingOrder(), g->instanceId()});
   }
-  return n;
+  return static_cast<std::uint32_t>(n);
 }
 
 bool AnySortingGroups() { return SortingGroup::LiveCount() > 0; }
 
-void Collect(const Camera& camera, const Bounds& view) {
+CameraOrder& OrderFor(const Camera& camera) {
   State& s = S();
-  s.entries.clear();
-  bool groups = AnySortingGroups();
+  std::uint64_t id = camera.instanceId();
+  ++s.order_clock;
+  for (CameraOrder& o : s.orders)
+    if (o.camera == id) {
+      o.last_frame = s.order_clock;
+      return o;
+    }
+  // Orders of cameras that stopped drawing are dropped once a handful piles up.
+  if (s.orders.size() >= 8) {
+    auto oldest = std::min_element(s.orders.begin(), s.orders.end(),
+                                   [](const CameraOrder& a, const CameraOrder& b) { return a.last_frame < b.last_frame; });
+    s.orders.erase(oldest);
+  }
+  s.orders.push_back({});
+  s.orders.back().camera = id;
+  s.orders.back().last_frame = s.order_clock;
+  return s.orders.back();
+}
+
+// The visible renderers of a camera in draw order (see renderer_component.h).
+const std::vector<SortEntry>& Collect(const Camera& camera, const Bounds& view) {
+  State& s = S();
+  CameraOrder& order = OrderFor(camera);
+  const std::vector<SortEntry>& prev = order.entries;
+  const std::size_t prev_n = prev.size();
+  std::vector<SortEntry>& next = s.next;
+  std::vector<SortLevel>& levels = s.next_levels;
+  next.assign(prev_n, SortEntry{});
+  for (SortEntry& e : next) e.renderer = nullptr;
+  levels.clear();
+  s.extra.clear();
+  std::size_t placed = 0;
+  const bool groups = AnySortingGroups();
+  int memo_layer_id = SortingLayers::kDefaultId, memo_layer_value = SortingLayers::LayerValue(memo_layer_id);
   for (RendererComponent* r : RendererComponent::All()) {
     if (!r || !r->isActiveAndEnabled()) continue;
     int layer = r->gameObject()->layer();
@@ -297,18 +217,43 @@ void Collect(const Camera& camera, const Bounds& view) {
     const Texture* tex = r->MainTextureHint();
     e.texture = tex ? tex->Id() : 0;
     e.creation = r->CreationOrder();
-    int n = groups ? GroupLevels(*r, e) : 0;
-    e.levels[n] = {SortingLayers::LayerValue(r->SortingLayerId()), r->SortingOrder(), 0};
+    e.level_start = static_cast<std::uint32_t>(levels.size());
+    std::uint32_t n = groups ? GroupLevels(*r, levels) : 0;
+    if (r->SortingLayerId() != memo_layer_id) {
+      memo_layer_id = r->SortingLayerId();
+      memo_layer_value = SortingLayers::LayerValue(memo_layer_id);
+    }
+    levels.push_back({memo_layer_value, r->SortingOrder(), 0});
     e.level_count = n + 1;
-    s.entries.push_back(e);
+    std::uint32_t slot = r->DrawOrderSlot(order.camera);
+    if (slot < prev_n && prev[slot].renderer == r && next[slot].renderer == nullptr) {
+      next[slot] = e;
+      ++placed;
+    } else {
+      s.extra.push_back(e);
+    }
   }
-  std::sort(s.entries.begin(), s.entries.end(), Before);
+  const Before before{levels.data()};
+  bool in_order = placed == prev_n && s.extra.empty();
+  for (std::size_t i = 1; in_order && i < next.size(); ++i) in_order = before(next[i - 1], next[i]);
+  if (!in_order) {
+    next.erase(std::remove_if(next.begin(), next.end(), [](const SortEntry& e) { return e.renderer == nullptr; }),
+               next.end());
+    next.insert(next.end(), s.extra.begin(), s.extra.end());
+    std::sort(next.begin(), next.end(), before);
+    for (std::size_t i = 0; i < next.size(); ++i)
+      next[i].renderer->SetDrawOrderSlot(order.camera, static_cast<std::uint32_t>(i));
+    ++s.sorts;
+  }
+  order.entries.swap(next);
+  order.levels.swap(levels);
+  return order.entries;
 }
 
-void Execute(PassContext& ctx, const render_detail::PassUniforms& pass) {
+void Execute(const DrawRecorder& ctx, const render_detail::PassUniforms& pass) {
   State& s = S();
-  auto& verts = ctx.Vertices();
-  auto& idx = ctx.Indices();
+  std::span<const BatchVertex> verts = ctx.Vertices();
+  std::span<const std::uint32_t> idx = ctx.Indices();
   EnsureBatchBuffers();
   glBindVertexArray(s.vao);
   if (!verts.empty()) {
@@ -326,7 +271,7 @@ void Execute(PassContext& ctx, const render_detail::PassUniforms& pass) {
 
   const Matrix4x4 identity;
   bool batch_vao_bound = true;
-  for (const Command& cmd : ctx.Commands()) {
+  for (const DrawRecorder::Command& cmd : ctx.Commands()) {
     const Material& mat = *cmd.material;
     Shader& shader = *mat.GetShader();
     Shader::Program* prog = shader.Variant(mat.Keywords());
@@ -361,16 +306,33 @@ void OnRender() { Renderer::RenderFrame(); }
 
 }  // namespace
 
-// Engine::Reset clears the engine's signals, so the connection itself says whether we are hooked.
-void Renderer::Install() {
-  State& s = S();
-  if (s.connection.connected()) return;
-  s.connection = Engine::render.Connect(&OnRender);
+int Renderer::SubmitCamera(Camera& camera, DrawRecorder& into) {
+  Bounds view = camera.ViewBounds();
+  const std::vector<SortEntry>& entries = Collect(camera, view);
+  into.Begin(camera, view);
+  std::uint64_t frame = render_detail::LastRenderedFrameRef();
+  for (const SortEntry& e : entries) {
+    e.renderer->Submit(into);
+    e.renderer->MarkVisible(frame);
+  }
+  into.Finish();
+  return static_cast<int>(entries.size());
 }
 
-void Renderer::Uninstall() { S().connection.Disconnect(); }
+// The engine's render system: it stays installed across Engine::Reset.
+void Renderer::Install() {
+  if (!Installed()) Engine::InstallSystem(Engine::Phase::Render, &OnRender);
+}
 
-bool Renderer::Installed() { return S().connection.connected(); }
+void Renderer::Uninstall() {
+  if (Installed()) Engine::InstallSystem(Engine::Phase::Render, nullptr);
+}
+
+bool Renderer::Installed() {
+  const std::function<void()>& system = Engine::System(Engine::Phase::Render);
+  auto* fn = system.target<void (*)()>();
+  return fn && *fn == &OnRender;
+}
 
 bool Renderer::RenderCamera(Camera& camera) {
   if (!gl::HasContext()) return false;
@@ -404,17 +366,8 @@ bool Renderer::RenderCamera(Camera& camera) {
     case CameraClearFlags::Nothing: break;
   }
 
-  Bounds view = camera.ViewBounds();
-  Collect(camera, view);
-  PassContext& ctx = s.pass;
-  ctx.Begin(camera, view);
-  std::uint64_t frame = render_detail::LastRenderedFrameRef();
-  for (const SortEntry& e : s.entries) {
-    e.renderer->Submit(ctx);
-    e.renderer->MarkVisible(frame);
-  }
-  ctx.Finish();
-  s.stats.renderers += static_cast<int>(s.entries.size());
+  DrawRecorder& ctx = s.pass;
+  s.stats.renderers += SubmitCamera(camera, ctx);
 
   render_detail::PassUniforms pass;
   pass.view_projection = camera.ViewProjectionMatrix();
@@ -438,6 +391,8 @@ void Renderer::RenderFrame() {
   s.stats = {};
   ++s.frames;
   render_detail::LastRenderedFrameRef() = s.frames;
+  // Cell data changed since the last frame goes up before any pass draws with it.
+  CellDataTexture::UploadAllPending();
   std::vector<Camera*> cams = Camera::AllCameras();
   bool screen_drawn = false;
   for (Camera* c : cams)
@@ -501,6 +456,8 @@ bool Renderer::CaptureScreenshot(const std::string& path) {
 const RenderStats& Renderer::LastFrameStats() { return S().stats; }
 
 std::uint64_t Renderer::FrameCount() { return S().frames; }
+
+std::uint64_t Renderer::OrderSorts() { return S().sorts; }
 
 void Renderer::ReleaseGpu() {
   State& s = S();

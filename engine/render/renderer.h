@@ -1,6 +1,6 @@
 #pragma once
 // The frame renderer. Installed once (after the window's GL context exists), it draws at the end
-// of every Engine frame (the Engine::render signal): every enabled camera on an active object in
+// of every Engine frame (the engine's render system): every enabled camera on an active object in
 // depth order, each over the visible renderer components (see renderer_component.h for the
 // sort), merging neighbours of equal material, texture and property values into one draw call.
 // With no camera the screen is cleared to black. Main thread only.
@@ -21,9 +21,11 @@ struct RenderStats {
   int vertices = 0;
 };
 
+class DrawRecorder;
+
 class Renderer {
  public:
-  // Subscribes to Engine::render. Idempotent.
+  // Installs the drawing as the engine's render system (kept across Engine::Reset). Idempotent.
   static void Install();
   static void Uninstall();
   static bool Installed();
@@ -32,6 +34,11 @@ class Renderer {
   static void RenderFrame();
   // Draws one camera into its target. False without a context or a usable target.
   static bool RenderCamera(Camera& camera);
+
+  // The CPU half of a camera pass: gathers, culls and sorts the renderers the camera sees and
+  // submits them into `into` (Begin ... Finish). Needs no GL context; returns the renderers
+  // submitted. RenderCamera plays the same recording to GL.
+  static int SubmitCamera(Camera& camera, DrawRecorder& into);
 
   // Reads the default framebuffer (the screen) as drawn so far this frame, bottom row first.
   static std::vector<Color32> ReadScreenPixels(int* width, int* height);
@@ -42,6 +49,9 @@ class Renderer {
   static bool WritePng(const std::string& path, int width, int height, std::span<const Color32> pixels);
 
   static const RenderStats& LastFrameStats();
+  // Camera passes so far whose draw order had to be sorted again (a pass whose renderers and
+  // their order are unchanged reuses the last order).
+  static std::uint64_t OrderSorts();
   // Frames drawn so far by RenderFrame.
   static std::uint64_t FrameCount();
 

@@ -72,6 +72,17 @@ class RendererComponent : public Component {
   static const std::vector<RendererComponent*>& All();
   std::uint64_t CreationOrder() const { return order_; }
   void MarkVisible(std::uint64_t frame) { visible_frame_ = frame; }
+  // Where the renderer stood in the last sorted order of a camera (the camera's instance id):
+  // lets the next pass check the old order instead of sorting again.
+  // Two cameras are remembered (say the world camera and one drawing into a texture).
+  std::uint32_t DrawOrderSlot(std::uint64_t camera) const {
+    return order_camera_[0] == camera ? order_slot_[0] : order_camera_[1] == camera ? order_slot_[1] : ~0u;
+  }
+  void SetDrawOrderSlot(std::uint64_t camera, std::uint32_t slot) {
+    int i = order_camera_[0] == camera ? 0 : order_camera_[1] == camera ? 1 : (order_next_ ^= 1);
+    order_camera_[i] = camera;
+    order_slot_[i] = slot;
+  }
   static std::uint64_t LastRenderedFrame();
 
  private:
@@ -83,6 +94,9 @@ class RendererComponent : public Component {
   std::uint64_t order_ = 0;
   std::size_t slot_ = 0;
   std::uint64_t visible_frame_ = 0;
+  std::uint64_t order_camera_[2] = {0, 0};
+  std::uint32_t order_slot_[2] = {~0u, ~0u};
+  int order_next_ = 0;
 };
 
 // Makes the renderers of an object and its descendants sort as one unit.

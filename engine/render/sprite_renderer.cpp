@@ -1,6 +1,7 @@
 #include "engine/render/sprite_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace orv {
 
@@ -53,10 +54,34 @@ Bounds SpriteRenderer::LocalBounds() const {
   return Bounds::FromMinMax({x0, y0, 0}, {x1, y1, 0});
 }
 
-Bounds SpriteRenderer::WorldBounds() const {
-  Bounds b = LocalBounds();
+void SpriteRenderer::EnsureBuilt() const {
+  static const Matrix4x4 kIdentity;
   const Transform* t = transform();
-  return t ? b.Transformed(t->localToWorldMatrix()) : b;
+  const Matrix4x4& m = t ? t->localToWorldMatrix() : kIdentity;
+  Built& b = built_;
+  if (b.valid && b.sprite == sprite_.get() && b.mode == draw_mode_ && b.flip_x == flipX && b.flip_y == flipY &&
+      std::memcmp(&b.size, &size_, sizeof size_) == 0 && std::memcmp(&b.color, &color, sizeof color) == 0 &&
+      std::memcmp(b.matrix.m, m.m, sizeof m.m) == 0)
+    return;
+  b.matrix = m;
+  b.sprite = sprite_.get();
+  b.mode = draw_mode_;
+  b.flip_x = flipX;
+  b.flip_y = flipY;
+  b.size = size_;
+  b.color = color;
+  b.valid = true;
+  world_bounds_ = LocalBounds().Transformed(m);
+  quads_.clear();
+  if (!sprite_) return;
+  BatchVertex tmp[4 * kMaxQuads];
+  int n = BuildQuads(*sprite_, draw_mode_, size_, flipX, flipY, Color32::FromColor(color), m, tmp);
+  quads_.assign(tmp, tmp + 4 * n);
+}
+
+Bounds SpriteRenderer::WorldBounds() const {
+  EnsureBuilt();
+  return world_bounds_;
 }
 
 int SpriteRenderer::BuildQuads(const Sprite& sprite, SpriteDrawMode mode, Vec2 size, bool flip_x, bool flip_y,
@@ -101,14 +126,12 @@ int SpriteRenderer::BuildQuads(const Sprite& sprite, SpriteDrawMode mode, Vec2 s
 
 void SpriteRenderer::Submit(DrawContext& context) {
   if (!sprite_) return;
+  EnsureBuilt();
+  if (quads_.empty()) return;
   DrawState state = BaseDrawState();
   state.texture = sprite_->GetTexture().get();
-  BatchVertex quads[4 * kMaxQuads];
-  int n = BuildQuads(*sprite_, draw_mode_, size_, flipX, flipY, Color32::FromColor(color),
-                     transform()->localToWorldMatrix(), quads);
-  if (n == 0) return;
-  std::span<BatchVertex> dst = context.Quads(state, n);
-  std::copy_n(quads, 4 * n, dst.begin());
+  std::span<BatchVertex> dst = context.Quads(state, static_cast<int>(quads_.size() / 4));
+  std::copy(quads_.begin(), quads_.end(), dst.begin());
 }
 
 }  // namespace orv

@@ -2,6 +2,8 @@
 // Draws a sprite at its transform: tinted, optionally flipped, and either at the sprite's own
 // size (Simple) or nine-sliced to a given size (Sliced: the border stays unscaled, the centre and
 // edges stretch; a size smaller than the borders shrinks the borders proportionally).
+#include <vector>
+
 #include "engine/render/renderer_component.h"
 #include "engine/render/sprite.h"
 
@@ -38,9 +40,26 @@ class SpriteRenderer : public RendererComponent {
   static constexpr int kMaxQuads = 9;
 
  private:
+  // The world-space quads and bounds are kept from frame to frame and rebuilt only when the
+  // transform's matrix, the sprite or a field of the look differs from what they were built from.
+  void EnsureBuilt() const;
+
   SpritePtr sprite_;
   SpriteDrawMode draw_mode_ = SpriteDrawMode::Simple;
   Vec2 size_{1, 1};
+
+  struct Built {
+    Matrix4x4 matrix;
+    const Sprite* sprite = nullptr;
+    Color color;
+    Vec2 size;
+    SpriteDrawMode mode = SpriteDrawMode::Simple;
+    bool flip_x = false, flip_y = false;
+    bool valid = false;
+  };
+  mutable Built built_;
+  mutable Bounds world_bounds_;
+  mutable std::vector<BatchVertex> quads_;  // 4 per quad
 };
 
 }  // namespace orv

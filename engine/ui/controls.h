@@ -73,7 +73,8 @@ class Selectable : public Component,
 class Button final : public Selectable, public PointerClickHandler {
  public:
   // Listeners: Connect adds (a Connection removes it), Clear removes all; replacing is Clear then
-  // Connect.
+  // Connect. A listener on another object connects with itself as owner (Connect(this, ...) or
+  // Listen(button->onClick, ...)), so destroying it first leaves no call into freed memory.
   Signal<> onClick;
   // A tap (primary pointer) that both pressed and released while the button was not interactable.
   Signal<> onDisabledTap;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/signal.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 
@@ -184,6 +185,26 @@ class EventSystem final : public Component {
   std::vector<Pointer> pointers_;
   Ref<GameObject> selected_;
   std::int64_t input_frame_ = -1;  // frame whose input Update has read
+};
+
+// Pointer events of its object as signals, for code that reacts to taps on an object without a
+// component of its own there. Connect with an owner (Connect(this, ...)) or through
+// Component::Listen, so that a listener destroyed first is never called. It takes no drags, so
+// a scroll view above still gets them.
+class PointerListener final : public Component,
+                              public PointerDownHandler,
+                              public PointerUpHandler,
+                              public PointerClickHandler,
+                              public PointerEnterHandler,
+                              public PointerExitHandler {
+ public:
+  Signal<PointerEventData&> onDown, onUp, onClick, onEnter, onExit;
+
+  void OnPointerDown(PointerEventData& e) override { onDown.Emit(e); }
+  void OnPointerUp(PointerEventData& e) override { onUp.Emit(e); }
+  void OnPointerClick(PointerEventData& e) override { onClick.Emit(e); }
+  void OnPointerEnter(PointerEventData& e) override { onEnter.Emit(e); }
+  void OnPointerExit(PointerEventData& e) override { onExit.Emit(e); }
 };
 
 // A screen point in the space of a rectangle, through `camera` (null for overlay canvases).

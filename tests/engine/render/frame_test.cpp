@@ -228,7 +228,7 @@ class MoveInLateUpdate : public Component {
 };
 
 TEST_F(FrameTest, EngineFramesDrawAfterLateUpdate) {
-  Renderer::Install();  // the fixture's Engine::Reset dropped the hook: installing again restores it
+  Renderer::Install();  // idempotent: the render system stays installed across Engine::Reset
   ASSERT_TRUE(Renderer::Installed());
   MakeCamera();
   auto* q = MakeQuad(Color::red(), 0, 0);

@@ -1,0 +1,454 @@
+#include "engine/render/cell_grid_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "engine/platform/log.h"
+#include "engine/render/gl_util.h"
+
+namespace orv {
+
+// ---- CellDataTexture ------------------------------------------------------------------------
+
+namespace {
+// Never destroyed: textures held by statics may go after this file's statics at exit.
+std::vector<CellDataTexture*>& Pending() {
+  static auto* list = new std::vector<CellDataTexture*>();
+  return *list;
+}
+}  // namespace
+
+void CellDataTexture::Enqueue() {
+  if (queued_) return;
+  queued_ = true;
+  Pending().push_back(this);
+}
+
+void CellDataTexture::UploadAllPending() {
+  if (!gl::HasContext()) return;
+  std::vector<CellDataTexture*> list;
+  list.swap(Pending());
+  for (CellDataTexture* t : list) {
+    t->queued_ = false;
+    t->GpuHandle();
+  }
+}
+
+CellDataTexture::CellDataTexture(int width, int height, int channels)
+    : Texture(width, height), channels_(channels == 1 ? 1 : 4) {
+  filter_ = FilterMode::Point;
+  wrap_u_ = wrap_v_ = WrapMode::Clamp;
+  std::size_t n = static_cast<std::size_t>(width_) * height_;
+  data_.assign(n * channels_, 0);
+  dirty_flag_.assign(n, 0);
+}
+
+CellDataTexture::~CellDataTexture() {
+  ReleaseGpu();
+  if (queued_) {
+    auto& list = Pending();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+}
+
+bool CellDataTexture::Write(int x, int y, const std::uint8_t* bytes) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+  std::uint32_t i = static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(width_) + static_cast<std::uint32_t>(x);
+  std::uint8_t* p = data_.data() + static_cast<std::size_t>(i) * channels_;
+  if (std::memcmp(p, bytes, static_cast<std::size_t>(channels_)) == 0) return false;
+  std::memcpy(p, bytes, static_cast<std::size_t>(channels_));
+  Enqueue();
+  if (!all_dirty_ && !dirty_flag_[i]) {
+    dirty_flag_[i] = 1;
+    dirty_.push_back(i);
+    // Past a quarter of the image one whole upload is cheaper than the runs.
+    if (dirty_.size() * 4 > dirty_flag_.size()) MarkAll();
+  }
+  return true;
+}
+
+const std::uint8_t* CellDataTexture::Read(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return nullptr;
+  return data_.data() + (static_cast<std::size_t>(y) * width_ + x) * channels_;
+}
+
+void CellDataTexture::Fill(const std::uint8_t* bytes) {
+  for (std::size_t i = 0; i < dirty_flag_.size(); ++i)
+    std::memcpy(data_.data() + i * channels_, bytes, static_cast<std::size_t>(channels_));
+  MarkAll();
+  Enqueue();
+}
+
+void CellDataTexture::MarkAll() {
+  for (std::uint32_t i : dirty_) dirty_flag_[i] = 0;
+  dirty_.clear();
+  all_dirty_ = true;
+}
+
+int CellDataTexture::PendingTexels() const {
+  return all_dirty_ ? static_cast<int>(dirty_flag_.size()) : static_cast<int>(dirty_.size());
+}
+
+void CellDataTexture::Upload() {
+  const GLenum format = channels_ == 1 ? GL_RED : GL_RGBA;
+  glBindTexture(GL_TEXTURE_2D, gl_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (!allocated_) {
+    glTexImage2D(GL_TEXTURE_2D, 0, channels_ == 1 ? GL_R8 : GL_RGBA8, width_, height_, 0, format, GL_UNSIGNED_BYTE,
+                 data_.data());
+    allocated_ = true;
+    uploads_.bytes += data_.size();
+    ++uploads_.calls;
+  } else if (all_dirty_) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, format, GL_UNSIGNED_BYTE, data_.data());
+    uploads_.bytes += data_.size();
+    ++uploads_.calls;
+  } else if (!dirty_.empty()) {
+    // Runs of neighbouring texels in a row go up as one call.
+    std::sort(dirty_.begin(), dirty_.end());
+    const std::uint32_t w = static_cast<std::uint32_t>(width_);
+    std::size_t k = 0;
+    while (k < dirty_.size()) {
+      std::uint32_t first = dirty_[k], last = first;
+      while (k + 1 < dirty_.size() && dirty_[k + 1] == last + 1 && (last + 1) % w != 0) last = dirty_[++k];
+      ++k;
+      GLsizei len = static_cast<GLsizei>(last - first + 1);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(first % w), static_cast<GLint>(first / w), len, 1, format,
+                      GL_UNSIGNED_BYTE, data_.data() + static_cast<std::size_t>(first) * channels_);
+      uploads_.bytes += static_cast<std::uint64_t>(len) * channels_;
+      ++uploads_.calls;
+    }
+  }
+  for (std::uint32_t i : dirty_) dirty_flag_[i] = 0;
+  dirty_.clear();
+  all_dirty_ = false;
+  if (sampler_dirty_) ApplySampler();
+}
+
+unsigned CellDataTexture::GpuHandle() {
+  if (!gl::HasContext()) return 0;
+  if (gl_ == 0) {
+    glGenTextures(1, &gl_);
+    allocated_ = false;
+    all_dirty_ = true;
+    sampler_dirty_ = true;
+  }
+  if (!allocated_ || all_dirty_ || !dirty_.empty() || sampler_dirty_) Upload();
+  return gl_;
+}
+
+void CellDataTexture::ReleaseGpu() {
+  if (gl_ != 0 && gl::HasContext()) glDeleteTextures(1, &gl_);
+  gl_ = 0;
+  allocated_ = false;
+  sampler_dirty_ = true;
+  MarkAll();
+}
+
+// ---- shader, material and shared geometry ----------------------------------------------------
+
+namespace {
+
+constexpr const char* kShaderName = "Orvantis/CellGrid";
+
+// a_position.xy is the quad corner (0 or 1), a_uv the cell's column and row within the window.
+// Cells outside the window or without a tile collapse to a point outside the clip volume.
+const char* kCellVertex = R"(
+in vec3 a_position;
+in vec4 a_color;
+in vec2 a_uv;
+uniform mat4 orv_MatrixVP;
+uniform mat4 orv_ObjectToWorld;
+uniform sampler2D _CellTiles;
+uniform sampler2D _CellColors;
+uniform vec4 _CellWindow;
+uniform vec4 _CellPitch;
+uniform vec4 _TileUv[32];
+uniform vec4 _TileRect[32];
+uniform vec4 _Color;
+uniform vec4 _CellTint;
+out vec4 v_color;
+out vec2 v_uv;
+void main() {
+  ivec2 local = ivec2(a_uv + 0.5);
+  int tile = 0;
+  ivec2 cell = ivec2(_CellWindow.xy + 0.5) + local;
+  if (local.x < int(_CellWindow.z + 0.5) && local.y < int(_CellWindow.w + 0.5))
+    tile = int(texelFetch(_CellTiles, cell, 0).r * 255.0 + 0.5);
+  if (tile <= 0 || tile >= 32) {
+    gl_Position = vec4(4.0, 4.0, 4.0, 1.0);
+    v_color = vec4(0.0);
+    v_uv = vec2(0.0);
+    return;
+  }
+  vec4 r = _TileRect[tile];
+  vec4 uv = _TileUv[tile];
+  vec2 centre = vec2(cell) * _CellPitch.xy + 0.5 * _CellPitch.zw;
+  vec2 p = centre + mix(r.xy, r.zw, a_position.xy);
+  gl_Position = orv_MatrixVP * (orv_ObjectToWorld * vec4(p, 0.0, 1.0));
+  v_color = texelFetch(_CellColors, cell, 0) * _Color * _CellTint;
+  v_uv = mix(uv.xy, uv.zw, a_position.xy);
+}
+)";
+
+// A tile without a sprite carries uvs below zero: it draws its colour untextured.
+const char* kCellFragment = R"(
+precision highp float;
+in vec4 v_color;
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+out vec4 o_color;
+void main() {
+  vec4 t = v_uv.x < -0.5 ? vec4(1.0) : texture(_MainTex, v_uv);
+  o_color = t * v_color;
+}
+)";
+
+const MaterialPtr& CellMaterial() {
+  static MaterialPtr material;
+  ShaderPtr shader = Shader::Find(kShaderName);
+  if (!shader) {
+    ShaderDesc d;
+    d.name = kShaderName;
+    d.vertex = kCellVertex;
+    d.fragment = kCellFragment;
+    d.properties = {{"_MainTex", PropertyType::Texture, {}, "white"},
+                    {"_Color", PropertyType::Color, {1, 1, 1, 1}, "white"},
+                    {"_CellTiles", PropertyType::Texture, {}, "black"},
+                    {"_CellColors", PropertyType::Texture, {}, "white"},
+                    {"_CellTint", PropertyType::Color, {1, 1, 1, 1}, "white"}};
+    d.blend = BlendMode::Alpha;
+    d.render_queue = kTransparentQueue;
+    d.tags = {{"RenderType", "Transparent"}};
+    shader = Shader::Register(std::move(d));
+  }
+  // A registry reset replaces the shader: the material follows it.
+  if (!material || material->GetShader() != shader) {
+    material = Material::Create(shader);
+    material->name = "CellGrid";
+  }
+  return material;
+}
+
+// One mesh per window capacity, shared by every grid of that capacity (the layers of a planet).
+MeshPtr WindowMesh(int w, int h) {
+  static std::map<std::pair<int, int>, std::weak_ptr<Mesh>> cache;
+  auto key = std::make_pair(w, h);
+  if (auto it = cache.find(key); it != cache.end())
+    if (MeshPtr m = it->second.lock()) return m;
+  std::size_t quads = static_cast<std::size_t>(w) * h;
+  std::vector<Vec3> pos(quads * 4);
+  std::vector<Vec2> uv(quads * 4);
+  std::vector<std::uint32_t> idx(quads * 6);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::size_t q = static_cast<std::size_t>(y) * w + x;
+      Vec2 cell{static_cast<float>(x), static_cast<float>(y)};
+      const Vec3 corners[4] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+      for (int c = 0; c < 4; ++c) {
+        pos[q * 4 + c] = corners[c];
+        uv[q * 4 + c] = cell;
+      }
+      std::uint32_t v = static_cast<std::uint32_t>(q * 4);
+      std::uint32_t* p = idx.data() + q * 6;
+      p[0] = v, p[1] = v + 1, p[2] = v + 2, p[3] = v + 2, p[4] = v + 3, p[5] = v;
+    }
+  MeshPtr m = Mesh::Create();
+  m->name = "CellGridWindow";
+  m->SetVertices(pos);
+  m->SetUVs(0, uv);
+  if (pos.size() > 65536) m->SetIndexFormat(IndexFormat::UInt32);
+  m->SetIndices(std::span<const std::uint32_t>(idx), MeshTopology::Triangles, false);
+  m->SetBounds(Bounds::FromMinMax({0, 0, 0}, {static_cast<float>(w), static_cast<float>(h), 0}));
+  cache[key] = m;
+  // Drop entries whose meshes are gone so the map stays small.
+  for (auto it = cache.begin(); it != cache.end();) it = it->second.expired() ? cache.erase(it) : std::next(it);
+  return m;
+}
+
+Vec3 Pitch(const Vec3& size, const Vec3& gap) { return {size.x + gap.x, size.y + gap.y, size.z + gap.z}; }
+
+}  // namespace
+
+// ---- CellGridRenderer -----------------------------------------------------------------------
+
+CellGridRenderer::CellGridRenderer() {
+  SetSharedMaterial(CellMaterial());
+  Resize(1, 1);
+  window_ = {};
+}
+
+CellGridRenderer::~CellGridRenderer() = default;
+
+void CellGridRenderer::Resize(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  tiles_ = std::make_shared<CellDataTexture>(width_, height_, 1);
+  tiles_->name = "CellTiles";
+  colors_ = std::make_shared<CellDataTexture>(width_, height_, 4);
+  colors_->name = "CellColors";
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  colors_->Fill(white);
+  SetWindow({{0, 0, 0}, {width_, height_, 1}});
+  block_dirty_ = true;
+}
+
+bool CellGridRenderer::DefineTile(int number, SpritePtr sprite) {
+  if (number <= 0 || number >= kMaxTiles) return false;
+  if (sprite) {
+    const TexturePtr& tex = sprite->GetTexture();
+    for (int i = 1; i < kMaxTiles; ++i)
+      if (i != number && sprites_[i] && sprites_[i]->GetTexture() != tex) {
+        log::Warn("Render", "Cell grid tiles must share one texture; tile " + std::to_string(number) + " refused");
+        return false;
+      }
+  }
+  sprites_[number] = std::move(sprite);
+  defined_[number] = true;
+  texture_ = nullptr;
+  for (int i = 1; i < kMaxTiles; ++i)
+    if (sprites_[i]) texture_ = sprites_[i]->GetTexture();
+  block_dirty_ = true;
+  return true;
+}
+
+void CellGridRenderer::UndefineTile(int number) {
+  if (number <= 0 || number >= kMaxTiles) return;
+  sprites_[number] = nullptr;
+  defined_[number] = false;
+  texture_ = nullptr;
+  for (int i = 1; i < kMaxTiles; ++i)
+    if (sprites_[i]) texture_ = sprites_[i]->GetTexture();
+  block_dirty_ = true;
+}
+
+void CellGridRenderer::SetCell(int x, int y, int tile, Color32 c) {
+  SetTile(x, y, tile);
+  SetColor(x, y, c);
+}
+
+void CellGridRenderer::SetTile(int x, int y, int tile) {
+  std::uint8_t b = static_cast<std::uint8_t>(tile > 0 && tile < kMaxTiles ? tile : 0);
+  tiles_->Write(x, y, &b);
+}
+
+void CellGridRenderer::SetColor(int x, int y, Color32 c) {
+  const std::uint8_t b[4] = {c.r, c.g, c.b, c.a};
+  colors_->Write(x, y, b);
+}
+
+void CellGridRenderer::Fill(int tile, Color32 c) {
+  std::uint8_t t = static_cast<std::uint8_t>(tile > 0 && tile < kMaxTiles ? tile : 0);
+  tiles_->Fill(&t);
+  const std::uint8_t b[4] = {c.r, c.g, c.b, c.a};
+  colors_->Fill(b);
+}
+
+int CellGridRenderer::GetTile(int x, int y) const {
+  const std::uint8_t* p = tiles_->Read(x, y);
+  return p ? *p : 0;
+}
+
+Color32 CellGridRenderer::GetColor32(int x, int y) const {
+  const std::uint8_t* p = colors_->Read(x, y);
+  return p ? Color32{p[0], p[1], p[2], p[3]} : Color32{255, 255, 255, 255};
+}
+
+void CellGridRenderer::SetWindow(const BoundsInt& w) {
+  int x0 = std::max(0, std::min(w.xMin(), w.xMax())), y0 = std::max(0, std::min(w.yMin(), w.yMax()));
+  int x1 = std::min(width_, std::max(w.xMin(), w.xMax())), y1 = std::min(height_, std::max(w.yMin(), w.yMax()));
+  BoundsInt clipped = x1 > x0 && y1 > y0 ? BoundsInt{{x0, y0, 0}, {x1 - x0, y1 - y0, 1}} : BoundsInt{};
+  if (clipped == window_) return;
+  window_ = clipped;
+  block_dirty_ = true;
+}
+
+Grid* CellGridRenderer::LayoutGrid() const {
+  return gameObject() ? gameObject()->GetComponentInParent<Grid>(true) : nullptr;
+}
+
+void CellGridRenderer::Upload() {
+  if (!gl::HasContext()) return;
+  tiles_->GpuHandle();
+  colors_->GpuHandle();
+}
+
+CellDataTexture::UploadStats CellGridRenderer::Uploads() const {
+  CellDataTexture::UploadStats s = tiles_->Uploads();
+  s.bytes += colors_->Uploads().bytes;
+  s.calls += colors_->Uploads().calls;
+  return s;
+}
+
+int CellGridRenderer::PendingCells() const { return tiles_->PendingTexels() + colors_->PendingTexels(); }
+
+Bounds CellGridRenderer::WorldBounds() const {
+  if (window_.size.x <= 0) return {};
+  Vec3 size{1, 1, 0}, gap{};
+  if (Grid* g = LayoutGrid()) size = g->cellSize, gap = g->cellGap;
+  Vec3 p = Pitch(size, gap);
+  // Sprites may overhang their cells: widen by one cell on every side.
+  Vec3 mn{(window_.xMin() - 1) * p.x, (window_.yMin() - 1) * p.y, 0};
+  Vec3 mx{(window_.xMax() + 1) * p.x, (window_.yMax() + 1) * p.y, 0};
+  return Bounds::FromMinMax(mn, mx).Transformed(transform()->localToWorldMatrix());
+}
+
+const Texture* CellGridRenderer::MainTextureHint() const {
+  return texture_ ? texture_.get() : Texture2D::White().get();
+}
+
+void CellGridRenderer::EnsureMesh() {
+  int w = std::max(mesh_w_, window_.size.x), h = std::max(mesh_h_, window_.size.y);
+  if (mesh_ && w == mesh_w_ && h == mesh_h_) return;
+  mesh_ = WindowMesh(w, h);
+  mesh_w_ = w;
+  mesh_h_ = h;
+}
+
+void CellGridRenderer::RefreshBlock(const Vec3& size, const Vec3& gap) {
+  block_size_ = size;
+  block_gap_ = gap;
+  block_tint_ = color;
+  block_.Clear();
+  block_.SetTexture("_CellTiles", tiles_);
+  block_.SetTexture("_CellColors", colors_);
+  block_.SetVector("_CellWindow", {static_cast<float>(window_.xMin()), static_cast<float>(window_.yMin()),
+                                   static_cast<float>(window_.size.x), static_cast<float>(window_.size.y)});
+  Vec3 p = Pitch(size, gap);
+  block_.SetVector("_CellPitch", {p.x, p.y, size.x, size.y});
+  Vec4 uvs[kMaxTiles], rects[kMaxTiles];
+  for (int i = 1; i < kMaxTiles; ++i) {
+    if (!defined_[i]) continue;
+    if (const SpritePtr& sp = sprites_[i]) {
+      Bounds lb = sp->LocalBounds();
+      rects[i] = {lb.Min().x, lb.Min().y, lb.Max().x, lb.Max().y};
+      uvs[i] = {sp->UvMin().x, sp->UvMin().y, sp->UvMax().x, sp->UvMax().y};
+    } else {
+      rects[i] = {-size.x * 0.5f, -size.y * 0.5f, size.x * 0.5f, size.y * 0.5f};
+      uvs[i] = {-1, -1, -1, -1};
+    }
+  }
+  block_.SetVectorArray("_TileUv", uvs);
+  block_.SetVectorArray("_TileRect", rects);
+  block_.SetColor("_CellTint", color);
+  block_dirty_ = false;
+}
+
+void CellGridRenderer::Submit(DrawContext& context) {
+  if (window_.size.x <= 0 || window_.size.y <= 0) return;
+  Vec3 size{1, 1, 0}, gap{};
+  if (Grid* g = LayoutGrid()) size = g->cellSize, gap = g->cellGap;
+  if (block_dirty_ || !(size == block_size_) || !(gap == block_gap_) || !(color == block_tint_))
+    RefreshBlock(size, gap);
+  EnsureMesh();
+  DrawState state = BaseDrawState();
+  state.texture = texture_ ? texture_.get() : Texture2D::White().get();
+  state.properties = &block_;
+  context.DrawMesh(state, *mesh_, transform()->localToWorldMatrix());
+}
+
+}  // namespace orv
