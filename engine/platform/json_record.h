@@ -64,8 +64,9 @@ struct IsTextMap<std::map<std::string, T, C, A>> : std::true_type {};
 
 // Reads one JSON value into a field. An integer given a number outside its range (a hand-edited or
 // corrupted save) is clamped to the range instead of cast, which for a floating value would be
-// undefined; NaN keeps the value. A float given a double beyond its range saturates likewise. Lists
-// and text-keyed maps apply the same to their elements.
+// undefined; NaN keeps the value. Enumerations read as their underlying integer, and a float given a
+// double beyond its range saturates likewise. Lists and text-keyed maps apply the same to their
+// elements.
 // A value of an incompatible type throws nlohmann::json::type_error.
 template <typename J, typename V>
 void ReadValue(const J& v, V& field) {
@@ -107,6 +108,16 @@ void ReadValue(const J& v, V& field) {
       field = d >= static_cast<double>(Limits::max())      ? Limits::max()
               : d <= static_cast<double>(Limits::lowest()) ? Limits::lowest()
                                                             : static_cast<V>(d);
+      return;
+    }
+    v.get_to(field);
+  } else if constexpr (std::is_enum_v<V>) {
+    // Enumerations are saved as their number; the same clamping keeps a cast of an out-of-range
+    // floating value from being undefined.
+    if (v.is_number()) {
+      auto raw = static_cast<std::underlying_type_t<V>>(field);
+      ReadValue(v, raw);
+      field = static_cast<V>(raw);
       return;
     }
     v.get_to(field);
