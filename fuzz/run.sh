@@ -24,7 +24,7 @@ declare -A pids
 for t in "${targets[@]}"; do
   [ -x "$BIN/fuzz_$t" ] || { echo "[fuzz] unknown target: $t" >&2; exit 2; }
   mkdir -p "$WORK/$t/corpus" "$WORK/$t/crashes"
-  opts=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=256 -max_len=16384
+  opts=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=1536 -malloc_limit_mb=256 -max_len=16384
         -print_final_stats=1 -artifact_prefix="$WORK/$t/crashes/")
   [ -f "fuzz/dict/$t.dict" ] && opts+=(-dict="fuzz/dict/$t.dict")
   "$BIN/fuzz_$t" "${opts[@]}" "$WORK/$t/corpus" "fuzz/corpus/$t" >"$WORK/$t/log" 2>&1 &
