@@ -1,6 +1,7 @@
 #pragma once
-// The game server: the HTTP front (cpp-httplib with a thread pool) over the services. Tests and
-// benchmarks run it in-process on an ephemeral loopback port; main.cpp runs it until a signal.
+// The game server: the routes of the HTTP front over the feature cores. This layer only decodes
+// requests, authorises the caller and encodes answers. Tests and benchmarks run it in-process on
+// an ephemeral loopback port; main.cpp runs it until a signal.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -8,20 +9,16 @@
 #include <string>
 #include <thread>
 
-#include "server/auth_service.h"
-#include "server/cloud_save.h"
-#include "server/functions.h"
-#include "server/mailer.h"
-#include "server/rate_limiter.h"
-#include "server/remote_config.h"
-#include "server/server_clock.h"
-#include "server/settings.h"
-#include "server/storage.h"
-
-namespace httplib {
-class Server;
-struct Request;
-}  // namespace httplib
+#include "server/auth/auth_service.h"
+#include "server/cloudsave/cloud_save.h"
+#include "server/http/functions.h"
+#include "server/http/http_front.h"
+#include "server/mail/mailer.h"
+#include "server/core/rate_limiter.h"
+#include "server/settings/remote_config.h"
+#include "server/core/server_clock.h"
+#include "server/settings/settings.h"
+#include "server/storage/storage.h"
 
 namespace orv::server {
 
@@ -46,14 +43,14 @@ class GameServer {
   Storage& storage() { return *storage_; }
   Mailer& mailer() { return *mailer_; }
   RateLimiter& limiter() { return limiter_; }
-  // The front itself, for benchmarks and tests that measure against routes of their own.
-  httplib::Server& http() { return *http_; }
+  // The front itself, for benchmarks and tests that add routes of their own before Start.
+  http::Front& http() { return *http_; }
 
   // The address a request counts as coming from: the peer, or the forwarded client address
   // when the peer is a trusted proxy.
-  std::string ClientAddress(const httplib::Request& req) const;
+  std::string ClientAddress(const http::Request& req) const;
   // The country of a request for GET /time.
-  std::string CountryOf(const httplib::Request& req) const;
+  std::string CountryOf(const http::Request& req) const;
 
  private:
   void InstallRoutes();
@@ -68,9 +65,7 @@ class GameServer {
   std::unique_ptr<CloudSaveFunctions> cloud_save_;
   FunctionRegistry functions_;
   RemoteConfig config_;
-  std::unique_ptr<httplib::Server> http_;
-  std::thread thread_;
-  std::atomic<bool> listener_done_{false};
+  std::unique_ptr<http::Front> http_;
   std::thread maintenance_;
   std::mutex maintenance_mu_;
   std::condition_variable maintenance_cv_;

@@ -1,4 +1,4 @@
-#include "server/postgres_storage.h"
+#include "server/storage/postgres_storage.h"
 
 #include <pqxx/pqxx>
 
@@ -72,6 +72,8 @@ CREATE TABLE tombstones (
   deleted_ms BIGINT NOT NULL
 );
 )sql",
+    // 2: the one honoured replay of a rotated refresh token.
+    "ALTER TABLE refresh_tokens ADD COLUMN replayed_ms BIGINT;",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -372,6 +374,22 @@ std::optional<RefreshTokenRecord> PostgresStorage::ConsumeRefreshToken(const std
         "WHERE token_hash = $1 AND used_ms IS NULL AND NOT revoked AND expires_ms > $2 "
         "RETURNING token_hash, uid, family, created_ms, expires_ms, NULL::BIGINT, revoked",
         token_hash, now_ms);
+    w.commit();
+    if (r.empty()) return std::nullopt;
+    return ReadRefresh(r[0]);
+  });
+}
+
+std::optional<RefreshTokenRecord> PostgresStorage::ClaimRefreshReplay(const std::string& token_hash,
+                                                                      std::int64_t now_ms, std::int64_t grace_ms) {
+  return pool_->With([&](pqxx::connection& c) -> std::optional<RefreshTokenRecord> {
+    pqxx::work w(c);
+    auto r = w.exec_params(
+        "UPDATE refresh_tokens SET replayed_ms = $2 "
+        "WHERE token_hash = $1 AND used_ms IS NOT NULL AND used_ms >= $2::BIGINT - $3::BIGINT AND replayed_ms IS NULL "
+        "AND NOT revoked AND expires_ms > $2 "
+        "RETURNING token_hash, uid, family, created_ms, expires_ms, used_ms, revoked",
+        token_hash, now_ms, grace_ms);
     w.commit();
     if (r.empty()) return std::nullopt;
     return ReadRefresh(r[0]);

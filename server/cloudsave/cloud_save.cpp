@@ -1,9 +1,10 @@
-#include "server/cloud_save.h"
+#include "server/cloudsave/cloud_save.h"
 
 #include <limits>
 
 #include "engine/platform/log.h"
 #include "game/state/save_payload.h"
+#include "server/cloudsave/payload_check.h"
 
 namespace orv::server {
 namespace {
@@ -175,10 +176,8 @@ FunctionReply CloudSaveFunctions::Save(const FunctionCall& call) {
   SaveCloudSaveRequest req;
   if (const auto err = ParseSaveRequest(*call.body, req); !err.empty()) return SaveError(400, "INVALID_REQUEST");
   if (req.payload.size() > settings_.max_payload_chars) return SaveError(413, "PAYLOAD_TOO_LARGE");
-  try {
-    (void)SavePayload::Decode(req.payload);
-  } catch (const InvalidDataError& e) {
-    log::Warn(kOwner, "refused the payload of user " + call.uid + ": " + e.what());
+  if (const auto why = CheckSavePayload(req.payload); !why.empty()) {
+    log::Warn(kOwner, "refused the payload of user " + call.uid + ": " + why);
     return SaveError(400, "INVALID_PAYLOAD");
   }
 

@@ -1,9 +1,17 @@
-#include "server/sqlite_storage.h"
+#include "server/storage/sqlite_storage.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <condition_variable>
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <future>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -74,6 +82,8 @@ CREATE TABLE tombstones (
   deleted_ms INTEGER NOT NULL
 );
 )sql",
+    // 2: the one honoured replay of a rotated refresh token.
+    "ALTER TABLE refresh_tokens ADD COLUMN replayed_ms INTEGER;",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -185,6 +195,22 @@ class Transaction {
   bool done_ = false;
 };
 
+// The file holds password hashes and live reset links: owner-only. SQLite gives its WAL and
+// shared-memory files the mode of the database file, so making that one first is enough for a
+// new file; a file left readable by an earlier build is narrowed with its companions.
+void MakeOwnerOnly(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;  // sqlite3_open_v2 reports the reason
+  ::close(fd);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string p = path + suffix;
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0 && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
+      ::chmod(p.c_str(), st.st_mode & 0700);
+  }
+}
+
 std::unique_ptr<Connection> OpenConnection(const std::string& path) {
   auto c = std::make_unique<Connection>();
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -197,6 +223,9 @@ std::unique_ptr<Connection> OpenConnection(const std::string& path) {
   c->Exec("PRAGMA journal_mode=WAL");
   c->Exec("PRAGMA synchronous=FULL");
   c->Exec("PRAGMA foreign_keys=ON");
+  // No connection checkpoints inside its own commit (a stall of every waiting save every few
+  // hundred commits): the checkpointer thread does it beside the writers.
+  c->Exec("PRAGMA wal_autocheckpoint=0");
   return c;
 }
 
@@ -271,11 +300,121 @@ struct SqliteStorage::Pool {
 
 using Lease = SqliteStorage::Pool::Lease;
 
+// Cloud saves go through one writer that commits every save waiting at that moment in one
+// transaction: one fsync for the batch instead of one per save, and no save ever waits on
+// SQLite's busy back-off for another. A save is answered only after its batch committed.
+class SqliteStorage::SaveWriter {
+ public:
+  explicit SaveWriter(Pool& pool) : pool_(pool), thread_([this] { Run(); }) {}
+  ~SaveWriter() {
+    {
+      std::lock_guard lock(mu_);
+      stopping_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+  bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected) {
+    Job job{&save, expected, {}};
+    auto done = job.result.get_future();
+    {
+      std::lock_guard lock(mu_);
+      queue_.push_back(&job);
+    }
+    cv_.notify_one();
+    return done.get();
+  }
+
+ private:
+  struct Job {
+    const CloudSaveRecord* save;
+    std::optional<std::int32_t> expected;
+    std::promise<bool> result;
+  };
+  static constexpr std::size_t kMaxBatch = 256;
+
+  void Run() {
+    std::unique_lock lock(mu_);
+    for (;;) {
+      cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      std::vector<Job*> batch;
+      while (!queue_.empty() && batch.size() < kMaxBatch) {
+        batch.push_back(queue_.front());
+        queue_.pop_front();
+      }
+      lock.unlock();
+      Commit(batch);
+      lock.lock();
+    }
+  }
+
+  void Commit(const std::vector<Job*>& batch) {
+    std::vector<char> ok(batch.size(), 0);
+    std::vector<std::exception_ptr> failed(batch.size());
+    try {
+      Lease c(pool_);
+      Transaction t(*c);
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        // A save that fails on its own is undone on its own; the rest of the batch goes on.
+        c->Exec("SAVEPOINT save");
+        try {
+          ok[i] = Write(*c, *batch[i]->save, batch[i]->expected);
+          c->Exec("RELEASE save");
+        } catch (...) {
+          failed[i] = std::current_exception();
+          sqlite3_exec(c->db, "ROLLBACK TO save; RELEASE save", nullptr, nullptr, nullptr);
+        }
+      }
+      t.Commit();
+    } catch (...) {
+      const auto e = std::current_exception();
+      for (Job* j : batch) j->result.set_exception(e);
+      return;
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (failed[i]) batch[i]->result.set_exception(failed[i]);
+      else batch[i]->result.set_value(ok[i] != 0);
+    }
+  }
+
+  static bool Write(Connection& c, const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
+    if (!expected_version) {
+      // Only for a user that still exists: a save racing the account's deletion must not outlive it.
+      Stmt q(c,
+             "INSERT INTO cloud_saves(uid, save_version, schema_version, payload, summary, device_id, updated_ms) "
+             "SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE EXISTS (SELECT 1 FROM users WHERE uid = ?1) "
+             "ON CONFLICT(uid) DO NOTHING");
+      q.Bind(1, s.uid).Bind(2, std::int64_t{s.save_version}).Bind(3, std::int64_t{s.schema_version});
+      q.Bind(4, s.payload).Bind(5, s.summary_json).Bind(6, s.device_id).Bind(7, s.updated_ms);
+      q.Step();
+      return q.Changes() == 1;
+    }
+    Stmt q(c,
+           "UPDATE cloud_saves SET save_version = ?2, schema_version = ?3, payload = ?4, summary = ?5, "
+           "device_id = ?6, updated_ms = ?7 WHERE uid = ?1 AND save_version = ?8");
+    q.Bind(1, s.uid).Bind(2, std::int64_t{s.save_version}).Bind(3, std::int64_t{s.schema_version});
+    q.Bind(4, s.payload).Bind(5, s.summary_json).Bind(6, s.device_id).Bind(7, s.updated_ms);
+    q.Bind(8, std::int64_t{*expected_version});
+    q.Step();
+    return q.Changes() == 1;
+  }
+
+  Pool& pool_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<Job*> queue_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int connections) {
   // A private in-memory database exists once per connection, so it gets exactly one.
   if (path == ":memory:") connections = 1;
   if (connections < 1) connections = 1;
   auto pool = std::make_unique<Pool>();
+  MakeOwnerOnly(path);
   auto first = OpenConnection(path);
 
   {
@@ -305,11 +444,50 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int 
     pool->idle.push_back(c.get());
     pool->all.push_back(std::move(c));
   }
-  return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool)));
+  return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool), path));
 }
 
-SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {}
-SqliteStorage::~SqliteStorage() = default;
+// Copies the write-ahead log back into the database file a few times a second, on a connection
+// of its own and without blocking writers (a passive checkpoint), so the log stays short.
+class SqliteStorage::Checkpointer {
+ public:
+  explicit Checkpointer(const std::string& path) : connection_(OpenConnection(path)), thread_([this] { Run(); }) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(mu_);
+      stopping_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+    sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mu_);
+    while (!cv_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stopping_; })) {
+      lock.unlock();
+      int log_frames = 0, done = 0;
+      sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, &done);
+      lock.lock();
+    }
+  }
+
+  std::unique_ptr<Connection> connection_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path)
+    : pool_(std::move(pool)), writer_(std::make_unique<SaveWriter>(*pool_)) {
+  if (path != ":memory:") checkpointer_ = std::make_unique<Checkpointer>(path);
+}
+SqliteStorage::~SqliteStorage() {
+  writer_.reset();
+  checkpointer_.reset();
+}
 
 int SqliteStorage::LatestSchemaVersion() { return kMigrationCount; }
 
@@ -504,6 +682,22 @@ std::optional<RefreshTokenRecord> SqliteStorage::GetRefreshToken(const std::stri
   return ReadRefresh(q);
 }
 
+std::optional<RefreshTokenRecord> SqliteStorage::ClaimRefreshReplay(const std::string& token_hash,
+                                                                    std::int64_t now_ms, std::int64_t grace_ms) {
+  Lease c(*pool_);
+  Stmt q(*c,
+         "UPDATE refresh_tokens SET replayed_ms = ?2 "
+         "WHERE token_hash = ?1 AND used_ms IS NOT NULL AND used_ms >= ?2 - ?3 AND replayed_ms IS NULL "
+         "AND revoked = 0 AND expires_ms > ?2 "
+         "RETURNING token_hash, uid, family, created_ms, expires_ms, used_ms, revoked");
+  q.Bind(1, token_hash).Bind(2, now_ms).Bind(3, grace_ms);
+  if (!q.Step()) return std::nullopt;
+  auto r = ReadRefresh(q);
+  while (q.Step()) {
+  }
+  return r;
+}
+
 void SqliteStorage::RevokeRefreshFamily(const std::string& family) {
   Lease c(*pool_);
   Stmt q(*c, "UPDATE refresh_tokens SET revoked = 1 WHERE family = ?1");
@@ -617,26 +811,7 @@ std::optional<CloudSaveRecord> SqliteStorage::GetCloudSave(const std::string& ui
 }
 
 bool SqliteStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
-  Lease c(*pool_);
-  if (!expected_version) {
-    // Only for a user that still exists: a save racing the account's deletion must not outlive it.
-    Stmt q(*c,
-           "INSERT INTO cloud_saves(uid, save_version, schema_version, payload, summary, device_id, updated_ms) "
-           "SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE EXISTS (SELECT 1 FROM users WHERE uid = ?1) "
-           "ON CONFLICT(uid) DO NOTHING");
-    q.Bind(1, s.uid).Bind(2, std::int64_t{s.save_version}).Bind(3, std::int64_t{s.schema_version});
-    q.Bind(4, s.payload).Bind(5, s.summary_json).Bind(6, s.device_id).Bind(7, s.updated_ms);
-    q.Step();
-    return q.Changes() == 1;
-  }
-  Stmt q(*c,
-         "UPDATE cloud_saves SET save_version = ?2, schema_version = ?3, payload = ?4, summary = ?5, "
-         "device_id = ?6, updated_ms = ?7 WHERE uid = ?1 AND save_version = ?8");
-  q.Bind(1, s.uid).Bind(2, std::int64_t{s.save_version}).Bind(3, std::int64_t{s.schema_version});
-  q.Bind(4, s.payload).Bind(5, s.summary_json).Bind(6, s.device_id).Bind(7, s.updated_ms);
-  q.Bind(8, std::int64_t{*expected_version});
-  q.Step();
-  return q.Changes() == 1;
+  return writer_->Put(s, expected_version);
 }
 
 std::int64_t SqliteStorage::PruneExpired(std::int64_t now_ms) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/platform/codec.h"
-#include "server/password.h"
-#include "server/rate_limiter.h"
+#include "server/auth/password.h"
+#include "server/core/rate_limiter.h"
 
 namespace orv::server {
 
@@ -39,7 +39,18 @@ struct ServerSettings {
   std::string database = "sqlite:var/orvantis.db";
   std::string settings_file;
   std::string config_file;  // the values served by GET /config
-  int threads = 8;
+  int threads = 8;  // workers for handlers that wait on the store
+  int write_threads = 32;  // for handlers that wait on a durable write (cloud saves)
+
+  // The wire. Every limit here holds per server process.
+  int io_threads = 2;        // threads carrying every connection
+  int hash_threads = 2;      // concurrent password hashes, for the whole process
+  int hash_queue = 16;       // hashing requests waiting beyond those; more are told to retry
+  int max_connections = 10000;
+  std::size_t max_header_bytes = 16 * 1024;
+  std::int64_t header_timeout_ms = 10000;  // first byte to last header line
+  std::int64_t body_timeout_ms = 30000;
+  std::int64_t idle_timeout_ms = 60000;    // a kept-alive connection between requests
 
   Bytes token_key;  // secret; at least 32 bytes
   std::int64_t id_token_ttl_seconds = 3600;

@@ -1,4 +1,4 @@
-#include "server/functions.h"
+#include "server/http/functions.h"
 
 namespace orv::server {
 

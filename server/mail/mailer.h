@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
-#include "server/server_clock.h"
-#include "server/settings.h"
-#include "server/storage.h"
+#include "server/core/server_clock.h"
+#include "server/settings/settings.h"
+#include "server/storage/storage.h"
 
 namespace orv::server {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/platform/json_record.h"
-#include "server/storage.h"
+#include "server/storage/storage.h"
 
 namespace orv::server {
 

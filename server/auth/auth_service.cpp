@@ -1,4 +1,4 @@
-#include "server/auth_service.h"
+#include "server/auth/auth_service.h"
 
 #include <regex>
 
@@ -193,6 +193,7 @@ Outcome<AuthSession> AuthService::Refresh(const std::string& refresh_token) {
   const std::string hash = HashToken(refresh_token);
   const std::int64_t now = now_();
   auto record = storage_.ConsumeRefreshToken(hash, now);
+  bool replayed = false;
   if (!record) {
     auto seen = storage_.GetRefreshToken(hash);
     if (!seen) {
@@ -204,19 +205,33 @@ Outcome<AuthSession> AuthService::Refresh(const std::string& refresh_token) {
     }
     if (seen->revoked || seen->expires_ms <= now)
       return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
-    if (!seen->used_ms || now - *seen->used_ms > settings_.refresh_reuse_grace_seconds * 1000) {
-      // A rotated token came back long after its rotation: whoever holds this family's tokens
-      // is not (only) its owner. End the family; the owner signs in again.
+    // Within the grace window the reply to the first use may have been lost: one replay is
+    // honoured, and recorded so that it cannot mint a second session.
+    record = storage_.ClaimRefreshReplay(hash, now, settings_.refresh_reuse_grace_seconds * 1000);
+    if (!record) {
+      // Any other reuse of a rotated token means someone besides its owner holds this family's
+      // tokens. End the family; the owner signs in again.
       storage_.RevokeRefreshFamily(seen->family);
       log::Warn(kOwner, "refresh token reuse for user " + seen->uid + "; its session was revoked");
       return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
     }
-    record = seen;  // within the grace window: the reply to the first use was lost
+    replayed = true;
   }
   auto user = storage_.GetUser(record->uid);
   if (!user) return Outcome<AuthSession>::Fail(AuthErrorKind::UserNotFound, "No such user");
   if (user->disabled) return Outcome<AuthSession>::Fail(AuthErrorKind::UserDisabled, "The account is disabled");
-  return IssueSession(*user, record->family);
+  auto session = IssueSession(*user, record->family);
+  if (replayed) {
+    // A further replay may have revoked the family before the new token was stored, which the
+    // revocation then missed. Looking after the insert closes that gap: either the revocation
+    // saw the new token, or this sees the revocation.
+    const auto again = storage_.GetRefreshToken(hash);
+    if (!again || again->revoked) {
+      storage_.RevokeRefreshFamily(record->family);
+      return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
+    }
+  }
+  return session;
 }
 
 Outcome<UserRecord> AuthService::Lookup(const std::string& uid) {

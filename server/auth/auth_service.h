@@ -6,14 +6,14 @@
 #include <optional>
 #include <string>
 
-#include "server/auth_errors.h"
-#include "server/jwt.h"
-#include "server/mailer.h"
-#include "server/password.h"
-#include "server/rate_limiter.h"
-#include "server/server_clock.h"
-#include "server/settings.h"
-#include "server/storage.h"
+#include "server/auth/auth_errors.h"
+#include "server/auth/jwt.h"
+#include "server/mail/mailer.h"
+#include "server/auth/password.h"
+#include "server/core/rate_limiter.h"
+#include "server/core/server_clock.h"
+#include "server/settings/settings.h"
+#include "server/storage/storage.h"
 
 namespace orv::server {
 

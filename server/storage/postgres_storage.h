@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "server/storage.h"
+#include "server/storage/storage.h"
 
 namespace orv::server {
 
@@ -35,6 +35,8 @@ class PostgresStorage : public Storage {
   void InsertRefreshToken(const RefreshTokenRecord& token) override;
   std::optional<RefreshTokenRecord> ConsumeRefreshToken(const std::string& token_hash, std::int64_t now_ms) override;
   std::optional<RefreshTokenRecord> GetRefreshToken(const std::string& token_hash) override;
+  std::optional<RefreshTokenRecord> ClaimRefreshReplay(const std::string& token_hash, std::int64_t now_ms,
+                                                       std::int64_t grace_ms) override;
   void RevokeRefreshFamily(const std::string& family) override;
   void RevokeUserRefreshTokens(const std::string& uid) override;
   void InsertResetToken(const std::string& token_hash, const std::string& uid, std::int64_t created_ms,

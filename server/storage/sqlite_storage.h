@@ -1,11 +1,12 @@
 #pragma once
 // The embedded store: one SQLite file in WAL mode, a small pool of connections (readers run
-// side by side, writers take the write lock at BEGIN IMMEDIATE), bound parameters only, and
-// numbered schema migrations recorded in schema_migrations.
+// side by side, writers take the write lock at BEGIN IMMEDIATE), cloud saves written by one
+// writer with group commit, bound parameters only, and numbered schema migrations recorded in
+// schema_migrations.
 #include <memory>
 #include <string>
 
-#include "server/storage.h"
+#include "server/storage/storage.h"
 
 namespace orv::server {
 
@@ -34,6 +35,8 @@ class SqliteStorage : public Storage {
   void InsertRefreshToken(const RefreshTokenRecord& token) override;
   std::optional<RefreshTokenRecord> ConsumeRefreshToken(const std::string& token_hash, std::int64_t now_ms) override;
   std::optional<RefreshTokenRecord> GetRefreshToken(const std::string& token_hash) override;
+  std::optional<RefreshTokenRecord> ClaimRefreshReplay(const std::string& token_hash, std::int64_t now_ms,
+                                                       std::int64_t grace_ms) override;
   void RevokeRefreshFamily(const std::string& family) override;
   void RevokeUserRefreshTokens(const std::string& uid) override;
   void InsertResetToken(const std::string& token_hash, const std::string& uid, std::int64_t created_ms,
@@ -49,10 +52,14 @@ class SqliteStorage : public Storage {
   std::int64_t PruneExpired(std::int64_t now_ms) override;
 
   struct Pool;
+  class SaveWriter;
+  class Checkpointer;
 
  private:
-  explicit SqliteStorage(std::unique_ptr<Pool> pool);
+  SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path);
   std::unique_ptr<Pool> pool_;
+  std::unique_ptr<SaveWriter> writer_;  // after the pool: stopped before it
+  std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 }  // namespace orv::server

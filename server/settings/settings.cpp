@@ -1,4 +1,4 @@
-#include "server/settings.h"
+#include "server/settings/settings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,6 +99,33 @@ bool Apply(ServerSettings& s, const std::string& name, const Json& v, std::strin
   } else if (name == "threads") {
     if (!need_int(1, 256, n)) return false;
     s.threads = static_cast<int>(n);
+  } else if (name == "write_threads") {
+    if (!need_int(1, 1024, n)) return false;
+    s.write_threads = static_cast<int>(n);
+  } else if (name == "io_threads") {
+    if (!need_int(1, 64, n)) return false;
+    s.io_threads = static_cast<int>(n);
+  } else if (name == "hash_threads") {
+    if (!need_int(1, 256, n)) return false;
+    s.hash_threads = static_cast<int>(n);
+  } else if (name == "hash_queue") {
+    if (!need_int(1, 100000, n)) return false;
+    s.hash_queue = static_cast<int>(n);
+  } else if (name == "max_connections") {
+    if (!need_int(1, 1000000, n)) return false;
+    s.max_connections = static_cast<int>(n);
+  } else if (name == "max_header_bytes") {
+    if (!need_int(1024, 1024 * 1024, n)) return false;
+    s.max_header_bytes = static_cast<std::size_t>(n);
+  } else if (name == "header_timeout_ms") {
+    if (!need_int(100, 600000, n)) return false;
+    s.header_timeout_ms = n;
+  } else if (name == "body_timeout_ms") {
+    if (!need_int(100, 600000, n)) return false;
+    s.body_timeout_ms = n;
+  } else if (name == "idle_timeout_ms") {
+    if (!need_int(100, 3600000, n)) return false;
+    s.idle_timeout_ms = n;
   } else if (name == kKeyMember) {
     const auto* t = need_string();
     if (!t) return false;
@@ -243,6 +270,9 @@ constexpr EnvName kEnvNames[] = {
     {"ORVANTIS_DB", "database"},
     {"ORVANTIS_CONFIG", "config"},
     {"ORVANTIS_THREADS", "threads"},
+    {"ORVANTIS_IO_THREADS", "io_threads"},
+    {"ORVANTIS_HASH_THREADS", "hash_threads"},
+    {"ORVANTIS_MAX_CONNECTIONS", "max_connections"},
     {"ORVANTIS_TOKEN_KEY", kKeyMember},
     {"ORVANTIS_PUBLIC_URL", "public_url"},
     {"ORVANTIS_COUNTRY_HEADER", "country_header"},
@@ -266,6 +296,9 @@ constexpr FlagName kFlags[] = {
     {"--db", "database"},
     {"--config", "config"},
     {"--threads", "threads"},
+    {"--io-threads", "io_threads"},
+    {"--hash-threads", "hash_threads"},
+    {"--max-connections", "max_connections"},
     {"--public-url", "public_url"},
     {"--country-header", "country_header"},
     {"--trusted-proxies", "trusted_proxies"},
@@ -418,7 +451,9 @@ SettingsResult LoadSettings(const std::vector<std::string>& args,
 std::vector<std::string> DescribeSettings(const ServerSettings& s) {
   std::vector<std::string> out;
   out.push_back("listen " + s.listen_host + ":" + std::to_string(s.listen_port) + ", " +
-                std::to_string(s.threads) + " threads");
+                std::to_string(s.io_threads) + " I/O threads, " + std::to_string(s.threads) + " workers, " + std::to_string(s.write_threads) + " writers, " +
+                std::to_string(s.hash_threads) + " hashing threads, at most " + std::to_string(s.max_connections) +
+                " connections");
   // A database server's address may carry a password (postgresql://user:pw@host): only a file
   // path is shown whole.
   const auto colon = s.database.find(':');

@@ -1,4 +1,4 @@
-#include "server/remote_config.h"
+#include "server/settings/remote_config.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "server/jwt.h"
+#include "server/auth/jwt.h"
 
 #include <nlohmann/json.hpp>
 

@@ -8,10 +8,10 @@
 
 #include "engine/platform/json_record.h"
 #include "game/state/save_payload.h"
-#include "server/functions.h"
-#include "server/rate_limiter.h"
-#include "server/settings.h"
-#include "server/storage.h"
+#include "server/http/functions.h"
+#include "server/core/rate_limiter.h"
+#include "server/settings/settings.h"
+#include "server/storage/storage.h"
 
 namespace orv::server {
 

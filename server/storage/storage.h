@@ -97,6 +97,11 @@ class Storage {
   virtual std::optional<RefreshTokenRecord> ConsumeRefreshToken(const std::string& token_hash,
                                                                 std::int64_t now_ms) = 0;
   virtual std::optional<RefreshTokenRecord> GetRefreshToken(const std::string& token_hash) = 0;
+  // Records the one replay a rotated token is allowed: when it was used at most grace_ms ago,
+  // is unrevoked and unexpired and was not replayed before, atomically; the record as it was
+  // before, nullopt otherwise.
+  virtual std::optional<RefreshTokenRecord> ClaimRefreshReplay(const std::string& token_hash, std::int64_t now_ms,
+                                                               std::int64_t grace_ms) = 0;
   virtual void RevokeRefreshFamily(const std::string& family) = 0;
   virtual void RevokeUserRefreshTokens(const std::string& uid) = 0;
 

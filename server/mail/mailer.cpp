@@ -1,4 +1,4 @@
-#include "server/mailer.h"
+#include "server/mail/mailer.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>

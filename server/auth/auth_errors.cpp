@@ -1,4 +1,4 @@
-#include "server/auth_errors.h"
+#include "server/auth/auth_errors.h"
 
 #include <array>
 

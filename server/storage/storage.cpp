@@ -1,9 +1,9 @@
-#include "server/storage.h"
+#include "server/storage/storage.h"
 
-#include "server/sqlite_storage.h"
+#include "server/storage/sqlite_storage.h"
 
 #ifdef ORV_HAVE_POSTGRES
-#include "server/postgres_storage.h"
+#include "server/storage/postgres_storage.h"
 #endif
 
 namespace orv::server {
