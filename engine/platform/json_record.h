@@ -64,9 +64,8 @@ struct IsTextMap<std::map<std::string, T, C, A>> : std::true_type {};
 
 // Reads one JSON value into a field. An integer given a number outside its range (a hand-edited or
 // corrupted save) is clamped to the range instead of cast, which for a floating value would be
-// undefined; NaN keeps the value. Enumerations read as their underlying integer, and a float given a
-// double beyond its range saturates likewise. Lists and text-keyed maps apply the same to their
-// elements.
+// undefined; NaN keeps the value. Enumerations read as their underlying integer. Lists and
+// text-keyed maps apply the same to their elements.
 // A value of an incompatible type throws nlohmann::json::type_error.
 template <typename J, typename V>
 void ReadValue(const J& v, V& field) {
@@ -96,18 +95,6 @@ void ReadValue(const J& v, V& field) {
                 : static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(Limits::max()) ? Limits::max()
                                                                                            : static_cast<V>(i);
       }
-      return;
-    }
-    v.get_to(field);
-  } else if constexpr (std::is_floating_point_v<V>) {
-    if (v.is_number()) {
-      // A double beyond a float's range saturates too: as infinity it would be written as null,
-      // which reads back as the default, or fails a list and with it the whole record.
-      using Limits = std::numeric_limits<V>;
-      const double d = v.template get<double>();
-      field = d >= static_cast<double>(Limits::max())      ? Limits::max()
-              : d <= static_cast<double>(Limits::lowest()) ? Limits::lowest()
-                                                            : static_cast<V>(d);
       return;
     }
     v.get_to(field);

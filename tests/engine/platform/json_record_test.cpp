@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,12 +35,6 @@ struct Rec {
   std::map<std::string, int> counters;
 };
 ORV_RECORD(Rec, count, big, name, list, inner, inners, tier, credits, flag, ratio, counters)
-
-struct Floats {
-  float f = 1.0f;
-  std::vector<float> fs;
-};
-ORV_RECORD(Floats, f, fs)
 
 // More fields than nlohmann's own field macros take (63).
 struct Wide {
@@ -202,19 +195,6 @@ TEST(JsonRecordRead, OutOfRangeIntegersInListsMapsAndEnumerationsAreClampedToo) 
   EXPECT_FALSE(FromJsonText<Rec>(R"({"list":[1,null]})").has_value());
   EXPECT_FALSE(FromJsonText<Rec>(R"({"counters":[1]})").has_value());
   EXPECT_FALSE(FromJsonText<Rec>(R"({"list":{"a":1}})").has_value());
-}
-
-TEST(JsonRecordRead, FloatsBeyondTheirRangeSaturateAndReadBack) {
-  auto r = FromJsonText<recordtest::Floats>(R"({"f":1e39,"fs":[-1e39,0.5,3.4028235677973366e38]})");
-  ASSERT_TRUE(r.has_value());
-  constexpr float kMax = std::numeric_limits<float>::max();
-  EXPECT_EQ(r->f, kMax);
-  EXPECT_EQ(r->fs, (std::vector<float>{-kMax, 0.5f, kMax}));
-  // What was read writes finite numbers that read back the same, never nulls.
-  auto back = FromJsonText<recordtest::Floats>(ToJsonText(*r));
-  ASSERT_TRUE(back.has_value());
-  EXPECT_EQ(back->f, kMax);
-  EXPECT_EQ(back->fs, r->fs);
 }
 
 TEST(JsonRecordRead, RecordsWithManyFields) {

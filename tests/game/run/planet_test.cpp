@@ -209,14 +209,10 @@ TEST_F(PlanetContentTest, UnreadableContentKeepsTheDefaults) {
 
 TEST_F(PlanetContentTest, OutOfRangeNumbersClampInsteadOfOverflowing) {
   run::PlanetConfig cfg;
-  ASSERT_TRUE(run::ReadPlanetConfig(
-      R"({"GridSize":1e300,"ExplosiveUnlockPlanet":-9.3e18,"ExplosivePercent":1e39,"EnergyPercent":1e39,"GoldPercent":0})",
-      cfg));
+  ASSERT_TRUE(run::ReadPlanetConfig(R"({"GridSize":1e300,"ExplosiveUnlockPlanet":-9.3e18,"GoldUnlockPlanet":7.9})", cfg));
   EXPECT_EQ(cfg.GridSize, INT32_MAX);
   EXPECT_EQ(cfg.ExplosiveUnlockPlanet, INT32_MIN);
-  // Chances beyond a float saturate, so scaling them back to 100 stays finite.
-  EXPECT_TRUE(std::isfinite(cfg.ExplosivePercent) && std::isfinite(cfg.EnergyPercent));
-  EXPECT_LE(cfg.ExplosivePercent + cfg.EnergyPercent + cfg.GoldPercent, 100.01f);
+  EXPECT_EQ(cfg.GoldUnlockPlanet, 7);
 }
 
 }  // namespace
