@@ -117,6 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TextLayout layout = LayoutText(text, s, rect, glyphs, sprites);
   Check(layout, s, rect, with_sheet ? sheet.size() : 0);
   const TextSize preferred = PreferredTextSize(text, s, rect.width, glyphs, sprites);
-  ORV_FUZZ_CHECK(Finite(preferred.width) && Finite(preferred.height) && preferred.height >= 0);
+  ORV_FUZZ_CHECK(Finite(preferred.width) && Finite(preferred.height));
+  // Negative spacing is relative to the label's size, so lines of small <size> text may overlap
+  // past zero; without it no block has a negative height.
+  if (s.line_spacing >= 0) ORV_FUZZ_CHECK(preferred.height >= 0 && layout.height >= 0);
   return 0;
 }
