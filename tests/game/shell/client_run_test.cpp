@@ -237,11 +237,15 @@ TEST_F(ClientRunTest, WithTheServerDownTheNoConnectionPopupShowsAndTheGameStarts
   EXPECT_TRUE(Near(png, 360, 600, {19, 24, 42}, 14)) << "the popup's panel";
   EXPECT_TRUE(Near(png, 260, 775, {77, 217, 255}, 16)) << "its Retry button";
 
+  // The server comes back only after the client has seen it fail, however slowly a loaded
+  // machine starts the client (the first run's log is gone, so only this run's failure counts).
+  std::remove((dir_ + "/client.log").c_str());
   std::thread later([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    for (int i = 0; i < 600 && ReadFile(dir_ + "/client.log").find("Success: False") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     StartServer();
   });
-  const int rc = RunClient("--headless --log --seconds 8", log);
+  const int rc = RunClient("--headless --log --seconds 12", log);
   later.join();
   ASSERT_EQ(rc, 0) << log;
   EXPECT_NE(log.find("Time Fetch Completed - Success: False"), std::string::npos) << log;
