@@ -59,3 +59,27 @@ function(orv_bench_per_file prefix)
     orv_bench(${prefix}_${_n} SOURCES ${_b} LIBS ${A_LIBS})
   endforeach()
 endfunction()
+
+# orv_scenarios(SOURCES ... LIBS ...): a subsystem's review scenarios (files using ORV_SCENARIO),
+# linked whole into the client so their registrations are kept.
+function(orv_scenarios)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  string(REPLACE "${CMAKE_SOURCE_DIR}" "" _rel "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(REGEX REPLACE "[^A-Za-z0-9]+" "_" _rel "${_rel}")
+  set(_name orv_scenarios${_rel})
+  add_library(${_name} OBJECT ${A_SOURCES})
+  target_link_libraries(${_name} PUBLIC ${A_LIBS})
+  set_property(GLOBAL APPEND PROPERTY ORV_SCENARIO_LIBS ${_name})
+endfunction()
+
+# orv_link_scenarios(target): links every folder's scenarios into target, after all folders ran.
+function(orv_link_scenarios target)
+  # Arguments of a deferred call are read when it runs, so the target name is written in literally.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _orv_link_scenarios_now [[${target}]])")
+endfunction()
+function(_orv_link_scenarios_now target)
+  get_property(_libs GLOBAL PROPERTY ORV_SCENARIO_LIBS)
+  if(_libs)
+    target_link_libraries(${target} PRIVATE ${_libs})
+  endif()
+endfunction()

@@ -33,14 +33,14 @@ float SmoothDamp(float current, float target, float& velocity, float smooth_time
   return output;
 }
 
-Vec2f SmoothDamp(Vec2f current, Vec2f target, Vec2f& velocity, float smooth_time, float max_speed,
+Vec2 SmoothDamp(Vec2 current, Vec2 target, Vec2& velocity, float smooth_time, float max_speed,
                  float dt) {
   smooth_time = smooth_time > 0.0001f ? smooth_time : 0.0001f;
   const float omega = 2.0f / smooth_time;
   const float x = omega * dt;
   const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  const Vec2f original_target = target;
-  Vec2f change = current - target;
+  const Vec2 original_target = target;
+  Vec2 change = current - target;
   const float max_change = max_speed * smooth_time;
   const float sq = change.x * change.x + change.y * change.y;
   if (sq > max_change * max_change) {
@@ -48,11 +48,11 @@ Vec2f SmoothDamp(Vec2f current, Vec2f target, Vec2f& velocity, float smooth_time
     change = {change.x / mag * max_change, change.y / mag * max_change};
   }
   target = current - change;
-  const Vec2f temp = {(velocity.x + omega * change.x) * dt, (velocity.y + omega * change.y) * dt};
+  const Vec2 temp = {(velocity.x + omega * change.x) * dt, (velocity.y + omega * change.y) * dt};
   velocity = {(velocity.x - omega * temp.x) * decay, (velocity.y - omega * temp.y) * decay};
-  Vec2f output = {target.x + (change.x + temp.x) * decay, target.y + (change.y + temp.y) * decay};
-  const Vec2f to_target = original_target - current;
-  const Vec2f past = output - original_target;
+  Vec2 output = {target.x + (change.x + temp.x) * decay, target.y + (change.y + temp.y) * decay};
+  const Vec2 to_target = original_target - current;
+  const Vec2 past = output - original_target;
   if (to_target.x * past.x + to_target.y * past.y > 0.0f) {
     output = original_target;
     velocity = {0.0f, 0.0f};

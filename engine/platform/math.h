@@ -5,15 +5,10 @@
 #include <cmath>
 #include <limits>
 
-namespace orv {
+// The value types are header-only and shared with every layer, so the platform uses the one Vec2.
+#include "engine/core/math_types.h"
 
-struct Vec2f {
-  float x = 0, y = 0;
-  friend Vec2f operator+(Vec2f a, Vec2f b) { return {a.x + b.x, a.y + b.y}; }
-  friend Vec2f operator-(Vec2f a, Vec2f b) { return {a.x - b.x, a.y - b.y}; }
-  friend Vec2f operator*(Vec2f a, float s) { return {a.x * s, a.y * s}; }
-  friend bool operator==(Vec2f a, Vec2f b) { return a.x == b.x && a.y == b.y; }
-};
+namespace orv {
 
 namespace math {
 
@@ -46,7 +41,7 @@ inline float PingPong(float t, float length) {
 // speed (math::kInfinity for none), dt is the step. Never overshoots the target.
 float SmoothDamp(float current, float target, float& velocity, float smooth_time, float max_speed,
                  float dt);
-Vec2f SmoothDamp(Vec2f current, Vec2f target, Vec2f& velocity, float smooth_time, float max_speed,
+Vec2 SmoothDamp(Vec2 current, Vec2 target, Vec2& velocity, float smooth_time, float max_speed,
                  float dt);
 
 // Improved Perlin gradient noise in two dimensions, rescaled to [0, 1]; 0.5 at every integer

@@ -204,7 +204,7 @@ float EngineRandom::Value() {
   return e.UnitLocked();
 }
 
-Vec2f EngineRandom::InsideUnitCircle() {
+Vec2 EngineRandom::InsideUnitCircle() {
   Engine& e = TheEngine();
   std::lock_guard lock(e.mu);
   while (true) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/platform/math.h"  // Vec2f
+#include "engine/platform/math.h"  // Vec2, Clamp
 
 namespace orv {
 
@@ -46,7 +46,7 @@ class EngineRandom {
   // Uniform float in [min, max] (inclusive).
   static float Range(float min_inclusive, float max_inclusive);
   static float Value();  // [0, 1]
-  static Vec2f InsideUnitCircle();  // uniform in the disc of radius 1 (its edge included)
+  static Vec2 InsideUnitCircle();  // uniform in the disc of radius 1 (its edge included)
 };
 
 // Random GUID v4 in the 36-character hyphenated lower-case form.

@@ -4,30 +4,10 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "engine/platform/math.h"
 #include "engine/ui/canvas.h"
 
 namespace orv::ui {
-
-float SmoothDamp(float current, float target, float& velocity, float smooth_time, float dt, float max_speed) {
-  smooth_time = std::max(0.0001f, smooth_time);
-  const float omega = 2.0f / smooth_time;
-  const float x = omega * dt;
-  const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  float change = current - target;
-  const float original = target;
-  const float max_change = max_speed * smooth_time;
-  change = std::clamp(change, -max_change, max_change);
-  const float goal = current - change;
-  const float temp = (velocity + omega * change) * dt;
-  velocity = (velocity - omega * temp) * e;
-  float out = goal + (change + temp) * e;
-  // Never overshoot the goal.
-  if ((original - current > 0.0f) == (out > original)) {
-    out = original;
-    velocity = dt > 0 ? (out - original) / dt : 0.0f;
-  }
-  return out;
-}
 
 RectTransform* ScrollView::ViewRect() const {
   if (RectTransform* v = viewport_.get()) return v;
@@ -239,7 +219,7 @@ void ScrollView::LateUpdate() {
         continue;
       }
       if (movementType == Movement::Elastic && off != 0) {
-        p = SmoothDamp(p, p + off, v, elasticity, dt);
+        p = math::SmoothDamp(p, p + off, v, elasticity, math::kInfinity, dt);
         if (std::abs(v) < 1.0f) v = 0;
       } else if (inertia) {
         v *= static_cast<float>(std::pow(static_cast<double>(decelerationRate), static_cast<double>(dt)));

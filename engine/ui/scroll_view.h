@@ -78,8 +78,4 @@ class ScrollView final : public Component,
   bool has_prev_ = false;
 };
 
-// Critically damped smoothing of a value towards a goal (velocity carried between calls).
-float SmoothDamp(float current, float target, float& velocity, float smooth_time, float dt,
-                 float max_speed = 1e30f);
-
 }  // namespace orv::ui

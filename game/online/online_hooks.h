@@ -1,6 +1,8 @@
 #pragma once
-// The user record as far as the cloud save reads and writes it: the nickname. The online
-// subsystem installs the handlers when the service root exists and a user is loaded.
+// The user record as other subsystems read and write it: the nickname (the cloud save), the
+// country code (the server clock) and the play time. The user service installs the handlers when
+// the service root exists and a user is loaded.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,11 +14,36 @@ struct UserController {
   static inline std::function<std::string()> GetNicknameHandler;
   // Stores the record and announces the change.
   static inline std::function<void(const std::string&)> SetNicknameHandler;
+  static inline std::function<std::string()> GetCountryCodeHandler;
+  static inline std::function<void(const std::string&)> SetCountryCodeHandler;
+  // Stores the lifetime play time without flushing the store.
+  static inline std::function<void(std::int32_t)> SetTotalActivePlayTimeSecHandler;
+  // Flushes the preference store to disk now.
+  static inline std::function<void()> ForceSaveCurrentUserHandler;
 
   static bool IsUserLoaded() { return IsUserLoadedHandler && IsUserLoadedHandler(); }
   static std::string GetNickname() { return GetNicknameHandler ? GetNicknameHandler() : std::string(); }
   static void SetNickname(const std::string& name) {
     if (SetNicknameHandler) SetNicknameHandler(name);
+  }
+  static std::string GetCountryCode() { return GetCountryCodeHandler ? GetCountryCodeHandler() : std::string(); }
+  static void SetCountryCode(const std::string& code) {
+    if (SetCountryCodeHandler) SetCountryCodeHandler(code);
+  }
+  static void SetTotalActivePlayTimeSec(std::int32_t seconds) {
+    if (SetTotalActivePlayTimeSecHandler) SetTotalActivePlayTimeSecHandler(seconds);
+  }
+  static void ForceSaveCurrentUser() {
+    if (ForceSaveCurrentUserHandler) ForceSaveCurrentUserHandler();
+  }
+  static void ClearHandlers() {
+    IsUserLoadedHandler = nullptr;
+    GetNicknameHandler = nullptr;
+    SetNicknameHandler = nullptr;
+    GetCountryCodeHandler = nullptr;
+    SetCountryCodeHandler = nullptr;
+    SetTotalActivePlayTimeSecHandler = nullptr;
+    ForceSaveCurrentUserHandler = nullptr;
   }
 };
 

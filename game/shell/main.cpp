@@ -1,146 +1,97 @@
-// The Orvantis client: opens the window (or an offscreen surface with --headless), loads the
-// first scene and runs the frame loop.
-//
-//   orvantis [--headless] [--seconds N] [--frames N] [--screenshot FILE] [--width W --height H]
+// The Orvantis client: opens the window (or an offscreen surface with --headless), boots through
+// the starter scene into the gameplay scene and runs the frame loop. `orvantis --help` lists
+// the switches.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <limits>
 #include <string>
+#include <vector>
 
-#include "engine/core/application.h"
-#include "engine/core/engine.h"
-#include "engine/core/game_object.h"
-#include "engine/core/scene.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_registry.h"
+#include "engine/core/application.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
-#include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "game/shell/client_host.h"
+#include "game/shell/client_options.h"
+#include "game/shell/controller_manager.h"
+#include "game/shell/input_script.h"
+#include "game/shell/scenario.h"
+#include "game/shell/server_address.h"
+#include "game/shell/shell_scenes.h"
 
 namespace {
 
-struct Args {
-  bool headless = false;
-  double seconds = -1;
-  int frames = -1;
-  std::string screenshot;
-  int width = 720;
-  int height = 1280;
-  bool size_given = false;
-};
-
-void Usage() {
-  std::fprintf(stderr,
-               "usage: orvantis [--headless] [--seconds N] [--frames N] [--screenshot FILE]\n"
-               "                [--width W --height H]\n");
+// ORVANTIS_DATA_DIR, else the user's data directory.
+std::string DataDir() {
+  if (const char* d = std::getenv("ORVANTIS_DATA_DIR"); d && *d) return d;
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/orvantis";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/orvantis";
+  return ".";
 }
 
-bool ParseNumber(const char* text, double& out) {
-  char* end = nullptr;
-  out = std::strtod(text, &end);
-  return end != text && *end == '\0';
-}
-
-// False (after printing why) on an unknown flag or a bad value.
-bool Parse(int argc, char** argv, Args& a) {
-  for (int i = 1; i < argc; ++i) {
-    std::string flag = argv[i];
-    auto value = [&](double& out, double min) {
-      if (i + 1 >= argc || !ParseNumber(argv[i + 1], out) || out < min) {
-        std::fprintf(stderr, "orvantis: %s needs a number of at least %g\n", flag.c_str(), min);
-        return false;
-      }
-      ++i;
-      return true;
-    };
-    double v = 0;
-    if (flag == "--headless") {
-      a.headless = true;
-    } else if (flag == "--seconds") {
-      if (!value(v, 0)) return false;
-      a.seconds = v;
-    } else if (flag == "--frames") {
-      if (!value(v, 1)) return false;
-      if (v > std::numeric_limits<int>::max()) {
-        std::fprintf(stderr, "orvantis: --frames is too large\n");
-        return false;
-      }
-      a.frames = static_cast<int>(v);
-    } else if (flag == "--width" || flag == "--height") {
-      if (!value(v, 16) || v > 8192) {
-        std::fprintf(stderr, "orvantis: %s must be between 16 and 8192\n", flag.c_str());
-        return false;
-      }
-      (flag == "--width" ? a.width : a.height) = static_cast<int>(v);
-      a.size_given = true;
-    } else if (flag == "--screenshot") {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "orvantis: --screenshot needs a file name\n");
-        return false;
-      }
-      a.screenshot = argv[++i];
-    } else if (flag == "--help" || flag == "-h") {
-      Usage();
-      std::exit(0);
-    } else {
-      std::fprintf(stderr, "orvantis: unknown option %s\n", flag.c_str());
-      return false;
-    }
-  }
-  return true;
-}
-
-// The preference store lives in ORVANTIS_DATA_DIR, else the user's data directory.
-std::string PrefsPath() {
-  std::string dir;
-  if (const char* d = std::getenv("ORVANTIS_DATA_DIR"); d && *d) {
-    dir = d;
-  } else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
-    dir = std::string(x) + "/orvantis";
-  } else if (const char* h = std::getenv("HOME"); h && *h) {
-    dir = std::string(h) + "/.local/share/orvantis";
-  } else {
-    dir = ".";
-  }
-  std::filesystem::create_directories(dir);
-  return dir + "/prefs.db";
-}
-
-void OpenPrefs() {
-  std::string path;
-  try {
-    path = PrefsPath();
-  } catch (const std::filesystem::filesystem_error& e) {
-    orv::log::Warn("Prefs", std::string("no data directory: ") + e.what());
-  }
-  if (auto store = path.empty() ? nullptr : orv::SqlitePreferenceStore::Open(path)) {
+// The store in `dir`; with `fresh` the directory is emptied first (a scenario's throw-away store).
+bool OpenPrefs(const std::string& dir, bool fresh) {
+  std::error_code ec;
+  if (fresh) std::filesystem::remove_all(dir, ec);
+  std::filesystem::create_directories(dir, ec);
+  if (ec) orv::log::Warn("Prefs", "no data directory " + dir + ": " + ec.message());
+  if (auto store = ec ? nullptr : orv::SqlitePreferenceStore::Open(dir + "/prefs.db")) {
     orv::SetPrefs(std::move(store));
-  } else {
-    // Keep playing on the in-memory store rather than refusing to start.
-    orv::log::Warn("Prefs", "the preference store could not be opened; progress will not be kept");
+    return true;
   }
+  // Keep playing on the in-memory store rather than refusing to start.
+  orv::log::Warn("Prefs", "the preference store could not be opened; progress will not be kept");
+  return false;
 }
 
-// Until the game shell has its own boot scene: a camera clearing to the dark of space.
-void BuildBootScene(orv::Scene&) {
-  orv::GameObject* go = orv::GameObject::Create("Main Camera");
-  go->setTag("MainCamera");
-  go->transform()->setPosition({0, 0, -10});
-  auto* cam = go->AddComponent<orv::Camera>();
-  cam->orthographicSize = 10.0f;
-  cam->backgroundColor = {0.02f, 0.02f, 0.06f, 1.0f};
+void InstallTimedLog() {
+  const auto start = std::chrono::steady_clock::now();
+  orv::log::SetSink([start](orv::log::Level level, const std::string& line) {
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const char* tag = level == orv::log::Level::Error ? "error: " : level == orv::log::Level::Warning ? "warning: " : "";
+    std::fprintf(stderr, "%9.3f %s%s\n", t, tag, line.c_str());
+  });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Args args;
-  if (!Parse(argc, argv, args)) {
-    Usage();
+  const orv::ParsedOptions parsed = orv::ParseClientOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.ok) {
+    std::fprintf(stderr, "orvantis: %s (see orvantis --help)\n", parsed.error.c_str());
+    return 2;
+  }
+  const orv::ClientOptions& args = parsed.options;
+  if (args.help) {
+    std::fputs(orv::ClientHelpText().c_str(), stdout);
+    return 0;
+  }
+
+  orv::ControllerManager::KeepLogging = args.log;
+  if (args.log) {
+    InstallTimedLog();
+  } else {
+    orv::log::SetEnabled(false);
+  }
+  orv::ControllerManager::SeedOverride = args.seed;
+
+  orv::InputScript script;
+  if (!args.input_file.empty()) {
+    std::string error;
+    if (!orv::InputScript::Load(args.input_file, script, error)) {
+      std::fprintf(stderr, "orvantis: --input %s: %s\n", args.input_file.c_str(), error.c_str());
+      return 2;
+    }
+  }
+  const orv::Scenario* scenario = nullptr;
+  if (!args.scenario.empty() && !(scenario = orv::Scenarios::Find(args.scenario))) {
+    std::fprintf(stderr, "orvantis: no scenario \"%s\" (orvantis --help lists them)\n", args.scenario.c_str());
     return 2;
   }
 
@@ -158,24 +109,44 @@ int main(int argc, char** argv) {
                  args.headless ? "" : " (try --headless when there is no display)");
     return 1;
   }
+  if (!args.headless && orv::VideoDriverIsInvisible()) {
+    // Otherwise the game would run where nobody can see it until it is killed.
+    std::fprintf(stderr, "orvantis: no display found (%s driver); use --headless to run without one\n",
+                 SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "no");
+    orv::Window::Close();
+    SDL_Quit();
+    return 1;
+  }
   if (orv::Application::targetFrameRate <= 0) orv::Application::targetFrameRate = 60;
-  OpenPrefs();
+
+  const std::string data_dir = scenario ? DataDir() + "/scenarios/" + scenario->name : DataDir();
+  OpenPrefs(data_dir, scenario != nullptr);
   // Silent (but still bookkeeping) when no audio device exists.
   orv::AudioSystem::Init();
   orv::RegisterBuiltInClips(orv::AudioClipRegistry::Shared(), orv::AudioSystem::OutputRate());
 
-  orv::SceneManager::Register("Boot", BuildBootScene);
-  orv::SceneManager::LoadScene("Boot");
+  orv::RegisterShellScenes();
+  if (scenario) {
+    orv::log::Info("Scenarios", "Opening scenario " + scenario->name);
+    orv::ScenarioContext ctx{orv::Prefs(), data_dir, orv::ServerAddress()};
+    scenario->run(ctx);
+  } else {
+    orv::SceneManager::LoadScene("StarterScene");
+  }
 
+  orv::InputPlayer player(std::move(script));
   // A run stopped before its last frame (the system asked it to quit) never took the
   // screenshot: that is a failure too, not a success without a file.
   bool shot_ok = args.screenshot.empty();
-  orv::LoopLimits limits;
-  limits.frames = args.frames;
-  limits.seconds = args.seconds;
-  orv::Window::RunLoop(limits, [&] {
+  orv::ClientLoop loop;
+  loop.limits.frames = args.frames;
+  loop.limits.seconds = args.seconds;
+  loop.paced = !args.unpaced;
+  loop.input = args.input_file.empty() ? nullptr : &player;
+  loop.before_last_present = [&] {
     if (!args.screenshot.empty()) shot_ok = orv::Renderer::CaptureScreenshot(args.screenshot);
-  });
+  };
+  orv::RunClientLoop(loop);
 
   orv::Engine::Shutdown();
   orv::Prefs().Save();

@@ -1,5 +1,6 @@
 #pragma once
 // Diagnostic timings written by the state and the screens; nothing reads them back.
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,13 @@ struct PerfProbe {
   static inline float LastPageOpenMs = 0;
   static inline float LastPopupMs = 0;
   static inline std::string LastPopupName = "-";
+
+  using Stamp = std::chrono::steady_clock::time_point;
+  static Stamp Now() { return std::chrono::steady_clock::now(); }
+  // Milliseconds since a stamp taken earlier.
+  static float MsSince(Stamp stamp) {
+    return std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - stamp).count();
+  }
 };
 
 }  // namespace orv

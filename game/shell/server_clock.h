@@ -16,6 +16,10 @@ class ServerClock {
     const std::int64_t ms = NowUnixMs();
     return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
   }
+  // Whole server-corrected seconds, and those seconds in milliseconds (always a whole second).
+  static std::int64_t UnixSeconds() { return NowUnixSeconds(); }
+  static std::int64_t UnixMs() { return UnixSeconds() * 1000; }
+  static clock::CivilTime UtcNow() { return clock::UtcFromUnix(UnixSeconds()); }
   // Days since 1970-01-01 of the server's UTC date.
   static std::int64_t UtcDayNumber() { return clock::DayNumber(NowUnixSeconds()); }
   // "yyyy-MM-dd" of the server's UTC date (quests, metrics).

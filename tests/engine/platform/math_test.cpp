@@ -86,17 +86,17 @@ TEST(SmoothDamp, AZeroStepKeepsTheVelocityFinite) {
   float u = 2.0f;
   EXPECT_EQ(SmoothDamp(1.0f, 4.0f, u, 0.3f, kInfinity, 0.0f), 1.0f);
   EXPECT_TRUE(std::isfinite(u));
-  Vec2f vv{0, 0};
-  const Vec2f p = SmoothDamp(Vec2f{1, 1}, Vec2f{1, 1}, vv, 0.3f, kInfinity, 0.0f);
-  EXPECT_EQ(p, (Vec2f{1, 1}));
+  Vec2 vv{0, 0};
+  const Vec2 p = SmoothDamp(Vec2{1, 1}, Vec2{1, 1}, vv, 0.3f, kInfinity, 0.0f);
+  EXPECT_EQ(p, (Vec2{1, 1}));
   EXPECT_TRUE(std::isfinite(vv.x) && std::isfinite(vv.y));
 }
 
 TEST(SmoothDamp, VectorsMoveStraightAndCapTheSpeedByLength) {
-  Vec2f x{0, 0}, v{0, 0};
-  const Vec2f target{30, 40};
+  Vec2 x{0, 0}, v{0, 0};
+  const Vec2 target{30, 40};
   for (int i = 0; i < 3000; ++i) {
-    const Vec2f next = SmoothDamp(x, target, v, 0.25f, 20.0f, 1.0f / 60);
+    const Vec2 next = SmoothDamp(x, target, v, 0.25f, 20.0f, 1.0f / 60);
     // On the line from the start to the target, never past it.
     ASSERT_NEAR(next.y * 3.0f, next.x * 4.0f, 1e-2f);
     ASSERT_LE(next.x, target.x + 1e-4f);

@@ -140,7 +140,7 @@ TEST(EngineRandom, SeedAndStateReproduceTheSequence) {
 
   const EngineRandom::State saved = EngineRandom::GetState();
   const float a = EngineRandom::Value();
-  const Vec2f p = EngineRandom::InsideUnitCircle();
+  const Vec2 p = EngineRandom::InsideUnitCircle();
   EngineRandom::SetState(saved);
   EXPECT_EQ(EngineRandom::Value(), a);
   EXPECT_EQ(EngineRandom::InsideUnitCircle(), p);
@@ -195,7 +195,7 @@ TEST(EngineRandom, FloatRangesAreInclusiveAndDiscIsFilled) {
     const float rev = EngineRandom::Range(3.0f, 1.0f);  // reversed bounds still bound it
     ASSERT_GE(rev, 1.0f);
     ASSERT_LE(rev, 3.0f);
-    const Vec2f p = EngineRandom::InsideUnitCircle();
+    const Vec2 p = EngineRandom::InsideUnitCircle();
     ASSERT_LE(p.x * p.x + p.y * p.y, 1.0f);
     quadrants[(p.x >= 0 ? 1 : 0) + (p.y >= 0 ? 2 : 0)]++;
   }

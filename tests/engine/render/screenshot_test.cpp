@@ -62,22 +62,28 @@ TEST_F(ScreenshotTest, UnwritablePathIsReported) {
 // The client executable, run the way CI runs it: no display, only --headless.
 class ClientTest : public ::testing::Test {};
 
-int RunClient(const std::string& args) {
-  std::string cmd = "env -u SDL_VIDEODRIVER \"" ORV_BINARY_DIR "/orvantis\" " + args + " 2>/dev/null";
+int RunClient(const std::string& args, const std::string& env = {}) {
+  std::string cmd = "env -u SDL_VIDEODRIVER " + env + " \"" ORV_BINARY_DIR "/orvantis\" " + args + " 2>/dev/null";
   int rc = std::system(cmd.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
 TEST_F(ClientTest, HeadlessRunsAndWritesTheScreenshot) {
   std::string path = TempPath("client.png");
-  ASSERT_EQ(RunClient("--headless --frames 3 --width 90 --height 160 --screenshot " + path), 0);
+  // The loading-screen scenario, so no server (or its absence) changes the picture; its
+  // throw-away store goes to a temporary directory.
+  const std::string data = "ORVANTIS_DATA_DIR=" + TempPath("client-data");
+  ASSERT_EQ(RunClient("--headless --frames 3 --width 90 --height 160 --scenario loading-screen --screenshot " + path,
+                      data),
+            0);
   Png png;
   ASSERT_TRUE(LoadPng(path, png));
   EXPECT_EQ(png.w, 90);
   EXPECT_EQ(png.h, 160);
-  // The boot camera clears to the dark of space.
-  EXPECT_TRUE(Near(png.At(45, 80), {5, 5, 15, 255}));
+  // The starter scene's backdrop is the dark of space (its corner is clear of the loading screen).
+  EXPECT_TRUE(Near(png.At(4, 4), {5, 5, 15, 255}));
   std::filesystem::remove(path);
+  std::filesystem::remove_all(TempPath("client-data"));
 }
 
 TEST_F(ClientTest, AScreenshotNotTakenIsAFailure) {

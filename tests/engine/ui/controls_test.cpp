@@ -1,4 +1,5 @@
 // Buttons, sliders, input fields and scroll views.
+#include "engine/platform/math.h"
 #include "engine/platform/utf.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -337,7 +338,7 @@ TEST(SmoothDampTest, ReachesTheGoalWithoutOvershoot) {
   float v = 0, x = 0;
   float max_seen = 0;
   for (int i = 0; i < 120; ++i) {
-    x = SmoothDamp(x, 10, v, 0.1f, 1.0f / 60);
+    x = math::SmoothDamp(x, 10, v, 0.1f, math::kInfinity, 1.0f / 60);
     max_seen = std::max(max_seen, x);
   }
   EXPECT_NEAR(x, 10, 1e-3f);

@@ -1,0 +1,27 @@
+#pragma once
+// The client's frame loop over the window host. Headless frames advance on a fixed 1/60 s step
+// and are paced to real time by default, so answers from the server arrive at the game time a
+// player would see them; unpaced they run as fast as possible. Scripted input is fed before each
+// frame.
+#include <functional>
+
+#include "engine/render/window.h"
+
+namespace orv {
+
+class InputPlayer;
+
+struct ClientLoop {
+  LoopLimits limits;
+  bool paced = true;
+  InputPlayer* input = nullptr;
+  std::function<void()> before_last_present;
+};
+
+// Returns the number of frames run.
+int RunClientLoop(const ClientLoop& loop);
+
+// True when the video driver SDL chose shows nothing to a player (no display was found).
+bool VideoDriverIsInvisible();
+
+}  // namespace orv

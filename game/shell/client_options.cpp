@@ -1,0 +1,114 @@
+#include "game/shell/client_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "game/shell/scenario.h"
+
+namespace orv {
+
+namespace {
+bool ParseNumber(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0' && std::isfinite(out);
+}
+}  // namespace
+
+ParsedOptions ParseClientOptions(const std::vector<std::string>& args) {
+  ParsedOptions p;
+  ClientOptions& o = p.options;
+  auto fail = [&](std::string why) {
+    p.ok = false;
+    p.error = std::move(why);
+    return p;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    const bool has_value = i + 1 < args.size();
+    auto text_value = [&](std::string& out) {
+      if (!has_value) return false;
+      out = args[++i];
+      return true;
+    };
+    double v = 0;
+    if (flag == "--headless") {
+      o.headless = true;
+    } else if (flag == "--log") {
+      o.log = true;
+    } else if (flag == "--unpaced") {
+      o.unpaced = true;
+    } else if (flag == "--help" || flag == "-h") {
+      o.help = true;
+    } else if (flag == "--seconds") {
+      if (!has_value || !ParseNumber(args[i + 1], v) || v < 0) return fail("--seconds needs a number of at least 0");
+      o.seconds = v;
+      ++i;
+    } else if (flag == "--frames") {
+      if (!has_value || !ParseNumber(args[i + 1], v) || v < 1 || v > std::numeric_limits<int>::max())
+        return fail("--frames needs a whole number of at least 1");
+      o.frames = static_cast<int>(v);
+      ++i;
+    } else if (flag == "--width" || flag == "--height") {
+      if (!has_value || !ParseNumber(args[i + 1], v) || v < 16 || v > 8192)
+        return fail(flag + " must be between 16 and 8192");
+      (flag == "--width" ? o.width : o.height) = static_cast<int>(v);
+      o.size_given = true;
+      ++i;
+    } else if (flag == "--seed") {
+      if (!has_value || !ParseNumber(args[i + 1], v) || v < 0 || v > 4294967295.0 || v != std::floor(v))
+        return fail("--seed needs a whole number from 0 to 4294967295");
+      o.seed = static_cast<std::uint32_t>(v);
+      ++i;
+    } else if (flag == "--screenshot") {
+      if (!text_value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file name");
+    } else if (flag == "--scenario") {
+      if (!text_value(o.scenario) || o.scenario.empty()) return fail("--scenario needs a name (see --help)");
+    } else if (flag == "--input") {
+      if (!text_value(o.input_file) || o.input_file.empty()) return fail("--input needs a file name");
+    } else {
+      return fail("unknown option " + flag);
+    }
+  }
+  p.ok = true;
+  return p;
+}
+
+std::string ClientHelpText() {
+  std::string t =
+      "usage: orvantis [options]\n"
+      "\n"
+      "  --headless          draw off screen (no display needed); without it a display is required\n"
+      "  --seconds N         stop after N seconds of game time\n"
+      "  --frames N          stop after N frames\n"
+      "  --screenshot FILE   write the last frame as a PNG\n"
+      "  --width W --height H  the frame size in pixels (default 720 x 1280)\n"
+      "\n"
+      "development switches (review and tests):\n"
+      "  --log               keep the log on (the shipped client switches it off); lines carry the\n"
+      "                      real seconds since start\n"
+      "  --seed N            seed the engine's random generator with N instead of the clock\n"
+      "  --scenario NAME     open a scenario on a fresh store under ORVANTIS_DATA_DIR\n"
+      "  --input FILE        play timed taps and drags from FILE (format below)\n"
+      "  --unpaced           run headless frames as fast as possible (default: real-time pacing)\n"
+      "  --help              this text\n"
+      "\n"
+      "input file: one event per line, '#' starts a comment; times are seconds of game time since\n"
+      "start, points are pixels from the top-left corner of the frame (as in a screenshot):\n"
+      "  1.5 tap X Y\n"
+      "  2.0 drag X1 Y1 X2 Y2 SECONDS\n"
+      "\n"
+      "environment: ORVANTIS_SERVER (the game server, default http://127.0.0.1:8787),\n"
+      "             ORVANTIS_DATA_DIR (where the preference store lives)\n"
+      "\n"
+      "scenarios:\n";
+  const auto all = Scenarios::All();
+  if (all.empty()) t += "  (none)\n";
+  for (const Scenario* s : all) t += "  " + s->name + std::string(s->name.size() < 22 ? 22 - s->name.size() : 1, ' ') + s->description + "\n";
+  return t;
+}
+
+}  // namespace orv

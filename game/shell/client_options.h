@@ -1,0 +1,37 @@
+#pragma once
+// The client's command line. Besides the run limits there are development switches for review
+// and tests: --log, --seed, --scenario, --input and --unpaced.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+struct ClientOptions {
+  bool headless = false;
+  double seconds = -1;
+  int frames = -1;
+  std::string screenshot;
+  int width = 720;
+  int height = 1280;
+  bool size_given = false;
+  bool log = false;
+  std::optional<std::uint32_t> seed;
+  std::string scenario;
+  std::string input_file;
+  bool unpaced = false;
+  bool help = false;
+};
+
+struct ParsedOptions {
+  bool ok = false;
+  std::string error;  // why not, when !ok
+  ClientOptions options;
+};
+
+ParsedOptions ParseClientOptions(const std::vector<std::string>& args);
+// The --help text, listing every switch and the registered scenarios.
+std::string ClientHelpText();
+
+}  // namespace orv

@@ -1,0 +1,104 @@
+#include "game/shell/controller_manager.h"
+
+#include "engine/core/application.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "game/online/user_service.h"
+#include "game/shell/game_resources.h"
+#include "game/shell/notification_controller.h"
+#include "game/shell/popup_layer.h"
+#include "game/shell/remote_config_boot.h"
+#include "game/shell/scene_loading_controller.h"
+#include "game/shell/server_address.h"
+#include "game/shell/session_controller.h"
+#include "game/shell/time_controller.h"
+
+namespace orv {
+
+void NetworkController::Init() { initialised_ = true; }
+
+ControllerManager* ControllerManager::Create() {
+  if (Instance) {
+    log::Error("ControllerManager", "ControllerManager already exist!");
+    return Instance;
+  }
+  GameObject* go = GameObject::Create("ControllerManager");
+  auto* root = go->AddComponent<ControllerManager>();
+  // Registered here, since inside a scene builder Awake runs only once the whole scene is built.
+  Instance = root;
+  root->registered_ = true;
+
+  // The services, in the root's order; each is a component of the root's object.
+  root->resources_ = go->AddComponent<GameResources>();
+  root->user_ = go->AddComponent<online::UserService>();
+  root->scene_loading_ = SceneLoadingController::Create(go->transform());
+  root->network_ = go->AddComponent<NetworkController>();
+  root->notifications_ = go->AddComponent<NotificationController>();
+  root->time_ = go->AddComponent<TimeController>();
+  root->session_ = go->AddComponent<SessionController>();
+  root->remote_config_ = go->AddComponent<RemoteConfigBoot>();
+
+  const std::string server = ServerAddress();
+  root->time_->endpoint = server + "/time";
+  root->remote_config_->endpoint = server + "/config";
+  root->user_->startingGems = root->resources_->StartingGem;
+  Ref<TimeController> time = root->time_;
+  root->user_->onLifetimeBaseLoaded = [time](std::int32_t seconds) {
+    if (time) time->LoadLifetimeBase(seconds);
+  };
+  ShellPopupLayer::InstallIfMissing();
+
+  root->network_->Init();
+  root->session_->Init();
+  return root;
+}
+
+void ControllerManager::Awake() {
+  if (Instance && Instance != this) {
+    // Before any service starts: a second root must not run sessions or fetches of its own.
+    log::Error("ControllerManager", "ControllerManager already exist!");
+    gameObject()->SetActive(false);
+    Destroy(gameObject());
+    return;
+  }
+  Application::runInBackground = false;
+  if (!KeepLogging) log::SetEnabled(false);
+  Application::targetFrameRate = 60;
+  Application::sleepTimeout = SleepTimeout::NeverSleep;
+  Application::multiTouchEnabled = false;
+  Input::SetMultiTouchEnabled(false);
+  EngineRandom::InitState(SeedOverride ? *SeedOverride : static_cast<std::uint32_t>(clock::UnixMillis() % 1000));
+  Instance = this;
+  registered_ = true;
+  if (!gameObject()->transform()->parent()) DontDestroyOnLoad(gameObject());
+}
+
+void ControllerManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void ControllerManager::RestartGame() {
+  Instance = nullptr;
+  registered_ = false;
+  SceneManager::LoadScene("StarterScene");
+  Destroy(gameObject());
+}
+
+#define ORV_SERVICE(Name, Type, field)      \
+  Type* ControllerManager::Name() {         \
+    return Instance ? Instance->field.get() : nullptr; \
+  }
+ORV_SERVICE(User, online::UserService, user_)
+ORV_SERVICE(Time, TimeController, time_)
+ORV_SERVICE(SceneLoading, SceneLoadingController, scene_loading_)
+ORV_SERVICE(Session, SessionController, session_)
+ORV_SERVICE(Notifications, NotificationController, notifications_)
+ORV_SERVICE(RemoteConfig, RemoteConfigBoot, remote_config_)
+ORV_SERVICE(Resources, GameResources, resources_)
+ORV_SERVICE(Network, NetworkController, network_)
+#undef ORV_SERVICE
+
+}  // namespace orv

@@ -1,0 +1,69 @@
+#pragma once
+// The persistent service root: configures the engine once and holds every long-lived service of
+// the shell for the rest of the process. There is one; a second root is destroyed before it
+// initialises any service.
+#include <cstdint>
+#include <optional>
+
+#include "engine/core/game_object.h"
+
+namespace orv {
+
+namespace online {
+class UserService;
+}
+class GameResources;
+class NotificationController;
+class RemoteConfigBoot;
+class SceneLoadingController;
+class SessionController;
+class TimeController;
+
+// Takes the user and analytics services from the root; nothing else of it runs in the game.
+class NetworkController final : public Component {
+ public:
+  void Init();
+  bool initialised() const { return initialised_; }
+
+ private:
+  bool initialised_ = false;
+};
+
+class ControllerManager final : public Component {
+ public:
+  static inline ControllerManager* Instance = nullptr;
+  // Development switches of the client: a fixed random seed, and the logger left on.
+  static inline std::optional<std::uint32_t> SeedOverride;
+  static inline bool KeepLogging = false;
+
+  // The root with its services, or the existing one (a second is never built).
+  static ControllerManager* Create();
+
+  static online::UserService* User();
+  static TimeController* Time();
+  static SceneLoadingController* SceneLoading();
+  static SessionController* Session();
+  static NotificationController* Notifications();
+  static RemoteConfigBoot* RemoteConfig();
+  static GameResources* Resources();
+  static NetworkController* Network();
+
+  // Back to the starter scene with a fresh root. Nothing in the game calls it.
+  void RestartGame();
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  bool registered_ = false;
+  Ref<online::UserService> user_;
+  Ref<TimeController> time_;
+  Ref<SceneLoadingController> scene_loading_;
+  Ref<SessionController> session_;
+  Ref<NotificationController> notifications_;
+  Ref<RemoteConfigBoot> remote_config_;
+  Ref<GameResources> resources_;
+  Ref<NetworkController> network_;
+};
+
+}  // namespace orv

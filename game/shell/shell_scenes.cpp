@@ -1,0 +1,39 @@
+#include "game/shell/shell_scenes.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/ui/events.h"
+#include "game/shell/controller_manager.h"
+#include "game/shell/game_controller.h"
+#include "game/shell/loading_ui.h"
+#include "game/shell/shell_look.h"
+#include "game/shell/starter_scene_controller.h"
+
+namespace orv {
+
+void CreateMainCamera() {
+  GameObject* go = GameObject::Create("Main Camera");
+  go->setTag("MainCamera");
+  go->transform()->setPosition({0, 0, -10});
+  auto* cam = go->AddComponent<Camera>();
+  cam->orthographicSize = 10.0f;
+  cam->backgroundColor = shell_look::kBackdrop;
+}
+
+void RegisterShellScenes() {
+  SceneManager::Register("StarterScene", [](Scene&) {
+    CreateMainCamera();
+    ui::EventSystem::Ensure();
+    ControllerManager::Create();
+    LoadingUI::Create();
+    GameObject::Create("StarterSceneController")->AddComponent<StarterSceneController>();
+  });
+  SceneManager::Register("GameplayScene", [](Scene&) {
+    CreateMainCamera();
+    ui::EventSystem::Ensure();
+    GameObject::Create("GameController")->AddComponent<GameController>();
+  });
+}
+
+}  // namespace orv

@@ -1,0 +1,11 @@
+#pragma once
+// The shell's scenes: "StarterScene" (service root, boot gate, loading screen) and
+// "GameplayScene" (the state holder; the run, HUD and pages join it as they are built).
+namespace orv {
+
+// Registers both scene builders.
+void RegisterShellScenes();
+// The dark-of-space camera every shell scene starts with.
+void CreateMainCamera();
+
+}  // namespace orv

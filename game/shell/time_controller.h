@@ -1,0 +1,93 @@
+#pragma once
+// The server clock's service: fetches the game server's time (GET /time), keeps the difference to
+// the device clock as an offset and answers the current time as device time plus that offset
+// (ServerClock is the static front door). A failed non-silent fetch opens the no-connection
+// popup as soon as the popup stack is free; until a first success the fetch also retries on its
+// own on a back-off, so the boot never waits on a popup alone. It also counts active play time.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/signal.h"
+#include "engine/platform/http.h"
+
+namespace orv {
+
+struct ServerTimeResponse {
+  std::int64_t unixtime = 0;
+  std::string countryCode;
+};
+
+// A server time answer as read: ok with the response, or the log line of the failure.
+struct ServerTimeAnswer {
+  bool ok = false;
+  ServerTimeResponse response;
+  std::string error;
+};
+ServerTimeAnswer ParseServerTimeAnswer(std::string_view body);
+
+class TimeController final : public Component {
+ public:
+  static constexpr double TIMEOUT_SECONDS = 10.0;
+  // After every non-silent fetch: the success flag.
+  static inline Signal<bool> TimeFetchCompleted;
+
+  using Fetcher = std::function<void(const std::string& url, double timeout_seconds, HttpCallback done)>;
+  // How a fetch reaches the server; the process-wide HTTP client unless a test sets another.
+  Fetcher fetcher;
+  // The time endpoint's address.
+  std::string endpoint;
+  // Real seconds between automatic retries until a first success; the last step repeats.
+  std::vector<float> retryBackoffSeconds{2, 4, 8, 15, 30};
+
+  // Device time plus the offset once a fetch succeeded; device time before.
+  std::int64_t GetCurrentTime() const;
+  bool IsTimeFetched() const { return is_time_fetched_; }
+  std::int64_t OffsetSeconds() const { return offset_seconds_; }
+
+  // A non-silent fetch without a callback (the no-connection popup's retry).
+  void FetchTime() { Fetch(false, {}); }
+  // A silent fetch: only on_done learns the result; no event, no popup.
+  void RefreshTime(std::function<void(bool)> on_done) { Fetch(true, std::move(on_done)); }
+  void Fetch(bool silent, std::function<void(bool)> on_done);
+  int fetchesInFlight() const { return in_flight_; }
+
+  // Play-time accounting.
+  void StartGameplayTimer() { gameplay_active_ = true; }
+  void StopGameplayTimer();
+  bool isGameplayActive() const { return gameplay_active_; }
+  // Only the first call of a run counts.
+  void LoadLifetimeBase(std::int32_t saved_seconds);
+  std::int32_t GetTotalActivePlayTimeSec() const;
+  void SaveLifetimeActiveTime();
+  void FlushLifetimeActiveTime();
+  std::int32_t GetSessionTimeActive() const;
+  std::int32_t GetSessionTimeGlobal() const;
+  double sessionStartRealtime = 0;
+
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void Complete(bool ok, bool silent, const std::function<void(bool)>& on_done);
+  void Apply(const ServerTimeResponse& r);
+  void ScheduleRetry();
+  void ShowOrQueuePopup();
+
+  bool is_time_fetched_ = false;
+  std::int64_t offset_seconds_ = 0;
+  int in_flight_ = 0;
+  bool popup_pending_ = false;
+  RoutineHandle retry_;
+  std::size_t retry_step_ = 0;
+
+  bool gameplay_active_ = false;
+  float active_gameplay_seconds_ = 0;
+  std::int32_t lifetime_base_seconds_ = 0;
+  bool lifetime_base_loaded_ = false;
+};
+
+}  // namespace orv

@@ -1,0 +1,107 @@
+#include "game/online/user_service.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/core.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
+#include "game/online/online_hooks.h"
+
+namespace orv::online {
+namespace {
+
+class UserServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+    log::SetSink([this](log::Level, const std::string& l) { lines.push_back(l); });
+  }
+  void TearDown() override {
+    Engine::Reset();
+    UserController::ClearHandlers();
+    log::SetSink(nullptr);
+  }
+  UserService* Boot() {
+    auto* u = GameObject::Create("User")->AddComponent<UserService>();
+    u->startingGems = 50;
+    u->onLifetimeBaseLoaded = [this](std::int32_t s) { base = s; };
+    u->InitUser();
+    return u;
+  }
+  void Restart() {
+    Engine::Reset();
+    UserController::ClearHandlers();
+  }
+  std::vector<std::string> lines;
+  std::int32_t base = -1;
+  FixedStepDriver driver;
+};
+
+TEST_F(UserServiceTest, ARecordSurvivesRestartsAndCountsSessions) {
+  UserService* u = Boot();
+  EXPECT_TRUE(u->IsFirstSession());
+  EXPECT_EQ(u->record().Gem, 50);
+  EXPECT_EQ(u->GetRegisterTime(), -1);
+  u->SetRegisterTime(4102444800);  // past 2038
+  u->IncreaseSessionCount();
+  u->SetTotalActivePlayTimeSec(77);
+  Restart();
+  u = Boot();
+  EXPECT_EQ(u->GetSessionCount(), 1);
+  EXPECT_FALSE(u->IsFirstSession());
+  EXPECT_EQ(u->GetRegisterTime(), 4102444800);
+  EXPECT_EQ(base, 77);
+  u->IncreaseSessionCount();
+  EXPECT_EQ(u->GetSessionCount(), 2);
+  EXPECT_TRUE(UserController::IsUserLoaded());
+}
+
+TEST_F(UserServiceTest, TamperedOrUnhashedRecordsStartANewUser) {
+  UserService* u = Boot();
+  u->IncreaseSessionCount();
+  u->IncreaseSessionCount();
+  Restart();
+  std::string text = Prefs().GetString(UserService::kUserKey);
+  text.replace(text.find("\"SessionCount\":2"), 16, "\"SessionCount\":9");
+  Prefs().SetString(UserService::kUserKey, text);
+  u = Boot();
+  EXPECT_EQ(u->GetSessionCount(), 0) << "a record that does not match its hash is replaced";
+  EXPECT_EQ(Prefs().GetString(UserService::kHashKey), UserService::HashOf(Prefs().GetString(UserService::kUserKey)));
+
+  Restart();
+  Prefs().SetString(UserService::kUserKey, "old encrypted text");
+  Prefs().DeleteKey(UserService::kHashKey);
+  u = Boot();
+  EXPECT_EQ(u->GetSessionCount(), 0);
+  EXPECT_EQ(Prefs().GetString(UserService::kUnreadableKey), "old encrypted text") << "kept, not lost";
+}
+
+TEST_F(UserServiceTest, FlushesAreThrottledToOncePerSecond) {
+  class Counting final : public MemoryPreferenceStore {
+   public:
+    bool Save() override {
+      ++saves;
+      return true;
+    }
+    int saves = 0;
+  };
+  auto store = std::make_unique<Counting>();
+  Counting* c = store.get();
+  SetPrefs(std::move(store));
+  UserService* u = Boot();
+  driver.RunFrames(1);
+  EXPECT_EQ(c->saves, 1);
+  u->SetCountryCode("DE");
+  u->IncreaseSessionCount();
+  driver.RunFrames(30);
+  EXPECT_EQ(c->saves, 1) << "within a second of the last flush";
+  driver.RunFrames(31);
+  EXPECT_EQ(c->saves, 2);
+  u->SetTotalActivePlayTimeSec(5);  // saved without a flush
+  driver.RunSeconds(2);
+  EXPECT_EQ(c->saves, 2);
+}
+
+}  // namespace
+}  // namespace orv::online

@@ -1,0 +1,110 @@
+#include "game/shell/client_options.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/log.h"
+#include "game/shell/input_script.h"
+#include "game/shell/scenario.h"
+
+namespace orv {
+namespace {
+
+TEST(ClientOptionsTest, SwitchesAndTheirValues) {
+  auto p = ParseClientOptions({"--headless", "--log", "--seed", "42", "--scenario", "loading-screen", "--input",
+                               "taps.txt", "--unpaced", "--seconds", "2.5", "--screenshot", "a.png"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_TRUE(p.options.headless && p.options.log && p.options.unpaced);
+  EXPECT_EQ(p.options.seed, std::optional<std::uint32_t>(42));
+  EXPECT_EQ(p.options.scenario, "loading-screen");
+  EXPECT_EQ(p.options.input_file, "taps.txt");
+  EXPECT_EQ(p.options.seconds, 2.5);
+  EXPECT_FALSE(ParseClientOptions({}).options.log) << "the logger stays off unless asked";
+
+  const struct {
+    std::vector<std::string> args;
+    const char* error_part;
+  } bad[] = {
+      {{"--seed"}, "--seed"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--seed", "1.5"}, "--seed"},
+      {{"--seed", "4294967296"}, "--seed"},
+      {{"--seconds", "nan"}, "--seconds"},
+      {{"--frames", "0"}, "--frames"},
+      {{"--width", "9000"}, "--width"},
+      {{"--scenario"}, "--scenario"},
+      {{"--input"}, "--input"},
+      {{"--bogus"}, "unknown option --bogus"},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.args[0]);
+    auto r = ParseClientOptions(b.args);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(b.error_part), std::string::npos) << r.error;
+  }
+}
+
+TEST(ClientOptionsTest, HelpListsEverySwitchAndTheScenarios) {
+  Scenarios::Add({"help-listing-check", "a scenario for this test", [](ScenarioContext&) {}});
+  const std::string help = ClientHelpText();
+  for (const char* s : {"--headless", "--seconds", "--frames", "--screenshot", "--log", "--seed", "--scenario",
+                        "--input", "--unpaced", "--help", "ORVANTIS_SERVER", "ORVANTIS_DATA_DIR", "help-listing-check"})
+    EXPECT_NE(help.find(s), std::string::npos) << s;
+}
+
+TEST(ScenarioRegistryTest, NamesAreCheckedAndUnique) {
+  log::SetEnabled(false);
+  auto noop = [](ScenarioContext&) {};
+  EXPECT_TRUE(Scenarios::Add({"unique-name-1", "", noop}));
+  EXPECT_FALSE(Scenarios::Add({"unique-name-1", "again", noop}));
+  for (const char* bad : {"", "../etc", "Upper", "with space", "-lead", "a/b"})
+    EXPECT_FALSE(Scenarios::Add({bad, "", noop})) << bad;
+  EXPECT_FALSE(Scenarios::Add({"no-body", "", nullptr}));
+  ASSERT_NE(Scenarios::Find("unique-name-1"), nullptr);
+  EXPECT_EQ(Scenarios::Find("missing"), nullptr);
+  log::SetEnabled(true);
+}
+
+TEST(InputScriptTest, ParsesTapsAndDragsInTimeOrder) {
+  InputScript s;
+  std::string error;
+  ASSERT_TRUE(InputScript::Parse("# taps\n2.0 drag 10 20 110 20 0.5\n\n 1 tap 360 640  # retry\n", s, error)) << error;
+  ASSERT_EQ(s.events.size(), 2u);
+  EXPECT_EQ(s.events[0].kind, InputEvent::Kind::Tap);
+  EXPECT_EQ(s.events[0].from, (Vec2{360, 640}));
+  EXPECT_EQ(s.events[1].to, (Vec2{110, 20}));
+  EXPECT_EQ(s.events[1].duration, 0.5);
+
+  const struct {
+    const char* text;
+    const char* error_part;
+  } bad[] = {{"x tap 1 2", "line 1: the time"},   {"1 swipe 1 2", "unknown event"}, {"1 tap 1", "tap needs 2"},
+             {"1 tap 1 2 3", "unexpected"},      {"-1 tap 1 2", "0 or more"},     {"\n1 drag 1 2 3 4 -1", "line 2"}};
+  for (const auto& b : bad) {
+    EXPECT_FALSE(InputScript::Parse(b.text, s, error)) << b.text;
+    EXPECT_NE(error.find(b.error_part), std::string::npos) << b.text << ": " << error;
+  }
+}
+
+TEST(InputScriptTest, ThePlayerPressesAndReleasesOnSeparateFrames) {
+  InputScript s;
+  std::string error;
+  ASSERT_TRUE(InputScript::Parse("0.1 tap 5 5\n0.2 drag 0 0 100 0 0.1", s, error));
+  InputPlayer p(std::move(s));
+  EXPECT_FALSE(p.Step(0.05).active);
+  auto down = p.Step(0.1);
+  EXPECT_TRUE(down.active && down.down);
+  auto up = p.Step(0.12);
+  EXPECT_TRUE(up.active);
+  EXPECT_FALSE(up.down);
+  EXPECT_TRUE(p.Step(0.2).down);
+  auto mid = p.Step(0.25);
+  EXPECT_TRUE(mid.down);
+  EXPECT_NEAR(mid.position.x, 50, 1e-3f);
+  auto end = p.Step(0.31);
+  EXPECT_FALSE(end.down);
+  EXPECT_EQ(end.position, (Vec2{100, 0}));
+  EXPECT_TRUE(p.finished());
+}
+
+}  // namespace
+}  // namespace orv

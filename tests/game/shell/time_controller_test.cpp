@@ -1,0 +1,178 @@
+#include "engine/platform/clock.h"
+#include "game/shell/shell_util.h"
+#include "tests/game/shell/shell_fixture.h"
+
+namespace orv::testing {
+namespace {
+
+TEST(ServerTimeAnswer, ReadsValidTimesAndRefusesTheRest) {
+  const struct {
+    const char* body;
+    bool ok;
+    std::int64_t unixtime;
+    const char* error_start;
+  } cases[] = {
+      {R"({"unixtime":1700000100,"countryCode":"DE"})", true, 1700000100, ""},
+      {R"({"unixtime":4102444800,"countryCode":"DE"})", true, 4102444800, ""},  // 2100: past 2038
+      {R"({"unixtime":0,"countryCode":"DE"})", false, 0, "Failed to parse server time response - response is null"},
+      {"{}", false, 0, "Failed to parse server time response - response is null or invalid"},
+      {"null", false, 0, "Failed to parse server time response - response is null or invalid"},
+      {R"({"unixtime":-5})", false, 0, "Failed to parse server time response - response is null or invalid"},
+      {"not json", false, 0, "Error parsing server time response: "},
+      {R"({"unixtime":"soon"})", false, 0, "Error parsing server time response: "},
+      {"[1,2]", false, 0, "Error parsing server time response: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    const ServerTimeAnswer a = ParseServerTimeAnswer(c.body);
+    EXPECT_EQ(a.ok, c.ok);
+    if (c.ok) EXPECT_EQ(a.response.unixtime, c.unixtime);
+    if (!c.ok) {
+      EXPECT_EQ(a.error.rfind(c.error_start, 0), 0u) << a.error;
+    }
+  }
+  EXPECT_NE(ParseServerTimeAnswer("not json").error.find("\nResponse: not json"), std::string::npos);
+}
+
+class TimeControllerTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    time = GameObject::Create("Time")->AddComponent<TimeController>();
+    time->fetcher = [this](const std::string&, double timeout, HttpCallback done) {
+      ++fetches;
+      EXPECT_EQ(timeout, 10.0);
+      pending.push_back(std::move(done));
+    };
+    UserController::IsUserLoadedHandler = [] { return true; };
+    UserController::GetCountryCodeHandler = [this] { return country; };
+    UserController::SetCountryCodeHandler = [this](const std::string& c) { country = c; };
+    TimeController::TimeFetchCompleted.Connect([this](bool ok) { events.push_back(ok); });
+    PopupFactory::Installed.is_popup_active = [this] { return popup_busy || shown > 0; };
+    PopupFactory::Installed.show_popup = [this](const std::string& name, Template, bool close_existing,
+                                                PopupFactory::Callback) {
+      EXPECT_EQ(name, "NoConnectionPopup");
+      EXPECT_TRUE(close_existing);
+      ++shown;
+    };
+  }
+  // Answers the oldest request.
+  void Answer(const std::string& body, bool answered = true, long status = 200) {
+    ASSERT_FALSE(pending.empty());
+    HttpResponse r;
+    r.answered = answered;
+    r.status = answered ? status : 0;
+    r.body = body;
+    if (!answered) r.error = "Couldn't connect to server";
+    auto done = std::move(pending.front());
+    pending.erase(pending.begin());
+    done(std::move(r));
+  }
+  std::string Body(std::int64_t unixtime, const std::string& country = "DE") {
+    return R"({"unixtime":)" + std::to_string(unixtime) + R"(,"countryCode":")" + country + "\"}";
+  }
+
+  TimeController* time = nullptr;
+  std::vector<HttpCallback> pending;
+  std::vector<bool> events;
+  std::string country;
+  int fetches = 0, shown = 0;
+  bool popup_busy = false;
+};
+
+TEST_F(TimeControllerTest, AnOffsetCorrectsEveryCurrentTime) {
+  EXPECT_EQ(ServerClock::UnixSeconds(), clock::UnixSeconds()) << "device time before a fetch";
+  time->FetchTime();
+  Answer(Body(Util::GetUTCNow() + 100));
+  EXPECT_TRUE(time->IsTimeFetched());
+  EXPECT_EQ(time->OffsetSeconds(), 100);
+  EXPECT_NEAR(static_cast<double>(ServerClock::UnixSeconds() - clock::UnixSeconds()), 100, 1);
+  EXPECT_EQ(ServerClock::UnixMs() % 1000, 0);
+  EXPECT_EQ(events, std::vector<bool>{true});
+  EXPECT_TRUE(Logged("Server time fetched successfully. Server: "));
+  EXPECT_TRUE(Logged(", Offset: 100, Country: DE"));
+}
+
+TEST_F(TimeControllerTest, ALaterFailureKeepsTheOffsetAndTheFetchedState) {
+  time->FetchTime();
+  Answer(Body(Util::GetUTCNow() + 50));
+  time->FetchTime();
+  Answer("", false);
+  EXPECT_TRUE(time->IsTimeFetched());
+  EXPECT_EQ(time->OffsetSeconds(), 50);
+  EXPECT_EQ(events, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(Logged("Server time fetch failed: Couldn't connect to server"));
+}
+
+TEST_F(TimeControllerTest, CountryCodeIsStoredOnceWithUnknownPlacesAsXX) {
+  time->FetchTime();
+  Answer(Body(Util::GetUTCNow(), "ZZ"));
+  EXPECT_EQ(country, "XX");
+  time->FetchTime();
+  Answer(Body(Util::GetUTCNow(), "FR"));
+  EXPECT_EQ(country, "XX") << "a stored code is never replaced";
+  country.clear();
+  time->FetchTime();
+  Answer(Body(Util::GetUTCNow(), "FR"));
+  EXPECT_EQ(country, "FR");
+}
+
+TEST_F(TimeControllerTest, SilentFetchesTellOnlyTheirCaller) {
+  std::vector<bool> results;
+  time->RefreshTime([&](bool ok) { results.push_back(ok); });
+  Answer("{}");
+  time->RefreshTime([&](bool ok) { results.push_back(ok); });
+  Answer(Body(Util::GetUTCNow() + 7));
+  EXPECT_EQ(results, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(time->OffsetSeconds(), 7) << "a silent success updates the offset like any other";
+}
+
+TEST_F(TimeControllerTest, TheNoConnectionPopupWaitsForAFreeStackAndRetriesRunOnABackOff) {
+  popup_busy = true;  // another popup is up when the boot fetch fails
+  time->FetchTime();
+  Answer("", false, 0);
+  EXPECT_EQ(shown, 0);
+  driver.RunFrames(3);
+  EXPECT_EQ(shown, 0) << "queued while the stack is busy";
+  popup_busy = false;
+  driver.RunFrames(1);
+  EXPECT_EQ(shown, 1) << "shown once the stack is free";
+
+  // Without a success the fetch retries on its own: 2 s, then 4 s later.
+  EXPECT_EQ(fetches, 1);
+  driver.RunSeconds(2.05);
+  EXPECT_EQ(fetches, 2);
+  Answer("", false);
+  EXPECT_EQ(shown, 1) << "no second popup over the first";
+  driver.RunSeconds(3.9);
+  EXPECT_EQ(fetches, 2);
+  driver.RunSeconds(0.2);
+  EXPECT_EQ(fetches, 3);
+  Answer(Body(Util::GetUTCNow()));
+  driver.RunSeconds(20);
+  EXPECT_EQ(fetches, 3) << "no retries after a success";
+  EXPECT_EQ(events, (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(TimeControllerTest, PlayTimeRoundsHalfToEvenOnTheLifetimeBase) {
+  time->LoadLifetimeBase(10);
+  time->LoadLifetimeBase(500);  // only the first call of a run counts
+  std::int32_t saved = -1;
+  UserController::SetTotalActivePlayTimeSecHandler = [&](std::int32_t s) { saved = s; };
+  Time::setTimeScale(1);
+  time->StartGameplayTimer();
+  driver.RunFrames(5430);  // 90.5 s at 60 frames per second
+  time->StopGameplayTimer();
+  EXPECT_NEAR(time->GetSessionTimeActive(), 90, 1);
+  EXPECT_EQ(saved, time->GetTotalActivePlayTimeSec());
+  EXPECT_EQ(saved, 10 + time->GetSessionTimeActive());
+  time->StopGameplayTimer();  // not running: nothing saved again
+  saved = -1;
+  time->StopGameplayTimer();
+  EXPECT_EQ(saved, -1);
+}
+
+}  // namespace
+}  // namespace orv::testing
