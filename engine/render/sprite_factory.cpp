@@ -417,6 +417,42 @@ SpritePtr SpriteFactory::Panel(int radius_px, const Color& fill, float outline_p
       static_cast<float>(r + 1));
 }
 
+SpritePtr SpriteFactory::SoftShadow(int radius_px, int blur_px, const Color& color) {
+  const int r = std::clamp(radius_px, 0, 256), blur = std::clamp(blur_px, 1, 256);
+  const int size = 2 * (r + blur) + 4;
+  return MakeSprite(
+      Key("shadow", {float(r), float(blur)}, {color}),
+      [&] {
+        Canvas c(size, size);
+        const float px = c.Px();
+        const float half = (0.5f * size - blur) * px;
+        c.Shade([&](Vec2 p) {
+          const float d = BoxSdf(p, {}, {half, half}, r * px) / (blur * px);  // 0 at the box, 1 at the blur's end
+          const float t = std::clamp(0.5f - 0.5f * d, 0.f, 1.f);
+          return color.WithAlpha(color.a * t * t * (3.f - 2.f * t));
+        });
+        return c.Finish(Color::white());
+      },
+      static_cast<float>(r + blur + 1));
+}
+
+SpritePtr SpriteFactory::RoundedOutline(int radius_px, float thickness_px, const Color& color) {
+  const int r = std::clamp(radius_px, 1, 512);
+  const int size = 2 * r + 4;
+  const float t = std::max(thickness_px, 0.5f);
+  return MakeSprite(
+      Key("outline", {float(r), t}, {color}),
+      [&] {
+        Canvas c(size, size);
+        const float px = c.Px();
+        const float half = 0.5f * size * px;
+        c.Fill([&](Vec2 p) { return std::max(BoxSdf(p, {}, {half, half}, r * px), -(BoxSdf(p, {}, {half, half}, r * px) + t * px)); },
+               color);
+        return c.Finish(Color::white());
+      },
+      static_cast<float>(r + 1));
+}
+
 PixelImage SpriteFactory::RenderIcon(IconKind kind, int size, const Color& tint) {
   const int s = Clamp(size);
   Canvas c(s, s);

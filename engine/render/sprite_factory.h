@@ -46,6 +46,13 @@ class SpriteFactory {
   static SpritePtr Panel(int radius_px, const Color& fill, float outline_px = 0.f,
                          const Color& outline = Color::clear());
 
+  // The soft shadow of a rounded panel: a rounded box of `radius_px` whose edge fades out over
+  // `blur_px`, nine-sliced so it stretches under a panel of any size.
+  static SpritePtr SoftShadow(int radius_px, int blur_px, const Color& color = Color::black());
+
+  // The rim of a rounded rectangle alone (transparent inside), nine-sliced.
+  static SpritePtr RoundedOutline(int radius_px, float thickness_px, const Color& color = Color::white());
+
   // Icons in their own colours, multiplied by tint.
   static SpritePtr Icon(IconKind kind, int size, const Color& tint = Color::white());
 

@@ -89,6 +89,8 @@ class Label final : public Graphic {
   // Shows text that came from outside (another player's name) exactly as written, with rich text
   // on or off; text() then returns it unchanged. Inside a markup template use EscapeMarkup.
   void SetPlainText(std::string_view untrusted);
+  // Whether the text was set with SetPlainText (copies of the label must keep showing it literally).
+  bool plainText() const { return block_.plain(); }
 
   const std::shared_ptr<Font>& font() const { return block_.font; }
   void setFont(std::shared_ptr<Font> font);

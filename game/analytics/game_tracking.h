@@ -22,9 +22,14 @@ struct GameTracking {
     std::function<void(std::int32_t skill_kind, std::int32_t slot, std::int32_t equipped_count,
                        const std::string& source)>
         skill_equipped;
+    std::function<void()> skill_activated;
   };
   static inline Handlers Installed;
 
+  // A ship skill was activated in the run.
+  static void SkillActivated() {
+    if (Installed.skill_activated) Installed.skill_activated();
+  }
   static void WeaponUnlocked(std::int32_t kind, std::int32_t index) {
     if (Installed.weapon_unlocked) Installed.weapon_unlocked(kind, index);
   }

@@ -4,6 +4,16 @@
 
 namespace orv {
 
+// The drones' stat bonuses, recomputed by the drone subsystem (neutral until then).
+struct DroneStats {
+  static inline float DamageMultiplier = 1.0f;
+  static inline float MoveSpeedMultiplier = 1.0f;
+  static void Reset() {
+    DamageMultiplier = 1.0f;
+    MoveSpeedMultiplier = 1.0f;
+  }
+};
+
 struct DroneSystem {
   static inline std::function<float()> CreditMultPercentHandler;
   static float GetTotalCreditMultPercent() { return CreditMultPercentHandler ? CreditMultPercentHandler() : 0.0f; }

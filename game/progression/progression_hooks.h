@@ -15,6 +15,14 @@ struct PrestigeEffects {
     std::function<double()> credit_mult;        // product of the credit multipliers
     std::function<std::int32_t()> weapon_slot_bonus;
     std::function<void()> invalidate;
+    // The run's block, speed and damage factors (1, or 0 for the flat damage, until installed).
+    std::function<float()> special_block_freq_mult;
+    std::function<float()> gold_block_value_mult;
+    std::function<float()> energy_block_value_mult;
+    std::function<float()> attack_speed_mult;
+    std::function<float()> move_speed_mult;
+    std::function<float()> damage_mult;
+    std::function<double()> damage_flat;
   };
   static inline Handlers Installed;
 
@@ -24,12 +32,48 @@ struct PrestigeEffects {
   static void Invalidate() {
     if (Installed.invalidate) Installed.invalidate();
   }
+  static float SpecialBlockFreqMult() { return Read(Installed.special_block_freq_mult); }
+  static float GoldBlockValueMult() { return Read(Installed.gold_block_value_mult); }
+  static float EnergyBlockValueMult() { return Read(Installed.energy_block_value_mult); }
+  static float AttackSpeedMult() { return Read(Installed.attack_speed_mult); }
+  static float MoveSpeedMult() { return Read(Installed.move_speed_mult); }
+  static float DamageMult() { return Read(Installed.damage_mult); }
+  static double DamageFlat() { return Installed.damage_flat ? Installed.damage_flat() : 0.0; }
+
+ private:
+  static float Read(const std::function<float()>& f) { return f ? f() : 1.0f; }
+};
+
+// The weapon parameters that the per-weapon prestige upgrades can raise.
+enum class WeaponParamId : std::int32_t {
+  Damage = 0,
+  AttackSpeed = 1,
+  PierceCount = 2,
+  ArmCount = 3,
+  ArmLength = 4,
+  Radius = 5,
+  BladeCount = 6,
+  BounceCount = 7,
+  PelletCount = 8,
+  PiercePerPellet = 9,
+  BranchDepth = 10,
+  ShurikenCount = 11,
+  ShurikenDistance = 12,
 };
 
 struct PrestigeWeaponEffects {
   static inline std::function<void()> OnInvalidate;
   static void Invalidate() {
     if (OnInvalidate) OnInvalidate();
+  }
+  // Per weapon kind: the damage and attack-speed factors and the upgraded counts.
+  static inline std::function<float(std::int32_t kind)> DamageMultHandler;
+  static inline std::function<float(std::int32_t kind)> AttackSpeedHandler;
+  static inline std::function<std::int32_t(std::int32_t kind, WeaponParamId param, std::int32_t base)> CountHandler;
+  static float DamageMult(std::int32_t kind) { return DamageMultHandler ? DamageMultHandler(kind) : 1.0f; }
+  static float AttackSpeed(std::int32_t kind) { return AttackSpeedHandler ? AttackSpeedHandler(kind) : 1.0f; }
+  static std::int32_t Count(std::int32_t kind, WeaponParamId param, std::int32_t base) {
+    return CountHandler ? CountHandler(kind, param, base) : base;
   }
 };
 
@@ -41,6 +85,20 @@ struct QuestSystem {
   // Without a quest system the incoming record is stored as it came.
   static std::string MergeTodayClaims(const std::string& incoming, const std::string& local, const std::string& today) {
     return MergeHandler ? MergeHandler(incoming, local, today) : incoming;
+  }
+};
+
+struct QuestTracker {
+  static inline std::function<void()> OnSkillActivated;
+  static void ReportSkillActivated() {
+    if (OnSkillActivated) OnSkillActivated();
+  }
+};
+
+struct OnboardingController {
+  static inline std::function<void()> OnSkillActivated;
+  static void NotifySkillActivated() {
+    if (OnSkillActivated) OnSkillActivated();
   }
 };
 

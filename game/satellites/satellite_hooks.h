@@ -4,6 +4,12 @@
 
 namespace orv {
 
+// The satellites' ship damage factor, recomputed by the satellite subsystem (neutral until then).
+struct SatelliteStats {
+  static inline float DamageMultiplier = 1.0f;
+  static void Reset() { DamageMultiplier = 1.0f; }
+};
+
 struct SatelliteSystem {
   static inline std::function<float()> CreditMultPercentHandler;
   static float GetTotalCreditMultPercent() { return CreditMultPercentHandler ? CreditMultPercentHandler() : 0.0f; }

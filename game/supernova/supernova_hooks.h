@@ -6,6 +6,9 @@
 #include <functional>
 
 namespace orv {
+namespace run {
+class MiningGrid;
+}
 
 struct SupernovaSystem {
   static constexpr bool IsSupernovaWeapon(std::int32_t kind) { return kind >= 12 && kind <= 16; }
@@ -13,6 +16,10 @@ struct SupernovaSystem {
 
 struct SupernovaEffects {
   static inline std::function<std::int32_t()> WeaponSlotBonusHandler;
+  static inline std::function<float()> AllWeaponDamageMultHandler;
+  static inline std::function<float(std::int32_t kind)> WeaponDamageMultHandler;
+  static float AllWeaponDamageMult() { return AllWeaponDamageMultHandler ? AllWeaponDamageMultHandler() : 1.0f; }
+  static float WeaponDamageMult(std::int32_t kind) { return WeaponDamageMultHandler ? WeaponDamageMultHandler(kind) : 1.0f; }
   static inline std::function<void()> OnInvalidate;
   static std::int32_t WeaponSlotBonus() { return WeaponSlotBonusHandler ? WeaponSlotBonusHandler() : 0; }
   static void Invalidate() {
@@ -26,6 +33,20 @@ struct ExoticSystem {
   // An exotic weapon is unlocked once it has a star; the exotic system answers that.
   static inline std::function<bool(std::int32_t kind)> IsWeaponUnlockedHandler;
   static inline std::function<void()> OnNotifyChanged;
+
+  // Exotic blocks of the main run: seeding a built planet (cells turned exotic) and the shards one
+  // exotic block pays. Until the exotic system exists no block turns exotic and none pays shards.
+  static inline std::function<std::int32_t(run::MiningGrid& grid, std::int32_t galaxy, std::int32_t planet)>
+      SeedBlocksHandler;
+  static inline std::function<std::int64_t()> OnBlockDestroyedHandler;
+  static inline std::function<void()> FlushMinedShardsAnalyticsHandler;
+  static std::int32_t SeedBlocks(run::MiningGrid& grid, std::int32_t galaxy, std::int32_t planet) {
+    return SeedBlocksHandler ? SeedBlocksHandler(grid, galaxy, planet) : 0;
+  }
+  static std::int64_t OnBlockDestroyed() { return OnBlockDestroyedHandler ? OnBlockDestroyedHandler() : 0; }
+  static void FlushMinedShardsAnalytics() {
+    if (FlushMinedShardsAnalyticsHandler) FlushMinedShardsAnalyticsHandler();
+  }
 
   static bool IsWeaponUnlocked(std::int32_t kind) {
     return IsExoticWeapon(kind) && IsWeaponUnlockedHandler && IsWeaponUnlockedHandler(kind);

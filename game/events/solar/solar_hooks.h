@@ -14,11 +14,29 @@ struct SolarEventBoosts {
 struct SolarShipUpgrades {
   static inline std::function<double()> CreditMultHandler;
   static double CreditMult() { return CreditMultHandler ? CreditMultHandler() : 1.0; }
+  // The solar ship's block, speed and damage upgrades while the event economy is live (1 outside).
+  static inline std::function<float()> GoldBlockValueMultHandler;
+  static inline std::function<float()> AttackSpeedMultHandler;
+  static inline std::function<float()> MoveSpeedMultHandler;
+  static inline std::function<float()> DamageMultHandler;
+  static float GoldBlockValueMult() { return GoldBlockValueMultHandler ? GoldBlockValueMultHandler() : 1.0f; }
+  static float AttackSpeedMult() { return AttackSpeedMultHandler ? AttackSpeedMultHandler() : 1.0f; }
+  static float MoveSpeedMult() { return MoveSpeedMultHandler ? MoveSpeedMultHandler() : 1.0f; }
+  static float DamageMult() { return DamageMultHandler ? DamageMultHandler() : 1.0f; }
 };
 
 struct SolarShop {
   static inline std::function<double()> ScrMultiplierHandler;
   static double ScrMultiplier() { return ScrMultiplierHandler ? ScrMultiplierHandler() : 1.0; }
+};
+
+// The solar run's per-weapon statistics (damage, best hit, blocks), kept by the solar event state.
+struct SolarEventState {
+  static inline std::function<void(std::int32_t kind, double hp, double best, std::int32_t blocks)>
+      AddWeaponStatsHandler;
+  static void AddWeaponStats(std::int32_t kind, double hp, double best, std::int32_t blocks) {
+    if (AddWeaponStatsHandler) AddWeaponStatsHandler(kind, hp, best, blocks);
+  }
 };
 
 struct SolarGems {

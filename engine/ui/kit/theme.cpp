@@ -1,0 +1,178 @@
+#include "engine/ui/kit/theme.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/sprite_factory.h"
+#include "engine/ui/label.h"
+
+namespace orv::ui::kit {
+namespace {
+
+constexpr int kIconPixels = 64;
+
+struct State {
+  Theme theme;
+  std::uint64_t generation = 1;
+  std::uint64_t sheet_generation = 0;
+  std::shared_ptr<SpriteSheet> sheet;
+  std::vector<SpritePtr> icons;
+};
+
+State& S() {
+  // Never freed: the sheet holds an atlas texture that must not outlive the renderer at exit.
+  static auto* s = new State();
+  return *s;
+}
+
+// Builds the icon set once per theme: all icons on one page, since a sheet has one texture.
+void EnsureIcons() {
+  State& s = S();
+  if (s.sheet && s.sheet_generation == s.generation) return;
+  std::vector<SpriteAtlas::Item> items;
+  for (int i = 0; i < kIconCount; ++i) {
+    const Color c = s.theme.IconColor(i);
+    SpriteAtlas::Item item;
+    item.key = std::string("icon:") + IconGlyphName(i) + ":" + std::to_string(kIconPixels) + ":" + ToHtmlRGBA(c) +
+               ":g" + std::to_string(s.generation);
+    item.image = RenderIconGlyph(i, kIconPixels, c);
+    items.push_back(std::move(item));
+  }
+  s.icons = SpriteAtlas::Shared().AddGroup(items);
+  auto sheet = std::make_shared<SpriteSheet>();
+  sheet->name = "Icons";
+  sheet->texture = s.icons.empty() || !s.icons[0] ? nullptr : s.icons[0]->GetTexture();
+  for (const SpritePtr& sp : s.icons) {
+    SpriteGlyph g;
+    if (sp && sheet->texture) {
+      const float w = static_cast<float>(sheet->texture->Width()), h = static_cast<float>(sheet->texture->Height());
+      const Rect r = sp->GetRect();
+      g.u0 = r.xMin() / w;
+      g.u1 = r.xMax() / w;
+      g.v0 = r.yMax() / h;  // v0 is the top edge
+      g.v1 = r.yMin() / h;
+    }
+    // Sized like a capital letter and a little wider, sitting on the baseline like one.
+    g.width = 1.05f;
+    g.height = 1.05f;
+    g.bearing_x = 0.02f;
+    g.bearing_y = 0.9f;
+    g.advance = 1.1f;
+    sheet->glyphs.push_back(g);
+  }
+  s.sheet = std::move(sheet);
+  s.sheet_generation = s.generation;
+}
+
+SpritePtr Packed(const SpritePtr& sprite) { return SpriteAtlas::Shared().Pack(sprite); }
+
+}  // namespace
+
+const Theme& Theme::Current() { return S().theme; }
+
+void Theme::Set(const Theme& theme) {
+  S().theme = theme;
+  ++S().generation;
+  if (SpriteSheet::Default() == S().sheet && S().sheet) {
+    EnsureIcons();
+    SpriteSheet::SetDefault(S().sheet);
+  }
+}
+
+Color Theme::AccentColor(Accent a) const {
+  switch (a) {
+    case Accent::Action: return palette.action;
+    case Accent::Credits: return palette.credits;
+    case Accent::Gems: return palette.gems;
+    case Accent::Success: return palette.success;
+    case Accent::Warning: return palette.warning;
+  }
+  return palette.action;
+}
+
+Color Theme::Disabled(Color c) {
+  // Halfway to the grey of the same luminance.
+  const float l = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+  return {l + (c.r - l) * 0.5f, l + (c.g - l) * 0.5f, l + (c.b - l) * 0.5f, c.a};
+}
+
+float Theme::FontSize(TextStyle s) const {
+  float size = type.body;
+  switch (s) {
+    case TextStyle::Title: size = type.title; break;
+    case TextStyle::Body:
+    case TextStyle::Number:
+    case TextStyle::Caption: size = type.body; break;
+    case TextStyle::Small:
+    case TextStyle::Muted: size = type.small; break;
+  }
+  return std::max(size, type.minimum);
+}
+
+Color Theme::TextColor(TextStyle s) const {
+  return s == TextStyle::Muted || s == TextStyle::Small ? palette.text_muted : palette.text;
+}
+
+bool Theme::Bold(TextStyle s) const {
+  return s == TextStyle::Title || s == TextStyle::Number || s == TextStyle::Caption;
+}
+
+SpritePtr Theme::PanelSprite() const {
+  return Packed(SpriteFactory::Panel(spacing.panel_radius, palette.panel, spacing.rim, palette.panel_rim));
+}
+SpritePtr Theme::ShadowSprite() const {
+  return Packed(SpriteFactory::SoftShadow(spacing.panel_radius, spacing.shadow_blur, Color::white()));
+}
+SpritePtr Theme::ButtonSprite() const {
+  const int r = spacing.button_radius;
+  return Packed(SpriteFactory::RoundedRect(2 * r + 4, 2 * r + 4, static_cast<float>(r), Color::white()));
+}
+SpritePtr Theme::ButtonRimSprite() const {
+  return Packed(SpriteFactory::RoundedOutline(spacing.button_radius, spacing.rim, Color::white()));
+}
+SpritePtr Theme::PillSprite() const {
+  const int r = static_cast<int>(spacing.toggle_height / 2);
+  return Packed(SpriteFactory::RoundedRect(2 * r + 4, 2 * r, static_cast<float>(r), Color::white()));
+}
+SpritePtr Theme::KnobSprite() const {
+  return Packed(SpriteFactory::Circle(static_cast<int>(spacing.toggle_height), Color::white()));
+}
+SpritePtr Theme::WhiteSprite() const { return SpriteAtlas::Shared().White(); }
+
+Color Theme::IconColor(int glyph) const {
+  switch (glyph) {
+    case kIconCredits: return palette.credits;
+    case kIconGem:
+    case kIconPrestige: return palette.gems;
+    case kIconEnergy:
+    case kIconClock:
+    case kIconInfo:
+    case kIconPlay:
+    case kIconPlus: return palette.action;
+    case kIconLock:
+    case kIconWarning:
+    case kIconClose: return palette.warning;
+    case kIconCheck:
+    case kIconUpgrade: return palette.success;
+    default: return palette.text;
+  }
+}
+
+SpritePtr Theme::IconSprite(int glyph) const {
+  EnsureIcons();
+  const auto& icons = S().icons;
+  return glyph >= 0 && glyph < static_cast<int>(icons.size()) ? icons[static_cast<std::size_t>(glyph)] : nullptr;
+}
+
+std::shared_ptr<SpriteSheet> Theme::IconSheet() const {
+  EnsureIcons();
+  return S().sheet;
+}
+
+void InstallIconSheet() { SpriteSheet::SetDefault(Theme::Current().IconSheet()); }
+
+std::string SpriteTag(int glyph) { return "<sprite=" + std::to_string(glyph) + ">"; }
+
+}  // namespace orv::ui::kit

@@ -1,0 +1,399 @@
+#include "game/run/mining_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/platform/random.h"
+#include "game/run/planet_generator.h"
+
+namespace orv::run {
+
+bool CellRect::Contains(int cx, int cy) const {
+  const int x0 = std::min(x, x + width), x1 = std::max(x, x + width);
+  const int y0 = std::min(y, y + height), y1 = std::max(y, y + height);
+  return cx >= x0 && cx < x1 && cy >= y0 && cy < y1;
+}
+
+MiningGrid::MiningGrid(int size) : size_(std::max(0, size)) {
+  const auto n = static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_);
+  hp_.assign(n, 0.0);
+  max_hp_.assign(n, 0.0);
+  kind_.assign(n, 0);
+}
+
+void MiningGrid::ClearDirty() {
+  dirty_rect_ = {};
+  dirty_cells_.clear();
+}
+
+void MiningGrid::Generate(const std::vector<double>* hp, const BlockKindRoller& roller, SubtractiveRandom& rng) {
+  const std::size_t n = hp_.size();
+  int solid = 0;
+  double total = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double h = hp && i < hp->size() ? (*hp)[i] : 0.0;
+    if (h > 0) {
+      hp_[i] = max_hp_[i] = h;
+      kind_[i] = static_cast<std::uint8_t>(roller.Roll(rng));
+      ++solid;
+      total += h;
+    } else {
+      hp_[i] = max_hp_[i] = 0;
+      kind_[i] = 0;
+    }
+  }
+  solid_count_ = solid;
+  total_hp_ = total;
+  generated_solid_ = solid;
+  SetBreakRamp(1, 0);
+  dirty_rect_ = {0, 0, size_, size_};
+}
+
+void MiningGrid::CaptureDamage(std::vector<std::int32_t>& idx, std::vector<double>& hp,
+                               std::vector<std::uint8_t>& kind) const {
+  idx.clear();
+  hp.clear();
+  kind.clear();
+  for (std::size_t i = 0; i < hp_.size(); ++i) {
+    if (max_hp_[i] > 0 && hp_[i] < max_hp_[i]) {
+      idx.push_back(static_cast<std::int32_t>(i));
+      hp.push_back(hp_[i]);
+      kind.push_back(kind_[i]);
+    }
+  }
+}
+
+void MiningGrid::ApplyOverrides(const std::vector<std::int32_t>* idx, const std::vector<double>* hp,
+                                const std::vector<std::uint8_t>* kind) {
+  if (!idx || !hp || !kind || idx->size() != hp->size() || idx->size() != kind->size()) return;
+  const auto n = static_cast<std::int64_t>(hp_.size());
+  for (std::size_t e = 0; e < idx->size(); ++e) {
+    const std::int64_t i = (*idx)[e];
+    const double h = (*hp)[e];
+    if (i < 0 || i >= n || !std::isfinite(h)) continue;
+    const auto c = static_cast<std::size_t>(i);
+    hp_[c] = std::clamp(h, 0.0, max_hp_[c]);
+    const std::uint8_t k = (*kind)[e];
+    kind_[c] = k <= static_cast<std::uint8_t>(BlockKind::Exotic) ? k : 0;
+  }
+  RecountSolid();
+  dirty_rect_ = {0, 0, size_, size_};
+}
+
+void MiningGrid::RecountSolid() {
+  int solid = 0;
+  double total = 0;
+  for (double h : hp_) {
+    if (h > 0) {
+      ++solid;
+      total += h;
+    }
+  }
+  solid_count_ = solid;
+  total_hp_ = total;
+}
+
+void MiningGrid::SetBreakRamp(double first_share, int blocks) {
+  if (first_share > 0 && first_share < 1 && blocks > 1) {
+    ramp_first_share_ = first_share;
+    ramp_blocks_ = blocks;
+  } else {
+    ramp_first_share_ = 1;
+    ramp_blocks_ = 0;
+  }
+  broken_ = std::max(0, generated_solid_ - solid_count_);
+  if (broken_ + 1 < ramp_blocks_) {
+    ramp_taken_.assign(hp_.size(), 0.0);
+  } else {
+    ramp_taken_.clear();
+    ramp_taken_.shrink_to_fit();
+  }
+  UpdateShare();
+  if (!ramp_taken_.empty()) {
+    for (std::size_t i = 0; i < hp_.size(); ++i)
+      if (hp_[i] > 0) ramp_taken_[i] = max_hp_[i] - hp_[i];
+  }
+}
+
+void MiningGrid::UpdateShare() {
+  if (!ramp_taken_.empty() && broken_ + 1 < ramp_blocks_) {
+    const double e = static_cast<double>(ramp_blocks_ - broken_ - 1) / static_cast<double>(ramp_blocks_ - 1);
+    break_share_ = std::pow(ramp_first_share_, e);
+  } else {
+    break_share_ = 1;
+    ramp_taken_.clear();
+    ramp_taken_.shrink_to_fit();
+  }
+}
+
+float MiningGrid::Remaining01(int index) const {
+  const auto i = static_cast<std::size_t>(index);
+  if (i >= hp_.size() || max_hp_[i] <= 0) return 1.0f;
+  if (ramp_taken_.empty()) return static_cast<float>(hp_[i] / max_hp_[i]);
+  return static_cast<float>(std::max(0.0, 1.0 - ramp_taken_[i] / (max_hp_[i] * break_share_)));
+}
+
+double MiningGrid::Break(int index) {
+  const auto i = static_cast<std::size_t>(index);
+  const double had = hp_[i];
+  double value = max_hp_[i];
+  double reported = had;
+  const bool ramp = !ramp_taken_.empty();
+  if (ramp) {
+    value = max_hp_[i] * break_share_;
+    reported = std::max(0.0, value - ramp_taken_[i]);
+  }
+  hp_[i] = 0;
+  total_hp_ -= had;
+  Report(reported);
+  if (ramp) {
+    ++broken_;
+    UpdateShare();
+  }
+  return value;
+}
+
+void MiningGrid::Destroy(int x, int y, double* hp_awarded) {
+  const int i = Index(x, y);
+  const BlockKind kind = KindAt(i);
+  const double value = Break(i);
+  MarkDirty(x, y);
+  if (hp_awarded) *hp_awarded = value;
+  CellDestroyed.Emit(x, y, value, kind);
+  if (solid_count_ > 0) {
+    --solid_count_;
+    if (solid_count_ == 0) AllCleared.Emit();
+  }
+}
+
+bool MiningGrid::StampPoint(int x, int y, double damage, double* hp_awarded) {
+  if (hp_awarded) *hp_awarded = 0;
+  // NaN would leave the cell unbreakable and negative damage would heal it.
+  if (!(damage > 0)) return false;
+  if (!IsInBounds(x, y)) return false;
+  const int i = Index(x, y);
+  const auto c = static_cast<std::size_t>(i);
+  if (!(hp_[c] > 0)) return false;
+  if (!ramp_taken_.empty()) return RampStamp(x, y, damage, hp_awarded);
+  if (hp_[c] - damage <= 0) {
+    Destroy(x, y, hp_awarded);
+    return true;
+  }
+  hp_[c] -= damage;
+  total_hp_ -= damage;
+  Report(damage);
+  MarkDirty(x, y);
+  CellDamaged.Emit(x, y, damage);
+  return false;
+}
+
+bool MiningGrid::RampStamp(int x, int y, double damage, double* hp_awarded) {
+  const auto c = static_cast<std::size_t>(Index(x, y));
+  const double t = ramp_taken_[c] + damage;
+  if (t >= max_hp_[c] * break_share_) {
+    Destroy(x, y, hp_awarded);
+    return true;
+  }
+  ramp_taken_[c] = t;
+  const double old_hp = hp_[c];
+  hp_[c] = max_hp_[c] - t;
+  total_hp_ -= old_hp - hp_[c];
+  Report(damage);
+  MarkDirty(x, y);
+  CellDamaged.Emit(x, y, damage);
+  return false;
+}
+
+int MiningGrid::StampCircle(int cx, int cy, int radius, double damage, double* hp_awarded) {
+  if (hp_awarded) *hp_awarded = 0;
+  if (radius < 0 || !(damage > 0)) return 0;
+  const std::int64_t r = radius;
+  const std::int64_t r2 = r * r;
+  // Clip the offsets to the grid first, so a huge radius costs no more than the grid.
+  const std::int64_t dy0 = std::max<std::int64_t>(-r, -static_cast<std::int64_t>(cy));
+  const std::int64_t dy1 = std::min<std::int64_t>(r, static_cast<std::int64_t>(size_) - 1 - cy);
+  const std::int64_t dx0 = std::max<std::int64_t>(-r, -static_cast<std::int64_t>(cx));
+  const std::int64_t dx1 = std::min<std::int64_t>(r, static_cast<std::int64_t>(size_) - 1 - cx);
+  int broken = 0;
+  double sum = 0;
+  for (std::int64_t dy = dy0; dy <= dy1; ++dy) {
+    for (std::int64_t dx = dx0; dx <= dx1; ++dx) {
+      if (dx * dx + dy * dy > r2) continue;
+      double v = 0;
+      if (StampPoint(static_cast<int>(cx + dx), static_cast<int>(cy + dy), damage, &v)) {
+        ++broken;
+        sum += v;
+      }
+    }
+  }
+  if (hp_awarded) *hp_awarded = sum;
+  return broken;
+}
+
+bool MiningGrid::ForceDestroy(int x, int y) {
+  if (!IsSolid(x, y)) return false;
+  Destroy(x, y, nullptr);
+  return true;
+}
+
+int MiningGrid::RemoveSmallIslands(int min_group_size, double* hp_awarded) {
+  if (hp_awarded) *hp_awarded = 0;
+  if (min_group_size <= 1 || size_ == 0) return 0;
+  const std::size_t n = hp_.size();
+  if (island_labels_.size() != n) {
+    island_labels_.assign(n, 0);
+    island_queue_.assign(n, 0);
+    island_group_sizes_.assign(n + 1, 0);
+  } else {
+    std::fill(island_labels_.begin(), island_labels_.end(), 0);
+  }
+  int next_label = 0;
+  for (std::size_t start = 0; start < n; ++start) {
+    if (!(hp_[start] > 0) || island_labels_[start] != 0) continue;
+    const int label = ++next_label;
+    int head = 0, tail = 0;
+    island_queue_[static_cast<std::size_t>(tail++)] = static_cast<int>(start);
+    island_labels_[start] = label;
+    int count = 0;
+    while (head < tail) {
+      const int i = island_queue_[static_cast<std::size_t>(head++)];
+      ++count;
+      const int x = i % size_, y = i / size_;
+      auto visit = [&](int j) {
+        const auto cj = static_cast<std::size_t>(j);
+        if (hp_[cj] > 0 && island_labels_[cj] == 0) {
+          island_labels_[cj] = label;
+          island_queue_[static_cast<std::size_t>(tail++)] = j;
+        }
+      };
+      if (x > 0) visit(i - 1);
+      if (x < size_ - 1) visit(i + 1);
+      if (y > 0) visit(i - size_);
+      if (y < size_ - 1) visit(i + size_);
+    }
+    island_group_sizes_[static_cast<std::size_t>(label)] = count;
+  }
+  int removed = 0;
+  double sum = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int label = island_labels_[i];
+    if (label == 0 || island_group_sizes_[static_cast<std::size_t>(label)] >= min_group_size) continue;
+    if (!(hp_[i] > 0)) continue;  // a listener may have broken it meanwhile
+    const int x = static_cast<int>(i) % size_, y = static_cast<int>(i) / size_;
+    const BlockKind kind = KindAt(static_cast<int>(i));
+    const double value = Break(static_cast<int>(i));
+    MarkDirty(x, y);
+    CellDestroyed.Emit(x, y, value, kind);
+    sum += value;
+    ++removed;
+  }
+  if (removed > 0) {
+    // The count drops once for the batch; the last cell of the planet raises AllCleared exactly once.
+    const int before = solid_count_;
+    solid_count_ = std::max(0, before - removed);
+    if (before > 0 && solid_count_ == 0) AllCleared.Emit();
+  }
+  if (hp_awarded) *hp_awarded = sum;
+  return removed;
+}
+
+void MiningGrid::MutateKind(int x, int y, BlockKind kind) {
+  if (!IsSolid(x, y)) return;
+  const auto c = static_cast<std::size_t>(Index(x, y));
+  if (kind_[c] == static_cast<std::uint8_t>(kind)) return;
+  kind_[c] = static_cast<std::uint8_t>(kind);
+  MarkDirty(x, y);
+}
+
+BlockKind MiningGrid::GetKind(int x, int y) const {
+  return IsInBounds(x, y) ? KindAt(Index(x, y)) : BlockKind::Normal;
+}
+
+void MiningGrid::MarkDirty(int x, int y) {
+  if (DirtyClip.width > 0 && !DirtyClip.Contains(x, y)) return;
+  if (ScatteredHits && dirty_cells_.size() < static_cast<std::size_t>(kMaxDirtyCells)) {
+    dirty_cells_.push_back(Index(x, y));
+    return;
+  }
+  if (dirty_rect_.Empty()) {
+    dirty_rect_ = {x, y, 1, 1};
+    return;
+  }
+  const int x0 = std::min(dirty_rect_.x, x), y0 = std::min(dirty_rect_.y, y);
+  const int x1 = std::max(dirty_rect_.x + dirty_rect_.width, x + 1);
+  const int y1 = std::max(dirty_rect_.y + dirty_rect_.height, y + 1);
+  dirty_rect_ = {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::optional<Cell> MiningGrid::FindNearestSolid(Vec2f from, int max_ring, const CellIndexSet* exclude) const {
+  if (max_ring < 0) max_ring = size_;
+  if (!std::isfinite(from.x) || !std::isfinite(from.y)) return std::nullopt;
+  float best = std::numeric_limits<float>::max();
+  std::optional<Cell> best_cell;
+  // Far outside the grid the start cell would not fit an int; such a start finds nothing.
+  const float fx = std::floor(from.x), fy = std::floor(from.y);
+  if (std::fabs(fx) > 1e9f || std::fabs(fy) > 1e9f) return std::nullopt;
+  const int sx = static_cast<int>(fx), sy = static_cast<int>(fy);
+  auto examine = [&](int x, int y) {
+    if (!IsInBounds(x, y)) return;
+    const int i = Index(x, y);
+    if (!(hp_[static_cast<std::size_t>(i)] > 0)) return;
+    if (exclude && exclude->count(i)) return;
+    const float dx = static_cast<float>(x) + 0.5f - from.x;
+    const float dy = static_cast<float>(y) + 0.5f - from.y;
+    const float d2 = dx * dx + dy * dy;
+    if (d2 < best) {
+      best = d2;
+      best_cell = Cell{x, y};
+    }
+  };
+  examine(sx, sy);
+  for (int r = 1; r <= max_ring; ++r) {
+    const float inner = static_cast<float>(std::max(0, r - 1));
+    if (inner * inner > best) break;
+    for (int dx = -r; dx <= r; ++dx) {
+      examine(sx + dx, sy + r);
+      examine(sx + dx, sy - r);
+    }
+    for (int dy = -r + 1; dy <= r - 1; ++dy) {
+      examine(sx - r, sy + dy);
+      examine(sx + r, sy + dy);
+    }
+  }
+  return best_cell;
+}
+
+std::optional<Cell> MiningGrid::Raycast(Vec2f origin, Vec2f dir, float max_dist) const {
+  const float len2 = dir.x * dir.x + dir.y * dir.y;
+  if (!(len2 >= 1e-8f)) return std::nullopt;
+  const float len = static_cast<float>(std::sqrt(static_cast<double>(len2)));
+  dir = len > 1e-5f ? Vec2f{dir.x / len, dir.y / len} : Vec2f{};
+  if (!(max_dist > 0)) return std::nullopt;
+  if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return std::nullopt;
+  const float fx = std::floor(origin.x), fy = std::floor(origin.y);
+  if (std::fabs(fx) > 1e9f || std::fabs(fy) > 1e9f) return std::nullopt;
+  int cx = static_cast<int>(fx), cy = static_cast<int>(fy);
+  const int step_x = dir.x < 0 ? -1 : 1, step_y = dir.y < 0 ? -1 : 1;
+  const float inf = math::kInfinity;
+  const float delta_x = dir.x != 0 ? 1.0f / std::fabs(dir.x) : inf;
+  const float delta_y = dir.y != 0 ? 1.0f / std::fabs(dir.y) : inf;
+  float max_x = dir.x > 0 ? (fx + 1 - origin.x) * delta_x : dir.x < 0 ? (origin.x - fx) * delta_x : inf;
+  float max_y = dir.y > 0 ? (fy + 1 - origin.y) * delta_y : dir.y < 0 ? (origin.y - fy) * delta_y : inf;
+  const int limit = 3 * size_;
+  for (int visited = 0; visited < limit; ++visited) {
+    if (IsSolid(cx, cy)) return Cell{cx, cy};
+    if (max_x < max_y) {
+      if (!(max_x < max_dist)) return std::nullopt;
+      cx += step_x;
+      max_x += delta_x;
+    } else {
+      if (!(max_y < max_dist)) return std::nullopt;
+      cy += step_y;
+      max_y += delta_y;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace orv::run

@@ -1,0 +1,134 @@
+#pragma once
+// The planet of a mining run: a square grid of cells, each with its current HP, the HP it was
+// generated with and a block kind. Everything that mines a planet changes it only through this
+// class; it raises one event per destroyed cell, one per damaged cell and one when the last solid
+// cell goes, and records which cells changed so that the renderer redraws only those.
+// Plain data: three flat arrays indexed by x + y * Size, no object per cell.
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/signal.h"
+#include "engine/platform/math.h"
+#include "game/run/run_hooks.h"
+
+namespace orv {
+class SubtractiveRandom;
+}
+
+namespace orv::run {
+
+class BlockKindRoller;
+
+// A cell rectangle; width 0 is empty. Negative extents count from the other corner.
+struct CellRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool Empty() const { return width == 0; }
+  bool Contains(int cx, int cy) const;
+  friend bool operator==(const CellRect&, const CellRect&) = default;
+};
+
+struct Cell {
+  int x = 0, y = 0;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// Cell sets passed as the exclusion of the nearest-cell search, keyed by cell index.
+using CellIndexSet = std::unordered_set<int>;
+
+class MiningGrid {
+ public:
+  static constexpr int kMaxDirtyCells = 4096;
+
+  explicit MiningGrid(int size);
+  MiningGrid(const MiningGrid&) = delete;
+  MiningGrid& operator=(const MiningGrid&) = delete;
+
+  int Size() const { return size_; }
+  int Index(int x, int y) const { return x + y * size_; }
+  double Hp(int index) const { return hp_[static_cast<std::size_t>(index)]; }
+  double MaxHp(int index) const { return max_hp_[static_cast<std::size_t>(index)]; }
+  BlockKind KindAt(int index) const { return static_cast<BlockKind>(kind_[static_cast<std::size_t>(index)]); }
+  const std::vector<double>& HpArray() const { return hp_; }
+  const std::vector<double>& MaxHpArray() const { return max_hp_; }
+  const std::vector<std::uint8_t>& KindArray() const { return kind_; }
+
+  int SolidCount() const { return solid_count_; }
+  double TotalHp() const { return total_hp_; }
+  double BreakShare() const { return break_share_; }
+  bool RampRunning() const { return !ramp_taken_.empty(); }
+
+  // A grid that is not the real run (a weapon preview) reports no damage attribution.
+  bool Detached = false;
+  // While set, changed cells are listed one by one (up to kMaxDirtyCells) instead of growing DirtyRect.
+  bool ScatteredHits = false;
+  // When its width is above 0, only cells inside it are marked dirty.
+  CellRect DirtyClip;
+  const CellRect& DirtyRect() const { return dirty_rect_; }
+  const std::vector<int>& DirtyCells() const { return dirty_cells_; }
+  void ClearDirty();
+
+  void Generate(const std::vector<double>* hp, const BlockKindRoller& roller, SubtractiveRandom& rng);
+  // Every cell that lost HP (damaged and broken alike), in index order.
+  void CaptureDamage(std::vector<std::int32_t>& idx, std::vector<double>& hp, std::vector<std::uint8_t>& kind) const;
+  // Lays saved cells over the generated planet. The saved values are outside input: HP is
+  // clamped to [0, MaxHP], non-finite HP entries are dropped and unknown kinds read as normal.
+  void ApplyOverrides(const std::vector<std::int32_t>* idx, const std::vector<double>* hp,
+                      const std::vector<std::uint8_t>* kind);
+  void RecountSolid();
+  void SetBreakRamp(double first_share, int blocks);
+  float Remaining01(int index) const;
+
+  // Stamps do nothing unless damage is a number above zero.
+  bool StampPoint(int x, int y, double damage, double* hp_awarded = nullptr);
+  // Stamps the cells of a disc that lie inside the grid.
+  int StampCircle(int cx, int cy, int radius, double damage, double* hp_awarded = nullptr);
+  bool ForceDestroy(int x, int y);
+  int RemoveSmallIslands(int min_group_size, double* hp_awarded = nullptr);
+  void MutateKind(int x, int y, BlockKind kind);
+
+  BlockKind GetKind(int x, int y) const;
+  bool IsInBounds(int x, int y) const { return x >= 0 && y >= 0 && x < size_ && y < size_; }
+  bool IsSolid(int x, int y) const { return IsInBounds(x, y) && hp_[static_cast<std::size_t>(Index(x, y))] > 0; }
+
+  // maxRing < 0 searches the whole grid.
+  std::optional<Cell> FindNearestSolid(Vec2f from_cell, int max_ring, const CellIndexSet* exclude = nullptr) const;
+  std::optional<Cell> Raycast(Vec2f origin, Vec2f dir, float max_dist) const;
+
+  Signal<int, int, double, BlockKind> CellDestroyed;  // x, y, hpAwarded, kind
+  Signal<int, int, double> CellDamaged;               // x, y, damage
+  Signal<> AllCleared;
+
+  // Where removed HP is reported for damage attribution; the weapons install it when they open
+  // their first scope (reports outside a scope are dropped anyway).
+  static inline void (*DamageSink)(double hp) = nullptr;
+
+ private:
+  double Break(int index);
+  void Destroy(int x, int y, double* hp_awarded);
+  bool RampStamp(int x, int y, double damage, double* hp_awarded);
+  void MarkDirty(int x, int y);
+  void Report(double hp) const {
+    if (!Detached && DamageSink) DamageSink(hp);
+  }
+  void UpdateShare();
+
+  int size_ = 0;
+  std::vector<double> hp_;
+  std::vector<double> max_hp_;
+  std::vector<std::uint8_t> kind_;
+  CellRect dirty_rect_;
+  std::vector<int> dirty_cells_;
+  int solid_count_ = 0;
+  double total_hp_ = 0;
+  double break_share_ = 1;
+  double ramp_first_share_ = 1;
+  int ramp_blocks_ = 0;
+  int generated_solid_ = 0;
+  int broken_ = 0;
+  std::vector<double> ramp_taken_;  // empty when no ramp runs
+  std::vector<int> island_labels_, island_queue_, island_group_sizes_;
+};
+
+}  // namespace orv::run

@@ -1,0 +1,163 @@
+#include "game/run/planet_generator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/format.h"
+#include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "game/progression/progression_hooks.h"
+#include "game/run/mining_grid.h"
+#include "game/run/run_state.h"
+#include "game/state/balance.h"
+#include "game/state/notation.h"
+#include "game/supernova/supernova_hooks.h"
+
+namespace orv::run {
+
+namespace {
+// The palette or set entry for a 1-based number, repeating over the list.
+std::size_t Wrap(std::int32_t number, std::size_t count) {
+  if (number < 1) return 0;
+  return static_cast<std::size_t>(number - 1) % count;
+}
+}  // namespace
+
+void PlanetConfig::NormalizeChances() {
+  const float sum = ExplosivePercent + EnergyPercent + GoldPercent;
+  if (sum > 100) {
+    const float f = 100.0f / sum;
+    ExplosivePercent *= f;
+    EnergyPercent *= f;
+    GoldPercent *= f;
+  }
+}
+
+bool PlanetConfig::TryGetColorSet(std::int32_t galaxy, std::int32_t planet, PlanetColorSet& out) const {
+  if (GalaxyPalettes.empty()) return false;
+  const auto& palette = GalaxyPalettes[Wrap(galaxy, GalaxyPalettes.size())];
+  if (palette.ColorSets.empty()) return false;
+  out = palette.ColorSets[Wrap(planet, palette.ColorSets.size())];
+  return true;
+}
+
+void PlanetConfig::GetColorsFor(std::int32_t galaxy, std::int32_t planet, Color& body, Color& flash) const {
+  PlanetColorSet set;
+  if (TryGetColorSet(galaxy, planet, set)) {
+    body = set.PlanetColor;
+    flash = set.HitFlashColor;
+  } else {
+    body = PlanetColor;
+    flash = HitFlashColor;
+  }
+}
+
+bool PlanetConfig::TryGetMinimapColor(std::int32_t galaxy, std::int32_t planet, Color& out) const {
+  PlanetColorSet set;
+  if (TryGetColorSet(galaxy, planet, set) && set.MinimapColor.a > 0) {
+    out = set.MinimapColor;
+    return true;
+  }
+  out = Color{0, 0, 0, 0};
+  return false;
+}
+
+BlockKindRoller::BlockKindRoller(float explosive, float energy, float gold) {
+  explosive = std::max(0.0f, explosive) * 0.01f;
+  energy = std::max(0.0f, energy) * 0.01f;
+  gold = std::max(0.0f, gold) * 0.01f;
+  const float s = explosive + energy + gold;
+  if (s > 1) {
+    const float inv = 1.0f / s;
+    explosive *= inv;
+    energy *= inv;
+    gold *= inv;
+  }
+  explosive_t_ = explosive;
+  energy_t_ = explosive + energy;
+  gold_t_ = explosive + energy + gold;
+}
+
+BlockKind BlockKindRoller::Roll(SubtractiveRandom& rng) const {
+  const double u = rng.NextDouble();
+  if (u < explosive_t_) return BlockKind::Explosive;
+  if (u < energy_t_) return BlockKind::Energy;
+  if (u < gold_t_) return BlockKind::Gold;
+  return BlockKind::Normal;
+}
+
+std::int32_t PlanetGenerator::DiskRadius(std::int32_t grid_size, std::int32_t planet) {
+  return std::max(1, std::min(Balance::RadiusForPlanet(planet), (grid_size - 1) / 2));
+}
+
+std::vector<double> PlanetGenerator::Generate(std::int32_t galaxy, std::int32_t planet, std::int32_t grid_size,
+                                              std::int32_t& disk_radius, BigDouble& total_hp) {
+  const std::int32_t size = grid_size < 2 ? 1 : grid_size;
+  const std::int32_t r = DiskRadius(size, planet);
+  disk_radius = r;
+  const double q = std::pow(Balance::CoreToEdgeHpRatio(planet), 1.0 / static_cast<double>(r));
+  const std::int32_t c = size / 2;
+  std::vector<double> hp(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0.0);
+  double raw_sum = 0;
+  for (std::int32_t dy = -r; dy <= r; ++dy) {
+    for (std::int32_t dx = -r; dx <= r; ++dx) {
+      const std::int32_t x = c + dx, y = c + dy;
+      if (x < 0 || y < 0 || x >= size || y >= size) continue;
+      const float d2 = static_cast<float>(dx * dx + dy * dy);
+      const float d = static_cast<float>(std::sqrt(static_cast<double>(d2)));
+      if (d > static_cast<float>(r) + 0.5f) continue;
+      const int k = static_cast<int>(std::nearbyint(d));  // halves to even
+      const double raw = std::pow(q, static_cast<double>(r - k));
+      hp[static_cast<std::size_t>(x + y * size)] = raw;
+      raw_sum += raw;
+    }
+  }
+  const BigDouble target = Balance::PlanetTotalHp(planet) * BigDouble(Balance::GalaxyHealthMult(galaxy));
+  const double scale = raw_sum > 0 ? (target / BigDouble(raw_sum)).ToDouble() : 0.0;
+  double sum = 0;
+  for (double& h : hp) {
+    if (h > 0) {
+      h = std::min(scale * h, 1e300);
+      sum += h;
+    }
+  }
+  total_hp = BigDouble(sum);
+  return hp;
+}
+
+void SpecialBlockChances(const PlanetConfig& cfg, std::int32_t planet, float freq_mult, float& explosive,
+                         float& energy, float& gold) {
+  explosive = planet >= cfg.ExplosiveUnlockPlanet ? cfg.ExplosivePercent : 0.0f;
+  energy = planet >= cfg.EnergyUnlockPlanet ? freq_mult * cfg.EnergyPercent : 0.0f;
+  gold = planet >= cfg.GoldUnlockPlanet ? freq_mult * cfg.GoldPercent : 0.0f;
+}
+
+BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetConfig& cfg, std::int32_t galaxy, std::int32_t planet,
+                            bool restore_from_save) {
+  BuiltPlanet out;
+  out.Galaxy = galaxy;
+  out.Planet = planet;
+  const auto hp = PlanetGenerator::Generate(galaxy, planet, grid.Size(), out.DiskRadius, out.TotalHp);
+  float explosive = 0, energy = 0, gold = 0;
+  SpecialBlockChances(cfg, planet, PrestigeEffects::SpecialBlockFreqMult(), explosive, energy, gold);
+  const BlockKindRoller roller(explosive, energy, gold);
+  SubtractiveRandom rng(planet);
+  grid.Generate(&hp, roller, rng);
+  out.ExoticSeeded = ExoticSystem::SeedBlocks(grid, galaxy, planet);
+  if (restore_from_save && RunState::HasStateFor(galaxy, planet)) {
+    grid.ApplyOverrides(&RunState::CellIdx(), &RunState::CellHp(), &RunState::CellKind());
+    out.RestoredCells = static_cast<std::int32_t>(RunState::CellIdx().size());
+    log::Info("PlanetMiningSetup",
+              fmt::Composite("Galaxy {0} Planet {1}: restored {2} damaged cell(s) from save, {3} solid remaining.",
+                             {galaxy, planet, out.RestoredCells, grid.SolidCount()}));
+  }
+  grid.SetBreakRamp(Balance::RunStartRampFirstShare(galaxy, planet), Balance::RunStartRampBlocks);
+  log::Info("PlanetMiningSetup",
+            fmt::Composite("Galaxy {0} Planet {1}: radius {2} cells, {3} solid cells ({4} Exotic seeded), total HP "
+                           "{5}, break share {6:0.###e+0}.",
+                           {galaxy, planet, out.DiskRadius, grid.SolidCount(), out.ExoticSeeded,
+                            Methods::NotateInt(out.TotalHp, 2), grid.BreakShare()}));
+  return out;
+}
+
+}  // namespace orv::run

@@ -1,0 +1,88 @@
+#include "game/run/reward_router.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "game/events/solar/solar_hooks.h"
+#include "game/loadout/loadout_hooks.h"
+#include "game/progression/progression_hooks.h"
+#include "game/run/mining_grid.h"
+#include "game/state/economy.h"
+#include "game/supernova/supernova_hooks.h"
+
+namespace orv::run {
+
+RewardRouter::RewardRouter(MiningGrid* grid, CreditEconomy* credit, EnergyEconomy* energy,
+                           std::int32_t gold_multiplier, std::int32_t energy_per_block, DeferEnergy defer_energy)
+    : gold_multiplier_(std::max(1, gold_multiplier)),
+      energy_per_block_(std::max(1, energy_per_block)),
+      grid_(grid),
+      credit_(credit),
+      energy_(energy),
+      defer_energy_(std::move(defer_energy)) {
+  if (grid_) {
+    subscription_ = grid_->CellDestroyed.Connect(
+        [this](int x, int y, double hp, BlockKind kind) { OnCellDestroyed(x, y, hp, kind); });
+  }
+}
+
+RewardRouter::~RewardRouter() { Detach(); }
+
+void RewardRouter::Detach() { subscription_.Disconnect(); }
+
+BigDouble RewardRouter::CapitalBonus(const BigDouble& base) {
+  return CapitalYieldSkill::ComputeBonusHandler ? CapitalYieldSkill::ComputeBonusHandler(base) : BigDouble::Zero();
+}
+
+std::int64_t RewardRouter::EnergyAmount(float s, float ep, std::int32_t per_block) {
+  const float e = s * (ep * static_cast<float>(per_block));
+  if (!(e >= 1)) return 1;  // below one, zero, negative or not a number
+  constexpr float kMax = 9.2233715e18f;  // the largest float below 2^63
+  if (e >= kMax) return std::numeric_limits<std::int64_t>::max();
+  return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::nearbyint(e)));
+}
+
+void RewardRouter::OnCellDestroyed(int x, int y, double hp_awarded, BlockKind kind) {
+  if (!(hp_awarded > 0)) return;  // NaN included
+  const float s = SkillBuffs::SpecialBlockEffectMultiplier();
+  const float proc = RevenueProcSkill::ConsumePendingProcMultiplier();
+  const float gp = PrestigeEffects::GoldBlockValueMult();
+  const float gs = SolarShipUpgrades::GoldBlockValueMult();
+  const float ep = PrestigeEffects::EnergyBlockValueMult();
+  switch (kind) {
+    case BlockKind::Energy: {
+      const std::int64_t e = EnergyAmount(s, ep, energy_per_block_);
+      const bool deferred = defer_energy_ && defer_energy_(x, y, e);
+      if (!deferred && energy_) energy_->Award(e);
+      EnergyAwarded.Emit(x, y, e);
+      return;
+    }
+    case BlockKind::Exotic: {
+      PayCredits(x, y, BigDouble(hp_awarded) * BigDouble(proc), BlockKind::Exotic);
+      const std::int64_t shards = ExoticSystem::OnBlockDestroyed();
+      ExoticAwarded.Emit(x, y, shards);
+      return;
+    }
+    case BlockKind::Gold: {
+      const float g = gp * gs;
+      BigDouble amount = BigDouble(hp_awarded) * BigDouble(static_cast<double>(gold_multiplier_));
+      amount = amount * BigDouble(static_cast<double>(g)) * BigDouble(static_cast<double>(s)) *
+               BigDouble(static_cast<double>(proc));
+      PayCredits(x, y, amount, BlockKind::Gold);
+      return;
+    }
+    default:
+      PayCredits(x, y, BigDouble(hp_awarded) * BigDouble(static_cast<double>(proc)), kind);
+      return;
+  }
+}
+
+void RewardRouter::PayCredits(int x, int y, BigDouble amount, BlockKind kind) {
+  amount = amount + CapitalBonus(amount);
+  if (!credit_) return;
+  const BigDouble paid = credit_->Award(amount);
+  if (paid > BigDouble::Zero()) CreditAwarded.Emit(x, y, paid, kind);
+}
+
+}  // namespace orv::run

@@ -1,0 +1,140 @@
+#include "game/run/run_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/platform/format.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
+#include "game/run/mining_grid.h"
+#include "game/run/player_ship.h"
+
+namespace orv::run {
+
+namespace {
+struct State {
+  std::optional<RunStateDto> record;
+  bool loaded = false;
+  std::vector<std::int32_t> idx;
+  std::vector<double> hp;
+  std::vector<std::uint8_t> kind;
+  State() {
+    idx.reserve(256);
+    hp.reserve(256);
+    kind.reserve(256);
+  }
+};
+State& S() {
+  static State s;
+  return s;
+}
+RunStateDto& Rec() {
+  RunState::EnsureLoaded();
+  return *S().record;
+}
+std::int32_t GalaxyKey(std::int32_t g) { return g < 2 ? 1 : g; }
+bool Finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
+}  // namespace
+
+void RunState::EnsureLoaded() {
+  State& s = S();
+  if (s.loaded) return;
+  s.loaded = true;
+  const std::string text = Prefs().GetString(kKey, "");
+  if (!text.empty()) s.record = FromJsonText<RunStateDto>(text);
+  if (!s.record) s.record.emplace();
+}
+
+bool RunState::HasStateFor(std::int32_t galaxy, std::int32_t planet) {
+  const RunStateDto& r = Rec();
+  return r.HasState && r.PlanetIndex == planet && GalaxyKey(r.GalaxyIndex) == GalaxyKey(galaxy);
+}
+
+const std::vector<std::int32_t>& RunState::CellIdx() { return Rec().CellIdx; }
+const std::vector<double>& RunState::CellHp() { return Rec().CellHp; }
+const std::vector<std::uint8_t>& RunState::CellKind() { return Rec().CellKind; }
+const RunStateDto& RunState::Record() { return Rec(); }
+
+bool RunState::HasShip() {
+  const RunStateDto& r = Rec();
+  return r.HasShip && Finite(r.ShipX, r.ShipY) && Finite(r.HeadingX, r.HeadingY);
+}
+Vec2f RunState::ShipPosition() { return {Rec().ShipX, Rec().ShipY}; }
+Vec2f RunState::ShipHeading() { return {Rec().HeadingX, Rec().HeadingY}; }
+
+void RunState::Capture(std::int32_t galaxy, std::int32_t planet, const MiningGrid* grid, const PlayerShip* ship,
+                       std::int32_t streak_blocks, const BigDouble& streak_income) {
+  RunStateDto& r = Rec();
+  r.HasState = true;
+  r.PlanetIndex = planet;
+  r.GalaxyIndex = galaxy;
+  if (grid) {
+    State& s = S();
+    grid->CaptureDamage(s.idx, s.hp, s.kind);
+    r.CellIdx.assign(s.idx.begin(), s.idx.end());
+    r.CellHp.assign(s.hp.begin(), s.hp.end());
+    r.CellKind.assign(s.kind.begin(), s.kind.end());
+  }
+  if (ship) {
+    r.HasShip = true;
+    r.ShipX = ship->Position().x;
+    r.ShipY = ship->Position().y;
+    r.HeadingX = ship->Heading().x;
+    r.HeadingY = ship->Heading().y;
+    const auto& skills = ship->Skills();
+    r.SkillKind.clear();
+    r.SkillCooldown.clear();
+    r.SkillActive.clear();
+    r.SkillFillWindow.clear();
+    r.SkillProgress.clear();
+    for (const auto& sk : skills) {
+      r.SkillKind.push_back(static_cast<std::int32_t>(sk->Kind()));
+      r.SkillCooldown.push_back(sk->CooldownRemaining);
+      r.SkillActive.push_back(sk->ActiveTimeRemaining);
+      r.SkillFillWindow.push_back(sk->ActiveFillWindow);
+      r.SkillProgress.push_back(sk->ActivationProgress);
+    }
+  }
+  r.ComboStreakBlocks = streak_blocks;
+  r.ComboStreakIncome = streak_income;
+  Save();
+}
+
+void RunState::Save() {
+  Prefs().SetString(kKey, ToJsonText(Rec()));
+  Prefs().Save();
+}
+
+void RunState::Clear() {
+  State& s = S();
+  s.record.emplace();
+  s.loaded = true;
+  Prefs().DeleteKey(kKey);
+  Prefs().Save();
+}
+
+void RunState::DropCache() {
+  S().record.reset();
+  S().loaded = false;
+}
+
+int RunState::RestoreShipSkills(PlayerShip& ship) {
+  const RunStateDto& r = Rec();
+  const std::size_t n = std::min({r.SkillKind.size(), r.SkillCooldown.size(), r.SkillActive.size(),
+                                  r.SkillFillWindow.size(), r.SkillProgress.size()});
+  int restored = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    for (const auto& sk : ship.Skills()) {
+      if (static_cast<std::int32_t>(sk->Kind()) != r.SkillKind[j]) continue;
+      sk->RestoreState(r.SkillCooldown[j], r.SkillActive[j], r.SkillFillWindow[j], r.SkillProgress[j]);
+      if (sk->IsActive() || sk->IsOnCooldown()) ++restored;
+      break;
+    }
+  }
+  if (restored > 0)
+    log::Info("PlanetMiningSetup", fmt::Composite("Restored runtime state on {0} skill(s) from save.", {restored}));
+  return restored;
+}
+
+}  // namespace orv::run

@@ -1,0 +1,124 @@
+#include "game/run/sector_progress.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/platform/prefs.h"
+#include "game/run/run_hooks.h"
+
+namespace orv::run {
+
+namespace {
+struct Cache {
+  std::int32_t sector = 0, galaxy = 0, highest = 0, seen = 0;  // 0: not read yet
+  std::map<std::int32_t, std::int32_t> best;
+};
+Cache& C() {
+  static Cache c;
+  return c;
+}
+std::int32_t AtLeastOne(std::int32_t v) { return v < 2 ? 1 : v; }
+std::int32_t ReadCached(std::int32_t& slot, const char* key) {
+  if (slot == 0) slot = AtLeastOne(Prefs().GetInt(key, 1));
+  return slot;
+}
+void WriteCached(std::int32_t& slot, const char* key, std::int32_t value) {
+  slot = AtLeastOne(value);
+  Prefs().SetInt(key, slot);
+  Prefs().Save();
+}
+}  // namespace
+
+Signal<>& SectorProgress::GalaxyChanged() {
+  static Signal<> s;
+  return s;
+}
+Signal<>& SectorProgress::BestChanged() {
+  static Signal<> s;
+  return s;
+}
+
+std::int32_t SectorProgress::Current() { return ReadCached(C().sector, kSectorKey); }
+void SectorProgress::SetCurrent(std::int32_t sector) { WriteCached(C().sector, kSectorKey, sector); }
+std::int32_t SectorProgress::Galaxy() { return ReadCached(C().galaxy, kGalaxyKey); }
+std::int32_t SectorProgress::HighestUnlockedGalaxy() { return ReadCached(C().highest, kHighestKey); }
+bool SectorProgress::IsGalaxyUnlocked(std::int32_t galaxy) { return galaxy >= 1 && galaxy <= HighestUnlockedGalaxy(); }
+
+bool SectorProgress::UnlockGalaxy(std::int32_t galaxy) {
+  if (HighestUnlockedGalaxy() >= galaxy) return false;
+  WriteCached(C().highest, kHighestKey, galaxy);
+  GalaxyChanged().Emit();
+  return true;
+}
+
+void SectorProgress::TravelTo(std::int32_t galaxy) {
+  C().galaxy = AtLeastOne(galaxy);
+  C().sector = 1;
+  Prefs().SetInt(kGalaxyKey, C().galaxy);
+  Prefs().SetInt(kSectorKey, 1);
+  Prefs().Save();
+  GalaxyChanged().Emit();
+}
+
+std::int32_t SectorProgress::SeenGalaxy() { return ReadCached(C().seen, kSeenKey); }
+bool SectorProgress::HasUnseenGalaxy() { return SeenGalaxy() < HighestUnlockedGalaxy(); }
+
+void SectorProgress::MarkGalaxiesSeen() {
+  if (!HasUnseenGalaxy()) return;
+  WriteCached(C().seen, kSeenKey, HighestUnlockedGalaxy());
+  GalaxyChanged().Emit();
+}
+
+std::string SectorProgress::BestKeyFor(std::int32_t galaxy) {
+  return galaxy > 1 ? "orvantis.sector.best.g" + std::to_string(galaxy) : std::string(kBestKey);
+}
+
+std::int32_t SectorProgress::BestCompletedIn(std::int32_t galaxy) {
+  const std::int32_t k = galaxy > 1 ? galaxy : 1;
+  if (auto it = C().best.find(k); it != C().best.end()) return it->second;
+  const std::string key = BestKeyFor(k);
+  std::int32_t value = 0;
+  if (Prefs().HasKey(key)) {
+    value = std::max(0, Prefs().GetInt(key, 0));
+  } else if (k == 1) {
+    // An old save without the key: everything before the current sector of galaxy 1 was cleared.
+    value = Galaxy() == 1 ? std::max(0, Current() - 1) : 0;
+    SetBest(1, value);
+  }
+  C().best[k] = value;
+  return value;
+}
+
+void SectorProgress::SetBest(std::int32_t galaxy, std::int32_t value) {
+  const std::int32_t k = AtLeastOne(galaxy);
+  const std::int32_t v = std::max(0, value);
+  C().best[k] = v;
+  Prefs().SetInt(BestKeyFor(k), v);
+  Prefs().Save();
+}
+
+std::int32_t SectorProgress::HighestReachedIn(std::int32_t galaxy) {
+  const std::int32_t b = BestCompletedIn(galaxy);
+  if (AtLeastOne(galaxy) != Galaxy()) return b < 1 ? 0 : b + 1;
+  return std::max(b + 1, Current());
+}
+
+void SectorProgress::NoteCompletedIn(std::int32_t galaxy, std::int32_t sector) {
+  if (BestCompletedIn(galaxy) >= sector) return;
+  SetBest(galaxy, sector);
+  BestChanged().Emit();
+}
+
+void SectorProgress::Advance() { SetCurrent(Current() + 1); }
+void SectorProgress::ResetToFirst() { SetCurrent(1); }
+
+void SectorProgress::DropCache() { C() = Cache{}; }
+
+void SectorProgress::Install() {
+  orv::SectorProgress::CurrentPlanetHandler = [] { return Current(); };
+  orv::SectorProgress::GalaxyHandler = [] { return Galaxy(); };
+  orv::SectorProgress::HighestGalaxyHandler = [] { return HighestUnlockedGalaxy(); };
+  orv::SectorProgress::BestSectorHandler = [](std::int32_t g) { return BestCompletedIn(g); };
+}
+
+}  // namespace orv::run

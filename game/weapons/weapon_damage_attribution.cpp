@@ -1,0 +1,124 @@
+#include "game/weapons/weapon_damage_attribution.h"
+
+#include <algorithm>
+
+#include "game/events/solar/solar_hooks.h"
+#include "game/run/mining_grid.h"
+#include "game/state/metrics.h"
+#include "game/state/player_data.h"
+
+namespace orv::weapons {
+
+namespace {
+constexpr std::size_t kKinds = static_cast<std::size_t>(kMaxAttackKindValue) + 1;
+
+struct Scope {
+  AttackKind kind;
+  double hp = 0;
+  std::int32_t blocks = 0;
+};
+
+struct State {
+  std::vector<Scope> open;  // innermost last
+  std::vector<double> pending_hp, pending_best;
+  std::vector<std::int32_t> pending_blocks;
+  bool pending_any = false;
+  bool pending_in_event = false;
+};
+State& S() {
+  static State s;
+  return s;
+}
+std::size_t IndexOf(AttackKind k) {
+  const auto v = static_cast<std::int32_t>(k);
+  return v >= 0 && static_cast<std::size_t>(v) < kKinds ? static_cast<std::size_t>(v) : kKinds;
+}
+}  // namespace
+
+Signal<>& WeaponDamageAttribution::Changed() {
+  static Signal<> s;
+  return s;
+}
+
+void WeaponDamageAttribution::Begin(AttackKind kind) {
+  run::MiningGrid::DamageSink = &WeaponDamageAttribution::ReportDamage;
+  S().open.push_back(Scope{kind});
+}
+
+void WeaponDamageAttribution::End() {
+  State& s = S();
+  if (s.open.empty()) return;
+  const Scope scope = s.open.back();
+  s.open.pop_back();
+  if (scope.hp <= 0 && scope.blocks < 1) return;
+  const std::size_t k = IndexOf(scope.kind);
+  if (k >= kKinds) return;
+  const bool in_event = PlayerData::InEventEconomy();
+  if (s.pending_any && in_event != s.pending_in_event) Flush();
+  if (s.pending_hp.empty()) {
+    s.pending_hp.assign(kKinds, 0.0);
+    s.pending_best.assign(kKinds, 0.0);
+    s.pending_blocks.assign(kKinds, 0);
+  }
+  s.pending_hp[k] += scope.hp;
+  s.pending_best[k] = std::max(s.pending_best[k], scope.hp);
+  s.pending_blocks[k] += scope.blocks;
+  s.pending_in_event = in_event;
+  s.pending_any = true;
+}
+
+void WeaponDamageAttribution::ReportDamage(double hp) {
+  State& s = S();
+  if (!s.open.empty()) s.open.back().hp += hp;
+}
+
+void WeaponDamageAttribution::ReportCellDestroyed() {
+  State& s = S();
+  if (!s.open.empty()) s.open.back().blocks += 1;
+}
+
+bool WeaponDamageAttribution::Active() { return !S().open.empty(); }
+AttackKind WeaponDamageAttribution::ActiveKind() { return S().open.empty() ? AttackKind::Basic : S().open.back().kind; }
+
+void WeaponDamageAttribution::Flush() {
+  State& s = S();
+  if (!s.pending_any) return;
+  s.pending_any = false;
+  for (std::size_t k = 0; k < s.pending_hp.size(); ++k) {
+    if (s.pending_hp[k] <= 0 && s.pending_blocks[k] < 1) continue;
+    const auto kind = static_cast<AttackKind>(k);
+    if (s.pending_in_event) {
+      SolarEventState::AddWeaponStats(static_cast<std::int32_t>(k), s.pending_hp[k], s.pending_best[k],
+                                      s.pending_blocks[k]);
+    } else {
+      if (s.pending_hp[k] > 0) {
+        Metrics::AddBig(MetricKeys::WeaponLifetimeDamage(kind), BigDouble(s.pending_hp[k]));
+        Metrics::ObserveBig(MetricKeys::WeaponBestHit(kind), BigDouble(s.pending_best[k]));
+      }
+      if (s.pending_blocks[k] > 0) Metrics::Add(MetricKeys::WeaponBlocksDestroyed(kind), s.pending_blocks[k]);
+    }
+    s.pending_hp[k] = 0;
+    s.pending_best[k] = 0;
+    s.pending_blocks[k] = 0;
+  }
+  Changed().Emit();
+}
+
+BigDouble WeaponDamageAttribution::Damage(AttackKind kind) {
+  Flush();
+  return PlayerData::InEventEconomy() ? BigDouble::Zero() : Metrics::GetBig(MetricKeys::WeaponLifetimeDamage(kind));
+}
+
+BigDouble WeaponDamageAttribution::BestHit(AttackKind kind) {
+  Flush();
+  return PlayerData::InEventEconomy() ? BigDouble::Zero() : Metrics::GetBig(MetricKeys::WeaponBestHit(kind));
+}
+
+double WeaponDamageAttribution::BlocksDestroyed(AttackKind kind) {
+  Flush();
+  return PlayerData::InEventEconomy() ? 0.0 : Metrics::Get(MetricKeys::WeaponBlocksDestroyed(kind));
+}
+
+void WeaponDamageAttribution::Reset() { S() = State{}; }
+
+}  // namespace orv::weapons

@@ -1,0 +1,42 @@
+// Clearing a planet end to end: grid, reward router and the credit economy on a fresh save.
+#include <gtest/gtest.h>
+
+#include "engine/platform/format.h"
+#include "game/run/reward_router.h"
+#include "run_fixture.h"
+
+namespace orv::test {
+namespace {
+
+class ClearTest : public RunTest {};
+
+TEST_F(ClearTest, ClearingPlanetOnePaysItsTotalHp) {
+  run::PlanetConfig cfg;
+  run::MiningGrid grid(cfg.GridSize);
+  run::BuildMainPlanet(grid, cfg, run::SectorProgress::Galaxy(), run::SectorProgress::Current(), true);
+  CreditEconomy credit;
+  EnergyEconomy energy;
+  run::RewardRouter router(&grid, &credit, &energy, 10, 1);
+  int cleared = 0;
+  grid.AllCleared.Connect([&] { ++cleared; });
+  // Stamps of every size, including overkill and circles, in a fixed pattern.
+  int step = 0;
+  while (grid.SolidCount() > 0) {
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) {
+        if (!grid.IsSolid(x, y)) continue;
+        if (++step % 7 == 0) grid.StampCircle(x, y, 2, 3.5);
+        else grid.StampPoint(x, y, 1.0 + (step % 5));
+      }
+  }
+  EXPECT_EQ(cleared, 1);
+  // The cells' values are not whole numbers, so their sum is 10986 to the last few bits of a
+  // double: equal at the 15 significant digits that the game rounds and shows at.
+  EXPECT_NEAR(PlayerData::Credits().ToDouble(), 10986, 1e-9);
+  EXPECT_NEAR(PlayerData::CreditsThisPrestige().ToDouble(), 10986, 1e-9);
+  EXPECT_EQ(Methods::NotateInt(PlayerData::Credits(), 2), Methods::NotateInt(BigDouble(10986), 2));
+  EXPECT_EQ(fmt::Format(PlayerData::Credits().ToDouble(), "G15"), "10986");
+}
+
+}  // namespace
+}  // namespace orv::test

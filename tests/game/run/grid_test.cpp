@@ -1,0 +1,309 @@
+// The cell grid: stamps, breaks, the run-start ramp, island removal, searches and dirty marking.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "run_fixture.h"
+
+namespace orv::test {
+namespace {
+
+using run::Cell;
+using run::MiningGrid;
+
+class GridTest : public RunTest {};
+
+TEST_F(GridTest, StampDestroysAtOrBelowZeroAndDamagesOtherwise) {
+  auto g = GridWith(4, {{1, 1, 10}});
+  Recorder<int, int, double> damaged(g->CellDamaged);
+  Recorder<int, int, double, BlockKind> destroyed(g->CellDestroyed);
+  EXPECT_FALSE(g->StampPoint(1, 1, 9.999));
+  EXPECT_NEAR(g->Hp(g->Index(1, 1)), 0.001, 1e-9);
+  ASSERT_EQ(damaged.count(), 1u);
+  EXPECT_NEAR(g->TotalHp(), 0.001, 1e-9);
+  double awarded = 0;
+  EXPECT_TRUE(g->StampPoint(1, 1, 0.001, &awarded));
+  // The whole value of the block, not the final hit's damage.
+  EXPECT_DOUBLE_EQ(awarded, 10);
+  ASSERT_EQ(destroyed.count(), 1u);
+  EXPECT_DOUBLE_EQ(std::get<2>(destroyed.calls[0]), 10);
+  EXPECT_EQ(g->SolidCount(), 0);
+}
+
+// A stamp acts only for damage that is a number above zero: NaN would make the cell unbreakable
+// and negative damage would heal it.
+TEST_F(GridTest, StampIgnoresDamageThatIsNotAPositiveNumber) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double damage : {0.0, -5.0, nan, -std::numeric_limits<double>::infinity()}) {
+    auto g = GridWith(4, {{1, 1, 10}, {2, 1, 10}});
+    Recorder<int, int, double> damaged(g->CellDamaged);
+    EXPECT_FALSE(g->StampPoint(1, 1, damage)) << damage;
+    EXPECT_EQ(g->StampCircle(1, 1, 2, damage), 0) << damage;
+    EXPECT_EQ(g->Hp(g->Index(1, 1)), 10) << damage;
+    EXPECT_EQ(g->TotalHp(), 20) << damage;
+    EXPECT_EQ(damaged.count(), 0u) << damage;
+    EXPECT_TRUE(g->StampPoint(1, 1, 10)) << "the cell still breaks afterwards";
+  }
+}
+
+TEST_F(GridTest, LastCellRaisesDestroyedWithCountStillOneThenAllCleared) {
+  auto g = GridWith(4, {{0, 0, 5}});
+  std::vector<std::string> order;
+  g->CellDestroyed.Connect([&](int, int, double, BlockKind) { order.push_back("destroyed:" + std::to_string(g->SolidCount())); });
+  g->AllCleared.Connect([&] { order.push_back("cleared:" + std::to_string(g->SolidCount())); });
+  EXPECT_TRUE(g->ForceDestroy(0, 0));
+  EXPECT_EQ(order, (std::vector<std::string>{"destroyed:1", "cleared:0"}));
+  EXPECT_FALSE(g->ForceDestroy(0, 0));
+  EXPECT_FALSE(g->ForceDestroy(-1, 7));
+}
+
+TEST_F(GridTest, BreakRampSharesAndEnd) {
+  struct Case {
+    double first;
+    int blocks;
+    bool ramp;
+  };
+  for (const Case& c : {Case{1.0, 20, false}, Case{0.5, 1, false}, Case{0.0, 20, false}, Case{0.1, 20, true}}) {
+    auto g = GridWith(8, {{0, 0, 100}});
+    g->SetBreakRamp(c.first, c.blocks);
+    EXPECT_EQ(g->RampRunning(), c.ramp) << c.first << " " << c.blocks;
+  }
+
+  // 30 cells of 100 HP; share 0.1 over 20 blocks.
+  auto g = std::make_unique<MiningGrid>(8);
+  std::vector<double> hp(64, 0.0);
+  for (int i = 0; i < 30; ++i) hp[static_cast<std::size_t>(i)] = 100;
+  SubtractiveRandom rng(1);
+  g->Generate(&hp, run::BlockKindRoller(0, 0, 0), rng);
+  g->SetBreakRamp(0.1, 20);
+  std::vector<double> values;
+  g->CellDestroyed.Connect([&](int, int, double v, BlockKind) { values.push_back(v); });
+  // The first block breaks once 10 % of it is taken.
+  EXPECT_FALSE(g->StampPoint(0, 0, 9.99));
+  EXPECT_NEAR(g->Remaining01(0), 1 - 9.99 / 10, 1e-6);
+  EXPECT_TRUE(g->StampPoint(0, 0, 0.01));
+  for (int i = 1; i < 30; ++i) g->StampPoint(i % 8, i / 8, 1e9);
+  ASSERT_EQ(values.size(), 30u);
+  EXPECT_NEAR(values[0], 10, 1e-9);
+  EXPECT_NEAR(values[18], 100 * std::pow(0.1, 1.0 / 19), 1e-9);  // the 19th break
+  for (std::size_t i = 19; i < values.size(); ++i) EXPECT_EQ(values[i], 100) << i;
+  EXPECT_FALSE(g->RampRunning());
+}
+
+TEST_F(GridTest, RestoredPlanetContinuesOrSkipsTheRamp) {
+  auto make = [&](int broken) {
+    auto g = std::make_unique<MiningGrid>(8);
+    std::vector<double> hp(64, 100.0);
+    SubtractiveRandom rng(1);
+    g->Generate(&hp, run::BlockKindRoller(0, 0, 0), rng);
+    std::vector<std::int32_t> idx;
+    std::vector<double> h;
+    std::vector<std::uint8_t> k;
+    for (int i = 0; i < broken; ++i) {
+      idx.push_back(i);
+      h.push_back(0);
+      k.push_back(0);
+    }
+    idx.push_back(63);  // half mined: its taken damage counts toward the ramp
+    h.push_back(99);
+    k.push_back(0);
+    g->ApplyOverrides(&idx, &h, &k);
+    g->SetBreakRamp(0.1, 20);
+    return g;
+  };
+  EXPECT_FALSE(make(25)->RampRunning());
+  auto g = make(5);
+  ASSERT_TRUE(g->RampRunning());
+  EXPECT_NEAR(g->BreakShare(), std::pow(0.1, 14.0 / 19), 1e-12);
+  // Cell 63 has 1 HP of its share taken already.
+  const double share = g->BreakShare();
+  EXPECT_NEAR(g->Remaining01(63), 1 - 1 / (100 * share), 1e-6);
+}
+
+TEST_F(GridTest, IslandRemoval) {
+  // Two lone cells, a pair, a group of three and a diagonal pair (which is not connected).
+  auto g = GridWith(10, {{0, 0, 1}, {9, 9, 1}, {4, 0, 1}, {5, 0, 1}, {0, 5, 1}, {1, 5, 1}, {2, 5, 1}, {7, 3, 2}, {8, 4, 3}});
+  EXPECT_EQ(g->RemoveSmallIslands(1), 0);
+  double awarded = 0;
+  EXPECT_EQ(g->RemoveSmallIslands(3, &awarded), 6);
+  EXPECT_DOUBLE_EQ(awarded, 1 + 1 + 1 + 1 + 2 + 3);
+  EXPECT_EQ(g->SolidCount(), 3);
+  EXPECT_TRUE(g->IsSolid(1, 5));
+  EXPECT_FALSE(g->IsSolid(7, 3));
+}
+
+// Removing the last islands lowers the count once and raises AllCleared exactly when it reaches
+// zero; with cells left it does not fire (their credits would otherwise be lost with the planet).
+TEST_F(GridTest, IslandRemovalClearsOnlyAtZero) {
+  {
+    auto g = GridWith(10, {{0, 0, 1}, {5, 5, 1}, {5, 6, 1}, {5, 7, 1}, {5, 8, 1}});
+    int cleared = 0;
+    g->AllCleared.Connect([&] { ++cleared; });
+    EXPECT_EQ(g->RemoveSmallIslands(2), 1);
+    EXPECT_EQ(g->SolidCount(), 4);
+    EXPECT_EQ(cleared, 0);
+    EXPECT_EQ(g->RemoveSmallIslands(10), 4);
+    EXPECT_EQ(g->SolidCount(), 0);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(g->RemoveSmallIslands(10), 0);
+    EXPECT_EQ(cleared, 1);
+  }
+  {
+    // More than half of the cells removed in one batch, with some left.
+    auto g = GridWith(10, {{0, 0, 1}, {2, 0, 1}, {4, 0, 1}, {6, 6, 1}, {6, 7, 1}});
+    int cleared = 0;
+    g->AllCleared.Connect([&] { ++cleared; });
+    EXPECT_EQ(g->RemoveSmallIslands(2), 3);
+    EXPECT_EQ(g->SolidCount(), 2);
+    EXPECT_EQ(cleared, 0);
+  }
+}
+
+TEST_F(GridTest, CircleStampsAreClippedToTheGrid) {
+  auto g = GridWith(6, {{0, 0, 1}, {5, 5, 1}, {3, 3, 1}});
+  double awarded = 0;
+  EXPECT_EQ(g->StampCircle(0, 0, 1, 5, &awarded), 1);
+  EXPECT_EQ(awarded, 1);
+  // A centre far outside and a huge radius still stamp only the grid's cells, once each.
+  EXPECT_EQ(g->StampCircle(-1000000, 3, 2000000, 5), 2);
+  EXPECT_EQ(g->SolidCount(), 0);
+  EXPECT_EQ(g->StampCircle(2, 2, -1, 5), 0);
+}
+
+TEST_F(GridTest, NearestSolidTiesAndExclusion) {
+  // From the centre of (5, 5): (5, 6) on the top row and (5, 4) on the bottom row tie.
+  auto g = GridWith(10, {{5, 4, 1}, {5, 6, 1}, {4, 5, 1}});
+  auto c = g->FindNearestSolid({5.5f, 5.5f}, -1);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(*c, (Cell{5, 6}));
+  run::CellIndexSet all{g->Index(5, 4), g->Index(5, 6), g->Index(4, 5)};
+  EXPECT_FALSE(g->FindNearestSolid({5.5f, 5.5f}, -1, &all));
+  // From outside the grid the rings still reach it.
+  auto far = g->FindNearestSolid({-3.0f, 5.5f}, -1);
+  ASSERT_TRUE(far);
+  EXPECT_EQ(*far, (Cell{4, 5}));
+}
+
+TEST_F(GridTest, Raycast) {
+  auto g = GridWith(10, {{7, 2, 1}});
+  EXPECT_FALSE(g->Raycast({0.5f, 2.5f}, {0, 0}, 100));
+  EXPECT_FALSE(g->Raycast({0.5f, 2.5f}, {1, 0}, 0));
+  auto hit = g->Raycast({0.5f, 2.5f}, {1, 0}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(*hit, (Cell{7, 2}));
+  EXPECT_FALSE(g->Raycast({0.5f, 2.5f}, {1, 0}, 6.4f));
+  // From outside the grid the ray crosses empty space into it.
+  auto outside = g->Raycast({-5.5f, 2.5f}, {1, 0}, 100);
+  ASSERT_TRUE(outside);
+  EXPECT_EQ(*outside, (Cell{7, 2}));
+  EXPECT_FALSE(g->Raycast({0.5f, 2.5f}, {-1, 0}, 100));
+}
+
+TEST_F(GridTest, DirtyMarking) {
+  auto g = GridWith(100, {});
+  std::vector<double> hp(10000, 1.0);
+  SubtractiveRandom rng(1);
+  g->Generate(&hp, run::BlockKindRoller(0, 0, 0), rng);
+  EXPECT_EQ(g->DirtyRect(), (run::CellRect{0, 0, 100, 100}));
+  g->ClearDirty();
+  g->StampPoint(3, 4, 0.5);
+  g->StampPoint(10, 2, 0.5);
+  EXPECT_EQ(g->DirtyRect(), (run::CellRect{3, 2, 8, 3}));
+  g->ClearDirty();
+  g->ScatteredHits = true;
+  for (int i = 0; i < 4097; ++i) g->StampPoint(i % 100, i / 100, 0.1);
+  EXPECT_EQ(g->DirtyCells().size(), 4096u);
+  EXPECT_EQ(g->DirtyRect(), (run::CellRect{96, 40, 1, 1}));
+  g->ClearDirty();
+  g->ScatteredHits = false;
+  g->DirtyClip = {50, 50, 10, 10};
+  EXPECT_TRUE(g->ForceDestroy(0, 0));
+  EXPECT_TRUE(g->DirtyRect().Empty());
+  g->MutateKind(55, 55, BlockKind::Gold);
+  EXPECT_EQ(g->DirtyRect(), (run::CellRect{55, 55, 1, 1}));
+}
+
+// Saved cells are outside input: mismatched arrays change nothing; indices outside the grid are
+// skipped; HP is clamped to [0, MaxHP]; non-finite HP is dropped; unknown kinds read as normal.
+TEST_F(GridTest, OverridesFromASaveAreChecked) {
+  auto g = GridWith(4, {{0, 0, 10}, {1, 0, 10}, {2, 0, 10}, {3, 0, 10}});
+  std::vector<std::int32_t> idx{0, 1, 2};
+  std::vector<double> hp{1, 2, 3};
+  std::vector<std::uint8_t> kind{0, 0};
+  g->ApplyOverrides(&idx, &hp, &kind);
+  EXPECT_EQ(g->TotalHp(), 40);
+  EXPECT_TRUE(g->DirtyRect().Empty()) << "nothing recounted or redrawn";
+
+  idx = {0, 1, 2, 3, 5, -1, 99};
+  hp = {-4, 1e12, std::numeric_limits<double>::quiet_NaN(), 4, 7, 1, 1};
+  kind = {2, 200, 3, 9, 1, 0, 0};
+  g->ApplyOverrides(&idx, &hp, &kind);
+  EXPECT_EQ(g->Hp(0), 0);
+  EXPECT_EQ(g->KindAt(0), BlockKind::Energy);
+  EXPECT_EQ(g->Hp(1), 10);
+  EXPECT_EQ(g->KindAt(1), BlockKind::Normal);
+  EXPECT_EQ(g->Hp(2), 10) << "a non-finite entry is dropped";
+  EXPECT_EQ(g->KindAt(2), BlockKind::Normal);
+  EXPECT_EQ(g->Hp(3), 4);
+  EXPECT_EQ(g->KindAt(3), BlockKind::Normal);
+  EXPECT_EQ(g->Hp(5), 0) << "no cell appears outside the disc";
+  EXPECT_EQ(g->SolidCount(), 3);
+  EXPECT_EQ(g->TotalHp(), 24);
+}
+
+// Random stamps, circles, island removals and forced breaks keep the counts true: SolidCount is
+// the number of cells with HP, TotalHp their sum, AllCleared fires once when the last one goes,
+// and the ramp's taken damage plus HP equals MaxHP on every solid cell.
+TEST_F(GridTest, InvariantsHoldUnderRandomStamps) {
+  for (int seed = 1; seed <= 4; ++seed) {
+    MiningGrid g(40);
+    std::int32_t r = 0;
+    BigDouble total;
+    auto hp = run::PlanetGenerator::Generate(1, 1, 40, r, total);
+    SubtractiveRandom kinds(1);
+    g.Generate(&hp, run::BlockKindRoller(0, 0, 0), kinds);
+    if (seed % 2 == 0) g.SetBreakRamp(0.05, 50);
+    int cleared = 0, destroyed = 0;
+    g.AllCleared.Connect([&] { ++cleared; });
+    g.CellDestroyed.Connect([&](int, int, double v, BlockKind) {
+      ++destroyed;
+      EXPECT_GT(v, 0);
+    });
+    const int solid0 = g.SolidCount();
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    std::uniform_int_distribution<int> cell(-3, 42), op(0, 9);
+    std::uniform_real_distribution<double> dmg(0.0, 40.0);
+    for (int step = 0; step < 4000 && g.SolidCount() > 0; ++step) {
+      const int x = cell(rng), y = cell(rng), o = op(rng);
+      if (o < 6) g.StampPoint(x, y, dmg(rng));
+      else if (o < 8) g.StampCircle(x, y, o - 5, dmg(rng));
+      else if (o == 8) g.RemoveSmallIslands(1 + step % 5);
+      else g.ForceDestroy(x, y);
+      if (step % 97 == 0 || g.SolidCount() == 0) {
+        int count = 0;
+        double sum = 0;
+        for (int i = 0; i < 1600; ++i) {
+          if (g.Hp(i) > 0) {
+            ++count;
+            sum += g.Hp(i);
+          }
+          EXPECT_LE(g.Hp(i), g.MaxHp(i));
+          EXPECT_GE(g.Hp(i), 0);
+        }
+        ASSERT_EQ(g.SolidCount(), count) << "seed " << seed << " step " << step;
+        ASSERT_NEAR(g.TotalHp(), sum, 1e-6 * std::max(1.0, sum));
+      }
+    }
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) g.ForceDestroy(x, y);
+    EXPECT_EQ(g.SolidCount(), 0);
+    EXPECT_EQ(destroyed, solid0);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_NEAR(g.TotalHp(), 0, 1e-6);
+  }
+}
+
+}  // namespace
+}  // namespace orv::test

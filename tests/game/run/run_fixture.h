@@ -1,0 +1,68 @@
+#pragma once
+// A fresh player state plus the run's own caches and hooks: each test starts on a fresh save.
+#include "../state/state_fixture.h"
+#include "engine/platform/log.h"
+#include "game/drones/drone_hooks.h"
+#include "game/run/mining_grid.h"
+#include "game/run/planet_generator.h"
+#include "game/run/run_state.h"
+#include "game/run/sector_progress.h"
+#include "game/satellites/satellite_hooks.h"
+
+namespace orv::test {
+
+inline void ResetRunHooks() {
+  SkillBuffs::DamageMultiplierHandler = nullptr;
+  SkillBuffs::MoveSpeedMultiplierHandler = nullptr;
+  SkillBuffs::SpecialBlockEffectMultiplierHandler = nullptr;
+  RevenueProcSkill::ConsumePendingHandler = nullptr;
+  CapitalYieldSkill::ComputeBonusHandler = nullptr;
+  InventoryStats::Reset();
+  DroneStats::Reset();
+  SatelliteStats::Reset();
+  PrestigeWeaponEffects::DamageMultHandler = nullptr;
+  PrestigeWeaponEffects::AttackSpeedHandler = nullptr;
+  PrestigeWeaponEffects::CountHandler = nullptr;
+  SupernovaEffects::AllWeaponDamageMultHandler = nullptr;
+  SupernovaEffects::WeaponDamageMultHandler = nullptr;
+  ExoticSystem::SeedBlocksHandler = nullptr;
+  ExoticSystem::OnBlockDestroyedHandler = nullptr;
+  SolarShipUpgrades::GoldBlockValueMultHandler = nullptr;
+  SolarShipUpgrades::AttackSpeedMultHandler = nullptr;
+  SolarShipUpgrades::MoveSpeedMultHandler = nullptr;
+  SolarShipUpgrades::DamageMultHandler = nullptr;
+  SolarEventState::AddWeaponStatsHandler = nullptr;
+}
+
+class RunTest : public StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    ResetRunHooks();
+    run::RunState::DropCache();
+    run::SectorProgress::DropCache();
+    log::SetSink([this](log::Level, const std::string& line) { log_lines.push_back(line); });
+  }
+  void TearDown() override {
+    log::SetSink(nullptr);
+    run::RunState::DropCache();
+    run::SectorProgress::DropCache();
+    ResetRunHooks();
+    StateTest::TearDown();
+  }
+
+  // A grid whose cells listed as (x, y, hp) are solid and normal.
+  static std::unique_ptr<run::MiningGrid> GridWith(int size, std::initializer_list<std::tuple<int, int, double>> cells) {
+    auto g = std::make_unique<run::MiningGrid>(size);
+    std::vector<double> hp(static_cast<std::size_t>(size * size), 0.0);
+    for (auto [x, y, h] : cells) hp[static_cast<std::size_t>(x + y * size)] = h;
+    SubtractiveRandom rng(1);
+    g->Generate(&hp, run::BlockKindRoller(0, 0, 0), rng);
+    g->ClearDirty();
+    return g;
+  }
+
+  std::vector<std::string> log_lines;
+};
+
+}  // namespace orv::test

@@ -1,0 +1,40 @@
+#pragma once
+#include "../run/run_fixture.h"
+#include "game/run/player_ship.h"
+#include "game/weapons/attack_config.h"
+#include "game/weapons/weapon_damage_attribution.h"
+
+namespace orv::test {
+
+class WeaponsTest : public RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    weapons::WeaponDamageAttribution::Reset();
+    weapons::Attack::FireSound = [this](AttackKind) { ++sounds; };
+  }
+  void TearDown() override {
+    weapons::Attack::FireSound = nullptr;
+    weapons::WeaponDamageAttribution::Reset();
+    RunTest::TearDown();
+  }
+
+  // A grid of `size` cells on a frame of one world unit per cell, centred on the origin; solid
+  // cells listed as (x, y, hp).
+  void MakeGrid(int size, std::initializer_list<std::tuple<int, int, double>> cells) {
+    grid = GridWith(size, cells);
+    frame = run::PlanetFrame(grid.get(), static_cast<float>(size) / 2);
+  }
+  // Places the ship so that its muzzle sits at the given fractional cell, nose along `heading`.
+  void PlaceMuzzle(Vec2f cell, Vec2f heading = {0, 1}) {
+    const Vec2f world{cell.x - frame.WorldRadius(), cell.y - frame.WorldRadius()};
+    ship.SetState(world - heading * 0.25f, heading);
+  }
+
+  std::unique_ptr<run::MiningGrid> grid;
+  run::PlanetFrame frame;
+  run::PlayerShip ship;
+  int sounds = 0;
+};
+
+}  // namespace orv::test
