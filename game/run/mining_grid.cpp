@@ -326,7 +326,7 @@ void MiningGrid::MarkDirty(int x, int y) {
   dirty_rect_ = {x0, y0, x1 - x0, y1 - y0};
 }
 
-std::optional<Cell> MiningGrid::FindNearestSolid(Vec2f from, int max_ring, const CellIndexSet* exclude) const {
+std::optional<Cell> MiningGrid::FindNearestSolid(Vec2 from, int max_ring, const CellIndexSet* exclude) const {
   if (max_ring < 0) max_ring = size_;
   if (!std::isfinite(from.x) || !std::isfinite(from.y)) return std::nullopt;
   float best = std::numeric_limits<float>::max();
@@ -364,11 +364,11 @@ std::optional<Cell> MiningGrid::FindNearestSolid(Vec2f from, int max_ring, const
   return best_cell;
 }
 
-std::optional<Cell> MiningGrid::Raycast(Vec2f origin, Vec2f dir, float max_dist) const {
+std::optional<Cell> MiningGrid::Raycast(Vec2 origin, Vec2 dir, float max_dist) const {
   const float len2 = dir.x * dir.x + dir.y * dir.y;
   if (!(len2 >= 1e-8f)) return std::nullopt;
   const float len = static_cast<float>(std::sqrt(static_cast<double>(len2)));
-  dir = len > 1e-5f ? Vec2f{dir.x / len, dir.y / len} : Vec2f{};
+  dir = len > 1e-5f ? Vec2{dir.x / len, dir.y / len} : Vec2{};
   if (!(max_dist > 0)) return std::nullopt;
   if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return std::nullopt;
   const float fx = std::floor(origin.x), fy = std::floor(origin.y);

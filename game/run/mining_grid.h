@@ -93,8 +93,8 @@ class MiningGrid {
   bool IsSolid(int x, int y) const { return IsInBounds(x, y) && hp_[static_cast<std::size_t>(Index(x, y))] > 0; }
 
   // maxRing < 0 searches the whole grid.
-  std::optional<Cell> FindNearestSolid(Vec2f from_cell, int max_ring, const CellIndexSet* exclude = nullptr) const;
-  std::optional<Cell> Raycast(Vec2f origin, Vec2f dir, float max_dist) const;
+  std::optional<Cell> FindNearestSolid(Vec2 from_cell, int max_ring, const CellIndexSet* exclude = nullptr) const;
+  std::optional<Cell> Raycast(Vec2 origin, Vec2 dir, float max_dist) const;
 
   Signal<int, int, double, BlockKind> CellDestroyed;  // x, y, hpAwarded, kind
   Signal<int, int, double> CellDamaged;               // x, y, damage

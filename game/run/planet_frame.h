@@ -10,32 +10,32 @@ namespace orv::run {
 class PlanetFrame {
  public:
   PlanetFrame() = default;
-  PlanetFrame(MiningGrid* grid, float world_radius, Vec2f centre = {})
+  PlanetFrame(MiningGrid* grid, float world_radius, Vec2 centre = {})
       : grid_(grid), world_radius_(world_radius), centre_(centre) {}
 
   MiningGrid* Grid() const { return grid_; }
   float WorldRadius() const { return world_radius_; }
-  Vec2f WorldCenter() const { return centre_; }
+  Vec2 WorldCenter() const { return centre_; }
   // 2 x WorldRadius / Size; 0 without a grid.
   float CellSize() const {
     return grid_ && grid_->Size() > 0 ? 2.0f * world_radius_ / static_cast<float>(grid_->Size()) : 0.0f;
   }
-  Vec2f WorldToCell(Vec2f world) const {
+  Vec2 WorldToCell(Vec2 world) const {
     const float c = CellSize();
     if (c <= 0) return {};
     return {(world.x - centre_.x + world_radius_) / c, (world.y - centre_.y + world_radius_) / c};
   }
-  Vec2f CellCenterToWorld(int gx, int gy) const {
+  Vec2 CellCenterToWorld(int gx, int gy) const {
     const float c = CellSize();
     return {centre_.x + (static_cast<float>(gx) + 0.5f) * c - world_radius_,
             centre_.y + (static_cast<float>(gy) + 0.5f) * c - world_radius_};
   }
-  Vec2f CellCenterToWorld(Cell cell) const { return CellCenterToWorld(cell.x, cell.y); }
+  Vec2 CellCenterToWorld(Cell cell) const { return CellCenterToWorld(cell.x, cell.y); }
 
  private:
   MiningGrid* grid_ = nullptr;
   float world_radius_ = 6;
-  Vec2f centre_;
+  Vec2 centre_;
 };
 
 }  // namespace orv::run

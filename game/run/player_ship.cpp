@@ -17,25 +17,25 @@ constexpr float kRadToDeg = 57.29577951308232f;
 constexpr float kDegToRad = 0.017453292519943295f;
 
 float Sqrt(float v) { return static_cast<float>(std::sqrt(static_cast<double>(v))); }
-float Len2(Vec2f v) { return v.x * v.x + v.y * v.y; }
-float Len(Vec2f v) { return Sqrt(Len2(v)); }
-float Dot(Vec2f a, Vec2f b) { return a.x * b.x + a.y * b.y; }
-Vec2f Normalized(Vec2f v) {
+float Len2(Vec2 v) { return v.x * v.x + v.y * v.y; }
+float Len(Vec2 v) { return Sqrt(Len2(v)); }
+float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+Vec2 Normalized(Vec2 v) {
   const float l = Len(v);
-  return l > 1e-5f ? Vec2f{v.x / l, v.y / l} : Vec2f{};
+  return l > 1e-5f ? Vec2{v.x / l, v.y / l} : Vec2{};
 }
-float AngleOf(Vec2f v) { return static_cast<float>(std::atan2(static_cast<double>(v.y), static_cast<double>(v.x))) * kRadToDeg; }
-Vec2f FromAngle(float deg) {
+float AngleOf(Vec2 v) { return static_cast<float>(std::atan2(static_cast<double>(v.y), static_cast<double>(v.x))) * kRadToDeg; }
+Vec2 FromAngle(float deg) {
   const double r = static_cast<double>(deg) * kDegToRad;
   return {static_cast<float>(std::cos(r)), static_cast<float>(std::sin(r))};
 }
-Vec2f Rotate(Vec2f v, float deg) {
+Vec2 Rotate(Vec2 v, float deg) {
   const double r = static_cast<double>(deg) * kDegToRad;
   const float c = static_cast<float>(std::cos(r)), s = static_cast<float>(std::sin(r));
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 // The angle between u and v (0..180) with the sign of their cross product (0 counts as positive).
-float SignedAngle(Vec2f u, Vec2f v) {
+float SignedAngle(Vec2 u, Vec2 v) {
   const float d = Sqrt(Len2(u) * Len2(v));
   if (d < 1e-15f) return 0;
   const float cosv = std::clamp(Dot(u, v) / d, -1.0f, 1.0f);
@@ -43,7 +43,7 @@ float SignedAngle(Vec2f u, Vec2f v) {
   const float cross = u.x * v.y - u.y * v.x;
   return cross >= 0 ? a : -a;
 }
-float UnsignedAngle(Vec2f u, Vec2f v) { return std::fabs(SignedAngle(u, v)); }
+float UnsignedAngle(Vec2 u, Vec2 v) { return std::fabs(SignedAngle(u, v)); }
 // The shortest difference from a to b, in (-180, 180].
 float DeltaAngle(float a, float b) {
   float d = std::fmod(b - a, 360.0f);
@@ -52,7 +52,7 @@ float DeltaAngle(float a, float b) {
   return d;
 }
 // Turns a unit direction toward an angle by at most max_deg degrees, the shorter way.
-Vec2f TurnToward(Vec2f dir, float target_deg, float max_deg) {
+Vec2 TurnToward(Vec2 dir, float target_deg, float max_deg) {
   const float cur = AngleOf(dir);
   const float d = DeltaAngle(cur, target_deg);
   if (std::fabs(d) <= max_deg) return FromAngle(target_deg);
@@ -68,7 +68,7 @@ void PlayerShip::Init(const PlanetFrame* planet, CreditEconomy* credit, EnergyEc
   energy_ = energy;
 }
 
-void PlayerShip::SetState(Vec2f world_pos, Vec2f heading) {
+void PlayerShip::SetState(Vec2 world_pos, Vec2 heading) {
   pos_ = world_pos;
   if (Len2(heading) > 1e-4f) heading_ = Normalized(heading);
   desired_smoothed_ = heading_;
@@ -100,7 +100,7 @@ float PlayerShip::CurrentCruiseSpeed() const {
   return cruise_start_speed_ + (cruise_target_speed_ - cruise_start_speed_) * SmoothStep01(t);
 }
 
-Vec2f PlayerShip::MuzzlePosition() const { return pos_ + Rotate(MuzzleLocalOffset, visual_angle_deg_); }
+Vec2 PlayerShip::MuzzlePosition() const { return pos_ + Rotate(MuzzleLocalOffset, visual_angle_deg_); }
 
 bool PlayerShip::HasLiveAttackAction() const {
   for (const auto& a : attacks_)
@@ -217,8 +217,8 @@ float PlayerShip::ResolveAngle(float e) {
   return e;
 }
 
-bool PlayerShip::InSolid(Vec2f world) const {
-  const Vec2f c = planet_->WorldToCell(world);
+bool PlayerShip::InSolid(Vec2 world) const {
+  const Vec2 c = planet_->WorldToCell(world);
   const float fx = std::floor(c.x), fy = std::floor(c.y);
   if (!(std::fabs(fx) < 1e9f) || !(std::fabs(fy) < 1e9f)) return false;
   return planet_->Grid()->IsSolid(static_cast<int>(fx), static_cast<int>(fy));
@@ -227,14 +227,14 @@ bool PlayerShip::InSolid(Vec2f world) const {
 void PlayerShip::SteeringStep(float dt) {
   MiningGrid* grid = planet_->Grid();
   if (MoveSpeed <= 0 || !grid) return;
-  const Vec2f pos = pos_;
+  const Vec2 pos = pos_;
   const float c = planet_->CellSize();
-  Vec2f desired;
+  Vec2 desired;
   if (Len2(ExternalIntent) > 1e-4f) {
     BoostTowardZero(dt);
     desired = Normalized(ExternalIntent);
   } else {
-    const Vec2f muzzle = MuzzlePosition();
+    const Vec2 muzzle = MuzzlePosition();
     const auto target = grid->FindNearestSolid(planet_->WorldToCell(muzzle), -1);
     if (!target && grid->SolidCount() < 1) {
       BoostTowardZero(dt);
@@ -244,7 +244,7 @@ void PlayerShip::SteeringStep(float dt) {
       return;
     }
     if (!target) {
-      const Vec2f centre = planet_->CellCenterToWorld(grid->Size() / 2, grid->Size() / 2);
+      const Vec2 centre = planet_->CellCenterToWorld(grid->Size() / 2, grid->Size() / 2);
       UpdateBoost(Len(centre - muzzle), dt);
       heading_ = TurnToward(heading_, AngleOf(centre - pos), MaxTurnDegPerSec * std::max(1.0f, SpeedBuffMultiplier()) * dt);
       desired_smoothed_ = heading_;
@@ -254,17 +254,17 @@ void PlayerShip::SteeringStep(float dt) {
       Advance(heading_, dt);
       return;
     }
-    const Vec2f d = planet_->CellCenterToWorld(*target) - muzzle;
+    const Vec2 d = planet_->CellCenterToWorld(*target) - muzzle;
     UpdateBoost(Len(d), dt);
     desired = Len2(d) > 1e-6f ? Normalized(d) : heading_;
   }
 
   // Avoidance: solid cells within the repel radius push the ship away, harder the nearer they are.
   const float r = AttackDistance * RepelRadiusMultiplier;
-  Vec2f repel{};
+  Vec2 repel{};
   if (r > 0 && c > 0) {
     const int n = static_cast<int>(std::ceil(r / c));
-    const Vec2f own = planet_->WorldToCell(pos);
+    const Vec2 own = planet_->WorldToCell(pos);
     const float ox = std::floor(own.x), oy = std::floor(own.y);
     if (std::fabs(ox) < 1e9f && std::fabs(oy) < 1e9f) {
       const int sx = static_cast<int>(ox), sy = static_cast<int>(oy);
@@ -276,7 +276,7 @@ void PlayerShip::SteeringStep(float dt) {
       for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
           if (!(hp[static_cast<std::size_t>(grid->Index(x, y))] > 0)) continue;
-          const Vec2f v = pos - planet_->CellCenterToWorld(x, y);
+          const Vec2 v = pos - planet_->CellCenterToWorld(x, y);
           const float b = Len2(v);
           if (b >= 1e-6f && b <= r2) repel = repel + v * ((1.0f / b - inv_r2) / Sqrt(b));
         }
@@ -285,7 +285,7 @@ void PlayerShip::SteeringStep(float dt) {
   }
 
   const float m = std::max(1.0f, SpeedBuffMultiplier());
-  const Vec2f steer = desired * SeekStrength + repel * RepelStrength;
+  const Vec2 steer = desired * SeekStrength + repel * RepelStrength;
   float u = 0;
   if (m > 1.01f) {
     if (Len2(steer) > 1e-6f) {
@@ -320,7 +320,7 @@ void PlayerShip::SteeringStep(float dt) {
   Advance(heading_, dt);
 }
 
-void PlayerShip::Advance(Vec2f dir, float dt) {
+void PlayerShip::Advance(Vec2 dir, float dt) {
   const float c = planet_->CellSize();
   float dist = arrival_speed_mult_ * brake_factor_ * MoveSpeed * SpeedBuffMultiplier() * TravelBoostMultiplier() * dt;
   if (std::isfinite(dist) && dist > 0 && planet_->Grid()) {
@@ -330,11 +330,11 @@ void PlayerShip::Advance(Vec2f dir, float dt) {
     dist = std::min(dist, max_step * static_cast<float>(kMaxSubSteps));
     const int n = std::max(1, static_cast<int>(std::ceil(dist / max_step)));
     const float step = dist / static_cast<float>(n);
-    Vec2f current = pos_;
+    Vec2 current = pos_;
     for (int i = 0; i < n; ++i) {
-      Vec2f next = current + dir * step;
+      Vec2 next = current + dir * step;
       if (InSolid(next)) {
-        const Vec2f s = Slide(current, dir, step);
+        const Vec2 s = Slide(current, dir, step);
         if (Len2(s) <= 1e-8f) break;
         next = current + s;
         if (InSolid(next)) break;
@@ -351,41 +351,41 @@ void PlayerShip::FollowVisualAngle(float dt) {
   visual_angle_deg_ += DeltaAngle(visual_angle_deg_, AngleOf(heading_) - 90) * f;
 }
 
-Vec2f PlayerShip::Slide(Vec2f from, Vec2f dir, float length) const {
-  const Vec2f a = planet_->WorldToCell(from);
-  const Vec2f bpos = planet_->WorldToCell(from + dir * length);
-  const Vec2f d = bpos - a;
+Vec2 PlayerShip::Slide(Vec2 from, Vec2 dir, float length) const {
+  const Vec2 a = planet_->WorldToCell(from);
+  const Vec2 bpos = planet_->WorldToCell(from + dir * length);
+  const Vec2 d = bpos - a;
   if (Len2(d) < 1e-8f) return {};
   const auto hit = planet_->Grid()->Raycast(a, Normalized(d), Len(d) + 1);
   if (!hit) return dir * length;
-  const Vec2f h = planet_->CellCenterToWorld(*hit);
+  const Vec2 h = planet_->CellCenterToWorld(*hit);
   const float dx = from.x - h.x, dy = from.y - h.y;
-  const Vec2f normal = std::fabs(dx) >= std::fabs(dy) ? Vec2f{dx >= 0 ? 1.0f : -1.0f, 0} : Vec2f{0, dy >= 0 ? 1.0f : -1.0f};
+  const Vec2 normal = std::fabs(dx) >= std::fabs(dy) ? Vec2{dx >= 0 ? 1.0f : -1.0f, 0} : Vec2{0, dy >= 0 ? 1.0f : -1.0f};
   const float f = -Dot(dir, normal);
   if (f <= 0) return dir * length;
-  const Vec2f w = dir + normal * f;
+  const Vec2 w = dir + normal * f;
   const float wl = Len(w);
   if (wl < 1e-4f) return {};
   return w * (length / wl);
 }
 
-void PlayerShip::BeginDepartureCruise(Vec2f dir) {
+void PlayerShip::BeginDepartureCruise(Vec2 dir) {
   if (cruising_ && !arrival_) return;
   const float start = MoveSpeed * SpeedBuffMultiplier() * TravelBoostMultiplier();
   finale_t_ = 0;
   cruising_ = true;
   arrival_ = false;
-  cruise_dir_ = Len2(dir) <= 1e-4f ? Vec2f{0, -1} : Normalized(dir);
+  cruise_dir_ = Len2(dir) <= 1e-4f ? Vec2{0, -1} : Normalized(dir);
   cruise_start_speed_ = start;
   cruise_target_speed_ = std::max(FinaleDescentSpeed, MoveSpeed * SpeedBuffMultiplier());
   ExternalIntent = {};
 }
 
-void PlayerShip::BeginArrivalCruise(Vec2f dir, float speed) {
+void PlayerShip::BeginArrivalCruise(Vec2 dir, float speed) {
   finale_t_ = 0;
   cruising_ = true;
   arrival_ = true;
-  cruise_dir_ = Len2(dir) <= 1e-4f ? Vec2f{0, -1} : Normalized(dir);
+  cruise_dir_ = Len2(dir) <= 1e-4f ? Vec2{0, -1} : Normalized(dir);
   heading_ = cruise_dir_;
   const float v = speed <= 0 ? FinaleDescentSpeed : speed;
   cruise_start_speed_ = cruise_target_speed_ = v;

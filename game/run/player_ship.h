@@ -35,7 +35,7 @@ class ShipWeapon {
 class PlayerShip {
  public:
   // Tuning (authored on the ship template; these are the built-in defaults).
-  Vec2f MuzzleLocalOffset{0, 0.25f};
+  Vec2 MuzzleLocalOffset{0, 0.25f};
   float MoveSpeed = 1.25f;
   float AttackDistance = 1.5f;
   float AttackSpeed = 2;
@@ -50,7 +50,7 @@ class PlayerShip {
   float TurnBrakeStrength = 0.65f;
   float BrakeLookaheadSeconds = 0.5f;
   float UrgencySmoothSeconds = 0.15f;
-  Vec2f ExternalIntent{};
+  Vec2 ExternalIntent{};
   float BoostStartTripSeconds = 3.5f;
   float BoostFullTripSeconds = 8;
   float BoostMaxMultiplier = 3.5f;
@@ -70,7 +70,7 @@ class PlayerShip {
   static inline std::function<bool()> GamePaused;
 
   void Init(const PlanetFrame* planet, CreditEconomy* credit, EnergyEconomy* energy);
-  void SetState(Vec2f world_pos, Vec2f heading);
+  void SetState(Vec2 world_pos, Vec2 heading);
   void Tick(float dt);
 
   void AddAttack(std::shared_ptr<ShipWeapon> attack);
@@ -87,8 +87,8 @@ class PlayerShip {
   bool TryActivateSkill(int index);
   static inline std::function<void()> SkillActivateSound;
 
-  void BeginDepartureCruise(Vec2f dir);
-  void BeginArrivalCruise(Vec2f dir, float speed);
+  void BeginDepartureCruise(Vec2 dir);
+  void BeginArrivalCruise(Vec2 dir, float speed);
 
   // Speeds and reach.
   float SpeedBuffMultiplier() const;
@@ -103,11 +103,11 @@ class PlayerShip {
   bool IsCruising() const { return cruising_; }
   bool IsArrivalCruise() const { return cruising_ && arrival_; }
 
-  Vec2f Position() const { return pos_; }
-  Vec2f Heading() const { return heading_; }
+  Vec2 Position() const { return pos_; }
+  Vec2 Heading() const { return heading_; }
   // The ship's rotation about the plane's normal, degrees (0 points the nose up).
   float VisualAngleDeg() const { return visual_angle_deg_; }
-  Vec2f MuzzlePosition() const;
+  Vec2 MuzzlePosition() const;
 
   // Camera support.
   void NotifyAttackActivity() { last_attack_activity_ = time_; }
@@ -126,9 +126,9 @@ class PlayerShip {
   void ReleaseArrivalCruise();
   void UpdateBoost(float dist, float dt);
   void BoostTowardZero(float dt);
-  void Advance(Vec2f dir, float dt);
-  Vec2f Slide(Vec2f from, Vec2f dir, float length) const;
-  bool InSolid(Vec2f world) const;
+  void Advance(Vec2 dir, float dt);
+  Vec2 Slide(Vec2 from, Vec2 dir, float length) const;
+  bool InSolid(Vec2 world) const;
   bool NearArrivalRock() const;
   float ResolveAngle(float e);
   void FollowVisualAngle(float dt);
@@ -141,7 +141,7 @@ class PlayerShip {
   bool cruising_ = false;
   bool arrival_ = false;
   float finale_t_ = 0;
-  Vec2f cruise_dir_{0, -1};
+  Vec2 cruise_dir_{0, -1};
   float cruise_start_speed_ = 0, cruise_target_speed_ = 0;
   float arrival_speed_mult_ = 1;
   float arrival_speed_rate_ = 0;
@@ -152,9 +152,9 @@ class PlayerShip {
   std::vector<std::shared_ptr<ShipWeapon>> attacks_;
   std::vector<std::shared_ptr<Skill>> skills_;
   ShipWeapon* basic_ = nullptr;
-  Vec2f pos_{};
-  Vec2f heading_{0, 1};
-  Vec2f desired_smoothed_{0, 1};
+  Vec2 pos_{};
+  Vec2 heading_{0, 1};
+  Vec2 desired_smoothed_{0, 1};
   float turn_vel_deg_ = 0;
   float visual_angle_deg_ = 0;
   float time_ = 0;

@@ -60,8 +60,8 @@ bool RunState::HasShip() {
   const RunStateDto& r = Rec();
   return r.HasShip && Finite(r.ShipX, r.ShipY) && Finite(r.HeadingX, r.HeadingY);
 }
-Vec2f RunState::ShipPosition() { return {Rec().ShipX, Rec().ShipY}; }
-Vec2f RunState::ShipHeading() { return {Rec().HeadingX, Rec().HeadingY}; }
+Vec2 RunState::ShipPosition() { return {Rec().ShipX, Rec().ShipY}; }
+Vec2 RunState::ShipHeading() { return {Rec().HeadingX, Rec().HeadingY}; }
 
 void RunState::Capture(std::int32_t galaxy, std::int32_t planet, const MiningGrid* grid, const PlayerShip* ship,
                        std::int32_t streak_blocks, const BigDouble& streak_income) {

@@ -49,8 +49,8 @@ class RunState {
   static const std::vector<std::uint8_t>& CellKind();
   // A stored pose that is not finite counts as no ship.
   static bool HasShip();
-  static Vec2f ShipPosition();
-  static Vec2f ShipHeading();
+  static Vec2 ShipPosition();
+  static Vec2 ShipHeading();
   static const RunStateDto& Record();
 
   static void Capture(std::int32_t galaxy, std::int32_t planet, const MiningGrid* grid, const PlayerShip* ship,

@@ -10,7 +10,7 @@
 namespace orv::run {
 
 namespace {
-Vec2f ReadVec2(const Json& j) {
+Vec2 ReadVec2(const Json& j) {
   if (!j.is_array() || j.size() != 2) throw std::invalid_argument("a vector is [x, y]");
   return {j[0].get<float>(), j[1].get<float>()};
 }
@@ -21,7 +21,7 @@ Color ReadColor(const Json& j) {
 void Field(const Json& j, const char* name, float& out) {
   if (auto it = j.find(name); it != j.end() && !it->is_null()) out = it->get<float>();
 }
-void Field(const Json& j, const char* name, Vec2f& out) {
+void Field(const Json& j, const char* name, Vec2& out) {
   if (auto it = j.find(name); it != j.end() && !it->is_null()) out = ReadVec2(*it);
 }
 

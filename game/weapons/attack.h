@@ -20,19 +20,19 @@ using run::PlayerShip;
 // Where a shot starts. A zero direction means the weapon picks its own target within Range.
 struct AttackOrigin {
   static constexpr float UnlimitedRange = 1000000.0f;
-  Vec2f Position;
-  Vec2f Direction;
+  Vec2 Position;
+  Vec2 Direction;
   float Range = UnlimitedRange;
   bool HasDirection() const { return Direction.x * Direction.x + Direction.y * Direction.y > 0.000001f; }
   static AttackOrigin FromShip(const PlayerShip& ship) {
     return {ship.MuzzlePosition(), {}, ship.AttackDistance + 0.05f};
   }
-  static AttackOrigin AtPoint(Vec2f world, Vec2f direction) { return {world, direction, UnlimitedRange}; }
+  static AttackOrigin AtPoint(Vec2 world, Vec2 direction) { return {world, direction, UnlimitedRange}; }
 };
 
 // A beam that a line weapon shows for its duration; the views draw it, the logic only times it.
 struct BeamShot {
-  Vec2f From, To;
+  Vec2 From, To;
   float Remaining = 0;
   bool Visible() const { return Remaining > 0; }
 };
@@ -75,7 +75,7 @@ class Attack : public run::ShipWeapon {
   void SetLevel(std::int32_t level);
   void SetUnlockStep(std::int32_t step);
   void ResetCooldown() { cooldown_ = 0; }
-  void AddSpawnPoint(Vec2f world, Vec2f direction) { spawn_points_.push_back(AttackOrigin::AtPoint(world, direction)); }
+  void AddSpawnPoint(Vec2 world, Vec2 direction) { spawn_points_.push_back(AttackOrigin::AtPoint(world, direction)); }
   void PlayFireSfx() const;
   float CooldownRemaining() const { return cooldown_; }
   float CooldownPeriod() const { return cooldown_period_; }

@@ -8,7 +8,7 @@
 namespace orv::weapons {
 
 namespace {
-float Len(Vec2f v) { return static_cast<float>(std::sqrt(static_cast<double>(v.x * v.x + v.y * v.y))); }
+float Len(Vec2 v) { return static_cast<float>(std::sqrt(static_cast<double>(v.x * v.x + v.y * v.y))); }
 
 BeamShot& BeamAt(std::vector<BeamShot>& beams, int index) {
   const auto i = static_cast<std::size_t>(std::max(0, index));
@@ -22,11 +22,11 @@ void TickBeams(std::vector<BeamShot>& beams, float dt) {
 }
 }  // namespace
 
-std::optional<Vec2f> LineDirection(const AttackOrigin& origin, const PlanetFrame& planet, Vec2f& start) {
+std::optional<Vec2> LineDirection(const AttackOrigin& origin, const PlanetFrame& planet, Vec2& start) {
   run::MiningGrid* grid = planet.Grid();
   if (!grid) return std::nullopt;
   start = planet.WorldToCell(origin.Position);
-  Vec2f dir;
+  Vec2 dir;
   if (origin.HasDirection()) {
     dir = origin.Direction;
   } else {
@@ -38,7 +38,7 @@ std::optional<Vec2f> LineDirection(const AttackOrigin& origin, const PlanetFrame
   }
   if (dir.x * dir.x + dir.y * dir.y < 0.000001f) return std::nullopt;
   const float l = Len(dir);
-  return l > 0.00001f ? Vec2f{dir.x / l, dir.y / l} : Vec2f{};
+  return l > 0.00001f ? Vec2{dir.x / l, dir.y / l} : Vec2{};
 }
 
 BasicLineAttack::BasicLineAttack() {
@@ -65,12 +65,12 @@ std::string BasicLineAttack::StarDescription() const {
 
 void BasicLineAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
                            CreditEconomy* credit) {
-  Vec2f start;
+  Vec2 start;
   const auto dir = LineDirection(origin, planet, start);
   if (!dir) return;
   const LineWalk walk = WalkLine(*planet.Grid(), start, *dir, PierceCount, [this] { return Damage(); });
   if (!walk.last_hit) return;
-  const Vec2f end = planet.CellCenterToWorld(*walk.last_hit);
+  const Vec2 end = planet.CellCenterToWorld(*walk.last_hit);
   BeamAt(beams_, index) = BeamShot{origin.Position, end, BeamDuration};
   AddSpawnPoint(end, *dir);
 }
@@ -102,14 +102,14 @@ std::string DrillLanceAttack::StarDescription() const {
 
 void DrillLanceAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
                             CreditEconomy* credit) {
-  Vec2f start;
+  Vec2 start;
   const auto dir = LineDirection(origin, planet, start);
   if (!dir) return;
   run::MiningGrid& grid = *planet.Grid();
   const int pierce = std::max(1, PierceCount);
   const LineWalk walk = WalkLine(grid, start, *dir, pierce, [this] { return Damage(); });
   if (walk.broken > 0 && MinIslandSize > 1) grid.RemoveSmallIslands(MinIslandSize);
-  const Vec2f end = walk.last_hit ? planet.CellCenterToWorld(*walk.last_hit)
+  const Vec2 end = walk.last_hit ? planet.CellCenterToWorld(*walk.last_hit)
                                   : origin.Position + *dir * (planet.CellSize() * static_cast<float>(pierce));
   BeamAt(beams_, index) = BeamShot{origin.Position, end, BeamDuration};
   AddSpawnPoint(end, *dir);

@@ -33,14 +33,14 @@ struct LineWalk {
 
 // The normalised shot direction in cell space, or nothing when the shot is skipped (no target,
 // target out of range, degenerate direction). `start` receives the origin's fractional cell.
-std::optional<Vec2f> LineDirection(const AttackOrigin& origin, const PlanetFrame& planet, Vec2f& start);
+std::optional<Vec2> LineDirection(const AttackOrigin& origin, const PlanetFrame& planet, Vec2& start);
 
 // Walks the cells from `start` along `dir`, stamping `damage()` into the first `pierce` solid
 // cells. Cells outside the grid are crossed like empty ones (as the grid's ray does), so a muzzle
 // outside the grid still reaches the planet; the walk ends once it has left the grid again or
 // after 3 x Size cells.
 template <typename DamageFn>
-LineWalk WalkLine(run::MiningGrid& grid, Vec2f start, Vec2f dir, int pierce, DamageFn&& damage);
+LineWalk WalkLine(run::MiningGrid& grid, Vec2 start, Vec2 dir, int pierce, DamageFn&& damage);
 
 class BasicLineAttack : public Attack {
  public:
@@ -86,7 +86,7 @@ class DrillLanceAttack : public Attack {
 };
 
 template <typename DamageFn>
-LineWalk WalkLine(run::MiningGrid& grid, Vec2f start, Vec2f dir, int pierce, DamageFn&& damage) {
+LineWalk WalkLine(run::MiningGrid& grid, Vec2 start, Vec2 dir, int pierce, DamageFn&& damage) {
   LineWalk out;
   const float sx = start.x, sy = start.y;
   const float fx = std::floor(sx), fy = std::floor(sy);

@@ -41,8 +41,8 @@ TEST_F(RunStateTest, RoundTripRestoresDamagePoseAndSkills) {
   EXPECT_EQ(RunState::CellIdx(), (std::vector<std::int32_t>{9, 11}));
   EXPECT_EQ(RunState::CellHp(), (std::vector<double>{6, 0}));
   ASSERT_TRUE(RunState::HasShip());
-  EXPECT_EQ(RunState::ShipPosition(), (Vec2f{1.5f, -2.25f}));
-  EXPECT_EQ(RunState::ShipHeading(), (Vec2f{0, -1}));
+  EXPECT_EQ(RunState::ShipPosition(), (Vec2{1.5f, -2.25f}));
+  EXPECT_EQ(RunState::ShipHeading(), (Vec2{0, -1}));
 
   auto fresh = GridWith(8, {{1, 1, 10}, {2, 1, 10}, {3, 1, 10}});
   fresh->ApplyOverrides(&RunState::CellIdx(), &RunState::CellHp(), &RunState::CellKind());

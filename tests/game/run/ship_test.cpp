@@ -14,8 +14,8 @@ namespace {
 
 using run::PlayerShip;
 
-float AngleOf(Vec2f v) { return std::atan2(v.y, v.x) * 57.2957795f; }
-float Len(Vec2f v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float AngleOf(Vec2 v) { return std::atan2(v.y, v.x) * 57.2957795f; }
+float Len(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 class ShipTest : public RunTest {
  protected:
@@ -25,8 +25,8 @@ class ShipTest : public RunTest {
     frame = run::PlanetFrame(grid.get(), static_cast<float>(grid->Size()) / 2);
     ship.Init(&frame, &credit, &energy);
   }
-  bool InSolid(Vec2f world) const {
-    const Vec2f c = frame.WorldToCell(world);
+  bool InSolid(Vec2 world) const {
+    const Vec2 c = frame.WorldToCell(world);
     return grid->IsSolid(static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)));
   }
 
@@ -41,7 +41,7 @@ TEST_F(ShipTest, DoesNothingBeforeInit) {
   PlayerShip idle;
   idle.SetState({1, 2}, {1, 0});
   idle.Tick(0.5f);
-  EXPECT_EQ(idle.Position(), (Vec2f{1, 2}));
+  EXPECT_EQ(idle.Position(), (Vec2{1, 2}));
   EXPECT_FLOAT_EQ(idle.MuzzlePosition().x, 1.25f) << "the muzzle leads along the heading";
 }
 
@@ -84,9 +84,9 @@ TEST_F(ShipTest, ATargetAlmostBehindKeepsOneTurningSide) {
   Use(GridWith(64, {}));
   std::vector<double> hp(64 * 64, 0.0);
   // A target about 170 degrees from the heading, a long way off.
-  const Vec2f from = frame.CellCenterToWorld(32, 32);
+  const Vec2 from = frame.CellCenterToWorld(32, 32);
   const float a = (90 + 170) * 0.0174532925f;
-  const Vec2f tc = frame.WorldToCell(from + Vec2f{std::cos(a), std::sin(a)} * 20);
+  const Vec2 tc = frame.WorldToCell(from + Vec2{std::cos(a), std::sin(a)} * 20);
   const int tx = static_cast<int>(tc.x), ty = static_cast<int>(tc.y);
   hp[static_cast<std::size_t>(tx + ty * 64)] = 10;
   SubtractiveRandom rng(1);
@@ -95,7 +95,7 @@ TEST_F(ShipTest, ATargetAlmostBehindKeepsOneTurningSide) {
   float last = AngleOf(ship.Heading());
   int turning = 0;
   for (int i = 0; i < 240; ++i) {
-    const Vec2f to = frame.CellCenterToWorld(tx, ty) - ship.MuzzlePosition();
+    const Vec2 to = frame.CellCenterToWorld(tx, ty) - ship.MuzzlePosition();
     const float cosv = (to.x * ship.Heading().x + to.y * ship.Heading().y) / Len(to);
     if (std::acos(std::clamp(cosv, -1.0f, 1.0f)) * 57.2957795f < 120) break;
     ship.Tick(1.0f / 60);
@@ -126,7 +126,7 @@ TEST_F(ShipTest, SubStepsNeverPassThroughCellsAndAreCapped) {
     ship.SetState(frame.CellCenterToWorld(10, 30), {1, 0});
     const float longest = PlayerShip::kMaxSubSteps * std::max(0.4f * frame.CellSize(), 0.01f);
     for (int i = 0; i < 600; ++i) {
-      const Vec2f before = ship.Position();
+      const Vec2 before = ship.Position();
       ship.Tick(1.0f / 30);
       ASSERT_TRUE(std::isfinite(ship.Position().x) && std::isfinite(ship.Position().y));
       ASSERT_FALSE(InSolid(ship.Position())) << buff << " frame " << i;

@@ -13,7 +13,7 @@ using weapons::DrillLanceAttack;
 class LineAttacksTest : public WeaponsTest {
  protected:
   bool Damaged(int x, int y) const { return grid->Hp(grid->Index(x, y)) < grid->MaxHp(grid->Index(x, y)); }
-  AttackOrigin At(Vec2f cell, Vec2f dir = {}, float range = 1000) const {
+  AttackOrigin At(Vec2 cell, Vec2 dir = {}, float range = 1000) const {
     return {{cell.x - frame.WorldRadius(), cell.y - frame.WorldRadius()}, dir, range};
   }
 };
@@ -78,7 +78,7 @@ TEST_F(LineAttacksTest, DrillLanceIntoEmptySpaceStillFires) {
   const AttackOrigin o = At({5.5f, 5.5f}, {0, 1});
   lance.Fire(o, 0, ship, frame, nullptr);
   ASSERT_EQ(lance.SpawnPoints().size(), 1u);
-  const Vec2f end = lance.SpawnPoints()[0].Position;
+  const Vec2 end = lance.SpawnPoints()[0].Position;
   EXPECT_FLOAT_EQ(end.x, o.Position.x);
   EXPECT_FLOAT_EQ(end.y, o.Position.y + frame.CellSize() * 4);
 }

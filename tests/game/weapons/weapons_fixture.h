@@ -26,8 +26,8 @@ class WeaponsTest : public RunTest {
     frame = run::PlanetFrame(grid.get(), static_cast<float>(size) / 2);
   }
   // Places the ship so that its muzzle sits at the given fractional cell, nose along `heading`.
-  void PlaceMuzzle(Vec2f cell, Vec2f heading = {0, 1}) {
-    const Vec2f world{cell.x - frame.WorldRadius(), cell.y - frame.WorldRadius()};
+  void PlaceMuzzle(Vec2 cell, Vec2 heading = {0, 1}) {
+    const Vec2 world{cell.x - frame.WorldRadius(), cell.y - frame.WorldRadius()};
     ship.SetState(world - heading * 0.25f, heading);
   }
 
