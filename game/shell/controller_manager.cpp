@@ -8,12 +8,15 @@
 #include "engine/platform/random.h"
 #include "game/online/user_service.h"
 #include "game/shell/game_resources.h"
+#include "game/shell/haptics_controller.h"
 #include "game/shell/notification_controller.h"
 #include "game/shell/popup_layer.h"
 #include "game/shell/remote_config_boot.h"
 #include "game/shell/scene_loading_controller.h"
 #include "game/shell/server_address.h"
 #include "game/shell/session_controller.h"
+#include "game/shell/settings_controller.h"
+#include "game/shell/sound_controller.h"
 #include "game/shell/time_controller.h"
 
 namespace orv {
@@ -35,6 +38,11 @@ ControllerManager* ControllerManager::Create() {
   root->resources_ = go->AddComponent<GameResources>();
   root->user_ = go->AddComponent<online::UserService>();
   root->scene_loading_ = SceneLoadingController::Create(go->transform());
+  root->audio_ = go->AddComponent<AudioController>();
+  root->audio_->Config = std::make_shared<const AudioConfig>(AudioConfig::Shipped());
+  root->settings_ = go->AddComponent<SettingsController>();
+  root->vibration_ = go->AddComponent<VibrationController>();
+  root->vibration_->settings = root->settings_;
   root->network_ = go->AddComponent<NetworkController>();
   root->notifications_ = go->AddComponent<NotificationController>();
   root->time_ = go->AddComponent<TimeController>();
@@ -99,6 +107,9 @@ ORV_SERVICE(Notifications, NotificationController, notifications_)
 ORV_SERVICE(RemoteConfig, RemoteConfigBoot, remote_config_)
 ORV_SERVICE(Resources, GameResources, resources_)
 ORV_SERVICE(Network, NetworkController, network_)
+ORV_SERVICE(Audio, AudioController, audio_)
+ORV_SERVICE(Settings, SettingsController, settings_)
+ORV_SERVICE(Vibration, VibrationController, vibration_)
 #undef ORV_SERVICE
 
 }  // namespace orv
