@@ -17,10 +17,12 @@
 #include "engine/platform/prefs.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "game/localization/localization.h"
 #include "game/shell/client_host.h"
 #include "game/shell/client_options.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/input_script.h"
+#include "game/shell/loc_text.h"
 #include "game/shell/scenario.h"
 #include "game/shell/server_address.h"
 #include "game/shell/shell_scenes.h"
@@ -124,6 +126,10 @@ int main(int argc, char** argv) {
   // Silent (but still bookkeeping) when no audio device exists.
   orv::AudioSystem::Init();
   orv::RegisterBuiltInClips(orv::AudioClipRegistry::Shared(), orv::AudioSystem::OutputRate());
+
+  // Texts of the shell come from the language tables, formatted in the invariant culture.
+  orv::Loc::ForceInvariantCulture();
+  orv::LocText::Lookup = [](std::string_view key) { return orv::Loc::Get(key); };
 
   orv::RegisterShellScenes();
   if (scenario) {
