@@ -39,7 +39,7 @@ ControllerManager* ControllerManager::Create() {
   root->user_ = go->AddComponent<online::UserService>();
   root->scene_loading_ = SceneLoadingController::Create(go->transform());
   root->audio_ = go->AddComponent<AudioController>();
-  root->audio_->Config = std::make_shared<const AudioConfig>(AudioConfig::Shipped());
+  root->audio_->LoadShippedConfig();
   root->settings_ = go->AddComponent<SettingsController>();
   root->vibration_ = go->AddComponent<VibrationController>();
   root->vibration_->settings = root->settings_;

@@ -1,5 +1,7 @@
 #include "game/shell/sound_clips.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -223,6 +225,14 @@ bool IsLoop(std::string_view name) {
 void Register(AudioClipRegistry& registry, int sample_rate) {
   for (const Look& l : AllLooks())
     if (!registry.Has(l.name)) registry.Add(synth::Render(l.name, l.voices, sample_rate));
+}
+
+std::vector<ClipPtr> Synthesize(const std::vector<std::string>& skip, int sample_rate) {
+  std::vector<ClipPtr> out;
+  for (const Look& l : AllLooks())
+    if (std::find(skip.begin(), skip.end(), l.name) == skip.end())
+      out.push_back(std::make_shared<const AudioClip>(synth::Render(l.name, l.voices, sample_rate)));
+  return out;
 }
 
 }  // namespace orv::sound_clips

@@ -3,7 +3,9 @@
 // scale (C D E G A), short and never harsh, and a calm looping music track. Every generated sound
 // of the game is described in sound_clips.cpp, so recordings can replace them by name later.
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/clip_registry.h"
 
@@ -30,8 +32,12 @@ std::span<const std::string_view> Names();
 // The loops (weapon loops and the music): they must join seamlessly.
 bool IsLoop(std::string_view name);
 
+inline constexpr int kSampleRate = 22050;
+
 // Synthesises the set into the registry; names already registered (a recording, or an earlier
 // call) are kept, so calling it again costs nothing.
-void Register(AudioClipRegistry& registry, int sample_rate = 22050);
+void Register(AudioClipRegistry& registry, int sample_rate = kSampleRate);
+// The sounds of the set not named in `skip`, synthesised. Pure: safe on a worker thread.
+std::vector<ClipPtr> Synthesize(const std::vector<std::string>& skip, int sample_rate = kSampleRate);
 
 }  // namespace orv::sound_clips

@@ -6,11 +6,14 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/platform/log.h"
+#include "engine/platform/task.h"
 #include "engine/platform/random.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/events.h"
 #include "game/monetisation/store_hooks.h"
 #include "game/progression/progression_hooks.h"
+#include "game/shell/sound_clips.h"
 #include "game/state/player_data.h"
 
 namespace orv {
@@ -28,6 +31,29 @@ void AudioController::Awake() {
     music_ = std::make_unique<AudioSource>();
     music_->SetLoop(true);
   }
+}
+
+void AudioController::LoadShippedConfig() {
+  AudioClipRegistry& registry = AudioClipRegistry::Shared();
+  std::vector<std::string> have;
+  for (std::string_view n : sound_clips::Names())
+    if (registry.Has(n)) have.emplace_back(n);
+  Ref<AudioController> self(this);
+  RunWorker<std::vector<ClipPtr>>(
+      [have] { return sound_clips::Synthesize(have); },
+      [self](std::optional<std::vector<ClipPtr>> clips, std::string error) {
+        AudioClipRegistry& r = AudioClipRegistry::Shared();
+        if (clips) {
+          for (ClipPtr& c : *clips)
+            if (!r.Has(c->name)) r.Add(std::move(c));
+        } else {
+          log::Warn("AudioController", "Sound synthesis failed, synthesising on the main thread: " + error);
+        }
+        if (!self) return;
+        self->Config = std::make_shared<const AudioConfig>(AudioConfig::Shipped(r));
+        Scene* active = SceneManager::GetActiveScene();
+        if (active && active->name() == "GameplayScene") self->PlayMusic(false);
+      });
 }
 
 void AudioController::OnEnable() {

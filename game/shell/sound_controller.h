@@ -28,6 +28,10 @@ class AudioController final : public Component {
   float AudioReplayInterval = 0.05f;
   // The configuration; none silences every configured sound.
   std::shared_ptr<const AudioConfig> Config;
+  // Synthesises the game's sound set on a worker thread and installs the shipped configuration
+  // when it is ready (some tens of milliseconds), so start-up does not wait for it. Music that
+  // should be playing by then starts.
+  void LoadShippedConfig();
 
   // The sources (made by the component when it wakes).
   AudioSource* GameplayAudioSource() const { return gameplay_.get(); }
