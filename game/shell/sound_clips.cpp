@@ -200,9 +200,10 @@ std::vector<Look> Looks() {
   return l;
 }
 
+// Never destroyed: a synthesis still running on a worker at exit keeps reading it.
 const std::vector<Look>& AllLooks() {
-  static const std::vector<Look> looks = Looks();
-  return looks;
+  static const auto* looks = new std::vector<Look>(Looks());
+  return *looks;
 }
 
 }  // namespace
