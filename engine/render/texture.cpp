@@ -89,14 +89,27 @@ void Texture::ApplySampler() {
 
 // ---------------------------------------------------------------------------------------------
 
-Texture2D::Texture2D(int width, int height, bool mip_chain) : Texture(width, height), mip_chain_(mip_chain) {
-  pixels_.assign(static_cast<std::size_t>(width_) * height_, Color32{0, 0, 0, 0});
+Texture2D::Texture2D(int width, int height, bool mip_chain) : Texture2D(width, height, TextureFormat::RGBA32, mip_chain) {}
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mip_chain)
+    : Texture(width, height), format_(format), mip_chain_(mip_chain) {
+  const std::size_t n = static_cast<std::size_t>(width_) * height_;
+  if (format_ == TextureFormat::Alpha8) {
+    alpha_.assign(n, 0);
+  } else {
+    pixels_.assign(n, Color32{0, 0, 0, 0});
+  }
+  MarkAll();
 }
 
 Texture2D::~Texture2D() { ReleaseGpu(); }
 
 std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, bool mip_chain) {
   return std::make_shared<Texture2D>(width, height, mip_chain);
+}
+
+std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureFormat format, bool mip_chain) {
+  return std::make_shared<Texture2D>(width, height, format, mip_chain);
 }
 
 static std::shared_ptr<Texture2D> MakeSolid(Color32 c, const char* name) {
@@ -130,28 +143,32 @@ bool Texture2D::SetPixel(int x, int y, const Color& c) { return SetPixel32(x, y,
 bool Texture2D::SetPixel32(int x, int y, Color32 c) {
   if (!Writable("SetPixel")) return false;
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-  pixels_[static_cast<std::size_t>(y) * width_ + x] = c;
+  const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
+  if (format_ == TextureFormat::Alpha8) {
+    alpha_[i] = c.a;
+  } else {
+    pixels_[i] = c;
+  }
   return true;
 }
 
 Color32 Texture2D::GetPixel32(int x, int y) const {
-  if (!readable_ || pixels_.empty()) return {};
+  if (!readable_ || Empty()) return {};
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
-  return pixels_[static_cast<std::size_t>(y) * width_ + x];
+  const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
+  if (format_ == TextureFormat::Alpha8) return Color32(255, 255, 255, alpha_[i]);
+  return pixels_[i];
 }
 
 Color Texture2D::GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor(); }
 
 Color Texture2D::GetPixelBilinear(float u, float v) const {
-  if (!readable_ || pixels_.empty()) return {};
+  if (!readable_ || Empty()) return {};
   float fx = u * width_ - 0.5f, fy = v * height_ - 0.5f;
   int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
   float tx = fx - x0, ty = fy - y0;
-  auto at = [&](int x, int y) {
-    return pixels_[static_cast<std::size_t>(WrapIndex(y, height_, wrap_v_)) * width_ + WrapIndex(x, width_, wrap_u_)]
-        .ToColor();
-  };
+  auto at = [&](int x, int y) { return GetPixel32(WrapIndex(x, width_, wrap_u_), WrapIndex(y, height_, wrap_v_)).ToColor(); };
   Color a = Color::LerpUnclamped(at(x0, y0), at(x0 + 1, y0), tx);
   Color b = Color::LerpUnclamped(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx);
   return Color::LerpUnclamped(a, b, ty);
@@ -159,12 +176,16 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
 
 bool Texture2D::SetPixels32(std::span<const Color32> pixels) {
   if (!Writable("SetPixels32")) return false;
-  if (pixels.size() != pixels_.size()) {
+  if (pixels.size() != static_cast<std::size_t>(width_) * height_) {
     log::Error("Render", "SetPixels32: " + std::to_string(pixels.size()) + " pixels given for a " +
                              std::to_string(width_) + "x" + std::to_string(height_) + " texture");
     return false;
   }
-  std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+  if (format_ == TextureFormat::Alpha8) {
+    for (std::size_t i = 0; i < pixels.size(); ++i) alpha_[i] = pixels[i].a;
+  } else {
+    std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+  }
   return true;
 }
 
@@ -175,19 +196,47 @@ bool Texture2D::SetPixels32(int x, int y, int bw, int bh, std::span<const Color3
     log::Error("Render", "SetPixels32: block outside the texture or of the wrong size");
     return false;
   }
+  for (int row = 0; row < bh; ++row) {
+    for (int col = 0; col < bw; ++col) {
+      const Color32 c = pixels[static_cast<std::size_t>(row) * bw + col];
+      const std::size_t i = static_cast<std::size_t>(y + row) * width_ + x + col;
+      if (format_ == TextureFormat::Alpha8) {
+        alpha_[i] = c.a;
+      } else {
+        pixels_[i] = c;
+      }
+    }
+  }
+  return true;
+}
+
+bool Texture2D::SetPixels8(int x, int y, int bw, int bh, std::span<const std::uint8_t> alpha) {
+  if (!Writable("SetPixels8")) return false;
+  if (format_ != TextureFormat::Alpha8 || bw < 0 || bh < 0 || x < 0 || y < 0 || x + bw > width_ || y + bh > height_ ||
+      alpha.size() != static_cast<std::size_t>(bw) * bh) {
+    log::Error("Render", "SetPixels8: not a single-channel texture, or a block outside it or of the wrong size");
+    return false;
+  }
   for (int row = 0; row < bh; ++row)
-    std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row) * bw, bw,
-                pixels_.begin() + static_cast<std::ptrdiff_t>(y + row) * width_ + x);
+    std::copy_n(alpha.begin() + static_cast<std::ptrdiff_t>(row) * bw, bw,
+                alpha_.begin() + static_cast<std::ptrdiff_t>(y + row) * width_ + x);
   return true;
 }
 
 bool Texture2D::SetPixels(std::span<const Color> pixels) {
   if (!Writable("SetPixels")) return false;
-  if (pixels.size() != pixels_.size()) {
+  if (pixels.size() != static_cast<std::size_t>(width_) * height_) {
     log::Error("Render", "SetPixels: wrong pixel count");
     return false;
   }
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels_[i] = Color32::FromColor(pixels[i]);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const Color32 c = Color32::FromColor(pixels[i]);
+    if (format_ == TextureFormat::Alpha8) {
+      alpha_[i] = c.a;
+    } else {
+      pixels_[i] = c;
+    }
+  }
   return true;
 }
 
@@ -198,7 +247,13 @@ void Texture2D::Reinitialize(int width, int height, bool mip_chain) {
   mip_chain_ = mip_chain;
   readable_ = true;
   warned_ = false;
-  pixels_.assign(static_cast<std::size_t>(width_) * height_, Color32{0, 0, 0, 0});
+  const std::size_t n = static_cast<std::size_t>(width_) * height_;
+  if (format_ == TextureFormat::Alpha8) {
+    alpha_.assign(n, 0);
+  } else {
+    pixels_.assign(n, Color32{0, 0, 0, 0});
+  }
+  MarkAll();
   pending_upload_ = pending_mips_ = true;
   drop_after_upload_ = false;
   sampler_dirty_ = true;
@@ -207,12 +262,38 @@ void Texture2D::Reinitialize(int width, int height, bool mip_chain) {
 void Texture2D::Apply(bool update_mipmaps, bool make_no_longer_readable) {
   if (!readable_) return;  // nothing new can have been written
   pending_upload_ = true;
+  MarkAll();
   pending_mips_ = pending_mips_ || update_mipmaps;
   if (make_no_longer_readable) {
     drop_after_upload_ = true;
     readable_ = false;
   }
   if (gl::HasContext()) Upload();
+}
+
+void Texture2D::Apply(const TextureRegion& region) {
+  if (!readable_) return;
+  const int x0 = std::clamp(region.x, 0, width_), y0 = std::clamp(region.y, 0, height_);
+  const int x1 = std::clamp(region.x + region.width, 0, width_), y1 = std::clamp(region.y + region.height, 0, height_);
+  if (x1 <= x0 || y1 <= y0) return;
+  TextureRegion& p = pending_region_;
+  if (p.empty()) {
+    p = {x0, y0, x1 - x0, y1 - y0};
+  } else {
+    const int px1 = p.x + p.width, py1 = p.y + p.height;
+    p.x = std::min(p.x, x0);
+    p.y = std::min(p.y, y0);
+    p.width = std::max(px1, x1) - p.x;
+    p.height = std::max(py1, y1) - p.y;
+  }
+  pending_upload_ = true;
+  if (gl::HasContext()) Upload();
+}
+
+TextureRegion Texture2D::PendingUpload() const {
+  if (!pending_upload_ && gpu_allocated_) return {};
+  if (!gpu_allocated_) return {0, 0, width_, height_};
+  return pending_region_;
 }
 
 int Texture2D::MipmapCount() const {
@@ -226,17 +307,38 @@ int Texture2D::MipmapCount() const {
 }
 
 void Texture2D::Upload() {
-  if (!pending_upload_ || pixels_.empty()) return;
+  if (!pending_upload_ || Empty()) return;
   bool fresh = gl_ == 0;
   if (fresh) glGenTextures(1, &gl_);
   glBindTexture(GL_TEXTURE_2D, gl_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const bool alpha8 = format_ == TextureFormat::Alpha8;
+  const GLenum layout = alpha8 ? GL_RED : GL_RGBA;
+  const void* data = alpha8 ? static_cast<const void*>(alpha_.data()) : static_cast<const void*>(pixels_.data());
+  const int bpp = alpha8 ? 1 : 4;
   if (fresh || !gpu_allocated_) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, alpha8 ? GL_R8 : GL_RGBA8, width_, height_, 0, layout, GL_UNSIGNED_BYTE, data);
+    if (alpha8) {
+      // Sampled as white with the stored alpha, as the RGBA form of the same image would be.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
     gpu_allocated_ = true;
-  } else {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+    uploaded_bytes_ += static_cast<std::uint64_t>(width_) * height_ * bpp;
+  } else if (!pending_region_.empty()) {
+    const TextureRegion& r = pending_region_;
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, width_);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, layout, GL_UNSIGNED_BYTE, data);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    uploaded_bytes_ += static_cast<std::uint64_t>(r.width) * r.height * bpp;
   }
+  pending_region_ = {};
   // A fresh texture always gets its chain so that sampling with a mip filter is complete.
   if (mip_chain_ && (pending_mips_ || fresh)) glGenerateMipmap(GL_TEXTURE_2D);
   ApplySampler();
@@ -244,6 +346,8 @@ void Texture2D::Upload() {
   if (drop_after_upload_) {
     pixels_.clear();
     pixels_.shrink_to_fit();
+    alpha_.clear();
+    alpha_.shrink_to_fit();
   }
 }
 
@@ -263,7 +367,8 @@ void Texture2D::ReleaseGpu() {
   gl_ = 0;
   gpu_allocated_ = false;
   sampler_dirty_ = true;
-  pending_upload_ = !pixels_.empty();
+  pending_upload_ = !Empty();
+  if (pending_upload_) MarkAll();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
-// Textures: RGBA8 images built from pixel arrays (Texture2D) and colour targets a camera draws
-// into (RenderTexture). Pixel rows run from the bottom of the image upwards, so pixel (x, y) is
+// Textures: RGBA8 or single-channel images built from pixel arrays (Texture2D) and colour targets
+// a camera draws into (RenderTexture). Pixel rows run from the bottom of the image upwards, so pixel (x, y) is
 // at index y * width + x and uv (0, 0) is its bottom-left corner.
 //
 // Everything here works without a GL context: pixels stay in memory and are uploaded the first
@@ -60,12 +60,26 @@ class Texture {
 
 using TexturePtr = std::shared_ptr<Texture>;
 
+// Pixel storage of a Texture2D. Alpha8 keeps one byte per pixel and samples as white with that
+// alpha (as an RGBA texture of white pixels would), at a quarter of the memory and upload.
+enum class TextureFormat { RGBA32, Alpha8 };
+
+// A rectangle of texture pixels (x, y from the bottom-left); empty when width or height is 0.
+struct TextureRegion {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+  bool operator==(const TextureRegion&) const = default;
+};
+
 class Texture2D : public Texture {
  public:
-  // RGBA8, initially transparent black. Sizes below 1 are raised to 1.
+  // Initially transparent black. Sizes below 1 are raised to 1.
   Texture2D(int width, int height, bool mip_chain = false);
+  Texture2D(int width, int height, TextureFormat format, bool mip_chain = false);
   ~Texture2D() override;
   static std::shared_ptr<Texture2D> Create(int width, int height, bool mip_chain = false);
+  static std::shared_ptr<Texture2D> Create(int width, int height, TextureFormat format, bool mip_chain = false);
+  TextureFormat Format() const { return format_; }
   // Shared 1x1 textures for materials and sprites that have none.
   static const std::shared_ptr<Texture2D>& White();
   static const std::shared_ptr<Texture2D>& Black();
@@ -81,7 +95,11 @@ class Texture2D : public Texture {
   bool SetPixels32(std::span<const Color32> pixels);  // whole image, width * height entries
   bool SetPixels32(int x, int y, int block_width, int block_height, std::span<const Color32> pixels);
   bool SetPixels(std::span<const Color> pixels);
+  // RGBA32 textures only (empty for Alpha8).
   std::span<const Color32> Pixels32() const { return pixels_; }
+  // Alpha8 textures only: the alpha bytes, and a block of them written at once.
+  std::span<const std::uint8_t> Pixels8() const { return alpha_; }
+  bool SetPixels8(int x, int y, int block_width, int block_height, std::span<const std::uint8_t> alpha);
   // Changes size and clears to transparent black; also makes a non-readable texture readable again.
   void Reinitialize(int width, int height, bool mip_chain);
 
@@ -89,6 +107,13 @@ class Texture2D : public Texture {
   // update_mipmaps rebuilds the mip chain; make_no_longer_readable drops the CPU copy after the
   // upload, so that no later pixel access works.
   void Apply(bool update_mipmaps = true, bool make_no_longer_readable = false);
+  // Marks only a rectangle for upload: the next upload sends that block (the union of the
+  // rectangles marked since) instead of the whole image. Mips are not rebuilt.
+  void Apply(const TextureRegion& region);
+  // What the next upload sends (empty: nothing pending); the whole image before the first.
+  TextureRegion PendingUpload() const;
+  // Bytes of pixel data sent to GL over this texture's life (tests and benchmarks).
+  std::uint64_t UploadedBytes() const { return uploaded_bytes_; }
 
   bool IsReadable() const { return readable_; }
   bool HasMips() const override { return mip_chain_; }
@@ -100,8 +125,14 @@ class Texture2D : public Texture {
  private:
   bool Writable(const char* what) const;
   void Upload();
+  bool Empty() const { return pixels_.empty() && alpha_.empty(); }
+  void MarkAll() { pending_region_ = {0, 0, width_, height_}; }
 
+  TextureFormat format_ = TextureFormat::RGBA32;
   std::vector<Color32> pixels_;
+  std::vector<std::uint8_t> alpha_;
+  TextureRegion pending_region_{};
+  std::uint64_t uploaded_bytes_ = 0;
   bool mip_chain_ = false;
   bool readable_ = true;
   bool pending_upload_ = true;

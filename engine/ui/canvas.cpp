@@ -153,6 +153,19 @@ float Canvas::referencePixelsPerUnit() const {
 
 void Canvas::MarkLayoutDirty() { rootCanvas()->layout_dirty_ = true; }
 
+void Canvas::MarkLayoutRootDirty(RectTransform* root) {
+  Canvas* top = rootCanvas();
+  if (top->layout_dirty_ || !root) return;
+  if (root->layout_root_queued_ && root->layout_root_owner_ == top) return;
+  if (root->gameObject() == top->gameObject()) {
+    top->layout_dirty_ = true;
+    return;
+  }
+  root->layout_root_queued_ = true;
+  root->layout_root_owner_ = top;
+  top->dirty_roots_.emplace_back(root);
+}
+
 void Canvas::FitRoot() {
   if (!isRootCanvas()) return;
   RectTransform* rt = RectTransform::On(gameObject());
@@ -203,8 +216,28 @@ void Canvas::UpdateNow() {
   FitRoot();
   if (layout_dirty_) {
     layout_dirty_ = false;
+    for (const Ref<RectTransform>& r : dirty_roots_)
+      if (RectTransform* rt = r.get()) rt->layout_root_queued_ = false;
+    dirty_roots_.clear();
     LayoutRebuilder::Rebuild(GetComponent<RectTransform>());
+    return;
   }
+  if (dirty_roots_.empty()) return;
+  // Roots under another queued root are laid out with it. The list is taken first: a pass may
+  // queue roots again (it does not today, as it runs batched), and those wait for the next pass.
+  std::vector<Ref<RectTransform>> roots;
+  roots.swap(dirty_roots_);
+  std::vector<RectTransform*> live;
+  for (const Ref<RectTransform>& r : roots)
+    if (RectTransform* rt = r.get()) live.push_back(rt);
+  for (RectTransform* rt : live) {
+    bool nested = false;
+    for (RectTransform* p = rt->parentRect(); p && !nested; p = p->parentRect()) nested = p->layout_root_queued_;
+    if (!nested && rt->gameObject()->activeInHierarchy()) LayoutRebuilder::Rebuild(rt);
+  }
+  for (RectTransform* rt : live) rt->layout_root_queued_ = false;
+  roots.clear();
+  if (dirty_roots_.empty()) dirty_roots_.swap(roots);  // keeps the capacity
 }
 
 void Canvas::ForceUpdateCanvases() {

@@ -53,9 +53,11 @@ class Canvas final : public RendererComponent {
   // The camera that sees this canvas (null for overlays).
   Camera* EventCamera() const;
 
-  // A layout pass runs before the next use.
+  // A layout pass over the whole tree runs before the next use.
   void MarkLayoutDirty();
-  bool layoutDirty() const { return layout_dirty_; }
+  // Only the subtree under `root` (a layout root: no layout group above it) is laid out again.
+  void MarkLayoutRootDirty(RectTransform* root);
+  bool layoutDirty() const { return layout_dirty_ || !dirty_roots_.empty(); }
   // Fits the root rectangle and runs a pending layout pass now.
   void UpdateNow();
   // Every root canvas, now.
@@ -87,6 +89,7 @@ class Canvas final : public RendererComponent {
   Ref<Camera> camera_;
   bool override_sorting_ = false;
   bool layout_dirty_ = true;
+  std::vector<Ref<RectTransform>> dirty_roots_;
   int last_drawn_ = 0;
   Vec2 fitted_size_{-1, -1};
 };
@@ -95,6 +98,8 @@ class Canvas final : public RendererComponent {
 // match and reference pixels per unit.
 class CanvasScaler final : public Component {
  public:
+  CanvasScaler() { detail::BumpComponentEpoch(); }
+  ~CanvasScaler() override { detail::BumpComponentEpoch(); }
   ScalerSettings settings;
   // The factor in use (screen pixels per canvas unit).
   float Factor() const;

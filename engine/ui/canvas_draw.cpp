@@ -4,6 +4,7 @@
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_shaders.h"
 
 namespace orv::ui::detail {
 namespace {
@@ -151,13 +152,83 @@ bool InsideClips(const std::vector<ClipNode>& clips, int clip, Vec3 world) {
   return true;
 }
 
+namespace {
+
+// One part of one graphic's mesh, ready to submit.
+struct PartRef {
+  const DrawItem* item;
+  Graphic* graphic;
+  const UiMesh* mesh;
+  const UiMesh::Part* part;
+  const Matrix4x4* to_world;
+  Color multiply;
+  int partial_start, partial_count;  // into the cutting masks list
+  const Material* material;
+  Texture* texture;
+  bool batched;  // drawn with the batching material in `mode`
+  UiMode mode;
+};
+
+bool SpriteUvsFit(const UiMesh& mesh, const UiMesh::Part& part) {
+  for (std::uint32_t k = 0; k < part.index_count; ++k)
+    if (!SpriteUvFits(mesh.vertices[mesh.indices[part.index_start + k]].uv.x)) return false;
+  return true;
+}
+
+void EmitPart(DrawContext& context, const DrawState& st, const PartRef& r, bool remap) {
+  const UiMesh& mesh = *r.mesh;
+  const UiMesh::Part& part = *r.part;
+  const Matrix4x4& m = *r.to_world;
+  // An unchanged graphic hands over what it submitted last frame.
+  Graphic::SubmitCache& cache = r.graphic->submitCache();
+  if (cache.mesh_version != r.graphic->meshVersion() || !(cache.to_world == m) || !(cache.multiply == r.multiply) ||
+      cache.parts.size() != mesh.parts.size()) {
+    cache.mesh_version = r.graphic->meshVersion();
+    cache.to_world = m;
+    cache.multiply = r.multiply;
+    cache.parts.resize(mesh.parts.size());
+    for (auto& p : cache.parts) p.valid = false;
+  }
+  Graphic::SubmitCache::Part& cp = cache.parts[static_cast<std::size_t>(r.part - mesh.parts.data())];
+  if (!cp.valid || cp.remap != remap || cp.mode != static_cast<int>(r.mode)) {
+    std::uint32_t lo = UINT32_MAX, hi = 0;
+    for (std::uint32_t k = 0; k < part.index_count; ++k) {
+      const std::uint32_t i = mesh.indices[part.index_start + k];
+      lo = std::min(lo, i);
+      hi = std::max(hi, i);
+    }
+    const int nv = static_cast<int>(hi - lo + 1);
+    const bool tint = !(r.multiply == Color::white());
+    cp.vertices.resize(static_cast<std::size_t>(nv));
+    for (int i = 0; i < nv; ++i) {
+      const UiVertex& v = mesh.vertices[lo + i];
+      Color32 c = v.color;
+      if (tint) c = Color32::FromColor(c.ToColor() * r.multiply);
+      const Vec2 uv = remap ? UiBatchUv(r.mode, v.uv) : v.uv;
+      cp.vertices[static_cast<std::size_t>(i)] = BatchVertex(m.MultiplyPoint3x4({v.position.x, v.position.y, 0}), c, uv);
+    }
+    cp.indices.resize(part.index_count);
+    for (std::uint32_t k = 0; k < part.index_count; ++k) cp.indices[k] = mesh.indices[part.index_start + k] - lo;
+    cp.valid = true;
+    cp.remap = remap;
+    cp.mode = static_cast<int>(r.mode);
+  }
+  context.Triangles(st, cp.vertices, cp.indices);
+}
+
+}  // namespace
+
 int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const std::vector<ClipNode>& clips) {
   int drawn = 0;
   std::vector<int> partial;
   std::vector<CV> poly, tmp;
   std::vector<BatchVertex> out_v;
   std::vector<std::uint32_t> out_i;
+  std::vector<PartRef> refs;
   const Material* text_material = TextMaterial();
+  const Material* sprite_material = Material::DefaultSprite().get();
+  const Texture* white = Texture2D::White().get();
+  const bool batching = UiBatching();
   for (const DrawItem& item : items) {
     Graphic* g = item.graphic;
     const Color tint = g->tint();
@@ -170,41 +241,93 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
     const Rect b = g->MeshBounds();
     const Vec3 corners[4] = {m.MultiplyPoint3x4({b.xMin(), b.yMin(), 0}), m.MultiplyPoint3x4({b.xMin(), b.yMax(), 0}),
                              m.MultiplyPoint3x4({b.xMax(), b.yMax(), 0}), m.MultiplyPoint3x4({b.xMax(), b.yMin(), 0})};
-    partial.clear();
+    const int partial_start = static_cast<int>(partial.size());
     bool outside = false;
     for (int c = item.clip; c >= 0 && !outside; c = clips[c].parent) {
       const Cover cover = Classify(clips[c], corners);
       if (cover == Cover::Outside) outside = true;
       if (cover == Cover::Partial) partial.push_back(c);
     }
-    if (outside) continue;
+    if (outside) {
+      partial.resize(static_cast<std::size_t>(partial_start));
+      continue;
+    }
     ++drawn;
-    const bool tinted = !(multiply == Color::white());
     for (const UiMesh::Part& part : mesh.parts) {
       if (part.index_count == 0) continue;
-      DrawState st;
-      st.material = part.material ? part.material : g->EffectiveMaterial();
-      if (g->material() && part.material == text_material) st.material = g->material().get();
-      st.texture = part.texture ? part.texture : g->mainTexture();
-      if (partial.empty()) {
-        SubmitMeshPart(context, st, mesh, part, [&](Vec2 p) { return m.MultiplyPoint3x4({p.x, p.y, 0}); }, multiply);
+      PartRef r{&item, g, &mesh, &part, &m, multiply, partial_start, static_cast<int>(partial.size()) - partial_start,
+                nullptr, nullptr, false, UiMode::Sprite};
+      r.material = part.material ? part.material : g->EffectiveMaterial();
+      if (g->material() && part.material == text_material) r.material = g->material().get();
+      r.texture = part.texture ? part.texture : g->mainTexture();
+      // Stock sprites, solid quads and stock text share the batching material.
+      if (!batching) {
+      } else if (r.material == text_material) {
+        r.batched = UiBatchMaterial(r.texture) != nullptr;
+        r.mode = UiMode::Text;
+      } else if (r.material == sprite_material) {
+        r.mode = r.texture == white ? UiMode::Solid : UiMode::Sprite;
+        r.batched = r.mode == UiMode::Solid || SpriteUvsFit(mesh, part);
+      }
+      refs.push_back(r);
+    }
+  }
+
+  // Runs of batched parts that agree on one sprite page and one font page draw as one state. A
+  // run whose parts all had one state anyway keeps it (and its shader).
+  std::size_t i = 0;
+  while (i < refs.size()) {
+    DrawState st;
+    st.material = refs[i].material;
+    st.texture = refs[i].texture;
+    std::size_t end = i + 1;
+    bool remap = false;
+    if (refs[i].batched) {
+      Texture* sprite_page = nullptr;
+      Texture* font_page = nullptr;
+      for (end = i; end < refs.size() && refs[end].batched; ++end) {
+        const PartRef& r = refs[end];
+        if (r.mode == UiMode::Sprite) {
+          if (sprite_page && sprite_page != r.texture) break;
+          sprite_page = r.texture;
+        } else if (r.mode == UiMode::Text) {
+          if (font_page && font_page != r.texture) break;
+          font_page = r.texture;
+        }
+      }
+      for (std::size_t k = i; k < end && !remap; ++k)
+        remap = refs[k].material != st.material || refs[k].texture != st.texture;
+      if (remap) {
+        st.material = UiBatchMaterial(font_page);
+        st.texture = sprite_page ? sprite_page : Texture2D::White().get();
+      }
+    }
+    for (std::size_t k = i; k < end; ++k) {
+      const PartRef& r = refs[k];
+      if (r.partial_count == 0) {
+        EmitPart(context, st, r, remap);
         continue;
       }
       // Clipped: each triangle against each cutting mask, re-triangulated as a fan.
+      const UiMesh& mesh = *r.mesh;
+      const UiMesh::Part& part = *r.part;
+      const Matrix4x4& m = *r.to_world;
+      const bool tinted = !(r.multiply == Color::white());
       out_v.clear();
       out_i.clear();
-      for (std::uint32_t k = 0; k + 2 < part.index_count + 0u; k += 3) {
+      for (std::uint32_t t = 0; t + 2 < part.index_count + 0u; t += 3) {
         poly.clear();
         for (int j = 0; j < 3; ++j) {
-          const UiVertex& v = mesh.vertices[mesh.indices[part.index_start + k + j]];
+          const UiVertex& v = mesh.vertices[mesh.indices[part.index_start + t + j]];
           Color c = v.color.ToColor();
-          if (tinted) c = c * multiply;
+          if (tinted) c = c * r.multiply;
           poly.push_back({m.MultiplyPoint3x4({v.position.x, v.position.y, 0}), c, v.uv});
         }
-        for (int c : partial) ClipAgainst(poly, clips[c], tmp);
+        for (int c = 0; c < r.partial_count; ++c) ClipAgainst(poly, clips[partial[r.partial_start + c]], tmp);
         if (poly.size() < 3) continue;
         const std::uint32_t base = static_cast<std::uint32_t>(out_v.size());
-        for (const CV& v : poly) out_v.emplace_back(v.w, Color32::FromColor(v.c), v.uv);
+        for (const CV& v : poly)
+          out_v.emplace_back(v.w, Color32::FromColor(v.c), remap ? UiBatchUv(r.mode, v.uv) : v.uv);
         for (std::uint32_t j = 1; j + 1 < poly.size(); ++j) {
           out_i.push_back(base);
           out_i.push_back(base + j);
@@ -213,6 +336,7 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
       }
       if (!out_i.empty()) context.Triangles(st, out_v, out_i);
     }
+    i = end;
   }
   return drawn;
 }

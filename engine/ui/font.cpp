@@ -6,28 +6,56 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "engine/platform/log.h"
 
 namespace orv::ui {
 namespace {
 
+FT_Library NewLibrary() {
+  FT_Library l = nullptr;
+  if (FT_Init_FreeType(&l) != 0) return nullptr;
+  FT_UInt spread = Font::kSpread;
+  FT_Property_Set(l, "sdf", "spread", &spread);
+  FT_Property_Set(l, "bsdf", "spread", &spread);
+  return l;
+}
+
 FT_Library Library() {
-  static FT_Library lib = [] {
-    FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) return static_cast<FT_Library>(nullptr);
-    FT_UInt spread = Font::kSpread;
-    FT_Property_Set(l, "sdf", "spread", &spread);
-    FT_Property_Set(l, "bsdf", "spread", &spread);
-    return l;
-  }();
+  static FT_Library lib = NewLibrary();
   return lib;
 }
 
 constexpr std::uint32_t kBoldBit = 0x80000000u;
+
+// Loads a glyph's outline (emboldened for synthetic bold) and renders its distance field into
+// the slot. False when there is nothing to render.
+bool RenderField(FT_Face face, FT_UInt index, bool bold) {
+  if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
+  FT_GlyphSlot slot = face->glyph;
+  if (bold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    const FT_Pos strength = static_cast<FT_Pos>(0.04f * static_cast<float>(Font::kRasterSize) * 64.0f);
+    FT_Outline_EmboldenXY(&slot->outline, strength, strength / 2);
+  }
+  const bool has_outline = slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0;
+  return has_outline && FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) == 0 && slot->bitmap.width > 0 &&
+         slot->bitmap.rows > 0;
+}
+
+// Live fonts by serial, so a field finished after its font was dropped is discarded. Main thread.
+std::map<std::uint64_t, Font*>& LiveFonts() {
+  static auto* m = new std::map<std::uint64_t, Font*>();
+  return *m;
+}
 // Padding between packed glyphs so bilinear sampling never bleeds into a neighbour.
 constexpr int kGap = 1;
 
@@ -35,12 +63,147 @@ constexpr int kGap = 1;
 
 struct Font::Impl {
   FT_Face face = nullptr;
+  int face_index = 0;
   ~Impl() {
     if (face) FT_Done_Face(face);
   }
 };
 
-Font::~Font() = default;
+// Worker threads that render distance fields, each with its own FreeType library and faces (a
+// face is not safe to share between threads). Jobs and results cross under one mutex; results
+// are placed in the atlas on the main thread.
+struct FontRasteriser {
+  struct Job {
+    std::uint64_t serial;
+    std::uint32_t key;
+    std::string path;
+    int face_index;
+    FT_UInt index;
+    bool bold;
+  };
+  struct Result {
+    std::uint64_t serial;
+    std::uint32_t key;
+    std::vector<std::uint8_t> bitmap;  // rows top-down, tightly packed
+    int w = 0, h = 0, left = 0, top = 0;
+  };
+
+  std::mutex mu;
+  std::condition_variable cv;
+  std::deque<Job> jobs;
+  std::vector<Result> results;
+  std::atomic<int> outstanding{0};  // queued or being rendered, not yet delivered
+  std::atomic<std::uint64_t> arrivals{1};
+  std::condition_variable done_cv;
+  bool started = false;
+  bool enabled = false;
+
+  static FontRasteriser& Get() {
+    static auto* r = new FontRasteriser();  // never destroyed: its threads run until exit
+    return *r;
+  }
+
+  void Start() {
+    if (started) return;
+    started = true;
+    const unsigned hw = std::thread::hardware_concurrency();
+    const unsigned n = std::clamp(hw > 2 ? hw - 2 : 1u, 1u, 4u);
+    for (unsigned i = 0; i < n; ++i) std::thread([this] { Run(); }).detach();
+  }
+
+  void Push(Job job) {
+    Start();
+    outstanding.fetch_add(1);
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      jobs.push_back(std::move(job));
+    }
+    cv.notify_one();
+  }
+
+  void Run() {
+    FT_Library lib = NewLibrary();
+    std::map<std::pair<std::string, int>, FT_Face> faces;
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(mu);
+        cv.wait(lock, [&] { return !jobs.empty(); });
+        job = std::move(jobs.front());
+        jobs.pop_front();
+      }
+      Result r;
+      r.serial = job.serial;
+      r.key = job.key;
+      FT_Face& face = faces[{job.path, job.face_index}];
+      if (!face && lib) {
+        if (FT_New_Face(lib, job.path.c_str(), job.face_index, &face) != 0 ||
+            FT_Set_Pixel_Sizes(face, 0, Font::kRasterSize) != 0)
+          face = nullptr;
+      }
+      if (face && RenderField(face, job.index, job.bold)) {
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        r.w = static_cast<int>(bm.width);
+        r.h = static_cast<int>(bm.rows);
+        r.left = face->glyph->bitmap_left;
+        r.top = face->glyph->bitmap_top;
+        r.bitmap.resize(static_cast<std::size_t>(r.w) * r.h);
+        for (int row = 0; row < r.h; ++row)
+          std::copy_n(bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch, r.w,
+                      r.bitmap.data() + static_cast<std::size_t>(row) * r.w);
+      }
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        results.push_back(std::move(r));
+      }
+      done_cv.notify_all();
+    }
+  }
+
+  int Deliver() {
+    if (outstanding.load() == 0) return 0;
+    std::vector<Result> ready;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      ready.swap(results);
+    }
+    int placed = 0;
+    for (Result& r : ready) {
+      outstanding.fetch_sub(1);
+      auto it = LiveFonts().find(r.serial);
+      if (it == LiveFonts().end()) continue;
+      Font* font = it->second;
+      auto g = font->glyphs_.find(r.key);
+      if (g == font->glyphs_.end() || !g->second.pending) continue;  // rendered at once meanwhile
+      g->second.pending = false;
+      if (r.w > 0) font->Store(g->second, r.bitmap.data(), r.w, r.w, r.h, r.left, r.top);
+      ++placed;
+    }
+    if (!ready.empty()) arrivals.fetch_add(1);
+    return placed;
+  }
+
+  void Finish() {
+    {
+      std::unique_lock<std::mutex> lock(mu);
+      done_cv.wait(lock, [&] { return static_cast<int>(results.size()) >= outstanding.load(); });
+    }
+    Deliver();
+  }
+};
+
+Font::Font() {
+  static std::uint64_t next = 0;
+  serial_ = ++next;
+  LiveFonts()[serial_] = this;
+}
+
+Font::~Font() { LiveFonts().erase(serial_); }
+
+Font* Font::FromSerial(std::uint64_t serial) {
+  auto it = LiveFonts().find(serial);
+  return it == LiveFonts().end() ? nullptr : it->second;
+}
 
 std::shared_ptr<Font> Font::Load(std::string name, const std::string& path, int face_index) {
   FT_Library lib = Library();
@@ -54,6 +217,7 @@ std::shared_ptr<Font> Font::Load(std::string name, const std::string& path, int 
   std::shared_ptr<Font> font(new Font());
   font->impl_ = std::make_unique<Impl>();
   font->impl_->face = face;
+  font->impl_->face_index = face_index;
   font->name_ = std::move(name);
   font->path_ = path;
   const float upem = static_cast<float>(face->units_per_EM);
@@ -98,9 +262,63 @@ bool Font::Place(int w, int h, int* page, int* x, int* y) {
   return fits(pages_.back());
 }
 
+void Font::ClearDirty(int page) {
+  if (page < 0 || page >= static_cast<int>(pages_.size())) return;
+  AtlasPage& p = pages_[page];
+  p.dirty_x0 = p.dirty_y0 = p.dirty_x1 = p.dirty_y1 = 0;
+}
+
+void Font::Store(Glyph& g, const std::uint8_t* bitmap, int pitch, int w, int h, int left, int top) {
+  const float px = static_cast<float>(kRasterSize);
+  int page = -1, x = 0, y = 0;
+  if (!Place(w, h, &page, &x, &y)) {
+    log::Warn("Font", "glyph too large for the atlas in " + name_);
+    return;
+  }
+  AtlasPage& p = pages_[page];
+  for (int row = 0; row < h; ++row) {
+    const std::uint8_t* src = bitmap + static_cast<std::ptrdiff_t>(row) * pitch;
+    std::copy(src, src + w, p.pixels.begin() + static_cast<std::ptrdiff_t>(y + row) * p.width + x);
+  }
+  ++p.version;
+  if (!p.dirty()) {
+    p.dirty_x0 = x;
+    p.dirty_y0 = y;
+    p.dirty_x1 = x + w;
+    p.dirty_y1 = y + h;
+  } else {
+    p.dirty_x0 = std::min(p.dirty_x0, x);
+    p.dirty_y0 = std::min(p.dirty_y0, y);
+    p.dirty_x1 = std::max(p.dirty_x1, x + w);
+    p.dirty_y1 = std::max(p.dirty_y1, y + h);
+  }
+  g.page = page;
+  g.left = static_cast<float>(left) / px;
+  g.top = static_cast<float>(top) / px;
+  g.right = g.left + static_cast<float>(w) / px;
+  g.bottom = g.top - static_cast<float>(h) / px;
+  g.u0 = static_cast<float>(x) / p.width;
+  g.v0 = static_cast<float>(y) / p.height;
+  g.u1 = static_cast<float>(x + w) / p.width;
+  g.v1 = static_cast<float>(y + h) / p.height;
+}
+
 const Glyph* Font::GetGlyph(char32_t cp, bool bold) {
   const std::uint32_t key = static_cast<std::uint32_t>(cp) | (bold ? kBoldBit : 0u);
-  if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) {
+    Glyph& g = it->second;
+    // Asked for in full while its field is on the way: render it here (the late one is dropped).
+    if (g.pending) {
+      g.pending = false;
+      FT_Face face = impl_->face;
+      if (RenderField(face, g.index, bold)) {
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        Store(g, bm.buffer, bm.pitch, static_cast<int>(bm.width), static_cast<int>(bm.rows), face->glyph->bitmap_left,
+              face->glyph->bitmap_top);
+      }
+    }
+    return &g;
+  }
   if (missing_.count(key) || !impl_) return nullptr;
   FT_Face face = impl_->face;
   const FT_UInt index = FT_Get_Char_Index(face, cp);
@@ -108,42 +326,40 @@ const Glyph* Font::GetGlyph(char32_t cp, bool bold) {
     missing_[key] = true;
     return nullptr;
   }
-  FT_GlyphSlot slot = face->glyph;
-  const float px = static_cast<float>(kRasterSize);
   Glyph g;
   g.index = index;
-  g.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f / px;
-  if (bold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-    // Synthetic bold: thicken the outline by 4% of the em and widen the advance to match.
-    const FT_Pos strength = static_cast<FT_Pos>(0.04f * px * 64.0f);
-    FT_Outline_EmboldenXY(&slot->outline, strength, strength / 2);
-    g.advance += 0.04f;
+  g.advance = static_cast<float>(face->glyph->linearHoriAdvance) / 65536.0f / static_cast<float>(kRasterSize);
+  // Synthetic bold thickens the outline by 4% of the em (RenderField) and widens the advance.
+  if (bold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) g.advance += 0.04f;
+  if (RenderField(face, index, bold)) {
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    Store(g, bm.buffer, bm.pitch, static_cast<int>(bm.width), static_cast<int>(bm.rows), face->glyph->bitmap_left,
+          face->glyph->bitmap_top);
   }
-  const bool has_outline = slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0;
-  if (has_outline && FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) == 0 && slot->bitmap.width > 0 &&
-      slot->bitmap.rows > 0) {
-    const int w = static_cast<int>(slot->bitmap.width);
-    const int h = static_cast<int>(slot->bitmap.rows);
-    int page = -1, x = 0, y = 0;
-    if (Place(w, h, &page, &x, &y)) {
-      AtlasPage& p = pages_[page];
-      for (int row = 0; row < h; ++row) {
-        const std::uint8_t* src = slot->bitmap.buffer + static_cast<std::ptrdiff_t>(row) * slot->bitmap.pitch;
-        std::copy(src, src + w, p.pixels.begin() + static_cast<std::ptrdiff_t>(y + row) * p.width + x);
-      }
-      ++p.version;
-      g.page = page;
-      g.left = static_cast<float>(slot->bitmap_left) / px;
-      g.top = static_cast<float>(slot->bitmap_top) / px;
-      g.right = g.left + static_cast<float>(w) / px;
-      g.bottom = g.top - static_cast<float>(h) / px;
-      g.u0 = static_cast<float>(x) / p.width;
-      g.v0 = static_cast<float>(y) / p.height;
-      g.u1 = static_cast<float>(x + w) / p.width;
-      g.v1 = static_cast<float>(y + h) / p.height;
-    } else {
-      log::Warn("Font", "glyph too large for the atlas in " + name_);
-    }
+  return &glyphs_.emplace(key, g).first->second;
+}
+
+const Glyph* Font::RequestGlyph(char32_t cp, bool bold) {
+  FontRasteriser& r = FontRasteriser::Get();
+  if (!r.enabled) return GetGlyph(cp, bold);
+  const std::uint32_t key = static_cast<std::uint32_t>(cp) | (bold ? kBoldBit : 0u);
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+  if (missing_.count(key) || !impl_) return nullptr;
+  FT_Face face = impl_->face;
+  const FT_UInt index = FT_Get_Char_Index(face, cp);
+  // Loading the outline is quick; the distance field is the slow part.
+  if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+    missing_[key] = true;
+    return nullptr;
+  }
+  FT_GlyphSlot slot = face->glyph;
+  Glyph g;
+  g.index = index;
+  g.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f / static_cast<float>(kRasterSize);
+  if (bold && slot->format == FT_GLYPH_FORMAT_OUTLINE) g.advance += 0.04f;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0) {
+    g.pending = true;
+    r.Push({serial_, key, path_, impl_->face_index, index, bold});
   }
   return &glyphs_.emplace(key, g).first->second;
 }
@@ -284,6 +500,15 @@ Styled ResolveStyled(Font* primary, char32_t cp, bool bold) {
   }
   return r;
 }
+
+void SetRasteriseOffThread(bool on) { FontRasteriser::Get().enabled = on; }
+bool RasteriseOffThread() { return FontRasteriser::Get().enabled; }
+int DeliverRasterisedGlyphs() { return FontRasteriser::Get().Deliver(); }
+bool GlyphsPending() { return FontRasteriser::Get().outstanding.load() > 0; }
+void FinishRasterising() {
+  if (GlyphsPending()) FontRasteriser::Get().Finish();
+}
+std::uint64_t GlyphArrivals() { return FontRasteriser::Get().arrivals.load(); }
 
 }  // namespace fonts
 }  // namespace orv::ui

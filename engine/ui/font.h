@@ -10,12 +10,15 @@
 
 namespace orv::ui {
 
-// One single-channel atlas page. The renderer re-uploads a page whenever `version` changes.
+// One single-channel atlas page. `version` changes with every glyph written; the dirty box holds
+// the pixels written since the renderer last took them (so it uploads only those).
 struct AtlasPage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;  // row 0 is the top row
   std::uint64_t version = 0;
+  int dirty_x0 = 0, dirty_y0 = 0, dirty_x1 = 0, dirty_y1 = 0;  // top-down rows; empty: x1 <= x0
+  bool dirty() const { return dirty_x1 > dirty_x0 && dirty_y1 > dirty_y0; }
   // Shelf packer state.
   int shelf_x = 0, shelf_y = 0, shelf_h = 0;
 };
@@ -26,8 +29,9 @@ struct Glyph {
   std::uint32_t index = 0;  // glyph index within the face
   float advance = 0;
   float left = 0, bottom = 0, right = 0, top = 0;
-  int page = -1;  // -1: nothing to draw (space)
+  int page = -1;  // -1: nothing to draw (space, or still being rasterised)
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // v0 is the top edge
+  bool pending = false;  // the advance is known, the field is being rasterised off the thread
 };
 
 class Font {
@@ -45,6 +49,10 @@ class Font {
 
   const std::string& name() const { return name_; }
   const std::string& path() const { return path_; }
+  // Unique per font for the process's life (a later font may reuse a freed one's address).
+  std::uint64_t serial() const { return serial_; }
+  // The live font with that serial; null once it is gone. Main thread.
+  static Font* FromSerial(std::uint64_t serial);
   bool HasGlyph(char32_t cp) const;
 
   // Vertical metrics in em: ascender above the baseline, descender below it (negative), and the
@@ -62,14 +70,23 @@ class Font {
   // Rasterises on first use; `bold` thickens the outline (callers prefer the bold variant when it
   // has the glyph, see fonts::ResolveStyled). nullptr when the face has no glyph for the code point.
   const Glyph* GetGlyph(char32_t cp, bool bold = false);
+  // As GetGlyph, but with off-thread rasterisation on (fonts::SetRasteriseOffThread) a glyph seen
+  // for the first time comes back at once with its advance and `pending` set; its field reaches
+  // the atlas on a later fonts::DeliverRasterisedGlyphs.
+  const Glyph* RequestGlyph(char32_t cp, bool bold = false);
 
   const std::vector<AtlasPage>& pages() const { return pages_; }
+  // The renderer has taken a page's written pixels.
+  void ClearDirty(int page);
   // Number of glyphs rasterised so far (the atlas is built on demand).
   std::size_t glyph_count() const { return glyphs_.size(); }
 
  private:
-  Font() = default;
+  Font();
   bool Place(int w, int h, int* page, int* x, int* y);
+  // Writes a rendered field into the atlas and completes the glyph's geometry.
+  void Store(Glyph& g, const std::uint8_t* bitmap, int pitch, int w, int h, int left, int top);
+  friend struct FontRasteriser;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;
@@ -80,6 +97,7 @@ class Font {
   std::unordered_map<std::uint32_t, Glyph> glyphs_;  // key: code point | bold << 31
   std::unordered_map<std::uint32_t, bool> missing_;
   std::vector<AtlasPage> pages_;
+  std::uint64_t serial_ = 0;  // names this font to the rasteriser threads
 };
 
 // The process-wide fonts: named fonts, the default label font and one ordered fallback list that
@@ -123,6 +141,19 @@ struct Styled {
   bool synthetic_bold = false;
 };
 Styled ResolveStyled(Font* primary, char32_t cp, bool bold);
+
+// Off-thread rasterisation (off by default): labels then lay text out with the advances at once
+// and draw each glyph from the frame its field arrives, so no frame waits for FreeType.
+void SetRasteriseOffThread(bool on);
+bool RasteriseOffThread();
+// Places finished fields in their atlases (drawing calls it; main thread). Returns how many.
+int DeliverRasterisedGlyphs();
+// Fields still being rasterised.
+bool GlyphsPending();
+// Waits for every pending field and delivers it (tests, screenshots, loading screens).
+void FinishRasterising();
+// Changes whenever fields arrive (layouts with pending glyphs compare it).
+std::uint64_t GlyphArrivals();
 
 }  // namespace fonts
 }  // namespace orv::ui

@@ -66,7 +66,13 @@ const Material* Graphic::EffectiveMaterial() const {
 
 Texture* Graphic::mainTexture() const { return Texture2D::White().get(); }
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+  if (rect_epoch_ != detail::ComponentEpoch()) {
+    rect_ = GetComponent<RectTransform>();
+    rect_epoch_ = detail::ComponentEpoch();
+  }
+  return rect_;
+}
 Canvas* Graphic::canvas() const { return gameObject()->GetComponentInParent<Canvas>(true); }
 
 void Graphic::SetLayoutDirty() {
@@ -103,6 +109,7 @@ const UiMesh& Graphic::Mesh() {
     UiMeshBuilder builder(mesh_);
     OnPopulateMesh(builder);
     vertices_dirty_ = false;
+    ++mesh_version_;
     if (const RectTransform* rt = rectTransform()) {
       built_size_ = rt->rect().size();
       built_pivot_ = rt->pivot();
@@ -129,7 +136,10 @@ void Graphic::OnPopulateMesh(UiMeshBuilder& builder) {
 }
 
 void Graphic::Awake() { RectTransform::On(gameObject()); }
-void Graphic::OnEnable() { SetAllDirty(); }
+void Graphic::OnEnable() {
+  detail::BumpStructureEpoch();
+  SetAllDirty();
+}
 void Graphic::OnDisable() {
   fade_.Kill();
   SetLayoutDirty();
@@ -276,8 +286,14 @@ void Image::setPixelsPerUnitMultiplier(float m) {
 
 float Image::pixelsPerUnit() const {
   const float sprite_ppu = sprite_ ? sprite_->PixelsPerUnit() : 100.0f;
-  const Canvas* c = canvas();
-  const float ref = c ? c->referencePixelsPerUnit() : 100.0f;
+  if (ppu_epoch_ != detail::StructureEpoch()) {
+    const Canvas* c = canvas();
+    ppu_scaler_ = c ? c->rootCanvas()->GetComponent<CanvasScaler>() : nullptr;
+    ppu_epoch_ = detail::StructureEpoch();
+  }
+  // As Canvas::referencePixelsPerUnit, with the scaler's settings and switch read live.
+  float ref = 100.0f;
+  if (ppu_scaler_ && ppu_scaler_->enabled()) ref = ppu_scaler_->settings.reference_pixels_per_unit;
   return sprite_ppu / (ref > 0 ? ref : 100.0f);
 }
 

@@ -14,6 +14,7 @@
 namespace orv::ui {
 
 class Canvas;
+class CanvasScaler;
 
 struct UiVertex {
   Vec2 position;  // in the rectangle's space
@@ -97,6 +98,25 @@ class Graphic : public Component {
   const UiMesh& Mesh();
   // Local bounds of the last mesh built.
   Rect MeshBounds() const { return mesh_bounds_; }
+  // Changes whenever the mesh is rebuilt.
+  std::uint64_t meshVersion() const { return mesh_version_; }
+
+  // What the canvas last submitted for this graphic's unclipped parts, in world space: kept while
+  // the mesh, the placement, the tint and the batching state stay the same (canvas internal).
+  struct SubmitCache {
+    std::uint64_t mesh_version = 0;
+    Matrix4x4 to_world;
+    Color multiply;
+    struct Part {
+      bool valid = false;
+      bool remap = false;
+      int mode = 0;
+      std::vector<BatchVertex> vertices;
+      std::vector<std::uint32_t> indices;
+    };
+    std::vector<Part> parts;
+  };
+  SubmitCache& submitCache() { return submit_cache_; }
 
   void Awake() override;
   void OnEnable() override;
@@ -118,10 +138,14 @@ class Graphic : public Component {
 
  private:
   UiMesh mesh_;
+  std::uint64_t mesh_version_ = 0;
+  SubmitCache submit_cache_;
   Rect mesh_bounds_{};
   Vec2 built_size_{-1, -1};
   Vec2 built_pivot_{-1, -1};
   anim::Tween fade_;
+  mutable RectTransform* rect_ = nullptr;  // valid while the component epoch holds
+  mutable std::uint64_t rect_epoch_ = 0;
 };
 
 // How an image fills its rectangle.
@@ -179,6 +203,9 @@ class Image final : public Graphic {
   float fill_amount_ = 1.0f;
   bool fill_clockwise_ = true;
   float ppu_multiplier_ = 1.0f;
+  // The scaler whose reference pixels per unit apply (looked up again when the tree changes).
+  mutable std::uint64_t ppu_epoch_ = 0;
+  mutable const CanvasScaler* ppu_scaler_ = nullptr;
 };
 
 // A texture (or render texture) shown with a uv rectangle.

@@ -8,6 +8,7 @@
 #include "engine/render/shader.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/ui_shaders.h"
 
 namespace orv::ui {
 
@@ -38,9 +39,16 @@ struct AtlasEntry {
   std::uint64_t version = 0;
 };
 
+// By serial, not address: a later font may be allocated where a dropped one was.
+struct AtlasKey {
+  std::uint64_t serial;
+  int page;
+  bool operator<(const AtlasKey& o) const { return serial != o.serial ? serial < o.serial : page < o.page; }
+};
+
 // Never freed: the textures must not outlive the renderer's registries at exit.
-std::map<std::pair<Font*, int>, AtlasEntry>& Atlases() {
-  static auto* m = new std::map<std::pair<Font*, int>, AtlasEntry>();
+std::map<AtlasKey, AtlasEntry>& Atlases() {
+  static auto* m = new std::map<AtlasKey, AtlasEntry>();
   return *m;
 }
 
@@ -65,33 +73,62 @@ Color32 TagColor(std::uint32_t rgba, float alpha) {
 }  // namespace
 
 void SyncAtlasTextures() {
-  for (auto& [key, e] : Atlases()) {
-    Font* font = key.first;
-    if (key.second < static_cast<int>(font->pages().size()) && font->pages()[key.second].version != e.version)
-      AtlasTexture(font, key.second);
+  fonts::DeliverRasterisedGlyphs();
+  auto& atlases = Atlases();
+  for (auto it = atlases.begin(); it != atlases.end();) {
+    // A font that was dropped takes its pages with it (its entry must not be read again).
+    Font* font = Font::FromSerial(it->first.serial);
+    if (!font) {
+      detail::UnregisterFontPage(it->second.texture.get());
+      it = atlases.erase(it);
+      continue;
+    }
+    const int page = it->first.page;
+    if (page < static_cast<int>(font->pages().size()) && font->pages()[page].version != it->second.version)
+      AtlasTexture(font, page);
+    ++it;
   }
 }
 
 Texture* AtlasTexture(Font* font, int page) {
   if (!font || page < 0 || page >= static_cast<int>(font->pages().size())) return Texture2D::White().get();
   const AtlasPage& p = font->pages()[page];
-  AtlasEntry& e = Atlases()[{font, page}];
-  if (!e.texture) {
-    e.texture = Texture2D::Create(p.width, p.height, false);
+  AtlasEntry& e = Atlases()[AtlasKey{font->serial(), page}];
+  const bool fresh = !e.texture;
+  if (fresh) {
+    e.texture = Texture2D::Create(p.width, p.height, TextureFormat::Alpha8, false);
     e.texture->name = font->name() + " atlas " + std::to_string(page);
     e.texture->SetWrapMode(WrapMode::Clamp);
     e.texture->SetFilterMode(FilterMode::Bilinear);
+    detail::RegisterFontPage(e.texture);
   }
   if (e.version != p.version) {
+    // Only the rows the new glyphs touched are copied and uploaded; a fresh texture takes all.
     // Texture rows run bottom-up, atlas rows top-down.
-    std::vector<Color32> px(static_cast<std::size_t>(p.width) * p.height);
-    for (int y = 0; y < p.height; ++y) {
-      const std::uint8_t* src = p.pixels.data() + static_cast<std::size_t>(p.height - 1 - y) * p.width;
-      Color32* dst = px.data() + static_cast<std::size_t>(y) * p.width;
-      for (int x = 0; x < p.width; ++x) dst[x] = Color32(255, 255, 255, src[x]);
+    int x0 = 0, y0 = 0, x1 = p.width, y1 = p.height;
+    if (!fresh && p.dirty()) {
+      x0 = p.dirty_x0;
+      y0 = p.dirty_y0;
+      x1 = p.dirty_x1;
+      y1 = p.dirty_y1;
     }
-    e.texture->SetPixels32(px);
-    e.texture->Apply(false);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w > 0 && h > 0) {
+      std::vector<std::uint8_t> block(static_cast<std::size_t>(w) * h);
+      for (int row = 0; row < h; ++row) {
+        // Block row 0 is the bottom one: atlas row y1 - 1.
+        const std::uint8_t* src = p.pixels.data() + static_cast<std::size_t>(y1 - 1 - row) * p.width + x0;
+        std::copy_n(src, w, block.data() + static_cast<std::size_t>(row) * w);
+      }
+      const int ty = p.height - y1;
+      e.texture->SetPixels8(x0, ty, w, h, block);
+      if (fresh) {
+        e.texture->Apply(false);
+      } else {
+        e.texture->Apply(TextureRegion{x0, ty, w, h});
+      }
+    }
+    font->ClearDirty(page);
     e.version = p.version;
   }
   return e.texture.get();
@@ -188,7 +225,8 @@ std::uint64_t TextBlock::SettingsKey() const {
   h = Mix(h, static_cast<std::uint64_t>(s.halign) | (static_cast<std::uint64_t>(s.valign) << 4) |
                  (static_cast<std::uint64_t>(s.overflow) << 8));
   h = Mix(h, font_style);
-  h = Mix(h, reinterpret_cast<std::uintptr_t>(EffectiveFont()));
+  const Font* f = EffectiveFont();
+  h = Mix(h, f ? f->serial() : 0);  // not the address: a new font may take a dropped one's
   const SpriteSheet* sheet = EffectiveSheet();
   h = Mix(h, reinterpret_cast<std::uintptr_t>(sheet));
   h = Mix(h, sheet ? sheet->glyphs.size() : 0);
@@ -196,11 +234,18 @@ std::uint64_t TextBlock::SettingsKey() const {
   return h;
 }
 
+std::uint64_t TextBlock::Key() const {
+  const std::uint64_t k = SettingsKey();
+  return layout_.pending ? Mix(k, fonts::GlyphArrivals()) : k;
+}
+
 const TextLayout& TextBlock::Layout(const TextRect& rect) {
   const std::uint64_t key = SettingsKey();
   if (key != layout_key_ || rect.x != layout_rect_.x || rect.y != layout_rect_.y || rect.width != layout_rect_.width ||
-      rect.height != layout_rect_.height || layout_version_ == 0) {
-    FontGlyphSource src(EffectiveFont());
+      rect.height != layout_rect_.height || layout_version_ == 0 ||
+      (layout_.pending && layout_arrivals_ != fonts::GlyphArrivals())) {
+    layout_arrivals_ = fonts::GlyphArrivals();
+    FontGlyphSource src(EffectiveFont(), true);
     const SpriteSheet* sheet = EffectiveSheet();
     layout_ = LayoutText(text_, Effective(), rect, src, sheet ? &sheet->glyphs : nullptr);
     layout_key_ = key;
@@ -212,15 +257,24 @@ const TextLayout& TextBlock::Layout(const TextRect& rect) {
 
 TextSize TextBlock::Preferred(float wrap_width) {
   const std::uint64_t key = SettingsKey();
-  if (key != pref_key_ || wrap_width != pref_width_ || pref_version_ == 0) {
-    FontGlyphSource src(EffectiveFont());
+  const bool wraps = Effective().wrap && wrap_width > 0;
+  if (key != pref_key_ || pref_version_ == 0) {
+    // The unwrapped size: the width in any wrap width, and the height without wrapping.
+    FontGlyphSource src(EffectiveFont(), true);  // sizes need advances only
     const SpriteSheet* sheet = EffectiveSheet();
-    pref_ = PreferredTextSize(text_, Effective(), wrap_width, src, sheet ? &sheet->glyphs : nullptr);
+    pref_wide_ = PreferredTextSize(text_, Effective(), 0, src, sheet ? &sheet->glyphs : nullptr);
     pref_key_ = key;
-    pref_width_ = wrap_width;
     pref_version_ = 1;
+    pref_width_ = -2;  // no wrapped height yet
   }
-  return pref_;
+  if (!wraps) return pref_wide_;
+  if (wrap_width != pref_width_) {
+    FontGlyphSource src(EffectiveFont(), true);
+    const SpriteSheet* sheet = EffectiveSheet();
+    pref_wrapped_height_ = WrappedTextHeight(text_, Effective(), wrap_width, src, sheet ? &sheet->glyphs : nullptr);
+    pref_width_ = wrap_width;
+  }
+  return {pref_wide_.width, pref_wrapped_height_};
 }
 
 void TextBlock::BuildMesh(const TextLayout& layout, const SpriteSheet* sheet, Color color, float scale, UiMesh& mesh) {
@@ -343,7 +397,7 @@ float Label::preferredHeight() {
 }
 
 Vec2 Label::GetPreferredValues(std::string_view text, float width) {
-  FontGlyphSource src(block_.EffectiveFont());
+  FontGlyphSource src(block_.EffectiveFont(), true);  // sizes need advances only
   const SpriteSheet* sheet = block_.EffectiveSheet();
   TextSettings settings = block_.Effective();
   settings.rich = block_.settings.rich;  // the other text is not the plain one shown
@@ -352,7 +406,9 @@ Vec2 Label::GetPreferredValues(std::string_view text, float width) {
 }
 
 bool Label::FirstVisibleCharacter(Rect* local) const {
-  const TextLayout& l = const_cast<Label*>(this)->CurrentLayout();
+  auto* self = const_cast<Label*>(this);
+  if (self->CurrentLayout().pending) fonts::FinishRasterising();  // the caller needs the ink box now
+  const TextLayout& l = self->CurrentLayout();
   if (!l.has_first_visible) return false;
   if (local) *local = Rect::MinMaxRect(l.first_x0, l.first_y0, l.first_x1, l.first_y1);
   return true;
@@ -370,6 +426,7 @@ bool Label::FirstVisibleCharacterWorld(Vec3 out[4]) const {
 }
 
 void Label::ForceMeshUpdate() {
+  if (CurrentLayout().pending) fonts::FinishRasterising();
   SetVerticesDirty();
   Mesh();
 }
@@ -387,8 +444,8 @@ void Label::PrepareDraw() {
 }
 
 void Label::OnPopulateMesh(UiMeshBuilder& builder) {
-  mesh_key_ = block_.Key();
   const TextLayout& l = CurrentLayout();
+  mesh_key_ = block_.Key();
   TextBlock::BuildMesh(l, block_.EffectiveSheet(), color_, 1.0f, builder.mesh());
 }
 
@@ -427,10 +484,19 @@ Bounds WorldLabel::WorldBounds() const {
 
 void WorldLabel::Submit(DrawContext& context) {
   if (block_.text().empty()) return;
-  const TextLayout& l = block_.Layout(LocalRect());
-  mesh_.Clear();
-  TextBlock::BuildMesh(l, block_.EffectiveSheet(), color, kUnitsPerPoint, mesh_);
   SyncAtlasTextures();
+  const TextRect rect = LocalRect();
+  const TextLayout& l = block_.Layout(rect);
+  // The mesh is kept until the text, its settings, its rectangle or its colour change.
+  const std::uint64_t key = block_.Key();
+  if (key != mesh_key_ || !(color == mesh_color_) || rect.x != mesh_rect_.x || rect.y != mesh_rect_.y ||
+      rect.width != mesh_rect_.width || rect.height != mesh_rect_.height || mesh_.parts.empty()) {
+    mesh_.Clear();
+    TextBlock::BuildMesh(l, block_.EffectiveSheet(), color, kUnitsPerPoint, mesh_);
+    mesh_key_ = key;
+    mesh_color_ = color;
+    mesh_rect_ = rect;
+  }
   const Matrix4x4& m = transform()->localToWorldMatrix();
   const float z = transform()->position().z;
   for (const UiMesh::Part& p : mesh_.parts) {

@@ -56,8 +56,9 @@ class TextBlock {
   const TextLayout& Layout(const TextRect& rect);
   TextSize Preferred(float wrap_width);
   void Invalidate() { version_++; }
-  // Changes whenever anything that shapes the layout changes (text, settings, fonts).
-  std::uint64_t Key() const { return SettingsKey(); }
+  // Changes whenever anything that shapes the layout changes (text, settings, fonts, and the
+  // arrival of glyphs the last layout was waiting for).
+  std::uint64_t Key() const;
   // Builds the glyph quads of a layout into a mesh (`scale` multiplies positions).
   static void BuildMesh(const TextLayout& layout, const SpriteSheet* sheet, Color color, float scale, UiMesh& mesh);
 
@@ -69,12 +70,14 @@ class TextBlock {
   std::uint64_t layout_version_ = 0;
   TextRect layout_rect_{};
   std::uint64_t layout_key_ = 0;
+  std::uint64_t layout_arrivals_ = 0;
   TextLayout layout_;
-  // Preferred-size cache.
+  // Preferred-size cache: the unwrapped size, and the height in the last wrap width asked.
   std::uint64_t pref_version_ = 0;
   float pref_width_ = -1;
   std::uint64_t pref_key_ = 0;
-  TextSize pref_{};
+  TextSize pref_wide_{};
+  float pref_wrapped_height_ = 0;
   std::uint64_t SettingsKey() const;
 };
 
@@ -184,6 +187,9 @@ class WorldLabel final : public RendererComponent {
   TextRect LocalRect() const;
   TextBlock block_;
   UiMesh mesh_;
+  std::uint64_t mesh_key_ = 0;
+  Color mesh_color_{};
+  TextRect mesh_rect_{};
 };
 
 // Renderer resources of text: the texture of a font's atlas page (kept in step with the page) and

@@ -207,6 +207,9 @@ void LayoutRebuilder::Rebuild(RectTransform* root) {
     }
   }
   RectTransform::EndBatch();
+  for (RectTransform* rt : all)
+    for (LayoutGroup* g : rt->node().layout_groups)
+      if (Enabled(g)) ++g->passes_;
   root->Apply(true);
 }
 

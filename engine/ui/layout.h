@@ -32,6 +32,9 @@ class LayoutGroup : public Component {
   // The group's own input along an axis (computed by the last pass).
   LayoutSizes Computed(Axis axis) const { return computed_[static_cast<int>(axis)]; }
 
+  // Layout passes that placed this group's children (tests and benchmarks).
+  int passes() const { return passes_; }
+
   // Layout pass steps.
   virtual void CalculateInput(Axis axis) = 0;
   virtual void SetLayout(Axis axis) = 0;
@@ -46,6 +49,10 @@ class LayoutGroup : public Component {
   // Places a child along one axis: `pos` from the inner start edge (left, or top), `size` when set.
   void PlaceChild(RectTransform* child, Axis axis, float pos, float size, bool set_size) const;
   LayoutSizes computed_[2];
+
+ private:
+  friend class LayoutRebuilder;
+  int passes_ = 0;
 };
 
 // Shared by the horizontal and vertical groups.

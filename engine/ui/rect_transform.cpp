@@ -10,11 +10,17 @@ namespace {
 int g_batch = 0;
 std::uint64_t g_component_epoch = 1;
 std::uint64_t g_rect_epoch = 1;
+std::uint64_t g_structure_epoch = 1;
 }  // namespace
 
 namespace detail {
-void BumpComponentEpoch() { ++g_component_epoch; }
+void BumpComponentEpoch() {
+  ++g_component_epoch;
+  ++g_structure_epoch;
+}
 std::uint64_t ComponentEpoch() { return g_component_epoch; }
+void BumpStructureEpoch() { ++g_structure_epoch; }
+std::uint64_t StructureEpoch() { return g_structure_epoch; }
 }  // namespace detail
 
 RectTransform::RectTransform() {
@@ -30,48 +36,62 @@ RectTransform::~RectTransform() {
 const RectTransform::Node& RectTransform::node() const {
   GameObject* go = gameObject();
   Transform* t = transform();
-  bool stale = node_.epoch != g_component_epoch;
+  const bool components_stale = node_.epoch != g_component_epoch;
   const int n = t->childCount();
-  if (!stale) {
-    if (static_cast<int>(node_.child_transforms.size()) != n) {
-      stale = true;
-    } else {
-      for (int i = 0; i < n && !stale; ++i) stale = node_.child_transforms[i] != t->GetChild(i);
+  bool children_stale = components_stale || static_cast<int>(node_.child_transforms.size()) != n;
+  for (int i = 0; i < n && !children_stale; ++i) children_stale = node_.child_transforms[i] != t->GetChild(i);
+  if (!children_stale) return node_;
+  if (components_stale) {
+    node_.graphics.clear();
+    node_.group = nullptr;
+    node_.mask = nullptr;
+    node_.canvas = nullptr;
+    node_.layout_groups.clear();
+    node_.fitter = nullptr;
+    node_.layout_element = nullptr;
+    for (int i = 0; i < go->componentCount(); ++i) {
+      Component* c = go->GetComponentAt(i);
+      if (!c) continue;
+      if (auto* g = dynamic_cast<Graphic*>(c)) {
+        node_.graphics.push_back(g);
+      } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
+        if (!node_.group) node_.group = cg;
+      } else if (auto* m = dynamic_cast<RectMask*>(c)) {
+        if (!node_.mask) node_.mask = m;
+      } else if (auto* lg = dynamic_cast<LayoutGroup*>(c)) {
+        node_.layout_groups.push_back(lg);
+      } else if (auto* le = dynamic_cast<LayoutElement*>(c)) {
+        if (!node_.layout_element) node_.layout_element = le;
+      } else if (auto* f = dynamic_cast<ContentSizeFitter*>(c)) {
+        if (!node_.fitter) node_.fitter = f;
+      } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
+        if (!node_.canvas) node_.canvas = cv;
+      }
     }
   }
-  if (!stale) return node_;
+  // With the components unchanged, children still in the list keep their looked-up rectangle (a
+  // child added or removed under a long list costs one lookup, not one per child).
+  std::vector<Transform*> old_t;
+  std::vector<RectTransform*> old_r;
+  if (!components_stale) {
+    old_t.swap(node_.child_transforms);
+    old_r.swap(node_.child_rects);
+  }
   node_.epoch = g_component_epoch;
-  node_.graphics.clear();
-  node_.group = nullptr;
-  node_.mask = nullptr;
-  node_.canvas = nullptr;
-  node_.layout_groups.clear();
-  node_.fitter = nullptr;
-  node_.layout_element = nullptr;
-  for (int i = 0; i < go->componentCount(); ++i) {
-    Component* c = go->GetComponentAt(i);
-    if (!c) continue;
-    if (auto* g = dynamic_cast<Graphic*>(c)) {
-      node_.graphics.push_back(g);
-    } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
-      if (!node_.group) node_.group = cg;
-    } else if (auto* m = dynamic_cast<RectMask*>(c)) {
-      if (!node_.mask) node_.mask = m;
-    } else if (auto* lg = dynamic_cast<LayoutGroup*>(c)) {
-      node_.layout_groups.push_back(lg);
-    } else if (auto* le = dynamic_cast<LayoutElement*>(c)) {
-      if (!node_.layout_element) node_.layout_element = le;
-    } else if (auto* f = dynamic_cast<ContentSizeFitter*>(c)) {
-      if (!node_.fitter) node_.fitter = f;
-    } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
-      if (!node_.canvas) node_.canvas = cv;
-    }
-  }
   node_.child_transforms.resize(n);
   node_.child_rects.resize(n);
+  std::size_t j = 0;
   for (int i = 0; i < n; ++i) {
-    node_.child_transforms[i] = t->GetChild(i);
-    node_.child_rects[i] = node_.child_transforms[i]->gameObject()->GetComponent<RectTransform>();
+    Transform* c = t->GetChild(i);
+    node_.child_transforms[i] = c;
+    std::size_t k = j;
+    while (k < old_t.size() && k < j + 2 && old_t[k] != c) ++k;  // one removed child is skipped
+    if (k < old_t.size() && old_t[k] == c) {
+      node_.child_rects[i] = old_r[k];
+      j = k + 1;
+    } else {
+      node_.child_rects[i] = c->gameObject()->GetComponent<RectTransform>();
+    }
   }
   return node_;
 }
@@ -141,9 +161,20 @@ void RectTransform::Changed(bool size_changed) {
   if (size_changed) MarkLayoutDirty();
 }
 
+RectTransform* RectTransform::LayoutRoot() const {
+  auto* root = const_cast<RectTransform*>(this);
+  for (RectTransform* p = parentRect(); p; p = p->parentRect()) {
+    bool grouped = false;
+    for (LayoutGroup* g : p->node().layout_groups) grouped = grouped || g->enabled();
+    if (!grouped) break;
+    root = p;
+  }
+  return root;
+}
+
 void RectTransform::MarkLayoutDirty() {
   if (g_batch > 0) return;
-  if (Canvas* c = canvas()) c->MarkLayoutDirty();
+  if (Canvas* c = canvas()) c->MarkLayoutRootDirty(LayoutRoot());
 }
 
 void RectTransform::setAnchorMin(Vec2 v) {
@@ -261,15 +292,17 @@ void RectTransform::OnEnable() {
 
 void RectTransform::OnDisable() {
   // The parent's layout loses a child.
-  if (RectTransform* p = parentRect()) p->MarkLayoutDirty();
+  if (RectTransform* p = parentRect()) LayoutRebuilder::MarkForRebuild(p);
 }
 
 void RectTransform::OnTransformParentChanged() {
   ++g_rect_epoch;
+  ++g_structure_epoch;
   Apply(true);
   MarkLayoutDirty();
 }
 
-void RectTransform::OnTransformChildrenChanged() { MarkLayoutDirty(); }
+// Children matter to a layout only through a group (which marks itself) or a fitter.
+void RectTransform::OnTransformChildrenChanged() { LayoutRebuilder::MarkForRebuild(this); }
 
 }  // namespace orv::ui

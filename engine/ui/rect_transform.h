@@ -24,6 +24,10 @@ namespace detail {
 // lists compare it.
 void BumpComponentEpoch();
 std::uint64_t ComponentEpoch();
+// Also bumped when an element moves to another parent or is enabled: lookups that walk up the
+// tree (the canvas of a graphic) are cached against it.
+void BumpStructureEpoch();
+std::uint64_t StructureEpoch();
 }  // namespace detail
 
 class RectTransform final : public Component {
@@ -78,8 +82,11 @@ class RectTransform final : public Component {
   // Writes the local position from the anchors; with `children` also every descendant rectangle,
   // for callers that changed a size.
   void Apply(bool children = false);
-  // Marks the canvas for a layout pass (sizes, anchors, children or layout inputs changed).
+  // Queues this element's layout root for the canvas's next pass (sizes, anchors, children or
+  // layout inputs changed): the outermost of the unbroken chain of ancestors with layout groups,
+  // or the element itself. Elements outside that subtree keep their layout.
   void MarkLayoutDirty();
+  RectTransform* LayoutRoot() const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -116,6 +123,9 @@ class RectTransform final : public Component {
   mutable std::uint64_t rect_epoch_ = 0;
   mutable Rect rect_cache_{};
   mutable Node node_;
+  bool layout_root_queued_ = false;  // in the list of roots to lay out of...
+  Ref<Canvas> layout_root_owner_;    // ...this canvas (it may since have moved to another)
+  friend class Canvas;
 };
 
 // Creates an object with a rectangle under `parent` (a rectangle, or any transform).

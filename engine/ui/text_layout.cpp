@@ -10,7 +10,8 @@ namespace orv::ui {
 bool FontGlyphSource::Glyph(char32_t cp, bool bold, GlyphBox* out) {
   auto styled = fonts::ResolveStyled(primary_, cp, bold);
   if (!styled.font) return false;
-  const ui::Glyph* g = styled.font->GetGlyph(cp, styled.synthetic_bold);
+  const ui::Glyph* g = request_ ? styled.font->RequestGlyph(cp, styled.synthetic_bold)
+                                : styled.font->GetGlyph(cp, styled.synthetic_bold);
   if (!g) return false;
   out->advance = g->advance;
   out->left = g->left;
@@ -25,6 +26,7 @@ bool FontGlyphSource::Glyph(char32_t cp, bool bold, GlyphBox* out) {
   out->u1 = g->u1;
   out->v1 = g->v1;
   out->synthetic_bold = styled.synthetic_bold;
+  out->pending = g->pending;
   return true;
 }
 
@@ -421,6 +423,7 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, const
         q.u1 = sg.u1;
         q.v1 = sg.v1;
       } else {
+        if (m.box.pending && !m.space) out.pending = true;
         if (m.box.page < 0 || m.space) continue;
         q.font = m.box.font;
         q.page = m.box.page;
@@ -452,12 +455,24 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, const
   return out;
 }
 
-TextSize PreferredTextSize(std::string_view text, const TextSettings& settings, float wrap_width, GlyphSource& glyphs,
-                           const std::vector<SpriteGlyph>* sprites) {
+namespace {
+TextSettings PreferredSettings(const TextSettings& settings) {
   TextSettings s = settings;
   if (s.auto_size) s.font_size = std::max(s.min_size, s.max_size);
   s.auto_size = false;
   s.overflow = TextOverflow::Overflow;
+  return s;
+}
+}  // namespace
+
+float WrappedTextHeight(std::string_view text, const TextSettings& settings, float wrap_width, GlyphSource& glyphs,
+                        const std::vector<SpriteGlyph>* sprites) {
+  return LayoutText(text, PreferredSettings(settings), TextRect{0, 0, wrap_width, 0}, glyphs, sprites).height;
+}
+
+TextSize PreferredTextSize(std::string_view text, const TextSettings& settings, float wrap_width, GlyphSource& glyphs,
+                           const std::vector<SpriteGlyph>* sprites) {
+  const TextSettings s = PreferredSettings(settings);
   TextSize out;
   const TextLayout wide = LayoutText(text, s, TextRect{0, 0, 0, 0}, glyphs, sprites);
   out.width = wide.width;

@@ -28,6 +28,7 @@ struct GlyphBox {
   int page = -1;                                   // -1: nothing to draw
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
   bool synthetic_bold = false;
+  bool pending = false;  // its field is still being rasterised: nothing to draw yet
 };
 
 // Where labels get glyphs and the primary font's vertical metrics. The default implementation uses
@@ -42,10 +43,11 @@ class GlyphSource {
   virtual float LineHeight() const = 0; // em
 };
 
-// Glyphs from `primary`, then from the global fallback fonts.
+// Glyphs from `primary`, then from the global fallback fonts. With `request` new glyphs may come
+// back pending (see Font::RequestGlyph).
 class FontGlyphSource final : public GlyphSource {
  public:
-  explicit FontGlyphSource(Font* primary) : primary_(primary) {}
+  explicit FontGlyphSource(Font* primary, bool request = false) : primary_(primary), request_(request) {}
   bool Glyph(char32_t cp, bool bold, GlyphBox* out) override;
   float Ascender() const override;
   float Descender() const override;
@@ -53,6 +55,7 @@ class FontGlyphSource final : public GlyphSource {
 
  private:
   Font* primary_;
+  bool request_;
 };
 
 // One glyph of an inline sprite sheet: its texture rectangle and its box in em.
@@ -122,6 +125,7 @@ struct TextLayout {
   int total_lines = 0;          // lines before overflow handling
   bool truncated = false;       // Truncate/Ellipsis dropped text
   bool fits = true;             // the text fits the rectangle at font_size
+  bool pending = false;         // some glyph's field has not arrived (it draws nothing yet)
   // The ink box of the first visible character (a glyph with ink, or a sprite).
   bool has_first_visible = false;
   float first_x0 = 0, first_y0 = 0, first_x1 = 0, first_y1 = 0;
@@ -140,5 +144,8 @@ struct TextSize {
 };
 TextSize PreferredTextSize(std::string_view text, const TextSettings& settings, float wrap_width, GlyphSource& glyphs,
                            const std::vector<SpriteGlyph>* sprites);
+// The height part of PreferredTextSize for wrapping text in a width > 0.
+float WrappedTextHeight(std::string_view text, const TextSettings& settings, float wrap_width, GlyphSource& glyphs,
+                        const std::vector<SpriteGlyph>* sprites);
 
 }  // namespace orv::ui

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tests/engine/ui/ui_fixture.h"
+#include "engine/ui/ui_shaders.h"
 
 namespace orv::ui {
 namespace {
@@ -245,17 +246,21 @@ TEST_F(UiTest, LabelsDrawAtlasGlyphsAndSheetSprites) {
   label->setSpriteSheet(sheet);
   label->setText("<color=#FF0000>A</color>b<sprite=1>");
   auto batches = Record(canvas);
+  // Glyphs and the inline sprite share one state of the batching material: the sheet is its
+  // sprite page, the glyphs' atlas page its font page, and the glyph uvs select the text mode.
   ASSERT_EQ(batches.size(), 2u);
-  EXPECT_EQ(batches[0].material, TextMaterial());
-  EXPECT_NE(batches[0].texture, sheet_tex.get());
+  const Texture* page = AtlasTexture(label->CurrentLayout().quads[0].font, label->CurrentLayout().quads[0].page);
+  EXPECT_EQ(batches[0].material, detail::UiBatchMaterial(page));
+  EXPECT_EQ(batches[1].material, batches[0].material);
+  EXPECT_EQ(batches[0].texture, sheet_tex.get());
+  EXPECT_EQ(batches[1].texture, sheet_tex.get());
   EXPECT_EQ(batches[0].vertices.size(), 8u);
+  EXPECT_GT(batches[0].vertices[0].u, 3.0f);
   EXPECT_EQ(batches[0].vertices[0].color, Color32(255, 0, 0, 255));
   EXPECT_EQ(batches[0].vertices[4].color, Color32(255, 255, 255, 255));
-  EXPECT_EQ(batches[1].texture, sheet_tex.get());
-  EXPECT_EQ(batches[1].material, Material::DefaultSprite().get());
   EXPECT_NEAR(batches[1].vertices[0].u, 0.5f, 1e-5f);  // the second cell
   // The atlas texture holds the distance field the glyphs were cut from.
-  EXPECT_GT(batches[0].texture->Width(), 0);
+  EXPECT_GT(page->Width(), 0);
   // Without its own sheet the label uses the default one; without either the sprite is skipped.
   label->setSpriteSheet(nullptr);
   EXPECT_EQ(Record(canvas).size(), 1u);

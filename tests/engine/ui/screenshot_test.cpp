@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_shaders.h"
 
 namespace orv::ui {
 namespace {
@@ -189,6 +191,123 @@ TEST_F(UiScreenshotTest, CameraCanvasSortsWithTheWorld) {
     EXPECT_TRUE(Near(Pixel(px, kW / 2 + 15, kH / 2), {0, 0, 255, 255}));           // only the canvas
     EXPECT_TRUE(Near(Pixel(px, kW / 2 - 50, kH / 2), {255, 0, 0, 255}));           // only the quad
   }
+}
+
+// Rows of a panel, icons from one texture and labels, some of them cut by a mask.
+void BuildMixedCanvas(Canvas* canvas) {
+  auto tex = Texture2D::Create(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) tex->SetPixel32(x, y, Color32(static_cast<std::uint8_t>(x * 16), 90, static_cast<std::uint8_t>(y * 16), 255));
+  tex->Apply();
+  auto icon = Sprite::Create(tex, 100);
+  auto* view = CreateUiObject("view", canvas->transform())->GetComponent<RectTransform>();
+  view->setSizeDelta({440, 500});
+  view->gameObject()->AddComponent<RectMask>();
+  for (int i = 0; i < 6; ++i) {
+    auto* row = CreateUiObject("row", view->transform())->GetComponent<RectTransform>();
+    row->setSizeDelta({420, 90});
+    row->setAnchoredPosition({0, 220.0f - i * 100});  // the first and last rows are cut by the mask
+    row->gameObject()->AddComponent<Image>()->setColor({0.08f, 0.10f, 0.18f, 0.92f});
+    auto* ic = CreateUiObject("icon", row->transform())->GetComponent<RectTransform>();
+    ic->setSizeDelta({70, 70});
+    ic->setAnchoredPosition({-160, 0});
+    auto* img = ic->gameObject()->AddComponent<Image>();
+    img->setSprite(icon);
+    img->setColor({1, 1, 1, 0.8f});
+    auto* lrt = CreateUiObject("label", row->transform())->GetComponent<RectTransform>();
+    lrt->setSizeDelta({300, 80});
+    lrt->setAnchoredPosition({50, 0});
+    auto* label = lrt->gameObject()->AddComponent<Label>();
+    label->setFontSize(34);
+    label->setText("Drill <color=#FFD94D>" + std::to_string(1000 + i * 37) + "</color>");
+  }
+}
+
+TEST_F(UiScreenshotTest, BatchedDrawingMatchesDrawingEachPartOnItsOwn) {
+  fonts::EnsureSystemFonts();
+  GameObject* cgo = CreateUiObject("Canvas");
+  auto* canvas = cgo->AddComponent<Canvas>();
+  cgo->AddComponent<CanvasScaler>()->setReferenceResolution({480, 720});
+  BuildMixedCanvas(canvas);
+  driver.RunFrames(2);
+  int w = 0, h = 0;
+  const auto batched = Renderer::ReadScreenPixels(&w, &h);
+  const int batched_calls = Renderer::LastFrameStats().draw_calls;
+  detail::SetUiBatching(false);
+  driver.RunFrames(1);
+  const auto separate = Renderer::ReadScreenPixels(&w, &h);
+  const int separate_calls = Renderer::LastFrameStats().draw_calls;
+  detail::SetUiBatching(true);
+  ASSERT_EQ(batched.size(), separate.size());
+  int worst = 0, differing = 0;
+  for (std::size_t i = 0; i < batched.size(); ++i) {
+    const Color32 a = batched[i], b = separate[i];
+    const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    worst = std::max(worst, d);
+    differing += d > 0;
+  }
+  EXPECT_LE(worst, 1);
+  EXPECT_EQ(batched_calls, 1);
+  EXPECT_GT(separate_calls, 12);
+  EXPECT_LT(differing, 50);
+}
+
+TEST_F(UiScreenshotTest, KeptGeometryRedrawsAsAFullRebuildDoes) {
+  fonts::EnsureSystemFonts();
+  GameObject* cgo = CreateUiObject("Canvas");
+  auto* canvas = cgo->AddComponent<Canvas>();
+  cgo->AddComponent<CanvasScaler>()->setReferenceResolution({480, 720});
+  BuildMixedCanvas(canvas);
+  driver.RunFrames(2);
+  // A frame that changes a few things: one text, one tint, one row moved; the rest is kept.
+  std::vector<Label*> labels = canvas->gameObject()->GetComponentsInChildren<Label>();
+  std::vector<Image*> images = canvas->gameObject()->GetComponentsInChildren<Image>();
+  ASSERT_GE(labels.size(), 3u);
+  labels[2]->setText("Drill <color=#FF4040>9,999</color>");
+  images[1]->setTint({1, 0.5f, 0.5f, 1});
+  images[3]->GetComponent<RectTransform>()->setAnchoredPosition({12, 20});
+  driver.RunFrames(1);
+  int w = 0, h = 0;
+  const auto kept = Renderer::ReadScreenPixels(&w, &h);
+  // Everything rebuilt from scratch: layout, meshes and their submitted geometry.
+  for (Graphic* g : canvas->gameObject()->GetComponentsInChildren<Graphic>()) g->SetVerticesDirty();
+  canvas->MarkLayoutDirty();
+  driver.RunFrames(1);
+  const auto rebuilt = Renderer::ReadScreenPixels(&w, &h);
+  ASSERT_EQ(kept.size(), rebuilt.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < kept.size(); ++i) differing += !(kept[i] == rebuilt[i]);
+  EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(UiScreenshotTest, AtlasPagesUploadOnlyTheGlyphsAddedSinceTheLastFrame) {
+  fonts::EnsureSystemFonts();
+  auto font = Font::Load("upload-probe", fonts::Default()->path());
+  ASSERT_TRUE(font);
+  GameObject* cgo = CreateUiObject("Canvas");
+  auto* canvas = cgo->AddComponent<Canvas>();
+  auto* label = Rect("label", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 60}, {0, 0})->gameObject()->AddComponent<Label>();
+  label->setFont(font);
+  label->setFontSize(40);
+  label->setText("A");
+  driver.RunFrames(1);
+  auto* page = dynamic_cast<Texture2D*>(AtlasTexture(font.get(), 0));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Format(), TextureFormat::Alpha8);
+  // The first upload allocates the page: one byte per pixel.
+  EXPECT_EQ(page->UploadedBytes(), static_cast<std::uint64_t>(Font::kPageSize) * Font::kPageSize);
+
+  const std::uint64_t before = page->UploadedBytes();
+  label->setText("AB");
+  driver.RunFrames(1);
+  const Glyph* b = font->GetGlyph(U'B');
+  ASSERT_NE(b, nullptr);
+  const auto box = static_cast<std::uint64_t>(std::lround((b->u1 - b->u0) * Font::kPageSize)) *
+                   static_cast<std::uint64_t>(std::lround((b->v1 - b->v0) * Font::kPageSize));
+  EXPECT_EQ(page->UploadedBytes() - before, box);
+  // A frame that adds no glyph uploads nothing.
+  driver.RunFrames(1);
+  EXPECT_EQ(page->UploadedBytes() - before, box);
 }
 
 }  // namespace
