@@ -7,8 +7,10 @@
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "game/online/user_service.h"
+#include "game/shell/credit_multiplier_popup.h"
 #include "game/shell/game_resources.h"
 #include "game/shell/haptics_controller.h"
+#include "game/shell/language_selection.h"
 #include "game/shell/notification_controller.h"
 #include "game/shell/popup_layer.h"
 #include "game/shell/remote_config_boot.h"
@@ -59,7 +61,9 @@ ControllerManager* ControllerManager::Create() {
   root->user_->onLifetimeBaseLoaded = [time](std::int32_t seconds) {
     if (time) time->LoadLifetimeBase(seconds);
   };
-  gameui::GamePopupController::Create();  // the popup stack; the shell's own layer stays a fallback
+  gameui::GamePopupController* popups = gameui::GamePopupController::Create();  // the shell's own layer stays a fallback
+  popups->LanguageSelectPopupPrefab = LanguageSelectPopup::MakeTemplate();
+  popups->CrMultiplierInfoPopupPrefab = CrMultiplierInfoPopup::MakeTemplate();
   Ref<GameResources> resources = root->resources_;
   gameui::CostTextTint::InsufficientCostColor = [resources]() -> std::optional<Color> {
     if (!resources) return std::nullopt;

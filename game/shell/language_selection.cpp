@@ -13,6 +13,7 @@
 #include "game/run/run_hooks.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/scene_loading_controller.h"
+#include "game/ui/game_popup_controller.h"
 #include "game/ui/popup_hooks.h"
 
 namespace orv {
@@ -39,7 +40,12 @@ bool LanguageSwitch::Apply(std::string_view requested) {
   if (PlanetMiningSetup::CaptureRunStateHandler) PlanetMiningSetup::CaptureRunStateHandler();
   Loc::SetLanguage(code);
   GameTracking::LanguageChanged(previous, code);
-  PopupFactory::CloseAllPopups();
+  // Every open popup (the list too) goes at once; the reload rebuilds the screen.
+  if (gameui::GamePopupController* popups = gameui::GamePopupController::Instance()) {
+    popups->ResetForSceneReload();
+  } else {
+    PopupFactory::CloseAllPopups();
+  }
   if (SceneLoadingController* loading = ControllerManager::SceneLoading()) {
     loading->OpenScene(kSceneName, SceneTransition::Black, {});
   } else {
@@ -82,11 +88,25 @@ void LanguageItemUI::SetSelected(bool selected) {
 // ---- The popup ----
 
 void LanguageSelectPopup::Open(std::function<void()> on_closed) {
-  PopupFactory::ShowPopup(kPopupName, MakeTemplate(std::move(on_closed)), false);
+  if (gameui::GamePopupController* popups = gameui::GamePopupController::Instance()) {
+    if (!popups->LanguageSelectPopupPrefab.IsSet()) popups->LanguageSelectPopupPrefab = MakeTemplate();
+    popups->ShowLanguageSelectPopup(std::move(on_closed), false);
+    return;
+  }
+  // Without the game's popup stack (the shell's fallback layer) nothing calls Init.
+  PopupFactory::ShowPopup(kPopupName, [] {
+    GameObject* root = MakeTemplate()();
+    if (auto* popup = root->GetComponent<LanguageSelectPopup>()) popup->Init({});
+    return root;
+  }, false, std::move(on_closed));
 }
 
-void LanguageSelectPopup::Init(std::function<void()> callback) {
-  callback_ = std::move(callback);
+void LanguageSelectPopup::Init(Action on_complete) {
+  SetCallback(std::move(on_complete));
+  BuildRows();
+}
+
+void LanguageSelectPopup::BuildRows() {
   for (const Ref<LanguageItemUI>& item : items_)
     if (item) Destroy(item->gameObject());
   items_.clear();
@@ -124,7 +144,7 @@ void LanguageSelectPopup::OnItemClicked(const std::string& code) {
 
 void LanguageSelectPopup::Close() {
   if (applying_) return;
-  PopupFactory::CloseActivePopup(true, callback_);
+  PopupFactory::CloseActivePopup(true, Callback());
 }
 
 // ---- Templates in the game's look ----
@@ -171,8 +191,8 @@ Template LanguageSelectPopup::MakeItemTemplate() {
   };
 }
 
-Template LanguageSelectPopup::MakeTemplate(std::function<void()> on_closed) {
-  return [on_closed] {
+Template LanguageSelectPopup::MakeTemplate() {
+  return [] {
     const Theme& th = Theme::Current();
     const Spacing& sp = th.spacing;
     GameObject* root = ui::CreateUiObject(kPopupName);
@@ -210,7 +230,6 @@ Template LanguageSelectPopup::MakeTemplate(std::function<void()> on_closed) {
     close.OnClick([self] {
       if (self) self->Close();
     });
-    popup->Init(on_closed);
     return root;
   };
 }

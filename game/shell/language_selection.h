@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/sprite.h"
 #include "game/localization/localization.h"
+#include "game/ui/popup.h"
 
 namespace orv {
 
@@ -48,7 +49,7 @@ class LanguageItemUI final : public Component {
   std::function<void(const std::string&)> on_clicked_;
 };
 
-class LanguageSelectPopup final : public Component {
+class LanguageSelectPopup final : public gameui::Popup {
  public:
   static constexpr const char* kPopupName = "LanguageSelectPopup";
   struct LanguageFlag {
@@ -56,11 +57,11 @@ class LanguageSelectPopup final : public Component {
     SpritePtr Flag;
   };
 
-  // Shows the list through the popup stack; `on_closed` runs when it closes (not on a switch,
+  // Shows the list through the popup factory; `on_closed` runs when it closes (not on a switch,
   // which reloads the scene instead).
   static void Open(std::function<void()> on_closed = {});
-  // The popup's tree, initialised with `on_closed`.
-  static Template MakeTemplate(std::function<void()> on_closed = {});
+  // The popup's tree (the factory's template), not yet initialised.
+  static Template MakeTemplate();
   // The row template.
   static Template MakeItemTemplate();
 
@@ -71,16 +72,17 @@ class LanguageSelectPopup final : public Component {
   std::vector<LanguageFlag> Flags;
 
   // Stores the completion and builds the rows.
-  void Init(std::function<void()> callback);
+  void Init(Action on_complete) override;
   void OnItemClicked(const std::string& code);
   // Closes through the popup stack, unless a switch has started.
   void Close();
+  bool OnDarkImageClicked() override { return !applying_ && closeOnClickDark; }
 
   const std::vector<Ref<LanguageItemUI>>& items() const { return items_; }
   bool applying() const { return applying_; }
 
  private:
-  std::function<void()> callback_;
+  void BuildRows();
   std::vector<Ref<LanguageItemUI>> items_;
   bool applying_ = false;
 };

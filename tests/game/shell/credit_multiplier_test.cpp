@@ -8,7 +8,12 @@
 #include "game/progression/progression_hooks.h"
 #include "game/run/sector_progress.h"
 #include "game/satellites/satellite_hooks.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "game/shell/credit_multiplier.h"
+#include "game/shell/credit_multiplier_popup.h"
+#include "game/ui/game_popup_controller.h"
 #include "game/state/balance.h"
 #include "game/state/economy.h"
 #include "game/state/notation.h"
@@ -107,6 +112,79 @@ TEST_F(CreditMultiplierTest, ViewModelRefreshesOnEverySourceAndStopsWhenGone) {
     EXPECT_EQ(vm.title(), "Credit Multiplier");
   }
   for (Signal<>* s : sources) s->Emit();  // nothing left listening
+}
+
+}  // namespace
+}  // namespace orv::testing
+
+namespace orv::testing {
+namespace {
+
+// The popup through the game's popup factory, and the HUD button that opens it.
+class CrMultiplierPopupTest : public CreditMultiplierTest {
+ protected:
+  void SetUp() override {
+    CreditMultiplierTest::SetUp();
+    popups = gameui::GamePopupController::Create();
+    popups->CrMultiplierInfoPopupPrefab = CrMultiplierInfoPopup::MakeTemplate();
+    auto* button_go = ui::CreateUiObject("Info");
+    info = button_go->AddComponent<CRMultipliersInfoButtonUI>();
+    info->Button = button_go->AddComponent<ui::Button>();
+    info->Init();
+  }
+  CrMultiplierInfoPopup* Open() {
+    info->Button->onClick.Emit();
+    driver.RunFrames(1);
+    auto found = FindObjectsOfType<CrMultiplierInfoPopup>();
+    return found.empty() ? nullptr : found.front();
+  }
+  static std::vector<std::string> Values(CrMultiplierInfoPopup* p) {
+    std::vector<std::string> v;
+    for (const auto& l : p->ValueTexts) v.push_back(l->text());
+    return v;
+  }
+  gameui::GamePopupController* popups = nullptr;
+  CRMultipliersInfoButtonUI* info = nullptr;
+};
+
+TEST_F(CrMultiplierPopupTest, ShowsEveryRowAndFollowsAnEquipWhileOpen) {
+  float items = 0;
+  InventoryItemStatCalculator::MiningProfitBonusHandler = [&] { return items; };
+  CrMultiplierInfoPopup* popup = Open();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->TitleText->text(), "Credit Multiplier");
+  ASSERT_EQ(popup->HeaderTexts.size(), 10u);
+  EXPECT_EQ(popup->HeaderTexts[8]->text(), "Galaxy bonus");
+  const std::string d = "Disabled";
+  EXPECT_EQ(Values(popup), (std::vector<std::string>{"x1.00", d, d, d, d, d, d, d, d, "x1.00"}));
+  items = 50;
+  PlayerData::RaiseInventoryChanged();
+  EXPECT_EQ(popup->ValueTexts[3]->text(), "x1.50");
+  EXPECT_EQ(popup->ValueTexts[9]->text(), "x1.50");
+}
+
+TEST_F(CrMultiplierPopupTest, CloseRunsTheCompletionAndTheRowsStopListening) {
+  int closed = 0;
+  popups->ShowCrMultiplierInfoPopup([&] { ++closed; }, false);
+  driver.RunFrames(1);
+  auto found = FindObjectsOfType<CrMultiplierInfoPopup>();
+  ASSERT_EQ(found.size(), 1u);
+  found.front()->CloseButton->onClick.Emit();
+  driver.RunFrames(2);
+  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(FindObjectsOfType<CrMultiplierInfoPopup>().empty());
+  PlayerData::RaiseInventoryChanged();  // nothing left to write into
+}
+
+TEST_F(CrMultiplierPopupTest, InSolarModeTheButtonOpensTheSolarBoostInfoInstead) {
+  int solar = 0;
+  popups->SolarBoostInfoPopupPrefab = Template([&solar] {
+    ++solar;
+    return ui::CreateUiObject("SolarBoostInfo");
+  });
+  info->InSolarMode = [] { return true; };
+  EXPECT_EQ(Open(), nullptr);
+  EXPECT_EQ(solar, 1);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "game/localization/localization.h"
 #include "game/run/run_hooks.h"
 #include "game/shell/language_selection.h"
-#include "game/shell/popup_layer.h"
+#include "game/ui/game_popup_controller.h"
 #include "tests/game/shell/shell_fixture.h"
 
 namespace orv::testing {
@@ -39,7 +39,7 @@ class LanguageTest : public ShellTest {
       Loc::Set(*label, "Popups.Language.Title");
       title = label;
     });
-    ShellPopupLayer::InstallIfMissing();
+    gameui::GamePopupController::Create()->LanguageSelectPopupPrefab = LanguageSelectPopup::MakeTemplate();
   }
   void TearDown() override {
     GameTracking::Installed = {};
@@ -143,16 +143,18 @@ TEST_F(LanguageTest, OnceASwitchStartedFurtherClicksAndTheCloseButtonDoNothing) 
   int closed = 0;
   LanguageSelectPopup* popup = OpenList(&closed);
   ASSERT_NE(popup, nullptr);
-  // Keep the list up across the switch so the guarded clicks can be tried on it.
-  PopupFactory::Installed.close_all_popups = [](PopupFactory::Callback) {};
+  // The reset removes the list at the end of the frame; until then its rows still take clicks.
   Row(popup, "ar")->Button->onClick.Emit();
   EXPECT_TRUE(popup->applying());
   for (const auto& item : popup->items()) EXPECT_EQ(item->selected(), item->Code() == "ar");
   Row(popup, "en")->Button->onClick.Emit();
   popup->CloseButton->onClick.Emit();
+  EXPECT_FALSE(popup->OnDarkImageClicked());
   EXPECT_EQ(Loc::Language(), "ar");
   EXPECT_EQ(events.size(), 1u);
-  EXPECT_EQ(closed, 0);
+  driver.RunFrames(2);
+  EXPECT_EQ(closed, 0) << "a reset runs no completion";
+  EXPECT_TRUE(FindObjectsOfType<LanguageSelectPopup>().empty());
 }
 
 }  // namespace
