@@ -1,7 +1,7 @@
 #include "game/shell/loading_ui.h"
 
 #include "engine/render/sprite_factory.h"
-#include "game/shell/loc_text.h"
+#include "game/localization/localization.h"
 #include "game/shell/shell_look.h"
 #include "game/shell/starter_scene_controller.h"
 
@@ -26,7 +26,7 @@ LoadingUI* LoadingUI::Create() {
   fill->setSprite(SpriteFactory::Panel(10, Color::white()));
   fill->setType(ui::ImageType::Sliced);
   fill->setColor(kCyan);
-  Text(Box("LoadingText", canvas->transform(), {640, 50}, {0, -440}), LocText::Get("Common.Loading"), kSmallSize,
+  Text(Box("LoadingText", canvas->transform(), {640, 50}, {0, -440}), Loc::Get("Common.Loading"), kSmallSize,
        kTextDim);
 
   auto* ui = canvas->gameObject()->AddComponent<LoadingUI>();

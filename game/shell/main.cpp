@@ -17,6 +17,8 @@
 #include "engine/platform/prefs.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/ui/font.h"
+#include "game/localization/localization.h"
 #include "game/shell/client_host.h"
 #include "game/shell/client_options.h"
 #include "game/shell/controller_manager.h"
@@ -62,6 +64,7 @@ void InstallTimedLog() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orv::Loc::ForceInvariantCulture();
   const orv::ParsedOptions parsed = orv::ParseClientOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.ok) {
     std::fprintf(stderr, "orvantis: %s (see orvantis --help)\n", parsed.error.c_str());
@@ -118,6 +121,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (orv::Application::targetFrameRate <= 0) orv::Application::targetFrameRate = 60;
+  // First-seen glyphs are rasterised on workers so no frame stalls on FreeType; a headless
+  // screenshot run keeps them synchronous so its single captured frame shows every text.
+  orv::ui::fonts::SetRasteriseOffThread(!(args.headless && !args.screenshot.empty()));
 
   const std::string data_dir = scenario ? DataDir() + "/scenarios/" + scenario->name : DataDir();
   OpenPrefs(data_dir, scenario != nullptr);

@@ -1,6 +1,6 @@
 #include "game/shell/no_connection_popup.h"
 
-#include "game/shell/loc_text.h"
+#include "game/localization/localization.h"
 #include "game/shell/shell_look.h"
 #include "game/shell/time_controller.h"
 #include "game/ui/popup_hooks.h"
@@ -18,10 +18,10 @@ Template NoConnectionPopup::MakeTemplate(Ref<TimeController> time) {
     ui::RectTransform* panel = Box("Panel", root->transform(), {600, 420});
     PanelImage(panel);
     popup->titleText = Text(Box("Title", panel->transform(), {540, 70}, {0, 140}),
-                            LocText::Get("Popups.NoConnection.Title"), kTitleSize, kText, true);
+                            Loc::Get("Popups.NoConnection.Title"), kTitleSize, kText, true);
     popup->descriptionText = Text(Box("Description", panel->transform(), {540, 150}, {0, 20}),
-                                  LocText::Get("Popups.NoConnection.Description"), kBodySize, kTextDim);
-    ui::Button* retry = ActionButton("Retry", panel->transform(), LocText::Get("Common.Retry"), {280, 88}, {0, -135});
+                                  Loc::Get("Popups.NoConnection.Description"), kBodySize, kTextDim);
+    ui::Button* retry = ActionButton("Retry", panel->transform(), Loc::Get("Common.Retry"), {280, 88}, {0, -135});
     popup->retryButton = retry;
     popup->retryButtonText = retry->GetComponentInChildren<ui::Label>();
     Ref<NoConnectionPopup> self(popup);

@@ -3,7 +3,7 @@
 #include "engine/core/routine.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/log.h"
-#include "game/shell/loc_text.h"
+#include "game/localization/localization.h"
 #include "game/shell/server_clock.h"
 #include "game/shell/time_controller.h"
 #include "services/notifications/local_notifications.h"
@@ -38,8 +38,8 @@ Routine NotificationController::Run() {
 }
 
 void NotificationController::RegisterChannel() {
-  notifications::Service().RegisterChannel({kChannelId, LocText::Get("Messages.Push.ChannelName"),
-                                            LocText::Get("Messages.Push.ChannelDescription"),
+  notifications::Service().RegisterChannel({kChannelId, Loc::Get("Messages.Push.ChannelName"),
+                                            Loc::Get("Messages.Push.ChannelDescription"),
                                             notifications::Importance::Default});
 }
 
@@ -59,19 +59,19 @@ std::int64_t NotificationController::NextUtcMidnight(std::int64_t server_unix_se
 void NotificationController::ScheduleDailyQuestNotification() {
   RegisterChannel();
   // An instant needs no conversion to local time; the device shows it at its local clock reading.
-  notifications::Service().Send({LocText::Get("Messages.Push.Title"), LocText::Get("Messages.Push.DailyQuests"),
+  notifications::Service().Send({Loc::Get("Messages.Push.Title"), Loc::Get("Messages.Push.DailyQuests"),
                                  NextUtcMidnight(ServerClock::UnixSeconds()), 86400, kChannelId});
 }
 
 void NotificationController::ScheduleNotifications() {
   CancelAllNotifications();
-  const std::string title = LocText::Get("Messages.Push.Title");
+  const std::string title = Loc::Get("Messages.Push.Title");
   const struct {
     const char* key;
     int hours;
   } reminders[] = {{"Messages.Push.Day1", 24}, {"Messages.Push.Day3", 72}, {"Messages.Push.Day7", 168},
                    {"Messages.Push.Day30", 720}};
-  for (const auto& r : reminders) ScheduleAndroidNotification(title, LocText::Get(r.key), r.hours);
+  for (const auto& r : reminders) ScheduleAndroidNotification(title, Loc::Get(r.key), r.hours);
   ScheduleDailyQuestNotification();
   log::Info("Notifications", "Local notifications scheduled");
 }

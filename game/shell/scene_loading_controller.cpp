@@ -7,7 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/shell/loc_text.h"
+#include "game/localization/localization.h"
 #include "game/shell/shell_look.h"
 
 namespace orv {
@@ -62,7 +62,7 @@ void SceneLoadingController::BeginTransition(SceneTransition transition, const s
   }
   if (transitionText) {
     if (!text.empty()) {
-      transitionText->setText(LocText::Get(text));
+      transitionText->setText(Loc::Get(text));
       transitionText->gameObject()->SetActive(true);
     } else {
       transitionText->gameObject()->SetActive(false);

@@ -1,6 +1,7 @@
 #include "engine/platform/clock.h"
 #include "game/shell/notification_controller.h"
 #include "services/notifications/local_notifications.h"
+#include "game/localization/localization.h"
 #include "tests/game/shell/shell_fixture.h"
 
 namespace orv::testing {
@@ -42,7 +43,7 @@ TEST_F(NotificationTest, TheFirstSuccessfulFetchSchedulesTheSetOnce) {
   const char* keys[] = {"Messages.Push.Day1", "Messages.Push.Day3", "Messages.Push.Day7", "Messages.Push.Day30"};
   for (int i = 0; i < 4; ++i) {
     EXPECT_NEAR(static_cast<double>(device->scheduled()[i].fire_at_unix - now), hours[i] * 3600.0, 2);
-    EXPECT_EQ(device->scheduled()[i].text, keys[i]);
+    EXPECT_EQ(device->scheduled()[i].text, Loc::Get(keys[i]));
     EXPECT_EQ(device->scheduled()[i].repeat_seconds, 0);
   }
   EXPECT_EQ(device->scheduled()[4].repeat_seconds, 86400);
