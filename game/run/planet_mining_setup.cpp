@@ -19,6 +19,7 @@
 #include "game/state/balance.h"
 #include "game/state/player_data.h"
 #include "game/state/save_scheduler.h"
+#include "game/weapons/effects_line_weapons.h"
 #include "game/weapons/weapon_damage_attribution.h"
 
 namespace orv::run {
@@ -47,6 +48,16 @@ PlanetMiningSetup* PlanetMiningSetup::Create() {
 
 void PlanetMiningSetup::Awake() {
   Instance = this;
+  // The line weapons' beams and impacts draw on the ship's object.
+  if (!ShipWeaponViews::Attach) {
+    ShipWeaponViews::Attach = [](ShipView& ship, const std::shared_ptr<ShipWeapon>& weapon) {
+      auto attack = std::dynamic_pointer_cast<weapons::Attack>(weapon);
+      if (!attack) return;
+      auto* fx = ship.GetComponent<weapons::LineWeaponFx>();
+      if (!fx) fx = ship.AddComponent<weapons::LineWeaponFx>();
+      fx->Add(attack);
+    };
+  }
   SectorProgress::Install();
   ::orv::PlanetMiningSetup::CaptureRunStateHandler = [] {
     if (Instance) Instance->SaveRunState();
