@@ -253,7 +253,9 @@ void PlanetMiningSetup::OnPlanetCleared() {
   if (p >= Balance::GalaxyUnlockPlanet && SectorProgress::UnlockGalaxy(g + 1)) {
     log::Info(kOwner, fmt::Composite("Galaxy {0} unlocked (cleared Galaxy {1} Planet {2}).", {g + 1, g, p}));
   }
-  // The reward is owed from now on and reaches the store in the same flush as the advance.
+  // The planet's last credits, the owed reward and the advance reach the store in one flush:
+  // a crash right after it can neither bring the planet back nor lose its reward.
+  PlayerData::WritePendingToPrefs();
   OwedCompletion::Owe(g, p, p > SectorProgress::BestCompletedIn(g));
   SectorProgress::Advance();
   RunState::Clear();

@@ -87,6 +87,11 @@ TEST_F(DriverTest, ClearingPlanetOneOwesItsRewardAdvancesAndArrivesOnPlanetTwo) 
   BreakAllBut(d, 0);
   EXPECT_EQ(PlayerData::Credits(), BigDouble(10986));
   EXPECT_EQ(completed_sector, std::vector<std::int32_t>{1});
+  // Stored with the advance: the credits, the owed reward and sector 2, without waiting for the
+  // scheduler.
+  PlayerData::DropCache();
+  run::SectorProgress::DropCache();
+  EXPECT_EQ(PlayerData::Credits(), BigDouble(10986));
   EXPECT_TRUE(d->IsCompletionRunning());
   EXPECT_EQ(run::SectorProgress::Current(), 2);
   EXPECT_FALSE(Prefs().HasKey(run::RunState::kKey));
@@ -165,6 +170,28 @@ TEST_F(DriverTest, RepeatedClearsOfAPlanetPayNoSecondReward) {
   EXPECT_TRUE(run::OwedCompletion::Grant());
   EXPECT_EQ(PlayerData::Gems(), gems);
   EXPECT_EQ(run::SectorProgress::BestCompletedIn(1), 3);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST_F(DriverTest, RebuildsRenewTheirSubscriptionsWithoutDoublingThem) {
+  run::PlanetMiningSetup* d = StartDriver();
+  int built = 0, completed = 0;
+  run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer*) { ++built; });
+  run::PlanetMiningSetup::PlanetCompleted.Connect([&] { ++completed; });
+  d->Rebuild();
+  d->Rebuild();
+  Frames(1);
+  EXPECT_EQ(built, 2);
+  EXPECT_EQ(d->Planet()->Grid()->SolidCount(), 1313);
+  BreakAllBut(d, 0);
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(PlayerData::Credits(), BigDouble(10986));
+  EXPECT_EQ(run::SectorProgress::Current(), 2);
 }
 
 }  // namespace
