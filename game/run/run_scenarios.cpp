@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "game/run/planet_mining_setup.h"
 #include "game/run/run_state.h"
 #include "game/run/sector_progress.h"
 #include "game/shell/scenario.h"
 #include "game/weapons/attack.h"
+#include "game/weapons/attack_config.h"
 
 namespace orv {
 
@@ -37,10 +39,16 @@ ORV_SCENARIO(RunFastClear, "run-fast-clear", "planet 1 cleared by overpowered te
     run::PlayerShip& ship = view.Logic();
     ship.AttackSpeed = 40;
     ship.MoveSpeed = 4;
+    if (ship.Attacks().size() < 2) {
+      weapons::AttackLoadoutConfig loadout;
+      view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{AttackKind::DrillLance, true, 2, 1}));
+    }
     for (const auto& w : ship.Attacks()) {
       if (auto* attack = dynamic_cast<weapons::Attack*>(w.get())) attack->SetLevel(weapons::Attack::kMaxLevel);
     }
   };
+  // The whole run at triple speed, so the clear, the departure and the arrival fit a short run.
+  Time::setTimeScale(3);
   SceneManager::LoadScene("GameplayScene");
 }
 
