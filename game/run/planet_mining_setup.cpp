@@ -62,6 +62,11 @@ void PlanetMiningSetup::Awake() {
   ::orv::PlanetMiningSetup::CaptureRunStateHandler = [] {
     if (Instance) Instance->SaveRunState();
   };
+  // The live ship follows the player's weapons: a new one joins it, levels are applied again.
+  Listen(PlayerData::AttackUnlocked, [this](AttackKind kind) { OnAttackUnlocked(kind); });
+  Listen(PlayerData::AttackLeveledUp, [this](AttackKind) { RelevelWeapons(); });
+  Listen(PlayerData::WeaponUpgradesChanged, [this] { RelevelWeapons(); });
+  Listen(PlayerData::ExoticWeaponsChanged, [this] { RelevelWeapons(); });
   // The planet in progress is written in the same flush as the wallet its blocks paid into, so
   // a crash never brings back blocks whose credits were kept (or loses credits of kept holes).
   SaveScheduler::RegisterWriter(kRunStateWriter, [] {
@@ -168,6 +173,12 @@ bool PlanetMiningSetup::BuildAll() {
     return false;
   }
   MiningGameConfig& cfg = *config_;
+  // The other slots are values with their built-in defaults; only the loadout can be missing.
+  if (!cfg.Attacks) {
+    log::Error(kOwner, "MiningGameConfig '" + gameObject()->name() +
+                           "': the 'Attacks' sub-config slot is not assigned.");
+    return false;
+  }
   PlayerData::MaxAttacks = cfg.Attacks->MaxOwnedAttacks;
   PlayerData::BaseWeaponSlots = cfg.Attacks->BaseWeaponSlots;
   if (cfg.Economy.MaxEnergy >= 1) PlayerData::MaxEnergy = cfg.Economy.MaxEnergy;
@@ -207,6 +218,29 @@ bool PlanetMiningSetup::BuildAll() {
   planet->Refresh(0);
   PlanetBuilt.Emit(planet);
   return true;
+}
+
+void PlanetMiningSetup::OnAttackUnlocked(AttackKind kind) {
+  ShipView* ship = ship_.get();
+  if (!ship || !config_) return;
+  const AttackState state = PlayerData::GetAttackState(kind);
+  if (!state.Owned) return;
+  for (const auto& w : ship->Logic().Attacks()) {
+    if (auto* a = dynamic_cast<weapons::Attack*>(w.get()); a && a->Kind == kind) return;
+  }
+  if (auto attack = weapons::BuildAndAddAttack(*config_->Attacks, ship->Logic(), state)) ship->AddWeapon(attack);
+}
+
+void PlanetMiningSetup::RelevelWeapons() {
+  ShipView* ship = ship_.get();
+  if (!ship) return;
+  for (const auto& w : ship->Logic().Attacks()) {
+    auto* a = dynamic_cast<weapons::Attack*>(w.get());
+    if (!a) continue;
+    const AttackState state = PlayerData::GetAttackState(a->Kind);
+    // The player's level where the state knows the weapon; the weapon's own otherwise.
+    a->SetLevel(state.Owned && state.Level > 0 ? state.Level : a->Level);
+  }
 }
 
 void PlanetMiningSetup::TeardownAll() {

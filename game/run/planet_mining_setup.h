@@ -90,6 +90,8 @@ class PlanetMiningSetup final : public Component {
   void StepCompletion(float dt);
   void PrepareSeamlessArrival();
   void MarkRunChanged();
+  void OnAttackUnlocked(AttackKind kind);
+  void RelevelWeapons();
   bool CanSave() const;
 
   std::shared_ptr<MiningGameConfig> config_;

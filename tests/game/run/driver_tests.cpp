@@ -5,6 +5,7 @@
 
 #include "driver_fixture.h"
 #include "game/run/owed_completion.h"
+#include "game/weapons/attack.h"
 
 namespace orv::test {
 namespace {
@@ -192,6 +193,50 @@ TEST_F(DriverTest, RebuildsRenewTheirSubscriptionsWithoutDoublingThem) {
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(PlayerData::Credits(), BigDouble(10986));
   EXPECT_EQ(run::SectorProgress::Current(), 2);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST_F(DriverTest, TheLiveShipTakesUnlockedWeaponsAndNewLevels) {
+  run::PlanetMiningSetup* d = StartDriver();
+  const auto& attacks = d->Ship()->Logic().Attacks();
+  ASSERT_EQ(attacks.size(), 1u);
+  auto* laser = dynamic_cast<weapons::Attack*>(attacks[0].get());
+  ASSERT_NE(laser, nullptr);
+  PlayerData::Award(BigDouble(1e12));
+  ASSERT_TRUE(PlayerData::TryUpgrade(AttackKind::Basic));
+  EXPECT_EQ(laser->Level, PlayerData::GetAttackState(AttackKind::Basic).Level);
+  EXPECT_EQ(laser->Level, 2);
+  // A kind the state does not own is ignored; an unlocked one joins the ship once.
+  PlayerData::AttackUnlocked.Emit(AttackKind::DrillLance);
+  EXPECT_EQ(attacks.size(), 1u);
+  ASSERT_TRUE(PlayerData::TryUnlock(AttackKind::DrillLance));
+  EXPECT_EQ(attacks.size(), 2u);
+  PlayerData::AttackUnlocked.Emit(AttackKind::DrillLance);
+  EXPECT_EQ(attacks.size(), 2u);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST_F(DriverTest, AConfigurationWithoutALoadoutBuildsNothing) {
+  auto* d = GameObject::Create("PlanetMiningSetup")->AddComponent<run::PlanetMiningSetup>();
+  auto cfg = std::make_shared<run::MiningGameConfig>();
+  cfg->Attacks = nullptr;
+  d->SetConfig(cfg);
+  Frames(2);
+  EXPECT_EQ(d->Planet(), nullptr);
+  EXPECT_EQ(d->Ship(), nullptr);
+  EXPECT_TRUE(Logged("MiningGameConfig 'PlanetMiningSetup': the 'Attacks' sub-config slot is not assigned."));
+  d->SaveRunState();  // nothing to save, nothing breaks
+  EXPECT_FALSE(Prefs().HasKey(run::RunState::kKey));
 }
 
 }  // namespace
