@@ -11,6 +11,7 @@
 #include "engine/platform/random.h"
 #include "engine/render/camera.h"
 #include "game/localization/localization.h"
+#include "game/progression/progression_hooks.h"
 #include "game/run/completion_hooks.h"
 #include "game/run/owed_completion.h"
 #include "game/run/planet_content.h"
@@ -300,6 +301,7 @@ void PlanetMiningSetup::OnPlanetCleared() {
   const Vec2 dir{std::cos(angle), std::sin(angle)};
   if (ShipView* ship = ship_.get()) ship->Logic().BeginDepartureCruise(dir);
   if (CameraFollow* follow = follow_.get()) follow->BeginFinale();
+  completed_planet_ = p;
   phase_ = Phase::Descent;
   phase_timer_ = ship_ ? ship_->Logic().FinaleDescentSeconds : 2.4f;
 }
@@ -334,6 +336,7 @@ void PlanetMiningSetup::StepCompletion(float dt) {
       phase_ = Phase::Leaving;
       [[fallthrough]];
     case Phase::Leaving:
+      if (completed_planet_ == 7) RateUs::TryShow(static_cast<std::int32_t>(RateUsTrigger::PlanetComplete));
       completion_running_ = false;
       phase_ = Phase::None;
       popup_open_.reset();

@@ -108,6 +108,7 @@ class PlanetMiningSetup final : public Component {
   bool completion_running_ = false;
   Phase phase_ = Phase::None;
   float phase_timer_ = 0;
+  std::int32_t completed_planet_ = 0;
   std::shared_ptr<bool> popup_open_;
   bool arrival_pending_ = false;
   Vec2 arrival_pos_{}, arrival_dir_{};

@@ -241,3 +241,30 @@ TEST_F(DriverTest, AConfigurationWithoutALoadoutBuildsNothing) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST_F(DriverTest, ClearingPlanetSevenOffersTheRatingPromptAfterThePopup) {
+  for (std::int32_t planet : {6, 7}) {
+    run::SectorProgress::SetCurrent(planet);
+    std::vector<std::int32_t> offered;
+    RateUs::OnTryShow = [&](std::int32_t trigger) { offered.push_back(trigger); };
+    run::PlanetCompletionHooks::Closed close;
+    run::PlanetCompletionHooks::ShowPopup = [&](std::int32_t, std::int32_t, bool, auto closed) { close = closed; };
+    run::PlanetMiningSetup* d = StartDriver();
+    BreakAllBut(d, 0);
+    Frames(160);
+    EXPECT_TRUE(offered.empty()) << planet;
+    ASSERT_TRUE(close);
+    close();
+    Frames(2);
+    EXPECT_EQ(offered, planet == 7 ? std::vector<std::int32_t>{4} : std::vector<std::int32_t>{}) << planet;
+    RateUs::OnTryShow = nullptr;
+    Engine::Reset();
+    MakeCamera();
+  }
+}
+
+}  // namespace
+}  // namespace orv::test
