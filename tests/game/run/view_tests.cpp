@@ -141,6 +141,34 @@ TEST_F(CameraTest, ShakeDecaysAndCapsAtOne) {
   run::CameraFollow::Shake(0.5f);  // nothing to shake
 }
 
+// A weapon busy with a live action that needs a reach of `radius` in view.
+class WideWeapon : public run::ShipWeapon {
+ public:
+  explicit WideWeapon(float radius) : radius_(radius) {}
+  void Tick(float, run::PlayerShip&, const run::PlanetFrame&, CreditEconomy*) override {}
+  bool HasLiveAction() const override { return true; }
+  float DesiredFramingRadius() const override { return radius_; }
+
+ private:
+  float radius_;
+};
+
+TEST_F(CameraTest, ZoomFramesTheWeaponsReachWithinItsLimits) {
+  struct Case {
+    float radius, zoom;
+  };
+  for (const Case& c : {Case{5, 6 / (5 + 0.75f + 1.5f)}, Case{20, 0.5f}, Case{0.1f, 0.9f}}) {
+    run::ShipView* ship = nullptr;
+    run::CameraFollow* f = MakeFollow(&ship);
+    ship->Logic().AddAttack(std::make_shared<WideWeapon>(c.radius));
+    EXPECT_TRUE(f->CombatEngaged());
+    for (int i = 0; i < 600; ++i) f->Step(1.0f / 60);
+    EXPECT_NEAR(f->Zoom(), c.zoom, 0.01f) << c.radius;
+    Engine::Reset();
+    MakeCamera();
+  }
+}
+
 TEST_F(CameraTest, FinaleHoldsTheZoomWhileTheShipCruises) {
   run::ShipView* ship = nullptr;
   run::CameraFollow* f = MakeFollow(&ship);
