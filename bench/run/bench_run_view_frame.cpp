@@ -1,8 +1,9 @@
 // One frame of the main run as the gameplay scene runs it, on the largest planet (radius 60)
 // under laser and drill lance fire: the run driver's build with the ship, the planet renderer and
-// the run camera. `Simulation` is the frame's game work (ship, weapons, grid, rewards, the planet
-// renderer's window, dirty cells and flashes, the camera); `WithDrawing` adds the engine's own
-// draw submission of the camera pass, recorded into a DrawRecorder (no GL). Budgets: 1 ms each.
+// the run camera. `Simulation` is the frame's game work (ship, weapons and their beam views,
+// grid, rewards, the planet renderer's window, dirty cells and flashes, the camera);
+// `WithDrawing` adds the engine's own draw submission of the camera pass, recorded into a
+// DrawRecorder (no GL). Budgets: 1 ms each.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "game/state/player_data.h"
 #include "game/state/save_scheduler.h"
 #include "game/weapons/attack.h"
+#include "game/weapons/effects_line_weapons.h"
 #include "game/weapons/weapon_damage_attribution.h"
 
 namespace orv {
@@ -64,7 +66,11 @@ struct Scene {
   void Frame(bool draw) {
     constexpr float dt = 1.0f / 60;
     now += dt;
-    if (run::ShipView* ship = driver->Ship()) ship->Step(dt);
+    if (run::ShipView* ship = driver->Ship()) {
+      ship->Step(dt);
+      // The beams and impacts of the shots fired this frame.
+      if (auto* fx = ship->GetComponent<weapons::LineWeaponFx>()) fx->Sync();
+    }
     weapons::WeaponDamageAttribution::Flush();
     if (run::PlanetRenderer* planet = driver->Planet()) planet->Refresh(dt);
     if (run::CameraFollow* follow = driver->Follow()) follow->Step(dt);
