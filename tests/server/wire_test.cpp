@@ -287,7 +287,10 @@ TEST(Wire, ConnectionsOverTheLimitAreToldToComeBack) {
 
 TEST(Wire, ASaturatedHashingPoolAnswersRetryAtOnceWhileOtherRoutesStayFast) {
   TestServer t([](ServerSettings& s) {
-    s.password_cost = PasswordCost::Interactive();  // tens of milliseconds a hash
+    // Four times the interactive passes: a route stuck behind two hashes would wait hundreds of
+    // milliseconds, well clear of what a loaded machine adds to a prompt answer.
+    s.password_cost = PasswordCost::Interactive();
+    s.password_cost.ops_limit *= 4;
     s.hash_threads = 1;
     s.hash_queue = 1;
   });
@@ -331,7 +334,7 @@ TEST(Wire, ASaturatedHashingPoolAnswersRetryAtOnceWhileOtherRoutesStayFast) {
     }
   }
   EXPECT_GE(busy, kCrowd - 4) << "one hashing thread and one queued request at a time";
-  EXPECT_LT(health_ms, kSlack * 100) << "other routes waited behind the hashing";
+  EXPECT_LT(health_ms, kSlack * 250) << "other routes waited behind the hashing";
 }
 
 }  // namespace
