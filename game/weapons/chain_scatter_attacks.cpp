@@ -55,7 +55,9 @@ void ChainArcAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& shi
 
   BoltShot& bolt = SlotAt(bolts_, index);
   bolt.Nodes.clear();
-  bolt.Nodes.reserve(static_cast<std::size_t>(std::max(0, BounceCount)) + 2);
+  // A chain cannot strike more cells than the grid holds, whatever its bounce count.
+  const auto cells = static_cast<std::size_t>(grid->Size()) * static_cast<std::size_t>(grid->Size());
+  bolt.Nodes.reserve(std::min(static_cast<std::size_t>(std::max(0, BounceCount)), cells) + 2);
   visited_.clear();
   bolt.Nodes.push_back(origin.Position);
   visited_.insert(grid->Index(target->x, target->y));

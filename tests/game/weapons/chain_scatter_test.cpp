@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "weapons_fixture.h"
 
@@ -58,6 +59,12 @@ TEST_F(ChainScatterTest, ChainEndsWhenNoCellIsLeftInReach) {
   EXPECT_EQ(Lost(25, 25), 0);
   arc.TickVisuals(1);
   EXPECT_FALSE(arc.Bolts()[0].Visible());
+
+  // An upgraded bounce count far beyond the grid strikes every cell once and stops.
+  MakeGrid(4, {{0, 0, 100}, {1, 0, 100}, {3, 3, 100}});
+  arc.BounceCount = std::numeric_limits<std::int32_t>::max();
+  arc.Fire(At({0.5f, 1.5f}), 0, ship, frame, nullptr);
+  EXPECT_EQ(arc.Bolts()[0].Nodes.size(), 4u);
 }
 
 TEST_F(ChainScatterTest, ChainWithADirectionFollowsItsRayOnly) {

@@ -57,7 +57,8 @@ TEST_F(DamageChainTest, FalloffWeightedCount) {
     int hops;
     float count;
   };
-  for (const Case& c : {Case{0.75f, 4, 3.05078125f}, Case{1.5f, 3, 4}, Case{-1, 3, 1}, Case{0.75f, 0, 1}, Case{0.3f, -2, 1}})
+  for (const Case& c : {Case{0.75f, 4, 3.05078125f}, Case{1.5f, 3, 4}, Case{-1, 3, 1}, Case{0.75f, 0, 1}, Case{0.3f, -2, 1},
+                       Case{1, 2147483647, 2147483648.0f}, Case{0.5f, 2147483647, 2}})
     EXPECT_FLOAT_EQ(Attack::FalloffWeightedCount(c.falloff, c.hops), c.count) << c.falloff << " " << c.hops;
 }
 
