@@ -202,13 +202,18 @@ void TreeLightningAttack::Fire(const AttackOrigin& origin, int index, PlayerShip
   }
   frontier_.clear();
 
+  // Only the plans of this shot are timed: a further root added to a tree keeps what the tree
+  // has revealed already, so no cell is struck twice.
   const float c = std::max(RevealCellTime, 0.0001f);
   float last = 0;
-  for (auto& plan : plans_) {
-    plan.StartTime = plan.Parent < 0 ? 0.0f
-                                     : plans_[static_cast<std::size_t>(plan.Parent)].StartTime +
-                                           c * static_cast<float>(plans_[static_cast<std::size_t>(plan.Parent)].CellCount);
-    plan.Revealed = 0;
+  for (std::size_t i = 0; i < plans_.size(); ++i) {
+    BranchPlan& plan = plans_[i];
+    if (static_cast<int>(i) >= root) {
+      plan.StartTime = plan.Parent < 0 ? 0.0f
+                                       : plans_[static_cast<std::size_t>(plan.Parent)].StartTime +
+                                             c * static_cast<float>(plans_[static_cast<std::size_t>(plan.Parent)].CellCount);
+      plan.Revealed = 0;
+    }
     last = std::max(last, plan.StartTime + c * static_cast<float>(plan.CellCount));
   }
   total_reveal_time_ = last + 0.5f * std::max(BoltDuration, 0.0001f);

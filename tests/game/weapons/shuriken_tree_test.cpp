@@ -191,6 +191,20 @@ TEST_F(ShurikenTreeTest, ANewShotFinishesTheTreeStillRevealing) {
   EXPECT_TRUE(tree.HasLiveAction()) << "the new tree reveals";
 }
 
+// A further root (a parallel shot index) joins the tree without striking its cells again.
+TEST_F(ShurikenTreeTest, AFurtherRootKeepsWhatTheTreeRevealed) {
+  MakeGrid(30, {{10, 10, 1e9}, {20, 20, 1e9}});
+  TreeLightningAttack tree;
+  tree.Fire(At({10.5f, 8.5f}), 0, ship, frame, nullptr);
+  tree.AdvanceReveal(0.05f, frame);
+  const double first = Lost(10, 10);
+  EXPECT_GT(first, 0);
+  tree.Fire(At({20.5f, 18.5f}), 1, ship, frame, nullptr);
+  for (int i = 0; i < 50 && tree.HasLiveAction(); ++i) tree.AdvanceReveal(0.05f, frame);
+  EXPECT_EQ(Lost(10, 10), first);
+  EXPECT_GT(Lost(20, 20), 0);
+}
+
 TEST_F(ShurikenTreeTest, TreeHooksAreCalledInOrder) {
   struct Recording : TreeLightningAttack {
     int trees = 0, tips = 0, draws = 0;
