@@ -84,6 +84,7 @@ void ChainArcAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& shi
   }
   if (broken > 0 && MinIslandSize > 1) grid->RemoveSmallIslands(MinIslandSize);
   bolt.Remaining = BeamDuration;
+  ++bolt.Shot;
 }
 
 void ChainArcAttack::TickVisuals(float dt) {
@@ -156,7 +157,8 @@ void ScatterBurstAttack::Fire(const AttackOrigin& origin, int index, PlayerShip&
     const Vec2 dir = wmath::FromAngleDeg(angles[static_cast<std::size_t>(i)]);
     const LineWalk walk = WalkLine(*grid, start, dir, pierce, [this] { return Damage(); });
     const Vec2 end = walk.last_hit ? planet.CellCenterToWorld(*walk.last_hit) : origin.Position + dir * (6.0f * cell);
-    SlotAt(beams_, count * std::max(0, index) + i) = BeamShot{origin.Position, end, BeamDuration};
+    BeamShot& beam = SlotAt(beams_, count * std::max(0, index) + i);
+    beam = BeamShot{origin.Position, end, BeamDuration, beam.Shot + 1};
     if (walk.last_hit) AddSpawnPoint(end, dir);
   }
 }

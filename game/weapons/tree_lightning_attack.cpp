@@ -268,6 +268,7 @@ void TreeLightningAttack::DrawBranch(int index, const Vec2* points, int count, i
   BoltShot& b = beams_[i];
   b.Nodes.assign(points, points + count);
   b.Remaining = BoltDuration;
+  ++b.Shot;
 }
 
 void TreeLightningAttack::OnBranchTip(Vec2 at, int depth) { impacts_.Flash(at, BoltColor, depth == 0 ? 0.8f : 0.5f); }
