@@ -57,9 +57,6 @@ class AllKindsRange : public Component {
     ship_.RepelStrength = 0.02f;
     ship_.SetState({0, frame_.CellSize() * static_cast<float>(kDiskRadius + 2)}, {0, -1});
     AttackLoadoutConfig loadout;
-    // This planet's cells are twice the size of a real one's, so the blades circle closer to
-    // reach the rock the other weapons leave.
-    loadout.OrbitingSaw->Parameters.OrbitRadius = 0.8f;
     std::int32_t step = 1;
     for (AttackKind k : kKinds) {
       auto w = BuildAndAddAttack(loadout, ship_, AttackState{k, true, step++, 40});
@@ -96,7 +93,7 @@ class AllKindsRange : public Component {
     for (int y = 0; y < kGridSize; ++y)
       for (int x = 0; x < kGridSize; ++x)
         if ((x - c) * (x - c) + (y - c) * (y - c) <= kDiskRadius * kDiskRadius)
-          hp[static_cast<std::size_t>(x + y * kGridSize)] = 40000;
+          hp[static_cast<std::size_t>(x + y * kGridSize)] = 4000000;
     SubtractiveRandom rng(5);
     grid_->Generate(&hp, run::BlockKindRoller(0, 0, 0), rng);
     frame_ = run::PlanetFrame(grid_.get(), kWorldRadius);
