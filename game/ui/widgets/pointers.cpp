@@ -203,8 +203,8 @@ void TextUI::Play() {
 
 void TextUI::OnDisable() { seq_.Kill(); }
 
-Template PopupTextTemplate(float font_size) {
-  return [font_size]() -> GameObject* {
+Template PopupTextTemplate(float font_size, bool panel) {
+  return [font_size, panel]() -> GameObject* {
     namespace kit = ui::kit;
     GameObject* go = ui::CreateUiObject("PopupText");
     auto* rt = go->GetComponent<RectTransform>();
@@ -214,7 +214,11 @@ Template PopupTextTemplate(float font_size) {
     auto* group = go->AddComponent<CanvasGroup>();
     group->interactable = false;
     group->blocksRaycasts = false;
-    auto label = kit::Label(go, "", kit::TextStyle::Number).Fill().Align(ui::HAlign::Center, ui::VAlign::Middle);
+    if (panel) {
+      auto back = kit::Panel(go, "Back").Fill();
+      if (auto* img = back.image()) img->raycastTarget = false;
+    }
+    auto label = kit::Label(go, "", panel ? kit::TextStyle::Body : kit::TextStyle::Number).Fill().Align(ui::HAlign::Center, ui::VAlign::Middle);
     if (font_size > 0) label.FontSize(font_size);
     if (auto* l = label.label()) l->raycastTarget = false;
     auto* t = go->AddComponent<TextUI>();

@@ -123,7 +123,8 @@ class TextUI final : public Component, public anim::Poolable {
   anim::Sequence seq_;
 };
 
-// A pop-up text template in the theme's look (number style with a soft panel), for pools.
-Template PopupTextTemplate(float font_size = 0);
+// A pop-up text template in the theme's look (bold numbers), for pools; with `panel` the text sits
+// on a themed panel, as a message toast does.
+Template PopupTextTemplate(float font_size = 0, bool panel = false);
 
 }  // namespace orv::widgets

@@ -2,8 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/log.h"
 
 namespace orv::widgets {
+
+RewardFlyFxConfig LoadRewardFlyConfig(const std::string& assets_dir) {
+  const std::string path = assets_dir + "/ui/reward_fly.json";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log::Warn("RewardFly", "No reward fly configuration at " + path + "; using the defaults.");
+    return {};
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (auto cfg = FromJsonText<RewardFlyFxConfig>(text.str())) return *cfg;
+  log::Warn("RewardFly", "The reward fly configuration at " + path + " cannot be read; using the defaults.");
+  return {};
+}
 
 int FlyIconCount(std::int64_t amount, int max_icons, int cap) {
   if (amount <= 0) return 0;

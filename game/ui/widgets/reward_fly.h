@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include <string>
+
 #include "engine/anim/ease.h"
 #include "engine/core/math_types.h"
+#include "engine/platform/json_record.h"
 
 namespace orv::widgets {
 
@@ -31,6 +34,15 @@ struct RewardFlyFxConfig {
   int ReadoutPunchVibrato = 4;
   float ReadoutPunchElasticity = 0.5f;
 };
+
+// The flight's ease stays in code; the asset carries the sizes and times.
+ORV_RECORD(RewardFlyFxConfig, IconSize, ClusterRadius, MaxIcons, SpawnStagger, SpawnScaleDuration, FloatDrift,
+           ChargeDistance, ChargeDuration, DepartStagger, FlightDurationMin, FlightDurationMax, ArcHeight, SinkFraction,
+           DestinationScale, ReadoutPunchStrength, ReadoutPunchDuration, ReadoutPunchVibrato, ReadoutPunchElasticity)
+
+// The shipped asset (assets/ui/reward_fly.json) over the built-in defaults; a missing or
+// unreadable file logs and keeps the defaults.
+RewardFlyFxConfig LoadRewardFlyConfig(const std::string& assets_dir);
 
 // How one fly of the animator looks; Default() is the animator's own look.
 struct FlyOptions {
