@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/layout.h"
+
 namespace orv::widgets {
 
 void RowLayout::SetGaps(const std::vector<RowGap>* gaps) {
@@ -63,6 +65,12 @@ void VirtualScrollList::Init(Bind bind) {
   if (!sv) return;
   content_ = sv->content();
   viewport_ = sv->ViewRect();
+  // Rows are placed by arithmetic: a layout group or size fitter on the content (a kit list's
+  // column) would move them and resize the content behind the list's back.
+  if (RectTransform* c = content_.get()) {
+    for (auto* g : c->gameObject()->GetComponents<ui::LayoutGroup>()) g->setEnabled(false);
+    if (auto* f = c->gameObject()->GetComponent<ui::ContentSizeFitter>()) f->setEnabled(false);
+  }
   listener_ = sv->onValueChanged.Connect(this, [this](Vec2) { Relayout(false); });
 }
 

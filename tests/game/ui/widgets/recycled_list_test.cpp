@@ -152,6 +152,19 @@ TEST_F(ListTest, SecondInitListensOnceAndAStretchedRowFillsTheWidth) {
   EXPECT_FLOAT_EQ(list->poolRow(0)->sizeDelta().x, 0);
 }
 
+TEST_F(ListTest, ALayoutGroupOnTheContentDoesNotMoveTheRows) {
+  auto* list = MakeList(1000);
+  RectTransform* content = list->GetComponent<ScrollView>()->content();
+  content->gameObject()->AddComponent<ui::VerticalLayoutGroup>();
+  content->gameObject()->AddComponent<ui::ContentSizeFitter>()->verticalFit = ui::ContentSizeFitter::Fit::PreferredSize;
+  Bind(list);
+  list->SetCount(3);
+  Canvas::ForceUpdateCanvases();
+  EXPECT_FLOAT_EQ(list->poolRow(1)->anchoredPosition().y, -170);
+  EXPECT_FLOAT_EQ(list->poolRow(1)->sizeDelta().y, 150);
+  EXPECT_FLOAT_EQ(content->sizeDelta().y, 490);
+}
+
 TEST_F(ListTest, AViewportNotLaidOutCountsAsEightHundred) {
   auto* list = MakeList(0);
   Bind(list);
