@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/shader.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/ui/rect_transform.h"
 
 namespace orv::widgets {
@@ -199,6 +202,132 @@ void FitScaleAboveTarget::LateUpdate() {
                                 rt->rect().height);
   if (s < 0) return;
   if (std::fabs(s - transform()->localScale().y) >= 0.001f) transform()->setLocalScale({s, s, 1});
+}
+
+// ---- ringed planet ---------------------------------------------------------------------------------
+
+namespace {
+constexpr float kTwoPi = 6.2831853071795864f;
+float Wrap2Pi(float a) {
+  a = std::fmod(a, kTwoPi);
+  return a < 0 ? a + kTwoPi : a;
+}
+// Which side of the edge a-b the point lies on; zero on the edge.
+float Side(Vec2 p, Vec2 a, Vec2 b) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+}  // namespace
+
+std::uint8_t ShipTriangleCoverage(int x, int y, int size) {
+  const Vec2 a{0.5f, 0.94f}, b{0.14f, 0.1f}, c{0.86f, 0.1f};
+  int inside = 0;
+  for (float oy : {0.25f, 0.75f})
+    for (float ox : {0.25f, 0.75f}) {
+      const Vec2 p{(static_cast<float>(x) + ox) / static_cast<float>(size), (static_cast<float>(y) + oy) / static_cast<float>(size)};
+      const float d1 = Side(p, a, b), d2 = Side(p, b, c), d3 = Side(p, c, a);
+      const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+      if (!(neg && pos)) ++inside;
+    }
+  return static_cast<std::uint8_t>(std::nearbyint(inside / 4.0f * 255.0f));  // the default mode rounds half to even
+}
+
+void SaturnPlanetView::Awake() {
+  line_material_ = Material::Create(Shader::FindOrDefault("Sprites/Default"));
+  auto make_line = [this](const char* name, bool loop) {
+    GameObject* go = GameObject::Create(name, transform());
+    auto* lr = go->AddComponent<LineRenderer>();
+    lr->useWorldSpace = false;
+    lr->style.textureMode = LineTextureMode::Stretch;
+    lr->style.numCapVertices = 2;
+    lr->style.numCornerVertices = 2;
+    lr->SetLoop(loop);
+    lr->SetSharedMaterial(line_material_);
+    return lr;
+  };
+  planet_ = make_line("PlanetCircle", true);
+  back_ = make_line("RingBack", false);
+  front_ = make_line("RingFront", false);
+  GameObject* ship = GameObject::Create("Ship", transform());
+  ship_ = ship->AddComponent<SpriteRenderer>();
+  angle_ = Wrap2Pi(StartAngleDeg * kDegToRad);
+  ApplySettings();
+  PlaceShip();
+}
+
+void SaturnPlanetView::ApplySettings() {
+  PlanetSegments = std::clamp(PlanetSegments, 8, 256);
+  RingSegments = std::clamp(RingSegments, 8, 256);
+  if (LineRenderer* p = planet_.get()) {
+    std::vector<Vec3> pts(static_cast<std::size_t>(PlanetSegments));
+    for (int i = 0; i < PlanetSegments; ++i) {
+      const float a = static_cast<float>(i) * kTwoPi / static_cast<float>(PlanetSegments);
+      pts[static_cast<std::size_t>(i)] = {PlanetRadius * std::cos(a), PlanetRadius * std::sin(a), 0};
+    }
+    p->SetPositions(pts);
+    p->SetColors(PlanetColor, PlanetColor);
+    p->SetWidth(PlanetWidth, PlanetWidth);
+    p->SetSortingOrder(PlanetSortingOrder);
+    p->SetSortingLayerName(SortingLayerName);
+  }
+  int s = RingSegments / 2;
+  if (s < 3) s = 2;
+  auto arc = [&](LineRenderer* lr, float from, int order) {
+    if (!lr) return;
+    std::vector<Vec3> pts(static_cast<std::size_t>(s + 1));
+    for (int i = 0; i <= s; ++i) {
+      const Vec2 q = Ring.Point(from + static_cast<float>(i) * (kTwoPi / 2) / static_cast<float>(s));
+      pts[static_cast<std::size_t>(i)] = {q.x, q.y, 0};
+    }
+    lr->SetPositions(pts);
+    lr->SetColors(RingColor, RingColor);
+    lr->SetWidth(RingWidth, RingWidth);
+    lr->SetSortingOrder(order);
+    lr->SetSortingLayerName(SortingLayerName);
+  };
+  arc(back_.get(), 0, PlanetSortingOrder - 2);
+  arc(front_.get(), kTwoPi / 2, PlanetSortingOrder + 2);
+  if (SpriteRenderer* ship = ship_.get()) {
+    if (!ShipSprite && !ship_generated_) {
+      constexpr int kSize = 64;
+      ship_texture_ = Texture2D::Create(kSize, kSize);
+      ship_texture_->SetWrapMode(WrapMode::Clamp);
+      ship_texture_->SetFilterMode(FilterMode::Bilinear);
+      std::vector<Color32> px(static_cast<std::size_t>(kSize * kSize));
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) px[static_cast<std::size_t>(x + y * kSize)] = {255, 255, 255, ShipTriangleCoverage(x, y, kSize)};
+      ship_texture_->SetPixels32(px);
+      ship_texture_->Apply(false);
+      ship_generated_ = Sprite::Create(ship_texture_, 64.0f);
+    }
+    ship->SetSprite(ShipSprite ? ShipSprite : ship_generated_);
+    ship->color = ShipColor;
+    ship->SetSortingLayerName(SortingLayerName);
+    ship->transform()->setLocalScale({ShipScale, ShipScale, 1});
+  }
+}
+
+void SaturnPlanetView::PlaceShip() {
+  SpriteRenderer* ship = ship_.get();
+  if (!ship) return;
+  Vec2 p = Ring.Point(angle_);
+  if (std::fabs(ShipRingOffset) > 0.00001f) {
+    const Vec2 n = Ring.OutwardNormal(angle_);
+    p = {p.x + n.x * ShipRingOffset, p.y + n.y * ShipRingOffset};
+  }
+  Vec2 t = Ring.Tangent(angle_);
+  if (OrbitSpeedDegPerSec < 0) t = {-t.x, -t.y};
+  const float heading = std::atan2(t.y, t.x) / kDegToRad - 90.0f + ShipFacingOffsetDeg;
+  ship->transform()->SetLocalPositionAndRotation({p.x, p.y, 0}, heading);
+  ship->SetSortingOrder(EllipseOrbit::IsFarSide(angle_) ? PlanetSortingOrder - 1 : PlanetSortingOrder + 3);
+}
+
+void SaturnPlanetView::Update() {
+  angle_ = Wrap2Pi(angle_ + OrbitSpeedDegPerSec * kDegToRad * Time::deltaTime());
+  PlaceShip();
+}
+
+void SaturnPlanetView::OnDestroy() {
+  ship_generated_.reset();
+  ship_texture_.reset();
+  line_material_.reset();
 }
 
 }  // namespace orv::widgets

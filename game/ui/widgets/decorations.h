@@ -3,7 +3,9 @@
 // instant interactable switches, self-running decorations (clock hand, spinner, flip-book, zoom)
 // and three layout fixers that run late in every frame. The arithmetic of each is a free function
 // beside its component, so it tests without objects.
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/ui/canvas.h"
@@ -17,7 +19,9 @@
 #include "engine/ui/layout.h"
 
 namespace orv {
+class LineRenderer;
 class SpriteRenderer;
+class Texture2D;
 }
 
 namespace orv::widgets {
@@ -151,5 +155,53 @@ class FitScaleAboveTarget final : public Component {
   float Padding = 8;
   void LateUpdate() override;
 };
+
+// A ringed planet drawn with lines, with a ship on the ring's ellipse that passes behind the
+// planet on the far side and in front of the front arc on the near side.
+class SaturnPlanetView final : public Component {
+ public:
+  Color PlanetColor{0.95f, 0.82f, 0.55f, 1};
+  float PlanetRadius = 1.15f;
+  float PlanetWidth = 0.06f;
+  int PlanetSegments = 72;
+  int PlanetSortingOrder = 0;
+  std::string SortingLayerName = "Default";
+  EllipseOrbit Ring = EllipseOrbit::Default();
+  Color RingColor{0.95f, 0.88f, 0.65f, 0.85f};
+  float RingWidth = 0.05f;
+  int RingSegments = 96;
+  SpritePtr ShipSprite;  // none: a generated triangle
+  Color ShipColor = Color::white();
+  float ShipScale = 0.35f;
+  float ShipFacingOffsetDeg = 0;
+  float ShipRingOffset = 0;
+  float OrbitSpeedDegPerSec = 55;
+  float StartAngleDeg = 0;
+
+  // Re-applies the settings after they changed during play.
+  void ApplySettings();
+  float angle() const { return angle_; }
+  SpriteRenderer* ship() const { return ship_.get(); }
+  LineRenderer* planetCircle() const { return planet_.get(); }
+  LineRenderer* ringBack() const { return back_.get(); }
+  LineRenderer* ringFront() const { return front_.get(); }
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void PlaceShip();
+  Ref<LineRenderer> planet_, back_, front_;
+  Ref<SpriteRenderer> ship_;
+  std::shared_ptr<Texture2D> ship_texture_;
+  SpritePtr ship_generated_;
+  MaterialPtr line_material_;
+  float angle_ = 0;
+};
+
+// The generated ship's coverage of pixel (x, y) of a size x size texture, in 0..255: 2 x 2
+// samples of the triangle (0.5, 0.94), (0.14, 0.1), (0.86, 0.1), edges inside, half to even.
+std::uint8_t ShipTriangleCoverage(int x, int y, int size = 64);
 
 }  // namespace orv::widgets

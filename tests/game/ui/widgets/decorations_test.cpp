@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/render/line_renderer.h"
 #include "engine/render/sprite_factory.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/kit/kit.h"
@@ -132,6 +133,47 @@ TEST_F(DecorationTest, GridColumnsAreCentredLateInTheFrame) {
   driver.RunFrames(1);
   EXPECT_FLOAT_EQ(grid->padding.left, 70);
   EXPECT_FLOAT_EQ(grid->padding.right, 70);
+}
+
+}  // namespace
+}  // namespace orv::widgets
+
+namespace orv::widgets {
+namespace {
+
+TEST(RingedPlanet, GeneratedShipCoverage) {
+  EXPECT_EQ(ShipTriangleCoverage(32, 32), 255);  // inside
+  EXPECT_EQ(ShipTriangleCoverage(0, 0), 0);      // a bottom corner, outside
+  EXPECT_EQ(ShipTriangleCoverage(0, 63), 0);
+  // Along the slanted edges some pixels are partly covered, in quarter steps rounded half to even.
+  bool partial = false;
+  for (int x = 0; x < 64; ++x) {
+    const int c = ShipTriangleCoverage(x, 40);
+    EXPECT_TRUE(c == 0 || c == 64 || c == 128 || c == 191 || c == 255) << c;
+    partial = partial || (c > 0 && c < 255);
+  }
+  EXPECT_TRUE(partial);
+}
+
+class RingedPlanetTest : public ui::testing::UiTest {};
+
+TEST_F(RingedPlanetTest, ShipPassesBehindThePlanetOnTheFarSide) {
+  GameObject* go = GameObject::Create("Saturn");
+  auto* view = go->AddComponent<SaturnPlanetView>();
+  ASSERT_NE(view->ship(), nullptr);
+  EXPECT_EQ(view->planetCircle()->PositionCount(), 72);
+  EXPECT_EQ(view->ringBack()->PositionCount(), 49);
+  EXPECT_EQ(view->ringBack()->SortingOrder(), -2);
+  EXPECT_EQ(view->ringFront()->SortingOrder(), 2);
+  EXPECT_TRUE(view->ship()->GetSprite());
+  EXPECT_EQ(view->ship()->SortingOrder(), -1);  // angle 0 counts as the far side
+  FixedStepDriver driver(1.0 / 60.0);
+  driver.RunSeconds(4.0);  // 220 degrees: the near side
+  EXPECT_EQ(view->ship()->SortingOrder(), 3);
+  EXPECT_GT(view->angle(), 3.1416f);
+  view->PlanetSegments = 1000;
+  view->ApplySettings();
+  EXPECT_EQ(view->planetCircle()->PositionCount(), 256);
 }
 
 }  // namespace
