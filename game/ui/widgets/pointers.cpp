@@ -60,7 +60,6 @@ void TutorialUI::StartVisuals() {
   if (!c) return;
   c->setLocalPosition(rest_);
   c->setLocalScale({0, 0, 0});
-  Ref<TutorialUI> self(this);
   sequence_ = anim::Scale(c, 1.0f, scaleDuration).SetEase(scaleEase).OnComplete(this, [this] {
     if (Transform* t = child.get())
       bob_ = anim::LocalMoveY(t, rest_.y + moveDistance, moveDuration).SetEase(moveEase).SetLoops(-1, anim::LoopType::Yoyo);
