@@ -20,6 +20,8 @@
 #include "game/state/balance.h"
 #include "game/state/player_data.h"
 #include "game/state/save_scheduler.h"
+#include "game/weapons/attack_visuals.h"
+#include "game/weapons/effects_area_weapons.h"
 #include "game/weapons/effects_line_weapons.h"
 #include "game/weapons/weapon_damage_attribution.h"
 
@@ -49,16 +51,25 @@ PlanetMiningSetup* PlanetMiningSetup::Create() {
 
 void PlanetMiningSetup::Awake() {
   Instance = this;
-  // The line weapons' beams and impacts draw on the ship's object.
+  // Every weapon's look draws on the ship's object: beams through the line view, the area kinds
+  // (arcs, shells, rings, star, saws, shurikens, trees) through the area view.
   if (!ShipWeaponViews::Attach) {
     ShipWeaponViews::Attach = [](ShipView& ship, const std::shared_ptr<ShipWeapon>& weapon) {
       auto attack = std::dynamic_pointer_cast<weapons::Attack>(weapon);
       if (!attack) return;
-      auto* fx = ship.GetComponent<weapons::LineWeaponFx>();
-      if (!fx) fx = ship.AddComponent<weapons::LineWeaponFx>();
-      fx->Add(attack);
+      auto* line = ship.GetComponent<weapons::LineWeaponFx>();
+      if (!line) line = ship.AddComponent<weapons::LineWeaponFx>();
+      if (line->Add(attack)) return;
+      auto* area = ship.GetComponent<weapons::AreaWeaponFx>();
+      if (!area) area = ship.AddComponent<weapons::AreaWeaponFx>();
+      area->Add(attack);
     };
   }
+  // Weapons speak through hooks so their logic stays free of text and camera (the shell installs
+  // their sounds).
+  if (!weapons::Attack::WeaponName) weapons::Attack::WeaponName = [](AttackKind kind) { return Loc::WeaponName(kind); };
+  if (!weapons::WeaponFeedback::CameraShake)
+    weapons::WeaponFeedback::CameraShake = [](float trauma) { CameraFollow::Shake(trauma); };
   SectorProgress::Install();
   ::orv::PlanetMiningSetup::CaptureRunStateHandler = [] {
     if (Instance) Instance->SaveRunState();
