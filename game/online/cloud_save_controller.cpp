@@ -612,14 +612,14 @@ void CloudSaveController::RunBootDecision(const std::optional<CloudSaveRemote>& 
   }
 }
 
-void CloudSaveController::OverwriteCloudWithLocal(std::int32_t cloud_version) {
+void CloudSaveController::OverwriteCloudWithLocal(std::int32_t cloud_version, Callback callback) {
   SetSwitchPending(false);
   last_uploaded_version_ = std::max(cloud_version, last_uploaded_version_);
   prefs_.SetInt(VersionKey, last_uploaded_version_);
   Flush();
   next_auto_check_at_ = 0;
   next_allowed_retry_at_ = 0;
-  FlushAsync(nullptr, true);
+  FlushAsync(std::move(callback), true);
 }
 
 void CloudSaveController::ResolveRefusedPush(Callback callback, bool fresh_over_rich) {

@@ -155,7 +155,7 @@ class CloudSaveController {
   void PrepareBoot();
   void BeginBootReconcile(std::function<void()> on_decided, std::function<void()> on_need_user_choice);
   void AbandonBootReconcile();
-  void OverwriteCloudWithLocal(std::int32_t cloud_version);
+  void OverwriteCloudWithLocal(std::int32_t cloud_version, Callback callback = nullptr);
   bool ReplaceLocalSave(const std::optional<CloudSaveRemote>& remote, std::function<void()> on_done);
   void RunStagedReplacement();
   void StageWipe();

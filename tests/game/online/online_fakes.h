@@ -72,6 +72,7 @@ struct MemorySave {
   std::optional<std::string> payload_override;  // what the encoder hands back instead
   bool encode_fails = false;
   int applied = 0, wiped = 0;
+  CloudSaveSummary summary;
 
   CloudSaveController::SaveAccess Bind() {
     CloudSaveController::SaveAccess a;
@@ -91,10 +92,15 @@ struct MemorySave {
       ++wiped;
     };
     a.is_definitely_fresh = [this] { return fresh; };
-    a.current_summary = [] { return CloudSaveSummary{}; };
+    a.current_summary = [this] { return summary; };
     return a;
   }
-  void Progress(int planets) { live.Entries = {LocalSaveEntry::Int("orvantis.planets", planets)}; }
+  void Progress(int planets) {
+    live.Entries = {LocalSaveEntry::Int("orvantis.planets", planets)};
+    summary.planetsCleared = planets;
+    summary.planet = planets + 1;
+  }
+  int Planets() const { return live.Entries.empty() ? 0 : live.Entries[0].IntValue; }
 };
 
 }  // namespace orv::online::testing
