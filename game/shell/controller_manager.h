@@ -11,6 +11,7 @@ namespace orv {
 
 namespace online {
 class UserService;
+class OnlineServices;
 }
 class GameResources;
 class NotificationController;
@@ -40,6 +41,7 @@ class ControllerManager final : public Component {
   static ControllerManager* Create();
 
   static online::UserService* User();
+  static online::OnlineServices* Online();
   static TimeController* Time();
   static SceneLoadingController* SceneLoading();
   static SessionController* Session();
@@ -57,6 +59,7 @@ class ControllerManager final : public Component {
  private:
   bool registered_ = false;
   Ref<online::UserService> user_;
+  Ref<online::OnlineServices> online_;
   Ref<TimeController> time_;
   Ref<SceneLoadingController> scene_loading_;
   Ref<SessionController> session_;
