@@ -11,9 +11,9 @@
 #include <iostream>
 
 #include "engine/platform/log.h"
-#include "server/game_server.h"
-#include "server/settings.h"
-#include "server/storage.h"
+#include "server/http/game_server.h"
+#include "server/settings/settings.h"
+#include "server/storage/storage.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ std::optional<std::string> Env(const std::string& name) {
 
 int Usage() {
   std::cerr << "usage: orvantis-server [--listen HOST:PORT] [--db sqlite:PATH] [--settings FILE] [--config FILE]\n"
-               "                      [--threads N] [--public-url URL] [--default-country CC]\n"
+               "                      [--threads N] [--io-threads N] [--hash-threads N] [--max-connections N]\n"
+               "                      [--public-url URL] [--default-country CC]\n"
                "                      [--country-header NAME] [--trusted-proxies A,B] [--mail-outbox FILE]\n"
                "                      [--log-requests]\n"
                "       orvantis-server outbox [--db ...] [--settings FILE]\n"

@@ -12,7 +12,7 @@
 #include "engine/platform/codec.h"
 #include "engine/platform/log.h"
 #include "game/state/save_payload.h"
-#include "server/game_server.h"
+#include "server/http/game_server.h"
 
 namespace orv::server {
 namespace {
@@ -39,12 +39,12 @@ struct Bench {
                           &s.rates.functions_per_account, &s.rates.saves_per_account})
       *b = BucketRule{1e12, 1e12};
     server = std::make_unique<GameServer>(s);
-    server->http().Get("/bench/empty", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"success":true})", "application/json");
-    });
-    server->http().Post("/bench/empty", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"success":true})", "application/json");
-    });
+    server->http().Get("/bench/empty", [](const http::Request&, http::Response& res) {
+      res.Set(200, R"({"success":true})");
+    }, http::Lane::Io);
+    server->http().Post("/bench/empty", [](const http::Request&, http::Response& res) {
+      res.Set(200, R"({"success":true})");
+    }, http::Lane::Io);
     server->functions().Register("benchEmpty", [](const FunctionCall&) { return FunctionReply{200, R"({"success":true})"}; });
     server->Start();
     for (int i = 0; i < kMaxThreads; ++i) {

@@ -34,6 +34,9 @@ struct AttackOrigin {
 struct BeamShot {
   Vec2 From, To;
   float Remaining = 0;
+  // Counts the shots shown on this beam: a view tells a new shot from a held one by it, also
+  // when shots come every frame or a frame outlasts the beam.
+  std::uint32_t Shot = 0;
   bool Visible() const { return Remaining > 0; }
 };
 

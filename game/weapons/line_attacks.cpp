@@ -16,6 +16,11 @@ BeamShot& BeamAt(std::vector<BeamShot>& beams, int index) {
   return beams[i];
 }
 
+void ShowBeam(std::vector<BeamShot>& beams, int index, Vec2 from, Vec2 to, float duration) {
+  BeamShot& b = BeamAt(beams, index);
+  b = BeamShot{from, to, duration, b.Shot + 1};
+}
+
 void TickBeams(std::vector<BeamShot>& beams, float dt) {
   for (auto& b : beams)
     if (b.Remaining > 0) b.Remaining = std::max(0.0f, b.Remaining - dt);
@@ -71,7 +76,7 @@ void BasicLineAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& sh
   const LineWalk walk = WalkLine(*planet.Grid(), start, *dir, PierceCount, [this] { return Damage(); });
   if (!walk.last_hit) return;
   const Vec2 end = planet.CellCenterToWorld(*walk.last_hit);
-  BeamAt(beams_, index) = BeamShot{origin.Position, end, BeamDuration};
+  ShowBeam(beams_, index, origin.Position, end, BeamDuration);
   AddSpawnPoint(end, *dir);
 }
 
@@ -111,7 +116,7 @@ void DrillLanceAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& s
   if (walk.broken > 0 && MinIslandSize > 1) grid.RemoveSmallIslands(MinIslandSize);
   const Vec2 end = walk.last_hit ? planet.CellCenterToWorld(*walk.last_hit)
                                   : origin.Position + *dir * (planet.CellSize() * static_cast<float>(pierce));
-  BeamAt(beams_, index) = BeamShot{origin.Position, end, BeamDuration};
+  ShowBeam(beams_, index, origin.Position, end, BeamDuration);
   AddSpawnPoint(end, *dir);
 }
 

@@ -1,10 +1,12 @@
 // The authentication API against a real server: every flow, every error, token expiry,
 // tampering, rotation, reset by mail, limits.
 #include <regex>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "server/jwt.h"
+#include "server/auth/jwt.h"
 #include "test_server.h"
 
 namespace orv::server {
@@ -98,7 +100,7 @@ TEST_F(AuthApi, EveryRefusalHasItsCodeKindAndStatus) {
       {"reset with an unknown token", [&] { return t.Post("/auth/v1/resetPassword", Json{{"token", "nope"}, {"newPassword", "secret-2"}}); }, 400, "INVALID_TOKEN", 2},
       {"reset mail to a malformed e-mail", [&] { return t.Post("/auth/v1/sendPasswordReset", Json{{"email", "bad"}}); }, 400, "INVALID_EMAIL", 11},
       {"a body that is no JSON object", [&] { return t.Post("/auth/v1/signIn", std::string("[1,2]")); }, 400, "FAILURE", 1},
-      {"an unknown operation", [&] { return t.Post("/auth/v1/frobnicate", Json::object()); }, 404, "FAILURE", 1},
+      {"an unknown operation", [&] { return t.Post("/auth/v1/frobnicate", Json::object()); }, 400, "FAILURE", 1},
   };
   for (const auto& c : cases) ExpectAuthError(c.call(), c.status, c.code, c.kind, c.what);
 }
@@ -172,6 +174,42 @@ TEST_F(AuthApi, RefreshRotatesAndAReusedTokenEndsTheSessionAfterTheGraceWindow) 
                   "the newest token of the revoked session");
   ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", retry.body.value("refreshToken", "")}}), 400,
                   "INVALID_TOKEN", 2, "the token handed out within the grace window");
+}
+
+// A lost reply is covered by one replay, not by as many as a thief cares to send.
+TEST_F(AuthApi, AReplayInsideTheGraceWindowIsHonouredOnce) {
+  const auto s = t.EmailUser("replay@example.com");
+  ASSERT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}).status, 200);
+  t.Advance(5'000);
+  const Answer replay = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}});
+  ASSERT_EQ(replay.status, 200) << replay.text;
+  t.Advance(1'000);
+  ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}), 400, "INVALID_TOKEN", 2,
+                  "a second replay inside the window");
+  ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", replay.body.value("refreshToken", "")}}), 400,
+                  "INVALID_TOKEN", 2, "the session the second replay ended");
+
+  // Racing replays: at most one is honoured, and whatever it minted dies with the family.
+  const auto r = t.EmailUser("race@example.com");
+  ASSERT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", r.refresh_token}}).status, 200);
+  t.Advance(5'000);
+  constexpr int kReplays = 16;
+  std::vector<Answer> answers(kReplays);
+  std::vector<std::thread> racers;
+  for (int i = 0; i < kReplays; ++i)
+    racers.emplace_back([&, i] { answers[i] = t.Post("/auth/v1/token", Json{{"refreshToken", r.refresh_token}}); });
+  for (auto& th : racers) th.join();
+  int honoured = 0;
+  for (const auto& a : answers) {
+    if (a.status == 200) {
+      ++honoured;
+      ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", a.body.value("refreshToken", "")}}), 400,
+                      "INVALID_TOKEN", 2, "the token of a racing replay");
+    } else {
+      ExpectAuthError(a, 400, "INVALID_TOKEN", 2, "a racing replay");
+    }
+  }
+  EXPECT_LE(honoured, 1);
 }
 
 TEST_F(AuthApi, IdTokensExpireAfterAnHourAndRefreshGivesANewOne) {

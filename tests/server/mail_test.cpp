@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "server/mailer.h"
-#include "server/sqlite_storage.h"
+#include "server/mail/mailer.h"
+#include "server/storage/sqlite_storage.h"
 #include "test_server.h"
 
 namespace orv::server {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "server/settings.h"
+#include "server/settings/settings.h"
 #include "test_server.h"
 
 namespace orv::server {

@@ -3,18 +3,19 @@
 // each case works in a schema of its own and drops it afterwards).
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "server/sqlite_storage.h"
+#include "server/storage/sqlite_storage.h"
 #include "test_server.h"
 #ifdef ORV_HAVE_POSTGRES
 #include <pqxx/pqxx>
 
-#include "server/postgres_storage.h"
+#include "server/storage/postgres_storage.h"
 #endif
 
 namespace orv::server {
@@ -137,6 +138,25 @@ TEST(SqliteStoreFile, SchemaIsMigratedOnceAndANewerFileIsRefused) {
   EXPECT_THROW(OpenStorage("mysql://x"), StorageError);
   EXPECT_THROW(OpenStorage("sqlite:"), StorageError);
   EXPECT_THROW(OpenStorage("sqlite:" + dir.File("missing-dir/x.db")), StorageError);
+}
+
+TEST(SqliteStoreFile, TheFileAndItsCompanionsAreOwnerOnly) {
+  TempDir dir;
+  const std::string path = dir.File("store.db");
+  auto mode = [](const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+  };
+  {
+    auto store = SqliteStorage::Open(path, 2);
+    ASSERT_TRUE(store->CreateUser(UserRecord{"u1", 1}));
+    for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(mode(path + suffix), 0600) << suffix;
+  }
+  // A file an earlier build left readable to everyone is narrowed on the next start.
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  auto store = SqliteStorage::Open(path, 2);
+  EXPECT_EQ(mode(path), 0600);
+  EXPECT_TRUE(store->GetUser("u1"));
 }
 
 TEST_P(Store, CredentialsAreUniqueAndLinkOnlyOnce) {

@@ -1,6 +1,7 @@
 #pragma once
 // A real server on an ephemeral loopback port, with a clock the test moves and a fresh database.
 #include <httplib.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -17,11 +18,11 @@
 #include "engine/platform/codec.h"
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
-#include "server/game_server.h"
+#include "server/http/game_server.h"
 #ifdef ORV_HAVE_POSTGRES
 #include <pqxx/pqxx>
 
-#include "server/postgres_storage.h"
+#include "server/storage/postgres_storage.h"
 #endif
 
 namespace orv::server::testing {
@@ -124,6 +125,9 @@ class TestServer {
   static constexpr std::int64_t kStartMs = 1'800'000'000'000;
 
   explicit TestServer(const std::function<void(ServerSettings&)>& customise = {}) {
+    // A refused upload is answered before all of it is read; the client's write then fails
+    // instead of ending the test program.
+    ::signal(SIGPIPE, SIG_IGN);
     ServerSettings s;
     s.listen_host = "127.0.0.1";
     s.listen_port = 0;
@@ -155,6 +159,7 @@ class TestServer {
   Answer Post(const std::string& path, const std::string& body, const std::string& bearer = {},
               httplib::Headers extra = {}) {
     httplib::Client c("127.0.0.1", port_);
+    c.set_connection_timeout(30, 0);
     c.set_read_timeout(30, 0);
     httplib::Headers h = std::move(extra);
     if (!bearer.empty()) h.emplace("Authorization", "Bearer " + bearer);
@@ -166,6 +171,8 @@ class TestServer {
   }
   Answer Get(const std::string& path, httplib::Headers headers = {}) {
     httplib::Client c("127.0.0.1", port_);
+    c.set_connection_timeout(30, 0);
+    c.set_read_timeout(30, 0);
     return Convert(c.Get(path.c_str(), headers));
   }
 

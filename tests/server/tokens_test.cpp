@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "server/auth_errors.h"
-#include "server/auth_service.h"
-#include "server/jwt.h"
-#include "server/password.h"
-#include "server/rate_limiter.h"
+#include "server/auth/auth_errors.h"
+#include "server/auth/auth_service.h"
+#include "server/auth/jwt.h"
+#include "server/auth/password.h"
+#include "server/core/rate_limiter.h"
 
 namespace orv::server {
 namespace {

@@ -43,6 +43,11 @@ find_bin() {
   for d in /usr/lib/postgresql/15/bin $(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V -r); do
     [ -x "$d/initdb" ] && [ -x "$d/pg_ctl" ] && { echo "$d"; return 0; }
   done
+  # A build of PostgreSQL outside Debian's layout, found on the PATH.
+  if command -v initdb >/dev/null 2>&1 && command -v pg_ctl >/dev/null 2>&1; then
+    d=$(dirname "$(command -v initdb)")
+    [ -x "$d/pg_ctl" ] && { echo "$d"; return 0; }
+  fi
   return 1
 }
 

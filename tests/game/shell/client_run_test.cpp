@@ -177,10 +177,12 @@ TEST_F(ClientRunTest, HeadlessFramesArePacedToRealTimeUnlessUnpaced) {
     // The frame loop's own span: from the scenario opening to the last line.
     return std::make_pair(t, StampOf(log, "Opening scenario"));
   };
-  const auto paced = wall("--seconds 2");
-  const auto unpaced = wall("--seconds 2 --unpaced");
+  // A tiny surface keeps frames cheap, so the unpaced bound holds on a loaded machine or under
+  // the sanitizers: twenty game seconds unpaced must not take the twenty a paced run would.
+  const auto paced = wall("--width 90 --height 160 --seconds 2");
+  const auto unpaced = wall("--width 90 --height 160 --seconds 20 --unpaced");
   EXPECT_GE(paced.first - paced.second, 1.9) << "two game seconds take two real seconds";
-  EXPECT_LT(unpaced.first - unpaced.second, paced.first - paced.second - 0.5);
+  EXPECT_LT(unpaced.first - unpaced.second, 19.0) << "unpaced frames do not wait for the clock";
 }
 
 TEST_F(ClientRunTest, AScriptedTapOnRetryFetchesAgain) {

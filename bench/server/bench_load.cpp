@@ -1,0 +1,316 @@
+// Load on a loopback server from a client of our own: many keep-alive connections on Asio, each
+// sending its next request as soon as the last answer is in, for a fixed time. Reports the rate,
+// p50 and p99 of every route and its rate as a share of /healthz at the same connection count.
+//
+//   build/release/bench/bench_server_load [--benchmark_filter=...]
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>  // before Asio: 1.74 leans on it without including it
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/platform/codec.h"
+#include "engine/platform/log.h"
+#include "game/state/save_payload.h"
+#include "server/auth/jwt.h"
+#include "server/auth/password.h"
+#include "server/http/game_server.h"
+
+namespace orv::server {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace bh = boost::beast::http;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kMaxUsers = 1000;
+constexpr auto kRunTime = std::chrono::milliseconds(2000);
+
+// The request a connection sends next: connection index and its sequence number.
+using RequestMaker = std::function<std::string(int conn, std::int64_t seq)>;
+
+struct LoadResult {
+  std::int64_t answers = 0;
+  std::int64_t failures = 0;  // no answer, or a status other than the expected one
+  std::map<int, std::int64_t> statuses;
+  double seconds = 0;
+  double p50_ms = 0, p99_ms = 0;
+  double rate() const { return seconds > 0 ? answers / seconds : 0; }
+};
+
+// Connections that keep sending until the run time is over.
+class Load {
+ public:
+  Load(int port, int connections, RequestMaker make, int client_threads = 4)
+      : port_(port), make_(std::move(make)), ioc_(client_threads), threads_(client_threads), conns_(connections) {}
+
+  LoadResult Run(std::chrono::milliseconds duration) {
+    end_ = Clock::now() + duration;
+    const auto started = Clock::now();
+    for (int i = 0; i < conns_; ++i) std::make_shared<Conn>(*this, i)->Start();
+    std::vector<std::thread> ts;
+    for (int i = 0; i < threads_; ++i) ts.emplace_back([this] { ioc_.run(); });
+    for (auto& t : ts) t.join();
+    LoadResult r;
+    r.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    std::sort(latencies_.begin(), latencies_.end());
+    r.answers = static_cast<std::int64_t>(latencies_.size());
+    r.failures = failures_;
+    r.statuses = statuses_;
+    if (!latencies_.empty()) {
+      r.p50_ms = latencies_[latencies_.size() / 2] / 1000.0;
+      r.p99_ms = latencies_[std::min(latencies_.size() - 1, latencies_.size() * 99 / 100)] / 1000.0;
+    }
+    return r;
+  }
+
+ private:
+  struct Conn : std::enable_shared_from_this<Conn> {
+    Conn(Load& l, int i) : load(l), index(i), stream(asio::make_strand(l.ioc_)) {}
+    void Start() {
+      stream.async_connect(tcp::endpoint(asio::ip::address_v4::loopback(), static_cast<unsigned short>(load.port_)),
+                           [self = shared_from_this()](beast::error_code ec) {
+                             if (ec) return self->load.Fail();
+                             self->stream.socket().set_option(tcp::no_delay(true));
+                             self->Next();
+                           });
+    }
+    void Next() {
+      if (Clock::now() >= load.end_) return;
+      request = load.make_(index, seq++);
+      sent = Clock::now();
+      asio::async_write(stream, asio::buffer(request), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (ec) return self->load.Fail();
+        self->res = {};
+        bh::async_read(self->stream, self->buffer, self->res, [self](beast::error_code ec, std::size_t) {
+          if (ec) return self->load.Fail();
+          const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - self->sent).count();
+          self->load.Record(us, self->res.result_int());
+          if (!self->res.keep_alive()) return;
+          self->Next();
+        });
+      });
+    }
+    Load& load;
+    int index;
+    std::int64_t seq = 0;
+    beast::tcp_stream stream;
+    beast::flat_buffer buffer;
+    bh::response<bh::string_body> res;
+    std::string request;
+    Clock::time_point sent;
+  };
+
+  void Fail() {
+    std::lock_guard lock(mu_);
+    ++failures_;
+  }
+  void Record(std::int64_t us, int status) {
+    std::lock_guard lock(mu_);
+    latencies_.push_back(us);
+    ++statuses_[status];
+  }
+
+  int port_;
+  RequestMaker make_;
+  asio::io_context ioc_;
+  int threads_;
+  int conns_;
+  Clock::time_point end_;
+  std::mutex mu_;
+  std::vector<std::int64_t> latencies_;
+  std::map<int, std::int64_t> statuses_;
+  std::int64_t failures_ = 0;
+};
+
+std::string Get(const std::string& path) { return "GET " + path + " HTTP/1.1\r\nHost: bench\r\n\r\n"; }
+std::string Post(const std::string& path, const std::string& body, const std::string& bearer = {}) {
+  std::string r = "POST " + path + " HTTP/1.1\r\nHost: bench\r\nContent-Type: application/json\r\n";
+  if (!bearer.empty()) r += "Authorization: Bearer " + bearer + "\r\n";
+  return r + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// A server with kMaxUsers e-mail accounts, each with a cloud save, hashing at the production cost.
+struct Bench {
+  std::string dir;
+  std::unique_ptr<GameServer> server;
+  std::vector<std::string> tokens;
+  std::string payload;
+  std::vector<std::atomic<std::int32_t>> versions = std::vector<std::atomic<std::int32_t>>(kMaxUsers);
+
+  Bench() {
+    log::SetEnabled(false);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "orvantis-load-XXXXXX").string();
+    dir = ::mkdtemp(tmpl.data());
+    ServerSettings s;
+    s.listen_port = 0;
+    s.database = "sqlite:" + dir + "/bench.db";
+    s.token_key = codec::RandomBytes(32);
+    s.password_cost = PasswordCost::Interactive();
+    s.max_connections = 20000;
+    if (const char* w = std::getenv("BENCH_WRITERS")) s.write_threads = std::atoi(w);
+    for (BucketRule* b : {&s.rates.per_address, &s.rates.auth_per_address, &s.rates.signup_per_address,
+                          &s.rates.signin_per_account, &s.rates.functions_per_account, &s.rates.saves_per_account})
+      *b = BucketRule{1e12, 1e12};
+    server = std::make_unique<GameServer>(s);
+    server->Start();
+    // Accounts straight into the store with one shared hash: a thousand production-cost hashes
+    // would take a minute.
+    const std::string hash = PasswordHasher(s.password_cost).Hash("bench-password");
+    const JwtSigner signer(s.token_key);
+    const std::int64_t now_s = clock::UnixMillis() / 1000;
+    for (int i = 0; i < kMaxUsers; ++i) {
+      UserRecord u{"benchuser" + std::to_string(i), now_s * 1000, false, "bench" + std::to_string(i) + "@example.com", hash};
+      server->storage().CreateUserWithEmail(u);
+      tokens.push_back(signer.Sign({u.uid, "password", now_s, now_s + 3600}));
+    }
+    // About 8 KB of Base64: records of some kilobytes, half of them compressible.
+    LocalSaveSnapshot snap;
+    for (int i = 0; i < 10; ++i)
+      snap.Entries.push_back(LocalSaveEntry::String(
+          "orvantis.record" + std::to_string(i),
+          R"({"values":")" + codec::HexLower(codec::RandomBytes(300)) + std::string(600, 'a') + R"("})"));
+    snap.Entries.push_back(LocalSaveEntry::Int("orvantis.galaxy", 4));
+    payload = SavePayload::Encode(snap);
+    for (int i = 0; i < kMaxUsers; ++i) Save(i);
+  }
+  ~Bench() {
+    server->Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  std::string SaveBody(int user) {
+    return R"({"payload":")" + payload + R"(","saveVersion":)" + std::to_string(++versions[user]) +
+           R"(,"schemaVersion":457,"deviceId":"bench","summary":{"planetsCleared":5,"highestGalaxy":2}})";
+  }
+  void Save(int user) {
+    CloudSaveRecord rec;
+    rec.uid = "benchuser" + std::to_string(user);
+    rec.save_version = ++versions[user];
+    rec.schema_version = 457;
+    rec.payload = payload;
+    rec.summary_json = R"({"planetsCleared":5,"highestGalaxy":2})";
+    rec.device_id = "bench";
+    server->storage().PutCloudSave(rec, std::nullopt);
+  }
+};
+
+Bench& TheBench() {
+  static Bench b;
+  return b;
+}
+
+std::map<int, double> g_health_rate;  // by connection count
+
+void Report(benchmark::State& state, const LoadResult& r, int connections, bool is_health) {
+  state.SetIterationTime(r.seconds);
+  state.counters["rate"] = r.rate();
+  state.counters["p50_ms"] = r.p50_ms;
+  state.counters["p99_ms"] = r.p99_ms;
+  state.counters["failed"] = static_cast<double>(r.failures);
+  state.counters["answers"] = static_cast<double>(r.answers);
+  std::int64_t not_ok = 0;
+  for (const auto& [status, n] : r.statuses)
+    if (status != 200) not_ok += n;
+  state.counters["non200"] = static_cast<double>(not_ok);
+  state.counters["ok_rate"] = r.seconds > 0 ? (r.answers - not_ok) / r.seconds : 0;
+  if (is_health) g_health_rate[connections] = r.rate();
+  if (const auto it = g_health_rate.find(connections); it != g_health_rate.end() && it->second > 0)
+    state.counters["of_healthz"] = r.rate() / it->second;
+}
+
+void Route(benchmark::State& state, const char* name, RequestMaker make) {
+  auto& b = TheBench();
+  const int connections = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    Load load(b.server->port(), connections, make);
+    Report(state, load.Run(kRunTime), connections, std::string_view(name) == "healthz");
+  }
+}
+
+void BM_Healthz(benchmark::State& state) {
+  Route(state, "healthz", [](int, std::int64_t) { return Get("/healthz"); });
+}
+void BM_Time(benchmark::State& state) {
+  Route(state, "time", [](int, std::int64_t) { return Get("/time"); });
+}
+void BM_LoadCloudSave(benchmark::State& state) {
+  auto& b = TheBench();
+  Route(state, "load", [&b](int c, std::int64_t) { return Post("/functions/loadCloudSave", "{}", b.tokens[c % kMaxUsers]); });
+}
+// Each connection writes its own account's save with a rising version: every save is durable.
+void BM_SaveCloudSave(benchmark::State& state) {
+  auto& b = TheBench();
+  Route(state, "save", [&b](int c, std::int64_t) {
+    return Post("/functions/saveCloudSave", b.SaveBody(c % kMaxUsers), b.tokens[c % kMaxUsers]);
+  });
+}
+// Production-cost hashing: beyond what the hashing pool holds, answers are "busy, retry".
+void BM_SignIn(benchmark::State& state) {
+  Route(state, "signIn", [](int c, std::int64_t) {
+    return Post("/auth/v1/signIn",
+                R"({"email":"bench)" + std::to_string(c % kMaxUsers) + R"(@example.com","password":"bench-password"})");
+  });
+}
+
+// /healthz from 64 connections while other connections are open and idle.
+void BM_HealthzBesideIdleConnections(benchmark::State& state) {
+  auto& b = TheBench();
+  const int idle = static_cast<int>(state.range(0));
+  asio::io_context ioc;
+  std::vector<tcp::socket> held;
+  for (int i = 0; i < idle; ++i) {
+    held.emplace_back(ioc);
+    held.back().connect(tcp::endpoint(asio::ip::address_v4::loopback(), static_cast<unsigned short>(b.server->port())));
+  }
+  for (auto _ : state) {
+    Load load(b.server->port(), 64, [](int, std::int64_t) { return Get("/healthz"); });
+    Report(state, load.Run(kRunTime), -1, false);
+  }
+  state.counters["open"] = static_cast<double>(b.server->http().open_connections());
+}
+
+// /healthz from 64 connections while 64 others keep the hashing pool full with sign-ins.
+void BM_HealthzWhileHashingIsSaturated(benchmark::State& state) {
+  auto& b = TheBench();
+  for (auto _ : state) {
+    std::thread flood([&] {
+      Load signins(b.server->port(), 64, [](int c, std::int64_t) {
+        return Post("/auth/v1/signIn", R"({"email":"bench)" + std::to_string(c) + R"(@example.com","password":"wrong"})");
+      }, 2);
+      const auto r = signins.Run(kRunTime + std::chrono::milliseconds(400));
+      state.counters["signin_rate"] = r.rate();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Load load(b.server->port(), 64, [](int, std::int64_t) { return Get("/healthz"); }, 2);
+    Report(state, load.Run(kRunTime), -1, false);
+    flood.join();
+  }
+}
+
+BENCHMARK(BM_Healthz)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Time)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCloudSave)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCloudSave)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SignIn)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HealthzBesideIdleConnections)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HealthzWhileHashingIsSaturated)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orv::server

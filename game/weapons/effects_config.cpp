@@ -1,0 +1,41 @@
+#include "game/weapons/effects_config.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/log.h"
+#include "game/weapons/effects_runtime.h"
+
+namespace orv::weapons {
+
+bool ReadFxConfig(std::string_view text, FxConfig& out) {
+  auto c = FromJsonText<FxConfig>(text);
+  if (!c) {
+    log::Warn("FxConfig", "Effects configuration unreadable; keeping the defaults.");
+    return false;
+  }
+  out = *c;
+  return true;
+}
+
+FxConfig LoadFxConfig(const std::string& assets_dir) {
+  FxConfig cfg;
+  const std::string path = assets_dir + "/" + kFxConfigPath;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log::Warn("FxConfig", "No effects configuration at " + path + "; using the defaults.");
+    return cfg;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  ReadFxConfig(text.str(), cfg);
+  return cfg;
+}
+
+void ApplyFxConfig(const FxConfig& c) {
+  RuntimeFx::Configure(c.GlowWidthMultiplier, c.BeamCoreFraction, c.SparkCoreFraction, c.CoreSharpness);
+  RuntimeFx::ConfigureWeaponFeel(c.BoltFlickerInterval, c.BoltJaggedness, c.BoltSubdivisions, c.BeamWidthPunch,
+                                 c.EnableImpactFlash, c.ImpactFlashSize, c.DigDustPerSecond);
+}
+
+}  // namespace orv::weapons

@@ -1,0 +1,316 @@
+#include "server/auth/auth_service.h"
+
+#include <regex>
+
+#include "engine/platform/codec.h"
+#include "engine/platform/log.h"
+#include "engine/platform/utf.h"
+
+namespace orv::server {
+namespace {
+
+constexpr const char* kOwner = "Auth";
+constexpr std::size_t kMaxEmailBytes = 254;
+
+std::string RandomHex(std::size_t bytes) { return codec::HexLower(codec::RandomBytes(bytes)); }
+std::string NewSecretToken() { return Base64UrlEncode(codec::RandomBytes(32)); }
+std::string HashToken(const std::string& token) { return codec::Sha256Hex(token); }
+
+// A refresh token names its user in the clear ("<uid>.<secret>"): once the account is deleted
+// its rows are gone, and only the uid left in the token can tell a deleted account from a
+// session that merely ended.
+std::string NewRefreshToken(const std::string& uid) { return uid + "." + NewSecretToken(); }
+std::string UidOfRefreshToken(const std::string& token) {
+  const auto dot = token.find('.');
+  if (dot == std::string::npos || dot == 0 || dot > 128) return {};
+  return token.substr(0, dot);
+}
+
+}  // namespace
+
+std::optional<std::string> NormaliseEmail(const std::string& email) {
+  const auto b = email.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return std::nullopt;
+  const auto e = email.find_last_not_of(" \t\r\n");
+  std::string out = email.substr(b, e - b + 1);
+  if (out.size() > kMaxEmailBytes) return std::nullopt;
+  for (char& c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    // Control characters (line breaks above all) never reach a mail header or a log line.
+    if (u < 0x20 || u == 0x7f) return std::nullopt;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  // The client's own rule: something, one "@", something, a dot, something; no blanks.
+  static const std::regex kPattern(R"(^[^\s@]+@[^\s@]+\.[^\s@]+$)");
+  if (!std::regex_match(out, kPattern)) return std::nullopt;
+  return out;
+}
+
+AuthService::AuthService(Storage& storage, const ServerSettings& settings, RateLimiter& limiter, Mailer& mailer,
+                         NowMs now)
+    : storage_(storage),
+      settings_(settings),
+      limiter_(limiter),
+      mailer_(mailer),
+      now_(std::move(now)),
+      signer_(settings.token_key),
+      hasher_(settings.password_cost) {}
+
+std::optional<AuthFailure> AuthService::CheckPassword(const std::string& password) const {
+  if (password.size() > kMaxPasswordBytes) return AuthFailure{AuthErrorKind::Failure, "Password is too long"};
+  // Characters as the client's account form counts them: UTF-16 units.
+  if (utf::Utf16Length(password) < kMinPasswordChars)
+    return AuthFailure{AuthErrorKind::WeakPassword,
+                       "Password must be at least " + std::to_string(kMinPasswordChars) + " characters"};
+  return std::nullopt;
+}
+
+Outcome<AuthSession> AuthService::IssueSession(const UserRecord& user, const std::string& family) {
+  const std::int64_t now = now_();
+  const std::int64_t now_s = now / 1000;
+  AuthSession s;
+  s.user = user;
+  s.expires_in = settings_.id_token_ttl_seconds;
+  s.id_token = signer_.Sign({user.uid, user.anonymous() ? "anonymous" : "password", now_s,
+                             now_s + settings_.id_token_ttl_seconds});
+  s.refresh_token = NewRefreshToken(user.uid);
+  RefreshTokenRecord r;
+  r.token_hash = HashToken(s.refresh_token);
+  r.uid = user.uid;
+  r.family = family.empty() ? RandomHex(16) : family;
+  r.created_ms = now;
+  r.expires_ms = now + settings_.refresh_token_ttl_seconds * 1000;
+  storage_.InsertRefreshToken(r);
+  return Outcome<AuthSession>::Ok(std::move(s));
+}
+
+Outcome<AuthSession> AuthService::SignUpAnonymous() {
+  UserRecord u;
+  u.created_ms = now_();
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    u.uid = RandomHex(16);
+    if (storage_.TombstoneOf(u.uid)) continue;
+    if (storage_.CreateUser(u)) {
+      log::Info(kOwner, "anonymous user " + u.uid + " created");
+      return IssueSession(u, {});
+    }
+  }
+  return Outcome<AuthSession>::Fail(AuthErrorKind::Failure, "Could not create a user");
+}
+
+Outcome<AuthSession> AuthService::SignUpWithEmail(const std::string& email, const std::string& password) {
+  const auto normalised = NormaliseEmail(email);
+  if (!normalised) return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidEmail, "The e-mail address is not valid");
+  if (auto f = CheckPassword(password)) return Outcome<AuthSession>::Fail(f->kind, f->message);
+  if (storage_.FindUserByEmail(*normalised))
+    return Outcome<AuthSession>::Fail(AuthErrorKind::EmailAlreadyInUse, "The e-mail address is already in use");
+  UserRecord u;
+  u.uid = RandomHex(16);
+  u.created_ms = now_();
+  u.email = *normalised;
+  u.password_hash = hasher_.Hash(password);
+  if (u.password_hash.empty()) return Outcome<AuthSession>::Fail(AuthErrorKind::Failure, "Could not hash the password");
+  switch (storage_.CreateUserWithEmail(u)) {
+    case CredentialResult::Ok:
+      log::Info(kOwner, "e-mail user " + u.uid + " created");
+      return IssueSession(u, {});
+    case CredentialResult::EmailTaken:
+      return Outcome<AuthSession>::Fail(AuthErrorKind::EmailAlreadyInUse, "The e-mail address is already in use");
+    default:
+      return Outcome<AuthSession>::Fail(AuthErrorKind::Failure, "Could not create a user");
+  }
+}
+
+Outcome<AuthSession> AuthService::SignInWithEmail(const std::string& email, const std::string& password) {
+  const auto normalised = NormaliseEmail(email);
+  if (!normalised) return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidEmail, "The e-mail address is not valid");
+  if (password.size() > kMaxPasswordBytes)
+    return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidCredential, "Wrong e-mail or password");
+  // Failed attempts are counted per address; once they run out even the right password waits.
+  const std::string bucket = "signin:" + *normalised;
+  const std::int64_t now = now_();
+  if (const auto d = limiter_.Peek(bucket, settings_.rates.signin_per_account, now); !d.allowed)
+    return Outcome<AuthSession>::Fail(AuthErrorKind::TooManyRequests, "Too many attempts; try again later",
+                                      d.retry_after_ms);
+  auto user = storage_.FindUserByEmail(*normalised);
+  bool good = false;
+  if (user) {
+    good = hasher_.Verify(user->password_hash, password);
+  } else {
+    hasher_.VerifyDummy(password);
+  }
+  if (!good) {
+    limiter_.Take(bucket, settings_.rates.signin_per_account, now);
+    // One answer for an unknown address and a wrong password: sign-in tells nobody who has an account.
+    return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidCredential, "Wrong e-mail or password");
+  }
+  if (user->disabled) return Outcome<AuthSession>::Fail(AuthErrorKind::UserDisabled, "The account is disabled");
+  if (hasher_.NeedsRehash(user->password_hash)) {
+    const std::string rehashed = hasher_.Hash(password);
+    if (!rehashed.empty() && storage_.SetPasswordHash(user->uid, rehashed)) user->password_hash = rehashed;
+  }
+  storage_.TouchSignIn(user->uid, now);
+  log::Info(kOwner, "user " + user->uid + " signed in");
+  return IssueSession(*user, {});
+}
+
+Outcome<AuthSession> AuthService::LinkEmail(const std::string& uid, const std::string& email,
+                                            const std::string& password) {
+  const auto normalised = NormaliseEmail(email);
+  if (!normalised) return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidEmail, "The e-mail address is not valid");
+  if (auto f = CheckPassword(password)) return Outcome<AuthSession>::Fail(f->kind, f->message);
+  auto user = storage_.GetUser(uid);
+  if (!user) return Outcome<AuthSession>::Fail(AuthErrorKind::UserNotFound, "No such user");
+  if (user->disabled) return Outcome<AuthSession>::Fail(AuthErrorKind::UserDisabled, "The account is disabled");
+  if (!user->anonymous())
+    return Outcome<AuthSession>::Fail(AuthErrorKind::ProviderAlreadyLinked, "The user already has an e-mail credential");
+  if (storage_.FindUserByEmail(*normalised))
+    return Outcome<AuthSession>::Fail(AuthErrorKind::CredentialAlreadyInUse, "The e-mail address belongs to another account");
+  const std::string hash = hasher_.Hash(password);
+  if (hash.empty()) return Outcome<AuthSession>::Fail(AuthErrorKind::Failure, "Could not hash the password");
+  switch (storage_.LinkEmail(uid, *normalised, hash)) {
+    case CredentialResult::Ok:
+      break;
+    case CredentialResult::EmailTaken:
+      return Outcome<AuthSession>::Fail(AuthErrorKind::CredentialAlreadyInUse,
+                                        "The e-mail address belongs to another account");
+    case CredentialResult::AlreadyLinked:
+      return Outcome<AuthSession>::Fail(AuthErrorKind::ProviderAlreadyLinked, "The user already has an e-mail credential");
+    case CredentialResult::NoSuchUser:
+      return Outcome<AuthSession>::Fail(AuthErrorKind::UserNotFound, "No such user");
+  }
+  user->email = *normalised;
+  user->password_hash = hash;
+  // The guest's sessions end with the guest: the linked account starts a session of its own.
+  storage_.RevokeUserRefreshTokens(uid);
+  log::Info(kOwner, "user " + uid + " linked an e-mail credential");
+  return IssueSession(*user, {});
+}
+
+Outcome<AuthSession> AuthService::Refresh(const std::string& refresh_token) {
+  if (refresh_token.empty() || refresh_token.size() > 512)
+    return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
+  const std::string hash = HashToken(refresh_token);
+  const std::int64_t now = now_();
+  auto record = storage_.ConsumeRefreshToken(hash, now);
+  bool replayed = false;
+  if (!record) {
+    auto seen = storage_.GetRefreshToken(hash);
+    if (!seen) {
+      // Deletion removed the user's tokens with the user; the client must hear that the
+      // account is gone, as a reload would tell it.
+      if (const auto uid = UidOfRefreshToken(refresh_token); !uid.empty() && storage_.TombstoneOf(uid))
+        return Outcome<AuthSession>::Fail(AuthErrorKind::UserNotFound, "No such user");
+      return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
+    }
+    if (seen->revoked || seen->expires_ms <= now)
+      return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
+    // Within the grace window the reply to the first use may have been lost: one replay is
+    // honoured, and recorded so that it cannot mint a second session.
+    record = storage_.ClaimRefreshReplay(hash, now, settings_.refresh_reuse_grace_seconds * 1000);
+    if (!record) {
+      // Any other reuse of a rotated token means someone besides its owner holds this family's
+      // tokens. End the family; the owner signs in again.
+      storage_.RevokeRefreshFamily(seen->family);
+      log::Warn(kOwner, "refresh token reuse for user " + seen->uid + "; its session was revoked");
+      return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
+    }
+    replayed = true;
+  }
+  auto user = storage_.GetUser(record->uid);
+  if (!user) return Outcome<AuthSession>::Fail(AuthErrorKind::UserNotFound, "No such user");
+  if (user->disabled) return Outcome<AuthSession>::Fail(AuthErrorKind::UserDisabled, "The account is disabled");
+  auto session = IssueSession(*user, record->family);
+  if (replayed) {
+    // A further replay may have revoked the family before the new token was stored, which the
+    // revocation then missed. Looking after the insert closes that gap: either the revocation
+    // saw the new token, or this sees the revocation.
+    const auto again = storage_.GetRefreshToken(hash);
+    if (!again || again->revoked) {
+      storage_.RevokeRefreshFamily(record->family);
+      return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
+    }
+  }
+  return session;
+}
+
+Outcome<UserRecord> AuthService::Lookup(const std::string& uid) {
+  auto user = storage_.GetUser(uid);
+  if (!user) return Outcome<UserRecord>::Fail(AuthErrorKind::UserNotFound, "No such user");
+  if (user->disabled) return Outcome<UserRecord>::Fail(AuthErrorKind::UserDisabled, "The account is disabled");
+  return Outcome<UserRecord>::Ok(*user);
+}
+
+Outcome<Done> AuthService::SendPasswordReset(const std::string& email) {
+  const auto normalised = NormaliseEmail(email);
+  if (!normalised) return Outcome<Done>::Fail(AuthErrorKind::InvalidEmail, "The e-mail address is not valid");
+  const std::int64_t now = now_();
+  if (const auto d = limiter_.Take("reset:" + *normalised, settings_.rates.reset_per_account, now); !d.allowed)
+    return Outcome<Done>::Fail(AuthErrorKind::TooManyRequests, "Too many reset mails; try again later",
+                               d.retry_after_ms);
+  auto user = storage_.FindUserByEmail(*normalised);
+  if (!user || user->disabled) return Outcome<Done>::Ok({});
+  const std::string token = NewSecretToken();
+  storage_.InsertResetToken(HashToken(token), user->uid, now, now + settings_.reset_token_ttl_seconds * 1000);
+  const std::string link = settings_.public_url + "/auth/v1/resetPassword?token=" + token;
+  const std::string body =
+      "Someone asked to reset the password of your Orvantis account.\n\n"
+      "To choose a new password, open this link:\n" +
+      link + "\n\nThe link works once and expires in " + std::to_string(settings_.reset_token_ttl_seconds / 60) +
+      " minutes. If you did not ask for this, ignore this mail: your password stays as it is.\n";
+  mailer_.Send(user->uid, user->email, "Reset your Orvantis password", body);
+  return Outcome<Done>::Ok({});
+}
+
+Outcome<Done> AuthService::ResetPassword(const std::string& reset_token, const std::string& new_password) {
+  if (auto f = CheckPassword(new_password)) return Outcome<Done>::Fail(f->kind, f->message);
+  if (reset_token.empty() || reset_token.size() > 512)
+    return Outcome<Done>::Fail(AuthErrorKind::InvalidToken, "The reset link is not valid");
+  auto uid = storage_.ConsumeResetToken(HashToken(reset_token), now_());
+  if (!uid) return Outcome<Done>::Fail(AuthErrorKind::InvalidToken, "The reset link is not valid or was used");
+  const std::string hash = hasher_.Hash(new_password);
+  if (hash.empty() || !storage_.SetPasswordHash(*uid, hash))
+    return Outcome<Done>::Fail(AuthErrorKind::Failure, "Could not set the password");
+  // Whoever knew the old password is signed out everywhere.
+  storage_.RevokeUserRefreshTokens(*uid);
+  log::Info(kOwner, "user " + *uid + " reset the password");
+  return Outcome<Done>::Ok({});
+}
+
+Outcome<Done> AuthService::SignOut(const std::string& refresh_token) {
+  if (!refresh_token.empty() && refresh_token.size() <= 512)
+    if (auto r = storage_.GetRefreshToken(HashToken(refresh_token))) storage_.RevokeRefreshFamily(r->family);
+  return Outcome<Done>::Ok({});
+}
+
+Outcome<Done> AuthService::DeleteAccount(const std::string& uid) {
+  if (storage_.DeleteUser(uid, now_())) {
+    log::Info(kOwner, "user " + uid + " deleted");
+    return Outcome<Done>::Ok({});
+  }
+  return Outcome<Done>::Fail(AuthErrorKind::UserNotFound, "No such user");
+}
+
+Outcome<Done> AuthService::SetDisabled(const std::string& uid, bool disabled) {
+  // Sessions are kept: every refresh and every call checks the flag, so enabling the account
+  // again gives a guest its sessions back (a guest has no other way in).
+  if (!storage_.SetDisabled(uid, disabled)) return Outcome<Done>::Fail(AuthErrorKind::UserNotFound, "No such user");
+  log::Info(kOwner, "user " + uid + (disabled ? " disabled" : " enabled"));
+  return Outcome<Done>::Ok({});
+}
+
+VerifiedCaller AuthService::Verify(const std::string& id_token) {
+  VerifiedCaller v;
+  if (signer_.Verify(id_token, now_() / 1000, &v.claims) != TokenCheck::Valid) return v;
+  auto user = storage_.GetUser(v.claims.uid);
+  if (!user) {
+    v.status = storage_.TombstoneOf(v.claims.uid) ? VerifiedCaller::Status::Deleted
+                                                   : VerifiedCaller::Status::UnknownUser;
+    return v;
+  }
+  v.user = std::move(*user);
+  v.status = v.user.disabled ? VerifiedCaller::Status::Disabled : VerifiedCaller::Status::Valid;
+  return v;
+}
+
+}  // namespace orv::server

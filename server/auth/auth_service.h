@@ -1,0 +1,96 @@
+#pragma once
+// Accounts and sessions: anonymous and e-mail users, linking, rotating refresh tokens, id
+// tokens, password reset by mail, sign-out, disabling and deletion. Transport-free: the HTTP
+// front turns requests into these calls and outcomes into answers.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "server/auth/auth_errors.h"
+#include "server/auth/jwt.h"
+#include "server/mail/mailer.h"
+#include "server/auth/password.h"
+#include "server/core/rate_limiter.h"
+#include "server/core/server_clock.h"
+#include "server/settings/settings.h"
+#include "server/storage/storage.h"
+
+namespace orv::server {
+
+struct AuthFailure {
+  AuthErrorKind kind = AuthErrorKind::Failure;
+  std::string message;
+  std::int64_t retry_after_ms = 0;
+};
+
+template <typename T>
+struct Outcome {
+  std::optional<T> value;
+  AuthFailure error;
+
+  bool ok() const { return value.has_value(); }
+  static Outcome Ok(T v) { return Outcome{std::move(v), {}}; }
+  static Outcome Fail(AuthErrorKind kind, std::string message, std::int64_t retry_after_ms = 0) {
+    return Outcome{std::nullopt, AuthFailure{kind, std::move(message), retry_after_ms}};
+  }
+};
+
+struct Done {};
+
+struct AuthSession {
+  UserRecord user;
+  std::string id_token;
+  std::string refresh_token;  // secret: handed to the client once, stored only hashed
+  std::int64_t expires_in = 0;
+};
+
+// What a bearer id token stands for, checked against the store.
+struct VerifiedCaller {
+  enum class Status { Valid, BadToken, Deleted, Disabled, UnknownUser };
+  Status status = Status::BadToken;
+  IdTokenClaims claims;
+  UserRecord user;  // when Valid or Disabled
+};
+
+// Lower-case ASCII, surrounding blanks removed; nullopt when it is no plausible address.
+std::optional<std::string> NormaliseEmail(const std::string& email);
+
+class AuthService {
+ public:
+  static constexpr std::size_t kMinPasswordChars = 6;
+  static constexpr std::size_t kMaxPasswordBytes = 1024;
+
+  AuthService(Storage& storage, const ServerSettings& settings, RateLimiter& limiter, Mailer& mailer, NowMs now);
+
+  Outcome<AuthSession> SignUpAnonymous();
+  Outcome<AuthSession> SignUpWithEmail(const std::string& email, const std::string& password);
+  Outcome<AuthSession> SignInWithEmail(const std::string& email, const std::string& password);
+  // Adds an e-mail credential to the (anonymous) caller; the uid stays.
+  Outcome<AuthSession> LinkEmail(const std::string& uid, const std::string& email, const std::string& password);
+  Outcome<AuthSession> Refresh(const std::string& refresh_token);
+  Outcome<UserRecord> Lookup(const std::string& uid);
+  // Answers success for unknown addresses too, so the answer tells nobody who has an account.
+  Outcome<Done> SendPasswordReset(const std::string& email);
+  Outcome<Done> ResetPassword(const std::string& reset_token, const std::string& new_password);
+  Outcome<Done> SignOut(const std::string& refresh_token);
+  Outcome<Done> DeleteAccount(const std::string& uid);
+  Outcome<Done> SetDisabled(const std::string& uid, bool disabled);
+
+  VerifiedCaller Verify(const std::string& id_token);
+
+  std::int64_t NowMillis() const { return now_(); }
+
+ private:
+  Outcome<AuthSession> IssueSession(const UserRecord& user, const std::string& family);
+  std::optional<AuthFailure> CheckPassword(const std::string& password) const;
+
+  Storage& storage_;
+  const ServerSettings& settings_;
+  RateLimiter& limiter_;
+  Mailer& mailer_;
+  NowMs now_;
+  JwtSigner signer_;
+  PasswordHasher hasher_;
+};
+
+}  // namespace orv::server

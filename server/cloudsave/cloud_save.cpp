@@ -1,0 +1,225 @@
+#include "server/cloudsave/cloud_save.h"
+
+#include <limits>
+
+#include "engine/platform/log.h"
+#include "game/state/save_payload.h"
+#include "server/cloudsave/payload_check.h"
+
+namespace orv::server {
+namespace {
+
+constexpr const char* kOwner = "CloudSave";
+constexpr int kCasAttempts = 4;
+
+template <typename Int>
+bool ReadInt(const Json& obj, const char* name, Int& out, std::string& err) {
+  auto it = obj.find(name);
+  if (it == obj.end() || it->is_null()) return true;  // absent members keep their defaults
+  if (!it->is_number_integer()) {
+    err = std::string(name) + " must be an integer";
+    return false;
+  }
+  if (it->is_number_unsigned()) {
+    const auto v = it->get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {
+      err = std::string(name) + " is out of range";
+      return false;
+    }
+    out = static_cast<Int>(v);
+    return true;
+  }
+  const auto v = it->get<std::int64_t>();
+  if (v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max()) {
+    err = std::string(name) + " is out of range";
+    return false;
+  }
+  out = static_cast<Int>(v);
+  return true;
+}
+
+bool ReadString(const Json& obj, const char* name, std::string& out, std::size_t max_bytes, std::string& err) {
+  auto it = obj.find(name);
+  if (it == obj.end() || it->is_null()) return true;
+  if (!it->is_string()) {
+    err = std::string(name) + " must be a string";
+    return false;
+  }
+  const auto& s = it->get_ref<const std::string&>();
+  if (s.size() > max_bytes) {
+    err = std::string(name) + " is too long";
+    return false;
+  }
+  out = s;
+  return true;
+}
+
+bool ReadStrings(const Json& obj, const char* name, std::vector<std::string>& out, std::string& err) {
+  auto it = obj.find(name);
+  if (it == obj.end() || it->is_null()) return true;
+  if (!it->is_array() || it->size() > CloudSaveFunctions::kMaxKnownKeys) {
+    err = std::string(name) + " must be a list of at most " + std::to_string(CloudSaveFunctions::kMaxKnownKeys) +
+          " strings";
+    return false;
+  }
+  out.clear();
+  for (const auto& e : *it) {
+    if (!e.is_string() || e.get_ref<const std::string&>().size() > CloudSaveFunctions::kMaxKeyBytes) {
+      err = std::string(name) + " must hold short strings";
+      return false;
+    }
+    out.push_back(e.get<std::string>());
+  }
+  return true;
+}
+
+bool ReadSummary(const Json& obj, CloudSaveSummary& s, std::string& err) {
+  auto it = obj.find("summary");
+  if (it == obj.end() || it->is_null()) return true;
+  if (!it->is_object()) {
+    err = "summary must be an object";
+    return false;
+  }
+  const Json& j = *it;
+  if (!ReadInt(j, "galaxy", s.galaxy, err) || !ReadInt(j, "planet", s.planet, err) ||
+      !ReadInt(j, "highestGalaxy", s.highestGalaxy, err) || !ReadInt(j, "planetsCleared", s.planetsCleared, err) ||
+      !ReadInt(j, "lifetimePlanets", s.lifetimePlanets, err) || !ReadInt(j, "prestiges", s.prestiges, err) ||
+      !ReadInt(j, "playtimeSec", s.playtimeSec, err) || !ReadInt(j, "gems", s.gems, err) ||
+      !ReadString(j, "nickname", s.nickname, CloudSaveFunctions::kMaxNicknameBytes, err))
+    return false;
+  if (auto h = j.find("hasPurchases"); h != j.end() && !h->is_null()) {
+    if (!h->is_boolean()) {
+      err = "hasPurchases must be true or false";
+      return false;
+    }
+    s.hasPurchases = h->get<bool>();
+  }
+  return true;
+}
+
+FunctionReply Reply(int status, const SaveCloudSaveResponse& r) { return {status, ToJsonText(r)}; }
+
+FunctionReply SaveError(int status, const std::string& code, std::int64_t retry_after_ms = 0) {
+  SaveCloudSaveResponse r;
+  r.error = code;
+  r.retryAfterMs = retry_after_ms;
+  return Reply(status, r);
+}
+
+FunctionReply LoadError(int status, const std::string& code) {
+  LoadCloudSaveResponse r;
+  r.error = code;
+  return {status, ToJsonText(r)};
+}
+
+CloudSaveSummary StoredSummary(const std::string& text) {
+  if (auto s = FromJsonText<CloudSaveSummary>(text)) return *s;
+  return {};
+}
+
+}  // namespace
+
+bool IsFreshSummary(const CloudSaveSummary& s) {
+  return s.planetsCleared <= 0 && s.lifetimePlanets <= 0 && s.highestGalaxy <= 1 && s.prestiges <= 0 &&
+         !s.hasPurchases && s.planet <= 1;
+}
+
+std::string ParseSaveRequest(const Json& body, SaveCloudSaveRequest& out) {
+  std::string err;
+  if (!body.is_object()) return "the request must be a JSON object";
+  auto p = body.find("payload");
+  if (p == body.end() || !p->is_string()) return "payload must be a string";
+  out.payload = p->get<std::string>();
+  if (!ReadInt(body, "saveVersion", out.saveVersion, err) || !ReadInt(body, "schemaVersion", out.schemaVersion, err) ||
+      !ReadInt(body, "syncedBuild", out.syncedBuild, err) || !ReadStrings(body, "knownKeys", out.knownKeys, err) ||
+      !ReadStrings(body, "knownKeyPrefixes", out.knownKeyPrefixes, err) ||
+      !ReadString(body, "deviceId", out.deviceId, CloudSaveFunctions::kMaxDeviceIdBytes, err) ||
+      !ReadSummary(body, out.summary, err))
+    return err;
+  if (out.saveVersion < 1) return "saveVersion must be 1 or more";
+  for (unsigned char c : out.deviceId)
+    if (c < 0x20 || c == 0x7f) return "deviceId must not hold control characters";
+  if (out.schemaVersion < 0) return "schemaVersion must not be negative";
+  return {};
+}
+
+CloudSaveFunctions::CloudSaveFunctions(Storage& storage, const ServerSettings& settings, RateLimiter& limiter)
+    : storage_(storage), settings_(settings), limiter_(limiter) {}
+
+void CloudSaveFunctions::RegisterWith(FunctionRegistry& registry) {
+  registry.Register("loadCloudSave", [this](const FunctionCall& c) { return Load(c); });
+  registry.Register("saveCloudSave", [this](const FunctionCall& c) { return Save(c); });
+  registry.Register("deleteAccount", [this](const FunctionCall& c) { return DeleteAccount(c); });
+}
+
+FunctionReply CloudSaveFunctions::Load(const FunctionCall& call) {
+  if (call.user->anonymous()) return LoadError(403, "ANONYMOUS_NOT_ALLOWED");
+  LoadCloudSaveResponse r;
+  r.success = true;
+  if (auto s = storage_.GetCloudSave(call.uid)) {
+    r.exists = true;
+    r.payload = std::move(s->payload);
+    r.saveVersion = s->save_version;
+    r.schemaVersion = s->schema_version;
+    r.serverUpdatedAtMs = s->updated_ms;
+    r.lastWriterDeviceId = s->device_id;
+    r.summary = StoredSummary(s->summary_json);
+  }
+  return {200, ToJsonText(r)};
+}
+
+FunctionReply CloudSaveFunctions::Save(const FunctionCall& call) {
+  if (call.user->anonymous()) return SaveError(403, "ANONYMOUS_NOT_ALLOWED");
+  if (const auto d = limiter_.Take("save:" + call.uid, settings_.rates.saves_per_account, call.now_ms); !d.allowed)
+    return SaveError(429, "RATE_LIMITED", d.retry_after_ms);
+
+  SaveCloudSaveRequest req;
+  if (const auto err = ParseSaveRequest(*call.body, req); !err.empty()) return SaveError(400, "INVALID_REQUEST");
+  if (req.payload.size() > settings_.max_payload_chars) return SaveError(413, "PAYLOAD_TOO_LARGE");
+  if (const auto why = CheckSavePayload(req.payload); !why.empty()) {
+    log::Warn(kOwner, "refused the payload of user " + call.uid + ": " + why);
+    return SaveError(400, "INVALID_PAYLOAD");
+  }
+
+  CloudSaveRecord rec;
+  rec.uid = call.uid;
+  rec.save_version = req.saveVersion;
+  rec.schema_version = req.schemaVersion;
+  rec.payload = std::move(req.payload);
+  rec.summary_json = ToJsonText(req.summary);
+  rec.device_id = req.deviceId;
+  rec.updated_ms = call.now_ms;
+
+  // Compare-and-set: the rules are judged against the version read, and the write succeeds only
+  // while that version is still the stored one. A writer that lost the race judges again.
+  for (int attempt = 0; attempt < kCasAttempts; ++attempt) {
+    const auto current = storage_.GetCloudSave(call.uid);
+    if (current) {
+      if (current->schema_version > req.schemaVersion) return SaveError(409, "SCHEMA_TOO_OLD");
+      if (req.saveVersion <= current->save_version) return SaveError(409, "VERSION_NOT_ADVANCING");
+      if (IsFreshSummary(req.summary) && !IsFreshSummary(StoredSummary(current->summary_json)))
+        return SaveError(409, "FRESH_OVER_RICH");
+    }
+    const auto expected = current ? std::optional<std::int32_t>(current->save_version) : std::nullopt;
+    if (storage_.PutCloudSave(rec, expected)) {
+      SaveCloudSaveResponse r;
+      r.success = true;
+      r.saveVersion = rec.save_version;
+      r.serverUpdatedAtMs = rec.updated_ms;
+      return Reply(200, r);
+    }
+    if (!current && !storage_.GetUser(call.uid)) return SaveError(410, "ACCOUNT_DELETED");
+  }
+  return SaveError(409, "VERSION_NOT_ADVANCING");
+}
+
+FunctionReply CloudSaveFunctions::DeleteAccount(const FunctionCall& call) {
+  // A concurrent deletion of the same account also ends in a deleted account: both succeed.
+  if (storage_.DeleteUser(call.uid, call.now_ms) || storage_.TombstoneOf(call.uid)) {
+    log::Info(kOwner, "account " + call.uid + " deleted with its cloud save");
+    return {200, R"({"success":true})"};
+  }
+  return {500, ErrorBody("DELETE_FAILED")};
+}
+
+}  // namespace orv::server

@@ -1,0 +1,81 @@
+#pragma once
+// The cloud save of an e-mail account: "loadCloudSave", "saveCloudSave" and "deleteAccount".
+// A save is a compare-and-set on the save version; its payload is decoded with every bound of
+// the snapshot format before anything is stored.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/platform/json_record.h"
+#include "game/state/save_payload.h"
+#include "server/http/functions.h"
+#include "server/core/rate_limiter.h"
+#include "server/settings/settings.h"
+#include "server/storage/storage.h"
+
+namespace orv::server {
+
+struct SaveCloudSaveRequest {
+  std::string payload;
+  std::int32_t saveVersion = 0;
+  std::int32_t schemaVersion = 0;
+  std::int32_t syncedBuild = 0;
+  std::vector<std::string> knownKeys;
+  std::vector<std::string> knownKeyPrefixes;
+  std::string deviceId;
+  CloudSaveSummary summary;
+};
+ORV_RECORD(SaveCloudSaveRequest, payload, saveVersion, schemaVersion, syncedBuild, knownKeys, knownKeyPrefixes,
+           deviceId, summary)
+
+struct SaveCloudSaveResponse {
+  bool success = false;
+  std::int32_t saveVersion = 0;
+  std::int64_t serverUpdatedAtMs = 0;
+  std::string error;
+  std::int64_t retryAfterMs = 0;
+};
+ORV_RECORD(SaveCloudSaveResponse, success, saveVersion, serverUpdatedAtMs, error, retryAfterMs)
+
+struct LoadCloudSaveResponse {
+  bool success = false;
+  bool exists = false;
+  std::string payload;
+  std::int32_t saveVersion = 0;
+  std::int32_t schemaVersion = 0;
+  std::int64_t serverUpdatedAtMs = 0;
+  std::string lastWriterDeviceId;
+  CloudSaveSummary summary;
+  std::string error;
+};
+ORV_RECORD(LoadCloudSaveResponse, success, exists, payload, saveVersion, schemaVersion, serverUpdatedAtMs,
+           lastWriterDeviceId, summary, error)
+
+// A summary that shows no progress at all (nothing cleared, first galaxy, no prestige, no purchase).
+bool IsFreshSummary(const CloudSaveSummary& s);
+
+// Strict reading of the upload body: types and ranges checked, sizes bounded. Empty on success,
+// else the reason.
+std::string ParseSaveRequest(const Json& body, SaveCloudSaveRequest& out);
+
+class CloudSaveFunctions {
+ public:
+  static constexpr std::size_t kMaxDeviceIdBytes = 128;
+  static constexpr std::size_t kMaxNicknameBytes = 256;
+  static constexpr std::size_t kMaxKnownKeys = 1000;
+  static constexpr std::size_t kMaxKeyBytes = 256;
+
+  CloudSaveFunctions(Storage& storage, const ServerSettings& settings, RateLimiter& limiter);
+  void RegisterWith(FunctionRegistry& registry);
+
+  FunctionReply Load(const FunctionCall& call);
+  FunctionReply Save(const FunctionCall& call);
+  FunctionReply DeleteAccount(const FunctionCall& call);
+
+ private:
+  Storage& storage_;
+  const ServerSettings& settings_;
+  RateLimiter& limiter_;
+};
+
+}  // namespace orv::server

@@ -1,0 +1,59 @@
+#include "server/cloudsave/payload_check.h"
+
+#include "engine/platform/codec.h"
+#include "game/state/save_payload.h"
+
+namespace orv::server {
+namespace {
+
+constexpr const char* kEndOfData = "Unexpected end of cloud save data.";
+
+// Steps over one String7 text; false when it runs past the end.
+bool SkipText(BinaryReader& r) {
+  const std::uint32_t n = r.VarUint();
+  if (!r.ok()) return false;
+  r.Raw(n);
+  return r.ok();
+}
+
+std::string CheckSnapshot(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 4 || std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) != "OVCS")
+    return "Not a cloud save payload.";
+  BinaryReader r(bytes);
+  r.Raw(4);
+  const std::uint8_t format = r.U8();
+  if (!r.ok()) return kEndOfData;
+  if (format >= 2) return "Cloud save format " + std::to_string(format) + " is newer than this build.";
+  const std::int32_t count = r.I32();
+  if (!r.ok()) return kEndOfData;
+  if (static_cast<std::uint32_t>(count) > SavePayload::kMaxEntries) return "Bad entry count.";
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint8_t type = r.U8();
+    if (!r.ok() || !SkipText(r)) return kEndOfData;
+    if (type == 1) {
+      r.I32();
+      if (!r.ok()) return kEndOfData;
+    } else if (type == 0) {
+      if (!SkipText(r)) return kEndOfData;
+    } else {
+      return "Unknown entry type " + std::to_string(type) + ".";
+    }
+  }
+  if (!SkipText(r)) return kEndOfData;
+  return {};
+}
+
+}  // namespace
+
+std::string CheckSavePayload(std::string_view payload) {
+  if (payload.size() > SavePayload::kMaxPayloadChars) return "Cloud save payload is too large.";
+  const auto compressed = codec::Base64Decode(payload);
+  if (!compressed) return "Cloud save payload is not valid Base64.";
+  const auto binary = codec::GzipDecompress(*compressed, SavePayload::kMaxInflatedBytes);
+  if (!binary)
+    return "Cloud save payload is not a gzip stream within " + std::to_string(SavePayload::kMaxInflatedBytes) +
+           " bytes.";
+  return CheckSnapshot(*binary);
+}
+
+}  // namespace orv::server

@@ -1,0 +1,67 @@
+#include "server/core/work_pool.h"
+
+#include <exception>
+
+#include "engine/platform/log.h"
+
+namespace orv::server {
+
+WorkPool::WorkPool(std::string name, int threads, std::size_t max_queued)
+    : name_(std::move(name)), max_queued_(max_queued) {
+  if (threads < 1) threads = 1;
+  if (max_queued_ == 0) max_queued_ = static_cast<std::size_t>(threads);
+  threads_.reserve(static_cast<std::size_t>(threads));
+  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+}
+
+WorkPool::~WorkPool() { Stop(); }
+
+bool WorkPool::TrySubmit(std::function<void()> task) {
+  {
+    std::lock_guard lock(mu_);
+    if (stopping_ || queue_.size() >= max_queued_) return false;
+    queue_.push_back(std::move(task));
+  }
+  cv_.notify_one();
+  return true;
+}
+
+std::size_t WorkPool::load() const {
+  std::lock_guard lock(mu_);
+  return queue_.size() + running_;
+}
+
+void WorkPool::Stop() {
+  {
+    std::lock_guard lock(mu_);
+    if (stopping_ && threads_.empty()) return;
+    stopping_ = true;
+  }
+  cv_.notify_all();
+  for (auto& t : threads_)
+    if (t.joinable()) t.join();
+  threads_.clear();
+}
+
+void WorkPool::Run() {
+  std::unique_lock lock(mu_);
+  for (;;) {
+    cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping and drained
+    auto task = std::move(queue_.front());
+    queue_.pop_front();
+    ++running_;
+    lock.unlock();
+    try {
+      task();
+    } catch (const std::exception& e) {
+      log::Error("WorkPool", name_ + ": task failed: " + e.what());
+    } catch (...) {
+      log::Error("WorkPool", name_ + ": task failed");
+    }
+    lock.lock();
+    --running_;
+  }
+}
+
+}  // namespace orv::server

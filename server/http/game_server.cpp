@@ -1,0 +1,452 @@
+#include "server/http/game_server.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+
+#include "engine/platform/log.h"
+
+namespace orv::server {
+namespace {
+
+constexpr const char* kOwner = "Server";
+constexpr const char* kJson = "application/json";
+
+std::string Dump(const Json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+using http::Request;
+using http::Response;
+
+void SendJson(Response& res, int status, std::string body) { res.Set(status, std::move(body), kJson); }
+
+bool IsAuthPath(const std::string& path) { return path.rfind("/auth/", 0) == 0; }
+
+Json UserJson(const UserRecord& u) {
+  Json providers = Json::array();
+  if (!u.anonymous()) providers.push_back({{"providerId", "password"}});
+  return {{"uid", u.uid},
+          {"email", u.email},
+          {"isAnonymous", u.anonymous()},
+          {"providers", std::move(providers)},
+          {"disabled", u.disabled},
+          {"createdAtMs", u.created_ms}};
+}
+
+std::string AuthErrorJson(const AuthFailure& f) {
+  const auto& info = AuthErrorInfoOf(f.kind);
+  Json j = {{"success", false},
+            {"error", std::string(info.code)},
+            {"errorKind", static_cast<int>(info.kind)},
+            {"message", f.message}};
+  if (f.retry_after_ms > 0) j["retryAfterMs"] = f.retry_after_ms;
+  return Dump(j);
+}
+
+void SendAuthError(Response& res, const AuthFailure& f) {
+  SendJson(res, AuthErrorInfoOf(f.kind).http_status, AuthErrorJson(f));
+}
+
+void SendSession(Response& res, const AuthSession& s) {
+  SendJson(res, 200,
+           Dump({{"success", true},
+                 {"uid", s.user.uid},
+                 {"idToken", s.id_token},
+                 {"refreshToken", s.refresh_token},
+                 {"expiresIn", s.expires_in},
+                 {"user", UserJson(s.user)}}));
+}
+
+std::string BearerToken(const Request& req) {
+  const std::string h = req.Header("Authorization");
+  if (h.size() < 7) return {};
+  if (LowerAscii(h.substr(0, 7)) != "bearer ") return {};
+  auto b = h.find_first_not_of(' ', 7);
+  if (b == std::string::npos) return {};
+  auto e = h.find_last_not_of(" \t");
+  return h.substr(b, e - b + 1);
+}
+
+// The body as a JSON object; an empty body is the empty object.
+std::optional<Json> BodyObject(const Request& req) {
+  if (req.body.empty()) return Json::object();
+  auto j = ParseJson(req.body);
+  if (!j || !j->is_object()) return std::nullopt;
+  return j;
+}
+
+std::string StringMember(const Json& j, const char* name) {
+  auto it = j.find(name);
+  if (it == j.end() || !it->is_string()) return {};
+  return it->get<std::string>();
+}
+
+std::string HtmlEscape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
+void SendHtml(Response& res, int status, const std::string& title, const std::string& inner) {
+  // The page holds a secret token: no caching, no framing, no referrer, no scripts.
+  res.SetHeader("Cache-Control", "no-store");
+  res.SetHeader("Referrer-Policy", "no-referrer");
+  res.SetHeader("X-Frame-Options", "DENY");
+  res.SetHeader("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
+  res.Set(status, "<!doctype html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+                  "content=\"width=device-width\"><title>" +
+                      HtmlEscape(title) +
+                      "</title><style>body{font-family:sans-serif;max-width:28em;margin:3em auto;padding:0 1em}"
+                      "input{display:block;width:100%;margin:.5em 0;padding:.4em}</style></head><body><h1>" +
+                      HtmlEscape(title) + "</h1>" + inner + "</body></html>",
+          "text/html; charset=utf-8");
+}
+
+http::Limits FrontLimits(const ServerSettings& s) {
+  http::Limits l;
+  l.io_threads = s.io_threads;
+  l.worker_threads = s.threads;
+  l.write_threads = s.write_threads;
+  l.cpu_threads = s.hash_threads;
+  l.cpu_queue = static_cast<std::size_t>(s.hash_queue);
+  l.max_connections = static_cast<std::size_t>(s.max_connections);
+  l.max_header_bytes = s.max_header_bytes;
+  l.max_body_bytes = s.max_body_bytes;
+  l.header_timeout_ms = s.header_timeout_ms;
+  l.body_timeout_ms = s.body_timeout_ms;
+  l.idle_timeout_ms = s.idle_timeout_ms;
+  return l;
+}
+
+}  // namespace
+
+GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Storage> storage)
+    : settings_(std::move(settings)),
+      now_(std::move(now)),
+      storage_(storage ? std::move(storage) : OpenStorage(settings_.database)),
+      config_(settings_.config_file),
+      http_(std::make_unique<http::Front>(FrontLimits(settings_))) {
+  mailer_ = std::make_unique<Mailer>(*storage_, settings_.mail, now_);
+  auth_ = std::make_unique<AuthService>(*storage_, settings_, limiter_, *mailer_, now_);
+  cloud_save_ = std::make_unique<CloudSaveFunctions>(*storage_, settings_, limiter_);
+  cloud_save_->RegisterWith(functions_);
+  InstallRoutes();
+}
+
+GameServer::~GameServer() { Stop(); }
+
+bool GameServer::IsTrustedProxy(const std::string& address) const {
+  for (const auto& p : settings_.trusted_proxies)
+    if (p == address) return true;
+  return false;
+}
+
+std::string GameServer::ClientAddress(const Request& req) const {
+  if (settings_.client_ip_header.empty() || !IsTrustedProxy(req.remote_addr)) return req.remote_addr;
+  const std::string chain = req.Header(settings_.client_ip_header);
+  if (chain.empty()) return req.remote_addr;
+  // The right-most address that is not one of our proxies is the first one nobody we trust
+  // could have forged.
+  std::vector<std::string> hops;
+  std::size_t start = 0;
+  while (start <= chain.size()) {
+    const auto comma = chain.find(',', start);
+    std::string hop = chain.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const auto b = hop.find_first_not_of(' ');
+    const auto e = hop.find_last_not_of(' ');
+    if (b != std::string::npos) hops.push_back(hop.substr(b, e - b + 1));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  for (auto it = hops.rbegin(); it != hops.rend(); ++it)
+    if (!IsTrustedProxy(*it)) return it->size() <= 64 ? *it : req.remote_addr;
+  return req.remote_addr;
+}
+
+std::string GameServer::CountryOf(const Request& req) const {
+  if (settings_.country_header.empty() || !IsTrustedProxy(req.remote_addr)) return settings_.default_country;
+  std::string c = req.Header(settings_.country_header);
+  if (c.size() != 2) return settings_.default_country;
+  for (char& ch : c) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    if (ch < 'A' || ch > 'Z') return settings_.default_country;
+  }
+  return c;
+}
+
+int GameServer::Start() {
+  if (started_) return port_;
+  port_ = http_->Start(settings_.listen_host, settings_.listen_port);
+  if (port_ == 0) {
+    log::Error(kOwner, "cannot listen on " + settings_.listen_host + ":" + std::to_string(settings_.listen_port));
+    return 0;
+  }
+  started_ = true;
+  mailer_->Start();
+  stopping_ = false;
+  maintenance_ = std::thread([this] {
+    // Expired and revoked tokens and old sent mail go once an hour (and once at start).
+    std::unique_lock lock(maintenance_mu_);
+    while (!stopping_) {
+      lock.unlock();
+      try {
+        const auto removed = storage_->PruneExpired(now_());
+        if (removed > 0) log::Info(kOwner, "pruned " + std::to_string(removed) + " expired records");
+      } catch (const StorageError& e) {
+        log::Warn(kOwner, std::string("pruning failed: ") + e.what());
+      }
+      lock.lock();
+      maintenance_cv_.wait_for(lock, std::chrono::hours(1), [this] { return stopping_; });
+    }
+  });
+  log::Info(kOwner, "listening on " + settings_.listen_host + ":" + std::to_string(port_));
+  return port_;
+}
+
+void GameServer::Stop() {
+  if (!started_) return;
+  started_ = false;
+  http_->Stop();
+  {
+    std::lock_guard lock(maintenance_mu_);
+    stopping_ = true;
+  }
+  maintenance_cv_.notify_all();
+  if (maintenance_.joinable()) maintenance_.join();
+  mailer_->Stop();
+  log::Info(kOwner, "stopped");
+}
+
+void GameServer::InstallRoutes() {
+  using Handler = std::function<void(const Request&, Response&, const std::string& address)>;
+
+  // Every route: the address limit, timing and failures of the store as a 500 with JSON.
+  auto route = [this](bool limited, Handler h) {
+    return [this, limited, h = std::move(h)](const Request& req, Response& res) {
+      const auto started = std::chrono::steady_clock::now();
+      const std::string address = ClientAddress(req);
+      const bool is_auth = IsAuthPath(req.path);
+      [&] {
+        if (limited) {
+          if (const auto d = limiter_.Take("addr:" + address, settings_.rates.per_address, now_()); !d.allowed) {
+            if (is_auth) {
+              SendAuthError(res, {AuthErrorKind::TooManyRequests, "Too many requests", d.retry_after_ms});
+            } else {
+              SendJson(res, 429, Dump({{"success", false}, {"error", "RATE_LIMITED"}, {"retryAfterMs", d.retry_after_ms}}));
+            }
+            return;
+          }
+        }
+        try {
+          h(req, res, address);
+        } catch (const StorageError& e) {
+          log::Error(kOwner, std::string("storage failure on ") + req.path + ": " + e.what());
+          SendJson(res, 500, is_auth ? AuthErrorJson({AuthErrorKind::Failure, "Internal error"}) : ErrorBody("INTERNAL"));
+        }
+      }();
+      if (settings_.log_requests) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        // Path only: query strings and bodies may carry tokens.
+        log::Info("Http", req.method + " " + req.path + " " + std::to_string(res.status) + " " +
+                              std::to_string(ms.count()) + "ms");
+      }
+    };
+  };
+
+  http_->SetErrorFiller([](const Request& req, int status, Response& res) {
+    std::string code = status == 404   ? "NOT_FOUND"
+                       : status == 413 ? "PAYLOAD_TOO_LARGE"
+                       : status == 415 ? "UNSUPPORTED_MEDIA_TYPE"
+                       : status == 431 ? "HEADERS_TOO_LARGE"
+                       : status == 503 ? "BUSY"
+                       : status >= 500 ? "INTERNAL"
+                                       : "INVALID_REQUEST";
+    SendJson(res, status, IsAuthPath(req.path) ? AuthErrorJson({AuthErrorKind::Failure, code}) : ErrorBody(code));
+  });
+
+  http_->Get("/healthz", route(false, [this](const Request&, Response& res, const std::string&) {
+               if (storage_->Ping()) SendJson(res, 200, R"({"success":true,"status":"ok"})");
+               else SendJson(res, 503, ErrorBody("STORAGE_UNAVAILABLE"));
+             }));
+
+  // Neither touches the store: answered on the I/O thread without a hand-over.
+  http_->Get("/time", route(true, [this](const Request& req, Response& res, const std::string&) {
+               Json j = {{"unixtime", now_() / 1000}, {"countryCode", CountryOf(req)}, {"success", true}};
+               SendJson(res, 200, Dump(j));
+             }), http::Lane::Io);
+
+  http_->Get("/config", route(true, [this](const Request&, Response& res, const std::string&) {
+               SendJson(res, 200, config_.Answer());
+             }), http::Lane::Io);
+
+  // --- authentication ---
+  using AuthOp = std::function<void(const Request&, Response&, const Json& body, const std::string& address)>;
+  auto ops = std::make_shared<std::map<std::string, AuthOp>>();
+  auto& a = *auth_;
+
+  // Calls that create accounts take a second, slower bucket per address.
+  auto signup_allowed = [this](Response& res, const std::string& address) {
+    if (const auto d = limiter_.Take("signup:" + address, settings_.rates.signup_per_address, now_()); !d.allowed) {
+      SendAuthError(res, {AuthErrorKind::TooManyRequests, "Too many new accounts from this address", d.retry_after_ms});
+      return false;
+    }
+    return true;
+  };
+  // The caller of a bearer call, or an answer already sent.
+  auto caller = [this](const Request& req, Response& res) -> std::optional<UserRecord> {
+    const auto v = auth_->Verify(BearerToken(req));
+    switch (v.status) {
+      case VerifiedCaller::Status::Valid:
+        return v.user;
+      case VerifiedCaller::Status::BadToken:
+        SendJson(res, 401, AuthErrorJson({AuthErrorKind::InvalidToken, "The id token is not valid"}));
+        return std::nullopt;
+      case VerifiedCaller::Status::Disabled:
+        SendAuthError(res, {AuthErrorKind::UserDisabled, "The account is disabled"});
+        return std::nullopt;
+      default:
+        SendAuthError(res, {AuthErrorKind::UserNotFound, "No such user"});
+        return std::nullopt;
+    }
+  };
+
+  (*ops)["signUpAnonymous"] = [&a, signup_allowed](const Request&, Response& res, const Json&, const std::string& addr) {
+    if (!signup_allowed(res, addr)) return;
+    auto r = a.SignUpAnonymous();
+    r.ok() ? SendSession(res, *r.value) : SendAuthError(res, r.error);
+  };
+  (*ops)["signUp"] = [&a, signup_allowed](const Request&, Response& res, const Json& b, const std::string& addr) {
+    if (!signup_allowed(res, addr)) return;
+    auto r = a.SignUpWithEmail(StringMember(b, "email"), StringMember(b, "password"));
+    r.ok() ? SendSession(res, *r.value) : SendAuthError(res, r.error);
+  };
+  (*ops)["signIn"] = [&a](const Request&, Response& res, const Json& b, const std::string&) {
+    auto r = a.SignInWithEmail(StringMember(b, "email"), StringMember(b, "password"));
+    r.ok() ? SendSession(res, *r.value) : SendAuthError(res, r.error);
+  };
+  (*ops)["link"] = [&a, caller](const Request& req, Response& res, const Json& b, const std::string&) {
+    auto u = caller(req, res);
+    if (!u) return;
+    auto r = a.LinkEmail(u->uid, StringMember(b, "email"), StringMember(b, "password"));
+    r.ok() ? SendSession(res, *r.value) : SendAuthError(res, r.error);
+  };
+  (*ops)["token"] = [&a](const Request&, Response& res, const Json& b, const std::string&) {
+    auto r = a.Refresh(StringMember(b, "refreshToken"));
+    r.ok() ? SendSession(res, *r.value) : SendAuthError(res, r.error);
+  };
+  (*ops)["lookup"] = [&a, caller](const Request& req, Response& res, const Json&, const std::string&) {
+    auto u = caller(req, res);
+    if (!u) return;
+    auto r = a.Lookup(u->uid);
+    if (!r.ok()) return SendAuthError(res, r.error);
+    SendJson(res, 200, Dump({{"success", true}, {"user", UserJson(*r.value)}}));
+  };
+  (*ops)["sendPasswordReset"] = [&a](const Request&, Response& res, const Json& b, const std::string&) {
+    auto r = a.SendPasswordReset(StringMember(b, "email"));
+    r.ok() ? SendJson(res, 200, R"({"success":true})") : SendAuthError(res, r.error);
+  };
+  (*ops)["resetPassword"] = [&a](const Request&, Response& res, const Json& b, const std::string&) {
+    auto r = a.ResetPassword(StringMember(b, "token"), StringMember(b, "newPassword"));
+    r.ok() ? SendJson(res, 200, R"({"success":true})") : SendAuthError(res, r.error);
+  };
+  (*ops)["signOut"] = [&a](const Request&, Response& res, const Json& b, const std::string&) {
+    a.SignOut(StringMember(b, "refreshToken"));
+    SendJson(res, 200, R"({"success":true})");
+  };
+  (*ops)["deleteAccount"] = [&a, caller](const Request& req, Response& res, const Json&, const std::string&) {
+    auto u = caller(req, res);
+    if (!u) return;
+    auto r = a.DeleteAccount(u->uid);
+    r.ok() ? SendJson(res, 200, R"({"success":true})") : SendAuthError(res, r.error);
+  };
+
+  constexpr std::string_view kAuthPrefix = "/auth/v1/";
+  http::Route auth_route;
+  auth_route.method = "POST";
+  auth_route.path = std::string(kAuthPrefix);
+  auth_route.prefix = true;
+  // The operations that hash a password run on the hashing pool, so a crowd of sign-ins can
+  // hold only those threads.
+  auth_route.lane = [kAuthPrefix](const Request& req) {
+    const std::string_view op = std::string_view(req.path).substr(kAuthPrefix.size());
+    return op == "signUp" || op == "signIn" || op == "link" || op == "resetPassword" ? http::Lane::Cpu
+                                                                                    : http::Lane::Worker;
+  };
+  auth_route.busy = [](const Request&, Response& res) {
+    constexpr std::int64_t kRetryMs = 1000;
+    SendAuthError(res, {AuthErrorKind::TooManyRequests, "The server is busy; try again shortly", kRetryMs});
+    res.SetHeader("Retry-After", "1");
+  };
+  auth_route.handler = route(true, [this, ops, kAuthPrefix](const Request& req, Response& res, const std::string& addr) {
+    const std::string op = req.path.substr(kAuthPrefix.size());
+    const auto it = ops->find(op);
+    if (it == ops->end()) return SendJson(res, 400, AuthErrorJson({AuthErrorKind::Failure, "Unknown operation"}));
+    if (const auto d = limiter_.Take("auth:" + addr, settings_.rates.auth_per_address, now_()); !d.allowed)
+      return SendAuthError(res, {AuthErrorKind::TooManyRequests, "Too many requests", d.retry_after_ms});
+    // The reset page posts a form; everything else posts JSON.
+    const bool form = req.Header("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
+    if (form && it->first == "resetPassword") {
+      auto r = auth_->ResetPassword(req.Param("token"), req.Param("newPassword"));
+      if (r.ok()) return SendHtml(res, 200, "Password changed", "<p>Your new password is set. Sign in with it in the game.</p>");
+      return SendHtml(res, AuthErrorInfoOf(r.error.kind).http_status, "Password not changed",
+                      "<p>" + HtmlEscape(r.error.message) + "</p>");
+    }
+    const auto body = BodyObject(req);
+    if (!body) return SendJson(res, 400, AuthErrorJson({AuthErrorKind::Failure, "The body must be a JSON object"}));
+    it->second(req, res, *body, addr);
+  });
+  http_->Add(std::move(auth_route));
+
+  http_->Get("/auth/v1/resetPassword", route(true, [](const Request& req, Response& res, const std::string&) {
+               const std::string token = req.Param("token");
+               if (token.empty() || token.size() > 512)
+                 return SendHtml(res, 400, "Reset link not valid", "<p>Ask for a new reset mail in the game.</p>");
+               SendHtml(res, 200, "Choose a new password",
+                        "<form method=\"post\" action=\"/auth/v1/resetPassword\">"
+                        "<input type=\"hidden\" name=\"token\" value=\"" + HtmlEscape(token) + "\">"
+                        "<label>New password<input type=\"password\" name=\"newPassword\" minlength=\"" +
+                            std::to_string(AuthService::kMinPasswordChars) +
+                            "\" required autocomplete=\"new-password\"></label>"
+                            "<input type=\"submit\" value=\"Set password\"></form>");
+             }));
+
+  // --- cloud functions ---
+  constexpr std::string_view kFunctionsPrefix = "/functions/";
+  http::Route fn_route;
+  fn_route.method = "POST";
+  fn_route.path = std::string(kFunctionsPrefix);
+  fn_route.prefix = true;
+  // A save waits for its group commit; on the writer lane that wait holds no worker.
+  fn_route.lane = [kFunctionsPrefix](const Request& req) {
+    return LowerAscii(req.path.substr(kFunctionsPrefix.size())) == "savecloudsave" ? http::Lane::Write
+                                                                                   : http::Lane::Worker;
+  };
+  fn_route.handler = route(true, [this, kFunctionsPrefix](const Request& req, Response& res, const std::string& addr) {
+    const std::string name = req.path.substr(kFunctionsPrefix.size());
+    if (name.empty() || name.find('/') != std::string::npos) return SendJson(res, 404, ErrorBody("NOT_FOUND"));
+    const auto v = auth_->Verify(BearerToken(req));
+    if (v.status == VerifiedCaller::Status::Deleted) return SendJson(res, 410, ErrorBody("ACCOUNT_DELETED"));
+    if (v.status != VerifiedCaller::Status::Valid) return SendJson(res, 401, ErrorBody("UNAUTHORIZED"));
+    const std::int64_t now = now_();
+    if (const auto d = limiter_.Take("fn:" + v.user.uid, settings_.rates.functions_per_account, now); !d.allowed)
+      return SendJson(res, 429, Dump({{"success", false}, {"error", "RATE_LIMITED"}, {"retryAfterMs", d.retry_after_ms}}));
+    const auto handler = functions_.Find(name);
+    if (!handler) return SendJson(res, 404, ErrorBody("UNKNOWN_FUNCTION"));
+    const auto body = BodyObject(req);
+    if (!body) return SendJson(res, 400, ErrorBody("INVALID_REQUEST", "The body must be a JSON object"));
+    FunctionCall call{v.user.uid, &v.user, &*body, addr, now};
+    const FunctionReply reply = (*handler)(call);
+    SendJson(res, reply.status, reply.body);
+  });
+  http_->Add(std::move(fn_route));
+}
+
+}  // namespace orv::server

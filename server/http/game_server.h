@@ -1,0 +1,77 @@
+#pragma once
+// The game server: the routes of the HTTP front over the feature cores. This layer only decodes
+// requests, authorises the caller and encodes answers. Tests and benchmarks run it in-process on
+// an ephemeral loopback port; main.cpp runs it until a signal.
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "server/auth/auth_service.h"
+#include "server/cloudsave/cloud_save.h"
+#include "server/http/functions.h"
+#include "server/http/http_front.h"
+#include "server/mail/mailer.h"
+#include "server/core/rate_limiter.h"
+#include "server/settings/remote_config.h"
+#include "server/core/server_clock.h"
+#include "server/settings/settings.h"
+#include "server/storage/storage.h"
+
+namespace orv::server {
+
+class GameServer {
+ public:
+  // Opens settings.database unless a store is given; throws StorageError.
+  explicit GameServer(ServerSettings settings, NowMs now = SystemNowMs(), std::unique_ptr<Storage> storage = nullptr);
+  ~GameServer();
+  GameServer(const GameServer&) = delete;
+  GameServer& operator=(const GameServer&) = delete;
+
+  // Binds the listen address (port 0: any free port) and serves on a background thread.
+  // Returns the bound port, or 0 when the address could not be bound.
+  int Start();
+  // Stops accepting, lets running requests finish and joins the threads. Idempotent.
+  void Stop();
+
+  int port() const { return port_; }
+  const ServerSettings& settings() const { return settings_; }
+  FunctionRegistry& functions() { return functions_; }
+  AuthService& auth() { return *auth_; }
+  Storage& storage() { return *storage_; }
+  Mailer& mailer() { return *mailer_; }
+  RateLimiter& limiter() { return limiter_; }
+  // The front itself, for benchmarks and tests that add routes of their own before Start.
+  http::Front& http() { return *http_; }
+
+  // The address a request counts as coming from: the peer, or the forwarded client address
+  // when the peer is a trusted proxy.
+  std::string ClientAddress(const http::Request& req) const;
+  // The country of a request for GET /time.
+  std::string CountryOf(const http::Request& req) const;
+
+ private:
+  void InstallRoutes();
+  bool IsTrustedProxy(const std::string& address) const;
+
+  ServerSettings settings_;
+  NowMs now_;
+  std::unique_ptr<Storage> storage_;
+  RateLimiter limiter_;
+  std::unique_ptr<Mailer> mailer_;
+  std::unique_ptr<AuthService> auth_;
+  std::unique_ptr<CloudSaveFunctions> cloud_save_;
+  FunctionRegistry functions_;
+  RemoteConfig config_;
+  std::unique_ptr<http::Front> http_;
+  std::thread maintenance_;
+  std::mutex maintenance_mu_;
+  std::condition_variable maintenance_cv_;
+  bool stopping_ = false;
+  int port_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace orv::server

@@ -1,0 +1,489 @@
+#include "server/http/http_front.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_set>
+
+#include "engine/platform/log.h"
+#include "server/core/work_pool.h"
+
+namespace orv::server::http {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace bh = boost::beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr const char* kOwner = "Http";
+
+bool IEquals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string FindParam(std::string_view text, std::string_view name) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const auto amp = text.find('&', start);
+    const std::string_view pair = text.substr(start, amp == std::string_view::npos ? std::string_view::npos : amp - start);
+    const auto eq = pair.find('=');
+    if (UrlDecode(pair.substr(0, eq)) == name) return eq == std::string_view::npos ? std::string() : UrlDecode(pair.substr(eq + 1));
+    if (amp == std::string_view::npos) break;
+    start = amp + 1;
+  }
+  return {};
+}
+
+const char* const kBusyAnswer =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nRetry-After: 1\r\nConnection: close\r\n\r\n";
+
+}  // namespace
+
+std::string UrlDecode(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '+') {
+      out.push_back(' ');
+    } else if (s[i] == '%' && i + 2 < s.size() && HexDigit(s[i + 1]) >= 0 && HexDigit(s[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+std::string Request::Header(std::string_view name) const {
+  for (const auto& [k, v] : headers)
+    if (IEquals(k, name)) return v;
+  return {};
+}
+
+std::string Request::Param(std::string_view name) const {
+  if (auto v = FindParam(query, name); !v.empty()) return v;
+  if (Header("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) return FindParam(body, name);
+  return {};
+}
+
+class Session;
+
+struct Front::Impl {
+  Limits limits;
+  std::vector<Route> routes;
+  ErrorFiller error_filler;
+
+  // Declared before the io_context: handlers still queued there hold sessions, whose
+  // destructors unregister here when the context is destroyed.
+  std::mutex sessions_mu;
+  std::condition_variable sessions_cv;
+  std::unordered_set<Session*> sessions;
+  std::atomic<bool> stopping{false};
+
+  std::unique_ptr<WorkPool> workers;
+  std::unique_ptr<WorkPool> writers;
+  std::unique_ptr<WorkPool> cpu;
+
+  asio::io_context ioc;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
+  std::optional<tcp::acceptor> acceptor;
+  std::vector<std::thread> threads;
+  bool started = false;
+
+  explicit Impl(Limits l) : limits(std::move(l)), ioc(std::max(1, limits.io_threads)) {}
+
+  const Route* Find(const Request& req) const {
+    const Route* best = nullptr;
+    for (const auto& r : routes) {
+      if (r.method != req.method) continue;
+      if (!r.prefix) {
+        if (r.path == req.path) return &r;
+      } else if (req.path.rfind(r.path, 0) == 0 && (!best || r.path.size() > best->path.size())) {
+        best = &r;
+      }
+    }
+    return best;
+  }
+
+  void Fill(const Request& req, int status, Response& res) {
+    res.status = status;
+    res.body.clear();
+    if (error_filler) error_filler(req, status, res);
+  }
+
+  void Accept();
+  void Register(Session* s) {
+    std::lock_guard lock(sessions_mu);
+    sessions.insert(s);
+  }
+  void Unregister(Session* s) {
+    {
+      std::lock_guard lock(sessions_mu);
+      sessions.erase(s);
+    }
+    sessions_cv.notify_all();
+  }
+};
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(Front::Impl& front, tcp::socket socket) : front_(front), stream_(std::move(socket)) {
+    beast::error_code ec;
+    const auto ep = stream_.socket().remote_endpoint(ec);
+    if (!ec) remote_ = ep.address().to_string();
+    stream_.socket().set_option(tcp::no_delay(true), ec);
+    front_.Register(this);
+  }
+  ~Session() { front_.Unregister(this); }
+
+  void Start() {
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->WaitForRequest(); });
+  }
+
+  // On the session's strand: an idle or half-read connection closes now; one whose request is
+  // being handled or answered finishes that answer first.
+  void StopSoon() {
+    asio::post(stream_.get_executor(), [self = shared_from_this()] {
+      if (self->state_ == State::Waiting || self->state_ == State::Reading) {
+        beast::error_code ec;
+        self->stream_.socket().cancel(ec);
+      }
+    });
+  }
+
+ private:
+  enum class State { Waiting, Reading, Handling, Writing, Closed };
+
+  using ms = std::chrono::milliseconds;
+
+  void WaitForRequest() {
+    if (front_.stopping) return Close();
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(front_.limits.max_header_bytes));
+    parser_->body_limit(front_.limits.max_body_bytes);
+    request_ = Request{};
+    request_.remote_addr = remote_;
+    if (buffer_.size() > 0) return ReadHeader();
+    // The first byte of a request may take the idle time; from then on the header time runs.
+    state_ = State::Waiting;
+    stream_.expires_after(ms(first_ ? front_.limits.header_timeout_ms : front_.limits.idle_timeout_ms));
+    stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+      if (ec) return self->Close();
+      self->buffer_.commit(n);
+      self->ReadHeader();
+    });
+  }
+
+  void ReadHeader() {
+    state_ = State::Reading;
+    stream_.expires_after(ms(front_.limits.header_timeout_ms));
+    bh::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      self->OnHeader(ec);
+    });
+  }
+
+  void OnHeader(beast::error_code ec) {
+    if (ec == bh::error::header_limit) return Fail(431);
+    if (ec == bh::error::body_limit) return Fail(413);
+    if (ec) {
+      // A timed-out, cancelled or closed connection gets no answer; malformed requests do.
+      if (ec == beast::error::timeout || ec == asio::error::operation_aborted || ec == bh::error::end_of_stream ||
+          ec == asio::error::eof || ec == asio::error::connection_reset)
+        return Close();
+      return Fail(400);
+    }
+    const auto& h = parser_->get();
+    request_.method = std::string(h.method_string());
+    const std::string_view target(h.target().data(), h.target().size());
+    const auto q = target.find('?');
+    request_.path = std::string(target.substr(0, q));
+    if (q != std::string_view::npos) request_.query = std::string(target.substr(q + 1));
+    for (const auto& f : h) request_.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
+    keep_alive_ = h.keep_alive();
+    // Compressed bodies are refused before any of them is read: inflating them would let a
+    // small upload grow past every limit.
+    if (const std::string enc = request_.Header("Content-Encoding"); !enc.empty() && !IEquals(enc, "identity"))
+      return Fail(415);
+    if (IEquals(request_.Header("Expect"), "100-continue")) {
+      state_ = State::Writing;
+      stream_.expires_after(ms(front_.limits.write_timeout_ms));
+      static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      asio::async_write(stream_, asio::buffer(kContinue), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (ec) return self->Close();
+        self->ReadBody();
+      });
+      return;
+    }
+    ReadBody();
+  }
+
+  void ReadBody() {
+    state_ = State::Reading;
+    if (parser_->is_done()) return Dispatch();
+    stream_.expires_after(ms(front_.limits.body_timeout_ms));
+    bh::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec == bh::error::body_limit) return self->Fail(413);
+      if (ec) {
+        if (ec == beast::error::timeout || ec == asio::error::operation_aborted || ec == asio::error::eof ||
+            ec == bh::error::end_of_stream || ec == asio::error::connection_reset)
+          return self->Close();
+        return self->Fail(400);
+      }
+      self->Dispatch();
+    });
+  }
+
+  void Dispatch() {
+    state_ = State::Handling;
+    stream_.expires_never();
+    request_.body = std::move(parser_->get().body());
+    parser_.reset();
+    const Route* route = front_.Find(request_);
+    if (!route) {
+      Response res;
+      front_.Fill(request_, 404, res);
+      return Write(std::move(res));
+    }
+    const Lane lane = route->lane ? route->lane(request_) : Lane::Worker;
+    if (lane == Lane::Io) {
+      Response res;
+      Run(*route, request_, res);
+      return Write(std::move(res));
+    }
+    auto task = [self = shared_from_this(), route] {
+      auto res = std::make_shared<Response>();
+      self->Run(*route, self->request_, *res);
+      asio::post(self->stream_.get_executor(), [self, res] { self->Write(std::move(*res)); });
+    };
+    WorkPool& pool = lane == Lane::Cpu ? *front_.cpu : lane == Lane::Write ? *front_.writers : *front_.workers;
+    if (!pool.TrySubmit(std::move(task))) {
+      Response res;
+      res.status = 503;
+      if (route->busy) route->busy(request_, res);
+      else front_.Fill(request_, 503, res);
+      return Write(std::move(res));
+    }
+  }
+
+  void Run(const Route& route, const Request& req, Response& res) {
+    try {
+      route.handler(req, res);
+    } catch (const std::exception& e) {
+      log::Error(kOwner, "unhandled failure on " + req.path + ": " + e.what());
+      res = Response{};
+      front_.Fill(req, 500, res);
+    }
+  }
+
+  // An answer after which the connection closes: the rest of the request is not read.
+  void Fail(int status) {
+    keep_alive_ = false;
+    linger_ = true;
+    Response res;
+    front_.Fill(request_, status, res);
+    Write(std::move(res));
+  }
+
+  void Write(Response res) {
+    state_ = State::Writing;
+    auto out = std::make_shared<bh::response<bh::string_body>>(static_cast<bh::status>(res.status), 11);
+    out->set(bh::field::content_type, res.content_type);
+    for (const auto& [k, v] : res.headers) out->insert(k, v);
+    out->body() = std::move(res.body);
+    out->keep_alive(keep_alive_ && !front_.stopping);
+    out->prepare_payload();
+    stream_.expires_after(ms(front_.limits.write_timeout_ms));
+    bh::async_write(stream_, *out, [self = shared_from_this(), out](beast::error_code ec, std::size_t) {
+      if (!ec && self->linger_) return self->Linger();
+      if (ec || !out->keep_alive()) return self->Close();
+      self->first_ = false;
+      self->WaitForRequest();
+    });
+  }
+
+  // After refusing a request whose body is still coming, the rest is read and dropped for a
+  // moment before the close: closing with unread bytes would reset the connection, and the
+  // client could lose the answer it was sent.
+  void Linger() {
+    state_ = State::Closed;
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream_.expires_after(ms(kLingerMs));
+    LingerRead();
+  }
+  void LingerRead() {
+    stream_.async_read_some(asio::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+      self->lingered_ += n;
+      if (ec || self->lingered_ > kLingerMaxBytes) return self->Close();
+      self->LingerRead();
+    });
+  }
+
+  void Close() {
+    state_ = State::Closed;
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream_.close();
+  }
+
+  Front::Impl& front_;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<bh::request_parser<bh::string_body>> parser_;
+  Request request_;
+  std::string remote_;
+  static constexpr std::int64_t kLingerMs = 1000;
+  static constexpr std::size_t kLingerMaxBytes = 16 * 1024 * 1024;
+
+  State state_ = State::Waiting;
+  bool keep_alive_ = true;
+  bool linger_ = false;
+  std::size_t lingered_ = 0;
+  std::array<char, 16 * 1024> scratch_{};
+  bool first_ = true;
+};
+
+void Front::Impl::Accept() {
+  acceptor->async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
+    if (!ec) {
+      bool full;
+      {
+        std::lock_guard lock(sessions_mu);
+        full = sessions.size() >= limits.max_connections;
+      }
+      if (full || stopping) {
+        // Told at once instead of waiting in the backlog; the write may be partial, it is only a hint.
+        beast::error_code ignored;
+        socket.non_blocking(true, ignored);
+        socket.write_some(asio::buffer(kBusyAnswer, std::char_traits<char>::length(kBusyAnswer)), ignored);
+        socket.close(ignored);
+      } else {
+        std::make_shared<Session>(*this, std::move(socket))->Start();
+      }
+    } else if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space) {
+      log::Warn(kOwner, "accept failed: " + ec.message());
+    }
+    Accept();
+  });
+}
+
+Front::Front(Limits limits) : impl_(std::make_unique<Impl>(std::move(limits))) {}
+Front::~Front() { Stop(); }
+
+void Front::Add(Route route) { impl_->routes.push_back(std::move(route)); }
+
+void Front::Get(std::string path, Handler h, Lane lane) {
+  Add(Route{"GET", std::move(path), false, std::move(h), [lane](const Request&) { return lane; }, nullptr});
+}
+
+void Front::Post(std::string path, Handler h, Lane lane) {
+  Add(Route{"POST", std::move(path), false, std::move(h), [lane](const Request&) { return lane; }, nullptr});
+}
+
+void Front::SetErrorFiller(ErrorFiller f) { impl_->error_filler = std::move(f); }
+
+const Limits& Front::limits() const { return impl_->limits; }
+
+std::size_t Front::open_connections() const {
+  std::lock_guard lock(impl_->sessions_mu);
+  return impl_->sessions.size();
+}
+
+int Front::Start(const std::string& host, int port) {
+  auto& im = *impl_;
+  if (im.started) return im.acceptor ? im.acceptor->local_endpoint().port() : 0;
+  beast::error_code ec;
+  asio::ip::address address = asio::ip::make_address(host == "localhost" ? "127.0.0.1" : host, ec);
+  if (ec) {
+    log::Error(kOwner, "not an IP address: " + host);
+    return 0;
+  }
+  im.acceptor.emplace(asio::make_strand(im.ioc));
+  const tcp::endpoint ep(address, static_cast<unsigned short>(port));
+  im.acceptor->open(ep.protocol(), ec);
+  if (!ec) im.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) im.acceptor->bind(ep, ec);
+  if (!ec) im.acceptor->listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    im.acceptor.reset();
+    return 0;
+  }
+  // Every connection has at most one request in flight, so the connection limit bounds this queue.
+  im.workers = std::make_unique<WorkPool>("workers", im.limits.worker_threads, im.limits.max_connections);
+  im.writers = std::make_unique<WorkPool>("writers", im.limits.write_threads, im.limits.max_connections);
+  im.cpu = std::make_unique<WorkPool>("cpu", im.limits.cpu_threads, std::max<std::size_t>(1, im.limits.cpu_queue));
+  im.started = true;
+  im.stopping = false;
+  im.guard.emplace(im.ioc.get_executor());
+  im.Accept();
+  for (int i = 0; i < std::max(1, im.limits.io_threads); ++i) im.threads.emplace_back([&im] { im.ioc.run(); });
+  return im.acceptor->local_endpoint().port();
+}
+
+void Front::Stop() {
+  auto& im = *impl_;
+  if (!im.started) return;
+  im.started = false;
+  im.stopping = true;
+  {
+    std::promise<void> closed;
+    auto done = closed.get_future();
+    asio::post(im.acceptor->get_executor(), [&] {
+      beast::error_code ec;
+      im.acceptor->close(ec);
+      closed.set_value();
+    });
+    done.wait();
+  }
+  {
+    // Held outside the lock: the last reference to a session may be dropped here, and its
+    // destructor takes the lock.
+    std::vector<std::shared_ptr<Session>> live;
+    {
+      std::lock_guard lock(im.sessions_mu);
+      for (Session* s : im.sessions)
+        if (auto p = s->weak_from_this().lock()) live.push_back(std::move(p));
+    }
+    for (auto& s : live) s->StopSoon();
+    live.clear();
+    std::unique_lock lock(im.sessions_mu);
+    im.sessions_cv.wait_for(lock, std::chrono::milliseconds(im.limits.shutdown_grace_ms),
+                            [&] { return im.sessions.empty(); });
+  }
+  im.guard.reset();
+  im.ioc.stop();
+  for (auto& t : im.threads) t.join();
+  im.threads.clear();
+  im.workers->Stop();
+  im.writers->Stop();
+  im.cpu->Stop();
+}
+
+}  // namespace orv::server::http

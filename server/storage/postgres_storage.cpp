@@ -1,0 +1,562 @@
+#include "server/storage/postgres_storage.h"
+
+#include <pqxx/pqxx>
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace orv::server {
+namespace {
+
+const char* const kMigrations[] = {
+    // 1: accounts, tokens, mail, cloud saves, tombstones.
+    R"sql(
+CREATE TABLE users (
+  uid TEXT PRIMARY KEY,
+  created_ms BIGINT NOT NULL,
+  disabled BOOLEAN NOT NULL DEFAULT FALSE,
+  last_sign_in_ms BIGINT
+);
+CREATE TABLE credentials (
+  uid TEXT NOT NULL REFERENCES users(uid) ON DELETE CASCADE,
+  provider TEXT NOT NULL,
+  email TEXT NOT NULL UNIQUE,
+  secret_hash TEXT NOT NULL,
+  created_ms BIGINT NOT NULL,
+  PRIMARY KEY (uid, provider)
+);
+CREATE TABLE refresh_tokens (
+  token_hash TEXT PRIMARY KEY,
+  uid TEXT NOT NULL,
+  family TEXT NOT NULL,
+  created_ms BIGINT NOT NULL,
+  expires_ms BIGINT NOT NULL,
+  used_ms BIGINT,
+  revoked BOOLEAN NOT NULL DEFAULT FALSE
+);
+CREATE INDEX refresh_tokens_uid ON refresh_tokens(uid);
+CREATE INDEX refresh_tokens_family ON refresh_tokens(family);
+CREATE TABLE reset_tokens (
+  token_hash TEXT PRIMARY KEY,
+  uid TEXT NOT NULL,
+  created_ms BIGINT NOT NULL,
+  expires_ms BIGINT NOT NULL,
+  used_ms BIGINT
+);
+CREATE INDEX reset_tokens_uid ON reset_tokens(uid);
+CREATE TABLE mail_outbox (
+  id BIGSERIAL PRIMARY KEY,
+  uid TEXT NOT NULL,
+  recipient TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  body TEXT NOT NULL,
+  created_ms BIGINT NOT NULL,
+  sent_ms BIGINT,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  last_error TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX mail_outbox_pending ON mail_outbox(sent_ms, id);
+CREATE INDEX mail_outbox_uid ON mail_outbox(uid);
+CREATE TABLE cloud_saves (
+  uid TEXT PRIMARY KEY,
+  save_version INTEGER NOT NULL,
+  schema_version INTEGER NOT NULL,
+  payload TEXT NOT NULL,
+  summary TEXT NOT NULL,
+  device_id TEXT NOT NULL,
+  updated_ms BIGINT NOT NULL
+);
+CREATE TABLE tombstones (
+  uid TEXT PRIMARY KEY,
+  deleted_ms BIGINT NOT NULL
+);
+)sql",
+    // 2: the one honoured replay of a rotated refresh token.
+    "ALTER TABLE refresh_tokens ADD COLUMN replayed_ms BIGINT;",
+};
+
+constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
+constexpr std::int64_t kSentMailKeepMs = 30LL * 24 * 3600 * 1000;
+// Any number, the same in every process: the key of the migration lock.
+constexpr std::int64_t kMigrationLockKey = 0x4f56435353525652LL;
+
+std::int64_t I64(const pqxx::field& f) { return f.as<std::int64_t>(); }
+std::string Str(const pqxx::field& f) { return f.is_null() ? std::string() : f.as<std::string>(); }
+
+UserRecord ReadUser(const pqxx::row& r) {
+  UserRecord u;
+  u.uid = Str(r[0]);
+  u.created_ms = I64(r[1]);
+  u.disabled = r[2].as<bool>();
+  u.email = Str(r[3]);
+  u.password_hash = Str(r[4]);
+  return u;
+}
+
+RefreshTokenRecord ReadRefresh(const pqxx::row& r) {
+  RefreshTokenRecord t;
+  t.token_hash = Str(r[0]);
+  t.uid = Str(r[1]);
+  t.family = Str(r[2]);
+  t.created_ms = I64(r[3]);
+  t.expires_ms = I64(r[4]);
+  if (!r[5].is_null()) t.used_ms = I64(r[5]);
+  t.revoked = r[6].as<bool>();
+  return t;
+}
+
+MailRecord ReadMail(const pqxx::row& r) {
+  MailRecord m;
+  m.id = I64(r[0]);
+  m.uid = Str(r[1]);
+  m.recipient = Str(r[2]);
+  m.subject = Str(r[3]);
+  m.body = Str(r[4]);
+  m.created_ms = I64(r[5]);
+  if (!r[6].is_null()) m.sent_ms = I64(r[6]);
+  m.attempts = r[7].as<int>();
+  m.last_error = Str(r[8]);
+  return m;
+}
+
+}  // namespace
+
+struct PostgresStorage::Pool {
+  std::string address;
+  std::mutex mu;
+  std::condition_variable cv;
+  std::vector<std::unique_ptr<pqxx::connection>> slots;
+  std::vector<std::size_t> idle;
+
+  std::unique_ptr<pqxx::connection> Connect() {
+    try {
+      return std::make_unique<pqxx::connection>(address);
+    } catch (const pqxx::broken_connection&) {
+      throw StorageError("cannot connect to the PostgreSQL database");
+    }
+  }
+
+  class Lease {
+   public:
+    explicit Lease(Pool& p) : p_(p) {
+      std::unique_lock lock(p_.mu);
+      p_.cv.wait(lock, [&] { return !p_.idle.empty(); });
+      slot_ = p_.idle.back();
+      p_.idle.pop_back();
+    }
+    ~Lease() {
+      {
+        std::lock_guard lock(p_.mu);
+        p_.idle.push_back(slot_);
+      }
+      p_.cv.notify_one();
+    }
+    // The slot's connection, made again when it was lost.
+    pqxx::connection& Get() {
+      auto& c = p_.slots[slot_];
+      if (!c || !c->is_open()) c = p_.Connect();
+      return *c;
+    }
+    void Drop() { p_.slots[slot_].reset(); }
+
+   private:
+    Pool& p_;
+    std::size_t slot_;
+  };
+
+  // Runs f on a leased connection; database failures become StorageError.
+  template <class F>
+  auto With(F&& f) -> decltype(f(std::declval<pqxx::connection&>())) {
+    Lease lease(*this);
+    try {
+      return f(lease.Get());
+    } catch (const pqxx::broken_connection&) {
+      lease.Drop();
+      throw StorageError("the PostgreSQL connection broke");
+    } catch (const pqxx::sql_error& e) {
+      throw StorageError(std::string("PostgreSQL: ") + e.what());
+    } catch (const pqxx::failure& e) {
+      lease.Drop();
+      throw StorageError(std::string("PostgreSQL: ") + e.what());
+    }
+  }
+};
+
+std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& address, int connections) {
+  auto pool = std::make_unique<Pool>();
+  pool->address = address;
+  if (connections < 1) connections = 1;
+  pool->slots.resize(static_cast<std::size_t>(connections));
+  for (std::size_t i = 0; i < pool->slots.size(); ++i) pool->idle.push_back(i);
+  pool->slots[0] = pool->Connect();
+  pool->With([](pqxx::connection& c) {
+    pqxx::work w(c);
+    w.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLockKey) + ")");
+    w.exec0("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_ms BIGINT NOT NULL)");
+    const int current = w.exec1("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0].as<int>();
+    if (current > kMigrationCount)
+      throw StorageError("the database has schema version " + std::to_string(current) + ", newer than this server (" +
+                         std::to_string(kMigrationCount) + ")");
+    for (int v = current + 1; v <= kMigrationCount; ++v) {
+      w.exec(kMigrations[v - 1]);
+      w.exec_params0(
+          "INSERT INTO schema_migrations(version, applied_ms) VALUES ($1, (EXTRACT(EPOCH FROM now()) * 1000)::BIGINT)", v);
+    }
+    w.commit();
+  });
+  return std::unique_ptr<PostgresStorage>(new PostgresStorage(std::move(pool)));
+}
+
+PostgresStorage::PostgresStorage(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {}
+PostgresStorage::~PostgresStorage() = default;
+
+int PostgresStorage::LatestSchemaVersion() { return kMigrationCount; }
+
+int PostgresStorage::SchemaVersion() {
+  return pool_->With([](pqxx::connection& c) {
+    pqxx::read_transaction w(c);
+    return w.exec1("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0].as<int>();
+  });
+}
+
+bool PostgresStorage::Ping() {
+  try {
+    return pool_->With([](pqxx::connection& c) {
+      pqxx::nontransaction w(c);
+      return w.exec1("SELECT 1")[0].as<int>() == 1;
+    });
+  } catch (const StorageError&) {
+    return false;
+  }
+}
+
+bool PostgresStorage::CreateUser(const UserRecord& u) {
+  return pool_->With([&](pqxx::connection& c) {
+    pqxx::work w(c);
+    auto r = w.exec_params("INSERT INTO users(uid, created_ms, disabled) VALUES ($1, $2, $3) ON CONFLICT (uid) DO NOTHING",
+                           u.uid, u.created_ms, u.disabled);
+    w.commit();
+    return r.affected_rows() == 1;
+  });
+}
+
+CredentialResult PostgresStorage::CreateUserWithEmail(const UserRecord& u) {
+  return pool_->With([&](pqxx::connection& c) {
+    try {
+      pqxx::work w(c);
+      w.exec_params0("INSERT INTO users(uid, created_ms, disabled) VALUES ($1, $2, $3)", u.uid, u.created_ms, u.disabled);
+      w.exec_params0(
+          "INSERT INTO credentials(uid, provider, email, secret_hash, created_ms) VALUES ($1, 'password', $2, $3, $4)",
+          u.uid, u.email, u.password_hash, u.created_ms);
+      w.commit();
+      return CredentialResult::Ok;
+    } catch (const pqxx::unique_violation&) {
+      return CredentialResult::EmailTaken;  // the whole transaction, user included, rolled back
+    }
+  });
+}
+
+static const char* const kSelectUser =
+    "SELECT u.uid, u.created_ms, u.disabled, COALESCE(c.email, ''), COALESCE(c.secret_hash, '') "
+    "FROM users u LEFT JOIN credentials c ON c.uid = u.uid AND c.provider = 'password' WHERE u.uid = $1";
+
+std::optional<UserRecord> PostgresStorage::GetUser(const std::string& uid) {
+  return pool_->With([&](pqxx::connection& c) -> std::optional<UserRecord> {
+    pqxx::read_transaction w(c);
+    auto r = w.exec_params(kSelectUser, uid);
+    if (r.empty()) return std::nullopt;
+    return ReadUser(r[0]);
+  });
+}
+
+std::optional<UserRecord> PostgresStorage::FindUserByEmail(const std::string& email) {
+  return pool_->With([&](pqxx::connection& c) -> std::optional<UserRecord> {
+    pqxx::read_transaction w(c);
+    auto r = w.exec_params(
+        "SELECT u.uid, u.created_ms, u.disabled, c.email, c.secret_hash FROM credentials c JOIN users u ON u.uid = c.uid "
+        "WHERE c.email = $1 AND c.provider = 'password'",
+        email);
+    if (r.empty()) return std::nullopt;
+    return ReadUser(r[0]);
+  });
+}
+
+CredentialResult PostgresStorage::LinkEmail(const std::string& uid, const std::string& email,
+                                            const std::string& password_hash) {
+  return pool_->With([&](pqxx::connection& c) {
+    try {
+      pqxx::work w(c);
+      // The user's row lock keeps two links of one user in order.
+      if (w.exec_params("SELECT 1 FROM users WHERE uid = $1 FOR UPDATE", uid).empty()) return CredentialResult::NoSuchUser;
+      if (!w.exec_params("SELECT 1 FROM credentials WHERE uid = $1 AND provider = 'password'", uid).empty())
+        return CredentialResult::AlreadyLinked;
+      w.exec_params0(
+          "INSERT INTO credentials(uid, provider, email, secret_hash, created_ms) "
+          "VALUES ($1, 'password', $2, $3, (EXTRACT(EPOCH FROM now()) * 1000)::BIGINT)",
+          uid, email, password_hash);
+      w.commit();
+      return CredentialResult::Ok;
+    } catch (const pqxx::unique_violation&) {
+      return CredentialResult::EmailTaken;
+    }
+  });
+}
+
+bool PostgresStorage::SetPasswordHash(const std::string& uid, const std::string& hash) {
+  return pool_->With([&](pqxx::connection& c) {
+    pqxx::work w(c);
+    auto r = w.exec_params("UPDATE credentials SET secret_hash = $2 WHERE uid = $1 AND provider = 'password'", uid, hash);
+    w.commit();
+    return r.affected_rows() == 1;
+  });
+}
+
+bool PostgresStorage::SetDisabled(const std::string& uid, bool disabled) {
+  return pool_->With([&](pqxx::connection& c) {
+    pqxx::work w(c);
+    auto r = w.exec_params("UPDATE users SET disabled = $2 WHERE uid = $1", uid, disabled);
+    w.commit();
+    return r.affected_rows() == 1;
+  });
+}
+
+void PostgresStorage::TouchSignIn(const std::string& uid, std::int64_t now_ms) {
+  pool_->With([&](pqxx::connection& c) {
+    pqxx::work w(c);
+    w.exec_params0("UPDATE users SET last_sign_in_ms = $2 WHERE uid = $1", uid, now_ms);
+    w.commit();
+  });
+}
+
+bool PostgresStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
+  return pool_->With([&](pqxx::connection& c) {
+    pqxx::work w(c);
+    if (w.exec_params("SELECT 1 FROM users WHERE uid = $1 FOR UPDATE", uid).empty()) return false;
+    for (const char* sql : {"DELETE FROM credentials WHERE uid = $1", "DELETE FROM refresh_tokens WHERE uid = $1",
+                            "DELETE FROM reset_tokens WHERE uid = $1", "DELETE FROM mail_outbox WHERE uid = $1",
+                            "DELETE FROM cloud_saves WHERE uid = $1", "DELETE FROM users WHERE uid = $1"})
+      w.exec_params0(sql, uid);
+    w.exec_params0(
+        "INSERT INTO tombstones(uid, deleted_ms) VALUES ($1, $2) ON CONFLICT (uid) DO UPDATE SET deleted_ms = $2", uid,
+        now_ms);
+    w.commit();
+    return true;
+  });
+}
+
+std::optional<std::int64_t> PostgresStorage::TombstoneOf(const std::string& uid) {
+  return pool_->With([&](pqxx::connection& c) -> std::optional<std::int64_t> {
+    pqxx::read_transaction w(c);
+    auto r = w.exec_params("SELECT deleted_ms FROM tombstones WHERE uid = $1", uid);
+    if (r.empty()) return std::nullopt;
+    return I64(r[0][0]);
+  });
+}
+
+void PostgresStorage::InsertRefreshToken(const RefreshTokenRecord& t) {
+  pool_->With([&](pqxx::connection& c) {
+    pqxx::work w(c);
+    w.exec_params0(
+        "INSERT INTO refresh_tokens(token_hash, uid, family, created_ms, expires_ms, used_ms, revoked) "
+        "VALUES ($1, $2, $3, $4, $5, NULL, $6)",
+        t.token_hash, t.uid, t.family, t.created_ms, t.expires_ms, t.revoked);
+    w.commit();
+  });
+}
+
+std::optional<RefreshTokenRecord> PostgresStorage::ConsumeRefreshToken(const std::string& token_hash,
+                                                                       std::int64_t now_ms) {
+  return pool_->With([&](pqxx::connection& c) -> std::optional<RefreshTokenRecord> {
+    pqxx::work w(c);
+    auto r = w.exec_params(
+        "UPDATE refresh_tokens SET used_ms = $2 "
+        "WHERE token_hash = $1 AND used_ms IS NULL AND NOT revoked AND expires_ms > $2 "
+        "RETURNING token_hash, uid, family, created_ms, expires_ms, NULL::BIGINT, revoked",
+        token_hash, now_ms);
+    w.commit();
+    if (r.empty()) return std::nullopt;
+    return ReadRefresh(r[0]);
+  });
+}
+
+std::optional<RefreshTokenRecord> PostgresStorage::ClaimRefreshReplay(const std::string& token_hash,
+                                                                      std::int64_t now_ms, std::int64_t grace_ms) {
+  return pool_->With([&](pqxx::connection& c) -> std::optional<RefreshTokenRecord> {
+    pqxx::work w(c);
+    auto r = w.exec_params(
+        "UPDATE refresh_tokens SET replayed_ms = $2 "
+        "WHERE token_hash = $1 AND used_ms IS NOT NULL AND used_ms >= $2::BIGINT - $3::BIGINT AND replayed_ms IS NULL "
+        "AND NOT revoked AND expires_ms > $2 "
+        "RETURNING token_hash, uid, family, created_ms, expires_ms, used_ms, revoked",
+        token_hash, now_ms, grace_ms);
+    w.commit();
+    if (r.empty()) return std::nullopt;
+    return ReadRefresh(r[0]);
+  });
+}
+
+std::optional<RefreshTokenRecord> PostgresStorage::GetRefreshToken(const std::string& token_hash) {
+  return pool_->With([&](pqxx::connection& c) -> std::optional<RefreshTokenRecord> {
+    pqxx::read_transaction w(c);
+    auto r = w.exec_params(
+        "SELECT token_hash, uid, family, created_ms, expires_ms, used_ms, revoked FROM refresh_tokens WHERE token_hash = $1",
+        token_hash);
+    if (r.empty()) return std::nullopt;
+    return ReadRefresh(r[0]);
+  });
+}
+
+void PostgresStorage::RevokeRefreshFamily(const std::string& family) {
+  pool_->With([&](pqxx::connection& c) {
+    pqxx::work w(c);
+    w.exec_params0("UPDATE refresh_tokens SET revoked = TRUE WHERE family = $1", family);
+    w.commit();
+  });
+}
+
+void PostgresStorage::RevokeUserRefreshTokens(const std::string& uid) {
+  pool_->With([&](pqxx::connection& c) {
+    pqxx::work w(c);
+    w.exec_params0("UPDATE refresh_tokens SET revoked = TRUE WHERE uid = $1", uid);
+    w.commit();
+  });
+}
+
+void PostgresStorage::InsertResetToken(const std::string& token_hash, const std::string& uid, std::int64_t created_ms,
+                                       std::int64_t expires_ms) {
+  pool_->With([&](pqxx::connection& c) {
+    pqxx::work w(c);
+    w.exec_params0("DELETE FROM reset_tokens WHERE uid = $1", uid);
+    w.exec_params0("INSERT INTO reset_tokens(token_hash, uid, created_ms, expires_ms) VALUES ($1, $2, $3, $4)",
+                   token_hash, uid, created_ms, expires_ms);
+    w.commit();
+  });
+}
+
+std::optional<std::string> PostgresStorage::ConsumeResetToken(const std::string& token_hash, std::int64_t now_ms) {
+  return pool_->With([&](pqxx::connection& c) -> std::optional<std::string> {
+    pqxx::work w(c);
+    auto r = w.exec_params(
+        "UPDATE reset_tokens SET used_ms = $2 WHERE token_hash = $1 AND used_ms IS NULL AND expires_ms > $2 RETURNING uid",
+        token_hash, now_ms);
+    w.commit();
+    if (r.empty()) return std::nullopt;
+    return Str(r[0][0]);
+  });
+}
+
+std::int64_t PostgresStorage::EnqueueMail(const MailRecord& m) {
+  return pool_->With([&](pqxx::connection& c) {
+    pqxx::work w(c);
+    auto r = w.exec_params1(
+        "INSERT INTO mail_outbox(uid, recipient, subject, body, created_ms) VALUES ($1, $2, $3, $4, $5) RETURNING id",
+        m.uid, m.recipient, m.subject, m.body, m.created_ms);
+    w.commit();
+    return I64(r[0]);
+  });
+}
+
+static const char* const kMailColumns =
+    "SELECT id, uid, recipient, subject, body, created_ms, sent_ms, attempts, last_error FROM mail_outbox ";
+
+std::vector<MailRecord> PostgresStorage::PendingMail(int limit, int max_attempts) {
+  return pool_->With([&](pqxx::connection& c) {
+    pqxx::read_transaction w(c);
+    auto r = w.exec_params(std::string(kMailColumns) + "WHERE sent_ms IS NULL AND attempts < $2 ORDER BY id LIMIT $1",
+                           limit, max_attempts);
+    std::vector<MailRecord> out;
+    for (const auto& row : r) out.push_back(ReadMail(row));
+    return out;
+  });
+}
+
+std::vector<MailRecord> PostgresStorage::RecentMail(int limit) {
+  return pool_->With([&](pqxx::connection& c) {
+    pqxx::read_transaction w(c);
+    auto r = w.exec_params(std::string(kMailColumns) + "ORDER BY id DESC LIMIT $1", limit);
+    std::vector<MailRecord> out;
+    for (const auto& row : r) out.push_back(ReadMail(row));
+    return out;
+  });
+}
+
+void PostgresStorage::MarkMailSent(std::int64_t id, std::int64_t now_ms) {
+  pool_->With([&](pqxx::connection& c) {
+    pqxx::work w(c);
+    w.exec_params0("UPDATE mail_outbox SET sent_ms = $2, attempts = attempts + 1, last_error = '' WHERE id = $1", id,
+                   now_ms);
+    w.commit();
+  });
+}
+
+void PostgresStorage::MarkMailFailed(std::int64_t id, const std::string& error) {
+  pool_->With([&](pqxx::connection& c) {
+    pqxx::work w(c);
+    w.exec_params0("UPDATE mail_outbox SET attempts = attempts + 1, last_error = $2 WHERE id = $1", id, error);
+    w.commit();
+  });
+}
+
+std::optional<CloudSaveRecord> PostgresStorage::GetCloudSave(const std::string& uid) {
+  return pool_->With([&](pqxx::connection& c) -> std::optional<CloudSaveRecord> {
+    pqxx::read_transaction w(c);
+    auto r = w.exec_params(
+        "SELECT uid, save_version, schema_version, payload, summary, device_id, updated_ms FROM cloud_saves WHERE uid = $1",
+        uid);
+    if (r.empty()) return std::nullopt;
+    CloudSaveRecord s;
+    s.uid = Str(r[0][0]);
+    s.save_version = r[0][1].as<std::int32_t>();
+    s.schema_version = r[0][2].as<std::int32_t>();
+    s.payload = Str(r[0][3]);
+    s.summary_json = Str(r[0][4]);
+    s.device_id = Str(r[0][5]);
+    s.updated_ms = I64(r[0][6]);
+    return s;
+  });
+}
+
+bool PostgresStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
+  return pool_->With([&](pqxx::connection& c) {
+    pqxx::work w(c);
+    pqxx::result r;
+    if (!expected_version) {
+      // The share lock waits out a deletion of the user running now, which then leaves no
+      // user to save for: a save racing the deletion cannot outlive it.
+      if (w.exec_params("SELECT 1 FROM users WHERE uid = $1 FOR SHARE", s.uid).empty()) return false;
+      r = w.exec_params(
+          "INSERT INTO cloud_saves(uid, save_version, schema_version, payload, summary, device_id, updated_ms) "
+          "SELECT $1, $2, $3, $4, $5, $6, $7 WHERE EXISTS (SELECT 1 FROM users WHERE uid = $1) "
+          "ON CONFLICT (uid) DO NOTHING",
+          s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms);
+    } else {
+      // The row lock of the UPDATE makes a second writer wait and then see the new version.
+      r = w.exec_params(
+          "UPDATE cloud_saves SET save_version = $2, schema_version = $3, payload = $4, summary = $5, device_id = $6, "
+          "updated_ms = $7 WHERE uid = $1 AND save_version = $8",
+          s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms,
+          *expected_version);
+    }
+    w.commit();
+    return r.affected_rows() == 1;
+  });
+}
+
+std::int64_t PostgresStorage::PruneExpired(std::int64_t now_ms) {
+  return pool_->With([&](pqxx::connection& c) {
+    pqxx::work w(c);
+    std::int64_t removed = 0;
+    removed += static_cast<std::int64_t>(
+        w.exec_params("DELETE FROM refresh_tokens WHERE expires_ms <= $1 OR revoked", now_ms).affected_rows());
+    removed += static_cast<std::int64_t>(
+        w.exec_params("DELETE FROM reset_tokens WHERE expires_ms <= $1 OR used_ms IS NOT NULL", now_ms).affected_rows());
+    removed += static_cast<std::int64_t>(
+        w.exec_params("DELETE FROM mail_outbox WHERE sent_ms IS NOT NULL AND sent_ms <= $1", now_ms - kSentMailKeepMs)
+            .affected_rows());
+    w.commit();
+    return removed;
+  });
+}
+
+}  // namespace orv::server

@@ -1,0 +1,61 @@
+#pragma once
+// The store on a PostgreSQL server (libpqxx), for many server processes on one database: the
+// same tables and guarantees as the SQLite store, with row locks doing what SQLite's single
+// writer does. Migrations run under an advisory lock, so processes starting together apply
+// each one once.
+#include <memory>
+#include <string>
+
+#include "server/storage/storage.h"
+
+namespace orv::server {
+
+class PostgresStorage : public Storage {
+ public:
+  // address: "postgresql://user:password@host:port/database" (any libpq connection string).
+  // Throws StorageError; the message never repeats the address (it may hold a password).
+  static std::unique_ptr<PostgresStorage> Open(const std::string& address, int connections = 8);
+  ~PostgresStorage() override;
+
+  static int LatestSchemaVersion();
+  int SchemaVersion();
+
+  bool Ping() override;
+  bool CreateUser(const UserRecord& user) override;
+  CredentialResult CreateUserWithEmail(const UserRecord& user) override;
+  std::optional<UserRecord> GetUser(const std::string& uid) override;
+  std::optional<UserRecord> FindUserByEmail(const std::string& email) override;
+  CredentialResult LinkEmail(const std::string& uid, const std::string& email,
+                             const std::string& password_hash) override;
+  bool SetPasswordHash(const std::string& uid, const std::string& password_hash) override;
+  bool SetDisabled(const std::string& uid, bool disabled) override;
+  void TouchSignIn(const std::string& uid, std::int64_t now_ms) override;
+  bool DeleteUser(const std::string& uid, std::int64_t now_ms) override;
+  std::optional<std::int64_t> TombstoneOf(const std::string& uid) override;
+  void InsertRefreshToken(const RefreshTokenRecord& token) override;
+  std::optional<RefreshTokenRecord> ConsumeRefreshToken(const std::string& token_hash, std::int64_t now_ms) override;
+  std::optional<RefreshTokenRecord> GetRefreshToken(const std::string& token_hash) override;
+  std::optional<RefreshTokenRecord> ClaimRefreshReplay(const std::string& token_hash, std::int64_t now_ms,
+                                                       std::int64_t grace_ms) override;
+  void RevokeRefreshFamily(const std::string& family) override;
+  void RevokeUserRefreshTokens(const std::string& uid) override;
+  void InsertResetToken(const std::string& token_hash, const std::string& uid, std::int64_t created_ms,
+                        std::int64_t expires_ms) override;
+  std::optional<std::string> ConsumeResetToken(const std::string& token_hash, std::int64_t now_ms) override;
+  std::int64_t EnqueueMail(const MailRecord& mail) override;
+  std::vector<MailRecord> PendingMail(int limit, int max_attempts) override;
+  std::vector<MailRecord> RecentMail(int limit) override;
+  void MarkMailSent(std::int64_t id, std::int64_t now_ms) override;
+  void MarkMailFailed(std::int64_t id, const std::string& error) override;
+  std::optional<CloudSaveRecord> GetCloudSave(const std::string& uid) override;
+  bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version) override;
+  std::int64_t PruneExpired(std::int64_t now_ms) override;
+
+  struct Pool;
+
+ private:
+  explicit PostgresStorage(std::unique_ptr<Pool> pool);
+  std::unique_ptr<Pool> pool_;
+};
+
+}  // namespace orv::server

@@ -1,0 +1,843 @@
+#include "server/storage/sqlite_storage.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace orv::server {
+namespace {
+
+// Schema changes are appended, never edited: a file records the last one it received.
+const char* const kMigrations[] = {
+    // 1: accounts, tokens, mail, cloud saves, tombstones.
+    R"sql(
+CREATE TABLE users (
+  uid TEXT PRIMARY KEY,
+  created_ms INTEGER NOT NULL,
+  disabled INTEGER NOT NULL DEFAULT 0,
+  last_sign_in_ms INTEGER
+);
+CREATE TABLE credentials (
+  uid TEXT NOT NULL REFERENCES users(uid) ON DELETE CASCADE,
+  provider TEXT NOT NULL,
+  email TEXT NOT NULL UNIQUE,
+  secret_hash TEXT NOT NULL,
+  created_ms INTEGER NOT NULL,
+  PRIMARY KEY (uid, provider)
+);
+CREATE TABLE refresh_tokens (
+  token_hash TEXT PRIMARY KEY,
+  uid TEXT NOT NULL,
+  family TEXT NOT NULL,
+  created_ms INTEGER NOT NULL,
+  expires_ms INTEGER NOT NULL,
+  used_ms INTEGER,
+  revoked INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX refresh_tokens_uid ON refresh_tokens(uid);
+CREATE INDEX refresh_tokens_family ON refresh_tokens(family);
+CREATE TABLE reset_tokens (
+  token_hash TEXT PRIMARY KEY,
+  uid TEXT NOT NULL,
+  created_ms INTEGER NOT NULL,
+  expires_ms INTEGER NOT NULL,
+  used_ms INTEGER
+);
+CREATE INDEX reset_tokens_uid ON reset_tokens(uid);
+CREATE TABLE mail_outbox (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  uid TEXT NOT NULL,
+  recipient TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  body TEXT NOT NULL,
+  created_ms INTEGER NOT NULL,
+  sent_ms INTEGER,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  last_error TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX mail_outbox_pending ON mail_outbox(sent_ms, id);
+CREATE INDEX mail_outbox_uid ON mail_outbox(uid);
+CREATE TABLE cloud_saves (
+  uid TEXT PRIMARY KEY,
+  save_version INTEGER NOT NULL,
+  schema_version INTEGER NOT NULL,
+  payload TEXT NOT NULL,
+  summary TEXT NOT NULL,
+  device_id TEXT NOT NULL,
+  updated_ms INTEGER NOT NULL
+);
+CREATE TABLE tombstones (
+  uid TEXT PRIMARY KEY,
+  deleted_ms INTEGER NOT NULL
+);
+)sql",
+    // 2: the one honoured replay of a rotated refresh token.
+    "ALTER TABLE refresh_tokens ADD COLUMN replayed_ms INTEGER;",
+};
+
+constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
+constexpr int kBusyTimeoutMs = 10000;
+// Sent mail stays readable in the outbox this long.
+constexpr std::int64_t kSentMailKeepMs = 30LL * 24 * 3600 * 1000;
+
+[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
+  throw StorageError(what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
+}
+
+struct Connection {
+  sqlite3* db = nullptr;
+  // Statements prepared once per connection, keyed by the address of their SQL literal.
+  std::unordered_map<const char*, sqlite3_stmt*> cache;
+
+  ~Connection() {
+    for (auto& [_, s] : cache) sqlite3_finalize(s);
+    if (db) sqlite3_close_v2(db);
+  }
+
+  void Exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+      std::string msg = err ? err : "unknown error";
+      sqlite3_free(err);
+      throw StorageError(std::string("sqlite: ") + msg);
+    }
+  }
+};
+
+// A cached statement, reset and unbound when it goes out of scope.
+class Stmt {
+ public:
+  Stmt(Connection& c, const char* sql) : db_(c.db) {
+    auto it = c.cache.find(sql);
+    if (it == c.cache.end()) {
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v3(c.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+        Fail(c.db, "prepare");
+      it = c.cache.emplace(sql, s).first;
+    }
+    s_ = it->second;
+  }
+  ~Stmt() {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+  }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+
+  Stmt& Bind(int i, const std::string& v) {
+    Check(sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+    return *this;
+  }
+  Stmt& Bind(int i, std::int64_t v) {
+    Check(sqlite3_bind_int64(s_, i, v));
+    return *this;
+  }
+  Stmt& BindNull(int i) {
+    Check(sqlite3_bind_null(s_, i));
+    return *this;
+  }
+  // True with a row, false when done; throws on errors. A constraint violation is reported
+  // through constraint_failed() instead when allow_constraint is set.
+  bool Step(bool allow_constraint = false) {
+    const int rc = sqlite3_step(s_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    if (allow_constraint && (rc & 0xff) == SQLITE_CONSTRAINT) {
+      constraint_failed_ = true;
+      return false;
+    }
+    Fail(db_, "step");
+  }
+  bool constraint_failed() const { return constraint_failed_; }
+  std::int64_t Int(int col) const { return sqlite3_column_int64(s_, col); }
+  bool IsNull(int col) const { return sqlite3_column_type(s_, col) == SQLITE_NULL; }
+  std::string Text(int col) const {
+    const auto* p = sqlite3_column_text(s_, col);
+    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(s_, col)))
+             : std::string();
+  }
+  int Changes() const { return sqlite3_changes(db_); }
+
+ private:
+  void Check(int rc) {
+    if (rc != SQLITE_OK) Fail(db_, "bind");
+  }
+  sqlite3* db_;
+  sqlite3_stmt* s_;
+  bool constraint_failed_ = false;
+};
+
+// BEGIN IMMEDIATE takes the write lock up front, so two writers never deadlock upgrading a read.
+class Transaction {
+ public:
+  explicit Transaction(Connection& c) : c_(c) { c_.Exec("BEGIN IMMEDIATE"); }
+  ~Transaction() {
+    if (!done_) sqlite3_exec(c_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void Commit() {
+    c_.Exec("COMMIT");
+    done_ = true;
+  }
+
+ private:
+  Connection& c_;
+  bool done_ = false;
+};
+
+// The file holds password hashes and live reset links: owner-only. SQLite gives its WAL and
+// shared-memory files the mode of the database file, so making that one first is enough for a
+// new file; a file left readable by an earlier build is narrowed with its companions.
+void MakeOwnerOnly(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;  // sqlite3_open_v2 reports the reason
+  ::close(fd);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string p = path + suffix;
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0 && (st.st_mode & 077) != 0 && st.st_uid == ::geteuid())
+      ::chmod(p.c_str(), st.st_mode & 0700);
+  }
+}
+
+std::unique_ptr<Connection> OpenConnection(const std::string& path) {
+  auto c = std::make_unique<Connection>();
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
+    std::string msg = c->db ? sqlite3_errmsg(c->db) : "out of memory";
+    throw StorageError("cannot open database " + path + ": " + msg);
+  }
+  sqlite3_busy_timeout(c->db, kBusyTimeoutMs);
+  sqlite3_extended_result_codes(c->db, 1);
+  c->Exec("PRAGMA journal_mode=WAL");
+  c->Exec("PRAGMA synchronous=FULL");
+  c->Exec("PRAGMA foreign_keys=ON");
+  // No connection checkpoints inside its own commit (a stall of every waiting save every few
+  // hundred commits): the checkpointer thread does it beside the writers.
+  c->Exec("PRAGMA wal_autocheckpoint=0");
+  return c;
+}
+
+std::optional<UserRecord> ReadUser(Stmt& q) {
+  if (!q.Step()) return std::nullopt;
+  UserRecord u;
+  u.uid = q.Text(0);
+  u.created_ms = q.Int(1);
+  u.disabled = q.Int(2) != 0;
+  u.email = q.Text(3);
+  u.password_hash = q.Text(4);
+  return u;
+}
+
+RefreshTokenRecord ReadRefresh(const Stmt& q) {
+  RefreshTokenRecord r;
+  r.token_hash = q.Text(0);
+  r.uid = q.Text(1);
+  r.family = q.Text(2);
+  r.created_ms = q.Int(3);
+  r.expires_ms = q.Int(4);
+  if (!q.IsNull(5)) r.used_ms = q.Int(5);
+  r.revoked = q.Int(6) != 0;
+  return r;
+}
+
+MailRecord ReadMail(const Stmt& q) {
+  MailRecord m;
+  m.id = q.Int(0);
+  m.uid = q.Text(1);
+  m.recipient = q.Text(2);
+  m.subject = q.Text(3);
+  m.body = q.Text(4);
+  m.created_ms = q.Int(5);
+  if (!q.IsNull(6)) m.sent_ms = q.Int(6);
+  m.attempts = static_cast<int>(q.Int(7));
+  m.last_error = q.Text(8);
+  return m;
+}
+
+}  // namespace
+
+struct SqliteStorage::Pool {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::vector<std::unique_ptr<Connection>> all;
+  std::vector<Connection*> idle;
+
+  class Lease {
+   public:
+    explicit Lease(Pool& p) : p_(p) {
+      std::unique_lock lock(p_.mu);
+      p_.cv.wait(lock, [&] { return !p_.idle.empty(); });
+      c_ = p_.idle.back();
+      p_.idle.pop_back();
+    }
+    ~Lease() {
+      {
+        std::lock_guard lock(p_.mu);
+        p_.idle.push_back(c_);
+      }
+      p_.cv.notify_one();
+    }
+    Connection& operator*() { return *c_; }
+    Connection* operator->() { return c_; }
+
+   private:
+    Pool& p_;
+    Connection* c_;
+  };
+};
+
+using Lease = SqliteStorage::Pool::Lease;
+
+// Cloud saves go through one writer that commits every save waiting at that moment in one
+// transaction: one fsync for the batch instead of one per save, and no save ever waits on
+// SQLite's busy back-off for another. A save is answered only after its batch committed.
+class SqliteStorage::SaveWriter {
+ public:
+  explicit SaveWriter(Pool& pool) : pool_(pool), thread_([this] { Run(); }) {}
+  ~SaveWriter() {
+    {
+      std::lock_guard lock(mu_);
+      stopping_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+  bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected) {
+    Job job{&save, expected, {}};
+    auto done = job.result.get_future();
+    {
+      std::lock_guard lock(mu_);
+      queue_.push_back(&job);
+    }
+    cv_.notify_one();
+    return done.get();
+  }
+
+ private:
+  struct Job {
+    const CloudSaveRecord* save;
+    std::optional<std::int32_t> expected;
+    std::promise<bool> result;
+  };
+  static constexpr std::size_t kMaxBatch = 256;
+
+  void Run() {
+    std::unique_lock lock(mu_);
+    for (;;) {
+      cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      std::vector<Job*> batch;
+      while (!queue_.empty() && batch.size() < kMaxBatch) {
+        batch.push_back(queue_.front());
+        queue_.pop_front();
+      }
+      lock.unlock();
+      Commit(batch);
+      lock.lock();
+    }
+  }
+
+  void Commit(const std::vector<Job*>& batch) {
+    std::vector<char> ok(batch.size(), 0);
+    std::vector<std::exception_ptr> failed(batch.size());
+    try {
+      Lease c(pool_);
+      Transaction t(*c);
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        // A save that fails on its own is undone on its own; the rest of the batch goes on.
+        c->Exec("SAVEPOINT save");
+        try {
+          ok[i] = Write(*c, *batch[i]->save, batch[i]->expected);
+          c->Exec("RELEASE save");
+        } catch (...) {
+          failed[i] = std::current_exception();
+          sqlite3_exec(c->db, "ROLLBACK TO save; RELEASE save", nullptr, nullptr, nullptr);
+        }
+      }
+      t.Commit();
+    } catch (...) {
+      const auto e = std::current_exception();
+      for (Job* j : batch) j->result.set_exception(e);
+      return;
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (failed[i]) batch[i]->result.set_exception(failed[i]);
+      else batch[i]->result.set_value(ok[i] != 0);
+    }
+  }
+
+  static bool Write(Connection& c, const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
+    if (!expected_version) {
+      // Only for a user that still exists: a save racing the account's deletion must not outlive it.
+      Stmt q(c,
+             "INSERT INTO cloud_saves(uid, save_version, schema_version, payload, summary, device_id, updated_ms) "
+             "SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE EXISTS (SELECT 1 FROM users WHERE uid = ?1) "
+             "ON CONFLICT(uid) DO NOTHING");
+      q.Bind(1, s.uid).Bind(2, std::int64_t{s.save_version}).Bind(3, std::int64_t{s.schema_version});
+      q.Bind(4, s.payload).Bind(5, s.summary_json).Bind(6, s.device_id).Bind(7, s.updated_ms);
+      q.Step();
+      return q.Changes() == 1;
+    }
+    Stmt q(c,
+           "UPDATE cloud_saves SET save_version = ?2, schema_version = ?3, payload = ?4, summary = ?5, "
+           "device_id = ?6, updated_ms = ?7 WHERE uid = ?1 AND save_version = ?8");
+    q.Bind(1, s.uid).Bind(2, std::int64_t{s.save_version}).Bind(3, std::int64_t{s.schema_version});
+    q.Bind(4, s.payload).Bind(5, s.summary_json).Bind(6, s.device_id).Bind(7, s.updated_ms);
+    q.Bind(8, std::int64_t{*expected_version});
+    q.Step();
+    return q.Changes() == 1;
+  }
+
+  Pool& pool_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<Job*> queue_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int connections) {
+  // A private in-memory database exists once per connection, so it gets exactly one.
+  if (path == ":memory:") connections = 1;
+  if (connections < 1) connections = 1;
+  auto pool = std::make_unique<Pool>();
+  MakeOwnerOnly(path);
+  auto first = OpenConnection(path);
+
+  {
+    first->Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_ms INTEGER NOT NULL)");
+    int current = 0;
+    {
+      Stmt q(*first, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+      if (q.Step()) current = static_cast<int>(q.Int(0));
+    }
+    if (current > kMigrationCount)
+      throw StorageError("database " + path + " has schema version " + std::to_string(current) +
+                         ", newer than this server (" + std::to_string(kMigrationCount) + ")");
+    for (int v = current + 1; v <= kMigrationCount; ++v) {
+      Transaction t(*first);
+      first->Exec(kMigrations[v - 1]);
+      Stmt ins(*first, "INSERT INTO schema_migrations(version, applied_ms) VALUES (?1, CAST(strftime('%s','now') AS INTEGER) * 1000)");
+      ins.Bind(1, static_cast<std::int64_t>(v));
+      ins.Step();
+      t.Commit();
+    }
+  }
+
+  pool->idle.push_back(first.get());
+  pool->all.push_back(std::move(first));
+  for (int i = 1; i < connections; ++i) {
+    auto c = OpenConnection(path);
+    pool->idle.push_back(c.get());
+    pool->all.push_back(std::move(c));
+  }
+  return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool), path));
+}
+
+// Copies the write-ahead log back into the database file a few times a second, on a connection
+// of its own and without blocking writers (a passive checkpoint), so the log stays short.
+class SqliteStorage::Checkpointer {
+ public:
+  explicit Checkpointer(const std::string& path) : connection_(OpenConnection(path)), thread_([this] { Run(); }) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(mu_);
+      stopping_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+    sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mu_);
+    while (!cv_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stopping_; })) {
+      lock.unlock();
+      int log_frames = 0, done = 0;
+      sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, &done);
+      lock.lock();
+    }
+  }
+
+  std::unique_ptr<Connection> connection_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path)
+    : pool_(std::move(pool)), writer_(std::make_unique<SaveWriter>(*pool_)) {
+  if (path != ":memory:") checkpointer_ = std::make_unique<Checkpointer>(path);
+}
+SqliteStorage::~SqliteStorage() {
+  writer_.reset();
+  checkpointer_.reset();
+}
+
+int SqliteStorage::LatestSchemaVersion() { return kMigrationCount; }
+
+int SqliteStorage::SchemaVersion() {
+  Lease c(*pool_);
+  Stmt q(*c, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+  return q.Step() ? static_cast<int>(q.Int(0)) : 0;
+}
+
+bool SqliteStorage::Ping() {
+  try {
+    Lease c(*pool_);
+    Stmt q(*c, "SELECT 1");
+    return q.Step();
+  } catch (const StorageError&) {
+    return false;
+  }
+}
+
+bool SqliteStorage::CreateUser(const UserRecord& user) {
+  Lease c(*pool_);
+  Stmt q(*c, "INSERT INTO users(uid, created_ms, disabled) VALUES (?1, ?2, ?3) ON CONFLICT(uid) DO NOTHING");
+  q.Bind(1, user.uid).Bind(2, user.created_ms).Bind(3, std::int64_t{user.disabled});
+  q.Step();
+  return q.Changes() == 1;
+}
+
+CredentialResult SqliteStorage::CreateUserWithEmail(const UserRecord& user) {
+  Lease c(*pool_);
+  Transaction t(*c);
+  {
+    Stmt q(*c, "SELECT 1 FROM credentials WHERE email = ?1");
+    q.Bind(1, user.email);
+    if (q.Step()) return CredentialResult::EmailTaken;
+  }
+  {
+    Stmt q(*c, "INSERT INTO users(uid, created_ms, disabled) VALUES (?1, ?2, ?3)");
+    q.Bind(1, user.uid).Bind(2, user.created_ms).Bind(3, std::int64_t{user.disabled});
+    q.Step();
+  }
+  {
+    Stmt q(*c, "INSERT INTO credentials(uid, provider, email, secret_hash, created_ms) VALUES (?1, 'password', ?2, ?3, ?4)");
+    q.Bind(1, user.uid).Bind(2, user.email).Bind(3, user.password_hash).Bind(4, user.created_ms);
+    q.Step(true);
+    if (q.constraint_failed()) return CredentialResult::EmailTaken;
+  }
+  t.Commit();
+  return CredentialResult::Ok;
+}
+
+static const char* const kSelectUser =
+    "SELECT u.uid, u.created_ms, u.disabled, COALESCE(c.email, ''), COALESCE(c.secret_hash, '') "
+    "FROM users u LEFT JOIN credentials c ON c.uid = u.uid AND c.provider = 'password' WHERE u.uid = ?1";
+
+std::optional<UserRecord> SqliteStorage::GetUser(const std::string& uid) {
+  Lease c(*pool_);
+  Stmt q(*c, kSelectUser);
+  q.Bind(1, uid);
+  return ReadUser(q);
+}
+
+std::optional<UserRecord> SqliteStorage::FindUserByEmail(const std::string& email) {
+  Lease c(*pool_);
+  Stmt q(*c,
+         "SELECT u.uid, u.created_ms, u.disabled, c.email, c.secret_hash "
+         "FROM credentials c JOIN users u ON u.uid = c.uid WHERE c.email = ?1 AND c.provider = 'password'");
+  q.Bind(1, email);
+  return ReadUser(q);
+}
+
+CredentialResult SqliteStorage::LinkEmail(const std::string& uid, const std::string& email,
+                                          const std::string& password_hash) {
+  Lease c(*pool_);
+  Transaction t(*c);
+  {
+    Stmt q(*c, "SELECT 1 FROM users WHERE uid = ?1");
+    q.Bind(1, uid);
+    if (!q.Step()) return CredentialResult::NoSuchUser;
+  }
+  {
+    Stmt q(*c, "SELECT 1 FROM credentials WHERE uid = ?1 AND provider = 'password'");
+    q.Bind(1, uid);
+    if (q.Step()) return CredentialResult::AlreadyLinked;
+  }
+  {
+    Stmt q(*c, "SELECT 1 FROM credentials WHERE email = ?1");
+    q.Bind(1, email);
+    if (q.Step()) return CredentialResult::EmailTaken;
+  }
+  {
+    Stmt q(*c,
+           "INSERT INTO credentials(uid, provider, email, secret_hash, created_ms) "
+           "VALUES (?1, 'password', ?2, ?3, CAST(strftime('%s','now') AS INTEGER) * 1000)");
+    q.Bind(1, uid).Bind(2, email).Bind(3, password_hash);
+    q.Step(true);
+    if (q.constraint_failed()) return CredentialResult::EmailTaken;
+  }
+  t.Commit();
+  return CredentialResult::Ok;
+}
+
+bool SqliteStorage::SetPasswordHash(const std::string& uid, const std::string& password_hash) {
+  Lease c(*pool_);
+  Stmt q(*c, "UPDATE credentials SET secret_hash = ?2 WHERE uid = ?1 AND provider = 'password'");
+  q.Bind(1, uid).Bind(2, password_hash);
+  q.Step();
+  return q.Changes() == 1;
+}
+
+bool SqliteStorage::SetDisabled(const std::string& uid, bool disabled) {
+  Lease c(*pool_);
+  Stmt q(*c, "UPDATE users SET disabled = ?2 WHERE uid = ?1");
+  q.Bind(1, uid).Bind(2, std::int64_t{disabled});
+  q.Step();
+  return q.Changes() == 1;
+}
+
+void SqliteStorage::TouchSignIn(const std::string& uid, std::int64_t now_ms) {
+  Lease c(*pool_);
+  Stmt q(*c, "UPDATE users SET last_sign_in_ms = ?2 WHERE uid = ?1");
+  q.Bind(1, uid).Bind(2, now_ms);
+  q.Step();
+}
+
+bool SqliteStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
+  Lease c(*pool_);
+  Transaction t(*c);
+  {
+    Stmt q(*c, "SELECT 1 FROM users WHERE uid = ?1");
+    q.Bind(1, uid);
+    if (!q.Step()) return false;
+  }
+  static const char* const kDeletes[] = {
+      "DELETE FROM credentials WHERE uid = ?1",  "DELETE FROM refresh_tokens WHERE uid = ?1",
+      "DELETE FROM reset_tokens WHERE uid = ?1", "DELETE FROM mail_outbox WHERE uid = ?1",
+      "DELETE FROM cloud_saves WHERE uid = ?1",  "DELETE FROM users WHERE uid = ?1",
+  };
+  for (const char* sql : kDeletes) {
+    Stmt q(*c, sql);
+    q.Bind(1, uid);
+    q.Step();
+  }
+  {
+    Stmt q(*c, "INSERT INTO tombstones(uid, deleted_ms) VALUES (?1, ?2) ON CONFLICT(uid) DO UPDATE SET deleted_ms = ?2");
+    q.Bind(1, uid).Bind(2, now_ms);
+    q.Step();
+  }
+  t.Commit();
+  return true;
+}
+
+std::optional<std::int64_t> SqliteStorage::TombstoneOf(const std::string& uid) {
+  Lease c(*pool_);
+  Stmt q(*c, "SELECT deleted_ms FROM tombstones WHERE uid = ?1");
+  q.Bind(1, uid);
+  if (!q.Step()) return std::nullopt;
+  return q.Int(0);
+}
+
+void SqliteStorage::InsertRefreshToken(const RefreshTokenRecord& r) {
+  Lease c(*pool_);
+  Stmt q(*c,
+         "INSERT INTO refresh_tokens(token_hash, uid, family, created_ms, expires_ms, used_ms, revoked) "
+         "VALUES (?1, ?2, ?3, ?4, ?5, NULL, ?6)");
+  q.Bind(1, r.token_hash).Bind(2, r.uid).Bind(3, r.family).Bind(4, r.created_ms).Bind(5, r.expires_ms);
+  q.Bind(6, std::int64_t{r.revoked});
+  q.Step();
+}
+
+std::optional<RefreshTokenRecord> SqliteStorage::ConsumeRefreshToken(const std::string& token_hash,
+                                                                     std::int64_t now_ms) {
+  Lease c(*pool_);
+  Stmt q(*c,
+         "UPDATE refresh_tokens SET used_ms = ?2 "
+         "WHERE token_hash = ?1 AND used_ms IS NULL AND revoked = 0 AND expires_ms > ?2 "
+         "RETURNING token_hash, uid, family, created_ms, expires_ms, NULL, revoked");
+  q.Bind(1, token_hash).Bind(2, now_ms);
+  if (!q.Step()) return std::nullopt;
+  auto r = ReadRefresh(q);
+  while (q.Step()) {
+  }
+  return r;
+}
+
+std::optional<RefreshTokenRecord> SqliteStorage::GetRefreshToken(const std::string& token_hash) {
+  Lease c(*pool_);
+  Stmt q(*c,
+         "SELECT token_hash, uid, family, created_ms, expires_ms, used_ms, revoked FROM refresh_tokens "
+         "WHERE token_hash = ?1");
+  q.Bind(1, token_hash);
+  if (!q.Step()) return std::nullopt;
+  return ReadRefresh(q);
+}
+
+std::optional<RefreshTokenRecord> SqliteStorage::ClaimRefreshReplay(const std::string& token_hash,
+                                                                    std::int64_t now_ms, std::int64_t grace_ms) {
+  Lease c(*pool_);
+  Stmt q(*c,
+         "UPDATE refresh_tokens SET replayed_ms = ?2 "
+         "WHERE token_hash = ?1 AND used_ms IS NOT NULL AND used_ms >= ?2 - ?3 AND replayed_ms IS NULL "
+         "AND revoked = 0 AND expires_ms > ?2 "
+         "RETURNING token_hash, uid, family, created_ms, expires_ms, used_ms, revoked");
+  q.Bind(1, token_hash).Bind(2, now_ms).Bind(3, grace_ms);
+  if (!q.Step()) return std::nullopt;
+  auto r = ReadRefresh(q);
+  while (q.Step()) {
+  }
+  return r;
+}
+
+void SqliteStorage::RevokeRefreshFamily(const std::string& family) {
+  Lease c(*pool_);
+  Stmt q(*c, "UPDATE refresh_tokens SET revoked = 1 WHERE family = ?1");
+  q.Bind(1, family);
+  q.Step();
+}
+
+void SqliteStorage::RevokeUserRefreshTokens(const std::string& uid) {
+  Lease c(*pool_);
+  Stmt q(*c, "UPDATE refresh_tokens SET revoked = 1 WHERE uid = ?1");
+  q.Bind(1, uid);
+  q.Step();
+}
+
+void SqliteStorage::InsertResetToken(const std::string& token_hash, const std::string& uid,
+                                     std::int64_t created_ms, std::int64_t expires_ms) {
+  Lease c(*pool_);
+  Transaction t(*c);
+  {
+    Stmt q(*c, "DELETE FROM reset_tokens WHERE uid = ?1");
+    q.Bind(1, uid);
+    q.Step();
+  }
+  {
+    Stmt q(*c, "INSERT INTO reset_tokens(token_hash, uid, created_ms, expires_ms) VALUES (?1, ?2, ?3, ?4)");
+    q.Bind(1, token_hash).Bind(2, uid).Bind(3, created_ms).Bind(4, expires_ms);
+    q.Step();
+  }
+  t.Commit();
+}
+
+std::optional<std::string> SqliteStorage::ConsumeResetToken(const std::string& token_hash, std::int64_t now_ms) {
+  Lease c(*pool_);
+  Stmt q(*c,
+         "UPDATE reset_tokens SET used_ms = ?2 WHERE token_hash = ?1 AND used_ms IS NULL AND expires_ms > ?2 "
+         "RETURNING uid");
+  q.Bind(1, token_hash).Bind(2, now_ms);
+  if (!q.Step()) return std::nullopt;
+  std::string uid = q.Text(0);
+  while (q.Step()) {
+  }
+  return uid;
+}
+
+std::int64_t SqliteStorage::EnqueueMail(const MailRecord& m) {
+  Lease c(*pool_);
+  Stmt q(*c,
+         "INSERT INTO mail_outbox(uid, recipient, subject, body, created_ms) VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id");
+  q.Bind(1, m.uid).Bind(2, m.recipient).Bind(3, m.subject).Bind(4, m.body).Bind(5, m.created_ms);
+  if (!q.Step()) return 0;
+  const std::int64_t id = q.Int(0);
+  while (q.Step()) {
+  }
+  return id;
+}
+
+static const char* const kMailColumns =
+    "SELECT id, uid, recipient, subject, body, created_ms, sent_ms, attempts, last_error FROM mail_outbox ";
+
+std::vector<MailRecord> SqliteStorage::PendingMail(int limit, int max_attempts) {
+  static const std::string sql =
+      std::string(kMailColumns) + "WHERE sent_ms IS NULL AND attempts < ?2 ORDER BY id LIMIT ?1";
+  Lease c(*pool_);
+  Stmt q(*c, sql.c_str());
+  q.Bind(1, static_cast<std::int64_t>(limit)).Bind(2, static_cast<std::int64_t>(max_attempts));
+  std::vector<MailRecord> out;
+  while (q.Step()) out.push_back(ReadMail(q));
+  return out;
+}
+
+std::vector<MailRecord> SqliteStorage::RecentMail(int limit) {
+  static const std::string sql = std::string(kMailColumns) + "ORDER BY id DESC LIMIT ?1";
+  Lease c(*pool_);
+  Stmt q(*c, sql.c_str());
+  q.Bind(1, static_cast<std::int64_t>(limit));
+  std::vector<MailRecord> out;
+  while (q.Step()) out.push_back(ReadMail(q));
+  return out;
+}
+
+void SqliteStorage::MarkMailSent(std::int64_t id, std::int64_t now_ms) {
+  Lease c(*pool_);
+  Stmt q(*c, "UPDATE mail_outbox SET sent_ms = ?2, attempts = attempts + 1, last_error = '' WHERE id = ?1");
+  q.Bind(1, id).Bind(2, now_ms);
+  q.Step();
+}
+
+void SqliteStorage::MarkMailFailed(std::int64_t id, const std::string& error) {
+  Lease c(*pool_);
+  Stmt q(*c, "UPDATE mail_outbox SET attempts = attempts + 1, last_error = ?2 WHERE id = ?1");
+  q.Bind(1, id).Bind(2, error);
+  q.Step();
+}
+
+std::optional<CloudSaveRecord> SqliteStorage::GetCloudSave(const std::string& uid) {
+  Lease c(*pool_);
+  Stmt q(*c,
+         "SELECT uid, save_version, schema_version, payload, summary, device_id, updated_ms FROM cloud_saves "
+         "WHERE uid = ?1");
+  q.Bind(1, uid);
+  if (!q.Step()) return std::nullopt;
+  CloudSaveRecord s;
+  s.uid = q.Text(0);
+  s.save_version = static_cast<std::int32_t>(q.Int(1));
+  s.schema_version = static_cast<std::int32_t>(q.Int(2));
+  s.payload = q.Text(3);
+  s.summary_json = q.Text(4);
+  s.device_id = q.Text(5);
+  s.updated_ms = q.Int(6);
+  return s;
+}
+
+bool SqliteStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
+  return writer_->Put(s, expected_version);
+}
+
+std::int64_t SqliteStorage::PruneExpired(std::int64_t now_ms) {
+  Lease c(*pool_);
+  Transaction t(*c);
+  std::int64_t removed = 0;
+  {
+    Stmt q(*c, "DELETE FROM refresh_tokens WHERE expires_ms <= ?1 OR revoked = 1");
+    q.Bind(1, now_ms);
+    q.Step();
+    removed += q.Changes();
+  }
+  {
+    Stmt q(*c, "DELETE FROM reset_tokens WHERE expires_ms <= ?1 OR used_ms IS NOT NULL");
+    q.Bind(1, now_ms);
+    q.Step();
+    removed += q.Changes();
+  }
+  {
+    Stmt q(*c, "DELETE FROM mail_outbox WHERE sent_ms IS NOT NULL AND sent_ms <= ?1");
+    q.Bind(1, now_ms - kSentMailKeepMs);
+    q.Step();
+    removed += q.Changes();
+  }
+  t.Commit();
+  return removed;
+}
+
+}  // namespace orv::server

@@ -1,0 +1,65 @@
+#pragma once
+// The embedded store: one SQLite file in WAL mode, a small pool of connections (readers run
+// side by side, writers take the write lock at BEGIN IMMEDIATE), cloud saves written by one
+// writer with group commit, bound parameters only, and numbered schema migrations recorded in
+// schema_migrations.
+#include <memory>
+#include <string>
+
+#include "server/storage/storage.h"
+
+namespace orv::server {
+
+class SqliteStorage : public Storage {
+ public:
+  // Opens or creates the file and brings its schema up to date; throws StorageError.
+  static std::unique_ptr<SqliteStorage> Open(const std::string& path, int connections = 8);
+  ~SqliteStorage() override;
+
+  // The newest migration this build knows; the file's version after Open.
+  static int LatestSchemaVersion();
+  int SchemaVersion();
+
+  bool Ping() override;
+  bool CreateUser(const UserRecord& user) override;
+  CredentialResult CreateUserWithEmail(const UserRecord& user) override;
+  std::optional<UserRecord> GetUser(const std::string& uid) override;
+  std::optional<UserRecord> FindUserByEmail(const std::string& email) override;
+  CredentialResult LinkEmail(const std::string& uid, const std::string& email,
+                             const std::string& password_hash) override;
+  bool SetPasswordHash(const std::string& uid, const std::string& password_hash) override;
+  bool SetDisabled(const std::string& uid, bool disabled) override;
+  void TouchSignIn(const std::string& uid, std::int64_t now_ms) override;
+  bool DeleteUser(const std::string& uid, std::int64_t now_ms) override;
+  std::optional<std::int64_t> TombstoneOf(const std::string& uid) override;
+  void InsertRefreshToken(const RefreshTokenRecord& token) override;
+  std::optional<RefreshTokenRecord> ConsumeRefreshToken(const std::string& token_hash, std::int64_t now_ms) override;
+  std::optional<RefreshTokenRecord> GetRefreshToken(const std::string& token_hash) override;
+  std::optional<RefreshTokenRecord> ClaimRefreshReplay(const std::string& token_hash, std::int64_t now_ms,
+                                                       std::int64_t grace_ms) override;
+  void RevokeRefreshFamily(const std::string& family) override;
+  void RevokeUserRefreshTokens(const std::string& uid) override;
+  void InsertResetToken(const std::string& token_hash, const std::string& uid, std::int64_t created_ms,
+                        std::int64_t expires_ms) override;
+  std::optional<std::string> ConsumeResetToken(const std::string& token_hash, std::int64_t now_ms) override;
+  std::int64_t EnqueueMail(const MailRecord& mail) override;
+  std::vector<MailRecord> PendingMail(int limit, int max_attempts) override;
+  std::vector<MailRecord> RecentMail(int limit) override;
+  void MarkMailSent(std::int64_t id, std::int64_t now_ms) override;
+  void MarkMailFailed(std::int64_t id, const std::string& error) override;
+  std::optional<CloudSaveRecord> GetCloudSave(const std::string& uid) override;
+  bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version) override;
+  std::int64_t PruneExpired(std::int64_t now_ms) override;
+
+  struct Pool;
+  class SaveWriter;
+  class Checkpointer;
+
+ private:
+  SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path);
+  std::unique_ptr<Pool> pool_;
+  std::unique_ptr<SaveWriter> writer_;  // after the pool: stopped before it
+  std::unique_ptr<Checkpointer> checkpointer_;
+};
+
+}  // namespace orv::server

@@ -1,0 +1,112 @@
+// Every save answered with success survives a kill -9 of the server, with writers racing.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/state/save_payload.h"
+#include "server/storage/sqlite_storage.h"
+#include "test_server.h"
+
+namespace orv::server {
+namespace {
+
+using testing::TempDir;
+
+TEST(Durability, EveryAcknowledgedSaveSurvivesAKillDuringConcurrentWrites) {
+  TempDir dir;
+  const std::string binary = std::string(ORV_BINARY_DIR) + "/server/orvantis-server";
+  const std::string settings = dir.File("settings.json");
+  const std::string db = dir.File("o.db");
+  const std::string log_path = dir.File("server.log");
+  {
+    Json rates = Json::object();
+    for (const char* name : {"per_address", "auth_per_address", "signup_per_address", "functions_per_account",
+                             "saves_per_account"})
+      rates[name] = {{"capacity", 1e9}, {"per_second", 1e9}};
+    std::ofstream(settings) << Json{{"rate_limits", rates}, {"password_ops_limit", 1}, {"password_mem_limit", 8192}}.dump();
+  }
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 2);
+    ::dup2(fd, 1);
+    const std::string address = "sqlite:" + db;
+    ::execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db", address.c_str(), "--settings",
+            settings.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int port = 0;
+  for (int i = 0; i < 400 && port == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::ifstream in(log_path);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::smatch m;
+    if (std::regex_search(text, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) port = std::stoi(m[1]);
+  }
+  if (port == 0) ::kill(pid, SIGKILL);
+  ASSERT_NE(port, 0) << "the server did not start";
+
+  constexpr int kWriters = 8;
+  std::vector<std::string> uids(kWriters), tokens(kWriters);
+  for (int i = 0; i < kWriters; ++i) {
+    httplib::Client c("127.0.0.1", port);
+    auto r = c.Post("/auth/v1/signUp",
+                    Json{{"email", "w" + std::to_string(i) + "@example.com"}, {"password", "secret-1"}}.dump(),
+                    "application/json");
+    ASSERT_TRUE(r && r->status == 200) << (r ? r->body : "no answer");
+    const Json j = Json::parse(r->body);
+    uids[i] = j["uid"];
+    tokens[i] = j["idToken"];
+  }
+  LocalSaveSnapshot snap;
+  snap.Entries.push_back(LocalSaveEntry::String("orvantis.record", std::string(4000, 'r')));
+  const std::string payload = SavePayload::Encode(snap);
+
+  std::atomic<bool> stop{false};
+  std::vector<std::int32_t> acked(kWriters, 0);
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kWriters; ++i) {
+    writers.emplace_back([&, i] {
+      httplib::Client c("127.0.0.1", port);
+      c.set_keep_alive(true);
+      c.set_read_timeout(5, 0);
+      const httplib::Headers h{{"Authorization", "Bearer " + tokens[i]}};
+      for (std::int32_t v = 1; !stop; ++v) {
+        const Json body = {{"payload", payload}, {"saveVersion", v}, {"schemaVersion", 1}, {"deviceId", "d"}};
+        auto r = c.Post("/functions/saveCloudSave", h, body.dump(), "application/json");
+        if (!r) return;  // the server is gone
+        if (r->status == 200 && Json::parse(r->body).value("success", false)) acked[i] = v;
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  stop = true;
+  for (auto& w : writers) w.join();
+
+  auto store = SqliteStorage::Open(db, 1);
+  int total = 0;
+  for (int i = 0; i < kWriters; ++i) {
+    total += acked[i];
+    const auto saved = store->GetCloudSave(uids[i]);
+    ASSERT_TRUE(saved || acked[i] == 0) << "writer " << i;
+    if (saved) EXPECT_GE(saved->save_version, acked[i]) << "writer " << i << " lost an acknowledged save";
+  }
+  EXPECT_GT(total, kWriters) << "the writers barely wrote: the kill proves little";
+}
+
+}  // namespace
+}  // namespace orv::server

@@ -1,0 +1,341 @@
+// The wire under hostile and crowded use: bodies over the limit in every transfer encoding,
+// compressed bodies, slow and idle connections, the connection limit, a saturated hashing pool.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_server.h"
+
+namespace orv::server {
+namespace {
+
+using testing::Answer;
+using testing::TestServer;
+using Clock = std::chrono::steady_clock;
+
+// A plain TCP connection, for what no well-behaved client library would send.
+class Raw {
+ public:
+  explicit Raw(int port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    int one = 1;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    timeval tv{5, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  }
+  ~Raw() { ::close(fd_); }
+  bool connected() const { return connected_; }
+
+  bool Send(std::string_view s) {
+    while (!s.empty()) {
+      const ssize_t n = ::send(fd_, s.data(), s.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      s.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  // Everything until the peer closes or the wait runs out.
+  std::string ReadAll(int wait_ms) { return Read(wait_ms, true); }
+  // What arrives within the wait, stopping after the first answer's headers and body.
+  std::string ReadAnswer(int wait_ms) { return Read(wait_ms, false); }
+  // Whether the peer closed the connection within the wait.
+  bool ClosedWithin(int wait_ms) {
+    Read(wait_ms, true);
+    return closed_;
+  }
+
+ private:
+  std::string Read(int wait_ms, bool until_close) {
+    std::string out;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
+    char buf[4096];
+    while (Clock::now() < deadline) {
+      const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
+      timeval tv{static_cast<time_t>(left / 1000000), static_cast<suseconds_t>(left % 1000000 + 1)};
+      ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        closed_ = true;
+        break;
+      }
+      if (n < 0) break;
+      out.append(buf, static_cast<std::size_t>(n));
+      if (!until_close && Complete(out)) break;
+    }
+    return out;
+  }
+  static bool Complete(const std::string& s) {
+    const auto end = s.find("\r\n\r\n");
+    if (end == std::string::npos) return false;
+    const auto cl = s.find("Content-Length: ");
+    if (cl == std::string::npos || cl > end) return true;
+    return s.size() >= end + 4 + std::stoul(s.substr(cl + 16));
+  }
+
+  int fd_ = -1;
+  bool connected_ = false;
+  bool closed_ = false;
+};
+
+int StatusOf(const std::string& answer) {
+  if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12) return 0;
+  return std::stoi(answer.substr(9, 3));
+}
+
+std::int64_t ResidentBytes() {
+  std::ifstream in("/proc/self/statm");
+  std::int64_t pages = 0, resident = 0;
+  in >> pages >> resident;
+  return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// The highest resident size seen while `work` runs, above the size before it.
+template <typename F>
+std::int64_t GrowthDuring(F&& work) {
+  const std::int64_t before = ResidentBytes();
+  std::atomic<bool> done{false};
+  std::atomic<std::int64_t> peak{before};
+  std::thread sampler([&] {
+    while (!done) {
+      peak = std::max<std::int64_t>(peak, ResidentBytes());
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  work();
+  done = true;
+  sampler.join();
+  return peak - before;
+}
+
+constexpr std::size_t kBodyLimit = 1024 * 1024;
+
+// The sanitizer build keeps freed memory in quarantine and runs several times slower: its bounds
+// are looser, still far from what an unbounded server would show.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::int64_t kSlack = 4;
+#else
+constexpr std::int64_t kSlack = 1;
+#endif
+
+TEST(Wire, BodiesOverTheLimitAreRefusedInEveryEncodingBeforeTheyAreHeld) {
+  TestServer t([](ServerSettings& s) { s.max_body_bytes = kBodyLimit; });
+  const auto session = t.Anonymous();
+  const std::string chunk_data(64 * 1024, 'x');
+  char size_line[32];
+  std::snprintf(size_line, sizeof size_line, "%zx\r\n", chunk_data.size());
+  const std::string chunk = size_line + chunk_data + "\r\n";
+
+  struct Case {
+    const char* name;
+    std::string head;
+    bool chunked;
+    int status;
+  };
+  const std::string start = "POST /functions/loadCloudSave HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " +
+                            session.id_token + "\r\nContent-Type: application/json\r\n";
+  const std::vector<Case> cases = {
+      {"a declared length over the limit", start + "Content-Length: 1073741824\r\n\r\n", false, 413},
+      {"a chunked body of 256 MiB", start + "Transfer-Encoding: chunked\r\n\r\n", true, 413},
+      {"a gzip body, before any token is checked",
+       "POST /functions/loadCloudSave HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\n"
+       "Transfer-Encoding: chunked\r\n\r\n",
+       true, 415},
+  };
+  for (const Case& c : cases) {
+    std::string answer;
+    const std::int64_t growth = GrowthDuring([&] {
+      Raw r(t.port());
+      ASSERT_TRUE(r.connected());
+      ASSERT_TRUE(r.Send(c.head));
+      if (c.chunked) {
+        // Far more than the limit, unless the server stops reading first.
+        for (int i = 0; i < 4096 && r.Send(chunk); ++i) {
+        }
+      } else {
+        r.Send(std::string(256 * 1024, 'x'));
+      }
+      answer = r.ReadAnswer(5000);
+    });
+    EXPECT_EQ(StatusOf(answer), c.status) << c.name << ": " << answer.substr(0, 200);
+    EXPECT_NE(answer.find("\"success\":false"), std::string::npos) << c.name;
+    // At most the limit is held; growing a string to it briefly holds the old copy beside it.
+    EXPECT_LT(growth, kSlack * static_cast<std::int64_t>(3 * kBodyLimit)) << c.name << ": 256 MiB were offered";
+  }
+  EXPECT_EQ(t.Get("/healthz").status, 200);
+}
+
+TEST(Wire, IdentityEncodingAndExpectContinueAreServed) {
+  TestServer t;
+  const std::string body = R"({})";
+  Raw r(t.port());
+  ASSERT_TRUE(r.Send("POST /auth/v1/signUpAnonymous HTTP/1.1\r\nHost: x\r\nContent-Encoding: identity\r\n"
+                     "Expect: 100-continue\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n"));
+  const std::string cont = r.ReadAnswer(2000);
+  EXPECT_EQ(StatusOf(cont), 100) << cont;
+  ASSERT_TRUE(r.Send(body));
+  const std::string answer = r.ReadAnswer(2000);
+  EXPECT_EQ(StatusOf(answer), 200) << answer;
+}
+
+TEST(Wire, SlowAndIdleConnectionsOnEveryIoThreadDoNotDelayOthers) {
+  constexpr int kIoThreads = 2;
+  TestServer t([](ServerSettings& s) {
+    s.io_threads = kIoThreads;
+    s.threads = 2;
+  });
+  // Four per I/O thread trickling a header byte every 2 s, four more merely kept alive.
+  std::vector<std::unique_ptr<Raw>> slow, idle;
+  for (int i = 0; i < 4 * kIoThreads; ++i) {
+    slow.push_back(std::make_unique<Raw>(t.port()));
+    idle.push_back(std::make_unique<Raw>(t.port()));
+    ASSERT_TRUE(idle.back()->Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(StatusOf(idle.back()->ReadAnswer(2000)), 200);
+  }
+  const std::string request = "GET /healthz HTTP/1.1\r\nHost: x\r\n";
+  std::atomic<bool> stop{false};
+  std::thread trickle([&] {
+    for (std::size_t i = 0; i < request.size() && !stop; ++i) {
+      for (auto& s : slow) s->Send(std::string_view(&request[i], 1));
+      for (int k = 0; k < 40 && !stop; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::int64_t worst_ms = 0;
+  const auto until = Clock::now() + std::chrono::milliseconds(4500);
+  int answered = 0;
+  while (Clock::now() < until) {
+    const auto started = Clock::now();
+    EXPECT_EQ(t.Get("/healthz").status, 200);
+    worst_ms = std::max<std::int64_t>(
+        worst_ms, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count());
+    ++answered;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  stop = true;
+  trickle.join();
+  EXPECT_GT(answered, 50);
+  EXPECT_LT(worst_ms, kSlack * 250) << "a normal client waited behind the slow ones";
+}
+
+TEST(Wire, HeaderAndIdleTimesAreEnforced) {
+  TestServer t([](ServerSettings& s) {
+    s.header_timeout_ms = 600;
+    s.idle_timeout_ms = 300;
+  });
+  {
+    // A header that never ends is cut at the header time, however steadily it trickles.
+    Raw r(t.port());
+    const auto started = Clock::now();
+    bool closed = false;
+    for (int i = 0; i < 30 && !closed; ++i) {
+      r.Send("X");
+      closed = r.ClosedWithin(100);
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    EXPECT_TRUE(closed);
+    EXPECT_LT(ms, 1500);
+  }
+  {
+    // A kept-alive connection is closed after the idle time.
+    Raw r(t.port());
+    ASSERT_TRUE(r.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(StatusOf(r.ReadAnswer(2000)), 200);
+    EXPECT_TRUE(r.ClosedWithin(1500));
+  }
+  {
+    // Headers over the size limit: 431 and the connection closes.
+    Raw r(t.port());
+    ASSERT_TRUE(r.Send("GET /healthz HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(64 * 1024, 'a') + "\r\n\r\n"));
+    EXPECT_EQ(StatusOf(r.ReadAnswer(2000)), 431);
+  }
+}
+
+TEST(Wire, ConnectionsOverTheLimitAreToldToComeBack) {
+  TestServer t([](ServerSettings& s) { s.max_connections = 4; });
+  std::vector<std::unique_ptr<Raw>> held;
+  for (int i = 0; i < 4; ++i) {
+    held.push_back(std::make_unique<Raw>(t.port()));
+    ASSERT_TRUE(held.back()->Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_EQ(StatusOf(held.back()->ReadAnswer(2000)), 200);
+  }
+  Raw extra(t.port());
+  const std::string answer = extra.ReadAll(2000);
+  EXPECT_EQ(StatusOf(answer), 503) << answer;
+  EXPECT_NE(answer.find("Retry-After"), std::string::npos);
+  held.clear();
+  // The held ones are gone once the server has seen them close.
+  for (int i = 0; i < 100 && t.server().http().open_connections() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(t.Get("/healthz").status, 200);
+}
+
+TEST(Wire, ASaturatedHashingPoolAnswersRetryAtOnceWhileOtherRoutesStayFast) {
+  TestServer t([](ServerSettings& s) {
+    // Four times the interactive passes: a route stuck behind two hashes would wait hundreds of
+    // milliseconds, well clear of what a loaded machine adds to a prompt answer.
+    s.password_cost = PasswordCost::Interactive();
+    s.password_cost.ops_limit *= 4;
+    s.hash_threads = 1;
+    s.hash_queue = 1;
+  });
+  ASSERT_FALSE(t.EmailUser("crowd@example.com", "right-password").uid.empty());
+
+  constexpr int kCrowd = 12;
+  std::vector<Answer> answers(kCrowd);
+  std::vector<std::int64_t> took(kCrowd);
+  std::vector<std::thread> crowd;
+  std::atomic<bool> go{false};
+  for (int i = 0; i < kCrowd; ++i) {
+    crowd.emplace_back([&, i] {
+      while (!go) std::this_thread::yield();
+      const auto started = Clock::now();
+      answers[i] = t.Post("/auth/v1/signIn", Json{{"email", "crowd@example.com"}, {"password", "wrong-password"}});
+      took[i] = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    });
+  }
+  go = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::int64_t health_ms = 0;
+  for (int i = 0; i < 5; ++i) {
+    const auto started = Clock::now();
+    EXPECT_EQ(t.Get("/healthz").status, 200);
+    EXPECT_EQ(t.Get("/time").status, 200);
+    health_ms = std::max<std::int64_t>(
+        health_ms, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count());
+  }
+  for (auto& c : crowd) c.join();
+
+  int busy = 0;
+  for (int i = 0; i < kCrowd; ++i) {
+    const Answer& a = answers[i];
+    if (a.body.value("error", "") == "TOO_MANY_REQUESTS" && a.body.value("message", "").find("busy") != std::string::npos) {
+      ++busy;
+      EXPECT_EQ(a.status, 429);
+      EXPECT_GT(a.body.value("retryAfterMs", 0), 0);
+      EXPECT_LT(took[i], kSlack * 200) << "a busy answer comes at once";
+    } else {
+      EXPECT_EQ(a.body.value("error", ""), "INVALID_CREDENTIAL") << a.text;
+    }
+  }
+  EXPECT_GE(busy, kCrowd - 4) << "one hashing thread and one queued request at a time";
+  EXPECT_LT(health_ms, kSlack * 250) << "other routes waited behind the hashing";
+}
+
+}  // namespace
+}  // namespace orv::server
