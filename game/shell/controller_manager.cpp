@@ -8,6 +8,7 @@
 #include "engine/platform/random.h"
 #include "engine/core/scene.h"
 #include "game/online/online_services.h"
+#include "game/online/views/online_popups.h"
 #include "game/online/user_service.h"
 #include "game/shell/game_resources.h"
 #include "game/shell/notification_controller.h"
@@ -61,6 +62,9 @@ ControllerManager* ControllerManager::Create() {
     if (!resources) return std::nullopt;
     return resources->InsufficientCostColor;
   };
+  online::InstallOnlinePopups();
+  online::WireAccountScreens(*root->online_);
+  root->online_->accountUi.server_now = [time]() -> std::int64_t { return time ? time->GetCurrentTime() : 0; };
   root->online_->serverAddress = server;
   root->online_->cloudShell.in_gameplay_scene = [] {
     Scene* active = SceneManager::GetActiveScene();
