@@ -2,6 +2,7 @@
 
 #include "game/localization/localization.h"
 #include "game/online/online_services.h"
+#include "game/online/views/account_popup.h"
 #include "game/online/views/cloud_save_conflict_popup.h"
 #include "game/online/views/nickname_popup.h"
 #include "game/ui/game_popup_controller.h"
@@ -13,6 +14,24 @@ void InstallOnlinePopups() {
   if (!popups) return;
   if (!popups->CloudSaveConflictPopupPrefab.IsSet()) popups->CloudSaveConflictPopupPrefab = CloudSaveConflictPopup::MakeTemplate();
   if (!popups->NicknamePopupPrefab.IsSet()) popups->NicknamePopupPrefab = NicknamePopup::MakeTemplate();
+  if (!popups->AccountPopupPrefab.IsSet()) popups->AccountPopupPrefab = AccountPopup::MakeTemplate();
+}
+
+void ShowAccountPopup(AccountController* account, bool sign_in, std::string prefill_email,
+                      std::function<void()> on_complete) {
+  auto* p = gameui::GamePopupController::Instance();
+  if (!p || p->PrefabMissing(p->AccountPopupPrefab, "AccountPopupPrefab")) {
+    if (on_complete) on_complete();
+    return;
+  }
+  p->OpenKind(p->AccountPopupPrefab, gameui::InitOrder::InitFirst, std::move(on_complete), false,
+              [account, sign_in, prefill_email](gameui::Popup& popup) {
+                auto* form = dynamic_cast<AccountPopup*>(&popup);
+                if (!form) throw std::runtime_error("the account template is not an account popup");
+                form->Account = account;
+                form->StartMode = sign_in ? AccountPopup::Mode::SignIn : AccountPopup::Mode::SignUp;
+                form->PrefillEmail = prefill_email;
+              });
 }
 
 void WireAccountScreens(OnlineServices& services) {

@@ -45,6 +45,16 @@ ORV_SCENARIO(CloudConflict, "cloud-conflict", "the cloud-save conflict question 
                    });
 }
 
+ORV_SCENARIO(AccountSignUp, "account", "the account form in sign-up mode") {
+  OpenScene("Scenario.Account");
+  online::ShowAccountPopup(nullptr, false, "", {});
+}
+
+ORV_SCENARIO(AccountSignIn, "account-sign-in", "the account form in sign-in mode, e-mail filled in") {
+  OpenScene("Scenario.AccountSignIn");
+  online::ShowAccountPopup(nullptr, true, "pilot@example.com", {});
+}
+
 ORV_SCENARIO(NicknameForm, "nickname", "the nickname form") {
   auto* popups = OpenScene("Scenario.Nickname");
   popups->ShowNicknamePopup({}, false);

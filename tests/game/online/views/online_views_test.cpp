@@ -4,7 +4,12 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
 #include "game/localization/localization.h"
+#include "game/online/auth_controller.h"
+#include "game/online/cloud_save_controller.h"
+#include "game/online/functions_client.h"
+#include "game/online/views/account_popup.h"
 #include "game/online/views/cloud_save_conflict_popup.h"
+#include "game/ui/warning_ui.h"
 #include "game/online/views/nickname_popup.h"
 #include "game/online/views/online_popups.h"
 #include "game/ui/confirm_popup.h"
@@ -32,9 +37,63 @@ class OnlineViews : public gameui::testing::PopupTest {
                      });
     return dynamic_cast<CloudSaveConflictPopup*>(popups->ActivePopup());
   }
+  // The text of the toast on screen, or "".
+  std::string Toast() {
+    Transform* canvas = popups->popupCanvas->transform();
+    for (int i = 0; i < canvas->childCount(); ++i) {
+      auto* w = canvas->GetChild(i)->gameObject()->GetComponent<gameui::WarningUI>();
+      if (w && w->gameObject()->activeSelf() && w->text) return w->text->text();
+    }
+    return "";
+  }
+  // The account flows over a session that is not ready: every submission answers at once.
+  struct Flows {
+    MemoryPreferenceStore prefs;
+    AuthController auth{nullptr, {}};
+    FunctionsClient functions{{}, {}, [](HttpRequest, HttpCallback) {}};
+    CloudSaveController cloud{prefs, functions, {}};
+    AccountController account{auth, cloud, functions, {}};
+  };
+  AccountPopup* OpenAccount(AccountController* account, bool sign_in) {
+    ShowAccountPopup(account, sign_in, "", {});
+    return dynamic_cast<AccountPopup*>(popups->ActivePopup());
+  }
   std::vector<ConflictChoice> choices;
   int closed = 0;
 };
+
+TEST_F(OnlineViews, AccountFormChecksBeforeSending) {
+  Flows flows;
+  auto* form = OpenAccount(&flows.account, false);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->mode(), AccountPopup::Mode::SignUp);
+  form->EmailInputField->setText("  pilot@example.com ");
+  form->PasswordInputField->setText("12345");
+  form->OnPrimary();
+  EXPECT_EQ(Toast(), Loc::Get("Messages.Account.WeakPassword", 6));
+  form->PasswordInputField->setText("123456");
+  form->OnPrimary();  // sent: the session is not ready, so the flows answer with the network message
+  EXPECT_EQ(Toast(), Loc::Get("Messages.Account.Network"));
+  EXPECT_FALSE(form->busy());
+  EXPECT_EQ(popups->ActivePopup(), form) << "a failure keeps the form open";
+
+  form->OnSwitchMode();
+  EXPECT_EQ(form->mode(), AccountPopup::Mode::SignIn);
+  form->EmailInputField->setText("not-an-address");
+  form->OnForgotPassword();
+  EXPECT_EQ(Toast(), Loc::Get("Messages.Account.EmailFirst"));
+}
+
+TEST_F(OnlineViews, AReconnectingInstallCanOnlySignIn) {
+  Flows flows;
+  flows.cloud.SaveLinkedEmail("pilot@example.com");
+  auto* form = OpenAccount(&flows.account, false);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->mode(), AccountPopup::Mode::SignIn);
+  EXPECT_FALSE(form->SwitchModeButton->gameObject()->activeSelf());
+  form->OnSwitchMode();
+  EXPECT_EQ(form->mode(), AccountPopup::Mode::SignIn);
+}
 
 TEST_F(OnlineViews, ConflictSidesAreDescribedAsPlainText) {
   CloudSaveSummary s;
