@@ -8,6 +8,7 @@
 #include "engine/platform/random.h"
 #include "engine/core/scene.h"
 #include "game/online/online_services.h"
+#include "game/online/views/country_flag_controller.h"
 #include "game/online/views/online_popups.h"
 #include "game/online/user_service.h"
 #include "game/shell/game_resources.h"
@@ -47,6 +48,7 @@ ControllerManager* ControllerManager::Create() {
   root->session_ = go->AddComponent<SessionController>();
   root->remote_config_ = go->AddComponent<RemoteConfigBoot>();
   root->online_ = go->AddComponent<online::OnlineServices>();
+  go->AddComponent<online::CountryFlagController>();
 
   const std::string server = ServerAddress();
   root->time_->endpoint = server + "/time";

@@ -3,6 +3,7 @@
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
 #include "game/online/views/cloud_save_conflict_popup.h"
+#include "game/online/views/country_flag_controller.h"
 #include "game/online/views/nickname_popup.h"
 #include "game/online/views/online_popups.h"
 #include "game/shell/scenario.h"
@@ -58,6 +59,23 @@ ORV_SCENARIO(AccountSignIn, "account-sign-in", "the account form in sign-in mode
 ORV_SCENARIO(NicknameForm, "nickname", "the nickname form") {
   auto* popups = OpenScene("Scenario.Nickname");
   popups->ShowNicknamePopup({}, false);
+}
+
+ORV_SCENARIO(CountryFlags, "flags", "every drawn country flag with its code, and the unknown flag") {
+  SceneManager::Register("Scenario.Flags", [](Scene&) {
+    namespace kit = ui::kit;
+    CreateMainCamera();
+    ui::Canvas* canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
+    auto grid = kit::Grid(canvas, {150, 130}).Fill(24);
+    auto flags = online::CountryFlagController::DrawnFlags();
+    flags.push_back(online::CountryFlagController::DrawnUnknownFlag());
+    for (const auto& f : flags) {
+      auto cell = kit::Column(grid, 4);
+      kit::Image(cell, f).Preferred(120, 80).PreserveAspect();
+      kit::Label(cell, f->name, kit::TextStyle::Small);
+    }
+  });
+  SceneManager::LoadScene("Scenario.Flags");
 }
 
 }  // namespace orv

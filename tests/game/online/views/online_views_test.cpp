@@ -9,6 +9,7 @@
 #include "game/online/functions_client.h"
 #include "game/online/views/account_popup.h"
 #include "game/online/views/cloud_save_conflict_popup.h"
+#include "game/online/views/country_flag_controller.h"
 #include "game/ui/warning_ui.h"
 #include "game/online/views/nickname_popup.h"
 #include "game/online/views/online_popups.h"
@@ -176,6 +177,19 @@ TEST_F(OnlineViews, NicknameIsCheckedThenSentOnce) {
   driver.RunFrames(2);
   EXPECT_EQ(sent.size(), 2u);
   EXPECT_EQ(popups->ActivePopup(), nullptr);
+}
+
+TEST_F(OnlineViews, FlagsByExactCountryCode) {
+  auto* flags = GameObject::Create("Flags")->AddComponent<CountryFlagController>();
+  driver.RunFrames(1);
+  ASSERT_TRUE(flags->UnknownFlag);
+  ASSERT_TRUE(flags->HasCountry("DE"));
+  EXPECT_EQ(flags->GetCountryFlag("DE")->name, "DE");
+  EXPECT_NE(flags->GetCountryFlag("DE")->GetTexture(), flags->GetCountryFlag("FR")->GetTexture());
+  EXPECT_EQ(flags->GetCountryFlag("de"), flags->UnknownFlag);
+  EXPECT_EQ(flags->GetCountryFlag(""), flags->UnknownFlag);
+  EXPECT_EQ(flags->GetCountryFlag("XX"), flags->UnknownFlag);
+  EXPECT_FALSE(flags->HasCountry("XX"));
 }
 
 TEST(NicknameMessages, FirstBrokenRuleOnly) {
