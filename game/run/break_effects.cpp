@@ -164,6 +164,8 @@ void BlockBreakFx::Teardown() {
   subscription_.Disconnect();
   grid_ = nullptr;
   Credit(std::exchange(pending_energy_, 0));
+  // The economy goes with the run; nothing may reach it after this.
+  energy_eco_ = nullptr;
 }
 
 int BlockBreakFx::LiveParticles() const {

@@ -145,8 +145,7 @@ void AmbientDustFx::Init(Transform* ship, std::shared_ptr<const ParticleSimulati
   s_handoff_dust = nullptr;
 }
 
-ParticleSystem* AmbientDustFx::TakeSystem(Vec3 at) {
-  const float now = RuntimeFx::Now();
+ParticleSystem* AmbientDustFx::TakeSystem(Vec3 at, float now) {
   auto& pool = DustPool();
   ParticleSystem* ps = nullptr;
   for (std::size_t i = 0; i < pool.size(); ++i) {
@@ -189,7 +188,7 @@ void AmbientDustFx::Step(float now) {
   const Vec3 d = p - placed_at_;
   if (current_.get() && d.x * d.x + d.y * d.y + d.z * d.z <= range_sq_) return;
   Retire(current_.get(), now);
-  current_ = TakeSystem(p);
+  current_ = TakeSystem(p, now);
   placed_at_ = p;
 }
 

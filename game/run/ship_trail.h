@@ -63,7 +63,7 @@ class AmbientDustFx final : public Component {
 
  private:
   void Retire(ParticleSystem* ps, float now);
-  ParticleSystem* TakeSystem(Vec3 at);
+  ParticleSystem* TakeSystem(Vec3 at, float now);
 
   Transform* ship_ = nullptr;
   std::shared_ptr<const ParticleSimulation> templ_;
