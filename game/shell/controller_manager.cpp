@@ -15,6 +15,8 @@
 #include "game/shell/server_address.h"
 #include "game/shell/session_controller.h"
 #include "game/shell/time_controller.h"
+#include "game/ui/cost_text_tint.h"
+#include "game/ui/game_popup_controller.h"
 
 namespace orv {
 
@@ -48,6 +50,12 @@ ControllerManager* ControllerManager::Create() {
   Ref<TimeController> time = root->time_;
   root->user_->onLifetimeBaseLoaded = [time](std::int32_t seconds) {
     if (time) time->LoadLifetimeBase(seconds);
+  };
+  gameui::GamePopupController::Create();  // the popup stack; the shell's own layer stays a fallback
+  Ref<GameResources> resources = root->resources_;
+  gameui::CostTextTint::InsufficientCostColor = [resources]() -> std::optional<Color> {
+    if (!resources) return std::nullopt;
+    return resources->InsufficientCostColor;
   };
   ShellPopupLayer::InstallIfMissing();
 

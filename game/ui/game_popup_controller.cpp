@@ -1,0 +1,346 @@
+#include "game/ui/game_popup_controller.h"
+
+#include <stdexcept>
+
+#include "engine/platform/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/kit/clone.h"
+#include "engine/ui/kit/kit.h"
+#include "game/state/player_data.h"
+#include "game/supernova/supernova_hooks.h"
+#include "game/ui/confirm_popup.h"
+#include "game/ui/popup_hooks.h"
+
+namespace orv::gameui {
+
+namespace {
+constexpr const char* kOwner = "GamePopupController";
+
+bool EventEconomy() {
+  return GamePopupController::InEventEconomy ? GamePopupController::InEventEconomy() : PlayerData::InEventEconomy();
+}
+
+template <class... A>
+std::function<void(Popup&)> HandOver(A... values) {
+  return [=](Popup& popup) {
+    auto* input = dynamic_cast<PopupInput<A...>*>(&popup);
+    if (!input) throw std::runtime_error("the template's popup does not take this kind's data");
+    input->SetInput(values...);
+  };
+}
+
+// The factory behind the shell's popup hook.
+void InstallHook() {
+  PopupFactory::Handlers h;
+  h.is_popup_active = [] {
+    GamePopupController* p = GamePopupController::Instance();
+    return p && p->IsPopupActive();
+  };
+  h.show_popup = [](const std::string& name, Template templ, bool close_existing, PopupFactory::Callback done) {
+    GamePopupController* p = GamePopupController::Instance();
+    if (!p) {
+      if (done) done();
+      return;
+    }
+    if (!templ) {
+      log::Warn(kOwner, name + " has no template; not shown");
+      return;
+    }
+    p->ShowPopup(templ, std::move(done), close_existing);
+  };
+  h.close_active_popup = [](bool close_dark, PopupFactory::Callback done) {
+    if (GamePopupController* p = GamePopupController::Instance()) {
+      p->CloseActivePopup(close_dark, std::move(done));
+    } else if (done) {
+      done();
+    }
+  };
+  h.close_all_popups = [](PopupFactory::Callback done) {
+    if (GamePopupController* p = GamePopupController::Instance()) {
+      p->CloseAllPopups(std::move(done));
+    } else if (done) {
+      done();
+    }
+  };
+  h.show_confirm = [](const std::string& title, const std::string& body, const std::string& confirm,
+                      const std::string& cancel, std::function<void(bool)> on_result) {
+    if (GamePopupController* p = GamePopupController::Instance()) {
+      p->ShowConfirmPopup(title, body, confirm, cancel, std::move(on_result));
+    } else if (on_result) {
+      on_result(false);
+    }
+  };
+  PopupFactory::Installed = std::move(h);
+}
+}  // namespace
+
+// ---- template references -------------------------------------------------------------------------
+
+TemplateRef TemplateRef::Of(GameObject* prototype) {
+  TemplateRef r;
+  r.prototype_ = prototype;
+  r.prototype_set_ = prototype != nullptr;
+  return r;
+}
+
+Template TemplateRef::Builder() const {
+  if (builder_) return builder_;
+  if (prototype_set_ && prototype_.alive()) return ui::kit::CloneTemplate(prototype_.get());
+  return {};
+}
+
+// ---- the factory ---------------------------------------------------------------------------------
+
+GamePopupController* GamePopupController::Create() {
+  if (instance_) return instance_.get();
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Popup, "[Popups]");
+  DontDestroyOnLoad(canvas->gameObject());
+  auto* factory = canvas->gameObject()->AddComponent<GamePopupController>();
+  factory->Build(canvas);
+  factory->ConfirmPopupPrefab = ConfirmPopup::MakeTemplate();
+  instance_ = factory;
+  InstallHook();
+  return factory;
+}
+
+void GamePopupController::Awake() {
+  if (!instance_) instance_ = this;
+}
+
+void GamePopupController::OnDestroy() {
+  PopupController::OnDestroy();
+  if (instance_.get() == this) {
+    instance_.reset();
+    PopupFactory::Installed = {};
+  }
+}
+
+TemplateRef* GamePopupController::Field(std::string_view name) {
+#define ORV_FIELD(field) \
+  if (name == #field) return &field;
+  ORV_POPUP_TEMPLATE_FIELDS(ORV_FIELD)
+#undef ORV_FIELD
+  return nullptr;
+}
+
+bool GamePopupController::PrefabMissing(const TemplateRef& templ, std::string_view field_name) {
+  if (templ.IsLive()) return false;
+  const std::string field(field_name);
+  if (!templ.IsSet()) {
+    log::Error(kOwner, "GamePopupController." + field +
+                           " is empty: assign its popup template on the GamePopupController in \"StarterScene\".");
+  } else {
+    log::Error(kOwner, "GamePopupController." + field +
+                           " is assigned but its object is gone.\n"
+                           "- If this goes away after restarting the game in the authoring tools, the template asset "
+                           "failed to load: re-import it or restart the tools.\n"
+                           "- If it survives a fresh start, something destroyed the template at run time: report the "
+                           "steps that led here.");
+  }
+  return true;
+}
+
+bool GamePopupController::Missing(const TemplateRef& templ, std::string_view field, MissingGroup group) {
+  switch (group) {
+    case MissingGroup::Warning:
+      if (templ.IsLive()) return false;
+      log::Warn(kOwner, "GamePopupController: " + std::string(field) + " is not assigned.");
+      return true;
+    case MissingGroup::Error:
+      return PrefabMissing(templ, field);
+    case MissingGroup::Silent:
+      return !templ.IsLive();
+  }
+  return true;
+}
+
+void GamePopupController::OpenKind(const TemplateRef& templ, InitOrder order, Action on_complete, bool close_existing,
+                                   std::function<void(Popup&)> handover, float dark_alpha) {
+  Ref<GamePopupController> self(this);
+  auto done = std::make_shared<Action>(std::move(on_complete));
+  ExecuteShow(
+      [self, builder = templ.Builder(), order, done, handover = std::move(handover), dark_alpha] {
+        if (!self) return;
+        self->ActivateDarkImage(dark_alpha);
+        Popup* popup = self->InstantiatePopup(builder);
+        if (!popup) throw std::runtime_error("the popup template built nothing");
+        if (handover) handover(*popup);
+        if (order == InitOrder::InitFirst) {
+          popup->Init(*done);
+          self->PushPopup(popup);
+          popup->Show(false);
+        } else {
+          self->PushPopup(popup);
+          popup->Show(false);
+          popup->Init(*done);
+        }
+      },
+      close_existing,
+      // A popup that never opened never closes: its completion runs now instead.
+      [done] {
+        if (*done) (*done)();
+      });
+}
+
+#define ORV_SHOW(kind, group, order)                                                                 \
+  void GamePopupController::Show##kind(Action on_complete, bool close_existing) {                    \
+    if (Missing(kind##Prefab, #kind "Prefab", MissingGroup::group)) return;                          \
+    OpenKind(kind##Prefab, InitOrder::order, std::move(on_complete), close_existing);                \
+  }
+ORV_PLAIN_POPUP_KINDS(ORV_SHOW)
+#undef ORV_SHOW
+
+void GamePopupController::ShowExoticCalendarPopup(Action on_complete) {
+  if (PrefabMissing(ExoticCalendarPopupPrefab, "ExoticCalendarPopupPrefab")) return;
+  OpenKind(ExoticCalendarPopupPrefab, InitOrder::ShowFirst, std::move(on_complete), false);
+}
+
+GamePopupController::Choice GamePopupController::ChooseAttackSelect() {
+  if (EventEconomy()) return {&SolarAttackSelectPopupPrefab, "SolarAttackSelectPopupPrefab"};
+  return {&AttackSelectPopupPrefab, "AttackSelectPopupPrefab"};
+}
+
+GamePopupController::Choice GamePopupController::ChooseWeaponInfo(AttackKind weapon) {
+  const auto kind = static_cast<std::int32_t>(weapon);
+  if (EventEconomy()) return {&SolarWeaponInfoPopupPrefab, "SolarWeaponInfoPopupPrefab"};
+  // The supernova template has no fallback; its warning names the main field.
+  if (SupernovaSystem::IsSupernovaWeapon(kind)) return {&SupernovaWeaponInfoPopupPrefab, "WeaponInfoPopupPrefab"};
+  if (ExoticWeaponInfoPopupPrefab.IsLive() && ExoticSystem::IsExoticWeapon(kind)) {
+    return {&ExoticWeaponInfoPopupPrefab, "WeaponInfoPopupPrefab"};
+  }
+  return {&WeaponInfoPopupPrefab, "WeaponInfoPopupPrefab"};
+}
+
+void GamePopupController::ShowAttackSelectPopup(Action on_complete, bool close_existing) {
+  const Choice c = ChooseAttackSelect();
+  if (Missing(*c.templ, c.warning_field, MissingGroup::Warning)) return;
+  OpenKind(*c.templ, InitOrder::ShowFirst, std::move(on_complete), close_existing);
+}
+
+void GamePopupController::ShowWeaponInfoPopup(AttackKind weapon, Action on_complete, bool close_existing) {
+  const Choice c = ChooseWeaponInfo(weapon);
+  if (Missing(*c.templ, c.warning_field, MissingGroup::Warning)) return;
+  OpenKind(*c.templ, InitOrder::InitFirst, std::move(on_complete), close_existing, HandOver(weapon));
+}
+
+void GamePopupController::ShowChestRatesInfoPopup(ChestType chest, Action on_complete, bool close_existing) {
+  if (Missing(ChestRatesInfoPopupPrefab, "ChestRatesInfoPopupPrefab", MissingGroup::Warning)) return;
+  OpenKind(ChestRatesInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing, HandOver(chest));
+}
+
+void GamePopupController::ShowSpecialBlockInfoPopup(BlockKind block, Action on_complete, bool close_existing) {
+  if (Missing(SpecialBlockInfoPopupPrefab, "SpecialBlockInfoPopupPrefab", MissingGroup::Warning)) return;
+  OpenKind(SpecialBlockInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing, HandOver(block));
+}
+
+void GamePopupController::ShowBlueprintInfoPopup(LegendaryBlueprintModel blueprint,
+                                                 std::function<void(InventoryItemModel)> on_crafted,
+                                                 Action on_complete, bool close_existing) {
+  if (Missing(BlueprintInfoPopupPrefab, "BlueprintInfoPopupPrefab", MissingGroup::Warning)) return;
+  OpenKind(BlueprintInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,
+           HandOver(std::move(blueprint), std::move(on_crafted)));
+}
+
+void GamePopupController::ShowPlanetCompletedPopup(const TemplateRef& templ, ChestType type, std::string title,
+                                                   Action on_complete, bool close_existing) {
+  OpenKind(templ, InitOrder::InitFirst, std::move(on_complete), close_existing, HandOver(type, std::move(title)));
+}
+
+void GamePopupController::ShowPrestigeInfoPopup(Action on_complete, bool close_existing, std::int32_t travel_to_galaxy) {
+  if (Missing(PrestigeInfoPopupPrefab, "PrestigeInfoPopupPrefab", MissingGroup::Warning)) return;
+  OpenKind(PrestigeInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,
+           HandOver(travel_to_galaxy));
+}
+
+void GamePopupController::ShowWeaponUpgradeInfoPopup(AttackKind weapon, Action on_complete, bool close_existing) {
+  if (Missing(WeaponUpgradeInfoPopupPrefab, "WeaponUpgradeInfoPopupPrefab", MissingGroup::Warning)) return;
+  OpenKind(WeaponUpgradeInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,
+           HandOver(weapon));
+}
+
+void GamePopupController::ShowSupernovaWeaponUpgradePopup(AttackKind weapon, Action on_complete, bool close_existing) {
+  if (PrefabMissing(SupernovaWeaponUpgradePopupPrefab, "SupernovaWeaponUpgradePopupPrefab")) return;
+  OpenKind(SupernovaWeaponUpgradePopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,
+           HandOver(weapon));
+}
+
+void GamePopupController::ShowExoticEvolutionPopup(AttackKind weapon, std::int32_t tier, Action on_complete,
+                                                   bool close_existing) {
+  if (PrefabMissing(ExoticEvolutionPopupPrefab, "ExoticEvolutionPopupPrefab")) return;
+  OpenKind(ExoticEvolutionPopupPrefab, InitOrder::ShowFirst, std::move(on_complete), close_existing,
+           HandOver(weapon, tier));
+}
+
+void GamePopupController::ShowOfferPopup(OfferPopupKind kind, std::string trigger, Action on_complete,
+                                         bool close_existing) {
+  if (Missing(OfferPopupPrefab, "OfferPopupPrefab", MissingGroup::Warning)) return;
+  if (IsAwayFromOwnPlanet && IsAwayFromOwnPlanet()) return;  // no offers during an event mode
+  OpenKind(OfferPopupPrefab, InitOrder::ShowFirst, std::move(on_complete), close_existing,
+           HandOver(kind, std::move(trigger)));
+}
+
+bool GamePopupController::ShowAdBreakPopup(float seconds, Action on_finished) {
+  if (PrefabMissing(AdBreakPopupPrefab, "AdBreakPopupPrefab")) return false;
+  OpenKind(AdBreakPopupPrefab, InitOrder::InitFirst, std::move(on_finished), false, HandOver(seconds));
+  return true;
+}
+
+bool GamePopupController::ShowPlanetCompletedNoRewardsPopup(std::int32_t planet, Action on_complete) {
+  if (PrefabMissing(PlanetCompletedNoRewardsPopupPrefab, "PlanetCompletedNoRewardsPopupPrefab")) return false;
+  OpenKind(PlanetCompletedNoRewardsPopupPrefab, InitOrder::InitFirst, std::move(on_complete), false, HandOver(planet));
+  return true;
+}
+
+void GamePopupController::ShowTournamentRewardsPopup(std::int32_t league_index, Action on_complete,
+                                                     bool close_existing) {
+  if (Missing(TournamentRewardsPopupPrefab, "TournamentRewardsPopupPrefab", MissingGroup::Silent)) return;
+  OpenKind(TournamentRewardsPopupPrefab, InitOrder::ShowFirst, std::move(on_complete), close_existing,
+           HandOver(league_index));
+}
+
+void GamePopupController::ShowAutoMinePopup(std::function<void(std::int32_t)> on_start, Action on_complete,
+                                            bool close_existing) {
+  if (PrefabMissing(AutoMinePopupPrefab, "AutoMinePopupPrefab")) return;
+  OpenKind(AutoMinePopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,
+           HandOver(std::move(on_start)));
+}
+
+void GamePopupController::ShowConfirmPopup(std::string title, std::string body, std::string confirm_label,
+                                           std::string cancel_label, std::function<void(bool)> on_result) {
+  if (PrefabMissing(ConfirmPopupPrefab, "ConfirmPopupPrefab")) {
+    if (on_result) on_result(false);
+    return;
+  }
+  auto answer = std::make_shared<std::function<void(bool)>>(std::move(on_result));
+  Ref<GamePopupController> self(this);
+  ExecuteShow(
+      [self, builder = ConfirmPopupPrefab.Builder(), title = std::move(title), body = std::move(body),
+       confirm_label = std::move(confirm_label), cancel_label = std::move(cancel_label), answer] {
+        if (!self) return;
+        self->ActivateDarkImage(kDarkAlpha);
+        Popup* popup = self->InstantiatePopup(builder);
+        auto* dialog = dynamic_cast<ConfirmPopup*>(popup);
+        if (!dialog) throw std::runtime_error("the confirm template has no confirm dialog");
+        dialog->SetData(title, body, confirm_label, cancel_label, [answer](bool yes) {
+          if (!*answer) return;
+          auto a = std::move(*answer);
+          *answer = nullptr;
+          a(yes);
+        });
+        self->PushPopup(dialog);
+        dialog->Show(false);
+        dialog->Init({});
+      },
+      false,
+      // A dialog that never opened answers no, unless it answered before failing.
+      [self, answer] {
+        (void)self;
+        if (*answer) {
+          auto a = std::move(*answer);
+          *answer = nullptr;
+          a(false);
+        }
+      });
+}
+
+}  // namespace orv::gameui

@@ -1,0 +1,181 @@
+#pragma once
+// The popup factory: the popup stack plus one show method per popup kind. Each show method picks
+// the kind's template (variants are chosen when it is called), checks it, and hands the stack an
+// open that builds the popup, passes it its data and initialises it. A missing template (unset,
+// or an authored object since destroyed) opens nothing and logs which field is empty; dialogs
+// whose callers wait for an answer are answered at once.
+//
+// Templates are assigned once when the popup canvas is made (`Create`), by the subsystems that
+// own the popup classes. A kind with data hands it over through `PopupInput<...>`, which its
+// popup class implements; a template whose popup does not take the kind's data fails to open
+// (logged, nothing left behind, the completion runs).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/run/run_hooks.h"
+#include "game/state/records.h"
+#include "game/ui/popup_controller.h"
+
+namespace orv::gameui {
+
+// A template reference: unset, set and live, or set to an authored object that has since been
+// destroyed.
+class TemplateRef {
+ public:
+  TemplateRef() = default;
+  TemplateRef(Template builder) : builder_(std::move(builder)) {}  // NOLINT: a builder is a template
+  // An authored object copied on every open.
+  static TemplateRef Of(GameObject* prototype);
+
+  bool IsSet() const { return static_cast<bool>(builder_) || prototype_set_; }
+  bool IsLive() const { return static_cast<bool>(builder_) || (prototype_set_ && prototype_.alive()); }
+  bool IsDestroyed() const { return IsSet() && !IsLive(); }
+  // What an open builds from; empty when not live.
+  Template Builder() const;
+
+ private:
+  Template builder_;
+  Ref<GameObject> prototype_;
+  bool prototype_set_ = false;
+};
+
+// The data a popup kind is handed before its Init.
+template <class... A>
+class PopupInput {
+ public:
+  virtual ~PopupInput() = default;
+  virtual void SetInput(const A&... values) = 0;
+};
+
+enum class InitOrder {
+  InitFirst,  // Init, push, Show
+  ShowFirst,  // push, Show, Init (the popup is on the stack and visible while it sets up)
+};
+
+// The template fields, in their declared order.
+#define ORV_POPUP_TEMPLATE_FIELDS(X)                                                                              \
+  X(AttackSelectPopupPrefab) X(RewardedAdOfferPopupPrefab) X(CrMultiplierInfoPopupPrefab)                         \
+  X(ChestRatesInfoPopupPrefab) X(WeaponInfoPopupPrefab) X(SpecialBlockInfoPopupPrefab) X(OfferPopupPrefab)        \
+  X(OfflineEarningsPopupPrefab) X(PrestigeInfoPopupPrefab) X(WeaponUpgradePopupPrefab)                            \
+  X(WeaponUpgradeInfoPopupPrefab) X(SupernovaInfoPopupPrefab) X(SupernovaWeaponsPopupPrefab)                      \
+  X(SupernovaWeaponUpgradePopupPrefab) X(SupernovaWeaponInfoPopupPrefab) X(ExoticWeaponsPopupPrefab)              \
+  X(ExoticEvolutionPopupPrefab) X(ExoticCalendarPopupPrefab) X(ExoticWeaponInfoPopupPrefab) X(SettingsPopupPrefab) \
+  X(LanguageSelectPopupPrefab) X(DailyQuestPopupPrefab) X(TournamentJoinPopupPrefab) X(TournamentPopupPrefab)     \
+  X(TournamentRewardClaimPopupPrefab) X(TournamentRewardsPopupPrefab) X(SolarEventEntryPopupPrefab)               \
+  X(SolarEventBoardPopupPrefab) X(SolarEventRewardsPopupPrefab) X(SolarPlanetCompletedPopupPrefab)                \
+  X(SolarEventResultPopupPrefab) X(SolarBoostInfoPopupPrefab) X(SolarShopPopupPrefab)                             \
+  X(SolarShipUpgradesPopupPrefab) X(SolarCollectorPopupPrefab) X(SolarAttackSelectPopupPrefab)                    \
+  X(SolarWeaponInfoPopupPrefab) X(DysonEventEntryPopupPrefab) X(DysonEventBoardPopupPrefab)                       \
+  X(DysonEventRewardsPopupPrefab) X(DysonPlanetCompletedPopupPrefab) X(DysonEventResultPopupPrefab)               \
+  X(DysonUpgradesPopupPrefab) X(DysonShopPopupPrefab) X(DysonStoragePopupPrefab) X(DysonPrestigePopupPrefab)      \
+  X(DysonGeneratorInfoPopupPrefab) X(ExoplanetEventEntryPopupPrefab) X(ExoplanetEventBoardPopupPrefab)            \
+  X(ExoplanetEventRewardsPopupPrefab) X(ExoplanetEventResultPopupPrefab) X(ExoplanetUpgradesPopupPrefab)          \
+  X(ExoplanetShopPopupPrefab) X(ExoplanetStoragePopupPrefab) X(ExoplanetPrestigePopupPrefab)                      \
+  X(ExoplanetGeneratorInfoPopupPrefab) X(AsteroidEventEntryPopupPrefab) X(AsteroidEventBoardPopupPrefab)          \
+  X(AsteroidEventRewardsPopupPrefab) X(AsteroidFieldCompletedPopupPrefab) X(AsteroidEventResultPopupPrefab)       \
+  X(AsteroidBoostInfoPopupPrefab) X(AsteroidShopPopupPrefab) X(AsteroidUpgradesPopupPrefab)                       \
+  X(AsteroidCollectorPopupPrefab) X(AsteroidWeaponSelectPopupPrefab) X(AsteroidWeaponInfoPopupPrefab)             \
+  X(AsteroidAdInfoPopupPrefab) X(TerraformEventEntryPopupPrefab) X(TerraformEventBoardPopupPrefab)                \
+  X(TerraformEventRewardsPopupPrefab) X(TerraformPlanetCompletedPopupPrefab) X(TerraformEventResultPopupPrefab)   \
+  X(TerraformBoostInfoPopupPrefab) X(TerraformShopPopupPrefab) X(TerraformUpgradesPopupPrefab)                    \
+  X(TerraformCollectorPopupPrefab) X(TerraformAdInfoPopupPrefab) X(TerraformGeneratorInfoPopupPrefab)             \
+  X(GatesEventEntryPopupPrefab) X(GatesEventBoardPopupPrefab) X(GatesEventRewardsPopupPrefab)                     \
+  X(GatesLevelResultPopupPrefab) X(GatesEventResultPopupPrefab) X(GatesUpgradesPopupPrefab) X(GatesShopPopupPrefab) \
+  X(GalaxyPopupPrefab) X(BattlePassPopupPrefab) X(NicknamePopupPrefab) X(AccountPopupPrefab)                      \
+  X(CloudSaveConflictPopupPrefab) X(ConfirmPopupPrefab) X(BlueprintInfoPopupPrefab) X(DroneCraftPopupPrefab)      \
+  X(DroneInfoPopupPrefab) X(DroneUpgradePopupPrefab) X(MiningRarityPopupPrefab) X(AutoMinePopupPrefab)            \
+  X(OmniumExchangePopupPrefab) X(SatelliteInfoPopupPrefab) X(ConstellationCompletePopupPrefab)                    \
+  X(ObservatoryPopupPrefab) X(AdBreakPopupPrefab) X(PlanetCompletedNoRewardsPopupPrefab) X(AdInfoPopupPrefab)     \
+  X(SolarAdInfoPopupPrefab)
+
+// Kinds without data: (class, missing-template group, order of Init).
+#define ORV_PLAIN_POPUP_KINDS(X)                          \
+  X(CrMultiplierInfoPopup, Warning, InitFirst)            \
+  X(SettingsPopup, Warning, InitFirst)                    \
+  X(LanguageSelectPopup, Error, InitFirst)                \
+  X(WeaponUpgradePopup, Warning, InitFirst)               \
+  X(SupernovaInfoPopup, Error, InitFirst)                 \
+  X(SupernovaWeaponsPopup, Error, InitFirst)              \
+  X(ExoticWeaponsPopup, Error, ShowFirst)                 \
+  X(TournamentJoinPopup, Error, ShowFirst)                \
+  X(GalaxyPopup, Error, InitFirst)                        \
+  X(BattlePassPopup, Error, ShowFirst)                    \
+  X(TournamentPopup, Error, ShowFirst)                    \
+  X(NicknamePopup, Error, ShowFirst)                      \
+  X(MiningRarityPopup, Error, InitFirst)                  \
+  X(OmniumExchangePopup, Error, InitFirst)                \
+  X(ObservatoryPopup, Error, ShowFirst)                   \
+  X(DailyQuestPopup, Warning, InitFirst)
+
+class GamePopupController final : public PopupController {
+ public:
+  enum class MissingGroup { Warning, Error, Silent };
+
+  // The persistent popup canvas with the factory on it (one; a second call returns it), installed
+  // as the shell's popup stack.
+  static GamePopupController* Create();
+  static GamePopupController* Instance() { return instance_.get(); }
+
+  // What the variant rules and guards read; the subsystems install them (neutral defaults).
+  static inline std::function<bool()> InEventEconomy;
+  static inline std::function<bool()> IsAwayFromOwnPlanet;
+
+#define ORV_FIELD(name) TemplateRef name;
+  ORV_POPUP_TEMPLATE_FIELDS(ORV_FIELD)
+#undef ORV_FIELD
+  // The field of a name ("SettingsPopupPrefab"), or null.
+  TemplateRef* Field(std::string_view name);
+
+  // True (logged as an error naming the field and why) when the template is unset or destroyed.
+  bool PrefabMissing(const TemplateRef& templ, std::string_view field_name);
+
+  // The common open of a kind: ActivateDarkImage, build, hand over, Init/push/Show in `order`.
+  // `handover` throws to fail the open.
+  void OpenKind(const TemplateRef& templ, InitOrder order, Action on_complete, bool close_existing,
+                std::function<void(Popup&)> handover = {}, float dark_alpha = kDarkAlpha);
+
+#define ORV_SHOW(kind, group, order) void Show##kind(Action on_complete, bool close_existing);
+  ORV_PLAIN_POPUP_KINDS(ORV_SHOW)
+#undef ORV_SHOW
+  void ShowExoticCalendarPopup(Action on_complete);
+  void ShowAttackSelectPopup(Action on_complete, bool close_existing);
+  void ShowWeaponInfoPopup(AttackKind weapon, Action on_complete, bool close_existing);
+  void ShowChestRatesInfoPopup(ChestType chest, Action on_complete, bool close_existing);
+  void ShowSpecialBlockInfoPopup(BlockKind block, Action on_complete, bool close_existing);
+  void ShowBlueprintInfoPopup(LegendaryBlueprintModel blueprint, std::function<void(InventoryItemModel)> on_crafted,
+                              Action on_complete, bool close_existing);
+  // The caller hands in its template (and has tested it).
+  void ShowPlanetCompletedPopup(const TemplateRef& templ, ChestType type, std::string title, Action on_complete,
+                                bool close_existing);
+  void ShowPrestigeInfoPopup(Action on_complete, bool close_existing, std::int32_t travel_to_galaxy);
+  void ShowWeaponUpgradeInfoPopup(AttackKind weapon, Action on_complete, bool close_existing);
+  void ShowSupernovaWeaponUpgradePopup(AttackKind weapon, Action on_complete, bool close_existing);
+  void ShowExoticEvolutionPopup(AttackKind weapon, std::int32_t tier, Action on_complete, bool close_existing);
+  void ShowOfferPopup(OfferPopupKind kind, std::string trigger, Action on_complete, bool close_existing);
+  bool ShowAdBreakPopup(float seconds, Action on_finished);
+  bool ShowPlanetCompletedNoRewardsPopup(std::int32_t planet, Action on_complete);
+  void ShowTournamentRewardsPopup(std::int32_t league_index, Action on_complete, bool close_existing);
+  void ShowAutoMinePopup(std::function<void(std::int32_t)> on_start, Action on_complete, bool close_existing);
+  // The answer goes to on_result; a missing dialog counts as a refusal.
+  void ShowConfirmPopup(std::string title, std::string body, std::string confirm_label, std::string cancel_label,
+                        std::function<void(bool)> on_result);
+
+  // Which template a variant kind uses, and the field its warning names.
+  struct Choice {
+    const TemplateRef* templ;
+    std::string_view warning_field;
+  };
+  Choice ChooseAttackSelect();
+  Choice ChooseWeaponInfo(AttackKind weapon);
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  // The kind's template test by its group; true when the show must stop.
+  bool Missing(const TemplateRef& templ, std::string_view field, MissingGroup group);
+  static inline Ref<GamePopupController> instance_;
+};
+
+}  // namespace orv::gameui

@@ -1,0 +1,55 @@
+#include "game/ui/popup.h"
+
+#include <exception>
+
+#include "engine/anim/tween.h"
+#include "engine/platform/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/kit/theme.h"
+
+namespace orv::gameui {
+
+ui::CanvasGroup* Popup::Group() {
+  if (!canvas_group_) canvas_group_ = GetComponent<ui::CanvasGroup>();
+  return canvas_group_.get();
+}
+
+void Popup::Show(bool) {
+  if (auto* g = Group()) g->setAlpha(1);
+  transform()->setLocalScale({1, 1, 1});
+  // A kit popup carries its own dimming layer; on the stack the shared backdrop dims instead.
+  if (Transform* own_dim = transform()->Find("Backdrop")) own_dim->gameObject()->SetActive(false);
+  if (Transform* panel = transform()->Find("Panel")) {
+    const ui::kit::Motion& m = ui::kit::Theme::Current().motion;
+    anim::Tweens::Kill(panel->gameObject());
+    panel->setLocalScale({m.popup_from_scale, m.popup_from_scale, 1});
+    anim::Scale(panel, 1.0f, m.popup_in)
+        .SetEase(anim::Ease::OutBack)
+        .SetUpdate(true)
+        .SetLink(anim::LinkBehaviour::KillOnInactive);
+  }
+}
+
+void Popup::Hide(Action on_complete, bool destroy) {
+  hidden_ = true;
+  if (auto* g = Group()) g->setAlpha(0);
+  transform()->setLocalScale({0, 0, 1});
+  Ref<GameObject> self(gameObject());
+  try {
+    OnHide();
+  } catch (const std::exception& e) {
+    log::Error("Popup", std::string("OnHide failed: ") + e.what());
+  } catch (...) {
+    log::Error("Popup", "OnHide failed");
+  }
+  if (on_complete) on_complete();
+  if (destroy && self) orv::Destroy(self.get());
+}
+
+void Popup::Kill() {
+  hidden_ = true;
+  if (auto* g = Group()) g->setAlpha(0);
+  orv::Destroy(gameObject());
+}
+
+}  // namespace orv::gameui
