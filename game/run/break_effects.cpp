@@ -28,6 +28,45 @@ int AuthoredBurstCount(const ParticleSimulation& templ) {
   return sum < 1 ? 12 : sum;
 }
 
+RunFxConfig ShippedRunFxConfig() {
+  auto fade = MinMaxGradient(Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, {{1.f, 0.f}, {1.f, 0.6f}, {0.f, 1.f}}));
+  auto shrink = MinMaxCurve(1.f, AnimationCurve({{0.f, 1.f}, {1.f, 0.35f}}));
+  auto base = [&](float size_min, float size_max, float life_min, float life_max, float speed_min, float speed_max) {
+    auto t = std::make_shared<ParticleSimulation>();
+    t->main.startSize = MinMaxCurve(size_min, size_max);
+    t->main.startLifetime = MinMaxCurve(life_min, life_max);
+    t->main.startSpeed = MinMaxCurve(speed_min, speed_max);
+    t->main.startColor = MinMaxGradient(Color{1, 0.93f, 0.8f, 1});
+    t->shape.shapeType = ParticleShape::Circle;
+    t->shape.radius = 0.04f;
+    t->colorOverLifetime.enabled = true;
+    t->colorOverLifetime.color = fade;
+    t->sizeOverLifetime.enabled = true;
+    t->sizeOverLifetime.size = shrink;
+    return t;
+  };
+  RunFxConfig c;
+  auto brk = base(0.05f, 0.1f, 0.45f, 0.75f, 0.6f, 1.6f);
+  brk->emission.bursts = {ParticleBurst{0, 6.f}};
+  c.BreakParticlePrefab = brk;
+  auto det = base(0.08f, 0.16f, 0.3f, 0.55f, 1.5f, 3.2f);
+  det->main.startColor = MinMaxGradient(Color{1, 0.55f, 0.25f, 1}, Color{1, 0.9f, 0.6f, 1});
+  det->emission.bursts = {ParticleBurst{0, 18.f}};
+  c.ExplosionParticlePrefab = det;
+  auto dust = base(0.02f, 0.05f, 3.f, 5.f, 0.02f, 0.08f);
+  dust->main.startColor = MinMaxGradient(Color{0.6f, 0.75f, 1, 0.35f}, Color{0.9f, 0.95f, 1, 0.5f});
+  dust->main.loop = true;
+  dust->main.maxParticles = 120;
+  dust->shape.shapeType = ParticleShape::Circle;
+  dust->shape.radius = 6.f;
+  dust->emission.rateOverTime = 12.f;
+  dust->colorOverLifetime.color =
+      MinMaxGradient(Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, {{0.f, 0.f}, {1.f, 0.3f}, {1.f, 0.7f}, {0.f, 1.f}}));
+  dust->sizeOverLifetime.enabled = false;
+  c.AmbientDustPrefab = dust;
+  return c;
+}
+
 ParticleSystem* BlockBreakFx::SharedEmitter(const ParticleSimulation& templ, const char* name, int cap) {
   GameObject* go = GameObject::Create(name, transform());
   auto* ps = go->AddComponent<ParticleSystem>();

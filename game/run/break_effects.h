@@ -48,6 +48,10 @@ struct RunFxConfig {
   float EnergyArriveRadius = 0.8f;
 };
 
+// The run's shipped tuning: the defaults plus break, detonation and dust templates sized for the
+// run's fine cells (a tenth of a world unit).
+RunFxConfig ShippedRunFxConfig();
+
 // The burst count a template was authored with: its bursts' constant counts rounded half to
 // even (negatives as 0), 12 when that is below 1.
 int AuthoredBurstCount(const ParticleSimulation& templ);

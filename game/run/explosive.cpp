@@ -127,6 +127,10 @@ ExplosiveBlastFx* ExplosiveBlastFx::Spawn(const PlanetFrame* frame, int x, int y
   fx->ring_time_ = std::max(delay_per_ring, 0.02f) * static_cast<float>(r) + 0.08f;
   fx->life_ = fx->ring_time_ + 0.35f;
   fx->color_ = colour;
+  // Line widths and particle sizes were tuned on quarter-unit cells; finer planets get finer blasts.
+  fx->scale_ = std::clamp(s / 0.25f, 0.25f, 1.0f);
+  fx->ring_->style.widthMultiplier = RuntimeFx::GlowWidthMultiplier() * 0.07f * fx->scale_;
+  for (Arc& a : fx->arcs_) a.Line->style.widthMultiplier = RuntimeFx::GlowWidthMultiplier() * 0.05f * fx->scale_;
   fx->Play();
   return fx;
 }
@@ -172,11 +176,11 @@ void ExplosiveBlastFx::Play() {
   EmitParams p;
   p.position = center_;
   p.velocity = Vec3{};
-  p.startSize = 1.4f;
+  p.startSize = 1.4f * scale_;
   p.startLifetime = 0.22f;
   p.startColor = color_;
   sparks_->Emit(p, 1);
-  p.startSize = 0.8f;
+  p.startSize = 0.8f * scale_;
   p.startLifetime = 0.16f;
   p.startColor = Color::white();
   sparks_->Emit(p, 1);
@@ -184,9 +188,9 @@ void ExplosiveBlastFx::Play() {
     Vec2 d = EngineRandom::InsideUnitCircle();
     const float len = std::sqrt(d.x * d.x + d.y * d.y);
     d = len > 1e-5f ? Vec2{d.x / len, d.y / len} : Vec2{};
-    const float speed = EngineRandom::Range(2.5f, 6.0f);
+    const float speed = EngineRandom::Range(2.5f, 6.0f) * scale_;
     p.velocity = Vec3{d.x * speed, d.y * speed, 0};
-    p.startSize = EngineRandom::Range(0.08f, 0.16f);
+    p.startSize = EngineRandom::Range(0.08f, 0.16f) * scale_;
     p.startLifetime = EngineRandom::Range(0.25f, 0.5f);
     p.startColor = TowardWhite(color_, std::clamp(0.5f * EngineRandom::Value(), 0.0f, 1.0f));
     sparks_->Emit(p, 1);
@@ -238,7 +242,7 @@ void ExplosiveBlastFx::Step(float dt, float now) {
       for (int i = 0; i < 4; ++i) {
         const Vec2 v = EngineRandom::InsideUnitCircle();
         p.velocity = Vec3{v.x * 1.8f, v.y * 1.8f, 0};
-        p.startSize = EngineRandom::Range(0.06f, 0.12f);
+        p.startSize = EngineRandom::Range(0.06f, 0.12f) * scale_;
         p.startLifetime = EngineRandom::Range(0.2f, 0.35f);
         sparks_->Emit(p, 1);
       }

@@ -94,6 +94,7 @@ class ExplosiveBlastFx final : public Component {
   std::vector<Vec3> arc_buf_;
   ParticleSystem* sparks_ = nullptr;
   float elapsed_ = 0;
+  float scale_ = 1;
   bool playing_ = false;
 };
 

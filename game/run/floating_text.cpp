@@ -32,6 +32,17 @@ float Dist2(Vec3 a, Vec3 b) {
 
 }  // namespace
 
+FloatingTextConfig ScaledFloatingTextConfig(float scale) {
+  FloatingTextConfig c;
+  c.DamageTextSize *= scale;
+  c.RewardTextSize *= scale;
+  c.FlavorTextSize *= scale;
+  c.RiseDistance *= scale;
+  c.AbsorbRadiusWorld *= scale;
+  c.MinSeparation *= scale;
+  return c;
+}
+
 // ---- one label
 
 void FloatingTextItem::Setup(int category, const FloatingTextConfig* config, std::function<void()> done, Vec3 pos,

@@ -60,6 +60,10 @@ struct FloatingTextConfig {
   float ScreenEdgeMargin = 0.06f;
 };
 
+// The defaults with every text size and world distance times `scale`, for a view of another size
+// (the run's camera shows about 8 world units top to bottom, where 0.4 reads well).
+FloatingTextConfig ScaledFloatingTextConfig(float scale);
+
 class FloatingTextItem final : public Component {
  public:
   static constexpr float kRefreshInterval = 0.08f;
