@@ -3,7 +3,8 @@
 // explosion runner and its blasts, the break bursts and motes (the shipped templates), the reward
 // router, the floating texts and the credit pop-ups. `Frame` is the engine tick (the effects'
 // updates, particles, texts and pop-ups); `WithDrawing` adds the camera pass recorded into a
-// DrawRecorder (no GL). Budget: 1 ms of the 16.7 ms frame.
+// DrawRecorder (no GL). Budget: 2 ms of the 16.7 ms frame with a full stamp every frame, which
+// keeps about 7,000 particles alive (the drawn share is mostly their submission).
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -1,8 +1,6 @@
 // The run's special blocks on screen: energy, gold and explosive cells around the ship, two
 // detonations blasting holes into them, with the floating texts and the credit pop-ups of the
 // payments.
-#include <utility>
-
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -31,15 +29,16 @@ ORV_SCENARIO(RunSpecialBlocks, "run-special-blocks",
       g->MutateKind(x, y, BlockKind::Explosive);
       g->ForceDestroy(x, y);
     }
-    // The credit pop-ups on a HUD canvas of their own, made once.
-    static bool hud_made = false;
-    if (std::exchange(hud_made, true)) return;
-    GameObject* hud = ui::CreateUiObject("RunPopups");
-    hud->AddComponent<ui::Canvas>();
-    auto* spawner = ui::CreateUiObject("Popups", hud->transform())->AddComponent<run::CreditPopupSpawner>();
-    auto* rt = spawner->GetComponent<ui::RectTransform>();
-    rt->setAnchors({0, 0}, {1, 1});
-    rt->setSizeDelta({0, 0});
+    // The credit pop-ups on a HUD canvas of their own, made once and bound to every build.
+    static Ref<run::CreditPopupSpawner> spawner;
+    if (!spawner) {
+      GameObject* hud = ui::CreateUiObject("RunPopups");
+      hud->AddComponent<ui::Canvas>();
+      spawner = ui::CreateUiObject("Popups", hud->transform())->AddComponent<run::CreditPopupSpawner>();
+      auto* rt = spawner->GetComponent<ui::RectTransform>();
+      rt->setAnchors({0, 0}, {1, 1});
+      rt->setSizeDelta({0, 0});
+    }
     if (auto* d = run::PlanetMiningSetup::Instance) spawner->Bind(&planet->Frame(), d->Rewards());
   });
   run::PlanetMiningSetup::TuneShip = [](run::ShipView& view) {
