@@ -33,11 +33,11 @@ void CreditPopupSpawner::Bind(const PlanetFrame* frame, RewardRouter* router) {
   if (!router_) return;
   credit_link_ = router_->CreditAwarded.Connect([this](int x, int y, const BigDouble& paid, BlockKind kind) {
     const bool ev = PlayerData::InEventEconomy();
-    if (kind == BlockKind::Gold) Show(x, y, paid, ev ? EventGoldFormat : GoldFormat, GoldColor, false);
-    else Show(x, y, paid, ev ? EventFormat : Format, PlainColor, false);
+    if (kind == BlockKind::Gold) Show(x, y, paid, ev ? EventGoldFormat : GoldFormat, GoldColor, 1);
+    else Show(x, y, paid, ev ? EventFormat : Format, PlainColor, 0);
   });
   energy_link_ = router_->EnergyAwarded.Connect([this](int x, int y, std::int64_t amount) {
-    if (amount > 0) Show(x, y, static_cast<double>(amount), EnergyFormat, EnergyColor, true);
+    if (amount > 0) Show(x, y, static_cast<double>(amount), EnergyFormat, EnergyColor, 2);
   });
 }
 
@@ -66,7 +66,8 @@ bool CreditPopupSpawner::Place(int x, int y, Vec2* local) const {
 }
 
 void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::string& format, const Color& colour,
-                              bool energy) {
+                              int kind) {
+  const bool energy = kind == 2;
   if (!(amount > BigDouble(0))) return;
   const std::int64_t frame = Time::frameCount();
   if (frame != frame_of_count_) {
@@ -77,7 +78,7 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   int& last = energy ? last_energy_ : last_credit_;
   if (shown_this_frame_ >= std::max(MaxPerFrame, 1) && last >= 0) {
     Popup& p = popups_[static_cast<std::size_t>(last)];
-    if (p.Live && p.Format == format) {
+    if (p.Live && p.Kind == kind && p.Format == format) {
       p.Amount += amount;
       p.Label->setText(Fill(p.Format, energy ? Methods::NotateInt(p.Amount, 0) : Methods::NotateInt(p.Amount, 2)));
       return;
@@ -86,6 +87,17 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   // Over the cap with no pop-up of this kind yet this frame, one still shows.
   Vec2 local;
   if (!Place(x, y, &local)) return;
+  // Payments of one frame that land on top of each other read as one pop-up.
+  const Vec2 at{local.x + Offset.x, local.y + Offset.y};
+  for (std::size_t i = 0; i < popups_.size(); ++i) {
+    Popup& p = popups_[i];
+    if (!p.Live || p.Frame != frame || p.Kind != kind || p.Format != format) continue;
+    const float dx = p.At.x - at.x, dy = p.At.y - at.y;
+    if (dx * dx + dy * dy > MergeDistance * MergeDistance) continue;
+    p.Amount += amount;
+    p.Label->setText(Fill(p.Format, energy ? Methods::NotateInt(p.Amount, 0) : Methods::NotateInt(p.Amount, 2)));
+    return;
+  }
   ui::RectTransform* parent = Parent ? Parent : GetComponent<ui::RectTransform>();
   std::size_t slot = popups_.size();
   for (std::size_t i = 0; i < popups_.size(); ++i)
@@ -107,10 +119,13 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   p.Format = format;
   p.Age = 0;
   p.Energy = energy;
+  p.Kind = kind;
   p.Live = true;
+  p.Frame = frame;
+  p.At = at;
   p.Label->gameObject()->SetActive(true);
   auto* rt = p.Label->GetComponent<ui::RectTransform>();
-  rt->setAnchoredPosition({local.x + Offset.x, local.y + Offset.y});
+  rt->setAnchoredPosition(at);
   p.Label->setText(Fill(format, energy ? Methods::NotateInt(amount, 0) : Methods::NotateInt(amount, 2)));
   p.Label->setColor(colour);
   ++shown_this_frame_;

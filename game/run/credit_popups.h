@@ -3,7 +3,8 @@
 // energy. They show what the reward router actually paid (after the multiplier stack, gold
 // multiplier and skill factors), so they agree with the wallet and with the floating texts. A
 // frame shows at most MaxPerFrame pop-ups; further payments of that frame add into the frame's
-// last pop-up of their kind, so a stamp that breaks dozens of cells stays cheap.
+// last pop-up of their kind, and payments of one frame that would overlap add into one pop-up, so
+// a stamp that breaks dozens of cells stays cheap and readable.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ class CreditPopupSpawner final : public Component {
   Color EnergyColor{0.5f, 0.85f, 1, 1};
   std::string EnergyFormat = "+{0} EN";
   int MaxPerFrame = 6;
+  // Canvas units within which payments of the same frame add into one pop-up.
+  float MergeDistance = 60;
   float FontSize = 30;
   float Life = 0.9f;
   float Rise = 70;  // canvas units over the life
@@ -55,7 +58,10 @@ class CreditPopupSpawner final : public Component {
     std::string Format;
     float Age = 0;
     bool Energy = false;
+    int Kind = 0;
     bool Live = false;
+    std::int64_t Frame = -1;
+    Vec2 At{};
   };
   const std::vector<Popup>& Popups() const { return popups_; }
   int LiveCount() const;
@@ -65,7 +71,8 @@ class CreditPopupSpawner final : public Component {
   void OnDestroy() override { Unbind(); }
 
  private:
-  void Show(int x, int y, const BigDouble& amount, const std::string& format, const Color& colour, bool energy);
+  // kind: 0 plain, 1 gold, 2 energy.
+  void Show(int x, int y, const BigDouble& amount, const std::string& format, const Color& colour, int kind);
   bool Place(int x, int y, Vec2* local) const;
 
   const PlanetFrame* frame_ = nullptr;

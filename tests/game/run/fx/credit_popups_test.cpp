@@ -68,7 +68,16 @@ TEST_F(CreditPopupTest, PaidAmountsAreNotatedLikeTheWallet) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"+15.00K CR"}));
 }
 
+TEST_F(CreditPopupTest, PaymentsOfOneFrameOnTopOfEachOtherReadAsOnePopup) {
+  router->CreditAwarded.Emit(5, 5, BigDouble(3), BlockKind::Normal);
+  router->CreditAwarded.Emit(5, 6, BigDouble(4), BlockKind::Normal);       // next cell: merged
+  router->CreditAwarded.Emit(5, 5, BigDouble(10), BlockKind::Gold);        // gold stays apart
+  router->CreditAwarded.Emit(15, 15, BigDouble(5), BlockKind::Normal);     // far away: its own
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"+7 CR", "+10 CR", "+5 CR"}));
+}
+
 TEST_F(CreditPopupTest, AStampOfDozensOfCellsShowsAtMostTheCapAndLosesNoCredit) {
+  spawner->MergeDistance = 0;
   for (int i = 0; i < 40; ++i) router->CreditAwarded.Emit(i % 20, i / 20, BigDouble(2), BlockKind::Normal);
   router->EnergyAwarded.Emit(1, 1, 3);
   EXPECT_EQ(spawner->LiveCount(), spawner->MaxPerFrame + 1);  // the energy still shows once

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "../driver_fixture.h"
+#include "engine/platform/random.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/label.h"
@@ -47,6 +48,7 @@ class SpecialBlocksShot : public DriverTest {
 
 TEST_F(SpecialBlocksShot, SpecialBlocksBlastHolesAndCreditTexts) {
   Camera::Main()->ResetAspect();
+  EngineRandom::InitState(11);
   run::PlanetMiningSetup::TuneShip = [](run::ShipView& view) { view.SetState({0, -3.5f}, {0, 1}); };
   std::pair<int, int> blasts[2];
   run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer* planet) {
@@ -106,10 +108,19 @@ TEST_F(SpecialBlocksShot, SpecialBlocksBlastHolesAndCreditTexts) {
     }
   EXPECT_GE(gold_seen, 3);
   EXPECT_GE(energy_seen, 3);
-  // The middle of a blast hole shows space, darker than any rock.
-  const Vec2 hole = ToScreen(d->Planet()->CellCenterToWorld(blasts[0].first + 1, blasts[0].second + 1));
-  const Color32 h = img.At(static_cast<int>(hole.x), static_cast<int>(hole.y));
-  EXPECT_LT(static_cast<int>(h.r) + h.g + h.b, 3 * 110) << test_support::Describe(h);
+  // The blast holes show space, darker than any rock, between the motes still flying out of them.
+  int dark = 0, probed = 0;
+  for (auto [bx, by] : blasts)
+    for (int j = -2; j <= 2; ++j)
+      for (int i = -2; i <= 2; ++i) {
+        const Vec2 p = ToScreen(d->Planet()->CellCenterToWorld(bx + i, by + j));
+        if (!img.Contains(static_cast<int>(p.x), static_cast<int>(p.y))) continue;
+        const Color32 h = img.At(static_cast<int>(p.x), static_cast<int>(p.y));
+        ++probed;
+        if (static_cast<int>(h.r) + h.g + h.b < 3 * 90) ++dark;
+      }
+  EXPECT_EQ(probed, 50);
+  EXPECT_GE(dark, 15) << "of " << probed;
 }
 
 }  // namespace
