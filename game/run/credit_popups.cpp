@@ -87,11 +87,11 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   // Over the cap with no pop-up of this kind yet this frame, one still shows.
   Vec2 local;
   if (!Place(x, y, &local)) return;
-  // Payments of one frame that land on top of each other read as one pop-up.
+  // Payments that land on a pop-up shown moments ago read as one pop-up (a blast's rings).
   const Vec2 at{local.x + Offset.x, local.y + Offset.y};
   for (std::size_t i = 0; i < popups_.size(); ++i) {
     Popup& p = popups_[i];
-    if (!p.Live || p.Frame != frame || p.Kind != kind || p.Format != format) continue;
+    if (!p.Live || p.Age > MergeWindow || p.Kind != kind || p.Format != format) continue;
     const float dx = p.At.x - at.x, dy = p.At.y - at.y;
     if (dx * dx + dy * dy > MergeDistance * MergeDistance) continue;
     p.Amount += amount;
@@ -121,7 +121,6 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   p.Energy = energy;
   p.Kind = kind;
   p.Live = true;
-  p.Frame = frame;
   p.At = at;
   p.Label->gameObject()->SetActive(true);
   auto* rt = p.Label->GetComponent<ui::RectTransform>();

@@ -3,7 +3,7 @@
 // energy. They show what the reward router actually paid (after the multiplier stack, gold
 // multiplier and skill factors), so they agree with the wallet and with the floating texts. A
 // frame shows at most MaxPerFrame pop-ups; further payments of that frame add into the frame's
-// last pop-up of their kind, and payments of one frame that would overlap add into one pop-up, so
+// last pop-up of their kind, and payments that would overlap a fresh pop-up add into it, so
 // a stamp that breaks dozens of cells stays cheap and readable.
 #include <cstdint>
 #include <string>
@@ -37,8 +37,10 @@ class CreditPopupSpawner final : public Component {
   Color EnergyColor{0.5f, 0.85f, 1, 1};
   std::string EnergyFormat = "+{0} EN";
   int MaxPerFrame = 6;
-  // Canvas units within which payments of the same frame add into one pop-up.
+  // A payment within this many canvas units of a pop-up of its kind at most MergeWindow seconds
+  // old adds into it.
   float MergeDistance = 60;
+  float MergeWindow = 0.25f;
   float FontSize = 30;
   float Life = 0.9f;
   float Rise = 70;  // canvas units over the life
@@ -60,7 +62,6 @@ class CreditPopupSpawner final : public Component {
     bool Energy = false;
     int Kind = 0;
     bool Live = false;
-    std::int64_t Frame = -1;
     Vec2 At{};
   };
   const std::vector<Popup>& Popups() const { return popups_; }

@@ -68,12 +68,18 @@ TEST_F(CreditPopupTest, PaidAmountsAreNotatedLikeTheWallet) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"+15.00K CR"}));
 }
 
-TEST_F(CreditPopupTest, PaymentsOfOneFrameOnTopOfEachOtherReadAsOnePopup) {
+TEST_F(CreditPopupTest, PaymentsLandingOnAFreshPopupReadAsOne) {
   router->CreditAwarded.Emit(5, 5, BigDouble(3), BlockKind::Normal);
   router->CreditAwarded.Emit(5, 6, BigDouble(4), BlockKind::Normal);       // next cell: merged
   router->CreditAwarded.Emit(5, 5, BigDouble(10), BlockKind::Gold);        // gold stays apart
   router->CreditAwarded.Emit(15, 15, BigDouble(5), BlockKind::Normal);     // far away: its own
   EXPECT_EQ(Texts(), (std::vector<std::string>{"+7 CR", "+10 CR", "+5 CR"}));
+  // A blast's later ring still joins a fresh pop-up; an older one is left alone.
+  spawner->Step(0.1f);
+  router->CreditAwarded.Emit(6, 5, BigDouble(1), BlockKind::Normal);
+  spawner->Step(0.3f);
+  router->CreditAwarded.Emit(6, 5, BigDouble(2), BlockKind::Normal);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"+8 CR", "+10 CR", "+5 CR", "+2 CR"}));
 }
 
 TEST_F(CreditPopupTest, AStampOfDozensOfCellsShowsAtMostTheCapAndLosesNoCredit) {
