@@ -33,7 +33,7 @@ run::PlayerShip& ScenarioShip() {
 void SeedArsenal() {
   PlayerData::GrantStartingCredits(BigDouble(2.5e6));
   PrestigeEffects::Installed.weapon_slot_bonus = [] { return 3; };
-  for (AttackKind k : {AttackKind::DrillLance, AttackKind::Mortar, AttackKind::ChainArc, AttackKind::Shuriken})
+  for (AttackKind k : {AttackKind::DrillLance, AttackKind::Mortar, AttackKind::ChainArc})
     PlayerData::TryUnlock(k);
   // A few levels each, one weapon past a milestone lap.
   for (int i = 0; i < 60; ++i) PlayerData::TryUpgrade(AttackKind::Basic);
@@ -66,8 +66,8 @@ weapons::WeaponListPage* BuildMainPage() {
       .Fill(ui::Padding{32, 32, 0, 0})
       .Align(ui::HAlign::Left)
       .Color(pal.credits);
-  kit::Icon(hud, kIconPlanet, 200).Anchor({0.5f, 1}).Pos(0, -150).Color(Color{0.55f, 0.45f, 0.35f, 1});
-  auto area = kit::Panel(hud, "MainPage").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-24, 880).Pos(0, 12);
+  kit::Icon(hud, kIconPlanet, 140).Anchor({0.5f, 1}).Pos(0, -138).Color(Color{0.55f, 0.45f, 0.35f, 1});
+  auto area = kit::Panel(hud, "MainPage").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-24, 972).Pos(0, 12);
   weapons::WeaponListPage* page = weapons::WeaponListPage::Build(area.transform());
   kit::Element(page->gameObject()).Fill(ui::Padding{0, 0, 8, 8});
   page->FindRuntimeAttack = FindScenarioAttack;
@@ -92,7 +92,7 @@ void OpenScene(const char* name) {
 }
 }  // namespace
 
-ORV_SCENARIO(WeaponList, "weapon-list", "the main page's weapon list with five owned weapons and the unlock row") {
+ORV_SCENARIO(WeaponList, "weapon-list", "the main page's weapon list with four owned weapons, the unlock and the hide rows") {
   ctx.prefs.SetString("loc_language", "en");
   SeedArsenal();
   OpenScene("Scenario.WeaponList");

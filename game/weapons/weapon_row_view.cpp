@@ -263,6 +263,25 @@ void UnlockRowView::OnButtonClicked() {
   UnlockRequested.Emit();
 }
 
+// ---- hide row ------------------------------------------------------------------------------------
+
+HideRowView* HideRowView::Build(Transform* parent) {
+  kit::Element holder = kit::Rect(parent, "HideRow");
+  holder.Preferred(-1, 96);
+  auto* row = holder.object()->AddComponent<HideRowView>();
+  kit::ButtonElement b = kit::Button(holder, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Hide");
+  b.Anchor({0.5f, 0.5f}).Size(320, 80);
+  row->Button = b.button();
+  row->HideLabelText = b.caption();
+  if (row->HideLabelText) Loc::Set(*row->HideLabelText, row->HideLabelKey);
+  Ref<HideRowView> self(row);
+  if (row->Button)
+    row->Button->onClick.Connect([self] {
+      if (self) self->Clicked.Emit();
+    });
+  return row;
+}
+
 // ---- the page ------------------------------------------------------------------------------------
 
 WeaponListPage* WeaponListPage::Build(Transform* parent) {
@@ -285,6 +304,10 @@ void WeaponListPage::Init() {
   connections_.push_back(PlayerData::AttacksReset.Connect([self] {
     if (self) self->RebuildAll();
   }));
+  connections_.push_back(OnboardingChanged.Connect([self] {
+    if (self) self->ApplyHideUIOnboarding();
+  }));
+  SpawnHideRow();
   RebuildAll();
 }
 
@@ -302,6 +325,28 @@ void WeaponListPage::RebuildAll() {
   if (!ElementsParent) return;
   for (const AttackState& s : PlayerData::GetOwnedAttacksOrdered()) SpawnElement(s.Kind);
   SpawnUnlockRow();
+  KeepTailLast();
+}
+
+void WeaponListPage::KeepTailLast() {
+  if (unlock_) unlock_->transform()->SetAsLastSibling();
+  if (hide_) hide_->transform()->SetAsLastSibling();
+}
+
+void WeaponListPage::SpawnHideRow() {
+  if (hide_ || !ElementsParent) return;
+  HideRowView* h = HideRowView::Build(ElementsParent.get());
+  hide_ = h;
+  Ref<WeaponListPage> self(this);
+  h->Clicked.Connect([self] {
+    if (self && self->OnHideRequested) self->OnHideRequested();
+  });
+  KeepTailLast();
+  ApplyHideUIOnboarding();
+}
+
+void WeaponListPage::ApplyHideUIOnboarding() {
+  if (hide_) hide_->gameObject()->SetActive(!OnboardingStage || OnboardingStage() > 5);
 }
 
 void WeaponListPage::RebindAll() {
@@ -316,7 +361,7 @@ void WeaponListPage::SpawnElement(AttackKind kind) {
   row->ShipProvider = ShipProvider;
   row->Bind(kind, FindRuntimeAttack ? FindRuntimeAttack(kind) : nullptr);
   ordered_.emplace_back(row);
-  if (unlock_) unlock_->transform()->SetAsLastSibling();
+  KeepTailLast();
 }
 
 void WeaponListPage::SpawnUnlockRow() {
@@ -327,17 +372,15 @@ void WeaponListPage::SpawnUnlockRow() {
   u->UnlockRequested.Connect([self] {
     if (self) self->OnUnlockRequested();
   });
-  u->transform()->SetAsLastSibling();
+  KeepTailLast();
   u->Refresh();
 }
 
 void WeaponListPage::OnAttackUnlocked(AttackKind kind) {
   const bool has = std::any_of(ordered_.begin(), ordered_.end(), [kind](const Ref<WeaponRowView>& r) { return r && r->Kind() == kind; });
   if (!has) SpawnElement(kind);
-  if (unlock_) {
-    unlock_->transform()->SetAsLastSibling();
-    unlock_->Refresh();
-  }
+  KeepTailLast();
+  if (unlock_) unlock_->Refresh();
 }
 
 void WeaponListPage::OnUnlockRequested() {

@@ -105,6 +105,16 @@ class UnlockRowView final : public Component {
   void OnButtonClicked();
 };
 
+// The row that hides the weapon list (the HUD shows its own button to bring it back).
+class HideRowView final : public Component {
+ public:
+  static HideRowView* Build(Transform* parent);
+  Ref<ui::Button> Button;
+  Ref<ui::Label> HideLabelText;
+  const char* HideLabelKey = "UI.Main.HideWeapons";
+  Signal<> Clicked;
+};
+
 // The main tab's weapon list: one row per owned weapon in the player's owned order, then the
 // unlock row. A tab bar hosts it by building it into its page area (`Build`) and calling `Init`.
 class WeaponListPage final : public Component {
@@ -115,6 +125,12 @@ class WeaponListPage final : public Component {
   WeaponRowView::Resolver FindRuntimeAttack;
   std::function<const run::PlayerShip*()> ShipProvider;
   Ref<Transform> ElementsParent;
+  // The HUD hides the page (and shows its show-again button) when the hide row is tapped.
+  std::function<void()> OnHideRequested;
+  // The onboarding's stage (installed by onboarding; none reads as completed) and its change
+  // event: the hide row shows only once onboarding is completed (stage above 5).
+  static inline std::function<int()> OnboardingStage;
+  static inline Signal<> OnboardingChanged;
 
   void Init();
   void RebuildAll();
@@ -122,16 +138,21 @@ class WeaponListPage final : public Component {
   void RebindAll();
   const std::vector<Ref<WeaponRowView>>& Rows() const { return ordered_; }
   UnlockRowView* UnlockRow() const { return unlock_.get(); }
+  HideRowView* HideRow() const { return hide_.get(); }
+  void ApplyHideUIOnboarding();
 
   void OnDestroy() override;
 
  private:
   void SpawnElement(AttackKind kind);
   void SpawnUnlockRow();
+  void SpawnHideRow();
+  void KeepTailLast();
   void OnAttackUnlocked(AttackKind kind);
   void OnUnlockRequested();
   std::vector<Ref<WeaponRowView>> ordered_;
   Ref<UnlockRowView> unlock_;
+  Ref<HideRowView> hide_;
   std::vector<Connection> connections_;
 };
 

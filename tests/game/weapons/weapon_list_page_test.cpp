@@ -26,10 +26,12 @@ class WeaponListPageTest : public StateTest {
     PlayerData::GrantStartingCredits(BigDouble::FromParts(1, 60));
   }
   void TearDown() override {
+    WeaponListPage::OnboardingStage = nullptr;
     Engine::Reset();
     StateTest::TearDown();
   }
-  // What the list shows, top to bottom: a weapon kind's number, or -1 for the unlock row.
+  // What the list shows, top to bottom: a weapon kind's number, -1 for the unlock row, -2 for a
+  // shown hide row.
   std::vector<int> Order(const WeaponListPage& page) {
     std::vector<int> out;
     Transform* parent = page.ElementsParent.get();
@@ -38,6 +40,7 @@ class WeaponListPageTest : public StateTest {
       if (go->destroyPending()) continue;
       if (auto* row = go->GetComponent<WeaponRowView>()) out.push_back(static_cast<int>(row->Kind()));
       else if (go->GetComponent<UnlockRowView>()) out.push_back(-1);
+      else if (go->GetComponent<HideRowView>() && go->activeSelf()) out.push_back(-2);
     }
     return out;
   }
@@ -51,13 +54,29 @@ TEST_F(WeaponListPageTest, RowsFollowTheOwnedOrderWithTheUnlockRowLast) {
   page->Init();
   const int basic = 0, mortar = static_cast<int>(AttackKind::Mortar), chain = static_cast<int>(AttackKind::ChainArc),
             shuriken = static_cast<int>(AttackKind::Shuriken);
-  EXPECT_EQ(Order(*page), (std::vector<int>{basic, mortar, chain, -1}));
+  EXPECT_EQ(Order(*page), (std::vector<int>{basic, mortar, chain, -1, -2}));
   ASSERT_TRUE(PlayerData::TryUnlock(AttackKind::Shuriken));
-  EXPECT_EQ(Order(*page), (std::vector<int>{basic, mortar, chain, shuriken, -1}));
+  EXPECT_EQ(Order(*page), (std::vector<int>{basic, mortar, chain, shuriken, -1, -2}));
   ASSERT_EQ(page->Rows().size(), 4u);
   // A prestige reset of the weapons rebuilds the list from the starter.
   PlayerData::ResetAttacksToInitial();
-  EXPECT_EQ(Order(*page), (std::vector<int>{basic, -1}));
+  EXPECT_EQ(Order(*page), (std::vector<int>{basic, -1, -2}));
+}
+
+TEST_F(WeaponListPageTest, HideRowWaitsForOnboardingAndAsksTheHud) {
+  int stage = 3, hides = 0;
+  WeaponListPage::OnboardingStage = [&stage] { return stage; };
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  WeaponListPage* page = WeaponListPage::Build(canvas->transform());
+  page->OnHideRequested = [&hides] { ++hides; };
+  page->Init();
+  EXPECT_EQ(Order(*page), (std::vector<int>{0, -1}));
+  stage = 6;
+  WeaponListPage::OnboardingChanged.Emit();
+  EXPECT_EQ(Order(*page), (std::vector<int>{0, -1, -2}));
+  ASSERT_TRUE(page->HideRow() && page->HideRow()->Button);
+  page->HideRow()->Button->onClick.Emit();
+  EXPECT_EQ(hides, 1);
 }
 
 TEST_F(WeaponListPageTest, RowReadsTheLevelAndBuysOnClick) {
