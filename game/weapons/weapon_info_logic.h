@@ -1,0 +1,33 @@
+#pragma once
+// The weapon info popup as logic: every value it shows for one weapon kind, read from the player
+// state, the running ship and the damage accounting. Values are plain texts; the popup writes them.
+#include <string>
+
+#include "game/state/records.h"
+
+namespace orv::run {
+class PlayerShip;
+}
+
+namespace orv::weapons {
+
+class Attack;
+
+// The first weapon of the ship whose kind is `kind`, or none.
+Attack* FindShipAttack(const run::PlayerShip* ship, AttackKind kind);
+
+struct WeaponInfoTexts {
+  std::string Title, Description;
+  std::string Level, Stars, MilestoneMult, NextMilestone;
+  std::string Damage, AttackSpeed, DpsShare;
+  std::string LifetimeDamage, BestHit, BlocksDestroyed;
+  // The statistics header's key: the event's totals inside its economy.
+  const char* LifetimeHeaderKey = "Popups.WeaponInfo.LifetimeDamage";
+
+  // Without a ship (outside a run) or a weapon of the kind on it, the live values read "—".
+  static WeaponInfoTexts For(AttackKind kind, const run::PlayerShip* ship);
+  // This weapon's share of the ship's total effective DPS ("42.0%"), or "—".
+  static std::string FormatDpsShare(const Attack* attack, const run::PlayerShip* ship);
+};
+
+}  // namespace orv::weapons

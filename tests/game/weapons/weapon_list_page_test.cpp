@@ -1,0 +1,103 @@
+// The weapon list page's tree: rows in the owned order with the unlock row last, a new weapon's
+// row added before it, a reset rebuilding the list.
+#include <gtest/gtest.h>
+
+#include "../state/state_fixture.h"
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/ui/font.h"
+#include "engine/ui/kit/kit.h"
+#include "game/weapons/weapon_row_view.h"
+
+namespace orv::test {
+namespace {
+
+using namespace orv::weapons;
+
+class WeaponListPageTest : public StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    Engine::Reset();
+    Input::SetScreenSize(720, 1280);
+    ui::fonts::EnsureSystemFonts();
+    SectorProgress::CurrentPlanetHandler = [] { return 1; };
+    PrestigeEffects::Installed.weapon_slot_bonus = [] { return 3; };
+    PlayerData::GrantStartingCredits(BigDouble::FromParts(1, 60));
+  }
+  void TearDown() override {
+    WeaponListPage::OnboardingStage = nullptr;
+    Engine::Reset();
+    StateTest::TearDown();
+  }
+  // What the list shows, top to bottom: a weapon kind's number, -1 for the unlock row, -2 for a
+  // shown hide row.
+  std::vector<int> Order(const WeaponListPage& page) {
+    std::vector<int> out;
+    Transform* parent = page.ElementsParent.get();
+    for (int i = 0; parent && i < parent->childCount(); ++i) {
+      GameObject* go = parent->GetChild(i)->gameObject();
+      if (go->destroyPending()) continue;
+      if (auto* row = go->GetComponent<WeaponRowView>()) out.push_back(static_cast<int>(row->Kind()));
+      else if (go->GetComponent<UnlockRowView>()) out.push_back(-1);
+      else if (go->GetComponent<HideRowView>() && go->activeSelf()) out.push_back(-2);
+    }
+    return out;
+  }
+};
+
+TEST_F(WeaponListPageTest, RowsFollowTheOwnedOrderWithTheUnlockRowLast) {
+  ASSERT_TRUE(PlayerData::TryUnlock(AttackKind::Mortar));
+  ASSERT_TRUE(PlayerData::TryUnlock(AttackKind::ChainArc));
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  WeaponListPage* page = WeaponListPage::Build(canvas->transform());
+  page->Init();
+  const int basic = 0, mortar = static_cast<int>(AttackKind::Mortar), chain = static_cast<int>(AttackKind::ChainArc),
+            shuriken = static_cast<int>(AttackKind::Shuriken);
+  EXPECT_EQ(Order(*page), (std::vector<int>{basic, mortar, chain, -1, -2}));
+  ASSERT_TRUE(PlayerData::TryUnlock(AttackKind::Shuriken));
+  EXPECT_EQ(Order(*page), (std::vector<int>{basic, mortar, chain, shuriken, -1, -2}));
+  ASSERT_EQ(page->Rows().size(), 4u);
+  // A prestige reset of the weapons rebuilds the list from the starter.
+  PlayerData::ResetAttacksToInitial();
+  EXPECT_EQ(Order(*page), (std::vector<int>{basic, -1, -2}));
+}
+
+TEST_F(WeaponListPageTest, HideRowWaitsForOnboardingAndAsksTheHud) {
+  int stage = 3, hides = 0;
+  WeaponListPage::OnboardingStage = [&stage] { return stage; };
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  WeaponListPage* page = WeaponListPage::Build(canvas->transform());
+  page->OnHideRequested = [&hides] { ++hides; };
+  page->Init();
+  EXPECT_EQ(Order(*page), (std::vector<int>{0, -1}));
+  stage = 6;
+  WeaponListPage::OnboardingChanged.Emit();
+  EXPECT_EQ(Order(*page), (std::vector<int>{0, -1, -2}));
+  ASSERT_TRUE(page->HideRow() && page->HideRow()->Button);
+  page->HideRow()->Button->onClick.Emit();
+  EXPECT_EQ(hides, 1);
+}
+
+TEST_F(WeaponListPageTest, RowReadsTheLevelAndBuysOnClick) {
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  WeaponListPage* page = WeaponListPage::Build(canvas->transform());
+  page->Init();
+  ASSERT_EQ(page->Rows().size(), 1u);
+  WeaponRowView* row = page->Rows()[0].get();
+  ASSERT_TRUE(row && row->LevelText && row->UpgradeButton);
+  const std::int32_t before = PlayerData::GetAttackState(AttackKind::Basic).Level;
+  row->UpgradeButton->onClick.Emit();
+  EXPECT_EQ(PlayerData::GetAttackState(AttackKind::Basic).Level, before + 1);
+  EXPECT_EQ(row->LevelText->text(), "Lv. " + std::to_string(before + 1));
+  // A click that ends a hold which already repeated buys nothing more.
+  row->Hold->hold.PointerDown({0, 0});
+  ASSERT_TRUE(row->Hold->hold.Tick(0.5f, true));
+  row->DoUpgrade();
+  row->Hold->hold.PointerUp();
+  row->UpgradeButton->onClick.Emit();
+  EXPECT_EQ(PlayerData::GetAttackState(AttackKind::Basic).Level, before + 2);
+}
+
+}  // namespace
+}  // namespace orv::test
