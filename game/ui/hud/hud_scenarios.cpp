@@ -1,0 +1,80 @@
+// The HUD's scenarios: the HUD mid-run over a seeded state, each tab page, and the fade.
+#include <memory>
+
+#include "engine/core/scene.h"
+#include "engine/platform/random.h"
+#include "game/run/mining_grid.h"
+#include "game/run/planet_generator.h"
+#include "game/run/sector_progress.h"
+#include "game/shell/scenario.h"
+#include "game/shell/shell_scenes.h"
+#include "game/state/player_data.h"
+#include "game/ui/hud/hud_view.h"
+
+namespace orv {
+
+namespace {
+// A planet of 340 solid cells, as the run driver hands it over.
+std::unique_ptr<run::MiningGrid>& ScenarioGrid() {
+  static std::unique_ptr<run::MiningGrid> grid;
+  return grid;
+}
+run::MiningGrid* SeededGrid() {
+  constexpr int kSize = 27;
+  auto& grid = ScenarioGrid();
+  grid = std::make_unique<run::MiningGrid>(kSize);
+  std::vector<double> hp(kSize * kSize, 10.0);
+  SubtractiveRandom rng(7);
+  grid->Generate(&hp, run::BlockKindRoller(0, 0, 0), rng);
+  for (int i = kSize * kSize - 1; i >= 0 && grid->SolidCount() > 340; --i) grid->ForceDestroy(i % kSize, i / kSize);
+  return grid.get();
+}
+// 57 breaks since the planet was built.
+void BreakCells(run::MiningGrid& g, int n) {
+  for (int i = 0; i < g.Size() * g.Size() && n > 0; ++i)
+    if (g.IsSolid(i % g.Size(), i / g.Size()) && g.ForceDestroy(i % g.Size(), i / g.Size())) --n;
+}
+
+void SeedWallets() {
+  PlayerData::GrantStartingCredits(BigDouble(1.2345e7));
+  PlayerData::AwardGems(1250 - PlayerData::Gems(), "scenario");
+  if (PlayerData::Energy() < 73) PlayerData::AwardEnergy(73 - PlayerData::Energy());
+  else PlayerData::TrySpendEnergy(PlayerData::Energy() - 73);
+  run::SectorProgress::SetCurrent(12);
+}
+
+gameui::GameplayUI* MidRunHud() {
+  CreateMainCamera();
+  SeedWallets();
+  gameui::GameplayUI* hud = gameui::BuildHud();
+  hud->Init(nullptr);
+  run::MiningGrid* grid = SeededGrid();
+  hud->OnPlanetBuilt(grid);
+  BreakCells(*grid, 57);
+  return hud;
+}
+}  // namespace
+
+ORV_SCENARIO(HudMidRun, "hud", "the HUD mid-run over a seeded state: wallets, planet, cells broken, tab bar") {
+  SceneManager::Register("Scenario.Hud", [](Scene&) {
+    gameui::GameplayUI* hud = MidRunHud();
+    hud->TabBar->SetNotificationDirect(gameui::TabIds::Shop, true);
+    hud->TabBar->SetTutorialActive(gameui::TabIds::Drones, true);
+  });
+  SceneManager::LoadScene("Scenario.Hud");
+}
+
+#define ORV_TAB_SCENARIO(Id, name, tab)                                                     \
+  ORV_SCENARIO(Id, name, "the HUD with the " #tab " tab's page open") {                     \
+    SceneManager::Register("Scenario." #Id, [](Scene&) {                                   \
+      MidRunHud()->TabBar->OpenTabByTabId(gameui::TabIds::tab);                            \
+    });                                                                                     \
+    SceneManager::LoadScene("Scenario." #Id);                                              \
+  }
+ORV_TAB_SCENARIO(HudTabUpgrades, "hud-tab-upgrades", Upgrades)
+ORV_TAB_SCENARIO(HudTabShop, "hud-tab-shop", Shop)
+ORV_TAB_SCENARIO(HudTabDrones, "hud-tab-drones", Drones)
+ORV_TAB_SCENARIO(HudTabInventory, "hud-tab-inventory", Inventory)
+ORV_TAB_SCENARIO(HudTabPrestige, "hud-tab-prestige", Prestige)
+
+}  // namespace orv
