@@ -46,6 +46,8 @@ void SeedWallets() {
 gameui::GameplayUI* MidRunHud() {
   CreateMainCamera();
   SeedWallets();
+  // The free chest is ready: the shop tab carries its badge.
+  gameui::HudHooks::DailyFreeChestAvailable = [] { return true; };
   gameui::GameplayUI* hud = gameui::BuildHud();
   hud->Init(nullptr);
   run::MiningGrid* grid = SeededGrid();
@@ -58,7 +60,6 @@ gameui::GameplayUI* MidRunHud() {
 ORV_SCENARIO(HudMidRun, "hud", "the HUD mid-run over a seeded state: wallets, planet, cells broken, tab bar") {
   SceneManager::Register("Scenario.Hud", [](Scene&) {
     gameui::GameplayUI* hud = MidRunHud();
-    hud->TabBar->SetNotificationDirect(gameui::TabIds::Shop, true);
     hud->TabBar->SetTutorialActive(gameui::TabIds::Drones, true);
   });
   SceneManager::LoadScene("Scenario.Hud");

@@ -22,10 +22,12 @@ kit::LabelElement Readout(kit::Parent parent, const char* name, int glyph, Color
                           float width) {
   const auto& th = kit::Theme::Current();
   auto pill = kit::Image(parent, th.PillSprite(), th.palette.raised, name).Anchor(anchor).Size(width, 72).Pos(x, 0);
-  kit::Icon(pill, glyph, 52).Anchor({0, 0.5f}).Pos(14, 0);
+  // A readout whose text leads with its own inline icon (the gems, which the reward fly aims at)
+  // gets no separate one.
+  if (glyph >= 0) kit::Icon(pill, glyph, 52).Anchor({0, 0.5f}).Pos(14, 0);
   return kit::Label(pill, "", kit::TextStyle::Number)
       .Name(std::string(name) + "Text")
-      .Fill(ui::Padding{76, 18, 0, 0})
+      .Fill(ui::Padding{glyph >= 0 ? 76.f : 22.f, 18, 0, 0})
       .Align(ui::HAlign::Left)
       .Color(tint)
       .AutoSize();
@@ -92,7 +94,7 @@ GameplayUI* BuildHud(HudViewOptions options) {
 
   // Wallets.
   auto top = kit::Panel(root, "TopBar").Dock(E::Top, kTopBarHeight);
-  hud->GemText = Readout(top, "Gems", kIconGem, pal.gems, {0, 0.5f}, 20, 196).label();
+  hud->GemText = Readout(top, "Gems", -1, pal.gems, {0, 0.5f}, 20, 196).label();
   hud->CreditText = Readout(top, "Credits", kIconCredits, pal.credits, {0.5f, 0.5f}, 0, 252).label();
   hud->EnergyText = Readout(top, "Energy", kIconEnergy, pal.action, {1, 0.5f}, -20, 196).label();
 
@@ -140,7 +142,10 @@ GameplayUI* BuildHud(HudViewOptions options) {
   auto* tab_bar = bar.object()->AddComponent<TabBarUI>();
   tab_bar->PageTransform = pages.transform();
   tab_bar->MainPage = main_page->GetComponent<TabPageBase>();
-  auto highlight = kit::Image(bar, th.ButtonSprite(), pal.action.WithAlpha(0.22f), "Selected").Anchor({0, 0.5f}).Size(112, 124);
+  auto highlight = kit::Image(bar, th.ButtonSprite(), pal.action.WithAlpha(0.22f), "Selected")
+                       .Anchor({0, 0.5f})
+                       .Pivot({0.5f, 0.5f})
+                       .Size(112, 124);
   tab_bar->SelectedImage = highlight.rect();
   auto row = kit::Row(bar, 0).Fill(ui::Padding{8, 8, 8, 8}).ControlSize(true, true).Expand(true, true);
   std::vector<TabData> tabs = options.tabs.empty() ? DefaultTabs() : std::move(options.tabs);

@@ -241,7 +241,12 @@ void TabBarUI::MoveSelectedImageTo(TabBarElementUI* element, bool instant) {
 }
 
 void TabBarUI::Update() {
-  if (slide_t_ >= 1 || !SelectedImage) return;
+  if (!SelectedImage) return;
+  if (slide_t_ >= 1) {
+    // At rest the highlight follows its button, which the bar's layout may still move.
+    if (active_tab_) MoveSelectedImageTo(active_tab_.get(), true);
+    return;
+  }
   slide_t_ = std::min(1.f, slide_t_ + Time::unscaledDeltaTime() / SelectedAnimationDuration);
   const float e = OutCubic(slide_t_);
   const Vec2 v = slide_from_ + (slide_to_ - slide_from_) * e;

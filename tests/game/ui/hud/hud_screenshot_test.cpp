@@ -52,11 +52,11 @@ TEST_P(HudScreenshotTest, ReadoutsMatchTheSeededState) {
   if (PlayerData::Energy() < 73) PlayerData::AwardEnergy(73 - PlayerData::Energy());
   else PlayerData::TrySpendEnergy(PlayerData::Energy() - 73);
   run::SectorProgress::SetCurrent(12);
+  HudHooks::DailyFreeChestAvailable = [] { return true; };
   Build();
   auto grid = MakeGrid(340);
   hud->OnPlanetBuilt(grid.get());
   Break(*grid, 57);
-  Bar()->SetNotificationDirect(TabIds::Shop, true);
   driver.RunFrames(3);
 
   EXPECT_EQ(Text(hud->CellCountText), "57/340");
