@@ -13,10 +13,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -49,31 +51,41 @@ std::optional<T> FromJsonText(std::string_view text) {
   }
 }
 
-// Reads one member into a field when present; leaves the default otherwise (a null member counts
-// as absent). A member of an incompatible type throws nlohmann::json::type_error.
-// An integer field given a number outside its range (a hand-edited or corrupted save) is clamped
-// to the range instead of cast, which for a floating value would be undefined; NaN keeps the default.
+namespace detail {
+template <typename T>
+struct IsList : std::false_type {};
+template <typename T, typename A>
+struct IsList<std::vector<T, A>> : std::true_type {};
+template <typename T>
+struct IsTextMap : std::false_type {};
+template <typename T, typename C, typename A>
+struct IsTextMap<std::map<std::string, T, C, A>> : std::true_type {};
+}  // namespace detail
+
+// Reads one JSON value into a field. An integer given a number outside its range (a hand-edited or
+// corrupted save) is clamped to the range instead of cast, which for a floating value would be
+// undefined; NaN keeps the value. Enumerations read as their underlying integer. Lists and
+// text-keyed maps apply the same to their elements.
+// A value of an incompatible type throws nlohmann::json::type_error.
 template <typename J, typename V>
-void ReadMember(const J& j, const char* name, V& field) {
-  auto it = j.find(name);
-  if (it == j.end() || it->is_null()) return;
+void ReadValue(const J& v, V& field) {
   if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool>) {
-    if (it->is_number()) {
+    if (v.is_number()) {
       using Limits = std::numeric_limits<V>;
-      if (it->is_number_float()) {
-        const double d = it->template get<double>();
+      if (v.is_number_float()) {
+        const double d = v.template get<double>();
         if (std::isnan(d)) return;
         if (d <= static_cast<double>(Limits::lowest())) { field = Limits::lowest(); return; }
         if (d >= static_cast<double>(Limits::max())) { field = Limits::max(); return; }
         field = static_cast<V>(d);
         return;
       }
-      if (it->is_number_unsigned()) {
-        const auto u = it->template get<std::uint64_t>();
+      if (v.is_number_unsigned()) {
+        const auto u = v.template get<std::uint64_t>();
         field = u > static_cast<std::uint64_t>(Limits::max()) ? Limits::max() : static_cast<V>(u);
         return;
       }
-      const auto i = it->template get<std::int64_t>();
+      const auto i = v.template get<std::int64_t>();
       if constexpr (std::is_signed_v<V>) {
         field = i < static_cast<std::int64_t>(Limits::lowest()) ? Limits::lowest()
                 : i > static_cast<std::int64_t>(Limits::max())  ? Limits::max()
@@ -85,8 +97,48 @@ void ReadMember(const J& j, const char* name, V& field) {
       }
       return;
     }
+    v.get_to(field);
+  } else if constexpr (std::is_enum_v<V>) {
+    // Enumerations are saved as their number; the same clamping keeps a cast of an out-of-range
+    // floating value from being undefined.
+    if (v.is_number()) {
+      auto raw = static_cast<std::underlying_type_t<V>>(field);
+      ReadValue(v, raw);
+      field = static_cast<V>(raw);
+      return;
+    }
+    v.get_to(field);
+  } else if constexpr (detail::IsList<V>::value) {
+    const auto& array = v.template get_ref<const typename J::array_t&>();
+    V out;
+    out.reserve(array.size());
+    for (const auto& element : array) {
+      typename V::value_type value{};
+      ReadValue(element, value);
+      out.push_back(std::move(value));
+    }
+    field = std::move(out);
+  } else if constexpr (detail::IsTextMap<V>::value) {
+    const auto& object = v.template get_ref<const typename J::object_t&>();
+    V out;
+    for (const auto& [key, element] : object) {
+      typename V::mapped_type value{};
+      ReadValue(element, value);
+      out.insert_or_assign(key, std::move(value));
+    }
+    field = std::move(out);
+  } else {
+    v.get_to(field);
   }
-  it->get_to(field);
+}
+
+// Reads one member into a field when present; leaves the default otherwise (a null member counts
+// as absent).
+template <typename J, typename V>
+void ReadMember(const J& j, const char* name, V& field) {
+  auto it = j.find(name);
+  if (it == j.end() || it->is_null()) return;
+  ReadValue(*it, field);
 }
 
 // Throws nlohmann::json::type_error unless j is an object: a nested record given as a number or a

@@ -23,12 +23,17 @@ struct GameTracking {
                        const std::string& source)>
         skill_equipped;
     std::function<void()> skill_activated;
+    std::function<void(const std::string& previous_code, const std::string& new_code)> language_changed;
   };
   static inline Handlers Installed;
 
   // A ship skill was activated in the run.
   static void SkillActivated() {
     if (Installed.skill_activated) Installed.skill_activated();
+  }
+  // The player switched the game's language.
+  static void LanguageChanged(const std::string& previous_code, const std::string& new_code) {
+    if (Installed.language_changed) Installed.language_changed(previous_code, new_code);
   }
   static void WeaponUnlocked(std::int32_t kind, std::int32_t index) {
     if (Installed.weapon_unlocked) Installed.weapon_unlocked(kind, index);

@@ -2,6 +2,8 @@
 // The drones' share of the credit multiplier, installed by the drone subsystem (0 until then).
 #include <functional>
 
+#include "engine/core/signal.h"
+
 namespace orv {
 
 // The drones' stat bonuses, recomputed by the drone subsystem (neutral until then).
@@ -15,6 +17,8 @@ struct DroneStats {
 };
 
 struct DroneSystem {
+  // Raised by the drone subsystem when the equipped drones or their levels changed.
+  static inline Signal<> Changed;
   static inline std::function<float()> CreditMultPercentHandler;
   static float GetTotalCreditMultPercent() { return CreditMultPercentHandler ? CreditMultPercentHandler() : 0.0f; }
 };

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/signal.h"
 #include "engine/platform/bignum.h"
 #include "game/state/records.h"
 
@@ -37,6 +38,8 @@ struct RarityRules {
 };
 
 struct SkillBuffs {
+  // Raised by the skills subsystem when an active skill's buffs start or end.
+  static inline Signal<> Changed;
   static inline std::function<float()> CreditMultiplierHandler;
   static float CreditMultiplier() { return CreditMultiplierHandler ? CreditMultiplierHandler() : 1.0f; }
   // The active skills' damage, move-speed and special-block factors (1 while none is active).

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/signal.h"
+
 namespace orv {
 
 struct PrestigeEffects {
@@ -25,6 +27,10 @@ struct PrestigeEffects {
     std::function<double()> damage_flat;
   };
   static inline Handlers Installed;
+  // Raised by the progression subsystem when any effect changed.
+  static inline Signal<> Changed;
+  // Raised once a prestige has been performed.
+  static inline Signal<> Performed;
 
   static double CreditFlat() { return Installed.credit_flat ? Installed.credit_flat() : 0.0; }
   static double CreditMult() { return Installed.credit_mult ? Installed.credit_mult() : 1.0; }

@@ -22,7 +22,8 @@ void Field(const Json& j, const char* name, T& out) {
   if constexpr (std::is_same_v<T, Color>) {
     out = ReadColor(*it);
   } else {
-    out = it->template get<T>();
+    // Out-of-range numbers clamp as in every record (a plain get would cast a double undefinedly).
+    ReadValue(*it, out);
   }
 }
 

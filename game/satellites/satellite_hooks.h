@@ -2,6 +2,8 @@
 // The satellites' share of the credit multiplier, installed by the satellite subsystem (0 until then).
 #include <functional>
 
+#include "engine/core/signal.h"
+
 namespace orv {
 
 // The satellites' ship damage factor, recomputed by the satellite subsystem (neutral until then).
@@ -11,6 +13,8 @@ struct SatelliteStats {
 };
 
 struct SatelliteSystem {
+  // Raised by the satellite subsystem when the placed satellites or their levels changed.
+  static inline Signal<> Changed;
   static inline std::function<float()> CreditMultPercentHandler;
   static float GetTotalCreditMultPercent() { return CreditMultPercentHandler ? CreditMultPercentHandler() : 0.0f; }
 };

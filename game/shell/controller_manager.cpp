@@ -7,13 +7,18 @@
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "game/online/user_service.h"
+#include "game/shell/credit_multiplier_popup.h"
 #include "game/shell/game_resources.h"
+#include "game/shell/haptics_controller.h"
+#include "game/shell/language_selection.h"
 #include "game/shell/notification_controller.h"
 #include "game/shell/popup_layer.h"
 #include "game/shell/remote_config_boot.h"
 #include "game/shell/scene_loading_controller.h"
 #include "game/shell/server_address.h"
 #include "game/shell/session_controller.h"
+#include "game/shell/settings_controller.h"
+#include "game/shell/sound_controller.h"
 #include "game/shell/time_controller.h"
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/game_popup_controller.h"
@@ -37,6 +42,11 @@ ControllerManager* ControllerManager::Create() {
   root->resources_ = go->AddComponent<GameResources>();
   root->user_ = go->AddComponent<online::UserService>();
   root->scene_loading_ = SceneLoadingController::Create(go->transform());
+  root->audio_ = go->AddComponent<AudioController>();
+  root->audio_->LoadShippedConfig();
+  root->settings_ = go->AddComponent<SettingsController>();
+  root->vibration_ = go->AddComponent<VibrationController>();
+  root->vibration_->settings = root->settings_;
   root->network_ = go->AddComponent<NetworkController>();
   root->notifications_ = go->AddComponent<NotificationController>();
   root->time_ = go->AddComponent<TimeController>();
@@ -51,7 +61,9 @@ ControllerManager* ControllerManager::Create() {
   root->user_->onLifetimeBaseLoaded = [time](std::int32_t seconds) {
     if (time) time->LoadLifetimeBase(seconds);
   };
-  gameui::GamePopupController::Create();  // the popup stack; the shell's own layer stays a fallback
+  gameui::GamePopupController* popups = gameui::GamePopupController::Create();  // the shell's own layer stays a fallback
+  popups->LanguageSelectPopupPrefab = LanguageSelectPopup::MakeTemplate();
+  popups->CrMultiplierInfoPopupPrefab = CrMultiplierInfoPopup::MakeTemplate();
   Ref<GameResources> resources = root->resources_;
   gameui::CostTextTint::InsufficientCostColor = [resources]() -> std::optional<Color> {
     if (!resources) return std::nullopt;
@@ -107,6 +119,9 @@ ORV_SERVICE(Notifications, NotificationController, notifications_)
 ORV_SERVICE(RemoteConfig, RemoteConfigBoot, remote_config_)
 ORV_SERVICE(Resources, GameResources, resources_)
 ORV_SERVICE(Network, NetworkController, network_)
+ORV_SERVICE(Audio, AudioController, audio_)
+ORV_SERVICE(Settings, SettingsController, settings_)
+ORV_SERVICE(Vibration, VibrationController, vibration_)
 #undef ORV_SERVICE
 
 }  // namespace orv

@@ -12,12 +12,15 @@ namespace orv {
 namespace online {
 class UserService;
 }
+class AudioController;
 class GameResources;
 class NotificationController;
 class RemoteConfigBoot;
 class SceneLoadingController;
 class SessionController;
+class SettingsController;
 class TimeController;
+class VibrationController;
 
 // Takes the user and analytics services from the root; nothing else of it runs in the game.
 class NetworkController final : public Component {
@@ -47,6 +50,9 @@ class ControllerManager final : public Component {
   static RemoteConfigBoot* RemoteConfig();
   static GameResources* Resources();
   static NetworkController* Network();
+  static AudioController* Audio();
+  static SettingsController* Settings();
+  static VibrationController* Vibration();
 
   // Back to the starter scene with a fresh root. Nothing in the game calls it.
   void RestartGame();
@@ -64,6 +70,9 @@ class ControllerManager final : public Component {
   Ref<RemoteConfigBoot> remote_config_;
   Ref<GameResources> resources_;
   Ref<NetworkController> network_;
+  Ref<AudioController> audio_;
+  Ref<SettingsController> settings_;
+  Ref<VibrationController> vibration_;
 };
 
 }  // namespace orv

@@ -178,6 +178,25 @@ TEST(JsonRecordRead, OutOfRangeIntegersAreClampedNotCast) {
   }
 }
 
+TEST(JsonRecordRead, OutOfRangeIntegersInListsMapsAndEnumerationsAreClampedToo) {
+  auto r = FromJsonText<Rec>(R"({"list":[1e300,-5000000000,7,2.5],"counters":{"a":8888888888888888888881,"b":-1e30,"c":3}})");
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->list, (std::vector<int>{INT32_MAX, INT32_MIN, 7, 2}));
+  EXPECT_EQ(r->counters, (std::map<std::string, int>{{"a", INT32_MAX}, {"b", INT32_MIN}, {"c", 3}}));
+  for (const auto& [text, tier] : {std::pair{R"({"tier":-9.2e19})", static_cast<Tier>(INT32_MIN)},
+                                   std::pair{R"({"tier":1e300})", static_cast<Tier>(INT32_MAX)},
+                                   std::pair{R"({"tier":3.7})", Tier::Mid}}) {
+    auto e = FromJsonText<Rec>(text);
+    ASSERT_TRUE(e.has_value()) << text;
+    EXPECT_EQ(e->tier, tier) << text;
+  }
+  // Elements of another type still fail the whole record, as a member of the wrong type does.
+  EXPECT_FALSE(FromJsonText<Rec>(R"({"list":[1,"2"]})").has_value());
+  EXPECT_FALSE(FromJsonText<Rec>(R"({"list":[1,null]})").has_value());
+  EXPECT_FALSE(FromJsonText<Rec>(R"({"counters":[1]})").has_value());
+  EXPECT_FALSE(FromJsonText<Rec>(R"({"list":{"a":1}})").has_value());
+}
+
 TEST(JsonRecordRead, RecordsWithManyFields) {
   recordtest::Wide w;
   w.f79 = -1;

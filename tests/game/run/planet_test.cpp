@@ -207,5 +207,13 @@ TEST_F(PlanetContentTest, UnreadableContentKeepsTheDefaults) {
   EXPECT_TRUE(run::LoadPlanetConfig("/nonexistent").GalaxyPalettes.empty());
 }
 
+TEST_F(PlanetContentTest, OutOfRangeNumbersClampInsteadOfOverflowing) {
+  run::PlanetConfig cfg;
+  ASSERT_TRUE(run::ReadPlanetConfig(R"({"GridSize":1e300,"ExplosiveUnlockPlanet":-9.3e18,"GoldUnlockPlanet":7.9})", cfg));
+  EXPECT_EQ(cfg.GridSize, INT32_MAX);
+  EXPECT_EQ(cfg.ExplosiveUnlockPlanet, INT32_MIN);
+  EXPECT_EQ(cfg.GoldUnlockPlanet, 7);
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -1,0 +1,26 @@
+// Scenario of the credit multiplier breakdown: a player in galaxy 2 with the lifetime boost,
+// equipped items and a prestige bonus, the popup open over the gameplay scene.
+#include "engine/core/scene.h"
+#include "game/loadout/loadout_hooks.h"
+#include "game/progression/progression_hooks.h"
+#include "game/shell/controller_manager.h"
+#include "game/shell/credit_multiplier_popup.h"
+#include "game/shell/scenario.h"
+#include "game/state/player_data.h"
+#include "game/ui/game_popup_controller.h"
+
+namespace orv {
+
+ORV_SCENARIO(CreditMultiplier, "credit-multiplier", "the credit multiplier breakdown in galaxy 2 with a few boosts") {
+  ctx.prefs.SetString("loc_language", "en");
+  ctx.prefs.SetInt("orvantis.galaxy", 2);
+  PlayerData::GrantLifetimeCreditBoost();
+  InventoryItemStatCalculator::MiningProfitBonusHandler = [] { return 35.f; };
+  PrestigeEffects::Installed.credit_mult = [] { return 1.8; };
+  ControllerManager::Create();
+  SceneManager::LoadScene("GameplayScene");
+  if (gameui::GamePopupController* popups = gameui::GamePopupController::Instance())
+    popups->ShowCrMultiplierInfoPopup({}, false);
+}
+
+}  // namespace orv

@@ -1,0 +1,161 @@
+// The language list and the switch: rows, selection, closing, the guarded switch, and the scene
+// reload after which every text is written in the new language.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "game/analytics/game_tracking.h"
+#include "game/localization/arabic.h"
+#include "game/localization/localization.h"
+#include "game/run/run_hooks.h"
+#include "game/shell/language_selection.h"
+#include "game/ui/game_popup_controller.h"
+#include "tests/game/shell/shell_fixture.h"
+
+namespace orv::testing {
+namespace {
+
+class LanguageTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    prefs->SetString("loc_language", "en");
+    Loc::ForceInvariantCulture();
+    Loc::EnsureLoaded();
+    prefs->saves = 0;
+    GameTracking::Installed.language_changed = [this](const std::string& from, const std::string& to) {
+      events.emplace_back(from, to);
+    };
+    PlanetMiningSetup::CaptureRunStateHandler = [this] { ++captures; };
+    // The reloaded scene writes its title through the tables, as every screen does.
+    SceneManager::Register(LanguageSwitch::kSceneName, [this](Scene&) {
+      ++builds;
+      auto* label = ui::CreateUiObject("Title")->AddComponent<ui::Label>();
+      Loc::Set(*label, "Popups.Language.Title");
+      title = label;
+    });
+    gameui::GamePopupController::Create()->LanguageSelectPopupPrefab = LanguageSelectPopup::MakeTemplate();
+  }
+  void TearDown() override {
+    GameTracking::Installed = {};
+    PlanetMiningSetup::CaptureRunStateHandler = nullptr;
+    ShellTest::TearDown();
+    Loc::ForceInvariantCulture();
+  }
+  LanguageSelectPopup* OpenList(int* closed = nullptr) {
+    LanguageSelectPopup::Open([closed] {
+      if (closed) ++*closed;
+    });
+    driver.RunFrames(1);
+    auto popups = FindObjectsOfType<LanguageSelectPopup>();
+    return popups.empty() ? nullptr : popups.front();
+  }
+  LanguageItemUI* Row(LanguageSelectPopup* popup, std::string_view code) {
+    for (const auto& item : popup->items())
+      if (item && item->Code() == code) return item.get();
+    return nullptr;
+  }
+
+  std::vector<std::pair<std::string, std::string>> events;
+  int captures = 0, builds = 0;
+  Ref<ui::Label> title;
+};
+
+TEST_F(LanguageTest, SwitchToAnUnsupportedOrTheCurrentLanguageDoesNothingAtAll) {
+  for (const char* code : {"xx", "", "en", "EN"}) {
+    SCOPED_TRACE(code);
+    EXPECT_FALSE(LanguageSwitch::Apply(code));
+    driver.RunFrames(2);
+  }
+  EXPECT_EQ(Loc::Language(), "en");
+  EXPECT_EQ(prefs->saves, 0);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(captures, 0);
+  EXPECT_EQ(builds, 0);
+}
+
+TEST_F(LanguageTest, SwitchStoresTheChoiceClearsPopupsAndReloadsIntoTheNewLanguage) {
+  OpenList();
+  ASSERT_TRUE(PopupFactory::IsPopupActive());
+  EXPECT_TRUE(LanguageSwitch::Apply("AR"));  // any case of a listed code
+  EXPECT_EQ(Loc::Language(), "ar");
+  EXPECT_EQ(prefs->GetString("loc_language"), "ar");
+  EXPECT_GE(prefs->saves, 1) << "the choice is flushed before the reload";
+  EXPECT_EQ(captures, 1) << "the live run is kept before the scene goes";
+  EXPECT_EQ(events, (std::vector<std::pair<std::string, std::string>>{{"en", "ar"}}));
+  EXPECT_FALSE(PopupFactory::IsPopupActive());
+  driver.RunFrames(3);
+  ASSERT_EQ(builds, 1);
+  ASSERT_TRUE(title);
+  EXPECT_TRUE(title->isRightToLeft());
+  EXPECT_EQ(title->text(), LocArabic::Prepare("اللغة"));
+}
+
+TEST_F(LanguageTest, ListShowsEveryLanguageInItsOwnNameWithTheCurrentOneSelected) {
+  LanguageSelectPopup* popup = OpenList();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(popup->items().size(), Loc::Languages().size());
+  for (std::size_t i = 0; i < Loc::Languages().size(); ++i) {
+    const Loc::LanguageInfo& lang = Loc::Languages()[i];
+    LanguageItemUI* row = popup->items()[i].get();
+    SCOPED_TRACE(std::string(lang.Code));
+    EXPECT_EQ(row->Code(), lang.Code);
+    EXPECT_EQ(row->selected(), lang.Code == "en");
+    EXPECT_EQ(row->BackgroundImage->sprite(), row->selected() ? row->SelectedSprite : row->UnselectedSprite);
+    EXPECT_TRUE(row->FlagImage->gameObject()->activeSelf());
+    // Arabic shaped and right to left while the game is in English; the others as they stand.
+    EXPECT_EQ(row->NameText->isRightToLeft(), lang.IsRightToLeft);
+    EXPECT_EQ(row->NameText->text(),
+              lang.IsRightToLeft ? LocArabic::Prepare(lang.NativeName) : std::string(lang.NativeName));
+  }
+  EXPECT_EQ(popup->TitleText->text(), "Language");
+
+  // A language without a flag shows none, and its row still works.
+  std::erase_if(popup->Flags, [](const auto& f) { return f.Code == "ar"; });
+  popup->Init({});
+  driver.RunFrames(1);
+  LanguageItemUI* ar = Row(popup, "ar");
+  ASSERT_NE(ar, nullptr);
+  EXPECT_FALSE(ar->FlagImage->gameObject()->activeSelf());
+  EXPECT_EQ(popup->items().size(), Loc::Languages().size()) << "rows are rebuilt, not added";
+  ar->Button->onClick.Emit();
+  EXPECT_EQ(Loc::Language(), "ar");
+}
+
+TEST_F(LanguageTest, CurrentLanguageClosesTheListWithoutAReload) {
+  int closed = 0;
+  LanguageSelectPopup* popup = OpenList(&closed);
+  ASSERT_NE(popup, nullptr);
+  Row(popup, "en")->Button->onClick.Emit();
+  driver.RunFrames(2);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(PopupFactory::IsPopupActive());
+  EXPECT_EQ(builds, 0);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(LanguageTest, OnceASwitchStartedFurtherClicksAndTheCloseButtonDoNothing) {
+  int closed = 0;
+  LanguageSelectPopup* popup = OpenList(&closed);
+  ASSERT_NE(popup, nullptr);
+  // The reset removes the list at the end of the frame; until then its rows still take clicks.
+  Row(popup, "ar")->Button->onClick.Emit();
+  EXPECT_TRUE(popup->applying());
+  for (const auto& item : popup->items()) EXPECT_EQ(item->selected(), item->Code() == "ar");
+  Row(popup, "en")->Button->onClick.Emit();
+  popup->CloseButton->onClick.Emit();
+  EXPECT_FALSE(popup->OnDarkImageClicked());
+  EXPECT_EQ(Loc::Language(), "ar");
+  EXPECT_EQ(events.size(), 1u);
+  driver.RunFrames(2);
+  EXPECT_EQ(closed, 0) << "a reset runs no completion";
+  EXPECT_TRUE(FindObjectsOfType<LanguageSelectPopup>().empty());
+}
+
+}  // namespace
+}  // namespace orv::testing
