@@ -34,7 +34,7 @@ void BM_HudAllReadoutsChanging(benchmark::State& state) {
   PlayerData::DropCache();
   Engine::Reset();
   Input::SetScreenSize(720, 1280);
-  fonts::EnsureSystemFonts();
+  ui::fonts::EnsureSystemFonts();
   GameplayUI* hud = BuildHud();
   hud->Init(nullptr);
   auto grid = Planet(128);

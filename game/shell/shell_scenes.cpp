@@ -4,12 +4,14 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/ui/events.h"
+#include "game/run/completion_hooks.h"
 #include "game/run/planet_mining_setup.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/game_controller.h"
 #include "game/shell/loading_ui.h"
 #include "game/shell/shell_look.h"
 #include "game/shell/starter_scene_controller.h"
+#include "game/ui/hud/hud_view.h"
 
 namespace orv {
 
@@ -35,7 +37,15 @@ void RegisterShellScenes() {
     ui::EventSystem::Ensure();
     GameObject::Create("GameController")->AddComponent<GameController>();
     run::PlayerShip::GamePaused = [] { return !GameController::IsRunning(); };
-    run::PlanetMiningSetup::Create();
+    // The HUD hears every planet build; the planet object owns the grid it counts.
+    gameui::GameplayUI* hud = gameui::BuildHud();
+    run::PlanetMiningSetup::PlanetBuilt.Connect(hud, [hud](run::PlanetRenderer* planet) {
+      hud->OnPlanetBuilt(planet ? planet->Grid() : nullptr, planet);
+    });
+    run::PlanetCompletionHooks::MainScreenCovered = [] { return gameui::GameplayUI::IsMainScreenCovered(); };
+    run::PlanetMiningSetup* run = run::PlanetMiningSetup::Create();
+    hud->Init(GameController::Instance);
+    if (run && run->Planet() && run->Planet()->Grid()) hud->OnPlanetBuilt(run->Planet()->Grid(), run->Planet());
   });
 }
 

@@ -88,8 +88,10 @@ void GameplayUI::OnDestroy() {
   exoplanet_warp_.Kill();
 }
 
-void GameplayUI::OnPlanetBuilt(const run::MiningGrid* grid) {
+void GameplayUI::OnPlanetBuilt(const run::MiningGrid* grid, const Object* owner) {
   grid_ = grid;
+  grid_owner_ = const_cast<Object*>(owner);
+  grid_owned_ = owner != nullptr;
   total_solid_ = grid ? grid->SolidCount() : 0;
   last_mined_shown_ = -1;
   UpdatePlanetText();
@@ -99,11 +101,15 @@ void GameplayUI::OnPlanetBuilt(const run::MiningGrid* grid) {
 }
 
 void GameplayUI::ForgetGrid(const run::MiningGrid* grid) {
-  if (grid_ == grid) grid_ = nullptr;
+  if (grid_ == grid) {
+    grid_ = nullptr;
+    grid_owned_ = false;
+  }
 }
 
 void GameplayUI::LateUpdate() {
   const double now = Clock();
+  if (grid_owned_ && !grid_owner_) grid_ = nullptr;
   if (grid_) UpdateCellCountText();
   if (credit_dirty_) {
     credit_dirty_ = false;

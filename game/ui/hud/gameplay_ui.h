@@ -125,8 +125,9 @@ class GameplayUI final : public Component {
   void LateUpdate() override;
   void Init(GameController* controller);
 
-  // The run driver calls this after every build of the main run's planet.
-  void OnPlanetBuilt(const run::MiningGrid* grid);
+  // The run driver calls this after every build of the main run's planet. With an owner (the
+  // planet object holding the grid) the grid is forgotten as soon as the owner is gone.
+  void OnPlanetBuilt(const run::MiningGrid* grid, const Object* owner = nullptr);
   void ForgetGrid(const run::MiningGrid* grid);
 
   void UpdateGemUI();
@@ -206,6 +207,8 @@ class GameplayUI final : public Component {
   void TickFade();
 
   const run::MiningGrid* grid_ = nullptr;
+  Ref<Object> grid_owner_;
+  bool grid_owned_ = false;
   int total_solid_ = 0;
   int last_mined_shown_ = -1;
   std::int64_t gem_hold_ = 0, solar_gem_hold_ = 0;
