@@ -3,6 +3,8 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/settings_popup.h"
 
 namespace orv::gameui {
 
@@ -117,7 +119,21 @@ GameplayUI* BuildHud(HudViewOptions options) {
     rt->setOffsetMax({0, 6});
     hud->GalaxyText->setAlignment(ui::HAlign::Left, ui::VAlign::Middle);
   }
-  auto cells = kit::Image(strip, th.PillSprite(), pal.raised, "Cells").Anchor({1, 0.5f}).Size(200, 60).Pos(-24, 0);
+  // The settings button: the factory opens the settings popup (its template is the HUD's own
+  // unless the scene gave another).
+  kit::Button(strip, "", kit::Accent::Action, kit::ButtonKind::Secondary)
+      .Name("SettingsButton")
+      .Anchor({1, 0.5f})
+      .Size(72, 72)
+      .Pos(-16, 0)
+      .Icon(kIconSettings)
+      .OnClick([] {
+        auto* popups = GamePopupController::Instance();
+        if (!popups) return;
+        if (!popups->SettingsPopupPrefab.IsSet()) popups->SettingsPopupPrefab = SettingsPopup::MakeTemplate();
+        popups->ShowSettingsPopup({}, false);
+      });
+  auto cells = kit::Image(strip, th.PillSprite(), pal.raised, "Cells").Anchor({1, 0.5f}).Size(200, 60).Pos(-104, 0);
   kit::Icon(cells, kIconPlanet, 40).Anchor({0, 0.5f}).Pos(12, 0);
   hud->CellCountText = kit::Label(cells, "", kit::TextStyle::Number)
                            .Name("CellCountText")
@@ -128,7 +144,7 @@ GameplayUI* BuildHud(HudViewOptions options) {
   auto mult = kit::Image(strip, th.PillSprite(), pal.credits.WithAlpha(0.22f), "Multiplier")
                   .Anchor({1, 0.5f})
                   .Size(132, 60)
-                  .Pos(-236, 0);
+                  .Pos(-316, 0);
   hud->BoostMultiplierText = kit::Label(mult, "", kit::TextStyle::Number)
                                  .Name("BoostMultiplierText")
                                  .Fill(ui::Padding{8, 8, 0, 0})

@@ -24,6 +24,7 @@
 #include "tests/game/state/state_fixture.h"
 
 namespace orv::gameui::testing {
+using J = std::vector<std::string>;
 
 class ProbePage final : public TabPageBase {
  public:

@@ -7,7 +7,7 @@
 namespace orv::gameui::testing {
 namespace {
 
-using J = std::vector<std::string>;
+
 
 TEST_F(HudTest, PagesAreBuiltOnceAndTheEventsComeInOrder) {
   Build();
