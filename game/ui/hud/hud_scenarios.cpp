@@ -9,7 +9,9 @@
 #include "game/shell/scenario.h"
 #include "game/shell/shell_scenes.h"
 #include "game/state/player_data.h"
+#include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
+#include "game/ui/hud/settings_popup.h"
 
 namespace orv {
 
@@ -63,6 +65,24 @@ ORV_SCENARIO(HudMidRun, "hud", "the HUD mid-run over a seeded state: wallets, pl
     hud->TabBar->SetTutorialActive(gameui::TabIds::Drones, true);
   });
   SceneManager::LoadScene("Scenario.Hud");
+}
+
+ORV_SCENARIO(HudSettings, "hud-settings", "the settings popup over the HUD, signed in") {
+  SceneManager::Register("Scenario.HudSettings", [](Scene&) {
+    MidRunHud();
+    using H = gameui::SettingsPopupHooks;
+    H::MusicVolume = [] { return 0.7f; };
+    H::AudioVolume = [] { return 0.f; };
+    H::DisplayName = [] { return std::string("StarMiner"); };
+    H::LanguageName = [] { return std::string("English"); };
+    H::IsLinked = [] { return true; };
+    H::CurrentEmail = [] { return std::string("pilot@example.org"); };
+    H::FormatLastSync = [] { return std::string("2m"); };
+    gameui::GamePopupController* popups = gameui::GamePopupController::Create();
+    popups->SettingsPopupPrefab = gameui::SettingsPopup::MakeTemplate();
+    popups->ShowSettingsPopup({}, false);
+  });
+  SceneManager::LoadScene("Scenario.HudSettings");
 }
 
 #define ORV_TAB_SCENARIO(Id, name, tab)                                                     \

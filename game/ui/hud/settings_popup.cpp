@@ -198,6 +198,7 @@ void SettingsPopup::RefreshAccount() {
   if (AccountButtonText) AccountButtonText->setText(button);
   if (CloudStatusText) CloudStatusText->setText(status);
   AccountButton->SetActive(!account_busy_);
+  if (AccountLoadingImage) AccountLoadingImage->SetActive(account_busy_);
   if (SyncButton) SyncButton->SetActive(linked && !account_busy_);
   if (DeleteAccountButton) DeleteAccountButton->SetActive(linked && !account_busy_);
 }
