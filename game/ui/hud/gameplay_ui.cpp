@@ -82,6 +82,7 @@ void GameplayUI::OnDestroy() {
   IsSolarEventMode = IsGatesEventMode = IsDysonEventMode = IsExoplanetEventMode = IsAsteroidEventMode =
       IsTerraformEventMode = false;
   grid_ = nullptr;
+  if (Minimap) Minimap->SetPlanet(nullptr, {});
   fade_ = {};
   credit_.Kill();
   dyson_warp_.Kill();
@@ -92,6 +93,11 @@ void GameplayUI::OnPlanetBuilt(const run::MiningGrid* grid, const Object* owner)
   grid_ = grid;
   grid_owner_ = const_cast<Object*>(owner);
   grid_owned_ = owner != nullptr;
+  if (Minimap) {
+    widgets::MinimapSource source;
+    source.planet = run::SectorProgress::Current();
+    Minimap->SetPlanet(const_cast<run::MiningGrid*>(grid), std::move(source));
+  }
   total_solid_ = grid ? grid->SolidCount() : 0;
   last_mined_shown_ = -1;
   UpdatePlanetText();
@@ -103,13 +109,17 @@ void GameplayUI::OnPlanetBuilt(const run::MiningGrid* grid, const Object* owner)
 void GameplayUI::ForgetGrid(const run::MiningGrid* grid) {
   if (grid_ == grid) {
     grid_ = nullptr;
+    if (Minimap) Minimap->SetPlanet(nullptr, {});
     grid_owned_ = false;
   }
 }
 
 void GameplayUI::LateUpdate() {
   const double now = Clock();
-  if (grid_owned_ && !grid_owner_) grid_ = nullptr;
+  if (grid_owned_ && !grid_owner_ && grid_) {
+    grid_ = nullptr;
+    if (Minimap) Minimap->SetPlanet(nullptr, {});
+  }
   if (grid_) UpdateCellCountText();
   if (credit_dirty_) {
     credit_dirty_ = false;

@@ -15,6 +15,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "game/ui/hud/tab_bar.h"
+#include "game/ui/widgets/minimap.h"
 
 namespace orv {
 class GameController;
@@ -107,6 +108,7 @@ class GameplayUI final : public Component {
   Ref<ui::Label> PlanetText, GalaxyText, CellCountText;
   Ref<ui::Label> DysonCreditText, DysonPointsText, ExoplanetCreditText, ExoplanetPointsText;
   Ref<TabBarUI> TabBar;
+  Ref<widgets::MinimapUI> Minimap;
   MilestoneToastSink *MilestoneToast = nullptr, *EventMilestoneToast = nullptr, *DysonMilestoneToast = nullptr,
                      *ExoplanetMilestoneToast = nullptr;
   Ref<GameObject> OnboardingBoostButton, OnboardingPrestigeTabButton, OnboardingSkillStrip, OnboardingQuestButton,

@@ -25,16 +25,22 @@ run::MiningGrid* SeededGrid() {
   constexpr int kSize = 27;
   auto& grid = ScenarioGrid();
   grid = std::make_unique<run::MiningGrid>(kSize);
-  std::vector<double> hp(kSize * kSize, 10.0);
+  // A disc, cut to 340 cells from its outer edge.
+  std::vector<double> hp(kSize * kSize, 0.0);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      if ((x - 13) * (x - 13) + (y - 13) * (y - 13) <= 110) hp[static_cast<std::size_t>(x + y * kSize)] = 10;
   SubtractiveRandom rng(7);
   grid->Generate(&hp, run::BlockKindRoller(0, 0, 0), rng);
   for (int i = kSize * kSize - 1; i >= 0 && grid->SolidCount() > 340; --i) grid->ForceDestroy(i % kSize, i / kSize);
   return grid.get();
 }
-// 57 breaks since the planet was built.
+// Breaks since the planet was built: a crater eaten in from the upper right.
 void BreakCells(run::MiningGrid& g, int n) {
-  for (int i = 0; i < g.Size() * g.Size() && n > 0; ++i)
-    if (g.IsSolid(i % g.Size(), i / g.Size()) && g.ForceDestroy(i % g.Size(), i / g.Size())) --n;
+  for (int r2 = 0; r2 < 2 * g.Size() * g.Size() && n > 0; ++r2)
+    for (int y = 0; y < g.Size() && n > 0; ++y)
+      for (int x = 0; x < g.Size() && n > 0; ++x)
+        if ((x - 21) * (x - 21) + (y - 20) * (y - 20) == r2 && g.IsSolid(x, y) && g.ForceDestroy(x, y)) --n;
 }
 
 void SeedWallets() {

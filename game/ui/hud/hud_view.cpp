@@ -153,6 +153,19 @@ GameplayUI* BuildHud(HudViewOptions options) {
                                  .AutoSize()
                                  .label();
 
+  // The minimap under the run strip's right end: the planet's cells as they break.
+  auto map_frame = kit::Panel(root, "Minimap").Anchor({1, 1}).Size(176, 176).Pos(-16, -(kTopBarHeight + kRunStripHeight + 16));
+  GameObject* map_go = ui::CreateUiObject("Map", map_frame.transform());
+  map_go->AddComponent<ui::RawImage>();
+  ui::RectTransform::On(map_go)->Stretch();
+  map_go->GetComponent<ui::RectTransform>()->setOffsetMin({10, 10});
+  map_go->GetComponent<ui::RectTransform>()->setOffsetMax({-10, -10});
+  auto marker = kit::Image(map_frame, th.KnobSprite(), pal.credits, "Ship").Size(16, 16).Active(false);
+  auto* minimap = map_frame.object()->AddComponent<widgets::MinimapUI>();
+  minimap->image = map_go->GetComponent<ui::RawImage>();
+  minimap->shipMarker = marker.image();
+  hud->Minimap = minimap;
+
   // The tab bar.
   auto bar = kit::Panel(root, "TabBar").Dock(E::Bottom, kTabBarHeight);
   auto* tab_bar = bar.object()->AddComponent<TabBarUI>();
