@@ -62,7 +62,14 @@ void GameplayUI::Init(GameController* controller) {
   // The scene wires the objects after the component is added, so they are taken here.
   for (auto* panel : {ChestOpening.get(), SkillClaimPanel.get(), BlueprintConverted.get()})
     if (panel) panel->SetActive(false);
-  if (ShowMainPageElement) ShowMainPageElement->SetActive(false);
+  for (GameObject* b : {ShowMainPageElement.get(), SolarLayout.ShowMainPage.get(), DysonLayout.ShowMainPage.get(),
+                        ExoplanetLayout.ShowMainPage.get(), AsteroidLayout.ShowMainPage.get(),
+                        TerraformLayout.ShowMainPage.get()}) {
+    if (!b) continue;
+    b->SetActive(false);
+    if (auto* button = b->GetComponent<ui::Button>()) Listen(button->onClick, [this] { OnShowMainPageClicked(); });
+  }
+  if (SolarLayout.TabBar && !(TabBar && TabBar->gameObject() == SolarLayout.TabBar.get())) SolarLayout.TabBar->SetActive(false);
   if (CreditText) credit_.BaseColor = CreditText->color();
   if (DysonCreditText) dyson_warp_.BaseColor = DysonCreditText->color();
   if (ExoplanetCreditText) exoplanet_warp_.BaseColor = ExoplanetCreditText->color();
@@ -537,18 +544,149 @@ void GameplayUI::TickFade() {
 
 // ---- event layouts ---------------------------------------------------------------------------------
 
-void GameplayUI::SetEventLayout(bool* flag, const std::string& mode, bool on) {
-  if (on && TabBar) TabBar->ClosePageAndActivateMain();
-  *flag = on;
-  if (flag == &IsSolarEventMode) solar_gem_hold_ = 0;
+void GameplayUI::SaveAndHide(EventLayout& layout) {
+  layout.SavedStates.assign(layout.Hide.size(), false);
+  layout.Saved = true;
+  for (std::size_t i = 0; i < layout.Hide.size(); ++i) {
+    if (!layout.Hide[i]) continue;
+    layout.SavedStates[i] = layout.Hide[i]->activeSelf();
+    layout.Hide[i]->SetActive(false);
+  }
+}
+
+void GameplayUI::Restore(EventLayout& layout) {
+  if (!layout.Saved) return;
+  const std::size_t n = std::min(layout.Hide.size(), layout.SavedStates.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (layout.Hide[i]) layout.Hide[i]->SetActive(layout.SavedStates[i]);
+  layout.SavedStates.clear();
+  layout.Saved = false;
+}
+
+void GameplayUI::SetCanvasEnabled(bool on) {
+  if (auto* c = GetComponentInParent<ui::Canvas>()) c->setEnabled(on);
+}
+
+void GameplayUI::TellLayout(const char* mode, bool on) {
   if (HudHooks::EventLayoutChanged) HudHooks::EventLayoutChanged(mode, on);
-  last_mined_shown_ = -1;
-  UpdateCreditUI();
-  UpdateBoostUI();
+}
+
+void GameplayUI::SetOverlayMode(bool& flag, EventLayout& layout, const char* mode, bool active) {
+  flag = active;
+  if (active) {
+    if (TabBar) TabBar->ClosePageAndActivateMain();
+    SetCanvasEnabled(true);
+    TellLayout(mode, true);
+    SaveAndHide(layout);
+  } else {
+    SetCanvasEnabled(true);
+    Restore(layout);
+  }
+  if (Minimap) Minimap->gameObject()->SetActive(!active);
+  for (auto& go : layout.Show)
+    if (go) go->SetActive(active);
+  if (TabBar) TabBar->gameObject()->SetActive(!active);
+  if (layout.TabBar) layout.TabBar->SetActive(active);
+  SetMainPageHidden(main_page_hidden_);
+  if (!active) {
+    TellLayout(mode, false);
+    ApplyOnboarding();
+  }
   UpdatePlanetText();
   UpdateGalaxyText();
+  last_mined_shown_ = -1;
   UpdateCellCountText();
-  if (!on) ApplyOnboarding();
+  UpdateCreditUI();
+}
+
+void GameplayUI::SetSolarEventMode(bool active) {
+  IsSolarEventMode = active;
+  if (active && TabBar) TabBar->ClosePageAndActivateMain();
+  TellLayout("solar", active);
+  if (active) SaveAndHide(SolarLayout);
+  else Restore(SolarLayout);
+  for (auto& go : SolarLayout.Show)
+    if (go) go->SetActive(active);
+  if (SolarLayout.TabBar && (!TabBar || TabBar->gameObject() != SolarLayout.TabBar.get())) {
+    if (TabBar) TabBar->gameObject()->SetActive(!active);
+    SolarLayout.TabBar->SetActive(active);
+  }
+  SetMainPageHidden(main_page_hidden_);
+  if (!active) ApplyOnboarding();
+  UpdatePlanetText();
+  UpdateGalaxyText();
+  last_mined_shown_ = -1;
+  UpdateCellCountText();
+  UpdateCreditUI();
+  UpdateBoostUI();
+  solar_gem_hold_ = 0;
+  UpdateSolarGemUI();
+}
+
+void GameplayUI::SetGatesEventMode(bool active) {
+  IsGatesEventMode = active;
+  if (active) {
+    if (TabBar) TabBar->ClosePageAndActivateMain();
+    SetCanvasEnabled(true);
+    TellLayout("gates", true);
+    std::vector<GameObject*> kept;
+    if (SettingsButton) kept.push_back(SettingsButton.get());
+    if (GatesButton) {
+      GatesButton->SetActive(true);
+      kept.push_back(GatesButton.get());
+    }
+    if (GatesEventTabBar) kept.push_back(GatesEventTabBar.get());
+    HideAllBut(kept);
+    if (GatesEventTabBar) GatesEventTabBar->SetActive(true);
+    return;
+  }
+  SetCanvasEnabled(true);
+  if (GatesEventTabBar) GatesEventTabBar->SetActive(false);
+  for (auto& go : hidden_for_gates_)
+    if (go) go->SetActive(true);
+  hidden_for_gates_.clear();
+  TellLayout("gates", false);
+  ApplyOnboarding();
+}
+
+void GameplayUI::HideAllBut(const std::vector<GameObject*>& kept) {
+  auto* canvas = GetComponentInParent<ui::Canvas>();
+  GameObject* top = canvas ? canvas->gameObject() : gameObject();
+  std::vector<GameObject*> chain;
+  auto in = [](const std::vector<GameObject*>& v, GameObject* g) { return std::find(v.begin(), v.end(), g) != v.end(); };
+  for (GameObject* k : kept) {
+    for (Transform* t = k->transform(); t && t->gameObject() != top; t = t->parent())
+      if (!in(chain, t->gameObject())) chain.push_back(t->gameObject());
+  }
+  chain.push_back(top);
+  hidden_for_gates_.clear();
+  for (GameObject* p : chain) {
+    if (in(kept, p)) continue;
+    Transform* pt = p->transform();
+    for (int i = 0; i < pt->childCount(); ++i) {
+      GameObject* c = pt->GetChild(i)->gameObject();
+      if (in(chain, c) || !c->activeSelf()) continue;
+      c->SetActive(false);
+      hidden_for_gates_.push_back(c);
+    }
+  }
+}
+
+void GameplayUI::SetGatesRunHidden(bool hidden) { SetCanvasEnabled(!hidden); }
+
+void GameplayUI::SetMainPageHidden(bool hidden) {
+  main_page_hidden_ = hidden;
+  if (TabBar && TabBar->MainPage) TabBar->MainPage->gameObject()->SetActive(!hidden);
+  const bool overlay = IsSolarEventMode || IsDysonEventMode || IsExoplanetEventMode || IsAsteroidEventMode ||
+                       IsTerraformEventMode;
+  if (ShowMainPageElement) ShowMainPageElement->SetActive(hidden && !overlay);
+  const std::pair<EventLayout*, bool> modes[] = {{&SolarLayout, IsSolarEventMode},
+                                                 {&DysonLayout, IsDysonEventMode},
+                                                 {&ExoplanetLayout, IsExoplanetEventMode},
+                                                 {&AsteroidLayout, IsAsteroidEventMode},
+                                                 {&TerraformLayout, IsTerraformEventMode}};
+  for (const auto& [layout, on] : modes)
+    if (layout->ShowMainPage) layout->ShowMainPage->SetActive(hidden && on);
 }
 
 }  // namespace orv::gameui

@@ -49,7 +49,7 @@ struct HudHooks {
       ShouldPointInventoryTab;
   // The current page switches to its skills sub-tab (the inventory page).
   static inline std::function<void(TabPageBase*)> OpenSkillsSubTab;
-  // Neutral hooks of the event modes: a layout switch asks them for the mode's objects.
+  // Told of every layout switch (the icon column's latch, offer buttons, the flying ad pickup).
   static inline std::function<void(const std::string& mode, bool on)> EventLayoutChanged;
 
   static void Reset();
@@ -195,12 +195,39 @@ class GameplayUI final : public Component {
   void FadeFromBlack(float duration, std::function<void()> on_complete = {});
   bool IsFading() const { return fade_.running; }
 
-  // Neutral event-layout switches: they set the mode flag, send the bar back to the main page,
-  // tell the mode's hook and force the cell count to rewrite; the mode supplies its own objects.
-  void SetEventLayout(bool* flag, const std::string& mode, bool on);
+  // One event mode's layout; the mode's objects are wired by the scene (entries may be absent).
+  struct EventLayout {
+    std::vector<Ref<GameObject>> Hide, Show;
+    Ref<GameObject> TabBar;           // the mode's own tab bar
+    Ref<GameObject> ShowMainPage;     // the mode's show-the-weapon-list button
+    std::vector<bool> SavedStates;    // own active flags of Hide, between on and off
+    bool Saved = false;
+  };
+  EventLayout SolarLayout, DysonLayout, ExoplanetLayout, AsteroidLayout, TerraformLayout;
+  Ref<GameObject> GatesEventTabBar;
+  // Kept on the canvas by the gates layout: the settings button and the gates button.
+  Ref<GameObject> SettingsButton, GatesButton;
+
+  // Layout switches, called by the run driver when it enters a mode and when it has left it.
+  void SetSolarEventMode(bool active);
+  void SetDysonEventMode(bool active) { SetOverlayMode(IsDysonEventMode, DysonLayout, "dyson", active); }
+  void SetExoplanetEventMode(bool active) { SetOverlayMode(IsExoplanetEventMode, ExoplanetLayout, "exoplanet", active); }
+  void SetAsteroidEventMode(bool active) { SetOverlayMode(IsAsteroidEventMode, AsteroidLayout, "asteroid", active); }
+  void SetTerraformEventMode(bool active) { SetOverlayMode(IsTerraformEventMode, TerraformLayout, "terraform", active); }
+  void SetGatesEventMode(bool active);
+  void SetGatesRunHidden(bool hidden);
+  void SetMainPageHidden(bool hidden);
+  void OnShowMainPageClicked() { SetMainPageHidden(false); }
+  bool IsMainPageHidden() const { return main_page_hidden_; }
+  void HideAllBut(const std::vector<GameObject*>& kept);
 
  private:
   double Clock() const;
+  void SetOverlayMode(bool& flag, EventLayout& layout, const char* mode, bool active);
+  static void SaveAndHide(EventLayout& layout);
+  static void Restore(EventLayout& layout);
+  void SetCanvasEnabled(bool on);
+  void TellLayout(const char* mode, bool on);
   void TickPunch(ui::Label* label, Punch& p, double now);
   void StartCreditPunch(ui::Label* label, CountUp& c, Color highlight, double now);
   void TickCountUp(CountUp& c, double now);
@@ -219,6 +246,8 @@ class GameplayUI final : public Component {
   CountUp credit_, dyson_warp_, exoplanet_warp_;
   double next_free_chest_poll_ = 0;
   bool credit_dirty_ = false, energy_dirty_ = false;
+  bool main_page_hidden_ = false;
+  std::vector<Ref<GameObject>> hidden_for_gates_;
   struct Fade {
     bool running = false, to_black = false;
     float duration = 0, elapsed = 0;

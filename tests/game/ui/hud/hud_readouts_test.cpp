@@ -39,7 +39,7 @@ TEST_F(HudTest, ReadoutsShowTheSeededState) {
   Frame();
   EXPECT_EQ(Text(hud->CellCountText), Methods::NotateInt(1200, 2) + "/" + Methods::NotateInt(3400, 2));
   // In the dyson layout the count stays as it was.
-  hud->SetEventLayout(&GameplayUI::IsDysonEventMode, "dyson", true);
+  hud->SetDysonEventMode(true);
   Break(*big, 10);
   Frame();
   EXPECT_EQ(Text(hud->CellCountText), Methods::NotateInt(1200, 2) + "/" + Methods::NotateInt(3400, 2));

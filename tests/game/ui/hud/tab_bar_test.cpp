@@ -170,7 +170,7 @@ TEST_F(HudTest, QueriesAnswerFalseWithoutAHud) {
   EXPECT_FALSE(GameplayUI::IsMainScreenCovered());
   Tap(TabIds::Inventory);
   EXPECT_TRUE(GameplayUI::IsMainScreenCovered());
-  hud->SetEventLayout(&GameplayUI::IsGatesEventMode, "gates", true);
+  hud->SetGatesEventMode(true);
   EXPECT_TRUE(Bar()->IsOnMainTab()) << "a layout switch sends the bar home";
   EXPECT_TRUE(GameplayUI::IsAwayFromOwnPlanet());
   Destroy(hud->gameObject()->transform()->root()->gameObject());
