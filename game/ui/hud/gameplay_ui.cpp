@@ -128,6 +128,12 @@ void GameplayUI::LateUpdate() {
     if (Minimap) Minimap->SetPlanet(nullptr, {});
   }
   if (grid_) UpdateCellCountText();
+  // The map belongs to the run: a page covers it, and the overlay layouts have none.
+  if (Minimap && TabBar) {
+    const bool want = TabBar->IsOnMainTab() &&
+                      !(IsDysonEventMode || IsExoplanetEventMode || IsAsteroidEventMode || IsTerraformEventMode);
+    if (Minimap->gameObject()->activeSelf() != want) Minimap->gameObject()->SetActive(want);
+  }
   if (credit_dirty_) {
     credit_dirty_ = false;
     UpdateCreditUI();

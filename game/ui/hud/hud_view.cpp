@@ -73,7 +73,7 @@ std::vector<TabData> DefaultTabs() {
 GameObject* BuildPageShell(TabIds id, const std::string& title) {
   const auto& th = kit::Theme::Current();
   auto page = kit::Box(nullptr, th.palette.backdrop.WithAlpha(0.97f), "Page." + std::to_string(static_cast<int>(id)));
-  page.Fill(ui::Padding{0, 0, kTabBarHeight, kTopBarHeight + kRunStripHeight});
+  page.Fill(ui::Padding{0, 0, kTopBarHeight + kRunStripHeight, kTabBarHeight});
   page.object()->AddComponent<PageShell>();
   auto card = kit::Panel(page, "Body").Fill(ui::Padding{24, 24, 24, 24});
   kit::Label(card, title, kit::TextStyle::Title).Dock(E::Top, 96, 16).Align(ui::HAlign::Center);

@@ -20,6 +20,8 @@ TEST_F(HudTest, PagesAreBuiltOnceAndTheEventsComeInOrder) {
   EXPECT_EQ(Bar()->ActiveTab(), TabIds::Shop);
   EXPECT_TRUE(GameplayUI::IsTabPageOpen());
   EXPECT_TRUE(PlayerData::HasOpenedTab(2));
+  Frame();
+  EXPECT_FALSE(hud->Minimap->gameObject()->activeSelf()) << "the page covers the map";
 
   // Tapping the open tab closes it; tapping the main tab on the main page returns again.
   journal.clear();
