@@ -4,17 +4,43 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/ui/events.h"
+#include "game/run/completion_hooks.h"
 #include "game/run/planet_mining_setup.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_visuals.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/game_controller.h"
+#include "game/localization/localization.h"
 #include "game/shell/loading_ui.h"
 #include "game/shell/shell_look.h"
 #include "game/shell/sound_controller.h"
 #include "game/shell/starter_scene_controller.h"
+#include "game/shell/language_selection.h"
+#include "game/shell/settings_controller.h"
+#include "game/ui/hud/hud_view.h"
+#include "game/ui/hud/settings_popup.h"
 
 namespace orv {
+
+namespace {
+// The settings popup reads and writes the settings service; the account hooks come with the
+// online client.
+void InstallSettingsPopupHooks() {
+  using H = gameui::SettingsPopupHooks;
+  H::MusicVolume = [] { auto* s = ControllerManager::Settings(); return s ? s->GetSettings().MusicVolume : 1.f; };
+  H::AudioVolume = [] { auto* s = ControllerManager::Settings(); return s ? s->GetSettings().AudioVolume : 1.f; };
+  H::SetMusicVolume = [](float v) { if (auto* s = ControllerManager::Settings()) s->SetMusicVolume(v); };
+  H::SetAudioVolume = [](float v) { if (auto* s = ControllerManager::Settings()) s->SetAudioVolume(v); };
+  H::ParticlesEnabled = [] { auto* s = ControllerManager::Settings(); return !s || s->AreBlockParticlesEnabled(); };
+  H::SetParticlesEnabled = [](bool on) { if (auto* s = ControllerManager::Settings()) s->SetBlockParticlesEnabled(on); };
+  H::LanguageName = [] {
+    for (const Loc::LanguageInfo& l : Loc::Languages())
+      if (l.Code == Loc::Language()) return std::string(l.NativeName);
+    return std::string(Loc::Language());
+  };
+  H::OpenLanguagePicker = [] { LanguageSelectPopup::Open({}); };
+}
+}  // namespace
 
 void CreateMainCamera() {
   GameObject* go = GameObject::Create("Main Camera");
@@ -59,7 +85,16 @@ void RegisterShellScenes() {
     ui::EventSystem::Ensure();
     GameObject::Create("GameController")->AddComponent<GameController>();
     run::PlayerShip::GamePaused = [] { return !GameController::IsRunning(); };
-    run::PlanetMiningSetup::Create();
+    // The HUD hears every planet build; the planet object owns the grid it counts.
+    gameui::GameplayUI* hud = gameui::BuildHud();
+    run::PlanetMiningSetup::PlanetBuilt.Connect(hud, [hud](run::PlanetRenderer* planet) {
+      hud->OnPlanetBuilt(planet ? planet->Grid() : nullptr, planet);
+    });
+    run::PlanetCompletionHooks::MainScreenCovered = [] { return gameui::GameplayUI::IsMainScreenCovered(); };
+    InstallSettingsPopupHooks();
+    run::PlanetMiningSetup* run = run::PlanetMiningSetup::Create();
+    hud->Init(GameController::Instance);
+    if (run && run->Planet() && run->Planet()->Grid()) hud->OnPlanetBuilt(run->Planet()->Grid(), run->Planet());
   });
 }
 

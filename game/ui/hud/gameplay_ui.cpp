@@ -1,0 +1,698 @@
+#include "game/ui/hud/gameplay_ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/kit/theme.h"
+#include "engine/render/icon_sheet.h"
+#include "game/localization/localization.h"
+#include "game/run/mining_grid.h"
+#include "game/run/sector_progress.h"
+#include "game/state/economy.h"
+#include "game/state/notation.h"
+#include "game/state/player_data.h"
+
+namespace orv::gameui {
+
+namespace {
+bool Ask(const std::function<bool()>& f, bool fallback) { return f ? f() : fallback; }
+float OutQuad(float t) { return 1 - (1 - t) * (1 - t); }
+float InOutQuad(float t) { return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t); }
+void SetScale(ui::Label* l, float s) { l->transform()->setLocalScale({s, s, 1}); }
+}  // namespace
+
+void HudHooks::Reset() {
+  Dyson = {};
+  Exoplanet = {};
+  SolarGemBalance = nullptr;
+  SolarStopName = nullptr;
+  CanPrestige = HasUnseenSupernovaUnlock = HasNewItems = nullptr;
+  DronesNotification = DailyFreeChestAvailable = nullptr;
+  IsTabVisible = nullptr;
+  OnboardingSkipped = IsBoostVisible = IsQuestButtonVisible = IsSkillsFeatureRevealed = nullptr;
+  ShouldPointPrestigeTab = ShouldPointSatellites = ShouldPointSkillsTab = ShouldPointInventoryTab = nullptr;
+  OpenSkillsSubTab = nullptr;
+  EventLayoutChanged = nullptr;
+}
+
+double GameplayUI::Clock() const { return Now ? Now() : Time::unscaledTimeAsDouble(); }
+
+// ---- life cycle ------------------------------------------------------------------------------------
+
+void GameplayUI::Awake() {
+  Instance = this;
+
+  Listen(PlayerData::GemsChanged, [this](std::int64_t) { UpdateGemUI(); });
+  Listen(PlayerData::CreditsChanged, [this](const BigDouble&) { credit_dirty_ = true; });
+  Listen(PlayerData::EnergyChanged, [this](std::int64_t) { energy_dirty_ = true; });
+  Listen(PlayerData::BoostChanged, [this] { UpdateBoostUI(); });
+  // Each of these moves the credit multiplier.
+  Listen(PlayerData::InventoryChanged, [this] { UpdateBoostUI(); });
+  Listen(run::SectorProgress::GalaxyChanged(), [this] {
+    UpdateBoostUI();
+    UpdatePrestigeNotification();
+  });
+  Listen(PlayerData::NewItemsChanged, [this] { UpdateInventoryNotification(); });
+  Listen(TabBarUI::TabChanged, [this](TabIds tab) { OnTabChanged(tab); });
+  Listen(TabBarUI::PageClosed, [this] { ApplyOnboarding(); });
+}
+
+void GameplayUI::Init(GameController* controller) {
+  // The scene wires the objects after the component is added, so they are taken here.
+  for (auto* panel : {ChestOpening.get(), SkillClaimPanel.get(), BlueprintConverted.get()})
+    if (panel) panel->SetActive(false);
+  for (GameObject* b : {ShowMainPageElement.get(), SolarLayout.ShowMainPage.get(), DysonLayout.ShowMainPage.get(),
+                        ExoplanetLayout.ShowMainPage.get(), AsteroidLayout.ShowMainPage.get(),
+                        TerraformLayout.ShowMainPage.get()}) {
+    if (!b) continue;
+    b->SetActive(false);
+    if (auto* button = b->GetComponent<ui::Button>()) Listen(button->onClick, [this] { OnShowMainPageClicked(); });
+  }
+  if (SolarLayout.TabBar && !(TabBar && TabBar->gameObject() == SolarLayout.TabBar.get())) SolarLayout.TabBar->SetActive(false);
+  if (CreditText) credit_.BaseColor = CreditText->color();
+  if (DysonCreditText) dyson_warp_.BaseColor = DysonCreditText->color();
+  if (ExoplanetCreditText) exoplanet_warp_.BaseColor = ExoplanetCreditText->color();
+  if (TabBar) TabBar->Init(controller);
+  ApplyOnboarding();
+  UpdateGemUI();
+  UpdateCreditUI();
+  UpdateEnergyUI();
+  UpdateBoostUI();
+  UpdateInventoryNotification();
+  UpdatePlanetText();
+  UpdateGalaxyText();
+}
+
+void GameplayUI::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+  IsSolarEventMode = IsGatesEventMode = IsDysonEventMode = IsExoplanetEventMode = IsAsteroidEventMode =
+      IsTerraformEventMode = false;
+  grid_ = nullptr;
+  if (Minimap) Minimap->SetPlanet(nullptr, {});
+  fade_ = {};
+  credit_.Kill();
+  dyson_warp_.Kill();
+  exoplanet_warp_.Kill();
+}
+
+void GameplayUI::OnPlanetBuilt(const run::MiningGrid* grid, const Object* owner) {
+  grid_ = grid;
+  grid_owner_ = const_cast<Object*>(owner);
+  grid_owned_ = owner != nullptr;
+  if (Minimap) {
+    widgets::MinimapSource source;
+    source.planet = run::SectorProgress::Current();
+    Minimap->SetPlanet(const_cast<run::MiningGrid*>(grid), std::move(source));
+  }
+  total_solid_ = grid ? grid->SolidCount() : 0;
+  last_mined_shown_ = -1;
+  UpdatePlanetText();
+  UpdateGalaxyText();
+  UpdateCellCountText();
+  UpdatePrestigeNotification();
+}
+
+void GameplayUI::ForgetGrid(const run::MiningGrid* grid) {
+  if (grid_ == grid) {
+    grid_ = nullptr;
+    if (Minimap) Minimap->SetPlanet(nullptr, {});
+    grid_owned_ = false;
+  }
+}
+
+void GameplayUI::LateUpdate() {
+  const double now = Clock();
+  if (grid_owned_ && !grid_owner_ && grid_) {
+    grid_ = nullptr;
+    if (Minimap) Minimap->SetPlanet(nullptr, {});
+  }
+  if (grid_) UpdateCellCountText();
+  // The map belongs to the run: a page covers it, and the overlay layouts have none.
+  if (Minimap && TabBar) {
+    const bool want = TabBar->IsOnMainTab() &&
+                      !(IsDysonEventMode || IsExoplanetEventMode || IsAsteroidEventMode || IsTerraformEventMode);
+    if (Minimap->gameObject()->activeSelf() != want) Minimap->gameObject()->SetActive(want);
+  }
+  if (credit_dirty_) {
+    credit_dirty_ = false;
+    UpdateCreditUI();
+  }
+  if (energy_dirty_) {
+    energy_dirty_ = false;
+    UpdateEnergyUI();
+  }
+  TickCountUp(credit_, now);
+  if (credit_.Hold > BigDouble::Zero() && now > credit_.HoldExpiry) {
+    credit_.CountStart = -1;  // a running punch is left to finish
+    credit_.Hold = BigDouble::Zero();
+    UpdateCreditUI();
+  }
+  TickPunch(CreditText.get(), credit_.Pop, now);
+  TickWarp(dyson_warp_, DysonCreditText.get(), DysonWarpPunchColor, Ask(HudHooks::Dyson.ShopOpen, false), now);
+  TickWarp(exoplanet_warp_, ExoplanetCreditText.get(), ExoplanetWarpPunchColor,
+           Ask(HudHooks::Exoplanet.ShopOpen, false), now);
+  if (gem_hold_ > 0 && now > gem_hold_expiry_) {
+    gem_hold_ = 0;
+    UpdateGemUI();
+  }
+  if (solar_gem_hold_ > 0 && now > solar_gem_hold_expiry_) {
+    solar_gem_hold_ = 0;
+    UpdateSolarGemUI();
+  }
+  TickPunch(GemText.get(), gem_punch_, now);
+  TickPunch(EventSolarGemText.get(), solar_gem_punch_, now);
+  if (now >= next_free_chest_poll_) {
+    // The free chest and drones depend on the server date and slow state: once a minute is enough.
+    next_free_chest_poll_ = now + 60;
+    UpdateShopNotification();
+    UpdateDronesNotification();
+  }
+  TickFade();
+}
+
+// ---- readouts --------------------------------------------------------------------------------------
+
+void GameplayUI::UpdateGemUI() {
+  if (!GemText) return;
+  const std::int64_t shown = std::max<std::int64_t>(0, PlayerData::Gems() - gem_hold_);
+  GemText->setText(ui::kit::SpriteTag(kIconGem) + std::to_string(shown));
+}
+
+void GameplayUI::UpdateCreditUI() {
+  if (IsDysonEventMode && DysonCreditText && HudHooks::Dyson.Balance) {
+    BigDouble d = HudHooks::Dyson.Balance() - dyson_warp_.Hold;
+    if (!(d > BigDouble::Zero())) d = BigDouble::Zero();
+    DysonCreditText->setText(HudHooks::Dyson.Format ? HudHooks::Dyson.Format(d) : Methods::Notate(d, 2));
+    return;
+  }
+  if (IsExoplanetEventMode && ExoplanetCreditText && HudHooks::Exoplanet.Balance) {
+    BigDouble d = HudHooks::Exoplanet.Balance() - exoplanet_warp_.Hold;
+    if (!(d > BigDouble::Zero())) d = BigDouble::Zero();
+    ExoplanetCreditText->setText(HudHooks::Exoplanet.Format ? HudHooks::Exoplanet.Format(d) : Methods::Notate(d, 2));
+    return;
+  }
+  if (PlayerData::InEventEconomy() && EventCreditText) {
+    EventCreditText->setText(GameUtilities::FormatCost(PlayerData::Credits()));
+    return;
+  }
+  if (!CreditText) return;
+  BigDouble c = PlayerData::Credits() - credit_.Hold;
+  if (c < BigDouble::Zero()) c = BigDouble::Zero();
+  CreditText->setText(GameUtilities::FormatCost(c));
+}
+
+void GameplayUI::UpdateEnergyUI() {
+  if (!EnergyText) return;
+  EnergyText->setText(std::to_string(PlayerData::Energy()) + "/" + std::to_string(PlayerData::MaxEnergy));
+}
+
+void GameplayUI::UpdateBoostUI() {
+  ui::Label* label = PlayerData::InEventEconomy() && EventBoostMultiplierText ? EventBoostMultiplierText.get()
+                                                                                : BoostMultiplierText.get();
+  if (label) label->setText(GameUtilities::FormatMultiplier(CreditEconomy::TotalCreditMultiplier()));
+}
+
+void GameplayUI::UpdatePlanetText() {
+  ui::Label* label = IsSolarEventMode && EventPlanetText ? EventPlanetText.get() : PlanetText.get();
+  if (!label) return;
+  if (IsSolarEventMode)
+    Loc::SetText(*label, HudHooks::SolarStopName ? HudHooks::SolarStopName() : std::string());
+  else
+    Loc::SetText(*label, Loc::Planet(run::SectorProgress::Current()));
+}
+
+void GameplayUI::UpdateGalaxyText() {
+  if (!GalaxyText) return;
+  Loc::SetText(*GalaxyText, IsSolarEventMode ? Loc::Get("UI.Hud.SolarSystem") : Loc::Galaxy(run::SectorProgress::Galaxy()));
+}
+
+void GameplayUI::UpdateCellCountText() {
+  if (IsDysonEventMode || IsExoplanetEventMode || IsAsteroidEventMode || IsTerraformEventMode) return;
+  ui::Label* label = IsSolarEventMode && EventCellCountText ? EventCellCountText.get() : CellCountText.get();
+  if (!label || !grid_) return;
+  const int broken = total_solid_ - grid_->SolidCount();
+  if (broken == last_mined_shown_) return;
+  last_mined_shown_ = broken;
+  label->setText(Methods::NotateInt(broken, 2) + "/" + Methods::NotateInt(total_solid_, 2));
+}
+
+void GameplayUI::UpdateSolarGemUI() {
+  if (!EventSolarGemText) return;
+  const std::int64_t balance = HudHooks::SolarGemBalance ? HudHooks::SolarGemBalance() : 0;
+  EventSolarGemText->setText(ui::kit::SpriteTag(kIconGem) +
+                             std::to_string(std::max<std::int64_t>(0, balance - solar_gem_hold_)));
+}
+
+// ---- holds -----------------------------------------------------------------------------------------
+
+void GameplayUI::HoldGems(std::int64_t amount) {
+  if (amount <= 0) return;
+  gem_hold_ += amount;
+  gem_hold_expiry_ = Clock() + GemHoldMaxSeconds;  // restarts, does not extend
+  UpdateGemUI();
+}
+
+void GameplayUI::ReleaseGems(std::int64_t amount) {
+  if (amount > 0 && gem_hold_ > 0) {
+    gem_hold_ = std::max<std::int64_t>(0, gem_hold_ - amount);
+    UpdateGemUI();
+  }
+  PunchGemReadout();
+}
+
+void GameplayUI::HoldSolarGems(std::int64_t amount, float max_seconds) {
+  if (amount <= 0) return;
+  solar_gem_hold_ += amount;
+  solar_gem_hold_expiry_ = std::max(solar_gem_hold_expiry_, Clock() + max_seconds);
+  UpdateSolarGemUI();
+}
+
+void GameplayUI::RefreshSolarGemHold() {
+  if (solar_gem_hold_ > 0) solar_gem_hold_expiry_ = Clock() + GemHoldMaxSeconds;
+}
+
+void GameplayUI::ReleaseSolarGems(std::int64_t amount) {
+  if (amount > 0 && solar_gem_hold_ > 0) {
+    solar_gem_hold_ = std::max<std::int64_t>(0, solar_gem_hold_ - amount);
+    UpdateSolarGemUI();
+  }
+  if (EventSolarGemText) {
+    solar_gem_punch_ = {Clock(), ReadoutPunchDuration, false, {}, {}};
+    SetScale(EventSolarGemText.get(), 1);
+  }
+}
+
+void GameplayUI::PunchGemReadout() {
+  if (!GemText) return;
+  gem_punch_ = {Clock(), ReadoutPunchDuration, false, {}, {}};
+  SetScale(GemText.get(), 1);
+}
+
+void GameplayUI::HoldCredits(const BigDouble& amount) {
+  if (!(amount > BigDouble::Zero())) return;
+  credit_.Hold += amount;
+  credit_.HoldExpiry = Clock() + CreditHoldMaxSeconds;
+  UpdateCreditUI();
+}
+
+void GameplayUI::StartCreditPunch(ui::Label* label, CountUp& c, Color highlight, double now) {
+  c.Pop = {now, CreditPunchSeconds, true, highlight, c.BaseColor};
+  SetScale(label, 1);
+  label->setColor(c.BaseColor);
+}
+
+void GameplayUI::ReleaseCreditsAnimated() {
+  if (!CreditText || !(credit_.Hold > BigDouble::Zero())) {
+    credit_.Hold = BigDouble::Zero();
+    UpdateCreditUI();
+    return;
+  }
+  const double now = Clock();
+  credit_.Kill();
+  credit_.Start = credit_.Hold;
+  credit_.HoldExpiry = now + CreditHoldMaxSeconds;
+  credit_.CountStart = now;
+  StartCreditPunch(CreditText.get(), credit_, CreditPunchColor, now);
+  UpdateCreditUI();
+}
+
+void GameplayUI::HoldWarp(CountUp& c, const BigDouble& amount) {
+  if (!(amount > BigDouble::Zero())) return;
+  c.Hold += amount;
+  c.HoldExpiry = Clock() + CreditHoldMaxSeconds;
+  c.ReleasePending = true;
+  UpdateCreditUI();
+}
+
+void GameplayUI::ReleaseWarpAnimated(CountUp& c, ui::Label* label, Color highlight) {
+  c.ReleasePending = false;
+  if (!label || !(c.Hold > BigDouble::Zero())) {
+    c.Hold = BigDouble::Zero();
+    UpdateCreditUI();
+    return;
+  }
+  const double now = Clock();
+  c.Kill();
+  // What is still held (a count-up cut short included) counts up again from its sum.
+  c.Start = c.Hold;
+  c.HoldExpiry = now + CreditHoldMaxSeconds;
+  c.CountStart = now;
+  StartCreditPunch(label, c, highlight, now);
+  UpdateCreditUI();
+}
+
+void GameplayUI::TickCountUp(CountUp& c, double now) {
+  if (c.CountStart < 0) return;
+  const double t = std::clamp((now - c.CountStart) / CreditCountUpSeconds, 0.0, 1.0);
+  if (t >= 1) {
+    c.CountStart = -1;
+    c.Hold = BigDouble::Zero();
+  } else {
+    c.Hold = c.Start * BigDouble(1 - t);
+    if (c.Hold < BigDouble::Zero()) c.Hold = BigDouble::Zero();
+  }
+  UpdateCreditUI();
+}
+
+void GameplayUI::TickWarp(CountUp& c, ui::Label* label, Color highlight, bool shop_open, double now) {
+  if (c.ReleasePending && !shop_open) ReleaseWarpAnimated(c, label, highlight);
+  TickCountUp(c, now);
+  if (c.Hold > BigDouble::Zero() && now > c.HoldExpiry) {
+    c.Kill();
+    c.Hold = BigDouble::Zero();
+    c.ReleasePending = false;
+    if (label) {
+      SetScale(label, 1);
+      label->setColor(c.BaseColor);
+    }
+    UpdateCreditUI();
+  }
+  TickPunch(label, c.Pop, now);
+}
+
+void GameplayUI::TickPunch(ui::Label* label, Punch& p, double now) {
+  if (!p.Running() || !label) return;
+  const float t = static_cast<float>(now - p.Start);
+  if (t >= p.Duration) {
+    p.Start = -1;
+    SetScale(label, 1);
+    if (p.Coloured) label->setColor(p.Base);
+    return;
+  }
+  if (p.Coloured) {
+    if (t < CreditPunchUpSeconds) {
+      const float e = OutQuad(t / CreditPunchUpSeconds);
+      SetScale(label, 1 + (CreditPunchPeakScale - 1) * e);
+      label->setColor(Color::Lerp(p.Base, p.Highlight, e));
+    } else {
+      const float e = InOutQuad((t - CreditPunchUpSeconds) / (p.Duration - CreditPunchUpSeconds));
+      SetScale(label, CreditPunchPeakScale + (1 - CreditPunchPeakScale) * e);
+      label->setColor(Color::Lerp(p.Highlight, p.Base, e));
+    }
+  } else {
+    // A damped bounce: four swings that shrink to rest.
+    const float u = t / p.Duration;
+    SetScale(label, 1 + ReadoutPunchStrength * std::sin(u * 4 * 3.14159265f) * (1 - u));
+  }
+}
+
+Vec3 GameplayUI::IconWorldPos(ui::Label* label) {
+  if (!label) return {};
+  // The inline icon leads the readout: the left end of the label, half a line up from its foot.
+  auto* rt = label->GetComponent<ui::RectTransform>();
+  if (!rt) return label->transform()->position();
+  const Rect r = rt->rect();
+  const float h = std::min(r.height, label->fontSize());
+  return rt->transform()->TransformPoint({r.x + h * 0.5f, r.y + r.height * 0.5f, 0});
+}
+
+// ---- queries ---------------------------------------------------------------------------------------
+
+bool GameplayUI::IsTabPageOpen() { return Instance && Instance->TabBar && !Instance->TabBar->IsOnMainTab(); }
+
+bool GameplayUI::IsRevealPanelActive() {
+  if (!Instance) return false;
+  for (auto* p : {Instance->ChestOpening.get(), Instance->SkillClaimPanel.get(), Instance->BlueprintConverted.get()})
+    if (p && p->activeSelf()) return true;
+  return false;
+}
+
+// ---- badges, pointers, onboarding ------------------------------------------------------------------
+
+void GameplayUI::UpdateInventoryNotification() {
+  if (TabBar) TabBar->SetNotificationDirect(TabIds::Inventory, Ask(HudHooks::HasNewItems, false));
+}
+
+void GameplayUI::UpdatePrestigeNotification() {
+  if (!TabBar) return;
+  const bool on = (Ask(HudHooks::CanPrestige, false) && !PlayerData::PrestigeBadgeDismissed()) ||
+                  Ask(HudHooks::HasUnseenSupernovaUnlock, false);
+  TabBar->SetNotificationDirect(TabIds::Prestige, on);
+}
+
+void GameplayUI::UpdateDronesNotification() {
+  if (!TabBar) return;
+  const bool visible = HudHooks::IsTabVisible ? HudHooks::IsTabVisible(TabIds::Drones) : true;
+  TabBar->SetNotificationDirect(TabIds::Drones, visible && Ask(HudHooks::DronesNotification, false));
+}
+
+void GameplayUI::UpdateShopNotification() {
+  if (TabBar) TabBar->SetNotificationDirect(TabIds::Shop, Ask(HudHooks::DailyFreeChestAvailable, false));
+}
+
+bool GameplayUI::WantsTabHint(TabIds tab) {
+  // Without onboarding there is nothing to point at.
+  if (!HudHooks::IsTabVisible || Ask(HudHooks::OnboardingSkipped, false)) return false;
+  return HudHooks::IsTabVisible(tab) && !PlayerData::HasOpenedTab(static_cast<std::int32_t>(tab));
+}
+
+void GameplayUI::ApplyDronesTabHint() {
+  if (TabBar)
+    TabBar->SetTutorialActive(TabIds::Drones, WantsTabHint(TabIds::Drones) || Ask(HudHooks::ShouldPointSatellites, false));
+}
+
+void GameplayUI::ApplyTabHint(TabIds tab) {
+  if (TabBar) TabBar->SetTutorialActive(tab, WantsTabHint(tab));
+}
+
+void GameplayUI::ApplyOnboarding() {
+  if (IsSolarEventMode) return;
+  auto visible = [](TabIds t) { return HudHooks::IsTabVisible ? HudHooks::IsTabVisible(t) : true; };
+  auto set = [](const Ref<GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+  };
+  set(OnboardingBoostButton, Ask(HudHooks::IsBoostVisible, true));
+  set(OnboardingQuestButton, Ask(HudHooks::IsQuestButtonVisible, true));
+  set(OnboardingPrestigeTabButton, visible(TabIds::Prestige));
+  set(OnboardingSkillStrip, Ask(HudHooks::IsSkillsFeatureRevealed, true));
+  set(OnboardingInventoryTabButton, visible(TabIds::Inventory));
+  set(OnboardingShopTabButton, visible(TabIds::Shop));
+  set(OnboardingDronesTabButton, visible(TabIds::Drones));
+  UpdatePrestigeNotification();
+  UpdateDronesNotification();
+  UpdateShopNotification();
+  if (!TabBar) return;
+  TabBar->SetTutorialActive(TabIds::Prestige,
+                            WantsTabHint(TabIds::Prestige) || Ask(HudHooks::ShouldPointPrestigeTab, false));
+  ApplyDronesTabHint();
+  TabBar->SetTutorialActive(TabIds::Inventory, Ask(HudHooks::ShouldPointSkillsTab, false) ||
+                                                   Ask(HudHooks::ShouldPointInventoryTab, false));
+  TabBar->SetTutorialActive(TabIds::Shop, false);
+}
+
+void GameplayUI::OnTabChanged(TabIds tab) {
+  if (tab == TabIds::Prestige && Ask(HudHooks::CanPrestige, false) && !PlayerData::PrestigeBadgeDismissed())
+    PlayerData::SetPrestigeBadgeDismissed();
+  UpdateInventoryNotification();
+  if (ShowMainPageElement) ShowMainPageElement->SetActive(false);
+  ApplyOnboarding();
+}
+
+void GameplayUI::OpenSkillsScreen() {
+  if (!TabBar) return;
+  TabBar->OpenTabByTabId(TabIds::Inventory);
+  if (TabBar->ActiveTab() == TabIds::Inventory && HudHooks::OpenSkillsSubTab)
+    HudHooks::OpenSkillsSubTab(TabBar->GetActivePage());
+}
+
+void GameplayUI::ShowMilestoneToast(const std::string& message) {
+  if (IsDysonEventMode && DysonMilestoneToast) return DysonMilestoneToast->Show(message, false);
+  if (IsExoplanetEventMode && ExoplanetMilestoneToast) return ExoplanetMilestoneToast->Show(message, false);
+  if (IsSolarEventMode && EventMilestoneToast) return EventMilestoneToast->Show(message, false);
+  if (MilestoneToast) MilestoneToast->Show(message, Ask(HudHooks::IsSkillsFeatureRevealed, true));
+}
+
+// ---- fade ------------------------------------------------------------------------------------------
+
+void GameplayUI::FadeToBlack(float duration, std::function<void()> on_complete) {
+  StartFade(duration, true, std::move(on_complete));
+}
+
+void GameplayUI::FadeFromBlack(float duration, std::function<void()> on_complete) {
+  StartFade(duration, false, std::move(on_complete));
+}
+
+void GameplayUI::StartFade(float duration, bool to_black, std::function<void()> on_complete) {
+  if (!LevelProgressParent || !LevelProgressDarkImage) {
+    if (on_complete) on_complete();
+    return;
+  }
+  // A running fade stops where it is; its completion moves to this one.
+  if (on_complete) fade_.completions.push_back(std::move(on_complete));
+  fade_.running = true;
+  fade_.to_black = to_black;
+  fade_.duration = std::max(0.f, duration);
+  fade_.elapsed = 0;
+  LevelProgressParent->SetActive(true);
+  if (LevelProgressText) LevelProgressText->setColor(Color::white().WithAlpha(0));
+  LevelProgressDarkImage->setColor(Color::black().WithAlpha(to_black ? 0.f : 1.f));
+  if (fade_.duration == 0) TickFade();
+}
+
+void GameplayUI::TickFade() {
+  if (!fade_.running) return;
+  if (!LevelProgressDarkImage || !LevelProgressParent) {
+    fade_.running = false;
+  } else {
+    fade_.elapsed += Time::deltaTime();
+    const float t = fade_.duration > 0 ? std::min(1.f, fade_.elapsed / fade_.duration) : 1.f;
+    const float e = InOutQuad(t);
+    LevelProgressDarkImage->setColor(Color::black().WithAlpha(fade_.to_black ? e : 1 - e));
+    if (t < 1) return;
+    fade_.running = false;
+    if (!fade_.to_black) LevelProgressParent->SetActive(false);
+  }
+  auto done = std::move(fade_.completions);
+  fade_.completions.clear();
+  for (auto& fn : done) fn();
+}
+
+// ---- event layouts ---------------------------------------------------------------------------------
+
+void GameplayUI::SaveAndHide(EventLayout& layout) {
+  layout.SavedStates.assign(layout.Hide.size(), false);
+  layout.Saved = true;
+  for (std::size_t i = 0; i < layout.Hide.size(); ++i) {
+    if (!layout.Hide[i]) continue;
+    layout.SavedStates[i] = layout.Hide[i]->activeSelf();
+    layout.Hide[i]->SetActive(false);
+  }
+}
+
+void GameplayUI::Restore(EventLayout& layout) {
+  if (!layout.Saved) return;
+  const std::size_t n = std::min(layout.Hide.size(), layout.SavedStates.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (layout.Hide[i]) layout.Hide[i]->SetActive(layout.SavedStates[i]);
+  layout.SavedStates.clear();
+  layout.Saved = false;
+}
+
+void GameplayUI::SetCanvasEnabled(bool on) {
+  if (auto* c = GetComponentInParent<ui::Canvas>()) c->setEnabled(on);
+}
+
+void GameplayUI::TellLayout(const char* mode, bool on) {
+  if (HudHooks::EventLayoutChanged) HudHooks::EventLayoutChanged(mode, on);
+}
+
+void GameplayUI::SetOverlayMode(bool& flag, EventLayout& layout, const char* mode, bool active) {
+  flag = active;
+  if (active) {
+    if (TabBar) TabBar->ClosePageAndActivateMain();
+    SetCanvasEnabled(true);
+    TellLayout(mode, true);
+    SaveAndHide(layout);
+  } else {
+    SetCanvasEnabled(true);
+    Restore(layout);
+  }
+  if (Minimap) Minimap->gameObject()->SetActive(!active);
+  for (auto& go : layout.Show)
+    if (go) go->SetActive(active);
+  if (TabBar) TabBar->gameObject()->SetActive(!active);
+  if (layout.TabBar) layout.TabBar->SetActive(active);
+  SetMainPageHidden(main_page_hidden_);
+  if (!active) {
+    TellLayout(mode, false);
+    ApplyOnboarding();
+  }
+  UpdatePlanetText();
+  UpdateGalaxyText();
+  last_mined_shown_ = -1;
+  UpdateCellCountText();
+  UpdateCreditUI();
+}
+
+void GameplayUI::SetSolarEventMode(bool active) {
+  IsSolarEventMode = active;
+  if (active && TabBar) TabBar->ClosePageAndActivateMain();
+  TellLayout("solar", active);
+  if (active) SaveAndHide(SolarLayout);
+  else Restore(SolarLayout);
+  for (auto& go : SolarLayout.Show)
+    if (go) go->SetActive(active);
+  if (SolarLayout.TabBar && (!TabBar || TabBar->gameObject() != SolarLayout.TabBar.get())) {
+    if (TabBar) TabBar->gameObject()->SetActive(!active);
+    SolarLayout.TabBar->SetActive(active);
+  }
+  SetMainPageHidden(main_page_hidden_);
+  if (!active) ApplyOnboarding();
+  UpdatePlanetText();
+  UpdateGalaxyText();
+  last_mined_shown_ = -1;
+  UpdateCellCountText();
+  UpdateCreditUI();
+  UpdateBoostUI();
+  solar_gem_hold_ = 0;
+  UpdateSolarGemUI();
+}
+
+void GameplayUI::SetGatesEventMode(bool active) {
+  IsGatesEventMode = active;
+  if (active) {
+    if (TabBar) TabBar->ClosePageAndActivateMain();
+    SetCanvasEnabled(true);
+    TellLayout("gates", true);
+    std::vector<GameObject*> kept;
+    if (SettingsButton) kept.push_back(SettingsButton.get());
+    if (GatesButton) {
+      GatesButton->SetActive(true);
+      kept.push_back(GatesButton.get());
+    }
+    if (GatesEventTabBar) kept.push_back(GatesEventTabBar.get());
+    HideAllBut(kept);
+    if (GatesEventTabBar) GatesEventTabBar->SetActive(true);
+    return;
+  }
+  SetCanvasEnabled(true);
+  if (GatesEventTabBar) GatesEventTabBar->SetActive(false);
+  for (auto& go : hidden_for_gates_)
+    if (go) go->SetActive(true);
+  hidden_for_gates_.clear();
+  TellLayout("gates", false);
+  ApplyOnboarding();
+}
+
+void GameplayUI::HideAllBut(const std::vector<GameObject*>& kept) {
+  auto* canvas = GetComponentInParent<ui::Canvas>();
+  GameObject* top = canvas ? canvas->gameObject() : gameObject();
+  std::vector<GameObject*> chain;
+  auto in = [](const std::vector<GameObject*>& v, GameObject* g) { return std::find(v.begin(), v.end(), g) != v.end(); };
+  for (GameObject* k : kept) {
+    for (Transform* t = k->transform(); t && t->gameObject() != top; t = t->parent())
+      if (!in(chain, t->gameObject())) chain.push_back(t->gameObject());
+  }
+  chain.push_back(top);
+  hidden_for_gates_.clear();
+  for (GameObject* p : chain) {
+    if (in(kept, p)) continue;
+    Transform* pt = p->transform();
+    for (int i = 0; i < pt->childCount(); ++i) {
+      GameObject* c = pt->GetChild(i)->gameObject();
+      if (in(chain, c) || !c->activeSelf()) continue;
+      c->SetActive(false);
+      hidden_for_gates_.push_back(c);
+    }
+  }
+}
+
+void GameplayUI::SetGatesRunHidden(bool hidden) { SetCanvasEnabled(!hidden); }
+
+void GameplayUI::SetMainPageHidden(bool hidden) {
+  main_page_hidden_ = hidden;
+  if (TabBar && TabBar->MainPage) TabBar->MainPage->gameObject()->SetActive(!hidden);
+  const bool overlay = IsSolarEventMode || IsDysonEventMode || IsExoplanetEventMode || IsAsteroidEventMode ||
+                       IsTerraformEventMode;
+  if (ShowMainPageElement) ShowMainPageElement->SetActive(hidden && !overlay);
+  const std::pair<EventLayout*, bool> modes[] = {{&SolarLayout, IsSolarEventMode},
+                                                 {&DysonLayout, IsDysonEventMode},
+                                                 {&ExoplanetLayout, IsExoplanetEventMode},
+                                                 {&AsteroidLayout, IsAsteroidEventMode},
+                                                 {&TerraformLayout, IsTerraformEventMode}};
+  for (const auto& [layout, on] : modes)
+    if (layout->ShowMainPage) layout->ShowMainPage->SetActive(hidden && on);
+}
+
+}  // namespace orv::gameui

@@ -1,0 +1,258 @@
+#pragma once
+// The main HUD of the gameplay scene: wallet and run-progress readouts, holds that keep part of a
+// reward out of a readout until its icons arrive (or count it up after a payout popup), tab
+// badges and pointers from onboarding, milestone toasts and the full-screen fade.
+//
+// Often-changing wallets (credits, energy) only mark their readout dirty; it is redrawn once,
+// late in the frame. Every hold ends by itself after a fixed time, so a readout never stays wrong.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/platform/bignum.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/label.h"
+#include "game/ui/hud/tab_bar.h"
+#include "game/ui/widgets/minimap.h"
+
+namespace orv {
+class GameController;
+}
+namespace orv::run {
+class MiningGrid;
+}
+
+namespace orv::gameui {
+
+// What the HUD asks of systems that are not part of it. Every hook may be unset: wallets then
+// read empty, features count as revealed, and no onboarding pointer shows.
+struct HudHooks {
+  // An event mode's wallet shown by the dyson or exoplanet layout.
+  struct EventWallet {
+    std::function<BigDouble()> Balance;
+    std::function<std::string(const BigDouble&)> Format;
+    std::function<bool()> ShopOpen;  // payouts wait while the mode's shop popup is open
+  };
+  static inline EventWallet Dyson, Exoplanet;
+  static inline std::function<std::int64_t()> SolarGemBalance;
+  static inline std::function<std::string()> SolarStopName;
+
+  // Badge sources.
+  static inline std::function<bool()> CanPrestige, HasUnseenSupernovaUnlock, HasNewItems;
+  static inline std::function<bool()> DronesNotification, DailyFreeChestAvailable;
+  // Onboarding.
+  static inline std::function<bool(TabIds)> IsTabVisible;
+  static inline std::function<bool()> OnboardingSkipped, IsBoostVisible, IsQuestButtonVisible,
+      IsSkillsFeatureRevealed, ShouldPointPrestigeTab, ShouldPointSatellites, ShouldPointSkillsTab,
+      ShouldPointInventoryTab;
+  // The current page switches to its skills sub-tab (the inventory page).
+  static inline std::function<void(TabPageBase*)> OpenSkillsSubTab;
+  // Told of every layout switch (the icon column's latch, offer buttons, the flying ad pickup).
+  static inline std::function<void(const std::string& mode, bool on)> EventLayoutChanged;
+
+  static void Reset();
+};
+
+// The toast widget of a layout.
+class MilestoneToastSink {
+ public:
+  virtual ~MilestoneToastSink() = default;
+  virtual void Show(const std::string& message, bool skills_shown) = 0;
+};
+
+class GameplayUI final : public Component {
+ public:
+  static inline GameplayUI* Instance = nullptr;
+  static inline bool IsSolarEventMode = false, IsGatesEventMode = false, IsDysonEventMode = false,
+                     IsExoplanetEventMode = false, IsAsteroidEventMode = false, IsTerraformEventMode = false;
+
+  static constexpr float GemHoldMaxSeconds = 6.0f;
+  static constexpr float CreditHoldMaxSeconds = 8.0f;
+  static constexpr float CreditCountUpSeconds = 1.0f;
+  static constexpr float CreditPunchSeconds = 0.6f;
+  static constexpr float CreditPunchUpSeconds = 0.24f;
+  static constexpr float CreditPunchPeakScale = 1.12f;
+  static constexpr float ReadoutPunchStrength = 0.12f, ReadoutPunchDuration = 0.16f;
+  static inline const Color CreditPunchColor{229 / 255.f, 243 / 255.f, 107 / 255.f, 1};
+  static inline const Color DysonWarpPunchColor{242 / 255.f, 210 / 255.f, 74 / 255.f, 1};
+  static inline const Color ExoplanetWarpPunchColor{91 / 255.f, 184 / 255.f, 227 / 255.f, 1};
+
+  // A readout's scale-and-colour punch, run by the late frame on unscaled time.
+  struct Punch {
+    double Start = -1;  // < 0: idle
+    float Duration = 0;
+    bool Coloured = false;  // the credit punch: a peak and a highlight; else a short bounce
+    Color Highlight, Base;
+    bool Running() const { return Start >= 0; }
+  };
+  // Hold and count-up of a credit readout (the main one, and the dyson and exoplanet ones).
+  struct CountUp {
+    BigDouble Hold;
+    double HoldExpiry = 0;
+    bool ReleasePending = false;
+    BigDouble Start;     // the amount the running count-up started from
+    double CountStart = -1;  // < 0: no count-up running
+    Punch Pop;
+    Color BaseColor = Color::white();
+    void Kill() {
+      CountStart = -1;
+      Pop.Start = -1;
+    }
+  };
+
+  // Labels wired by the scene; any may be absent.
+  Ref<ui::Label> GemText, CreditText, EnergyText, BoostMultiplierText;
+  Ref<ui::Label> EventCreditText, EventBoostMultiplierText, EventSolarGemText, EventPlanetText, EventCellCountText;
+  Ref<ui::Label> PlanetText, GalaxyText, CellCountText;
+  Ref<ui::Label> DysonCreditText, DysonPointsText, ExoplanetCreditText, ExoplanetPointsText;
+  Ref<TabBarUI> TabBar;
+  Ref<widgets::MinimapUI> Minimap;
+  MilestoneToastSink *MilestoneToast = nullptr, *EventMilestoneToast = nullptr, *DysonMilestoneToast = nullptr,
+                     *ExoplanetMilestoneToast = nullptr;
+  Ref<GameObject> OnboardingBoostButton, OnboardingPrestigeTabButton, OnboardingSkillStrip, OnboardingQuestButton,
+      OnboardingInventoryTabButton, OnboardingShopTabButton, OnboardingDronesTabButton;
+  Ref<GameObject> ChestOpening, SkillClaimPanel, BlueprintConverted;
+  Ref<GameObject> ShowMainPageElement;
+  Ref<GameObject> LevelProgressParent;
+  Ref<ui::Image> LevelProgressDarkImage;
+  Ref<ui::Label> LevelProgressText;
+
+  // Time source of the holds (unscaled seconds); tests may replace it.
+  static inline std::function<double()> Now;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void LateUpdate() override;
+  void Init(GameController* controller);
+
+  // The run driver calls this after every build of the main run's planet. With an owner (the
+  // planet object holding the grid) the grid is forgotten as soon as the owner is gone.
+  void OnPlanetBuilt(const run::MiningGrid* grid, const Object* owner = nullptr);
+  void ForgetGrid(const run::MiningGrid* grid);
+
+  void UpdateGemUI();
+  void UpdateCreditUI();
+  void UpdateEnergyUI();
+  void UpdateBoostUI();
+  void UpdatePlanetText();
+  void UpdateGalaxyText();
+  void UpdateCellCountText();
+  void UpdateDysonPointsUI() {}
+  void UpdateExoplanetPointsUI() {}
+  void UpdateSolarGemUI();
+
+  void HoldGems(std::int64_t amount);
+  void ReleaseGems(std::int64_t amount);
+  void HoldSolarGems(std::int64_t amount, float max_seconds = GemHoldMaxSeconds);
+  void RefreshSolarGemHold();
+  void ReleaseSolarGems(std::int64_t amount);
+  void HoldCredits(const BigDouble& amount);
+  void ReleaseCreditsAnimated();
+  void HoldWarp(CountUp& c, const BigDouble& amount);
+  void ReleaseWarpAnimated(CountUp& c, ui::Label* label, Color highlight);
+  CountUp& DysonWarp() { return dyson_warp_; }
+  CountUp& ExoplanetWarp() { return exoplanet_warp_; }
+
+  std::int64_t GemHold() const { return gem_hold_; }
+  std::int64_t SolarGemHold() const { return solar_gem_hold_; }
+  const BigDouble& CreditHold() const { return credit_.Hold; }
+  bool CreditCountUpRunning() const { return credit_.CountStart >= 0; }
+  bool CreditPunchRunning() const { return credit_.Pop.Running(); }
+
+  static Vec3 IconWorldPos(ui::Label* label);
+  Vec3 GemIconWorldPos() const { return IconWorldPos(GemText.get()); }
+  void PunchGemReadout();
+
+  static bool IsTabPageOpen();
+  static bool IsRevealPanelActive();
+  bool IsChestOpeningActive() const { return ChestOpening && ChestOpening->activeSelf(); }
+  static bool IsMainScreenCovered() { return IsTabPageOpen() || IsRevealPanelActive(); }
+  static bool IsAwayFromOwnPlanet() {
+    return IsSolarEventMode || IsGatesEventMode || IsDysonEventMode || IsExoplanetEventMode || IsAsteroidEventMode ||
+           IsTerraformEventMode;
+  }
+
+  // Badges and pointers.
+  void UpdateInventoryNotification();
+  void UpdatePrestigeNotification();
+  void UpdateDronesNotification();
+  void UpdateShopNotification();
+  static bool WantsTabHint(TabIds tab);
+  void ApplyDronesTabHint();
+  void ApplyTabHint(TabIds tab);
+  void ApplyOnboarding();
+  void OnTabChanged(TabIds tab);
+  void OpenSkillsScreen();
+
+  void ShowMilestoneToast(const std::string& message);
+
+  // The full-screen fade on the game's scaled time. A fade started during another takes over the
+  // earlier fade's completion: every completion handed to a fade runs exactly once, at the end of
+  // the fade that finishes.
+  void FadeToBlack(float duration, std::function<void()> on_complete = {});
+  void FadeFromBlack(float duration, std::function<void()> on_complete = {});
+  bool IsFading() const { return fade_.running; }
+
+  // One event mode's layout; the mode's objects are wired by the scene (entries may be absent).
+  struct EventLayout {
+    std::vector<Ref<GameObject>> Hide, Show;
+    Ref<GameObject> TabBar;           // the mode's own tab bar
+    Ref<GameObject> ShowMainPage;     // the mode's show-the-weapon-list button
+    std::vector<bool> SavedStates;    // own active flags of Hide, between on and off
+    bool Saved = false;
+  };
+  EventLayout SolarLayout, DysonLayout, ExoplanetLayout, AsteroidLayout, TerraformLayout;
+  Ref<GameObject> GatesEventTabBar;
+  // Kept on the canvas by the gates layout: the settings button and the gates button.
+  Ref<GameObject> SettingsButton, GatesButton;
+
+  // Layout switches, called by the run driver when it enters a mode and when it has left it.
+  void SetSolarEventMode(bool active);
+  void SetDysonEventMode(bool active) { SetOverlayMode(IsDysonEventMode, DysonLayout, "dyson", active); }
+  void SetExoplanetEventMode(bool active) { SetOverlayMode(IsExoplanetEventMode, ExoplanetLayout, "exoplanet", active); }
+  void SetAsteroidEventMode(bool active) { SetOverlayMode(IsAsteroidEventMode, AsteroidLayout, "asteroid", active); }
+  void SetTerraformEventMode(bool active) { SetOverlayMode(IsTerraformEventMode, TerraformLayout, "terraform", active); }
+  void SetGatesEventMode(bool active);
+  void SetGatesRunHidden(bool hidden);
+  void SetMainPageHidden(bool hidden);
+  void OnShowMainPageClicked() { SetMainPageHidden(false); }
+  bool IsMainPageHidden() const { return main_page_hidden_; }
+  void HideAllBut(const std::vector<GameObject*>& kept);
+
+ private:
+  double Clock() const;
+  void SetOverlayMode(bool& flag, EventLayout& layout, const char* mode, bool active);
+  static void SaveAndHide(EventLayout& layout);
+  static void Restore(EventLayout& layout);
+  void SetCanvasEnabled(bool on);
+  void TellLayout(const char* mode, bool on);
+  void TickPunch(ui::Label* label, Punch& p, double now);
+  void StartCreditPunch(ui::Label* label, CountUp& c, Color highlight, double now);
+  void TickCountUp(CountUp& c, double now);
+  void TickWarp(CountUp& c, ui::Label* label, Color highlight, bool shop_open, double now);
+  void StartFade(float duration, bool to_black, std::function<void()> on_complete);
+  void TickFade();
+
+  const run::MiningGrid* grid_ = nullptr;
+  Ref<Object> grid_owner_;
+  bool grid_owned_ = false;
+  int total_solid_ = 0;
+  int last_mined_shown_ = -1;
+  std::int64_t gem_hold_ = 0, solar_gem_hold_ = 0;
+  double gem_hold_expiry_ = 0, solar_gem_hold_expiry_ = 0;
+  Punch gem_punch_, solar_gem_punch_;
+  CountUp credit_, dyson_warp_, exoplanet_warp_;
+  double next_free_chest_poll_ = 0;
+  bool credit_dirty_ = false, energy_dirty_ = false;
+  bool main_page_hidden_ = false;
+  std::vector<Ref<GameObject>> hidden_for_gates_;
+  struct Fade {
+    bool running = false, to_black = false;
+    float duration = 0, elapsed = 0;
+    std::vector<std::function<void()>> completions;
+  } fade_;
+};
+
+}  // namespace orv::gameui

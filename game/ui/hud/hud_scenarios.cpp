@@ -1,0 +1,107 @@
+// The HUD's scenarios: the HUD mid-run over a seeded state, each tab page, and the fade.
+#include <memory>
+
+#include "engine/core/scene.h"
+#include "engine/platform/random.h"
+#include "game/run/mining_grid.h"
+#include "game/run/planet_generator.h"
+#include "game/run/sector_progress.h"
+#include "game/shell/scenario.h"
+#include "game/shell/shell_scenes.h"
+#include "game/state/player_data.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/hud_view.h"
+#include "game/ui/hud/settings_popup.h"
+
+namespace orv {
+
+namespace {
+// A planet of 340 solid cells, as the run driver hands it over.
+std::unique_ptr<run::MiningGrid>& ScenarioGrid() {
+  static std::unique_ptr<run::MiningGrid> grid;
+  return grid;
+}
+run::MiningGrid* SeededGrid() {
+  constexpr int kSize = 27;
+  auto& grid = ScenarioGrid();
+  grid = std::make_unique<run::MiningGrid>(kSize);
+  // A disc, cut to 340 cells from its outer edge.
+  std::vector<double> hp(kSize * kSize, 0.0);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      if ((x - 13) * (x - 13) + (y - 13) * (y - 13) <= 110) hp[static_cast<std::size_t>(x + y * kSize)] = 10;
+  SubtractiveRandom rng(7);
+  grid->Generate(&hp, run::BlockKindRoller(0, 0, 0), rng);
+  for (int i = kSize * kSize - 1; i >= 0 && grid->SolidCount() > 340; --i) grid->ForceDestroy(i % kSize, i / kSize);
+  return grid.get();
+}
+// Breaks since the planet was built: a crater eaten in from the upper right.
+void BreakCells(run::MiningGrid& g, int n) {
+  for (int r2 = 0; r2 < 2 * g.Size() * g.Size() && n > 0; ++r2)
+    for (int y = 0; y < g.Size() && n > 0; ++y)
+      for (int x = 0; x < g.Size() && n > 0; ++x)
+        if ((x - 21) * (x - 21) + (y - 20) * (y - 20) == r2 && g.IsSolid(x, y) && g.ForceDestroy(x, y)) --n;
+}
+
+void SeedWallets() {
+  PlayerData::GrantStartingCredits(BigDouble(1.2345e7));
+  PlayerData::AwardGems(1250 - PlayerData::Gems(), "scenario");
+  if (PlayerData::Energy() < 73) PlayerData::AwardEnergy(73 - PlayerData::Energy());
+  else PlayerData::TrySpendEnergy(PlayerData::Energy() - 73);
+  run::SectorProgress::SetCurrent(12);
+}
+
+gameui::GameplayUI* MidRunHud() {
+  CreateMainCamera();
+  SeedWallets();
+  // The free chest is ready: the shop tab carries its badge.
+  gameui::HudHooks::DailyFreeChestAvailable = [] { return true; };
+  gameui::GameplayUI* hud = gameui::BuildHud();
+  hud->Init(nullptr);
+  run::MiningGrid* grid = SeededGrid();
+  hud->OnPlanetBuilt(grid);
+  BreakCells(*grid, 57);
+  return hud;
+}
+}  // namespace
+
+ORV_SCENARIO(HudMidRun, "hud", "the HUD mid-run over a seeded state: wallets, planet, cells broken, tab bar") {
+  SceneManager::Register("Scenario.Hud", [](Scene&) {
+    gameui::GameplayUI* hud = MidRunHud();
+    hud->TabBar->SetTutorialActive(gameui::TabIds::Drones, true);
+  });
+  SceneManager::LoadScene("Scenario.Hud");
+}
+
+ORV_SCENARIO(HudSettings, "hud-settings", "the settings popup over the HUD, signed in") {
+  SceneManager::Register("Scenario.HudSettings", [](Scene&) {
+    MidRunHud();
+    using H = gameui::SettingsPopupHooks;
+    H::MusicVolume = [] { return 0.7f; };
+    H::AudioVolume = [] { return 0.f; };
+    H::DisplayName = [] { return std::string("StarMiner"); };
+    H::LanguageName = [] { return std::string("English"); };
+    H::IsLinked = [] { return true; };
+    H::CurrentEmail = [] { return std::string("pilot@example.org"); };
+    H::FormatLastSync = [] { return std::string("2m"); };
+    gameui::GamePopupController* popups = gameui::GamePopupController::Create();
+    popups->SettingsPopupPrefab = gameui::SettingsPopup::MakeTemplate();
+    popups->ShowSettingsPopup({}, false);
+  });
+  SceneManager::LoadScene("Scenario.HudSettings");
+}
+
+#define ORV_TAB_SCENARIO(Id, name, tab)                                                     \
+  ORV_SCENARIO(Id, name, "the HUD with the " #tab " tab's page open") {                     \
+    SceneManager::Register("Scenario." #Id, [](Scene&) {                                   \
+      MidRunHud()->TabBar->OpenTabByTabId(gameui::TabIds::tab);                            \
+    });                                                                                     \
+    SceneManager::LoadScene("Scenario." #Id);                                              \
+  }
+ORV_TAB_SCENARIO(HudTabUpgrades, "hud-tab-upgrades", Upgrades)
+ORV_TAB_SCENARIO(HudTabShop, "hud-tab-shop", Shop)
+ORV_TAB_SCENARIO(HudTabDrones, "hud-tab-drones", Drones)
+ORV_TAB_SCENARIO(HudTabInventory, "hud-tab-inventory", Inventory)
+ORV_TAB_SCENARIO(HudTabPrestige, "hud-tab-prestige", Prestige)
+
+}  // namespace orv

@@ -1,0 +1,224 @@
+#include "game/ui/hud/hud_view.h"
+
+#include "engine/render/icon_sheet.h"
+#include "engine/ui/rect_transform.h"
+#include "game/localization/localization.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/settings_popup.h"
+
+namespace orv::gameui {
+
+namespace kit = ui::kit;
+using E = ui::RectTransform::Edge;
+
+namespace {
+
+constexpr float kTopBarHeight = 132;
+constexpr float kRunStripHeight = 96;
+constexpr float kTabBarHeight = 148;
+
+class PageShell final : public TabPageBase {};
+
+// A readout: an icon, then its number, on a raised pill.
+kit::LabelElement Readout(kit::Parent parent, const char* name, int glyph, Color tint, Vec2 anchor, float x,
+                          float width) {
+  const auto& th = kit::Theme::Current();
+  auto pill = kit::Image(parent, th.PillSprite(), th.palette.raised, name).Anchor(anchor).Size(width, 72).Pos(x, 0);
+  // A readout whose text leads with its own inline icon (the gems, which the reward fly aims at)
+  // gets no separate one.
+  if (glyph >= 0) kit::Icon(pill, glyph, 52).Anchor({0, 0.5f}).Pos(14, 0);
+  return kit::Label(pill, "", kit::TextStyle::Number)
+      .Name(std::string(name) + "Text")
+      .Fill(ui::Padding{glyph >= 0 ? 76.f : 22.f, 18, 0, 0})
+      .Align(ui::HAlign::Left)
+      .Color(tint)
+      .AutoSize();
+}
+
+const char* TabKey(TabIds id) {
+  switch (id) {
+    case TabIds::Mine: return "UI.Tabs.Mine";
+    case TabIds::Upgrades: return "UI.Tabs.Upgrades";
+    case TabIds::Shop: return "UI.Tabs.Shop";
+    case TabIds::Drones: return "UI.Tabs.Drones";
+    case TabIds::Inventory: return "UI.Tabs.Inventory";
+    case TabIds::Prestige: return "UI.Tabs.Prestige";
+  }
+  return "UI.Tabs.Mine";
+}
+
+}  // namespace
+
+std::vector<TabData> DefaultTabs() {
+  struct Row {
+    TabIds id;
+    int glyph;
+  };
+  const Row rows[] = {{TabIds::Mine, kIconPlanet},  {TabIds::Upgrades, kIconUpgrade},
+                      {TabIds::Shop, kIconCredits}, {TabIds::Drones, kIconPlay},
+                      {TabIds::Inventory, kIconGem}, {TabIds::Prestige, kIconPrestige}};
+  std::vector<TabData> tabs;
+  for (const Row& r : rows) {
+    TabData d;
+    d.TabId = r.id;
+    d.TabName = TabKey(r.id);
+    d.IconGlyph = r.glyph;
+    d.IsMainButton = r.id == TabIds::Mine;
+    if (!d.IsMainButton) d.Page = [id = r.id] { return BuildPageShell(id, Loc::Get(TabKey(id))); };
+    tabs.push_back(std::move(d));
+  }
+  return tabs;
+}
+
+GameObject* BuildPageShell(TabIds id, const std::string& title) {
+  const auto& th = kit::Theme::Current();
+  auto page = kit::Box(nullptr, th.palette.backdrop.WithAlpha(0.97f), "Page." + std::to_string(static_cast<int>(id)));
+  page.Fill(ui::Padding{0, 0, kTopBarHeight + kRunStripHeight, kTabBarHeight});
+  page.object()->AddComponent<PageShell>();
+  auto card = kit::Panel(page, "Body").Fill(ui::Padding{24, 24, 24, 24});
+  kit::Label(card, title, kit::TextStyle::Title).Dock(E::Top, 96, 16).Align(ui::HAlign::Center);
+  return page.object();
+}
+
+GameplayUI* BuildHud(HudViewOptions options) {
+  const auto& th = kit::Theme::Current();
+  const auto& pal = th.palette;
+  ui::Canvas* canvas = kit::MakeCanvas(kit::CanvasPreset::Hud, "GameplayHud");
+  auto root = kit::Rect(canvas, "Hud").Fill();
+  auto* hud = root.object()->AddComponent<GameplayUI>();
+
+  // Pages sit between the run and the bars, so the wallets and the tab bar stay on top.
+  auto pages = kit::Rect(root, "Pages").Fill();
+  Ref<GameObject> main_page = options.main_page;
+  if (!main_page) main_page = kit::Rect(pages, "MainPage").Fill().object();
+  else main_page->transform()->SetParent(pages.transform(), false);
+  if (!main_page->GetComponent<TabPageBase>()) main_page->AddComponent<PageShell>();
+
+  // Wallets.
+  auto top = kit::Panel(root, "TopBar").Dock(E::Top, kTopBarHeight);
+  hud->GemText = Readout(top, "Gems", -1, pal.gems, {0, 0.5f}, 20, 196).label();
+  hud->CreditText = Readout(top, "Credits", kIconCredits, pal.credits, {0.5f, 0.5f}, 0, 252).label();
+  hud->EnergyText = Readout(top, "Energy", kIconEnergy, pal.action, {1, 0.5f}, -20, 196).label();
+
+  // The run strip: planet and galaxy on the left, cells broken and the multiplier on the right.
+  auto strip = kit::Box(root, pal.panel.WithAlpha(0.78f), "RunStrip").Dock(E::Top, kRunStripHeight);
+  strip.Pos(0, -kTopBarHeight);
+  hud->PlanetText = kit::Label(strip, "", kit::TextStyle::Body)
+                        .Name("PlanetText")
+                        .Align(ui::HAlign::Left)
+                        .label();
+  if (auto* rt = hud->PlanetText->GetComponent<ui::RectTransform>()) {
+    rt->setAnchors({0, 0.5f}, {0.6f, 1});
+    rt->setOffsetMin({24, -6});
+    rt->setOffsetMax({0, -6});
+  }
+  hud->GalaxyText = kit::Label(strip, "", kit::TextStyle::Muted).Name("GalaxyText").label();
+  if (auto* rt = hud->GalaxyText->GetComponent<ui::RectTransform>()) {
+    rt->setAnchors({0, 0}, {0.6f, 0.5f});
+    rt->setOffsetMin({24, 6});
+    rt->setOffsetMax({0, 6});
+    hud->GalaxyText->setAlignment(ui::HAlign::Left, ui::VAlign::Middle);
+  }
+  // The settings button: the factory opens the settings popup (its template is the HUD's own
+  // unless the scene gave another).
+  kit::Button(strip, "", kit::Accent::Action, kit::ButtonKind::Secondary)
+      .Name("SettingsButton")
+      .Anchor({1, 0.5f})
+      .Size(72, 72)
+      .Pos(-16, 0)
+      .Icon(kIconSettings)
+      .OnClick([] {
+        auto* popups = GamePopupController::Instance();
+        if (!popups) return;
+        if (!popups->SettingsPopupPrefab.IsSet()) popups->SettingsPopupPrefab = SettingsPopup::MakeTemplate();
+        popups->ShowSettingsPopup({}, false);
+      });
+  auto cells = kit::Image(strip, th.PillSprite(), pal.raised, "Cells").Anchor({1, 0.5f}).Size(200, 60).Pos(-104, 0);
+  kit::Icon(cells, kIconPlanet, 40).Anchor({0, 0.5f}).Pos(12, 0);
+  hud->CellCountText = kit::Label(cells, "", kit::TextStyle::Number)
+                           .Name("CellCountText")
+                           .Fill(ui::Padding{58, 14, 0, 0})
+                           .Align(ui::HAlign::Left)
+                           .AutoSize()
+                           .label();
+  auto mult = kit::Image(strip, th.PillSprite(), pal.credits.WithAlpha(0.22f), "Multiplier")
+                  .Anchor({1, 0.5f})
+                  .Size(132, 60)
+                  .Pos(-316, 0);
+  hud->BoostMultiplierText = kit::Label(mult, "", kit::TextStyle::Number)
+                                 .Name("BoostMultiplierText")
+                                 .Fill(ui::Padding{8, 8, 0, 0})
+                                 .Align(ui::HAlign::Center)
+                                 .Color(pal.credits)
+                                 .AutoSize()
+                                 .label();
+
+  // The minimap under the run strip's right end: the planet's cells as they break.
+  auto map_frame = kit::Panel(root, "Minimap").Anchor({1, 1}).Size(176, 176).Pos(-16, -(kTopBarHeight + kRunStripHeight + 16));
+  GameObject* map_go = ui::CreateUiObject("Map", map_frame.transform());
+  map_go->AddComponent<ui::RawImage>();
+  ui::RectTransform::On(map_go)->Stretch();
+  map_go->GetComponent<ui::RectTransform>()->setOffsetMin({10, 10});
+  map_go->GetComponent<ui::RectTransform>()->setOffsetMax({-10, -10});
+  auto marker = kit::Image(map_frame, th.KnobSprite(), pal.credits, "Ship").Size(16, 16).Active(false);
+  auto* minimap = map_frame.object()->AddComponent<widgets::MinimapUI>();
+  minimap->image = map_go->GetComponent<ui::RawImage>();
+  minimap->shipMarker = marker.image();
+  hud->Minimap = minimap;
+
+  // The tab bar.
+  auto bar = kit::Panel(root, "TabBar").Dock(E::Bottom, kTabBarHeight);
+  auto* tab_bar = bar.object()->AddComponent<TabBarUI>();
+  tab_bar->PageTransform = pages.transform();
+  tab_bar->MainPage = main_page->GetComponent<TabPageBase>();
+  auto highlight = kit::Image(bar, th.ButtonSprite(), pal.action.WithAlpha(0.22f), "Selected")
+                       .Anchor({0, 0.5f})
+                       .Pivot({0.5f, 0.5f})
+                       .Size(112, 124);
+  tab_bar->SelectedImage = highlight.rect();
+  auto row = kit::Row(bar, 0).Fill(ui::Padding{8, 8, 8, 8}).ControlSize(true, true).Expand(true, true);
+  std::vector<TabData> tabs = options.tabs.empty() ? DefaultTabs() : std::move(options.tabs);
+  for (TabData& d : tabs) {
+    auto cell = kit::Box(row, Color::white().WithAlpha(0), "Tab." + std::to_string(static_cast<int>(d.TabId)));
+    cell.Raycast(true);
+    cell.object()->AddComponent<ui::Button>();
+    auto* el = cell.object()->AddComponent<TabBarElementUI>();
+    auto icon = kit::Icon(cell, d.IconGlyph, 60).Anchor({0.5f, 1}).Pos(0, -14);
+    kit::Label(cell, Loc::Get(d.TabName), kit::TextStyle::Caption)
+        .Dock(E::Bottom, 34, 10)
+        .Align(ui::HAlign::Center)
+        .AutoSize();
+    // The badge: a warm dot with a mark, at the icon's top-right, reads at a glance on every tab.
+    auto badge = kit::Image(cell, th.KnobSprite(), pal.warning, "Badge").Anchor({0.5f, 1}).Size(34, 34).Pos(34, -6);
+    kit::Label(badge, "!", kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).Color(pal.text);
+    badge.Active(false);
+    // The pointer: a bouncing arrow above the button.
+    auto pointer = kit::Icon(cell, kIconPlay, 44).Anchor({0.5f, 1}).Pos(0, 40);
+    pointer.transform()->setRotationZ(-90);
+    pointer.Color(pal.action).Active(false);
+    el->Data = std::move(d);
+    el->IconImage = icon.image();
+    el->Background = cell.image();
+    el->ActiveColor = Color::white().WithAlpha(0);
+    el->InactiveColor = Color::white().WithAlpha(0);
+    el->IconColor = th.IconColor(el->Data.IconGlyph);
+    el->CloseIconGlyph = el->Data.IsMainButton ? -1 : kIconClose;
+    el->CloseIconColor = pal.text;
+    el->Notification = badge.object();
+    el->Tutorial = pointer.object();
+    tab_bar->TabBarElements.push_back(el);
+  }
+  hud->TabBar = tab_bar;
+
+  // The fade overlay, over everything.
+  auto fade = kit::Rect(root, "LevelProgress").Fill();
+  auto dark = kit::Box(fade, Color::black().WithAlpha(0), "Dark").Fill();
+  auto fade_text = kit::Label(fade, "", kit::TextStyle::Title).Fill().Align(ui::HAlign::Center);
+  fade.Active(false);
+  hud->LevelProgressParent = fade.object();
+  hud->LevelProgressDarkImage = dark.image();
+  hud->LevelProgressText = fade_text.label();
+  return hud;
+}
+
+}  // namespace orv::gameui

@@ -1,0 +1,27 @@
+#pragma once
+// The gameplay HUD built with the screen kit: the wallet bar at the top, the run strip under it
+// (planet, galaxy, cells broken, multiplier), the bottom tab bar with badges and pointers, and
+// the fade overlay, all wired into a GameplayUI.
+#include <vector>
+
+#include "engine/ui/kit/kit.h"
+#include "game/ui/hud/gameplay_ui.h"
+
+namespace orv::gameui {
+
+struct HudViewOptions {
+  std::vector<TabData> tabs;  // empty: the six tabs of the game with plain page shells
+  Ref<GameObject> main_page;  // the run's main page; a transparent one when absent
+};
+
+// The six tabs in bar order; page templates come from the owning subsystems (a plain page shell
+// titled with the tab's name stands in until one is given).
+std::vector<TabData> DefaultTabs();
+
+// A full-screen page with the tab's title over the run area, for subsystems to fill.
+GameObject* BuildPageShell(TabIds id, const std::string& title);
+
+// Builds the HUD on its own canvas; Init is left to the caller (the game controller).
+GameplayUI* BuildHud(HudViewOptions options = {});
+
+}  // namespace orv::gameui

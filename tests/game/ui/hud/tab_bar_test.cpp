@@ -1,0 +1,240 @@
+// The tab bar's page cache and event order, a page that cannot be built, locked tabs, and the
+// badge maps; the HUD's badges, pointers, queries, toasts and fade on top of it.
+#include "tests/game/ui/hud/hud_fixture.h"
+
+#include "game/state/player_data.h"
+
+namespace orv::gameui::testing {
+namespace {
+
+
+
+TEST_F(HudTest, PagesAreBuiltOnceAndTheEventsComeInOrder) {
+  Build();
+  Tap(TabIds::Shop);
+  Tap(TabIds::Mine);
+  Tap(TabIds::Shop);
+  EXPECT_EQ(journal, (J{"page2 init", "page2 shown", "mute", "changed 2", "page2 hidden", "unmute", "changed 0",
+                        "closed", "page2 shown", "mute", "changed 2"}));
+  EXPECT_EQ(built[2], 1);
+  EXPECT_EQ(Bar()->ActiveTab(), TabIds::Shop);
+  EXPECT_TRUE(GameplayUI::IsTabPageOpen());
+  EXPECT_TRUE(PlayerData::HasOpenedTab(2));
+  Frame();
+  EXPECT_FALSE(hud->Minimap->gameObject()->activeSelf()) << "the page covers the map";
+
+  // Tapping the open tab closes it; tapping the main tab on the main page returns again.
+  journal.clear();
+  Tap(TabIds::Shop);
+  Tap(TabIds::Mine);
+  EXPECT_EQ(journal, (J{"page2 hidden", "unmute", "changed 0", "closed", "unmute", "changed 0", "closed"}));
+  EXPECT_TRUE(Bar()->IsOnMainTab());
+  EXPECT_FALSE(GameplayUI::IsTabPageOpen());
+
+  // A cached page destroyed by other code is built again.
+  Destroy(Bar()->CachedPage(TabIds::Shop)->gameObject());
+  Frame();
+  Tap(TabIds::Shop);
+  EXPECT_EQ(built[2], 2);
+}
+
+TEST_F(HudTest, ATabWhosePageCannotBeBuiltLeavesTheOpenPageOpen) {
+  upgrades_builds = false;
+  drones_throw = true;
+  Build();
+  Tap(TabIds::Shop);
+  journal.clear();
+  for (TabIds broken : {TabIds::Upgrades, TabIds::Drones}) {
+    Tap(broken);
+    EXPECT_TRUE(journal.empty()) << "nothing closed, muted or announced";
+    EXPECT_EQ(Bar()->ActiveTab(), TabIds::Shop);
+    ASSERT_NE(Bar()->GetActivePage(), nullptr);
+    EXPECT_TRUE(Bar()->GetActivePage()->gameObject()->activeSelf());
+    EXPECT_FALSE(Bar()->ElementFor(broken)->IsActive());
+  }
+  int errors = 0;
+  for (const auto& l : log_lines) errors += l.find("TabBarUI") != std::string::npos;
+  EXPECT_EQ(errors, 2) << "each failure is logged";
+  // From the main page the run stays shown.
+  Tap(TabIds::Mine);
+  Tap(TabIds::Upgrades);
+  EXPECT_TRUE(Bar()->IsOnMainTab());
+  EXPECT_TRUE(Bar()->MainPage->gameObject()->activeSelf());
+}
+
+TEST_F(HudTest, LockedTabsAndTheSolarLayoutOpenNothing) {
+  prestige_locked = true;
+  Build();
+  Tap(TabIds::Prestige);
+  Bar()->OpenTabByTabId(TabIds::Prestige);
+  EXPECT_EQ(journal, (J{"warning " + Loc::Get("Messages.ComingSoon")}));
+  EXPECT_EQ(built[5], 0);
+  journal.clear();
+  TabBarHooks::IsSolarEventMode = [] { return true; };
+  Tap(TabIds::Prestige);
+  Tap(TabIds::Shop);
+  EXPECT_TRUE(journal.empty());
+  EXPECT_TRUE(Bar()->IsOnMainTab());
+}
+
+TEST_F(HudTest, BadgeMapsRaiseAgainAfterAViewAndOpeningHides) {
+  Build();
+  Bar()->SetNotification(TabIds::Shop, true);
+  EXPECT_TRUE(Badge(TabIds::Shop));
+  Tap(TabIds::Shop);
+  EXPECT_FALSE(Badge(TabIds::Shop)) << "opening marks it viewed";
+  Tap(TabIds::Mine);
+  Bar()->SetNotification(TabIds::Shop, true);
+  EXPECT_TRUE(Badge(TabIds::Shop)) << "raising clears the viewed entry";
+  Bar()->ClearNotification(TabIds::Shop);
+  EXPECT_FALSE(Badge(TabIds::Shop));
+  // Direct badges bypass the maps, but an opening still hides them.
+  Bar()->SetNotificationDirect(TabIds::Drones, true);
+  EXPECT_TRUE(Badge(TabIds::Drones));
+  Tap(TabIds::Drones);
+  EXPECT_FALSE(Badge(TabIds::Drones));
+  // The maps outlive the bar: a new HUD shows a raised, unviewed flag at once.
+  Bar()->SetNotification(TabIds::Upgrades, true);
+  Destroy(hud->gameObject()->transform()->root()->gameObject());
+  Frame();
+  Build();
+  EXPECT_TRUE(Badge(TabIds::Upgrades));
+}
+
+TEST_F(HudTest, HudBadgesFollowTheirSources) {
+  bool can_prestige = true, supernova = false, drones = true, drones_visible = false, chest = true, new_items = true;
+  HudHooks::CanPrestige = [&] { return can_prestige; };
+  HudHooks::HasUnseenSupernovaUnlock = [&] { return supernova; };
+  HudHooks::DronesNotification = [&] { return drones; };
+  HudHooks::IsTabVisible = [&](TabIds t) { return t != TabIds::Drones || drones_visible; };
+  HudHooks::OnboardingSkipped = [] { return true; };
+  HudHooks::DailyFreeChestAvailable = [&] { return chest; };
+  HudHooks::HasNewItems = [&] { return new_items; };
+  Build();
+  Frame();
+  struct Row {
+    TabIds tab;
+    bool on;
+    const char* why;
+  };
+  for (const Row& r : {Row{TabIds::Prestige, true, "can prestige"}, Row{TabIds::Drones, false, "drones not revealed"},
+                       Row{TabIds::Shop, true, "free chest"}, Row{TabIds::Inventory, true, "new items"}})
+    EXPECT_EQ(Badge(r.tab), r.on) << r.why;
+
+  // Opening the prestige tab dismisses its badge for good; a supernova unlock brings it back.
+  Tap(TabIds::Prestige);
+  Tap(TabIds::Mine);
+  EXPECT_TRUE(PlayerData::PrestigeBadgeDismissed());
+  EXPECT_FALSE(Badge(TabIds::Prestige));
+  supernova = true;
+  hud->UpdatePrestigeNotification();
+  EXPECT_TRUE(Badge(TabIds::Prestige));
+
+  drones_visible = true;
+  hud->ApplyOnboarding();
+  EXPECT_TRUE(Badge(TabIds::Drones));
+  // The shop and drones badges are polled once a minute.
+  chest = false;
+  At(now + 30);
+  EXPECT_TRUE(Badge(TabIds::Shop));
+  At(now + 31);
+  EXPECT_FALSE(Badge(TabIds::Shop));
+}
+
+TEST_F(HudTest, PointersGoToRevealedUnopenedTabsUnlessOnboardingWasSkipped) {
+  bool skipped = false, point_satellites = false;
+  HudHooks::IsTabVisible = [](TabIds) { return true; };
+  HudHooks::OnboardingSkipped = [&] { return skipped; };
+  HudHooks::ShouldPointSatellites = [&] { return point_satellites; };
+  Build();
+  EXPECT_TRUE(Pointer(TabIds::Prestige));
+  EXPECT_TRUE(Pointer(TabIds::Drones));
+  EXPECT_FALSE(Pointer(TabIds::Shop)) << "the shop never gets one";
+  Tap(TabIds::Drones);
+  Tap(TabIds::Mine);
+  EXPECT_FALSE(Pointer(TabIds::Drones)) << "opened once";
+  skipped = true;
+  hud->ApplyOnboarding();
+  EXPECT_FALSE(Pointer(TabIds::Prestige));
+  point_satellites = true;
+  hud->ApplyOnboarding();
+  EXPECT_TRUE(Pointer(TabIds::Drones)) << "asked for by onboarding itself";
+}
+
+TEST_F(HudTest, QueriesAnswerFalseWithoutAHud) {
+  EXPECT_FALSE(GameplayUI::IsMainScreenCovered());
+  Build();
+  auto chest = ui::kit::Rect(hud->gameObject(), "Chest");
+  hud->ChestOpening = chest.object();
+  EXPECT_TRUE(GameplayUI::IsRevealPanelActive()) << "active with the main tab shown";
+  EXPECT_TRUE(GameplayUI::IsMainScreenCovered());
+  chest.Active(false);
+  EXPECT_FALSE(GameplayUI::IsMainScreenCovered());
+  Tap(TabIds::Inventory);
+  EXPECT_TRUE(GameplayUI::IsMainScreenCovered());
+  hud->SetGatesEventMode(true);
+  EXPECT_TRUE(Bar()->IsOnMainTab()) << "a layout switch sends the bar home";
+  EXPECT_TRUE(GameplayUI::IsAwayFromOwnPlanet());
+  Destroy(hud->gameObject()->transform()->root()->gameObject());
+  Frame();
+  EXPECT_EQ(GameplayUI::Instance, nullptr);
+  EXPECT_FALSE(GameplayUI::IsAwayFromOwnPlanet());
+  EXPECT_FALSE(GameplayUI::IsMainScreenCovered());
+}
+
+struct ToastProbe final : MilestoneToastSink {
+  std::vector<std::string> shown;
+  void Show(const std::string& m, bool skills) override { shown.push_back(m + (skills ? " +skills" : "")); }
+};
+
+TEST_F(HudTest, MilestoneToastsGoToTheLayoutsToast) {
+  bool skills = false;
+  HudHooks::IsSkillsFeatureRevealed = [&] { return skills; };
+  Build();
+  ToastProbe main, dyson, solar;
+  hud->MilestoneToast = &main;
+  hud->EventMilestoneToast = &solar;
+  hud->ShowMilestoneToast("a");
+  skills = true;
+  hud->ShowMilestoneToast("b");
+  GameplayUI::IsDysonEventMode = true;
+  hud->ShowMilestoneToast("c");  // no dyson toast: the main one, placed by the strip
+  hud->DysonMilestoneToast = &dyson;
+  hud->ShowMilestoneToast("d");
+  GameplayUI::IsDysonEventMode = false;
+  GameplayUI::IsSolarEventMode = true;
+  hud->ShowMilestoneToast("e");
+  GameplayUI::IsSolarEventMode = false;
+  EXPECT_EQ(main.shown, (J{"a", "b +skills", "c +skills"}));
+  EXPECT_EQ(dyson.shown, (J{"d"}));
+  EXPECT_EQ(solar.shown, (J{"e"}));
+}
+
+TEST_F(HudTest, EveryFadeCompletionRunsOnce) {
+  Build();
+  J done;
+  hud->FadeToBlack(0.5f, [&] { done.push_back("to black"); });
+  driver.RunSeconds(0.2);
+  hud->FadeFromBlack(0.5f, [&] { done.push_back("from black"); });
+  EXPECT_TRUE(done.empty());
+  driver.RunSeconds(0.3);
+  EXPECT_TRUE(done.empty()) << "the first fade's time is not the second's";
+  driver.RunSeconds(0.4);
+  EXPECT_EQ(done, (J{"to black", "from black"}));
+  EXPECT_FALSE(hud->LevelProgressParent->activeSelf()) << "from black hides the overlay";
+  driver.RunSeconds(1);
+  EXPECT_EQ(done.size(), 2u);
+
+  hud->FadeToBlack(0.2f, [&] { done.push_back("black"); });
+  driver.RunSeconds(0.4);
+  EXPECT_TRUE(hud->LevelProgressParent->activeSelf()) << "stays black until a fade from black";
+  EXPECT_FLOAT_EQ(hud->LevelProgressDarkImage->color().a, 1);
+
+  // Without the overlay a fade completes at once.
+  hud->LevelProgressParent = nullptr;
+  hud->FadeFromBlack(1, [&] { done.push_back("at once"); });
+  EXPECT_EQ(done.back(), "at once");
+}
+
+}  // namespace
+}  // namespace orv::gameui::testing
