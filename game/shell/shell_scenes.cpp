@@ -19,12 +19,64 @@
 #include "game/shell/settings_controller.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/hud/settings_popup.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/online/account_controller.h"
+#include "game/online/online_services.h"
+#include "game/online/user_service.h"
+#include "game/online/views/online_popups.h"
 
 namespace orv {
 
 namespace {
 // The settings popup reads and writes the settings service; the account hooks come with the
 // online client.
+// The settings popup's account block and nickname row reach the online client at call time, so a
+// service that is not up yet reads as signed out instead of dangling.
+online::AccountController* Account() {
+  online::OnlineServices* o = ControllerManager::Online();
+  return o ? o->account() : nullptr;
+}
+
+void InstallAccountHooks() {
+  using H = gameui::SettingsPopupHooks;
+  auto relay = [](H::Done done) {
+    return [done](bool, std::optional<std::string> message) {
+      if (done) done(message.value_or(""));
+    };
+  };
+  H::DisplayName = [] {
+    online::UserService* u = ControllerManager::User();
+    return u ? u->GetDisplayNickname() : std::string();
+  };
+  H::OpenNicknamePopup = [](std::function<void()> done) {
+    if (auto* p = gameui::GamePopupController::Instance()) p->ShowNicknamePopup(std::move(done), false);
+    else if (done) done();
+  };
+  H::IsLinked = [] { auto* a = Account(); return a && a->IsLinked(); };
+  H::ShouldReconnect = [] { auto* a = Account(); return a && a->ShouldReconnect(); };
+  H::CurrentEmail = [] { auto* a = Account(); return a ? a->CurrentEmail() : std::string(); };
+  H::FormatLastSync = [] { auto* a = Account(); return a ? a->FormatLastSync() : std::string(); };
+  H::SignOut = [relay](H::Done done) {
+    if (auto* a = Account()) a->SignOut(relay(std::move(done)));
+    else if (done) done("");
+  };
+  H::SyncNow = [relay](H::Done done) {
+    if (auto* a = Account()) a->SyncNow(relay(std::move(done)));
+    else if (done) done("");
+  };
+  H::DeleteAccount = [relay](H::Done done) {
+    if (auto* a = Account()) a->DeleteAccount(relay(std::move(done)));
+    else if (done) done("");
+  };
+  H::Reconnect = [] {
+    if (auto* a = Account())
+      a->Reconnect([] {}, [](const std::string& email) { online::ShowAccountPopup(Account(), true, email, {}); });
+  };
+  H::OpenAccountPopup = [](bool sign_in, std::function<void()> done) {
+    online::ShowAccountPopup(Account(), sign_in, "", std::move(done));
+  };
+}
+
 void InstallSettingsPopupHooks() {
   using H = gameui::SettingsPopupHooks;
   H::MusicVolume = [] { auto* s = ControllerManager::Settings(); return s ? s->GetSettings().MusicVolume : 1.f; };
@@ -39,6 +91,7 @@ void InstallSettingsPopupHooks() {
     return std::string(Loc::Language());
   };
   H::OpenLanguagePicker = [] { LanguageSelectPopup::Open({}); };
+  InstallAccountHooks();
 }
 }  // namespace
 
