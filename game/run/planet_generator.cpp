@@ -21,6 +21,50 @@ std::size_t Wrap(std::int32_t number, std::size_t count) {
   if (number < 1) return 0;
   return static_cast<std::size_t>(number - 1) % count;
 }
+
+// Puts the cells on one binary step (the unit in the last place of the target) and hands the
+// rounding residual out one step at a time to the cells that rounding moved furthest, so the cells
+// add up to the target exactly and every partial sum of them is exact in double arithmetic: a
+// cleared planet pays its whole planet HP, not that figure less the rounding of 1,313 additions.
+// Each cell moves by at most two steps (a few parts in 10^15 of the total).
+void SnapToTotal(std::vector<double>& hp, double target) {
+  if (!(target > 0) || !(target < 1e300)) return;
+  const double unit = std::ldexp(1.0, std::ilogb(target) - 52);
+  const auto steps_of_target = static_cast<std::int64_t>(std::llround(target / unit));
+  std::vector<std::pair<double, std::size_t>> residual;  // (value - snapped) in steps, cell
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < hp.size(); ++i) {
+    if (!(hp[i] > 0)) continue;
+    const double v = hp[i] / unit;
+    if (!(v < 9007199254740992.0)) return;  // a cell as large as the total: nothing to snap
+    const std::int64_t q = std::max<std::int64_t>(1, std::llround(v));
+    residual.emplace_back(v - static_cast<double>(q), i);
+    hp[i] = static_cast<double>(q);
+    sum += q;
+  }
+  std::int64_t diff = steps_of_target - sum;
+  // Rounded down furthest first when steps are missing, rounded up furthest first when over.
+  std::stable_sort(residual.begin(), residual.end(), [diff](const auto& a, const auto& b) {
+    return diff > 0 ? a.first > b.first : a.first < b.first;
+  });
+  for (std::size_t k = 0; diff != 0 && !residual.empty(); k = (k + 1) % residual.size()) {
+    double& q = hp[residual[k].second];
+    if (diff > 0) {
+      q += 1;
+      --diff;
+    } else if (q > 1) {
+      q -= 1;
+      ++diff;
+    }
+    if (k + 1 == residual.size() && diff < 0 && std::all_of(residual.begin(), residual.end(), [&](const auto& r) {
+          return hp[r.second] <= 1;
+        })) {
+      break;
+    }
+  }
+  for (const auto& r : residual) hp[r.second] *= unit;
+}
+
 }  // namespace
 
 void PlanetConfig::NormalizeChances() {
@@ -114,12 +158,13 @@ std::vector<double> PlanetGenerator::Generate(std::int32_t galaxy, std::int32_t 
   }
   const BigDouble target = Balance::PlanetTotalHp(planet) * BigDouble(Balance::GalaxyHealthMult(galaxy));
   const double scale = raw_sum > 0 ? (target / BigDouble(raw_sum)).ToDouble() : 0.0;
-  double sum = 0;
   for (double& h : hp) {
-    if (h > 0) {
-      h = std::min(scale * h, 1e300);
-      sum += h;
-    }
+    if (h > 0) h = std::min(scale * h, 1e300);
+  }
+  SnapToTotal(hp, target.ToDouble());
+  double sum = 0;
+  for (double h : hp) {
+    if (h > 0) sum += h;
   }
   total_hp = BigDouble(sum);
   return hp;

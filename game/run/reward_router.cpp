@@ -59,23 +59,44 @@ void RewardRouter::OnCellDestroyed(int x, int y, double hp_awarded, BlockKind ki
       return;
     }
     case BlockKind::Exotic: {
-      PayCredits(x, y, BigDouble(hp_awarded) * BigDouble(proc), BlockKind::Exotic);
+      PayCredits(x, y, hp_awarded * static_cast<double>(proc), BlockKind::Exotic);
       const std::int64_t shards = ExoticSystem::OnBlockDestroyed();
       ExoticAwarded.Emit(x, y, shards);
       return;
     }
     case BlockKind::Gold: {
       const float g = gp * gs;
-      BigDouble amount = BigDouble(hp_awarded) * BigDouble(static_cast<double>(gold_multiplier_));
-      amount = amount * BigDouble(static_cast<double>(g)) * BigDouble(static_cast<double>(s)) *
-               BigDouble(static_cast<double>(proc));
-      PayCredits(x, y, amount, BlockKind::Gold);
+      const double amount = hp_awarded * static_cast<double>(gold_multiplier_) * static_cast<double>(g) *
+                            static_cast<double>(s) * static_cast<double>(proc);
+      if (std::isfinite(amount)) {
+        PayCredits(x, y, amount, BlockKind::Gold);
+      } else {
+        // Past the range of a double the product is taken in the big number.
+        PayCredits(x, y,
+                   BigDouble(hp_awarded) * BigDouble(static_cast<double>(gold_multiplier_)) *
+                       BigDouble(static_cast<double>(g)) * BigDouble(static_cast<double>(s)) *
+                       BigDouble(static_cast<double>(proc)),
+                   BlockKind::Gold);
+      }
       return;
     }
     default:
-      PayCredits(x, y, BigDouble(hp_awarded) * BigDouble(static_cast<double>(proc)), kind);
+      PayCredits(x, y, hp_awarded * static_cast<double>(proc), kind);
       return;
   }
+}
+
+void RewardRouter::PayCredits(int x, int y, double amount, BlockKind kind) {
+  // Beyond 2^52 a double has no fraction left to carry (and the product may have overflowed).
+  constexpr double kWhole = 4503599627370496.0;
+  if (!(amount >= 0) || !(amount < kWhole)) {
+    PayCredits(x, y, BigDouble(amount), kind);
+    return;
+  }
+  carry_ += amount;
+  const double whole = std::floor(carry_);
+  carry_ -= whole;
+  if (whole > 0) PayCredits(x, y, BigDouble(whole), kind);
 }
 
 void RewardRouter::PayCredits(int x, int y, BigDouble amount, BlockKind kind) {

@@ -64,7 +64,7 @@ Vec2 RunState::ShipPosition() { return {Rec().ShipX, Rec().ShipY}; }
 Vec2 RunState::ShipHeading() { return {Rec().HeadingX, Rec().HeadingY}; }
 
 void RunState::Capture(std::int32_t galaxy, std::int32_t planet, const MiningGrid* grid, const PlayerShip* ship,
-                       std::int32_t streak_blocks, const BigDouble& streak_income) {
+                       std::int32_t streak_blocks, const BigDouble& streak_income, bool flush) {
   RunStateDto& r = Rec();
   r.HasState = true;
   r.PlanetIndex = planet;
@@ -98,11 +98,20 @@ void RunState::Capture(std::int32_t galaxy, std::int32_t planet, const MiningGri
   }
   r.ComboStreakBlocks = streak_blocks;
   r.ComboStreakIncome = streak_income;
-  Save();
+  if (flush) {
+    Save();
+  } else {
+    Write();
+  }
+}
+
+void RunState::Write() {
+  EnsureLoaded();
+  Prefs().SetString(kKey, ToJsonText(Rec()));
 }
 
 void RunState::Save() {
-  Prefs().SetString(kKey, ToJsonText(Rec()));
+  Write();
   Prefs().Save();
 }
 

@@ -54,8 +54,12 @@ class RunState {
   static const RunStateDto& Record();
 
   static void Capture(std::int32_t galaxy, std::int32_t planet, const MiningGrid* grid, const PlayerShip* ship,
-                      std::int32_t streak_blocks = 0, const BigDouble& streak_income = BigDouble::Zero());
+                      std::int32_t streak_blocks = 0, const BigDouble& streak_income = BigDouble::Zero(),
+                      bool flush = true);
   static void Save();
+  // Writes the record under its key without flushing (a save-scheduler writer flushes it
+  // together with the wallet it pays into).
+  static void Write();
   static void Clear();
   static void DropCache();
 

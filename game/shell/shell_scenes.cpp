@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/ui/events.h"
+#include "game/run/planet_mining_setup.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/game_controller.h"
 #include "game/shell/loading_ui.h"
@@ -33,6 +34,8 @@ void RegisterShellScenes() {
     CreateMainCamera();
     ui::EventSystem::Ensure();
     GameObject::Create("GameController")->AddComponent<GameController>();
+    run::PlayerShip::GamePaused = [] { return !GameController::IsRunning(); };
+    run::PlanetMiningSetup::Create();
   });
 }
 

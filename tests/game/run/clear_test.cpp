@@ -30,10 +30,10 @@ TEST_F(ClearTest, ClearingPlanetOnePaysItsTotalHp) {
       }
   }
   EXPECT_EQ(cleared, 1);
-  // The cells' values are not whole numbers, so their sum is 10986 to the last few bits of a
-  // double: equal at the 15 significant digits that the game rounds and shows at.
-  EXPECT_NEAR(PlayerData::Credits().ToDouble(), 10986, 1e-9);
-  EXPECT_NEAR(PlayerData::CreditsThisPrestige().ToDouble(), 10986, 1e-9);
+  // Exactly: the cells sum to the planet HP without rounding, and credits are paid whole.
+  EXPECT_EQ(PlayerData::Credits(), BigDouble(10986));
+  EXPECT_EQ(PlayerData::Credits().ToDouble(), 10986.0);
+  EXPECT_EQ(PlayerData::CreditsThisPrestige(), BigDouble(10986));
   EXPECT_EQ(Methods::NotateInt(PlayerData::Credits(), 2), Methods::NotateInt(BigDouble(10986), 2));
   EXPECT_EQ(fmt::Format(PlayerData::Credits().ToDouble(), "G15"), "10986");
 }

@@ -1,0 +1,410 @@
+#include "game/run/planet_mining_setup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/platform/format.h"
+#include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/render/camera.h"
+#include "game/localization/localization.h"
+#include "game/progression/progression_hooks.h"
+#include "game/run/completion_hooks.h"
+#include "game/run/owed_completion.h"
+#include "game/run/planet_content.h"
+#include "game/run/run_state.h"
+#include "game/run/sector_progress.h"
+#include "game/state/balance.h"
+#include "game/state/player_data.h"
+#include "game/state/save_scheduler.h"
+#include "game/weapons/effects_line_weapons.h"
+#include "game/weapons/weapon_damage_attribution.h"
+
+namespace orv::run {
+
+namespace {
+constexpr const char* kOwner = "PlanetMiningSetup";
+
+float CellSizeOf(const PlanetConfig& cfg) {
+  const int n = cfg.GridSize < 2 ? 1 : cfg.GridSize;
+  return 2.0f * cfg.WorldRadius / static_cast<float>(n);
+}
+}  // namespace
+
+std::shared_ptr<MiningGameConfig> MiningGameConfig::Load(const std::string& assets_dir) {
+  auto cfg = std::make_shared<MiningGameConfig>();
+  cfg->Planet = LoadPlanetConfig(assets_dir);
+  cfg->Ship = LoadShipConfig(assets_dir);
+  return cfg;
+}
+
+PlanetMiningSetup* PlanetMiningSetup::Create() {
+  auto* setup = GameObject::Create("PlanetMiningSetup")->AddComponent<PlanetMiningSetup>();
+  setup->SetConfig(MiningGameConfig::Load(Loc::AssetDir()));
+  return setup;
+}
+
+void PlanetMiningSetup::Awake() {
+  Instance = this;
+  // The line weapons' beams and impacts draw on the ship's object.
+  if (!ShipWeaponViews::Attach) {
+    ShipWeaponViews::Attach = [](ShipView& ship, const std::shared_ptr<ShipWeapon>& weapon) {
+      auto attack = std::dynamic_pointer_cast<weapons::Attack>(weapon);
+      if (!attack) return;
+      auto* fx = ship.GetComponent<weapons::LineWeaponFx>();
+      if (!fx) fx = ship.AddComponent<weapons::LineWeaponFx>();
+      fx->Add(attack);
+    };
+  }
+  SectorProgress::Install();
+  ::orv::PlanetMiningSetup::CaptureRunStateHandler = [] {
+    if (Instance) Instance->SaveRunState();
+  };
+  // The live ship follows the player's weapons: a new one joins it, levels are applied again.
+  Listen(PlayerData::AttackUnlocked, [this](AttackKind kind) { OnAttackUnlocked(kind); });
+  Listen(PlayerData::AttackLeveledUp, [this](AttackKind) { RelevelWeapons(); });
+  Listen(PlayerData::WeaponUpgradesChanged, [this] { RelevelWeapons(); });
+  Listen(PlayerData::ExoticWeaponsChanged, [this] { RelevelWeapons(); });
+  // The planet in progress is written in the same flush as the wallet its blocks paid into, so
+  // a crash never brings back blocks whose credits were kept (or loses credits of kept holes).
+  SaveScheduler::RegisterWriter(kRunStateWriter, [] {
+    PlanetMiningSetup* d = Instance;
+    if (!d || !d->run_pending_) return false;
+    d->run_pending_ = false;
+    if (!d->CanSave()) return false;
+    const PlanetRenderer* planet = d->planet_.get();
+    RunState::Capture(SectorProgress::Galaxy(), SectorProgress::Current(), planet->Grid(), &d->ship_->Logic(), 0,
+                      BigDouble::Zero(), /*flush=*/false);
+    return true;
+  });
+}
+
+void PlanetMiningSetup::Start() {
+  if (!config_) {
+    log::Error(kOwner,
+               "PlanetMiningSetup: no MiningGameConfig assigned. Create one via Assets ▸ Create ▸ Orvantis ▸ Game "
+               "Config and drop it on this component.");
+    return;
+  }
+  PlayerData::EnsureLoaded();
+  // A reward owed by a planet cleared before the last stop is granted now.
+  OwedCompletion::Grant();
+  SetUpCamera();
+  BuildAll();
+}
+
+void PlanetMiningSetup::SetUpCamera() {
+  Camera* cam = Camera::Main();
+  if (!cam) return;
+  cam->transform()->SetPositionAndRotation({0, 0, -10}, 0);
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = config_->Camera.Background;
+}
+
+bool PlanetMiningSetup::CanSave() const {
+  return !completion_running_ && planet_ && planet_->Grid() && ship_;
+}
+
+void PlanetMiningSetup::MarkRunChanged() {
+  if (run_pending_) return;
+  run_pending_ = true;
+  SaveScheduler::MarkDirty();
+}
+
+ShipView* PlanetMiningSetup::BuildShip() {
+  const MiningGameConfig& cfg = *config_;
+  const std::int32_t g = SectorProgress::Galaxy(), p = SectorProgress::Current();
+  const std::int32_t r = PlanetGenerator::DiskRadius(cfg.Planet.GridSize, p);
+  const float cell = CellSizeOf(cfg.Planet);
+  GameObject* go = GameObject::Create("PlayerShip");
+  spawned_.emplace_back(go);
+  auto* view = go->AddComponent<ShipView>();
+  ApplyShipTuning(cfg.Ship.Template, view->Logic());
+  view->SetState({0, cfg.Ship.SpawnYOffset + cell * static_cast<float>(r + 1)}, {0, 1});
+  if (arrival_pending_) {
+    arrival_pending_ = false;
+    view->SetState(arrival_pos_, arrival_dir_);
+    view->Logic().BeginArrivalCruise(arrival_dir_, arrival_speed_);
+  } else if (RunState::HasStateFor(g, p) && RunState::HasShip()) {
+    view->SetState(RunState::ShipPosition(), RunState::ShipHeading());
+  }
+  return view;
+}
+
+PlanetRenderer* PlanetMiningSetup::BuildPlanet(ShipView* ship) {
+  const PlanetConfig& cfg = config_->Planet;
+  const std::int32_t g = SectorProgress::Galaxy(), p = SectorProgress::Current();
+  auto grid = std::make_unique<MiningGrid>(cfg.GridSize);
+  BuildMainPlanet(*grid, cfg, g, p, /*restore_from_save=*/true);
+  GameObject* go = GameObject::Create("Orvantis");
+  spawned_.emplace_back(go);
+  auto* planet = go->AddComponent<PlanetRenderer>();
+  cfg.GetColorsFor(g, p, planet->PlanetColor, planet->HitFlashColor);
+  planet->ExplosiveColor = cfg.ExplosiveColor;
+  planet->EnergyColor = cfg.EnergyColor;
+  planet->GoldColor = cfg.GoldColor;
+  planet->ExplosiveHitFlash = cfg.ExplosiveHitFlash;
+  planet->EnergyHitFlash = cfg.EnergyHitFlash;
+  planet->GoldHitFlash = cfg.GoldHitFlash;
+  planet->DamageFlashSeconds = cfg.DamageFlashSeconds;
+  planet->DamageFlashStrength = cfg.DamageFlashStrength;
+  planet->Init(std::move(grid), cfg.WorldRadius, cfg.RenderWindowHalfRadius,
+               ship ? Ref<Transform>(ship->transform()) : Ref<Transform>());
+  return planet;
+}
+
+void PlanetMiningSetup::BuildCameraFollow(ShipView* ship) {
+  Camera* cam = Camera::Main();
+  if (!cam) return;
+  CameraFollow* follow = cam->GetComponent<CameraFollow>();
+  if (!follow) follow = cam->AddComponent<CameraFollow>();
+  const CameraConfig& c = config_->Camera;
+  follow->Configure(c);
+  follow->Init(cam, ship ? Ref<Transform>(ship->transform()) : Ref<Transform>(), c.YOffset, c.RestZoom,
+               c.BaseOrthoSize, Ref<ShipView>(ship));
+  follow_ = follow;
+}
+
+bool PlanetMiningSetup::BuildAll() {
+  if (!config_) {
+    log::Error(kOwner, "PlanetMiningSetup: no config to build from.");
+    return false;
+  }
+  MiningGameConfig& cfg = *config_;
+  // The other slots are values with their built-in defaults; only the loadout can be missing.
+  if (!cfg.Attacks) {
+    log::Error(kOwner, "MiningGameConfig '" + gameObject()->name() +
+                           "': the 'Attacks' sub-config slot is not assigned.");
+    return false;
+  }
+  PlayerData::MaxAttacks = cfg.Attacks->MaxOwnedAttacks;
+  PlayerData::BaseWeaponSlots = cfg.Attacks->BaseWeaponSlots;
+  if (cfg.Economy.MaxEnergy >= 1) PlayerData::MaxEnergy = cfg.Economy.MaxEnergy;
+  PlayerData::EnergyRegenPerSecond = cfg.Economy.EnergyRegenPerSecond;
+  PlayerData::GemsPerPlanetComplete = cfg.Economy.GemsPerPlanetComplete;
+  PlayerData::SeedInitialEnergy();
+
+  ShipView* ship = BuildShip();
+  if (!ship) return false;
+  PlanetRenderer* planet = BuildPlanet(ship);
+  ship_ = ship;
+  planet_ = planet;
+  MiningGrid* grid = planet->Grid();
+  grid_links_.push_back(grid->AllCleared.Connect(static_cast<const Object*>(this), [this] { OnPlanetCleared(); }));
+  grid_links_.push_back(grid->CellDestroyed.Connect(static_cast<const Object*>(this),
+                                                    [this](int, int, double, BlockKind) { MarkRunChanged(); }));
+  grid_links_.push_back(
+      grid->CellDamaged.Connect(static_cast<const Object*>(this), [this](int, int, double) { MarkRunChanged(); }));
+
+  rewards_.reset();
+  credit_ = std::make_unique<CreditEconomy>();
+  energy_ = std::make_unique<EnergyEconomy>();
+  rewards_ = std::make_unique<RewardRouter>(grid, credit_.get(), energy_.get(), cfg.Economy.GoldMultiplier,
+                                            cfg.Economy.EnergyPerBlock);
+  ship->Logic().Init(&planet->Frame(), credit_.get(), energy_.get());
+  for (const AttackState& state : PlayerData::GetOwnedAttacksOrdered()) {
+    if (auto attack = weapons::BuildAndAddAttack(*cfg.Attacks, ship->Logic(), state)) ship->AddWeapon(attack);
+  }
+  if (RunState::HasStateFor(SectorProgress::Galaxy(), SectorProgress::Current())) {
+    RunState::RestoreShipSkills(ship->Logic());
+  }
+  ship->SetHullSprite(nullptr);
+  ship->SetHullColor(Color::white());
+  if (TuneShip) TuneShip(*ship);
+  BuildCameraFollow(ship);
+  // The first late frame draws the whole window; do it now so the planet is there at once.
+  planet->Refresh(0);
+  PlanetBuilt.Emit(planet);
+  return true;
+}
+
+void PlanetMiningSetup::OnAttackUnlocked(AttackKind kind) {
+  ShipView* ship = ship_.get();
+  if (!ship || !config_) return;
+  const AttackState state = PlayerData::GetAttackState(kind);
+  if (!state.Owned) return;
+  for (const auto& w : ship->Logic().Attacks()) {
+    if (auto* a = dynamic_cast<weapons::Attack*>(w.get()); a && a->Kind == kind) return;
+  }
+  if (auto attack = weapons::BuildAndAddAttack(*config_->Attacks, ship->Logic(), state)) ship->AddWeapon(attack);
+}
+
+void PlanetMiningSetup::RelevelWeapons() {
+  ShipView* ship = ship_.get();
+  if (!ship) return;
+  for (const auto& w : ship->Logic().Attacks()) {
+    auto* a = dynamic_cast<weapons::Attack*>(w.get());
+    if (!a) continue;
+    const AttackState state = PlayerData::GetAttackState(a->Kind);
+    // The player's level where the state knows the weapon; the weapon's own otherwise.
+    a->SetLevel(state.Owned && state.Level > 0 ? state.Level : a->Level);
+  }
+}
+
+void PlanetMiningSetup::TeardownAll() {
+  completion_running_ = false;
+  phase_ = Phase::None;
+  popup_open_.reset();
+  for (Connection& c : grid_links_) c.Disconnect();
+  grid_links_.clear();
+  if (rewards_) rewards_->Detach();
+  rewards_.reset();
+  for (Ref<GameObject>& r : spawned_) {
+    if (GameObject* go = r.get()) {
+      go->SetActive(false);
+      Destroy(go);
+    }
+  }
+  spawned_.clear();
+  ship_.reset();
+  planet_.reset();
+  run_pending_ = false;
+}
+
+void PlanetMiningSetup::Rebuild() {
+  if (!config_) {
+    log::Warn(kOwner, "PlanetMiningSetup.Rebuild: no config assigned.");
+    return;
+  }
+  TeardownAll();
+  BuildAll();
+}
+
+void PlanetMiningSetup::SaveRunState() {
+  if (!CanSave()) return;
+  run_pending_ = false;
+  RunState::Capture(SectorProgress::Galaxy(), SectorProgress::Current(), planet_->Grid(), &ship_->Logic());
+}
+
+void PlanetMiningSetup::OnPlanetCleared() {
+  if (completion_running_) return;
+  completion_running_ = true;
+  run_pending_ = false;
+  PlanetCompleted.Emit();
+  const std::int32_t g = SectorProgress::Galaxy(), p = SectorProgress::Current();
+  if (p >= Balance::GalaxyUnlockPlanet && SectorProgress::UnlockGalaxy(g + 1)) {
+    log::Info(kOwner, fmt::Composite("Galaxy {0} unlocked (cleared Galaxy {1} Planet {2}).", {g + 1, g, p}));
+  }
+  // The planet's last credits, the owed reward and the advance reach the store in one flush:
+  // a crash right after it can neither bring the planet back nor lose its reward.
+  PlayerData::WritePendingToPrefs();
+  OwedCompletion::Owe(g, p, p > SectorProgress::BestCompletedIn(g));
+  SectorProgress::Advance();
+  RunState::Clear();
+  log::Info(kOwner, fmt::Composite("Planet cleared. Advancing to Galaxy {0} sector {1} after the finale.",
+                                   {SectorProgress::Galaxy(), SectorProgress::Current()}));
+
+  const float angle = EngineRandom::Range(0.0f, 360.0f) * static_cast<float>(M_PI / 180.0);
+  const Vec2 dir{std::cos(angle), std::sin(angle)};
+  if (ShipView* ship = ship_.get()) ship->Logic().BeginDepartureCruise(dir);
+  if (CameraFollow* follow = follow_.get()) follow->BeginFinale();
+  completed_planet_ = p;
+  phase_ = Phase::Descent;
+  phase_timer_ = ship_ ? ship_->Logic().FinaleDescentSeconds : 2.4f;
+}
+
+void PlanetMiningSetup::StepCompletion(float dt) {
+  switch (phase_) {
+    case Phase::None: return;
+    case Phase::Descent:
+      phase_timer_ -= dt;
+      if (phase_timer_ > 0) return;
+      phase_ = Phase::Covered;
+      [[fallthrough]];
+    case Phase::Covered: {
+      if (PlanetCompletionHooks::MainScreenCovered && PlanetCompletionHooks::MainScreenCovered()) return;
+      phase_ = Phase::Popup;
+      const auto owed = OwedCompletion::Pending();
+      popup_open_ = std::make_shared<bool>(true);
+      // The grant runs when the popup closes, even if the run has moved on by then.
+      PlanetCompletionHooks::Closed closed = [open = std::weak_ptr<bool>(popup_open_)] {
+        OwedCompletion::Grant();
+        if (auto o = open.lock()) *o = false;
+      };
+      if (PlanetCompletionHooks::ShowPopup && owed) {
+        PlanetCompletionHooks::ShowPopup(owed->Galaxy, owed->Planet, owed->FirstClear, std::move(closed));
+      } else {
+        closed();
+      }
+      return;
+    }
+    case Phase::Popup:
+      if (popup_open_ && *popup_open_) return;
+      phase_ = Phase::Leaving;
+      [[fallthrough]];
+    case Phase::Leaving:
+      if (completed_planet_ == 7) RateUs::TryShow(static_cast<std::int32_t>(RateUsTrigger::PlanetComplete));
+      completion_running_ = false;
+      phase_ = Phase::None;
+      popup_open_.reset();
+      PrepareSeamlessArrival();
+      Rebuild();
+      return;
+  }
+}
+
+void PlanetMiningSetup::PrepareSeamlessArrival() {
+  ShipView* view = ship_.get();
+  if (!view || !config_) return;
+  const PlayerShip& ship = view->Logic();
+  Vec2 d = ship.Heading();
+  if (d.x * d.x + d.y * d.y < 0.0001f) d = {0, -1};
+  const float len = std::sqrt(d.x * d.x + d.y * d.y);
+  d = len > 0.00001f ? Vec2{d.x / len, d.y / len} : Vec2{0, 0};
+  const PlanetConfig& pc = config_->Planet;
+  const std::int32_t r = PlanetGenerator::DiskRadius(pc.GridSize, SectorProgress::Current());
+  float e = 2;
+  CameraFollow* follow = follow_.get();
+  Camera* cam = Camera::Main();
+  if (cam && follow && follow->RestZoom > 0.0001f) {
+    const float h = follow->BaseOrthoSize / follow->RestZoom;
+    const float w = h * cam->Aspect();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float tx = std::fabs(d.x) > 0.0001f ? (d.x > 0 ? w : -w) / d.x : inf;
+    const float ty = std::fabs(d.y) > 0.0001f ? ((d.y > 0 ? h : -h) + follow->YOffset) / d.y : inf;
+    e = std::min(tx, ty) + 1;
+  }
+  const float v = ship.CurrentCruiseSpeed();
+  const float t = std::max(0.0f, config_->Ship.ArrivalExtraSeconds);
+  const float dist = CellSizeOf(pc) * static_cast<float>(r + 1) + e + v * t;
+  const Vec2 a{-d.x * dist, -d.y * dist};
+  const Vec2 pos = ship.Position();
+  if (follow) follow->ShiftBy({a.x - pos.x, a.y - pos.y, 0});
+  arrival_pos_ = a;
+  arrival_dir_ = d;
+  arrival_speed_ = v;
+  arrival_pending_ = true;
+}
+
+void PlanetMiningSetup::Update() {
+  const float dt = Time::deltaTime();
+  PlayerData::TickEnergyRegen(dt);
+  PlayerData::TickBoosts();
+  weapons::WeaponDamageAttribution::Flush();
+  if (completion_running_) StepCompletion(dt);
+}
+
+void PlanetMiningSetup::OnApplicationPause(bool paused) {
+  if (paused) SaveRunState();
+}
+
+void PlanetMiningSetup::OnApplicationQuit() { SaveRunState(); }
+
+void PlanetMiningSetup::OnDestroy() {
+  // A scene change saves the planet as a quit does.
+  SaveRunState();
+  SaveScheduler::UnregisterWriter(kRunStateWriter);
+  if (Instance == this) {
+    Instance = nullptr;
+    ::orv::PlanetMiningSetup::CaptureRunStateHandler = nullptr;
+  }
+  TeardownAll();
+  rewards_.reset();
+  credit_.reset();
+  energy_.reset();
+}
+
+}  // namespace orv::run

@@ -1,0 +1,118 @@
+#pragma once
+// The run driver of the gameplay scene: builds one planet of the main run (ship, planet, rewards,
+// weapons, camera), does the run's shared per-frame work, saves the planet in progress (through
+// the save scheduler while it is mined, at once on pause and quit), and on a cleared planet plays
+// the completion: departure, the reward popup, the next planet with the ship arriving on the same
+// heading. A planet is never advanced in place: every change tears the run down and builds it
+// again from the configuration and the saved state.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/signal.h"
+#include "game/run/camera_follow.h"
+#include "game/run/planet_generator.h"
+#include "game/run/planet_renderer.h"
+#include "game/run/reward_router.h"
+#include "game/run/ship_content.h"
+#include "game/run/ship_view.h"
+#include "game/state/economy.h"
+#include "game/weapons/attack_config.h"
+
+namespace orv::run {
+
+// The run's configuration root.
+struct MiningGameConfig {
+  PlanetConfig Planet;
+  ShipConfig Ship;
+  std::shared_ptr<weapons::AttackLoadoutConfig> Attacks = std::make_shared<weapons::AttackLoadoutConfig>();
+  CameraConfig Camera;
+  EconomyConfig Economy;
+
+  // The built-in values under the shipped content of `assets_dir` (run/planet.json, run/ship.json).
+  static std::shared_ptr<MiningGameConfig> Load(const std::string& assets_dir);
+};
+
+class PlanetMiningSetup final : public Component {
+ public:
+  static inline PlanetMiningSetup* Instance = nullptr;
+  // Raised at the end of every build with the new planet.
+  static inline Signal<PlanetRenderer*> PlanetBuilt;
+  // Raised once per cleared planet, before the sector advances (listeners read the cleared one).
+  static inline Signal<> PlanetCompleted;
+  // Development aid for scenarios and tests: runs on the ship after its weapons are on it.
+  static inline std::function<void(ShipView&)> TuneShip;
+
+  // The save-scheduler position of the run save, after the event states.
+  static constexpr int kRunStateWriter = 8;
+
+  // A "PlanetMiningSetup" object in the active scene with the shipped configuration.
+  static PlanetMiningSetup* Create();
+
+  void SetConfig(std::shared_ptr<MiningGameConfig> config) { config_ = std::move(config); }
+  const MiningGameConfig* Config() const { return config_.get(); }
+
+  bool IsCompletionRunning() const { return completion_running_; }
+  ShipView* Ship() const { return ship_.get(); }
+  PlanetRenderer* Planet() const { return planet_.get(); }
+  CreditEconomy* Credit() const { return credit_.get(); }
+  EnergyEconomy* Energy() const { return energy_.get(); }
+  RewardRouter* Rewards() const { return rewards_.get(); }
+  CameraFollow* Follow() const { return follow_.get(); }
+
+  // Tears the run down and builds it again on the current sector.
+  void Rebuild();
+  // Saves the live planet into the run save now (nothing while a completion runs).
+  void SaveRunState();
+  void PersistLiveRun() { SaveRunState(); }
+  // The run save holds changes the scheduler has not written yet.
+  bool RunSavePending() const { return run_pending_; }
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+  void OnDestroy() override;
+
+ private:
+  enum class Phase { None, Descent, Covered, Popup, Leaving };
+
+  bool BuildAll();
+  void TeardownAll();
+  ShipView* BuildShip();
+  PlanetRenderer* BuildPlanet(ShipView* ship);
+  void BuildCameraFollow(ShipView* ship);
+  void SetUpCamera();
+  void OnPlanetCleared();
+  void StepCompletion(float dt);
+  void PrepareSeamlessArrival();
+  void MarkRunChanged();
+  void OnAttackUnlocked(AttackKind kind);
+  void RelevelWeapons();
+  bool CanSave() const;
+
+  std::shared_ptr<MiningGameConfig> config_;
+  std::vector<Ref<GameObject>> spawned_;
+  Ref<ShipView> ship_;
+  Ref<PlanetRenderer> planet_;
+  Ref<CameraFollow> follow_;
+  std::unique_ptr<CreditEconomy> credit_;
+  std::unique_ptr<EnergyEconomy> energy_;
+  std::unique_ptr<RewardRouter> rewards_;
+  std::vector<Connection> grid_links_;
+  bool run_pending_ = false;
+
+  bool completion_running_ = false;
+  Phase phase_ = Phase::None;
+  float phase_timer_ = 0;
+  std::int32_t completed_planet_ = 0;
+  std::shared_ptr<bool> popup_open_;
+  bool arrival_pending_ = false;
+  Vec2 arrival_pos_{}, arrival_dir_{};
+  float arrival_speed_ = 0;
+};
+
+}  // namespace orv::run

@@ -1,0 +1,21 @@
+#pragma once
+// The generated look of the mining run: the cell tiles of the planet (a fill block tinted per
+// cell and a dark rim that separates neighbouring cells), the ship's hull and the glow that marks
+// the ship. Every image is drawn here by code, so real art replaces them in this one place.
+#include "engine/render/sprite.h"
+
+namespace orv::run {
+
+struct RunLook {
+  // The fill and outline tiles of a planet whose cells are `cell_size` world units wide; both sit
+  // on one texture (the cell grid draws its tiles from one atlas). The fill is white so that the
+  // per-cell colour shows as it is.
+  static SpritePtr InsideTile(float cell_size);
+  static SpritePtr StrokeTile(float cell_size);
+  // The ship seen from above, nose up, about 0.5 world units long, in its own colours.
+  static SpritePtr ShipHull();
+  // A soft cyan glow under the ship so it reads against the planet.
+  static SpritePtr ShipMarker();
+};
+
+}  // namespace orv::run

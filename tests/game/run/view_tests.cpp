@@ -1,0 +1,185 @@
+// The planet renderer's window and colours and the run camera's zoom, shake and finale, without drawing.
+#include <gtest/gtest.h>
+
+#include "driver_fixture.h"
+#include "game/run/planet_renderer.h"
+
+namespace orv::test {
+namespace {
+
+class ViewTest : public DriverTest {
+ protected:
+  // A 128 grid of 12 world units (cells of 0.09375) with one solid cell, and a ship object.
+  run::PlanetRenderer* MakePlanet(int window_half = 50) {
+    ship_go = GameObject::Create("Ship");
+    auto* r = GameObject::Create("Planet")->AddComponent<run::PlanetRenderer>();
+    r->Init(GridWith(128, {{64, 64, 10}, {10, 10, 4}}), 6, window_half, Ref<Transform>(ship_go->transform()));
+    return r;
+  }
+  void ShipAtCell(run::PlanetRenderer* r, int x, int y) {
+    const Vec2 w = r->CellCenterToWorld(x, y);
+    ship_go->transform()->setPosition({w.x, w.y, 0});
+  }
+  GameObject* ship_go = nullptr;
+};
+
+TEST_F(ViewTest, WindowFollowsTheShipClippedToTheGrid) {
+  run::PlanetRenderer* r = MakePlanet();
+  struct Case {
+    int cx, cy;
+    run::CellRect window;
+  };
+  for (const Case& c : {Case{10, 10, {0, 0, 61, 61}}, Case{120, 120, {70, 70, 58, 58}}, Case{64, 64, {14, 14, 101, 101}}}) {
+    ShipAtCell(r, c.cx, c.cy);
+    r->Refresh(0);
+    EXPECT_EQ(r->ActiveWindow(), c.window) << c.cx;
+    EXPECT_EQ(r->Grid()->DirtyClip, (run::CellRect{c.window.x - 1, c.window.y - 1, c.window.width + 2, c.window.height + 2}));
+  }
+  // Entirely outside the grid: the last window stays.
+  ship_go->transform()->setPosition({100, 100, 0});
+  r->Refresh(0);
+  EXPECT_EQ(r->ActiveWindow(), (run::CellRect{14, 14, 101, 101}));
+  EXPECT_EQ(r->WorldToCell({0, 0}).x, 64.0f);
+  EXPECT_NEAR(r->CellCenterToWorld(0, 0).x, 0.09375f / 2 - 6, 1e-6f);
+}
+
+TEST_F(ViewTest, CellsFadeWithTheirHpAndFlashOnDamage) {
+  run::PlanetRenderer* r = MakePlanet();
+  r->PlanetColor = {0.2f, 0.4f, 0.6f, 1};
+  r->HitFlashColor = {1, 1, 1, 1};
+  ShipAtCell(r, 64, 64);
+  r->Refresh(0);
+  CellGridRenderer* in = r->InsideLayer();
+  EXPECT_EQ(in->GetTile(64, 64), 1);
+  EXPECT_EQ(r->InsideLayer()->GetColor32(64, 64), Color32::FromColor(r->PlanetColor));
+  r->Grid()->StampPoint(64, 64, 5);  // half its HP
+  r->Refresh(0);
+  const Color half = r->CellColor(64, 64);
+  EXPECT_NEAR(half.r, 0.6f, 1e-5f);
+  EXPECT_EQ(r->FlashingCells(), 1u);
+  // Flashing: toward the damaged colour, then back to the plain colour after DamageFlashSeconds.
+  r->Refresh(0.05f);
+  EXPECT_GT(in->GetColor32(64, 64).r, Color32::FromColor(half).r);
+  for (int i = 0; i < 5; ++i) r->Refresh(0.05f);
+  EXPECT_EQ(r->FlashingCells(), 0u);
+  EXPECT_EQ(in->GetColor32(64, 64), Color32::FromColor(half));
+  // Zero damage starts no flash; a broken cell loses both tiles.
+  r->Grid()->StampPoint(64, 64, 0);
+  EXPECT_EQ(r->FlashingCells(), 0u);
+  r->Grid()->ForceDestroy(64, 64);
+  r->Refresh(0);
+  EXPECT_EQ(in->GetTile(64, 64), 0);
+  EXPECT_EQ(r->StrokeLayer()->GetTile(64, 64), 0);
+}
+
+TEST_F(ViewTest, CellsBrokenOutsideTheWindowShowAsTheyAreWhenItArrives) {
+  run::PlanetRenderer* r = MakePlanet(5);
+  ShipAtCell(r, 64, 64);
+  r->Refresh(0);
+  r->Grid()->ForceDestroy(10, 10);  // far outside: not even recorded
+  EXPECT_TRUE(r->Grid()->DirtyRect().Empty());
+  ShipAtCell(r, 10, 10);
+  r->Refresh(0);
+  EXPECT_EQ(r->InsideLayer()->GetTile(10, 10), 0);
+}
+
+TEST_F(ViewTest, RegionColoursOfTheWrongLengthAreDropped) {
+  run::PlanetRenderer* r = MakePlanet();
+  r->SetRegionColors(std::vector<Color>(10, Color::white()), std::vector<Color>(10, Color::white()));
+  EXPECT_FALSE(r->HasRegionColors());
+  EXPECT_TRUE(Logged("Region colour arrays don't match the grid"));
+  r->SetRegionColors(std::vector<Color>(128 * 128, Color{0, 1, 0, 1}), std::vector<Color>(128 * 128, Color::white()));
+  EXPECT_TRUE(r->HasRegionColors());
+  EXPECT_EQ(r->CellColor(64, 64).g, 1.0f);
+}
+
+class CameraTest : public ViewTest {
+ protected:
+  run::CameraFollow* MakeFollow(run::ShipView** ship_out) {
+    Camera* cam = Camera::Main();
+    auto* ship = GameObject::Create("Ship")->AddComponent<run::ShipView>();
+    auto* f = cam->gameObject()->AddComponent<run::CameraFollow>();
+    f->Init(cam, Ref<Transform>(ship->transform()), 1.5f, 1.5f, 6, Ref<run::ShipView>(ship));
+    *ship_out = ship;
+    return f;
+  }
+};
+
+TEST_F(CameraTest, InitJumpsOnceThenKeepsZoomAndPosition) {
+  run::ShipView* ship = nullptr;
+  run::CameraFollow* f = MakeFollow(&ship);
+  Camera* cam = Camera::Main();
+  EXPECT_NEAR(cam->orthographicSize, 4.0f, 1e-5f);
+  EXPECT_NEAR(cam->transform()->position().y, 1.5f, 1e-5f);
+  ship->SetState({3, 0}, {0, 1});
+  f->Step(0.5f);
+  const float x_before = cam->transform()->position().x;
+  f->Init(cam, Ref<Transform>(ship->transform()), 1.5f, 1.5f, 6, Ref<run::ShipView>(ship));
+  EXPECT_EQ(cam->transform()->position().x, x_before);
+}
+
+TEST_F(CameraTest, ShakeDecaysAndCapsAtOne) {
+  run::ShipView* ship = nullptr;
+  run::CameraFollow* f = MakeFollow(&ship);
+  run::CameraFollow::Shake(0.35f);
+  run::CameraFollow::Shake(0.35f);
+  run::CameraFollow::Shake(0.35f);
+  EXPECT_EQ(f->Trauma(), 1.0f);
+  f->Step(0.25f);
+  EXPECT_NEAR(f->Trauma(), 0.5f, 1e-5f);
+  run::CameraFollow::Shake(-1);
+  EXPECT_NEAR(f->Trauma(), 0.5f, 1e-5f);
+  // A paused game neither follows nor decays.
+  run::PlayerShip::GamePaused = [] { return true; };
+  f->Step(1);
+  run::PlayerShip::GamePaused = nullptr;
+  EXPECT_NEAR(f->Trauma(), 0.5f, 1e-5f);
+  f->gameObject()->SetActive(false);
+  Destroy(f);
+  Frames(1);
+  EXPECT_EQ(run::CameraFollow::Active, nullptr);
+  run::CameraFollow::Shake(0.5f);  // nothing to shake
+}
+
+// A weapon busy with a live action that needs a reach of `radius` in view.
+class WideWeapon : public run::ShipWeapon {
+ public:
+  explicit WideWeapon(float radius) : radius_(radius) {}
+  void Tick(float, run::PlayerShip&, const run::PlanetFrame&, CreditEconomy*) override {}
+  bool HasLiveAction() const override { return true; }
+  float DesiredFramingRadius() const override { return radius_; }
+
+ private:
+  float radius_;
+};
+
+TEST_F(CameraTest, ZoomFramesTheWeaponsReachWithinItsLimits) {
+  struct Case {
+    float radius, zoom;
+  };
+  for (const Case& c : {Case{5, 6 / (5 + 0.75f + 1.5f)}, Case{20, 0.5f}, Case{0.1f, 0.9f}}) {
+    run::ShipView* ship = nullptr;
+    run::CameraFollow* f = MakeFollow(&ship);
+    ship->Logic().AddAttack(std::make_shared<WideWeapon>(c.radius));
+    EXPECT_TRUE(f->CombatEngaged());
+    for (int i = 0; i < 600; ++i) f->Step(1.0f / 60);
+    EXPECT_NEAR(f->Zoom(), c.zoom, 0.01f) << c.radius;
+    Engine::Reset();
+    MakeCamera();
+  }
+}
+
+TEST_F(CameraTest, FinaleHoldsTheZoomWhileTheShipCruises) {
+  run::ShipView* ship = nullptr;
+  run::CameraFollow* f = MakeFollow(&ship);
+  run::PlanetRenderer* r = MakePlanet();
+  ship->Logic().Init(&r->Frame(), nullptr, nullptr);
+  ship->Logic().BeginDepartureCruise({1, 0});
+  f->BeginFinale();
+  for (int i = 0; i < 60; ++i) f->Step(1.0f / 60);
+  EXPECT_NEAR(f->Zoom(), 1.5f, 1e-4f);
+  EXPECT_TRUE(f->Holding());
+}
+
+}  // namespace
+}  // namespace orv::test
