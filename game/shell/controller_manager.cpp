@@ -7,6 +7,8 @@
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "game/online/user_service.h"
+#include "game/run/galaxy_browser.h"
+#include "game/run/planet_completed_popup.h"
 #include "game/shell/credit_multiplier_popup.h"
 #include "game/shell/game_resources.h"
 #include "game/shell/haptics_controller.h"
@@ -64,6 +66,11 @@ ControllerManager* ControllerManager::Create() {
   gameui::GamePopupController* popups = gameui::GamePopupController::Create();  // the shell's own layer stays a fallback
   popups->LanguageSelectPopupPrefab = LanguageSelectPopup::MakeTemplate();
   popups->CrMultiplierInfoPopupPrefab = CrMultiplierInfoPopup::MakeTemplate();
+  popups->GalaxyPopupPrefab = run::GalaxyPopup::MakeTemplate();
+  run::InstallPlanetCompletedPopups(*popups);
+  run::PlanetCompletedServices::PlayPlanetComplete = [] {
+    if (AudioController::Instance) AudioController::Instance->PlayPlanetComplete();
+  };
   Ref<GameResources> resources = root->resources_;
   gameui::CostTextTint::InsufficientCostColor = [resources]() -> std::optional<Color> {
     if (!resources) return std::nullopt;
