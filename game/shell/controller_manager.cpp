@@ -9,6 +9,8 @@
 #include "game/online/user_service.h"
 #include "game/run/galaxy_browser.h"
 #include "game/run/planet_completed_popup.h"
+#include "game/run/special_block_intro.h"
+#include "game/shell/game_controller.h"
 #include "game/shell/credit_multiplier_popup.h"
 #include "game/shell/game_resources.h"
 #include "game/shell/haptics_controller.h"
@@ -68,6 +70,15 @@ ControllerManager* ControllerManager::Create() {
   popups->CrMultiplierInfoPopupPrefab = CrMultiplierInfoPopup::MakeTemplate();
   popups->GalaxyPopupPrefab = run::GalaxyPopup::MakeTemplate();
   run::InstallPlanetCompletedPopups(*popups);
+  run::InstallSpecialBlockIntro(*popups);
+  run::SpecialBlockInfoPopup::PauseGame = [] {
+    if (!GameController::Instance || !GameController::IsRunning()) return false;
+    GameController::Instance->PauseGame(true);
+    return true;
+  };
+  run::SpecialBlockInfoPopup::ResumeGame = [] {
+    if (GameController::Instance) GameController::Instance->PauseGame(false);
+  };
   run::PlanetCompletedServices::PlayPlanetComplete = [] {
     if (AudioController::Instance) AudioController::Instance->PlayPlanetComplete();
   };

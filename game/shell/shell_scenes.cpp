@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/events.h"
 #include "game/run/planet_mining_setup.h"
+#include "game/run/special_block_intro.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/game_controller.h"
 #include "game/shell/loading_ui.h"
@@ -35,7 +36,8 @@ void RegisterShellScenes() {
     ui::EventSystem::Ensure();
     GameObject::Create("GameController")->AddComponent<GameController>();
     run::PlayerShip::GamePaused = [] { return !GameController::IsRunning(); };
-    run::PlanetMiningSetup::Create();
+    if (run::PlanetMiningSetup* driver = run::PlanetMiningSetup::Create())
+      driver->gameObject()->AddComponent<run::SpecialBlockIntroController>();
   });
 }
 
