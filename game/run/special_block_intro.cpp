@@ -11,6 +11,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
+#include "game/run/demo_stage.h"
 #include "game/run/planet_generator.h"
 #include "game/run/planet_mining_setup.h"
 #include "game/run/sector_progress.h"
@@ -175,13 +176,19 @@ Template SpecialBlockInfoPopup::MakeTemplate() {
     // The demonstration's disc of plain rock around the special block, as the run draws it.
     const Color rock{0.42f, 0.30f, 0.22f, 1};
     const float cell = 34;
+    const int c = SpecialBlockDemoStage::kSpecialCell, n = SpecialBlockDemoStage::kGridSize;
     for (int y = -3; y <= 3; ++y)
       for (int x = -3; x <= 3; ++x)
-        if (x * x + y * y <= 11 && (x != 0 || y != 0))
-          kit::Box(demo, rock, "Rock").Size(cell - 3, cell - 3).Pos(x * cell + 60, y * cell);
-    kit::Box(demo, th.palette.text_muted, "Block").Size(cell - 3, cell - 3).Pos(60, 0).Name("Block");
+        if (x * x + y * y <= 11 && (x != 0 || y != 0)) {
+          kit::ImageElement b = kit::Box(demo, rock, "Rock").Size(cell - 3, cell - 3).Pos(x * cell + 60, y * cell);
+          popup->DemoCells.emplace_back((c + x) + (c + y) * n, b.image());
+        }
+    kit::ImageElement special = kit::Box(demo, th.palette.text_muted, "Block").Size(cell - 3, cell - 3).Pos(60, 0);
+    popup->DemoCells.emplace_back(c + c * n, special.image());
     // The ship lining up its shot from the left.
-    kit::Icon(demo, kIconPlay, 64).Pos(-200, 0).Color(th.palette.action).Name("Ship");
+    popup->DemoBeam = kit::Box(demo, Color{0.6f, 0.95f, 1, 1}, "Beam").Size(200, 6).Pos(-66, 0).object();
+    popup->DemoBeam->SetActive(false);
+    popup->DemoShip = kit::Icon(demo, kIconPlay, 64).Pos(-200, 0).Color(th.palette.action).Name("Ship").object();
 
     kit::Element bar = kit::Rect(panel, "EnergyBar").Anchors({0.5f, 1}, {0.5f, 1}).Size(520, 56).Pos(0, -480);
     kit::Icon(bar, kIconEnergy, 52).Anchors({0, 0.5f}, {0, 0.5f}).Pos(26, 0).Name("EnergyIcon");
@@ -220,6 +227,9 @@ Template SpecialBlockInfoPopup::MakeTemplate() {
   };
 }
 
+SpecialBlockInfoPopup::SpecialBlockInfoPopup() = default;
+SpecialBlockInfoPopup::~SpecialBlockInfoPopup() = default;
+
 void SpecialBlockInfoPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
   // On screen now: the kind counts as introduced from here, however the popup is closed.
@@ -246,7 +256,18 @@ void SpecialBlockInfoPopup::Init(Action on_complete) {
   }
   if (PauseGameWhileOpen && PauseGame) paused_ = PauseGame();
 
-  // Until the live demonstration stage exists the frame shows the block itself.
+  // The demonstration loops its own little run in the frame.
+  stage_ = std::make_unique<SpecialBlockDemoStage>(Block, Time::time());
+  stage_->Shot.Connect([this] {
+    flash_until_ = Time::time() + 0.08f;
+    if (DemoShip) kit::Punch(DemoShip->transform());
+  });
+  stage_->SpecialDestroyed.Connect([this] {
+    OnSpecialDestroyed();
+    if (Block != BlockKind::Energy) return;
+    for (int i = 0; i < 5; ++i) motes_.push_back(Time::time() + 0.35f + 0.1f * static_cast<float>(i));
+  });
+  stage_->LoopRestarted.Connect([this] { OnLoopRestarted(); });
   if (DemoView) {
     Transform* t = DemoView->transform();
     for (int i = 0; i < t->childCount(); ++i) {
@@ -290,9 +311,33 @@ void SpecialBlockInfoPopup::OnOkayClicked() {
   PopupFactory::CloseActivePopup(true, Callback());
 }
 
+void SpecialBlockInfoPopup::DrawStage() {
+  if (!stage_) return;
+  const MiningGrid& g = stage_->grid();
+  const int n = SpecialBlockDemoStage::kGridSize;
+  const int special = SpecialBlockDemoStage::kSpecialCell * (n + 1);
+  const bool firing = Time::time() < flash_until_;
+  if (DemoBeam && DemoBeam->activeSelf() != firing) DemoBeam->SetActive(firing);
+  for (const auto& [index, image] : DemoCells) {
+    if (!image) continue;
+    const bool solid = g.IsSolid(index % n, index / n);
+    if (image->gameObject()->activeSelf() != solid) image->gameObject()->SetActive(solid);
+    if (index == special && solid)
+      image->setColor(firing ? Color{1, 1, 1, 1} : KindColor(Block));
+  }
+}
+
 void SpecialBlockInfoPopup::LateUpdate() {
   const float dt = Time::deltaTime();
   const float now = Time::time();
+  if (stage_) {
+    stage_->Tick(now);
+    DrawStage();
+  }
+  while (!motes_.empty() && motes_.front() <= now) {
+    motes_.erase(motes_.begin());
+    OnEnergyOrbArrived();
+  }
   if (pulse_ > 0) {
     pulse_ = std::max(0.0f, pulse_ - 5.0f * dt);
     if (EnergyFlyTarget) EnergyFlyTarget->transform()->setLocalScale(fly_base_scale_ * (1 + 0.18f * pulse_));
@@ -316,6 +361,7 @@ void SpecialBlockInfoPopup::LateUpdate() {
 }
 
 void SpecialBlockInfoPopup::OnDestroy() {
+  stage_.reset();
   if (paused_ && ResumeGame) ResumeGame();
   paused_ = false;
 }

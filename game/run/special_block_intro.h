@@ -6,7 +6,10 @@
 // kind and the reward badge of the gold kind.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
@@ -25,6 +28,7 @@ namespace run {
 
 class PlanetRenderer;
 struct PlanetConfig;
+class SpecialBlockDemoStage;
 
 // What the introduction asks of subsystems built elsewhere (neutral until installed): whether
 // exotic blocks spawn in a galaxy (never).
@@ -98,6 +102,9 @@ class SpecialBlockInfoPopup final : public gameui::Popup, public gameui::PopupIn
   float EnergyFillBase = 0.25f;
   float EnergyFillPerOrb = 0.05f;
   BlockKind Block = BlockKind::Explosive;
+  // The demonstration's drawn cells: (grid cell index, its image), and its ship.
+  std::vector<std::pair<int, Ref<ui::Image>>> DemoCells;
+  Ref<GameObject> DemoShip, DemoBeam;
 
   // Pauses and resumes the game while the popup is open (the game controller installs them).
   static inline std::function<bool()> PauseGame;
@@ -110,12 +117,20 @@ class SpecialBlockInfoPopup final : public gameui::Popup, public gameui::PopupIn
   void OnSpecialDestroyed();
   void OnLoopRestarted();
   float fill() const { return fill_; }
+  SpecialBlockDemoStage* stage() const { return stage_.get(); }
+
+  SpecialBlockInfoPopup();
+  ~SpecialBlockInfoPopup() override;
 
   void LateUpdate() override;
   void OnDestroy() override;
 
  private:
   void ApplyEnergyBar();
+  void DrawStage();
+  std::unique_ptr<SpecialBlockDemoStage> stage_;
+  std::vector<float> motes_;  // arrival times of the energy motes in flight
+  float flash_until_ = -1;
   float fill_ = 0.25f;
   float pulse_ = 0;
   Vec3 fly_base_scale_{1, 1, 1};

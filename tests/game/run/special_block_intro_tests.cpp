@@ -162,5 +162,24 @@ TEST_F(SpecialBlockIntroTest, GoldBadgeShowsAfterTheBreakAndHidesASecondLater) {
   EXPECT_FALSE(p->GoldRewardPop->activeSelf());
 }
 
+TEST_F(SpecialBlockIntroTest, TheDemonstrationBreaksTheBlockAndItsMotesFillTheBar) {
+  run::InstallSpecialBlockIntro(*popups);
+  popups->ShowSpecialBlockInfoPopup(BlockKind::Energy, {}, false);
+  auto* p = Open<run::SpecialBlockInfoPopup>();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->stage(), nullptr);
+  ui::Image* special = p->DemoCells.back().second.get();
+  ASSERT_NE(special, nullptr);
+  const float t0 = Time::time();
+  while (Time::time() < t0 + 1.6f) Frames(1);
+  EXPECT_TRUE(special->gameObject()->activeSelf());
+  while (Time::time() < t0 + 2.6f) Frames(1);
+  EXPECT_FALSE(special->gameObject()->activeSelf());  // broken by the third shot
+  EXPECT_EQ(p->EnergyBarText->text(), "50/100");     // five motes of 5 each
+  while (Time::time() < t0 + 4.0f) Frames(1);
+  EXPECT_TRUE(special->gameObject()->activeSelf());  // the loop restarted
+  EXPECT_EQ(p->EnergyBarText->text(), "25/100");
+}
+
 }  // namespace
 }  // namespace orv::test
