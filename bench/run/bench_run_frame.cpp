@@ -1,6 +1,6 @@
-// One simulation frame of the main run on the largest planet (radius 60): the ship steering, the
-// laser and the drill lance firing into the grid, the rewards paid through the economies and the
-// attribution flush. Budget: 1 ms per frame (release).
+// One simulation frame of the main run on the largest planet (radius 60): the ship steering, its
+// weapons firing into the grid (the laser and the drill lance, or all ten main-game kinds), the
+// rewards paid through the economies and the attribution flush. Budget: 1 ms per frame (release).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -31,9 +31,9 @@ struct Run {
 
   std::int64_t breaks = 0;
 
-  // level: both weapons' level; attack_speed: the ship's base attack speed; island: the lance's
-  // island clearing size.
-  Run(std::int32_t level, float attack_speed, int island) {
+  // level: every weapon's level; attack_speed: the ship's base attack speed; island: the island
+  // clearing size of every kind that clears islands.
+  Run(std::int32_t level, float attack_speed, int island, bool all_kinds = false) {
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
     log::SetEnabled(false);
     // Frequent saves go through the scheduler as in play, not through a write per award.
@@ -48,8 +48,19 @@ struct Run {
     ship.RepelStrength = 0.02f;
     weapons::AttackLoadoutConfig loadout;
     loadout.DrillLance->Parameters.MinIslandSize = island;
+    loadout.RotatingStar->Parameters.MinIslandSize = island;
+    loadout.Mortar->Parameters.MinIslandSize = island;
+    loadout.ChainArc->Parameters.MinIslandSize = island;
+    loadout.ShockwaveNova->Parameters.MinIslandSize = island;
+    loadout.TreeLightning->Parameters.MinIslandSize = island;
     weapons::BuildAndAddAttack(loadout, ship, AttackState{AttackKind::Basic, true, 1, level});
     weapons::BuildAndAddAttack(loadout, ship, AttackState{AttackKind::DrillLance, true, 2, level});
+    if (!all_kinds) return;
+    std::int32_t step = 3;
+    for (AttackKind k : {AttackKind::RotatingStar, AttackKind::Mortar, AttackKind::OrbitingSaw, AttackKind::ChainArc,
+                         AttackKind::ScatterBurst, AttackKind::ShockwaveNova, AttackKind::TreeLightning,
+                         AttackKind::Shuriken})
+      weapons::BuildAndAddAttack(loadout, ship, AttackState{k, true, step++, level});
   }
   void Build() {
     router.reset();
@@ -71,8 +82,8 @@ struct Run {
   }
 };
 
-void RunFrame(benchmark::State& state, std::int32_t level, float attack_speed, int island) {
-  Run r(level, attack_speed, island);
+void RunFrame(benchmark::State& state, std::int32_t level, float attack_speed, int island, bool all_kinds = false) {
+  Run r(level, attack_speed, island, all_kinds);
   // Start with the ship in the thick of the planet rather than on its approach.
   for (int i = 0; i < 600; ++i) r.Frame();
   const std::int64_t breaks0 = r.breaks;
@@ -96,7 +107,16 @@ void BM_RunFrame_Default(benchmark::State& state) { RunFrame(state, 2000, 2, 0);
 // islands of the whole grid after each shot.
 void BM_RunFrame_FiringEveryFrame(benchmark::State& state) { RunFrame(state, 100000, 120, 3); }
 
+// All ten kinds on the default ship, at a level where cells take a few hits: shells, rings,
+// stars, blades, shurikens and trees live side by side.
+void BM_RunFrame_AllKinds(benchmark::State& state) { RunFrame(state, 2000, 2, 0, true); }
+// All ten at the top level and a fast ship: every kind fires as often as its cycle allows and the
+// island sweeps of the area kinds run over the whole grid.
+void BM_RunFrame_AllKindsFiringFast(benchmark::State& state) { RunFrame(state, 100000, 30, 3, true); }
+
 BENCHMARK(BM_RunFrame_Default)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunFrame_AllKinds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunFrame_AllKindsFiringFast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RunFrame_FiringEveryFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -342,6 +342,65 @@ SpritePtr SpriteFactory::Star(int size, int points, float inner_ratio, const Col
   });
 }
 
+SpritePtr SpriteFactory::Flag(const FlagDesign& d, int width) {
+  const int w = Clamp(width);
+  const int h = std::max(2, w * 2 / 3);
+  std::string key = Key("flag", {float(w), float(d.vertical), float(static_cast<int>(d.emblem)), d.emblemAt.x,
+                                 d.emblemAt.y, d.emblemSize},
+                        {d.emblemColor});
+  for (const Color& c : d.stripes) key += ":#" + ToHtmlRGBA(c);
+  return MakeSprite(key, [&] {
+    Canvas c(w, h);
+    const float half_w = static_cast<float>(w) / static_cast<float>(h);
+    const int n = std::max<int>(1, static_cast<int>(d.stripes.size()));
+    for (int i = 0; i < static_cast<int>(d.stripes.size()); ++i) {
+      Vec2 centre, half;
+      if (d.vertical) {
+        const float sw = 2.f * half_w / n;
+        centre = {-half_w + sw * (i + 0.5f), 0.f};
+        half = {sw * 0.5f + c.Px(), 1.f};
+      } else {
+        const float sh = 2.f / n;
+        centre = {0.f, 1.f - sh * (i + 0.5f)};
+        half = {half_w, sh * 0.5f + c.Px()};
+      }
+      c.Fill([&](Vec2 p) { return BoxSdf(p, centre, half, 0.f); }, d.stripes[static_cast<std::size_t>(i)]);
+    }
+    const Vec2 at = d.emblemAt;
+    const float r = d.emblemSize;
+    switch (d.emblem) {
+      case FlagDesign::Emblem::None: break;
+      case FlagDesign::Emblem::Disc: c.Fill([&](Vec2 p) { return CircleSdf(p, at, r); }, d.emblemColor); break;
+      case FlagDesign::Emblem::Star: {
+        std::vector<Vec2> v = StarPolygon(5, r, 0.45f * r);
+        for (Vec2& q : v) q = q + at;
+        c.Fill([&](Vec2 p) { return PolygonSdf(p, v); }, d.emblemColor);
+        break;
+      }
+      case FlagDesign::Emblem::Cross:
+        c.Fill([&](Vec2 p) { return std::min(BoxSdf(p, at, {half_w, r * 0.3f}, 0.f), BoxSdf(p, at, {r * 0.3f, 1.f}, 0.f)); },
+               d.emblemColor);
+        break;
+      case FlagDesign::Emblem::NordicCross:
+        c.Fill([&](Vec2 p) {
+          return std::min(BoxSdf(p, {0.f, 0.f}, {half_w, r * 0.3f}, 0.f),
+                          BoxSdf(p, {-half_w / 3.f, 0.f}, {r * 0.3f, 1.f}, 0.f));
+        }, d.emblemColor);
+        break;
+      case FlagDesign::Emblem::Diamond: {
+        const std::vector<Vec2> v = {{at.x, at.y + r}, {at.x + r * 1.6f, at.y}, {at.x, at.y - r}, {at.x - r * 1.6f, at.y}};
+        c.Fill([&](Vec2 p) { return PolygonSdf(p, v); }, d.emblemColor);
+        break;
+      }
+      case FlagDesign::Emblem::Canton:
+        c.Fill([&](Vec2 p) { return BoxSdf(p, {-half_w + half_w * 0.4f, 0.5f}, {half_w * 0.4f, 0.5f}, 0.f); },
+               d.emblemColor);
+        break;
+    }
+    return c.Finish(Color::white());
+  });
+}
+
 SpritePtr SpriteFactory::LinearGradient(int width, int height, const Color& from, const Color& to, bool horizontal) {
   const int w = Clamp(width), h = Clamp(height);
   return MakeSprite(Key("linear", {float(w), float(h), horizontal ? 1.f : 0.f}, {from, to}), [&] {

@@ -22,6 +22,17 @@ struct PixelImage {
   Color32 At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// A flag of equal stripes with an optional emblem, for stand-ins where real flag art is missing.
+struct FlagDesign {
+  enum class Emblem { None, Disc, Star, Cross, NordicCross, Diamond, Canton };
+  std::vector<Color> stripes;  // top to bottom, or left to right when vertical
+  bool vertical = false;
+  Emblem emblem = Emblem::None;
+  Color emblemColor = Color::white();
+  Vec2 emblemAt{0, 0};      // centre, in half-heights from the middle (x spans -1.5 .. 1.5)
+  float emblemSize = 0.5f;  // radius in half-heights
+};
+
 class SpriteFactory {
  public:
   // Shapes, centred in a square (or the given box) of pixels.
@@ -55,6 +66,8 @@ class SpriteFactory {
 
   // Icons in their own colours, multiplied by tint.
   static SpritePtr Icon(IconKind kind, int size, const Color& tint = Color::white());
+  // A 3:2 flag `width` pixels wide.
+  static SpritePtr Flag(const FlagDesign& design, int width = 96);
 
   // The image behind a look without making a texture (tools, tests).
   static PixelImage RenderIcon(IconKind kind, int size, const Color& tint = Color::white());

@@ -1,10 +1,15 @@
 #include "game/online/user_service.h"
 
+#include <algorithm>
+
 #include "engine/core/time.h"
+#include "engine/platform/codec.h"
 #include "engine/platform/log.h"
+#include "engine/platform/utf.h"
 #include "engine/platform/prefs.h"
 #include "game/online/online_hooks.h"
 #include "game/shell/hash_string_helper.h"
+#include "game/state/notation.h"
 
 namespace orv::online {
 
@@ -15,6 +20,25 @@ const char* const kOwner = "User";
 }  // namespace
 
 std::string UserService::HashOf(const std::string& json) { return HashStringHelper::GetSha256Hash(json, kUserSalt); }
+
+std::optional<std::string> UserService::DecryptLegacy(const std::string& text, const std::string& pass_phrase,
+                                                      const std::string& salt) {
+  if (pass_phrase.empty() || salt.empty()) return std::nullopt;
+  std::string b64 = text;
+  for (char& c : b64)
+    if (c == ' ') c = '+';
+  const auto cipher = codec::Base64Decode(b64);
+  if (!cipher) return std::nullopt;
+  const auto salt_bytes = AsBytes(salt);
+  const Bytes derived = codec::Pbkdf2HmacSha1(pass_phrase, salt_bytes, 1000, 48);
+  if (derived.size() != 48) return std::nullopt;
+  const auto plain = codec::Aes256CbcDecrypt(std::span(derived).first(32), std::span(derived).subspan(32, 16), *cipher);
+  if (!plain || plain->size() % 2 != 0) return std::nullopt;
+  std::u16string utf16(plain->size() / 2, u'\0');
+  for (std::size_t i = 0; i < utf16.size(); ++i)
+    utf16[i] = static_cast<char16_t>((*plain)[2 * i] | ((*plain)[2 * i + 1] << 8));
+  return utf::ToUtf8(utf16);
+}
 
 const UserRecord& UserService::record() const {
   static const UserRecord empty{};
@@ -30,13 +54,17 @@ void UserService::InitUser() {
     const std::string text = prefs.GetString(kUserKey);
     log::Info(kOwner, "Getting CurrentUser from local data.");
     if (!prefs.HasKey(kHashKey)) {
-      // The older encrypted form is read by the online service once it exists; until then the
-      // text is kept aside so nothing is lost, and a new user starts.
-      log::Warn(kOwner, "the stored user record has no hash; starting a new user (kept under " +
+      // The form older builds wrote; converted to the hashed form by the save below.
+      if (auto json = DecryptLegacy(text, legacyPassPhrase, legacySalt)) loaded = FromJsonText<UserRecord>(*json);
+      if (!loaded) {
+        log::Warn(kOwner, "the stored user record has no hash and cannot be decrypted; starting a new user (kept under " +
+                              std::string(kUnreadableKey) + ")");
+        prefs.SetString(kUnreadableKey, text);
+      }
+    } else if (prefs.GetString(kHashKey) != HashOf(text)) {
+      log::Warn(kOwner, "the stored user record does not match its hash; starting a new user (kept under " +
                             std::string(kUnreadableKey) + ")");
       prefs.SetString(kUnreadableKey, text);
-    } else if (prefs.GetString(kHashKey) != HashOf(text)) {
-      log::Warn(kOwner, "the stored user record does not match its hash; starting a new user");
     } else if (!(loaded = FromJsonText<UserRecord>(text))) {
       log::Warn(kOwner, "the stored user record cannot be read; starting a new user (kept under " +
                             std::string(kUnreadableKey) + ")");
@@ -105,7 +133,92 @@ void UserService::SetCountryCode(const std::string& code) {
 void UserService::SetNickname(const std::string& name) {
   if (!user_) return;
   user_->Nickname = name;
+  NicknameChanged.Emit(name);
   SaveCurrentUser(true);
+}
+
+#define ORV_USER_SET(Name, Type, Field, Flush)      \
+  void UserService::Name(Type value) {             \
+    if (!user_) return;                            \
+    user_->Field = value;                          \
+    SaveCurrentUser(Flush);                        \
+  }
+ORV_USER_SET(SetUserId, const std::string&, UserId, true)
+ORV_USER_SET(SetServer, const std::string&, Server, true)
+ORV_USER_SET(SetEmail, const std::string&, Email, true)
+ORV_USER_SET(SetConsentIOS14, bool, HasConsentIOS14, true)
+ORV_USER_SET(SetNoAdsBought, bool, IsNoAdsBought, true)
+ORV_USER_SET(SetAdRevenue, double, AdRevenue, false)
+ORV_USER_SET(SetRateUsSubmitted, bool, IsRateUsSubmitted, false)
+#undef ORV_USER_SET
+
+void UserService::SetAvatarId(std::int32_t id) {
+  if (!user_) return;
+  user_->AvatarId = id;
+  AvatarChanged.Emit(id);
+  SaveCurrentUser(true);
+}
+
+void UserService::SetGem(std::int32_t gems) {
+  if (!user_) return;
+  if (gems < user_->Gem) user_->TotalGemSpent += static_cast<std::int64_t>(user_->Gem) - gems;
+  user_->Gem = gems;
+  GemChanged.Emit(gems);
+  SaveCurrentUser(true);
+}
+
+void UserService::IncrementRateUsShowCount() {
+  if (!user_) return;
+  ++user_->RateUsShowCount;
+  SaveCurrentUser(true);
+}
+
+void UserService::AddOpenedPopup(const std::string& name) {
+  if (!user_ || IsPopupOpened(name)) return;
+  user_->OpenedPopups.push_back(name);
+  SaveCurrentUser(true);
+}
+
+bool UserService::IsPopupOpened(const std::string& name) const {
+  const auto& list = record().OpenedPopups;
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+void UserService::IncrementLifetimeAdsWatched() {
+  if (!user_) return;
+  ++user_->LifetimeAdsWatched;
+  SaveCurrentUser(false);
+}
+
+void UserService::IncrementLifetimePurchaseCount() {
+  if (!user_) return;
+  ++user_->LifetimePurchaseCount;
+  SaveCurrentUser(false);
+}
+
+void UserService::SetTotalRevenue(double value) {
+  if (user_) user_->TotalRevenue = value;
+}
+
+void UserService::SetIAPRevenue(double value) {
+  if (user_) user_->IAPRevenue = value;
+}
+
+bool UserService::CanShowRateUs() const {
+  return !record().IsRateUsSubmitted && !IsRateUsRequestedCurrentSession && record().RateUsShowCount < 3;
+}
+
+std::string UserService::GetDisplayNickname() {
+  if (IsNicknameSet()) return record().Nickname;
+  if (guest_nickname_.empty()) guest_nickname_ = GameUtilities::GetRandomGuestNickname();
+  return guest_nickname_;
+}
+
+void UserService::ResetUser() {
+  user_ = UserRecord{};
+  user_->Gem = startingGems;
+  SaveCurrentUser(true);
+  Prefs().Save();
 }
 
 void UserService::SetTotalActivePlayTimeSec(std::int32_t seconds) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
 
 namespace orv::online {
@@ -54,6 +55,15 @@ class UserService final : public Component {
 
   // The hash of a record's stored text.
   static std::string HashOf(const std::string& json);
+  // Reads the encrypted form older builds stored (Base64 of AES-256-CBC, key and iv by PBKDF2 of
+  // the pass phrase and salt, UTF-16 text). The pass phrase and salt are settings, empty by
+  // default, which turns the legacy path off; nothing is ever encrypted with them.
+  static std::optional<std::string> DecryptLegacy(const std::string& text, const std::string& pass_phrase,
+                                                  const std::string& salt);
+
+  // The legacy record's decryption settings (see DecryptLegacy).
+  std::string legacyPassPhrase;
+  std::string legacySalt;
 
   // Gems of a new record (the game resources' starting gems).
   std::int32_t startingGems = 50;
@@ -80,6 +90,39 @@ class UserService final : public Component {
   void SetNickname(const std::string& name);
   void SetTotalActivePlayTimeSec(std::int32_t seconds);  // saved without a flush
 
+  void SetUserId(const std::string& id);
+  void SetServer(const std::string& server);
+  void SetEmail(const std::string& email);
+  void SetConsentIOS14(bool consent);
+  void SetNoAdsBought(bool bought);
+  void SetAvatarId(std::int32_t id);
+  // A decrease adds the difference to TotalGemSpent.
+  void SetGem(std::int32_t gems);
+  void IncrementRateUsShowCount();
+  // Adds a popup name once; a name already in the list changes and saves nothing.
+  void AddOpenedPopup(const std::string& name);
+  bool IsPopupOpened(const std::string& name) const;
+  void SetAdRevenue(double value);       // saved without a flush
+  void SetRateUsSubmitted(bool value);   // saved without a flush
+  void IncrementLifetimeAdsWatched();    // saved without a flush
+  void IncrementLifetimePurchaseCount(); // saved without a flush
+  void SetTotalRevenue(double value);    // kept in memory until the next save
+  void SetIAPRevenue(double value);      // kept in memory until the next save
+  bool CanShowRateUs() const;
+  bool IsRateUsRequestedCurrentSession = false;
+  bool IsNicknameRequestedCurrentSession = false;
+  bool IsPlayedGameInSession = false;
+  bool IsNicknameSet() const { return !record().Nickname.empty(); }
+  bool IsUserRegistered() const { return !record().UserId.empty(); }
+  // The nickname, or a guest name made once per process.
+  std::string GetDisplayNickname();
+  // A new record with the starting gems, saved and flushed at once.
+  void ResetUser();
+
+  static inline Signal<const std::string&> NicknameChanged;
+  static inline Signal<std::int32_t> AvatarChanged;
+  static inline Signal<std::int32_t> GemChanged;
+
   // Writes the record and its hash; with force_save a disk flush follows from the next frame.
   void SaveCurrentUser(bool force_save);
   void ForceSaveCurrentUser();
@@ -91,6 +134,7 @@ class UserService final : public Component {
  private:
   void InstallHooks();
   std::optional<UserRecord> user_;
+  std::string guest_nickname_;
   bool should_save_ = false;
   float last_save_time_ = -1;
 };

@@ -1,5 +1,7 @@
 #include "game/run/planet_mining_setup.h"
 
+#include "game/run/ship_trail.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,9 +19,12 @@
 #include "game/run/planet_content.h"
 #include "game/run/run_state.h"
 #include "game/run/sector_progress.h"
+#include "game/run/ship_trail.h"
 #include "game/state/balance.h"
 #include "game/state/player_data.h"
 #include "game/state/save_scheduler.h"
+#include "game/weapons/attack_visuals.h"
+#include "game/weapons/effects_area_weapons.h"
 #include "game/weapons/effects_line_weapons.h"
 #include "game/weapons/weapon_damage_attribution.h"
 
@@ -49,16 +54,25 @@ PlanetMiningSetup* PlanetMiningSetup::Create() {
 
 void PlanetMiningSetup::Awake() {
   Instance = this;
-  // The line weapons' beams and impacts draw on the ship's object.
+  // Every weapon's look draws on the ship's object: beams through the line view, the area kinds
+  // (arcs, shells, rings, star, saws, shurikens, trees) through the area view.
   if (!ShipWeaponViews::Attach) {
     ShipWeaponViews::Attach = [](ShipView& ship, const std::shared_ptr<ShipWeapon>& weapon) {
       auto attack = std::dynamic_pointer_cast<weapons::Attack>(weapon);
       if (!attack) return;
-      auto* fx = ship.GetComponent<weapons::LineWeaponFx>();
-      if (!fx) fx = ship.AddComponent<weapons::LineWeaponFx>();
-      fx->Add(attack);
+      auto* line = ship.GetComponent<weapons::LineWeaponFx>();
+      if (!line) line = ship.AddComponent<weapons::LineWeaponFx>();
+      if (line->Add(attack)) return;
+      auto* area = ship.GetComponent<weapons::AreaWeaponFx>();
+      if (!area) area = ship.AddComponent<weapons::AreaWeaponFx>();
+      area->Add(attack);
     };
   }
+  // Weapons speak through hooks so their logic stays free of text and camera (the shell installs
+  // their sounds).
+  if (!weapons::Attack::WeaponName) weapons::Attack::WeaponName = [](AttackKind kind) { return Loc::WeaponName(kind); };
+  if (!weapons::WeaponFeedback::CameraShake)
+    weapons::WeaponFeedback::CameraShake = [](float trauma) { CameraFollow::Shake(trauma); };
   SectorProgress::Install();
   ::orv::PlanetMiningSetup::CaptureRunStateHandler = [] {
     if (Instance) Instance->SaveRunState();
@@ -193,6 +207,8 @@ bool PlanetMiningSetup::BuildAll() {
   ship_ = ship;
   planet_ = planet;
   MiningGrid* grid = planet->Grid();
+  // The explosion runner and the break effects listen first, so a ring's cells pay like any break.
+  BuildPlanetFx(planet, ship);
   grid_links_.push_back(grid->AllCleared.Connect(static_cast<const Object*>(this), [this] { OnPlanetCleared(); }));
   grid_links_.push_back(grid->CellDestroyed.Connect(static_cast<const Object*>(this),
                                                     [this](int, int, double, BlockKind) { MarkRunChanged(); }));
@@ -202,8 +218,16 @@ bool PlanetMiningSetup::BuildAll() {
   rewards_.reset();
   credit_ = std::make_unique<CreditEconomy>();
   energy_ = std::make_unique<EnergyEconomy>();
+  RewardRouter::DeferEnergy defer;
+  if (BlockBreakFx* fx = break_fx_.get()) {
+    fx->SetEnergyEconomy(energy_.get());
+    defer = [ref = Ref<BlockBreakFx>(fx)](int x, int y, std::int64_t n) {
+      BlockBreakFx* f = ref.get();
+      return f && f->TryDeferEnergy(x, y, n);
+    };
+  }
   rewards_ = std::make_unique<RewardRouter>(grid, credit_.get(), energy_.get(), cfg.Economy.GoldMultiplier,
-                                            cfg.Economy.EnergyPerBlock);
+                                            cfg.Economy.EnergyPerBlock, std::move(defer));
   ship->Logic().Init(&planet->Frame(), credit_.get(), energy_.get());
   for (const AttackState& state : PlayerData::GetOwnedAttacksOrdered()) {
     if (auto attack = weapons::BuildAndAddAttack(*cfg.Attacks, ship->Logic(), state)) ship->AddWeapon(attack);
@@ -215,6 +239,19 @@ bool PlanetMiningSetup::BuildAll() {
   ship->SetHullColor(Color::white());
   if (TuneShip) TuneShip(*ship);
   BuildCameraFollow(ship);
+  if (cfg.Fx.EnableTravelTrail) {
+    auto* trail = ship->gameObject()->AddComponent<ShipTrailFx>();
+    const Vec2 muzzle = ship->Logic().MuzzleLocalOffset;
+    trail->Init(ship->transform(), [ref = Ref<ShipView>(ship)] { return ref ? ref->Logic().TravelFxIntensity01() : 0.0f; },
+                {-muzzle.x, -muzzle.y, 0}, &cfg.Fx);
+  }
+  if (cfg.Fx.AmbientDustPrefab) {
+    planet->gameObject()->AddComponent<AmbientDustFx>()->Init(ship->transform(), cfg.Fx.AmbientDustPrefab,
+                                                              cfg.Fx.AmbientDustRange);
+  }
+  FloatingTextManager* texts = FloatingTextManager::Instance;
+  if (!texts) texts = FloatingTextManager::Create();
+  texts->Bind(&planet->Frame(), rewards_.get(), ship->transform(), Camera::Main(), &cfg.FloatingText);
   // The first late frame draws the whole window; do it now so the planet is there at once.
   planet->Refresh(0);
   PlanetBuilt.Emit(planet);
@@ -244,10 +281,35 @@ void PlanetMiningSetup::RelevelWeapons() {
   }
 }
 
+void PlanetMiningSetup::BuildPlanetFx(PlanetRenderer* planet, ShipView* ship) {
+  const MiningGameConfig& cfg = *config_;
+  MiningGrid* grid = planet->Grid();
+  auto* runner = planet->gameObject()->AddComponent<BlockExplosionRunner>();
+  runner->Init(grid, cfg.Planet.ExplosiveRadiusCells, cfg.Planet.ExplosionDelayPerRing);
+  auto* fx = planet->gameObject()->AddComponent<BlockBreakFx>();
+  fx->Init(&planet->Frame(), &cfg.Fx, ship ? ship->transform() : nullptr);
+  explosions_ = runner;
+  break_fx_ = fx;
+  const float trauma = cfg.Fx.ExplosionShakeTrauma;
+  runner->Detonated.Connect(static_cast<const Object*>(runner), [this, runner, planet, trauma](int x, int y) {
+    if (BlockBreakFx* f = break_fx_.get()) f->EmitDetonation(x, y);
+    ExplosiveBlastFx::Spawn(&planet->Frame(), x, y, runner->AmpedRadiusCells(), config_->Planet.ExplosionDelayPerRing,
+                            config_->Planet.ExplosiveColor);
+    if (trauma > 0) CameraFollow::Shake(trauma);
+  });
+}
+
 void PlanetMiningSetup::TeardownAll() {
   completion_running_ = false;
   phase_ = Phase::None;
   popup_open_.reset();
+  // Held energy goes into this build's economy now; the planet object is destroyed only at the
+  // end of the frame, after the next build replaced the economy.
+  if (BlockBreakFx* fx = break_fx_.get()) fx->Teardown();
+  if (BlockExplosionRunner* runner = explosions_.get()) runner->Detach();
+  break_fx_ = nullptr;
+  explosions_ = nullptr;
+  if (FloatingTextManager::Instance) FloatingTextManager::Instance->Unbind();
   for (Connection& c : grid_links_) c.Disconnect();
   grid_links_.clear();
   if (rewards_) rewards_->Detach();
@@ -372,7 +434,12 @@ void PlanetMiningSetup::PrepareSeamlessArrival() {
   const float dist = CellSizeOf(pc) * static_cast<float>(r + 1) + e + v * t;
   const Vec2 a{-d.x * dist, -d.y * dist};
   const Vec2 pos = ship.Position();
-  if (follow) follow->ShiftBy({a.x - pos.x, a.y - pos.y, 0});
+  const Vec3 shift{a.x - pos.x, a.y - pos.y, 0};
+  if (follow) follow->ShiftBy(shift);
+  // Trail and dust move with the world so they continue behind the arriving ship.
+  if (auto* trail = view->GetComponent<ShipTrailFx>()) trail->HandOverShifted(shift);
+  if (PlanetRenderer* planet = planet_.get())
+    if (auto* dust = planet->GetComponent<AmbientDustFx>()) dust->HandOverShifted(shift);
   arrival_pos_ = a;
   arrival_dir_ = d;
   arrival_speed_ = v;

@@ -12,7 +12,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
+#include "game/run/break_effects.h"
 #include "game/run/camera_follow.h"
+#include "game/run/explosive.h"
+#include "game/run/floating_text.h"
 #include "game/run/planet_generator.h"
 #include "game/run/planet_renderer.h"
 #include "game/run/reward_router.h"
@@ -30,6 +33,8 @@ struct MiningGameConfig {
   std::shared_ptr<weapons::AttackLoadoutConfig> Attacks = std::make_shared<weapons::AttackLoadoutConfig>();
   CameraConfig Camera;
   EconomyConfig Economy;
+  RunFxConfig Fx = ShippedRunFxConfig();
+  FloatingTextConfig FloatingText = ScaledFloatingTextConfig(0.4f);
 
   // The built-in values under the shipped content of `assets_dir` (run/planet.json, run/ship.json).
   static std::shared_ptr<MiningGameConfig> Load(const std::string& assets_dir);
@@ -61,6 +66,8 @@ class PlanetMiningSetup final : public Component {
   EnergyEconomy* Energy() const { return energy_.get(); }
   RewardRouter* Rewards() const { return rewards_.get(); }
   CameraFollow* Follow() const { return follow_.get(); }
+  BlockBreakFx* BreakFx() const { return break_fx_.get(); }
+  BlockExplosionRunner* Explosions() const { return explosions_.get(); }
 
   // Tears the run down and builds it again on the current sector.
   void Rebuild();
@@ -85,6 +92,7 @@ class PlanetMiningSetup final : public Component {
   ShipView* BuildShip();
   PlanetRenderer* BuildPlanet(ShipView* ship);
   void BuildCameraFollow(ShipView* ship);
+  void BuildPlanetFx(PlanetRenderer* planet, ShipView* ship);
   void SetUpCamera();
   void OnPlanetCleared();
   void StepCompletion(float dt);
@@ -99,6 +107,8 @@ class PlanetMiningSetup final : public Component {
   Ref<ShipView> ship_;
   Ref<PlanetRenderer> planet_;
   Ref<CameraFollow> follow_;
+  Ref<BlockExplosionRunner> explosions_;
+  Ref<BlockBreakFx> break_fx_;
   std::unique_ptr<CreditEconomy> credit_;
   std::unique_ptr<EnergyEconomy> energy_;
   std::unique_ptr<RewardRouter> rewards_;

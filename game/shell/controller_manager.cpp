@@ -6,6 +6,10 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
+#include "engine/core/scene.h"
+#include "game/online/online_services.h"
+#include "game/online/views/country_flag_controller.h"
+#include "game/online/views/online_popups.h"
 #include "game/online/user_service.h"
 #include "game/run/galaxy_browser.h"
 #include "game/run/planet_completed_popup.h"
@@ -17,6 +21,7 @@
 #include "game/shell/language_selection.h"
 #include "game/shell/notification_controller.h"
 #include "game/shell/popup_layer.h"
+#include "game/ui/popup_hooks.h"
 #include "game/shell/remote_config_boot.h"
 #include "game/shell/scene_loading_controller.h"
 #include "game/shell/server_address.h"
@@ -56,6 +61,8 @@ ControllerManager* ControllerManager::Create() {
   root->time_ = go->AddComponent<TimeController>();
   root->session_ = go->AddComponent<SessionController>();
   root->remote_config_ = go->AddComponent<RemoteConfigBoot>();
+  root->online_ = go->AddComponent<online::OnlineServices>();
+  go->AddComponent<online::CountryFlagController>();
 
   const std::string server = ServerAddress();
   root->time_->endpoint = server + "/time";
@@ -87,6 +94,29 @@ ControllerManager* ControllerManager::Create() {
     if (!resources) return std::nullopt;
     return resources->InsufficientCostColor;
   };
+  online::InstallOnlinePopups();
+  online::WireAccountScreens(*root->online_);
+  root->online_->accountUi.server_now = [time]() -> std::int64_t { return time ? time->GetCurrentTime() : 0; };
+  root->online_->serverAddress = server;
+  root->online_->cloudShell.in_gameplay_scene = [] {
+    Scene* active = SceneManager::GetActiveScene();
+    return active && active->name() == "GameplayScene";
+  };
+  Ref<SceneLoadingController> loading = root->scene_loading_;
+  root->online_->cloudShell.reload_through_bridge = [loading](std::function<void()> between,
+                                                              std::function<void()> after) {
+    if (!loading) {
+      between();
+      after();
+      return;
+    }
+    loading->OpenSceneThroughBridge("GameplayScene", [between, after] {
+      between();
+      after();
+    });
+  };
+  root->online_->cloudShell.reset_popups = [] { PopupFactory::CloseAllPopups(); };
+  root->online_->Build();
   ShellPopupLayer::InstallIfMissing();
 
   root->network_->Init();
@@ -130,6 +160,7 @@ void ControllerManager::RestartGame() {
     return Instance ? Instance->field.get() : nullptr; \
   }
 ORV_SERVICE(User, online::UserService, user_)
+ORV_SERVICE(Online, online::OnlineServices, online_)
 ORV_SERVICE(Time, TimeController, time_)
 ORV_SERVICE(SceneLoading, SceneLoadingController, scene_loading_)
 ORV_SERVICE(Session, SessionController, session_)

@@ -11,6 +11,7 @@ namespace orv {
 
 namespace online {
 class UserService;
+class OnlineServices;
 }
 class AudioController;
 class GameResources;
@@ -43,6 +44,7 @@ class ControllerManager final : public Component {
   static ControllerManager* Create();
 
   static online::UserService* User();
+  static online::OnlineServices* Online();
   static TimeController* Time();
   static SceneLoadingController* SceneLoading();
   static SessionController* Session();
@@ -63,6 +65,7 @@ class ControllerManager final : public Component {
  private:
   bool registered_ = false;
   Ref<online::UserService> user_;
+  Ref<online::OnlineServices> online_;
   Ref<TimeController> time_;
   Ref<SceneLoadingController> scene_loading_;
   Ref<SessionController> session_;

@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
 #include "game/online/cloud_boot_hooks.h"
+#include "game/online/online_services.h"
 #include "game/online/user_service.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/remote_config_boot.h"
@@ -30,7 +31,9 @@ BootServices BootServices::Default() {
   s.fetch_time = [] {
     if (auto* t = ControllerManager::Time()) t->FetchTime();
   };
-  s.init_auth = [] {};
+  s.init_auth = [] {
+    if (auto* o = ControllerManager::Online()) o->Init();
+  };
   s.begin_cloud_reconcile = [](std::function<void()> decided, std::function<void()> choice) {
     CloudSaveBoot::BeginBootReconcile(std::move(decided), std::move(choice));
   };

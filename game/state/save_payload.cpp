@@ -60,6 +60,10 @@ const std::vector<std::string>& SaveKeyRegistry::KnownKeyPrefixes() {
   return prefixes;
 }
 
+std::size_t SaveKeyRegistry::MaxCaptureEntries() {
+  return KnownKeys().size() + GalaxyRecordKeys(kMaxGalaxyNumber).size();
+}
+
 std::string SaveKeyRegistry::GalaxyRecordKey(std::int32_t galaxy) {
   return std::string(kGalaxyRecordPrefix) + std::to_string(galaxy);
 }
@@ -185,8 +189,12 @@ LocalSaveSnapshot SavePayload::Deserialize(std::span<const std::uint8_t> bytes) 
 }
 
 std::string SavePayload::Encode(const LocalSaveSnapshot& snapshot) {
+  if (snapshot.Entries.size() > kMaxEntries) throw InvalidDataError("Too many entries for a cloud save.");
   const Bytes binary = Serialize(snapshot);
-  return codec::Base64Encode(codec::GzipCompress(binary));
+  if (binary.size() > kMaxInflatedBytes) throw InvalidDataError("The save is larger than a cloud save may inflate.");
+  const Bytes compressed = codec::GzipCompress(binary);
+  if (compressed.empty()) throw InvalidDataError("Compressing the save failed.");
+  return codec::Base64Encode(compressed);
 }
 
 LocalSaveSnapshot SavePayload::Decode(std::string_view payload) {

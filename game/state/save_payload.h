@@ -69,11 +69,15 @@ struct SaveKeyRegistry {
   // 1, raised by the integer entries "orvantis.galaxy.highest" and "orvantis.galaxy" and by the
   // galaxy numbers of galaxy record keys; capped at kMaxGalaxyNumber.
   static std::int32_t HighestGalaxyIn(const LocalSaveSnapshot& snapshot);
+  // The most entries a capture can hold: the registry keys and the galaxy records 2 .. cap.
+  static std::size_t MaxCaptureEntries();
 };
 
 struct SavePayload {
   static constexpr std::uint8_t kFormat = 1;
-  static constexpr std::uint32_t kMaxEntries = 10000;
+  // Above the largest snapshot the game can capture (MaxCaptureEntries: every registry key and a
+  // record for each galaxy up to the cap), so any save the game makes can be restored.
+  static constexpr std::uint32_t kMaxEntries = 10240;
   // Inflated snapshots larger than this are refused before they are parsed. A registry snapshot
   // holds at most a few dozen records of some kilobytes each, far below the cap.
   static constexpr std::size_t kMaxInflatedBytes = 8u * 1024u * 1024u;
@@ -86,7 +90,9 @@ struct SavePayload {
   // Parses a binary snapshot; throws InvalidDataError. Invalid UTF-8 in texts reads as U+FFFD.
   static LocalSaveSnapshot Deserialize(std::span<const std::uint8_t> bytes);
 
-  // Base64 (standard, padded) of one gzip stream of the binary snapshot.
+  // Base64 (standard, padded) of one gzip stream of the binary snapshot. Throws InvalidDataError
+  // when the snapshot breaks the decoder's own limits (entries, inflated size) or compression
+  // fails, so a save that could never be restored is not sent.
   static std::string Encode(const LocalSaveSnapshot& snapshot);
   // The inverse of Encode with every bound applied; throws InvalidDataError.
   static LocalSaveSnapshot Decode(std::string_view payload);

@@ -109,8 +109,10 @@ double Attack::PermanentEffectiveDps(AttackKind kind, std::int32_t unlock_step, 
 float Attack::FalloffWeightedCount(float falloff, std::int32_t hops) {
   if (hops < 1) return 1;
   const float f = falloff < 0 ? 0.0f : std::min(falloff, 1.0f);
-  if (f >= 0.9999f) return static_cast<float>(hops + 1);
-  const float p = static_cast<float>(std::pow(static_cast<double>(f), static_cast<double>(hops + 1)));
+  // hops + 1 in double: the largest upgraded count must not overflow the int.
+  const double n = static_cast<double>(hops) + 1;
+  if (f >= 0.9999f) return static_cast<float>(n);
+  const float p = static_cast<float>(std::pow(static_cast<double>(f), n));
   return (1 - p) / (1 - f);
 }
 

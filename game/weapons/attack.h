@@ -94,6 +94,13 @@ class Attack : public run::ShipWeapon {
   static std::string NameOf(AttackKind kind);
 
  protected:
+  // For kinds that run their own cycle instead of the base tick.
+  void SetCooldown(float remaining, float period) {
+    cooldown_ = remaining;
+    cooldown_period_ = period;
+  }
+  void ClearSpawnPoints() { spawn_points_.clear(); }
+
   std::vector<AttackOrigin> spawn_points_;
 
  private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
+#include "engine/platform/codec.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "game/online/online_hooks.h"
@@ -67,6 +68,7 @@ TEST_F(UserServiceTest, TamperedOrUnhashedRecordsStartANewUser) {
   Prefs().SetString(UserService::kUserKey, text);
   u = Boot();
   EXPECT_EQ(u->GetSessionCount(), 0) << "a record that does not match its hash is replaced";
+  EXPECT_EQ(Prefs().GetString(UserService::kUnreadableKey), text) << "and kept for inspection";
   EXPECT_EQ(Prefs().GetString(UserService::kHashKey), UserService::HashOf(Prefs().GetString(UserService::kUserKey)));
 
   Restart();
@@ -101,6 +103,69 @@ TEST_F(UserServiceTest, FlushesAreThrottledToOncePerSecond) {
   u->SetTotalActivePlayTimeSec(5);  // saved without a flush
   driver.RunSeconds(2);
   EXPECT_EQ(c->saves, 2);
+}
+
+
+// The encrypted form older builds wrote, made the way they made it.
+std::string LegacyForm(const std::string& json, const std::string& pass, const std::string& salt) {
+  const auto derived = codec::Pbkdf2HmacSha1(pass, AsBytes(salt), 1000, 48);
+  Bytes utf16le;
+  for (char c : json) {
+    utf16le.push_back(static_cast<std::uint8_t>(c));
+    utf16le.push_back(0);
+  }
+  const auto cipher = codec::Aes256CbcEncrypt(std::span(derived).first(32), std::span(derived).subspan(32, 16), utf16le);
+  std::string b64 = codec::Base64Encode(cipher);
+  for (char& c : b64)
+    if (c == '+') c = ' ';  // older builds let blanks stand for plus signs
+  return b64;
+}
+
+TEST_F(UserServiceTest, LegacyRecordsDecryptOnlyWithConfiguredSettings) {
+  const std::string legacy = LegacyForm(R"({"Nickname":"Old Pilot","SessionCount":4})", "phrase0123", "salt-13-bytes");
+  Prefs().SetString(UserService::kUserKey, legacy);
+  // Without settings the legacy path is off: a new user, the text kept.
+  UserService* u = Boot();
+  EXPECT_EQ(u->GetSessionCount(), 0);
+  EXPECT_EQ(Prefs().GetString(UserService::kUnreadableKey), legacy);
+
+  Restart();
+  Prefs().SetString(UserService::kUserKey, legacy);
+  Prefs().DeleteKey(UserService::kHashKey);
+  u = GameObject::Create("User")->AddComponent<UserService>();
+  u->legacyPassPhrase = "phrase0123";
+  u->legacySalt = "salt-13-bytes";
+  u->InitUser();
+  EXPECT_EQ(u->GetNickname(), "Old Pilot");
+  EXPECT_EQ(u->GetSessionCount(), 4);
+  // Rewritten at once in the hashed form.
+  const std::string text = Prefs().GetString(UserService::kUserKey);
+  EXPECT_EQ(text.front(), '{');
+  EXPECT_EQ(Prefs().GetString(UserService::kHashKey), UserService::HashOf(text));
+  EXPECT_FALSE(UserService::DecryptLegacy(legacy, "wrong-pass", "salt-13-bytes").has_value());
+}
+
+TEST_F(UserServiceTest, CountersAndLists) {
+  UserService* u = Boot();
+  u->SetGem(100);
+  u->SetGem(40);
+  u->SetGem(100);
+  EXPECT_EQ(u->record().TotalGemSpent, 60);
+  u->AddOpenedPopup("Shop");
+  Prefs().Save();
+  const std::string before = Prefs().GetString(UserService::kUserKey);
+  u->AddOpenedPopup("Shop");
+  EXPECT_EQ(u->record().OpenedPopups.size(), 1u);
+  EXPECT_TRUE(u->IsPopupOpened("Shop"));
+  EXPECT_EQ(Prefs().GetString(UserService::kUserKey), before);
+  EXPECT_TRUE(u->CanShowRateUs());
+  for (int i = 0; i < 3; ++i) u->IncrementRateUsShowCount();
+  EXPECT_FALSE(u->CanShowRateUs());
+  const std::string guest = u->GetDisplayNickname();
+  EXPECT_FALSE(guest.empty());
+  EXPECT_EQ(u->GetDisplayNickname(), guest);
+  u->SetNickname("Ace");
+  EXPECT_EQ(u->GetDisplayNickname(), "Ace");
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "driver_fixture.h"
+#include "game/weapons/attack_config.h"
+#include "game/weapons/effects_area_weapons.h"
+#include "game/weapons/effects_line_weapons.h"
 #include "game/run/owed_completion.h"
 #include "game/weapons/attack.h"
 
@@ -218,6 +221,16 @@ TEST_F(DriverTest, TheLiveShipTakesUnlockedWeaponsAndNewLevels) {
   EXPECT_EQ(attacks.size(), 2u);
   PlayerData::AttackUnlocked.Emit(AttackKind::DrillLance);
   EXPECT_EQ(attacks.size(), 2u);
+}
+
+TEST_F(DriverTest, EveryWeaponOfTheShipGetsItsLook) {
+  run::PlanetMiningSetup* d = StartDriver();
+  run::ShipView* ship = d->Ship();
+  ASSERT_NE(ship->GetComponent<weapons::LineWeaponFx>(), nullptr) << "the laser's beam";
+  EXPECT_EQ(ship->GetComponent<weapons::AreaWeaponFx>(), nullptr);
+  weapons::AttackLoadoutConfig loadout;
+  ship->AddWeapon(weapons::BuildAndAddAttack(loadout, ship->Logic(), AttackState{AttackKind::ChainArc, true, 2, 1}));
+  ASSERT_NE(ship->GetComponent<weapons::AreaWeaponFx>(), nullptr) << "an area kind draws through the area view";
 }
 
 }  // namespace

@@ -19,42 +19,23 @@
 #include <thread>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include "engine/platform/http.h"
+#include "tests/support/image_compare.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Png {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgba;
-  // Pixel (x, y) from the top-left, as an image viewer shows it.
-  std::array<int, 3> At(int x, int y) const {
-    const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-    return {p[0], p[1], p[2]};
-  }
-};
+using orv::test_support::Image;
+using orv::test_support::Probe;
 
-bool LoadPng(const std::string& path, Png& out) {
-  int n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &out.w, &out.h, &n, 4);
-  if (!data) return false;
-  out.rgba.assign(data, data + static_cast<std::size_t>(out.w) * out.h * 4);
-  stbi_image_free(data);
-  return true;
-}
-
-// A colour probe with a tolerance per channel.
-::testing::AssertionResult Near(const Png& png, int x, int y, std::array<int, 3> want, int tolerance) {
-  const auto got = png.At(x, y);
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(got[i] - want[i]) > tolerance)
-      return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << got[0] << "," << got[1] << ","
-                                           << got[2] << ", wanted " << want[0] << "," << want[1] << "," << want[2];
-  return ::testing::AssertionSuccess();
+// Probes given as an image viewer shows the file (y from the top); the helper counts from the
+// bottom row, as the screen does.
+Probe At(std::string name, const Image& img, int x, int y_from_top, std::array<int, 3> rgb, int tolerance) {
+  return Probe{std::move(name), x, img.height - 1 - y_from_top,
+               orv::Color32{static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]),
+                            static_cast<std::uint8_t>(rgb[2]), 255},
+               tolerance};
 }
 
 // A loopback port bound but not listening: connections to it are refused and no other process
@@ -157,13 +138,15 @@ class ClientRunTest : public ::testing::Test {
 TEST_F(ClientRunTest, AScenarioWritesAScreenshotOfItsScreen) {
   std::string log;
   ASSERT_EQ(RunClient("--headless --scenario loading-screen --seconds 1 --screenshot shot.png", log), 0) << log;
-  Png png;
-  ASSERT_TRUE(LoadPng(dir_ + "/shot.png", png));
-  ASSERT_EQ(png.w, 720);
-  ASSERT_EQ(png.h, 1280);
-  EXPECT_TRUE(Near(png, 8, 8, {5, 5, 15}, 4)) << "the backdrop";
-  EXPECT_TRUE(Near(png, 200, 1020, {77, 217, 255}, 12)) << "the bar's filled start";
-  EXPECT_TRUE(Near(png, 540, 1020, {19, 24, 42}, 14)) << "the bar's empty end after 1 s";
+  const auto shot = orv::test_support::LoadPng(dir_ + "/shot.png");
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->width, 720);
+  ASSERT_EQ(shot->height, 1280);
+  const Probe probes[] = {At("the backdrop", *shot, 8, 8, {5, 5, 15}, 4),
+                          At("the bar's filled start", *shot, 200, 1020, {77, 217, 255}, 12),
+                          At("the bar's empty end after 1 s", *shot, 540, 1020, {19, 24, 42}, 14)};
+  const auto probed = orv::test_support::CheckProbes(*shot, probes, dir_ + "/shot_probes.png");
+  EXPECT_TRUE(probed) << probed.message;
   EXPECT_FALSE(fs::exists(dir_ + "/data/prefs.db")) << "a scenario keeps to its throw-away store";
   EXPECT_TRUE(fs::exists(dir_ + "/data/scenarios/loading-screen/prefs.db"));
 }
@@ -232,10 +215,12 @@ TEST_F(ClientRunTest, WithTheServerDownTheNoConnectionPopupShowsAndTheGameStarts
   ASSERT_EQ(RunClient("--headless --log --seconds 2.5 --screenshot down.png", log), 0) << log;
   EXPECT_NE(log.find("Time Fetch Completed - Success: False"), std::string::npos) << log;
   EXPECT_EQ(log.find("State changed to: Playing"), std::string::npos) << log;
-  Png png;
-  ASSERT_TRUE(LoadPng(dir_ + "/down.png", png));
-  EXPECT_TRUE(Near(png, 360, 600, {19, 24, 42}, 14)) << "the popup's panel";
-  EXPECT_TRUE(Near(png, 260, 775, {77, 217, 255}, 16)) << "its Retry button";
+  const auto down = orv::test_support::LoadPng(dir_ + "/down.png");
+  ASSERT_TRUE(down);
+  const Probe popup[] = {At("the popup's panel", *down, 360, 600, {19, 24, 42}, 14),
+                         At("its Retry button", *down, 260, 775, {77, 217, 255}, 16)};
+  const auto probed = orv::test_support::CheckProbes(*down, popup, dir_ + "/down_probes.png");
+  EXPECT_TRUE(probed) << probed.message;
 
   // The server comes back only after the client has seen it fail, however slowly a loaded
   // machine starts the client (the first run's log is gone, so only this run's failure counts).

@@ -94,9 +94,10 @@ TEST(SavePayloadCodec, EncodeDecodeRoundTrip) {
   EXPECT_EQ(codec::GzipDecompress(*gz, SavePayload::kMaxInflatedBytes), SavePayload::Serialize(s));
 }
 
-TEST(SavePayloadCodec, CountOfExactlyTenThousandIsAccepted) {
-  const Bytes bytes = Snapshot(1, 10000, [](BinaryWriter& w) {
-    for (int i = 0; i < 10000; ++i) {
+TEST(SavePayloadCodec, CountOfExactlyTheLimitIsAccepted) {
+  const int n = static_cast<int>(SavePayload::kMaxEntries);
+  const Bytes bytes = Snapshot(1, n, [n](BinaryWriter& w) {
+    for (int i = 0; i < n; ++i) {
       w.U8(1);
       w.String7("k");
       w.I32(i);
@@ -104,8 +105,29 @@ TEST(SavePayloadCodec, CountOfExactlyTenThousandIsAccepted) {
     w.String7("");
   });
   const LocalSaveSnapshot s = SavePayload::Decode(Payload(bytes));
-  ASSERT_EQ(s.Entries.size(), 10000u);
-  EXPECT_EQ(s.Entries.back().IntValue, 9999);
+  ASSERT_EQ(s.Entries.size(), SavePayload::kMaxEntries);
+  EXPECT_EQ(s.Entries.back().IntValue, n - 1);
+}
+
+// The largest save the game can capture (every registry key, a record for every galaxy up to the
+// cap) fits the upload cap and restores; one entry over the decoder's limit is refused before
+// anything is sent.
+TEST(SavePayloadCodec, TheLargestCaptureRestoresAndOversizedSavesAreNotEncoded) {
+  LocalSaveSnapshot s;
+  for (const auto& k : SaveKeyRegistry::StringKeys()) s.Entries.push_back(LocalSaveEntry::String(k, "{\"v\":1}"));
+  for (const auto& k : SaveKeyRegistry::IntKeys()) s.Entries.push_back(LocalSaveEntry::Int(k, 9999));
+  for (const auto& k : SaveKeyRegistry::GalaxyRecordKeys(SaveKeyRegistry::kMaxGalaxyNumber))
+    s.Entries.push_back(LocalSaveEntry::Int(k, 2147483647));
+  s.Nickname = "Star Miner 42";
+  ASSERT_EQ(s.Entries.size(), SaveKeyRegistry::MaxCaptureEntries());
+  EXPECT_EQ(s.Entries.size(), 10023u);
+  EXPECT_LE(SaveKeyRegistry::MaxCaptureEntries(), SavePayload::kMaxEntries);
+  const std::string payload = SavePayload::Encode(s);
+  EXPECT_LE(payload.size(), 819200u);
+  EXPECT_EQ(SavePayload::Decode(payload), s);
+
+  while (s.Entries.size() <= SavePayload::kMaxEntries) s.Entries.push_back(LocalSaveEntry::Int("x", 1));
+  EXPECT_THROW(SavePayload::Encode(s), InvalidDataError);
 }
 
 struct DecodeErrorCase {
@@ -123,7 +145,8 @@ TEST(SavePayloadCodec, EveryRefusalCarriesItsMessage) {
       {"format 2", [] { return Payload(Snapshot(2, 0, nullptr)); }, "Cloud save format 2 is newer than this build."},
       {"format 255", [] { return Payload(Snapshot(255, 0, nullptr)); },
        "Cloud save format 255 is newer than this build."},
-      {"count 10001", [] { return Payload(Snapshot(1, 10001, nullptr)); }, "Bad entry count."},
+      {"count over the limit", [] { return Payload(Snapshot(1, SavePayload::kMaxEntries + 1, nullptr)); },
+       "Bad entry count."},
       {"count -1", [] { return Payload(Snapshot(1, -1, nullptr)); }, "Bad entry count."},
       {"entry type 7",
        [] {

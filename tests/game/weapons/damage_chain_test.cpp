@@ -57,7 +57,8 @@ TEST_F(DamageChainTest, FalloffWeightedCount) {
     int hops;
     float count;
   };
-  for (const Case& c : {Case{0.75f, 4, 3.05078125f}, Case{1.5f, 3, 4}, Case{-1, 3, 1}, Case{0.75f, 0, 1}, Case{0.3f, -2, 1}})
+  for (const Case& c : {Case{0.75f, 4, 3.05078125f}, Case{1.5f, 3, 4}, Case{-1, 3, 1}, Case{0.75f, 0, 1}, Case{0.3f, -2, 1},
+                       Case{1, 2147483647, 2147483648.0f}, Case{0.5f, 2147483647, 2}})
     EXPECT_FLOAT_EQ(Attack::FalloffWeightedCount(c.falloff, c.hops), c.count) << c.falloff << " " << c.hops;
 }
 
@@ -150,9 +151,11 @@ TEST_F(DamageChainTest, AShotThatHitsNothingIsSilent) {
 
 TEST_F(DamageChainTest, LoadoutAndBuild) {
   weapons::AttackLoadoutConfig loadout;
-  for (int k : {8, 9, 22, -1, 3}) EXPECT_EQ(loadout.Get(k), nullptr) << k;
-  EXPECT_EQ(loadout.Get(AttackKind::Basic)->Kind(), AttackKind::Basic);
-  EXPECT_EQ(loadout.Get(AttackKind::DrillLance)->Kind(), AttackKind::DrillLance);
+  for (int k : {8, 9, 22, -1}) EXPECT_EQ(loadout.Get(k), nullptr) << k;
+  for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 10, 11}) {
+    ASSERT_NE(loadout.Get(k), nullptr) << k;
+    EXPECT_EQ(static_cast<int>(loadout.Get(k)->Kind()), k);
+  }
 
   auto laser = std::dynamic_pointer_cast<weapons::BasicLineAttack>(loadout.Basic->Build());
   ASSERT_TRUE(laser);
@@ -175,7 +178,7 @@ TEST_F(DamageChainTest, LoadoutAndBuild) {
   run::PlayerShip s;
   auto basic = weapons::BuildAndAddAttack(loadout, s, AttackState{AttackKind::Basic, true, 1, 4});
   auto lance = weapons::BuildAndAddAttack(loadout, s, AttackState{AttackKind::DrillLance, true, 2, 9});
-  EXPECT_EQ(weapons::BuildAndAddAttack(loadout, s, AttackState{AttackKind::Mortar, true, 3, 1}), nullptr);
+  EXPECT_EQ(weapons::BuildAndAddAttack(loadout, s, AttackState{AttackKind::BlackHole, true, 3, 1}), nullptr);
   EXPECT_EQ(s.BasicAttack(), basic.get());
   EXPECT_EQ(s.Attacks().size(), 2u);
   EXPECT_EQ(lance->Level, 9);

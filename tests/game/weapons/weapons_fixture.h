@@ -31,6 +31,24 @@ class WeaponsTest : public RunTest {
     ship.SetState(world - heading * 0.25f, heading);
   }
 
+  // A size x size grid whose every cell is solid with `hp`.
+  void MakeFullGrid(int size, double hp) {
+    grid = std::make_unique<run::MiningGrid>(size);
+    std::vector<double> v(static_cast<std::size_t>(size * size), hp);
+    SubtractiveRandom rng(1);
+    grid->Generate(&v, run::BlockKindRoller(0, 0, 0), rng);
+    grid->ClearDirty();
+    frame = run::PlanetFrame(grid.get(), static_cast<float>(size) / 2);
+  }
+  // The world position of a fractional cell on the fixture frame.
+  Vec2 World(Vec2 cell) const { return {cell.x - frame.WorldRadius(), cell.y - frame.WorldRadius()}; }
+  // HP a cell has lost.
+  double Lost(int x, int y) const { return grid->MaxHp(grid->Index(x, y)) - grid->Hp(grid->Index(x, y)); }
+  // Makes the weapon's damage per hit about `d` through its targets-per-second override.
+  static void SetDamage(weapons::Attack& a, double d) {
+    a.EffectiveTargetsPerSecondOverride = static_cast<float>(a.Dps() / d);
+  }
+
   std::unique_ptr<run::MiningGrid> grid;
   run::PlanetFrame frame;
   run::PlayerShip ship;

@@ -1,0 +1,57 @@
+#pragma once
+// The cloud save's pure decisions: which save to play at start-up, how to settle an upload the
+// server refused, and the waits after failures. No state; the controller feeds them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orv::online {
+
+enum class LocalSaveState : int { Unknown = 0, Clean = 1, Dirty = 2 };
+enum class BootChoice : int { KeepLocal = 0, ApplyCloud = 1, PushLocal = 2, Ask = 3, StartFresh = 4 };
+enum class RefusedPushChoice : int { ApplyCloud = 0, RePush = 1, Conflict = 2 };
+
+const char* ToString(LocalSaveState s);
+const char* ToString(BootChoice c);
+
+struct CloudSaveDecisions {
+  static constexpr double MinRetrySeconds = 60;
+  static constexpr double MaxRetrySeconds = 300;
+
+  // This install's own upload reached the server but its answer was lost.
+  static bool IsOwnLostAck(std::int32_t cloud_version, std::int32_t floor, std::string_view cloud_writer,
+                           std::string_view this_device);
+  // cloud_version < 0: the account has no cloud save. The fresh test is asked only where needed.
+  template <class FreshTest>
+  static BootChoice DecideBoot(std::int32_t cloud_version, std::int32_t floor, bool switch_unresolved,
+                               std::string_view cloud_writer, std::string_view this_device, LocalSaveState local,
+                               FreshTest&& local_is_fresh, bool local_belongs_elsewhere) {
+    if (cloud_version < 0)
+      return (switch_unresolved && local_belongs_elsewhere && !local_is_fresh()) ? BootChoice::StartFresh
+                                                                                 : BootChoice::KeepLocal;
+    if (cloud_version <= floor) return BootChoice::KeepLocal;
+    if (switch_unresolved) return local_is_fresh() ? BootChoice::ApplyCloud : BootChoice::Ask;
+    if (!cloud_writer.empty() && local == LocalSaveState::Clean) return BootChoice::ApplyCloud;
+    if (local_is_fresh()) return BootChoice::ApplyCloud;
+    if (cloud_writer.empty() || cloud_writer != this_device) return BootChoice::Ask;
+    return IsOwnLostAck(cloud_version, floor, cloud_writer, this_device) ? BootChoice::PushLocal : BootChoice::Ask;
+  }
+  static BootChoice DecideBoot(std::int32_t cloud_version, std::int32_t floor, bool switch_unresolved,
+                               std::string_view cloud_writer, std::string_view this_device, LocalSaveState local,
+                               bool local_is_fresh, bool local_belongs_elsewhere) {
+    return DecideBoot(cloud_version, floor, switch_unresolved, cloud_writer, this_device, local,
+                      [&] { return local_is_fresh; }, local_belongs_elsewhere);
+  }
+  static RefusedPushChoice DecideRefusedPush(bool fresh_over_rich, std::int32_t cloud_version, std::int32_t floor,
+                                             std::string_view cloud_writer, std::string_view this_device,
+                                             bool local_is_fresh);
+
+  // The back-off after one more failure: doubled, at most 300 s (60 at start and after a success).
+  static double NextBackoff(double current) { return current * 2 < MaxRetrySeconds ? current * 2 : MaxRetrySeconds; }
+  // Seconds to wait after "RATE_LIMITED": ms / 1000 + 1, held in 2..15, in single precision.
+  static float RateLimitWaitSeconds(std::int64_t retry_after_ms);
+  // The build number of an app version ("457"), or 0 when it is not a plain decimal above 1.
+  static std::int32_t SchemaVersionOf(std::string_view app_version);
+};
+
+}  // namespace orv::online

@@ -1,0 +1,112 @@
+#include "game/online/views/cloud_save_conflict_popup.h"
+
+#include <algorithm>
+
+#include "engine/ui/controls.h"
+#include "engine/ui/kit/kit.h"
+#include "engine/ui/label.h"
+#include "game/localization/localization.h"
+#include "game/ui/game_popup_controller.h"
+
+namespace orv::online {
+
+namespace kit = ui::kit;
+
+std::string CloudSaveConflictPopup::Describe(const CloudSaveSummary& s, std::int64_t saved_ms, const AgeText& age) {
+  std::vector<std::string> lines;
+  if (!s.nickname.empty()) lines.push_back(s.nickname);
+  lines.push_back(Loc::Get("Popups.CloudConflict.Progress", std::max(1, s.galaxy), std::max(1, s.planet)));
+  lines.push_back(Loc::Get("Popups.CloudConflict.Prestiges", s.prestiges));
+  lines.push_back(Loc::Get("Popups.CloudConflict.Gems", std::to_string(s.gems)));
+  if (saved_ms < 1) lines.push_back(Loc::Get("Popups.CloudConflict.SavedUnknown"));
+  else lines.push_back(Loc::Get("Popups.CloudConflict.Saved", age ? age(saved_ms) : std::string()));
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+  return out;
+}
+
+void CloudSaveConflictPopup::SetData(ConflictSides sides, AgeText age, std::function<void(ConflictChoice)> on_choice,
+                                     std::function<void()> on_closed) {
+  sides_ = std::move(sides);
+  age_ = std::move(age);
+  on_choice_ = std::move(on_choice);
+  on_closed_ = std::move(on_closed);
+}
+
+void CloudSaveConflictPopup::Init(Action on_complete) {
+  SetCallback(std::move(on_complete));
+  closeOnClickDark = false;
+  Ref<CloudSaveConflictPopup> self(this);
+  auto bind = [&](Ref<ui::Button>& b, ConflictChoice c) {
+    if (!b) return;
+    b->onClick.Clear();
+    b->onClick.Connect(this, [self, c] {
+      if (self) self->Choose(c);
+    });
+  };
+  bind(logOutButton, ConflictChoice::LogOut);
+  bind(useCloudButton, ConflictChoice::UseCloud);
+  bind(keepButton, ConflictChoice::KeepThisDevice);
+  // Plain text: the nickname on either side may be another player's.
+  if (LocalInfoText) LocalInfoText->SetPlainText(Describe(sides_.local, sides_.local_saved_ms, age_));
+  if (CloudInfoText) CloudInfoText->SetPlainText(Describe(sides_.cloud, sides_.cloud_saved_ms, age_));
+}
+
+void CloudSaveConflictPopup::Choose(ConflictChoice choice) {
+  if (!on_choice_) return;  // a second tap
+  auto finish = [self = Ref<CloudSaveConflictPopup>(this), choice] {
+    if (!self || !self->on_choice_) return;
+    auto act = std::exchange(self->on_choice_, nullptr);
+    self->on_closed_ = nullptr;
+    auto* popups = gameui::GamePopupController::Instance();
+    if (!popups) return act(choice);
+    popups->ClosePopup(self.get(), [act, choice] { act(choice); });
+  };
+  if (choice != ConflictChoice::KeepThisDevice) return finish();
+  auto* popups = gameui::GamePopupController::Instance();
+  if (!popups) return finish();
+  popups->ShowConfirmPopup(Loc::Get("Popups.Confirm.KeepThisDevice.Title"), Loc::Get("Popups.Confirm.KeepThisDevice.Body"),
+                           Loc::Get("Popups.Confirm.KeepThisDevice.Confirm"), Loc::Get("Common.Cancel"),
+                           [finish](bool yes) {
+                             if (yes) finish();
+                           });
+}
+
+void CloudSaveConflictPopup::OnHide() {
+  on_choice_ = nullptr;
+  if (auto closed = std::exchange(on_closed_, nullptr)) closed();
+}
+
+Template CloudSaveConflictPopup::MakeTemplate() {
+  return [] {
+    auto popup = kit::Popup(nullptr, Loc::Get("Popups.CloudConflict.Title"), {660, 1060});
+    popup.Name("CloudSaveConflictPopup");
+    auto* p = popup.object()->AddComponent<CloudSaveConflictPopup>();
+    p->titleText = popup.title().label();
+    p->descriptionText = kit::Label(popup.body(), Loc::Get("Popups.CloudConflict.Description")).Wrap().label();
+    auto side = [&](const char* title_key, Ref<ui::Label>& title, Ref<ui::Label>& info) {
+      auto card = kit::Card(popup.body()).Preferred(-1, 230);
+      auto col = kit::Column(card).Fill(16);
+      title = kit::Label(col, Loc::Get(title_key), kit::TextStyle::Body).label();
+      info = kit::Label(col, "", kit::TextStyle::Small).Wrap().Preferred(-1, 160).label();
+    };
+    side("Popups.CloudConflict.LocalTitle", p->localTitleText, p->LocalInfoText);
+    side("Popups.CloudConflict.CloudTitle", p->cloudTitleText, p->CloudInfoText);
+    p->warningText = kit::Label(popup.body(), Loc::Get("Popups.CloudConflict.Warning"), kit::TextStyle::Small)
+                         .Wrap()
+                         .Color(kit::Theme::Current().palette.warning)
+                         .label();
+    p->keepButton = kit::Button(popup.body(), Loc::Get("Popups.CloudConflict.KeepThisDevice"), kit::Accent::Action)
+                        .Preferred(-1, 88)
+                        .button();
+    p->useCloudButton = kit::Button(popup.buttons(), Loc::Get("Popups.CloudConflict.UseCloud"), kit::Accent::Action,
+                                    kit::ButtonKind::Secondary)
+                            .button();
+    p->logOutButton = kit::Button(popup.buttons(), Loc::Get("Popups.CloudConflict.LogOut"), kit::Accent::Warning,
+                                  kit::ButtonKind::Secondary)
+                          .button();
+    return popup.object();
+  };
+}
+
+}  // namespace orv::online

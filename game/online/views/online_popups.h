@@ -1,0 +1,16 @@
+#pragma once
+// Puts the online popups into the popup factory and wires the account flows' questions to them.
+#include <functional>
+#include <string>
+
+namespace orv::online {
+class AccountController;
+class OnlineServices;
+// Assigns the conflict and nickname templates; call once the popup canvas exists.
+void InstallOnlinePopups();
+// The account flows' screens: warnings, confirmations, the conflict popup and the sign-in form of
+// the reconnect flow.
+void WireAccountScreens(OnlineServices& services);
+// Opens the e-mail form over the account flows (sign-up mode unless `sign_in`).
+void ShowAccountPopup(AccountController* account, bool sign_in, std::string prefill_email, std::function<void()> on_complete);
+}  // namespace orv::online

@@ -1,0 +1,142 @@
+#pragma once
+// Feedback of every destroyed block: the kind's break sound, a burst of particles at the cell and,
+// with collecting on, loot particles that fly into the ship and energy motes that stream to the
+// HUD's energy bar. The energy an energy block won is held here and credited one unit per mote
+// that arrives, the rest when no mote is left, the particle setting goes off or the effects are
+// torn down. Bursts come from a few shared emitters moved to each cell, never one object per break.
+// The grid's second listener, after the explosion runner and before the skills and the router.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/render/particles.h"
+#include "game/run/mining_grid.h"
+#include "game/run/planet_frame.h"
+
+namespace orv {
+class EnergyEconomy;
+}
+
+namespace orv::run {
+
+// The run's effects tuning beyond the toolkit's look (fx/effects.json holds those): breaks,
+// motes, the trail and the dust. Particle templates are plain settings, copied into the emitters.
+struct RunFxConfig {
+  std::shared_ptr<const ParticleSimulation> BreakParticlePrefab;
+  std::shared_ptr<const ParticleSimulation> ExplosionParticlePrefab;
+  bool EnableBreakSparks = true;
+  std::int32_t BreakSparkCount = 4;
+  bool EnableCollectMotes = true;
+  float CollectDelay = 0.25f;
+  float CollectFlySpeed = 30;
+  std::shared_ptr<const ParticleSimulation> AmbientDustPrefab;
+  float AmbientDustRange = 10;
+  bool EnableTravelTrail = true;
+  float TravelTrailWidth = 0.3f;
+  float TravelTrailTime = 0.6f;
+  Color TravelTrailColor{0.45f, 0.85f, 1, 0.9f};
+  std::shared_ptr<const ParticleSimulation> TravelBoostParticles;
+  float ExplosionShakeTrauma = 0.35f;
+  std::int32_t EnergyExtraParticles = 8;
+  float EnergySizeMultiplier = 2.3f;
+  float EnergyLifetimeMultiplier = 2.6f;
+  float EnergyStreamSpeed = 15;
+  float EnergyStreamArc = 0.24f;
+  float EnergyArriveRadius = 0.8f;
+};
+
+// The run's shipped tuning: the defaults plus break, detonation and dust templates sized for the
+// run's fine cells (a tenth of a world unit).
+RunFxConfig ShippedRunFxConfig();
+
+// The burst count a template was authored with: its bursts' constant counts rounded half to
+// even (negatives as 0), 12 when that is below 1.
+int AuthoredBurstCount(const ParticleSimulation& templ);
+
+class BlockBreakFx final : public Component {
+ public:
+  static constexpr int kMaxLootParticles = 6000;
+  static constexpr int kSharedEmitterCap = 2048;
+  static constexpr float kCollectArriveRadius = 0.4f;
+
+  // The HUD's energy bar as a world point (absent: motes fly to the ship); installed by the HUD.
+  static inline std::function<std::optional<Vec3>()> EnergyUiTarget;
+  // Raised once per energy mote that reaches its target.
+  static inline Signal<> EnergyParticleArrived;
+  // The sound of a break; the audio service installs it.
+  static inline std::function<void(BlockKind)> PlayBlockBreak;
+  // The player's block-particle setting at Init (on when absent).
+  static inline std::function<bool()> BlockParticlesSetting;
+
+  // Demo stages set these before Init.
+  Transform* EnergyWorldTargetOverride = nullptr;
+  std::function<void()> EnergyArrivedOverride;
+  bool MuteAudio = false;
+
+  // The planet frame (its grid is listened to), the tuning (null: defaults) and the ship (null:
+  // nothing is collected, so energy is never held).
+  void Init(const PlanetFrame* frame, const RunFxConfig* config, Transform* ship);
+  void SetEnergyEconomy(EnergyEconomy* economy) { energy_eco_ = economy; }
+  // The router's hook for an energy block: true when the energy is held for the motes.
+  bool TryDeferEnergy(int x, int y, std::int64_t amount);
+  void EmitDetonation(int x, int y);
+  // The player's setting changed: off clears the live bursts and credits the held energy now.
+  void SetParticlesEnabled(bool enabled);
+  bool ParticlesAllowed() const { return particles_enabled_; }
+
+  // Stops listening and credits every held unit at once, into the economy set now. The run
+  // driver calls it before it replaces the economy; a destroy at the end of the frame would be
+  // too late. Safe to call twice.
+  void Teardown();
+
+  std::int64_t PendingEnergy() const { return pending_energy_; }
+  bool Collecting() const { return collect_; }
+  int BreakBurstCount() const { return break_burst_count_; }
+  ParticleSystem* LootEmitter() const { return shared_ship_; }
+  ParticleSystem* EnergyEmitter() const { return shared_energy_ ? shared_energy_ : kind_sparks_[2]; }
+  int LiveParticles() const;
+
+  void Step(float dt);
+  void Update() override;
+  void OnDestroy() override { Teardown(); }
+
+ private:
+  void OnCellDestroyed(int x, int y, BlockKind kind);
+  void Credit(std::int64_t amount);
+  void ClearBursts();
+  Vec3 EnergyTarget(const Vec3& ship) const;
+  int Steer(ParticleSystem* ps, const Vec3& target, bool stream, float arc, bool notice, float dt);
+  ParticleSystem* SharedEmitter(const ParticleSimulation& templ, const char* name, int cap);
+
+  const PlanetFrame* frame_ = nullptr;
+  MiningGrid* grid_ = nullptr;
+  Connection subscription_;
+  Transform* ship_ = nullptr;
+  ParticleSystem* shared_ship_ = nullptr;
+  ParticleSystem* shared_energy_ = nullptr;
+  ParticleSystem* shared_detonation_ = nullptr;
+  ParticleSystem* kind_sparks_[5] = {};
+  ParticleSystem* pop_sparks_ = nullptr;
+  ParticleSystem* detonation_sparks_ = nullptr;
+  int break_burst_count_ = 12, detonation_burst_count_ = 12;
+  int ship_burst_color_kind_ = -1;
+  Color break_base_color_ = Color::white();
+  bool enable_break_sparks_ = true;
+  int break_spark_count_ = 4;
+  Color kind_colors_[5] = {{1, 0.95f, 0.7f, 1}, {1, 0.35f, 0.15f, 1}, {0.3f, 0.85f, 1, 1}, {1, 0.85f, 0.2f, 1},
+                           {0.616f, 1, 0.341f, 1}};
+  int energy_extra_ = 8;
+  float energy_size_mul_ = 2.3f, energy_life_mul_ = 2.6f, energy_stream_speed_ = 15, energy_stream_arc_ = 0.24f,
+        energy_arrive_radius_ = 0.8f;
+  bool collect_ = false;
+  float collect_delay_ = 0.25f, collect_speed_ = 30;
+  std::vector<Particle> collect_buf_;
+  bool particles_enabled_ = true;
+  EnergyEconomy* energy_eco_ = nullptr;
+  std::int64_t pending_energy_ = 0;
+};
+
+}  // namespace orv::run

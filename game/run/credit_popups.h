@@ -1,0 +1,88 @@
+#pragma once
+// Screen-space pop-ups on the HUD canvas over every paid cell: "+N CR" for credits, "+N EN" for
+// energy. They show what the reward router actually paid (after the multiplier stack, gold
+// multiplier and skill factors), so they agree with the wallet and with the floating texts. A
+// frame shows at most MaxPerFrame pop-ups; further payments of that frame add into the frame's
+// last pop-up of their kind, and payments that would overlap a fresh pop-up add into it, so
+// a stamp that breaks dozens of cells stays cheap and readable.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/platform/bignum.h"
+#include "game/run/planet_frame.h"
+
+namespace orv {
+class Camera;
+namespace ui {
+class Label;
+class RectTransform;
+}  // namespace ui
+}  // namespace orv
+
+namespace orv::run {
+
+class RewardRouter;
+
+class CreditPopupSpawner final : public Component {
+ public:
+  Color PlainColor{1, 0.85f, 0.3f, 1};
+  std::string Format = "+{0} CR";
+  std::string EventFormat = "+{0} SCR";
+  Vec2 Offset{0, 20};
+  Color GoldColor{1, 0.95f, 0.45f, 1};
+  std::string GoldFormat = "+{0} CR";
+  std::string EventGoldFormat = "+{0} SCR";
+  Color EnergyColor{0.5f, 0.85f, 1, 1};
+  std::string EnergyFormat = "+{0} EN";
+  int MaxPerFrame = 6;
+  // A payment within this many canvas units of a pop-up of its kind at most MergeWindow seconds
+  // old adds into it.
+  float MergeDistance = 60;
+  float MergeWindow = 0.25f;
+  float FontSize = 30;
+  float Life = 0.9f;
+  float Rise = 70;  // canvas units over the life
+
+  // The rectangle the pop-ups live in (null: this object's own) and the camera that projects
+  // cells (null: the main camera).
+  ui::RectTransform* Parent = nullptr;
+  Camera* ViewCamera = nullptr;
+
+  // Follows one planet's payments; binding the same router again changes nothing.
+  void Bind(const PlanetFrame* frame, RewardRouter* router);
+  void Unbind();
+
+  struct Popup {
+    ui::Label* Label = nullptr;
+    BigDouble Amount;
+    std::string Format;
+    float Age = 0;
+    bool Energy = false;
+    int Kind = 0;
+    bool Live = false;
+    Vec2 At{};
+  };
+  const std::vector<Popup>& Popups() const { return popups_; }
+  int LiveCount() const;
+
+  void Step(float dt);
+  void Update() override;
+  void OnDestroy() override { Unbind(); }
+
+ private:
+  // kind: 0 plain, 1 gold, 2 energy.
+  void Show(int x, int y, const BigDouble& amount, const std::string& format, const Color& colour, int kind);
+  bool Place(int x, int y, Vec2* local) const;
+
+  const PlanetFrame* frame_ = nullptr;
+  RewardRouter* router_ = nullptr;
+  Connection credit_link_, energy_link_;
+  std::vector<Popup> popups_;
+  std::int64_t frame_of_count_ = -1;
+  int shown_this_frame_ = 0;
+  int last_credit_ = -1, last_energy_ = -1;
+};
+
+}  // namespace orv::run

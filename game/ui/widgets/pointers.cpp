@@ -1,0 +1,230 @@
+#include "game/ui/widgets/pointers.h"
+
+#include <algorithm>
+
+#include "engine/ui/kit/kit.h"
+#include "engine/ui/ui_tweens.h"
+
+namespace orv::widgets {
+
+bool PointerVisible(bool wants, int overlays, bool covered, bool hide_while_page_open) {
+  return wants && overlays <= 0 && (!covered || !hide_while_page_open);
+}
+
+// ---- tutorial pointer ------------------------------------------------------------------------------
+
+void TutorialUI::Awake() { Initialize(); }
+
+void TutorialUI::Initialize() {
+  if (initialized_) return;
+  initialized_ = true;
+  if (!child && transform()->childCount() > 0) child = transform()->GetChild(0);
+  if (Transform* c = child.get()) {
+    rest_ = c->localPosition();
+    c->setLocalScale({0, 0, 0});
+  }
+}
+
+void TutorialUI::PlayTutorial() {
+  if (!wants_) {
+    wants_ = true;
+    if (std::find(playing_.begin(), playing_.end(), Ref<TutorialUI>(this)) == playing_.end()) playing_.emplace_back(this);
+  }
+  ApplyVisualState();
+}
+
+void TutorialUI::StopTutorial() {
+  if (wants_) {
+    wants_ = false;
+    std::erase(playing_, Ref<TutorialUI>(this));
+  }
+  ApplyVisualState();
+}
+
+void TutorialUI::ApplyVisualState() {
+  const bool show = PointerVisible(wants_, overlays_, covered_, HideWhilePageOpen);
+  if (show == visuals_on_) return;
+  visuals_on_ = show;
+  if (show)
+    StartVisuals();
+  else
+    StopVisuals();
+}
+
+void TutorialUI::StartVisuals() {
+  Initialize();
+  if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
+  sequence_.Kill();
+  bob_.Kill();
+  Transform* c = child.get();
+  if (!c) return;
+  c->setLocalPosition(rest_);
+  c->setLocalScale({0, 0, 0});
+  sequence_ = anim::Scale(c, 1.0f, scaleDuration).SetEase(scaleEase).OnComplete(this, [this] {
+    if (Transform* t = child.get())
+      bob_ = anim::LocalMoveY(t, rest_.y + moveDistance, moveDuration).SetEase(moveEase).SetLoops(-1, anim::LoopType::Yoyo);
+  });
+}
+
+void TutorialUI::StopVisuals() {
+  sequence_.Kill();
+  bob_.Kill();
+  sequence_ = {};
+  bob_ = {};
+  Transform* c = child.get();
+  if (!c || !gameObject()->activeInHierarchy()) return;
+  sequence_ = anim::Scale(c, 0.0f, scaleDuration).SetEase(scaleEase).OnComplete(this, [this] {
+    if (!visuals_on_) gameObject()->SetActive(false);
+  });
+}
+
+void TutorialUI::OnDestroy() {
+  std::erase(playing_, Ref<TutorialUI>(this));
+  sequence_.Kill();
+  bob_.Kill();
+}
+
+void TutorialUI::ReapplyAll() {
+  for (int i = static_cast<int>(playing_.size()) - 1; i >= 0; --i) {
+    if (i >= static_cast<int>(playing_.size())) continue;
+    TutorialUI* p = playing_[static_cast<std::size_t>(i)].get();
+    if (!p) {
+      playing_.erase(playing_.begin() + i);
+      continue;
+    }
+    p->ApplyVisualState();
+  }
+}
+
+void TutorialUI::SetMainScreenCovered(bool covered) {
+  if (covered == covered_) return;
+  covered_ = covered;
+  ReapplyAll();
+}
+
+void TutorialUI::PushFullScreenOverlay() {
+  if (++overlays_ == 1) ReapplyAll();
+}
+
+void TutorialUI::PopFullScreenOverlay() {
+  if (overlays_ <= 0) return;
+  if (--overlays_ == 0) ReapplyAll();
+}
+
+void TutorialUI::ResetRegistry() {
+  playing_.clear();
+  covered_ = false;
+  overlays_ = 0;
+}
+
+// ---- badge -----------------------------------------------------------------------------------------
+
+Transform* NotificationUI::Target() const {
+  if (RectTransform* r = imageRect.get()) return r->transform();
+  return transform();
+}
+
+void NotificationUI::Awake() { Target()->setLocalScale({0, 0, 0}); }
+
+void NotificationUI::StopAll() {
+  bounce_.Kill();
+  scale_.Kill();
+  bounce_ = {};
+  scale_ = {};
+}
+
+void NotificationUI::EnableNotification(bool on) {
+  if (on) {
+    if (state_ != NotificationState::NotActive) return;
+    state_ = NotificationState::Active;
+    StopAll();
+    scale_ = anim::Scale(Target(), 1.0f, 0.3f).OnComplete(this, [this] {
+      if (state_ != NotificationState::Active) return;
+      bounce_ = anim::Scale(Target(), 1.2f, 0.5f).SetLoops(-1, anim::LoopType::Yoyo);
+    });
+    return;
+  }
+  if (state_ != NotificationState::Active) return;
+  state_ = NotificationState::NotActive;
+  StopAll();
+  scale_ = anim::Scale(Target(), 0.0f, 0.2f);
+}
+
+void NotificationUI::SetType(NotificationType type) {
+  ui::Image* img = image.get();
+  if (!img) return;
+  if (type == NotificationType::Notification)
+    img->setSprite(notificationSprite);
+  else if (type == NotificationType::Ad)
+    img->setSprite(adSprite);
+}
+
+void NotificationUI::OnDestroy() { StopAll(); }
+
+// ---- pop-up text -----------------------------------------------------------------------------------
+
+RectTransform* TextUI::Rect() const {
+  if (RectTransform* r = rect.get()) return r;
+  return GetComponent<RectTransform>();
+}
+
+void TextUI::SetText(const std::string& s) {
+  if (ui::Label* l = text.get()) l->setText(s);
+}
+
+void TextUI::SetColor(Color c) {
+  if (ui::Label* l = text.get()) l->setColor(c);
+}
+
+void TextUI::Play() {
+  seq_.Kill();
+  RectTransform* r = Rect();
+  if (!r) return;
+  CanvasGroup* group = canvasGroup.get();
+  if (group) group->setAlpha(1);
+  r->transform()->setLocalScale({0, 0, 0});
+  const Vec2 p = r->anchoredPosition();
+  seq_ = anim::NewSequence();
+  seq_.Append(anim::Scale(r->transform(), PopScale, PopInDuration).SetEase(anim::Ease::OutBack));
+  seq_.Append(anim::Scale(r->transform(), 1.0f, 0.6f * PopInDuration));
+  seq_.Join(ui::tween::AnchorPosY(r, p.y + RiseDistance, Duration).SetEase(anim::Ease::OutCubic));
+  if (group) seq_.Insert(Duration * (1 - FadeFraction), ui::tween::Fade(group, 0, FadeFraction * Duration));
+  // Parked or switched off mid-flight, the sequence ends with the object and never reaches the
+  // next use of it.
+  seq_.SetTarget(gameObject(), anim::LinkBehaviour::KillOnInactive);
+  seq_.AppendCallback(this, [this] {
+    if (pool && pool->Owns(gameObject()))
+      pool->Despawn(gameObject());
+    else
+      Destroy(gameObject());
+  });
+}
+
+void TextUI::OnDisable() { seq_.Kill(); }
+
+Template PopupTextTemplate(float font_size, bool panel) {
+  return [font_size, panel]() -> GameObject* {
+    namespace kit = ui::kit;
+    GameObject* go = ui::CreateUiObject("PopupText");
+    auto* rt = go->GetComponent<RectTransform>();
+    rt->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt->setPivot({0.5f, 0.5f});
+    rt->setSizeDelta({420, 72});
+    auto* group = go->AddComponent<CanvasGroup>();
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    if (panel) {
+      auto back = kit::Panel(go, "Back").Fill();
+      if (auto* img = back.image()) img->raycastTarget = false;
+    }
+    auto label = kit::Label(go, "", panel ? kit::TextStyle::Body : kit::TextStyle::Number).Fill().Align(ui::HAlign::Center, ui::VAlign::Middle);
+    if (font_size > 0) label.FontSize(font_size);
+    if (auto* l = label.label()) l->raycastTarget = false;
+    auto* t = go->AddComponent<TextUI>();
+    t->text = label.label();
+    t->canvasGroup = group;
+    return go;
+  };
+}
+
+}  // namespace orv::widgets

@@ -1,0 +1,130 @@
+#pragma once
+// Three small widgets many screens share: the tutorial pointer (TutorialUI) with one registry
+// that decides for every pointer whether it may show, the badge on a button (NotificationUI) and
+// the short pop-up text (TextUI) that rises, fades and returns to its pool.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/anim/pool.h"
+#include "engine/anim/tween.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/label.h"
+
+namespace orv::widgets {
+
+using ui::Canvas;
+using ui::CanvasGroup;
+using ui::RectTransform;
+using ui::RenderMode;
+using ui::ScrollView;
+
+// The registry's rule, apart from the objects: a pointer shows exactly when it wants to, no
+// full-screen overlay is open and no page covers the main screen (unless it ignores pages).
+bool PointerVisible(bool wants, int overlays, bool main_screen_covered, bool hide_while_page_open);
+
+class TutorialUI final : public Component {
+ public:
+  Ref<Transform> child;  // what is scaled and bobbed; this object's first child when not set
+  float moveDistance = 30;
+  float moveDuration = 0.5f;
+  float scaleDuration = 0.25f;
+  anim::Ease moveEase = anim::Ease::InOutSine;
+  anim::Ease scaleEase = anim::Ease::OutBack;
+  bool HideWhilePageOpen = true;
+
+  void PlayTutorial();
+  void StopTutorial();
+  bool wantsPlay() const { return wants_; }
+  bool visualsOn() const { return visuals_on_; }
+
+  static void SetMainScreenCovered(bool covered);
+  static void PushFullScreenOverlay();
+  static void PopFullScreenOverlay();
+  static bool AreTutorialsEnabled() { return true; }
+  static int OverlayCount() { return overlays_; }
+  static bool MainScreenCovered() { return covered_; }
+  // Forgets every pointer and the overlay state (tests, a new game).
+  static void ResetRegistry();
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Initialize();
+  void ApplyVisualState();
+  void StartVisuals();
+  void StopVisuals();
+  static void ReapplyAll();
+
+  static inline std::vector<Ref<TutorialUI>> playing_;
+  static inline bool covered_ = false;
+  static inline int overlays_ = 0;
+
+  Vec3 rest_{};
+  anim::Tween sequence_, bob_;
+  bool wants_ = false;
+  bool visuals_on_ = false;
+  bool initialized_ = false;
+};
+
+enum class NotificationType { Ad = 0, Notification = 1 };
+enum class NotificationState { Active = 0, NotActive = 1 };
+
+class NotificationUI final : public Component {
+ public:
+  Ref<RectTransform> imageRect;  // scaled by the animations; this object's rectangle when not set
+  Ref<ui::Image> image;
+  SpritePtr adSprite, notificationSprite;
+
+  void EnableNotification(bool on);
+  void SetType(NotificationType type);
+  NotificationState state() const { return state_; }
+  bool pulsing() const { return bounce_.IsActive(); }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  Transform* Target() const;
+  void StopAll();
+  NotificationState state_ = NotificationState::NotActive;
+  anim::Tween bounce_, scale_;
+};
+
+// A pop-up text, spawned from a pool: pops in, rises and fades, then parks itself.
+class TextUI final : public Component, public anim::Poolable {
+ public:
+  Ref<ui::Label> text;
+  Ref<CanvasGroup> canvasGroup;
+  Ref<RectTransform> rect;  // own rectangle when not set
+  float Duration = 1;
+  float RiseDistance = 80;
+  float PopScale = 1.2f;
+  float PopInDuration = 0.15f;
+  float FadeFraction = 0.4f;
+  // The pool it returns to; without one the text is destroyed at the end.
+  anim::ObjectPool* pool = nullptr;
+
+  void SetText(const std::string& s);
+  void SetColor(Color c);
+  void Play();
+  bool playing() const { return seq_.IsActive(); }
+
+  void OnDisable() override;
+  void OnDespawned() override { seq_ = {}; }
+
+ private:
+  RectTransform* Rect() const;
+  anim::Sequence seq_;
+};
+
+// A pop-up text template in the theme's look (bold numbers), for pools; with `panel` the text sits
+// on a themed panel, as a message toast does.
+Template PopupTextTemplate(float font_size = 0, bool panel = false);
+
+}  // namespace orv::widgets

@@ -1,0 +1,26 @@
+// Review scenarios of the shared widgets: a claimed reward's gems flying into the gem readout, and
+// a message toast with credit pop-ups over a recycled leaderboard list.
+#include "engine/core/scene.h"
+#include "game/shell/scenario.h"
+#include "game/shell/shell_scenes.h"
+#include "game/ui/widgets/widget_showcase.h"
+
+namespace orv::widgets {
+
+ORV_SCENARIO(RewardFly, "reward-fly", "a claimed reward's gems flying in an arc into the gem readout, replayed") {
+  SceneManager::Register("Scenario.RewardFly", [](Scene&) {
+    CreateMainCamera();
+    BuildRewardFlyShowcase();
+  });
+  SceneManager::LoadScene("Scenario.RewardFly");
+}
+
+ORV_SCENARIO(Toast, "toast", "a message toast and credit pop-up texts over a recycled leaderboard list") {
+  SceneManager::Register("Scenario.Toast", [](Scene&) {
+    CreateMainCamera();
+    BuildToastShowcase();
+  });
+  SceneManager::LoadScene("Scenario.Toast");
+}
+
+}  // namespace orv::widgets

@@ -1,0 +1,157 @@
+#include "game/weapons/shockwave_nova_attack.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "engine/platform/random.h"
+#include "game/progression/progression_hooks.h"
+#include "game/weapons/attack_math.h"
+#include "game/weapons/weapon_damage_attribution.h"
+
+namespace orv::weapons {
+
+namespace {
+std::int32_t RandomSeed() { return EngineRandom::Range(INT_MIN, INT_MAX); }
+}  // namespace
+
+float NovaRing::Fade() const {
+  const float t = Duration > 0 ? Elapsed / Duration : 1.0f;
+  return std::clamp((1 - t) / kFadeFrac, 0.0f, 1.0f);
+}
+
+std::vector<Vec2> NovaRing::CracklePoints() const {
+  std::vector<Vec2> out;
+  out.reserve(kRingSegments);
+  SubtractiveRandom rng(CrackleSeed);
+  const float r = RadiusWorld();
+  for (int k = 0; k < kRingSegments; ++k) {
+    const float theta = 2 * wmath::kPi * static_cast<float>(k) / kRingSegments;
+    const float q = static_cast<float>(rng.NextDouble());
+    const float h = r + kCrackleAmp * CellSize * (2 * q - 1);
+    out.push_back(CentreWorld + Vec2{wmath::Cos(theta), wmath::Sin(theta)} * h);
+  }
+  return out;
+}
+
+ShockwaveNovaAttack::ShockwaveNovaAttack() {
+  Kind = AttackKind::ShockwaveNova;
+  Name = NameOf(AttackKind::ShockwaveNova);
+}
+
+float ShockwaveNovaAttack::ComputeEffectiveTargetsPerSecond() const {
+  const float r = static_cast<float>(std::max(MaxRadiusCells, 0));
+  return RefShotsPerSecond() * wmath::kPi * r * r * std::max(AreaFillFactor, 0.01f);
+}
+
+void ShockwaveNovaAttack::ApplyStarSpec() {
+  const ShockwaveNovaLevel* spec = wmath::SpecFor(LevelSpecs, Stars());
+  if (!spec) return;
+  MaxRadiusCells = PrestigeWeaponEffects::Count(static_cast<std::int32_t>(Kind), WeaponParamId::Radius, spec->MaxRadiusCells);
+  MinIslandSize = spec->MinIslandSize;
+}
+
+std::string ShockwaveNovaAttack::StarDescription() const {
+  const ShockwaveNovaLevel* spec = wmath::SpecFor(LevelSpecs, Stars());
+  return spec ? spec->Description : std::string();
+}
+
+bool ShockwaveNovaAttack::HasLiveAction() const {
+  if (latest_ == 0) return false;
+  return std::any_of(rings_.begin(), rings_.end(), [this](const NovaRing& r) { return r.Live && r.Serial == latest_; });
+}
+
+void ShockwaveNovaAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
+                               CreditEconomy* credit) {
+  (void)index;
+  (void)ship;
+  (void)credit;
+  const run::MiningGrid* grid = planet.Grid();
+  if (!grid) return;
+  const auto target = grid->FindNearestSolid(planet.WorldToCell(origin.Position), -1);
+  if (!target) return;
+  const Vec2 centre = planet.CellCenterToWorld(*target);
+  const float d = Vec2::Distance(centre, origin.Position);
+  if (d > origin.Range) return;
+
+  auto slot = std::find_if(rings_.begin(), rings_.end(), [](const NovaRing& r) { return !r.Live; });
+  if (slot == rings_.end()) slot = rings_.insert(rings_.end(), NovaRing{});
+  NovaRing& r = *slot;
+  r = NovaRing{};
+  r.Live = true;
+  r.Serial = next_serial_++;
+  r.Grid = grid;
+  r.CentreCellF = wmath::CellCentre(*target);
+  r.CentreWorld = centre;
+  r.MaxRadiusCells = std::max(MaxRadiusCells, 1);
+  r.Duration = std::max(Duration, 0.05f);
+  r.Damage = std::max(1.0, Damage());
+  r.Kind = Kind;
+  r.MinIslandSize = MinIslandSize;
+  r.Tint = RingColor;
+  r.Width = RingWidth;
+  r.CellSize = planet.CellSize();
+  r.CrackleSeed = RandomSeed();
+  latest_ = r.Serial;
+  framing_radius_ = d + planet.CellSize() * static_cast<float>(MaxRadiusCells);
+  impacts_.Burst(centre, RingColor, 1.2f, 8);
+  AddSpawnPoint(centre, {});
+}
+
+void ShockwaveNovaAttack::DamageAnnulus(run::MiningGrid& grid, const NovaRing& ring, float inner, float outer) {
+  if (!(inner < outer)) return;
+  const float cx = ring.CentreCellF.x, cy = ring.CentreCellF.y;
+  const int bx = wmath::FloorToInt(cx), by = wmath::FloorToInt(cy);
+  const int n = wmath::ClampToInt(std::ceil(outer), 0, 1 << 20) + 1;
+  const float in2 = inner * inner, out2 = outer * outer;
+  for (int i = -n; i <= n; ++i) {
+    const int y = by + i;
+    if (y < 0 || y >= grid.Size()) continue;
+    const float dy = static_cast<float>(y) + 0.5f - cy;
+    for (int j = -n; j <= n; ++j) {
+      const int x = bx + j;
+      if (x < 0 || x >= grid.Size()) continue;
+      const float dx = static_cast<float>(x) + 0.5f - cx;
+      const float d2 = dx * dx + dy * dy;
+      if (d2 >= in2 && d2 < out2) grid.StampPoint(x, y, ring.Damage);
+    }
+  }
+}
+
+void ShockwaveNovaAttack::AdvanceRings(float dt, const PlanetFrame& planet) {
+  for (auto& r : rings_) {
+    if (!r.Live) continue;
+    run::MiningGrid* grid = planet.Grid();
+    if (!grid || grid != r.Grid) {
+      r.Live = false;
+      continue;
+    }
+    r.Elapsed += dt;
+    const float t = r.Elapsed / r.Duration;
+    if (t >= 1) {
+      AttributionScope scope(r.Kind);
+      DamageAnnulus(*grid, r, r.PrevRadiusCells, static_cast<float>(r.MaxRadiusCells));
+      if (r.MinIslandSize > 1) grid->RemoveSmallIslands(r.MinIslandSize);
+      r.Live = false;
+      continue;
+    }
+    const float outer = t * static_cast<float>(r.MaxRadiusCells);
+    {
+      AttributionScope scope(r.Kind);
+      DamageAnnulus(*grid, r, r.PrevRadiusCells, outer);
+    }
+    r.PrevRadiusCells = outer;
+    r.CrackleRerollIn -= dt;
+    if (r.CrackleRerollIn <= 0) {
+      r.CrackleSeed = RandomSeed();
+      r.CrackleRerollIn = NovaRing::kCrackleRerollSeconds;
+    }
+  }
+}
+
+void ShockwaveNovaAttack::Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) {
+  AdvanceRings(dt, planet);
+  Attack::Tick(dt, ship, planet, credit);
+}
+
+}  // namespace orv::weapons

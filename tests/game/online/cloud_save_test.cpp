@@ -1,0 +1,374 @@
+#include "game/online/cloud_save_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/json_record.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
+#include "online_fakes.h"
+
+namespace orv::online {
+namespace {
+
+using D = CloudSaveDecisions;
+using C = CloudSaveController;
+
+TEST(CloudSaveDecisions, DecideBoot) {
+  struct Row {
+    int cloud, floor;
+    bool sw;
+    const char* writer;
+    LocalSaveState local;
+    bool fresh, elsewhere;
+    BootChoice expected;
+  };
+  using L = LocalSaveState;
+  using B = BootChoice;
+  const Row rows[] = {
+      {-1, 3, true, "", L::Dirty, false, true, B::StartFresh},   // empty account, another's progress
+      {-1, 3, true, "", L::Dirty, true, true, B::KeepLocal},     // ... but the local save is fresh
+      {-1, 3, false, "", L::Dirty, false, true, B::KeepLocal},
+      {5, 5, true, "me", L::Dirty, false, false, B::KeepLocal},  // not newer, whatever the writer
+      {5, 5, false, "other", L::Dirty, false, false, B::KeepLocal},
+      {6, 4, true, "me", L::Dirty, true, false, B::ApplyCloud},  // switch, fresh
+      {6, 4, true, "me", L::Clean, false, false, B::Ask},        // switch, not fresh
+      {6, 4, false, "other", L::Clean, false, false, B::ApplyCloud},
+      {6, 4, false, "", L::Clean, false, false, B::Ask},         // no writer: Clean is not enough
+      {6, 4, false, "other", L::Dirty, true, false, B::ApplyCloud},
+      {6, 4, false, "other", L::Dirty, false, false, B::Ask},
+      {5, 4, false, "me", L::Dirty, false, false, B::PushLocal},  // own write, answer lost
+      {6, 4, false, "me", L::Dirty, false, false, B::Ask},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(D::DecideBoot(r.cloud, r.floor, r.sw, r.writer, "me", r.local, r.fresh, r.elsewhere), r.expected)
+        << "cloud " << r.cloud << " floor " << r.floor << " writer " << r.writer;
+  }
+}
+
+TEST(CloudSaveDecisions, DecideRefusedPush) {
+  struct Row {
+    bool fresh_over_rich;
+    int cloud, floor;
+    const char* writer;
+    bool fresh;
+    RefusedPushChoice expected;
+  };
+  using R = RefusedPushChoice;
+  const Row rows[] = {
+      {false, 5, 4, "me", true, R::ApplyCloud}, {true, 5, 4, "me", true, R::ApplyCloud},
+      {true, 5, 4, "me", false, R::Conflict},   {false, 5, 4, "me", false, R::RePush},
+      {false, 6, 4, "me", false, R::Conflict},  {false, 5, 4, "other", false, R::Conflict},
+      {false, 5, 4, "", false, R::Conflict},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(D::DecideRefusedPush(r.fresh_over_rich, r.cloud, r.floor, r.writer, "me", r.fresh), r.expected);
+}
+
+TEST(CloudSaveDecisions, WaitsAndSchema) {
+  EXPECT_EQ(D::RateLimitWaitSeconds(0), 2.0f);
+  EXPECT_EQ(D::RateLimitWaitSeconds(5000), 6.0f);
+  EXPECT_EQ(D::RateLimitWaitSeconds(60000), 15.0f);
+  EXPECT_EQ(D::SchemaVersionOf("457"), 457);
+  EXPECT_EQ(D::SchemaVersionOf("1.2.3"), 0);
+  EXPECT_EQ(D::SchemaVersionOf("1"), 0);
+  EXPECT_EQ(D::SchemaVersionOf("+5"), 0);
+  EXPECT_EQ(D::SchemaVersionOf("99999999999"), 0);
+}
+
+class CloudSaveTest : public ::testing::Test {
+ protected:
+  CloudSaveTest() : functions({}, tokens.Bind(), net.Bind()) {
+    log::SetEnabled(false);
+    Make();
+    save.Progress(3);
+    failed_conn = C::SyncFailed.Connect([this](const std::string& r) { failures.push_back(r); });
+  }
+  ~CloudSaveTest() override {
+    failed_conn.Disconnect();
+    cloud.reset();
+    log::SetEnabled(true);
+  }
+  void Make(C::Shell shell = {}) {
+    cloud.reset();
+    C::Session s;
+    s.has_user = [this] { return has_user; };
+    s.is_anonymous = [this] { return anonymous; };
+    s.link_in_progress = [] { return false; };
+    s.is_settled = [] { return true; };
+    s.uid = [this] { return uid; };
+    cloud = std::make_unique<C>(prefs, functions, s, save.Bind(), std::move(shell));
+  }
+  static std::string SaveOk(int version, std::int64_t ms = 1800000000000) {
+    return R"({"success":true,"saveVersion":)" + std::to_string(version) + R"(,"serverUpdatedAtMs":)" +
+           std::to_string(ms) + R"(,"error":"","retryAfterMs":0})";
+  }
+  static std::string Refused(const std::string& code, std::int64_t retry = 0) {
+    return R"({"success":false,"saveVersion":0,"serverUpdatedAtMs":0,"error":")" + code + R"(","retryAfterMs":)" +
+           std::to_string(retry) + "}";
+  }
+  std::string Remote(int version, const std::string& writer, const LocalSaveSnapshot& snap) {
+    return R"({"success":true,"exists":true,"payload":")" + SavePayload::Encode(snap) + R"(","saveVersion":)" +
+           std::to_string(version) + R"(,"schemaVersion":0,"serverUpdatedAtMs":1800000000000,"lastWriterDeviceId":")" +
+           writer + R"(","error":""})";
+  }
+  std::optional<SaveCloudSaveRequestDTO> LastUpload() {
+    return FromJsonText<SaveCloudSaveRequestDTO>(net.sent.back().body);
+  }
+
+  MemoryPreferenceStore prefs;
+  testing::FakeTokens tokens;
+  testing::FakeTransport net;
+  FunctionsClient functions;
+  testing::MemorySave save;
+  std::unique_ptr<C> cloud;
+  bool has_user = true, anonymous = false;
+  std::string uid = "uid-a";
+  std::vector<std::string> failures;
+  Connection failed_conn;
+};
+
+TEST_F(CloudSaveTest, GuestNeverUploads) {
+  anonymous = true;
+  cloud->Tick(1);
+  cloud->OnLeave();
+  std::optional<std::string> msg;
+  cloud->FlushAsync([&](bool, std::optional<std::string> m) { msg = m; }, false);
+  EXPECT_TRUE(net.sent.empty());
+  EXPECT_EQ(msg.value_or(""), "Not signed in");
+}
+
+TEST_F(CloudSaveTest, PeriodicUploadStoresTheVersionAndHash) {
+  cloud->Tick(1);
+  ASSERT_EQ(net.sent.size(), 1u);
+  auto req = LastUpload();
+  ASSERT_TRUE(req);
+  EXPECT_EQ(req->saveVersion, 1);
+  EXPECT_EQ(req->deviceId, cloud->GetOrCreateDeviceId());
+  EXPECT_EQ(req->deviceId.size(), 32u);
+  net.Answer(200, SaveOk(1));
+  EXPECT_EQ(cloud->LastUploadedSaveVersion(), 1);
+  EXPECT_EQ(prefs.GetInt(C::VersionKey), 1);
+  EXPECT_EQ(cloud->SyncedHash(), SavePayload::Hash(save.live));
+  EXPECT_EQ(cloud->LastSyncUtcMs().value_or(0), 1800000000000);
+  EXPECT_EQ(prefs.GetString(C::LocalOwnerUidKey), "uid-a");
+  // Nothing changed: the next check (120 s later) sends nothing.
+  cloud->Tick(200);
+  EXPECT_EQ(net.sent.size(), 1u);
+  save.Progress(4);
+  cloud->Tick(250);
+  EXPECT_EQ(net.sent.size(), 1u);  // the check waits its 120 s
+  cloud->Tick(321);
+  EXPECT_EQ(net.sent.size(), 2u);
+  EXPECT_EQ(LastUpload()->saveVersion, 2);
+}
+
+TEST_F(CloudSaveTest, BackoffDoublesToFiveMinutesAndResetsAfterSuccess) {
+  double t = 1;
+  const double expected[] = {120, 240, 300, 300};
+  for (double wait : expected) {
+    cloud->Tick(t);
+    ASSERT_FALSE(net.pending.empty()) << t;
+    net.Answer(500, R"({"success":false,"error":"INTERNAL"})");
+    EXPECT_EQ(cloud->nextAllowedRetryAt(), t + wait);
+    cloud->Tick(t + wait - 1);
+    EXPECT_TRUE(net.pending.empty());
+    t += wait;
+  }
+  EXPECT_EQ(failures.size(), 4u);
+  EXPECT_EQ(failures[0], "INTERNAL");
+  cloud->Tick(t);
+  net.Answer(200, SaveOk(1));
+  save.Progress(9);
+  cloud->Tick(t + 120);
+  net.Answer(500, "not json");
+  EXPECT_EQ(cloud->nextAllowedRetryAt(), t + 120 + 120);
+  EXPECT_EQ(failures.back(), "not json");
+}
+
+TEST_F(CloudSaveTest, RateLimitedWaitsWithoutBackoffOrFailure) {
+  const std::pair<std::int64_t, double> rows[] = {{0, 2}, {5000, 6}, {60000, 15}};
+  double t = 10;
+  for (auto [ms, wait] : rows) {
+    cloud->Tick(t);
+    ASSERT_FALSE(net.pending.empty());
+    net.Answer(429, Refused("RATE_LIMITED", ms));
+    EXPECT_EQ(cloud->nextAllowedRetryAt(), t + wait);
+    EXPECT_EQ(cloud->currentRetryBackoff(), 60);
+    cloud->Tick(t + wait - 0.5);
+    EXPECT_TRUE(net.pending.empty());
+    t += wait;
+  }
+  EXPECT_TRUE(failures.empty());
+  cloud->Tick(t);  // the check runs again at once once the wait is over
+  EXPECT_FALSE(net.pending.empty());
+}
+
+TEST_F(CloudSaveTest, PayloadCapAndEncodingFailures) {
+  save.payload_override = std::string(C::MaxPayloadChars, 'A');
+  cloud->FlushAsync(nullptr, false);
+  ASSERT_EQ(net.sent.size(), 1u);
+  net.Answer(200, SaveOk(1));
+
+  std::optional<std::string> msg;
+  save.payload_override = std::string(C::MaxPayloadChars + 1, 'A');
+  cloud->FlushAsync([&](bool, std::optional<std::string> m) { msg = m; }, false);
+  EXPECT_EQ(net.sent.size(), 1u);
+  EXPECT_EQ(msg.value_or(""), "PAYLOAD_TOO_LARGE");
+  EXPECT_FALSE(cloud->IsUploading());
+
+  save.payload_override.reset();
+  save.encode_fails = true;
+  cloud->FlushAsync([&](bool, std::optional<std::string> m) { msg = m; }, false);
+  EXPECT_EQ(msg.value_or(""), "ENCODE_FAILED");
+  EXPECT_EQ(failures, (std::vector<std::string>{"PAYLOAD_TOO_LARGE", "ENCODE_FAILED"}));
+}
+
+TEST_F(CloudSaveTest, RequestsDuringAnUploadShareTheFollowUp) {
+  std::vector<std::string> order;
+  cloud->FlushAsync([&](bool ok, auto) { order.push_back(ok ? "first ok" : "first failed"); }, false);
+  cloud->FlushAsync([&](bool ok, auto) { order.push_back(ok ? "queued ok" : "queued failed"); }, false);
+  ASSERT_EQ(net.pending.size(), 1u);
+  net.Answer(200, SaveOk(1));
+  ASSERT_EQ(net.pending.size(), 1u);  // the follow-up upload
+  EXPECT_EQ(LastUpload()->saveVersion, 2);
+  net.Answer(200, SaveOk(2));
+  EXPECT_EQ(order, (std::vector<std::string>{"first ok", "queued ok"}));
+}
+
+TEST_F(CloudSaveTest, SignOutDuringAnUploadDropsItsAnswer) {
+  std::optional<std::string> first, queued;
+  cloud->FlushAsync([&](bool, std::optional<std::string> m) { first = m.value_or("ok"); }, false);
+  cloud->FlushAsync([&](bool, std::optional<std::string> m) { queued = m.value_or("ok"); }, false);
+  cloud->HandleSignedOut();
+  net.Answer(200, SaveOk(1));
+  EXPECT_EQ(first.value_or(""), "Stale (account changed)");
+  EXPECT_FALSE(queued);
+  EXPECT_EQ(cloud->LastUploadedSaveVersion(), 0);
+  EXPECT_FALSE(prefs.HasKey(C::VersionKey));
+  EXPECT_TRUE(cloud->SyncedHash().empty());
+}
+
+TEST_F(CloudSaveTest, BootPushesOwnLostAckAsTheNextVersion) {
+  // Floor 4, the cloud holds v5 written by this install; the local save changed since.
+  prefs.SetInt(C::VersionKey, 4);
+  prefs.SetString(C::SyncUidKey, "uid-a");
+  prefs.SetString(C::SyncedHashKey, "stale-hash");
+  Make();
+  const std::string me = cloud->GetOrCreateDeviceId();
+  bool decided = false;
+  cloud->BeginBootReconcile([&] { decided = true; }, nullptr);
+  EXPECT_EQ(cloud->bootLocalState(), LocalSaveState::Dirty);
+  ASSERT_EQ(net.pending.size(), 1u);
+  net.Answer(200, Remote(5, me, save.live));
+  EXPECT_TRUE(decided);
+  ASSERT_EQ(net.pending.size(), 1u);
+  EXPECT_EQ(LastUpload()->saveVersion, 6);
+  EXPECT_EQ(cloud->LastUploadedSaveVersion(), 5);
+}
+
+TEST_F(CloudSaveTest, BootAsksAndReleasesOnce) {
+  prefs.SetInt(C::VersionKey, 4);
+  prefs.SetString(C::SyncUidKey, "uid-a");
+  prefs.SetString(C::SyncedHashKey, "stale-hash");
+  std::function<void()> resolve;
+  C::Shell shell;
+  shell.show_conflict = [&](const CloudSaveRemote& r, std::function<void()> done) {
+    EXPECT_EQ(r.SaveVersion, 6);
+    resolve = std::move(done);
+  };
+  Make(shell);
+  int decided = 0, asked = 0;
+  cloud->BeginBootReconcile([&] { ++decided; }, [&] { ++asked; });
+  net.Answer(200, Remote(6, cloud->GetOrCreateDeviceId(), save.live));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(decided, 0);
+  EXPECT_TRUE(cloud->IsBootDecisionPending());
+  cloud->AbandonBootReconcile();  // the gate's cap
+  ASSERT_TRUE(resolve);
+  resolve();
+  EXPECT_EQ(decided, 1);
+  EXPECT_FALSE(cloud->IsBootDecisionPending());
+}
+
+TEST_F(CloudSaveTest, StagedApplySurvivesAKill) {
+  LocalSaveSnapshot cloud_save;
+  cloud_save.Entries = {LocalSaveEntry::Int("orvantis.planets", 42)};
+  cloud_save.Nickname = "Ace";
+  CloudSaveRemote remote{SavePayload::Encode(cloud_save), 7, 0, 1800000000123, "other", {}};
+  // Staged in the gameplay scene; the reload never happens (the app is killed).
+  C::Shell shell;
+  shell.in_gameplay_scene = [] { return true; };
+  shell.reload_through_bridge = [](std::function<void()>, std::function<void()>) {};
+  Make(shell);
+  ASSERT_TRUE(cloud->ReplaceLocalSave(remote, nullptr));
+  EXPECT_TRUE(cloud->IsReplacingSave());
+  EXPECT_EQ(save.applied, 0);
+  EXPECT_EQ(prefs.GetString(C::StagedKindKey), "apply");
+
+  Make();  // the next start
+  cloud->PrepareBoot();
+  EXPECT_EQ(save.applied, 1);
+  EXPECT_EQ(save.live, cloud_save);
+  EXPECT_EQ(cloud->LastUploadedSaveVersion(), 7);
+  EXPECT_EQ(cloud->LastSyncUtcMs().value_or(0), 1800000000123);
+  EXPECT_EQ(cloud->SyncedHash(), SavePayload::Hash(cloud_save));
+  EXPECT_EQ(cloud->bootLocalState(), LocalSaveState::Clean);
+  EXPECT_FALSE(prefs.HasKey(C::StagedKindKey));
+  EXPECT_FALSE(prefs.HasKey(C::StagedPayloadKey));
+}
+
+TEST_F(CloudSaveTest, UnreadableCloudPayloadKeepsTheLocalSave) {
+  CloudSaveRemote remote{"not a payload", 7, 0, 1, "other", {}};
+  EXPECT_FALSE(cloud->ReplaceLocalSave(remote, nullptr));
+  EXPECT_FALSE(prefs.HasKey(C::StagedKindKey));
+  prefs.SetString(C::StagedKindKey, "apply");
+  prefs.SetString(C::StagedPayloadKey, "garbage");
+  cloud->RunStagedReplacement();
+  EXPECT_EQ(save.applied, 0);
+  EXPECT_FALSE(prefs.HasKey(C::StagedKindKey));
+}
+
+TEST_F(CloudSaveTest, RefusedPushOfOwnWriteRePushesAboveTheCloud) {
+  prefs.SetInt(C::VersionKey, 4);
+  Make();
+  const std::string me = cloud->GetOrCreateDeviceId();
+  std::optional<bool> result;
+  cloud->FlushAsync([&](bool ok, auto) { result = ok; }, false);
+  EXPECT_EQ(LastUpload()->saveVersion, 5);
+  net.Answer(409, Refused("VERSION_NOT_ADVANCING"));
+  net.Answer(200, Remote(5, me, save.live));  // the download of the resolution
+  ASSERT_EQ(net.pending.size(), 1u);
+  EXPECT_EQ(LastUpload()->saveVersion, 6);
+  net.Answer(200, SaveOk(6));
+  EXPECT_EQ(result, true);
+
+  // Another install moved the cloud on: a conflict, and uploads wait for it.
+  std::optional<std::string> msg;
+  cloud->FlushAsync([&](bool, std::optional<std::string> m) { msg = m; }, false);
+  net.Answer(409, Refused("VERSION_NOT_ADVANCING"));
+  net.Answer(200, Remote(9, "other", save.live));
+  EXPECT_EQ(msg.value_or(""), "Sync conflict");
+  EXPECT_TRUE(cloud->IsSyncConflictPending());
+  EXPECT_TRUE(cloud->IsGated());
+  EXPECT_EQ(prefs.GetInt(C::ConflictPendingKey), 1);
+}
+
+TEST_F(CloudSaveTest, AccountSwitchResetsTheSyncState) {
+  prefs.SetString(C::SyncUidKey, "uid-old");
+  prefs.SetInt(C::VersionKey, 9);
+  prefs.SetString(C::SyncedHashKey, "h");
+  Make();
+  cloud->EnsureSyncStateMatchesAccount();
+  EXPECT_TRUE(cloud->IsAccountSwitchPending());
+  EXPECT_EQ(cloud->LastUploadedSaveVersion(), 0);
+  EXPECT_FALSE(prefs.HasKey(C::VersionKey));
+  EXPECT_EQ(prefs.GetString(C::SyncUidKey), "uid-a");
+  std::optional<std::string> msg;
+  cloud->FlushAsync([&](bool, std::optional<std::string> m) { msg = m; }, false);
+  EXPECT_EQ(msg.value_or(""), "Account switch unresolved");
+  cloud->FlushAsync(nullptr, true);  // a decided push passes
+  EXPECT_EQ(net.pending.size(), 1u);
+}
+
+}  // namespace
+}  // namespace orv::online

@@ -1,0 +1,108 @@
+// Credit pop-ups: what the router paid, gold through its multipliers, and the per-frame cap.
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "fx_run_fixture.h"
+#include "game/run/credit_popups.h"
+#include "game/run/reward_router.h"
+#include "game/state/economy.h"
+
+namespace orv::test {
+namespace {
+
+using run::CreditPopupSpawner;
+
+class CreditPopupTest : public FxRunTest {
+ protected:
+  void SetUp() override {
+    FxRunTest::SetUp();
+    GameObject* cam_go = GameObject::Create("Camera");
+    cam_go->setTag("MainCamera");
+    cam_go->transform()->setPosition({0, 0, -10});
+    camera = cam_go->AddComponent<Camera>();
+    camera->orthographicSize = 10;
+    GameObject* canvas_go = ui::CreateUiObject("HUD");
+    canvas_go->AddComponent<ui::Canvas>();
+    spawner = ui::CreateUiObject("Popups", canvas_go->transform())->AddComponent<CreditPopupSpawner>();
+    auto* rt = spawner->GetComponent<ui::RectTransform>();
+    rt->setAnchors({0, 0}, {1, 1});
+    rt->setSizeDelta({0, 0});
+    spawner->ViewCamera = camera;
+    grid = Filled(20, {{3, 3, BlockKind::Gold}, {4, 4, BlockKind::Energy}});
+    frame = run::PlanetFrame(grid.get(), 5.0f);
+    credit = std::make_unique<CreditEconomy>();
+    energy = std::make_unique<EnergyEconomy>();
+    router = std::make_unique<run::RewardRouter>(grid.get(), credit.get(), energy.get(), 10, 1);
+    spawner->Bind(&frame, router.get());
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const auto& p : spawner->Popups())
+      if (p.Live) out.push_back(p.Label->text());
+    return out;
+  }
+
+  Camera* camera = nullptr;
+  CreditPopupSpawner* spawner = nullptr;
+  std::unique_ptr<run::MiningGrid> grid;
+  run::PlanetFrame frame;
+  std::unique_ptr<CreditEconomy> credit;
+  std::unique_ptr<EnergyEconomy> energy;
+  std::unique_ptr<run::RewardRouter> router;
+};
+
+TEST_F(CreditPopupTest, PopupsShowWhatTheRouterPaid) {
+  grid->StampPoint(3, 3, 1);  // gold, value 1 x gold multiplier 10
+  grid->StampPoint(4, 4, 1);  // energy: 1 paid, not the 10 a fixed display value would claim
+  grid->StampPoint(5, 5, 1);  // plain, value 1
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"+10 CR", "+1 EN", "+1 CR"}));
+  const auto& popups = spawner->Popups();
+  EXPECT_FLOAT_EQ(popups[0].Label->color().b, spawner->GoldColor.b);
+  EXPECT_FLOAT_EQ(popups[1].Label->color().b, spawner->EnergyColor.b);
+}
+
+TEST_F(CreditPopupTest, PaidAmountsAreNotatedLikeTheWallet) {
+  router->CreditAwarded.Emit(3, 3, BigDouble(15000), BlockKind::Gold);
+  router->CreditAwarded.Emit(5, 5, BigDouble(0), BlockKind::Normal);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"+15.00K CR"}));
+}
+
+TEST_F(CreditPopupTest, PaymentsLandingOnAFreshPopupReadAsOne) {
+  router->CreditAwarded.Emit(5, 5, BigDouble(3), BlockKind::Normal);
+  router->CreditAwarded.Emit(5, 6, BigDouble(4), BlockKind::Normal);       // next cell: merged
+  router->CreditAwarded.Emit(5, 5, BigDouble(10), BlockKind::Gold);        // gold stays apart
+  router->CreditAwarded.Emit(15, 15, BigDouble(5), BlockKind::Normal);     // far away: its own
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"+7 CR", "+10 CR", "+5 CR"}));
+  // A blast's later ring still joins a fresh pop-up; an older one is left alone.
+  spawner->Step(0.1f);
+  router->CreditAwarded.Emit(6, 5, BigDouble(1), BlockKind::Normal);
+  spawner->Step(0.3f);
+  router->CreditAwarded.Emit(6, 5, BigDouble(2), BlockKind::Normal);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"+8 CR", "+10 CR", "+5 CR", "+2 CR"}));
+}
+
+TEST_F(CreditPopupTest, AStampOfDozensOfCellsShowsAtMostTheCapAndLosesNoCredit) {
+  spawner->MergeDistance = 0;
+  for (int i = 0; i < 40; ++i) router->CreditAwarded.Emit(i % 20, i / 20, BigDouble(2), BlockKind::Normal);
+  router->EnergyAwarded.Emit(1, 1, 3);
+  EXPECT_EQ(spawner->LiveCount(), spawner->MaxPerFrame + 1);  // the energy still shows once
+  BigDouble total;
+  for (const auto& p : spawner->Popups())
+    if (p.Live && !p.Energy) total += p.Amount;
+  EXPECT_EQ(total, BigDouble(80));
+  spawner->Step(spawner->Life + 0.01f);
+  EXPECT_EQ(spawner->LiveCount(), 0);
+}
+
+TEST_F(CreditPopupTest, BindingTheSameRouterTwiceKeepsOneSubscription) {
+  spawner->Bind(&frame, router.get());
+  router->CreditAwarded.Emit(5, 5, BigDouble(4), BlockKind::Normal);
+  EXPECT_EQ(spawner->LiveCount(), 1);
+  spawner->Unbind();
+  router->CreditAwarded.Emit(5, 5, BigDouble(4), BlockKind::Normal);
+  EXPECT_EQ(spawner->LiveCount(), 1);
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,158 @@
+// Floating texts: merging, caps, life extension and the explosive throttle, on timelines.
+#include "engine/ui/label.h"
+#include "fx_run_fixture.h"
+#include "game/run/floating_text.h"
+#include "game/run/reward_router.h"
+
+namespace orv::test {
+namespace {
+
+using run::FloatingTextItem;
+using run::FloatingTextManager;
+
+class FloatingTextTest : public FxRunTest {
+ protected:
+  void SetUp() override {
+    FxRunTest::SetUp();
+    grid = Filled(40, {{20, 20, BlockKind::Explosive}, {30, 20, BlockKind::Explosive}});
+    frame = run::PlanetFrame(grid.get(), 20.0f);  // cell size 1
+    router = std::make_unique<run::RewardRouter>(nullptr, nullptr, nullptr, 10, 1);
+    manager = FloatingTextManager::Create();
+    manager->Bind(&frame, router.get(), nullptr, nullptr, &config);
+  }
+  void Pay(int x, int y, double amount, BlockKind kind = BlockKind::Normal) {
+    router->CreditAwarded.Emit(x, y, BigDouble(amount), kind);
+  }
+  // Every live item steps dt, as the engine would once per frame.
+  void Advance(float dt) {
+    now += dt;
+    auto live = manager->Live();
+    for (FloatingTextItem* i : live) i->Step(dt);
+  }
+  std::vector<FloatingTextItem*> Credits() const {
+    std::vector<FloatingTextItem*> out;
+    for (auto* i : manager->Live())
+      if (i->Category == FloatingTextManager::CatCredit) out.push_back(i);
+    return out;
+  }
+
+  run::FloatingTextConfig config;
+  std::unique_ptr<run::MiningGrid> grid;
+  run::PlanetFrame frame;
+  std::unique_ptr<run::RewardRouter> router;
+  FloatingTextManager* manager = nullptr;
+};
+
+TEST_F(FloatingTextTest, NearbyAmountsMergeAndTheLabelShowsTheirSum) {
+  Pay(5, 5, 100);
+  Pay(6, 5, 250);  // 1 unit away, inside the absorb radius
+  ASSERT_EQ(Credits().size(), 1u);
+  EXPECT_EQ(Credits()[0]->Amount(), BigDouble(350));
+  Advance(0.01f);
+  EXPECT_EQ(Credits()[0]->Text->text(), "+350 CR");
+  Pay(5, 5, 0);
+  Pay(5, 5, -3);
+  EXPECT_EQ(Credits()[0]->Amount(), BigDouble(350));
+}
+
+TEST_F(FloatingTextTest, TheCapMergesIntoTheNearestAbsorbingTextButIsNotAHardLimit) {
+  Pay(0, 0, 1);
+  Pay(10, 0, 1);
+  Pay(20, 0, 1);
+  ASSERT_EQ(Credits().size(), 3u);
+  Pay(28, 0, 5);  // 8 units from the nearest, beyond the absorb radius: over the cap, so it merges
+  ASSERT_EQ(Credits().size(), 3u);
+  const auto texts = Credits();
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](auto* i) { return i->Amount() == BigDouble(6); }), 1);
+  // Once no credit text absorbs any more (all fading), a fourth one is shown.
+  Advance(0.8f);
+  for (auto* i : Credits()) EXPECT_FALSE(i->Absorbing());
+  Pay(28, 0, 5);
+  EXPECT_EQ(Credits().size(), 4u);
+  // Categories are capped each by itself.
+  router->EnergyAwarded.Emit(0, 0, 3);
+  EXPECT_EQ(manager->LiveCount(FloatingTextManager::CatEnergy), 1);
+}
+
+TEST_F(FloatingTextTest, MergesExtendLifeUpToTheLongestLifeAndStopNearTheEnd) {
+  // With the default fade a text stops absorbing (it fades) before 2.5 s; a short fade shows the ceiling.
+  config.FadeFraction = 0.05f;
+  Pay(5, 5, 1);
+  FloatingTextItem* t = Credits()[0];
+  EXPECT_FLOAT_EQ(t->LifeTime(), 1.0f);
+  // A merge at age 0.6 keeps it alive 0.7 s from there.
+  Advance(0.6f);
+  ASSERT_TRUE(t->Absorbing());
+  Pay(5, 5, 1);
+  EXPECT_FLOAT_EQ(t->LifeTime(), 1.3f);
+  // Repeated merges push the life on, never past 2.5 s.
+  for (int i = 0; i < 30; ++i) {
+    Advance(0.05f);
+    if (t->Absorbing()) Pay(5, 5, 1);
+  }
+  EXPECT_FLOAT_EQ(t->LifeTime(), 2.5f);
+  // With 0.25 s of life or less left it no longer takes merges: a new text starts.
+  while (t->Alive() && t->LifeTime() - t->Age() > 0.25f) Advance(0.05f);
+  ASSERT_TRUE(t->Alive());
+  const BigDouble before = t->Amount();
+  Pay(5, 5, 7);
+  EXPECT_EQ(t->Amount(), before);
+  EXPECT_EQ(Credits().size(), 2u);
+  // It expires through its callback and leaves the live list.
+  Advance(0.3f);
+  EXPECT_FALSE(t->Alive());
+  EXPECT_EQ(Credits().size(), 1u);
+}
+
+TEST_F(FloatingTextTest, GoldCreditsTintTheTextUntilItExpires) {
+  Pay(5, 5, 10);
+  FloatingTextItem* t = Credits()[0];
+  EXPECT_FALSE(t->Gold());
+  Pay(5, 6, 100, BlockKind::Gold);
+  EXPECT_TRUE(t->Gold());
+  Pay(5, 5, 10);
+  EXPECT_TRUE(t->Gold());
+  Advance(0.01f);
+  EXPECT_FLOAT_EQ(t->Text->color.g, config.GoldCreditColor.g);
+}
+
+TEST_F(FloatingTextTest, ExplosiveTextsAreThrottledAndNewTextsAvoidLiveOnes) {
+  grid->StampPoint(20, 20, 5);
+  ASSERT_EQ(manager->LiveCount(FloatingTextManager::CatFlavor), 1);
+  const Vec3 flavour = manager->Live()[0]->BasePos;
+  // A credit text at the same cell is nudged up by the separation.
+  Pay(20, 20, 5);
+  ASSERT_EQ(Credits().size(), 1u);
+  EXPECT_NEAR(Credits()[0]->BasePos.y - flavour.y, config.MinSeparation, 1e-4f);
+  // A second explosive 0.3 s later shows no text; one after the interval does.
+  Advance(0.3f);
+  grid->StampPoint(30, 20, 5);
+  EXPECT_EQ(manager->LiveCount(FloatingTextManager::CatFlavor), 1);
+  Advance(0.4f);
+  grid->MutateKind(21, 21, BlockKind::Explosive);
+  grid->StampPoint(21, 21, 5);
+  EXPECT_EQ(manager->LiveCount(FloatingTextManager::CatFlavor), 2);
+}
+
+TEST_F(FloatingTextTest, SmallAmountsReadOneAndDisabledShowsNothing) {
+  grid->CellDamaged.Emit(3, 3, 0.25);
+  ASSERT_EQ(manager->LiveCount(FloatingTextManager::CatDamage), 1);
+  manager->Live()[0]->Step(0.01f);
+  EXPECT_EQ(manager->Live()[0]->Text->text(), "1");
+  manager->OnRevenueProc({0, 0, 0}, 2.5f);
+  manager->OnRevenueProc({0, 8, 0}, 3.5f);
+  std::vector<std::string> procs;
+  for (auto* i : manager->Live())
+    if (i->Category == FloatingTextManager::CatFlavor) procs.push_back(i->Text->text());
+  EXPECT_EQ(procs, (std::vector<std::string>{"x2!", "x4!"}));
+
+  config.Enabled = false;
+  manager->Bind(&frame, router.get(), nullptr, nullptr, &config);
+  EXPECT_TRUE(manager->Live().empty());
+  Pay(5, 5, 100);
+  grid->StampPoint(30, 20, 5);
+  EXPECT_TRUE(manager->Live().empty());
+}
+
+}  // namespace
+}  // namespace orv::test

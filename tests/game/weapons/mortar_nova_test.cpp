@@ -1,0 +1,187 @@
+// The mortar's shell, bury path and blast, and the shockwave nova's growing ring.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "weapons_fixture.h"
+
+namespace orv::test {
+namespace {
+
+using weapons::AttackOrigin;
+using weapons::MortarAttack;
+using weapons::ShockwaveNovaAttack;
+
+class MortarNovaTest : public WeaponsTest {
+ protected:
+  AttackOrigin At(Vec2 cell, float range = 1000) const { return {World(cell), {}, range}; }
+  // Hits per cell, counted from the grid's damage and destroy events.
+  std::map<std::pair<int, int>, int> CountHits() {
+    hits.clear();
+    grid->CellDamaged.Connect([this](int x, int y, double) { ++hits[{x, y}]; });
+    grid->CellDestroyed.Connect([this](int x, int y, double, BlockKind) { ++hits[{x, y}]; });
+    return hits;
+  }
+  std::map<std::pair<int, int>, int> hits;
+};
+
+// The shell heads for the nearest solid cell and lands on the last solid cell met on its steps
+// towards the planet centre, beyond any hollow.
+TEST_F(MortarNovaTest, BuryPathCrossesHollows) {
+  // Planet centre at cell (10, 10); the target (10, 3) lies below it.
+  MakeGrid(20, {{10, 3, 100}, {10, 4, 100}, {10, 6, 100}, {10, 9, 100}});
+  MortarAttack m;
+  struct Case {
+    int depth;
+    int impact_y;
+  };
+  for (const Case c : {Case{0, 3}, Case{1, 4}, Case{2, 4}, Case{3, 6}, Case{4, 6}, Case{6, 9}}) {
+    m.BuryDepthCells = c.depth;
+    EXPECT_EQ(m.BuryCell(frame, {10, 3}), (run::Cell{10, c.impact_y})) << c.depth;
+  }
+}
+
+TEST_F(MortarNovaTest, ShellBlastsADiscAfterItsFlight) {
+  MakeFullGrid(20, 1e9);
+  MortarAttack m;
+  m.RadiusCells = 2;
+  m.BuryDepthCells = 0;
+  m.FlightTime = 0.3f;
+  PlaceMuzzle({10.5f, 10.5f});
+  ship.AttackSpeed = 0.001f;  // one shot only
+  m.Tick(0.01f, ship, frame, nullptr);
+  ASSERT_EQ(m.SpawnPoints().size(), 1u);
+  EXPECT_EQ(sounds, 1);
+  EXPECT_EQ(grid->TotalHp(), 400 * 1e9) << "nothing lands at the shot";
+  m.Tick(0.2f, ship, frame, nullptr);
+  EXPECT_EQ(grid->TotalHp(), 400 * 1e9);
+  EXPECT_FALSE(m.Shells()[0].Exploded);
+  m.Tick(0.11f, ship, frame, nullptr);
+  ASSERT_TRUE(m.Shells()[0].Exploded);
+  const double d = m.Damage();
+  const run::Cell at = m.Shells()[0].ImpactCell;
+  int struck = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const int dx = x - at.x, dy = y - at.y;
+      const bool inside = dx * dx + dy * dy <= 4;
+      EXPECT_EQ(Lost(x, y), inside ? d : 0) << x << "," << y;
+      struck += inside;
+    }
+  EXPECT_EQ(struck, 13);
+  weapons::WeaponDamageAttribution::Flush();
+  EXPECT_DOUBLE_EQ(weapons::WeaponDamageAttribution::Damage(AttackKind::Mortar).ToDouble(), 13 * d)
+      << "the blast counts for the mortar in its own scope";
+  EXPECT_TRUE(m.Shells()[0].BlastRing().Visible);
+  m.Tick(1.0f, ship, frame, nullptr);
+  EXPECT_FALSE(m.Shells()[0].Live) << "back in the pool after lingering";
+}
+
+TEST_F(MortarNovaTest, ShellOfARebuiltPlanetIsDropped) {
+  MakeFullGrid(10, 100);
+  MortarAttack m;
+  m.Fire(At({5.5f, 0.5f}), 0, ship, frame, nullptr);
+  ASSERT_TRUE(m.Shells()[0].Live);
+  MakeFullGrid(10, 100);
+  ship.AttackSpeed = 0;
+  m.Tick(1, ship, frame, nullptr);
+  EXPECT_FALSE(m.Shells()[0].Live);
+  EXPECT_EQ(grid->TotalHp(), 100 * 100);
+}
+
+TEST_F(MortarNovaTest, NoTargetInRangeMeansNoShell) {
+  MakeGrid(20, {{18, 18, 100}});
+  MortarAttack m;
+  ShockwaveNovaAttack nova;
+  m.Fire(At({1.5f, 1.5f}, 3), 0, ship, frame, nullptr);
+  nova.Fire(At({1.5f, 1.5f}, 3), 0, ship, frame, nullptr);
+  EXPECT_TRUE(m.Shells().empty());
+  EXPECT_TRUE(m.SpawnPoints().empty());
+  EXPECT_FALSE(nova.HasLiveAction());
+  EXPECT_TRUE(nova.SpawnPoints().empty());
+}
+
+// A kind whose estimate is zero cells (a zero radius, duty cycle or coverage) still counts one
+// cell per shot instead of multiplying each hit by the 0.0001 floor.
+TEST_F(MortarNovaTest, ZeroCellEstimatesCountOneCellPerShot) {
+  MortarAttack mortar;
+  mortar.RadiusCells = 0;
+  ShockwaveNovaAttack nova;
+  nova.MaxRadiusCells = 0;
+  weapons::OrbitingSawAttack saw;
+  saw.DutyCycle = 0;
+  weapons::ShurikenAttack shuriken;
+  shuriken.HitCoverageFactor = 0;
+  for (weapons::Attack* a : std::initializer_list<weapons::Attack*>{&mortar, &nova, &saw, &shuriken}) {
+    EXPECT_EQ(a->ComputeEffectiveTargetsPerSecond(), 0) << a->Name;
+    EXPECT_FLOAT_EQ(a->EffectiveTargetsPerSecond(), a->RefShotsPerSecond()) << a->Name;
+    EXPECT_DOUBLE_EQ(a->Damage(), std::max(1.0, a->Dps() / static_cast<double>(a->RefShotsPerSecond()))) << a->Name;
+  }
+}
+
+TEST_F(MortarNovaTest, NovaRingOffsetsAtRadiusTen) {
+  struct Case {
+    int dx, dy;
+    bool hit;
+  };
+  const Case cases[] = {{0, 0, true},   {9, 0, true},  {10, 0, false}, {0, -10, false}, {6, 8, false},
+                        {6, 7, true},   {-7, -7, true}, {8, 6, false},  {-3, 9, true},   {11, 0, false}};
+  MakeFullGrid(30, 1e9);
+  ShockwaveNovaAttack nova;
+  nova.MaxRadiusCells = 10;
+  nova.Fire(At({15.5f, 15.5f}), 0, ship, frame, nullptr);
+  ship.AttackSpeed = 0;  // rings only, no further shot
+  for (int i = 0; i < 100 && nova.HasLiveAction(); ++i) nova.Tick(0.05f, ship, frame, nullptr);
+  EXPECT_FALSE(nova.HasLiveAction());
+  for (const auto& c : cases) EXPECT_EQ(Lost(15 + c.dx, 15 + c.dy) > 0, c.hit) << c.dx << "," << c.dy;
+}
+
+// The half-open bands of successive frames tile the disc: each cell inside the final radius is
+// hit exactly once per shot, whatever the frame times, zero-length frames included.
+TEST_F(MortarNovaTest, NovaHitsEveryCellInItsRadiusExactlyOnce) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> frame_time(0.0f, 0.09f);
+  for (int trial = 0; trial < 12; ++trial) {
+    MakeFullGrid(24, 1e9);
+    CountHits();
+    ShockwaveNovaAttack nova;
+    nova.MaxRadiusCells = 3 + trial % 8;
+    nova.Duration = 0.3f + 0.1f * static_cast<float>(trial % 4);
+    nova.Fire(At({12.5f, 12.5f}), 0, ship, frame, nullptr);
+    ship.AttackSpeed = 0;
+    for (int i = 0; i < 10000 && nova.HasLiveAction(); ++i) nova.Tick(i % 7 == 3 ? 0.0f : frame_time(rng), ship, frame, nullptr);
+    ASSERT_FALSE(nova.HasLiveAction());
+    const int r = nova.MaxRadiusCells;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x) {
+        const int dx = x - 12, dy = y - 12;
+        const int expected = dx * dx + dy * dy < r * r ? 1 : 0;
+        const auto it = hits.find({x, y});
+        EXPECT_EQ(it == hits.end() ? 0 : it->second, expected) << "trial " << trial << " cell " << x << "," << y;
+      }
+  }
+}
+
+TEST_F(MortarNovaTest, NovaLongFrameStampsTheDiscAtOnceAndOverlapsKeepTheirDamage) {
+  MakeFullGrid(24, 1e9);
+  ShockwaveNovaAttack nova;
+  nova.MaxRadiusCells = 0;
+  nova.Fire(At({12.5f, 12.5f}), 0, ship, frame, nullptr);
+  ship.AttackSpeed = 0;
+  nova.Tick(5, ship, frame, nullptr);
+  EXPECT_GT(Lost(12, 12), 0) << "radius 0 still strikes the centre cell";
+  EXPECT_EQ(Lost(13, 12), 0);
+
+  MakeFullGrid(24, 1e9);
+  nova.MaxRadiusCells = 4;
+  nova.Fire(At({12.5f, 12.5f}), 0, ship, frame, nullptr);
+  nova.Tick(0.1f, ship, frame, nullptr);
+  nova.Fire(At({12.5f, 12.5f}), 0, ship, frame, nullptr);  // the first ring carries on
+  for (int i = 0; i < 20; ++i) nova.Tick(0.1f, ship, frame, nullptr);
+  EXPECT_DOUBLE_EQ(Lost(15, 12), 2 * nova.Damage());
+  EXPECT_FALSE(nova.HasLiveAction());
+}
+
+}  // namespace
+}  // namespace orv::test
