@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
 #include "game/run/demo_stage.h"
+#include "game/run/explosive.h"
 #include "game/run/planet_generator.h"
 #include "game/run/planet_mining_setup.h"
 #include "game/run/sector_progress.h"
@@ -268,6 +269,17 @@ void SpecialBlockInfoPopup::Init(Action on_complete) {
     for (int i = 0; i < 5; ++i) motes_.push_back(Time::time() + 0.35f + 0.1f * static_cast<float>(i));
   });
   stage_->LoopRestarted.Connect([this] { OnLoopRestarted(); });
+  if (Block == BlockKind::Explosive) {
+    // The run's own explosion rings, on the demonstration's grid.
+    PlanetConfig defaults;
+    const PlanetConfig* config = &defaults;
+    if (SpecialBlockIntroController::ConfigSource && SpecialBlockIntroController::ConfigSource())
+      config = SpecialBlockIntroController::ConfigSource();
+    else if (PlanetMiningSetup::Instance && PlanetMiningSetup::Instance->Config())
+      config = &PlanetMiningSetup::Instance->Config()->Planet;
+    blast_ = gameObject()->AddComponent<BlockExplosionRunner>();
+    blast_->Init(&stage_->grid(), config->ExplosiveRadiusCells, config->ExplosionDelayPerRing);
+  }
   if (DemoView) {
     Transform* t = DemoView->transform();
     for (int i = 0; i < t->childCount(); ++i) {
@@ -361,6 +373,7 @@ void SpecialBlockInfoPopup::LateUpdate() {
 }
 
 void SpecialBlockInfoPopup::OnDestroy() {
+  if (blast_) blast_->Detach();  // before the grid it listens to goes
   stage_.reset();
   if (paused_ && ResumeGame) ResumeGame();
   paused_ = false;

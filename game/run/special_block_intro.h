@@ -29,6 +29,7 @@ namespace run {
 class PlanetRenderer;
 struct PlanetConfig;
 class SpecialBlockDemoStage;
+class BlockExplosionRunner;
 
 // What the introduction asks of subsystems built elsewhere (neutral until installed): whether
 // exotic blocks spawn in a galaxy (never).
@@ -129,6 +130,7 @@ class SpecialBlockInfoPopup final : public gameui::Popup, public gameui::PopupIn
   void ApplyEnergyBar();
   void DrawStage();
   std::unique_ptr<SpecialBlockDemoStage> stage_;
+  Ref<BlockExplosionRunner> blast_;
   std::vector<float> motes_;  // arrival times of the energy motes in flight
   float flash_until_ = -1;
   float fill_ = 0.25f;

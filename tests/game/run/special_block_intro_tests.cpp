@@ -2,6 +2,7 @@
 // with its energy bar and gold badge.
 #include <gtest/gtest.h>
 
+#include "game/run/demo_stage.h"
 #include "game/run/planet_generator.h"
 #include "game/run/special_block_intro.h"
 #include "screens_fixture.h"
@@ -179,6 +180,23 @@ TEST_F(SpecialBlockIntroTest, TheDemonstrationBreaksTheBlockAndItsMotesFillTheBa
   while (Time::time() < t0 + 4.0f) Frames(1);
   EXPECT_TRUE(special->gameObject()->activeSelf());  // the loop restarted
   EXPECT_EQ(p->EnergyBarText->text(), "25/100");
+}
+
+TEST_F(SpecialBlockIntroTest, TheExplosiveDemonstrationBlowsUpTheDiscAndBuildsItAgain) {
+  run::InstallSpecialBlockIntro(*popups);
+  popups->ShowSpecialBlockInfoPopup(BlockKind::Explosive, {}, false);
+  auto* p = Open<run::SpecialBlockInfoPopup>();
+  ASSERT_NE(p, nullptr);
+  const int disc = p->stage()->grid().SolidCount();
+  const float t0 = Time::time();
+  while (Time::time() < t0 + 2.4f) Frames(1);
+  // The rings of radius 2 leave only the rim of the radius-3.4 disc.
+  EXPECT_LT(p->stage()->grid().SolidCount(), disc - 20);
+  while (Time::time() < t0 + 4.2f) Frames(1);
+  EXPECT_EQ(p->stage()->grid().SolidCount(), disc);
+  p->OnOkayClicked();
+  Frames(3);
+  EXPECT_TRUE(FindObjectsOfType<run::SpecialBlockInfoPopup>().empty());
 }
 
 }  // namespace
