@@ -235,7 +235,8 @@ void InstallPlanetCompletedPopups(gameui::GamePopupController& popups) {
     if (first_clear) {
       p->ShowPlanetCompletedPopup(RewardTemplate(), ChestType::Small, Loc::Get("Popups.PlanetCompleted.Title"), done,
                                   false);
-    } else if (!p->ShowPlanetCompletedNoRewardsPopup(planet, done)) {
+    } else if (!PlanetCompletedServices::AdRoasSegmentMode || !PlanetCompletedServices::AdRoasSegmentMode() ||
+               !p->ShowPlanetCompletedNoRewardsPopup(planet, done)) {
       done();
     }
   };

@@ -34,11 +34,14 @@ struct PlanetCompletedServices {
   static inline std::function<void(Vec2 screen)> SetPlanetGemFlyOrigin;
   static inline std::function<bool()> PlanetChestSuppressed;
   static inline std::function<std::optional<ChestLook>(ChestType)> ChestDefinition;
+  // The ad layer's mode in which repeated clears show the plain popup; outside it they show none.
+  static inline std::function<bool()> AdRoasSegmentMode;
   static void Reset() {
     PlayPlanetComplete = {};
     SetPlanetGemFlyOrigin = {};
     PlanetChestSuppressed = {};
     ChestDefinition = {};
+    AdRoasSegmentMode = {};
   }
 };
 
@@ -79,7 +82,8 @@ class PlanetCompletedNoRewardsPopup final : public gameui::Popup, public gameui:
 };
 
 // Assigns the completion popups' templates to the factory and shows them from planet completion:
-// a first clear opens the reward popup, a repeated clear the plain one; the run's `closed` runs
+// a first clear opens the reward popup, a repeated clear the plain one in the ad-ROAS segment mode
+// (else none); the run's `closed` runs
 // when the popup has closed (or at once when it could not open).
 void InstallPlanetCompletedPopups(gameui::GamePopupController& popups);
 

@@ -24,6 +24,7 @@ ORV_SCENARIO(PlanetCompletedNoRewards, "planet-completed-no-rewards",
   ctx.prefs.SetInt("orvantis.sector", 4);
   ControllerManager::Create();
   SceneManager::LoadScene("GameplayScene");
+  run::PlanetCompletedServices::AdRoasSegmentMode = [] { return true; };
   if (run::PlanetCompletionHooks::ShowPopup) run::PlanetCompletionHooks::ShowPopup(1, 3, false, [] {});
 }
 

@@ -139,17 +139,25 @@ TEST_F(PlanetCompletedTest, CompletionHookOpensTheRewardOnAFirstClearAndThePlain
   Frames(2);
   EXPECT_EQ(granted, 1);
 
+  // A repeated clear shows nothing outside the ad-ROAS segment mode.
+  run::PlanetCompletionHooks::ShowPopup(1, 4, false, [&] { ++granted; });
+  EXPECT_EQ(granted, 2);
+  EXPECT_EQ(Count<run::PlanetCompletedNoRewardsPopup>(), 0);
+
+  run::PlanetCompletedServices::AdRoasSegmentMode = [] { return true; };
   run::PlanetCompletionHooks::ShowPopup(1, 4, false, [&] { ++granted; });
   auto* plain = Open<run::PlanetCompletedNoRewardsPopup>();
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->TitleText->text(), "Planet 4 Completed!");
+  EXPECT_EQ(granted, 2);
   plain->OnContinueClicked();
   Frames(2);
-  EXPECT_EQ(granted, 2);
+  EXPECT_EQ(granted, 3);
 }
 
 TEST_F(PlanetCompletedTest, CompletionHookRunsTheCloseAtOnceWhenNothingCanOpen) {
   int granted = 0;
+  run::PlanetCompletedServices::AdRoasSegmentMode = [] { return true; };
   popups->PlanetCompletedNoRewardsPopupPrefab = gameui::TemplateRef();
   run::PlanetCompletionHooks::ShowPopup(1, 4, false, [&] { ++granted; });
   EXPECT_EQ(granted, 1);
