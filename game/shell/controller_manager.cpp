@@ -11,6 +11,10 @@
 #include "game/online/views/country_flag_controller.h"
 #include "game/online/views/online_popups.h"
 #include "game/online/user_service.h"
+#include "game/run/galaxy_browser.h"
+#include "game/run/planet_completed_popup.h"
+#include "game/run/special_block_intro.h"
+#include "game/shell/game_controller.h"
 #include "game/shell/credit_multiplier_popup.h"
 #include "game/shell/game_resources.h"
 #include "game/shell/haptics_controller.h"
@@ -71,6 +75,20 @@ ControllerManager* ControllerManager::Create() {
   gameui::GamePopupController* popups = gameui::GamePopupController::Create();  // the shell's own layer stays a fallback
   popups->LanguageSelectPopupPrefab = LanguageSelectPopup::MakeTemplate();
   popups->CrMultiplierInfoPopupPrefab = CrMultiplierInfoPopup::MakeTemplate();
+  popups->GalaxyPopupPrefab = run::GalaxyPopup::MakeTemplate();
+  run::InstallPlanetCompletedPopups(*popups);
+  run::InstallSpecialBlockIntro(*popups);
+  run::SpecialBlockInfoPopup::PauseGame = [] {
+    if (!GameController::Instance || !GameController::IsRunning()) return false;
+    GameController::Instance->PauseGame(true);
+    return true;
+  };
+  run::SpecialBlockInfoPopup::ResumeGame = [] {
+    if (GameController::Instance) GameController::Instance->PauseGame(false);
+  };
+  run::PlanetCompletedServices::PlayPlanetComplete = [] {
+    if (AudioController::Instance) AudioController::Instance->PlayPlanetComplete();
+  };
   Ref<GameResources> resources = root->resources_;
   gameui::CostTextTint::InsufficientCostColor = [resources]() -> std::optional<Color> {
     if (!resources) return std::nullopt;

@@ -6,6 +6,7 @@
 #include "engine/ui/events.h"
 #include "game/run/completion_hooks.h"
 #include "game/run/planet_mining_setup.h"
+#include "game/run/special_block_intro.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_visuals.h"
 #include "game/shell/controller_manager.h"
@@ -146,6 +147,7 @@ void RegisterShellScenes() {
     run::PlanetCompletionHooks::MainScreenCovered = [] { return gameui::GameplayUI::IsMainScreenCovered(); };
     InstallSettingsPopupHooks();
     run::PlanetMiningSetup* run = run::PlanetMiningSetup::Create();
+    if (run) run->gameObject()->AddComponent<run::SpecialBlockIntroController>();
     hud->Init(GameController::Instance);
     if (run && run->Planet() && run->Planet()->Grid()) hud->OnPlanetBuilt(run->Planet()->Grid(), run->Planet());
   });

@@ -1,0 +1,57 @@
+#pragma once
+// The switch between the main run and the six event modes. The solar event plays on the main run:
+// the run is saved, the player state enters the event economy with the energy values frozen, the
+// run's bonus effects are suspended and the run is rebuilt as the solar run. The other five
+// replace the run with a session of their own and rebuild it from its save when they end. At most
+// one mode is active; no mode can be entered while a planet completion is running (its reward
+// and sector advance belong to the main run).
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include "game/events/event_mode_hooks.h"
+
+namespace orv::run {
+
+class EventModeSwitch {
+ public:
+  using EventMode = events::EventMode;
+
+  // What the switch does to the run it belongs to (the run driver installs them).
+  struct Run {
+    std::function<void()> save;      // SaveRunState
+    std::function<void()> teardown;  // TeardownAll
+    std::function<void()> rebuild;   // Rebuild (the solar run while the solar mode is active)
+    std::function<bool()> completion_running;
+    std::function<double()> max_energy;
+    std::function<double()> energy_regen;
+  };
+
+  explicit EventModeSwitch(Run run) : run_(std::move(run)) {}
+
+  EventMode Active() const { return mode_; }
+  bool InSolarEvent() const { return mode_ == EventMode::Solar; }
+  bool InMode(EventMode m) const { return mode_ == m; }
+  // The energy values held while in the solar event.
+  double EventEnergyCap() const { return energy_cap_; }
+  double EventEnergyRegen() const { return energy_regen_; }
+
+  // False (doing nothing) while a mode is active, its configuration is missing or a completion
+  // runs; `mode` None is refused.
+  bool Enter(EventMode mode);
+  // Leaves `mode` when it is the active one. With popups open they close first and the switch
+  // completes in their completion (the gates mode leaves at once).
+  void Exit(EventMode mode, bool time_up);
+
+ private:
+  bool CanEnter(EventMode mode) const;
+  void FinishExit(EventMode mode, bool time_up);
+
+  Run run_;
+  EventMode mode_ = EventMode::None;
+  double energy_cap_ = 0;
+  double energy_regen_ = 0;
+  bool exiting_ = false;
+};
+
+}  // namespace orv::run

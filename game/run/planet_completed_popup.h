@@ -1,0 +1,91 @@
+#pragma once
+// The popups of a cleared planet: the reward popup of a first clear (the gems and the chest that
+// the completion pays; the chest controller grants them once it has closed) and the plain popup of
+// a repeated clear, which only names the planet. Both open through the popup factory.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/math_types.h"
+#include "engine/render/sprite.h"
+#include "game/state/records.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/popup.h"
+
+namespace orv {
+namespace ui {
+class Button;
+class Image;
+class Label;
+}  // namespace ui
+
+namespace run {
+
+// What the completion popups ask of subsystems built elsewhere; each reads neutral until its
+// owner installs it (no sound, no gem flight origin, the chest shown, no chest definition).
+struct PlanetCompletedServices {
+  struct ChestLook {
+    SpritePtr closed;  // the closed chest; none keeps the popup's drawn chest
+    Color opening{0, 0, 0, 0};
+  };
+  static inline std::function<void()> PlayPlanetComplete;
+  static inline std::function<void(Vec2 screen)> SetPlanetGemFlyOrigin;
+  static inline std::function<bool()> PlanetChestSuppressed;
+  static inline std::function<std::optional<ChestLook>(ChestType)> ChestDefinition;
+  // The ad layer's mode in which repeated clears show the plain popup; outside it they show none.
+  static inline std::function<bool()> AdRoasSegmentMode;
+  static void Reset() {
+    PlayPlanetComplete = {};
+    SetPlanetGemFlyOrigin = {};
+    PlanetChestSuppressed = {};
+    ChestDefinition = {};
+    AdRoasSegmentMode = {};
+  }
+};
+
+class PlanetCompletedPopup final : public gameui::Popup, public gameui::PopupInput<ChestType, std::string> {
+ public:
+  static constexpr const char* kOwner = "PlanetCompletedPopup";
+  static Template MakeTemplate();
+
+  Ref<ui::Label> TitleText, GemAmountText, DescriptionText, ClaimButtonText;
+  Ref<ui::Image> ChestImage;
+  Ref<ui::Button> ClaimButton, CloseButton;
+  ChestType ChestTypeShown = ChestType::Small;
+  std::string TitleOverride;
+
+  void SetInput(const ChestType& type, const std::string& title) override;
+  void Init(Action on_complete) override;
+  void OnClaimButtonClicked();
+  bool dismissed() const { return dismissed_; }
+
+ private:
+  bool dismissed_ = false;
+};
+
+class PlanetCompletedNoRewardsPopup final : public gameui::Popup, public gameui::PopupInput<std::int32_t> {
+ public:
+  static Template MakeTemplate();
+
+  Ref<ui::Label> TitleText, DescriptionText, ContinueButtonText;
+  Ref<ui::Button> ContinueButton;
+  std::int32_t Planet = 0;
+
+  void SetInput(const std::int32_t& planet) override { Planet = planet; }
+  void Init(Action on_complete) override;
+  void OnContinueClicked();
+
+ private:
+  bool dismissed_ = false;
+};
+
+// Assigns the completion popups' templates to the factory and shows them from planet completion:
+// a first clear opens the reward popup, a repeated clear the plain one in the ad-ROAS segment mode
+// (else none); the run's `closed` runs
+// when the popup has closed (or at once when it could not open).
+void InstallPlanetCompletedPopups(gameui::GamePopupController& popups);
+
+}  // namespace run
+}  // namespace orv
