@@ -20,6 +20,12 @@
 #include "game/shell/settings_controller.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/hud/settings_popup.h"
+#include "game/weapons/weapon_row_view.h"
+#include "game/weapons/weapon_info_popup.h"
+#include "game/weapons/pick_popup.h"
+#include "engine/input/input.h"
+#include "engine/ui/kit/kit.h"
+#include <algorithm>
 #include "game/ui/game_popup_controller.h"
 #include "game/online/account_controller.h"
 #include "game/online/online_services.h"
@@ -76,6 +82,38 @@ void InstallAccountHooks() {
   H::OpenAccountPopup = [](bool sign_in, std::function<void()> done) {
     online::ShowAccountPopup(Account(), sign_in, "", std::move(done));
   };
+}
+
+// The main tab's page: the weapon list under the planet view. The run camera draws only above
+// the list while it shows, so the planet is never hidden behind the rows.
+class RunViewportFit final : public Component {
+ public:
+  Ref<ui::RectTransform> List;
+  Ref<gameui::GameplayUI> Hud;
+  void LateUpdate() override {
+    Camera* cam = Camera::Main();
+    if (!cam) return;
+    float bottom = 0;
+    if (List && List->gameObject()->activeInHierarchy() && !(Hud && Hud->IsMainPageHidden())) {
+      Vec3 c[4];
+      List->GetWorldCorners(c);
+      const float h = static_cast<float>(Input::ScreenHeight());
+      if (h > 0) bottom = std::clamp(c[1].y / h, 0.0f, 0.8f);
+    }
+    if (cam->rect.y != bottom || cam->rect.height != 1 - bottom) {
+      cam->rect = Rect{0, bottom, 1, 1 - bottom};
+    }
+  }
+};
+
+GameObject* BuildMainPage(weapons::WeaponListPage*& list) {
+  auto page = ui::kit::Rect(nullptr, "MainPage");
+  page.Fill();
+  // Above the tab bar, tall enough for three rows and the unlock row.
+  auto area = ui::kit::Panel(page, "WeaponList").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-24, 470).Pos(0, 156);
+  list = weapons::WeaponListPage::Build(area.transform());
+  ui::kit::Element(list->gameObject()).Fill(ui::Padding{0, 0, 8, 8});
+  return page.object();
 }
 
 void InstallSettingsPopupHooks() {
@@ -140,7 +178,10 @@ void RegisterShellScenes() {
     GameObject::Create("GameController")->AddComponent<GameController>();
     run::PlayerShip::GamePaused = [] { return !GameController::IsRunning(); };
     // The HUD hears every planet build; the planet object owns the grid it counts.
-    gameui::GameplayUI* hud = gameui::BuildHud();
+    weapons::WeaponListPage* list = nullptr;
+    gameui::HudViewOptions hud_options;
+    hud_options.main_page = BuildMainPage(list);
+    gameui::GameplayUI* hud = gameui::BuildHud(std::move(hud_options));
     run::PlanetMiningSetup::PlanetBuilt.Connect(hud, [hud](run::PlanetRenderer* planet) {
       hud->OnPlanetBuilt(planet ? planet->Grid() : nullptr, planet);
     });
@@ -149,6 +190,30 @@ void RegisterShellScenes() {
     run::PlanetMiningSetup* run = run::PlanetMiningSetup::Create();
     if (run) run->gameObject()->AddComponent<run::SpecialBlockIntroController>();
     hud->Init(GameController::Instance);
+    // The rows resolve the running ship's weapons at call time, so a rebuilt run never leaves
+    // them pointing at a freed weapon.
+    list->ShipProvider = []() -> const run::PlayerShip* {
+      auto* d = run::PlanetMiningSetup::Instance;
+      return d && d->Ship() ? &d->Ship()->Logic() : nullptr;
+    };
+    list->FindRuntimeAttack = [](AttackKind kind) -> weapons::Attack* {
+      auto* d = run::PlanetMiningSetup::Instance;
+      if (!d || !d->Ship()) return nullptr;
+      for (const auto& w : d->Ship()->Logic().Attacks())
+        if (auto* a = dynamic_cast<weapons::Attack*>(w.get()); a && a->Kind == kind) return a;
+      return nullptr;
+    };
+    weapons::WeaponInfoPopup::ShipProvider = list->ShipProvider;
+    if (auto* popups = gameui::GamePopupController::Instance()) {
+      if (!popups->AttackSelectPopupPrefab.IsSet()) popups->AttackSelectPopupPrefab = weapons::AttackSelectPopup::MakeTemplate();
+      if (!popups->WeaponInfoPopupPrefab.IsSet()) popups->WeaponInfoPopupPrefab = weapons::WeaponInfoPopup::MakeTemplate();
+    }
+    list->OnHideRequested = [hud] { hud->SetMainPageHidden(true); };
+    list->Init();
+    run::PlanetMiningSetup::PlanetBuilt.Connect(list, [list](run::PlanetRenderer*) { list->RebindAll(); });
+    auto* fit = list->gameObject()->AddComponent<RunViewportFit>();
+    fit->List = list->GetComponent<ui::RectTransform>();
+    fit->Hud = hud;
     if (run && run->Planet() && run->Planet()->Grid()) hud->OnPlanetBuilt(run->Planet()->Grid(), run->Planet());
   });
 }
