@@ -5,7 +5,9 @@
 #include "engine/render/camera.h"
 #include "engine/ui/events.h"
 #include "game/run/completion_hooks.h"
+#include "game/run/credit_popups.h"
 #include "game/run/planet_mining_setup.h"
+#include "game/run/planet_renderer.h"
 #include "game/run/special_block_intro.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_visuals.h"
@@ -211,6 +213,17 @@ void RegisterShellScenes() {
     list->OnHideRequested = [hud] { hud->SetMainPageHidden(true); };
     list->Init();
     run::PlanetMiningSetup::PlanetBuilt.Connect(list, [list](run::PlanetRenderer*) { list->RebindAll(); });
+    // "+N CR" pop-ups where blocks pay, under the bars and pages of the HUD.
+    auto* spawner = ui::CreateUiObject("CreditPopups", hud->transform())->AddComponent<run::CreditPopupSpawner>();
+    spawner->transform()->SetAsFirstSibling();
+    if (auto* rt = spawner->GetComponent<ui::RectTransform>()) rt->Stretch();
+    auto bind = [spawner](run::PlanetRenderer* planet) {
+      auto* d = run::PlanetMiningSetup::Instance;
+      if (planet && d && d->Rewards()) spawner->Bind(&planet->Frame(), d->Rewards());
+      else spawner->Unbind();
+    };
+    run::PlanetMiningSetup::PlanetBuilt.Connect(spawner, bind);
+    if (run && run->Planet()) bind(run->Planet());
     auto* fit = list->gameObject()->AddComponent<RunViewportFit>();
     fit->List = list->GetComponent<ui::RectTransform>();
     fit->Hud = hud;
