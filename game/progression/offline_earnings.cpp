@@ -1,0 +1,179 @@
+#include "game/progression/offline_earnings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/json_record.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
+#include "game/localization/localization.h"
+#include "game/progression/prestige_config.h"
+#include "game/state/player_data.h"
+
+namespace orv {
+
+struct StoredOfflineGrant {
+  std::int64_t SecondsAway = 0;
+  std::int64_t EffectiveSeconds = 0;
+  bool Capped = false;
+  double CapHours = 0.0;
+  BigDouble Amount;
+  float AdMultiplier = 1.0f;
+  std::int64_t ComputedAtUnix = 0;
+  std::int32_t DurationUpgradeLevel = 0;
+  std::int32_t IncomeUpgradeLevel = 0;
+};
+ORV_RECORD(StoredOfflineGrant, SecondsAway, EffectiveSeconds, Capped, CapHours, Amount, AdMultiplier, ComputedAtUnix,
+           DurationUpgradeLevel, IncomeUpgradeLevel)
+
+namespace {
+
+std::optional<OfflineGrant> g_pending;
+bool g_loaded = false;
+
+void LoadPending() {
+  if (g_loaded) return;
+  g_loaded = true;
+  g_pending.reset();
+  const std::string text = Prefs().GetString(OfflineEarnings::kPendingKey);
+  if (text.empty()) return;
+  const auto s = FromJsonText<StoredOfflineGrant>(text);
+  if (!s || !(s->Amount.Sign() > 0)) {
+    log::Warn("OfflineEarnings", "Unreadable pending grant dropped");
+    Prefs().DeleteKey(OfflineEarnings::kPendingKey);
+    return;
+  }
+  g_pending = OfflineGrant{s->SecondsAway, s->EffectiveSeconds, s->Capped, s->CapHours, s->Amount,
+                           std::max(s->AdMultiplier, 1.0f), s->ComputedAtUnix, s->DurationUpgradeLevel,
+                           s->IncomeUpgradeLevel};
+}
+
+void StorePending() {
+  if (g_pending) {
+    const auto& g = *g_pending;
+    Prefs().SetString(OfflineEarnings::kPendingKey,
+                      ToJsonText(StoredOfflineGrant{g.SecondsAway, g.EffectiveSeconds, g.Capped, g.CapHours, g.Amount,
+                                                    g.AdMultiplier, g.ComputedAtUnix, g.DurationUpgradeLevel,
+                                                    g.IncomeUpgradeLevel}));
+  } else {
+    Prefs().DeleteKey(OfflineEarnings::kPendingKey);
+  }
+  Prefs().Save();
+}
+
+float NonNegative(double v) { return v > 0.0 ? static_cast<float>(v) : 0.0f; }
+
+}  // namespace
+
+BigDouble OfflineGrant::PerHour() const {
+  if (EffectiveSeconds < 1) return BigDouble::Zero();
+  return Amount / BigDouble(static_cast<double>(EffectiveSeconds)) * BigDouble(3600.0);
+}
+
+void OfflineEarnings::SetSettings(bool enabled, double base_cap_hours, double efficiency, std::int32_t min_seconds,
+                                  double ad_multiplier, double planet_yield_ratio) {
+  Enabled = enabled;
+  BaseCapHours = NonNegative(base_cap_hours);
+  Efficiency = NonNegative(efficiency);
+  MinSeconds = std::max(min_seconds, 0);
+  AdClaimMultiplier = ad_multiplier >= 1.0 ? static_cast<float>(ad_multiplier) : 1.0f;
+  PlanetYieldRatio = NonNegative(planet_yield_ratio);
+}
+
+void OfflineEarnings::ResetToDefaults() {
+  SetSettings(true, 4.0, 0.1, 180, 2.0, 1.0 / 60.0);
+  MinOnboardingStage = 2;
+}
+
+double OfflineEarnings::CapHours() {
+  const double bonus = Installed.cap_hours_bonus ? Installed.cap_hours_bonus() : 0.0;
+  return std::max(0.0, static_cast<double>(BaseCapHours)) + (bonus > 0.0 ? bonus : 0.0);
+}
+
+const std::optional<OfflineGrant>& OfflineEarnings::Pending() {
+  LoadPending();
+  return g_pending;
+}
+
+void OfflineEarnings::DropCache() {
+  g_loaded = false;
+  g_pending.reset();
+}
+
+bool OfflineEarnings::TryResolve(std::int64_t now_unix, OfflineGrant& grant, std::int64_t extra_away_seconds) {
+  LoadPending();
+  const std::int64_t last_seen = PlayerData::OfflineLastSeenUnix();
+  // The stamp moves on whatever the outcome, so time spent playing after this moment is never
+  // counted as time away, not even while a grant waits to be claimed.
+  PlayerData::StampOfflineLastSeen(now_unix, false);
+  if (g_pending) {
+    grant = *g_pending;
+    return true;
+  }
+  grant = {};
+  if (!Enabled || last_seen < 1 || PlayerData::OnboardingStage() < MinOnboardingStage) return false;
+  const std::int64_t away = std::max<std::int64_t>(0, now_unix - last_seen) + std::max<std::int64_t>(0, extra_away_seconds);
+  if (away < std::max(0, MinSeconds)) return false;
+
+  const double cap_hours = CapHours();
+  const std::int64_t cap_seconds = std::max<std::int64_t>(0, RoundHalfEvenToInt64(cap_hours * 3600.0));
+  const bool capped = away > cap_seconds;
+  const std::int64_t effective = std::min(away, cap_seconds);
+  const BigDouble rate = Installed.income_per_second ? Installed.income_per_second() : BigDouble::Zero();
+  const double income_mult = Installed.income_mult ? Installed.income_mult() : 1.0;
+  const BigDouble amount = rate * BigDouble(static_cast<double>(effective)) *
+                           BigDouble(std::max(0.0, static_cast<double>(Efficiency))) *
+                           BigDouble(std::max(0.0, income_mult));
+  if (!std::isfinite(amount.mantissa()) || amount.Sign() <= 0) return false;
+
+  grant = OfflineGrant{away,
+                       effective,
+                       capped,
+                       cap_hours,
+                       amount,
+                       std::max(AdClaimMultiplier, 1.0f),
+                       now_unix,
+                       Installed.duration_upgrade_level ? Installed.duration_upgrade_level() : 0,
+                       Installed.income_upgrade_level ? Installed.income_upgrade_level() : 0};
+  g_pending = grant;
+  StorePending();
+  return true;
+}
+
+BigDouble OfflineEarnings::Claim(bool doubled, const std::string& claim_type) {
+  LoadPending();
+  if (!g_pending) return BigDouble::Zero();
+  const OfflineGrant grant = *g_pending;
+  const BigDouble paid = doubled ? grant.AmountWithAd() : grant.Amount;
+  // The grant leaves the store in the same flush as the credits it pays: a kill cannot pay twice
+  // nor lose it.
+  PlayerData::Batch([&] {
+    g_pending.reset();
+    Prefs().DeleteKey(kPendingKey);
+    if (paid.Sign() > 0) {
+      if (Installed.before_award) Installed.before_award();
+      PlayerData::Award(paid);
+    }
+    PlayerData::StampOfflineLastSeen(grant.ComputedAtUnix, true);
+    PlayerData::Save();
+  });
+  if (Installed.track_claim) Installed.track_claim(grant, paid, doubled, claim_type);
+  Claimed.Emit(grant, paid);
+  return paid;
+}
+
+void OfflineEarnings::DiscardPending() {
+  LoadPending();
+  g_pending.reset();
+  StorePending();
+}
+
+std::string OfflineEarnings::FormatAway(std::int64_t seconds) {
+  seconds = std::max<std::int64_t>(0, seconds);
+  using U = Loc::TimeUnit;
+  if (seconds < 60) return Loc::DurationUnit(seconds, U::Seconds);
+  if (seconds < 3600) return Loc::DurationUnit(seconds / 60, U::Minutes);
+  return Loc::DurationUnit(seconds / 3600, U::Hours) + " " + Loc::DurationUnit((seconds % 3600) / 60, U::Minutes);
+}
+
+}  // namespace orv

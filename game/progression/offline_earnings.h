@@ -1,0 +1,76 @@
+#pragma once
+// Offline earnings: the permanent mining income paid for the time away, at a reduced rate and up to
+// a cap. One grant is computed on return and held until claimed. The pending grant is kept in the
+// preference store, so a grant left unclaimed is offered again on the next launch instead of being
+// recomputed from an old stamp that would count active play as time away.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/signal.h"
+#include "engine/platform/bignum.h"
+
+namespace orv {
+
+struct OfflineGrant {
+  std::int64_t SecondsAway = 0;
+  std::int64_t EffectiveSeconds = 0;
+  bool Capped = false;
+  double CapHours = 0.0;
+  BigDouble Amount;
+  float AdMultiplier = 1.0f;
+  std::int64_t ComputedAtUnix = 0;
+  std::int32_t DurationUpgradeLevel = 0;
+  std::int32_t IncomeUpgradeLevel = 0;
+
+  BigDouble AmountWithAd() const { return Amount * BigDouble(static_cast<double>(AdMultiplier)); }
+  BigDouble PerHour() const;
+};
+
+class OfflineEarnings {
+ public:
+  static constexpr const char* kPendingKey = "orvantis.offline.pending";
+
+  static inline bool Enabled = true;
+  static inline float BaseCapHours = 4.0f;
+  static inline float Efficiency = 0.1f;
+  static inline float PlanetYieldRatio = 1.0f / 60.0f;
+  static inline std::int32_t MinSeconds = 180;
+  static inline float AdClaimMultiplier = 2.0f;
+  static inline std::int32_t MinOnboardingStage = 2;  // the prestige reveal
+
+  // Seams to the systems that supply the rate and the prestige bonuses; neutral until installed.
+  struct Hooks {
+    std::function<BigDouble()> income_per_second;      // permanent income, planet cap applied
+    std::function<double()> cap_hours_bonus;           // 0
+    std::function<double()> income_mult;               // 1
+    std::function<std::int32_t()> duration_upgrade_level;
+    std::function<std::int32_t()> income_upgrade_level;
+    std::function<void(const OfflineGrant&, const BigDouble& paid, bool doubled, const std::string& claim_type)>
+        track_claim;
+    std::function<void()> before_award;                // lets the ad offer ignore this payout
+  };
+  static inline Hooks Installed;
+  static inline Signal<const OfflineGrant&, const BigDouble&> Claimed;
+
+  // Clamped as a configuration would be.
+  static void SetSettings(bool enabled, double base_cap_hours, double efficiency, std::int32_t min_seconds,
+                          double ad_multiplier, double planet_yield_ratio);
+  static void ResetToDefaults();
+
+  static double CapHours();
+  // Computes the grant for the time since the last-seen stamp (plus extra away seconds). A pending
+  // grant is handed out unchanged. Every call moves the stamp on to now.
+  static bool TryResolve(std::int64_t now_unix, OfflineGrant& grant, std::int64_t extra_away_seconds = 0);
+  static BigDouble Claim(bool doubled, const std::string& claim_type);
+  static void DiscardPending();
+  static const std::optional<OfflineGrant>& Pending();
+  // Forgets the in-memory copy; the next read loads the stored grant.
+  static void DropCache();
+
+  // "2 h 5 min": hours and minutes from an hour on, else minutes or seconds.
+  static std::string FormatAway(std::int64_t seconds);
+};
+
+}  // namespace orv

@@ -1,0 +1,60 @@
+#pragma once
+// The prestige reset: points paid from the credits of this prestige, then credits, weapons and the
+// planet reset, in a fixed order that listeners and stored data rely on. Static, main thread only;
+// everything it changes belongs to the player state, the sector progress and the run record.
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/signal.h"
+#include "engine/platform/bignum.h"
+#include "game/progression/prestige_config.h"
+
+namespace orv {
+
+class PrestigeSystem {
+ public:
+  // Assigned by the run build; absent means the built-in constants.
+  static inline const PrestigeConfig* Config = nullptr;
+  // Raised once at the end of every reset (prestige, travel, supernova).
+  static inline Signal<> PrestigePerformed;
+
+  // Seams to systems that install themselves later; each reads neutral until installed.
+  struct Hooks {
+    std::function<double()> supernova_gain_mult;                 // 1 until installed
+    std::function<std::int64_t()> supernova_lifetime_points;     // 0 until installed
+    std::function<void(std::int64_t lifetime, std::int32_t planet, std::int32_t galaxy)> supernova_apply_reset;
+    std::function<BigDouble()> starting_income;                  // the starting-income effect
+    std::function<void()> rebuild_run;                           // the run driver's rebuild
+    std::function<void(std::int64_t amount, std::int32_t planet, std::int32_t galaxy)> track_prestige;
+    std::function<void(std::int32_t from, std::int32_t to, bool paid)> track_travel;
+  };
+  static inline Hooks Installed;
+
+  static bool CanPrestige();
+  static bool CanTravelTo(std::int32_t galaxy);
+  static double BasePrestigeGain();
+  static std::int64_t BasePrestigeGainPreview();
+  static double TotalGainMultiplier();
+  static std::int64_t PrestigeGainPreview(float extra_multiplier);
+
+  static void PerformPrestige(float extra_multiplier);
+  static void PerformPrestigeInto(std::int32_t target_galaxy, float extra_multiplier, bool payout, bool supernova);
+  static bool TravelToGalaxy(std::int32_t galaxy, float extra_multiplier);
+  static void PerformSupernovaReset();
+
+  static const BigDouble& LastPrestigeCredits() { return last_credits_; }
+  static bool LastPrestigeWasFirst() { return last_first_; }
+  static bool LastPrestigeWasAdBoosted() { return last_ad_boosted_; }
+  static bool LastPrestigeWasUnpaidTravel() { return last_unpaid_travel_; }
+
+  // An unboosted gain from this size on asks for a store rating.
+  static constexpr std::int64_t kRatePromptMinGain = 150;
+
+ private:
+  static inline BigDouble last_credits_{};
+  static inline bool last_first_ = false;
+  static inline bool last_ad_boosted_ = false;
+  static inline bool last_unpaid_travel_ = false;
+};
+
+}  // namespace orv
