@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/render/shape_sdf.h"
+
 namespace orv {
 namespace {
 
@@ -15,32 +17,10 @@ constexpr float kFillAlpha = 0.22f;   // the faint inside that helps icons read 
 
 float Len(Vec2 p) { return p.magnitude(); }
 
-float Circle(Vec2 p, Vec2 c, float r) { return Len(p - c) - r; }
-
-float Box(Vec2 p, Vec2 c, Vec2 half, float radius) {
-  const Vec2 q{std::fabs(p.x - c.x) - half.x + radius, std::fabs(p.y - c.y) - half.y + radius};
-  return Len({std::max(q.x, 0.f), std::max(q.y, 0.f)}) + std::min(std::max(q.x, q.y), 0.f) - radius;
-}
-
-// Distance to a segment (no thickness).
-float Segment(Vec2 p, Vec2 a, Vec2 b) {
-  const Vec2 pa = p - a, ba = b - a;
-  const float h = std::clamp(Vec2::Dot(pa, ba) / std::max(1e-12f, Vec2::Dot(ba, ba)), 0.f, 1.f);
-  return Len(pa - ba * h);
-}
-
-float Polygon(Vec2 p, const std::vector<Vec2>& v) {
-  float d = Vec2::Dot(p - v[0], p - v[0]);
-  bool inside = false;
-  for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-    const Vec2 e = v[j] - v[i], w = p - v[i];
-    const Vec2 b = w - e * std::clamp(Vec2::Dot(w, e) / std::max(1e-12f, Vec2::Dot(e, e)), 0.f, 1.f);
-    d = std::min(d, Vec2::Dot(b, b));
-    if ((v[i].y > p.y) != (v[j].y > p.y) && p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
-      inside = !inside;
-  }
-  return (inside ? -1.f : 1.f) * std::sqrt(d);
-}
+using sdf::Box;
+using sdf::Circle;
+using sdf::Polygon;
+using sdf::Segment;
 
 std::vector<Vec2> Star(int points, float outer, float inner, Vec2 c) {
   std::vector<Vec2> v;

@@ -6,6 +6,8 @@
 #include <map>
 #include <numbers>
 
+#include "engine/render/shape_sdf.h"
+
 namespace orv {
 namespace {
 
@@ -16,33 +18,10 @@ using Sdf = std::function<float(Vec2)>;
 
 float Length(Vec2 p) { return p.magnitude(); }
 
-float CircleSdf(Vec2 p, Vec2 c, float r) { return Length(p - c) - r; }
-
-float BoxSdf(Vec2 p, Vec2 c, Vec2 half, float radius) {
-  const Vec2 q{std::fabs(p.x - c.x) - half.x + radius, std::fabs(p.y - c.y) - half.y + radius};
-  const Vec2 outside{std::max(q.x, 0.f), std::max(q.y, 0.f)};
-  return Length(outside) + std::min(std::max(q.x, q.y), 0.f) - radius;
-}
-
-float SegmentSdf(Vec2 p, Vec2 a, Vec2 b, float half_thickness) {
-  const Vec2 pa = p - a, ba = b - a;
-  const float h = std::clamp(Vec2::Dot(pa, ba) / std::max(1e-12f, Vec2::Dot(ba, ba)), 0.f, 1.f);
-  return Length(pa - ba * h) - half_thickness;
-}
-
-// Any simple polygon: distance to the nearest edge, negative inside (even-odd crossing test).
-float PolygonSdf(Vec2 p, const std::vector<Vec2>& v) {
-  float d = Vec2::Dot(p - v[0], p - v[0]);
-  bool inside = false;
-  for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-    const Vec2 e = v[j] - v[i], w = p - v[i];
-    const Vec2 b = w - e * std::clamp(Vec2::Dot(w, e) / std::max(1e-12f, Vec2::Dot(e, e)), 0.f, 1.f);
-    d = std::min(d, Vec2::Dot(b, b));
-    if ((v[i].y > p.y) != (v[j].y > p.y) && p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
-      inside = !inside;
-  }
-  return (inside ? -1.f : 1.f) * std::sqrt(d);
-}
+constexpr auto* CircleSdf = &sdf::Circle;
+constexpr auto* BoxSdf = &sdf::Box;
+constexpr auto* SegmentSdf = &sdf::Segment;
+constexpr auto* PolygonSdf = &sdf::Polygon;
 
 std::vector<Vec2> RegularPolygon(int n, float r, float start_deg) {
   std::vector<Vec2> v;

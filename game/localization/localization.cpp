@@ -446,24 +446,11 @@ void Loc::ApplyFontOrder() {
 }
 
 std::string Loc::Duration(double seconds, int max_units, bool pad_minor, bool show_zero_minor) {
-  if (!(seconds > 0)) seconds = 0;  // negative and NaN
-  const double floored = std::floor(seconds);
-  const std::int64_t total = floored >= 9223372036854775808.0 ? std::numeric_limits<std::int64_t>::max()
-                                                              : static_cast<std::int64_t>(floored);
-  const std::int64_t units[4] = {total / 86400, (total % 86400) / 3600, (total % 3600) / 60, total % 60};
-  int first = 3;
-  for (int i = 0; i < 3; ++i)
-    if (units[i] != 0) {
-      first = i;
-      break;
-    }
-  int last = std::min(3, first + std::max(1, max_units) - 1);
-  if (!show_zero_minor)
-    while (last > first && units[last] == 0) --last;
+  const DurationParts p = DurationParts::Split(seconds, max_units, show_zero_minor);
   std::string out;
-  for (int i = first; i <= last; ++i) {
+  for (int i = p.first; i <= p.last; ++i) {
     if (!out.empty()) out += ' ';
-    const std::string number = fmt::Format(units[i], pad_minor && i != first ? "00" : "0");
+    const std::string number = fmt::Format(p.units[i], pad_minor && i != p.first ? "00" : "0");
     out += Get(Keys().units[static_cast<std::size_t>(i)], number);
   }
   return out;

@@ -8,6 +8,7 @@
 #include "engine/ui/events.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "game/run/floating_text.h"
 #include "game/run/reward_router.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
@@ -16,11 +17,9 @@ namespace orv::run {
 
 namespace {
 
-std::string Fill(const std::string& format, const std::string& value) {
-  std::string out = format;
-  const auto at = out.find("{0}");
-  if (at != std::string::npos) out.replace(at, 3, value);
-  return out;
+// Energy reads in whole units, every other kind with two decimals.
+std::string AmountText(const std::string& format, const BigDouble& amount, bool energy) {
+  return FillPlaceholder(format, Methods::NotateInt(amount, energy ? 0 : 2));
 }
 
 }  // namespace
@@ -80,7 +79,7 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
     Popup& p = popups_[static_cast<std::size_t>(last)];
     if (p.Live && p.Kind == kind && p.Format == format) {
       p.Amount += amount;
-      p.Label->setText(Fill(p.Format, energy ? Methods::NotateInt(p.Amount, 0) : Methods::NotateInt(p.Amount, 2)));
+      p.Label->setText(AmountText(p.Format, p.Amount, energy));
       return;
     }
   }
@@ -95,7 +94,7 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
     const float dx = p.At.x - at.x, dy = p.At.y - at.y;
     if (dx * dx + dy * dy > MergeDistance * MergeDistance) continue;
     p.Amount += amount;
-    p.Label->setText(Fill(p.Format, energy ? Methods::NotateInt(p.Amount, 0) : Methods::NotateInt(p.Amount, 2)));
+    p.Label->setText(AmountText(p.Format, p.Amount, energy));
     return;
   }
   ui::RectTransform* parent = Parent ? Parent : GetComponent<ui::RectTransform>();
@@ -125,7 +124,7 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   p.Label->gameObject()->SetActive(true);
   auto* rt = p.Label->GetComponent<ui::RectTransform>();
   rt->setAnchoredPosition(at);
-  p.Label->setText(Fill(format, energy ? Methods::NotateInt(amount, 0) : Methods::NotateInt(amount, 2)));
+  p.Label->setText(AmountText(format, amount, energy));
   p.Label->setColor(colour);
   ++shown_this_frame_;
   last = static_cast<int>(slot);

@@ -18,19 +18,19 @@ namespace orv::run {
 
 namespace {
 
-std::string Fill(const std::string& format, const std::string& value) {
-  std::string out = format;
-  const auto at = out.find("{0}");
-  if (at != std::string::npos) out.replace(at, 3, value);
-  return out;
-}
-
 float Dist2(Vec3 a, Vec3 b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return dx * dx + dy * dy + dz * dz;
 }
 
 }  // namespace
+
+std::string FillPlaceholder(const std::string& format, const std::string& value) {
+  std::string out = format;
+  const auto at = out.find("{0}");
+  if (at != std::string::npos) out.replace(at, 3, value);
+  return out;
+}
 
 FloatingTextConfig ScaledFloatingTextConfig(float scale) {
   FloatingTextConfig c;
@@ -123,7 +123,7 @@ void FloatingTextItem::Step(float dt) {
     dirty_ = false;
     refresh_ = kRefreshInterval;
     const BigDouble shown = amount_ < BigDouble(1) ? BigDouble(1) : amount_;
-    if (Text) Text->setText(Fill(format_, Methods::NotateInt(shown, 2)));
+    if (Text) Text->setText(FillPlaceholder(format_, Methods::NotateInt(shown, 2)));
   }
   const float t = age_ / life_;
   const float up = rise_ * (1 - std::pow(1 - t, 3.0f));
@@ -174,7 +174,7 @@ void FloatingTextManager::Bind(const PlanetFrame* frame, RewardRouter* router, T
   ship_ = ship;
   camera_ = camera ? camera : Camera::Main();
   if (!root_) root_ = GameObject::Create("FloatingTextRoot", transform())->transform();
-  energy_format_ = "+" + Fill(Loc::Get("UI.FloatingText.Energy"), "{0}");
+  energy_format_ = "+" + FillPlaceholder(Loc::Get("UI.FloatingText.Energy"), "{0}");
   if (!config_->Enabled) return;
   const FloatingTextConfig& c = *config_;
   if (grid_) {
@@ -332,7 +332,7 @@ void FloatingTextManager::OnCellDestroyed(int x, int y, BlockKind kind) {
 void FloatingTextManager::OnRevenueProc(Vec3 world, float multiplier) {
   if (!config_ || !config_->ShowFlavor || OffScreen(world)) return;
   const auto m = static_cast<long long>(std::nearbyint(multiplier));
-  SpawnFlavor(world, Fill(config_->ProcFormat, std::to_string(m)), config_->ProcColor);
+  SpawnFlavor(world, FillPlaceholder(config_->ProcFormat, std::to_string(m)), config_->ProcColor);
 }
 
 void FloatingTextManager::SpawnFlavor(Vec3 p, const std::string& text, Color colour) {

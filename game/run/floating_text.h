@@ -64,6 +64,9 @@ struct FloatingTextConfig {
 // (the run's camera shows about 8 world units top to bottom, where 0.4 reads well).
 FloatingTextConfig ScaledFloatingTextConfig(float scale);
 
+// `format` with its first "{0}" replaced by `value`; a format without one is shown as it is.
+std::string FillPlaceholder(const std::string& format, const std::string& value);
+
 class FloatingTextItem final : public Component {
  public:
   static constexpr float kRefreshInterval = 0.08f;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/json_record.h"
+#include "game/state/cloud_save_wire.h"
 #include "game/state/save_payload.h"
 #include "server/http/functions.h"
 #include "server/core/rate_limiter.h"
@@ -15,41 +16,10 @@
 
 namespace orv::server {
 
-struct SaveCloudSaveRequest {
-  std::string payload;
-  std::int32_t saveVersion = 0;
-  std::int32_t schemaVersion = 0;
-  std::int32_t syncedBuild = 0;
-  std::vector<std::string> knownKeys;
-  std::vector<std::string> knownKeyPrefixes;
-  std::string deviceId;
-  CloudSaveSummary summary;
-};
-ORV_RECORD(SaveCloudSaveRequest, payload, saveVersion, schemaVersion, syncedBuild, knownKeys, knownKeyPrefixes,
-           deviceId, summary)
-
-struct SaveCloudSaveResponse {
-  bool success = false;
-  std::int32_t saveVersion = 0;
-  std::int64_t serverUpdatedAtMs = 0;
-  std::string error;
-  std::int64_t retryAfterMs = 0;
-};
-ORV_RECORD(SaveCloudSaveResponse, success, saveVersion, serverUpdatedAtMs, error, retryAfterMs)
-
-struct LoadCloudSaveResponse {
-  bool success = false;
-  bool exists = false;
-  std::string payload;
-  std::int32_t saveVersion = 0;
-  std::int32_t schemaVersion = 0;
-  std::int64_t serverUpdatedAtMs = 0;
-  std::string lastWriterDeviceId;
-  CloudSaveSummary summary;
-  std::string error;
-};
-ORV_RECORD(LoadCloudSaveResponse, success, exists, payload, saveVersion, schemaVersion, serverUpdatedAtMs,
-           lastWriterDeviceId, summary, error)
+// The wire records are shared with the client.
+using ::orv::LoadCloudSaveResponse;
+using ::orv::SaveCloudSaveRequest;
+using ::orv::SaveCloudSaveResponse;
 
 // A summary that shows no progress at all (nothing cleared, first galaxy, no prestige, no purchase).
 bool IsFreshSummary(const CloudSaveSummary& s);

@@ -20,6 +20,8 @@
 namespace orv::server {
 namespace {
 
+using testing::ServerProcess;
+using testing::StartServerProcess;
 using testing::TempDir;
 
 TEST(Durability, EveryAcknowledgedSaveSurvivesAKillDuringConcurrentWrites) {
@@ -35,26 +37,10 @@ TEST(Durability, EveryAcknowledgedSaveSurvivesAKillDuringConcurrentWrites) {
       rates[name] = {{"capacity", 1e9}, {"per_second", 1e9}};
     std::ofstream(settings) << Json{{"rate_limits", rates}, {"password_ops_limit", 1}, {"password_mem_limit", 8192}}.dump();
   }
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const int fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(fd, 2);
-    ::dup2(fd, 1);
-    const std::string address = "sqlite:" + db;
-    ::execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db", address.c_str(), "--settings",
-            settings.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int port = 0;
-  for (int i = 0; i < 400 && port == 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    std::ifstream in(log_path);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    std::smatch m;
-    if (std::regex_search(text, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) port = std::stoi(m[1]);
-  }
-  if (port == 0) ::kill(pid, SIGKILL);
+  const ServerProcess server = StartServerProcess(binary, "sqlite:" + db, settings, log_path, 400);
+  ASSERT_GE(server.pid, 0);
+  const pid_t pid = server.pid;
+  const int port = server.port;
   ASSERT_NE(port, 0) << "the server did not start";
 
   constexpr int kWriters = 8;

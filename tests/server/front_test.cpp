@@ -22,6 +22,8 @@ namespace orv::server {
 namespace {
 
 using testing::Answer;
+using testing::ServerProcess;
+using testing::StartServerProcess;
 using testing::TempDir;
 using testing::TestServer;
 
@@ -157,25 +159,10 @@ TEST(Executable, StartsFromTheCommandLineAndStopsOnSigterm) {
   const std::string binary = std::string(ORV_BINARY_DIR) + "/server/orvantis-server";
   const std::string settings = dir.File("server-settings.json");
   const std::string log_path = dir.File("server.log");
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const int fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(fd, 2);
-    ::dup2(fd, 1);
-    const std::string db = "sqlite:" + dir.File("o.db");
-    ::execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(), "--settings",
-            settings.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int port = 0;
-  for (int i = 0; i < 200 && port == 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    std::ifstream in(log_path);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    std::smatch m;
-    if (std::regex_search(text, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) port = std::stoi(m[1]);
-  }
+  const ServerProcess server = StartServerProcess(binary, "sqlite:" + dir.File("o.db"), settings, log_path, 200);
+  ASSERT_GE(server.pid, 0);
+  const pid_t pid = server.pid;
+  const int port = server.port;
   ASSERT_NE(port, 0) << "the server did not start";
   httplib::Client c("127.0.0.1", port);
   auto health = c.Get("/healthz");

@@ -1,16 +1,21 @@
 #pragma once
 // A real server on an ephemeral loopback port, with a clock the test moves and a fresh database.
+#include <fcntl.h>
 #include <httplib.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -206,5 +211,39 @@ class TestServer {
   std::unique_ptr<GameServer> server_;
   int port_ = 0;
 };
+
+// The server executable started in a child process with `--listen 127.0.0.1:0`, the database
+// address and the settings file, its output written to `log_path`. `port` is the one its log
+// names, or 0 (the child killed) when it did not say so within `attempts` looks 25 ms apart;
+// `pid` is -1 when the fork failed.
+struct ServerProcess {
+  pid_t pid = -1;
+  int port = 0;
+};
+
+inline ServerProcess StartServerProcess(const std::string& binary, const std::string& db_address,
+                                        const std::string& settings, const std::string& log_path, int attempts) {
+  ServerProcess p;
+  p.pid = ::fork();
+  if (p.pid < 0) return p;
+  if (p.pid == 0) {
+    const int fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 2);
+    ::dup2(fd, 1);
+    ::execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db", db_address.c_str(), "--settings",
+            settings.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const std::regex listening(R"(listening on 127\.0\.0\.1:(\d+))");
+  for (int i = 0; i < attempts && p.port == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::ifstream in(log_path);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::smatch m;
+    if (std::regex_search(text, m, listening)) p.port = std::stoi(m[1]);
+  }
+  if (p.port == 0) ::kill(p.pid, SIGKILL);
+  return p;
+}
 
 }  // namespace orv::server::testing

@@ -13,22 +13,14 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/window.h"
+#include "tests/support/gl_screen.h"
 
 namespace orv::test {
 
 inline constexpr int kScreen = 64;
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public test_support::HeadlessScreenTest<kScreen, kScreen> {
  protected:
-  static void SetUpTestSuite() {
-    WindowOptions o;
-    o.headless = true;
-    o.width = kScreen;
-    o.height = kScreen;
-    ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
-  }
-  static void TearDownTestSuite() { Window::Close(); }
-
   void SetUp() override {
     ASSERT_TRUE(Window::IsOpen());
     SortingLayers::Reset();

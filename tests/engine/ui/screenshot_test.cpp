@@ -9,8 +9,6 @@
 
 #include "engine/anim/tween.h"
 #include "engine/core/core.h"
-#include "engine/input/input.h"
-#include "engine/render/layers.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/window.h"
@@ -20,30 +18,18 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_shaders.h"
+#include "tests/support/gl_screen.h"
 
 namespace orv::ui {
 namespace {
 
 constexpr int kW = 240, kH = 360;
 
-class UiScreenshotTest : public ::testing::Test {
+class UiScreenshotTest : public test_support::HeadlessScreenTest<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    WindowOptions o;
-    o.headless = true;
-    o.width = kW;
-    o.height = kH;
-    ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
-  }
-  static void TearDownTestSuite() { Window::Close(); }
   void SetUp() override {
     ASSERT_TRUE(Window::IsOpen());
-    Engine::Reset();
-    anim::Tweens::Clear();
-    RenderLayers::Reset();
-    SortingLayers::Reset();
-    Renderer::Install();
-    Input::SetScreenSize(kW, kH);
+    test_support::ResetUiScene(kW, kH);
   }
   void TearDown() override {
     anim::Tweens::Clear();

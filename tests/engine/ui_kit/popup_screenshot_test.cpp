@@ -6,11 +6,10 @@
 
 #include "engine/anim/tween.h"
 #include "engine/core/core.h"
-#include "engine/input/input.h"
-#include "engine/render/layers.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "tests/engine/ui_kit/sample_popup.h"
+#include "tests/support/gl_screen.h"
 #include "tests/support/image_compare.h"
 
 namespace orv::ui::kit {
@@ -28,39 +27,18 @@ Color32 Over(Color top, Color32 under) {
   return Color32::FromColor(Color::Lerp(u, top.WithAlpha(1), top.a).WithAlpha(1));
 }
 
-class PopupScreenshotTest : public ::testing::Test {
+class PopupScreenshotTest : public test_support::HeadlessScreenTest<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    WindowOptions o;
-    o.headless = true;
-    o.width = kW;
-    o.height = kH;
-    ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
-  }
-  static void TearDownTestSuite() { Window::Close(); }
   void SetUp() override {
     ASSERT_TRUE(Window::IsOpen());
-    Engine::Reset();
-    anim::Tweens::Clear();
-    RenderLayers::Reset();
-    SortingLayers::Reset();
-    Renderer::Install();
-    Input::SetScreenSize(kW, kH);
-    GameObject* cam_go = GameObject::Create("Main Camera");
-    cam_go->setTag("MainCamera");
-    cam_go->transform()->setPosition({0, 0, -10});
-    auto* cam = cam_go->AddComponent<Camera>();
-    cam->backgroundColor = Theme::Current().palette.backdrop;
+    test_support::ResetUiScene(kW, kH);
+    test_support::AddMainCamera(Theme::Current().palette.backdrop);
   }
   void TearDown() override {
     anim::Tweens::Clear();
     Engine::Reset();
   }
-  Image Screen() {
-    int w = 0, h = 0;
-    auto px = Renderer::ReadScreenPixels(&w, &h);
-    return Image::FromPixels(w, h, std::move(px));
-  }
+  static Image Screen() { return test_support::ReadScreen(); }
   // Screen pixel of a point in reference units from the screen centre.
   static int X(float ref) { return static_cast<int>(kW / 2 + ref * kScale); }
   static int Y(float ref) { return static_cast<int>(kH / 2 + ref * kScale); }

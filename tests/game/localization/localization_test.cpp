@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "engine/core/core.h"
 #include "engine/platform/log.h"
@@ -230,6 +231,12 @@ TEST_F(LocTest, Durations) {
   for (const auto& c : cases)
     EXPECT_EQ(Loc::Duration(c.seconds, c.max_units, c.pad, c.show_zero), c.text) << c.seconds;
   EXPECT_EQ(Loc::DurationUnit(7, Loc::TimeUnit::Minutes), "7m");
+
+  // Before the service installs its formatter, durations read as they do in English.
+  const LocDuration::Formatter installed = std::exchange(LocDuration::Installed, nullptr);
+  for (const auto& c : cases)
+    EXPECT_EQ(LocDuration::Format(c.seconds, c.max_units, c.pad, c.show_zero), c.text) << c.seconds;
+  LocDuration::Installed = installed;
 
   // The notation's duration hook speaks the current language.
   Loc::SetLanguage("tr");

@@ -9,30 +9,18 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "game/weapons/attack.h"
+#include "tests/support/gl_screen.h"
 
 namespace orv::test {
 namespace {
 
 constexpr int kW = 360, kH = 640;
 
-class RunScreenshotTest : public DriverTest {
+class RunScreenshotTest : public test_support::HeadlessScreenTest<kW, kH, DriverTest> {
  protected:
-  static void SetUpTestSuite() {
-    WindowOptions o;
-    o.headless = true;
-    o.width = kW;
-    o.height = kH;
-    ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
-  }
-  static void TearDownTestSuite() { Window::Close(); }
 
   static std::string Shot(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(ORV_BINARY_DIR) / "screenshots" / "run";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / name).string();
-    Renderer::RenderFrame();
-    EXPECT_TRUE(Renderer::CaptureScreenshot(path)) << path;
-    return path;
+    return test_support::CaptureFrame(std::filesystem::path(ORV_BINARY_DIR) / "screenshots" / "run", name);
   }
   static Color32 ScreenAt(Vec2 world) {
     Camera* cam = Camera::Main();

@@ -9,6 +9,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/label.h"
+#include "tests/support/gl_screen.h"
 #include "tests/support/image_compare.h"
 
 namespace orv::test {
@@ -16,29 +17,16 @@ namespace {
 
 constexpr int kW = 360, kH = 640;
 
-class SpecialBlocksShot : public DriverTest {
+class SpecialBlocksShot : public test_support::HeadlessScreenTest<kW, kH, DriverTest> {
  protected:
-  static void SetUpTestSuite() {
-    WindowOptions o;
-    o.headless = true;
-    o.width = kW;
-    o.height = kH;
-    ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
-  }
-  static void TearDownTestSuite() { Window::Close(); }
   void TearDown() override {
     run::ExplosiveBlastFx::DropPool();
     DriverTest::TearDown();
   }
 
   static test_support::Image Shot(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(ORV_BINARY_DIR) / "screenshots" / "run";
-    std::filesystem::create_directories(dir);
-    Renderer::RenderFrame();
-    EXPECT_TRUE(Renderer::CaptureScreenshot((dir / name).string()));
-    int w = 0, h = 0;
-    auto px = Renderer::ReadScreenPixels(&w, &h);
-    return test_support::Image::FromPixels(w, h, std::move(px));
+    test_support::CaptureFrame(std::filesystem::path(ORV_BINARY_DIR) / "screenshots" / "run", name);
+    return test_support::ReadScreen();
   }
   static Vec2 ToScreen(Vec2 world) {
     const Vec3 s = Camera::Main()->WorldToScreenPoint({world.x, world.y, 0});

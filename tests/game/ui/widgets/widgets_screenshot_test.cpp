@@ -7,13 +7,12 @@
 
 #include "engine/anim/tween.h"
 #include "engine/core/core.h"
-#include "engine/input/input.h"
-#include "engine/render/layers.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/kit/kit.h"
 #include "game/ui/widgets/flying_icons.h"
 #include "game/ui/widgets/widget_showcase.h"
+#include "tests/support/gl_screen.h"
 #include "tests/support/image_compare.h"
 
 namespace orv::widgets {
@@ -23,28 +22,12 @@ using test_support::Image;
 using test_support::Probe;
 constexpr int kW = 720, kH = 1280;
 
-class WidgetsScreenshotTest : public ::testing::Test {
+class WidgetsScreenshotTest : public test_support::HeadlessScreenTest<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    WindowOptions o;
-    o.headless = true;
-    o.width = kW;
-    o.height = kH;
-    ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
-  }
-  static void TearDownTestSuite() { Window::Close(); }
   void SetUp() override {
     ASSERT_TRUE(Window::IsOpen());
-    Engine::Reset();
-    anim::Tweens::Clear();
-    RenderLayers::Reset();
-    SortingLayers::Reset();
-    Renderer::Install();
-    Input::SetScreenSize(kW, kH);
-    GameObject* cam_go = GameObject::Create("Main Camera");
-    cam_go->setTag("MainCamera");
-    cam_go->transform()->setPosition({0, 0, -10});
-    cam_go->AddComponent<Camera>()->backgroundColor = ui::kit::Theme::Current().palette.backdrop;
+    test_support::ResetUiScene(kW, kH);
+    test_support::AddMainCamera(ui::kit::Theme::Current().palette.backdrop);
   }
   void TearDown() override {
     GemFlyHud::Installed = nullptr;
@@ -52,9 +35,7 @@ class WidgetsScreenshotTest : public ::testing::Test {
     Engine::Reset();
   }
   Image Shot(const std::string& name) {
-    int w = 0, h = 0;
-    auto px = Renderer::ReadScreenPixels(&w, &h);
-    Image img = Image::FromPixels(w, h, std::move(px));
+    Image img = test_support::ReadScreen();
     test_support::SavePng(std::string(ORV_BINARY_DIR) + "/" + name + ".png", img);
     return img;
   }

@@ -18,6 +18,7 @@
 #include "engine/render/window.h"
 #include "game/weapons/effects_beams.h"
 #include "game/weapons/effects_runtime.h"
+#include "tests/support/gl_screen.h"
 
 namespace orv::test {
 namespace {
@@ -31,16 +32,8 @@ constexpr int kW = 360, kH = 480;
 constexpr float kHalfHeight = 4.0f;  // world units from the centre to the top: 60 px per unit
 const Color kBackdrop{0.02f, 0.02f, 0.06f, 1};
 
-class FxScreenshotTest : public ::testing::Test {
+class FxScreenshotTest : public test_support::HeadlessScreenTest<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    WindowOptions o;
-    o.headless = true;
-    o.width = kW;
-    o.height = kH;
-    ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
-  }
-  static void TearDownTestSuite() { Window::Close(); }
   void SetUp() override {
     ASSERT_TRUE(Window::IsOpen());
     Engine::Reset();
@@ -54,12 +47,8 @@ class FxScreenshotTest : public ::testing::Test {
   }
 
   static Camera* MakeCamera() {
-    GameObject* go = GameObject::Create("Camera");
-    go->setTag("MainCamera");
-    go->transform()->setPosition({0, 0, -10});
-    auto* cam = go->AddComponent<Camera>();
+    Camera* cam = test_support::AddMainCamera(kBackdrop, "Camera");
     cam->orthographicSize = kHalfHeight;
-    cam->backgroundColor = kBackdrop;
     return cam;
   }
   // Screen pixel (origin bottom-left) of a world point.
