@@ -13,7 +13,7 @@
 #include "game/online/user_service.h"
 #include "game/run/galaxy_browser.h"
 #include "game/run/planet_completed_popup.h"
-#include "game/run/special_block_intro.h"
+#include "game/run/block_kind_reveal.h"
 #include "game/shell/game_controller.h"
 #include "game/shell/credit_multiplier_popup.h"
 #include "game/shell/game_resources.h"

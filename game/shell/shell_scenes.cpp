@@ -8,7 +8,7 @@
 #include "game/run/credit_popups.h"
 #include "game/run/planet_mining_setup.h"
 #include "game/run/planet_renderer.h"
-#include "game/run/special_block_intro.h"
+#include "game/run/block_kind_reveal.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_visuals.h"
 #include "game/shell/controller_manager.h"

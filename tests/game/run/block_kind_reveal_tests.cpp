@@ -4,7 +4,7 @@
 
 #include "game/run/demo_stage.h"
 #include "game/run/planet_generator.h"
-#include "game/run/special_block_intro.h"
+#include "game/run/block_kind_reveal.h"
 #include "screens_fixture.h"
 
 namespace orv::test {

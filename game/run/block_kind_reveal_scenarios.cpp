@@ -1,7 +1,7 @@
 // Scenarios of the special block introduction: the popup of the energy kind with its bar, and of
 // the explosive kind, over the gameplay scene.
 #include "engine/core/scene.h"
-#include "game/run/special_block_intro.h"
+#include "game/run/block_kind_reveal.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/scenario.h"
 #include "game/ui/game_popup_controller.h"

@@ -1,4 +1,4 @@
-#include "game/run/special_block_intro.h"
+#include "game/run/block_kind_reveal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,14 +162,7 @@ Template SpecialBlockInfoPopup::MakeTemplate() {
     kit::ImageElement panel = kit::Panel(root, "Panel").Size(640, 860);
     kit::LabelElement name = kit::Label(panel, "", kit::TextStyle::Title).Name("BlockName");
     name.Dock(ui::RectTransform::Edge::Top, 72, sp.l).AutoSize();
-    kit::ButtonElement x = kit::Button(panel, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Close");
-    x.Icon(kIconClose);
-    if (auto* r = x.rect()) {
-      r->setAnchors({1, 1}, {1, 1});
-      r->setPivot({1, 1});
-      r->setSizeDelta({72, 72});
-      r->setAnchoredPosition({-16, -16});
-    }
+    kit::ButtonElement x = kit::CornerCloseButton(panel);
 
     // The demonstration's frame: a dark stage with the block in its middle.
     kit::ImageElement demo = kit::Card(panel, "DemoView").Anchors({0.5f, 1}, {0.5f, 1}).Size(560, 312).Pos(0, -288);
@@ -205,12 +198,7 @@ Template SpecialBlockInfoPopup::MakeTemplate() {
     kit::LabelElement desc = kit::Label(panel, "", kit::TextStyle::Body).Name("Description");
     desc.Anchors({0, 1}, {1, 1}).Pos(0, -600).Size(-2 * sp.l, 120).Wrap().Align(ui::HAlign::Center).Color(th.palette.text_muted);
 
-    kit::ButtonElement ok = kit::Button(panel, "").Name("Okay");
-    ok.Dock(ui::RectTransform::Edge::Bottom, sp.button_height, sp.l);
-    if (auto* r = ok.rect()) {
-      r->setAnchors({0.5f, 0}, {0.5f, 0});
-      r->setSizeDelta({320, sp.button_height});
-    }
+    kit::ButtonElement ok = kit::FooterButton(panel, kit::Accent::Action, "Okay");
 
     popup->BlockNameText = name.label();
     popup->DescriptionText = desc.label();
