@@ -77,14 +77,7 @@ Template GalaxyPopup::MakeTemplate() {
     kit::ImageElement panel = kit::Panel(root, "Panel").Size(640, 860);
     kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
     title.Dock(ui::RectTransform::Edge::Top, 72, sp.l).AutoSize();
-    kit::ButtonElement x = kit::Button(panel, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Close");
-    x.Icon(kIconClose);
-    if (auto* r = x.rect()) {
-      r->setAnchors({1, 1}, {1, 1});
-      r->setPivot({1, 1});
-      r->setSizeDelta({72, 72});
-      r->setAnchoredPosition({-16, -16});
-    }
+    kit::ButtonElement x = kit::CornerCloseButton(panel);
 
     // The galaxy's name between the arrows that step through them.
     popup->PreviousGalaxyButton = ArrowButton(panel, "Previous", "<", -240);
@@ -100,12 +93,7 @@ Template GalaxyPopup::MakeTemplate() {
     kit::LabelElement warning = kit::Label(panel, "", kit::TextStyle::Small).Name("Warning");
     warning.Anchors({0, 1}, {1, 1}).Pos(0, -680).Size(-2 * sp.l, 88).Wrap().Align(ui::HAlign::Center).Color(th.palette.warning);
 
-    kit::ButtonElement travel = kit::Button(panel, "", kit::Accent::Gems).Name("Travel");
-    travel.Dock(ui::RectTransform::Edge::Bottom, sp.button_height, sp.l);
-    if (auto* r = travel.rect()) {
-      r->setAnchors({0.5f, 0}, {0.5f, 0});
-      r->setSizeDelta({320, sp.button_height});
-    }
+    kit::ButtonElement travel = kit::FooterButton(panel, kit::Accent::Gems, "Travel");
 
     popup->CloseButton = x.button();
     popup->TravelButton = travel.button();

@@ -35,18 +35,6 @@ Vec2 ScreenCentre(const ui::RectTransform* rect) {
   return ui::WorldToScreenPoint(nullptr, Vec3{(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f, 0});
 }
 
-ui::Button* CloseX(kit::Parent panel) {
-  kit::ButtonElement x = kit::Button(panel, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Close");
-  x.Icon(kIconClose);
-  if (auto* r = x.rect()) {
-    r->setAnchors({1, 1}, {1, 1});
-    r->setPivot({1, 1});
-    r->setSizeDelta({72, 72});
-    r->setAnchoredPosition({-16, -16});
-  }
-  return x.button();
-}
-
 }  // namespace
 
 Template PlanetCompletedPopup::MakeTemplate() {
@@ -60,7 +48,7 @@ Template PlanetCompletedPopup::MakeTemplate() {
     kit::ImageElement panel = kit::Panel(root, "Panel").Size(620, 760);
     kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
     title.Dock(ui::RectTransform::Edge::Top, 72, sp.l).Color(th.palette.success).AutoSize();
-    popup->CloseButton = CloseX(panel);
+    popup->CloseButton = kit::CornerCloseButton(panel).button();
 
     // The chest on a raised card, the gems it comes with beneath it.
     kit::ImageElement card = kit::Card(panel, "ChestCard").Anchors({0.5f, 1}, {0.5f, 1}).Size(300, 240).Pos(0, -260);
@@ -79,12 +67,7 @@ Template PlanetCompletedPopup::MakeTemplate() {
     desc.Anchors({0, 1}, {1, 1}).Pos(0, -540).Size(-2 * sp.l, 120).Wrap().Align(ui::HAlign::Center).Color(th.palette.text_muted);
     popup->DescriptionText = desc.label();
 
-    kit::ButtonElement claim = kit::Button(panel, "", kit::Accent::Success).Name("Claim");
-    claim.Dock(ui::RectTransform::Edge::Bottom, sp.button_height, sp.l);
-    if (auto* r = claim.rect()) {
-      r->setAnchors({0.5f, 0}, {0.5f, 0});
-      r->setSizeDelta({320, sp.button_height});
-    }
+    kit::ButtonElement claim = kit::FooterButton(panel, kit::Accent::Success, "Claim");
     popup->ClaimButton = claim.button();
     popup->ClaimButtonText = claim.caption();
 
@@ -172,12 +155,7 @@ Template PlanetCompletedNoRewardsPopup::MakeTemplate() {
     kit::Icon(panel, kIconPlanet, 120).Anchors({0.5f, 1}, {0.5f, 1}).Pos(0, -190).Color(th.palette.action);
     kit::LabelElement desc = kit::Label(panel, "", kit::TextStyle::Body).Name("Description");
     desc.Anchors({0, 1}, {1, 1}).Pos(0, -320).Size(-2 * sp.l, 100).Wrap().Align(ui::HAlign::Center).Color(th.palette.text_muted);
-    kit::ButtonElement cont = kit::Button(panel, "").Name("Continue");
-    cont.Dock(ui::RectTransform::Edge::Bottom, sp.button_height, sp.l);
-    if (auto* r = cont.rect()) {
-      r->setAnchors({0.5f, 0}, {0.5f, 0});
-      r->setSizeDelta({320, sp.button_height});
-    }
+    kit::ButtonElement cont = kit::FooterButton(panel, kit::Accent::Action, "Continue");
     popup->TitleText = title.label();
     popup->DescriptionText = desc.label();
     popup->ContinueButton = cont.button();

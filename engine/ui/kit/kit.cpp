@@ -399,6 +399,29 @@ ButtonElement Button(Parent parent, std::string_view caption, Accent accent, But
   return e;
 }
 
+ButtonElement CornerCloseButton(Parent panel) {
+  ButtonElement x = Button(panel, "", Accent::Action, ButtonKind::Secondary).Name("Close");
+  x.Icon(kIconClose);
+  if (auto* r = x.rect()) {
+    r->setAnchors({1, 1}, {1, 1});
+    r->setPivot({1, 1});
+    r->setSizeDelta({72, 72});
+    r->setAnchoredPosition({-16, -16});
+  }
+  return x;
+}
+
+ButtonElement FooterButton(Parent panel, Accent accent, std::string name, float width) {
+  const Spacing& sp = T().spacing;
+  ButtonElement b = Button(panel, "", accent).Name(std::move(name));
+  b.Dock(ui::RectTransform::Edge::Bottom, sp.button_height, sp.l);
+  if (auto* r = b.rect()) {
+    r->setAnchors({0.5f, 0}, {0.5f, 0});
+    r->setSizeDelta({width, sp.button_height});
+  }
+  return b;
+}
+
 ToggleElement Toggle(Parent parent, bool on, Accent accent) {
   const Theme& th = T();
   const float w = th.spacing.toggle_width, h = th.spacing.toggle_height;

@@ -299,6 +299,10 @@ ImageElement Backdrop(Parent parent);
 LabelElement Label(Parent parent, std::string_view markup, TextStyle style = TextStyle::Body);
 ButtonElement Button(Parent parent, std::string_view caption, Accent accent = Accent::Action,
                      ButtonKind kind = ButtonKind::Primary);
+// A popup's close button: the close icon in the panel's top-right corner.
+ButtonElement CornerCloseButton(Parent panel);
+// A popup's main action: a button centred on the panel's bottom edge.
+ButtonElement FooterButton(Parent panel, Accent accent, std::string name, float width = 320);
 ToggleElement Toggle(Parent parent, bool on, Accent accent = Accent::Action);
 SliderElement Slider(Parent parent, float min, float max, float value, Accent accent = Accent::Action);
 GroupElement Row(Parent parent, float spacing = -1);     // -1: the theme's small spacing
