@@ -12,18 +12,8 @@
 
 namespace orv {
 
-struct StoredOfflineGrant {
-  std::int64_t SecondsAway = 0;
-  std::int64_t EffectiveSeconds = 0;
-  bool Capped = false;
-  double CapHours = 0.0;
-  BigDouble Amount;
-  float AdMultiplier = 1.0f;
-  std::int64_t ComputedAtUnix = 0;
-  std::int32_t DurationUpgradeLevel = 0;
-  std::int32_t IncomeUpgradeLevel = 0;
-};
-ORV_RECORD(StoredOfflineGrant, SecondsAway, EffectiveSeconds, Capped, CapHours, Amount, AdMultiplier, ComputedAtUnix,
+// The pending grant is stored as the record of its own fields.
+ORV_RECORD(OfflineGrant, SecondsAway, EffectiveSeconds, Capped, CapHours, Amount, AdMultiplier, ComputedAtUnix,
            DurationUpgradeLevel, IncomeUpgradeLevel)
 
 namespace {
@@ -37,24 +27,19 @@ void LoadPending() {
   g_pending.reset();
   const std::string text = Prefs().GetString(OfflineEarnings::kPendingKey);
   if (text.empty()) return;
-  const auto s = FromJsonText<StoredOfflineGrant>(text);
+  auto s = FromJsonText<OfflineGrant>(text);
   if (!s || !(s->Amount.Sign() > 0)) {
     log::Warn("OfflineEarnings", "Unreadable pending grant dropped");
     Prefs().DeleteKey(OfflineEarnings::kPendingKey);
     return;
   }
-  g_pending = OfflineGrant{s->SecondsAway, s->EffectiveSeconds, s->Capped, s->CapHours, s->Amount,
-                           std::max(s->AdMultiplier, 1.0f), s->ComputedAtUnix, s->DurationUpgradeLevel,
-                           s->IncomeUpgradeLevel};
+  s->AdMultiplier = std::max(s->AdMultiplier, 1.0f);
+  g_pending = *s;
 }
 
 void StorePending() {
   if (g_pending) {
-    const auto& g = *g_pending;
-    Prefs().SetString(OfflineEarnings::kPendingKey,
-                      ToJsonText(StoredOfflineGrant{g.SecondsAway, g.EffectiveSeconds, g.Capped, g.CapHours, g.Amount,
-                                                    g.AdMultiplier, g.ComputedAtUnix, g.DurationUpgradeLevel,
-                                                    g.IncomeUpgradeLevel}));
+    Prefs().SetString(OfflineEarnings::kPendingKey, ToJsonText(*g_pending));
   } else {
     Prefs().DeleteKey(OfflineEarnings::kPendingKey);
   }
