@@ -33,6 +33,7 @@
 #include "game/online/online_services.h"
 #include "game/online/user_service.h"
 #include "game/online/views/online_popups.h"
+#include "game/progression/views/prestige_tab.h"
 
 namespace orv {
 
@@ -183,6 +184,8 @@ void RegisterShellScenes() {
     weapons::WeaponListPage* list = nullptr;
     gameui::HudViewOptions hud_options;
     hud_options.main_page = BuildMainPage(list);
+    hud_options.tabs = gameui::DefaultTabs();
+    progression::InstallPrestigeScreens(hud_options.tabs);
     gameui::GameplayUI* hud = gameui::BuildHud(std::move(hud_options));
     run::PlanetMiningSetup::PlanetBuilt.Connect(hud, [hud](run::PlanetRenderer* planet) {
       hud->OnPlanetBuilt(planet ? planet->Grid() : nullptr, planet);
