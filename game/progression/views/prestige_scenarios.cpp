@@ -7,6 +7,7 @@
 #include "game/progression/prestige_catalogue.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
+#include "game/progression/views/prestige_confirm_view.h"
 #include "game/progression/views/prestige_tab.h"
 #include "game/run/sector_progress.h"
 #include "game/shell/scenario.h"
@@ -61,6 +62,12 @@ ORV_SCENARIO(PrestigePopupScenario, "prestige-popup",
   ctx.prefs.SetString("loc_language", "en");
   SeedPrestigeState();
   PlayerData::GrantPrestigeBoost2();
+  // A stand-in store: the price on the card, and a purchase that grants the pack at once.
+  progression::PrestigeInfoPopup::ProductPrice = [](const std::string&) { return std::string("$9.99"); };
+  progression::PrestigeInfoPopup::BuyProduct = [](const std::string& product) {
+    if (product == progression::PrestigeInfoPopup::kEpicPack) PlayerData::GrantPrestigeBoost3();
+    else PlayerData::GrantPrestigeBoost2();
+  };
   SceneManager::Register("Scenario.PrestigePopup", [](Scene&) {
     PrestigeHud()->TabBar->OpenTabByTabId(gameui::TabIds::Prestige);
     gameui::GamePopupController::Instance()->ShowPrestigeInfoPopup({}, false, 0);

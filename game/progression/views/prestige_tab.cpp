@@ -30,8 +30,11 @@ namespace {
 constexpr float kPageTop = 132 + 96;
 constexpr float kPageBottom = 148;
 constexpr float kRowHeight = 148;
-constexpr float kListTopWithTabs = 272;
-constexpr float kListTopAlone = 200;
+// The card from its top: title, description, prestige button, then the sub-tabs and the list.
+constexpr float kPrestigeRowTop = 16 + 72 + 64 + 8;
+constexpr float kTabsTop = kPrestigeRowTop + 88 + 16;
+constexpr float kListTopAlone = kTabsTop;
+constexpr float kListTopWithTabs = kTabsTop + 56 + 16;
 
 std::string CostWithIcon(std::int64_t cost) { return fmt::Format(cost, "N0") + kit::SpriteTag(kIconPrestige); }
 
@@ -198,7 +201,7 @@ GameObject* PrestigePage::BuildRow() {
   const kit::Palette& pal = th.palette;
   kit::ImageElement card = kit::Card(nullptr, "UpgradeRow").Size(600, kRowHeight).Preferred(-1, kRowHeight);
   auto* row = card.object()->AddComponent<PrestigeUpgradeElementUI>();
-  const float right = 232;  // the buy button's column
+  const float right = 252;  // the buy button's column
   kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
   name.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + right + 110), 40).Pos(sp.m, -sp.s);
   name.Align(ui::HAlign::Left).AutoSize();
@@ -206,13 +209,14 @@ GameObject* PrestigePage::BuildRow() {
   level.Anchor({1, 1}).Size(100, 40).Pos(-(right + sp.s), -sp.s).Align(ui::HAlign::Right).Color(pal.gems);
   kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
   desc.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + right + sp.s), 36).Pos(sp.m, -(sp.s + 42));
-  desc.Align(ui::HAlign::Left).AutoSize().Color(pal.text_muted);
+  desc.Align(ui::HAlign::Left).Wrap(false).AutoSize().Color(pal.text_muted);
   kit::LabelElement effect = kit::Label(card, "", kit::TextStyle::Number).Name("Effect");
   effect.Anchors({0, 0}, {1, 0}).Pivot({0, 0}).Size(-(sp.m + right + sp.s), 40).Pos(sp.m, sp.s);
   effect.Align(ui::HAlign::Left).AutoSize().Color(pal.action);
-  kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems).Name("Upgrade");
+  // Secondary, so the violet prestige icon in the price stands out on the dark fill.
+  kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Upgrade");
   buy.Anchor({1, 0.5f}).Size(right - sp.m, sp.button_height).Pos(-sp.m, 0);
-  if (ui::Label* c = buy.caption()) c->setFontSize(th.FontSize(kit::TextStyle::Small));
+  if (ui::Label* c = buy.caption()) kit::LabelElement(c->gameObject()).FontSize(th.FontSize(kit::TextStyle::Small)).Wrap(false).AutoSize();
   row->UpgradeTutorial = Pointer(card, {1, 1}, {-(sp.m + (right - sp.m) / 2 - 28), 44});
   row->NameText = name.label();
   row->LevelText = level.label();
@@ -248,16 +252,16 @@ GameObject* PrestigePage::Build() {
   if (ui::Label* l = desc.label()) Loc::Set(*l, "UI.Prestige.Description");
 
   kit::ButtonElement prestige = kit::Button(card, "", kit::Accent::Gems).Name("PrestigeButton");
-  prestige.Anchor({0, 1}).Size(260, sp.button_height).Pos(sp.l, -(sp.s + 72 + 64 + sp.xs));
+  prestige.Anchor({0, 1}).Size(260, sp.button_height).Pos(sp.l, -kPrestigeRowTop);
   if (ui::Label* l = prestige.caption()) Loc::Set(*l, "Common.Prestige");
   kit::LabelElement requirement = kit::Label(card, "", kit::TextStyle::Small).Name("Requirement");
   requirement.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.l + 260 + sp.m + sp.l), sp.button_height);
-  requirement.Pos(sp.l + 260 + sp.m, -(sp.s + 72 + 64 + sp.xs)).Align(ui::HAlign::Left).Wrap().Color(pal.warning);
+  requirement.Pos(sp.l + 260 + sp.m, -kPrestigeRowTop).Align(ui::HAlign::Left).Wrap().Color(pal.warning);
   if (ui::Label* l = requirement.label()) Loc::Set(*l, "UI.Prestige.PlanetRequirement", 3);
 
   // The sub-tabs: Prestige and Supernova, shown only while the supernova feature is on.
   kit::GroupElement tabs = kit::Row(card, sp.s).Name("SubTabs");
-  tabs.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, 56).Pos(0, -(kListTopWithTabs - 64));
+  tabs.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, 56).Pos(0, -kTabsTop);
   tabs.ControlSize(true, true).Expand(true, true);
   auto* selector = tabs.object()->AddComponent<PrestigePageTabSelector>();
   for (PrestigePageTab tab : {PrestigePageTab::Prestige, PrestigePageTab::Supernova}) {
@@ -294,7 +298,7 @@ GameObject* PrestigePage::Build() {
   foot.Dock(E::Bottom, sp.button_height, sp.s);
   if (auto* r = foot.rect()) r->setSizeDelta({-2 * sp.m, sp.button_height});
   foot.ControlSize(true, true).Expand(true, true);
-  kit::ButtonElement summon = kit::Button(foot, "", kit::Accent::Gems).Name("Summon");
+  kit::ButtonElement summon = kit::Button(foot, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Summon");
   kit::ButtonElement weapons = kit::Button(foot, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("WeaponUpgrades");
   if (ui::Label* l = weapons.caption()) Loc::Set(*l, "UI.Prestige.WeaponUpgradesButton");
   if (ui::Label* c = summon.caption()) c->setFontSize(th.FontSize(kit::TextStyle::Small));
@@ -310,6 +314,7 @@ GameObject* PrestigePage::Build() {
   p->PrestigeBalanceText = balance.label();
   p->PrestigeRequirementText = requirement.object();
   p->ElementsParent = content.transform();
+  p->ListRect = list.rect();
   p->ElementPrefab = [] { return BuildRow(); };
   p->SummonButton = summon.button();
   p->SummonCostText = summon.caption();
@@ -433,13 +438,9 @@ void PrestigePage::RefreshSubTabs() {
     s->SetNotification(PrestigePageTab::Supernova, PrestigePageHooks::Read(PrestigePageHooks::SupernovaHasUnseenUnlock));
   }
   // The list takes the selector's room while it is hidden.
-  if (ElementsParent) {
-    if (auto* scroll = ElementsParent->parent() ? ElementsParent->parent()->parent() : nullptr) {
-      if (auto* r = scroll->gameObject()->GetComponent<ui::RectTransform>()) {
-        const Vec2 max = r->offsetMax();
-        r->setOffsetMax({max.x, -(enabled ? kListTopWithTabs : kListTopAlone)});
-      }
-    }
+  if (ui::RectTransform* r = ListRect.get()) {
+    const Vec2 max = r->offsetMax();
+    r->setOffsetMax({max.x, -(enabled ? kListTopWithTabs : kListTopAlone)});
   }
   if (!enabled && sub_tab_ == PrestigePageTab::Supernova) {
     if (SubTabSelector) SubTabSelector->Select(PrestigePageTab::Prestige, false);

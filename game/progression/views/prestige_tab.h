@@ -11,6 +11,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "game/ui/hud/tab_bar.h"
 #include "game/ui/widgets/pointers.h"
 
@@ -100,6 +101,7 @@ class PrestigePage final : public gameui::TabPageBase {
   Ref<ui::Button> PrestigeButton, SummonButton, WeaponUpgradesButton;
   Ref<ui::Label> PrestigeBalanceText, SummonCostText;
   Ref<Transform> ElementsParent;
+  Ref<ui::RectTransform> ListRect;  // the list's viewport, which takes the sub-tabs' room while they are hidden
   Template ElementPrefab;
   Ref<widgets::TutorialUI> SummonTutorial, WeaponUpgradesTutorial;
 
