@@ -201,6 +201,10 @@ TEST_F(PrestigeViewsTest, PrestigeThroughThePopupRebuildsTheRunOnPlanetOneWithTh
   ASSERT_EQ(d->Ship()->Logic().Attacks().size(), 2u);
   int builds = 0;
   auto c = ScopedConnection(run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer*) { ++builds; }));
+  // The listeners of the reset (and the prestige sound) hear it once, after the run was rebuilt.
+  std::vector<int> heard;
+  auto c2 = ScopedConnection(PrestigeSystem::PrestigePerformed.Connect([&] { heard.push_back(builds); }));
+  auto c3 = ScopedConnection(PrestigeEffects::Performed.Connect([&] { heard.push_back(10 + builds); }));
 
   PrestigeInfoPopup* p = OpenPopup();
   ASSERT_NE(p, nullptr);
@@ -211,6 +215,7 @@ TEST_F(PrestigeViewsTest, PrestigeThroughThePopupRebuildsTheRunOnPlanetOneWithTh
   EXPECT_EQ(run::SectorProgress::Current(), 1);
   EXPECT_EQ(Owned(), std::vector<AttackKind>{AttackKind::Basic});
   EXPECT_EQ(builds, 1);
+  EXPECT_EQ(heard, (std::vector<int>{1, 11}));
   ASSERT_NE(d->Ship(), nullptr);
   ASSERT_EQ(d->Ship()->Logic().Attacks().size(), 1u);
   EXPECT_TRUE(PlayerData::Credits().IsZero());
