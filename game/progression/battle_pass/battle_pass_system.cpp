@@ -294,11 +294,11 @@ Signal<>& BattlePassSystem::Changed() {
 }
 
 void BattlePassSystem::Install(const std::string& assets_dir) {
-  static bool installed = false;
+  static bool store_connected = false;
   SetConfig(std::make_shared<const BattlePassConfig>(LoadBattlePassConfig(assets_dir)));
-  if (installed) return;
-  installed = true;
   LocalSave::RegisterCacheDropper(LocalSave::kBattlePassCache, [] { DropCache(); });
+  if (store_connected) return;
+  store_connected = true;
   StoreEvents::PurchaseCompleted.Connect([](std::string product) {
     if (product == kPremiumProduct) GrantPremium();
   });

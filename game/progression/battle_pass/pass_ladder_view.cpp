@@ -254,7 +254,7 @@ Template BattlePassPopup::MakeRowTemplate(float row_height) {
     auto level = kit::Image(root, th.KnobSprite(), colors.NotReached, "Level").Anchor({0.5f, 0.5f});
     level.Size(kLevelCellWidth, kLevelCellWidth).Raycast(false);
     auto label = kit::Label(level, "", kit::TextStyle::Small).Fill(ui::Padding{6, 6, 6, 6}).Align(ui::HAlign::Center);
-    label.Wrap().AutoSize();
+    label.Wrap().AutoSize().Color(th.palette.text);
     auto* lv = level.object()->AddComponent<BattlePassLevelUI>();
     lv->LabelText = label.label();
     lv->Background = level.image();
