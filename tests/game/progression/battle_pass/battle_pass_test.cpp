@@ -11,6 +11,7 @@
 
 #include "game/monetisation/store_hooks.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
+#include "game/run/owed_completion.h"
 #include "tests/game/run/run_fixture.h"
 
 namespace orv::test {
@@ -287,6 +288,20 @@ TEST_F(BattlePassTest, ChangedIsRaisedOnClaimsPremiumAndNewBestPlanets) {
   (void)BattlePassSystem::HasPremium();
   run::SectorProgress::NoteCompletedIn(1, 2);
   EXPECT_EQ(changed.count(), 4u);
+}
+
+TEST_F(BattlePassTest, AFreshSaveMeetsTheShippedFirstTierOnItsFirstClearedPlanet) {
+  BattlePassSystem::Install(ORV_SOURCE_DIR "/assets");
+  Recorder<> changed(BattlePassSystem::Changed());
+  EXPECT_TRUE(BattlePassSystem::Enabled());
+  EXPECT_FALSE(BattlePassSystem::AnyClaimable());
+  // The run's completion path: the reward is owed when the planet is cleared and granted when its
+  // popup closes, which records the best planet.
+  run::OwedCompletion::Owe(1, 1, true);
+  ASSERT_TRUE(run::OwedCompletion::Grant());
+  EXPECT_EQ(changed.count(), 1u);
+  EXPECT_EQ(BattlePassSystem::FirstClaimableIndex(), 0);
+  EXPECT_TRUE(BattlePassSystem::TryClaim(0, false));
 }
 
 TEST_F(BattlePassTest, TheStoresPremiumProductGrantsThePass) {
