@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -119,7 +120,7 @@ std::vector<BattlePassTier> BuildLadder(const BattlePassConfig& config, std::int
   for (std::int64_t r = 1;; ++r) {
     for (auto it = first; it != config.Tiers.end(); ++it) {
       const std::int64_t galaxy = span * r + it->Galaxy;
-      if (galaxy > last_galaxy) return ladder;
+      if (galaxy > last_galaxy || galaxy > std::numeric_limits<std::int32_t>::max()) return ladder;
       BattlePassTier t = *it;  // shares the reward lists
       t.Galaxy = static_cast<std::int32_t>(galaxy);
       ladder.push_back(std::move(t));

@@ -144,6 +144,14 @@ TEST(BattlePassLadder, LoopCountsOfNoneAndMoreThanTheLadder) {
   EXPECT_EQ(ladder[17].Galaxy, 6);
 }
 
+TEST(BattlePassLadder, RepetitionStopsAtTheLargestGalaxyAKeyCanName) {
+  BattlePassConfig c;
+  c.Tiers.push_back(BattlePassTier::Make(INT_MAX - 1, 7, Gems(1), {}));
+  c.LoopTierCount = 1;
+  const auto ladder = progression::BuildLadder(c, static_cast<std::int64_t>(INT_MAX) + 5);
+  EXPECT_EQ(Places(ladder), (std::vector<std::pair<int, int>>{{INT_MAX - 1, 7}, {INT_MAX, 7}}));
+}
+
 TEST_F(BattlePassTest, LadderFollowsTheHighestUnlockedGalaxyAndIsCachedBetween) {
   const auto* first = &BattlePassSystem::Tiers();
   EXPECT_EQ(first->size(), 18u);
