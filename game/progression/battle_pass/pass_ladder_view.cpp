@@ -172,7 +172,10 @@ void BattlePassRewardUI::ShowRewards(const BattlePassRewards& rewards) {
   }
 }
 
-void BattlePassRewardUI::OnClicked() { BattlePassSystem::TryClaim(tier_index_, premium_); }
+void BattlePassRewardUI::OnClicked() {
+  kit::Punch(transform());
+  BattlePassSystem::TryClaim(tier_index_, premium_);
+}
 
 // ---- a row ----------------------------------------------------------------------------------------
 
