@@ -132,7 +132,13 @@ std::vector<BattlePassTier> BuildLadder(const BattlePassConfig& config, std::int
 
 const BattlePassConfig* BattlePassSystem::Config() { return S().config.get(); }
 
-void BattlePassSystem::SetConfig(std::shared_ptr<const BattlePassConfig> config) { S().config = std::move(config); }
+void BattlePassSystem::SetConfig(std::shared_ptr<const BattlePassConfig> config) {
+  // A new configuration may reuse the old one's address, so the cached ladder is forgotten here.
+  State& s = S();
+  s.config = std::move(config);
+  s.ladder_config = nullptr;
+  s.ladder_galaxy = 0;
+}
 
 void BattlePassSystem::EnsureLoaded() {
   State& s = S();
