@@ -34,6 +34,8 @@
 #include "game/online/user_service.h"
 #include "game/online/views/online_popups.h"
 #include "game/progression/views/prestige_tab.h"
+#include "game/progression/battle_pass/pass_ladder_view.h"
+#include "game/progression/rating/store_rating.h"
 
 namespace orv {
 
@@ -212,6 +214,8 @@ void RegisterShellScenes() {
     if (auto* popups = gameui::GamePopupController::Instance()) {
       if (!popups->AttackSelectPopupPrefab.IsSet()) popups->AttackSelectPopupPrefab = weapons::AttackSelectPopup::MakeTemplate();
       if (!popups->WeaponInfoPopupPrefab.IsSet()) popups->WeaponInfoPopupPrefab = weapons::WeaponInfoPopup::MakeTemplate();
+      progression::InstallBattlePassScreens(popups, Loc::AssetDir());
+      progression::RateUsPrompt::Install(popups, [] { return ControllerManager::User(); });
     }
     list->OnHideRequested = [hud] { hud->SetMainPageHidden(true); };
     list->Init();
