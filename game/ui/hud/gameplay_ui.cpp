@@ -686,9 +686,11 @@ void GameplayUI::SetGatesEventMode(bool active) {
     TellLayout("gates", true);
     std::vector<GameObject*> kept;
     if (SettingsButton) kept.push_back(SettingsButton.get());
-    if (GatesButton) {
-      GatesButton->SetActive(true);
-      kept.push_back(GatesButton.get());
+    // The gates feature's button in the column, unless the scene wired another.
+    GameObject* gates = GatesButton ? GatesButton.get() : (Icons ? Icons->Button(IconSlot::GatesEvent) : nullptr);
+    if (gates) {
+      gates->SetActive(true);
+      kept.push_back(gates);
     }
     if (GatesEventTabBar) kept.push_back(GatesEventTabBar.get());
     HideAllBut(kept);

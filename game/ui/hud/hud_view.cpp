@@ -87,14 +87,14 @@ GameObject* BuildIconButton(int glyph, std::string_view caption, std::function<v
   auto button = kit::Button(nullptr, "", kit::Accent::Action, kit::ButtonKind::Secondary)
                     .Name("IconButton")
                     .Size(kIconButtonSize, kIconButtonSize);
-  // The glyph large and in its own colour, as on the tab bar, so the column reads at a glance.
-  kit::Icon(button, glyph, 56).Color(th.IconColor(glyph));
+  // The glyph large (the sheet draws it in its own colour), so the column reads at a glance.
+  kit::Icon(button, glyph, 56);
   if (on_click) button.OnClick(std::move(on_click));
   if (!caption.empty()) {
     auto tag = kit::Image(button, th.PillSprite(), th.palette.backdrop.WithAlpha(0.88f), "Caption")
                    .Anchor({0.5f, 0})
                    .Size(kIconButtonSize + 8, 30)
-                   .Pos(0, -4);
+                   .Pos(0, -10);
     kit::Label(tag, caption, kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).AutoSize();
   }
   return button.object();
@@ -145,7 +145,7 @@ GameplayUI* BuildHud(HudViewOptions options) {
                     .Anchor({1, 0.5f})
                     .Size(72, 72)
                     .Pos(-16, 0);
-  kit::Icon(galaxy, kIconPlanet, 48).Color(th.IconColor(kIconPlanet));
+  kit::Icon(galaxy, kIconPlanet, 48);
   auto galaxy_badge =
       kit::Image(galaxy, th.KnobSprite(), pal.warning, "Badge").Anchor({1, 1}).Size(26, 26).Pos(-4, -4).Active(false);
   auto* galaxy_button = galaxy.object()->AddComponent<run::GalaxyButtonUI>();
@@ -186,7 +186,7 @@ GameplayUI* BuildHud(HudViewOptions options) {
   hud->Minimap = minimap;
 
   // The feature buttons down the left edge, across from the minimap; settings first.
-  auto column = kit::Column(root, 14)
+  auto column = kit::Column(root, 18)
                     .Name("Icons")
                     .Anchor({0, 1})
                     .Pivot({0, 1})
