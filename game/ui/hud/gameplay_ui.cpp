@@ -79,6 +79,12 @@ void GameplayUI::Init(GameController* controller) {
   if (Icons) Icons->Init();
   // Installed again here: the popup factory may have been made after this HUD.
   InstallFlyAndPopupHooks();
+  // The flies take the shipped sizes (the built-in defaults suit a smaller canvas than the HUD's).
+  if (!widgets::GemFlyFx::InstalledConfig) {
+    static widgets::RewardFlyFxConfig shipped;
+    shipped = widgets::LoadRewardFlyConfig(Loc::AssetDir());
+    widgets::GemFlyFx::InstalledConfig = &shipped;
+  }
   widgets::GemFlyFx::Prewarm();
   ApplyOnboarding();
   UpdateGemUI();

@@ -12,6 +12,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/hud/settings_popup.h"
+#include "game/ui/widgets/flying_icons.h"
 #include "game/localization/localization.h"
 
 namespace orv {
@@ -158,6 +159,31 @@ ORV_SCENARIO(MilestoneToast, "milestone-toast", "a milestone toast over the HUD 
     repeater->next = 2.0f;
   });
   SceneManager::LoadScene("Scenario.MilestoneToast");
+}
+
+}  // namespace orv
+
+namespace orv {
+namespace {
+// Awards 1000 gems and flies them from mid-screen to the HUD's gem readout every 3 s.
+class GemFlyRepeater final : public Component {
+ public:
+  float next = 0;
+  void Update() override {
+    if (Time::unscaledTime() < next) return;
+    next = Time::unscaledTime() + 3.0f;
+    PlayerData::AwardGems(1000, "scenario");
+    widgets::GemFlyFx::Play(widgets::GemFlyFx::ScreenCenter(), 1000);
+  }
+};
+}  // namespace
+
+ORV_SCENARIO(HudGemFly, "hud-gem-fly", "a claimed reward's 1000 gems flying into the HUD's gem readout, which climbs as they land") {
+  SceneManager::Register("Scenario.HudGemFly", [](Scene&) {
+    MidRunHud();
+    GameObject::Create("GemFlyRepeater")->AddComponent<GemFlyRepeater>()->next = 2.5f;
+  });
+  SceneManager::LoadScene("Scenario.HudGemFly");
 }
 
 }  // namespace orv
