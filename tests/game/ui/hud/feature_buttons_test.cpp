@@ -278,5 +278,38 @@ TEST_F(HudTest, ThePopupQueueWaitsWhileAPageCoversTheMainScreen) {
   EXPECT_FALSE(popups->mainScreenCovered());
 }
 
+class StandInPopup final : public Popup {
+ public:
+  std::string tag;
+  void Init(Action on_complete) override { SetCallback(std::move(on_complete)); }
+};
+
+TEST_F(HudTest, TheHudsButtonsOpenTheGalaxyBrowserAndTheSettings) {
+  auto* popups = GamePopupController::Create();
+  auto stand_in = [](const char* name) {
+    return Template([name] {
+      auto popup = ui::kit::Popup(nullptr, name, {400, 300});
+      popup.object()->AddComponent<StandInPopup>()->tag = name;
+      return popup.object();
+    });
+  };
+  popups->GalaxyPopupPrefab = stand_in("galaxy");
+  popups->SettingsPopupPrefab = stand_in("settings");
+  Build();
+  auto press = [this](const char* path) {
+    Transform* t = hud->transform()->Find(path);
+    ASSERT_NE(t, nullptr) << path;
+    t->gameObject()->GetComponent<ui::Button>()->Press();
+  };
+  press("RunStrip/GalaxyButton");
+  ASSERT_NE(popups->ActivePopup(), nullptr);
+  EXPECT_EQ(static_cast<StandInPopup*>(popups->ActivePopup())->tag, "galaxy");
+  popups->CloseAllPopups({});
+  driver.RunSeconds(1);
+  press("Icons/SettingsButton");
+  ASSERT_NE(popups->ActivePopup(), nullptr);
+  EXPECT_EQ(static_cast<StandInPopup*>(popups->ActivePopup())->tag, "settings");
+}
+
 }  // namespace
 }  // namespace orv::gameui::testing
