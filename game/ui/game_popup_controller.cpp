@@ -29,6 +29,11 @@ std::function<void(Popup&)> HandOver(A... values) {
   };
 }
 
+std::function<void(Popup&)> NoData() { return {}; }
+
+enum class EventOpener { Own, Asteroid, Terraform };
+enum class EventMissing { Logged, Completes };
+
 // The factory behind the shell's popup hook.
 void InstallHook() {
   PopupFactory::Handlers h;
@@ -342,5 +347,61 @@ void GamePopupController::ShowConfirmPopup(std::string title, std::string body, 
         }
       });
 }
+
+}  // namespace orv::gameui
+
+namespace orv::gameui {
+
+GamePopupController::Choice GamePopupController::ChooseAdInfo(AdInfoKind kind) {
+  if (kind == AdInfoKind::AsteroidBoost) return {&AsteroidAdInfoPopupPrefab, "AsteroidAdInfoPopupPrefab"};
+  if (kind == AdInfoKind::TerraformBoost) return {&TerraformAdInfoPopupPrefab, "TerraformAdInfoPopupPrefab"};
+  if (EventEconomy()) return {&SolarAdInfoPopupPrefab, "SolarAdInfoPopupPrefab"};
+  return {&AdInfoPopupPrefab, "AdInfoPopupPrefab"};
+}
+
+bool GamePopupController::ShowAdInfoPopup(AdInfoKind kind, std::function<void(float)> on_rewarded,
+                                          float speed_multiplier, std::int32_t boost_minutes, Action on_complete) {
+  const Choice c = ChooseAdInfo(kind);
+  if (PrefabMissing(*c.templ, c.warning_field)) return false;
+  OpenKind(*c.templ, InitOrder::InitFirst, std::move(on_complete), false,
+           HandOver(kind, std::move(on_rewarded), speed_multiplier, boost_minutes));
+  return true;
+}
+
+// ---- the event modes' popups ---------------------------------------------------------------------
+
+void GamePopupController::ShowAsteroidPopup(const TemplateRef& templ, std::string_view name, Action on_complete,
+                                            bool close_existing, std::function<void(Popup&)> setup) {
+  if (PrefabMissing(templ, name)) return;
+  OpenKind(templ, InitOrder::ShowFirst, std::move(on_complete), close_existing, std::move(setup));
+}
+
+void GamePopupController::ShowTerraformPopup(const TemplateRef& templ, std::string_view name, Action on_complete,
+                                             bool close_existing, std::function<void(Popup&)> setup) {
+  if (PrefabMissing(templ, name)) return;
+  OpenKind(templ, InitOrder::ShowFirst, std::move(on_complete), close_existing, std::move(setup));
+}
+
+#define ORV_SHOW(kind, opener, order, missing, params, handover)                                           \
+  void GamePopupController::Show##kind params {                                                             \
+    if (EventMissing::missing == EventMissing::Completes && !kind##Prefab.IsLive()) {                     \
+      if (on_complete) on_complete();                                                                       \
+      return;                                                                                               \
+    }                                                                                                       \
+    std::function<void(Popup&)> setup = handover;                                                           \
+    switch (EventOpener::opener) {                                                                          \
+      case EventOpener::Asteroid:                                                                           \
+        return ShowAsteroidPopup(kind##Prefab, #kind "Prefab", std::move(on_complete), close_existing,     \
+                                 std::move(setup));                                                         \
+      case EventOpener::Terraform:                                                                          \
+        return ShowTerraformPopup(kind##Prefab, #kind "Prefab", std::move(on_complete), close_existing,    \
+                                  std::move(setup));                                                        \
+      case EventOpener::Own:                                                                                \
+        if (PrefabMissing(kind##Prefab, #kind "Prefab")) return;                                            \
+        return OpenKind(kind##Prefab, InitOrder::order, std::move(on_complete), close_existing, std::move(setup)); \
+    }                                                                                                       \
+  }
+ORV_EVENT_POPUP_KINDS(ORV_SHOW)
+#undef ORV_SHOW
 
 }  // namespace orv::gameui

@@ -13,6 +13,12 @@
 #include <functional>
 #include <string>
 
+#include "game/events/asteroid/asteroid_records.h"
+#include "game/events/dyson/dyson_records.h"
+#include "game/events/exoplanet/exoplanet_records.h"
+#include "game/events/gates/gates_records.h"
+#include "game/events/solar/solar_records.h"
+#include "game/events/terraform/terraform_records.h"
 #include "game/run/run_hooks.h"
 #include "game/state/records.h"
 #include "game/ui/popup_controller.h"
@@ -108,6 +114,85 @@ enum class InitOrder {
   X(ObservatoryPopup, Error, ShowFirst)                   \
   X(DailyQuestPopup, Warning, InitFirst)
 
+// The event modes' popups. The asteroid and terraform kinds open through their mode's opener
+// (ShowAsteroidPopup, ShowTerraformPopup), the others through the common open. A missing template
+// logs the PrefabMissing error and calls nothing back, except for the completed kinds: their
+// callers wait on the completion to go on, so a missing one completes at once, silently.
+// Columns: (class, opener, order of Init, missing template, parameters, handover).
+#define ORV_EV_NO_DATA (Action on_complete, bool close_existing)
+#define ORV_EV_RESULT(record) (const events::record& result, Action on_complete, bool close_existing, bool preview)
+#define ORV_EV_COMPLETION(record) (const events::record& completion, Action on_complete, bool close_existing)
+#define ORV_EV_INT(name) (std::int32_t name, Action on_complete, bool close_existing)
+#define ORV_EVENT_POPUP_KINDS(X)                                                                                 \
+  X(AsteroidEventEntryPopup, Asteroid, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                             \
+  X(AsteroidEventBoardPopup, Asteroid, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                             \
+  X(AsteroidEventRewardsPopup, Asteroid, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                           \
+  X(AsteroidFieldCompletedPopup, Asteroid, ShowFirst, Completes, ORV_EV_COMPLETION(AsteroidFieldCompletion),      \
+    (HandOver(completion)))                                                                                       \
+  X(AsteroidEventResultPopup, Asteroid, ShowFirst, Logged, ORV_EV_RESULT(AsteroidResultDTO),                      \
+    (HandOver(result, preview)))                                                                                  \
+  X(AsteroidBoostInfoPopup, Asteroid, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                              \
+  X(AsteroidShopPopup, Asteroid, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                   \
+  X(AsteroidUpgradesPopup, Asteroid, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                               \
+  X(AsteroidCollectorPopup, Asteroid, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                              \
+  X(AsteroidWeaponSelectPopup, Asteroid, ShowFirst, Logged, ORV_EV_INT(ship), (HandOver(ship)))                   \
+  X(AsteroidWeaponInfoPopup, Asteroid, ShowFirst, Logged, ORV_EV_INT(weapon), (HandOver(weapon)))                 \
+  X(DysonEventEntryPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                     \
+  X(DysonEventBoardPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                     \
+  X(DysonEventRewardsPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                   \
+  X(DysonPlanetCompletedPopup, Own, ShowFirst, Completes, ORV_EV_COMPLETION(DysonPlanetCompletion),               \
+    (HandOver(completion)))                                                                                       \
+  X(DysonEventResultPopup, Own, ShowFirst, Logged, ORV_EV_RESULT(DysonResultDTO), (HandOver(result, preview)))    \
+  X(DysonUpgradesPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                       \
+  X(DysonShopPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                           \
+  X(DysonStoragePopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                        \
+  X(DysonPrestigePopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                       \
+  X(DysonGeneratorInfoPopup, Own, InitFirst, Logged, ORV_EV_INT(generator), (HandOver(generator)))                \
+  X(ExoplanetEventEntryPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                 \
+  X(ExoplanetEventBoardPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                 \
+  X(ExoplanetEventRewardsPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                               \
+  X(ExoplanetEventResultPopup, Own, ShowFirst, Logged, ORV_EV_RESULT(ExoplanetResultDTO),                         \
+    (HandOver(result, preview)))                                                                                  \
+  X(ExoplanetUpgradesPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                   \
+  X(ExoplanetShopPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                       \
+  X(ExoplanetStoragePopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                    \
+  X(ExoplanetPrestigePopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                   \
+  X(ExoplanetGeneratorInfoPopup, Own, InitFirst, Logged, ORV_EV_INT(generator), (HandOver(generator)))            \
+  X(SolarBoostInfoPopup, Own, InitFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                      \
+  X(SolarEventEntryPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                     \
+  X(SolarEventBoardPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                     \
+  X(SolarEventRewardsPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                   \
+  X(SolarPlanetCompletedPopup, Own, ShowFirst, Completes, ORV_EV_COMPLETION(SolarStopCompletion),                 \
+    (HandOver(completion)))                                                                                       \
+  X(SolarEventResultPopup, Own, ShowFirst, Logged, ORV_EV_RESULT(SolarResultDTO), (HandOver(result, preview)))    \
+  X(SolarShopPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                           \
+  X(SolarShipUpgradesPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                   \
+  X(SolarCollectorPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                      \
+  X(TerraformEventEntryPopup, Terraform, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                           \
+  X(TerraformEventBoardPopup, Terraform, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                           \
+  X(TerraformEventRewardsPopup, Terraform, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                         \
+  X(TerraformPlanetCompletedPopup, Terraform, ShowFirst, Completes, ORV_EV_COMPLETION(TerraformPlanetCompletion), \
+    (HandOver(completion)))                                                                                       \
+  X(TerraformEventResultPopup, Terraform, ShowFirst, Logged, ORV_EV_RESULT(TerraformResultDTO),                   \
+    (HandOver(result, preview)))                                                                                  \
+  X(TerraformBoostInfoPopup, Terraform, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                            \
+  X(TerraformShopPopup, Terraform, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                 \
+  X(TerraformUpgradesPopup, Terraform, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                             \
+  X(TerraformCollectorPopup, Terraform, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                            \
+  X(TerraformGeneratorInfoPopup, Terraform, ShowFirst, Logged, ORV_EV_INT(station), (HandOver(station)))          \
+  X(GatesEventEntryPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                     \
+  X(GatesEventBoardPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                     \
+  X(GatesEventRewardsPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                   \
+  X(GatesLevelResultPopup, Own, ShowFirst, Logged,                                                                \
+    (const events::GatesRunOutcome& outcome, Action on_complete, bool close_existing), (HandOver(outcome)))       \
+  X(GatesEventResultPopup, Own, ShowFirst, Logged,                                                                \
+    (const events::GatesResultDTO& result, Action on_complete, bool close_existing), (HandOver(result)))          \
+  X(GatesUpgradesPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                       \
+  X(GatesShopPopup, Own, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))
+
+// The boost-ad info popup's kinds; the factory picks the template by them.
+enum class AdInfoKind : std::int32_t { CreditBoost = 0, SolarBoost = 1, Prestige = 2, AsteroidBoost = 3, TerraformBoost = 4 };
+
 class GamePopupController final : public PopupController {
  public:
   enum class MissingGroup { Warning, Error, Silent };
@@ -161,6 +246,21 @@ class GamePopupController final : public PopupController {
   void ShowConfirmPopup(std::string title, std::string body, std::string confirm_label, std::string cancel_label,
                         std::function<void(bool)> on_result);
 
+  // The boost-ad dialog; false when its template is missing.
+  bool ShowAdInfoPopup(AdInfoKind kind, std::function<void(float)> on_rewarded, float speed_multiplier,
+                       std::int32_t boost_minutes, Action on_complete);
+
+  // The event modes' popups (the table above); data arguments first.
+#define ORV_SHOW(kind, opener, order, missing, params, handover) void Show##kind params;
+  ORV_EVENT_POPUP_KINDS(ORV_SHOW)
+#undef ORV_SHOW
+  // The asteroid and terraform opener: tests the template (`name` is its field), then opens it
+  // show-first, with `setup` writing the handed values into the new popup before it is stacked.
+  void ShowAsteroidPopup(const TemplateRef& templ, std::string_view name, Action on_complete, bool close_existing,
+                         std::function<void(Popup&)> setup = {});
+  void ShowTerraformPopup(const TemplateRef& templ, std::string_view name, Action on_complete, bool close_existing,
+                          std::function<void(Popup&)> setup = {});
+
   // Which template a variant kind uses, and the field its warning names.
   struct Choice {
     const TemplateRef* templ;
@@ -168,6 +268,7 @@ class GamePopupController final : public PopupController {
   };
   Choice ChooseAttackSelect();
   Choice ChooseWeaponInfo(AttackKind weapon);
+  Choice ChooseAdInfo(AdInfoKind kind);
 
   void Awake() override;
   void OnDestroy() override;

@@ -12,6 +12,7 @@
 #include "game/state/economy.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
+#include "game/ui/game_popup_controller.h"
 
 namespace orv::gameui {
 
@@ -42,6 +43,7 @@ double GameplayUI::Clock() const { return Now ? Now() : Time::unscaledTimeAsDoub
 
 void GameplayUI::Awake() {
   Instance = this;
+  InstallFlyAndPopupHooks();
 
   Listen(PlayerData::GemsChanged, [this](std::int64_t) { UpdateGemUI(); });
   Listen(PlayerData::CreditsChanged, [this](const BigDouble&) { credit_dirty_ = true; });
@@ -74,6 +76,16 @@ void GameplayUI::Init(GameController* controller) {
   if (DysonCreditText) dyson_warp_.BaseColor = DysonCreditText->color();
   if (ExoplanetCreditText) exoplanet_warp_.BaseColor = ExoplanetCreditText->color();
   if (TabBar) TabBar->Init(controller);
+  if (Icons) Icons->Init();
+  // Installed again here: the popup factory may have been made after this HUD.
+  InstallFlyAndPopupHooks();
+  // The flies take the shipped sizes (the built-in defaults suit a smaller canvas than the HUD's).
+  if (!widgets::GemFlyFx::InstalledConfig) {
+    static widgets::RewardFlyFxConfig shipped;
+    shipped = widgets::LoadRewardFlyConfig(Loc::AssetDir());
+    widgets::GemFlyFx::InstalledConfig = &shipped;
+  }
+  widgets::GemFlyFx::Prewarm();
   ApplyOnboarding();
   UpdateGemUI();
   UpdateCreditUI();
@@ -84,8 +96,39 @@ void GameplayUI::Init(GameController* controller) {
   UpdateGalaxyText();
 }
 
+void GameplayUI::InstallFlyAndPopupHooks() {
+  if (!fly_hud_) {
+    fly_hud_ = std::make_unique<widgets::GemFlyHud>();
+    Ref<GameplayUI> self(this);
+    fly_hud_->gem_text = [self]() -> ui::Label* { return self ? self->GemText.get() : nullptr; };
+    fly_hud_->gem_icon_world_pos = [self] { return self ? self->GemIconWorldPos() : Vec3{}; };
+    fly_hud_->hold_gems = [self](std::int64_t a) {
+      if (self) self->HoldGems(a);
+    };
+    fly_hud_->release_gems = [self](std::int64_t a) {
+      if (self) self->ReleaseGems(a);
+    };
+    fly_hud_->solar_gem_text = [self]() -> ui::Label* { return self ? self->EventSolarGemText.get() : nullptr; };
+    fly_hud_->solar_gem_icon_world_pos = [self] { return self ? self->SolarGemIconWorldPos() : Vec3{}; };
+    fly_hud_->hold_solar_gems = [self](std::int64_t a, float seconds) {
+      if (self) self->HoldSolarGems(a, seconds);
+    };
+    fly_hud_->solar_gem_hold = [self]() -> std::int64_t { return self ? self->SolarGemHold() : 0; };
+    fly_hud_->refresh_solar_gem_hold = [self] {
+      if (self) self->RefreshSolarGemHold();
+    };
+    fly_hud_->release_solar_gems = [self](std::int64_t a) {
+      if (self) self->ReleaseSolarGems(a);
+    };
+  }
+  widgets::GemFlyHud::Installed = fly_hud_.get();
+  // The popup queue waits while a page or a reveal panel covers the main screen.
+  if (auto* popups = GamePopupController::Instance()) popups->mainScreenCovered = [] { return IsMainScreenCovered(); };
+}
+
 void GameplayUI::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  if (fly_hud_ && widgets::GemFlyHud::Installed == fly_hud_.get()) widgets::GemFlyHud::Installed = nullptr;
   IsSolarEventMode = IsGatesEventMode = IsDysonEventMode = IsExoplanetEventMode = IsAsteroidEventMode =
       IsTerraformEventMode = false;
   grid_ = nullptr;
@@ -574,6 +617,18 @@ void GameplayUI::SetCanvasEnabled(bool on) {
 }
 
 void GameplayUI::TellLayout(const char* mode, bool on) {
+  if (Icons) {
+    const std::string m = mode;
+    using events::EventMode;
+    const EventMode e = m == "solar"       ? EventMode::Solar
+                        : m == "gates"     ? EventMode::Gates
+                        : m == "dyson"     ? EventMode::Dyson
+                        : m == "exoplanet" ? EventMode::Exoplanet
+                        : m == "asteroid"  ? EventMode::Asteroid
+                        : m == "terraform" ? EventMode::Terraform
+                                           : EventMode::None;
+    Icons->SetEventMode(e, on);
+  }
   if (HudHooks::EventLayoutChanged) HudHooks::EventLayoutChanged(mode, on);
 }
 
@@ -637,9 +692,11 @@ void GameplayUI::SetGatesEventMode(bool active) {
     TellLayout("gates", true);
     std::vector<GameObject*> kept;
     if (SettingsButton) kept.push_back(SettingsButton.get());
-    if (GatesButton) {
-      GatesButton->SetActive(true);
-      kept.push_back(GatesButton.get());
+    // The gates feature's button in the column, unless the scene wired another.
+    GameObject* gates = GatesButton ? GatesButton.get() : (Icons ? Icons->Button(IconSlot::GatesEvent) : nullptr);
+    if (gates) {
+      gates->SetActive(true);
+      kept.push_back(gates);
     }
     if (GatesEventTabBar) kept.push_back(GatesEventTabBar.get());
     HideAllBut(kept);

@@ -7,6 +7,7 @@
 // late in the frame. Every hold ends by itself after a fixed time, so a readout never stays wrong.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "engine/platform/bignum.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
+#include "game/ui/hud/feature_buttons.h"
 #include "game/ui/hud/tab_bar.h"
+#include "game/ui/widgets/flying_icons.h"
 #include "game/ui/widgets/minimap.h"
 
 namespace orv {
@@ -109,6 +112,7 @@ class GameplayUI final : public Component {
   Ref<ui::Label> DysonCreditText, DysonPointsText, ExoplanetCreditText, ExoplanetPointsText;
   Ref<TabBarUI> TabBar;
   Ref<widgets::MinimapUI> Minimap;
+  Ref<IconsUI> Icons;
   MilestoneToastSink *MilestoneToast = nullptr, *EventMilestoneToast = nullptr, *DysonMilestoneToast = nullptr,
                      *ExoplanetMilestoneToast = nullptr;
   Ref<GameObject> OnboardingBoostButton, OnboardingPrestigeTabButton, OnboardingSkillStrip, OnboardingQuestButton,
@@ -163,6 +167,7 @@ class GameplayUI final : public Component {
 
   static Vec3 IconWorldPos(ui::Label* label);
   Vec3 GemIconWorldPos() const { return IconWorldPos(GemText.get()); }
+  Vec3 SolarGemIconWorldPos() const { return IconWorldPos(EventSolarGemText.get()); }
   void PunchGemReadout();
 
   static bool IsTabPageOpen();
@@ -223,6 +228,7 @@ class GameplayUI final : public Component {
 
  private:
   double Clock() const;
+  void InstallFlyAndPopupHooks();
   void SetOverlayMode(bool& flag, EventLayout& layout, const char* mode, bool active);
   static void SaveAndHide(EventLayout& layout);
   static void Restore(EventLayout& layout);
@@ -248,6 +254,8 @@ class GameplayUI final : public Component {
   bool credit_dirty_ = false, energy_dirty_ = false;
   bool main_page_hidden_ = false;
   std::vector<Ref<GameObject>> hidden_for_gates_;
+  // What the reward fly reads of this HUD while it lives.
+  std::unique_ptr<widgets::GemFlyHud> fly_hud_;
   struct Fade {
     bool running = false, to_black = false;
     float duration = 0, elapsed = 0;

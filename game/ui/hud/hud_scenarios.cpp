@@ -12,6 +12,8 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/hud/settings_popup.h"
+#include "game/ui/widgets/flying_icons.h"
+#include "game/localization/localization.h"
 
 namespace orv {
 
@@ -103,5 +105,85 @@ ORV_TAB_SCENARIO(HudTabShop, "hud-tab-shop", Shop)
 ORV_TAB_SCENARIO(HudTabDrones, "hud-tab-drones", Drones)
 ORV_TAB_SCENARIO(HudTabInventory, "hud-tab-inventory", Inventory)
 ORV_TAB_SCENARIO(HudTabPrestige, "hud-tab-prestige", Prestige)
+
+}  // namespace orv
+
+namespace orv {
+namespace {
+// Shows a milestone toast now and again every 2.5 s, so a capture at any moment finds one.
+class ToastRepeater final : public Component {
+ public:
+  gameui::GameplayUI* Hud = nullptr;
+  float next = 0;
+  void Update() override {
+    if (Time::time() < next || !Hud) return;
+    next = Time::time() + 2.5f;
+    Hud->ShowMilestoneToast(Loc::Get("UI.Hud.MilestonePlanetCleared", 12));
+  }
+};
+}  // namespace
+
+ORV_SCENARIO(HudIcons, "hud-icons", "the HUD mid-run with the icon column: settings, chest, tournament, pass, events, exotic") {
+  SceneManager::Register("Scenario.HudIcons", [](Scene&) {
+    using gameui::IconSlot;
+    using H = gameui::IconsHooks;
+    if (PlayerData::PendingChestCount() == 0) PlayerData::GrantChest(ChestType{}, "scenario", nullptr);
+    H::TournamentEnabled = H::TournamentButtonVisible = H::BattlePassEnabled = H::BattlePassButtonVisible = [] {
+      return true;
+    };
+    H::ExoticUnlocked = [] { return true; };
+    H::EventButtonVisible = [](events::EventMode m) {
+      return m == events::EventMode::Solar || m == events::EventMode::Dyson;
+    };
+    gameui::GameplayUI* hud = MidRunHud();
+    // Stand-ins for the features' own buttons, in the column's look.
+    struct Stand {
+      IconSlot slot;
+      int glyph;
+      const char* caption;
+    };
+    const Stand stands[] = {{IconSlot::Chest, kIconPlus, "1"},         {IconSlot::Tournament, kIconPrestige, "2d 4h"},
+                            {IconSlot::BattlePass, kIconUpgrade, "12"}, {IconSlot::SolarEvent, kIconEnergy, "5h 12m"},
+                            {IconSlot::DysonEvent, kIconCredits, "1d"},  {IconSlot::GatesEvent, kIconPlay, ""},
+                            {IconSlot::Exotic, kIconGem, "3d"}};
+    for (const Stand& s : stands) hud->Icons->SetButton(s.slot, gameui::BuildIconButton(s.glyph, s.caption));
+  });
+  SceneManager::LoadScene("Scenario.HudIcons");
+}
+
+ORV_SCENARIO(MilestoneToast, "milestone-toast", "a milestone toast over the HUD mid-run, shown again every 2.5 s") {
+  SceneManager::Register("Scenario.MilestoneToast", [](Scene&) {
+    gameui::GameplayUI* hud = MidRunHud();
+    auto* repeater = GameObject::Create("ToastRepeater")->AddComponent<ToastRepeater>();
+    repeater->Hud = hud;
+    repeater->next = 2.0f;
+  });
+  SceneManager::LoadScene("Scenario.MilestoneToast");
+}
+
+}  // namespace orv
+
+namespace orv {
+namespace {
+// Awards 1000 gems and flies them from mid-screen to the HUD's gem readout every 3 s.
+class GemFlyRepeater final : public Component {
+ public:
+  float next = 0;
+  void Update() override {
+    if (Time::unscaledTime() < next) return;
+    next = Time::unscaledTime() + 3.0f;
+    PlayerData::AwardGems(1000, "scenario");
+    widgets::GemFlyFx::Play(widgets::GemFlyFx::ScreenCenter(), 1000);
+  }
+};
+}  // namespace
+
+ORV_SCENARIO(HudGemFly, "hud-gem-fly", "a claimed reward's 1000 gems flying into the HUD's gem readout, which climbs as they land") {
+  SceneManager::Register("Scenario.HudGemFly", [](Scene&) {
+    MidRunHud();
+    GameObject::Create("GemFlyRepeater")->AddComponent<GemFlyRepeater>()->next = 2.5f;
+  });
+  SceneManager::LoadScene("Scenario.HudGemFly");
+}
 
 }  // namespace orv

@@ -4,7 +4,9 @@
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/run/galaxy_browser.h"
 #include "game/ui/hud/settings_popup.h"
+#include "game/ui/hud/toast_line.h"
 
 namespace orv::gameui {
 
@@ -80,6 +82,24 @@ GameObject* BuildPageShell(TabIds id, const std::string& title) {
   return page.object();
 }
 
+GameObject* BuildIconButton(int glyph, std::string_view caption, std::function<void()> on_click) {
+  const auto& th = kit::Theme::Current();
+  auto button = kit::Button(nullptr, "", kit::Accent::Action, kit::ButtonKind::Secondary)
+                    .Name("IconButton")
+                    .Size(kIconButtonSize, kIconButtonSize);
+  // The glyph large (the sheet draws it in its own colour), so the column reads at a glance.
+  kit::Icon(button, glyph, 56);
+  if (on_click) button.OnClick(std::move(on_click));
+  if (!caption.empty()) {
+    auto tag = kit::Image(button, th.PillSprite(), th.palette.backdrop.WithAlpha(0.88f), "Caption")
+                   .Anchor({0.5f, 0})
+                   .Size(kIconButtonSize + 8, 30)
+                   .Pos(0, -10);
+    kit::Label(tag, caption, kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).AutoSize();
+  }
+  return button.object();
+}
+
 GameplayUI* BuildHud(HudViewOptions options) {
   const auto& th = kit::Theme::Current();
   const auto& pal = th.palette;
@@ -119,20 +139,19 @@ GameplayUI* BuildHud(HudViewOptions options) {
     rt->setOffsetMax({0, 6});
     hud->GalaxyText->setAlignment(ui::HAlign::Left, ui::VAlign::Middle);
   }
-  // The settings button: the factory opens the settings popup (its template is the HUD's own
-  // unless the scene gave another).
-  kit::Button(strip, "", kit::Accent::Action, kit::ButtonKind::Secondary)
-      .Name("SettingsButton")
-      .Anchor({1, 0.5f})
-      .Size(72, 72)
-      .Pos(-16, 0)
-      .Icon(kIconSettings)
-      .OnClick([] {
-        auto* popups = GamePopupController::Instance();
-        if (!popups) return;
-        if (!popups->SettingsPopupPrefab.IsSet()) popups->SettingsPopupPrefab = SettingsPopup::MakeTemplate();
-        popups->ShowSettingsPopup({}, false);
-      });
+  // The galaxy browser's button, by the planet and galaxy names it explains.
+  auto galaxy = kit::Button(strip, "", kit::Accent::Action, kit::ButtonKind::Secondary)
+                    .Name("GalaxyButton")
+                    .Anchor({1, 0.5f})
+                    .Size(72, 72)
+                    .Pos(-16, 0);
+  kit::Icon(galaxy, kIconPlanet, 48);
+  auto galaxy_badge =
+      kit::Image(galaxy, th.KnobSprite(), pal.warning, "Badge").Anchor({1, 1}).Size(26, 26).Pos(-4, -4).Active(false);
+  auto* galaxy_button = galaxy.object()->AddComponent<run::GalaxyButtonUI>();
+  galaxy_button->Button = galaxy.button();
+  galaxy_button->Notification = galaxy_badge.object();
+  galaxy_button->Init();
   auto cells = kit::Image(strip, th.PillSprite(), pal.raised, "Cells").Anchor({1, 0.5f}).Size(200, 60).Pos(-104, 0);
   kit::Icon(cells, kIconPlanet, 40).Anchor({0, 0.5f}).Pos(12, 0);
   hud->CellCountText = kit::Label(cells, "", kit::TextStyle::Number)
@@ -165,6 +184,42 @@ GameplayUI* BuildHud(HudViewOptions options) {
   minimap->image = map_go->GetComponent<ui::RawImage>();
   minimap->shipMarker = marker.image();
   hud->Minimap = minimap;
+
+  // The feature buttons down the left edge, across from the minimap; settings first.
+  auto column = kit::Column(root, 18)
+                    .Name("Icons")
+                    .Anchor({0, 1})
+                    .Pivot({0, 1})
+                    .Size(kIconButtonSize, 1000)
+                    .Pos(16, -(kTopBarHeight + kRunStripHeight + 16))
+                    .Align(ui::Alignment::UpperCenter)
+                    .ControlSize(false, false);
+  auto* icons = column.object()->AddComponent<IconsUI>();
+  icons->SetButton(IconSlot::Settings, BuildIconButton(kIconSettings, "", [] {
+                     auto* popups = GamePopupController::Instance();
+                     if (!popups) return;
+                     if (!popups->SettingsPopupPrefab.IsSet()) popups->SettingsPopupPrefab = SettingsPopup::MakeTemplate();
+                     popups->ShowSettingsPopup({}, false);
+                   }));
+  icons->Button(IconSlot::Settings)->setName("SettingsButton");
+  hud->Icons = icons;
+  hud->SettingsButton = icons->Button(IconSlot::Settings);
+
+  // The milestone toast above the tab bar, higher while the skill strip shows.
+  auto toast_holder = kit::Rect(root, "MilestoneToast").Fill();
+  auto toast_box = kit::Image(toast_holder, th.PillSprite(), pal.panel.WithAlpha(0.94f), "Message")
+                       .Anchor({0.5f, 0})
+                       .Size(600, 84)
+                       .Raycast(false);
+  auto toast_text = kit::Label(toast_box, "", kit::TextStyle::Body).Fill(ui::Padding{28, 28, 0, 0}).Align(ui::HAlign::Center).AutoSize();
+  auto* toast = toast_holder.object()->AddComponent<MilestoneToastUI>();
+  toast->MessageRectTransform = toast_box.rect();
+  toast->CanvasGroup = toast_box.object()->AddComponent<ui::CanvasGroup>();
+  toast->Text = toast_text.label();
+  toast->YWhenSkillsHidden = kTabBarHeight + 40;
+  toast->YWhenSkillsShown = kTabBarHeight + 150;
+  toast->HideImmediate();
+  hud->MilestoneToast = toast;
 
   // The tab bar.
   auto bar = kit::Panel(root, "TabBar").Dock(E::Bottom, kTabBarHeight);

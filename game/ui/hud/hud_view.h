@@ -2,6 +2,8 @@
 // The gameplay HUD built with the screen kit: the wallet bar at the top, the run strip under it
 // (planet, galaxy, cells broken, multiplier), the bottom tab bar with badges and pointers, and
 // the fade overlay, all wired into a GameplayUI.
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/ui/kit/kit.h"
@@ -20,6 +22,12 @@ std::vector<TabData> DefaultTabs();
 
 // A full-screen page with the tab's title over the run area, for subsystems to fill.
 GameObject* BuildPageShell(TabIds id, const std::string& title);
+
+// A feature button in the icon column's look: the glyph on a square raised button, with an
+// optional short caption (a countdown, a count) on a tag along its foot. Hand it to
+// `GameplayUI::Icons->SetButton(slot, ...)`; the feature keeps its own badges and texts on it.
+inline constexpr float kIconButtonSize = 88;
+GameObject* BuildIconButton(int glyph, std::string_view caption = {}, std::function<void()> on_click = {});
 
 // Builds the HUD on its own canvas; Init is left to the caller (the game controller).
 GameplayUI* BuildHud(HudViewOptions options = {});

@@ -83,6 +83,49 @@ TEST_P(HudScreenshotTest, ReadoutsMatchTheSeededState) {
   EXPECT_EQ(CountNear(shot, w * 4 / 6, 0, w, bar, pal.warning, 40), 0) << "no other badge";
 }
 
+TEST_P(HudScreenshotTest, TheIconColumnAndAToastDrawWhereTheyBelong) {
+  const auto [w, h] = GetParam();
+  WindowOptions o;
+  o.headless = true;
+  o.width = w;
+  o.height = h;
+  ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
+  Renderer::Install();
+  Input::SetScreenSize(w, h);
+  CreateMainCamera();
+  IconsHooks::ExoticUnlocked = [] { return true; };
+  Build();
+  hud->Icons->SetButton(IconSlot::Exotic, BuildIconButton(kIconGem, "3d"));
+  driver.RunFrames(3);
+  auto shoot = [&] {
+    int sw = 0, sh = 0;
+    auto px = Renderer::ReadScreenPixels(&sw, &sh);
+    return Image::FromPixels(sw, sh, std::move(px));
+  };
+  const Image before = shoot();
+  hud->ShowMilestoneToast("Planet 12 cleared!");
+  driver.RunSeconds(0.8);
+  const Image shot = shoot();
+  IconsHooks::Reset();
+  const std::string path = std::string(ORV_BINARY_DIR) + "/hud_icons_" + std::to_string(w) + ".png";
+  ASSERT_TRUE(test_support::SavePng(path, shot));
+
+  const auto& th = ui::kit::Theme::Current();
+  const float s = static_cast<float>(h) / 1280.f;
+  auto Y = [&](float from_top) { return h - static_cast<int>(from_top * s); };
+  // The exotic stand-in under the settings button, in the gem glyph's violet, on the left edge only.
+  const Color violet = th.IconColor(kIconGem);
+  const int band_top = Y(244 + 88 + 18), band_bottom = Y(244 + 2 * 88 + 18);
+  EXPECT_GT(CountNear(shot, 0, band_bottom, static_cast<int>(120 * s), band_top, violet, 40), 80 * s * s) << path;
+  EXPECT_EQ(CountNear(shot, w / 3, band_bottom, w, band_top, violet, 40), 0) << path;
+  // The toast's text lights up its box above the tab bar, where nothing was drawn before.
+  const int toast_bottom = static_cast<int>((148 + 150) * s), toast_top = static_cast<int>((148 + 150 + 84) * s);
+  const int lit_before = CountNear(before, w / 4, toast_bottom, w * 3 / 4, toast_top, th.palette.text, 40);
+  const int lit = CountNear(shot, w / 4, toast_bottom, w * 3 / 4, toast_top, th.palette.text, 40);
+  EXPECT_EQ(lit_before, 0) << path;
+  EXPECT_GT(lit, 150 * s * s) << path;
+}
+
 INSTANTIATE_TEST_SUITE_P(PhoneShapes, HudScreenshotTest, ::testing::Values(std::pair{720, 1280}, std::pair{1080, 1920}),
                          [](const auto& info) { return std::to_string(info.param.first); });
 

@@ -1,0 +1,20 @@
+#pragma once
+// The exoplanet event's record that its result popup is handed. The popup factory passes it
+// through unread; the event fills it (rewards join when the event's server messages do).
+#include <cstdint>
+#include <string>
+
+namespace orv::events {
+
+// One ended window's outcome for the player.
+struct ExoplanetResultDTO {
+  std::string key;  // the window key
+  std::int32_t finalRank = 0;
+  std::int32_t memberCount = 0;
+  double score = 0;
+  std::int32_t orbits = 0, planets = 0;
+  bool claimed = false;
+  std::int32_t createdAt = 0, expiresAt = 0;  // Unix seconds
+};
+
+}  // namespace orv::events

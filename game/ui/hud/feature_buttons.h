@@ -1,0 +1,94 @@
+#pragma once
+// The column of feature buttons on the main screen. Each feature builds its own button (look,
+// countdown, badge) and hands it to a slot; the column only decides which buttons exist for the
+// player now, following the features' state events, and stays as it is while an event layout is on.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "game/events/event_mode_hooks.h"
+
+namespace orv::gameui {
+
+// Slots in column order (top to bottom).
+enum class IconSlot : std::int32_t {
+  Settings = 0,
+  DailyQuest,
+  Chest,
+  Tournament,
+  BattlePass,
+  SolarEvent,
+  GatesEvent,
+  DysonEvent,
+  ExoplanetEvent,
+  AsteroidEvent,
+  TerraformEvent,
+  Exotic,
+};
+constexpr int kIconSlotCount = 12;
+
+// What the column reads of the features behind its buttons. The features raise the signals and
+// install the queries; an unset query reads as "not there", so its button stays hidden.
+struct IconsHooks {
+  static inline Signal<> TournamentStateChanged, OnboardingChanged, ExoticChanged;
+  static inline Signal<events::EventMode> EventStateChanged;
+  static inline std::function<bool()> TournamentEnabled, TournamentButtonVisible, BattlePassEnabled,
+      BattlePassButtonVisible, ExoticUnlocked;
+  static inline std::function<bool(events::EventMode)> EventButtonVisible;
+  // Brings a mode's local state up to date with the current event window.
+  static inline std::function<void(events::EventMode)> RefreshEventLocalState;
+  static void Reset();
+};
+
+class IconsUI final : public Component {
+ public:
+  static constexpr float SolarScheduleCheckSeconds = 20.0f;
+  // Unscaled seconds; tests may replace it.
+  static inline std::function<double()> Now;
+
+  // Puts a feature's button in its slot (under the column, in slot order) and applies the slot's
+  // rule to it at once. A second button for a slot replaces the first, which is destroyed.
+  void SetButton(IconSlot slot, GameObject* button);
+  GameObject* Button(IconSlot slot) const { return buttons_[Index(slot)].get(); }
+
+  // Once, from the HUD's Init: shows the settings button, subscribes, refreshes every button.
+  void Init();
+  void RefreshAll();
+  void Refresh(IconSlot slot);
+  void RefreshChest() { Refresh(IconSlot::Chest); }
+  void RefreshTournament() { Refresh(IconSlot::Tournament); }
+  void RefreshBattlePass() { Refresh(IconSlot::BattlePass); }
+  void RefreshExotic() { Refresh(IconSlot::Exotic); }
+  void RefreshEvent(events::EventMode mode);
+
+  // An event layout's switch: while any is on, no refresh changes a button; switching one off
+  // refreshes them all.
+  void SetEventMode(events::EventMode mode, bool active);
+  void SetSolarEventMode(bool a) { SetEventMode(events::EventMode::Solar, a); }
+  void SetGatesEventMode(bool a) { SetEventMode(events::EventMode::Gates, a); }
+  void SetDysonEventMode(bool a) { SetEventMode(events::EventMode::Dyson, a); }
+  void SetExoplanetEventMode(bool a) { SetEventMode(events::EventMode::Exoplanet, a); }
+  void SetAsteroidEventMode(bool a) { SetEventMode(events::EventMode::Asteroid, a); }
+  void SetTerraformEventMode(bool a) { SetEventMode(events::EventMode::Terraform, a); }
+  bool Latched() const;
+
+  static IconSlot SlotOf(events::EventMode mode);
+
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  static std::size_t Index(IconSlot s) { return static_cast<std::size_t>(s); }
+  double Clock() const;
+  bool ShouldShow(IconSlot slot) const;
+
+  std::array<Ref<GameObject>, kIconSlotCount> buttons_{};
+  std::array<bool, 7> mode_on_{};  // by EventMode
+  bool subscribed_ = false;
+  double next_solar_check_ = 0;
+  std::vector<Connection> connections_;
+};
+
+}  // namespace orv::gameui
