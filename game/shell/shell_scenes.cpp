@@ -33,6 +33,7 @@
 #include "game/online/online_services.h"
 #include "game/online/user_service.h"
 #include "game/online/views/online_popups.h"
+#include "game/progression/onboarding/onboarding_install.h"
 
 namespace orv {
 
@@ -192,6 +193,7 @@ void RegisterShellScenes() {
     run::PlanetMiningSetup* run = run::PlanetMiningSetup::Create();
     if (run) run->gameObject()->AddComponent<run::SpecialBlockIntroController>();
     hud->Init(GameController::Instance);
+    progression::InstallOnboardingAndOffline(hud, run, ControllerManager::Time(), ControllerManager::Resources());
     // The rows resolve the running ship's weapons at call time, so a rebuilt run never leaves
     // them pointing at a freed weapon.
     list->ShipProvider = []() -> const run::PlayerShip* {
