@@ -44,10 +44,17 @@ Template OfflineEarningsPopup::MakeTemplate() {
     rate.Fill(ui::Padding{sp.m, sp.m, 0, 0}).Align(ui::HAlign::Center).Color(pal.credits);
 
     kit::ButtonElement plain = kit::Button(panel, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Claim");
-    plain.Anchor({0.5f, 0}).Size(236, button_h).Pos(-150, sp.l + button_h / 2);
+    plain.Anchor({0.5f, 0}).Size(236, button_h).Pos(-150, sp.l);
     if (ui::Label* c = plain.caption()) Loc::Set(*c, "Common.Claim");
     kit::ButtonElement collect = kit::Button(panel, "", kit::Accent::Success).Name("Collect");
-    collect.Anchor({0.5f, 0}).Size(300, button_h).Pos(130, sp.l + button_h / 2);
+    collect.Anchor({0.5f, 0}).Size(300, button_h).Pos(130, sp.l);
+    // The ad mark in the button's text colour: the icon sheet's own cyan would vanish on green.
+    kit::ImageElement ad = kit::Icon(collect, kIconPlay, 36).Name("AdIcon").Anchor({0, 0.5f}).Pos(sp.m, 0);
+    if (ui::Label* c = collect.caption()) {
+      if (ui::Image* img = ad.image()) img->setColor(c->color());
+      kit::Element(c->gameObject()).Fill(ui::Padding{sp.m + 36, sp.s, 0, 0});
+    }
+    popup->CollectAdMark = ad.object();
 
     popup->TitleText = title.label();
     popup->DescriptionText = desc.label();
@@ -136,10 +143,11 @@ void OfflineEarningsPopup::RefreshCollectButton() {
   if (!CollectButtonText) return;
   if (ready) {
     const bool no_ads = OwnsNoAds && OwnsNoAds();
-    const std::string label = Loc::Get("Popups.Offline.Collect", "x" + FormatMult(Grant.AdMultiplier));
-    Loc::SetText(*CollectButtonText, no_ads ? label : std::string(CollectAdIcon) + label);
+    Loc::Set(*CollectButtonText, "Popups.Offline.Collect", "x" + FormatMult(Grant.AdMultiplier));
+    if (CollectAdMark) CollectAdMark->SetActive(!no_ads);
   } else {
     Loc::Set(*CollectButtonText, "Common.Loading");
+    if (CollectAdMark) CollectAdMark->SetActive(false);
   }
 }
 

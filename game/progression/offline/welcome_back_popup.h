@@ -22,7 +22,6 @@ class OfflineEarningsPopup final : public gameui::Popup, public gameui::PopupInp
   static constexpr const char* HighlightOpen = "<color=#E5F36B>";
   static constexpr const char* HighlightClose = "</color>";
   static constexpr const char* RateTemplate = "{0}/h";
-  static constexpr const char* CollectAdIcon = "<sprite=13>\n";  // the icon set's play glyph
 
   static inline bool IsOpen = false;
   static inline Signal<> Closed;
@@ -37,6 +36,8 @@ class OfflineEarningsPopup final : public gameui::Popup, public gameui::PopupInp
   Ref<ui::Label> TitleText, DescriptionText, RateText, CollectButtonText;
   Ref<ui::Button> CollectButton, CloseButton;
   Ref<ui::Image> CollectButtonImage;
+  // The ad mark before the collect label, hidden for a no-ads owner.
+  Ref<GameObject> CollectAdMark;
   OfflineGrant Grant;
 
   void Awake() override;
