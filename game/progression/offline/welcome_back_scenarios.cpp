@@ -15,6 +15,7 @@ ORV_SCENARIO(WelcomeBack, "welcome-back", "the welcome-back popup after 10 hours
   ControllerManager::Create();
   PlayerData::EnsureLoaded();
   PlayerData::SetOnboardingStage(6);
+  for (BlockKind k : {BlockKind::Explosive, BlockKind::Energy, BlockKind::Gold}) PlayerData::MarkSpecialIntroSeen(k);
   PlayerData::GrantStartingCredits(BigDouble(5e6));
   PlayerData::TryUnlock(AttackKind::DrillLance);
   for (int i = 0; i < 40; ++i) PlayerData::TryUpgrade(AttackKind::Basic);

@@ -36,6 +36,29 @@ void ConfigureOffline(const run::PlanetMiningSetup* run) {
   OfflineEarnings::MinOnboardingStage = static_cast<std::int32_t>(e.OfflineMinOnboardingStage);
 }
 
+// The HUD's objects that onboarding shows and hides, where the scene left them unset: the tab
+// buttons and the boost readout.
+void WireHudObjects(gameui::GameplayUI* hud) {
+  using gameui::TabIds;
+  if (gameui::TabBarUI* bar = hud->TabBar.get()) {
+    for (const auto& el : bar->TabBarElements) {
+      if (!el) continue;
+      Ref<GameObject> go(el->gameObject());
+      switch (el->Data.TabId) {
+        case TabIds::Shop: if (!hud->OnboardingShopTabButton) hud->OnboardingShopTabButton = go; break;
+        case TabIds::Drones: if (!hud->OnboardingDronesTabButton) hud->OnboardingDronesTabButton = go; break;
+        case TabIds::Inventory: if (!hud->OnboardingInventoryTabButton) hud->OnboardingInventoryTabButton = go; break;
+        case TabIds::Prestige: if (!hud->OnboardingPrestigeTabButton) hud->OnboardingPrestigeTabButton = go; break;
+        default: break;
+      }
+    }
+  }
+  if (!hud->OnboardingBoostButton && hud->BoostMultiplierText) {
+    Transform* pill = hud->BoostMultiplierText->transform()->parent();
+    hud->OnboardingBoostButton = Ref<GameObject>(pill ? pill->gameObject() : hud->BoostMultiplierText->gameObject());
+  }
+}
+
 void InstallHudHooks(gameui::GameplayUI* hud) {
   using H = gameui::HudHooks;
   using C = OnboardingController;
@@ -50,6 +73,7 @@ void InstallHudHooks(gameui::GameplayUI* hud) {
   H::ShouldPointInventoryTab = [] { return C::ShouldPointInventoryTab(); };
   weapons::WeaponListPage::OnboardingStage = [] { return static_cast<int>(C::CurrentStage()); };
   if (hud) {
+    WireHudObjects(hud);
     C::Changed.Connect(hud, [hud] { hud->ApplyOnboarding(); });
     hud->ApplyOnboarding();
   }

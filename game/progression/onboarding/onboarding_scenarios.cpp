@@ -19,6 +19,8 @@ void OpenAtStage(ScenarioContext& ctx, std::int32_t stage) {
   ControllerManager::Create();
   PlayerData::EnsureLoaded();
   PlayerData::SetOnboardingStage(stage);
+  // The block introductions of the planets passed on the way are behind the player.
+  for (BlockKind k : {BlockKind::Explosive, BlockKind::Energy, BlockKind::Gold}) PlayerData::MarkSpecialIntroSeen(k);
   SceneManager::LoadScene("GameplayScene");
 }
 
