@@ -1,6 +1,12 @@
 #include "game/progression/onboarding/onboarding_flow.h"
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/json_record.h"
+#include "engine/platform/log.h"
 
 #include "game/progression/prestige_config.h"
 #include "game/progression/prestige_system.h"
@@ -13,6 +19,34 @@
 #include "game/state/player_data.h"
 
 namespace orv::progression {
+
+ORV_RECORD(OnboardingConfig, BoostRevealPercent, PrestigeRevealPercent, SkillsRevealPercent, CompletePercent)
+
+OnboardingConfig LoadOnboardingConfig(const std::string& assets_dir) {
+  const std::string path = assets_dir + "/progression/onboarding.json";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log::Warn("Onboarding", "No onboarding configuration at " + path + "; using the defaults.");
+    return {};
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto cfg = FromJsonText<OnboardingConfig>(text.str());
+  if (!cfg) {
+    log::Warn("Onboarding", "The onboarding configuration at " + path + " cannot be read; using the defaults.");
+    return {};
+  }
+  const OnboardingConfig defaults;
+  for (float OnboardingConfig::*f : {&OnboardingConfig::BoostRevealPercent, &OnboardingConfig::PrestigeRevealPercent,
+                                     &OnboardingConfig::SkillsRevealPercent, &OnboardingConfig::CompletePercent}) {
+    const float v = (*cfg).*f;
+    if (!(v >= 0 && v <= 100)) {
+      log::Warn("Onboarding", "An onboarding share outside 0 to 100 in " + path + "; its default applies.");
+      (*cfg).*f = defaults.*f;
+    }
+  }
+  return *cfg;
+}
 
 namespace {
 

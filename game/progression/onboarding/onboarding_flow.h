@@ -7,6 +7,7 @@
 // mode: every stage test then reads as completed.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
@@ -38,6 +39,10 @@ struct OnboardingConfig {
   float SkillsRevealPercent = 50;
   float CompletePercent = 10;
 };
+
+// The shipped percentages under `assets_dir` (progression/onboarding.json); a missing or unreadable
+// file, or a share outside 0 to 100, keeps the built-in value (logged).
+OnboardingConfig LoadOnboardingConfig(const std::string& assets_dir);
 
 class OnboardingController {
  public:

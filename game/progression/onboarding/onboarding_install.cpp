@@ -1,5 +1,6 @@
 #include "game/progression/onboarding/onboarding_install.h"
 
+#include "game/localization/localization.h"
 #include "game/progression/offline/offline_controller.h"
 #include "game/progression/offline/offline_income.h"
 #include "game/progression/offline/welcome_back_popup.h"
@@ -93,6 +94,8 @@ void InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMiningSetup
   Ref<GameResources> res(resources);
   OnboardingController::Installed.dev_skip = [res] { return res && res->SkipOnboarding; };
   OnboardingController::Installed.show_everything = [] { return ShowEverythingMode::Enabled; };
+  static const OnboardingConfig shipped = LoadOnboardingConfig(Loc::AssetDir());
+  OnboardingController::Config = &shipped;
   OnboardingController::EnsureInit();
   InstallHudHooks(hud);
 

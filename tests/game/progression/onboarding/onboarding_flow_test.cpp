@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -334,6 +336,24 @@ TEST_F(OnboardingTest, TheDeveloperSkipHoldsTheChainBack) {
   OnboardingController::RefreshPrestigeChainDone();
   EXPECT_FALSE(PlayerData::OnboardingPrestigeChainDone()) << "the skip is not a finished chain";
   EXPECT_TRUE(OnboardingController::Skipped());
+}
+
+TEST_F(OnboardingTest, TheShippedSharesLoadAndOddOnesFallBack) {
+  const OnboardingConfig shipped = progression::LoadOnboardingConfig(std::string(ORV_SOURCE_DIR) + "/assets");
+  EXPECT_FLOAT_EQ(shipped.BoostRevealPercent, 30);
+  EXPECT_FLOAT_EQ(shipped.PrestigeRevealPercent, 70);
+  EXPECT_FLOAT_EQ(shipped.SkillsRevealPercent, 50);
+  EXPECT_FLOAT_EQ(shipped.CompletePercent, 10);
+  // The boost shows before prestige on the same planet.
+  EXPECT_LT(shipped.BoostRevealPercent, shipped.PrestigeRevealPercent);
+
+  const std::string dir = std::string(ORV_BINARY_DIR) + "/onboarding_config_test";
+  std::filesystem::create_directories(dir + "/progression");
+  std::ofstream(dir + "/progression/onboarding.json") << R"({"BoostRevealPercent": 150, "CompletePercent": 5})";
+  const OnboardingConfig odd = progression::LoadOnboardingConfig(dir);
+  EXPECT_FLOAT_EQ(odd.BoostRevealPercent, 30);
+  EXPECT_FLOAT_EQ(odd.CompletePercent, 5);
+  EXPECT_FLOAT_EQ(progression::LoadOnboardingConfig(dir + "/missing").PrestigeRevealPercent, 70);
 }
 
 }  // namespace
