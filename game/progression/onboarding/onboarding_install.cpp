@@ -104,6 +104,7 @@ void InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMiningSetup
   OfflineEarnings::Installed.income_mult = [] { return PrestigeUpgrades::Get(PrestigeEffectId::OfflineIncomeMult); };
   OfflineEarnings::Installed.duration_upgrade_level = [] { return EffectLevel(PrestigeEffectId::OfflineCapHours); };
   OfflineEarnings::Installed.income_upgrade_level = [] { return EffectLevel(PrestigeEffectId::OfflineIncomeMult); };
+  OfflineEarnings::Installed.onboarding_stage = [] { return static_cast<std::int32_t>(OnboardingController::CurrentStage()); };
   OfflineEarningsPopup::OwnsNoAds = [] { return PlayerData::HasNoAds(); };
 
   Ref<TimeController> clock(time);

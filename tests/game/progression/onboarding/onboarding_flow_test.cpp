@@ -7,6 +7,7 @@
 
 #include "game/progression/onboarding/onboarding_flow.h"
 #include "game/progression/prestige_system.h"
+#include "game/run/planet_mining_setup.h"
 #include "game/run/sector_progress.h"
 #include "tests/game/run/run_fixture.h"
 
@@ -336,6 +337,21 @@ TEST_F(OnboardingTest, TheDeveloperSkipHoldsTheChainBack) {
   OnboardingController::RefreshPrestigeChainDone();
   EXPECT_FALSE(PlayerData::OnboardingPrestigeChainDone()) << "the skip is not a finished chain";
   EXPECT_TRUE(OnboardingController::Skipped());
+}
+
+TEST_F(OnboardingTest, TheRunsEventsDriveItAfterInit) {
+  OnboardingController::EnsureInit();
+  StartAt(Stage::PrestigeRevealed);
+  Planet(10);
+  Break(10);
+  run::PlanetMiningSetup::PlanetCompleted.Emit();
+  EXPECT_EQ(OnboardingController::CurrentStage(), Stage::FirstPlanetDone);
+  // Leaving galaxy 1 makes every screen refresh: onboarding now reads as completed.
+  changes = 0;
+  run::SectorProgress::UnlockGalaxy(2);
+  run::SectorProgress::TravelTo(2);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(OnboardingController::CurrentStage(), Stage::Completed);
 }
 
 TEST_F(OnboardingTest, TheShippedSharesLoadAndOddOnesFallBack) {
