@@ -176,6 +176,18 @@ TEST_F(OfflineControllerTest, BackgroundTimeDuringAnEventModeIsPaidBackOnTheMain
   EXPECT_TRUE(controller->WelcomeBackSettled());
 }
 
+TEST_F(OfflineControllerTest, TheFeatureWaitsForTheStageOnboardingReports) {
+  trusted_at_boot = true;
+  store_->DeleteAll();
+  PlayerData::DropCache();
+  PlayerData::DebugSetOfflineLastSeen(kNow - 3600);
+  // A later galaxy skips onboarding: the stored first-planet stage does not lock the feature.
+  OfflineEarnings::Installed.onboarding_stage = [] { return 6; };
+  controller->OnPlanetBuilt();
+  EXPECT_TRUE(OfflineEarnings::Pending().has_value());
+  EXPECT_EQ(PlayerData::OnboardingStage(), 0);
+}
+
 TEST_F(OfflineControllerTest, DebugSimulateDiscardsAndResolvesAgain) {
   controller->DebugSimulate(10);
   ASSERT_TRUE(OfflineEarnings::Pending().has_value());
