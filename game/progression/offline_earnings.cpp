@@ -96,7 +96,8 @@ bool OfflineEarnings::TryResolve(std::int64_t now_unix, OfflineGrant& grant, std
     return true;
   }
   grant = {};
-  if (!Enabled || last_seen < 1 || PlayerData::OnboardingStage() < MinOnboardingStage) return false;
+  const std::int32_t stage = Installed.onboarding_stage ? Installed.onboarding_stage() : PlayerData::OnboardingStage();
+  if (!Enabled || last_seen < 1 || stage < MinOnboardingStage) return false;
   const std::int64_t away = std::max<std::int64_t>(0, now_unix - last_seen) + std::max<std::int64_t>(0, extra_away_seconds);
   if (away < std::max(0, MinSeconds)) return false;
 

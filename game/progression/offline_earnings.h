@@ -50,6 +50,9 @@ class OfflineEarnings {
     std::function<void(const OfflineGrant&, const BigDouble& paid, bool doubled, const std::string& claim_type)>
         track_claim;
     std::function<void()> before_award;                // lets the ad offer ignore this payout
+    // The onboarding stage as onboarding reads it (completed while skipped); the stored stage
+    // until installed.
+    std::function<std::int32_t()> onboarding_stage;
   };
   static inline Hooks Installed;
   static inline Signal<const OfflineGrant&, const BigDouble&> Claimed;

@@ -36,6 +36,7 @@
 #include "game/progression/views/prestige_tab.h"
 #include "game/progression/battle_pass/pass_ladder_view.h"
 #include "game/progression/rating/store_rating.h"
+#include "game/progression/onboarding/onboarding_install.h"
 
 namespace orv {
 
@@ -197,6 +198,7 @@ void RegisterShellScenes() {
     run::PlanetMiningSetup* run = run::PlanetMiningSetup::Create();
     if (run) run->gameObject()->AddComponent<run::SpecialBlockIntroController>();
     hud->Init(GameController::Instance);
+    progression::InstallOnboardingAndOffline(hud, run, ControllerManager::Time(), ControllerManager::Resources());
     // The rows resolve the running ship's weapons at call time, so a rebuilt run never leaves
     // them pointing at a freed weapon.
     list->ShipProvider = []() -> const run::PlayerShip* {

@@ -71,7 +71,7 @@ TEST(EnglishTable, LoadsFromTheAssetFolder) {
   Loc::SetLanguage("de");  // no German table yet: English key by key
   EXPECT_EQ(Loc::Language(), "en");
   EXPECT_EQ(Loc::Get("Common.Retry"), "Retry");
-  EXPECT_EQ(Loc::Duration(3725), "1h 2m");
+  EXPECT_EQ(Loc::Duration(3725), "1 h 2 min");
   EXPECT_EQ(Loc::WeaponName(AttackKind::ChainArc), "Chain Arc");
   Loc::SetAssetDir("");
   Loc::ForceInvariantCulture();

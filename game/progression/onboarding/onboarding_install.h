@@ -1,0 +1,21 @@
+#pragma once
+// Puts onboarding and the offline earnings into the gameplay scene: the HUD's and the weapon
+// list's onboarding hooks, the offline controller on the run driver's object with the time
+// service, the income seams of the offline core and the welcome-back popup's template.
+namespace orv {
+class GameResources;
+class TimeController;
+namespace gameui {
+class GameplayUI;
+}
+namespace run {
+class PlanetMiningSetup;
+}
+}  // namespace orv
+
+namespace orv::progression {
+
+void InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMiningSetup* run, TimeController* time,
+                                 GameResources* resources);
+
+}  // namespace orv::progression

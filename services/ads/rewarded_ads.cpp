@@ -1,0 +1,87 @@
+#include "services/ads/rewarded_ads.h"
+
+#include <utility>
+
+namespace orv::ads {
+
+namespace {
+std::unique_ptr<RewardedAdService>& Slot() {
+  static std::unique_ptr<RewardedAdService> service = std::make_unique<StandInRewardedAds>();
+  return service;
+}
+}  // namespace
+
+const char* RewardedTypeName(RewardedType type) {
+  switch (type) {
+    case RewardedType::OfflineEarning: return "offline_earning";
+    case RewardedType::WeaponReroll: return "weapon_reroll";
+    case RewardedType::PrestigeBoost: return "prestige_boost";
+    default: return "other";
+  }
+}
+
+bool StandInRewardedAds::ShowRewarded(RewardedType, std::function<void(bool)> done) {
+  if (!loaded || playing_) return false;
+  ++shows;
+  if (hold) {
+    playing_ = std::move(done);
+    return true;
+  }
+  if (done) done(reward);
+  return true;
+}
+
+bool StandInRewardedAds::Finish() {
+  if (!playing_) return false;
+  auto done = std::exchange(playing_, {});
+  done(reward);
+  return true;
+}
+
+void StandInRewardedAds::SetLoaded(bool on) {
+  const bool was = loaded;
+  loaded = on;
+  if (on && !was) RewardedAds::OnRewardedAdLoaded.Emit();
+}
+
+RewardedAdService& RewardedAds::Service() { return *Slot(); }
+
+void RewardedAds::Install(std::unique_ptr<RewardedAdService> service) {
+  Slot() = service ? std::move(service) : std::make_unique<StandInRewardedAds>();
+}
+
+StandInRewardedAds* RewardedAds::StandIn() { return dynamic_cast<StandInRewardedAds*>(Slot().get()); }
+
+bool RewardedAdFlow::TryStart(std::function<void()> on_reward, std::function<void()> on_give_up) {
+  if (Pending()) return false;
+  if (!RewardedAds::IsRewardedVideoLoaded()) return false;
+  auto state = std::make_shared<State>();
+  state->pending = true;
+  state_ = state;
+  std::weak_ptr<State> weak = state;
+  const bool started = RewardedAds::Service().ShowRewarded(
+      type_, [weak, on_reward = std::move(on_reward), on_give_up = std::move(on_give_up)](bool rewarded) {
+        auto s = weak.lock();
+        if (!s || s->disposed || !s->pending) return;
+        s->pending = false;
+        if (rewarded) {
+          if (on_reward) on_reward();
+        } else if (on_give_up) {
+          on_give_up();
+        }
+      });
+  if (!started) {
+    state_.reset();
+    return false;
+  }
+  return true;
+}
+
+void RewardedAdFlow::Dispose() {
+  if (!state_) return;
+  state_->disposed = true;
+  state_->pending = false;
+  state_.reset();
+}
+
+}  // namespace orv::ads
