@@ -1,0 +1,28 @@
+#pragma once
+// The authored weapon meta-upgrade sets (assets/progression/weapon_upgrades.json): for each of
+// the ten main weapons its reveal price and its upgrades in purchase order. Weapons and
+// parameters are written by name ("ScatterBurst", "PelletCount") or by number. A file that
+// cannot be read leaves the configuration without sets (no weapon meta-upgrades) and logs why.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/progression/prestige_config.h"
+
+namespace orv {
+
+inline constexpr const char* kWeaponUpgradeCataloguePath = "progression/weapon_upgrades.json";
+
+// The sets of `text` into `out`; false (and `out` unchanged) when the text is not a readable
+// catalogue.
+bool ReadWeaponUpgradeSets(std::string_view text, std::vector<PrestigeConfig::WeaponUpgradeSet>& out);
+// The shipped sets under `assets_dir` into `cfg.WeaponUpgrades`; false when the file is missing or
+// unreadable (the configuration keeps what it had).
+bool LoadWeaponUpgradeSets(const std::string& assets_dir, PrestigeConfig& cfg);
+
+// Installs the override cache and makes sure the prestige system has the shipped sets: a
+// configuration already assigned gets them added (in a copy this module keeps), an absent one is
+// replaced by the built-in configuration with the sets.
+void InstallWeaponMeta(const std::string& assets_dir);
+
+}  // namespace orv
