@@ -33,6 +33,7 @@
 #include "game/online/online_services.h"
 #include "game/online/user_service.h"
 #include "game/online/views/online_popups.h"
+#include "game/progression/views/weapon_upgrades/weapon_upgrade_grid.h"
 
 namespace orv {
 
@@ -189,6 +190,7 @@ void RegisterShellScenes() {
     });
     run::PlanetCompletionHooks::MainScreenCovered = [] { return gameui::GameplayUI::IsMainScreenCovered(); };
     InstallSettingsPopupHooks();
+    progression::InstallWeaponUpgradeScreens();
     run::PlanetMiningSetup* run = run::PlanetMiningSetup::Create();
     if (run) run->gameObject()->AddComponent<run::SpecialBlockIntroController>();
     hud->Init(GameController::Instance);

@@ -8,6 +8,7 @@
 #include "game/localization/localization.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/views/weapon_upgrades/weapon_upgrade_list.h"
+#include "game/progression/weapon_meta/weapon_meta_catalogue.h"
 #include "game/state/player_data.h"
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/popup_hooks.h"
@@ -263,6 +264,11 @@ void InstallWeaponUpgradePopups(gameui::GamePopupController* popups) {
   if (!popups->WeaponUpgradePopupPrefab.IsSet()) popups->WeaponUpgradePopupPrefab = WeaponUpgradePopup::MakeTemplate();
   if (!popups->WeaponUpgradeInfoPopupPrefab.IsSet())
     popups->WeaponUpgradeInfoPopupPrefab = WeaponUpgradeInfoPopup::MakeTemplate();
+}
+
+void InstallWeaponUpgradeScreens() {
+  InstallWeaponMeta(Loc::AssetDir());
+  InstallWeaponUpgradePopups(gameui::GamePopupController::Instance());
 }
 
 }  // namespace orv::progression

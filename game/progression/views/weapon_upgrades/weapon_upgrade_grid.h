@@ -87,5 +87,8 @@ class WeaponUpgradePopup final : public gameui::Popup {
 
 // Registers both weapon upgrade templates with the popup factory (kept when already set).
 void InstallWeaponUpgradePopups(gameui::GamePopupController* popups);
+// The gameplay scene's one call: the override cache with the shipped sets, then the templates.
+// Made before the run driver, whose handler of the same change events must read fresh values.
+void InstallWeaponUpgradeScreens();
 
 }  // namespace orv::progression
