@@ -127,7 +127,7 @@ Template WeaponUpgradePopup::MakeTemplate() {
       kit::LabelElement level = kit::Label(card, "", kit::TextStyle::Number).Name("Level");
       level.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * t.spacing.s, 40).Pos(0, 22).Color(p.gems);
       // The lock covers the card of a weapon still to be revealed.
-      kit::ImageElement lock = kit::Box(card, Color{p.panel.r, p.panel.g, p.panel.b, 0.82f}, "Locked");
+      kit::ImageElement lock = kit::Box(card, Color{p.panel.r, p.panel.g, p.panel.b, 0.5f}, "Locked");
       lock.Fill(t.spacing.rim);
       kit::Icon(lock, kIconLock, 40).Anchor({1, 0}).Pos(-20, 20).Color(p.warning);
       ui->Button = card.button();
