@@ -95,6 +95,8 @@ void PrestigeSystem::PerformPrestigeInto(std::int32_t target_galaxy, float extra
   run::RunState::Clear();
   if (Installed.rebuild_run) Installed.rebuild_run();
   PrestigePerformed.Emit();
+  // The same moment for listeners below the progression layer (the prestige sound).
+  PrestigeEffects::Performed.Emit();
   // The ad boost never decides the rating prompt.
   if (unboosted >= kRatePromptMinGain) RateUs::TryShow(static_cast<std::int32_t>(RateUsTrigger::PrestigeGain));
 }

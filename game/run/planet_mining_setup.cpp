@@ -13,6 +13,9 @@
 #include "engine/platform/random.h"
 #include "engine/render/camera.h"
 #include "game/localization/localization.h"
+#include "game/progression/prestige_catalogue.h"
+#include "game/progression/prestige_system.h"
+#include "game/progression/prestige_upgrades.h"
 #include "game/progression/progression_hooks.h"
 #include "game/run/completion_hooks.h"
 #include "game/run/owed_completion.h"
@@ -43,6 +46,7 @@ std::shared_ptr<MiningGameConfig> MiningGameConfig::Load(const std::string& asse
   auto cfg = std::make_shared<MiningGameConfig>();
   cfg->Planet = LoadPlanetConfig(assets_dir);
   cfg->Ship = LoadShipConfig(assets_dir);
+  cfg->Prestige = ShippedPrestigeConfig(assets_dir);
   return cfg;
 }
 
@@ -74,6 +78,11 @@ void PlanetMiningSetup::Awake() {
   if (!weapons::WeaponFeedback::CameraShake)
     weapons::WeaponFeedback::CameraShake = [](float trauma) { CameraFollow::Shake(trauma); };
   SectorProgress::Install();
+  // A prestige reset ends by building the run anew on the planet it moved to.
+  PrestigeUpgrades::Install();
+  PrestigeSystem::Installed.rebuild_run = [] {
+    if (Instance) Instance->Rebuild();
+  };
   ::orv::PlanetMiningSetup::CaptureRunStateHandler = [] {
     if (Instance) Instance->SaveRunState();
   };
@@ -195,6 +204,9 @@ bool PlanetMiningSetup::BuildAll() {
     return false;
   }
   PlayerData::MaxAttacks = cfg.Attacks->MaxOwnedAttacks;
+  PrestigeSystem::Config = cfg.Prestige.get();
+  PrestigeEffects::Invalidate();
+  PrestigeWeaponEffects::Invalidate();
   PlayerData::BaseWeaponSlots = cfg.Attacks->BaseWeaponSlots;
   if (cfg.Economy.MaxEnergy >= 1) PlayerData::MaxEnergy = cfg.Economy.MaxEnergy;
   PlayerData::EnergyRegenPerSecond = cfg.Economy.EnergyRegenPerSecond;
@@ -467,6 +479,7 @@ void PlanetMiningSetup::OnDestroy() {
   if (Instance == this) {
     Instance = nullptr;
     ::orv::PlanetMiningSetup::CaptureRunStateHandler = nullptr;
+    PrestigeSystem::Installed.rebuild_run = nullptr;
   }
   TeardownAll();
   rewards_.reset();

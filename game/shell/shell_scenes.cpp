@@ -33,6 +33,9 @@
 #include "game/online/online_services.h"
 #include "game/online/user_service.h"
 #include "game/online/views/online_popups.h"
+#include "game/progression/views/prestige_tab.h"
+#include "game/progression/battle_pass/pass_ladder_view.h"
+#include "game/progression/rating/store_rating.h"
 #include "game/progression/views/weapon_upgrades/weapon_upgrade_grid.h"
 
 namespace orv {
@@ -184,6 +187,8 @@ void RegisterShellScenes() {
     weapons::WeaponListPage* list = nullptr;
     gameui::HudViewOptions hud_options;
     hud_options.main_page = BuildMainPage(list);
+    hud_options.tabs = gameui::DefaultTabs();
+    progression::InstallPrestigeScreens(hud_options.tabs);
     gameui::GameplayUI* hud = gameui::BuildHud(std::move(hud_options));
     run::PlanetMiningSetup::PlanetBuilt.Connect(hud, [hud](run::PlanetRenderer* planet) {
       hud->OnPlanetBuilt(planet ? planet->Grid() : nullptr, planet);
@@ -211,6 +216,8 @@ void RegisterShellScenes() {
     if (auto* popups = gameui::GamePopupController::Instance()) {
       if (!popups->AttackSelectPopupPrefab.IsSet()) popups->AttackSelectPopupPrefab = weapons::AttackSelectPopup::MakeTemplate();
       if (!popups->WeaponInfoPopupPrefab.IsSet()) popups->WeaponInfoPopupPrefab = weapons::WeaponInfoPopup::MakeTemplate();
+      progression::InstallBattlePassScreens(popups, Loc::AssetDir());
+      progression::RateUsPrompt::Install(popups, [] { return ControllerManager::User(); });
     }
     list->OnHideRequested = [hud] { hud->SetMainPageHidden(true); };
     list->Init();

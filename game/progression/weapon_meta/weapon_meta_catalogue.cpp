@@ -2,19 +2,26 @@
 
 #include <array>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <stdexcept>
 
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
-#include "game/progression/prestige_system.h"
-#include "game/progression/weapon_meta/weapon_meta_effects.h"
+#include "game/progression/progression_hooks.h"
+#include "game/state/records.h"
 
 namespace orv {
 namespace {
 
 constexpr const char* kOwner = "WeaponUpgrades";
+
+bool InRange(std::int32_t param) { return param >= 0 && param < kWeaponParamCount; }
+
+constexpr std::array<std::string_view, kWeaponParamCount> kParamNames = {
+    "Damage",      "AttackSpeed",   "PelletCount",      "PiercePerPellet", "PierceCount",
+    "Radius",      "ArmCount",      "ArmLength",        "BladeCount",      "BounceCount",
+    "BranchDepth", "ShurikenCount", "ShurikenDistance", "PulseCount",      "CometCount",
+    "SeekerCount", "SpinSpeed",     "NebulaReach",      "RayCount"};
 
 struct KindName {
   std::string_view name;
@@ -94,6 +101,16 @@ PrestigeConfig::WeaponUpgradeSet ReadSet(const Json& j) {
 
 }  // namespace
 
+std::string_view WeaponParamName(std::int32_t param) {
+  return InRange(param) ? kParamNames[static_cast<std::size_t>(param)] : std::string_view{};
+}
+
+std::optional<std::int32_t> WeaponParamFromName(std::string_view name) {
+  for (std::size_t i = 0; i < kParamNames.size(); ++i)
+    if (kParamNames[i] == name) return static_cast<std::int32_t>(i);
+  return std::nullopt;
+}
+
 bool ReadWeaponUpgradeSets(std::string_view text, std::vector<PrestigeConfig::WeaponUpgradeSet>& out) {
   const auto j = ParseJson(text);
   if (!j || !j->is_object()) {
@@ -123,17 +140,6 @@ bool LoadWeaponUpgradeSets(const std::string& assets_dir, PrestigeConfig& cfg) {
   std::ostringstream text;
   text << in.rdbuf();
   return ReadWeaponUpgradeSets(text.str(), cfg.WeaponUpgrades);
-}
-
-void InstallWeaponMeta(const std::string& assets_dir) {
-  static std::unique_ptr<PrestigeConfig> owned;
-  WeaponMetaEffects::Install();
-  if (PrestigeSystem::Config && !PrestigeSystem::Config->WeaponUpgrades.empty()) return;
-  auto cfg = std::make_unique<PrestigeConfig>(PrestigeSystem::Config ? *PrestigeSystem::Config : PrestigeConfig{});
-  LoadWeaponUpgradeSets(assets_dir, *cfg);
-  owned = std::move(cfg);
-  PrestigeSystem::Config = owned.get();
-  WeaponMetaEffects::MarkDirty();
 }
 
 }  // namespace orv

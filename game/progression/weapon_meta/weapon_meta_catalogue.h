@@ -3,6 +3,9 @@
 // the ten main weapons its reveal price and its upgrades in purchase order. Weapons and
 // parameters are written by name ("ScatterBurst", "PelletCount") or by number. A file that
 // cannot be read leaves the configuration without sets (no weapon meta-upgrades) and logs why.
+// The shipped prestige configuration (ShippedPrestigeConfig) carries these sets.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +23,8 @@ bool ReadWeaponUpgradeSets(std::string_view text, std::vector<PrestigeConfig::We
 // unreadable (the configuration keeps what it had).
 bool LoadWeaponUpgradeSets(const std::string& assets_dir, PrestigeConfig& cfg);
 
-// Installs the override cache and makes sure the prestige system has the shipped sets: a
-// configuration already assigned gets them added (in a copy this module keeps), an absent one is
-// replaced by the built-in configuration with the sets.
-void InstallWeaponMeta(const std::string& assets_dir);
+// "PelletCount" for WeaponParamId::PelletCount; empty outside the enumeration.
+std::string_view WeaponParamName(std::int32_t param);
+std::optional<std::int32_t> WeaponParamFromName(std::string_view name);
 
 }  // namespace orv

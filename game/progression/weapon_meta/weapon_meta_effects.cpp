@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
+#include "game/progression/prestige_catalogue.h"
 #include "game/progression/prestige_system.h"
 #include "game/run/planet_mining_setup.h"
 #include "game/state/player_data.h"
@@ -14,12 +16,6 @@ namespace orv {
 namespace {
 
 constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-
-constexpr std::array<std::string_view, kWeaponParamCount> kParamNames = {
-    "Damage",      "AttackSpeed",   "PelletCount",      "PiercePerPellet", "PierceCount",
-    "Radius",      "ArmCount",      "ArmLength",        "BladeCount",      "BounceCount",
-    "BranchDepth", "ShurikenCount", "ShurikenDistance", "PulseCount",      "CometCount",
-    "SeekerCount", "SpinSpeed",     "NebulaReach",      "RayCount"};
 
 bool IsFactor(std::int32_t param) {
   return param == static_cast<std::int32_t>(WeaponParamId::Damage) ||
@@ -48,16 +44,6 @@ std::string Factor(float v) {
 }
 
 }  // namespace
-
-std::string_view WeaponParamName(std::int32_t param) {
-  return InRange(param) ? kParamNames[static_cast<std::size_t>(param)] : std::string_view{};
-}
-
-std::optional<std::int32_t> WeaponParamFromName(std::string_view name) {
-  for (std::size_t i = 0; i < kParamNames.size(); ++i)
-    if (kParamNames[i] == name) return static_cast<std::int32_t>(i);
-  return std::nullopt;
-}
 
 void WeaponMetaEffects::Subscribe() {
   if (subscribed_) return;
@@ -206,6 +192,17 @@ void WeaponMetaEffects::Install() {
   PrestigeWeaponEffects::CountHandler = [](std::int32_t kind, WeaponParamId param, std::int32_t base) {
     return Count(kind, static_cast<std::int32_t>(param), base);
   };
+}
+
+void InstallWeaponMeta(const std::string& assets_dir) {
+  // Held here too, so the configuration outlives a later reload of the shipped one.
+  static std::shared_ptr<const PrestigeConfig> held;
+  WeaponMetaEffects::Install();
+  if (!PrestigeSystem::Config) {
+    held = ShippedPrestigeConfig(assets_dir);
+    PrestigeSystem::Config = held.get();
+  }
+  WeaponMetaEffects::MarkDirty();
 }
 
 }  // namespace orv

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/progression/prestige_config.h"
+#include "game/progression/weapon_meta/weapon_meta_catalogue.h"
 #include "game/progression/progression_hooks.h"
 #include "game/state/records.h"
 
@@ -22,10 +23,6 @@ namespace orv {
 namespace weapons {
 class AttackLoadoutConfig;
 }
-
-// "PelletCount" for WeaponParamId::PelletCount; empty outside the enumeration.
-std::string_view WeaponParamName(std::int32_t param);
-std::optional<std::int32_t> WeaponParamFromName(std::string_view name);
 
 class WeaponMetaEffects {
  public:
@@ -79,5 +76,9 @@ class WeaponMetaEffects {
   static inline bool subscribed_ = false;
   static inline bool suspended_ = false;
 };
+
+// Installs the override cache; without an assigned configuration the shipped one (general
+// upgrades and weapon sets) is assigned until the run build hands over its own.
+void InstallWeaponMeta(const std::string& assets_dir);
 
 }  // namespace orv

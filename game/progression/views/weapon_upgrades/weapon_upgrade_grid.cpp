@@ -8,7 +8,7 @@
 #include "game/localization/localization.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/views/weapon_upgrades/weapon_upgrade_list.h"
-#include "game/progression/weapon_meta/weapon_meta_catalogue.h"
+#include "game/progression/weapon_meta/weapon_meta_effects.h"
 #include "game/state/player_data.h"
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/popup_hooks.h"

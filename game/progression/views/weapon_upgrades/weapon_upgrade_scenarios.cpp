@@ -5,7 +5,6 @@
 #include "game/localization/localization.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/views/weapon_upgrades/weapon_upgrade_grid.h"
-#include "game/progression/weapon_meta/weapon_meta_catalogue.h"
 #include "game/progression/weapon_meta/weapon_meta_effects.h"
 #include "game/shell/scenario.h"
 #include "game/shell/shell_scenes.h"

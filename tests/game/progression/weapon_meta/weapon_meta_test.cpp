@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "game/progression/prestige_catalogue.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/weapon_meta/weapon_meta_catalogue.h"
 #include "game/progression/weapon_meta/weapon_meta_effects.h"
@@ -253,6 +254,19 @@ TEST_F(WeaponMetaTest, RealWeaponsReadTheOverridesWhenTheyApplyTheirLevel) {
   EXPECT_FLOAT_EQ(PrestigeWeaponEffects::DamageMult(K(AttackKind::Basic)), 2.0f);
 }
 
+TEST_F(WeaponMetaTest, AListenerMadeAfterTheInstallReadsTheNewPurchase) {
+  // The run driver re-levels its weapons from its own handler of the same event.
+  config_.WeaponUpgrades = {Set(AttackKind::OrbitingSaw, {Up(P::BladeCount, 4)})};
+  UseConfig();
+  EXPECT_EQ(PrestigeWeaponEffects::Count(K(AttackKind::OrbitingSaw), P::BladeCount, 2), 2);
+  std::int32_t seen = -1;
+  auto c = PlayerData::WeaponUpgradesChanged.Connect(
+      [&] { seen = PrestigeWeaponEffects::Count(K(AttackKind::OrbitingSaw), P::BladeCount, 2); });
+  Bought(AttackKind::OrbitingSaw, 1);
+  c.Disconnect();
+  EXPECT_EQ(seen, 4);
+}
+
 TEST_F(WeaponMetaTest, EffectTextsShowBeforeAndAfter) {
   config_.WeaponUpgrades = {Set(AttackKind::ScatterBurst, {Up(P::PelletCount, 5), Up(P::PiercePerPellet, 2),
                                                            Up(P::PelletCount, 7), Up(P::Damage, 1.5f),
@@ -337,6 +351,8 @@ TEST_F(WeaponMetaTest, ShippedCatalogueIsSaneAndTheFirstUpgradeFollowsTheFirstPr
     }
   }
   for (AttackKind k : PrestigeSystem::WeaponOrder) EXPECT_TRUE(kinds.count(K(k))) << K(k);
+  // The run build hands the shipped prestige configuration over; it carries the same sets.
+  EXPECT_EQ(ShippedPrestigeConfig(std::string(ORV_SOURCE_DIR) + "/assets")->WeaponUpgrades.size(), 10u);
 
   // A first prestige pays at least the minimum gain, which buys the first reveal and upgrade.
   PrestigeSystem::Config = &cfg;

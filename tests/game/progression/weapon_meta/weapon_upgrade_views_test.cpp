@@ -59,7 +59,7 @@ TEST_F(WeaponUpgradeViewsTest, FreeRevealAndTheEndOfTheOrder) {
   progression::WeaponUpgradeHooks.free_weapon_summon = [&] { return free; };
   auto* popup = Open<WeaponUpgradePopup>(WeaponUpgradePopup::MakeTemplate());
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(Text(popup->SummonCostText), "Unlock for free");
+  EXPECT_EQ(Text(popup->SummonCostText), "Unlock free");
   EXPECT_TRUE(popup->SummonButton->interactable());
   EXPECT_TRUE(popup->SummonTutorial->wantsPlay());
   popup->OnSummonClicked();

@@ -1,0 +1,73 @@
+#pragma once
+// The prestige confirmation popup: the credits of this prestige, the base reward, each multiplier
+// that applies and the total, the next gain pack on offer, and the plain, ad-boosted and no-ads
+// prestige buttons. With a target galaxy it confirms a travel with prestige.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/ui/controls.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/popup.h"
+
+namespace orv::progression {
+
+class PrestigeInfoPopup final : public gameui::Popup, public gameui::PopupInput<std::int32_t> {
+ public:
+  static Template MakeTemplate();
+
+  // Store and ad seams, installed by the monetisation subsystem. Unset, a card's buy button stays
+  // off and the ad never starts (the dialog then stays as it is).
+  static inline std::function<void(const std::string& product)> BuyProduct;
+  static inline std::function<std::string(const std::string& product)> ProductPrice;
+  // Starts a rewarded ad; true when it started. Exactly one of the two actions runs afterwards.
+  static inline std::function<bool(std::function<void()> on_reward, std::function<void()> on_give_up)> ShowRewardedAd;
+
+  static constexpr const char* kStarterPack = "brasko.starterpack";
+  static constexpr const char* kEpicPack = "brasko.epicpack";
+
+  std::int32_t TravelToGalaxy = 0;  // below 1: a prestige in the current galaxy
+  float ContentHeightClosed = 200;  // the panel's height without an offer card
+
+  Ref<ui::Button> CloseButton, PrestigeButton, Prestige2xAdButton, NoAdsPrestigeButton, Offer2BuyButton, Offer3BuyButton;
+  Ref<ui::Label> CreditsText, BaseRewardText, StarterMultText, EpicMultText, NoAdsMultText, SupernovaMultText,
+      TotalMultText, TotalRewardText, SupernovaMultHeaderText, Prestige2xAdButtonText, Offer2PriceText, Offer3PriceText;
+  Ref<GameObject> PrestigeRequirementText, NormalButtonsRoot, OffersRoot, Offer2, Offer3, SupernovaRow;
+  Ref<ui::RectTransform> ContentTransform;
+  float SupernovaRowHeight = 60;
+
+  void SetInput(const std::int32_t& travel_to_galaxy) override { TravelToGalaxy = travel_to_galaxy; }
+  void Init(Action on_complete) override;
+
+  bool CanPrestigeNow() const;
+  void Refresh();
+  void RefreshBreakdown();
+  void ApplyAdButtonLabel();
+  void ApplyOffersLayout(bool visible);
+  void SetSupernovaRow(bool on);
+  void DoPrestige(float extra_multiplier);
+  void Close();
+
+  void OnPrestigeClicked();
+  void OnPrestige2xClicked();
+  void OnNoAdsPrestigeClicked();
+  void OnCloseClicked() { Close(); }
+  void Update() override;
+
+  bool adPending() const { return ad_pending_; }
+  float supernovaRowHeight() const { return supernova_row_height_; }
+
+ private:
+  void LockForAd();
+  void UnlockAfterAd();
+  void WireButton(const Ref<ui::Button>& button, void (PrestigeInfoPopup::*handler)());
+
+  bool breakdown_dirty_ = false;
+  bool last_can_prestige_ = false;
+  bool ad_pending_ = false;
+  float supernova_row_height_ = 0;
+};
+
+}  // namespace orv::progression
