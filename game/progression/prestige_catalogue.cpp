@@ -7,6 +7,7 @@
 
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
+#include "game/progression/weapon_meta/weapon_meta_catalogue.h"
 
 namespace orv {
 namespace {
@@ -129,7 +130,10 @@ std::shared_ptr<const PrestigeConfig> ShippedPrestigeConfig(const std::string& a
   static std::shared_ptr<const PrestigeConfig> shipped;
   static std::string dir;
   if (!shipped || dir != assets_dir) {
-    shipped = std::make_shared<const PrestigeConfig>(LoadPrestigeConfig(assets_dir));
+    PrestigeConfig cfg = LoadPrestigeConfig(assets_dir);
+    // The weapon meta-upgrade sets ship in a catalogue of their own.
+    LoadWeaponUpgradeSets(assets_dir, cfg);
+    shipped = std::make_shared<const PrestigeConfig>(std::move(cfg));
     dir = assets_dir;
   }
   return shipped;

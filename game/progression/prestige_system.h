@@ -2,12 +2,15 @@
 // The prestige reset: points paid from the credits of this prestige, then credits, weapons and the
 // planet reset, in a fixed order that listeners and stored data rely on. Static, main thread only;
 // everything it changes belongs to the player state, the sector progress and the run record.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "engine/core/signal.h"
 #include "engine/platform/bignum.h"
 #include "game/progression/prestige_config.h"
+#include "game/state/records.h"
 
 namespace orv {
 
@@ -55,6 +58,34 @@ class PrestigeSystem {
   static inline bool last_first_ = false;
   static inline bool last_ad_boosted_ = false;
   static inline bool last_unpaid_travel_ = false;
+
+  // ---- Weapon meta-upgrades: reveals in a fixed order, then each weapon's upgrades strictly in
+  // list order (weapon_meta/weapon_meta_system.cpp).
+ public:
+  static constexpr std::array<AttackKind, 10> WeaponOrder = {
+      AttackKind::Basic,       AttackKind::RotatingStar, AttackKind::DrillLance,   AttackKind::Mortar,
+      AttackKind::OrbitingSaw, AttackKind::ChainArc,     AttackKind::ScatterBurst, AttackKind::ShockwaveNova,
+      AttackKind::Shuriken,    AttackKind::TreeLightning};
+  static constexpr std::int32_t WeaponCount() { return static_cast<std::int32_t>(WeaponOrder.size()); }
+  static std::int32_t WeaponOrderIndex(AttackKind kind);  // 0 when absent
+  static const PrestigeConfig::WeaponUpgradeSet* WeaponSet(AttackKind kind);
+  static std::int32_t WeaponUpgradeDefCount(AttackKind kind);
+  static const PrestigeConfig::WeaponUpgradeDef* WeaponUpgradeDef(AttackKind kind, std::int32_t index);
+  // Revealed weapons, read within 0 .. WeaponCount whatever the save holds.
+  static std::int32_t RevealedWeaponCount();
+  static bool IsWeaponUnlocked(std::int32_t order_index);
+  static bool CanSummonWeapon();
+  static std::int64_t SummonWeaponCost();
+  static bool TrySummonWeapon(bool free);
+  // The saved bought count, read within 0 .. the list's length when the weapon has a set.
+  static std::int32_t WeaponBoughtCount(AttackKind kind);
+  static std::int32_t WeaponDisplayLevel(AttackKind kind, std::int32_t order_index);
+  static std::string WeaponDisplayName(AttackKind kind);
+  // 1 bought, 0 the next to buy, -1 still locked.
+  static std::int32_t WeaponSlotState(AttackKind kind, std::int32_t index);
+  static std::int64_t WeaponBuyCost(AttackKind kind, std::int32_t weapon_order_index, std::int32_t bought_count);
+  static std::int64_t NextWeaponUpgradeCost(AttackKind kind);
+  static bool TryBuyWeaponUpgrade(AttackKind kind, std::int32_t index);
 };
 
 }  // namespace orv

@@ -50,23 +50,33 @@ struct PrestigeEffects {
   static float Read(const std::function<float()>& f) { return f ? f() : 1.0f; }
 };
 
-// The weapon parameters that the per-weapon prestige upgrades can raise.
+// The weapon parameters a weapon meta-upgrade sets. The numbers are stored in the authored
+// upgrade sets, so they never change; every override array has kWeaponParamCount entries.
 enum class WeaponParamId : std::int32_t {
-  Damage = 0,
-  AttackSpeed = 1,
-  PierceCount = 2,
-  ArmCount = 3,
-  ArmLength = 4,
-  Radius = 5,
-  BladeCount = 6,
-  BounceCount = 7,
-  PelletCount = 8,
-  PiercePerPellet = 9,
+  Damage = 0,            // damage factor, neutral 1
+  AttackSpeed = 1,       // firing-rate factor, neutral 1
+  PelletCount = 2,
+  PiercePerPellet = 3,
+  PierceCount = 4,
+  Radius = 5,            // cells
+  ArmCount = 6,
+  ArmLength = 7,         // cells
+  BladeCount = 8,
+  BounceCount = 9,
   BranchDepth = 10,
   ShurikenCount = 11,
-  ShurikenDistance = 12,
+  ShurikenDistance = 12, // cells
+  PulseCount = 13,
+  CometCount = 14,
+  SeekerCount = 15,
+  SpinSpeed = 16,        // whole degrees per second
+  NebulaReach = 17,      // cells
+  RayCount = 18,
 };
+inline constexpr std::int32_t kWeaponParamCount = 19;
 
+// What the weapons read of the weapon meta-upgrades; the progression subsystem installs the
+// override cache here, and until then every weapon reads 1, 1 and its own counts.
 struct PrestigeWeaponEffects {
   static inline std::function<void()> OnInvalidate;
   static void Invalidate() {

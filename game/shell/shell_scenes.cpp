@@ -37,6 +37,7 @@
 #include "game/progression/battle_pass/pass_ladder_view.h"
 #include "game/progression/rating/store_rating.h"
 #include "game/progression/onboarding/onboarding_install.h"
+#include "game/progression/views/weapon_upgrades/weapon_upgrade_grid.h"
 
 namespace orv {
 
@@ -195,6 +196,7 @@ void RegisterShellScenes() {
     });
     run::PlanetCompletionHooks::MainScreenCovered = [] { return gameui::GameplayUI::IsMainScreenCovered(); };
     InstallSettingsPopupHooks();
+    progression::InstallWeaponUpgradeScreens();
     run::PlanetMiningSetup* run = run::PlanetMiningSetup::Create();
     if (run) run->gameObject()->AddComponent<run::SpecialBlockIntroController>();
     hud->Init(GameController::Instance);

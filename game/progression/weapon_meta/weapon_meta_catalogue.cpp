@@ -1,0 +1,145 @@
+#include "game/progression/weapon_meta/weapon_meta_catalogue.h"
+
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/platform/json_record.h"
+#include "engine/platform/log.h"
+#include "game/progression/progression_hooks.h"
+#include "game/state/records.h"
+
+namespace orv {
+namespace {
+
+constexpr const char* kOwner = "WeaponUpgrades";
+
+bool InRange(std::int32_t param) { return param >= 0 && param < kWeaponParamCount; }
+
+constexpr std::array<std::string_view, kWeaponParamCount> kParamNames = {
+    "Damage",      "AttackSpeed",   "PelletCount",      "PiercePerPellet", "PierceCount",
+    "Radius",      "ArmCount",      "ArmLength",        "BladeCount",      "BounceCount",
+    "BranchDepth", "ShurikenCount", "ShurikenDistance", "PulseCount",      "CometCount",
+    "SeekerCount", "SpinSpeed",     "NebulaReach",      "RayCount"};
+
+struct KindName {
+  std::string_view name;
+  AttackKind kind;
+};
+constexpr std::array<KindName, 10> kKinds = {{{"Basic", AttackKind::Basic},
+                                              {"RotatingStar", AttackKind::RotatingStar},
+                                              {"DrillLance", AttackKind::DrillLance},
+                                              {"Mortar", AttackKind::Mortar},
+                                              {"OrbitingSaw", AttackKind::OrbitingSaw},
+                                              {"ChainArc", AttackKind::ChainArc},
+                                              {"ScatterBurst", AttackKind::ScatterBurst},
+                                              {"ShockwaveNova", AttackKind::ShockwaveNova},
+                                              {"TreeLightning", AttackKind::TreeLightning},
+                                              {"Shuriken", AttackKind::Shuriken}}};
+
+template <typename T>
+void Field(const Json& j, const char* name, T& out) {
+  auto it = j.find(name);
+  if (it == j.end() || it->is_null()) return;
+  ReadValue(*it, out);
+}
+
+// Only the ten revealable weapons carry sets; any other kind is an authoring error.
+std::int32_t ReadWeapon(const Json& v) {
+  if (v.is_string()) {
+    const auto s = v.get<std::string>();
+    for (const auto& k : kKinds)
+      if (k.name == s) return static_cast<std::int32_t>(k.kind);
+    throw std::invalid_argument("unknown weapon \"" + s + "\"");
+  }
+  if (v.is_number_integer()) {
+    const auto n = v.get<std::int64_t>();
+    for (const auto& k : kKinds)
+      if (static_cast<std::int64_t>(k.kind) == n) return static_cast<std::int32_t>(n);
+  }
+  throw std::invalid_argument("a weapon is the name or number of one of the ten main weapons");
+}
+
+// A number is kept as written (an id outside the list is skipped when the overrides are made); a
+// name must be one of the parameters.
+std::int32_t ReadParam(const Json& v) {
+  if (v.is_string()) {
+    const auto s = v.get<std::string>();
+    if (auto id = WeaponParamFromName(s)) return *id;
+    throw std::invalid_argument("unknown weapon parameter \"" + s + "\"");
+  }
+  if (v.is_number_integer()) {
+    std::int32_t n = 0;
+    ReadValue(v, n);
+    return n;
+  }
+  throw std::invalid_argument("a weapon parameter is a name or a number");
+}
+
+PrestigeConfig::WeaponUpgradeSet ReadSet(const Json& j) {
+  if (!j.is_object()) throw std::invalid_argument("a weapon upgrade set is an object");
+  PrestigeConfig::WeaponUpgradeSet set;
+  if (auto it = j.find("Weapon"); it != j.end()) set.Weapon = ReadWeapon(*it);
+  else throw std::invalid_argument("a weapon upgrade set names its weapon");
+  Field(j, "SummonCost", set.SummonCost);
+  if (auto it = j.find("Upgrades"); it != j.end() && !it->is_null()) {
+    if (!it->is_array()) throw std::invalid_argument("Upgrades is a list");
+    for (const auto& u : *it) {
+      if (!u.is_object()) throw std::invalid_argument("a weapon upgrade is an object");
+      PrestigeConfig::WeaponUpgradeDef d;
+      Field(u, "Name", d.Name);
+      Field(u, "Description", d.Description);
+      if (auto p = u.find("Param"); p != u.end()) d.Param = ReadParam(*p);
+      Field(u, "Value", d.Value);
+      Field(u, "Cost", d.Cost);
+      set.Upgrades.push_back(std::move(d));
+    }
+  }
+  return set;
+}
+
+}  // namespace
+
+std::string_view WeaponParamName(std::int32_t param) {
+  return InRange(param) ? kParamNames[static_cast<std::size_t>(param)] : std::string_view{};
+}
+
+std::optional<std::int32_t> WeaponParamFromName(std::string_view name) {
+  for (std::size_t i = 0; i < kParamNames.size(); ++i)
+    if (kParamNames[i] == name) return static_cast<std::int32_t>(i);
+  return std::nullopt;
+}
+
+bool ReadWeaponUpgradeSets(std::string_view text, std::vector<PrestigeConfig::WeaponUpgradeSet>& out) {
+  const auto j = ParseJson(text);
+  if (!j || !j->is_object()) {
+    log::Warn(kOwner, "The weapon upgrade catalogue is not a JSON object; no weapon meta-upgrades.");
+    return false;
+  }
+  std::vector<PrestigeConfig::WeaponUpgradeSet> sets;
+  try {
+    auto it = j->find("WeaponUpgrades");
+    if (it == j->end() || !it->is_array()) throw std::invalid_argument("WeaponUpgrades is a list");
+    for (const auto& s : *it) sets.push_back(ReadSet(s));
+  } catch (const std::exception& e) {
+    log::Warn(kOwner, std::string("The weapon upgrade catalogue is unreadable: ") + e.what());
+    return false;
+  }
+  out = std::move(sets);
+  return true;
+}
+
+bool LoadWeaponUpgradeSets(const std::string& assets_dir, PrestigeConfig& cfg) {
+  const std::string path = assets_dir + "/" + kWeaponUpgradeCataloguePath;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log::Warn(kOwner, "No weapon upgrade catalogue at " + path + "; no weapon meta-upgrades.");
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ReadWeaponUpgradeSets(text.str(), cfg.WeaponUpgrades);
+}
+
+}  // namespace orv
