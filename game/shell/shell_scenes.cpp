@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/ui/events.h"
+#include "game/progression/quests/quest_views.h"
 #include "game/run/completion_hooks.h"
 #include "game/run/credit_popups.h"
 #include "game/run/planet_mining_setup.h"
@@ -210,6 +211,7 @@ void RegisterShellScenes() {
       if (!popups->AttackSelectPopupPrefab.IsSet()) popups->AttackSelectPopupPrefab = weapons::AttackSelectPopup::MakeTemplate();
       if (!popups->WeaponInfoPopupPrefab.IsSet()) popups->WeaponInfoPopupPrefab = weapons::WeaponInfoPopup::MakeTemplate();
     }
+    progression::InstallQuestScreens(hud);
     list->OnHideRequested = [hud] { hud->SetMainPageHidden(true); };
     list->Init();
     run::PlanetMiningSetup::PlanetBuilt.Connect(list, [list](run::PlanetRenderer*) { list->RebindAll(); });
