@@ -211,7 +211,7 @@ void RegisterShellScenes() {
       if (!popups->AttackSelectPopupPrefab.IsSet()) popups->AttackSelectPopupPrefab = weapons::AttackSelectPopup::MakeTemplate();
       if (!popups->WeaponInfoPopupPrefab.IsSet()) popups->WeaponInfoPopupPrefab = weapons::WeaponInfoPopup::MakeTemplate();
     }
-    progression::InstallQuestScreens(hud);
+    progression::InstallQuestScreens(hud, ControllerManager::RemoteConfig());
     list->OnHideRequested = [hud] { hud->SetMainPageHidden(true); };
     list->Init();
     run::PlanetMiningSetup::PlanetBuilt.Connect(list, [list](run::PlanetRenderer*) { list->RebindAll(); });

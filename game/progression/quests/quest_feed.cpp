@@ -36,6 +36,7 @@ void Live(const char* key, Fn fn) {
 void QuestTracker::Init(std::shared_ptr<const QuestConfig> config) {
   if (!inited_) {
     inited_ = true;
+    QuestSystem::InstallHooks();
     RegisterLiveProviders();
     Subscribe();
     for (const AttackState& s : PlayerData::GetOwnedAttacksOrdered()) {

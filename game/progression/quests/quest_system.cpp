@@ -348,6 +348,17 @@ std::string QuestSystem::MergeTodayClaims(const std::string& incoming, const std
   return ToJsonText(in);
 }
 
+void QuestSystem::ApplyRemoteConfig(const Json& values) {
+  if (!values.is_object()) return;
+  const auto it = values.find("achievements_enabled");
+  if (it == values.end()) return;
+  if (it->is_boolean()) AchievementsEnabled = it->get<bool>();
+  else if (it->is_number()) AchievementsEnabled = it->get<double>() != 0;
+  else if (it->is_string()) AchievementsEnabled = it->get<std::string>() == "true" || it->get<std::string>() == "1";
+  else return;
+  AchievementsChanged.Emit();
+}
+
 void QuestSystem::InstallHooks() {
   ::orv::QuestSystem::MergeHandler = [](const std::string& incoming, const std::string& local,
                                         const std::string& today) { return MergeTodayClaims(incoming, local, today); };

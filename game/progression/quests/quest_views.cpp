@@ -8,6 +8,7 @@
 #include "game/localization/localization.h"
 #include "game/progression/quests/quest_system.h"
 #include "game/shell/game_resources.h"
+#include "game/shell/remote_config_boot.h"
 #include "game/state/metrics.h"
 #include "game/state/notation.h"
 #include "game/ui/game_popup_controller.h"
@@ -366,7 +367,9 @@ Template DailyQuestPopup::MakeTemplate() {
   };
 }
 
-void DailyQuestPopup::Awake() {
+void DailyQuestPopup::Awake() { SetStaticTexts(); }
+
+void DailyQuestPopup::SetStaticTexts() {
   if (ui::Label* l = TitleText.get()) Loc::Set(*l, "Quests.Popup.Title");
   if (ui::Label* l = DailyTabButtonText.get()) Loc::Set(*l, "Quests.Popup.DailyTab");
   if (ui::Label* l = AchievementsTabButtonText.get()) Loc::Set(*l, "Quests.Popup.AchievementsTab");
@@ -374,7 +377,7 @@ void DailyQuestPopup::Awake() {
 
 void DailyQuestPopup::Init(Action on_complete) {
   // The template fills its references after the component exists; the texts follow them.
-  Awake();
+  SetStaticTexts();
   if (QuestSystem::Track.feature_used) QuestSystem::Track.feature_used("daily_quest_open");
   SetCallback(std::move(on_complete));
   Ref<DailyQuestPopup> self(this);
@@ -579,9 +582,10 @@ DailyQuestButtonUI* BuildDailyQuestButton(Transform* parent) {
 
 // ---- install -------------------------------------------------------------------------------------
 
-void InstallQuestScreens(gameui::GameplayUI* hud) {
+void InstallQuestScreens(gameui::GameplayUI* hud, const RemoteConfigBoot* remote) {
   (void)hud;  // the HUD's icon column places the button (BuildDailyQuestButton)
   QuestSystem::InstallHooks();
+  if (remote && remote->values()) QuestSystem::ApplyRemoteConfig(*remote->values());
   if (auto* popups = gameui::GamePopupController::Instance()) {
     if (!popups->DailyQuestPopupPrefab.IsSet()) popups->DailyQuestPopupPrefab = DailyQuestPopup::MakeTemplate();
   }

@@ -21,6 +21,7 @@
 
 namespace orv {
 class GameResources;
+class RemoteConfigBoot;
 namespace widgets {
 class NotificationUI;
 class VirtualScrollList;
@@ -134,6 +135,7 @@ class DailyQuestPopup final : public gameui::Popup {
   const std::vector<const AchievementDef*>& achievements() const { return achievements_; }
 
  private:
+  void SetStaticTexts();
   void BuildDailyOrder();
   void BuildAchievementOrder();
   void BindCompleteAll();
@@ -161,7 +163,8 @@ class DailyQuestButtonUI final : public Component {
 DailyQuestButtonUI* BuildDailyQuestButton(Transform* parent);
 
 // Puts the quest popup's template into the popup factory and the quest system's hooks into the
-// state library; the gameplay scene calls it once.
-void InstallQuestScreens(gameui::GameplayUI* hud);
+// state library, and applies the fetched remote switch for achievements when there is one; the
+// gameplay scene calls it once.
+void InstallQuestScreens(gameui::GameplayUI* hud, const RemoteConfigBoot* remote = nullptr);
 
 }  // namespace orv::progression

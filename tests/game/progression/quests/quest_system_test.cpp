@@ -242,6 +242,20 @@ TEST_F(AchievementTest, HiddenAndSwitchedOff) {
   EXPECT_FALSE(QuestSystem::ClaimAchievement("nope"));
 }
 
+TEST_F(QuestTest, RemoteConfigurationSwitchesAchievements) {
+  struct Case { const char* json; bool enabled; };
+  const Case cases[] = {
+      {R"({"achievements_enabled":true})", true},   {R"({"achievements_enabled":false})", false},
+      {R"({"achievements_enabled":"true"})", true}, {R"({"achievements_enabled":1})", true},
+      {R"({"other":true})", false},
+  };
+  for (const Case& c : cases) {
+    QuestSystem::AchievementsEnabled = false;
+    QuestSystem::ApplyRemoteConfig(*ParseJson(c.json));
+    EXPECT_EQ(QuestSystem::AchievementsEnabled, c.enabled) << c.json;
+  }
+}
+
 TEST_F(QuestTest, ACloudRestoreKeepsTodaysLocalClaims) {
   const std::string today = "2026-12-18";
   progression::QuestRecord local;
