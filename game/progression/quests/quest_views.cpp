@@ -93,11 +93,8 @@ void SetFill(const Ref<ui::RectTransform>& fill, float f) {
 
 // The claim button's face: a live accent when claimable, the disabled look otherwise.
 template <class Row>
-void BindClaim(Row& row, bool claimable, std::int32_t reward, Ref<GameResources>& res, bool finished) {
-  if (ui::Button* b = row.ClaimButton.get()) {
-    b->setInteractable(claimable);
-    b->gameObject()->SetActive(!finished);
-  }
+void BindClaim(Row& row, bool claimable, std::int32_t reward, Ref<GameResources>& res) {
+  if (ui::Button* b = row.ClaimButton.get()) b->setInteractable(claimable);
   auto pick = [claimable](const Ref<ui::Image>& img, const SpritePtr& on, const SpritePtr& off) {
     const SpritePtr& s = claimable ? on : off;
     if (ui::Image* i = img.get(); i && s) i->setSprite(s);
@@ -134,7 +131,7 @@ void DailyQuestElementUI::Bind(const std::string& task_id) {
       if (self) self->OnClaimClicked();
     });
   }
-  BindClaim(*this, v.Claimable, v.Def->GemReward, res_, v.Claimed);
+  BindClaim(*this, v.Claimable, v.Def->GemReward, res_);
 }
 
 void DailyQuestElementUI::OnClaimClicked() {
@@ -169,7 +166,7 @@ void AchievementElementUI::Bind(const AchievementDef* def) {
       if (self) self->OnClaimClicked();
     });
   }
-  BindClaim(*this, v.Claimable, shown ? shown->GemReward : 0, res_, v.FullyComplete);
+  BindClaim(*this, v.Claimable, shown ? shown->GemReward : 0, res_);
 }
 
 void AchievementElementUI::OnClaimClicked() {
@@ -213,9 +210,9 @@ struct RowParts {
   std::vector<Ref<ui::Image>> dots;
 };
 
-// One row: the texts on the left over a progress bar, the claim button (or the done mark) on the
-// right; achievements add a dot per tier above the button.
-RowParts BuildRow(kit::Parent parent, bool achievement, std::string_view mark_key) {
+// One row: the texts on the left over a progress bar, the claim button on the right; achievements
+// add a dot per tier above the button.
+RowParts BuildRow(kit::Parent parent, bool achievement) {
   const kit::Theme& th = kit::Theme::Current();
   const kit::Palette& pal = th.palette;
   RowParts p;
@@ -240,11 +237,9 @@ RowParts BuildRow(kit::Parent parent, bool achievement, std::string_view mark_ke
   p.claim_image = claim.object() ? claim.object()->GetComponent<ui::Image>() : nullptr;
   p.badge = MakeBadge(claim, {10, 10});
 
-  kit::Element mark = kit::Rect(card, "DoneMark").Anchor({1, 0.5f}).Size(180, 76).Pos(-20, achievement ? -12 : 0);
-  kit::Icon(mark, kIconCheck, 40).Anchor({0, 0.5f}).Pos(8, 0).Color(pal.success);
-  kit::LabelElement mark_text = kit::Label(mark, "", kit::TextStyle::Body).Name("DoneText");
-  mark_text.Fill(ui::Padding{56, 0, 0, 0}).Align(ui::HAlign::Left).Color(pal.success);
-  if (ui::Label* l = mark_text.label()) Loc::Set(*l, mark_key);
+  // Claimed (or every tier done): a green check on the button's corner; the button stays, disabled.
+  kit::ImageElement mark = kit::Image(claim, th.KnobSprite(), pal.success, "DoneMark").Anchor({0, 1}).Size(44, 44).Pos(-16, 16);
+  kit::Icon(mark, kIconCheck, 30).Color(pal.text_on_accent);
   mark.Active(false);
   p.mark = mark.object();
 
@@ -277,7 +272,7 @@ void FillCommon(Row* row, const RowParts& p) {
 }
 
 GameObject* BuildDailyRowTemplate() {
-  RowParts p = BuildRow(kit::Parent(nullptr), false, "Quests.Popup.Claimed");
+  RowParts p = BuildRow(kit::Parent(nullptr), false);
   auto* row = p.root->AddComponent<DailyQuestElementUI>();
   FillCommon(row, p);
   row->ClaimedMark = p.mark;
@@ -285,7 +280,7 @@ GameObject* BuildDailyRowTemplate() {
 }
 
 GameObject* BuildAchievementRowTemplate() {
-  RowParts p = BuildRow(kit::Parent(nullptr), true, "Quests.Popup.Done");
+  RowParts p = BuildRow(kit::Parent(nullptr), true);
   auto* row = p.root->AddComponent<AchievementElementUI>();
   FillCommon(row, p);
   row->CompletedMark = p.mark;

@@ -1,6 +1,6 @@
 // The quests popup drawn for real (headless GL, 720 x 1280): the claimable task's live button, a
-// claimed task's done mark in place of its button, an open task's disabled button and the bonus
-// row's own colour.
+// claimed task's check on its disabled button, an open task's disabled button and the bonus row's
+// own colour.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,21 +78,19 @@ TEST_F(QuestViewsGlTest, DailyTabShowsEachRowState) {
   const auto at = [](Vec2 v, float dx, float dy) { return std::pair<int, int>{static_cast<int>(v.x + dx), static_cast<int>(v.y + dy)}; };
   const auto [lx, ly] = at(live, -70, 24);
   const auto [ox, oy] = at(open, -70, 24);
-  const auto [mx, my] = at(claimed_mark, 64, 0);
+  const Vec2 claimed = Centre(row(last)->ClaimButton->GetComponent<ui::RectTransform>());
+  const auto [mx, my] = at(claimed_mark, 0, 17);
+  const auto [cx, cy] = at(claimed, 60, -24);
   const auto [bx, by] = at(bonus, -40, 50);
   const Probe probes[] = {
       {"claimable button", lx, ly, Color32::FromColor(p.success), 24, 3},
       {"open task's button", ox, oy, Color32::FromColor(ui::kit::Theme::Disabled(p.success)), 40, 3},
-      {"claimed mark text", mx, my, Color32::FromColor(p.success), 40, 10},
+      {"claimed check", mx, my, Color32::FromColor(p.success), 30, 2},
+      {"claimed task's button", cx, cy, Color32::FromColor(ui::kit::Theme::Disabled(p.success)), 40, 3},
       {"bonus row", bx, by, Color32::FromColor(Color{0.22f, 0.16f, 0.36f, 1}), 16, 2},
   };
   const auto r = test_support::CheckProbes(shot, probes, std::string(ORV_BINARY_DIR) + "/quests_daily_probes.png");
   EXPECT_TRUE(r.ok) << r.message;
-  // The claimed row's button is gone: its place shows the row, not a button face.
-  const Vec2 gone = Centre(row(last)->ClaimButton->GetComponent<ui::RectTransform>());
-  EXPECT_GT(test_support::ChannelDistance(shot.At(static_cast<int>(gone.x - 80), static_cast<int>(gone.y + 30)),
-                                          Color32::FromColor(p.success)),
-            60);
 }
 
 }  // namespace
