@@ -348,7 +348,10 @@ std::string QuestSystem::MergeTodayClaims(const std::string& incoming, const std
   return ToJsonText(in);
 }
 
-void QuestSystem::ApplyRemoteConfig(const Json& values) {
+void QuestSystem::ApplyRemoteConfig(const Json& answer) {
+  // The server's answer wraps the values; a bare values object is taken as it stands.
+  const auto wrapped = answer.is_object() ? answer.find("values") : answer.end();
+  const Json& values = wrapped != answer.end() && wrapped->is_object() ? *wrapped : answer;
   if (!values.is_object()) return;
   const auto it = values.find("achievements_enabled");
   if (it == values.end()) return;

@@ -103,8 +103,8 @@ class QuestSystem {
   static std::int32_t DateSeed(std::string_view date);
   static const Dto& Record();
 
-  // Takes "achievements_enabled" from remote configuration's values when they carry it.
-  static void ApplyRemoteConfig(const Json& values);
+  // Takes "achievements_enabled" from remote configuration's answer when it carries it.
+  static void ApplyRemoteConfig(const Json& answer);
   // Installs the cloud-restore merge and the cache dropper into the state library's hooks.
   static void InstallHooks();
   // Forgets everything, configuration and subscriptions included (tests).

@@ -247,6 +247,8 @@ TEST_F(QuestTest, RemoteConfigurationSwitchesAchievements) {
   const Case cases[] = {
       {R"({"achievements_enabled":true})", true},   {R"({"achievements_enabled":false})", false},
       {R"({"achievements_enabled":"true"})", true}, {R"({"achievements_enabled":1})", true},
+      {R"({"success":true,"values":{"achievements_enabled":true}})", true},
+      {R"({"success":true,"values":{}})", false},
       {R"({"other":true})", false},
   };
   for (const Case& c : cases) {
