@@ -17,6 +17,7 @@
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
 #include "game/progression/progression_hooks.h"
+#include "game/progression/quests/quest_feed.h"
 #include "game/run/completion_hooks.h"
 #include "game/run/owed_completion.h"
 #include "game/run/planet_content.h"
@@ -47,6 +48,7 @@ std::shared_ptr<MiningGameConfig> MiningGameConfig::Load(const std::string& asse
   cfg->Planet = LoadPlanetConfig(assets_dir);
   cfg->Ship = LoadShipConfig(assets_dir);
   cfg->Prestige = ShippedPrestigeConfig(assets_dir);
+  cfg->Quests = progression::LoadQuestConfig(assets_dir);
   return cfg;
 }
 
@@ -106,6 +108,7 @@ void PlanetMiningSetup::Awake() {
 }
 
 void PlanetMiningSetup::Start() {
+  progression::QuestTracker::Suspended = false;
   if (!config_) {
     log::Error(kOwner,
                "PlanetMiningSetup: no MiningGameConfig assigned. Create one via Assets ▸ Create ▸ Orvantis ▸ Game "
@@ -266,6 +269,8 @@ bool PlanetMiningSetup::BuildAll() {
   texts->Bind(&planet->Frame(), rewards_.get(), ship->transform(), Camera::Main(), &cfg.FloatingText);
   // The first late frame draws the whole window; do it now so the planet is there at once.
   planet->Refresh(0);
+  progression::QuestTracker::Init(cfg.Quests);
+  progression::QuestTracker::OnPlanetBuilt(grid);
   PlanetBuilt.Emit(planet);
   return true;
 }
@@ -357,6 +362,7 @@ void PlanetMiningSetup::OnPlanetCleared() {
   if (completion_running_) return;
   completion_running_ = true;
   run_pending_ = false;
+  progression::QuestTracker::OnPlanetCompleted();
   PlanetCompleted.Emit();
   const std::int32_t g = SectorProgress::Galaxy(), p = SectorProgress::Current();
   if (p >= Balance::GalaxyUnlockPlanet && SectorProgress::UnlockGalaxy(g + 1)) {
@@ -460,6 +466,7 @@ void PlanetMiningSetup::PrepareSeamlessArrival() {
 
 void PlanetMiningSetup::Update() {
   const float dt = Time::deltaTime();
+  progression::QuestTracker::Tick(dt);
   PlayerData::TickEnergyRegen(dt);
   PlayerData::TickBoosts();
   weapons::WeaponDamageAttribution::Flush();
@@ -473,6 +480,7 @@ void PlanetMiningSetup::OnApplicationPause(bool paused) {
 void PlanetMiningSetup::OnApplicationQuit() { SaveRunState(); }
 
 void PlanetMiningSetup::OnDestroy() {
+  progression::QuestTracker::Suspended = false;
   // A scene change saves the planet as a quit does.
   SaveRunState();
   SaveScheduler::UnregisterWriter(kRunStateWriter);

@@ -13,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
 #include "game/progression/prestige_config.h"
+#include "game/progression/quests/quest_config.h"
 #include "game/run/break_effects.h"
 #include "game/run/camera_follow.h"
 #include "game/run/explosive.h"
@@ -38,8 +39,11 @@ struct MiningGameConfig {
   FloatingTextConfig FloatingText = ScaledFloatingTextConfig(0.4f);
   // The prestige tuning the run build hands to the prestige system (absent: its built-in constants).
   std::shared_ptr<const PrestigeConfig> Prestige;
+  // The daily quests and achievements; none leaves them off (the metrics run regardless).
+  std::shared_ptr<const progression::QuestConfig> Quests;
 
-  // The built-in values under the shipped content of `assets_dir` (run/planet.json, run/ship.json).
+  // The built-in values under the shipped content of `assets_dir` (run/planet.json, run/ship.json,
+  // progression/quests.json).
   static std::shared_ptr<MiningGameConfig> Load(const std::string& assets_dir);
 };
 

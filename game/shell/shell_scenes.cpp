@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/ui/events.h"
+#include "game/progression/quests/quest_views.h"
 #include "game/run/completion_hooks.h"
 #include "game/run/credit_popups.h"
 #include "game/run/planet_mining_setup.h"
@@ -221,6 +222,7 @@ void RegisterShellScenes() {
       progression::InstallBattlePassScreens(popups, Loc::AssetDir());
       progression::RateUsPrompt::Install(popups, [] { return ControllerManager::User(); });
     }
+    progression::InstallQuestScreens(hud, ControllerManager::RemoteConfig());
     list->OnHideRequested = [hud] { hud->SetMainPageHidden(true); };
     list->Init();
     run::PlanetMiningSetup::PlanetBuilt.Connect(list, [list](run::PlanetRenderer*) { list->RebindAll(); });
