@@ -11,7 +11,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
-#include "game/run/demo_stage.h"
+#include "game/run/reveal_demo.h"
 #include "game/run/explosive.h"
 #include "game/run/planet_generator.h"
 #include "game/run/planet_mining_setup.h"
@@ -90,7 +90,8 @@ bool SpecialBlockIntroController::TryGetPendingIntro(BlockKind* kind) const {
 
 void SpecialBlockIntroController::OnPlanetBuilt(PlanetRenderer*) {
   wait_.reset();
-  if (InSolarEvent && InSolarEvent()) return;
+  const bool solar = InSolarEvent ? InSolarEvent() : PlanetMiningSetup::Instance && PlanetMiningSetup::Instance->InSolarEvent();
+  if (solar) return;
   BlockKind kind{};
   if (TryGetPendingIntro(&kind)) wait_.emplace(kind, Time::time());
 }

@@ -72,7 +72,7 @@ class SpecialBlockIntro {
 
 class SpecialBlockIntroController final : public Component {
  public:
-  // Whether the run is the solar event's; none reads as the main run.
+  // Whether the run is the solar event's; none asks the live run driver.
   static inline std::function<bool()> InSolarEvent;
   // The run's planet configuration; none reads the live run driver's.
   static inline std::function<const PlanetConfig*()> ConfigSource;

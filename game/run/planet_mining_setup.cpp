@@ -33,6 +33,26 @@ namespace orv::run {
 namespace {
 constexpr const char* kOwner = "PlanetMiningSetup";
 
+using events::EventMode;
+
+// What a rebuild says while an event session replaces the run, in the order the sessions are checked.
+const char* SessionRebuildWarning(const EventModeSwitch& modes) {
+  struct Entry {
+    EventMode mode;
+    const char* text;
+  };
+  static constexpr Entry kWarnings[] = {
+      {EventMode::Gates, "PlanetMiningSetup.Rebuild: skipped inside the Gates event."},
+      {EventMode::Dyson, "PlanetMiningSetup.Rebuild: skipped inside the Dyson Sphere Event."},
+      {EventMode::Exoplanet, "PlanetMiningSetup.Rebuild: skipped inside the Exoplanet Event."},
+      {EventMode::Asteroid, "PlanetMiningSetup.Rebuild: skipped inside the Asteroid Field Event."},
+      {EventMode::Terraform, "PlanetMiningSetup.Rebuild: skipped inside the Terraform Event."},
+  };
+  for (const Entry& e : kWarnings)
+    if (modes.InMode(e.mode)) return e.text;
+  return nullptr;
+}
+
 float CellSizeOf(const PlanetConfig& cfg) {
   const int n = cfg.GridSize < 2 ? 1 : cfg.GridSize;
   return 2.0f * cfg.WorldRadius / static_cast<float>(n);
@@ -88,7 +108,8 @@ void PlanetMiningSetup::Awake() {
     PlanetMiningSetup* d = Instance;
     if (!d || !d->run_pending_) return false;
     d->run_pending_ = false;
-    if (!d->CanSave()) return false;
+    // The solar run keeps its own snapshot; the main run's save waits for the return.
+    if (!d->CanSave() || d->InSolarEvent()) return false;
     const PlanetRenderer* planet = d->planet_.get();
     RunState::Capture(SectorProgress::Galaxy(), SectorProgress::Current(), planet->Grid(), &d->ship_->Logic(), 0,
                       BigDouble::Zero(), /*flush=*/false);
@@ -120,6 +141,26 @@ void PlanetMiningSetup::SetUpCamera() {
 
 bool PlanetMiningSetup::CanSave() const {
   return !completion_running_ && planet_ && planet_->Grid() && ship_;
+}
+
+EventModeSwitch::Run PlanetMiningSetup::ModeSteps() {
+  EventModeSwitch::Run run;
+  run.save = [this] { SaveRunState(); };
+  run.teardown = [this] { TeardownAll(); };
+  run.rebuild = [this] { Rebuild(); };
+  run.completion_running = [this] { return completion_running_; };
+  run.max_energy = [] { return static_cast<double>(PlayerData::MaxEnergy); };
+  run.energy_regen = [] { return static_cast<double>(PlayerData::EnergyRegenPerSecond); };
+  run.camera_follow = [this](bool on) {
+    CameraFollow* follow = follow_.get();
+    if (!follow)
+      if (Camera* cam = Camera::Main()) follow = cam->GetComponent<CameraFollow>();
+    if (follow) follow->setEnabled(on);
+  };
+  run.set_up_camera = [this] {
+    if (config_) SetUpCamera();
+  };
+  return run;
 }
 
 void PlanetMiningSetup::MarkRunChanged() {
@@ -331,6 +372,10 @@ void PlanetMiningSetup::Rebuild() {
     log::Warn(kOwner, "PlanetMiningSetup.Rebuild: no config assigned.");
     return;
   }
+  if (const char* warning = SessionRebuildWarning(modes_)) {
+    log::Warn(kOwner, warning);
+    return;
+  }
   TeardownAll();
   BuildAll();
 }
@@ -338,6 +383,10 @@ void PlanetMiningSetup::Rebuild() {
 void PlanetMiningSetup::SaveRunState() {
   if (!CanSave()) return;
   run_pending_ = false;
+  if (InSolarEvent()) {
+    if (events::EventModeHooks::SaveSolarSnapshot) events::EventModeHooks::SaveSolarSnapshot();
+    return;
+  }
   RunState::Capture(SectorProgress::Galaxy(), SectorProgress::Current(), planet_->Grid(), &ship_->Logic());
 }
 
@@ -461,8 +510,10 @@ void PlanetMiningSetup::OnApplicationPause(bool paused) {
 void PlanetMiningSetup::OnApplicationQuit() { SaveRunState(); }
 
 void PlanetMiningSetup::OnDestroy() {
-  // A scene change saves the planet as a quit does.
-  SaveRunState();
+  // A scene change saves the planet as a quit does; inside a mode the switch saves what the mode
+  // owns and lifts what it suspended.
+  if (modes_.Active() == EventMode::None) SaveRunState();
+  modes_.Release();
   SaveScheduler::UnregisterWriter(kRunStateWriter);
   if (Instance == this) {
     Instance = nullptr;

@@ -16,6 +16,7 @@
 #include "game/run/camera_follow.h"
 #include "game/run/explosive.h"
 #include "game/run/floating_text.h"
+#include "game/run/mode_handover.h"
 #include "game/run/planet_generator.h"
 #include "game/run/planet_renderer.h"
 #include "game/run/reward_router.h"
@@ -69,8 +70,20 @@ class PlanetMiningSetup final : public Component {
   BlockBreakFx* BreakFx() const { return break_fx_.get(); }
   BlockExplosionRunner* Explosions() const { return explosions_.get(); }
 
-  // Tears the run down and builds it again on the current sector.
+  // Tears the run down and builds it again on the current sector (refused while an event session
+  // replaces the run; inside the solar event it builds the solar run).
   void Rebuild();
+
+  // The switch into and out of the event modes; the event systems call these. An entry is refused
+  // (false, nothing changed) while a mode is active, without the mode's configuration or while a
+  // completion runs.
+  bool EnterEventMode(events::EventMode mode) { return modes_.Enter(mode); }
+  void ExitEventMode(events::EventMode mode, bool time_up) { modes_.Exit(mode, time_up); }
+  bool EnterSolarEvent() { return EnterEventMode(events::EventMode::Solar); }
+  void ExitSolarEvent(bool time_up) { ExitEventMode(events::EventMode::Solar, time_up); }
+  bool InSolarEvent() const { return modes_.InSolarEvent(); }
+  bool InEventMode(events::EventMode mode) const { return modes_.InMode(mode); }
+  const EventModeSwitch& EventModes() const { return modes_; }
   // Saves the live planet into the run save now (nothing while a completion runs).
   void SaveRunState();
   void PersistLiveRun() { SaveRunState(); }
@@ -101,6 +114,7 @@ class PlanetMiningSetup final : public Component {
   void OnAttackUnlocked(AttackKind kind);
   void RelevelWeapons();
   bool CanSave() const;
+  EventModeSwitch::Run ModeSteps();
 
   std::shared_ptr<MiningGameConfig> config_;
   std::vector<Ref<GameObject>> spawned_;
@@ -123,6 +137,7 @@ class PlanetMiningSetup final : public Component {
   bool arrival_pending_ = false;
   Vec2 arrival_pos_{}, arrival_dir_{};
   float arrival_speed_ = 0;
+  EventModeSwitch modes_{ModeSteps()};
 };
 
 }  // namespace orv::run

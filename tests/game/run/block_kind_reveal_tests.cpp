@@ -2,7 +2,7 @@
 // with its energy bar and gold badge.
 #include <gtest/gtest.h>
 
-#include "game/run/demo_stage.h"
+#include "game/run/reveal_demo.h"
 #include "game/run/planet_generator.h"
 #include "game/run/block_kind_reveal.h"
 #include "screens_fixture.h"

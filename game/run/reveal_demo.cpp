@@ -1,4 +1,4 @@
-#include "game/run/demo_stage.h"
+#include "game/run/reveal_demo.h"
 
 #include <algorithm>
 #include <cmath>
