@@ -206,6 +206,7 @@ PlanetRenderer* PlanetMiningSetup::BuildPlanet(ShipView* ship) {
   planet->GoldHitFlash = cfg.GoldHitFlash;
   planet->DamageFlashSeconds = cfg.DamageFlashSeconds;
   planet->DamageFlashStrength = cfg.DamageFlashStrength;
+  planet->ShimmerPeriod = ShimmerPeriodOf(config_->Fx);
   planet->Init(std::move(grid), cfg.WorldRadius, cfg.RenderWindowHalfRadius,
                ship ? Ref<Transform>(ship->transform()) : Ref<Transform>());
   return planet;

@@ -10,6 +10,10 @@
 #include "game/run/planet_generator.h"
 #include "game/run/planet_renderer.h"
 #include "game/run/reveal_demo_scene.h"
+#include "game/run/special_shimmer.h"
+
+#include <algorithm>
+#include <vector>
 #include "tests/support/gl_screen.h"
 
 namespace orv::test {
@@ -77,6 +81,40 @@ TEST_F(DemoSceneShotTest, TheExplosiveDemonstrationShowsItsDiscThenTheBlastHole)
               40)
         << x << "," << y;
   }
+}
+
+// The special cell shimmers in beats drawn by the cell shader; plain cells hold their colour.
+TEST_F(DemoSceneShotTest, SpecialCellsShimmerOnTheirOwnBeat) {
+  run::PlanetConfig cfg;
+  run::SpecialBlockDemoScene* s = run::SpecialBlockDemoScene::Spawn(BlockKind::Explosive, &cfg, nullptr, {}, true, 1.8f);
+  ASSERT_NE(s, nullptr);
+  Frames(2);
+  const int c = run::SpecialBlockDemoStage::kSpecialCell;
+  run::PlanetRenderer* planet = s->Planet();
+  struct Sample {
+    float lift;
+    Color32 special, rock;
+  };
+  std::vector<Sample> samples;
+  // Still in the pause before the first shot: no hit flash mixes in.
+  for (int i = 0; i < 24; ++i) {
+    Frames(1);
+    Renderer::RenderFrame();
+    const test_support::Image img =
+        test_support::Image::FromPixels(s->Output()->Width(), s->Output()->Height(), s->Output()->ReadPixels());
+    samples.push_back({run::SpecialShimmer::Lift(2, c, c, Time::time(), planet->ShimmerPeriod, planet->ShimmerStrength),
+                       At(img, s->Cam(), planet->CellCenterToWorld(c, c)),
+                       At(img, s->Cam(), planet->CellCenterToWorld(c + 2, c))});
+  }
+  ASSERT_LT(s->Stage()->phase(), run::SpecialBlockDemoStage::Phase::Firing);
+  auto [lo, hi] = std::minmax_element(samples.begin(), samples.end(),
+                                      [](const Sample& a, const Sample& b) { return a.lift < b.lift; });
+  ASSERT_GT(hi->lift - lo->lift, 0.15f);
+  // The beat lifts the red block's green and blue toward white by about the lift.
+  const float expected = (hi->lift - lo->lift) * (255 - lo->special.g);
+  EXPECT_GT(static_cast<float>(hi->special.g - lo->special.g), 0.5f * expected)
+      << test_support::Describe(lo->special) << " / " << test_support::Describe(hi->special);
+  EXPECT_LE(test_support::ChannelDistance(hi->rock, lo->rock), 3);
 }
 
 }  // namespace
