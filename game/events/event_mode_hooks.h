@@ -23,6 +23,13 @@ struct EventModeHooks {
   static inline std::function<void(bool time_up)> FinishSolarRun;
   // Writes the solar planet snapshot (the run's saves inside the solar event go there).
   static inline Action SaveSolarSnapshot;
+  // A cleared planet inside the solar event is a completed stop: the solar system grants its
+  // rewards, advances and answers the solar gems won; the HUD holds them back until their flight;
+  // the stop-completed popup opens (false without its template) or, without one, the gems fly.
+  static inline std::function<std::int64_t()> CompleteSolarStop;
+  static inline std::function<void(std::int64_t gems)> HoldSolarGems;
+  static inline std::function<bool(std::int64_t gems, Action closed)> ShowSolarStopPopup;
+  static inline std::function<void(std::int64_t gems)> PlaySolarGemFlight;
   // The prestige, prestige weapon and supernova effects read neutral while suspended.
   static inline std::function<void(bool suspended)> SuspendRunEffects;
   static inline std::function<void(bool suspended)> SuspendQuests;
@@ -46,6 +53,10 @@ struct EventModeHooks {
     LeaveSolarEconomy = {};
     FinishSolarRun = {};
     SaveSolarSnapshot = {};
+    CompleteSolarStop = {};
+    HoldSolarGems = {};
+    ShowSolarStopPopup = {};
+    PlaySolarGemFlight = {};
     SuspendRunEffects = {};
     SuspendQuests = {};
     ClearSkillBuffs = {};

@@ -343,6 +343,7 @@ void PlanetMiningSetup::BuildPlanetFx(PlanetRenderer* planet, ShipView* ship) {
 
 void PlanetMiningSetup::TeardownAll() {
   completion_running_ = false;
+  solar_stop_ = false;
   phase_ = Phase::None;
   popup_open_.reset();
   // Held energy goes into this build's economy now; the planet object is destroyed only at the
@@ -393,6 +394,10 @@ void PlanetMiningSetup::SaveRunState() {
 
 void PlanetMiningSetup::OnPlanetCleared() {
   if (completion_running_) return;
+  if (InSolarEvent()) {
+    OnSolarStopCleared();
+    return;
+  }
   completion_running_ = true;
   run_pending_ = false;
   PlanetCompleted.Emit();
@@ -409,13 +414,29 @@ void PlanetMiningSetup::OnPlanetCleared() {
   log::Info(kOwner, fmt::Composite("Planet cleared. Advancing to Galaxy {0} sector {1} after the finale.",
                                    {SectorProgress::Galaxy(), SectorProgress::Current()}));
 
+  completed_planet_ = p;
+  BeginDeparture();
+}
+
+void PlanetMiningSetup::BeginDeparture() {
   const float angle = EngineRandom::Range(0.0f, 360.0f) * static_cast<float>(M_PI / 180.0);
   const Vec2 dir{std::cos(angle), std::sin(angle)};
   if (ShipView* ship = ship_.get()) ship->Logic().BeginDepartureCruise(dir);
   if (CameraFollow* follow = follow_.get()) follow->BeginFinale();
-  completed_planet_ = p;
   phase_ = Phase::Descent;
   phase_timer_ = ship_ ? ship_->Logic().FinaleDescentSeconds : 2.4f;
+}
+
+void PlanetMiningSetup::OnSolarStopCleared() {
+  // The stop belongs to the solar event: no PlanetCompleted, no galaxy, the main run's save and
+  // sector stay as they were at entry.
+  using H = events::EventModeHooks;
+  completion_running_ = true;
+  solar_stop_ = true;
+  run_pending_ = false;
+  solar_gems_ = H::CompleteSolarStop ? H::CompleteSolarStop() : 0;
+  if (solar_gems_ > 0 && H::HoldSolarGems) H::HoldSolarGems(solar_gems_);
+  BeginDeparture();
 }
 
 void PlanetMiningSetup::StepCompletion(float dt) {
@@ -428,6 +449,21 @@ void PlanetMiningSetup::StepCompletion(float dt) {
       [[fallthrough]];
     case Phase::Covered: {
       if (PlanetCompletionHooks::MainScreenCovered && PlanetCompletionHooks::MainScreenCovered()) return;
+      if (solar_stop_) {
+        using H = events::EventModeHooks;
+        if (H::PopupActive && H::PopupActive()) return;
+        phase_ = Phase::Popup;
+        popup_open_ = std::make_shared<bool>(true);
+        const bool shown = H::ShowSolarStopPopup &&
+                           H::ShowSolarStopPopup(solar_gems_, [open = std::weak_ptr<bool>(popup_open_)] {
+                             if (auto o = open.lock()) *o = false;
+                           });
+        if (!shown) {
+          *popup_open_ = false;
+          if (solar_gems_ > 0 && H::PlaySolarGemFlight) H::PlaySolarGemFlight(solar_gems_);
+        }
+        return;
+      }
       phase_ = Phase::Popup;
       const auto owed = OwedCompletion::Pending();
       popup_open_ = std::make_shared<bool>(true);
@@ -448,7 +484,10 @@ void PlanetMiningSetup::StepCompletion(float dt) {
       phase_ = Phase::Leaving;
       [[fallthrough]];
     case Phase::Leaving:
-      if (completed_planet_ == 7) RateUs::TryShow(static_cast<std::int32_t>(RateUsTrigger::PlanetComplete));
+      if (!solar_stop_ && completed_planet_ == 7)
+        RateUs::TryShow(static_cast<std::int32_t>(RateUsTrigger::PlanetComplete));
+      solar_stop_ = false;
+      solar_gems_ = 0;
       completion_running_ = false;
       phase_ = Phase::None;
       popup_open_.reset();

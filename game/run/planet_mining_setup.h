@@ -108,6 +108,8 @@ class PlanetMiningSetup final : public Component {
   void BuildPlanetFx(PlanetRenderer* planet, ShipView* ship);
   void SetUpCamera();
   void OnPlanetCleared();
+  void OnSolarStopCleared();
+  void BeginDeparture();
   void StepCompletion(float dt);
   void PrepareSeamlessArrival();
   void MarkRunChanged();
@@ -133,6 +135,8 @@ class PlanetMiningSetup final : public Component {
   Phase phase_ = Phase::None;
   float phase_timer_ = 0;
   std::int32_t completed_planet_ = 0;
+  bool solar_stop_ = false;
+  std::int64_t solar_gems_ = 0;
   std::shared_ptr<bool> popup_open_;
   bool arrival_pending_ = false;
   Vec2 arrival_pos_{}, arrival_dir_{};

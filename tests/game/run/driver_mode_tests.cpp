@@ -7,6 +7,8 @@
 
 #include "driver_fixture.h"
 #include "game/events/event_mode_hooks.h"
+#include "game/run/run_state.h"
+#include "game/run/sector_progress.h"
 
 namespace orv::test {
 namespace {
@@ -113,6 +115,74 @@ TEST_F(DriverModeTest, DestroyingTheDriverInsideTheSolarEventLiftsItsSuspensions
   DestroyImmediate(d->gameObject());
   EXPECT_EQ(solar_snapshots, 1);
   EXPECT_EQ(steps, (std::vector<std::string>{"economy out", "effects on"}));
+}
+
+// A cleared planet inside the solar event is a stop of the event: the main run's sector, save and
+// completion events stay untouched; the popup (or, without one, the gem flight) ends the stop and
+// the next stop is built.
+TEST_F(DriverModeTest, AClearedSolarPlanetCompletesTheStopNotTheMainPlanet) {
+  struct Case {
+    const char* what;
+    std::int64_t gems;
+    bool popup;
+    std::int64_t flown;
+  };
+  const Case cases[] = {
+      {"popup", 7, true, 0},
+      {"no popup: the gems fly", 4, false, 4},
+      {"no popup, no gems: nothing flies", 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int stops = 0, completed = 0;
+    std::int64_t held = 0, flown = 0, shown = -1;
+    EventModeHooks::Action close;
+    EventModeHooks::CompleteSolarStop = [&] {
+      ++stops;
+      return c.gems;
+    };
+    EventModeHooks::HoldSolarGems = [&](std::int64_t g) { held += g; };
+    EventModeHooks::PlaySolarGemFlight = [&](std::int64_t g) { flown += g; };
+    EventModeHooks::ShowSolarStopPopup = [&](std::int64_t g, EventModeHooks::Action closed) {
+      if (!c.popup) return false;
+      shown = g;
+      close = std::move(closed);
+      return true;
+    };
+    run::PlanetMiningSetup* d = StartDriver();
+    run::PlanetMiningSetup::PlanetCompleted.Connect([&] { ++completed; });
+    Break(d, 10);
+    d->SaveRunState();
+    const int sector = run::SectorProgress::Current();
+    ASSERT_TRUE(d->EnterSolarEvent());
+    built = 0;
+    BreakAllBut(d, 0);
+    EXPECT_TRUE(d->IsCompletionRunning());
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(held, c.gems);
+    Frames(static_cast<int>(d->Ship()->Logic().FinaleDescentSeconds * 60) + 3);
+    if (c.popup) {
+      EXPECT_EQ(shown, c.gems);
+      EXPECT_EQ(built, 0);
+      ASSERT_TRUE(close);
+      close();
+    }
+    Frames(2);
+    EXPECT_EQ(flown, c.flown);
+    EXPECT_EQ(built, 1);
+    EXPECT_FALSE(d->IsCompletionRunning());
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(run::SectorProgress::Current(), sector);
+    EXPECT_TRUE(run::RunState::HasStateFor(run::SectorProgress::Galaxy(), sector));
+    EXPECT_TRUE(d->InSolarEvent());
+    Engine::Reset();
+    run::PlanetMiningSetup::PlanetCompleted.Clear();
+    EventModeHooks::CompleteSolarStop = nullptr;
+    EventModeHooks::HoldSolarGems = nullptr;
+    EventModeHooks::PlaySolarGemFlight = nullptr;
+    EventModeHooks::ShowSolarStopPopup = nullptr;
+    MakeCamera();
+  }
 }
 
 }  // namespace
