@@ -113,7 +113,9 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
     auto* label = go->AddComponent<ui::Label>();
     label->setFontSize(FontSize);
     label->setAlignment(ui::HAlign::Center, ui::VAlign::Middle);
-    popups_.push_back({label});
+    Popup fresh;
+    fresh.Label = label;
+    popups_.push_back(std::move(fresh));
   }
   Popup& p = popups_[slot];
   p.Amount = amount;
