@@ -540,6 +540,11 @@ void PlanetMiningSetup::Update() {
   PlayerData::TickEnergyRegen(dt);
   PlayerData::TickBoosts();
   weapons::WeaponDamageAttribution::Flush();
+  // The first frame of the solar event takes a snapshot, then one per period even while paused.
+  if (InSolarEvent() && Time::unscaledTime() >= next_event_snapshot_) {
+    next_event_snapshot_ = Time::unscaledTime() + kEventSnapshotSeconds;
+    SaveRunState();
+  }
   if (completion_running_) StepCompletion(dt);
 }
 

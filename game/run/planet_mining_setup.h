@@ -53,6 +53,8 @@ class PlanetMiningSetup final : public Component {
 
   // The save-scheduler position of the run save, after the event states.
   static constexpr int kRunStateWriter = 8;
+  // Inside the solar event the solar planet is snapshotted this often (unscaled seconds).
+  static constexpr float kEventSnapshotSeconds = 30;
 
   // A "PlanetMiningSetup" object in the active scene with the shipped configuration.
   static PlanetMiningSetup* Create();
@@ -136,6 +138,7 @@ class PlanetMiningSetup final : public Component {
   float phase_timer_ = 0;
   std::int32_t completed_planet_ = 0;
   bool solar_stop_ = false;
+  float next_event_snapshot_ = 0;  // never reset: a quick re-entry waits for the old deadline
   std::int64_t solar_gems_ = 0;
   std::shared_ptr<bool> popup_open_;
   bool arrival_pending_ = false;

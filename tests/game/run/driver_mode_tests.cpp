@@ -55,11 +55,17 @@ TEST_F(DriverModeTest, LeavingTheSolarEventRestoresTheMainPlanetAsItWasAtEntry) 
   EXPECT_TRUE(d->InSolarEvent());
   EXPECT_EQ(solar_cap, 140.0);
   EXPECT_EQ(built, 2);
-  // Mining and saving inside the solar run touch only the solar snapshot.
+  // Mining and saving inside the solar run touch only the solar snapshot: one in the first
+  // frame, one on pause, then one every 30 s.
   Break(d, 200);
-  d->OnApplicationPause(true);
-  Frames(static_cast<int>(SaveScheduler::Interval * 60) + 5);
+  Frames(1);
   EXPECT_EQ(solar_snapshots, 1);
+  d->OnApplicationPause(true);
+  EXPECT_EQ(solar_snapshots, 2);
+  Frames(29 * 60);
+  EXPECT_EQ(solar_snapshots, 2);
+  Frames(2 * 60);
+  EXPECT_EQ(solar_snapshots, 3);
   EXPECT_FALSE(d->EnterEventMode(EventMode::Gates));  // one mode at a time
 
   d->ExitSolarEvent(false);
