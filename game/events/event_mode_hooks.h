@@ -1,7 +1,7 @@
 #pragma once
 // What the switch between the main run and the event modes asks of the subsystems around it: the
 // event systems (their configuration, economy and session objects), the HUD, the quest tracker,
-// the prestige and supernova effects, offline earnings, the camera and the popups. Each reads
+// the prestige and supernova effects, offline earnings and the popups. Each reads
 // neutral until its owner installs it: no configuration (so no entry), and every step a no-op.
 #include <cstdint>
 #include <functional>
@@ -21,6 +21,15 @@ struct EventModeHooks {
   static inline Action LeaveSolarEconomy;
   // Saves the solar snapshot and pushes the final score (time up) or the live one.
   static inline std::function<void(bool time_up)> FinishSolarRun;
+  // Writes the solar planet snapshot (the run's saves inside the solar event go there).
+  static inline Action SaveSolarSnapshot;
+  // A cleared planet inside the solar event is a completed stop: the solar system grants its
+  // rewards, advances and answers the solar gems won; the HUD holds them back until their flight;
+  // the stop-completed popup opens (false without its template) or, without one, the gems fly.
+  static inline std::function<std::int64_t()> CompleteSolarStop;
+  static inline std::function<void(std::int64_t gems)> HoldSolarGems;
+  static inline std::function<bool(std::int64_t gems, Action closed)> ShowSolarStopPopup;
+  static inline std::function<void(std::int64_t gems)> PlaySolarGemFlight;
   // The prestige, prestige weapon and supernova effects read neutral while suspended.
   static inline std::function<void(bool suspended)> SuspendRunEffects;
   static inline std::function<void(bool suspended)> SuspendQuests;
@@ -33,8 +42,6 @@ struct EventModeHooks {
   // The mode's closing step (snapshot, screen closing) while the session still exists.
   static inline std::function<void(EventMode, bool time_up)> CloseSession;
   static inline std::function<void(EventMode)> DestroySession;
-  static inline std::function<void(bool enabled)> SetCameraFollow;
-  static inline Action SetUpCamera;
 
   // Popups: whether one is open, and closing them all before `then`.
   static inline std::function<bool()> PopupActive;
@@ -45,6 +52,11 @@ struct EventModeHooks {
     EnterSolarEconomy = {};
     LeaveSolarEconomy = {};
     FinishSolarRun = {};
+    SaveSolarSnapshot = {};
+    CompleteSolarStop = {};
+    HoldSolarGems = {};
+    ShowSolarStopPopup = {};
+    PlaySolarGemFlight = {};
     SuspendRunEffects = {};
     SuspendQuests = {};
     ClearSkillBuffs = {};
@@ -53,8 +65,6 @@ struct EventModeHooks {
     CreateSession = {};
     CloseSession = {};
     DestroySession = {};
-    SetCameraFollow = {};
-    SetUpCamera = {};
     PopupActive = {};
     CloseAllPopups = {};
   }

@@ -11,8 +11,12 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
-#include "game/run/demo_stage.h"
-#include "game/run/explosive.h"
+#include "game/run/reveal_demo.h"
+#include "game/run/reveal_demo_scene.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/events.h"
+#include "game/weapons/attack_config.h"
 #include "game/run/planet_generator.h"
 #include "game/run/planet_mining_setup.h"
 #include "game/run/sector_progress.h"
@@ -90,7 +94,8 @@ bool SpecialBlockIntroController::TryGetPendingIntro(BlockKind* kind) const {
 
 void SpecialBlockIntroController::OnPlanetBuilt(PlanetRenderer*) {
   wait_.reset();
-  if (InSolarEvent && InSolarEvent()) return;
+  const bool solar = InSolarEvent ? InSolarEvent() : PlanetMiningSetup::Instance && PlanetMiningSetup::Instance->InSolarEvent();
+  if (solar) return;
   BlockKind kind{};
   if (TryGetPendingIntro(&kind)) wait_.emplace(kind, Time::time());
 }
@@ -139,16 +144,6 @@ Color KindColor(BlockKind kind) {
   }
 }
 
-int KindIcon(BlockKind kind) {
-  switch (kind) {
-    case BlockKind::Explosive: return kIconWarning;
-    case BlockKind::Energy: return kIconEnergy;
-    case BlockKind::Gold: return kIconCredits;
-    case BlockKind::Exotic: return kIconGem;
-    default: return kIconPlanet;
-  }
-}
-
 }  // namespace
 
 Template SpecialBlockInfoPopup::MakeTemplate() {
@@ -164,25 +159,12 @@ Template SpecialBlockInfoPopup::MakeTemplate() {
     name.Dock(ui::RectTransform::Edge::Top, 72, sp.l).AutoSize();
     kit::ButtonElement x = kit::CornerCloseButton(panel);
 
-    // The demonstration's frame: a dark stage with the block in its middle.
-    kit::ImageElement demo = kit::Card(panel, "DemoView").Anchors({0.5f, 1}, {0.5f, 1}).Size(560, 312).Pos(0, -288);
-    kit::Box(demo, Color{0.02f, 0.02f, 0.06f, 1}, "Stage").Fill(6);
-    // The demonstration's disc of plain rock around the special block, as the run draws it.
-    const Color rock{0.42f, 0.30f, 0.22f, 1};
-    const float cell = 34;
-    const int c = SpecialBlockDemoStage::kSpecialCell, n = SpecialBlockDemoStage::kGridSize;
-    for (int y = -3; y <= 3; ++y)
-      for (int x = -3; x <= 3; ++x)
-        if (x * x + y * y <= 11 && (x != 0 || y != 0)) {
-          kit::ImageElement b = kit::Box(demo, rock, "Rock").Size(cell - 3, cell - 3).Pos(x * cell + 60, y * cell);
-          popup->DemoCells.emplace_back((c + x) + (c + y) * n, b.image());
-        }
-    kit::ImageElement special = kit::Box(demo, th.palette.text_muted, "Block").Size(cell - 3, cell - 3).Pos(60, 0);
-    popup->DemoCells.emplace_back(c + c * n, special.image());
-    // The ship lining up its shot from the left.
-    popup->DemoBeam = kit::Box(demo, Color{0.6f, 0.95f, 1, 1}, "Beam").Size(200, 6).Pos(-66, 0).object();
-    popup->DemoBeam->SetActive(false);
-    popup->DemoShip = kit::Icon(demo, kIconPlay, 64).Pos(-200, 0).Color(th.palette.action).Name("Ship").object();
+    // The demonstration's frame: the stage's picture over a dark card.
+    kit::ImageElement frame = kit::Card(panel, "DemoFrame").Anchors({0.5f, 1}, {0.5f, 1}).Size(560, 312).Pos(0, -288);
+    kit::Box(frame, Color{0.02f, 0.02f, 0.06f, 1}, "Backdrop").Fill(6);
+    kit::Element view = kit::Rect(frame, "DemoView").Fill(6);
+    popup->DemoView = view.object()->AddComponent<ui::RawImage>();
+    popup->DemoView->raycastTarget = false;
 
     kit::Element bar = kit::Rect(panel, "EnergyBar").Anchors({0.5f, 1}, {0.5f, 1}).Size(520, 56).Pos(0, -480);
     kit::Icon(bar, kIconEnergy, 52).Anchors({0, 0.5f}, {0, 0.5f}).Pos(26, 0).Name("EnergyIcon");
@@ -205,7 +187,6 @@ Template SpecialBlockInfoPopup::MakeTemplate() {
     popup->CloseButton = x.button();
     popup->OkayButton = ok.button();
     popup->OkayButtonText = ok.caption();
-    popup->DemoView = demo.image();
     popup->EnergyBarRoot = bar.object();
     popup->EnergyBarFill = fill.image();
     popup->EnergyBarText = bar_text.label();
@@ -245,40 +226,47 @@ void SpecialBlockInfoPopup::Init(Action on_complete) {
   }
   if (PauseGameWhileOpen && PauseGame) paused_ = PauseGame();
 
-  // The demonstration loops its own little run in the frame.
-  stage_ = std::make_unique<SpecialBlockDemoStage>(Block, Time::time());
-  stage_->Shot.Connect([this] {
-    flash_until_ = Time::time() + 0.08f;
-    if (DemoShip) kit::Punch(DemoShip->transform());
-  });
-  stage_->SpecialDestroyed.Connect([this] {
-    OnSpecialDestroyed();
-    if (Block != BlockKind::Energy) return;
-    for (int i = 0; i < 5; ++i) motes_.push_back(Time::time() + 0.35f + 0.1f * static_cast<float>(i));
-  });
-  stage_->LoopRestarted.Connect([this] { OnLoopRestarted(); });
-  if (Block == BlockKind::Explosive) {
-    // The run's own explosion rings, on the demonstration's grid.
-    PlanetConfig defaults;
-    const PlanetConfig* config = &defaults;
-    if (SpecialBlockIntroController::ConfigSource && SpecialBlockIntroController::ConfigSource())
-      config = SpecialBlockIntroController::ConfigSource();
-    else if (PlanetMiningSetup::Instance && PlanetMiningSetup::Instance->Config())
-      config = &PlanetMiningSetup::Instance->Config()->Planet;
-    blast_ = gameObject()->AddComponent<BlockExplosionRunner>();
-    blast_->Init(&stage_->grid(), config->ExplosiveRadiusCells, config->ExplosionDelayPerRing);
+  // The demonstration: the run's own planet, effects and beam, filmed into the demo view.
+  const PlanetConfig* planet = nullptr;
+  const RunFxConfig* fx = nullptr;
+  SpecialBlockDemoScene::Beam beam;
+  const MiningGameConfig* run = PlanetMiningSetup::Instance ? PlanetMiningSetup::Instance->Config() : nullptr;
+  if (SpecialBlockIntroController::ConfigSource) planet = SpecialBlockIntroController::ConfigSource();
+  else if (run) planet = &run->Planet;
+  if (run) {
+    fx = &run->Fx;
+    if (run->Attacks)
+      if (auto* basic = dynamic_cast<const weapons::BasicLineAttackConfig*>(run->Attacks->Get(AttackKind::Basic)))
+        beam = {basic->BeamColor, basic->BeamWidth, basic->BeamDuration};
+  }
+  float aspect = 1.8f;
+  if (DemoView) {
+    const Vec2 size = DemoView->rectTransform()->size();
+    if (size.x > 1 && size.y > 1) aspect = size.x / size.y;
+  }
+  SpecialBlockDemoScene* scene = SpecialBlockDemoScene::Spawn(Block, planet, fx, beam, MuteDemoAudio, aspect);
+  scene_ = scene;
+  if (!scene) {
+    if (DemoView) DemoView->gameObject()->SetActive(false);
+    return;
   }
   if (DemoView) {
-    Transform* t = DemoView->transform();
-    for (int i = 0; i < t->childCount(); ++i) {
-      GameObject* child = t->GetChild(i)->gameObject();
-      if (child->name() == "Block") {
-        if (auto* img = child->GetComponent<ui::Image>()) img->setColor(KindColor(Block));
-        kit::Icon(child, KindIcon(Block), 30).Color(kit::Theme::Current().palette.backdrop);
-      }
-    }
+    DemoView->setTexture(scene->Output());
+    DemoView->setColor(Color::white());
   }
+  scene->EnergyArrived.Connect(static_cast<const Object*>(this), [self] {
+    if (self) self->OnEnergyOrbArrived();
+  });
+  scene->SpecialDestroyed.Connect(static_cast<const Object*>(this), [self] {
+    if (self) self->OnSpecialDestroyed();
+  });
+  scene->LoopRestarted.Connect(static_cast<const Object*>(this), [self] {
+    if (self) self->OnLoopRestarted();
+  });
 }
+
+SpecialBlockDemoStage* SpecialBlockInfoPopup::stage() const { return scene_ ? scene_->Stage() : nullptr; }
+SpecialBlockDemoScene* SpecialBlockInfoPopup::scene() const { return scene_.get(); }
 
 void SpecialBlockInfoPopup::ApplyEnergyBar() {
   if (EnergyBarFill) EnergyBarFill->setFillAmount(fill_);
@@ -311,33 +299,28 @@ void SpecialBlockInfoPopup::OnOkayClicked() {
   PopupFactory::CloseActivePopup(true, Callback());
 }
 
-void SpecialBlockInfoPopup::DrawStage() {
-  if (!stage_) return;
-  const MiningGrid& g = stage_->grid();
-  const int n = SpecialBlockDemoStage::kGridSize;
-  const int special = SpecialBlockDemoStage::kSpecialCell * (n + 1);
-  const bool firing = Time::time() < flash_until_;
-  if (DemoBeam && DemoBeam->activeSelf() != firing) DemoBeam->SetActive(firing);
-  for (const auto& [index, image] : DemoCells) {
-    if (!image) continue;
-    const bool solid = g.IsSolid(index % n, index / n);
-    if (image->gameObject()->activeSelf() != solid) image->gameObject()->SetActive(solid);
-    if (index == special && solid)
-      image->setColor(firing ? Color{1, 1, 1, 1} : KindColor(Block));
-  }
+void SpecialBlockInfoPopup::KeepEnergyTargetUnderBar() {
+  SpecialBlockDemoScene* scene = scene_.get();
+  if (Block != BlockKind::Energy || !scene || !scene->Cam() || !EnergyFlyTarget || !DemoView) return;
+  ui::Canvas* canvas = DemoView->canvas();
+  const Camera* ui_cam = canvas && canvas->EffectiveMode() != ui::RenderMode::ScreenSpaceOverlay
+                             ? canvas->worldCamera()
+                             : nullptr;
+  const Vec2 screen = ui::WorldToScreenPoint(ui_cam, EnergyFlyTarget->transform()->position());
+  Vec2 local;
+  ui::RectTransform* view = DemoView->rectTransform();
+  if (!ui::ScreenPointToLocalPointInRectangle(view, screen, ui_cam, &local)) return;
+  const Rect r = view->rect();
+  const Vec3 viewport{(local.x - r.x) / std::max(r.width, 0.0001f), (local.y - r.y) / std::max(r.height, 0.0001f), 10};
+  Vec3 world = scene->Cam()->ViewportToWorldPoint(viewport);
+  world.z = 0;
+  scene->SetEnergyTargetWorld(world);
 }
 
 void SpecialBlockInfoPopup::LateUpdate() {
   const float dt = Time::deltaTime();
   const float now = Time::time();
-  if (stage_) {
-    stage_->Tick(now);
-    DrawStage();
-  }
-  while (!motes_.empty() && motes_.front() <= now) {
-    motes_.erase(motes_.begin());
-    OnEnergyOrbArrived();
-  }
+  KeepEnergyTargetUnderBar();
   if (pulse_ > 0) {
     pulse_ = std::max(0.0f, pulse_ - 5.0f * dt);
     if (EnergyFlyTarget) EnergyFlyTarget->transform()->setLocalScale(fly_base_scale_ * (1 + 0.18f * pulse_));
@@ -361,8 +344,8 @@ void SpecialBlockInfoPopup::LateUpdate() {
 }
 
 void SpecialBlockInfoPopup::OnDestroy() {
-  if (blast_) blast_->Detach();  // before the grid it listens to goes
-  stage_.reset();
+  if (SpecialBlockDemoScene* scene = scene_.get()) Destroy(scene->gameObject());
+  scene_ = nullptr;
   if (paused_ && ResumeGame) ResumeGame();
   paused_ = false;
 }

@@ -22,6 +22,7 @@ namespace ui {
 class Button;
 class Image;
 class Label;
+class RawImage;
 }  // namespace ui
 
 namespace run {
@@ -29,7 +30,7 @@ namespace run {
 class PlanetRenderer;
 struct PlanetConfig;
 class SpecialBlockDemoStage;
-class BlockExplosionRunner;
+class SpecialBlockDemoScene;
 
 // What the introduction asks of subsystems built elsewhere (neutral until installed): whether
 // exotic blocks spawn in a galaxy (never).
@@ -72,7 +73,7 @@ class SpecialBlockIntro {
 
 class SpecialBlockIntroController final : public Component {
  public:
-  // Whether the run is the solar event's; none reads as the main run.
+  // Whether the run is the solar event's; none asks the live run driver.
   static inline std::function<bool()> InSolarEvent;
   // The run's planet configuration; none reads the live run driver's.
   static inline std::function<const PlanetConfig*()> ConfigSource;
@@ -95,17 +96,17 @@ class SpecialBlockInfoPopup final : public gameui::Popup, public gameui::PopupIn
 
   Ref<ui::Button> OkayButton, CloseButton;
   Ref<ui::Label> OkayButtonText, BlockNameText, DescriptionText, EnergyBarText;
-  Ref<ui::Image> DemoView, EnergyBarFill;
+  Ref<ui::Image> EnergyBarFill;
+  // Shows the demonstration's picture; hidden when there is no demonstration.
+  Ref<ui::RawImage> DemoView;
   Ref<GameObject> EnergyBarRoot, GoldRewardPop;
   Ref<ui::RectTransform> EnergyFlyTarget;
   bool PauseGameWhileOpen = true;
+  bool MuteDemoAudio = true;
   std::int32_t EnergyTextMax = 100;
   float EnergyFillBase = 0.25f;
   float EnergyFillPerOrb = 0.05f;
   BlockKind Block = BlockKind::Explosive;
-  // The demonstration's drawn cells: (grid cell index, its image), and its ship.
-  std::vector<std::pair<int, Ref<ui::Image>>> DemoCells;
-  Ref<GameObject> DemoShip, DemoBeam;
 
   // Pauses and resumes the game while the popup is open (the game controller installs them).
   static inline std::function<bool()> PauseGame;
@@ -118,7 +119,8 @@ class SpecialBlockInfoPopup final : public gameui::Popup, public gameui::PopupIn
   void OnSpecialDestroyed();
   void OnLoopRestarted();
   float fill() const { return fill_; }
-  SpecialBlockDemoStage* stage() const { return stage_.get(); }
+  SpecialBlockDemoStage* stage() const;
+  SpecialBlockDemoScene* scene() const;
 
   SpecialBlockInfoPopup();
   ~SpecialBlockInfoPopup() override;
@@ -128,11 +130,8 @@ class SpecialBlockInfoPopup final : public gameui::Popup, public gameui::PopupIn
 
  private:
   void ApplyEnergyBar();
-  void DrawStage();
-  std::unique_ptr<SpecialBlockDemoStage> stage_;
-  Ref<BlockExplosionRunner> blast_;
-  std::vector<float> motes_;  // arrival times of the energy motes in flight
-  float flash_until_ = -1;
+  void KeepEnergyTargetUnderBar();
+  Ref<SpecialBlockDemoScene> scene_;
   float fill_ = 0.25f;
   float pulse_ = 0;
   Vec3 fly_base_scale_{1, 1, 1};

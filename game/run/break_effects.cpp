@@ -22,6 +22,10 @@ Color TowardWhite(const Color& c, float k) {
 
 }  // namespace
 
+float ShimmerPeriodOf(const RunFxConfig& config) {
+  return config.EnableSpecialShimmer ? 8.0f / std::max(config.ShimmerPerSecond, 1.0f) : 0.0f;
+}
+
 int AuthoredBurstCount(const ParticleSimulation& templ) {
   int sum = 0;
   for (const ParticleBurst& b : templ.emission.bursts) sum += std::max(0, static_cast<int>(std::nearbyint(b.count.constant)));

@@ -29,6 +29,9 @@ struct RunFxConfig {
   std::shared_ptr<const ParticleSimulation> ExplosionParticlePrefab;
   bool EnableBreakSparks = true;
   std::int32_t BreakSparkCount = 4;
+  // The idle shimmer of special blocks: beats per second of a cell times 8 (10: one every 0.8 s).
+  bool EnableSpecialShimmer = true;
+  float ShimmerPerSecond = 10;
   bool EnableCollectMotes = true;
   float CollectDelay = 0.25f;
   float CollectFlySpeed = 30;
@@ -51,6 +54,8 @@ struct RunFxConfig {
 // The run's shipped tuning: the defaults plus break, detonation and dust templates sized for the
 // run's fine cells (a tenth of a world unit).
 RunFxConfig ShippedRunFxConfig();
+// Seconds between a special cell's shimmer beats; 0 with the shimmer off.
+float ShimmerPeriodOf(const RunFxConfig& config);
 
 // The burst count a template was authored with: its bursts' constant counts rounded half to
 // even (negatives as 0), 12 when that is below 1.

@@ -1,5 +1,7 @@
 #include "game/run/credit_popups.h"
 
+#include "game/localization/localization.h"
+
 #include <algorithm>
 
 #include "engine/core/time.h"
@@ -79,7 +81,7 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
     Popup& p = popups_[static_cast<std::size_t>(last)];
     if (p.Live && p.Kind == kind && p.Format == format) {
       p.Amount += amount;
-      p.Label->setText(AmountText(p.Format, p.Amount, energy));
+      Loc::SetText(*p.Label, AmountText(p.Format, p.Amount, energy));
       return;
     }
   }
@@ -94,7 +96,7 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
     const float dx = p.At.x - at.x, dy = p.At.y - at.y;
     if (dx * dx + dy * dy > MergeDistance * MergeDistance) continue;
     p.Amount += amount;
-    p.Label->setText(AmountText(p.Format, p.Amount, energy));
+    Loc::SetText(*p.Label, AmountText(p.Format, p.Amount, energy));
     return;
   }
   ui::RectTransform* parent = Parent ? Parent : GetComponent<ui::RectTransform>();
@@ -111,7 +113,9 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
     auto* label = go->AddComponent<ui::Label>();
     label->setFontSize(FontSize);
     label->setAlignment(ui::HAlign::Center, ui::VAlign::Middle);
-    popups_.push_back({label});
+    Popup fresh;
+    fresh.Label = label;
+    popups_.push_back(std::move(fresh));
   }
   Popup& p = popups_[slot];
   p.Amount = amount;
@@ -124,7 +128,7 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   p.Label->gameObject()->SetActive(true);
   auto* rt = p.Label->GetComponent<ui::RectTransform>();
   rt->setAnchoredPosition(at);
-  p.Label->setText(AmountText(format, amount, energy));
+  Loc::SetText(*p.Label, AmountText(format, amount, energy));
   p.Label->setColor(colour);
   ++shown_this_frame_;
   last = static_cast<int>(slot);

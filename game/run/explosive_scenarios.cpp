@@ -10,8 +10,8 @@
 
 namespace orv {
 
-ORV_SCENARIO(RunSpecialBlocks, "run-special-blocks",
-             "a sector with explosive, energy and gold blocks around the ship, two blasts and their credit texts") {
+namespace {
+void ShowSpecialBlocks() {
   run::PlanetMiningSetup::PlanetBuilt.Connect([](run::PlanetRenderer* planet) {
     run::MiningGrid* g = planet->Grid();
     if (!g) return;
@@ -46,6 +46,18 @@ ORV_SCENARIO(RunSpecialBlocks, "run-special-blocks",
     view.SetState({0, 0}, {0, 1});
   };
   SceneManager::LoadScene("GameplayScene");
+}
+}  // namespace
+
+ORV_SCENARIO(RunSpecialBlocks, "run-special-blocks",
+             "a sector with explosive, energy and gold blocks around the ship, two blasts and their credit texts") {
+  ShowSpecialBlocks();
+}
+
+ORV_SCENARIO(RunSpecialBlocksArabic, "run-special-blocks-ar",
+             "the special blocks sector in Arabic: the blasts' floating texts shaped right to left") {
+  ctx.prefs.SetString("loc_language", "ar");
+  ShowSpecialBlocks();
 }
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include "engine/platform/random.h"
 #include "engine/render/camera.h"
 #include "engine/ui/label.h"
+#include "game/localization/arabic.h"
 #include "game/localization/localization.h"
 #include "game/run/reward_router.h"
 #include "game/state/notation.h"
@@ -15,6 +16,19 @@
 #include "game/weapons/effects_runtime.h"
 
 namespace orv::run {
+
+namespace {
+// World texts bypass the UI's localised labels, so they shape right-to-left text themselves.
+void SetShapedText(ui::WorldLabel& label, std::string_view text) {
+  const bool rtl = Loc::CurrentLanguage().IsRightToLeft && LocArabic::ContainsArabic(text);
+  ui::TextSettings& settings = label.block().settings;
+  if (settings.right_to_left != rtl) {
+    settings.right_to_left = rtl;
+    label.block().Invalidate();
+  }
+  label.setText(rtl ? LocArabic::Prepare(text) : std::string(text));
+}
+}  // namespace
 
 namespace {
 
@@ -83,7 +97,7 @@ void FloatingTextItem::SetupFlavor(int category, const std::string& text, const 
                                    float rise) {
   Setup(category, config, std::move(done), pos, colour, text_size, life, life, rise);
   is_amount_ = false;
-  if (Text) Text->setText(text);
+  if (Text) SetShapedText(*Text, text);
 }
 
 void FloatingTextItem::Add(const BigDouble& amount, bool gold_tint) {
@@ -123,7 +137,7 @@ void FloatingTextItem::Step(float dt) {
     dirty_ = false;
     refresh_ = kRefreshInterval;
     const BigDouble shown = amount_ < BigDouble(1) ? BigDouble(1) : amount_;
-    if (Text) Text->setText(FillPlaceholder(format_, Methods::NotateInt(shown, 2)));
+    if (Text) SetShapedText(*Text, FillPlaceholder(format_, Methods::NotateInt(shown, 2)));
   }
   const float t = age_ / life_;
   const float up = rise_ * (1 - std::pow(1 - t, 3.0f));

@@ -37,6 +37,26 @@ namespace orv::run {
 namespace {
 constexpr const char* kOwner = "PlanetMiningSetup";
 
+using events::EventMode;
+
+// What a rebuild says while an event session replaces the run, in the order the sessions are checked.
+const char* SessionRebuildWarning(const EventModeSwitch& modes) {
+  struct Entry {
+    EventMode mode;
+    const char* text;
+  };
+  static constexpr Entry kWarnings[] = {
+      {EventMode::Gates, "PlanetMiningSetup.Rebuild: skipped inside the Gates event."},
+      {EventMode::Dyson, "PlanetMiningSetup.Rebuild: skipped inside the Dyson Sphere Event."},
+      {EventMode::Exoplanet, "PlanetMiningSetup.Rebuild: skipped inside the Exoplanet Event."},
+      {EventMode::Asteroid, "PlanetMiningSetup.Rebuild: skipped inside the Asteroid Field Event."},
+      {EventMode::Terraform, "PlanetMiningSetup.Rebuild: skipped inside the Terraform Event."},
+  };
+  for (const Entry& e : kWarnings)
+    if (modes.InMode(e.mode)) return e.text;
+  return nullptr;
+}
+
 float CellSizeOf(const PlanetConfig& cfg) {
   const int n = cfg.GridSize < 2 ? 1 : cfg.GridSize;
   return 2.0f * cfg.WorldRadius / static_cast<float>(n);
@@ -99,7 +119,8 @@ void PlanetMiningSetup::Awake() {
     PlanetMiningSetup* d = Instance;
     if (!d || !d->run_pending_) return false;
     d->run_pending_ = false;
-    if (!d->CanSave()) return false;
+    // The solar run keeps its own snapshot; the main run's save waits for the return.
+    if (!d->CanSave() || d->InSolarEvent()) return false;
     const PlanetRenderer* planet = d->planet_.get();
     RunState::Capture(SectorProgress::Galaxy(), SectorProgress::Current(), planet->Grid(), &d->ship_->Logic(), 0,
                       BigDouble::Zero(), /*flush=*/false);
@@ -132,6 +153,26 @@ void PlanetMiningSetup::SetUpCamera() {
 
 bool PlanetMiningSetup::CanSave() const {
   return !completion_running_ && planet_ && planet_->Grid() && ship_;
+}
+
+EventModeSwitch::Run PlanetMiningSetup::ModeSteps() {
+  EventModeSwitch::Run run;
+  run.save = [this] { SaveRunState(); };
+  run.teardown = [this] { TeardownAll(); };
+  run.rebuild = [this] { Rebuild(); };
+  run.completion_running = [this] { return completion_running_; };
+  run.max_energy = [] { return static_cast<double>(PlayerData::MaxEnergy); };
+  run.energy_regen = [] { return static_cast<double>(PlayerData::EnergyRegenPerSecond); };
+  run.camera_follow = [this](bool on) {
+    CameraFollow* follow = follow_.get();
+    if (!follow)
+      if (Camera* cam = Camera::Main()) follow = cam->GetComponent<CameraFollow>();
+    if (follow) follow->setEnabled(on);
+  };
+  run.set_up_camera = [this] {
+    if (config_) SetUpCamera();
+  };
+  return run;
 }
 
 void PlanetMiningSetup::MarkRunChanged() {
@@ -177,6 +218,7 @@ PlanetRenderer* PlanetMiningSetup::BuildPlanet(ShipView* ship) {
   planet->GoldHitFlash = cfg.GoldHitFlash;
   planet->DamageFlashSeconds = cfg.DamageFlashSeconds;
   planet->DamageFlashStrength = cfg.DamageFlashStrength;
+  planet->ShimmerPeriod = ShimmerPeriodOf(config_->Fx);
   planet->Init(std::move(grid), cfg.WorldRadius, cfg.RenderWindowHalfRadius,
                ship ? Ref<Transform>(ship->transform()) : Ref<Transform>());
   return planet;
@@ -318,6 +360,7 @@ void PlanetMiningSetup::BuildPlanetFx(PlanetRenderer* planet, ShipView* ship) {
 
 void PlanetMiningSetup::TeardownAll() {
   completion_running_ = false;
+  solar_stop_ = false;
   phase_ = Phase::None;
   popup_open_.reset();
   // Held energy goes into this build's economy now; the planet object is destroyed only at the
@@ -348,6 +391,10 @@ void PlanetMiningSetup::Rebuild() {
     log::Warn(kOwner, "PlanetMiningSetup.Rebuild: no config assigned.");
     return;
   }
+  if (const char* warning = SessionRebuildWarning(modes_)) {
+    log::Warn(kOwner, warning);
+    return;
+  }
   TeardownAll();
   BuildAll();
 }
@@ -355,11 +402,19 @@ void PlanetMiningSetup::Rebuild() {
 void PlanetMiningSetup::SaveRunState() {
   if (!CanSave()) return;
   run_pending_ = false;
+  if (InSolarEvent()) {
+    if (events::EventModeHooks::SaveSolarSnapshot) events::EventModeHooks::SaveSolarSnapshot();
+    return;
+  }
   RunState::Capture(SectorProgress::Galaxy(), SectorProgress::Current(), planet_->Grid(), &ship_->Logic());
 }
 
 void PlanetMiningSetup::OnPlanetCleared() {
   if (completion_running_) return;
+  if (InSolarEvent()) {
+    OnSolarStopCleared();
+    return;
+  }
   completion_running_ = true;
   run_pending_ = false;
   progression::QuestTracker::OnPlanetCompleted();
@@ -377,13 +432,29 @@ void PlanetMiningSetup::OnPlanetCleared() {
   log::Info(kOwner, fmt::Composite("Planet cleared. Advancing to Galaxy {0} sector {1} after the finale.",
                                    {SectorProgress::Galaxy(), SectorProgress::Current()}));
 
+  completed_planet_ = p;
+  BeginDeparture();
+}
+
+void PlanetMiningSetup::BeginDeparture() {
   const float angle = EngineRandom::Range(0.0f, 360.0f) * static_cast<float>(M_PI / 180.0);
   const Vec2 dir{std::cos(angle), std::sin(angle)};
   if (ShipView* ship = ship_.get()) ship->Logic().BeginDepartureCruise(dir);
   if (CameraFollow* follow = follow_.get()) follow->BeginFinale();
-  completed_planet_ = p;
   phase_ = Phase::Descent;
   phase_timer_ = ship_ ? ship_->Logic().FinaleDescentSeconds : 2.4f;
+}
+
+void PlanetMiningSetup::OnSolarStopCleared() {
+  // The stop belongs to the solar event: no PlanetCompleted, no galaxy, the main run's save and
+  // sector stay as they were at entry.
+  using H = events::EventModeHooks;
+  completion_running_ = true;
+  solar_stop_ = true;
+  run_pending_ = false;
+  solar_gems_ = H::CompleteSolarStop ? H::CompleteSolarStop() : 0;
+  if (solar_gems_ > 0 && H::HoldSolarGems) H::HoldSolarGems(solar_gems_);
+  BeginDeparture();
 }
 
 void PlanetMiningSetup::StepCompletion(float dt) {
@@ -396,6 +467,21 @@ void PlanetMiningSetup::StepCompletion(float dt) {
       [[fallthrough]];
     case Phase::Covered: {
       if (PlanetCompletionHooks::MainScreenCovered && PlanetCompletionHooks::MainScreenCovered()) return;
+      if (solar_stop_) {
+        using H = events::EventModeHooks;
+        if (H::PopupActive && H::PopupActive()) return;
+        phase_ = Phase::Popup;
+        popup_open_ = std::make_shared<bool>(true);
+        const bool shown = H::ShowSolarStopPopup &&
+                           H::ShowSolarStopPopup(solar_gems_, [open = std::weak_ptr<bool>(popup_open_)] {
+                             if (auto o = open.lock()) *o = false;
+                           });
+        if (!shown) {
+          *popup_open_ = false;
+          if (solar_gems_ > 0 && H::PlaySolarGemFlight) H::PlaySolarGemFlight(solar_gems_);
+        }
+        return;
+      }
       phase_ = Phase::Popup;
       const auto owed = OwedCompletion::Pending();
       popup_open_ = std::make_shared<bool>(true);
@@ -416,7 +502,10 @@ void PlanetMiningSetup::StepCompletion(float dt) {
       phase_ = Phase::Leaving;
       [[fallthrough]];
     case Phase::Leaving:
-      if (completed_planet_ == 7) RateUs::TryShow(static_cast<std::int32_t>(RateUsTrigger::PlanetComplete));
+      if (!solar_stop_ && completed_planet_ == 7)
+        RateUs::TryShow(static_cast<std::int32_t>(RateUsTrigger::PlanetComplete));
+      solar_stop_ = false;
+      solar_gems_ = 0;
       completion_running_ = false;
       phase_ = Phase::None;
       popup_open_.reset();
@@ -470,6 +559,11 @@ void PlanetMiningSetup::Update() {
   PlayerData::TickEnergyRegen(dt);
   PlayerData::TickBoosts();
   weapons::WeaponDamageAttribution::Flush();
+  // The first frame of the solar event takes a snapshot, then one per period even while paused.
+  if (InSolarEvent() && Time::unscaledTime() >= next_event_snapshot_) {
+    next_event_snapshot_ = Time::unscaledTime() + kEventSnapshotSeconds;
+    SaveRunState();
+  }
   if (completion_running_) StepCompletion(dt);
 }
 
@@ -481,8 +575,10 @@ void PlanetMiningSetup::OnApplicationQuit() { SaveRunState(); }
 
 void PlanetMiningSetup::OnDestroy() {
   progression::QuestTracker::Suspended = false;
-  // A scene change saves the planet as a quit does.
-  SaveRunState();
+  // A scene change saves the planet as a quit does; inside a mode the switch saves what the mode
+  // owns and lifts what it suspended.
+  if (modes_.Active() == EventMode::None) SaveRunState();
+  modes_.Release();
   SaveScheduler::UnregisterWriter(kRunStateWriter);
   if (Instance == this) {
     Instance = nullptr;

@@ -18,6 +18,7 @@
 #include "game/run/camera_follow.h"
 #include "game/run/explosive.h"
 #include "game/run/floating_text.h"
+#include "game/run/mode_handover.h"
 #include "game/run/planet_generator.h"
 #include "game/run/planet_renderer.h"
 #include "game/run/reward_router.h"
@@ -59,6 +60,8 @@ class PlanetMiningSetup final : public Component {
 
   // The save-scheduler position of the run save, after the event states.
   static constexpr int kRunStateWriter = 8;
+  // Inside the solar event the solar planet is snapshotted this often (unscaled seconds).
+  static constexpr float kEventSnapshotSeconds = 30;
 
   // A "PlanetMiningSetup" object in the active scene with the shipped configuration.
   static PlanetMiningSetup* Create();
@@ -76,8 +79,20 @@ class PlanetMiningSetup final : public Component {
   BlockBreakFx* BreakFx() const { return break_fx_.get(); }
   BlockExplosionRunner* Explosions() const { return explosions_.get(); }
 
-  // Tears the run down and builds it again on the current sector.
+  // Tears the run down and builds it again on the current sector (refused while an event session
+  // replaces the run; inside the solar event it builds the solar run).
   void Rebuild();
+
+  // The switch into and out of the event modes; the event systems call these. An entry is refused
+  // (false, nothing changed) while a mode is active, without the mode's configuration or while a
+  // completion runs.
+  bool EnterEventMode(events::EventMode mode) { return modes_.Enter(mode); }
+  void ExitEventMode(events::EventMode mode, bool time_up) { modes_.Exit(mode, time_up); }
+  bool EnterSolarEvent() { return EnterEventMode(events::EventMode::Solar); }
+  void ExitSolarEvent(bool time_up) { ExitEventMode(events::EventMode::Solar, time_up); }
+  bool InSolarEvent() const { return modes_.InSolarEvent(); }
+  bool InEventMode(events::EventMode mode) const { return modes_.InMode(mode); }
+  const EventModeSwitch& EventModes() const { return modes_; }
   // Saves the live planet into the run save now (nothing while a completion runs).
   void SaveRunState();
   void PersistLiveRun() { SaveRunState(); }
@@ -102,12 +117,15 @@ class PlanetMiningSetup final : public Component {
   void BuildPlanetFx(PlanetRenderer* planet, ShipView* ship);
   void SetUpCamera();
   void OnPlanetCleared();
+  void OnSolarStopCleared();
+  void BeginDeparture();
   void StepCompletion(float dt);
   void PrepareSeamlessArrival();
   void MarkRunChanged();
   void OnAttackUnlocked(AttackKind kind);
   void RelevelWeapons();
   bool CanSave() const;
+  EventModeSwitch::Run ModeSteps();
 
   std::shared_ptr<MiningGameConfig> config_;
   std::vector<Ref<GameObject>> spawned_;
@@ -126,10 +144,14 @@ class PlanetMiningSetup final : public Component {
   Phase phase_ = Phase::None;
   float phase_timer_ = 0;
   std::int32_t completed_planet_ = 0;
+  bool solar_stop_ = false;
+  float next_event_snapshot_ = 0;  // never reset: a quick re-entry waits for the old deadline
+  std::int64_t solar_gems_ = 0;
   std::shared_ptr<bool> popup_open_;
   bool arrival_pending_ = false;
   Vec2 arrival_pos_{}, arrival_dir_{};
   float arrival_speed_ = 0;
+  EventModeSwitch modes_{ModeSteps()};
 };
 
 }  // namespace orv::run

@@ -7,6 +7,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/tilemap.h"
 #include "game/run/run_look.h"
+#include "game/run/special_shimmer.h"
 
 namespace orv::run {
 
@@ -48,6 +49,7 @@ void PlanetRenderer::Init(std::unique_ptr<MiningGrid> grid, float world_radius, 
   };
   CellGridRenderer* inside = layer("InsideTilemap", 0);
   CellGridRenderer* stroke = layer("StrokeTilemap", 1);
+  if (ShimmerPeriod > 0 && ShimmerStrength > 0) inside->SetSharedMaterial(SpecialShimmer::Material(ShimmerPeriod, ShimmerStrength));
   SpritePtr normal = tiles.inside ? tiles.inside : RunLook::InsideTile(c);
   inside->DefineTile(kTileOfKind[0], normal);
   inside->DefineTile(kTileOfKind[1], tiles.explosive ? tiles.explosive : normal);

@@ -32,6 +32,10 @@ class PlanetRenderer final : public Component {
   Color GoldHitFlash{0.5f, 0.32f, 0.05f, 1};
   float DamageFlashSeconds = 0.15f;
   float DamageFlashStrength = 0.5f;
+  // The idle shimmer of special cells (see SpecialShimmer), read at Init: seconds between beats
+  // (0: none) and how far a beat lifts a cell toward white.
+  float ShimmerPeriod = 0.8f;
+  float ShimmerStrength = 0.35f;
 
   // Tiles: null draws the generated look (RunLook); special kinds without a tile use the normal
   // one. All tiles must share one texture.

@@ -9,7 +9,7 @@
 #include "game/progression/prestige_config.h"
 #include "game/progression/prestige_upgrades.h"
 #include "game/progression/progression_hooks.h"
-#include "game/run/planet_completed_popup.h"
+#include "game/run/clear_reward_popups.h"
 #include "game/run/planet_mining_setup.h"
 #include "game/shell/game_resources.h"
 #include "game/shell/shell_util.h"

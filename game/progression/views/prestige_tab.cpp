@@ -12,7 +12,7 @@
 #include "game/progression/prestige_upgrades.h"
 #include "game/progression/views/prestige_confirm_view.h"
 #include "game/progression/views/prestige_texts.h"
-#include "game/run/galaxy_browser.h"
+#include "game/run/galaxy_travel_popup.h"
 #include "game/run/planet_mining_setup.h"
 #include "game/run/sector_progress.h"
 #include "game/state/player_data.h"

@@ -4,7 +4,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/run/galaxy_browser.h"
+#include "game/run/galaxy_travel_popup.h"
 #include "game/ui/hud/settings_popup.h"
 #include "game/ui/hud/toast_line.h"
 

@@ -14,7 +14,7 @@
 #include "game/progression/views/prestige_confirm_view.h"
 #include "game/progression/views/prestige_tab.h"
 #include "game/progression/views/prestige_texts.h"
-#include "game/run/galaxy_browser.h"
+#include "game/run/galaxy_travel_popup.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup_hooks.h"
 #include "tests/game/run/driver_fixture.h"

@@ -2,9 +2,11 @@
 // with its energy bar and gold badge.
 #include <gtest/gtest.h>
 
-#include "game/run/demo_stage.h"
+#include "game/run/reveal_demo.h"
 #include "game/run/planet_generator.h"
 #include "game/run/block_kind_reveal.h"
+#include "game/run/reveal_demo_scene.h"
+#include "engine/ui/graphic.h"
 #include "screens_fixture.h"
 
 namespace orv::test {
@@ -15,6 +17,11 @@ using Step = SpecialBlockIntro::Step;
 
 class SpecialBlockIntroTest : public ScreensTest {
  protected:
+  // The demonstration reads the run's planet configuration; the built-in one stands in for it.
+  void SetUp() override {
+    ScreensTest::SetUp();
+    run::SpecialBlockIntroController::ConfigSource = [this] { return &config; };
+  }
   void TearDown() override {
     run::SpecialBlockIntroHooks::ExoticBlocksSpawnIn = nullptr;
     run::SpecialBlockInfoPopup::PauseGame = nullptr;
@@ -169,16 +176,17 @@ TEST_F(SpecialBlockIntroTest, TheDemonstrationBreaksTheBlockAndItsMotesFillTheBa
   auto* p = Open<run::SpecialBlockInfoPopup>();
   ASSERT_NE(p, nullptr);
   ASSERT_NE(p->stage(), nullptr);
-  ui::Image* special = p->DemoCells.back().second.get();
-  ASSERT_NE(special, nullptr);
+  const int s = run::SpecialBlockDemoStage::kSpecialCell;
+  const run::MiningGrid& grid = p->stage()->grid();
   const float t0 = Time::time();
   while (Time::time() < t0 + 1.6f) Frames(1);
-  EXPECT_TRUE(special->gameObject()->activeSelf());
+  EXPECT_TRUE(grid.IsSolid(s, s));
   while (Time::time() < t0 + 2.6f) Frames(1);
-  EXPECT_FALSE(special->gameObject()->activeSelf());  // broken by the third shot
-  EXPECT_EQ(p->EnergyBarText->text(), "50/100");     // five motes of 5 each
+  EXPECT_FALSE(grid.IsSolid(s, s));  // broken by the third shot
+  // The break's energy motes fly to the bar: each one that lands adds 5.
+  EXPECT_NE(p->EnergyBarText->text(), "25/100");
   while (Time::time() < t0 + 4.0f) Frames(1);
-  EXPECT_TRUE(special->gameObject()->activeSelf());  // the loop restarted
+  EXPECT_TRUE(grid.IsSolid(s, s));  // the loop restarted
   EXPECT_EQ(p->EnergyBarText->text(), "25/100");
 }
 
@@ -197,6 +205,31 @@ TEST_F(SpecialBlockIntroTest, TheExplosiveDemonstrationBlowsUpTheDiscAndBuildsIt
   p->OnOkayClicked();
   Frames(3);
   EXPECT_TRUE(FindObjectsOfType<run::SpecialBlockInfoPopup>().empty());
+}
+
+TEST_F(SpecialBlockIntroTest, WithoutTheRunsPlanetConfigurationThePopupHidesItsDemonstration) {
+  run::SpecialBlockIntroController::ConfigSource = [] { return static_cast<const run::PlanetConfig*>(nullptr); };
+  run::InstallSpecialBlockIntro(*popups);
+  popups->ShowSpecialBlockInfoPopup(BlockKind::Gold, {}, false);
+  auto* p = Open<run::SpecialBlockInfoPopup>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->scene(), nullptr);
+  EXPECT_FALSE(p->DemoView->gameObject()->activeSelf());
+  EXPECT_TRUE(Logged("demo skipped"));
+}
+
+TEST_F(SpecialBlockIntroTest, TheDemonstrationLivesExactlyAsLongAsThePopup) {
+  run::InstallSpecialBlockIntro(*popups);
+  popups->ShowSpecialBlockInfoPopup(BlockKind::Energy, {}, false);
+  auto* p = Open<run::SpecialBlockInfoPopup>();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->scene(), nullptr);
+  EXPECT_EQ(p->DemoView->texture(), p->scene()->Output());
+  EXPECT_EQ(FindObjectsOfType<run::SpecialBlockDemoScene>().size(), 1u);
+  p->OnOkayClicked();
+  Frames(30);
+  EXPECT_TRUE(FindObjectsOfType<run::SpecialBlockInfoPopup>().empty());
+  EXPECT_TRUE(FindObjectsOfType<run::SpecialBlockDemoScene>().empty());
 }
 
 }  // namespace

@@ -97,7 +97,9 @@ TEST_F(BreakFxTest, EnergyIsPaidAtOnceWhenTheMotesCannotCarryIt) {
     grid->StampPoint(1, 1, 5);
     EXPECT_EQ(fx->PendingEnergy(), 0) << c.what;
     EXPECT_EQ(Gained() - before, 1) << c.what;
-    if (!c.particles) EXPECT_EQ(fx->LiveParticles(), 0) << c.what;
+    if (!c.particles) {
+      EXPECT_EQ(fx->LiveParticles(), 0) << c.what;
+    }
   }
 }
 

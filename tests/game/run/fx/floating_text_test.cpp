@@ -1,6 +1,8 @@
 // Floating texts: merging, caps, life extension and the explosive throttle, on timelines.
 #include "engine/ui/label.h"
 #include "fx_run_fixture.h"
+#include "game/localization/arabic.h"
+#include "game/localization/localization.h"
 #include "game/run/floating_text.h"
 #include "game/run/reward_router.h"
 
@@ -152,6 +154,35 @@ TEST_F(FloatingTextTest, SmallAmountsReadOneAndDisabledShowsNothing) {
   Pay(5, 5, 100);
   grid->StampPoint(30, 20, 5);
   EXPECT_TRUE(manager->Live().empty());
+}
+
+// World texts are shaped and laid out right to left like the interface's labels, in Arabic only.
+TEST_F(FloatingTextTest, ArabicTextsAreShapedRightToLeft) {
+  Loc::SetLanguage("ar");
+  grid->StampPoint(20, 20, 1e9);  // an explosive block's flavour text
+  Pay(5, 5, 100);
+  const FloatingTextItem* flavor = nullptr;
+  for (auto* i : manager->Live())
+    if (i->Category == FloatingTextManager::CatFlavor) flavor = i;
+  ASSERT_NE(flavor, nullptr);
+  EXPECT_TRUE(flavor->Text->block().settings.right_to_left);
+  EXPECT_TRUE(LocArabic::ContainsArabic(flavor->Text->text()));
+  bool known = false;
+  for (const char* key : FloatingTextManager::kExplosiveTextKeys)
+    known = known || flavor->Text->text() == LocArabic::Prepare(Loc::Get(key));
+  EXPECT_TRUE(known) << flavor->Text->text();
+  // A text without Arabic letters keeps its order.
+  Advance(0.01f);
+  ASSERT_EQ(Credits().size(), 1u);
+  EXPECT_FALSE(Credits()[0]->Text->block().settings.right_to_left);
+  EXPECT_EQ(Credits()[0]->Text->text(), "+100 CR");
+
+  Loc::SetLanguage("en");
+  grid->StampPoint(30, 20, 1e9);
+  for (auto* i : manager->Live())
+    if (i->Category == FloatingTextManager::CatFlavor && i != flavor) {
+      EXPECT_FALSE(i->Text->block().settings.right_to_left);
+    }
 }
 
 }  // namespace

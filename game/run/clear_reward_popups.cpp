@@ -1,4 +1,4 @@
-#include "game/run/planet_completed_popup.h"
+#include "game/run/clear_reward_popups.h"
 
 #include <cmath>
 

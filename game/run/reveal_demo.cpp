@@ -1,4 +1,4 @@
-#include "game/run/demo_stage.h"
+#include "game/run/reveal_demo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ SpecialBlockDemoStage::View SpecialBlockDemoStage::ViewFor(float aspect) {
 }
 
 SpecialBlockDemoStage::SpecialBlockDemoStage(BlockKind kind, float now)
-    : kind_(kind), grid_(std::make_unique<MiningGrid>(kGridSize)) {
+    : kind_(kind), owned_(std::make_unique<MiningGrid>(kGridSize)), grid_(owned_.get()) {
   // Only the special block counts: cells broken by its explosion do not end the shots.
   destroyed_ = grid_->CellDestroyed.Connect([this](int x, int y, double, BlockKind k) {
     if (x != kSpecialCell || y != kSpecialCell || k != kind_ || phase_ == Phase::Aftermath) return;

@@ -47,6 +47,9 @@ class SpecialBlockDemoStage {
   Phase phase() const { return phase_; }
   const MiningGrid& grid() const { return *grid_; }
   MiningGrid& grid() { return *grid_; }
+  // Hands the grid to a renderer that draws it; the stage keeps using it, so the new owner must
+  // outlive the stage.
+  std::unique_ptr<MiningGrid> TakeGrid() { return std::move(owned_); }
   float aftermathSeconds() const { return kind_ == BlockKind::Explosive ? 2.3f : 2.1f; }
 
   Signal<> Shot;              // one beam shot at the special block
@@ -58,7 +61,8 @@ class SpecialBlockDemoStage {
   void Fire(float now);
 
   BlockKind kind_;
-  std::unique_ptr<MiningGrid> grid_;
+  std::unique_ptr<MiningGrid> owned_;
+  MiningGrid* grid_;
   SubtractiveRandom rng_{7};
   Phase phase_ = Phase::Prelude;
   float phase_start_ = 0;

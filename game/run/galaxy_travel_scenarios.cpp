@@ -1,7 +1,7 @@
 // Scenario of the galaxy browser: three galaxies unlocked, the player on planet 6 of galaxy 2, the
 // browser open on the first locked galaxy.
 #include "engine/core/scene.h"
-#include "game/run/galaxy_browser.h"
+#include "game/run/galaxy_travel_popup.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/scenario.h"
 #include "game/ui/game_popup_controller.h"

@@ -7,6 +7,7 @@
 // and sector advance belong to the main run).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "game/events/event_mode_hooks.h"
@@ -25,6 +26,8 @@ class EventModeSwitch {
     std::function<bool()> completion_running;
     std::function<double()> max_energy;
     std::function<double()> energy_regen;
+    std::function<void(bool enabled)> camera_follow;  // the main camera's follow, when there is one
+    std::function<void()> set_up_camera;             // position, clear colour and background
   };
 
   explicit EventModeSwitch(Run run) : run_(std::move(run)) {}
@@ -42,6 +45,9 @@ class EventModeSwitch {
   // Leaves `mode` when it is the active one. With popups open they close first and the switch
   // completes in their completion (the gates mode leaves at once).
   void Exit(EventMode mode, bool time_up);
+  // The run driver is going away inside a mode: the solar snapshot is saved, the economy and the
+  // suspensions are lifted, a session is closed (not by time up); nothing is rebuilt.
+  void Release();
 
  private:
   bool CanEnter(EventMode mode) const;
@@ -52,6 +58,7 @@ class EventModeSwitch {
   double energy_cap_ = 0;
   double energy_regen_ = 0;
   bool exiting_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace orv::run

@@ -1,4 +1,4 @@
-#include "game/run/galaxy_browser.h"
+#include "game/run/galaxy_travel_popup.h"
 
 #include <algorithm>
 

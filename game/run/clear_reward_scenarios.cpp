@@ -3,7 +3,7 @@
 #include "engine/core/scene.h"
 #include "game/localization/localization.h"
 #include "game/run/completion_hooks.h"
-#include "game/run/planet_completed_popup.h"
+#include "game/run/clear_reward_popups.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/scenario.h"
 #include "game/ui/game_popup_controller.h"

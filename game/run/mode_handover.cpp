@@ -1,4 +1,6 @@
-#include "game/run/event_mode_switch.h"
+#include "game/run/mode_handover.h"
+
+#include <memory>
 
 namespace orv::run {
 namespace {
@@ -37,7 +39,7 @@ bool EventModeSwitch::Enter(EventMode mode) {
   Call(H::MarkAwayForOfflineEarnings, true);
   Call(H::SetHudMode, mode);
   Call(run_.teardown);
-  Call(H::SetCameraFollow, false);
+  Call(run_.camera_follow, false);
   mode_ = mode;
   Call(H::CreateSession, mode);
   return true;
@@ -47,7 +49,9 @@ void EventModeSwitch::Exit(EventMode mode, bool time_up) {
   if (mode == EventMode::None || mode_ != mode || exiting_) return;
   if (mode != EventMode::Gates && H::PopupActive && H::PopupActive() && H::CloseAllPopups) {
     exiting_ = true;
-    H::CloseAllPopups([this, mode, time_up] {
+    // The popups may finish closing after the driver (and this switch) is gone.
+    H::CloseAllPopups([this, alive = std::weak_ptr<int>(alive_), mode, time_up] {
+      if (alive.expired()) return;
       exiting_ = false;
       FinishExit(mode, time_up);
     });
@@ -73,12 +77,29 @@ void EventModeSwitch::FinishExit(EventMode mode, bool time_up) {
   Call(H::CloseSession, mode, time_up);
   Call(H::DestroySession, mode);
   mode_ = EventMode::None;
-  Call(H::SetUpCamera);
-  Call(H::SetCameraFollow, true);
+  Call(run_.set_up_camera);
+  Call(run_.camera_follow, true);
   Call(H::SuspendQuests, false);
   Call(H::SetHudMode, EventMode::None);
   Call(run_.rebuild);
   Call(H::MarkAwayForOfflineEarnings, false);
+}
+
+void EventModeSwitch::Release() {
+  const EventMode mode = mode_;
+  if (mode == EventMode::None) return;
+  mode_ = EventMode::None;
+  exiting_ = false;
+  if (mode == EventMode::Solar) {
+    Call(H::SaveSolarSnapshot);
+    Call(H::LeaveSolarEconomy);
+    Call(H::SuspendRunEffects, false);
+    Call(H::SuspendQuests, false);
+    return;
+  }
+  Call(H::CloseSession, mode, false);
+  Call(H::DestroySession, mode);
+  Call(H::SuspendQuests, false);
 }
 
 }  // namespace orv::run

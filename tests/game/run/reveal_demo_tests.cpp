@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/run/demo_stage.h"
+#include "game/run/reveal_demo.h"
 
 namespace orv::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/run/event_mode_switch.h"
+#include "game/run/mode_handover.h"
 
 namespace orv::test {
 namespace {
@@ -33,8 +33,7 @@ class EventModeSwitchTest : public ::testing::Test {
     EventModeHooks::CreateSession = [this](EventMode) { Note("session made"); };
     EventModeHooks::CloseSession = [this](EventMode, bool up) { Note(up ? "session closing, time up" : "session closing"); };
     EventModeHooks::DestroySession = [this](EventMode) { Note("session gone"); };
-    EventModeHooks::SetCameraFollow = [this](bool on) { Note(on ? "follow on" : "follow off"); };
-    EventModeHooks::SetUpCamera = [this] { Note("camera set up"); };
+    EventModeHooks::SaveSolarSnapshot = [this] { Note("solar snapshot"); };
     EventModeHooks::PopupActive = [this] { return popup_open; };
     EventModeHooks::CloseAllPopups = [this](EventModeHooks::Action then) {
       Note("close popups");
@@ -43,7 +42,7 @@ class EventModeSwitchTest : public ::testing::Test {
   }
   void TearDown() override { EventModeHooks::Reset(); }
 
-  EventModeSwitch Make() {
+  EventModeSwitch::Run Make() {
     EventModeSwitch::Run r;
     r.save = [this] { Note("save"); };
     r.teardown = [this] { Note("teardown"); };
@@ -51,7 +50,9 @@ class EventModeSwitchTest : public ::testing::Test {
     r.completion_running = [this] { return completing; };
     r.max_energy = [] { return 120.0; };
     r.energy_regen = [] { return 3.0; };
-    return EventModeSwitch(std::move(r));
+    r.camera_follow = [this](bool on) { Note(on ? "follow on" : "follow off"); };
+    r.set_up_camera = [this] { Note("camera set up"); };
+    return r;
   }
   void Note(std::string s) { journal.push_back(std::move(s)); }
 
@@ -63,7 +64,7 @@ class EventModeSwitchTest : public ::testing::Test {
 };
 
 TEST_F(EventModeSwitchTest, SolarEventPlaysOnTheRunInsideTheEventEconomy) {
-  EventModeSwitch s = Make();
+  EventModeSwitch s(Make());
   ASSERT_TRUE(s.Enter(EventMode::Solar));
   EXPECT_TRUE(s.InSolarEvent());
   EXPECT_EQ(s.EventEnergyCap(), 120.0);
@@ -78,7 +79,7 @@ TEST_F(EventModeSwitchTest, SolarEventPlaysOnTheRunInsideTheEventEconomy) {
 }
 
 TEST_F(EventModeSwitchTest, SessionModesReplaceTheRunAndRebuildItWhenTheyEnd) {
-  EventModeSwitch s = Make();
+  EventModeSwitch s(Make());
   ASSERT_TRUE(s.Enter(EventMode::Asteroid));
   EXPECT_EQ(journal, (Journal{"save", "quests off", "away", "hud 5", "teardown", "follow off", "session made"}));
   journal.clear();
@@ -103,8 +104,10 @@ TEST_F(EventModeSwitchTest, EntryIsRefusedWithoutLeavingATrace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    EventModeSwitch s = Make();
-    if (c.already_in) ASSERT_TRUE(s.Enter(EventMode::Exoplanet));
+    EventModeSwitch s(Make());
+    if (c.already_in) {
+      ASSERT_TRUE(s.Enter(EventMode::Exoplanet));
+    }
     journal.clear();
     has_config = c.config;
     completing = c.completing;
@@ -117,7 +120,7 @@ TEST_F(EventModeSwitchTest, EntryIsRefusedWithoutLeavingATrace) {
 }
 
 TEST_F(EventModeSwitchTest, ExitsWaitForOpenPopupsExceptTheGatesMode) {
-  EventModeSwitch s = Make();
+  EventModeSwitch s(Make());
   ASSERT_TRUE(s.Enter(EventMode::Dyson));
   popup_open = true;
   journal.clear();
@@ -138,7 +141,7 @@ TEST_F(EventModeSwitchTest, ExitsWaitForOpenPopupsExceptTheGatesMode) {
 }
 
 TEST_F(EventModeSwitchTest, AnExitOfAModeThatIsNotActiveDoesNothing) {
-  EventModeSwitch s = Make();
+  EventModeSwitch s(Make());
   s.Exit(EventMode::Solar, true);
   ASSERT_TRUE(s.Enter(EventMode::Terraform));
   journal.clear();
@@ -146,6 +149,43 @@ TEST_F(EventModeSwitchTest, AnExitOfAModeThatIsNotActiveDoesNothing) {
   s.Exit(EventMode::Asteroid, true);
   EXPECT_TRUE(journal.empty());
   EXPECT_TRUE(s.InMode(EventMode::Terraform));
+}
+
+// The driver going away inside a mode leaves nothing suspended and rebuilds nothing.
+TEST_F(EventModeSwitchTest, ReleaseLiftsWhatTheModeSuspended) {
+  struct Case {
+    EventMode mode;
+    Journal expected;
+  };
+  const Case cases[] = {
+      {EventMode::Solar, {"solar snapshot", "economy out", "effects on", "quests on"}},
+      {EventMode::Asteroid, {"session closing", "session gone", "quests on"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    EventModeSwitch s(Make());
+    ASSERT_TRUE(s.Enter(c.mode));
+    journal.clear();
+    s.Release();
+    EXPECT_EQ(journal, c.expected);
+    EXPECT_EQ(s.Active(), EventMode::None);
+    journal.clear();
+    s.Release();
+    EXPECT_TRUE(journal.empty());
+  }
+}
+
+TEST_F(EventModeSwitchTest, PopupsClosingAfterTheSwitchIsGoneDoNothing) {
+  {
+    EventModeSwitch s(Make());
+    ASSERT_TRUE(s.Enter(EventMode::Dyson));
+    popup_open = true;
+    s.Exit(EventMode::Dyson, false);
+  }
+  journal.clear();
+  ASSERT_TRUE(pending_close);
+  pending_close();
+  EXPECT_TRUE(journal.empty());
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ TEST_F(PlanetCompletedTest, RewardPopupShowsTheGemsOfACompletionOnlyWhenItPaysAn
     run::PlanetCompletedPopup* p = OpenReward();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(Shown(p->GemAmountText), c.shown);
-    if (c.text) EXPECT_EQ(p->GemAmountText->text(), c.text);
+    if (c.text) {
+      EXPECT_EQ(p->GemAmountText->text(), c.text);
+    }
     p->OnClaimButtonClicked();
     EXPECT_EQ(Count<run::PlanetCompletedPopup>(), 0);
   }
