@@ -16,7 +16,7 @@
 #include "game/shell/game_controller.h"
 #include "game/localization/localization.h"
 #include "game/shell/loading_ui.h"
-#include "game/shell/hud_feature_buttons.h"
+#include "game/shell/feature_wiring.h"
 #include "game/shell/shell_look.h"
 #include "game/shell/sound_controller.h"
 #include "game/shell/starter_scene_controller.h"
@@ -225,6 +225,7 @@ void RegisterShellScenes() {
     }
     progression::InstallQuestScreens(hud, ControllerManager::RemoteConfig());
     PlaceHudFeatureButtons(hud);
+    WireFeatureSeams(hud);
     list->OnHideRequested = [hud] { hud->SetMainPageHidden(true); };
     list->Init();
     run::PlanetMiningSetup::PlanetBuilt.Connect(list, [list](run::PlanetRenderer*) { list->RebindAll(); });

@@ -59,12 +59,14 @@ bool RewardedAdFlow::TryStart(std::function<void()> on_reward, std::function<voi
   state->pending = true;
   state_ = state;
   std::weak_ptr<State> weak = state;
+  const RewardedType type = type_;
   const bool started = RewardedAds::Service().ShowRewarded(
-      type_, [weak, on_reward = std::move(on_reward), on_give_up = std::move(on_give_up)](bool rewarded) {
+      type_, [weak, type, on_reward = std::move(on_reward), on_give_up = std::move(on_give_up)](bool rewarded) {
         auto s = weak.lock();
         if (!s || s->disposed || !s->pending) return;
         s->pending = false;
         if (rewarded) {
+          RewardedAds::Rewarded.Emit(type);
           if (on_reward) on_reward();
         } else if (on_give_up) {
           on_give_up();

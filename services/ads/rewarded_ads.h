@@ -48,6 +48,8 @@ class RewardedAds {
  public:
   // Raised when the service reports a newly loaded ad.
   static inline Signal<> OnRewardedAdLoaded;
+  // Raised once per ad the player earned, whichever screen started it (goals count ads watched).
+  static inline Signal<RewardedType> Rewarded;
   // The installed service; the stand-in when none was installed.
   static RewardedAdService& Service();
   static void Install(std::unique_ptr<RewardedAdService> service);

@@ -1,10 +1,16 @@
-// The gameplay scene puts the quest and battle-pass buttons into the HUD's column; onboarding and
-// the pass's ladder decide when each shows.
-#include "game/shell/hud_feature_buttons.h"
+// The gameplay scene's joins: the quest and battle-pass buttons in the HUD's column (onboarding and
+// the pass's ladder decide when each shows), the popups' rewarded ads counted for the quests, the
+// credit readout held over an offline claim.
+#include "game/shell/feature_wiring.h"
 
 #include <memory>
 
 #include "game/progression/battle_pass/battle_pass_system.h"
+#include "game/progression/offline/welcome_back_popup.h"
+#include "game/progression/offline_earnings.h"
+#include "game/progression/views/prestige_confirm_view.h"
+#include "game/state/metrics.h"
+#include "services/ads/rewarded_ads.h"
 #include "game/progression/onboarding/onboarding_flow.h"
 #include "game/state/player_data.h"
 #include "game/ui/hud/feature_buttons.h"
@@ -16,7 +22,7 @@ namespace {
 using progression::BattlePassSystem;
 using progression::OnboardingController;
 
-class HudFeatureButtonsTest : public HudTest {
+class FeatureWiringTest : public HudTest {
  protected:
   void SetUp() override {
     HudTest::SetUp();
@@ -41,7 +47,7 @@ class HudFeatureButtonsTest : public HudTest {
   }
 };
 
-TEST_F(HudFeatureButtonsTest, ButtonsWaitForTheirRevealThenShow) {
+TEST_F(FeatureWiringTest, ButtonsWaitForTheirRevealThenShow) {
   WithLadder();
   // As the onboarding install leaves the HUD's gate.
   HudHooks::IsQuestButtonVisible = [] { return OnboardingController::IsQuestButtonVisible(); };
@@ -60,11 +66,38 @@ TEST_F(HudFeatureButtonsTest, ButtonsWaitForTheirRevealThenShow) {
   EXPECT_TRUE(Button(IconSlot::BattlePass)->activeSelf());
 }
 
-TEST_F(HudFeatureButtonsTest, APassWithoutALadderStaysHiddenEvenWhenRevealed) {
+TEST_F(FeatureWiringTest, APassWithoutALadderStaysHiddenEvenWhenRevealed) {
   PlaceHudFeatureButtons(hud);
   PlayerData::SetOnboardingBattlePassRevealed();
   OnboardingController::Changed.Emit();
   EXPECT_FALSE(Button(IconSlot::BattlePass)->activeSelf());
+}
+
+TEST_F(FeatureWiringTest, AnAdEarnedThroughAPopupCountsForTheQuestsAndAGivenUpOneDoesNot) {
+  WireFeatureSeams(hud);
+  auto* ads_stand_in = ads::RewardedAds::StandIn();
+  ASSERT_NE(ads_stand_in, nullptr);
+  ads_stand_in->SetLoaded(true);
+  const double before = Metrics::Get("lifetime_ads_watched");
+  int rewarded = 0, gave_up = 0;
+  ads_stand_in->reward = true;
+  ASSERT_TRUE(progression::PrestigeInfoPopup::ShowRewardedAd([&] { ++rewarded; }, [&] { ++gave_up; }));
+  ads_stand_in->reward = false;
+  ASSERT_TRUE(progression::PrestigeInfoPopup::ShowRewardedAd([&] { ++rewarded; }, [&] { ++gave_up; }));
+  ads_stand_in->reward = true;
+  EXPECT_EQ(rewarded, 1);
+  EXPECT_EQ(gave_up, 1);
+  EXPECT_EQ(Metrics::Get("lifetime_ads_watched") - before, 1.0);
+}
+
+TEST_F(FeatureWiringTest, TheCreditReadoutHoldsAnOfflineClaimUntilTheWelcomeBackPopupCloses) {
+  WireFeatureSeams(hud);
+  const BigDouble paid(840960.0);
+  OfflineEarnings::Claimed.Emit(OfflineGrant{}, paid);
+  EXPECT_EQ(hud->CreditHold().ToDouble(), paid.ToDouble());
+  progression::OfflineEarningsPopup::Closed.Emit();
+  At(now + 60);
+  EXPECT_EQ(hud->CreditHold().ToDouble(), 0.0);
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// Joins features that do not know each other: the features' buttons in the HUD's icon column,
+// onboarding's answers to the prestige screens, the rewarded ads of the popups, and the HUD's
+// credit hold over an offline claim. The gameplay scene calls both once it has built its HUD.
+namespace orv::gameui {
+class GameplayUI;
+}
+
+namespace orv {
+
+void PlaceHudFeatureButtons(gameui::GameplayUI* hud);
+void WireFeatureSeams(gameui::GameplayUI* hud);
+
+}  // namespace orv
