@@ -196,7 +196,9 @@ class TwoInstalls : public gameui::testing::PopupTest {
     Progress(3);
     SubmitForm(false);
     const int signed_up = services->cloud()->LastUploadedSaveVersion();
-    EXPECT_GE(signed_up, 1);
+    // One upload: reading the summary stores the day's metrics record, which must not make the
+    // save just sent look changed and go up again as the next version.
+    EXPECT_EQ(signed_up, 1);
     a_uid = services->auth()->Uid();
     EndRun();
     ASSERT_EQ(Stored().saveVersion, signed_up);
@@ -212,7 +214,7 @@ class TwoInstalls : public gameui::testing::PopupTest {
     services->account()->SyncNow([&](bool ok, std::optional<std::string>) { synced = ok; });
     ASSERT_TRUE(PumpUntil([&] { return synced; }));
     b_version = services->cloud()->LastUploadedSaveVersion();
-    EXPECT_GT(b_version, signed_up);
+    EXPECT_EQ(b_version, signed_up + 1);
     EndRun();
     ASSERT_EQ(Stored().saveVersion, b_version);
 
