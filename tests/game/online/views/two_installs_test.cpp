@@ -23,6 +23,9 @@
 #include "game/online/online_services.h"
 #include "game/online/views/account_popup.h"
 #include "game/online/views/cloud_save_conflict_popup.h"
+#include "game/online/views/nickname_popup.h"
+#include "game/online/profile_client.h"
+#include "game/localization/localization.h"
 #include "game/online/views/online_popups.h"
 #include "game/state/local_save.h"
 #include "game/ui/confirm_popup.h"
@@ -49,6 +52,7 @@ class TwoInstalls : public gameui::testing::PopupTest {
     if (HasFailure())
       for (const auto& l : log_lines) std::fprintf(stderr, "%s\n", l.c_str());
     EndRun();
+    NicknamePopup::Submit = nullptr;
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
     PopupTest::TearDown();
   }
@@ -301,6 +305,47 @@ TEST_F(TwoInstalls, LoggingOutLeavesTheCloudToTheOtherInstall) {
   EXPECT_TRUE(decided && !asked);
   EXPECT_EQ(Planets(), 10);
   EndRun();
+}
+
+// The nickname form sends the name to the server, which stores it trimmed; a name sent past the
+// form is judged by the server with the same rules and refused in the form's words.
+TEST_F(TwoInstalls, TheNicknameFormStoresTheNameOnTheServer) {
+  StartRun(a_dir);
+  const std::string uid = services->auth()->Uid();
+  popups->ShowNicknamePopup({}, false);
+  driver.RunFrames(2);
+  auto* form = dynamic_cast<NicknamePopup*>(popups->ActivePopup());
+  ASSERT_NE(form, nullptr);
+  Type(form->NicknameInputField.get(), "Star Miner ");
+  Tap(form->EnterButton.get());
+  ASSERT_TRUE(PumpUntil([&] { return popups->ActivePopup() != form; })) << "the accepted name closes the form";
+  const auto stored = server.server().storage().GetPlayerProfile(uid);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->player_name, "Star Miner");
+
+  struct Case {
+    const char* name;
+    std::string message;
+  };
+  const Case refused[] = {
+      {"sh1t head", Loc::Get("Messages.Nickname.Profanity")},
+      {"no_underscores", Loc::Get("Messages.Nickname.InvalidCharacters")},
+      {"xy", Loc::Get("Messages.Nickname.Length", NicknameRules::MinLength, NicknameRules::MaxLength)},
+  };
+  for (const auto& c : refused) {
+    ASSERT_TRUE(NicknamePopup::Validate(c.name)) << "the form refuses " << c.name;
+    bool done = false, ok = true;
+    std::string message;
+    ProfileClient::UpdateName(*services->functions(), c.name, "", [&](bool accepted, std::string m) {
+      done = true;
+      ok = accepted;
+      message = std::move(m);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    EXPECT_FALSE(ok) << c.name;
+    EXPECT_EQ(message, c.message) << c.name;
+  }
+  EXPECT_EQ(server.server().storage().GetPlayerProfile(uid)->player_name, "Star Miner");
 }
 
 }  // namespace
