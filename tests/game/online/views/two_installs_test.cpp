@@ -117,8 +117,7 @@ class TwoInstalls : public gameui::testing::PopupTest {
     WireAccountScreens(*services);
     services->cloudShell.in_gameplay_scene = [] { return true; };
     // The shell reloads the gameplay scene between the two steps; nothing else here holds state.
-    services->cloudShell.reload_through_bridge = [this](std::function<void()> between, std::function<void()> after) {
-      ++reloads;
+    services->cloudShell.reload_through_bridge = [](std::function<void()> between, std::function<void()> after) {
       between();
       after();
     };
@@ -158,7 +157,7 @@ class TwoInstalls : public gameui::testing::PopupTest {
     driver.RunFrames(2);
     return dynamic_cast<AccountPopup*>(popups->ActivePopup());
   }
-  // Fills in the form and taps its button; true once the flow reported success.
+  // Opens the form, fills it in and taps its button, until the account is linked.
   void SubmitForm(bool sign_in) {
     AccountPopup* form = OpenAccountForm(false);
     ASSERT_NE(form, nullptr);
@@ -170,7 +169,6 @@ class TwoInstalls : public gameui::testing::PopupTest {
     Type(form->PasswordInputField.get(), kPassword);
     Tap(form->PrimaryButton.get());
     ASSERT_TRUE(PumpUntil([&] { return popups->ActivePopup() != form || !form->busy(); }));
-    // A foreign sign-in over local progress asks first; this install has none.
     ASSERT_TRUE(PumpUntil([&] { return services->account()->IsLinked() && http_idle(); }));
     Pump(0.5);
   }
@@ -241,7 +239,6 @@ class TwoInstalls : public gameui::testing::PopupTest {
   GameObject* holder = nullptr;
   OnlineServices* services = nullptr;
   bool decided = false, asked = false;
-  int reloads = 0;
   std::string a_uid;
   std::string reader_token;
   int b_version = 0;  // the version B synced with 10 planets
