@@ -216,9 +216,11 @@ void CloudSaveController::StartUpload(Callback callback) {
     if (callback) callback(ok, message);
     if (auto a = alive.lock(); a && *a) FinishUpload(ok, message);
   };
+  // The summary first: reading it may store a record of its own (the metrics roll over to a new
+  // day), which the snapshot must then hold, or the stored hash would never match the save.
+  const CloudSaveSummary summary = save_.current_summary ? save_.current_summary() : CloudSaveSummary{};
   LocalSaveSnapshot snapshot = save_.capture(true);
   const std::string hash = save_.hash(snapshot);
-  const CloudSaveSummary summary = save_.current_summary ? save_.current_summary() : CloudSaveSummary{};
   save_.encode_async(std::move(snapshot), [this, alive, gen, hash, summary,
                                            wrapped](std::optional<std::string> payload) {
     if (auto a = alive.lock(); !a || !*a) return;

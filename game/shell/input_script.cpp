@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/render/window.h"
+#include "engine/ui/controls.h"
 
 namespace orv {
 
@@ -45,8 +46,15 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string& er
     } else if (kind == "drag") {
       e.kind = InputEvent::Kind::Drag;
       wanted = 5;
+    } else if (kind == "type") {
+      e.kind = InputEvent::Kind::Type;
+      std::getline(words >> std::ws, e.text);
+      while (!e.text.empty() && (e.text.back() == ' ' || e.text.back() == '\t' || e.text.back() == '\r')) e.text.pop_back();
+      if (e.text.empty()) return bad("type needs a text");
+      out.events.push_back(e);
+      continue;
     } else {
-      return bad("unknown event \"" + kind + "\" (tap or drag)");
+      return bad("unknown event \"" + kind + "\" (tap, drag or type)");
     }
     for (int i = 0; i < wanted; ++i)
       if (!(words >> d[i]) || !std::isfinite(d[i])) return bad(kind + " needs " + std::to_string(wanted) + " numbers");
@@ -85,6 +93,12 @@ InputPlayer::Sample InputPlayer::Step(double now) {
   }
   if (!current_) return {};
   const InputEvent& e = *current_;
+  if (e.kind == InputEvent::Kind::Type) {
+    current_ = nullptr;
+    Sample typed;
+    typed.text = e.text;
+    return typed;
+  }
   ++frames_in_event_;
   if (!pressed_) {
     pressed_ = true;
@@ -101,6 +115,7 @@ InputPlayer::Sample InputPlayer::Step(double now) {
 }
 
 void FeedPointerSample(const InputPlayer::Sample& s, bool& was_down) {
+  if (!s.text.empty()) ui::InputField::FeedText(s.text);
   if (!s.active || !Window::Handle()) return;
   const Uint32 window = SDL_GetWindowID(Window::Handle());
   const int x = static_cast<int>(std::lround(s.position.x)), y = static_cast<int>(std::lround(s.position.y));

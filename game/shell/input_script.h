@@ -4,6 +4,7 @@
 // the frame:
 //   1.5 tap X Y
 //   2.0 drag X1 Y1 X2 Y2 SECONDS
+//   2.5 type TEXT          (the rest of the line, into the focused text field)
 // The player feeds them to the input layer as the primary pointer (the mouse, which the input
 // layer also reports as a touch).
 #include <string>
@@ -15,11 +16,12 @@
 namespace orv {
 
 struct InputEvent {
-  enum class Kind { Tap, Drag };
+  enum class Kind { Tap, Drag, Type };
   Kind kind = Kind::Tap;
   double at = 0;
   Vec2 from{}, to{};
   double duration = 0;
+  std::string text;  // Type
 };
 
 struct InputScript {
@@ -39,6 +41,7 @@ class InputPlayer {
     bool active = false;  // false: no scripted pointer this frame
     bool down = false;
     Vec2 position{};
+    std::string text;  // typed this frame (the pointer is then not active)
   };
   Sample Step(double now);
   bool finished() const { return next_ >= script_.events.size() && !current_; }

@@ -138,6 +138,8 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Stora
   auth_ = std::make_unique<AuthService>(*storage_, settings_, limiter_, *mailer_, now_);
   cloud_save_ = std::make_unique<CloudSaveFunctions>(*storage_, settings_, limiter_);
   cloud_save_->RegisterWith(functions_);
+  profiles_ = std::make_unique<ProfileFunctions>(*storage_);
+  profiles_->RegisterWith(functions_);
   InstallRoutes();
 }
 

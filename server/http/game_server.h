@@ -14,6 +14,7 @@
 #include "server/http/functions.h"
 #include "server/http/http_front.h"
 #include "server/mail/mailer.h"
+#include "server/profile/player_profile.h"
 #include "server/core/rate_limiter.h"
 #include "server/settings/remote_config.h"
 #include "server/core/server_clock.h"
@@ -63,6 +64,7 @@ class GameServer {
   std::unique_ptr<Mailer> mailer_;
   std::unique_ptr<AuthService> auth_;
   std::unique_ptr<CloudSaveFunctions> cloud_save_;
+  std::unique_ptr<ProfileFunctions> profiles_;
   FunctionRegistry functions_;
   RemoteConfig config_;
   std::unique_ptr<http::Front> http_;

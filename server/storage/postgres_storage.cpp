@@ -74,6 +74,9 @@ CREATE TABLE tombstones (
 )sql",
     // 2: the one honoured replay of a rotated refresh token.
     "ALTER TABLE refresh_tokens ADD COLUMN replayed_ms BIGINT;",
+    // 3: leaderboard profiles.
+    "CREATE TABLE player_profiles (uid TEXT PRIMARY KEY, player_name TEXT NOT NULL, "
+    "country_code TEXT NOT NULL, updated_ms BIGINT NOT NULL);",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -335,7 +338,7 @@ bool PostgresStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
     if (w.exec_params("SELECT 1 FROM users WHERE uid = $1 FOR UPDATE", uid).empty()) return false;
     for (const char* sql : {"DELETE FROM credentials WHERE uid = $1", "DELETE FROM refresh_tokens WHERE uid = $1",
                             "DELETE FROM reset_tokens WHERE uid = $1", "DELETE FROM mail_outbox WHERE uid = $1",
-                            "DELETE FROM cloud_saves WHERE uid = $1", "DELETE FROM users WHERE uid = $1"})
+                            "DELETE FROM cloud_saves WHERE uid = $1", "DELETE FROM player_profiles WHERE uid = $1", "DELETE FROM users WHERE uid = $1"})
       w.exec_params0(sql, uid);
     w.exec_params0(
         "INSERT INTO tombstones(uid, deleted_ms) VALUES ($1, $2) ON CONFLICT (uid) DO UPDATE SET deleted_ms = $2", uid,
@@ -514,6 +517,35 @@ std::optional<CloudSaveRecord> PostgresStorage::GetCloudSave(const std::string& 
     s.device_id = Str(r[0][5]);
     s.updated_ms = I64(r[0][6]);
     return s;
+  });
+}
+
+std::optional<PlayerProfileRecord> PostgresStorage::GetPlayerProfile(const std::string& uid) {
+  return pool_->With([&](pqxx::connection& c) -> std::optional<PlayerProfileRecord> {
+    pqxx::read_transaction w(c);
+    auto r = w.exec_params("SELECT uid, player_name, country_code, updated_ms FROM player_profiles WHERE uid = $1", uid);
+    if (r.empty()) return std::nullopt;
+    PlayerProfileRecord p;
+    p.uid = Str(r[0][0]);
+    p.player_name = Str(r[0][1]);
+    p.country_code = Str(r[0][2]);
+    p.updated_ms = I64(r[0][3]);
+    return p;
+  });
+}
+
+bool PostgresStorage::PutPlayerProfile(const PlayerProfileRecord& p) {
+  return pool_->With([&](pqxx::connection& c) {
+    pqxx::work w(c);
+    // The share lock waits for a deletion in flight, which then leaves no user to write for.
+    if (w.exec_params("SELECT 1 FROM users WHERE uid = $1 FOR SHARE", p.uid).empty()) return false;
+    w.exec_params0(
+        "INSERT INTO player_profiles(uid, player_name, country_code, updated_ms) VALUES ($1, $2, $3, $4) "
+        "ON CONFLICT (uid) DO UPDATE SET player_name = EXCLUDED.player_name, "
+        "country_code = EXCLUDED.country_code, updated_ms = EXCLUDED.updated_ms",
+        p.uid, p.player_name, p.country_code, p.updated_ms);
+    w.commit();
+    return true;
   });
 }
 

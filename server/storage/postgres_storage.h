@@ -49,6 +49,8 @@ class PostgresStorage : public Storage {
   void MarkMailFailed(std::int64_t id, const std::string& error) override;
   std::optional<CloudSaveRecord> GetCloudSave(const std::string& uid) override;
   bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version) override;
+  std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) override;
+  bool PutPlayerProfile(const PlayerProfileRecord& profile) override;
   std::int64_t PruneExpired(std::int64_t now_ms) override;
 
   struct Pool;

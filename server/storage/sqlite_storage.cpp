@@ -84,6 +84,9 @@ CREATE TABLE tombstones (
 )sql",
     // 2: the one honoured replay of a rotated refresh token.
     "ALTER TABLE refresh_tokens ADD COLUMN replayed_ms INTEGER;",
+    // 3: leaderboard profiles.
+    "CREATE TABLE player_profiles (uid TEXT PRIMARY KEY, player_name TEXT NOT NULL, "
+    "country_code TEXT NOT NULL, updated_ms INTEGER NOT NULL);",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -623,7 +626,7 @@ bool SqliteStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
   static const char* const kDeletes[] = {
       "DELETE FROM credentials WHERE uid = ?1",  "DELETE FROM refresh_tokens WHERE uid = ?1",
       "DELETE FROM reset_tokens WHERE uid = ?1", "DELETE FROM mail_outbox WHERE uid = ?1",
-      "DELETE FROM cloud_saves WHERE uid = ?1",  "DELETE FROM users WHERE uid = ?1",
+      "DELETE FROM cloud_saves WHERE uid = ?1", "DELETE FROM player_profiles WHERE uid = ?1",  "DELETE FROM users WHERE uid = ?1",
   };
   for (const char* sql : kDeletes) {
     Stmt q(*c, sql);
@@ -808,6 +811,32 @@ std::optional<CloudSaveRecord> SqliteStorage::GetCloudSave(const std::string& ui
   s.device_id = q.Text(5);
   s.updated_ms = q.Int(6);
   return s;
+}
+
+std::optional<PlayerProfileRecord> SqliteStorage::GetPlayerProfile(const std::string& uid) {
+  Lease c(*pool_);
+  Stmt q(*c, "SELECT uid, player_name, country_code, updated_ms FROM player_profiles WHERE uid = ?1");
+  q.Bind(1, uid);
+  if (!q.Step()) return std::nullopt;
+  PlayerProfileRecord p;
+  p.uid = q.Text(0);
+  p.player_name = q.Text(1);
+  p.country_code = q.Text(2);
+  p.updated_ms = q.Int(3);
+  return p;
+}
+
+bool SqliteStorage::PutPlayerProfile(const PlayerProfileRecord& p) {
+  Lease c(*pool_);
+  // One statement: a deletion cannot slip in between the check for the user and the write.
+  Stmt q(*c,
+         "INSERT INTO player_profiles(uid, player_name, country_code, updated_ms) "
+         "SELECT ?1, ?2, ?3, ?4 WHERE EXISTS (SELECT 1 FROM users WHERE uid = ?1) "
+         "ON CONFLICT(uid) DO UPDATE SET player_name = excluded.player_name, "
+         "country_code = excluded.country_code, updated_ms = excluded.updated_ms");
+  q.Bind(1, p.uid).Bind(2, p.player_name).Bind(3, p.country_code).Bind(4, p.updated_ms);
+  q.Step();
+  return q.Changes() == 1;
 }
 
 bool SqliteStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {

@@ -64,6 +64,14 @@ struct CloudSaveRecord {
   std::int64_t updated_ms = 0;
 };
 
+// The name and country a player shows on leaderboards.
+struct PlayerProfileRecord {
+  std::string uid;
+  std::string player_name;
+  std::string country_code;
+  std::int64_t updated_ms = 0;
+};
+
 class Storage {
  public:
   virtual ~Storage() = default;
@@ -125,6 +133,10 @@ class Storage {
   // none; otherwise only when the stored version equals expected_version. False when the
   // condition failed (another writer came first).
   virtual bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version) = 0;
+
+  // Leaderboard profiles. False when the user does not exist (deleted meanwhile).
+  virtual std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) = 0;
+  virtual bool PutPlayerProfile(const PlayerProfileRecord& profile) = 0;
 
   // Removes expired tokens and old tombstone-free leftovers; returns how many rows went.
   virtual std::int64_t PruneExpired(std::int64_t now_ms) = 0;

@@ -19,8 +19,9 @@ namespace orv::online {
 
 class NicknamePopup final : public gameui::Popup {
  public:
-  // Sends an accepted name; the callback gets (success, message of a refusal). The tournament's
-  // profile call installs itself here; until then the name is stored in the local user record.
+  // Sends an accepted name; the callback gets (success, message of a refusal). The account
+  // screens install the server's profile call here; without one the name is only stored in the
+  // local user record.
   using Submitter = std::function<void(const std::string& name, std::function<void(bool, std::string)> done)>;
   static inline Submitter Submit;
 

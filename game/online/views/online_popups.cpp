@@ -1,7 +1,9 @@
 #include "game/online/views/online_popups.h"
 
 #include "game/localization/localization.h"
+#include "game/online/online_hooks.h"
 #include "game/online/online_services.h"
+#include "game/online/profile_client.h"
 #include "game/online/views/account_popup.h"
 #include "game/online/views/cloud_save_conflict_popup.h"
 #include "game/online/views/nickname_popup.h"
@@ -35,6 +37,12 @@ void ShowAccountPopup(AccountController* account, bool sign_in, std::string pref
 }
 
 void WireAccountScreens(OnlineServices& services) {
+  // The chosen name goes to the server, which stores it and answers with the stored form.
+  Ref<OnlineServices> owner(&services);
+  NicknamePopup::Submit = [owner](const std::string& name, std::function<void(bool, std::string)> done) {
+    if (!owner || !owner->functions()) return done(false, Loc::Get("Messages.Account.Network"));
+    ProfileClient::UpdateName(*owner->functions(), name, UserController::GetCountryCode(), std::move(done));
+  };
   AccountController::Ui& ui = services.accountUi;
   ui.show_warning = [](const std::string& text) {
     if (auto* p = gameui::GamePopupController::Instance()) p->ShowWarning(text);

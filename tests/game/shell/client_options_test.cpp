@@ -73,12 +73,20 @@ TEST(InputScriptTest, ParsesTapsAndDragsInTimeOrder) {
   EXPECT_EQ(s.events[0].from, (Vec2{360, 640}));
   EXPECT_EQ(s.events[1].to, (Vec2{110, 20}));
   EXPECT_EQ(s.events[1].duration, 0.5);
+  ASSERT_TRUE(InputScript::Parse("3 type pilot@example.com  \n", s, error)) << error;
+  ASSERT_EQ(s.events.size(), 1u);
+  EXPECT_EQ(s.events[0].kind, InputEvent::Kind::Type);
+  EXPECT_EQ(s.events[0].text, "pilot@example.com");
+  InputPlayer typing(s);
+  EXPECT_EQ(typing.Step(3).text, "pilot@example.com");
+  EXPECT_TRUE(typing.finished());
 
   const struct {
     const char* text;
     const char* error_part;
   } bad[] = {{"x tap 1 2", "line 1: the time"},   {"1 swipe 1 2", "unknown event"}, {"1 tap 1", "tap needs 2"},
-             {"1 tap 1 2 3", "unexpected"},      {"-1 tap 1 2", "0 or more"},     {"\n1 drag 1 2 3 4 -1", "line 2"}};
+             {"1 tap 1 2 3", "unexpected"},      {"-1 tap 1 2", "0 or more"},     {"\n1 drag 1 2 3 4 -1", "line 2"},
+             {"1 type   ", "type needs a text"}};
   for (const auto& b : bad) {
     EXPECT_FALSE(InputScript::Parse(b.text, s, error)) << b.text;
     EXPECT_NE(error.find(b.error_part), std::string::npos) << b.text << ": " << error;
