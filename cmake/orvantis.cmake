@@ -16,10 +16,10 @@ function(orv_library name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# orv_test(name SOURCES ... LIBS ... [LABELS ...]): a GoogleTest executable registered with CTest.
+# orv_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [SERIAL]): a GoogleTest executable registered with CTest.
 # Label "sanitize" puts the suite in the sanitizer run; "server" marks suites that start a server.
 function(orv_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -27,9 +27,15 @@ function(orv_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
+  # SERIAL: suites that drive whole programs on a wall clock run alone, so a loaded machine does
+  # not starve their timed input.
+  set(_serial FALSE)
+  if(A_SERIAL)
+    set(_serial TRUE)
+  endif()
   # Headless drivers for every suite; each test program may still choose its own.
   gtest_discover_tests(${name}
-    PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "SDL_VIDEODRIVER=offscreen"
+    PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "SDL_VIDEODRIVER=offscreen" RUN_SERIAL ${_serial}
     DISCOVERY_TIMEOUT 60)
   # A list of labels does not survive test discovery as a property, so the labels are applied by
   # a file CTest reads after the discovered tests.

@@ -52,7 +52,7 @@ int FreePort() {
 }
 
 // Screen points of the 720x1280 frame (from the top-left), as the screens lay them out.
-constexpr const char* kOpenSettings = "tap 667 181";
+constexpr const char* kOpenSettings = "tap 60 288";  // the gear heading the HUD's icon column
 constexpr const char* kSettingsAccount = "tap 360 848";  // "Sign in" for a guest, "Sync now" when linked
 constexpr const char* kSettingsNickname = "tap 480 628";
 constexpr const char* kFormSwitchToSignIn = "tap 360 752";
