@@ -1,7 +1,8 @@
-// The run's special blocks on screen: energy, gold and explosive cells around the ship, two
-// detonations blasting holes into them, with the floating texts and the credit pop-ups of the
-// payments.
+// The run's special blocks on screen: energy, gold and explosive cells around the ship, a
+// detonation every 1.3 s blasting holes into them, with the floating texts and the credit pop-ups
+// of the payments.
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/run/credit_popups.h"
@@ -11,6 +12,36 @@
 namespace orv {
 
 namespace {
+
+// Blasts a fresh explosive cell near the ship every so often, so a frame taken at any moment shows
+// holes, bursts and the texts of a recent payment in flight.
+class BlastLoop final : public Component {
+ public:
+  run::MiningGrid* grid = nullptr;
+  void Update() override {
+    if (!grid) return;
+    clock_ += Time::deltaTime();
+    if (clock_ < next_) return;
+    next_ += kPeriod;
+    const int c = grid->Size() / 2;
+    // A walk around the ship; cells already gone are skipped for the next spot.
+    static constexpr int kSpots[][2] = {{-6, 5}, {6, -4}, {-3, -7}, {7, 6}, {-8, -1}, {2, 8}, {8, -8}, {-7, 8}};
+    for (int tries = 0; tries < 8; ++tries) {
+      const auto& s = kSpots[spot_++ % 8];
+      const int x = c + s[0], y = c + s[1];
+      if (!grid->IsSolid(x, y)) continue;
+      grid->MutateKind(x, y, BlockKind::Explosive);
+      grid->ForceDestroy(x, y);
+      return;
+    }
+  }
+
+ private:
+  static constexpr float kPeriod = 1.3f;
+  float clock_ = 0, next_ = 0.2f;
+  int spot_ = 0;
+};
+
 void ShowSpecialBlocks() {
   run::PlanetMiningSetup::PlanetBuilt.Connect([](run::PlanetRenderer* planet) {
     run::MiningGrid* g = planet->Grid();
@@ -24,11 +55,7 @@ void ShowSpecialBlocks() {
         else if (h == 4) g->MutateKind(x, y, BlockKind::Gold);
         else if (h == 7 && (x + y) % 3 == 0) g->MutateKind(x, y, BlockKind::Explosive);
       }
-    // Two blasts a few cells from the ship, so holes, bursts and texts show at once.
-    for (auto [x, y] : {std::pair{c - 6, c + 5}, std::pair{c + 6, c - 4}}) {
-      g->MutateKind(x, y, BlockKind::Explosive);
-      g->ForceDestroy(x, y);
-    }
+    planet->gameObject()->AddComponent<BlastLoop>()->grid = g;
     // The credit pop-ups on a HUD canvas of their own, made once and bound to every build.
     static Ref<run::CreditPopupSpawner> spawner;
     if (!spawner) {
@@ -50,7 +77,7 @@ void ShowSpecialBlocks() {
 }  // namespace
 
 ORV_SCENARIO(RunSpecialBlocks, "run-special-blocks",
-             "a sector with explosive, energy and gold blocks around the ship, two blasts and their credit texts") {
+             "a sector with explosive, energy and gold blocks around the ship, blasts every 1.3 s and their credit texts") {
   ShowSpecialBlocks();
 }
 
