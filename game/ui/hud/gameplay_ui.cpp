@@ -177,6 +177,11 @@ void GameplayUI::LateUpdate() {
                       !(IsDysonEventMode || IsExoplanetEventMode || IsAsteroidEventMode || IsTerraformEventMode);
     if (Minimap->gameObject()->activeSelf() != want) Minimap->gameObject()->SetActive(want);
   }
+  // The icon column is the main screen's too; a page drawn over it would show it through.
+  if (Icons && TabBar) {
+    const bool want = TabBar->IsOnMainTab();
+    if (Icons->gameObject()->activeSelf() != want) Icons->gameObject()->SetActive(want);
+  }
   if (credit_dirty_) {
     credit_dirty_ = false;
     UpdateCreditUI();

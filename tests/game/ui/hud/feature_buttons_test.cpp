@@ -90,6 +90,20 @@ TEST_F(ColumnTest, EachButtonFollowsItsFeaturesState) {
   EXPECT_TRUE(hud->Icons->Button(IconSlot::DailyQuest)->activeSelf());
 }
 
+TEST_F(ColumnTest, APageCoversTheColumnWhichStillFollowsTheFeaturesMeanwhile) {
+  Frame();
+  ASSERT_TRUE(hud->Icons->gameObject()->activeInHierarchy());
+  Tap(TabIds::Shop);
+  Frame();
+  EXPECT_FALSE(hud->Icons->gameObject()->activeInHierarchy());
+  pass_revealed = true;
+  IconsHooks::OnboardingChanged.Emit();
+  Tap(TabIds::Mine);
+  Frame();
+  EXPECT_TRUE(hud->Icons->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(Shown(IconSlot::BattlePass));
+}
+
 TEST_F(ColumnTest, AnEventsStateChangeRefreshesItsGroup) {
   struct Case {
     EventMode changed;
