@@ -22,7 +22,8 @@ void ShowSpecialBlocks() {
         const int h = (x * 7 + y * 13) % 9;
         if (h == 0) g->MutateKind(x, y, BlockKind::Energy);
         else if (h == 4) g->MutateKind(x, y, BlockKind::Gold);
-        else if (h == 7 && (x + y) % 3 == 0) g->MutateKind(x, y, BlockKind::Explosive);
+        // (x + y) % 3 == 0 never meets h == 7, which left the sector without explosive cells.
+        else if (h == 7 && (x + y) % 3 == 1) g->MutateKind(x, y, BlockKind::Explosive);
       }
     // Two blasts a few cells from the ship, so holes, bursts and texts show at once.
     for (auto [x, y] : {std::pair{c - 6, c + 5}, std::pair{c + 6, c - 4}}) {
