@@ -1,15 +1,24 @@
 #include "game/run/break_effects.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <numbers>
+#include <string>
 
 #include "engine/core/time.h"
+#include "engine/platform/random.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "game/loadout/loadout_hooks.h"
+#include "game/weapons/effects_beams.h"
 #include "game/state/economy.h"
 #include "game/state/player_data.h"
 #include "game/weapons/effects_runtime.h"
 
 namespace orv::run {
 
+using weapons::BoltPath;
 using weapons::RuntimeFx;
 
 namespace {
@@ -20,7 +29,29 @@ Color TowardWhite(const Color& c, float k) {
   return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a + (1 - c.a) * k};
 }
 
+Color WithAlpha(Color c, float a) {
+  c.a = Clamp01(a);
+  return c;
+}
+
+Vec3 Disc(float radius) {
+  const Vec2 d = EngineRandom::InsideUnitCircle();
+  return {d.x * radius, d.y * radius, 0};
+}
+
+float Degrees(float d) { return d * std::numbers::pi_v<float> / 180.0f; }
+
+// The active skills' lift of special-block effects; never below 1.
+float Amplification() { return std::max(1.0f, SkillBuffs::SpecialBlockEffectMultiplier()); }
+
+constexpr float kArcWidth = 0.018f, kBranchWidth = 0.012f, kGhostWidth = 0.014f;
+constexpr int kIdleSortingOrder = 3;
+
 }  // namespace
+
+float ShaderBeatPeriodOf(const RunFxConfig& config) {
+  return config.ShimmerShaderBeat ? 8.0f / std::max(config.ShimmerPerSecond, 1.0f) : 0.0f;
+}
 
 float ShimmerPeriodOf(const RunFxConfig& config) {
   return config.EnableSpecialShimmer ? 8.0f / std::max(config.ShimmerPerSecond, 1.0f) : 0.0f;
@@ -99,6 +130,11 @@ void BlockBreakFx::Init(const PlanetFrame* frame, const RunFxConfig* config, Tra
   if (break_t) break_base_color_ = break_t->main.startColor.colorMax;
 
   enable_break_sparks_ = c.EnableBreakSparks;
+  enable_shimmer_ = c.EnableSpecialShimmer;
+  pulse_period_ = 8.0f / std::max(c.ShimmerPerSecond, 1.0f);
+  explosive_idle_ = c.ExplosiveIdleColor;
+  gold_idle_ = c.GoldIdleColor;
+  energy_idle_ = c.EnergyIdleColor;
   break_spark_count_ = c.BreakSparkCount;
   collect_ = c.EnableCollectMotes && ship != nullptr;
   collect_delay_ = c.CollectDelay;
@@ -110,6 +146,8 @@ void BlockBreakFx::Init(const PlanetFrame* frame, const RunFxConfig* config, Tra
   energy_stream_arc_ = c.EnergyStreamArc;
   energy_arrive_radius_ = c.EnergyArriveRadius;
   if (collect_) collect_buf_.resize(kMaxLootParticles);
+  for (int k = 0; k < 5; ++k) kind_colors_[k] = view_.KindColors[static_cast<std::size_t>(k)];
+  exotic_idle_ = ExoticBlockIdleColor ? ExoticBlockIdleColor() : kind_colors_[4];
 
   if (break_t) {
     break_burst_count_ = AuthoredBurstCount(*break_t);
@@ -134,6 +172,7 @@ void BlockBreakFx::Init(const PlanetFrame* frame, const RunFxConfig* config, Tra
     pop_sparks_ = RuntimeFx::NewSparkSystem(transform(), Color::white(), 0.22f, 0.18f, 0.8f);
   }
   if (!det_t) detonation_sparks_ = RuntimeFx::NewSparkSystem(transform(), kind_colors_[1], 0.3f, 0.45f, 3.5f);
+  if (enable_shimmer_) BuildIdle();
 
   particles_enabled_ = BlockParticlesSetting ? BlockParticlesSetting() : true;
   if (grid_) {
@@ -144,7 +183,7 @@ void BlockBreakFx::Init(const PlanetFrame* frame, const RunFxConfig* config, Tra
 
 void BlockBreakFx::OnCellDestroyed(int x, int y, BlockKind kind) {
   if (!MuteAudio && PlayBlockBreak) PlayBlockBreak(kind);
-  if (!frame_ || !particles_enabled_) return;
+  if (!frame_ || !ParticlesAllowed()) return;
   const Vec2 c = frame_->CellCenterToWorld(x, y);
   const Vec3 p{c.x, c.y, 0};
   if (shared_ship_ && shared_energy_) {
@@ -168,7 +207,7 @@ void BlockBreakFx::OnCellDestroyed(int x, int y, BlockKind kind) {
 }
 
 void BlockBreakFx::EmitDetonation(int x, int y) {
-  if (!particles_enabled_ || !frame_) return;
+  if (!ParticlesAllowed() || !frame_) return;
   const Vec2 c = frame_->CellCenterToWorld(x, y);
   const Vec3 p{c.x, c.y, 0};
   if (shared_detonation_) shared_detonation_->EmitAt(p, detonation_burst_count_);
@@ -178,7 +217,7 @@ void BlockBreakFx::EmitDetonation(int x, int y) {
 bool BlockBreakFx::TryDeferEnergy(int, int, std::int64_t amount) {
   if (amount <= 0) return true;
   const bool emitter = shared_energy_ || (enable_break_sparks_ && kind_sparks_[2]);
-  if (!collect_ || !particles_enabled_ || !emitter || !grid_) return false;
+  if (!collect_ || !ParticlesAllowed() || !emitter || !grid_) return false;
   pending_energy_ += amount;
   return true;
 }
@@ -289,6 +328,20 @@ int BlockBreakFx::Steer(ParticleSystem* ps, const Vec3& target, bool stream, flo
 }
 
 void BlockBreakFx::Step(float dt) {
+  StepCollect(dt);
+  if (!enable_shimmer_ || !idle_ps_ || !grid_ || !frame_) return;
+  const float now = RuntimeFx::Now();
+  StepArcs(now);
+  const std::optional<CellRect> window = view_.DrawnWindow ? view_.DrawnWindow() : std::nullopt;
+  if (!window) return;
+  if (now >= idle_rescan_at_) {
+    RescanIdle(now, *window);
+    idle_rescan_at_ = now + kIdleRescanInterval;
+  }
+  PulseDue(now);
+}
+
+void BlockBreakFx::StepCollect(float dt) {
   if (!collect_ || !ship_) return;
   const Vec3 s = ship_->position();
   const Vec3 e = EnergyTarget(s);
@@ -317,5 +370,294 @@ void BlockBreakFx::Step(float dt) {
 }
 
 void BlockBreakFx::Update() { Step(Time::deltaTime()); }
+
+// ---- idle pulses and arcs ----
+
+std::uint32_t BlockBreakFx::CellHash(int x, int y) {
+  return ((static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u)) & 1023u;
+}
+
+float BlockBreakFx::NextPulseTime(int x, int y, float period, float now) {
+  const float phase = static_cast<float>(CellHash(x, y)) / 1024.0f * period;
+  if (period <= 0) return phase;
+  // A beat that falls on `now` within rounding is this one: a rescan on a beat must not skip it.
+  return phase + std::ceil((now - phase) / period - 1e-4f) * period;
+}
+
+float BlockBreakFx::PulsePeriodOf(BlockKind kind, float amp) const {
+  if (kind == BlockKind::Exotic) return pulse_period_;
+  return pulse_period_ / (1 + 0.5f * (amp - 1));
+}
+
+int BlockBreakFx::ActiveArcs() const {
+  int n = 0;
+  for (const IdleArc& a : idle_arcs_) n += a.Active ? 1 : 0;
+  return n;
+}
+
+void BlockBreakFx::BuildIdle() {
+  idle_ps_ = RuntimeFx::NewSparkSystem(transform(), Color::white(), 0.1f, 0.5f, 0.f);
+  idle_ps_->gameObject()->setName("IdlePulses");
+  idle_ps_->main.startSize = 0.1f;
+  // A listed cell keeps about three particles alive per beat: 256 cells need more than the
+  // toolkit's usual cap.
+  idle_ps_->main.maxParticles = 4096;
+  idle_ps_->colorOverLifetime.color = MinMaxGradient(
+      Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, {{0.f, 0.f}, {1.f, 0.35f}, {0.8f, 0.65f}, {0.f, 1.f}}));
+  idle_cells_.reserve(kIdleCellCap);
+  auto line = [&](const std::string& name, float width, int points) {
+    LineRenderer* l = RuntimeFx::NewLine(transform(), name, explosive_idle_, width, points);
+    l->SetSortingOrder(kIdleSortingOrder);
+    return l;
+  };
+  for (int i = 0; i < kIdleArcPool; ++i) {
+    IdleArc& arc = idle_arcs_[static_cast<std::size_t>(i)];
+    const std::string n = std::to_string(i);
+    arc.Line = line("IdleArc" + n, kArcWidth, kIdleArcPts);
+    for (int j = 0; j < kIdleBranchMax; ++j)
+      arc.Branches[static_cast<std::size_t>(j)] = line("IdleArcBranch" + n + "_" + std::to_string(j), kBranchWidth, kIdleBranchPts);
+    arc.Ghost = line("IdleArcGhost" + n, kGhostWidth, kIdleArcPts);
+  }
+  idle_arc_buf_.resize(kIdleArcPts);
+  idle_base_buf_.resize(2);
+  idle_rescan_at_ = 0;
+}
+
+void BlockBreakFx::HideArc(IdleArc& arc) {
+  if (arc.Line) arc.Line->setEnabled(false);
+  for (LineRenderer* b : arc.Branches)
+    if (b) b->setEnabled(false);
+  if (arc.Ghost) arc.Ghost->setEnabled(false);
+}
+
+void BlockBreakFx::RescanIdle(float now, const CellRect& window) {
+  idle_cells_.clear();
+  int x0 = window.x, y0 = window.y, x1 = window.x + window.width, y1 = window.y + window.height;
+  if (Camera* cam = ViewCameraOverride ? ViewCameraOverride : Camera::Main()) {
+    const Vec3 c = cam->transform()->position();
+    const float h = cam->orthographicSize, w = h * cam->Aspect();
+    const Vec2 lo = frame_->WorldToCell({c.x - (w + kIdleViewMargin), c.y - (h + kIdleViewMargin)});
+    const Vec2 hi = frame_->WorldToCell({c.x + w + kIdleViewMargin, c.y + h + kIdleViewMargin});
+    x0 = std::max(x0, static_cast<int>(std::floor(lo.x)));
+    y0 = std::max(y0, static_cast<int>(std::floor(lo.y)));
+    x1 = std::min(x1, static_cast<int>(std::ceil(hi.x)) + 1);
+    y1 = std::min(y1, static_cast<int>(std::ceil(hi.y)) + 1);
+  }
+  for (IdleArc& arc : idle_arcs_) arc.Claimed = false;
+  const float amp = Amplification();
+  for (int y = y0; y < y1 && static_cast<int>(idle_cells_.size()) < kIdleCellCap; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (!grid_->IsSolid(x, y)) continue;
+      const BlockKind kind = grid_->GetKind(x, y);
+      if (kind == BlockKind::Normal) continue;
+      if (kind == BlockKind::Explosive) {
+        ClaimArc(x, y);
+        continue;
+      }
+      idle_cells_.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), kind,
+                             NextPulseTime(x, y, PulsePeriodOf(kind, amp), now)});
+      if (static_cast<int>(idle_cells_.size()) >= kIdleCellCap) break;
+    }
+  }
+  for (IdleArc& arc : idle_arcs_) {
+    if (!arc.Active || arc.Claimed) continue;
+    arc.Active = false;
+    HideArc(arc);
+  }
+}
+
+void BlockBreakFx::ClaimArc(int x, int y) {
+  for (IdleArc& arc : idle_arcs_) {
+    if (arc.Active && arc.X == x && arc.Y == y) {
+      arc.Claimed = true;
+      return;
+    }
+  }
+  for (IdleArc& arc : idle_arcs_) {
+    if (arc.Active) continue;
+    arc.Active = arc.Claimed = true;
+    arc.HasGhost = false;
+    arc.X = static_cast<std::uint16_t>(x);
+    arc.Y = static_cast<std::uint16_t>(y);
+    arc.BaseAngle = static_cast<float>(CellHash(x, y)) / 1024.0f * 2 * std::numbers::pi_v<float>;
+    // A reused arc starts fresh: its last bolt stood on another cell and must not come back as
+    // this cell's ghost.
+    arc.StrikeAt = 0;
+    arc.NextStrikeAt = 0;
+    return;
+  }
+}
+
+void BlockBreakFx::EmitIdle(const Vec3& at, const Vec3& velocity, float size, float lifetime, const Color& colour) {
+  EmitParams e;
+  e.position = at;
+  e.velocity = velocity;
+  e.startSize = size;
+  e.startLifetime = lifetime;
+  e.startColor = colour;
+  idle_ps_->Emit(e, 1);
+}
+
+void BlockBreakFx::PulseDue(float now) {
+  const float amp = Amplification();
+  for (IdleCell& cell : idle_cells_) {
+    if (now < cell.NextPulseAt) continue;
+    if (!grid_->IsSolid(cell.X, cell.Y) || grid_->GetKind(cell.X, cell.Y) != cell.Kind) {
+      cell.NextPulseAt = FLT_MAX;  // silent until the next rescan
+      continue;
+    }
+    Pulse(cell, amp);
+    const float period = PulsePeriodOf(cell.Kind, amp);
+    cell.NextPulseAt += (std::floor((now - cell.NextPulseAt) / period) + 1) * period;
+    if (cell.NextPulseAt <= now) cell.NextPulseAt += period;
+  }
+}
+
+void BlockBreakFx::Pulse(const IdleCell& cell, float amp) {
+  const float c = frame_->CellSize(), r = 0.42f * c;
+  const Vec2 w = frame_->CellCenterToWorld(cell.X, cell.Y);
+  const Vec3 p{w.x, w.y, 0}, rest{};
+  const auto mote = [&](const Color& col, float spread, float speed, float size, float life, float alpha) {
+    const Vec3 at = p + Disc(spread);
+    const Vec3 v = Disc(speed);
+    EmitIdle(at, v, size, life, WithAlpha(col, alpha * col.a));
+  };
+  if (cell.Kind == BlockKind::Exotic) {
+    const Color& col = exotic_idle_;
+    EmitIdle(p, rest, 0.5f * c, 1.1f, WithAlpha(col, 0.9f * col.a));
+    EmitIdle(p, rest, 1.25f * c, 1.3f, WithAlpha(col, 0.3f * col.a));
+    const float size = EngineRandom::Range(0.08f, 0.14f), life = EngineRandom::Range(0.9f, 1.4f);
+    mote(col, 0.8f * r, 0.12f, size, life, 0.7f);
+    return;
+  }
+  const float g = 1 + 0.25f * (amp - 1), f = 1 + std::min(0.3f * (amp - 1), 0.3f);
+  const Color& col = cell.Kind == BlockKind::Gold ? gold_idle_ : energy_idle_;
+  if (cell.Kind == BlockKind::Gold) {
+    for (int i = 0; i < 3; ++i) {
+      const float size = g * EngineRandom::Range(0.08f, 0.15f), life = EngineRandom::Range(0.9f, 1.5f);
+      mote(col, 0.9f * r, 0.08f, size, life, 0.8f * f);
+    }
+    EmitIdle(p, rest, g * 0.95f * c, 1.1f, WithAlpha(col, 0.35f * f * col.a));
+  } else {
+    EmitIdle(p, rest, g * 1.15f * c, 1.3f, WithAlpha(col, 0.28f * f * col.a));
+    for (int i = 0; i < 2; ++i) {
+      const float size = g * EngineRandom::Range(0.12f, 0.2f), life = EngineRandom::Range(0.9f, 1.3f);
+      mote(col, 0.8f * r, 0.1f, size, life, 0.55f * f);
+    }
+  }
+  if (amp > 1.01f && EngineRandom::Value() < 0.45f) {
+    const Color flash = TowardWhite(col, 0.6f);
+    EmitIdle(p, rest, g * 1.1f * c, 0.45f, WithAlpha(flash, flash.a * 0.32f));
+  }
+}
+
+void BlockBreakFx::StepArcs(float now) {
+  const float amp = Amplification();
+  for (IdleArc& arc : idle_arcs_) {
+    if (!arc.Active) continue;
+    if (!grid_->IsSolid(arc.X, arc.Y) || grid_->GetKind(arc.X, arc.Y) != BlockKind::Explosive) {
+      arc.Active = false;
+      HideArc(arc);
+      continue;
+    }
+    const Vec2 w = frame_->CellCenterToWorld(arc.X, arc.Y);
+    if (now >= arc.NextStrikeAt) Strike(arc, {w.x, w.y, 0}, now, amp);
+    const float k = std::exp(-(now - arc.StrikeAt) / 0.06f);
+    const float lift = std::min(0.5f * k, 1.0f);
+    const float n = EngineRandom::Range(-0.05f, 0.05f);
+    Color col = explosive_idle_;
+    col.r += (1 - col.r) * lift;
+    col.g += (1 - col.g) * lift;
+    col.b += (1 - col.b) * lift;
+    const float alpha = Clamp01(n + 0.7f * k + 0.3f) * explosive_idle_.a * std::min(amp, 1.25f);
+    col.a = Clamp01(alpha);
+
+    arc.Line->SetColors(col, col);
+    arc.Line->style.widthMultiplier =
+        RuntimeFx::GlowWidthMultiplier() * kArcWidth * (1 + 0.6f * k) * (1 + 0.35f * (amp - 1));
+    for (int i = 0; i < kIdleArcPts; ++i) idle_arc_buf_[static_cast<std::size_t>(i)] = arc.Pts[static_cast<std::size_t>(i)] + Disc(0.014f);
+    arc.Line->SetPositions(idle_arc_buf_);
+    arc.Line->setEnabled(true);
+
+    const float b = Clamp01((k - 0.08f) / 0.92f) * alpha;
+    for (int j = 0; j < kIdleBranchMax; ++j) {
+      LineRenderer* line = arc.Branches[static_cast<std::size_t>(j)];
+      if (j >= arc.BranchCount || b < 0.03f) {
+        line->setEnabled(false);
+        continue;
+      }
+      const auto& pts = arc.BranchPts[static_cast<std::size_t>(j)];
+      for (int i = 0; i < kIdleBranchPts; ++i) idle_arc_buf_[static_cast<std::size_t>(i)] = pts[static_cast<std::size_t>(i)] + Disc(0.012f);
+      line->SetPositions(std::span<const Vec3>(idle_arc_buf_.data(), kIdleBranchPts));
+      const Color bc = WithAlpha(col, 0.8f * b);
+      line->SetColors(bc, bc);
+      line->setEnabled(true);
+    }
+
+    if (arc.HasGhost) {
+      const float g = 0.45f * std::exp(-(now - arc.StrikeAt) / 0.045f);
+      if (g < 0.03f) {
+        arc.HasGhost = false;
+        arc.Ghost->setEnabled(false);
+      } else {
+        arc.Ghost->SetPositions(arc.GhostPts);
+        const Color gc = WithAlpha(explosive_idle_, g * explosive_idle_.a);
+        arc.Ghost->SetColors(gc, gc);
+        arc.Ghost->setEnabled(true);
+      }
+    }
+  }
+}
+
+void BlockBreakFx::Strike(IdleArc& arc, const Vec3& p, float now, float amp) {
+  const float c = frame_->CellSize(), half = 0.42f * c, limit = 0.46f * c;
+  const auto clamp = [&](Vec3 q) {
+    return Vec3{std::clamp(q.x, p.x - limit, p.x + limit), std::clamp(q.y, p.y - limit, p.y + limit), q.z};
+  };
+  if (arc.StrikeAt > 0) {
+    arc.GhostPts = arc.Pts;
+    arc.HasGhost = true;
+  }
+  const float theta = arc.BaseAngle + EngineRandom::Range(Degrees(-30), Degrees(30));
+  // The sideways offset scales with the cell: a fixed one would push a bolt on the run's fine
+  // cells out of its square, where the clamp flattens it against an edge.
+  const float s = EngineRandom::Range(-0.12f, 0.12f) * c;
+  const Vec3 along{std::cos(theta), std::sin(theta), 0}, side{-std::sin(theta), std::cos(theta), 0};
+  idle_base_buf_[0] = p - along * half + side * s;
+  idle_base_buf_[1] = p + along * half + side * s;
+  BoltPath::Build(idle_base_buf_, idle_arc_buf_, 0.34f, 3, EngineRandom::Range(0, 1 << 30));
+  for (int i = 0; i < kIdleArcPts; ++i) arc.Pts[static_cast<std::size_t>(i)] = clamp(idle_arc_buf_[static_cast<std::size_t>(i)]);
+
+  arc.BranchCount = EngineRandom::Range(2, kIdleBranchMax + 1);
+  for (int j = 0; j < arc.BranchCount; ++j) {
+    const bool from_branch = j >= 2 && EngineRandom::Value() < 0.4f;
+    const std::span<const Vec3> source =
+        from_branch ? std::span<const Vec3>(arc.BranchPts[0]) : std::span<const Vec3>(arc.Pts);
+    const int count = static_cast<int>(source.size());
+    const Vec3 start = source[static_cast<std::size_t>(EngineRandom::Range(1, count - 1))];
+    const Vec3 dir = source.back() - source.front();
+    const float sign = EngineRandom::Value() < 0.5f ? -1.0f : 1.0f;
+    const float angle = std::atan2(dir.y, dir.x) + sign * EngineRandom::Range(Degrees(30), Degrees(70));
+    const float len = EngineRandom::Range(0.45f, 0.8f) * half;
+    idle_base_buf_[0] = start;
+    idle_base_buf_[1] = start + Vec3{std::cos(angle), std::sin(angle), 0} * len;
+    BoltPath::Build(idle_base_buf_, idle_arc_buf_, 0.3f, 2, EngineRandom::Range(0, 1 << 30));
+    auto& out = arc.BranchPts[static_cast<std::size_t>(j)];
+    for (int i = 0; i < kIdleBranchPts; ++i) out[static_cast<std::size_t>(i)] = clamp(idle_arc_buf_[static_cast<std::size_t>(i)]);
+  }
+
+  const int sparks = amp > 1.01f ? 4 : 2;
+  const Color spark = TowardWhite(explosive_idle_, 0.5f);
+  for (int i = 0; i < sparks; ++i) {
+    const Vec3 at = arc.Pts[static_cast<std::size_t>(EngineRandom::Range(1, kIdleArcPts - 1))];
+    const float size = EngineRandom::Range(0.04f, 0.08f), life = EngineRandom::Range(0.15f, 0.3f);
+    EmitIdle(at, Disc(0.7f), size, life, spark);
+  }
+
+  arc.StrikeAt = now;
+  const float v = EngineRandom::Value();
+  const float interval = v < 0.25f ? EngineRandom::Range(0.05f, 0.09f) : EngineRandom::Range(0.18f, 0.5f);
+  arc.NextStrikeAt = now + interval / amp;
+}
 
 }  // namespace orv::run

@@ -4,7 +4,10 @@
 // HUD's energy bar. The energy an energy block won is held here and credited one unit per mote
 // that arrives, the rest when no mote is left, the particle setting goes off or the effects are
 // torn down. Bursts come from a few shared emitters moved to each cell, never one object per break.
+// Special cells near the view are kept alive between breaks: energy, gold and exotic cells pulse
+// with soft particles, each on its own beat, and explosive cells crackle with small lightning arcs.
 // The grid's second listener, after the explosion runner and before the skills and the router.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,7 +20,9 @@
 #include "game/run/planet_frame.h"
 
 namespace orv {
+class Camera;
 class EnergyEconomy;
+class LineRenderer;
 }
 
 namespace orv::run {
@@ -32,6 +37,12 @@ struct RunFxConfig {
   // The idle shimmer of special blocks: beats per second of a cell times 8 (10: one every 0.8 s).
   bool EnableSpecialShimmer = true;
   float ShimmerPerSecond = 10;
+  // The planet fill layer's own beat that lifts special cells toward white, on top of the pulses
+  // and arcs (which carry the look; both together read busy).
+  bool ShimmerShaderBeat = false;
+  Color ExplosiveIdleColor{1, 0.95f, 0.55f, 1};
+  Color GoldIdleColor{1, 1, 0.88f, 1};
+  Color EnergyIdleColor{0.65f, 1, 1, 1};
   bool EnableCollectMotes = true;
   float CollectDelay = 0.25f;
   float CollectFlySpeed = 30;
@@ -56,6 +67,16 @@ struct RunFxConfig {
 RunFxConfig ShippedRunFxConfig();
 // Seconds between a special cell's shimmer beats; 0 with the shimmer off.
 float ShimmerPeriodOf(const RunFxConfig& config);
+// The fill layer's beat period (the pulses' period) when the shader beat is on, else 0.
+float ShaderBeatPeriodOf(const RunFxConfig& config);
+
+// What the idle effects read of the planet renderer, which is drawn in a library above this one:
+// the window of cells it draws now (none before its first late frame) and its kind colours.
+struct PlanetDrawnView {
+  std::function<std::optional<CellRect>()> DrawnWindow;
+  std::array<Color, 5> KindColors{Color{1, 0.95f, 0.7f, 1}, Color{1, 0.35f, 0.15f, 1}, Color{0.3f, 0.85f, 1, 1},
+                                  Color{1, 0.85f, 0.2f, 1}, Color{0.616f, 1, 0.341f, 1}};
+};
 
 // The burst count a template was authored with: its bursts' constant counts rounded half to
 // even (negatives as 0), 12 when that is below 1.
@@ -66,6 +87,31 @@ class BlockBreakFx final : public Component {
   static constexpr int kMaxLootParticles = 6000;
   static constexpr int kSharedEmitterCap = 2048;
   static constexpr float kCollectArriveRadius = 0.4f;
+  static constexpr int kIdleArcPool = 16;
+  static constexpr int kIdleArcPts = 9;
+  static constexpr int kIdleBranchPts = 5;
+  static constexpr int kIdleBranchMax = 4;
+  static constexpr float kIdleRescanInterval = 0.4f;
+  static constexpr int kIdleCellCap = 256;
+  static constexpr float kIdleViewMargin = 2.5f;
+
+  struct IdleCell {
+    std::uint16_t X = 0, Y = 0;
+    BlockKind Kind = BlockKind::Normal;
+    float NextPulseAt = 0;
+  };
+  struct IdleArc {
+    LineRenderer* Line = nullptr;
+    std::array<LineRenderer*, kIdleBranchMax> Branches{};
+    std::array<std::array<Vec3, kIdleBranchPts>, kIdleBranchMax> BranchPts{};
+    int BranchCount = 2;
+    LineRenderer* Ghost = nullptr;
+    std::array<Vec3, kIdleArcPts> Pts{};
+    std::array<Vec3, kIdleArcPts> GhostPts{};
+    std::uint16_t X = 0, Y = 0;
+    bool Active = false, Claimed = false, HasGhost = false;
+    float BaseAngle = 0, StrikeAt = 0, NextStrikeAt = 0;
+  };
 
   // The HUD's energy bar as a world point (absent: motes fly to the ship); installed by the HUD.
   static inline std::function<std::optional<Vec3>()> EnergyUiTarget;
@@ -75,11 +121,19 @@ class BlockBreakFx final : public Component {
   static inline std::function<void(BlockKind)> PlayBlockBreak;
   // The player's block-particle setting at Init (on when absent).
   static inline std::function<bool()> BlockParticlesSetting;
+  // The exotic configuration's idle colour of exotic blocks (absent: the exotic kind colour).
+  static inline std::function<Color()> ExoticBlockIdleColor;
 
   // Demo stages set these before Init.
   Transform* EnergyWorldTargetOverride = nullptr;
   std::function<void()> EnergyArrivedOverride;
   bool MuteAudio = false;
+  // The camera whose view bounds the idle effects (null: the main camera).
+  Camera* ViewCameraOverride = nullptr;
+
+  // The renderer's drawn window and kind colours; set before Init (without one: no idle effects,
+  // the data model's colours).
+  void SetDrawnView(PlanetDrawnView view) { view_ = std::move(view); }
 
   // The planet frame (its grid is listened to), the tuning (null: defaults) and the ship (null:
   // nothing is collected, so energy is never held).
@@ -90,7 +144,7 @@ class BlockBreakFx final : public Component {
   void EmitDetonation(int x, int y);
   // The player's setting changed: off clears the live bursts and credits the held energy now.
   void SetParticlesEnabled(bool enabled);
-  bool ParticlesAllowed() const { return particles_enabled_; }
+  bool ParticlesAllowed() const { return particles_enabled_ || ViewCameraOverride != nullptr; }
 
   // Stops listening and credits every held unit at once, into the economy set now. The run
   // driver calls it before it replaces the economy; a destroy at the end of the frame would be
@@ -104,6 +158,18 @@ class BlockBreakFx final : public Component {
   ParticleSystem* EnergyEmitter() const { return shared_energy_ ? shared_energy_ : kind_sparks_[2]; }
   int LiveParticles() const;
 
+  // The cell hash that sets a special cell's pulse phase and an arc's slant: 10 bits.
+  static std::uint32_t CellHash(int x, int y);
+  // The first beat of a cell at phase hash / 1024 x period at or after `now`.
+  static float NextPulseTime(int x, int y, float period, float now);
+  // Seconds between a listed cell's pulses under the shimmer amplification `amp` (>= 1).
+  float PulsePeriodOf(BlockKind kind, float amp) const;
+  float PulsePeriod() const { return pulse_period_; }
+  const std::vector<IdleCell>& IdleCells() const { return idle_cells_; }
+  const IdleArc& Arc(int i) const { return idle_arcs_[static_cast<std::size_t>(i)]; }
+  int ActiveArcs() const;
+  ParticleSystem* IdlePulses() const { return idle_ps_; }
+
   void Step(float dt);
   void Update() override;
   void OnDestroy() override { Teardown(); }
@@ -115,6 +181,16 @@ class BlockBreakFx final : public Component {
   Vec3 EnergyTarget(const Vec3& ship) const;
   int Steer(ParticleSystem* ps, const Vec3& target, bool stream, float arc, bool notice, float dt);
   ParticleSystem* SharedEmitter(const ParticleSimulation& templ, const char* name, int cap);
+  void StepCollect(float dt);
+  void BuildIdle();
+  void RescanIdle(float now, const CellRect& window);
+  void ClaimArc(int x, int y);
+  void HideArc(IdleArc& arc);
+  void PulseDue(float now);
+  void Pulse(const IdleCell& cell, float amp);
+  void StepArcs(float now);
+  void Strike(IdleArc& arc, const Vec3& p, float now, float amp);
+  void EmitIdle(const Vec3& at, const Vec3& velocity, float size, float lifetime, const Color& colour);
 
   const PlanetFrame* frame_ = nullptr;
   MiningGrid* grid_ = nullptr;
@@ -142,6 +218,17 @@ class BlockBreakFx final : public Component {
   bool particles_enabled_ = true;
   EnergyEconomy* energy_eco_ = nullptr;
   std::int64_t pending_energy_ = 0;
+
+  PlanetDrawnView view_;
+  bool enable_shimmer_ = true;
+  float pulse_period_ = 0.8f;
+  float idle_rescan_at_ = 0;
+  std::vector<IdleCell> idle_cells_;
+  std::array<IdleArc, kIdleArcPool> idle_arcs_{};
+  std::vector<Vec3> idle_arc_buf_, idle_base_buf_;
+  ParticleSystem* idle_ps_ = nullptr;
+  Color explosive_idle_{1, 0.95f, 0.55f, 1}, gold_idle_{1, 1, 0.88f, 1}, energy_idle_{0.65f, 1, 1, 1},
+      exotic_idle_{0.616f, 1, 0.341f, 1};
 };
 
 }  // namespace orv::run

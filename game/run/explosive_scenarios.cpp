@@ -53,7 +53,8 @@ void ShowSpecialBlocks() {
         const int h = (x * 7 + y * 13) % 9;
         if (h == 0) g->MutateKind(x, y, BlockKind::Energy);
         else if (h == 4) g->MutateKind(x, y, BlockKind::Gold);
-        else if (h == 7 && (x + y) % 3 == 0) g->MutateKind(x, y, BlockKind::Explosive);
+        // (x + y) % 3 == 0 never meets h == 7, which left the sector without explosive cells.
+        else if (h == 7 && (x + y) % 3 == 1) g->MutateKind(x, y, BlockKind::Explosive);
       }
     planet->gameObject()->AddComponent<BlastLoop>()->grid = g;
     // The credit pop-ups on a HUD canvas of their own, made once and bound to every build.

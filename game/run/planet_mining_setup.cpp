@@ -218,7 +218,7 @@ PlanetRenderer* PlanetMiningSetup::BuildPlanet(ShipView* ship) {
   planet->GoldHitFlash = cfg.GoldHitFlash;
   planet->DamageFlashSeconds = cfg.DamageFlashSeconds;
   planet->DamageFlashStrength = cfg.DamageFlashStrength;
-  planet->ShimmerPeriod = ShimmerPeriodOf(config_->Fx);
+  planet->ShimmerPeriod = ShaderBeatPeriodOf(config_->Fx);
   planet->Init(std::move(grid), cfg.WorldRadius, cfg.RenderWindowHalfRadius,
                ship ? Ref<Transform>(ship->transform()) : Ref<Transform>());
   return planet;
@@ -346,6 +346,7 @@ void PlanetMiningSetup::BuildPlanetFx(PlanetRenderer* planet, ShipView* ship) {
   auto* runner = planet->gameObject()->AddComponent<BlockExplosionRunner>();
   runner->Init(grid, cfg.Planet.ExplosiveRadiusCells, cfg.Planet.ExplosionDelayPerRing);
   auto* fx = planet->gameObject()->AddComponent<BlockBreakFx>();
+  fx->SetDrawnView(planet->DrawnView());
   fx->Init(&planet->Frame(), &cfg.Fx, ship ? ship->transform() : nullptr);
   explosions_ = runner;
   break_fx_ = fx;

@@ -17,6 +17,17 @@ Color Lerp(const Color& a, const Color& b, float t) {
 }
 }  // namespace
 
+PlanetDrawnView PlanetRenderer::DrawnView() {
+  PlanetDrawnView v;
+  v.DrawnWindow = [self = Ref<PlanetRenderer>(this)]() -> std::optional<CellRect> {
+    const PlanetRenderer* r = self.get();
+    if (!r || !r->has_window_) return std::nullopt;
+    return r->window_;
+  };
+  v.KindColors = {HitFlashColor, ExplosiveColor, EnergyColor, GoldColor, ExoticColor};
+  return v;
+}
+
 void PlanetRenderer::Init(std::unique_ptr<MiningGrid> grid, float world_radius, int window_half_radius_cells,
                           Ref<Transform> ship, Tiles tiles) {
   damaged_.Disconnect();

@@ -10,6 +10,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/cell_grid_renderer.h"
+#include "game/run/break_effects.h"
 #include "game/run/mining_grid.h"
 #include "game/run/planet_frame.h"
 
@@ -58,6 +59,8 @@ class PlanetRenderer final : public Component {
   bool HasActiveWindow() const { return has_window_; }
   CellGridRenderer* InsideLayer() const { return inside_.get(); }
   CellGridRenderer* StrokeLayer() const { return stroke_.get(); }
+  // The drawn window and kind colours for the block break effects' idle pulses and arcs.
+  PlanetDrawnView DrawnView();
 
   // The current colour of a solid cell (base faded toward damaged by the HP lost); white for a
   // cell that is not solid.

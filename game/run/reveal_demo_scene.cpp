@@ -83,7 +83,7 @@ void SpecialBlockDemoScene::Build(BlockKind kind, const PlanetConfig& cfg, const
   planet->DamageFlashSeconds = cfg.DamageFlashSeconds;
   planet->DamageFlashStrength = cfg.DamageFlashStrength;
   const RunFxConfig shipped = ShippedRunFxConfig();
-  planet->ShimmerPeriod = ShimmerPeriodOf(fx ? *fx : shipped);
+  planet->ShimmerPeriod = ShaderBeatPeriodOf(fx ? *fx : shipped);
   const int n = SpecialBlockDemoStage::kGridSize;
   planet->Init(stage_->TakeGrid(), 0.5f * static_cast<float>(n) * c, n, Ref<Transform>(ship_.get()));
   planet_ = planet;
@@ -104,6 +104,8 @@ void SpecialBlockDemoScene::Build(BlockKind kind, const PlanetConfig& cfg, const
     effects->EnergyWorldTargetOverride = target->transform();
     effects->EnergyArrivedOverride = [this] { EnergyArrived.Emit(); };
   }
+  effects->SetDrawnView(planet->DrawnView());
+  effects->ViewCameraOverride = cam_.get();
   effects->Init(&planet->Frame(), fx ? fx : &shipped, ship_.get());
   fx_ = effects;
   if (BlockExplosionRunner* runner = blast_.get()) {

@@ -46,8 +46,11 @@ class DemoSceneShotTest : public test_support::HeadlessScreenTest<360, 640, Driv
 
 TEST_F(DemoSceneShotTest, TheExplosiveDemonstrationShowsItsDiscThenTheBlastHole) {
   run::PlanetConfig cfg;
+  // Without the idle arcs, whose bolt crosses the cell's centre, the probes read the block itself.
+  run::RunFxConfig fx = run::ShippedRunFxConfig();
+  fx.EnableSpecialShimmer = false;
   run::SpecialBlockDemoScene* s =
-      run::SpecialBlockDemoScene::Spawn(BlockKind::Explosive, &cfg, nullptr, {}, true, 548.0f / 300.0f);
+      run::SpecialBlockDemoScene::Spawn(BlockKind::Explosive, &cfg, &fx, {}, true, 548.0f / 300.0f);
   ASSERT_NE(s, nullptr);
   Frames(2);
   EXPECT_EQ(s->Output()->Width(), 512);
@@ -86,7 +89,12 @@ TEST_F(DemoSceneShotTest, TheExplosiveDemonstrationShowsItsDiscThenTheBlastHole)
 // The special cell shimmers in beats drawn by the cell shader; plain cells hold their colour.
 TEST_F(DemoSceneShotTest, SpecialCellsShimmerOnTheirOwnBeat) {
   run::PlanetConfig cfg;
-  run::SpecialBlockDemoScene* s = run::SpecialBlockDemoScene::Spawn(BlockKind::Explosive, &cfg, nullptr, {}, true, 1.8f);
+  // The fill layer's beat alone (it is off in the shipped tuning, where the pulses and arcs carry
+  // the look).
+  run::RunFxConfig fx = run::ShippedRunFxConfig();
+  fx.EnableSpecialShimmer = false;
+  fx.ShimmerShaderBeat = true;
+  run::SpecialBlockDemoScene* s = run::SpecialBlockDemoScene::Spawn(BlockKind::Explosive, &cfg, &fx, {}, true, 1.8f);
   ASSERT_NE(s, nullptr);
   Frames(2);
   const int c = run::SpecialBlockDemoStage::kSpecialCell;

@@ -6,6 +6,7 @@
 
 #include "../driver_fixture.h"
 #include "engine/platform/random.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/label.h"
@@ -109,6 +110,67 @@ TEST_F(SpecialBlocksShot, SpecialBlocksBlastHolesAndCreditTexts) {
       }
   EXPECT_EQ(probed, 50);
   EXPECT_GE(dark, 15) << "of " << probed;
+}
+
+// The idle effects drawn: gold and energy cells glow with their pulses and explosive cells carry a
+// bright bolt, against the same frame drawn with the pulses cleared and the arcs hidden.
+TEST_F(SpecialBlocksShot, IdlePulsesAndArcsLightTheirCells) {
+  Camera::Main()->ResetAspect();
+  EngineRandom::InitState(7);
+  run::PlanetMiningSetup::TuneShip = [](run::ShipView& view) { view.SetState({0, -3.5f}, {0, 1}); };
+  std::vector<std::pair<int, int>> pulsing, crackling;
+  run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer* planet) {
+    run::MiningGrid* g = planet->Grid();
+    const int c = g->Size() / 2;
+    pulsing.clear();
+    crackling.clear();
+    for (int k = -4; k <= 4; ++k) {
+      g->MutateKind(c + 3 * k, c + 2, k % 2 ? BlockKind::Gold : BlockKind::Energy);
+      pulsing.push_back({c + 3 * k, c + 2});
+      g->MutateKind(c + 3 * k, c - 3, BlockKind::Explosive);
+      crackling.push_back({c + 3 * k, c - 3});
+    }
+  });
+  auto* d = GameObject::Create("PlanetMiningSetup")->AddComponent<run::PlanetMiningSetup>();
+  d->SetConfig(run::MiningGameConfig::Load(ORV_SOURCE_DIR "/assets"));
+  Frames(60);  // every listed cell has had its first beat, its glow still alive
+  run::BlockBreakFx* fx = d->BreakFx();
+  ASSERT_NE(fx, nullptr);
+  ASSERT_NE(fx->IdlePulses(), nullptr);
+  EXPECT_EQ(fx->ActiveArcs(), 9);
+  const test_support::Image lit = Shot("run_idle_pulses_and_arcs.png");
+  fx->IdlePulses()->Clear();
+  for (int i = 0; i < run::BlockBreakFx::kIdleArcPool; ++i) {
+    const auto& arc = fx->Arc(i);
+    arc.Line->setEnabled(false);
+    arc.Ghost->setEnabled(false);
+    for (LineRenderer* b : arc.Branches) b->setEnabled(false);
+  }
+  Renderer::RenderFrame();
+  const test_support::Image bare = test_support::ReadScreen();
+  ASSERT_FALSE(lit.empty());
+
+  // How much brighter the cell's few pixels are with the effects than without.
+  auto lift = [&](int x, int y) {
+    const Vec2 s = ToScreen(d->Planet()->CellCenterToWorld(x, y));
+    int best = 0;
+    for (int j = -2; j <= 2; ++j)
+      for (int i = -2; i <= 2; ++i) {
+        const int px = static_cast<int>(s.x) + i, py = static_cast<int>(s.y) + j;
+        if (!lit.Contains(px, py)) continue;
+        const Color32 a = lit.At(px, py), b = bare.At(px, py);
+        best = std::max(best, (a.r + a.g + a.b) - (b.r + b.g + b.b));
+      }
+    return best;
+  };
+  int glowing = 0, bolts = 0;
+  for (auto [x, y] : pulsing) glowing += lift(x, y) > 60 ? 1 : 0;
+  for (auto [x, y] : crackling) bolts += lift(x, y) > 60 ? 1 : 0;
+  EXPECT_GE(glowing, 6) << "of " << pulsing.size();
+  EXPECT_GE(bolts, 6) << "of " << crackling.size();
+  // A plain rock cell between them is untouched.
+  const int c = d->Planet()->Grid()->Size() / 2;
+  EXPECT_LT(lift(c + 1, c - 10), 10);
 }
 
 }  // namespace
