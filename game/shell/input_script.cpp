@@ -102,16 +102,16 @@ InputPlayer::Sample InputPlayer::Step(double now) {
   ++frames_in_event_;
   if (!pressed_) {
     pressed_ = true;
-    return {true, true, e.from};
+    return {true, true, e.from, {}};
   }
   const double t = e.kind == InputEvent::Kind::Drag && e.duration > 0 ? (now - e.at) / e.duration : 1.0;
   if (t < 1.0) {
     const float u = static_cast<float>(std::clamp(t, 0.0, 1.0));
-    return {true, true, Vec2::LerpUnclamped(e.from, e.to, u)};
+    return {true, true, Vec2::LerpUnclamped(e.from, e.to, u), {}};
   }
   // The last sample releases at the end point.
   current_ = nullptr;
-  return {true, false, e.to};
+  return {true, false, e.to, {}};
 }
 
 void FeedPointerSample(const InputPlayer::Sample& s, bool& was_down) {

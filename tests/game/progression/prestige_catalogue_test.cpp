@@ -21,7 +21,9 @@ TEST(PrestigeCatalogueTest, ShippedFileCoversEveryEffectOnItsCurves) {
     for (std::int32_t level = 1; level < d.MaxLevel; ++level)
       EXPECT_LT(d.EffectAt(level), d.EffectAt(level + 1)) << "level " << level;
     EXPECT_GT(d.EffectAt(1), IsMultiplicativeEffect(static_cast<std::int32_t>(d.Effect)) ? 1.0 : 0.0);
-    if (d.Uncapped) EXPECT_GT(d.EffectAt(d.MaxLevel + 3), d.EffectAt(d.MaxLevel));
+    if (d.Uncapped) {
+      EXPECT_GT(d.EffectAt(d.MaxLevel + 3), d.EffectAt(d.MaxLevel));
+    }
   }
   EXPECT_EQ(effects.size(), static_cast<std::size_t>(kPrestigeEffectCount));
   // The gain keeps the built-in curve, and the smallest first prestige pays the first reveal.

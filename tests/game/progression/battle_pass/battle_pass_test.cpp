@@ -111,7 +111,9 @@ TEST(BattlePassCatalogue, ShippedFileLoadsWithTheFirstTierOnTheFirstPlanet) {
         EXPECT_NE(c.GetVisual(r.Type), nullptr) << "no visual for type " << static_cast<int>(r.Type);
       }
     // Ladder order: galaxy by galaxy, planets rising.
-    if (i > 0) EXPECT_LT(c.Tiers[i - 1].Key(), t.Key()) << "tier " << i;
+    if (i > 0) {
+      EXPECT_LT(c.Tiers[i - 1].Key(), t.Key()) << "tier " << i;
+    }
   }
 }
 
