@@ -1,6 +1,7 @@
 #include "game/progression/weapon_meta/weapon_meta_catalogue.h"
 
 #include <array>
+#include <span>
 #include <stdexcept>
 
 #include "engine/platform/json_record.h"
@@ -21,33 +22,21 @@ constexpr std::array<std::string_view, kWeaponParamCount> kParamNames = {
     "BranchDepth", "ShurikenCount", "ShurikenDistance", "PulseCount",      "CometCount",
     "SeekerCount", "SpinSpeed",     "NebulaReach",      "RayCount"};
 
-struct KindName {
-  std::string_view name;
-  AttackKind kind;
-};
-constexpr std::array<KindName, 10> kKinds = {{{"Basic", AttackKind::Basic},
-                                              {"RotatingStar", AttackKind::RotatingStar},
-                                              {"DrillLance", AttackKind::DrillLance},
-                                              {"Mortar", AttackKind::Mortar},
-                                              {"OrbitingSaw", AttackKind::OrbitingSaw},
-                                              {"ChainArc", AttackKind::ChainArc},
-                                              {"ScatterBurst", AttackKind::ScatterBurst},
-                                              {"ShockwaveNova", AttackKind::ShockwaveNova},
-                                              {"TreeLightning", AttackKind::TreeLightning},
-                                              {"Shuriken", AttackKind::Shuriken}}};
+// The ten revealable weapons lead the kinds' list.
+constexpr std::span<const AttackKind> kSetKinds(kAllAttackKinds.data(), 10);
 
 // Only the ten revealable weapons carry sets; any other kind is an authoring error.
 std::int32_t ReadWeapon(const Json& v) {
   if (v.is_string()) {
     const auto s = v.get<std::string>();
-    for (const auto& k : kKinds)
-      if (k.name == s) return static_cast<std::int32_t>(k.kind);
+    for (const AttackKind k : kSetKinds)
+      if (AttackKindName(k) == s) return static_cast<std::int32_t>(k);
     throw std::invalid_argument("unknown weapon \"" + s + "\"");
   }
   if (v.is_number_integer()) {
     const auto n = v.get<std::int64_t>();
-    for (const auto& k : kKinds)
-      if (static_cast<std::int64_t>(k.kind) == n) return static_cast<std::int32_t>(n);
+    for (const AttackKind k : kSetKinds)
+      if (static_cast<std::int64_t>(k) == n) return static_cast<std::int32_t>(n);
   }
   throw std::invalid_argument("a weapon is the name or number of one of the ten main weapons");
 }

@@ -21,20 +21,10 @@ namespace {
 
 constexpr float kRowH = 132;
 
+// Kinds without a name (values no kind has) key by their number.
 std::string KindName(AttackKind kind) {
-  switch (kind) {
-    case AttackKind::Basic: return "Basic";
-    case AttackKind::RotatingStar: return "RotatingStar";
-    case AttackKind::DrillLance: return "DrillLance";
-    case AttackKind::Mortar: return "Mortar";
-    case AttackKind::OrbitingSaw: return "OrbitingSaw";
-    case AttackKind::ChainArc: return "ChainArc";
-    case AttackKind::ScatterBurst: return "ScatterBurst";
-    case AttackKind::ShockwaveNova: return "ShockwaveNova";
-    case AttackKind::TreeLightning: return "TreeLightning";
-    case AttackKind::Shuriken: return "Shuriken";
-    default: return std::to_string(static_cast<std::int32_t>(kind));
-  }
+  const std::string_view name = AttackKindName(kind);
+  return name.empty() ? std::to_string(static_cast<std::int32_t>(kind)) : std::string(name);
 }
 
 }  // namespace
