@@ -124,13 +124,7 @@ void DailyQuestElementUI::Bind(const std::string& task_id) {
   SetText(ProgressText, QuestFormat::Progress(v.Current, v.Target));
   SetFill(ProgressFill, QuestFormat::Fraction(v.Current, v.Target));
   if (GameObject* m = ClaimedMark.get()) m->SetActive(v.Claimed);
-  if (ui::Button* b = ClaimButton.get()) {
-    b->onClick.Clear();
-    Ref<DailyQuestElementUI> self(this);
-    b->onClick.Connect([self] {
-      if (self) self->OnClaimClicked();
-    });
-  }
+  if (ui::Button* b = ClaimButton.get()) kit::Rebind(b->onClick, this, [this] { OnClaimClicked(); });
   BindClaim(*this, v.Claimable, v.Def->GemReward, res_);
 }
 
@@ -159,13 +153,7 @@ void AchievementElementUI::Bind(const AchievementDef* def) {
     dot->setColor(n < v.ClaimedTier ? DoneColor : n == v.ActiveTierIndex ? CurrentColor : NotDoneColor);
   }
   if (GameObject* m = CompletedMark.get()) m->SetActive(v.FullyComplete);
-  if (ui::Button* b = ClaimButton.get()) {
-    b->onClick.Clear();
-    Ref<AchievementElementUI> self(this);
-    b->onClick.Connect([self] {
-      if (self) self->OnClaimClicked();
-    });
-  }
+  if (ui::Button* b = ClaimButton.get()) kit::Rebind(b->onClick, this, [this] { OnClaimClicked(); });
   BindClaim(*this, v.Claimable, shown ? shown->GemReward : 0, res_);
 }
 
@@ -376,13 +364,8 @@ void DailyQuestPopup::Init(Action on_complete) {
   if (QuestSystem::Track.feature_used) QuestSystem::Track.feature_used("daily_quest_open");
   SetCallback(std::move(on_complete));
   Ref<DailyQuestPopup> self(this);
-  auto bind = [self](const Ref<ui::Button>& b, auto fn) {
-    if (ui::Button* button = b.get()) {
-      button->onClick.Clear();
-      button->onClick.Connect([self, fn] {
-        if (self) fn(*self);
-      });
-    }
+  auto bind = [this](const Ref<ui::Button>& b, auto fn) {
+    if (ui::Button* button = b.get()) kit::Rebind(button->onClick, this, [this, fn] { fn(*this); });
   };
   bind(CloseButton, [](DailyQuestPopup& p) { p.Close(); });
   bind(DailyTabButton, [](DailyQuestPopup& p) { p.SelectTab(Tab::Daily); });
@@ -529,13 +512,7 @@ void DailyQuestPopup::OnDestroy() {
 // ---- HUD button ----------------------------------------------------------------------------------
 
 void DailyQuestButtonUI::Awake() {
-  if (ui::Button* b = Button.get()) {
-    b->onClick.Clear();
-    Ref<DailyQuestButtonUI> self(this);
-    b->onClick.Connect([self] {
-      if (self) self->Open();
-    });
-  }
+  if (ui::Button* b = Button.get()) kit::Rebind(b->onClick, this, [this] { Open(); });
   if (NotificationUI* n = Notification.get()) n->SetType(NotificationType::Notification);
 }
 

@@ -53,10 +53,7 @@ void WeaponUpgradeInfoElementUI::Bind(AttackKind kind, std::int32_t index) {
   if (EffectText) EffectText->SetPlainText(WeaponMetaEffects::WeaponUpgradeEffectText(kind, index));
   Ref<WeaponUpgradeInfoElementUI> self(this);
   if (UpgradeButton) {
-    UpgradeButton->onClick.Clear();
-    UpgradeButton->onClick.Connect([self] {
-      if (self) self->OnBuyClicked();
-    });
+    kit::Rebind(UpgradeButton->onClick, this, [this] { OnBuyClicked(); });
     if (!bound_) {
       UpgradeButton->onDisabledTap.Connect([self] {
         if (self) self->OnBuyShortTap();
@@ -189,13 +186,7 @@ Template WeaponUpgradeInfoPopup::MakeTemplate() {
 
 void WeaponUpgradeInfoPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
-  Ref<WeaponUpgradeInfoPopup> self(this);
-  if (CloseButton) {
-    CloseButton->onClick.Clear();
-    CloseButton->onClick.Connect([self] {
-      if (self) self->OnCloseClicked();
-    });
-  }
+  if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { OnCloseClicked(); });
   if (TitleText) Loc::SetText(*TitleText, PrestigeSystem::WeaponDisplayName(Weapon));
   BuildList();
 }
