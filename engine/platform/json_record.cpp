@@ -1,5 +1,8 @@
 #include "engine/platform/json_record.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace orv {
 
 std::optional<Json> ParseJson(std::string_view text) {
@@ -11,6 +14,14 @@ std::optional<Json> ParseJson(std::string_view text) {
     // parse() without exceptions still allocates; running out of memory is "no record" too.
     return std::nullopt;
   }
+}
+
+std::optional<std::string> ReadTextFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return std::move(text).str();
 }
 
 }  // namespace orv

@@ -29,6 +29,9 @@ using Json = nlohmann::ordered_json;
 // Parses text; nullopt when it is not valid JSON (never throws).
 std::optional<Json> ParseJson(std::string_view text);
 
+// A content file's whole text, bytes as stored; nullopt when it cannot be opened.
+std::optional<std::string> ReadTextFile(const std::string& path);
+
 // Serialises a record compactly (no spaces), members in declaration order.
 template <typename T>
 std::string ToJsonText(const T& record) {

@@ -156,7 +156,8 @@ namespace {
 constexpr const char* kShaderName = "Orvantis/CellGrid";
 
 // a_position.xy is the quad corner (0 or 1), a_uv the cell's column and row within the window.
-// Cells outside the window or without a tile collapse to a point outside the clip volume.
+// Cells outside the window or without a tile collapse to a point outside the clip volume. The
+// two markers take a variant's declarations and colour step.
 const char* kCellVertex = R"(
 in vec3 a_position;
 in vec4 a_color;
@@ -173,6 +174,7 @@ uniform vec4 _Color;
 uniform vec4 _CellTint;
 out vec4 v_color;
 out vec2 v_uv;
+@DECLARATIONS@
 void main() {
   ivec2 local = ivec2(a_uv + 0.5);
   int tile = 0;
@@ -190,7 +192,9 @@ void main() {
   vec2 centre = vec2(cell) * _CellPitch.xy + 0.5 * _CellPitch.zw;
   vec2 p = centre + mix(r.xy, r.zw, a_position.xy);
   gl_Position = orv_MatrixVP * (orv_ObjectToWorld * vec4(p, 0.0, 1.0));
-  v_color = texelFetch(_CellColors, cell, 0) * _Color * _CellTint;
+  vec4 c = texelFetch(_CellColors, cell, 0) * _Color * _CellTint;
+@COLOUR@
+  v_color = c;
   v_uv = mix(uv.xy, uv.zw, a_position.xy);
 }
 )";
@@ -208,23 +212,39 @@ void main() {
 }
 )";
 
+std::string WithMarker(std::string text, std::string_view marker, std::string_view insert) {
+  const std::size_t at = text.find(marker);
+  if (at != std::string::npos) text.replace(at, marker.size(), insert);
+  return text;
+}
+
+}  // namespace
+
+ShaderDesc CellGridRenderer::CellShaderDesc(std::string name, std::string_view declarations, std::string_view colour,
+                                            std::vector<ShaderProperty> extra) {
+  ShaderDesc d;
+  d.name = std::move(name);
+  d.vertex = WithMarker(WithMarker(kCellVertex, "@DECLARATIONS@", declarations), "@COLOUR@", colour);
+  d.fragment = kCellFragment;
+  d.properties = {{"_MainTex", PropertyType::Texture, {}, "white"},
+                  {"_Color", PropertyType::Color, {1, 1, 1, 1}, "white"},
+                  {"_CellTiles", PropertyType::Texture, {}, "black"},
+                  {"_CellColors", PropertyType::Texture, {}, "white"},
+                  {"_CellTint", PropertyType::Color, {1, 1, 1, 1}, "white"}};
+  for (ShaderProperty& p : extra) d.properties.push_back(std::move(p));
+  d.blend = BlendMode::Alpha;
+  d.render_queue = kTransparentQueue;
+  d.tags = {{"RenderType", "Transparent"}};
+  return d;
+}
+
+namespace {
+
 const MaterialPtr& CellMaterial() {
   static MaterialPtr material;
   ShaderPtr shader = Shader::Find(kShaderName);
   if (!shader) {
-    ShaderDesc d;
-    d.name = kShaderName;
-    d.vertex = kCellVertex;
-    d.fragment = kCellFragment;
-    d.properties = {{"_MainTex", PropertyType::Texture, {}, "white"},
-                    {"_Color", PropertyType::Color, {1, 1, 1, 1}, "white"},
-                    {"_CellTiles", PropertyType::Texture, {}, "black"},
-                    {"_CellColors", PropertyType::Texture, {}, "white"},
-                    {"_CellTint", PropertyType::Color, {1, 1, 1, 1}, "white"}};
-    d.blend = BlendMode::Alpha;
-    d.render_queue = kTransparentQueue;
-    d.tags = {{"RenderType", "Transparent"}};
-    shader = Shader::Register(std::move(d));
+    shader = Shader::Register(CellGridRenderer::CellShaderDesc(kShaderName, {}, {}));
   }
   // A registry reset replaces the shader: the material follows it.
   if (!material || material->GetShader() != shader) {

@@ -14,9 +14,12 @@
 // shader belong on its material.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/renderer_component.h"
+#include "engine/render/shader.h"
 #include "engine/render/sprite.h"
 #include "engine/render/tilemap.h"
 
@@ -73,6 +76,13 @@ class CellGridRenderer : public RendererComponent {
 
   CellGridRenderer();
   ~CellGridRenderer() override;
+
+  // The grid's shader with a colour step of a variant's own, so a variant's material draws the
+  // grid's cells from the uniforms its property block fills. `declarations` (uniforms, functions)
+  // precede the vertex stage's main; `colour` is GLSL that may change `vec4 c`, the cell's colour,
+  // with `int tile` and `ivec2 cell` in scope. The properties are the grid's followed by `extra`.
+  static ShaderDesc CellShaderDesc(std::string name, std::string_view declarations, std::string_view colour,
+                                   std::vector<ShaderProperty> extra = {});
 
   // Makes a grid of width x height cells, all empty and white; the window becomes the whole grid.
   void Resize(int width, int height);

@@ -4,7 +4,6 @@
 #include <clocale>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <locale>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/utf.h"
@@ -132,11 +132,7 @@ std::string DefaultAssetDir() {
 std::optional<std::string> ReadResource(std::string_view name) {
   if (S().reader) return S().reader(name);
   const std::filesystem::path path = std::filesystem::path(Loc::AssetDir()) / (std::string(name) + ".txt");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return std::move(text).str();
+  return ReadTextFile(path.string());
 }
 
 std::shared_ptr<const LocTable> ReadTable(std::string_view code) {

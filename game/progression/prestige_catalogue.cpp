@@ -1,8 +1,6 @@
 #include "game/progression/prestige_catalogue.h"
 
 #include <array>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/platform/json_record.h"
@@ -21,13 +19,6 @@ constexpr std::array<std::string_view, kPrestigeEffectCount> kEffectNames = {
 
 constexpr std::array<std::string_view, 4> kShapeNames = {"Linear", "QuadraticFrontLoaded", "QuadraticBackLoaded",
                                                          "Exponential"};
-
-template <typename T>
-void Field(const Json& j, const char* name, T& out) {
-  auto it = j.find(name);
-  if (it == j.end() || it->is_null()) return;
-  ReadValue(*it, out);
-}
 
 // An enumeration written by name or number; an unknown name or an out-of-range number is an
 // authoring error, so the whole file is refused rather than an upgrade silently changed.
@@ -49,18 +40,18 @@ std::int32_t ReadNamed(const Json& v, const std::array<std::string_view, N>& nam
 PrestigeConfig::UpgradeDef ReadUpgrade(const Json& j) {
   if (!j.is_object()) throw std::invalid_argument("an upgrade is an object");
   PrestigeConfig::UpgradeDef d;
-  Field(j, "Name", d.Name);
-  Field(j, "Description", d.Description);
+  ReadMember(j, "Name", d.Name);
+  ReadMember(j, "Description", d.Description);
   if (auto it = j.find("Effect"); it != j.end()) d.Effect = static_cast<PrestigeEffectId>(ReadNamed(*it, kEffectNames, "effect"));
-  Field(j, "MaxLevel", d.MaxLevel);
-  Field(j, "Uncapped", d.Uncapped);
+  ReadMember(j, "MaxLevel", d.MaxLevel);
+  ReadMember(j, "Uncapped", d.Uncapped);
   if (auto it = j.find("EffectCurve"); it != j.end() && it->is_object()) {
     if (auto s = it->find("Shape"); s != it->end()) d.EffectCurve.Shape = static_cast<CurveShape>(ReadNamed(*s, kShapeNames, "curve shape"));
-    Field(*it, "MinValue", d.EffectCurve.MinValue);
-    Field(*it, "MaxValue", d.EffectCurve.MaxValue);
+    ReadMember(*it, "MinValue", d.EffectCurve.MinValue);
+    ReadMember(*it, "MaxValue", d.EffectCurve.MaxValue);
   }
-  Field(j, "RevealCost", d.RevealCost);
-  Field(j, "LevelCosts", d.LevelCosts);
+  ReadMember(j, "RevealCost", d.RevealCost);
+  ReadMember(j, "LevelCosts", d.LevelCosts);
   return d;
 }
 
@@ -85,20 +76,20 @@ bool ReadPrestigeConfig(std::string_view text, PrestigeConfig& cfg) {
   }
   PrestigeConfig c = cfg;
   try {
-    Field(*j, "GainScaler", c.GainScaler);
-    Field(*j, "GainExponent", c.GainExponent);
-    Field(*j, "GainMultiplier", c.GainMultiplier);
-    Field(*j, "GainMinimum", c.GainMinimum);
-    Field(*j, "GeneralUpgradeBaseCost", c.GeneralUpgradeBaseCost);
-    Field(*j, "GeneralUpgradeCostGrowth", c.GeneralUpgradeCostGrowth);
-    Field(*j, "GeneralUpgradePerUpgradeGrowth", c.GeneralUpgradePerUpgradeGrowth);
-    Field(*j, "WeaponUpgradeBaseCost", c.WeaponUpgradeBaseCost);
-    Field(*j, "WeaponUpgradeCostGrowth", c.WeaponUpgradeCostGrowth);
-    Field(*j, "WeaponUpgradePerWeaponGrowth", c.WeaponUpgradePerWeaponGrowth);
-    Field(*j, "GeneralSummonBaseCost", c.GeneralSummonBaseCost);
-    Field(*j, "GeneralSummonCostGrowth", c.GeneralSummonCostGrowth);
-    Field(*j, "WeaponSummonBaseCost", c.WeaponSummonBaseCost);
-    Field(*j, "WeaponSummonCostGrowth", c.WeaponSummonCostGrowth);
+    ReadMember(*j, "GainScaler", c.GainScaler);
+    ReadMember(*j, "GainExponent", c.GainExponent);
+    ReadMember(*j, "GainMultiplier", c.GainMultiplier);
+    ReadMember(*j, "GainMinimum", c.GainMinimum);
+    ReadMember(*j, "GeneralUpgradeBaseCost", c.GeneralUpgradeBaseCost);
+    ReadMember(*j, "GeneralUpgradeCostGrowth", c.GeneralUpgradeCostGrowth);
+    ReadMember(*j, "GeneralUpgradePerUpgradeGrowth", c.GeneralUpgradePerUpgradeGrowth);
+    ReadMember(*j, "WeaponUpgradeBaseCost", c.WeaponUpgradeBaseCost);
+    ReadMember(*j, "WeaponUpgradeCostGrowth", c.WeaponUpgradeCostGrowth);
+    ReadMember(*j, "WeaponUpgradePerWeaponGrowth", c.WeaponUpgradePerWeaponGrowth);
+    ReadMember(*j, "GeneralSummonBaseCost", c.GeneralSummonBaseCost);
+    ReadMember(*j, "GeneralSummonCostGrowth", c.GeneralSummonCostGrowth);
+    ReadMember(*j, "WeaponSummonBaseCost", c.WeaponSummonBaseCost);
+    ReadMember(*j, "WeaponSummonCostGrowth", c.WeaponSummonCostGrowth);
     if (auto it = j->find("GeneralUpgrades"); it != j->end() && !it->is_null()) {
       if (!it->is_array()) throw std::invalid_argument("GeneralUpgrades is a list");
       c.GeneralUpgrades.clear();
@@ -115,14 +106,12 @@ bool ReadPrestigeConfig(std::string_view text, PrestigeConfig& cfg) {
 PrestigeConfig LoadPrestigeConfig(const std::string& assets_dir) {
   PrestigeConfig cfg;
   const std::string path = assets_dir + "/" + kPrestigeCataloguePath;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const auto text = ReadTextFile(path);
+  if (!text) {
     log::Warn(kOwner, "No prestige catalogue at " + path + "; no general upgrades.");
     return cfg;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  ReadPrestigeConfig(text.str(), cfg);
+  ReadPrestigeConfig(*text, cfg);
   return cfg;
 }
 

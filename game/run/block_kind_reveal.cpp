@@ -207,10 +207,7 @@ void SpecialBlockInfoPopup::Init(Action on_complete) {
   Ref<SpecialBlockInfoPopup> self(this);
   for (const Ref<ui::Button>& b : {OkayButton, CloseButton}) {
     if (!b) continue;
-    b->onClick.Clear();
-    b->onClick.Connect([self] {
-      if (self) self->OnOkayClicked();
-    });
+    kit::Rebind(b->onClick, this, [this] { OnOkayClicked(); });
   }
   if (BlockNameText) Loc::SetText(*BlockNameText, Loc::BlockName(Block));
   if (DescriptionText) Loc::SetText(*DescriptionText, Loc::BlockDescription(Block));

@@ -111,23 +111,14 @@ void PlanetCompletedPopup::Init(Action on_complete) {
     if (Transform* card = chest->transform()->parent()) card->gameObject()->SetActive(!suppressed);
   }
 
-  Ref<PlanetCompletedPopup> self(this);
   if (ClaimButton) {
-    ClaimButton->onClick.Clear();
-    ClaimButton->onClick.Connect([self] {
-      if (self) self->OnClaimButtonClicked();
-    });
+    kit::Rebind(ClaimButton->onClick, this, [this] { OnClaimButtonClicked(); });
   } else {
     log::Warn(kOwner,
                  "ClaimButton is not assigned; the popup cannot be dismissed unless a button is wired to "
                  "OnClaimButtonClicked.");
   }
-  if (CloseButton) {
-    CloseButton->onClick.Clear();
-    CloseButton->onClick.Connect([self] {
-      if (self) self->OnClaimButtonClicked();
-    });
-  }
+  if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { OnClaimButtonClicked(); });
 }
 
 void PlanetCompletedPopup::OnClaimButtonClicked() {
@@ -171,13 +162,7 @@ void PlanetCompletedNoRewardsPopup::Init(Action on_complete) {
   if (TitleText) Loc::Set(*TitleText, "Popups.PlanetCompleted.NoRewardsTitle", Planet);
   if (DescriptionText) Loc::Set(*DescriptionText, "Popups.PlanetCompleted.NoRewardsDescription");
   if (ContinueButtonText) Loc::Set(*ContinueButtonText, "Common.Continue");
-  if (ContinueButton) {
-    Ref<PlanetCompletedNoRewardsPopup> self(this);
-    ContinueButton->onClick.Clear();
-    ContinueButton->onClick.Connect([self] {
-      if (self) self->OnContinueClicked();
-    });
-  }
+  if (ContinueButton) kit::Rebind(ContinueButton->onClick, this, [this] { OnContinueClicked(); });
 }
 
 void PlanetCompletedNoRewardsPopup::OnContinueClicked() {

@@ -114,24 +114,10 @@ std::int32_t GalaxyPopup::LastBrowsableGalaxy() { return SectorProgress::Highest
 
 void GalaxyPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
-  Ref<GalaxyPopup> self(this);
-  auto wire = [](const Ref<ui::Button>& b, std::function<void()> fn) {
-    if (!b) return;
-    b->onClick.Clear();
-    b->onClick.Connect(std::move(fn));
-  };
-  wire(CloseButton, [self] {
-    if (self) self->Close();
-  });
-  wire(PreviousGalaxyButton, [self] {
-    if (self) self->Step(-1);
-  });
-  wire(NextGalaxyButton, [self] {
-    if (self) self->Step(+1);
-  });
-  wire(TravelButton, [self] {
-    if (self) self->Travel(self->shown_, false);
-  });
+  if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { Close(); });
+  if (PreviousGalaxyButton) kit::Rebind(PreviousGalaxyButton->onClick, this, [this] { Step(-1); });
+  if (NextGalaxyButton) kit::Rebind(NextGalaxyButton->onClick, this, [this] { Step(+1); });
+  if (TravelButton) kit::Rebind(TravelButton->onClick, this, [this] { Travel(shown_, false); });
   SectorProgress::MarkGalaxiesSeen();
   if (!listening_) {
     SectorProgress::GalaxyChanged().Connect(this, [this] { OnGalaxyChanged(); });
@@ -222,13 +208,7 @@ void GalaxyPopup::Update() {
 void GalaxyPopup::OnDestroy() { SectorProgress::GalaxyChanged().Disconnect(this); }
 
 void GalaxyButtonUI::Init() {
-  if (Button) {
-    Button->onClick.Clear();
-    Ref<GalaxyButtonUI> self(this);
-    Button->onClick.Connect([self] {
-      if (self) self->Open();
-    });
-  }
+  if (Button) kit::Rebind(Button->onClick, this, [this] { Open(); });
   RefreshNotification();
 }
 

@@ -1,8 +1,5 @@
 #include "game/run/planet_content.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 
@@ -85,15 +82,13 @@ bool ReadPlanetConfig(std::string_view text, PlanetConfig& cfg) {
 
 PlanetConfig LoadPlanetConfig(const std::string& assets_dir) {
   PlanetConfig cfg;
-  std::ifstream in(assets_dir + "/" + kPlanetContentPath, std::ios::binary);
-  if (!in) {
+  const auto text = ReadTextFile(assets_dir + "/" + kPlanetContentPath);
+  if (!text) {
     log::Warn("PlanetConfig", std::string("No planet content at ") + assets_dir + "/" + kPlanetContentPath +
                                   "; using the defaults.");
     return cfg;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  ReadPlanetConfig(text.str(), cfg);
+  ReadPlanetConfig(*text, cfg);
   return cfg;
 }
 

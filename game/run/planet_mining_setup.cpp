@@ -209,15 +209,7 @@ PlanetRenderer* PlanetMiningSetup::BuildPlanet(ShipView* ship) {
   GameObject* go = GameObject::Create("Orvantis");
   spawned_.emplace_back(go);
   auto* planet = go->AddComponent<PlanetRenderer>();
-  cfg.GetColorsFor(g, p, planet->PlanetColor, planet->HitFlashColor);
-  planet->ExplosiveColor = cfg.ExplosiveColor;
-  planet->EnergyColor = cfg.EnergyColor;
-  planet->GoldColor = cfg.GoldColor;
-  planet->ExplosiveHitFlash = cfg.ExplosiveHitFlash;
-  planet->EnergyHitFlash = cfg.EnergyHitFlash;
-  planet->GoldHitFlash = cfg.GoldHitFlash;
-  planet->DamageFlashSeconds = cfg.DamageFlashSeconds;
-  planet->DamageFlashStrength = cfg.DamageFlashStrength;
+  planet->TakeColors(cfg, g, p);
   planet->ShimmerPeriod = ShaderBeatPeriodOf(config_->Fx);
   planet->Init(std::move(grid), cfg.WorldRadius, cfg.RenderWindowHalfRadius,
                ship ? Ref<Transform>(ship->transform()) : Ref<Transform>());

@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
 #include "engine/render/tilemap.h"
+#include "game/run/planet_generator.h"
 #include "game/run/run_look.h"
 #include "game/run/special_shimmer.h"
 
@@ -26,6 +27,18 @@ PlanetDrawnView PlanetRenderer::DrawnView() {
   };
   v.KindColors = {HitFlashColor, ExplosiveColor, EnergyColor, GoldColor, ExoticColor};
   return v;
+}
+
+void PlanetRenderer::TakeColors(const PlanetConfig& cfg, std::int32_t galaxy, std::int32_t planet) {
+  cfg.GetColorsFor(galaxy, planet, PlanetColor, HitFlashColor);
+  ExplosiveColor = cfg.ExplosiveColor;
+  EnergyColor = cfg.EnergyColor;
+  GoldColor = cfg.GoldColor;
+  ExplosiveHitFlash = cfg.ExplosiveHitFlash;
+  EnergyHitFlash = cfg.EnergyHitFlash;
+  GoldHitFlash = cfg.GoldHitFlash;
+  DamageFlashSeconds = cfg.DamageFlashSeconds;
+  DamageFlashStrength = cfg.DamageFlashStrength;
 }
 
 void PlanetRenderer::Init(std::unique_ptr<MiningGrid> grid, float world_radius, int window_half_radius_cells,

@@ -16,6 +16,8 @@
 
 namespace orv::run {
 
+struct PlanetConfig;
+
 class PlanetRenderer final : public Component {
  public:
   // Tile numbers of the fill layer per block kind; the outline layer uses tile 1.
@@ -43,6 +45,10 @@ class PlanetRenderer final : public Component {
   struct Tiles {
     SpritePtr inside, stroke, explosive, energy, gold, exotic;
   };
+
+  // The body's colours, the special kinds' colours and the hit flashes of `planet` in `galaxy` as
+  // the planet content gives them (the exotic look and the shimmer stay as they are).
+  void TakeColors(const PlanetConfig& cfg, std::int32_t galaxy, std::int32_t planet);
 
   // Takes the grid (owned from now on), the planet's half width, the window half size in cells
   // and the ship the window follows. A second Init rebinds to a new grid.

@@ -73,15 +73,7 @@ void SpecialBlockDemoScene::Build(BlockKind kind, const PlanetConfig& cfg, const
   GameObject* planet_go = GameObject::Create("DemoPlanet", root);
   planet_go->transform()->setLocalPosition({(k - 0.5f) * c, -0.5f * c, 0});
   auto* planet = planet_go->AddComponent<PlanetRenderer>();
-  cfg.GetColorsFor(SectorProgress::Galaxy(), SectorProgress::Current(), planet->PlanetColor, planet->HitFlashColor);
-  planet->ExplosiveColor = cfg.ExplosiveColor;
-  planet->EnergyColor = cfg.EnergyColor;
-  planet->GoldColor = cfg.GoldColor;
-  planet->ExplosiveHitFlash = cfg.ExplosiveHitFlash;
-  planet->EnergyHitFlash = cfg.EnergyHitFlash;
-  planet->GoldHitFlash = cfg.GoldHitFlash;
-  planet->DamageFlashSeconds = cfg.DamageFlashSeconds;
-  planet->DamageFlashStrength = cfg.DamageFlashStrength;
+  planet->TakeColors(cfg, SectorProgress::Galaxy(), SectorProgress::Current());
   const RunFxConfig shipped = ShippedRunFxConfig();
   planet->ShimmerPeriod = ShaderBeatPeriodOf(fx ? *fx : shipped);
   const int n = SpecialBlockDemoStage::kGridSize;

@@ -1,8 +1,6 @@
 #include "game/run/ship_content.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
@@ -90,14 +88,12 @@ bool ReadShipConfig(std::string_view text, ShipConfig& cfg) {
 
 ShipConfig LoadShipConfig(const std::string& assets_dir) {
   ShipConfig cfg;
-  std::ifstream in(assets_dir + "/" + kShipContentPath, std::ios::binary);
-  if (!in) {
+  const auto text = ReadTextFile(assets_dir + "/" + kShipContentPath);
+  if (!text) {
     log::Warn("ShipConfig", std::string("No ship content at ") + assets_dir + "/" + kShipContentPath + "; using the defaults.");
     return cfg;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  ReadShipConfig(text.str(), cfg);
+  ReadShipConfig(*text, cfg);
   return cfg;
 }
 

@@ -59,13 +59,7 @@ Template CrMultiplierInfoPopup::MakeTemplate() {
 
 void CrMultiplierInfoPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
-  if (CloseButton) {
-    Ref<CrMultiplierInfoPopup> self(this);
-    CloseButton->onClick.Clear();
-    CloseButton->onClick.Connect([self] {
-      if (self) self->OnCloseClicked();
-    });
-  }
+  if (CloseButton) ui::kit::Rebind(CloseButton->onClick, this, [this] { OnCloseClicked(); });
   // The view model listens to every source of the rows until the popup goes.
   model_ = std::make_unique<CreditMultiplierViewModel>();
   model_->Changed.Connect([this] { Refresh(); });
@@ -93,11 +87,7 @@ void CrMultiplierInfoPopup::OnDestroy() { model_.reset(); }
 
 void CRMultipliersInfoButtonUI::Init() {
   if (!Button) return;
-  Button->onClick.Clear();
-  Ref<CRMultipliersInfoButtonUI> self(this);
-  Button->onClick.Connect([self] {
-    if (self) self->Open();
-  });
+  ui::kit::Rebind(Button->onClick, this, [this] { Open(); });
 }
 
 void CRMultipliersInfoButtonUI::Open() {

@@ -71,13 +71,9 @@ void LanguageItemUI::Setup(const Loc::LanguageInfo& language, SpritePtr flag, bo
     if (flag) FlagImage->setSprite(std::move(flag));
   }
   SetSelected(selected);
-  if (Button) {
-    Button->onClick.Clear();
-    Ref<LanguageItemUI> self(this);
-    Button->onClick.Connect([self] {
-      if (self && self->on_clicked_) self->on_clicked_(self->code_);
-    });
-  }
+  if (Button) ui::kit::Rebind(Button->onClick, this, [this] {
+    if (on_clicked_) on_clicked_(code_);
+  });
 }
 
 void LanguageItemUI::SetSelected(bool selected) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/platform/bignum.h"
@@ -48,6 +49,34 @@ inline constexpr std::int32_t kMaxAttackKindValue = 21;
 
 constexpr bool IsDefinedAttackKind(std::int32_t v) { return v >= 0 && v <= 21 && v != 8 && v != 9; }
 constexpr bool IsDefinedAttackKind(AttackKind k) { return IsDefinedAttackKind(static_cast<std::int32_t>(k)); }
+
+// The kind's name as the enumeration spells it, which content files and text keys use; empty for
+// a value no kind has.
+constexpr std::string_view AttackKindName(AttackKind kind) {
+  switch (kind) {
+    case AttackKind::Basic: return "Basic";
+    case AttackKind::RotatingStar: return "RotatingStar";
+    case AttackKind::DrillLance: return "DrillLance";
+    case AttackKind::Mortar: return "Mortar";
+    case AttackKind::OrbitingSaw: return "OrbitingSaw";
+    case AttackKind::ChainArc: return "ChainArc";
+    case AttackKind::ScatterBurst: return "ScatterBurst";
+    case AttackKind::ShockwaveNova: return "ShockwaveNova";
+    case AttackKind::TreeLightning: return "TreeLightning";
+    case AttackKind::Shuriken: return "Shuriken";
+    case AttackKind::BlackHole: return "BlackHole";
+    case AttackKind::Starfall: return "Starfall";
+    case AttackKind::VoidSeekers: return "VoidSeekers";
+    case AttackKind::Quasar: return "Quasar";
+    case AttackKind::Nebula: return "Nebula";
+    case AttackKind::PhotonCascade: return "PhotonCascade";
+    case AttackKind::SolarScythe: return "SolarScythe";
+    case AttackKind::GravityClaw: return "GravityClaw";
+    case AttackKind::IonCage: return "IonCage";
+    case AttackKind::PrismLattice: return "PrismLattice";
+  }
+  return {};
+}
 
 enum class SkillKind : std::int32_t {
   BaseDamage = 0,

@@ -20,19 +20,8 @@ void ConfirmPopup::SetData(std::string title, std::string body, std::string conf
 
 void ConfirmPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
-  Ref<ConfirmPopup> self(this);
-  if (confirmButton) {
-    confirmButton->onClick.Clear();
-    confirmButton->onClick.Connect(this, [self] {
-      if (self) self->Complete(true);
-    });
-  }
-  if (cancelButton) {
-    cancelButton->onClick.Clear();
-    cancelButton->onClick.Connect(this, [self] {
-      if (self) self->Complete(false);
-    });
-  }
+  if (confirmButton) kit::Rebind(confirmButton->onClick, this, [this] { Complete(true); });
+  if (cancelButton) kit::Rebind(cancelButton->onClick, this, [this] { Complete(false); });
   if (titleText) Loc::SetText(*titleText, title_);
   if (bodyText) Loc::SetText(*bodyText, body_);
   if (confirmButtonText) Loc::SetText(*confirmButtonText, confirm_label_);

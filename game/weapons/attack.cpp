@@ -16,35 +16,10 @@
 namespace orv::weapons {
 
 namespace {
-const char* KindName(AttackKind kind) {
-  switch (kind) {
-    case AttackKind::Basic: return "Basic";
-    case AttackKind::RotatingStar: return "RotatingStar";
-    case AttackKind::DrillLance: return "DrillLance";
-    case AttackKind::Mortar: return "Mortar";
-    case AttackKind::OrbitingSaw: return "OrbitingSaw";
-    case AttackKind::ChainArc: return "ChainArc";
-    case AttackKind::ScatterBurst: return "ScatterBurst";
-    case AttackKind::ShockwaveNova: return "ShockwaveNova";
-    case AttackKind::TreeLightning: return "TreeLightning";
-    case AttackKind::Shuriken: return "Shuriken";
-    case AttackKind::BlackHole: return "BlackHole";
-    case AttackKind::Starfall: return "Starfall";
-    case AttackKind::VoidSeekers: return "VoidSeekers";
-    case AttackKind::Quasar: return "Quasar";
-    case AttackKind::Nebula: return "Nebula";
-    case AttackKind::PhotonCascade: return "PhotonCascade";
-    case AttackKind::SolarScythe: return "SolarScythe";
-    case AttackKind::GravityClaw: return "GravityClaw";
-    case AttackKind::IonCage: return "IonCage";
-    case AttackKind::PrismLattice: return "PrismLattice";
-  }
-  return "";
-}
 std::int32_t KindValue(AttackKind k) { return static_cast<std::int32_t>(k); }
 }  // namespace
 
-std::string Attack::NameOf(AttackKind kind) { return WeaponName ? WeaponName(kind) : std::string(KindName(kind)); }
+std::string Attack::NameOf(AttackKind kind) { return WeaponName ? WeaponName(kind) : std::string(AttackKindName(kind)); }
 
 float Attack::CooldownProgress01() const {
   if (cooldown_period_ <= 0) return 1;

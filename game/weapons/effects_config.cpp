@@ -1,8 +1,7 @@
 #include "game/weapons/effects_config.h"
 
-#include <fstream>
-#include <sstream>
 
+#include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "game/weapons/effects_runtime.h"
 
@@ -21,14 +20,12 @@ bool ReadFxConfig(std::string_view text, FxConfig& out) {
 FxConfig LoadFxConfig(const std::string& assets_dir) {
   FxConfig cfg;
   const std::string path = assets_dir + "/" + kFxConfigPath;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const auto text = ReadTextFile(path);
+  if (!text) {
     log::Warn("FxConfig", "No effects configuration at " + path + "; using the defaults.");
     return cfg;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  ReadFxConfig(text.str(), cfg);
+  ReadFxConfig(*text, cfg);
   return cfg;
 }
 

@@ -49,20 +49,13 @@ void AttackSelectPopup::Init(Action on_complete) {
     Close();
     return;
   }
-  Ref<AttackSelectPopup> self(this);
-  if (RerollButton) {
-    RerollButton->onClick.Clear();
-    RerollButton->onClick.Connect([self] {
-      if (self) self->OnRerollClicked();
-    });
-  }
+  if (RerollButton) kit::Rebind(RerollButton->onClick, this, [this] { OnRerollClicked(); });
   BindCards();
   RefreshRerollButton();
 }
 
 void AttackSelectPopup::BindCards() {
   const auto& shown = model_.Cards();
-  Ref<AttackSelectPopup> self(this);
   for (std::size_t i = 0; i < Cards.size(); ++i) {
     CardView& c = Cards[i];
     if (!c.Root) continue;
@@ -72,10 +65,8 @@ void AttackSelectPopup::BindCards() {
     const AttackKind kind = shown[i].kind;
     if (c.NameText) c.NameText->setText(Loc::WeaponName(kind) + "\n<size=70%>" + GameUtilities::FormatCost(PlayerData::UnlockCost()) + "</size>");
     if (c.Button) {
-      c.Button->onClick.Clear();
-      c.Button->onClick.Connect([self, kind] {
-        if (!self) return;
-        if (self->model_.OnCardTapped(kind) == PickHandModel::Pick::Unlocked) self->Close();
+      kit::Rebind(c.Button->onClick, this, [this, kind] {
+        if (model_.OnCardTapped(kind) == PickHandModel::Pick::Unlocked) Close();
       });
       c.Button->SetInteractable(shown[i].interactable, true);
     }

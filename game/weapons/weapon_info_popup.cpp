@@ -70,13 +70,7 @@ Template WeaponInfoPopup::MakeTemplate() {
 
 void WeaponInfoPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
-  if (CloseButton) {
-    Ref<WeaponInfoPopup> self(this);
-    CloseButton->onClick.Clear();
-    CloseButton->onClick.Connect([self] {
-      if (self) self->OnCloseClicked();
-    });
-  }
+  if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { OnCloseClicked(); });
   // Made in Init (after Awake, while enabled): they end with the popup.
   Listen(WeaponDamageAttribution::Changed(), [this] { stats_dirty_ = true; });
   Listen(PlayerData::AttackLeveledUp, [this](AttackKind k) {

@@ -130,26 +130,11 @@ Attack* WeaponRowView::Runtime() const { return RuntimeResolver ? RuntimeResolve
 void WeaponRowView::Bind(AttackKind kind, Attack* runtime) {
   model_ = WeaponRowModel(kind);
   bound_ = true;
-  Ref<WeaponRowView> self(this);
-  if (UpgradeButton) {
-    UpgradeButton->onClick.Clear();
-    UpgradeButton->onClick.Connect([self] {
-      if (self) self->OnUpgradeClicked();
-    });
-  }
-  if (Hold) {
-    Hold->Repeated.Clear();
-    Hold->Repeated.Connect([self] {
-      if (self) self->DoUpgrade();
-    });
-  }
-  if (InfoButton) {
-    InfoButton->onClick.Clear();
-    InfoButton->onClick.Connect([self] {
-      if (!self) return;
-      if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWeaponInfoPopup(self->Kind(), {}, false);
-    });
-  }
+  if (UpgradeButton) kit::Rebind(UpgradeButton->onClick, this, [this] { OnUpgradeClicked(); });
+  if (Hold) kit::Rebind(Hold->Repeated, this, [this] { DoUpgrade(); });
+  if (InfoButton) kit::Rebind(InfoButton->onClick, this, [this] {
+    if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWeaponInfoPopup(Kind(), {}, false);
+  });
   RebindRuntime(runtime);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/render/layers.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/ui/rect_transform.h"
 #include "tests/support/image_compare.h"
 
 namespace orv::test_support {
@@ -57,6 +58,14 @@ inline Camera* AddMainCamera(Color background, const char* name = "Main Camera")
   cam->backgroundColor = background;
   return cam;
 }
+
+// The centre of an interface element on the screen, in pixels from the bottom left.
+inline Vec2 ScreenCentre(const ui::RectTransform* rt) {
+  Vec3 c[4];
+  rt->GetWorldCorners(c);
+  return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+}
+inline Vec2 ScreenCentre(const Component* c) { return ScreenCentre(c->GetComponent<ui::RectTransform>()); }
 
 // The last drawn frame as it stands on the screen.
 inline Image ReadScreen() {

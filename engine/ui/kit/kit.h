@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -316,6 +317,17 @@ ScrollListElement ScrollList(Parent parent, bool vertical = true);
 PopupElement Popup(Parent layer, std::string_view title, Vec2 size);
 // Fades the popup out and destroys it (or only deactivates it, for popups that are reused).
 void ClosePopup(GameObject* popup, bool destroy = true);
+
+// ---- wiring --------------------------------------------------------------------------------------
+
+// Hands a signal (a button's tap, a hold's repeat) to one handler: what was connected before is
+// dropped, so a reused popup or row binds afresh each time it is shown, and the handler never runs
+// once `owner` is gone.
+template <class... A, class F>
+void Rebind(Signal<A...>& signal, const Object* owner, F&& handler) {
+  signal.Clear();
+  signal.Connect(owner, std::forward<F>(handler));
+}
 
 // ---- motion --------------------------------------------------------------------------------------
 

@@ -1,11 +1,10 @@
 #include "game/progression/battle_pass/battle_pass_system.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 
+#include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "game/monetisation/store_hooks.h"
@@ -97,14 +96,12 @@ BattlePassConfig BattlePassConfigFrom(const BattlePassConfigData& data) {
 
 BattlePassConfig LoadBattlePassConfig(const std::string& assets_dir) {
   const std::string path = assets_dir + "/progression/battle_pass.json";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const auto text = ReadTextFile(path);
+  if (!text) {
     log::Warn(kOwner, "No battle pass catalogue at " + path + "; the battle pass stays hidden.");
     return {};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (auto data = FromJsonText<BattlePassConfigData>(text.str())) return BattlePassConfigFrom(*data);
+  if (auto data = FromJsonText<BattlePassConfigData>(*text)) return BattlePassConfigFrom(*data);
   log::Warn(kOwner, "The battle pass catalogue at " + path + " cannot be read; the battle pass stays hidden.");
   return {};
 }

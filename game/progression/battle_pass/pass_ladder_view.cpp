@@ -6,6 +6,7 @@
 
 #include "engine/platform/format.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
 #include "game/ui/popup_hooks.h"
 #include "engine/render/line_renderer.h"
@@ -107,10 +108,7 @@ void BattlePassRewardUI::Wire() {
   // The fields are assigned after the component is added, so the wiring waits for the first bind.
   if (wired_) return;
   wired_ = true;
-  if (Button) {
-    Button->onClick.Clear();
-    Button->onClick.Connect(this, [this] { OnClicked(); });
-  }
+  if (Button) kit::Rebind(Button->onClick, this, [this] { OnClicked(); });
   if (Notification) Notification->SetType(widgets::NotificationType::Notification);
 }
 
@@ -351,15 +349,8 @@ void BattlePassPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
   LabelTexts();
   if (BattlePassSystem::Installed.feature_used) BattlePassSystem::Installed.feature_used("battle_pass_open");
-  Ref<BattlePassPopup> self(this);
-  if (CloseButton) {
-    CloseButton->onClick.Clear();
-    CloseButton->onClick.Connect(this, [this] { Close(); });
-  }
-  if (BuyButton) {
-    BuyButton->onClick.Clear();
-    BuyButton->onClick.Connect(this, [this] { OnBuyClicked(); });
-  }
+  if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { Close(); });
+  if (BuyButton) kit::Rebind(BuyButton->onClick, this, [this] { OnBuyClicked(); });
   tiers_ = BattlePassSystem::Tiers();
   labels_.clear();
   labels_.reserve(tiers_.size());
@@ -509,10 +500,7 @@ void BattlePassPopup::Close() { PopupFactory::CloseActivePopup(true, Callback())
 
 void BattlePassButtonUI::Start() {
   started_ = true;
-  if (Button) {
-    Button->onClick.Clear();
-    Button->onClick.Connect(this, [this] { Open(); });
-  }
+  if (Button) kit::Rebind(Button->onClick, this, [this] { Open(); });
   if (Notification) Notification->SetType(widgets::NotificationType::Notification);
   RefreshNotification();
 }

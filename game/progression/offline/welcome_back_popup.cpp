@@ -101,18 +101,8 @@ void OfflineEarningsPopup::Init(Action on_complete) {
   // What is pending is what gets paid, whatever the opener was handed.
   Grant = *pending;
   Ref<OfflineEarningsPopup> self(this);
-  if (CollectButton) {
-    CollectButton->onClick.Clear();
-    CollectButton->onClick.Connect([self] {
-      if (self) self->OnCollectClicked();
-    });
-  }
-  if (CloseButton) {
-    CloseButton->onClick.Clear();
-    CloseButton->onClick.Connect([self] {
-      if (self) self->OnCloseClicked();
-    });
-  }
+  if (CollectButton) kit::Rebind(CollectButton->onClick, this, [this] { OnCollectClicked(); });
+  if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { OnCloseClicked(); });
   ad_flow_ = std::make_unique<ads::RewardedAdFlow>(ads::RewardedType::OfflineEarning);
   ad_loaded_ = ads::RewardedAds::OnRewardedAdLoaded.Connect(this, [self] {
     if (self) self->RefreshCollectButton();

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
@@ -24,14 +22,12 @@ ORV_RECORD(OnboardingConfig, BoostRevealPercent, PrestigeRevealPercent, SkillsRe
 
 OnboardingConfig LoadOnboardingConfig(const std::string& assets_dir) {
   const std::string path = assets_dir + "/progression/onboarding.json";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const auto text = ReadTextFile(path);
+  if (!text) {
     log::Warn("Onboarding", "No onboarding configuration at " + path + "; using the defaults.");
     return {};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  auto cfg = FromJsonText<OnboardingConfig>(text.str());
+  auto cfg = FromJsonText<OnboardingConfig>(*text);
   if (!cfg) {
     log::Warn("Onboarding", "The onboarding configuration at " + path + " cannot be read; using the defaults.");
     return {};

@@ -1,9 +1,8 @@
 #include "game/progression/quests/quest_config.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 
 namespace orv::progression {
@@ -31,14 +30,12 @@ std::vector<const DailyQuestDef*> QuestConfig::DailyPool() const {
 
 std::shared_ptr<const QuestConfig> LoadQuestConfig(const std::string& assets_dir) {
   const std::string path = assets_dir + "/progression/quests.json";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const auto text = ReadTextFile(path);
+  if (!text) {
     log::Warn("Quests", "No quest catalogue at " + path + "; quests stay off.");
     return nullptr;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  auto cfg = FromJsonText<QuestConfig>(text.str());
+  auto cfg = FromJsonText<QuestConfig>(*text);
   if (!cfg) {
     log::Warn("Quests", "The quest catalogue at " + path + " cannot be read; quests stay off.");
     return nullptr;

@@ -124,13 +124,7 @@ void DailyQuestElementUI::Bind(const std::string& task_id) {
   SetText(ProgressText, QuestFormat::Progress(v.Current, v.Target));
   SetFill(ProgressFill, QuestFormat::Fraction(v.Current, v.Target));
   if (GameObject* m = ClaimedMark.get()) m->SetActive(v.Claimed);
-  if (ui::Button* b = ClaimButton.get()) {
-    b->onClick.Clear();
-    Ref<DailyQuestElementUI> self(this);
-    b->onClick.Connect([self] {
-      if (self) self->OnClaimClicked();
-    });
-  }
+  if (ui::Button* b = ClaimButton.get()) kit::Rebind(b->onClick, this, [this] { OnClaimClicked(); });
   BindClaim(*this, v.Claimable, v.Def->GemReward, res_);
 }
 
@@ -159,13 +153,7 @@ void AchievementElementUI::Bind(const AchievementDef* def) {
     dot->setColor(n < v.ClaimedTier ? DoneColor : n == v.ActiveTierIndex ? CurrentColor : NotDoneColor);
   }
   if (GameObject* m = CompletedMark.get()) m->SetActive(v.FullyComplete);
-  if (ui::Button* b = ClaimButton.get()) {
-    b->onClick.Clear();
-    Ref<AchievementElementUI> self(this);
-    b->onClick.Connect([self] {
-      if (self) self->OnClaimClicked();
-    });
-  }
+  if (ui::Button* b = ClaimButton.get()) kit::Rebind(b->onClick, this, [this] { OnClaimClicked(); });
   BindClaim(*this, v.Claimable, shown ? shown->GemReward : 0, res_);
 }
 
@@ -304,6 +292,30 @@ VirtualScrollList* MakeList(kit::Parent body, float top, Template row) {
   return list;
 }
 
+struct ClaimState {
+  bool claimable = false, finished = false;
+  float progress = 0;
+};
+
+// Claimable first, then the open ones furthest along first (ties keep their order), then the
+// finished ones.
+template <class T, class StateOf>
+std::vector<T> ClaimOrder(const std::vector<T>& items, StateOf state_of) {
+  std::vector<T> claimable, finished;
+  std::vector<std::pair<float, T>> open;
+  for (const T& item : items) {
+    const ClaimState st = state_of(item);
+    if (st.claimable) claimable.push_back(item);
+    else if (!st.finished) open.emplace_back(st.progress, item);
+    else finished.push_back(item);
+  }
+  std::stable_sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<T> out = std::move(claimable);
+  for (auto& [p, item] : open) out.push_back(std::move(item));
+  out.insert(out.end(), finished.begin(), finished.end());
+  return out;
+}
+
 }  // namespace
 
 Template DailyQuestPopup::MakeTemplate() {
@@ -376,13 +388,8 @@ void DailyQuestPopup::Init(Action on_complete) {
   if (QuestSystem::Track.feature_used) QuestSystem::Track.feature_used("daily_quest_open");
   SetCallback(std::move(on_complete));
   Ref<DailyQuestPopup> self(this);
-  auto bind = [self](const Ref<ui::Button>& b, auto fn) {
-    if (ui::Button* button = b.get()) {
-      button->onClick.Clear();
-      button->onClick.Connect([self, fn] {
-        if (self) fn(*self);
-      });
-    }
+  auto bind = [this](const Ref<ui::Button>& b, auto fn) {
+    if (ui::Button* button = b.get()) kit::Rebind(button->onClick, this, [this, fn] { fn(*this); });
   };
   bind(CloseButton, [](DailyQuestPopup& p) { p.Close(); });
   bind(DailyTabButton, [](DailyQuestPopup& p) { p.SelectTab(Tab::Daily); });
@@ -427,18 +434,10 @@ void DailyQuestPopup::Init(Action on_complete) {
 }
 
 void DailyQuestPopup::BuildDailyOrder() {
-  std::vector<std::string> claimable, claimed;
-  std::vector<std::pair<float, std::string>> open;
-  for (const auto& id : QuestSystem::TodayDailyTaskIds()) {
+  daily_ids_ = ClaimOrder(QuestSystem::TodayDailyTaskIds(), [](const std::string& id) {
     const DailyView v = QuestSystem::GetDailyView(id);
-    if (v.Claimable) claimable.push_back(id);
-    else if (!v.Claimed) open.emplace_back(QuestFormat::Fraction(v.Current, v.Target), id);
-    else claimed.push_back(id);
-  }
-  std::stable_sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  daily_ids_ = std::move(claimable);
-  for (auto& [f, id] : open) daily_ids_.push_back(std::move(id));
-  daily_ids_.insert(daily_ids_.end(), claimed.begin(), claimed.end());
+    return ClaimState{v.Claimable, v.Claimed, QuestFormat::Fraction(v.Current, v.Target)};
+  });
 }
 
 void DailyQuestPopup::BuildAchievementOrder() {
@@ -449,18 +448,10 @@ void DailyQuestPopup::BuildAchievementOrder() {
   for (const auto& a : cfg->Achievements)
     if (QuestSystem::GetAchievementView(&a).Visible) visible.push_back(&a);
   std::stable_sort(visible.begin(), visible.end(), [](const auto* a, const auto* b) { return a->Sort < b->Sort; });
-  std::vector<const AchievementDef*> claimable, done;
-  std::vector<std::pair<float, const AchievementDef*>> open;
-  for (const AchievementDef* a : visible) {
+  achievements_ = ClaimOrder(visible, [](const AchievementDef* a) {
     const AchievementView v = QuestSystem::GetAchievementView(a);
-    if (v.Claimable) claimable.push_back(a);
-    else if (!v.FullyComplete) open.emplace_back(QuestFormat::Fraction(v.Current, v.Target), a);
-    else done.push_back(a);
-  }
-  std::stable_sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  achievements_ = std::move(claimable);
-  for (const auto& [f, a] : open) achievements_.push_back(a);
-  achievements_.insert(achievements_.end(), done.begin(), done.end());
+    return ClaimState{v.Claimable, v.FullyComplete, QuestFormat::Fraction(v.Current, v.Target)};
+  });
 }
 
 void DailyQuestPopup::SelectTab(Tab tab) {
@@ -529,13 +520,7 @@ void DailyQuestPopup::OnDestroy() {
 // ---- HUD button ----------------------------------------------------------------------------------
 
 void DailyQuestButtonUI::Awake() {
-  if (ui::Button* b = Button.get()) {
-    b->onClick.Clear();
-    Ref<DailyQuestButtonUI> self(this);
-    b->onClick.Connect([self] {
-      if (self) self->Open();
-    });
-  }
+  if (ui::Button* b = Button.get()) kit::Rebind(b->onClick, this, [this] { Open(); });
   if (NotificationUI* n = Notification.get()) n->SetType(NotificationType::Notification);
 }
 

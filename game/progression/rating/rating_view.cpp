@@ -92,17 +92,12 @@ void RateUsPopup::Init(Action on_complete) {
   UpdateStars();
   for (std::size_t i = 0; i < StarButtons.size(); ++i) {
     if (!StarButtons[i]) continue;
-    StarButtons[i]->onClick.Clear();
-    StarButtons[i]->onClick.Connect(this, [this, star = static_cast<int>(i) + 1] { OnStarClicked(star); });
+    kit::Rebind(StarButtons[i]->onClick, this, [this, star = static_cast<int>(i) + 1] { OnStarClicked(star); });
   }
-  if (SubmitButton) {
-    SubmitButton->onClick.Clear();
-    SubmitButton->onClick.Connect(this, [this] { OnSubmitButtonClicked(); });
-  }
+  if (SubmitButton) kit::Rebind(SubmitButton->onClick, this, [this] { OnSubmitButtonClicked(); });
   for (const Ref<ui::Button>& b : {CloseButton, LaterButton}) {
     if (!b) continue;
-    b->onClick.Clear();
-    b->onClick.Connect(this, [this] { OnLaterButtonClicked(); });
+    kit::Rebind(b->onClick, this, [this] { OnLaterButtonClicked(); });
   }
 }
 

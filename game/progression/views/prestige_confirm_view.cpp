@@ -159,12 +159,7 @@ Template PrestigeInfoPopup::MakeTemplate() {
 }
 
 void PrestigeInfoPopup::WireButton(const Ref<ui::Button>& button, void (PrestigeInfoPopup::*handler)()) {
-  if (!button) return;
-  Ref<PrestigeInfoPopup> self(this);
-  button->onClick.Clear();
-  button->onClick.Connect([self, handler] {
-    if (self) (self.get()->*handler)();
-  });
+  if (button) kit::Rebind(button->onClick, this, [this, handler] { (this->*handler)(); });
 }
 
 void PrestigeInfoPopup::Init(Action on_complete) {
@@ -173,10 +168,8 @@ void PrestigeInfoPopup::Init(Action on_complete) {
   WireButton(PrestigeButton, &PrestigeInfoPopup::OnPrestigeClicked);
   WireButton(Prestige2xAdButton, &PrestigeInfoPopup::OnPrestige2xClicked);
   WireButton(NoAdsPrestigeButton, &PrestigeInfoPopup::OnNoAdsPrestigeClicked);
-  auto wire_buy = [](const Ref<ui::Button>& b, const char* product) {
-    if (!b) return;
-    b->onClick.Clear();
-    b->onClick.Connect([product] {
+  auto wire_buy = [this](const Ref<ui::Button>& b, const char* product) {
+    if (b) kit::Rebind(b->onClick, this, [product] {
       if (BuyProduct) BuyProduct(product);
     });
   };

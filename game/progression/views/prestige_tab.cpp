@@ -137,13 +137,7 @@ void PrestigeUpgradeElementUI::Bind(std::int32_t index) {
     if (def) Loc::Set(*DescriptionText, "Content.Upgrade." + std::string(PrestigeEffectName(def->Effect)) + ".Desc");
     else DescriptionText->setText("");
   }
-  if (UpgradeButton) {
-    Ref<PrestigeUpgradeElementUI> self(this);
-    UpgradeButton->onClick.Clear();
-    UpgradeButton->onClick.Connect([self] {
-      if (self) self->OnUpgradeClicked();
-    });
-  }
+  if (UpgradeButton) kit::Rebind(UpgradeButton->onClick, this, [this] { OnUpgradeClicked(); });
   if (!subscribed_) {
     // Made once; a rebind keeps them, and they end with the row.
     subscribed_ = true;
@@ -324,13 +318,8 @@ GameObject* PrestigePage::Build() {
 }
 
 void PrestigePage::Init(GameController*) {
-  Ref<PrestigePage> self(this);
-  auto wire = [self](const Ref<ui::Button>& b, void (PrestigePage::*handler)()) {
-    if (!b) return;
-    b->onClick.Clear();
-    b->onClick.Connect([self, handler] {
-      if (self) (self.get()->*handler)();
-    });
+  auto wire = [this](const Ref<ui::Button>& b, void (PrestigePage::*handler)()) {
+    if (b) kit::Rebind(b->onClick, this, [this, handler] { (this->*handler)(); });
   };
   wire(PrestigeButton, &PrestigePage::OnPrestigeClicked);
   wire(SummonButton, &PrestigePage::OnSummonClicked);

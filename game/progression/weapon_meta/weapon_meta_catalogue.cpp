@@ -1,8 +1,7 @@
 #include "game/progression/weapon_meta/weapon_meta_catalogue.h"
 
 #include <array>
-#include <fstream>
-#include <sstream>
+#include <span>
 #include <stdexcept>
 
 #include "engine/platform/json_record.h"
@@ -23,40 +22,21 @@ constexpr std::array<std::string_view, kWeaponParamCount> kParamNames = {
     "BranchDepth", "ShurikenCount", "ShurikenDistance", "PulseCount",      "CometCount",
     "SeekerCount", "SpinSpeed",     "NebulaReach",      "RayCount"};
 
-struct KindName {
-  std::string_view name;
-  AttackKind kind;
-};
-constexpr std::array<KindName, 10> kKinds = {{{"Basic", AttackKind::Basic},
-                                              {"RotatingStar", AttackKind::RotatingStar},
-                                              {"DrillLance", AttackKind::DrillLance},
-                                              {"Mortar", AttackKind::Mortar},
-                                              {"OrbitingSaw", AttackKind::OrbitingSaw},
-                                              {"ChainArc", AttackKind::ChainArc},
-                                              {"ScatterBurst", AttackKind::ScatterBurst},
-                                              {"ShockwaveNova", AttackKind::ShockwaveNova},
-                                              {"TreeLightning", AttackKind::TreeLightning},
-                                              {"Shuriken", AttackKind::Shuriken}}};
-
-template <typename T>
-void Field(const Json& j, const char* name, T& out) {
-  auto it = j.find(name);
-  if (it == j.end() || it->is_null()) return;
-  ReadValue(*it, out);
-}
+// The ten revealable weapons lead the kinds' list.
+constexpr std::span<const AttackKind> kSetKinds(kAllAttackKinds.data(), 10);
 
 // Only the ten revealable weapons carry sets; any other kind is an authoring error.
 std::int32_t ReadWeapon(const Json& v) {
   if (v.is_string()) {
     const auto s = v.get<std::string>();
-    for (const auto& k : kKinds)
-      if (k.name == s) return static_cast<std::int32_t>(k.kind);
+    for (const AttackKind k : kSetKinds)
+      if (AttackKindName(k) == s) return static_cast<std::int32_t>(k);
     throw std::invalid_argument("unknown weapon \"" + s + "\"");
   }
   if (v.is_number_integer()) {
     const auto n = v.get<std::int64_t>();
-    for (const auto& k : kKinds)
-      if (static_cast<std::int64_t>(k.kind) == n) return static_cast<std::int32_t>(n);
+    for (const AttackKind k : kSetKinds)
+      if (static_cast<std::int64_t>(k) == n) return static_cast<std::int32_t>(n);
   }
   throw std::invalid_argument("a weapon is the name or number of one of the ten main weapons");
 }
@@ -82,17 +62,17 @@ PrestigeConfig::WeaponUpgradeSet ReadSet(const Json& j) {
   PrestigeConfig::WeaponUpgradeSet set;
   if (auto it = j.find("Weapon"); it != j.end()) set.Weapon = ReadWeapon(*it);
   else throw std::invalid_argument("a weapon upgrade set names its weapon");
-  Field(j, "SummonCost", set.SummonCost);
+  ReadMember(j, "SummonCost", set.SummonCost);
   if (auto it = j.find("Upgrades"); it != j.end() && !it->is_null()) {
     if (!it->is_array()) throw std::invalid_argument("Upgrades is a list");
     for (const auto& u : *it) {
       if (!u.is_object()) throw std::invalid_argument("a weapon upgrade is an object");
       PrestigeConfig::WeaponUpgradeDef d;
-      Field(u, "Name", d.Name);
-      Field(u, "Description", d.Description);
+      ReadMember(u, "Name", d.Name);
+      ReadMember(u, "Description", d.Description);
       if (auto p = u.find("Param"); p != u.end()) d.Param = ReadParam(*p);
-      Field(u, "Value", d.Value);
-      Field(u, "Cost", d.Cost);
+      ReadMember(u, "Value", d.Value);
+      ReadMember(u, "Cost", d.Cost);
       set.Upgrades.push_back(std::move(d));
     }
   }
@@ -132,14 +112,12 @@ bool ReadWeaponUpgradeSets(std::string_view text, std::vector<PrestigeConfig::We
 
 bool LoadWeaponUpgradeSets(const std::string& assets_dir, PrestigeConfig& cfg) {
   const std::string path = assets_dir + "/" + kWeaponUpgradeCataloguePath;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const auto text = ReadTextFile(path);
+  if (!text) {
     log::Warn(kOwner, "No weapon upgrade catalogue at " + path + "; no weapon meta-upgrades.");
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ReadWeaponUpgradeSets(text.str(), cfg.WeaponUpgrades);
+  return ReadWeaponUpgradeSets(*text, cfg.WeaponUpgrades);
 }
 
 }  // namespace orv

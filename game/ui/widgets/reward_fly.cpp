@@ -2,23 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 
 namespace orv::widgets {
 
 RewardFlyFxConfig LoadRewardFlyConfig(const std::string& assets_dir) {
   const std::string path = assets_dir + "/ui/reward_fly.json";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const auto text = ReadTextFile(path);
+  if (!text) {
     log::Warn("RewardFly", "No reward fly configuration at " + path + "; using the defaults.");
     return {};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (auto cfg = FromJsonText<RewardFlyFxConfig>(text.str())) return *cfg;
+  if (auto cfg = FromJsonText<RewardFlyFxConfig>(*text)) return *cfg;
   log::Warn("RewardFly", "The reward fly configuration at " + path + " cannot be read; using the defaults.");
   return {};
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -227,6 +229,19 @@ TEST(JsonParse, KeepsMemberOrderAndExactIntegers) {
   ASSERT_TRUE(j.has_value());
   EXPECT_EQ(j->dump(), "{\"z\":1,\"a\":9007199254740993,\"m\":18446744073709551615}");
   EXPECT_EQ((*j)["a"].get<std::int64_t>(), 9007199254740993LL);
+}
+
+TEST(ContentFile, ReadsTheBytesAsStoredAndNothingForAMissingFile) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "content_file_test";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "catalogue.json").string();
+  const std::string bytes("{\"a\":1}\r\n\0tail", 14);
+  std::ofstream(path, std::ios::binary) << bytes;
+  EXPECT_EQ(ReadTextFile(path), bytes);
+  std::ofstream(path, std::ios::binary | std::ios::trunc).flush();
+  EXPECT_EQ(ReadTextFile(path), std::string());
+  EXPECT_EQ(ReadTextFile((dir / "absent.json").string()), std::nullopt);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -20,18 +20,14 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
+#include "tests/support/ui_scene.h"
 
 namespace orv::ui::testing {
 
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::Reset();
-    anim::Tweens::Clear();
-    Input::Reset();
-    Input::SetScreenSize(480, 720);
-    RenderLayers::Reset();
-    SortingLayers::Reset();
+    test_support::ResetHeadlessUiScene(480, 720);
     log::SetSink([this](log::Level, const std::string& line) { log_lines.push_back(line); });
   }
   void TearDown() override {

@@ -128,6 +128,24 @@ TEST_F(KitTest, ButtonTapRunsItsHandlerAndPunchesBackToRest) {
   EXPECT_EQ(s.later_clicks, 0);
 }
 
+TEST_F(KitTest, RebindLeavesOneHandlerThatEndsWithItsOwner) {
+  Canvas* canvas = MakeCanvas();
+  ButtonElement b = Button(canvas, "Go");
+  GameObject* first = GameObject::Create("First");
+  GameObject* second = GameObject::Create("Second");
+  std::vector<std::string> taps;
+  b.button()->onClick.Connect([&] { taps.push_back("earlier"); });
+  Rebind(b.button()->onClick, first, [&] { taps.push_back("first"); });
+  b.button()->onClick.Emit();
+  // A second binding (a reused row shown again) replaces the first instead of adding to it.
+  Rebind(b.button()->onClick, second, [&] { taps.push_back("second"); });
+  b.button()->onClick.Emit();
+  DestroyImmediate(second);
+  b.button()->onClick.Emit();
+  EXPECT_EQ(taps, (std::vector<std::string>{"first", "second"}));
+  DestroyImmediate(first);
+}
+
 TEST_F(KitTest, DisabledButtonTurnsHalfSaturatedAndDoesNotPunch) {
   testing::SamplePopup s;
   testing::BuildSamplePopup(s);

@@ -19,6 +19,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup_hooks.h"
 #include "run_fixture.h"
+#include "tests/support/ui_scene.h"
 
 namespace orv::test {
 
@@ -26,12 +27,7 @@ class ScreensTest : public RunTest {
  protected:
   void SetUp() override {
     RunTest::SetUp();
-    Engine::Reset();
-    anim::Tweens::Clear();
-    Input::Reset();
-    Input::SetScreenSize(720, 1280);
-    RenderLayers::Reset();
-    SortingLayers::Reset();
+    test_support::ResetHeadlessUiScene(720, 1280);
     Prefs().SetString("loc_language", "en");
     Loc::ForceInvariantCulture();
     Balance::ResetToDefaults();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "driver_fixture.h"
+#include "game/run/planet_generator.h"
 #include "game/run/planet_renderer.h"
 
 namespace orv::test {
@@ -41,6 +42,26 @@ TEST_F(ViewTest, WindowFollowsTheShipClippedToTheGrid) {
   EXPECT_EQ(r->ActiveWindow(), (run::CellRect{14, 14, 101, 101}));
   EXPECT_EQ(r->WorldToCell({0, 0}).x, 64.0f);
   EXPECT_NEAR(r->CellCenterToWorld(0, 0).x, 0.09375f / 2 - 6, 1e-6f);
+}
+
+TEST_F(ViewTest, TakesThePlanetsColoursFromTheContentAndKeepsItsOwnExoticLook) {
+  run::PlanetRenderer* r = MakePlanet();
+  const Color exotic = r->ExoticColor;
+  run::PlanetConfig cfg;
+  cfg.PlanetColor = {0.1f, 0.2f, 0.3f, 1};
+  cfg.HitFlashColor = {0.9f, 0.8f, 0.7f, 1};
+  cfg.ExplosiveColor = {0.5f, 0, 0, 1};
+  cfg.EnergyHitFlash = {0, 0, 0.5f, 1};
+  cfg.DamageFlashSeconds = 0.4f;
+  cfg.DamageFlashStrength = 0.9f;
+  r->TakeColors(cfg, 1, 1);  // no palettes: the content's plain colours
+  EXPECT_EQ(r->PlanetColor, cfg.PlanetColor);
+  EXPECT_EQ(r->HitFlashColor, cfg.HitFlashColor);
+  EXPECT_EQ(r->ExplosiveColor, cfg.ExplosiveColor);
+  EXPECT_EQ(r->EnergyHitFlash, cfg.EnergyHitFlash);
+  EXPECT_EQ(r->DamageFlashSeconds, 0.4f);
+  EXPECT_EQ(r->DamageFlashStrength, 0.9f);
+  EXPECT_EQ(r->ExoticColor, exotic);
 }
 
 TEST_F(ViewTest, CellsFadeWithTheirHpAndFlashOnDamage) {

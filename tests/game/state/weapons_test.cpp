@@ -21,6 +21,15 @@ class WeaponTest : public StateTest {
 
 bool Has(const std::vector<AttackKind>& v, AttackKind k) { return std::find(v.begin(), v.end(), k) != v.end(); }
 
+TEST(AttackKindNames, EveryKindHasItsOwnNameAndUnusedValuesNone) {
+  std::set<std::string_view> seen;
+  for (const AttackKind k : kAllAttackKinds) EXPECT_TRUE(seen.insert(AttackKindName(k)).second) << static_cast<int>(k);
+  EXPECT_FALSE(seen.contains(""));
+  EXPECT_EQ(AttackKindName(AttackKind::TreeLightning), "TreeLightning");
+  EXPECT_EQ(AttackKindName(static_cast<AttackKind>(8)), "");
+  EXPECT_EQ(AttackKindName(static_cast<AttackKind>(kMaxAttackKindValue + 1)), "");
+}
+
 TEST_F(WeaponTest, NewPlayerFillsThreeSlots) {
   EXPECT_EQ(PlayerData::WeaponSlotCap(), 3);
   EXPECT_FALSE(PlayerData::WeaponSlotsFull());

@@ -16,6 +16,7 @@
 #include "engine/ui/kit/kit.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup_hooks.h"
+#include "tests/support/ui_scene.h"
 
 namespace orv::gameui::testing {
 
@@ -66,12 +67,7 @@ inline Template ProbeTemplate(std::string tag, bool close_on_dark = true, bool i
 class PopupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::Reset();
-    anim::Tweens::Clear();
-    Input::Reset();
-    Input::SetScreenSize(720, 1280);
-    RenderLayers::Reset();
-    SortingLayers::Reset();
+    test_support::ResetHeadlessUiScene(720, 1280);
     log::SetEnabled(true);
     log::SetSink([this](log::Level, const std::string& line) { log_lines.push_back(line); });
     ProbePopup::journal = &journal;

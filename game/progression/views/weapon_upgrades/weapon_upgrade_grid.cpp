@@ -59,13 +59,7 @@ void WeaponUpgradeElementUI::Bind(AttackKind kind, std::int32_t order_index, std
   order_index_ = order_index;
   on_clicked_ = std::move(on_clicked);
   if (NameText) Loc::SetText(*NameText, PrestigeSystem::WeaponDisplayName(kind));
-  if (Button) {
-    Ref<WeaponUpgradeElementUI> self(this);
-    Button->onClick.Clear();
-    Button->onClick.Connect([self] {
-      if (self) self->OnButtonClicked();
-    });
-  }
+  if (Button) kit::Rebind(Button->onClick, this, [this] { OnButtonClicked(); });
   Refresh();
 }
 
@@ -144,22 +138,10 @@ Template WeaponUpgradePopup::MakeTemplate() {
 
 void WeaponUpgradePopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
-  Ref<WeaponUpgradePopup> self(this);
-  if (CloseButton) {
-    CloseButton->onClick.Clear();
-    CloseButton->onClick.Connect([self] {
-      if (self) self->OnCloseClicked();
-    });
-  }
+  if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { OnCloseClicked(); });
   if (SummonButton) {
-    SummonButton->onClick.Clear();
-    SummonButton->onClick.Connect([self] {
-      if (self) self->OnSummonClicked();
-    });
-    SummonButton->onDisabledTap.Clear();
-    SummonButton->onDisabledTap.Connect([self] {
-      if (self) self->OnSummonShortTap();
-    });
+    kit::Rebind(SummonButton->onClick, this, [this] { OnSummonClicked(); });
+    kit::Rebind(SummonButton->onDisabledTap, this, [this] { OnSummonShortTap(); });
   }
   Listen(PlayerData::WeaponUpgradesChanged, [this] { OnUpgradesChanged(); });
   Listen(PlayerData::PrestigeChanged, [this](std::int64_t) { OnPrestigeChanged(); });

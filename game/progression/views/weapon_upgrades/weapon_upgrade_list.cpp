@@ -21,20 +21,10 @@ namespace {
 
 constexpr float kRowH = 132;
 
+// Kinds without a name (values no kind has) key by their number.
 std::string KindName(AttackKind kind) {
-  switch (kind) {
-    case AttackKind::Basic: return "Basic";
-    case AttackKind::RotatingStar: return "RotatingStar";
-    case AttackKind::DrillLance: return "DrillLance";
-    case AttackKind::Mortar: return "Mortar";
-    case AttackKind::OrbitingSaw: return "OrbitingSaw";
-    case AttackKind::ChainArc: return "ChainArc";
-    case AttackKind::ScatterBurst: return "ScatterBurst";
-    case AttackKind::ShockwaveNova: return "ShockwaveNova";
-    case AttackKind::TreeLightning: return "TreeLightning";
-    case AttackKind::Shuriken: return "Shuriken";
-    default: return std::to_string(static_cast<std::int32_t>(kind));
-  }
+  const std::string_view name = AttackKindName(kind);
+  return name.empty() ? std::to_string(static_cast<std::int32_t>(kind)) : std::string(name);
 }
 
 }  // namespace
@@ -63,10 +53,7 @@ void WeaponUpgradeInfoElementUI::Bind(AttackKind kind, std::int32_t index) {
   if (EffectText) EffectText->SetPlainText(WeaponMetaEffects::WeaponUpgradeEffectText(kind, index));
   Ref<WeaponUpgradeInfoElementUI> self(this);
   if (UpgradeButton) {
-    UpgradeButton->onClick.Clear();
-    UpgradeButton->onClick.Connect([self] {
-      if (self) self->OnBuyClicked();
-    });
+    kit::Rebind(UpgradeButton->onClick, this, [this] { OnBuyClicked(); });
     if (!bound_) {
       UpgradeButton->onDisabledTap.Connect([self] {
         if (self) self->OnBuyShortTap();
@@ -199,13 +186,7 @@ Template WeaponUpgradeInfoPopup::MakeTemplate() {
 
 void WeaponUpgradeInfoPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
-  Ref<WeaponUpgradeInfoPopup> self(this);
-  if (CloseButton) {
-    CloseButton->onClick.Clear();
-    CloseButton->onClick.Connect([self] {
-      if (self) self->OnCloseClicked();
-    });
-  }
+  if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { OnCloseClicked(); });
   if (TitleText) Loc::SetText(*TitleText, PrestigeSystem::WeaponDisplayName(Weapon));
   BuildList();
 }

@@ -45,12 +45,6 @@ class PassLadderScreenshotTest : public test_support::HeadlessScreenTest<kW, kH,
     BattlePassSystem::SetConfig(nullptr);
     RunTest::TearDown();
   }
-  // The centre of an element on the screen, in pixels from the bottom left.
-  static Vec2 Centre(const Component* c) {
-    Vec3 w[4];
-    c->GetComponent<ui::RectTransform>()->GetWorldCorners(w);
-    return {(w[0].x + w[2].x) / 2, (w[0].y + w[2].y) / 2};
-  }
   static Vec2 Corner(const Component* c, int i) {
     Vec3 w[4];
     c->GetComponent<ui::RectTransform>()->GetWorldCorners(w);
@@ -86,10 +80,10 @@ TEST_F(PassLadderScreenshotTest, SeededLadderShowsItsClaimableCellFillAndTrack) 
   const kit::Palette& pal = kit::Theme::Current().palette;
   // Inside the claimable free cell, left of its rewards.
   const Vec2 free_low = Corner(row1->Free.get(), 0);
-  const Vec2 free_mid = Centre(row1->Free.get());
+  const Vec2 free_mid = test_support::ScreenCentre(row1->Free.get());
   // On the bar, halfway between two level cells: filled up to tier 2, bare beyond.
-  const Vec2 filled = (Centre(row1->Level.get()) + Centre(RowOf(*popup, 2)->Level.get())) * 0.5f;
-  const Vec2 bare = (Centre(row3->Level.get()) + Centre(row4->Level.get())) * 0.5f;
+  const Vec2 filled = (test_support::ScreenCentre(row1->Level.get()) + test_support::ScreenCentre(RowOf(*popup, 2)->Level.get())) * 0.5f;
+  const Vec2 bare = (test_support::ScreenCentre(row3->Level.get()) + test_support::ScreenCentre(row4->Level.get())) * 0.5f;
   const Probe probes[] = {
       {"claimable free cell", static_cast<int>(free_low.x) + 10, static_cast<int>(free_mid.y),
        Color32::FromColor(row1->Free->ClaimableColor), 10},
@@ -101,7 +95,7 @@ TEST_F(PassLadderScreenshotTest, SeededLadderShowsItsClaimableCellFillAndTrack) 
   EXPECT_TRUE(r.ok) << r.message;
 
   // The title's glyphs are drawn.
-  const Vec2 t = Centre(popup->TitleText.get());
+  const Vec2 t = test_support::ScreenCentre(popup->TitleText.get());
   int light = 0;
   for (int y = static_cast<int>(t.y) - 15; y < static_cast<int>(t.y) + 15; ++y)
     for (int x = static_cast<int>(t.x) - 120; x < static_cast<int>(t.x) + 120; ++x) {

@@ -19,6 +19,7 @@
 #include "game/progression/battle_pass/pass_ladder_view.h"
 #include "game/ui/popup_hooks.h"
 #include "tests/game/run/run_fixture.h"
+#include "tests/support/ui_scene.h"
 
 namespace orv::test {
 namespace {
@@ -38,12 +39,7 @@ class PassLadderViewTest : public RunTest {
  protected:
   void SetUp() override {
     RunTest::SetUp();
-    Engine::Reset();
-    anim::Tweens::Clear();
-    Input::Reset();
-    Input::SetScreenSize(720, 1280);
-    RenderLayers::Reset();
-    SortingLayers::Reset();
+    test_support::ResetHeadlessUiScene(720, 1280);
     Loc::SetAssetDir(ORV_SOURCE_DIR "/assets");
     Loc::SetLanguage("en");
     BattlePassSystem::DropCache();

@@ -39,11 +39,6 @@ class QuestViewsGlTest : public test_support::HeadlessScreenTest<kW, kH, QuestTe
     Engine::Reset();
     QuestTest::TearDown();
   }
-  static Vec2 Centre(const ui::RectTransform* rt) {
-    Vec3 c[4];
-    rt->GetWorldCorners(c);
-    return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
-  }
   FixedStepDriver driver{1.0 / 30.0};
 };
 
@@ -70,15 +65,15 @@ TEST_F(QuestViewsGlTest, DailyTabShowsEachRowState) {
   auto row = [&](int i) { return list->poolRow(i)->GetComponent<DailyQuestElementUI>(); };
   const int last = static_cast<int>(popup->dailyIds().size()) - 1;
   ASSERT_GT(list->poolSize(), last);
-  const Vec2 live = Centre(row(0)->ClaimButton->GetComponent<ui::RectTransform>());
-  const Vec2 open = Centre(row(1)->ClaimButton->GetComponent<ui::RectTransform>());
-  const Vec2 claimed_mark = Centre(row(last)->ClaimedMark->GetComponent<ui::RectTransform>());
-  const Vec2 bonus = Centre(popup->CompleteAllElement->GetComponent<ui::RectTransform>());
+  const Vec2 live = test_support::ScreenCentre(row(0)->ClaimButton->GetComponent<ui::RectTransform>());
+  const Vec2 open = test_support::ScreenCentre(row(1)->ClaimButton->GetComponent<ui::RectTransform>());
+  const Vec2 claimed_mark = test_support::ScreenCentre(row(last)->ClaimedMark->GetComponent<ui::RectTransform>());
+  const Vec2 bonus = test_support::ScreenCentre(popup->CompleteAllElement->GetComponent<ui::RectTransform>());
   const ui::kit::Palette& p = ui::kit::Theme::Current().palette;
   const auto at = [](Vec2 v, float dx, float dy) { return std::pair<int, int>{static_cast<int>(v.x + dx), static_cast<int>(v.y + dy)}; };
   const auto [lx, ly] = at(live, -70, 24);
   const auto [ox, oy] = at(open, -70, 24);
-  const Vec2 claimed = Centre(row(last)->ClaimButton->GetComponent<ui::RectTransform>());
+  const Vec2 claimed = test_support::ScreenCentre(row(last)->ClaimButton->GetComponent<ui::RectTransform>());
   const auto [mx, my] = at(claimed_mark, 0, 17);
   const auto [cx, cy] = at(claimed, 60, -24);
   const auto [bx, by] = at(bonus, -40, 50);

@@ -22,6 +22,7 @@
 #include "game/ui/popup_hooks.h"
 #include "services/store_review/store_review.h"
 #include "tests/game/state/state_fixture.h"
+#include "tests/support/ui_scene.h"
 
 namespace orv::test {
 namespace {
@@ -47,12 +48,7 @@ class StoreRatingTest : public StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    Engine::Reset();
-    anim::Tweens::Clear();
-    Input::Reset();
-    Input::SetScreenSize(720, 1280);
-    RenderLayers::Reset();
-    SortingLayers::Reset();
+    test_support::ResetHeadlessUiScene(720, 1280);
     Loc::SetAssetDir(ORV_SOURCE_DIR "/assets");
     Loc::SetLanguage("en");
     log::SetSink([this](log::Level, const std::string& line) { log_lines.push_back(line); });

@@ -33,11 +33,6 @@ class WeaponUpgradeScreenshotTest
     anim::Tweens::Clear();
     RunTest::TearDown();
   }
-  static Vec2 Centre(const Component* c) {
-    Vec3 w[4];
-    c->GetComponent<ui::RectTransform>()->GetWorldCorners(w);
-    return {(w[0].x + w[2].x) / 2, (w[0].y + w[2].y) / 2};
-  }
   static int Count(const Image& img, int x0, int y0, int x1, int y1, Color32 c, int tol) {
     int n = 0;
     for (int y = std::max(0, y0); y < std::min(kH, y1); ++y)
@@ -67,7 +62,7 @@ TEST_F(WeaponUpgradeScreenshotTest, GridWithTwoWeaponsRevealed) {
   ASSERT_EQ(cards.size(), 10u);
   // Canvas corners and image rows share one origin, so card centres index the image directly.
   auto at = [](Vec2 c, float dx, float dy) { return std::pair<int, int>{static_cast<int>(c.x + dx), static_cast<int>(c.y + dy)}; };
-  const Vec2 open = Centre(cards[0].get()), locked = Centre(cards[5].get());
+  const Vec2 open = test_support::ScreenCentre(cards[0].get()), locked = test_support::ScreenCentre(cards[5].get());
   const auto [ox, oy] = at(open, -120, 0);
   const auto [lx, ly] = at(locked, -120, 0);
   const Probe probes[] = {

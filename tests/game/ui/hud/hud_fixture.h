@@ -22,6 +22,7 @@
 #include "engine/render/icon_sheet.h"
 #include "game/ui/hud/hud_view.h"
 #include "tests/game/state/state_fixture.h"
+#include "tests/support/ui_scene.h"
 
 namespace orv::gameui::testing {
 using J = std::vector<std::string>;
@@ -60,12 +61,7 @@ class HudTest : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    Engine::Reset();
-    anim::Tweens::Clear();
-    Input::Reset();
-    Input::SetScreenSize(720, 1280);
-    RenderLayers::Reset();
-    SortingLayers::Reset();
+    test_support::ResetHeadlessUiScene(720, 1280);
     log::SetEnabled(true);
     log::SetSink([this](log::Level, const std::string& line) { log_lines.push_back(line); });
     HudHooks::Reset();

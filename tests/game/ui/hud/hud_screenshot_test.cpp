@@ -20,6 +20,19 @@ using test_support::Image;
 
 class HudScreenshotTest : public HudTest, public ::testing::WithParamInterface<std::pair<int, int>> {
  protected:
+  // A headless window of the phone shape, the renderer and a main camera.
+  void SetUp() override {
+    HudTest::SetUp();
+    const auto [w, h] = GetParam();
+    WindowOptions o;
+    o.headless = true;
+    o.width = w;
+    o.height = h;
+    ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
+    Renderer::Install();
+    Input::SetScreenSize(w, h);
+    CreateMainCamera();
+  }
   void TearDown() override {
     HudTest::TearDown();
     Window::Close();
@@ -39,14 +52,6 @@ int CountNear(const Image& img, int x0, int y0, int x1, int y1, Color want, int 
 
 TEST_P(HudScreenshotTest, ReadoutsMatchTheSeededState) {
   const auto [w, h] = GetParam();
-  WindowOptions o;
-  o.headless = true;
-  o.width = w;
-  o.height = h;
-  ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
-  Renderer::Install();
-  Input::SetScreenSize(w, h);
-  CreateMainCamera();
   PlayerData::GrantStartingCredits(BigDouble(1.2345e7));
   PlayerData::AwardGems(1250 - PlayerData::Gems(), "test");
   if (PlayerData::Energy() < 73) PlayerData::AwardEnergy(73 - PlayerData::Energy());
@@ -85,14 +90,6 @@ TEST_P(HudScreenshotTest, ReadoutsMatchTheSeededState) {
 
 TEST_P(HudScreenshotTest, TheIconColumnAndAToastDrawWhereTheyBelong) {
   const auto [w, h] = GetParam();
-  WindowOptions o;
-  o.headless = true;
-  o.width = w;
-  o.height = h;
-  ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
-  Renderer::Install();
-  Input::SetScreenSize(w, h);
-  CreateMainCamera();
   IconsHooks::ExoticUnlocked = [] { return true; };
   Build();
   hud->Icons->SetButton(IconSlot::Exotic, BuildIconButton(kIconGem, "3d"));

@@ -46,11 +46,6 @@ class WidgetsScreenshotTest : public test_support::HeadlessScreenTest<kW, kH> {
         if (test_support::ChannelDistance(img.At(x, y), c) <= tol) ++n;
     return n;
   }
-  static Vec2 Centre(RectTransform* rt) {
-    Vec3 c[4];
-    rt->GetWorldCorners(c);
-    return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
-  }
   FixedStepDriver driver{1.0 / 30.0};
 };
 
@@ -60,8 +55,8 @@ TEST_F(WidgetsScreenshotTest, RewardFlyInFlightBetweenTheRewardAndTheReadout) {
   const Image shot = Shot("widgets_reward_fly");
   ASSERT_FALSE(shot.empty());
   const ui::kit::Palette& p = ui::kit::Theme::Current().palette;
-  const Vec2 reward = Centre(s.reward.get());
-  const Vec2 readout = Centre(s.gem_readout.get());
+  const Vec2 reward = test_support::ScreenCentre(s.reward.get());
+  const Vec2 readout = test_support::ScreenCentre(s.gem_readout.get());
   // Icons in the open space between the panel's top and the bar, drawn in the gem violet.
   const int violet = Count(shot, 0, static_cast<int>(reward.y + 210), kW, static_cast<int>(readout.y - 60),
                            Color32::FromColor(ui::kit::Theme::Current().IconColor(kIconGem)), 70);
@@ -90,14 +85,14 @@ TEST_F(WidgetsScreenshotTest, ToastPopupsAndTheRecycledList) {
   for (int j = 0; j < 3; ++j) {
     RectTransform* row = list->poolRow(j);
     EXPECT_FLOAT_EQ(row->anchoredPosition().y, -(8 + 94.0f * j));
-    const Vec2 c = Centre(row);
+    const Vec2 c = test_support::ScreenCentre(row);
     const Probe probe{"row " + std::to_string(j), static_cast<int>(c.x), static_cast<int>(c.y + 30),
                       Color32::FromColor(p.raised), 12, 2};
     const auto r = test_support::CheckProbes(shot, std::span<const Probe>(&probe, 1));
     EXPECT_TRUE(r.ok) << r.message;
   }
   // The gap between two rows shows the panel, not a row.
-  const Vec2 c0 = Centre(list->poolRow(0)), c1 = Centre(list->poolRow(1));
+  const Vec2 c0 = test_support::ScreenCentre(list->poolRow(0)), c1 = test_support::ScreenCentre(list->poolRow(1));
   const int gap_y = static_cast<int>((c0.y + c1.y) / 2);
   EXPECT_GT(test_support::ChannelDistance(shot.At(static_cast<int>(c0.x), gap_y), Color32::FromColor(p.raised)), 4);
 }
