@@ -8,7 +8,7 @@
 #include "engine/render/tilemap.h"
 #include "game/run/planet_generator.h"
 #include "game/run/run_look.h"
-#include "game/run/special_shimmer.h"
+#include "game/run/cell_beat_shader.h"
 
 namespace orv::run {
 

@@ -10,7 +10,7 @@
 #include "game/run/planet_generator.h"
 #include "game/run/planet_renderer.h"
 #include "game/run/reveal_demo_scene.h"
-#include "game/run/special_shimmer.h"
+#include "game/run/cell_beat_shader.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "game/run/special_shimmer.h"
+#include "game/run/cell_beat_shader.h"
 
 #include <cmath>
 #include <cstdint>
