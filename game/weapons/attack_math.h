@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/math_types.h"
@@ -61,6 +62,20 @@ const Spec* SpecFor(const std::vector<Spec>& specs, std::int32_t stars) {
   if (specs.empty()) return nullptr;
   const auto i = static_cast<std::size_t>(std::clamp<std::int32_t>(stars, 0, static_cast<std::int32_t>(specs.size()) - 1));
   return &specs[i];
+}
+
+// The description of the level spec the current stars select; empty without any.
+template <typename Spec>
+std::string DescriptionFor(const std::vector<Spec>& specs, std::int32_t stars) {
+  const Spec* spec = SpecFor(specs, stars);
+  return spec ? spec->Description : std::string();
+}
+
+// Cells an area weapon reaches per second: its shots times a disc of `radius_cells` times the share
+// of the disc that is usually solid (at least 1 %).
+inline float DiscTargetsPerSecond(float shots_per_second, std::int32_t radius_cells, float fill) {
+  const float r = static_cast<float>(std::max(radius_cells, 0));
+  return shots_per_second * kPi * r * r * std::max(fill, 0.01f);
 }
 
 }  // namespace orv::weapons::wmath

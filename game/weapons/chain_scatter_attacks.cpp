@@ -35,8 +35,7 @@ void ChainArcAttack::ApplyStarSpec() {
 }
 
 std::string ChainArcAttack::StarDescription() const {
-  const ChainArcLevel* spec = wmath::SpecFor(LevelSpecs, Stars());
-  return spec ? spec->Description : std::string();
+  return wmath::DescriptionFor(LevelSpecs, Stars());
 }
 
 void ChainArcAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
@@ -113,8 +112,7 @@ void ScatterBurstAttack::ApplyStarSpec() {
 }
 
 std::string ScatterBurstAttack::StarDescription() const {
-  const ScatterBurstLevel* spec = wmath::SpecFor(LevelSpecs, Stars());
-  return spec ? spec->Description : std::string();
+  return wmath::DescriptionFor(LevelSpecs, Stars());
 }
 
 std::vector<float> ScatterBurstAttack::PelletAngles(float aim_deg, std::int32_t pellet_count, float spread_deg) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/progression/progression_hooks.h"
+#include "game/weapons/attack_math.h"
 
 namespace orv::weapons {
 
@@ -63,9 +64,7 @@ void BasicLineAttack::ApplyStarSpec() {
 }
 
 std::string BasicLineAttack::StarDescription() const {
-  if (LevelSpecs.empty()) return {};
-  const auto i = static_cast<std::size_t>(std::clamp<std::int32_t>(Stars(), 0, static_cast<std::int32_t>(LevelSpecs.size()) - 1));
-  return LevelSpecs[i].Description;
+  return wmath::DescriptionFor(LevelSpecs, Stars());
 }
 
 void BasicLineAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
@@ -100,9 +99,7 @@ void DrillLanceAttack::ApplyStarSpec() {
 }
 
 std::string DrillLanceAttack::StarDescription() const {
-  if (LevelSpecs.empty()) return {};
-  const auto i = static_cast<std::size_t>(std::clamp<std::int32_t>(Stars(), 0, static_cast<std::int32_t>(LevelSpecs.size()) - 1));
-  return LevelSpecs[i].Description;
+  return wmath::DescriptionFor(LevelSpecs, Stars());
 }
 
 void DrillLanceAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,

@@ -43,8 +43,7 @@ MortarAttack::MortarAttack() {
 }
 
 float MortarAttack::ComputeEffectiveTargetsPerSecond() const {
-  const float r = static_cast<float>(std::max(RadiusCells, 0));
-  return RefShotsPerSecond() * wmath::kPi * r * r * std::max(AreaFillFactor, 0.01f);
+  return wmath::DiscTargetsPerSecond(RefShotsPerSecond(), RadiusCells, AreaFillFactor);
 }
 
 void MortarAttack::ApplyStarSpec() {
@@ -55,8 +54,7 @@ void MortarAttack::ApplyStarSpec() {
 }
 
 std::string MortarAttack::StarDescription() const {
-  const MortarLevel* spec = wmath::SpecFor(LevelSpecs, Stars());
-  return spec ? spec->Description : std::string();
+  return wmath::DescriptionFor(LevelSpecs, Stars());
 }
 
 run::Cell MortarAttack::BuryCell(const PlanetFrame& planet, run::Cell target) const {

@@ -51,8 +51,7 @@ void OrbitingSawAttack::ApplyStarSpec() {
 }
 
 std::string OrbitingSawAttack::StarDescription() const {
-  const OrbitingSawLevel* spec = wmath::SpecFor(LevelSpecs, Stars());
-  return spec ? spec->Description : std::string();
+  return wmath::DescriptionFor(LevelSpecs, Stars());
 }
 
 float OrbitingSawAttack::CooldownProgress01() const {

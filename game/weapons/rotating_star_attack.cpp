@@ -36,8 +36,7 @@ void RotatingAoeAttack::ApplyStarSpec() {
 }
 
 std::string RotatingAoeAttack::StarDescription() const {
-  const RotatingStarLevel* spec = wmath::SpecFor(LevelSpecs, Stars());
-  return spec ? spec->Description : std::string();
+  return wmath::DescriptionFor(LevelSpecs, Stars());
 }
 
 void RotatingAoeAttack::Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) {

@@ -40,8 +40,7 @@ ShockwaveNovaAttack::ShockwaveNovaAttack() {
 }
 
 float ShockwaveNovaAttack::ComputeEffectiveTargetsPerSecond() const {
-  const float r = static_cast<float>(std::max(MaxRadiusCells, 0));
-  return RefShotsPerSecond() * wmath::kPi * r * r * std::max(AreaFillFactor, 0.01f);
+  return wmath::DiscTargetsPerSecond(RefShotsPerSecond(), MaxRadiusCells, AreaFillFactor);
 }
 
 void ShockwaveNovaAttack::ApplyStarSpec() {
@@ -52,8 +51,7 @@ void ShockwaveNovaAttack::ApplyStarSpec() {
 }
 
 std::string ShockwaveNovaAttack::StarDescription() const {
-  const ShockwaveNovaLevel* spec = wmath::SpecFor(LevelSpecs, Stars());
-  return spec ? spec->Description : std::string();
+  return wmath::DescriptionFor(LevelSpecs, Stars());
 }
 
 bool ShockwaveNovaAttack::HasLiveAction() const {

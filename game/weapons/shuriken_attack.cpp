@@ -35,8 +35,7 @@ void ShurikenAttack::ApplyStarSpec() {
 }
 
 std::string ShurikenAttack::StarDescription() const {
-  const ShurikenLevel* spec = wmath::SpecFor(LevelSpecs, Stars());
-  return spec ? spec->Description : std::string();
+  return wmath::DescriptionFor(LevelSpecs, Stars());
 }
 
 bool ShurikenAttack::HasLiveAction() const {

@@ -47,8 +47,7 @@ void TreeLightningAttack::ApplyStarSpec() {
 }
 
 std::string TreeLightningAttack::StarDescription() const {
-  const TreeLightningLevel* spec = wmath::SpecFor(LevelSpecs, Stars());
-  return spec ? spec->Description : std::string();
+  return wmath::DescriptionFor(LevelSpecs, Stars());
 }
 
 void TreeLightningAttack::Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) {
