@@ -25,6 +25,7 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/prefs.h"
 #include "server/storage/storage.h"
+#include "tests/support/server_process.h"
 
 namespace orv {
 namespace {
@@ -84,33 +85,12 @@ class World {
 
   void StartServer() {
     port_ = FreePort();
-    const std::string bin = std::string(ORV_BINARY_DIR) + "/server/orvantis-server";
-    const std::string listen = "127.0.0.1:" + std::to_string(port_);
-    const std::string db = "sqlite:" + root_ + "/server/db.sqlite";
-    const std::string settings = root_ + "/server/settings.json";
-    server_ = ::fork();
-    if (server_ == 0) {
-      std::freopen((root_ + "/server/log.txt").c_str(), "a", stderr);
-      ::execl(bin.c_str(), bin.c_str(), "--listen", listen.c_str(), "--db", db.c_str(), "--settings",
-              settings.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    for (int i = 0; i < 100; ++i) {
-      HttpRequest r;
-      r.url = Address() + "/healthz";
-      r.options.timeout_seconds = 1;
-      if (HttpClient::Send(r).status == 200) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "the server did not answer: " << ReadFile(root_ + "/server/log.txt");
+    if (!server_.Start(port_, {"sqlite:" + root_ + "/server/db.sqlite", root_ + "/server/settings.json",
+                               root_ + "/server/log.txt"}))
+      ADD_FAILURE() << "the server did not answer: " << ReadFile(root_ + "/server/log.txt");
   }
-  void StopServer() {
-    if (server_ <= 0) return;
-    ::kill(server_, SIGTERM);
-    ::waitpid(server_, nullptr, 0);
-    server_ = -1;
-  }
-  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  void StopServer() { server_.Stop(); }
+  std::string Address() const { return server_.Address(); }
 
   // Runs the client on an install's directory for `seconds` of game time with the script. The
   // exit status.
@@ -176,7 +156,7 @@ class World {
  private:
   std::string root_;
   int port_ = 0;
-  pid_t server_ = -1;
+  test_support::ServerProcess server_;
 };
 
 std::string Script(std::initializer_list<std::pair<double, std::string>> events) {

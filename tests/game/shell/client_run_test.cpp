@@ -21,6 +21,7 @@
 
 #include "engine/platform/http.h"
 #include "tests/support/image_compare.h"
+#include "tests/support/server_process.h"
 
 namespace {
 
@@ -82,32 +83,10 @@ class ClientRunTest : public ::testing::Test {
 
   void StartServer() {
     ReleasePort();
-    const std::string bin = std::string(ORV_BINARY_DIR) + "/server/orvantis-server";
-    const std::string listen = "127.0.0.1:" + std::to_string(port_);
-    const std::string db = "sqlite:" + dir_ + "/server.db";
-    const std::string settings = dir_ + "/server-settings.json";
-    server_ = ::fork();
-    if (server_ == 0) {
-      std::freopen((dir_ + "/server.log").c_str(), "a", stderr);
-      ::execl(bin.c_str(), bin.c_str(), "--listen", listen.c_str(), "--db", db.c_str(), "--settings",
-              settings.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    for (int i = 0; i < 100; ++i) {
-      orv::HttpRequest r;
-      r.url = Server() + "/healthz";
-      r.options.timeout_seconds = 1;
-      if (orv::HttpClient::Send(r).status == 200) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    FAIL() << "the server did not answer: " << ReadFile(dir_ + "/server.log");
+    if (!server_.Start(port_, {"sqlite:" + dir_ + "/server.db", dir_ + "/server-settings.json", dir_ + "/server.log"}))
+      FAIL() << "the server did not answer: " << ReadFile(dir_ + "/server.log");
   }
-  void StopServer() {
-    if (server_ <= 0) return;
-    ::kill(server_, SIGTERM);
-    ::waitpid(server_, nullptr, 0);
-    server_ = -1;
-  }
+  void StopServer() { server_.Stop(); }
 
   // Runs the client to its end; the exit status, with its stderr in `log`.
   int RunClient(const std::string& args, std::string& log, const std::string& env = {}) {
@@ -132,7 +111,7 @@ class ClientRunTest : public ::testing::Test {
   std::string dir_;
   int port_ = 0;
   int holder_ = -1;
-  pid_t server_ = -1;
+  orv::test_support::ServerProcess server_;
 };
 
 TEST_F(ClientRunTest, AScenarioWritesAScreenshotOfItsScreen) {
