@@ -5,7 +5,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
-#include "game/localization/arabic.h"
+#include "game/localization/loc_arabic.h"
 #include "game/localization/localization.h"
 
 namespace orv {

@@ -15,10 +15,10 @@
 #include "engine/platform/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
-#include "game/run/break_effects.h"
+#include "game/run/fx/block_break_fx.h"
 #include "game/run/planet_generator.h"
 #include "game/state/player_data.h"
-#include "game/weapons/effects_runtime.h"
+#include "game/weapons/fx/runtime_fx.h"
 
 namespace orv {
 namespace {

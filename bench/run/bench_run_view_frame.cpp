@@ -14,12 +14,12 @@
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
-#include "game/run/planet_mining_setup.h"
 #include "game/run/sector_progress.h"
+#include "game/run/views/planet_mining_setup.h"
 #include "game/state/player_data.h"
 #include "game/state/save_scheduler.h"
 #include "game/weapons/attack.h"
-#include "game/weapons/effects_line_weapons.h"
+#include "game/weapons/fx/line_weapon_fx.h"
 #include "game/weapons/weapon_damage_attribution.h"
 
 namespace orv {

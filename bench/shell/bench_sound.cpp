@@ -7,7 +7,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/core.h"
-#include "game/shell/sound_controller.h"
+#include "game/shell/audio_controller.h"
 
 namespace orv {
 namespace {

@@ -11,8 +11,8 @@
 #include "engine/platform/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
-#include "game/weapons/effects_beams.h"
-#include "game/weapons/effects_runtime.h"
+#include "game/weapons/fx/beam_fx.h"
+#include "game/weapons/fx/runtime_fx.h"
 
 namespace orv {
 namespace {

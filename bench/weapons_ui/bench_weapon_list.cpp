@@ -18,7 +18,7 @@
 #include "game/progression/progression_hooks.h"
 #include "game/run/run_hooks.h"
 #include "game/state/player_data.h"
-#include "game/weapons/weapon_row_view.h"
+#include "game/weapons/ui/weapon_row_view.h"
 
 namespace orv {
 namespace {

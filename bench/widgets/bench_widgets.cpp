@@ -14,7 +14,7 @@
 #include "engine/ui/kit/kit.h"
 #include "game/run/mining_grid.h"
 #include "game/run/planet_generator.h"
-#include "game/ui/widgets/minimap.h"
+#include "game/ui/widgets/minimap_ui.h"
 #include "game/ui/widgets/widget_showcase.h"
 
 namespace orv::widgets {

@@ -16,7 +16,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/utf.h"
 #include "engine/ui/font.h"
-#include "game/shell/loc_duration.h"
+#include "game/core/loc_duration.h"
 
 #ifndef ORV_ASSET_DIR
 #define ORV_ASSET_DIR ""

@@ -1,7 +1,7 @@
 // The parts of Loc that write into labels.
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
-#include "game/localization/arabic.h"
+#include "game/localization/loc_arabic.h"
 #include "game/localization/localization.h"
 
 namespace orv {

@@ -5,10 +5,10 @@
 #include "engine/core/time.h"
 #include "engine/platform/codec.h"
 #include "engine/platform/log.h"
-#include "engine/platform/utf.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/utf.h"
+#include "game/core/hash_string_helper.h"
 #include "game/online/online_hooks.h"
-#include "game/shell/hash_string_helper.h"
 #include "game/state/notation.h"
 
 namespace orv::online {

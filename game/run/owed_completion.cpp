@@ -2,7 +2,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
-#include "game/run/completion_hooks.h"
+#include "game/run/planet_completion_hooks.h"
 #include "game/run/sector_progress.h"
 #include "game/state/player_data.h"
 

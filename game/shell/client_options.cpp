@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "game/shell/scenario.h"
+#include "game/core/scenario.h"
 
 namespace orv {
 

@@ -1,11 +1,11 @@
 // Scenario of the credit multiplier breakdown: a player in galaxy 2 with the lifetime boost,
 // equipped items and a prestige bonus, the popup open over the gameplay scene.
 #include "engine/core/scene.h"
+#include "game/core/scenario.h"
 #include "game/loadout/loadout_hooks.h"
 #include "game/progression/progression_hooks.h"
 #include "game/shell/controller_manager.h"
-#include "game/shell/credit_multiplier_popup.h"
-#include "game/shell/scenario.h"
+#include "game/shell/cr_multiplier_info_popup.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 

@@ -2,20 +2,20 @@
 
 #include <memory>
 
+#include "game/progression/battle_pass/battle_pass_popup.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
-#include "game/progression/battle_pass/pass_ladder_view.h"
-#include "game/progression/onboarding/onboarding_flow.h"
-#include "game/progression/offline/welcome_back_popup.h"
+#include "game/progression/offline/offline_earnings_popup.h"
 #include "game/progression/offline_earnings.h"
-#include "game/progression/quests/quest_feed.h"
-#include "game/progression/quests/quest_views.h"
-#include "game/progression/views/prestige_confirm_view.h"
-#include "game/progression/views/prestige_tab.h"
-#include "game/progression/views/weapon_upgrades/weapon_upgrade_grid.h"
-#include "game/weapons/pick_popup.h"
-#include "services/ads/rewarded_ads.h"
-#include "game/ui/hud/feature_buttons.h"
+#include "game/progression/onboarding/onboarding_controller.h"
+#include "game/progression/quests/daily_quest_popup.h"
+#include "game/progression/quests/quest_tracker.h"
+#include "game/progression/views/prestige_info_popup.h"
+#include "game/progression/views/prestige_page.h"
+#include "game/progression/views/weapon_upgrades/weapon_upgrade_popup.h"
 #include "game/ui/hud/gameplay_ui.h"
+#include "game/ui/hud/icons_ui.h"
+#include "game/weapons/ui/attack_select_popup.h"
+#include "services/ads/rewarded_ads.h"
 
 namespace orv {
 

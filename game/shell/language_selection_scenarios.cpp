@@ -6,9 +6,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/platform/prefs.h"
+#include "game/core/scenario.h"
 #include "game/shell/controller_manager.h"
-#include "game/shell/language_selection.h"
-#include "game/shell/scenario.h"
+#include "game/shell/language_select_popup.h"
 #include "game/shell/shell_scenes.h"
 
 namespace orv {

@@ -3,8 +3,8 @@
 #include "engine/core/routine.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/log.h"
+#include "game/core/server_clock.h"
 #include "game/localization/localization.h"
-#include "game/shell/server_clock.h"
 #include "game/shell/time_controller.h"
 #include "services/notifications/local_notifications.h"
 

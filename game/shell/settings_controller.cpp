@@ -6,7 +6,7 @@
 #include "engine/core/application.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
-#include "game/shell/sound_controller.h"
+#include "game/shell/audio_controller.h"
 
 namespace orv {
 

@@ -2,9 +2,9 @@
 // configured server.
 #include "engine/core/scene.h"
 #include "engine/platform/http.h"
+#include "game/core/scenario.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/loading_ui.h"
-#include "game/shell/scenario.h"
 #include "game/shell/shell_scenes.h"
 #include "game/shell/time_controller.h"
 

@@ -7,9 +7,9 @@
 #include "engine/core/time.h"
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
+#include "game/core/server_clock.h"
 #include "game/online/online_hooks.h"
 #include "game/shell/no_connection_popup.h"
-#include "game/shell/server_clock.h"
 #include "game/shell/shell_util.h"
 #include "game/ui/popup_hooks.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
-#include "game/shell/server_clock.h"
+#include "game/core/server_clock.h"
 #include "game/state/save_scheduler.h"
 
 namespace orv {

@@ -7,7 +7,7 @@
 #include "engine/platform/format.h"
 #include "engine/platform/random.h"
 #include "engine/platform/utf.h"
-#include "game/shell/loc_duration.h"
+#include "game/core/loc_duration.h"
 #include "game/state/player_data.h"
 
 namespace orv {

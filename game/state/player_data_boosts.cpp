@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "engine/platform/clock.h"
-#include "game/shell/server_clock.h"
+#include "game/core/server_clock.h"
 #include "game/state/player_data_state.h"
 
 namespace orv {

@@ -6,7 +6,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/utf.h"
-#include "game/shell/perf_probe.h"
+#include "game/core/perf_probe.h"
 #include "game/state/player_data_state.h"
 #include "game/state/save_scheduler.h"
 

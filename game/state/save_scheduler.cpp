@@ -7,7 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/prefs.h"
-#include "game/shell/perf_probe.h"
+#include "game/core/perf_probe.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
 

@@ -11,7 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/shell/perf_probe.h"
+#include "game/core/perf_probe.h"
 
 namespace orv::gameui {
 

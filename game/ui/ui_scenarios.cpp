@@ -2,8 +2,8 @@
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "engine/ui/kit/kit.h"
+#include "game/core/scenario.h"
 #include "game/localization/localization.h"
-#include "game/shell/scenario.h"
 #include "game/shell/shell_scenes.h"
 #include "game/ui/game_popup_controller.h"
 

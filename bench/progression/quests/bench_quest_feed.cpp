@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/platform/prefs.h"
-#include "game/progression/quests/quest_feed.h"
 #include "game/progression/quests/quest_system.h"
+#include "game/progression/quests/quest_tracker.h"
 #include "game/run/mining_grid.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"

@@ -13,8 +13,8 @@
 #include "engine/ui/font.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
+#include "game/progression/quests/daily_quest_popup.h"
 #include "game/progression/quests/quest_system.h"
-#include "game/progression/quests/quest_views.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
 

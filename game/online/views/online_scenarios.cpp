@@ -1,12 +1,12 @@
 // The online screens' scenarios: the conflict question and the nickname form over a HUD strip.
 #include "engine/core/scene.h"
 #include "engine/ui/kit/kit.h"
+#include "game/core/scenario.h"
 #include "game/localization/localization.h"
 #include "game/online/views/cloud_save_conflict_popup.h"
 #include "game/online/views/country_flag_controller.h"
 #include "game/online/views/nickname_popup.h"
 #include "game/online/views/online_popups.h"
-#include "game/shell/scenario.h"
 #include "game/shell/shell_scenes.h"
 #include "game/ui/game_popup_controller.h"
 

@@ -2,10 +2,10 @@
 // reached, the first free reward claimed, no premium pass), and the HUD button with its badge.
 #include "engine/core/scene.h"
 #include "engine/ui/kit/kit.h"
+#include "game/core/scenario.h"
 #include "game/localization/localization.h"
-#include "game/progression/battle_pass/pass_ladder_view.h"
+#include "game/progression/battle_pass/battle_pass_popup.h"
 #include "game/run/sector_progress.h"
-#include "game/shell/scenario.h"
 #include "game/shell/shell_scenes.h"
 #include "game/ui/game_popup_controller.h"
 

@@ -1,10 +1,10 @@
 // The welcome-back popup over the gameplay scene after ten hours away: the default cap pays four
 // of them.
 #include "engine/core/scene.h"
-#include "game/progression/offline/offline_controller.h"
+#include "game/core/scenario.h"
+#include "game/core/server_clock.h"
+#include "game/progression/offline/offline_earnings_controller.h"
 #include "game/shell/controller_manager.h"
-#include "game/shell/scenario.h"
-#include "game/shell/server_clock.h"
 #include "game/state/player_data.h"
 
 namespace orv {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/scene.h"
+#include "game/core/scenario.h"
 #include "game/shell/controller_manager.h"
-#include "game/shell/scenario.h"
 #include "game/state/player_data.h"
 
 namespace orv {

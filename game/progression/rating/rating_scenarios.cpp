@@ -1,9 +1,9 @@
 // The rating prompt's scenario: the five-star popup as the queue opens it over a plain HUD.
 #include "engine/core/scene.h"
 #include "engine/ui/kit/kit.h"
-#include "game/progression/rating/rating_view.h"
-#include "game/progression/rating/store_rating.h"
-#include "game/shell/scenario.h"
+#include "game/core/scenario.h"
+#include "game/progression/rating/rate_us_popup.h"
+#include "game/progression/rating/rate_us_prompt.h"
 #include "game/shell/shell_scenes.h"
 #include "game/ui/game_popup_controller.h"
 

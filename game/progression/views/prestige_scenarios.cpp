@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "engine/core/scene.h"
+#include "game/core/scenario.h"
 #include "game/localization/localization.h"
 #include "game/progression/prestige_catalogue.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
-#include "game/progression/views/prestige_confirm_view.h"
-#include "game/progression/views/prestige_tab.h"
+#include "game/progression/views/prestige_info_popup.h"
+#include "game/progression/views/prestige_page.h"
 #include "game/run/sector_progress.h"
-#include "game/shell/scenario.h"
 #include "game/shell/shell_scenes.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"

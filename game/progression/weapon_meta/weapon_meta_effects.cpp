@@ -7,7 +7,7 @@
 
 #include "game/progression/prestige_catalogue.h"
 #include "game/progression/prestige_system.h"
-#include "game/run/planet_mining_setup.h"
+#include "game/run/views/planet_mining_setup.h"
 #include "game/state/player_data.h"
 #include "game/supernova/supernova_hooks.h"
 #include "game/weapons/attack_config.h"

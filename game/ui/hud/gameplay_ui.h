@@ -15,10 +15,10 @@
 #include "engine/platform/bignum.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
-#include "game/ui/hud/feature_buttons.h"
-#include "game/ui/hud/tab_bar.h"
-#include "game/ui/widgets/flying_icons.h"
-#include "game/ui/widgets/minimap.h"
+#include "game/ui/hud/icons_ui.h"
+#include "game/ui/hud/tab_bar_ui.h"
+#include "game/ui/widgets/flying_icon_animator.h"
+#include "game/ui/widgets/minimap_ui.h"
 
 namespace orv {
 class GameController;

@@ -3,17 +3,17 @@
 
 #include "engine/core/scene.h"
 #include "engine/platform/random.h"
+#include "game/core/scenario.h"
+#include "game/localization/localization.h"
 #include "game/run/mining_grid.h"
 #include "game/run/planet_generator.h"
 #include "game/run/sector_progress.h"
-#include "game/shell/scenario.h"
 #include "game/shell/shell_scenes.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/hud/settings_popup.h"
-#include "game/ui/widgets/flying_icons.h"
-#include "game/localization/localization.h"
+#include "game/ui/widgets/flying_icon_animator.h"
 
 namespace orv {
 

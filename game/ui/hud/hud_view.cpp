@@ -3,10 +3,10 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
+#include "game/run/screens/galaxy_popup.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/run/galaxy_travel_popup.h"
+#include "game/ui/hud/milestone_toast_ui.h"
 #include "game/ui/hud/settings_popup.h"
-#include "game/ui/hud/toast_line.h"
 
 namespace orv::gameui {
 

@@ -1,7 +1,7 @@
 // Review scenarios of the shared widgets: a claimed reward's gems flying into the gem readout, and
 // a message toast with credit pop-ups over a recycled leaderboard list.
 #include "engine/core/scene.h"
-#include "game/shell/scenario.h"
+#include "game/core/scenario.h"
 #include "game/shell/shell_scenes.h"
 #include "game/ui/widgets/widget_showcase.h"
 

@@ -8,7 +8,7 @@
 #include "engine/platform/format.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
-#include "game/ui/widgets/flying_icons.h"
+#include "game/ui/widgets/flying_icon_animator.h"
 #include "game/ui/widgets/pointers.h"
 
 namespace orv::widgets {

@@ -3,7 +3,7 @@
 // the screenshot checks: a claimed reward flying gems into a gem readout, and pop-up texts and a
 // message toast over a recycled leaderboard list. Development aids, not game screens.
 #include "engine/ui/canvas.h"
-#include "game/ui/widgets/recycled_list.h"
+#include "game/ui/widgets/virtual_scroll_list.h"
 
 namespace orv::widgets {
 

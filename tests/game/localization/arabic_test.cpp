@@ -1,7 +1,7 @@
 // Arabic shaping and the preparation of right-to-left text.
 #include <gtest/gtest.h>
 
-#include "game/localization/arabic.h"
+#include "game/localization/loc_arabic.h"
 
 namespace orv {
 namespace {

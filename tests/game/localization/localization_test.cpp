@@ -15,9 +15,9 @@
 #include "engine/ui/font.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
-#include "game/localization/arabic.h"
+#include "game/core/loc_duration.h"
+#include "game/localization/loc_arabic.h"
 #include "game/localization/localization.h"
-#include "game/shell/loc_duration.h"
 
 namespace orv {
 namespace {

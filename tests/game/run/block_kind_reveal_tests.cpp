@@ -2,11 +2,11 @@
 // with its energy bar and gold badge.
 #include <gtest/gtest.h>
 
-#include "game/run/reveal_demo.h"
-#include "game/run/planet_generator.h"
-#include "game/run/block_kind_reveal.h"
-#include "game/run/reveal_demo_scene.h"
 #include "engine/ui/graphic.h"
+#include "game/run/planet_generator.h"
+#include "game/run/screens/special_block_demo_scene.h"
+#include "game/run/screens/special_block_demo_stage.h"
+#include "game/run/screens/special_block_intro.h"
 #include "screens_fixture.h"
 
 namespace orv::test {

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "driver_fixture.h"
-#include "game/weapons/attack_config.h"
-#include "game/weapons/effects_area_weapons.h"
-#include "game/weapons/effects_line_weapons.h"
 #include "game/run/owed_completion.h"
 #include "game/weapons/attack.h"
+#include "game/weapons/attack_config.h"
+#include "game/weapons/fx/area_weapon_fx.h"
+#include "game/weapons/fx/line_weapon_fx.h"
 
 namespace orv::test {
 namespace {

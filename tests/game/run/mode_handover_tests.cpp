@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/run/mode_handover.h"
+#include "game/run/event_mode_switch.h"
 
 namespace orv::test {
 namespace {

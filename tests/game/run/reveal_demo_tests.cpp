@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/run/reveal_demo.h"
+#include "game/run/screens/special_block_demo_stage.h"
 
 namespace orv::test {
 namespace {

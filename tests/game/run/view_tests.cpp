@@ -3,7 +3,7 @@
 
 #include "driver_fixture.h"
 #include "game/run/planet_generator.h"
-#include "game/run/planet_renderer.h"
+#include "game/run/views/planet_renderer.h"
 
 namespace orv::test {
 namespace {

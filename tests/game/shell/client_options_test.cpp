@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/log.h"
+#include "game/core/scenario.h"
 #include "game/shell/input_script.h"
-#include "game/shell/scenario.h"
 
 namespace orv {
 namespace {

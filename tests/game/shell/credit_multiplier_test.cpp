@@ -2,22 +2,22 @@
 #include <cmath>
 #include <string>
 
-#include "game/drones/drone_hooks.h"
-#include "game/localization/localization.h"
-#include "game/loadout/loadout_hooks.h"
-#include "game/progression/progression_hooks.h"
-#include "game/run/sector_progress.h"
-#include "game/satellites/satellite_hooks.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
-#include "game/shell/credit_multiplier.h"
-#include "game/shell/credit_multiplier_popup.h"
-#include "game/ui/game_popup_controller.h"
+#include "game/drones/drone_hooks.h"
+#include "game/loadout/loadout_hooks.h"
+#include "game/localization/localization.h"
+#include "game/progression/progression_hooks.h"
+#include "game/run/sector_progress.h"
+#include "game/satellites/satellite_hooks.h"
+#include "game/shell/cr_multiplier_info_popup.h"
+#include "game/shell/credit_multiplier_breakdown.h"
 #include "game/state/balance.h"
 #include "game/state/economy.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
+#include "game/ui/game_popup_controller.h"
 #include "tests/game/shell/shell_fixture.h"
 
 namespace orv::testing {

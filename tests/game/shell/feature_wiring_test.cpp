@@ -6,14 +6,14 @@
 #include <memory>
 
 #include "game/progression/battle_pass/battle_pass_system.h"
-#include "game/progression/offline/welcome_back_popup.h"
+#include "game/progression/offline/offline_earnings_popup.h"
 #include "game/progression/offline_earnings.h"
-#include "game/progression/views/prestige_confirm_view.h"
+#include "game/progression/onboarding/onboarding_controller.h"
+#include "game/progression/views/prestige_info_popup.h"
 #include "game/state/metrics.h"
-#include "services/ads/rewarded_ads.h"
-#include "game/progression/onboarding/onboarding_flow.h"
 #include "game/state/player_data.h"
-#include "game/ui/hud/feature_buttons.h"
+#include "game/ui/hud/icons_ui.h"
+#include "services/ads/rewarded_ads.h"
 #include "tests/game/ui/hud/hud_fixture.h"
 
 namespace orv::gameui::testing {

@@ -1,11 +1,11 @@
 #include "engine/render/sprite_factory.h"
-#include "game/shell/game_resources.h"
-#include "game/shell/hash_string_helper.h"
-#include "engine/ui/rect_transform.h"
-#include "game/shell/loading_ui.h"
-#include "game/shell/menu_scene_controller.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "game/core/hash_string_helper.h"
+#include "game/shell/game_resources.h"
+#include "game/shell/loading_ui.h"
+#include "game/shell/menu_scene_controller.h"
 #include "tests/game/shell/shell_fixture.h"
 
 namespace orv::testing {

@@ -10,10 +10,10 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/analytics/game_tracking.h"
-#include "game/localization/arabic.h"
+#include "game/localization/loc_arabic.h"
 #include "game/localization/localization.h"
 #include "game/run/run_hooks.h"
-#include "game/shell/language_selection.h"
+#include "game/shell/language_select_popup.h"
 #include "game/ui/game_popup_controller.h"
 #include "tests/game/shell/shell_fixture.h"
 

@@ -1,5 +1,5 @@
 #include "engine/ui/rect_transform.h"
-#include "game/shell/popup_layer.h"
+#include "game/shell/shell_popup_layer.h"
 #include "tests/game/shell/shell_fixture.h"
 
 namespace orv::testing {

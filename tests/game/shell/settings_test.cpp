@@ -6,9 +6,9 @@
 
 #include "engine/core/application.h"
 #include "engine/core/time.h"
-#include "game/shell/haptics_controller.h"
+#include "game/shell/audio_controller.h"
 #include "game/shell/settings_controller.h"
-#include "game/shell/sound_controller.h"
+#include "game/shell/vibration_controller.h"
 #include "services/haptics/haptics.h"
 #include "tests/game/shell/shell_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
+#include "game/shell/audio_config.h"
 #include "game/shell/sound_clips.h"
-#include "game/shell/sound_config.h"
 
 namespace orv {
 namespace {

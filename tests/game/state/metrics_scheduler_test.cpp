@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
-#include "game/shell/perf_probe.h"
+#include "game/core/perf_probe.h"
 #include "state_fixture.h"
 
 namespace orv::test {

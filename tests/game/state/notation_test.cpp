@@ -1,7 +1,7 @@
 // Number and cost notation.
 #include <gtest/gtest.h>
 
-#include "game/shell/loc_duration.h"
+#include "game/core/loc_duration.h"
 #include "state_fixture.h"
 
 namespace orv::test {

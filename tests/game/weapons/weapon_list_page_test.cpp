@@ -7,7 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/font.h"
 #include "engine/ui/kit/kit.h"
-#include "game/weapons/weapon_row_view.h"
+#include "game/weapons/ui/weapon_row_view.h"
 
 namespace orv::test {
 namespace {

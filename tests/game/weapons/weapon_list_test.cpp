@@ -8,11 +8,11 @@
 #include "game/localization/localization.h"
 #include "game/run/player_ship.h"
 #include "game/weapons/line_attacks.h"
-#include "game/weapons/pick_popup_logic.h"
-#include "game/weapons/unlock_row_logic.h"
+#include "game/weapons/ui/pick_hand_model.h"
+#include "game/weapons/ui/unlock_row_model.h"
+#include "game/weapons/ui/weapon_info_texts.h"
+#include "game/weapons/ui/weapon_row_model.h"
 #include "game/weapons/weapon_damage_attribution.h"
-#include "game/weapons/weapon_info_logic.h"
-#include "game/weapons/weapon_row_logic.h"
 
 namespace orv::test {
 namespace {

@@ -2,11 +2,11 @@
 // scatter burst's list with two upgrades bought and the third in reach.
 #include "engine/core/scene.h"
 #include "engine/ui/kit/kit.h"
+#include "game/core/scenario.h"
 #include "game/localization/localization.h"
 #include "game/progression/prestige_system.h"
-#include "game/progression/views/weapon_upgrades/weapon_upgrade_grid.h"
+#include "game/progression/views/weapon_upgrades/weapon_upgrade_popup.h"
 #include "game/progression/weapon_meta/weapon_meta_effects.h"
-#include "game/shell/scenario.h"
 #include "game/shell/shell_scenes.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"

@@ -9,7 +9,7 @@
 #include "engine/core/core.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
-#include "game/progression/battle_pass/pass_ladder_view.h"
+#include "game/progression/battle_pass/battle_pass_popup.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup_hooks.h"
 #include "tests/game/run/run_fixture.h"

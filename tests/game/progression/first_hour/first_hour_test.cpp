@@ -11,17 +11,17 @@
 
 #include "engine/core/time.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
-#include "game/progression/onboarding/onboarding_flow.h"
+#include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
-#include "game/progression/quests/quest_feed.h"
 #include "game/progression/quests/quest_system.h"
+#include "game/progression/quests/quest_tracker.h"
 #include "game/run/sector_progress.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
-#include "game/weapons/pick_popup_logic.h"
-#include "game/weapons/unlock_row_logic.h"
-#include "game/weapons/weapon_row_logic.h"
+#include "game/weapons/ui/pick_hand_model.h"
+#include "game/weapons/ui/unlock_row_model.h"
+#include "game/weapons/ui/weapon_row_model.h"
 #include "tests/game/run/driver_fixture.h"
 
 namespace orv::test {

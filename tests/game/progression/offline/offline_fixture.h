@@ -1,8 +1,8 @@
 #pragma once
 // The offline earnings over a fresh save with the popup factory up: a fixed income, the
 // onboarding stage that unlocks the feature, no pending grant and the stand-in ad service.
-#include "game/progression/offline/offline_controller.h"
-#include "game/progression/offline/welcome_back_popup.h"
+#include "game/progression/offline/offline_earnings_controller.h"
+#include "game/progression/offline/offline_earnings_popup.h"
 #include "game/progression/offline_earnings.h"
 #include "services/ads/rewarded_ads.h"
 #include "tests/game/run/screens_fixture.h"

@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
-#include "game/progression/onboarding/onboarding_flow.h"
+#include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/prestige_system.h"
-#include "game/run/planet_mining_setup.h"
 #include "game/run/sector_progress.h"
+#include "game/run/views/planet_mining_setup.h"
 #include "tests/game/run/run_fixture.h"
 
 namespace orv::test {

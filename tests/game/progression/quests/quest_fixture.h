@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "game/progression/quests/quest_feed.h"
 #include "game/progression/quests/quest_system.h"
+#include "game/progression/quests/quest_tracker.h"
 #include "tests/game/state/state_fixture.h"
 
 namespace orv::test {

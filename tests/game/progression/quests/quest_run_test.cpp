@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
-#include "game/progression/quests/quest_feed.h"
 #include "game/progression/quests/quest_system.h"
+#include "game/progression/quests/quest_tracker.h"
 #include "tests/game/run/driver_fixture.h"
 
 namespace orv::test {

@@ -7,9 +7,9 @@
 #include "engine/ui/font.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
-#include "game/progression/quests/quest_views.h"
+#include "game/progression/quests/daily_quest_popup.h"
 #include "game/ui/widgets/pointers.h"
-#include "game/ui/widgets/recycled_list.h"
+#include "game/ui/widgets/virtual_scroll_list.h"
 #include "tests/game/progression/quests/quest_fixture.h"
 
 namespace orv::test {

@@ -1,6 +1,6 @@
 // Block break effects: bursts, energy held for the motes and every way it is credited.
 #include "fx_run_fixture.h"
-#include "game/run/break_effects.h"
+#include "game/run/fx/block_break_fx.h"
 #include "game/run/reward_router.h"
 #include "game/state/economy.h"
 

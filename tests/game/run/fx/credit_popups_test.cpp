@@ -4,7 +4,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "fx_run_fixture.h"
-#include "game/run/credit_popups.h"
+#include "game/run/fx/credit_popup_spawner.h"
 #include "game/run/reward_router.h"
 #include "game/state/economy.h"
 

@@ -1,9 +1,9 @@
 // Floating texts: merging, caps, life extension and the explosive throttle, on timelines.
 #include "engine/ui/label.h"
 #include "fx_run_fixture.h"
-#include "game/localization/arabic.h"
+#include "game/localization/loc_arabic.h"
 #include "game/localization/localization.h"
-#include "game/run/floating_text.h"
+#include "game/run/fx/floating_text_manager.h"
 #include "game/run/reward_router.h"
 
 namespace orv::test {

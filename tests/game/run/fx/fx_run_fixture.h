@@ -6,8 +6,8 @@
 #include "../run_fixture.h"
 #include "engine/core/engine.h"
 #include "engine/platform/random.h"
-#include "game/run/explosive.h"
-#include "game/weapons/effects_runtime.h"
+#include "game/run/fx/block_explosion_runner.h"
+#include "game/weapons/fx/runtime_fx.h"
 
 namespace orv::test {
 

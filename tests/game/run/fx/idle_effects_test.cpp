@@ -6,7 +6,7 @@
 #include "engine/render/line_renderer.h"
 #include "fx_run_fixture.h"
 #include "game/loadout/loadout_hooks.h"
-#include "game/run/break_effects.h"
+#include "game/run/fx/block_break_fx.h"
 
 namespace orv::test {
 namespace {

@@ -1,7 +1,7 @@
 // The ship's trail strength over the travel intensity, and the dust's range and hand-over.
 #include "fx_run_fixture.h"
-#include "game/run/break_effects.h"
-#include "game/run/ship_trail.h"
+#include "game/run/fx/block_break_fx.h"
+#include "game/run/fx/ship_trail_fx.h"
 
 namespace orv::test {
 namespace {

@@ -3,8 +3,8 @@
 // the HUD's gem readout.
 #include "engine/ui/kit/theme.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/toast_line.h"
-#include "game/ui/widgets/flying_icons.h"
+#include "game/ui/hud/milestone_toast_ui.h"
+#include "game/ui/widgets/flying_icon_animator.h"
 #include "tests/game/ui/hud/hud_fixture.h"
 
 namespace orv::gameui::testing {

@@ -10,7 +10,7 @@
 #include "engine/ui/kit/kit.h"
 #include "game/run/mining_grid.h"
 #include "game/run/planet_generator.h"
-#include "game/ui/widgets/minimap.h"
+#include "game/ui/widgets/minimap_ui.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace orv::widgets {

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "game/ui/widgets/recycled_list.h"
+#include "game/ui/widgets/virtual_scroll_list.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace orv::widgets {

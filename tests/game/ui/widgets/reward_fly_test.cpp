@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/ui/kit/kit.h"
-#include "game/ui/widgets/flying_icons.h"
+#include "game/ui/widgets/flying_icon_animator.h"
 #include "game/ui/widgets/reward_fly.h"
 #include "tests/engine/ui/ui_fixture.h"
 

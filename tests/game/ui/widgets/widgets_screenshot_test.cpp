@@ -10,7 +10,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/kit/kit.h"
-#include "game/ui/widgets/flying_icons.h"
+#include "game/ui/widgets/flying_icon_animator.h"
 #include "game/ui/widgets/widget_showcase.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/image_compare.h"

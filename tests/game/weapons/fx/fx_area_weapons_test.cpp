@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "engine/platform/random.h"
-#include "game/run/planet_generator.h"
-#include "game/progression/progression_hooks.h"
 #include "fx_fixture.h"
+#include "game/progression/progression_hooks.h"
+#include "game/run/planet_generator.h"
 #include "game/weapons/attack_config.h"
-#include "game/weapons/effects_area_weapons.h"
+#include "game/weapons/fx/area_weapon_fx.h"
 
 namespace orv::test {
 namespace {

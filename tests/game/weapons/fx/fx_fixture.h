@@ -5,8 +5,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/platform/random.h"
-#include "game/weapons/effects_beams.h"
-#include "game/weapons/effects_runtime.h"
+#include "game/weapons/fx/beam_fx.h"
+#include "game/weapons/fx/runtime_fx.h"
 
 namespace orv::test {
 

@@ -1,7 +1,7 @@
 // The laser's and drill lance's view: each shot the logic times is drawn once by a reused beam.
 #include "engine/core/engine.h"
-#include "game/weapons/effects_line_weapons.h"
-#include "game/weapons/effects_runtime.h"
+#include "game/weapons/fx/line_weapon_fx.h"
+#include "game/weapons/fx/runtime_fx.h"
 #include "tests/game/weapons/weapons_fixture.h"
 
 namespace orv::test {

@@ -16,8 +16,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
-#include "game/weapons/effects_beams.h"
-#include "game/weapons/effects_runtime.h"
+#include "game/weapons/fx/beam_fx.h"
+#include "game/weapons/fx/runtime_fx.h"
 #include "tests/support/gl_screen.h"
 
 namespace orv::test {

@@ -1,7 +1,7 @@
 // The toolkit: configuration ranges, the generated glow textures, lines and spark systems.
 #include <cmath>
 
-#include "game/weapons/effects_config.h"
+#include "game/weapons/fx/fx_config.h"
 #include "tests/game/weapons/fx/fx_fixture.h"
 
 namespace orv::test {

@@ -1,0 +1,42 @@
+#include "game/progression/rating/rate_us_prompt.h"
+
+#include <utility>
+
+#include "game/online/user_service.h"
+#include "game/progression/progression_hooks.h"
+#include "game/progression/rating/rate_us_popup.h"
+#include "game/state/player_data.h"
+#include "game/ui/game_popup_controller.h"
+
+namespace orv::progression {
+
+void RateUsPrompt::TryShow(RateUsTrigger trigger) {
+  if (PlayerData::OnboardingStage() < kOnboardingCompletedStage) return;
+  if (AdRoasActive && AdRoasActive()) return;
+  online::UserService* user = User ? User() : nullptr;
+  gameui::PopupController* popups = Popups ? Popups() : nullptr;
+  if (!user || !popups) return;
+  if (PlayerData::IsRateUsTriggerUsed(trigger) || !user->CanShowRateUs()) return;
+  TryShowRateUs(*user, *popups, [trigger] { PlayerData::MarkRateUsTriggerUsed(trigger); });
+}
+
+bool RateUsPrompt::TryShowRateUs(online::UserService& user, gameui::PopupController& popups,
+                                 std::function<void()> on_shown) {
+  if (!user.CanShowRateUs()) return false;
+  user.IsRateUsRequestedCurrentSession = true;
+  Ref<online::UserService> u(&user);
+  popups.ShowRateUsPopup({}, [u, on_shown = std::move(on_shown)] {
+    if (u) u->IncrementRateUsShowCount();
+    if (on_shown) on_shown();
+  });
+  return true;
+}
+
+void RateUsPrompt::Install(gameui::PopupController* popups, std::function<online::UserService*()> user) {
+  if (user) User = std::move(user);
+  if (!Popups) Popups = []() -> gameui::PopupController* { return gameui::GamePopupController::Instance(); };
+  RateUs::OnTryShow = [](std::int32_t trigger) { TryShow(static_cast<RateUsTrigger>(trigger)); };
+  if (popups && !popups->rateUsPopup) popups->rateUsPopup = RateUsPopup::MakeTemplate();
+}
+
+}  // namespace orv::progression

@@ -1,0 +1,105 @@
+#include "game/run/event_mode_switch.h"
+
+#include <memory>
+
+namespace orv::run {
+namespace {
+using H = events::EventModeHooks;
+
+template <class F, class... A>
+void Call(const F& f, A&&... a) {
+  if (f) f(std::forward<A>(a)...);
+}
+}  // namespace
+
+bool EventModeSwitch::CanEnter(EventMode mode) const {
+  if (mode == EventMode::None || mode_ != EventMode::None) return false;
+  if (!H::HasConfig || !H::HasConfig(mode)) return false;
+  return !(run_.completion_running && run_.completion_running());
+}
+
+bool EventModeSwitch::Enter(EventMode mode) {
+  if (!CanEnter(mode)) return false;
+  Call(run_.save);
+  if (mode == EventMode::Solar) {
+    // Frozen with today's gear, drone and prestige bonuses: the solar run keeps them fixed.
+    energy_cap_ = run_.max_energy ? run_.max_energy() : 0;
+    energy_regen_ = run_.energy_regen ? run_.energy_regen() : 0;
+    mode_ = mode;
+    Call(H::EnterSolarEconomy, energy_cap_, energy_regen_);
+    Call(H::SuspendRunEffects, true);
+    Call(H::SuspendQuests, true);
+    Call(H::ClearSkillBuffs);
+    Call(H::MarkAwayForOfflineEarnings, true);
+    Call(H::SetHudMode, mode);
+    Call(run_.rebuild);
+    return true;
+  }
+  Call(H::SuspendQuests, true);
+  Call(H::MarkAwayForOfflineEarnings, true);
+  Call(H::SetHudMode, mode);
+  Call(run_.teardown);
+  Call(run_.camera_follow, false);
+  mode_ = mode;
+  Call(H::CreateSession, mode);
+  return true;
+}
+
+void EventModeSwitch::Exit(EventMode mode, bool time_up) {
+  if (mode == EventMode::None || mode_ != mode || exiting_) return;
+  if (mode != EventMode::Gates && H::PopupActive && H::PopupActive() && H::CloseAllPopups) {
+    exiting_ = true;
+    // The popups may finish closing after the driver (and this switch) is gone.
+    H::CloseAllPopups([this, alive = std::weak_ptr<int>(alive_), mode, time_up] {
+      if (alive.expired()) return;
+      exiting_ = false;
+      FinishExit(mode, time_up);
+    });
+    return;
+  }
+  FinishExit(mode, time_up);
+}
+
+void EventModeSwitch::FinishExit(EventMode mode, bool time_up) {
+  // The mode may have ended another way while the popups were closing.
+  if (mode_ != mode) return;
+  if (mode == EventMode::Solar) {
+    Call(H::FinishSolarRun, time_up);
+    mode_ = EventMode::None;
+    Call(H::LeaveSolarEconomy);
+    Call(H::SuspendRunEffects, false);
+    Call(H::SuspendQuests, false);
+    Call(H::SetHudMode, EventMode::None);
+    Call(run_.rebuild);
+    Call(H::MarkAwayForOfflineEarnings, false);
+    return;
+  }
+  Call(H::CloseSession, mode, time_up);
+  Call(H::DestroySession, mode);
+  mode_ = EventMode::None;
+  Call(run_.set_up_camera);
+  Call(run_.camera_follow, true);
+  Call(H::SuspendQuests, false);
+  Call(H::SetHudMode, EventMode::None);
+  Call(run_.rebuild);
+  Call(H::MarkAwayForOfflineEarnings, false);
+}
+
+void EventModeSwitch::Release() {
+  const EventMode mode = mode_;
+  if (mode == EventMode::None) return;
+  mode_ = EventMode::None;
+  exiting_ = false;
+  if (mode == EventMode::Solar) {
+    Call(H::SaveSolarSnapshot);
+    Call(H::LeaveSolarEconomy);
+    Call(H::SuspendRunEffects, false);
+    Call(H::SuspendQuests, false);
+    return;
+  }
+  Call(H::CloseSession, mode, false);
+  Call(H::DestroySession, mode);
+  Call(H::SuspendQuests, false);
+}
+
+}  // namespace orv::run

@@ -1,0 +1,663 @@
+#include "game/run/fx/block_break_fx.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "engine/core/time.h"
+#include "engine/platform/random.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "game/loadout/loadout_hooks.h"
+#include "game/state/economy.h"
+#include "game/state/player_data.h"
+#include "game/weapons/fx/beam_fx.h"
+#include "game/weapons/fx/runtime_fx.h"
+
+namespace orv::run {
+
+using weapons::BoltPath;
+using weapons::RuntimeFx;
+
+namespace {
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+Color TowardWhite(const Color& c, float k) {
+  return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a + (1 - c.a) * k};
+}
+
+Color WithAlpha(Color c, float a) {
+  c.a = Clamp01(a);
+  return c;
+}
+
+Vec3 Disc(float radius) {
+  const Vec2 d = EngineRandom::InsideUnitCircle();
+  return {d.x * radius, d.y * radius, 0};
+}
+
+float Degrees(float d) { return d * std::numbers::pi_v<float> / 180.0f; }
+
+// The active skills' lift of special-block effects; never below 1.
+float Amplification() { return std::max(1.0f, SkillBuffs::SpecialBlockEffectMultiplier()); }
+
+constexpr float kArcWidth = 0.018f, kBranchWidth = 0.012f, kGhostWidth = 0.014f;
+constexpr int kIdleSortingOrder = 3;
+
+}  // namespace
+
+float ShaderBeatPeriodOf(const RunFxConfig& config) {
+  return config.ShimmerShaderBeat ? 8.0f / std::max(config.ShimmerPerSecond, 1.0f) : 0.0f;
+}
+
+float ShimmerPeriodOf(const RunFxConfig& config) {
+  return config.EnableSpecialShimmer ? 8.0f / std::max(config.ShimmerPerSecond, 1.0f) : 0.0f;
+}
+
+int AuthoredBurstCount(const ParticleSimulation& templ) {
+  int sum = 0;
+  for (const ParticleBurst& b : templ.emission.bursts) sum += std::max(0, static_cast<int>(std::nearbyint(b.count.constant)));
+  return sum < 1 ? 12 : sum;
+}
+
+RunFxConfig ShippedRunFxConfig() {
+  auto fade = MinMaxGradient(Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, {{1.f, 0.f}, {1.f, 0.6f}, {0.f, 1.f}}));
+  auto shrink = MinMaxCurve(1.f, AnimationCurve({{0.f, 1.f}, {1.f, 0.35f}}));
+  auto base = [&](float size_min, float size_max, float life_min, float life_max, float speed_min, float speed_max) {
+    auto t = std::make_shared<ParticleSimulation>();
+    t->main.startSize = MinMaxCurve(size_min, size_max);
+    t->main.startLifetime = MinMaxCurve(life_min, life_max);
+    t->main.startSpeed = MinMaxCurve(speed_min, speed_max);
+    t->main.startColor = MinMaxGradient(Color{1, 0.93f, 0.8f, 1});
+    t->shape.shapeType = ParticleShape::Circle;
+    t->shape.radius = 0.04f;
+    t->colorOverLifetime.enabled = true;
+    t->colorOverLifetime.color = fade;
+    t->sizeOverLifetime.enabled = true;
+    t->sizeOverLifetime.size = shrink;
+    return t;
+  };
+  RunFxConfig c;
+  auto brk = base(0.05f, 0.1f, 0.45f, 0.75f, 0.6f, 1.6f);
+  brk->emission.bursts = {ParticleBurst{0, 6.f}};
+  c.BreakParticlePrefab = brk;
+  auto det = base(0.08f, 0.16f, 0.3f, 0.55f, 1.5f, 3.2f);
+  det->main.startColor = MinMaxGradient(Color{1, 0.55f, 0.25f, 1}, Color{1, 0.9f, 0.6f, 1});
+  det->emission.bursts = {ParticleBurst{0, 18.f}};
+  c.ExplosionParticlePrefab = det;
+  auto dust = base(0.02f, 0.05f, 3.f, 5.f, 0.02f, 0.08f);
+  dust->main.startColor = MinMaxGradient(Color{0.6f, 0.75f, 1, 0.35f}, Color{0.9f, 0.95f, 1, 0.5f});
+  dust->main.loop = true;
+  dust->main.maxParticles = 120;
+  dust->shape.shapeType = ParticleShape::Circle;
+  dust->shape.radius = 6.f;
+  dust->emission.rateOverTime = 12.f;
+  dust->colorOverLifetime.color =
+      MinMaxGradient(Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, {{0.f, 0.f}, {1.f, 0.3f}, {1.f, 0.7f}, {0.f, 1.f}}));
+  dust->sizeOverLifetime.enabled = false;
+  c.AmbientDustPrefab = dust;
+  return c;
+}
+
+ParticleSystem* BlockBreakFx::SharedEmitter(const ParticleSimulation& templ, const char* name, int cap) {
+  GameObject* go = GameObject::Create(name, transform());
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->CopySettingsFrom(templ);
+  ps->SetSharedMaterial(RuntimeFx::SharedParticleMaterial());
+  ps->SetSortingOrder(5);
+  ps->Stop(ParticleStopBehavior::StopEmittingAndClear);
+  ps->main.playOnAwake = false;
+  ps->main.maxParticles = cap;
+  ps->main.simulationSpace = ParticleSimulationSpace::World;
+  ps->emission.enabled = true;
+  ps->emission.rateOverTime = 0.f;
+  ps->emission.bursts.clear();
+  return ps;
+}
+
+void BlockBreakFx::Init(const PlanetFrame* frame, const RunFxConfig* config, Transform* ship) {
+  subscription_.Disconnect();
+  frame_ = frame;
+  grid_ = frame ? frame->Grid() : nullptr;
+  ship_ = ship;
+  const RunFxConfig defaults;
+  const RunFxConfig& c = config ? *config : defaults;
+  const ParticleSimulation* break_t = config ? config->BreakParticlePrefab.get() : nullptr;
+  const ParticleSimulation* det_t = config && config->ExplosionParticlePrefab ? config->ExplosionParticlePrefab.get() : break_t;
+  if (break_t) break_base_color_ = break_t->main.startColor.colorMax;
+
+  enable_break_sparks_ = c.EnableBreakSparks;
+  enable_shimmer_ = c.EnableSpecialShimmer;
+  pulse_period_ = 8.0f / std::max(c.ShimmerPerSecond, 1.0f);
+  explosive_idle_ = c.ExplosiveIdleColor;
+  gold_idle_ = c.GoldIdleColor;
+  energy_idle_ = c.EnergyIdleColor;
+  break_spark_count_ = c.BreakSparkCount;
+  collect_ = c.EnableCollectMotes && ship != nullptr;
+  collect_delay_ = c.CollectDelay;
+  collect_speed_ = c.CollectFlySpeed;
+  energy_extra_ = c.EnergyExtraParticles;
+  energy_size_mul_ = c.EnergySizeMultiplier;
+  energy_life_mul_ = c.EnergyLifetimeMultiplier;
+  energy_stream_speed_ = c.EnergyStreamSpeed;
+  energy_stream_arc_ = c.EnergyStreamArc;
+  energy_arrive_radius_ = c.EnergyArriveRadius;
+  if (collect_) collect_buf_.resize(kMaxLootParticles);
+  for (int k = 0; k < 5; ++k) kind_colors_[k] = view_.KindColors[static_cast<std::size_t>(k)];
+  exotic_idle_ = ExoticBlockIdleColor ? ExoticBlockIdleColor() : kind_colors_[4];
+
+  if (break_t) {
+    break_burst_count_ = AuthoredBurstCount(*break_t);
+    shared_ship_ = SharedEmitter(*break_t, "BreakShared_Ship", kMaxLootParticles);
+    shared_energy_ = SharedEmitter(*break_t, "BreakShared_Energy", kSharedEmitterCap);
+    shared_energy_->main.startColor = MinMaxGradient(TowardWhite(kind_colors_[2], 0.25f));
+    shared_energy_->main.startSize.constant *= energy_size_mul_;
+    shared_energy_->main.startSize.constantMin *= energy_size_mul_;
+    shared_energy_->main.startSize.constantMax *= energy_size_mul_;
+    shared_energy_->main.startLifetime.constant *= energy_life_mul_;
+    shared_energy_->main.startLifetime.constantMin *= energy_life_mul_;
+    shared_energy_->main.startLifetime.constantMax *= energy_life_mul_;
+    shared_energy_->noise.strength = 0.f;
+  }
+  if (det_t) {
+    detonation_burst_count_ = AuthoredBurstCount(*det_t);
+    shared_detonation_ = SharedEmitter(*det_t, "DetonationShared", kSharedEmitterCap);
+  }
+  if (!break_t && enable_break_sparks_) {
+    for (int k = 0; k < 5; ++k)
+      kind_sparks_[k] = RuntimeFx::NewSparkSystem(transform(), kind_colors_[k], 0.1f, collect_ ? 0.7f : 0.3f, 2.2f);
+    pop_sparks_ = RuntimeFx::NewSparkSystem(transform(), Color::white(), 0.22f, 0.18f, 0.8f);
+  }
+  if (!det_t) detonation_sparks_ = RuntimeFx::NewSparkSystem(transform(), kind_colors_[1], 0.3f, 0.45f, 3.5f);
+  if (enable_shimmer_) BuildIdle();
+
+  particles_enabled_ = BlockParticlesSetting ? BlockParticlesSetting() : true;
+  if (grid_) {
+    subscription_ = grid_->CellDestroyed.Connect(
+        [this](int x, int y, double, BlockKind kind) { OnCellDestroyed(x, y, kind); });
+  }
+}
+
+void BlockBreakFx::OnCellDestroyed(int x, int y, BlockKind kind) {
+  if (!MuteAudio && PlayBlockBreak) PlayBlockBreak(kind);
+  if (!frame_ || !ParticlesAllowed()) return;
+  const Vec2 c = frame_->CellCenterToWorld(x, y);
+  const Vec3 p{c.x, c.y, 0};
+  if (shared_ship_ && shared_energy_) {
+    if (kind == BlockKind::Energy) {
+      shared_energy_->EmitAt(p, break_burst_count_ + std::max(0, energy_extra_));
+      return;
+    }
+    const int colour_kind = (kind == BlockKind::Gold || kind == BlockKind::Exotic) ? static_cast<int>(kind) : 0;
+    if (colour_kind != ship_burst_color_kind_) {
+      shared_ship_->main.startColor = MinMaxGradient(colour_kind == 0 ? break_base_color_ : kind_colors_[colour_kind]);
+      ship_burst_color_kind_ = colour_kind;
+    }
+    shared_ship_->EmitAt(p, break_burst_count_);
+    return;
+  }
+  if (!enable_break_sparks_ || !kind_sparks_[0]) return;
+  const int k = static_cast<int>(kind);
+  ParticleSystem* sparks = kind_sparks_[k >= 0 && k < 5 ? k : 0];
+  if (break_spark_count_ > 0) RuntimeFx::EmitAt(sparks, p, break_spark_count_);
+  RuntimeFx::EmitAt(pop_sparks_, p, 1);
+}
+
+void BlockBreakFx::EmitDetonation(int x, int y) {
+  if (!ParticlesAllowed() || !frame_) return;
+  const Vec2 c = frame_->CellCenterToWorld(x, y);
+  const Vec3 p{c.x, c.y, 0};
+  if (shared_detonation_) shared_detonation_->EmitAt(p, detonation_burst_count_);
+  else RuntimeFx::EmitAt(detonation_sparks_, p, 16);
+}
+
+bool BlockBreakFx::TryDeferEnergy(int, int, std::int64_t amount) {
+  if (amount <= 0) return true;
+  const bool emitter = shared_energy_ || (enable_break_sparks_ && kind_sparks_[2]);
+  if (!collect_ || !ParticlesAllowed() || !emitter || !grid_) return false;
+  pending_energy_ += amount;
+  return true;
+}
+
+void BlockBreakFx::Credit(std::int64_t amount) {
+  if (amount <= 0) return;
+  if (energy_eco_) energy_eco_->Award(amount);
+  else PlayerData::AwardEnergy(amount);
+}
+
+void BlockBreakFx::ClearBursts() {
+  for (ParticleSystem* ps : {shared_ship_, shared_energy_, shared_detonation_, pop_sparks_})
+    if (ps) ps->Clear();
+  for (ParticleSystem* ps : kind_sparks_)
+    if (ps) ps->Clear();
+}
+
+void BlockBreakFx::SetParticlesEnabled(bool enabled) {
+  particles_enabled_ = enabled;
+  if (enabled) return;
+  ClearBursts();
+  Credit(std::exchange(pending_energy_, 0));
+}
+
+void BlockBreakFx::Teardown() {
+  subscription_.Disconnect();
+  grid_ = nullptr;
+  Credit(std::exchange(pending_energy_, 0));
+  // The economy goes with the run; nothing may reach it after this.
+  energy_eco_ = nullptr;
+}
+
+int BlockBreakFx::LiveParticles() const {
+  int n = 0;
+  for (ParticleSystem* ps : {shared_ship_, shared_energy_, shared_detonation_, pop_sparks_, detonation_sparks_})
+    if (ps) n += ps->ParticleCount();
+  for (ParticleSystem* ps : kind_sparks_)
+    if (ps) n += ps->ParticleCount();
+  return n;
+}
+
+Vec3 BlockBreakFx::EnergyTarget(const Vec3& ship) const {
+  if (EnergyWorldTargetOverride) return EnergyWorldTargetOverride->position();
+  if (EnergyUiTarget)
+    if (auto p = EnergyUiTarget()) return {p->x, p->y, 0};
+  return ship;
+}
+
+int BlockBreakFx::Steer(ParticleSystem* ps, const Vec3& target, bool stream, float arc, bool notice, float dt) {
+  if (!ps || ps->ParticleCount() == 0) return 0;
+  const int n = ps->GetParticles(std::span<Particle>(collect_buf_));
+  const float damp = Clamp01((stream ? 10.0f : 6.0f) * dt);
+  int arrived = 0;
+  for (int i = 0; i < n; ++i) {
+    Particle& q = collect_buf_[static_cast<std::size_t>(i)];
+    const float r1 = static_cast<float>(q.randomSeed & 65535u) / 65535.0f;
+    const float r2 = static_cast<float>((q.randomSeed >> 16) & 65535u) / 65535.0f;
+    const float r3 = static_cast<float>((q.randomSeed >> 8) & 65535u) / 65535.0f;
+    const float age = q.startLifetime - q.remainingLifetime;
+    const float delay = collect_delay_ * (stream ? 0.8f + 0.5f * r1 : 0.7f + 0.8f * r1);
+    if (age < delay) continue;
+    const float dx = target.x - q.position.x, dy = target.y - q.position.y;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    if (d <= (stream ? energy_arrive_radius_ : kCollectArriveRadius)) {
+      q.remainingLifetime = 0;
+      ++arrived;
+      if (notice) {
+        if (EnergyArrivedOverride) EnergyArrivedOverride();
+        else EnergyParticleArrived.Emit();
+      }
+      continue;
+    }
+    const float ux = dx / d, uy = dy / d;
+    float speed, sx, sy, bend;
+    if (!stream) {
+      const float ramp = Clamp01((age - delay) / 0.15f);
+      speed = ramp * std::min(d / std::max(q.remainingLifetime, 0.06f), collect_speed_);
+      sx = -uy;
+      sy = ux;
+      bend = (r1 - 0.5f) * 1.4f * std::min(0.25f * d, 1.0f);
+    } else {
+      const float x = Clamp01((age - delay) / 0.6f);
+      const float ramp = 3 * x * x - 2 * x * x * x;
+      speed = energy_stream_speed_ * (0.85f + 0.3f * r2) * (0.45f + 0.55f * ramp) * (1 + 0.5f * (1 - std::min(d / 3, 1.0f)));
+      if (ux >= 0) {
+        sx = -uy;
+        sy = ux;
+      } else {
+        sx = uy;
+        sy = -ux;
+      }
+      const float w = std::min(0.25f * d, 1.0f);
+      bend = (r1 - 0.5f) * 0.18f * std::min(d / 1.2f, 1.0f) + (3 * w * w - 2 * w * w * w) * arc * (0.75f + 0.5f * r3);
+    }
+    float vx = ux + sx * bend, vy = uy + sy * bend;
+    const float vl = std::sqrt(vx * vx + vy * vy);
+    if (vl > 1e-6f) {
+      vx /= vl;
+      vy /= vl;
+    }
+    const float move = std::min(d, speed * dt);
+    q.position.x += vx * move;
+    q.position.y += vy * move;
+    q.velocity = q.velocity * (1 - damp);
+  }
+  ps->SetParticles(std::span<const Particle>(collect_buf_.data(), static_cast<std::size_t>(n)));
+  return arrived;
+}
+
+void BlockBreakFx::Step(float dt) {
+  StepCollect(dt);
+  if (!enable_shimmer_ || !idle_ps_ || !grid_ || !frame_) return;
+  const float now = RuntimeFx::Now();
+  StepArcs(now);
+  const std::optional<CellRect> window = view_.DrawnWindow ? view_.DrawnWindow() : std::nullopt;
+  if (!window) return;
+  if (now >= idle_rescan_at_) {
+    RescanIdle(now, *window);
+    idle_rescan_at_ = now + kIdleRescanInterval;
+  }
+  PulseDue(now);
+}
+
+void BlockBreakFx::StepCollect(float dt) {
+  if (!collect_ || !ship_) return;
+  const Vec3 s = ship_->position();
+  const Vec3 e = EnergyTarget(s);
+  ParticleSystem* energy = nullptr;
+  int arrived = 0;
+  if (shared_ship_ && shared_energy_) {
+    Steer(shared_ship_, s, false, 0, false, dt);
+    energy = shared_energy_;
+    arrived = Steer(energy, e, true, energy_stream_arc_, true, dt);
+  } else if (kind_sparks_[0]) {
+    for (int k = 0; k < 5; ++k) {
+      if (k == 2) continue;
+      Steer(kind_sparks_[k], s, false, 0, false, dt);
+    }
+    Steer(pop_sparks_, s, false, 0, false, dt);
+    energy = kind_sparks_[2];
+    arrived = Steer(energy, e, true, 0.5f, true, dt);
+  }
+  if (arrived > 0 && pending_energy_ > 0) {
+    const std::int64_t c = std::min<std::int64_t>(pending_energy_, arrived);
+    pending_energy_ -= c;
+    Credit(c);
+  }
+  // Motes that died on the way leave their energy behind; it is never dropped.
+  if (pending_energy_ > 0 && (!energy || energy->ParticleCount() == 0)) Credit(std::exchange(pending_energy_, 0));
+}
+
+void BlockBreakFx::Update() { Step(Time::deltaTime()); }
+
+// ---- idle pulses and arcs ----
+
+std::uint32_t BlockBreakFx::CellHash(int x, int y) {
+  return ((static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u)) & 1023u;
+}
+
+float BlockBreakFx::NextPulseTime(int x, int y, float period, float now) {
+  const float phase = static_cast<float>(CellHash(x, y)) / 1024.0f * period;
+  if (period <= 0) return phase;
+  // A beat that falls on `now` within rounding is this one: a rescan on a beat must not skip it.
+  return phase + std::ceil((now - phase) / period - 1e-4f) * period;
+}
+
+float BlockBreakFx::PulsePeriodOf(BlockKind kind, float amp) const {
+  if (kind == BlockKind::Exotic) return pulse_period_;
+  return pulse_period_ / (1 + 0.5f * (amp - 1));
+}
+
+int BlockBreakFx::ActiveArcs() const {
+  int n = 0;
+  for (const IdleArc& a : idle_arcs_) n += a.Active ? 1 : 0;
+  return n;
+}
+
+void BlockBreakFx::BuildIdle() {
+  idle_ps_ = RuntimeFx::NewSparkSystem(transform(), Color::white(), 0.1f, 0.5f, 0.f);
+  idle_ps_->gameObject()->setName("IdlePulses");
+  idle_ps_->main.startSize = 0.1f;
+  // A listed cell keeps about three particles alive per beat: 256 cells need more than the
+  // toolkit's usual cap.
+  idle_ps_->main.maxParticles = 4096;
+  idle_ps_->colorOverLifetime.color = MinMaxGradient(
+      Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, {{0.f, 0.f}, {1.f, 0.35f}, {0.8f, 0.65f}, {0.f, 1.f}}));
+  idle_cells_.reserve(kIdleCellCap);
+  auto line = [&](const std::string& name, float width, int points) {
+    LineRenderer* l = RuntimeFx::NewLine(transform(), name, explosive_idle_, width, points);
+    l->SetSortingOrder(kIdleSortingOrder);
+    return l;
+  };
+  for (int i = 0; i < kIdleArcPool; ++i) {
+    IdleArc& arc = idle_arcs_[static_cast<std::size_t>(i)];
+    const std::string n = std::to_string(i);
+    arc.Line = line("IdleArc" + n, kArcWidth, kIdleArcPts);
+    for (int j = 0; j < kIdleBranchMax; ++j)
+      arc.Branches[static_cast<std::size_t>(j)] = line("IdleArcBranch" + n + "_" + std::to_string(j), kBranchWidth, kIdleBranchPts);
+    arc.Ghost = line("IdleArcGhost" + n, kGhostWidth, kIdleArcPts);
+  }
+  idle_arc_buf_.resize(kIdleArcPts);
+  idle_base_buf_.resize(2);
+  idle_rescan_at_ = 0;
+}
+
+void BlockBreakFx::HideArc(IdleArc& arc) {
+  if (arc.Line) arc.Line->setEnabled(false);
+  for (LineRenderer* b : arc.Branches)
+    if (b) b->setEnabled(false);
+  if (arc.Ghost) arc.Ghost->setEnabled(false);
+}
+
+void BlockBreakFx::RescanIdle(float now, const CellRect& window) {
+  idle_cells_.clear();
+  int x0 = window.x, y0 = window.y, x1 = window.x + window.width, y1 = window.y + window.height;
+  if (Camera* cam = ViewCameraOverride ? ViewCameraOverride : Camera::Main()) {
+    const Vec3 c = cam->transform()->position();
+    const float h = cam->orthographicSize, w = h * cam->Aspect();
+    const Vec2 lo = frame_->WorldToCell({c.x - (w + kIdleViewMargin), c.y - (h + kIdleViewMargin)});
+    const Vec2 hi = frame_->WorldToCell({c.x + w + kIdleViewMargin, c.y + h + kIdleViewMargin});
+    x0 = std::max(x0, static_cast<int>(std::floor(lo.x)));
+    y0 = std::max(y0, static_cast<int>(std::floor(lo.y)));
+    x1 = std::min(x1, static_cast<int>(std::ceil(hi.x)) + 1);
+    y1 = std::min(y1, static_cast<int>(std::ceil(hi.y)) + 1);
+  }
+  for (IdleArc& arc : idle_arcs_) arc.Claimed = false;
+  const float amp = Amplification();
+  for (int y = y0; y < y1 && static_cast<int>(idle_cells_.size()) < kIdleCellCap; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (!grid_->IsSolid(x, y)) continue;
+      const BlockKind kind = grid_->GetKind(x, y);
+      if (kind == BlockKind::Normal) continue;
+      if (kind == BlockKind::Explosive) {
+        ClaimArc(x, y);
+        continue;
+      }
+      idle_cells_.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), kind,
+                             NextPulseTime(x, y, PulsePeriodOf(kind, amp), now)});
+      if (static_cast<int>(idle_cells_.size()) >= kIdleCellCap) break;
+    }
+  }
+  for (IdleArc& arc : idle_arcs_) {
+    if (!arc.Active || arc.Claimed) continue;
+    arc.Active = false;
+    HideArc(arc);
+  }
+}
+
+void BlockBreakFx::ClaimArc(int x, int y) {
+  for (IdleArc& arc : idle_arcs_) {
+    if (arc.Active && arc.X == x && arc.Y == y) {
+      arc.Claimed = true;
+      return;
+    }
+  }
+  for (IdleArc& arc : idle_arcs_) {
+    if (arc.Active) continue;
+    arc.Active = arc.Claimed = true;
+    arc.HasGhost = false;
+    arc.X = static_cast<std::uint16_t>(x);
+    arc.Y = static_cast<std::uint16_t>(y);
+    arc.BaseAngle = static_cast<float>(CellHash(x, y)) / 1024.0f * 2 * std::numbers::pi_v<float>;
+    // A reused arc starts fresh: its last bolt stood on another cell and must not come back as
+    // this cell's ghost.
+    arc.StrikeAt = 0;
+    arc.NextStrikeAt = 0;
+    return;
+  }
+}
+
+void BlockBreakFx::EmitIdle(const Vec3& at, const Vec3& velocity, float size, float lifetime, const Color& colour) {
+  EmitParams e;
+  e.position = at;
+  e.velocity = velocity;
+  e.startSize = size;
+  e.startLifetime = lifetime;
+  e.startColor = colour;
+  idle_ps_->Emit(e, 1);
+}
+
+void BlockBreakFx::PulseDue(float now) {
+  const float amp = Amplification();
+  for (IdleCell& cell : idle_cells_) {
+    if (now < cell.NextPulseAt) continue;
+    if (!grid_->IsSolid(cell.X, cell.Y) || grid_->GetKind(cell.X, cell.Y) != cell.Kind) {
+      cell.NextPulseAt = FLT_MAX;  // silent until the next rescan
+      continue;
+    }
+    Pulse(cell, amp);
+    const float period = PulsePeriodOf(cell.Kind, amp);
+    cell.NextPulseAt += (std::floor((now - cell.NextPulseAt) / period) + 1) * period;
+    if (cell.NextPulseAt <= now) cell.NextPulseAt += period;
+  }
+}
+
+void BlockBreakFx::Pulse(const IdleCell& cell, float amp) {
+  const float c = frame_->CellSize(), r = 0.42f * c;
+  const Vec2 w = frame_->CellCenterToWorld(cell.X, cell.Y);
+  const Vec3 p{w.x, w.y, 0}, rest{};
+  const auto mote = [&](const Color& col, float spread, float speed, float size, float life, float alpha) {
+    const Vec3 at = p + Disc(spread);
+    const Vec3 v = Disc(speed);
+    EmitIdle(at, v, size, life, WithAlpha(col, alpha * col.a));
+  };
+  if (cell.Kind == BlockKind::Exotic) {
+    const Color& col = exotic_idle_;
+    EmitIdle(p, rest, 0.5f * c, 1.1f, WithAlpha(col, 0.9f * col.a));
+    EmitIdle(p, rest, 1.25f * c, 1.3f, WithAlpha(col, 0.3f * col.a));
+    const float size = EngineRandom::Range(0.08f, 0.14f), life = EngineRandom::Range(0.9f, 1.4f);
+    mote(col, 0.8f * r, 0.12f, size, life, 0.7f);
+    return;
+  }
+  const float g = 1 + 0.25f * (amp - 1), f = 1 + std::min(0.3f * (amp - 1), 0.3f);
+  const Color& col = cell.Kind == BlockKind::Gold ? gold_idle_ : energy_idle_;
+  if (cell.Kind == BlockKind::Gold) {
+    for (int i = 0; i < 3; ++i) {
+      const float size = g * EngineRandom::Range(0.08f, 0.15f), life = EngineRandom::Range(0.9f, 1.5f);
+      mote(col, 0.9f * r, 0.08f, size, life, 0.8f * f);
+    }
+    EmitIdle(p, rest, g * 0.95f * c, 1.1f, WithAlpha(col, 0.35f * f * col.a));
+  } else {
+    EmitIdle(p, rest, g * 1.15f * c, 1.3f, WithAlpha(col, 0.28f * f * col.a));
+    for (int i = 0; i < 2; ++i) {
+      const float size = g * EngineRandom::Range(0.12f, 0.2f), life = EngineRandom::Range(0.9f, 1.3f);
+      mote(col, 0.8f * r, 0.1f, size, life, 0.55f * f);
+    }
+  }
+  if (amp > 1.01f && EngineRandom::Value() < 0.45f) {
+    const Color flash = TowardWhite(col, 0.6f);
+    EmitIdle(p, rest, g * 1.1f * c, 0.45f, WithAlpha(flash, flash.a * 0.32f));
+  }
+}
+
+void BlockBreakFx::StepArcs(float now) {
+  const float amp = Amplification();
+  for (IdleArc& arc : idle_arcs_) {
+    if (!arc.Active) continue;
+    if (!grid_->IsSolid(arc.X, arc.Y) || grid_->GetKind(arc.X, arc.Y) != BlockKind::Explosive) {
+      arc.Active = false;
+      HideArc(arc);
+      continue;
+    }
+    const Vec2 w = frame_->CellCenterToWorld(arc.X, arc.Y);
+    if (now >= arc.NextStrikeAt) Strike(arc, {w.x, w.y, 0}, now, amp);
+    const float k = std::exp(-(now - arc.StrikeAt) / 0.06f);
+    const float lift = std::min(0.5f * k, 1.0f);
+    const float n = EngineRandom::Range(-0.05f, 0.05f);
+    Color col = explosive_idle_;
+    col.r += (1 - col.r) * lift;
+    col.g += (1 - col.g) * lift;
+    col.b += (1 - col.b) * lift;
+    const float alpha = Clamp01(n + 0.7f * k + 0.3f) * explosive_idle_.a * std::min(amp, 1.25f);
+    col.a = Clamp01(alpha);
+
+    arc.Line->SetColors(col, col);
+    arc.Line->style.widthMultiplier =
+        RuntimeFx::GlowWidthMultiplier() * kArcWidth * (1 + 0.6f * k) * (1 + 0.35f * (amp - 1));
+    for (int i = 0; i < kIdleArcPts; ++i) idle_arc_buf_[static_cast<std::size_t>(i)] = arc.Pts[static_cast<std::size_t>(i)] + Disc(0.014f);
+    arc.Line->SetPositions(idle_arc_buf_);
+    arc.Line->setEnabled(true);
+
+    const float b = Clamp01((k - 0.08f) / 0.92f) * alpha;
+    for (int j = 0; j < kIdleBranchMax; ++j) {
+      LineRenderer* line = arc.Branches[static_cast<std::size_t>(j)];
+      if (j >= arc.BranchCount || b < 0.03f) {
+        line->setEnabled(false);
+        continue;
+      }
+      const auto& pts = arc.BranchPts[static_cast<std::size_t>(j)];
+      for (int i = 0; i < kIdleBranchPts; ++i) idle_arc_buf_[static_cast<std::size_t>(i)] = pts[static_cast<std::size_t>(i)] + Disc(0.012f);
+      line->SetPositions(std::span<const Vec3>(idle_arc_buf_.data(), kIdleBranchPts));
+      const Color bc = WithAlpha(col, 0.8f * b);
+      line->SetColors(bc, bc);
+      line->setEnabled(true);
+    }
+
+    if (arc.HasGhost) {
+      const float g = 0.45f * std::exp(-(now - arc.StrikeAt) / 0.045f);
+      if (g < 0.03f) {
+        arc.HasGhost = false;
+        arc.Ghost->setEnabled(false);
+      } else {
+        arc.Ghost->SetPositions(arc.GhostPts);
+        const Color gc = WithAlpha(explosive_idle_, g * explosive_idle_.a);
+        arc.Ghost->SetColors(gc, gc);
+        arc.Ghost->setEnabled(true);
+      }
+    }
+  }
+}
+
+void BlockBreakFx::Strike(IdleArc& arc, const Vec3& p, float now, float amp) {
+  const float c = frame_->CellSize(), half = 0.42f * c, limit = 0.46f * c;
+  const auto clamp = [&](Vec3 q) {
+    return Vec3{std::clamp(q.x, p.x - limit, p.x + limit), std::clamp(q.y, p.y - limit, p.y + limit), q.z};
+  };
+  if (arc.StrikeAt > 0) {
+    arc.GhostPts = arc.Pts;
+    arc.HasGhost = true;
+  }
+  const float theta = arc.BaseAngle + EngineRandom::Range(Degrees(-30), Degrees(30));
+  // The sideways offset scales with the cell: a fixed one would push a bolt on the run's fine
+  // cells out of its square, where the clamp flattens it against an edge.
+  const float s = EngineRandom::Range(-0.12f, 0.12f) * c;
+  const Vec3 along{std::cos(theta), std::sin(theta), 0}, side{-std::sin(theta), std::cos(theta), 0};
+  idle_base_buf_[0] = p - along * half + side * s;
+  idle_base_buf_[1] = p + along * half + side * s;
+  BoltPath::Build(idle_base_buf_, idle_arc_buf_, 0.34f, 3, EngineRandom::Range(0, 1 << 30));
+  for (int i = 0; i < kIdleArcPts; ++i) arc.Pts[static_cast<std::size_t>(i)] = clamp(idle_arc_buf_[static_cast<std::size_t>(i)]);
+
+  arc.BranchCount = EngineRandom::Range(2, kIdleBranchMax + 1);
+  for (int j = 0; j < arc.BranchCount; ++j) {
+    const bool from_branch = j >= 2 && EngineRandom::Value() < 0.4f;
+    const std::span<const Vec3> source =
+        from_branch ? std::span<const Vec3>(arc.BranchPts[0]) : std::span<const Vec3>(arc.Pts);
+    const int count = static_cast<int>(source.size());
+    const Vec3 start = source[static_cast<std::size_t>(EngineRandom::Range(1, count - 1))];
+    const Vec3 dir = source.back() - source.front();
+    const float sign = EngineRandom::Value() < 0.5f ? -1.0f : 1.0f;
+    const float angle = std::atan2(dir.y, dir.x) + sign * EngineRandom::Range(Degrees(30), Degrees(70));
+    const float len = EngineRandom::Range(0.45f, 0.8f) * half;
+    idle_base_buf_[0] = start;
+    idle_base_buf_[1] = start + Vec3{std::cos(angle), std::sin(angle), 0} * len;
+    BoltPath::Build(idle_base_buf_, idle_arc_buf_, 0.3f, 2, EngineRandom::Range(0, 1 << 30));
+    auto& out = arc.BranchPts[static_cast<std::size_t>(j)];
+    for (int i = 0; i < kIdleBranchPts; ++i) out[static_cast<std::size_t>(i)] = clamp(idle_arc_buf_[static_cast<std::size_t>(i)]);
+  }
+
+  const int sparks = amp > 1.01f ? 4 : 2;
+  const Color spark = TowardWhite(explosive_idle_, 0.5f);
+  for (int i = 0; i < sparks; ++i) {
+    const Vec3 at = arc.Pts[static_cast<std::size_t>(EngineRandom::Range(1, kIdleArcPts - 1))];
+    const float size = EngineRandom::Range(0.04f, 0.08f), life = EngineRandom::Range(0.15f, 0.3f);
+    EmitIdle(at, Disc(0.7f), size, life, spark);
+  }
+
+  arc.StrikeAt = now;
+  const float v = EngineRandom::Value();
+  const float interval = v < 0.25f ? EngineRandom::Range(0.05f, 0.09f) : EngineRandom::Range(0.18f, 0.5f);
+  arc.NextStrikeAt = now + interval / amp;
+}
+
+}  // namespace orv::run

@@ -1,0 +1,158 @@
+#include "game/run/fx/credit_popup_spawner.h"
+
+#include "game/localization/localization.h"
+
+#include <algorithm>
+
+#include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/events.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "game/run/fx/floating_text_manager.h"
+#include "game/run/reward_router.h"
+#include "game/state/notation.h"
+#include "game/state/player_data.h"
+
+namespace orv::run {
+
+namespace {
+
+// Energy reads in whole units, every other kind with two decimals.
+std::string AmountText(const std::string& format, const BigDouble& amount, bool energy) {
+  return FillPlaceholder(format, Methods::NotateInt(amount, energy ? 0 : 2));
+}
+
+}  // namespace
+
+void CreditPopupSpawner::Bind(const PlanetFrame* frame, RewardRouter* router) {
+  if (router && router == router_ && frame == frame_) return;
+  Unbind();
+  frame_ = frame;
+  router_ = router;
+  if (!router_) return;
+  credit_link_ = router_->CreditAwarded.Connect([this](int x, int y, const BigDouble& paid, BlockKind kind) {
+    const bool ev = PlayerData::InEventEconomy();
+    if (kind == BlockKind::Gold) Show(x, y, paid, ev ? EventGoldFormat : GoldFormat, GoldColor, 1);
+    else Show(x, y, paid, ev ? EventFormat : Format, PlainColor, 0);
+  });
+  energy_link_ = router_->EnergyAwarded.Connect([this](int x, int y, std::int64_t amount) {
+    if (amount > 0) Show(x, y, static_cast<double>(amount), EnergyFormat, EnergyColor, 2);
+  });
+}
+
+void CreditPopupSpawner::Unbind() {
+  credit_link_.Disconnect();
+  energy_link_.Disconnect();
+  frame_ = nullptr;
+  router_ = nullptr;
+}
+
+int CreditPopupSpawner::LiveCount() const {
+  return static_cast<int>(std::count_if(popups_.begin(), popups_.end(), [](const Popup& p) { return p.Live; }));
+}
+
+bool CreditPopupSpawner::Place(int x, int y, Vec2* local) const {
+  const Camera* cam = ViewCamera ? ViewCamera : Camera::Main();
+  ui::RectTransform* parent = Parent ? Parent : GetComponent<ui::RectTransform>();
+  if (!cam || !parent || !frame_) return false;
+  const Vec2 w = frame_->CellCenterToWorld(x, y);
+  const Vec3 s = cam->WorldToScreenPoint({w.x, w.y, 0});
+  if (s.z < 0) return false;
+  const ui::Canvas* canvas = parent->canvas();
+  const Camera* ui_cam =
+      canvas && canvas->renderMode() != ui::RenderMode::ScreenSpaceOverlay ? canvas->worldCamera() : nullptr;
+  return ui::ScreenPointToLocalPointInRectangle(parent, {s.x, s.y}, ui_cam, local);
+}
+
+void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::string& format, const Color& colour,
+                              int kind) {
+  const bool energy = kind == 2;
+  if (!(amount > BigDouble(0))) return;
+  const std::int64_t frame = Time::frameCount();
+  if (frame != frame_of_count_) {
+    frame_of_count_ = frame;
+    shown_this_frame_ = 0;
+    last_credit_ = last_energy_ = -1;
+  }
+  int& last = energy ? last_energy_ : last_credit_;
+  if (shown_this_frame_ >= std::max(MaxPerFrame, 1) && last >= 0) {
+    Popup& p = popups_[static_cast<std::size_t>(last)];
+    if (p.Live && p.Kind == kind && p.Format == format) {
+      p.Amount += amount;
+      Loc::SetText(*p.Label, AmountText(p.Format, p.Amount, energy));
+      return;
+    }
+  }
+  // Over the cap with no pop-up of this kind yet this frame, one still shows.
+  Vec2 local;
+  if (!Place(x, y, &local)) return;
+  // Payments that land on a pop-up shown moments ago read as one pop-up (a blast's rings).
+  const Vec2 at{local.x + Offset.x, local.y + Offset.y};
+  for (std::size_t i = 0; i < popups_.size(); ++i) {
+    Popup& p = popups_[i];
+    if (!p.Live || p.Age > MergeWindow || p.Kind != kind || p.Format != format) continue;
+    const float dx = p.At.x - at.x, dy = p.At.y - at.y;
+    if (dx * dx + dy * dy > MergeDistance * MergeDistance) continue;
+    p.Amount += amount;
+    Loc::SetText(*p.Label, AmountText(p.Format, p.Amount, energy));
+    return;
+  }
+  ui::RectTransform* parent = Parent ? Parent : GetComponent<ui::RectTransform>();
+  std::size_t slot = popups_.size();
+  for (std::size_t i = 0; i < popups_.size(); ++i)
+    if (!popups_[i].Live) {
+      slot = i;
+      break;
+    }
+  if (slot == popups_.size()) {
+    GameObject* go = ui::CreateUiObject("CreditPopup", parent->transform());
+    auto* rt = go->GetComponent<ui::RectTransform>();
+    rt->setSizeDelta({400, FontSize * 1.5f});
+    auto* label = go->AddComponent<ui::Label>();
+    label->setFontSize(FontSize);
+    label->setAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    Popup fresh;
+    fresh.Label = label;
+    popups_.push_back(std::move(fresh));
+  }
+  Popup& p = popups_[slot];
+  p.Amount = amount;
+  p.Format = format;
+  p.Age = 0;
+  p.Energy = energy;
+  p.Kind = kind;
+  p.Live = true;
+  p.At = at;
+  p.Label->gameObject()->SetActive(true);
+  auto* rt = p.Label->GetComponent<ui::RectTransform>();
+  rt->setAnchoredPosition(at);
+  Loc::SetText(*p.Label, AmountText(format, amount, energy));
+  p.Label->setColor(colour);
+  ++shown_this_frame_;
+  last = static_cast<int>(slot);
+}
+
+void CreditPopupSpawner::Step(float dt) {
+  for (Popup& p : popups_) {
+    if (!p.Live) continue;
+    p.Age += dt;
+    if (p.Age >= Life) {
+      p.Live = false;
+      p.Label->gameObject()->SetActive(false);
+      continue;
+    }
+    auto* rt = p.Label->GetComponent<ui::RectTransform>();
+    const Vec2 a = rt->anchoredPosition();
+    rt->setAnchoredPosition({a.x, a.y + Rise * dt / Life});
+    Color c = p.Label->color();
+    const float t = p.Age / Life;
+    c.a = t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;
+    p.Label->setColor(c);
+  }
+}
+
+void CreditPopupSpawner::Update() { Step(Time::deltaTime()); }
+
+}  // namespace orv::run

@@ -1,0 +1,360 @@
+#include "game/run/fx/floating_text_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/time.h"
+#include "engine/platform/random.h"
+#include "engine/render/camera.h"
+#include "engine/ui/label.h"
+#include "game/localization/loc_arabic.h"
+#include "game/localization/localization.h"
+#include "game/run/reward_router.h"
+#include "game/state/notation.h"
+#include "game/state/player_data.h"
+#include "game/weapons/fx/runtime_fx.h"
+
+namespace orv::run {
+
+namespace {
+// World texts bypass the UI's localised labels, so they shape right-to-left text themselves.
+void SetShapedText(ui::WorldLabel& label, std::string_view text) {
+  const bool rtl = Loc::CurrentLanguage().IsRightToLeft && LocArabic::ContainsArabic(text);
+  ui::TextSettings& settings = label.block().settings;
+  if (settings.right_to_left != rtl) {
+    settings.right_to_left = rtl;
+    label.block().Invalidate();
+  }
+  label.setText(rtl ? LocArabic::Prepare(text) : std::string(text));
+}
+}  // namespace
+
+namespace {
+
+float Dist2(Vec3 a, Vec3 b) {
+  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+}  // namespace
+
+std::string FillPlaceholder(const std::string& format, const std::string& value) {
+  std::string out = format;
+  const auto at = out.find("{0}");
+  if (at != std::string::npos) out.replace(at, 3, value);
+  return out;
+}
+
+FloatingTextConfig ScaledFloatingTextConfig(float scale) {
+  FloatingTextConfig c;
+  c.DamageTextSize *= scale;
+  c.RewardTextSize *= scale;
+  c.FlavorTextSize *= scale;
+  c.RiseDistance *= scale;
+  c.AbsorbRadiusWorld *= scale;
+  c.MinSeparation *= scale;
+  return c;
+}
+
+// ---- one label
+
+void FloatingTextItem::Setup(int category, const FloatingTextConfig* config, std::function<void()> done, Vec3 pos,
+                             Color colour, float text_size, float life, float max_life, float rise) {
+  Category = category;
+  BasePos = pos;
+  done_ = std::move(done);
+  config_ = config;
+  color_ = colour;
+  rise_ = rise;
+  gold_ = false;
+  age_ = punch_ = refresh_ = 0;
+  life_ = std::max(life, 0.2f);
+  max_life_ = std::max(max_life, life_);
+  alive_ = true;
+  dirty_ = false;
+  transform()->setPosition(pos);
+  transform()->setLocalScale({0, 0, 1});
+  if (Text) {
+    Text->setFontSize(text_size);
+    Text->color = colour;
+  }
+}
+
+void FloatingTextItem::SetupAmount(int category, std::string format, const FloatingTextConfig* config,
+                                   std::function<void()> done, Vec3 pos, Color colour, Color gold_colour,
+                                   float text_size, float life, float max_life, float rise) {
+  Setup(category, config, std::move(done), pos, colour, text_size, life, max_life, rise);
+  format_ = std::move(format);
+  gold_color_ = gold_colour;
+  is_amount_ = true;
+  amount_ = 0;
+  if (Text) Text->setText("");
+}
+
+void FloatingTextItem::SetupFlavor(int category, const std::string& text, const FloatingTextConfig* config,
+                                   std::function<void()> done, Vec3 pos, Color colour, float text_size, float life,
+                                   float rise) {
+  Setup(category, config, std::move(done), pos, colour, text_size, life, life, rise);
+  is_amount_ = false;
+  if (Text) SetShapedText(*Text, text);
+}
+
+void FloatingTextItem::Add(const BigDouble& amount, bool gold_tint) {
+  amount_ += amount;
+  dirty_ = true;
+  if (punch_ <= 0.5f) punch_ = 1;
+  if (gold_tint && !gold_) {
+    gold_ = true;
+    color_ = gold_color_;
+  }
+  life_ = std::min(max_life_, std::max(life_, age_ + kMinRemainOnAdd));
+}
+
+void FloatingTextItem::Kill() {
+  done_ = nullptr;
+  alive_ = false;
+  gameObject()->SetActive(false);
+}
+
+float FloatingTextItem::FadeStartT() const {
+  return config_ ? 1 - std::clamp(config_->FadeFraction, 0.05f, 0.9f) : 0.7f;
+}
+
+void FloatingTextItem::Update() { Step(Time::deltaTime()); }
+
+void FloatingTextItem::Step(float dt) {
+  if (!alive_) return;
+  age_ += dt;
+  if (age_ >= life_) {
+    alive_ = false;
+    if (auto done = std::exchange(done_, nullptr)) done();
+    gameObject()->SetActive(false);
+    return;
+  }
+  refresh_ -= dt;
+  if (refresh_ <= 0 && dirty_) {
+    dirty_ = false;
+    refresh_ = kRefreshInterval;
+    const BigDouble shown = amount_ < BigDouble(1) ? BigDouble(1) : amount_;
+    if (Text) SetShapedText(*Text, FillPlaceholder(format_, Methods::NotateInt(shown, 2)));
+  }
+  const float t = age_ / life_;
+  const float up = rise_ * (1 - std::pow(1 - t, 3.0f));
+  transform()->setPosition({BasePos.x, BasePos.y + up, BasePos.z});
+  const float punch_seconds = config_ ? config_->PunchSeconds : 0.16f;
+  const float punch_scale = config_ ? config_->PunchScale : 0.22f;
+  const float pop_seconds = config_ ? config_->PopInSeconds : 0.16f;
+  float punch = 1;
+  if (punch_ > 0) {
+    punch_ -= dt / std::max(punch_seconds, 0.02f);
+    if (punch_ > 0) punch = 1 + punch_scale * std::sin(std::clamp(punch_, 0.0f, 1.0f) * std::numbers::pi_v<float>);
+  }
+  const float p = age_ / std::max(pop_seconds, 0.02f);
+  float pop = p >= 1 ? 1 : p <= 0 ? 0 : 1 + 2.70158f * std::pow(p - 1, 3.0f) + 1.70158f * (p - 1) * (p - 1);
+  transform()->setLocalScale({punch * pop, punch * pop, 1});
+  const float fs = FadeStartT();
+  const float f = t <= fs ? 1 : 1 - (t - fs) / (1 - fs);
+  if (Text) Text->color = {color_.r, color_.g, color_.b, color_.a * f * f};
+}
+
+// ---- the manager
+
+FloatingTextManager* FloatingTextManager::Create() {
+  GameObject* go = GameObject::Create("FloatingTextManager");
+  return go->AddComponent<FloatingTextManager>();
+}
+
+void FloatingTextManager::Awake() { Instance = this; }
+
+void FloatingTextManager::OnDestroy() {
+  Unbind();
+  if (Instance == this) Instance = nullptr;
+}
+
+Camera* FloatingTextManager::ActiveCamera() const { return camera_.get(); }
+
+void FloatingTextManager::Bind(const PlanetFrame* frame, RewardRouter* router, Transform* ship, Camera* camera,
+                               const FloatingTextConfig* config) {
+  Unbind();
+  if (config) config_ = config;
+  if (!config_) {
+    if (!default_config_) default_config_ = std::make_unique<FloatingTextConfig>();
+    config_ = default_config_.get();
+  }
+  frame_ = frame;
+  grid_ = frame ? frame->Grid() : nullptr;
+  router_ = router;
+  ship_ = ship;
+  camera_ = camera ? camera : Camera::Main();
+  if (!root_) root_ = GameObject::Create("FloatingTextRoot", transform())->transform();
+  energy_format_ = "+" + FillPlaceholder(Loc::Get("UI.FloatingText.Energy"), "{0}");
+  if (!config_->Enabled) return;
+  const FloatingTextConfig& c = *config_;
+  if (grid_) {
+    links_.push_back(grid_->CellDamaged.Connect([this](int x, int y, double damage) {
+      if (damage > 0 && config_->ShowDamageNumbers)
+        PostAmount(CatDamage, x, y, damage, "{0}", config_->MaxDamageTexts, config_->DamageColor,
+                   config_->DamageColor, config_->DamageTextSize, false);
+    }));
+    links_.push_back(grid_->CellDestroyed.Connect(
+        [this](int x, int y, double, BlockKind kind) { OnCellDestroyed(x, y, kind); }));
+  }
+  if (router_) {
+    links_.push_back(router_->CreditAwarded.Connect([this](int x, int y, const BigDouble& amount, BlockKind kind) {
+      if (!config_->ShowRewards) return;
+      const auto& f = PlayerData::InEventEconomy() ? config_->EventCreditFormat : config_->CreditFormat;
+      PostAmount(CatCredit, x, y, amount, f, config_->MaxRewardTexts, config_->CreditColor, config_->GoldCreditColor,
+                 config_->RewardTextSize, kind == BlockKind::Gold);
+    }));
+    links_.push_back(router_->EnergyAwarded.Connect([this](int x, int y, std::int64_t amount) {
+      if (amount > 0 && config_->ShowRewards)
+        PostAmount(CatEnergy, x, y, static_cast<double>(amount), energy_format_, config_->MaxRewardTexts,
+                   config_->EnergyColor, config_->EnergyColor, config_->RewardTextSize, false);
+    }));
+    links_.push_back(router_->ExoticAwarded.Connect([this](int x, int y, std::int64_t amount) {
+      if (amount > 0 && config_->ShowRewards)
+        PostAmount(CatExotic, x, y, static_cast<double>(amount), exotic_format_, config_->MaxRewardTexts,
+                   config_->ExoticShardColor, config_->ExoticShardColor, config_->RewardTextSize, false);
+    }));
+  }
+  (void)c;
+}
+
+void FloatingTextManager::Unbind() {
+  for (Connection& l : links_) l.Disconnect();
+  links_.clear();
+  frame_ = nullptr;
+  grid_ = nullptr;
+  router_ = nullptr;
+  ship_ = nullptr;
+  for (FloatingTextItem* item : live_) {
+    item->Kill();
+    parked_.push_back(item);
+  }
+  live_.clear();
+}
+
+int FloatingTextManager::LiveCount(int category) const {
+  return static_cast<int>(std::count_if(live_.begin(), live_.end(), [&](auto* i) { return i->Category == category; }));
+}
+
+bool FloatingTextManager::OffScreen(Vec3 p) const {
+  const Camera* cam = ActiveCamera();
+  if (!cam) return false;
+  const Vec3 v = cam->WorldToViewportPoint(p);
+  const float m = std::clamp(config_ ? config_->ScreenEdgeMargin : 0.06f, 0.0f, 0.2f);
+  return v.z < 0 || v.x < m || v.y < m || v.x > 1 - m || v.y > 1 - m;
+}
+
+Vec3 FloatingTextManager::ClampToView(Vec3 p) const {
+  const Camera* cam = ActiveCamera();
+  if (!cam) return p;
+  const float m = std::clamp(config_->ScreenEdgeMargin, 0.0f, 0.2f);
+  Vec3 v = cam->WorldToViewportPoint(p);
+  v.x = std::clamp(v.x, m, 1 - m);
+  v.y = std::clamp(v.y, m, 1 - m);
+  Vec3 w = cam->ViewportToWorldPoint(v);
+  w.z = 0;
+  return w;
+}
+
+Vec3 FloatingTextManager::ResolveOverlap(Vec3 p) const {
+  const float s = std::max(config_->MinSeparation, 0.05f);
+  for (int moves = 0; moves < 6; ++moves) {
+    bool clash = false;
+    for (const FloatingTextItem* item : live_)
+      if (Dist2(item->transform()->position(), p) < s * s) {
+        clash = true;
+        break;
+      }
+    if (!clash) return p;
+    p.y += s;
+  }
+  return p;
+}
+
+FloatingTextItem* FloatingTextManager::TakeItem() {
+  while (!parked_.empty()) {
+    FloatingTextItem* item = parked_.back();
+    parked_.pop_back();
+    item->gameObject()->SetActive(true);
+    return item;
+  }
+  GameObject* go = GameObject::Create("FloatingText", root_);
+  auto* label = go->AddComponent<ui::WorldLabel>();
+  label->setAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+  label->rectSize = {20, 5};
+  label->SetSortingOrder(config_->SortingOrder);
+  auto* item = go->AddComponent<FloatingTextItem>();
+  item->Text = label;
+  return item;
+}
+
+void FloatingTextManager::Remove(FloatingTextItem* item) {
+  auto it = std::find(live_.begin(), live_.end(), item);
+  if (it == live_.end()) return;
+  *it = live_.back();
+  live_.pop_back();
+  parked_.push_back(item);
+}
+
+void FloatingTextManager::PostAmount(int category, int x, int y, const BigDouble& amount, const std::string& format,
+                                     int cap, Color colour, Color gold_colour, float size, bool gold) {
+  if (!(amount > BigDouble(0)) || !frame_) return;
+  const Vec2 c = frame_->CellCenterToWorld(x, y);
+  Vec3 p{c.x, c.y, 0};
+  const bool offscreen = OffScreen(p);
+  const float r2 = config_->AbsorbRadiusWorld * config_->AbsorbRadiusWorld;
+  int count = 0;
+  FloatingTextItem *near = nullptr, *any = nullptr;
+  float near_d = 0, any_d = 0;
+  for (FloatingTextItem* item : live_) {
+    if (item->Category != category) continue;
+    ++count;
+    if (!item->Absorbing()) continue;
+    const float d = Dist2(item->BasePos, p);
+    if (d < r2 && (!near || d < near_d)) near = item, near_d = d;
+    if (!any || d < any_d) any = item, any_d = d;
+  }
+  FloatingTextItem* target = near ? near : (count < cap && !offscreen) ? nullptr : any;
+  if (target) {
+    target->Add(amount, gold);
+    return;
+  }
+  if (offscreen) p = ClampToView(p);
+  FloatingTextItem* item = TakeItem();
+  p = ResolveOverlap(p);
+  item->SetupAmount(category, format, config_, [this, item] { Remove(item); }, p, colour, gold_colour, size,
+                    config_->Life, config_->MaxLife, config_->RiseDistance);
+  item->Add(amount, gold);
+  live_.push_back(item);
+}
+
+void FloatingTextManager::OnCellDestroyed(int x, int y, BlockKind kind) {
+  if (kind != BlockKind::Explosive || !config_->ShowFlavor || !frame_) return;
+  const float now = weapons::RuntimeFx::Now();
+  if (now < next_explosive_at_) return;
+  const Vec2 c = frame_->CellCenterToWorld(x, y);
+  const Vec3 p{c.x, c.y, 0};
+  if (OffScreen(p)) return;
+  next_explosive_at_ = now + std::max(config_->FlavorMinInterval, 0.05f);
+  const char* key = kExplosiveTextKeys[EngineRandom::Range(0, 4)];
+  SpawnFlavor(p, Loc::Get(key), config_->ExplosiveColor);
+}
+
+void FloatingTextManager::OnRevenueProc(Vec3 world, float multiplier) {
+  if (!config_ || !config_->ShowFlavor || OffScreen(world)) return;
+  const auto m = static_cast<long long>(std::nearbyint(multiplier));
+  SpawnFlavor(world, FillPlaceholder(config_->ProcFormat, std::to_string(m)), config_->ProcColor);
+}
+
+void FloatingTextManager::SpawnFlavor(Vec3 p, const std::string& text, Color colour) {
+  FloatingTextItem* item = TakeItem();
+  p = ResolveOverlap(p);
+  item->SetupFlavor(CatFlavor, text, config_, [this, item] { Remove(item); }, p, colour, config_->FlavorTextSize,
+                    config_->Life, config_->RiseDistance * 1.2f);
+  live_.push_back(item);
+}
+
+}  // namespace orv::run

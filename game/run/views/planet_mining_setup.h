@@ -1,0 +1,157 @@
+#pragma once
+// The run driver of the gameplay scene: builds one planet of the main run (ship, planet, rewards,
+// weapons, camera), does the run's shared per-frame work, saves the planet in progress (through
+// the save scheduler while it is mined, at once on pause and quit), and on a cleared planet plays
+// the completion: departure, the reward popup, the next planet with the ship arriving on the same
+// heading. A planet is never advanced in place: every change tears the run down and builds it
+// again from the configuration and the saved state.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/signal.h"
+#include "game/progression/prestige_config.h"
+#include "game/progression/quests/quest_config.h"
+#include "game/run/event_mode_switch.h"
+#include "game/run/fx/block_break_fx.h"
+#include "game/run/fx/block_explosion_runner.h"
+#include "game/run/fx/floating_text_manager.h"
+#include "game/run/planet_generator.h"
+#include "game/run/reward_router.h"
+#include "game/run/ship_content.h"
+#include "game/run/views/camera_follow.h"
+#include "game/run/views/planet_renderer.h"
+#include "game/run/views/ship_view.h"
+#include "game/state/economy.h"
+#include "game/weapons/attack_config.h"
+
+namespace orv::run {
+
+// The run's configuration root.
+struct MiningGameConfig {
+  PlanetConfig Planet;
+  ShipConfig Ship;
+  std::shared_ptr<weapons::AttackLoadoutConfig> Attacks = std::make_shared<weapons::AttackLoadoutConfig>();
+  CameraConfig Camera;
+  EconomyConfig Economy;
+  RunFxConfig Fx = ShippedRunFxConfig();
+  FloatingTextConfig FloatingText = ScaledFloatingTextConfig(0.4f);
+  // The prestige tuning the run build hands to the prestige system (absent: its built-in constants).
+  std::shared_ptr<const PrestigeConfig> Prestige;
+  // The daily quests and achievements; none leaves them off (the metrics run regardless).
+  std::shared_ptr<const progression::QuestConfig> Quests;
+
+  // The built-in values under the shipped content of `assets_dir` (run/planet.json, run/ship.json,
+  // progression/quests.json).
+  static std::shared_ptr<MiningGameConfig> Load(const std::string& assets_dir);
+};
+
+class PlanetMiningSetup final : public Component {
+ public:
+  static inline PlanetMiningSetup* Instance = nullptr;
+  // Raised at the end of every build with the new planet.
+  static inline Signal<PlanetRenderer*> PlanetBuilt;
+  // Raised once per cleared planet, before the sector advances (listeners read the cleared one).
+  static inline Signal<> PlanetCompleted;
+  // Development aid for scenarios and tests: runs on the ship after its weapons are on it.
+  static inline std::function<void(ShipView&)> TuneShip;
+
+  // The save-scheduler position of the run save, after the event states.
+  static constexpr int kRunStateWriter = 8;
+  // Inside the solar event the solar planet is snapshotted this often (unscaled seconds).
+  static constexpr float kEventSnapshotSeconds = 30;
+
+  // A "PlanetMiningSetup" object in the active scene with the shipped configuration.
+  static PlanetMiningSetup* Create();
+
+  void SetConfig(std::shared_ptr<MiningGameConfig> config) { config_ = std::move(config); }
+  const MiningGameConfig* Config() const { return config_.get(); }
+
+  bool IsCompletionRunning() const { return completion_running_; }
+  ShipView* Ship() const { return ship_.get(); }
+  PlanetRenderer* Planet() const { return planet_.get(); }
+  CreditEconomy* Credit() const { return credit_.get(); }
+  EnergyEconomy* Energy() const { return energy_.get(); }
+  RewardRouter* Rewards() const { return rewards_.get(); }
+  CameraFollow* Follow() const { return follow_.get(); }
+  BlockBreakFx* BreakFx() const { return break_fx_.get(); }
+  BlockExplosionRunner* Explosions() const { return explosions_.get(); }
+
+  // Tears the run down and builds it again on the current sector (refused while an event session
+  // replaces the run; inside the solar event it builds the solar run).
+  void Rebuild();
+
+  // The switch into and out of the event modes; the event systems call these. An entry is refused
+  // (false, nothing changed) while a mode is active, without the mode's configuration or while a
+  // completion runs.
+  bool EnterEventMode(events::EventMode mode) { return modes_.Enter(mode); }
+  void ExitEventMode(events::EventMode mode, bool time_up) { modes_.Exit(mode, time_up); }
+  bool EnterSolarEvent() { return EnterEventMode(events::EventMode::Solar); }
+  void ExitSolarEvent(bool time_up) { ExitEventMode(events::EventMode::Solar, time_up); }
+  bool InSolarEvent() const { return modes_.InSolarEvent(); }
+  bool InEventMode(events::EventMode mode) const { return modes_.InMode(mode); }
+  const EventModeSwitch& EventModes() const { return modes_; }
+  // Saves the live planet into the run save now (nothing while a completion runs).
+  void SaveRunState();
+  void PersistLiveRun() { SaveRunState(); }
+  // The run save holds changes the scheduler has not written yet.
+  bool RunSavePending() const { return run_pending_; }
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+  void OnDestroy() override;
+
+ private:
+  enum class Phase { None, Descent, Covered, Popup, Leaving };
+
+  bool BuildAll();
+  void TeardownAll();
+  ShipView* BuildShip();
+  PlanetRenderer* BuildPlanet(ShipView* ship);
+  void BuildCameraFollow(ShipView* ship);
+  void BuildPlanetFx(PlanetRenderer* planet, ShipView* ship);
+  void SetUpCamera();
+  void OnPlanetCleared();
+  void OnSolarStopCleared();
+  void BeginDeparture();
+  void StepCompletion(float dt);
+  void PrepareSeamlessArrival();
+  void MarkRunChanged();
+  void OnAttackUnlocked(AttackKind kind);
+  void RelevelWeapons();
+  bool CanSave() const;
+  EventModeSwitch::Run ModeSteps();
+
+  std::shared_ptr<MiningGameConfig> config_;
+  std::vector<Ref<GameObject>> spawned_;
+  Ref<ShipView> ship_;
+  Ref<PlanetRenderer> planet_;
+  Ref<CameraFollow> follow_;
+  Ref<BlockExplosionRunner> explosions_;
+  Ref<BlockBreakFx> break_fx_;
+  std::unique_ptr<CreditEconomy> credit_;
+  std::unique_ptr<EnergyEconomy> energy_;
+  std::unique_ptr<RewardRouter> rewards_;
+  std::vector<Connection> grid_links_;
+  bool run_pending_ = false;
+
+  bool completion_running_ = false;
+  Phase phase_ = Phase::None;
+  float phase_timer_ = 0;
+  std::int32_t completed_planet_ = 0;
+  bool solar_stop_ = false;
+  float next_event_snapshot_ = 0;  // never reset: a quick re-entry waits for the old deadline
+  std::int64_t solar_gems_ = 0;
+  std::shared_ptr<bool> popup_open_;
+  bool arrival_pending_ = false;
+  Vec2 arrival_pos_{}, arrival_dir_{};
+  float arrival_speed_ = 0;
+  EventModeSwitch modes_{ModeSteps()};
+};
+
+}  // namespace orv::run

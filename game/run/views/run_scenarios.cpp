@@ -1,0 +1,55 @@
+// The mining run's scenarios: a fresh save, a planet half mined (restored from its run save) and
+// a fast clear of planet 1 that ends with the ship arriving on planet 2.
+#include <cmath>
+#include <memory>
+
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "game/core/scenario.h"
+#include "game/run/run_state.h"
+#include "game/run/sector_progress.h"
+#include "game/run/views/planet_mining_setup.h"
+#include "game/weapons/attack.h"
+#include "game/weapons/attack_config.h"
+
+namespace orv {
+
+ORV_SCENARIO(RunFresh, "run-fresh", "the main run on a fresh save: planet 1 of galaxy 1, the ship arriving") {
+  SceneManager::LoadScene("GameplayScene");
+}
+
+ORV_SCENARIO(RunHalfMined, "run-half-mined", "planet 1 with its left half mined away, restored from the run save") {
+  run::PlanetConfig cfg;
+  run::MiningGrid grid(cfg.GridSize);
+  run::BuildMainPlanet(grid, cfg, 1, 1, false);
+  const int n = grid.Size();
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n / 2; ++x) grid.ForceDestroy(x, y);
+  // The ship hovers at the cut, facing the rock that is left.
+  run::PlayerShip ship;
+  run::PlanetFrame frame(&grid, cfg.WorldRadius);
+  ship.SetState(frame.CellCenterToWorld(n / 2 - 3, n / 2), {1, 0});
+  run::RunState::Capture(1, 1, &grid, &ship);
+  SceneManager::LoadScene("GameplayScene");
+}
+
+ORV_SCENARIO(RunFastClear, "run-fast-clear", "planet 1 cleared by overpowered test weapons, ending on planet 2") {
+  run::PlanetMiningSetup::TuneShip = [](run::ShipView& view) {
+    if (run::SectorProgress::Current() != 1) return;  // planet 2 is mined at the normal pace
+    run::PlayerShip& ship = view.Logic();
+    ship.AttackSpeed = 40;
+    ship.MoveSpeed = 4;
+    if (ship.Attacks().size() < 2) {
+      weapons::AttackLoadoutConfig loadout;
+      view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{AttackKind::DrillLance, true, 2, 1}));
+    }
+    for (const auto& w : ship.Attacks()) {
+      if (auto* attack = dynamic_cast<weapons::Attack*>(w.get())) attack->SetLevel(weapons::Attack::kMaxLevel);
+    }
+  };
+  // The whole run at triple speed, so the clear, the departure and the arrival fit a short run.
+  Time::setTimeScale(3);
+  SceneManager::LoadScene("GameplayScene");
+}
+
+}  // namespace orv

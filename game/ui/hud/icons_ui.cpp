@@ -1,0 +1,171 @@
+#include "game/ui/hud/icons_ui.h"
+
+#include <algorithm>
+
+#include "game/run/sector_progress.h"
+#include "game/state/player_data.h"
+
+namespace orv::gameui {
+
+namespace {
+using events::EventMode;
+bool Ask(const std::function<bool()>& f) { return f && f(); }
+
+// What a mode's state change refreshes: the solar, asteroid and terraform buttons share one group;
+// the dyson and exoplanet buttons give way to the gates event.
+std::vector<EventMode> GroupOf(EventMode m) {
+  switch (m) {
+    case EventMode::Solar: return {EventMode::Solar, EventMode::Asteroid, EventMode::Terraform};
+    case EventMode::Gates: return {EventMode::Gates, EventMode::Dyson, EventMode::Exoplanet};
+    case EventMode::Dyson: return {EventMode::Dyson, EventMode::Exoplanet};
+    case EventMode::Exoplanet: return {EventMode::Exoplanet, EventMode::Dyson};
+    case EventMode::Asteroid: return {EventMode::Asteroid, EventMode::Solar, EventMode::Terraform};
+    case EventMode::Terraform: return {EventMode::Terraform, EventMode::Solar, EventMode::Asteroid};
+    case EventMode::None: break;
+  }
+  return {};
+}
+
+constexpr EventMode kPollOrder[] = {EventMode::Solar,     EventMode::Gates,    EventMode::Dyson,
+                                    EventMode::Exoplanet, EventMode::Asteroid, EventMode::Terraform};
+}  // namespace
+
+void IconsHooks::Reset() {
+  TournamentStateChanged.Clear();
+  OnboardingChanged.Clear();
+  ExoticChanged.Clear();
+  EventStateChanged.Clear();
+  TournamentEnabled = TournamentButtonVisible = BattlePassEnabled = BattlePassButtonVisible = ExoticUnlocked = nullptr;
+  EventButtonVisible = nullptr;
+  RefreshEventLocalState = nullptr;
+}
+
+double IconsUI::Clock() const { return Now ? Now() : Time::unscaledTimeAsDouble(); }
+
+IconSlot IconsUI::SlotOf(EventMode mode) {
+  switch (mode) {
+    case EventMode::Solar: return IconSlot::SolarEvent;
+    case EventMode::Gates: return IconSlot::GatesEvent;
+    case EventMode::Dyson: return IconSlot::DysonEvent;
+    case EventMode::Exoplanet: return IconSlot::ExoplanetEvent;
+    case EventMode::Asteroid: return IconSlot::AsteroidEvent;
+    case EventMode::Terraform: return IconSlot::TerraformEvent;
+    case EventMode::None: break;
+  }
+  return IconSlot::Settings;
+}
+
+void IconsUI::SetButton(IconSlot slot, GameObject* button) {
+  Ref<GameObject>& held = buttons_[Index(slot)];
+  if (held.get() == button) return;
+  if (held) Destroy(held.get());
+  held = button;
+  if (!button) return;
+  button->transform()->SetParent(transform(), false);
+  // Keep slot order among the buttons present.
+  int index = 0;
+  for (std::size_t i = 0; i < Index(slot); ++i)
+    if (buttons_[i]) ++index;
+  button->transform()->SetSiblingIndex(index);
+  if (slot == IconSlot::Settings) {
+    if (subscribed_) button->SetActive(true);
+  } else if (slot != IconSlot::DailyQuest) {
+    Refresh(slot);
+  }
+}
+
+bool IconsUI::Latched() const { return std::any_of(mode_on_.begin(), mode_on_.end(), [](bool b) { return b; }); }
+
+bool IconsUI::ShouldShow(IconSlot slot) const {
+  switch (slot) {
+    case IconSlot::Chest: return PlayerData::PendingChestCount() > 0;
+    case IconSlot::Tournament: return Ask(IconsHooks::TournamentEnabled) && Ask(IconsHooks::TournamentButtonVisible);
+    case IconSlot::BattlePass: return Ask(IconsHooks::BattlePassEnabled) && Ask(IconsHooks::BattlePassButtonVisible);
+    case IconSlot::Exotic: return Ask(IconsHooks::ExoticUnlocked);
+    case IconSlot::SolarEvent:
+    case IconSlot::GatesEvent:
+    case IconSlot::DysonEvent:
+    case IconSlot::ExoplanetEvent:
+    case IconSlot::AsteroidEvent:
+    case IconSlot::TerraformEvent: {
+      const auto mode = static_cast<EventMode>(static_cast<int>(slot) - static_cast<int>(IconSlot::SolarEvent) + 1);
+      return IconsHooks::EventButtonVisible && IconsHooks::EventButtonVisible(mode);
+    }
+    case IconSlot::Settings:
+    case IconSlot::DailyQuest: break;
+  }
+  return true;
+}
+
+void IconsUI::Refresh(IconSlot slot) {
+  // The settings and daily quest buttons are the scene's: the column never hides them.
+  if (slot == IconSlot::Settings || slot == IconSlot::DailyQuest) return;
+  GameObject* button = buttons_[Index(slot)].get();
+  if (!button || Latched()) return;
+  const bool show = ShouldShow(slot);
+  if (slot == IconSlot::Exotic && button->activeSelf() == show) return;
+  button->SetActive(show);
+}
+
+void IconsUI::RefreshEvent(EventMode mode) {
+  if (mode != EventMode::None) Refresh(SlotOf(mode));
+}
+
+void IconsUI::RefreshAll() {
+  for (IconSlot s : {IconSlot::Chest, IconSlot::Tournament, IconSlot::BattlePass, IconSlot::SolarEvent,
+                     IconSlot::GatesEvent, IconSlot::DysonEvent, IconSlot::ExoplanetEvent, IconSlot::AsteroidEvent,
+                     IconSlot::TerraformEvent, IconSlot::Exotic})
+    Refresh(s);
+}
+
+void IconsUI::Init() {
+  if (GameObject* settings = Button(IconSlot::Settings)) settings->SetActive(true);
+  if (!subscribed_) {
+    subscribed_ = true;
+    // Bound to the column's life, not to its enabled state: a hidden column still follows.
+    const Object* self = this;
+    auto keep = [this](auto&, Connection c) { connections_.push_back(std::move(c)); };
+    keep(PlayerData::ChestsChanged, PlayerData::ChestsChanged.Connect(self, [this] { RefreshChest(); }));
+    keep(IconsHooks::TournamentStateChanged,
+         IconsHooks::TournamentStateChanged.Connect(self, [this] { RefreshTournament(); }));
+    keep(IconsHooks::OnboardingChanged, IconsHooks::OnboardingChanged.Connect(self, [this] {
+      RefreshTournament();
+      RefreshBattlePass();
+    }));
+    keep(IconsHooks::EventStateChanged, IconsHooks::EventStateChanged.Connect(self, [this](EventMode m) {
+      for (EventMode g : GroupOf(m)) RefreshEvent(g);
+    }));
+    keep(run::SectorProgress::GalaxyChanged(), run::SectorProgress::GalaxyChanged().Connect(self, [this] {
+      RefreshExotic();
+    }));
+    keep(IconsHooks::ExoticChanged, IconsHooks::ExoticChanged.Connect(self, [this] { RefreshExotic(); }));
+  }
+  RefreshAll();
+}
+
+void IconsUI::SetEventMode(EventMode mode, bool active) {
+  const auto i = static_cast<std::size_t>(mode);
+  if (mode == EventMode::None || i >= mode_on_.size()) return;
+  mode_on_[i] = active;
+  if (!active) RefreshAll();
+}
+
+void IconsUI::Update() {
+  const double now = Clock();
+  if (now < next_solar_check_) return;
+  next_solar_check_ = now + SolarScheduleCheckSeconds;
+  // A window that opens or closes without a state event still shows within one period; the
+  // modes update while latched, the buttons do not.
+  for (EventMode m : kPollOrder) {
+    if (IconsHooks::RefreshEventLocalState) IconsHooks::RefreshEventLocalState(m);
+    RefreshEvent(m);
+  }
+  RefreshExotic();
+}
+
+void IconsUI::OnDestroy() {
+  for (Connection& c : connections_) c.Disconnect();
+  connections_.clear();
+}
+
+}  // namespace orv::gameui

@@ -1,0 +1,276 @@
+#include "game/weapons/fx/area_weapon_fx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/platform/math.h"
+#include "game/weapons/attack_math.h"
+#include "game/weapons/fx/runtime_fx.h"
+
+namespace orv::weapons {
+
+namespace {
+
+Vec3 V3(Vec2 p) { return {p.x, p.y, 0.f}; }
+
+bool Drawn(const Attack* a) {
+  return dynamic_cast<const ChainArcAttack*>(a) || dynamic_cast<const ScatterBurstAttack*>(a) ||
+         dynamic_cast<const TreeLightningAttack*>(a) || dynamic_cast<const MortarAttack*>(a) ||
+         dynamic_cast<const ShockwaveNovaAttack*>(a) || dynamic_cast<const RotatingAoeAttack*>(a) ||
+         dynamic_cast<const OrbitingSawAttack*>(a) || dynamic_cast<const ShurikenAttack*>(a);
+}
+
+void Circle(LineRenderer* line, Vec2 centre, float radius, int points) {
+  for (int k = 0; k < points; ++k) {
+    const float t = 2 * wmath::kPi * static_cast<float>(k) / static_cast<float>(points);
+    line->SetPosition(k, V3(centre + Vec2{wmath::Cos(t), wmath::Sin(t)} * radius));
+  }
+}
+
+}  // namespace
+
+bool AreaWeaponFx::Add(const std::shared_ptr<Attack>& weapon) {
+  if (!weapon || !Drawn(weapon.get())) return false;
+  for (const Entry& e : entries_)
+    if (e.key == weapon.get() && !e.weapon.expired()) return false;
+  Entry e;
+  e.weapon = weapon;
+  e.key = weapon.get();
+  // What the weapon did before the view existed is not shown late.
+  if (auto* c = dynamic_cast<const ChainArcAttack*>(weapon.get())) {
+    for (const auto& b : c->Bolts()) e.seen_shots.push_back(b.Shot);
+    e.seen_marks = c->Impacts().Made();
+  } else if (auto* s = dynamic_cast<const ScatterBurstAttack*>(weapon.get())) {
+    for (const auto& b : s->Beams()) e.seen_shots.push_back(b.Shot);
+  } else if (auto* t = dynamic_cast<const TreeLightningAttack*>(weapon.get())) {
+    for (const auto& b : t->Beams()) e.seen_shots.push_back(b.Shot);
+    e.seen_marks = t->Impacts().Made();
+  }
+  entries_.push_back(std::move(e));
+  return true;
+}
+
+void AreaWeaponFx::Remove(const Attack* weapon) {
+  for (Entry& e : entries_)
+    if (e.key == weapon)
+      for (auto& l : e.lines)
+        if (LineRenderer* line = l.get()) Destroy(line->gameObject());
+  std::erase_if(entries_, [weapon](const Entry& e) { return e.key == weapon; });
+}
+
+LineRenderer* AreaWeaponFx::LineAt(Entry& e, std::size_t slot, const Color& colour, float width, int points, bool loop) {
+  if (e.lines.size() <= slot) e.lines.resize(slot + 1);
+  LineRenderer* line = e.lines[slot].get();
+  if (!line) {
+    line = RuntimeFx::NewLine(transform(), "WeaponLine" + std::to_string(slot), colour, width, points);
+    line->SetLoop(loop);
+    e.lines[slot] = line;
+  }
+  if (line->PositionCount() != points) line->SetPositionCount(points);
+  line->SetColors(colour, colour);
+  line->setEnabled(true);
+  return line;
+}
+
+void AreaWeaponFx::HideFrom(Entry& e, std::size_t slot) {
+  for (std::size_t i = slot; i < e.lines.size(); ++i)
+    if (LineRenderer* line = e.lines[i].get()) line->setEnabled(false);
+}
+
+void AreaWeaponFx::SyncImpacts(Entry& e, const ImpactMarks& marks) {
+  for (const ImpactMark& m : marks.All()) {
+    if (m.Serial <= e.seen_marks) continue;
+    if (m.Look == ImpactMark::Style::Burst) {
+      ImpactFx::Burst(V3(m.At), m.Tint, m.Scale, m.Sparks);
+    } else {
+      ImpactFx::Flash(V3(m.At), m.Tint, m.Scale);
+    }
+  }
+  e.seen_marks = marks.Made();
+}
+
+void AreaWeaponFx::SyncChain(Entry& e, const ChainArcAttack& a) {
+  const auto& bolts = a.Bolts();
+  if (e.seen_shots.size() < bolts.size()) e.seen_shots.resize(bolts.size());
+  for (std::size_t i = 0; i < bolts.size(); ++i) {
+    while (e.bolts.size() <= i)
+      e.bolts.push_back(std::make_unique<PolyBeamFx>(transform(), "ChainArcBeam" + std::to_string(e.bolts.size()),
+                                                     a.BeamColor, a.BeamWidth, a.BeamDuration, a.Jitter, true, false));
+    if (bolts[i].Shot != e.seen_shots[i] && bolts[i].Nodes.size() >= 2) {
+      std::vector<Vec3> nodes;
+      for (Vec2 n : bolts[i].Nodes) nodes.push_back(V3(n));
+      e.bolts[i]->Show(nodes);
+    }
+    e.seen_shots[i] = bolts[i].Shot;
+    e.bolts[i]->Tick(0.f);
+  }
+  SyncImpacts(e, a.Impacts());
+}
+
+void AreaWeaponFx::SyncScatter(Entry& e, const ScatterBurstAttack& a) {
+  const auto& beams = a.Beams();
+  if (e.seen_shots.size() < beams.size()) e.seen_shots.resize(beams.size());
+  for (std::size_t i = 0; i < beams.size(); ++i) {
+    while (e.beams.size() <= i)
+      e.beams.push_back(std::make_unique<BeamFx>(transform(), "ScatterPellet" + std::to_string(e.beams.size()),
+                                                 a.BeamColor, a.BeamWidth, a.BeamDuration));
+    if (beams[i].Shot != e.seen_shots[i]) e.beams[i]->Show(V3(beams[i].From), V3(beams[i].To));
+    e.seen_shots[i] = beams[i].Shot;
+    e.beams[i]->Tick(0.f);
+  }
+}
+
+void AreaWeaponFx::SyncTree(Entry& e, const TreeLightningAttack& a) {
+  const auto& beams = a.Beams();
+  if (e.seen_shots.size() < beams.size()) e.seen_shots.resize(beams.size());
+  for (std::size_t i = 0; i < beams.size(); ++i) {
+    while (e.bolts.size() <= i)
+      e.bolts.push_back(std::make_unique<PolyBeamFx>(transform(), "TreeLightningBeam" + std::to_string(e.bolts.size()),
+                                                     a.BoltColor, a.BoltWidth, a.BoltDuration, a.Jitter, false, true));
+    if (beams[i].Shot != e.seen_shots[i] && beams[i].Nodes.size() >= 2) {
+      std::vector<Vec3> nodes;
+      for (Vec2 n : beams[i].Nodes) nodes.push_back(V3(n));
+      e.bolts[i]->Show(nodes);
+    }
+    e.seen_shots[i] = beams[i].Shot;
+    e.bolts[i]->Tick(0.f);
+  }
+  SyncImpacts(e, a.Impacts());
+}
+
+void AreaWeaponFx::SyncMortar(Entry& e, const MortarAttack& a) {
+  std::size_t slot = 0;
+  for (const MortarShell& s : a.Shells()) {
+    if (!s.Live) continue;
+    if (!s.Exploded) {
+      LineRenderer* streak = LineAt(e, slot++, s.ShellColor, a.ShellSize, 2);
+      streak->SetPosition(0, V3(s.StreakTail()));
+      streak->SetPosition(1, V3(s.StreakHead()));
+      continue;
+    }
+    for (const auto& [ring, width] : {std::pair{s.BlastRing(), 0.09f}, std::pair{s.PressureRing(), 0.045f}}) {
+      if (!ring.Visible) continue;
+      Circle(LineAt(e, slot++, ring.Tint, width, MortarShell::kRingSegments, true), s.BlastAt, ring.Radius,
+             MortarShell::kRingSegments);
+    }
+  }
+  HideFrom(e, slot);
+  SyncImpacts(e, a.Impacts());
+}
+
+void AreaWeaponFx::SyncNova(Entry& e, const ShockwaveNovaAttack& a) {
+  std::size_t slot = 0;
+  for (const NovaRing& r : a.Rings()) {
+    if (!r.Live || r.PrevRadiusCells <= 0) continue;
+    const float f = r.Fade();
+    Circle(LineAt(e, slot++, wmath::WithAlpha(r.Tint, f * r.Tint.a), r.Width, NovaRing::kRingSegments, true),
+           r.CentreWorld, r.RadiusWorld(), NovaRing::kRingSegments);
+    LineRenderer* crackle = LineAt(e, slot++, wmath::WithAlpha(wmath::Toward(r.Tint, Color::white(), 0.55f), 0.85f * f),
+                                   0.5f * r.Width, NovaRing::kRingSegments, true);
+    const auto points = r.CracklePoints();
+    for (int k = 0; k < NovaRing::kRingSegments; ++k) crackle->SetPosition(k, V3(points[static_cast<std::size_t>(k)]));
+  }
+  HideFrom(e, slot);
+  SyncImpacts(e, a.Impacts());
+}
+
+void AreaWeaponFx::SyncStar(Entry& e, const RotatingAoeAttack& a) {
+  std::size_t slot = 0;
+  if (const auto& star = a.Star()) {
+    const float f = star->Fade();
+    const Color cut = wmath::Toward(star->Tint, Color::white(), 0.3f);
+    for (std::size_t j = 0; j < star->Arms.size(); ++j) {
+      const RotatingStar::Arm& arm = star->Arms[j];
+      LineRenderer* line = LineAt(e, slot++, wmath::WithAlpha(star->Tint, f * star->Tint.a), star->ArmWidth, 2);
+      line->SetWidth(1.f, 0.45f);
+      line->SetPosition(0, V3(arm.From));
+      line->SetPosition(1, V3(arm.To));
+      if (!arm.Cutting) continue;
+      const Vec2 u = (arm.To - arm.From).normalized();
+      const float noise = math::PerlinNoise(RuntimeFx::Now() * 3, static_cast<float>(j) * 3.1f);
+      LineRenderer* glow = LineAt(e, slot++, wmath::WithAlpha(cut, f * (0.8f + 0.2f * noise)), 0.5f * star->ArmWidth, 2);
+      glow->SetSortingOrder(5);
+      glow->SetPosition(0, V3(arm.From + u * (arm.CutT0 * star->CellSize)));
+      glow->SetPosition(1, V3(arm.From + u * (arm.CutT1 * star->CellSize)));
+    }
+  }
+  HideFrom(e, slot);
+}
+
+void AreaWeaponFx::SyncSaw(Entry& e, const OrbitingSawAttack& a) {
+  std::size_t slot = 0;
+  const float half = a.BladeSize / 2;
+  for (const SawBlade& b : a.Blades()) {
+    for (int k = 0; k < 3; ++k) {
+      const Vec2 d = wmath::FromAngleDeg(60.0f * static_cast<float>(k) + b.DiscAngleDeg) * half;
+      LineRenderer* spoke = LineAt(e, slot++, a.BladeColor, 0.18f * a.BladeSize, 2);
+      spoke->SetPosition(0, V3(b.Position - d));
+      spoke->SetPosition(1, V3(b.Position + d));
+    }
+    if (b.HitsThisFrame > 0) ImpactFx::Flash(V3(b.LastHitPoint), a.BladeColor, 0.4f);
+  }
+  HideFrom(e, slot);
+}
+
+void AreaWeaponFx::SyncShuriken(Entry& e, const ShurikenAttack& a) {
+  std::size_t slot = 0;
+  const float r = a.ShurikenSize / 2;
+  const Color deep = wmath::Toward(a.ShurikenColor, Color::black(), 0.55f);
+  for (const ShurikenBlade& b : a.Blades()) {
+    if (!b.InFlight) continue;
+    Circle(LineAt(e, slot++, a.ShurikenColor, 0.075f * a.ShurikenSize, 14, true), b.Pos, 0.3f * r, 14);
+    // Three curled blades that start near the hub and sweep back as they reach out.
+    for (int blade = 0; blade < 3; ++blade) {
+      for (const auto& [colour, width, radius, base, tip] :
+           {std::tuple{deep, 0.2f, 0.86f * r, 120.0f * static_cast<float>(blade) + 7, 0.92f},
+            std::tuple{a.ShurikenColor, 0.11f, r, 120.0f * static_cast<float>(blade), 1.0f}}) {
+        LineRenderer* sickle = LineAt(e, slot++, colour, width * a.ShurikenSize, 7);
+        sickle->SetWidth(1.f, 0.35f);
+        sickle->SetSortingOrder(6);
+        for (int j = 0; j < 7; ++j) {
+          const float s = static_cast<float>(j) / 6 * tip;
+          const float angle = base - 110.0f * wmath::Pow(s, 1.4f) - b.SpinDeg;
+          const float dist = (0.3f + 0.7f * std::clamp(s, 0.0f, 1.0f)) * radius;
+          sickle->SetPosition(j, V3(b.Pos + wmath::FromAngleDeg(angle) * dist));
+        }
+      }
+    }
+  }
+  HideFrom(e, slot);
+  SyncImpacts(e, a.Impacts());
+}
+
+void AreaWeaponFx::Sync() {
+  // A weapon gone with its run takes its lines along.
+  for (Entry& e : entries_)
+    if (e.weapon.expired())
+      for (auto& l : e.lines)
+        if (LineRenderer* line = l.get()) Destroy(line->gameObject());
+  std::erase_if(entries_, [](const Entry& e) { return e.weapon.expired(); });
+  for (Entry& e : entries_) {
+    const std::shared_ptr<Attack> w = e.weapon.lock();
+    if (auto* c = dynamic_cast<const ChainArcAttack*>(w.get())) SyncChain(e, *c);
+    else if (auto* s = dynamic_cast<const ScatterBurstAttack*>(w.get())) SyncScatter(e, *s);
+    else if (auto* t = dynamic_cast<const TreeLightningAttack*>(w.get())) SyncTree(e, *t);
+    else if (auto* m = dynamic_cast<const MortarAttack*>(w.get())) SyncMortar(e, *m);
+    else if (auto* n = dynamic_cast<const ShockwaveNovaAttack*>(w.get())) SyncNova(e, *n);
+    else if (auto* r = dynamic_cast<const RotatingAoeAttack*>(w.get())) SyncStar(e, *r);
+    else if (auto* b = dynamic_cast<const OrbitingSawAttack*>(w.get())) SyncSaw(e, *b);
+    else if (auto* k = dynamic_cast<const ShurikenAttack*>(w.get())) SyncShuriken(e, *k);
+  }
+}
+
+int AreaWeaponFx::VisibleLines(const Attack* weapon) const {
+  int n = 0;
+  for (const Entry& e : entries_) {
+    if (e.key != weapon) continue;
+    for (const auto& l : e.lines)
+      if (const LineRenderer* line = l.get(); line && line->enabled()) ++n;
+    for (const auto& b : e.beams) n += b->Visible();
+    for (const auto& b : e.bolts) n += b->Visible();
+  }
+  return n;
+}
+
+}  // namespace orv::weapons

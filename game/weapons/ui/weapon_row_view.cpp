@@ -1,0 +1,376 @@
+#include "game/weapons/ui/weapon_row_view.h"
+
+#include <algorithm>
+
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/ui/kit/kit.h"
+#include "game/localization/localization.h"
+#include "game/state/player_data.h"
+#include "game/ui/cost_text_tint.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/weapons/attack.h"
+#include "game/weapons/ui/unlock_row_model.h"
+
+namespace orv::weapons {
+
+namespace kit = ui::kit;
+
+// ---- hold to repeat ------------------------------------------------------------------------------
+
+void HoldRepeatButton::Awake() { button_ = gameObject()->GetComponent<ui::Button>(); }
+
+void HoldRepeatButton::Update() {
+  if (!hold.held()) return;
+  const bool interactable = !button_ || button_->IsInteractable();
+  if (hold.Tick(Time::unscaledDeltaTime(), interactable)) Repeated.Emit();
+}
+
+void HoldRepeatButton::OnDisable() {
+  hold.Disable();
+  if (handed_off_ && scroll_target_) {
+    ui::ExecuteEvents::Execute<ui::EndDragHandler>(scroll_target_.get(), [this](ui::EndDragHandler& h) { h.OnEndDrag(scroll_event_); });
+  }
+  handed_off_ = false;
+  scroll_target_ = {};
+}
+
+void HoldRepeatButton::OnPointerDown(ui::PointerEventData& e) { hold.PointerDown(e.position); }
+void HoldRepeatButton::OnPointerUp(ui::PointerEventData&) { hold.PointerUp(); }
+
+void HoldRepeatButton::OnInitializePotentialDrag(ui::PointerEventData& e) {
+  if (Transform* p = transform()->parent())
+    ui::ExecuteEvents::ExecuteHierarchy<ui::InitializePotentialDragHandler>(
+        p->gameObject(), [&e](ui::InitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+}
+
+void HoldRepeatButton::TryHandOff(ui::PointerEventData& e) {
+  if (handed_off_ || !hold.ShouldHandOffDrag(e.position, Input::Dpi())) return;
+  Transform* p = transform()->parent();
+  GameObject* target = p ? ui::ExecuteEvents::GetEventHandler<ui::DragHandler>(p->gameObject()) : nullptr;
+  if (!target) return;
+  hold.PointerUp();
+  e.eligibleForClick = false;  // releasing after a scroll buys nothing
+  handed_off_ = true;
+  scroll_target_ = target;
+  scroll_event_ = e;
+  ui::ExecuteEvents::Execute<ui::BeginDragHandler>(target, [&e](ui::BeginDragHandler& h) { h.OnBeginDrag(e); });
+}
+
+void HoldRepeatButton::OnBeginDrag(ui::PointerEventData& e) { TryHandOff(e); }
+
+void HoldRepeatButton::OnDrag(ui::PointerEventData& e) {
+  if (!handed_off_) {
+    TryHandOff(e);
+    return;
+  }
+  scroll_event_ = e;
+  if (scroll_target_) ui::ExecuteEvents::Execute<ui::DragHandler>(scroll_target_.get(), [&e](ui::DragHandler& h) { h.OnDrag(e); });
+}
+
+void HoldRepeatButton::OnEndDrag(ui::PointerEventData& e) {
+  if (!handed_off_) return;
+  if (scroll_target_)
+    ui::ExecuteEvents::Execute<ui::EndDragHandler>(scroll_target_.get(), [&e](ui::EndDragHandler& h) { h.OnEndDrag(e); });
+  handed_off_ = false;
+  scroll_target_ = {};
+}
+
+// ---- weapon row ----------------------------------------------------------------------------------
+
+WeaponRowView* WeaponRowView::Build(Transform* parent) {
+  const kit::Theme& th = kit::Theme::Current();
+  const kit::Palette& pal = th.palette;
+  const float h = 156;
+  kit::ImageElement card = kit::Card(parent, "WeaponRow").Preferred(-1, h);
+  auto* row = card.object()->AddComponent<WeaponRowView>();
+
+  kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
+  name.Anchor({0, 1}).Size(380, 40).Pos(24, -14).Align(ui::HAlign::Left);
+  kit::LabelElement level = kit::Label(card, "", kit::TextStyle::Small).Name("Level");
+  level.Anchor({0, 1}).Size(160, 32).Pos(24, -58).Align(ui::HAlign::Left).Color(pal.text_muted);
+  // Milestone stars with the progress to the next one under them.
+  for (int i = 0; i < kStarImages; ++i) {
+    kit::ImageElement star = kit::Icon(card, kIconPrestige, 28);
+    star.Anchor({0, 1}).Pos(168 + 30.f * static_cast<float>(i), -60);
+    row->StarImages.push_back(star.Get<ui::Image>());
+  }
+  kit::ImageElement track = kit::Box(card, pal.raised, "StarTrack");
+  track.Anchor({0, 1}).Size(148, 8).Pos(168, -96);
+  kit::ImageElement fill = kit::Box(track, pal.credits, "StarFill");
+  fill.Fill(0).FillAmount(0);
+  kit::LabelElement dps = kit::Label(card, "", kit::TextStyle::Number).Name("Dps");
+  dps.Anchor({0, 1}).Size(290, 34).Pos(24, -98).Align(ui::HAlign::Left).Color(pal.action);
+  // The cooldown along the foot of the row.
+  kit::ImageElement cd_track = kit::Box(card, pal.panel, "CooldownTrack");
+  cd_track.Anchor({0, 0}).Size(0, 6).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos(0, 10);
+  if (auto* r = cd_track.rect()) r->setSizeDelta({-48, 6});
+  kit::ImageElement cd = kit::Box(cd_track, pal.action, "Cooldown");
+  cd.Fill(0).FillAmount(0);
+
+  kit::ButtonElement info = kit::Button(card, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Info");
+  info.Icon(kIconInfo).Anchor({1, 0.5f}).Size(72, 72).Pos(-272, 0);
+  kit::ButtonElement up = kit::Button(card, "", kit::Accent::Credits).Name("Upgrade");
+  up.Anchor({1, 0.5f}).Size(232, 96).Pos(-24, 0);
+  if (auto* b = up.object()) row->Hold = b->AddComponent<HoldRepeatButton>();
+
+  row->AttackNameText = name.label();
+  row->LevelText = level.label();
+  row->DmgText = dps.label();
+  row->StarFillBar = fill.Get<ui::Image>();
+  row->CooldownImage = cd.Get<ui::Image>();
+  row->UpgradeButton = up.button();
+  row->UpgradeCostText = up.caption();
+  row->InfoButton = info.button();
+  return row;
+}
+
+Attack* WeaponRowView::Runtime() const { return RuntimeResolver ? RuntimeResolver(model_.Kind()) : nullptr; }
+
+void WeaponRowView::Bind(AttackKind kind, Attack* runtime) {
+  model_ = WeaponRowModel(kind);
+  bound_ = true;
+  if (UpgradeButton) kit::Rebind(UpgradeButton->onClick, this, [this] { OnUpgradeClicked(); });
+  if (Hold) kit::Rebind(Hold->Repeated, this, [this] { DoUpgrade(); });
+  if (InfoButton) kit::Rebind(InfoButton->onClick, this, [this] {
+    if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWeaponInfoPopup(Kind(), {}, false);
+  });
+  RebindRuntime(runtime);
+}
+
+void WeaponRowView::OnEnable() {
+  // The page is hidden and shown with its tab: listening follows, and a shown row redraws.
+  Listen(PlayerData::CreditsChanged, [this](BigDouble) { RefreshButtonInteractable(); });
+  Listen(PlayerData::AttackLeveledUp, [this](AttackKind k) {
+    if (k == model_.Kind()) Refresh();
+  });
+  Listen(PlayerData::WeaponUpgradesChanged, [this] { Refresh(); });
+  Listen(PlayerData::PrestigeUpgradesChanged, [this] { Refresh(); });
+  Refresh();
+}
+
+void WeaponRowView::RebindRuntime(Attack* runtime) {
+  if (AttackNameText)
+    AttackNameText->setText(runtime && !runtime->Name.empty() ? runtime->Name : Loc::WeaponName(model_.Kind()));
+  Refresh();
+}
+
+void WeaponRowView::Refresh() {
+  if (!bound_) return;
+  const std::vector<Color> colors = Laps.Colors(model_.Stars(), static_cast<std::int32_t>(StarImages.size()));
+  for (std::size_t i = 0; i < StarImages.size() && i < colors.size(); ++i)
+    if (StarImages[i]) StarImages[i]->setColor(colors[i]);
+  if (StarFillBar) StarFillBar->setFillAmount(model_.StarProgress01());
+  Attack* attack = Runtime();
+  const run::PlayerShip* ship = ShipProvider ? ShipProvider() : nullptr;
+  if (DmgText) DmgText->setText(WeaponRowModel::DpsText(attack ? std::optional<double>(attack->EffectiveDps(ship)) : std::nullopt));
+  if (LevelText) LevelText->setText(model_.LevelText());
+  if (UpgradeCostText) UpgradeCostText->setText(model_.CostText());
+  RefreshButtonInteractable();
+}
+
+void WeaponRowView::RefreshButtonInteractable() {
+  if (!bound_) return;
+  if (UpgradeButton) UpgradeButton->SetInteractable(model_.ButtonInteractable(), true);
+  gameui::CostTextTint::Apply(UpgradeCostText.get(), model_.AffordableFace());
+}
+
+void WeaponRowView::DoUpgrade() {
+  const WeaponRowModel::Purchase p = model_.DoUpgrade();
+  if (!p.bought) return;
+  if (Attack* a = Runtime()) a->SetLevel(p.new_level);
+  if (p.stars_after > p.stars_before && UpgradeButton) kit::Punch(UpgradeButton->transform());
+  Refresh();
+}
+
+void WeaponRowView::OnUpgradeClicked() {
+  if (Hold && Hold->ConsumeClickSuppression()) return;  // the hold already bought
+  DoUpgrade();
+}
+
+void WeaponRowView::Update() {
+  if (!bound_ || !CooldownImage) return;
+  Attack* a = Runtime();
+  CooldownImage->setFillAmount(a ? a->CooldownProgress01() : 0.f);
+}
+
+// ---- unlock row ----------------------------------------------------------------------------------
+
+UnlockRowView* UnlockRowView::Build(Transform* parent) {
+  const kit::Theme& th = kit::Theme::Current();
+  kit::ImageElement card = kit::Card(parent, "UnlockRow").Preferred(-1, 120);
+  auto* row = card.object()->AddComponent<UnlockRowView>();
+  kit::ButtonElement b = kit::Button(card, "", kit::Accent::Credits).Name("Unlock");
+  b.Icon(kIconPlus).Fill(ui::Padding{24, 24, 16, 16});
+  row->UnlockButton = b.button();
+  row->CostText = b.caption();
+  (void)th;
+  Ref<UnlockRowView> self(row);
+  if (row->UnlockButton)
+    row->UnlockButton->onClick.Connect([self] {
+      if (self) self->OnButtonClicked();
+    });
+  return row;
+}
+
+void UnlockRowView::OnEnable() {
+  Listen(PlayerData::CreditsChanged, [this](BigDouble) { RefreshButtonInteractable(); });
+  Listen(PlayerData::AttackUnlocked, [this](AttackKind) { Refresh(); });
+  Listen(PlayerData::SupernovaWeaponsChanged, [this] { Refresh(); });
+  Listen(PlayerData::ExoticWeaponsChanged, [this] { Refresh(); });
+  Refresh();
+}
+
+void UnlockRowView::Refresh() {
+  if (!UnlockRowModel::Visible()) {
+    gameObject()->SetActive(false);
+    return;
+  }
+  if (CostText) CostText->setText(UnlockRowModel::CostText());
+  RefreshButtonInteractable();
+}
+
+void UnlockRowView::RefreshButtonInteractable() {
+  const bool on = UnlockRowModel::ButtonInteractable();
+  if (UnlockButton) UnlockButton->SetInteractable(on, true);
+  gameui::CostTextTint::Apply(CostText.get(), on);
+}
+
+void UnlockRowView::OnButtonClicked() {
+  if (UnlockRowModel::OnTap() == UnlockRowModel::Tap::OpenSolarShipUpgrades) {
+    auto* popups = gameui::GamePopupController::Instance();
+    if (popups && !popups->ActivePopup()) {
+      if (!popups->PrefabMissing(popups->SolarShipUpgradesPopupPrefab, "SolarShipUpgradesPopupPrefab"))
+        popups->OpenKind(popups->SolarShipUpgradesPopupPrefab, gameui::InitOrder::InitFirst, {}, false);
+    }
+    return;
+  }
+  UnlockRequested.Emit();
+}
+
+// ---- hide row ------------------------------------------------------------------------------------
+
+HideRowView* HideRowView::Build(Transform* parent) {
+  kit::Element holder = kit::Rect(parent, "HideRow");
+  holder.Preferred(-1, 96);
+  auto* row = holder.object()->AddComponent<HideRowView>();
+  kit::ButtonElement b = kit::Button(holder, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Hide");
+  b.Anchor({0.5f, 0.5f}).Size(320, 80);
+  row->Button = b.button();
+  row->HideLabelText = b.caption();
+  if (row->HideLabelText) Loc::Set(*row->HideLabelText, row->HideLabelKey);
+  Ref<HideRowView> self(row);
+  if (row->Button)
+    row->Button->onClick.Connect([self] {
+      if (self) self->Clicked.Emit();
+    });
+  return row;
+}
+
+// ---- the page ------------------------------------------------------------------------------------
+
+WeaponListPage* WeaponListPage::Build(Transform* parent) {
+  kit::ScrollListElement list = kit::ScrollList(parent);
+  list.Name("WeaponList");
+  auto* page = list.object()->AddComponent<WeaponListPage>();
+  kit::GroupElement content = list.content();
+  content.Padding(ui::Padding{16, 16, 8, 8}).Spacing(12).ControlSize(true, true);
+  page->ElementsParent = content.transform();
+  return page;
+}
+
+void WeaponListPage::Init() {
+  for (auto& c : connections_) c.Disconnect();
+  connections_.clear();
+  Ref<WeaponListPage> self(this);
+  connections_.push_back(PlayerData::AttackUnlocked.Connect([self](AttackKind k) {
+    if (self) self->OnAttackUnlocked(k);
+  }));
+  connections_.push_back(PlayerData::AttacksReset.Connect([self] {
+    if (self) self->RebuildAll();
+  }));
+  connections_.push_back(OnboardingChanged.Connect([self] {
+    if (self) self->ApplyHideUIOnboarding();
+  }));
+  SpawnHideRow();
+  RebuildAll();
+}
+
+void WeaponListPage::OnDestroy() {
+  for (auto& c : connections_) c.Disconnect();
+  connections_.clear();
+}
+
+void WeaponListPage::RebuildAll() {
+  for (auto& r : ordered_)
+    if (r) Destroy(r->gameObject());
+  ordered_.clear();
+  if (unlock_) Destroy(unlock_->gameObject());
+  unlock_ = {};
+  if (!ElementsParent) return;
+  for (const AttackState& s : PlayerData::GetOwnedAttacksOrdered()) SpawnElement(s.Kind);
+  SpawnUnlockRow();
+  KeepTailLast();
+}
+
+void WeaponListPage::KeepTailLast() {
+  if (unlock_) unlock_->transform()->SetAsLastSibling();
+  if (hide_) hide_->transform()->SetAsLastSibling();
+}
+
+void WeaponListPage::SpawnHideRow() {
+  if (hide_ || !ElementsParent) return;
+  HideRowView* h = HideRowView::Build(ElementsParent.get());
+  hide_ = h;
+  Ref<WeaponListPage> self(this);
+  h->Clicked.Connect([self] {
+    if (self && self->OnHideRequested) self->OnHideRequested();
+  });
+  KeepTailLast();
+  ApplyHideUIOnboarding();
+}
+
+void WeaponListPage::ApplyHideUIOnboarding() {
+  if (hide_) hide_->gameObject()->SetActive(!OnboardingStage || OnboardingStage() > 5);
+}
+
+void WeaponListPage::RebindAll() {
+  for (auto& r : ordered_)
+    if (r) r->RebindRuntime(FindRuntimeAttack ? FindRuntimeAttack(r->Kind()) : nullptr);
+}
+
+void WeaponListPage::SpawnElement(AttackKind kind) {
+  if (!ElementsParent) return;
+  WeaponRowView* row = WeaponRowView::Build(ElementsParent.get());
+  row->RuntimeResolver = FindRuntimeAttack;
+  row->ShipProvider = ShipProvider;
+  row->Bind(kind, FindRuntimeAttack ? FindRuntimeAttack(kind) : nullptr);
+  ordered_.emplace_back(row);
+  KeepTailLast();
+}
+
+void WeaponListPage::SpawnUnlockRow() {
+  if (!ElementsParent) return;
+  UnlockRowView* u = UnlockRowView::Build(ElementsParent.get());
+  unlock_ = u;
+  Ref<WeaponListPage> self(this);
+  u->UnlockRequested.Connect([self] {
+    if (self) self->OnUnlockRequested();
+  });
+  KeepTailLast();
+  u->Refresh();
+}
+
+void WeaponListPage::OnAttackUnlocked(AttackKind kind) {
+  const bool has = std::any_of(ordered_.begin(), ordered_.end(), [kind](const Ref<WeaponRowView>& r) { return r && r->Kind() == kind; });
+  if (!has) SpawnElement(kind);
+  KeepTailLast();
+  if (unlock_) unlock_->Refresh();
+}
+
+void WeaponListPage::OnUnlockRequested() {
+  auto* popups = gameui::GamePopupController::Instance();
+  if (popups && !popups->ActivePopup()) popups->ShowAttackSelectPopup({}, false);
+}
+
+}  // namespace orv::weapons

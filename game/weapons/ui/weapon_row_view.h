@@ -1,0 +1,159 @@
+#pragma once
+// The weapon list's views: the hold-to-repeat component of an upgrade button, one weapon row, the
+// unlock row and the page that lists them. Each reads its logic class (weapon_row_logic.h,
+// unlock_row_logic.h) and only draws.
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/signal.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/events.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/label.h"
+#include "game/run/player_ship.h"
+#include "game/weapons/ui/weapon_row_model.h"
+
+namespace orv::weapons {
+
+class Attack;
+
+// Holding the button fires `Repeated`; a drag that leaves the slop goes to the scroll view above.
+class HoldRepeatButton final : public Component,
+                               public ui::PointerDownHandler,
+                               public ui::PointerUpHandler,
+                               public ui::InitializePotentialDragHandler,
+                               public ui::BeginDragHandler,
+                               public ui::DragHandler,
+                               public ui::EndDragHandler {
+ public:
+  HoldRepeat hold;
+  Signal<> Repeated;
+
+  bool ConsumeClickSuppression() { return hold.ConsumeClickSuppression(); }
+
+  void Awake() override;
+  void Update() override;
+  void OnDisable() override;
+  void OnPointerDown(ui::PointerEventData& e) override;
+  void OnPointerUp(ui::PointerEventData& e) override;
+  void OnInitializePotentialDrag(ui::PointerEventData& e) override;
+  void OnBeginDrag(ui::PointerEventData& e) override;
+  void OnDrag(ui::PointerEventData& e) override;
+  void OnEndDrag(ui::PointerEventData& e) override;
+
+ private:
+  void TryHandOff(ui::PointerEventData& e);
+  Ref<ui::Button> button_;
+  Ref<GameObject> scroll_target_;
+  ui::PointerEventData scroll_event_;
+  bool handed_off_ = false;
+};
+
+// One owned weapon: name, level, stars, milestone progress, DPS, cooldown and the next level's
+// price with its upgrade button, and an info button.
+class WeaponRowView final : public Component {
+ public:
+  using Resolver = std::function<Attack*(AttackKind)>;
+  static constexpr int kStarImages = 5;
+
+  // The row's tree; Bind it after building.
+  static WeaponRowView* Build(Transform* parent);
+
+  Ref<ui::Label> AttackNameText, UpgradeCostText, DmgText, LevelText;
+  std::vector<Ref<ui::Image>> StarImages;
+  Ref<ui::Image> StarFillBar, CooldownImage;
+  Ref<ui::Button> UpgradeButton, InfoButton;
+  Ref<HoldRepeatButton> Hold;
+  Resolver RuntimeResolver;
+  // The ship whose DPS the row shows (none outside a run).
+  std::function<const run::PlayerShip*()> ShipProvider;
+  StarLaps Laps;
+
+  void Bind(AttackKind kind, Attack* runtime);
+  void RebindRuntime(Attack* runtime);
+  void Refresh();
+  void RefreshButtonInteractable();
+  AttackKind Kind() const { return model_.Kind(); }
+  // A click (or one repeat): buys one level.
+  void DoUpgrade();
+  void OnUpgradeClicked();
+
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  // The run owns its weapons and may rebuild them at any time, so the row keeps no pointer to one:
+  // it asks the resolver whenever it draws.
+  Attack* Runtime() const;
+  WeaponRowModel model_{AttackKind::Basic};
+  bool bound_ = false;
+};
+
+// The row that opens the weapon pick, or says why no weapon can be unlocked.
+class UnlockRowView final : public Component {
+ public:
+  static UnlockRowView* Build(Transform* parent);
+  Ref<ui::Button> UnlockButton;
+  Ref<ui::Label> CostText;
+  Signal<> UnlockRequested;
+
+  void Refresh();
+  void RefreshButtonInteractable();
+  void OnEnable() override;
+  void OnButtonClicked();
+};
+
+// The row that hides the weapon list (the HUD shows its own button to bring it back).
+class HideRowView final : public Component {
+ public:
+  static HideRowView* Build(Transform* parent);
+  Ref<ui::Button> Button;
+  Ref<ui::Label> HideLabelText;
+  const char* HideLabelKey = "UI.Main.HideWeapons";
+  Signal<> Clicked;
+};
+
+// The main tab's weapon list: one row per owned weapon in the player's owned order, then the
+// unlock row. A tab bar hosts it by building it into its page area (`Build`) and calling `Init`.
+class WeaponListPage final : public Component {
+ public:
+  static WeaponListPage* Build(Transform* parent);
+
+  // The weapon of the running ship for a kind, or none; handed to every row.
+  WeaponRowView::Resolver FindRuntimeAttack;
+  std::function<const run::PlayerShip*()> ShipProvider;
+  Ref<Transform> ElementsParent;
+  // The HUD hides the page (and shows its show-again button) when the hide row is tapped.
+  std::function<void()> OnHideRequested;
+  // The onboarding's stage (installed by onboarding; none reads as completed) and its change
+  // event: the hide row shows only once onboarding is completed (stage above 5).
+  static inline std::function<int()> OnboardingStage;
+  static inline Signal<> OnboardingChanged;
+
+  void Init();
+  void RebuildAll();
+  // The run was rebuilt: every row takes its new weapon.
+  void RebindAll();
+  const std::vector<Ref<WeaponRowView>>& Rows() const { return ordered_; }
+  UnlockRowView* UnlockRow() const { return unlock_.get(); }
+  HideRowView* HideRow() const { return hide_.get(); }
+  void ApplyHideUIOnboarding();
+
+  void OnDestroy() override;
+
+ private:
+  void SpawnElement(AttackKind kind);
+  void SpawnUnlockRow();
+  void SpawnHideRow();
+  void KeepTailLast();
+  void OnAttackUnlocked(AttackKind kind);
+  void OnUnlockRequested();
+  std::vector<Ref<WeaponRowView>> ordered_;
+  Ref<UnlockRowView> unlock_;
+  Ref<HideRowView> hide_;
+  std::vector<Connection> connections_;
+};
+
+}  // namespace orv::weapons
