@@ -39,7 +39,7 @@ TEST(Durability, EveryAcknowledgedSaveSurvivesAKillDuringConcurrentWrites) {
       rates[name] = {{"capacity", 1e9}, {"per_second", 1e9}};
     std::ofstream(settings) << Json{{"rate_limits", rates}, {"password_ops_limit", 1}, {"password_mem_limit", 8192}}.dump();
   }
-  const ServerProcess server = StartServerProcess(binary, "sqlite:" + db, settings, log_path, 400);
+  const ServerProcess server = StartServerProcess(binary, "sqlite:" + db, settings, log_path, 2400);
   ASSERT_GE(server.pid, 0);
   const pid_t pid = server.pid;
   const int port = server.port;

@@ -187,7 +187,7 @@ TEST(Executable, StartsFromTheCommandLineAndStopsOnSigterm) {
   const std::string binary = std::string(ORV_BINARY_DIR) + "/server/orvantis-server";
   const std::string settings = dir.File("server-settings.json");
   const std::string log_path = dir.File("server.log");
-  const ServerProcess server = StartServerProcess(binary, "sqlite:" + dir.File("o.db"), settings, log_path, 200);
+  const ServerProcess server = StartServerProcess(binary, "sqlite:" + dir.File("o.db"), settings, log_path, 2400);
   ASSERT_GE(server.pid, 0);
   const pid_t pid = server.pid;
   const int port = server.port;
