@@ -16,10 +16,13 @@ function(orv_library name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# orv_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [SERIAL]): a GoogleTest executable registered with CTest.
-# Label "sanitize" puts the suite in the sanitizer run; "server" marks suites that start a server.
+# orv_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [WALLCLOCK regex]): a GoogleTest executable
+# registered with CTest. Label "sanitize" puts the suite in the sanitizer run; "server" marks suites
+# that start a server. WALLCLOCK names the tests (all with ".*") whose proof is a wall-clock time:
+# they get the label "wallclock", which plain runs leave out (`./run wallclock` runs them), and run
+# alone, so a loaded machine does not starve their timed input.
 function(orv_test name)
-  cmake_parse_arguments(A "SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;WALLCLOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -27,22 +30,21 @@ function(orv_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
-  # SERIAL: suites that drive whole programs on a wall clock run alone, so a loaded machine does
-  # not starve their timed input.
-  set(_serial FALSE)
-  if(A_SERIAL)
-    set(_serial TRUE)
-  endif()
   # Headless drivers for every suite; each test program may still choose its own.
   gtest_discover_tests(${name}
-    PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "SDL_VIDEODRIVER=offscreen" RUN_SERIAL ${_serial}
+    PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "SDL_VIDEODRIVER=offscreen"
     DISCOVERY_TIMEOUT 60)
-  # A list of labels does not survive test discovery as a property, so the labels are applied by
-  # a file CTest reads after the discovered tests.
-  if(A_LABELS)
+  # Labels do not survive test discovery as a property, so they are applied by a file CTest reads
+  # after the discovered tests.
+  if(A_LABELS OR A_WALLCLOCK)
     set(_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
-    file(WRITE "${_file}"
-      "foreach(_t IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${_t}\" PROPERTIES LABELS \"${A_LABELS}\")\nendforeach()\n")
+    set(_script "foreach(_t IN LISTS ${name}_TESTS)\n  set(_labels \"${A_LABELS}\")\n")
+    if(A_WALLCLOCK)
+      string(APPEND _script "  if(_t MATCHES \"${A_WALLCLOCK}\")\n    list(APPEND _labels wallclock)\n"
+        "    set_tests_properties(\"\${_t}\" PROPERTIES RUN_SERIAL TRUE)\n  endif()\n")
+    endif()
+    string(APPEND _script "  set_tests_properties(\"\${_t}\" PROPERTIES LABELS \"\${_labels}\")\nendforeach()\n")
+    file(WRITE "${_file}" "${_script}")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_file}")
   endif()
 endfunction()

@@ -29,131 +29,33 @@ class AttackConfig {
   std::shared_ptr<Attack> Apply(std::shared_ptr<Attack> attack) const;
 };
 
-class BasicLineAttackConfig : public AttackConfig {
+// The configuration of one kind: its level spec and its tuning, the very structs its weapon holds,
+// handed over whole by Build. A new kind declares its level and tuning structs and its weapon
+// class on `TunedAttack`, and names its configuration here.
+template <typename AttackT>
+class KindConfig : public AttackConfig {
  public:
-  BasicLineLevel Parameters;
-  Color BeamColor{0.6f, 0.95f, 1, 1};
-  float BeamWidth = 0.06f;
-  float BeamDuration = 0.08f;
-  AttackKind Kind() const override { return AttackKind::Basic; }
-  std::shared_ptr<Attack> Build() const override;
+  typename AttackT::LevelType Parameters;
+  typename AttackT::TuningType Tuning;
+  AttackKind Kind() const override { return AttackT::kKind; }
+  std::shared_ptr<Attack> Build() const override {
+    auto a = std::make_shared<AttackT>();
+    a->LevelSpecs = {Parameters};
+    a->Tuning = Tuning;
+    return Apply(std::move(a));
+  }
 };
 
-class DrillLanceAttackConfig : public AttackConfig {
- public:
-  DrillLanceLevel Parameters;
-  Color BeamColor{1, 0.55f, 0.2f, 1};
-  float BeamWidth = 0.1f;
-  float BeamDuration = 0.12f;
-  AttackKind Kind() const override { return AttackKind::DrillLance; }
-  std::shared_ptr<Attack> Build() const override;
-};
-
-class RotatingStarAttackConfig : public AttackConfig {
- public:
-  RotatingStarLevel Parameters;
-  float RotateDegPerSec = 60;
-  std::int32_t EmbedDepthCells = 6;
-  float Duration = 2.5f;
-  Color StarColor{0.4f, 0.95f, 1, 1};
-  float ArmWidth = 0.06f;
-  AttackKind Kind() const override { return AttackKind::RotatingStar; }
-  std::shared_ptr<Attack> Build() const override;
-};
-
-class MortarAttackConfig : public AttackConfig {
- public:
-  MortarLevel Parameters;
-  std::int32_t BuryDepthCells = 4;
-  float FlightTime = 0.5f;
-  float ArcHeight = 1.5f;
-  Color ShellColor{1, 0.8f, 0.3f, 1};
-  float ShellSize = 0.16f;
-  float AreaFillFactor = 0.7f;
-  AttackKind Kind() const override { return AttackKind::Mortar; }
-  std::shared_ptr<Attack> Build() const override;
-};
-
-class OrbitingSawAttackConfig : public AttackConfig {
- public:
-  OrbitingSawLevel Parameters;
-  float SpinDegPerSec = 220;
-  float HitsPerSec = 6;
-  Color BladeColor{0.85f, 0.9f, 0.98f, 1};
-  float BladeSize = 0.24f;
-  float DutyCycle = 0.5f;
-  AttackKind Kind() const override { return AttackKind::OrbitingSaw; }
-  std::shared_ptr<Attack> Build() const override;
-};
-
-class ChainArcAttackConfig : public AttackConfig {
- public:
-  ChainArcLevel Parameters;
-  float DamageFalloff = 0.75f;
-  std::int32_t MaxHopCells = 12;
-  Color BeamColor{0.8f, 0.9f, 1, 1};
-  float BeamWidth = 0.05f;
-  float BeamDuration = 0.12f;
-  float Jitter = 0.06f;
-  AttackKind Kind() const override { return AttackKind::ChainArc; }
-  std::shared_ptr<Attack> Build() const override;
-};
-
-class ScatterBurstAttackConfig : public AttackConfig {
- public:
-  ScatterBurstLevel Parameters;
-  float SpreadDegrees = 35;
-  Color BeamColor{1, 0.85f, 0.5f, 1};
-  float BeamWidth = 0.05f;
-  float BeamDuration = 0.09f;
-  AttackKind Kind() const override { return AttackKind::ScatterBurst; }
-  std::shared_ptr<Attack> Build() const override;
-};
-
-class ShockwaveNovaAttackConfig : public AttackConfig {
- public:
-  ShockwaveNovaLevel Parameters;
-  float Duration = 0.6f;
-  Color RingColor{0.6f, 0.85f, 1, 1};
-  float RingWidth = 0.08f;
-  float AreaFillFactor = 0.5f;
-  AttackKind Kind() const override { return AttackKind::ShockwaveNova; }
-  std::shared_ptr<Attack> Build() const override;
-};
-
-class TreeLightningAttackConfig : public AttackConfig {
- public:
-  TreeLightningLevel Parameters;
-  std::int32_t BranchFactor = 2;
-  std::int32_t HopCells = 5;
-  float RevealCellTime = 0.04f;
-  float SpreadDegrees = 55;
-  float SpreadJitterDeg = 18;
-  float DamageFalloff = 0.7f;
-  std::int32_t MaxNodes = 48;
-  Color BoltColor{0.7f, 0.85f, 1, 1};
-  float BoltWidth = 0.07f;
-  float BoltDuration = 0.14f;
-  float Jitter = 0.05f;
-  float CoverageFactor = 0.5f;
-  AttackKind Kind() const override { return AttackKind::TreeLightning; }
-  std::shared_ptr<Attack> Build() const override;
-};
-
-class ShurikenAttackConfig : public AttackConfig {
- public:
-  ShurikenLevel Parameters;
-  float FanDegrees = 30;
-  float ApexHoldSeconds = 0.15f;
-  float ReturnSpeedMult = 1.35f;
-  float SpinDegPerSec = 900;
-  Color ShurikenColor{1, 0.15f, 0.35f, 1};
-  float ShurikenSize = 0.85f;
-  float TrailDensity = 1;
-  float HitCoverageFactor = 0.75f;
-  AttackKind Kind() const override { return AttackKind::Shuriken; }
-  std::shared_ptr<Attack> Build() const override;
-};
+using BasicLineAttackConfig = KindConfig<BasicLineAttack>;
+using DrillLanceAttackConfig = KindConfig<DrillLanceAttack>;
+using RotatingStarAttackConfig = KindConfig<RotatingAoeAttack>;
+using MortarAttackConfig = KindConfig<MortarAttack>;
+using OrbitingSawAttackConfig = KindConfig<OrbitingSawAttack>;
+using ChainArcAttackConfig = KindConfig<ChainArcAttack>;
+using ScatterBurstAttackConfig = KindConfig<ScatterBurstAttack>;
+using ShockwaveNovaAttackConfig = KindConfig<ShockwaveNovaAttack>;
+using TreeLightningAttackConfig = KindConfig<TreeLightningAttack>;
+using ShurikenAttackConfig = KindConfig<ShurikenAttack>;
 
 class AttackLoadoutConfig {
  public:

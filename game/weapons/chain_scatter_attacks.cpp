@@ -18,13 +18,9 @@ T& SlotAt(std::vector<T>& list, int index) {
 
 // --- Chain arc --------------------------------------------------------------------------------
 
-ChainArcAttack::ChainArcAttack() {
-  Kind = AttackKind::ChainArc;
-  Name = NameOf(AttackKind::ChainArc);
-}
 
 float ChainArcAttack::ComputeEffectiveTargetsPerSecond() const {
-  return RefShotsPerSecond() * FalloffWeightedCount(DamageFalloff, std::max(0, BounceCount));
+  return RefShotsPerSecond() * FalloffWeightedCount(Tuning.DamageFalloff, std::max(0, BounceCount));
 }
 
 void ChainArcAttack::ApplyStarSpec() {
@@ -64,25 +60,25 @@ void ChainArcAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& shi
 
   int broken = grid->StampPoint(target->x, target->y, Damage()) ? 1 : 0;
   AddSpawnPoint(target_world, {});
-  impacts_.Flash(target_world, BeamColor, 0.7f);
+  impacts_.Flash(target_world, Tuning.Beam.Tint, 0.7f);
 
   double damage = Damage();
   run::Cell current = *target;
-  const int rings = std::max(1, MaxHopCells);
+  const int rings = std::max(1, Tuning.MaxHopCells);
   for (std::int32_t hop = 1; hop <= BounceCount; ++hop) {
     const auto next = grid->FindNearestSolid(wmath::CellCentre(current), rings, &visited_);
     if (!next) break;
     visited_.insert(grid->Index(next->x, next->y));
-    damage *= static_cast<double>(DamageFalloff);
+    damage *= static_cast<double>(Tuning.DamageFalloff);
     if (grid->StampPoint(next->x, next->y, std::max(1.0, damage))) ++broken;
     const Vec2 at = planet.CellCenterToWorld(*next);
     bolt.Nodes.push_back(at);
     AddSpawnPoint(at, {});
-    impacts_.Flash(at, BeamColor, 0.55f);
+    impacts_.Flash(at, Tuning.Beam.Tint, 0.55f);
     current = *next;
   }
   if (broken > 0 && MinIslandSize > 1) grid->RemoveSmallIslands(MinIslandSize);
-  bolt.Remaining = BeamDuration;
+  bolt.Remaining = Tuning.Beam.Duration;
   ++bolt.Shot;
 }
 
@@ -94,10 +90,6 @@ void ChainArcAttack::TickVisuals(float dt) {
 
 // --- Scatter burst ----------------------------------------------------------------------------
 
-ScatterBurstAttack::ScatterBurstAttack() {
-  Kind = AttackKind::ScatterBurst;
-  Name = NameOf(AttackKind::ScatterBurst);
-}
 
 float ScatterBurstAttack::ComputeEffectiveTargetsPerSecond() const {
   return RefShotsPerSecond() * static_cast<float>(std::max(1, PelletCount)) * static_cast<float>(std::max(1, PiercePerPellet));
@@ -148,7 +140,7 @@ void ScatterBurstAttack::Fire(const AttackOrigin& origin, int index, PlayerShip&
   // The pellet pool grows to the largest burst; beam slots are count x index + pellet.
   const std::int32_t count = std::max(1, PelletCount);
   const float base = wmath::Atan2(aim.y, aim.x) * wmath::kRadToDeg;
-  const std::vector<float> angles = PelletAngles(base, PelletCount, SpreadDegrees);
+  const std::vector<float> angles = PelletAngles(base, PelletCount, Tuning.SpreadDegrees);
   const int pierce = std::max(1, PiercePerPellet);
   const float cell = planet.CellSize();
   for (int i = 0; i < count; ++i) {
@@ -156,7 +148,7 @@ void ScatterBurstAttack::Fire(const AttackOrigin& origin, int index, PlayerShip&
     const LineWalk walk = WalkLine(*grid, start, dir, pierce, [this] { return Damage(); });
     const Vec2 end = walk.last_hit ? planet.CellCenterToWorld(*walk.last_hit) : origin.Position + dir * (6.0f * cell);
     BeamShot& beam = SlotAt(beams_, count * std::max(0, index) + i);
-    beam = BeamShot{origin.Position, end, BeamDuration, beam.Shot + 1};
+    beam = BeamShot{origin.Position, end, Tuning.Beam.Duration, beam.Shot + 1};
     if (walk.last_hit) AddSpawnPoint(end, dir);
   }
 }

@@ -18,6 +18,15 @@ struct ChainArcLevel {
   std::int32_t MinIslandSize = 0;
 };
 
+struct ChainArcTuning {
+  float DamageFalloff = 0.75f;
+  std::int32_t MaxHopCells = 12;
+  BeamLook Beam{{0.8f, 0.9f, 1, 1}, 0.05f, 0.12f};
+  float Jitter = 0.06f;
+  bool operator==(const ChainArcTuning&) const = default;
+};
+ORV_RECORD(ChainArcTuning, DamageFalloff, MaxHopCells, Beam, Jitter)
+
 struct ScatterBurstLevel {
   std::string Description = "A cone of piercing pellets.";
   std::int32_t Damage = 1;
@@ -25,18 +34,17 @@ struct ScatterBurstLevel {
   std::int32_t PiercePerPellet = 1;
 };
 
-class ChainArcAttack : public Attack {
+struct ScatterBurstTuning {
+  float SpreadDegrees = 35;
+  BeamLook Beam{{1, 0.85f, 0.5f, 1}, 0.05f, 0.09f};
+  bool operator==(const ScatterBurstTuning&) const = default;
+};
+ORV_RECORD(ScatterBurstTuning, SpreadDegrees, Beam)
+
+class ChainArcAttack : public TunedAttack<AttackKind::ChainArc, ChainArcLevel, ChainArcTuning> {
  public:
-  ChainArcAttack();
   std::int32_t BounceCount = 4;
-  float DamageFalloff = 0.75f;
-  std::int32_t MaxHopCells = 12;
   std::int32_t MinIslandSize = 0;
-  Color BeamColor{0.8f, 0.9f, 1, 1};
-  float BeamWidth = 0.05f;
-  float BeamDuration = 0.12f;
-  float Jitter = 0.06f;
-  std::vector<ChainArcLevel> LevelSpecs;
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;
@@ -55,16 +63,10 @@ class ChainArcAttack : public Attack {
   run::CellIndexSet visited_;
 };
 
-class ScatterBurstAttack : public Attack {
+class ScatterBurstAttack : public TunedAttack<AttackKind::ScatterBurst, ScatterBurstLevel, ScatterBurstTuning> {
  public:
-  ScatterBurstAttack();
   std::int32_t PelletCount = 5;
-  float SpreadDegrees = 35;
   std::int32_t PiercePerPellet = 1;
-  Color BeamColor{1, 0.85f, 0.5f, 1};
-  float BeamWidth = 0.05f;
-  float BeamDuration = 0.09f;
-  std::vector<ScatterBurstLevel> LevelSpecs;
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;

@@ -47,11 +47,6 @@ std::optional<Vec2> LineDirection(const AttackOrigin& origin, const PlanetFrame&
   return l > 0.00001f ? Vec2{dir.x / l, dir.y / l} : Vec2{};
 }
 
-BasicLineAttack::BasicLineAttack() {
-  Kind = AttackKind::Basic;
-  Name = NameOf(AttackKind::Basic);
-}
-
 float BasicLineAttack::ComputeEffectiveTargetsPerSecond() const {
   return RefShotsPerSecond() * static_cast<float>(std::max(1, PierceCount));
 }
@@ -75,16 +70,11 @@ void BasicLineAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& sh
   const LineWalk walk = WalkLine(*planet.Grid(), start, *dir, PierceCount, [this] { return Damage(); });
   if (!walk.last_hit) return;
   const Vec2 end = planet.CellCenterToWorld(*walk.last_hit);
-  ShowBeam(beams_, index, origin.Position, end, BeamDuration);
+  ShowBeam(beams_, index, origin.Position, end, Tuning.Beam.Duration);
   AddSpawnPoint(end, *dir);
 }
 
 void BasicLineAttack::TickVisuals(float dt) { TickBeams(beams_, dt); }
-
-DrillLanceAttack::DrillLanceAttack() {
-  Kind = AttackKind::DrillLance;
-  Name = NameOf(AttackKind::DrillLance);
-}
 
 float DrillLanceAttack::ComputeEffectiveTargetsPerSecond() const {
   return RefShotsPerSecond() * static_cast<float>(std::max(1, PierceCount));
@@ -113,7 +103,7 @@ void DrillLanceAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& s
   if (walk.broken > 0 && MinIslandSize > 1) grid.RemoveSmallIslands(MinIslandSize);
   const Vec2 end = walk.last_hit ? planet.CellCenterToWorld(*walk.last_hit)
                                   : origin.Position + *dir * (planet.CellSize() * static_cast<float>(pierce));
-  ShowBeam(beams_, index, origin.Position, end, BeamDuration);
+  ShowBeam(beams_, index, origin.Position, end, Tuning.Beam.Duration);
   AddSpawnPoint(end, *dir);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/weapons/attack.h"
+#include "game/weapons/tuned_attack.h"
 
 namespace orv::weapons {
 
@@ -23,6 +23,18 @@ struct DrillLanceLevel {
   std::int32_t PierceCount = 6;
   std::int32_t MinIslandSize = 0;
 };
+
+struct BasicLineTuning {
+  BeamLook Beam{{0.6f, 0.95f, 1, 1}, 0.06f, 0.08f};
+  bool operator==(const BasicLineTuning&) const = default;
+};
+ORV_RECORD(BasicLineTuning, Beam)
+
+struct DrillLanceTuning {
+  BeamLook Beam{{1, 0.55f, 0.2f, 1}, 0.1f, 0.12f};
+  bool operator==(const DrillLanceTuning&) const = default;
+};
+ORV_RECORD(DrillLanceTuning, Beam)
 
 // The outcome of one line walk.
 struct LineWalk {
@@ -42,14 +54,9 @@ std::optional<Vec2> LineDirection(const AttackOrigin& origin, const PlanetFrame&
 template <typename DamageFn>
 LineWalk WalkLine(run::MiningGrid& grid, Vec2 start, Vec2 dir, int pierce, DamageFn&& damage);
 
-class BasicLineAttack : public Attack {
+class BasicLineAttack : public TunedAttack<AttackKind::Basic, BasicLineLevel, BasicLineTuning> {
  public:
-  BasicLineAttack();
-  Color BeamColor{0.6f, 0.95f, 1, 1};
-  float BeamWidth = 0.06f;
-  float BeamDuration = 0.08f;
   std::int32_t PierceCount = 1;
-  std::vector<BasicLineLevel> LevelSpecs;
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;
@@ -63,15 +70,10 @@ class BasicLineAttack : public Attack {
   std::vector<BeamShot> beams_;
 };
 
-class DrillLanceAttack : public Attack {
+class DrillLanceAttack : public TunedAttack<AttackKind::DrillLance, DrillLanceLevel, DrillLanceTuning> {
  public:
-  DrillLanceAttack();
-  Color BeamColor{1, 0.55f, 0.2f, 1};
-  float BeamWidth = 0.1f;
-  float BeamDuration = 0.12f;
   std::int32_t PierceCount = 6;
   std::int32_t MinIslandSize = 0;
-  std::vector<DrillLanceLevel> LevelSpecs;
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;

@@ -37,13 +37,9 @@ MortarShell::Ring MortarShell::PressureRing() const {
   return RingAt(*this, SinceBlast / kRing2Time, 1.35f * r, 0.55f);
 }
 
-MortarAttack::MortarAttack() {
-  Kind = AttackKind::Mortar;
-  Name = NameOf(AttackKind::Mortar);
-}
 
 float MortarAttack::ComputeEffectiveTargetsPerSecond() const {
-  return wmath::DiscTargetsPerSecond(RefShotsPerSecond(), RadiusCells, AreaFillFactor);
+  return wmath::DiscTargetsPerSecond(RefShotsPerSecond(), RadiusCells, Tuning.AreaFillFactor);
 }
 
 void MortarAttack::ApplyStarSpec() {
@@ -64,7 +60,7 @@ run::Cell MortarAttack::BuryCell(const PlanetFrame& planet, run::Cell target) co
   if (!grid || to_centre.sqrMagnitude() <= 1e-6f) return impact;
   const Vec2 step = to_centre.normalized();
   Vec2 p = wmath::CellCentre(target);
-  for (std::int32_t i = 0; i < BuryDepthCells; ++i) {
+  for (std::int32_t i = 0; i < Tuning.BuryDepthCells; ++i) {
     p += step;
     const run::Cell c = wmath::CellUnder(p);
     if (grid->IsSolid(c.x, c.y)) impact = c;
@@ -93,14 +89,14 @@ void MortarAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& ship,
   s.From = origin.Position;
   s.ImpactCell = impact;
   s.Target = planet.CellCenterToWorld(impact);
-  s.FlightTime = std::max(FlightTime, 0.05f);
-  s.ArcHeight = ArcHeight;
+  s.FlightTime = std::max(Tuning.FlightTime, 0.05f);
+  s.ArcHeight = Tuning.ArcHeight;
   s.RadiusCells = std::max(RadiusCells, 0);
   s.Damage = std::max(1.0, Damage());
   s.MinIslandSize = MinIslandSize;
   s.CellSize = planet.CellSize();
-  s.ShellColor = ShellColor;
-  s.BlastColor = wmath::Toward(ShellColor, Color{1, 0.3f, 0.1f, 1}, 0.6f);
+  s.ShellColor = Tuning.ShellColor;
+  s.BlastColor = wmath::Toward(Tuning.ShellColor, Color{1, 0.3f, 0.1f, 1}, 0.6f);
   AddSpawnPoint(s.Target, {});
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/weapons/attack.h"
 #include "game/weapons/attack_visuals.h"
+#include "game/weapons/tuned_attack.h"
 
 namespace orv::weapons {
 
@@ -18,6 +18,17 @@ struct MortarLevel {
   std::int32_t RadiusCells = 5;
   std::int32_t MinIslandSize = 0;
 };
+
+struct MortarTuning {
+  std::int32_t BuryDepthCells = 4;  // steps from the aimed cell towards the planet centre
+  float FlightTime = 0.5f;          // seconds from launch to landing
+  float ArcHeight = 1.5f;           // world units at the top of the arc
+  Color ShellColor{1, 0.8f, 0.3f, 1};
+  float ShellSize = 0.16f;
+  float AreaFillFactor = 0.7f;  // the share of a blast disc the estimate counts as solid
+  bool operator==(const MortarTuning&) const = default;
+};
+ORV_RECORD(MortarTuning, BuryDepthCells, FlightTime, ArcHeight, ShellColor, ShellSize, AreaFillFactor)
 
 // One shell in flight or bursting; reused once it has lingered after its blast.
 struct MortarShell {
@@ -60,18 +71,10 @@ struct MortarShell {
   Ring PressureRing() const;
 };
 
-class MortarAttack : public Attack {
+class MortarAttack : public TunedAttack<AttackKind::Mortar, MortarLevel, MortarTuning> {
  public:
-  MortarAttack();
   std::int32_t RadiusCells = 5;
-  std::int32_t BuryDepthCells = 4;
-  float FlightTime = 0.5f;
-  float ArcHeight = 1.5f;
   std::int32_t MinIslandSize = 0;
-  Color ShellColor{1, 0.8f, 0.3f, 1};
-  float ShellSize = 0.16f;
-  float AreaFillFactor = 0.7f;
-  std::vector<MortarLevel> LevelSpecs;
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;

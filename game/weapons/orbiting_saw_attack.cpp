@@ -24,10 +24,6 @@ Vec2 SawBlade::OrbitPoint(Vec2 ship, float orbit_angle_deg) const {
   return ship + wmath::FromAngleDeg(PhaseDeg + orbit_angle_deg) * OrbitRadius;
 }
 
-OrbitingSawAttack::OrbitingSawAttack() {
-  Kind = AttackKind::OrbitingSaw;
-  Name = NameOf(AttackKind::OrbitingSaw);
-}
 
 float OrbitingSawAttack::AttackSpeedMult() const {
   return PrestigeEffects::AttackSpeedMult() * SolarShipUpgrades::AttackSpeedMult() *
@@ -35,7 +31,8 @@ float OrbitingSawAttack::AttackSpeedMult() const {
 }
 
 float OrbitingSawAttack::ComputeEffectiveTargetsPerSecond() const {
-  return std::max(HitsPerSec, 0.01f) * static_cast<float>(std::max(BladeCount, 1)) * std::clamp(DutyCycle, 0.0f, 1.0f);
+  return std::max(Tuning.HitsPerSec, 0.01f) * static_cast<float>(std::max(BladeCount, 1)) *
+         std::clamp(Tuning.DutyCycle, 0.0f, 1.0f);
 }
 
 void OrbitingSawAttack::ApplyStarSpec() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/weapons/attack.h"
+#include "game/weapons/tuned_attack.h"
 
 namespace orv::weapons {
 
@@ -19,6 +19,16 @@ struct OrbitingSawLevel {
   std::int32_t BladeCount = 2;
   float OrbitRadius = 1.4f;
 };
+
+struct OrbitingSawTuning {
+  float SpinDegPerSec = 220;  // orbit speed before the attack-speed bonuses
+  float HitsPerSec = 6;       // strikes per blade, likewise
+  Color BladeColor{0.85f, 0.9f, 0.98f, 1};
+  float BladeSize = 0.24f;
+  float DutyCycle = 0.5f;  // the share of the time a blade strikes, for the estimate
+  bool operator==(const OrbitingSawTuning&) const = default;
+};
+ORV_RECORD(OrbitingSawTuning, SpinDegPerSec, HitsPerSec, BladeColor, BladeSize, DutyCycle)
 
 struct SawBlade {
   static constexpr float kMaxSweepStepCells = 0.5f;
@@ -38,21 +48,14 @@ struct SawBlade {
   Vec2 OrbitPoint(Vec2 ship, float orbit_angle_deg) const;
 };
 
-class OrbitingSawAttack : public Attack {
+class OrbitingSawAttack : public TunedAttack<AttackKind::OrbitingSaw, OrbitingSawLevel, OrbitingSawTuning> {
  public:
-  OrbitingSawAttack();
   std::int32_t BladeCount = 2;
   float OrbitRadius = 1.4f;
-  float SpinDegPerSec = 220;
-  float HitsPerSec = 6;
-  Color BladeColor{0.85f, 0.9f, 0.98f, 1};
-  float BladeSize = 0.24f;
-  float DutyCycle = 0.5f;
-  std::vector<OrbitingSawLevel> LevelSpecs;
 
   float AttackSpeedMult() const;
-  float LiveHitsPerSec() const { return HitsPerSec * AttackSpeedMult(); }
-  float LiveSpinDegPerSec() const { return SpinDegPerSec * AttackSpeedMult(); }
+  float LiveHitsPerSec() const { return Tuning.HitsPerSec * AttackSpeedMult(); }
+  float LiveSpinDegPerSec() const { return Tuning.SpinDegPerSec * AttackSpeedMult(); }
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;

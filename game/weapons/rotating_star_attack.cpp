@@ -9,14 +9,10 @@
 
 namespace orv::weapons {
 
-RotatingAoeAttack::RotatingAoeAttack() {
-  Kind = AttackKind::RotatingStar;
-  Name = NameOf(AttackKind::RotatingStar);
-}
 
 float RotatingAoeAttack::ComputeEffectiveTargetsPerSecond() const {
   const float s = RefShotsPerSecond();
-  const float d = Duration;
+  const float d = Tuning.Duration;
   const float alive = d / std::max(d + 1 / std::max(s, 0.0001f), 0.0001f);
   return alive * static_cast<float>(StarArmCount()) * static_cast<float>(std::max(ArmLengthCells, 1));
 }
@@ -85,7 +81,7 @@ void RotatingAoeAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& 
   }
   run::Cell anchor = *chosen;
   Vec2 q = wmath::CellCentre(*chosen);
-  for (std::int32_t i = 0; i < EmbedDepthCells; ++i) {
+  for (std::int32_t i = 0; i < Tuning.EmbedDepthCells; ++i) {
     q += dir;
     const run::Cell cell = wmath::CellUnder(q);
     if (grid->IsSolid(cell.x, cell.y)) anchor = cell;
@@ -94,11 +90,11 @@ void RotatingAoeAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& 
   s.Grid = grid;
   s.Anchor = anchor;
   s.ArmLengthCells = std::max(ArmLengthCells, 1);
-  s.RotateDegPerSec = RotateDegPerSec;
-  s.Duration = std::max(Duration, 0.1f);
+  s.RotateDegPerSec = Tuning.RotateDegPerSec;
+  s.Duration = std::max(Tuning.Duration, 0.1f);
   s.MinIslandSize = MinIslandSize;
-  s.Tint = StarColor;
-  s.ArmWidth = ArmWidth;
+  s.Tint = Tuning.StarColor;
+  s.ArmWidth = Tuning.ArmWidth;
   s.CellSize = planet.CellSize();
   s.Arms.resize(static_cast<std::size_t>(StarArmCount()));
   star_ = std::move(s);

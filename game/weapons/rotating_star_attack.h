@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/weapons/attack.h"
+#include "game/weapons/tuned_attack.h"
 
 namespace orv::weapons {
 
@@ -19,6 +19,16 @@ struct RotatingStarLevel {
   std::int32_t ArmLengthCells = 8;
   std::int32_t MinIslandSize = 0;
 };
+
+struct RotatingStarTuning {
+  float RotateDegPerSec = 60;
+  std::int32_t EmbedDepthCells = 6;
+  float Duration = 2.5f;
+  Color StarColor{0.4f, 0.95f, 1, 1};
+  float ArmWidth = 0.06f;
+  bool operator==(const RotatingStarTuning&) const = default;
+};
+ORV_RECORD(RotatingStarTuning, RotateDegPerSec, EmbedDepthCells, Duration, StarColor, ArmWidth)
 
 // One living star and its per-arm drawing state.
 struct RotatingStar {
@@ -48,18 +58,11 @@ struct RotatingStar {
   float Fade() const { return std::clamp((Duration - Elapsed) / kFadeOutSeconds, 0.0f, 1.0f); }
 };
 
-class RotatingAoeAttack : public Attack {
+class RotatingAoeAttack : public TunedAttack<AttackKind::RotatingStar, RotatingStarLevel, RotatingStarTuning> {
  public:
-  RotatingAoeAttack();
   std::int32_t ArmCount = 6;
   std::int32_t ArmLengthCells = 8;
-  float RotateDegPerSec = 60;
-  std::int32_t EmbedDepthCells = 6;
-  float Duration = 2.5f;
   std::int32_t MinIslandSize = 0;
-  Color StarColor{0.4f, 0.95f, 1, 1};
-  float ArmWidth = 0.06f;
-  std::vector<RotatingStarLevel> LevelSpecs;
 
   // The arms a star spawns and the estimate counts: a star has at least two arms, and the estimate
   // counts the arms that actually grind so the damage per cell matches the damage per second.

@@ -34,13 +34,9 @@ std::vector<Vec2> NovaRing::CracklePoints() const {
   return out;
 }
 
-ShockwaveNovaAttack::ShockwaveNovaAttack() {
-  Kind = AttackKind::ShockwaveNova;
-  Name = NameOf(AttackKind::ShockwaveNova);
-}
 
 float ShockwaveNovaAttack::ComputeEffectiveTargetsPerSecond() const {
-  return wmath::DiscTargetsPerSecond(RefShotsPerSecond(), MaxRadiusCells, AreaFillFactor);
+  return wmath::DiscTargetsPerSecond(RefShotsPerSecond(), MaxRadiusCells, Tuning.AreaFillFactor);
 }
 
 void ShockwaveNovaAttack::ApplyStarSpec() {
@@ -82,17 +78,17 @@ void ShockwaveNovaAttack::Fire(const AttackOrigin& origin, int index, PlayerShip
   r.CentreCellF = wmath::CellCentre(*target);
   r.CentreWorld = centre;
   r.MaxRadiusCells = std::max(MaxRadiusCells, 1);
-  r.Duration = std::max(Duration, 0.05f);
+  r.Duration = std::max(Tuning.Duration, 0.05f);
   r.Damage = std::max(1.0, Damage());
   r.Kind = Kind;
   r.MinIslandSize = MinIslandSize;
-  r.Tint = RingColor;
-  r.Width = RingWidth;
+  r.Tint = Tuning.RingColor;
+  r.Width = Tuning.RingWidth;
   r.CellSize = planet.CellSize();
   r.CrackleSeed = RandomSeed();
   latest_ = r.Serial;
   framing_radius_ = d + planet.CellSize() * static_cast<float>(MaxRadiusCells);
-  impacts_.Burst(centre, RingColor, 1.2f, 8);
+  impacts_.Burst(centre, Tuning.RingColor, 1.2f, 8);
   AddSpawnPoint(centre, {});
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/weapons/attack.h"
 #include "game/weapons/attack_visuals.h"
+#include "game/weapons/tuned_attack.h"
 
 namespace orv::weapons {
 
@@ -18,6 +18,15 @@ struct ShockwaveNovaLevel {
   std::int32_t MaxRadiusCells = 10;
   std::int32_t MinIslandSize = 0;
 };
+
+struct ShockwaveNovaTuning {
+  float Duration = 0.6f;
+  Color RingColor{0.6f, 0.85f, 1, 1};
+  float RingWidth = 0.08f;
+  float AreaFillFactor = 0.5f;
+  bool operator==(const ShockwaveNovaTuning&) const = default;
+};
+ORV_RECORD(ShockwaveNovaTuning, Duration, RingColor, RingWidth, AreaFillFactor)
 
 // One ring from its shot until it reaches its final radius.
 struct NovaRing {
@@ -53,16 +62,10 @@ struct NovaRing {
   std::vector<Vec2> CracklePoints() const;
 };
 
-class ShockwaveNovaAttack : public Attack {
+class ShockwaveNovaAttack : public TunedAttack<AttackKind::ShockwaveNova, ShockwaveNovaLevel, ShockwaveNovaTuning> {
  public:
-  ShockwaveNovaAttack();
   std::int32_t MaxRadiusCells = 10;
-  float Duration = 0.6f;
   std::int32_t MinIslandSize = 0;
-  Color RingColor{0.6f, 0.85f, 1, 1};
-  float RingWidth = 0.08f;
-  float AreaFillFactor = 0.5f;
-  std::vector<ShockwaveNovaLevel> LevelSpecs;
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;

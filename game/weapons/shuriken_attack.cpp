@@ -11,10 +11,6 @@
 
 namespace orv::weapons {
 
-ShurikenAttack::ShurikenAttack() {
-  Kind = AttackKind::Shuriken;
-  Name = NameOf(AttackKind::Shuriken);
-}
 
 float ShurikenAttack::AttackSpeedMult() const {
   return PrestigeEffects::AttackSpeedMult() * SolarShipUpgrades::AttackSpeedMult() *
@@ -22,8 +18,8 @@ float ShurikenAttack::AttackSpeedMult() const {
 }
 
 float ShurikenAttack::ComputeEffectiveTargetsPerSecond() const {
-  return std::clamp(HitCoverageFactor, 0.0f, 1.0f) * RefShotsPerSecond() * static_cast<float>(std::max(ShurikenCount, 1)) *
-         static_cast<float>(std::max(DistanceCells, 1)) * 2;
+  return std::clamp(Tuning.HitCoverageFactor, 0.0f, 1.0f) * RefShotsPerSecond() *
+         static_cast<float>(std::max(ShurikenCount, 1)) * static_cast<float>(std::max(DistanceCells, 1)) * 2;
 }
 
 void ShurikenAttack::ApplyStarSpec() {
@@ -87,13 +83,13 @@ void ShurikenAttack::ThrowVolley(const AttackOrigin& origin, PlayerShip& ship, c
   }
   if (aim.sqrMagnitude() < 1e-6f) return;
   const Vec2 a = aim.normalized();
-  const float fly_time = std::max(period - std::max(ApexHoldSeconds, 0.0f), 0.1f);
+  const float fly_time = std::max(period - std::max(Tuning.ApexHoldSeconds, 0.0f), 0.1f);
   const int n = std::max(ShurikenCount, 1);
   const float reach = planet.CellSize() * static_cast<float>(std::max(DistanceCells, 1));
   const float max_ray = 2.0f * static_cast<float>(grid->Size());
   float widest = -1;
   for (int i = 0; i < n; ++i) {
-    for (float angle : TryAngles(i, n, FanDegrees)) {
+    for (float angle : TryAngles(i, n, Tuning.FanDegrees)) {
       const Vec2 dir = wmath::RotateDeg(a, angle);
       const auto hit = grid->Raycast(p0, dir, max_ray);
       if (!hit) continue;
@@ -120,7 +116,7 @@ void ShurikenAttack::Spawn(PlayerShip& ship, const PlanetFrame& planet, Vec2 fro
   b.Pos = from;
   b.DirOut = dir.normalized();
   b.OutDistance = Vec2::Distance(from, entry) + cell * static_cast<float>(std::max(DistanceCells, 1));
-  const float ret = std::max(ReturnSpeedMult, 1.0f);
+  const float ret = std::max(Tuning.ReturnSpeedMult, 1.0f);
   b.Speed = std::clamp(b.OutDistance * (1 + 1 / ret) / std::max(fly_time, 0.1f) * ShurikenBlade::kPacePad,
                        ShurikenBlade::kMinCellsPerSec * cell, ShurikenBlade::kMaxCellsPerSec * cell);
   b.Stage = ShurikenBlade::Phase::Out;
@@ -130,7 +126,7 @@ void ShurikenAttack::Spawn(PlayerShip& ship, const PlanetFrame& planet, Vec2 fro
 }
 
 void ShurikenAttack::BeginReturn(ShurikenBlade& b, Vec2 ship) {
-  const float v = b.Speed * std::max(ReturnSpeedMult, 1.0f);
+  const float v = b.Speed * std::max(Tuning.ReturnSpeedMult, 1.0f);
   Vec2 q = ship;
   float d = Vec2::Distance(b.Pos, ship);
   for (int i = 0; i < 3; ++i) {
@@ -162,7 +158,7 @@ void ShurikenAttack::GrindAlong(ShurikenBlade& b, Vec2 from, Vec2 to, const Plan
       AttributionScope scope(Kind);
       grid.StampPoint(c.x, c.y, Damage());
     }
-    impacts_.Flash(planet.CellCenterToWorld(c), ShurikenColor, 0.9f);
+    impacts_.Flash(planet.CellCenterToWorld(c), Tuning.ShurikenColor, 0.9f);
   }
 }
 
@@ -187,7 +183,7 @@ void ShurikenAttack::AdvanceBlade(ShurikenBlade& b, float dt, Vec2 ship, const P
   const float ease = ShurikenBlade::kEaseCells * cell;
   b.ShipVel += ((ship - b.PrevShipPos) / dt - b.ShipVel) * 0.35f;
   b.PrevShipPos = ship;
-  const float ret = std::max(ReturnSpeedMult, 1.0f);
+  const float ret = std::max(Tuning.ReturnSpeedMult, 1.0f);
   auto ease_factor = [&](float d) {
     const float x = ease > 0 ? std::clamp(d / ease, 0.0f, 1.0f) : 1.0f;
     return ShurikenBlade::kEaseFloor + (1 - ShurikenBlade::kEaseFloor) * x;
@@ -198,7 +194,7 @@ void ShurikenAttack::AdvanceBlade(ShurikenBlade& b, float dt, Vec2 ship, const P
       float step = dt * b.Speed * ease_factor(remaining);
       if (step >= remaining) {
         b.Stage = ShurikenBlade::Phase::ApexHold;
-        b.HoldUntil = now_ + std::max(ApexHoldSeconds, 0.0f);
+        b.HoldUntil = now_ + std::max(Tuning.ApexHoldSeconds, 0.0f);
         step = remaining;
       }
       b.TraveledOut += step;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/weapons/attack.h"
 #include "game/weapons/attack_visuals.h"
+#include "game/weapons/tuned_attack.h"
 
 namespace orv::weapons {
 
@@ -21,6 +21,20 @@ struct ShurikenLevel {
   std::int32_t ShurikenCount = 1;
   std::int32_t DistanceCells = 5;
 };
+
+struct ShurikenTuning {
+  float FanDegrees = 30;  // the spread of a volley
+  float ApexHoldSeconds = 0.15f;
+  float ReturnSpeedMult = 1.35f;  // return speed over outward speed (at least 1)
+  float SpinDegPerSec = 900;
+  Color ShurikenColor{1, 0.15f, 0.35f, 1};
+  float ShurikenSize = 0.85f;
+  float TrailDensity = 1;
+  float HitCoverageFactor = 0.75f;  // the share of a flight's cells the estimate counts as hit
+  bool operator==(const ShurikenTuning&) const = default;
+};
+ORV_RECORD(ShurikenTuning, FanDegrees, ApexHoldSeconds, ReturnSpeedMult, SpinDegPerSec, ShurikenColor, ShurikenSize,
+           TrailDensity, HitCoverageFactor)
 
 struct ShurikenBlade {
   enum class Phase { Out = 0, ApexHold = 1, Return = 2 };
@@ -54,25 +68,15 @@ struct ShurikenBlade {
   run::Cell LastCell{INT_MIN, INT_MIN};
 };
 
-class ShurikenAttack : public Attack {
+class ShurikenAttack : public TunedAttack<AttackKind::Shuriken, ShurikenLevel, ShurikenTuning> {
  public:
   static constexpr float kEmptyRetrySeconds = 0.25f;
 
-  ShurikenAttack();
   std::int32_t ShurikenCount = 1;
   std::int32_t DistanceCells = 5;
-  float FanDegrees = 30;
-  float ApexHoldSeconds = 0.15f;
-  float ReturnSpeedMult = 1.35f;
-  float SpinDegPerSec = 900;
-  Color ShurikenColor{1, 0.15f, 0.35f, 1};
-  float ShurikenSize = 0.85f;
-  float TrailDensity = 1;
-  float HitCoverageFactor = 0.75f;
-  std::vector<ShurikenLevel> LevelSpecs;
 
   float AttackSpeedMult() const;
-  float LiveSpinDegPerSec() const { return SpinDegPerSec * AttackSpeedMult(); }
+  float LiveSpinDegPerSec() const { return Tuning.SpinDegPerSec * AttackSpeedMult(); }
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;

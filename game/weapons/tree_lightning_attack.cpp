@@ -10,23 +10,19 @@
 
 namespace orv::weapons {
 
-TreeLightningAttack::TreeLightningAttack() {
-  Kind = AttackKind::TreeLightning;
-  Name = NameOf(AttackKind::TreeLightning);
-}
 
 float TreeLightningAttack::DepthFactor(int depth) const {
-  const float q = std::clamp(DamageFalloff, 0.05f, 1.0f);
+  const float q = std::clamp(Tuning.DamageFalloff, 0.05f, 1.0f);
   return wmath::Pow(q, static_cast<float>(std::max(0, depth)));
 }
 
 Vec2 TreeLightningAttack::Rotate(Vec2 v, float deg) { return wmath::RotateDeg(v, deg); }
 
 float TreeLightningAttack::ComputeEffectiveTargetsPerSecond() const {
-  const float n = static_cast<float>(std::max(BranchFactor, 1));
+  const float n = static_cast<float>(std::max(Tuning.BranchFactor, 1));
   const int depth = std::max(BranchDepth, 1);
-  const float h = static_cast<float>(std::max(HopCells, 1));
-  const float budget = static_cast<float>(std::max(MaxNodes, 1));
+  const float h = static_cast<float>(std::max(Tuning.HopCells, 1));
+  const float budget = static_cast<float>(std::max(Tuning.MaxNodes, 1));
   float t = 1, used = 0, width = 1;
   for (int k = 0; k < depth; ++k) {
     const float left = budget - used;
@@ -36,7 +32,7 @@ float TreeLightningAttack::ComputeEffectiveTargetsPerSecond() const {
     t += DepthFactor(k) * h * c;
     used += c;
   }
-  return t * RefShotsPerSecond() * std::max(CoverageFactor, 0.01f);
+  return t * RefShotsPerSecond() * std::max(Tuning.CoverageFactor, 0.01f);
 }
 
 void TreeLightningAttack::ApplyStarSpec() {
@@ -56,10 +52,10 @@ void TreeLightningAttack::Tick(float dt, PlayerShip& ship, const PlanetFrame& pl
 }
 
 void TreeLightningAttack::EnqueueChildren(run::Cell from, Vec2 forward, int depth, int parent_plan) {
-  const int n = std::max(BranchFactor, 1);
+  const int n = std::max(Tuning.BranchFactor, 1);
   for (int i = 0; i < n; ++i) {
-    float angle = n >= 2 ? (static_cast<float>(i) / static_cast<float>(n - 1) - 0.5f) * SpreadDegrees : 0.0f;
-    angle += EngineRandom::Range(-SpreadJitterDeg, SpreadJitterDeg);
+    float angle = n >= 2 ? (static_cast<float>(i) / static_cast<float>(n - 1) - 0.5f) * Tuning.SpreadDegrees : 0.0f;
+    angle += EngineRandom::Range(-Tuning.SpreadJitterDeg, Tuning.SpreadJitterDeg);
     Vec2 d = Rotate(forward, angle);
     if (d.sqrMagnitude() < 1e-8f) d = forward;
     frontier_.push_back({from, d.normalized(), depth, parent_plan});
@@ -79,7 +75,7 @@ int TreeLightningAttack::PlanBranch(const run::MiningGrid& grid, const PlanetFra
   float max_x = dir.x != 0 ? 0.5f * delta_x : inf;
   float max_y = dir.y != 0 ? 0.5f * delta_y : inf;
   int cx = from.x, cy = from.y;
-  const int steps = std::max(HopCells, 1);
+  const int steps = std::max(Tuning.HopCells, 1);
   for (int s = 0; s < steps; ++s) {
     if (max_y <= max_x) {
       cy += dir.y >= 0 ? 1 : -1;
@@ -172,7 +168,7 @@ void TreeLightningAttack::Fire(const AttackOrigin& origin, int index, PlayerShip
   frontier_.clear();
   EnqueueChildren(*target, d, 0, root);
   int nodes = 1;
-  const int budget = std::max(MaxNodes, 1);
+  const int budget = std::max(Tuning.MaxNodes, 1);
   for (int guard = 0; !frontier_.empty() && guard < kMaxSeeds; ++guard) {
     const BranchSeed seed = frontier_.front();
     frontier_.pop_front();
@@ -203,7 +199,7 @@ void TreeLightningAttack::Fire(const AttackOrigin& origin, int index, PlayerShip
 
   // Only the plans of this shot are timed: a further root added to a tree keeps what the tree
   // has revealed already, so no cell is struck twice.
-  const float c = std::max(RevealCellTime, 0.0001f);
+  const float c = std::max(Tuning.RevealCellTime, 0.0001f);
   float last = 0;
   for (std::size_t i = 0; i < plans_.size(); ++i) {
     BranchPlan& plan = plans_[i];
@@ -215,7 +211,7 @@ void TreeLightningAttack::Fire(const AttackOrigin& origin, int index, PlayerShip
     }
     last = std::max(last, plan.StartTime + c * static_cast<float>(plan.CellCount));
   }
-  total_reveal_time_ = last + 0.5f * std::max(BoltDuration, 0.0001f);
+  total_reveal_time_ = last + 0.5f * std::max(Tuning.Bolt.Duration, 0.0001f);
 }
 
 void TreeLightningAttack::AdvanceReveal(float dt, const PlanetFrame& planet) {
@@ -228,7 +224,7 @@ void TreeLightningAttack::AdvanceReveal(float dt, const PlanetFrame& planet) {
   }
   reveal_time_ += dt;
   AttributionScope scope(Kind);
-  const float c = std::max(RevealCellTime, 0.0001f);
+  const float c = std::max(Tuning.RevealCellTime, 0.0001f);
   for (std::size_t pi = 0; pi < plans_.size(); ++pi) {
     BranchPlan& plan = plans_[pi];
     if (plan.StartTime > reveal_time_) continue;
@@ -266,11 +262,13 @@ void TreeLightningAttack::DrawBranch(int index, const Vec2* points, int count, i
   if (beams_.size() <= i) beams_.resize(i + 1);
   BoltShot& b = beams_[i];
   b.Nodes.assign(points, points + count);
-  b.Remaining = BoltDuration;
+  b.Remaining = Tuning.Bolt.Duration;
   ++b.Shot;
 }
 
-void TreeLightningAttack::OnBranchTip(Vec2 at, int depth) { impacts_.Flash(at, BoltColor, depth == 0 ? 0.8f : 0.5f); }
+void TreeLightningAttack::OnBranchTip(Vec2 at, int depth) {
+  impacts_.Flash(at, Tuning.Bolt.Tint, depth == 0 ? 0.8f : 0.5f);
+}
 
 void TreeLightningAttack::TickVisuals(float dt) {
   for (auto& b : beams_)

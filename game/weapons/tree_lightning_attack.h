@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/weapons/attack.h"
 #include "game/weapons/attack_visuals.h"
+#include "game/weapons/tuned_attack.h"
 
 namespace orv::weapons {
 
@@ -21,7 +21,23 @@ struct TreeLightningLevel {
   std::int32_t MinIslandSize = 0;
 };
 
-class TreeLightningAttack : public Attack {
+struct TreeLightningTuning {
+  std::int32_t BranchFactor = 2;
+  std::int32_t HopCells = 5;
+  float RevealCellTime = 0.04f;
+  float SpreadDegrees = 55;
+  float SpreadJitterDeg = 18;
+  float DamageFalloff = 0.7f;
+  std::int32_t MaxNodes = 48;
+  BeamLook Bolt{{0.7f, 0.85f, 1, 1}, 0.07f, 0.14f};
+  float Jitter = 0.05f;
+  float CoverageFactor = 0.5f;
+  bool operator==(const TreeLightningTuning&) const = default;
+};
+ORV_RECORD(TreeLightningTuning, BranchFactor, HopCells, RevealCellTime, SpreadDegrees, SpreadJitterDeg, DamageFalloff,
+           MaxNodes, Bolt, Jitter, CoverageFactor)
+
+class TreeLightningAttack : public TunedAttack<AttackKind::TreeLightning, TreeLightningLevel, TreeLightningTuning> {
  public:
   static constexpr int kMaxSeeds = 8192;
 
@@ -49,22 +65,8 @@ class TreeLightningAttack : public Attack {
     int ParentPlan = -1;
   };
 
-  TreeLightningAttack();
-  std::int32_t BranchFactor = 2;
   std::int32_t BranchDepth = 4;
-  std::int32_t HopCells = 5;
-  float SpreadDegrees = 55;
-  float SpreadJitterDeg = 18;
-  float DamageFalloff = 0.7f;
-  std::int32_t MaxNodes = 48;
   std::int32_t MinIslandSize = 0;
-  float RevealCellTime = 0.04f;
-  Color BoltColor{0.7f, 0.85f, 1, 1};
-  float BoltWidth = 0.07f;
-  float BoltDuration = 0.14f;
-  float Jitter = 0.05f;
-  float CoverageFactor = 0.5f;
-  std::vector<TreeLightningLevel> LevelSpecs;
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -37,7 +39,7 @@ TEST(Durability, EveryAcknowledgedSaveSurvivesAKillDuringConcurrentWrites) {
       rates[name] = {{"capacity", 1e9}, {"per_second", 1e9}};
     std::ofstream(settings) << Json{{"rate_limits", rates}, {"password_ops_limit", 1}, {"password_mem_limit", 8192}}.dump();
   }
-  const ServerProcess server = StartServerProcess(binary, "sqlite:" + db, settings, log_path, 400);
+  const ServerProcess server = StartServerProcess(binary, "sqlite:" + db, settings, log_path, 2400);
   ASSERT_GE(server.pid, 0);
   const pid_t pid = server.pid;
   const int port = server.port;
@@ -59,11 +61,25 @@ TEST(Durability, EveryAcknowledgedSaveSurvivesAKillDuringConcurrentWrites) {
   snap.Entries.push_back(LocalSaveEntry::String("orvantis.record", std::string(4000, 'r')));
   const std::string payload = SavePayload::Encode(snap);
 
+  // The kill comes once every writer has had this many saves acknowledged and while all of them
+  // are still writing, however fast or slow the machine is.
+  constexpr std::int32_t kAckedBeforeKill = 4;
+  std::mutex mu;
+  std::condition_variable cv;
+  int writers_ready = 0;  // writers past kAckedBeforeKill, or gone
   std::atomic<bool> stop{false};
   std::vector<std::int32_t> acked(kWriters, 0);
   std::vector<std::thread> writers;
   for (int i = 0; i < kWriters; ++i) {
     writers.emplace_back([&, i] {
+      bool counted = false;
+      const auto count_in = [&] {
+        if (counted) return;
+        counted = true;
+        std::lock_guard lock(mu);
+        ++writers_ready;
+        cv.notify_all();
+      };
       httplib::Client c("127.0.0.1", port);
       c.set_keep_alive(true);
       c.set_read_timeout(5, 0);
@@ -71,12 +87,19 @@ TEST(Durability, EveryAcknowledgedSaveSurvivesAKillDuringConcurrentWrites) {
       for (std::int32_t v = 1; !stop; ++v) {
         const Json body = {{"payload", payload}, {"saveVersion", v}, {"schemaVersion", 1}, {"deviceId", "d"}};
         auto r = c.Post("/functions/saveCloudSave", h, body.dump(), "application/json");
-        if (!r) return;  // the server is gone
+        if (!r) break;  // the server is gone
         if (r->status == 200 && Json::parse(r->body).value("success", false)) acked[i] = v;
+        if (acked[i] >= kAckedBeforeKill) count_in();
       }
+      count_in();
     });
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  {
+    std::unique_lock lock(mu);
+    // The bound only keeps a broken server from hanging the suite; the kill waits for the writers.
+    EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(120), [&] { return writers_ready == kWriters; }))
+        << "the writers did not get their saves acknowledged";
+  }
   ::kill(pid, SIGKILL);
   int status = 0;
   ::waitpid(pid, &status, 0);

@@ -8,9 +8,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <thread>
 
@@ -78,11 +81,15 @@ TEST(Front, ConfigServesTheOperatorsFileAndFollowsItsChanges) {
   ASSERT_EQ(a.status, 200);
   EXPECT_EQ(a.text, R"({"success":true,"values":{"ad_interval":90,"event_rotation":["solar","gates"]}})");
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::ofstream(file) << R"({"ad_interval": 120})";
+  // Each edit gets a modification time of its own, however coarse the file system's clock.
+  const auto first_written = std::filesystem::last_write_time(file);
+  const auto edit = [&](const std::string& text, int n) {
+    std::ofstream(file) << text;
+    std::filesystem::last_write_time(file, first_written + std::chrono::seconds(n));
+  };
+  edit(R"({"ad_interval": 120})", 1);
   EXPECT_EQ(t.Get("/config").body["values"]["ad_interval"], 120);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::ofstream(file) << "{broken";
+  edit("{broken", 2);
   EXPECT_EQ(t.Get("/config").body["values"]["ad_interval"], 120) << "a broken edit keeps the last values";
 
   TestServer none;
@@ -114,18 +121,39 @@ TEST(Front, DeeplyNestedBodiesAreRefusedAndTheServerStaysUp) {
 
 TEST(Front, StopLetsARunningRequestFinish) {
   TestServer t;
-  std::atomic<bool> entered{false};
+  // The function runs until the test has seen the stop under way.
+  std::mutex mu;
+  std::condition_variable cv;
+  bool entered = false, release = false;
   t.server().functions().Register("slow", [&](const FunctionCall&) {
+    std::unique_lock lock(mu);
     entered = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cv.notify_all();
+    cv.wait_for(lock, std::chrono::minutes(1), [&] { return release; });
     return FunctionReply{200, R"({"success":true})"};
   });
   const auto s = t.Anonymous();
   Answer answer;
   std::thread caller([&] { answer = t.Post("/functions/SLOW", Json::object(), s.id_token); });
-  while (!entered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  t.server().Stop();
+  {
+    std::unique_lock lock(mu);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::minutes(1), [&] { return entered; }));
+  }
+  std::thread stopper([&] { t.server().Stop(); });
+  // The stop has begun once nothing listens; the function is still running then.
+  bool refused = false;
+  for (int i = 0; i < 6000 && !refused; ++i) {
+    refused = t.Get("/healthz").status == 0;
+    if (!refused) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(refused) << "nothing listens after the stop";
+  {
+    std::lock_guard lock(mu);
+    release = true;
+  }
+  cv.notify_all();
   caller.join();
+  stopper.join();
   EXPECT_EQ(answer.status, 200);
   EXPECT_EQ(t.Get("/healthz").status, 0) << "nothing listens after the stop";
 }
@@ -159,7 +187,7 @@ TEST(Executable, StartsFromTheCommandLineAndStopsOnSigterm) {
   const std::string binary = std::string(ORV_BINARY_DIR) + "/server/orvantis-server";
   const std::string settings = dir.File("server-settings.json");
   const std::string log_path = dir.File("server.log");
-  const ServerProcess server = StartServerProcess(binary, "sqlite:" + dir.File("o.db"), settings, log_path, 200);
+  const ServerProcess server = StartServerProcess(binary, "sqlite:" + dir.File("o.db"), settings, log_path, 2400);
   ASSERT_GE(server.pid, 0);
   const pid_t pid = server.pid;
   const int port = server.port;

@@ -129,7 +129,9 @@ class TestServer {
  public:
   static constexpr std::int64_t kStartMs = 1'800'000'000'000;
 
-  explicit TestServer(const std::function<void(ServerSettings&)>& customise = {}) {
+  // `before_start` may add routes of the test's own (the front takes routes only before it starts).
+  explicit TestServer(const std::function<void(ServerSettings&)>& customise = {},
+                      const std::function<void(GameServer&)>& before_start = {}) {
     // A refused upload is answered before all of it is read; the client's write then fails
     // instead of ending the test program.
     ::signal(SIGPIPE, SIG_IGN);
@@ -149,6 +151,7 @@ class TestServer {
       storage = pg_->Open();
     }
     server_ = std::make_unique<GameServer>(s, [this] { return now_ms_.load(); }, std::move(storage));
+    if (before_start) before_start(*server_);
     port_ = server_->Start();
   }
   ~TestServer() { server_->Stop(); }

@@ -1,5 +1,7 @@
 // The wire under hostile and crowded use: bodies over the limit in every transfer encoding,
 // compressed bodies, slow and idle connections, the connection limit, a saturated hashing pool.
+// Each check waits on what the server does (an answer, a close, a count, a held route); the
+// suite "WireTiming" keeps the checks whose proof is a time, under the label "wallclock".
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -9,7 +11,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -93,34 +99,41 @@ class Raw {
   bool closed_ = false;
 };
 
+// How long a read waits for what must come: only a hung server reaches it.
+constexpr int kMustComeMs = 30000;
+
 int StatusOf(const std::string& answer) {
   if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12) return 0;
   return std::stoi(answer.substr(9, 3));
 }
 
-std::int64_t ResidentBytes() {
-  std::ifstream in("/proc/self/statm");
-  std::int64_t pages = 0, resident = 0;
-  in >> pages >> resident;
-  return resident * ::sysconf(_SC_PAGESIZE);
+// A size line of /proc/self/status ("VmRSS:", "VmHWM:") in bytes.
+std::int64_t StatusBytes(const std::string& field) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(field, 0) == 0) return std::stoll(line.substr(field.size())) * 1024;
+  return 0;
 }
 
-// The highest resident size seen while `work` runs, above the size before it.
+// The highest resident size while `work` runs, above the size before it: the kernel's high-water
+// mark, reset first, so no peak is missed however the threads are scheduled. Where the reset is
+// refused the mark can only read higher.
 template <typename F>
 std::int64_t GrowthDuring(F&& work) {
-  const std::int64_t before = ResidentBytes();
-  std::atomic<bool> done{false};
-  std::atomic<std::int64_t> peak{before};
-  std::thread sampler([&] {
-    while (!done) {
-      peak = std::max<std::int64_t>(peak, ResidentBytes());
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const std::int64_t before = StatusBytes("VmRSS:");
   work();
-  done = true;
-  sampler.join();
-  return peak - before;
+  return StatusBytes("VmHWM:") - before;
+}
+
+// Polls `done` until it holds; false after a minute, which only a hung server reaches.
+bool WaitFor(const std::function<bool()>& done) {
+  const auto deadline = Clock::now() + std::chrono::minutes(1);
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 constexpr std::size_t kBodyLimit = 1024 * 1024;
@@ -170,7 +183,7 @@ TEST(Wire, BodiesOverTheLimitAreRefusedInEveryEncodingBeforeTheyAreHeld) {
       } else {
         r.Send(std::string(256 * 1024, 'x'));
       }
-      answer = r.ReadAnswer(5000);
+      answer = r.ReadAnswer(kMustComeMs);
     });
     EXPECT_EQ(StatusOf(answer), c.status) << c.name << ": " << answer.substr(0, 200);
     EXPECT_NE(answer.find("\"success\":false"), std::string::npos) << c.name;
@@ -186,14 +199,184 @@ TEST(Wire, IdentityEncodingAndExpectContinueAreServed) {
   Raw r(t.port());
   ASSERT_TRUE(r.Send("POST /auth/v1/signUpAnonymous HTTP/1.1\r\nHost: x\r\nContent-Encoding: identity\r\n"
                      "Expect: 100-continue\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n"));
-  const std::string cont = r.ReadAnswer(2000);
+  const std::string cont = r.ReadAnswer(kMustComeMs);
   EXPECT_EQ(StatusOf(cont), 100) << cont;
   ASSERT_TRUE(r.Send(body));
-  const std::string answer = r.ReadAnswer(2000);
+  const std::string answer = r.ReadAnswer(kMustComeMs);
   EXPECT_EQ(StatusOf(answer), 200) << answer;
 }
 
-TEST(Wire, SlowAndIdleConnectionsOnEveryIoThreadDoNotDelayOthers) {
+TEST(Wire, SlowAndIdleConnectionsOnEveryIoThreadDoNotHoldUpOthers) {
+  constexpr int kIoThreads = 2;
+  TestServer t([](ServerSettings& s) {
+    s.io_threads = kIoThreads;
+    s.threads = 2;
+    // Neither time may end a held connection while the test runs, however slowly it runs.
+    s.header_timeout_ms = 600000;
+    s.idle_timeout_ms = 600000;
+  });
+  const std::string request = "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::size_t half = request.size() / 2;
+  // Four per I/O thread stopped in the middle of their header, four more merely kept alive.
+  std::vector<std::unique_ptr<Raw>> slow, idle;
+  for (int i = 0; i < 4 * kIoThreads; ++i) {
+    idle.push_back(std::make_unique<Raw>(t.port()));
+    ASSERT_TRUE(idle.back()->Send(request));
+    EXPECT_EQ(StatusOf(idle.back()->ReadAnswer(kMustComeMs)), 200);
+    slow.push_back(std::make_unique<Raw>(t.port()));
+    ASSERT_TRUE(slow.back()->Send(std::string_view(request).substr(0, half)));
+  }
+  ASSERT_TRUE(WaitFor([&] { return t.server().http().open_connections() >= slow.size() + idle.size(); }))
+      << "the server holds every slow and idle connection";
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(t.Get("/healthz").status, 200) << "a normal client waited behind the slow ones";
+  // They were held all along: each slow one ends its header now and is answered, each idle one
+  // is still open for its next request.
+  for (auto& s : slow) {
+    ASSERT_TRUE(s->Send(std::string_view(request).substr(half)));
+    EXPECT_EQ(StatusOf(s->ReadAnswer(kMustComeMs)), 200);
+  }
+  for (auto& c : idle) {
+    ASSERT_TRUE(c->Send(request));
+    EXPECT_EQ(StatusOf(c->ReadAnswer(kMustComeMs)), 200);
+  }
+}
+
+TEST(Wire, HeaderAndIdleTimesAreEnforced) {
+  {
+    // A header that never ends is cut, however steadily it trickles; the idle time is far off,
+    // so only the header time can cut it.
+    TestServer t([](ServerSettings& s) {
+      s.header_timeout_ms = 600;
+      s.idle_timeout_ms = 600000;
+    });
+    Raw r(t.port());
+    bool closed = false;
+    for (int i = 0; i < 600 && !closed; ++i) closed = !r.Send("X") || r.ClosedWithin(100);
+    EXPECT_TRUE(closed);
+  }
+  {
+    // A kept-alive connection is closed after the idle time; the header time is far off.
+    TestServer t([](ServerSettings& s) {
+      s.header_timeout_ms = 600000;
+      s.idle_timeout_ms = 300;
+    });
+    Raw r(t.port());
+    ASSERT_TRUE(r.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(StatusOf(r.ReadAnswer(kMustComeMs)), 200);
+    EXPECT_TRUE(r.ClosedWithin(kMustComeMs));
+  }
+  {
+    // Headers over the size limit: 431 and the connection closes.
+    TestServer t;
+    Raw r(t.port());
+    ASSERT_TRUE(r.Send("GET /healthz HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(64 * 1024, 'a') + "\r\n\r\n"));
+    EXPECT_EQ(StatusOf(r.ReadAnswer(kMustComeMs)), 431);
+  }
+}
+
+TEST(Wire, ConnectionsOverTheLimitAreToldToComeBack) {
+  TestServer t([](ServerSettings& s) { s.max_connections = 4; });
+  std::vector<std::unique_ptr<Raw>> held;
+  for (int i = 0; i < 4; ++i) {
+    held.push_back(std::make_unique<Raw>(t.port()));
+    ASSERT_TRUE(held.back()->Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_EQ(StatusOf(held.back()->ReadAnswer(kMustComeMs)), 200);
+  }
+  Raw extra(t.port());
+  const std::string answer = extra.ReadAll(kMustComeMs);
+  EXPECT_EQ(StatusOf(answer), 503) << answer;
+  EXPECT_NE(answer.find("Retry-After"), std::string::npos);
+  held.clear();
+  // The held ones are gone once the server has seen them close.
+  EXPECT_TRUE(WaitFor([&] { return t.server().http().open_connections() == 0; }));
+  EXPECT_EQ(t.Get("/healthz").status, 200);
+}
+
+// A route on the hashing lane that holds its thread until the test opens it.
+class Gate {
+ public:
+  ~Gate() { Open(); }
+  void Enter() {
+    std::unique_lock lock(mu_);
+    ++entered_;
+    cv_.notify_all();
+    cv_.wait_for(lock, std::chrono::minutes(2), [this] { return open_; });
+  }
+  bool WaitEntered(int n) {
+    std::unique_lock lock(mu_);
+    return cv_.wait_for(lock, std::chrono::minutes(1), [&] { return entered_ >= n; });
+  }
+  int entered() {
+    std::lock_guard lock(mu_);
+    return entered_;
+  }
+  void Open() {
+    std::lock_guard lock(mu_);
+    open_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  int entered_ = 0;
+  bool open_ = false;
+};
+
+TEST(Wire, AFullHashingLaneAnswersBusyAtOnceWhileOtherRoutesAreServed) {
+  Gate gate;
+  TestServer t(
+      [](ServerSettings& s) {
+        s.hash_threads = 1;
+        s.hash_queue = 1;
+      },
+      [&gate](GameServer& g) {
+        g.http().Post("/test/hold", [&gate](const http::Request&, http::Response& res) {
+          gate.Enter();
+          res.Set(200, R"({"success":true})");
+        }, http::Lane::Cpu);
+      });
+  // Opened before the server stops, whatever ends the test.
+  const std::shared_ptr<void> open_at_end(nullptr, [&gate](void*) { gate.Open(); });
+  ASSERT_FALSE(t.EmailUser("crowd@example.com", "right-password").uid.empty());
+
+  // One hold runs on the lane's only thread; of two more, one waits in its queue of one and the
+  // other is turned away, and from then on the lane is full until the gate opens.
+  std::atomic<int> holds_turned_away{0}, holds_served{0};
+  std::vector<std::thread> holders;
+  const auto hold = [&] {
+    const int status = t.Post("/test/hold", Json::object()).status;
+    ++(status == 503 ? holds_turned_away : holds_served);
+  };
+  holders.emplace_back(hold);
+  ASSERT_TRUE(gate.WaitEntered(1));
+  holders.emplace_back(hold);
+  holders.emplace_back(hold);
+  ASSERT_TRUE(WaitFor([&] { return holds_turned_away.load() == 1; }));
+
+  const Json wrong{{"email", "crowd@example.com"}, {"password", "wrong-password"}};
+  for (int i = 0; i < 5; ++i) {
+    const Answer a = t.Post("/auth/v1/signIn", wrong);
+    EXPECT_EQ(a.status, 429) << a.text;
+    EXPECT_EQ(a.body.value("error", ""), "TOO_MANY_REQUESTS") << a.text;
+    EXPECT_NE(a.body.value("message", "").find("busy"), std::string::npos) << a.text;
+    EXPECT_GT(a.body.value("retryAfterMs", 0), 0);
+    EXPECT_EQ(t.Get("/healthz").status, 200) << "other routes waited behind the hashing";
+    EXPECT_EQ(t.Get("/time").status, 200) << "other routes waited behind the hashing";
+  }
+  // Every answer above came while the lane was still held: busy at once, never queued.
+  EXPECT_EQ(gate.entered(), 1);
+  EXPECT_EQ(holds_served.load(), 0);
+
+  gate.Open();
+  for (auto& h : holders) h.join();
+  EXPECT_EQ(holds_served.load(), 2);
+  EXPECT_EQ(t.Post("/auth/v1/signIn", wrong).body.value("error", ""), "INVALID_CREDENTIAL") << "the lane serves again";
+}
+
+// --- Checks whose proof is a time (label "wallclock", run alone by ./run wallclock) -------------
+
+TEST(WireTiming, SlowAndIdleConnectionsOnEveryIoThreadDoNotDelayOthers) {
   constexpr int kIoThreads = 2;
   TestServer t([](ServerSettings& s) {
     s.io_threads = kIoThreads;
@@ -233,7 +416,7 @@ TEST(Wire, SlowAndIdleConnectionsOnEveryIoThreadDoNotDelayOthers) {
   EXPECT_LT(worst_ms, kSlack * 250) << "a normal client waited behind the slow ones";
 }
 
-TEST(Wire, HeaderAndIdleTimesAreEnforced) {
+TEST(WireTiming, HeaderAndIdleTimesAreEnforcedOnTime) {
   TestServer t([](ServerSettings& s) {
     s.header_timeout_ms = 600;
     s.idle_timeout_ms = 300;
@@ -266,26 +449,7 @@ TEST(Wire, HeaderAndIdleTimesAreEnforced) {
   }
 }
 
-TEST(Wire, ConnectionsOverTheLimitAreToldToComeBack) {
-  TestServer t([](ServerSettings& s) { s.max_connections = 4; });
-  std::vector<std::unique_ptr<Raw>> held;
-  for (int i = 0; i < 4; ++i) {
-    held.push_back(std::make_unique<Raw>(t.port()));
-    ASSERT_TRUE(held.back()->Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
-    ASSERT_EQ(StatusOf(held.back()->ReadAnswer(2000)), 200);
-  }
-  Raw extra(t.port());
-  const std::string answer = extra.ReadAll(2000);
-  EXPECT_EQ(StatusOf(answer), 503) << answer;
-  EXPECT_NE(answer.find("Retry-After"), std::string::npos);
-  held.clear();
-  // The held ones are gone once the server has seen them close.
-  for (int i = 0; i < 100 && t.server().http().open_connections() > 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(t.Get("/healthz").status, 200);
-}
-
-TEST(Wire, ASaturatedHashingPoolAnswersRetryAtOnceWhileOtherRoutesStayFast) {
+TEST(WireTiming, ASaturatedHashingPoolAnswersRetryAtOnceWhileOtherRoutesStayFast) {
   TestServer t([](ServerSettings& s) {
     // Four times the interactive passes: a route stuck behind two hashes would wait hundreds of
     // milliseconds, well clear of what a loaded machine adds to a prompt answer.

@@ -27,7 +27,8 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
   ~ServerProcess() { Stop(); }
 
-  // Starts the server on 127.0.0.1:`port`; true once it answers /healthz (within about 5 s).
+  // Starts the server on 127.0.0.1:`port`; true once it answers /healthz, false once it has exited
+  // (or after a minute, which only a hung start reaches).
   bool Start(int port, const ServerFiles& files) {
     Stop();
     port_ = port;
@@ -40,11 +41,16 @@ class ServerProcess {
               files.settings.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    for (int i = 0; i < 100; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
       HttpRequest r;
       r.url = Address() + "/healthz";
       r.options.timeout_seconds = 1;
       if (HttpClient::Send(r).status == 200) return true;
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;

@@ -234,7 +234,7 @@ void SpecialBlockInfoPopup::Init(Action on_complete) {
     fx = &run->Fx;
     if (run->Attacks)
       if (auto* basic = dynamic_cast<const weapons::BasicLineAttackConfig*>(run->Attacks->Get(AttackKind::Basic)))
-        beam = {basic->BeamColor, basic->BeamWidth, basic->BeamDuration};
+        beam = {basic->Tuning.Beam.Tint, basic->Tuning.Beam.Width, basic->Tuning.Beam.Duration};
   }
   float aspect = 1.8f;
   if (DemoView) {

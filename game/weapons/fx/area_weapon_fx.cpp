@@ -94,9 +94,10 @@ void AreaWeaponFx::SyncChain(Entry& e, const ChainArcAttack& a) {
   const auto& bolts = a.Bolts();
   if (e.seen_shots.size() < bolts.size()) e.seen_shots.resize(bolts.size());
   for (std::size_t i = 0; i < bolts.size(); ++i) {
+    const BeamLook& look = a.Tuning.Beam;
     while (e.bolts.size() <= i)
       e.bolts.push_back(std::make_unique<PolyBeamFx>(transform(), "ChainArcBeam" + std::to_string(e.bolts.size()),
-                                                     a.BeamColor, a.BeamWidth, a.BeamDuration, a.Jitter, true, false));
+                                                     look.Tint, look.Width, look.Duration, a.Tuning.Jitter, true, false));
     if (bolts[i].Shot != e.seen_shots[i] && bolts[i].Nodes.size() >= 2) {
       std::vector<Vec3> nodes;
       for (Vec2 n : bolts[i].Nodes) nodes.push_back(V3(n));
@@ -114,7 +115,8 @@ void AreaWeaponFx::SyncScatter(Entry& e, const ScatterBurstAttack& a) {
   for (std::size_t i = 0; i < beams.size(); ++i) {
     while (e.beams.size() <= i)
       e.beams.push_back(std::make_unique<BeamFx>(transform(), "ScatterPellet" + std::to_string(e.beams.size()),
-                                                 a.BeamColor, a.BeamWidth, a.BeamDuration));
+                                                 a.Tuning.Beam.Tint, a.Tuning.Beam.Width,
+                                                 a.Tuning.Beam.Duration));
     if (beams[i].Shot != e.seen_shots[i]) e.beams[i]->Show(V3(beams[i].From), V3(beams[i].To));
     e.seen_shots[i] = beams[i].Shot;
     e.beams[i]->Tick(0.f);
@@ -125,9 +127,10 @@ void AreaWeaponFx::SyncTree(Entry& e, const TreeLightningAttack& a) {
   const auto& beams = a.Beams();
   if (e.seen_shots.size() < beams.size()) e.seen_shots.resize(beams.size());
   for (std::size_t i = 0; i < beams.size(); ++i) {
+    const BeamLook& look = a.Tuning.Bolt;
     while (e.bolts.size() <= i)
       e.bolts.push_back(std::make_unique<PolyBeamFx>(transform(), "TreeLightningBeam" + std::to_string(e.bolts.size()),
-                                                     a.BoltColor, a.BoltWidth, a.BoltDuration, a.Jitter, false, true));
+                                                     look.Tint, look.Width, look.Duration, a.Tuning.Jitter, false, true));
     if (beams[i].Shot != e.seen_shots[i] && beams[i].Nodes.size() >= 2) {
       std::vector<Vec3> nodes;
       for (Vec2 n : beams[i].Nodes) nodes.push_back(V3(n));
@@ -144,7 +147,7 @@ void AreaWeaponFx::SyncMortar(Entry& e, const MortarAttack& a) {
   for (const MortarShell& s : a.Shells()) {
     if (!s.Live) continue;
     if (!s.Exploded) {
-      LineRenderer* streak = LineAt(e, slot++, s.ShellColor, a.ShellSize, 2);
+      LineRenderer* streak = LineAt(e, slot++, s.ShellColor, a.Tuning.ShellSize, 2);
       streak->SetPosition(0, V3(s.StreakTail()));
       streak->SetPosition(1, V3(s.StreakHead()));
       continue;
@@ -200,32 +203,32 @@ void AreaWeaponFx::SyncStar(Entry& e, const RotatingAoeAttack& a) {
 
 void AreaWeaponFx::SyncSaw(Entry& e, const OrbitingSawAttack& a) {
   std::size_t slot = 0;
-  const float half = a.BladeSize / 2;
+  const float half = a.Tuning.BladeSize / 2;
   for (const SawBlade& b : a.Blades()) {
     for (int k = 0; k < 3; ++k) {
       const Vec2 d = wmath::FromAngleDeg(60.0f * static_cast<float>(k) + b.DiscAngleDeg) * half;
-      LineRenderer* spoke = LineAt(e, slot++, a.BladeColor, 0.18f * a.BladeSize, 2);
+      LineRenderer* spoke = LineAt(e, slot++, a.Tuning.BladeColor, 0.18f * a.Tuning.BladeSize, 2);
       spoke->SetPosition(0, V3(b.Position - d));
       spoke->SetPosition(1, V3(b.Position + d));
     }
-    if (b.HitsThisFrame > 0) ImpactFx::Flash(V3(b.LastHitPoint), a.BladeColor, 0.4f);
+    if (b.HitsThisFrame > 0) ImpactFx::Flash(V3(b.LastHitPoint), a.Tuning.BladeColor, 0.4f);
   }
   HideFrom(e, slot);
 }
 
 void AreaWeaponFx::SyncShuriken(Entry& e, const ShurikenAttack& a) {
   std::size_t slot = 0;
-  const float r = a.ShurikenSize / 2;
-  const Color deep = wmath::Toward(a.ShurikenColor, Color::black(), 0.55f);
+  const float r = a.Tuning.ShurikenSize / 2;
+  const Color deep = wmath::Toward(a.Tuning.ShurikenColor, Color::black(), 0.55f);
   for (const ShurikenBlade& b : a.Blades()) {
     if (!b.InFlight) continue;
-    Circle(LineAt(e, slot++, a.ShurikenColor, 0.075f * a.ShurikenSize, 14, true), b.Pos, 0.3f * r, 14);
+    Circle(LineAt(e, slot++, a.Tuning.ShurikenColor, 0.075f * a.Tuning.ShurikenSize, 14, true), b.Pos, 0.3f * r, 14);
     // Three curled blades that start near the hub and sweep back as they reach out.
     for (int blade = 0; blade < 3; ++blade) {
       for (const auto& [colour, width, radius, base, tip] :
            {std::tuple{deep, 0.2f, 0.86f * r, 120.0f * static_cast<float>(blade) + 7, 0.92f},
-            std::tuple{a.ShurikenColor, 0.11f, r, 120.0f * static_cast<float>(blade), 1.0f}}) {
-        LineRenderer* sickle = LineAt(e, slot++, colour, width * a.ShurikenSize, 7);
+            std::tuple{a.Tuning.ShurikenColor, 0.11f, r, 120.0f * static_cast<float>(blade), 1.0f}}) {
+        LineRenderer* sickle = LineAt(e, slot++, colour, width * a.Tuning.ShurikenSize, 7);
         sickle->SetWidth(1.f, 0.35f);
         sickle->SetSortingOrder(6);
         for (int j = 0; j < 7; ++j) {

@@ -37,8 +37,8 @@ class FxRange : public Component {
     laser_ = std::make_shared<BasicLineAttack>();
     lance_ = std::make_shared<DrillLanceAttack>();
     lance_->PierceCount = 4;
-    laser_ship_ = MakeShip("Laser ship", laser_->BeamColor);
-    lance_ship_ = MakeShip("Lance ship", lance_->BeamColor);
+    laser_ship_ = MakeShip("Laser ship", laser_->Tuning.Beam.Tint);
+    lance_ship_ = MakeShip("Lance ship", lance_->Tuning.Beam.Tint);
     laser_ship_->AddComponent<LineWeaponFx>()->Add(laser_);
     lance_ship_->AddComponent<LineWeaponFx>()->Add(lance_);
     bolt_ = std::make_unique<PolyBeamFx>(transform(), "ChainArc0", kBoltColour, 0.045f, 0.35f, 0, true, true);

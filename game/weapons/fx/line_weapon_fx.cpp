@@ -16,9 +16,9 @@ struct LineLook {
 
 LineLook LookOf(const Attack* weapon) {
   if (auto* b = dynamic_cast<const BasicLineAttack*>(weapon))
-    return {&b->Beams(), "BasicAttackBeam", b->BeamColor, b->BeamWidth, b->BeamDuration};
+    return {&b->Beams(), "BasicAttackBeam", b->Tuning.Beam.Tint, b->Tuning.Beam.Width, b->Tuning.Beam.Duration};
   if (auto* d = dynamic_cast<const DrillLanceAttack*>(weapon))
-    return {&d->Beams(), "DrillLanceBeam", d->BeamColor, d->BeamWidth, d->BeamDuration};
+    return {&d->Beams(), "DrillLanceBeam", d->Tuning.Beam.Tint, d->Tuning.Beam.Width, d->Tuning.Beam.Duration};
   return {};
 }
 

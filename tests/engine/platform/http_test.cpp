@@ -309,13 +309,16 @@ TEST_F(HttpClientTest, AnswersLongerThanTheCapAreNoAnswer) {
 TEST_F(HttpClientTest, CompletionsRunOnlyInsideThePump) {
   const auto main_id = std::this_thread::get_id();
   std::optional<std::thread::id> ran_on;
-  client_.Get(server_.Url("/status/200"), {}, {}, [&](HttpResponse) { ran_on = std::this_thread::get_id(); });
-  // The server answers within these 200 ms, but nothing runs without a pump.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  client_.Get(server_.Url("/echo"), {}, {}, [&](HttpResponse) { ran_on = std::this_thread::get_id(); });
+  // A later request, answered outside the client, comes back first: the first one has not even
+  // been sent, since transfers advance only in the pump, and its callback has not run.
+  ASSERT_TRUE(HttpClient::Send(Request("GET", server_.Url("/echo"))).answered);
+  EXPECT_EQ(server_.requests(), 1);
   EXPECT_FALSE(ran_on.has_value());
   EXPECT_EQ(client_.pending(), 1u);
   ASSERT_TRUE(PumpMainThreadUntil([&] { return ran_on.has_value(); }, 10.0));
   EXPECT_EQ(*ran_on, main_id);
+  EXPECT_EQ(server_.requests(), 2);
   EXPECT_EQ(client_.pending(), 0u);
 }
 

@@ -117,8 +117,12 @@ TEST_F(MainThreadTest, ThrowingWorkIsLoggedAndTheRestStillRuns) {
 
 TEST_F(MainThreadTest, PumpUntilStopsOnSuccessOrTimeout) {
   std::atomic<bool> flag{false};
+  // The work is posted only once the pump has gone round twice without it.
+  std::atomic<int> pumps{0};
+  Poller([&] { ++pumps; });
   std::thread worker([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (pumps.load() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     PostToMainThread([&] { flag = true; });
   });
   EXPECT_TRUE(PumpMainThreadUntil([&] { return flag.load(); }, 5.0));

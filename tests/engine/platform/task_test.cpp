@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -36,9 +38,13 @@ TEST(WorkerTask, RunsOffTheMainThreadAndDeliversOnIt) {
         got_error = std::move(error);
       });
   ASSERT_TRUE(task.valid());
-  // The work may be finished, but nothing is delivered until the main thread pumps.
-  while (!work_finished.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The work is finished and its delivery posted, but nothing is delivered until the main
+  // thread pumps.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (PendingMainThreadWork() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(work_finished.load());
+  ASSERT_GE(PendingMainThreadWork(), 1u) << "the result waits on the main thread";
   EXPECT_FALSE(task.is_done());
   EXPECT_FALSE(got.has_value());
 
@@ -102,17 +108,22 @@ TEST(WorkerTask, HandlesAndCallbacksAreOptional) {
 TEST(WorkerTask, ManyTasksRunConcurrentlyAndEachGetsItsOwnResult) {
   constexpr int kTasks = 64;
   std::mutex mutex;
+  std::condition_variable together;
   std::set<std::thread::id> workers;
+  int inside = 0, most_inside = 0;
   std::vector<WorkerTask<int>> tasks;
   std::vector<int> order;
   for (int i = 0; i < kTasks; ++i) {
     tasks.push_back(RunWorker<int>(
         [&, i] {
-          {
-            std::lock_guard lock(mutex);
-            workers.insert(std::this_thread::get_id());
-          }
-          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          std::unique_lock lock(mutex);
+          workers.insert(std::this_thread::get_id());
+          // Each task waits until two have been running at once: a pool gets there, one thread
+          // only at the bound.
+          most_inside = std::max(most_inside, ++inside);
+          together.notify_all();
+          together.wait_for(lock, std::chrono::seconds(20), [&] { return most_inside >= 2; });
+          --inside;
           return i * i;
         },
         [&order, i](std::optional<int>, std::string) { order.push_back(i); }));
@@ -122,6 +133,7 @@ TEST(WorkerTask, ManyTasksRunConcurrentlyAndEachGetsItsOwnResult) {
     ASSERT_TRUE(tasks[i].ok()) << i;
     EXPECT_EQ(tasks[i].result(), i * i);
   }
+  EXPECT_GE(most_inside, 2);
   EXPECT_GE(workers.size(), 2u);  // a pool, not one thread
   EXPECT_LE(workers.size(), 4u);
 }

@@ -1,9 +1,6 @@
 // The local save over the key registry: capture, apply, wipe, cache drops and the summary.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/platform/main_thread.h"
 #include "state_fixture.h"
 
@@ -90,11 +87,7 @@ TEST_F(LocalSaveTest, EncodeAsyncDeliversThePayloadOnTheMainThread) {
   s.Nickname = "N";
   std::optional<std::string> payload;
   LocalSave::EncodeAsync(s, [&](std::optional<std::string> p) { payload = std::move(p); });
-  for (int i = 0; i < 2000 && !payload; ++i) {
-    PumpMainThread();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(payload);
+  ASSERT_TRUE(PumpMainThreadUntil([&] { return payload.has_value(); }, 20.0));
   EXPECT_EQ(LocalSave::Decode(*payload), s);
 }
 

@@ -52,7 +52,7 @@ TEST_F(ChainScatterTest, ChainFallsOffPerHop) {
 TEST_F(ChainScatterTest, ChainEndsWhenNoCellIsLeftInReach) {
   MakeGrid(30, {{5, 5, 100}, {6, 5, 100}, {25, 25, 100}});
   ChainArcAttack arc;
-  arc.MaxHopCells = 3;
+  arc.Tuning.MaxHopCells = 3;
   arc.Fire(At({4.5f, 5.5f}), 0, ship, frame, nullptr);
   EXPECT_EQ(arc.Bolts()[0].Nodes.size(), 3u);
   EXPECT_EQ(arc.SpawnPoints().size(), 2u);
@@ -86,7 +86,7 @@ TEST_F(ChainScatterTest, ChainEstimateCountsTheFalloffWeightedHits) {
   arc.BounceCount = 0;
   EXPECT_FLOAT_EQ(arc.ComputeEffectiveTargetsPerSecond(), arc.RefShotsPerSecond());
   arc.BounceCount = 2;
-  arc.DamageFalloff = 0.5f;
+  arc.Tuning.DamageFalloff = 0.5f;
   EXPECT_FLOAT_EQ(arc.ComputeEffectiveTargetsPerSecond(), arc.RefShotsPerSecond() * 1.75f);
 }
 
@@ -115,7 +115,7 @@ TEST_F(ChainScatterTest, PelletsPierceAndMissedPelletsDrawSixCells) {
   MakeGrid(20, {{8, 10, 100}, {9, 10, 100}, {10, 10, 100}});
   ScatterBurstAttack burst;
   burst.PelletCount = 3;
-  burst.SpreadDegrees = 90;
+  burst.Tuning.SpreadDegrees = 90;
   burst.PiercePerPellet = 2;
   const AttackOrigin o = At({5.5f, 10.5f});
   burst.Fire(o, 0, ship, frame, nullptr);

@@ -37,7 +37,7 @@ TEST_F(MortarNovaTest, BuryPathCrossesHollows) {
     int impact_y;
   };
   for (const Case c : {Case{0, 3}, Case{1, 4}, Case{2, 4}, Case{3, 6}, Case{4, 6}, Case{6, 9}}) {
-    m.BuryDepthCells = c.depth;
+    m.Tuning.BuryDepthCells = c.depth;
     EXPECT_EQ(m.BuryCell(frame, {10, 3}), (run::Cell{10, c.impact_y})) << c.depth;
   }
 }
@@ -46,8 +46,8 @@ TEST_F(MortarNovaTest, ShellBlastsADiscAfterItsFlight) {
   MakeFullGrid(20, 1e9);
   MortarAttack m;
   m.RadiusCells = 2;
-  m.BuryDepthCells = 0;
-  m.FlightTime = 0.3f;
+  m.Tuning.BuryDepthCells = 0;
+  m.Tuning.FlightTime = 0.3f;
   PlaceMuzzle({10.5f, 10.5f});
   ship.AttackSpeed = 0.001f;  // one shot only
   m.Tick(0.01f, ship, frame, nullptr);
@@ -110,9 +110,9 @@ TEST_F(MortarNovaTest, ZeroCellEstimatesCountOneCellPerShot) {
   ShockwaveNovaAttack nova;
   nova.MaxRadiusCells = 0;
   weapons::OrbitingSawAttack saw;
-  saw.DutyCycle = 0;
+  saw.Tuning.DutyCycle = 0;
   weapons::ShurikenAttack shuriken;
-  shuriken.HitCoverageFactor = 0;
+  shuriken.Tuning.HitCoverageFactor = 0;
   for (weapons::Attack* a : std::initializer_list<weapons::Attack*>{&mortar, &nova, &saw, &shuriken}) {
     EXPECT_EQ(a->ComputeEffectiveTargetsPerSecond(), 0) << a->Name;
     EXPECT_FLOAT_EQ(a->EffectiveTargetsPerSecond(), a->RefShotsPerSecond()) << a->Name;
@@ -147,7 +147,7 @@ TEST_F(MortarNovaTest, NovaHitsEveryCellInItsRadiusExactlyOnce) {
     CountHits();
     ShockwaveNovaAttack nova;
     nova.MaxRadiusCells = 3 + trial % 8;
-    nova.Duration = 0.3f + 0.1f * static_cast<float>(trial % 4);
+    nova.Tuning.Duration = 0.3f + 0.1f * static_cast<float>(trial % 4);
     nova.Fire(At({12.5f, 12.5f}), 0, ship, frame, nullptr);
     ship.AttackSpeed = 0;
     for (int i = 0; i < 10000 && nova.HasLiveAction(); ++i) nova.Tick(i % 7 == 3 ? 0.0f : frame_time(rng), ship, frame, nullptr);

@@ -41,7 +41,7 @@ TEST_F(ShurikenTreeTest, VolleyRetriesAtHalfTheFanAngle) {
   MakeGrid(16, {{4, 12, 100}, {5, 12, 100}, {6, 12, 100}, {7, 12, 100}});
   ShurikenAttack s;
   s.ShurikenCount = 3;
-  s.FanDegrees = 30;
+  s.Tuning.FanDegrees = 30;
   s.ThrowVolley(At({5.5f, 2.5f}), ship, frame, 1);
   ASSERT_EQ(s.SpawnPoints().size(), 3u);
   const float expected[] = {90 - 7.5f, 90, 90 + 7.5f};
@@ -105,7 +105,7 @@ TEST_F(ShurikenTreeTest, TreeDepthFactors) {
                         {0.01f, 2, 0.0025f}, {1.5f, 3, 1}, {0.5f, 3, 0.125f}};
   for (const auto& c : cases) {
     TreeLightningAttack t;
-    t.DamageFalloff = c.falloff;
+    t.Tuning.DamageFalloff = c.falloff;
     EXPECT_NEAR(t.DepthFactor(c.depth), c.factor, 1e-6f) << c.falloff << " depth " << c.depth;
   }
 }
@@ -155,7 +155,7 @@ TEST_F(ShurikenTreeTest, TreeBranchIntoEmptySpaceAndOffTheGrid) {
   // One solid cell near the bottom edge: the root strikes it and its branches find nothing.
   MakeGrid(12, {{6, 1, 100}});
   TreeLightningAttack tree;
-  tree.SpreadJitterDeg = 0;
+  tree.Tuning.SpreadJitterDeg = 0;
   tree.Fire(At({6.5f, 5.5f}), 0, ship, frame, nullptr);
   // Children aim on downwards past the cell and stop at the edge; they met nothing, so they
   // have no tips and no children.
@@ -174,7 +174,7 @@ TEST_F(ShurikenTreeTest, TreeBranchIntoEmptySpaceAndOffTheGrid) {
 TEST_F(ShurikenTreeTest, ANewShotFinishesTheTreeStillRevealing) {
   MakeFullGrid(60, 1e12);
   TreeLightningAttack tree;
-  tree.RevealCellTime = 0.1f;
+  tree.Tuning.RevealCellTime = 0.1f;
   tree.Fire(At({30.5f, 5.5f}), 0, ship, frame, nullptr);
   tree.AdvanceReveal(0.15f, frame);
   const auto plans = tree.Plans();

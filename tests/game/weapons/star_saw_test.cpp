@@ -34,7 +34,7 @@ TEST_F(StarSawTest, StarArmsAndEstimateAgree) {
     ASSERT_TRUE(star.Star()) << c.arm_count;
     EXPECT_EQ(star.Star()->Arms.size(), static_cast<std::size_t>(c.arms));
     const float s = star.RefShotsPerSecond();
-    const float alive = star.Duration / (star.Duration + 1 / s);
+    const float alive = star.Tuning.Duration / (star.Tuning.Duration + 1 / s);
     EXPECT_FLOAT_EQ(star.ComputeEffectiveTargetsPerSecond(), alive * static_cast<float>(c.arms) * 4) << c.arm_count;
   }
 }
@@ -44,10 +44,10 @@ TEST_F(StarSawTest, StarArmsAndEstimateAgree) {
 TEST_F(StarSawTest, StarEmbedsAndGrindsPerSecond) {
   MakeFullGrid(30, 1e12);
   RotatingAoeAttack star;
-  star.EmbedDepthCells = 3;
+  star.Tuning.EmbedDepthCells = 3;
   star.ArmCount = 2;
   star.ArmLengthCells = 2;
-  star.RotateDegPerSec = 0;
+  star.Tuning.RotateDegPerSec = 0;
   star.Fire(At({15.5f, 0.5f}), 0, ship, frame, nullptr);
   ASSERT_TRUE(star.Star());
   EXPECT_EQ(star.Star()->Anchor, (run::Cell{15, 3}));
@@ -69,7 +69,7 @@ TEST_F(StarSawTest, StarEmbedsAndGrindsPerSecond) {
 TEST_F(StarSawTest, StarFreezesTheCooldownAndRestartsItInFull) {
   MakeFullGrid(30, 1e12);
   RotatingAoeAttack star;
-  star.Duration = 1;
+  star.Tuning.Duration = 1;
   PlaceMuzzle({15.5f, 0.5f});
   ship.AttackSpeed = 2;  // period 0.5 s
   star.Tick(0.01f, ship, frame, nullptr);
@@ -124,7 +124,7 @@ TEST_F(StarSawTest, SawHitRateAndRepeatRule) {
   MakeFullGrid(20, 1e12);
   OrbitingSawAttack saw;
   saw.BladeCount = 1;
-  saw.SpinDegPerSec = 0;
+  saw.Tuning.SpinDegPerSec = 0;
   PlaceMuzzle({10.5f, 10.5f});
   saw.Fire(AttackOrigin::FromShip(ship), 0, ship, frame, nullptr);
   ship.AttackSpeed = 0;
@@ -137,8 +137,8 @@ TEST_F(StarSawTest, SawHitRateAndRepeatRule) {
   MakeFullGrid(20, 1e12);
   OrbitingSawAttack fast;
   fast.BladeCount = 1;
-  fast.SpinDegPerSec = 3600;  // a whole orbit in 0.1 s
-  fast.HitsPerSec = 1;
+  fast.Tuning.SpinDegPerSec = 3600;  // a whole orbit in 0.1 s
+  fast.Tuning.HitsPerSec = 1;
   PlaceMuzzle({10.5f, 10.5f});
   fast.Fire(AttackOrigin::FromShip(ship), 0, ship, frame, nullptr);
   fast.Tick(0.05f, ship, frame, nullptr);
@@ -172,7 +172,7 @@ TEST_F(StarSawTest, NonFiniteSpinNeitherHangsNorOverflows) {
   MakeFullGrid(20, 1e12);
   for (float spin : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f, -50.0f}) {
     OrbitingSawAttack saw;
-    saw.SpinDegPerSec = spin;
+    saw.Tuning.SpinDegPerSec = spin;
     PlaceMuzzle({10.5f, 10.5f});
     saw.Fire(AttackOrigin::FromShip(ship), 0, ship, frame, nullptr);
     saw.Tick(0.05f, ship, frame, nullptr);

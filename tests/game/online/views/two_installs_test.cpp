@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -67,9 +68,15 @@ class TwoInstalls : public gameui::testing::PopupTest {
     }
     return true;
   }
-  void Pump(double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    PumpUntil([&] { return std::chrono::steady_clock::now() >= until; });
+  // A fixed span of game time, frame by frame (answers land between frames), then until no
+  // request is pending: what comes next does not depend on how many frames a loaded machine ran.
+  void Settle(double game_seconds) {
+    const int frames = static_cast<int>(std::ceil(game_seconds / driver.dt()));
+    for (int i = 0; i < frames; ++i) {
+      driver.RunFrames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return http_idle(); }));
   }
 
   // A press and a release at the centre of a control, through the input layer and the event
@@ -129,7 +136,7 @@ class TwoInstalls : public gameui::testing::PopupTest {
     decided = asked = false;
     CloudSaveBoot::BeginBootReconcile([this] { decided = true; }, [this] { asked = true; });
     ASSERT_TRUE(PumpUntil([&] { return decided || asked; }));
-    Pump(0.2);
+    Settle(2.0);
   }
   // The process ends: the store is flushed, the objects go.
   void EndRun() {
@@ -170,7 +177,7 @@ class TwoInstalls : public gameui::testing::PopupTest {
     Tap(form->PrimaryButton.get());
     ASSERT_TRUE(PumpUntil([&] { return popups->ActivePopup() != form || !form->busy(); }));
     ASSERT_TRUE(PumpUntil([&] { return services->account()->IsLinked() && http_idle(); }));
-    Pump(0.5);
+    Settle(5.0);
   }
   bool http_idle() { return Http().pending() == 0; }
 

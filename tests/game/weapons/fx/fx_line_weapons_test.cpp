@@ -62,7 +62,7 @@ TEST_F(LineWeaponFxTest, LaserShotIsDrawnFromTheMuzzleToTheLastHitCell) {
   EXPECT_FLOAT_EQ(line->GetPosition(1).x, hit.x);
   EXPECT_FLOAT_EQ(line->GetPosition(1).y, hit.y);
   EXPECT_FLOAT_EQ(line->style.colorGradient.Evaluate(0).g, 0.95f);
-  const float shown_at = beams[0]->HideTime() - laser->BeamDuration;
+  const float shown_at = beams[0]->HideTime() - laser->Tuning.Beam.Duration;
 
   // Frames without a shot leave the beam to fade out over its own window.
   while (now < shown_at + 0.079f) Frame(*laser, nullptr);
@@ -87,7 +87,7 @@ TEST_F(LineWeaponFxTest, EveryShotRestartsTheBeamEvenFromTheSameSpot) {
   for (int i = 0; i < 4; ++i) {
     Frame(*laser, &shot);
     const auto& beam = *fx->BeamsOf(laser.get())[0];
-    EXPECT_NEAR(beam.HideTime(), now - 1.0f / 60 + laser->BeamDuration, 1e-4f) << "shot " << i;
+    EXPECT_NEAR(beam.HideTime(), now - 1.0f / 60 + laser->Tuning.Beam.Duration, 1e-4f) << "shot " << i;
   }
   // A frame longer than the beam (a raised time scale) still shows its shot.
   now += 1;
