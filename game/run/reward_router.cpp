@@ -86,12 +86,8 @@ void RewardRouter::OnCellDestroyed(int x, int y, double hp_awarded, BlockKind ki
   }
 }
 
-void RewardRouter::PayCredits(int x, int y, double amount, BlockKind kind) {
-  // Within a double's range the product of doubles is the product of their big numbers; past it
-  // the caller multiplies in big numbers.
-  PayCredits(x, y, BigDouble(amount), kind);
-}
-
+// Paid as the big number it is: nothing is floored or carried, so the wallet keeps the fraction.
+// Within a double's range a product of doubles equals the product of their big numbers.
 void RewardRouter::PayCredits(int x, int y, BigDouble amount, BlockKind kind) {
   amount = amount + CapitalBonus(amount);
   if (!credit_) return;

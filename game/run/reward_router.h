@@ -49,7 +49,6 @@ class RewardRouter {
 
  private:
   void PayCredits(int x, int y, BigDouble amount, BlockKind kind);
-  void PayCredits(int x, int y, double amount, BlockKind kind);
 
   std::int32_t gold_multiplier_;
   std::int32_t energy_per_block_;
