@@ -85,44 +85,89 @@ void OfflineEarnings::DropCache() {
   g_pending.reset();
 }
 
+namespace {
+
+std::int64_t CapSeconds(double cap_hours) {
+  return std::max<std::int64_t>(0, RoundHalfEvenToInt64(cap_hours * 3600.0));
+}
+
+// The permanent income of `seconds` away at the offline rate.
+BigDouble IncomeFor(std::int64_t seconds) {
+  using H = OfflineEarnings;
+  const BigDouble rate = H::Installed.income_per_second ? H::Installed.income_per_second() : BigDouble::Zero();
+  const double income_mult = H::Installed.income_mult ? H::Installed.income_mult() : 1.0;
+  return rate * BigDouble(static_cast<double>(seconds)) * BigDouble(std::max(0.0, static_cast<double>(H::Efficiency))) *
+         BigDouble(std::max(0.0, income_mult));
+}
+
+void TakeUpgradeLevels(OfflineGrant& g) {
+  using H = OfflineEarnings;
+  g.DurationUpgradeLevel = H::Installed.duration_upgrade_level ? H::Installed.duration_upgrade_level() : 0;
+  g.IncomeUpgradeLevel = H::Installed.income_upgrade_level ? H::Installed.income_upgrade_level() : 0;
+}
+
+// A grant left unclaimed grows by the time away since it was computed: the whole absence is paid,
+// up to the cap, the new seconds at today's rate. What was offered is never taken back.
+void AddTimeAway(OfflineGrant& g, std::int64_t more, std::int64_t now_unix) {
+  const double cap_hours = OfflineEarnings::CapHours();
+  const std::int64_t cap_seconds = CapSeconds(cap_hours);
+  const std::int64_t away = SaturatingAdd(g.SecondsAway, more);
+  const std::int64_t effective = std::min(away, cap_seconds);
+  if (effective > g.EffectiveSeconds) {
+    const BigDouble added = IncomeFor(effective - g.EffectiveSeconds);
+    if (added.Sign() > 0) g.Amount = g.Amount + added;
+    g.EffectiveSeconds = effective;
+  }
+  g.SecondsAway = away;
+  g.Capped = away > cap_seconds;
+  g.CapHours = cap_hours;
+  g.AdMultiplier = std::max(OfflineEarnings::AdClaimMultiplier, 1.0f);
+  g.ComputedAtUnix = now_unix;
+  TakeUpgradeLevels(g);
+}
+
+}  // namespace
+
 bool OfflineEarnings::TryResolve(std::int64_t now_unix, OfflineGrant& grant, std::int64_t extra_away_seconds) {
   LoadPending();
   const std::int64_t last_seen = PlayerData::OfflineLastSeenUnix();
-  // The stamp moves on whatever the outcome, so time spent playing after this moment is never
-  // counted as time away, not even while a grant waits to be claimed.
-  PlayerData::StampOfflineLastSeen(now_unix, false);
+  const std::int64_t extra = std::max<std::int64_t>(0, extra_away_seconds);
+  const std::int64_t since = last_seen >= 1 && now_unix > last_seen ? now_unix - last_seen : 0;
+  std::optional<OfflineGrant> next;
   if (g_pending) {
-    grant = *g_pending;
-    return true;
+    next = *g_pending;
+    const std::int64_t more = SaturatingAdd(since, extra);
+    if (Enabled && more > 0) AddTimeAway(*next, more, now_unix);
+  } else {
+    const std::int32_t stage = Installed.onboarding_stage ? Installed.onboarding_stage() : PlayerData::OnboardingStage();
+    const std::int64_t away = SaturatingAdd(since, extra);
+    if (Enabled && last_seen >= 1 && stage >= MinOnboardingStage && away >= std::max(0, MinSeconds)) {
+      const double cap_hours = CapHours();
+      const std::int64_t cap_seconds = CapSeconds(cap_hours);
+      const std::int64_t effective = std::min(away, cap_seconds);
+      const BigDouble amount = IncomeFor(effective);
+      if (amount.Sign() > 0) {
+        next = OfflineGrant{away, effective, away > cap_seconds, cap_hours, amount, std::max(AdClaimMultiplier, 1.0f),
+                            now_unix};
+        TakeUpgradeLevels(*next);
+      }
+    }
   }
-  grant = {};
-  const std::int32_t stage = Installed.onboarding_stage ? Installed.onboarding_stage() : PlayerData::OnboardingStage();
-  if (!Enabled || last_seen < 1 || stage < MinOnboardingStage) return false;
-  const std::int64_t away = std::max<std::int64_t>(0, now_unix - last_seen) + std::max<std::int64_t>(0, extra_away_seconds);
-  if (away < std::max(0, MinSeconds)) return false;
-
-  const double cap_hours = CapHours();
-  const std::int64_t cap_seconds = std::max<std::int64_t>(0, RoundHalfEvenToInt64(cap_hours * 3600.0));
-  const bool capped = away > cap_seconds;
-  const std::int64_t effective = std::min(away, cap_seconds);
-  const BigDouble rate = Installed.income_per_second ? Installed.income_per_second() : BigDouble::Zero();
-  const double income_mult = Installed.income_mult ? Installed.income_mult() : 1.0;
-  const BigDouble amount = rate * BigDouble(static_cast<double>(effective)) *
-                           BigDouble(std::max(0.0, static_cast<double>(Efficiency))) *
-                           BigDouble(std::max(0.0, income_mult));
-  if (!std::isfinite(amount.mantissa()) || amount.Sign() <= 0) return false;
-
-  grant = OfflineGrant{away,
-                       effective,
-                       capped,
-                       cap_hours,
-                       amount,
-                       std::max(AdClaimMultiplier, 1.0f),
-                       now_unix,
-                       Installed.duration_upgrade_level ? Installed.duration_upgrade_level() : 0,
-                       Installed.income_upgrade_level ? Installed.income_upgrade_level() : 0};
-  g_pending = grant;
-  StorePending();
+  if (!next) {
+    // Too short, locked or worth nothing: the count restarts from now.
+    grant = {};
+    PlayerData::StampOfflineLastSeen(now_unix, false);
+    return false;
+  }
+  // The grant and the stamp that ends the absence it pays reach the store in one flush, so a kill
+  // can neither pay that absence twice nor lose it. Active play after this moment moves the stamp
+  // on and never counts as time away.
+  PlayerData::Batch([&] {
+    g_pending = *next;
+    Prefs().SetString(kPendingKey, ToJsonText(*g_pending));
+    PlayerData::StampOfflineLastSeen(now_unix, true);
+  });
+  grant = *next;
   return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Offline earnings: the permanent mining income paid for the time away, at a reduced rate and up to
 // a cap. One grant is computed on return and held until claimed. The pending grant is kept in the
-// preference store, so a grant left unclaimed is offered again on the next launch instead of being
-// recomputed from an old stamp that would count active play as time away.
+// preference store with the stamp that ended its absence; a grant left unclaimed grows by the time
+// away since (at the next launch or return), so the whole absence is paid up to the cap, while
+// active play, which keeps moving the stamp, never counts as time away.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -63,8 +64,8 @@ class OfflineEarnings {
   static void ResetToDefaults();
 
   static double CapHours();
-  // Computes the grant for the time since the last-seen stamp (plus extra away seconds). A pending
-  // grant is handed out unchanged. Every call moves the stamp on to now.
+  // Computes the grant for the time since the last-seen stamp (plus extra away seconds); a pending
+  // grant takes that time on top of its own, within the cap. Every call moves the stamp on to now.
   static bool TryResolve(std::int64_t now_unix, OfflineGrant& grant, std::int64_t extra_away_seconds = 0);
   static BigDouble Claim(bool doubled, const std::string& claim_type);
   static void DiscardPending();

@@ -86,19 +86,8 @@ void RewardRouter::OnCellDestroyed(int x, int y, double hp_awarded, BlockKind ki
   }
 }
 
-void RewardRouter::PayCredits(int x, int y, double amount, BlockKind kind) {
-  // Beyond 2^52 a double has no fraction left to carry (and the product may have overflowed).
-  constexpr double kWhole = 4503599627370496.0;
-  if (!(amount >= 0) || !(amount < kWhole)) {
-    PayCredits(x, y, BigDouble(amount), kind);
-    return;
-  }
-  carry_ += amount;
-  const double whole = std::floor(carry_);
-  carry_ -= whole;
-  if (whole > 0) PayCredits(x, y, BigDouble(whole), kind);
-}
-
+// Paid as the big number it is: nothing is floored or carried, so the wallet keeps the fraction.
+// Within a double's range a product of doubles equals the product of their big numbers.
 void RewardRouter::PayCredits(int x, int y, BigDouble amount, BlockKind kind) {
   amount = amount + CapitalBonus(amount);
   if (!credit_) return;

@@ -49,12 +49,6 @@ class RewardRouter {
 
  private:
   void PayCredits(int x, int y, BigDouble amount, BlockKind kind);
-  void PayCredits(int x, int y, double amount, BlockKind kind);
-
-  // Block values are fractions of the planet HP; credits are paid whole and the fraction is
-  // carried to the next block, so the wallet holds whole numbers (exact in its arithmetic) and a
-  // cleared planet pays exactly the sum of its blocks. The carry (below one credit) is not saved.
-  double carry_ = 0;
 
   std::int32_t gold_multiplier_;
   std::int32_t energy_per_block_;

@@ -1,6 +1,7 @@
 #include "game/shell/remote_config_boot.h"
 
 #include "engine/platform/log.h"
+#include "game/state/remote_gameplay_overrides.h"
 
 namespace orv {
 
@@ -16,6 +17,8 @@ void RemoteConfigBoot::Init() {
       if (j && j->is_object()) {
         rc->values_ = std::move(*j);
         log::Info("RemoteConfig", "Remote configuration fetched");
+        // Kept until the run is built, which pushes them at every build.
+        RemoteGameplayOverrides::Read(*rc->values_);
       } else {
         log::Warn("RemoteConfig", "the remote configuration is not a JSON object; using the in-app defaults");
       }

@@ -2,7 +2,8 @@
 // Remote configuration's readiness for the boot, until the analytics and remote-configuration
 // service exists: fetches the server's GET /config once and reports ready on the answer or on
 // the failure, so a boot against a live server does not wait out the gate's 8 seconds. The
-// fetched values are kept for that service to apply.
+// gameplay values of the answer go to `RemoteGameplayOverrides` for the run builds; the rest are
+// kept for that service to apply.
 #include <functional>
 #include <optional>
 #include <string>

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/json_record.h"
+#include "engine/platform/log.h"
+
 namespace orv {
 namespace {
 
@@ -46,6 +49,28 @@ BalanceConfig::BalanceConfig()
       PlanetHpMultByPlanet(kPlanetHpMult),
       CoreToEdgeHpRatioByPlanet(kCoreToEdge),
       MilestoneLevels(kMilestones) {}
+
+ORV_RECORD(BalanceConfig, TierBaseCost, LevelCostGrowth, TierBaseDamage, TierRateMultiplier, ReferenceAttackSpeed,
+           PlanetCostBase, PlanetCostGrowth, RadiusByPlanet, PlanetHpBase, PlanetHpMultByPlanet, PlanetHpMultTail,
+           CoreToEdgeHpRatioByPlanet, MilestoneLevels, MilestoneTailStep, MilestoneEveryFactor, GalaxyHealthMultBase,
+           GalaxyIncomeMultBase, GalaxyUnlockPlanet, RunStartRampGalaxy, RunStartRampBlocks)
+
+std::optional<BalanceConfig> ReadBalanceConfig(std::string_view text) { return FromJsonText<BalanceConfig>(text); }
+
+BalanceConfig LoadBalanceConfig(const std::string& assets_dir) {
+  const std::string path = assets_dir + "/run/balance.json";
+  const auto text = ReadTextFile(path);
+  if (!text) {
+    log::Warn("Balance", "No balance asset at " + path + "; using the built-in values.");
+    return {};
+  }
+  auto cfg = ReadBalanceConfig(*text);
+  if (!cfg) {
+    log::Warn("Balance", "Balance asset " + path + " unreadable; using the built-in values.");
+    return {};
+  }
+  return *cfg;
+}
 
 double Balance::LevelCostGrowth = 1.1;
 std::vector<double> Balance::TierBaseCostTable = kTierBaseCost;

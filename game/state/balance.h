@@ -6,6 +6,8 @@
 // remote overrides.
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/platform/bignum.h"
@@ -38,6 +40,12 @@ struct BalanceConfig {
 
   BalanceConfig();
 };
+
+// The shipped balance asset under `assets_dir` (run/balance.json): members absent from the file
+// keep the constructor defaults; a file that is missing or unreadable gives the defaults alone.
+BalanceConfig LoadBalanceConfig(const std::string& assets_dir);
+// The same from the file's text; nullopt when it is not a balance object of the right types.
+std::optional<BalanceConfig> ReadBalanceConfig(std::string_view text);
 
 class Balance {
  public:

@@ -84,7 +84,7 @@ void OfflineEarningsController::Resolve() {
   if (!clock_verified_) return;
   const bool pending = OfflineEarnings::Pending().has_value();
   if (away_) {
-    if (returned_while_away_ && !pending) {
+    if (returned_while_away_) {
       const std::int64_t last = PlayerData::OfflineLastSeenUnix();
       const std::int64_t gap = NowUnix() - last;
       if (last > 0 && gap > 0) offline_while_away_seconds_ += gap;
@@ -96,8 +96,9 @@ void OfflineEarningsController::Resolve() {
   ResolvedThisSession = true;
   if (pending && PopupOpen()) return;
   last_stamp_realtime_ = Realtime();
-  std::int64_t extra = 0;
-  if (!pending) extra = std::exchange(offline_while_away_seconds_, 0);
+  // Background time of an event mode is paid like any other time away, on top of a grant that
+  // still waits as well.
+  const std::int64_t extra = std::exchange(offline_while_away_seconds_, 0);
   OfflineGrant grant;
   if (OfflineEarnings::TryResolve(NowUnix(), grant, extra) && !show_waiting_) {
     show_waiting_ = true;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/online/user_service.h"
+#include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/progression_hooks.h"
 #include "game/progression/rating/rate_us_popup.h"
 #include "game/state/player_data.h"
@@ -11,7 +12,8 @@
 namespace orv::progression {
 
 void RateUsPrompt::TryShow(RateUsTrigger trigger) {
-  if (PlayerData::OnboardingStage() < kOnboardingCompletedStage) return;
+  // The controller's stage: a skipped onboarding (a later galaxy, show-everything) reads completed.
+  if (static_cast<std::int32_t>(OnboardingController::CurrentStage()) < kOnboardingCompletedStage) return;
   if (AdRoasActive && AdRoasActive()) return;
   online::UserService* user = User ? User() : nullptr;
   gameui::PopupController* popups = Popups ? Popups() : nullptr;

@@ -26,6 +26,7 @@
 #include "game/run/sector_progress.h"
 #include "game/state/balance.h"
 #include "game/state/player_data.h"
+#include "game/state/remote_gameplay_overrides.h"
 #include "game/state/save_scheduler.h"
 #include "game/weapons/attack_visuals.h"
 #include "game/weapons/fx/area_weapon_fx.h"
@@ -67,6 +68,7 @@ std::shared_ptr<MiningGameConfig> MiningGameConfig::Load(const std::string& asse
   auto cfg = std::make_shared<MiningGameConfig>();
   cfg->Planet = LoadPlanetConfig(assets_dir);
   cfg->Ship = LoadShipConfig(assets_dir);
+  cfg->Balance = std::make_shared<const BalanceConfig>(LoadBalanceConfig(assets_dir));
   cfg->Prestige = ShippedPrestigeConfig(assets_dir);
   cfg->Quests = progression::LoadQuestConfig(assets_dir);
   return cfg;
@@ -241,13 +243,19 @@ bool PlanetMiningSetup::BuildAll() {
     return false;
   }
   PlayerData::MaxAttacks = cfg.Attacks->MaxOwnedAttacks;
+  PlayerData::BaseWeaponSlots = cfg.Attacks->BaseWeaponSlots;
+  // The asset's curves first, every build, so the remote prefix lands on a fresh copy of them.
+  Balance::Configure(cfg.Balance.get());
   PrestigeSystem::Config = cfg.Prestige.get();
   PrestigeEffects::Invalidate();
   PrestigeWeaponEffects::Invalidate();
-  PlayerData::BaseWeaponSlots = cfg.Attacks->BaseWeaponSlots;
   if (cfg.Economy.MaxEnergy >= 1) PlayerData::MaxEnergy = cfg.Economy.MaxEnergy;
   PlayerData::EnergyRegenPerSecond = cfg.Economy.EnergyRegenPerSecond;
+  PlayerData::SkillBuyGemCost = cfg.Economy.SkillBuyGemCost;
+  PlayerData::GemsPerAttackMilestone = cfg.Economy.GemsPerAttackMilestone;
   PlayerData::GemsPerPlanetComplete = cfg.Economy.GemsPerPlanetComplete;
+  // The remote values win over the assets.
+  RemoteGameplayOverrides::ApplyGameplayOverrides();
   PlayerData::SeedInitialEnergy();
 
   ShipView* ship = BuildShip();

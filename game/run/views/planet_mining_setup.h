@@ -24,6 +24,7 @@
 #include "game/run/views/camera_follow.h"
 #include "game/run/views/planet_renderer.h"
 #include "game/run/views/ship_view.h"
+#include "game/state/balance.h"
 #include "game/state/economy.h"
 #include "game/weapons/attack_config.h"
 
@@ -36,6 +37,8 @@ struct MiningGameConfig {
   std::shared_ptr<weapons::AttackLoadoutConfig> Attacks = std::make_shared<weapons::AttackLoadoutConfig>();
   CameraConfig Camera;
   EconomyConfig Economy;
+  // The balance curves copied into `Balance` at every build (absent: they stay as they are).
+  std::shared_ptr<const BalanceConfig> Balance;
   RunFxConfig Fx = ShippedRunFxConfig();
   FloatingTextConfig FloatingText = ScaledFloatingTextConfig(0.4f);
   // The prestige tuning the run build hands to the prestige system (absent: its built-in constants).
@@ -44,7 +47,7 @@ struct MiningGameConfig {
   std::shared_ptr<const progression::QuestConfig> Quests;
 
   // The built-in values under the shipped content of `assets_dir` (run/planet.json, run/ship.json,
-  // progression/quests.json).
+  // run/balance.json, progression/quests.json).
   static std::shared_ptr<MiningGameConfig> Load(const std::string& assets_dir);
 };
 

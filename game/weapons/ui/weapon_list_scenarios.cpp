@@ -12,6 +12,7 @@
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/weapons/attack_config.h"
 #include "game/weapons/line_attacks.h"
 #include "game/weapons/ui/attack_select_popup.h"
 #include "game/weapons/ui/weapon_info_popup.h"
@@ -41,16 +42,12 @@ void SeedArsenal() {
   for (int i = 0; i < 8; ++i) PlayerData::TryUpgrade(AttackKind::Mortar);
   run::PlayerShip& ship = ScenarioShip();
   if (ship.Attacks().empty()) {
-    auto laser = std::make_shared<weapons::BasicLineAttack>();
-    laser->Kind = AttackKind::Basic;
-    laser->Name = Loc::WeaponName(AttackKind::Basic);
-    laser->SetLevel(PlayerData::GetAttackState(AttackKind::Basic).Level);
-    auto lance = std::make_shared<weapons::DrillLanceAttack>();
-    lance->Kind = AttackKind::DrillLance;
-    lance->Name = Loc::WeaponName(AttackKind::DrillLance);
-    lance->SetLevel(PlayerData::GetAttackState(AttackKind::DrillLance).Level);
-    ship.AddAttack(laser);
-    ship.AddAttack(lance);
+    // Built as the run builds them, with the player's unlock step and level.
+    const weapons::AttackLoadoutConfig loadout;
+    for (AttackKind k : {AttackKind::Basic, AttackKind::DrillLance}) {
+      if (auto attack = weapons::BuildAndAddAttack(loadout, ship, PlayerData::GetAttackState(k)))
+        attack->Name = Loc::WeaponName(k);
+    }
   }
   PlayerData::GrantStartingCredits(BigDouble(4000));
 }

@@ -96,22 +96,66 @@ TEST_F(OfflineEarningsTest, CapRoundsHalfToEvenAndSettingsClamp) {
   EXPECT_EQ(g.AdMultiplier, 1.0f);
 }
 
-TEST_F(OfflineEarningsTest, PendingGrantSurvivesARestartWhileTheStampMovesOn) {
+TEST_F(OfflineEarningsTest, AGrantLeftUnclaimedGrowsByTheTimeAwaySinceUpToTheCap) {
+  // 10 credits a second at half efficiency: 18000 an hour, a 4 h cap.
+  OfflineEarnings::SetSettings(true, 4.0, 0.5, 180, 2.0, 1.0 / 60.0);
+  constexpr std::int64_t kHour = 3600;
+  struct Case {
+    const char* name;
+    double hours_away;
+    bool claimed;        // the first grant was claimed before the app was killed
+    double hours_played;  // active play before the kill: stamped, never time away
+    double hours_after;  // away again before the next launch
+    double paid_hours;   // both claims together
+    bool pays_again;
+  };
+  const Case cases[] = {
+      {"claimed, then an hour away", 2, true, 1, 1, 3, true},
+      {"claimed, each absence its own cap", 3, true, 1, 3, 6, true},
+      {"unclaimed, then an hour away", 2, false, 1, 1, 3, true},
+      {"unclaimed, then a minute away", 1, false, 0.5, 1.0 / 60, 1 + 1.0 / 60, true},
+      {"unclaimed, the cap reached on the second absence", 3, false, 1, 3, 4, true},
+      {"unclaimed, capped already", 5, false, 1, 2, 4, true},
+      {"unclaimed, killed at once", 2, false, 0, 0, 2, true},
+      {"claimed, back within the minimum", 2, true, 1, 1.0 / 60, 2, false},
+  };
+  for (const Case& c : cases) {
+    StoreRecord([](PlayerDataDto& d) { d.OnboardingStage = 2; });
+    Prefs().DeleteKey(OfflineEarnings::kPendingKey);
+    OfflineEarnings::DropCache();
+    PlayerData::DropCache();
+    const auto secs = [](double hours) { return static_cast<std::int64_t>(hours * kHour + 0.5); };
+    LastSeen(kNow - secs(c.hours_away));
+    OfflineGrant first;
+    ASSERT_TRUE(OfflineEarnings::TryResolve(kNow, first)) << c.name;
+    BigDouble paid;
+    if (c.claimed) paid = OfflineEarnings::Claim(false, "plain");
+    const std::int64_t played_until = kNow + secs(c.hours_played);
+    PlayerData::StampOfflineLastSeen(played_until, false);
+    if (c.hours_played > 0) PlayerData::Save();  // the controller's regular stamps
+    // Killed: nothing in memory survives, only what was stored.
+    OfflineEarnings::DropCache();
+    PlayerData::DropCache();
+
+    const std::int64_t relaunch = played_until + secs(c.hours_after);
+    OfflineGrant again;
+    ASSERT_EQ(OfflineEarnings::TryResolve(relaunch, again), c.pays_again) << c.name;
+    EXPECT_EQ(PlayerData::OfflineLastSeenUnix(), relaunch) << c.name;
+    if (c.pays_again && !c.claimed) {
+      EXPECT_EQ(again.SecondsAway, secs(c.hours_away) + secs(c.hours_after)) << c.name;
+      EXPECT_EQ(again.Capped, c.hours_away + c.hours_after > 4) << c.name;
+      EXPECT_EQ(again.ComputedAtUnix, relaunch) << c.name;
+    }
+    paid = paid + OfflineEarnings::Claim(false, "plain");
+    EXPECT_EQ(paid, BigDouble(5.0 * static_cast<double>(secs(c.paid_hours)))) << c.name;
+    EXPECT_EQ(PlayerData::Credits(), paid) << c.name;
+  }
+}
+
+TEST_F(OfflineEarningsTest, ClaimPaysThePendingGrantOnceAndAnnouncesIt) {
   LastSeen(kNow - 3600);
   OfflineGrant first;
   ASSERT_TRUE(OfflineEarnings::TryResolve(kNow, first));
-
-  // The app is killed with the grant unclaimed and played for an hour before that.
-  PlayerData::StampOfflineLastSeen(kNow + 3600, true);
-  OfflineEarnings::DropCache();
-  PlayerData::DropCache();
-
-  OfflineGrant again;
-  ASSERT_TRUE(OfflineEarnings::TryResolve(kNow + 7200, again));
-  EXPECT_EQ(again.SecondsAway, first.SecondsAway);
-  EXPECT_DOUBLE_EQ(again.Amount.ToDouble(), first.Amount.ToDouble());
-  EXPECT_EQ(PlayerData::OfflineLastSeenUnix(), kNow + 7200);
-
   std::optional<BigDouble> announced;
   auto conn = ScopedConnection(OfflineEarnings::Claimed.Connect(
       [&](const OfflineGrant&, const BigDouble& paid) { announced = paid; }));
@@ -126,7 +170,7 @@ TEST_F(OfflineEarningsTest, PendingGrantSurvivesARestartWhileTheStampMovesOn) {
   EXPECT_TRUE(OfflineEarnings::Claim(false, "plain").IsZero());
   // Active play since the return is not offline time.
   OfflineGrant next;
-  EXPECT_FALSE(OfflineEarnings::TryResolve(kNow + 7200 + 60, next));
+  EXPECT_FALSE(OfflineEarnings::TryResolve(kNow + 60, next));
 }
 
 TEST_F(OfflineEarningsTest, FormatAway) {

@@ -19,6 +19,8 @@ TEST_F(ClearTest, ClearingPlanetOnePaysItsTotalHp) {
   run::RewardRouter router(&grid, &credit, &energy, 10, 1);
   int cleared = 0;
   grid.AllCleared.Connect([&] { ++cleared; });
+  BigDouble mined;
+  grid.CellDestroyed.Connect([&](int, int, double hp, BlockKind) { mined += BigDouble(hp); });
   // Stamps of every size, including overkill and circles, in a fixed pattern.
   int step = 0;
   while (grid.SolidCount() > 0) {
@@ -30,10 +32,11 @@ TEST_F(ClearTest, ClearingPlanetOnePaysItsTotalHp) {
       }
   }
   EXPECT_EQ(cleared, 1);
-  // Exactly: the cells sum to the planet HP without rounding, and credits are paid whole.
-  EXPECT_EQ(PlayerData::Credits(), BigDouble(10986));
-  EXPECT_EQ(PlayerData::Credits().ToDouble(), 10986.0);
-  EXPECT_EQ(PlayerData::CreditsThisPrestige(), BigDouble(10986));
+  // Exactly the big-number sum of the cells' values, nothing floored or carried; that sum is the
+  // planet HP to the last digits a big number keeps.
+  EXPECT_EQ(PlayerData::Credits(), mined);
+  EXPECT_EQ(PlayerData::CreditsThisPrestige(), mined);
+  EXPECT_NEAR(PlayerData::Credits().ToDouble(), 10986.0, 10986.0 * 1e-14);
   EXPECT_EQ(Methods::NotateInt(PlayerData::Credits(), 2), Methods::NotateInt(BigDouble(10986), 2));
   EXPECT_EQ(fmt::Format(PlayerData::Credits().ToDouble(), "G15"), "10986");
 }

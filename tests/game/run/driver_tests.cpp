@@ -5,6 +5,7 @@
 
 #include "driver_fixture.h"
 #include "game/run/owed_completion.h"
+#include "game/state/remote_gameplay_overrides.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_config.h"
 #include "game/weapons/fx/area_weapon_fx.h"
@@ -88,14 +89,17 @@ TEST_F(DriverTest, ClearingPlanetOneOwesItsRewardAdvancesAndArrivesOnPlanetTwo) 
     close = std::move(closed);
   };
   const std::int64_t gems = PlayerData::Gems();
+  BigDouble mined;
+  d->Planet()->Grid()->CellDestroyed.Connect([&](int, int, double hp, BlockKind) { mined += BigDouble(hp); });
   BreakAllBut(d, 0);
-  EXPECT_EQ(PlayerData::Credits(), BigDouble(10986));
+  EXPECT_EQ(PlayerData::Credits(), mined);
+  EXPECT_NEAR(mined.ToDouble(), 10986.0, 1e-9);
   EXPECT_EQ(completed_sector, std::vector<std::int32_t>{1});
   // Stored with the advance: the credits, the owed reward and sector 2, without waiting for the
   // scheduler.
   PlayerData::DropCache();
   run::SectorProgress::DropCache();
-  EXPECT_EQ(PlayerData::Credits(), BigDouble(10986));
+  EXPECT_EQ(PlayerData::Credits(), mined);
   EXPECT_TRUE(d->IsCompletionRunning());
   EXPECT_EQ(run::SectorProgress::Current(), 2);
   EXPECT_FALSE(Prefs().HasKey(run::RunState::kKey));
@@ -192,9 +196,12 @@ TEST_F(DriverTest, RebuildsRenewTheirSubscriptionsWithoutDoublingThem) {
   Frames(1);
   EXPECT_EQ(built, 2);
   EXPECT_EQ(d->Planet()->Grid()->SolidCount(), 1313);
+  BigDouble mined;
+  d->Planet()->Grid()->CellDestroyed.Connect([&](int, int, double hp, BlockKind) { mined += BigDouble(hp); });
   BreakAllBut(d, 0);
   EXPECT_EQ(completed, 1);
-  EXPECT_EQ(PlayerData::Credits(), BigDouble(10986));
+  EXPECT_EQ(PlayerData::Credits(), mined);  // one router pays, however often the run was rebuilt
+  EXPECT_NEAR(mined.ToDouble(), 10986.0, 1e-9);
   EXPECT_EQ(run::SectorProgress::Current(), 2);
 }
 
@@ -277,6 +284,100 @@ TEST_F(DriverTest, ClearingPlanetSevenOffersTheRatingPromptAfterThePopup) {
     Engine::Reset();
     MakeCamera();
   }
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// Breaks `n` solid cells of the live planet from the rim inwards along the top row band and adds
+// what each was worth to `sum`.
+void BreakRim(run::PlanetMiningSetup* d, int n, BigDouble& sum) {
+  run::MiningGrid* g = d->Planet()->Grid();
+  auto link = ScopedConnection(g->CellDestroyed.Connect([&sum](int, int, double hp, BlockKind) { sum += BigDouble(hp); }));
+  for (int i = 0; i < g->Size() * g->Size() && n > 0; ++i)
+    if (g->IsSolid(i % g->Size(), i / g->Size()) && g->ForceDestroy(i % g->Size(), i / g->Size())) --n;
+}
+
+TEST_F(DriverTest, MinedCreditsKeepTheirFractionsAcrossARebuildAndARestart) {
+  // Planet 10 of galaxy 1: rim cells are worth fractions of a credit more than a whole number.
+  run::SectorProgress::SetCurrent(10);
+  run::PlanetMiningSetup* d = StartDriver();
+  BigDouble sum;
+  BreakRim(d, 3, sum);
+  EXPECT_EQ(PlayerData::Credits(), sum);
+  EXPECT_NE(sum, sum.Floor()) << "the rim cells should pay a fraction";
+  d->Rebuild();
+  BreakRim(d, 5, sum);
+  EXPECT_EQ(PlayerData::Credits(), sum);
+  // A restart: the wallet comes back from the store, fraction and all.
+  Frames(static_cast<int>(SaveScheduler::Interval * 60) + 5);
+  d->SaveRunState();
+  Engine::Reset();
+  run::RunState::DropCache();
+  PlayerData::DropCache();
+  MakeCamera();
+  d = StartDriver();
+  EXPECT_EQ(PlayerData::Credits(), sum);
+  BreakRim(d, 4, sum);
+  EXPECT_EQ(PlayerData::Credits(), sum);
+  EXPECT_NE(sum, sum.Floor());
+}
+
+TEST_F(DriverTest, TheBalanceAssetAndRemoteOverridesApplyAtEveryBuild) {
+  auto cfg = std::make_shared<run::MiningGameConfig>();
+  auto balance = std::make_shared<BalanceConfig>();
+  balance->TierBaseCost = {20, 200, 1200};
+  balance->TierBaseDamage = {2, 20, 120};
+  cfg->Balance = balance;
+  cfg->Economy.GemsPerAttackMilestone = 3;
+  cfg->Economy.SkillBuyGemCost = 80;
+  auto* d = GameObject::Create("PlanetMiningSetup")->AddComponent<run::PlanetMiningSetup>();
+  d->SetConfig(cfg);
+  Frames(1);
+  auto laser_damage = [d] {
+    for (const auto& w : d->Ship()->Logic().Attacks())
+      if (auto* a = dynamic_cast<weapons::Attack*>(w.get()); a && a->Kind == AttackKind::Basic) return a->Damage();
+    return 0.0;
+  };
+  ASSERT_GT(laser_damage(), 0.0);
+  const double asset_damage = laser_damage();
+  EXPECT_EQ(Balance::UnlockCost(1, 1), BigDouble(20));
+  EXPECT_EQ(PlayerData::GemsPerAttackMilestone, 3);
+  EXPECT_EQ(PlayerData::SkillBuyGemCost, 80);
+
+  // The next app start fetches the server's answer before its first build; refused values leave
+  // the asset's.
+  RemoteGameplayOverrides::Reset();
+  RemoteGameplayOverrides::Read(*ParseJson(R"({"success": true, "values": {
+      "tier_base_cost": "50, 500", "tier_base_damage": [7], "level_cost_growth": 0.5,
+      "gems_per_attack_milestone": 4, "gems_per_planet_complete": -1, "run_start_ramp_galaxy": 12}})"));
+  EXPECT_TRUE(Logged("level_cost_growth=0.5 out of range")) << "no refusal logged";
+  EXPECT_TRUE(Logged("gems_per_planet_complete=-1 out of range"));
+  Balance::TierBaseCostTable = {1};  // a stale table: every build starts from the asset again
+  d->Rebuild();
+  EXPECT_EQ(Balance::UnlockCost(1, 1), BigDouble(50));
+  EXPECT_EQ(Balance::UnlockCost(3, 1), BigDouble(1200));  // beyond the remote prefix: the asset's
+  EXPECT_DOUBLE_EQ(laser_damage(), asset_damage * 7 / 2);
+  EXPECT_DOUBLE_EQ(Balance::LevelCostGrowth, 1.1);
+  EXPECT_EQ(Balance::RunStartRampGalaxy, 12);
+  EXPECT_EQ(PlayerData::GemsPerAttackMilestone, 4);
+  EXPECT_EQ(PlayerData::GemsPerPlanetComplete, 10);
+  d->Rebuild();
+  EXPECT_EQ(Balance::UnlockCost(1, 1), BigDouble(50)) << "the same values at every build";
+
+  // Values landing after the first build of a session wait for the next one.
+  RemoteGameplayOverrides::Read(*ParseJson(R"({"values": {"tier_base_cost": "90"}})"));
+  EXPECT_TRUE(Logged("Config landed after gameplay boot"));
+  d->Rebuild();
+  EXPECT_EQ(Balance::UnlockCost(1, 1), BigDouble(50));
+  RemoteGameplayOverrides::Reset();
+  RemoteGameplayOverrides::Read(*ParseJson(R"({"values": {"tier_base_cost": "90", "level_cost_growth": 1.25}})"));
+  d->Rebuild();
+  EXPECT_EQ(Balance::UnlockCost(1, 1), BigDouble(90));
+  EXPECT_EQ(Balance::LevelCost(1, 2, 1), BigDouble(112));  // floor(90 x 1.25)
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/platform/log.h"
 #include "state_fixture.h"
 
 namespace orv::test {
@@ -101,6 +102,84 @@ TEST_F(BalanceTest, ConfigureAndRemoteOverrides) {
   Balance::ApplyRunStartRampOverrides(std::nullopt, 1);
   EXPECT_EQ(Balance::RunStartRampGalaxy, 10);
   EXPECT_EQ(Balance::RunStartRampBlocks, 1);
+}
+
+TEST_F(BalanceTest, TheShippedAssetCarriesTheConstructorDefaults) {
+  const BalanceConfig shipped = LoadBalanceConfig(ORV_SOURCE_DIR "/assets");
+  const BalanceConfig defaults;
+  EXPECT_EQ(shipped.TierBaseCost, defaults.TierBaseCost);
+  EXPECT_EQ(shipped.TierBaseDamage, defaults.TierBaseDamage);
+  EXPECT_EQ(shipped.TierRateMultiplier, defaults.TierRateMultiplier);
+  EXPECT_EQ(shipped.RadiusByPlanet, defaults.RadiusByPlanet);
+  EXPECT_EQ(shipped.PlanetHpMultByPlanet, defaults.PlanetHpMultByPlanet);
+  EXPECT_EQ(shipped.CoreToEdgeHpRatioByPlanet, defaults.CoreToEdgeHpRatioByPlanet);
+  EXPECT_EQ(shipped.MilestoneLevels, defaults.MilestoneLevels);
+  const double scalars[][2] = {
+      {shipped.LevelCostGrowth, defaults.LevelCostGrowth},
+      {shipped.ReferenceAttackSpeed, defaults.ReferenceAttackSpeed},
+      {shipped.PlanetCostBase, defaults.PlanetCostBase},
+      {shipped.PlanetCostGrowth, defaults.PlanetCostGrowth},
+      {shipped.PlanetHpBase, defaults.PlanetHpBase},
+      {shipped.PlanetHpMultTail, defaults.PlanetHpMultTail},
+      {static_cast<double>(shipped.MilestoneTailStep), static_cast<double>(defaults.MilestoneTailStep)},
+      {shipped.MilestoneEveryFactor, defaults.MilestoneEveryFactor},
+      {shipped.GalaxyHealthMultBase, defaults.GalaxyHealthMultBase},
+      {shipped.GalaxyIncomeMultBase, defaults.GalaxyIncomeMultBase},
+      {static_cast<double>(shipped.GalaxyUnlockPlanet), static_cast<double>(defaults.GalaxyUnlockPlanet)},
+      {static_cast<double>(shipped.RunStartRampGalaxy), static_cast<double>(defaults.RunStartRampGalaxy)},
+      {static_cast<double>(shipped.RunStartRampBlocks), static_cast<double>(defaults.RunStartRampBlocks)},
+  };
+  for (const auto& pair : scalars) EXPECT_EQ(pair[0], pair[1]);
+  // A member of the wrong type makes the file unreadable as a whole; an absent one keeps its default.
+  EXPECT_FALSE(ReadBalanceConfig(R"({"LevelCostGrowth": "fast"})").has_value());
+  const auto partial = ReadBalanceConfig(R"({"GalaxyUnlockPlanet": 12})");
+  ASSERT_TRUE(partial.has_value());
+  EXPECT_EQ(partial->GalaxyUnlockPlanet, 12);
+  EXPECT_EQ(partial->TierBaseCost, defaults.TierBaseCost);
+}
+
+TEST_F(BalanceTest, RemoteValuesAreCheckedAgainstTheirBounds) {
+  std::vector<std::string> warnings;
+  log::SetSink([&](log::Level, const std::string& line) { warnings.push_back(line); });
+  struct Case {
+    const char* json;
+    std::vector<double> cost;
+    std::optional<double> growth;
+    std::optional<std::int32_t> ramp_galaxy, gems;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {R"({"tier_base_cost": "1.5, 2,3e2"})", {1.5, 2, 300}, {}, {}, {}, nullptr},
+      {R"({"tier_base_cost": "1,5"})", {1, 5}, {}, {}, {}, nullptr},
+      {R"({"tier_base_cost": "1.5,,2"})", {}, {}, {}, {}, "tier_base_cost entry 1 ('') is invalid"},
+      {R"({"tier_base_cost": "4, -1"})", {}, {}, {}, {}, "tier_base_cost entry 1 ('-1') is invalid"},
+      {R"({"tier_base_cost": "  "})", {}, {}, {}, {}, nullptr},
+      {R"({"level_cost_growth": 1})", {}, 1.0, {}, {}, nullptr},
+      {R"({"level_cost_growth": "1.25"})", {}, 1.25, {}, {}, nullptr},
+      {R"({"level_cost_growth": 0.99})", {}, {}, {}, {}, "level_cost_growth=0.99 out of range"},
+      {R"({"level_cost_growth": true})", {}, {}, {}, {}, "level_cost_growth=true out of range"},
+      {R"({"run_start_ramp_galaxy": 0})", {}, {}, {}, {}, "run_start_ramp_galaxy=0 out of range"},
+      {R"({"run_start_ramp_galaxy": 2147483647})", {}, {}, 2147483647, {}, nullptr},
+      {R"({"gems_per_planet_complete": 3000000000})", {}, {}, {}, {}, "gems_per_planet_complete=3000000000 out of range"},
+      {R"({"gems_per_planet_complete": 0})", {}, {}, {}, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    warnings.clear();
+    RemoteGameplayOverrides::Reset();
+    RemoteGameplayOverrides::Read(*ParseJson(c.json));
+    const RemoteGameplayValues& v = RemoteGameplayOverrides::Values();
+    EXPECT_EQ(v.TierBaseCost, c.cost) << c.json;
+    EXPECT_EQ(v.LevelCostGrowth, c.growth) << c.json;
+    EXPECT_EQ(v.RunStartRampGalaxy, c.ramp_galaxy) << c.json;
+    EXPECT_EQ(v.GemsPerPlanetComplete, c.gems) << c.json;
+    if (c.warning) {
+      ASSERT_EQ(warnings.size(), 1u) << c.json;
+      EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    } else {
+      EXPECT_TRUE(warnings.empty()) << c.json << ": " << (warnings.empty() ? "" : warnings[0]);
+    }
+  }
+  log::SetSink(nullptr);
 }
 
 TEST_F(BalanceTest, PlanetsAndGalaxies) {

@@ -27,6 +27,7 @@
 #include "game/state/metrics.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
+#include "game/state/remote_gameplay_overrides.h"
 #include "game/state/save_scheduler.h"
 #include "game/supernova/supernova_hooks.h"
 
@@ -89,6 +90,7 @@ class StateTest : public ::testing::Test {
     PlayerData::ResetLimits();
     Metrics::DropCache();
     Balance::ResetToDefaults();
+    RemoteGameplayOverrides::Reset();
   }
 
   void TearDown() override {

@@ -104,7 +104,8 @@ TEST_F(OfflineControllerTest, AnUnclaimedGrantSurvivesAKillAndPlayIsNeverPaidAsT
   EXPECT_EQ(PlayerData::OfflineLastSeenUnix(), now);
   PlayerData::Save();
 
-  // The process is killed without a quit: the grant comes back from the store unchanged.
+  // The process is killed without a quit and relaunched a minute later: the grant comes back from
+  // the store with that minute away on top, and none of the three hours of play.
   DestroyImmediate(controller->gameObject());
   PlayerData::DropCache();
   OfflineEarnings::DropCache();
@@ -113,12 +114,14 @@ TEST_F(OfflineControllerTest, AnUnclaimedGrantSurvivesAKillAndPlayIsNeverPaidAsT
   controller = Spawn();
   controller->OnPlanetBuilt();
   ASSERT_TRUE(OfflineEarnings::Pending().has_value());
-  EXPECT_EQ(OfflineEarnings::Pending()->EffectiveSeconds, 7200);
-  EXPECT_EQ(OfflineEarnings::Pending()->Amount, first.Amount);
+  EXPECT_EQ(OfflineEarnings::Pending()->SecondsAway, 7260);
+  EXPECT_EQ(OfflineEarnings::Pending()->EffectiveSeconds, 7260);
+  const BigDouble minute = BigDouble(10.0) * BigDouble(60.0) * BigDouble(static_cast<double>(OfflineEarnings::Efficiency));
+  EXPECT_EQ(OfflineEarnings::Pending()->Amount, first.Amount + minute);
   ASSERT_EQ(queued.size(), 1u) << "offered again";
 
   const BigDouble paid = OfflineEarnings::Claim(false, "close");
-  EXPECT_EQ(paid, first.Amount);
+  EXPECT_EQ(paid, first.Amount + minute);
   // A later return pays only the time really spent away since the last stamp.
   Pass(30);
   controller->OnApplicationPause(true);

@@ -15,9 +15,11 @@
 #include "game/localization/localization.h"
 #include "game/online/online_hooks.h"
 #include "game/online/user_service.h"
+#include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/progression_hooks.h"
 #include "game/progression/rating/rate_us_popup.h"
 #include "game/progression/rating/rate_us_prompt.h"
+#include "game/run/sector_progress.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup_hooks.h"
 #include "services/store_review/store_review.h"
@@ -76,6 +78,8 @@ class StoreRatingTest : public StateTest {
     Input::Reset();
     PopupFactory::Installed = {};
     UserController::ClearHandlers();
+    progression::OnboardingController::Installed = {};
+    run::SectorProgress::DropCache();
     log::SetSink(nullptr);
     StateTest::TearDown();
   }
@@ -124,6 +128,37 @@ TEST_F(StoreRatingTest, NothingAsksBeforeOnboardingEndsOrDuringTheAdReturnModeOr
     EXPECT_EQ(Pump(), nullptr) << c.name;
     EXPECT_FALSE(PlayerData::IsRateUsTriggerUsed(RateUsTrigger::PlanetComplete)) << c.name;
     EXPECT_FALSE(user->IsRateUsRequestedCurrentSession) << c.name;
+  }
+}
+
+TEST_F(StoreRatingTest, ASkippedOnboardingCountsAsCompleted) {
+  // The stored stage stays at the start: only the onboarding's own reading says it is over. Each
+  // case opens the popup once, within the install's three openings.
+  struct Case {
+    const char* name;
+    void (*skip)();
+  } cases[] = {
+      {"developer flag", [] { progression::OnboardingController::Installed.dev_skip = [] { return true; }; }},
+      {"show-everything mode", [] { progression::OnboardingController::Installed.show_everything = [] { return true; }; }},
+      {"a later galaxy", [] { Prefs().SetInt(run::SectorProgress::kGalaxyKey, 2); }},
+  };
+  for (const Case& c : cases) {
+    progression::OnboardingController::Installed = {};
+    Prefs().DeleteKey(run::SectorProgress::kGalaxyKey);
+    run::SectorProgress::DropCache();
+    StoreRecord([](PlayerDataDto& d) { d.OnboardingStage = 0; });
+    PlayerData::DropCache();
+    user->IsRateUsRequestedCurrentSession = false;
+    Ask(RateUsTrigger::PlanetComplete);
+    EXPECT_EQ(Pump(), nullptr) << c.name << ": asked before the skip";
+    c.skip();
+    run::SectorProgress::DropCache();
+    Ask(RateUsTrigger::PlanetComplete);
+    RateUsPopup* p = Pump();
+    ASSERT_NE(p, nullptr) << c.name;
+    EXPECT_TRUE(PlayerData::IsRateUsTriggerUsed(RateUsTrigger::PlanetComplete)) << c.name;
+    p->OnLaterButtonClicked();
+    EXPECT_EQ(Pump(), nullptr) << c.name;
   }
 }
 
