@@ -1,0 +1,67 @@
+#pragma once
+// The event engine: the tournament's and every event mode's four cloud functions (open, join,
+// submit, claim), registered from the modes' descriptors over one events store. What the client
+// must not decide, it decides itself: the window, slot and always-on from its own schedule file,
+// the shown name from the stored profile, the score's form, rise and growth ceiling, the throttle,
+// the bucket, the settlement (once, lazily on the next call of a member or by the hourly sweep), and
+// who may still claim a result.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "game/events/shared/event_wire.h"
+#include "game/events/shared/events_config.h"
+#include "server/core/server_clock.h"
+#include "server/events/event_store.h"
+#include "server/http/functions.h"
+#include "server/storage/storage.h"
+
+namespace orv::server {
+
+class EventEngine {
+ public:
+  EventEngine(std::unique_ptr<EventStore> store, Storage& accounts, events::EventsConfig config, NowMs now);
+  ~EventEngine();
+  EventEngine(const EventEngine&) = delete;
+  EventEngine& operator=(const EventEngine&) = delete;
+
+  // Every mode's four functions, on the writer lane (each may write durably: a join, a best, a
+  // settlement, an acknowledgement, a claim).
+  void RegisterWith(FunctionRegistry& registry);
+  // Settles the buckets of ended windows and prunes old rows; the number of buckets settled.
+  int Sweep();
+  // The hourly sweep on a thread of its own (and once at start).
+  void Start();
+  void Stop();
+
+  EventStore& store() { return *store_; }
+  const events::EventsConfig& config() const { return config_; }
+
+ private:
+  FunctionReply Open(const events::ModeDescriptor& d, const FunctionCall& c);
+  FunctionReply Join(const events::ModeDescriptor& d, const FunctionCall& c);
+  FunctionReply Submit(const events::ModeDescriptor& d, const FunctionCall& c);
+  FunctionReply Claim(const events::ModeDescriptor& d, const FunctionCall& c);
+
+  events::EventWindow WindowFor(const events::ModeDescriptor& d, const std::optional<EventMember>& latest,
+                                std::int64_t now_s) const;
+  void SettleIfDue(const events::ModeDescriptor& d, const std::optional<EventMember>& latest, std::int64_t now_ms);
+  bool SettleBucket(std::int64_t bucket_id, std::int64_t now_ms);
+  void FillBoard(const events::ModeDescriptor& d, const FunctionCall& c, const events::EventWindow& w,
+                 const std::optional<EventMember>& member, const std::optional<EventMember>& latest, bool include_rows,
+                 const std::string& content_version, events::BoardAnswer& a);
+  FunctionReply Reply(const events::ModeDescriptor& d, int status, const events::BoardAnswer& a) const;
+
+  std::unique_ptr<EventStore> store_;
+  Storage& accounts_;
+  events::EventsConfig config_;
+  online::LineupPlan lineup_;
+  NowMs now_;
+  std::thread sweeper_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool stopping_ = false;
+};
+
+}  // namespace orv::server
