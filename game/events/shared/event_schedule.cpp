@@ -7,7 +7,7 @@
 namespace orv::events {
 namespace {
 using online::EventCalendar;
-constexpr std::int64_t kDefaultAnchor = 1793059200;  // 2026-10-26 00:00 UTC
+constexpr std::int64_t kDefaultAnchor = 1792972800;  // 2026-10-26 00:00 UTC
 }  // namespace
 
 EventSchedule::EventSchedule(WindowModel model, EventId lineup_id, ScheduleParams params)

@@ -35,19 +35,23 @@ int EventScore::Compare(const EventScore& a, const EventScore& b) {
   return 0;
 }
 
+namespace {
+// Whole within the rounding of a mantissa times a power of ten.
+bool Whole(double sm, std::int64_t se) {
+  const double raw = sm * std::pow(10.0, static_cast<double>(se));
+  return std::isfinite(raw) && std::abs(raw - std::round(raw)) <= 1e-9 * std::max(1.0, raw);
+}
+}  // namespace
+
 bool ScoreRules::WellFormed(double sm, std::int64_t se) const {
   if (!std::isfinite(sm) || sm < 1 || sm >= 10) return false;
   switch (model) {
     case ScoreModel::BigNumber: return se >= -max_exponent && se <= max_exponent;
     case ScoreModel::Points: {
-      if (se < 0 || se > 308) return false;
-      const double v = EventScore{sm, se}.Value();
-      return std::isfinite(v) && v == std::floor(v);
+      return se >= 0 && se <= 308 && Whole(sm, se);
     }
     case ScoreModel::Level: {
-      if (se < 0 || se > 9) return false;
-      const double v = EventScore{sm, se}.Value();
-      return v == std::floor(v) && v <= static_cast<double>(max_level);
+      return se >= 0 && se <= 9 && Whole(sm, se) && EventScore{sm, se}.Value() <= static_cast<double>(max_level);
     }
   }
   return false;
