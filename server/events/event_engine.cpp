@@ -66,6 +66,10 @@ BoardAnswer Refusal(const std::string& code, const std::string& message) {
 EventEngine::EventEngine(std::unique_ptr<EventStore> store, Storage& accounts, events::EventsConfig config, NowMs now)
     : store_(std::move(store)), accounts_(accounts), config_(std::move(config)), now_(std::move(now)) {
   lineup_ = config_.Lineup();
+  for (const ModeDescriptor& d : ModeDescriptors::All()) {
+    server_configs_[static_cast<std::size_t>(d.id)] = config_.ServerConfigJson(d.id);
+    content_versions_[static_cast<std::size_t>(d.id)] = config_.ContentVersion(d.id);
+  }
 }
 
 EventEngine::~EventEngine() { Stop(); }
@@ -181,23 +185,29 @@ void EventEngine::Stop() {
 
 void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, const EventWindow& w,
                             const std::optional<EventMember>& member, const std::optional<EventMember>& latest,
-                            bool include_rows, const std::string& content_version, BoardAnswer& a) {
+                            bool include_rows, const std::string& content_version, BoardAnswer& a, bool results) {
   const events::ModeConfig& m = config_.Of(d.id);
+  const auto index = static_cast<std::size_t>(d.id);
   a.server_time = c.now_ms / 1000;
   a.window = w;
   // The shown name is the stored profile's, never the request's.
-  const auto profile = accounts_.GetPlayerProfile(c.uid);
+  std::string name;
+  if (latest && latest->uid == c.uid && latest->profile_read) name = latest->player_name;
+  else if (const auto profile = accounts_.GetPlayerProfile(c.uid)) name = profile->player_name;
   events::PlayerRecord p;
   p.user_id = c.uid;
-  p.has_chosen_name = profile && !profile->player_name.empty();
-  p.player_name = p.has_chosen_name ? profile->player_name : events::GuestName(c.uid);
+  p.has_chosen_name = !name.empty();
+  p.player_name = p.has_chosen_name ? name : events::GuestName(c.uid);
   p.league_index = member ? member->league : (d.has_leagues ? store_->League(d.name, c.uid) : 1);
   if (member) {
     p.joined = true;
     p.best = member->best;
     p.stage = member->stage;
     p.variant = member->variant;
-    p.rank = store_->RankOf(*member, &a.member_count);
+    // The tournament's records carry no member count; the modes' take it as read with the member.
+    const bool counted = member->bucket_members > 0 || d.dialect == events::WireDialect::Tournament;
+    p.rank = store_->RankOf(*member, counted ? nullptr : &a.member_count);
+    if (counted) a.member_count = member->bucket_members;
   }
   a.player = p;
   if (include_rows && member) {
@@ -219,14 +229,16 @@ void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, cons
   }
   a.promote_count = m.promote_count;
   a.demote_count = m.demote_count;
-  // A result claimed by another sign-in is not offered here: only that session may still hear it.
-  if (auto r = store_->OpenResult(d.name, c.uid); r && (r->claimed_ms == 0 || r->claimed_session == c.session))
-    a.pending_result = ToRecord(*r);
-  if (d.dialect == events::WireDialect::Event)
-    if (auto r = store_->LatestResult(d.name, c.uid)) a.last_result = ToRecord(*r);
+  if (results) {
+    // A result claimed by another sign-in is not offered here: only that session may still hear it.
+    if (auto r = store_->OpenResult(d.name, c.uid); r && (r->claimed_ms == 0 || r->claimed_session == c.session))
+      a.pending_result = ToRecord(*r);
+    if (d.dialect == events::WireDialect::Event)
+      if (auto r = store_->LatestResult(d.name, c.uid)) a.last_result = ToRecord(*r);
+  }
   a.unsettled = latest && latest->key != w.Key && !store_->IsSettled(latest->bucket_id);
-  a.content_version = config_.ContentVersion(d.id);
-  if (content_version != a.content_version) a.config = config_.ServerConfigJson(d.id);
+  a.content_version = content_versions_[index];
+  if (content_version != a.content_version) a.config = server_configs_[index];
 }
 
 FunctionReply EventEngine::Reply(const ModeDescriptor& d, int status, const BoardAnswer& a) const {
@@ -342,54 +354,50 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
     return Reply(d, 200, a);
   }
   const std::int64_t spacing_ms = static_cast<std::int64_t>(m.submit_spacing_seconds) * 1000;
-  enum Code { kThrottled = 1, kNotHigher, kTooHigh };
-  std::int64_t retry_ms = 0;
-  SubmitDecision decision;
-  auto row = store_->Submit(
-      d.name, latest->key, c.uid, req->score, std::max(0, req->stage), c.now_ms,
-      [&](const EventMember& e) -> SubmitDecision {
-        // The throttle lives in the row, so every server process sees the same last submit.
-        if (e.last_submit_ms > 0 && c.now_ms - e.last_submit_ms < spacing_ms) {
-          retry_ms = spacing_ms - (c.now_ms - e.last_submit_ms);
-          return {false, kThrottled};
-        }
-        switch (rules.Judge(req->score, e.best, e.best.HasScore() ? e.best_ms : e.joined_ms, c.now_ms)) {
-          case events::ScoreVerdict::Ok: return {true, 0};
-          case events::ScoreVerdict::NotHigher: return {false, kNotHigher};
-          default: return {false, kTooHigh};
-        }
-      },
-      &decision);
-  if (!row) {
-    BoardAnswer a = Refusal("NOT_JOINED", "Join the event first.");
-    a.not_joined = true;
-    return Reply(d, 200, a);
-  }
-  if (!decision.accept) {
-    BoardAnswer a;
-    int status = 200;
-    switch (decision.code) {
-      case kThrottled:
-        // A distinct answer: the client keeps the score as unsent and sends it after the wait.
-        a = Refusal("THROTTLED", "Too soon after the last score; it is kept for the next report.");
-        a.throttled = true;
-        a.retry_after_ms = retry_ms;
-        break;
-      case kNotHigher:
-        a = Refusal("SCORE_NOT_HIGHER", "The score is not above the stored best.");
-        status = 409;
-        break;
-      default:
-        a = Refusal("SCORE_TOO_HIGH", "The score rose faster than the event allows.");
-        a.rejected = true;
-        status = 409;
+  // Judged on the row as read and stored only if the row is still that one, so two submits at once
+  // (through one process or several) cannot both pass the throttle or both raise from one best.
+  std::optional<EventMember> row = latest;
+  for (int attempt = 0;; ++attempt) {
+    if (!row) {
+      BoardAnswer a = Refusal("NOT_JOINED", "Join the event first.");
+      a.not_joined = true;
+      return Reply(d, 200, a);
     }
-    return Reply(d, status, a);
+    if (row->last_submit_ms > 0 && c.now_ms - row->last_submit_ms < spacing_ms) {
+      // A distinct answer: the client keeps the score as unsent and sends it after the wait.
+      BoardAnswer a = Refusal("THROTTLED", "Too soon after the last score; it is kept for the next report.");
+      a.throttled = true;
+      a.retry_after_ms = spacing_ms - (c.now_ms - row->last_submit_ms);
+      return Reply(d, 200, a);
+    }
+    const auto verdict =
+        rules.Judge(req->score, row->best, row->best.HasScore() ? row->best_ms : row->joined_ms, c.now_ms);
+    if (verdict == events::ScoreVerdict::NotHigher)
+      return Reply(d, 409, Refusal("SCORE_NOT_HIGHER", "The score is not above the stored best."));
+    if (verdict != events::ScoreVerdict::Ok) {
+      BoardAnswer a = Refusal("SCORE_TOO_HIGH", "The score rose faster than the event allows.");
+      a.rejected = true;
+      return Reply(d, 409, a);
+    }
+    const std::int32_t stage = std::max(0, req->stage);
+    if (store_->SetBest(*row, req->score, stage, c.now_ms)) {
+      row->best = req->score;
+      row->stage = stage;
+      row->best_ms = row->last_submit_ms = c.now_ms;
+      break;
+    }
+    if (attempt >= 3) throw StorageError("a member's row kept changing under a submit");
+    const std::string name = row->player_name, country = row->country_code;
+    row = store_->Member(d.name, row->key, c.uid);
+    if (row) {
+      row->player_name = name;
+      row->country_code = country;
+    }
   }
   BoardAnswer a;
   a.success = true;
   a.improved = true;
-  FillBoard(d, c, w, row, row, req->include_board, req->content_version, a);
+  FillBoard(d, c, w, row, row, req->include_board, req->content_version, a, false);
   // An answer about the window that just ended names that window.
   if (row->key != w.Key) a.window = config_.ScheduleOf(d.id).WindowAt(row->ends_at - 1, {false, row->key, &lineup_});
   return Reply(d, 200, a);

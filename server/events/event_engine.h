@@ -5,6 +5,7 @@
 // the shown name from the stored profile, the score's form, rise and growth ceiling, the throttle,
 // the bucket, the settlement (once, lazily on the next call of a member or by the hourly sweep), and
 // who may still claim a result.
+#include <array>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -48,15 +49,19 @@ class EventEngine {
                                 std::int64_t now_s) const;
   void SettleIfDue(const events::ModeDescriptor& d, const std::optional<EventMember>& latest, std::int64_t now_ms);
   bool SettleBucket(std::int64_t bucket_id, std::int64_t now_ms);
+  // What every board answer carries. `results` looks up owed and last results (a submit skips
+  // them: while the player is a member of a running window nothing is left unclaimed).
   void FillBoard(const events::ModeDescriptor& d, const FunctionCall& c, const events::EventWindow& w,
                  const std::optional<EventMember>& member, const std::optional<EventMember>& latest, bool include_rows,
-                 const std::string& content_version, events::BoardAnswer& a);
+                 const std::string& content_version, events::BoardAnswer& a, bool results = true);
   FunctionReply Reply(const events::ModeDescriptor& d, int status, const events::BoardAnswer& a) const;
 
   std::unique_ptr<EventStore> store_;
   Storage& accounts_;
   events::EventsConfig config_;
   online::LineupPlan lineup_;
+  std::array<std::string, 7> content_versions_;  // per mode, of the configuration below
+  std::array<Json, 7> server_configs_;
   NowMs now_;
   std::thread sweeper_;
   std::mutex mu_;

@@ -27,6 +27,7 @@ EventMember ReadMember(const SqlRow& r) {
   if (r.values.size() > 14) {
     m.player_name = r.S(13);
     m.country_code = r.S(14);
+    m.profile_read = true;
   }
   return m;
 }
@@ -58,8 +59,6 @@ std::optional<EventResult> First(const std::vector<SqlRow>& rows) {
 
 const char* const kSelectMember = "SELECT " ORV_MEMBER_COLS
                                   " FROM event_members m WHERE m.mode = ? AND m.window_key = ? AND m.uid = ?";
-const char* const kSelectMemberLocked = "SELECT " ORV_MEMBER_COLS
-                                        " FROM event_members m WHERE m.mode = ? AND m.window_key = ? AND m.uid = ?{LOCK}";
 const char* const kSelectBucket =
     "SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, '') FROM event_members m "
     "LEFT JOIN player_profiles p ON p.uid = m.uid WHERE m.bucket_id = ? "
@@ -69,6 +68,19 @@ std::vector<EventMember> BucketIn(SqlTx& tx, std::int64_t bucket_id) {
   std::vector<EventMember> out;
   for (const SqlRow& r : tx.Query(kSelectBucket, {bucket_id})) out.push_back(ReadMember(r));
   return out;
+}
+
+std::int32_t RankIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count) {
+  if (member_count) {
+    auto rows = tx.Query("SELECT members FROM event_buckets WHERE id = ?", {m.bucket_id});
+    *member_count = rows.empty() ? 0 : static_cast<std::int32_t>(rows.front().I(0));
+  }
+  if (!m.best.HasScore()) return 0;
+  const auto ahead = tx.Query(
+      "SELECT COUNT(*) FROM event_members WHERE bucket_id = ? AND best_sm > 0 AND (best_se > ? OR (best_se = ? AND "
+      "(best_sm > ? OR (best_sm = ? AND (best_ms < ? OR (best_ms = ? AND (joined_ms < ? OR (joined_ms = ? AND uid < ?))))))))",
+      {m.bucket_id, m.best.se, m.best.se, m.best.sm, m.best.sm, m.best_ms, m.best_ms, m.joined_ms, m.joined_ms, m.uid});
+  return static_cast<std::int32_t>(ahead.front().I(0)) + 1;
 }
 
 }  // namespace
@@ -105,7 +117,7 @@ EventMember EventStore::Join(const std::string& mode, const std::string& key, co
     tx.Exec("INSERT INTO event_members(mode, window_key, uid, bucket_id, league, best_sm, best_se, stage, best_ms, "
             "joined_ms, last_submit_ms, variant, ends_at) VALUES (?, ?, ?, ?, ?, 0, 0, 0, 0, ?, 0, ?, ?)",
             {mode, key, uid, bucket, std::int64_t{league}, now_ms, variant, ends_at});
-    out = EventMember{mode, key, uid, bucket, league, {}, 0, 0, now_ms, 0, variant, ends_at, {}, {}};
+    out = EventMember{mode, key, uid, bucket, league, {}, 0, 0, now_ms, 0, variant, ends_at, {}, {}, false, 0};
     added = true;
   });
   if (joined) *joined = added;
@@ -123,39 +135,31 @@ std::optional<EventMember> EventStore::Member(const std::string& mode, const std
 std::optional<EventMember> EventStore::LatestMember(const std::string& mode, const std::string& uid) {
   std::optional<EventMember> out;
   db_->Read([&](SqlTx& tx) {
-    auto rows = tx.Query("SELECT " ORV_MEMBER_COLS " FROM event_members m WHERE m.mode = ? AND m.uid = ? "
-                         "ORDER BY m.joined_ms DESC LIMIT 1",
+    auto rows = tx.Query("SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, ''), "
+                         "b.members FROM event_members m LEFT JOIN player_profiles p ON p.uid = m.uid "
+                         "JOIN event_buckets b ON b.id = m.bucket_id "
+                         "WHERE m.mode = ? AND m.uid = ? ORDER BY m.joined_ms DESC LIMIT 1",
                          {mode, uid});
-    if (!rows.empty()) out = ReadMember(rows.front());
+    if (!rows.empty()) {
+      out = ReadMember(rows.front());
+      out->bucket_members = static_cast<std::int32_t>(rows.front().I(15));
+    }
   });
   return out;
 }
 
-std::optional<EventMember> EventStore::Submit(const std::string& mode, const std::string& key, const std::string& uid,
-                                              const EventScore& score, std::int32_t stage, std::int64_t now_ms,
-                                              const std::function<SubmitDecision(const EventMember&)>& judge,
-                                              SubmitDecision* decision) {
-  std::optional<EventMember> out;
-  SubmitDecision d;
-  db_->Write([&](SqlTx& tx) {
-    out.reset();
-    d = {};
-    auto rows = tx.Query(kSelectMemberLocked, {mode, key, uid});
-    if (rows.empty()) return;
-    EventMember m = ReadMember(rows.front());
-    d = judge(m);
-    if (d.accept) {
-      tx.Exec("UPDATE event_members SET best_sm = ?, best_se = ?, stage = ?, best_ms = ?, last_submit_ms = ? "
-              "WHERE mode = ? AND window_key = ? AND uid = ?",
-              {score.sm, score.se, std::int64_t{stage}, now_ms, now_ms, mode, key, uid});
-      m.best = score;
-      m.stage = stage;
-      m.best_ms = m.last_submit_ms = now_ms;
-    }
-    out = std::move(m);
-  });
-  if (decision) *decision = d;
-  return out;
+bool EventStore::SetBest(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms) {
+  std::int64_t changed = 0;
+  db_->Write(
+      [&](SqlTx& tx) {
+        changed = tx.Exec("UPDATE event_members SET best_sm = ?, best_se = ?, stage = ?, best_ms = ?, last_submit_ms = ? "
+                          "WHERE mode = ? AND window_key = ? AND uid = ? AND best_sm = ? AND best_se = ? AND "
+                          "last_submit_ms = ?",
+                          {score.sm, score.se, std::int64_t{stage}, now_ms, now_ms, seen.mode, seen.key, seen.uid,
+                           seen.best.sm, seen.best.se, seen.last_submit_ms});
+      },
+      Flush::Unflushed);
+  return changed == 1;
 }
 
 std::vector<EventMember> EventStore::Bucket(std::int64_t bucket_id) {
@@ -165,18 +169,8 @@ std::vector<EventMember> EventStore::Bucket(std::int64_t bucket_id) {
 }
 
 std::int32_t EventStore::RankOf(const EventMember& m, std::int32_t* member_count) {
-  std::int32_t rank = 0, count = 0;
-  db_->Read([&](SqlTx& tx) {
-    if (auto rows = tx.Query("SELECT members FROM event_buckets WHERE id = ?", {m.bucket_id}); !rows.empty())
-      count = static_cast<std::int32_t>(rows.front().I(0));
-    if (!m.best.HasScore()) return;
-    const auto ahead = tx.Query(
-        "SELECT COUNT(*) FROM event_members WHERE bucket_id = ? AND best_sm > 0 AND (best_se > ? OR (best_se = ? AND "
-        "(best_sm > ? OR (best_sm = ? AND (best_ms < ? OR (best_ms = ? AND (joined_ms < ? OR (joined_ms = ? AND uid < ?))))))))",
-        {m.bucket_id, m.best.se, m.best.se, m.best.sm, m.best.sm, m.best_ms, m.best_ms, m.joined_ms, m.joined_ms, m.uid});
-    rank = static_cast<std::int32_t>(ahead.front().I(0)) + 1;
-  });
-  if (member_count) *member_count = count;
+  std::int32_t rank = 0;
+  db_->Read([&](SqlTx& tx) { rank = RankIn(tx, m, member_count); });
   return rank;
 }
 

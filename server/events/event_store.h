@@ -28,8 +28,10 @@ struct EventMember {
   std::int64_t best_ms = 0, joined_ms = 0, last_submit_ms = 0;
   std::string variant;
   std::int64_t ends_at = 0;  // the window's end, Unix seconds
-  // From the stored profile (board reads only).
+  // From the stored profile (board reads and LatestMember; profile_read says they were read).
   std::string player_name, country_code;
+  bool profile_read = false;
+  std::int32_t bucket_members = 0;  // LatestMember: the bucket's size as read
 };
 
 struct EventResult {
@@ -42,12 +44,6 @@ struct EventResult {
   std::int64_t claimed_ms = 0;  // 0: unclaimed
   std::string claimed_session;
   std::int64_t acknowledged_ms = 0;  // 0: no device has said it granted the rewards
-};
-
-// What a submit's judge decides on the member's row as it stands under the lock.
-struct SubmitDecision {
-  bool accept = false;
-  int code = 0;  // the judge's own reason when refused
 };
 
 struct ClaimOutcome {
@@ -65,17 +61,18 @@ class EventStore {
                    std::int32_t bucket_size, std::int64_t ends_at, const std::string& variant, std::int64_t now_ms,
                    bool* joined);
   std::optional<EventMember> Member(const std::string& mode, const std::string& key, const std::string& uid);
-  // The window the player joined last.
+  // The window the player joined last, with the stored profile's name and country and its bucket's size.
   std::optional<EventMember> LatestMember(const std::string& mode, const std::string& uid);
-  // Stores `score` as the best (with the stage, now as its time and as the last submit) when the
-  // judge accepts the row as it stands; the row afterwards. nullopt: no such member.
-  std::optional<EventMember> Submit(const std::string& mode, const std::string& key, const std::string& uid,
-                                    const EventScore& score, std::int32_t stage, std::int64_t now_ms,
-                                    const std::function<SubmitDecision(const EventMember&)>& judge,
-                                    SubmitDecision* decision);
+  // Stores `score` as the best (with the stage, now as its time and as the last submit) only while
+  // the row still holds the best and last submit of `seen` (a compare-and-set: of two submits
+  // judged on the same row, in one process or several, one is stored). False: the row changed
+  // meanwhile (or is gone); read it again and judge again. A best is written unflushed (see
+  // Flush): a crash of the machine may set it back to the one before, which the client's next
+  // report raises again; everything else here is flushed.
+  bool SetBest(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms);
   // The bucket's members, best first (ties: the earlier best, then the earlier join).
   std::vector<EventMember> Bucket(std::int64_t bucket_id);
-  // 1 + the members ahead of this one; and the bucket's size.
+  // 1 + the members ahead of this one (0 without a score); and the bucket's size unless null.
   std::int32_t RankOf(const EventMember& m, std::int32_t* member_count);
   std::int32_t League(const std::string& mode, const std::string& uid);
 

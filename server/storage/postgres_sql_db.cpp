@@ -18,8 +18,10 @@ std::string Translate(const char* sql) {
   std::string out;
   int n = 0;
   for (const char* p = sql; *p; ++p) {
-    if (*p == '?') out += "$" + std::to_string(++n);
-    else if (std::strncmp(p, "{LOCK}", 6) == 0) {
+    if (*p == '?') {
+      out += '$';
+      out += std::to_string(++n);
+    } else if (std::strncmp(p, "{LOCK}", 6) == 0) {
       out += " FOR UPDATE";
       p += 5;
     } else out.push_back(*p);
@@ -92,9 +94,11 @@ class PostgresSqlDb final : public SqlDb {
       w.commit();
     });
   }
-  void Write(const std::function<void(SqlTx&)>& f) override {
+  void Write(const std::function<void(SqlTx&)>& f, Flush flush) override {
     With([&](Slot& s) {
       pqxx::work w(*s.conn);
+      // The commit returns before its WAL is flushed (lost only with the database server's crash).
+      if (flush == Flush::Unflushed) w.exec0("SET LOCAL synchronous_commit TO OFF");
       PgTx tx(w, s.cache);
       f(tx);
       w.commit();

@@ -36,11 +36,17 @@ class SqlTx {
   virtual void LockKey(const std::string& key) = 0;
 };
 
+// How a write reaches the disk. Flushed: answered once its commit is on disk (a crash of the
+// machine keeps it). Unflushed: committed and answered without waiting for the flush: it survives
+// a crash of the server process, and after a power loss the database holds it or the state before
+// it (never a torn one); the next flushed commit flushes it too.
+enum class Flush { Flushed, Unflushed };
+
 class SqlDb {
  public:
   virtual ~SqlDb() = default;
   virtual void Read(const std::function<void(SqlTx&)>& f) = 0;
-  virtual void Write(const std::function<void(SqlTx&)>& f) = 0;
+  virtual void Write(const std::function<void(SqlTx&)>& f, Flush flush = Flush::Flushed) = 0;
 };
 
 // The database of a store address ("sqlite:PATH", "postgresql://..."), opened beside the store

@@ -3,6 +3,7 @@
 // cloud saves do), each write in a savepoint so a failing one is undone alone.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -164,8 +165,8 @@ class SqliteSqlDb final : public SqlDb {
     f(*c);
   }
 
-  void Write(const std::function<void(SqlTx&)>& f) override {
-    Job job{&f, {}};
+  void Write(const std::function<void(SqlTx&)>& f, Flush flush) override {
+    Job job{&f, flush, {}};
     auto done = job.result.get_future();
     {
       std::lock_guard lock(wmu_);
@@ -178,6 +179,7 @@ class SqliteSqlDb final : public SqlDb {
  private:
   struct Job {
     const std::function<void(SqlTx&)>* f;
+    Flush flush;
     std::promise<void> result;
   };
   static constexpr std::size_t kMaxBatch = 512;
@@ -201,13 +203,20 @@ class SqliteSqlDb final : public SqlDb {
   void Commit(const std::vector<Job*>& batch) {
     SqliteTx& c = *writer_conn_;
     std::vector<std::exception_ptr> failed(batch.size());
+    // A batch waits for the disk when any of its writes must; in WAL mode a commit at NORMAL is
+    // not flushed but cannot tear, and the next FULL commit flushes it as well.
+    const bool flushed = std::any_of(batch.begin(), batch.end(), [](const Job* j) { return j->flush == Flush::Flushed; });
     try {
+      if (flushed != flushed_) {
+        c.Exec(flushed ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+        flushed_ = flushed;
+      }
       c.Exec("BEGIN IMMEDIATE");
       for (std::size_t i = 0; i < batch.size(); ++i) {
-        c.Exec("SAVEPOINT w");
+        c.Exec("SAVEPOINT w", {});
         try {
           (*batch[i]->f)(c);
-          c.Exec("RELEASE w");
+          c.Exec("RELEASE w", {});
         } catch (...) {
           failed[i] = std::current_exception();
           sqlite3_exec(c.db(), "ROLLBACK TO w; RELEASE w", nullptr, nullptr, nullptr);
@@ -227,6 +236,7 @@ class SqliteSqlDb final : public SqlDb {
   }
 
   std::unique_ptr<SqliteTx> writer_conn_;
+  bool flushed_ = true;  // the writer connection's synchronous setting
   std::vector<std::unique_ptr<SqliteTx>> readers_;
   std::mutex rmu_;
   std::condition_variable rcv_;
