@@ -245,15 +245,27 @@ FunctionReply EventEngine::Reply(const ModeDescriptor& d, int status, const Boar
   return {status, Dump(EventWire::WriteBoard(d, a))};
 }
 
+std::optional<FunctionReply> EventEngine::Unusable(const ModeDescriptor& d, bool readable, const std::string& bad) const {
+  if (!readable) return Reply(d, 400, Refusal("INVALID_REQUEST", "The member " + bad + " has the wrong type."));
+  if (config_.Of(d.id).enabled) return std::nullopt;
+  BoardAnswer a = Refusal("DISABLED", "The event is switched off.");
+  a.disabled = true;
+  return Reply(d, 200, a);
+}
+
+std::optional<FunctionReply> EventEngine::PendingReward(const ModeDescriptor& d, const std::string& uid) {
+  auto r = store_->OpenResult(d.name, uid);
+  if (!r || r->claimed_ms != 0) return std::nullopt;
+  BoardAnswer a = Refusal("PENDING_REWARD", "Claim the last result first.");
+  a.pending_reward_blocked = true;
+  a.pending_result = ToRecord(*r);
+  return Reply(d, 200, a);
+}
+
 FunctionReply EventEngine::Open(const ModeDescriptor& d, const FunctionCall& c) {
   std::string bad;
   const auto req = EventWire::ReadOpen(d, *c.body, &bad);
-  if (!req) return Reply(d, 400, Refusal("INVALID_REQUEST", "The member " + bad + " has the wrong type."));
-  if (!config_.Of(d.id).enabled) {
-    BoardAnswer a = Refusal("DISABLED", "The event is switched off.");
-    a.disabled = true;
-    return Reply(d, 200, a);
-  }
+  if (auto refused = Unusable(d, req.has_value(), bad)) return *refused;
   const std::int64_t now_s = c.now_ms / 1000;
   auto latest = store_->LatestMember(d.name, c.uid);
   SettleIfDue(d, latest, c.now_ms);
@@ -272,13 +284,8 @@ FunctionReply EventEngine::Open(const ModeDescriptor& d, const FunctionCall& c) 
 FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) {
   std::string bad;
   const auto req = EventWire::ReadOpen(d, *c.body, &bad);
-  if (!req) return Reply(d, 400, Refusal("INVALID_REQUEST", "The member " + bad + " has the wrong type."));
+  if (auto refused = Unusable(d, req.has_value(), bad)) return *refused;
   const events::ModeConfig& m = config_.Of(d.id);
-  if (!m.enabled) {
-    BoardAnswer a = Refusal("DISABLED", "The event is switched off.");
-    a.disabled = true;
-    return Reply(d, 200, a);
-  }
   const std::int64_t now_s = c.now_ms / 1000;
   auto latest = store_->LatestMember(d.name, c.uid);
   SettleIfDue(d, latest, c.now_ms);
@@ -300,12 +307,7 @@ FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) 
     a.join_closed = true;
     return Reply(d, 200, a);
   }
-  if (auto r = store_->OpenResult(d.name, c.uid); r && r->claimed_ms == 0) {
-    BoardAnswer a = Refusal("PENDING_REWARD", "Claim the last result first.");
-    a.pending_reward_blocked = true;
-    a.pending_result = ToRecord(*r);
-    return Reply(d, 200, a);
-  }
+  if (auto refused = PendingReward(d, c.uid)) return *refused;
   const std::int32_t league = d.has_leagues ? std::clamp(store_->League(d.name, c.uid), 1, m.leagues) : 1;
   const std::string variant = !d.has_variant ? std::string() : req->variant == "solo" ? "solo" : "fleet";
   bool joined = false;
@@ -321,13 +323,8 @@ FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) 
 FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c) {
   std::string bad;
   const auto req = EventWire::ReadSubmit(d, *c.body, &bad);
-  if (!req) return Reply(d, 400, Refusal("INVALID_REQUEST", "The member " + bad + " has the wrong type."));
+  if (auto refused = Unusable(d, req.has_value(), bad)) return *refused;
   const events::ModeConfig& m = config_.Of(d.id);
-  if (!m.enabled) {
-    BoardAnswer a = Refusal("DISABLED", "The event is switched off.");
-    a.disabled = true;
-    return Reply(d, 200, a);
-  }
   events::ScoreRules rules;
   rules.model = d.score_model;
   rules.growth = m.growth;
@@ -343,12 +340,7 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
   // its end; later it is refused.
   if (!latest || (latest->key != w.Key && now_s >= latest->ends_at + m.grace_seconds)) {
     SettleIfDue(d, latest, c.now_ms);
-    if (auto r = store_->OpenResult(d.name, c.uid); r && r->claimed_ms == 0) {
-      BoardAnswer a = Refusal("PENDING_REWARD", "Claim the last result first.");
-      a.pending_reward_blocked = true;
-      a.pending_result = ToRecord(*r);
-      return Reply(d, 200, a);
-    }
+    if (auto refused = PendingReward(d, c.uid)) return *refused;
     BoardAnswer a = w.IsActive ? Refusal("NOT_JOINED", "Join the event first.") : Refusal("NOT_ACTIVE", "No event is running.");
     (w.IsActive ? a.not_joined : a.not_active) = true;
     return Reply(d, 200, a);

@@ -55,6 +55,10 @@ class EventEngine {
                  const std::optional<EventMember>& member, const std::optional<EventMember>& latest, bool include_rows,
                  const std::string& content_version, events::BoardAnswer& a, bool results = true);
   FunctionReply Reply(const events::ModeDescriptor& d, int status, const events::BoardAnswer& a) const;
+  // A request that does not read, or a mode switched off: the answer; nullopt to go on.
+  std::optional<FunctionReply> Unusable(const events::ModeDescriptor& d, bool readable, const std::string& bad) const;
+  // A finished window's result still unclaimed blocks joining and scoring: the answer saying so.
+  std::optional<FunctionReply> PendingReward(const events::ModeDescriptor& d, const std::string& uid);
 
   std::unique_ptr<EventStore> store_;
   Storage& accounts_;

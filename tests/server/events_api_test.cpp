@@ -262,3 +262,45 @@ TEST_F(EventsApi, TwoProcessesOnOnePostgresAgree) {
 
 }  // namespace
 }  // namespace orv::server::testing
+
+namespace orv::server::testing {
+namespace {
+
+// The shipped schedule file, read by the client's loader and by the server: both give the same
+// windows, and the server answers with them.
+TEST(EventSchedule, TheServerAndTheClientReadOneFile) {
+  const std::string path = std::string(ORV_SOURCE_DIR) + "/assets/server/events.json";
+  std::string error;
+  const auto client = events::LoadEventsConfig(path, &error);
+  ASSERT_TRUE(client) << error;
+  TestServer t([&](ServerSettings& s) {
+    s.events_file = path;
+    s.id_token_ttl_seconds = 60LL * 86400;
+  });
+  const events::EventsConfig& server = t.server().events()->config();
+  const auto lineup = client->Lineup();
+  const auto server_lineup = server.Lineup();
+  for (std::int64_t now = kMonday; now < kMonday + 21 * 86400; now += 7 * 3600 + 17) {
+    for (const auto& d : events::ModeDescriptors::All()) {
+      const auto mine = client->ScheduleOf(d.id).WindowAt(now, {client->always_on, "", &lineup});
+      const auto theirs = server.ScheduleOf(d.id).WindowAt(now, {server.always_on, "", &server_lineup});
+      ASSERT_EQ(mine, theirs) << d.name << " at " << now;
+    }
+  }
+  const auto player = t.Anonymous();
+  for (std::int64_t now : {kMonday + 3600, kTuesday + 10, kDayEnd + 7200, kMonday + 5 * 86400 + 60}) {
+    t.SetNowMs(now * 1000);
+    for (auto id : {events::EventModeId::Tournament, events::EventModeId::Asteroid, events::EventModeId::Gates}) {
+      const auto& d = events::ModeDescriptors::Of(id);
+      const auto w = client->ScheduleOf(id).WindowAt(now, {client->always_on, "", &lineup});
+      const Answer a = t.Post(std::string("/functions/") + d.functions.open, Json::object(), player.id_token);
+      const Json& window = a.body[id == events::EventModeId::Tournament ? "tournament" : "window"];
+      EXPECT_EQ(window["key"], w.Key) << d.name << " at " << now;
+      EXPECT_EQ(window["endsAt"].get<std::int64_t>(), w.EndsAt) << d.name;
+      EXPECT_EQ(window["isActive"].get<bool>(), w.IsActive) << d.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv::server::testing
