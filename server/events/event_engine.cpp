@@ -309,7 +309,14 @@ FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) 
   }
   if (auto refused = PendingReward(d, c.uid)) return *refused;
   const std::int32_t league = d.has_leagues ? std::clamp(store_->League(d.name, c.uid), 1, m.leagues) : 1;
-  const std::string variant = !d.has_variant ? std::string() : req->variant == "solo" ? "solo" : "fleet";
+  // The variant is the line-up's ("asteroid1": one merged ship), not the request's.
+  std::string variant;
+  if (d.has_variant) {
+    online::LineupPlan::Turn turn;
+    const auto schedule = config_.ScheduleOf(d.id);
+    const bool picked = lineup_.TryRunningTurn(d.lineup_id, now_s, schedule.StartHour(), schedule.DurationSeconds(), turn);
+    variant = picked && turn.Name == "asteroid1" ? "solo" : "fleet";
+  }
   bool joined = false;
   const EventMember member =
       store_->Join(d.name, w.Key, c.uid, league, m.bucket_size, w.EndsAt, variant, c.now_ms, &joined);

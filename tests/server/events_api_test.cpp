@@ -304,3 +304,53 @@ TEST(EventSchedule, TheServerAndTheClientReadOneFile) {
 
 }  // namespace
 }  // namespace orv::server::testing
+
+namespace orv::server::testing {
+namespace {
+
+// A mode of the line-up on the same engine: its own function names, records, slot and variant.
+TEST(EventModes, TheAsteroidEventRunsOnTheSameEngine) {
+  TempDir dir;
+  const std::string path = dir.File("events.json");
+  std::ofstream(path) << R"({"lineup": {"weekend": "asteroid1", "weekday": "dyson"},
+    "asteroid": {"bucketSize": 10, "graceSeconds": 20, "rankRewards": [
+      {"id": "first", "rank": 1, "rewards": [{"type": "Gem", "amount": 40}]},
+      {"id": "rest", "toPercent": 100, "rewards": [{"type": "Gem", "amount": 5}]}]}})";
+  TestServer t([&](ServerSettings& s) {
+    s.events_file = path;
+    s.id_token_ttl_seconds = 60LL * 86400;
+  });
+  const std::int64_t friday = kTuesday + 3 * 86400;
+  t.SetNowMs((friday + 60) * 1000);
+  const auto a = t.Anonymous();
+  const auto b = t.Anonymous();
+  auto call = [&](const char* fn, const std::string& body, const TestServer::Session& s) {
+    return t.Post(std::string("/functions/") + fn, body, s.id_token);
+  };
+  auto r = call("joinasteroidevent", R"({"variant":"fleet","slot":"weekday","alwaysOn":true})", a);
+  ASSERT_TRUE(r.body["success"].get<bool>()) << r.text;
+  EXPECT_EQ(r.body["window"]["key"], "2027-01-22");
+  EXPECT_EQ(r.body["window"]["joinClosesAt"].get<std::int64_t>(), friday + 72 * 3600 - 1800);
+  EXPECT_EQ(r.body["player"]["variant"], "solo");  // the line-up's "asteroid1", not the request's
+  ASSERT_TRUE(call("joinasteroidevent", "{}", b).body["success"].get<bool>());
+  r = call("submitasteroidscore", R"({"sm":2.5,"se":4,"field":3,"includeBoard":true})", a);
+  ASSERT_TRUE(r.body["success"].get<bool>()) << r.text;
+  ASSERT_EQ(r.body["bucket"].size(), 2u);
+  EXPECT_EQ(r.body["bucket"][0]["field"], 3);
+  EXPECT_EQ(r.body["memberCount"], 2);
+  ASSERT_TRUE(call("submitasteroidscore", R"({"sm":1,"se":2,"field":1})", b).body["success"].get<bool>());
+
+  t.SetNowMs((friday + 72 * 3600 + 30) * 1000);
+  r = call("openasteroidevent", "{}", b);
+  ASSERT_TRUE(r.body.contains("pendingResult")) << r.text;
+  EXPECT_EQ(r.body["pendingResult"]["finalRank"], 2);
+  EXPECT_EQ(r.body["pendingResult"]["rewards"], Json::parse(R"([{"type":"Gem","amount":5}])"));
+  r = call("claimasteroidreward", "{}", a);
+  ASSERT_TRUE(r.body["success"].get<bool>()) << r.text;
+  EXPECT_EQ(r.body["result"]["finalRank"], 1);
+  EXPECT_EQ(r.body["result"]["field"], 3);
+  EXPECT_EQ(r.body["result"]["rewards"], Json::parse(R"([{"type":"Gem","amount":40}])"));
+}
+
+}  // namespace
+}  // namespace orv::server::testing

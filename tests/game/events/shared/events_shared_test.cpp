@@ -129,6 +129,13 @@ TEST(ModeWindows, WorkedExamples) {
   EXPECT_EQ(asteroid.EndsAtForKey("aon-2026-03-13"), fri + 7 * 86400);
   EXPECT_EQ(asteroid.EndsAtForKey("dbg-2026-03-13"), fri + 7 * 86400 + 72 * kH);
   EXPECT_EQ(asteroid.EndsAtForKey("soon"), 0);
+  // A key's end comes from the clamped hour and duration, as the window's own end does.
+  ScheduleParams odd;
+  odd.start_hour_utc = 30;
+  odd.duration_hours = 500;
+  const EventSchedule clamped(WindowModel::LineupSlot, EventId::Asteroid, odd);
+  EXPECT_EQ(clamped.EndsAtForKey("2026-03-06"), fri + 23 * kH + 168 * kH);
+  EXPECT_EQ(clamped.EndsAtForKey("2026-03-06"), clamped.WindowAt(fri + 23 * kH, {false, "2026-03-06", &lineup}).EndsAt);
 
   ScheduleParams rolling;
   rolling.rolling = true;
