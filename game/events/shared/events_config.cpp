@@ -32,11 +32,6 @@ struct Reader {
       return void(Fail(at + "." + name + " must be between " + std::to_string(lo) + " and " + std::to_string(hi)));
     v = static_cast<std::int32_t>(x);
   }
-  void Int(const Json& o, const char* name, int& v, std::int64_t lo, std::int64_t hi, const std::string& at, int) {
-    std::int32_t x = v;
-    Int(o, name, x, lo, hi, at);
-    v = x;
-  }
   void Bool(const Json& o, const char* name, bool& v, const std::string& at) {
     auto it = o.find(name);
     if (it == o.end()) return;
@@ -80,10 +75,10 @@ void ReadMode(Reader& rd, const Json& o, const ModeDescriptor& d, ModeConfig& m)
   rd.Bool(o, "enabled", m.enabled, at);
   ScheduleParams& s = m.schedule;
   // Schedule values are kept as authored (clamped where they are used), within sane bounds.
-  rd.Int(o, "startHourUtc", s.start_hour_utc, -1000, 1000, at, 0);
-  rd.Int(o, "durationHours", s.duration_hours, -100000, 100000, at, 0);
-  rd.Int(o, "joinCutoffMinutes", s.join_cutoff_minutes, -100000, 100000, at, 0);
-  rd.Int(o, "startIsoWeekdayUtc", s.start_weekday, -1000, 1000, at, 0);
+  rd.Int(o, "startHourUtc", s.start_hour_utc, -1000, 1000, at);
+  rd.Int(o, "durationHours", s.duration_hours, -100000, 100000, at);
+  rd.Int(o, "joinCutoffMinutes", s.join_cutoff_minutes, -100000, 100000, at);
+  rd.Int(o, "startIsoWeekdayUtc", s.start_weekday, -1000, 1000, at);
   rd.Bool(o, "rolling", s.rolling, at);
   rd.Text(o, "rollingAnchorDateUtc", s.rolling_anchor_date_utc, 32, at);
   if (auto it = o.find("weekdays"); it != o.end()) {
