@@ -13,6 +13,7 @@
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "server/auth/jwt.h"
 #include "server/auth/password.h"
 #include "server/http/game_server.h"
+#include "game/events/shared/events_config.h"
 
 namespace orv::server {
 namespace {
@@ -164,6 +166,14 @@ struct Bench {
     s.password_cost = PasswordCost::Interactive();
     s.max_connections = 20000;
     if (const char* w = std::getenv("BENCH_WRITERS")) s.write_threads = std::atoi(w);
+    // BENCH_DB=postgresql://... runs the same cases on PostgreSQL (a database of its own: the
+    // bench's accounts stay in it).
+    if (const char* db = std::getenv("BENCH_DB")) s.database = db;
+    // A tournament always running, whose every submit is accepted: no spacing and a ceiling out
+    // of reach, so each one is a durable write of a new best (the throttle is still read).
+    s.events_file = dir + "/events.json";
+    std::ofstream(s.events_file) << R"({"alwaysOn": true, "tournament": {"bucketSize": 100,
+        "submitSpacingSeconds": 0, "growth": {"perHour": 1000000, "slack": 1000000}}})";
     for (BucketRule* b : {&s.rates.per_address, &s.rates.auth_per_address, &s.rates.signup_per_address,
                           &s.rates.signin_per_account, &s.rates.functions_per_account, &s.rates.saves_per_account})
       *b = BucketRule{1e12, 1e12};
@@ -177,7 +187,7 @@ struct Bench {
     for (int i = 0; i < kMaxUsers; ++i) {
       UserRecord u{"benchuser" + std::to_string(i), now_s * 1000, false, "bench" + std::to_string(i) + "@example.com", hash};
       server->storage().CreateUserWithEmail(u);
-      tokens.push_back(signer.Sign({u.uid, "password", now_s, now_s + 3600}));
+      tokens.push_back(signer.Sign({u.uid, "password", now_s, now_s + 3600, {}}));
     }
     // About 8 KB of Base64: records of some kilobytes, half of them compressible.
     LocalSaveSnapshot snap;
@@ -188,6 +198,11 @@ struct Bench {
     snap.Entries.push_back(LocalSaveEntry::Int("orvantis.galaxy", 4));
     payload = SavePayload::Encode(snap);
     for (int i = 0; i < kMaxUsers; ++i) Save(i);
+    EventEngine* events = server->events();
+    const auto w = events->config().ScheduleOf(events::EventModeId::Tournament).WindowAt(now_s, {true, "", nullptr});
+    for (int i = 0; i < kMaxUsers; ++i)
+      events->store().Join("tournament", w.Key, "benchuser" + std::to_string(i), 1, 100, w.EndsAt, "", now_s * 1000,
+                           nullptr);
   }
   ~Bench() {
     server->Stop();
@@ -261,6 +276,18 @@ void BM_SaveCloudSave(benchmark::State& state) {
     return Post("/functions/saveCloudSave", b.SaveBody(c % kMaxUsers), b.tokens[c % kMaxUsers]);
   });
 }
+// Each connection reports its own account's ever higher tournament score, without the board (as
+// the client's heartbeat does while the board is closed). Exponents rise across runs too.
+std::atomic<std::int64_t> g_score_base{20};
+void BM_SubmitTournamentScore(benchmark::State& state) {
+  auto& b = TheBench();
+  const std::int64_t base = g_score_base.fetch_add(100000);
+  Route(state, "submit", [&b, base](int c, std::int64_t seq) {
+    return Post("/functions/submittournamentscore",
+                R"({"sm":1.5,"se":)" + std::to_string(base + seq) + R"(,"includeLeaderboard":false})",
+                b.tokens[c % kMaxUsers]);
+  });
+}
 // Production-cost hashing: beyond what the hashing pool holds, answers are "busy, retry".
 void BM_SignIn(benchmark::State& state) {
   Route(state, "signIn", [](int c, std::int64_t) {
@@ -308,6 +335,7 @@ BENCHMARK(BM_Healthz)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(
 BENCHMARK(BM_Time)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCloudSave)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveCloudSave)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubmitTournamentScore)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignIn)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HealthzBesideIdleConnections)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HealthzWhileHashingIsSaturated)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -71,13 +71,15 @@ Outcome<AuthSession> AuthService::IssueSession(const UserRecord& user, const std
   AuthSession s;
   s.user = user;
   s.expires_in = settings_.id_token_ttl_seconds;
+  const std::string session_family = family.empty() ? RandomHex(16) : family;
+  // The token names its sign-in by a hash of the family, so claims can be stamped with it.
   s.id_token = signer_.Sign({user.uid, user.anonymous() ? "anonymous" : "password", now_s,
-                             now_s + settings_.id_token_ttl_seconds});
+                             now_s + settings_.id_token_ttl_seconds, codec::Sha256Hex(session_family).substr(0, 32)});
   s.refresh_token = NewRefreshToken(user.uid);
   RefreshTokenRecord r;
   r.token_hash = HashToken(s.refresh_token);
   r.uid = user.uid;
-  r.family = family.empty() ? RandomHex(16) : family;
+  r.family = session_family;
   r.created_ms = now;
   r.expires_ms = now + settings_.refresh_token_ttl_seconds * 1000;
   storage_.InsertRefreshToken(r);

@@ -47,6 +47,7 @@ std::string JwtSigner::Sign(const IdTokenClaims& claims) const {
       {"iss", kIssuer},          {"sub", claims.uid},        {"provider", claims.provider},
       {"iat", claims.issued_at}, {"exp", claims.expires_at},
   };
+  if (!claims.session.empty()) payload["sid"] = claims.session;
   std::string signing_input = HeaderPart() + "." + Base64UrlEncode(std::string_view(payload.dump()));
   const Bytes mac = codec::HmacSha256(key_, AsBytes(signing_input));
   return signing_input + "." + Base64UrlEncode(mac);
@@ -97,7 +98,7 @@ TokenCheck JwtSigner::Verify(std::string_view token, std::int64_t now_seconds, I
     return TokenCheck::Malformed;
   if (*iat > now_seconds + kClockSkewSeconds) return TokenCheck::NotYetValid;
   if (*exp <= now_seconds) return TokenCheck::Expired;
-  if (out) *out = IdTokenClaims{*sub, *provider, *iat, *exp};
+  if (out) *out = IdTokenClaims{*sub, *provider, *iat, *exp, str("sid").value_or(std::string())};
   return TokenCheck::Valid;
 }
 

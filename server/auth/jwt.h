@@ -20,6 +20,7 @@ struct IdTokenClaims {
   std::string provider;  // "anonymous" or "password"
   std::int64_t issued_at = 0;   // Unix seconds
   std::int64_t expires_at = 0;  // Unix seconds
+  std::string session;  // "sid": a hash of the refresh family the token was issued in; may be empty
 };
 
 enum class TokenCheck { Valid, Malformed, BadSignature, Expired, NotYetValid };

@@ -148,7 +148,8 @@ CloudSaveFunctions::CloudSaveFunctions(Storage& storage, const ServerSettings& s
 
 void CloudSaveFunctions::RegisterWith(FunctionRegistry& registry) {
   registry.Register("loadCloudSave", [this](const FunctionCall& c) { return Load(c); });
-  registry.Register("saveCloudSave", [this](const FunctionCall& c) { return Save(c); });
+  // A save waits for its group commit: the writer lane.
+  registry.Register("saveCloudSave", [this](const FunctionCall& c) { return Save(c); }, http::Lane::Write);
   registry.Register("deleteAccount", [this](const FunctionCall& c) { return DeleteAccount(c); });
 }
 

@@ -8,9 +8,16 @@ std::string LowerAscii(std::string s) {
   return s;
 }
 
-void FunctionRegistry::Register(const std::string& name, FunctionHandler handler) {
+void FunctionRegistry::Register(const std::string& name, FunctionHandler handler, http::Lane lane) {
   std::lock_guard lock(mu_);
   handlers_[LowerAscii(name)] = std::move(handler);
+  lanes_[LowerAscii(name)] = lane;
+}
+
+http::Lane FunctionRegistry::LaneOf(const std::string& name) const {
+  std::lock_guard lock(mu_);
+  auto it = lanes_.find(LowerAscii(name));
+  return it == lanes_.end() ? http::Lane::Worker : it->second;
 }
 
 std::optional<FunctionHandler> FunctionRegistry::Find(const std::string& name) const {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/platform/json_record.h"
+#include "server/http/http_front.h"
 #include "server/storage/storage.h"
 
 namespace orv::server {
@@ -20,6 +21,9 @@ struct FunctionCall {
   const Json* body;       // the request body, a JSON object
   std::string client_address;
   std::int64_t now_ms = 0;
+  // The sign-in the id token belongs to (its "sid" claim, naming the refresh family); empty for
+  // tokens issued before sessions were named.
+  std::string session;
 };
 
 struct FunctionReply {
@@ -31,13 +35,16 @@ using FunctionHandler = std::function<FunctionReply(const FunctionCall&)>;
 
 class FunctionRegistry {
  public:
-  // The name is stored lower-cased; registering a name twice replaces the handler.
-  void Register(const std::string& name, FunctionHandler handler);
+  // The name is stored lower-cased; registering a name twice replaces the handler. The lane is
+  // where the front runs it: a handler that waits on a durable write declares Lane::Write.
+  void Register(const std::string& name, FunctionHandler handler, http::Lane lane = http::Lane::Worker);
   std::optional<FunctionHandler> Find(const std::string& name) const;
+  http::Lane LaneOf(const std::string& name) const;
 
  private:
   mutable std::mutex mu_;
   std::map<std::string, FunctionHandler> handlers_;
+  std::map<std::string, http::Lane> lanes_;
 };
 
 // ASCII lower case (function names are ASCII identifiers).

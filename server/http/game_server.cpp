@@ -128,7 +128,20 @@ http::Limits FrontLimits(const ServerSettings& s) {
 
 }  // namespace
 
-GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Storage> storage)
+namespace {
+
+events::EventsConfig LoadEventSchedule(const std::string& path) {
+  if (path.empty()) return events::EventsConfig::Defaults();
+  std::string error;
+  auto c = events::LoadEventsConfig(path, &error);
+  if (!c) throw StorageError("event schedule " + path + ": " + error);
+  return *c;
+}
+
+}  // namespace
+
+GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Storage> storage,
+                       std::unique_ptr<SqlDb> events_db)
     : settings_(std::move(settings)),
       now_(std::move(now)),
       storage_(storage ? std::move(storage) : OpenStorage(settings_.database)),
@@ -140,6 +153,19 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Stora
   cloud_save_->RegisterWith(functions_);
   profiles_ = std::make_unique<ProfileFunctions>(*storage_);
   profiles_->RegisterWith(functions_);
+  auto schedule = LoadEventSchedule(settings_.events_file);
+  if (!events_db) {
+    try {
+      events_db = OpenSqlDb(settings_.database, 8);
+    } catch (const StorageError& e) {
+      log::Warn(kOwner, std::string("no event functions: ") + e.what());
+    }
+  }
+  if (events_db) {
+    events_ = std::make_unique<EventEngine>(std::make_unique<EventStore>(std::move(events_db)), *storage_,
+                                            std::move(schedule), now_);
+    events_->RegisterWith(functions_);
+  }
   InstallRoutes();
 }
 
@@ -193,6 +219,7 @@ int GameServer::Start() {
   }
   started_ = true;
   mailer_->Start();
+  if (events_) events_->Start();
   stopping_ = false;
   maintenance_ = std::thread([this] {
     // Expired and revoked tokens and old sent mail go once an hour (and once at start).
@@ -224,6 +251,7 @@ void GameServer::Stop() {
   maintenance_cv_.notify_all();
   if (maintenance_.joinable()) maintenance_.join();
   mailer_->Stop();
+  if (events_) events_->Stop();
   log::Info(kOwner, "stopped");
 }
 
@@ -426,10 +454,10 @@ void GameServer::InstallRoutes() {
   fn_route.method = "POST";
   fn_route.path = std::string(kFunctionsPrefix);
   fn_route.prefix = true;
-  // A save waits for its group commit; on the writer lane that wait holds no worker.
-  fn_route.lane = [kFunctionsPrefix](const Request& req) {
-    return LowerAscii(req.path.substr(kFunctionsPrefix.size())) == "savecloudsave" ? http::Lane::Write
-                                                                                   : http::Lane::Worker;
+  // Each function runs on the lane it was registered with: one that waits for a durable write
+  // (a save's group commit, an event submit) on the writer lane, where that wait holds no worker.
+  fn_route.lane = [this, kFunctionsPrefix](const Request& req) {
+    return functions_.LaneOf(req.path.substr(kFunctionsPrefix.size()));
   };
   fn_route.handler = route(true, [this, kFunctionsPrefix](const Request& req, Response& res, const std::string& addr) {
     const std::string name = req.path.substr(kFunctionsPrefix.size());
@@ -444,7 +472,7 @@ void GameServer::InstallRoutes() {
     if (!handler) return SendJson(res, 404, ErrorBody("UNKNOWN_FUNCTION"));
     const auto body = BodyObject(req);
     if (!body) return SendJson(res, 400, ErrorBody("INVALID_REQUEST", "The body must be a JSON object"));
-    FunctionCall call{v.user.uid, &v.user, &*body, addr, now};
+    FunctionCall call{v.user.uid, &v.user, &*body, addr, now, v.claims.session};
     const FunctionReply reply = (*handler)(call);
     SendJson(res, reply.status, reply.body);
   });

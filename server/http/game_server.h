@@ -11,6 +11,7 @@
 
 #include "server/auth/auth_service.h"
 #include "server/cloudsave/cloud_save.h"
+#include "server/events/event_engine.h"
 #include "server/http/functions.h"
 #include "server/http/http_front.h"
 #include "server/mail/mailer.h"
@@ -25,8 +26,10 @@ namespace orv::server {
 
 class GameServer {
  public:
-  // Opens settings.database unless a store is given; throws StorageError.
-  explicit GameServer(ServerSettings settings, NowMs now = SystemNowMs(), std::unique_ptr<Storage> storage = nullptr);
+  // Opens settings.database unless a store is given, and the events store on the same database
+  // unless one is given; throws StorageError (also for an unreadable event schedule).
+  explicit GameServer(ServerSettings settings, NowMs now = SystemNowMs(), std::unique_ptr<Storage> storage = nullptr,
+                      std::unique_ptr<SqlDb> events_db = nullptr);
   ~GameServer();
   GameServer(const GameServer&) = delete;
   GameServer& operator=(const GameServer&) = delete;
@@ -44,6 +47,8 @@ class GameServer {
   Storage& storage() { return *storage_; }
   Mailer& mailer() { return *mailer_; }
   RateLimiter& limiter() { return limiter_; }
+  // The tournament's and the event modes' engine; none when the database cannot hold it.
+  EventEngine* events() { return events_.get(); }
   // The front itself, for benchmarks and tests that add routes of their own before Start.
   http::Front& http() { return *http_; }
 
@@ -65,6 +70,7 @@ class GameServer {
   std::unique_ptr<AuthService> auth_;
   std::unique_ptr<CloudSaveFunctions> cloud_save_;
   std::unique_ptr<ProfileFunctions> profiles_;
+  std::unique_ptr<EventEngine> events_;
   FunctionRegistry functions_;
   RemoteConfig config_;
   std::unique_ptr<http::Front> http_;

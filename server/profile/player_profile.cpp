@@ -36,7 +36,8 @@ bool ReadCountry(const Json& body, std::string& out) {
 }  // namespace
 
 void ProfileFunctions::RegisterWith(FunctionRegistry& registry) {
-  registry.Register("updatetournamentprofile", [this](const FunctionCall& c) { return UpdateProfile(c); });
+  registry.Register("updatetournamentprofile", [this](const FunctionCall& c) { return UpdateProfile(c); },
+                    http::Lane::Write);
 }
 
 FunctionReply ProfileFunctions::UpdateProfile(const FunctionCall& call) {

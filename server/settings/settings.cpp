@@ -96,6 +96,10 @@ bool Apply(ServerSettings& s, const std::string& name, const Json& v, std::strin
     const auto* t = need_string();
     if (!t) return false;
     s.config_file = *t;
+  } else if (name == "events") {
+    const auto* t = need_string();
+    if (!t) return false;
+    s.events_file = *t;
   } else if (name == "threads") {
     if (!need_int(1, 256, n)) return false;
     s.threads = static_cast<int>(n);
@@ -269,6 +273,7 @@ constexpr EnvName kEnvNames[] = {
     {"ORVANTIS_LISTEN", "listen"},
     {"ORVANTIS_DB", "database"},
     {"ORVANTIS_CONFIG", "config"},
+    {"ORVANTIS_EVENTS", "events"},
     {"ORVANTIS_THREADS", "threads"},
     {"ORVANTIS_IO_THREADS", "io_threads"},
     {"ORVANTIS_HASH_THREADS", "hash_threads"},
@@ -295,6 +300,7 @@ constexpr FlagName kFlags[] = {
     {"--listen", "listen"},
     {"--db", "database"},
     {"--config", "config"},
+    {"--events", "events"},
     {"--threads", "threads"},
     {"--io-threads", "io_threads"},
     {"--hash-threads", "hash_threads"},
@@ -461,6 +467,7 @@ std::vector<std::string> DescribeSettings(const ServerSettings& s) {
   out.push_back("database " + (file || colon == std::string::npos ? s.database : s.database.substr(0, colon) + "://..."));
   out.push_back("settings file " + (s.settings_file.empty() ? std::string("(none)") : s.settings_file));
   out.push_back("remote configuration " + (s.config_file.empty() ? std::string("(none)") : s.config_file));
+  out.push_back("event schedule " + (s.events_file.empty() ? std::string("(built-in)") : s.events_file));
   out.push_back("country from " + (s.country_header.empty() ? std::string("(default only)") : s.country_header) +
                 ", default " + s.default_country + ", " + std::to_string(s.trusted_proxies.size()) +
                 " trusted proxies");

@@ -39,6 +39,7 @@ struct ServerSettings {
   std::string database = "sqlite:var/orvantis.db";
   std::string settings_file;
   std::string config_file;  // the values served by GET /config
+  std::string events_file;  // the event schedule (assets/server/events.json); empty: the built-in values
   int threads = 8;  // workers for handlers that wait on the store
   int write_threads = 32;  // for handlers that wait on a durable write (cloud saves)
 

@@ -77,6 +77,26 @@ CREATE TABLE tombstones (
     // 3: leaderboard profiles.
     "CREATE TABLE player_profiles (uid TEXT PRIMARY KEY, player_name TEXT NOT NULL, "
     "country_code TEXT NOT NULL, updated_ms BIGINT NOT NULL);",
+    // 4: the event modes' and the tournament's members, buckets, results and claims (the
+    // throttle is the member's last accepted submit).
+    R"sql(
+CREATE TABLE event_buckets (id BIGSERIAL PRIMARY KEY, mode TEXT NOT NULL, window_key TEXT NOT NULL, league INTEGER NOT NULL,
+  members INTEGER NOT NULL, ends_at BIGINT NOT NULL, settled_ms BIGINT);
+CREATE INDEX event_buckets_open ON event_buckets(mode, window_key, league, members);
+CREATE INDEX event_buckets_unsettled ON event_buckets(settled_ms, ends_at);
+CREATE TABLE event_members (mode TEXT NOT NULL, window_key TEXT NOT NULL, uid TEXT NOT NULL, bucket_id BIGINT NOT NULL,
+  league INTEGER NOT NULL, best_sm DOUBLE PRECISION NOT NULL, best_se BIGINT NOT NULL, stage INTEGER NOT NULL, best_ms BIGINT NOT NULL,
+  joined_ms BIGINT NOT NULL, last_submit_ms BIGINT NOT NULL, variant TEXT NOT NULL, ends_at BIGINT NOT NULL,
+  PRIMARY KEY (mode, window_key, uid));
+CREATE INDEX event_members_board ON event_members(bucket_id, best_se, best_sm);
+CREATE INDEX event_members_uid ON event_members(mode, uid, joined_ms);
+CREATE TABLE event_players (mode TEXT NOT NULL, uid TEXT NOT NULL, league INTEGER NOT NULL, PRIMARY KEY (mode, uid));
+CREATE TABLE event_results (mode TEXT NOT NULL, window_key TEXT NOT NULL, uid TEXT NOT NULL, league INTEGER NOT NULL,
+  new_league INTEGER NOT NULL, final_rank INTEGER NOT NULL, member_count INTEGER NOT NULL, best_sm DOUBLE PRECISION NOT NULL,
+  best_se BIGINT NOT NULL, stage INTEGER NOT NULL, rewards TEXT NOT NULL, created_ms BIGINT NOT NULL, expires_ms BIGINT NOT NULL,
+  claimed_ms BIGINT NOT NULL, claimed_session TEXT NOT NULL, acknowledged_ms BIGINT NOT NULL, PRIMARY KEY (mode, window_key, uid));
+CREATE INDEX event_results_uid ON event_results(mode, uid, created_ms);
+)sql",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -338,7 +358,9 @@ bool PostgresStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
     if (w.exec_params("SELECT 1 FROM users WHERE uid = $1 FOR UPDATE", uid).empty()) return false;
     for (const char* sql : {"DELETE FROM credentials WHERE uid = $1", "DELETE FROM refresh_tokens WHERE uid = $1",
                             "DELETE FROM reset_tokens WHERE uid = $1", "DELETE FROM mail_outbox WHERE uid = $1",
-                            "DELETE FROM cloud_saves WHERE uid = $1", "DELETE FROM player_profiles WHERE uid = $1", "DELETE FROM users WHERE uid = $1"})
+                            "DELETE FROM cloud_saves WHERE uid = $1", "DELETE FROM player_profiles WHERE uid = $1", "DELETE FROM users WHERE uid = $1",
+                            "DELETE FROM event_members WHERE uid = $1", "DELETE FROM event_results WHERE uid = $1",
+                            "DELETE FROM event_players WHERE uid = $1"})
       w.exec_params0(sql, uid);
     w.exec_params0(
         "INSERT INTO tombstones(uid, deleted_ms) VALUES ($1, $2) ON CONFLICT (uid) DO UPDATE SET deleted_ms = $2", uid,

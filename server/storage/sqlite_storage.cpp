@@ -87,6 +87,26 @@ CREATE TABLE tombstones (
     // 3: leaderboard profiles.
     "CREATE TABLE player_profiles (uid TEXT PRIMARY KEY, player_name TEXT NOT NULL, "
     "country_code TEXT NOT NULL, updated_ms INTEGER NOT NULL);",
+    // 4: the event modes' and the tournament's members, buckets, results and claims (the
+    // throttle is the member's last accepted submit).
+    R"sql(
+CREATE TABLE event_buckets (id INTEGER PRIMARY KEY AUTOINCREMENT, mode TEXT NOT NULL, window_key TEXT NOT NULL, league INTEGER NOT NULL,
+  members INTEGER NOT NULL, ends_at INTEGER NOT NULL, settled_ms INTEGER);
+CREATE INDEX event_buckets_open ON event_buckets(mode, window_key, league, members);
+CREATE INDEX event_buckets_unsettled ON event_buckets(settled_ms, ends_at);
+CREATE TABLE event_members (mode TEXT NOT NULL, window_key TEXT NOT NULL, uid TEXT NOT NULL, bucket_id INTEGER NOT NULL,
+  league INTEGER NOT NULL, best_sm REAL NOT NULL, best_se INTEGER NOT NULL, stage INTEGER NOT NULL, best_ms INTEGER NOT NULL,
+  joined_ms INTEGER NOT NULL, last_submit_ms INTEGER NOT NULL, variant TEXT NOT NULL, ends_at INTEGER NOT NULL,
+  PRIMARY KEY (mode, window_key, uid));
+CREATE INDEX event_members_board ON event_members(bucket_id, best_se, best_sm);
+CREATE INDEX event_members_uid ON event_members(mode, uid, joined_ms);
+CREATE TABLE event_players (mode TEXT NOT NULL, uid TEXT NOT NULL, league INTEGER NOT NULL, PRIMARY KEY (mode, uid));
+CREATE TABLE event_results (mode TEXT NOT NULL, window_key TEXT NOT NULL, uid TEXT NOT NULL, league INTEGER NOT NULL,
+  new_league INTEGER NOT NULL, final_rank INTEGER NOT NULL, member_count INTEGER NOT NULL, best_sm REAL NOT NULL,
+  best_se INTEGER NOT NULL, stage INTEGER NOT NULL, rewards TEXT NOT NULL, created_ms INTEGER NOT NULL, expires_ms INTEGER NOT NULL,
+  claimed_ms INTEGER NOT NULL, claimed_session TEXT NOT NULL, acknowledged_ms INTEGER NOT NULL, PRIMARY KEY (mode, window_key, uid));
+CREATE INDEX event_results_uid ON event_results(mode, uid, created_ms);
+)sql",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -627,6 +647,8 @@ bool SqliteStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
       "DELETE FROM credentials WHERE uid = ?1",  "DELETE FROM refresh_tokens WHERE uid = ?1",
       "DELETE FROM reset_tokens WHERE uid = ?1", "DELETE FROM mail_outbox WHERE uid = ?1",
       "DELETE FROM cloud_saves WHERE uid = ?1", "DELETE FROM player_profiles WHERE uid = ?1",  "DELETE FROM users WHERE uid = ?1",
+      "DELETE FROM event_members WHERE uid = ?1", "DELETE FROM event_results WHERE uid = ?1",
+      "DELETE FROM event_players WHERE uid = ?1",
   };
   for (const char* sql : kDeletes) {
     Stmt q(*c, sql);

@@ -241,7 +241,7 @@ TEST_F(AuthApi, ATokenWithAnotherUidOrSignedElsewhereIsRefused) {
                              attacker.id_token.substr(dot2);
   EXPECT_EQ(t.Post("/auth/v1/lookup", Json::object(), forged).status, 401);
   EXPECT_EQ(t.Post("/functions/loadCloudSave", Json::object(), forged).status, 401);
-  const std::string foreign = JwtSigner(Bytes(32, 3)).Sign({victim.uid, "password", t.now_ms() / 1000, t.now_ms() / 1000 + 60});
+  const std::string foreign = JwtSigner(Bytes(32, 3)).Sign({victim.uid, "password", t.now_ms() / 1000, t.now_ms() / 1000 + 60, {}});
   EXPECT_EQ(t.Post("/functions/loadCloudSave", Json::object(), foreign).status, 401);
 }
 

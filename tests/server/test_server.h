@@ -98,15 +98,19 @@ class PostgresSchema {
     } catch (...) {
     }
   }
-  std::unique_ptr<Storage> Open() const {
+  std::string Url() const {
     const char* sep = url_.find('?') == std::string::npos ? "?" : "&";
-    return PostgresStorage::Open(url_ + sep + "options=-csearch_path%3D" + name_, 8);
+    return url_ + sep + "options=-csearch_path%3D" + name_;
   }
+  std::unique_ptr<Storage> Open() const { return PostgresStorage::Open(Url(), 8); }
+  // The events store's database in the same schema.
+  std::unique_ptr<SqlDb> OpenSqlDb() const { return server::OpenSqlDb(Url(), 4); }
 
  private:
   std::string url_, name_;
 #else
   std::unique_ptr<Storage> Open() const { return nullptr; }
+  std::unique_ptr<SqlDb> OpenSqlDb() const { return nullptr; }
 #endif
 };
 
@@ -146,11 +150,13 @@ class TestServer {
     s.rates = GenerousRates();
     if (customise) customise(s);
     std::unique_ptr<Storage> storage;
+    std::unique_ptr<SqlDb> events_db;
     if (PostgresSchema::Wanted()) {
       pg_ = std::make_unique<PostgresSchema>();
       storage = pg_->Open();
+      events_db = pg_->OpenSqlDb();
     }
-    server_ = std::make_unique<GameServer>(s, [this] { return now_ms_.load(); }, std::move(storage));
+    server_ = std::make_unique<GameServer>(s, [this] { return now_ms_.load(); }, std::move(storage), std::move(events_db));
     if (before_start) before_start(*server_);
     port_ = server_->Start();
   }
@@ -162,6 +168,10 @@ class TestServer {
   const TempDir& dir() const { return dir_; }
 
   void Advance(std::int64_t ms) { now_ms_ += ms; }
+  void SetNowMs(std::int64_t ms) { now_ms_ = ms; }
+  // The schema of a server on PostgreSQL (none on SQLite), for a second process on it.
+  const PostgresSchema* postgres() const { return pg_.get(); }
+  std::function<std::int64_t()> clock() { return [this] { return now_ms_.load(); }; }
   std::int64_t now_ms() const { return now_ms_.load(); }
 
   Answer Post(const std::string& path, const std::string& body, const std::string& bearer = {},

@@ -42,7 +42,7 @@ class Jwt : public ::testing::Test {
  protected:
   JwtSigner signer{Key(7)};
   static constexpr std::int64_t kNow = 1'800'000'000;
-  IdTokenClaims claims{"uid-1", "password", kNow, kNow + 3600};
+  IdTokenClaims claims{"uid-1", "password", kNow, kNow + 3600, "0123abcd"};
 };
 
 TEST_F(Jwt, SignedTokenVerifiesWithItsClaimsUntilExpiry) {
@@ -53,6 +53,7 @@ TEST_F(Jwt, SignedTokenVerifiesWithItsClaimsUntilExpiry) {
   EXPECT_EQ(out.provider, "password");
   EXPECT_EQ(out.issued_at, kNow);
   EXPECT_EQ(out.expires_at, kNow + 3600);
+  EXPECT_EQ(out.session, "0123abcd");  // the sign-in it belongs to, which claims are stamped with
   EXPECT_EQ(signer.Verify(token, kNow + 3599, nullptr), TokenCheck::Valid);
   EXPECT_EQ(signer.Verify(token, kNow + 3600, nullptr), TokenCheck::Expired);
   EXPECT_EQ(signer.Verify(token, kNow - JwtSigner::kClockSkewSeconds - 1, nullptr), TokenCheck::NotYetValid);

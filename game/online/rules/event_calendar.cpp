@@ -212,6 +212,41 @@ EventCalendar::Entry EventLineup::PickInWeek(EventSlot slot, std::int64_t week) 
 }
 
 bool EventLineup::TryRunningTurn(EventId id, std::int64_t now, int h, std::int64_t d, Turn& turn) {
+  return Plan().TryRunningTurn(id, now, h, d, turn);
+}
+
+bool EventLineup::TryNextTurn(EventId id, std::int64_t now, int h, Turn& turn) {
+  return Plan().TryNextTurn(id, now, h, turn);
+}
+
+LineupPlan EventLineup::Plan() {
+  LineupPlan p;
+  p.WeekendTokens = TokensOf(EventSlot::Weekend);
+  p.WeekdayTokens = TokensOf(EventSlot::Weekday);
+  p.Available = [](EventId id) { return IsAvailable(id); };
+  return p;
+}
+
+// --- the line-up as a value ---
+
+LineupPlan LineupPlan::FromRaw(std::string_view weekend, std::string_view weekday,
+                               EventCalendar::AvailabilityTest available) {
+  LineupPlan p;
+  p.WeekendTokens = EventCalendar::Tokens(EventSlot::Weekend, weekend);
+  p.WeekdayTokens = EventCalendar::Tokens(EventSlot::Weekday, weekday);
+  p.Available = std::move(available);
+  return p;
+}
+
+const std::vector<std::string>& LineupPlan::TokensOf(EventSlot slot) const {
+  return slot == EventSlot::Weekday ? WeekdayTokens : WeekendTokens;
+}
+
+EventCalendar::Entry LineupPlan::PickInWeek(EventSlot slot, std::int64_t week) const {
+  return EventCalendar::PickForWeek(slot, TokensOf(slot), week, Available);
+}
+
+bool LineupPlan::TryRunningTurn(EventId id, std::int64_t now, int h, std::int64_t d, Turn& turn) const {
   const std::int64_t w = EventCalendar::WeekIndex(now);
   for (std::int64_t week : {w, w - 1}) {
     for (EventSlot slot : {EventSlot::Weekend, EventSlot::Weekday}) {
@@ -229,7 +264,7 @@ bool EventLineup::TryRunningTurn(EventId id, std::int64_t now, int h, std::int64
   return false;
 }
 
-bool EventLineup::TryNextTurn(EventId id, std::int64_t now, int h, Turn& turn) {
+bool LineupPlan::TryNextTurn(EventId id, std::int64_t now, int h, Turn& turn) const {
   const std::int64_t w = EventCalendar::WeekIndex(now);
   for (std::int64_t week = w; week <= w + 12; ++week) {
     for (EventSlot slot : EventCalendar::Slots()) {

@@ -57,6 +57,28 @@ class EventCalendar {
   static std::vector<Entry> ReviewEntries(std::string_view raw);
 };
 
+// A line-up as a value: the two rotation lists and which modes may be picked. Stateless and safe to
+// share between threads (the server computes every mode's turns with one); the client's
+// EventLineup answers through one built from its registry.
+struct LineupPlan {
+  struct Turn {
+    EventSlot Slot = EventSlot::Weekend;
+    std::int64_t StartsAt = 0;
+    std::string Name;
+  };
+  std::vector<std::string> WeekendTokens, WeekdayTokens;  // parsed (EventCalendar::Tokens)
+  EventCalendar::AvailabilityTest Available;              // empty: every mode may be picked
+
+  static LineupPlan FromRaw(std::string_view weekend, std::string_view weekday,
+                            EventCalendar::AvailabilityTest available = {});
+  const std::vector<std::string>& TokensOf(EventSlot slot) const;
+  EventCalendar::Entry PickInWeek(EventSlot slot, std::int64_t week) const;
+  // The turn of the mode that covers now (this or the previous week, start <= now < start + d).
+  bool TryRunningTurn(EventId id, std::int64_t now, int start_hour, std::int64_t duration_seconds, Turn& turn) const;
+  // The mode's first turn starting after now, within this and the next 12 weeks.
+  bool TryNextTurn(EventId id, std::int64_t now, int start_hour, Turn& turn) const;
+};
+
 // The configured lists and the registered event modes. Main thread only.
 class EventLineup {
  public:
@@ -66,11 +88,7 @@ class EventLineup {
     std::function<std::optional<EventSlot>()> RunningSlot;
     std::function<void()> Refresh;
   };
-  struct Turn {
-    EventSlot Slot = EventSlot::Weekend;
-    std::int64_t StartsAt = 0;
-    std::string Name;
-  };
+  using Turn = LineupPlan::Turn;
 
   // Show-everything mode: the client wires the app-wide switch in; the server leaves it off.
   static inline std::function<bool()> ShowEverything;
@@ -91,6 +109,8 @@ class EventLineup {
   static std::optional<std::string> ReviewName(EventId id);
   static bool Has(EventId id, std::int64_t now);
   static std::optional<std::string> NameFor(EventId id, std::int64_t now);
+  // The configured lists and the registry's availability as a value.
+  static LineupPlan Plan();
 
   // Back to an empty registry and empty texts (tests, a new run of the server's engine).
   static void Reset();

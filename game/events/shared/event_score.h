@@ -1,0 +1,60 @@
+#pragma once
+// Scores as they travel and as the server judges them. Every mode's score is kept as a big number
+// (mantissa in [1, 10), decimal exponent), which orders every model the same way: the big-number
+// best of the tournament and the ACR, POP and solar modes, the whole points of the Dyson and
+// exoplanet modes, and the integer level of the gates mode.
+#include <cstdint>
+#include <string>
+
+#include "engine/platform/bignum.h"
+
+namespace orv::events {
+
+enum class ScoreModel : std::int32_t { BigNumber = 0, Points = 1, Level = 2 };
+
+// sm 0 and se 0: no score.
+struct EventScore {
+  double sm = 0;
+  std::int64_t se = 0;
+
+  bool HasScore() const { return sm > 0; }
+  static EventScore None() { return {}; }
+  // None for 0 or less, else the number's mantissa and exponent.
+  static EventScore From(const BigDouble& value);
+  // A plain value (points, a level), normalised; None for 0 or less and for non-finite values.
+  static EventScore FromValue(double value);
+  BigDouble ToBigDouble() const;
+  // The plain value (saturating), for the points and level models.
+  double Value() const;
+  // A total order: no score is lowest; then the exponent, then the mantissa. -1, 0 or 1.
+  static int Compare(const EventScore& a, const EventScore& b);
+  friend bool operator==(const EventScore&, const EventScore&) = default;
+};
+
+// How far a best may rise: a measure of the score (orders of magnitude for big numbers and points,
+// the level itself for levels) may grow by `per_hour` an hour plus `slack` over the last best.
+// Without a best it is bounded from the join (measure 0) when `bound_first`, else only by the
+// model's range.
+struct GrowthCeiling {
+  double per_hour = 60;
+  double slack = 12;
+  bool bound_first = false;
+};
+
+enum class ScoreVerdict : std::int32_t { Ok = 0, Malformed, NotHigher, TooHigh };
+
+struct ScoreRules {
+  ScoreModel model = ScoreModel::BigNumber;
+  std::int64_t max_exponent = 1'000'000;  // big numbers; points stay finite doubles
+  std::int64_t max_level = 100'000;
+  GrowthCeiling growth;
+
+  // The score's form alone: finite, mantissa in [1, 10) with an exponent in range for big numbers,
+  // a whole non-negative finite number for points and levels (levels up to max_level).
+  bool WellFormed(double sm, std::int64_t se) const;
+  double Measure(const EventScore& s) const;
+  // A new best against the stored one (none: `since_ms` is the join), `now_ms` its arrival.
+  ScoreVerdict Judge(const EventScore& next, const EventScore& best, std::int64_t since_ms, std::int64_t now_ms) const;
+};
+
+}  // namespace orv::events

@@ -1,0 +1,44 @@
+#include "game/events/shared/mode_descriptor.h"
+
+namespace orv::events {
+
+const std::array<ModeDescriptor, 7>& ModeDescriptors::All() {
+  using M = EventModeId;
+  using S = ScoreModel;
+  using W = WindowModel;
+  using D = WireDialect;
+  static const std::array<ModeDescriptor, 7> all = {{
+      {M::Tournament, "tournament", "[Tournament]", EventId::None,
+       {"opentournament", "jointournament", "submittournamentscore", "claimtournamentreward"}, S::BigNumber,
+       W::Weekdays, D::Tournament, false, false, true, "", false, 24, {60, 12, false}},
+      {M::Solar, "solar", "[SolarEvent]", EventId::Solar,
+       {"opensolarevent", "joinsolarevent", "submitsolarscore", "claimsolarreward"}, S::BigNumber, W::LineupSlot,
+       D::Event, true, true, false, "stop", false, 72, {40, 10, true}},
+      {M::Gates, "gates", "[GatesEvent]", EventId::None,
+       {"opengatesevent", "joingatesevent", "submitgateslevel", "claimgatesreward"}, S::Level, W::Weekly, D::Event,
+       false, true, false, "", false, 72, {120, 10, true}},
+      {M::Dyson, "dyson", "[DysonEvent]", EventId::Dyson,
+       {"opendysonevent", "joindysonevent", "submitdysonscore", "claimdysonreward"}, S::Points, W::LineupSlot,
+       D::Event, true, true, false, "cells", false, 72, {10, 6, true}},
+      {M::Exoplanet, "exoplanet", "[ExoplanetEvent]", EventId::Exoplanet,
+       {"openexoplanetevent", "joinexoplanetevent", "submitexoplanetscore", "claimexoplanetreward"}, S::Points,
+       W::LineupSlot, D::Event, true, true, false, "planets", false, 72, {10, 6, true}},
+      {M::Asteroid, "asteroid", "[AsteroidEvent]", EventId::Asteroid,
+       {"openasteroidevent", "joinasteroidevent", "submitasteroidscore", "claimasteroidreward"}, S::BigNumber,
+       W::LineupSlot, D::Event, true, true, false, "field", true, 72, {40, 10, true}},
+      {M::Terraform, "terraform", "[TerraformEvent]", EventId::Terraform,
+       {"openterraformevent", "jointerraformevent", "submitterraformscore", "claimterraformreward"}, S::BigNumber,
+       W::LineupSlot, D::Event, true, true, false, "planet", false, 72, {40, 10, true}},
+  }};
+  return all;
+}
+
+const ModeDescriptor& ModeDescriptors::Of(EventModeId id) { return All()[static_cast<std::size_t>(id)]; }
+
+const ModeDescriptor* ModeDescriptors::Find(std::string_view name) {
+  for (const auto& d : All())
+    if (d.Name() == name) return &d;
+  return nullptr;
+}
+
+}  // namespace orv::events

@@ -1,0 +1,55 @@
+#pragma once
+// The server-facing half of an event mode's descriptor: its names, its four cloud functions, how
+// its score and window are formed, its slot rules and its growth ceiling. The tournament is the
+// first of seven; the client's descriptor adds the mode's own code on top of this one.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "game/events/shared/event_schedule.h"
+#include "game/events/shared/event_score.h"
+
+namespace orv::events {
+
+enum class EventModeId : std::int32_t { Tournament = 0, Solar, Gates, Dyson, Exoplanet, Asteroid, Terraform };
+
+// The tournament's records name things differently ("tournament", "leaderboard", leagues) from
+// the modes' ("window", "bucket").
+enum class WireDialect : std::int32_t { Tournament = 0, Event = 1 };
+
+struct FunctionNames {
+  const char* open;
+  const char* join;
+  const char* submit;
+  const char* claim;
+};
+
+struct ModeDescriptor {
+  EventModeId id;
+  const char* name;        // the schedule file's member and the store's mode column
+  const char* log_owner;   // "[Tournament]", ...
+  EventId lineup_id;       // EventId::None outside the line-up
+  FunctionNames functions;
+  ScoreModel score_model;
+  WindowModel window_model;
+  WireDialect dialect;
+  bool sends_slot;          // its requests carry the slot name
+  bool has_join_cutoff;     // joining closes before the end (joinClosed)
+  bool has_leagues;         // members play in leagues with promotion and relegation
+  const char* stage_member; // the submit's, row's and result's stage ("field", "stop", ...); "" none
+  bool has_variant;         // join carries "variant" ("solo" or "fleet")
+  int default_duration_hours;
+  GrowthCeiling default_growth;
+
+  std::string_view Name() const { return name; }
+};
+
+class ModeDescriptors {
+ public:
+  static const std::array<ModeDescriptor, 7>& All();
+  static const ModeDescriptor& Of(EventModeId id);
+  static const ModeDescriptor* Find(std::string_view name);
+};
+
+}  // namespace orv::events

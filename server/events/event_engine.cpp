@@ -1,0 +1,435 @@
+#include "server/events/event_engine.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/platform/log.h"
+#include "game/events/shared/leaderboard_identity.h"
+
+namespace orv::server {
+namespace {
+
+using events::BoardAnswer;
+using events::ClaimAnswer;
+using events::EventWire;
+using events::EventWindow;
+using events::ModeDescriptor;
+using events::ModeDescriptors;
+using events::Reward;
+
+constexpr const char* kOwner = "Events";
+constexpr std::int64_t kKeepSettledMs = 30LL * 24 * 3600 * 1000;
+
+std::string Dump(const Json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+std::string RewardsText(const std::vector<Reward>& rewards) {
+  Json j = Json::array();
+  for (const Reward& r : rewards) j.push_back({{"type", r.type}, {"amount", r.amount}});
+  return Dump(j);
+}
+
+std::vector<Reward> RewardsOf(const std::string& text) {
+  std::vector<Reward> out;
+  const auto j = ParseJson(text);
+  if (!j || !j->is_array()) return out;
+  for (const Json& r : *j)
+    if (r.is_object()) out.push_back({r.value("type", std::string()), r.value("amount", 0)});
+  return out;
+}
+
+events::ResultRecord ToRecord(const EventResult& r) {
+  events::ResultRecord x;
+  x.key = r.key;
+  x.league_index = r.league;
+  x.new_league_index = r.new_league;
+  x.final_rank = r.final_rank;
+  x.member_count = r.member_count;
+  x.best = r.best;
+  x.stage = r.stage;
+  x.rewards = RewardsOf(r.rewards_json);
+  x.claimed = r.claimed_ms > 0;
+  x.created_at = r.created_ms / 1000;
+  x.expires_at = r.expires_ms / 1000;
+  return x;
+}
+
+// A refusal of the event's own rules: success false, its flag, its code and a text.
+BoardAnswer Refusal(const std::string& code, const std::string& message) {
+  BoardAnswer a;
+  a.error = code;
+  a.message = message;
+  return a;
+}
+
+}  // namespace
+
+EventEngine::EventEngine(std::unique_ptr<EventStore> store, Storage& accounts, events::EventsConfig config, NowMs now)
+    : store_(std::move(store)), accounts_(accounts), config_(std::move(config)), now_(std::move(now)) {
+  lineup_ = config_.Lineup();
+  for (const ModeDescriptor& d : ModeDescriptors::All()) {
+    server_configs_[static_cast<std::size_t>(d.id)] = config_.ServerConfigJson(d.id);
+    content_versions_[static_cast<std::size_t>(d.id)] = config_.ContentVersion(d.id);
+  }
+}
+
+EventEngine::~EventEngine() { Stop(); }
+
+void EventEngine::RegisterWith(FunctionRegistry& registry) {
+  for (const ModeDescriptor& d : ModeDescriptors::All()) {
+    const ModeDescriptor* dp = &d;
+    registry.Register(d.functions.open, [this, dp](const FunctionCall& c) { return Open(*dp, c); }, http::Lane::Write);
+    registry.Register(d.functions.join, [this, dp](const FunctionCall& c) { return Join(*dp, c); }, http::Lane::Write);
+    registry.Register(d.functions.submit, [this, dp](const FunctionCall& c) { return Submit(*dp, c); },
+                      http::Lane::Write);
+    registry.Register(d.functions.claim, [this, dp](const FunctionCall& c) { return Claim(*dp, c); }, http::Lane::Write);
+  }
+}
+
+EventWindow EventEngine::WindowFor(const ModeDescriptor& d, const std::optional<EventMember>& latest,
+                                   std::int64_t now_s) const {
+  events::WindowContext ctx;
+  ctx.always_on = config_.always_on;  // the server's own switch; a request's "alwaysOn" is never read
+  ctx.lineup = &lineup_;
+  if (latest && d.window_model == events::WindowModel::LineupSlot) ctx.joined_key = latest->key;
+  return config_.ScheduleOf(d.id).WindowAt(now_s, ctx);
+}
+
+bool EventEngine::SettleBucket(std::int64_t bucket_id, std::int64_t now_ms) {
+  return store_->SettleBucket(bucket_id, now_ms, [&](const std::vector<EventMember>& members) {
+    std::vector<EventResult> out;
+    if (members.empty()) return out;
+    const ModeDescriptor* d = ModeDescriptors::Find(members.front().mode);
+    if (!d) return out;
+    const events::ModeConfig& m = config_.Of(d->id);
+    const auto n = static_cast<std::int32_t>(members.size());
+    for (std::int32_t i = 0; i < n; ++i) {
+      const EventMember& e = members[static_cast<std::size_t>(i)];
+      // A member who never scored gets no placement: nothing to claim and no league change.
+      if (!e.best.HasScore()) continue;
+      const std::int32_t rank = i + 1;
+      EventResult r;
+      r.mode = e.mode;
+      r.key = e.key;
+      r.uid = e.uid;
+      r.league = r.new_league = e.league;
+      if (d->has_leagues) {
+        const auto ranges = m.league_rewards.find(e.league);
+        if (ranges != m.league_rewards.end()) r.rewards_json = RewardsText(events::RankBands::RewardsFor(ranges->second, rank));
+        if (rank <= m.promote_count && e.league < m.leagues) r.new_league = e.league + 1;
+        else if (rank > std::max(m.promote_count, n - m.demote_count) && e.league > 1) r.new_league = e.league - 1;
+      } else {
+        r.rewards_json = RewardsText(events::RankBands::RewardsFor(m.bands, n, rank));
+      }
+      r.final_rank = rank;
+      r.member_count = n;
+      r.best = e.best;
+      r.stage = e.stage;
+      r.created_ms = now_ms;
+      r.expires_ms = now_ms + static_cast<std::int64_t>(m.result_days) * 86'400'000;
+      out.push_back(std::move(r));
+    }
+    return out;
+  });
+}
+
+void EventEngine::SettleIfDue(const ModeDescriptor& d, const std::optional<EventMember>& latest, std::int64_t now_ms) {
+  if (!latest) return;
+  const std::int64_t due = latest->ends_at + config_.Of(d.id).grace_seconds;
+  if (now_ms / 1000 < due || store_->IsSettled(latest->bucket_id)) return;
+  SettleBucket(latest->bucket_id, now_ms);
+}
+
+int EventEngine::Sweep() {
+  const std::int64_t now_ms = now_();
+  int settled = 0;
+  std::int32_t longest_grace = 0;
+  for (const auto& m : config_.modes) longest_grace = std::max(longest_grace, m.grace_seconds);
+  for (;;) {
+    const auto due = store_->UnsettledBuckets(now_ms / 1000 - longest_grace, 256);
+    for (std::int64_t id : due) settled += SettleBucket(id, now_ms) ? 1 : 0;
+    if (due.size() < 256) break;
+  }
+  const std::int64_t pruned = store_->Prune(now_ms, now_ms - kKeepSettledMs);
+  if (settled > 0 || pruned > 0)
+    log::Info(kOwner, "settled " + std::to_string(settled) + " buckets, pruned " + std::to_string(pruned) + " rows");
+  return settled;
+}
+
+void EventEngine::Start() {
+  std::lock_guard lock(mu_);
+  if (sweeper_.joinable()) return;
+  stopping_ = false;
+  sweeper_ = std::thread([this] {
+    std::unique_lock lock(mu_);
+    while (!stopping_) {
+      lock.unlock();
+      try {
+        Sweep();
+      } catch (const StorageError& e) {
+        log::Warn(kOwner, std::string("sweep failed: ") + e.what());
+      }
+      lock.lock();
+      cv_.wait_for(lock, std::chrono::hours(1), [this] { return stopping_; });
+    }
+  });
+}
+
+void EventEngine::Stop() {
+  {
+    std::lock_guard lock(mu_);
+    stopping_ = true;
+  }
+  cv_.notify_all();
+  if (sweeper_.joinable()) sweeper_.join();
+}
+
+void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, const EventWindow& w,
+                            const std::optional<EventMember>& member, const std::optional<EventMember>& latest,
+                            bool include_rows, const std::string& content_version, BoardAnswer& a, bool results) {
+  const events::ModeConfig& m = config_.Of(d.id);
+  const auto index = static_cast<std::size_t>(d.id);
+  a.server_time = c.now_ms / 1000;
+  a.window = w;
+  // The shown name is the stored profile's, never the request's.
+  std::string name;
+  if (latest && latest->uid == c.uid && latest->profile_read) name = latest->player_name;
+  else if (const auto profile = accounts_.GetPlayerProfile(c.uid)) name = profile->player_name;
+  events::PlayerRecord p;
+  p.user_id = c.uid;
+  p.has_chosen_name = !name.empty();
+  p.player_name = p.has_chosen_name ? name : events::GuestName(c.uid);
+  p.league_index = member ? member->league : (d.has_leagues ? store_->League(d.name, c.uid) : 1);
+  if (member) {
+    p.joined = true;
+    p.best = member->best;
+    p.stage = member->stage;
+    p.variant = member->variant;
+    // The tournament's records carry no member count; the modes' take it as read with the member.
+    const bool counted = member->bucket_members > 0 || d.dialect == events::WireDialect::Tournament;
+    p.rank = store_->RankOf(*member, counted ? nullptr : &a.member_count);
+    if (counted) a.member_count = member->bucket_members;
+  }
+  a.player = p;
+  if (include_rows && member) {
+    std::int32_t rank = 0;
+    for (const EventMember& e : store_->Bucket(member->bucket_id)) {
+      events::RowRecord r;
+      r.user_id = e.uid;
+      r.player_name = e.player_name.empty() ? events::GuestName(e.uid) : e.player_name;
+      r.country_code = e.country_code;
+      r.best = e.best;
+      r.stage = e.stage;
+      r.best_at = e.best_ms / 1000;
+      r.joined_at = e.joined_ms / 1000;
+      r.rank = e.best.HasScore() ? ++rank : 0;
+      a.rows.push_back(std::move(r));
+    }
+    a.rows_included = true;
+    a.member_count = std::max(a.member_count, static_cast<std::int32_t>(a.rows.size()));
+  }
+  a.promote_count = m.promote_count;
+  a.demote_count = m.demote_count;
+  if (results) {
+    // A result claimed by another sign-in is not offered here: only that session may still hear it.
+    if (auto r = store_->OpenResult(d.name, c.uid); r && (r->claimed_ms == 0 || r->claimed_session == c.session))
+      a.pending_result = ToRecord(*r);
+    if (d.dialect == events::WireDialect::Event)
+      if (auto r = store_->LatestResult(d.name, c.uid)) a.last_result = ToRecord(*r);
+  }
+  a.unsettled = latest && latest->key != w.Key && !store_->IsSettled(latest->bucket_id);
+  a.content_version = content_versions_[index];
+  if (content_version != a.content_version) a.config = server_configs_[index];
+}
+
+FunctionReply EventEngine::Reply(const ModeDescriptor& d, int status, const BoardAnswer& a) const {
+  return {status, Dump(EventWire::WriteBoard(d, a))};
+}
+
+std::optional<FunctionReply> EventEngine::Unusable(const ModeDescriptor& d, bool readable, const std::string& bad) const {
+  if (!readable) return Reply(d, 400, Refusal("INVALID_REQUEST", "The member " + bad + " has the wrong type."));
+  if (config_.Of(d.id).enabled) return std::nullopt;
+  BoardAnswer a = Refusal("DISABLED", "The event is switched off.");
+  a.disabled = true;
+  return Reply(d, 200, a);
+}
+
+std::optional<FunctionReply> EventEngine::PendingReward(const ModeDescriptor& d, const std::string& uid) {
+  auto r = store_->OpenResult(d.name, uid);
+  if (!r || r->claimed_ms != 0) return std::nullopt;
+  BoardAnswer a = Refusal("PENDING_REWARD", "Claim the last result first.");
+  a.pending_reward_blocked = true;
+  a.pending_result = ToRecord(*r);
+  return Reply(d, 200, a);
+}
+
+FunctionReply EventEngine::Open(const ModeDescriptor& d, const FunctionCall& c) {
+  std::string bad;
+  const auto req = EventWire::ReadOpen(d, *c.body, &bad);
+  if (auto refused = Unusable(d, req.has_value(), bad)) return *refused;
+  const std::int64_t now_s = c.now_ms / 1000;
+  auto latest = store_->LatestMember(d.name, c.uid);
+  SettleIfDue(d, latest, c.now_ms);
+  // The device says which result it granted: nobody is offered that result again.
+  if (!req->granted_key.empty() && req->granted_key.size() <= 64)
+    store_->Acknowledge(d.name, c.uid, req->granted_key, c.now_ms);
+  const EventWindow w = WindowFor(d, latest, now_s);
+  std::optional<EventMember> member;
+  if (latest && latest->key == w.Key) member = latest;
+  BoardAnswer a;
+  a.success = true;
+  FillBoard(d, c, w, member, latest, req->include_board, req->content_version, a);
+  return Reply(d, 200, a);
+}
+
+FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) {
+  std::string bad;
+  const auto req = EventWire::ReadOpen(d, *c.body, &bad);
+  if (auto refused = Unusable(d, req.has_value(), bad)) return *refused;
+  const events::ModeConfig& m = config_.Of(d.id);
+  const std::int64_t now_s = c.now_ms / 1000;
+  auto latest = store_->LatestMember(d.name, c.uid);
+  SettleIfDue(d, latest, c.now_ms);
+  const EventWindow w = WindowFor(d, latest, now_s);
+  if (latest && latest->key == w.Key) {
+    // Joined already: the same answer again.
+    BoardAnswer a;
+    a.success = true;
+    FillBoard(d, c, w, latest, latest, false, req->content_version, a);
+    return Reply(d, 200, a);
+  }
+  if (!w.IsActive) {
+    BoardAnswer a = Refusal("NOT_ACTIVE", "No event is running.");
+    a.not_active = true;
+    return Reply(d, 200, a);
+  }
+  if (d.has_join_cutoff && !w.JoinOpen(now_s)) {
+    BoardAnswer a = Refusal("JOIN_CLOSED", "Joining has closed for this event.");
+    a.join_closed = true;
+    return Reply(d, 200, a);
+  }
+  if (auto refused = PendingReward(d, c.uid)) return *refused;
+  const std::int32_t league = d.has_leagues ? std::clamp(store_->League(d.name, c.uid), 1, m.leagues) : 1;
+  // The variant is the line-up's ("asteroid1": one merged ship), not the request's.
+  std::string variant;
+  if (d.has_variant) {
+    online::LineupPlan::Turn turn;
+    const auto schedule = config_.ScheduleOf(d.id);
+    const bool picked = lineup_.TryRunningTurn(d.lineup_id, now_s, schedule.StartHour(), schedule.DurationSeconds(), turn);
+    variant = picked && turn.Name == "asteroid1" ? "solo" : "fleet";
+  }
+  bool joined = false;
+  const EventMember member =
+      store_->Join(d.name, w.Key, c.uid, league, m.bucket_size, w.EndsAt, variant, c.now_ms, &joined);
+  BoardAnswer a;
+  a.success = true;
+  a.joined = true;
+  FillBoard(d, c, w, member, member, false, req->content_version, a);
+  return Reply(d, 200, a);
+}
+
+FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c) {
+  std::string bad;
+  const auto req = EventWire::ReadSubmit(d, *c.body, &bad);
+  if (auto refused = Unusable(d, req.has_value(), bad)) return *refused;
+  const events::ModeConfig& m = config_.Of(d.id);
+  events::ScoreRules rules;
+  rules.model = d.score_model;
+  rules.growth = m.growth;
+  if (!req->score.HasScore() || !rules.WellFormed(req->score.sm, req->score.se)) {
+    BoardAnswer a = Refusal("INVALID_SCORE", "The score is not a finite, well-formed number.");
+    a.rejected = true;
+    return Reply(d, 400, a);
+  }
+  const std::int64_t now_s = c.now_ms / 1000;
+  auto latest = store_->LatestMember(d.name, c.uid);
+  const EventWindow w = WindowFor(d, latest, now_s);
+  // The score counts for the window the player joined while it runs and through the grace after
+  // its end; later it is refused.
+  if (!latest || (latest->key != w.Key && now_s >= latest->ends_at + m.grace_seconds)) {
+    SettleIfDue(d, latest, c.now_ms);
+    if (auto refused = PendingReward(d, c.uid)) return *refused;
+    BoardAnswer a = w.IsActive ? Refusal("NOT_JOINED", "Join the event first.") : Refusal("NOT_ACTIVE", "No event is running.");
+    (w.IsActive ? a.not_joined : a.not_active) = true;
+    return Reply(d, 200, a);
+  }
+  const std::int64_t spacing_ms = static_cast<std::int64_t>(m.submit_spacing_seconds) * 1000;
+  // Judged on the row as read and stored only if the row is still that one, so two submits at once
+  // (through one process or several) cannot both pass the throttle or both raise from one best.
+  std::optional<EventMember> row = latest;
+  for (int attempt = 0;; ++attempt) {
+    if (!row) {
+      BoardAnswer a = Refusal("NOT_JOINED", "Join the event first.");
+      a.not_joined = true;
+      return Reply(d, 200, a);
+    }
+    if (row->last_submit_ms > 0 && c.now_ms - row->last_submit_ms < spacing_ms) {
+      // A distinct answer: the client keeps the score as unsent and sends it after the wait.
+      BoardAnswer a = Refusal("THROTTLED", "Too soon after the last score; it is kept for the next report.");
+      a.throttled = true;
+      a.retry_after_ms = spacing_ms - (c.now_ms - row->last_submit_ms);
+      return Reply(d, 200, a);
+    }
+    const auto verdict =
+        rules.Judge(req->score, row->best, row->best.HasScore() ? row->best_ms : row->joined_ms, c.now_ms);
+    if (verdict == events::ScoreVerdict::NotHigher)
+      return Reply(d, 409, Refusal("SCORE_NOT_HIGHER", "The score is not above the stored best."));
+    if (verdict != events::ScoreVerdict::Ok) {
+      BoardAnswer a = Refusal("SCORE_TOO_HIGH", "The score rose faster than the event allows.");
+      a.rejected = true;
+      return Reply(d, 409, a);
+    }
+    const std::int32_t stage = std::max(0, req->stage);
+    if (store_->SetBest(*row, req->score, stage, c.now_ms)) {
+      row->best = req->score;
+      row->stage = stage;
+      row->best_ms = row->last_submit_ms = c.now_ms;
+      break;
+    }
+    if (attempt >= 3) throw StorageError("a member's row kept changing under a submit");
+    const std::string name = row->player_name, country = row->country_code;
+    row = store_->Member(d.name, row->key, c.uid);
+    if (row) {
+      row->player_name = name;
+      row->country_code = country;
+    }
+  }
+  BoardAnswer a;
+  a.success = true;
+  a.improved = true;
+  FillBoard(d, c, w, row, row, req->include_board, req->content_version, a, false);
+  // An answer about the window that just ended names that window.
+  if (row->key != w.Key) a.window = config_.ScheduleOf(d.id).WindowAt(row->ends_at - 1, {false, row->key, &lineup_});
+  return Reply(d, 200, a);
+}
+
+FunctionReply EventEngine::Claim(const ModeDescriptor& d, const FunctionCall& c) {
+  ClaimAnswer a;
+  if (!config_.Of(d.id).enabled) {
+    a.error = "DISABLED";
+    a.message = "The event is switched off.";
+    a.disabled = true;
+    return {200, Dump(EventWire::WriteClaim(d, a))};
+  }
+  SettleIfDue(d, store_->LatestMember(d.name, c.uid), c.now_ms);
+  const ClaimOutcome o = store_->Claim(d.name, c.uid, c.session, c.now_ms);
+  a.success = true;
+  switch (o.kind) {
+    case ClaimOutcome::Kind::Claimed: a.result = ToRecord(*o.result); break;
+    case ClaimOutcome::Kind::AlreadyClaimed:
+      // The claiming session's own answer was lost: it may still grant what it claimed.
+      a.already_claimed = true;
+      a.result = ToRecord(*o.result);
+      break;
+    case ClaimOutcome::Kind::ClaimedElsewhere:
+      // Granted through another sign-in: nothing here, ever.
+      a.already_claimed = true;
+      a.nothing_to_claim = true;
+      a.result = ToRecord(*o.result);
+      a.result->rewards.clear();
+      break;
+    case ClaimOutcome::Kind::NothingToClaim: a.nothing_to_claim = true; break;
+  }
+  return {200, Dump(EventWire::WriteClaim(d, a))};
+}
+
+}  // namespace orv::server

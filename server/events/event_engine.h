@@ -1,0 +1,76 @@
+#pragma once
+// The event engine: the tournament's and every event mode's four cloud functions (open, join,
+// submit, claim), registered from the modes' descriptors over one events store. What the client
+// must not decide, it decides itself: the window, slot and always-on from its own schedule file,
+// the shown name from the stored profile, the score's form, rise and growth ceiling, the throttle,
+// the bucket, the settlement (once, lazily on the next call of a member or by the hourly sweep), and
+// who may still claim a result.
+#include <array>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "game/events/shared/event_wire.h"
+#include "game/events/shared/events_config.h"
+#include "server/core/server_clock.h"
+#include "server/events/event_store.h"
+#include "server/http/functions.h"
+#include "server/storage/storage.h"
+
+namespace orv::server {
+
+class EventEngine {
+ public:
+  EventEngine(std::unique_ptr<EventStore> store, Storage& accounts, events::EventsConfig config, NowMs now);
+  ~EventEngine();
+  EventEngine(const EventEngine&) = delete;
+  EventEngine& operator=(const EventEngine&) = delete;
+
+  // Every mode's four functions, on the writer lane (each may write durably: a join, a best, a
+  // settlement, an acknowledgement, a claim).
+  void RegisterWith(FunctionRegistry& registry);
+  // Settles the buckets of ended windows and prunes old rows; the number of buckets settled.
+  int Sweep();
+  // The hourly sweep on a thread of its own (and once at start).
+  void Start();
+  void Stop();
+
+  EventStore& store() { return *store_; }
+  const events::EventsConfig& config() const { return config_; }
+
+ private:
+  FunctionReply Open(const events::ModeDescriptor& d, const FunctionCall& c);
+  FunctionReply Join(const events::ModeDescriptor& d, const FunctionCall& c);
+  FunctionReply Submit(const events::ModeDescriptor& d, const FunctionCall& c);
+  FunctionReply Claim(const events::ModeDescriptor& d, const FunctionCall& c);
+
+  events::EventWindow WindowFor(const events::ModeDescriptor& d, const std::optional<EventMember>& latest,
+                                std::int64_t now_s) const;
+  void SettleIfDue(const events::ModeDescriptor& d, const std::optional<EventMember>& latest, std::int64_t now_ms);
+  bool SettleBucket(std::int64_t bucket_id, std::int64_t now_ms);
+  // What every board answer carries. `results` looks up owed and last results (a submit skips
+  // them: while the player is a member of a running window nothing is left unclaimed).
+  void FillBoard(const events::ModeDescriptor& d, const FunctionCall& c, const events::EventWindow& w,
+                 const std::optional<EventMember>& member, const std::optional<EventMember>& latest, bool include_rows,
+                 const std::string& content_version, events::BoardAnswer& a, bool results = true);
+  FunctionReply Reply(const events::ModeDescriptor& d, int status, const events::BoardAnswer& a) const;
+  // A request that does not read, or a mode switched off: the answer; nullopt to go on.
+  std::optional<FunctionReply> Unusable(const events::ModeDescriptor& d, bool readable, const std::string& bad) const;
+  // A finished window's result still unclaimed blocks joining and scoring: the answer saying so.
+  std::optional<FunctionReply> PendingReward(const events::ModeDescriptor& d, const std::string& uid);
+
+  std::unique_ptr<EventStore> store_;
+  Storage& accounts_;
+  events::EventsConfig config_;
+  online::LineupPlan lineup_;
+  std::array<std::string, 7> content_versions_;  // per mode, of the configuration below
+  std::array<Json, 7> server_configs_;
+  NowMs now_;
+  std::thread sweeper_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool stopping_ = false;
+};
+
+}  // namespace orv::server

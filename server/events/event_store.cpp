@@ -1,0 +1,304 @@
+#include "server/events/event_store.h"
+
+namespace orv::server {
+namespace {
+
+#define ORV_MEMBER_COLS \
+  "m.mode, m.window_key, m.uid, m.bucket_id, m.league, m.best_sm, m.best_se, m.stage, m.best_ms, m.joined_ms, " \
+  "m.last_submit_ms, m.variant, m.ends_at"
+#define ORV_RESULT_COLS \
+  "mode, window_key, uid, league, new_league, final_rank, member_count, best_sm, best_se, stage, rewards, " \
+  "created_ms, expires_ms, claimed_ms, claimed_session, acknowledged_ms"
+
+EventMember ReadMember(const SqlRow& r) {
+  EventMember m;
+  m.mode = r.S(0);
+  m.key = r.S(1);
+  m.uid = r.S(2);
+  m.bucket_id = r.I(3);
+  m.league = static_cast<std::int32_t>(r.I(4));
+  m.best = {r.D(5), r.I(6)};
+  m.stage = static_cast<std::int32_t>(r.I(7));
+  m.best_ms = r.I(8);
+  m.joined_ms = r.I(9);
+  m.last_submit_ms = r.I(10);
+  m.variant = r.S(11);
+  m.ends_at = r.I(12);
+  if (r.values.size() > 14) {
+    m.player_name = r.S(13);
+    m.country_code = r.S(14);
+    m.profile_read = true;
+  }
+  return m;
+}
+
+EventResult ReadResult(const SqlRow& r) {
+  EventResult x;
+  x.mode = r.S(0);
+  x.key = r.S(1);
+  x.uid = r.S(2);
+  x.league = static_cast<std::int32_t>(r.I(3));
+  x.new_league = static_cast<std::int32_t>(r.I(4));
+  x.final_rank = static_cast<std::int32_t>(r.I(5));
+  x.member_count = static_cast<std::int32_t>(r.I(6));
+  x.best = {r.D(7), r.I(8)};
+  x.stage = static_cast<std::int32_t>(r.I(9));
+  x.rewards_json = r.S(10);
+  x.created_ms = r.I(11);
+  x.expires_ms = r.I(12);
+  x.claimed_ms = r.I(13);
+  x.claimed_session = r.S(14);
+  x.acknowledged_ms = r.I(15);
+  return x;
+}
+
+std::optional<EventResult> First(const std::vector<SqlRow>& rows) {
+  if (rows.empty()) return std::nullopt;
+  return ReadResult(rows.front());
+}
+
+const char* const kSelectMember = "SELECT " ORV_MEMBER_COLS
+                                  " FROM event_members m WHERE m.mode = ? AND m.window_key = ? AND m.uid = ?";
+const char* const kSelectBucket =
+    "SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, '') FROM event_members m "
+    "LEFT JOIN player_profiles p ON p.uid = m.uid WHERE m.bucket_id = ? "
+    "ORDER BY CASE WHEN m.best_sm > 0 THEN 0 ELSE 1 END, m.best_se DESC, m.best_sm DESC, m.best_ms, m.joined_ms, m.uid";
+
+std::vector<EventMember> BucketIn(SqlTx& tx, std::int64_t bucket_id) {
+  std::vector<EventMember> out;
+  for (const SqlRow& r : tx.Query(kSelectBucket, {bucket_id})) out.push_back(ReadMember(r));
+  return out;
+}
+
+std::int32_t RankIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count) {
+  if (member_count) {
+    auto rows = tx.Query("SELECT members FROM event_buckets WHERE id = ?", {m.bucket_id});
+    *member_count = rows.empty() ? 0 : static_cast<std::int32_t>(rows.front().I(0));
+  }
+  if (!m.best.HasScore()) return 0;
+  const auto ahead = tx.Query(
+      "SELECT COUNT(*) FROM event_members WHERE bucket_id = ? AND best_sm > 0 AND (best_se > ? OR (best_se = ? AND "
+      "(best_sm > ? OR (best_sm = ? AND (best_ms < ? OR (best_ms = ? AND (joined_ms < ? OR (joined_ms = ? AND uid < ?))))))))",
+      {m.bucket_id, m.best.se, m.best.se, m.best.sm, m.best.sm, m.best_ms, m.best_ms, m.joined_ms, m.joined_ms, m.uid});
+  return static_cast<std::int32_t>(ahead.front().I(0)) + 1;
+}
+
+}  // namespace
+
+EventMember EventStore::Join(const std::string& mode, const std::string& key, const std::string& uid,
+                             std::int32_t league, std::int32_t bucket_size, std::int64_t ends_at,
+                             const std::string& variant, std::int64_t now_ms, bool* joined) {
+  EventMember out;
+  bool added = false;
+  db_->Write([&](SqlTx& tx) {
+    added = false;
+    // Joins of one window and league take turns, so a bucket never passes its size even when
+    // several server processes place players at once.
+    tx.LockKey("event-join:" + mode + ":" + key + ":" + std::to_string(league));
+    if (auto rows = tx.Query(kSelectMember, {mode, key, uid}); !rows.empty()) {
+      out = ReadMember(rows.front());
+      return;
+    }
+    std::int64_t bucket = 0;
+    auto open = tx.Query(
+        "SELECT id FROM event_buckets WHERE mode = ? AND window_key = ? AND league = ? AND members < ? "
+        "ORDER BY id LIMIT 1{LOCK}",
+        {mode, key, std::int64_t{league}, std::int64_t{bucket_size}});
+    if (!open.empty()) {
+      bucket = open.front().I(0);
+    } else {
+      bucket = tx.Query("INSERT INTO event_buckets(mode, window_key, league, members, ends_at) VALUES (?, ?, ?, 0, ?) "
+                        "RETURNING id",
+                        {mode, key, std::int64_t{league}, ends_at})
+                   .front()
+                   .I(0);
+    }
+    tx.Exec("UPDATE event_buckets SET members = members + 1 WHERE id = ?", {bucket});
+    tx.Exec("INSERT INTO event_members(mode, window_key, uid, bucket_id, league, best_sm, best_se, stage, best_ms, "
+            "joined_ms, last_submit_ms, variant, ends_at) VALUES (?, ?, ?, ?, ?, 0, 0, 0, 0, ?, 0, ?, ?)",
+            {mode, key, uid, bucket, std::int64_t{league}, now_ms, variant, ends_at});
+    out = EventMember{mode, key, uid, bucket, league, {}, 0, 0, now_ms, 0, variant, ends_at, {}, {}, false, 0};
+    added = true;
+  });
+  if (joined) *joined = added;
+  return out;
+}
+
+std::optional<EventMember> EventStore::Member(const std::string& mode, const std::string& key, const std::string& uid) {
+  std::optional<EventMember> out;
+  db_->Read([&](SqlTx& tx) {
+    if (auto rows = tx.Query(kSelectMember, {mode, key, uid}); !rows.empty()) out = ReadMember(rows.front());
+  });
+  return out;
+}
+
+std::optional<EventMember> EventStore::LatestMember(const std::string& mode, const std::string& uid) {
+  std::optional<EventMember> out;
+  db_->Read([&](SqlTx& tx) {
+    auto rows = tx.Query("SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, ''), "
+                         "b.members FROM event_members m LEFT JOIN player_profiles p ON p.uid = m.uid "
+                         "JOIN event_buckets b ON b.id = m.bucket_id "
+                         "WHERE m.mode = ? AND m.uid = ? ORDER BY m.joined_ms DESC LIMIT 1",
+                         {mode, uid});
+    if (!rows.empty()) {
+      out = ReadMember(rows.front());
+      out->bucket_members = static_cast<std::int32_t>(rows.front().I(15));
+    }
+  });
+  return out;
+}
+
+bool EventStore::SetBest(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms) {
+  std::int64_t changed = 0;
+  db_->Write(
+      [&](SqlTx& tx) {
+        changed = tx.Exec("UPDATE event_members SET best_sm = ?, best_se = ?, stage = ?, best_ms = ?, last_submit_ms = ? "
+                          "WHERE mode = ? AND window_key = ? AND uid = ? AND best_sm = ? AND best_se = ? AND "
+                          "last_submit_ms = ?",
+                          {score.sm, score.se, std::int64_t{stage}, now_ms, now_ms, seen.mode, seen.key, seen.uid,
+                           seen.best.sm, seen.best.se, seen.last_submit_ms});
+      },
+      Flush::Unflushed);
+  return changed == 1;
+}
+
+std::vector<EventMember> EventStore::Bucket(std::int64_t bucket_id) {
+  std::vector<EventMember> out;
+  db_->Read([&](SqlTx& tx) { out = BucketIn(tx, bucket_id); });
+  return out;
+}
+
+std::int32_t EventStore::RankOf(const EventMember& m, std::int32_t* member_count) {
+  std::int32_t rank = 0;
+  db_->Read([&](SqlTx& tx) { rank = RankIn(tx, m, member_count); });
+  return rank;
+}
+
+std::int32_t EventStore::League(const std::string& mode, const std::string& uid) {
+  std::int32_t league = 1;
+  db_->Read([&](SqlTx& tx) {
+    auto rows = tx.Query("SELECT league FROM event_players WHERE mode = ? AND uid = ?", {mode, uid});
+    if (!rows.empty()) league = static_cast<std::int32_t>(rows.front().I(0));
+  });
+  return league < 1 ? 1 : league;
+}
+
+bool EventStore::SettleBucket(std::int64_t bucket_id, std::int64_t now_ms,
+                              const std::function<std::vector<EventResult>(const std::vector<EventMember>&)>& settle) {
+  bool settled_now = false;
+  db_->Write([&](SqlTx& tx) {
+    settled_now = false;
+    // The bucket's row lock: of two processes settling at once, the second finds it settled.
+    auto b = tx.Query("SELECT settled_ms FROM event_buckets WHERE id = ?{LOCK}", {bucket_id});
+    if (b.empty() || !std::holds_alternative<std::nullptr_t>(b.front().values[0])) return;
+    for (const EventResult& r : settle(BucketIn(tx, bucket_id))) {
+      tx.Exec("INSERT INTO event_results(" ORV_RESULT_COLS ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '', 0) "
+              "ON CONFLICT (mode, window_key, uid) DO NOTHING",
+              {r.mode, r.key, r.uid, std::int64_t{r.league}, std::int64_t{r.new_league}, std::int64_t{r.final_rank},
+               std::int64_t{r.member_count}, r.best.sm, r.best.se, std::int64_t{r.stage}, r.rewards_json, r.created_ms,
+               r.expires_ms});
+      tx.Exec("INSERT INTO event_players(mode, uid, league) VALUES (?, ?, ?) "
+              "ON CONFLICT (mode, uid) DO UPDATE SET league = excluded.league",
+              {r.mode, r.uid, std::int64_t{r.new_league}});
+    }
+    tx.Exec("UPDATE event_buckets SET settled_ms = ? WHERE id = ?", {now_ms, bucket_id});
+    settled_now = true;
+  });
+  return settled_now;
+}
+
+std::vector<std::int64_t> EventStore::UnsettledBuckets(std::int64_t ended_before, int limit) {
+  std::vector<std::int64_t> out;
+  db_->Read([&](SqlTx& tx) {
+    for (const SqlRow& r : tx.Query("SELECT id FROM event_buckets WHERE settled_ms IS NULL AND ends_at < ? "
+                                    "ORDER BY id LIMIT ?",
+                                    {ended_before, std::int64_t{limit}}))
+      out.push_back(r.I(0));
+  });
+  return out;
+}
+
+bool EventStore::IsSettled(std::int64_t bucket_id) {
+  bool settled = false;
+  db_->Read([&](SqlTx& tx) {
+    auto rows = tx.Query("SELECT settled_ms FROM event_buckets WHERE id = ?", {bucket_id});
+    settled = !rows.empty() && !std::holds_alternative<std::nullptr_t>(rows.front().values[0]);
+  });
+  return settled;
+}
+
+std::optional<EventResult> EventStore::OpenResult(const std::string& mode, const std::string& uid) {
+  std::optional<EventResult> out;
+  db_->Read([&](SqlTx& tx) {
+    out = First(tx.Query("SELECT " ORV_RESULT_COLS " FROM event_results WHERE mode = ? AND uid = ? AND claimed_ms = 0 "
+                         "ORDER BY created_ms, window_key LIMIT 1",
+                         {mode, uid}));
+    if (!out)
+      out = First(tx.Query("SELECT " ORV_RESULT_COLS " FROM event_results WHERE mode = ? AND uid = ? AND claimed_ms > 0 "
+                           "AND acknowledged_ms = 0 ORDER BY created_ms DESC, window_key DESC LIMIT 1",
+                           {mode, uid}));
+  });
+  return out;
+}
+
+std::optional<EventResult> EventStore::LatestResult(const std::string& mode, const std::string& uid) {
+  std::optional<EventResult> out;
+  db_->Read([&](SqlTx& tx) {
+    out = First(tx.Query("SELECT " ORV_RESULT_COLS " FROM event_results WHERE mode = ? AND uid = ? "
+                         "ORDER BY created_ms DESC, window_key DESC LIMIT 1",
+                         {mode, uid}));
+  });
+  return out;
+}
+
+ClaimOutcome EventStore::Claim(const std::string& mode, const std::string& uid, const std::string& session,
+                               std::int64_t now_ms) {
+  ClaimOutcome out;
+  db_->Write([&](SqlTx& tx) {
+    out = {};
+    if (auto r = First(tx.Query("SELECT " ORV_RESULT_COLS " FROM event_results WHERE mode = ? AND uid = ? AND "
+                                "claimed_ms = 0 ORDER BY created_ms, window_key LIMIT 1{LOCK}",
+                                {mode, uid}))) {
+      tx.Exec("UPDATE event_results SET claimed_ms = ?, claimed_session = ? WHERE mode = ? AND window_key = ? AND "
+              "uid = ? AND claimed_ms = 0",
+              {now_ms, session, mode, r->key, uid});
+      r->claimed_ms = now_ms;
+      r->claimed_session = session;
+      out = {ClaimOutcome::Kind::Claimed, std::move(r)};
+      return;
+    }
+    if (auto r = First(tx.Query("SELECT " ORV_RESULT_COLS " FROM event_results WHERE mode = ? AND uid = ? AND "
+                                "claimed_ms > 0 AND acknowledged_ms = 0 ORDER BY created_ms DESC, window_key DESC LIMIT 1",
+                                {mode, uid}))) {
+      const auto kind = r->claimed_session == session ? ClaimOutcome::Kind::AlreadyClaimed
+                                                      : ClaimOutcome::Kind::ClaimedElsewhere;
+      out = {kind, std::move(r)};
+    }
+  });
+  return out;
+}
+
+bool EventStore::Acknowledge(const std::string& mode, const std::string& uid, const std::string& key,
+                             std::int64_t now_ms) {
+  std::int64_t changed = 0;
+  db_->Write([&](SqlTx& tx) {
+    changed = tx.Exec("UPDATE event_results SET acknowledged_ms = ? WHERE mode = ? AND uid = ? AND window_key = ? "
+                      "AND claimed_ms > 0 AND acknowledged_ms = 0",
+                      {now_ms, mode, uid, key});
+  });
+  return changed > 0;
+}
+
+std::int64_t EventStore::Prune(std::int64_t now_ms, std::int64_t before_ms) {
+  std::int64_t removed = 0;
+  db_->Write([&](SqlTx& tx) {
+    removed = tx.Exec("DELETE FROM event_results WHERE expires_ms < ?", {now_ms});
+    removed += tx.Exec("DELETE FROM event_members WHERE bucket_id IN (SELECT id FROM event_buckets WHERE "
+                       "settled_ms IS NOT NULL AND settled_ms < ?)",
+                       {before_ms});
+    removed += tx.Exec("DELETE FROM event_buckets WHERE settled_ms IS NOT NULL AND settled_ms < ?", {before_ms});
+  });
+  return removed;
+}
+
+}  // namespace orv::server

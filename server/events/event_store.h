@@ -1,0 +1,105 @@
+#pragma once
+// Everything the event engine keeps, for every mode at once (the mode is a column): members of a
+// window with their best and their last accepted submit (the throttle), buckets of at most the
+// configured size, each player's league, settled results with their claims and acknowledgements.
+// Every step that must be atomic is one call, and holds across server processes on PostgreSQL
+// (row and advisory locks) as on SQLite (one writer, group commit). Rows of a deleted account go
+// with the account (Storage::DeleteUser).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/events/shared/event_score.h"
+#include "server/storage/sql_db.h"
+
+namespace orv::server {
+
+using events::EventScore;
+
+struct EventMember {
+  std::string mode, key, uid;
+  std::int64_t bucket_id = 0;
+  std::int32_t league = 1;
+  EventScore best;
+  std::int32_t stage = 0;
+  std::int64_t best_ms = 0, joined_ms = 0, last_submit_ms = 0;
+  std::string variant;
+  std::int64_t ends_at = 0;  // the window's end, Unix seconds
+  // From the stored profile (board reads and LatestMember; profile_read says they were read).
+  std::string player_name, country_code;
+  bool profile_read = false;
+  std::int32_t bucket_members = 0;  // LatestMember: the bucket's size as read
+};
+
+struct EventResult {
+  std::string mode, key, uid;
+  std::int32_t league = 1, new_league = 1, final_rank = 0, member_count = 0;
+  EventScore best;
+  std::int32_t stage = 0;
+  std::string rewards_json = "[]";
+  std::int64_t created_ms = 0, expires_ms = 0;
+  std::int64_t claimed_ms = 0;  // 0: unclaimed
+  std::string claimed_session;
+  std::int64_t acknowledged_ms = 0;  // 0: no device has said it granted the rewards
+};
+
+struct ClaimOutcome {
+  enum class Kind { NothingToClaim, Claimed, AlreadyClaimed, ClaimedElsewhere } kind = Kind::NothingToClaim;
+  std::optional<EventResult> result;
+};
+
+class EventStore {
+ public:
+  explicit EventStore(std::unique_ptr<SqlDb> db) : db_(std::move(db)) {}
+
+  // The caller's membership of the window, made when there is none: in the first bucket of its
+  // league with room, else in a new one. Idempotent; `joined` says whether this call added it.
+  EventMember Join(const std::string& mode, const std::string& key, const std::string& uid, std::int32_t league,
+                   std::int32_t bucket_size, std::int64_t ends_at, const std::string& variant, std::int64_t now_ms,
+                   bool* joined);
+  std::optional<EventMember> Member(const std::string& mode, const std::string& key, const std::string& uid);
+  // The window the player joined last, with the stored profile's name and country and its bucket's size.
+  std::optional<EventMember> LatestMember(const std::string& mode, const std::string& uid);
+  // Stores `score` as the best (with the stage, now as its time and as the last submit) only while
+  // the row still holds the best and last submit of `seen` (a compare-and-set: of two submits
+  // judged on the same row, in one process or several, one is stored). False: the row changed
+  // meanwhile (or is gone); read it again and judge again. A best is written unflushed (see
+  // Flush): a crash of the machine may set it back to the one before, which the client's next
+  // report raises again; everything else here is flushed.
+  bool SetBest(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms);
+  // The bucket's members, best first (ties: the earlier best, then the earlier join).
+  std::vector<EventMember> Bucket(std::int64_t bucket_id);
+  // 1 + the members ahead of this one (0 without a score); and the bucket's size unless null.
+  std::int32_t RankOf(const EventMember& m, std::int32_t* member_count);
+  std::int32_t League(const std::string& mode, const std::string& uid);
+
+  // Settles the bucket once: `settle` turns its ordered members into results (and their next
+  // leagues), stored with the bucket marked settled. False when it had been settled already.
+  bool SettleBucket(std::int64_t bucket_id, std::int64_t now_ms,
+                    const std::function<std::vector<EventResult>(const std::vector<EventMember>&)>& settle);
+  // Buckets whose window ended before `ended_before` (Unix seconds) and are not settled.
+  std::vector<std::int64_t> UnsettledBuckets(std::int64_t ended_before, int limit);
+  bool IsSettled(std::int64_t bucket_id);
+
+  // The result the player still has to do something about: the oldest unclaimed one, else the
+  // newest claimed but unacknowledged one.
+  std::optional<EventResult> OpenResult(const std::string& mode, const std::string& uid);
+  std::optional<EventResult> LatestResult(const std::string& mode, const std::string& uid);
+  // Claims the oldest unclaimed result for the session. A result claimed before and not
+  // acknowledged answers AlreadyClaimed to the session that claimed it (its answer was lost) and
+  // ClaimedElsewhere to any other; an acknowledged one is nothing to claim.
+  ClaimOutcome Claim(const std::string& mode, const std::string& uid, const std::string& session, std::int64_t now_ms);
+  // A device granted the result of `key`: from now on nobody gets it again.
+  bool Acknowledge(const std::string& mode, const std::string& uid, const std::string& key, std::int64_t now_ms);
+
+  // Expired results and the members and buckets of settled windows older than `before_ms`.
+  std::int64_t Prune(std::int64_t now_ms, std::int64_t before_ms);
+
+ private:
+  std::unique_ptr<SqlDb> db_;
+};
+
+}  // namespace orv::server

@@ -1,0 +1,56 @@
+#pragma once
+// A small SQL executor over either store, for features whose logic is written once for both
+// (the events store): statements with `?` parameters, `{LOCK}` where PostgreSQL takes a row lock
+// (SQLite's single writer already serialises), rows of plain values. Writes run as one
+// transaction each; on SQLite they are grouped into one durable commit with the writes waiting
+// beside them (each in a savepoint of its own), answered only once that commit is on disk.
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "server/storage/storage.h"
+
+namespace orv::server {
+
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+
+struct SqlRow {
+  std::vector<SqlValue> values;
+  std::int64_t I(std::size_t i) const;
+  double D(std::size_t i) const;
+  std::string S(std::size_t i) const;
+};
+
+class SqlTx {
+ public:
+  virtual ~SqlTx() = default;
+  virtual std::vector<SqlRow> Query(const char* sql, std::initializer_list<SqlValue> params) = 0;
+  // The rows changed.
+  virtual std::int64_t Exec(const char* sql, std::initializer_list<SqlValue> params) = 0;
+  // Serialises writers of one key until the transaction ends (PostgreSQL: an advisory lock; SQLite:
+  // nothing, its writer is single).
+  virtual void LockKey(const std::string& key) = 0;
+};
+
+// How a write reaches the disk. Flushed: answered once its commit is on disk (a crash of the
+// machine keeps it). Unflushed: committed and answered without waiting for the flush: it survives
+// a crash of the server process, and after a power loss the database holds it or the state before
+// it (never a torn one); the next flushed commit flushes it too.
+enum class Flush { Flushed, Unflushed };
+
+class SqlDb {
+ public:
+  virtual ~SqlDb() = default;
+  virtual void Read(const std::function<void(SqlTx&)>& f) = 0;
+  virtual void Write(const std::function<void(SqlTx&)>& f, Flush flush = Flush::Flushed) = 0;
+};
+
+// The database of a store address ("sqlite:PATH", "postgresql://..."), opened beside the store
+// that owns its schema (the store's migrations create the tables). Throws StorageError.
+std::unique_ptr<SqlDb> OpenSqlDb(const std::string& address, int connections);
+
+}  // namespace orv::server
