@@ -12,14 +12,12 @@
 namespace orv::weapons {
 
 struct ChainArcLevel {
-  std::string Description = "Lightning that bounces between cells.";
   std::int32_t Damage = 1;
   std::int32_t BounceCount = 4;
   std::int32_t MinIslandSize = 0;
 };
 
 struct ScatterBurstLevel {
-  std::string Description = "A cone of piercing pellets.";
   std::int32_t Damage = 1;
   std::int32_t PelletCount = 5;
   std::int32_t PiercePerPellet = 1;
@@ -40,7 +38,6 @@ class ChainArcAttack : public Attack {
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;
-  std::string StarDescription() const override;
   void Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
             CreditEconomy* credit) override;
   void TickVisuals(float dt) override;
@@ -68,7 +65,6 @@ class ScatterBurstAttack : public Attack {
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;
-  std::string StarDescription() const override;
   void Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
             CreditEconomy* credit) override;
   void TickVisuals(float dt) override;

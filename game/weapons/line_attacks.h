@@ -12,13 +12,11 @@
 namespace orv::weapons {
 
 struct BasicLineLevel {
-  std::string Description = "A steady cutting laser.";
   std::int32_t Damage = 1;
   std::int32_t PierceCount = 1;
 };
 
 struct DrillLanceLevel {
-  std::string Description = "A pierce-through bore.";
   std::int32_t Damage = 1;
   std::int32_t PierceCount = 6;
   std::int32_t MinIslandSize = 0;
@@ -53,7 +51,6 @@ class BasicLineAttack : public Attack {
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;
-  std::string StarDescription() const override;
   void Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
             CreditEconomy* credit) override;
   void TickVisuals(float dt) override;
@@ -75,7 +72,6 @@ class DrillLanceAttack : public Attack {
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;
-  std::string StarDescription() const override;
   void Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
             CreditEconomy* credit) override;
   void TickVisuals(float dt) override;
