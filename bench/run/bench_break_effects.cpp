@@ -73,9 +73,9 @@ struct Scene {
     });
     credit = std::make_unique<CreditEconomy>();
     energy = std::make_unique<EnergyEconomy>();
-    fx->SetEnergyEconomy(energy.get());
     router = std::make_unique<run::RewardRouter>(grid.get(), credit.get(), energy.get(), 10, 1,
                                                  [this](int x, int y, std::int64_t n) { return fx->TryDeferEnergy(x, y, n); });
+    fx->SetRewardRouter(router.get());
     run::FloatingTextManager::Create()->Bind(&frame, router.get(), ship, cam, &text_config);
     GameObject* hud = ui::CreateUiObject("HUD");
     hud->AddComponent<ui::Canvas>();

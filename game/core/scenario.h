@@ -11,6 +11,9 @@
 //     ctx.prefs.SetInt("orvantis.sector", 3);   // seed the store
 //     SceneManager::LoadScene("StarterScene");   // open the screen or state
 //   }
+//
+// The registry sits below every feature; what a scenario needs of the shell comes through the
+// context.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,6 +27,13 @@ struct ScenarioContext {
   PreferenceStore& prefs;   // the throw-away store, already installed as Prefs()
   std::string data_dir;     // its directory
   std::string server;       // the game server's address
+  // Makes the client's persistent service root (time, session, audio, popups), once. The client
+  // sets it: the features that write scenarios sit below the shell and cannot name it.
+  std::function<void()> service_root;
+
+  void OpenServiceRoot() const {
+    if (service_root) service_root();
+  }
 };
 
 struct Scenario {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "game/events/solar/solar_hooks.h"
 #include "game/loadout/loadout_hooks.h"
@@ -29,7 +30,19 @@ RewardRouter::RewardRouter(MiningGrid* grid, CreditEconomy* credit, EnergyEconom
 
 RewardRouter::~RewardRouter() { Detach(); }
 
-void RewardRouter::Detach() { subscription_.Disconnect(); }
+void RewardRouter::Detach() {
+  subscription_.Disconnect();
+  if (std::exchange(detached_, true)) return;
+  ReleaseAllHeldEnergy();
+  Detached.Emit();
+}
+
+std::int64_t RewardRouter::ReleaseHeldEnergy(std::int64_t units) {
+  const std::int64_t n = std::clamp<std::int64_t>(units, 0, held_energy_);
+  held_energy_ -= n;
+  if (n > 0 && energy_) energy_->Award(n);
+  return n;
+}
 
 BigDouble RewardRouter::CapitalBonus(const BigDouble& base) {
   return CapitalYieldSkill::ComputeBonusHandler ? CapitalYieldSkill::ComputeBonusHandler(base) : BigDouble::Zero();
@@ -53,8 +66,9 @@ void RewardRouter::OnCellDestroyed(int x, int y, double hp_awarded, BlockKind ki
   switch (kind) {
     case BlockKind::Energy: {
       const std::int64_t e = EnergyAmount(s, ep, energy_per_block_);
-      const bool deferred = defer_energy_ && defer_energy_(x, y, e);
-      if (!deferred && energy_) energy_->Award(e);
+      // Held only where it can be paid later: without an economy nothing is paid either way.
+      if (energy_ && defer_energy_ && defer_energy_(x, y, e)) held_energy_ += e;
+      else if (energy_) energy_->Award(e);
       EnergyAwarded.Emit(x, y, e);
       return;
     }

@@ -2,7 +2,9 @@
 // Turns every destroyed cell of the main run into its reward: energy for energy blocks, credits
 // and exotic shards for exotic blocks, boosted credits for gold blocks and plain credits for the
 // rest, after the block-value factors of skills, prestige and the solar event. Announces each
-// payment for the floating texts. One router per run build, detached before the next.
+// payment for the floating texts. Energy that the break effects' motes carry is held here and
+// credited as they arrive, so every unit is paid exactly once and only by the router. One router
+// per run build, detached before the next.
 #include <cstdint>
 #include <functional>
 
@@ -21,7 +23,8 @@ class MiningGrid;
 
 class RewardRouter {
  public:
-  // True when the block break effects take the energy and pay it as their motes arrive.
+  // True when the block break effects' motes carry an energy block's energy: the router then holds
+  // it until they arrive.
   using DeferEnergy = std::function<bool(int x, int y, std::int64_t amount)>;
 
   RewardRouter(MiningGrid* grid, CreditEconomy* credit, EnergyEconomy* energy, std::int32_t gold_multiplier,
@@ -30,7 +33,14 @@ class RewardRouter {
   RewardRouter(const RewardRouter&) = delete;
   RewardRouter& operator=(const RewardRouter&) = delete;
 
+  // Stops listening to the grid, credits the energy still held and raises `Detached` (once).
   void Detach();
+
+  // Energy won but held for the motes that carry it. Releasing credits up to `units` of it into
+  // the energy economy (motes that arrived) and answers what was credited.
+  std::int64_t HeldEnergy() const { return held_energy_; }
+  std::int64_t ReleaseHeldEnergy(std::int64_t units);
+  std::int64_t ReleaseAllHeldEnergy() { return ReleaseHeldEnergy(held_energy_); }
 
   std::int32_t GoldMultiplier() const { return gold_multiplier_; }
   std::int32_t EnergyPerBlock() const { return energy_per_block_; }
@@ -43,12 +53,17 @@ class RewardRouter {
   Signal<int, int, BigDouble, BlockKind> CreditAwarded;
   Signal<int, int, std::int64_t> EnergyAwarded;
   Signal<int, int, std::int64_t> ExoticAwarded;
+  // Raised by Detach, after the held energy was credited: whoever keeps the router forgets it.
+  Signal<> Detached;
 
   // The grid's listener; public so that tests and other grids can route a break directly.
   void OnCellDestroyed(int x, int y, double hp_awarded, BlockKind kind);
 
  private:
   void PayCredits(int x, int y, BigDouble amount, BlockKind kind);
+
+  std::int64_t held_energy_ = 0;
+  bool detached_ = false;
 
   std::int32_t gold_multiplier_;
   std::int32_t energy_per_block_;

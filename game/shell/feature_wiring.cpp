@@ -12,6 +12,10 @@
 #include "game/progression/views/prestige_info_popup.h"
 #include "game/progression/views/prestige_page.h"
 #include "game/progression/views/weapon_upgrades/weapon_upgrade_popup.h"
+#include "game/shell/controller_manager.h"
+#include "game/shell/game_resources.h"
+#include "game/shell/shell_util.h"
+#include "game/shell/time_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/icons_ui.h"
 #include "game/weapons/ui/attack_select_popup.h"
@@ -86,6 +90,21 @@ void WireFeatureSeams(gameui::GameplayUI* hud) {
     });
     progression::OfflineEarningsPopup::Closed.Connect(hud, [hud] { hud->ReleaseCreditsAnimated(); });
   }
+}
+
+progression::OnboardingShellServices OnboardingServices() {
+  progression::OnboardingShellServices services;
+  Ref<GameResources> res(ControllerManager::Resources());
+  services.skip_onboarding = [res] { return res && res->SkipOnboarding; };
+  services.show_everything = [] { return ShowEverythingMode::Enabled; };
+  Ref<TimeController> clock(ControllerManager::Time());
+  services.clock_trusted = [clock] { return clock && clock->IsTimeFetched(); };
+  services.refresh_time = [clock](std::function<void(bool)> done) {
+    if (!clock) return false;
+    clock->RefreshTime(std::move(done));
+    return true;
+  };
+  return services;
 }
 
 }  // namespace orv

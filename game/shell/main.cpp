@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   orv::RegisterShellScenes();
   if (scenario) {
     orv::log::Info("Scenarios", "Opening scenario " + scenario->name);
-    orv::ScenarioContext ctx{orv::Prefs(), data_dir, orv::ServerAddress()};
+    orv::ScenarioContext ctx{orv::Prefs(), data_dir, orv::ServerAddress(), [] { orv::ControllerManager::Create(); }};
     scenario->run(ctx);
   } else {
     orv::SceneManager::LoadScene("StarterScene");

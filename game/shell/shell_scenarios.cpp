@@ -2,17 +2,17 @@
 // configured server.
 #include "engine/core/scene.h"
 #include "engine/platform/http.h"
+#include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/loading_ui.h"
-#include "game/shell/shell_scenes.h"
 #include "game/shell/time_controller.h"
 
 namespace orv {
 
 ORV_SCENARIO(LoadingScreen, "loading-screen", "the loading screen filling, with no boot behind it") {
   SceneManager::Register("Scenario.LoadingScreen", [](Scene&) {
-    CreateMainCamera();
+    ui::kit::MakeMainCamera();
     LoadingUI::Create();
   });
   SceneManager::LoadScene("Scenario.LoadingScreen");

@@ -18,9 +18,9 @@
 #include "game/shell/feature_wiring.h"
 #include "game/shell/game_controller.h"
 #include "game/shell/language_select_popup.h"
+#include "game/shell/remote_config_boot.h"
 #include "game/shell/loading_ui.h"
 #include "game/shell/settings_controller.h"
-#include "game/shell/shell_look.h"
 #include "game/shell/starter_scene_controller.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/hud/settings_popup.h"
@@ -143,15 +143,6 @@ void InstallSettingsPopupHooks() {
 }
 }  // namespace
 
-void CreateMainCamera() {
-  GameObject* go = GameObject::Create("Main Camera");
-  go->setTag("MainCamera");
-  go->transform()->setPosition({0, 0, -10});
-  auto* cam = go->AddComponent<Camera>();
-  cam->orthographicSize = 10.0f;
-  cam->backgroundColor = shell_look::kBackdrop;
-}
-
 namespace {
 
 // The weapons' sounds go through the shell's audio controller, which the run cannot see.
@@ -175,14 +166,14 @@ void InstallWeaponSounds() {
 void RegisterShellScenes() {
   InstallWeaponSounds();
   SceneManager::Register("StarterScene", [](Scene&) {
-    CreateMainCamera();
+    ui::kit::MakeMainCamera();
     ui::EventSystem::Ensure();
     ControllerManager::Create();
     LoadingUI::Create();
     GameObject::Create("StarterSceneController")->AddComponent<StarterSceneController>();
   });
   SceneManager::Register("GameplayScene", [](Scene&) {
-    CreateMainCamera();
+    ui::kit::MakeMainCamera();
     ui::EventSystem::Ensure();
     GameObject::Create("GameController")->AddComponent<GameController>();
     run::PlayerShip::GamePaused = [] { return !GameController::IsRunning(); };
@@ -202,7 +193,7 @@ void RegisterShellScenes() {
     run::PlanetMiningSetup* run = run::PlanetMiningSetup::Create();
     if (run) run->gameObject()->AddComponent<run::SpecialBlockIntroController>();
     hud->Init(GameController::Instance);
-    progression::InstallOnboardingAndOffline(hud, run, ControllerManager::Time(), ControllerManager::Resources());
+    progression::InstallOnboardingAndOffline(hud, run, OnboardingServices());
     // The rows resolve the running ship's weapons at call time, so a rebuilt run never leaves
     // them pointing at a freed weapon.
     list->ShipProvider = []() -> const run::PlayerShip* {
@@ -223,7 +214,8 @@ void RegisterShellScenes() {
       progression::InstallBattlePassScreens(popups, Loc::AssetDir());
       progression::RateUsPrompt::Install(popups, [] { return ControllerManager::User(); });
     }
-    progression::InstallQuestScreens(hud, ControllerManager::RemoteConfig());
+    const RemoteConfigBoot* remote = ControllerManager::RemoteConfig();
+    progression::InstallQuestScreens(hud, remote && remote->values() ? &*remote->values() : nullptr);
     PlaceHudFeatureButtons(hud);
     WireFeatureSeams(hud);
     list->OnHideRequested = [hud] { hud->SetMainPageHidden(true); };

@@ -5,7 +5,5 @@ namespace orv {
 
 // Registers both scene builders.
 void RegisterShellScenes();
-// The dark-of-space camera every shell scene starts with.
-void CreateMainCamera();
 
 }  // namespace orv

@@ -4,7 +4,6 @@
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/localization/localization.h"
-#include "game/shell/shell_scenes.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv {
@@ -24,7 +23,7 @@ void BuildBackdropHud() {
 
 ORV_SCENARIO(ConfirmDialog, "confirm-dialog", "a yes/no dialog opened through the popup factory over the HUD") {
   SceneManager::Register("Scenario.ConfirmDialog", [](Scene&) {
-    CreateMainCamera();
+    ui::kit::MakeMainCamera();
     BuildBackdropHud();
   });
   SceneManager::LoadScene("Scenario.ConfirmDialog");
@@ -37,7 +36,7 @@ ORV_SCENARIO(ConfirmDialog, "confirm-dialog", "a yes/no dialog opened through th
 
 ORV_SCENARIO(WarningToast, "warning-toast", "the warning toast sliding in over the HUD") {
   SceneManager::Register("Scenario.WarningToast", [](Scene&) {
-    CreateMainCamera();
+    ui::kit::MakeMainCamera();
     BuildBackdropHud();
   });
   SceneManager::LoadScene("Scenario.WarningToast");

@@ -56,7 +56,6 @@ class Attack : public run::ShipWeapon {
   // Slots, in order.
   virtual float ComputeEffectiveTargetsPerSecond() const { return RefShotsPerSecond(); }
   virtual void ApplyStarSpec() {}
-  virtual std::string StarDescription() const { return {}; }
   virtual float CooldownProgress01() const;
   virtual const std::vector<AttackOrigin>& SpawnPoints() const { return spawn_points_; }
   bool HasLiveAction() const override { return false; }

@@ -64,13 +64,6 @@ const Spec* SpecFor(const std::vector<Spec>& specs, std::int32_t stars) {
   return &specs[i];
 }
 
-// The description of the level spec the current stars select; empty without any.
-template <typename Spec>
-std::string DescriptionFor(const std::vector<Spec>& specs, std::int32_t stars) {
-  const Spec* spec = SpecFor(specs, stars);
-  return spec ? spec->Description : std::string();
-}
-
 // Cells an area weapon reaches per second: its shots times a disc of `radius_cells` times the share
 // of the disc that is usually solid (at least 1 %).
 inline float DiscTargetsPerSecond(float shots_per_second, std::int32_t radius_cells, float fill) {

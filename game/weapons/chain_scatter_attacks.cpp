@@ -30,10 +30,6 @@ void ChainArcAttack::ApplyStarSpec() {
   MinIslandSize = spec->MinIslandSize;
 }
 
-std::string ChainArcAttack::StarDescription() const {
-  return wmath::DescriptionFor(LevelSpecs, Stars());
-}
-
 void ChainArcAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
                           CreditEconomy* credit) {
   (void)ship;
@@ -101,10 +97,6 @@ void ScatterBurstAttack::ApplyStarSpec() {
   const auto kind = static_cast<std::int32_t>(Kind);
   PelletCount = PrestigeWeaponEffects::Count(kind, WeaponParamId::PelletCount, spec->PelletCount);
   PiercePerPellet = PrestigeWeaponEffects::Count(kind, WeaponParamId::PiercePerPellet, spec->PiercePerPellet);
-}
-
-std::string ScatterBurstAttack::StarDescription() const {
-  return wmath::DescriptionFor(LevelSpecs, Stars());
 }
 
 std::vector<float> ScatterBurstAttack::PelletAngles(float aim_deg, std::int32_t pellet_count, float spread_deg) {

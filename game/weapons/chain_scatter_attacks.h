@@ -12,7 +12,6 @@
 namespace orv::weapons {
 
 struct ChainArcLevel {
-  std::string Description = "Lightning that bounces between cells.";
   std::int32_t Damage = 1;
   std::int32_t BounceCount = 4;
   std::int32_t MinIslandSize = 0;
@@ -28,7 +27,6 @@ struct ChainArcTuning {
 ORV_RECORD(ChainArcTuning, DamageFalloff, MaxHopCells, Beam, Jitter)
 
 struct ScatterBurstLevel {
-  std::string Description = "A cone of piercing pellets.";
   std::int32_t Damage = 1;
   std::int32_t PelletCount = 5;
   std::int32_t PiercePerPellet = 1;
@@ -48,7 +46,6 @@ class ChainArcAttack : public TunedAttack<AttackKind::ChainArc, ChainArcLevel, C
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;
-  std::string StarDescription() const override;
   void Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
             CreditEconomy* credit) override;
   void TickVisuals(float dt) override;
@@ -70,7 +67,6 @@ class ScatterBurstAttack : public TunedAttack<AttackKind::ScatterBurst, ScatterB
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;
-  std::string StarDescription() const override;
   void Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
             CreditEconomy* credit) override;
   void TickVisuals(float dt) override;

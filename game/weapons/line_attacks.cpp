@@ -58,10 +58,6 @@ void BasicLineAttack::ApplyStarSpec() {
                                              std::max(1, LevelSpecs[i].PierceCount));
 }
 
-std::string BasicLineAttack::StarDescription() const {
-  return wmath::DescriptionFor(LevelSpecs, Stars());
-}
-
 void BasicLineAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
                            CreditEconomy* credit) {
   Vec2 start;
@@ -86,10 +82,6 @@ void DrillLanceAttack::ApplyStarSpec() {
   PierceCount = PrestigeWeaponEffects::Count(static_cast<std::int32_t>(Kind), WeaponParamId::PierceCount,
                                              LevelSpecs[i].PierceCount);
   MinIslandSize = LevelSpecs[i].MinIslandSize;
-}
-
-std::string DrillLanceAttack::StarDescription() const {
-  return wmath::DescriptionFor(LevelSpecs, Stars());
 }
 
 void DrillLanceAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,

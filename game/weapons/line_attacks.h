@@ -12,13 +12,11 @@
 namespace orv::weapons {
 
 struct BasicLineLevel {
-  std::string Description = "A steady cutting laser.";
   std::int32_t Damage = 1;
   std::int32_t PierceCount = 1;
 };
 
 struct DrillLanceLevel {
-  std::string Description = "A pierce-through bore.";
   std::int32_t Damage = 1;
   std::int32_t PierceCount = 6;
   std::int32_t MinIslandSize = 0;
@@ -60,7 +58,6 @@ class BasicLineAttack : public TunedAttack<AttackKind::Basic, BasicLineLevel, Ba
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;
-  std::string StarDescription() const override;
   void Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
             CreditEconomy* credit) override;
   void TickVisuals(float dt) override;
@@ -77,7 +74,6 @@ class DrillLanceAttack : public TunedAttack<AttackKind::DrillLance, DrillLanceLe
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;
-  std::string StarDescription() const override;
   void Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
             CreditEconomy* credit) override;
   void TickVisuals(float dt) override;

@@ -49,10 +49,6 @@ void MortarAttack::ApplyStarSpec() {
   MinIslandSize = spec->MinIslandSize;
 }
 
-std::string MortarAttack::StarDescription() const {
-  return wmath::DescriptionFor(LevelSpecs, Stars());
-}
-
 run::Cell MortarAttack::BuryCell(const PlanetFrame& planet, run::Cell target) const {
   const run::MiningGrid* grid = planet.Grid();
   run::Cell impact = target;

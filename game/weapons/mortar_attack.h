@@ -13,7 +13,6 @@
 namespace orv::weapons {
 
 struct MortarLevel {
-  std::string Description = "An arcing shell that bursts in a circle.";
   std::int32_t Damage = 1;
   std::int32_t RadiusCells = 5;
   std::int32_t MinIslandSize = 0;
@@ -78,7 +77,6 @@ class MortarAttack : public TunedAttack<AttackKind::Mortar, MortarLevel, MortarT
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;
-  std::string StarDescription() const override;
   // Moves the shells of earlier shots, then runs the base cooldown cycle.
   void Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) override;
   void Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,

@@ -47,10 +47,6 @@ void OrbitingSawAttack::ApplyStarSpec() {
   if (changed) DespawnBlades();
 }
 
-std::string OrbitingSawAttack::StarDescription() const {
-  return wmath::DescriptionFor(LevelSpecs, Stars());
-}
-
 float OrbitingSawAttack::CooldownProgress01() const {
   if (spawned_ && !blades_.empty()) {
     float a = std::fmod(blades_.front().OrbitAngleDeg, 360.0f);

@@ -14,7 +14,6 @@
 namespace orv::weapons {
 
 struct OrbitingSawLevel {
-  std::string Description = "Blades orbiting the ship.";
   std::int32_t Damage = 1;
   std::int32_t BladeCount = 2;
   float OrbitRadius = 1.4f;
@@ -59,7 +58,6 @@ class OrbitingSawAttack : public TunedAttack<AttackKind::OrbitingSaw, OrbitingSa
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;
-  std::string StarDescription() const override;
   float CooldownProgress01() const override;
   const std::vector<AttackOrigin>& SpawnPoints() const override { return blade_origins_; }
   bool HasLiveAction() const override { return spawned_; }

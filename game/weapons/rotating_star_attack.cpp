@@ -31,10 +31,6 @@ void RotatingAoeAttack::ApplyStarSpec() {
   if (changed) star_.reset();
 }
 
-std::string RotatingAoeAttack::StarDescription() const {
-  return wmath::DescriptionFor(LevelSpecs, Stars());
-}
-
 void RotatingAoeAttack::Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) {
   AdvanceStar(dt, planet);
   const float rate = LiveFireRate(&ship);

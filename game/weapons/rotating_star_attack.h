@@ -13,7 +13,6 @@
 namespace orv::weapons {
 
 struct RotatingStarLevel {
-  std::string Description = "A spinning multi-armed star.";
   std::int32_t Damage = 1;
   std::int32_t ArmCount = 6;
   std::int32_t ArmLengthCells = 8;
@@ -70,7 +69,6 @@ class RotatingAoeAttack : public TunedAttack<AttackKind::RotatingStar, RotatingS
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;
-  std::string StarDescription() const override;
   float CooldownProgress01() const override { return star_ ? 1.0f : Attack::CooldownProgress01(); }
   const std::vector<AttackOrigin>& SpawnPoints() const override { return arm_tips_; }
   bool HasLiveAction() const override { return star_.has_value(); }

@@ -46,10 +46,6 @@ void ShockwaveNovaAttack::ApplyStarSpec() {
   MinIslandSize = spec->MinIslandSize;
 }
 
-std::string ShockwaveNovaAttack::StarDescription() const {
-  return wmath::DescriptionFor(LevelSpecs, Stars());
-}
-
 bool ShockwaveNovaAttack::HasLiveAction() const {
   if (latest_ == 0) return false;
   return std::any_of(rings_.begin(), rings_.end(), [this](const NovaRing& r) { return r.Live && r.Serial == latest_; });

@@ -13,7 +13,6 @@
 namespace orv::weapons {
 
 struct ShockwaveNovaLevel {
-  std::string Description = "An expanding shockwave ring.";
   std::int32_t Damage = 1;
   std::int32_t MaxRadiusCells = 10;
   std::int32_t MinIslandSize = 0;
@@ -69,7 +68,6 @@ class ShockwaveNovaAttack : public TunedAttack<AttackKind::ShockwaveNova, Shockw
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;
-  std::string StarDescription() const override;
   bool HasLiveAction() const override;
   float DesiredFramingRadius() const override { return HasLiveAction() ? framing_radius_ : 0; }
   // Grows the rings of earlier shots, then runs the base cooldown cycle.

@@ -30,10 +30,6 @@ void ShurikenAttack::ApplyStarSpec() {
   DistanceCells = PrestigeWeaponEffects::Count(kind, WeaponParamId::ShurikenDistance, spec->DistanceCells);
 }
 
-std::string ShurikenAttack::StarDescription() const {
-  return wmath::DescriptionFor(LevelSpecs, Stars());
-}
-
 bool ShurikenAttack::HasLiveAction() const {
   return std::any_of(blades_.begin(), blades_.end(), [](const ShurikenBlade& b) { return b.InFlight; });
 }

@@ -16,7 +16,6 @@
 namespace orv::weapons {
 
 struct ShurikenLevel {
-  std::string Description = "A returning spinning blade.";
   std::int32_t Damage = 1;
   std::int32_t ShurikenCount = 1;
   std::int32_t DistanceCells = 5;
@@ -80,7 +79,6 @@ class ShurikenAttack : public TunedAttack<AttackKind::Shuriken, ShurikenLevel, S
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;
-  std::string StarDescription() const override;
   bool HasLiveAction() const override;
   float DesiredFramingRadius() const override { return HasLiveAction() ? framing_radius_ : 0; }
   void Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) override;

@@ -42,10 +42,6 @@ void TreeLightningAttack::ApplyStarSpec() {
   MinIslandSize = spec->MinIslandSize;
 }
 
-std::string TreeLightningAttack::StarDescription() const {
-  return wmath::DescriptionFor(LevelSpecs, Stars());
-}
-
 void TreeLightningAttack::Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) {
   Attack::Tick(dt, ship, planet, credit);
   AdvanceReveal(dt, planet);

@@ -15,7 +15,6 @@
 namespace orv::weapons {
 
 struct TreeLightningLevel {
-  std::string Description = "A branching forking bolt.";
   std::int32_t Damage = 1;
   std::int32_t BranchDepth = 3;
   std::int32_t MinIslandSize = 0;
@@ -70,7 +69,6 @@ class TreeLightningAttack : public TunedAttack<AttackKind::TreeLightning, TreeLi
 
   float ComputeEffectiveTargetsPerSecond() const override;
   void ApplyStarSpec() override;
-  std::string StarDescription() const override;
   bool HasLiveAction() const override { return revealing_; }
   // The base cooldown cycle, then the reveal of the current tree.
   void Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/tween.h"
+#include "engine/render/camera.h"
 #include "engine/ui/events.h"
 #include "engine/ui/kit/clone.h"
 #include "engine/ui/ui_tweens.h"
@@ -263,6 +264,16 @@ PopupElement& PopupElement::Show() {
 }
 
 // ---- canvases ------------------------------------------------------------------------------------
+
+Camera* MakeMainCamera() {
+  GameObject* go = GameObject::Create("Main Camera");
+  go->setTag("MainCamera");
+  go->transform()->setPosition({0, 0, -10});
+  auto* cam = go->AddComponent<Camera>();
+  cam->orthographicSize = 10.0f;
+  cam->backgroundColor = Theme::Current().palette.backdrop;
+  return cam;
+}
 
 Canvas* MakeCanvas(CanvasPreset preset, std::string name) {
   if (name.empty()) name = preset == CanvasPreset::Hud ? "HUD" : preset == CanvasPreset::Popup ? "Popups" : "World Canvas";

@@ -26,6 +26,10 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/kit/theme.h"
 
+namespace orv {
+class Camera;
+}
+
 namespace orv::ui::kit {
 
 // Where a built element goes.
@@ -280,6 +284,10 @@ inline constexpr int kPopupSortingOrder = 100;
 // A root canvas of the preset, with the event system the interface needs; the icon set becomes
 // the labels' default sprite sheet when none was set.
 Canvas* MakeCanvas(CanvasPreset preset, std::string name = {});
+
+// The scene's main camera ("Main Camera", tagged "MainCamera"): orthographic with a half height
+// of 10 world units, 10 units in front of the scene, cleared to the theme's backdrop.
+Camera* MakeMainCamera();
 
 // ---- builders ------------------------------------------------------------------------------------
 

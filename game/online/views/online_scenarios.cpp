@@ -7,7 +7,6 @@
 #include "game/online/views/country_flag_controller.h"
 #include "game/online/views/nickname_popup.h"
 #include "game/online/views/online_popups.h"
-#include "game/shell/shell_scenes.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv {
@@ -21,7 +20,7 @@ void BuildStrip() {
 
 gameui::GamePopupController* OpenScene(const char* name) {
   SceneManager::Register(name, [](Scene&) {
-    CreateMainCamera();
+    ui::kit::MakeMainCamera();
     BuildStrip();
   });
   SceneManager::LoadScene(name);
@@ -64,7 +63,7 @@ ORV_SCENARIO(NicknameForm, "nickname", "the nickname form") {
 ORV_SCENARIO(CountryFlags, "flags", "every drawn country flag with its code, and the unknown flag") {
   SceneManager::Register("Scenario.Flags", [](Scene&) {
     namespace kit = ui::kit;
-    CreateMainCamera();
+    ui::kit::MakeMainCamera();
     ui::Canvas* canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
     auto grid = kit::Grid(canvas, {150, 130}).Fill(24);
     auto flags = online::CountryFlagController::DrawnFlags();

@@ -6,7 +6,6 @@
 #include "game/localization/localization.h"
 #include "game/progression/battle_pass/battle_pass_popup.h"
 #include "game/run/sector_progress.h"
-#include "game/shell/shell_scenes.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv {
@@ -22,7 +21,7 @@ void SeedLadder() {
 
 void OpenScene(const char* name) {
   SceneManager::Register(name, [](Scene&) {
-    CreateMainCamera();
+    ui::kit::MakeMainCamera();
     ui::Canvas* hud = kit::MakeCanvas(kit::CanvasPreset::Hud);
     auto column = kit::Column(hud, 16).Anchor({1, 1}).Size(112, 400).Pos(-20, -160);
     column.ControlSize(false, false).Expand(false, false);

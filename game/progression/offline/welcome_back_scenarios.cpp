@@ -4,7 +4,6 @@
 #include "game/core/scenario.h"
 #include "game/core/server_clock.h"
 #include "game/progression/offline/offline_earnings_controller.h"
-#include "game/shell/controller_manager.h"
 #include "game/state/player_data.h"
 
 namespace orv {
@@ -12,7 +11,7 @@ namespace orv {
 ORV_SCENARIO(WelcomeBack, "welcome-back", "the welcome-back popup after 10 hours away") {
   ctx.prefs.SetString("loc_language", "en");
   ctx.prefs.SetInt("orvantis.sector", 4);
-  ControllerManager::Create();
+  ctx.OpenServiceRoot();
   PlayerData::EnsureLoaded();
   PlayerData::SetOnboardingStage(6);
   for (BlockKind k : {BlockKind::Explosive, BlockKind::Energy, BlockKind::Gold}) PlayerData::MarkSpecialIntroSeen(k);

@@ -11,9 +11,6 @@
 #include "game/progression/progression_hooks.h"
 #include "game/run/screens/planet_completed_popup.h"
 #include "game/run/views/planet_mining_setup.h"
-#include "game/shell/game_resources.h"
-#include "game/shell/shell_util.h"
-#include "game/shell/time_controller.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
@@ -89,11 +86,10 @@ void InstallHudHooks(gameui::GameplayUI* hud) {
 
 }  // namespace
 
-void InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMiningSetup* run, TimeController* time,
-                                 GameResources* resources) {
-  Ref<GameResources> res(resources);
-  OnboardingController::Installed.dev_skip = [res] { return res && res->SkipOnboarding; };
-  OnboardingController::Installed.show_everything = [] { return ShowEverythingMode::Enabled; };
+void InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMiningSetup* run, OnboardingShellServices shell) {
+  auto answer = [](std::function<bool()> f) { return [f = std::move(f)] { return f && f(); }; };
+  OnboardingController::Installed.dev_skip = answer(shell.skip_onboarding);
+  OnboardingController::Installed.show_everything = answer(shell.show_everything);
   static const OnboardingConfig shipped = LoadOnboardingConfig(Loc::AssetDir());
   OnboardingController::Config = &shipped;
   OnboardingController::EnsureInit();
@@ -107,12 +103,9 @@ void InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMiningSetup
   OfflineEarnings::Installed.onboarding_stage = [] { return static_cast<std::int32_t>(OnboardingController::CurrentStage()); };
   OfflineEarningsPopup::OwnsNoAds = [] { return PlayerData::HasNoAds(); };
 
-  Ref<TimeController> clock(time);
-  OfflineEarningsController::Installed.clock_trusted_at_boot = [clock] { return clock && clock->IsTimeFetched(); };
-  OfflineEarningsController::Installed.refresh_time = [clock](std::function<void(bool)> done) {
-    if (!clock) return false;
-    clock->RefreshTime(std::move(done));
-    return true;
+  OfflineEarningsController::Installed.clock_trusted_at_boot = answer(shell.clock_trusted);
+  OfflineEarningsController::Installed.refresh_time = [refresh = std::move(shell.refresh_time)](std::function<void(bool)> done) {
+    return refresh && refresh(std::move(done));
   };
 
   if (auto* popups = gameui::GamePopupController::Instance()) {

@@ -4,7 +4,6 @@
 
 #include "engine/core/scene.h"
 #include "game/core/scenario.h"
-#include "game/shell/controller_manager.h"
 #include "game/state/player_data.h"
 
 namespace orv {
@@ -16,7 +15,7 @@ void OpenAtStage(ScenarioContext& ctx, std::int32_t stage) {
   // Stages 0 to 2 belong to the first planet, 3 and 4 to the second, the rest to the third.
   const std::int32_t planet = stage <= 2 ? 1 : stage <= 4 ? 2 : 3;
   ctx.prefs.SetInt("orvantis.sector", planet);
-  ControllerManager::Create();
+  ctx.OpenServiceRoot();
   PlayerData::EnsureLoaded();
   PlayerData::SetOnboardingStage(stage);
   // The block introductions of the planets passed on the way are behind the player.

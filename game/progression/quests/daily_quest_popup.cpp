@@ -7,8 +7,6 @@
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
 #include "game/progression/quests/quest_system.h"
-#include "game/shell/game_resources.h"
-#include "game/shell/remote_config_boot.h"
 #include "game/state/metrics.h"
 #include "game/state/notation.h"
 #include "game/ui/game_popup_controller.h"
@@ -71,11 +69,10 @@ float QuestFormat::Fraction(double current, double target) {
   return static_cast<float>(std::clamp(current / target, 0.0, 1.0));
 }
 
-std::string QuestReward::GemText(std::int32_t reward, ui::Label* label, Ref<GameResources>& res) {
+std::string QuestReward::GemText(std::int32_t reward, ui::Label* label) {
   // Every label draws from the shared icon sheet, where the gem has its own glyph; the registry's
   // index belongs to an atlas this build does not have.
   (void)label;
-  (void)res;
   return std::to_string(reward) + kit::SpriteTag(kIconGem);
 }
 
@@ -93,7 +90,7 @@ void SetFill(const Ref<ui::RectTransform>& fill, float f) {
 
 // The claim button's face: a live accent when claimable, the disabled look otherwise.
 template <class Row>
-void BindClaim(Row& row, bool claimable, std::int32_t reward, Ref<GameResources>& res) {
+void BindClaim(Row& row, bool claimable, std::int32_t reward) {
   if (ui::Button* b = row.ClaimButton.get()) b->setInteractable(claimable);
   auto pick = [claimable](const Ref<ui::Image>& img, const SpritePtr& on, const SpritePtr& off) {
     const SpritePtr& s = claimable ? on : off;
@@ -105,7 +102,7 @@ void BindClaim(Row& row, bool claimable, std::int32_t reward, Ref<GameResources>
     n->SetType(NotificationType::Notification);
     n->EnableNotification(claimable);
   }
-  if (ui::Label* l = row.ClaimButtonText.get()) Loc::SetText(*l, QuestReward::GemText(reward, l, res));
+  if (ui::Label* l = row.ClaimButtonText.get()) Loc::SetText(*l, QuestReward::GemText(reward, l));
 }
 
 ui::RectTransform* FlySource(ui::Button* button, Component* row) {
@@ -125,7 +122,7 @@ void DailyQuestElementUI::Bind(const std::string& task_id) {
   SetFill(ProgressFill, QuestFormat::Fraction(v.Current, v.Target));
   if (GameObject* m = ClaimedMark.get()) m->SetActive(v.Claimed);
   if (ui::Button* b = ClaimButton.get()) kit::Rebind(b->onClick, this, [this] { OnClaimClicked(); });
-  BindClaim(*this, v.Claimable, v.Def->GemReward, res_);
+  BindClaim(*this, v.Claimable, v.Def->GemReward);
 }
 
 void DailyQuestElementUI::OnClaimClicked() {
@@ -154,7 +151,7 @@ void AchievementElementUI::Bind(const AchievementDef* def) {
   }
   if (GameObject* m = CompletedMark.get()) m->SetActive(v.FullyComplete);
   if (ui::Button* b = ClaimButton.get()) kit::Rebind(b->onClick, this, [this] { OnClaimClicked(); });
-  BindClaim(*this, v.Claimable, shown ? shown->GemReward : 0, res_);
+  BindClaim(*this, v.Claimable, shown ? shown->GemReward : 0);
 }
 
 void AchievementElementUI::OnClaimClicked() {
@@ -562,10 +559,10 @@ DailyQuestButtonUI* BuildDailyQuestButton(Transform* parent) {
 
 // ---- install -------------------------------------------------------------------------------------
 
-void InstallQuestScreens(gameui::GameplayUI* hud, const RemoteConfigBoot* remote) {
+void InstallQuestScreens(gameui::GameplayUI* hud, const Json* remote) {
   (void)hud;  // the HUD's icon column places the button (BuildDailyQuestButton)
   QuestSystem::InstallHooks();
-  if (remote && remote->values()) QuestSystem::ApplyRemoteConfig(*remote->values());
+  if (remote) QuestSystem::ApplyRemoteConfig(*remote);
   if (auto* popups = gameui::GamePopupController::Instance()) {
     if (!popups->DailyQuestPopupPrefab.IsSet()) popups->DailyQuestPopupPrefab = DailyQuestPopup::MakeTemplate();
   }

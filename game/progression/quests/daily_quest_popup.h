@@ -11,6 +11,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
+#include "engine/platform/json_record.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -20,8 +21,6 @@
 #include "game/ui/popup.h"
 
 namespace orv {
-class GameResources;
-class RemoteConfigBoot;
 namespace widgets {
 class NotificationUI;
 class VirtualScrollList;
@@ -55,7 +54,7 @@ class QuestFormat {
 class QuestReward {
  public:
   // The reward followed by the gem icon ("25<sprite=1>").
-  static std::string GemText(std::int32_t reward, ui::Label* label, Ref<GameResources>& res);
+  static std::string GemText(std::int32_t reward, ui::Label* label);
 };
 
 class DailyQuestElementUI final : public Component {
@@ -76,7 +75,6 @@ class DailyQuestElementUI final : public Component {
 
  private:
   std::string task_id_;
-  Ref<GameResources> res_;
 };
 
 class AchievementElementUI final : public Component {
@@ -101,7 +99,6 @@ class AchievementElementUI final : public Component {
 
  private:
   std::string group_id_;
-  Ref<GameResources> res_;
 };
 
 class DailyQuestPopup final : public gameui::Popup {
@@ -163,8 +160,8 @@ class DailyQuestButtonUI final : public Component {
 DailyQuestButtonUI* BuildDailyQuestButton(Transform* parent);
 
 // Puts the quest popup's template into the popup factory and the quest system's hooks into the
-// state library, and applies the fetched remote switch for achievements when there is one; the
-// gameplay scene calls it once.
-void InstallQuestScreens(gameui::GameplayUI* hud, const RemoteConfigBoot* remote = nullptr);
+// state library, and applies the fetched remote switch for achievements when the remote
+// configuration answered (`remote`: its values); the gameplay scene calls it once.
+void InstallQuestScreens(gameui::GameplayUI* hud, const Json* remote = nullptr);
 
 }  // namespace orv::progression

@@ -7,7 +7,6 @@
 #include "game/localization/localization.h"
 #include "game/progression/quests/daily_quest_popup.h"
 #include "game/progression/quests/quest_system.h"
-#include "game/shell/shell_scenes.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
@@ -53,7 +52,7 @@ void SeedAchievements() {
 
 void OpenScene(const char* name, bool achievements) {
   SceneManager::Register(name, [](Scene&) {
-    CreateMainCamera();
+    ui::kit::MakeMainCamera();
     ui::Canvas* hud = kit::MakeCanvas(kit::CanvasPreset::Hud);
     const kit::Palette& pal = kit::Theme::Current().palette;
     auto top = kit::Panel(hud, "TopBar").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-40, 104).Pos(0, -20);

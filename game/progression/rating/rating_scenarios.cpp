@@ -4,7 +4,6 @@
 #include "game/core/scenario.h"
 #include "game/progression/rating/rate_us_popup.h"
 #include "game/progression/rating/rate_us_prompt.h"
-#include "game/shell/shell_scenes.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv {
@@ -12,7 +11,7 @@ namespace orv {
 ORV_SCENARIO(RateUs, "rate-us", "the store-rating popup with all five stars lit, opened by the popup queue") {
   ctx.prefs.SetString("loc_language", "en");
   SceneManager::Register("Scenario.RateUs", [](Scene&) {
-    CreateMainCamera();
+    ui::kit::MakeMainCamera();
     ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
   });
   SceneManager::LoadScene("Scenario.RateUs");

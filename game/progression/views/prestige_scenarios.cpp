@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/scene.h"
+#include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/localization/localization.h"
 #include "game/progression/prestige_catalogue.h"
@@ -11,7 +12,6 @@
 #include "game/progression/views/prestige_info_popup.h"
 #include "game/progression/views/prestige_page.h"
 #include "game/run/sector_progress.h"
-#include "game/shell/shell_scenes.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
@@ -34,7 +34,7 @@ void SeedPrestigeState() {
 }
 
 gameui::GameplayUI* PrestigeHud() {
-  CreateMainCamera();
+  ui::kit::MakeMainCamera();
   gameui::GamePopupController::Create();
   std::vector<gameui::TabData> tabs = gameui::DefaultTabs();
   progression::InstallPrestigeScreens(tabs);

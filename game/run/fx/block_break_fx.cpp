@@ -11,8 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "game/loadout/loadout_hooks.h"
-#include "game/state/economy.h"
-#include "game/state/player_data.h"
+#include "game/run/reward_router.h"
 #include "game/weapons/fx/beam_fx.h"
 #include "game/weapons/fx/runtime_fx.h"
 
@@ -214,18 +213,22 @@ void BlockBreakFx::EmitDetonation(int x, int y) {
   else RuntimeFx::EmitAt(detonation_sparks_, p, 16);
 }
 
+void BlockBreakFx::SetRewardRouter(RewardRouter* router) {
+  router_link_.Disconnect();
+  router_ = router;
+  if (router) router_link_ = router->Detached.Connect(static_cast<const Object*>(this), [this] { router_ = nullptr; });
+}
+
 bool BlockBreakFx::TryDeferEnergy(int, int, std::int64_t amount) {
   if (amount <= 0) return true;
   const bool emitter = shared_energy_ || (enable_break_sparks_ && kind_sparks_[2]);
-  if (!collect_ || !ParticlesAllowed() || !emitter || !grid_) return false;
-  pending_energy_ += amount;
-  return true;
+  return router_ && collect_ && ParticlesAllowed() && emitter && grid_;
 }
 
-void BlockBreakFx::Credit(std::int64_t amount) {
-  if (amount <= 0) return;
-  if (energy_eco_) energy_eco_->Award(amount);
-  else PlayerData::AwardEnergy(amount);
+std::int64_t BlockBreakFx::PendingEnergy() const { return router_ ? router_->HeldEnergy() : 0; }
+
+void BlockBreakFx::ReleaseEnergy(std::int64_t units) {
+  if (router_ && units > 0) router_->ReleaseHeldEnergy(units);
 }
 
 void BlockBreakFx::ClearBursts() {
@@ -239,15 +242,16 @@ void BlockBreakFx::SetParticlesEnabled(bool enabled) {
   particles_enabled_ = enabled;
   if (enabled) return;
   ClearBursts();
-  Credit(std::exchange(pending_energy_, 0));
+  ReleaseEnergy(PendingEnergy());
 }
 
 void BlockBreakFx::Teardown() {
   subscription_.Disconnect();
   grid_ = nullptr;
-  Credit(std::exchange(pending_energy_, 0));
-  // The economy goes with the run; nothing may reach it after this.
-  energy_eco_ = nullptr;
+  ReleaseEnergy(PendingEnergy());
+  // The router and its economy go with the run; nothing may reach them after this.
+  router_link_.Disconnect();
+  router_ = nullptr;
 }
 
 int BlockBreakFx::LiveParticles() const {
@@ -360,13 +364,9 @@ void BlockBreakFx::StepCollect(float dt) {
     energy = kind_sparks_[2];
     arrived = Steer(energy, e, true, 0.5f, true, dt);
   }
-  if (arrived > 0 && pending_energy_ > 0) {
-    const std::int64_t c = std::min<std::int64_t>(pending_energy_, arrived);
-    pending_energy_ -= c;
-    Credit(c);
-  }
+  if (arrived > 0) ReleaseEnergy(arrived);
   // Motes that died on the way leave their energy behind; it is never dropped.
-  if (pending_energy_ > 0 && (!energy || energy->ParticleCount() == 0)) Credit(std::exchange(pending_energy_, 0));
+  if (PendingEnergy() > 0 && (!energy || energy->ParticleCount() == 0)) ReleaseEnergy(PendingEnergy());
 }
 
 void BlockBreakFx::Update() { Step(Time::deltaTime()); }

@@ -1,9 +1,9 @@
 #pragma once
 // Feedback of every destroyed block: the kind's break sound, a burst of particles at the cell and,
 // with collecting on, loot particles that fly into the ship and energy motes that stream to the
-// HUD's energy bar. The energy an energy block won is held here and credited one unit per mote
-// that arrives, the rest when no mote is left, the particle setting goes off or the effects are
-// torn down. Bursts come from a few shared emitters moved to each cell, never one object per break.
+// HUD's energy bar. The energy an energy block won is held by the reward router and released one
+// unit per mote that arrives, the rest when no mote is left, the particle setting goes off or the
+// effects are torn down; the effects never pay it themselves. Bursts come from a few shared emitters moved to each cell, never one object per break.
 // Special cells near the view are kept alive between breaks: energy, gold and exotic cells pulse
 // with soft particles, each on its own beat, and explosive cells crackle with small lightning arcs.
 // The grid's second listener, after the explosion runner and before the skills and the router.
@@ -21,11 +21,12 @@
 
 namespace orv {
 class Camera;
-class EnergyEconomy;
 class LineRenderer;
 }
 
 namespace orv::run {
+
+class RewardRouter;
 
 // The run's effects tuning beyond the toolkit's look (fx/effects.json holds those): breaks,
 // motes, the trail and the dust. Particle templates are plain settings, copied into the emitters.
@@ -138,20 +139,23 @@ class BlockBreakFx final : public Component {
   // The planet frame (its grid is listened to), the tuning (null: defaults) and the ship (null:
   // nothing is collected, so energy is never held).
   void Init(const PlanetFrame* frame, const RunFxConfig* config, Transform* ship);
-  void SetEnergyEconomy(EnergyEconomy* economy) { energy_eco_ = economy; }
-  // The router's hook for an energy block: true when the energy is held for the motes.
+  // The router that holds the energy the motes carry and credits it as they arrive (null: no
+  // energy is carried). Forgotten when the router detaches.
+  void SetRewardRouter(RewardRouter* router);
+  // The router's hook for an energy block: true when motes will carry the energy to its target.
   bool TryDeferEnergy(int x, int y, std::int64_t amount);
   void EmitDetonation(int x, int y);
   // The player's setting changed: off clears the live bursts and credits the held energy now.
   void SetParticlesEnabled(bool enabled);
   bool ParticlesAllowed() const { return particles_enabled_ || ViewCameraOverride != nullptr; }
 
-  // Stops listening and credits every held unit at once, into the economy set now. The run
+  // Stops listening and has the router credit every held unit at once, into its economy. The run
   // driver calls it before it replaces the economy; a destroy at the end of the frame would be
   // too late. Safe to call twice.
   void Teardown();
 
-  std::int64_t PendingEnergy() const { return pending_energy_; }
+  // The energy the router holds for the motes.
+  std::int64_t PendingEnergy() const;
   bool Collecting() const { return collect_; }
   int BreakBurstCount() const { return break_burst_count_; }
   ParticleSystem* LootEmitter() const { return shared_ship_; }
@@ -176,7 +180,7 @@ class BlockBreakFx final : public Component {
 
  private:
   void OnCellDestroyed(int x, int y, BlockKind kind);
-  void Credit(std::int64_t amount);
+  void ReleaseEnergy(std::int64_t units);
   void ClearBursts();
   Vec3 EnergyTarget(const Vec3& ship) const;
   int Steer(ParticleSystem* ps, const Vec3& target, bool stream, float arc, bool notice, float dt);
@@ -216,8 +220,8 @@ class BlockBreakFx final : public Component {
   float collect_delay_ = 0.25f, collect_speed_ = 30;
   std::vector<Particle> collect_buf_;
   bool particles_enabled_ = true;
-  EnergyEconomy* energy_eco_ = nullptr;
-  std::int64_t pending_energy_ = 0;
+  RewardRouter* router_ = nullptr;
+  Connection router_link_;
 
   PlanetDrawnView view_;
   bool enable_shimmer_ = true;

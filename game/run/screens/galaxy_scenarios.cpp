@@ -3,7 +3,6 @@
 #include "engine/core/scene.h"
 #include "game/core/scenario.h"
 #include "game/run/screens/galaxy_popup.h"
-#include "game/shell/controller_manager.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv {
@@ -38,7 +37,7 @@ ORV_SCENARIO(GalaxyBrowser, "galaxy-browser", "the galaxy browser on the player'
   ctx.prefs.SetInt("orvantis.galaxy.highest", 3);
   ctx.prefs.SetInt("orvantis.sector", 6);
   ctx.prefs.SetInt("orvantis.sector.best", 14);
-  ControllerManager::Create();
+  ctx.OpenServiceRoot();
   SceneManager::LoadScene("GameplayScene");
   OpenBrowser(0);
 }
@@ -51,7 +50,7 @@ ORV_SCENARIO(GalaxyBrowserLocked, "galaxy-browser-locked", "the galaxy browser o
   ctx.prefs.SetInt("orvantis.galaxy", 3);
   ctx.prefs.SetInt("orvantis.galaxy.highest", 3);
   ctx.prefs.SetInt("orvantis.sector", 4);
-  ControllerManager::Create();
+  ctx.OpenServiceRoot();
   SceneManager::LoadScene("GameplayScene");
   OpenBrowser(1);
 }

@@ -5,7 +5,6 @@
 #include "game/localization/localization.h"
 #include "game/run/planet_completion_hooks.h"
 #include "game/run/screens/planet_completed_popup.h"
-#include "game/shell/controller_manager.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv {
@@ -13,7 +12,7 @@ namespace orv {
 ORV_SCENARIO(PlanetCompleted, "planet-completed", "the reward popup of a planet cleared for the first time") {
   ctx.prefs.SetString("loc_language", "en");
   ctx.prefs.SetInt("orvantis.sector", 4);
-  ControllerManager::Create();
+  ctx.OpenServiceRoot();
   SceneManager::LoadScene("GameplayScene");
   if (run::PlanetCompletionHooks::ShowPopup) run::PlanetCompletionHooks::ShowPopup(1, 3, true, [] {});
 }
@@ -22,7 +21,7 @@ ORV_SCENARIO(PlanetCompletedNoRewards, "planet-completed-no-rewards",
              "the plain popup of a planet cleared again") {
   ctx.prefs.SetString("loc_language", "en");
   ctx.prefs.SetInt("orvantis.sector", 4);
-  ControllerManager::Create();
+  ctx.OpenServiceRoot();
   SceneManager::LoadScene("GameplayScene");
   run::PlanetCompletedServices::AdRoasSegmentMode = [] { return true; };
   if (run::PlanetCompletionHooks::ShowPopup) run::PlanetCompletionHooks::ShowPopup(1, 3, false, [] {});

@@ -3,7 +3,6 @@
 #include "engine/core/scene.h"
 #include "game/core/scenario.h"
 #include "game/run/screens/special_block_intro.h"
-#include "game/shell/controller_manager.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv {
@@ -11,7 +10,7 @@ namespace {
 void ShowIntro(ScenarioContext& ctx, BlockKind kind, int planet) {
   ctx.prefs.SetString("loc_language", "en");
   ctx.prefs.SetInt("orvantis.sector", planet);
-  ControllerManager::Create();
+  ctx.OpenServiceRoot();
   SceneManager::LoadScene("GameplayScene");
   if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowSpecialBlockInfoPopup(kind, {}, false);
 }

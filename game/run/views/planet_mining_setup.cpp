@@ -133,9 +133,7 @@ void PlanetMiningSetup::Awake() {
 void PlanetMiningSetup::Start() {
   progression::QuestTracker::Suspended = false;
   if (!config_) {
-    log::Error(kOwner,
-               "PlanetMiningSetup: no MiningGameConfig assigned. Create one via Assets ▸ Create ▸ Orvantis ▸ Game "
-               "Config and drop it on this component.");
+    log::Error(kOwner, "PlanetMiningSetup: no MiningGameConfig assigned; the run is not built.");
     return;
   }
   PlayerData::EnsureLoaded();
@@ -277,7 +275,6 @@ bool PlanetMiningSetup::BuildAll() {
   energy_ = std::make_unique<EnergyEconomy>();
   RewardRouter::DeferEnergy defer;
   if (BlockBreakFx* fx = break_fx_.get()) {
-    fx->SetEnergyEconomy(energy_.get());
     defer = [ref = Ref<BlockBreakFx>(fx)](int x, int y, std::int64_t n) {
       BlockBreakFx* f = ref.get();
       return f && f->TryDeferEnergy(x, y, n);
@@ -285,6 +282,7 @@ bool PlanetMiningSetup::BuildAll() {
   }
   rewards_ = std::make_unique<RewardRouter>(grid, credit_.get(), energy_.get(), cfg.Economy.GoldMultiplier,
                                             cfg.Economy.EnergyPerBlock, std::move(defer));
+  if (BlockBreakFx* fx = break_fx_.get()) fx->SetRewardRouter(rewards_.get());
   ship->Logic().Init(&planet->Frame(), credit_.get(), energy_.get());
   for (const AttackState& state : PlayerData::GetOwnedAttacksOrdered()) {
     if (auto attack = weapons::BuildAndAddAttack(*cfg.Attacks, ship->Logic(), state)) ship->AddWeapon(attack);
@@ -364,8 +362,8 @@ void PlanetMiningSetup::TeardownAll() {
   solar_stop_ = false;
   phase_ = Phase::None;
   popup_open_.reset();
-  // Held energy goes into this build's economy now; the planet object is destroyed only at the
-  // end of the frame, after the next build replaced the economy.
+  // Held energy goes into this build's economy now (the router pays it); the planet object is
+  // destroyed only at the end of the frame, after the next build replaced the economy.
   if (BlockBreakFx* fx = break_fx_.get()) fx->Teardown();
   if (BlockExplosionRunner* runner = explosions_.get()) runner->Detach();
   break_fx_ = nullptr;

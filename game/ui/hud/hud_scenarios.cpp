@@ -3,12 +3,12 @@
 
 #include "engine/core/scene.h"
 #include "engine/platform/random.h"
+#include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/localization/localization.h"
 #include "game/run/mining_grid.h"
 #include "game/run/planet_generator.h"
 #include "game/run/sector_progress.h"
-#include "game/shell/shell_scenes.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
@@ -54,7 +54,7 @@ void SeedWallets() {
 }
 
 gameui::GameplayUI* MidRunHud() {
-  CreateMainCamera();
+  ui::kit::MakeMainCamera();
   SeedWallets();
   // The free chest is ready: the shop tab carries its badge.
   gameui::HudHooks::DailyFreeChestAvailable = [] { return true; };

@@ -8,7 +8,6 @@
 #include "game/localization/localization.h"
 #include "game/progression/progression_hooks.h"
 #include "game/run/player_ship.h"
-#include "game/shell/shell_scenes.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
@@ -81,7 +80,7 @@ void InstallTemplates(gameui::GamePopupController* popups) {
 
 void OpenScene(const char* name) {
   SceneManager::Register(name, [](Scene&) {
-    CreateMainCamera();
+    ui::kit::MakeMainCamera();
     BuildMainPage();
   });
   SceneManager::LoadScene(name);

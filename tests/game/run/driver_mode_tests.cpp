@@ -81,8 +81,11 @@ TEST_F(DriverModeTest, ASessionReplacesTheRunAndHandsItBack) {
   // Energy held for motes in flight is paid into the run's economy before the run goes.
   const std::int64_t energy = PlayerData::Energy();
   ASSERT_TRUE(d->BreakFx()->TryDeferEnergy(20, 20, 5));
+  d->Rewards()->OnCellDestroyed(20, 20, 1.0, BlockKind::Energy);
+  const std::int64_t held = d->Rewards()->HeldEnergy();
+  ASSERT_GT(held, 0);
   ASSERT_TRUE(d->EnterEventMode(EventMode::Gates));
-  EXPECT_EQ(PlayerData::Energy(), std::min<std::int64_t>(energy + 5, PlayerData::MaxEnergy));
+  EXPECT_EQ(PlayerData::Energy(), std::min<std::int64_t>(energy + held, PlayerData::MaxEnergy));
   EXPECT_EQ(d->Planet(), nullptr);
   EXPECT_EQ(d->Ship(), nullptr);
   EXPECT_EQ(sessions, std::vector<EventMode>{EventMode::Gates});

@@ -102,7 +102,9 @@ TEST_F(RewardTest, FactorsAndProcApplyToTheirKinds) {
   EXPECT_EQ(std::get<2>(paid.calls[3]), BigDouble(100));
 }
 
-TEST_F(RewardTest, DeferredEnergyIsAnnouncedButNotPaid) {
+// Deferred energy is announced at once, held by the router and paid as it is released: every
+// held unit exactly once, never more than was held, the rest when the router detaches.
+TEST_F(RewardTest, DeferredEnergyIsHeldAndPaidOnceAsItIsReleased) {
   EnergyEconomy energy;
   const auto e0 = PlayerData::Energy();
   std::vector<std::int64_t> deferred;
@@ -113,10 +115,36 @@ TEST_F(RewardTest, DeferredEnergyIsAnnouncedButNotPaid) {
   EXPECT_EQ(router.EnergyPerBlock(), 1);
   EXPECT_EQ(router.GoldMultiplier(), 10);
   Recorder<int, int, std::int64_t> announced(router.EnergyAwarded);
-  router.OnCellDestroyed(2, 3, 50, BlockKind::Energy);
+  int detached = 0;
+  router.Detached.Connect([&] { ++detached; });
+  for (int i = 0; i < 4; ++i) router.OnCellDestroyed(2, i, 50, BlockKind::Energy);
   EXPECT_EQ(PlayerData::Energy(), e0);
-  EXPECT_EQ(deferred, (std::vector<std::int64_t>{1}));
-  EXPECT_EQ(announced.count(), 1u);
+  EXPECT_EQ(deferred, (std::vector<std::int64_t>{1, 1, 1, 1}));
+  EXPECT_EQ(announced.count(), 4u);
+  EXPECT_EQ(router.HeldEnergy(), 4);
+
+  struct Release {
+    std::int64_t asked, paid, held_after;
+  } releases[] = {{0, 0, 4}, {-3, 0, 4}, {1, 1, 3}, {2, 2, 1}, {5, 1, 0}, {1, 0, 0}};
+  for (const Release& r : releases) {
+    EXPECT_EQ(router.ReleaseHeldEnergy(r.asked), r.paid) << r.asked;
+    EXPECT_EQ(router.HeldEnergy(), r.held_after) << r.asked;
+  }
+  EXPECT_EQ(PlayerData::Energy(), e0 + 4);
+
+  router.OnCellDestroyed(3, 3, 50, BlockKind::Energy);
+  router.Detach();
+  router.Detach();
+  EXPECT_EQ(router.HeldEnergy(), 0);
+  EXPECT_EQ(PlayerData::Energy(), e0 + 5);
+  EXPECT_EQ(detached, 1);
+}
+
+// Without an economy nothing is held, since nothing could pay it later.
+TEST_F(RewardTest, NoEconomyHoldsNoEnergy) {
+  RewardRouter router(nullptr, nullptr, nullptr, 10, 1, [](int, int, std::int64_t) { return true; });
+  router.OnCellDestroyed(0, 0, 50, BlockKind::Energy);
+  EXPECT_EQ(router.HeldEnergy(), 0);
 }
 
 // Values that are not a positive number pay and announce nothing; the constructor floors its

@@ -164,8 +164,6 @@ TEST_F(DamageChainTest, LoadoutAndBuild) {
   EXPECT_EQ(laser->UnlockStep, 1);
   EXPECT_EQ(laser->Name, "Basic");
   EXPECT_EQ(laser->LevelSpecs.size(), 1u);
-  laser->SetLevel(5000);
-  EXPECT_EQ(laser->StarDescription(), "A steady cutting laser.");
 
   loadout.Basic->Parameters.PierceCount = 0;
   loadout.DrillLance->Parameters.PierceCount = 0;

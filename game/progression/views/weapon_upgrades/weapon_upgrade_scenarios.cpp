@@ -7,7 +7,6 @@
 #include "game/progression/prestige_system.h"
 #include "game/progression/views/weapon_upgrades/weapon_upgrade_popup.h"
 #include "game/progression/weapon_meta/weapon_meta_effects.h"
-#include "game/shell/shell_scenes.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/weapons/attack_config.h"
@@ -30,7 +29,7 @@ void Seed(std::int32_t revealed, std::int64_t points) {
 
 gameui::GamePopupController* OpenScene(const char* name) {
   SceneManager::Register(name, [](Scene&) {
-    CreateMainCamera();
+    ui::kit::MakeMainCamera();
     ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
   });
   SceneManager::LoadScene(name);

@@ -35,8 +35,7 @@ TEST(QuestFormatTest, ProgressAndFraction) {
   }
   EXPECT_EQ(QuestFormat::ThresholdArg("max_skill_rarity", 3.7), Loc::RarityName(Rarity::Legendary));
   EXPECT_EQ(QuestFormat::ThresholdArg("today_blocks_destroyed", 300), "300");
-  Ref<GameResources> res;
-  EXPECT_EQ(progression::QuestReward::GemText(25, nullptr, res), "25<sprite=1>");
+  EXPECT_EQ(progression::QuestReward::GemText(25, nullptr), "25<sprite=1>");
   const auto& keys = QuestFormat::KeysOf(QuestFormat::DailyKeys, "Quests.Daily.", "login");
   EXPECT_EQ(keys.first, "Quests.Daily.login.Name");
   EXPECT_EQ(keys.second, "Quests.Daily.login.Desc");

@@ -31,9 +31,9 @@ class BreakFxTest : public FxRunTest {
   BlockBreakFx* Build(const RunFxConfig* config, Transform* with_ship) {
     auto* fx = Make<BlockBreakFx>("planet");
     fx->Init(&frame, config, with_ship);
-    fx->SetEnergyEconomy(energy.get());
     router = std::make_unique<run::RewardRouter>(
         grid.get(), nullptr, energy.get(), 10, 1, [fx](int x, int y, std::int64_t n) { return fx->TryDeferEnergy(x, y, n); });
+    fx->SetRewardRouter(router.get());
     return fx;
   }
   std::int64_t Gained() const { return energy->Energy() - start; }
@@ -74,6 +74,30 @@ TEST_F(BreakFxTest, HeldEnergyIsCreditedAtTeardownIntoTheEconomyOfThatMoment) {
   DestroyImmediate(fx->gameObject());
   EnergyEconomy after;
   EXPECT_EQ(after.Energy() - start, 2);
+}
+
+// The router pays what it holds when it detaches first; the effects then forget it, so motes
+// that arrive later and the effects' own teardown pay nothing twice.
+TEST_F(BreakFxTest, ARouterDetachedFirstPaysOnceAndTheEffectsForgetIt) {
+  const RunFxConfig config = TemplateConfig();
+  BlockBreakFx* fx = Build(&config, ship);
+  Transform* bar = GameObject::Create("bar")->transform();
+  bar->setPosition(Vec3{frame.CellCenterToWorld(1, 1).x, frame.CellCenterToWorld(1, 1).y, 0});
+  fx->EnergyWorldTargetOverride = bar;
+  grid->StampPoint(1, 1, 5);
+  grid->StampPoint(2, 1, 5);
+  EXPECT_EQ(fx->PendingEnergy(), 2);
+  router->Detach();
+  EXPECT_EQ(Gained(), 2);
+  EXPECT_EQ(fx->PendingEnergy(), 0);
+  for (int i = 0; i < 20; ++i) {
+    fx->EnergyEmitter()->Advance(0.05f);
+    fx->Step(0.05f);
+  }
+  router.reset();
+  fx->Teardown();
+  DestroyImmediate(fx->gameObject());
+  EXPECT_EQ(Gained(), 2);
 }
 
 TEST_F(BreakFxTest, EnergyIsPaidAtOnceWhenTheMotesCannotCarryIt) {

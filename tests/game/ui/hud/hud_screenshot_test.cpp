@@ -7,7 +7,7 @@
 
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
-#include "game/shell/shell_scenes.h"
+#include "engine/ui/kit/kit.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
 #include "tests/game/ui/hud/hud_fixture.h"
@@ -31,7 +31,7 @@ class HudScreenshotTest : public HudTest, public ::testing::WithParamInterface<s
     ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
     Renderer::Install();
     Input::SetScreenSize(w, h);
-    CreateMainCamera();
+    ui::kit::MakeMainCamera();
   }
   void TearDown() override {
     HudTest::TearDown();
