@@ -13,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
+#include "game/state/saved_keys.h"
 
 namespace orv::online {
 
@@ -48,8 +49,8 @@ ORV_RECORD(UserRecord, UserId, Nickname, CountryCode, AvatarId, Server, Email, I
 
 class UserService final : public Component {
  public:
-  static constexpr const char* kUserKey = "current_user";
-  static constexpr const char* kHashKey = "current_user_hash";
+  static constexpr const char* kUserKey = SavedKeys::kUser;
+  static constexpr const char* kHashKey = SavedKeys::kUserHash;
   // Where a record that could not be read is kept for inspection.
   static constexpr const char* kUnreadableKey = "current_user.unreadable";
 

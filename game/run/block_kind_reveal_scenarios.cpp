@@ -5,12 +5,13 @@
 #include "game/shell/controller_manager.h"
 #include "game/shell/scenario.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/state/saved_keys.h"
 
 namespace orv {
 namespace {
 void ShowIntro(ScenarioContext& ctx, BlockKind kind, int planet) {
   ctx.prefs.SetString("loc_language", "en");
-  ctx.prefs.SetInt("orvantis.sector", planet);
+  SavedInts::kSector.Set(ctx.prefs, planet);
   ControllerManager::Create();
   SceneManager::LoadScene("GameplayScene");
   if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowSpecialBlockInfoPopup(kind, {}, false);

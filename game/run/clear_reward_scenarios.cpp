@@ -7,12 +7,13 @@
 #include "game/shell/controller_manager.h"
 #include "game/shell/scenario.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/state/saved_keys.h"
 
 namespace orv {
 
 ORV_SCENARIO(PlanetCompleted, "planet-completed", "the reward popup of a planet cleared for the first time") {
   ctx.prefs.SetString("loc_language", "en");
-  ctx.prefs.SetInt("orvantis.sector", 4);
+  SavedInts::kSector.Set(ctx.prefs, 4);
   ControllerManager::Create();
   SceneManager::LoadScene("GameplayScene");
   if (run::PlanetCompletionHooks::ShowPopup) run::PlanetCompletionHooks::ShowPopup(1, 3, true, [] {});
@@ -21,7 +22,7 @@ ORV_SCENARIO(PlanetCompleted, "planet-completed", "the reward popup of a planet 
 ORV_SCENARIO(PlanetCompletedNoRewards, "planet-completed-no-rewards",
              "the plain popup of a planet cleared again") {
   ctx.prefs.SetString("loc_language", "en");
-  ctx.prefs.SetInt("orvantis.sector", 4);
+  SavedInts::kSector.Set(ctx.prefs, 4);
   ControllerManager::Create();
   SceneManager::LoadScene("GameplayScene");
   run::PlanetCompletedServices::AdRoasSegmentMode = [] { return true; };
