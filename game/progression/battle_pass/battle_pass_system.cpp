@@ -290,6 +290,9 @@ void BattlePassSystem::Install(const std::string& assets_dir) {
   static bool store_connected = false;
   SetConfig(std::make_shared<const BattlePassConfig>(LoadBattlePassConfig(assets_dir)));
   LocalSave::RegisterCacheDropper(LocalSave::kBattlePassCache, [] { DropCache(); });
+  // Read at once, so a record that cannot be read is kept aside at start, not whenever the pass
+  // is first shown.
+  EnsureLoaded();
   if (store_connected) return;
   store_connected = true;
   StoreEvents::PurchaseCompleted.Connect([](std::string product) {
