@@ -22,19 +22,10 @@ struct Tally {
 };
 ORV_RECORD(Tally, Count, Name, Items)
 
-class CountingStore final : public MemoryPreferenceStore {
- public:
-  bool Save() override {
-    ++saves;
-    return MemoryPreferenceStore::Save();
-  }
-  int saves = 0;
-};
-
 class StoredRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto store = std::make_unique<CountingStore>();
+    auto store = std::make_unique<MemoryPreferenceStore>();
     prefs = store.get();
     SetPrefs(std::move(store));
     log::SetEnabled(true);
@@ -51,7 +42,7 @@ class StoredRecordTest : public ::testing::Test {
     return {.normalise = [](Tally& t) { t.Count = std::clamp(t.Count, 0, 100); }};
   }
 
-  CountingStore* prefs = nullptr;
+  MemoryPreferenceStore* prefs = nullptr;
   std::vector<std::string> lines;
 };
 
@@ -82,7 +73,7 @@ TEST_F(StoredRecordTest, ReadsFromTheDefaultsAndBoundsWhatItRead) {
     EXPECT_EQ(record->Name, c.name_field);
     EXPECT_EQ(record->Items, c.items);
     EXPECT_FALSE(prefs->HasKey("tally.unreadable"));
-    EXPECT_EQ(prefs->saves, 0) << "a load writes nothing";
+    EXPECT_EQ(prefs->save_count(), 0) << "a load writes nothing";
   }
 }
 
@@ -133,9 +124,9 @@ TEST_F(StoredRecordTest, WritesFlushesAndErasesOnlyWhenAsked) {
   record.Get().Count = 4;  // loads on first use
   EXPECT_FALSE(prefs->HasKey("tally"));
   EXPECT_EQ(record.Write(), R"({"Count":4,"Name":"start","Items":[1,2]})");
-  EXPECT_EQ(prefs->saves, 0);
+  EXPECT_EQ(prefs->save_count(), 0);
   EXPECT_TRUE(record.Save());
-  EXPECT_EQ(prefs->saves, 1);
+  EXPECT_EQ(prefs->save_count(), 1);
   record.reset();
   EXPECT_EQ(record.Get().Count, 4) << "read back from the store";
   record.Erase();
@@ -157,7 +148,7 @@ TEST_F(StoredRecordTest, AMarkIsWrittenByTheSchedulersNextFlush) {
     SaveScheduler::Tick();
     EXPECT_FALSE(record.pending());
     EXPECT_EQ(FromJsonText<Tally>(prefs->GetString("tally"))->Count, 8);
-    EXPECT_EQ(prefs->saves, 1);
+    EXPECT_EQ(prefs->save_count(), 1);
     // A record forgotten before the flush writes nothing.
     record->Count = 9;
     record.MarkDirty();
@@ -168,7 +159,7 @@ TEST_F(StoredRecordTest, AMarkIsWrittenByTheSchedulersNextFlush) {
   // The record unregistered its writer when it went.
   SaveScheduler::MarkDirty();
   SaveScheduler::Flush();
-  EXPECT_EQ(prefs->saves, 1);
+  EXPECT_EQ(prefs->save_count(), 1);
 }
 
 }  // namespace
