@@ -13,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
+#include "engine/platform/stored_text.h"
 #include "game/state/saved_keys.h"
 
 namespace orv::online {
@@ -51,8 +52,8 @@ class UserService final : public Component {
  public:
   static constexpr const char* kUserKey = SavedKeys::kUser;
   static constexpr const char* kHashKey = SavedKeys::kUserHash;
-  // Where a record that could not be read is kept for inspection.
-  static constexpr const char* kUnreadableKey = "current_user.unreadable";
+  // Where a record that could not be read is kept for inspection ("current_user.unreadable").
+  static std::string UnreadableKey() { return ::orv::UnreadableKey(kUserKey); }
 
   // The hash of a record's stored text.
   static std::string HashOf(const std::string& json);

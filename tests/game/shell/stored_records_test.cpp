@@ -179,7 +179,8 @@ TEST_F(StoredRecordsTest, EachDamagedRecordIsKeptAsideAndTheOthersKeepWhatTheyHo
       EXPECT_EQ(prefs->GetString(hit.key + ".unreadable", "<none>"), cut);
       EXPECT_TRUE(Logged("[" + hit.owner + "] The record under " + hit.key)) << "logged with its owner";
       for (const auto& r : records) {
-        if (&r != &hit) EXPECT_FALSE(prefs->HasKey(r.key + ".unreadable")) << r.name;
+        if (&r == &hit) continue;
+        EXPECT_FALSE(prefs->HasKey(r.key + ".unreadable")) << r.name;
       }
       TearDown();
     }
