@@ -10,6 +10,7 @@
 #include "game/core/hash_string_helper.h"
 #include "game/online/online_hooks.h"
 #include "game/state/notation.h"
+#include "game/state/stored_record.h"
 
 namespace orv::online {
 
@@ -47,30 +48,24 @@ const UserRecord& UserService::record() const {
 
 void UserService::InitUser() {
   PreferenceStore& prefs = Prefs();
-  std::optional<UserRecord> loaded;
-  if (!prefs.HasKey(kUserKey)) {
-    log::Info(kOwner, "There is no user in local data.");
-  } else {
-    const std::string text = prefs.GetString(kUserKey);
-    log::Info(kOwner, "Getting CurrentUser from local data.");
+  log::Info(kOwner, prefs.HasKey(kUserKey) ? "Getting CurrentUser from local data." : "There is no user in local data.");
+  // A record that cannot be read, or does not match its hash, is kept aside and a new user starts.
+  StoredRecord<UserRecord> stored{kUserKey, kOwner, {.read = [&](std::string_view text) -> std::optional<UserRecord> {
+    const std::string t(text);
     if (!prefs.HasKey(kHashKey)) {
       // The form older builds wrote; converted to the hashed form by the save below.
-      if (auto json = DecryptLegacy(text, legacyPassPhrase, legacySalt)) loaded = FromJsonText<UserRecord>(*json);
-      if (!loaded) {
-        log::Warn(kOwner, "the stored user record has no hash and cannot be decrypted; starting a new user (kept under " +
-                              std::string(kUnreadableKey) + ")");
-        prefs.SetString(kUnreadableKey, text);
-      }
-    } else if (prefs.GetString(kHashKey) != HashOf(text)) {
-      log::Warn(kOwner, "the stored user record does not match its hash; starting a new user (kept under " +
-                            std::string(kUnreadableKey) + ")");
-      prefs.SetString(kUnreadableKey, text);
-    } else if (!(loaded = FromJsonText<UserRecord>(text))) {
-      log::Warn(kOwner, "the stored user record cannot be read; starting a new user (kept under " +
-                            std::string(kUnreadableKey) + ")");
-      prefs.SetString(kUnreadableKey, text);
+      auto json = DecryptLegacy(t, legacyPassPhrase, legacySalt);
+      if (!json) log::Warn(kOwner, "the stored user record has no hash and cannot be decrypted");
+      return json ? FromJsonText<UserRecord>(*json) : std::nullopt;
     }
-  }
+    if (prefs.GetString(kHashKey) != HashOf(t)) {
+      log::Warn(kOwner, "the stored user record does not match its hash");
+      return std::nullopt;
+    }
+    return FromJsonText<UserRecord>(text);
+  }}};
+  std::optional<UserRecord> loaded;
+  if (stored.Load() == StoredRead::Read) loaded = std::move(*stored);
   if (!loaded) {
     loaded = UserRecord{};
     loaded->Gem = startingGems;

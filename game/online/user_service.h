@@ -13,6 +13,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
+#include "engine/platform/stored_text.h"
+#include "game/state/saved_keys.h"
 
 namespace orv::online {
 
@@ -48,10 +50,10 @@ ORV_RECORD(UserRecord, UserId, Nickname, CountryCode, AvatarId, Server, Email, I
 
 class UserService final : public Component {
  public:
-  static constexpr const char* kUserKey = "current_user";
-  static constexpr const char* kHashKey = "current_user_hash";
-  // Where a record that could not be read is kept for inspection.
-  static constexpr const char* kUnreadableKey = "current_user.unreadable";
+  static constexpr const char* kUserKey = SavedKeys::kUser;
+  static constexpr const char* kHashKey = SavedKeys::kUserHash;
+  // Where a record that could not be read is kept for inspection ("current_user.unreadable").
+  static std::string UnreadableKey() { return ::orv::UnreadableKey(kUserKey); }
 
   // The hash of a record's stored text.
   static std::string HashOf(const std::string& json);

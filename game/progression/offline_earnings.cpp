@@ -9,6 +9,7 @@
 #include "game/localization/localization.h"
 #include "game/progression/prestige_config.h"
 #include "game/state/player_data.h"
+#include "game/state/stored_record.h"
 
 namespace orv {
 
@@ -21,27 +22,34 @@ namespace {
 std::optional<OfflineGrant> g_pending;
 bool g_loaded = false;
 
+StoredRecord<OfflineGrant>& Stored() {
+  static StoredRecord<OfflineGrant> record{OfflineEarnings::kPendingKey, "OfflineEarnings",
+                                           {.normalise = [](OfflineGrant& g) {
+                                             g.AdMultiplier = std::max(g.AdMultiplier, 1.0f);
+                                           }}};
+  return record;
+}
+
 void LoadPending() {
   if (g_loaded) return;
   g_loaded = true;
   g_pending.reset();
-  const std::string text = Prefs().GetString(OfflineEarnings::kPendingKey);
-  if (text.empty()) return;
-  auto s = FromJsonText<OfflineGrant>(text);
-  if (!s || !(s->Amount.Sign() > 0)) {
-    log::Warn("OfflineEarnings", "Unreadable pending grant dropped");
+  // A grant that cannot be read is kept aside by the load; one without an amount is none.
+  if (Stored().Load() != StoredRead::Read) return;
+  if (!(Stored()->Amount.Sign() > 0)) {
+    log::Warn("OfflineEarnings", "Pending grant without an amount dropped");
     Prefs().DeleteKey(OfflineEarnings::kPendingKey);
     return;
   }
-  s->AdMultiplier = std::max(s->AdMultiplier, 1.0f);
-  g_pending = *s;
+  g_pending = *Stored();
 }
 
 void StorePending() {
   if (g_pending) {
-    Prefs().SetString(OfflineEarnings::kPendingKey, ToJsonText(*g_pending));
+    Stored().emplace(*g_pending);
+    Stored().Write();
   } else {
-    Prefs().DeleteKey(OfflineEarnings::kPendingKey);
+    Stored().Erase();
   }
   Prefs().Save();
 }

@@ -11,6 +11,7 @@
 
 #include "engine/core/signal.h"
 #include "engine/platform/bignum.h"
+#include "game/state/saved_keys.h"
 
 namespace orv {
 
@@ -31,7 +32,7 @@ struct OfflineGrant {
 
 class OfflineEarnings {
  public:
-  static constexpr const char* kPendingKey = "orvantis.offline.pending";
+  static constexpr const char* kPendingKey = SavedKeys::kOfflinePending;
 
   static inline bool Enabled = true;
   static inline float BaseCapHours = 4.0f;

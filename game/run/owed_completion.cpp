@@ -5,21 +5,31 @@
 #include "game/run/planet_completion_hooks.h"
 #include "game/run/sector_progress.h"
 #include "game/state/player_data.h"
+#include "game/state/stored_record.h"
 
 namespace orv::run {
 
+namespace {
+// Read afresh by every Pending: the key is written beside the sector advance and replaced by a
+// cloud restore, so no copy is held between calls.
+StoredRecord<OwedCompletionDto>& Stored() {
+  static StoredRecord<OwedCompletionDto> record{
+      OwedCompletion::kKey, "PlanetMiningSetup", {.normalise = [](OwedCompletionDto& d) {
+        if (d.Galaxy < 1) d.Galaxy = 1;
+      }}};
+  return record;
+}
+}  // namespace
+
 void OwedCompletion::Owe(std::int32_t galaxy, std::int32_t planet, bool first_clear) {
-  Prefs().SetString(kKey, ToJsonText(OwedCompletionDto{galaxy, planet, first_clear}));
+  Stored().emplace(OwedCompletionDto{galaxy, planet, first_clear});
+  Stored().Write();
 }
 
 std::optional<OwedCompletionDto> OwedCompletion::Pending() {
-  const std::string text = Prefs().GetString(kKey, "");
-  if (text.empty()) return std::nullopt;
-  auto read = FromJsonText<OwedCompletionDto>(text);
-  if (!read || read->Planet < 1) return std::nullopt;
-  OwedCompletionDto dto = *read;
-  if (dto.Galaxy < 1) dto.Galaxy = 1;
-  return dto;
+  // Text that cannot be read is kept aside (the owed reward stays recoverable) and counts as none.
+  if (Stored().Load() != StoredRead::Read || Stored()->Planet < 1) return std::nullopt;
+  return *Stored();
 }
 
 bool OwedCompletion::Grant() {

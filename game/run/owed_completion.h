@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/platform/json_record.h"
+#include "game/state/saved_keys.h"
 
 namespace orv::run {
 
@@ -19,11 +20,12 @@ ORV_RECORD(OwedCompletionDto, Galaxy, Planet, FirstClear)
 
 class OwedCompletion {
  public:
-  static constexpr const char* kKey = "orvantis.run.completion.owed";
+  static constexpr const char* kKey = SavedKeys::kOwedCompletion;
 
   // Notes the reward of a cleared planet (written, not flushed: the sector advance flushes it).
   static void Owe(std::int32_t galaxy, std::int32_t planet, bool first_clear);
-  // The reward waiting, if any. Stored values are outside input: a planet below 1 is none.
+  // The reward waiting, if any. Stored values are outside input: a planet below 1 is none, and
+  // text that cannot be read is kept under "<key>.unreadable" and counts as none.
   static std::optional<OwedCompletionDto> Pending();
   // Grants the waiting reward (a first clear: the reward hook and the best sector), forgets it
   // and flushes; false when nothing was owed.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/platform/prefs.h"
+#include "game/state/saved_keys.h"
 
 namespace orv {
 
@@ -23,19 +24,18 @@ struct SectorProgress {
 
   // The planet number within the galaxy.
   static std::int32_t CurrentPlanet() {
-    return CurrentPlanetHandler ? CurrentPlanetHandler() : Prefs().GetInt("orvantis.sector", 1);
+    return CurrentPlanetHandler ? CurrentPlanetHandler() : SavedInts::kSector.Get();
   }
-  static std::int32_t Galaxy() { return GalaxyHandler ? GalaxyHandler() : Prefs().GetInt("orvantis.galaxy", 1); }
+  static std::int32_t Galaxy() { return GalaxyHandler ? GalaxyHandler() : SavedInts::kGalaxy.Get(); }
   // The highest unlocked galaxy.
   static std::int32_t HighestGalaxy() {
     return HighestGalaxyHandler ? HighestGalaxyHandler()
-                                : std::max(Prefs().GetInt("orvantis.galaxy.highest", 1), Galaxy());
+                                : std::max(SavedInts::kHighestGalaxy.Get(), Galaxy());
   }
   // The best completed sector of a galaxy, 0 when none.
   static std::int32_t BestSector(std::int32_t galaxy) {
     if (BestSectorHandler) return BestSectorHandler(galaxy);
-    if (galaxy == 1) return Prefs().GetInt("orvantis.sector.best", 0);
-    return Prefs().GetInt("orvantis.sector.best.g" + std::to_string(galaxy), 0);
+    return SavedInts::BestSector(galaxy).Get();
   }
 };
 

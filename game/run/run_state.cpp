@@ -9,13 +9,13 @@
 #include "engine/platform/prefs.h"
 #include "game/run/mining_grid.h"
 #include "game/run/player_ship.h"
+#include "game/state/stored_record.h"
 
 namespace orv::run {
 
 namespace {
 struct State {
-  std::optional<RunStateDto> record;
-  bool loaded = false;
+  StoredRecord<RunStateDto> record{RunState::kKey, "RunState"};
   std::vector<std::int32_t> idx;
   std::vector<double> hp;
   std::vector<std::uint8_t> kind;
@@ -38,12 +38,9 @@ bool Finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
 }  // namespace
 
 void RunState::EnsureLoaded() {
+  // A planet save that cannot be read is kept aside before the next capture replaces it.
   State& s = S();
-  if (s.loaded) return;
-  s.loaded = true;
-  const std::string text = Prefs().GetString(kKey, "");
-  if (!text.empty()) s.record = FromJsonText<RunStateDto>(text);
-  if (!s.record) s.record.emplace();
+  if (!s.record) s.record.Load();
 }
 
 bool RunState::HasStateFor(std::int32_t galaxy, std::int32_t planet) {
@@ -107,7 +104,7 @@ void RunState::Capture(std::int32_t galaxy, std::int32_t planet, const MiningGri
 
 void RunState::Write() {
   EnsureLoaded();
-  Prefs().SetString(kKey, ToJsonText(Rec()));
+  S().record.Write();
 }
 
 void RunState::Save() {
@@ -116,16 +113,12 @@ void RunState::Save() {
 }
 
 void RunState::Clear() {
-  State& s = S();
-  s.record.emplace();
-  s.loaded = true;
-  Prefs().DeleteKey(kKey);
+  S().record.Erase();
   Prefs().Save();
 }
 
 void RunState::DropCache() {
   S().record.reset();
-  S().loaded = false;
 }
 
 int RunState::RestoreShipSkills(PlayerShip& ship) {

@@ -10,6 +10,7 @@
 #include "engine/platform/bignum.h"
 #include "engine/platform/json_record.h"
 #include "engine/platform/math.h"
+#include "game/state/saved_keys.h"
 
 namespace orv::run {
 
@@ -40,7 +41,7 @@ ORV_RECORD(RunStateDto, HasState, PlanetIndex, GalaxyIndex, CellIdx, CellHp, Cel
 
 class RunState {
  public:
-  static constexpr const char* kKey = "orvantis.runstate";
+  static constexpr const char* kKey = SavedKeys::kRunState;
 
   static void EnsureLoaded();
   static bool HasStateFor(std::int32_t galaxy, std::int32_t planet);

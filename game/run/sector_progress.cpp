@@ -18,13 +18,13 @@ Cache& C() {
   return c;
 }
 std::int32_t AtLeastOne(std::int32_t v) { return v < 2 ? 1 : v; }
-std::int32_t ReadCached(std::int32_t& slot, const char* key) {
-  if (slot == 0) slot = AtLeastOne(Prefs().GetInt(key, 1));
+std::int32_t ReadCached(std::int32_t& slot, const StoredInt& stored) {
+  if (slot == 0) slot = AtLeastOne(stored.Get());
   return slot;
 }
-void WriteCached(std::int32_t& slot, const char* key, std::int32_t value) {
+void WriteCached(std::int32_t& slot, const StoredInt& stored, std::int32_t value) {
   slot = AtLeastOne(value);
-  Prefs().SetInt(key, slot);
+  stored.Set(slot);
   Prefs().Save();
 }
 }  // namespace
@@ -38,15 +38,15 @@ Signal<>& SectorProgress::BestChanged() {
   return s;
 }
 
-std::int32_t SectorProgress::Current() { return ReadCached(C().sector, kSectorKey); }
-void SectorProgress::SetCurrent(std::int32_t sector) { WriteCached(C().sector, kSectorKey, sector); }
-std::int32_t SectorProgress::Galaxy() { return ReadCached(C().galaxy, kGalaxyKey); }
-std::int32_t SectorProgress::HighestUnlockedGalaxy() { return ReadCached(C().highest, kHighestKey); }
+std::int32_t SectorProgress::Current() { return ReadCached(C().sector, SavedInts::kSector); }
+void SectorProgress::SetCurrent(std::int32_t sector) { WriteCached(C().sector, SavedInts::kSector, sector); }
+std::int32_t SectorProgress::Galaxy() { return ReadCached(C().galaxy, SavedInts::kGalaxy); }
+std::int32_t SectorProgress::HighestUnlockedGalaxy() { return ReadCached(C().highest, SavedInts::kHighestGalaxy); }
 bool SectorProgress::IsGalaxyUnlocked(std::int32_t galaxy) { return galaxy >= 1 && galaxy <= HighestUnlockedGalaxy(); }
 
 bool SectorProgress::UnlockGalaxy(std::int32_t galaxy) {
   if (HighestUnlockedGalaxy() >= galaxy) return false;
-  WriteCached(C().highest, kHighestKey, galaxy);
+  WriteCached(C().highest, SavedInts::kHighestGalaxy, galaxy);
   GalaxyChanged().Emit();
   return true;
 }
@@ -54,32 +54,32 @@ bool SectorProgress::UnlockGalaxy(std::int32_t galaxy) {
 void SectorProgress::TravelTo(std::int32_t galaxy) {
   C().galaxy = AtLeastOne(galaxy);
   C().sector = 1;
-  Prefs().SetInt(kGalaxyKey, C().galaxy);
-  Prefs().SetInt(kSectorKey, 1);
+  SavedInts::kGalaxy.Set(C().galaxy);
+  SavedInts::kSector.Set(1);
   Prefs().Save();
   GalaxyChanged().Emit();
 }
 
-std::int32_t SectorProgress::SeenGalaxy() { return ReadCached(C().seen, kSeenKey); }
+std::int32_t SectorProgress::SeenGalaxy() { return ReadCached(C().seen, SavedInts::kSeenGalaxy); }
 bool SectorProgress::HasUnseenGalaxy() { return SeenGalaxy() < HighestUnlockedGalaxy(); }
 
 void SectorProgress::MarkGalaxiesSeen() {
   if (!HasUnseenGalaxy()) return;
-  WriteCached(C().seen, kSeenKey, HighestUnlockedGalaxy());
+  WriteCached(C().seen, SavedInts::kSeenGalaxy, HighestUnlockedGalaxy());
   GalaxyChanged().Emit();
 }
 
 std::string SectorProgress::BestKeyFor(std::int32_t galaxy) {
-  return galaxy > 1 ? "orvantis.sector.best.g" + std::to_string(galaxy) : std::string(kBestKey);
+  return SavedKeys::BestSectorKey(galaxy);
 }
 
 std::int32_t SectorProgress::BestCompletedIn(std::int32_t galaxy) {
   const std::int32_t k = galaxy > 1 ? galaxy : 1;
   if (auto it = C().best.find(k); it != C().best.end()) return it->second;
-  const std::string key = BestKeyFor(k);
+  const StoredInt stored = SavedInts::BestSector(k);
   std::int32_t value = 0;
-  if (Prefs().HasKey(key)) {
-    value = std::max(0, Prefs().GetInt(key, 0));
+  if (stored.Has()) {
+    value = std::max(0, stored.Get());
   } else if (k == 1) {
     // An old save without the key: everything before the current sector of galaxy 1 was cleared.
     value = Galaxy() == 1 ? std::max(0, Current() - 1) : 0;
@@ -93,7 +93,7 @@ void SectorProgress::SetBest(std::int32_t galaxy, std::int32_t value) {
   const std::int32_t k = AtLeastOne(galaxy);
   const std::int32_t v = std::max(0, value);
   C().best[k] = v;
-  Prefs().SetInt(BestKeyFor(k), v);
+  SavedInts::BestSector(k).Set(v);
   Prefs().Save();
 }
 

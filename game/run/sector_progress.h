@@ -7,16 +7,17 @@
 #include <string>
 
 #include "engine/core/signal.h"
+#include "game/state/saved_keys.h"
 
 namespace orv::run {
 
 class SectorProgress {
  public:
-  static constexpr const char* kSectorKey = "orvantis.sector";
-  static constexpr const char* kGalaxyKey = "orvantis.galaxy";
-  static constexpr const char* kHighestKey = "orvantis.galaxy.highest";
-  static constexpr const char* kSeenKey = "orvantis.galaxy.seen";
-  static constexpr const char* kBestKey = "orvantis.sector.best";
+  static constexpr const char* kSectorKey = SavedKeys::kSector;
+  static constexpr const char* kGalaxyKey = SavedKeys::kGalaxy;
+  static constexpr const char* kHighestKey = SavedKeys::kHighestGalaxy;
+  static constexpr const char* kSeenKey = SavedKeys::kSeenGalaxy;
+  static constexpr const char* kBestKey = SavedKeys::kBestSector;
 
   static std::int32_t Current();
   static void SetCurrent(std::int32_t sector);

@@ -8,12 +8,13 @@
 #include "game/shell/cr_multiplier_info_popup.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/state/saved_keys.h"
 
 namespace orv {
 
 ORV_SCENARIO(CreditMultiplier, "credit-multiplier", "the credit multiplier breakdown in galaxy 2 with a few boosts") {
   ctx.prefs.SetString("loc_language", "en");
-  ctx.prefs.SetInt("orvantis.galaxy", 2);
+  SavedInts::kGalaxy.Set(ctx.prefs, 2);
   PlayerData::GrantLifetimeCreditBoost();
   InventoryItemStatCalculator::MiningProfitBonusHandler = [] { return 35.f; };
   PrestigeEffects::Installed.credit_mult = [] { return 1.8; };

@@ -7,29 +7,18 @@
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "game/shell/audio_controller.h"
+#include "game/state/stored_record.h"
 
 namespace orv {
 
 namespace {
 float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
-// The stored record, or the reason it could not be read.
-std::optional<Settings> ReadStored(std::string& failure) {
-  const std::string text = Prefs().GetString(SettingsController::SettingsKey, "");
+// An empty result ("null") reads as the defaults, nothing to report.
+std::optional<Settings> ReadSettings(std::string_view text) {
   const std::optional<Json> j = ParseJson(text);
-  if (!j) {
-    failure = "not valid JSON";
-    return std::nullopt;
-  }
-  if (j->is_null()) return std::nullopt;  // an empty result: defaults, nothing to report
-  try {
-    Settings s;
-    from_json(*j, s);
-    return s;
-  } catch (const std::exception& e) {
-    failure = e.what();
-    return std::nullopt;
-  }
+  if (j && j->is_null()) return Settings{};
+  return FromJsonText<Settings>(text);
 }
 }  // namespace
 
@@ -45,16 +34,14 @@ void SettingsController::Start() { Load(); }
 
 void SettingsController::Load() {
   if (settings_) return;
-  if (Prefs().HasKey(SettingsKey)) {
-    std::string failure;
-    settings_ = ReadStored(failure);
-    if (!failure.empty())
-      log::Warn("SettingsController", "Could not read saved settings, using defaults: " + failure);
-  }
-  if (!settings_) settings_ = Settings{};
   // Not-a-number reads as the default (JSON has no such value), so clamping covers the rest.
-  settings_->AudioVolume = Clamp01(settings_->AudioVolume);
-  settings_->MusicVolume = Clamp01(settings_->MusicVolume);
+  StoredRecord<Settings> stored{SettingsKey, "SettingsController", {.normalise = [](Settings& s) {
+                                                                      s.AudioVolume = Clamp01(s.AudioVolume);
+                                                                      s.MusicVolume = Clamp01(s.MusicVolume);
+                                                                    },
+                                                                    .read = ReadSettings}};
+  stored.Load();
+  settings_ = *stored;
   if (AudioController* audio = AudioController::Instance) {
     audio->SetMusicVolume(settings_->MusicVolume);
     audio->SetAudioVolume(settings_->AudioVolume);

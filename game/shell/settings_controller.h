@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
+#include "game/state/saved_keys.h"
 
 namespace orv {
 
@@ -22,7 +23,7 @@ ORV_RECORD(Settings, AudioVolume, MusicVolume, IsVibrateEnabled, HideBlockPartic
 
 class SettingsController final : public Component {
  public:
-  static constexpr const char* SettingsKey = "settings_v2";
+  static constexpr const char* SettingsKey = SavedKeys::kSettings;
 
   // True when the particles are now shown.
   Signal<bool> BlockParticlesChanged;

@@ -14,15 +14,16 @@
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
 #include "game/state/save_scheduler.h"
+#include "game/state/saved_keys.h"
 #include "game/supernova/supernova_hooks.h"
 
 namespace orv {
 namespace {
 
-constexpr const char* kQuestsKey = "orvantis.quests";
-constexpr const char* kFreeChestKey = "freechest.dailydate";
-constexpr const char* kOfferDateKey = "rewardedoffer.dailydate";
-constexpr const char* kOfferCountKey = "rewardedoffer.dailycount";
+constexpr const char* kQuestsKey = SavedKeys::kQuests;
+constexpr const char* kFreeChestKey = SavedKeys::kFreeChestDate;
+constexpr const char* kOfferDateKey = SavedKeys::kRewardedOfferDate;
+constexpr const char* kOfferCountKey = SavedKeys::kRewardedOfferCount;
 
 std::array<std::function<void()>, 30>& Droppers() {
   static std::array<std::function<void()>, 30> droppers;
@@ -63,7 +64,7 @@ void LocalSave::UnregisterCacheDropper(CacheSlot slot) {
 }
 
 std::int32_t LocalSave::LocalHighestGalaxy() {
-  const std::int32_t highest = std::max(Prefs().GetInt("orvantis.galaxy.highest", 1), Prefs().GetInt("orvantis.galaxy", 1));
+  const std::int32_t highest = std::max(SavedInts::kHighestGalaxy.Get(), SavedInts::kGalaxy.Get());
   return std::min(highest, SaveKeyRegistry::kMaxGalaxyNumber);
 }
 
@@ -114,7 +115,7 @@ void LocalSave::Apply(const LocalSaveSnapshot& incoming) {
   const std::string local_quests = prefs.GetString(kQuestsKey, "");
   const std::string local_free_chest = prefs.GetString(kFreeChestKey, "");
   const std::string local_offer_date = prefs.GetString(kOfferDateKey, "");
-  const std::int32_t local_offer_count = prefs.GetInt(kOfferCountKey, 0);
+  const std::int32_t local_offer_count = SavedInts::kRewardedOfferCount.Get(prefs);
 
   DeleteEntries(std::max(LocalHighestGalaxy(), HighestGalaxyIn(incoming)));
 
@@ -142,7 +143,7 @@ void LocalSave::Apply(const LocalSaveSnapshot& incoming) {
   if (local_offer_date == today_key) {
     prefs.SetString(kOfferDateKey, today_key);
     const std::int32_t cloud_count = incoming_offer_date == today_key ? incoming_offer_count : 0;
-    prefs.SetInt(kOfferCountKey, std::max(local_offer_count, cloud_count));
+    SavedInts::kRewardedOfferCount.Set(prefs, std::max(local_offer_count, cloud_count));
   }
   SetNickname(incoming.Nickname);
   prefs.Save();

@@ -12,6 +12,7 @@
 #include "engine/platform/prefs.h"
 #include "game/core/server_clock.h"
 #include "game/state/save_scheduler.h"
+#include "game/state/stored_record.h"
 
 namespace orv {
 namespace {
@@ -82,7 +83,7 @@ const std::string& FamilyEntry(const KeyFamily& family, AttackKind kind) {
 }
 
 struct MetricsState {
-  std::optional<MetricsDto> dto;
+  StoredRecord<MetricsDto> dto{Metrics::kKey, "Metrics"};
   bool loaded = false;
   bool dirty = false;
   bool persist_pending = false;
@@ -114,23 +115,13 @@ void ZeroToday(MetricsDto& d) {
 }
 
 void WriteNow() {
-  Prefs().SetString(Metrics::kKey, ToJsonText(*M().dto));
-  Prefs().Save();
+  M().dto.Save();
 }
 
 void Load() {
   auto& s = M();
   s.loaded = true;
-  s.dto.reset();
-  const std::string text = Prefs().GetString(Metrics::kKey, "");
-  if (!text.empty()) {
-    s.dto = FromJsonText<MetricsDto>(text);
-    if (!s.dto) {
-      log::Warn("Metrics", "Unreadable record, starting fresh; text kept under orvantis.metrics.unreadable");
-      Prefs().SetString("orvantis.metrics.unreadable", text);
-    }
-  }
-  if (!s.dto) s.dto.emplace();
+  s.dto.Load();
   auto& d = *s.dto;
   BuildIndex(d.NumKeys, d.NumValues, s.num_index);
   BuildIndex(d.BigKeys, d.BigValues, s.big_index);
@@ -338,7 +329,7 @@ bool Metrics::WritePendingToPrefs() {
   auto& s = M();
   if (!s.persist_pending || !s.loaded || !s.dto) return false;
   s.persist_pending = false;
-  Prefs().SetString(kKey, ToJsonText(*s.dto));
+  s.dto.Write();
   return true;
 }
 

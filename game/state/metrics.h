@@ -12,6 +12,7 @@
 #include "engine/platform/bignum.h"
 #include "engine/platform/json_record.h"
 #include "game/state/records.h"
+#include "game/state/saved_keys.h"
 
 namespace orv {
 
@@ -53,7 +54,7 @@ ORV_RECORD(MetricsDto, DateUtc, NumKeys, NumValues, BigKeys, BigValues, ColKeys,
 class Metrics {
  public:
   using Dto = MetricsDto;
-  static constexpr const char* kKey = "orvantis.metrics";
+  static constexpr const char* kKey = SavedKeys::kMetrics;
 
   static double Get(std::string_view key);
   static BigDouble GetBig(std::string_view key);

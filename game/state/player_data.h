@@ -14,6 +14,7 @@
 #include "engine/platform/bignum.h"
 #include "game/run/run_hooks.h"
 #include "game/state/records.h"
+#include "game/state/saved_keys.h"
 
 namespace orv {
 
@@ -22,8 +23,8 @@ class InventoryItemRegistry;
 
 class PlayerData {
  public:
-  static constexpr const char* kKey = "orvantis.playerdata";
-  static constexpr const char* kInventoryKey = "orvantis.inventory";
+  static constexpr const char* kKey = SavedKeys::kPlayerData;
+  static constexpr const char* kInventoryKey = SavedKeys::kInventory;
   static constexpr std::int32_t kCurrentSaveVersion = 3;
   static constexpr std::int32_t kMaxAttackLevel = 100000;
   static constexpr std::int32_t kMaxEquippedSkills = 6;

@@ -22,10 +22,6 @@ using detail::PD;
 
 namespace {
 
-// Unreadable text is kept under this suffix before the next save replaces it, so a record that a
-// bug or a torn write made unreadable can still be recovered by hand.
-constexpr const char* kBackupSuffix = ".unreadable";
-
 void DropNullEntries(Json& j, const char* member) {
   auto it = j.find(member);
   if (it == j.end() || !it->is_array()) return;
@@ -35,42 +31,28 @@ void DropNullEntries(Json& j, const char* member) {
   *it = std::move(kept);
 }
 
-// Absent entries of the exotic list and of the legacy item lists are dropped rather than failing
-// the whole record (and with it every other field).
-void DropNullPlayerEntries(Json& j) {
-  DropNullEntries(j, "ExoticWeapons");
-  DropNullEntries(j, "OwnedInventoryItems");
-  DropNullEntries(j, "OwnedBlueprints");
-}
+}  // namespace
 
-template <typename T>
-std::optional<T> ReadRecord(const char* key, void (*prepare)(Json&) = nullptr) {
-  const std::string text = Prefs().GetString(key, "");
-  if (text.empty()) return std::nullopt;
+std::optional<PlayerDataDto> detail::ReadPlayerDataText(std::string_view text) {
   auto json = ParseJson(text);
-  std::optional<T> record;
-  if (json && json->is_object()) {
-    if (prepare) prepare(*json);
-    try {
-      T out{};
-      from_json(*json, out);
-      record = std::move(out);
-    } catch (const std::exception&) {
-    }
-  }
-  if (!record) {
-    log::Warn("PlayerData", std::string("Unreadable record under ") + key + ", starting fresh; text kept under " +
-                                key + kBackupSuffix);
-    Prefs().SetString(std::string(key) + kBackupSuffix, text);
+  if (!json || !json->is_object()) return std::nullopt;
+  DropNullEntries(*json, "ExoticWeapons");
+  DropNullEntries(*json, "OwnedInventoryItems");
+  DropNullEntries(*json, "OwnedBlueprints");
+  try {
+    PlayerDataDto out{};
+    from_json(*json, out);
+    return out;
+  } catch (const std::exception&) {
     return std::nullopt;
   }
-  return record;
 }
+
+namespace {
 
 void LoadInventory() {
   auto& s = PD();
-  s.inventory = ReadRecord<InventoryDto>(PlayerData::kInventoryKey);
-  if (!s.inventory) s.inventory.emplace();
+  s.inventory.Load();
   auto& main = *s.data;
   auto& inv = *s.inventory;
   const bool had_legacy = !main.OwnedInventoryItems.empty() || !main.OwnedBlueprints.empty();
@@ -241,11 +223,7 @@ bool PlayerData::IsLoaded() { return PD().loaded; }
 void PlayerData::Load() {
   auto& s = PD();
   s.loaded = true;  // saves made below must not start another load
-  s.data = ReadRecord<PlayerDataDto>(kKey, DropNullPlayerEntries);
-  if (!s.data) {
-    s.data.emplace();
-    s.data->SaveVersion = kCurrentSaveVersion;
-  }
+  if (s.data.Load() != StoredRead::Read) s.data->SaveVersion = kCurrentSaveVersion;
   LoadInventory();
   Normalise(*s.data, *s.inventory);
   if (Migrate(*s.data)) Save();
@@ -283,7 +261,7 @@ void PlayerData::Save() {
   }
   EnsureLoaded();
   s.pending_write = false;
-  Prefs().SetString(kKey, ToJsonText(*s.data));
+  s.data.Write();
   if (s.economy && s.save_callback) s.save_callback(true);
   Prefs().Save();
 }
@@ -295,8 +273,7 @@ void PlayerData::SaveInventory() {
     return;
   }
   EnsureLoaded();
-  const std::string text = ToJsonText(*s.inventory);
-  Prefs().SetString(kInventoryKey, text);
+  const std::string text = s.inventory.Write();
   PerfProbe::LastInvJsonChars = static_cast<std::int32_t>(utf::Utf16Length(text));
 }
 
@@ -352,8 +329,7 @@ bool PlayerData::WritePendingToPrefs() {
   auto& s = PD();
   if (!s.pending_write || !s.data) return false;
   s.pending_write = false;
-  const std::string text = ToJsonText(*s.data);
-  Prefs().SetString(kKey, text);
+  const std::string text = s.data.Write();
   PerfProbe::LastMainJsonChars = static_cast<std::int32_t>(utf::Utf16Length(text));
   return true;
 }

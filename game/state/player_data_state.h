@@ -5,12 +5,17 @@
 #include <optional>
 
 #include "game/state/player_data.h"
+#include "game/state/stored_record.h"
 
 namespace orv::detail {
 
+// The main record's reader: absent entries of the exotic list and of the legacy item lists are
+// dropped rather than failing the whole record (and with it every other field).
+std::optional<PlayerDataDto> ReadPlayerDataText(std::string_view text);
+
 struct PlayerDataState {
-  std::optional<PlayerDataDto> data;
-  std::optional<InventoryDto> inventory;
+  StoredRecord<PlayerDataDto> data{PlayerData::kKey, "PlayerData", {.read = ReadPlayerDataText}};
+  StoredRecord<InventoryDto> inventory{PlayerData::kInventoryKey, "PlayerData"};
   bool loaded = false;
   bool pending_write = false;
 

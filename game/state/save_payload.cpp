@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/platform/utf.h"
+#include "game/state/saved_keys.h"
 
 namespace orv {
 
@@ -27,21 +28,21 @@ LocalSaveEntry LocalSaveEntry::Int(std::string key, std::int32_t value) {
 // Registry
 
 const std::vector<std::string>& SaveKeyRegistry::StringKeys() {
+  using K = SavedKeys;
   static const std::vector<std::string> keys = {
-      "orvantis.playerdata",     "orvantis.inventory",   "orvantis.runstate",
-      "orvantis.metrics",        "orvantis.quests",      "orvantis.battlepass",
-      "orvantis.dronemining",    "orvantis.satellites",  "orvantis.tournament",
-      "orvantis.solarevent",     "orvantis.gatesevent",  "orvantis.dysonevent",
-      "orvantis.exoplanetevent", "orvantis.asteroidevent", "orvantis.asteroidevent.field",
-      "orvantis.terraformevent", "freechest.dailydate",  "rewardedoffer.dailydate",
+      K::kPlayerData,     K::kInventory,     K::kRunState,      K::kMetrics,
+      K::kQuests,         K::kBattlePass,    K::kDroneMining,   K::kSatellites,
+      K::kTournament,     K::kSolarEvent,    K::kGatesEvent,    K::kDysonEvent,
+      K::kExoplanetEvent, K::kAsteroidEvent, K::kAsteroidEventField, K::kTerraformEvent,
+      K::kFreeChestDate,  K::kRewardedOfferDate,
   };
   return keys;
 }
 
 const std::vector<std::string>& SaveKeyRegistry::IntKeys() {
+  using K = SavedKeys;
   static const std::vector<std::string> keys = {
-      "orvantis.sector",      "orvantis.galaxy",      "orvantis.galaxy.highest",
-      "orvantis.galaxy.seen", "orvantis.sector.best", "rewardedoffer.dailycount",
+      K::kSector, K::kGalaxy, K::kHighestGalaxy, K::kSeenGalaxy, K::kBestSector, K::kRewardedOfferCount,
   };
   return keys;
 }
@@ -101,7 +102,7 @@ std::int32_t SaveKeyRegistry::HighestGalaxyIn(const LocalSaveSnapshot& snapshot)
   std::int32_t highest = 1;
   for (const auto& e : snapshot.Entries) {
     if (!e.IsInt) continue;
-    if (e.Key == "orvantis.galaxy.highest" || e.Key == "orvantis.galaxy") {
+    if (e.Key == SavedKeys::kHighestGalaxy || e.Key == SavedKeys::kGalaxy) {
       highest = std::max(highest, e.IntValue);
     } else if (const std::int32_t g = GalaxyOfRecordKey(e.Key); g != 0) {
       highest = std::max(highest, g);

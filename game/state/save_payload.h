@@ -15,6 +15,7 @@
 
 #include "engine/platform/codec.h"
 #include "engine/platform/json_record.h"
+#include "game/state/saved_keys.h"
 
 namespace orv {
 
@@ -46,7 +47,7 @@ class InvalidDataError : public std::runtime_error {
 
 // The keys that together make up the player's progress, in registry order.
 struct SaveKeyRegistry {
-  static constexpr std::string_view kGalaxyRecordPrefix = "orvantis.sector.best.g";
+  static constexpr std::string_view kGalaxyRecordPrefix = SavedKeys::kBestSectorOfGalaxyPrefix;
   // Galaxy record numbers above this are not progress keys. Galaxy HP grows tenfold per galaxy,
   // so no save reaches it; the bound keeps the per-galaxy loops of capture, apply and wipe
   // short whatever a downloaded snapshot claims.

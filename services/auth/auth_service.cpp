@@ -5,6 +5,7 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/stored_text.h"
 
 namespace orv::auth {
 namespace {
@@ -89,11 +90,15 @@ struct ServerAuthService::State : std::enable_shared_from_this<State> {
   }
 
   void Restore() {
-    const std::string text = prefs.GetString(kUserKey);
     const std::string token = prefs.GetString(kRefreshTokenKey);
-    if (text.empty() || token.empty()) return;
-    auto j = ParseJson(text);
-    auto u = j ? UserFromJson(*j) : std::nullopt;
+    if (!prefs.HasKey(kUserKey) || token.empty()) return;
+    // A user that cannot be read is kept under "<key>.unreadable" before the keys go.
+    auto loaded = LoadStored<AuthUser>(prefs, kOwner, kUserKey, [](std::string_view text) -> std::optional<AuthUser> {
+      auto j = ParseJson(text);
+      return j ? UserFromJson(*j) : std::nullopt;
+    });
+    if (loaded.status == StoredRead::Absent) return;
+    auto& u = loaded.value;
     if (!u) {
       log::Warn(kOwner, "the cached user could not be read; starting signed out");
       prefs.DeleteKey(kUserKey);

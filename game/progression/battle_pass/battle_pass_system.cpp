@@ -11,15 +11,15 @@
 #include "game/run/sector_progress.h"
 #include "game/state/local_save.h"
 #include "game/state/player_data.h"
+#include "game/state/stored_record.h"
 
 namespace orv::progression {
 
 namespace {
 constexpr const char* kOwner = "BattlePass";
-constexpr const char* kUnreadableKey = "orvantis.battlepass.unreadable";
 
 struct State {
-  std::optional<BattlePassSystem::Dto> record;
+  StoredRecord<BattlePassSystem::Dto> record{BattlePassSystem::kPrefsKey, kOwner};
   std::set<std::int64_t> claimed_free, claimed_premium;
   std::shared_ptr<const BattlePassConfig> config;
   // The cached ladder and what it was built for.
@@ -140,20 +140,10 @@ void BattlePassSystem::SetConfig(std::shared_ptr<const BattlePassConfig> config)
 void BattlePassSystem::EnsureLoaded() {
   State& s = S();
   if (s.record) return;
-  Dto dto;
-  const std::string text = Prefs().GetString(kPrefsKey);
-  if (!text.empty()) {
-    if (auto read = FromJsonText<Dto>(text)) {
-      dto = std::move(*read);
-    } else {
-      log::Warn(kOwner, "The saved battle pass cannot be read; it starts afresh (the text is kept under " +
-                            std::string(kUnreadableKey) + ").");
-      Prefs().SetString(kUnreadableKey, text);
-    }
-  }
+  s.record.Load();
+  const Dto& dto = *s.record;
   s.claimed_free = {dto.ClaimedFree.begin(), dto.ClaimedFree.end()};
   s.claimed_premium = {dto.ClaimedPremium.begin(), dto.ClaimedPremium.end()};
-  s.record = std::move(dto);
   s.best_changed.Disconnect();
   s.best_changed = run::SectorProgress::BestChanged().Connect([] { S().changed.Emit(); });
 }
@@ -278,8 +268,7 @@ std::optional<ChestType> BattlePassSystem::ChestTypeOf(BattlePassRewardType type
 
 void BattlePassSystem::Save() {
   EnsureLoaded();
-  Prefs().SetString(kPrefsKey, ToJsonText(*S().record));
-  Prefs().Save();
+  S().record.Save();
 }
 
 void BattlePassSystem::DropCache() {
@@ -301,6 +290,9 @@ void BattlePassSystem::Install(const std::string& assets_dir) {
   static bool store_connected = false;
   SetConfig(std::make_shared<const BattlePassConfig>(LoadBattlePassConfig(assets_dir)));
   LocalSave::RegisterCacheDropper(LocalSave::kBattlePassCache, [] { DropCache(); });
+  // Read at once, so a record that cannot be read is kept aside at start, not whenever the pass
+  // is first shown.
+  EnsureLoaded();
   if (store_connected) return;
   store_connected = true;
   StoreEvents::PurchaseCompleted.Connect([](std::string product) {

@@ -18,6 +18,7 @@
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
 #include "game/state/records.h"
+#include "game/state/saved_keys.h"
 
 namespace orv::progression {
 
@@ -105,7 +106,7 @@ std::vector<BattlePassTier> BuildLadder(const BattlePassConfig& config, std::int
 
 class BattlePassSystem {
  public:
-  static constexpr const char* kPrefsKey = "orvantis.battlepass";
+  static constexpr const char* kPrefsKey = SavedKeys::kBattlePass;
   static constexpr const char* kPremiumProduct = "brasko.battlepass";
 
   struct Dto {

@@ -5,12 +5,13 @@
 #include "game/core/server_clock.h"
 #include "game/progression/offline/offline_earnings_controller.h"
 #include "game/state/player_data.h"
+#include "game/state/saved_keys.h"
 
 namespace orv {
 
 ORV_SCENARIO(WelcomeBack, "welcome-back", "the welcome-back popup after 10 hours away") {
   ctx.prefs.SetString("loc_language", "en");
-  ctx.prefs.SetInt("orvantis.sector", 4);
+  SavedInts::kSector.Set(ctx.prefs, 4);
   ctx.OpenServiceRoot();
   PlayerData::EnsureLoaded();
   PlayerData::SetOnboardingStage(6);

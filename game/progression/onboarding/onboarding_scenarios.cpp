@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "game/core/scenario.h"
 #include "game/state/player_data.h"
+#include "game/state/saved_keys.h"
 
 namespace orv {
 
@@ -14,7 +15,7 @@ void OpenAtStage(ScenarioContext& ctx, std::int32_t stage) {
   ctx.prefs.SetString("loc_language", "en");
   // Stages 0 to 2 belong to the first planet, 3 and 4 to the second, the rest to the third.
   const std::int32_t planet = stage <= 2 ? 1 : stage <= 4 ? 2 : 3;
-  ctx.prefs.SetInt("orvantis.sector", planet);
+  SavedInts::kSector.Set(ctx.prefs, planet);
   ctx.OpenServiceRoot();
   PlayerData::EnsureLoaded();
   PlayerData::SetOnboardingStage(stage);

@@ -42,10 +42,8 @@ void QuestSystem::Configure(std::shared_ptr<const QuestConfig> config) {
 }
 
 void QuestSystem::EnsureLoaded() {
-  if (loaded_ && record_) return;
-  auto parsed = ParseRecord(Prefs().GetString(kKey));
-  record_ = std::make_unique<Dto>(parsed ? std::move(*parsed) : Dto{});
-  loaded_ = true;
+  // A record that cannot be read is kept aside, so a claim written over it loses nothing.
+  if (!record_) record_.Load();
 }
 
 const QuestSystem::Dto& QuestSystem::Record() {
@@ -309,7 +307,7 @@ bool QuestSystem::AnyAchievementClaimable() {
 
 void QuestSystem::WriteRecord() {
   EnsureLoaded();
-  Prefs().SetString(kKey, ToJsonText(*record_));
+  record_.Write();
 }
 
 void QuestSystem::Save() {
@@ -319,7 +317,6 @@ void QuestSystem::Save() {
 
 void QuestSystem::DropCache() {
   record_.reset();
-  loaded_ = false;
 }
 
 std::string QuestSystem::MergeTodayClaims(const std::string& incoming, const std::string& local,

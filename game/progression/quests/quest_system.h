@@ -14,6 +14,8 @@
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
 #include "game/progression/quests/quest_config.h"
+#include "game/state/saved_keys.h"
+#include "game/state/stored_record.h"
 
 namespace orv::progression {
 
@@ -56,7 +58,7 @@ ORV_RECORD(QuestRecord, DailyDateUtc, DailyTaskIds, DailyClaimed, AchGroupIds, A
 class QuestSystem {
  public:
   using Dto = QuestRecord;
-  static constexpr const char* kKey = "orvantis.quests";
+  static constexpr const char* kKey = SavedKeys::kQuests;
   static constexpr const char* kCompleteAllId = "complete_all_dailies";
 
   // Analytics seams; absent handlers drop the report.
@@ -118,8 +120,7 @@ class QuestSystem {
   static DailyView CompleteAllView();
 
   static inline std::shared_ptr<const QuestConfig> config_;
-  static inline std::unique_ptr<Dto> record_;
-  static inline bool loaded_ = false;
+  static inline StoredRecord<Dto> record_{SavedKeys::kQuests, "Quests"};
   static inline Connection rollover_;
 };
 

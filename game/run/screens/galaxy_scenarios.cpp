@@ -4,6 +4,7 @@
 #include "game/core/scenario.h"
 #include "game/run/screens/galaxy_popup.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/state/saved_keys.h"
 
 namespace orv {
 
@@ -33,10 +34,10 @@ void OpenBrowser(int steps) {
 
 ORV_SCENARIO(GalaxyBrowser, "galaxy-browser", "the galaxy browser on the player's galaxy 2 of three unlocked") {
   ctx.prefs.SetString("loc_language", "en");
-  ctx.prefs.SetInt("orvantis.galaxy", 2);
-  ctx.prefs.SetInt("orvantis.galaxy.highest", 3);
-  ctx.prefs.SetInt("orvantis.sector", 6);
-  ctx.prefs.SetInt("orvantis.sector.best", 14);
+  SavedInts::kGalaxy.Set(ctx.prefs, 2);
+  SavedInts::kHighestGalaxy.Set(ctx.prefs, 3);
+  SavedInts::kSector.Set(ctx.prefs, 6);
+  SavedInts::BestSector(1).Set(ctx.prefs, 14);
   ctx.OpenServiceRoot();
   SceneManager::LoadScene("GameplayScene");
   OpenBrowser(0);
@@ -47,9 +48,9 @@ ORV_SCENARIO(GalaxyBrowser, "galaxy-browser", "the galaxy browser on the player'
 namespace orv {
 ORV_SCENARIO(GalaxyBrowserLocked, "galaxy-browser-locked", "the galaxy browser on the first locked galaxy") {
   ctx.prefs.SetString("loc_language", "en");
-  ctx.prefs.SetInt("orvantis.galaxy", 3);
-  ctx.prefs.SetInt("orvantis.galaxy.highest", 3);
-  ctx.prefs.SetInt("orvantis.sector", 4);
+  SavedInts::kGalaxy.Set(ctx.prefs, 3);
+  SavedInts::kHighestGalaxy.Set(ctx.prefs, 3);
+  SavedInts::kSector.Set(ctx.prefs, 4);
   ctx.OpenServiceRoot();
   SceneManager::LoadScene("GameplayScene");
   OpenBrowser(1);

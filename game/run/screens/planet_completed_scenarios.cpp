@@ -6,12 +6,13 @@
 #include "game/run/planet_completion_hooks.h"
 #include "game/run/screens/planet_completed_popup.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/state/saved_keys.h"
 
 namespace orv {
 
 ORV_SCENARIO(PlanetCompleted, "planet-completed", "the reward popup of a planet cleared for the first time") {
   ctx.prefs.SetString("loc_language", "en");
-  ctx.prefs.SetInt("orvantis.sector", 4);
+  SavedInts::kSector.Set(ctx.prefs, 4);
   ctx.OpenServiceRoot();
   SceneManager::LoadScene("GameplayScene");
   if (run::PlanetCompletionHooks::ShowPopup) run::PlanetCompletionHooks::ShowPopup(1, 3, true, [] {});
@@ -20,7 +21,7 @@ ORV_SCENARIO(PlanetCompleted, "planet-completed", "the reward popup of a planet 
 ORV_SCENARIO(PlanetCompletedNoRewards, "planet-completed-no-rewards",
              "the plain popup of a planet cleared again") {
   ctx.prefs.SetString("loc_language", "en");
-  ctx.prefs.SetInt("orvantis.sector", 4);
+  SavedInts::kSector.Set(ctx.prefs, 4);
   ctx.OpenServiceRoot();
   SceneManager::LoadScene("GameplayScene");
   run::PlanetCompletedServices::AdRoasSegmentMode = [] { return true; };

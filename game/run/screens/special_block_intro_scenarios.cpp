@@ -4,12 +4,13 @@
 #include "game/core/scenario.h"
 #include "game/run/screens/special_block_intro.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/state/saved_keys.h"
 
 namespace orv {
 namespace {
 void ShowIntro(ScenarioContext& ctx, BlockKind kind, int planet) {
   ctx.prefs.SetString("loc_language", "en");
-  ctx.prefs.SetInt("orvantis.sector", planet);
+  SavedInts::kSector.Set(ctx.prefs, planet);
   ctx.OpenServiceRoot();
   SceneManager::LoadScene("GameplayScene");
   if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowSpecialBlockInfoPopup(kind, {}, false);

@@ -68,7 +68,7 @@ TEST_F(UserServiceTest, TamperedOrUnhashedRecordsStartANewUser) {
   Prefs().SetString(UserService::kUserKey, text);
   u = Boot();
   EXPECT_EQ(u->GetSessionCount(), 0) << "a record that does not match its hash is replaced";
-  EXPECT_EQ(Prefs().GetString(UserService::kUnreadableKey), text) << "and kept for inspection";
+  EXPECT_EQ(Prefs().GetString(UserService::UnreadableKey()), text) << "and kept for inspection";
   EXPECT_EQ(Prefs().GetString(UserService::kHashKey), UserService::HashOf(Prefs().GetString(UserService::kUserKey)));
 
   Restart();
@@ -76,7 +76,7 @@ TEST_F(UserServiceTest, TamperedOrUnhashedRecordsStartANewUser) {
   Prefs().DeleteKey(UserService::kHashKey);
   u = Boot();
   EXPECT_EQ(u->GetSessionCount(), 0);
-  EXPECT_EQ(Prefs().GetString(UserService::kUnreadableKey), "old encrypted text") << "kept, not lost";
+  EXPECT_EQ(Prefs().GetString(UserService::UnreadableKey()), "old encrypted text") << "kept, not lost";
 }
 
 TEST_F(UserServiceTest, FlushesAreThrottledToOncePerSecond) {
@@ -127,7 +127,7 @@ TEST_F(UserServiceTest, LegacyRecordsDecryptOnlyWithConfiguredSettings) {
   // Without settings the legacy path is off: a new user, the text kept.
   UserService* u = Boot();
   EXPECT_EQ(u->GetSessionCount(), 0);
-  EXPECT_EQ(Prefs().GetString(UserService::kUnreadableKey), legacy);
+  EXPECT_EQ(Prefs().GetString(UserService::UnreadableKey()), legacy);
 
   Restart();
   Prefs().SetString(UserService::kUserKey, legacy);

@@ -20,6 +20,9 @@
 #include <vector>
 
 #include "engine/platform/http.h"
+#include "engine/platform/prefs.h"
+#include "game/state/saved_keys.h"
+#include "services/auth/auth_service.h"
 #include "tests/support/image_compare.h"
 #include "tests/support/server_process.h"
 
@@ -194,6 +197,44 @@ TEST_F(ClientRunTest, ABootAgainstALiveServerReachesPlayingAndCountsSessions) {
 
   ASSERT_EQ(RunClient("--headless --log --seconds 2", log), 0) << log;
   EXPECT_NE(log.find("[User] Session count: 2"), std::string::npos) << log;
+}
+
+TEST_F(ClientRunTest, AStoreWhoseRecordsWereAllCutInHalfStartsAndKeepsEveryCutTextAside) {
+  StartServer();
+  std::string log;
+  ASSERT_EQ(RunClient("--headless --log --seconds 3", log), 0) << log;
+  // Every stored record, as the first run left it or (where it wrote none) as the game would.
+  using K = orv::SavedKeys;
+  const std::pair<std::string, std::string> records[] = {
+      {K::kPlayerData, R"({"Gems":120,"SaveVersion":3})"},
+      {K::kInventory, R"({"OwnedInventoryItems":[],"OwnedBlueprints":[]})"},
+      {K::kMetrics, R"({"DateUtc":"2026-01-01","NumKeys":["lifetime_x"],"NumValues":[5]})"},
+      {K::kQuests, R"({"AchGroupIds":["planets"],"AchClaimedTier":[2]})"},
+      {K::kBattlePass, R"({"HasPremium":true,"ClaimedFree":[10001],"ClaimedPremium":[]})"},
+      {K::kRunState, R"({"HasState":true,"PlanetIndex":1,"GalaxyIndex":1})"},
+      {K::kOwedCompletion, R"({"Galaxy":1,"Planet":1,"FirstClear":true})"},
+      {K::kOfflinePending, R"({"SecondsAway":3600,"Amount":{"mantissa":5.0,"exponent":2}})"},
+      {K::kUser, R"({"Nickname":"Ada","SessionCount":3})"},
+      {orv::auth::ServerAuthService::kUserKey, R"({"uid":"u1","email":"","isAnonymous":true})"},
+      {K::kSettings, R"({"AudioVolume":0.5,"MusicVolume":0.5})"},
+  };
+  std::vector<std::pair<std::string, std::string>> cut;
+  {
+    auto store = orv::SqlitePreferenceStore::Open(dir_ + "/data/prefs.db");
+    ASSERT_TRUE(store);
+    for (const auto& [key, fallback] : records) {
+      const std::string text = store->GetString(key, fallback);
+      cut.emplace_back(key, text.substr(0, text.size() / 2));
+      store->SetString(key, cut.back().second);
+    }
+    ASSERT_TRUE(store->Save());
+  }
+  ASSERT_EQ(RunClient("--headless --log --seconds 3", log), 0) << log;
+  EXPECT_NE(log.find("State changed to: Playing"), std::string::npos) << log;
+  auto store = orv::SqlitePreferenceStore::Open(dir_ + "/data/prefs.db");
+  ASSERT_TRUE(store);
+  for (const auto& [key, text] : cut)
+    EXPECT_EQ(store->GetString(key + ".unreadable", "<none>"), text) << key << " kept aside\n" << log;
 }
 
 TEST_F(ClientRunTest, WithTheServerDownTheNoConnectionPopupShowsAndTheGameStartsOnceItIsBack) {

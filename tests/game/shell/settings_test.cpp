@@ -56,7 +56,8 @@ TEST_F(SettingsTest, LoadsTheStoredRecordClampedOrTheDefaults) {
     EXPECT_FLOAT_EQ(s.MusicVolume, c.want.MusicVolume);
     EXPECT_EQ(s.IsVibrateEnabled, c.want.IsVibrateEnabled);
     EXPECT_EQ(s.HideBlockParticles, c.want.HideBlockParticles);
-    EXPECT_EQ(Logged("[SettingsController] Could not read saved settings, using defaults: "), c.warns);
+    EXPECT_EQ(Logged("[SettingsController] The record under settings_v2 cannot be read"), c.warns);
+    EXPECT_EQ(prefs->GetString("settings_v2.unreadable", "<none>"), c.warns ? *c.stored : "<none>");
     // Loading applies the volumes and writes nothing back.
     EXPECT_FLOAT_EQ(audio->MusicVolume(), c.want.MusicVolume);
     EXPECT_FLOAT_EQ(audio->AudioVolume(), c.want.AudioVolume);
