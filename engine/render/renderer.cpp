@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/log.h"
 #include "engine/render/cell_grid_renderer.h"
 #include "engine/render/draw_recorder.h"
@@ -92,6 +93,8 @@ struct State {
   GLuint vao = 0, vbo = 0, ibo = 0;
   std::size_t vbo_bytes = 0, ibo_bytes = 0;
   RenderStats stats;
+  std::vector<Renderer::CameraCpu> camera_cpu;
+  std::size_t camera_cpu_count = 0;
   std::uint64_t frames = 0;
   std::uint64_t pass_stamp = 0;
   int sorting_groups_hint = -1;
@@ -367,7 +370,18 @@ bool Renderer::RenderCamera(Camera& camera) {
   }
 
   DrawRecorder& ctx = s.pass;
-  s.stats.renderers += SubmitCamera(camera, ctx);
+  if (FrameCpu::measure) {
+    const double cpu = clock::ThreadCpuSeconds();
+    s.stats.renderers += SubmitCamera(camera, ctx);
+    if (s.camera_cpu.size() <= s.camera_cpu_count) s.camera_cpu.emplace_back();
+    Renderer::CameraCpu& entry = s.camera_cpu[s.camera_cpu_count++];
+    if (const GameObject* go = camera.gameObject()) {
+      if (entry.camera != go->name()) entry.camera = go->name();
+    }
+    entry.submit_seconds = clock::ThreadCpuSeconds() - cpu;
+  } else {
+    s.stats.renderers += SubmitCamera(camera, ctx);
+  }
 
   render_detail::PassUniforms pass;
   pass.view_projection = camera.ViewProjectionMatrix();
@@ -389,6 +403,7 @@ void Renderer::RenderFrame() {
   if (!gl::HasContext()) return;
   State& s = S();
   s.stats = {};
+  s.camera_cpu_count = 0;
   ++s.frames;
   render_detail::LastRenderedFrameRef() = s.frames;
   // Cell data changed since the last frame goes up before any pass draws with it.
@@ -454,6 +469,10 @@ bool Renderer::CaptureScreenshot(const std::string& path) {
 }
 
 const RenderStats& Renderer::LastFrameStats() { return S().stats; }
+
+std::span<const Renderer::CameraCpu> Renderer::LastCameraCpu() {
+  return {S().camera_cpu.data(), S().camera_cpu_count};
+}
 
 std::uint64_t Renderer::FrameCount() { return S().frames; }
 

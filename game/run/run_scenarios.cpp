@@ -52,4 +52,30 @@ ORV_SCENARIO(RunFastClear, "run-fast-clear", "planet 1 cleared by overpowered te
   SceneManager::LoadScene("GameplayScene");
 }
 
+// The frame-budget case: the largest planet (radius 60, planet 9) with the HUD, every one of the
+// ten main-game weapon kinds on the ship and strong enough to break cells as it flies.
+ORV_SCENARIO(RunAllKinds, "run-all-kinds", "the largest planet under fire from all ten weapon kinds, with the HUD") {
+  run::SectorProgress::SetCurrent(9);
+  run::PlanetMiningSetup::TuneShip = [](run::ShipView& view) {
+    constexpr AttackKind kKinds[] = {AttackKind::Basic,        AttackKind::RotatingStar,  AttackKind::DrillLance,
+                                     AttackKind::Mortar,       AttackKind::OrbitingSaw,   AttackKind::ChainArc,
+                                     AttackKind::ScatterBurst, AttackKind::ShockwaveNova, AttackKind::TreeLightning,
+                                     AttackKind::Shuriken};
+    run::PlayerShip& ship = view.Logic();
+    weapons::AttackLoadoutConfig loadout;
+    std::int32_t step = 1;
+    for (AttackKind kind : kKinds) {
+      bool owned = false;
+      for (const auto& w : ship.Attacks())
+        if (auto* a = dynamic_cast<weapons::Attack*>(w.get()); a && a->Kind == kind) owned = true;
+      if (!owned) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, step, 200}));
+      ++step;
+    }
+    for (const auto& w : ship.Attacks())
+      if (auto* a = dynamic_cast<weapons::Attack*>(w.get())) a->SetLevel(200);
+    ship.RepelStrength = 0.02f;
+  };
+  SceneManager::LoadScene("GameplayScene");
+}
+
 }  // namespace orv
