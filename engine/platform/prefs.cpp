@@ -140,6 +140,37 @@ struct SqlitePreferenceStore::Impl {
   std::map<std::thread::id, std::int64_t> commits_by_thread;
   std::thread writer;
 
+  // The stores open in this process, by path: opening a file again first waits for what the
+  // others saved to it, so a second connection in the same process reads every save before it.
+  static inline std::mutex registry_mutex;
+  static inline std::multimap<std::string, Impl*> registry;
+  void Register() {
+    std::lock_guard lock(registry_mutex);
+    registry.emplace(path, this);
+  }
+  void Unregister() {
+    std::lock_guard lock(registry_mutex);
+    for (auto it = registry.lower_bound(path); it != registry.end() && it->first == path; ++it) {
+      if (it->second == this) {
+        registry.erase(it);
+        return;
+      }
+    }
+  }
+  static void DrainOthers(const std::string& path) {
+    std::lock_guard lock(registry_mutex);
+    for (auto it = registry.lower_bound(path); it != registry.end() && it->first == path; ++it) it->second->Drain();
+  }
+
+  // Main thread: hands over what is held and waits for the writer to commit everything so far.
+  bool Drain() {
+    SubmitHeld();
+    std::unique_lock lock(mutex);
+    const std::uint64_t target = submitted;
+    progress.wait(lock, [&] { return committed >= target || (failed >= target && !busy); });
+    return committed >= target;
+  }
+
   ~Impl() {
     if (db) sqlite3_close_v2(db);
   }
@@ -300,6 +331,7 @@ struct SqlitePreferenceStore::Impl {
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::string& path, int busy_timeout_ms) {
   auto impl = std::make_unique<Impl>();
   impl->path = path;
+  Impl::DrainOthers(path);
   // The connection is used by one thread at a time: here until the writer starts, then the writer.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
@@ -317,6 +349,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
   }
   Impl* raw = impl.get();
   impl->writer = std::thread([raw] { raw->WriterLoop(); });
+  impl->Register();
   return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(std::move(impl)));
 }
 
@@ -324,6 +357,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<Impl> impl) : impl_
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
   if (!impl_) return;
+  impl_->Unregister();
   if (impl_->poller >= 0) RemoveFramePoller(impl_->poller);
   // An orderly shutdown keeps what was set since the last flush, as the platform's own flush at quit.
   impl_->held.Absorb(std::move(impl_->pending));
@@ -334,6 +368,8 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
   }
   impl_->wake.notify_one();
   if (impl_->writer.joinable()) impl_->writer.join();
+  log::Info("Prefs", std::to_string(impl_->commits) + " commits, " + std::to_string(impl_->failures) +
+                         " failed attempts (" + impl_->path + ")");
 }
 
 void SqlitePreferenceStore::HoldSavesWhile(std::function<bool()> hold) {
@@ -401,14 +437,7 @@ bool SqlitePreferenceStore::Save() {
   return true;
 }
 
-bool SqlitePreferenceStore::WaitForCommits() {
-  Impl& d = *impl_;
-  d.SubmitHeld();
-  std::unique_lock lock(d.mutex);
-  const std::uint64_t target = d.submitted;
-  d.progress.wait(lock, [&] { return d.committed >= target || (d.failed >= target && !d.busy); });
-  return d.committed >= target;
-}
+bool SqlitePreferenceStore::WaitForCommits() { return impl_->Drain(); }
 
 bool SqlitePreferenceStore::HasPendingChanges() const { return !impl_->pending.empty(); }
 

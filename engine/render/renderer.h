@@ -59,6 +59,9 @@ class Renderer {
   // Camera passes so far whose draw order had to be sorted again (a pass whose renderers and
   // their order are unchanged reuses the last order).
   static std::uint64_t OrderSorts();
+  // Times a per-pass batch buffer had to be (re)allocated: it stops rising once the ring of
+  // buffers has grown to what the passes need.
+  static std::uint64_t BufferAllocations();
   // Frames drawn so far by RenderFrame.
   static std::uint64_t FrameCount();
 

@@ -2,6 +2,7 @@
 // a fast clear of planet 1 that ends with the ship arriving on planet 2.
 #include <cmath>
 #include <memory>
+#include <span>
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -57,14 +58,11 @@ ORV_SCENARIO(RunFastClear, "run-fast-clear", "planet 1 cleared by overpowered te
 ORV_SCENARIO(RunAllKinds, "run-all-kinds", "the largest planet under fire from all ten weapon kinds, with the HUD") {
   run::SectorProgress::SetCurrent(9);
   run::PlanetMiningSetup::TuneShip = [](run::ShipView& view) {
-    constexpr AttackKind kKinds[] = {AttackKind::Basic,        AttackKind::RotatingStar,  AttackKind::DrillLance,
-                                     AttackKind::Mortar,       AttackKind::OrbitingSaw,   AttackKind::ChainArc,
-                                     AttackKind::ScatterBurst, AttackKind::ShockwaveNova, AttackKind::TreeLightning,
-                                     AttackKind::Shuriken};
     run::PlayerShip& ship = view.Logic();
     weapons::AttackLoadoutConfig loadout;
     std::int32_t step = 1;
-    for (AttackKind kind : kKinds) {
+    // The first ten defined kinds are the main game's.
+    for (AttackKind kind : std::span(kAllAttackKinds).first<10>()) {
       bool owned = false;
       for (const auto& w : ship.Attacks())
         if (auto* a = dynamic_cast<weapons::Attack*>(w.get()); a && a->Kind == kind) owned = true;

@@ -204,6 +204,26 @@ TEST(SqlitePreferenceStore, OnlySaveWritesAndOnlyChangesAreWritten) {
   EXPECT_TRUE(store->Save());  // nothing pending: nothing to do
 }
 
+// Saves are acknowledged as queued; a second store opened on the file in this process still reads
+// every one of them, held or queued.
+TEST(SqlitePreferenceStore, ASecondStoreOnTheFileReadsEverySaveBeforeIt) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  auto store = SqlitePreferenceStore::Open(path);
+  ASSERT_TRUE(store);
+  bool hold = true;
+  store->HoldSavesWhile([&] { return hold; });
+  for (int i = 0; i < 50; ++i) {
+    store->SetString("k" + std::to_string(i), std::string(4096, static_cast<char>('a' + i % 26)));
+    ASSERT_TRUE(store->Save());
+    if (i == 25) hold = false;
+  }
+  auto second = SqlitePreferenceStore::Open(path);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->Keys().size(), 50u);
+  EXPECT_EQ(second->GetString("k49"), std::string(4096, static_cast<char>('a' + 49 % 26)));
+}
+
 TEST(SqlitePreferenceStore, DestroyingTheStoreFlushesPendingChanges) {
   TempDir dir;
   const std::string path = dir.File("prefs.db");
