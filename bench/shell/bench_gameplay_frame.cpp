@@ -25,6 +25,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
+#include "engine/ui/font.h"
 #include "game/progression/prestige_system.h"
 #include "game/run/galaxy_travel_popup.h"
 #include "game/run/planet_mining_setup.h"
@@ -52,6 +53,8 @@ class GameplayScene {
     Engine::Reset();
     Input::Reset();
     Input::SetScreenSize(720, 1280);
+    // As the client: first-seen glyphs are rasterised on workers.
+    ui::fonts::SetRasteriseOffThread(true);
     RegisterShellScenes();
     const Scenario* scenario = Scenarios::Find("run-all-kinds");
     ScenarioContext ctx{Prefs(), dir_, ""};
@@ -158,7 +161,8 @@ void BM_Event(benchmark::State& state, const Event& event) {
     run::SectorProgress::UnlockGalaxy(2);
     if (event.prepare) event.prepare();
     SaveScheduler::Flush();
-    for (int i = 0; i < 10; ++i) {
+    // Long enough for the effects of what `prepare` broke to settle.
+    for (int i = 0; i < 400; ++i) {
       scene.Tick();
       scene.Submit();
     }

@@ -518,7 +518,8 @@ void PlanetMiningSetup::StepCompletion(float dt) {
       phase_ = Phase::None;
       popup_open_.reset();
       PrepareSeamlessArrival();
-      Rebuild();
+      // The next planet is built on the next frame, as after a reset: the screen is still covered.
+      RequestRebuild();
       return;
   }
 }
