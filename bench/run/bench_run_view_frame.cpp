@@ -3,7 +3,9 @@
 // the run camera. `Simulation` is the frame's game work (ship, weapons and their beam views,
 // grid, rewards, the planet renderer's window, dirty cells and flashes, the camera);
 // `WithDrawing` adds the engine's own draw submission of the camera pass, recorded into a
-// DrawRecorder (no GL). Budgets: 1 ms each.
+// DrawRecorder (no GL). The components are stepped by hand, without Engine::Tick, the HUD or the
+// other cameras: this is the run's own share only; the real scene's frame is measured by
+// bench_shell_gameplay_frame (bench/shell) and the client's --frame-stats.
 #include <benchmark/benchmark.h>
 
 #include <memory>

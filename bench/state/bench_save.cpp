@@ -5,7 +5,12 @@
 
 #include "engine/platform/json_record.h"
 #include "engine/platform/prefs.h"
+#include "game/run/mining_grid.h"
+#include "game/run/planet_generator.h"
+#include "game/run/player_ship.h"
+#include "game/run/run_state.h"
 #include "game/state/local_save.h"
+#include "game/state/save_payload.h"
 #include "game/state/player_data.h"
 
 namespace {
@@ -72,5 +77,47 @@ void BM_SnapshotHash(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(orv::LocalSave::Hash(snapshot));
 }
 BENCHMARK(BM_SnapshotHash);
+
+// The largest save the game makes: the late-game player above, the run save of the largest
+// planet (radius 60) part mined, and a record for every galaxy up to the cap.
+orv::LocalSaveSnapshot LargestSnapshot() {
+  FillPlayer();
+  orv::PlayerData::SaveInventory();
+  orv::PlayerData::Save();
+  orv::run::PlanetConfig cfg;
+  orv::run::MiningGrid grid(cfg.GridSize);
+  orv::run::BuildMainPlanet(grid, cfg, 7, 9, false);
+  const int n = grid.Size();
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x)
+      if ((x * 7 + y * 13) % 5 == 0) grid.ForceDestroy(x, y);
+  orv::run::PlayerShip ship;
+  orv::run::RunState::Capture(7, 9, &grid, &ship);
+  orv::Prefs().SetInt("orvantis.galaxy.highest", orv::SaveKeyRegistry::kMaxGalaxyNumber);
+  for (const auto& k : orv::SaveKeyRegistry::GalaxyRecordKeys(orv::SaveKeyRegistry::kMaxGalaxyNumber))
+    orv::Prefs().SetInt(k, 2147483000);
+  return orv::LocalSave::Capture(false);
+}
+
+void BM_LargestSaveEncode(benchmark::State& state) {
+  const orv::LocalSaveSnapshot snapshot = LargestSnapshot();
+  std::size_t size = 0;
+  for (auto _ : state) size = orv::SavePayload::Encode(snapshot).size();
+  state.counters["payload_kb"] = static_cast<double>(size) / 1024.0;
+  state.counters["entries"] = static_cast<double>(snapshot.Entries.size());
+}
+BENCHMARK(BM_LargestSaveEncode)->Unit(benchmark::kMillisecond);
+
+void BM_LargestSaveDecode(benchmark::State& state) {
+  const std::string payload = orv::SavePayload::Encode(LargestSnapshot());
+  for (auto _ : state) benchmark::DoNotOptimize(orv::SavePayload::Decode(payload));
+}
+BENCHMARK(BM_LargestSaveDecode)->Unit(benchmark::kMillisecond);
+
+void BM_LargestSaveCaptureAndHash(benchmark::State& state) {
+  LargestSnapshot();
+  for (auto _ : state) benchmark::DoNotOptimize(orv::LocalSave::Hash(orv::LocalSave::Capture(false)));
+}
+BENCHMARK(BM_LargestSaveCaptureAndHash)->Unit(benchmark::kMillisecond);
 
 }  // namespace

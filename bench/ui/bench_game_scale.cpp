@@ -21,6 +21,7 @@
 #include "engine/anim/pool.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
+#include "engine/platform/clock.h"
 #include "engine/render/draw_recorder.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -333,7 +334,8 @@ void BM_RecycledList(benchmark::State& state) {
 BENCHMARK(BM_RecycledList)->ArgName("gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // 50 CJK glyphs on a screen of labels, from a freshly loaded face each iteration so every glyph
-// is unseen. Reports the longest frame until every glyph is drawn.
+// is unseen. Reports the longest frame until every glyph is drawn, as the main thread's CPU time
+// (wall time would count the workers' rasterising on a loaded machine) and as wall time.
 void BM_CjkFirstSeen(benchmark::State& state) {
   SetScreen();
   fonts::SetRasteriseOffThread(state.range(0) != 0);
@@ -342,7 +344,7 @@ void BM_CjkFirstSeen(benchmark::State& state) {
   std::u32string chars;
   for (char32_t c = 0x4E00; chars.size() < 50; c += 37)
     if (probe->HasGlyph(c)) chars.push_back(c);
-  double worst_ms = 0;
+  double worst_ms = 0, worst_wall_ms = 0;
   int frames_total = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -375,10 +377,12 @@ void BM_CjkFirstSeen(benchmark::State& state) {
     // Frames until the atlas holds all 50 glyphs (drawn at once, or as they arrive).
     while (frames < 1000) {
       const auto t0 = std::chrono::steady_clock::now();
+      const double cpu0 = clock::ThreadCpuSeconds();
       rec.RecordCamera(*overlay);
       fonts::DeliverRasterisedGlyphs();
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      worst_ms = std::max(worst_ms, ms);
+      worst_ms = std::max(worst_ms, (clock::ThreadCpuSeconds() - cpu0) * 1000.0);
+      worst_wall_ms = std::max(
+          worst_wall_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       ++frames;
       if (font->glyph_count() >= 50 && !fonts::GlyphsPending()) {
         rec.RecordCamera(*overlay);
@@ -388,7 +392,8 @@ void BM_CjkFirstSeen(benchmark::State& state) {
     }
     frames_total += frames;
   }
-  state.counters["worst_frame_ms"] = worst_ms;
+  state.counters["worst_frame_cpu_ms"] = worst_ms;
+  state.counters["worst_frame_wall_ms"] = worst_wall_ms;
   state.counters["frames"] = static_cast<double>(frames_total) / static_cast<double>(state.iterations());
   fonts::SetRasteriseOffThread(false);
   Engine::Reset();

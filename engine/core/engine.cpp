@@ -6,6 +6,7 @@
 #include "engine/core/application.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/main_thread.h"
 
@@ -29,6 +30,9 @@ void World::Tick(double real_dt) {
   delta = unscaled_delta * time_scale;
   unscaled_time += unscaled_delta;
   time += delta;
+
+  const bool measure = FrameCpu::measure;
+  const double cpu_start = measure ? clock::ThreadCpuSeconds() : 0;
 
   phase = Engine::Phase::Pump;
   Guarded("main-thread work", [] { PumpMainThread(); });
@@ -76,10 +80,17 @@ void World::Tick(double real_dt) {
   }
   CompactIfIdle();
 
+  const double cpu_render = measure ? clock::ThreadCpuSeconds() : 0;
   phase = Engine::Phase::Render;
   if (render_system) Guarded("render", [this] { render_system(); });
   Guarded("render", [] { Engine::render.Emit(); });
   phase = Engine::Phase::Idle;
+  if (measure) {
+    last_cpu.simulation = cpu_render - cpu_start;
+    last_cpu.render = clock::ThreadCpuSeconds() - cpu_render;
+  } else {
+    last_cpu = {};
+  }
 }
 
 void World::ResetAll() {
@@ -161,6 +172,8 @@ bool Engine::SystemInstalled(Phase phase) {
 }
 
 Engine::Phase Engine::phase() { return World::Get().phase; }
+
+const FrameCpu& Engine::LastFrameCpu() { return World::Get().last_cpu; }
 
 namespace {
 template <class F>

@@ -25,12 +25,22 @@
 
 namespace orv {
 
+// The main thread's CPU time of the last frame by part, when measuring is on (frame statistics and
+// benchmarks; a few clock reads per frame).
+struct FrameCpu {
+  static inline bool measure = false;
+  double simulation = 0;  // seconds: pump, scenes, updates, routines, animation, late update, end of frame
+  double render = 0;      // seconds: the render phase (every camera's submission and its GL calls)
+};
+
 class Engine {
  public:
   enum class Phase { Idle, Pump, Scenes, Start, Update, Routines, Animation, LateUpdate, EndOfFrame, Render };
 
   static void Tick(double real_dt_seconds);
   static Phase phase();
+  // The last frame's parts (zeros unless FrameCpu::measure was on during it).
+  static const FrameCpu& LastFrameCpu();
   // A frame is being run (any phase other than Idle).
   static bool inFrame() { return phase() != Phase::Idle; }
 

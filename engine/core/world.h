@@ -51,6 +51,7 @@ class World {
   float time_scale = 1, max_delta = Time::kDefaultMaximumDeltaTime;
   std::int64_t frame = 0;
   Engine::Phase phase = Engine::Phase::Idle;
+  FrameCpu last_cpu;
 
   // ---- application
   bool app_paused = false, app_focused = true, quit_requested = false, quit_notified = false;

@@ -45,6 +45,12 @@ double MonotonicSeconds() {
   return duration<double>(steady_clock::now() - start).count();
 }
 
+double ThreadCpuSeconds() {
+  timespec ts{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) return 0;
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 // Day counting after the proleptic Gregorian civil calendar algorithms (eras of 400 years).
 std::int64_t DayNumberFromDate(const CivilDate& d) {
   const std::int64_t y = static_cast<std::int64_t>(d.year) - (d.month <= 2 ? 1 : 0);

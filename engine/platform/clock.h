@@ -11,6 +11,9 @@ std::int64_t UnixMillis();
 std::int64_t LocalOffsetSeconds(std::int64_t unix_seconds);
 // Monotonic high-resolution timestamp in seconds since an arbitrary start.
 double MonotonicSeconds();
+// CPU time the calling thread has used, in seconds (what a frame costs the main thread, whatever
+// other threads or the machine's load do meanwhile).
+double ThreadCpuSeconds();
 
 struct CivilDate {
   int year = 1970, month = 1, day = 1;

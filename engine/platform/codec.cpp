@@ -35,9 +35,10 @@ uInt ChunkOf(std::size_t n) { return static_cast<uInt>(std::min(n, kZlibChunk));
 
 }  // namespace
 
-Bytes GzipCompress(std::span<const std::uint8_t> input) {
+Bytes GzipCompress(std::span<const std::uint8_t> input, int level) {
   z_stream zs{};
-  if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) !=
+  if (level != Z_DEFAULT_COMPRESSION) level = std::clamp(level, 1, 9);
+  if (deflateInit2(&zs, level, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) !=
       Z_OK)
     return {};
   Bytes out(deflateBound(&zs, static_cast<uLong>(std::min<std::size_t>(input.size(), ULONG_MAX))) +

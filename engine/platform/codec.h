@@ -19,8 +19,11 @@ inline std::span<const std::uint8_t> AsBytes(std::string_view s) {
 
 namespace codec {
 
-// gzip (RFC 1952) of the input: one member, default compression level.
-Bytes GzipCompress(std::span<const std::uint8_t> input);
+// gzip (RFC 1952) of the input: one member. `level` is zlib's: 1 fastest ... 9 smallest, -1 the
+// default (6). Every level inflates the same way.
+constexpr int kGzipDefaultLevel = -1;
+constexpr int kGzipFastestLevel = 1;
+Bytes GzipCompress(std::span<const std::uint8_t> input, int level = kGzipDefaultLevel);
 // Inflates one gzip member; nullopt when it is malformed, truncated, followed by further bytes
 // (a second member counts as malformed too), or would inflate to more than max_output bytes.
 // Exactly max_output bytes is accepted. Inflation stops at the cap, so a bomb costs no memory.

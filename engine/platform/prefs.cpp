@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "engine/platform/log.h"
+#include "engine/platform/main_thread.h"
 #include "engine/platform/utf.h"
 
 namespace orv {
@@ -83,13 +88,88 @@ std::vector<std::string> MemoryPreferenceStore::Keys() const { return SortedKeys
 
 // ---- SqlitePreferenceStore -------------------------------------------------------------------
 
+namespace {
+
+// Changes to write: a value, or nullopt to delete; `clear` empties the table first.
+struct Batch {
+  bool clear = false;
+  std::map<std::string, std::optional<Value>, std::less<>> changes;
+
+  bool empty() const { return !clear && changes.empty(); }
+  // `later` was saved after this batch: its values win, its clear drops what came before.
+  void Absorb(Batch&& later) {
+    if (later.clear) {
+      changes.clear();
+      clear = true;
+    }
+    if (changes.empty()) {
+      changes.swap(later.changes);
+    } else {
+      for (auto& [key, value] : later.changes) changes.insert_or_assign(key, std::move(value));
+    }
+    later = Batch{};
+  }
+};
+
+}  // namespace
+
 struct SqlitePreferenceStore::Impl {
-  sqlite3* db = nullptr;
+  sqlite3* db = nullptr;  // the writer thread's once it runs
   std::string path;
+
+  // Main thread.
   ValueMap values;
-  // Keys changed since the last successful Save: a value to write, or nullopt to delete.
-  std::map<std::string, std::optional<Value>, std::less<>> pending;
-  bool pending_clear = false;  // DeleteAll since the last successful Save
+  Batch pending;  // changed since the last Save
+  Batch held;     // saved during a held frame, handed over at the next pump
+  std::function<bool()> hold;
+  int poller = -1;
+
+  // Shared with the writer, under `mutex`.
+  mutable std::mutex mutex;
+  std::condition_variable wake;      // the writer: work or stop
+  std::condition_variable progress;  // WaitForCommits: an attempt ended
+  Batch queued;                      // saved and not yet committed (a failed batch stays here)
+  std::uint64_t submitted = 0;       // submissions so far
+  std::uint64_t committed = 0;       // the submissions up to this one are on disk
+  std::uint64_t failed = 0;          // the attempt covering submissions up to this one failed
+  bool busy = false;
+  bool stop = false;
+  bool last_failed = false;
+  std::int64_t commits = 0;
+  std::int64_t failures = 0;
+  std::map<std::thread::id, std::int64_t> commits_by_thread;
+  std::thread writer;
+
+  // The stores open in this process, by path: opening a file again first waits for what the
+  // others saved to it, so a second connection in the same process reads every save before it.
+  static inline std::mutex registry_mutex;
+  static inline std::multimap<std::string, Impl*> registry;
+  void Register() {
+    std::lock_guard lock(registry_mutex);
+    registry.emplace(path, this);
+  }
+  void Unregister() {
+    std::lock_guard lock(registry_mutex);
+    for (auto it = registry.lower_bound(path); it != registry.end() && it->first == path; ++it) {
+      if (it->second == this) {
+        registry.erase(it);
+        return;
+      }
+    }
+  }
+  static void DrainOthers(const std::string& path) {
+    std::lock_guard lock(registry_mutex);
+    for (auto it = registry.lower_bound(path); it != registry.end() && it->first == path; ++it) it->second->Drain();
+  }
+
+  // Main thread: hands over what is held and waits for the writer to commit everything so far.
+  bool Drain() {
+    SubmitHeld();
+    std::unique_lock lock(mutex);
+    const std::uint64_t target = submitted;
+    progress.wait(lock, [&] { return committed >= target || (failed >= target && !busy); });
+    return committed >= target;
+  }
 
   ~Impl() {
     if (db) sqlite3_close_v2(db);
@@ -108,7 +188,7 @@ struct SqlitePreferenceStore::Impl {
   }
 
   void MarkChanged(std::string_view key, std::optional<Value> v) {
-    pending.insert_or_assign(std::string(key), std::move(v));
+    pending.changes.insert_or_assign(std::string(key), std::move(v));
   }
 
   bool Load() {
@@ -150,15 +230,16 @@ struct SqlitePreferenceStore::Impl {
     return true;
   }
 
-  bool Write() {
+  // Writer thread.
+  bool Write(const Batch& batch) {
     if (!Exec("BEGIN IMMEDIATE")) return false;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     bool ok = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1,
                                  &upsert, nullptr) == SQLITE_OK &&
               sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &remove, nullptr) == SQLITE_OK;
-    if (ok && pending_clear) ok = Exec("DELETE FROM prefs");
-    for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
+    if (ok && batch.clear) ok = Exec("DELETE FROM prefs");
+    for (auto it = batch.changes.begin(); ok && it != batch.changes.end(); ++it) {
       const std::string& key = it->first;
       sqlite3_stmt* st = it->second ? upsert : remove;
       sqlite3_reset(st);
@@ -189,33 +270,114 @@ struct SqlitePreferenceStore::Impl {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   }
+
+  // Main thread: queues a batch behind what is already queued.
+  void Submit(Batch&& batch) {
+    {
+      std::lock_guard lock(mutex);
+      if (batch.empty() && queued.empty()) return;
+      queued.Absorb(std::move(batch));
+      ++submitted;
+    }
+    wake.notify_one();
+  }
+
+  void SubmitHeld() {
+    if (!held.empty()) Submit(std::move(held));
+  }
+
+  void WriterLoop() {
+    using namespace std::chrono_literals;
+    auto retry_delay = 500ms;
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wake.wait(lock, [&] { return stop || (!queued.empty() && failed < submitted); });
+      if (queued.empty()) break;  // stopping with nothing left
+      Batch batch = std::move(queued);
+      queued = Batch{};
+      const std::uint64_t covers = submitted;
+      const bool last_chance = stop;
+      busy = true;
+      lock.unlock();
+      const bool ok = Write(batch);
+      lock.lock();
+      busy = false;
+      last_failed = !ok;
+      if (ok) {
+        committed = covers;
+        ++commits;
+        ++commits_by_thread[std::this_thread::get_id()];
+        retry_delay = 500ms;
+      } else {
+        // Back at the head of the queue: what was saved meanwhile is newer and wins.
+        batch.Absorb(std::move(queued));
+        queued = std::move(batch);
+        failed = covers;
+        ++failures;
+      }
+      progress.notify_all();
+      if (!ok) {
+        if (last_chance) break;
+        // Retry after the back-off, or sooner when something new is saved (failed < submitted).
+        if (!wake.wait_for(lock, retry_delay, [&] { return stop || failed < submitted; })) failed = 0;
+        retry_delay = std::min<std::chrono::milliseconds>(retry_delay * 2, 30s);
+        if (failed >= submitted) failed = 0;  // woken by stop: one last attempt
+      }
+      if (stop && queued.empty()) break;
+    }
+  }
 };
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::string& path, int busy_timeout_ms) {
   auto impl = std::make_unique<Impl>();
   impl->path = path;
+  Impl::DrainOthers(path);
+  // The connection is used by one thread at a time: here until the writer starts, then the writer.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
     impl->LogError("cannot open the preference file");
     return nullptr;
   }
   sqlite3_busy_timeout(impl->db, std::max(0, busy_timeout_ms));
-  // WAL with synchronous=FULL: a commit is durable once Save returns, and a crash at any point
-  // leaves the last committed state.
+  // WAL with synchronous=FULL: a commit is durable once it ends, and a crash at any point leaves
+  // the last committed state.
   if (!impl->Exec("PRAGMA journal_mode=WAL") || !impl->Exec("PRAGMA synchronous=FULL") ||
       !impl->Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)") ||
       !impl->Load()) {
     log::Error("Prefs", "cannot use the preference file " + path);
     return nullptr;
   }
+  Impl* raw = impl.get();
+  impl->writer = std::thread([raw] { raw->WriterLoop(); });
+  impl->Register();
   return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(std::move(impl)));
 }
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
+  if (!impl_) return;
+  impl_->Unregister();
+  if (impl_->poller >= 0) RemoveFramePoller(impl_->poller);
   // An orderly shutdown keeps what was set since the last flush, as the platform's own flush at quit.
-  if (impl_ && HasPendingChanges()) Save();
+  impl_->held.Absorb(std::move(impl_->pending));
+  impl_->SubmitHeld();
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stop = true;
+  }
+  impl_->wake.notify_one();
+  if (impl_->writer.joinable()) impl_->writer.join();
+  log::Info("Prefs", std::to_string(impl_->commits) + " commits, " + std::to_string(impl_->failures) +
+                         " failed attempts (" + impl_->path + ")");
+}
+
+void SqlitePreferenceStore::HoldSavesWhile(std::function<bool()> hold) {
+  impl_->hold = std::move(hold);
+  if (impl_->poller < 0) {
+    Impl* raw = impl_.get();
+    impl_->poller = AddFramePoller([raw] { raw->SubmitHeld(); });
+  }
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const {
@@ -231,8 +393,8 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
 
 void SqlitePreferenceStore::DeleteAll() {
   impl_->values.clear();
-  impl_->pending.clear();
-  impl_->pending_clear = true;
+  impl_->pending = Batch{};
+  impl_->pending.clear = true;
 }
 
 std::string SqlitePreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
@@ -267,14 +429,38 @@ void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
 }
 
 bool SqlitePreferenceStore::Save() {
-  if (!HasPendingChanges()) return true;
-  if (!impl_->Write()) return false;
-  impl_->pending.clear();
-  impl_->pending_clear = false;
+  Impl& d = *impl_;
+  d.held.Absorb(std::move(d.pending));
+  if (d.hold && d.hold()) return true;
+  // Submitted even when empty: a failed commit waiting for its back-off is retried now.
+  d.Submit(std::move(d.held));
   return true;
 }
 
-bool SqlitePreferenceStore::HasPendingChanges() const { return impl_->pending_clear || !impl_->pending.empty(); }
+bool SqlitePreferenceStore::WaitForCommits() { return impl_->Drain(); }
+
+bool SqlitePreferenceStore::HasPendingChanges() const { return !impl_->pending.empty(); }
+
+std::int64_t SqlitePreferenceStore::CommitCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->commits;
+}
+
+std::int64_t SqlitePreferenceStore::FailedCommitCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->failures;
+}
+
+std::int64_t SqlitePreferenceStore::CommitsOnThread(std::thread::id thread) const {
+  std::lock_guard lock(impl_->mutex);
+  auto it = impl_->commits_by_thread.find(thread);
+  return it == impl_->commits_by_thread.end() ? 0 : it->second;
+}
+
+bool SqlitePreferenceStore::LastCommitFailed() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->last_failed;
+}
 
 std::vector<std::string> SqlitePreferenceStore::Keys() const { return SortedKeys(impl_->values); }
 

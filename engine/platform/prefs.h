@@ -2,11 +2,13 @@
 // The device's key-value preference store: string, int and float values under text keys, changed in
 // memory and written to disk by an explicit Save().
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -29,9 +31,13 @@ class PreferenceStore {
   virtual void SetInt(std::string_view key, std::int32_t value) = 0;
   virtual void SetFloat(std::string_view key, float value) = 0;
 
-  // Writes every change since the last Save() in one transaction; a crash mid-flush leaves either
-  // the old or the new values. Returns false when the write failed (the changes stay pending).
+  // Hands every change since the last Save() to the store as one unit: a crash leaves either the
+  // old or the new values. A store that writes on its own thread answers once the changes are
+  // queued; false means they could not be taken (they stay pending).
   virtual bool Save() = 0;
+  // Blocks until everything saved so far is on disk; false when the last attempt failed (the store
+  // keeps the changes and retries). Quit paths and tests; never inside a frame.
+  virtual bool WaitForCommits() { return true; }
 
   // Keys currently held, in ordinal order (tests and diagnostics).
   virtual std::vector<std::string> Keys() const = 0;
@@ -61,18 +67,38 @@ class MemoryPreferenceStore : public PreferenceStore {
   int save_count_ = 0;
 };
 
-// SQLite-backed store. Values live in memory; Save() writes the changed and deleted keys in one
-// transaction (WAL journal, synchronous FULL). Main thread only, like the rest of the game state.
+// SQLite-backed store. Values live in memory and are read and set on the main thread only; Save()
+// moves the changed and deleted keys to the store's writer thread, which commits them in the
+// order saved, each commit one transaction (WAL journal, synchronous FULL), so the main thread
+// never waits for the disk. Saves queued while the writer is busy are committed together; a crash
+// loses at most what was still queued and leaves the last committed state. A commit that fails
+// stays queued ahead of later saves and is retried (after a back-off, or at the next Save).
 class SqlitePreferenceStore : public PreferenceStore {
  public:
   // Opens or creates the file and reads every value; nullptr (with a log line) when it cannot be
-  // opened or read. busy_timeout_ms bounds how long Save waits for another connection's lock.
+  // opened or read. busy_timeout_ms bounds how long a commit waits for another connection's lock.
   static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& path, int busy_timeout_ms = 2000);
-  // Flushes pending changes (an orderly shutdown loses nothing that was set).
+  // Saves what is pending, waits for the writer to commit everything and stops it (an orderly
+  // shutdown loses nothing that was set).
   ~SqlitePreferenceStore() override;
 
-  // True when something was set or deleted since the last successful Save().
+  // True when something was set or deleted since the last Save().
   bool HasPendingChanges() const;
+
+  // While `hold` answers true (the client: inside a frame), saves are gathered on the main thread
+  // and handed to the writer at the next PumpMainThread, so the several saves of one frame become
+  // one commit. Saves outside (a pause or quit notification) go to the writer at once.
+  void HoldSavesWhile(std::function<bool()> hold);
+
+  bool WaitForCommits() override;
+
+  // Commits done, failed attempts, and commits run on a given thread (the checks that no commit
+  // runs on the main thread). Any thread.
+  std::int64_t CommitCount() const;
+  std::int64_t FailedCommitCount() const;
+  std::int64_t CommitsOnThread(std::thread::id thread) const;
+  // The last attempt failed and its changes wait for a retry.
+  bool LastCommitFailed() const;
 
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;

@@ -9,6 +9,7 @@ namespace {
 constexpr float kSamePoint = 1e-5f;
 constexpr float kStraight = 1e-4f;  // |sin| of a turn below which a joint is mitred anyway
 constexpr float kMinMiterCos = 0.25f;  // mitres grow to at most 4 half widths
+constexpr double kPi = 3.14159265358979323846;
 
 Vec2 Perp(Vec2 d) { return {-d.y, d.x}; }  // left of the direction
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -19,7 +20,13 @@ struct Side {
 
 class Builder {
  public:
-  Builder(const LineStyle& style, LineGeometry& out) : s_(style), out_(out) {}
+  Builder(const LineStyle& style, LineGeometry& out) : s_(style), out_(out) {
+    // The cap's half circle is the same at both ends: its directions are worked out once.
+    for (int j = 1; j <= s_.numCapVertices && j <= kMaxCapTable; ++j) {
+      const double th = kPi * j / (s_.numCapVertices + 1);
+      cap_[j - 1] = {static_cast<float>(std::cos(th)), static_cast<float>(std::sin(th))};
+    }
+  }
 
   std::uint32_t Add(const Vec3& p, const Color& c, float u, float v) {
     out_.vertices.push_back({p, c, {u, v}});
@@ -40,8 +47,15 @@ class Builder {
     if (k <= 0 || h <= 0.f) return;
     std::uint32_t prev = side.left;
     for (int j = 1; j <= k; ++j) {
-      const double th = 3.14159265358979323846 * j / (k + 1);
-      const float cs = static_cast<float>(std::cos(th)), sn = static_cast<float>(std::sin(th));
+      float cs, sn;
+      if (j <= kMaxCapTable) {
+        cs = cap_[j - 1].x;
+        sn = cap_[j - 1].y;
+      } else {
+        const double th = kPi * j / (k + 1);
+        cs = static_cast<float>(std::cos(th));
+        sn = static_cast<float>(std::sin(th));
+      }
       const Vec2 dir = n * cs + away * sn;
       const std::uint32_t idx = Add(Vec3(p.x + dir.x * h, p.y + dir.y * h, p.z), c, u, 0.5f - 0.5f * cs);
       if (j > 1) Tri(side.left, prev, idx);
@@ -77,25 +91,43 @@ class Builder {
     const float sign = outer_left ? 1.f : -1.f;
     const float outer_v = outer_left ? 0.f : 1.f;
     const std::uint32_t inner = Add(at(m * (-sign * len)), c, u, 1.f - outer_v);
-    const double a0 = std::atan2(static_cast<double>(n_in.y * sign), static_cast<double>(n_in.x * sign));
-    double a1 = std::atan2(static_cast<double>(n_out.y * sign), static_cast<double>(n_out.x * sign));
-    // The short way round.
-    while (a1 - a0 > 3.14159265358979323846) a1 -= 2.0 * 3.14159265358979323846;
-    while (a1 - a0 < -3.14159265358979323846) a1 += 2.0 * 3.14159265358979323846;
+    // The arc runs the short way from the outer normal in to the outer normal out: one angle per
+    // joint, then each step turns the previous point by the same rotation.
+    const double ax = n_in.x * sign, ay = n_in.y * sign, bx = n_out.x * sign, by = n_out.y * sign;
     const int steps = s_.numCornerVertices;  // arc of steps + 1 points
-    auto arc_point = [&](int j) {
-      const double a = a0 + (a1 - a0) * j / steps;
-      return Add(at(Vec2(static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))) * h), c, u, outer_v);
+    const double step = std::atan2(ax * by - ay * bx, ax * bx + ay * by) / steps;
+    const double rc = std::cos(step), rs = std::sin(step);
+    const double start_len = std::sqrt(ax * ax + ay * ay);
+    double px = start_len > 0 ? ax / start_len : 1.0, py = start_len > 0 ? ay / start_len : 0.0;
+    auto arc_point = [&] {
+      return Add(at(Vec2(static_cast<float>(px), static_cast<float>(py)) * h), c, u, outer_v);
+    };
+    // The arc ends exactly on the outgoing normal, not where the turns add up to.
+    const double end_len = std::sqrt(bx * bx + by * by);
+    auto to_end = [&] {
+      if (end_len <= 0) return;
+      px = bx / end_len;
+      py = by / end_len;
+    };
+    auto turn_once = [&] {
+      const double x = px * rc - py * rs;
+      py = px * rs + py * rc;
+      px = x;
     };
     if (!full) {
-      const std::uint32_t last = arc_point(steps);
+      to_end();
+      const std::uint32_t last = arc_point();
       out = outer_left ? Side{last, inner} : Side{inner, last};
       in = out;
       return;
     }
-    std::uint32_t first = arc_point(0), prev = first;
+    std::uint32_t first = arc_point(), prev = first;
     for (int j = 1; j <= steps; ++j) {
-      const std::uint32_t idx = arc_point(j);
+      if (j == steps)
+        to_end();
+      else
+        turn_once();
+      const std::uint32_t idx = arc_point();
       Tri(inner, prev, idx);
       prev = idx;
     }
@@ -104,8 +136,10 @@ class Builder {
   }
 
  private:
+  static constexpr int kMaxCapTable = 32;
   const LineStyle& s_;
   LineGeometry& out_;
+  Vec2 cap_[kMaxCapTable];
 };
 
 }  // namespace
@@ -188,24 +222,56 @@ void SubmitLineGeometry(DrawContext& context, const DrawState& state, const Line
   std::copy(geometry.indices.begin(), geometry.indices.end(), g.indices.begin());
 }
 
-Bounds LineRenderer::WorldBounds() const {
-  Vec3 lo, hi;
+Matrix4x4 LineRenderer::Matrix() const {
+  // World points never read the matrix: an unchanged key must not depend on it.
+  if (useWorldSpace) return Matrix4x4{};
   const Transform* t = transform();
-  LinePath::WorldBounds(t ? t->localToWorldMatrix() : Matrix4x4{}, lo, hi);
-  return Bounds::FromMinMax(lo, hi);
+  return t ? t->localToWorldMatrix() : Matrix4x4{};
+}
+
+Bounds LineRenderer::WorldBounds() const {
+  const Matrix4x4 m = Matrix();
+  if (!bounds_valid_ || !bounds_key_.Matches(*this, m)) {
+    Vec3 lo, hi;
+    LinePath::WorldBounds(m, lo, hi);
+    bounds_ = Bounds::FromMinMax(lo, hi);
+    bounds_key_.Take(*this, m);
+    bounds_valid_ = true;
+  }
+  return bounds_;
 }
 
 void LineRenderer::Submit(DrawContext& context) {
-  const Transform* t = transform();
-  BuildWorld(t ? t->localToWorldMatrix() : Matrix4x4{}, geometry_);
-  SubmitLineGeometry(context, BaseDrawState(), geometry_);
+  const Matrix4x4 m = Matrix();
+  if (!geometry_valid_ || !geometry_key_.Matches(*this, m)) {
+    BuildWorld(m, geometry_);
+    batch_.resize(geometry_.vertices.size());
+    for (std::size_t i = 0; i < batch_.size(); ++i) {
+      const LineVertex& v = geometry_.vertices[i];
+      batch_[i] = BatchVertex(v.position, Color32::FromColor(v.color), v.uv);
+    }
+    geometry_key_.Take(*this, m);
+    geometry_valid_ = true;
+    ++builds_;
+  }
+  if (geometry_.indices.empty()) return;
+  context.Triangles(BaseDrawState(), batch_, geometry_.indices);
 }
 
-void LinePath::SetPositionCount(int count) { positions_.resize(static_cast<std::size_t>(std::max(0, count))); }
+void LinePath::SetPositionCount(int count) {
+  const std::size_t n = static_cast<std::size_t>(std::max(0, count));
+  if (n == positions_.size()) return;
+  positions_.resize(n);
+  ++positions_version_;
+}
 
 bool LinePath::SetPosition(int index, const Vec3& p) {
   if (index < 0 || index >= PositionCount()) return false;
-  positions_[static_cast<std::size_t>(index)] = p;
+  Vec3& at = positions_[static_cast<std::size_t>(index)];
+  if (!(at == p)) {
+    at = p;
+    ++positions_version_;
+  }
   return true;
 }
 
@@ -214,7 +280,11 @@ Vec3 LinePath::GetPosition(int index) const {
   return positions_[static_cast<std::size_t>(index)];
 }
 
-void LinePath::SetPositions(std::span<const Vec3> points) { positions_.assign(points.begin(), points.end()); }
+void LinePath::SetPositions(std::span<const Vec3> points) {
+  if (points.size() == positions_.size() && std::equal(points.begin(), points.end(), positions_.begin())) return;
+  positions_.assign(points.begin(), points.end());
+  ++positions_version_;
+}
 
 void LinePath::BuildWorld(const Matrix4x4& local_to_world, LineGeometry& out) const {
   if (useWorldSpace) {

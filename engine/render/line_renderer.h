@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/math_types.h"
+#include "engine/render/draw.h"
 #include "engine/render/line_renderer_curve.h"
 #include "engine/render/renderer_component.h"
 
@@ -29,6 +30,8 @@ struct LineStyle {
 
   void SetWidth(float start, float end) { widthCurve = AnimationCurve::Linear(0.f, start, 1.f, end); }
   void SetColors(const Color& start, const Color& end) { colorGradient = Gradient::TwoColors(start, end); }
+
+  friend bool operator==(const LineStyle&, const LineStyle&) = default;
 };
 
 struct LineVertex {
@@ -82,22 +85,56 @@ class LinePath {
   // Bounds of the points in world space, grown by the widest half width.
   void WorldBounds(const Matrix4x4& local_to_world, Vec3& min, Vec3& max) const;
 
+  // Rises whenever a point changes (setting the same points again leaves it).
+  std::uint64_t PositionsVersion() const { return positions_version_; }
+
  private:
   std::vector<Vec3> positions_;
+  std::uint64_t positions_version_ = 0;
   mutable std::vector<Vec3> scratch_;
 };
 
 // Writes line geometry into the frame's current batch.
 void SubmitLineGeometry(DrawContext& context, const DrawState& state, const LineGeometry& geometry);
 
-// Draws a LinePath at its object's transform (local points) or as given (world points).
+// Draws a LinePath at its object's transform (local points) or as given (world points). The ribbon
+// and its bounds are kept until the points, the style, the space or (local points) the matrix
+// change, as sprites keep their quads.
 class LineRenderer : public RendererComponent, public LinePath {
  public:
   Bounds WorldBounds() const override;
   void Submit(DrawContext& context) override;
 
+  // Times the ribbon was built (tests of the keeping).
+  std::uint64_t Builds() const { return builds_; }
+
  private:
+  struct Key {
+    std::uint64_t version = 0;
+    LineStyle style;
+    bool world = true;
+    Matrix4x4 matrix;
+    bool Matches(const LinePath& path, const Matrix4x4& m) const {
+      return version == path.PositionsVersion() && world == path.useWorldSpace && (world || matrix == m) &&
+             style == path.style;
+    }
+    void Take(const LinePath& path, const Matrix4x4& m) {
+      version = path.PositionsVersion();
+      world = path.useWorldSpace;
+      matrix = m;
+      if (!(style == path.style)) style = path.style;
+    }
+  };
+  Matrix4x4 Matrix() const;
+
   LineGeometry geometry_;
+  std::vector<BatchVertex> batch_;
+  Key geometry_key_;
+  bool geometry_valid_ = false;
+  mutable Key bounds_key_;
+  mutable bool bounds_valid_ = false;
+  mutable Bounds bounds_;
+  std::uint64_t builds_ = 0;
 };
 
 }  // namespace orv

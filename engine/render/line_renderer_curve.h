@@ -13,6 +13,7 @@ struct Keyframe {
   float value = 0.f;
   float inTangent = 0.f;   // slope arriving at the key
   float outTangent = 0.f;  // slope leaving the key; an infinite tangent on either side steps
+  friend bool operator==(const Keyframe&, const Keyframe&) = default;
 };
 
 enum class CurveWrap { Clamp, Loop, PingPong };
@@ -45,6 +46,8 @@ class AnimationCurve {
   CurveWrap preWrapMode = CurveWrap::Clamp;
   CurveWrap postWrapMode = CurveWrap::Clamp;
 
+  friend bool operator==(const AnimationCurve&, const AnimationCurve&) = default;
+
  private:
   std::vector<Keyframe> keys_;
 };
@@ -52,10 +55,12 @@ class AnimationCurve {
 struct GradientColorKey {
   Color color = Color::white();
   float time = 0.f;
+  friend bool operator==(const GradientColorKey&, const GradientColorKey&) = default;
 };
 struct GradientAlphaKey {
   float alpha = 1.f;
   float time = 0.f;
+  friend bool operator==(const GradientAlphaKey&, const GradientAlphaKey&) = default;
 };
 
 enum class GradientMode { Blend, Fixed };
@@ -78,6 +83,8 @@ class Gradient {
 
   // Blend interpolates between keys; Fixed holds each key's value up to its time.
   GradientMode mode = GradientMode::Blend;
+
+  friend bool operator==(const Gradient&, const Gradient&) = default;
 
  private:
   std::vector<GradientColorKey> colors_;

@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/log.h"
 #include "engine/render/cell_grid_renderer.h"
 #include "engine/render/draw_recorder.h"
@@ -89,9 +90,19 @@ struct State {
   std::vector<SortLevel> next_levels;
   std::uint64_t order_clock = 0;
   std::uint64_t sorts = 0;
-  GLuint vao = 0, vbo = 0, ibo = 0;
-  std::size_t vbo_bytes = 0, ibo_bytes = 0;
+  // Per-pass batch buffers: a ring of fixed buffers that grow only when a pass needs more, so a
+  // pass rewrites a buffer the GPU finished with a few passes ago instead of reallocating one.
+  struct PassBuffers {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::size_t vbo_bytes = 0, ibo_bytes = 0;
+  };
+  static constexpr std::size_t kRing = 4;
+  std::array<PassBuffers, kRing> ring;
+  std::size_t ring_next = 0;
+  std::uint64_t buffer_allocations = 0;
   RenderStats stats;
+  std::vector<Renderer::CameraCpu> camera_cpu;
+  std::size_t camera_cpu_count = 0;
   std::uint64_t frames = 0;
   std::uint64_t pass_stamp = 0;
   int sorting_groups_hint = -1;
@@ -102,15 +113,18 @@ State& S() {
   return s;
 }
 
-void EnsureBatchBuffers() {
+// The next buffers of the ring, made on first use.
+State::PassBuffers& NextBatchBuffers() {
   State& s = S();
-  if (s.vao) return;
-  glGenVertexArrays(1, &s.vao);
-  glGenBuffers(1, &s.vbo);
-  glGenBuffers(1, &s.ibo);
-  glBindVertexArray(s.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
+  State::PassBuffers& b = s.ring[s.ring_next];
+  s.ring_next = (s.ring_next + 1) % State::kRing;
+  if (b.vao) return b;
+  glGenVertexArrays(1, &b.vao);
+  glGenBuffers(1, &b.vbo);
+  glGenBuffers(1, &b.ibo);
+  glBindVertexArray(b.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
   constexpr GLsizei stride = sizeof(BatchVertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -121,6 +135,17 @@ void EnsureBatchBuffers() {
   glDisableVertexAttribArray(3);
   glVertexAttrib2f(3, 0, 0);
   glBindVertexArray(0);
+  return b;
+}
+
+// Room for `bytes` in the bound buffer: grown (to a power of two, at least 64 KB) only when short.
+void Fit(GLenum target, std::size_t& capacity, std::size_t bytes) {
+  if (bytes <= capacity) return;
+  std::size_t grown = std::max<std::size_t>(capacity, 64 * 1024);
+  while (grown < bytes) grown *= 2;
+  capacity = grown;
+  glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+  ++S().buffer_allocations;
 }
 
 void ApplyBlend(const BlendState& b) {
@@ -254,17 +279,14 @@ void Execute(const DrawRecorder& ctx, const render_detail::PassUniforms& pass) {
   State& s = S();
   std::span<const BatchVertex> verts = ctx.Vertices();
   std::span<const std::uint32_t> idx = ctx.Indices();
-  EnsureBatchBuffers();
-  glBindVertexArray(s.vao);
+  State::PassBuffers& buffers = NextBatchBuffers();
+  glBindVertexArray(buffers.vao);
   if (!verts.empty()) {
     std::size_t vb = verts.size() * sizeof(BatchVertex), ib = idx.size() * sizeof(std::uint32_t);
-    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-    // Orphan and refill: the driver need not wait for the previous pass's draws.
-    s.vbo_bytes = std::max(s.vbo_bytes, vb);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.vbo_bytes), nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.vbo);
+    Fit(GL_ARRAY_BUFFER, buffers.vbo_bytes, vb);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), verts.data());
-    s.ibo_bytes = std::max(s.ibo_bytes, ib);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.ibo_bytes), nullptr, GL_STREAM_DRAW);
+    Fit(GL_ELEMENT_ARRAY_BUFFER, buffers.ibo_bytes, ib);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), idx.data());
   }
   s.stats.vertices += static_cast<int>(verts.size());
@@ -291,7 +313,7 @@ void Execute(const DrawRecorder& ctx, const render_detail::PassUniforms& pass) {
     } else {
       if (cmd.index_count == 0) continue;
       if (!batch_vao_bound) {
-        glBindVertexArray(s.vao);
+        glBindVertexArray(buffers.vao);
         batch_vao_bound = true;
       }
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.index_count), GL_UNSIGNED_INT,
@@ -367,7 +389,18 @@ bool Renderer::RenderCamera(Camera& camera) {
   }
 
   DrawRecorder& ctx = s.pass;
-  s.stats.renderers += SubmitCamera(camera, ctx);
+  if (FrameCpu::measure) {
+    const double cpu = clock::ThreadCpuSeconds();
+    s.stats.renderers += SubmitCamera(camera, ctx);
+    if (s.camera_cpu.size() <= s.camera_cpu_count) s.camera_cpu.emplace_back();
+    Renderer::CameraCpu& entry = s.camera_cpu[s.camera_cpu_count++];
+    if (const GameObject* go = camera.gameObject()) {
+      if (entry.camera != go->name()) entry.camera = go->name();
+    }
+    entry.submit_seconds = clock::ThreadCpuSeconds() - cpu;
+  } else {
+    s.stats.renderers += SubmitCamera(camera, ctx);
+  }
 
   render_detail::PassUniforms pass;
   pass.view_projection = camera.ViewProjectionMatrix();
@@ -389,6 +422,7 @@ void Renderer::RenderFrame() {
   if (!gl::HasContext()) return;
   State& s = S();
   s.stats = {};
+  s.camera_cpu_count = 0;
   ++s.frames;
   render_detail::LastRenderedFrameRef() = s.frames;
   // Cell data changed since the last frame goes up before any pass draws with it.
@@ -455,19 +489,27 @@ bool Renderer::CaptureScreenshot(const std::string& path) {
 
 const RenderStats& Renderer::LastFrameStats() { return S().stats; }
 
+std::span<const Renderer::CameraCpu> Renderer::LastCameraCpu() {
+  return {S().camera_cpu.data(), S().camera_cpu_count};
+}
+
 std::uint64_t Renderer::FrameCount() { return S().frames; }
 
 std::uint64_t Renderer::OrderSorts() { return S().sorts; }
 
+std::uint64_t Renderer::BufferAllocations() { return S().buffer_allocations; }
+
 void Renderer::ReleaseGpu() {
   State& s = S();
-  if (gl::HasContext() && s.vao) {
-    glDeleteVertexArrays(1, &s.vao);
-    glDeleteBuffers(1, &s.vbo);
-    glDeleteBuffers(1, &s.ibo);
+  for (State::PassBuffers& b : s.ring) {
+    if (gl::HasContext() && b.vao) {
+      glDeleteVertexArrays(1, &b.vao);
+      glDeleteBuffers(1, &b.vbo);
+      glDeleteBuffers(1, &b.ibo);
+    }
+    b = {};
   }
-  s.vao = s.vbo = s.ibo = 0;
-  s.vbo_bytes = s.ibo_bytes = 0;
+  s.ring_next = 0;
   Shader::ReleaseAllGpu();
   render_detail::ForEachLiveTexture([](Texture& t) { t.ReleaseGpu(); });
   render_detail::ForEachLiveMesh([](Mesh& m) { m.ReleaseGpu(); });

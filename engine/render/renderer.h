@@ -49,9 +49,19 @@ class Renderer {
   static bool WritePng(const std::string& path, int width, int height, std::span<const Color32> pixels);
 
   static const RenderStats& LastFrameStats();
+  // The main thread's CPU time of each camera's submission in the last frame drawn, in drawing
+  // order (only while FrameCpu::measure is on).
+  struct CameraCpu {
+    std::string camera;
+    double submit_seconds = 0;
+  };
+  static std::span<const CameraCpu> LastCameraCpu();
   // Camera passes so far whose draw order had to be sorted again (a pass whose renderers and
   // their order are unchanged reuses the last order).
   static std::uint64_t OrderSorts();
+  // Times a per-pass batch buffer had to be (re)allocated: it stops rising once the ring of
+  // buffers has grown to what the passes need.
+  static std::uint64_t BufferAllocations();
   // Frames drawn so far by RenderFrame.
   static std::uint64_t FrameCount();
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
+#include "engine/platform/clock.h"
 #include "game/shell/input_script.h"
 
 namespace orv {
@@ -45,7 +46,12 @@ int RunClientLoop(const ClientLoop& loop) {
     const bool done = Engine::quit_requested() || (loop.limits.frames > 0 && frames >= loop.limits.frames) ||
                       (loop.limits.seconds >= 0 && elapsed >= loop.limits.seconds - 1e-9);
     if (done && loop.before_last_present) loop.before_last_present();
+    const double present_cpu = loop.after_frame ? clock::ThreadCpuSeconds() : 0;
     Window::Present();
+    if (loop.after_frame) {
+      loop.after_frame(clock::ThreadCpuSeconds() - present_cpu,
+                       std::chrono::duration<double>(Clock::now() - now).count());
+    }
     if (done) break;
     if (headless && loop.paced) {
       // Each frame's game time falls due at the same real time after the start.

@@ -16,6 +16,9 @@ struct ClientLoop {
   bool paced = true;
   InputPlayer* input = nullptr;
   std::function<void()> before_last_present;
+  // After each frame is presented: the thread CPU of presenting it and the wall time of its tick
+  // and present (seconds).
+  std::function<void(double present_cpu, double wall)> after_frame;
 };
 
 // Returns the number of frames run.

@@ -69,6 +69,8 @@ ParsedOptions ParseClientOptions(const std::vector<std::string>& args) {
       if (!text_value(o.scenario) || o.scenario.empty()) return fail("--scenario needs a name (see --help)");
     } else if (flag == "--input") {
       if (!text_value(o.input_file) || o.input_file.empty()) return fail("--input needs a file name");
+    } else if (flag == "--frame-stats") {
+      if (!text_value(o.frame_stats) || o.frame_stats.empty()) return fail("--frame-stats needs a file name");
     } else {
       return fail("unknown option " + flag);
     }
@@ -93,6 +95,9 @@ std::string ClientHelpText() {
       "  --seed N            seed the engine's random generator with N instead of the clock\n"
       "  --scenario NAME     open a scenario on a fresh store under ORVANTIS_DATA_DIR\n"
       "  --input FILE        play timed taps and drags from FILE (format below)\n"
+      "  --frame-stats FILE  write each frame's main-thread CPU by part (simulation, each camera's\n"
+      "                      submission, GL) and its wall time to FILE as CSV, in ms; a summary of\n"
+      "                      medians and 99th percentiles goes to stdout at the end\n"
       "  --unpaced           run headless frames as fast as possible (default: real-time pacing)\n"
       "  --help              this text\n"
       "\n"

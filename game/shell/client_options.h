@@ -1,6 +1,6 @@
 #pragma once
 // The client's command line. Besides the run limits there are development switches for review
-// and tests: --log, --seed, --scenario, --input and --unpaced.
+// and tests: --log, --seed, --scenario, --input, --frame-stats and --unpaced.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +20,7 @@ struct ClientOptions {
   std::optional<std::uint32_t> seed;
   std::string scenario;
   std::string input_file;
+  std::string frame_stats;
   bool unpaced = false;
   bool help = false;
 };

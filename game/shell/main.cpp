@@ -23,6 +23,7 @@
 #include "game/shell/client_loop.h"
 #include "game/shell/client_options.h"
 #include "game/shell/controller_manager.h"
+#include "game/shell/frame_stats.h"
 #include "game/shell/input_script.h"
 #include "game/shell/server_address.h"
 #include "game/shell/shell_scenes.h"
@@ -44,6 +45,8 @@ bool OpenPrefs(const std::string& dir, bool fresh) {
   std::filesystem::create_directories(dir, ec);
   if (ec) orv::log::Warn("Prefs", "no data directory " + dir + ": " + ec.message());
   if (auto store = ec ? nullptr : orv::SqlitePreferenceStore::Open(dir + "/prefs.db")) {
+    // The saves of one frame go to the writer thread together, at the start of the next frame.
+    store->HoldSavesWhile([] { return orv::Engine::inFrame(); });
     orv::SetPrefs(std::move(store));
     return true;
   }
@@ -144,6 +147,11 @@ int main(int argc, char** argv) {
   // A run stopped before its last frame (the system asked it to quit) never took the
   // screenshot: that is a failure too, not a success without a file.
   bool shot_ok = args.screenshot.empty();
+  orv::FrameStatsWriter frame_stats;
+  if (!args.frame_stats.empty() && !frame_stats.Open(args.frame_stats)) {
+    std::fprintf(stderr, "orvantis: --frame-stats: cannot write %s\n", args.frame_stats.c_str());
+    return 2;
+  }
   orv::ClientLoop loop;
   loop.limits.frames = args.frames;
   loop.limits.seconds = args.seconds;
@@ -152,10 +160,17 @@ int main(int argc, char** argv) {
   loop.before_last_present = [&] {
     if (!args.screenshot.empty()) shot_ok = orv::Renderer::CaptureScreenshot(args.screenshot);
   };
+  if (frame_stats.IsOpen()) {
+    loop.after_frame = [&](double present_cpu, double wall) { frame_stats.Record(present_cpu, wall); };
+  }
   orv::RunClientLoop(loop);
+  if (frame_stats.IsOpen()) std::printf("frame-stats: %s\n", frame_stats.Close().c_str());
 
   orv::Engine::Shutdown();
+  // Everything set reaches the disk before the process ends: the store commits and stops its writer.
   orv::Prefs().Save();
+  orv::Prefs().WaitForCommits();
+  orv::SetPrefs(nullptr);
   orv::AudioSystem::Shutdown();
   orv::Window::Close();
   SDL_Quit();

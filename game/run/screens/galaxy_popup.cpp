@@ -36,7 +36,7 @@ bool GalaxyTravel::TravelToGalaxy(std::int32_t galaxy, double extra_mult) {
   SectorProgress::NoteCompletedIn(from, SectorProgress::Current() - 1);
   SectorProgress::TravelTo(galaxy);
   RunState::Clear();
-  if (PlanetMiningSetup::Instance) PlanetMiningSetup::Instance->Rebuild();
+  if (PlanetMiningSetup::Instance) PlanetMiningSetup::Instance->RequestRebuild();
   return true;
 }
 

@@ -105,7 +105,7 @@ void PlanetMiningSetup::Awake() {
   // A prestige reset ends by building the run anew on the planet it moved to.
   PrestigeUpgrades::Install();
   PrestigeSystem::Installed.rebuild_run = [] {
-    if (Instance) Instance->Rebuild();
+    if (Instance) Instance->RequestRebuild();
   };
   ::orv::PlanetMiningSetup::CaptureRunStateHandler = [] {
     if (Instance) Instance->SaveRunState();
@@ -394,8 +394,23 @@ void PlanetMiningSetup::Rebuild() {
     log::Warn(kOwner, warning);
     return;
   }
+  rebuild_pending_ = false;
   TeardownAll();
   BuildAll();
+}
+
+void PlanetMiningSetup::RequestRebuild() {
+  if (!config_) {
+    log::Warn(kOwner, "PlanetMiningSetup.Rebuild: no config assigned.");
+    return;
+  }
+  if (const char* warning = SessionRebuildWarning(modes_)) {
+    log::Warn(kOwner, warning);
+    return;
+  }
+  TeardownAll();
+  rebuild_pending_ = true;
+  rebuild_requested_frame_ = Time::frameCount();
 }
 
 void PlanetMiningSetup::SaveRunState() {
@@ -509,7 +524,8 @@ void PlanetMiningSetup::StepCompletion(float dt) {
       phase_ = Phase::None;
       popup_open_.reset();
       PrepareSeamlessArrival();
-      Rebuild();
+      // The next planet is built on the next frame, as after a reset: the screen is still covered.
+      RequestRebuild();
       return;
   }
 }
@@ -553,6 +569,11 @@ void PlanetMiningSetup::PrepareSeamlessArrival() {
 }
 
 void PlanetMiningSetup::Update() {
+  // Never in the frame of the request, whichever of the two ran first in it.
+  if (rebuild_pending_ && Time::frameCount() > rebuild_requested_frame_) {
+    rebuild_pending_ = false;
+    BuildAll();
+  }
   const float dt = Time::deltaTime();
   progression::QuestTracker::Tick(dt);
   PlayerData::TickEnergyRegen(dt);

@@ -85,6 +85,11 @@ class PlanetMiningSetup final : public Component {
   // Tears the run down and builds it again on the current sector (refused while an event session
   // replaces the run; inside the solar event it builds the solar run).
   void Rebuild();
+  // The same split over two frames (a prestige reset, a travel): the old run is torn down now, so
+  // it pays nothing into the reset wallets, and the new one is built at the next Update, behind
+  // the transition, so neither frame carries both.
+  void RequestRebuild();
+  bool RebuildPending() const { return rebuild_pending_; }
 
   // The switch into and out of the event modes; the event systems call these. An entry is refused
   // (false, nothing changed) while a mode is active, without the mode's configuration or while a
@@ -144,6 +149,9 @@ class PlanetMiningSetup final : public Component {
   bool run_pending_ = false;
 
   bool completion_running_ = false;
+
+  bool rebuild_pending_ = false;
+  std::int64_t rebuild_requested_frame_ = 0;
   Phase phase_ = Phase::None;
   float phase_timer_ = 0;
   std::int32_t completed_planet_ = 0;

@@ -2,6 +2,7 @@
 // a fast clear of planet 1 that ends with the ship arriving on planet 2.
 #include <cmath>
 #include <memory>
+#include <span>
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -49,6 +50,29 @@ ORV_SCENARIO(RunFastClear, "run-fast-clear", "planet 1 cleared by overpowered te
   };
   // The whole run at triple speed, so the clear, the departure and the arrival fit a short run.
   Time::setTimeScale(3);
+  SceneManager::LoadScene("GameplayScene");
+}
+
+// The frame-budget case: the largest planet (radius 60, planet 9) with the HUD, every one of the
+// ten main-game weapon kinds on the ship and strong enough to break cells as it flies.
+ORV_SCENARIO(RunAllKinds, "run-all-kinds", "the largest planet under fire from all ten weapon kinds, with the HUD") {
+  run::SectorProgress::SetCurrent(9);
+  run::PlanetMiningSetup::TuneShip = [](run::ShipView& view) {
+    run::PlayerShip& ship = view.Logic();
+    weapons::AttackLoadoutConfig loadout;
+    std::int32_t step = 1;
+    // The first ten defined kinds are the main game's.
+    for (AttackKind kind : std::span(kAllAttackKinds).first<10>()) {
+      bool owned = false;
+      for (const auto& w : ship.Attacks())
+        if (auto* a = dynamic_cast<weapons::Attack*>(w.get()); a && a->Kind == kind) owned = true;
+      if (!owned) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, step, 200}));
+      ++step;
+    }
+    for (const auto& w : ship.Attacks())
+      if (auto* a = dynamic_cast<weapons::Attack*>(w.get())) a->SetLevel(200);
+    ship.RepelStrength = 0.02f;
+  };
   SceneManager::LoadScene("GameplayScene");
 }
 

@@ -1,5 +1,6 @@
 #include "game/ui/hud/tab_bar_ui.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/platform/log.h"
@@ -77,6 +78,7 @@ void TabBarElementUI::ShowNotification(bool show) {
 
 void TabBarUI::Init(GameController* controller) {
   controller_ = controller;
+  frames_since_init_ = 0;
   for (auto& ref : TabBarElements) {
     TabBarElementUI* e = ref.get();
     if (!e || !e->HasData) continue;
@@ -241,6 +243,10 @@ void TabBarUI::MoveSelectedImageTo(TabBarElementUI* element, bool instant) {
 }
 
 void TabBarUI::Update() {
+  // An idle frame: nothing sliding, so the build of one page is the frame's only extra work.
+  if (frames_since_init_ >= 0 && !prebuild_done_ && PrebuildAfterFrames > 0 && slide_t_ >= 1 &&
+      ++frames_since_init_ > PrebuildAfterFrames)
+    PrebuildOnePage();
   if (!SelectedImage) return;
   if (slide_t_ >= 1) {
     // At rest the highlight follows its button, which the bar's layout may still move.
@@ -253,6 +259,26 @@ void TabBarUI::Update() {
   Vec3 p = SelectedImage->transform()->position();
   SelectedImage->transform()->setPosition({v.x, p.y, p.z});
   SelectedImage->setSizeDelta({v.y, SelectedImage->sizeDelta().y});
+}
+
+void TabBarUI::PrebuildOnePage() {
+  for (const auto& ref : TabBarElements) {
+    TabBarElementUI* e = ref.get();
+    if (!e || !e->HasData || e->Data.IsMainButton || e->Data.IsComingSoon || !e->Data.Page) continue;
+    const TabIds id = e->Data.TabId;
+    if (CachedPage(id) || std::find(prebuild_tried_.begin(), prebuild_tried_.end(), id) != prebuild_tried_.end())
+      continue;
+    // Tried once: a page that cannot be built is left to its first open, which reports it again.
+    prebuild_tried_.push_back(id);
+    bool built = false;
+    TabPageBase* page = FindOrBuildPage(e, &built);
+    if (page && built) {
+      if (page != active_page_.get()) page->gameObject()->SetActive(false);
+      ++prebuilt_;
+    }
+    return;
+  }
+  prebuild_done_ = true;
 }
 
 void TabBarUI::OnDestroy() {

@@ -122,6 +122,13 @@ class TabBarUI final : public Component {
   static void ResetAllNotifications();
   TabBarElementUI* ElementFor(TabIds id) const;
 
+  // Idle frames after this many frames from Init build the pages not built yet, one a frame, into
+  // the cache, hidden: a tab's first open then only shows its page. 0 leaves pages to their first
+  // open.
+  static inline int PrebuildAfterFrames = 30;
+  // Pages built ahead of their first open so far.
+  int PrebuiltPages() const { return prebuilt_; }
+
   void OnTabClicked(TabBarElementUI* element);
   void Update() override;
   void OnDestroy() override;
@@ -133,6 +140,7 @@ class TabBarUI final : public Component {
   Transform* PageParent() const;
   void MoveSelectedImageTo(TabBarElementUI* element, bool instant);
   void UpdateTabNotification(TabBarElementUI* element);
+  void PrebuildOnePage();
 
   static inline std::map<TabIds, bool> notification_states_;
   static inline std::map<TabIds, bool> viewed_in_session_;
@@ -143,6 +151,10 @@ class TabBarUI final : public Component {
   // The highlight's slide: from and to (x, width), and how far along it is.
   Vec2 slide_from_{}, slide_to_{};
   float slide_t_ = 1;
+  int frames_since_init_ = -1;  // -1 until Init
+  bool prebuild_done_ = false;
+  int prebuilt_ = 0;
+  std::vector<TabIds> prebuild_tried_;
 };
 
 }  // namespace orv::gameui

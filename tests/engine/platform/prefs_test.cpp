@@ -1,5 +1,7 @@
 #include "engine/platform/prefs.h"
 
+#include "engine/platform/main_thread.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -181,7 +183,7 @@ TEST(SqlitePreferenceStore, OnlySaveWritesAndOnlyChangesAreWritten) {
   store->SetInt("a", 1);
   store->SetInt("b", 2);
   EXPECT_TRUE(KeysOnDisk(path).empty());
-  ASSERT_TRUE(store->Save());
+  ASSERT_TRUE(store->Save() && store->WaitForCommits());
   EXPECT_EQ(KeysOnDisk(path), (std::vector<std::string>{"a", "b"}));
 
   // A key set and deleted between two saves never reaches the file; a deleted saved key leaves it.
@@ -190,16 +192,36 @@ TEST(SqlitePreferenceStore, OnlySaveWritesAndOnlyChangesAreWritten) {
   store->DeleteKey("a");
   store->SetString("c", "x");
   EXPECT_EQ(KeysOnDisk(path), (std::vector<std::string>{"a", "b"}));
-  ASSERT_TRUE(store->Save());
+  ASSERT_TRUE(store->Save() && store->WaitForCommits());
   EXPECT_EQ(KeysOnDisk(path), (std::vector<std::string>{"b", "c"}));
 
   // DeleteAll clears the file at the next save, keeping what is set after it.
   store->DeleteAll();
   store->SetFloat("d", 1.5f);
   EXPECT_EQ(KeysOnDisk(path), (std::vector<std::string>{"b", "c"}));
-  ASSERT_TRUE(store->Save());
+  ASSERT_TRUE(store->Save() && store->WaitForCommits());
   EXPECT_EQ(KeysOnDisk(path), std::vector<std::string>{"d"});
   EXPECT_TRUE(store->Save());  // nothing pending: nothing to do
+}
+
+// Saves are acknowledged as queued; a second store opened on the file in this process still reads
+// every one of them, held or queued.
+TEST(SqlitePreferenceStore, ASecondStoreOnTheFileReadsEverySaveBeforeIt) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  auto store = SqlitePreferenceStore::Open(path);
+  ASSERT_TRUE(store);
+  bool hold = true;
+  store->HoldSavesWhile([&] { return hold; });
+  for (int i = 0; i < 50; ++i) {
+    store->SetString("k" + std::to_string(i), std::string(4096, static_cast<char>('a' + i % 26)));
+    ASSERT_TRUE(store->Save());
+    if (i == 25) hold = false;
+  }
+  auto second = SqlitePreferenceStore::Open(path);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->Keys().size(), 50u);
+  EXPECT_EQ(second->GetString("k49"), std::string(4096, static_cast<char>('a' + 49 % 26)));
 }
 
 TEST(SqlitePreferenceStore, DestroyingTheStoreFlushesPendingChanges) {
@@ -210,32 +232,103 @@ TEST(SqlitePreferenceStore, DestroyingTheStoreFlushesPendingChanges) {
   EXPECT_EQ(store->GetString("k"), "v");
 }
 
-TEST(SqlitePreferenceStore, FailedSaveKeepsChangesPending) {
+TEST(SqlitePreferenceStore, FailedCommitIsRetriedAheadOfLaterSaves) {
   TempDir dir;
   const std::string path = dir.File("prefs.db");
   auto store = SqlitePreferenceStore::Open(path, /*busy_timeout_ms=*/20);
   ASSERT_TRUE(store);
   store->SetInt("kept", 1);
   ASSERT_TRUE(store->Save());
+  ASSERT_TRUE(store->WaitForCommits());
 
-  // Another connection holds the write lock, so the flush cannot happen.
+  // Another connection holds the write lock, so the commit cannot happen.
   sqlite3* blocker = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &blocker), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   store->SetInt("new", 2);
   store->DeleteKey("kept");
-  EXPECT_FALSE(store->Save());
-  EXPECT_TRUE(store->HasPendingChanges());
+  EXPECT_TRUE(store->Save());  // queued
+  EXPECT_FALSE(store->WaitForCommits());
+  EXPECT_TRUE(store->LastCommitFailed());
+  EXPECT_GE(store->FailedCommitCount(), 1);
   EXPECT_EQ(store->GetInt("new"), 2);  // the values in memory are untouched
   EXPECT_FALSE(store->HasKey("kept"));
+  // A later save while the failed one waits: both land, the later value winning.
+  store->SetInt("new", 3);
+  store->SetInt("later", 4);
+  EXPECT_TRUE(store->Save());
+  EXPECT_FALSE(store->WaitForCommits());
   ASSERT_EQ(sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(blocker);
   EXPECT_EQ(KeysOnDisk(path), std::vector<std::string>{"kept"});
 
-  // Once the lock is gone the same changes are written.
+  // Once the lock is gone the next save writes the same changes, in order.
   ASSERT_TRUE(store->Save());
+  ASSERT_TRUE(store->WaitForCommits());
+  EXPECT_FALSE(store->LastCommitFailed());
+  EXPECT_EQ(KeysOnDisk(path), (std::vector<std::string>{"later", "new"}));
+  auto other = SqlitePreferenceStore::Open(path);
+  EXPECT_EQ(other->GetInt("new"), 3);
+}
+
+TEST(SqlitePreferenceStore, CommitsRunOnTheWriterInTheOrderSaved) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  auto store = SqlitePreferenceStore::Open(path);
+  ASSERT_TRUE(store);
+  // Many saves in a row: each later one overrides, deletes and a clear keep their place.
+  for (int i = 0; i < 200; ++i) {
+    store->SetInt("count", i);
+    store->SetString("text", "v" + std::to_string(i));
+    if (i == 100) store->DeleteAll();
+    if (i % 2) store->DeleteKey("odd");
+    else store->SetInt("odd", i);
+    if (i < 100) store->SetInt("before-clear", i);
+    ASSERT_TRUE(store->Save());
+  }
+  ASSERT_TRUE(store->WaitForCommits());
+  EXPECT_EQ(store->CommitsOnThread(std::this_thread::get_id()), 0);
+  EXPECT_GE(store->CommitCount(), 1);
+  EXPECT_LE(store->CommitCount(), 200);
+  auto other = SqlitePreferenceStore::Open(path);
+  EXPECT_EQ(other->GetInt("count"), 199);
+  EXPECT_EQ(other->GetString("text"), "v199");
+  EXPECT_FALSE(other->HasKey("odd"));
+  EXPECT_FALSE(other->HasKey("before-clear"));
+}
+
+TEST(SqlitePreferenceStore, HeldSavesOfAFrameBecomeOneCommitAtTheNextPump) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  auto store = SqlitePreferenceStore::Open(path);
+  ASSERT_TRUE(store);
+  bool in_frame = true;
+  store->HoldSavesWhile([&] { return in_frame; });
+  for (int i = 0; i < 5; ++i) {
+    store->SetInt("k" + std::to_string(i), i);
+    ASSERT_TRUE(store->Save());
+  }
   EXPECT_FALSE(store->HasPendingChanges());
-  EXPECT_EQ(KeysOnDisk(path), std::vector<std::string>{"new"});
+  // Nothing reaches the writer before the pump.
+  EXPECT_EQ(store->CommitCount(), 0);
+  PumpMainThread();
+  ASSERT_TRUE(store->WaitForCommits());
+  EXPECT_EQ(store->CommitCount(), 1);
+  EXPECT_EQ(KeysOnDisk(path), (std::vector<std::string>{"k0", "k1", "k2", "k3", "k4"}));
+
+  // Outside a held frame (a pause notification) a save goes to the writer at once.
+  in_frame = false;
+  store->SetInt("paused", 1);
+  ASSERT_TRUE(store->Save());
+  ASSERT_TRUE(store->WaitForCommits());
+  EXPECT_EQ(store->CommitCount(), 2);
+
+  // What is held when the store goes is committed by its destructor.
+  in_frame = true;
+  store->SetInt("at-exit", 1);
+  store->Save();
+  store.reset();
+  EXPECT_EQ(SqlitePreferenceStore::Open(path)->GetInt("at-exit"), 1);
 }
 
 TEST(SqlitePreferenceStore, UnusableFilesAreRefused) {
@@ -313,6 +406,7 @@ TEST(SqlitePreferenceStoreCrash, KillDuringFlushLeavesOldOrNewValues) {
     ASSERT_TRUE(store);
     WriteGeneration(*store, 1);
     ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(store->WaitForCommits());
   }
   ASSERT_EQ(ConsistentGeneration(path, 1, 1), 1);
 
@@ -346,11 +440,10 @@ TEST(SqlitePreferenceStoreCrash, KillDuringFlushLeavesOldOrNewValues) {
       WriteGeneration(*store, next);
       const char go = 'g';
       if (write(ready[1], &go, 1) != 1) _exit(3);
-      const bool ok = store->Save();
+      const bool ok = store->Save() && store->WaitForCommits();
       const char done = ok ? 'd' : 'f';
       if (write(ready[1], &done, 1) != 1) _exit(3);
-      store.release();  // no destructor flush: leave exactly like a crash would
-      _exit(ok ? 0 : 1);
+      _exit(ok ? 0 : 1);  // no destructor: leave exactly like a crash would
     }
     close(ready[1]);
     char c = 0;

@@ -51,6 +51,24 @@ TEST_F(FrameTest, QuadsCoverExactlyTheirPixels) {
   }
 }
 
+// Passes reuse a ring of fixed batch buffers: after the ring has grown to the frame's size no
+// frame allocates, and each pass still draws its own geometry (a moving quad lands where it is).
+TEST_F(FrameTest, PassBuffersAreReusedAcrossFrames) {
+  MakeCamera(Color::black());
+  SpriteRenderer* quad = MakeQuad(Color::red(), -20, 0, 8, 8);
+  for (int i = 0; i < 8; ++i) Renderer::RenderFrame();
+  const std::uint64_t warm = Renderer::BufferAllocations();
+  for (int i = 0; i < 12; ++i) {
+    const float x = -20.0f + 4.0f * static_cast<float>(i);
+    quad->transform()->setPosition({x, 0, 0});
+    Renderer::RenderFrame();
+    const int px = 32 + static_cast<int>(x);
+    EXPECT_TRUE(Near(Pixel(px, 32), kRed)) << i;
+    EXPECT_TRUE(Near(Pixel(px - 5, 32), kBlack)) << i;
+  }
+  EXPECT_EQ(Renderer::BufferAllocations(), warm);
+}
+
 TEST_F(FrameTest, SpriteRectPivotFlipAndRotation) {
   // A 4x2 texture: left half red, right half green; the sprite uses all of it at 1 px per unit.
   auto tex = Texture2D::Create(4, 2);

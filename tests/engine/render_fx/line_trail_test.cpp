@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_recorder.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/trail_renderer.h"
 
@@ -176,6 +181,68 @@ TEST(LinePath, PositionsInLocalOrWorldSpace) {
   EXPECT_EQ(hi, Vec3(1.5f, 0.5f, 0));
   line.SetPositionCount(1);
   EXPECT_EQ(line.PositionCount(), 1);
+}
+
+// The ribbon is built again only when what it is made of changes; what is drawn follows every change.
+TEST(LineRendererKeeping, RebuildsOnlyWhenPointsStyleSpaceOrMatrixChange) {
+  Engine::Reset();
+  GameObject* cam_go = GameObject::Create("Camera");
+  cam_go->transform()->setPosition({0, 0, -10});
+  auto* cam = cam_go->AddComponent<Camera>();
+  cam->orthographicSize = 10;
+  auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+  const std::vector<Vec3> points = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}};
+  line->SetPositions(points);
+  DrawRecorder rec;
+  auto draw = [&] {
+    rec.RecordCamera(*cam);
+    return std::vector<BatchVertex>(rec.Vertices().begin(), rec.Vertices().end());
+  };
+  const auto first = draw();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(line->Builds(), 1u);
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool rebuilds;
+  };
+  const Step steps[] = {
+      {"nothing", [] {}, false},
+      {"the same points again", [&] { line->SetPositions(points); }, false},
+      {"the same point again", [&] { line->SetPosition(1, {2, 0, 0}); }, false},
+      {"a point moved", [&] { line->SetPosition(1, {3, 0, 0}); }, true},
+      {"the width", [&] { line->style.widthMultiplier = 2; }, true},
+      {"the colours", [&] { line->SetColors(Color::red(), Color::blue()); }, true},
+      {"the caps", [&] { line->style.numCapVertices = 4; }, true},
+      {"world points under a moved object", [&] { line->transform()->setPosition({1, 0, 0}); }, false},
+      {"local points", [&] { line->useWorldSpace = false; }, true},
+      {"the object moved", [&] { line->transform()->setPosition({2, 0, 0}); }, true},
+      {"the object again", [] {}, false},
+      {"fewer points", [&] { line->SetPositionCount(2); }, true},
+  };
+  std::uint64_t builds = line->Builds();
+  std::vector<BatchVertex> last = first;
+  for (const Step& step : steps) {
+    step.change();
+    const auto now = draw();
+    EXPECT_EQ(line->Builds(), builds + (step.rebuilds ? 1 : 0)) << step.what;
+    builds = line->Builds();
+    // What a fresh build gives: the kept ribbon is never stale.
+    LineGeometry fresh;
+    line->BuildWorld(line->transform()->localToWorldMatrix(), fresh);
+    ASSERT_EQ(now.size(), fresh.vertices.size()) << step.what;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      EXPECT_NEAR(now[i].x, fresh.vertices[i].position.x, 1e-5) << step.what;
+      EXPECT_NEAR(now[i].y, fresh.vertices[i].position.y, 1e-5) << step.what;
+    }
+    Vec3 lo, hi;
+    line->LinePath::WorldBounds(line->transform()->localToWorldMatrix(), lo, hi);
+    EXPECT_EQ(line->WorldBounds().Min(), lo) << step.what;
+    EXPECT_EQ(line->WorldBounds().Max(), hi) << step.what;
+    last = now;
+  }
+  Engine::Reset();
 }
 
 TEST(TrailPath, DropsPointsByDistance) {

@@ -201,7 +201,8 @@ TEST_F(PrestigeViewsTest, PrestigeThroughThePopupRebuildsTheRunOnPlanetOneWithTh
   ASSERT_EQ(d->Ship()->Logic().Attacks().size(), 2u);
   int builds = 0;
   auto c = ScopedConnection(run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer*) { ++builds; }));
-  // The listeners of the reset (and the prestige sound) hear it once, after the run was rebuilt.
+  // The listeners of the reset (and the prestige sound) hear it once, in the frame of the reset;
+  // the run is built on the next frame.
   std::vector<int> heard;
   auto c2 = ScopedConnection(PrestigeSystem::PrestigePerformed.Connect([&] { heard.push_back(builds); }));
   auto c3 = ScopedConnection(PrestigeEffects::Performed.Connect([&] { heard.push_back(10 + builds); }));
@@ -215,7 +216,7 @@ TEST_F(PrestigeViewsTest, PrestigeThroughThePopupRebuildsTheRunOnPlanetOneWithTh
   EXPECT_EQ(run::SectorProgress::Current(), 1);
   EXPECT_EQ(Owned(), std::vector<AttackKind>{AttackKind::Basic});
   EXPECT_EQ(builds, 1);
-  EXPECT_EQ(heard, (std::vector<int>{1, 11}));
+  EXPECT_EQ(heard, (std::vector<int>{0, 10}));
   ASSERT_NE(d->Ship(), nullptr);
   ASSERT_EQ(d->Ship()->Logic().Attacks().size(), 1u);
   EXPECT_TRUE(PlayerData::Credits().IsZero());

@@ -121,6 +121,10 @@ TEST_F(DriverTest, ClearingPlanetOneOwesItsRewardAdvancesAndArrivesOnPlanetTwo) 
   EXPECT_EQ(PlayerData::Gems(), gems + PlayerData::GemsPerPlanetComplete);
   EXPECT_EQ(run::SectorProgress::BestCompletedIn(1), 1);
   EXPECT_FALSE(run::OwedCompletion::Pending().has_value());
+  // The completion ends in the next frame; planet 2 is built in the frame after it.
+  Frames(1);
+  EXPECT_EQ(d->Planet(), nullptr);
+  EXPECT_TRUE(d->RebuildPending());
   Frames(1);
 
   // Planet 2, the ship arriving from beyond the view along the departure heading.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/platform/codec.h"
+#include "engine/platform/utf.h"
 
 namespace orv {
 namespace {
@@ -81,6 +82,34 @@ TEST(SavePayloadBinary, MalformedUtf8ReadsAsReplacementCharacter) {
   });
   const LocalSaveSnapshot s = SavePayload::Deserialize(bytes);
   EXPECT_EQ(s.Entries.at(0).StringValue, "a\xEF\xBF\xBD" "b");
+}
+
+// Valid text is handed on as its bytes; any other reads exactly as the lenient UTF-16 round trip.
+TEST(SavePayloadBinary, TextsReadAsTheLenientRoundTripGives) {
+  const std::string texts[] = {"",
+                               "plain ascii",
+                               std::string("nul\0inside", 10),
+                               "caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x9A\x80",
+                               "\xEF\xBF\xBD genuine replacement",
+                               "\xEF\xBF\xBE noncharacter",
+                               "overlong \xC0\xAF",
+                               "surrogate \xED\xA0\x80",
+                               "above the range \xF4\x90\x80\x80",
+                               "cut short \xE6\x97",
+                               "lone continuation \x80"};
+  for (const std::string& text : texts) {
+    const Bytes bytes = Snapshot(1, 1, [&](BinaryWriter& w) {
+      w.U8(0);
+      w.String7(text);
+      w.String7(text);
+      w.String7(text);
+    });
+    const LocalSaveSnapshot s = SavePayload::Deserialize(bytes);
+    const std::string lenient = utf::ToUtf8(utf::ToUtf16(text));
+    EXPECT_EQ(s.Entries.at(0).Key, lenient) << text;
+    EXPECT_EQ(s.Entries.at(0).StringValue, lenient) << text;
+    EXPECT_EQ(s.Nickname, lenient) << text;
+  }
 }
 
 TEST(SavePayloadCodec, EncodeDecodeRoundTrip) {

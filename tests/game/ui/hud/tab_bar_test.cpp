@@ -62,6 +62,41 @@ TEST_F(HudTest, ATabWhosePageCannotBeBuiltLeavesTheOpenPageOpen) {
   EXPECT_TRUE(Bar()->MainPage->gameObject()->activeSelf());
 }
 
+// After boot idle frames build the remaining pages, one a frame, hidden in the cache; a first open
+// then only shows the page. Pages that cannot be built are tried once and left to their open.
+TEST_F(HudTest, RemainingPagesArePrebuiltOnePerIdleFrame) {
+  upgrades_builds = false;
+  drones_throw = true;
+  Build();
+  for (int i = 0; i < TabBarUI::PrebuildAfterFrames; ++i) Frame();
+  EXPECT_EQ(Bar()->PrebuiltPages(), 0) << "nothing is built during boot";
+  int buildable = 0;
+  for (const auto& e : Bar()->TabBarElements) {
+    if (!e->Data.IsMainButton && e->Data.TabId != TabIds::Upgrades && e->Data.TabId != TabIds::Drones) ++buildable;
+  }
+  for (int frame = 1; frame <= 20; ++frame) {
+    const int before = Bar()->PrebuiltPages();
+    Frame();
+    EXPECT_LE(Bar()->PrebuiltPages() - before, 1) << "at most one page a frame";
+  }
+  EXPECT_EQ(Bar()->PrebuiltPages(), buildable);
+  EXPECT_EQ(built[static_cast<int>(TabIds::Shop)], 1);
+  TabPageBase* shop = Bar()->CachedPage(TabIds::Shop);
+  ASSERT_NE(shop, nullptr);
+  EXPECT_FALSE(shop->gameObject()->activeSelf());
+  EXPECT_TRUE(Bar()->IsOnMainTab());
+  EXPECT_TRUE(Bar()->MainPage->gameObject()->activeSelf());
+  int errors = 0;
+  for (const auto& l : log_lines) errors += l.find("TabBarUI") != std::string::npos;
+  EXPECT_EQ(errors, 2) << "each page that cannot be built is tried once";
+
+  journal.clear();
+  Tap(TabIds::Shop);
+  EXPECT_EQ(built[static_cast<int>(TabIds::Shop)], 1);
+  EXPECT_TRUE(shop->gameObject()->activeSelf());
+  EXPECT_EQ(journal, (J{"page2 shown", "mute", "changed 2"}));
+}
+
 TEST_F(HudTest, LockedTabsAndTheSolarLayoutOpenNothing) {
   prestige_locked = true;
   Build();

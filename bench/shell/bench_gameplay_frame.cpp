@@ -1,0 +1,213 @@
+// The real gameplay scene, ticked through Engine::Tick, on the largest planet (radius 60) with all
+// ten weapon kinds firing and the HUD loaded (the "run-all-kinds" scenario), and its big moments.
+// Every figure is the main thread's CPU time (not wall time), the same as `--frame-stats`:
+//   Simulation  one Engine::Tick without GL (pump, updates, routines, tweens, late update, end of frame)
+//   Submission  every camera's pass recorded into a DrawRecorder (the engine's CPU half of drawing)
+//   Event/...   the costliest frame (tick and submission) of a prestige, a travel, a planet change and a save flush on the
+//               file store (commits on its writer thread), from the frame of the event until the
+//               planet is built again
+// Counters p50_ms, p99_ms and max_ms are over the measured frames.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/log.h"
+#include "engine/platform/main_thread.h"
+#include "engine/platform/prefs.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_recorder.h"
+#include "engine/ui/font.h"
+#include "game/progression/prestige_system.h"
+#include "game/run/galaxy_travel_popup.h"
+#include "game/run/planet_mining_setup.h"
+#include "game/run/sector_progress.h"
+#include "game/shell/frame_stats.h"
+#include "game/shell/scenario.h"
+#include "game/shell/shell_scenes.h"
+#include "game/state/player_data.h"
+#include "game/state/save_scheduler.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameplayScene {
+ public:
+  GameplayScene() {
+    log::SetEnabled(false);
+    std::string pattern = (fs::temp_directory_path() / "orv-bench-frame-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+    auto store = SqlitePreferenceStore::Open(dir_ + "/prefs.db");
+    store->HoldSavesWhile([] { return Engine::inFrame(); });
+    SetPrefs(std::move(store));
+    Engine::Reset();
+    Input::Reset();
+    Input::SetScreenSize(720, 1280);
+    // As the client: first-seen glyphs are rasterised on workers.
+    ui::fonts::SetRasteriseOffThread(true);
+    RegisterShellScenes();
+    const Scenario* scenario = Scenarios::Find("run-all-kinds");
+    ScenarioContext ctx{Prefs(), dir_, ""};
+    scenario->run(ctx);
+    FrameCpu::measure = true;
+    for (int i = 0; i < 600; ++i) {
+      Engine::Tick(1.0 / 60);
+      Submit();
+    }
+  }
+  ~GameplayScene() {
+    FrameCpu::measure = false;
+    run::PlanetMiningSetup::TuneShip = nullptr;
+    Engine::Reset();
+    SetPrefs(nullptr);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  // One tick; its simulation CPU in seconds.
+  double Tick() {
+    Engine::Tick(1.0 / 60);
+    return Engine::LastFrameCpu().simulation;
+  }
+  // Every camera's pass recorded; CPU seconds.
+  double Submit() {
+    const double start = clock::ThreadCpuSeconds();
+    for (Camera* c : Camera::AllCameras()) recorder_.RecordCamera(*c);
+    return clock::ThreadCpuSeconds() - start;
+  }
+  // Back on the largest planet when a clear or a reset moved the run.
+  void KeepOnLargestPlanet() {
+    if (run::SectorProgress::Current() == 9 && run::SectorProgress::Galaxy() == 1) return;
+    run::SectorProgress::TravelTo(1);
+    run::SectorProgress::SetCurrent(9);
+    if (auto* d = run::PlanetMiningSetup::Instance) d->Rebuild();
+    for (int i = 0; i < 120; ++i) {
+      Tick();
+      Submit();
+    }
+  }
+
+ private:
+  std::string dir_;
+  DrawRecorder recorder_;
+};
+
+void Report(benchmark::State& state, const std::vector<double>& samples) {
+  state.counters["p50_ms"] = Percentile(samples, 50) * 1000;
+  state.counters["p99_ms"] = Percentile(samples, 99) * 1000;
+  state.counters["max_ms"] = samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end()) * 1000;
+}
+
+// Each frame is ticked and recorded in both cases: effects that simulate only while drawn see
+// the same frames as in the client; each case times its own half.
+void BM_Simulation(benchmark::State& state) {
+  GameplayScene scene;
+  std::vector<double> samples;
+  for (auto _ : state) {
+    const double cpu = scene.Tick();
+    scene.Submit();
+    state.SetIterationTime(cpu);
+    samples.push_back(cpu);
+    if (samples.size() % 600 == 0) scene.KeepOnLargestPlanet();
+  }
+  Report(state, samples);
+}
+BENCHMARK(BM_Simulation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3000);
+
+void BM_SubmissionAllCameras(benchmark::State& state) {
+  GameplayScene scene;
+  std::vector<double> samples;
+  for (auto _ : state) {
+    scene.Tick();
+    const double cpu = scene.Submit();
+    state.SetIterationTime(cpu);
+    samples.push_back(cpu);
+    if (samples.size() % 600 == 0) scene.KeepOnLargestPlanet();
+  }
+  Report(state, samples);
+}
+BENCHMARK(BM_SubmissionAllCameras)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3000);
+
+struct Event {
+  const char* name;
+  std::function<void()> prepare;  // before the measured frames
+  std::function<void()> act;      // inside the first measured frame
+  bool rebuilds;
+};
+
+// Breaks the live planet's solid cells but `leave`.
+void BreakAllBut(int leave) {
+  auto* d = run::PlanetMiningSetup::Instance;
+  run::MiningGrid* g = d && d->Planet() ? d->Planet()->Grid() : nullptr;
+  if (!g) return;
+  for (int i = 0; i < g->Size() * g->Size() && g->SolidCount() > leave; ++i)
+    if (g->IsSolid(i % g->Size(), i / g->Size())) g->ForceDestroy(i % g->Size(), i / g->Size());
+}
+
+void BM_Event(benchmark::State& state, const Event& event) {
+  GameplayScene scene;
+  std::vector<double> worst;
+  for (auto _ : state) {
+    scene.KeepOnLargestPlanet();
+    run::SectorProgress::UnlockGalaxy(2);
+    if (event.prepare) event.prepare();
+    SaveScheduler::Flush();
+    // Long enough for the effects of what `prepare` broke to settle.
+    for (int i = 0; i < 400; ++i) {
+      scene.Tick();
+      scene.Submit();
+    }
+    int builds = 0;
+    auto link = run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer*) { ++builds; });
+    // Run by the next frame's pump: inside the frame, as a tap's answer would be.
+    PostToMainThread(event.act);
+    double max_cpu = 0;
+    // The event's frame and those after it, until the planet is built again and the save is out.
+    for (int frame = 0; frame < 2000; ++frame) {
+      // The frame's whole main-thread CPU: its tick and every camera's submission.
+      const double tick = scene.Tick();
+      max_cpu = std::max(max_cpu, tick + scene.Submit());
+      if ((!event.rebuilds || builds > 0) && !SaveScheduler::IsDirty() && frame > 2) break;
+    }
+    link.Disconnect();
+    state.SetIterationTime(max_cpu);
+    worst.push_back(max_cpu);
+    Prefs().WaitForCommits();
+  }
+  Report(state, worst);
+}
+
+const Event kEvents[] = {
+    {"prestige", nullptr, [] { PrestigeSystem::PerformPrestigeInto(run::SectorProgress::Galaxy(), 1.0f, true, false); }, true},
+    {"travel", nullptr, [] { run::GalaxyTravel::TravelToGalaxy(2, 1.0); }, true},
+    // The planet's last cell breaks (the rest went before): the completion runs, then the next
+    // planet is built.
+    {"planet_change", [] { BreakAllBut(1); }, [] { BreakAllBut(0); }, true},
+    {"save_flush", nullptr,
+     [] {
+       PlayerData::AwardEnergy(1);
+       SaveScheduler::Flush();
+     },
+     false},
+};
+
+[[maybe_unused]] const bool kRegistered = [] {
+  for (const Event& e : kEvents)
+    benchmark::RegisterBenchmark((std::string("BM_Event/") + e.name).c_str(), [&e](benchmark::State& s) { BM_Event(s, e); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(8);
+  return true;
+}();
+
+}  // namespace
+}  // namespace orv

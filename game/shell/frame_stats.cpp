@@ -1,0 +1,84 @@
+#include "game/shell/frame_stats.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/render/renderer.h"
+
+namespace orv {
+
+namespace {
+std::string Ms(double seconds) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f", seconds * 1000.0);
+  return buf;
+}
+}  // namespace
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const double rank = std::ceil(p / 100.0 * static_cast<double>(values.size()));
+  const std::size_t i = static_cast<std::size_t>(std::clamp(rank, 1.0, static_cast<double>(values.size()))) - 1;
+  return values[i];
+}
+
+bool FrameStatsWriter::Open(const std::string& path) {
+  file_ = std::fopen(path.c_str(), "w");
+  if (!file_) return false;
+  FrameCpu::measure = true;
+  std::fputs("frame,wall_ms,simulation_cpu_ms,submission_cpu_ms,gl_cpu_ms,cameras\n", file_);
+  return true;
+}
+
+void FrameStatsWriter::Record(double present_cpu_seconds, double wall_seconds) {
+  if (!file_) return;
+  const FrameCpu& cpu = Engine::LastFrameCpu();
+  double submission = 0;
+  std::string cameras;
+  for (const Renderer::CameraCpu& c : Renderer::LastCameraCpu()) {
+    submission += c.submit_seconds;
+    if (!cameras.empty()) cameras += '|';
+    // Names are ours, but a comma or quote would break the row.
+    std::string name = c.camera;
+    std::replace_if(name.begin(), name.end(), [](char ch) { return ch == ',' || ch == '"' || ch == '|' || ch == '='; }, '_');
+    cameras += name + "=" + Ms(c.submit_seconds);
+    auto it = std::find(camera_names_.begin(), camera_names_.end(), name);
+    if (it == camera_names_.end()) {
+      camera_names_.push_back(name);
+      camera_submission_.emplace_back();
+      it = camera_names_.end() - 1;
+    }
+    camera_submission_[static_cast<std::size_t>(it - camera_names_.begin())].push_back(c.submit_seconds);
+  }
+  const double gl = std::max(0.0, cpu.render - submission) + present_cpu_seconds;
+  ++frame_;
+  std::fprintf(file_, "%ld,%s,%s,%s,%s,%s\n", frame_, Ms(wall_seconds).c_str(), Ms(cpu.simulation).c_str(),
+               Ms(submission).c_str(), Ms(gl).c_str(), cameras.c_str());
+  simulation_.push_back(cpu.simulation);
+  submission_.push_back(submission);
+  gl_.push_back(gl);
+  wall_.push_back(wall_seconds);
+}
+
+std::string FrameStatsWriter::Close() {
+  if (!file_) return {};
+  std::fclose(file_);
+  file_ = nullptr;
+  FrameCpu::measure = false;
+  if (simulation_.empty()) return {};
+  auto pair = [](const std::vector<double>& v) {
+    return "p50 " + Ms(Percentile(v, 50)) + " p99 " + Ms(Percentile(v, 99)) + " max " +
+           Ms(*std::max_element(v.begin(), v.end()));
+  };
+  std::string out = "frames " + std::to_string(simulation_.size()) + "; ms of main-thread CPU: simulation " +
+                    pair(simulation_) + "; submission (all cameras) " + pair(submission_);
+  for (std::size_t i = 0; i < camera_names_.size(); ++i) out += "; " + camera_names_[i] + " " + pair(camera_submission_[i]);
+  out += "; gl " + pair(gl_) + "; wall " + pair(wall_);
+  return out;
+}
+
+FrameStatsWriter::~FrameStatsWriter() { Close(); }
+
+}  // namespace orv

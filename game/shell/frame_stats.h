@@ -1,0 +1,35 @@
+#pragma once
+// The client's --frame-stats FILE: one CSV row per frame with the main thread's CPU time by part
+// (simulation, each camera's submission, the rest of drawing and presenting, which is GL) and the
+// frame's wall time, and a summary of medians and 99th percentiles when it closes.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class FrameStatsWriter {
+ public:
+  // Opens (truncates) the file and writes the header; false when it cannot be opened.
+  bool Open(const std::string& path);
+  bool IsOpen() const { return file_ != nullptr; }
+  // After each frame: reads the engine's and the renderer's figures of the frame just run;
+  // `present_cpu` is the thread CPU of presenting it, `wall` its wall time (tick and present).
+  void Record(double present_cpu_seconds, double wall_seconds);
+  // Closes the file and answers the summary line (empty when nothing was recorded).
+  std::string Close();
+
+  ~FrameStatsWriter();
+
+ private:
+  std::FILE* file_ = nullptr;
+  long frame_ = 0;
+  std::vector<double> simulation_, submission_, gl_, wall_;
+  std::vector<std::string> camera_names_;
+  std::vector<std::vector<double>> camera_submission_;
+};
+
+// The p-th percentile (0..100) of the values, nearest rank; 0 for none.
+double Percentile(std::vector<double> values, double p);
+
+}  // namespace orv
