@@ -15,7 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/platform/prefs.h"
 #include "game/progression/prestige_system.h"
-#include "game/run/galaxy_travel_popup.h"
+#include "game/run/screens/galaxy_popup.h"
 
 namespace orv::test {
 namespace {
