@@ -2,6 +2,7 @@
 // The drones' share of the credit multiplier, installed by the drone subsystem (0 until then).
 #include <functional>
 
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 
 namespace orv {
@@ -19,7 +20,7 @@ struct DroneStats {
 struct DroneSystem {
   // Raised by the drone subsystem when the equipped drones or their levels changed.
   static inline Signal<> Changed;
-  static inline std::function<float()> CreditMultPercentHandler;
+  static inline Hook<float()> CreditMultPercentHandler{"DroneSystem::CreditMultPercentHandler"};
   static float GetTotalCreditMultPercent() { return CreditMultPercentHandler ? CreditMultPercentHandler() : 0.0f; }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/events/event_mode_hooks.h"
 #include "game/progression/prestige_gain.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/progression_hooks.h"
@@ -120,13 +121,16 @@ void PrestigeUpgrades::Subscribe() {
   if (subscribed_) return;
   subscribed_ = true;
   PlayerData::PrestigeUpgradesChanged.Connect([] { MarkDirty(); });
+  // The solar event freezes the run's bonuses: the totals read neutral until it ends.
+  events::EventModeHooks::SuspendRunEffects.Connect([](bool suspended) { SetSuspended(suspended); });
 }
 
 void PrestigeUpgrades::Install() {
   Subscribe();
   dirty_ = true;
   auto f = [](PrestigeEffectId id) { return [id] { return static_cast<float>(Get(id)); }; };
-  PrestigeEffects::Installed = PrestigeEffects::Handlers{
+  // The totals are static: written once, and again only after the slots were cleared.
+  if (!PrestigeEffects::Installed.credit_flat) PrestigeEffects::Installed = PrestigeEffects::Handlers{
       [] { return Get(PrestigeEffectId::CreditFlat); },
       [] { return Get(PrestigeEffectId::CreditMult); },
       [] { return RoundHalfEvenToInt32(Get(PrestigeEffectId::WeaponSlots)); },
@@ -139,7 +143,10 @@ void PrestigeUpgrades::Install() {
       f(PrestigeEffectId::DamageMult),
       [] { return Get(PrestigeEffectId::DamageFlat); },
   };
-  PrestigeSystem::Installed.starting_income = [] { return BigDouble(Get(PrestigeEffectId::StartingIncome)); };
+  static HookHandle starting_income;
+  if (!starting_income.connected())
+    starting_income =
+        PrestigeSystem::Installed.starting_income.Install([] { return BigDouble(Get(PrestigeEffectId::StartingIncome)); });
 }
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 // The satellites' share of the credit multiplier, installed by the satellite subsystem (0 until then).
 #include <functional>
 
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 
 namespace orv {
@@ -15,7 +16,7 @@ struct SatelliteStats {
 struct SatelliteSystem {
   // Raised by the satellite subsystem when the placed satellites or their levels changed.
   static inline Signal<> Changed;
-  static inline std::function<float()> CreditMultPercentHandler;
+  static inline Hook<float()> CreditMultPercentHandler{"SatelliteSystem::CreditMultPercentHandler"};
   static float GetTotalCreditMultPercent() { return CreditMultPercentHandler ? CreditMultPercentHandler() : 0.0f; }
 };
 

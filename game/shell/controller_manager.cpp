@@ -11,14 +11,8 @@
 #include "game/online/views/country_flag_controller.h"
 #include "game/online/views/online_popups.h"
 #include "game/online/user_service.h"
-#include "game/run/galaxy_travel_popup.h"
-#include "game/run/clear_reward_popups.h"
-#include "game/run/block_kind_reveal.h"
-#include "game/shell/game_controller.h"
-#include "game/shell/credit_multiplier_popup.h"
 #include "game/shell/game_resources.h"
 #include "game/shell/haptics_controller.h"
-#include "game/shell/language_selection.h"
 #include "game/shell/notification_controller.h"
 #include "game/shell/popup_layer.h"
 #include "game/ui/popup_hooks.h"
@@ -72,23 +66,8 @@ ControllerManager* ControllerManager::Create() {
   root->user_->onLifetimeBaseLoaded = [time](std::int32_t seconds) {
     if (time) time->LoadLifetimeBase(seconds);
   };
-  gameui::GamePopupController* popups = gameui::GamePopupController::Create();  // the shell's own layer stays a fallback
-  popups->LanguageSelectPopupPrefab = LanguageSelectPopup::MakeTemplate();
-  popups->CrMultiplierInfoPopupPrefab = CrMultiplierInfoPopup::MakeTemplate();
-  popups->GalaxyPopupPrefab = run::GalaxyPopup::MakeTemplate();
-  run::InstallPlanetCompletedPopups(*popups);
-  run::InstallSpecialBlockIntro(*popups);
-  run::SpecialBlockInfoPopup::PauseGame = [] {
-    if (!GameController::Instance || !GameController::IsRunning()) return false;
-    GameController::Instance->PauseGame(true);
-    return true;
-  };
-  run::SpecialBlockInfoPopup::ResumeGame = [] {
-    if (GameController::Instance) GameController::Instance->PauseGame(false);
-  };
-  run::PlanetCompletedServices::PlayPlanetComplete = [] {
-    if (AudioController::Instance) AudioController::Instance->PlayPlanetComplete();
-  };
+  // The shell's own layer stays a fallback; the gameplay scene's features set their templates.
+  gameui::GamePopupController::Create();
   Ref<GameResources> resources = root->resources_;
   gameui::CostTextTint::InsufficientCostColor = [resources]() -> std::optional<Color> {
     if (!resources) return std::nullopt;

@@ -38,7 +38,7 @@ std::vector<CreditMultiplierRow> CreditMultiplierBreakdown::Rows() {
       {"Popups.CrMultiplier.EquippedSatellites", CreditEconomy::SatellitesCreditMultiplier(), false},
       {"Popups.CrMultiplier.SurgeSkill", static_cast<double>(SkillBuffs::CreditMultiplier()), false},
       {"Popups.CrMultiplier.Prestige", PrestigeEffects::CreditMult(), false},
-      {"Popups.CrMultiplier.Galaxy", Balance::GalaxyIncomeMult(orv::SectorProgress::Galaxy()), false},
+      {"Popups.CrMultiplier.Galaxy", Balance::GalaxyIncomeMult(orv::SectorProgressHooks::Galaxy()), false},
       {"Common.TotalMult", CreditEconomy::TotalCreditMultiplier(), true},
   };
   std::vector<CreditMultiplierRow> rows;

@@ -1,7 +1,10 @@
 #pragma once
 // Joins features that do not know each other: the features' buttons in the HUD's icon column,
 // onboarding's answers to the prestige screens, the rewarded ads of the popups, and the HUD's
-// credit hold over an offline claim. The gameplay scene calls both once it has built its HUD.
+// credit hold over an offline claim. Entries of the gameplay scene's feature list call them once
+// the HUD is built ("hud-buttons", "feature-seams").
+#include "engine/core/hook.h"
+
 namespace orv::gameui {
 class GameplayUI;
 }
@@ -9,6 +12,7 @@ class GameplayUI;
 namespace orv {
 
 void PlaceHudFeatureButtons(gameui::GameplayUI* hud);
-void WireFeatureSeams(gameui::GameplayUI* hud);
+// The seams' hooks are the caller's to hold; dropping them takes the seams out.
+[[nodiscard]] HookHandles WireFeatureSeams(gameui::GameplayUI* hud);
 
 }  // namespace orv

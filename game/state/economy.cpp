@@ -38,7 +38,7 @@ double CreditEconomy::TotalCreditMultiplier() {
   if (PlayerData::InEventEconomy()) return EventCreditMultiplier();
   return GearCreditMultiplier() * static_cast<double>(SkillBuffs::CreditMultiplier()) *
          static_cast<double>(PlayerData::CreditBoostMultiplier()) * PrestigeEffects::CreditMult() *
-         Balance::GalaxyIncomeMult(SectorProgress::Galaxy());
+         Balance::GalaxyIncomeMult(SectorProgressHooks::Galaxy());
 }
 
 namespace {
@@ -71,7 +71,7 @@ double CreditEconomy::EventTimedBoostMultiplier() {
 
 double CreditEconomy::PermanentCreditMultiplier() {
   return GearCreditMultiplier() * static_cast<double>(PlayerData::LifetimeCreditBoostMultiplier()) *
-         PrestigeEffects::CreditMult() * Balance::GalaxyIncomeMult(SectorProgress::Galaxy());
+         PrestigeEffects::CreditMult() * Balance::GalaxyIncomeMult(SectorProgressHooks::Galaxy());
 }
 
 EnergyEconomy::EnergyEconomy() {

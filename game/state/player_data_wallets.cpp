@@ -40,7 +40,7 @@ std::int32_t& PlayerData::Unlocks() {
 
 std::int32_t PlayerData::CostPlanet() {
   auto& s = PD();
-  return s.economy ? s.cost_planet : SectorProgress::CurrentPlanet();
+  return s.economy ? s.cost_planet : SectorProgressHooks::CurrentPlanet();
 }
 
 bool PlayerData::InEventEconomy() { return static_cast<bool>(PD().economy); }

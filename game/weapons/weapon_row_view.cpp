@@ -10,6 +10,8 @@
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/weapons/attack.h"
+#include "game/weapons/pick_popup.h"
+#include "game/weapons/weapon_info_popup.h"
 #include "game/weapons/unlock_row_logic.h"
 
 namespace orv::weapons {
@@ -371,6 +373,12 @@ void WeaponListPage::OnAttackUnlocked(AttackKind kind) {
 void WeaponListPage::OnUnlockRequested() {
   auto* popups = gameui::GamePopupController::Instance();
   if (popups && !popups->ActivePopup()) popups->ShowAttackSelectPopup({}, false);
+}
+
+void WeaponListPage::InstallPopupTemplates(gameui::GamePopupController* popups) {
+  if (!popups) return;
+  if (!popups->AttackSelectPopupPrefab.IsSet()) popups->AttackSelectPopupPrefab = AttackSelectPopup::MakeTemplate();
+  if (!popups->WeaponInfoPopupPrefab.IsSet()) popups->WeaponInfoPopupPrefab = WeaponInfoPopup::MakeTemplate();
 }
 
 }  // namespace orv::weapons

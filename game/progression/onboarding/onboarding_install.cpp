@@ -60,18 +60,18 @@ void WireHudObjects(gameui::GameplayUI* hud) {
   }
 }
 
-void InstallHudHooks(gameui::GameplayUI* hud) {
+void InstallHudHooks(gameui::GameplayUI* hud, HookHandles& held) {
   using H = gameui::HudHooks;
   using C = OnboardingController;
-  H::IsTabVisible = [](gameui::TabIds t) { return C::IsTabVisible(t); };
-  H::OnboardingSkipped = [] { return C::Skipped(); };
-  H::IsBoostVisible = [] { return C::IsBoostVisible(); };
-  H::IsQuestButtonVisible = [] { return C::IsQuestButtonVisible(); };
-  H::IsSkillsFeatureRevealed = [] { return C::IsSkillsFeatureRevealed(); };
-  H::ShouldPointPrestigeTab = [] { return C::ShouldPointPrestigeTab(); };
-  H::ShouldPointSatellites = [] { return C::ShouldPointSatellites(); };
-  H::ShouldPointSkillsTab = [] { return C::ShouldPointSkillsTab(); };
-  H::ShouldPointInventoryTab = [] { return C::ShouldPointInventoryTab(); };
+  held += H::IsTabVisible.Install([](gameui::TabIds t) { return C::IsTabVisible(t); });
+  held += H::OnboardingSkipped.Install([] { return C::Skipped(); });
+  held += H::IsBoostVisible.Install([] { return C::IsBoostVisible(); });
+  held += H::IsQuestButtonVisible.Install([] { return C::IsQuestButtonVisible(); });
+  held += H::IsSkillsFeatureRevealed.Install([] { return C::IsSkillsFeatureRevealed(); });
+  held += H::ShouldPointPrestigeTab.Install([] { return C::ShouldPointPrestigeTab(); });
+  held += H::ShouldPointSatellites.Install([] { return C::ShouldPointSatellites(); });
+  held += H::ShouldPointSkillsTab.Install([] { return C::ShouldPointSkillsTab(); });
+  held += H::ShouldPointInventoryTab.Install([] { return C::ShouldPointInventoryTab(); });
   weapons::WeaponListPage::OnboardingStage = [] { return static_cast<int>(C::CurrentStage()); };
   if (hud) {
     WireHudObjects(hud);
@@ -83,21 +83,21 @@ void InstallHudHooks(gameui::GameplayUI* hud) {
     relayed = true;
     C::Changed.Connect([] { weapons::WeaponListPage::OnboardingChanged.Emit(); });
   }
-  ::orv::OnboardingController::OnSkillActivated = [] { C::NotifySkillActivated(); };
-  run::PlanetCompletedServices::PlanetChestSuppressed = [] { return C::PlanetChestSuppressed(); };
+  held += run::PlanetCompletedServices::PlanetChestSuppressed.Install([] { return C::PlanetChestSuppressed(); });
 }
 
 }  // namespace
 
-void InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMiningSetup* run, TimeController* time,
-                                 GameResources* resources) {
+HookHandles InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMiningSetup* run, TimeController* time,
+                                        GameResources* resources) {
+  HookHandles held;
   Ref<GameResources> res(resources);
   OnboardingController::Installed.dev_skip = [res] { return res && res->SkipOnboarding; };
   OnboardingController::Installed.show_everything = [] { return ShowEverythingMode::Enabled; };
   static const OnboardingConfig shipped = LoadOnboardingConfig(Loc::AssetDir());
   OnboardingController::Config = &shipped;
   OnboardingController::EnsureInit();
-  InstallHudHooks(hud);
+  InstallHudHooks(hud, held);
 
   OfflineEarnings::Installed.income_per_second = [] { return OfflineIncome::PermanentIncomePerSecond(); };
   OfflineEarnings::Installed.cap_hours_bonus = [] { return PrestigeUpgrades::Get(PrestigeEffectId::OfflineCapHours); };
@@ -123,6 +123,7 @@ void InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMiningSetup
     run::PlanetMiningSetup::PlanetBuilt.Connect(run, [run](run::PlanetRenderer*) { ConfigureOffline(run); });
     if (!run->GetComponent<OfflineEarningsController>()) run->gameObject()->AddComponent<OfflineEarningsController>();
   }
+  return held;
 }
 
 }  // namespace orv::progression

@@ -2,6 +2,8 @@
 // Puts onboarding and the offline earnings into the gameplay scene: the HUD's and the weapon
 // list's onboarding hooks, the offline controller on the run driver's object with the time
 // service, the income seams of the offline core and the welcome-back popup's template.
+#include "engine/core/hook.h"
+
 namespace orv {
 class GameResources;
 class TimeController;
@@ -15,7 +17,8 @@ class PlanetMiningSetup;
 
 namespace orv::progression {
 
-void InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMiningSetup* run, TimeController* time,
-                                 GameResources* resources);
+// The HUD's onboarding hooks are the caller's to hold; dropping them takes them out.
+[[nodiscard]] HookHandles InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMiningSetup* run,
+                                                      TimeController* time, GameResources* resources);
 
 }  // namespace orv::progression

@@ -154,7 +154,7 @@ void QuestTracker::Subscribe() {
     if (!PrestigeSystem::LastPrestigeWasUnpaidTravel()) AddBoth("today_prestige_count", "lifetime_prestige_count", 1);
   }));
   // The ship reports skill activations through the state library's seam.
-  ::orv::QuestTracker::OnSkillActivated = [] { ReportSkillActivated(); };
+  l.push_back(SkillActivations::Activated.Connect([] { ReportSkillActivated(); }));
   events::EventModeHooks::SuspendQuests = [](bool suspended) { Suspended = suspended; };
 }
 
@@ -228,7 +228,6 @@ void QuestTracker::ResetForTests() {
   Suspended = false;
   planet_credits_ = BigDouble{};
   playtime_frac_ = 0;
-  ::orv::QuestTracker::OnSkillActivated = nullptr;
   events::EventModeHooks::SuspendQuests = nullptr;
 }
 

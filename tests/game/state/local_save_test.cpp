@@ -45,7 +45,7 @@ TEST_F(LocalSaveTest, CaptureTakesTheRegistryKeysSortedOrdinally) {
   p.SetInt("orvantis.sector.best.g5", 7);  // beyond highest + 1
   nickname_ = "Pilot";
   bool captured_run = false;
-  PlanetMiningSetup::CaptureRunStateHandler = [&] { captured_run = true; };
+  LiveRunHooks::CaptureRunStateHandler = [&] { captured_run = true; };
 
   const LocalSaveSnapshot s = LocalSave::Capture(false);
   EXPECT_FALSE(captured_run);
@@ -185,7 +185,7 @@ TEST_F(LocalSaveTest, ApplyKeepsTodaysLocalDailyClaims) {
 
 TEST_F(LocalSaveTest, ApplyMergesTodaysQuestClaims) {
   std::vector<std::string> merges;
-  QuestSystem::MergeHandler = [&](const std::string& incoming, const std::string& local, const std::string& day) {
+  QuestMergeHooks::MergeHandler = [&](const std::string& incoming, const std::string& local, const std::string& day) {
     merges.push_back(incoming + "|" + local + "|" + day);
     return incoming + "+" + local;
   };

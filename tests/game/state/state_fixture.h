@@ -41,7 +41,7 @@ inline void ResetHooks() {
   GameTracking::Installed = {};
   PrestigeEffects::Installed = {};
   PrestigeWeaponEffects::OnInvalidate = nullptr;
-  QuestSystem::MergeHandler = nullptr;
+  QuestMergeHooks::MergeHandler = nullptr;
   RateUs::OnTryShow = nullptr;
   SupernovaEffects::WeaponSlotBonusHandler = nullptr;
   SupernovaEffects::OnInvalidate = nullptr;
@@ -57,11 +57,11 @@ inline void ResetHooks() {
   SolarShipUpgrades::CreditMultHandler = nullptr;
   SolarShop::ScrMultiplierHandler = nullptr;
   SolarGems::OnWeaponStarsHandler = nullptr;
-  SectorProgress::CurrentPlanetHandler = nullptr;
-  SectorProgress::GalaxyHandler = nullptr;
-  SectorProgress::HighestGalaxyHandler = nullptr;
-  SectorProgress::BestSectorHandler = nullptr;
-  PlanetMiningSetup::CaptureRunStateHandler = nullptr;
+  SectorProgressHooks::CurrentPlanetHandler = nullptr;
+  SectorProgressHooks::GalaxyHandler = nullptr;
+  SectorProgressHooks::HighestGalaxyHandler = nullptr;
+  SectorProgressHooks::BestSectorHandler = nullptr;
+  LiveRunHooks::CaptureRunStateHandler = nullptr;
   UserController::IsUserLoadedHandler = nullptr;
   UserController::GetNicknameHandler = nullptr;
   UserController::SetNicknameHandler = nullptr;

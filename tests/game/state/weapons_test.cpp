@@ -13,7 +13,7 @@ class WeaponTest : public StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    SectorProgress::CurrentPlanetHandler = [this] { return planet_; };
+    SectorProgressHooks::CurrentPlanetHandler = [this] { return planet_; };
   }
   void Rich() { PlayerData::GrantStartingCredits(BigDouble::FromParts(1, 9000)); }
   std::int32_t planet_ = 1;
