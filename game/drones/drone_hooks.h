@@ -17,10 +17,10 @@ struct DroneStats {
   }
 };
 
-struct DroneSystem {
+struct DroneHooks {
   // Raised by the drone subsystem when the equipped drones or their levels changed.
   static inline Signal<> Changed;
-  static inline Hook<float()> CreditMultPercentHandler{"DroneSystem::CreditMultPercentHandler"};
+  static inline Hook<float()> CreditMultPercentHandler{"DroneHooks::CreditMultPercentHandler"};
   static float GetTotalCreditMultPercent() { return CreditMultPercentHandler ? CreditMultPercentHandler() : 0.0f; }
 };
 

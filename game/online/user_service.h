@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
 
@@ -133,6 +134,7 @@ class UserService final : public Component {
 
  private:
   void InstallHooks();
+  HookHandles hooks_;  // the user record as other subsystems read it, while this service lives
   std::optional<UserRecord> user_;
   std::string guest_nickname_;
   bool should_save_ = false;

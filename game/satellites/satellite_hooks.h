@@ -13,10 +13,10 @@ struct SatelliteStats {
   static void Reset() { DamageMultiplier = 1.0f; }
 };
 
-struct SatelliteSystem {
+struct SatelliteHooks {
   // Raised by the satellite subsystem when the placed satellites or their levels changed.
   static inline Signal<> Changed;
-  static inline Hook<float()> CreditMultPercentHandler{"SatelliteSystem::CreditMultPercentHandler"};
+  static inline Hook<float()> CreditMultPercentHandler{"SatelliteHooks::CreditMultPercentHandler"};
   static float GetTotalCreditMultPercent() { return CreditMultPercentHandler ? CreditMultPercentHandler() : 0.0f; }
 };
 

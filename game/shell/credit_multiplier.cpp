@@ -51,8 +51,8 @@ CreditMultiplierViewModel::CreditMultiplierViewModel() {
   auto refresh = [this] { Refresh(); };
   sources_.push_back(PlayerData::BoostChanged.Connect(refresh));
   sources_.push_back(PlayerData::InventoryChanged.Connect(refresh));
-  sources_.push_back(DroneSystem::Changed.Connect(refresh));
-  sources_.push_back(SatelliteSystem::Changed.Connect(refresh));
+  sources_.push_back(DroneHooks::Changed.Connect(refresh));
+  sources_.push_back(SatelliteHooks::Changed.Connect(refresh));
   sources_.push_back(PrestigeEffects::Changed.Connect(refresh));
   sources_.push_back(SkillBuffs::Changed.Connect(refresh));
   sources_.push_back(run::SectorProgress::GalaxyChanged().Connect(refresh));

@@ -43,8 +43,8 @@ double CreditEconomy::TotalCreditMultiplier() {
 
 namespace {
 double ItemsPercent() { return InventoryItemStatCalculator::GetTotalMiningProfitBonus(); }
-double DronesPercent() { return DroneSystem::GetTotalCreditMultPercent(); }
-double SatellitesPercent() { return SatelliteSystem::GetTotalCreditMultPercent(); }
+double DronesPercent() { return DroneHooks::GetTotalCreditMultPercent(); }
+double SatellitesPercent() { return SatelliteHooks::GetTotalCreditMultPercent(); }
 }  // namespace
 
 double CreditEconomy::GearCreditMultiplier() {

@@ -169,7 +169,7 @@ void LocalSave::DropCaches() {
   PrestigeEffects::Invalidate();
   PrestigeWeaponEffects::Invalidate();
   SupernovaEffects::Invalidate();
-  ExoticSystem::NotifyChanged();
+  ExoticHooks::NotifyChanged();
   for (int slot = kSolarShipUpgradesCache; slot <= kOnboardingCache; ++slot) RunDropper(slot);
 }
 

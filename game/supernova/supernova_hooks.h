@@ -12,7 +12,7 @@ namespace run {
 class MiningGrid;
 }
 
-struct SupernovaSystem {
+struct SupernovaHooks {
   static constexpr bool IsSupernovaWeapon(std::int32_t kind) { return kind >= 12 && kind <= 16; }
 };
 
@@ -29,18 +29,18 @@ struct SupernovaEffects {
   }
 };
 
-struct ExoticSystem {
+struct ExoticHooks {
   static constexpr bool IsExoticWeapon(std::int32_t kind) { return kind >= 17 && kind <= 21; }
 
   // An exotic weapon is unlocked once it has a star; the exotic system answers that.
-  static inline Hook<bool(std::int32_t kind)> IsWeaponUnlockedHandler{"ExoticSystem::IsWeaponUnlockedHandler"};
-  static inline Hook<void()> OnNotifyChanged{"ExoticSystem::OnNotifyChanged"};
+  static inline Hook<bool(std::int32_t kind)> IsWeaponUnlockedHandler{"ExoticHooks::IsWeaponUnlockedHandler"};
+  static inline Hook<void()> OnNotifyChanged{"ExoticHooks::OnNotifyChanged"};
 
   // Exotic blocks of the main run: seeding a built planet (cells turned exotic) and the shards one
   // exotic block pays. Until the exotic system exists no block turns exotic and none pays shards.
-  static inline Hook<std::int32_t(run::MiningGrid& grid, std::int32_t galaxy, std::int32_t planet)> SeedBlocksHandler{"ExoticSystem::SeedBlocksHandler"};
-  static inline Hook<std::int64_t()> OnBlockDestroyedHandler{"ExoticSystem::OnBlockDestroyedHandler"};
-  static inline Hook<void()> FlushMinedShardsAnalyticsHandler{"ExoticSystem::FlushMinedShardsAnalyticsHandler"};
+  static inline Hook<std::int32_t(run::MiningGrid& grid, std::int32_t galaxy, std::int32_t planet)> SeedBlocksHandler{"ExoticHooks::SeedBlocksHandler"};
+  static inline Hook<std::int64_t()> OnBlockDestroyedHandler{"ExoticHooks::OnBlockDestroyedHandler"};
+  static inline Hook<void()> FlushMinedShardsAnalyticsHandler{"ExoticHooks::FlushMinedShardsAnalyticsHandler"};
   static std::int32_t SeedBlocks(run::MiningGrid& grid, std::int32_t galaxy, std::int32_t planet) {
     return SeedBlocksHandler ? SeedBlocksHandler(grid, galaxy, planet) : 0;
   }

@@ -26,6 +26,12 @@ void AddBoth(const char* today, const char* lifetime, double amount) {
   Metrics::Add(lifetime, amount);
 }
 
+// The event modes' suspension of the quests, held for the process like the links.
+HookHandle& SuspendHook() {
+  static HookHandle held;
+  return held;
+}
+
 template <class Fn>
 void Live(const char* key, Fn fn) {
   Metrics::RegisterLiveProvider(key, [fn] { return static_cast<double>(fn()); });
@@ -155,7 +161,7 @@ void QuestTracker::Subscribe() {
   }));
   // The ship reports skill activations through the state library's seam.
   l.push_back(SkillActivations::Activated.Connect([] { ReportSkillActivated(); }));
-  events::EventModeHooks::SuspendQuests = [](bool suspended) { Suspended = suspended; };
+  SuspendHook() = events::EventModeHooks::SuspendQuests.Install([](bool suspended) { Suspended = suspended; });
 }
 
 void QuestTracker::OnPlanetBuilt(run::MiningGrid* grid) {
@@ -228,7 +234,7 @@ void QuestTracker::ResetForTests() {
   Suspended = false;
   planet_credits_ = BigDouble{};
   playtime_frac_ = 0;
-  events::EventModeHooks::SuspendQuests = nullptr;
+  SuspendHook().Disconnect();
 }
 
 }  // namespace orv::progression

@@ -133,7 +133,7 @@ std::int32_t WeaponMetaEffects::Count(std::int32_t kind, std::int32_t param, std
 }
 
 const std::vector<PrestigeConfig::WeaponUpgradeDef>* WeaponMetaEffects::UpgradesOf(AttackKind kind) {
-  if (SupernovaSystem::IsSupernovaWeapon(static_cast<std::int32_t>(kind))) return nullptr;
+  if (SupernovaHooks::IsSupernovaWeapon(static_cast<std::int32_t>(kind))) return nullptr;
   const auto* set = PrestigeSystem::WeaponSet(kind);
   return set ? &set->Upgrades : nullptr;
 }

@@ -190,8 +190,8 @@ TEST_F(EconomyTest, NonPositiveAwardsPayNothing) {
 
 TEST_F(EconomyTest, GearPartsMultiplyToTheGearFactor) {
   InventoryItemStatCalculator::MiningProfitBonusHandler = [] { return 20.0f; };
-  DroneSystem::CreditMultPercentHandler = [] { return 10.0f; };
-  SatelliteSystem::CreditMultPercentHandler = [] { return 30.0f; };
+  DroneHooks::CreditMultPercentHandler = [] { return 10.0f; };
+  SatelliteHooks::CreditMultPercentHandler = [] { return 30.0f; };
   EXPECT_DOUBLE_EQ(CreditEconomy::GearCreditMultiplier(), 1.6);
   EXPECT_DOUBLE_EQ(CreditEconomy::ItemsCreditMultiplier(), 1.2);
   EXPECT_NEAR(CreditEconomy::DronesCreditMultiplier(), 1.0833333, 1e-6);

@@ -225,7 +225,7 @@ TEST_F(LocalSaveTest, DropCachesRunsEverySystemInOrder) {
   PrestigeEffects::Installed.invalidate = [&] { order.push_back(-17); };
   PrestigeWeaponEffects::OnInvalidate = [&] { order.push_back(-18); };
   SupernovaEffects::OnInvalidate = [&] { order.push_back(-19); };
-  ExoticSystem::OnNotifyChanged = [&] { order.push_back(-20); };
+  ExoticHooks::OnNotifyChanged = [&] { order.push_back(-20); };
   SaveScheduler::Attach([] { return 0.0; });
   PlayerData::Award(BigDouble(5));
   Metrics::Add("today_login", 1);

@@ -45,14 +45,14 @@ inline void ResetHooks() {
   RateUs::OnTryShow = nullptr;
   SupernovaEffects::WeaponSlotBonusHandler = nullptr;
   SupernovaEffects::OnInvalidate = nullptr;
-  ExoticSystem::IsWeaponUnlockedHandler = nullptr;
-  ExoticSystem::OnNotifyChanged = nullptr;
+  ExoticHooks::IsWeaponUnlockedHandler = nullptr;
+  ExoticHooks::OnNotifyChanged = nullptr;
   RarityRules::ConfiguredCounts.reset();
   SkillBuffs::CreditMultiplierHandler = nullptr;
   InventoryItemStatCalculator::MiningProfitBonusHandler = nullptr;
   InventoryItemRegistry::Instance = nullptr;
-  DroneSystem::CreditMultPercentHandler = nullptr;
-  SatelliteSystem::CreditMultPercentHandler = nullptr;
+  DroneHooks::CreditMultPercentHandler = nullptr;
+  SatelliteHooks::CreditMultPercentHandler = nullptr;
   SolarEventBoosts::CreditMultiplierHandler = nullptr;
   SolarShipUpgrades::CreditMultHandler = nullptr;
   SolarShop::ScrMultiplierHandler = nullptr;

@@ -219,7 +219,7 @@ TEST_F(WeaponTest, SupernovaAndExoticKindsNeedTheirUnlocks) {
   EXPECT_FALSE(PlayerData::IsUnlockable(AttackKind::Quasar));
   EXPECT_FALSE(PlayerData::IsUnlockable(AttackKind::IonCage));
   PlayerData::UnlockSupernovaWeapon(AttackKind::Quasar);
-  ExoticSystem::IsWeaponUnlockedHandler = [](std::int32_t k) { return k == 20; };
+  ExoticHooks::IsWeaponUnlockedHandler = [](std::int32_t k) { return k == 20; };
   EXPECT_TRUE(PlayerData::IsUnlockable(AttackKind::Quasar));
   EXPECT_TRUE(PlayerData::IsUnlockable(AttackKind::IonCage));
   EXPECT_FALSE(PlayerData::IsUnlockable(AttackKind::PrismLattice));
