@@ -92,28 +92,30 @@ HookHandles InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMini
                                         GameResources* resources) {
   HookHandles held;
   Ref<GameResources> res(resources);
-  OnboardingController::Installed.dev_skip = [res] { return res && res->SkipOnboarding; };
-  OnboardingController::Installed.show_everything = [] { return ShowEverythingMode::Enabled; };
+  held += OnboardingController::Installed.dev_skip.Install([res] { return res && res->SkipOnboarding; });
+  held += OnboardingController::Installed.show_everything.Install([] { return ShowEverythingMode::Enabled; });
   static const OnboardingConfig shipped = LoadOnboardingConfig(Loc::AssetDir());
   OnboardingController::Config = &shipped;
   OnboardingController::EnsureInit();
   InstallHudHooks(hud, held);
 
-  OfflineEarnings::Installed.income_per_second = [] { return OfflineIncome::PermanentIncomePerSecond(); };
-  OfflineEarnings::Installed.cap_hours_bonus = [] { return PrestigeUpgrades::Get(PrestigeEffectId::OfflineCapHours); };
-  OfflineEarnings::Installed.income_mult = [] { return PrestigeUpgrades::Get(PrestigeEffectId::OfflineIncomeMult); };
-  OfflineEarnings::Installed.duration_upgrade_level = [] { return EffectLevel(PrestigeEffectId::OfflineCapHours); };
-  OfflineEarnings::Installed.income_upgrade_level = [] { return EffectLevel(PrestigeEffectId::OfflineIncomeMult); };
-  OfflineEarnings::Installed.onboarding_stage = [] { return static_cast<std::int32_t>(OnboardingController::CurrentStage()); };
+  auto& offline = OfflineEarnings::Installed;
+  held += offline.income_per_second.Install([] { return OfflineIncome::PermanentIncomePerSecond(); });
+  held += offline.cap_hours_bonus.Install([] { return PrestigeUpgrades::Get(PrestigeEffectId::OfflineCapHours); });
+  held += offline.income_mult.Install([] { return PrestigeUpgrades::Get(PrestigeEffectId::OfflineIncomeMult); });
+  held += offline.duration_upgrade_level.Install([] { return EffectLevel(PrestigeEffectId::OfflineCapHours); });
+  held += offline.income_upgrade_level.Install([] { return EffectLevel(PrestigeEffectId::OfflineIncomeMult); });
+  held += offline.onboarding_stage.Install([] { return static_cast<std::int32_t>(OnboardingController::CurrentStage()); });
   OfflineEarningsPopup::OwnsNoAds = [] { return PlayerData::HasNoAds(); };
 
   Ref<TimeController> clock(time);
-  OfflineEarningsController::Installed.clock_trusted_at_boot = [clock] { return clock && clock->IsTimeFetched(); };
-  OfflineEarningsController::Installed.refresh_time = [clock](std::function<void(bool)> done) {
+  auto& controller = OfflineEarningsController::Installed;
+  held += controller.clock_trusted_at_boot.Install([clock] { return clock && clock->IsTimeFetched(); });
+  held += controller.refresh_time.Install([clock](std::function<void(bool)> done) {
     if (!clock) return false;
     clock->RefreshTime(std::move(done));
     return true;
-  };
+  });
 
   if (auto* popups = gameui::GamePopupController::Instance()) {
     if (!popups->OfflineEarningsPopupPrefab.IsSet()) popups->OfflineEarningsPopupPrefab = OfflineEarningsPopup::MakeTemplate();
