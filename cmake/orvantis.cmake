@@ -68,26 +68,45 @@ function(orv_bench_per_file prefix)
   endforeach()
 endfunction()
 
-# orv_scenarios(SOURCES ... LIBS ...): a subsystem's review scenarios (files using ORV_SCENARIO),
-# linked whole into the client so their registrations are kept.
-function(orv_scenarios)
+# Object libraries linked whole into the client, so the registrations their files make at start
+# (scenarios, gameplay features) are kept; one per folder and kind.
+function(_orv_whole_objects prefix property)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   string(REPLACE "${CMAKE_SOURCE_DIR}" "" _rel "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REGEX REPLACE "[^A-Za-z0-9]+" "_" _rel "${_rel}")
-  set(_name orv_scenarios${_rel})
+  set(_name ${prefix}${_rel})
   add_library(${_name} OBJECT ${A_SOURCES})
   target_link_libraries(${_name} PUBLIC ${A_LIBS})
-  set_property(GLOBAL APPEND PROPERTY ORV_SCENARIO_LIBS ${_name})
+  set_property(GLOBAL APPEND PROPERTY ${property} ${_name})
 endfunction()
 
-# orv_link_scenarios(target): links every folder's scenarios into target, after all folders ran.
-function(orv_link_scenarios target)
-  # Arguments of a deferred call are read when it runs, so the target name is written in literally.
-  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _orv_link_scenarios_now [[${target}]])")
+# Links every folder's objects of one kind into target, after all folders ran.
+function(_orv_link_whole_objects target property)
+  # Arguments of a deferred call are read when it runs, so the names are written in literally.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _orv_link_whole_objects_now [[${target}]] [[${property}]])")
 endfunction()
-function(_orv_link_scenarios_now target)
-  get_property(_libs GLOBAL PROPERTY ORV_SCENARIO_LIBS)
+function(_orv_link_whole_objects_now target property)
+  get_property(_libs GLOBAL PROPERTY ${property})
   if(_libs)
     target_link_libraries(${target} PRIVATE ${_libs})
   endif()
+endfunction()
+
+# orv_scenarios(SOURCES ... LIBS ...): a subsystem's review scenarios (files using ORV_SCENARIO).
+function(orv_scenarios)
+  _orv_whole_objects(orv_scenarios ORV_SCENARIO_LIBS ${ARGN})
+endfunction()
+# orv_link_scenarios(target): links every folder's scenarios into target.
+function(orv_link_scenarios target)
+  _orv_link_whole_objects(${target} ORV_SCENARIO_LIBS)
+endfunction()
+
+# orv_gameplay_features(SOURCES ... LIBS ...): a subsystem's entries of the gameplay scene's
+# feature list (files using ORV_GAMEPLAY_FEATURE, game/features/gameplay_features.h).
+function(orv_gameplay_features)
+  _orv_whole_objects(orv_feature_entries ORV_FEATURE_LIBS ${ARGN})
+endfunction()
+# orv_link_gameplay_features(target): links every folder's feature entries into target.
+function(orv_link_gameplay_features target)
+  _orv_link_whole_objects(${target} ORV_FEATURE_LIBS)
 endfunction()

@@ -36,7 +36,7 @@ void BM_WeaponListScrollWhileLevelling(benchmark::State& state) {
   ui::fonts::EnsureSystemFonts();
   SetPrefs(std::make_unique<MemoryPreferenceStore>());
   PlayerData::DropCache();
-  SectorProgress::CurrentPlanetHandler = [] { return 1; };
+  SectorProgressHooks::CurrentPlanetHandler = [] { return 1; };
   PrestigeEffects::Installed.weapon_slot_bonus = [] { return 12; };
   PlayerData::GrantStartingCredits(BigDouble::FromParts(1, 200));
   for (AttackKind k : kMainKinds) PlayerData::TryUnlock(k);
@@ -74,7 +74,7 @@ void BM_WeaponListScrollWhileLevelling(benchmark::State& state) {
   state.counters["draw_calls"] = rec.DrawCalls();
   state.counters["vertices"] = rec.VertexCount();
   PrestigeEffects::Installed = {};
-  SectorProgress::CurrentPlanetHandler = nullptr;
+  SectorProgressHooks::CurrentPlanetHandler = nullptr;
   Engine::Reset();
   PlayerData::DropCache();
 }

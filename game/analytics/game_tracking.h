@@ -5,25 +5,27 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/hook.h"
+
 namespace orv {
 
 struct GameTracking {
   struct Handlers {
-    std::function<void(std::int32_t kind, std::int32_t unlock_index)> weapon_unlocked;
-    std::function<void()> weapon_upgraded;
-    std::function<void()> onboarding_progress_changed;
+    Hook<void(std::int32_t kind, std::int32_t unlock_index)> weapon_unlocked;
+    Hook<void()> weapon_upgraded;
+    Hook<void()> onboarding_progress_changed;
     std::function<void(std::int32_t type, std::int32_t rarity, const std::string& item_id, std::int32_t level,
                        const std::string& source)>
         item_equipped;
     std::function<void(const std::string& target_item_id, std::int32_t fodder_count, std::int32_t levels_gained,
                        std::int32_t level_after)>
         item_salvaged;
-    std::function<void(std::int32_t skill_kind, bool is_new, std::int32_t unlock_order)> skill_rolled;
+    Hook<void(std::int32_t skill_kind, bool is_new, std::int32_t unlock_order)> skill_rolled;
     std::function<void(std::int32_t skill_kind, std::int32_t slot, std::int32_t equipped_count,
                        const std::string& source)>
         skill_equipped;
-    std::function<void()> skill_activated;
-    std::function<void(const std::string& previous_code, const std::string& new_code)> language_changed;
+    Hook<void()> skill_activated;
+    Hook<void(const std::string& previous_code, const std::string& new_code)> language_changed;
   };
   static inline Handlers Installed;
 

@@ -2,6 +2,7 @@
 // The drones' share of the credit multiplier, installed by the drone subsystem (0 until then).
 #include <functional>
 
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 
 namespace orv {
@@ -16,10 +17,10 @@ struct DroneStats {
   }
 };
 
-struct DroneSystem {
+struct DroneHooks {
   // Raised by the drone subsystem when the equipped drones or their levels changed.
   static inline Signal<> Changed;
-  static inline std::function<float()> CreditMultPercentHandler;
+  static inline Hook<float()> CreditMultPercentHandler{"DroneHooks::CreditMultPercentHandler"};
   static float GetTotalCreditMultPercent() { return CreditMultPercentHandler ? CreditMultPercentHandler() : 0.0f; }
 };
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/platform/bignum.h"
 #include "game/state/records.h"
@@ -40,12 +41,12 @@ struct RarityRules {
 struct SkillBuffs {
   // Raised by the skills subsystem when an active skill's buffs start or end.
   static inline Signal<> Changed;
-  static inline std::function<float()> CreditMultiplierHandler;
+  static inline Hook<float()> CreditMultiplierHandler{"SkillBuffs::CreditMultiplierHandler"};
   static float CreditMultiplier() { return CreditMultiplierHandler ? CreditMultiplierHandler() : 1.0f; }
   // The active skills' damage, move-speed and special-block factors (1 while none is active).
-  static inline std::function<float()> DamageMultiplierHandler;
-  static inline std::function<float()> MoveSpeedMultiplierHandler;
-  static inline std::function<float()> SpecialBlockEffectMultiplierHandler;
+  static inline Hook<float()> DamageMultiplierHandler{"SkillBuffs::DamageMultiplierHandler"};
+  static inline Hook<float()> MoveSpeedMultiplierHandler{"SkillBuffs::MoveSpeedMultiplierHandler"};
+  static inline Hook<float()> SpecialBlockEffectMultiplierHandler{"SkillBuffs::SpecialBlockEffectMultiplierHandler"};
   static float DamageMultiplier() { return DamageMultiplierHandler ? DamageMultiplierHandler() : 1.0f; }
   static float MoveSpeedMultiplier() { return MoveSpeedMultiplierHandler ? MoveSpeedMultiplierHandler() : 1.0f; }
   static float SpecialBlockEffectMultiplier() {
@@ -55,13 +56,13 @@ struct SkillBuffs {
 
 // The revenue-proc skill's pending multiplier of the block being paid (1 when none is pending).
 struct RevenueProcSkill {
-  static inline std::function<float()> ConsumePendingHandler;
+  static inline Hook<float()> ConsumePendingHandler{"RevenueProcSkill::ConsumePendingHandler"};
   static float ConsumePendingProcMultiplier() { return ConsumePendingHandler ? ConsumePendingHandler() : 1.0f; }
 };
 
 // The capital-yield skill's bonus on a block's credits while it is active (nothing otherwise).
 struct CapitalYieldSkill {
-  static inline std::function<BigDouble(const BigDouble& base)> ComputeBonusHandler;
+  static inline Hook<BigDouble(const BigDouble& base)> ComputeBonusHandler{"CapitalYieldSkill::ComputeBonusHandler"};
 };
 
 // The equipped gear's stat bonuses, recomputed by the loadout subsystem (neutral until then).
@@ -130,7 +131,7 @@ class Skill {
 
 struct InventoryItemStatCalculator {
   // Summed mining-profit percentage of the equipped items.
-  static inline std::function<float()> MiningProfitBonusHandler;
+  static inline Hook<float()> MiningProfitBonusHandler{"InventoryItemStatCalculator::MiningProfitBonusHandler"};
   static float GetTotalMiningProfitBonus() { return MiningProfitBonusHandler ? MiningProfitBonusHandler() : 0.0f; }
 };
 

@@ -25,6 +25,7 @@
 #include "engine/platform/format.h"
 #include "engine/platform/system_language.h"
 #include "game/localization/loc_table.h"
+#include "game/run/block_kind.h"
 #include "game/run/run_hooks.h"
 #include "game/state/records.h"
 

@@ -3,6 +3,7 @@
 // decision is made at once: the game continues on the local save.
 #include <functional>
 
+#include "engine/core/hook.h"
 #include "engine/platform/log.h"
 
 namespace orv {
@@ -10,10 +11,10 @@ namespace orv {
 struct CloudSaveBoot {
   using Callback = std::function<void()>;
   struct Handlers {
-    std::function<void()> prepare_boot;
+    Hook<void()> prepare_boot;
     // (onDecided, onNeedUserChoice); onDecided runs exactly once.
-    std::function<void(Callback, Callback)> begin_boot_reconcile;
-    std::function<void()> abandon_boot_reconcile;
+    Hook<void(Callback, Callback)> begin_boot_reconcile;
+    Hook<void()> abandon_boot_reconcile;
   };
   static inline Handlers Installed;
 

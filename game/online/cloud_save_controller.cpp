@@ -71,17 +71,17 @@ CloudSaveController::CloudSaveController(PreferenceStore& prefs, FunctionsClient
 
 CloudSaveController::~CloudSaveController() {
   *alive_ = false;
-  if (hooks_installed_) CloudSaveBoot::Installed = {};
+  boot_hooks_.Clear();
 }
 
 void CloudSaveController::InstallBootHooks() {
-  hooks_installed_ = true;
-  CloudSaveBoot::Installed.prepare_boot = [this] { PrepareBoot(); };
-  CloudSaveBoot::Installed.begin_boot_reconcile = [this](CloudSaveBoot::Callback decided,
-                                                         CloudSaveBoot::Callback choice) {
+  boot_hooks_.Clear();
+  auto& h = CloudSaveBoot::Installed;
+  boot_hooks_ += h.prepare_boot.Install([this] { PrepareBoot(); });
+  boot_hooks_ += h.begin_boot_reconcile.Install([this](CloudSaveBoot::Callback decided, CloudSaveBoot::Callback choice) {
     BeginBootReconcile(std::move(decided), std::move(choice));
-  };
-  CloudSaveBoot::Installed.abandon_boot_reconcile = [this] { AbandonBootReconcile(); };
+  });
+  boot_hooks_ += h.abandon_boot_reconcile.Install([this] { AbandonBootReconcile(); });
 }
 
 std::int32_t CloudSaveController::SchemaVersion() {

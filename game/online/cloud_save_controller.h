@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "game/online/cloud_save_decisions.h"
 #include "game/online/cloud_save_records.h"
@@ -221,7 +222,7 @@ class CloudSaveController {
   std::optional<std::int64_t> last_sync_ms_;
   std::optional<std::int64_t> last_upload_ms_;
   std::int32_t last_uploaded_version_ = 0;
-  bool hooks_installed_ = false;
+  HookHandles boot_hooks_;  // the boot gate's calls, while this controller lives
 };
 
 }  // namespace orv::online

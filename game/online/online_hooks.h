@@ -6,20 +6,22 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/hook.h"
+
 namespace orv {
 
 struct UserController {
   // True while the service root exists and a user record is loaded.
-  static inline std::function<bool()> IsUserLoadedHandler;
-  static inline std::function<std::string()> GetNicknameHandler;
+  static inline Hook<bool()> IsUserLoadedHandler{"UserController::IsUserLoadedHandler"};
+  static inline Hook<std::string()> GetNicknameHandler{"UserController::GetNicknameHandler"};
   // Stores the record and announces the change.
-  static inline std::function<void(const std::string&)> SetNicknameHandler;
-  static inline std::function<std::string()> GetCountryCodeHandler;
-  static inline std::function<void(const std::string&)> SetCountryCodeHandler;
+  static inline Hook<void(const std::string&)> SetNicknameHandler{"UserController::SetNicknameHandler"};
+  static inline Hook<std::string()> GetCountryCodeHandler{"UserController::GetCountryCodeHandler"};
+  static inline Hook<void(const std::string&)> SetCountryCodeHandler{"UserController::SetCountryCodeHandler"};
   // Stores the lifetime play time without flushing the store.
-  static inline std::function<void(std::int32_t)> SetTotalActivePlayTimeSecHandler;
+  static inline Hook<void(std::int32_t)> SetTotalActivePlayTimeSecHandler{"UserController::SetTotalActivePlayTimeSecHandler"};
   // Flushes the preference store to disk now.
-  static inline std::function<void()> ForceSaveCurrentUserHandler;
+  static inline Hook<void()> ForceSaveCurrentUserHandler{"UserController::ForceSaveCurrentUserHandler"};
 
   static bool IsUserLoaded() { return IsUserLoadedHandler && IsUserLoadedHandler(); }
   static std::string GetNickname() { return GetNicknameHandler ? GetNicknameHandler() : std::string(); }

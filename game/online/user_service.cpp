@@ -78,22 +78,24 @@ void UserService::InitUser() {
 }
 
 void UserService::InstallHooks() {
+  using U = UserController;
   Ref<UserService> self(this);
-  UserController::IsUserLoadedHandler = [self] { return self && self->IsUserLoaded(); };
-  UserController::GetNicknameHandler = [self] { return self ? self->GetNickname() : std::string(); };
-  UserController::SetNicknameHandler = [self](const std::string& n) {
+  hooks_.Clear();
+  hooks_ += U::IsUserLoadedHandler.Install([self] { return self && self->IsUserLoaded(); });
+  hooks_ += U::GetNicknameHandler.Install([self] { return self ? self->GetNickname() : std::string(); });
+  hooks_ += U::SetNicknameHandler.Install([self](const std::string& n) {
     if (self) self->SetNickname(n);
-  };
-  UserController::GetCountryCodeHandler = [self] { return self ? self->GetCountryCode() : std::string(); };
-  UserController::SetCountryCodeHandler = [self](const std::string& c) {
+  });
+  hooks_ += U::GetCountryCodeHandler.Install([self] { return self ? self->GetCountryCode() : std::string(); });
+  hooks_ += U::SetCountryCodeHandler.Install([self](const std::string& c) {
     if (self) self->SetCountryCode(c);
-  };
-  UserController::SetTotalActivePlayTimeSecHandler = [self](std::int32_t s) {
+  });
+  hooks_ += U::SetTotalActivePlayTimeSecHandler.Install([self](std::int32_t s) {
     if (self) self->SetTotalActivePlayTimeSec(s);
-  };
-  UserController::ForceSaveCurrentUserHandler = [self] {
+  });
+  hooks_ += U::ForceSaveCurrentUserHandler.Install([self] {
     if (self) self->ForceSaveCurrentUser();
-  };
+  });
 }
 
 void UserService::SaveCurrentUser(bool force_save) {
@@ -232,8 +234,8 @@ void UserService::Update() {
 }
 
 void UserService::OnDestroy() {
-  // Only the service that loaded a record installed the hooks.
-  if (user_) UserController::ClearHandlers();
+  // Only what this service installed goes.
+  hooks_.Clear();
 }
 
 }  // namespace orv::online

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
 #include "engine/platform/stored_text.h"
@@ -135,6 +136,7 @@ class UserService final : public Component {
 
  private:
   void InstallHooks();
+  HookHandles hooks_;  // the user record as other subsystems read it, while this service lives
   std::optional<UserRecord> user_;
   std::string guest_nickname_;
   bool should_save_ = false;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/platform/bignum.h"
 #include "game/state/saved_keys.h"
@@ -44,17 +45,16 @@ class OfflineEarnings {
 
   // Seams to the systems that supply the rate and the prestige bonuses; neutral until installed.
   struct Hooks {
-    std::function<BigDouble()> income_per_second;      // permanent income, planet cap applied
-    std::function<double()> cap_hours_bonus;           // 0
-    std::function<double()> income_mult;               // 1
-    std::function<std::int32_t()> duration_upgrade_level;
-    std::function<std::int32_t()> income_upgrade_level;
-    std::function<void(const OfflineGrant&, const BigDouble& paid, bool doubled, const std::string& claim_type)>
-        track_claim;
-    std::function<void()> before_award;                // lets the ad offer ignore this payout
+    Hook<BigDouble()> income_per_second;      // permanent income, planet cap applied
+    Hook<double()> cap_hours_bonus;           // 0
+    Hook<double()> income_mult;               // 1
+    Hook<std::int32_t()> duration_upgrade_level;
+    Hook<std::int32_t()> income_upgrade_level;
+    Hook<void(const OfflineGrant&, const BigDouble& paid, bool doubled, const std::string& claim_type)> track_claim;
+    Hook<void()> before_award;                // lets the ad offer ignore this payout
     // The onboarding stage as onboarding reads it (completed while skipped); the stored stage
     // until installed.
-    std::function<std::int32_t()> onboarding_stage;
+    Hook<std::int32_t()> onboarding_stage;
   };
   static inline Hooks Installed;
   static inline Signal<const OfflineGrant&, const BigDouble&> Claimed;

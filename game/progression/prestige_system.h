@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/platform/bignum.h"
 #include "game/progression/prestige_config.h"
@@ -23,13 +24,13 @@ class PrestigeSystem {
 
   // Seams to systems that install themselves later; each reads neutral until installed.
   struct Hooks {
-    std::function<double()> supernova_gain_mult;                 // 1 until installed
-    std::function<std::int64_t()> supernova_lifetime_points;     // 0 until installed
-    std::function<void(std::int64_t lifetime, std::int32_t planet, std::int32_t galaxy)> supernova_apply_reset;
-    std::function<BigDouble()> starting_income;                  // the starting-income effect
-    std::function<void()> rebuild_run;                           // the run driver's rebuild
-    std::function<void(std::int64_t amount, std::int32_t planet, std::int32_t galaxy)> track_prestige;
-    std::function<void(std::int32_t from, std::int32_t to, bool paid)> track_travel;
+    Hook<double()> supernova_gain_mult;                 // 1 until installed
+    Hook<std::int64_t()> supernova_lifetime_points;     // 0 until installed
+    Hook<void(std::int64_t lifetime, std::int32_t planet, std::int32_t galaxy)> supernova_apply_reset;
+    Hook<BigDouble()> starting_income;                  // the starting-income effect
+    Hook<void()> rebuild_run;                           // the run driver's rebuild
+    Hook<void(std::int64_t amount, std::int32_t planet, std::int32_t galaxy)> track_prestige;
+    Hook<void(std::int32_t from, std::int32_t to, bool paid)> track_travel;
   };
   static inline Hooks Installed;
 

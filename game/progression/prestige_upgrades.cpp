@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/events/event_mode_hooks.h"
 #include "game/progression/prestige_gain.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/progression_hooks.h"
@@ -120,26 +121,35 @@ void PrestigeUpgrades::Subscribe() {
   if (subscribed_) return;
   subscribed_ = true;
   PlayerData::PrestigeUpgradesChanged.Connect([] { MarkDirty(); });
+  // The solar event freezes the run's bonuses: the totals read neutral until it ends.
+  events::EventModeHooks::SuspendRunEffects.Connect([](bool suspended) { SetSuspended(suspended); });
 }
 
 void PrestigeUpgrades::Install() {
   Subscribe();
   dirty_ = true;
   auto f = [](PrestigeEffectId id) { return [id] { return static_cast<float>(Get(id)); }; };
-  PrestigeEffects::Installed = PrestigeEffects::Handlers{
-      [] { return Get(PrestigeEffectId::CreditFlat); },
-      [] { return Get(PrestigeEffectId::CreditMult); },
-      [] { return RoundHalfEvenToInt32(Get(PrestigeEffectId::WeaponSlots)); },
-      [] { MarkDirty(); },
-      f(PrestigeEffectId::SpecialBlockFreq),
-      f(PrestigeEffectId::GoldBlockValue),
-      f(PrestigeEffectId::EnergyBlockValue),
-      f(PrestigeEffectId::AttackSpeed),
-      f(PrestigeEffectId::MoveSpeed),
-      f(PrestigeEffectId::DamageMult),
-      [] { return Get(PrestigeEffectId::DamageFlat); },
-  };
-  PrestigeSystem::Installed.starting_income = [] { return BigDouble(Get(PrestigeEffectId::StartingIncome)); };
+  // The totals are static: held for the process, installed again only once the slots were cleared.
+  auto& h = PrestigeEffects::Installed;
+  static HookHandles held;
+  if (!h.credit_flat.Installed()) {
+    held.Clear();
+    held += h.credit_flat.Install([] { return Get(PrestigeEffectId::CreditFlat); });
+    held += h.credit_mult.Install([] { return Get(PrestigeEffectId::CreditMult); });
+    held += h.weapon_slot_bonus.Install([] { return RoundHalfEvenToInt32(Get(PrestigeEffectId::WeaponSlots)); });
+    held += h.invalidate.Install([] { MarkDirty(); });
+    held += h.special_block_freq_mult.Install(f(PrestigeEffectId::SpecialBlockFreq));
+    held += h.gold_block_value_mult.Install(f(PrestigeEffectId::GoldBlockValue));
+    held += h.energy_block_value_mult.Install(f(PrestigeEffectId::EnergyBlockValue));
+    held += h.attack_speed_mult.Install(f(PrestigeEffectId::AttackSpeed));
+    held += h.move_speed_mult.Install(f(PrestigeEffectId::MoveSpeed));
+    held += h.damage_mult.Install(f(PrestigeEffectId::DamageMult));
+    held += h.damage_flat.Install([] { return Get(PrestigeEffectId::DamageFlat); });
+  }
+  static HookHandle starting_income;
+  if (!starting_income.connected())
+    starting_income =
+        PrestigeSystem::Installed.starting_income.Install([] { return BigDouble(Get(PrestigeEffectId::StartingIncome)); });
 }
 
 }  // namespace orv

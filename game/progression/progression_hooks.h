@@ -7,24 +7,25 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 
 namespace orv {
 
 struct PrestigeEffects {
   struct Handlers {
-    std::function<double()> credit_flat;        // sum of the flat credit bonuses
-    std::function<double()> credit_mult;        // product of the credit multipliers
-    std::function<std::int32_t()> weapon_slot_bonus;
-    std::function<void()> invalidate;
+    Hook<double()> credit_flat;        // sum of the flat credit bonuses
+    Hook<double()> credit_mult;        // product of the credit multipliers
+    Hook<std::int32_t()> weapon_slot_bonus;
+    Hook<void()> invalidate;
     // The run's block, speed and damage factors (1, or 0 for the flat damage, until installed).
-    std::function<float()> special_block_freq_mult;
-    std::function<float()> gold_block_value_mult;
-    std::function<float()> energy_block_value_mult;
-    std::function<float()> attack_speed_mult;
-    std::function<float()> move_speed_mult;
-    std::function<float()> damage_mult;
-    std::function<double()> damage_flat;
+    Hook<float()> special_block_freq_mult;
+    Hook<float()> gold_block_value_mult;
+    Hook<float()> energy_block_value_mult;
+    Hook<float()> attack_speed_mult;
+    Hook<float()> move_speed_mult;
+    Hook<float()> damage_mult;
+    Hook<double()> damage_flat;
   };
   static inline Handlers Installed;
   // Raised by the progression subsystem when any effect changed.
@@ -78,14 +79,14 @@ inline constexpr std::int32_t kWeaponParamCount = 19;
 // What the weapons read of the weapon meta-upgrades; the progression subsystem installs the
 // override cache here, and until then every weapon reads 1, 1 and its own counts.
 struct PrestigeWeaponEffects {
-  static inline std::function<void()> OnInvalidate;
+  static inline Hook<void()> OnInvalidate{"PrestigeWeaponEffects::OnInvalidate"};
   static void Invalidate() {
     if (OnInvalidate) OnInvalidate();
   }
   // Per weapon kind: the damage and attack-speed factors and the upgraded counts.
-  static inline std::function<float(std::int32_t kind)> DamageMultHandler;
-  static inline std::function<float(std::int32_t kind)> AttackSpeedHandler;
-  static inline std::function<std::int32_t(std::int32_t kind, WeaponParamId param, std::int32_t base)> CountHandler;
+  static inline Hook<float(std::int32_t kind)> DamageMultHandler{"PrestigeWeaponEffects::DamageMultHandler"};
+  static inline Hook<float(std::int32_t kind)> AttackSpeedHandler{"PrestigeWeaponEffects::AttackSpeedHandler"};
+  static inline Hook<std::int32_t(std::int32_t kind, WeaponParamId param, std::int32_t base)> CountHandler{"PrestigeWeaponEffects::CountHandler"};
   static float DamageMult(std::int32_t kind) { return DamageMultHandler ? DamageMultHandler(kind) : 1.0f; }
   static float AttackSpeed(std::int32_t kind) { return AttackSpeedHandler ? AttackSpeedHandler(kind) : 1.0f; }
   static std::int32_t Count(std::int32_t kind, WeaponParamId param, std::int32_t base) {
@@ -93,10 +94,10 @@ struct PrestigeWeaponEffects {
   }
 };
 
-struct QuestSystem {
+struct QuestMergeHooks {
   // (incoming quest text, local quest text, today "yyyy-MM-dd") -> the text to store.
-  using Merge = std::function<std::string(const std::string&, const std::string&, const std::string&)>;
-  static inline Merge MergeHandler;
+  using Merge = std::string(const std::string&, const std::string&, const std::string&);
+  static inline Hook<Merge> MergeHandler{"QuestMergeHooks::MergeHandler"};
 
   // Without a quest system the incoming record is stored as it came.
   static std::string MergeTodayClaims(const std::string& incoming, const std::string& local, const std::string& today) {
@@ -104,22 +105,13 @@ struct QuestSystem {
   }
 };
 
-struct QuestTracker {
-  static inline std::function<void()> OnSkillActivated;
-  static void ReportSkillActivated() {
-    if (OnSkillActivated) OnSkillActivated();
-  }
-};
-
-struct OnboardingController {
-  static inline std::function<void()> OnSkillActivated;
-  static void NotifySkillActivated() {
-    if (OnSkillActivated) OnSkillActivated();
-  }
+// Every skill the ship activated; the quests and onboarding both hear it.
+struct SkillActivations {
+  static inline Signal<> Activated;
 };
 
 struct RateUs {
-  static inline std::function<void(std::int32_t trigger)> OnTryShow;
+  static inline Hook<void(std::int32_t trigger)> OnTryShow{"RateUs::OnTryShow"};
   static void TryShow(std::int32_t trigger) {
     if (OnTryShow) OnTryShow(trigger);
   }

@@ -27,7 +27,7 @@ bool EventModeSwitch::Enter(EventMode mode) {
     energy_regen_ = run_.energy_regen ? run_.energy_regen() : 0;
     mode_ = mode;
     Call(H::EnterSolarEconomy, energy_cap_, energy_regen_);
-    Call(H::SuspendRunEffects, true);
+    H::SuspendRunEffects.Emit(true);
     Call(H::SuspendQuests, true);
     Call(H::ClearSkillBuffs);
     Call(H::MarkAwayForOfflineEarnings, true);
@@ -67,7 +67,7 @@ void EventModeSwitch::FinishExit(EventMode mode, bool time_up) {
     Call(H::FinishSolarRun, time_up);
     mode_ = EventMode::None;
     Call(H::LeaveSolarEconomy);
-    Call(H::SuspendRunEffects, false);
+    H::SuspendRunEffects.Emit(false);
     Call(H::SuspendQuests, false);
     Call(H::SetHudMode, EventMode::None);
     Call(run_.rebuild);
@@ -93,7 +93,7 @@ void EventModeSwitch::Release() {
   if (mode == EventMode::Solar) {
     Call(H::SaveSolarSnapshot);
     Call(H::LeaveSolarEconomy);
-    Call(H::SuspendRunEffects, false);
+    H::SuspendRunEffects.Emit(false);
     Call(H::SuspendQuests, false);
     return;
   }

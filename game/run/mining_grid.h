@@ -11,6 +11,7 @@
 
 #include "engine/core/signal.h"
 #include "engine/platform/math.h"
+#include "game/run/block_kind.h"
 #include "game/run/run_hooks.h"
 
 namespace orv {

@@ -6,18 +6,19 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/hook.h"
+
 namespace orv::run {
 
 struct PlanetCompletionHooks {
   using Closed = std::function<void()>;
   // Shows the popup of a cleared planet and calls `closed` once when it closes. Unset: `closed`
   // runs at once.
-  static inline std::function<void(std::int32_t galaxy, std::int32_t planet, bool first_clear, Closed closed)>
-      ShowPopup;
+  static inline Hook<void(std::int32_t galaxy, std::int32_t planet, bool first_clear, Closed closed)> ShowPopup{"PlanetCompletionHooks::ShowPopup"};
   // Grants the reward of a first clear. Unset: the economy's planet gems.
-  static inline std::function<void(std::int32_t galaxy, std::int32_t planet)> GrantReward;
+  static inline Hook<void(std::int32_t galaxy, std::int32_t planet)> GrantReward{"PlanetCompletionHooks::GrantReward"};
   // A tab page or the reveal panel covers the main screen. Unset: never.
-  static inline std::function<bool()> MainScreenCovered;
+  static inline Hook<bool()> MainScreenCovered{"PlanetCompletionHooks::MainScreenCovered"};
 };
 
 }  // namespace orv::run

@@ -188,7 +188,7 @@ BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetConfig& cfg, std::int3
   const BlockKindRoller roller(explosive, energy, gold);
   SubtractiveRandom rng(planet);
   grid.Generate(&hp, roller, rng);
-  out.ExoticSeeded = ExoticSystem::SeedBlocks(grid, galaxy, planet);
+  out.ExoticSeeded = ExoticHooks::SeedBlocks(grid, galaxy, planet);
   if (restore_from_save && RunState::HasStateFor(galaxy, planet)) {
     grid.ApplyOverrides(&RunState::CellIdx(), &RunState::CellHp(), &RunState::CellKind());
     out.RestoredCells = static_cast<std::int32_t>(RunState::CellIdx().size());

@@ -8,6 +8,7 @@
 
 #include "engine/core/math_types.h"
 #include "engine/platform/bignum.h"
+#include "game/run/block_kind.h"
 #include "game/run/run_hooks.h"
 
 namespace orv {

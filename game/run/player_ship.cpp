@@ -159,9 +159,8 @@ bool PlayerShip::TryActivateSkill(int index) {
   });
   if (!ok) return false;
   if (SkillActivateSound) SkillActivateSound();
-  QuestTracker::ReportSkillActivated();
+  SkillActivations::Activated.Emit();
   GameTracking::SkillActivated();
-  OnboardingController::NotifySkillActivated();
   return true;
 }
 

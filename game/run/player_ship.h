@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/hook.h"
 #include "engine/platform/math.h"
 #include "game/loadout/loadout_hooks.h"
 #include "game/run/planet_frame.h"
@@ -67,7 +68,7 @@ class PlayerShip {
   static constexpr int kMaxSubSteps = 1024;
 
   // True while the game state is paused; the ship then does nothing.
-  static inline std::function<bool()> GamePaused;
+  static inline Hook<bool()> GamePaused{"PlayerShip::GamePaused"};
 
   void Init(const PlanetFrame* planet, CreditEconomy* credit, EnergyEconomy* energy);
   void SetState(Vec2 world_pos, Vec2 heading);
@@ -85,7 +86,7 @@ class PlayerShip {
   // Activates the skill at a slot; on success plays the activation sound and reports it to the
   // quests, analytics and onboarding.
   bool TryActivateSkill(int index);
-  static inline std::function<void()> SkillActivateSound;
+  static inline Hook<void()> SkillActivateSound{"PlayerShip::SkillActivateSound"};
 
   void BeginDepartureCruise(Vec2 dir);
   void BeginArrivalCruise(Vec2 dir, float speed);

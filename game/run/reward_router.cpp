@@ -74,7 +74,7 @@ void RewardRouter::OnCellDestroyed(int x, int y, double hp_awarded, BlockKind ki
     }
     case BlockKind::Exotic: {
       PayCredits(x, y, hp_awarded * static_cast<double>(proc), BlockKind::Exotic);
-      const std::int64_t shards = ExoticSystem::OnBlockDestroyed();
+      const std::int64_t shards = ExoticHooks::OnBlockDestroyed();
       ExoticAwarded.Emit(x, y, shards);
       return;
     }

@@ -10,6 +10,7 @@
 
 #include "engine/core/signal.h"
 #include "engine/platform/bignum.h"
+#include "game/run/block_kind.h"
 #include "game/run/run_hooks.h"
 
 namespace orv {

@@ -7,20 +7,19 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/hook.h"
 #include "engine/platform/prefs.h"
 #include "game/state/saved_keys.h"
 
 namespace orv {
 
-enum class BlockKind : std::uint8_t { Normal = 0, Explosive = 1, Energy = 2, Gold = 3, Exotic = 4 };
-
 // Until the run installs its sector progress, the stored sector keys are read as they stand
 // (1 when absent; no best sector when absent).
-struct SectorProgress {
-  static inline std::function<std::int32_t()> CurrentPlanetHandler;
-  static inline std::function<std::int32_t()> GalaxyHandler;
-  static inline std::function<std::int32_t()> HighestGalaxyHandler;
-  static inline std::function<std::int32_t(std::int32_t)> BestSectorHandler;
+struct SectorProgressHooks {
+  static inline Hook<std::int32_t()> CurrentPlanetHandler{"SectorProgressHooks::CurrentPlanetHandler"};
+  static inline Hook<std::int32_t()> GalaxyHandler{"SectorProgressHooks::GalaxyHandler"};
+  static inline Hook<std::int32_t()> HighestGalaxyHandler{"SectorProgressHooks::HighestGalaxyHandler"};
+  static inline Hook<std::int32_t(std::int32_t)> BestSectorHandler{"SectorProgressHooks::BestSectorHandler"};
 
   // The planet number within the galaxy.
   static std::int32_t CurrentPlanet() {
@@ -39,9 +38,9 @@ struct SectorProgress {
   }
 };
 
-struct PlanetMiningSetup {
+struct LiveRunHooks {
   // Writes the live run (and a running asteroid field) into their saves; absent while no run driver exists.
-  static inline std::function<void()> CaptureRunStateHandler;
+  static inline Hook<void()> CaptureRunStateHandler{"LiveRunHooks::CaptureRunStateHandler"};
 };
 
 }  // namespace orv

@@ -115,10 +115,15 @@ void SectorProgress::ResetToFirst() { SetCurrent(1); }
 void SectorProgress::DropCache() { C() = Cache{}; }
 
 void SectorProgress::Install() {
-  orv::SectorProgress::CurrentPlanetHandler = [] { return Current(); };
-  orv::SectorProgress::GalaxyHandler = [] { return Galaxy(); };
-  orv::SectorProgress::HighestGalaxyHandler = [] { return HighestUnlockedGalaxy(); };
-  orv::SectorProgress::BestSectorHandler = [](std::int32_t g) { return BestCompletedIn(g); };
+  // Held for the process (the answers are static); installed again only once cleared.
+  using H = orv::SectorProgressHooks;
+  static HookHandles held;
+  if (H::CurrentPlanetHandler.Installed()) return;
+  held.Clear();
+  held += H::CurrentPlanetHandler.Install([] { return Current(); });
+  held += H::GalaxyHandler.Install([] { return Galaxy(); });
+  held += H::HighestGalaxyHandler.Install([] { return HighestUnlockedGalaxy(); });
+  held += H::BestSectorHandler.Install([](std::int32_t g) { return BestCompletedIn(g); });
 }
 
 }  // namespace orv::run

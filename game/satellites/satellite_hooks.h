@@ -2,6 +2,7 @@
 // The satellites' share of the credit multiplier, installed by the satellite subsystem (0 until then).
 #include <functional>
 
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 
 namespace orv {
@@ -12,10 +13,10 @@ struct SatelliteStats {
   static void Reset() { DamageMultiplier = 1.0f; }
 };
 
-struct SatelliteSystem {
+struct SatelliteHooks {
   // Raised by the satellite subsystem when the placed satellites or their levels changed.
   static inline Signal<> Changed;
-  static inline std::function<float()> CreditMultPercentHandler;
+  static inline Hook<float()> CreditMultPercentHandler{"SatelliteHooks::CreditMultPercentHandler"};
   static float GetTotalCreditMultPercent() { return CreditMultPercentHandler ? CreditMultPercentHandler() : 0.0f; }
 };
 

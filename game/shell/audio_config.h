@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/clip_registry.h"
+#include "game/run/block_kind.h"
 #include "game/run/run_hooks.h"
 #include "game/state/records.h"
 

@@ -19,6 +19,8 @@
 #include "game/shell/game_controller.h"
 #include "game/shell/game_resources.h"
 #include "game/shell/language_select_popup.h"
+#include "game/online/user_service.h"
+#include "game/shell/vibration_controller.h"
 #include "game/shell/notification_controller.h"
 #include "game/shell/remote_config_boot.h"
 #include "game/shell/scene_loading_controller.h"
@@ -72,23 +74,8 @@ ControllerManager* ControllerManager::Create() {
   root->user_->onLifetimeBaseLoaded = [time](std::int32_t seconds) {
     if (time) time->LoadLifetimeBase(seconds);
   };
-  gameui::GamePopupController* popups = gameui::GamePopupController::Create();  // the shell's own layer stays a fallback
-  popups->LanguageSelectPopupPrefab = LanguageSelectPopup::MakeTemplate();
-  popups->CrMultiplierInfoPopupPrefab = CrMultiplierInfoPopup::MakeTemplate();
-  popups->GalaxyPopupPrefab = run::GalaxyPopup::MakeTemplate();
-  run::InstallPlanetCompletedPopups(*popups);
-  run::InstallSpecialBlockIntro(*popups);
-  run::SpecialBlockInfoPopup::PauseGame = [] {
-    if (!GameController::Instance || !GameController::IsRunning()) return false;
-    GameController::Instance->PauseGame(true);
-    return true;
-  };
-  run::SpecialBlockInfoPopup::ResumeGame = [] {
-    if (GameController::Instance) GameController::Instance->PauseGame(false);
-  };
-  run::PlanetCompletedServices::PlayPlanetComplete = [] {
-    if (AudioController::Instance) AudioController::Instance->PlayPlanetComplete();
-  };
+  // The shell's own layer stays a fallback; the gameplay scene's features set their templates.
+  gameui::GamePopupController::Create();
   Ref<GameResources> resources = root->resources_;
   gameui::CostTextTint::InsufficientCostColor = [resources]() -> std::optional<Color> {
     if (!resources) return std::nullopt;

@@ -90,6 +90,10 @@ void CRMultipliersInfoButtonUI::Init() {
   ui::kit::Rebind(Button->onClick, this, [this] { Open(); });
 }
 
+void CrMultiplierInfoPopup::InstallTemplate(gameui::GamePopupController& popups) {
+  if (!popups.CrMultiplierInfoPopupPrefab.IsSet()) popups.CrMultiplierInfoPopupPrefab = MakeTemplate();
+}
+
 void CRMultipliersInfoButtonUI::Open() {
   gameui::GamePopupController* popups = gameui::GamePopupController::Instance();
   if (!popups) return;
@@ -98,7 +102,7 @@ void CRMultipliersInfoButtonUI::Open() {
     popups->OpenKind(popups->SolarBoostInfoPopupPrefab, gameui::InitOrder::InitFirst, {}, false);
     return;
   }
-  if (!popups->CrMultiplierInfoPopupPrefab.IsSet()) popups->CrMultiplierInfoPopupPrefab = CrMultiplierInfoPopup::MakeTemplate();
+  CrMultiplierInfoPopup::InstallTemplate(*popups);
   popups->ShowCrMultiplierInfoPopup({}, false);
 }
 

@@ -9,6 +9,10 @@
 #include "game/shell/credit_multiplier_breakdown.h"
 #include "game/ui/popup.h"
 
+namespace orv::gameui {
+class GamePopupController;
+}
+
 namespace orv {
 
 namespace ui {
@@ -20,6 +24,8 @@ class CrMultiplierInfoPopup final : public gameui::Popup {
  public:
   // The popup's tree (the factory's template).
   static Template MakeTemplate();
+  // The factory's template, where it is unset.
+  static void InstallTemplate(gameui::GamePopupController& popups);
 
   Ref<ui::Label> TitleText;
   // One heading and one value label per row, in the breakdown's order.

@@ -38,7 +38,7 @@ std::vector<CreditMultiplierRow> CreditMultiplierBreakdown::Rows() {
       {"Popups.CrMultiplier.EquippedSatellites", CreditEconomy::SatellitesCreditMultiplier(), false},
       {"Popups.CrMultiplier.SurgeSkill", static_cast<double>(SkillBuffs::CreditMultiplier()), false},
       {"Popups.CrMultiplier.Prestige", PrestigeEffects::CreditMult(), false},
-      {"Popups.CrMultiplier.Galaxy", Balance::GalaxyIncomeMult(orv::SectorProgress::Galaxy()), false},
+      {"Popups.CrMultiplier.Galaxy", Balance::GalaxyIncomeMult(orv::SectorProgressHooks::Galaxy()), false},
       {"Common.TotalMult", CreditEconomy::TotalCreditMultiplier(), true},
   };
   std::vector<CreditMultiplierRow> rows;
@@ -51,8 +51,8 @@ CreditMultiplierViewModel::CreditMultiplierViewModel() {
   auto refresh = [this] { Refresh(); };
   sources_.push_back(PlayerData::BoostChanged.Connect(refresh));
   sources_.push_back(PlayerData::InventoryChanged.Connect(refresh));
-  sources_.push_back(DroneSystem::Changed.Connect(refresh));
-  sources_.push_back(SatelliteSystem::Changed.Connect(refresh));
+  sources_.push_back(DroneHooks::Changed.Connect(refresh));
+  sources_.push_back(SatelliteHooks::Changed.Connect(refresh));
   sources_.push_back(PrestigeEffects::Changed.Connect(refresh));
   sources_.push_back(SkillBuffs::Changed.Connect(refresh));
   sources_.push_back(run::SectorProgress::GalaxyChanged().Connect(refresh));

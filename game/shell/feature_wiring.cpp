@@ -30,9 +30,14 @@ void PlaceHudFeatureButtons(gameui::GameplayUI* hud) {
   if (!hud || !hud->Icons) return;
   gameui::IconsUI* column = hud->Icons.get();
 
-  IconsHooks::BattlePassEnabled = [] { return progression::BattlePassSystem::Enabled(); };
-  IconsHooks::BattlePassButtonVisible = [] { return OnboardingController::IsBattlePassButtonVisible(); };
-  IconsHooks::TournamentButtonVisible = [] { return OnboardingController::IsTournamentButtonVisible(); };
+  // The column's queries answer from process-wide state, so they are held for the process.
+  static HookHandles queries;
+  if (!IconsHooks::BattlePassEnabled.Installed()) {
+    queries.Clear();
+    queries += IconsHooks::BattlePassEnabled.Install([] { return progression::BattlePassSystem::Enabled(); });
+    queries += IconsHooks::BattlePassButtonVisible.Install([] { return OnboardingController::IsBattlePassButtonVisible(); });
+    queries += IconsHooks::TournamentButtonVisible.Install([] { return OnboardingController::IsTournamentButtonVisible(); });
+  }
   // The column refreshes its onboarding-gated buttons on this relay; bound to the column's life.
   OnboardingController::Changed.Connect(column, [] { IconsHooks::OnboardingChanged.Emit(); });
 
@@ -46,22 +51,24 @@ void PlaceHudFeatureButtons(gameui::GameplayUI* hud) {
   hud->ApplyOnboarding();
 }
 
-void WireFeatureSeams(gameui::GameplayUI* hud) {
+HookHandles WireFeatureSeams(gameui::GameplayUI* hud) {
   using progression::OnboardingController;
   using progression::PrestigePageHooks;
-  PrestigePageHooks::IsFreeGeneralSummonAvailable = [] { return OnboardingController::IsFreeGeneralSummonAvailable(); };
-  PrestigePageHooks::ShouldPointWeaponUpgradesButton = [] {
-    return OnboardingController::ShouldPointWeaponUpgradesButton();
-  };
-  PrestigePageHooks::ShouldPointPrestigeUpgradeRow = [] { return OnboardingController::ShouldPointPrestigeUpgradeRow(); };
+  HookHandles held;
+  held += PrestigePageHooks::IsFreeGeneralSummonAvailable.Install(
+      [] { return OnboardingController::IsFreeGeneralSummonAvailable(); });
+  held += PrestigePageHooks::ShouldPointWeaponUpgradesButton.Install(
+      [] { return OnboardingController::ShouldPointWeaponUpgradesButton(); });
+  held += PrestigePageHooks::ShouldPointPrestigeUpgradeRow.Install(
+      [] { return OnboardingController::ShouldPointPrestigeUpgradeRow(); });
   auto& weapon_hooks = progression::WeaponUpgradeHooks;
-  weapon_hooks.free_weapon_summon = [] { return OnboardingController::IsFreeWeaponSummonAvailable(); };
-  weapon_hooks.point_weapon_card = [](AttackKind k) {
+  held += weapon_hooks.free_weapon_summon.Install([] { return OnboardingController::IsFreeWeaponSummonAvailable(); });
+  held += weapon_hooks.point_weapon_card.Install([](AttackKind k) {
     return OnboardingController::ShouldPointPrestigeWeaponCard(static_cast<std::int32_t>(k));
-  };
-  weapon_hooks.point_weapon_slot = [](AttackKind k, std::int32_t slot) {
+  });
+  held += weapon_hooks.point_weapon_slot.Install([](AttackKind k, std::int32_t slot) {
     return OnboardingController::ShouldPointPrestigeWeaponSlot(static_cast<std::int32_t>(k), slot);
-  };
+  });
 
   // Installed once per process: the relays outlive scenes, the scene-bound parts below do not.
   static bool relayed = false;
@@ -74,14 +81,15 @@ void WireFeatureSeams(gameui::GameplayUI* hud) {
   // One attempt per offer at a time; a popup that goes away mid-ad leaves the flow to answer a
   // closed popup, which the popups guard themselves.
   static ads::RewardedAdFlow prestige_ad(ads::RewardedType::PrestigeBoost);
-  progression::PrestigeInfoPopup::ShowRewardedAd = [](std::function<void()> on_reward, std::function<void()> on_give_up) {
-    return prestige_ad.TryStart(std::move(on_reward), std::move(on_give_up));
-  };
+  held += progression::PrestigeInfoPopup::ShowRewardedAd.Install(
+      [](std::function<void()> on_reward, std::function<void()> on_give_up) {
+        return prestige_ad.TryStart(std::move(on_reward), std::move(on_give_up));
+      });
   static ads::RewardedAdFlow reroll_ad(ads::RewardedType::WeaponReroll);
-  weapons::AttackSelectPopup::ShowRewardedAd = [](std::function<void(bool)> done) {
+  held += weapons::AttackSelectPopup::ShowRewardedAd.Install([](std::function<void(bool)> done) {
     auto shared = std::make_shared<std::function<void(bool)>>(std::move(done));
     return reroll_ad.TryStart([shared] { (*shared)(true); }, [shared] { (*shared)(false); });
-  };
+  });
 
   // The credit readout holds what an offline claim paid until the welcome-back popup closes.
   if (hud) {
@@ -90,6 +98,7 @@ void WireFeatureSeams(gameui::GameplayUI* hud) {
     });
     progression::OfflineEarningsPopup::Closed.Connect(hud, [hud] { hud->ReleaseCreditsAnimated(); });
   }
+  return held;
 }
 
 progression::OnboardingShellServices OnboardingServices() {

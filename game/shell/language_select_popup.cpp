@@ -37,7 +37,7 @@ bool LanguageSwitch::Apply(std::string_view requested) {
   const std::string code(Loc::Languages()[static_cast<std::size_t>(Loc::IndexOf(requested))].Code);
   const std::string previous = Loc::Language();
   if (code == previous) return false;
-  if (PlanetMiningSetup::CaptureRunStateHandler) PlanetMiningSetup::CaptureRunStateHandler();
+  if (LiveRunHooks::CaptureRunStateHandler) LiveRunHooks::CaptureRunStateHandler();
   Loc::SetLanguage(code);
   GameTracking::LanguageChanged(previous, code);
   // Every open popup (the list too) goes at once; the reload rebuilds the screen.
@@ -83,9 +83,13 @@ void LanguageItemUI::SetSelected(bool selected) {
 
 // ---- The popup ----
 
+void LanguageSelectPopup::InstallTemplate(gameui::GamePopupController& popups) {
+  if (!popups.LanguageSelectPopupPrefab.IsSet()) popups.LanguageSelectPopupPrefab = MakeTemplate();
+}
+
 void LanguageSelectPopup::Open(std::function<void()> on_closed) {
   if (gameui::GamePopupController* popups = gameui::GamePopupController::Instance()) {
-    if (!popups->LanguageSelectPopupPrefab.IsSet()) popups->LanguageSelectPopupPrefab = MakeTemplate();
+    InstallTemplate(*popups);
     popups->ShowLanguageSelectPopup(std::move(on_closed), false);
     return;
   }

@@ -12,6 +12,10 @@
 #include "game/localization/localization.h"
 #include "game/ui/popup.h"
 
+namespace orv::gameui {
+class GamePopupController;
+}
+
 namespace orv {
 
 namespace ui {
@@ -62,6 +66,8 @@ class LanguageSelectPopup final : public gameui::Popup {
   static void Open(std::function<void()> on_closed = {});
   // The popup's tree (the factory's template), not yet initialised.
   static Template MakeTemplate();
+  // The factory's template, where it is unset.
+  static void InstallTemplate(gameui::GamePopupController& popups);
   // The row template.
   static Template MakeItemTemplate();
 

@@ -26,7 +26,7 @@ void MenuSceneController::RefreshSectorLabel() {
   if (!currentSectorLabel) return;
   std::string text = sectorLabelFormat;
   if (auto at = text.find("{0}"); at != std::string::npos)
-    text.replace(at, 3, std::to_string(SectorProgress::CurrentPlanet()));
+    text.replace(at, 3, std::to_string(SectorProgressHooks::CurrentPlanet()));
   currentSectorLabel->setText(text);
 }
 

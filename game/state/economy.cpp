@@ -38,13 +38,13 @@ double CreditEconomy::TotalCreditMultiplier() {
   if (PlayerData::InEventEconomy()) return EventCreditMultiplier();
   return GearCreditMultiplier() * static_cast<double>(SkillBuffs::CreditMultiplier()) *
          static_cast<double>(PlayerData::CreditBoostMultiplier()) * PrestigeEffects::CreditMult() *
-         Balance::GalaxyIncomeMult(SectorProgress::Galaxy());
+         Balance::GalaxyIncomeMult(SectorProgressHooks::Galaxy());
 }
 
 namespace {
 double ItemsPercent() { return InventoryItemStatCalculator::GetTotalMiningProfitBonus(); }
-double DronesPercent() { return DroneSystem::GetTotalCreditMultPercent(); }
-double SatellitesPercent() { return SatelliteSystem::GetTotalCreditMultPercent(); }
+double DronesPercent() { return DroneHooks::GetTotalCreditMultPercent(); }
+double SatellitesPercent() { return SatelliteHooks::GetTotalCreditMultPercent(); }
 }  // namespace
 
 double CreditEconomy::GearCreditMultiplier() {
@@ -71,7 +71,7 @@ double CreditEconomy::EventTimedBoostMultiplier() {
 
 double CreditEconomy::PermanentCreditMultiplier() {
   return GearCreditMultiplier() * static_cast<double>(PlayerData::LifetimeCreditBoostMultiplier()) *
-         PrestigeEffects::CreditMult() * Balance::GalaxyIncomeMult(SectorProgress::Galaxy());
+         PrestigeEffects::CreditMult() * Balance::GalaxyIncomeMult(SectorProgressHooks::Galaxy());
 }
 
 EnergyEconomy::EnergyEconomy() {

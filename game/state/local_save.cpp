@@ -69,7 +69,7 @@ std::int32_t LocalSave::LocalHighestGalaxy() {
 }
 
 LocalSaveSnapshot LocalSave::Capture(bool capture_live_run) {
-  if (capture_live_run && PlanetMiningSetup::CaptureRunStateHandler) PlanetMiningSetup::CaptureRunStateHandler();
+  if (capture_live_run && LiveRunHooks::CaptureRunStateHandler) LiveRunHooks::CaptureRunStateHandler();
   SaveScheduler::Flush();
   auto& prefs = Prefs();
   LocalSaveSnapshot snapshot;
@@ -129,14 +129,14 @@ void LocalSave::Apply(const LocalSaveSnapshot& incoming) {
       continue;
     }
     if (e.Key == kQuestsKey) {
-      prefs.SetString(e.Key, QuestSystem::MergeTodayClaims(e.StringValue, local_quests, quest_day));
+      prefs.SetString(e.Key, QuestMergeHooks::MergeTodayClaims(e.StringValue, local_quests, quest_day));
       continue;
     }
     prefs.SetString(e.Key, e.StringValue);
     if (e.Key == kOfferDateKey) incoming_offer_date = e.StringValue;
   }
   if (!prefs.HasKey(kQuestsKey) && !local_quests.empty()) {
-    const std::string merged = QuestSystem::MergeTodayClaims("", local_quests, quest_day);
+    const std::string merged = QuestMergeHooks::MergeTodayClaims("", local_quests, quest_day);
     if (!merged.empty()) prefs.SetString(kQuestsKey, merged);
   }
   if (local_free_chest == today_key) prefs.SetString(kFreeChestKey, local_free_chest);
@@ -170,18 +170,18 @@ void LocalSave::DropCaches() {
   PrestigeEffects::Invalidate();
   PrestigeWeaponEffects::Invalidate();
   SupernovaEffects::Invalidate();
-  ExoticSystem::NotifyChanged();
+  ExoticHooks::NotifyChanged();
   for (int slot = kSolarShipUpgradesCache; slot <= kOnboardingCache; ++slot) RunDropper(slot);
 }
 
 CloudSaveSummary LocalSave::CurrentSummary() {
   CloudSaveSummary s;
-  s.galaxy = SectorProgress::Galaxy();
-  s.planet = SectorProgress::CurrentPlanet();
-  s.highestGalaxy = SectorProgress::HighestGalaxy();
+  s.galaxy = SectorProgressHooks::Galaxy();
+  s.planet = SectorProgressHooks::CurrentPlanet();
+  s.highestGalaxy = SectorProgressHooks::HighestGalaxy();
   std::int64_t cleared = 0;
   const std::int32_t last = std::min(s.highestGalaxy, SaveKeyRegistry::kMaxGalaxyNumber);
-  for (std::int32_t g = 1; g <= last; ++g) cleared += std::max(0, SectorProgress::BestSector(g));
+  for (std::int32_t g = 1; g <= last; ++g) cleared += std::max(0, SectorProgressHooks::BestSector(g));
   s.planetsCleared = static_cast<std::int32_t>(std::min<std::int64_t>(cleared, 2147483647));
   s.lifetimePlanets = ToInt(Metrics::Get("lifetime_planets_completed"));
   s.prestiges = ToInt(Metrics::Get("lifetime_prestige_count"));

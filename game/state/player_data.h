@@ -12,6 +12,7 @@
 
 #include "engine/core/signal.h"
 #include "engine/platform/bignum.h"
+#include "game/run/block_kind.h"
 #include "game/run/run_hooks.h"
 #include "game/state/records.h"
 #include "game/state/saved_keys.h"

@@ -265,7 +265,7 @@ void PlayerData::ApplySupernovaReset(std::int64_t gained, std::int64_t counted_b
   const std::int64_t gain = std::max<std::int64_t>(gained, 0);
   const std::int64_t counted = std::clamp<std::int64_t>(counted_base, 0, gain);
   std::erase_if(d.WeaponUpgradeStates, [](const WeaponUpgradeState& s) {
-    return !SupernovaSystem::IsSupernovaWeapon(static_cast<std::int32_t>(s.Kind));
+    return !SupernovaHooks::IsSupernovaWeapon(static_cast<std::int32_t>(s.Kind));
   });
   if (gain - counted > 0) d.DarkMatterPackBonusPaid = SaturatingAdd(d.DarkMatterPackBonusPaid, gain - counted);
   if (gained > 0) d.DarkMatter = SaturatingAdd(d.DarkMatter, gain);
@@ -318,7 +318,7 @@ void PlayerData::SetSupernovaUpgradeLevel(std::int32_t index, std::int32_t level
 void PlayerData::UnlockSupernovaWeapon(AttackKind kind) {
   auto& list = D().SupernovaWeaponsUnlocked;
   const auto v = static_cast<std::int32_t>(kind);
-  if (!SupernovaSystem::IsSupernovaWeapon(v)) return;
+  if (!SupernovaHooks::IsSupernovaWeapon(v)) return;
   if (std::find(list.begin(), list.end(), v) != list.end()) return;
   list.push_back(v);
   Save();

@@ -40,7 +40,7 @@ std::int32_t& PlayerData::Unlocks() {
 
 std::int32_t PlayerData::CostPlanet() {
   auto& s = PD();
-  return s.economy ? s.cost_planet : SectorProgress::CurrentPlanet();
+  return s.economy ? s.cost_planet : SectorProgressHooks::CurrentPlanet();
 }
 
 bool PlayerData::InEventEconomy() { return static_cast<bool>(PD().economy); }
@@ -49,7 +49,7 @@ void PlayerData::SeedEconomy(WeaponEconomy& e) {
   std::erase_if(e.AttackStates, [](const AttackState& s) { return !IsDefinedAttackKind(s.Kind); });
   for (AttackKind k : kAllAttackKinds) {
     const auto v = static_cast<std::int32_t>(k);
-    if (SupernovaSystem::IsSupernovaWeapon(v) || ExoticSystem::IsExoticWeapon(v)) continue;
+    if (SupernovaHooks::IsSupernovaWeapon(v) || ExoticHooks::IsExoticWeapon(v)) continue;
     if (FindAttackIndexIn(e.AttackStates, k) < 0) e.AttackStates.push_back(AttackState{k, false, 0, 0});
   }
   for (auto& s : e.AttackStates)

@@ -55,8 +55,8 @@ bool PlayerData::IsSupernovaWeaponUnlocked(AttackKind kind) {
 
 bool PlayerData::IsUnlockable(AttackKind kind) {
   const auto v = static_cast<std::int32_t>(kind);
-  if (ExoticSystem::IsExoticWeapon(v)) return !InEventEconomy() && ExoticSystem::IsWeaponUnlocked(v);
-  if (SupernovaSystem::IsSupernovaWeapon(v)) return !InEventEconomy() && IsSupernovaWeaponUnlocked(kind);
+  if (ExoticHooks::IsExoticWeapon(v)) return !InEventEconomy() && ExoticHooks::IsWeaponUnlocked(v);
+  if (SupernovaHooks::IsSupernovaWeapon(v)) return !InEventEconomy() && IsSupernovaWeaponUnlocked(kind);
   return true;
 }
 

@@ -5,41 +5,42 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/hook.h"
+
 namespace orv {
 namespace run {
 class MiningGrid;
 }
 
-struct SupernovaSystem {
+struct SupernovaHooks {
   static constexpr bool IsSupernovaWeapon(std::int32_t kind) { return kind >= 12 && kind <= 16; }
 };
 
 struct SupernovaEffects {
-  static inline std::function<std::int32_t()> WeaponSlotBonusHandler;
-  static inline std::function<float()> AllWeaponDamageMultHandler;
-  static inline std::function<float(std::int32_t kind)> WeaponDamageMultHandler;
+  static inline Hook<std::int32_t()> WeaponSlotBonusHandler{"SupernovaEffects::WeaponSlotBonusHandler"};
+  static inline Hook<float()> AllWeaponDamageMultHandler{"SupernovaEffects::AllWeaponDamageMultHandler"};
+  static inline Hook<float(std::int32_t kind)> WeaponDamageMultHandler{"SupernovaEffects::WeaponDamageMultHandler"};
   static float AllWeaponDamageMult() { return AllWeaponDamageMultHandler ? AllWeaponDamageMultHandler() : 1.0f; }
   static float WeaponDamageMult(std::int32_t kind) { return WeaponDamageMultHandler ? WeaponDamageMultHandler(kind) : 1.0f; }
-  static inline std::function<void()> OnInvalidate;
+  static inline Hook<void()> OnInvalidate{"SupernovaEffects::OnInvalidate"};
   static std::int32_t WeaponSlotBonus() { return WeaponSlotBonusHandler ? WeaponSlotBonusHandler() : 0; }
   static void Invalidate() {
     if (OnInvalidate) OnInvalidate();
   }
 };
 
-struct ExoticSystem {
+struct ExoticHooks {
   static constexpr bool IsExoticWeapon(std::int32_t kind) { return kind >= 17 && kind <= 21; }
 
   // An exotic weapon is unlocked once it has a star; the exotic system answers that.
-  static inline std::function<bool(std::int32_t kind)> IsWeaponUnlockedHandler;
-  static inline std::function<void()> OnNotifyChanged;
+  static inline Hook<bool(std::int32_t kind)> IsWeaponUnlockedHandler{"ExoticHooks::IsWeaponUnlockedHandler"};
+  static inline Hook<void()> OnNotifyChanged{"ExoticHooks::OnNotifyChanged"};
 
   // Exotic blocks of the main run: seeding a built planet (cells turned exotic) and the shards one
   // exotic block pays. Until the exotic system exists no block turns exotic and none pays shards.
-  static inline std::function<std::int32_t(run::MiningGrid& grid, std::int32_t galaxy, std::int32_t planet)>
-      SeedBlocksHandler;
-  static inline std::function<std::int64_t()> OnBlockDestroyedHandler;
-  static inline std::function<void()> FlushMinedShardsAnalyticsHandler;
+  static inline Hook<std::int32_t(run::MiningGrid& grid, std::int32_t galaxy, std::int32_t planet)> SeedBlocksHandler{"ExoticHooks::SeedBlocksHandler"};
+  static inline Hook<std::int64_t()> OnBlockDestroyedHandler{"ExoticHooks::OnBlockDestroyedHandler"};
+  static inline Hook<void()> FlushMinedShardsAnalyticsHandler{"ExoticHooks::FlushMinedShardsAnalyticsHandler"};
   static std::int32_t SeedBlocks(run::MiningGrid& grid, std::int32_t galaxy, std::int32_t planet) {
     return SeedBlocksHandler ? SeedBlocksHandler(grid, galaxy, planet) : 0;
   }

@@ -209,8 +209,8 @@ GamePopupController::Choice GamePopupController::ChooseWeaponInfo(AttackKind wea
   const auto kind = static_cast<std::int32_t>(weapon);
   if (EventEconomy()) return {&SolarWeaponInfoPopupPrefab, "SolarWeaponInfoPopupPrefab"};
   // The supernova template has no fallback; its warning names the main field.
-  if (SupernovaSystem::IsSupernovaWeapon(kind)) return {&SupernovaWeaponInfoPopupPrefab, "WeaponInfoPopupPrefab"};
-  if (ExoticWeaponInfoPopupPrefab.IsLive() && ExoticSystem::IsExoticWeapon(kind)) {
+  if (SupernovaHooks::IsSupernovaWeapon(kind)) return {&SupernovaWeaponInfoPopupPrefab, "WeaponInfoPopupPrefab"};
+  if (ExoticWeaponInfoPopupPrefab.IsLive() && ExoticHooks::IsExoticWeapon(kind)) {
     return {&ExoticWeaponInfoPopupPrefab, "WeaponInfoPopupPrefab"};
   }
   return {&WeaponInfoPopupPrefab, "WeaponInfoPopupPrefab"};

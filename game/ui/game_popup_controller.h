@@ -19,6 +19,7 @@
 #include "game/events/gates/gates_records.h"
 #include "game/events/solar/solar_records.h"
 #include "game/events/terraform/terraform_records.h"
+#include "game/run/block_kind.h"
 #include "game/run/run_hooks.h"
 #include "game/state/records.h"
 #include "game/ui/popup_controller.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/hook.h"
 #include "engine/core/math_types.h"
 #include "engine/platform/math.h"
 #include "game/run/player_ship.h"
@@ -87,9 +88,9 @@ class Attack : public run::ShipWeapon {
   static float FalloffWeightedCount(float falloff, std::int32_t hops);
 
   // The audio service's fire sound of a kind; nothing is played while none is installed.
-  static inline std::function<void(AttackKind)> FireSound;
+  static inline Hook<void(AttackKind)> FireSound{"Attack::FireSound"};
   // The localised weapon name of a kind; the kind's member name until localisation is installed.
-  static inline std::function<std::string(AttackKind)> WeaponName;
+  static inline Hook<std::string(AttackKind)> WeaponName{"Attack::WeaponName"};
   static std::string NameOf(AttackKind kind);
 
  protected:

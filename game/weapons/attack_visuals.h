@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/hook.h"
 #include "engine/core/math_types.h"
 #include "game/state/records.h"
 
@@ -60,9 +61,9 @@ namespace orv::weapons {
 // Feedback that weapons ask of the audio service and the camera; nothing happens while none is
 // installed.
 struct WeaponFeedback {
-  static inline std::function<void(AttackKind)> ImpactSound;
-  static inline std::function<void(AttackKind, bool on)> LoopSound;
-  static inline std::function<void(float trauma)> CameraShake;
+  static inline Hook<void(AttackKind)> ImpactSound{"WeaponFeedback::ImpactSound"};
+  static inline Hook<void(AttackKind, bool on)> LoopSound{"WeaponFeedback::LoopSound"};
+  static inline Hook<void(float trauma)> CameraShake{"WeaponFeedback::CameraShake"};
   static void Impact(AttackKind kind) {
     if (ImpactSound) ImpactSound(kind);
   }

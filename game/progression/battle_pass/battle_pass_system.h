@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
 #include "game/state/records.h"
@@ -118,9 +119,9 @@ class BattlePassSystem {
   // What other subsystems provide; absent ones do nothing.
   struct Handlers {
     // The drone-mining tools (lasers, drill missiles, nova beams).
-    std::function<void(std::int32_t lasers, std::int32_t missiles, std::int32_t novas)> grant_tool_bundle;
+    Hook<void(std::int32_t lasers, std::int32_t missiles, std::int32_t novas)> grant_tool_bundle;
     // The first use of a feature ("battle_pass_claim", "battle_pass_open").
-    std::function<void(const std::string& feature)> feature_used;
+    Hook<void(const std::string& feature)> feature_used;
   };
   static inline Handlers Installed;
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "game/progression/offline_earnings.h"
 
 namespace orv::progression {
@@ -23,16 +24,16 @@ class OfflineEarningsController final : public Component {
 
   // The time service and the screen it waits on; the shell installs them.
   struct Hooks {
-    std::function<bool()> clock_trusted_at_boot;  // a server-time fetch has succeeded
+    Hook<bool()> clock_trusted_at_boot;  // a server-time fetch has succeeded
     // Starts a silent server-time refresh; false when there is no time service.
-    std::function<bool(std::function<void(bool ok)>)> refresh_time;
-    std::function<std::int64_t()> now_unix;        // the server-corrected clock
-    std::function<double()> realtime;              // real seconds since start-up
-    std::function<bool()> away_from_own_planet;    // an event mode's layout is showing
-    std::function<bool()> popup_open;              // the welcome-back popup is open
+    Hook<bool(std::function<void(bool ok)>)> refresh_time;
+    Hook<std::int64_t()> now_unix;        // the server-corrected clock
+    Hook<double()> realtime;              // real seconds since start-up
+    Hook<bool()> away_from_own_planet;    // an event mode's layout is showing
+    Hook<bool()> popup_open;              // the welcome-back popup is open
     // Queues the show action on the popup stack (key "offline_earnings"); false without a stack.
-    std::function<bool(std::function<void()> show)> enqueue;
-    std::function<void(const OfflineGrant&)> show;  // opens the popup for the grant
+    Hook<bool(std::function<void()> show)> enqueue;
+    Hook<void(const OfflineGrant&)> show;  // opens the popup for the grant
   };
   static inline Hooks Installed;
 

@@ -9,6 +9,7 @@
 #include "game/progression/prestige_config.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
+#include "game/progression/progression_hooks.h"
 #include "game/run/mining_grid.h"
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
@@ -90,6 +91,7 @@ void OnboardingController::EnsureInit() {
   links.push_back(PlayerData::PrestigeUpgradesChanged.Connect([] { RefreshPrestigeChainDone(); }));
   links.push_back(PlayerData::WeaponUpgradesChanged.Connect([] { RefreshPrestigeChainDone(); }));
   links.push_back(PlayerData::SkillEquipChanged.Connect([] { OnSkillEquipChanged(); }));
+  links.push_back(SkillActivations::Activated.Connect([] { NotifySkillActivated(); }));
   links.push_back(run::SectorProgress::GalaxyChanged().Connect([] { OnGalaxyChanged(); }));
   LocalSave::RegisterCacheDropper(LocalSave::kOnboardingCache, [] { OnSaveReplaced(); });
   in_later_galaxy_ = InLaterGalaxy();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "game/ui/hud/tab_bar_ui.h"
 
@@ -52,12 +53,12 @@ class OnboardingController {
 
   // What onboarding reads of systems outside progression; each may be unset.
   struct Hooks {
-    std::function<bool()> dev_skip;                 // the resource registry's developer flag
-    std::function<bool()> show_everything;          // the remote show-everything switch
-    std::function<bool()> satellites_unlocked;
-    std::function<bool()> first_satellite_owned;
-    std::function<double()> lifetime_chests_opened;  // the metric; read from the metrics store when unset
-    std::function<void()> track_skipped;
+    Hook<bool()> dev_skip;                 // the resource registry's developer flag
+    Hook<bool()> show_everything;          // the remote show-everything switch
+    Hook<bool()> satellites_unlocked;
+    Hook<bool()> first_satellite_owned;
+    Hook<double()> lifetime_chests_opened;  // the metric; read from the metrics store when unset
+    Hook<void()> track_skipped;
   };
   static inline Hooks Installed;
 

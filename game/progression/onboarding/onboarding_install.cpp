@@ -57,18 +57,18 @@ void WireHudObjects(gameui::GameplayUI* hud) {
   }
 }
 
-void InstallHudHooks(gameui::GameplayUI* hud) {
+void InstallHudHooks(gameui::GameplayUI* hud, HookHandles& held) {
   using H = gameui::HudHooks;
   using C = OnboardingController;
-  H::IsTabVisible = [](gameui::TabIds t) { return C::IsTabVisible(t); };
-  H::OnboardingSkipped = [] { return C::Skipped(); };
-  H::IsBoostVisible = [] { return C::IsBoostVisible(); };
-  H::IsQuestButtonVisible = [] { return C::IsQuestButtonVisible(); };
-  H::IsSkillsFeatureRevealed = [] { return C::IsSkillsFeatureRevealed(); };
-  H::ShouldPointPrestigeTab = [] { return C::ShouldPointPrestigeTab(); };
-  H::ShouldPointSatellites = [] { return C::ShouldPointSatellites(); };
-  H::ShouldPointSkillsTab = [] { return C::ShouldPointSkillsTab(); };
-  H::ShouldPointInventoryTab = [] { return C::ShouldPointInventoryTab(); };
+  held += H::IsTabVisible.Install([](gameui::TabIds t) { return C::IsTabVisible(t); });
+  held += H::OnboardingSkipped.Install([] { return C::Skipped(); });
+  held += H::IsBoostVisible.Install([] { return C::IsBoostVisible(); });
+  held += H::IsQuestButtonVisible.Install([] { return C::IsQuestButtonVisible(); });
+  held += H::IsSkillsFeatureRevealed.Install([] { return C::IsSkillsFeatureRevealed(); });
+  held += H::ShouldPointPrestigeTab.Install([] { return C::ShouldPointPrestigeTab(); });
+  held += H::ShouldPointSatellites.Install([] { return C::ShouldPointSatellites(); });
+  held += H::ShouldPointSkillsTab.Install([] { return C::ShouldPointSkillsTab(); });
+  held += H::ShouldPointInventoryTab.Install([] { return C::ShouldPointInventoryTab(); });
   weapons::WeaponListPage::OnboardingStage = [] { return static_cast<int>(C::CurrentStage()); };
   if (hud) {
     WireHudObjects(hud);
@@ -80,33 +80,35 @@ void InstallHudHooks(gameui::GameplayUI* hud) {
     relayed = true;
     C::Changed.Connect([] { weapons::WeaponListPage::OnboardingChanged.Emit(); });
   }
-  ::orv::OnboardingController::OnSkillActivated = [] { C::NotifySkillActivated(); };
-  run::PlanetCompletedServices::PlanetChestSuppressed = [] { return C::PlanetChestSuppressed(); };
+  held += run::PlanetCompletedServices::PlanetChestSuppressed.Install([] { return C::PlanetChestSuppressed(); });
 }
 
 }  // namespace
 
-void InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMiningSetup* run, OnboardingShellServices shell) {
+HookHandles InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMiningSetup* run, OnboardingShellServices shell) {
+  HookHandles held;
   auto answer = [](std::function<bool()> f) { return [f = std::move(f)] { return f && f(); }; };
-  OnboardingController::Installed.dev_skip = answer(shell.skip_onboarding);
-  OnboardingController::Installed.show_everything = answer(shell.show_everything);
+  held += OnboardingController::Installed.dev_skip.Install(answer(shell.skip_onboarding));
+  held += OnboardingController::Installed.show_everything.Install(answer(shell.show_everything));
   static const OnboardingConfig shipped = LoadOnboardingConfig(Loc::AssetDir());
   OnboardingController::Config = &shipped;
   OnboardingController::EnsureInit();
-  InstallHudHooks(hud);
+  InstallHudHooks(hud, held);
 
-  OfflineEarnings::Installed.income_per_second = [] { return OfflineIncome::PermanentIncomePerSecond(); };
-  OfflineEarnings::Installed.cap_hours_bonus = [] { return PrestigeUpgrades::Get(PrestigeEffectId::OfflineCapHours); };
-  OfflineEarnings::Installed.income_mult = [] { return PrestigeUpgrades::Get(PrestigeEffectId::OfflineIncomeMult); };
-  OfflineEarnings::Installed.duration_upgrade_level = [] { return EffectLevel(PrestigeEffectId::OfflineCapHours); };
-  OfflineEarnings::Installed.income_upgrade_level = [] { return EffectLevel(PrestigeEffectId::OfflineIncomeMult); };
-  OfflineEarnings::Installed.onboarding_stage = [] { return static_cast<std::int32_t>(OnboardingController::CurrentStage()); };
+  auto& offline = OfflineEarnings::Installed;
+  held += offline.income_per_second.Install([] { return OfflineIncome::PermanentIncomePerSecond(); });
+  held += offline.cap_hours_bonus.Install([] { return PrestigeUpgrades::Get(PrestigeEffectId::OfflineCapHours); });
+  held += offline.income_mult.Install([] { return PrestigeUpgrades::Get(PrestigeEffectId::OfflineIncomeMult); });
+  held += offline.duration_upgrade_level.Install([] { return EffectLevel(PrestigeEffectId::OfflineCapHours); });
+  held += offline.income_upgrade_level.Install([] { return EffectLevel(PrestigeEffectId::OfflineIncomeMult); });
+  held += offline.onboarding_stage.Install([] { return static_cast<std::int32_t>(OnboardingController::CurrentStage()); });
   OfflineEarningsPopup::OwnsNoAds = [] { return PlayerData::HasNoAds(); };
 
-  OfflineEarningsController::Installed.clock_trusted_at_boot = answer(shell.clock_trusted);
-  OfflineEarningsController::Installed.refresh_time = [refresh = std::move(shell.refresh_time)](std::function<void(bool)> done) {
+  auto& controller = OfflineEarningsController::Installed;
+  held += controller.clock_trusted_at_boot.Install(answer(shell.clock_trusted));
+  held += controller.refresh_time.Install([refresh = std::move(shell.refresh_time)](std::function<void(bool)> done) {
     return refresh && refresh(std::move(done));
-  };
+  });
 
   if (auto* popups = gameui::GamePopupController::Instance()) {
     if (!popups->OfflineEarningsPopupPrefab.IsSet()) popups->OfflineEarningsPopupPrefab = OfflineEarningsPopup::MakeTemplate();
@@ -116,6 +118,7 @@ void InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMiningSetup
     run::PlanetMiningSetup::PlanetBuilt.Connect(run, [run](run::PlanetRenderer*) { ConfigureOffline(run); });
     if (!run->GetComponent<OfflineEarningsController>()) run->gameObject()->AddComponent<OfflineEarningsController>();
   }
+  return held;
 }
 
 }  // namespace orv::progression

@@ -360,8 +360,13 @@ void QuestSystem::ApplyRemoteConfig(const Json& answer) {
 }
 
 void QuestSystem::InstallHooks() {
-  ::orv::QuestSystem::MergeHandler = [](const std::string& incoming, const std::string& local,
-                                        const std::string& today) { return MergeTodayClaims(incoming, local, today); };
+  // Held for the process: the merge outlives scenes; installed again only once it was cleared.
+  static HookHandle merge;
+  if (!merge.connected())
+    merge = ::orv::QuestMergeHooks::MergeHandler.Install(
+        [](const std::string& incoming, const std::string& local, const std::string& today) {
+          return MergeTodayClaims(incoming, local, today);
+        });
   LocalSave::RegisterCacheDropper(LocalSave::kQuestsCache, [] { DropCache(); });
 }
 

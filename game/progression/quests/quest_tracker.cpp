@@ -26,6 +26,12 @@ void AddBoth(const char* today, const char* lifetime, double amount) {
   Metrics::Add(lifetime, amount);
 }
 
+// The event modes' suspension of the quests, held for the process like the links.
+HookHandle& SuspendHook() {
+  static HookHandle held;
+  return held;
+}
+
 template <class Fn>
 void Live(const char* key, Fn fn) {
   Metrics::RegisterLiveProvider(key, [fn] { return static_cast<double>(fn()); });
@@ -154,8 +160,8 @@ void QuestTracker::Subscribe() {
     if (!PrestigeSystem::LastPrestigeWasUnpaidTravel()) AddBoth("today_prestige_count", "lifetime_prestige_count", 1);
   }));
   // The ship reports skill activations through the state library's seam.
-  ::orv::QuestTracker::OnSkillActivated = [] { ReportSkillActivated(); };
-  events::EventModeHooks::SuspendQuests = [](bool suspended) { Suspended = suspended; };
+  l.push_back(SkillActivations::Activated.Connect([] { ReportSkillActivated(); }));
+  SuspendHook() = events::EventModeHooks::SuspendQuests.Install([](bool suspended) { Suspended = suspended; });
 }
 
 void QuestTracker::OnPlanetBuilt(run::MiningGrid* grid) {
@@ -228,8 +234,7 @@ void QuestTracker::ResetForTests() {
   Suspended = false;
   planet_credits_ = BigDouble{};
   playtime_frac_ = 0;
-  ::orv::QuestTracker::OnSkillActivated = nullptr;
-  events::EventModeHooks::SuspendQuests = nullptr;
+  SuspendHook().Disconnect();
 }
 
 }  // namespace orv::progression

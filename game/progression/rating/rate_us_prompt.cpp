@@ -37,7 +37,9 @@ bool RateUsPrompt::TryShowRateUs(online::UserService& user, gameui::PopupControl
 void RateUsPrompt::Install(gameui::PopupController* popups, std::function<online::UserService*()> user) {
   if (user) User = std::move(user);
   if (!Popups) Popups = []() -> gameui::PopupController* { return gameui::GamePopupController::Instance(); };
-  RateUs::OnTryShow = [](std::int32_t trigger) { TryShow(static_cast<RateUsTrigger>(trigger)); };
+  static HookHandle try_show;
+  if (!try_show.connected())
+    try_show = RateUs::OnTryShow.Install([](std::int32_t trigger) { TryShow(static_cast<RateUsTrigger>(trigger)); });
   if (popups && !popups->rateUsPopup) popups->rateUsPopup = RateUsPopup::MakeTemplate();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/hook.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
@@ -20,10 +21,10 @@ class PrestigeInfoPopup final : public gameui::Popup, public gameui::PopupInput<
 
   // Store and ad seams, installed by the monetisation subsystem. Unset, a card's buy button stays
   // off and the ad never starts (the dialog then stays as it is).
-  static inline std::function<void(const std::string& product)> BuyProduct;
-  static inline std::function<std::string(const std::string& product)> ProductPrice;
+  static inline Hook<void(const std::string& product)> BuyProduct{"PrestigeInfoPopup::BuyProduct"};
+  static inline Hook<std::string(const std::string& product)> ProductPrice{"PrestigeInfoPopup::ProductPrice"};
   // Starts a rewarded ad; true when it started. Exactly one of the two actions runs afterwards.
-  static inline std::function<bool(std::function<void()> on_reward, std::function<void()> on_give_up)> ShowRewardedAd;
+  static inline Hook<bool(std::function<void()> on_reward, std::function<void()> on_give_up)> ShowRewardedAd{"PrestigeInfoPopup::ShowRewardedAd"};
 
   static constexpr const char* kStarterPack = "brasko.starterpack";
   static constexpr const char* kEpicPack = "brasko.epicpack";

@@ -512,10 +512,14 @@ void PrestigePage::OnUpgradesChanged() {
 void InstallPrestigeScreens(std::vector<gameui::TabData>& tabs) {
   // The galaxy browser's travel is the prestige reset: paid when a prestige is possible, and
   // otherwise still a reset of credits, weapons and the run.
-  run::GalaxyTravel::CanPrestigeHandler = [] { return PrestigeSystem::CanPrestige(); };
-  run::GalaxyTravel::TravelHandler = [](std::int32_t galaxy, double extra) {
-    return PrestigeSystem::TravelToGalaxy(galaxy, static_cast<float>(extra));
-  };
+  // Held for the process: the handlers read only process-wide state.
+  static HookHandle can_prestige, travel;
+  if (!can_prestige.connected())
+    can_prestige = run::GalaxyTravel::CanPrestigeHandler.Install([] { return PrestigeSystem::CanPrestige(); });
+  if (!travel.connected())
+    travel = run::GalaxyTravel::TravelHandler.Install([](std::int32_t galaxy, double extra) {
+      return PrestigeSystem::TravelToGalaxy(galaxy, static_cast<float>(extra));
+    });
   for (gameui::TabData& t : tabs)
     if (t.TabId == gameui::TabIds::Prestige) t.Page = [] { return PrestigePage::Build(); };
   if (auto* popups = gameui::GamePopupController::Instance())

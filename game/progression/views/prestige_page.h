@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -20,19 +21,19 @@ namespace orv::progression {
 // What the page reads of systems built elsewhere; each reads neutral (off) until installed.
 struct PrestigePageHooks {
   // Onboarding's prestige chain.
-  static inline std::function<bool()> IsFreeGeneralSummonAvailable;
-  static inline std::function<bool()> ShouldPointWeaponUpgradesButton;
-  static inline std::function<bool()> ShouldPointPrestigeUpgradeRow;
+  static inline Hook<bool()> IsFreeGeneralSummonAvailable{"PrestigePageHooks::IsFreeGeneralSummonAvailable"};
+  static inline Hook<bool()> ShouldPointWeaponUpgradesButton{"PrestigePageHooks::ShouldPointWeaponUpgradesButton"};
+  static inline Hook<bool()> ShouldPointPrestigeUpgradeRow{"PrestigePageHooks::ShouldPointPrestigeUpgradeRow"};
   static inline Signal<> OnboardingChanged;
   // The supernova feature: its remote switch, its unlock and whether the unlock was seen.
-  static inline std::function<bool()> SupernovaEnabled;
-  static inline std::function<bool()> SupernovaUnlocked;
-  static inline std::function<bool()> SupernovaHasUnseenUnlock;
-  static inline std::function<void()> SupernovaMarkSeen;
-  static inline std::function<std::int32_t()> SupernovaUnlockGalaxy;
+  static inline Hook<bool()> SupernovaEnabled{"PrestigePageHooks::SupernovaEnabled"};
+  static inline Hook<bool()> SupernovaUnlocked{"PrestigePageHooks::SupernovaUnlocked"};
+  static inline Hook<bool()> SupernovaHasUnseenUnlock{"PrestigePageHooks::SupernovaHasUnseenUnlock"};
+  static inline Hook<void()> SupernovaMarkSeen{"PrestigePageHooks::SupernovaMarkSeen"};
+  static inline Hook<std::int32_t()> SupernovaUnlockGalaxy{"PrestigePageHooks::SupernovaUnlockGalaxy"};
   static inline Signal<> SupernovaEnabledChanged;
   // The toast of a refused purchase or a locked tab.
-  static inline std::function<void(const std::string&)> ShowWarning;
+  static inline Hook<void(const std::string&)> ShowWarning{"PrestigePageHooks::ShowWarning"};
 
   static bool Read(const std::function<bool()>& f) { return f && f(); }
   static void Warn(const std::string& message);

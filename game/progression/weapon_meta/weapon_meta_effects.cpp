@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "game/events/event_mode_hooks.h"
 #include "game/progression/prestige_catalogue.h"
 #include "game/progression/prestige_system.h"
 #include "game/run/views/planet_mining_setup.h"
@@ -51,6 +52,7 @@ void WeaponMetaEffects::Subscribe() {
   PlayerData::WeaponUpgradesChanged.Connect([] { MarkDirty(); });
   PlayerData::SupernovaWeaponsChanged.Connect([] { MarkDirty(); });
   PlayerData::ExoticWeaponsChanged.Connect([] { MarkDirty(); });
+  events::EventModeHooks::SuspendRunEffects.Connect([](bool suspended) { SetSuspended(suspended); });
 }
 
 void WeaponMetaEffects::Fresh() {
@@ -131,7 +133,7 @@ std::int32_t WeaponMetaEffects::Count(std::int32_t kind, std::int32_t param, std
 }
 
 const std::vector<PrestigeConfig::WeaponUpgradeDef>* WeaponMetaEffects::UpgradesOf(AttackKind kind) {
-  if (SupernovaSystem::IsSupernovaWeapon(static_cast<std::int32_t>(kind))) return nullptr;
+  if (SupernovaHooks::IsSupernovaWeapon(static_cast<std::int32_t>(kind))) return nullptr;
   const auto* set = PrestigeSystem::WeaponSet(kind);
   return set ? &set->Upgrades : nullptr;
 }
@@ -186,12 +188,17 @@ void WeaponMetaEffects::SetSuspended(bool suspended) {
 void WeaponMetaEffects::Install() {
   Subscribe();
   dirty_ = true;
-  PrestigeWeaponEffects::OnInvalidate = [] { MarkDirty(); };
-  PrestigeWeaponEffects::DamageMultHandler = [](std::int32_t kind) { return static_cast<float>(DamageMult(kind)); };
-  PrestigeWeaponEffects::AttackSpeedHandler = [](std::int32_t kind) { return AttackSpeed(kind); };
-  PrestigeWeaponEffects::CountHandler = [](std::int32_t kind, WeaponParamId param, std::int32_t base) {
+  // Held for the process (the cache is static); installed again only once the slots were cleared.
+  using H = PrestigeWeaponEffects;
+  static HookHandles held;
+  if (H::DamageMultHandler.Installed()) return;
+  held.Clear();
+  held += H::OnInvalidate.Install([] { MarkDirty(); });
+  held += H::DamageMultHandler.Install([](std::int32_t kind) { return static_cast<float>(DamageMult(kind)); });
+  held += H::AttackSpeedHandler.Install([](std::int32_t kind) { return AttackSpeed(kind); });
+  held += H::CountHandler.Install([](std::int32_t kind, WeaponParamId param, std::int32_t base) {
     return Count(kind, static_cast<std::int32_t>(param), base);
-  };
+  });
 }
 
 void InstallWeaponMeta(const std::string& assets_dir) {

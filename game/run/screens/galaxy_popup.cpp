@@ -217,10 +217,14 @@ void GalaxyButtonUI::OnEnable() {
   RefreshNotification();
 }
 
+void GalaxyPopup::InstallTemplate(gameui::GamePopupController& popups) {
+  if (!popups.GalaxyPopupPrefab.IsSet()) popups.GalaxyPopupPrefab = MakeTemplate();
+}
+
 void GalaxyButtonUI::Open() {
   gameui::GamePopupController* popups = gameui::GamePopupController::Instance();
   if (!popups) return;
-  if (!popups->GalaxyPopupPrefab.IsSet()) popups->GalaxyPopupPrefab = GalaxyPopup::MakeTemplate();
+  GalaxyPopup::InstallTemplate(*popups);
   popups->ShowGalaxyPopup({}, false);
 }
 

@@ -8,7 +8,12 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "game/ui/popup.h"
+
+namespace orv::gameui {
+class GamePopupController;
+}
 
 namespace orv {
 namespace ui {
@@ -23,9 +28,9 @@ namespace run {
 // last completed sector, moves to sector 1 of the target, forgets the run save and rebuilds the run.
 struct GalaxyTravel {
   static constexpr std::int32_t kPrestigeFromPlanet = 3;
-  static inline std::function<bool()> CanPrestigeHandler;
-  static inline std::function<bool()> InEventEconomyHandler;
-  static inline std::function<bool(std::int32_t galaxy, double extra_mult)> TravelHandler;
+  static inline Hook<bool()> CanPrestigeHandler{"GalaxyTravel::CanPrestigeHandler"};
+  static inline Hook<bool()> InEventEconomyHandler{"GalaxyTravel::InEventEconomyHandler"};
+  static inline Hook<bool(std::int32_t galaxy, double extra_mult)> TravelHandler{"GalaxyTravel::TravelHandler"};
 
   static bool CanPrestige();
   static bool InEventEconomy();
@@ -43,6 +48,8 @@ struct GalaxyTravel {
 class GalaxyPopup final : public gameui::Popup {
  public:
   static Template MakeTemplate();
+  // The factory's template, where it is unset.
+  static void InstallTemplate(gameui::GamePopupController& popups);
 
   Ref<ui::Button> CloseButton, PreviousGalaxyButton, NextGalaxyButton, TravelButton;
   Ref<ui::Label> NameText, HealthMultText, IncomeMultText, HighestReachedText, WarningText;

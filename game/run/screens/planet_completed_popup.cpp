@@ -179,12 +179,12 @@ gameui::TemplateRef& RewardTemplate() {
 }
 }  // namespace
 
-void InstallPlanetCompletedPopups(gameui::GamePopupController& popups) {
+HookHandle InstallPlanetCompletedPopups(gameui::GamePopupController& popups) {
   if (!popups.PlanetCompletedNoRewardsPopupPrefab.IsSet())
     popups.PlanetCompletedNoRewardsPopupPrefab = PlanetCompletedNoRewardsPopup::MakeTemplate();
   if (!RewardTemplate().IsSet()) RewardTemplate() = PlanetCompletedPopup::MakeTemplate();
-  PlanetCompletionHooks::ShowPopup = [](std::int32_t, std::int32_t planet, bool first_clear,
-                                        PlanetCompletionHooks::Closed closed) {
+  return PlanetCompletionHooks::ShowPopup.Install([](std::int32_t, std::int32_t planet, bool first_clear,
+                                                     PlanetCompletionHooks::Closed closed) {
     // `closed` grants what the run owes: it must run exactly once, also when nothing opens.
     auto once = std::make_shared<PlanetCompletionHooks::Closed>(std::move(closed));
     auto done = [once] {
@@ -202,7 +202,7 @@ void InstallPlanetCompletedPopups(gameui::GamePopupController& popups) {
                !p->ShowPlanetCompletedNoRewardsPopup(planet, done)) {
       done();
     }
-  };
+  });
 }
 
 }  // namespace orv::run

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/core/math_types.h"
 #include "engine/render/sprite.h"
 #include "game/state/records.h"
@@ -30,12 +31,12 @@ struct PlanetCompletedServices {
     SpritePtr closed;  // the closed chest; none keeps the popup's drawn chest
     Color opening{0, 0, 0, 0};
   };
-  static inline std::function<void()> PlayPlanetComplete;
-  static inline std::function<void(Vec2 screen)> SetPlanetGemFlyOrigin;
-  static inline std::function<bool()> PlanetChestSuppressed;
-  static inline std::function<std::optional<ChestLook>(ChestType)> ChestDefinition;
+  static inline Hook<void()> PlayPlanetComplete{"PlanetCompletedServices::PlayPlanetComplete"};
+  static inline Hook<void(Vec2 screen)> SetPlanetGemFlyOrigin{"PlanetCompletedServices::SetPlanetGemFlyOrigin"};
+  static inline Hook<bool()> PlanetChestSuppressed{"PlanetCompletedServices::PlanetChestSuppressed"};
+  static inline Hook<std::optional<ChestLook>(ChestType)> ChestDefinition{"PlanetCompletedServices::ChestDefinition"};
   // The ad layer's mode in which repeated clears show the plain popup; outside it they show none.
-  static inline std::function<bool()> AdRoasSegmentMode;
+  static inline Hook<bool()> AdRoasSegmentMode{"PlanetCompletedServices::AdRoasSegmentMode"};
   static void Reset() {
     PlayPlanetComplete = {};
     SetPlanetGemFlyOrigin = {};
@@ -85,7 +86,7 @@ class PlanetCompletedNoRewardsPopup final : public gameui::Popup, public gameui:
 // a first clear opens the reward popup, a repeated clear the plain one in the ad-ROAS segment mode
 // (else none); the run's `closed` runs
 // when the popup has closed (or at once when it could not open).
-void InstallPlanetCompletedPopups(gameui::GamePopupController& popups);
+[[nodiscard]] HookHandle InstallPlanetCompletedPopups(gameui::GamePopupController& popups);
 
 }  // namespace run
 }  // namespace orv

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
+#include "game/run/block_kind.h"
 #include "game/run/run_hooks.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup.h"
@@ -35,7 +37,7 @@ class SpecialBlockDemoScene;
 // What the introduction asks of subsystems built elsewhere (neutral until installed): whether
 // exotic blocks spawn in a galaxy (never).
 struct SpecialBlockIntroHooks {
-  static inline std::function<bool(std::int32_t galaxy)> ExoticBlocksSpawnIn;
+  static inline Hook<bool(std::int32_t galaxy)> ExoticBlocksSpawnIn{"SpecialBlockIntroHooks::ExoticBlocksSpawnIn"};
   static bool ExoticSpawnsIn(std::int32_t galaxy) { return ExoticBlocksSpawnIn && ExoticBlocksSpawnIn(galaxy); }
 };
 
@@ -74,9 +76,9 @@ class SpecialBlockIntro {
 class SpecialBlockIntroController final : public Component {
  public:
   // Whether the run is the solar event's; none asks the live run driver.
-  static inline std::function<bool()> InSolarEvent;
+  static inline Hook<bool()> InSolarEvent{"SpecialBlockIntroController::InSolarEvent"};
   // The run's planet configuration; none reads the live run driver's.
-  static inline std::function<const PlanetConfig*()> ConfigSource;
+  static inline Hook<const PlanetConfig*()> ConfigSource{"SpecialBlockIntroController::ConfigSource"};
 
   bool TryGetPendingIntro(BlockKind* kind) const;
   void OnPlanetBuilt(PlanetRenderer* planet);
@@ -109,8 +111,8 @@ class SpecialBlockInfoPopup final : public gameui::Popup, public gameui::PopupIn
   BlockKind Block = BlockKind::Explosive;
 
   // Pauses and resumes the game while the popup is open (the game controller installs them).
-  static inline std::function<bool()> PauseGame;
-  static inline std::function<void()> ResumeGame;
+  static inline Hook<bool()> PauseGame{"SpecialBlockInfoPopup::PauseGame"};
+  static inline Hook<void()> ResumeGame{"SpecialBlockInfoPopup::ResumeGame"};
 
   void SetInput(const BlockKind& kind) override { Block = kind; }
   void Init(Action on_complete) override;

@@ -12,6 +12,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "engine/render/camera.h"
+#include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
 #include "game/progression/prestige_catalogue.h"
 #include "game/progression/prestige_system.h"
@@ -97,19 +98,22 @@ void PlanetMiningSetup::Awake() {
     };
   }
   // Weapons speak through hooks so their logic stays free of text and camera (the shell installs
-  // their sounds).
-  if (!weapons::Attack::WeaponName) weapons::Attack::WeaponName = [](AttackKind kind) { return Loc::WeaponName(kind); };
-  if (!weapons::WeaponFeedback::CameraShake)
-    weapons::WeaponFeedback::CameraShake = [](float trauma) { CameraFollow::Shake(trauma); };
+  // their sounds). Held for the process: neither reads this driver.
+  static HookHandles weapon_voice;
+  if (weapon_voice.size() == 0) {
+    weapon_voice += weapons::Attack::WeaponName.Install([](AttackKind kind) { return Loc::WeaponName(kind); });
+    weapon_voice += weapons::WeaponFeedback::CameraShake.Install([](float trauma) { CameraFollow::Shake(trauma); });
+  }
   SectorProgress::Install();
   // A prestige reset ends by building the run anew on the planet it moved to.
   PrestigeUpgrades::Install();
-  PrestigeSystem::Installed.rebuild_run = [] {
+  // Held by this driver: a second driver's install is refused while this one lives.
+  driver_hooks_ += PrestigeSystem::Installed.rebuild_run.Install([] {
     if (Instance) Instance->RequestRebuild();
-  };
-  ::orv::PlanetMiningSetup::CaptureRunStateHandler = [] {
+  });
+  driver_hooks_ += ::orv::LiveRunHooks::CaptureRunStateHandler.Install([] {
     if (Instance) Instance->SaveRunState();
-  };
+  });
   // The live ship follows the player's weapons: a new one joins it, levels are applied again.
   Listen(PlayerData::AttackUnlocked, [this](AttackKind kind) { OnAttackUnlocked(kind); });
   Listen(PlayerData::AttackLeveledUp, [this](AttackKind) { RelevelWeapons(); });
@@ -311,6 +315,8 @@ bool PlanetMiningSetup::BuildAll() {
   planet->Refresh(0);
   progression::QuestTracker::Init(cfg.Quests);
   progression::QuestTracker::OnPlanetBuilt(grid);
+  // The scene's features first, in the list's order, then everyone else who listens.
+  features::GameplayFeatures::List().Build(planet);
   PlanetBuilt.Emit(planet);
   return true;
 }
@@ -576,6 +582,7 @@ void PlanetMiningSetup::Update() {
   }
   const float dt = Time::deltaTime();
   progression::QuestTracker::Tick(dt);
+  features::GameplayFeatures::List().Tick(dt);
   PlayerData::TickEnergyRegen(dt);
   PlayerData::TickBoosts();
   weapons::WeaponDamageAttribution::Flush();
@@ -602,9 +609,8 @@ void PlanetMiningSetup::OnDestroy() {
   SaveScheduler::UnregisterWriter(kRunStateWriter);
   if (Instance == this) {
     Instance = nullptr;
-    ::orv::PlanetMiningSetup::CaptureRunStateHandler = nullptr;
-    PrestigeSystem::Installed.rebuild_run = nullptr;
   }
+  driver_hooks_.Clear();
   TeardownAll();
   rewards_.reset();
   credit_.reset();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "game/progression/prestige_config.h"
 #include "game/progression/quests/quest_config.h"
@@ -146,6 +147,7 @@ class PlanetMiningSetup final : public Component {
   std::unique_ptr<EnergyEconomy> energy_;
   std::unique_ptr<RewardRouter> rewards_;
   std::vector<Connection> grid_links_;
+  HookHandles driver_hooks_;
   bool run_pending_ = false;
 
   bool completion_running_ = false;

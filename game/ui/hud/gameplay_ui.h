@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/core/hook.h"
 #include "engine/platform/bignum.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
@@ -39,21 +40,29 @@ struct HudHooks {
     std::function<bool()> ShopOpen;  // payouts wait while the mode's shop popup is open
   };
   static inline EventWallet Dyson, Exoplanet;
-  static inline std::function<std::int64_t()> SolarGemBalance;
-  static inline std::function<std::string()> SolarStopName;
+  static inline Hook<std::int64_t()> SolarGemBalance{"HudHooks::SolarGemBalance"};
+  static inline Hook<std::string()> SolarStopName{"HudHooks::SolarStopName"};
 
   // Badge sources.
-  static inline std::function<bool()> CanPrestige, HasUnseenSupernovaUnlock, HasNewItems;
-  static inline std::function<bool()> DronesNotification, DailyFreeChestAvailable;
+  static inline Hook<bool()> CanPrestige{"HudHooks::CanPrestige"};
+  static inline Hook<bool()> HasUnseenSupernovaUnlock{"HudHooks::HasUnseenSupernovaUnlock"};
+  static inline Hook<bool()> HasNewItems{"HudHooks::HasNewItems"};
+  static inline Hook<bool()> DronesNotification{"HudHooks::DronesNotification"};
+  static inline Hook<bool()> DailyFreeChestAvailable{"HudHooks::DailyFreeChestAvailable"};
   // Onboarding.
-  static inline std::function<bool(TabIds)> IsTabVisible;
-  static inline std::function<bool()> OnboardingSkipped, IsBoostVisible, IsQuestButtonVisible,
-      IsSkillsFeatureRevealed, ShouldPointPrestigeTab, ShouldPointSatellites, ShouldPointSkillsTab,
-      ShouldPointInventoryTab;
+  static inline Hook<bool(TabIds)> IsTabVisible{"HudHooks::IsTabVisible"};
+  static inline Hook<bool()> OnboardingSkipped{"HudHooks::OnboardingSkipped"};
+  static inline Hook<bool()> IsBoostVisible{"HudHooks::IsBoostVisible"};
+  static inline Hook<bool()> IsQuestButtonVisible{"HudHooks::IsQuestButtonVisible"};
+  static inline Hook<bool()> IsSkillsFeatureRevealed{"HudHooks::IsSkillsFeatureRevealed"};
+  static inline Hook<bool()> ShouldPointPrestigeTab{"HudHooks::ShouldPointPrestigeTab"};
+  static inline Hook<bool()> ShouldPointSatellites{"HudHooks::ShouldPointSatellites"};
+  static inline Hook<bool()> ShouldPointSkillsTab{"HudHooks::ShouldPointSkillsTab"};
+  static inline Hook<bool()> ShouldPointInventoryTab{"HudHooks::ShouldPointInventoryTab"};
   // The current page switches to its skills sub-tab (the inventory page).
-  static inline std::function<void(TabPageBase*)> OpenSkillsSubTab;
+  static inline Hook<void(TabPageBase*)> OpenSkillsSubTab{"HudHooks::OpenSkillsSubTab"};
   // Told of every layout switch (the icon column's latch, offer buttons, the flying ad pickup).
-  static inline std::function<void(const std::string& mode, bool on)> EventLayoutChanged;
+  static inline Hook<void(const std::string& mode, bool on)> EventLayoutChanged{"HudHooks::EventLayoutChanged"};
 
   static void Reset();
 };
@@ -124,7 +133,7 @@ class GameplayUI final : public Component {
   Ref<ui::Label> LevelProgressText;
 
   // Time source of the holds (unscaled seconds); tests may replace it.
-  static inline std::function<double()> Now;
+  static inline Hook<double()> Now{"GameplayUI::Now"};
 
   void Awake() override;
   void OnDestroy() override;

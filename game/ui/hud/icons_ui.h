@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/core/hook.h"
 #include "game/events/event_mode_hooks.h"
 
 namespace orv::gameui {
@@ -34,11 +35,14 @@ constexpr int kIconSlotCount = 12;
 struct IconsHooks {
   static inline Signal<> TournamentStateChanged, OnboardingChanged, ExoticChanged;
   static inline Signal<events::EventMode> EventStateChanged;
-  static inline std::function<bool()> TournamentEnabled, TournamentButtonVisible, BattlePassEnabled,
-      BattlePassButtonVisible, ExoticUnlocked;
-  static inline std::function<bool(events::EventMode)> EventButtonVisible;
+  static inline Hook<bool()> TournamentEnabled{"IconsHooks::TournamentEnabled"};
+  static inline Hook<bool()> TournamentButtonVisible{"IconsHooks::TournamentButtonVisible"};
+  static inline Hook<bool()> BattlePassEnabled{"IconsHooks::BattlePassEnabled"};
+  static inline Hook<bool()> BattlePassButtonVisible{"IconsHooks::BattlePassButtonVisible"};
+  static inline Hook<bool()> ExoticUnlocked{"IconsHooks::ExoticUnlocked"};
+  static inline Hook<bool(events::EventMode)> EventButtonVisible{"IconsHooks::EventButtonVisible"};
   // Brings a mode's local state up to date with the current event window.
-  static inline std::function<void(events::EventMode)> RefreshEventLocalState;
+  static inline Hook<void(events::EventMode)> RefreshEventLocalState{"IconsHooks::RefreshEventLocalState"};
   static void Reset();
 };
 
@@ -46,7 +50,7 @@ class IconsUI final : public Component {
  public:
   static constexpr float SolarScheduleCheckSeconds = 20.0f;
   // Unscaled seconds; tests may replace it.
-  static inline std::function<double()> Now;
+  static inline Hook<double()> Now{"IconsUI::Now"};
 
   // Puts a feature's button in its slot (under the column, in slot order) and applies the slot's
   // rule to it at once. A second button for a slot replaces the first, which is destroyed.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "engine/core/hook.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
 #include "game/ui/popup.h"
@@ -16,30 +17,39 @@ namespace orv::gameui {
 
 struct SettingsPopupHooks {
   // Volumes in [0, 1] and the particles flag.
-  static inline std::function<float()> MusicVolume, AudioVolume;
-  static inline std::function<void(float)> SetMusicVolume, SetAudioVolume;
-  static inline std::function<bool()> ParticlesEnabled;
-  static inline std::function<void(bool)> SetParticlesEnabled;
-  static inline std::function<std::string()> LanguageName, DisplayName;
-  static inline std::function<void()> OpenLanguagePicker;
-  static inline std::function<void(std::function<void()> done)> OpenNicknamePopup;
+  static inline Hook<float()> MusicVolume{"SettingsPopupHooks::MusicVolume"};
+  static inline Hook<float()> AudioVolume{"SettingsPopupHooks::AudioVolume"};
+  static inline Hook<void(float)> SetMusicVolume{"SettingsPopupHooks::SetMusicVolume"};
+  static inline Hook<void(float)> SetAudioVolume{"SettingsPopupHooks::SetAudioVolume"};
+  static inline Hook<bool()> ParticlesEnabled{"SettingsPopupHooks::ParticlesEnabled"};
+  static inline Hook<void(bool)> SetParticlesEnabled{"SettingsPopupHooks::SetParticlesEnabled"};
+  static inline Hook<std::string()> LanguageName{"SettingsPopupHooks::LanguageName"};
+  static inline Hook<std::string()> DisplayName{"SettingsPopupHooks::DisplayName"};
+  static inline Hook<void()> OpenLanguagePicker{"SettingsPopupHooks::OpenLanguagePicker"};
+  static inline Hook<void(std::function<void()> done)> OpenNicknamePopup{"SettingsPopupHooks::OpenNicknamePopup"};
   // Opens a link outside the game.
-  static inline std::function<void(const std::string&)> OpenUrl;
-  static inline std::function<bool()> HideCommunity;
+  static inline Hook<void(const std::string&)> OpenUrl{"SettingsPopupHooks::OpenUrl"};
+  static inline Hook<bool()> HideCommunity{"SettingsPopupHooks::HideCommunity"};
 
   // The account service. Operations report their outcome as a message for a toast ("" = none).
   using Done = std::function<void(const std::string& message)>;
-  static inline std::function<bool()> IsLinked, ShouldReconnect, LocalSaveFresh;
-  static inline std::function<std::string()> CurrentEmail, LastLinkedEmail, FormatLastSync;
-  static inline std::function<void(Done)> SignOut, SyncNow, DeleteAccount;
-  static inline std::function<void()> Reconnect;
-  static inline std::function<void(bool sign_in, std::function<void()> done)> OpenAccountPopup;
+  static inline Hook<bool()> IsLinked{"SettingsPopupHooks::IsLinked"};
+  static inline Hook<bool()> ShouldReconnect{"SettingsPopupHooks::ShouldReconnect"};
+  static inline Hook<bool()> LocalSaveFresh{"SettingsPopupHooks::LocalSaveFresh"};
+  static inline Hook<std::string()> CurrentEmail{"SettingsPopupHooks::CurrentEmail"};
+  static inline Hook<std::string()> LastLinkedEmail{"SettingsPopupHooks::LastLinkedEmail"};
+  static inline Hook<std::string()> FormatLastSync{"SettingsPopupHooks::FormatLastSync"};
+  static inline Hook<void(Done)> SignOut{"SettingsPopupHooks::SignOut"};
+  static inline Hook<void(Done)> SyncNow{"SettingsPopupHooks::SyncNow"};
+  static inline Hook<void(Done)> DeleteAccount{"SettingsPopupHooks::DeleteAccount"};
+  static inline Hook<void()> Reconnect{"SettingsPopupHooks::Reconnect"};
+  static inline Hook<void(bool sign_in, std::function<void()> done)> OpenAccountPopup{"SettingsPopupHooks::OpenAccountPopup"};
   static inline Signal<> AccountStateChanged;
   // The toast and the confirm dialog; unset: the popup stack's.
-  static inline std::function<void(const std::string&)> ShowWarning;
-  static inline std::function<void(const std::string& title, const std::string& body, const std::string& yes,
-                                   std::function<void(bool)> answer)>
-      Confirm;
+  static inline Hook<void(const std::string&)> ShowWarning{"SettingsPopupHooks::ShowWarning"};
+  static inline Hook<void(const std::string& title, const std::string& body, const std::string& yes,
+                          std::function<void(bool)> answer)>
+      Confirm{"SettingsPopupHooks::Confirm"};
 
   static void Reset();
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -45,12 +46,12 @@ struct TabData {
 
 // Outside services the bar drives; unset ones are skipped.
 struct TabBarHooks {
-  static inline std::function<void(bool)> SetGameplayMuted;
+  static inline Hook<void(bool)> SetGameplayMuted{"TabBarHooks::SetGameplayMuted"};
   // The tutorial pointers that hide under pages.
-  static inline std::function<void(bool)> SetMainScreenCovered;
+  static inline Hook<void(bool)> SetMainScreenCovered{"TabBarHooks::SetMainScreenCovered"};
   // The "coming soon" toast for a locked tab.
-  static inline std::function<void(const std::string&)> ShowWarning;
-  static inline std::function<bool()> IsSolarEventMode;
+  static inline Hook<void(const std::string&)> ShowWarning{"TabBarHooks::ShowWarning"};
+  static inline Hook<bool()> IsSolarEventMode{"TabBarHooks::IsSolarEventMode"};
   static void Reset() {
     SetGameplayMuted = nullptr;
     SetMainScreenCovered = nullptr;

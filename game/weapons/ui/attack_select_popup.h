@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/hook.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
 #include "game/ui/game_popup_controller.h"
@@ -19,9 +20,9 @@ class AttackSelectPopup final : public gameui::Popup {
 
   // The reroll's ad path; without one installed the button waits on "Common.Loading". The ad
   // answers true when it rewarded.
-  static inline std::function<bool()> OwnsNoAds;
-  static inline std::function<bool()> RewardedAdReady;
-  static inline std::function<bool(std::function<void(bool rewarded)>)> ShowRewardedAd;
+  static inline Hook<bool()> OwnsNoAds{"AttackSelectPopup::OwnsNoAds"};
+  static inline Hook<bool()> RewardedAdReady{"AttackSelectPopup::RewardedAdReady"};
+  static inline Hook<bool(std::function<void(bool rewarded)>)> ShowRewardedAd{"AttackSelectPopup::ShowRewardedAd"};
 
   Ref<ui::Label> TitleText;
   struct CardView {

@@ -4,6 +4,7 @@
 // a frame). The values are WeaponInfoTexts' (weapon_info_logic.h).
 #include <functional>
 
+#include "engine/core/hook.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
 #include "game/ui/game_popup_controller.h"
@@ -16,7 +17,7 @@ class WeaponInfoPopup final : public gameui::Popup, public gameui::PopupInput<At
  public:
   static Template MakeTemplate();
   // The running ship (none outside a run).
-  static inline std::function<const run::PlayerShip*()> ShipProvider;
+  static inline Hook<const run::PlayerShip*()> ShipProvider{"WeaponInfoPopup::ShipProvider"};
 
   AttackKind Weapon = AttackKind::Basic;
   Ref<ui::Label> TitleText, DescriptionText, LevelText, StarsText, MilestoneMultText, NextMilestoneText, DamageText,

@@ -73,8 +73,7 @@ weapons::WeaponListPage* BuildMainPage() {
 }
 
 void InstallTemplates(gameui::GamePopupController* popups) {
-  if (!popups->AttackSelectPopupPrefab.IsSet()) popups->AttackSelectPopupPrefab = weapons::AttackSelectPopup::MakeTemplate();
-  if (!popups->WeaponInfoPopupPrefab.IsSet()) popups->WeaponInfoPopupPrefab = weapons::WeaponInfoPopup::MakeTemplate();
+  weapons::WeaponListPage::InstallPopupTemplates(popups);
   weapons::WeaponInfoPopup::ShipProvider = [] { return static_cast<const run::PlayerShip*>(&ScenarioShip()); };
 }
 

@@ -11,6 +11,8 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/ui/unlock_row_model.h"
+#include "game/weapons/ui/attack_select_popup.h"
+#include "game/weapons/ui/weapon_info_popup.h"
 
 namespace orv::weapons {
 
@@ -371,6 +373,12 @@ void WeaponListPage::OnAttackUnlocked(AttackKind kind) {
 void WeaponListPage::OnUnlockRequested() {
   auto* popups = gameui::GamePopupController::Instance();
   if (popups && !popups->ActivePopup()) popups->ShowAttackSelectPopup({}, false);
+}
+
+void WeaponListPage::InstallPopupTemplates(gameui::GamePopupController* popups) {
+  if (!popups) return;
+  if (!popups->AttackSelectPopupPrefab.IsSet()) popups->AttackSelectPopupPrefab = AttackSelectPopup::MakeTemplate();
+  if (!popups->WeaponInfoPopupPrefab.IsSet()) popups->WeaponInfoPopupPrefab = WeaponInfoPopup::MakeTemplate();
 }
 
 }  // namespace orv::weapons

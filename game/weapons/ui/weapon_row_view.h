@@ -15,6 +15,10 @@
 #include "game/run/player_ship.h"
 #include "game/weapons/ui/weapon_row_model.h"
 
+namespace orv::gameui {
+class GamePopupController;
+}
+
 namespace orv::weapons {
 
 class Attack;
@@ -120,6 +124,8 @@ class HideRowView final : public Component {
 class WeaponListPage final : public Component {
  public:
   static WeaponListPage* Build(Transform* parent);
+  // The templates of the popups the rows open (pick and weapon info), where they are unset.
+  static void InstallPopupTemplates(gameui::GamePopupController* popups);
 
   // The weapon of the running ship for a kind, or none; handed to every row.
   WeaponRowView::Resolver FindRuntimeAttack;

@@ -12,7 +12,7 @@ class PlanetCompletedTest : public ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
-    run::InstallPlanetCompletedPopups(*popups);
+    completion = run::InstallPlanetCompletedPopups(*popups);
     run::PlanetCompletedServices::PlayPlanetComplete = [this] { ++sounds; };
   }
   run::PlanetCompletedPopup* OpenReward(std::string title = "Planet Completed!") {
@@ -20,6 +20,7 @@ class PlanetCompletedTest : public ScreensTest {
                                      [this] { ++closed; }, false);
     return Open<run::PlanetCompletedPopup>();
   }
+  HookHandle completion;
   int sounds = 0;
   int closed = 0;
 };

@@ -28,7 +28,7 @@ TEST_F(CreditAwardTest, PaidIsTheExactProductOfTheValueAndTheStack) {
   };
   const double values[] = {0.4, 1.0 / 3, 3.188, 19.53125, 58610.33, 1e17 + 0.5};
   for (const Stack& st : stacks) {
-    ::orv::SectorProgress::GalaxyHandler = [g = st.galaxy] { return g; };
+    ::orv::SectorProgressHooks::GalaxyHandler = [g = st.galaxy] { return g; };
     PrestigeEffects::Installed.credit_mult = [m = st.prestige] { return m; };
     PrestigeEffects::Installed.credit_flat = [f = st.flat] { return f; };
     InventoryItemStatCalculator::MiningProfitBonusHandler = [p = st.items] { return p; };
@@ -57,7 +57,7 @@ TEST_F(CreditAwardTest, PaidIsTheExactProductOfTheValueAndTheStack) {
 }
 
 TEST_F(CreditAwardTest, GalaxyThreeRimBlockPaysItsShareNotAWholeNumber) {
-  ::orv::SectorProgress::GalaxyHandler = [] { return 3; };
+  ::orv::SectorProgressHooks::GalaxyHandler = [] { return 3; };
   CreditEconomy credit;
   run::RewardRouter router(nullptr, &credit, nullptr, 10, 1);
   router.OnCellDestroyed(0, 0, 3.188, BlockKind::Normal);

@@ -117,7 +117,8 @@ TEST_F(DriverModeTest, NoModeIsEnteredWhileAPlanetCompletes) {
 TEST_F(DriverModeTest, DestroyingTheDriverInsideTheSolarEventLiftsItsSuspensions) {
   std::vector<std::string> steps;
   EventModeHooks::LeaveSolarEconomy = [&] { steps.push_back("economy out"); };
-  EventModeHooks::SuspendRunEffects = [&](bool on) { steps.push_back(on ? "effects off" : "effects on"); };
+  ScopedConnection effects =
+      EventModeHooks::SuspendRunEffects.Connect([&](bool on) { steps.push_back(on ? "effects off" : "effects on"); });
   run::PlanetMiningSetup* d = StartDriver();
   ASSERT_TRUE(d->EnterSolarEvent());
   steps.clear();

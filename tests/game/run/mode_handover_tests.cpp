@@ -25,7 +25,7 @@ class EventModeSwitchTest : public ::testing::Test {
     };
     EventModeHooks::LeaveSolarEconomy = [this] { Note("economy out"); };
     EventModeHooks::FinishSolarRun = [this](bool up) { Note(up ? "solar final score" : "solar live score"); };
-    EventModeHooks::SuspendRunEffects = [this](bool on) { Note(on ? "effects off" : "effects on"); };
+    effects = EventModeHooks::SuspendRunEffects.Connect([this](bool on) { Note(on ? "effects off" : "effects on"); });
     EventModeHooks::SuspendQuests = [this](bool on) { Note(on ? "quests off" : "quests on"); };
     EventModeHooks::ClearSkillBuffs = [this] { Note("buffs cleared"); };
     EventModeHooks::MarkAwayForOfflineEarnings = [this](bool away) { Note(away ? "away" : "back"); };
@@ -57,6 +57,7 @@ class EventModeSwitchTest : public ::testing::Test {
   void Note(std::string s) { journal.push_back(std::move(s)); }
 
   Journal journal;
+  ScopedConnection effects;
   bool has_config = true;
   bool completing = false;
   bool popup_open = false;

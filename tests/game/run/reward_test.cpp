@@ -26,7 +26,7 @@ class RewardTest : public RunTest {
 };
 
 TEST_F(RewardTest, EachKindPaysItsReward) {
-  ExoticSystem::OnBlockDestroyedHandler = [] { return std::int64_t{3}; };
+  ExoticHooks::OnBlockDestroyedHandler = [] { return std::int64_t{3}; };
   CreditEconomy credit;
   EnergyEconomy energy;
   RewardRouter router(grid.get(), &credit, &energy, 10, 1);

@@ -25,8 +25,8 @@ inline void ResetRunHooks() {
   PrestigeWeaponEffects::CountHandler = nullptr;
   SupernovaEffects::AllWeaponDamageMultHandler = nullptr;
   SupernovaEffects::WeaponDamageMultHandler = nullptr;
-  ExoticSystem::SeedBlocksHandler = nullptr;
-  ExoticSystem::OnBlockDestroyedHandler = nullptr;
+  ExoticHooks::SeedBlocksHandler = nullptr;
+  ExoticHooks::OnBlockDestroyedHandler = nullptr;
   SolarShipUpgrades::GoldBlockValueMultHandler = nullptr;
   SolarShipUpgrades::AttackSpeedMultHandler = nullptr;
   SolarShipUpgrades::MoveSpeedMultHandler = nullptr;

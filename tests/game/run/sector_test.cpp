@@ -96,11 +96,11 @@ TEST_F(SectorTest, HighestReached) {
 TEST_F(SectorTest, InstalledForThePlayerState) {
   SectorProgress::Install();
   SectorProgress::SetCurrent(7);
-  EXPECT_EQ(orv::SectorProgress::CurrentPlanet(), 7);
-  orv::SectorProgress::CurrentPlanetHandler = nullptr;
-  orv::SectorProgress::GalaxyHandler = nullptr;
-  orv::SectorProgress::HighestGalaxyHandler = nullptr;
-  orv::SectorProgress::BestSectorHandler = nullptr;
+  EXPECT_EQ(orv::SectorProgressHooks::CurrentPlanet(), 7);
+  orv::SectorProgressHooks::CurrentPlanetHandler = nullptr;
+  orv::SectorProgressHooks::GalaxyHandler = nullptr;
+  orv::SectorProgressHooks::HighestGalaxyHandler = nullptr;
+  orv::SectorProgressHooks::BestSectorHandler = nullptr;
 }
 
 }  // namespace

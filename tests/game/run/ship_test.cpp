@@ -275,9 +275,10 @@ struct CostlySkill : Skill {
 TEST_F(ShipTest, SkillActivationSpendsEnergyAndReports) {
   Use(GridWith(8, {{1, 1, 5}}));
   int reports = 0;
-  QuestTracker::OnSkillActivated = [&] { ++reports; };
+  // Two listeners of the one signal and the tracking hook.
+  ScopedConnection quests = SkillActivations::Activated.Connect([&] { ++reports; });
+  ScopedConnection onboarding = SkillActivations::Activated.Connect([&] { ++reports; });
   GameTracking::Installed.skill_activated = [&] { ++reports; };
-  OnboardingController::OnSkillActivated = [&] { ++reports; };
   auto skill = std::make_shared<CostlySkill>();
   ship.AddSkill(skill);
   EXPECT_FALSE(ship.TryActivateSkill(1)) << "an index equal to the skill count";
@@ -293,8 +294,6 @@ TEST_F(ShipTest, SkillActivationSpendsEnergyAndReports) {
   for (int i = 0; i < 60 * 6; ++i) ship.Tick(1.0f / 60);
   EXPECT_FALSE(skill->IsActive());
   EXPECT_TRUE(skill->IsOnCooldown());
-  QuestTracker::OnSkillActivated = nullptr;
-  OnboardingController::OnSkillActivated = nullptr;
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ class CreditMultiplierTest : public ShellTest {
     Balance::ResetToDefaults();
   }
   void TearDown() override {
-    DroneSystem::CreditMultPercentHandler = nullptr;
-    SatelliteSystem::CreditMultPercentHandler = nullptr;
+    DroneHooks::CreditMultPercentHandler = nullptr;
+    SatelliteHooks::CreditMultPercentHandler = nullptr;
     InventoryItemStatCalculator::MiningProfitBonusHandler = nullptr;
     SkillBuffs::CreditMultiplierHandler = nullptr;
     PrestigeEffects::Installed = {};
@@ -79,8 +79,8 @@ TEST_F(CreditMultiplierTest, FactorRowsMultiplyToTheTotal) {
   prefs->SetInt("orvantis.galaxy", 2);
   PlayerData::GrantLifetimeCreditBoost();
   InventoryItemStatCalculator::MiningProfitBonusHandler = [] { return 20.f; };
-  DroneSystem::CreditMultPercentHandler = [] { return 10.f; };
-  SatelliteSystem::CreditMultPercentHandler = [] { return 5.f; };
+  DroneHooks::CreditMultPercentHandler = [] { return 10.f; };
+  SatelliteHooks::CreditMultPercentHandler = [] { return 5.f; };
   PrestigeEffects::Installed.credit_mult = [] { return 1.5; };
   const auto rows = CreditMultiplierBreakdown::Rows();
   EXPECT_EQ(rows[1].Text, "x2.00") << "lifetime";
@@ -94,9 +94,9 @@ TEST_F(CreditMultiplierTest, FactorRowsMultiplyToTheTotal) {
 
 TEST_F(CreditMultiplierTest, ViewModelRefreshesOnEverySourceAndStopsWhenGone) {
   float drones = 0;
-  DroneSystem::CreditMultPercentHandler = [&] { return drones; };
-  Signal<>* sources[] = {&PlayerData::BoostChanged, &PlayerData::InventoryChanged, &DroneSystem::Changed,
-                         &SatelliteSystem::Changed, &PrestigeEffects::Changed, &SkillBuffs::Changed,
+  DroneHooks::CreditMultPercentHandler = [&] { return drones; };
+  Signal<>* sources[] = {&PlayerData::BoostChanged, &PlayerData::InventoryChanged, &DroneHooks::Changed,
+                         &SatelliteHooks::Changed, &PrestigeEffects::Changed, &SkillBuffs::Changed,
                          &run::SectorProgress::GalaxyChanged()};
   {
     CreditMultiplierViewModel vm;
@@ -106,7 +106,7 @@ TEST_F(CreditMultiplierTest, ViewModelRefreshesOnEverySourceAndStopsWhenGone) {
     for (Signal<>* s : sources) s->Emit();
     EXPECT_EQ(changed, 7);
     drones = 25;
-    DroneSystem::Changed.Emit();
+    DroneHooks::Changed.Emit();
     EXPECT_EQ(vm.rows()[4].Text, "x1.25");
     EXPECT_EQ(vm.rows().back().Text, "x1.25");
     EXPECT_EQ(vm.title(), "Credit Multiplier");

@@ -74,7 +74,7 @@ TEST_F(FeatureWiringTest, APassWithoutALadderStaysHiddenEvenWhenRevealed) {
 }
 
 TEST_F(FeatureWiringTest, AnAdEarnedThroughAPopupCountsForTheQuestsAndAGivenUpOneDoesNot) {
-  WireFeatureSeams(hud);
+  HookHandles seams = WireFeatureSeams(hud);
   auto* ads_stand_in = ads::RewardedAds::StandIn();
   ASSERT_NE(ads_stand_in, nullptr);
   ads_stand_in->SetLoaded(true);
@@ -91,7 +91,7 @@ TEST_F(FeatureWiringTest, AnAdEarnedThroughAPopupCountsForTheQuestsAndAGivenUpOn
 }
 
 TEST_F(FeatureWiringTest, TheCreditReadoutHoldsAnOfflineClaimUntilTheWelcomeBackPopupCloses) {
-  WireFeatureSeams(hud);
+  HookHandles seams = WireFeatureSeams(hud);
   const BigDouble paid(840960.0);
   OfflineEarnings::Claimed.Emit(OfflineGrant{}, paid);
   EXPECT_EQ(hud->CreditHold().ToDouble(), paid.ToDouble());

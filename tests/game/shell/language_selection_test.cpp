@@ -31,7 +31,7 @@ class LanguageTest : public ShellTest {
     GameTracking::Installed.language_changed = [this](const std::string& from, const std::string& to) {
       events.emplace_back(from, to);
     };
-    PlanetMiningSetup::CaptureRunStateHandler = [this] { ++captures; };
+    LiveRunHooks::CaptureRunStateHandler = [this] { ++captures; };
     // The reloaded scene writes its title through the tables, as every screen does.
     SceneManager::Register(LanguageSwitch::kSceneName, [this](Scene&) {
       ++builds;
@@ -43,7 +43,7 @@ class LanguageTest : public ShellTest {
   }
   void TearDown() override {
     GameTracking::Installed = {};
-    PlanetMiningSetup::CaptureRunStateHandler = nullptr;
+    LiveRunHooks::CaptureRunStateHandler = nullptr;
     ShellTest::TearDown();
     Loc::ForceInvariantCulture();
   }

@@ -247,7 +247,7 @@ TEST_F(EconomyTest, AwardsThroughTheStack) {
     SCOPED_TRACE(c.name);
     PrestigeEffects::Installed.credit_flat = [&] { return c.flat; };
     PrestigeEffects::Installed.credit_mult = [&] { return c.mult; };
-    SectorProgress::GalaxyHandler = [&] { return c.galaxy; };
+    SectorProgressHooks::GalaxyHandler = [&] { return c.galaxy; };
     PlayerData::DropCache();
     CreditEconomy economy;
     Recorder<BigDouble> changed(economy.Changed);
@@ -269,8 +269,8 @@ TEST_F(EconomyTest, NonPositiveAwardsPayNothing) {
 
 TEST_F(EconomyTest, GearPartsMultiplyToTheGearFactor) {
   InventoryItemStatCalculator::MiningProfitBonusHandler = [] { return 20.0f; };
-  DroneSystem::CreditMultPercentHandler = [] { return 10.0f; };
-  SatelliteSystem::CreditMultPercentHandler = [] { return 30.0f; };
+  DroneHooks::CreditMultPercentHandler = [] { return 10.0f; };
+  SatelliteHooks::CreditMultPercentHandler = [] { return 30.0f; };
   EXPECT_DOUBLE_EQ(CreditEconomy::GearCreditMultiplier(), 1.6);
   EXPECT_DOUBLE_EQ(CreditEconomy::ItemsCreditMultiplier(), 1.2);
   EXPECT_NEAR(CreditEconomy::DronesCreditMultiplier(), 1.0833333, 1e-6);
@@ -284,7 +284,7 @@ TEST_F(EconomyTest, TheStackInAndOutOfTheEvent) {
   InventoryItemStatCalculator::MiningProfitBonusHandler = [] { return 50.0f; };
   SkillBuffs::CreditMultiplierHandler = [] { return 2.0f; };
   PrestigeEffects::Installed.credit_mult = [] { return 3.0; };
-  SectorProgress::GalaxyHandler = [] { return 2; };
+  SectorProgressHooks::GalaxyHandler = [] { return 2; };
   PlayerData::GrantLifetimeCreditBoost();
   EXPECT_DOUBLE_EQ(CreditEconomy::TotalCreditMultiplier(), 1.5 * 2 * 2 * 3 * 5);
   EXPECT_DOUBLE_EQ(CreditEconomy::PermanentCreditMultiplier(), 1.5 * 2 * 3 * 5);  // no skills, no timed boost

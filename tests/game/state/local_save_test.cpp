@@ -42,7 +42,7 @@ TEST_F(LocalSaveTest, CaptureTakesTheRegistryKeysSortedOrdinally) {
   p.SetInt("orvantis.sector.best.g5", 7);  // beyond highest + 1
   nickname_ = "Pilot";
   bool captured_run = false;
-  PlanetMiningSetup::CaptureRunStateHandler = [&] { captured_run = true; };
+  LiveRunHooks::CaptureRunStateHandler = [&] { captured_run = true; };
 
   const LocalSaveSnapshot s = LocalSave::Capture(false);
   EXPECT_FALSE(captured_run);
@@ -178,7 +178,7 @@ TEST_F(LocalSaveTest, ApplyKeepsTodaysLocalDailyClaims) {
 
 TEST_F(LocalSaveTest, ApplyMergesTodaysQuestClaims) {
   std::vector<std::string> merges;
-  QuestSystem::MergeHandler = [&](const std::string& incoming, const std::string& local, const std::string& day) {
+  QuestMergeHooks::MergeHandler = [&](const std::string& incoming, const std::string& local, const std::string& day) {
     merges.push_back(incoming + "|" + local + "|" + day);
     return incoming + "+" + local;
   };
@@ -218,7 +218,7 @@ TEST_F(LocalSaveTest, DropCachesRunsEverySystemInOrder) {
   PrestigeEffects::Installed.invalidate = [&] { order.push_back(-17); };
   PrestigeWeaponEffects::OnInvalidate = [&] { order.push_back(-18); };
   SupernovaEffects::OnInvalidate = [&] { order.push_back(-19); };
-  ExoticSystem::OnNotifyChanged = [&] { order.push_back(-20); };
+  ExoticHooks::OnNotifyChanged = [&] { order.push_back(-20); };
   SaveScheduler::Attach([] { return 0.0; });
   PlayerData::Award(BigDouble(5));
   Metrics::Add("today_login", 1);

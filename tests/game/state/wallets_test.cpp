@@ -259,7 +259,7 @@ TEST_F(OverlayTest, AMainSaveWhileOverlaidAlsoAsksTheEventToWrite) {
 }
 
 TEST_F(OverlayTest, SeedKeepsExistingStatesAndSpecialKindsAreNeverUnlockable) {
-  ExoticSystem::IsWeaponUnlockedHandler = [](std::int32_t) { return true; };
+  ExoticHooks::IsWeaponUnlockedHandler = [](std::int32_t) { return true; };
   StoreRecord([](PlayerDataDto& d) {
     d.SaveVersion = 3;
     d.SupernovaWeaponsUnlocked = {12};

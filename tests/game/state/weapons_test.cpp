@@ -13,7 +13,7 @@ class WeaponTest : public StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    SectorProgress::CurrentPlanetHandler = [this] { return planet_; };
+    SectorProgressHooks::CurrentPlanetHandler = [this] { return planet_; };
   }
   void Rich() { PlayerData::GrantStartingCredits(BigDouble::FromParts(1, 9000)); }
   std::int32_t planet_ = 1;
@@ -219,7 +219,7 @@ TEST_F(WeaponTest, SupernovaAndExoticKindsNeedTheirUnlocks) {
   EXPECT_FALSE(PlayerData::IsUnlockable(AttackKind::Quasar));
   EXPECT_FALSE(PlayerData::IsUnlockable(AttackKind::IonCage));
   PlayerData::UnlockSupernovaWeapon(AttackKind::Quasar);
-  ExoticSystem::IsWeaponUnlockedHandler = [](std::int32_t k) { return k == 20; };
+  ExoticHooks::IsWeaponUnlockedHandler = [](std::int32_t k) { return k == 20; };
   EXPECT_TRUE(PlayerData::IsUnlockable(AttackKind::Quasar));
   EXPECT_TRUE(PlayerData::IsUnlockable(AttackKind::IonCage));
   EXPECT_FALSE(PlayerData::IsUnlockable(AttackKind::PrismLattice));

@@ -21,7 +21,7 @@ class WeaponListPageTest : public StateTest {
     Engine::Reset();
     Input::SetScreenSize(720, 1280);
     ui::fonts::EnsureSystemFonts();
-    SectorProgress::CurrentPlanetHandler = [] { return 1; };
+    SectorProgressHooks::CurrentPlanetHandler = [] { return 1; };
     PrestigeEffects::Installed.weapon_slot_bonus = [] { return 3; };
     PlayerData::GrantStartingCredits(BigDouble::FromParts(1, 60));
   }

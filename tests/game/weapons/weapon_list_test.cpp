@@ -23,7 +23,7 @@ class WeaponListTest : public StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    SectorProgress::CurrentPlanetHandler = [] { return 1; };
+    SectorProgressHooks::CurrentPlanetHandler = [] { return 1; };
     UnlockRowModel::SlotsUpgradeMaxed = nullptr;
     WeaponDamageAttribution::Reset();
   }

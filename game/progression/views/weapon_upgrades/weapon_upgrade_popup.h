@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/hook.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
@@ -22,11 +23,11 @@ namespace orv::progression {
 // What the weapon upgrade screens ask of the onboarding chain and the analytics; each reads
 // "no" (or does nothing) until installed.
 struct WeaponUpgradeScreenHooks {
-  std::function<bool()> free_weapon_summon;                          // a free reveal is offered
-  std::function<bool(AttackKind)> point_weapon_card;                 // the chain points at this card
-  std::function<bool(AttackKind, std::int32_t)> point_weapon_slot;   // ... at this upgrade row
+  Hook<bool()> free_weapon_summon;                          // a free reveal is offered
+  Hook<bool(AttackKind)> point_weapon_card;                 // the chain points at this card
+  Hook<bool(AttackKind, std::int32_t)> point_weapon_slot;   // ... at this upgrade row
   // (sink, cost, points held) when a disabled buy or reveal button is tapped.
-  std::function<void(const char*, std::int64_t, std::int64_t)> currency_short;
+  Hook<void(const char*, std::int64_t, std::int64_t)> currency_short;
 };
 inline WeaponUpgradeScreenHooks WeaponUpgradeHooks;
 

@@ -124,7 +124,7 @@ TEST_F(QuestFeedTest, StartingSeedsTheOwnedWeaponsAndNotesTheDay) {
   // Once per process.
   QuestTracker::Init(SixPool());
   EXPECT_EQ(Metrics::Get("distinct_days_played"), 1);
-  ::orv::QuestTracker::ReportSkillActivated();
+  ::orv::SkillActivations::Activated.Emit();
   EXPECT_EQ(Metrics::Get("lifetime_skills_activated"), 1);
 }
 

@@ -310,8 +310,8 @@ TEST_F(QuestTest, ACloudRestoreKeepsTodaysLocalClaims) {
 
   // Installed, the state library's merge runs it.
   QuestSystem::InstallHooks();
-  EXPECT_EQ(::orv::QuestSystem::MergeTodayClaims("{x", local_text, today), "{x");
-  EXPECT_NE(::orv::QuestSystem::MergeTodayClaims("", local_text, today), "");
+  EXPECT_EQ(::orv::QuestMergeHooks::MergeTodayClaims("{x", local_text, today), "{x");
+  EXPECT_NE(::orv::QuestMergeHooks::MergeTodayClaims("", local_text, today), "");
 }
 
 TEST_F(QuestTest, NoAdsCompletesTheAdTasks) {

@@ -7,10 +7,13 @@
 #include <set>
 #include <sstream>
 
+#include "game/events/event_mode_hooks.h"
 #include "game/progression/prestige_catalogue.h"
+#include "game/progression/prestige_upgrades.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/weapon_meta/weapon_meta_catalogue.h"
 #include "game/progression/weapon_meta/weapon_meta_effects.h"
+#include "game/run/event_mode_switch.h"
 #include "game/weapons/attack_config.h"
 #include "game/weapons/weapon_texts.h"
 #include "tests/game/run/run_fixture.h"
@@ -359,6 +362,31 @@ TEST_F(WeaponMetaTest, ShippedCatalogueIsSaneAndTheFirstUpgradeFollowsTheFirstPr
   PlayerData::AwardPrestige(cfg.GainMinimum, "prestige");
   ASSERT_TRUE(PrestigeSystem::TrySummonWeapon(false));
   EXPECT_TRUE(PrestigeSystem::TryBuyWeaponUpgrade(AttackKind::Basic, 0));
+}
+
+// The switch into the solar event suspends the run's bonuses once; both caches hear it (and the
+// supernova cache will, as a third listener).
+TEST_F(WeaponMetaTest, TheSolarEventSuspendsThePrestigeAndTheWeaponCaches) {
+  using events::EventModeHooks;
+  PrestigeUpgrades::Install();
+  PrestigeUpgrades::SetSuspended(false);
+  config_.WeaponUpgrades = {Set(AttackKind::Basic, {Up(P::Damage, 2)})};
+  UseConfig();
+  Bought(AttackKind::Basic, 1);
+  ASSERT_FLOAT_EQ(PrestigeWeaponEffects::DamageMult(K(AttackKind::Basic)), 2.0f);
+  EventModeHooks::HasConfig = [](events::EventMode) { return true; };
+  {
+    run::EventModeSwitch modes{run::EventModeSwitch::Run{}};
+    ASSERT_TRUE(modes.Enter(events::EventMode::Solar));
+    EXPECT_TRUE(PrestigeUpgrades::Suspended());
+    EXPECT_TRUE(WeaponMetaEffects::Suspended());
+    EXPECT_EQ(PrestigeWeaponEffects::DamageMult(K(AttackKind::Basic)), 1.0f);
+    modes.Exit(events::EventMode::Solar, false);
+    EXPECT_FALSE(PrestigeUpgrades::Suspended());
+    EXPECT_FALSE(WeaponMetaEffects::Suspended());
+    EXPECT_FLOAT_EQ(PrestigeWeaponEffects::DamageMult(K(AttackKind::Basic)), 2.0f);
+  }
+  EventModeHooks::Reset();
 }
 
 }  // namespace

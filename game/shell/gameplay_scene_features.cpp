@@ -1,0 +1,322 @@
+// The shell's entries of the gameplay scene's feature list: the HUD, the run driver, the weapon
+// list on the main page, the settings popup's services, the run's side screens and the joins
+// between features that do not know each other (feature_wiring.h). The features with a folder of
+// their own add their entries there.
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/game_object.h"
+#include "engine/core/hook.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/ui/kit/kit.h"
+#include "game/features/gameplay_features.h"
+#include "game/localization/localization.h"
+#include "game/online/account_controller.h"
+#include "game/online/online_services.h"
+#include "game/online/user_service.h"
+#include "game/online/views/online_popups.h"
+#include "game/run/screens/special_block_intro.h"
+#include "game/run/screens/planet_completed_popup.h"
+#include "game/run/planet_completion_hooks.h"
+#include "game/run/fx/credit_popup_spawner.h"
+#include "game/run/screens/galaxy_popup.h"
+#include "game/run/views/planet_mining_setup.h"
+#include "game/run/views/planet_renderer.h"
+#include "game/shell/controller_manager.h"
+#include "game/shell/cr_multiplier_info_popup.h"
+#include "game/shell/feature_wiring.h"
+#include "game/shell/game_controller.h"
+#include "game/shell/language_select_popup.h"
+#include "game/shell/settings_controller.h"
+#include "game/shell/audio_controller.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/hud_view.h"
+#include "game/ui/hud/settings_popup.h"
+#include "game/weapons/attack.h"
+#include "game/weapons/ui/weapon_info_popup.h"
+#include "game/weapons/ui/weapon_row_view.h"
+
+namespace orv {
+namespace {
+
+using features::Feature;
+using features::GameplayParts;
+
+// The hooks one entry installs, dropped by its teardown.
+std::shared_ptr<HookHandles> Held() { return std::make_shared<HookHandles>(); }
+
+// The main tab's page: the weapon list under the planet view. The run camera draws only above
+// the list while it shows, so the planet is never hidden behind the rows.
+class RunViewportFit final : public Component {
+ public:
+  Ref<ui::RectTransform> List;
+  Ref<gameui::GameplayUI> Hud;
+  void LateUpdate() override {
+    Camera* cam = Camera::Main();
+    if (!cam) return;
+    float bottom = 0;
+    if (List && List->gameObject()->activeInHierarchy() && !(Hud && Hud->IsMainPageHidden())) {
+      Vec3 c[4];
+      List->GetWorldCorners(c);
+      const float h = static_cast<float>(Input::ScreenHeight());
+      if (h > 0) bottom = std::clamp(c[1].y / h, 0.0f, 0.8f);
+    }
+    if (cam->rect.y != bottom || cam->rect.height != 1 - bottom) {
+      cam->rect = Rect{0, bottom, 1, 1 - bottom};
+    }
+  }
+};
+
+GameObject* BuildMainPage(weapons::WeaponListPage*& list) {
+  auto page = ui::kit::Rect(nullptr, "MainPage");
+  page.Fill();
+  // Above the tab bar, tall enough for three rows and the unlock row.
+  auto area = ui::kit::Panel(page, "WeaponList").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-24, 470).Pos(0, 156);
+  list = weapons::WeaponListPage::Build(area.transform());
+  ui::kit::Element(list->gameObject()).Fill(ui::Padding{0, 0, 8, 8});
+  return page.object();
+}
+
+// The settings popup's account block and nickname row reach the online client at call time, so a
+// service that is not up yet reads as signed out instead of dangling.
+online::AccountController* Account() {
+  online::OnlineServices* o = ControllerManager::Online();
+  return o ? o->account() : nullptr;
+}
+
+void InstallAccountHooks(HookHandles& held) {
+  using H = gameui::SettingsPopupHooks;
+  auto relay = [](H::Done done) {
+    return [done](bool, std::optional<std::string> message) {
+      if (done) done(message.value_or(""));
+    };
+  };
+  held += H::DisplayName.Install([] {
+    online::UserService* u = ControllerManager::User();
+    return u ? u->GetDisplayNickname() : std::string();
+  });
+  held += H::OpenNicknamePopup.Install([](std::function<void()> done) {
+    if (auto* p = gameui::GamePopupController::Instance()) p->ShowNicknamePopup(std::move(done), false);
+    else if (done) done();
+  });
+  held += H::IsLinked.Install([] { auto* a = Account(); return a && a->IsLinked(); });
+  held += H::ShouldReconnect.Install([] { auto* a = Account(); return a && a->ShouldReconnect(); });
+  held += H::CurrentEmail.Install([] { auto* a = Account(); return a ? a->CurrentEmail() : std::string(); });
+  held += H::FormatLastSync.Install([] { auto* a = Account(); return a ? a->FormatLastSync() : std::string(); });
+  held += H::SignOut.Install([relay](H::Done done) {
+    if (auto* a = Account()) a->SignOut(relay(std::move(done)));
+    else if (done) done("");
+  });
+  held += H::SyncNow.Install([relay](H::Done done) {
+    if (auto* a = Account()) a->SyncNow(relay(std::move(done)));
+    else if (done) done("");
+  });
+  held += H::DeleteAccount.Install([relay](H::Done done) {
+    if (auto* a = Account()) a->DeleteAccount(relay(std::move(done)));
+    else if (done) done("");
+  });
+  held += H::Reconnect.Install([] {
+    if (auto* a = Account())
+      a->Reconnect([] {}, [](const std::string& email) { online::ShowAccountPopup(Account(), true, email, {}); });
+  });
+  held += H::OpenAccountPopup.Install([](bool sign_in, std::function<void()> done) {
+    online::ShowAccountPopup(Account(), sign_in, "", std::move(done));
+  });
+}
+
+void InstallSettingsPopupHooks(HookHandles& held) {
+  using H = gameui::SettingsPopupHooks;
+  held += H::MusicVolume.Install([] { auto* s = ControllerManager::Settings(); return s ? s->GetSettings().MusicVolume : 1.f; });
+  held += H::AudioVolume.Install([] { auto* s = ControllerManager::Settings(); return s ? s->GetSettings().AudioVolume : 1.f; });
+  held += H::SetMusicVolume.Install([](float v) { if (auto* s = ControllerManager::Settings()) s->SetMusicVolume(v); });
+  held += H::SetAudioVolume.Install([](float v) { if (auto* s = ControllerManager::Settings()) s->SetAudioVolume(v); });
+  held += H::ParticlesEnabled.Install([] { auto* s = ControllerManager::Settings(); return !s || s->AreBlockParticlesEnabled(); });
+  held += H::SetParticlesEnabled.Install([](bool on) { if (auto* s = ControllerManager::Settings()) s->SetBlockParticlesEnabled(on); });
+  held += H::LanguageName.Install([] {
+    for (const Loc::LanguageInfo& l : Loc::Languages())
+      if (l.Code == Loc::Language()) return std::string(l.NativeName);
+    return std::string(Loc::Language());
+  });
+  held += H::OpenLanguagePicker.Install([] { LanguageSelectPopup::Open({}); });
+  InstallAccountHooks(held);
+}
+
+ORV_GAMEPLAY_FEATURE(WeaponListPage) {
+  return {.name = "weapon-list-page",
+          .install = [](GameplayParts& parts) { parts.main_page = BuildMainPage(parts.weapon_list); }};
+}
+
+// The HUD hears every planet build; the planet object owns the grid it counts.
+ORV_GAMEPLAY_FEATURE(Hud) {
+  auto held = Held();
+  auto hud = std::make_shared<Ref<gameui::GameplayUI>>();
+  return {.name = "hud",
+          // The prestige tab's page and the weapon list are in the tabs the HUD is built with.
+          .after = {"weapon-list-page", "prestige-screens"},
+          .install =
+              [held, hud](GameplayParts& parts) {
+                gameui::HudViewOptions options;
+                options.main_page = Ref<GameObject>(parts.main_page);
+                if (parts.tabs) options.tabs = *parts.tabs;
+                parts.hud = gameui::BuildHud(std::move(options));
+                *hud = parts.hud;
+                *held += run::PlanetCompletionHooks::MainScreenCovered.Install(
+                    [] { return gameui::GameplayUI::IsMainScreenCovered(); });
+              },
+          .on_build =
+              [hud](run::PlanetRenderer* planet) {
+                if (gameui::GameplayUI* h = hud->get()) h->OnPlanetBuilt(planet ? planet->Grid() : nullptr, planet);
+              },
+          .teardown = [held] { held->Clear(); }};
+}
+
+ORV_GAMEPLAY_FEATURE(Settings) {
+  auto held = Held();
+  return {.name = "settings",
+          .after = {"hud"},
+          .install = [held](GameplayParts&) { InstallSettingsPopupHooks(*held); },
+          .teardown = [held] { held->Clear(); }};
+}
+
+// The run driver. The weapon upgrade cache re-reads its overrides on `WeaponUpgradesChanged`
+// before the driver re-levels its weapons, so its screens (which install the cache) come first.
+ORV_GAMEPLAY_FEATURE(Run) {
+  auto held = Held();
+  return {.name = "run",
+          .after = {"hud", "weapon-upgrade-screens"},
+          .install =
+              [held](GameplayParts& parts) {
+                *held += run::PlayerShip::GamePaused.Install([] { return !GameController::IsRunning(); });
+                parts.run = run::PlanetMiningSetup::Create();
+              },
+          .teardown = [held] { held->Clear(); }};
+}
+
+ORV_GAMEPLAY_FEATURE(HudInit) {
+  return {.name = "hud-init",
+          .after = {"hud", "run"},
+          .install = [](GameplayParts& parts) {
+            if (parts.hud) parts.hud->Init(GameController::Instance);
+          }};
+}
+
+// The completion popups, the galaxy browser and the special block introduction on the driver.
+ORV_GAMEPLAY_FEATURE(RunSideScreens) {
+  auto held = Held();
+  return {.name = "run-side-screens",
+          .after = {"run"},
+          .install =
+              [held](GameplayParts& parts) {
+                if (parts.run) parts.run->gameObject()->AddComponent<run::SpecialBlockIntroController>();
+                *held += run::SpecialBlockInfoPopup::PauseGame.Install([] {
+                  if (!GameController::Instance || !GameController::IsRunning()) return false;
+                  GameController::Instance->PauseGame(true);
+                  return true;
+                });
+                *held += run::SpecialBlockInfoPopup::ResumeGame.Install([] {
+                  if (GameController::Instance) GameController::Instance->PauseGame(false);
+                });
+                *held += run::PlanetCompletedServices::PlayPlanetComplete.Install([] {
+                  if (AudioController::Instance) AudioController::Instance->PlayPlanetComplete();
+                });
+                if (!parts.popups) return;
+                run::GalaxyPopup::InstallTemplate(*parts.popups);
+                *held += run::InstallPlanetCompletedPopups(*parts.popups);
+                run::InstallSpecialBlockIntro(*parts.popups);
+              },
+          .teardown = [held] { held->Clear(); }};
+}
+
+// The shell's own popups: the language list and the credit multiplier's breakdown.
+ORV_GAMEPLAY_FEATURE(ShellPopups) {
+  return {.name = "shell-popups", .install = [](GameplayParts& parts) {
+            if (!parts.popups) return;
+            LanguageSelectPopup::InstallTemplate(*parts.popups);
+            CrMultiplierInfoPopup::InstallTemplate(*parts.popups);
+          }};
+}
+
+ORV_GAMEPLAY_FEATURE(HudButtons) {
+  return {.name = "hud-buttons",
+          .after = {"hud", "quests", "battle-pass", "onboarding-offline", "rating"},
+          .install = [](GameplayParts& parts) { PlaceHudFeatureButtons(parts.hud); }};
+}
+
+ORV_GAMEPLAY_FEATURE(FeatureSeams) {
+  auto held = Held();
+  return {.name = "feature-seams",
+          .after = {"hud-buttons", "prestige-screens", "weapon-upgrade-screens"},
+          .install = [held](GameplayParts& parts) { *held = WireFeatureSeams(parts.hud); },
+          .teardown = [held] { held->Clear(); }};
+}
+
+// The rows resolve the running ship's weapons at call time, so a rebuilt run never leaves them
+// pointing at a freed weapon.
+const run::PlayerShip* RunningShip() {
+  auto* d = run::PlanetMiningSetup::Instance;
+  return d && d->Ship() ? &d->Ship()->Logic() : nullptr;
+}
+
+ORV_GAMEPLAY_FEATURE(WeaponList) {
+  auto held = Held();
+  auto list = std::make_shared<Ref<weapons::WeaponListPage>>();
+  return {.name = "weapon-list",
+          // The rows read onboarding's stage and the HUD's buttons are placed before they show.
+          .after = {"weapon-list-page", "hud", "run", "onboarding-offline", "hud-buttons", "feature-seams"},
+          .install =
+              [held, list](GameplayParts& parts) {
+                weapons::WeaponListPage* page = parts.weapon_list;
+                *held += weapons::WeaponInfoPopup::ShipProvider.Install(&RunningShip);
+                weapons::WeaponListPage::InstallPopupTemplates(parts.popups);
+                if (!page) return;
+                *list = page;
+                page->ShipProvider = &RunningShip;
+                page->FindRuntimeAttack = [](AttackKind kind) -> weapons::Attack* {
+                  const run::PlayerShip* ship = RunningShip();
+                  if (!ship) return nullptr;
+                  for (const auto& w : ship->Attacks())
+                    if (auto* a = dynamic_cast<weapons::Attack*>(w.get()); a && a->Kind == kind) return a;
+                  return nullptr;
+                };
+                gameui::GameplayUI* hud = parts.hud;
+                page->OnHideRequested = [h = Ref<gameui::GameplayUI>(hud)] {
+                  if (h) h->SetMainPageHidden(true);
+                };
+                page->Init();
+                auto* fit = page->gameObject()->AddComponent<RunViewportFit>();
+                fit->List = page->GetComponent<ui::RectTransform>();
+                fit->Hud = hud;
+              },
+          .on_build =
+              [list](run::PlanetRenderer*) {
+                if (weapons::WeaponListPage* page = list->get()) page->RebindAll();
+              },
+          .teardown = [held] { held->Clear(); }};
+}
+
+// "+N CR" pop-ups where blocks pay, under the bars and pages of the HUD.
+ORV_GAMEPLAY_FEATURE(CreditPopups) {
+  auto spawner = std::make_shared<Ref<run::CreditPopupSpawner>>();
+  return {.name = "credit-popups",
+          .after = {"hud", "weapon-list"},
+          .install =
+              [spawner](GameplayParts& parts) {
+                if (!parts.hud) return;
+                auto* s = ui::CreateUiObject("CreditPopups", parts.hud->transform())->AddComponent<run::CreditPopupSpawner>();
+                s->transform()->SetAsFirstSibling();
+                if (auto* rt = s->GetComponent<ui::RectTransform>()) rt->Stretch();
+                *spawner = s;
+              },
+          .on_build =
+              [spawner](run::PlanetRenderer* planet) {
+                run::CreditPopupSpawner* s = spawner->get();
+                if (!s) return;
+                auto* d = run::PlanetMiningSetup::Instance;
+                if (planet && d && d->Rewards()) s->Bind(&planet->Frame(), d->Rewards());
+                else s->Unbind();
+              }};
+}
+
+}  // namespace
+}  // namespace orv
