@@ -14,7 +14,13 @@
 #include <thread>
 #include <unordered_set>
 
+#include <fcntl.h>
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "engine/platform/log.h"
+#include "server/core/descriptors.h"
 #include "server/core/work_pool.h"
 
 namespace orv::server::http {
@@ -113,6 +119,13 @@ struct Front::Impl {
   asio::io_context ioc;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
   std::optional<tcp::acceptor> acceptor;
+  // On the acceptor's strand: the pause after a failed accept, and a descriptor held back so a
+  // connection can still be taken and told 503 when every other one is in use.
+  std::optional<asio::steady_timer> accept_timer;
+  std::int64_t accept_backoff_ms = 0;
+  int reserve_fd = -1;
+  std::size_t accept_failures = 0;  // since the last warning
+  std::chrono::steady_clock::time_point last_accept_warning{};
   std::vector<std::thread> threads;
   bool started = false;
 
@@ -138,6 +151,8 @@ struct Front::Impl {
   }
 
   void Accept();
+  void OnAcceptError(const beast::error_code& ec);
+  void ShedPending();
   void Register(Session* s) {
     std::lock_guard lock(sessions_mu);
     sessions.insert(s);
@@ -387,11 +402,51 @@ void Front::Impl::Accept() {
       } else {
         std::make_shared<Session>(*this, std::move(socket))->Start();
       }
-    } else if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space) {
-      log::Warn(kOwner, "accept failed: " + ec.message());
+    } else {
+      return OnAcceptError(ec);
     }
+    accept_backoff_ms = 0;
     Accept();
   });
+}
+
+// Retrying a failed accept at once spins a core and floods the log while the cause (no free
+// descriptor, no memory) lasts: the loop pauses, longer each time up to a second, and warns at
+// most once a second.
+void Front::Impl::OnAcceptError(const beast::error_code& ec) {
+  const bool out_of_descriptors = ec == asio::error::no_descriptors || ec.value() == ENFILE;
+  if (out_of_descriptors) ShedPending();
+  ++accept_failures;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_accept_warning >= std::chrono::seconds(1)) {
+    log::Warn(kOwner, "accept failed: " + ec.message() + " (" + std::to_string(accept_failures) + " times)" +
+                          (out_of_descriptors ? "; new connections hear 503" : ""));
+    accept_failures = 0;
+    last_accept_warning = now;
+  }
+  accept_backoff_ms = std::clamp<std::int64_t>(accept_backoff_ms * 2, 5, 1000);
+  accept_timer->expires_after(std::chrono::milliseconds(accept_backoff_ms));
+  accept_timer->async_wait([this](beast::error_code wait_ec) {
+    if (wait_ec || !acceptor->is_open()) return;
+    Accept();
+  });
+}
+
+// With no descriptor left, the waiting connections are taken one at a time on the held-back
+// descriptor and told 503, instead of hanging in the backlog until their clients give up.
+void Front::Impl::ShedPending() {
+  if (reserve_fd >= 0) {
+    ::close(reserve_fd);
+    reserve_fd = -1;
+  }
+  const std::size_t len = std::char_traits<char>::length(kBusyAnswer);
+  for (int i = 0; i < 1024; ++i) {
+    const int fd = ::accept4(acceptor->native_handle(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) break;
+    [[maybe_unused]] const auto sent = ::send(fd, kBusyAnswer, len, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(fd);
+  }
+  reserve_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 Front::Front(Limits limits) : impl_(std::make_unique<Impl>(std::move(limits))) {}
@@ -425,16 +480,30 @@ int Front::Start(const std::string& host, int port) {
     log::Error(kOwner, "not an IP address: " + host);
     return 0;
   }
+  // Each connection holds a descriptor: the connection limit is fitted to what the process may
+  // open, or running out would fail accepts for everyone instead of answering 503.
+  const DescriptorBudget fds = RaiseDescriptorLimit();
+  constexpr std::size_t kReservedDescriptors = 64;
+  if (const std::size_t fit = ConnectionsThatFit(fds, kReservedDescriptors); im.limits.max_connections > fit) {
+    log::Warn(kOwner, "max_connections " + std::to_string(im.limits.max_connections) + " lowered to " +
+                          std::to_string(fit) + " by the open-file limit (" + std::to_string(fds.limit) + ")");
+    im.limits.max_connections = fit;
+  }
+  log::Info(kOwner, "up to " + std::to_string(im.limits.max_connections) + " connections (open-file limit " +
+                        std::to_string(fds.limit) + (fds.raised ? ", raised to the hard limit)" : ")"));
   im.acceptor.emplace(asio::make_strand(im.ioc));
   const tcp::endpoint ep(address, static_cast<unsigned short>(port));
   im.acceptor->open(ep.protocol(), ec);
   if (!ec) im.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
   if (!ec) im.acceptor->bind(ep, ec);
   if (!ec) im.acceptor->listen(asio::socket_base::max_listen_connections, ec);
+  if (!ec) im.acceptor->non_blocking(true, ec);
   if (ec) {
     im.acceptor.reset();
     return 0;
   }
+  im.accept_timer.emplace(im.acceptor->get_executor());
+  if (im.reserve_fd < 0) im.reserve_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   // Every connection has at most one request in flight, so the connection limit bounds this queue.
   im.workers = std::make_unique<WorkPool>("workers", im.limits.worker_threads, im.limits.max_connections);
   im.writers = std::make_unique<WorkPool>("writers", im.limits.write_threads, im.limits.max_connections);
@@ -458,6 +527,7 @@ void Front::Stop() {
     asio::post(im.acceptor->get_executor(), [&] {
       beast::error_code ec;
       im.acceptor->close(ec);
+      im.accept_timer->cancel();
       closed.set_value();
     });
     done.wait();
@@ -484,6 +554,8 @@ void Front::Stop() {
   im.workers->Stop();
   im.writers->Stop();
   im.cpu->Stop();
+  if (im.reserve_fd >= 0) ::close(im.reserve_fd);
+  im.reserve_fd = -1;
 }
 
 }  // namespace orv::server::http

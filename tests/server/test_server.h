@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -215,18 +216,24 @@ class TestServer {
 // The server executable started in a child process with `--listen 127.0.0.1:0`, the database
 // address and the settings file, its output written to `log_path`. `port` is the one its log
 // names, or 0 (the child killed) when it did not say so within `attempts` looks 25 ms apart;
-// `pid` is -1 when the fork failed.
+// `pid` is -1 when the fork failed. `max_open_files` above 0 is the child's hard and soft limit
+// on open files.
 struct ServerProcess {
   pid_t pid = -1;
   int port = 0;
 };
 
 inline ServerProcess StartServerProcess(const std::string& binary, const std::string& db_address,
-                                        const std::string& settings, const std::string& log_path, int attempts) {
+                                        const std::string& settings, const std::string& log_path, int attempts,
+                                        rlim_t max_open_files = 0) {
   ServerProcess p;
   p.pid = ::fork();
   if (p.pid < 0) return p;
   if (p.pid == 0) {
+    if (max_open_files > 0) {
+      const rlimit rl{max_open_files, max_open_files};
+      ::setrlimit(RLIMIT_NOFILE, &rl);
+    }
     const int fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(fd, 2);
     ::dup2(fd, 1);
