@@ -126,6 +126,17 @@ http::Limits FrontLimits(const ServerSettings& s) {
   return l;
 }
 
+std::int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+constexpr std::int64_t kPingEveryMs = 200;
+// A ping in flight this long means the store does not answer; a ping this old, that the
+// monitor itself is stuck.
+constexpr std::int64_t kPingSlowMs = 500;
+constexpr std::int64_t kPingStaleMs = 2000;
+
 }  // namespace
 
 GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Storage> storage)
@@ -184,8 +195,18 @@ std::string GameServer::CountryOf(const Request& req) const {
   return c;
 }
 
+bool GameServer::StoreAvailable() const {
+  const std::int64_t now = SteadyMs();
+  const std::int64_t in_flight = ping_started_at_ms_.load();
+  if (in_flight != 0 && now - in_flight > kPingSlowMs) return false;
+  return !last_ping_failed_.load() && now - store_ok_at_ms_.load() <= kPingStaleMs;
+}
+
 int GameServer::Start() {
   if (started_) return port_;
+  // Judged once before the first request.
+  last_ping_failed_ = !storage_->Ping();
+  store_ok_at_ms_ = SteadyMs();
   port_ = http_->Start(settings_.listen_host, settings_.listen_port);
   if (port_ == 0) {
     log::Error(kOwner, "cannot listen on " + settings_.listen_host + ":" + std::to_string(settings_.listen_port));
@@ -209,6 +230,19 @@ int GameServer::Start() {
       maintenance_cv_.wait_for(lock, std::chrono::hours(1), [this] { return stopping_; });
     }
   });
+  health_ = std::thread([this] {
+    std::unique_lock lock(maintenance_mu_);
+    while (!maintenance_cv_.wait_for(lock, std::chrono::milliseconds(kPingEveryMs), [this] { return stopping_; })) {
+      lock.unlock();
+      ping_started_at_ms_ = SteadyMs();
+      const bool ok = storage_->Ping();
+      const bool was_failed = last_ping_failed_.exchange(!ok);
+      if (ok) store_ok_at_ms_ = SteadyMs();
+      ping_started_at_ms_ = 0;
+      if (ok == was_failed) log::Warn(kOwner, ok ? "the store answers again" : "the store does not answer");
+      lock.lock();
+    }
+  });
   log::Info(kOwner, "listening on " + settings_.listen_host + ":" + std::to_string(port_));
   return port_;
 }
@@ -223,6 +257,7 @@ void GameServer::Stop() {
   }
   maintenance_cv_.notify_all();
   if (maintenance_.joinable()) maintenance_.join();
+  if (health_.joinable()) health_.join();
   mailer_->Stop();
   log::Info(kOwner, "stopped");
 }
@@ -230,9 +265,10 @@ void GameServer::Stop() {
 void GameServer::InstallRoutes() {
   using Handler = std::function<void(const Request&, Response&, const std::string& address)>;
 
-  // Every route: the address limit, timing and failures of the store as a 500 with JSON.
-  auto route = [this](bool limited, Handler h) {
-    return [this, limited, h = std::move(h)](const Request& req, Response& res) {
+  // Every route: the address limit, timing and failures of the store as a 500 with JSON; a store
+  // out of reach (or known to be away, for routes that use it) as a 503 to retry shortly.
+  auto route = [this](bool limited, Handler h, bool uses_store = true) {
+    return [this, limited, uses_store, h = std::move(h)](const Request& req, Response& res) {
       const auto started = std::chrono::steady_clock::now();
       const std::string address = ClientAddress(req);
       const bool is_auth = IsAuthPath(req.path);
@@ -247,8 +283,17 @@ void GameServer::InstallRoutes() {
             return;
           }
         }
+        const auto unavailable = [&] {
+          SendJson(res, 503,
+                   is_auth ? AuthErrorJson({AuthErrorKind::Failure, "STORAGE_UNAVAILABLE"}) : ErrorBody("STORAGE_UNAVAILABLE"));
+          res.SetHeader("Retry-After", "1");
+        };
+        if (uses_store && !StoreAvailable()) return unavailable();
         try {
           h(req, res, address);
+        } catch (const StorageUnavailable&) {
+          // Not logged per request: the health monitor reports the store going and coming back.
+          unavailable();
         } catch (const StorageError& e) {
           log::Error(kOwner, std::string("storage failure on ") + req.path + ": " + e.what());
           SendJson(res, 500, is_auth ? AuthErrorJson({AuthErrorKind::Failure, "Internal error"}) : ErrorBody("INTERNAL"));
@@ -274,20 +319,22 @@ void GameServer::InstallRoutes() {
     SendJson(res, status, IsAuthPath(req.path) ? AuthErrorJson({AuthErrorKind::Failure, code}) : ErrorBody(code));
   });
 
+  // From the health monitor's judgement: answered at once, also while the store hangs.
   http_->Get("/healthz", route(false, [this](const Request&, Response& res, const std::string&) {
-               if (storage_->Ping()) SendJson(res, 200, R"({"success":true,"status":"ok"})");
-               else SendJson(res, 503, ErrorBody("STORAGE_UNAVAILABLE"));
-             }));
+               if (StoreAvailable()) return SendJson(res, 200, R"({"success":true,"status":"ok"})");
+               SendJson(res, 503, ErrorBody("STORAGE_UNAVAILABLE"));
+               res.SetHeader("Retry-After", "1");
+             }, false), http::Lane::Io);
 
   // Neither touches the store: answered on the I/O thread without a hand-over.
   http_->Get("/time", route(true, [this](const Request& req, Response& res, const std::string&) {
                Json j = {{"unixtime", now_() / 1000}, {"countryCode", CountryOf(req)}, {"success", true}};
                SendJson(res, 200, Dump(j));
-             }), http::Lane::Io);
+             }, false), http::Lane::Io);
 
   http_->Get("/config", route(true, [this](const Request&, Response& res, const std::string&) {
                SendJson(res, 200, config_.Answer());
-             }), http::Lane::Io);
+             }, false), http::Lane::Io);
 
   // --- authentication ---
   using AuthOp = std::function<void(const Request&, Response&, const Json& body, const std::string& address)>;

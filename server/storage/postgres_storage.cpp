@@ -2,8 +2,13 @@
 
 #include <pqxx/pqxx>
 
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace orv::server {
@@ -123,6 +128,27 @@ MailRecord ReadMail(const pqxx::row& r) {
   return m;
 }
 
+// How long a call may wait for a pooled connection and for its statements. A database that
+// stops answering (paused, cut off) would otherwise hold every worker forever; past a deadline
+// the call fails as StorageUnavailable and its connection is dropped.
+struct Deadlines {
+  std::chrono::milliseconds lease;
+  std::chrono::milliseconds statements;
+};
+constexpr Deadlines kCallDeadlines{std::chrono::milliseconds(2000), std::chrono::milliseconds(5000)};
+// The health check fails fast.
+constexpr Deadlines kPingDeadlines{std::chrono::milliseconds(250), std::chrono::milliseconds(500)};
+constexpr int kConnectTimeoutSeconds = 2;  // libpq's own deadline for making a connection
+
+// libpq waits for a connection without limit unless told otherwise.
+std::string WithConnectTimeout(const std::string& address) {
+  if (address.find("connect_timeout") != std::string::npos) return address;
+  const std::string param = "connect_timeout=" + std::to_string(kConnectTimeoutSeconds);
+  if (address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0)
+    return address + (address.find('?') == std::string::npos ? "?" : "&") + param;
+  return address + " " + param;
+}
+
 }  // namespace
 
 struct PostgresStorage::Pool {
@@ -132,19 +158,78 @@ struct PostgresStorage::Pool {
   std::vector<std::unique_ptr<pqxx::connection>> slots;
   std::vector<std::size_t> idle;
 
+  // A statement past its deadline has its connection's socket shut down by the watcher: libpq
+  // then fails the blocked call as a broken connection. A stalled server still acknowledges
+  // TCP, so no socket option would notice.
+  struct Watch {
+    int fd = -1;
+    std::chrono::steady_clock::time_point at;
+    bool fired = false;
+  };
+  std::mutex watch_mu;
+  std::condition_variable watch_cv;
+  std::vector<Watch> watches;  // by slot
+  bool stopping = false;
+  std::thread watcher;
+
+  void StartWatcher() {
+    watches.resize(slots.size());
+    watcher = std::thread([this] {
+      std::unique_lock lock(watch_mu);
+      while (!stopping) {
+        auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        const auto now = std::chrono::steady_clock::now();
+        for (auto& w : watches) {
+          if (w.fd < 0 || w.fired) continue;
+          if (w.at <= now) {
+            ::shutdown(w.fd, SHUT_RDWR);
+            w.fired = true;
+          } else {
+            next = std::min(next, w.at);
+          }
+        }
+        watch_cv.wait_until(lock, next);
+      }
+    });
+  }
+  ~Pool() {
+    if (!watcher.joinable()) return;
+    {
+      std::lock_guard lock(watch_mu);
+      stopping = true;
+    }
+    watch_cv.notify_all();
+    watcher.join();
+  }
+  void Arm(std::size_t slot, int fd, std::chrono::milliseconds within) {
+    {
+      std::lock_guard lock(watch_mu);
+      watches[slot] = Watch{fd, std::chrono::steady_clock::now() + within, false};
+    }
+    watch_cv.notify_all();
+  }
+  // Whether the deadline fired.
+  bool Disarm(std::size_t slot) {
+    std::lock_guard lock(watch_mu);
+    const bool fired = watches[slot].fired;
+    watches[slot] = Watch{};
+    return fired;
+  }
+
   std::unique_ptr<pqxx::connection> Connect() {
     try {
       return std::make_unique<pqxx::connection>(address);
     } catch (const pqxx::broken_connection&) {
-      throw StorageError("cannot connect to the PostgreSQL database");
+      throw StorageUnavailable("cannot connect to the PostgreSQL database");
     }
   }
 
   class Lease {
    public:
-    explicit Lease(Pool& p) : p_(p) {
+    Lease(Pool& p, std::chrono::milliseconds wait) : p_(p) {
       std::unique_lock lock(p_.mu);
-      p_.cv.wait(lock, [&] { return !p_.idle.empty(); });
+      if (!p_.cv.wait_for(lock, wait, [&] { return !p_.idle.empty(); }))
+        throw StorageUnavailable("no PostgreSQL connection came free in time");
       slot_ = p_.idle.back();
       p_.idle.pop_back();
     }
@@ -162,36 +247,59 @@ struct PostgresStorage::Pool {
       return *c;
     }
     void Drop() { p_.slots[slot_].reset(); }
+    std::size_t slot() const { return slot_; }
 
    private:
     Pool& p_;
     std::size_t slot_;
   };
 
-  // Runs f on a leased connection; database failures become StorageError.
+  // Runs f on a leased connection within the deadlines; database failures become StorageError,
+  // a database out of reach StorageUnavailable. A connection found broken before f got an
+  // answer (one pooled from before a restart of the server) is replaced and f runs once more:
+  // nothing of it was committed, since a commit cut off midway fails as in doubt instead.
   template <class F>
-  auto With(F&& f) -> decltype(f(std::declval<pqxx::connection&>())) {
-    Lease lease(*this);
-    try {
-      return f(lease.Get());
-    } catch (const pqxx::broken_connection&) {
-      lease.Drop();
-      throw StorageError("the PostgreSQL connection broke");
-    } catch (const pqxx::sql_error& e) {
-      throw StorageError(std::string("PostgreSQL: ") + e.what());
-    } catch (const pqxx::failure& e) {
-      lease.Drop();
-      throw StorageError(std::string("PostgreSQL: ") + e.what());
+  auto With(F&& f, Deadlines deadlines = kCallDeadlines) -> decltype(f(std::declval<pqxx::connection&>())) {
+    for (int attempt = 0;; ++attempt) {
+      Lease lease(*this, deadlines.lease);
+      bool fired = false;
+      try {
+        pqxx::connection& c = lease.Get();
+        Arm(lease.slot(), c.sock(), deadlines.statements);
+        // Left before any handler below looks at `fired`.
+        struct Disarming {
+          Pool& pool;
+          std::size_t slot;
+          bool& fired;
+          ~Disarming() { fired = pool.Disarm(slot); }
+        } disarming{*this, lease.slot(), fired};
+        return f(c);
+      } catch (const pqxx::broken_connection&) {
+        lease.Drop();
+        if (fired) throw StorageUnavailable("PostgreSQL did not answer in time");
+        if (attempt > 0) throw StorageUnavailable("the PostgreSQL connection broke");
+      } catch (const pqxx::sql_error& e) {
+        if (fired) {
+          lease.Drop();
+          throw StorageUnavailable("PostgreSQL did not answer in time");
+        }
+        throw StorageError(std::string("PostgreSQL: ") + e.what());
+      } catch (const pqxx::failure& e) {
+        lease.Drop();
+        if (fired) throw StorageUnavailable("PostgreSQL did not answer in time");
+        throw StorageError(std::string("PostgreSQL: ") + e.what());
+      }
     }
   }
 };
 
 std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& address, int connections) {
   auto pool = std::make_unique<Pool>();
-  pool->address = address;
+  pool->address = WithConnectTimeout(address);
   if (connections < 1) connections = 1;
   pool->slots.resize(static_cast<std::size_t>(connections));
   for (std::size_t i = 0; i < pool->slots.size(); ++i) pool->idle.push_back(i);
+  pool->StartWatcher();
   pool->slots[0] = pool->Connect();
   pool->With([](pqxx::connection& c) {
     pqxx::work w(c);
@@ -225,10 +333,12 @@ int PostgresStorage::SchemaVersion() {
 
 bool PostgresStorage::Ping() {
   try {
-    return pool_->With([](pqxx::connection& c) {
-      pqxx::nontransaction w(c);
-      return w.exec1("SELECT 1")[0].as<int>() == 1;
-    });
+    return pool_->With(
+        [](pqxx::connection& c) {
+          pqxx::nontransaction w(c);
+          return w.exec1("SELECT 1")[0].as<int>() == 1;
+        },
+        kPingDeadlines);
   } catch (const StorageError&) {
     return false;
   }

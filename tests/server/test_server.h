@@ -99,10 +99,12 @@ class PostgresSchema {
     } catch (...) {
     }
   }
-  std::unique_ptr<Storage> Open() const {
+  // The address of the schema; `extra` adds URI parameters ("host=...&port=...").
+  std::string Address(const std::string& extra = {}) const {
     const char* sep = url_.find('?') == std::string::npos ? "?" : "&";
-    return PostgresStorage::Open(url_ + sep + "options=-csearch_path%3D" + name_, 8);
+    return url_ + sep + "options=-csearch_path%3D" + name_ + (extra.empty() ? "" : "&" + extra);
   }
+  std::unique_ptr<Storage> Open() const { return PostgresStorage::Open(Address(), 8); }
 
  private:
   std::string url_, name_;
@@ -130,7 +132,9 @@ class TestServer {
  public:
   static constexpr std::int64_t kStartMs = 1'800'000'000'000;
 
-  explicit TestServer(const std::function<void(ServerSettings&)>& customise = {}) {
+  // `storage`, when given, is the store instead of a fresh one.
+  explicit TestServer(const std::function<void(ServerSettings&)>& customise = {},
+                      std::unique_ptr<Storage> storage = nullptr) {
     // A refused upload is answered before all of it is read; the client's write then fails
     // instead of ending the test program.
     ::signal(SIGPIPE, SIG_IGN);
@@ -144,8 +148,7 @@ class TestServer {
     s.public_url = "http://127.0.0.1";
     s.rates = GenerousRates();
     if (customise) customise(s);
-    std::unique_ptr<Storage> storage;
-    if (PostgresSchema::Wanted()) {
+    if (!storage && PostgresSchema::Wanted()) {
       pg_ = std::make_unique<PostgresSchema>();
       storage = pg_->Open();
     }
