@@ -120,6 +120,7 @@ http::Limits FrontLimits(const ServerSettings& s) {
   l.max_connections = static_cast<std::size_t>(s.max_connections);
   l.max_header_bytes = s.max_header_bytes;
   l.max_body_bytes = s.max_body_bytes;
+  l.max_bodies_bytes = std::max(s.max_bodies_bytes, s.max_body_bytes);
   l.header_timeout_ms = s.header_timeout_ms;
   l.body_timeout_ms = s.body_timeout_ms;
   l.idle_timeout_ms = s.idle_timeout_ms;

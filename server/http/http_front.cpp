@@ -111,6 +111,16 @@ struct Front::Impl {
   std::condition_variable sessions_cv;
   std::unordered_set<Session*> sessions;
   std::atomic<bool> stopping{false};
+  std::atomic<std::size_t> body_bytes{0};
+
+  bool ReserveBody(std::size_t n) {
+    std::size_t held = body_bytes.load();
+    do {
+      if (held + n > limits.max_bodies_bytes) return false;
+    } while (!body_bytes.compare_exchange_weak(held, held + n));
+    return true;
+  }
+  void ReleaseBody(std::size_t n) { body_bytes -= n; }
 
   std::unique_ptr<WorkPool> workers;
   std::unique_ptr<WorkPool> writers;
@@ -175,7 +185,10 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.socket().set_option(tcp::no_delay(true), ec);
     front_.Register(this);
   }
-  ~Session() { front_.Unregister(this); }
+  ~Session() {
+    ReleaseBody();
+    front_.Unregister(this);
+  }
 
   void Start() {
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->WaitForRequest(); });
@@ -208,7 +221,8 @@ class Session : public std::enable_shared_from_this<Session> {
     // The first byte of a request may take the idle time; from then on the header time runs.
     state_ = State::Waiting;
     stream_.expires_after(ms(first_ ? front_.limits.header_timeout_ms : front_.limits.idle_timeout_ms));
-    stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+    // Small: an idle connection holds this buffer while it waits; the headers grow it as needed.
+    stream_.async_read_some(buffer_.prepare(1024), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
       if (ec) return self->Close();
       self->buffer_.commit(n);
       self->ReadHeader();
@@ -245,6 +259,13 @@ class Session : public std::enable_shared_from_this<Session> {
     // small upload grow past every limit.
     if (const std::string enc = request_.Header("Content-Encoding"); !enc.empty() && !IEquals(enc, "identity"))
       return Fail(415);
+    // The body's share of the memory budget, taken before any of it is read.
+    if (!parser_->is_done()) {
+      const auto declared = parser_->content_length();
+      const std::size_t need = declared ? static_cast<std::size_t>(*declared) : front_.limits.max_body_bytes;
+      if (!front_.ReserveBody(need)) return Fail(503);
+      body_reserved_ = need;
+    }
     if (IEquals(request_.Header("Expect"), "100-continue")) {
       state_ = State::Writing;
       stream_.expires_after(ms(front_.limits.write_timeout_ms));
@@ -322,11 +343,21 @@ class Session : public std::enable_shared_from_this<Session> {
     linger_ = true;
     Response res;
     front_.Fill(request_, status, res);
+    if (status == 503) res.SetHeader("Retry-After", "1");
     Write(std::move(res));
+  }
+
+  void ReleaseBody() {
+    if (body_reserved_ == 0) return;
+    front_.ReleaseBody(body_reserved_);
+    body_reserved_ = 0;
   }
 
   void Write(Response res) {
     state_ = State::Writing;
+    // The handler is done with the body.
+    request_.body = std::string();
+    ReleaseBody();
     auto out = std::make_shared<bh::response<bh::string_body>>(static_cast<bh::status>(res.status), 11);
     out->set(bh::field::content_type, res.content_type);
     for (const auto& [k, v] : res.headers) out->insert(k, v);
@@ -338,6 +369,8 @@ class Session : public std::enable_shared_from_this<Session> {
       if (!ec && self->linger_) return self->Linger();
       if (ec || !out->keep_alive()) return self->Close();
       self->first_ = false;
+      // An idle connection keeps no buffer beyond what it has already received.
+      if (self->buffer_.size() == 0) self->buffer_.shrink_to_fit();
       self->WaitForRequest();
     });
   }
@@ -353,7 +386,8 @@ class Session : public std::enable_shared_from_this<Session> {
     LingerRead();
   }
   void LingerRead() {
-    stream_.async_read_some(asio::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+    if (!scratch_) scratch_ = std::make_unique<char[]>(kScratchBytes);
+    stream_.async_read_some(asio::buffer(scratch_.get(), kScratchBytes), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
       self->lingered_ += n;
       if (ec || self->lingered_ > kLingerMaxBytes) return self->Close();
       self->LingerRead();
@@ -380,7 +414,9 @@ class Session : public std::enable_shared_from_this<Session> {
   bool keep_alive_ = true;
   bool linger_ = false;
   std::size_t lingered_ = 0;
-  std::array<char, 16 * 1024> scratch_{};
+  static constexpr std::size_t kScratchBytes = 16 * 1024;
+  std::unique_ptr<char[]> scratch_;  // only while lingering
+  std::size_t body_reserved_ = 0;
   bool first_ = true;
 };
 
@@ -465,6 +501,8 @@ void Front::Post(std::string path, Handler h, Lane lane) {
 void Front::SetErrorFiller(ErrorFiller f) { impl_->error_filler = std::move(f); }
 
 const Limits& Front::limits() const { return impl_->limits; }
+
+std::size_t Front::body_bytes_in_flight() const { return impl_->body_bytes.load(); }
 
 std::size_t Front::open_connections() const {
   std::lock_guard lock(impl_->sessions_mu);

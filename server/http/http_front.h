@@ -68,6 +68,10 @@ struct Limits {
   std::size_t max_connections = 10000;
   std::size_t max_header_bytes = 16 * 1024;
   std::size_t max_body_bytes = 1024 * 1024;
+  // Every body being read or handled, together: a request whose body does not fit beside the
+  // others hears 503 before its body is read. A body is counted at its declared length, a
+  // chunked one at max_body_bytes.
+  std::size_t max_bodies_bytes = 256 * 1024 * 1024;
   std::int64_t header_timeout_ms = 10000;  // from the first byte of a request to its last header
   std::int64_t body_timeout_ms = 30000;    // the whole body
   std::int64_t idle_timeout_ms = 60000;    // a kept-alive connection waiting for its next request
@@ -100,6 +104,8 @@ class Front {
 
   const Limits& limits() const;
   std::size_t open_connections() const;
+  // Bytes of the bodies being read or handled now.
+  std::size_t body_bytes_in_flight() const;
 
   struct Impl;
 

@@ -193,6 +193,9 @@ bool Apply(ServerSettings& s, const std::string& name, const Json& v, std::strin
   } else if (name == "max_body_bytes") {
     if (!need_int(4096, 64LL * 1024 * 1024, n)) return false;
     s.max_body_bytes = static_cast<std::size_t>(n);
+  } else if (name == "max_bodies_bytes") {
+    if (!need_int(64 * 1024, 64LL * 1024 * 1024 * 1024, n)) return false;
+    s.max_bodies_bytes = static_cast<std::size_t>(n);
   } else if (name == "max_payload_chars") {
     if (!need_int(1024, 16LL * 1024 * 1024, n)) return false;
     s.max_payload_chars = static_cast<std::size_t>(n);

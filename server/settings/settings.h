@@ -69,6 +69,7 @@ struct ServerSettings {
   std::string default_country = "XX";
 
   std::size_t max_body_bytes = 1024 * 1024;
+  std::size_t max_bodies_bytes = 256 * 1024 * 1024;  // every body being read or handled, together
   std::size_t max_payload_chars = 819200;
   RateRules rates;
   MailSettings mail;

@@ -292,6 +292,55 @@ TEST(Wire, ConnectionsOverTheLimitAreToldToComeBack) {
   EXPECT_EQ(t.Get("/healthz").status, 200);
 }
 
+// Every body being read or handled shares one memory budget: a request whose body does not fit
+// beside the others hears 503 before any of it is read, and a body's share comes back when it
+// is answered or its connection drops.
+TEST(Wire, BodiesShareOneMemoryBudget) {
+  constexpr std::size_t kBody = 1024 * 1024;
+  TestServer t([](ServerSettings& s) {
+    s.max_body_bytes = kBody;
+    s.max_bodies_bytes = 2 * kBody;
+  });
+  auto& front = t.server().http();
+  const std::string head = "POST /functions/loadCloudSave HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                           std::to_string(kBody) + "\r\n\r\n";
+  auto wait_for_bytes = [&](std::size_t n) {
+    for (int i = 0; i < 2000 && front.body_bytes_in_flight() != n; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return front.body_bytes_in_flight();
+  };
+  Raw a(t.port());
+  auto b = std::make_unique<Raw>(t.port());
+  ASSERT_TRUE(a.Send(head + "{}"));
+  ASSERT_TRUE(b->Send(head + "{}"));
+  ASSERT_EQ(wait_for_bytes(2 * kBody), 2 * kBody);
+
+  struct Case {
+    const char* name;
+    std::string request;
+  };
+  for (const Case& c : {Case{"declared length", head},
+                        Case{"chunked", "POST /functions/loadCloudSave HTTP/1.1\r\nHost: x\r\n"
+                                        "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n"}}) {
+    Raw over(t.port());
+    ASSERT_TRUE(over.Send(c.request));
+    const std::string answer = over.ReadAll(5000);
+    EXPECT_EQ(StatusOf(answer), 503) << c.name << ": " << answer;
+    EXPECT_NE(answer.find("Retry-After: 1"), std::string::npos) << c.name;
+  }
+
+  // The first body completes and is answered: its share is back, and a new body fits.
+  ASSERT_TRUE(a.Send(std::string(kBody - 2, ' ')));
+  EXPECT_EQ(StatusOf(a.ReadAnswer(10000)), 401);
+  EXPECT_EQ(wait_for_bytes(kBody), kBody);
+  Raw next(t.port());
+  ASSERT_TRUE(next.Send(head + "{}" + std::string(kBody - 2, ' ')));
+  EXPECT_EQ(StatusOf(next.ReadAnswer(10000)), 401);
+  // A connection dropped mid-body gives its share back too.
+  b.reset();
+  EXPECT_EQ(wait_for_bytes(0), 0u);
+}
+
 // How many of the connections have something to read (an answer or a close) when the wait ends
 // or `enough` of them have; each is counted once.
 std::size_t AnsweredWithin(const std::vector<std::unique_ptr<Raw>>& conns, std::size_t enough, int wait_ms) {
