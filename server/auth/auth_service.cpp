@@ -121,13 +121,23 @@ Outcome<AuthSession> AuthService::SignUpWithEmail(const std::string& email, cons
   }
 }
 
-Outcome<AuthSession> AuthService::SignInWithEmail(const std::string& email, const std::string& password) {
+bool AuthService::SignedInLately(const std::string& email, const std::string& client) const {
+  const auto normalised = NormaliseEmail(email);
+  if (!normalised) return false;
+  std::lock_guard lock(lately_mu_);
+  const auto it = lately_.find(*normalised + "|" + client);
+  return it != lately_.end() && now_() - it->second < kLatelyMs;
+}
+
+Outcome<AuthSession> AuthService::SignInWithEmail(const std::string& email, const std::string& password,
+                                                  const std::string& client) {
   const auto normalised = NormaliseEmail(email);
   if (!normalised) return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidEmail, "The e-mail address is not valid");
   if (password.size() > kMaxPasswordBytes)
     return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidCredential, "Wrong e-mail or password");
-  // Failed attempts are counted per address; once they run out even the right password waits.
-  const std::string bucket = "signin:" + *normalised;
+  // Failed attempts are counted per account and address group; once they run out even the right
+  // password waits there, while the owner elsewhere is unaffected.
+  const std::string bucket = "signin:" + *normalised + "|" + client;
   const std::int64_t now = now_();
   if (const auto d = limiter_.Peek(bucket, settings_.rates.signin_per_account, now); !d.allowed)
     return Outcome<AuthSession>::Fail(AuthErrorKind::TooManyRequests, "Too many attempts; try again later",
@@ -150,6 +160,15 @@ Outcome<AuthSession> AuthService::SignInWithEmail(const std::string& email, cons
     if (!rehashed.empty() && storage_.SetPasswordHash(user->uid, rehashed)) user->password_hash = rehashed;
   }
   storage_.TouchSignIn(user->uid, now);
+  {
+    std::lock_guard lock(lately_mu_);
+    if (lately_.size() >= kMaxLately) {
+      for (auto it = lately_.begin(); it != lately_.end();) it = now - it->second >= kLatelyMs ? lately_.erase(it) : std::next(it);
+      // Still full: the map is bounded; a forgotten device only loses its head start.
+      if (lately_.size() >= kMaxLately) lately_.erase(lately_.begin());
+    }
+    lately_[*normalised + "|" + client] = now;
+  }
   log::Info(kOwner, "user " + user->uid + " signed in");
   return IssueSession(*user, {});
 }
@@ -241,13 +260,19 @@ Outcome<UserRecord> AuthService::Lookup(const std::string& uid) {
   return Outcome<UserRecord>::Ok(*user);
 }
 
-Outcome<Done> AuthService::SendPasswordReset(const std::string& email) {
+Outcome<Done> AuthService::SendPasswordReset(const std::string& email, const std::string& client) {
   const auto normalised = NormaliseEmail(email);
   if (!normalised) return Outcome<Done>::Fail(AuthErrorKind::InvalidEmail, "The e-mail address is not valid");
   const std::int64_t now = now_();
-  if (const auto d = limiter_.Take("reset:" + *normalised, settings_.rates.reset_per_account, now); !d.allowed)
-    return Outcome<Done>::Fail(AuthErrorKind::TooManyRequests, "Too many reset mails; try again later",
-                               d.retry_after_ms);
+  // Requests from elsewhere cannot use up the owner's own: each address group has its bucket,
+  // and the mailbox a looser one of its own.
+  for (const auto& [key, rule] : {std::pair{"reset:" + *normalised + "|" + client, &settings_.rates.reset_per_account},
+                                  std::pair{"reset-mail:" + *normalised, &settings_.rates.reset_mails_per_account}})
+    if (const auto d = limiter_.Peek(key, *rule, now); !d.allowed)
+      return Outcome<Done>::Fail(AuthErrorKind::TooManyRequests, "Too many reset mails; try again later",
+                                 d.retry_after_ms);
+  limiter_.Take("reset:" + *normalised + "|" + client, settings_.rates.reset_per_account, now);
+  limiter_.Take("reset-mail:" + *normalised, settings_.rates.reset_mails_per_account, now);
   auto user = storage_.FindUserByEmail(*normalised);
   if (!user || user->disabled) return Outcome<Done>::Ok({});
   const std::string token = NewSecretToken();

@@ -2,6 +2,8 @@
 // Accounts and sessions: anonymous and e-mail users, linking, rotating refresh tokens, id
 // tokens, password reset by mail, sign-out, disabling and deletion. Transport-free: the HTTP
 // front turns requests into these calls and outcomes into answers.
+#include <mutex>
+#include <unordered_map>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,13 +66,20 @@ class AuthService {
 
   Outcome<AuthSession> SignUpAnonymous();
   Outcome<AuthSession> SignUpWithEmail(const std::string& email, const std::string& password);
-  Outcome<AuthSession> SignInWithEmail(const std::string& email, const std::string& password);
+  // `client`: the caller's address group (see AddressGroup); failed attempts count per e-mail
+  // and group, so failures from elsewhere never lock the account's owner out.
+  Outcome<AuthSession> SignInWithEmail(const std::string& email, const std::string& password,
+                                       const std::string& client = {});
+  // Whether the e-mail signed in from this address group lately: such sign-ins take the hashing
+  // pool's reserved share, so a flood of hashing from elsewhere cannot keep its owner out.
+  bool SignedInLately(const std::string& email, const std::string& client) const;
   // Adds an e-mail credential to the (anonymous) caller; the uid stays.
   Outcome<AuthSession> LinkEmail(const std::string& uid, const std::string& email, const std::string& password);
   Outcome<AuthSession> Refresh(const std::string& refresh_token);
   Outcome<UserRecord> Lookup(const std::string& uid);
   // Answers success for unknown addresses too, so the answer tells nobody who has an account.
-  Outcome<Done> SendPasswordReset(const std::string& email);
+  // Counted per e-mail and address group, and more loosely per e-mail alone (the mailbox).
+  Outcome<Done> SendPasswordReset(const std::string& email, const std::string& client = {});
   Outcome<Done> ResetPassword(const std::string& reset_token, const std::string& new_password);
   Outcome<Done> SignOut(const std::string& refresh_token);
   Outcome<Done> DeleteAccount(const std::string& uid);
@@ -83,6 +92,11 @@ class AuthService {
  private:
   Outcome<AuthSession> IssueSession(const UserRecord& user, const std::string& family);
   std::optional<AuthFailure> CheckPassword(const std::string& password) const;
+
+  static constexpr std::int64_t kLatelyMs = 30LL * 24 * 3600 * 1000;
+  static constexpr std::size_t kMaxLately = 100000;
+  mutable std::mutex lately_mu_;
+  std::unordered_map<std::string, std::int64_t> lately_;  // "email|group" -> last sign-in
 
   Storage& storage_;
   const ServerSettings& settings_;

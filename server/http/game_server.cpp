@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/platform/log.h"
+#include "server/core/address_group.h"
 
 namespace orv::server {
 namespace {
@@ -268,22 +269,12 @@ void GameServer::InstallRoutes() {
 
   // Every route: the address limit, timing and failures of the store as a 500 with JSON; a store
   // out of reach (or known to be away, for routes that use it) as a 503 to retry shortly.
-  auto route = [this](bool limited, Handler h, bool uses_store = true) {
-    return [this, limited, uses_store, h = std::move(h)](const Request& req, Response& res) {
+  auto route = [this](Handler h, bool uses_store = true) {
+    return [this, uses_store, h = std::move(h)](const Request& req, Response& res) {
       const auto started = std::chrono::steady_clock::now();
       const std::string address = ClientAddress(req);
       const bool is_auth = IsAuthPath(req.path);
       [&] {
-        if (limited) {
-          if (const auto d = limiter_.Take("addr:" + address, settings_.rates.per_address, now_()); !d.allowed) {
-            if (is_auth) {
-              SendAuthError(res, {AuthErrorKind::TooManyRequests, "Too many requests", d.retry_after_ms});
-            } else {
-              SendJson(res, 429, Dump({{"success", false}, {"error", "RATE_LIMITED"}, {"retryAfterMs", d.retry_after_ms}}));
-            }
-            return;
-          }
-        }
         const auto unavailable = [&] {
           SendJson(res, 503,
                    is_auth ? AuthErrorJson({AuthErrorKind::Failure, "STORAGE_UNAVAILABLE"}) : ErrorBody("STORAGE_UNAVAILABLE"));
@@ -309,6 +300,22 @@ void GameServer::InstallRoutes() {
     };
   };
 
+  // The address limits, on the I/O thread before a request takes a place on any lane: a flood
+  // from one client is refused without queueing ahead of anybody.
+  http_->SetAdmission([this](const Request& req, Response& res) {
+    if (req.path == "/healthz") return true;
+    const std::string group = AddressGroup(ClientAddress(req));
+    const bool is_auth = IsAuthPath(req.path);
+    const std::int64_t now = now_();
+    auto decision = limiter_.Take("addr:" + group, settings_.rates.per_address, now);
+    if (decision.allowed && is_auth && req.method == "POST")
+      decision = limiter_.Take("auth:" + group, settings_.rates.auth_per_address, now);
+    if (decision.allowed) return true;
+    if (is_auth) SendAuthError(res, {AuthErrorKind::TooManyRequests, "Too many requests", decision.retry_after_ms});
+    else SendJson(res, 429, Dump({{"success", false}, {"error", "RATE_LIMITED"}, {"retryAfterMs", decision.retry_after_ms}}));
+    return false;
+  });
+
   http_->SetErrorFiller([](const Request& req, int status, Response& res) {
     std::string code = status == 404   ? "NOT_FOUND"
                        : status == 413 ? "PAYLOAD_TOO_LARGE"
@@ -321,19 +328,19 @@ void GameServer::InstallRoutes() {
   });
 
   // From the health monitor's judgement: answered at once, also while the store hangs.
-  http_->Get("/healthz", route(false, [this](const Request&, Response& res, const std::string&) {
+  http_->Get("/healthz", route([this](const Request&, Response& res, const std::string&) {
                if (StoreAvailable()) return SendJson(res, 200, R"({"success":true,"status":"ok"})");
                SendJson(res, 503, ErrorBody("STORAGE_UNAVAILABLE"));
                res.SetHeader("Retry-After", "1");
              }, false), http::Lane::Io);
 
   // Neither touches the store: answered on the I/O thread without a hand-over.
-  http_->Get("/time", route(true, [this](const Request& req, Response& res, const std::string&) {
+  http_->Get("/time", route([this](const Request& req, Response& res, const std::string&) {
                Json j = {{"unixtime", now_() / 1000}, {"countryCode", CountryOf(req)}, {"success", true}};
                SendJson(res, 200, Dump(j));
              }, false), http::Lane::Io);
 
-  http_->Get("/config", route(true, [this](const Request&, Response& res, const std::string&) {
+  http_->Get("/config", route([this](const Request&, Response& res, const std::string&) {
                SendJson(res, 200, config_.Answer());
              }, false), http::Lane::Io);
 
@@ -344,7 +351,8 @@ void GameServer::InstallRoutes() {
 
   // Calls that create accounts take a second, slower bucket per address.
   auto signup_allowed = [this](Response& res, const std::string& address) {
-    if (const auto d = limiter_.Take("signup:" + address, settings_.rates.signup_per_address, now_()); !d.allowed) {
+    if (const auto d = limiter_.Take("signup:" + AddressGroup(address), settings_.rates.signup_per_address, now_());
+        !d.allowed) {
       SendAuthError(res, {AuthErrorKind::TooManyRequests, "Too many new accounts from this address", d.retry_after_ms});
       return false;
     }
@@ -378,8 +386,8 @@ void GameServer::InstallRoutes() {
     auto r = a.SignUpWithEmail(StringMember(b, "email"), StringMember(b, "password"));
     r.ok() ? SendSession(res, *r.value) : SendAuthError(res, r.error);
   };
-  (*ops)["signIn"] = [&a](const Request&, Response& res, const Json& b, const std::string&) {
-    auto r = a.SignInWithEmail(StringMember(b, "email"), StringMember(b, "password"));
+  (*ops)["signIn"] = [&a](const Request&, Response& res, const Json& b, const std::string& addr) {
+    auto r = a.SignInWithEmail(StringMember(b, "email"), StringMember(b, "password"), AddressGroup(addr, 24));
     r.ok() ? SendSession(res, *r.value) : SendAuthError(res, r.error);
   };
   (*ops)["link"] = [&a, caller](const Request& req, Response& res, const Json& b, const std::string&) {
@@ -399,8 +407,8 @@ void GameServer::InstallRoutes() {
     if (!r.ok()) return SendAuthError(res, r.error);
     SendJson(res, 200, Dump({{"success", true}, {"user", UserJson(*r.value)}}));
   };
-  (*ops)["sendPasswordReset"] = [&a](const Request&, Response& res, const Json& b, const std::string&) {
-    auto r = a.SendPasswordReset(StringMember(b, "email"));
+  (*ops)["sendPasswordReset"] = [&a](const Request&, Response& res, const Json& b, const std::string& addr) {
+    auto r = a.SendPasswordReset(StringMember(b, "email"), AddressGroup(addr, 24));
     r.ok() ? SendJson(res, 200, R"({"success":true})") : SendAuthError(res, r.error);
   };
   (*ops)["resetPassword"] = [&a](const Request&, Response& res, const Json& b, const std::string&) {
@@ -425,8 +433,14 @@ void GameServer::InstallRoutes() {
   auth_route.prefix = true;
   // The operations that hash a password run on the hashing pool, so a crowd of sign-ins can
   // hold only those threads.
-  auth_route.lane = [kAuthPrefix](const Request& req) {
+  // A sign-in from where the account signed in lately takes the pool's reserved share.
+  auth_route.lane = [this, kAuthPrefix](const Request& req) {
     const std::string_view op = std::string_view(req.path).substr(kAuthPrefix.size());
+    if (op == "signIn" && req.body.size() <= 4096) {
+      if (const auto b = ParseJson(req.body); b && b->is_object() &&
+                                              auth_->SignedInLately(StringMember(*b, "email"), AddressGroup(ClientAddress(req), 24)))
+        return http::Lane::CpuFirst;
+    }
     return op == "signUp" || op == "signIn" || op == "link" || op == "resetPassword" ? http::Lane::Cpu
                                                                                     : http::Lane::Worker;
   };
@@ -435,12 +449,10 @@ void GameServer::InstallRoutes() {
     SendAuthError(res, {AuthErrorKind::TooManyRequests, "The server is busy; try again shortly", kRetryMs});
     res.SetHeader("Retry-After", "1");
   };
-  auth_route.handler = route(true, [this, ops, kAuthPrefix](const Request& req, Response& res, const std::string& addr) {
+  auth_route.handler = route([this, ops, kAuthPrefix](const Request& req, Response& res, const std::string& addr) {
     const std::string op = req.path.substr(kAuthPrefix.size());
     const auto it = ops->find(op);
     if (it == ops->end()) return SendJson(res, 400, AuthErrorJson({AuthErrorKind::Failure, "Unknown operation"}));
-    if (const auto d = limiter_.Take("auth:" + addr, settings_.rates.auth_per_address, now_()); !d.allowed)
-      return SendAuthError(res, {AuthErrorKind::TooManyRequests, "Too many requests", d.retry_after_ms});
     // The reset page posts a form; everything else posts JSON.
     const bool form = req.Header("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
     if (form && it->first == "resetPassword") {
@@ -455,7 +467,7 @@ void GameServer::InstallRoutes() {
   });
   http_->Add(std::move(auth_route));
 
-  http_->Get("/auth/v1/resetPassword", route(true, [](const Request& req, Response& res, const std::string&) {
+  http_->Get("/auth/v1/resetPassword", route([](const Request& req, Response& res, const std::string&) {
                const std::string token = req.Param("token");
                if (token.empty() || token.size() > 512)
                  return SendHtml(res, 400, "Reset link not valid", "<p>Ask for a new reset mail in the game.</p>");
@@ -479,7 +491,7 @@ void GameServer::InstallRoutes() {
     return LowerAscii(req.path.substr(kFunctionsPrefix.size())) == "savecloudsave" ? http::Lane::Write
                                                                                    : http::Lane::Worker;
   };
-  fn_route.handler = route(true, [this, kFunctionsPrefix](const Request& req, Response& res, const std::string& addr) {
+  fn_route.handler = route([this, kFunctionsPrefix](const Request& req, Response& res, const std::string& addr) {
     const std::string name = req.path.substr(kFunctionsPrefix.size());
     if (name.empty() || name.find('/') != std::string::npos) return SendJson(res, 404, ErrorBody("NOT_FOUND"));
     const auto v = auth_->Verify(BearerToken(req));

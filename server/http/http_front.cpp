@@ -104,6 +104,7 @@ struct Front::Impl {
   Limits limits;
   std::vector<Route> routes;
   ErrorFiller error_filler;
+  Admission admission;
 
   // Declared before the io_context: handlers still queued there hold sessions, whose
   // destructors unregister here when the context is destroyed.
@@ -306,6 +307,10 @@ class Session : public std::enable_shared_from_this<Session> {
       front_.Fill(request_, 404, res);
       return Write(std::move(res));
     }
+    if (front_.admission) {
+      Response res;
+      if (!front_.admission(request_, res)) return Write(std::move(res));
+    }
     const Lane lane = route->lane ? route->lane(request_) : Lane::Worker;
     if (lane == Lane::Io) {
       Response res;
@@ -317,8 +322,9 @@ class Session : public std::enable_shared_from_this<Session> {
       self->Run(*route, self->request_, *res);
       asio::post(self->stream_.get_executor(), [self, res] { self->Write(std::move(*res)); });
     };
-    WorkPool& pool = lane == Lane::Cpu ? *front_.cpu : lane == Lane::Write ? *front_.writers : *front_.workers;
-    if (!pool.TrySubmit(std::move(task))) {
+    const bool cpu = lane == Lane::Cpu || lane == Lane::CpuFirst;
+    WorkPool& pool = cpu ? *front_.cpu : lane == Lane::Write ? *front_.writers : *front_.workers;
+    if (!pool.TrySubmit(std::move(task), lane == Lane::CpuFirst)) {
       Response res;
       res.status = 503;
       if (route->busy) route->busy(request_, res);
@@ -499,6 +505,7 @@ void Front::Post(std::string path, Handler h, Lane lane) {
 }
 
 void Front::SetErrorFiller(ErrorFiller f) { impl_->error_filler = std::move(f); }
+void Front::SetAdmission(Admission a) { impl_->admission = std::move(a); }
 
 const Limits& Front::limits() const { return impl_->limits; }
 

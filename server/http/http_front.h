@@ -44,7 +44,8 @@ struct Response {
   void SetHeader(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
 };
 
-enum class Lane { Io, Worker, Write, Cpu };
+// CpuFirst: the CPU pool's reserved share, ahead of the rest of its queue.
+enum class Lane { Io, Worker, Write, Cpu, CpuFirst };
 
 using Handler = std::function<void(const Request&, Response&)>;
 
@@ -83,6 +84,10 @@ struct Limits {
 // be partial: only what was read before the failure.
 using ErrorFiller = std::function<void(const Request&, int status, Response&)>;
 
+// Runs on the I/O thread for every routed request before it takes a place on a lane; false when
+// it answered the request itself (a rate limit), which then takes no place at all.
+using Admission = std::function<bool(const Request&, Response&)>;
+
 class Front {
  public:
   explicit Front(Limits limits);
@@ -95,6 +100,7 @@ class Front {
   void Get(std::string path, Handler h, Lane lane = Lane::Worker);
   void Post(std::string path, Handler h, Lane lane = Lane::Worker);
   void SetErrorFiller(ErrorFiller f);
+  void SetAdmission(Admission a);
 
   // Binds (port 0: any free port) and starts the threads; the bound port, or 0 on failure.
   int Start(const std::string& host, int port);

@@ -210,6 +210,7 @@ bool Apply(ServerSettings& s, const std::string& name, const Json& v, std::strin
         {"signup_per_address", &s.rates.signup_per_address},
         {"signin_per_account", &s.rates.signin_per_account},
         {"reset_per_account", &s.rates.reset_per_account},
+        {"reset_mails_per_account", &s.rates.reset_mails_per_account},
         {"functions_per_account", &s.rates.functions_per_account},
         {"saves_per_account", &s.rates.saves_per_account},
     };

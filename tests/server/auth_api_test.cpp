@@ -1,5 +1,7 @@
 // The authentication API against a real server: every flow, every error, token expiry,
 // tampering, rotation, reset by mail, limits.
+#include <atomic>
+#include <functional>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -371,6 +373,105 @@ TEST(AuthLimits, SignUpsAndResetMailsPerAddressAndAccount) {
   ExpectAuthError(t.Post("/auth/v1/sendPasswordReset", Json{{"email", "one@example.com"}}), 429, "TOO_MANY_REQUESTS",
                   13, "second reset mail");
   EXPECT_EQ(t.server().storage().RecentMail(10).size(), 1u);
+}
+
+// Who each limit counts, as seen from clients behind a trusted proxy: failed sign-ins and reset
+// requests per account and address group (IPv4 /24, IPv6 /64), so nobody elsewhere can lock
+// the owner out or use up the owner's reset mails; the mailbox has a looser cap of its own; an
+// IPv6 client cannot step round its address budget within its /64.
+TEST(AuthLimits, WhoEachLimitCounts) {
+  struct Step {
+    const char* from;
+    const char* op;  // "time", "signIn", "reset"
+    const char* password;
+    int status;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(RateRules&)> rules;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"failed sign-ins elsewhere leave the owner's address free",
+       [](RateRules& r) { r.signin_per_account = {2, 1e-6}; },
+       {{"203.0.113.5", "signIn", "wrong-1", 400},
+        {"203.0.113.6", "signIn", "wrong-2", 400},
+        {"203.0.113.5", "signIn", "right-pass", 429},
+        {"2001:db8:9::1", "signIn", "wrong-3", 400},
+        {"2001:db8:9::2", "signIn", "wrong-4", 400},
+        {"2001:db8:9:0:ffff::3", "signIn", "right-pass", 429},
+        {"198.51.100.9", "signIn", "right-pass", 200}}},
+      {"an IPv6 /64 is one client's address budget",
+       [](RateRules& r) { r.per_address = {3, 1e-6}; },
+       {{"2001:db8:1:2::1", "time", "", 200},
+        {"2001:db8:1:2::2", "time", "", 200},
+        {"2001:db8:1:2:ab::3", "time", "", 200},
+        {"2001:db8:1:2:ffff::9", "time", "", 429},
+        {"2001:db8:1:3::1", "time", "", 200},
+        {"198.51.100.1", "time", "", 200}}},
+      {"reset requests elsewhere leave the owner's, the mailbox has a cap",
+       [](RateRules& r) {
+         r.reset_per_account = {1, 1e-6};
+         r.reset_mails_per_account = {3, 1e-6};
+       },
+       {{"203.0.113.5", "reset", "", 200},
+        {"203.0.113.99", "reset", "", 429},
+        {"198.51.100.9", "reset", "", 200},
+        {"192.0.2.1", "reset", "", 200},
+        {"192.0.2.200", "reset", "", 429},
+        {"2001:db8:7::1", "reset", "", 429}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer t([&](ServerSettings& s) {
+      s.trusted_proxies = {"127.0.0.1"};
+      c.rules(s.rates);
+    });
+    t.EmailUser("owner@example.com", "right-pass");
+    int n = 0;
+    for (const Step& step : c.steps) {
+      const httplib::Headers from{{"X-Forwarded-For", step.from}};
+      const std::string op = step.op;
+      const Answer a = op == "time"     ? t.Get("/time", from)
+                       : op == "signIn" ? t.Post("/auth/v1/signIn", Creds("owner@example.com", step.password).dump(), {}, from)
+                                        : t.Post("/auth/v1/sendPasswordReset", Json{{"email", "owner@example.com"}}.dump(), {}, from);
+      EXPECT_EQ(a.status, step.status) << "step " << n << " from " << step.from << ": " << a.text;
+      ++n;
+    }
+  }
+}
+
+// A crowd hashing from many addresses keeps the hashing pool full; a sign-in from where the
+// account signed in before takes the pool's reserved share and gets in at its first attempt.
+TEST(AuthLimits, ARecentDeviceSignsInThroughAHashingFlood) {
+  TestServer t([](ServerSettings& s) {
+    s.trusted_proxies = {"127.0.0.1"};
+    s.password_cost = PasswordCost::Interactive();
+    s.hash_threads = 1;
+    s.hash_queue = 4;
+  });
+  t.EmailUser("owner@example.com", "right-pass");
+  const httplib::Headers home{{"X-Forwarded-For", "198.51.100.9"}};
+  ASSERT_EQ(t.Post("/auth/v1/signIn", Creds("owner@example.com", "right-pass").dump(), {}, home).status, 200);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> busy{0};
+  std::vector<std::thread> crowd;
+  for (int i = 0; i < 8; ++i)
+    crowd.emplace_back([&, i] {
+      for (int k = 0; !stop; ++k) {
+        const httplib::Headers from{{"X-Forwarded-For", "203.0." + std::to_string(i) + "." + std::to_string(k % 250)}};
+        const Answer a = t.Post("/auth/v1/signIn", Creds("x" + std::to_string(k) + "@example.com", "guess").dump(), {}, from);
+        if (a.status == 429) ++busy;
+      }
+    });
+  // The flood has filled the pool once it is turning requests away.
+  for (int i = 0; i < 2000 && busy < 20; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GE(busy.load(), 20);
+  const Answer owner = t.Post("/auth/v1/signIn", Creds("owner@example.com", "right-pass").dump(), {}, home);
+  stop = true;
+  for (auto& th : crowd) th.join();
+  EXPECT_EQ(owner.status, 200) << owner.text;
 }
 
 TEST(AuthLimits, EveryAddressHasAnOverallBudget) {

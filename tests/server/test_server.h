@@ -117,7 +117,8 @@ class PostgresSchema {
 inline RateRules GenerousRates() {
   RateRules r;
   for (BucketRule* b : {&r.per_address, &r.auth_per_address, &r.signup_per_address, &r.signin_per_account,
-                        &r.reset_per_account, &r.functions_per_account, &r.saves_per_account})
+                        &r.reset_per_account, &r.reset_mails_per_account, &r.functions_per_account,
+                        &r.saves_per_account})
     *b = BucketRule{100000, 100000};
   return r;
 }
