@@ -1,5 +1,7 @@
 #include "server/storage/postgres_storage.h"
 
+#include "server/storage/save_batcher.h"
+
 #include <pqxx/pqxx>
 
 #include <sys/socket.h>
@@ -319,7 +321,32 @@ std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& addres
   return std::unique_ptr<PostgresStorage>(new PostgresStorage(std::move(pool)));
 }
 
-PostgresStorage::PostgresStorage(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {}
+namespace {
+bool WriteCloudSave(pqxx::transaction_base& w, const CloudSaveRecord& s, std::optional<std::int32_t> expected_version);
+}  // namespace
+
+PostgresStorage::PostgresStorage(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {
+  saves_ = std::make_unique<SaveBatcher>([this](const std::vector<SaveBatcher::Job*>& batch) {
+    pool_->With([&](pqxx::connection& c) {
+      // From the start again when the batch runs once more on a fresh connection.
+      for (SaveBatcher::Job* job : batch) {
+        job->stored = false;
+        job->error = nullptr;
+      }
+      pqxx::work w(c);
+      for (SaveBatcher::Job* job : batch) {
+        try {
+          pqxx::subtransaction one(w, "save");
+          job->stored = WriteCloudSave(one, *job->save, job->expected);
+          one.commit();
+        } catch (const pqxx::sql_error& e) {
+          job->error = std::make_exception_ptr(StorageError(std::string("PostgreSQL: ") + e.what()));
+        }
+      }
+      w.commit();
+    });
+  });
+}
 PostgresStorage::~PostgresStorage() = default;
 
 int PostgresStorage::LatestSchemaVersion() { return kMigrationCount; }
@@ -659,30 +686,37 @@ bool PostgresStorage::PutPlayerProfile(const PlayerProfileRecord& p) {
   });
 }
 
+namespace {
+
+// One save inside a transaction (the batch's, in a savepoint of its own).
+bool WriteCloudSave(pqxx::transaction_base& w, const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
+  pqxx::result r;
+  if (!expected_version) {
+    // The share lock waits out a deletion of the user running now, which then leaves no
+    // user to save for: a save racing the deletion cannot outlive it.
+    if (w.exec_params("SELECT 1 FROM users WHERE uid = $1 FOR SHARE", s.uid).empty()) return false;
+    r = w.exec_params(
+        "INSERT INTO cloud_saves(uid, save_version, schema_version, payload, summary, device_id, updated_ms) "
+        "SELECT $1, $2, $3, $4, $5, $6, $7 WHERE EXISTS (SELECT 1 FROM users WHERE uid = $1) "
+        "ON CONFLICT (uid) DO NOTHING",
+        s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms);
+  } else {
+    // The row lock of the UPDATE makes a second writer wait and then see the new version.
+    r = w.exec_params(
+        "UPDATE cloud_saves SET save_version = $2, schema_version = $3, payload = $4, summary = $5, device_id = $6, "
+        "updated_ms = $7 WHERE uid = $1 AND save_version = $8",
+        s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms,
+        *expected_version);
+  }
+  return r.affected_rows() == 1;
+}
+
+}  // namespace
+
+// Saves are group-committed as on SQLite: every save waiting when a transaction starts goes
+// into it, each in a savepoint, and one commit makes the batch durable.
 bool PostgresStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
-  return pool_->With([&](pqxx::connection& c) {
-    pqxx::work w(c);
-    pqxx::result r;
-    if (!expected_version) {
-      // The share lock waits out a deletion of the user running now, which then leaves no
-      // user to save for: a save racing the deletion cannot outlive it.
-      if (w.exec_params("SELECT 1 FROM users WHERE uid = $1 FOR SHARE", s.uid).empty()) return false;
-      r = w.exec_params(
-          "INSERT INTO cloud_saves(uid, save_version, schema_version, payload, summary, device_id, updated_ms) "
-          "SELECT $1, $2, $3, $4, $5, $6, $7 WHERE EXISTS (SELECT 1 FROM users WHERE uid = $1) "
-          "ON CONFLICT (uid) DO NOTHING",
-          s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms);
-    } else {
-      // The row lock of the UPDATE makes a second writer wait and then see the new version.
-      r = w.exec_params(
-          "UPDATE cloud_saves SET save_version = $2, schema_version = $3, payload = $4, summary = $5, device_id = $6, "
-          "updated_ms = $7 WHERE uid = $1 AND save_version = $8",
-          s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms,
-          *expected_version);
-    }
-    w.commit();
-    return r.affected_rows() == 1;
-  });
+  return saves_->Put(s, expected_version);
 }
 
 std::int64_t PostgresStorage::PruneExpired(std::int64_t now_ms) {

@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/storage/save_batcher.h"
+
 namespace orv::server {
 namespace {
 
@@ -348,86 +350,35 @@ void CheckpointIfLong(Connection& c, WalWatch& wal) {
 // SQLite's busy back-off for another. A save is answered only after its batch committed.
 class SqliteStorage::SaveWriter {
  public:
-  explicit SaveWriter(Pool& pool) : pool_(pool), thread_([this] { Run(); }) {}
-  ~SaveWriter() {
-    {
-      std::lock_guard lock(mu_);
-      stopping_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-  }
+  explicit SaveWriter(Pool& pool)
+      : pool_(pool), batcher_([this](const std::vector<SaveBatcher::Job*>& batch) { Commit(batch); }, [this] {
+          if (pool_.wal.frames.load(std::memory_order_relaxed) < pool_.wal.limit_frames) return;
+          // Between batches, so the saves arriving meanwhile join the next one.
+          try {
+            Lease c(pool_);
+            CheckpointIfLong(*c, pool_.wal);
+          } catch (...) {
+          }
+        }) {}
 
-  bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected) {
-    Job job{&save, expected, {}};
-    auto done = job.result.get_future();
-    {
-      std::lock_guard lock(mu_);
-      queue_.push_back(&job);
-    }
-    cv_.notify_one();
-    return done.get();
-  }
+  bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected) { return batcher_.Put(save, expected); }
 
  private:
-  struct Job {
-    const CloudSaveRecord* save;
-    std::optional<std::int32_t> expected;
-    std::promise<bool> result;
-  };
-  static constexpr std::size_t kMaxBatch = 256;
-
-  void Run() {
-    std::unique_lock lock(mu_);
-    for (;;) {
-      cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;
-      std::vector<Job*> batch;
-      while (!queue_.empty() && batch.size() < kMaxBatch) {
-        batch.push_back(queue_.front());
-        queue_.pop_front();
+  void Commit(const std::vector<SaveBatcher::Job*>& batch) {
+    Lease c(pool_);
+    Transaction t(*c);
+    for (SaveBatcher::Job* job : batch) {
+      // A save that fails on its own is undone on its own; the rest of the batch goes on.
+      c->Exec("SAVEPOINT save");
+      try {
+        job->stored = Write(*c, *job->save, job->expected);
+        c->Exec("RELEASE save");
+      } catch (...) {
+        job->error = std::current_exception();
+        sqlite3_exec(c->db, "ROLLBACK TO save; RELEASE save", nullptr, nullptr, nullptr);
       }
-      lock.unlock();
-      Commit(batch);
-      if (pool_.wal.frames.load(std::memory_order_relaxed) >= pool_.wal.limit_frames) {
-        // Between batches, so the saves arriving meanwhile join the next one.
-        try {
-          Lease c(pool_);
-          CheckpointIfLong(*c, pool_.wal);
-        } catch (...) {
-        }
-      }
-      lock.lock();
     }
-  }
-
-  void Commit(const std::vector<Job*>& batch) {
-    std::vector<char> ok(batch.size(), 0);
-    std::vector<std::exception_ptr> failed(batch.size());
-    try {
-      Lease c(pool_);
-      Transaction t(*c);
-      for (std::size_t i = 0; i < batch.size(); ++i) {
-        // A save that fails on its own is undone on its own; the rest of the batch goes on.
-        c->Exec("SAVEPOINT save");
-        try {
-          ok[i] = Write(*c, *batch[i]->save, batch[i]->expected);
-          c->Exec("RELEASE save");
-        } catch (...) {
-          failed[i] = std::current_exception();
-          sqlite3_exec(c->db, "ROLLBACK TO save; RELEASE save", nullptr, nullptr, nullptr);
-        }
-      }
-      t.Commit();
-    } catch (...) {
-      const auto e = std::current_exception();
-      for (Job* j : batch) j->result.set_exception(e);
-      return;
-    }
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-      if (failed[i]) batch[i]->result.set_exception(failed[i]);
-      else batch[i]->result.set_value(ok[i] != 0);
-    }
+    t.Commit();
   }
 
   static bool Write(Connection& c, const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
@@ -453,11 +404,7 @@ class SqliteStorage::SaveWriter {
   }
 
   Pool& pool_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::deque<Job*> queue_;
-  bool stopping_ = false;
-  std::thread thread_;
+  SaveBatcher batcher_;  // last: its thread stops before the rest goes
 };
 
 std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int connections,
