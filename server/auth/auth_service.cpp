@@ -54,7 +54,42 @@ AuthService::AuthService(Storage& storage, const ServerSettings& settings, RateL
       mailer_(mailer),
       now_(std::move(now)),
       signer_(settings.token_key),
-      hasher_(settings.password_cost) {}
+      hasher_(settings.password_cost),
+      resets_thread_([this] { RunResets(); }) {}
+
+AuthService::~AuthService() {
+  {
+    std::lock_guard lock(resets_mu_);
+    resets_stopping_ = true;
+  }
+  resets_cv_.notify_all();
+  resets_thread_.join();
+}
+
+void AuthService::RunResets() {
+  std::unique_lock lock(resets_mu_);
+  for (;;) {
+    resets_cv_.wait(lock, [this] { return resets_stopping_ || !resets_.empty(); });
+    if (resets_.empty()) return;  // stopping and drained
+    const std::string email = std::move(resets_.front());
+    resets_.pop_front();
+    ++resets_running_;
+    lock.unlock();
+    try {
+      SendResetMail(email);
+    } catch (const StorageError& e) {
+      log::Warn(kOwner, std::string("a reset mail could not be prepared: ") + e.what());
+    }
+    lock.lock();
+    --resets_running_;
+    resets_cv_.notify_all();
+  }
+}
+
+void AuthService::FlushResets() {
+  std::unique_lock lock(resets_mu_);
+  resets_cv_.wait(lock, [this] { return resets_.empty() && resets_running_ == 0; });
+}
 
 std::optional<AuthFailure> AuthService::CheckPassword(const std::string& password) const {
   if (password.size() > kMaxPasswordBytes) return AuthFailure{AuthErrorKind::Failure, "Password is too long"};
@@ -183,8 +218,7 @@ Outcome<AuthSession> AuthService::LinkEmail(const std::string& uid, const std::s
   if (user->disabled) return Outcome<AuthSession>::Fail(AuthErrorKind::UserDisabled, "The account is disabled");
   if (!user->anonymous())
     return Outcome<AuthSession>::Fail(AuthErrorKind::ProviderAlreadyLinked, "The user already has an e-mail credential");
-  if (storage_.FindUserByEmail(*normalised))
-    return Outcome<AuthSession>::Fail(AuthErrorKind::CredentialAlreadyInUse, "The e-mail address belongs to another account");
+  // Hashed before the address is judged: an address in use answers no sooner than a free one.
   const std::string hash = hasher_.Hash(password);
   if (hash.empty()) return Outcome<AuthSession>::Fail(AuthErrorKind::Failure, "Could not hash the password");
   switch (storage_.LinkEmail(uid, *normalised, hash)) {
@@ -271,10 +305,22 @@ Outcome<Done> AuthService::SendPasswordReset(const std::string& email, const std
     if (const auto d = limiter_.Peek(key, *rule, now); !d.allowed)
       return Outcome<Done>::Fail(AuthErrorKind::TooManyRequests, "Too many reset mails; try again later",
                                  d.retry_after_ms);
+  {
+    std::lock_guard lock(resets_mu_);
+    if (resets_.size() >= kMaxQueuedResets)
+      return Outcome<Done>::Fail(AuthErrorKind::TooManyRequests, "Too many reset mails; try again later", 1000);
+    resets_.push_back(*normalised);
+  }
+  resets_cv_.notify_all();
   limiter_.Take("reset:" + *normalised + "|" + client, settings_.rates.reset_per_account, now);
   limiter_.Take("reset-mail:" + *normalised, settings_.rates.reset_mails_per_account, now);
-  auto user = storage_.FindUserByEmail(*normalised);
-  if (!user || user->disabled) return Outcome<Done>::Ok({});
+  return Outcome<Done>::Ok({});
+}
+
+void AuthService::SendResetMail(const std::string& email) {
+  const std::int64_t now = now_();
+  auto user = storage_.FindUserByEmail(email);
+  if (!user || user->disabled) return;
   const std::string token = NewSecretToken();
   storage_.InsertResetToken(HashToken(token), user->uid, now, now + settings_.reset_token_ttl_seconds * 1000);
   const std::string link = settings_.public_url + "/auth/v1/resetPassword?token=" + token;
@@ -284,7 +330,6 @@ Outcome<Done> AuthService::SendPasswordReset(const std::string& email, const std
       link + "\n\nThe link works once and expires in " + std::to_string(settings_.reset_token_ttl_seconds / 60) +
       " minutes. If you did not ask for this, ignore this mail: your password stays as it is.\n";
   mailer_.Send(user->uid, user->email, "Reset your Orvantis password", body);
-  return Outcome<Done>::Ok({});
 }
 
 Outcome<Done> AuthService::ResetPassword(const std::string& reset_token, const std::string& new_password) {

@@ -2,7 +2,10 @@
 // Accounts and sessions: anonymous and e-mail users, linking, rotating refresh tokens, id
 // tokens, password reset by mail, sign-out, disabling and deletion. Transport-free: the HTTP
 // front turns requests into these calls and outcomes into answers.
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <cstdint>
 #include <optional>
@@ -63,6 +66,9 @@ class AuthService {
   static constexpr std::size_t kMaxPasswordBytes = 1024;
 
   AuthService(Storage& storage, const ServerSettings& settings, RateLimiter& limiter, Mailer& mailer, NowMs now);
+  ~AuthService();
+  AuthService(const AuthService&) = delete;
+  AuthService& operator=(const AuthService&) = delete;
 
   Outcome<AuthSession> SignUpAnonymous();
   Outcome<AuthSession> SignUpWithEmail(const std::string& email, const std::string& password);
@@ -78,8 +84,12 @@ class AuthService {
   Outcome<AuthSession> Refresh(const std::string& refresh_token);
   Outcome<UserRecord> Lookup(const std::string& uid);
   // Answers success for unknown addresses too, so the answer tells nobody who has an account.
-  // Counted per e-mail and address group, and more loosely per e-mail alone (the mailbox).
+  // Counted per e-mail and address group, and more loosely per e-mail alone (the mailbox). The
+  // account is looked up, and its token and mail written, after the answer on a thread of its
+  // own: a registered and an unknown address take the same time to answer.
   Outcome<Done> SendPasswordReset(const std::string& email, const std::string& client = {});
+  // Waits until every reset asked for so far has been handled.
+  void FlushResets();
   Outcome<Done> ResetPassword(const std::string& reset_token, const std::string& new_password);
   Outcome<Done> SignOut(const std::string& refresh_token);
   Outcome<Done> DeleteAccount(const std::string& uid);
@@ -92,6 +102,16 @@ class AuthService {
  private:
   Outcome<AuthSession> IssueSession(const UserRecord& user, const std::string& family);
   std::optional<AuthFailure> CheckPassword(const std::string& password) const;
+
+  void RunResets();
+  void SendResetMail(const std::string& email);
+  static constexpr std::size_t kMaxQueuedResets = 1024;
+  std::mutex resets_mu_;
+  std::condition_variable resets_cv_;
+  std::deque<std::string> resets_;
+  std::size_t resets_running_ = 0;
+  bool resets_stopping_ = false;
+  std::thread resets_thread_;  // started last in the constructor
 
   static constexpr std::int64_t kLatelyMs = 30LL * 24 * 3600 * 1000;
   static constexpr std::size_t kMaxLately = 100000;

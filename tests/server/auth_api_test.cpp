@@ -1,6 +1,8 @@
 // The authentication API against a real server: every flow, every error, token expiry,
 // tampering, rotation, reset by mail, limits.
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <regex>
 #include <thread>
@@ -29,6 +31,7 @@ void ExpectAuthError(const Answer& a, int status, const char* code, int kind, co
 
 // The reset token of the newest mail in the outbox.
 std::string ResetTokenFromOutbox(GameServer& s) {
+  s.auth().FlushResets();
   auto mails = s.storage().RecentMail(1);
   if (mails.empty()) return {};
   std::smatch m;
@@ -274,6 +277,7 @@ TEST_F(AuthApi, PasswordResetByMailedSingleUseToken) {
   const Answer unknown = t.Post("/auth/v1/sendPasswordReset", Json{{"email", "ghost@example.com"}});
   EXPECT_EQ(unknown.status, 200);
   EXPECT_EQ(unknown.text, R"({"success":true})");
+  t.server().auth().FlushResets();
   EXPECT_EQ(t.server().storage().RecentMail(100).size(), mails_before);
 
   ExpectAuthError(t.Post("/auth/v1/resetPassword", Json{{"token", token}, {"newPassword", "short"}}), 400,
@@ -372,6 +376,7 @@ TEST(AuthLimits, SignUpsAndResetMailsPerAddressAndAccount) {
   EXPECT_EQ(t.Post("/auth/v1/sendPasswordReset", Json{{"email", "one@example.com"}}).status, 200);
   ExpectAuthError(t.Post("/auth/v1/sendPasswordReset", Json{{"email", "one@example.com"}}), 429, "TOO_MANY_REQUESTS",
                   13, "second reset mail");
+  t.server().auth().FlushResets();
   EXPECT_EQ(t.server().storage().RecentMail(10).size(), 1u);
 }
 
@@ -472,6 +477,55 @@ TEST(AuthLimits, ARecentDeviceSignsInThroughAHashingFlood) {
   stop = true;
   for (auto& th : crowd) th.join();
   EXPECT_EQ(owner.status, 200) << owner.text;
+}
+
+// Whether an address has an account must not show in how long an answer takes: a reset for a
+// registered address answers as soon as one for an unknown address (its token and mail are
+// written after the answer), and a link to an address in use hashes the password first, as a
+// link to a free one does. Medians of many interleaved calls, with a wide bound: the faults
+// were ratios of 7 and 50.
+TEST(AuthTiming, AnswersDoNotTellWhichAddressesHaveAccounts) {
+  TestServer t([](ServerSettings& s) { s.password_cost = PasswordCost::Interactive(); });
+  t.EmailUser("taken@example.com", "secret-1");
+  auto median_ms = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  auto timed = [&](const std::function<Answer()>& call, int want) {
+    const auto started = std::chrono::steady_clock::now();
+    const Answer a = call();
+    EXPECT_EQ(a.status, want) << a.text;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  };
+  struct Case {
+    const char* name;
+    int calls;
+    std::function<Answer(int)> registered, unknown;
+    int registered_status, unknown_status;
+  };
+  const std::vector<Case> cases = {
+      {"password reset", 200,
+       [&](int) { return t.Post("/auth/v1/sendPasswordReset", Json{{"email", "taken@example.com"}}); },
+       [&](int i) { return t.Post("/auth/v1/sendPasswordReset", Json{{"email", "ghost" + std::to_string(i) + "@example.com"}}); },
+       200, 200},
+      {"link", 15,
+       [&](int) { return t.Post("/auth/v1/link", Creds("taken@example.com", "secret-2"), t.Anonymous().id_token); },
+       [&](int i) {
+         return t.Post("/auth/v1/link", Creds("free" + std::to_string(i) + "@example.com", "secret-2"), t.Anonymous().id_token);
+       },
+       409, 200},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> registered, unknown;
+    for (int i = 0; i < c.calls; ++i) {
+      registered.push_back(timed([&] { return c.registered(i); }, c.registered_status));
+      unknown.push_back(timed([&] { return c.unknown(i); }, c.unknown_status));
+    }
+    const double ratio = median_ms(registered) / median_ms(unknown);
+    EXPECT_GT(ratio, 0.4) << c.name;
+    EXPECT_LT(ratio, 2.5) << c.name;
+  }
+  t.server().auth().FlushResets();
 }
 
 TEST(AuthLimits, EveryAddressHasAnOverallBudget) {
