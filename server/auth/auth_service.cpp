@@ -28,6 +28,40 @@ std::string UidOfRefreshToken(const std::string& token) {
 
 }  // namespace
 
+namespace {
+
+// Characters that look like nothing or like a plain space: two addresses differing only by one
+// would be two accounts the owner cannot tell apart. Also false for text that is not UTF-8.
+bool HasInvisibleCharacters(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    const int len = b >= 0xf0 && b < 0xf8 ? 4 : b >= 0xe0 ? 3 : b >= 0xc2 && b < 0xe0 ? 2 : 0;
+    if (len == 0 || (b >= 0xe0 && len == 4 && b >= 0xf8) || i + static_cast<std::size_t>(len) > s.size()) return true;
+    char32_t cp = len == 2 ? b & 0x1f : len == 3 ? b & 0x0f : b & 0x07;
+    for (int k = 1; k < len; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      if ((c & 0xc0) != 0x80) return true;
+      cp = (cp << 6) | (c & 0x3f);
+    }
+    i += static_cast<std::size_t>(len);
+    const bool invisible = (cp >= 0x80 && cp <= 0xa0) || cp == 0xad || cp == 0x34f || cp == 0x61c ||
+                           cp == 0x115f || cp == 0x1160 || cp == 0x17b4 || cp == 0x17b5 ||
+                           (cp >= 0x180b && cp <= 0x180e) || (cp >= 0x2000 && cp <= 0x200f) ||
+                           (cp >= 0x2028 && cp <= 0x202f) || (cp >= 0x205f && cp <= 0x206f) || cp == 0x3000 ||
+                           cp == 0x3164 || (cp >= 0xfe00 && cp <= 0xfe0f) || cp == 0xfeff || cp == 0xffa0 ||
+                           (cp >= 0xfff0 && cp <= 0xfff8) || (cp >= 0xe0000 && cp <= 0xe0fff) ||
+                           (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff;
+    if (invisible) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<std::string> NormaliseEmail(const std::string& email) {
   const auto b = email.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return std::nullopt;
@@ -40,6 +74,7 @@ std::optional<std::string> NormaliseEmail(const std::string& email) {
     if (u < 0x20 || u == 0x7f) return std::nullopt;
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
+  if (HasInvisibleCharacters(out)) return std::nullopt;
   // The client's own rule: something, one "@", something, a dot, something; no blanks.
   static const std::regex kPattern(R"(^[^\s@]+@[^\s@]+\.[^\s@]+$)");
   if (!std::regex_match(out, kPattern)) return std::nullopt;

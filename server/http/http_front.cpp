@@ -257,9 +257,16 @@ class Session : public std::enable_shared_from_this<Session> {
     for (const auto& f : h) request_.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
     keep_alive_ = h.keep_alive();
     // Compressed bodies are refused before any of them is read: inflating them would let a
-    // small upload grow past every limit.
-    if (const std::string enc = request_.Header("Content-Encoding"); !enc.empty() && !IEquals(enc, "identity"))
-      return Fail(415);
+    // small upload grow past every limit. Every Content-Encoding header counts, not the first.
+    for (const auto& [name, value] : request_.headers)
+      if (IEquals(name, "Content-Encoding") && !IEquals(value, "identity")) return Fail(415);
+    // Chunked is the one transfer coding: any other (alone or before chunked) would be a body
+    // framed differently from what it claims, the shape of request smuggling.
+    {
+      int codings = 0;
+      for (const auto& [name, value] : request_.headers)
+        if (IEquals(name, "Transfer-Encoding") && (++codings > 1 || !IEquals(value, "chunked"))) return Fail(400);
+    }
     // The body's share of the memory budget, taken before any of it is read.
     if (!parser_->is_done()) {
       const auto declared = parser_->content_length();

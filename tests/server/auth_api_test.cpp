@@ -90,6 +90,8 @@ TEST_F(AuthApi, EveryRefusalHasItsCodeKindAndStatus) {
   };
   const std::vector<Case> cases = {
       {"sign-up with a malformed e-mail", [&] { return t.Post("/auth/v1/signUp", Creds("no-at-sign", "secret-1")); }, 400, "INVALID_EMAIL", 11},
+      {"sign-up beside an account, but for a no-break space", [&] { return t.Post("/auth/v1/signUp", Creds("taken@example.com\xc2\xa0", "secret-1")); }, 400, "INVALID_EMAIL", 11},
+      {"sign-up beside an account, but for a direction mark", [&] { return t.Post("/auth/v1/signUp", Creds("ta\xe2\x80\x8eken@example.com", "secret-1")); }, 400, "INVALID_EMAIL", 11},
       {"sign-up with a short password", [&] { return t.Post("/auth/v1/signUp", Creds("new@example.com", "12345")); }, 400, "WEAK_PASSWORD", 23},
       {"sign-up with a used e-mail", [&] { return t.Post("/auth/v1/signUp", Creds("TAKEN@example.com", "secret-1")); }, 409, "EMAIL_EXISTS", 8},
       {"sign-in with a wrong password", [&] { return t.Post("/auth/v1/signIn", Creds("taken@example.com", "wrong-1")); }, 400, "INVALID_CREDENTIAL", 4},

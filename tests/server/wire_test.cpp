@@ -163,6 +163,11 @@ TEST(Wire, BodiesOverTheLimitAreRefusedInEveryEncodingBeforeTheyAreHeld) {
        "POST /functions/loadCloudSave HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\n"
        "Transfer-Encoding: chunked\r\n\r\n",
        true, 415},
+      {"gzip in a second Content-Encoding header",
+       start + "Content-Encoding: identity\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n", true, 415},
+      {"a transfer coding before chunked", start + "Transfer-Encoding: gzip, chunked\r\n\r\n", true, 400},
+      {"a second Transfer-Encoding header", start + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n",
+       true, 400},
   };
   for (const Case& c : cases) {
     std::string answer;
