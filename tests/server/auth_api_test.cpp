@@ -184,6 +184,24 @@ TEST_F(AuthApi, RefreshRotatesAndAReusedTokenEndsTheSessionAfterTheGraceWindow) 
 }
 
 // A lost reply is covered by one replay, not by as many as a thief cares to send.
+// A client that fires its refresh twice at once keeps its session: both uses are answered,
+// and the session each answer carries goes on.
+TEST_F(AuthApi, TwoConcurrentFirstUsesOfARefreshTokenBothKeepTheSession) {
+  for (int round = 0; round < 10; ++round) {
+    const auto s = t.EmailUser("twice" + std::to_string(round) + "@example.com");
+    std::vector<Answer> answers(2);
+    std::vector<std::thread> racers;
+    for (int i = 0; i < 2; ++i)
+      racers.emplace_back([&, i] { answers[i] = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}); });
+    for (auto& th : racers) th.join();
+    for (const Answer& a : answers) {
+      ASSERT_EQ(a.status, 200) << "round " << round << ": " << a.text;
+      EXPECT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", a.body.value("refreshToken", "")}}).status, 200)
+          << "round " << round;
+    }
+  }
+}
+
 TEST_F(AuthApi, AReplayInsideTheGraceWindowIsHonouredOnce) {
   const auto s = t.EmailUser("replay@example.com");
   ASSERT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}).status, 200);
