@@ -103,16 +103,6 @@ class AuthService {
   Outcome<AuthSession> IssueSession(const UserRecord& user, const std::string& family);
   std::optional<AuthFailure> CheckPassword(const std::string& password) const;
 
-  void RunResets();
-  void SendResetMail(const std::string& email);
-  static constexpr std::size_t kMaxQueuedResets = 1024;
-  std::mutex resets_mu_;
-  std::condition_variable resets_cv_;
-  std::deque<std::string> resets_;
-  std::size_t resets_running_ = 0;
-  bool resets_stopping_ = false;
-  std::thread resets_thread_;  // started last in the constructor
-
   static constexpr std::int64_t kLatelyMs = 30LL * 24 * 3600 * 1000;
   static constexpr std::size_t kMaxLately = 100000;
   mutable std::mutex lately_mu_;
@@ -125,6 +115,16 @@ class AuthService {
   NowMs now_;
   JwtSigner signer_;
   PasswordHasher hasher_;
+
+  void RunResets();
+  void SendResetMail(const std::string& email);
+  static constexpr std::size_t kMaxQueuedResets = 1024;
+  std::mutex resets_mu_;
+  std::condition_variable resets_cv_;
+  std::deque<std::string> resets_;
+  std::size_t resets_running_ = 0;
+  bool resets_stopping_ = false;
+  std::thread resets_thread_;  // last: started when everything it uses exists
 };
 
 }  // namespace orv::server

@@ -141,6 +141,9 @@ constexpr Deadlines kCallDeadlines{std::chrono::milliseconds(2000), std::chrono:
 // The health check fails fast.
 constexpr Deadlines kPingDeadlines{std::chrono::milliseconds(250), std::chrono::milliseconds(500)};
 constexpr int kConnectTimeoutSeconds = 2;  // libpq's own deadline for making a connection
+// Batches written side by side: a save's statements wait on round trips to the server, which
+// one writer would do one after another. Half the pool, so the other calls keep connections.
+constexpr int kSaveWriters = 4;
 
 // libpq waits for a connection without limit unless told otherwise.
 std::string WithConnectTimeout(const std::string& address) {
@@ -345,7 +348,7 @@ PostgresStorage::PostgresStorage(std::unique_ptr<Pool> pool) : pool_(std::move(p
       }
       w.commit();
     });
-  });
+  }, std::function<void()>(), kSaveWriters);
 }
 PostgresStorage::~PostgresStorage() = default;
 

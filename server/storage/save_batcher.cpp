@@ -1,5 +1,6 @@
 #include "server/storage/save_batcher.h"
 
+#include <algorithm>
 #include <future>
 
 namespace orv::server {
@@ -9,8 +10,10 @@ struct SaveBatcher::Waiting {
   std::promise<bool> result;
 };
 
-SaveBatcher::SaveBatcher(Commit commit, std::function<void()> between)
-    : commit_(std::move(commit)), between_(std::move(between)), thread_([this] { Run(); }) {}
+SaveBatcher::SaveBatcher(Commit commit, std::function<void()> between, int threads)
+    : commit_(std::move(commit)), between_(std::move(between)) {
+  for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { Run(); });
+}
 
 SaveBatcher::~SaveBatcher() {
   {
@@ -18,7 +21,7 @@ SaveBatcher::~SaveBatcher() {
     stopping_ = true;
   }
   cv_.notify_all();
-  thread_.join();
+  for (auto& t : threads_) t.join();
 }
 
 bool SaveBatcher::Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected) {

@@ -28,8 +28,10 @@ class SaveBatcher {
   using Commit = std::function<void(const std::vector<Job*>& batch)>;
   static constexpr std::size_t kMaxBatch = 256;
 
-  // `between`, when set, runs after each batch, before the next one starts.
-  explicit SaveBatcher(Commit commit, std::function<void()> between = {});
+  // `between`, when set, runs after each batch, before that thread takes the next one. With
+  // several `threads`, batches are written side by side (for a store whose statements wait on a
+  // network round trip rather than on the disk).
+  explicit SaveBatcher(Commit commit, std::function<void()> between = {}, int threads = 1);
   ~SaveBatcher();
   SaveBatcher(const SaveBatcher&) = delete;
   SaveBatcher& operator=(const SaveBatcher&) = delete;
@@ -47,7 +49,7 @@ class SaveBatcher {
   std::condition_variable cv_;
   std::deque<Waiting*> queue_;
   bool stopping_ = false;
-  std::thread thread_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace orv::server
