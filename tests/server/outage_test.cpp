@@ -204,6 +204,7 @@ TEST(StoreOutage, ARestartedThenStalledPostgresGivesPromptAnswersAndRecoversByIt
   const auto noticed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stalled_at).count();
   // About 0.5 s; bounded loosely for a loaded machine, far below "never".
   EXPECT_LT(noticed_ms, 3000);
+  RecordProperty("stall_noticed_ms", static_cast<int>(noticed_ms));
   load.Reset();
   ASSERT_TRUE(WaitFor([&] { return load.Count(503) >= 50; }, 30));
   EXPECT_EQ(load.Count(500), 0);
