@@ -329,21 +329,41 @@ bool WriteCloudSave(pqxx::transaction_base& w, const CloudSaveRecord& s, std::op
 }  // namespace
 
 PostgresStorage::PostgresStorage(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {
-  saves_ = std::make_unique<SaveBatcher>([this](const std::vector<SaveBatcher::Job*>& batch) {
-    pool_->With([&](pqxx::connection& c) {
-      // From the start again when the batch runs once more on a fresh connection.
+  saves_ = std::make_unique<SaveBatcher>([this](const std::vector<SaveBatcher::Job*>& arrived) {
+    // In uid order, so that batches written side by side take their row locks in one order and
+    // never deadlock; saves of one user keep the order they came in.
+    std::vector<SaveBatcher::Job*> batch = arrived;
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](const SaveBatcher::Job* a, const SaveBatcher::Job* b) { return a->save->uid < b->save->uid; });
+    auto fresh = [&] {
       for (SaveBatcher::Job* job : batch) {
         job->stored = false;
         job->error = nullptr;
       }
+    };
+    pool_->With([&](pqxx::connection& c) {
+      // First without savepoints, a round trip per save fewer; a save that fails takes the
+      // transaction with it, and then the batch goes again with each save in a savepoint.
+      fresh();
+      try {
+        pqxx::work w(c);
+        for (SaveBatcher::Job* job : batch) job->stored = WriteCloudSave(w, *job->save, job->expected);
+        w.commit();
+        return;
+      } catch (const pqxx::sql_error&) {
+      }
+      fresh();
       pqxx::work w(c);
       for (SaveBatcher::Job* job : batch) {
+        // Plain savepoints: a failed statement inside libpqxx's subtransaction left the whole
+        // transaction aborted, failing every save after it.
+        w.exec0("SAVEPOINT save");
         try {
-          pqxx::subtransaction one(w, "save");
-          job->stored = WriteCloudSave(one, *job->save, job->expected);
-          one.commit();
+          job->stored = WriteCloudSave(w, *job->save, job->expected);
+          w.exec0("RELEASE SAVEPOINT save");
         } catch (const pqxx::sql_error& e) {
           job->error = std::make_exception_ptr(StorageError(std::string("PostgreSQL: ") + e.what()));
+          w.exec0("ROLLBACK TO SAVEPOINT save");
         }
       }
       w.commit();

@@ -245,6 +245,37 @@ TEST_P(Store, CloudSaveCompareAndSet) {
   EXPECT_EQ(s->payload, "p2");
 }
 
+// Saves arriving together share a transaction: one the database refuses (PostgreSQL takes no
+// text that is not UTF-8; SQLite stores it) takes none of the others with it.
+TEST_P(Store, ASaveThatFailsTakesNoOtherSaveOfItsBatchWithIt) {
+  constexpr int kSaves = 16;
+  for (int i = 0; i < kSaves; ++i) Guest("u" + std::to_string(i));
+  std::vector<std::thread> savers;
+  std::atomic<int> stored{0}, failed{0};
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < kSaves; ++i)
+      savers.emplace_back([&, i, round] {
+        CloudSaveRecord s = Save("u" + std::to_string(i), round + 1);
+        if (i == 3) s.device_id = "bad\xff";
+        try {
+          if (store->PutCloudSave(s, round == 0 ? std::nullopt : std::optional<std::int32_t>(round))) ++stored;
+        } catch (const StorageError&) {
+          ++failed;
+        }
+      });
+    for (auto& t : savers) t.join();
+    savers.clear();
+  }
+  for (int i = 0; i < kSaves; ++i) {
+    if (i == 3) continue;
+    const auto s = store->GetCloudSave("u" + std::to_string(i));
+    ASSERT_TRUE(s) << i;
+    EXPECT_EQ(s->save_version, 4) << i;
+  }
+  EXPECT_EQ(stored + failed, 4 * kSaves);
+  EXPECT_EQ(failed.load(), GetParam() == "postgresql" ? 4 : 0);
+}
+
 TEST_P(Store, ConcurrentWritersOnOneVersionHaveOneWinner) {
   Guest("u");
   ASSERT_TRUE(store->PutCloudSave(Save("u", 1), std::nullopt));
