@@ -12,6 +12,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,7 +42,8 @@ using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxUsers = 1000;
-constexpr auto kRunTime = std::chrono::milliseconds(2000);
+// BENCH_SECONDS sets it for long runs (the figures in docs/architecture.md use 60).
+const std::chrono::milliseconds kRunTime{std::getenv("BENCH_SECONDS") ? std::atoi(std::getenv("BENCH_SECONDS")) * 1000 : 2000};
 
 // The request a connection sends next: connection index and its sequence number.
 using RequestMaker = std::function<std::string(int conn, std::int64_t seq)>;
@@ -154,6 +156,7 @@ struct Bench {
   std::vector<std::string> tokens;
   std::string payload;
   std::vector<std::atomic<std::int32_t>> versions = std::vector<std::atomic<std::int32_t>>(kMaxUsers);
+  std::string wal_path;  // SQLite's write-ahead log, empty on PostgreSQL
 
   Bench() {
     log::SetEnabled(false);
@@ -161,7 +164,9 @@ struct Bench {
     dir = ::mkdtemp(tmpl.data());
     ServerSettings s;
     s.listen_port = 0;
-    s.database = "sqlite:" + dir + "/bench.db";
+    // BENCH_DB: another database address (an empty PostgreSQL database) instead of SQLite.
+    s.database = std::getenv("BENCH_DB") ? std::getenv("BENCH_DB") : "sqlite:" + dir + "/bench.db";
+    wal_path = s.database.rfind("sqlite:", 0) == 0 ? s.database.substr(7) + "-wal" : std::string();
     s.token_key = codec::RandomBytes(32);
     s.password_cost = PasswordCost::Interactive();
     s.max_connections = 20000;
@@ -187,6 +192,8 @@ struct Bench {
     for (int i = 0; i < kMaxUsers; ++i) {
       UserRecord u{"benchuser" + std::to_string(i), now_s * 1000, false, "bench" + std::to_string(i) + "@example.com", hash};
       server->storage().CreateUserWithEmail(u);
+      server->storage().DeleteUser(u.uid, 0);  // a rerun on the same PostgreSQL database starts afresh
+      server->storage().CreateUserWithEmail(u);
       tokens.push_back(signer.Sign({u.uid, "password", now_s, now_s + 3600, {}}));
     }
     // About 8 KB of Base64: records of some kilobytes, half of them compressible.
@@ -206,6 +213,12 @@ struct Bench {
   }
   ~Bench() {
     server->Stop();
+    server.reset();
+    // BENCH_KEEP: the database stays, for a look at it afterwards (its integrity after a long run).
+    if (std::getenv("BENCH_KEEP")) {
+      std::fprintf(stderr, "kept %s\n", dir.c_str());
+      return;
+    }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
@@ -270,11 +283,25 @@ void BM_LoadCloudSave(benchmark::State& state) {
   Route(state, "load", [&b](int c, std::int64_t) { return Post("/functions/loadCloudSave", "{}", b.tokens[c % kMaxUsers]); });
 }
 // Each connection writes its own account's save with a rising version: every save is durable.
+// On SQLite the largest size of the write-ahead log seen meanwhile is `wal_max_mb`.
 void BM_SaveCloudSave(benchmark::State& state) {
   auto& b = TheBench();
+  std::atomic<bool> done{false};
+  std::atomic<std::int64_t> wal_max{0};
+  std::thread wal_watch([&] {
+    while (!done && !b.wal_path.empty()) {
+      std::error_code ec;
+      const auto size = static_cast<std::int64_t>(std::filesystem::file_size(b.wal_path, ec));
+      if (!ec) wal_max = std::max<std::int64_t>(wal_max, size);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
   Route(state, "save", [&b](int c, std::int64_t) {
     return Post("/functions/saveCloudSave", b.SaveBody(c % kMaxUsers), b.tokens[c % kMaxUsers]);
   });
+  done = true;
+  wal_watch.join();
+  if (!b.wal_path.empty()) state.counters["wal_max_mb"] = static_cast<double>(wal_max) / (1024 * 1024);
 }
 // Each connection reports its own account's ever higher tournament score, without the board (as
 // the client's heartbeat does while the board is closed). Exponents rise across runs too.

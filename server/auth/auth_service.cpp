@@ -28,6 +28,40 @@ std::string UidOfRefreshToken(const std::string& token) {
 
 }  // namespace
 
+namespace {
+
+// Characters that look like nothing or like a plain space: two addresses differing only by one
+// would be two accounts the owner cannot tell apart. Also false for text that is not UTF-8.
+bool HasInvisibleCharacters(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    const int len = b >= 0xf0 && b < 0xf8 ? 4 : b >= 0xe0 ? 3 : b >= 0xc2 && b < 0xe0 ? 2 : 0;
+    if (len == 0 || (b >= 0xe0 && len == 4 && b >= 0xf8) || i + static_cast<std::size_t>(len) > s.size()) return true;
+    char32_t cp = len == 2 ? b & 0x1f : len == 3 ? b & 0x0f : b & 0x07;
+    for (int k = 1; k < len; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      if ((c & 0xc0) != 0x80) return true;
+      cp = (cp << 6) | (c & 0x3f);
+    }
+    i += static_cast<std::size_t>(len);
+    const bool invisible = (cp >= 0x80 && cp <= 0xa0) || cp == 0xad || cp == 0x34f || cp == 0x61c ||
+                           cp == 0x115f || cp == 0x1160 || cp == 0x17b4 || cp == 0x17b5 ||
+                           (cp >= 0x180b && cp <= 0x180e) || (cp >= 0x2000 && cp <= 0x200f) ||
+                           (cp >= 0x2028 && cp <= 0x202f) || (cp >= 0x205f && cp <= 0x206f) || cp == 0x3000 ||
+                           cp == 0x3164 || (cp >= 0xfe00 && cp <= 0xfe0f) || cp == 0xfeff || cp == 0xffa0 ||
+                           (cp >= 0xfff0 && cp <= 0xfff8) || (cp >= 0xe0000 && cp <= 0xe0fff) ||
+                           (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff;
+    if (invisible) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<std::string> NormaliseEmail(const std::string& email) {
   const auto b = email.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return std::nullopt;
@@ -40,6 +74,7 @@ std::optional<std::string> NormaliseEmail(const std::string& email) {
     if (u < 0x20 || u == 0x7f) return std::nullopt;
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
+  if (HasInvisibleCharacters(out)) return std::nullopt;
   // The client's own rule: something, one "@", something, a dot, something; no blanks.
   static const std::regex kPattern(R"(^[^\s@]+@[^\s@]+\.[^\s@]+$)");
   if (!std::regex_match(out, kPattern)) return std::nullopt;
@@ -54,7 +89,42 @@ AuthService::AuthService(Storage& storage, const ServerSettings& settings, RateL
       mailer_(mailer),
       now_(std::move(now)),
       signer_(settings.token_key),
-      hasher_(settings.password_cost) {}
+      hasher_(settings.password_cost),
+      resets_thread_([this] { RunResets(); }) {}
+
+AuthService::~AuthService() {
+  {
+    std::lock_guard lock(resets_mu_);
+    resets_stopping_ = true;
+  }
+  resets_cv_.notify_all();
+  resets_thread_.join();
+}
+
+void AuthService::RunResets() {
+  std::unique_lock lock(resets_mu_);
+  for (;;) {
+    resets_cv_.wait(lock, [this] { return resets_stopping_ || !resets_.empty(); });
+    if (resets_.empty()) return;  // stopping and drained
+    const std::string email = std::move(resets_.front());
+    resets_.pop_front();
+    ++resets_running_;
+    lock.unlock();
+    try {
+      SendResetMail(email);
+    } catch (const StorageError& e) {
+      log::Warn(kOwner, std::string("a reset mail could not be prepared: ") + e.what());
+    }
+    lock.lock();
+    --resets_running_;
+    resets_cv_.notify_all();
+  }
+}
+
+void AuthService::FlushResets() {
+  std::unique_lock lock(resets_mu_);
+  resets_cv_.wait(lock, [this] { return resets_.empty() && resets_running_ == 0; });
+}
 
 std::optional<AuthFailure> AuthService::CheckPassword(const std::string& password) const {
   if (password.size() > kMaxPasswordBytes) return AuthFailure{AuthErrorKind::Failure, "Password is too long"};
@@ -123,13 +193,23 @@ Outcome<AuthSession> AuthService::SignUpWithEmail(const std::string& email, cons
   }
 }
 
-Outcome<AuthSession> AuthService::SignInWithEmail(const std::string& email, const std::string& password) {
+bool AuthService::SignedInLately(const std::string& email, const std::string& client) const {
+  const auto normalised = NormaliseEmail(email);
+  if (!normalised) return false;
+  std::lock_guard lock(lately_mu_);
+  const auto it = lately_.find(*normalised + "|" + client);
+  return it != lately_.end() && now_() - it->second < kLatelyMs;
+}
+
+Outcome<AuthSession> AuthService::SignInWithEmail(const std::string& email, const std::string& password,
+                                                  const std::string& client) {
   const auto normalised = NormaliseEmail(email);
   if (!normalised) return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidEmail, "The e-mail address is not valid");
   if (password.size() > kMaxPasswordBytes)
     return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidCredential, "Wrong e-mail or password");
-  // Failed attempts are counted per address; once they run out even the right password waits.
-  const std::string bucket = "signin:" + *normalised;
+  // Failed attempts are counted per account and address group; once they run out even the right
+  // password waits there, while the owner elsewhere is unaffected.
+  const std::string bucket = "signin:" + *normalised + "|" + client;
   const std::int64_t now = now_();
   if (const auto d = limiter_.Peek(bucket, settings_.rates.signin_per_account, now); !d.allowed)
     return Outcome<AuthSession>::Fail(AuthErrorKind::TooManyRequests, "Too many attempts; try again later",
@@ -152,6 +232,15 @@ Outcome<AuthSession> AuthService::SignInWithEmail(const std::string& email, cons
     if (!rehashed.empty() && storage_.SetPasswordHash(user->uid, rehashed)) user->password_hash = rehashed;
   }
   storage_.TouchSignIn(user->uid, now);
+  {
+    std::lock_guard lock(lately_mu_);
+    if (lately_.size() >= kMaxLately) {
+      for (auto it = lately_.begin(); it != lately_.end();) it = now - it->second >= kLatelyMs ? lately_.erase(it) : std::next(it);
+      // Still full: the map is bounded; a forgotten device only loses its head start.
+      if (lately_.size() >= kMaxLately) lately_.erase(lately_.begin());
+    }
+    lately_[*normalised + "|" + client] = now;
+  }
   log::Info(kOwner, "user " + user->uid + " signed in");
   return IssueSession(*user, {});
 }
@@ -166,8 +255,7 @@ Outcome<AuthSession> AuthService::LinkEmail(const std::string& uid, const std::s
   if (user->disabled) return Outcome<AuthSession>::Fail(AuthErrorKind::UserDisabled, "The account is disabled");
   if (!user->anonymous())
     return Outcome<AuthSession>::Fail(AuthErrorKind::ProviderAlreadyLinked, "The user already has an e-mail credential");
-  if (storage_.FindUserByEmail(*normalised))
-    return Outcome<AuthSession>::Fail(AuthErrorKind::CredentialAlreadyInUse, "The e-mail address belongs to another account");
+  // Hashed before the address is judged: an address in use answers no sooner than a free one.
   const std::string hash = hasher_.Hash(password);
   if (hash.empty()) return Outcome<AuthSession>::Fail(AuthErrorKind::Failure, "Could not hash the password");
   switch (storage_.LinkEmail(uid, *normalised, hash)) {
@@ -243,15 +331,33 @@ Outcome<UserRecord> AuthService::Lookup(const std::string& uid) {
   return Outcome<UserRecord>::Ok(*user);
 }
 
-Outcome<Done> AuthService::SendPasswordReset(const std::string& email) {
+Outcome<Done> AuthService::SendPasswordReset(const std::string& email, const std::string& client) {
   const auto normalised = NormaliseEmail(email);
   if (!normalised) return Outcome<Done>::Fail(AuthErrorKind::InvalidEmail, "The e-mail address is not valid");
   const std::int64_t now = now_();
-  if (const auto d = limiter_.Take("reset:" + *normalised, settings_.rates.reset_per_account, now); !d.allowed)
-    return Outcome<Done>::Fail(AuthErrorKind::TooManyRequests, "Too many reset mails; try again later",
-                               d.retry_after_ms);
-  auto user = storage_.FindUserByEmail(*normalised);
-  if (!user || user->disabled) return Outcome<Done>::Ok({});
+  // Requests from elsewhere cannot use up the owner's own: each address group has its bucket,
+  // and the mailbox a looser one of its own.
+  for (const auto& [key, rule] : {std::pair{"reset:" + *normalised + "|" + client, &settings_.rates.reset_per_account},
+                                  std::pair{"reset-mail:" + *normalised, &settings_.rates.reset_mails_per_account}})
+    if (const auto d = limiter_.Peek(key, *rule, now); !d.allowed)
+      return Outcome<Done>::Fail(AuthErrorKind::TooManyRequests, "Too many reset mails; try again later",
+                                 d.retry_after_ms);
+  {
+    std::lock_guard lock(resets_mu_);
+    if (resets_.size() >= kMaxQueuedResets)
+      return Outcome<Done>::Fail(AuthErrorKind::TooManyRequests, "Too many reset mails; try again later", 1000);
+    resets_.push_back(*normalised);
+  }
+  resets_cv_.notify_all();
+  limiter_.Take("reset:" + *normalised + "|" + client, settings_.rates.reset_per_account, now);
+  limiter_.Take("reset-mail:" + *normalised, settings_.rates.reset_mails_per_account, now);
+  return Outcome<Done>::Ok({});
+}
+
+void AuthService::SendResetMail(const std::string& email) {
+  const std::int64_t now = now_();
+  auto user = storage_.FindUserByEmail(email);
+  if (!user || user->disabled) return;
   const std::string token = NewSecretToken();
   storage_.InsertResetToken(HashToken(token), user->uid, now, now + settings_.reset_token_ttl_seconds * 1000);
   const std::string link = settings_.public_url + "/auth/v1/resetPassword?token=" + token;
@@ -261,7 +367,6 @@ Outcome<Done> AuthService::SendPasswordReset(const std::string& email) {
       link + "\n\nThe link works once and expires in " + std::to_string(settings_.reset_token_ttl_seconds / 60) +
       " minutes. If you did not ask for this, ignore this mail: your password stays as it is.\n";
   mailer_.Send(user->uid, user->email, "Reset your Orvantis password", body);
-  return Outcome<Done>::Ok({});
 }
 
 Outcome<Done> AuthService::ResetPassword(const std::string& reset_token, const std::string& new_password) {

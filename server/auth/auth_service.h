@@ -2,6 +2,11 @@
 // Accounts and sessions: anonymous and e-mail users, linking, rotating refresh tokens, id
 // tokens, password reset by mail, sign-out, disabling and deletion. Transport-free: the HTTP
 // front turns requests into these calls and outcomes into answers.
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,16 +66,30 @@ class AuthService {
   static constexpr std::size_t kMaxPasswordBytes = 1024;
 
   AuthService(Storage& storage, const ServerSettings& settings, RateLimiter& limiter, Mailer& mailer, NowMs now);
+  ~AuthService();
+  AuthService(const AuthService&) = delete;
+  AuthService& operator=(const AuthService&) = delete;
 
   Outcome<AuthSession> SignUpAnonymous();
   Outcome<AuthSession> SignUpWithEmail(const std::string& email, const std::string& password);
-  Outcome<AuthSession> SignInWithEmail(const std::string& email, const std::string& password);
+  // `client`: the caller's address group (see AddressGroup); failed attempts count per e-mail
+  // and group, so failures from elsewhere never lock the account's owner out.
+  Outcome<AuthSession> SignInWithEmail(const std::string& email, const std::string& password,
+                                       const std::string& client = {});
+  // Whether the e-mail signed in from this address group lately: such sign-ins take the hashing
+  // pool's reserved share, so a flood of hashing from elsewhere cannot keep its owner out.
+  bool SignedInLately(const std::string& email, const std::string& client) const;
   // Adds an e-mail credential to the (anonymous) caller; the uid stays.
   Outcome<AuthSession> LinkEmail(const std::string& uid, const std::string& email, const std::string& password);
   Outcome<AuthSession> Refresh(const std::string& refresh_token);
   Outcome<UserRecord> Lookup(const std::string& uid);
   // Answers success for unknown addresses too, so the answer tells nobody who has an account.
-  Outcome<Done> SendPasswordReset(const std::string& email);
+  // Counted per e-mail and address group, and more loosely per e-mail alone (the mailbox). The
+  // account is looked up, and its token and mail written, after the answer on a thread of its
+  // own: a registered and an unknown address take the same time to answer.
+  Outcome<Done> SendPasswordReset(const std::string& email, const std::string& client = {});
+  // Waits until every reset asked for so far has been handled.
+  void FlushResets();
   Outcome<Done> ResetPassword(const std::string& reset_token, const std::string& new_password);
   Outcome<Done> SignOut(const std::string& refresh_token);
   Outcome<Done> DeleteAccount(const std::string& uid);
@@ -84,6 +103,11 @@ class AuthService {
   Outcome<AuthSession> IssueSession(const UserRecord& user, const std::string& family);
   std::optional<AuthFailure> CheckPassword(const std::string& password) const;
 
+  static constexpr std::int64_t kLatelyMs = 30LL * 24 * 3600 * 1000;
+  static constexpr std::size_t kMaxLately = 100000;
+  mutable std::mutex lately_mu_;
+  std::unordered_map<std::string, std::int64_t> lately_;  // "email|group" -> last sign-in
+
   Storage& storage_;
   const ServerSettings& settings_;
   RateLimiter& limiter_;
@@ -91,6 +115,16 @@ class AuthService {
   NowMs now_;
   JwtSigner signer_;
   PasswordHasher hasher_;
+
+  void RunResets();
+  void SendResetMail(const std::string& email);
+  static constexpr std::size_t kMaxQueuedResets = 1024;
+  std::mutex resets_mu_;
+  std::condition_variable resets_cv_;
+  std::deque<std::string> resets_;
+  std::size_t resets_running_ = 0;
+  bool resets_stopping_ = false;
+  std::thread resets_thread_;  // last: started when everything it uses exists
 };
 
 }  // namespace orv::server

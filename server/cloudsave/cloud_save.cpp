@@ -87,6 +87,12 @@ bool ReadSummary(const Json& obj, CloudSaveSummary& s, std::string& err) {
       !ReadInt(j, "playtimeSec", s.playtimeSec, err) || !ReadInt(j, "gems", s.gems, err) ||
       !ReadString(j, "nickname", s.nickname, CloudSaveFunctions::kMaxNicknameBytes, err))
     return false;
+  // Shown to other players on leaderboards: no NUL or other control character is stored.
+  for (unsigned char c : s.nickname)
+    if (c < 0x20 || c == 0x7f) {
+      err = "nickname must not hold control characters";
+      return false;
+    }
   if (auto h = j.find("hasPurchases"); h != j.end() && !h->is_null()) {
     if (!h->is_boolean()) {
       err = "hasPurchases must be true or false";

@@ -1,5 +1,6 @@
 #include "server/core/work_pool.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/platform/log.h"
@@ -16,11 +17,15 @@ WorkPool::WorkPool(std::string name, int threads, std::size_t max_queued)
 
 WorkPool::~WorkPool() { Stop(); }
 
-bool WorkPool::TrySubmit(std::function<void()> task) {
+bool WorkPool::TrySubmit(std::function<void()> task, bool priority) {
   {
     std::lock_guard lock(mu_);
-    if (stopping_ || queue_.size() >= max_queued_) return false;
-    queue_.push_back(std::move(task));
+    if (stopping_) return false;
+    const std::size_t queued = queue_.size() + priority_queue_.size();
+    // A share of the queue is kept for priority work, which also runs first.
+    const std::size_t reserved = max_queued_ > 1 ? std::max<std::size_t>(1, max_queued_ / 4) : 0;
+    if (queued >= max_queued_ || (!priority && queued >= max_queued_ - reserved)) return false;
+    (priority ? priority_queue_ : queue_).push_back(std::move(task));
   }
   cv_.notify_one();
   return true;
@@ -28,7 +33,7 @@ bool WorkPool::TrySubmit(std::function<void()> task) {
 
 std::size_t WorkPool::load() const {
   std::lock_guard lock(mu_);
-  return queue_.size() + running_;
+  return queue_.size() + priority_queue_.size() + running_;
 }
 
 void WorkPool::Stop() {
@@ -46,10 +51,11 @@ void WorkPool::Stop() {
 void WorkPool::Run() {
   std::unique_lock lock(mu_);
   for (;;) {
-    cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty()) return;  // stopping and drained
-    auto task = std::move(queue_.front());
-    queue_.pop_front();
+    cv_.wait(lock, [this] { return stopping_ || !queue_.empty() || !priority_queue_.empty(); });
+    auto& from = !priority_queue_.empty() ? priority_queue_ : queue_;
+    if (from.empty()) return;  // stopping and drained
+    auto task = std::move(from.front());
+    from.pop_front();
     ++running_;
     lock.unlock();
     try {

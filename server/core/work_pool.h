@@ -21,8 +21,10 @@ class WorkPool {
   WorkPool(const WorkPool&) = delete;
   WorkPool& operator=(const WorkPool&) = delete;
 
-  // False when the queue is full or the pool is stopping; the task is then not run.
-  bool TrySubmit(std::function<void()> task);
+  // False when the queue is full or the pool is stopping; the task is then not run. A quarter
+  // of the queue (at least one place, when it has two) is kept for priority tasks, which run
+  // before the others.
+  bool TrySubmit(std::function<void()> task, bool priority = false);
   // Runs what is queued, then joins the threads. Idempotent.
   void Stop();
 
@@ -39,6 +41,7 @@ class WorkPool {
   mutable std::mutex mu_;
   std::condition_variable cv_;
   std::deque<std::function<void()>> queue_;
+  std::deque<std::function<void()>> priority_queue_;
   std::size_t running_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/platform/log.h"
+#include "server/core/address_group.h"
 
 namespace orv::server {
 namespace {
@@ -120,11 +121,23 @@ http::Limits FrontLimits(const ServerSettings& s) {
   l.max_connections = static_cast<std::size_t>(s.max_connections);
   l.max_header_bytes = s.max_header_bytes;
   l.max_body_bytes = s.max_body_bytes;
+  l.max_bodies_bytes = std::max(s.max_bodies_bytes, s.max_body_bytes);
   l.header_timeout_ms = s.header_timeout_ms;
   l.body_timeout_ms = s.body_timeout_ms;
   l.idle_timeout_ms = s.idle_timeout_ms;
   return l;
 }
+
+std::int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+constexpr std::int64_t kPingEveryMs = 200;
+// A ping in flight this long means the store does not answer; a ping this old, that the
+// monitor itself is stuck.
+constexpr std::int64_t kPingSlowMs = 500;
+constexpr std::int64_t kPingStaleMs = 2000;
 
 }  // namespace
 
@@ -210,8 +223,18 @@ std::string GameServer::CountryOf(const Request& req) const {
   return c;
 }
 
+bool GameServer::StoreAvailable() const {
+  const std::int64_t now = SteadyMs();
+  const std::int64_t in_flight = ping_started_at_ms_.load();
+  if (in_flight != 0 && now - in_flight > kPingSlowMs) return false;
+  return !last_ping_failed_.load() && now - store_ok_at_ms_.load() <= kPingStaleMs;
+}
+
 int GameServer::Start() {
   if (started_) return port_;
+  // Judged once before the first request.
+  last_ping_failed_ = !storage_->Ping();
+  store_ok_at_ms_ = SteadyMs();
   port_ = http_->Start(settings_.listen_host, settings_.listen_port);
   if (port_ == 0) {
     log::Error(kOwner, "cannot listen on " + settings_.listen_host + ":" + std::to_string(settings_.listen_port));
@@ -236,6 +259,19 @@ int GameServer::Start() {
       maintenance_cv_.wait_for(lock, std::chrono::hours(1), [this] { return stopping_; });
     }
   });
+  health_ = std::thread([this] {
+    std::unique_lock lock(maintenance_mu_);
+    while (!maintenance_cv_.wait_for(lock, std::chrono::milliseconds(kPingEveryMs), [this] { return stopping_; })) {
+      lock.unlock();
+      ping_started_at_ms_ = SteadyMs();
+      const bool ok = storage_->Ping();
+      const bool was_failed = last_ping_failed_.exchange(!ok);
+      if (ok) store_ok_at_ms_ = SteadyMs();
+      ping_started_at_ms_ = 0;
+      if (ok == was_failed) log::Warn(kOwner, ok ? "the store answers again" : "the store does not answer");
+      lock.lock();
+    }
+  });
   log::Info(kOwner, "listening on " + settings_.listen_host + ":" + std::to_string(port_));
   return port_;
 }
@@ -250,6 +286,7 @@ void GameServer::Stop() {
   }
   maintenance_cv_.notify_all();
   if (maintenance_.joinable()) maintenance_.join();
+  if (health_.joinable()) health_.join();
   mailer_->Stop();
   if (events_) events_->Stop();
   log::Info(kOwner, "stopped");
@@ -258,25 +295,25 @@ void GameServer::Stop() {
 void GameServer::InstallRoutes() {
   using Handler = std::function<void(const Request&, Response&, const std::string& address)>;
 
-  // Every route: the address limit, timing and failures of the store as a 500 with JSON.
-  auto route = [this](bool limited, Handler h) {
-    return [this, limited, h = std::move(h)](const Request& req, Response& res) {
+  // Every route: the address limit, timing and failures of the store as a 500 with JSON; a store
+  // out of reach (or known to be away, for routes that use it) as a 503 to retry shortly.
+  auto route = [this](Handler h, bool uses_store = true) {
+    return [this, uses_store, h = std::move(h)](const Request& req, Response& res) {
       const auto started = std::chrono::steady_clock::now();
       const std::string address = ClientAddress(req);
       const bool is_auth = IsAuthPath(req.path);
       [&] {
-        if (limited) {
-          if (const auto d = limiter_.Take("addr:" + address, settings_.rates.per_address, now_()); !d.allowed) {
-            if (is_auth) {
-              SendAuthError(res, {AuthErrorKind::TooManyRequests, "Too many requests", d.retry_after_ms});
-            } else {
-              SendJson(res, 429, Dump({{"success", false}, {"error", "RATE_LIMITED"}, {"retryAfterMs", d.retry_after_ms}}));
-            }
-            return;
-          }
-        }
+        const auto unavailable = [&] {
+          SendJson(res, 503,
+                   is_auth ? AuthErrorJson({AuthErrorKind::Failure, "STORAGE_UNAVAILABLE"}) : ErrorBody("STORAGE_UNAVAILABLE"));
+          res.SetHeader("Retry-After", "1");
+        };
+        if (uses_store && !StoreAvailable()) return unavailable();
         try {
           h(req, res, address);
+        } catch (const StorageUnavailable&) {
+          // Not logged per request: the health monitor reports the store going and coming back.
+          unavailable();
         } catch (const StorageError& e) {
           log::Error(kOwner, std::string("storage failure on ") + req.path + ": " + e.what());
           SendJson(res, 500, is_auth ? AuthErrorJson({AuthErrorKind::Failure, "Internal error"}) : ErrorBody("INTERNAL"));
@@ -291,6 +328,22 @@ void GameServer::InstallRoutes() {
     };
   };
 
+  // The address limits, on the I/O thread before a request takes a place on any lane: a flood
+  // from one client is refused without queueing ahead of anybody.
+  http_->SetAdmission([this](const Request& req, Response& res) {
+    if (req.path == "/healthz") return true;
+    const std::string group = AddressGroup(ClientAddress(req));
+    const bool is_auth = IsAuthPath(req.path);
+    const std::int64_t now = now_();
+    auto decision = limiter_.Take("addr:" + group, settings_.rates.per_address, now);
+    if (decision.allowed && is_auth && req.method == "POST")
+      decision = limiter_.Take("auth:" + group, settings_.rates.auth_per_address, now);
+    if (decision.allowed) return true;
+    if (is_auth) SendAuthError(res, {AuthErrorKind::TooManyRequests, "Too many requests", decision.retry_after_ms});
+    else SendJson(res, 429, Dump({{"success", false}, {"error", "RATE_LIMITED"}, {"retryAfterMs", decision.retry_after_ms}}));
+    return false;
+  });
+
   http_->SetErrorFiller([](const Request& req, int status, Response& res) {
     std::string code = status == 404   ? "NOT_FOUND"
                        : status == 413 ? "PAYLOAD_TOO_LARGE"
@@ -302,20 +355,22 @@ void GameServer::InstallRoutes() {
     SendJson(res, status, IsAuthPath(req.path) ? AuthErrorJson({AuthErrorKind::Failure, code}) : ErrorBody(code));
   });
 
-  http_->Get("/healthz", route(false, [this](const Request&, Response& res, const std::string&) {
-               if (storage_->Ping()) SendJson(res, 200, R"({"success":true,"status":"ok"})");
-               else SendJson(res, 503, ErrorBody("STORAGE_UNAVAILABLE"));
-             }));
+  // From the health monitor's judgement: answered at once, also while the store hangs.
+  http_->Get("/healthz", route([this](const Request&, Response& res, const std::string&) {
+               if (StoreAvailable()) return SendJson(res, 200, R"({"success":true,"status":"ok"})");
+               SendJson(res, 503, ErrorBody("STORAGE_UNAVAILABLE"));
+               res.SetHeader("Retry-After", "1");
+             }, false), http::Lane::Io);
 
   // Neither touches the store: answered on the I/O thread without a hand-over.
-  http_->Get("/time", route(true, [this](const Request& req, Response& res, const std::string&) {
+  http_->Get("/time", route([this](const Request& req, Response& res, const std::string&) {
                Json j = {{"unixtime", now_() / 1000}, {"countryCode", CountryOf(req)}, {"success", true}};
                SendJson(res, 200, Dump(j));
-             }), http::Lane::Io);
+             }, false), http::Lane::Io);
 
-  http_->Get("/config", route(true, [this](const Request&, Response& res, const std::string&) {
+  http_->Get("/config", route([this](const Request&, Response& res, const std::string&) {
                SendJson(res, 200, config_.Answer());
-             }), http::Lane::Io);
+             }, false), http::Lane::Io);
 
   // --- authentication ---
   using AuthOp = std::function<void(const Request&, Response&, const Json& body, const std::string& address)>;
@@ -324,7 +379,8 @@ void GameServer::InstallRoutes() {
 
   // Calls that create accounts take a second, slower bucket per address.
   auto signup_allowed = [this](Response& res, const std::string& address) {
-    if (const auto d = limiter_.Take("signup:" + address, settings_.rates.signup_per_address, now_()); !d.allowed) {
+    if (const auto d = limiter_.Take("signup:" + AddressGroup(address), settings_.rates.signup_per_address, now_());
+        !d.allowed) {
       SendAuthError(res, {AuthErrorKind::TooManyRequests, "Too many new accounts from this address", d.retry_after_ms});
       return false;
     }
@@ -358,8 +414,8 @@ void GameServer::InstallRoutes() {
     auto r = a.SignUpWithEmail(StringMember(b, "email"), StringMember(b, "password"));
     r.ok() ? SendSession(res, *r.value) : SendAuthError(res, r.error);
   };
-  (*ops)["signIn"] = [&a](const Request&, Response& res, const Json& b, const std::string&) {
-    auto r = a.SignInWithEmail(StringMember(b, "email"), StringMember(b, "password"));
+  (*ops)["signIn"] = [&a](const Request&, Response& res, const Json& b, const std::string& addr) {
+    auto r = a.SignInWithEmail(StringMember(b, "email"), StringMember(b, "password"), AddressGroup(addr, 24));
     r.ok() ? SendSession(res, *r.value) : SendAuthError(res, r.error);
   };
   (*ops)["link"] = [&a, caller](const Request& req, Response& res, const Json& b, const std::string&) {
@@ -379,8 +435,8 @@ void GameServer::InstallRoutes() {
     if (!r.ok()) return SendAuthError(res, r.error);
     SendJson(res, 200, Dump({{"success", true}, {"user", UserJson(*r.value)}}));
   };
-  (*ops)["sendPasswordReset"] = [&a](const Request&, Response& res, const Json& b, const std::string&) {
-    auto r = a.SendPasswordReset(StringMember(b, "email"));
+  (*ops)["sendPasswordReset"] = [&a](const Request&, Response& res, const Json& b, const std::string& addr) {
+    auto r = a.SendPasswordReset(StringMember(b, "email"), AddressGroup(addr, 24));
     r.ok() ? SendJson(res, 200, R"({"success":true})") : SendAuthError(res, r.error);
   };
   (*ops)["resetPassword"] = [&a](const Request&, Response& res, const Json& b, const std::string&) {
@@ -405,8 +461,14 @@ void GameServer::InstallRoutes() {
   auth_route.prefix = true;
   // The operations that hash a password run on the hashing pool, so a crowd of sign-ins can
   // hold only those threads.
-  auth_route.lane = [kAuthPrefix](const Request& req) {
+  // A sign-in from where the account signed in lately takes the pool's reserved share.
+  auth_route.lane = [this, kAuthPrefix](const Request& req) {
     const std::string_view op = std::string_view(req.path).substr(kAuthPrefix.size());
+    if (op == "signIn" && req.body.size() <= 4096) {
+      if (const auto b = ParseJson(req.body); b && b->is_object() &&
+                                              auth_->SignedInLately(StringMember(*b, "email"), AddressGroup(ClientAddress(req), 24)))
+        return http::Lane::CpuFirst;
+    }
     return op == "signUp" || op == "signIn" || op == "link" || op == "resetPassword" ? http::Lane::Cpu
                                                                                     : http::Lane::Worker;
   };
@@ -415,12 +477,10 @@ void GameServer::InstallRoutes() {
     SendAuthError(res, {AuthErrorKind::TooManyRequests, "The server is busy; try again shortly", kRetryMs});
     res.SetHeader("Retry-After", "1");
   };
-  auth_route.handler = route(true, [this, ops, kAuthPrefix](const Request& req, Response& res, const std::string& addr) {
+  auth_route.handler = route([this, ops, kAuthPrefix](const Request& req, Response& res, const std::string& addr) {
     const std::string op = req.path.substr(kAuthPrefix.size());
     const auto it = ops->find(op);
     if (it == ops->end()) return SendJson(res, 400, AuthErrorJson({AuthErrorKind::Failure, "Unknown operation"}));
-    if (const auto d = limiter_.Take("auth:" + addr, settings_.rates.auth_per_address, now_()); !d.allowed)
-      return SendAuthError(res, {AuthErrorKind::TooManyRequests, "Too many requests", d.retry_after_ms});
     // The reset page posts a form; everything else posts JSON.
     const bool form = req.Header("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
     if (form && it->first == "resetPassword") {
@@ -435,7 +495,7 @@ void GameServer::InstallRoutes() {
   });
   http_->Add(std::move(auth_route));
 
-  http_->Get("/auth/v1/resetPassword", route(true, [](const Request& req, Response& res, const std::string&) {
+  http_->Get("/auth/v1/resetPassword", route([](const Request& req, Response& res, const std::string&) {
                const std::string token = req.Param("token");
                if (token.empty() || token.size() > 512)
                  return SendHtml(res, 400, "Reset link not valid", "<p>Ask for a new reset mail in the game.</p>");
@@ -459,7 +519,7 @@ void GameServer::InstallRoutes() {
   fn_route.lane = [this, kFunctionsPrefix](const Request& req) {
     return functions_.LaneOf(req.path.substr(kFunctionsPrefix.size()));
   };
-  fn_route.handler = route(true, [this, kFunctionsPrefix](const Request& req, Response& res, const std::string& addr) {
+  fn_route.handler = route([this, kFunctionsPrefix](const Request& req, Response& res, const std::string& addr) {
     const std::string name = req.path.substr(kFunctionsPrefix.size());
     if (name.empty() || name.find('/') != std::string::npos) return SendJson(res, 404, ErrorBody("NOT_FOUND"));
     const auto v = auth_->Verify(BearerToken(req));

@@ -74,6 +74,13 @@ class GameServer {
   FunctionRegistry functions_;
   RemoteConfig config_;
   std::unique_ptr<http::Front> http_;
+  // The store's health, judged by a ping a few times a second on a thread of its own, so that
+  // /healthz answers at once and requests fail fast with 503 while the store is away.
+  bool StoreAvailable() const;
+  std::thread health_;
+  std::atomic<std::int64_t> store_ok_at_ms_{0};       // steady clock, of the last good ping
+  std::atomic<std::int64_t> ping_started_at_ms_{0};   // of the ping in flight, 0 when none
+  std::atomic<bool> last_ping_failed_{false};
   std::thread maintenance_;
   std::mutex maintenance_mu_;
   std::condition_variable maintenance_cv_;

@@ -14,7 +14,13 @@
 #include <thread>
 #include <unordered_set>
 
+#include <fcntl.h>
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "engine/platform/log.h"
+#include "server/core/descriptors.h"
 #include "server/core/work_pool.h"
 
 namespace orv::server::http {
@@ -98,6 +104,7 @@ struct Front::Impl {
   Limits limits;
   std::vector<Route> routes;
   ErrorFiller error_filler;
+  Admission admission;
 
   // Declared before the io_context: handlers still queued there hold sessions, whose
   // destructors unregister here when the context is destroyed.
@@ -105,6 +112,16 @@ struct Front::Impl {
   std::condition_variable sessions_cv;
   std::unordered_set<Session*> sessions;
   std::atomic<bool> stopping{false};
+  std::atomic<std::size_t> body_bytes{0};
+
+  bool ReserveBody(std::size_t n) {
+    std::size_t held = body_bytes.load();
+    do {
+      if (held + n > limits.max_bodies_bytes) return false;
+    } while (!body_bytes.compare_exchange_weak(held, held + n));
+    return true;
+  }
+  void ReleaseBody(std::size_t n) { body_bytes -= n; }
 
   std::unique_ptr<WorkPool> workers;
   std::unique_ptr<WorkPool> writers;
@@ -113,6 +130,13 @@ struct Front::Impl {
   asio::io_context ioc;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
   std::optional<tcp::acceptor> acceptor;
+  // On the acceptor's strand: the pause after a failed accept, and a descriptor held back so a
+  // connection can still be taken and told 503 when every other one is in use.
+  std::optional<asio::steady_timer> accept_timer;
+  std::int64_t accept_backoff_ms = 0;
+  int reserve_fd = -1;
+  std::size_t accept_failures = 0;  // since the last warning
+  std::chrono::steady_clock::time_point last_accept_warning{};
   std::vector<std::thread> threads;
   bool started = false;
 
@@ -138,6 +162,8 @@ struct Front::Impl {
   }
 
   void Accept();
+  void OnAcceptError(const beast::error_code& ec);
+  void ShedPending();
   void Register(Session* s) {
     std::lock_guard lock(sessions_mu);
     sessions.insert(s);
@@ -160,7 +186,10 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.socket().set_option(tcp::no_delay(true), ec);
     front_.Register(this);
   }
-  ~Session() { front_.Unregister(this); }
+  ~Session() {
+    ReleaseBody();
+    front_.Unregister(this);
+  }
 
   void Start() {
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->WaitForRequest(); });
@@ -193,7 +222,8 @@ class Session : public std::enable_shared_from_this<Session> {
     // The first byte of a request may take the idle time; from then on the header time runs.
     state_ = State::Waiting;
     stream_.expires_after(ms(first_ ? front_.limits.header_timeout_ms : front_.limits.idle_timeout_ms));
-    stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+    // Small: an idle connection holds this buffer while it waits; the headers grow it as needed.
+    stream_.async_read_some(buffer_.prepare(1024), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
       if (ec) return self->Close();
       self->buffer_.commit(n);
       self->ReadHeader();
@@ -227,9 +257,23 @@ class Session : public std::enable_shared_from_this<Session> {
     for (const auto& f : h) request_.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
     keep_alive_ = h.keep_alive();
     // Compressed bodies are refused before any of them is read: inflating them would let a
-    // small upload grow past every limit.
-    if (const std::string enc = request_.Header("Content-Encoding"); !enc.empty() && !IEquals(enc, "identity"))
-      return Fail(415);
+    // small upload grow past every limit. Every Content-Encoding header counts, not the first.
+    for (const auto& [name, value] : request_.headers)
+      if (IEquals(name, "Content-Encoding") && !IEquals(value, "identity")) return Fail(415);
+    // Chunked is the one transfer coding: any other (alone or before chunked) would be a body
+    // framed differently from what it claims, the shape of request smuggling.
+    {
+      int codings = 0;
+      for (const auto& [name, value] : request_.headers)
+        if (IEquals(name, "Transfer-Encoding") && (++codings > 1 || !IEquals(value, "chunked"))) return Fail(400);
+    }
+    // The body's share of the memory budget, taken before any of it is read.
+    if (!parser_->is_done()) {
+      const auto declared = parser_->content_length();
+      const std::size_t need = declared ? static_cast<std::size_t>(*declared) : front_.limits.max_body_bytes;
+      if (!front_.ReserveBody(need)) return Fail(503);
+      body_reserved_ = need;
+    }
     if (IEquals(request_.Header("Expect"), "100-continue")) {
       state_ = State::Writing;
       stream_.expires_after(ms(front_.limits.write_timeout_ms));
@@ -270,6 +314,10 @@ class Session : public std::enable_shared_from_this<Session> {
       front_.Fill(request_, 404, res);
       return Write(std::move(res));
     }
+    if (front_.admission) {
+      Response res;
+      if (!front_.admission(request_, res)) return Write(std::move(res));
+    }
     const Lane lane = route->lane ? route->lane(request_) : Lane::Worker;
     if (lane == Lane::Io) {
       Response res;
@@ -281,8 +329,9 @@ class Session : public std::enable_shared_from_this<Session> {
       self->Run(*route, self->request_, *res);
       asio::post(self->stream_.get_executor(), [self, res] { self->Write(std::move(*res)); });
     };
-    WorkPool& pool = lane == Lane::Cpu ? *front_.cpu : lane == Lane::Write ? *front_.writers : *front_.workers;
-    if (!pool.TrySubmit(std::move(task))) {
+    const bool cpu = lane == Lane::Cpu || lane == Lane::CpuFirst;
+    WorkPool& pool = cpu ? *front_.cpu : lane == Lane::Write ? *front_.writers : *front_.workers;
+    if (!pool.TrySubmit(std::move(task), lane == Lane::CpuFirst)) {
       Response res;
       res.status = 503;
       if (route->busy) route->busy(request_, res);
@@ -307,11 +356,21 @@ class Session : public std::enable_shared_from_this<Session> {
     linger_ = true;
     Response res;
     front_.Fill(request_, status, res);
+    if (status == 503) res.SetHeader("Retry-After", "1");
     Write(std::move(res));
+  }
+
+  void ReleaseBody() {
+    if (body_reserved_ == 0) return;
+    front_.ReleaseBody(body_reserved_);
+    body_reserved_ = 0;
   }
 
   void Write(Response res) {
     state_ = State::Writing;
+    // The handler is done with the body.
+    request_.body = std::string();
+    ReleaseBody();
     auto out = std::make_shared<bh::response<bh::string_body>>(static_cast<bh::status>(res.status), 11);
     out->set(bh::field::content_type, res.content_type);
     for (const auto& [k, v] : res.headers) out->insert(k, v);
@@ -323,6 +382,8 @@ class Session : public std::enable_shared_from_this<Session> {
       if (!ec && self->linger_) return self->Linger();
       if (ec || !out->keep_alive()) return self->Close();
       self->first_ = false;
+      // An idle connection keeps no buffer beyond what it has already received.
+      if (self->buffer_.size() == 0) self->buffer_.shrink_to_fit();
       self->WaitForRequest();
     });
   }
@@ -338,7 +399,8 @@ class Session : public std::enable_shared_from_this<Session> {
     LingerRead();
   }
   void LingerRead() {
-    stream_.async_read_some(asio::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+    if (!scratch_) scratch_ = std::make_unique<char[]>(kScratchBytes);
+    stream_.async_read_some(asio::buffer(scratch_.get(), kScratchBytes), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
       self->lingered_ += n;
       if (ec || self->lingered_ > kLingerMaxBytes) return self->Close();
       self->LingerRead();
@@ -365,7 +427,9 @@ class Session : public std::enable_shared_from_this<Session> {
   bool keep_alive_ = true;
   bool linger_ = false;
   std::size_t lingered_ = 0;
-  std::array<char, 16 * 1024> scratch_{};
+  static constexpr std::size_t kScratchBytes = 16 * 1024;
+  std::unique_ptr<char[]> scratch_;  // only while lingering
+  std::size_t body_reserved_ = 0;
   bool first_ = true;
 };
 
@@ -387,11 +451,51 @@ void Front::Impl::Accept() {
       } else {
         std::make_shared<Session>(*this, std::move(socket))->Start();
       }
-    } else if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space) {
-      log::Warn(kOwner, "accept failed: " + ec.message());
+    } else {
+      return OnAcceptError(ec);
     }
+    accept_backoff_ms = 0;
     Accept();
   });
+}
+
+// Retrying a failed accept at once spins a core and floods the log while the cause (no free
+// descriptor, no memory) lasts: the loop pauses, longer each time up to a second, and warns at
+// most once a second.
+void Front::Impl::OnAcceptError(const beast::error_code& ec) {
+  const bool out_of_descriptors = ec == asio::error::no_descriptors || ec.value() == ENFILE;
+  if (out_of_descriptors) ShedPending();
+  ++accept_failures;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_accept_warning >= std::chrono::seconds(1)) {
+    log::Warn(kOwner, "accept failed: " + ec.message() + " (" + std::to_string(accept_failures) + " times)" +
+                          (out_of_descriptors ? "; new connections hear 503" : ""));
+    accept_failures = 0;
+    last_accept_warning = now;
+  }
+  accept_backoff_ms = std::clamp<std::int64_t>(accept_backoff_ms * 2, 5, 1000);
+  accept_timer->expires_after(std::chrono::milliseconds(accept_backoff_ms));
+  accept_timer->async_wait([this](beast::error_code wait_ec) {
+    if (wait_ec || !acceptor->is_open()) return;
+    Accept();
+  });
+}
+
+// With no descriptor left, the waiting connections are taken one at a time on the held-back
+// descriptor and told 503, instead of hanging in the backlog until their clients give up.
+void Front::Impl::ShedPending() {
+  if (reserve_fd >= 0) {
+    ::close(reserve_fd);
+    reserve_fd = -1;
+  }
+  const std::size_t len = std::char_traits<char>::length(kBusyAnswer);
+  for (int i = 0; i < 1024; ++i) {
+    const int fd = ::accept4(acceptor->native_handle(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) break;
+    [[maybe_unused]] const auto sent = ::send(fd, kBusyAnswer, len, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(fd);
+  }
+  reserve_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 Front::Front(Limits limits) : impl_(std::make_unique<Impl>(std::move(limits))) {}
@@ -408,8 +512,11 @@ void Front::Post(std::string path, Handler h, Lane lane) {
 }
 
 void Front::SetErrorFiller(ErrorFiller f) { impl_->error_filler = std::move(f); }
+void Front::SetAdmission(Admission a) { impl_->admission = std::move(a); }
 
 const Limits& Front::limits() const { return impl_->limits; }
+
+std::size_t Front::body_bytes_in_flight() const { return impl_->body_bytes.load(); }
 
 std::size_t Front::open_connections() const {
   std::lock_guard lock(impl_->sessions_mu);
@@ -425,16 +532,30 @@ int Front::Start(const std::string& host, int port) {
     log::Error(kOwner, "not an IP address: " + host);
     return 0;
   }
+  // Each connection holds a descriptor: the connection limit is fitted to what the process may
+  // open, or running out would fail accepts for everyone instead of answering 503.
+  const DescriptorBudget fds = RaiseDescriptorLimit();
+  constexpr std::size_t kReservedDescriptors = 64;
+  if (const std::size_t fit = ConnectionsThatFit(fds, kReservedDescriptors); im.limits.max_connections > fit) {
+    log::Warn(kOwner, "max_connections " + std::to_string(im.limits.max_connections) + " lowered to " +
+                          std::to_string(fit) + " by the open-file limit (" + std::to_string(fds.limit) + ")");
+    im.limits.max_connections = fit;
+  }
+  log::Info(kOwner, "up to " + std::to_string(im.limits.max_connections) + " connections (open-file limit " +
+                        std::to_string(fds.limit) + (fds.raised ? ", raised to the hard limit)" : ")"));
   im.acceptor.emplace(asio::make_strand(im.ioc));
   const tcp::endpoint ep(address, static_cast<unsigned short>(port));
   im.acceptor->open(ep.protocol(), ec);
   if (!ec) im.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
   if (!ec) im.acceptor->bind(ep, ec);
   if (!ec) im.acceptor->listen(asio::socket_base::max_listen_connections, ec);
+  if (!ec) im.acceptor->non_blocking(true, ec);
   if (ec) {
     im.acceptor.reset();
     return 0;
   }
+  im.accept_timer.emplace(im.acceptor->get_executor());
+  if (im.reserve_fd < 0) im.reserve_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   // Every connection has at most one request in flight, so the connection limit bounds this queue.
   im.workers = std::make_unique<WorkPool>("workers", im.limits.worker_threads, im.limits.max_connections);
   im.writers = std::make_unique<WorkPool>("writers", im.limits.write_threads, im.limits.max_connections);
@@ -458,6 +579,7 @@ void Front::Stop() {
     asio::post(im.acceptor->get_executor(), [&] {
       beast::error_code ec;
       im.acceptor->close(ec);
+      im.accept_timer->cancel();
       closed.set_value();
     });
     done.wait();
@@ -484,6 +606,8 @@ void Front::Stop() {
   im.workers->Stop();
   im.writers->Stop();
   im.cpu->Stop();
+  if (im.reserve_fd >= 0) ::close(im.reserve_fd);
+  im.reserve_fd = -1;
 }
 
 }  // namespace orv::server::http

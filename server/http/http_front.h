@@ -44,7 +44,8 @@ struct Response {
   void SetHeader(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
 };
 
-enum class Lane { Io, Worker, Write, Cpu };
+// CpuFirst: the CPU pool's reserved share, ahead of the rest of its queue.
+enum class Lane { Io, Worker, Write, Cpu, CpuFirst };
 
 using Handler = std::function<void(const Request&, Response&)>;
 
@@ -68,6 +69,10 @@ struct Limits {
   std::size_t max_connections = 10000;
   std::size_t max_header_bytes = 16 * 1024;
   std::size_t max_body_bytes = 1024 * 1024;
+  // Every body being read or handled, together: a request whose body does not fit beside the
+  // others hears 503 before its body is read. A body is counted at its declared length, a
+  // chunked one at max_body_bytes.
+  std::size_t max_bodies_bytes = 256 * 1024 * 1024;
   std::int64_t header_timeout_ms = 10000;  // from the first byte of a request to its last header
   std::int64_t body_timeout_ms = 30000;    // the whole body
   std::int64_t idle_timeout_ms = 60000;    // a kept-alive connection waiting for its next request
@@ -78,6 +83,10 @@ struct Limits {
 // Fills an error answer the front makes itself (400, 404, 413, 415, 431, 503). The request may
 // be partial: only what was read before the failure.
 using ErrorFiller = std::function<void(const Request&, int status, Response&)>;
+
+// Runs on the I/O thread for every routed request before it takes a place on a lane; false when
+// it answered the request itself (a rate limit), which then takes no place at all.
+using Admission = std::function<bool(const Request&, Response&)>;
 
 class Front {
  public:
@@ -91,6 +100,7 @@ class Front {
   void Get(std::string path, Handler h, Lane lane = Lane::Worker);
   void Post(std::string path, Handler h, Lane lane = Lane::Worker);
   void SetErrorFiller(ErrorFiller f);
+  void SetAdmission(Admission a);
 
   // Binds (port 0: any free port) and starts the threads; the bound port, or 0 on failure.
   int Start(const std::string& host, int port);
@@ -100,6 +110,8 @@ class Front {
 
   const Limits& limits() const;
   std::size_t open_connections() const;
+  // Bytes of the bodies being read or handled now.
+  std::size_t body_bytes_in_flight() const;
 
   struct Impl;
 

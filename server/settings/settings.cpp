@@ -197,6 +197,9 @@ bool Apply(ServerSettings& s, const std::string& name, const Json& v, std::strin
   } else if (name == "max_body_bytes") {
     if (!need_int(4096, 64LL * 1024 * 1024, n)) return false;
     s.max_body_bytes = static_cast<std::size_t>(n);
+  } else if (name == "max_bodies_bytes") {
+    if (!need_int(64 * 1024, 64LL * 1024 * 1024 * 1024, n)) return false;
+    s.max_bodies_bytes = static_cast<std::size_t>(n);
   } else if (name == "max_payload_chars") {
     if (!need_int(1024, 16LL * 1024 * 1024, n)) return false;
     s.max_payload_chars = static_cast<std::size_t>(n);
@@ -211,6 +214,7 @@ bool Apply(ServerSettings& s, const std::string& name, const Json& v, std::strin
         {"signup_per_address", &s.rates.signup_per_address},
         {"signin_per_account", &s.rates.signin_per_account},
         {"reset_per_account", &s.rates.reset_per_account},
+        {"reset_mails_per_account", &s.rates.reset_mails_per_account},
         {"functions_per_account", &s.rates.functions_per_account},
         {"saves_per_account", &s.rates.saves_per_account},
     };

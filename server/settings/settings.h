@@ -19,8 +19,9 @@ struct RateRules {
   BucketRule per_address{120, 20};        // every request, by client address
   BucketRule auth_per_address{30, 0.5};   // /auth/v1 calls, by client address
   BucketRule signup_per_address{10, 1.0 / 60};  // new accounts, by client address
-  BucketRule signin_per_account{10, 1.0 / 60};  // failed e-mail sign-ins, by e-mail
-  BucketRule reset_per_account{3, 1.0 / 600};   // reset mails, by e-mail
+  BucketRule signin_per_account{10, 1.0 / 60};  // failed e-mail sign-ins, by e-mail and address group
+  BucketRule reset_per_account{3, 1.0 / 600};   // reset requests, by e-mail and address group
+  BucketRule reset_mails_per_account{10, 1.0 / 3600};  // reset requests, by e-mail from anywhere
   BucketRule functions_per_account{60, 5};      // cloud-function calls, by uid
   BucketRule saves_per_account{6, 1.0 / 10};    // "saveCloudSave", by uid
 };
@@ -70,6 +71,7 @@ struct ServerSettings {
   std::string default_country = "XX";
 
   std::size_t max_body_bytes = 1024 * 1024;
+  std::size_t max_bodies_bytes = 256 * 1024 * 1024;  // every body being read or handled, together
   std::size_t max_payload_chars = 819200;
   RateRules rates;
   MailSettings mail;

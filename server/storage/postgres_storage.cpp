@@ -1,9 +1,16 @@
 #include "server/storage/postgres_storage.h"
 
+#include "server/storage/save_batcher.h"
+
 #include <pqxx/pqxx>
 
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace orv::server {
@@ -143,6 +150,30 @@ MailRecord ReadMail(const pqxx::row& r) {
   return m;
 }
 
+// How long a call may wait for a pooled connection and for its statements. A database that
+// stops answering (paused, cut off) would otherwise hold every worker forever; past a deadline
+// the call fails as StorageUnavailable and its connection is dropped.
+struct Deadlines {
+  std::chrono::milliseconds lease;
+  std::chrono::milliseconds statements;
+};
+constexpr Deadlines kCallDeadlines{std::chrono::milliseconds(2000), std::chrono::milliseconds(5000)};
+// The health check fails fast.
+constexpr Deadlines kPingDeadlines{std::chrono::milliseconds(250), std::chrono::milliseconds(500)};
+constexpr int kConnectTimeoutSeconds = 2;  // libpq's own deadline for making a connection
+// Batches written side by side: a save's statements wait on round trips to the server, which
+// one writer would do one after another. Half the pool, so the other calls keep connections.
+constexpr int kSaveWriters = 4;
+
+// libpq waits for a connection without limit unless told otherwise.
+std::string WithConnectTimeout(const std::string& address) {
+  if (address.find("connect_timeout") != std::string::npos) return address;
+  const std::string param = "connect_timeout=" + std::to_string(kConnectTimeoutSeconds);
+  if (address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0)
+    return address + (address.find('?') == std::string::npos ? "?" : "&") + param;
+  return address + " " + param;
+}
+
 }  // namespace
 
 struct PostgresStorage::Pool {
@@ -152,19 +183,78 @@ struct PostgresStorage::Pool {
   std::vector<std::unique_ptr<pqxx::connection>> slots;
   std::vector<std::size_t> idle;
 
+  // A statement past its deadline has its connection's socket shut down by the watcher: libpq
+  // then fails the blocked call as a broken connection. A stalled server still acknowledges
+  // TCP, so no socket option would notice.
+  struct Watch {
+    int fd = -1;
+    std::chrono::steady_clock::time_point at;
+    bool fired = false;
+  };
+  std::mutex watch_mu;
+  std::condition_variable watch_cv;
+  std::vector<Watch> watches;  // by slot
+  bool stopping = false;
+  std::thread watcher;
+
+  void StartWatcher() {
+    watches.resize(slots.size());
+    watcher = std::thread([this] {
+      std::unique_lock lock(watch_mu);
+      while (!stopping) {
+        auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        const auto now = std::chrono::steady_clock::now();
+        for (auto& w : watches) {
+          if (w.fd < 0 || w.fired) continue;
+          if (w.at <= now) {
+            ::shutdown(w.fd, SHUT_RDWR);
+            w.fired = true;
+          } else {
+            next = std::min(next, w.at);
+          }
+        }
+        watch_cv.wait_until(lock, next);
+      }
+    });
+  }
+  ~Pool() {
+    if (!watcher.joinable()) return;
+    {
+      std::lock_guard lock(watch_mu);
+      stopping = true;
+    }
+    watch_cv.notify_all();
+    watcher.join();
+  }
+  void Arm(std::size_t slot, int fd, std::chrono::milliseconds within) {
+    {
+      std::lock_guard lock(watch_mu);
+      watches[slot] = Watch{fd, std::chrono::steady_clock::now() + within, false};
+    }
+    watch_cv.notify_all();
+  }
+  // Whether the deadline fired.
+  bool Disarm(std::size_t slot) {
+    std::lock_guard lock(watch_mu);
+    const bool fired = watches[slot].fired;
+    watches[slot] = Watch{};
+    return fired;
+  }
+
   std::unique_ptr<pqxx::connection> Connect() {
     try {
       return std::make_unique<pqxx::connection>(address);
     } catch (const pqxx::broken_connection&) {
-      throw StorageError("cannot connect to the PostgreSQL database");
+      throw StorageUnavailable("cannot connect to the PostgreSQL database");
     }
   }
 
   class Lease {
    public:
-    explicit Lease(Pool& p) : p_(p) {
+    Lease(Pool& p, std::chrono::milliseconds wait) : p_(p) {
       std::unique_lock lock(p_.mu);
-      p_.cv.wait(lock, [&] { return !p_.idle.empty(); });
+      if (!p_.cv.wait_for(lock, wait, [&] { return !p_.idle.empty(); }))
+        throw StorageUnavailable("no PostgreSQL connection came free in time");
       slot_ = p_.idle.back();
       p_.idle.pop_back();
     }
@@ -182,36 +272,59 @@ struct PostgresStorage::Pool {
       return *c;
     }
     void Drop() { p_.slots[slot_].reset(); }
+    std::size_t slot() const { return slot_; }
 
    private:
     Pool& p_;
     std::size_t slot_;
   };
 
-  // Runs f on a leased connection; database failures become StorageError.
+  // Runs f on a leased connection within the deadlines; database failures become StorageError,
+  // a database out of reach StorageUnavailable. A connection found broken before f got an
+  // answer (one pooled from before a restart of the server) is replaced and f runs once more:
+  // nothing of it was committed, since a commit cut off midway fails as in doubt instead.
   template <class F>
-  auto With(F&& f) -> decltype(f(std::declval<pqxx::connection&>())) {
-    Lease lease(*this);
-    try {
-      return f(lease.Get());
-    } catch (const pqxx::broken_connection&) {
-      lease.Drop();
-      throw StorageError("the PostgreSQL connection broke");
-    } catch (const pqxx::sql_error& e) {
-      throw StorageError(std::string("PostgreSQL: ") + e.what());
-    } catch (const pqxx::failure& e) {
-      lease.Drop();
-      throw StorageError(std::string("PostgreSQL: ") + e.what());
+  auto With(F&& f, Deadlines deadlines = kCallDeadlines) -> decltype(f(std::declval<pqxx::connection&>())) {
+    for (int attempt = 0;; ++attempt) {
+      Lease lease(*this, deadlines.lease);
+      bool fired = false;
+      try {
+        pqxx::connection& c = lease.Get();
+        Arm(lease.slot(), c.sock(), deadlines.statements);
+        // Left before any handler below looks at `fired`.
+        struct Disarming {
+          Pool& pool;
+          std::size_t slot;
+          bool& fired;
+          ~Disarming() { fired = pool.Disarm(slot); }
+        } disarming{*this, lease.slot(), fired};
+        return f(c);
+      } catch (const pqxx::broken_connection&) {
+        lease.Drop();
+        if (fired) throw StorageUnavailable("PostgreSQL did not answer in time");
+        if (attempt > 0) throw StorageUnavailable("the PostgreSQL connection broke");
+      } catch (const pqxx::sql_error& e) {
+        if (fired) {
+          lease.Drop();
+          throw StorageUnavailable("PostgreSQL did not answer in time");
+        }
+        throw StorageError(std::string("PostgreSQL: ") + e.what());
+      } catch (const pqxx::failure& e) {
+        lease.Drop();
+        if (fired) throw StorageUnavailable("PostgreSQL did not answer in time");
+        throw StorageError(std::string("PostgreSQL: ") + e.what());
+      }
     }
   }
 };
 
 std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& address, int connections) {
   auto pool = std::make_unique<Pool>();
-  pool->address = address;
+  pool->address = WithConnectTimeout(address);
   if (connections < 1) connections = 1;
   pool->slots.resize(static_cast<std::size_t>(connections));
   for (std::size_t i = 0; i < pool->slots.size(); ++i) pool->idle.push_back(i);
+  pool->StartWatcher();
   pool->slots[0] = pool->Connect();
   pool->With([](pqxx::connection& c) {
     pqxx::work w(c);
@@ -231,7 +344,52 @@ std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& addres
   return std::unique_ptr<PostgresStorage>(new PostgresStorage(std::move(pool)));
 }
 
-PostgresStorage::PostgresStorage(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {}
+namespace {
+bool WriteCloudSave(pqxx::transaction_base& w, const CloudSaveRecord& s, std::optional<std::int32_t> expected_version);
+}  // namespace
+
+PostgresStorage::PostgresStorage(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {
+  saves_ = std::make_unique<SaveBatcher>([this](const std::vector<SaveBatcher::Job*>& arrived) {
+    // In uid order, so that batches written side by side take their row locks in one order and
+    // never deadlock; saves of one user keep the order they came in.
+    std::vector<SaveBatcher::Job*> batch = arrived;
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](const SaveBatcher::Job* a, const SaveBatcher::Job* b) { return a->save->uid < b->save->uid; });
+    auto fresh = [&] {
+      for (SaveBatcher::Job* job : batch) {
+        job->stored = false;
+        job->error = nullptr;
+      }
+    };
+    pool_->With([&](pqxx::connection& c) {
+      // First without savepoints, a round trip per save fewer; a save that fails takes the
+      // transaction with it, and then the batch goes again with each save in a savepoint.
+      fresh();
+      try {
+        pqxx::work w(c);
+        for (SaveBatcher::Job* job : batch) job->stored = WriteCloudSave(w, *job->save, job->expected);
+        w.commit();
+        return;
+      } catch (const pqxx::sql_error&) {
+      }
+      fresh();
+      pqxx::work w(c);
+      for (SaveBatcher::Job* job : batch) {
+        // Plain savepoints: a failed statement inside libpqxx's subtransaction left the whole
+        // transaction aborted, failing every save after it.
+        w.exec0("SAVEPOINT save");
+        try {
+          job->stored = WriteCloudSave(w, *job->save, job->expected);
+          w.exec0("RELEASE SAVEPOINT save");
+        } catch (const pqxx::sql_error& e) {
+          job->error = std::make_exception_ptr(StorageError(std::string("PostgreSQL: ") + e.what()));
+          w.exec0("ROLLBACK TO SAVEPOINT save");
+        }
+      }
+      w.commit();
+    });
+  }, std::function<void()>(), kSaveWriters);
+}
 PostgresStorage::~PostgresStorage() = default;
 
 int PostgresStorage::LatestSchemaVersion() { return kMigrationCount; }
@@ -245,10 +403,12 @@ int PostgresStorage::SchemaVersion() {
 
 bool PostgresStorage::Ping() {
   try {
-    return pool_->With([](pqxx::connection& c) {
-      pqxx::nontransaction w(c);
-      return w.exec1("SELECT 1")[0].as<int>() == 1;
-    });
+    return pool_->With(
+        [](pqxx::connection& c) {
+          pqxx::nontransaction w(c);
+          return w.exec1("SELECT 1")[0].as<int>() == 1;
+        },
+        kPingDeadlines);
   } catch (const StorageError&) {
     return false;
   }
@@ -571,30 +731,37 @@ bool PostgresStorage::PutPlayerProfile(const PlayerProfileRecord& p) {
   });
 }
 
+namespace {
+
+// One save inside a transaction (the batch's, in a savepoint of its own).
+bool WriteCloudSave(pqxx::transaction_base& w, const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
+  pqxx::result r;
+  if (!expected_version) {
+    // The share lock waits out a deletion of the user running now, which then leaves no
+    // user to save for: a save racing the deletion cannot outlive it.
+    if (w.exec_params("SELECT 1 FROM users WHERE uid = $1 FOR SHARE", s.uid).empty()) return false;
+    r = w.exec_params(
+        "INSERT INTO cloud_saves(uid, save_version, schema_version, payload, summary, device_id, updated_ms) "
+        "SELECT $1, $2, $3, $4, $5, $6, $7 WHERE EXISTS (SELECT 1 FROM users WHERE uid = $1) "
+        "ON CONFLICT (uid) DO NOTHING",
+        s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms);
+  } else {
+    // The row lock of the UPDATE makes a second writer wait and then see the new version.
+    r = w.exec_params(
+        "UPDATE cloud_saves SET save_version = $2, schema_version = $3, payload = $4, summary = $5, device_id = $6, "
+        "updated_ms = $7 WHERE uid = $1 AND save_version = $8",
+        s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms,
+        *expected_version);
+  }
+  return r.affected_rows() == 1;
+}
+
+}  // namespace
+
+// Saves are group-committed as on SQLite: every save waiting when a transaction starts goes
+// into it, each in a savepoint, and one commit makes the batch durable.
 bool PostgresStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
-  return pool_->With([&](pqxx::connection& c) {
-    pqxx::work w(c);
-    pqxx::result r;
-    if (!expected_version) {
-      // The share lock waits out a deletion of the user running now, which then leaves no
-      // user to save for: a save racing the deletion cannot outlive it.
-      if (w.exec_params("SELECT 1 FROM users WHERE uid = $1 FOR SHARE", s.uid).empty()) return false;
-      r = w.exec_params(
-          "INSERT INTO cloud_saves(uid, save_version, schema_version, payload, summary, device_id, updated_ms) "
-          "SELECT $1, $2, $3, $4, $5, $6, $7 WHERE EXISTS (SELECT 1 FROM users WHERE uid = $1) "
-          "ON CONFLICT (uid) DO NOTHING",
-          s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms);
-    } else {
-      // The row lock of the UPDATE makes a second writer wait and then see the new version.
-      r = w.exec_params(
-          "UPDATE cloud_saves SET save_version = $2, schema_version = $3, payload = $4, summary = $5, device_id = $6, "
-          "updated_ms = $7 WHERE uid = $1 AND save_version = $8",
-          s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms,
-          *expected_version);
-    }
-    w.commit();
-    return r.affected_rows() == 1;
-  });
+  return saves_->Put(s, expected_version);
 }
 
 std::int64_t PostgresStorage::PruneExpired(std::int64_t now_ms) {

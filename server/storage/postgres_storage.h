@@ -10,6 +10,8 @@
 
 namespace orv::server {
 
+class SaveBatcher;
+
 class PostgresStorage : public Storage {
  public:
   // address: "postgresql://user:password@host:port/database" (any libpq connection string).
@@ -58,6 +60,7 @@ class PostgresStorage : public Storage {
  private:
   explicit PostgresStorage(std::unique_ptr<Pool> pool);
   std::unique_ptr<Pool> pool_;
+  std::unique_ptr<SaveBatcher> saves_;  // after the pool: stopped before it
 };
 
 }  // namespace orv::server

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <chrono>
+#include <functional>
 #include <deque>
 #include <exception>
 #include <future>
@@ -14,6 +17,8 @@
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "server/storage/save_batcher.h"
 
 namespace orv::server {
 namespace {
@@ -234,7 +239,25 @@ void MakeOwnerOnly(const std::string& path) {
   }
 }
 
-std::unique_ptr<Connection> OpenConnection(const std::string& path) {
+// Counts the log's frames after every commit of any connection (SQLite's write-ahead-log hook),
+// so the save writer and the checkpointer see when the log has grown past its limit.
+struct WalWatch {
+  std::atomic<int> frames{0};
+  int limit_frames = 0;
+  std::function<void()> on_long;  // set once before any connection writes
+  // One checkpoint at a time: SQLite refuses a second one at once instead of waiting for it.
+  std::mutex checkpointing;
+};
+
+int OnWalCommit(void* arg, sqlite3*, const char*, int frames) {
+  auto* w = static_cast<WalWatch*>(arg);
+  w->frames.store(frames, std::memory_order_relaxed);
+  if (frames >= w->limit_frames && w->on_long) w->on_long();
+  return SQLITE_OK;
+}
+
+std::unique_ptr<Connection> OpenConnection(const std::string& path, WalWatch* watch = nullptr,
+                                           std::int64_t wal_limit_bytes = 0) {
   auto c = std::make_unique<Connection>();
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
@@ -249,6 +272,11 @@ std::unique_ptr<Connection> OpenConnection(const std::string& path) {
   // No connection checkpoints inside its own commit (a stall of every waiting save every few
   // hundred commits): the checkpointer thread does it beside the writers.
   c->Exec("PRAGMA wal_autocheckpoint=0");
+  if (wal_limit_bytes > 0) {
+    // The log file is cut back to the limit whenever it starts over from its beginning.
+    c->Exec(("PRAGMA journal_size_limit=" + std::to_string(wal_limit_bytes)).c_str());
+  }
+  if (watch) sqlite3_wal_hook(c->db, OnWalCommit, watch);
   return c;
 }
 
@@ -292,6 +320,7 @@ MailRecord ReadMail(const Stmt& q) {
 }  // namespace
 
 struct SqliteStorage::Pool {
+  WalWatch wal;
   std::mutex mu;
   std::condition_variable cv;
   std::vector<std::unique_ptr<Connection>> all;
@@ -323,83 +352,53 @@ struct SqliteStorage::Pool {
 
 using Lease = SqliteStorage::Pool::Lease;
 
+// Passive checkpoints never wait, so under steady writing they never reach the end of the log
+// and the log never starts over: it would grow without bound. Past its limit, a restart
+// checkpoint waits for the readers of old frames and lets the next commit begin the log anew.
+// The data stays durable throughout: only frames already synced are copied.
+void CheckpointIfLong(Connection& c, WalWatch& wal) {
+  if (wal.frames.load(std::memory_order_relaxed) < wal.limit_frames) return;
+  int log_frames = 0, done = 0;
+  std::lock_guard lock(wal.checkpointing);
+  if (wal.frames.load(std::memory_order_relaxed) < wal.limit_frames) return;  // done meanwhile
+  if (sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_RESTART, &log_frames, &done) == SQLITE_OK)
+    wal.frames.store(0, std::memory_order_relaxed);
+}
+
 // Cloud saves go through one writer that commits every save waiting at that moment in one
 // transaction: one fsync for the batch instead of one per save, and no save ever waits on
 // SQLite's busy back-off for another. A save is answered only after its batch committed.
 class SqliteStorage::SaveWriter {
  public:
-  explicit SaveWriter(Pool& pool) : pool_(pool), thread_([this] { Run(); }) {}
-  ~SaveWriter() {
-    {
-      std::lock_guard lock(mu_);
-      stopping_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-  }
+  explicit SaveWriter(Pool& pool)
+      : pool_(pool), batcher_([this](const std::vector<SaveBatcher::Job*>& batch) { Commit(batch); }, [this] {
+          if (pool_.wal.frames.load(std::memory_order_relaxed) < pool_.wal.limit_frames) return;
+          // Between batches, so the saves arriving meanwhile join the next one.
+          try {
+            Lease c(pool_);
+            CheckpointIfLong(*c, pool_.wal);
+          } catch (...) {
+          }
+        }) {}
 
-  bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected) {
-    Job job{&save, expected, {}};
-    auto done = job.result.get_future();
-    {
-      std::lock_guard lock(mu_);
-      queue_.push_back(&job);
-    }
-    cv_.notify_one();
-    return done.get();
-  }
+  bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected) { return batcher_.Put(save, expected); }
 
  private:
-  struct Job {
-    const CloudSaveRecord* save;
-    std::optional<std::int32_t> expected;
-    std::promise<bool> result;
-  };
-  static constexpr std::size_t kMaxBatch = 256;
-
-  void Run() {
-    std::unique_lock lock(mu_);
-    for (;;) {
-      cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;
-      std::vector<Job*> batch;
-      while (!queue_.empty() && batch.size() < kMaxBatch) {
-        batch.push_back(queue_.front());
-        queue_.pop_front();
+  void Commit(const std::vector<SaveBatcher::Job*>& batch) {
+    Lease c(pool_);
+    Transaction t(*c);
+    for (SaveBatcher::Job* job : batch) {
+      // A save that fails on its own is undone on its own; the rest of the batch goes on.
+      c->Exec("SAVEPOINT save");
+      try {
+        job->stored = Write(*c, *job->save, job->expected);
+        c->Exec("RELEASE save");
+      } catch (...) {
+        job->error = std::current_exception();
+        sqlite3_exec(c->db, "ROLLBACK TO save; RELEASE save", nullptr, nullptr, nullptr);
       }
-      lock.unlock();
-      Commit(batch);
-      lock.lock();
     }
-  }
-
-  void Commit(const std::vector<Job*>& batch) {
-    std::vector<char> ok(batch.size(), 0);
-    std::vector<std::exception_ptr> failed(batch.size());
-    try {
-      Lease c(pool_);
-      Transaction t(*c);
-      for (std::size_t i = 0; i < batch.size(); ++i) {
-        // A save that fails on its own is undone on its own; the rest of the batch goes on.
-        c->Exec("SAVEPOINT save");
-        try {
-          ok[i] = Write(*c, *batch[i]->save, batch[i]->expected);
-          c->Exec("RELEASE save");
-        } catch (...) {
-          failed[i] = std::current_exception();
-          sqlite3_exec(c->db, "ROLLBACK TO save; RELEASE save", nullptr, nullptr, nullptr);
-        }
-      }
-      t.Commit();
-    } catch (...) {
-      const auto e = std::current_exception();
-      for (Job* j : batch) j->result.set_exception(e);
-      return;
-    }
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-      if (failed[i]) batch[i]->result.set_exception(failed[i]);
-      else batch[i]->result.set_value(ok[i] != 0);
-    }
+    t.Commit();
   }
 
   static bool Write(Connection& c, const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
@@ -425,20 +424,23 @@ class SqliteStorage::SaveWriter {
   }
 
   Pool& pool_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::deque<Job*> queue_;
-  bool stopping_ = false;
-  std::thread thread_;
+  SaveBatcher batcher_;  // last: its thread stops before the rest goes
 };
 
-std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int connections) {
+std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int connections,
+                                                   std::int64_t wal_limit_bytes) {
   // A private in-memory database exists once per connection, so it gets exactly one.
   if (path == ":memory:") connections = 1;
   if (connections < 1) connections = 1;
   auto pool = std::make_unique<Pool>();
   MakeOwnerOnly(path);
-  auto first = OpenConnection(path);
+  auto first = OpenConnection(path, &pool->wal, wal_limit_bytes);
+  {
+    Stmt q(*first, "PRAGMA page_size");
+    const std::int64_t page = q.Step() ? q.Int(0) : 4096;
+    // A frame is a page and its 24-byte header.
+    pool->wal.limit_frames = static_cast<int>(std::max<std::int64_t>(1, wal_limit_bytes / (page + 24)));
+  }
 
   {
     first->Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_ms INTEGER NOT NULL)");
@@ -463,18 +465,28 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int 
   pool->idle.push_back(first.get());
   pool->all.push_back(std::move(first));
   for (int i = 1; i < connections; ++i) {
-    auto c = OpenConnection(path);
+    auto c = OpenConnection(path, &pool->wal, wal_limit_bytes);
     pool->idle.push_back(c.get());
     pool->all.push_back(std::move(c));
   }
-  return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool), path));
+  return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool), path, wal_limit_bytes));
 }
 
 // Copies the write-ahead log back into the database file a few times a second, on a connection
-// of its own and without blocking writers (a passive checkpoint), so the log stays short.
+// of its own and without blocking writers (a passive checkpoint), and at once when a commit
+// finds the log past its limit (then a restart checkpoint, see CheckpointIfLong).
 class SqliteStorage::Checkpointer {
  public:
-  explicit Checkpointer(const std::string& path) : connection_(OpenConnection(path)), thread_([this] { Run(); }) {}
+  Checkpointer(const std::string& path, WalWatch& wal, std::int64_t wal_limit_bytes)
+      : connection_(OpenConnection(path, nullptr, wal_limit_bytes)), wal_(wal), thread_([this] { Run(); }) {
+    wal_.on_long = [this] {
+      {
+        std::lock_guard lock(mu_);
+        woken_ = true;
+      }
+      cv_.notify_one();
+    };
+  }
   ~Checkpointer() {
     {
       std::lock_guard lock(mu_);
@@ -482,30 +494,40 @@ class SqliteStorage::Checkpointer {
     }
     cv_.notify_all();
     thread_.join();
+    wal_.on_long = nullptr;
     sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   }
 
  private:
   void Run() {
     std::unique_lock lock(mu_);
-    while (!cv_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stopping_; })) {
+    for (;;) {
+      cv_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stopping_ || woken_; });
+      if (stopping_) return;
+      woken_ = false;
       lock.unlock();
-      int log_frames = 0, done = 0;
-      sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, &done);
+      {
+        std::lock_guard checkpointing(wal_.checkpointing);
+        int log_frames = 0, done = 0;
+        sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, &done);
+      }
+      CheckpointIfLong(*connection_, wal_);
       lock.lock();
     }
   }
 
   std::unique_ptr<Connection> connection_;
+  WalWatch& wal_;
   std::mutex mu_;
   std::condition_variable cv_;
   bool stopping_ = false;
+  bool woken_ = false;
   std::thread thread_;
 };
 
-SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path)
+SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path, std::int64_t wal_limit_bytes)
     : pool_(std::move(pool)), writer_(std::make_unique<SaveWriter>(*pool_)) {
-  if (path != ":memory:") checkpointer_ = std::make_unique<Checkpointer>(path);
+  if (path != ":memory:") checkpointer_ = std::make_unique<Checkpointer>(path, pool_->wal, wal_limit_bytes);
 }
 SqliteStorage::~SqliteStorage() {
   writer_.reset();

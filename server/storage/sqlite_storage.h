@@ -3,6 +3,7 @@
 // side by side, writers take the write lock at BEGIN IMMEDIATE), cloud saves written by one
 // writer with group commit, bound parameters only, and numbered schema migrations recorded in
 // schema_migrations.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,8 +13,12 @@ namespace orv::server {
 
 class SqliteStorage : public Storage {
  public:
+  // The write-ahead log is checkpointed back to this size whenever it grows past it.
+  static constexpr std::int64_t kDefaultWalLimitBytes = 16 * 1024 * 1024;
+
   // Opens or creates the file and brings its schema up to date; throws StorageError.
-  static std::unique_ptr<SqliteStorage> Open(const std::string& path, int connections = 8);
+  static std::unique_ptr<SqliteStorage> Open(const std::string& path, int connections = 8,
+                                             std::int64_t wal_limit_bytes = kDefaultWalLimitBytes);
   ~SqliteStorage() override;
 
   // The newest migration this build knows; the file's version after Open.
@@ -58,7 +63,7 @@ class SqliteStorage : public Storage {
   class Checkpointer;
 
  private:
-  SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path);
+  SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path, std::int64_t wal_limit_bytes);
   std::unique_ptr<Pool> pool_;
   std::unique_ptr<SaveWriter> writer_;  // after the pool: stopped before it
   std::unique_ptr<Checkpointer> checkpointer_;

@@ -19,6 +19,13 @@ class StorageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The store did not answer within its deadline or cannot be reached now: the request may be
+// tried again shortly, and handlers answer 503 with Retry-After.
+class StorageUnavailable : public StorageError {
+ public:
+  using StorageError::StorageError;
+};
+
 struct UserRecord {
   std::string uid;
   std::int64_t created_ms = 0;

@@ -1,5 +1,9 @@
 // The authentication API against a real server: every flow, every error, token expiry,
 // tampering, rotation, reset by mail, limits.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -27,6 +31,7 @@ void ExpectAuthError(const Answer& a, int status, const char* code, int kind, co
 
 // The reset token of the newest mail in the outbox.
 std::string ResetTokenFromOutbox(GameServer& s) {
+  s.auth().FlushResets();
   auto mails = s.storage().RecentMail(1);
   if (mails.empty()) return {};
   std::smatch m;
@@ -85,6 +90,8 @@ TEST_F(AuthApi, EveryRefusalHasItsCodeKindAndStatus) {
   };
   const std::vector<Case> cases = {
       {"sign-up with a malformed e-mail", [&] { return t.Post("/auth/v1/signUp", Creds("no-at-sign", "secret-1")); }, 400, "INVALID_EMAIL", 11},
+      {"sign-up beside an account, but for a no-break space", [&] { return t.Post("/auth/v1/signUp", Creds("taken@example.com\xc2\xa0", "secret-1")); }, 400, "INVALID_EMAIL", 11},
+      {"sign-up beside an account, but for a direction mark", [&] { return t.Post("/auth/v1/signUp", Creds("ta\xe2\x80\x8eken@example.com", "secret-1")); }, 400, "INVALID_EMAIL", 11},
       {"sign-up with a short password", [&] { return t.Post("/auth/v1/signUp", Creds("new@example.com", "12345")); }, 400, "WEAK_PASSWORD", 23},
       {"sign-up with a used e-mail", [&] { return t.Post("/auth/v1/signUp", Creds("TAKEN@example.com", "secret-1")); }, 409, "EMAIL_EXISTS", 8},
       {"sign-in with a wrong password", [&] { return t.Post("/auth/v1/signIn", Creds("taken@example.com", "wrong-1")); }, 400, "INVALID_CREDENTIAL", 4},
@@ -177,6 +184,24 @@ TEST_F(AuthApi, RefreshRotatesAndAReusedTokenEndsTheSessionAfterTheGraceWindow) 
 }
 
 // A lost reply is covered by one replay, not by as many as a thief cares to send.
+// A client that fires its refresh twice at once keeps its session: both uses are answered,
+// and the session each answer carries goes on.
+TEST_F(AuthApi, TwoConcurrentFirstUsesOfARefreshTokenBothKeepTheSession) {
+  for (int round = 0; round < 10; ++round) {
+    const auto s = t.EmailUser("twice" + std::to_string(round) + "@example.com");
+    std::vector<Answer> answers(2);
+    std::vector<std::thread> racers;
+    for (int i = 0; i < 2; ++i)
+      racers.emplace_back([&, i] { answers[i] = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}); });
+    for (auto& th : racers) th.join();
+    for (const Answer& a : answers) {
+      ASSERT_EQ(a.status, 200) << "round " << round << ": " << a.text;
+      EXPECT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", a.body.value("refreshToken", "")}}).status, 200)
+          << "round " << round;
+    }
+  }
+}
+
 TEST_F(AuthApi, AReplayInsideTheGraceWindowIsHonouredOnce) {
   const auto s = t.EmailUser("replay@example.com");
   ASSERT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}).status, 200);
@@ -272,6 +297,7 @@ TEST_F(AuthApi, PasswordResetByMailedSingleUseToken) {
   const Answer unknown = t.Post("/auth/v1/sendPasswordReset", Json{{"email", "ghost@example.com"}});
   EXPECT_EQ(unknown.status, 200);
   EXPECT_EQ(unknown.text, R"({"success":true})");
+  t.server().auth().FlushResets();
   EXPECT_EQ(t.server().storage().RecentMail(100).size(), mails_before);
 
   ExpectAuthError(t.Post("/auth/v1/resetPassword", Json{{"token", token}, {"newPassword", "short"}}), 400,
@@ -370,7 +396,156 @@ TEST(AuthLimits, SignUpsAndResetMailsPerAddressAndAccount) {
   EXPECT_EQ(t.Post("/auth/v1/sendPasswordReset", Json{{"email", "one@example.com"}}).status, 200);
   ExpectAuthError(t.Post("/auth/v1/sendPasswordReset", Json{{"email", "one@example.com"}}), 429, "TOO_MANY_REQUESTS",
                   13, "second reset mail");
+  t.server().auth().FlushResets();
   EXPECT_EQ(t.server().storage().RecentMail(10).size(), 1u);
+}
+
+// Who each limit counts, as seen from clients behind a trusted proxy: failed sign-ins and reset
+// requests per account and address group (IPv4 /24, IPv6 /64), so nobody elsewhere can lock
+// the owner out or use up the owner's reset mails; the mailbox has a looser cap of its own; an
+// IPv6 client cannot step round its address budget within its /64.
+TEST(AuthLimits, WhoEachLimitCounts) {
+  struct Step {
+    const char* from;
+    const char* op;  // "time", "signIn", "reset"
+    const char* password;
+    int status;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(RateRules&)> rules;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"failed sign-ins elsewhere leave the owner's address free",
+       [](RateRules& r) { r.signin_per_account = {2, 1e-6}; },
+       {{"203.0.113.5", "signIn", "wrong-1", 400},
+        {"203.0.113.6", "signIn", "wrong-2", 400},
+        {"203.0.113.5", "signIn", "right-pass", 429},
+        {"2001:db8:9::1", "signIn", "wrong-3", 400},
+        {"2001:db8:9::2", "signIn", "wrong-4", 400},
+        {"2001:db8:9:0:ffff::3", "signIn", "right-pass", 429},
+        {"198.51.100.9", "signIn", "right-pass", 200}}},
+      {"an IPv6 /64 is one client's address budget",
+       [](RateRules& r) { r.per_address = {3, 1e-6}; },
+       {{"2001:db8:1:2::1", "time", "", 200},
+        {"2001:db8:1:2::2", "time", "", 200},
+        {"2001:db8:1:2:ab::3", "time", "", 200},
+        {"2001:db8:1:2:ffff::9", "time", "", 429},
+        {"2001:db8:1:3::1", "time", "", 200},
+        {"198.51.100.1", "time", "", 200}}},
+      {"reset requests elsewhere leave the owner's, the mailbox has a cap",
+       [](RateRules& r) {
+         r.reset_per_account = {1, 1e-6};
+         r.reset_mails_per_account = {3, 1e-6};
+       },
+       {{"203.0.113.5", "reset", "", 200},
+        {"203.0.113.99", "reset", "", 429},
+        {"198.51.100.9", "reset", "", 200},
+        {"192.0.2.1", "reset", "", 200},
+        {"192.0.2.200", "reset", "", 429},
+        {"2001:db8:7::1", "reset", "", 429}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer t([&](ServerSettings& s) {
+      s.trusted_proxies = {"127.0.0.1"};
+      c.rules(s.rates);
+    });
+    t.EmailUser("owner@example.com", "right-pass");
+    int n = 0;
+    for (const Step& step : c.steps) {
+      const httplib::Headers from{{"X-Forwarded-For", step.from}};
+      const std::string op = step.op;
+      const Answer a = op == "time"     ? t.Get("/time", from)
+                       : op == "signIn" ? t.Post("/auth/v1/signIn", Creds("owner@example.com", step.password).dump(), {}, from)
+                                        : t.Post("/auth/v1/sendPasswordReset", Json{{"email", "owner@example.com"}}.dump(), {}, from);
+      EXPECT_EQ(a.status, step.status) << "step " << n << " from " << step.from << ": " << a.text;
+      ++n;
+    }
+  }
+}
+
+// A crowd hashing from many addresses keeps the hashing pool full; a sign-in from where the
+// account signed in before takes the pool's reserved share and gets in at its first attempt.
+TEST(AuthLimits, ARecentDeviceSignsInThroughAHashingFlood) {
+  TestServer t([](ServerSettings& s) {
+    s.trusted_proxies = {"127.0.0.1"};
+    s.password_cost = PasswordCost::Interactive();
+    s.hash_threads = 1;
+    s.hash_queue = 4;
+  });
+  t.EmailUser("owner@example.com", "right-pass");
+  const httplib::Headers home{{"X-Forwarded-For", "198.51.100.9"}};
+  ASSERT_EQ(t.Post("/auth/v1/signIn", Creds("owner@example.com", "right-pass").dump(), {}, home).status, 200);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> busy{0};
+  std::vector<std::thread> crowd;
+  for (int i = 0; i < 8; ++i)
+    crowd.emplace_back([&, i] {
+      for (int k = 0; !stop; ++k) {
+        const httplib::Headers from{{"X-Forwarded-For", "203.0." + std::to_string(i) + "." + std::to_string(k % 250)}};
+        const Answer a = t.Post("/auth/v1/signIn", Creds("x" + std::to_string(k) + "@example.com", "guess").dump(), {}, from);
+        if (a.status == 429) ++busy;
+      }
+    });
+  // The flood has filled the pool once it is turning requests away.
+  for (int i = 0; i < 2000 && busy < 20; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GE(busy.load(), 20);
+  const Answer owner = t.Post("/auth/v1/signIn", Creds("owner@example.com", "right-pass").dump(), {}, home);
+  stop = true;
+  for (auto& th : crowd) th.join();
+  EXPECT_EQ(owner.status, 200) << owner.text;
+}
+
+// Whether an address has an account must not show in how long an answer takes: a reset for a
+// registered address answers as soon as one for an unknown address (its token and mail are
+// written after the answer), and a link to an address in use hashes the password first, as a
+// link to a free one does. Medians of many interleaved calls, with a wide bound: the faults
+// were ratios of 7 and 50.
+TEST(AuthTiming, AnswersDoNotTellWhichAddressesHaveAccounts) {
+  TestServer t([](ServerSettings& s) { s.password_cost = PasswordCost::Interactive(); });
+  t.EmailUser("taken@example.com", "secret-1");
+  auto median_ms = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  auto timed = [&](const std::function<Answer()>& call, int want) {
+    const auto started = std::chrono::steady_clock::now();
+    const Answer a = call();
+    EXPECT_EQ(a.status, want) << a.text;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  };
+  struct Case {
+    const char* name;
+    int calls;
+    std::function<Answer(int)> registered, unknown;
+    int registered_status, unknown_status;
+  };
+  const std::vector<Case> cases = {
+      {"password reset", 200,
+       [&](int) { return t.Post("/auth/v1/sendPasswordReset", Json{{"email", "taken@example.com"}}); },
+       [&](int i) { return t.Post("/auth/v1/sendPasswordReset", Json{{"email", "ghost" + std::to_string(i) + "@example.com"}}); },
+       200, 200},
+      {"link", 15,
+       [&](int) { return t.Post("/auth/v1/link", Creds("taken@example.com", "secret-2"), t.Anonymous().id_token); },
+       [&](int i) {
+         return t.Post("/auth/v1/link", Creds("free" + std::to_string(i) + "@example.com", "secret-2"), t.Anonymous().id_token);
+       },
+       409, 200},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> registered, unknown;
+    for (int i = 0; i < c.calls; ++i) {
+      registered.push_back(timed([&] { return c.registered(i); }, c.registered_status));
+      unknown.push_back(timed([&] { return c.unknown(i); }, c.unknown_status));
+    }
+    const double ratio = median_ms(registered) / median_ms(unknown);
+    EXPECT_GT(ratio, 0.4) << c.name;
+    EXPECT_LT(ratio, 2.5) << c.name;
+  }
+  t.server().auth().FlushResets();
 }
 
 TEST(AuthLimits, EveryAddressHasAnOverallBudget) {

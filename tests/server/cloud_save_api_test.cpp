@@ -254,6 +254,11 @@ TEST_F(CloudSaveApi, SizesAndTypesAreBounded) {
       {"deviceId", std::string("ab\0cd", 5)},
       {"summary", "rich"},
       {"summary", Json{{"gems", "many"}}},
+      {"summary", [] {
+         Json j = RichSummary();
+         j["nickname"] = std::string("No\0va", 5);
+         return j;
+       }()},
   };
   for (const auto& [name, value] : bad_members) {
     Json body = Upload(1, ValidPayload());

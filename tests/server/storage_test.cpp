@@ -159,6 +159,58 @@ TEST(SqliteStoreFile, TheFileAndItsCompanionsAreOwnerOnly) {
   EXPECT_TRUE(store->GetUser("u1"));
 }
 
+// Steady saving beside steady reading: passive checkpoints alone never reach the end of a log
+// that is always being appended to, so the log grew without bound. It stays near its limit, and
+// every last save is there afterwards in a sound file.
+TEST(SqliteStoreFile, SustainedSavingKeepsTheLogNearItsLimit) {
+  TempDir dir;
+  const std::string path = dir.File("store.db");
+  constexpr std::int64_t kLimit = 1 << 20;
+  constexpr int kWriters = 4, kSavesEach = 1500;
+  auto store = SqliteStorage::Open(path, 6, kLimit);
+  for (int w = 0; w < kWriters; ++w) ASSERT_TRUE(store->CreateUser(UserRecord{"u" + std::to_string(w), 1, false, "", ""}));
+
+  std::atomic<int> writers_left{kWriters};
+  std::atomic<std::int64_t> largest{0};
+  auto wal_size = [&] {
+    struct stat st {};
+    return ::stat((path + "-wal").c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+  };
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kWriters; ++w) {
+    threads.emplace_back([&, w] {
+      CloudSaveRecord s{"u" + std::to_string(w), 0, 3, std::string(8000, static_cast<char>('a' + w)), "{}", "d", 1};
+      for (int v = 1; v <= kSavesEach; ++v) {
+        s.save_version = v;
+        s.payload[static_cast<std::size_t>(v) % s.payload.size()] = static_cast<char>('A' + v % 26);
+        EXPECT_TRUE(store->PutCloudSave(s, v == 1 ? std::nullopt : std::optional<std::int32_t>(v - 1)));
+        std::int64_t seen = wal_size(), top = largest.load();
+        while (seen > top && !largest.compare_exchange_weak(top, seen)) {
+        }
+      }
+      --writers_left;
+    });
+  }
+  for (int r = 0; r < 2; ++r)
+    threads.emplace_back([&] {
+      while (writers_left > 0) store->GetCloudSave("u0");
+    });
+  for (auto& t : threads) t.join();
+  // Without the bound the log held all 6,000 saves: about 50 MB.
+  EXPECT_LT(largest.load(), 4 * kLimit);
+  for (int w = 0; w < kWriters; ++w) EXPECT_EQ(store->GetCloudSave("u" + std::to_string(w))->save_version, kSavesEach);
+  store.reset();
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &q, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), "ok");
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+}
+
 TEST_P(Store, CredentialsAreUniqueAndLinkOnlyOnce) {
   Guest("g");
   UserRecord e;
@@ -191,6 +243,37 @@ TEST_P(Store, CloudSaveCompareAndSet) {
   ASSERT_TRUE(s);
   EXPECT_EQ(s->save_version, 2);
   EXPECT_EQ(s->payload, "p2");
+}
+
+// Saves arriving together share a transaction: one the database refuses (PostgreSQL takes no
+// text that is not UTF-8; SQLite stores it) takes none of the others with it.
+TEST_P(Store, ASaveThatFailsTakesNoOtherSaveOfItsBatchWithIt) {
+  constexpr int kSaves = 16;
+  for (int i = 0; i < kSaves; ++i) Guest("u" + std::to_string(i));
+  std::vector<std::thread> savers;
+  std::atomic<int> stored{0}, failed{0};
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < kSaves; ++i)
+      savers.emplace_back([&, i, round] {
+        CloudSaveRecord s = Save("u" + std::to_string(i), round + 1);
+        if (i == 3) s.device_id = "bad\xff";
+        try {
+          if (store->PutCloudSave(s, round == 0 ? std::nullopt : std::optional<std::int32_t>(round))) ++stored;
+        } catch (const StorageError&) {
+          ++failed;
+        }
+      });
+    for (auto& t : savers) t.join();
+    savers.clear();
+  }
+  for (int i = 0; i < kSaves; ++i) {
+    if (i == 3) continue;
+    const auto s = store->GetCloudSave("u" + std::to_string(i));
+    ASSERT_TRUE(s) << i;
+    EXPECT_EQ(s->save_version, 4) << i;
+  }
+  EXPECT_EQ(stored + failed, 4 * kSaves);
+  EXPECT_EQ(failed.load(), GetParam() == "postgresql" ? 4 : 0);
 }
 
 TEST_P(Store, ConcurrentWritersOnOneVersionHaveOneWinner) {

@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -98,13 +99,14 @@ class PostgresSchema {
     } catch (...) {
     }
   }
-  std::string Url() const {
+  // The address of the schema; `extra` adds URI parameters ("host=...&port=...").
+  std::string Address(const std::string& extra = {}) const {
     const char* sep = url_.find('?') == std::string::npos ? "?" : "&";
-    return url_ + sep + "options=-csearch_path%3D" + name_;
+    return url_ + sep + "options=-csearch_path%3D" + name_ + (extra.empty() ? "" : "&" + extra);
   }
-  std::unique_ptr<Storage> Open() const { return PostgresStorage::Open(Url(), 8); }
+  std::unique_ptr<Storage> Open() const { return PostgresStorage::Open(Address(), 8); }
   // The events store's database in the same schema.
-  std::unique_ptr<SqlDb> OpenSqlDb() const { return server::OpenSqlDb(Url(), 4); }
+  std::unique_ptr<SqlDb> OpenSqlDb() const { return server::OpenSqlDb(Address(), 4); }
 
  private:
   std::string url_, name_;
@@ -118,7 +120,8 @@ class PostgresSchema {
 inline RateRules GenerousRates() {
   RateRules r;
   for (BucketRule* b : {&r.per_address, &r.auth_per_address, &r.signup_per_address, &r.signin_per_account,
-                        &r.reset_per_account, &r.functions_per_account, &r.saves_per_account})
+                        &r.reset_per_account, &r.reset_mails_per_account, &r.functions_per_account,
+                        &r.saves_per_account})
     *b = BucketRule{100000, 100000};
   return r;
 }
@@ -133,9 +136,10 @@ class TestServer {
  public:
   static constexpr std::int64_t kStartMs = 1'800'000'000'000;
 
-  // `before_start` may add routes of the test's own (the front takes routes only before it starts).
+  // `before_start` may add routes of the test's own (the front takes routes only before it starts);
+  // `storage`, when given, is the store instead of a fresh one.
   explicit TestServer(const std::function<void(ServerSettings&)>& customise = {},
-                      const std::function<void(GameServer&)>& before_start = {}) {
+                      const std::function<void(GameServer&)>& before_start = {}, std::unique_ptr<Storage> storage = nullptr) {
     // A refused upload is answered before all of it is read; the client's write then fails
     // instead of ending the test program.
     ::signal(SIGPIPE, SIG_IGN);
@@ -149,9 +153,8 @@ class TestServer {
     s.public_url = "http://127.0.0.1";
     s.rates = GenerousRates();
     if (customise) customise(s);
-    std::unique_ptr<Storage> storage;
     std::unique_ptr<SqlDb> events_db;
-    if (PostgresSchema::Wanted()) {
+    if (!storage && PostgresSchema::Wanted()) {
       pg_ = std::make_unique<PostgresSchema>();
       storage = pg_->Open();
       events_db = pg_->OpenSqlDb();
@@ -228,18 +231,24 @@ class TestServer {
 // The server executable started in a child process with `--listen 127.0.0.1:0`, the database
 // address and the settings file, its output written to `log_path`. `port` is the one its log
 // names, or 0 (the child killed) when it did not say so within `attempts` looks 25 ms apart;
-// `pid` is -1 when the fork failed.
+// `pid` is -1 when the fork failed. `max_open_files` above 0 is the child's hard and soft limit
+// on open files.
 struct ServerProcess {
   pid_t pid = -1;
   int port = 0;
 };
 
 inline ServerProcess StartServerProcess(const std::string& binary, const std::string& db_address,
-                                        const std::string& settings, const std::string& log_path, int attempts) {
+                                        const std::string& settings, const std::string& log_path, int attempts,
+                                        rlim_t max_open_files = 0) {
   ServerProcess p;
   p.pid = ::fork();
   if (p.pid < 0) return p;
   if (p.pid == 0) {
+    if (max_open_files > 0) {
+      const rlimit rl{max_open_files, max_open_files};
+      ::setrlimit(RLIMIT_NOFILE, &rl);
+    }
     const int fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(fd, 2);
     ::dup2(fd, 1);

@@ -5,16 +5,22 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +53,7 @@ class Raw {
   }
   ~Raw() { ::close(fd_); }
   bool connected() const { return connected_; }
+  int fd() const { return fd_; }
 
   bool Send(std::string_view s) {
     while (!s.empty()) {
@@ -169,6 +176,11 @@ TEST(Wire, BodiesOverTheLimitAreRefusedInEveryEncodingBeforeTheyAreHeld) {
        "POST /functions/loadCloudSave HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\n"
        "Transfer-Encoding: chunked\r\n\r\n",
        true, 415},
+      {"gzip in a second Content-Encoding header",
+       start + "Content-Encoding: identity\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n", true, 415},
+      {"a transfer coding before chunked", start + "Transfer-Encoding: gzip, chunked\r\n\r\n", true, 400},
+      {"a second Transfer-Encoding header", start + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n",
+       true, 400},
   };
   for (const Case& c : cases) {
     std::string answer;
@@ -446,6 +458,139 @@ TEST(WireTiming, HeaderAndIdleTimesAreEnforcedOnTime) {
     Raw r(t.port());
     ASSERT_TRUE(r.Send("GET /healthz HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(64 * 1024, 'a') + "\r\n\r\n"));
     EXPECT_EQ(StatusOf(r.ReadAnswer(2000)), 431);
+  }
+}
+
+// Every body being read or handled shares one memory budget: a request whose body does not fit
+// beside the others hears 503 before any of it is read, and a body's share comes back when it
+// is answered or its connection drops.
+TEST(Wire, BodiesShareOneMemoryBudget) {
+  constexpr std::size_t kBody = 1024 * 1024;
+  TestServer t([](ServerSettings& s) {
+    s.max_body_bytes = kBody;
+    s.max_bodies_bytes = 2 * kBody;
+  });
+  auto& front = t.server().http();
+  const std::string head = "POST /functions/loadCloudSave HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                           std::to_string(kBody) + "\r\n\r\n";
+  auto wait_for_bytes = [&](std::size_t n) {
+    for (int i = 0; i < 2000 && front.body_bytes_in_flight() != n; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return front.body_bytes_in_flight();
+  };
+  Raw a(t.port());
+  auto b = std::make_unique<Raw>(t.port());
+  ASSERT_TRUE(a.Send(head + "{}"));
+  ASSERT_TRUE(b->Send(head + "{}"));
+  ASSERT_EQ(wait_for_bytes(2 * kBody), 2 * kBody);
+
+  struct Case {
+    const char* name;
+    std::string request;
+  };
+  for (const Case& c : {Case{"declared length", head},
+                        Case{"chunked", "POST /functions/loadCloudSave HTTP/1.1\r\nHost: x\r\n"
+                                        "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n"}}) {
+    Raw over(t.port());
+    ASSERT_TRUE(over.Send(c.request));
+    const std::string answer = over.ReadAll(5000);
+    EXPECT_EQ(StatusOf(answer), 503) << c.name << ": " << answer;
+    EXPECT_NE(answer.find("Retry-After: 1"), std::string::npos) << c.name;
+  }
+
+  // The first body completes and is answered: its share is back, and a new body fits.
+  ASSERT_TRUE(a.Send(std::string(kBody - 2, ' ')));
+  EXPECT_EQ(StatusOf(a.ReadAnswer(10000)), 401);
+  EXPECT_EQ(wait_for_bytes(kBody), kBody);
+  Raw next(t.port());
+  ASSERT_TRUE(next.Send(head + "{}" + std::string(kBody - 2, ' ')));
+  EXPECT_EQ(StatusOf(next.ReadAnswer(10000)), 401);
+  // A connection dropped mid-body gives its share back too.
+  b.reset();
+  EXPECT_EQ(wait_for_bytes(0), 0u);
+}
+
+// How many of the connections have something to read (an answer or a close) when the wait ends
+// or `enough` of them have; each is counted once.
+std::size_t AnsweredWithin(const std::vector<std::unique_ptr<Raw>>& conns, std::size_t enough, int wait_ms) {
+  std::vector<pollfd> fds;
+  for (const auto& c : conns) fds.push_back({c->fd(), POLLIN, 0});
+  std::size_t answered = 0;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
+  while (answered < enough && Clock::now() < deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (::poll(fds.data(), fds.size(), static_cast<int>(std::max<std::int64_t>(1, left))) <= 0) continue;
+    for (auto& f : fds)
+      if (f.fd >= 0 && f.revents) {
+        ++answered;
+        f.fd = -1;  // poll skips it from now on
+      }
+  }
+  return answered;
+}
+
+// The executable with few descriptors under a flood of idle connections: the connection limit
+// is fitted to the open-file limit at start (so the flood meets the documented 503), and a
+// process whose descriptors run out while it runs answers 503 too, without spinning on accept or
+// flooding the log; a connection already open keeps being served.
+TEST(Wire, FewDescriptorsUnderAnIdleFlood) {
+  rlimit own{};
+  ::getrlimit(RLIMIT_NOFILE, &own);
+  own.rlim_cur = own.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &own);
+  const std::string binary = std::string(ORV_BINARY_DIR) + "/server/orvantis-server";
+  struct Case {
+    const char* name;
+    rlim_t start_limit;  // the child's limit at start (0: inherited)
+    bool lower_while_running;
+  };
+  for (const Case& c : {Case{"low limit at start", 192, false}, Case{"limit lowered while running", 0, true}}) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::string log_path = dir.File("server.log");
+    const testing::ServerProcess server = testing::StartServerProcess(
+        binary, "sqlite:" + dir.File("o.db"), dir.File("settings.json"), log_path, 400, c.start_limit);
+    ASSERT_NE(server.port, 0) << "the server did not start";
+    Raw kept(server.port);
+    ASSERT_TRUE(kept.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_EQ(StatusOf(kept.ReadAnswer(5000)), 200);
+    std::size_t room = 0;
+    if (c.lower_while_running) {
+      // A handful of descriptors beyond those open now.
+      std::size_t open = 0;
+      for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(server.pid) + "/fd"))
+        ++open;
+      room = 6;
+      const rlimit rl{open + room, open + room};
+      ASSERT_EQ(::prlimit(server.pid, RLIMIT_NOFILE, &rl, nullptr), 0);
+    } else {
+      std::ifstream in(log_path);
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(lowered to (\d+) by the open-file limit \(192\))"))) << text;
+      room = std::stoul(m[1]);
+      ASSERT_LT(room, 192u);
+    }
+    constexpr std::size_t kFlood = 300;
+    std::vector<std::unique_ptr<Raw>> flood;
+    for (std::size_t i = 0; i < kFlood; ++i) flood.push_back(std::make_unique<Raw>(server.port));
+    // Every connection the server cannot hold hears 503 and is closed (a running process may
+    // open or close a descriptor of its own meanwhile: a few either way).
+    const std::size_t refused = kFlood - room - (c.lower_while_running ? 8 : 0);
+    EXPECT_GE(AnsweredWithin(flood, refused, 20000), refused);
+    EXPECT_EQ(StatusOf(flood.back()->ReadAll(5000)), 503);
+    ASSERT_TRUE(kept.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(StatusOf(kept.ReadAnswer(5000)), 200);
+    flood.clear();
+
+    ::kill(server.pid, SIGTERM);
+    int status = 0;
+    ::waitpid(server.pid, &status, 0);
+    std::ifstream in(log_path);
+    std::size_t warnings = 0;
+    for (std::string line; std::getline(in, line);) warnings += line.find("accept failed") != std::string::npos;
+    // At most one a second (spinning wrote millions).
+    EXPECT_LE(warnings, 30u);
   }
 }
 

@@ -1,0 +1,66 @@
+#include "server/storage/save_batcher.h"
+
+#include <algorithm>
+#include <future>
+
+namespace orv::server {
+
+struct SaveBatcher::Waiting {
+  Job job;
+  std::promise<bool> result;
+};
+
+SaveBatcher::SaveBatcher(Commit commit, std::function<void()> between, int threads)
+    : commit_(std::move(commit)), between_(std::move(between)) {
+  for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { Run(); });
+}
+
+SaveBatcher::~SaveBatcher() {
+  {
+    std::lock_guard lock(mu_);
+    stopping_ = true;
+  }
+  cv_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+bool SaveBatcher::Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected) {
+  Waiting w{Job{&save, expected, false, nullptr}, {}};
+  auto done = w.result.get_future();
+  {
+    std::lock_guard lock(mu_);
+    queue_.push_back(&w);
+  }
+  cv_.notify_one();
+  return done.get();
+}
+
+void SaveBatcher::Run() {
+  std::unique_lock lock(mu_);
+  for (;;) {
+    cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;
+    std::vector<Waiting*> waiting;
+    std::vector<Job*> batch;
+    while (!queue_.empty() && batch.size() < kMaxBatch) {
+      waiting.push_back(queue_.front());
+      batch.push_back(&queue_.front()->job);
+      queue_.pop_front();
+    }
+    lock.unlock();
+    try {
+      commit_(batch);
+      for (Waiting* w : waiting) {
+        if (w->job.error) w->result.set_exception(w->job.error);
+        else w->result.set_value(w->job.stored);
+      }
+    } catch (...) {
+      const auto e = std::current_exception();
+      for (Waiting* w : waiting) w->result.set_exception(e);
+    }
+    if (between_) between_();
+    lock.lock();
+  }
+}
+
+}  // namespace orv::server

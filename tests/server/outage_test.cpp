@@ -1,0 +1,233 @@
+// The store going away under load, on PostgreSQL (ORVANTIS_TEST_POSTGRES): reached through a
+// relay the test controls, the database is restarted (every connection cut) and stalled (it
+// answers nothing, as when its processes are paused). Requests then hear 503 with Retry-After
+// instead of hanging or failing with 500, /healthz says so at once, and the server recovers by
+// itself when the database answers again.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_server.h"
+
+namespace orv::server {
+namespace {
+
+using testing::Answer;
+using testing::TestServer;
+using Clock = std::chrono::steady_clock;
+
+// A TCP relay to the database: Stall() stops passing bytes (connections stay open, as to a
+// paused server), Resume() passes them again, CutAll() closes every relayed connection (as a
+// restarted server does).
+class Relay {
+ public:
+  Relay(std::string host, int port) : host_(std::move(host)), port_(port) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(listen_, 128);
+    socklen_t len = sizeof a;
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+    local_port_ = ntohs(a.sin_port);
+    acceptor_ = std::thread([this] { AcceptLoop(); });
+  }
+  ~Relay() {
+    stop_ = true;
+    ::shutdown(listen_, SHUT_RDWR);
+    acceptor_.join();
+    ::close(listen_);
+    std::lock_guard lock(mu_);
+    for (auto& t : pumps_) t.join();
+  }
+  int port() const { return local_port_; }
+  void Stall() { stalled_ = true; }
+  void Resume() { stalled_ = false; }
+  void CutAll() { ++generation_; }
+
+ private:
+  void AcceptLoop() {
+    for (;;) {
+      const int client = ::accept(listen_, nullptr, nullptr);
+      if (client < 0) return;
+      if (stop_) {
+        ::close(client);
+        return;
+      }
+      const int upstream = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(static_cast<std::uint16_t>(port_));
+      ::inet_pton(AF_INET, host_.c_str(), &a.sin_addr);
+      if (::connect(upstream, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(client);
+        ::close(upstream);
+        continue;
+      }
+      std::lock_guard lock(mu_);
+      pumps_.emplace_back([this, client, upstream, gen = generation_.load()] { Pump(client, upstream, gen); });
+    }
+  }
+  void Pump(int a, int b, int generation) {
+    char buf[16384];
+    while (!stop_ && generation_ == generation) {
+      pollfd fds[2] = {{a, static_cast<short>(stalled_ ? 0 : POLLIN), 0}, {b, static_cast<short>(stalled_ ? 0 : POLLIN), 0}};
+      if (::poll(fds, 2, 20) <= 0) continue;
+      if ((fds[0].revents | fds[1].revents) & (POLLHUP | POLLERR)) break;
+      bool closed = false;
+      for (int i = 0; i < 2 && !closed; ++i) {
+        if (!(fds[i].revents & POLLIN)) continue;
+        const ssize_t n = ::recv(fds[i].fd, buf, sizeof buf, 0);
+        if (n <= 0 || ::send(fds[1 - i].fd, buf, static_cast<std::size_t>(n), MSG_NOSIGNAL) != n) closed = true;
+      }
+      if (closed) break;
+    }
+    ::close(a);
+    ::close(b);
+  }
+
+  std::string host_;
+  int port_;
+  int listen_ = -1;
+  int local_port_ = 0;
+  std::atomic<bool> stop_{false}, stalled_{false};
+  std::atomic<int> generation_{0};
+  std::thread acceptor_;
+  std::mutex mu_;
+  std::vector<std::thread> pumps_;
+};
+
+// Statuses answered to a crowd of clients calling a store-backed route, counted from a moment on.
+class Load {
+ public:
+  Load(TestServer& t, std::string id_token) : t_(t), token_(std::move(id_token)) {
+    for (int i = 0; i < 6; ++i)
+      threads_.emplace_back([this] {
+        while (!stop_) {
+          const auto started = Clock::now();
+          const int status = t_.Post("/auth/v1/lookup", Json::object(), token_).status;
+          const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+          std::lock_guard lock(mu_);
+          ++counts_[status];
+          slowest_ms_ = std::max<std::int64_t>(slowest_ms_, ms);
+        }
+      });
+  }
+  ~Load() {
+    stop_ = true;
+    for (auto& t : threads_) t.join();
+  }
+  // Starts counting afresh.
+  void Reset() {
+    std::lock_guard lock(mu_);
+    counts_.clear();
+    slowest_ms_ = 0;
+  }
+  int Count(int status) {
+    std::lock_guard lock(mu_);
+    return counts_[status];
+  }
+  int Total() {
+    std::lock_guard lock(mu_);
+    int n = 0;
+    for (const auto& [_, c] : counts_) n += c;
+    return n;
+  }
+  std::int64_t slowest_ms() {
+    std::lock_guard lock(mu_);
+    return slowest_ms_;
+  }
+
+ private:
+  TestServer& t_;
+  std::string token_;
+  std::atomic<bool> stop_{false};
+  std::mutex mu_;
+  std::map<int, int> counts_;
+  std::int64_t slowest_ms_ = 0;
+  std::vector<std::thread> threads_;
+};
+
+template <typename F>
+bool WaitFor(F&& done, int seconds) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+TEST(StoreOutage, ARestartedThenStalledPostgresGivesPromptAnswersAndRecoversByItself) {
+#ifndef ORV_HAVE_POSTGRES
+  GTEST_SKIP() << "built without libpqxx";
+#else
+  const char* url = std::getenv("ORVANTIS_TEST_POSTGRES");
+  if (!url || !*url) GTEST_SKIP() << "set ORVANTIS_TEST_POSTGRES to a PostgreSQL URL to run this";
+  std::smatch m;
+  const std::string address(url);
+  ASSERT_TRUE(std::regex_search(address, m, std::regex(R"(@([0-9.]+):(\d+)/)"))) << "expected ...@IP:PORT/...";
+  Relay relay(m[1], std::stoi(m[2]));
+  testing::PostgresSchema schema;
+  TestServer t({}, {}, PostgresStorage::Open(schema.Address("host=127.0.0.1&port=" + std::to_string(relay.port())), 8));
+  const auto guest = t.Anonymous();
+  ASSERT_FALSE(guest.id_token.empty());
+  Load load(t, guest.id_token);
+  ASSERT_TRUE(WaitFor([&] { return load.Count(200) >= 50; }, 30));
+
+  // A restart: every pooled connection is stale, and each is replaced on its next use without
+  // failing the request that found it so.
+  relay.CutAll();
+  load.Reset();
+  ASSERT_TRUE(WaitFor([&] { return load.Count(200) >= 200; }, 30));
+  EXPECT_EQ(load.Count(500), 0);
+  EXPECT_EQ(load.Count(200), load.Total());
+
+  // A stall: /healthz says so at once, requests hear 503 with Retry-After (none hangs, none is
+  // a 500), and nothing holds the workers.
+  relay.Stall();
+  const auto stalled_at = Clock::now();
+  ASSERT_TRUE(WaitFor([&] { return t.Get("/healthz").status == 503; }, 30));
+  const auto noticed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stalled_at).count();
+  // About 0.5 s; bounded loosely for a loaded machine, far below "never".
+  EXPECT_LT(noticed_ms, 3000);
+  RecordProperty("stall_noticed_ms", static_cast<int>(noticed_ms));
+  load.Reset();
+  ASSERT_TRUE(WaitFor([&] { return load.Count(503) >= 50; }, 30));
+  EXPECT_EQ(load.Count(500), 0);
+  EXPECT_EQ(load.Count(0), 0) << "no request went unanswered";
+  // Within the deadlines of a lease and a statement (2 s and 5 s), not the client's 30 s.
+  EXPECT_LT(load.slowest_ms(), 10000);
+  {
+    httplib::Client c("127.0.0.1", t.port());
+    auto r = c.Post("/auth/v1/lookup", {{"Authorization", "Bearer " + guest.id_token}}, "{}", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 503);
+    EXPECT_EQ(r->get_header_value("Retry-After"), "1");
+  }
+
+  // The database answers again (after a restart): the server finds it by itself.
+  relay.CutAll();
+  relay.Resume();
+  ASSERT_TRUE(WaitFor([&] { return t.Get("/healthz").status == 200; }, 30));
+  load.Reset();
+  ASSERT_TRUE(WaitFor([&] { return load.Count(200) >= 200; }, 30));
+  EXPECT_EQ(load.Count(500), 0);
+#endif
+}
+
+}  // namespace
+}  // namespace orv::server
