@@ -60,7 +60,7 @@ void EventSystem::Join(BoardDone done, std::string variant) {
   OpenRequest r = BaseRequest(false);
   r.variant = std::move(variant);
   join_in_flight_ = true;
-  client_.Join(r, [this, done = std::move(done)](BoardReply reply) {
+  client_.Join(r, Guarded([this, done = std::move(done)](BoardReply reply) {
     join_in_flight_ = false;
     const BoardAnswer& a = reply.answer;
     if (a.success) {
@@ -73,7 +73,7 @@ void EventSystem::Join(BoardDone done, std::string variant) {
       log::Warn(mode_.LogOwner(), "join failed: " + (a.error.empty() ? a.message : a.error));
     }
     if (done) done(reply);
-  });
+  }));
 }
 
 bool EventSystem::TryEnter() {
@@ -164,7 +164,7 @@ void EventSystem::Submit(const std::string& key, const EventScore& score, std::i
   r.always_on = base.always_on;
   submit_in_flight_ = true;
   last_submit_at_ = clock_.realtime();
-  client_.Submit(r, [this, key, score, stage, done = std::move(done)](BoardReply reply) {
+  client_.Submit(r, Guarded([this, key, score, stage, done = std::move(done)](BoardReply reply) {
     submit_in_flight_ = false;
     const BoardAnswer& a = reply.answer;
     if (a.success) {
@@ -195,7 +195,7 @@ void EventSystem::Submit(const std::string& key, const EventScore& score, std::i
       flush_owed_ = false;
       TrySubmitLive(true);
     }
-  });
+  }));
 }
 
 bool EventSystem::PastGrace(const std::string& key) const {
@@ -237,10 +237,10 @@ void EventSystem::OpenBoard(BoardDone done, bool include_board) {
   }
   OpenRequest r = BaseRequest(include_board);
   r.granted_key = state_.GrantedResultKey();
-  client_.Open(r, [this, done = std::move(done)](BoardReply reply) {
+  client_.Open(r, Guarded([this, done = std::move(done)](BoardReply reply) {
     if (reply.answer.success) ApplyBoardResponse(reply.answer, true);
     if (done) done(reply);
-  });
+  }));
 }
 
 void EventSystem::ApplyBoardResponse(const BoardAnswer& a, bool carries_result) {
@@ -334,7 +334,7 @@ void EventSystem::CheckOwed() {
   owed_in_flight_ = true;
   OpenRequest r = BaseRequest(false);
   r.granted_key = state_.GrantedResultKey();
-  client_.Open(r, [this](BoardReply reply) {
+  client_.Open(r, Guarded([this](BoardReply reply) {
     owed_in_flight_ = false;
     if (reply.answer.success) {
       ApplyBoardResponse(reply.answer, true);
@@ -347,7 +347,7 @@ void EventSystem::CheckOwed() {
       return;
     }
     next_owed_check_ = clock_.realtime() + kOwedRetrySeconds[owed_failures_++];
-  });
+  }));
 }
 
 void EventSystem::Tick() {
@@ -368,7 +368,7 @@ void EventSystem::Claim(ClaimDone done) {
     if (done) done(EventClient::NotReadyClaim(), false);
     return;
   }
-  client_.Claim([this, done = std::move(done)](ClaimReply reply) {
+  client_.Claim(Guarded([this, done = std::move(done)](ClaimReply reply) {
     bool granted = false;
     const ClaimAnswer& a = reply.answer;
     if (a.success) {
@@ -391,15 +391,15 @@ void EventSystem::Claim(ClaimDone done) {
       if (r && !r->key.empty() && state_.GrantedResultKey() == r->key) AcknowledgeGrant();
     }
     if (done) done(reply, granted);
-  });
+  }));
 }
 
 void EventSystem::AcknowledgeGrant() {
   OpenRequest r = BaseRequest(false);
   r.granted_key = state_.GrantedResultKey();
-  client_.Open(r, [this](BoardReply reply) {
+  client_.Open(r, Guarded([this](BoardReply reply) {
     if (reply.answer.success) ApplyBoardResponse(reply.answer, true);
-  });
+  }));
 }
 
 bool EventSystem::ShowNotification() const {

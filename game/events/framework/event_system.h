@@ -6,6 +6,7 @@
 // report is in flight.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,6 +126,13 @@ class EventSystem {
   void AcknowledgeGrant();
   void CheckOwed();
   bool PastGrace(const std::string& key) const;
+  // An answer that arrives after the system is gone is dropped.
+  template <typename F>
+  auto Guarded(F f) {
+    return [alive = std::weak_ptr<int>(alive_), f = std::move(f)](auto&&... args) mutable {
+      if (alive.lock()) f(std::forward<decltype(args)>(args)...);
+    };
+  }
 
   EventMode mode_;
   ModeConfig config_;
@@ -149,6 +157,7 @@ class EventSystem {
   bool owed_in_flight_ = false, owed_over_ = false;
   int owed_failures_ = 0;
   double next_owed_check_ = -1e300;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace orv::events

@@ -387,6 +387,13 @@ TEST_F(TournamentTest, FailedClaimChangesNothing) {
   EXPECT_TRUE(t->state().RewardPending());
 }
 
+TEST_F(TournamentTest, AnswerAfterTheSystemIsGoneIsDropped) {
+  sys().Join(nullptr);
+  t.reset();
+  AnswerBoard(Ok(EventWindow{}, true));
+  SUCCEED();
+}
+
 TEST_F(TournamentTest, OwedByClaimedFlagAndGrantedKey) {
   t->state().MarkResultGranted("A");
   EXPECT_FALSE(sys().IsOwed(std::nullopt));
