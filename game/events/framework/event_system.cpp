@@ -134,7 +134,8 @@ void EventSystem::TrySubmitLive(bool force) {
   }
   const double t = clock_.realtime();
   if (t < throttled_until_) return;
-  const double since = t - last_submit_at_;
+  // Without a client the score is only staged; at most once per spacing, not on every credit change.
+  const double since = t - (client_.Ready() ? last_submit_at_ : last_staged_at_);
   const ReportSpacing& s = mode_.spacing;
   if (force ? since < s.forced_spacing_seconds : since < std::min(s.heartbeat_seconds, s.final_heartbeat_seconds)) return;
   if (!force && since < HeartbeatInterval()) return;
@@ -150,6 +151,7 @@ void EventSystem::Submit(const std::string& key, const EventScore& score, std::i
                          BoardDone done) {
   if (!client_.Ready()) {
     state_.StagePendingSubmit(key, score, stage);
+    last_staged_at_ = clock_.realtime();
     if (done) done(EventClient::NotReadyBoard());
     return;
   }
@@ -428,7 +430,7 @@ void EventSystem::ResetSession() {
   board_.clear();
   board_loaded_ = false;
   submit_in_flight_ = join_in_flight_ = flush_owed_ = false;
-  last_submit_at_ = throttled_until_ = next_tick_ = next_pending_retry_ = next_owed_check_ = -1e300;
+  last_submit_at_ = last_staged_at_ = throttled_until_ = next_tick_ = next_pending_retry_ = next_owed_check_ = -1e300;
   member_count_ = last_rank_ = 0;
   owed_in_flight_ = owed_over_ = false;
   owed_failures_ = 0;

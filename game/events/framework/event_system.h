@@ -146,7 +146,7 @@ class EventSystem {
   EventIdentity identity_;
 
   bool submit_in_flight_ = false, join_in_flight_ = false, flush_owed_ = false;
-  double last_submit_at_ = -1e300;
+  double last_submit_at_ = -1e300, last_staged_at_ = -1e300;
   double throttled_until_ = -1e300;
   double next_tick_ = -1e300, next_pending_retry_ = -1e300;
   bool board_open_ = false, board_loaded_ = false;

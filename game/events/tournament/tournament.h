@@ -54,10 +54,9 @@ class Tournament {
   // Every reset of the run (a prestige, a galaxy travel, a supernova) with the credits the ended
   // run earned: arms scoring for the joined window, or stages the run's credits as unsent.
   void OnPrestige(const BigDouble& last_run_credits);
-  // Every change of the credit balance.
-  void OnCreditsChanged() {
-    if (system_.ScoringActive()) system_.TrySubmitLive(false);
-  }
+  // Every change of the credit balance (every paid block break): the report loop's cheap checks
+  // come first.
+  void OnCreditsChanged() { system_.TrySubmitLive(false); }
   bool ScoringArmed();
   bool HasChosenName() { return state_.Record().HasChosenName; }
 
