@@ -11,6 +11,7 @@
 #include "engine/platform/main_thread.h"
 #include "engine/platform/prefs.h"
 #include "game/events/tournament/tournament.h"
+#include "tests/server/event_test_schedule.h"
 #include "tests/server/test_server.h"
 
 namespace orv::events {
@@ -21,13 +22,7 @@ using server::testing::TestServer;
 constexpr std::int64_t kTuesday = 1800316800;  // 2027-01-19 00:00 UTC
 constexpr std::int64_t kDayEnd = kTuesday + 86400;
 
-const char* const kSchedule = R"({
-  "alwaysOn": false,
-  "tournament": {"weekdays": [2], "startHourUtc": 0, "durationHours": 24, "bucketSize": 3, "graceSeconds": 20,
-    "submitSpacingSeconds": 5, "leagues": 3, "promoteCount": 1, "demoteCount": 1,
-    "rankRewards": {"1": [{"minRank": 1, "maxRank": 1, "rewards": [{"type": "Gem", "amount": 100}]},
-                          {"minRank": 2, "maxRank": 3, "rewards": [{"type": "Gem", "amount": 10}]}]}}
-})";
+const char* const kSchedule = server::testing::kTournamentTestSchedule;
 
 // One install: its own store, its session's token and a tournament over the real transport.
 struct Device {
