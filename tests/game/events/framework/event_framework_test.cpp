@@ -410,6 +410,23 @@ TEST_F(TournamentTest, NoFunctionsClientStagesAndAnswersNotReady) {
   EXPECT_EQ(message, kNotReady);
   offline.system().Submit("2026-12-29", EventScore::From(BigDouble(9e3)), 0, false, nullptr);
   EXPECT_TRUE(offline.state().HasPendingSubmit());
+
+  // Joined and armed without a client: the live score is staged once per spacing, not on every
+  // credit change (each staging writes the record).
+  const std::string key = offline.system().Window().Key;
+  offline.state().ApplyServerState(key, true, 1, {});
+  offline.state().Record().ScoringArmedKey = key;
+  dev.real += 200;
+  credits = BigDouble(2e6);
+  offline.OnCreditsChanged();
+  EXPECT_EQ(offline.state().PendingScore(), EventScore::From(BigDouble(2e6)));
+  credits = BigDouble(3e6);
+  dev.real += 1;
+  offline.OnCreditsChanged();
+  EXPECT_EQ(offline.state().PendingScore(), EventScore::From(BigDouble(2e6)));
+  dev.real += 180;
+  offline.OnCreditsChanged();
+  EXPECT_EQ(offline.state().PendingScore(), EventScore::From(BigDouble(3e6)));
 }
 
 TEST_F(TournamentTest, CachedRewardTableIsReadWithTypeChecks) {
