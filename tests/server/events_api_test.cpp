@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 
+#include "tests/server/event_test_schedule.h"
 #include "tests/server/test_server.h"
 
 namespace orv::server::testing {
@@ -13,14 +14,7 @@ constexpr std::int64_t kMonday = 1800230400;  // 2027-01-18 00:00 UTC
 constexpr std::int64_t kTuesday = kMonday + 86400;
 constexpr std::int64_t kDayEnd = kTuesday + 86400;  // the tournament's 24 h window ends here
 
-// A tournament on Tuesdays only, buckets of 3, a 5 s submit spacing and a 20 s grace.
-const char* const kSchedule = R"({
-  "alwaysOn": false,
-  "tournament": {"weekdays": [2], "startHourUtc": 0, "durationHours": 24, "bucketSize": 3, "graceSeconds": 20,
-    "submitSpacingSeconds": 5, "leagues": 3, "promoteCount": 1, "demoteCount": 1,
-    "rankRewards": {"1": [{"minRank": 1, "maxRank": 1, "rewards": [{"type": "Gem", "amount": 100}]},
-                          {"minRank": 2, "maxRank": 3, "rewards": [{"type": "Gem", "amount": 10}]}]}}
-})";
+const char* const kSchedule = kTournamentTestSchedule;
 
 class EventsApi : public ::testing::Test {
  protected:

@@ -1,0 +1,440 @@
+#include "game/events/framework/event_system.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/platform/log.h"
+#include "game/events/shared/leaderboard_identity.h"
+
+namespace orv::events {
+
+EventSystem::EventSystem(EventMode mode, const EventsConfig& config, EventState& state, EventClient client,
+                         const RewardRegistry& rewards, EventClock clock, EventIdentity identity)
+    : mode_(std::move(mode)),
+      config_(config.Of(mode_.id())),
+      always_on_(config.always_on),
+      lineup_(config.Lineup()),
+      schedule_(config.ScheduleOf(mode_.id())),
+      state_(state),
+      client_(std::move(client)),
+      rewards_(rewards),
+      clock_(std::move(clock)),
+      identity_(std::move(identity)) {}
+
+std::string EventSystem::DisplayName() const {
+  std::string name = identity_.player_name ? identity_.player_name() : std::string();
+  return name.empty() ? GuestName(Uid()) : name;
+}
+
+bool EventSystem::Enabled() const { return config_.enabled && (!mode_.unlocked || mode_.unlocked()); }
+
+EventWindow EventSystem::Window() const {
+  WindowContext ctx;
+  ctx.always_on = always_on_;
+  ctx.joined_key = state_.JoinedKey();
+  ctx.lineup = &lineup_;
+  return schedule_.WindowAt(Now(), ctx);
+}
+
+OpenRequest EventSystem::BaseRequest(bool include_board) const {
+  OpenRequest r;
+  r.player_name = identity_.player_name ? identity_.player_name() : std::string();
+  r.country_code = identity_.country_code ? identity_.country_code() : std::string();
+  r.content_version = state_.ConfigVersion();
+  r.include_board = include_board;
+  r.always_on = always_on_;
+  return r;
+}
+
+void EventSystem::StateChanged() {
+  if (on_state_changed) on_state_changed();
+}
+
+// --- join, enter, leave ---
+
+void EventSystem::Join(BoardDone done, std::string variant) {
+  if (!client_.Ready()) {
+    if (done) done(EventClient::NotReadyBoard());
+    return;
+  }
+  OpenRequest r = BaseRequest(false);
+  r.variant = std::move(variant);
+  join_in_flight_ = true;
+  client_.Join(r, Guarded([this, done = std::move(done)](BoardReply reply) {
+    join_in_flight_ = false;
+    const BoardAnswer& a = reply.answer;
+    if (a.success) {
+      ApplyBoardResponse(a, false);
+    } else if (a.pending_reward_blocked) {
+      state_.SetRewardPending(true);
+      if (a.pending_result) pending_result_ = a.pending_result;
+      StateChanged();
+    } else if (!a.disabled) {
+      log::Warn(mode_.LogOwner(), "join failed: " + (a.error.empty() ? a.message : a.error));
+    }
+    if (done) done(reply);
+  }));
+}
+
+bool EventSystem::TryEnter() {
+  if (!Enabled()) return false;
+  const EventWindow w = Window();
+  if (!w.IsActive || !state_.IsJoined(w.Key)) return false;
+  return mode_.enter ? mode_.enter(w.Key) : true;
+}
+
+void EventSystem::Leave() {
+  FlushLiveScore();
+  if (mode_.leave) mode_.leave();
+}
+
+// --- reports ---
+
+std::optional<std::string> EventSystem::ScoringKey() const {
+  const std::string& k = state_.LastJoinedKey();
+  if (k.empty()) return std::nullopt;
+  const EventWindow w = Window();
+  bool counts = false;
+  if (k == w.Key) {
+    counts = w.IsActive && state_.IsJoined(k);
+  } else {
+    const std::int64_t end = schedule_.EndsAtForKey(k);
+    const std::int64_t now = Now();
+    counts = end > 0 && now >= end && now < end + mode_.final_report_seconds;
+  }
+  if (!counts || (mode_.scoring_allowed && !mode_.scoring_allowed(k))) return std::nullopt;
+  return k;
+}
+
+EventScore EventSystem::BestKnown() const {
+  EventScore best = state_.Best();
+  const auto key = ScoringKey();
+  const std::string& k = key ? *key : Window().Key;
+  if (state_.HasPendingSubmit() && state_.PendingKey() == k) {
+    const EventScore pending = state_.PendingScore();
+    if (EventScore::Compare(pending, best) > 0) best = pending;
+  }
+  return best;
+}
+
+EventScore EventSystem::LiveScore() const {
+  EventScore known = BestKnown();
+  if (!ScoringActive() || !mode_.live_score) return known;
+  const EventScore live = mode_.live_score();
+  return EventScore::Compare(live, known) > 0 ? live : known;
+}
+
+double EventSystem::HeartbeatInterval() const { return mode_.spacing.For(Window().EndsAt - Now()); }
+
+void EventSystem::TrySubmitLive(bool force) {
+  // Called on every credit change: the cheap checks come before any window or score is built.
+  if (submit_in_flight_) {
+    if (force) flush_owed_ = true;
+    return;
+  }
+  const double t = clock_.realtime();
+  if (t < throttled_until_) return;
+  // Without a client the score is only staged; at most once per spacing, not on every credit change.
+  const double since = t - (client_.Ready() ? last_submit_at_ : last_staged_at_);
+  const ReportSpacing& s = mode_.spacing;
+  if (force ? since < s.forced_spacing_seconds : since < std::min(s.heartbeat_seconds, s.final_heartbeat_seconds)) return;
+  if (!force && since < HeartbeatInterval()) return;
+  if (!Enabled()) return;
+  const auto key = ScoringKey();
+  if (!key) return;
+  const EventScore live = LiveScore();
+  if (EventScore::Compare(live, state_.Best()) <= 0) return;
+  Submit(*key, live, mode_.stage ? mode_.stage() : 0, board_open_, nullptr);
+}
+
+void EventSystem::Submit(const std::string& key, const EventScore& score, std::int32_t stage, bool include_board,
+                         BoardDone done) {
+  if (!client_.Ready()) {
+    state_.StagePendingSubmit(key, score, stage);
+    last_staged_at_ = clock_.realtime();
+    if (done) done(EventClient::NotReadyBoard());
+    return;
+  }
+  SubmitRequest r;
+  const OpenRequest base = BaseRequest(include_board);
+  r.score = score;
+  r.stage = stage;
+  r.player_name = base.player_name;
+  r.country_code = base.country_code;
+  r.content_version = base.content_version;
+  r.include_board = include_board;
+  r.always_on = base.always_on;
+  submit_in_flight_ = true;
+  last_submit_at_ = clock_.realtime();
+  client_.Submit(r, Guarded([this, key, score, stage, done = std::move(done)](BoardReply reply) {
+    submit_in_flight_ = false;
+    const BoardAnswer& a = reply.answer;
+    if (a.success) {
+      // A higher score staged while this one travelled stays unsent.
+      if (EventScore::Compare(state_.PendingScore(), score) <= 0 || state_.PendingKey() != key)
+        state_.ClearPendingSubmit();
+      ApplyBoardResponse(a, false);
+    } else if (a.pending_reward_blocked) {
+      state_.SetRewardPending(true);
+      if (a.pending_result) pending_result_ = a.pending_result;
+      state_.ClearPendingSubmit();
+      StateChanged();
+    } else if (a.throttled) {
+      // The server did not take the score: it stays unsent, without counting a failure, and
+      // nothing is sent before the server's wait is over.
+      state_.StagePendingSubmit(key, score, stage);
+      const double wait = std::clamp(static_cast<double>(a.retry_after_ms) / 1000.0, mode_.min_throttle_wait_seconds,
+                                     mode_.max_throttle_wait_seconds);
+      throttled_until_ = clock_.realtime() + wait;
+    } else if (a.not_active || a.disabled || a.not_joined) {
+      state_.ClearPendingSubmit();
+    } else {
+      state_.StagePendingSubmit(key, score, stage);
+      state_.MarkPendingSubmitFailed();
+    }
+    if (done) done(reply);
+    if (flush_owed_) {
+      flush_owed_ = false;
+      TrySubmitLive(true);
+    }
+  }));
+}
+
+bool EventSystem::PastGrace(const std::string& key) const {
+  const std::int64_t end = schedule_.EndsAtForKey(key);
+  return end < 1 || Now() >= end + mode_.final_report_seconds;
+}
+
+void EventSystem::FlushPendingSubmit() {
+  if (!Enabled() || submit_in_flight_ || !state_.HasPendingSubmit()) return;
+  if (clock_.realtime() < throttled_until_) return;
+  const std::string key = state_.PendingKey();
+  const EventWindow w = Window();
+  const bool live = w.IsActive && key == w.Key;
+  if (!live && PastGrace(key)) {
+    state_.ClearPendingSubmit();
+    return;
+  }
+  if (state_.PendingAttempts() >= mode_.max_pending_attempts) {
+    log::Warn(mode_.LogOwner(), "Giving up on an unsent score after too many attempts.");
+    state_.ClearPendingSubmit();
+    return;
+  }
+  Submit(key, state_.PendingScore(), state_.PendingStage(), false, nullptr);
+}
+
+// --- board ---
+
+void EventSystem::OpenBoard(BoardDone done, bool include_board) {
+  if (!client_.Ready()) {
+    if (done) done(EventClient::NotReadyBoard());
+    return;
+  }
+  const auto key = ScoringKey();
+  if (key && Enabled() && !submit_in_flight_ && clock_.realtime() >= throttled_until_ &&
+      clock_.realtime() - last_submit_at_ >= mode_.spacing.forced_spacing_seconds &&
+      EventScore::Compare(LiveScore(), state_.Best()) > 0) {
+    Submit(*key, LiveScore(), mode_.stage ? mode_.stage() : 0, include_board, std::move(done));
+    return;
+  }
+  OpenRequest r = BaseRequest(include_board);
+  r.granted_key = state_.GrantedResultKey();
+  client_.Open(r, Guarded([this, done = std::move(done)](BoardReply reply) {
+    if (reply.answer.success) ApplyBoardResponse(reply.answer, true);
+    if (done) done(reply);
+  }));
+}
+
+void EventSystem::ApplyBoardResponse(const BoardAnswer& a, bool carries_result) {
+  if (a.config) state_.SetConfig(a.content_version, a.config->dump());
+  const std::string key = a.window ? a.window->Key : Window().Key;
+  if (a.player) {
+    const PlayerRecord& p = *a.player;
+    // A join or submit answer about another window than the joined one leaves the joined key.
+    const bool other_window = !p.joined && !state_.JoinedKey().empty() && key != state_.JoinedKey();
+    if (carries_result || !other_window)
+      state_.ApplyServerState(key, p.joined, mode_.server->has_leagues ? p.league_index : 0, p.best);
+    if (on_player) on_player(p);
+  }
+  if (a.rows_included) {
+    board_ = a.rows;
+    board_loaded_ = true;
+  }
+  if (a.member_count > 0) {
+    member_count_ = a.member_count;
+    last_rank_ = a.player ? a.player->rank : 0;
+  }
+  if (a.promote_count > 0 || a.demote_count > 0) {
+    promote_count_ = a.promote_count;
+    demote_count_ = a.demote_count;
+  }
+  if (carries_result) {
+    const bool owed = IsOwed(a.pending_result);
+    pending_result_ = owed ? a.pending_result : std::nullopt;
+    if (a.last_result) last_result_ = a.last_result;
+    if (owed || a.unsettled) {
+      state_.SetRewardPending(true);
+    } else if (SecondsUntilResults() < 1) {
+      state_.SetRewardPending(false);
+    }
+    if (!a.unsettled) owed_over_ = true;
+  }
+  if (on_board) on_board(a);
+  StateChanged();
+}
+
+std::int32_t EventSystem::MemberCount() const {
+  return board_loaded_ ? std::max<std::int32_t>(static_cast<std::int32_t>(board_.size()), member_count_) : member_count_;
+}
+
+std::int32_t EventSystem::RankFor(const EventScore& score) const {
+  if (!board_loaded_) return score.HasScore() ? last_rank_ : 0;
+  const std::string uid = Uid();
+  std::int32_t scored = 0, at_least = 0;
+  for (const RowRecord& row : board_) {
+    if (row.user_id == uid || !row.best.HasScore()) continue;
+    ++scored;
+    if (EventScore::Compare(row.best, score) >= 0) ++at_least;
+  }
+  return (score.HasScore() ? at_least : scored) + 1;
+}
+
+// --- results ---
+
+void EventSystem::RefreshLocalState() {
+  if (!Enabled()) return;
+  const EventWindow w = Window();
+  if (!state_.JoinedKey().empty() && state_.JoinedKey() != w.Key) {
+    state_.MarkEnded();
+    board_.clear();
+    board_loaded_ = false;
+    owed_over_ = false;
+    owed_failures_ = 0;
+    next_owed_check_ = -1e300;
+    StateChanged();
+  }
+  if (state_.HasPendingSubmit() && state_.PendingKey() != w.Key && PastGrace(state_.PendingKey()))
+    state_.ClearPendingSubmit();
+}
+
+bool EventSystem::ResultDue() const { return Enabled() && (state_.RewardPending() || pending_result_.has_value()); }
+
+std::int64_t EventSystem::SecondsUntilResults() const {
+  const std::string& k = state_.LastJoinedKey();
+  if (k.empty() || k == Window().Key) return 0;
+  const std::int64_t end = schedule_.EndsAtForKey(k);
+  const std::int64_t now = Now();
+  if (end <= 0 || now < end) return 0;
+  const std::int64_t d = config_.grace_seconds + kSettleDelaySeconds;
+  return std::clamp<std::int64_t>(end + d - now, 0, d);
+}
+
+void EventSystem::CheckOwed() {
+  if (!state_.RewardPending() || pending_result_ || owed_in_flight_ || owed_over_) return;
+  if (!client_.Ready() || Uid().empty()) return;
+  if (SecondsUntilResults() > 0 || clock_.realtime() < next_owed_check_) return;
+  owed_in_flight_ = true;
+  OpenRequest r = BaseRequest(false);
+  r.granted_key = state_.GrantedResultKey();
+  client_.Open(r, Guarded([this](BoardReply reply) {
+    owed_in_flight_ = false;
+    if (reply.answer.success) {
+      ApplyBoardResponse(reply.answer, true);
+      // Not settled yet: ask again a little later.
+      if (reply.answer.unsettled) next_owed_check_ = clock_.realtime() + kOwedRetrySeconds[0] / 2;
+      return;
+    }
+    if (reply.answer.disabled || owed_failures_ >= 2) {
+      owed_over_ = true;
+      return;
+    }
+    next_owed_check_ = clock_.realtime() + kOwedRetrySeconds[owed_failures_++];
+  }));
+}
+
+void EventSystem::Tick() {
+  if (!Enabled()) return;
+  const double t = clock_.realtime();
+  if (t < next_tick_) return;
+  next_tick_ = t + 1;
+  if (state_.HasPendingSubmit() && !submit_in_flight_ && t >= next_pending_retry_) {
+    next_pending_retry_ = t + kPendingRetrySeconds;
+    FlushPendingSubmit();
+  }
+  RefreshLocalState();
+  CheckOwed();
+}
+
+void EventSystem::Claim(ClaimDone done) {
+  if (!client_.Ready()) {
+    if (done) done(EventClient::NotReadyClaim(), false);
+    return;
+  }
+  client_.Claim(Guarded([this, done = std::move(done)](ClaimReply reply) {
+    bool granted = false;
+    const ClaimAnswer& a = reply.answer;
+    if (a.success) {
+      const std::optional<ResultRecord>& r = a.result;
+      // Granted at most once per result: never for nothing to claim (claimed by another sign-in
+      // or device), never for a key this device already granted. A repeat from the same sign-in
+      // (its first answer was lost) still carries the rewards and is granted here.
+      if (r && !a.nothing_to_claim && !r->key.empty() && r->key != state_.GrantedResultKey()) {
+        rewards_.GrantAll(r->rewards);
+        state_.MarkResultGranted(r->key);
+        granted = true;
+      }
+      pending_result_.reset();
+      state_.SetRewardPending(false);
+      if (r && !a.nothing_to_claim && mode_.server->has_leagues && r->new_league_index > 0) {
+        state_.Layer().LeagueIndex = r->new_league_index;
+        state_.Save();
+      }
+      StateChanged();
+      if (r && !r->key.empty() && state_.GrantedResultKey() == r->key) AcknowledgeGrant();
+    }
+    if (done) done(reply, granted);
+  }));
+}
+
+void EventSystem::AcknowledgeGrant() {
+  OpenRequest r = BaseRequest(false);
+  r.granted_key = state_.GrantedResultKey();
+  client_.Open(r, Guarded([this](BoardReply reply) {
+    if (reply.answer.success) ApplyBoardResponse(reply.answer, true);
+  }));
+}
+
+bool EventSystem::ShowNotification() const {
+  if (!Enabled()) return false;
+  if (state_.RewardPending()) return true;
+  const EventWindow w = Window();
+  return w.IsActive && state_.ShouldNotifyFor(w.Key);
+}
+
+bool EventSystem::NeedsServerData() const {
+  if (!Enabled()) return false;
+  if (state_.RewardPending()) return true;
+  const EventWindow w = Window();
+  if (w.IsActive && state_.IsJoined(w.Key)) return true;
+  return state_.ConfigJson().empty();
+}
+
+void EventSystem::MarkSeen() {
+  state_.MarkNotifySeen(Window().Key);
+  StateChanged();
+}
+
+void EventSystem::ResetSession() {
+  pending_result_.reset();
+  last_result_.reset();
+  board_.clear();
+  board_loaded_ = false;
+  submit_in_flight_ = join_in_flight_ = flush_owed_ = false;
+  last_submit_at_ = last_staged_at_ = throttled_until_ = next_tick_ = next_pending_retry_ = next_owed_check_ = -1e300;
+  member_count_ = last_rank_ = 0;
+  owed_in_flight_ = owed_over_ = false;
+  owed_failures_ = 0;
+  state_.DropCache();
+}
+
+}  // namespace orv::events

@@ -1,0 +1,163 @@
+#pragma once
+// One event mode on the client, over its descriptor: the window from the schedule file, join,
+// entry and leave, the live report loop (heartbeat spacing, one unsent score kept across
+// failures, throttles and restarts, the final report in the grace after the end), the board,
+// owed results found after a window ends and claims granted once. Main thread only; at most one
+// report is in flight.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/events/framework/event_client.h"
+#include "game/events/framework/event_mode.h"
+#include "game/events/framework/event_state.h"
+#include "game/events/framework/reward_registry.h"
+#include "game/events/shared/events_config.h"
+
+namespace orv::events {
+
+struct EventClock {
+  std::function<std::int64_t()> now;  // Unix seconds (the server-corrected clock)
+  std::function<double()> realtime;   // seconds since start-up: report spacing and retry timing
+};
+
+// Read on demand, never cached: a sign-in or a name change shows at the next request.
+struct EventIdentity {
+  std::function<std::string()> uid;
+  std::function<std::string()> player_name;  // the chosen nickname; may be empty
+  std::function<std::string()> country_code;
+};
+
+class EventSystem {
+ public:
+  using BoardDone = std::function<void(const BoardReply&)>;
+  using ClaimDone = std::function<void(const ClaimReply&, bool granted)>;
+
+  // Delays of the owed-result check after failures; then it gives up until the next start.
+  static constexpr double kOwedRetrySeconds[2] = {60, 300};
+  static constexpr double kPendingRetrySeconds = 3;
+  // Results are asked for this long after a window's end (the server settles after its grace).
+  static constexpr std::int64_t kSettleDelaySeconds = 25;
+
+  EventSystem(EventMode mode, const EventsConfig& config, EventState& state, EventClient client,
+              const RewardRegistry& rewards, EventClock clock, EventIdentity identity);
+
+  const EventMode& mode() const { return mode_; }
+  EventModeId id() const { return mode_.id(); }
+  EventState& state() { return state_; }
+  const ModeConfig& config() const { return config_; }
+  const EventSchedule& schedule() const { return schedule_; }
+  const RewardRegistry& rewards() const { return rewards_; }
+  std::int64_t Now() const { return clock_.now(); }
+  std::string Uid() const { return identity_.uid ? identity_.uid() : std::string(); }
+  std::string DisplayName() const;
+
+  // Switched on in the schedule file and unlocked by the mode's own progress.
+  bool Enabled() const;
+  EventWindow Window() const;
+  bool IsJoined() const { return state_.IsJoined(Window().Key); }
+  std::int32_t LeagueIndex() const { return state_.LeagueIndex(); }
+
+  void Join(BoardDone done, std::string variant = {});
+  bool IsWriteInFlight() const { return submit_in_flight_ || join_in_flight_; }
+  // Into the mode's scene: only a running window the player joined. False when refused.
+  bool TryEnter();
+  // Out of it: the live score is reported first.
+  void Leave();
+
+  // The window a score counts for: the joined one while it runs, and for final_report_seconds
+  // after its end; none otherwise or while the mode does not allow scoring.
+  std::optional<std::string> ScoringKey() const;
+  bool ScoringActive() const { return Enabled() && ScoringKey().has_value(); }
+  EventScore BestKnown() const;
+  EventScore LiveScore() const;
+  double HeartbeatInterval() const;
+  void TrySubmitLive(bool force);
+  void FlushLiveScore() { TrySubmitLive(true); }
+  void Submit(const std::string& key, const EventScore& score, std::int32_t stage, bool include_board, BoardDone done);
+  void FlushPendingSubmit();
+  bool SubmitInFlight() const { return submit_in_flight_; }
+  // Until then no report is sent: the server said THROTTLED with a retryAfterMs.
+  double ThrottledUntil() const { return throttled_until_; }
+
+  void OpenBoard(BoardDone done, bool include_board);
+  void ApplyBoardResponse(const BoardAnswer& a, bool carries_result);
+  void SetBoardOpen(bool open) { board_open_ = open; }
+  bool IsBoardOpen() const { return board_open_; }
+  bool BoardLoaded() const { return board_loaded_; }
+  const std::vector<RowRecord>& Board() const { return board_; }
+  std::int32_t MemberCount() const;
+  std::int32_t PromoteCount() const { return promote_count_; }
+  std::int32_t DemoteCount() const { return demote_count_; }
+  // The player's place among the other members for a score (a tie places the player below).
+  std::int32_t RankFor(const EventScore& score) const;
+  std::int32_t CurrentRank() const { return RankFor(LiveScore()); }
+
+  // Ends a joined window that is no longer current and drops an unsent score past its grace.
+  void RefreshLocalState();
+  // Once a frame: at most once a second it refreshes, re-sends an unsent score and checks for an
+  // owed result.
+  void Tick();
+  const std::optional<ResultRecord>& PendingResult() const { return pending_result_; }
+  const std::optional<ResultRecord>& LastResult() const { return last_result_; }
+  bool IsOwed(const std::optional<ResultRecord>& r) { return r && (!r->claimed || r->key != state_.GrantedResultKey()); }
+  bool ResultDue() const;
+  std::int64_t SecondsUntilResults() const;
+  void Claim(ClaimDone done);
+
+  // The HUD button's badge and whether the button must ask the server before it can show.
+  bool ShowNotification() const;
+  bool NeedsServerData() const;
+  void MarkSeen();
+
+  // After a cloud save replaced the local save: everything held in memory is forgotten.
+  void ResetSession();
+
+  std::function<void()> on_state_changed;
+  std::function<void(const BoardAnswer&)> on_board;
+  std::function<void(const PlayerRecord&)> on_player;
+
+ private:
+  OpenRequest BaseRequest(bool include_board) const;
+  void StateChanged();
+  void AcknowledgeGrant();
+  void CheckOwed();
+  bool PastGrace(const std::string& key) const;
+  // An answer that arrives after the system is gone is dropped.
+  template <typename F>
+  auto Guarded(F f) {
+    return [alive = std::weak_ptr<int>(alive_), f = std::move(f)](auto&&... args) mutable {
+      if (alive.lock()) f(std::forward<decltype(args)>(args)...);
+    };
+  }
+
+  EventMode mode_;
+  ModeConfig config_;
+  bool always_on_ = false;
+  online::LineupPlan lineup_;
+  EventSchedule schedule_;
+  EventState& state_;
+  EventClient client_;
+  const RewardRegistry& rewards_;
+  EventClock clock_;
+  EventIdentity identity_;
+
+  bool submit_in_flight_ = false, join_in_flight_ = false, flush_owed_ = false;
+  double last_submit_at_ = -1e300, last_staged_at_ = -1e300;
+  double throttled_until_ = -1e300;
+  double next_tick_ = -1e300, next_pending_retry_ = -1e300;
+  bool board_open_ = false, board_loaded_ = false;
+  std::vector<RowRecord> board_;
+  std::int32_t member_count_ = 0, last_rank_ = 0, promote_count_ = 0, demote_count_ = 0;
+  std::optional<ResultRecord> pending_result_, last_result_;
+  // The owed-result check of the last joined window.
+  bool owed_in_flight_ = false, owed_over_ = false;
+  int owed_failures_ = 0;
+  double next_owed_check_ = -1e300;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace orv::events

@@ -1,0 +1,82 @@
+#include "game/events/framework/event_view_model.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace orv::events {
+
+BoardView EventViewModel::Board(const EventSystem& system, std::size_t top_rows) {
+  BoardView v;
+  v.member_count = system.MemberCount();
+  v.league_index = system.LeagueIndex();
+  const std::string uid = system.Uid();
+  const std::int32_t count = static_cast<std::int32_t>(system.Board().size());
+  const std::int32_t promote = system.PromoteCount(), demote = system.DemoteCount();
+  std::optional<BoardRowView> own;
+  std::int32_t index = 0;
+  for (const RowRecord& row : system.Board()) {
+    ++index;
+    BoardRowView r;
+    r.rank = row.rank > 0 ? row.rank : index;
+    r.name = row.player_name;
+    r.country_code = row.country_code;
+    r.score = row.best;
+    r.own = !uid.empty() && row.user_id == uid;
+    r.promotes = promote > 0 && r.rank <= promote;
+    r.demotes = demote > 0 && count > promote + demote && r.rank > count - demote;
+    if (v.rows.size() < top_rows) v.rows.push_back(r);
+    else if (r.own) own = r;
+  }
+  if (own) {
+    v.rows.push_back(*own);
+    v.own_pinned = true;
+  }
+  return v;
+}
+
+ButtonView EventViewModel::Button(const EventSystem& system) {
+  ButtonView v;
+  if (!system.Enabled()) return v;
+  const EventWindow w = system.Window();
+  const std::int64_t now = system.Now();
+  v.badge = system.ShowNotification();
+  v.joined = system.IsJoined();
+  if (system.ResultDue()) {
+    v.phase = ButtonPhase::Results;
+  } else if (w.IsActive) {
+    v.phase = ButtonPhase::Running;
+    v.seconds = w.SecondsLeft(now);
+  } else {
+    v.phase = ButtonPhase::Starts;
+    v.seconds = w.SecondsToStart(now);
+  }
+  if (v.phase != ButtonPhase::Results) v.timer = Timer(v.seconds);
+  return v;
+}
+
+ClaimView EventViewModel::Claim(const ResultRecord& result, const RewardRegistry& rewards) {
+  ClaimView v;
+  v.key = result.key;
+  v.final_rank = result.final_rank;
+  v.member_count = result.member_count;
+  v.league_index = result.league_index;
+  v.new_league_index = result.new_league_index;
+  v.promoted = result.Promoted();
+  v.demoted = result.Demoted();
+  v.best = result.best;
+  for (const Reward& r : rewards.Sorted(result.rewards))
+    if (!r.type.empty() && r.amount > 0 && rewards.Knows(r.type)) v.rewards.push_back(r);
+  return v;
+}
+
+std::string EventViewModel::Timer(std::int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  const std::int64_t d = seconds / 86400, h = seconds % 86400 / 3600, m = seconds % 3600 / 60, s = seconds % 60;
+  char buf[32];
+  if (d > 0) std::snprintf(buf, sizeof buf, "%lldd %02lldh", static_cast<long long>(d), static_cast<long long>(h));
+  else if (h > 0) std::snprintf(buf, sizeof buf, "%lldh %02lldm", static_cast<long long>(h), static_cast<long long>(m));
+  else std::snprintf(buf, sizeof buf, "%lldm %02llds", static_cast<long long>(m), static_cast<long long>(s));
+  return buf;
+}
+
+}  // namespace orv::events

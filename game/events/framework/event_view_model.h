@@ -1,0 +1,57 @@
+#pragma once
+// What the event screens show, as plain values built from an event system: the board (the top
+// rows, the own row pinned below them when it is further down, the league's promotion and
+// relegation lines), the entry button (badge, phase and its timer) and the claim popup. Names are
+// untrusted plain text: the views set them with SetPlainText, never as markup.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/events/framework/event_system.h"
+
+namespace orv::events {
+
+struct BoardRowView {
+  std::int32_t rank = 0;
+  std::string name;  // plain text
+  std::string country_code;
+  EventScore score;
+  bool own = false;
+  bool promotes = false, demotes = false;  // inside the league's top or bottom lines
+};
+
+struct BoardView {
+  std::vector<BoardRowView> rows;  // the top rows in rank order, then the pinned own row
+  bool own_pinned = false;         // the last row is the player's, below the top rows
+  std::int32_t member_count = 0;
+  std::int32_t league_index = 1;
+};
+
+enum class ButtonPhase : std::int32_t { Hidden = 0, Starts, Running, Results };
+
+struct ButtonView {
+  ButtonPhase phase = ButtonPhase::Hidden;
+  bool badge = false;
+  bool joined = false;
+  std::int64_t seconds = 0;  // to the start (Starts) or to the end (Running)
+  std::string timer;         // "2d 03h", "3h 12m", "4m 05s"
+};
+
+struct ClaimView {
+  std::string key;
+  std::int32_t final_rank = 0, member_count = 0;
+  std::int32_t league_index = 1, new_league_index = 1;
+  bool promoted = false, demoted = false;
+  EventScore best;
+  std::vector<Reward> rewards;  // by display order; unknown types are not shown
+};
+
+class EventViewModel {
+ public:
+  static BoardView Board(const EventSystem& system, std::size_t top_rows = 10);
+  static ButtonView Button(const EventSystem& system);
+  static ClaimView Claim(const ResultRecord& result, const RewardRegistry& rewards);
+  static std::string Timer(std::int64_t seconds);
+};
+
+}  // namespace orv::events

@@ -1,0 +1,151 @@
+#include "game/events/tournament/tournament.h"
+
+#include "engine/platform/log.h"
+#include "game/state/player_data.h"
+#include "game/state/saved_keys.h"
+
+namespace orv::events {
+namespace {
+
+constexpr const char* kSource = "tournament";
+constexpr std::int32_t kMaxLeagues = 64, kMaxRanges = 64, kMaxRewards = 16;
+
+}  // namespace
+
+TournamentGrants TournamentGrants::Player() {
+  TournamentGrants g;
+  g.gems = [](std::int32_t n) { PlayerData::AwardGems(n, kSource); };
+  g.prestige = [](std::int32_t n) { PlayerData::AwardPrestige(n, kSource); };
+  auto chests = [](ChestType type) {
+    return [type](std::int32_t n) {
+      for (std::int32_t i = 0; i < n; ++i) PlayerData::GrantChest(type, kSource, nullptr);
+    };
+  };
+  g.chest_small = chests(ChestType::Small);
+  g.chest_large = chests(ChestType::Large);
+  g.chest_tournament = chests(ChestType::Tournament);
+  return g;
+}
+
+void Tournament::RegisterRewards(RewardRegistry& registry, const TournamentGrants& g) {
+  registry.Register("Gem", 0, g.gems);
+  registry.Register("SatelliteCurrency", 1, g.satellite_currency);
+  registry.Register("Prestige", 2, g.prestige);
+  registry.Register("ChestSmall", 2, g.chest_small);
+  registry.Register("ChestLarge", 2, g.chest_large);
+  registry.Register("ChestTournament", 2, g.chest_tournament);
+}
+
+EventMode Tournament::Mode(TournamentState& state, std::function<BigDouble()> credits) {
+  EventMode m;
+  m.server = &ModeDescriptors::Of(EventModeId::Tournament);
+  m.save_key = SavedKeys::kTournament;
+  m.scoring_allowed = [&state](const std::string& key) { return state.Record().ScoringArmedKey == key; };
+  m.live_score = [credits = std::move(credits)] { return credits ? EventScore::From(credits()) : EventScore::None(); };
+  return m;
+}
+
+Tournament::Tournament(const EventsConfig& config, online::FunctionsClient* functions, EventClock clock,
+                       EventIdentity identity, TournamentGrants grants, std::function<BigDouble()> credits_this_prestige)
+    : configured_(config.Of(EventModeId::Tournament).league_rewards),
+      state_(SavedKeys::kTournament, "Tournament"),
+      rewards_("Tournament"),
+      system_(Mode(state_, std::move(credits_this_prestige)), config, state_,
+              EventClient(ModeDescriptors::Of(EventModeId::Tournament), functions), rewards_, std::move(clock),
+              std::move(identity)) {
+  RegisterRewards(rewards_, grants);
+  system_.on_player = [this](const PlayerRecord& p) {
+    if (state_.Record().HasChosenName != p.has_chosen_name) {
+      state_.Record().HasChosenName = p.has_chosen_name;
+      state_.Save();
+    }
+  };
+}
+
+bool Tournament::ScoringArmed() {
+  const std::string key = system_.Window().Key;
+  return state_.IsJoined(key) && state_.Record().ScoringArmedKey == key;
+}
+
+void Tournament::OnPrestige(const BigDouble& last_run_credits) {
+  if (!system_.Enabled()) return;
+  const EventWindow w = system_.Window();
+  if (!w.IsActive || !state_.IsJoined(w.Key)) return;
+  if (state_.Record().ScoringArmedKey != w.Key) {
+    // The run that just ended began before scoring was armed: it does not count.
+    state_.Record().ScoringArmedKey = w.Key;
+    state_.Save();
+  } else {
+    const EventScore s = EventScore::From(last_run_credits);
+    if (EventScore::Compare(s, system_.BestKnown()) > 0) state_.StagePendingSubmit(w.Key, s, 0);
+    system_.TrySubmitLive(false);
+  }
+  if (system_.on_state_changed) system_.on_state_changed();
+}
+
+std::optional<std::map<std::int32_t, std::vector<RewardRange>>> Tournament::ReadLeagueRewards(std::string_view text) {
+  const auto j = ParseJson(text);
+  if (!j || !j->is_object()) return std::nullopt;
+  const auto by_league = j->find("rankRewards");
+  if (by_league == j->end() || !by_league->is_object() || by_league->size() > kMaxLeagues) return std::nullopt;
+  std::map<std::int32_t, std::vector<RewardRange>> out;
+  for (const auto& [name, list] : by_league->items()) {
+    std::int32_t league = 0;
+    for (char c : name) {
+      if (c < '0' || c > '9' || league > kMaxLeagues) return std::nullopt;
+      league = league * 10 + (c - '0');
+    }
+    if (league < 1 || league > kMaxLeagues || !list.is_array() || list.size() > kMaxRanges) return std::nullopt;
+    auto& ranges = out[league];
+    for (const Json& r : list) {
+      if (!r.is_object()) return std::nullopt;
+      const auto lo = r.find("minRank"), hi = r.find("maxRank"), rewards = r.find("rewards");
+      if (lo == r.end() || hi == r.end() || !lo->is_number_integer() || !hi->is_number_integer()) return std::nullopt;
+      RewardRange range;
+      range.min_rank = static_cast<std::int32_t>(std::clamp<std::int64_t>(lo->get<std::int64_t>(), 0, 1'000'000));
+      range.max_rank = static_cast<std::int32_t>(std::clamp<std::int64_t>(hi->get<std::int64_t>(), 0, 1'000'000));
+      if (rewards != r.end()) {
+        if (!rewards->is_array() || rewards->size() > kMaxRewards) return std::nullopt;
+        for (const Json& w : *rewards) {
+          const auto type = w.is_object() ? w.find("type") : w.end();
+          const auto amount = w.is_object() ? w.find("amount") : w.end();
+          if (!w.is_object() || type == w.end() || amount == w.end() || !type->is_string() ||
+              !amount->is_number_integer())
+            return std::nullopt;
+          range.rewards.push_back(
+              {type->get<std::string>(),
+               static_cast<std::int32_t>(std::clamp<std::int64_t>(amount->get<std::int64_t>(), 0, 1'000'000'000))});
+        }
+      }
+      ranges.push_back(std::move(range));
+    }
+  }
+  return out;
+}
+
+std::map<std::int32_t, std::vector<RewardRange>> Tournament::LeagueRewards() {
+  const std::string& cached = state_.ConfigJson();
+  if (!cached.empty()) {
+    if (auto read = ReadLeagueRewards(cached)) return *read;
+    log::Warn("Tournament", "Cached config parse failed: unreadable rank rewards");
+  }
+  return configured_;
+}
+
+LeagueRewardsView Tournament::RewardsView(std::int32_t league) {
+  LeagueRewardsView v;
+  v.league_index = league;
+  const auto all = LeagueRewards();
+  const auto it = all.find(league);
+  if (it == all.end()) return v;
+  for (RewardRange r : it->second) {
+    std::vector<Reward> shown;
+    for (const Reward& w : rewards_.Sorted(r.rewards))
+      if (w.amount > 0 && rewards_.Knows(w.type)) shown.push_back(w);
+    r.rewards = std::move(shown);
+    v.ranges.push_back(std::move(r));
+  }
+  return v;
+}
+
+}  // namespace orv::events
