@@ -195,13 +195,22 @@ void InstallPlanetCompletedPopups(gameui::GamePopupController& popups) {
     };
     gameui::GamePopupController* p = gameui::GamePopupController::Instance();
     if (!p) return done();
-    if (first_clear) {
-      p->ShowPlanetCompletedPopup(RewardTemplate(), ChestType::Small, Loc::Get("Popups.PlanetCompleted.Title"), done,
-                                  false);
-    } else if (!PlanetCompletedServices::AdRoasSegmentMode || !PlanetCompletedServices::AdRoasSegmentMode() ||
-               !p->ShowPlanetCompletedNoRewardsPopup(planet, done)) {
-      done();
-    }
+    const bool plain = !first_clear && PlanetCompletedServices::AdRoasSegmentMode &&
+                       PlanetCompletedServices::AdRoasSegmentMode() && p->PlanetCompletedNoRewardsPopupPrefab.IsSet();
+    if (!first_clear && !plain) return done();
+    // Queued, not opened at once: after a restart the welcome-back popup may already be waiting
+    // or showing, and the two open one after the other.
+    Ref<gameui::GamePopupController> popups(p);
+    auto show = [popups, done, first_clear, planet] {
+      if (!popups) return done();
+      if (first_clear) {
+        popups->ShowPlanetCompletedPopup(RewardTemplate(), ChestType::Small,
+                                         Loc::Get("Popups.PlanetCompleted.NoRewardsTitle", planet), done, false);
+      } else if (!popups->ShowPlanetCompletedNoRewardsPopup(planet, done)) {
+        done();
+      }
+    };
+    if (!p->EnqueuePopup(show, 0, kPlanetCompletedPriority, std::string(kPlanetCompletedKey))) done();
   };
 }
 
