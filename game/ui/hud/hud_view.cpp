@@ -247,10 +247,10 @@ GameplayUI* BuildHud(HudViewOptions options) {
     if (d.IsComingSoon) {
       // Locked in the one look: the name muted and a "Soon" tag across the dimmed icon.
       name.Color(kit::Theme::Disabled(pal.text_muted));
-      auto tag = kit::Image(cell, th.PillSprite(), pal.backdrop.WithAlpha(0.9f), "ComingSoon")
+      auto tag = kit::Image(cell, th.PillSprite(), pal.raised.WithAlpha(0.95f), "ComingSoon")
                      .Anchor({0.5f, 1})
-                     .Size(96, 30)
-                     .Pos(0, -62)
+                     .Size(96, 32)
+                     .Pos(0, -44)
                      .Raycast(false);
       kit::Label(tag, Loc::Get("UI.Tabs.ComingSoon"), kit::TextStyle::Small)
           .Fill(ui::Padding{6, 6, 0, 0})
