@@ -25,9 +25,8 @@ class RestartPopupsTest : public OfflineTest {
   }
   // Which popups are on screen, by class.
   std::vector<std::string> OnScreen() {
-    std::vector<std::string> names;
-    for (auto* p : FindObjectsOfType<OfflineEarningsPopup>()) names.push_back("welcome");
-    for (auto* p : FindObjectsOfType<run::PlanetCompletedPopup>()) names.push_back("planet");
+    std::vector<std::string> names(FindObjectsOfType<OfflineEarningsPopup>().size(), "welcome");
+    names.resize(names.size() + FindObjectsOfType<run::PlanetCompletedPopup>().size(), "planet");
     return names;
   }
   // Runs frames until `name` alone is on screen, checking that at most one popup ever shows.
