@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <locale>
 #include <memory>
 #include <span>
@@ -111,6 +112,8 @@ struct State {
   int language_index = -1;
   std::string casing_culture = "en-US";
   Loc::ResourceReader reader;
+  // Which languages have a table, by code; asked once per reader or folder.
+  std::map<std::string, bool> has_table;
   std::string asset_dir;
 };
 
@@ -485,9 +488,25 @@ std::vector<std::string> Loc::EnumerationKeys() {
   return out;
 }
 
-void Loc::SetResourceReader(ResourceReader reader) { S().reader = std::move(reader); }
+void Loc::SetResourceReader(ResourceReader reader) {
+  S().reader = std::move(reader);
+  S().has_table.clear();
+}
 
-void Loc::SetAssetDir(std::string dir) { S().asset_dir = std::move(dir); }
+void Loc::SetAssetDir(std::string dir) {
+  S().asset_dir = std::move(dir);
+  S().has_table.clear();
+}
+
+bool Loc::HasTable(std::string_view code) {
+  const int i = IndexOf(code);
+  if (i < 0) return false;
+  const std::string canonical = Canonical(code);
+  auto& known = S().has_table;
+  auto it = known.find(canonical);
+  if (it == known.end()) it = known.emplace(canonical, ReadResource("Localization/" + canonical).has_value()).first;
+  return it->second;
+}
 
 std::string Loc::AssetDir() {
   if (!S().asset_dir.empty()) return S().asset_dir;

@@ -63,6 +63,8 @@ class Loc {
   static const LanguageInfo& CurrentLanguage();
   static std::string CasingCulture();
   static bool IsSupported(std::string_view code);
+  // A supported language whose table can be read; the language list offers only these.
+  static bool HasTable(std::string_view code);
   // Index in Languages() of the code ignoring case; -1 for an empty or unknown code.
   static int IndexOf(std::string_view code);
   // Stores, flushes, loads and raises LanguageChanged; an unsupported code only logs a warning.

@@ -6,6 +6,7 @@
 #include "game/loadout/loadout_hooks.h"
 #include "game/localization/localization.h"
 #include "game/progression/progression_hooks.h"
+#include "game/run/credit_multiplier_sources.h"
 #include "game/run/run_hooks.h"
 #include "game/run/sector_progress.h"
 #include "game/satellites/satellite_hooks.h"
@@ -48,14 +49,7 @@ std::vector<CreditMultiplierRow> CreditMultiplierBreakdown::Rows() {
 }
 
 CreditMultiplierViewModel::CreditMultiplierViewModel() {
-  auto refresh = [this] { Refresh(); };
-  sources_.push_back(PlayerData::BoostChanged.Connect(refresh));
-  sources_.push_back(PlayerData::InventoryChanged.Connect(refresh));
-  sources_.push_back(DroneHooks::Changed.Connect(refresh));
-  sources_.push_back(SatelliteHooks::Changed.Connect(refresh));
-  sources_.push_back(PrestigeEffects::Changed.Connect(refresh));
-  sources_.push_back(SkillBuffs::Changed.Connect(refresh));
-  sources_.push_back(run::SectorProgress::GalaxyChanged().Connect(refresh));
+  sources_.push_back(run::CreditMultiplierSources::Changed().Connect([this] { Refresh(); }));
   Refresh();
 }
 

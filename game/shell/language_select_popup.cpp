@@ -113,6 +113,8 @@ void LanguageSelectPopup::BuildRows() {
   const std::string current = Loc::Language();
   Ref<LanguageSelectPopup> self(this);
   for (const Loc::LanguageInfo& language : Loc::Languages()) {
+    // Without a table the choice would silently show English.
+    if (!Loc::HasTable(language.Code)) continue;
     GameObject* row = ItemPrefab ? Instantiate(ItemPrefab, ItemContainer.get()) : nullptr;
     auto* item = row ? row->GetComponent<LanguageItemUI>() : nullptr;
     if (!item) continue;

@@ -93,9 +93,10 @@ Color Theme::AccentColor(Accent a) const {
 }
 
 Color Theme::Disabled(Color c) {
-  // Halfway to the grey of the same luminance.
-  const float l = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
-  return {l + (c.r - l) * 0.5f, l + (c.g - l) * 0.5f, l + (c.b - l) * 0.5f, c.a};
+  // A darker grey with no hue left: a disabled control must not pass for a live one of its accent
+  // (a half-desaturated green still read as a claim button).
+  const float l = (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b) * kDisabledLuma;
+  return {l, l, l, c.a};
 }
 
 float Theme::FontSize(TextStyle s) const {

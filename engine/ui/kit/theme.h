@@ -87,7 +87,8 @@ class Theme {
   static void Set(const Theme& theme);
 
   Color AccentColor(Accent a) const;
-  // The same hue at half saturation, as disabled elements are drawn.
+  // How disabled elements are drawn: a grey at kDisabledLuma of the colour's luminance, same alpha.
+  static constexpr float kDisabledLuma = 0.55f;
   static Color Disabled(Color c);
   float FontSize(TextStyle s) const;
   Color TextColor(TextStyle s) const;

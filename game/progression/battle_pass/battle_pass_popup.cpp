@@ -477,10 +477,13 @@ void BattlePassPopup::RefreshPrice() {
   if (ready && BattlePassStore::PriceOf) {
     if (auto price = BattlePassStore::PriceOf(BattlePassSystem::kPremiumProduct)) {
       Loc::SetPrice(*PriceText, price->first, price->second);
+      if (BuyButton) BuyButton->setInteractable(true);
       return;
     }
   }
   Loc::Set(*PriceText, "Common.NotAvailable");
+  // Nothing can be bought without a price: the button shows it is disabled.
+  if (BuyButton) BuyButton->setInteractable(false);
 }
 
 void BattlePassPopup::OnBuyClicked() {

@@ -10,6 +10,7 @@
 #include "game/progression/prestige_catalogue.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
+#include "game/ui/hud/hud_view.h"
 #include "game/progression/views/prestige_breakdown.h"
 #include "game/progression/views/prestige_info_popup.h"
 #include "game/run/screens/galaxy_popup.h"
@@ -520,8 +521,7 @@ void InstallPrestigeScreens(std::vector<gameui::TabData>& tabs) {
     travel = run::GalaxyTravel::TravelHandler.Install([](std::int32_t galaxy, double extra) {
       return PrestigeSystem::TravelToGalaxy(galaxy, static_cast<float>(extra));
     });
-  for (gameui::TabData& t : tabs)
-    if (t.TabId == gameui::TabIds::Prestige) t.Page = [] { return PrestigePage::Build(); };
+  gameui::SetTabPage(tabs, gameui::TabIds::Prestige, [] { return PrestigePage::Build(); });
   if (auto* popups = gameui::GamePopupController::Instance())
     if (!popups->PrestigeInfoPopupPrefab.IsSet()) popups->PrestigeInfoPopupPrefab = PrestigeInfoPopup::MakeTemplate();
 }

@@ -37,6 +37,18 @@ Vec2 ScreenCentre(const ui::RectTransform* rect) {
 
 }  // namespace
 
+namespace {
+// The title is centred and leaves the corner close button's width free on both sides, so a long
+// title ("Planet 12 Completed!") shrinks rather than runs under the button.
+void KeepClearOfCloseButton(kit::LabelElement& title) {
+  constexpr float kClear = 96;  // the close button (72) at its 16 inset, and a little air
+  if (auto* r = title.rect()) {
+    r->setOffsetMin({kClear, r->offsetMin().y});
+    r->setOffsetMax({-kClear, r->offsetMax().y});
+  }
+}
+}  // namespace
+
 Template PlanetCompletedPopup::MakeTemplate() {
   return [] {
     const kit::Theme& th = kit::Theme::Current();
@@ -48,6 +60,7 @@ Template PlanetCompletedPopup::MakeTemplate() {
     kit::ImageElement panel = kit::Panel(root, "Panel").Size(620, 760);
     kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
     title.Dock(ui::RectTransform::Edge::Top, 72, sp.l).Color(th.palette.success).AutoSize();
+    KeepClearOfCloseButton(title);
     popup->CloseButton = kit::CornerCloseButton(panel).button();
 
     // The chest on a raised card, the gems it comes with beneath it.
@@ -143,6 +156,7 @@ Template PlanetCompletedNoRewardsPopup::MakeTemplate() {
     kit::ImageElement panel = kit::Panel(root, "Panel").Size(620, 520);
     kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
     title.Dock(ui::RectTransform::Edge::Top, 72, sp.l).Color(th.palette.success).AutoSize();
+    KeepClearOfCloseButton(title);
     kit::Icon(panel, kIconPlanet, 120).Anchors({0.5f, 1}, {0.5f, 1}).Pos(0, -190).Color(th.palette.action);
     kit::LabelElement desc = kit::Label(panel, "", kit::TextStyle::Body).Name("Description");
     desc.Anchors({0, 1}, {1, 1}).Pos(0, -320).Size(-2 * sp.l, 100).Wrap().Align(ui::HAlign::Center).Color(th.palette.text_muted);
@@ -195,13 +209,22 @@ HookHandle InstallPlanetCompletedPopups(gameui::GamePopupController& popups) {
     };
     gameui::GamePopupController* p = gameui::GamePopupController::Instance();
     if (!p) return done();
-    if (first_clear) {
-      p->ShowPlanetCompletedPopup(RewardTemplate(), ChestType::Small, Loc::Get("Popups.PlanetCompleted.Title"), done,
-                                  false);
-    } else if (!PlanetCompletedServices::AdRoasSegmentMode || !PlanetCompletedServices::AdRoasSegmentMode() ||
-               !p->ShowPlanetCompletedNoRewardsPopup(planet, done)) {
-      done();
-    }
+    const bool plain = !first_clear && PlanetCompletedServices::AdRoasSegmentMode &&
+                       PlanetCompletedServices::AdRoasSegmentMode() && p->PlanetCompletedNoRewardsPopupPrefab.IsSet();
+    if (!first_clear && !plain) return done();
+    // Queued, not opened at once: after a restart the welcome-back popup may already be waiting
+    // or showing, and the two open one after the other.
+    Ref<gameui::GamePopupController> popups(p);
+    auto show = [popups, done, first_clear, planet] {
+      if (!popups) return done();
+      if (first_clear) {
+        popups->ShowPlanetCompletedPopup(RewardTemplate(), ChestType::Small,
+                                         Loc::Get("Popups.PlanetCompleted.NoRewardsTitle", planet), done, false);
+      } else if (!popups->ShowPlanetCompletedNoRewardsPopup(planet, done)) {
+        done();
+      }
+    };
+    if (!p->EnqueuePopup(show, 0, kPlanetCompletedPriority, std::string(kPlanetCompletedKey))) done();
   });
 }
 

@@ -82,10 +82,14 @@ class PlanetCompletedNoRewardsPopup final : public gameui::Popup, public gameui:
   bool dismissed_ = false;
 };
 
-// Assigns the completion popups' templates to the factory and shows them from planet completion:
-// a first clear opens the reward popup, a repeated clear the plain one in the ad-ROAS segment mode
-// (else none); the run's `closed` runs
-// when the popup has closed (or at once when it could not open).
+// Where a completion popup waits in the pending queue: after the welcome-back popup (priority 0).
+inline constexpr int kPlanetCompletedPriority = 1;
+inline constexpr const char* kPlanetCompletedKey = "planet_completed";
+
+// Assigns the completion popups' templates to the factory and shows them from planet completion,
+// through the pending queue: a first clear opens the reward popup, a repeated clear the plain one
+// in the ad-ROAS segment mode (else none); both are titled with the planet's number. The run's
+// `closed` runs when the popup has closed (or at once when nothing can open).
 [[nodiscard]] HookHandle InstallPlanetCompletedPopups(gameui::GamePopupController& popups);
 
 }  // namespace run

@@ -7,6 +7,7 @@
 #include "engine/ui/kit/theme.h"
 #include "engine/render/icon_sheet.h"
 #include "game/localization/localization.h"
+#include "game/run/credit_multiplier_sources.h"
 #include "game/run/mining_grid.h"
 #include "game/run/sector_progress.h"
 #include "game/state/economy.h"
@@ -48,13 +49,9 @@ void GameplayUI::Awake() {
   Listen(PlayerData::GemsChanged, [this](std::int64_t) { UpdateGemUI(); });
   Listen(PlayerData::CreditsChanged, [this](const BigDouble&) { credit_dirty_ = true; });
   Listen(PlayerData::EnergyChanged, [this](std::int64_t) { energy_dirty_ = true; });
-  Listen(PlayerData::BoostChanged, [this] { UpdateBoostUI(); });
-  // Each of these moves the credit multiplier.
-  Listen(PlayerData::InventoryChanged, [this] { UpdateBoostUI(); });
-  Listen(run::SectorProgress::GalaxyChanged(), [this] {
-    UpdateBoostUI();
-    UpdatePrestigeNotification();
-  });
+  // The same sources as the multiplier breakdown, so the chip and the popup agree.
+  Listen(run::CreditMultiplierSources::Changed(), [this] { UpdateBoostUI(); });
+  Listen(run::SectorProgress::GalaxyChanged(), [this] { UpdatePrestigeNotification(); });
   Listen(PlayerData::NewItemsChanged, [this] { UpdateInventoryNotification(); });
   Listen(TabBarUI::TabChanged, [this](TabIds tab) { OnTabChanged(tab); });
   Listen(TabBarUI::PageClosed, [this] { ApplyOnboarding(); });

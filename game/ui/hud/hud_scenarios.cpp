@@ -93,18 +93,13 @@ ORV_SCENARIO(HudSettings, "hud-settings", "the settings popup over the HUD, sign
   SceneManager::LoadScene("Scenario.HudSettings");
 }
 
-#define ORV_TAB_SCENARIO(Id, name, tab)                                                     \
-  ORV_SCENARIO(Id, name, "the HUD with the " #tab " tab's page open") {                     \
-    SceneManager::Register("Scenario." #Id, [](Scene&) {                                   \
-      MidRunHud()->TabBar->OpenTabByTabId(gameui::TabIds::tab);                            \
-    });                                                                                     \
-    SceneManager::LoadScene("Scenario." #Id);                                              \
-  }
-ORV_TAB_SCENARIO(HudTabUpgrades, "hud-tab-upgrades", Upgrades)
-ORV_TAB_SCENARIO(HudTabShop, "hud-tab-shop", Shop)
-ORV_TAB_SCENARIO(HudTabDrones, "hud-tab-drones", Drones)
-ORV_TAB_SCENARIO(HudTabInventory, "hud-tab-inventory", Inventory)
-ORV_TAB_SCENARIO(HudTabPrestige, "hud-tab-prestige", Prestige)
+ORV_SCENARIO(HudTabComingSoon, "hud-tab-coming-soon",
+             "the HUD's tabs without a page shown locked, after a tap on one: the coming-soon toast") {
+  SceneManager::Register("Scenario.HudTabComingSoon", [](Scene&) { MidRunHud(); });
+  SceneManager::LoadScene("Scenario.HudTabComingSoon");
+  gameui::GamePopupController::Create();
+  if (auto* hud = gameui::GameplayUI::Instance) hud->TabBar->ElementFor(gameui::TabIds::Upgrades)->Click();
+}
 
 }  // namespace orv
 

@@ -66,20 +66,19 @@ std::vector<TabData> DefaultTabs() {
     d.TabName = TabKey(r.id);
     d.IconGlyph = r.glyph;
     d.IsMainButton = r.id == TabIds::Mine;
-    if (!d.IsMainButton) d.Page = [id = r.id] { return BuildPageShell(id, Loc::Get(TabKey(id))); };
+    // Until its subsystem hands over a page, a tab is shown locked as coming soon.
+    d.IsComingSoon = !d.IsMainButton;
     tabs.push_back(std::move(d));
   }
   return tabs;
 }
 
-GameObject* BuildPageShell(TabIds id, const std::string& title) {
-  const auto& th = kit::Theme::Current();
-  auto page = kit::Box(nullptr, th.palette.backdrop.WithAlpha(0.97f), "Page." + std::to_string(static_cast<int>(id)));
-  page.Fill(ui::Padding{0, 0, kTopBarHeight + kRunStripHeight, kTabBarHeight});
-  page.object()->AddComponent<PageShell>();
-  auto card = kit::Panel(page, "Body").Fill(ui::Padding{24, 24, 24, 24});
-  kit::Label(card, title, kit::TextStyle::Title).Dock(E::Top, 96, 16).Align(ui::HAlign::Center);
-  return page.object();
+void SetTabPage(std::vector<TabData>& tabs, TabIds id, PageTemplate page) {
+  for (TabData& t : tabs) {
+    if (t.TabId != id) continue;
+    t.Page = std::move(page);
+    t.IsComingSoon = !t.Page;
+  }
 }
 
 GameObject* BuildIconButton(int glyph, std::string_view caption, std::function<void()> on_click) {
@@ -234,15 +233,31 @@ GameplayUI* BuildHud(HudViewOptions options) {
   auto row = kit::Row(bar, 0).Fill(ui::Padding{8, 8, 8, 8}).ControlSize(true, true).Expand(true, true);
   std::vector<TabData> tabs = options.tabs.empty() ? DefaultTabs() : std::move(options.tabs);
   for (TabData& d : tabs) {
+    // A tab without a page would open an empty screen: it is shown locked instead.
+    if (!d.IsMainButton && !d.Page) d.IsComingSoon = true;
     auto cell = kit::Box(row, Color::white().WithAlpha(0), "Tab." + std::to_string(static_cast<int>(d.TabId)));
     cell.Raycast(true);
     cell.object()->AddComponent<ui::Button>();
     auto* el = cell.object()->AddComponent<TabBarElementUI>();
     auto icon = kit::Icon(cell, d.IconGlyph, 60).Anchor({0.5f, 1}).Pos(0, -14);
-    kit::Label(cell, Loc::Get(d.TabName), kit::TextStyle::Caption)
-        .Dock(E::Bottom, 34, 10)
-        .Align(ui::HAlign::Center)
-        .AutoSize();
+    auto name = kit::Label(cell, Loc::Get(d.TabName), kit::TextStyle::Caption)
+                    .Dock(E::Bottom, 34, 10)
+                    .Align(ui::HAlign::Center)
+                    .AutoSize();
+    if (d.IsComingSoon) {
+      // Locked in the one look: the name muted and a "Soon" tag across the dimmed icon.
+      name.Color(kit::Theme::Disabled(pal.text_muted));
+      auto tag = kit::Image(cell, th.PillSprite(), pal.raised.WithAlpha(0.95f), "ComingSoon")
+                     .Anchor({0.5f, 1})
+                     .Size(96, 32)
+                     .Pos(0, -44)
+                     .Raycast(false);
+      kit::Label(tag, Loc::Get("UI.Tabs.ComingSoon"), kit::TextStyle::Small)
+          .Fill(ui::Padding{6, 6, 0, 0})
+          .Align(ui::HAlign::Center)
+          .Color(pal.text_muted)
+          .AutoSize();
+    }
     // The badge: a warm dot with a mark, at the icon's top-right, reads at a glance on every tab.
     auto badge = kit::Image(cell, th.KnobSprite(), pal.warning, "Badge").Anchor({0.5f, 1}).Size(34, 34).Pos(34, -6);
     kit::Label(badge, "!", kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).Color(pal.text);

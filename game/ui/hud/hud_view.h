@@ -12,16 +12,16 @@
 namespace orv::gameui {
 
 struct HudViewOptions {
-  std::vector<TabData> tabs;  // empty: the six tabs of the game with plain page shells
+  std::vector<TabData> tabs;  // empty: the six tabs of the game, all but the main one coming soon
   Ref<GameObject> main_page;  // the run's main page; a transparent one when absent
 };
 
-// The six tabs in bar order; page templates come from the owning subsystems (a plain page shell
-// titled with the tab's name stands in until one is given).
+// The six tabs in bar order; page templates come from the owning subsystems, and a tab without one
+// is shown locked as coming soon (never as an empty page).
 std::vector<TabData> DefaultTabs();
 
-// A full-screen page with the tab's title over the run area, for subsystems to fill.
-GameObject* BuildPageShell(TabIds id, const std::string& title);
+// Gives a tab its page (an empty template locks it as coming soon again).
+void SetTabPage(std::vector<TabData>& tabs, TabIds id, PageTemplate page);
 
 // A feature button in the icon column's look: the glyph on a square raised button, with an
 // optional short caption (a countdown, a count) on a tag along its foot. Hand it to

@@ -9,6 +9,7 @@
 #include "game/core/perf_probe.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
+#include "game/ui/game_popup_controller.h"
 
 namespace orv::gameui {
 
@@ -52,7 +53,9 @@ void TabBarElementUI::UpdateUI() {
     IconImage->setColor(CloseIconColor);
   } else {
     IconImage->setSprite(theme.IconSprite(Data.IconGlyph));
-    IconImage->setColor(locked_ ? ui::kit::Theme::Disabled(IconColor) : IconColor);
+    // A locked icon is greyed and faded, so it cannot pass for a live one.
+    IconImage->setColor(locked_ ? ui::kit::Theme::Disabled(ui::kit::Theme::Disabled(IconColor)).WithAlpha(0.4f)
+                                : IconColor);
   }
 }
 
@@ -71,7 +74,8 @@ void TabBarElementUI::SetTutorialActive(bool show) {
 }
 
 void TabBarElementUI::ShowNotification(bool show) {
-  if (Notification) Notification->SetActive(show);
+  // A coming-soon tab has nothing to see behind a badge.
+  if (Notification) Notification->SetActive(show && !locked_);
 }
 
 // ---- TabBarUI --------------------------------------------------------------------------------------
@@ -126,7 +130,9 @@ void TabBarUI::OnTabClicked(TabBarElementUI* element) {
   if (!element) return;
   if (TabBarHooks::IsSolarEventMode && TabBarHooks::IsSolarEventMode()) return;
   if (element->IsLocked()) {
-    if (TabBarHooks::ShowWarning) TabBarHooks::ShowWarning(Loc::Get("Messages.ComingSoon"));
+    const std::string text = Loc::Get("Messages.ComingSoon");
+    if (TabBarHooks::ShowWarning) TabBarHooks::ShowWarning(text);
+    else if (auto* popups = GamePopupController::Instance()) popups->ShowWarning(text);
     return;
   }
   if (element->Data.IsMainButton || (element == active_tab_.get() && active_page_)) {

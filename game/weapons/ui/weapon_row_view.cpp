@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
+#include "game/state/metrics.h"
 #include "game/state/player_data.h"
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/game_popup_controller.h"
@@ -115,6 +116,13 @@ WeaponRowView* WeaponRowView::Build(Transform* parent) {
   kit::ButtonElement up = kit::Button(card, "", kit::Accent::Credits).Name("Upgrade");
   up.Anchor({1, 0.5f}).Size(232, 96).Pos(-24, 0);
   if (auto* b = up.object()) row->Hold = b->AddComponent<HoldRepeatButton>();
+  // The pointer: a large arrow under the button, pointing up at it (above it the list's mask would
+  // cut it); it scales in and bobs while shown.
+  kit::Element holder = kit::Rect(up, "UpgradeTutorial").Anchor({0.5f, 0}).Size(72, 72).Pos(0, -54);
+  kit::Icon(holder, kIconPlay, 68).Color(pal.credits).transform()->setRotationZ(90);
+  holder.object()->SetActive(false);
+  row->UpgradeTutorial = holder.object()->AddComponent<widgets::TutorialUI>();
+  row->UpgradeTutorial->moveDistance = 14;
 
   row->AttackNameText = name.label();
   row->LevelText = level.label();
@@ -182,7 +190,33 @@ void WeaponRowView::DoUpgrade() {
   if (!p.bought) return;
   if (Attack* a = Runtime()) a->SetLevel(p.new_level);
   if (p.stars_after > p.stars_before && UpgradeButton) kit::Punch(UpgradeButton->transform());
+  HideUpgradeTutorial();
   Refresh();
+}
+
+void WeaponRowView::TickUpgradeTutorial(float dt) {
+  if (!bound_ || !UpgradeTutorial) return;
+  UpgradeHint::Inputs in;
+  in.basic_row = model_.Kind() == AttackKind::Basic;
+  in.affordable = model_.Affordable();
+  in.onboarding_skipped = OnboardingSkipped && OnboardingSkipped();
+  in.shows_so_far = PlayerData::OnboardingWeaponHintShows();
+  in.lifetime_play_seconds = Metrics::Get("lifetime_playtime_sec");
+  in.lifetime_weapon_upgrades = Metrics::Get("lifetime_weapon_upgrades");
+  switch (Hint.Tick(dt, in)) {
+    case UpgradeHint::Step::Show:
+      UpgradeTutorial->PlayTutorial();
+      PlayerData::IncrementOnboardingWeaponHintShows();
+      break;
+    case UpgradeHint::Step::Hide: UpgradeTutorial->StopTutorial(); break;
+    case UpgradeHint::Step::None: break;
+  }
+}
+
+void WeaponRowView::HideUpgradeTutorial() {
+  const bool shown = Hint.visible();
+  Hint.Hide();
+  if (shown && UpgradeTutorial) UpgradeTutorial->StopTutorial();
 }
 
 void WeaponRowView::OnUpgradeClicked() {
@@ -191,6 +225,7 @@ void WeaponRowView::OnUpgradeClicked() {
 }
 
 void WeaponRowView::Update() {
+  TickUpgradeTutorial(Time::deltaTime());
   if (!bound_ || !CooldownImage) return;
   Attack* a = Runtime();
   CooldownImage->setFillAmount(a ? a->CooldownProgress01() : 0.f);

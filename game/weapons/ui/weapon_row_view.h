@@ -13,6 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "game/run/player_ship.h"
+#include "game/ui/widgets/pointers.h"
 #include "game/weapons/ui/weapon_row_model.h"
 
 namespace orv::gameui {
@@ -70,6 +71,11 @@ class WeaponRowView final : public Component {
   Ref<ui::Image> StarFillBar, CooldownImage;
   Ref<ui::Button> UpgradeButton, InfoButton;
   Ref<HoldRepeatButton> Hold;
+  // The bouncing pointer over the upgrade button that teaches the first purchases (basic row only).
+  Ref<widgets::TutorialUI> UpgradeTutorial;
+  UpgradeHint Hint;
+  // Whether onboarding was skipped as a whole; unset reads as not skipped.
+  static inline std::function<bool()> OnboardingSkipped;
   Resolver RuntimeResolver;
   // The ship whose DPS the row shows (none outside a run).
   std::function<const run::PlayerShip*()> ShipProvider;
@@ -83,6 +89,9 @@ class WeaponRowView final : public Component {
   // A click (or one repeat): buys one level.
   void DoUpgrade();
   void OnUpgradeClicked();
+  // One frame of the pointer's rules (scaled time).
+  void TickUpgradeTutorial(float dt);
+  void HideUpgradeTutorial();
 
   void OnEnable() override;
   void Update() override;

@@ -47,12 +47,12 @@ class KitTest : public ui::testing::UiTest {
 float Saturation(Color c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
 float Luma(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
-TEST_F(KitTest, DisabledColourKeepsLuminanceAtHalfSaturation) {
+TEST_F(KitTest, DisabledColourIsADarkerGreyOfTheSameAlpha) {
   const Palette& p = Theme::Current().palette;
   for (Color c : {p.action, p.credits, p.gems, p.success, p.warning}) {
     const Color d = Theme::Disabled(c);
-    EXPECT_NEAR(Luma(d), Luma(c), 1e-5f);
-    EXPECT_NEAR(Saturation(d), Saturation(c) / 2, 1e-5f);
+    EXPECT_NEAR(Luma(d), Luma(c) * Theme::kDisabledLuma, 1e-5f);
+    EXPECT_NEAR(Saturation(d), 0, 1e-6f) << "no hue left to pass for the live accent";
     EXPECT_EQ(d.a, c.a);
   }
 }

@@ -136,7 +136,7 @@ TEST_F(PlanetCompletedTest, CompletionHookOpensTheRewardOnAFirstClearAndThePlain
   run::PlanetCompletionHooks::ShowPopup(1, 4, true, [&] { ++granted; });
   auto* reward = Open<run::PlanetCompletedPopup>();
   ASSERT_NE(reward, nullptr);
-  EXPECT_EQ(reward->TitleText->text(), "Planet Completed!");
+  EXPECT_EQ(reward->TitleText->text(), "Planet 4 Completed!");  // titled like the plain popup
   EXPECT_EQ(granted, 0);  // owed until the popup has closed
   reward->OnClaimButtonClicked();
   Frames(2);
@@ -149,6 +149,7 @@ TEST_F(PlanetCompletedTest, CompletionHookOpensTheRewardOnAFirstClearAndThePlain
 
   run::PlanetCompletedServices::AdRoasSegmentMode = [] { return true; };
   run::PlanetCompletionHooks::ShowPopup(1, 4, false, [&] { ++granted; });
+  Frames(30);  // the queue's gap after the last close
   auto* plain = Open<run::PlanetCompletedNoRewardsPopup>();
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->TitleText->text(), "Planet 4 Completed!");

@@ -179,11 +179,12 @@ TEST_F(ClientRunTest, ABootAgainstALiveServerReachesPlayingAndCountsSessions) {
   StartServer();
   std::string log;
   ASSERT_EQ(RunClient("--headless --log --seconds 3 --screenshot playing.png", log), 0) << log;
-  // The gameplay scene a player lands in: the main tab's weapon list with the laser's row.
+  // The gameplay scene a player lands in: the main tab's weapon list with the laser's row, whose
+  // cost button is the disabled grey until the first credits cover it.
   const auto shot = orv::test_support::LoadPng(dir_ + "/playing.png");
   ASSERT_TRUE(shot);
   const Probe main_page[] = {At("the weapon list's panel", *shot, 100, 1080, {19, 25, 44}, 14),
-                             At("the laser row's cost button", *shot, 600, 760, {235, 216, 146}, 24)};
+                             At("the laser row's cost button", *shot, 600, 760, {118, 118, 118}, 24)};
   const auto on_page = orv::test_support::CheckProbes(*shot, main_page, dir_ + "/playing_probes.png");
   EXPECT_TRUE(on_page) << on_page.message;
   EXPECT_NE(log.find("Time Fetch Completed - Success: True"), std::string::npos) << log;

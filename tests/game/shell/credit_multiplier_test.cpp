@@ -1,5 +1,6 @@
 // The rows of the credit multiplier breakdown and the view model that keeps them current.
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/ui/controls.h"
@@ -18,6 +19,7 @@
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/hud_view.h"
 #include "tests/game/shell/shell_fixture.h"
 
 namespace orv::testing {
@@ -161,6 +163,46 @@ TEST_F(CrMultiplierPopupTest, ShowsEveryRowAndFollowsAnEquipWhileOpen) {
   PlayerData::RaiseInventoryChanged();
   EXPECT_EQ(popup->ValueTexts[3]->text(), "x1.50");
   EXPECT_EQ(popup->ValueTexts[9]->text(), "x1.50");
+}
+
+TEST_F(CrMultiplierPopupTest, TheHudChipAndTheOpenBreakdownShowOneFigureOverEveryChange) {
+  gameui::GameplayUI* hud = gameui::BuildHud();
+  hud->Init(nullptr);
+  double prestige = 1, items = 0, drones = 0, satellites = 0, surge = 1;
+  PrestigeEffects::Installed.credit_mult = [&] { return prestige; };
+  InventoryItemStatCalculator::MiningProfitBonusHandler = [&] { return static_cast<float>(items); };
+  DroneHooks::CreditMultPercentHandler = [&] { return static_cast<float>(drones); };
+  SatelliteHooks::CreditMultPercentHandler = [&] { return static_cast<float>(satellites); };
+  SkillBuffs::CreditMultiplierHandler = [&] { return static_cast<float>(surge); };
+  CrMultiplierInfoPopup* popup = Open();
+  ASSERT_NE(popup, nullptr);
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  // Each change is announced the way its subsystem announces it; the chip had missed the prestige,
+  // drone, satellite and skill ones.
+  const Change changes[] = {
+      {"prestige upgrade bought", [&] { prestige = 1.8; PrestigeEffects::Changed.Emit(); }},
+      {"timed boost", [] { PlayerData::GrantTimedCreditBoost(2.0f, 600, "gem_store"); }},
+      {"galaxy travel", [] { run::SectorProgress::UnlockGalaxy(3); run::SectorProgress::TravelTo(3); }},
+      {"item equipped", [&] { items = 20; PlayerData::RaiseInventoryChanged(); }},
+      {"drone upgraded", [&] { drones = 15; DroneHooks::Changed.Emit(); }},
+      {"satellite placed", [&] { satellites = 5; SatelliteHooks::Changed.Emit(); }},
+      {"surge skill", [&] { surge = 1.5; SkillBuffs::Changed.Emit(); }},
+      {"boost ended", [] { PlayerData::EndTimedBoost("gem_store"); }},
+      {"prestige reset of the effects", [&] { prestige = 1; PrestigeEffects::Changed.Emit(); }},
+  };
+  std::string last = hud->BoostMultiplierText->text();
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.apply();
+    const std::string total = popup->ValueTexts.back()->text();
+    EXPECT_EQ(hud->BoostMultiplierText->text(), total);
+    EXPECT_EQ(total, GameUtilities::FormatMultiplier(CreditEconomy::TotalCreditMultiplier()));
+    EXPECT_NE(total, last) << "every change in the table moves the figure";
+    last = total;
+  }
 }
 
 TEST_F(CrMultiplierPopupTest, CloseRunsTheCompletionAndTheRowsStopListening) {

@@ -96,15 +96,17 @@ TEST_F(LanguageTest, SwitchStoresTheChoiceClearsPopupsAndReloadsIntoTheNewLangua
   EXPECT_EQ(title->text(), LocArabic::Prepare("اللغة"));
 }
 
-TEST_F(LanguageTest, ListShowsEveryLanguageInItsOwnNameWithTheCurrentOneSelected) {
+TEST_F(LanguageTest, ListShowsEveryLanguageWithATableInItsOwnNameWithTheCurrentOneSelected) {
   LanguageSelectPopup* popup = OpenList();
   ASSERT_NE(popup, nullptr);
-  ASSERT_EQ(popup->items().size(), Loc::Languages().size());
-  for (std::size_t i = 0; i < Loc::Languages().size(); ++i) {
-    const Loc::LanguageInfo& lang = Loc::Languages()[i];
-    LanguageItemUI* row = popup->items()[i].get();
+  // The shipped tables: a language without one would silently show English, so it is not offered.
+  std::vector<std::string> codes;
+  for (const auto& item : popup->items()) codes.push_back(item->Code());
+  EXPECT_EQ(codes, (std::vector<std::string>{"en", "ar"}));
+  for (const auto& item : popup->items()) {
+    const Loc::LanguageInfo& lang = Loc::Languages()[static_cast<std::size_t>(Loc::IndexOf(item->Code()))];
+    LanguageItemUI* row = item.get();
     SCOPED_TRACE(std::string(lang.Code));
-    EXPECT_EQ(row->Code(), lang.Code);
     EXPECT_EQ(row->selected(), lang.Code == "en");
     EXPECT_EQ(row->BackgroundImage->sprite(), row->selected() ? row->SelectedSprite : row->UnselectedSprite);
     EXPECT_TRUE(row->FlagImage->gameObject()->activeSelf());
@@ -122,7 +124,7 @@ TEST_F(LanguageTest, ListShowsEveryLanguageInItsOwnNameWithTheCurrentOneSelected
   LanguageItemUI* ar = Row(popup, "ar");
   ASSERT_NE(ar, nullptr);
   EXPECT_FALSE(ar->FlagImage->gameObject()->activeSelf());
-  EXPECT_EQ(popup->items().size(), Loc::Languages().size()) << "rows are rebuilt, not added";
+  EXPECT_EQ(popup->items().size(), 2u) << "rows are rebuilt, not added";
   ar->Button->onClick.Emit();
   EXPECT_EQ(Loc::Language(), "ar");
 }

@@ -101,3 +101,44 @@ TEST_F(WeaponListPageTest, RowReadsTheLevelAndBuysOnClick) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+using namespace orv::weapons;
+
+// The basic row's upgrade pointer on screen: shown after the idle time while affordable, counted
+// once per showing, hidden by a purchase; never on another weapon's row.
+TEST_F(WeaponListPageTest, BasicRowShowsTheUpgradePointerAfterTheIdleTimeAndAPurchaseHidesIt) {
+  ASSERT_TRUE(PlayerData::TryUnlock(AttackKind::Mortar));
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  WeaponListPage* page = WeaponListPage::Build(canvas->transform());
+  page->Init();
+  ASSERT_EQ(page->Rows().size(), 2u);
+  WeaponRowView* basic = page->Rows()[0].get();
+  WeaponRowView* mortar = page->Rows()[1].get();
+  ASSERT_TRUE(basic->UpgradeTutorial && mortar->UpgradeTutorial);
+  auto shown = [](WeaponRowView* r) { return r->UpgradeTutorial->gameObject()->activeSelf() && r->UpgradeTutorial->wantsPlay(); };
+
+  basic->TickUpgradeTutorial(1.9f);
+  mortar->TickUpgradeTutorial(1.9f);
+  EXPECT_FALSE(shown(basic)) << "not before the idle time";
+  basic->TickUpgradeTutorial(0.2f);
+  mortar->TickUpgradeTutorial(10);
+  EXPECT_TRUE(shown(basic));
+  EXPECT_FALSE(shown(mortar)) << "only the basic weapon's row";
+  EXPECT_EQ(PlayerData::OnboardingWeaponHintShows(), 1);
+
+  basic->UpgradeButton->onClick.Emit();
+  EXPECT_FALSE(basic->UpgradeTutorial->wantsPlay()) << "a purchase hides it";
+  EXPECT_EQ(PlayerData::OnboardingWeaponHintShows(), 1);
+
+  // Skipped onboarding never shows it again.
+  WeaponRowView::OnboardingSkipped = [] { return true; };
+  basic->TickUpgradeTutorial(10);
+  EXPECT_FALSE(basic->UpgradeTutorial->wantsPlay());
+  WeaponRowView::OnboardingSkipped = nullptr;
+}
+
+}  // namespace
+}  // namespace orv::test

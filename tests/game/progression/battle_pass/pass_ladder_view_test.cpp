@@ -208,6 +208,7 @@ TEST_F(PassLadderViewTest, PriceAndPurchaseGoThroughTheStoreOnlyOnceItIsUp) {
   BattlePassStore::Purchase = [&](const std::string& id) { bought.push_back(id); };
   BattlePassPopup* p = Open();
   EXPECT_EQ(p->PriceText->text(), "Not available");
+  EXPECT_FALSE(p->BuyButton->interactable()) << "drawn disabled while there is no price";
   p->OnBuyClicked();
   EXPECT_TRUE(bought.empty());
   BattlePassStore::IsInitialized = [] { return true; };
@@ -217,6 +218,7 @@ TEST_F(PassLadderViewTest, PriceAndPurchaseGoThroughTheStoreOnlyOnceItIsUp) {
   };
   BattlePassStore::ProductsReady.Emit();
   EXPECT_NE(p->PriceText->text().find("4.99"), std::string::npos) << p->PriceText->text();
+  EXPECT_TRUE(p->BuyButton->interactable());
   p->OnBuyClicked();
   EXPECT_EQ(bought, std::vector<std::string>{"brasko.battlepass"});
 }

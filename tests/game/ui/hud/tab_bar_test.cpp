@@ -112,6 +112,57 @@ TEST_F(HudTest, LockedTabsAndTheSolarLayoutOpenNothing) {
   EXPECT_TRUE(Bar()->IsOnMainTab());
 }
 
+TEST_F(HudTest, TabsWithoutAPageAreShownComingSoonAndNeverOpenAnEmptyPage) {
+  struct Case {
+    const char* name;
+    std::vector<TabIds> with_page;
+  };
+  const Case cases[] = {
+      {"the default tabs: only the run has a page", {}},
+      {"a subsystem hands over its page", {TabIds::Prestige}},
+      {"a page taken back locks the tab again", {TabIds::Shop, TabIds::Prestige}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TabData> tabs = DefaultTabs();
+    for (TabIds id : c.with_page)
+      SetTabPage(tabs, id, [] {
+        auto* go = GameObject::Create("Page");
+        go->AddComponent<ui::RectTransform>();
+        go->AddComponent<ProbePage>();
+        return go;
+      });
+    if (std::string(c.name).find("taken back") != std::string::npos) SetTabPage(tabs, TabIds::Shop, {});
+    HudViewOptions o;
+    o.tabs = std::move(tabs);
+    hud = BuildHud(std::move(o));
+    hud->Init(nullptr);
+    journal.clear();
+    for (TabIds id : {TabIds::Upgrades, TabIds::Shop, TabIds::Drones, TabIds::Inventory, TabIds::Prestige}) {
+      SCOPED_TRACE(static_cast<int>(id));
+      const bool has_page = id == TabIds::Prestige && !c.with_page.empty();
+      TabBarElementUI* e = Bar()->ElementFor(id);
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(e->IsComingSoon(), !has_page);
+      EXPECT_EQ(e->IsLocked(), !has_page);
+      // The locked look: a "Soon" tag on the button.
+      EXPECT_EQ(e->transform()->Find("ComingSoon") != nullptr, !has_page);
+      Tap(id);
+      if (has_page) {
+        EXPECT_FALSE(Bar()->IsOnMainTab());
+        Tap(TabIds::Mine);
+      } else {
+        EXPECT_TRUE(Bar()->IsOnMainTab()) << "a coming-soon tab opens nothing";
+        EXPECT_EQ(Bar()->CachedPage(id), nullptr);
+        ASSERT_FALSE(journal.empty());
+        EXPECT_EQ(journal.back(), "warning " + Loc::Get("Messages.ComingSoon"));
+      }
+    }
+    Destroy(hud->transform()->root()->gameObject());
+    Frame();
+  }
+}
+
 TEST_F(HudTest, BadgeMapsRaiseAgainAfterAViewAndOpeningHides) {
   Build();
   Bar()->SetNotification(TabIds::Shop, true);
