@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <limits>
 #include <string>
 
+#include "engine/platform/bignum.h"
 #include "engine/platform/clock.h"
 
 namespace orv {
@@ -20,26 +20,15 @@ class ServerClock {
   static bool IsPlausibleOffsetSeconds(std::int64_t offset_seconds) {
     return offset_seconds >= -kMaxOffsetSeconds && offset_seconds <= kMaxOffsetSeconds;
   }
-  // a + b held within the 64-bit range (a device clock is outside input too).
-  static std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t r = 0;
-    if (!__builtin_add_overflow(a, b, &r)) return r;
-    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-  }
-  static std::int64_t SaturatingMul(std::int64_t a, std::int64_t b) {
-    std::int64_t r = 0;
-    if (!__builtin_mul_overflow(a, b, &r)) return r;
-    return (a < 0) != (b < 0) ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
-  }
-
-  static std::int64_t NowUnixMs() { return SaturatingAdd(clock::UnixMillis(), offset_ms_.load(std::memory_order_relaxed)); }
+  // Saturating: the device clock is outside input too.
+  static std::int64_t NowUnixMs() { return orv::SaturatingAdd(clock::UnixMillis(), offset_ms_.load(std::memory_order_relaxed)); }
   static std::int64_t NowUnixSeconds() {
     const std::int64_t ms = NowUnixMs();
-    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    return ms / 1000 - (ms % 1000 < 0 ? 1 : 0);  // floor, without negating INT64_MIN
   }
   // Whole server-corrected seconds, and those seconds in milliseconds (always a whole second).
   static std::int64_t UnixSeconds() { return NowUnixSeconds(); }
-  static std::int64_t UnixMs() { return SaturatingMul(UnixSeconds(), 1000); }
+  static std::int64_t UnixMs() { return orv::SaturatingMul(UnixSeconds(), 1000); }
   static clock::CivilTime UtcNow() { return clock::UtcFromUnix(UnixSeconds()); }
   // Days since 1970-01-01 of the server's UTC date.
   static std::int64_t UtcDayNumber() { return clock::DayNumber(NowUnixSeconds()); }

@@ -1,7 +1,6 @@
 #include "game/shell/time_controller.h"
 
 #include <cmath>
-#include <limits>
 
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
@@ -98,9 +97,7 @@ void TimeController::Fetch(bool silent, std::function<void(bool)> on_done) {
 
 bool TimeController::Apply(const ServerTimeResponse& r) {
   const std::int64_t local = Util::GetUTCNow();
-  const std::int64_t offset = ServerClock::SaturatingAdd(r.unixtime, local == std::numeric_limits<std::int64_t>::min()
-                                                                         ? std::numeric_limits<std::int64_t>::max()
-                                                                         : -local);
+  const std::int64_t offset = SaturatingSub(r.unixtime, local);
   if (!ServerClock::IsPlausibleOffsetSeconds(offset)) {
     log::Error(kOwner, "Server time refused: " + std::to_string(r.unixtime) + " is more than 50 years from the device's " +
                            std::to_string(local));

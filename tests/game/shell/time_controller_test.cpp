@@ -127,7 +127,7 @@ TEST_F(TimeControllerTest, AServerClockFarFromTheDevicesIsRefusedAndTheOffsetKep
   EXPECT_EQ(ServerClock::UtcDate().size(), 10u);
 }
 
-TEST(ServerClock, TheOffsetIsHeldWithinFiftyYearsAndTheArithmeticSaturates) {
+TEST(ServerClock, TheOffsetIsHeldWithinFiftyYears) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max(), kMin = std::numeric_limits<std::int64_t>::min();
   const std::int64_t bound_ms = ServerClock::kMaxOffsetSeconds * 1000;
   for (std::int64_t offset : {kMax, kMin, bound_ms + 1, -bound_ms - 1}) {
@@ -136,11 +136,6 @@ TEST(ServerClock, TheOffsetIsHeldWithinFiftyYearsAndTheArithmeticSaturates) {
     EXPECT_EQ(ServerClock::UtcDate().size(), 10u) << ServerClock::UtcDate();
   }
   ServerClock::SetOffsetMs(0);
-  EXPECT_EQ(ServerClock::SaturatingAdd(kMax, 1), kMax);
-  EXPECT_EQ(ServerClock::SaturatingAdd(kMin, -1), kMin);
-  EXPECT_EQ(ServerClock::SaturatingMul(kMax / 10, 1000), kMax);
-  EXPECT_EQ(ServerClock::SaturatingMul(kMin / 10, 1000), kMin);
-  EXPECT_EQ(ServerClock::SaturatingMul(-7, 1000), -7000);
 }
 
 TEST_F(TimeControllerTest, CountryCodeIsStoredOnceWithUnknownPlacesAsXX) {
