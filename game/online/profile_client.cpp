@@ -22,7 +22,14 @@ ProfileClient::Outcome ProfileClient::ReadAnswer(bool ok, const std::optional<st
   Outcome out;
   const auto parsed = body ? ParseJson(*body) : std::nullopt;
   const bool object = parsed && parsed->is_object();
-  if (ok && object && parsed->value("success", false) == true) {
+  // Members of another type read as absent: the answer is outside input.
+  const auto member = [&](const char* name) -> const Json* {
+    if (!object) return nullptr;
+    const auto it = parsed->find(name);
+    return it == parsed->end() ? nullptr : &*it;
+  };
+  const Json* success = member("success");
+  if (ok && success && success->is_boolean() && success->get<bool>()) {
     const auto it = parsed->find("playerName");
     if (it != parsed->end() && it->is_string()) {
       out.accepted = true;
@@ -31,7 +38,8 @@ ProfileClient::Outcome ProfileClient::ReadAnswer(bool ok, const std::optional<st
     }
   }
   // The server's refusal codes are the form's own rules: say it in the form's words.
-  const std::string code = object ? parsed->value("error", std::string()) : std::string();
+  const Json* error = member("error");
+  const std::string code = error && error->is_string() ? error->get<std::string>() : std::string();
   if (code == "NAME_LENGTH")
     out.message = Loc::Get("Messages.Nickname.Length", NicknameRules::MinLength, NicknameRules::MaxLength);
   else if (code == "NAME_CHARACTERS")

@@ -23,7 +23,7 @@ std::int32_t ReadCached(std::int32_t& slot, const StoredInt& stored) {
   return slot;
 }
 void WriteCached(std::int32_t& slot, const StoredInt& stored, std::int32_t value) {
-  slot = AtLeastOne(value);
+  slot = stored.Bounded(AtLeastOne(value));
   stored.Set(slot);
   Prefs().Save();
 }
@@ -52,7 +52,7 @@ bool SectorProgress::UnlockGalaxy(std::int32_t galaxy) {
 }
 
 void SectorProgress::TravelTo(std::int32_t galaxy) {
-  C().galaxy = AtLeastOne(galaxy);
+  C().galaxy = SavedInts::kGalaxy.Bounded(AtLeastOne(galaxy));
   C().sector = 1;
   SavedInts::kGalaxy.Set(C().galaxy);
   SavedInts::kSector.Set(1);
@@ -91,7 +91,7 @@ std::int32_t SectorProgress::BestCompletedIn(std::int32_t galaxy) {
 
 void SectorProgress::SetBest(std::int32_t galaxy, std::int32_t value) {
   const std::int32_t k = AtLeastOne(galaxy);
-  const std::int32_t v = std::max(0, value);
+  const std::int32_t v = SavedInts::BestSector(k).Bounded(value);
   C().best[k] = v;
   SavedInts::BestSector(k).Set(v);
   Prefs().Save();

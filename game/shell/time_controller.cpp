@@ -1,7 +1,6 @@
 #include "game/shell/time_controller.h"
 
 #include <cmath>
-#include <limits>
 
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
@@ -79,7 +78,10 @@ void TimeController::Fetch(bool silent, std::function<void(bool)> on_done) {
       t->Complete(false, silent, on_done);
       return;
     }
-    t->Apply(a.response);
+    if (!t->Apply(a.response)) {
+      t->Complete(false, silent, on_done);
+      return;
+    }
     t->Complete(true, silent, on_done);
   };
   if (fetcher) {
@@ -93,9 +95,15 @@ void TimeController::Fetch(bool silent, std::function<void(bool)> on_done) {
   Http().Get(endpoint, {}, options, std::move(done));
 }
 
-void TimeController::Apply(const ServerTimeResponse& r) {
+bool TimeController::Apply(const ServerTimeResponse& r) {
   const std::int64_t local = Util::GetUTCNow();
-  offset_seconds_ = r.unixtime - local;
+  const std::int64_t offset = SaturatingSub(r.unixtime, local);
+  if (!ServerClock::IsPlausibleOffsetSeconds(offset)) {
+    log::Error(kOwner, "Server time refused: " + std::to_string(r.unixtime) + " is more than 50 years from the device's " +
+                           std::to_string(local));
+    return false;
+  }
+  offset_seconds_ = offset;
   is_time_fetched_ = true;
   ServerClock::SetOffsetMs(offset_seconds_ * 1000);
   if (UserController::IsUserLoaded() && UserController::GetCountryCode().empty()) {
@@ -105,6 +113,7 @@ void TimeController::Apply(const ServerTimeResponse& r) {
   log::Info(kOwner, "Server time fetched successfully. Server: " + std::to_string(r.unixtime) +
                         ", Local: " + std::to_string(local) + ", Offset: " + std::to_string(offset_seconds_) +
                         ", Country: " + r.countryCode);
+  return true;
 }
 
 void TimeController::Complete(bool ok, bool silent, const std::function<void(bool)>& on_done) {

@@ -73,7 +73,8 @@ class TimeController final : public Component {
 
  private:
   void Complete(bool ok, bool silent, const std::function<void(bool)>& on_done);
-  void Apply(const ServerTimeResponse& r);
+  // false when the answer is refused (a clock implausibly far from the device's).
+  bool Apply(const ServerTimeResponse& r);
   void ScheduleRetry();
   void ShowOrQueuePopup();
 

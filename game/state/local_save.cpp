@@ -124,8 +124,9 @@ void LocalSave::Apply(const LocalSaveSnapshot& incoming) {
   for (const auto& e : incoming.Entries) {
     if (!IsProgressKey(e.Key) || !TypeMatchesRegistry(e)) continue;
     if (e.IsInt) {
-      prefs.SetInt(e.Key, e.IntValue);
-      if (e.Key == kOfferCountKey) incoming_offer_count = e.IntValue;
+      const std::int32_t value = SaveKeyRegistry::Bounded(e.Key, e.IntValue);
+      prefs.SetInt(e.Key, value);
+      if (e.Key == kOfferCountKey) incoming_offer_count = value;
       continue;
     }
     if (e.Key == kQuestsKey) {

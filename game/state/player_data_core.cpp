@@ -98,6 +98,40 @@ void NormaliseSkills(PlayerDataDto& d) {
     d.EquippedSkills.resize(PlayerData::kMaxEquippedSkills);
 }
 
+// Credits above 10^kMaxCreditExponent are not reached: income follows galaxy HP, which grows
+// tenfold per galaxy up to the last galaxy a save can hold.
+constexpr std::int64_t kMaxCreditExponent = 1000000;
+
+BigDouble BoundedCredits(const BigDouble& v) {
+  if (v.Sign() <= 0) return {};
+  if (v.exponent() > kMaxCreditExponent) return BigDouble::FromParts(v.mantissa(), kMaxCreditExponent);
+  return v;
+}
+
+std::int32_t BoundedLevel(std::int32_t v) { return std::clamp(v, 0, PlayerData::kMaxAttackLevel); }
+
+void NormaliseAmounts(PlayerDataDto& d) {
+  d.Credits = BoundedCredits(d.Credits);
+  d.CreditsThisPrestige = BoundedCredits(d.CreditsThisPrestige);
+  for (std::int64_t* v : {&d.Gems, &d.Energy, &d.Prestige}) *v = std::max<std::int64_t>(0, *v);
+  for (std::int32_t* v : {&d.GlobalUnlockCount, &d.SupernovaCount, &d.WeaponMetaUnlockCount, &d.AdCreditBoostWatches,
+                          &d.AdPrestigeWatches, &d.TournamentOfferClimb})
+    *v = BoundedLevel(*v);
+  for (auto& a : d.AttackStates) {
+    a.Level = BoundedLevel(a.Level);
+    a.UnlockStep = BoundedLevel(a.UnlockStep);
+  }
+  for (auto& s : d.SkillStates) s.Count = BoundedLevel(s.Count);
+  for (auto& w : d.WeaponUpgradeStates) w.BoughtCount = BoundedLevel(w.BoughtCount);
+  for (auto& e : d.ExoticWeapons) {
+    e.Shards = std::max<std::int64_t>(0, e.Shards);
+    e.Evolution1 = BoundedLevel(e.Evolution1);
+    e.Evolution2 = BoundedLevel(e.Evolution2);
+  }
+  for (auto* list : {&d.PrestigeUpgradeLevels, &d.SupernovaUpgradeLevels})
+    for (auto& v : *list) v = BoundedLevel(v);
+}
+
 void Normalise(PlayerDataDto& d, const InventoryDto& inv) {
   // Step 2: back-fill the ever-owned list from the inventory.
   if (d.EverOwnedItemIds.empty() && (!inv.OwnedInventoryItems.empty() || !inv.OwnedBlueprints.empty())) {
@@ -118,6 +152,9 @@ void Normalise(PlayerDataDto& d, const InventoryDto& inv) {
   d.DarkMatter = std::max<std::int64_t>(0, d.DarkMatter);
   d.DarkMatterPaid = std::max<std::int64_t>(0, d.DarkMatterPaid);
   d.DarkMatterPackBonusPaid = std::max<std::int64_t>(0, d.DarkMatterPackBonusPaid);
+  // Stored values are outside input: wallets are not negative, credits stay within what play
+  // reaches, and levels and counts stay far below the integer range so +1 and sums cannot wrap.
+  NormaliseAmounts(d);
   // Step 5: one gear slot per item type at least.
   if (d.EquippedInventoryItems.size() < static_cast<std::size_t>(kInventoryItemTypeCount))
     d.EquippedInventoryItems.resize(kInventoryItemTypeCount, "");

@@ -111,6 +111,31 @@ std::int32_t SaveKeyRegistry::HighestGalaxyIn(const LocalSaveSnapshot& snapshot)
   return std::min(highest, kMaxGalaxyNumber);
 }
 
+std::optional<StoredInt> SaveKeyRegistry::IntKeyOf(std::string_view key) {
+  for (const StoredInt* k : {&SavedInts::kSector, &SavedInts::kGalaxy, &SavedInts::kHighestGalaxy,
+                             &SavedInts::kSeenGalaxy, &SavedInts::kRewardedOfferCount})
+    if (k->key == key) return *k;
+  if (key == SavedKeys::kBestSector) return SavedInts::BestSector(1);
+  if (const std::int32_t g = GalaxyOfRecordKey(key); g != 0) return SavedInts::BestSector(g);
+  return std::nullopt;
+}
+
+std::int32_t SaveKeyRegistry::Bounded(std::string_view key, std::int32_t value) {
+  const auto k = IntKeyOf(key);
+  return k ? k->Bounded(value) : value;
+}
+
+std::string SaveKeyRegistry::ImplausibleValue(const LocalSaveSnapshot& snapshot) {
+  for (const auto& e : snapshot.Entries) {
+    if (!e.IsInt) continue;
+    const auto k = IntKeyOf(e.Key);
+    if (!k) continue;
+    if (e.IntValue > k->max || e.IntValue < 0)
+      return e.Key + " = " + std::to_string(e.IntValue) + " is outside 0.." + std::to_string(k->max) + ".";
+  }
+  return {};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Binary snapshot
 

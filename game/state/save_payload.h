@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,10 +49,18 @@ class InvalidDataError : public std::runtime_error {
 // The keys that together make up the player's progress, in registry order.
 struct SaveKeyRegistry {
   static constexpr std::string_view kGalaxyRecordPrefix = SavedKeys::kBestSectorOfGalaxyPrefix;
-  // Galaxy record numbers above this are not progress keys. Galaxy HP grows tenfold per galaxy,
-  // so no save reaches it; the bound keeps the per-galaxy loops of capture, apply and wipe
-  // short whatever a downloaded snapshot claims.
-  static constexpr std::int32_t kMaxGalaxyNumber = 10000;
+  // Galaxy record numbers above this are not progress keys (SavedBounds: no save reaches it); the
+  // bound keeps the per-galaxy loops of capture, apply and wipe short.
+  static constexpr std::int32_t kMaxGalaxyNumber = SavedBounds::kMaxGalaxy;
+
+  // The accessor of an integer progress key, whose range is what play can reach; nullopt for
+  // other keys.
+  static std::optional<StoredInt> IntKeyOf(std::string_view key);
+  // The value held within the key's range: how a cloud save's integers are applied.
+  static std::int32_t Bounded(std::string_view key, std::int32_t value);
+  // Empty when every integer entry of the snapshot could come from play; otherwise why not.
+  // Galaxy and sector numbers below their minimum read as the minimum and are accepted.
+  static std::string ImplausibleValue(const LocalSaveSnapshot& snapshot);
 
   static const std::vector<std::string>& StringKeys();  // 18 keys
   static const std::vector<std::string>& IntKeys();     // 6 keys

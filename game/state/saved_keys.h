@@ -4,23 +4,38 @@
 // store all name them from here. The auth session's keys belong to services/auth (below the game)
 // and are spelled in auth_service.h. A record that cannot be read is kept under
 // "<key>.unreadable" (engine/platform/stored_text.h).
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/platform/prefs.h"
 
 namespace orv {
 
-// A plain integer under its own key, read and written through one typed accessor.
+// What play can reach. Galaxy HP grows tenfold per galaxy and planet HP with every sector, so no
+// save comes near these; the bounds keep per-galaxy loops short and +1 inside the integer range
+// whatever a save (local or cloud, both outside input) claims.
+struct SavedBounds {
+  static constexpr std::int32_t kMaxGalaxy = 10000;
+  static constexpr std::int32_t kMaxSector = 100000;
+  static constexpr std::int32_t kMaxDailyCount = 10000;
+};
+
+// A plain integer under its own key, read and written through one typed accessor; a stored value
+// outside [min, max] reads as the nearest bound.
 struct StoredInt {
   std::string key;
   std::int32_t fallback = 0;
+  std::int32_t min = std::numeric_limits<std::int32_t>::min();
+  std::int32_t max = std::numeric_limits<std::int32_t>::max();
 
   bool Has() const { return Prefs().HasKey(key); }
-  std::int32_t Get() const { return Prefs().GetInt(key, fallback); }
-  std::int32_t Get(const PreferenceStore& prefs) const { return prefs.GetInt(key, fallback); }
-  void Set(std::int32_t value) const { Prefs().SetInt(key, value); }
-  void Set(PreferenceStore& prefs, std::int32_t value) const { prefs.SetInt(key, value); }
+  std::int32_t Get() const { return Get(Prefs()); }
+  std::int32_t Get(const PreferenceStore& prefs) const { return Bounded(prefs.GetInt(key, fallback)); }
+  std::int32_t Bounded(std::int32_t value) const { return std::clamp(value, min, max); }
+  void Set(std::int32_t value) const { Prefs().SetInt(key, Bounded(value)); }
+  void Set(PreferenceStore& prefs, std::int32_t value) const { prefs.SetInt(key, Bounded(value)); }
 };
 
 struct SavedKeys {
@@ -66,14 +81,16 @@ struct SavedKeys {
   static constexpr const char* kSettings = "settings_v2";
 };
 
-// The integers of the run's position, with the value a store without them reads as.
+// The integers of the run's position, with the value a store without them reads as and the range
+// play can reach.
 struct SavedInts {
-  static inline const StoredInt kSector{SavedKeys::kSector, 1};
-  static inline const StoredInt kGalaxy{SavedKeys::kGalaxy, 1};
-  static inline const StoredInt kHighestGalaxy{SavedKeys::kHighestGalaxy, 1};
-  static inline const StoredInt kSeenGalaxy{SavedKeys::kSeenGalaxy, 1};
-  static inline const StoredInt kRewardedOfferCount{SavedKeys::kRewardedOfferCount, 0};
-  static StoredInt BestSector(std::int32_t galaxy) { return {SavedKeys::BestSectorKey(galaxy), 0}; }
+  using B = SavedBounds;
+  static inline const StoredInt kSector{SavedKeys::kSector, 1, 1, B::kMaxSector};
+  static inline const StoredInt kGalaxy{SavedKeys::kGalaxy, 1, 1, B::kMaxGalaxy};
+  static inline const StoredInt kHighestGalaxy{SavedKeys::kHighestGalaxy, 1, 1, B::kMaxGalaxy};
+  static inline const StoredInt kSeenGalaxy{SavedKeys::kSeenGalaxy, 1, 1, B::kMaxGalaxy};
+  static inline const StoredInt kRewardedOfferCount{SavedKeys::kRewardedOfferCount, 0, 0, B::kMaxDailyCount};
+  static StoredInt BestSector(std::int32_t galaxy) { return {SavedKeys::BestSectorKey(galaxy), 0, 0, B::kMaxSector}; }
 };
 
 }  // namespace orv

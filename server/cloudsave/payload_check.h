@@ -6,9 +6,18 @@
 #include <string>
 #include <string_view>
 
+namespace orv {
+struct CloudSaveSummary;
+}
+
 namespace orv::server {
 
 // Empty when SavePayload::Decode would accept the payload; otherwise the message it would throw.
 std::string CheckSavePayload(std::string_view payload);
+
+// Empty when every integer of a payload that CheckSavePayload accepted, and of its summary, is one
+// play can produce (galaxy and sector numbers within SavedBounds, no negative counts); otherwise
+// why not. A client clamps such values on apply, but a stored save is fetched by every device.
+std::string CheckSaveValues(std::string_view payload, const CloudSaveSummary& summary);
 
 }  // namespace orv::server

@@ -1,5 +1,7 @@
 #include "services/auth/auth_service.h"
 
+#include <algorithm>
+
 #include "engine/platform/clock.h"
 #include "engine/platform/http.h"
 #include "engine/platform/json_record.h"
@@ -131,11 +133,24 @@ struct ServerAuthService::State : std::enable_shared_from_this<State> {
     std::weak_ptr<State> weak = weak_from_this();
     auto id = std::make_shared<HttpClient::RequestId>(0);
     *id = http.Post(options.base_url + "/auth/v1/" + path, Dump(body), std::move(headers), opts,
-                    [weak, id, done = std::move(done)](HttpResponse r) {
+                    [weak, id, path, done = std::move(done)](HttpResponse r) {
                       auto self = weak.lock();
                       if (!self) return;
                       std::erase(self->requests, *id);
-                      done(*self, r);
+                      // An answer that breaks a reader must still settle the caller's task: it is
+                      // handed on again as no answer, whose path every reader takes without reading.
+                      try {
+                        done(*self, r);
+                      } catch (const std::exception& e) {
+                        log::Error(kOwner, "the answer to " + path + " could not be read: " + e.what());
+                        HttpResponse failed;
+                        failed.error = std::string("Unreadable answer: ") + e.what();
+                        try {
+                          done(*self, failed);
+                        } catch (const std::exception& again) {
+                          log::Error(kOwner, std::string("a failed answer could not be handled: ") + again.what());
+                        }
+                      }
                     });
     if (*id != 0) requests.push_back(*id);
   }
@@ -145,9 +160,16 @@ struct ServerAuthService::State : std::enable_shared_from_this<State> {
     auto j = ParseJson(r.body);
     if (!j || !j->is_object()) return false;
     auto u = j->contains("user") ? UserFromJson((*j)["user"]) : std::nullopt;
-    const auto id = j->value("idToken", std::string());
-    const auto refresh = j->value("refreshToken", std::string());
-    const auto expires_in = j->value("expiresIn", std::int64_t{0});
+    const auto str = [&](const char* name) {
+      auto it = j->find(name);
+      return it != j->end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const std::string id = str("idToken");
+    const std::string refresh = str("refreshToken");
+    // A lifetime past a day is no answer this server gives; held so the expiry stays a plain time.
+    std::int64_t expires_in = 0;
+    if (auto it = j->find("expiresIn"); it != j->end() && it->is_number_integer())
+      expires_in = std::clamp<std::int64_t>(it->get<std::int64_t>(), 0, 86400);
     if (!u || id.empty() || refresh.empty()) return false;
     const bool other_user = !user || user->uid != u->uid;
     user = std::move(u);

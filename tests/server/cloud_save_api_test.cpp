@@ -229,6 +229,46 @@ TEST_F(CloudSaveApi, HostilePayloadsAreRefusedBeforeAnythingIsStored) {
   EXPECT_EQ(Save(Upload(version++, full)).status, 200);
 }
 
+// A save whose values no play produces (the highest galaxy at INT_MAX hung every device of its
+// account) is refused with its own code, and the stored save is kept.
+TEST_F(CloudSaveApi, ValuesNoPlayCanProduceAreRefused) {
+  const std::string good = ValidPayload();
+  ASSERT_EQ(Save(Upload(1, good)).status, 200);
+  auto with_int = [](const char* key, std::int32_t value) {
+    LocalSaveSnapshot s;
+    s.Entries.push_back(LocalSaveEntry::Int(key, value));
+    return SavePayload::Encode(s);
+  };
+  auto summary_with = [](const char* member, std::int64_t value) {
+    Json j = RichSummary();
+    j[member] = value;
+    return j;
+  };
+  struct Case {
+    std::string what, payload;
+    Json summary;
+  };
+  const std::vector<Case> cases = {
+      {"highest galaxy at INT_MAX", with_int("orvantis.galaxy.highest", 2147483647), RichSummary()},
+      {"galaxy past the bound", with_int("orvantis.galaxy", SavedBounds::kMaxGalaxy + 1), RichSummary()},
+      {"negative sector", with_int("orvantis.sector", -3), RichSummary()},
+      {"best sector of a galaxy past the bound", with_int("orvantis.sector.best.g7", SavedBounds::kMaxSector + 1),
+       RichSummary()},
+      {"negative offer count", with_int("rewardedoffer.dailycount", -1), RichSummary()},
+      {"summary galaxy at INT_MAX", good, summary_with("highestGalaxy", 2147483647)},
+      {"summary negative gems", good, summary_with("gems", -5)},
+  };
+  std::int32_t version = 2;
+  for (const auto& c : cases) {
+    const Answer a = Save(Upload(version++, c.payload, c.summary));
+    EXPECT_EQ(a.status, 400) << c.what << ": " << a.text;
+    EXPECT_EQ(a.body.value("error", ""), "IMPLAUSIBLE_VALUES") << c.what;
+  }
+  EXPECT_EQ(Load().body["payload"], good);
+  // The bounds themselves are reachable values.
+  EXPECT_EQ(Save(Upload(version++, with_int("orvantis.galaxy.highest", SavedBounds::kMaxGalaxy))).status, 200);
+}
+
 TEST_F(CloudSaveApi, SizesAndTypesAreBounded) {
   const std::size_t limit = t.server().settings().max_payload_chars;
   // Exactly at the bound is taken (a valid payload padded with a long nickname would not be

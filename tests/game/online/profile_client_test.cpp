@@ -32,6 +32,11 @@ TEST(ProfileClient, AnswersAreReadStrictly) {
       {"length", false, R"({"success":false,"error":"NAME_LENGTH"})", false,
        Loc::Get("Messages.Nickname.Length", NicknameRules::MinLength, NicknameRules::MaxLength)},
       {"deleted account", false, R"({"success":false,"error":"ACCOUNT_DELETED"})", false, network},
+      // Members of another type once threw out of the answer's completion.
+      {"success as text", true, R"({"success":"true","playerName":"Nova"})", false, network},
+      {"error as a number", false, R"({"success":false,"error":7})", false, network},
+      {"stored name as a number", true, R"({"success":true,"playerName":5})", false, network},
+      {"an array", true, R"([true,"Nova"])", false, network},
   };
   for (const auto& c : cases) {
     const auto out = ProfileClient::ReadAnswer(c.ok, c.body);

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "engine/platform/clock.h"
 #include "game/shell/shell_util.h"
 #include "tests/game/shell/shell_fixture.h"
@@ -102,6 +104,38 @@ TEST_F(TimeControllerTest, ALaterFailureKeepsTheOffsetAndTheFetchedState) {
   EXPECT_EQ(time->OffsetSeconds(), 50);
   EXPECT_EQ(events, (std::vector<bool>{true, false}));
   EXPECT_TRUE(Logged("Server time fetch failed: Couldn't connect to server"));
+}
+
+// A clock more than about 50 years from the device's is refused like a failed fetch, and the
+// offset kept from before; dates written from the clock stay four-digit years.
+TEST_F(TimeControllerTest, AServerClockFarFromTheDevicesIsRefusedAndTheOffsetKept) {
+  time->FetchTime();
+  Answer(Body(Util::GetUTCNow() + 30));
+  const std::int64_t year = 366LL * 86400;
+  for (std::int64_t unixtime : {Util::GetUTCNow() + 51 * year, std::int64_t{1}, std::int64_t{9223372036854775807},
+                                std::int64_t{2010903270000000000}}) {
+    SCOPED_TRACE(unixtime);
+    time->FetchTime();
+    Answer(Body(unixtime));
+    EXPECT_EQ(time->OffsetSeconds(), 30);
+    EXPECT_EQ(events.back(), false);
+    EXPECT_TRUE(Logged("Server time refused: "));
+  }
+  time->FetchTime();
+  Answer(Body(Util::GetUTCNow() + 49 * year));
+  EXPECT_EQ(events.back(), true);
+  EXPECT_EQ(ServerClock::UtcDate().size(), 10u);
+}
+
+TEST(ServerClock, TheOffsetIsHeldWithinFiftyYears) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max(), kMin = std::numeric_limits<std::int64_t>::min();
+  const std::int64_t bound_ms = ServerClock::kMaxOffsetSeconds * 1000;
+  for (std::int64_t offset : {kMax, kMin, bound_ms + 1, -bound_ms - 1}) {
+    ServerClock::SetOffsetMs(offset);
+    EXPECT_EQ(ServerClock::OffsetMs(), offset > 0 ? bound_ms : -bound_ms);
+    EXPECT_EQ(ServerClock::UtcDate().size(), 10u) << ServerClock::UtcDate();
+  }
+  ServerClock::SetOffsetMs(0);
 }
 
 TEST_F(TimeControllerTest, CountryCodeIsStoredOnceWithUnknownPlacesAsXX) {

@@ -1,6 +1,9 @@
 // Player records: stored text form, loading, normalising, migrating, batches and dropping.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "state_fixture.h"
 
 namespace orv::test {
@@ -198,6 +201,52 @@ TEST_F(LoadTest, NegativeCountersAndNullExoticEntriesAreRepaired) {
   ASSERT_EQ(d.ExoticWeapons.size(), 1u);
   EXPECT_EQ(d.ExoticWeapons[0].Kind, AttackKind::SolarScythe);
   EXPECT_EQ(d.ExoticWeapons[0].Shards, 4);
+}
+
+// Values no play produces, as a hostile or damaged save holds them, load bounded.
+TEST_F(LoadTest, AbsurdAmountsAndLevelsLoadBounded) {
+  struct Case {
+    const char* members;  // the stored members besides the version
+    std::function<void(const PlayerDataDto&)> check;
+  };
+  const std::vector<Case> cases = {
+      {R"("Credits":{"mantissa":-3.5,"exponent":40})", [](const auto& d) { EXPECT_TRUE(d.Credits.IsZero()); }},
+      {R"("Credits":{"mantissa":2.5,"exponent":9223372036854775807})",
+       [](const auto& d) {
+         EXPECT_EQ(d.Credits.exponent(), 1000000);
+         EXPECT_EQ(d.Credits.mantissa(), 2.5);
+       }},
+      {R"("CreditsThisPrestige":{"mantissa":"NaN","exponent":3})",
+       [](const auto& d) { EXPECT_TRUE(d.CreditsThisPrestige.IsZero()); }},
+      {R"("Gems":-9223372036854775808,"Energy":-4,"Prestige":-1)",
+       [](const auto& d) {
+         EXPECT_EQ(d.Gems, 0);
+         EXPECT_EQ(d.Energy, 0);
+         EXPECT_EQ(d.Prestige, 0);
+       }},
+      {R"("AttackStates":[{"Kind":0,"Owned":true,"UnlockStep":1,"Level":2147483647}])",
+       [](const auto& d) {
+         EXPECT_EQ(d.AttackStates[static_cast<std::size_t>(PlayerData::FindAttackIndexIn(d.AttackStates, AttackKind::Basic))]
+                       .Level,
+                   PlayerData::kMaxAttackLevel);
+       }},
+      {R"("SupernovaUpgradeLevels":[-1,2147483647,3],"SupernovaCount":2147483647)",
+       [](const auto& d) {
+         EXPECT_EQ(d.SupernovaUpgradeLevels, (std::vector<std::int32_t>{0, PlayerData::kMaxAttackLevel, 3}));
+         EXPECT_EQ(d.SupernovaCount, PlayerData::kMaxAttackLevel);
+       }},
+      {R"("Credits":{"mantissa":1.5,"exponent":12},"Gems":150)",
+       [](const auto& d) {
+         EXPECT_EQ(d.Credits, BigDouble::FromParts(1.5, 12)) << "a playable save is kept as it is";
+         EXPECT_EQ(d.Gems, 150);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.members);
+    Prefs().SetString(PlayerData::kKey, std::string(R"({"SaveVersion":3,)") + c.members + "}");
+    PlayerData::DropCache();
+    c.check(PlayerData::Record());
+  }
 }
 
 TEST_F(LoadTest, LegacyItemsMoveIntoTheInventoryWithoutDuplicates) {

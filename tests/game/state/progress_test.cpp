@@ -191,14 +191,15 @@ TEST_F(ProgressTest, CountersHoldAtTheTop) {
     void (*store)(PlayerDataDto&, std::int32_t);
     void (*count_up)();
     std::int32_t (*read)();
+    std::int32_t expected;  // a stored count past the level bound loads at the bound and counts on
   };
   const std::vector<Case> cases = {
       {"prestige upgrades revealed", [](PlayerDataDto& d, std::int32_t v) { d.PrestigeUpgradeUnlockCount = v; },
-       PlayerData::IncrementPrestigeUpgradeUnlockCount, PlayerData::PrestigeUpgradeUnlockCount},
+       PlayerData::IncrementPrestigeUpgradeUnlockCount, PlayerData::PrestigeUpgradeUnlockCount, kTop},
       {"weapon meta-upgrades revealed", [](PlayerDataDto& d, std::int32_t v) { d.WeaponMetaUnlockCount = v; },
-       PlayerData::IncrementWeaponMetaUnlockCount, PlayerData::WeaponMetaUnlockCount},
+       PlayerData::IncrementWeaponMetaUnlockCount, PlayerData::WeaponMetaUnlockCount, PlayerData::kMaxAttackLevel + 1},
       {"supernova resets", [](PlayerDataDto& d, std::int32_t v) { d.SupernovaCount = v; },
-       [] { PlayerData::ApplySupernovaReset(0, 0); }, PlayerData::SupernovaCount},
+       [] { PlayerData::ApplySupernovaReset(0, 0); }, PlayerData::SupernovaCount, PlayerData::kMaxAttackLevel + 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,7 +209,7 @@ TEST_F(ProgressTest, CountersHoldAtTheTop) {
     });
     PlayerData::DropCache();
     c.count_up();
-    EXPECT_EQ(c.read(), kTop);
+    EXPECT_EQ(c.read(), c.expected);
   }
 }
 

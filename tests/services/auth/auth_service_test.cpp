@@ -1,6 +1,13 @@
 // The client's authentication service against a real server: sessions across restarts, link,
 // error kinds, the 401-then-refresh path, sessions the server ended.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +285,94 @@ TEST_F(AuthClient, TokensAndPasswordsStayOutOfTheLog) {
   const std::string all = logs.All();
   for (const std::string& secret : {refresh, id, std::string("pass-word-9")})
     EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+}
+
+}  // namespace
+}  // namespace orv::auth
+
+namespace orv::auth {
+namespace {
+
+// A server on the loopback that answers every request with one fixed 200 JSON body.
+class JunkServer {
+ public:
+  explicit JunkServer(std::string body) : body_(std::move(body)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd_, 8);
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~JunkServer() {
+    stop_ = true;
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    thread_.join();
+  }
+  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      const int c = ::accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      std::string request;
+      char buf[4096];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        request.append(buf, static_cast<std::size_t>(n));
+      }
+      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                 std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+      ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+      ::shutdown(c, SHUT_WR);
+      while (::recv(c, buf, sizeof buf, 0) > 0) {
+      }
+      ::close(c);
+    }
+  }
+  std::string body_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Answers of the wrong shape (an idToken that is a number once threw inside the completion and
+// left sign-in pending for the session) settle the task as a failure and keep no session.
+TEST(AuthJunkAnswers, EveryMalformedSessionAnswerSettlesAsAFailure) {
+  const std::vector<std::string> bodies = {
+      R"({"idToken":5,"refreshToken":"r","expiresIn":3600,"user":{"uid":"u"}})",
+      R"({"idToken":"a","refreshToken":["r"],"expiresIn":3600,"user":{"uid":"u"}})",
+      R"({"idToken":"a","refreshToken":"r","expiresIn":"soon","user":{"uid":7}})",
+      R"({"idToken":"a","refreshToken":"r","expiresIn":3600,"user":"u"})",
+      R"([1,2,3])",
+      R"(not json at all)",
+      R"(null)",
+  };
+  for (const auto& body : bodies) {
+    SCOPED_TRACE(body);
+    JunkServer junk(body);
+    HttpClient http;
+    MemoryPreferenceStore prefs;
+    ServerAuthService auth(ServerAuthOptions{junk.base_url(), 5, 5}, http, prefs);
+    EXPECT_NE(KindOf(auth.SignInAnonymously()), AuthErrorKind::None);
+    EXPECT_FALSE(auth.CurrentUser());
+    Drain(http);
+  }
+  // A well-formed answer with an absurd lifetime signs in with the lifetime held.
+  JunkServer fine(R"({"idToken":"a","refreshToken":"r","expiresIn":9223372036854775807,"user":{"uid":"u"}})");
+  HttpClient http;
+  MemoryPreferenceStore prefs;
+  ServerAuthService auth(ServerAuthOptions{fine.base_url(), 5, 5}, http, prefs);
+  EXPECT_EQ(KindOf(auth.SignInAnonymously()), AuthErrorKind::None);
+  Drain(http);
 }
 
 }  // namespace
