@@ -18,11 +18,16 @@ class RestartPopupsTest : public OfflineTest {
  protected:
   void SetUp() override {
     OfflineTest::SetUp();
-    run::InstallPlanetCompletedPopups(*popups);
+    completion_popups_ = run::InstallPlanetCompletedPopups(*popups);
     auto& h = OfflineEarningsController::Installed;
     h.clock_trusted_at_boot = [] { return true; };
     h.now_unix = [] { return kNow; };
   }
+  void TearDown() override {
+    completion_popups_.Disconnect();
+    OfflineTest::TearDown();
+  }
+  HookHandle completion_popups_;
   // Which popups are on screen, by class.
   std::vector<std::string> OnScreen() {
     std::vector<std::string> names(FindObjectsOfType<OfflineEarningsPopup>().size(), "welcome");
