@@ -13,7 +13,7 @@
 #include "game/online/views/online_popups.h"
 #include "game/run/screens/galaxy_popup.h"
 #include "game/run/screens/planet_completed_popup.h"
-#include "game/run/screens/special_block_intro.h"
+#include "game/run/screens/block_kind_reveal.h"
 #include "game/shell/audio_controller.h"
 #include "game/shell/cr_multiplier_info_popup.h"
 #include "game/shell/game_controller.h"

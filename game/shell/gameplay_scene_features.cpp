@@ -16,7 +16,7 @@
 #include "game/online/online_services.h"
 #include "game/online/user_service.h"
 #include "game/online/views/online_popups.h"
-#include "game/run/screens/special_block_intro.h"
+#include "game/run/screens/block_kind_reveal.h"
 #include "game/run/screens/planet_completed_popup.h"
 #include "game/run/planet_completion_hooks.h"
 #include "game/run/fx/credit_popup_spawner.h"

@@ -4,9 +4,9 @@
 
 #include "engine/ui/graphic.h"
 #include "game/run/planet_generator.h"
-#include "game/run/screens/special_block_demo_scene.h"
-#include "game/run/screens/special_block_demo_stage.h"
-#include "game/run/screens/special_block_intro.h"
+#include "game/run/screens/reveal_demo_scene.h"
+#include "game/run/screens/reveal_demo.h"
+#include "game/run/screens/block_kind_reveal.h"
 #include "screens_fixture.h"
 
 namespace orv::test {

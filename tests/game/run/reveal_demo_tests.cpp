@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/run/screens/special_block_demo_stage.h"
+#include "game/run/screens/reveal_demo.h"
 
 namespace orv::test {
 namespace {

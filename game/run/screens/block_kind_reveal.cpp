@@ -1,4 +1,4 @@
-#include "game/run/screens/special_block_intro.h"
+#include "game/run/screens/block_kind_reveal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +15,8 @@
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
 #include "game/run/planet_generator.h"
-#include "game/run/screens/special_block_demo_scene.h"
-#include "game/run/screens/special_block_demo_stage.h"
+#include "game/run/screens/reveal_demo_scene.h"
+#include "game/run/screens/reveal_demo.h"
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/state/player_data.h"

@@ -1,4 +1,4 @@
-#include "game/run/screens/special_block_demo_stage.h"
+#include "game/run/screens/reveal_demo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/run/screens/special_block_demo_scene.h"
+#include "game/run/screens/reveal_demo_scene.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // the explosive kind, over the gameplay scene.
 #include "engine/core/scene.h"
 #include "game/core/scenario.h"
-#include "game/run/screens/special_block_intro.h"
+#include "game/run/screens/block_kind_reveal.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/state/saved_keys.h"
 

@@ -11,7 +11,7 @@
 #include "engine/render/texture.h"
 #include "game/run/fx/block_break_fx.h"
 #include "game/run/mining_grid.h"
-#include "game/run/screens/special_block_demo_stage.h"
+#include "game/run/screens/reveal_demo.h"
 #include "game/run/views/planet_renderer.h"
 
 #include "engine/render/camera.h"
