@@ -327,7 +327,8 @@ void MiningGrid::MarkDirty(int x, int y) {
 }
 
 std::optional<Cell> MiningGrid::FindNearestSolid(Vec2 from, int max_ring, const CellIndexSet* exclude) const {
-  if (max_ring < 0) max_ring = size_;
+  // A cleared planet is asked by every weapon every frame until the next one is built.
+  if (solid_count_ <= 0) return std::nullopt;
   if (!std::isfinite(from.x) || !std::isfinite(from.y)) return std::nullopt;
   float best = std::numeric_limits<float>::max();
   std::optional<Cell> best_cell;
@@ -335,9 +336,15 @@ std::optional<Cell> MiningGrid::FindNearestSolid(Vec2 from, int max_ring, const 
   const float fx = std::floor(from.x), fy = std::floor(from.y);
   if (std::fabs(fx) > 1e9f || std::fabs(fy) > 1e9f) return std::nullopt;
   const int sx = static_cast<int>(fx), sy = static_cast<int>(fy);
-  auto examine = [&](int x, int y) {
-    if (!IsInBounds(x, y)) return;
-    const int i = Index(x, y);
+  // Unbounded means as many rings as the grid is wide (a start farther out than that finds
+  // nothing); of those only the rings that meet the grid are walked, and of each ring only its
+  // cells inside it.
+  const long long x0 = sx, y0 = sy, last = size_ - 1;
+  const long long near = std::max({0LL, -x0, x0 - last, -y0, y0 - last});
+  const long long reach = std::max({std::llabs(x0), std::llabs(x0 - last), std::llabs(y0), std::llabs(y0 - last)});
+  const long long rings = std::min<long long>(max_ring < 0 ? size_ : max_ring, reach);
+  auto examine = [&](long long x, long long y) {
+    const int i = Index(static_cast<int>(x), static_cast<int>(y));
     if (!(hp_[static_cast<std::size_t>(i)] > 0)) return;
     if (exclude && exclude->count(i)) return;
     const float dx = static_cast<float>(x) + 0.5f - from.x;
@@ -345,20 +352,30 @@ std::optional<Cell> MiningGrid::FindNearestSolid(Vec2 from, int max_ring, const 
     const float d2 = dx * dx + dy * dy;
     if (d2 < best) {
       best = d2;
-      best_cell = Cell{x, y};
+      best_cell = Cell{static_cast<int>(x), static_cast<int>(y)};
     }
   };
-  examine(sx, sy);
-  for (int r = 1; r <= max_ring; ++r) {
-    const float inner = static_cast<float>(std::max(0, r - 1));
+  auto in_range = [&](long long v) { return v >= 0 && v <= last; };
+  if (near == 0) examine(x0, y0);
+  for (long long r = std::max(1LL, near); r <= rings; ++r) {
+    const float inner = static_cast<float>(r - 1);
     if (inner * inner > best) break;
-    for (int dx = -r; dx <= r; ++dx) {
-      examine(sx + dx, sy + r);
-      examine(sx + dx, sy - r);
+    // The ring's rows span x0-r..x0+r, its columns y0-r+1..y0+r-1; in the order top, bottom, sides.
+    const long long row_lo = std::max(x0 - r, 0LL), row_hi = std::min(x0 + r, last);
+    const long long col_lo = std::max(y0 - r + 1, 0LL), col_hi = std::min(y0 + r - 1, last);
+    const bool top = in_range(y0 + r), bottom = in_range(y0 - r);
+    if (top || bottom) {
+      for (long long x = row_lo; x <= row_hi; ++x) {
+        if (top) examine(x, y0 + r);
+        if (bottom) examine(x, y0 - r);
+      }
     }
-    for (int dy = -r + 1; dy <= r - 1; ++dy) {
-      examine(sx - r, sy + dy);
-      examine(sx + r, sy + dy);
+    const bool left = in_range(x0 - r), right = in_range(x0 + r);
+    if (left || right) {
+      for (long long y = col_lo; y <= col_hi; ++y) {
+        if (left) examine(x0 - r, y);
+        if (right) examine(x0 + r, y);
+      }
     }
   }
   return best_cell;

@@ -186,6 +186,37 @@ TEST_F(GridTest, NearestSolidTiesAndExclusion) {
   EXPECT_EQ(*far, (Cell{4, 5}));
 }
 
+// The ring walk against a scan of every cell within as many rings as the grid is wide: the same
+// distance, and nothing when nothing is solid there, from inside the grid and from far outside.
+TEST_F(GridTest, NearestSolidMatchesAFullScan) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 200; ++round) {
+    const int size = 4 + static_cast<int>(rng() % 20);
+    std::vector<std::tuple<int, int, double>> cells;
+    const int solids = static_cast<int>(rng() % 6);
+    for (int i = 0; i < solids; ++i) cells.emplace_back(static_cast<int>(rng() % size), static_cast<int>(rng() % size), 1.0);
+    auto g = GridWith(size, cells);
+    std::uniform_real_distribution<float> coord(-3.0f * size, 4.0f * size);
+    const Vec2 from{coord(rng), coord(rng)};
+    float best = std::numeric_limits<float>::max();
+    const int fx = static_cast<int>(std::floor(from.x)), fy = static_cast<int>(std::floor(from.y));
+    bool any = false;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        if (g->IsSolid(x, y) && std::max(std::abs(x - fx), std::abs(y - fy)) <= size) {
+          any = true;
+          const float dx = x + 0.5f - from.x, dy = y + 0.5f - from.y;
+          best = std::min(best, dx * dx + dy * dy);
+        }
+    const auto found = g->FindNearestSolid(from, -1);
+    SCOPED_TRACE(testing::Message() << "round " << round << " size " << size << " from " << from.x << "," << from.y);
+    ASSERT_EQ(found.has_value(), any);
+    if (!found) continue;
+    const float dx = found->x + 0.5f - from.x, dy = found->y + 0.5f - from.y;
+    EXPECT_FLOAT_EQ(dx * dx + dy * dy, best);
+  }
+}
+
 TEST_F(GridTest, Raycast) {
   auto g = GridWith(10, {{7, 2, 1}});
   EXPECT_FALSE(g->Raycast({0.5f, 2.5f}, {0, 0}, 100));

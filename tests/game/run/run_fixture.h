@@ -52,7 +52,7 @@ class RunTest : public StateTest {
   }
 
   // A grid whose cells listed as (x, y, hp) are solid and normal.
-  static std::unique_ptr<run::MiningGrid> GridWith(int size, std::initializer_list<std::tuple<int, int, double>> cells) {
+  static std::unique_ptr<run::MiningGrid> GridWith(int size, const std::vector<std::tuple<int, int, double>>& cells) {
     auto g = std::make_unique<run::MiningGrid>(size);
     std::vector<double> hp(static_cast<std::size_t>(size * size), 0.0);
     for (auto [x, y, h] : cells) hp[static_cast<std::size_t>(x + y * size)] = h;
