@@ -240,17 +240,22 @@ GameplayUI* BuildHud(HudViewOptions options) {
     cell.object()->AddComponent<ui::Button>();
     auto* el = cell.object()->AddComponent<TabBarElementUI>();
     auto icon = kit::Icon(cell, d.IconGlyph, 60).Anchor({0.5f, 1}).Pos(0, -14);
+    // One line across nearly the whole cell: a long name shrinks instead of breaking mid-word on a
+    // narrow or tall screen.
     auto name = kit::Label(cell, Loc::Get(d.TabName), kit::TextStyle::Caption)
                     .Dock(E::Bottom, 34, 10)
                     .Align(ui::HAlign::Center)
+                    .Wrap(false)
                     .AutoSize();
+    name.rect()->setSizeDelta({-4, 34});
     if (d.IsComingSoon) {
-      // Locked in the one look: the name muted and a "Soon" tag across the dimmed icon.
+      // Locked in the one look: the name muted, the icon greyed and a small "Soon" tag over its top edge,
+      // so the icon still says what the tab will hold.
       name.Color(kit::Theme::Disabled(pal.text_muted));
       auto tag = kit::Image(cell, th.PillSprite(), pal.raised.WithAlpha(0.95f), "ComingSoon")
                      .Anchor({0.5f, 1})
-                     .Size(96, 32)
-                     .Pos(0, -44)
+                     .Size(72, 26)
+                     .Pos(0, -1)
                      .Raycast(false);
       kit::Label(tag, Loc::Get("UI.Tabs.ComingSoon"), kit::TextStyle::Small)
           .Fill(ui::Padding{6, 6, 0, 0})

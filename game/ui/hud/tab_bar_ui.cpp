@@ -54,7 +54,7 @@ void TabBarElementUI::UpdateUI() {
   } else {
     IconImage->setSprite(theme.IconSprite(Data.IconGlyph));
     // A locked icon is greyed and faded, so it cannot pass for a live one.
-    IconImage->setColor(locked_ ? ui::kit::Theme::Disabled(ui::kit::Theme::Disabled(IconColor)).WithAlpha(0.4f)
+    IconImage->setColor(locked_ ? ui::kit::Theme::Disabled(IconColor).WithAlpha(0.7f)
                                 : IconColor);
   }
 }
