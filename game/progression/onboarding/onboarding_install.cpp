@@ -69,7 +69,8 @@ void InstallHudHooks(gameui::GameplayUI* hud, HookHandles& held) {
   held += H::ShouldPointSatellites.Install([] { return C::ShouldPointSatellites(); });
   held += H::ShouldPointSkillsTab.Install([] { return C::ShouldPointSkillsTab(); });
   held += H::ShouldPointInventoryTab.Install([] { return C::ShouldPointInventoryTab(); });
-  weapons::WeaponListPage::OnboardingStage = [] { return static_cast<int>(C::CurrentStage()); };
+  held += weapons::WeaponListPage::OnboardingStage.Install([] { return static_cast<int>(C::CurrentStage()); });
+  held += weapons::WeaponRowView::OnboardingSkipped.Install([] { return C::Skipped(); });
   if (hud) {
     WireHudObjects(hud);
     C::Changed.Connect(hud, [hud] { hud->ApplyOnboarding(); });

@@ -3,6 +3,8 @@
 // unlock row and the page that lists them. Each reads its logic class (weapon_row_logic.h,
 // unlock_row_logic.h) and only draws.
 #include <functional>
+
+#include "engine/core/hook.h"
 #include <map>
 #include <vector>
 
@@ -75,7 +77,7 @@ class WeaponRowView final : public Component {
   Ref<widgets::TutorialUI> UpgradeTutorial;
   UpgradeHint Hint;
   // Whether onboarding was skipped as a whole; unset reads as not skipped.
-  static inline std::function<bool()> OnboardingSkipped;
+  static inline Hook<bool()> OnboardingSkipped{"WeaponRowView::OnboardingSkipped"};
   Resolver RuntimeResolver;
   // The ship whose DPS the row shows (none outside a run).
   std::function<const run::PlayerShip*()> ShipProvider;
@@ -144,7 +146,7 @@ class WeaponListPage final : public Component {
   std::function<void()> OnHideRequested;
   // The onboarding's stage (installed by onboarding; none reads as completed) and its change
   // event: the hide row shows only once onboarding is completed (stage above 5).
-  static inline std::function<int()> OnboardingStage;
+  static inline Hook<int()> OnboardingStage{"WeaponListPage::OnboardingStage"};
   static inline Signal<> OnboardingChanged;
 
   void Init();

@@ -6,9 +6,11 @@
 #include <optional>
 
 #include "game/progression/onboarding/onboarding_controller.h"
+#include "game/progression/onboarding/onboarding_install.h"
 #include "game/progression/prestige_system.h"
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
+#include "game/weapons/ui/weapon_row_view.h"
 #include "tests/game/run/run_fixture.h"
 
 namespace orv::test {
@@ -370,6 +372,23 @@ TEST_F(OnboardingTest, TheShippedSharesLoadAndOddOnesFallBack) {
   EXPECT_FLOAT_EQ(odd.BoostRevealPercent, 30);
   EXPECT_FLOAT_EQ(odd.CompletePercent, 5);
   EXPECT_FLOAT_EQ(progression::LoadOnboardingConfig(dir + "/missing").PrestigeRevealPercent, 70);
+}
+
+// The scene's install answers the weapon list's onboarding questions and takes them back with its
+// handles, so a second scene never finds the first one's answers.
+TEST_F(OnboardingTest, TheSceneInstallAnswersTheWeaponListAndItsHandlesTakeTheAnswersBack) {
+  features::GameplayParts::ShellServices shell;
+  shell.skip_onboarding = [] { return true; };
+  StartAt(Stage::PrestigeRevealed);
+  {
+    HookHandles held = progression::InstallOnboardingAndOffline(nullptr, nullptr, shell);
+    ASSERT_TRUE(weapons::WeaponRowView::OnboardingSkipped.Installed());
+    ASSERT_TRUE(weapons::WeaponListPage::OnboardingStage.Installed());
+    EXPECT_TRUE(weapons::WeaponRowView::OnboardingSkipped());
+    EXPECT_EQ(weapons::WeaponListPage::OnboardingStage(), static_cast<int>(OnboardingController::CurrentStage()));
+  }
+  EXPECT_FALSE(weapons::WeaponRowView::OnboardingSkipped);
+  EXPECT_FALSE(weapons::WeaponListPage::OnboardingStage);
 }
 
 }  // namespace
