@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -230,6 +231,23 @@ struct SqlitePreferenceStore::Impl {
     return true;
   }
 
+  // A damaged page can leave every read of the values fine and every commit failing.
+  bool IntegrityOk() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
+      LogError("check");
+      return false;
+    }
+    bool ok = sqlite3_step(st) == SQLITE_ROW;
+    if (ok) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      ok = text && std::string_view(text) == "ok";
+      if (!ok) log::Error("Prefs", "the preference file " + path + " is damaged: " + (text ? text : "?"));
+    }
+    sqlite3_finalize(st);
+    return ok;
+  }
+
   // Writer thread.
   bool Write(const Batch& batch) {
     if (!Exec("BEGIN IMMEDIATE")) return false;
@@ -343,7 +361,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
   // the last committed state.
   if (!impl->Exec("PRAGMA journal_mode=WAL") || !impl->Exec("PRAGMA synchronous=FULL") ||
       !impl->Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)") ||
-      !impl->Load()) {
+      !impl->Load() || !impl->IntegrityOk()) {
     log::Error("Prefs", "cannot use the preference file " + path);
     return nullptr;
   }
@@ -351,6 +369,45 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
   impl->writer = std::thread([raw] { raw->WriterLoop(); });
   impl->Register();
   return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(std::move(impl)));
+}
+
+SqlitePreferenceStore::Opened SqlitePreferenceStore::OpenOrRecover(const std::string& path, int busy_timeout_ms) {
+  Opened opened;
+  opened.store = Open(path, busy_timeout_ms);
+  std::error_code ec;
+  if (opened.store || !std::filesystem::is_regular_file(path, ec)) return opened;
+
+  // Whatever rows still read (a guest's sign-in among them) are carried into the fresh file.
+  ValueMap kept;
+  {
+    Impl reader;
+    reader.path = path;
+    if (sqlite3_open_v2(path.c_str(), &reader.db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) reader.Load();
+    kept = std::move(reader.values);
+  }
+  const std::string aside = path + ".unreadable";
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string from = path + suffix;
+    if (!std::filesystem::exists(from, ec)) continue;
+    std::filesystem::rename(from, aside + suffix, ec);
+    if (ec) {
+      log::Error("Prefs", "cannot move the unusable preference file " + from + " aside: " + ec.message());
+      return opened;
+    }
+  }
+  opened.moved_aside = aside;
+  opened.store = Open(path, busy_timeout_ms);
+  if (!opened.store) return opened;
+  for (const auto& [key, value] : kept) {
+    if (const auto* text = std::get_if<std::string>(&value)) opened.store->SetString(key, *text);
+    else if (const auto* i = std::get_if<std::int32_t>(&value)) opened.store->SetInt(key, *i);
+    else opened.store->SetFloat(key, std::get<float>(value));
+  }
+  opened.kept_values = kept.size();
+  opened.store->Save();
+  log::Warn("Prefs", "the preference file was unusable and was moved to " + aside + "; " +
+                         std::to_string(kept.size()) + " values were kept");
+  return opened;
 }
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

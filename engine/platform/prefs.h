@@ -38,6 +38,9 @@ class PreferenceStore {
   // Blocks until everything saved so far is on disk; false when the last attempt failed (the store
   // keeps the changes and retries). Quit paths and tests; never inside a frame.
   virtual bool WaitForCommits() { return true; }
+  // Whether the last attempt to write failed and the changes wait for a retry (a full or broken
+  // disk). Any thread.
+  virtual bool LastCommitFailed() const { return false; }
 
   // Keys currently held, in ordinal order (tests and diagnostics).
   virtual std::vector<std::string> Keys() const = 0;
@@ -75,9 +78,20 @@ class MemoryPreferenceStore : public PreferenceStore {
 // stays queued ahead of later saves and is retried (after a back-off, or at the next Save).
 class SqlitePreferenceStore : public PreferenceStore {
  public:
+  // busy_timeout_ms bounds how long a commit waits for another connection's lock.
   // Opens or creates the file and reads every value; nullptr (with a log line) when it cannot be
-  // opened or read. busy_timeout_ms bounds how long a commit waits for another connection's lock.
+  // opened or read, or fails SQLite's integrity check (a store on a bad page fails every commit).
   static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& path, int busy_timeout_ms = 2000);
+
+  // Open, and where an existing file cannot be used: what can still be read of it is kept, the file
+  // (with its journal) is moved aside as `<path>.unreadable`, and a fresh file holding the kept
+  // values is opened. `store` is null only when no file at `path` can be used at all.
+  struct Opened {
+    std::unique_ptr<SqlitePreferenceStore> store;
+    std::string moved_aside;     // where the unusable file went, empty when none was moved
+    std::size_t kept_values = 0;  // values read from the unusable file into the fresh one
+  };
+  static Opened OpenOrRecover(const std::string& path, int busy_timeout_ms = 2000);
   // Saves what is pending, waits for the writer to commit everything and stops it (an orderly
   // shutdown loses nothing that was set).
   ~SqlitePreferenceStore() override;
@@ -97,8 +111,7 @@ class SqlitePreferenceStore : public PreferenceStore {
   std::int64_t CommitCount() const;
   std::int64_t FailedCommitCount() const;
   std::int64_t CommitsOnThread(std::thread::id thread) const;
-  // The last attempt failed and its changes wait for a retry.
-  bool LastCommitFailed() const;
+  bool LastCommitFailed() const override;
 
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;

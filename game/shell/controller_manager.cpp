@@ -30,6 +30,7 @@
 #include "game/shell/shell_popup_layer.h"
 #include "game/shell/time_controller.h"
 #include "game/shell/vibration_controller.h"
+#include "game/shell/save_health.h"
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup_hooks.h"
@@ -63,6 +64,7 @@ ControllerManager* ControllerManager::Create() {
   root->time_ = go->AddComponent<TimeController>();
   root->session_ = go->AddComponent<SessionController>();
   root->remote_config_ = go->AddComponent<RemoteConfigBoot>();
+  go->AddComponent<SaveHealthController>();
   root->online_ = go->AddComponent<online::OnlineServices>();
   go->AddComponent<online::CountryFlagController>();
 

@@ -25,6 +25,7 @@
 #include "game/shell/controller_manager.h"
 #include "game/shell/frame_stats.h"
 #include "game/shell/input_script.h"
+#include "game/shell/save_health.h"
 #include "game/shell/server_address.h"
 #include "game/shell/shell_scenes.h"
 
@@ -44,14 +45,19 @@ bool OpenPrefs(const std::string& dir, bool fresh) {
   if (fresh) std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(dir, ec);
   if (ec) orv::log::Warn("Prefs", "no data directory " + dir + ": " + ec.message());
-  if (auto store = ec ? nullptr : orv::SqlitePreferenceStore::Open(dir + "/prefs.db")) {
+  // A damaged file is set aside for a fresh one, so a broken store never costs more than once (a
+  // store whose every commit failed made a new guest at each launch).
+  auto opened = ec ? orv::SqlitePreferenceStore::Opened{} : orv::SqlitePreferenceStore::OpenOrRecover(dir + "/prefs.db");
+  orv::SaveHealthController::StartMovedAside = !opened.moved_aside.empty();
+  if (auto& store = opened.store) {
     // The saves of one frame go to the writer thread together, at the start of the next frame.
     store->HoldSavesWhile([] { return orv::Engine::inFrame(); });
     orv::SetPrefs(std::move(store));
     return true;
   }
-  // Keep playing on the in-memory store rather than refusing to start.
+  // Keep playing on the in-memory store rather than refusing to start, and say so.
   orv::log::Warn("Prefs", "the preference store could not be opened; progress will not be kept");
+  orv::SaveHealthController::StartNotKept = true;
   return false;
 }
 
@@ -169,13 +175,17 @@ int main(int argc, char** argv) {
   orv::Engine::Shutdown();
   // Everything set reaches the disk before the process ends: the store commits and stops its writer.
   orv::Prefs().Save();
-  orv::Prefs().WaitForCommits();
+  const bool saved = orv::Prefs().WaitForCommits();
   orv::SetPrefs(nullptr);
   orv::AudioSystem::Shutdown();
   orv::Window::Close();
   SDL_Quit();
   if (!shot_ok) {
     std::fprintf(stderr, "orvantis: the screenshot could not be written to %s\n", args.screenshot.c_str());
+    return 1;
+  }
+  if (!saved) {
+    std::fprintf(stderr, "orvantis: the last progress could not be saved\n");
     return 1;
   }
   return 0;

@@ -346,6 +346,81 @@ TEST(SqlitePreferenceStore, UnusableFilesAreRefused) {
   }
 }
 
+// A damaged file is moved aside, what still reads of it is kept, and the fresh file persists: the
+// player keeps playing on a store whose saves land, and keeps the values that survived.
+TEST(SqlitePreferenceStore, AnUnusableFileIsMovedAsideAndAFreshOneKeepsWhatStillReads) {
+  struct Damage {
+    const char* what;
+    std::function<void(const std::string& path)> apply;
+    bool some_kept;  // values of the old file survive
+  };
+  // A file of many pages, each row its own ~1 KB value.
+  auto make = [](const std::string& path) {
+    auto store = SqlitePreferenceStore::Open(path);
+    ASSERT_TRUE(store);
+    for (int i = 0; i < 200; ++i) store->SetString("row" + std::to_string(1000 + i), std::string(1000, 'a' + i % 26));
+    store->SetInt("guest", 7);
+    ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(store->WaitForCommits());
+  };
+  auto overwrite = [](const std::string& path, std::uintmax_t at, std::size_t n) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(at));
+    f << std::string(n, '\x5a');
+  };
+  const Damage cases[] = {
+      {"garbage from the first byte", [&](const std::string& p) { overwrite(p, 0, 8192); }, false},
+      // SQLite refuses a file shorter than its header says, so nothing of it reads.
+      {"truncated to half", [](const std::string& p) { fs::resize_file(p, fs::file_size(p) / 2); }, false},
+      {"one bad page in the middle", [&](const std::string& p) { overwrite(p, (fs::file_size(p) / 4096 / 2) * 4096, 4096); }, true},
+  };
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.what);
+    TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    make(path);
+    d.apply(path);
+    ASSERT_EQ(SqlitePreferenceStore::Open(path), nullptr);
+
+    auto opened = SqlitePreferenceStore::OpenOrRecover(path);
+    ASSERT_TRUE(opened.store);
+    EXPECT_EQ(opened.moved_aside, path + ".unreadable");
+    EXPECT_TRUE(fs::exists(path + ".unreadable"));
+    EXPECT_EQ(opened.kept_values > 0, d.some_kept) << opened.kept_values;
+    EXPECT_EQ(opened.store->Keys().size(), opened.kept_values);
+    opened.store->SetInt("after", 1);
+    ASSERT_TRUE(opened.store->Save());
+    EXPECT_TRUE(opened.store->WaitForCommits());
+    EXPECT_FALSE(opened.store->LastCommitFailed());
+    opened.store.reset();
+
+    auto again = SqlitePreferenceStore::OpenOrRecover(path);
+    ASSERT_TRUE(again.store);
+    EXPECT_TRUE(again.moved_aside.empty()) << "the fresh file is usable on the next start";
+    EXPECT_EQ(again.store->GetInt("after"), 1);
+    EXPECT_EQ(again.store->Keys().size(), opened.kept_values + 1);
+  }
+}
+
+TEST(SqlitePreferenceStore, RecoveryLeavesHealthyAndMissingFilesAlone) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  {
+    auto opened = SqlitePreferenceStore::OpenOrRecover(path);  // created
+    ASSERT_TRUE(opened.store);
+    opened.store->SetInt("kept", 3);
+  }
+  auto opened = SqlitePreferenceStore::OpenOrRecover(path);
+  ASSERT_TRUE(opened.store);
+  EXPECT_TRUE(opened.moved_aside.empty());
+  EXPECT_EQ(opened.store->GetInt("kept"), 3);
+  EXPECT_FALSE(fs::exists(path + ".unreadable"));
+  // Where no file can be made at all nothing is moved and no store is given.
+  auto nowhere = SqlitePreferenceStore::OpenOrRecover(dir.File("missing/dir/prefs.db"));
+  EXPECT_FALSE(nowhere.store);
+  EXPECT_TRUE(nowhere.moved_aside.empty());
+}
+
 TEST(SqlitePreferenceStore, RowsOfUnknownTypeAreSkipped) {
   TempDir dir;
   const std::string path = dir.File("prefs.db");

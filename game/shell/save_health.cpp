@@ -1,0 +1,48 @@
+#include "game/shell/save_health.h"
+
+#include "engine/platform/prefs.h"
+#include "game/localization/localization.h"
+#include "game/ui/game_popup_controller.h"
+
+namespace orv {
+
+void SaveHealth::SetStart(bool moved_aside, bool not_kept) {
+  start_ = not_kept ? Notice::NotKept : moved_aside ? Notice::MovedAside : Notice::None;
+}
+
+SaveHealth::Notice SaveHealth::Step(bool last_commit_failed) {
+  if (start_ != Notice::None) {
+    const Notice n = start_;
+    start_ = Notice::None;
+    return n;
+  }
+  if (last_commit_failed == failing_) return Notice::None;
+  failing_ = last_commit_failed;
+  return failing_ ? Notice::Failing : Notice::WorksAgain;
+}
+
+std::string SaveHealth::Text(Notice n) {
+  switch (n) {
+    case Notice::MovedAside: return Loc::Get("Messages.SaveMovedAside");
+    case Notice::NotKept: return Loc::Get("Messages.SaveNotKept");
+    case Notice::Failing: return Loc::Get("Messages.SaveFailing");
+    case Notice::WorksAgain: return Loc::Get("Messages.SaveWorksAgain");
+    case Notice::None: break;
+  }
+  return {};
+}
+
+void SaveHealthController::Awake() { health_.SetStart(StartMovedAside, StartNotKept); }
+
+void SaveHealthController::Update() {
+  const SaveHealth::Notice n = health_.Step(Prefs().LastCommitFailed());
+  // A later notice replaces one still waiting for the popup layer: only the current state matters.
+  if (n != SaveHealth::Notice::None) waiting_ = n;
+  if (waiting_ == SaveHealth::Notice::None) return;
+  auto* popups = gameui::GamePopupController::Instance();
+  if (!popups) return;
+  popups->ShowWarning(SaveHealth::Text(waiting_));
+  waiting_ = SaveHealth::Notice::None;
+}
+
+}  // namespace orv
