@@ -573,6 +573,8 @@ std::optional<RefreshTokenRecord> PostgresStorage::ClaimRefreshReplay(const std:
         "UPDATE refresh_tokens SET replayed_ms = $2 "
         "WHERE token_hash = $1 AND used_ms IS NOT NULL AND used_ms >= $2::BIGINT - $3::BIGINT AND replayed_ms IS NULL "
         "AND NOT revoked AND expires_ms > $2 "
+        "AND NOT EXISTS (SELECT 1 FROM refresh_tokens AS later WHERE later.family = refresh_tokens.family "
+        "AND later.token_hash <> $1 AND later.used_ms IS NOT NULL AND later.used_ms >= refresh_tokens.used_ms) "
         "RETURNING token_hash, uid, family, created_ms, expires_ms, used_ms, revoked",
         token_hash, now_ms, grace_ms);
     w.commit();

@@ -736,6 +736,8 @@ std::optional<RefreshTokenRecord> SqliteStorage::ClaimRefreshReplay(const std::s
          "UPDATE refresh_tokens SET replayed_ms = ?2 "
          "WHERE token_hash = ?1 AND used_ms IS NOT NULL AND used_ms >= ?2 - ?3 AND replayed_ms IS NULL "
          "AND revoked = 0 AND expires_ms > ?2 "
+         "AND NOT EXISTS (SELECT 1 FROM refresh_tokens AS later WHERE later.family = refresh_tokens.family "
+         "AND later.token_hash <> ?1 AND later.used_ms IS NOT NULL AND later.used_ms >= refresh_tokens.used_ms) "
          "RETURNING token_hash, uid, family, created_ms, expires_ms, used_ms, revoked");
   q.Bind(1, token_hash).Bind(2, now_ms).Bind(3, grace_ms);
   if (!q.Step()) return std::nullopt;

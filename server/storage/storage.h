@@ -113,8 +113,9 @@ class Storage {
                                                                 std::int64_t now_ms) = 0;
   virtual std::optional<RefreshTokenRecord> GetRefreshToken(const std::string& token_hash) = 0;
   // Records the one replay a rotated token is allowed: when it was used at most grace_ms ago,
-  // is unrevoked and unexpired and was not replayed before, atomically; the record as it was
-  // before, nullopt otherwise.
+  // is unrevoked and unexpired, was not replayed before and is the last token of its family that
+  // was used (a token used after it means the reply to this one arrived), atomically; the record
+  // as it was before, nullopt otherwise.
   virtual std::optional<RefreshTokenRecord> ClaimRefreshReplay(const std::string& token_hash, std::int64_t now_ms,
                                                                std::int64_t grace_ms) = 0;
   virtual void RevokeRefreshFamily(const std::string& family) = 0;

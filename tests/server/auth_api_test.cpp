@@ -237,6 +237,34 @@ TEST_F(AuthApi, AReplayInsideTheGraceWindowIsHonouredOnce) {
   EXPECT_LE(honoured, 1);
 }
 
+// A lost reply is told from a leaked token by what came after it: a client killed before it stored
+// the rotated token starts again (maybe days later) with the one before, and nothing newer was ever
+// used; once the newer token was used, the older one can only be in someone else's hands.
+TEST_F(AuthApi, AReplayIsHonouredAcrossARestartOnlyWhileNothingNewerWasUsed) {
+  {
+    const auto s = t.EmailUser("killed@example.com");
+    ASSERT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}).status, 200);  // the lost reply
+    t.Advance(2LL * 24 * 3600 * 1000);
+    const Answer restart = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}});
+    ASSERT_EQ(restart.status, 200) << restart.text;
+    EXPECT_EQ(restart.body["uid"], s.uid);
+    EXPECT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", restart.body.value("refreshToken", "")}}).status, 200)
+        << "the session goes on";
+  }
+  {
+    const auto s = t.EmailUser("leaked@example.com");
+    const Answer first = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}});
+    ASSERT_EQ(first.status, 200);
+    const Answer second = t.Post("/auth/v1/token", Json{{"refreshToken", first.body.value("refreshToken", "")}});
+    ASSERT_EQ(second.status, 200);
+    t.Advance(1'000);
+    ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}), 400, "INVALID_TOKEN", 2,
+                    "a replay after the newer token was used");
+    ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", second.body.value("refreshToken", "")}}), 400,
+                    "INVALID_TOKEN", 2, "the family the replay revoked");
+  }
+}
+
 TEST_F(AuthApi, IdTokensExpireAfterAnHourAndRefreshGivesANewOne) {
   const auto s = t.Anonymous();
   t.Advance(3599'000);

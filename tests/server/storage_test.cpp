@@ -320,6 +320,33 @@ TEST_P(Store, SingleUseTokensAreConsumedOnce) {
   EXPECT_FALSE(store->ConsumeResetToken("r3", 100)) << "expired";
 }
 
+// The one replay of a rotated token: inside the window, once, and only while no token rotated after
+// it was used.
+TEST_P(Store, ARotatedTokenIsReplayedOnceAndOnlyWhileNothingNewerWasUsed) {
+  Guest("u");
+  struct Case {
+    const char* what;
+    std::optional<std::int64_t> successor_used;  // when the token rotated from it was used
+    std::int64_t claim_at;
+    bool honoured;
+  };
+  const Case cases[] = {
+      {"the reply was lost", std::nullopt, 500, true},
+      {"the newer token was used", 300, 500, false},
+      {"after the window", std::nullopt, 100 + 1000 + 1, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string fam = "fam" + std::to_string(++n), a = "a" + std::to_string(n), b = "b" + std::to_string(n);
+    store->InsertRefreshToken({a, "u", fam, 0, 100000, std::nullopt, false});
+    ASSERT_TRUE(store->ConsumeRefreshToken(a, 100)) << c.what;
+    store->InsertRefreshToken({b, "u", fam, 100, 100000, std::nullopt, false});
+    if (c.successor_used) ASSERT_TRUE(store->ConsumeRefreshToken(b, *c.successor_used)) << c.what;
+    EXPECT_EQ(store->ClaimRefreshReplay(a, c.claim_at, 1000).has_value(), c.honoured) << c.what;
+    EXPECT_FALSE(store->ClaimRefreshReplay(a, c.claim_at + 1, 1000)) << c.what << ": a second replay";
+  }
+}
+
 TEST_P(Store, DeletingAUserRemovesItsRecordsAndLeavesATombstone) {
   UserRecord e;
   e.uid = "u";
