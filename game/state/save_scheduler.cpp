@@ -27,7 +27,9 @@ SchedulerState& S() {
   return s;
 }
 
-double Now() { return S().clock ? S().clock() : Time::unscaledTimeAsDouble(); }
+// The real clock, not the unscaled one: that is clamped per frame, so slow frames would stretch the
+// save window to several times its length.
+double Now() { return S().clock ? S().clock() : Time::realtimeSinceStartupAsDouble(); }
 
 }  // namespace
 

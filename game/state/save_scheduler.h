@@ -5,7 +5,7 @@
 //
 // While the engine's frame loop runs, the first mark creates the persistent runner object, which
 // ticks the scheduler in the late phase of every frame and forwards the application notifications
-// and scene changes; due times are read from the engine's unscaled clock. Without a frame loop a
+// and scene changes; due times are read from the engine's real clock. Without a frame loop a
 // mark flushes at once. Tests and hosts without the engine may attach a clock of their own.
 #include <cstdint>
 #include <functional>
@@ -39,7 +39,7 @@ class SaveScheduler {
   static void UnregisterWriter(int slot);
 
   // Play mode: the engine's frame loop runs (or a clock was attached). `unscaled_now` answers the
-  // unscaled time in seconds in place of the engine's; Detach goes back to the engine's.
+  // time in seconds in place of the engine's real clock; Detach goes back to the engine's.
   static void Attach(std::function<double()> unscaled_now);
   static void Detach();
   static bool InPlayMode();

@@ -377,6 +377,18 @@ TEST_F(RunnerTest, FrameLoopDefersTheWriteToTheInterval) {
   EXPECT_EQ(SaveScheduler::Runner::Instance()->gameObject(), runner);
 }
 
+// Slow frames are clamped on the game's clocks, not on the real one: at half a second a frame the
+// write still lands one interval after the first change.
+TEST_F(RunnerTest, SlowFramesDoNotStretchTheSaveWindow) {
+  FixedStepDriver slow{0.5};
+  ASSERT_LT(Time::maximumDeltaTime(), 0.5f) << "the clamp this guards against";
+  PlayerData::Award(BigDouble(5));
+  slow.RunSeconds(SaveScheduler::Interval - 0.5);
+  EXPECT_EQ(store_->save_count(), 0);
+  slow.RunSeconds(1.0);
+  EXPECT_EQ(store_->save_count(), 1);
+}
+
 TEST_F(RunnerTest, RunnerFlushesOnTheEnginesNotifications) {
   SceneManager::Register("Next", [](Scene&) { GameObject::Create("thing"); });
   struct Case {
