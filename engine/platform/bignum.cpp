@@ -7,6 +7,9 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include "engine/platform/log.h"
 
 namespace orv {
 namespace {
@@ -450,14 +453,22 @@ bool ReadExponent(const J& j, std::int64_t& out) {
 
 template <typename J>
 BigDouble ReadParts(const J& j, const char* mantissa_key, const char* exponent_key) {
-  if (!j.is_object()) return {};
-  auto m = j.find(mantissa_key);
-  auto e = j.find(exponent_key);
-  if (m == j.end() || e == j.end() || !m->is_number()) return {};
-  const double mantissa = m->template get<double>();
-  std::int64_t exponent = 0;
-  if (!std::isfinite(mantissa) || !ReadExponent(*e, exponent)) return {};
-  return BigDouble::FromParts(mantissa, exponent);
+  // A plain number is the value itself (a record written by hand or by an older writer).
+  if (j.is_number()) {
+    const double d = j.template get<double>();
+    if (std::isfinite(d)) return BigDouble(d);
+  } else if (j.is_object()) {
+    auto m = j.find(mantissa_key);
+    auto e = j.find(exponent_key);
+    std::int64_t exponent = 0;
+    if (m != j.end() && e != j.end() && m->is_number() && std::isfinite(m->template get<double>()) &&
+        ReadExponent(*e, exponent)) {
+      return BigDouble::FromParts(m->template get<double>(), exponent);
+    }
+  }
+  // Not silently: a value lost to zero is worth a line in the log.
+  log::Warn("BigDouble", "an unreadable number was read as 0: " + j.dump().substr(0, 80));
+  return {};
 }
 
 }  // namespace

@@ -297,7 +297,6 @@ TYPED_TEST(BigDoubleJson, MalformedRecordReadsAsZero) {
   using J = TypeParam;
   const char* malformed[] = {
       "[]",
-      "5",
       "\"1e5\"",
       "null",
       "{}",
@@ -340,6 +339,10 @@ TYPED_TEST(BigDoubleJson, WellFormedRecordsAreNormalised) {
       {"{\"mantissa\":1,\"exponent\":-9223372036854775808}", 1.0, kI64Min},
       {"{\"mantissa\":99,\"exponent\":9223372036854775807}", BigDouble::Max().mantissa(), kI64Max},
       {"{\"mantissa\":2,\"exponent\":4,\"extra\":true}", 2.0, 4},
+      // A plain number is its own value, not a zero.
+      {"5", 5.0, 0},
+      {"1500", 1.5, 3},
+      {"-2.5e40", -2.5, 40},
   };
   for (const auto& c : cases) ExpectParts(J::parse(c.text).template get<BigDouble>(), c.m, c.e, c.text);
 }

@@ -99,7 +99,8 @@ TEST(JsonRecordRead, StartsFromDefaults) {
       {"{\"name\":null,\"list\":null}", [](Rec&) {}},
       {"{\"name\":\"caf\\u00e9 \\ud83d\\ude80\"}", [](Rec& r) { r.name = "caf\xC3\xA9 \xF0\x9F\x9A\x80"; }},
       {"{\"credits\":{\"mantissa\":2.5,\"exponent\":40}}", [](Rec& r) { r.credits = BigDouble::FromParts(2.5, 40); }},
-      {"{\"credits\":5}", [](Rec&) {}},  // a malformed big number reads as zero
+      {"{\"credits\":5}", [](Rec& r) { r.credits = BigDouble(5); }},  // a plain number is its value
+      {"{\"credits\":{\"mantissa\":\"NaN\",\"exponent\":3}}", [](Rec&) {}},  // a malformed one reads as zero
       {"{\"counters\":{\"k\":3}}", [](Rec& r) { r.counters = {{"k", 3}}; }},
       {"{\"ratio\":2}", [](Rec& r) { r.ratio = 2.0; }},
   };
