@@ -34,6 +34,7 @@ kit::LabelElement Readout(kit::Parent parent, const char* name, int glyph, Color
       .Fill(ui::Padding{glyph >= 0 ? 76.f : 22.f, 18, 0, 0})
       .Align(ui::HAlign::Left)
       .Color(tint)
+      .Wrap(false)  // "73/100" and "12.35M CR" shrink rather than break
       .AutoSize();
 }
 
@@ -157,6 +158,7 @@ GameplayUI* BuildHud(HudViewOptions options) {
                            .Name("CellCountText")
                            .Fill(ui::Padding{58, 14, 0, 0})
                            .Align(ui::HAlign::Left)
+                           .Wrap(false)  // "3.11K/11.51K" shrinks rather than breaking at the slash
                            .AutoSize()
                            .label();
   auto mult = kit::Image(strip, th.PillSprite(), pal.credits.WithAlpha(0.22f), "Multiplier")
@@ -168,6 +170,7 @@ GameplayUI* BuildHud(HudViewOptions options) {
                                  .Fill(ui::Padding{8, 8, 0, 0})
                                  .Align(ui::HAlign::Center)
                                  .Color(pal.credits)
+                                 .Wrap(false)
                                  .AutoSize()
                                  .label();
 
