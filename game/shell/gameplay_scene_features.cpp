@@ -19,6 +19,8 @@
 #include "game/run/screens/block_kind_reveal.h"
 #include "game/run/screens/planet_completed_popup.h"
 #include "game/run/planet_completion_hooks.h"
+#include "game/run/planet_generator.h"
+#include "game/run/sector_progress.h"
 #include "game/run/fx/credit_popup_spawner.h"
 #include "game/run/screens/galaxy_popup.h"
 #include "game/run/views/planet_mining_setup.h"
@@ -148,6 +150,28 @@ ORV_GAMEPLAY_FEATURE(WeaponListPage) {
 }
 
 // The HUD hears every planet build; the planet object owns the grid it counts.
+// What the minimap reads of the run driver's ship and planet: the ship's cell, its last descent,
+// its hull colour and the planet's rim.
+widgets::MinimapSource MinimapOf(run::PlanetRenderer* planet) {
+  widgets::MinimapSource source;
+  run::PlanetMiningSetup* driver = run::PlanetMiningSetup::Instance;
+  if (!planet || !driver || !driver->Ship()) return source;
+  if (const run::MiningGrid* grid = planet->Grid())
+    source.rim_radius_cells = static_cast<float>(run::PlanetGenerator::DiskRadius(grid->Size(), run::SectorProgress::Current()));
+  Ref<run::PlanetRenderer> on(planet);
+  Ref<run::ShipView> ship(driver->Ship());
+  source.ship_cell = [on, ship]() -> std::optional<Vec2> {
+    if (!on || !ship) return std::nullopt;
+    return on->WorldToCell(ship->Logic().Position());
+  };
+  source.final_descent = [ship] { return ship && ship->Logic().FinaleDescending(); };
+  source.ship_hull_color = [ship]() -> std::optional<Color> {
+    if (!ship || !ship->Hull()) return std::nullopt;
+    return ship->Hull()->color;
+  };
+  return source;
+}
+
 ORV_GAMEPLAY_FEATURE(Hud) {
   auto held = Held();
   auto hud = std::make_shared<Ref<gameui::GameplayUI>>();
@@ -166,7 +190,7 @@ ORV_GAMEPLAY_FEATURE(Hud) {
               },
           .on_build =
               [hud](run::PlanetRenderer* planet) {
-                if (gameui::GameplayUI* h = hud->get()) h->OnPlanetBuilt(planet ? planet->Grid() : nullptr, planet);
+                if (gameui::GameplayUI* h = hud->get()) h->OnPlanetBuilt(planet ? planet->Grid() : nullptr, planet, MinimapOf(planet));
               },
           .teardown = [held] { held->Clear(); }};
 }

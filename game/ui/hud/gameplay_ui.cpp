@@ -136,14 +136,13 @@ void GameplayUI::OnDestroy() {
   exoplanet_warp_.Kill();
 }
 
-void GameplayUI::OnPlanetBuilt(const run::MiningGrid* grid, const Object* owner) {
+void GameplayUI::OnPlanetBuilt(const run::MiningGrid* grid, const Object* owner, widgets::MinimapSource minimap) {
   grid_ = grid;
   grid_owner_ = const_cast<Object*>(owner);
   grid_owned_ = owner != nullptr;
   if (Minimap) {
-    widgets::MinimapSource source;
-    source.planet = run::SectorProgress::Current();
-    Minimap->SetPlanet(const_cast<run::MiningGrid*>(grid), std::move(source));
+    minimap.planet = run::SectorProgress::Current();
+    Minimap->SetPlanet(const_cast<run::MiningGrid*>(grid), std::move(minimap));
   }
   total_solid_ = grid ? grid->SolidCount() : 0;
   last_mined_shown_ = -1;

@@ -142,7 +142,9 @@ class GameplayUI final : public Component {
 
   // The run driver calls this after every build of the main run's planet. With an owner (the
   // planet object holding the grid) the grid is forgotten as soon as the owner is gone.
-  void OnPlanetBuilt(const run::MiningGrid* grid, const Object* owner = nullptr);
+  // `minimap` carries what the map reads of the run (the ship, its hull, the rim); the planet number
+  // is filled in here.
+  void OnPlanetBuilt(const run::MiningGrid* grid, const Object* owner = nullptr, widgets::MinimapSource minimap = {});
   void ForgetGrid(const run::MiningGrid* grid);
 
   void UpdateGemUI();

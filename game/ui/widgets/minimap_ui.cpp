@@ -205,6 +205,8 @@ void MinimapUI::UpdateMapView() {
   const Rect area = img->rectTransform()->rect();
   Vec2 marker_size{0, 0};
   if (ui::Image* marker = shipMarker.get()) {
+    // Shown while there is a ship to mark (the template starts hidden).
+    if (marker->gameObject()->activeSelf() != ship.has_value()) marker->gameObject()->SetActive(ship.has_value());
     const std::optional<Color> hull = source_.ship_hull_color ? source_.ship_hull_color() : std::nullopt;
     marker->setColor(hull ? *hull : shipColor);
     const float mx = area.xMin() + std::clamp(uv.x - off.x, 0.0f, 1.0f) * area.width;

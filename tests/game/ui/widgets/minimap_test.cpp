@@ -190,5 +190,27 @@ TEST_F(MinimapViewTest, ClearedPlanetSlidesToTheShipAndHidesTheSatellites) {
   EXPECT_FALSE(map->departed());
 }
 
+// The ship marker shows only while the run has a ship, at the ship's cell, in the hull's colour.
+TEST_F(MinimapViewTest, TheShipMarkerFollowsTheShipInItsHullColourAndHidesWithoutOne) {
+  auto grid = Disc(32, 12);
+  GameObject* marker = map->shipMarker->gameObject();
+  marker->SetActive(false);  // as the HUD builds it
+  std::optional<Vec2> ship = Vec2{8, 16};
+  MinimapSource src;
+  src.ship_cell = [&ship] { return ship; };
+  src.ship_hull_color = [] { return std::optional<Color>(Color{0.2f, 0.9f, 0.4f, 1}); };
+  map->SetPlanet(grid.get(), std::move(src));
+  driver.RunFrames(1);
+  ASSERT_TRUE(marker->activeSelf());
+  EXPECT_EQ(map->shipMarker->color(), (Color{0.2f, 0.9f, 0.4f, 1}));
+  const Rect area = map->image->rectTransform()->rect();
+  // A quarter of the way across, half way up: the whole planet shows while the ship works.
+  EXPECT_NEAR(map->shipMarker->rectTransform()->anchoredPosition().x, area.xMin() + 0.25f * area.width, 1e-3f);
+  EXPECT_NEAR(map->shipMarker->rectTransform()->anchoredPosition().y, area.yMin() + 0.5f * area.height, 1e-3f);
+  ship.reset();
+  driver.RunFrames(1);
+  EXPECT_FALSE(marker->activeSelf());
+}
+
 }  // namespace
 }  // namespace orv::widgets
