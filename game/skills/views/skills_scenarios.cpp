@@ -1,0 +1,68 @@
+// The skills' scenarios: the HUD mid-run with three equipped skills (one running with its fill,
+// one cooling, one ready) and the skills page with owned, equipped and unowned skills.
+#include "engine/core/scene.h"
+#include "engine/ui/kit/kit.h"
+#include "game/core/scenario.h"
+#include "game/run/sector_progress.h"
+#include "game/run/views/planet_mining_setup.h"
+#include "game/run/views/ship_view.h"
+#include "game/state/saved_keys.h"
+#include "game/skills/views/skills_page.h"
+#include "game/state/player_data.h"
+
+namespace orv {
+namespace {
+
+void SeedSkills() {
+  PlayerData::EnsureLoaded();
+  SkillKind k;
+  bool is_new;
+  const std::pair<SkillKind, int> copies[] = {{SkillKind::BaseDamage, 3}, {SkillKind::MoveSpeed, 8},
+                                              {SkillKind::IncomeMultiplier, 1}, {SkillKind::SystemicOverride, 2},
+                                              {SkillKind::CapitalYield, 1}};
+  for (const auto& [kind, n] : copies)
+    for (int i = 0; i < n; ++i) PlayerData::TryGrantSkill(kind, k, is_new);
+  PlayerData::UpgradeAllSkills();
+  for (SkillKind kind : {SkillKind::BaseDamage, SkillKind::MoveSpeed, SkillKind::IncomeMultiplier})
+    PlayerData::TryEquipSkill(kind, -1);
+  PlayerData::AwardGems(340, "scenario");
+}
+
+}  // namespace
+
+ORV_SCENARIO(HudSkills, "hud-skills", "the HUD mid-run with three equipped skills: one running, one cooling, one ready") {
+  ctx.prefs.SetString("loc_language", "en");
+  SavedInts::kSector.Set(ctx.prefs, 3);
+  ctx.OpenServiceRoot();
+  PlayerData::EnsureLoaded();
+  PlayerData::SetOnboardingStage(6);
+  for (BlockKind b : {BlockKind::Explosive, BlockKind::Energy, BlockKind::Gold}) PlayerData::MarkSpecialIntroSeen(b);
+  SeedSkills();
+  static Connection once;
+  once = run::PlanetMiningSetup::PlanetBuilt.Connect([](run::PlanetRenderer*) {
+    once.Disconnect();
+    run::PlanetMiningSetup* d = run::PlanetMiningSetup::Instance;
+    if (!d || !d->Ship()) return;
+    run::PlayerShip& ship = d->Ship()->Logic();
+    PlayerData::AwardEnergy(100);
+    // Damage has run a third of its time, speed cools with 60 % left, income waits.
+    if (ShipSkill* s = ship.FindSkill(SkillKind::BaseDamage))
+      s->RestoreState(0, 45, 65, 0, &ship, ship.Planet(), ship.Energy());
+    if (ShipSkill* s = ship.FindSkill(SkillKind::MoveSpeed))
+      s->RestoreState(36, 0, 0, 0, &ship, ship.Planet(), ship.Energy());
+  });
+  SceneManager::LoadScene("GameplayScene");
+}
+
+ORV_SCENARIO(SkillsPage, "skills-page", "the skills page: six slots with three equipped, owned and unowned skill cards, roll, upgrade and equip best") {
+  ctx.prefs.SetString("loc_language", "en");
+  SeedSkills();
+  SceneManager::Register("SkillsPageScene", [](Scene&) {
+    ui::kit::MakeMainCamera();
+    ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+    skills::SkillsPage::Build(canvas->transform());
+  });
+  SceneManager::LoadScene("SkillsPageScene");
+}
+
+}  // namespace orv
