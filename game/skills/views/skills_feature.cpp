@@ -4,6 +4,9 @@
 #include "game/localization/localization.h"
 #include "game/run/sector_progress.h"
 #include "game/skills/ship_skills.h"
+#include "game/run/views/planet_mining_setup.h"
+#include "game/run/views/ship_view.h"
+#include "game/skills/views/skill_aura_view.h"
 #include "game/skills/views/skill_bar_ui.h"
 #include "game/skills/views/skills_page.h"
 #include "game/ui/hud/gameplay_ui.h"
@@ -36,6 +39,12 @@ ORV_GAMEPLAY_FEATURE(Skills) {
                   if (ref) ref->OpenSkillsScreen();
                 });
                 hud->OnboardingSkillStrip = bar->gameObject();
+              },
+          // Each build makes a new ship object; its auras go with it.
+          .on_build =
+              [](run::PlanetRenderer*) {
+                run::PlanetMiningSetup* d = run::PlanetMiningSetup::Instance;
+                if (d && d->Ship()) SkillAuraView::On(d->Ship()->gameObject());
               },
           .teardown = [] {
             SkillBarUI::SkillsRevealed = nullptr;

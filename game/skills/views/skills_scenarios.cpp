@@ -1,12 +1,14 @@
 // The skills' scenarios: the HUD mid-run with three equipped skills (one running with its fill,
 // one cooling, one ready) and the skills page with owned, equipped and unowned skills.
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/ship_view.h"
 #include "game/state/saved_keys.h"
+#include "game/skills/skill_look.h"
 #include "game/skills/views/skills_page.h"
 #include "game/state/player_data.h"
 
@@ -65,4 +67,49 @@ ORV_SCENARIO(SkillsPage, "skills-page", "the skills page: six slots with three e
   SceneManager::LoadScene("SkillsPageScene");
 }
 
+// One scenario per aura style: the run with one active skill drawn in that style, the camera
+// close on the ship.
+namespace {
+
+struct AuraStyleScenarios {
+  AuraStyleScenarios() {
+    const std::pair<skills::SkillAuraStyle, const char*> styles[] = {
+        {skills::SkillAuraStyle::Ring, "ring"},       {skills::SkillAuraStyle::Orbit, "orbit"},
+        {skills::SkillAuraStyle::Sheath, "sheath"},   {skills::SkillAuraStyle::Trail, "trail"},
+        {skills::SkillAuraStyle::Scan, "scan"},       {skills::SkillAuraStyle::HullGlow, "hull-glow"},
+        {skills::SkillAuraStyle::Magic, "magic"},
+    };
+    for (const auto& [style, name] : styles) {
+      Scenarios::Add({std::string("skill-aura-") + name, std::string("the ship mid-run with an active skill in the ") + name + " aura",
+                      [style = style](ScenarioContext& ctx) { OpenAura(ctx, style); }});
+    }
+  }
+  static void OpenAura(ScenarioContext& ctx, skills::SkillAuraStyle style) {
+    ctx.prefs.SetString("loc_language", "en");
+    SavedInts::kSector.Set(ctx.prefs, 3);
+    ctx.OpenServiceRoot();
+    PlayerData::EnsureLoaded();
+    PlayerData::SetOnboardingStage(6);
+    for (BlockKind b : {BlockKind::Explosive, BlockKind::Energy, BlockKind::Gold}) PlayerData::MarkSpecialIntroSeen(b);
+    SeedSkills();
+    static Connection once;
+    once = run::PlanetMiningSetup::PlanetBuilt.Connect([style](run::PlanetRenderer*) {
+      once.Disconnect();
+      run::PlanetMiningSetup* d = run::PlanetMiningSetup::Instance;
+      if (!d || !d->Ship()) return;
+      auto fx = std::make_shared<skills::SkillFxConfig>();
+      fx->PopulateDefaults();
+      fx->Entries[0].Style = style;
+      fx->Entries[0].Radius = 0.7f;
+      skills::SkillFxConfig::Current = fx;
+      run::PlayerShip& ship = d->Ship()->Logic();
+      if (ShipSkill* s = ship.FindSkill(SkillKind::BaseDamage)) s->RestoreState(0, 50, 65, 0, &ship, ship.Planet(), ship.Energy());
+      if (Camera* cam = Camera::Main()) cam->orthographicSize = 2.2f;
+    });
+    SceneManager::LoadScene("GameplayScene");
+  }
+};
+const AuraStyleScenarios aura_style_scenarios;
+
+}  // namespace
 }  // namespace orv
