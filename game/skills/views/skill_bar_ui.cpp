@@ -175,11 +175,13 @@ SkillBarUI* BuildSkillBar(Transform* hud_root, float bottom) {
                   .Color(pal.action);
   bar->EnergyText = text.label();
   // Six slots, centred.
+  // Slots share the width on narrow screens and stay square-ish where there is room.
   auto row = kit::Row(content, 12).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-40, kButton).Pos(0, 8);
-  row.Align(ui::Alignment::MiddleCenter).ControlSize(false, false).Expand(false, false);
+  row.Align(ui::Alignment::MiddleCenter).ControlSize(true, true).Expand(false, true);
   for (std::int32_t i = 0; i < PlayerData::kMaxEquippedSkills; ++i) {
     SkillBarUI::SlotView v;
-    auto cell = kit::Rect(row, "Slot." + std::to_string(i)).Size(kButton, kButton).Preferred(kButton, kButton);
+    auto cell = kit::Rect(row, "Slot." + std::to_string(i)).Size(kButton, kButton).Preferred(kButton, kButton).Flexible(0, 0);
+    cell.MinSize(60, kButton);
     auto glow = kit::Image(cell, SpriteFactory::Glow(128), Color::white().WithAlpha(0), "SystemicGlow").Fill(-10).Raycast(false);
     glow.object()->SetActive(false);
     v.Glow = glow.image();

@@ -34,7 +34,10 @@ ORV_GAMEPLAY_FEATURE(Skills) {
                 if (!hud) return;
                 SkillBarUI* bar = BuildSkillBar(hud->transform(), 148 + 8);
                 Ref<gameui::GameplayUI> ref(hud);
-                bar->Covered = [ref] { return ref && ref->IsMainPageHidden(); };
+                // Hidden under pages and away from the own planet (the event modes run without skills).
+                bar->Covered = [ref] {
+                  return (ref && ref->IsMainPageHidden()) || gameui::GameplayUI::IsAwayFromOwnPlanet();
+                };
                 bar->Init([ref] {
                   if (ref) ref->OpenSkillsScreen();
                 });

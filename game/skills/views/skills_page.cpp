@@ -55,8 +55,13 @@ GameObject* SkillsPage::Build(Transform* parent) {
   kit::ImageElement pill = kit::Image(body, th.PillSprite(), pal.raised, "Gems").Anchor({1, 1}).Size(200, 60).Pos(-sp.m, -sp.s - 2);
   p->GemsText = kit::Label(pill, "", kit::TextStyle::Number).Fill(ui::Padding{sp.s, sp.s, 0, 0}).Align(ui::HAlign::Center).Color(pal.gems).label();
 
+  // Slots and cards scroll between the title and the actions where the screen is short.
+  kit::ScrollListElement scroll = kit::ScrollList(body);
+  scroll.Name("Skills").Fill(ui::Padding{sp.s, sp.s, 92, sp.m + sp.button_height + sp.s});
+  kit::GroupElement list = scroll.content();
+  list.Spacing(sp.m).ControlSize(true, false).Align(ui::Alignment::UpperCenter);
   // The six equip slots.
-  auto slots = kit::Row(body, 10).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.m, kSlot).Pos(0, -96);
+  auto slots = kit::Row(list, 10).Preferred(-1, kSlot).Size(0, kSlot);
   slots.Align(ui::Alignment::MiddleCenter).ControlSize(false, false).Expand(false, false);
   for (std::int32_t i = 0; i < PlayerData::kMaxEquippedSkills; ++i) {
     Slot s;
@@ -72,7 +77,7 @@ GameObject* SkillsPage::Build(Transform* parent) {
   }
 
   // A card per kind, three to a row.
-  auto grid = kit::Grid(body, {kCardW, kCardH}, {12, 12}).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.s, 3 * kCardH + 24).Pos(0, -96 - kSlot - sp.m);
+  auto grid = kit::Grid(list, {kCardW, kCardH}, {12, 12}).Preferred(-1, 3 * kCardH + 24).Size(0, 3 * kCardH + 24);
   grid.Align(ui::Alignment::UpperCenter);
   for (std::int32_t k = 0; k < kSkillKindCount; ++k) {
     Card c;

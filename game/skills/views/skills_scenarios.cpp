@@ -1,7 +1,8 @@
 // The skills' scenarios: the HUD mid-run with three equipped skills (one running with its fill,
 // one cooling, one ready) and the skills page with owned, equipped and unowned skills.
+#include <functional>
+
 #include "engine/core/scene.h"
-#include "engine/render/camera.h"
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/run/sector_progress.h"
@@ -30,9 +31,9 @@ void SeedSkills() {
   PlayerData::AwardGems(340, "scenario");
 }
 
-}  // namespace
-
-ORV_SCENARIO(HudSkills, "hud-skills", "the HUD mid-run with three equipped skills: one running, one cooling, one ready") {
+// The run on planet 3 past onboarding with the seeded skills; `after_build` runs once the first
+// planet is built.
+void OpenRun(ScenarioContext& ctx, std::function<void(run::PlayerShip&)> after_build) {
   ctx.prefs.SetString("loc_language", "en");
   SavedInts::kSector.Set(ctx.prefs, 3);
   ctx.OpenServiceRoot();
@@ -41,11 +42,18 @@ ORV_SCENARIO(HudSkills, "hud-skills", "the HUD mid-run with three equipped skill
   for (BlockKind b : {BlockKind::Explosive, BlockKind::Energy, BlockKind::Gold}) PlayerData::MarkSpecialIntroSeen(b);
   SeedSkills();
   static Connection once;
-  once = run::PlanetMiningSetup::PlanetBuilt.Connect([](run::PlanetRenderer*) {
+  once = run::PlanetMiningSetup::PlanetBuilt.Connect([after_build = std::move(after_build)](run::PlanetRenderer*) {
     once.Disconnect();
     run::PlanetMiningSetup* d = run::PlanetMiningSetup::Instance;
-    if (!d || !d->Ship()) return;
-    run::PlayerShip& ship = d->Ship()->Logic();
+    if (d && d->Ship()) after_build(d->Ship()->Logic());
+  });
+  SceneManager::LoadScene("GameplayScene");
+}
+
+}  // namespace
+
+ORV_SCENARIO(HudSkills, "hud-skills", "the HUD mid-run with three equipped skills: one running, one cooling, one ready") {
+  OpenRun(ctx, [](run::PlayerShip& ship) {
     PlayerData::AwardEnergy(100);
     // Damage has run a third of its time, speed cools with 60 % left, income waits.
     if (ShipSkill* s = ship.FindSkill(SkillKind::BaseDamage))
@@ -53,7 +61,6 @@ ORV_SCENARIO(HudSkills, "hud-skills", "the HUD mid-run with three equipped skill
     if (ShipSkill* s = ship.FindSkill(SkillKind::MoveSpeed))
       s->RestoreState(36, 0, 0, 0, &ship, ship.Planet(), ship.Energy());
   });
-  SceneManager::LoadScene("GameplayScene");
 }
 
 ORV_SCENARIO(SkillsPage, "skills-page", "the skills page: six slots with three equipped, owned and unowned skill cards, roll, upgrade and equip best") {
@@ -85,28 +92,14 @@ struct AuraStyleScenarios {
     }
   }
   static void OpenAura(ScenarioContext& ctx, skills::SkillAuraStyle style) {
-    ctx.prefs.SetString("loc_language", "en");
-    SavedInts::kSector.Set(ctx.prefs, 3);
-    ctx.OpenServiceRoot();
-    PlayerData::EnsureLoaded();
-    PlayerData::SetOnboardingStage(6);
-    for (BlockKind b : {BlockKind::Explosive, BlockKind::Energy, BlockKind::Gold}) PlayerData::MarkSpecialIntroSeen(b);
-    SeedSkills();
-    static Connection once;
-    once = run::PlanetMiningSetup::PlanetBuilt.Connect([style](run::PlanetRenderer*) {
-      once.Disconnect();
-      run::PlanetMiningSetup* d = run::PlanetMiningSetup::Instance;
-      if (!d || !d->Ship()) return;
+    OpenRun(ctx, [style](run::PlayerShip& ship) {
       auto fx = std::make_shared<skills::SkillFxConfig>();
       fx->PopulateDefaults();
       fx->Entries[0].Style = style;
       fx->Entries[0].Radius = 0.7f;
       skills::SkillFxConfig::Current = fx;
-      run::PlayerShip& ship = d->Ship()->Logic();
       if (ShipSkill* s = ship.FindSkill(SkillKind::BaseDamage)) s->RestoreState(0, 50, 65, 0, &ship, ship.Planet(), ship.Energy());
-      if (Camera* cam = Camera::Main()) cam->orthographicSize = 2.2f;
     });
-    SceneManager::LoadScene("GameplayScene");
   }
 };
 const AuraStyleScenarios aura_style_scenarios;
