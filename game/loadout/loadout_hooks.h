@@ -5,7 +5,6 @@
 // provides the real catalogue and configuration; the slots read neutral until it installs them.
 #include <cstdint>
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +16,12 @@
 #include "game/state/records.h"
 
 namespace orv {
+class EnergyEconomy;
+namespace run {
+class PlayerShip;
+class PlanetFrame;
+class MiningGrid;
+}  // namespace run
 
 struct RarityRules {
   // Copies needed to leave each rarity, by rarity value, from the skill rarity configuration;
@@ -26,6 +31,10 @@ struct RarityRules {
   static std::int32_t RequiredCount(std::int32_t rarity) {
     if (ConfiguredCounts && rarity >= 0 && rarity < static_cast<std::int32_t>(ConfiguredCounts->size()))
       return std::max<std::int32_t>(0, (*ConfiguredCounts)[static_cast<std::size_t>(rarity)]);
+    return DefaultRequired(rarity);
+  }
+  // The built-in copies needed to leave a rarity (0 at the top and outside the rarities).
+  static constexpr std::int32_t DefaultRequired(std::int32_t rarity) {
     switch (rarity) {
       case 0: return 2;
       case 1: return 5;
@@ -75,58 +84,39 @@ struct InventoryStats {
   }
 };
 
-// An equipped ship skill, as the run ticks, saves and restores it. The skills subsystem derives
-// the real skills; their activation is its own.
-class Skill {
+// An equipped ship skill as the run holds, fires, ticks, saves and restores it. The skills
+// subsystem (game/skills) derives the real skills; the run sees only this.
+class ShipSkill {
  public:
-  virtual ~Skill() = default;
+  virtual ~ShipSkill() = default;
   virtual SkillKind Kind() const = 0;
-  virtual float Cooldown() const = 0;  // the full cooldown, seconds
-  virtual float Duration() const = 0;  // the full active time, seconds; 0 for instant skills
-  virtual std::int64_t EnergyCost() const { return 0; }
-  float CooldownRemaining = 0;
-  float ActiveTimeRemaining = 0;
-  float ActiveFillWindow = 0;
-  std::int32_t ActivationProgress = 0;
-  bool IsActive() const { return ActiveTimeRemaining > 0; }
-  bool IsOnCooldown() const { return CooldownRemaining > 0; }
-  // Starts the skill: refused without a ship or planet, while active or cooling down, or when an
-  // energy cost of 1 or more cannot be spent. Timed skills run for their duration before their
-  // cooldown counts; the skills subsystem replaces this with each skill's own activation.
-  virtual bool TryActivate(bool has_ship_and_planet, const std::function<bool(std::int64_t)>& try_spend) {
-    if (!has_ship_and_planet || IsActive() || IsOnCooldown()) return false;
-    const std::int64_t cost = EnergyCost();
-    if (cost >= 1 && !(try_spend && try_spend(cost))) return false;
-    if (Duration() > 0) {
-      ActiveTimeRemaining = Duration();
-      ActiveFillWindow = Duration();
-    }
-    CooldownRemaining = Cooldown();  // runs once the active time is over
-    return true;
-  }
-  // Counts down the active time, then the cooldown.
-  virtual void Tick(float dt) {
-    if (ActiveTimeRemaining > 0) {
-      ActiveTimeRemaining = std::max(0.0f, ActiveTimeRemaining - dt);
-    } else if (CooldownRemaining > 0) {
-      CooldownRemaining = std::max(0.0f, CooldownRemaining - dt);
-    }
-  }
-  // Saved timers travel in cloud saves: each is clamped to the skill's own length and a value
-  // that is not a number reads as 0.
-  virtual void RestoreState(float cooldown, float active, float fill_window, std::int32_t progress) {
-    CooldownRemaining = ClampTime(cooldown, Cooldown());
-    const float a = Duration() > 0 ? ClampTime(active, Duration()) : 0.0f;
-    ActiveTimeRemaining = a;
-    if (a > 0) {
-      const float w = ClampTime(fill_window, Duration());
-      ActiveFillWindow = std::max(a, w > 0 ? w : Duration());
-      ActivationProgress = std::max<std::int32_t>(0, progress);
-    }
-  }
+  virtual float CooldownRemaining() const = 0;
+  virtual float ActiveTimeRemaining() const = 0;
+  virtual float ActiveFillWindow() const = 0;
+  virtual std::int32_t ActivationProgress() const = 0;
+  bool IsActive() const { return ActiveTimeRemaining() > 0; }
+  bool IsOnCooldown() const { return CooldownRemaining() > 0; }
+  // Fires the skill; false (nothing spent, nothing changed) when it is refused.
+  virtual bool TryActivate(run::PlayerShip* ship, const run::PlanetFrame* planet, EnergyEconomy* energy) = 0;
+  virtual void Tick(float dt) = 0;
+  // Ends an active skill at once without starting a cooldown.
+  virtual void CancelActive() = 0;
+  // Puts back the timers the run save recorded (saved values are outside input).
+  virtual void RestoreState(float cooldown, float active, float fill_window, std::int32_t progress,
+                            run::PlayerShip* ship, const run::PlanetFrame* planet, EnergyEconomy* energy) = 0;
+};
 
- private:
-  static float ClampTime(float t, float limit) { return t > 0 ? std::min(t, std::max(0.0f, limit)) : 0.0f; }
+// What the run driver asks of the skills subsystem; unset, the ship has no skills.
+struct SkillRunHooks {
+  // Builds the ship's skills for the equipped set in equip order (every run build).
+  static inline Hook<void(run::PlayerShip& ship)> BuildShipSkills{"SkillRunHooks::BuildShipSkills"};
+  // Hands the new planet's broken blocks to the active skills; called before the reward router
+  // listens, so a block's roll is paid with that block.
+  static inline Hook<void(run::MiningGrid* grid)> BindGrid{"SkillRunHooks::BindGrid"};
+  // Ends every active skill without a cooldown (planet teardown, the solar event).
+  static inline Hook<void()> ClearActive{"SkillRunHooks::ClearActive"};
+  // The driver goes: active skills end and the grid is let go.
+  static inline Hook<void()> Reset{"SkillRunHooks::Reset"};
 };
 
 struct InventoryItemStatCalculator {

@@ -136,28 +136,39 @@ void PlayerShip::RegisterBasicAttack(std::shared_ptr<ShipWeapon> basic) {
   AddAttack(std::move(basic));
 }
 
-void PlayerShip::AddSkill(std::shared_ptr<Skill> skill) {
+void PlayerShip::AddSkill(std::shared_ptr<ShipSkill> skill) {
   if (!skill) return;
   for (const auto& s : skills_)
     if (s == skill) return;
   skills_.push_back(std::move(skill));
 }
 
-bool PlayerShip::RemoveSkill(const Skill* skill) {
+bool PlayerShip::RemoveSkill(const ShipSkill* skill) {
   auto it = std::find_if(skills_.begin(), skills_.end(), [&](const auto& s) { return s.get() == skill; });
   if (it == skills_.end()) return false;
   skills_.erase(it);
   return true;
 }
 
+ShipSkill* PlayerShip::FindSkill(SkillKind kind) const {
+  for (const auto& s : skills_)
+    if (s && s->Kind() == kind) return s.get();
+  return nullptr;
+}
+
 bool PlayerShip::TryActivateSkill(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= skills_.size()) return false;
-  auto skill = skills_[static_cast<std::size_t>(index)];
-  EnergyEconomy* energy = energy_;
-  const bool ok = skill->TryActivate(planet_ != nullptr, [energy](std::int64_t cost) {
-    return energy && energy->TrySpend(cost);
-  });
-  if (!ok) return false;
+  return TryActivateSkill(skills_[static_cast<std::size_t>(index)]->Kind());
+}
+
+bool PlayerShip::TryActivateSkill(SkillKind kind) {
+  ShipSkill* found = FindSkill(kind);
+  if (!found) return false;
+  // Held: an activation's listeners may rebuild the list.
+  std::shared_ptr<ShipSkill> skill;
+  for (const auto& s : skills_)
+    if (s.get() == found) skill = s;
+  if (!skill->TryActivate(this, planet_, energy_)) return false;
   if (SkillActivateSound) SkillActivateSound();
   SkillActivations::Activated.Emit();
   GameTracking::SkillActivated();

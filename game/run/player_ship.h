@@ -79,13 +79,20 @@ class PlayerShip {
   const std::vector<std::shared_ptr<ShipWeapon>>& Attacks() const { return attacks_; }
   void RegisterBasicAttack(std::shared_ptr<ShipWeapon> basic);
   ShipWeapon* BasicAttack() const { return basic_; }
-  void AddSkill(std::shared_ptr<Skill> skill);
-  bool RemoveSkill(const Skill* skill);
-  const std::vector<std::shared_ptr<Skill>>& Skills() const { return skills_; }
+  void AddSkill(std::shared_ptr<ShipSkill> skill);
+  bool RemoveSkill(const ShipSkill* skill);
+  // Replaces the whole list (the skills subsystem's rebuild).
+  void SetSkills(std::vector<std::shared_ptr<ShipSkill>> skills) { skills_ = std::move(skills); }
+  const std::vector<std::shared_ptr<ShipSkill>>& Skills() const { return skills_; }
+  // The ship's skill of a kind, or nullptr.
+  ShipSkill* FindSkill(SkillKind kind) const;
 
   // Activates the skill at a slot; on success plays the activation sound and reports it to the
   // quests, analytics and onboarding.
   bool TryActivateSkill(int index);
+  // The same for the skill of a kind: what the HUD's buttons fire, since a list index shifts when
+  // a rebuild leaves a kind out.
+  bool TryActivateSkill(SkillKind kind);
   static inline Hook<void()> SkillActivateSound{"PlayerShip::SkillActivateSound"};
 
   void BeginDepartureCruise(Vec2 dir);
@@ -120,6 +127,7 @@ class PlayerShip {
   float BrakeFactor() const { return brake_factor_; }
   int ReverseSide() const { return reverse_side_; }
   const PlanetFrame* Planet() const { return planet_; }
+  EnergyEconomy* Energy() const { return energy_; }
 
  private:
   void SteeringStep(float dt);
@@ -151,7 +159,7 @@ class PlayerShip {
   CreditEconomy* credit_ = nullptr;
   EnergyEconomy* energy_ = nullptr;
   std::vector<std::shared_ptr<ShipWeapon>> attacks_;
-  std::vector<std::shared_ptr<Skill>> skills_;
+  std::vector<std::shared_ptr<ShipSkill>> skills_;
   ShipWeapon* basic_ = nullptr;
   Vec2 pos_{};
   Vec2 heading_{0, 1};

@@ -87,10 +87,10 @@ void RunState::Capture(std::int32_t galaxy, std::int32_t planet, const MiningGri
     r.SkillProgress.clear();
     for (const auto& sk : skills) {
       r.SkillKind.push_back(static_cast<std::int32_t>(sk->Kind()));
-      r.SkillCooldown.push_back(sk->CooldownRemaining);
-      r.SkillActive.push_back(sk->ActiveTimeRemaining);
-      r.SkillFillWindow.push_back(sk->ActiveFillWindow);
-      r.SkillProgress.push_back(sk->ActivationProgress);
+      r.SkillCooldown.push_back(sk->CooldownRemaining());
+      r.SkillActive.push_back(sk->ActiveTimeRemaining());
+      r.SkillFillWindow.push_back(sk->ActiveFillWindow());
+      r.SkillProgress.push_back(sk->ActivationProgress());
     }
   }
   r.ComboStreakBlocks = streak_blocks;
@@ -126,10 +126,14 @@ int RunState::RestoreShipSkills(PlayerShip& ship) {
   const std::size_t n = std::min({r.SkillKind.size(), r.SkillCooldown.size(), r.SkillActive.size(),
                                   r.SkillFillWindow.size(), r.SkillProgress.size()});
   int restored = 0;
+  std::vector<const ShipSkill*> done;  // a save naming a kind twice restores it once
   for (std::size_t j = 0; j < n; ++j) {
     for (const auto& sk : ship.Skills()) {
       if (static_cast<std::int32_t>(sk->Kind()) != r.SkillKind[j]) continue;
-      sk->RestoreState(r.SkillCooldown[j], r.SkillActive[j], r.SkillFillWindow[j], r.SkillProgress[j]);
+      if (std::find(done.begin(), done.end(), sk.get()) != done.end()) break;
+      done.push_back(sk.get());
+      sk->RestoreState(r.SkillCooldown[j], r.SkillActive[j], r.SkillFillWindow[j], r.SkillProgress[j], &ship,
+                       ship.Planet(), ship.Energy());
       if (sk->IsActive() || sk->IsOnCooldown()) ++restored;
       break;
     }

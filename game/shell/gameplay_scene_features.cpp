@@ -55,6 +55,7 @@ class RunViewportFit final : public Component {
   Ref<ui::RectTransform> List;
   Ref<gameui::GameplayUI> Hud;
   void LateUpdate() override {
+    FitUnderSkillStrip();
     Camera* cam = Camera::Main();
     if (!cam) return;
     float bottom = 0;
@@ -68,13 +69,37 @@ class RunViewportFit final : public Component {
       cam->rect = Rect{0, bottom, 1, 1 - bottom};
     }
   }
+
+ private:
+  // While the HUD's skill strip shows between the tab bar and the list, the list gives up its
+  // lower part to it, so the planet view keeps its size.
+  void FitUnderSkillStrip() {
+    Transform* parent = List ? List->transform()->parent() : nullptr;
+    auto* area = parent ? parent->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
+    if (!area) return;
+    GameObject* strip = Hud ? Hud->OnboardingSkillStrip.get() : nullptr;
+    auto* strip_rect = strip && strip->activeInHierarchy() ? strip->GetComponent<ui::RectTransform>() : nullptr;
+    const float lift = strip_rect ? strip_rect->sizeDelta().y : 0;
+    const Vec2 pos{0, kListBottom + lift};
+    const Vec2 size{-24, kListHeight - lift};
+    if (area->anchoredPosition() != pos) area->setAnchoredPosition(pos);
+    if (area->sizeDelta() != size) area->setSizeDelta(size);
+  }
+
+ public:
+  static constexpr float kListBottom = 156;
+  static constexpr float kListHeight = 470;
 };
 
 GameObject* BuildMainPage(weapons::WeaponListPage*& list) {
   auto page = ui::kit::Rect(nullptr, "MainPage");
   page.Fill();
   // Above the tab bar, tall enough for three rows and the unlock row.
-  auto area = ui::kit::Panel(page, "WeaponList").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-24, 470).Pos(0, 156);
+  auto area = ui::kit::Panel(page, "WeaponList")
+                  .Anchors({0, 0}, {1, 0})
+                  .Pivot({0.5f, 0})
+                  .Size(-24, RunViewportFit::kListHeight)
+                  .Pos(0, RunViewportFit::kListBottom);
   list = weapons::WeaponListPage::Build(area.transform());
   ui::kit::Element(list->gameObject()).Fill(ui::Padding{0, 0, 8, 8});
   return page.object();
@@ -177,7 +202,7 @@ ORV_GAMEPLAY_FEATURE(Hud) {
   auto hud = std::make_shared<Ref<gameui::GameplayUI>>();
   return {.name = "hud",
           // The prestige tab's page and the weapon list are in the tabs the HUD is built with.
-          .after = {"weapon-list-page", "prestige-screens"},
+          .after = {"weapon-list-page", "prestige-screens", "skills-screens"},
           .install =
               [held, hud](GameplayParts& parts) {
                 gameui::HudViewOptions options;

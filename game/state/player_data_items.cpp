@@ -375,7 +375,15 @@ bool PlayerData::TryRollSkillBuy(SkillKind& rolled, bool& is_new) {
   is_new = false;
   const auto n = static_cast<int>(D().SkillStates.size());
   if (n == 0) return false;
-  return GrantSkillAt(EngineRandom::Range(0, n), rolled, is_new);
+  // Checked, paid and granted in one batch, so one flush holds both or neither.
+  const std::int64_t cost = SkillBuyGemCost;
+  if (cost > 0 && Gems() < cost) return false;
+  bool granted = false;
+  Batch([&] {
+    if (cost > 0 && !TrySpendGems(cost, "skill_roll")) return;
+    granted = GrantSkillAt(EngineRandom::Range(0, n), rolled, is_new);
+  });
+  return granted;
 }
 
 bool PlayerData::TryGrantSkill(SkillKind kind, SkillKind& granted, bool& is_new) {

@@ -119,6 +119,8 @@ void PlanetMiningSetup::Awake() {
   Listen(PlayerData::AttackLeveledUp, [this](AttackKind) { RelevelWeapons(); });
   Listen(PlayerData::WeaponUpgradesChanged, [this] { RelevelWeapons(); });
   Listen(PlayerData::ExoticWeaponsChanged, [this] { RelevelWeapons(); });
+  Listen(PlayerData::SkillEquipChanged, [this] { RebuildSkills(); });
+  Listen(PlayerData::SkillRarityChanged, [this](SkillKind) { RebuildSkills(); });
   // The planet in progress is written in the same flush as the wallet its blocks paid into, so
   // a crash never brings back blocks whose credits were kept (or loses credits of kept holes).
   SaveScheduler::RegisterWriter(kRunStateWriter, [] {
@@ -268,6 +270,8 @@ bool PlanetMiningSetup::BuildAll() {
   MiningGrid* grid = planet->Grid();
   // The explosion runner and the break effects listen first, so a ring's cells pay like any break.
   BuildPlanetFx(planet, ship);
+  // The active skills hear a broken block after the effects and before the router pays it.
+  if (SkillRunHooks::BindGrid) SkillRunHooks::BindGrid(grid);
   grid_links_.push_back(grid->AllCleared.Connect(static_cast<const Object*>(this), [this] { OnPlanetCleared(); }));
   grid_links_.push_back(grid->CellDestroyed.Connect(static_cast<const Object*>(this),
                                                     [this](int, int, double, BlockKind) { MarkRunChanged(); }));
@@ -291,6 +295,7 @@ bool PlanetMiningSetup::BuildAll() {
   for (const AttackState& state : PlayerData::GetOwnedAttacksOrdered()) {
     if (auto attack = weapons::BuildAndAddAttack(*cfg.Attacks, ship->Logic(), state)) ship->AddWeapon(attack);
   }
+  RebuildSkills();
   if (RunState::HasStateFor(SectorProgress::Galaxy(), SectorProgress::Current())) {
     RunState::RestoreShipSkills(ship->Logic());
   }
@@ -319,6 +324,18 @@ bool PlanetMiningSetup::BuildAll() {
   features::GameplayFeatures::List().Build(planet);
   PlanetBuilt.Emit(planet);
   return true;
+}
+
+void PlanetMiningSetup::RebuildSkills() {
+  ShipView* ship = ship_.get();
+  if (!ship) return;
+  // The solar event runs without skills.
+  if (InSolarEvent() || !SkillRunHooks::BuildShipSkills) {
+    for (const auto& s : ship->Logic().Skills()) s->CancelActive();
+    ship->Logic().SetSkills({});
+    return;
+  }
+  SkillRunHooks::BuildShipSkills(ship->Logic());
 }
 
 void PlanetMiningSetup::OnAttackUnlocked(AttackKind kind) {
@@ -364,6 +381,8 @@ void PlanetMiningSetup::BuildPlanetFx(PlanetRenderer* planet, ShipView* ship) {
 }
 
 void PlanetMiningSetup::TeardownAll() {
+  // Active skills end with their planet, without a cooldown; the run save keeps what survives.
+  if (SkillRunHooks::ClearActive) SkillRunHooks::ClearActive();
   completion_running_ = false;
   solar_stop_ = false;
   phase_ = Phase::None;
@@ -612,6 +631,7 @@ void PlanetMiningSetup::OnDestroy() {
   }
   driver_hooks_.Clear();
   TeardownAll();
+  if (SkillRunHooks::Reset) SkillRunHooks::Reset();
   rewards_.reset();
   credit_.reset();
   energy_.reset();

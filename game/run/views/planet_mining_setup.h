@@ -133,6 +133,8 @@ class PlanetMiningSetup final : public Component {
   void MarkRunChanged();
   void OnAttackUnlocked(AttackKind kind);
   void RelevelWeapons();
+  // Builds the ship's skills for the equipped set (none in the solar event).
+  void RebuildSkills();
   bool CanSave() const;
   EventModeSwitch::Run ModeSteps();
 

@@ -16,12 +16,25 @@ class RunStateTest : public RunTest {
   std::unique_ptr<run::MiningGrid> grid = GridWith(8, {{1, 1, 10}, {2, 1, 10}, {3, 1, 10}});
 };
 
-struct FixedSkill : Skill {
+// Takes the saved timers as they come; bounding them is the real skills' part.
+struct FixedSkill : ShipSkill {
   explicit FixedSkill(SkillKind k) : kind(k) {}
   SkillKind kind;
+  float cooldown = 0;
+  float active = 0;
   SkillKind Kind() const override { return kind; }
-  float Cooldown() const override { return 30; }
-  float Duration() const override { return 10; }
+  float CooldownRemaining() const override { return cooldown; }
+  float ActiveTimeRemaining() const override { return active; }
+  float ActiveFillWindow() const override { return active; }
+  std::int32_t ActivationProgress() const override { return 0; }
+  bool TryActivate(run::PlayerShip*, const run::PlanetFrame*, EnergyEconomy*) override { return false; }
+  void Tick(float) override {}
+  void CancelActive() override { active = 0; }
+  void RestoreState(float cd, float a, float, std::int32_t, run::PlayerShip*, const run::PlanetFrame*,
+                    EnergyEconomy*) override {
+    cooldown = cd;
+    active = a;
+  }
 };
 
 TEST_F(RunStateTest, RoundTripRestoresDamagePoseAndSkills) {
@@ -30,7 +43,7 @@ TEST_F(RunStateTest, RoundTripRestoresDamagePoseAndSkills) {
   run::PlayerShip ship;
   ship.SetState({1.5f, -2.25f}, {0, -1});
   auto skill = std::make_shared<FixedSkill>(SkillKind::MoveSpeed);
-  skill->CooldownRemaining = 12;
+  skill->cooldown = 12;
   ship.AddSkill(skill);
   RunState::Capture(2, 5, grid.get(), &ship);
 
@@ -53,7 +66,7 @@ TEST_F(RunStateTest, RoundTripRestoresDamagePoseAndSkills) {
   auto again = std::make_shared<FixedSkill>(SkillKind::MoveSpeed);
   next.AddSkill(again);
   EXPECT_EQ(RunState::RestoreShipSkills(next), 1);
-  EXPECT_EQ(again->CooldownRemaining, 12);
+  EXPECT_EQ(again->cooldown, 12);
 
   const Json j = *ParseJson(store_->GetString(RunState::kKey));
   EXPECT_EQ(j["ComboStreakBlocks"], 0);
@@ -109,8 +122,8 @@ TEST_F(RunStateTest, CorruptStoredText) {
   auto skill = std::make_shared<FixedSkill>(SkillKind::MoveSpeed);
   ship.AddSkill(skill);
   EXPECT_EQ(RunState::RestoreShipSkills(ship), 1);
-  EXPECT_EQ(skill->CooldownRemaining, 30) << "clamped to the skill's cooldown";
-  EXPECT_EQ(skill->ActiveTimeRemaining, 10) << "clamped to the skill's duration";
+  EXPECT_EQ(skill->cooldown, 1e9f) << "the first saved row of the kind, as saved";
+  EXPECT_EQ(skill->active, 99);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The ship's flight: steering toward cells, coasting, braking, sub-steps and the cruises.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/run/player_ship.h"
@@ -265,11 +266,33 @@ TEST_F(ShipContentTest, UnreadableContentKeepsTheDefaults) {
 namespace orv::test {
 namespace {
 
-struct CostlySkill : Skill {
-  SkillKind Kind() const override { return SkillKind::IncomeMultiplier; }
-  float Cooldown() const override { return 20; }
-  float Duration() const override { return 5; }
-  std::int64_t EnergyCost() const override { return 30; }
+// Pays 30 energy for 5 s of activity, then cools for 20 s.
+struct CostlySkill : ShipSkill {
+  explicit CostlySkill(SkillKind k = SkillKind::IncomeMultiplier) : kind(k) {}
+  SkillKind kind;
+  float active = 0;
+  float cooldown = 0;
+  SkillKind Kind() const override { return kind; }
+  float CooldownRemaining() const override { return cooldown; }
+  float ActiveTimeRemaining() const override { return active; }
+  float ActiveFillWindow() const override { return 5; }
+  std::int32_t ActivationProgress() const override { return 0; }
+  bool TryActivate(run::PlayerShip* ship, const run::PlanetFrame* planet, EnergyEconomy* energy) override {
+    if (!ship || !planet || IsActive() || IsOnCooldown() || !energy || !energy->TrySpend(30)) return false;
+    active = 5;
+    return true;
+  }
+  void Tick(float dt) override {
+    if (active > 0) {
+      active -= dt;
+      if (active <= 0) active = 0, cooldown = 20;
+    } else if (cooldown > 0) {
+      cooldown = std::max(0.0f, cooldown - dt);
+    }
+  }
+  void CancelActive() override { active = 0; }
+  void RestoreState(float, float, float, std::int32_t, run::PlayerShip*, const run::PlanetFrame*,
+                    EnergyEconomy*) override {}
 };
 
 TEST_F(ShipTest, SkillActivationSpendsEnergyAndReports) {
@@ -294,6 +317,20 @@ TEST_F(ShipTest, SkillActivationSpendsEnergyAndReports) {
   for (int i = 0; i < 60 * 6; ++i) ship.Tick(1.0f / 60);
   EXPECT_FALSE(skill->IsActive());
   EXPECT_TRUE(skill->IsOnCooldown());
+}
+
+TEST_F(ShipTest, SkillsFireByKindWhateverTheirPlaceInTheList) {
+  Use(GridWith(8, {{1, 1, 5}}));
+  auto speed = std::make_shared<CostlySkill>(SkillKind::MoveSpeed);
+  auto income = std::make_shared<CostlySkill>(SkillKind::IncomeMultiplier);
+  ship.AddSkill(speed);
+  ship.AddSkill(income);
+  PlayerData::AwardEnergy(100);
+  EXPECT_TRUE(ship.TryActivateSkill(SkillKind::IncomeMultiplier));
+  EXPECT_TRUE(income->IsActive());
+  EXPECT_FALSE(speed->IsActive());
+  EXPECT_FALSE(ship.TryActivateSkill(SkillKind::CapitalYield)) << "a kind the ship does not hold";
+  EXPECT_EQ(ship.FindSkill(SkillKind::MoveSpeed), speed.get());
 }
 
 }  // namespace

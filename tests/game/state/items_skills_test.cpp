@@ -268,9 +268,22 @@ TEST_F(SkillTest, GrantsAndRolls) {
   // Every skill owned: a roll still adds a copy.
   for (int i = 0; i < 9; ++i) PlayerData::GrantSkillAt(i, k, is_new);
   const auto obtained_before = obtained.count();
+  PlayerData::SkillBuyGemCost = 100;
+  PlayerData::AwardGems(150, "test");
+  const int saves = store_->save_count();
   ASSERT_TRUE(PlayerData::TryRollSkillBuy(k, is_new));
   EXPECT_FALSE(is_new);
   EXPECT_EQ(obtained.count(), obtained_before);
+  EXPECT_EQ(PlayerData::Gems(), 50) << "a roll is paid";
+  EXPECT_EQ(store_->save_count(), saves + 1) << "payment and copy in one flush";
+  // Too few gems: nothing is spent and nothing granted.
+  std::int32_t copies = 0;
+  for (const auto& st : PlayerData::AllSkillStates()) copies += st.Count;
+  EXPECT_FALSE(PlayerData::TryRollSkillBuy(k, is_new));
+  std::int32_t after = 0;
+  for (const auto& st : PlayerData::AllSkillStates()) after += st.Count;
+  EXPECT_EQ(after, copies);
+  EXPECT_EQ(PlayerData::Gems(), 50);
 }
 
 TEST_F(SkillTest, BestOrderAndEquipping) {
