@@ -44,9 +44,11 @@ TournamentServices::TournamentServices(Sources s)
   connections_.push_back(online::UserService::NicknameChanged.Connect(this, [t](const std::string& name) { t->UpdateName(name); }));
   // Everything held in memory belongs to the save a restore replaced.
   connections_.push_back(LocalSave::Replaced.Connect(this, [registry] { registry->ResetSessionAll(); }));
+  instance_ = this;
 }
 
 TournamentServices::~TournamentServices() {
+  if (instance_ == this) instance_ = nullptr;
   for (Connection& c : connections_) c.Disconnect();
   registry_->Unregister(tournament_->system());
 }

@@ -31,6 +31,9 @@ class TournamentServices {
   TournamentServices(const TournamentServices&) = delete;
   TournamentServices& operator=(const TournamentServices&) = delete;
 
+  // The live services (the last made), or null.
+  static TournamentServices* Instance() { return instance_; }
+
   Tournament& tournament() { return *tournament_; }
   const EventsConfig& config() const { return config_; }
 
@@ -47,6 +50,7 @@ class TournamentServices {
   EventModeRegistry* registry_;
   std::unique_ptr<Tournament> tournament_;
   std::vector<Connection> connections_;
+  static inline TournamentServices* instance_ = nullptr;
 };
 
 }  // namespace orv::events
