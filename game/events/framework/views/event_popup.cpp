@@ -1,5 +1,8 @@
 #include "game/events/framework/views/event_popup.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/events/framework/event_view_model.h"
 #include "game/localization/localization.h"
 #include "game/ui/popup_hooks.h"
@@ -19,6 +22,7 @@ kit::ImageElement EventPopup::BuildFrame(GameObject* root, Vec2 size, bool leagu
   const kit::Spacing& sp = th.spacing;
   kit::Element(root).Fill(0);
   kit::ImageElement panel = kit::Panel(root, "Panel").Size(size.x, size.y);
+  panel_ = panel.rect();
   kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
   title.Dock(ui::RectTransform::Edge::Top, 72, sp.l).Align(ui::HAlign::Center).AutoSize();
   TitleText = title.label();
@@ -70,6 +74,19 @@ void EventPopup::ShowTimer() {
   shown_minutes_ = step;
   shown_phase_ = phase;
   Loc::Set(*l, w.IsActive ? "Common.EndsIn" : "Common.StartsIn", EventViewModel::Timer(seconds));
+}
+
+void EventPopup::LateUpdate() {
+  ui::RectTransform* panel = panel_.get();
+  auto* own = GetComponent<ui::RectTransform>();
+  if (!panel || !own || hidden()) return;
+  constexpr float kMargin = 16;
+  const Rect room = own->rect();
+  const Vec2 size = panel->sizeDelta();
+  if (size.x <= 0 || size.y <= 0 || room.width <= 0 || room.height <= 0) return;
+  const float fit = std::min({1.0f, (room.width - 2 * kMargin) / size.x, (room.height - 2 * kMargin) / size.y});
+  const Vec3 now = transform()->localScale();
+  if (std::abs(now.x - fit) > 1e-4f) transform()->setLocalScale({fit, fit, 1});
 }
 
 void EventPopup::Warn(const std::string& text) {

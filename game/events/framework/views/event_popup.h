@@ -31,6 +31,8 @@ class EventPopup : public gameui::Popup, public gameui::PopupInput<EventModeId> 
   void Close();
   // Runs the hand-over asked for, one frame after it was asked.
   void Update() override;
+  // Shrinks the popup to fit a screen shorter or narrower than its panel (wide and tall shapes).
+  void LateUpdate() override;
 
  protected:
   // The shared frame under `root`: a panel of `size` with the title, the corner close button and,
@@ -47,6 +49,7 @@ class EventPopup : public gameui::Popup, public gameui::PopupInput<EventModeId> 
   bool HandingOff() const { return handoff_ >= 0; }
 
  private:
+  Ref<ui::RectTransform> panel_;
   int handoff_ = -1;
   bool handoff_ready_ = false;
   std::int64_t shown_minutes_ = -1;
