@@ -88,6 +88,7 @@ void EventJoinPopup::Fetch() {
   if (!sys) return;
   fetching_ = true;
   SetLoading(true);
+  Refresh();
   Ref<EventJoinPopup> self(this);
   sys->OpenBoard(
       [self](const BoardReply& reply) {
