@@ -75,12 +75,18 @@ TournamentDemo::TournamentDemo(Options options) : options_(options), now_(kTuesd
   st.Record().HasChosenName = true;
   st.Save();
   if (p.joined) system().ApplyBoardResponse(board_, false);
+  board_text_ = BoardText();
 }
 
 TournamentDemo::~TournamentDemo() { services_.reset(); }
 
 std::string TournamentDemo::BoardText() const {
   return EventWire::WriteBoard(ModeDescriptors::Of(EventModeId::Tournament), board_).dump();
+}
+
+void TournamentDemo::ScaleScores(double factor) {
+  for (RowRecord& r : board_.rows) r.best = EventScore::From(r.best.ToBigDouble() * BigDouble(factor));
+  board_text_ = BoardText();
 }
 
 ResultRecord TournamentDemo::Result() const {
@@ -106,13 +112,13 @@ void TournamentDemo::Answer(const std::string& function, std::function<void(Http
     a.success = true;
     a.result = Result();
     resp.body = EventWire::WriteClaim(d, a).dump();
-  } else {
+  } else if (function == d.functions.join) {
     BoardAnswer a = board_;
-    if (function == d.functions.join) {
-      a.player->joined = true;
-      a.pending_result.reset();
-    }
+    a.player->joined = true;
+    a.pending_result.reset();
     resp.body = EventWire::WriteBoard(d, a).dump();
+  } else {
+    resp.body = board_text_;
   }
   done(std::move(resp));
 }

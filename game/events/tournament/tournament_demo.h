@@ -30,6 +30,8 @@ class TournamentDemo {
   ResultRecord Result() const;
   std::int64_t Now() const { return now_; }
   int Requests() const { return requests_; }
+  // Every member's score times `factor` in the answers that follow (a board that moves).
+  void ScaleScores(double factor);
 
  private:
   void Answer(const std::string& function, std::function<void(HttpResponse)> done);
@@ -37,6 +39,7 @@ class TournamentDemo {
   Options options_;
   std::int64_t now_;
   BoardAnswer board_;
+  std::string board_text_;  // the open and submit answers' text, written once per change
   int requests_ = 0;
   std::unique_ptr<online::FunctionsClient> functions_;
   std::unique_ptr<TournamentServices> services_;

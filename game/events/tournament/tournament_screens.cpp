@@ -35,7 +35,8 @@ std::string TournamentScreens::RewardText(const Reward& r) {
   if (r.type == "ChestTournament") return Loc::Get("Events.Reward.ChestTournament", n);
   if (r.type == "ChestLarge") return Loc::Get("Events.Reward.ChestLarge", n);
   if (r.type == "ChestSmall") return Loc::Get("Events.Reward.ChestSmall", n);
-  if (r.type == "SatelliteCurrency") return Loc::Get("Events.Reward.SatelliteCurrency", n);
+  // Satellites are not in this build, so their currency is never shown (nor can it be granted).
+  if (r.type == "SatelliteCurrency") return {};
   return n;
 }
 

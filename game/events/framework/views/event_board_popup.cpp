@@ -91,9 +91,7 @@ void EventBoardPopup::Init(Action on_complete) {
   if (s) SetTitle(s->title_key);
   BindClose();
   if (ui::Button* b = RewardsButton.get()) {
-    kit::Rebind(b->onClick, this, [this] {
-      if (const EventSystem* sys = System()) EventPopups::Open(Mode, EventPopupRole::Rewards, {}, false, sys->LeagueIndex());
-    });
+    kit::Rebind(b->onClick, this, [this] { OpenRewardTable(); });
     b->gameObject()->SetActive(s && s->rewards);
   }
   if (ui::Button* b = ProgressButton.get()) {

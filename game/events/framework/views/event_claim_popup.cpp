@@ -81,7 +81,10 @@ void EventClaimPopup::Render() {
   if (ui::Label* l = ScoreText.get()) Loc::Set(*l, "Common.ScoreLabel", s->FormatScore(v.best));
   if (ui::Label* l = RewardsText.get()) {
     std::string text;
-    for (const Reward& r : v.rewards) text += (text.empty() ? "" : "   ") + s->RewardText(r);
+    for (const Reward& r : v.rewards) {
+      const std::string one = s->RewardText(r);
+      if (!one.empty()) text += (text.empty() ? "" : "   ") + one;
+    }
     l->setText(text.empty() ? "-" : text);
   }
 }

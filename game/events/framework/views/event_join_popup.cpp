@@ -41,9 +41,7 @@ void EventJoinPopup::Init(Action on_complete) {
   BindClose();
   if (ui::Button* b = JoinButton.get()) kit::Rebind(b->onClick, this, [this] { OnJoinClicked(); });
   if (ui::Button* b = RewardsButton.get()) {
-    kit::Rebind(b->onClick, this, [this] {
-      if (const EventSystem* sys = System()) EventPopups::Open(Mode, EventPopupRole::Rewards, {}, false, sys->LeagueIndex());
-    });
+    kit::Rebind(b->onClick, this, [this] { OpenRewardTable(); });
   }
   SetLoading(false);
   Refresh();

@@ -99,6 +99,10 @@ void EventPopup::HandTo(EventPopupRole role) {
   handoff_ready_ = false;
 }
 
+void EventPopup::OpenRewardTable() const {
+  if (const EventSystem* sys = System()) EventPopups::Open(Mode, EventPopupRole::Rewards, {}, false, sys->LeagueIndex());
+}
+
 void EventPopup::Update() {
   if (handoff_ < 0) return;
   // One frame later: the answer that asked for it has finished with this popup.

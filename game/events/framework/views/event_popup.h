@@ -46,6 +46,8 @@ class EventPopup : public gameui::Popup, public gameui::PopupInput<EventModeId> 
   void ShowTimer();
   static void Warn(const std::string& text);
   void HandTo(EventPopupRole role);
+  // The reward table at the player's league.
+  void OpenRewardTable() const;
   bool HandingOff() const { return handoff_ >= 0; }
 
  private:

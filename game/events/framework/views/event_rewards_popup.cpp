@@ -99,7 +99,10 @@ void EventRewardsPopup::Render() {
     if (!shown) continue;
     if (ui::Label* l = b.RankText.get()) l->setText(RankRange(ranges[i]));
     std::string text;
-    for (const Reward& r : ranges[i].rewards) text += (text.empty() ? "" : "   ") + s->RewardText(r);
+    for (const Reward& r : ranges[i].rewards) {
+      const std::string one = s->RewardText(r);
+      if (!one.empty()) text += (text.empty() ? "" : "   ") + one;
+    }
     if (ui::Label* l = b.RewardsText.get()) l->setText(text.empty() ? "-" : text);
   }
   // The panel fits the league's bands.

@@ -28,7 +28,8 @@ struct EventScreens {
   // The reward table's ranges of a league, by display order, types the client cannot show left out.
   std::function<std::vector<RewardRange>(std::int32_t league)> rewards;
   std::function<std::string(const EventScore&)> format_score;  // absent: big-number notation
-  // One reward as the game's own markup ("<sprite=1> 300"); absent: "amount type".
+  // One reward as the game's own markup ("<sprite=1> 300"), empty for a reward not shown (a
+  // locked feature's); absent: "amount type".
   std::function<std::string(const Reward&)> reward_text;
   // Joining asks for a leaderboard name first while this answers false (absent: never asks).
   std::function<bool()> has_chosen_name;
