@@ -60,6 +60,7 @@ void OnlineServices::Build() {
   if (!ui.local_is_fresh) ui.local_is_fresh = [] { return LocalSave::IsDefinitelyFresh(); };
   if (!ui.in_gameplay_scene) ui.in_gameplay_scene = shell.in_gameplay_scene;
   account_ = std::make_unique<AccountController>(*auth_, *cloud_, *functions_, ui);
+  if (makeEvents) events_ = makeEvents(*this);
 }
 
 void OnlineServices::Init() {
@@ -76,15 +77,18 @@ void OnlineServices::Update() {
 }
 
 void OnlineServices::OnApplicationPause(bool paused) {
+  if (paused && events_) events_->OnLeave();
   if (paused && cloud_) cloud_->OnLeave();
 }
 
 void OnlineServices::OnApplicationQuit() {
+  if (events_) events_->OnLeave();
   if (cloud_) cloud_->OnLeave();
 }
 
 void OnlineServices::OnDestroy() {
   signed_out_.Disconnect();
+  events_.reset();
   account_.reset();
   cloud_.reset();
   functions_.reset();

@@ -26,6 +26,14 @@ class OnlineServices final : public Component {
   CloudSaveController::Shell cloudShell;
   AccountController::Ui accountUi;
 
+  // What is built on these services (the event modes): made at the end of Build, told of pause and
+  // quit, and dropped before the functions client it sends through.
+  struct Extension {
+    virtual ~Extension() = default;
+    virtual void OnLeave() {}
+  };
+  std::function<std::unique_ptr<Extension>(OnlineServices&)> makeEvents;
+
   OnlineServices();
   ~OnlineServices();
 
@@ -38,6 +46,7 @@ class OnlineServices final : public Component {
   FunctionsClient* functions() const { return functions_.get(); }
   CloudSaveController* cloud() const { return cloud_.get(); }
   AccountController* account() const { return account_.get(); }
+  Extension* events() const { return events_.get(); }
 
   void Update() override;
   void OnApplicationPause(bool paused) override;
@@ -50,6 +59,7 @@ class OnlineServices final : public Component {
   std::unique_ptr<FunctionsClient> functions_;
   std::unique_ptr<CloudSaveController> cloud_;
   std::unique_ptr<AccountController> account_;
+  std::unique_ptr<Extension> events_;
   Connection signed_out_;
 };
 

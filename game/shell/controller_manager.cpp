@@ -7,7 +7,12 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
+#include "game/events/tournament/tournament_services.h"
+#include "game/localization/localization.h"
+#include "game/online/auth_controller.h"
 #include "game/online/online_services.h"
+#include "game/online/online_hooks.h"
+#include "game/progression/prestige_system.h"
 #include "game/online/user_service.h"
 #include "game/online/views/country_flag_controller.h"
 #include "game/online/views/online_popups.h"
@@ -36,6 +41,33 @@
 #include "game/ui/popup_hooks.h"
 
 namespace orv {
+namespace {
+
+// The event modes on the online services: the tournament, and the prestige signal it scores by.
+struct EventServices final : online::OnlineServices::Extension {
+  explicit EventServices(online::OnlineServices& o) : tournament(Sources(o)) {
+    prestige = PrestigeSystem::PrestigePerformed.Connect(
+        this, [this] { tournament.OnPrestige(PrestigeSystem::LastPrestigeCredits()); });
+  }
+  ~EventServices() override { prestige.Disconnect(); }
+  void OnLeave() override { tournament.OnLeave(); }
+
+  static events::TournamentServices::Sources Sources(online::OnlineServices& o) {
+    events::TournamentServices::Sources s;
+    s.functions = o.functions();
+    Ref<online::OnlineServices> owner(&o);
+    s.uid = [owner] { return owner && owner->auth() ? owner->auth()->Uid() : std::string(); };
+    s.nickname = [] { return UserController::GetNickname(); };
+    s.country_code = [] { return UserController::GetCountryCode(); };
+    s.events_file = Loc::AssetDir() + "/server/events.json";
+    return s;
+  }
+
+  events::TournamentServices tournament;
+  Connection prestige;
+};
+
+}  // namespace
 
 void NetworkController::Init() { initialised_ = true; }
 
@@ -87,6 +119,9 @@ ControllerManager* ControllerManager::Create() {
   online::WireAccountScreens(*root->online_);
   root->online_->accountUi.server_now = [time]() -> std::int64_t { return time ? time->GetCurrentTime() : 0; };
   root->online_->serverAddress = server;
+  root->online_->makeEvents = [](online::OnlineServices& o) -> std::unique_ptr<online::OnlineServices::Extension> {
+    return std::make_unique<EventServices>(o);
+  };
   root->online_->cloudShell.in_gameplay_scene = [] {
     Scene* active = SceneManager::GetActiveScene();
     return active && active->name() == "GameplayScene";

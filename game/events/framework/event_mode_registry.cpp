@@ -4,6 +4,11 @@
 
 namespace orv::events {
 
+EventModeRegistry& EventModeRegistry::Main() {
+  static EventModeRegistry registry;
+  return registry;
+}
+
 void EventModeRegistry::Register(EventSystem& system) {
   for (EventSystem*& s : systems_) {
     if (s->id() == system.id()) {

@@ -11,6 +11,10 @@ namespace orv::events {
 
 class EventModeRegistry {
  public:
+  // The game's registry: the modes the online services made register here, the gameplay scene's
+  // entry and the HUD read it. Tests use registries of their own.
+  static EventModeRegistry& Main();
+
   // A second system of the same mode replaces the first.
   void Register(EventSystem& system);
   void Unregister(EventSystem& system);

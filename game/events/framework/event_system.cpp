@@ -19,7 +19,15 @@ EventSystem::EventSystem(EventMode mode, const EventsConfig& config, EventState&
       client_(std::move(client)),
       rewards_(rewards),
       clock_(std::move(clock)),
-      identity_(std::move(identity)) {}
+      identity_(std::move(identity)) {
+  DelayFirstCheck();
+}
+
+void EventSystem::DelayFirstCheck() {
+  if (!clock_.jitter || !clock_.realtime) return;
+  const double u = std::clamp(clock_.jitter(), 0.0, 1.0);
+  next_owed_check_ = clock_.realtime() + u * kFirstCheckMaxDelaySeconds;
+}
 
 std::string EventSystem::DisplayName() const {
   std::string name = identity_.player_name ? identity_.player_name() : std::string();
@@ -48,6 +56,7 @@ OpenRequest EventSystem::BaseRequest(bool include_board) const {
 
 void EventSystem::StateChanged() {
   if (on_state_changed) on_state_changed();
+  Changed.Emit();
 }
 
 // --- join, enter, leave ---
@@ -435,6 +444,8 @@ void EventSystem::ResetSession() {
   owed_in_flight_ = owed_over_ = false;
   owed_failures_ = 0;
   state_.DropCache();
+  DelayFirstCheck();
+  StateChanged();
 }
 
 }  // namespace orv::events

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/signal.h"
 #include "game/events/framework/event_client.h"
 #include "game/events/framework/event_mode.h"
 #include "game/events/framework/event_state.h"
@@ -22,6 +23,8 @@ namespace orv::events {
 struct EventClock {
   std::function<std::int64_t()> now;  // Unix seconds (the server-corrected clock)
   std::function<double()> realtime;   // seconds since start-up: report spacing and retry timing
+  // Uniform in [0, 1): spreads the first owed-result check of many installs (absent: no delay).
+  std::function<double()> jitter;
 };
 
 // Read on demand, never cached: a sign-in or a name change shows at the next request.
@@ -41,6 +44,9 @@ class EventSystem {
   static constexpr double kPendingRetrySeconds = 3;
   // Results are asked for this long after a window's end (the server settles after its grace).
   static constexpr std::int64_t kSettleDelaySeconds = 25;
+  // The first owed-result check after a start (or a restored save) waits up to this long, so a
+  // release or a window's end does not bring every install to the server in the same second.
+  static constexpr double kFirstCheckMaxDelaySeconds = 20;
 
   EventSystem(EventMode mode, const EventsConfig& config, EventState& state, EventClient client,
               const RewardRegistry& rewards, EventClock clock, EventIdentity identity);
@@ -116,7 +122,12 @@ class EventSystem {
   // After a cloud save replaced the local save: everything held in memory is forgotten.
   void ResetSession();
 
+  // Raises StateChanged and on_state_changed (for a mode's own code that changes the state).
+  void NotifyChanged() { StateChanged(); }
+
   std::function<void()> on_state_changed;
+  // Every change the entry button, the board and the popups show (the HUD listens here).
+  Signal<> Changed;
   std::function<void(const BoardAnswer&)> on_board;
   std::function<void(const PlayerRecord&)> on_player;
 
@@ -126,6 +137,7 @@ class EventSystem {
   void AcknowledgeGrant();
   void CheckOwed();
   bool PastGrace(const std::string& key) const;
+  void DelayFirstCheck();
   // An answer that arrives after the system is gone is dropped.
   template <typename F>
   auto Guarded(F f) {

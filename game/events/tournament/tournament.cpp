@@ -80,7 +80,14 @@ void Tournament::OnPrestige(const BigDouble& last_run_credits) {
     if (EventScore::Compare(s, system_.BestKnown()) > 0) state_.StagePendingSubmit(w.Key, s, 0);
     system_.TrySubmitLive(false);
   }
-  if (system_.on_state_changed) system_.on_state_changed();
+  system_.NotifyChanged();
+}
+
+void Tournament::UpdateName(const std::string& name) {
+  if (name.empty() || state_.Record().HasChosenName) return;
+  state_.Record().HasChosenName = true;
+  state_.Save();
+  system_.NotifyChanged();
 }
 
 std::optional<std::map<std::int32_t, std::vector<RewardRange>>> Tournament::ReadLeagueRewards(std::string_view text) {

@@ -59,6 +59,8 @@ class Tournament {
   void OnCreditsChanged() { system_.TrySubmitLive(false); }
   bool ScoringArmed();
   bool HasChosenName() { return state_.Record().HasChosenName; }
+  // The leaderboard name was stored (the nickname changed): joins no longer ask for one.
+  void UpdateName(const std::string& name);
 
   // The reward table by league: the server's cached configuration when it is readable, else the
   // schedule file's.

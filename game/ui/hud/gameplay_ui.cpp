@@ -45,6 +45,8 @@ double GameplayUI::Clock() const { return Now ? Now() : Time::unscaledTimeAsDoub
 void GameplayUI::Awake() {
   Instance = this;
   InstallFlyAndPopupHooks();
+  // The mode switch sets the layout; a second HUD (a scenario's) leaves the first one's slot.
+  hud_mode_ = events::EventModeHooks::SetHudMode.Install([this](EventMode m) { SetEventMode(m); });
 
   Listen(PlayerData::GemsChanged, [this](std::int64_t) { UpdateGemUI(); });
   Listen(PlayerData::CreditsChanged, [this](const BigDouble&) { credit_dirty_ = true; });
@@ -61,14 +63,15 @@ void GameplayUI::Init(GameController* controller) {
   // The scene wires the objects after the component is added, so they are taken here.
   for (auto* panel : {ChestOpening.get(), SkillClaimPanel.get(), BlueprintConverted.get()})
     if (panel) panel->SetActive(false);
-  for (GameObject* b : {ShowMainPageElement.get(), SolarLayout.ShowMainPage.get(), DysonLayout.ShowMainPage.get(),
-                        ExoplanetLayout.ShowMainPage.get(), AsteroidLayout.ShowMainPage.get(),
-                        TerraformLayout.ShowMainPage.get()}) {
+  std::vector<GameObject*> show_main_page = {ShowMainPageElement.get()};
+  for (const EventLayout& l : layouts_) show_main_page.push_back(l.ShowMainPage.get());
+  for (GameObject* b : show_main_page) {
     if (!b) continue;
     b->SetActive(false);
     if (auto* button = b->GetComponent<ui::Button>()) Listen(button->onClick, [this] { OnShowMainPageClicked(); });
   }
-  if (SolarLayout.TabBar && !(TabBar && TabBar->gameObject() == SolarLayout.TabBar.get())) SolarLayout.TabBar->SetActive(false);
+  const EventLayout& solar = Layout(EventMode::Solar);
+  if (solar.TabBar && !(TabBar && TabBar->gameObject() == solar.TabBar.get())) solar.TabBar->SetActive(false);
   if (CreditText) credit_.BaseColor = CreditText->color();
   if (DysonCreditText) dyson_warp_.BaseColor = DysonCreditText->color();
   if (ExoplanetCreditText) exoplanet_warp_.BaseColor = ExoplanetCreditText->color();
@@ -126,8 +129,8 @@ void GameplayUI::InstallFlyAndPopupHooks() {
 void GameplayUI::OnDestroy() {
   if (Instance == this) Instance = nullptr;
   if (fly_hud_ && widgets::GemFlyHud::Installed == fly_hud_.get()) widgets::GemFlyHud::Installed = nullptr;
-  IsSolarEventMode = IsGatesEventMode = IsDysonEventMode = IsExoplanetEventMode = IsAsteroidEventMode =
-      IsTerraformEventMode = false;
+  ActiveMode = EventMode::None;
+  hud_mode_.Disconnect();
   grid_ = nullptr;
   if (Minimap) Minimap->SetPlanet(nullptr, {});
   fade_ = {};
@@ -169,8 +172,7 @@ void GameplayUI::LateUpdate() {
   if (grid_) UpdateCellCountText();
   // The map belongs to the run: a page covers it, and the overlay layouts have none.
   if (Minimap && TabBar) {
-    const bool want = TabBar->IsOnMainTab() &&
-                      !(IsDysonEventMode || IsExoplanetEventMode || IsAsteroidEventMode || IsTerraformEventMode);
+    const bool want = TabBar->IsOnMainTab() && !InOverlayMode();
     if (Minimap->gameObject()->activeSelf() != want) Minimap->gameObject()->SetActive(want);
   }
   // The icon column is the main screen's too; a page drawn over it would show it through.
@@ -224,13 +226,13 @@ void GameplayUI::UpdateGemUI() {
 }
 
 void GameplayUI::UpdateCreditUI() {
-  if (IsDysonEventMode && DysonCreditText && HudHooks::Dyson.Balance) {
+  if (InMode(EventMode::Dyson) && DysonCreditText && HudHooks::Dyson.Balance) {
     BigDouble d = HudHooks::Dyson.Balance() - dyson_warp_.Hold;
     if (!(d > BigDouble::Zero())) d = BigDouble::Zero();
     DysonCreditText->setText(HudHooks::Dyson.Format ? HudHooks::Dyson.Format(d) : Methods::Notate(d, 2));
     return;
   }
-  if (IsExoplanetEventMode && ExoplanetCreditText && HudHooks::Exoplanet.Balance) {
+  if (InMode(EventMode::Exoplanet) && ExoplanetCreditText && HudHooks::Exoplanet.Balance) {
     BigDouble d = HudHooks::Exoplanet.Balance() - exoplanet_warp_.Hold;
     if (!(d > BigDouble::Zero())) d = BigDouble::Zero();
     ExoplanetCreditText->setText(HudHooks::Exoplanet.Format ? HudHooks::Exoplanet.Format(d) : Methods::Notate(d, 2));
@@ -258,9 +260,9 @@ void GameplayUI::UpdateBoostUI() {
 }
 
 void GameplayUI::UpdatePlanetText() {
-  ui::Label* label = IsSolarEventMode && EventPlanetText ? EventPlanetText.get() : PlanetText.get();
+  ui::Label* label = InMode(EventMode::Solar) && EventPlanetText ? EventPlanetText.get() : PlanetText.get();
   if (!label) return;
-  if (IsSolarEventMode)
+  if (InMode(EventMode::Solar))
     Loc::SetText(*label, HudHooks::SolarStopName ? HudHooks::SolarStopName() : std::string());
   else
     Loc::SetText(*label, Loc::Planet(run::SectorProgress::Current()));
@@ -268,12 +270,12 @@ void GameplayUI::UpdatePlanetText() {
 
 void GameplayUI::UpdateGalaxyText() {
   if (!GalaxyText) return;
-  Loc::SetText(*GalaxyText, IsSolarEventMode ? Loc::Get("UI.Hud.SolarSystem") : Loc::Galaxy(run::SectorProgress::Galaxy()));
+  Loc::SetText(*GalaxyText, InMode(EventMode::Solar) ? Loc::Get("UI.Hud.SolarSystem") : Loc::Galaxy(run::SectorProgress::Galaxy()));
 }
 
 void GameplayUI::UpdateCellCountText() {
-  if (IsDysonEventMode || IsExoplanetEventMode || IsAsteroidEventMode || IsTerraformEventMode) return;
-  ui::Label* label = IsSolarEventMode && EventCellCountText ? EventCellCountText.get() : CellCountText.get();
+  if (InOverlayMode()) return;
+  ui::Label* label = InMode(EventMode::Solar) && EventCellCountText ? EventCellCountText.get() : CellCountText.get();
   if (!label || !grid_) return;
   const int broken = total_solid_ - grid_->SolidCount();
   if (broken == last_mined_shown_) return;
@@ -501,7 +503,7 @@ void GameplayUI::ApplyTabHint(TabIds tab) {
 }
 
 void GameplayUI::ApplyOnboarding() {
-  if (IsSolarEventMode) return;
+  if (InMode(EventMode::Solar)) return;
   auto visible = [](TabIds t) { return HudHooks::IsTabVisible ? HudHooks::IsTabVisible(t) : true; };
   auto set = [](const Ref<GameObject>& go, bool on) {
     if (go) go->SetActive(on);
@@ -541,9 +543,9 @@ void GameplayUI::OpenSkillsScreen() {
 }
 
 void GameplayUI::ShowMilestoneToast(const std::string& message) {
-  if (IsDysonEventMode && DysonMilestoneToast) return DysonMilestoneToast->Show(message, false);
-  if (IsExoplanetEventMode && ExoplanetMilestoneToast) return ExoplanetMilestoneToast->Show(message, false);
-  if (IsSolarEventMode && EventMilestoneToast) return EventMilestoneToast->Show(message, false);
+  if (InMode(EventMode::Dyson) && DysonMilestoneToast) return DysonMilestoneToast->Show(message, false);
+  if (InMode(EventMode::Exoplanet) && ExoplanetMilestoneToast) return ExoplanetMilestoneToast->Show(message, false);
+  if (InMode(EventMode::Solar) && EventMilestoneToast) return EventMilestoneToast->Show(message, false);
   if (MilestoneToast) MilestoneToast->Show(message, Ask(HudHooks::IsSkillsFeatureRevealed, true));
 }
 
@@ -617,24 +619,52 @@ void GameplayUI::SetCanvasEnabled(bool on) {
   if (auto* c = GetComponentInParent<ui::Canvas>()) c->setEnabled(on);
 }
 
-void GameplayUI::TellLayout(const char* mode, bool on) {
-  if (Icons) {
-    const std::string m = mode;
-    using events::EventMode;
-    const EventMode e = m == "solar"       ? EventMode::Solar
-                        : m == "gates"     ? EventMode::Gates
-                        : m == "dyson"     ? EventMode::Dyson
-                        : m == "exoplanet" ? EventMode::Exoplanet
-                        : m == "asteroid"  ? EventMode::Asteroid
-                        : m == "terraform" ? EventMode::Terraform
-                                           : EventMode::None;
-    Icons->SetEventMode(e, on);
+namespace {
+
+const char* ModeName(events::EventMode m) {
+  using events::EventMode;
+  switch (m) {
+    case EventMode::Solar: return "solar";
+    case EventMode::Gates: return "gates";
+    case EventMode::Dyson: return "dyson";
+    case EventMode::Exoplanet: return "exoplanet";
+    case EventMode::Asteroid: return "asteroid";
+    case EventMode::Terraform: return "terraform";
+    case EventMode::None: break;
   }
-  if (HudHooks::EventLayoutChanged) HudHooks::EventLayoutChanged(mode, on);
+  return "";
 }
 
-void GameplayUI::SetOverlayMode(bool& flag, EventLayout& layout, const char* mode, bool active) {
-  flag = active;
+}  // namespace
+
+void GameplayUI::TellLayout(EventMode mode, bool on) {
+  if (Icons) Icons->SetEventMode(mode, on);
+  if (HudHooks::EventLayoutChanged) HudHooks::EventLayoutChanged(ModeName(mode), on);
+}
+
+void GameplayUI::SetEventMode(EventMode mode) {
+  if (Slot(mode) != static_cast<std::size_t>(mode)) return;
+  if (mode == ActiveMode) return;
+  if (ActiveMode != EventMode::None) {
+    const EventMode leaving = ActiveMode;
+    ActiveMode = EventMode::None;
+    SwitchLayout(leaving, false);
+  }
+  if (mode == EventMode::None) return;
+  ActiveMode = mode;
+  SwitchLayout(mode, true);
+}
+
+void GameplayUI::SwitchLayout(EventMode mode, bool active) {
+  switch (KindOf(mode)) {
+    case EventLayout::Kind::Overlay: return SetOverlayLayout(mode, active);
+    case EventLayout::Kind::Solar: return SetSolarLayout(active);
+    case EventLayout::Kind::HideAll: return SetHideAllLayout(mode, active);
+  }
+}
+
+void GameplayUI::SetOverlayLayout(EventMode mode, bool active) {
+  EventLayout& layout = Layout(mode);
   if (active) {
     if (TabBar) TabBar->ClosePageAndActivateMain();
     SetCanvasEnabled(true);
@@ -661,17 +691,17 @@ void GameplayUI::SetOverlayMode(bool& flag, EventLayout& layout, const char* mod
   UpdateCreditUI();
 }
 
-void GameplayUI::SetSolarEventMode(bool active) {
-  IsSolarEventMode = active;
+void GameplayUI::SetSolarLayout(bool active) {
+  EventLayout& layout = Layout(EventMode::Solar);
   if (active && TabBar) TabBar->ClosePageAndActivateMain();
-  TellLayout("solar", active);
-  if (active) SaveAndHide(SolarLayout);
-  else Restore(SolarLayout);
-  for (auto& go : SolarLayout.Show)
+  TellLayout(EventMode::Solar, active);
+  if (active) SaveAndHide(layout);
+  else Restore(layout);
+  for (auto& go : layout.Show)
     if (go) go->SetActive(active);
-  if (SolarLayout.TabBar && (!TabBar || TabBar->gameObject() != SolarLayout.TabBar.get())) {
+  if (layout.TabBar && (!TabBar || TabBar->gameObject() != layout.TabBar.get())) {
     if (TabBar) TabBar->gameObject()->SetActive(!active);
-    SolarLayout.TabBar->SetActive(active);
+    layout.TabBar->SetActive(active);
   }
   SetMainPageHidden(main_page_hidden_);
   if (!active) ApplyOnboarding();
@@ -685,31 +715,31 @@ void GameplayUI::SetSolarEventMode(bool active) {
   UpdateSolarGemUI();
 }
 
-void GameplayUI::SetGatesEventMode(bool active) {
-  IsGatesEventMode = active;
+void GameplayUI::SetHideAllLayout(EventMode mode, bool active) {
+  EventLayout& layout = Layout(mode);
   if (active) {
     if (TabBar) TabBar->ClosePageAndActivateMain();
     SetCanvasEnabled(true);
-    TellLayout("gates", true);
+    TellLayout(mode, true);
     std::vector<GameObject*> kept;
     if (SettingsButton) kept.push_back(SettingsButton.get());
-    // The gates feature's button in the column, unless the scene wired another.
-    GameObject* gates = GatesButton ? GatesButton.get() : (Icons ? Icons->Button(IconSlot::GatesEvent) : nullptr);
-    if (gates) {
-      gates->SetActive(true);
-      kept.push_back(gates);
-    }
-    if (GatesEventTabBar) kept.push_back(GatesEventTabBar.get());
+    for (const auto& k : layout.Keep)
+      if (k) kept.push_back(k.get());
+    // The mode's button in the column, unless the scene keeps another.
+    if (layout.Keep.empty() && Icons)
+      if (GameObject* button = Icons->Button(IconsUI::SlotOf(mode))) kept.push_back(button);
+    for (GameObject* k : kept) k->SetActive(true);
+    if (layout.TabBar) kept.push_back(layout.TabBar.get());
     HideAllBut(kept);
-    if (GatesEventTabBar) GatesEventTabBar->SetActive(true);
+    if (layout.TabBar) layout.TabBar->SetActive(true);
     return;
   }
   SetCanvasEnabled(true);
-  if (GatesEventTabBar) GatesEventTabBar->SetActive(false);
+  if (layout.TabBar) layout.TabBar->SetActive(false);
   for (auto& go : hidden_for_gates_)
     if (go) go->SetActive(true);
   hidden_for_gates_.clear();
-  TellLayout("gates", false);
+  TellLayout(mode, false);
   ApplyOnboarding();
 }
 
@@ -741,16 +771,11 @@ void GameplayUI::SetGatesRunHidden(bool hidden) { SetCanvasEnabled(!hidden); }
 void GameplayUI::SetMainPageHidden(bool hidden) {
   main_page_hidden_ = hidden;
   if (TabBar && TabBar->MainPage) TabBar->MainPage->gameObject()->SetActive(!hidden);
-  const bool overlay = IsSolarEventMode || IsDysonEventMode || IsExoplanetEventMode || IsAsteroidEventMode ||
-                       IsTerraformEventMode;
-  if (ShowMainPageElement) ShowMainPageElement->SetActive(hidden && !overlay);
-  const std::pair<EventLayout*, bool> modes[] = {{&SolarLayout, IsSolarEventMode},
-                                                 {&DysonLayout, IsDysonEventMode},
-                                                 {&ExoplanetLayout, IsExoplanetEventMode},
-                                                 {&AsteroidLayout, IsAsteroidEventMode},
-                                                 {&TerraformLayout, IsTerraformEventMode}};
-  for (const auto& [layout, on] : modes)
-    if (layout->ShowMainPage) layout->ShowMainPage->SetActive(hidden && on);
+  // The layouts with a button of their own: the overlays and the solar run.
+  const bool own_button = ActiveMode != EventMode::None && KindOf(ActiveMode) != EventLayout::Kind::HideAll;
+  if (ShowMainPageElement) ShowMainPageElement->SetActive(hidden && !own_button);
+  for (std::size_t i = 1; i < kModeCount; ++i)
+    if (layouts_[i].ShowMainPage) layouts_[i].ShowMainPage->SetActive(hidden && ActiveMode == static_cast<EventMode>(i));
 }
 
 }  // namespace orv::gameui

@@ -5,6 +5,7 @@
 //
 // Often-changing wallets (credits, energy) only mark their readout dirty; it is redrawn once,
 // late in the frame. Every hold ends by itself after a fixed time, so a readout never stays wrong.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,9 +77,14 @@ class MilestoneToastSink {
 
 class GameplayUI final : public Component {
  public:
+  using EventMode = events::EventMode;
   static inline GameplayUI* Instance = nullptr;
-  static inline bool IsSolarEventMode = false, IsGatesEventMode = false, IsDysonEventMode = false,
-                     IsExoplanetEventMode = false, IsAsteroidEventMode = false, IsTerraformEventMode = false;
+  // The event mode whose layout is on (None: the main run's); changed only through SetEventMode,
+  // which the mode switch calls (EventModeHooks::SetHudMode).
+  static inline EventMode ActiveMode = EventMode::None;
+  static bool InMode(EventMode m) { return ActiveMode == m; }
+  // A mode with a screen of its own (not the solar run, which plays on the main run's planet).
+  static bool InOverlayMode() { return ActiveMode != EventMode::None && ActiveMode != EventMode::Solar && ActiveMode != EventMode::Gates; }
 
   static constexpr float GemHoldMaxSeconds = 6.0f;
   static constexpr float CreditHoldMaxSeconds = 8.0f;
@@ -185,10 +191,7 @@ class GameplayUI final : public Component {
   static bool IsRevealPanelActive();
   bool IsChestOpeningActive() const { return ChestOpening && ChestOpening->activeSelf(); }
   static bool IsMainScreenCovered() { return IsTabPageOpen() || IsRevealPanelActive(); }
-  static bool IsAwayFromOwnPlanet() {
-    return IsSolarEventMode || IsGatesEventMode || IsDysonEventMode || IsExoplanetEventMode || IsAsteroidEventMode ||
-           IsTerraformEventMode;
-  }
+  static bool IsAwayFromOwnPlanet() { return ActiveMode != EventMode::None; }
 
   // Badges and pointers.
   void UpdateInventoryNotification();
@@ -211,26 +214,32 @@ class GameplayUI final : public Component {
   void FadeFromBlack(float duration, std::function<void()> on_complete = {});
   bool IsFading() const { return fade_.running; }
 
-  // One event mode's layout; the mode's objects are wired by the scene (entries may be absent).
+  // One event mode's layout, a value per mode; its objects are wired by the scene (entries may be
+  // absent). An overlay hides the run's readouts and tab bar for its own; the solar layout keeps
+  // the run's screen and swaps readouts; the hide-all layout (gates) hides everything on the
+  // canvas but what it keeps (the settings button, the mode's column button, its tab bar).
   struct EventLayout {
+    enum class Kind { Overlay, Solar, HideAll };
+    Kind kind = Kind::Overlay;
     std::vector<Ref<GameObject>> Hide, Show;
-    Ref<GameObject> TabBar;           // the mode's own tab bar
-    Ref<GameObject> ShowMainPage;     // the mode's show-the-weapon-list button
-    std::vector<bool> SavedStates;    // own active flags of Hide, between on and off
+    std::vector<Ref<GameObject>> Keep;  // HideAll: kept on the canvas
+    Ref<GameObject> TabBar;             // the mode's own tab bar
+    Ref<GameObject> ShowMainPage;       // the mode's show-the-weapon-list button
+    std::vector<bool> SavedStates;      // own active flags of Hide, between on and off
     bool Saved = false;
   };
-  EventLayout SolarLayout, DysonLayout, ExoplanetLayout, AsteroidLayout, TerraformLayout;
-  Ref<GameObject> GatesEventTabBar;
-  // Kept on the canvas by the gates layout: the settings button and the gates button.
-  Ref<GameObject> SettingsButton, GatesButton;
+  static constexpr std::size_t kModeCount = 7;  // by EventMode, None included (unused)
+  static constexpr EventLayout::Kind KindOf(EventMode m) {
+    return m == EventMode::Solar ? EventLayout::Kind::Solar
+           : m == EventMode::Gates ? EventLayout::Kind::HideAll
+                                  : EventLayout::Kind::Overlay;
+  }
+  EventLayout& Layout(EventMode m) { return layouts_[Slot(m)]; }
+  // The kept settings button of every hide-all layout.
+  Ref<GameObject> SettingsButton;
 
-  // Layout switches, called by the run driver when it enters a mode and when it has left it.
-  void SetSolarEventMode(bool active);
-  void SetDysonEventMode(bool active) { SetOverlayMode(IsDysonEventMode, DysonLayout, "dyson", active); }
-  void SetExoplanetEventMode(bool active) { SetOverlayMode(IsExoplanetEventMode, ExoplanetLayout, "exoplanet", active); }
-  void SetAsteroidEventMode(bool active) { SetOverlayMode(IsAsteroidEventMode, AsteroidLayout, "asteroid", active); }
-  void SetTerraformEventMode(bool active) { SetOverlayMode(IsTerraformEventMode, TerraformLayout, "terraform", active); }
-  void SetGatesEventMode(bool active);
+  // The one layout switch: the active mode's layout goes off, `mode`'s goes on (None: the run's).
+  void SetEventMode(EventMode mode);
   void SetGatesRunHidden(bool hidden);
   void SetMainPageHidden(bool hidden);
   void OnShowMainPageClicked() { SetMainPageHidden(false); }
@@ -240,11 +249,18 @@ class GameplayUI final : public Component {
  private:
   double Clock() const;
   void InstallFlyAndPopupHooks();
-  void SetOverlayMode(bool& flag, EventLayout& layout, const char* mode, bool active);
+  static std::size_t Slot(EventMode m) {
+    const auto i = static_cast<std::size_t>(m);
+    return i < kModeCount ? i : 0;
+  }
+  void SwitchLayout(EventMode mode, bool active);
+  void SetOverlayLayout(EventMode mode, bool active);
+  void SetSolarLayout(bool active);
+  void SetHideAllLayout(EventMode mode, bool active);
   static void SaveAndHide(EventLayout& layout);
   static void Restore(EventLayout& layout);
   void SetCanvasEnabled(bool on);
-  void TellLayout(const char* mode, bool on);
+  void TellLayout(EventMode mode, bool on);
   void TickPunch(ui::Label* label, Punch& p, double now);
   void StartCreditPunch(ui::Label* label, CountUp& c, Color highlight, double now);
   void TickCountUp(CountUp& c, double now);
@@ -264,6 +280,8 @@ class GameplayUI final : public Component {
   double next_free_chest_poll_ = 0;
   bool credit_dirty_ = false, energy_dirty_ = false;
   bool main_page_hidden_ = false;
+  std::array<EventLayout, kModeCount> layouts_{};
+  HookHandle hud_mode_;
   std::vector<Ref<GameObject>> hidden_for_gates_;
   // What the reward fly reads of this HUD while it lives.
   std::unique_ptr<widgets::GemFlyHud> fly_hud_;

@@ -20,22 +20,22 @@ TEST_F(HudTest, DysonLayoutRestoresWhatItHid) {
   readout->SetActive(false);
   GameObject* bar = Obj(root, "DysonBar");
   bar->SetActive(false);
-  hud->DysonLayout.Hide = {shown, nullptr, hidden};
-  hud->DysonLayout.Show = {readout};
-  hud->DysonLayout.TabBar = bar;
+  hud->Layout(events::EventMode::Dyson).Hide = {shown, nullptr, hidden};
+  hud->Layout(events::EventMode::Dyson).Show = {readout};
+  hud->Layout(events::EventMode::Dyson).TabBar = bar;
   Tap(TabIds::Inventory);
   journal.clear();
 
-  hud->SetDysonEventMode(true);
+  hud->SetEventMode(events::EventMode::Dyson);
   EXPECT_EQ(journal, (J{"page4 hidden", "unmute", "changed 0", "closed"})) << "the page closes first";
-  EXPECT_TRUE(GameplayUI::IsDysonEventMode);
+  EXPECT_TRUE(GameplayUI::InMode(events::EventMode::Dyson));
   EXPECT_FALSE(shown->activeSelf());
   EXPECT_TRUE(readout->activeSelf());
   EXPECT_TRUE(bar->activeSelf());
   EXPECT_FALSE(Bar()->gameObject()->activeSelf());
   EXPECT_FALSE(hud->Minimap->gameObject()->activeSelf());
 
-  hud->SetDysonEventMode(false);
+  hud->SetEventMode(events::EventMode::None);
   EXPECT_TRUE(shown->activeSelf());
   EXPECT_FALSE(hidden->activeSelf()) << "hidden before, hidden after";
   EXPECT_FALSE(readout->activeSelf());
@@ -44,7 +44,7 @@ TEST_F(HudTest, DysonLayoutRestoresWhatItHid) {
   EXPECT_TRUE(Bar()->IsOnMainTab());
   EXPECT_TRUE(hud->Minimap->gameObject()->activeSelf());
   // Off without on restores nothing and does not throw.
-  hud->SetExoplanetEventMode(false);
+  hud->SetEventMode(events::EventMode::None);
 }
 
 TEST_F(HudTest, GatesLayoutKeepsOnlyItsChainAndRestoresExactly) {
@@ -59,16 +59,16 @@ TEST_F(HudTest, GatesLayoutKeepsOnlyItsChainAndRestoresExactly) {
   GameObject* off = Obj(root, "Off");
   off->SetActive(false);
   hud->SettingsButton = settings;
-  hud->GatesButton = gates;
-  hud->GatesEventTabBar = gates_bar;
+  hud->Layout(events::EventMode::Gates).Keep = {gates};
+  hud->Layout(events::EventMode::Gates).TabBar = gates_bar;
 
-  hud->SetGatesEventMode(true);
+  hud->SetEventMode(events::EventMode::Gates);
   EXPECT_TRUE(GameplayUI::IsAwayFromOwnPlanet());
   for (GameObject* kept : {corner, settings, gates, gates_bar, root}) EXPECT_TRUE(kept->activeSelf()) << kept->name();
   for (GameObject* gone : {sibling, Bar()->gameObject(), hud->Minimap->gameObject()})
     EXPECT_FALSE(gone->activeSelf()) << gone->name();
 
-  hud->SetGatesEventMode(false);
+  hud->SetEventMode(events::EventMode::None);
   EXPECT_FALSE(gates_bar->activeSelf());
   EXPECT_TRUE(sibling->activeSelf());
   EXPECT_TRUE(Bar()->gameObject()->activeSelf());
@@ -81,21 +81,59 @@ TEST_F(HudTest, TheShowListButtonOfTheLayoutInForceIsShown) {
   GameObject* main_button = Obj(hud->gameObject(), "ShowMain");
   GameObject* solar_button = Obj(hud->gameObject(), "ShowSolar");
   hud->ShowMainPageElement = main_button;
-  hud->SolarLayout.ShowMainPage = solar_button;
+  hud->Layout(events::EventMode::Solar).ShowMainPage = solar_button;
   hud->SetMainPageHidden(true);
   EXPECT_FALSE(Bar()->MainPage->gameObject()->activeSelf());
   EXPECT_TRUE(main_button->activeSelf());
   EXPECT_FALSE(solar_button->activeSelf());
-  hud->SetSolarEventMode(true);
+  hud->SetEventMode(events::EventMode::Solar);
   EXPECT_FALSE(main_button->activeSelf());
   EXPECT_TRUE(solar_button->activeSelf());
   EXPECT_TRUE(hud->Minimap->gameObject()->activeSelf()) << "the solar layout keeps the minimap";
-  hud->SetSolarEventMode(false);
+  hud->SetEventMode(events::EventMode::None);
   EXPECT_TRUE(main_button->activeSelf());
   hud->OnShowMainPageClicked();
   EXPECT_FALSE(main_button->activeSelf());
   EXPECT_TRUE(Bar()->MainPage->gameObject()->activeSelf());
   EXPECT_FALSE(hud->IsMainPageHidden());
+}
+
+// One mode at a time: the mode switch's hook reaches the HUD, entering a mode straight from
+// another restores the first one's layout before the second one hides, and the HUD's end lets
+// the hook go.
+TEST_F(HudTest, OneActiveModeSetByTheModeSwitch) {
+  using events::EventMode;
+  Build();
+  GameObject* root = hud->gameObject();
+  GameObject* shown = Obj(root, "Shown");
+  GameObject* dyson_readout = Obj(root, "DysonReadout");
+  GameObject* asteroid_readout = Obj(root, "AsteroidReadout");
+  dyson_readout->SetActive(false);
+  asteroid_readout->SetActive(false);
+  hud->Layout(EventMode::Dyson).Hide = {shown};
+  hud->Layout(EventMode::Dyson).Show = {dyson_readout};
+  hud->Layout(EventMode::Asteroid).Show = {asteroid_readout};
+  ASSERT_TRUE(events::EventModeHooks::SetHudMode.Installed());
+
+  events::EventModeHooks::SetHudMode(EventMode::Dyson);
+  EXPECT_TRUE(GameplayUI::InMode(EventMode::Dyson));
+  EXPECT_FALSE(shown->activeSelf());
+  events::EventModeHooks::SetHudMode(EventMode::Asteroid);
+  EXPECT_EQ(GameplayUI::ActiveMode, EventMode::Asteroid);
+  EXPECT_TRUE(shown->activeSelf()) << "the dyson layout gave back what it hid";
+  EXPECT_FALSE(dyson_readout->activeSelf());
+  EXPECT_TRUE(asteroid_readout->activeSelf());
+  EXPECT_TRUE(hud->Icons->Latched());
+  events::EventModeHooks::SetHudMode(EventMode::None);
+  EXPECT_FALSE(asteroid_readout->activeSelf());
+  EXPECT_FALSE(GameplayUI::IsAwayFromOwnPlanet());
+  EXPECT_FALSE(hud->Icons->Latched());
+  hud->SetEventMode(static_cast<EventMode>(99));
+  EXPECT_EQ(GameplayUI::ActiveMode, EventMode::None) << "an unknown mode changes nothing";
+
+  Destroy(hud->gameObject()->transform()->root()->gameObject());
+  Frame();
+  EXPECT_FALSE(events::EventModeHooks::SetHudMode.Installed());
 }
 
 }  // namespace

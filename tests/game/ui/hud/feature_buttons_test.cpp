@@ -124,7 +124,7 @@ TEST_F(ColumnTest, AnEventsStateChangeRefreshesItsGroup) {
 }
 
 TEST_F(ColumnTest, AnEventLayoutFreezesTheColumnUntilItIsSwitchedOff) {
-  hud->SetDysonEventMode(true);
+  hud->SetEventMode(events::EventMode::Dyson);
   EXPECT_TRUE(hud->Icons->Latched());
   SetAllEvents(true);
   PlayerData::GrantChest(ChestType{}, "test", nullptr);
@@ -134,7 +134,7 @@ TEST_F(ColumnTest, AnEventLayoutFreezesTheColumnUntilItIsSwitchedOff) {
   EXPECT_FALSE(polled.empty());
   EXPECT_EQ(EventRow(), "000000");
   EXPECT_FALSE(Shown(IconSlot::Chest));
-  hud->SetDysonEventMode(false);
+  hud->SetEventMode(events::EventMode::None);
   EXPECT_FALSE(hud->Icons->Latched());
   EXPECT_EQ(EventRow(), "111111") << "switching off refreshes every button";
   EXPECT_TRUE(Shown(IconSlot::Chest));

@@ -39,7 +39,7 @@ TEST_F(HudTest, ReadoutsShowTheSeededState) {
   Frame();
   EXPECT_EQ(Text(hud->CellCountText), Methods::NotateInt(1200, 2) + "/" + Methods::NotateInt(3400, 2));
   // In the dyson layout the count stays as it was.
-  hud->SetDysonEventMode(true);
+  hud->SetEventMode(events::EventMode::Dyson);
   Break(*big, 10);
   Frame();
   EXPECT_EQ(Text(hud->CellCountText), Methods::NotateInt(1200, 2) + "/" + Methods::NotateInt(3400, 2));
@@ -130,7 +130,7 @@ TEST_F(HudTest, TimeWarpPayoutWaitsForTheShopToClose) {
   Build();
   ui::Label* label = NewLabel();
   hud->DysonCreditText = label;
-  GameplayUI::IsDysonEventMode = true;
+  GameplayUI::ActiveMode = events::EventMode::Dyson;
 
   // Bought with the shop open for 5 s: the payout stays out, then counts up once it closes.
   balance += BigDouble(10000);

@@ -258,7 +258,7 @@ TEST_F(HudTest, QueriesAnswerFalseWithoutAHud) {
   EXPECT_FALSE(GameplayUI::IsMainScreenCovered());
   Tap(TabIds::Inventory);
   EXPECT_TRUE(GameplayUI::IsMainScreenCovered());
-  hud->SetGatesEventMode(true);
+  hud->SetEventMode(events::EventMode::Gates);
   EXPECT_TRUE(Bar()->IsOnMainTab()) << "a layout switch sends the bar home";
   EXPECT_TRUE(GameplayUI::IsAwayFromOwnPlanet());
   Destroy(hud->gameObject()->transform()->root()->gameObject());
@@ -283,14 +283,14 @@ TEST_F(HudTest, MilestoneToastsGoToTheLayoutsToast) {
   hud->ShowMilestoneToast("a");
   skills = true;
   hud->ShowMilestoneToast("b");
-  GameplayUI::IsDysonEventMode = true;
+  GameplayUI::ActiveMode = events::EventMode::Dyson;
   hud->ShowMilestoneToast("c");  // no dyson toast: the main one, placed by the strip
   hud->DysonMilestoneToast = &dyson;
   hud->ShowMilestoneToast("d");
-  GameplayUI::IsDysonEventMode = false;
-  GameplayUI::IsSolarEventMode = true;
+  GameplayUI::ActiveMode = events::EventMode::None;
+  GameplayUI::ActiveMode = events::EventMode::Solar;
   hud->ShowMilestoneToast("e");
-  GameplayUI::IsSolarEventMode = false;
+  GameplayUI::ActiveMode = events::EventMode::None;
   EXPECT_EQ(main.shown, (J{"a", "b +skills", "c +skills"}));
   EXPECT_EQ(dyson.shown, (J{"d"}));
   EXPECT_EQ(solar.shown, (J{"e"}));

@@ -1,0 +1,87 @@
+#include "game/events/framework/views/event_button_ui.h"
+
+#include "engine/core/time.h"
+#include "game/events/framework/views/event_popups.h"
+#include "game/events/framework/views/event_screens.h"
+#include "game/localization/localization.h"
+#include "game/ui/widgets/pointers.h"
+
+namespace orv::events {
+
+void EventButtonUI::Open() {
+  EventSystem* sys = EventScreens::SystemOf(Mode);
+  if (!sys) return;
+  sys->MarkSeen();
+  EventPopups::Open(Mode, sys->IsJoined() ? EventPopupRole::Board : EventPopupRole::Join, {});
+}
+
+void EventButtonUI::Subscribe() {
+  changed_.Disconnect();
+  if (EventSystem* sys = EventScreens::SystemOf(Mode)) changed_ = sys->Changed.Connect(this, [this] { Refresh(); });
+}
+
+void EventButtonUI::OnEnable() {
+  if (Button) kit::Rebind(Button->onClick, this, [this] { Open(); });
+  Subscribe();
+  if (EventSystem* sys = EventScreens::SystemOf(Mode)) sys->RefreshLocalState();
+  Refresh();
+}
+
+void EventButtonUI::OnDisable() { changed_.Disconnect(); }
+
+void EventButtonUI::Refresh() {
+  EventSystem* sys = EventScreens::SystemOf(Mode);
+  shown_ = sys ? EventViewModel::Button(*sys) : ButtonView{};
+  shown_second_ = sys ? sys->Now() : -1;
+  if (Notification) Notification->EnableNotification(shown_.badge);
+  if (ui::Label* l = TimerText.get()) {
+    const bool results = shown_.phase == ButtonPhase::Results;
+    l->setText(results ? std::string("!") : shown_.timer);
+  }
+}
+
+void EventButtonUI::Update() {
+  EventSystem* sys = EventScreens::SystemOf(Mode);
+  if (!sys) return;
+  const double now = Time::unscaledTimeAsDouble();
+  if (now >= next_tick_) {
+    next_tick_ = now + kTickSeconds;
+    sys->RefreshLocalState();
+    Refresh();
+    return;
+  }
+  // The timer text changes at most once a second.
+  if (sys->Now() != shown_second_) Refresh();
+}
+
+EventButtonUI* BuildEventButton(kit::Parent parent, EventModeId mode) {
+  const kit::Theme& th = kit::Theme::Current();
+  const EventScreens* screens = EventScreens::Of(mode);
+  constexpr float kSize = 88;
+  auto button = kit::Button(parent, "", kit::Accent::Credits, kit::ButtonKind::Secondary).Name("EventButton");
+  button.Size(kSize, kSize).Preferred(kSize, kSize);
+  kit::Icon(button, screens ? screens->glyph : 3, 56).Anchor({0.5f, 0.5f}).Pos(0, 6).Raycast(false);
+  auto tag = kit::Image(button, th.PillSprite(), th.palette.backdrop.WithAlpha(0.88f), "Timer")
+                 .Anchor({0.5f, 0})
+                 .Size(kSize + 16, 30)
+                 .Pos(0, -10);
+  tag.Raycast(false);
+  kit::LabelElement timer = kit::Label(tag, "", kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).AutoSize();
+  auto* ui = button.object()->AddComponent<EventButtonUI>();
+  ui->Mode = mode;
+  ui->Button = button.button();
+  ui->TimerText = timer.label();
+  // A warm dot with a mark, as every badge of the column.
+  auto badge = kit::Image(button, th.KnobSprite(), th.palette.warning, "Notification").Anchor({1, 1}).Size(32, 32).Pos(8, 8);
+  badge.Raycast(false);
+  kit::Label(badge, "!", kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).Color(th.palette.text);
+  auto* n = badge.object()->AddComponent<widgets::NotificationUI>();
+  n->image = badge.image();
+  n->notificationSprite = th.KnobSprite();
+  n->adSprite = th.KnobSprite();
+  ui->Notification = n;
+  ui->Refresh();
+  return ui;
+}
+
+}  // namespace orv::events

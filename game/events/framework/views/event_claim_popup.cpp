@@ -1,0 +1,122 @@
+#include "game/events/framework/views/event_claim_popup.h"
+
+#include "game/events/framework/event_view_model.h"
+#include "game/localization/localization.h"
+#include "game/ui/widgets/flying_icon_animator.h"
+
+namespace orv::events {
+
+Template EventClaimPopup::MakeTemplate() {
+  return [] {
+    const kit::Theme& th = kit::Theme::Current();
+    const kit::Spacing& sp = th.spacing;
+    GameObject* root = ui::CreateUiObject("EventClaimPopup");
+    auto* popup = root->AddComponent<EventClaimPopup>();
+    kit::ImageElement panel = popup->BuildFrame(root, {640, 700}, false);
+    if (popup->TimerText) popup->TimerText->gameObject()->SetActive(false);
+
+    kit::GroupElement body = kit::Column(panel, sp.m).Name("Body");
+    body.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.xl, 480).Pos(0, -(72 + sp.l + sp.m));
+    body.ControlSize(true, false).Expand(true, false);
+    auto line = [&](const char* name, kit::TextStyle style, float h) {
+      kit::LabelElement l = kit::Label(body, "", style).Name(name).Preferred(-1, h);
+      l.Align(ui::HAlign::Center).Wrap().AutoSize();
+      return l.label();
+    };
+    popup->RankText = line("Rank", kit::TextStyle::Title, 72);
+    popup->LeagueResultText = line("LeagueResult", kit::TextStyle::Body, 56);
+    popup->ScoreText = line("Score", kit::TextStyle::Body, 48);
+    kit::ImageElement card = kit::Card(body, "RewardsCard").Preferred(-1, 150);
+    kit::LabelElement header = kit::Label(card, "", kit::TextStyle::Caption).Name("RewardsHeader");
+    header.Dock(ui::RectTransform::Edge::Top, 40, sp.s).Align(ui::HAlign::Center);
+    if (ui::Label* l = header.label()) Loc::Set(*l, "Common.Rewards");
+    kit::LabelElement rewards = kit::Label(card, "", kit::TextStyle::Body).Name("Rewards");
+    rewards.Fill(ui::Padding{sp.m, sp.m, 40 + sp.s, sp.s}).Align(ui::HAlign::Center).Wrap();
+    popup->RewardsText = rewards.label();
+
+    kit::LabelElement loading = kit::Label(panel, "...", kit::TextStyle::Muted).Name("Loading");
+    loading.Anchor({0.5f, 0}).Size(400, 40).Pos(0, 140 + sp.m).Align(ui::HAlign::Center);
+    popup->LoadingText = loading.label();
+    kit::ButtonElement claim = kit::Button(panel, "", kit::Accent::Success).Name("Claim");
+    claim.Anchor({0.5f, 0}).Size(360, 96).Pos(0, sp.l);
+    popup->ClaimButton = claim.button();
+    popup->ClaimButtonText = claim.caption();
+    return root;
+  };
+}
+
+void EventClaimPopup::Init(Action on_complete) {
+  SetCallback(std::move(on_complete));
+  closeOnClickDark = false;
+  SetTitle("Events.CompleteTitle");
+  if (ui::Label* l = ClaimButtonText.get()) Loc::Set(*l, "Common.Claim");
+  BindClose();
+  if (ui::Button* b = CloseButton.get()) b->gameObject()->SetActive(false);
+  if (ui::Button* b = ClaimButton.get()) kit::Rebind(b->onClick, this, [this] { OnClaimClicked(); });
+  SetLoading(false);
+  Render();
+}
+
+void EventClaimPopup::SetLoading(bool on) {
+  if (ui::Label* l = LoadingText.get()) l->gameObject()->SetActive(on);
+  if (ui::Button* b = ClaimButton.get()) b->gameObject()->SetActive(!on);
+}
+
+void EventClaimPopup::Render() {
+  const EventScreens* s = Screens();
+  const EventSystem* sys = System();
+  if (!s || !sys) return;
+  const ClaimView v = EventViewModel::Claim(Result, sys->rewards());
+  if (ui::Label* l = RankText.get()) Loc::Set(*l, "Common.FinalRankLabel", std::to_string(v.final_rank));
+  if (ui::Label* l = LeagueResultText.get()) {
+    const bool leagues = s->league_count > 1;
+    l->gameObject()->SetActive(leagues);
+    if (leagues) {
+      const char* key = v.promoted ? "Events.Result.Promoted" : v.demoted ? "Events.Result.Relegated" : "Events.Result.Stayed";
+      // The league's name is the game's own text, but set plainly all the same.
+      Loc::Set(*l, key, s->LeagueName(v.new_league_index));
+      l->setColor(s->LeagueColor(v.new_league_index));
+    }
+  }
+  if (ui::Label* l = ScoreText.get()) Loc::Set(*l, "Common.ScoreLabel", s->FormatScore(v.best));
+  if (ui::Label* l = RewardsText.get()) {
+    std::string text;
+    for (const Reward& r : v.rewards) {
+      const std::string one = s->RewardText(r);
+      if (!one.empty()) text += (text.empty() ? "" : "   ") + one;
+    }
+    l->setText(text.empty() ? "-" : text);
+  }
+}
+
+void EventClaimPopup::OnClaimClicked() {
+  if (Preview) return Close();
+  EventSystem* sys = System();
+  if (claiming_ || !sys) return;
+  claiming_ = true;
+  SetLoading(true);
+  const ui::RectTransform* from_rect = RewardsText ? RewardsText->rectTransform() : nullptr;
+  const Vec2 origin = from_rect ? widgets::GemFlyFx::ScreenPosOf(from_rect) : widgets::GemFlyFx::ScreenCenter();
+  Ref<EventClaimPopup> self(this);
+  sys->Claim([self, origin](const ClaimReply& reply, bool granted) {
+    if (!self) return;
+    self->claiming_ = false;
+    self->SetLoading(false);
+    if (reply.answer.success) {
+      if (granted && reply.answer.result) {
+        std::int64_t gems = 0;
+        for (const Reward& r : reply.answer.result->rewards)
+          if (r.type == "Gem" && r.amount > 0) gems += r.amount;
+        if (gems > 0) widgets::GemFlyFx::Play(origin, gems);
+      }
+      self->Close();
+      return;
+    }
+    // A failed claim unlocks closing; the result stays owed and comes back.
+    self->closeOnClickDark = true;
+    if (ui::Button* b = self->CloseButton.get()) b->gameObject()->SetActive(true);
+    Warn(reply.answer.message.empty() ? kConnectionFailed : reply.answer.message);
+  });
+}
+
+}  // namespace orv::events

@@ -1,0 +1,147 @@
+#include "game/events/framework/views/event_join_popup.h"
+
+#include "game/localization/localization.h"
+
+namespace orv::events {
+
+Template EventJoinPopup::MakeTemplate() {
+  return [] {
+    const kit::Theme& th = kit::Theme::Current();
+    const kit::Spacing& sp = th.spacing;
+    GameObject* root = ui::CreateUiObject("EventJoinPopup");
+    auto* popup = root->AddComponent<EventJoinPopup>();
+    kit::ImageElement panel = popup->BuildFrame(root, {640, 620}, true);
+
+    kit::LabelElement description = kit::Label(panel, "", kit::TextStyle::Body).Name("Description");
+    description.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.xl, 200).Pos(0, -(72 + sp.l + 44 + 40 + sp.l));
+    description.Align(ui::HAlign::Center, ui::VAlign::Top).Wrap();
+    popup->DescriptionText = description.label();
+
+    kit::LabelElement loading = kit::Label(panel, "...", kit::TextStyle::Muted).Name("Loading");
+    loading.Anchor({0.5f, 0}).Size(400, 40).Pos(0, 140 + sp.m).Align(ui::HAlign::Center);
+    popup->LoadingText = loading.label();
+
+    kit::ButtonElement rewards = kit::Button(panel, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Rewards");
+    rewards.Anchor({0, 0}).Size(260, 96).Pos(sp.l, sp.l);
+    popup->RewardsButton = rewards.button();
+    kit::ButtonElement join = kit::Button(panel, "", kit::Accent::Success).Name("Join");
+    join.Anchor({1, 0}).Size(300, 96).Pos(-sp.l, sp.l);
+    popup->JoinButton = join.button();
+    popup->JoinButtonText = join.caption();
+    if (ui::Label* l = rewards.caption()) Loc::Set(*l, "Common.Rewards");
+    return root;
+  };
+}
+
+void EventJoinPopup::Init(Action on_complete) {
+  SetCallback(std::move(on_complete));
+  const EventScreens* s = Screens();
+  if (s) SetTitle(s->title_key);
+  if (ui::Label* l = JoinButtonText.get()) Loc::Set(*l, "Common.Join");
+  BindClose();
+  if (ui::Button* b = JoinButton.get()) kit::Rebind(b->onClick, this, [this] { OnJoinClicked(); });
+  if (ui::Button* b = RewardsButton.get()) {
+    kit::Rebind(b->onClick, this, [this] { OpenRewardTable(); });
+  }
+  SetLoading(false);
+  Refresh();
+  EventSystem* sys = System();
+  if (!sys || HandingOff()) return;
+  if (sys->PendingResult()) Present(*sys->PendingResult());
+  else if (sys->NeedsServerData()) Fetch();
+}
+
+void EventJoinPopup::SetLoading(bool on) {
+  if (ui::Label* l = LoadingText.get()) l->gameObject()->SetActive(on);
+}
+
+void EventJoinPopup::Refresh() {
+  EventSystem* sys = System();
+  const EventScreens* s = Screens();
+  if (!sys || !s) return;
+  if (sys->IsJoined()) return HandTo(EventPopupRole::Board);
+  const EventWindow w = sys->Window();
+  shown_running_ = w.IsActive ? 1 : 0;
+  ShowLeague(sys->LeagueIndex());
+  if (ui::Label* l = DescriptionText.get()) Loc::Set(*l, w.IsActive ? s->join_active_key : s->join_inactive_key);
+  if (ui::Button* b = JoinButton.get()) b->setInteractable(w.IsActive && !Busy());
+  if (ui::Button* b = RewardsButton.get()) b->gameObject()->SetActive(s->rewards != nullptr);
+  ShowTimer();
+}
+
+void EventJoinPopup::Update() {
+  EventPopup::Update();
+  EventSystem* sys = System();
+  if (!sys) return;
+  const int running = sys->Window().IsActive ? 1 : 0;
+  if (running != shown_running_) {
+    sys->RefreshLocalState();
+    Refresh();
+  }
+  ShowTimer();
+}
+
+void EventJoinPopup::Fetch() {
+  EventSystem* sys = System();
+  if (!sys) return;
+  fetching_ = true;
+  SetLoading(true);
+  Refresh();
+  Ref<EventJoinPopup> self(this);
+  sys->OpenBoard(
+      [self](const BoardReply& reply) {
+        if (!self) return;
+        self->fetching_ = false;
+        self->SetLoading(false);
+        self->Refresh();
+        EventSystem* s = self->System();
+        if (s && reply.answer.success && s->IsOwed(reply.answer.pending_result)) self->Present(*reply.answer.pending_result);
+      },
+      false);
+}
+
+void EventJoinPopup::Present(const ResultRecord& result) {
+  Ref<EventJoinPopup> self(this);
+  EventPopups::OpenClaim(Mode, result, false, [self] {
+    if (self) self->Refresh();
+  });
+}
+
+void EventJoinPopup::OnJoinClicked() {
+  if (Busy()) return;
+  const EventScreens* s = Screens();
+  if (s && s->has_chosen_name && !s->has_chosen_name() && s->ask_name) {
+    Ref<EventJoinPopup> self(this);
+    s->ask_name([self] {
+      const EventScreens* screens = self ? self->Screens() : nullptr;
+      // Closing the name form without a name sends nothing.
+      if (screens && screens->has_chosen_name && screens->has_chosen_name()) self->SendJoin();
+    });
+    return;
+  }
+  SendJoin();
+}
+
+void EventJoinPopup::SendJoin() {
+  EventSystem* sys = System();
+  if (!sys || Busy()) return;
+  joining_ = true;
+  SetLoading(true);
+  Refresh();
+  Ref<EventJoinPopup> self(this);
+  sys->Join([self](const BoardReply& reply) {
+    if (!self) return;
+    self->joining_ = false;
+    self->SetLoading(false);
+    const BoardAnswer& a = reply.answer;
+    if (a.success) return self->HandTo(EventPopupRole::Board);
+    if (a.pending_reward_blocked && a.pending_result) return self->Present(*a.pending_result);
+    self->Refresh();
+    if (a.disabled) Warn("Events.Unavailable");
+    else if (a.not_active) Warn("Events.NotRunning");
+    else if (reply.connection_failed || reply.unreadable) Warn(a.message.empty() ? kConnectionFailed : a.message);
+    else Warn("Events.CouldNotJoin");
+  });
+}
+
+}  // namespace orv::events

@@ -1,0 +1,33 @@
+#pragma once
+// The join popup of a mode: its league, the countdown to the end of the running window (or to the
+// next start), what joining means, the join button and the reward table. A waiting result opens
+// the claim popup first; a player without a leaderboard name is asked for one before the join;
+// once joined the popup hands over to the board.
+#include "game/events/framework/views/event_popup.h"
+
+namespace orv::events {
+
+class EventJoinPopup final : public EventPopup {
+ public:
+  static Template MakeTemplate();
+
+  Ref<ui::Label> DescriptionText, JoinButtonText, LoadingText;
+  Ref<ui::Button> JoinButton, RewardsButton;
+
+  void Init(Action on_complete) override;
+  void Update() override;
+  void Refresh();
+  void OnJoinClicked();
+  bool Busy() const { return fetching_ || joining_; }
+
+ private:
+  void Fetch();
+  void SendJoin();
+  void Present(const ResultRecord& result);
+  void SetLoading(bool on);
+
+  bool fetching_ = false, joining_ = false;
+  int shown_running_ = -1;
+};
+
+}  // namespace orv::events

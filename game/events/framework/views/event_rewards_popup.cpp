@@ -1,0 +1,119 @@
+#include "game/events/framework/views/event_rewards_popup.h"
+
+#include <algorithm>
+
+#include "engine/render/icon_sheet.h"
+#include "game/localization/localization.h"
+
+namespace orv::events {
+namespace {
+
+constexpr float kBandHeight = 64, kBandsTop = 72 + 32 + 16 + 44 + 24, kMinPanel = 520;
+
+}  // namespace
+
+Template EventRewardsPopup::MakeTemplate() {
+  return [] {
+    const kit::Theme& th = kit::Theme::Current();
+    const kit::Spacing& sp = th.spacing;
+    const kit::Palette& pal = th.palette;
+    GameObject* root = ui::CreateUiObject("EventRewardsPopup");
+    auto* popup = root->AddComponent<EventRewardsPopup>();
+    kit::ImageElement panel = popup->BuildFrame(root, {640, 1060}, true);
+    popup->Panel = panel.rect();
+    if (popup->TimerText) popup->TimerText->gameObject()->SetActive(false);
+    if (popup->LeagueNameText) popup->LeagueNameText->rectTransform()->setAnchoredPosition({0, -(72 + sp.l + sp.s)});
+    // The league line sits between the two step buttons.
+    const float league_y = -(72 + sp.l + 22 + sp.s);
+    auto step = [&](const char* name, float x, float angle) {
+      kit::ButtonElement b = kit::Button(panel, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name(name);
+      b.Anchor({x, 1}).Size(88, 72).Pos(x < 0.5f ? sp.l : -sp.l, league_y + 36);
+      kit::ImageElement arrow = kit::Icon(b, kIconPlay, 40);
+      if (Transform* t = arrow.transform()) t->setLocalRotationZ(angle);
+      return b.button();
+    };
+    popup->PreviousLeagueButton = step("Previous", 0, 180);
+    popup->NextLeagueButton = step("Next", 1, 0);
+
+    const float top = kBandsTop;
+    kit::Element list = kit::Rect(panel, "Bands").Fill(ui::Padding{sp.l, sp.l, top, sp.l});
+    for (int i = 0; i < kMaxBands; ++i) {
+      kit::ImageElement bg = kit::Image(list, th.ButtonSprite(), i % 2 ? pal.raised.WithAlpha(0.55f) : pal.raised,
+                                        "Band" + std::to_string(i));
+      bg.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(0, kBandHeight - 6).Pos(0, -i * kBandHeight).Raycast(false);
+      kit::LabelElement rank = kit::Label(bg, "", kit::TextStyle::Number).Name("Ranks");
+      rank.Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size(150, 0).Pos(sp.s, 0).Align(ui::HAlign::Left).AutoSize();
+      kit::LabelElement rewards = kit::Label(bg, "", kit::TextStyle::Body).Name("Rewards");
+      rewards.Anchors({0, 0}, {1, 1}).Fill(ui::Padding{150 + sp.m, sp.s, 0, 0}).Align(ui::HAlign::Right).AutoSize();
+      popup->Bands.push_back({Ref<GameObject>(bg.object()), Ref<ui::Label>(rank.label()), Ref<ui::Label>(rewards.label())});
+    }
+    kit::LabelElement empty = kit::Label(list, "", kit::TextStyle::Muted).Name("Empty");
+    empty.Fill().Align(ui::HAlign::Center).Wrap();
+    popup->EmptyText = empty.label();
+    return root;
+  };
+}
+
+std::string EventRewardsPopup::RankRange(const RewardRange& r) {
+  if (r.min_rank == r.max_rank) return std::to_string(r.min_rank);
+  return std::to_string(r.min_rank) + "-" + std::to_string(r.max_rank);
+}
+
+std::int32_t EventRewardsPopup::LeagueCount() const {
+  const EventScreens* s = Screens();
+  return s && s->league_count > 0 ? s->league_count : 1;
+}
+
+void EventRewardsPopup::Init(Action on_complete) {
+  SetCallback(std::move(on_complete));
+  SetTitle("Common.Rewards");
+  BindClose();
+  if (ui::Button* b = PreviousLeagueButton.get()) kit::Rebind(b->onClick, this, [this] { Step(-1); });
+  if (ui::Button* b = NextLeagueButton.get()) kit::Rebind(b->onClick, this, [this] { Step(1); });
+  Render();
+}
+
+void EventRewardsPopup::Step(int delta) {
+  LeagueIndex = std::clamp<std::int32_t>(LeagueIndex + delta, 1, LeagueCount());
+  Render();
+}
+
+void EventRewardsPopup::Render() {
+  const EventScreens* s = Screens();
+  LeagueIndex = std::clamp<std::int32_t>(LeagueIndex, 1, LeagueCount());
+  ShowLeague(LeagueIndex);
+  const bool leagues = LeagueCount() > 1;
+  if (ui::Button* b = PreviousLeagueButton.get()) {
+    b->gameObject()->SetActive(leagues);
+    b->setInteractable(LeagueIndex > 1);
+  }
+  if (ui::Button* b = NextLeagueButton.get()) {
+    b->gameObject()->SetActive(leagues);
+    b->setInteractable(LeagueIndex < LeagueCount());
+  }
+  const std::vector<RewardRange> ranges = s && s->rewards ? s->rewards(LeagueIndex) : std::vector<RewardRange>{};
+  for (std::size_t i = 0; i < Bands.size(); ++i) {
+    Band& b = Bands[i];
+    const bool shown = i < ranges.size();
+    if (b.Root) b.Root->SetActive(shown);
+    if (!shown) continue;
+    if (ui::Label* l = b.RankText.get()) l->setText(RankRange(ranges[i]));
+    std::string text;
+    for (const Reward& r : ranges[i].rewards) {
+      const std::string one = s->RewardText(r);
+      if (!one.empty()) text += (text.empty() ? "" : "   ") + one;
+    }
+    if (ui::Label* l = b.RewardsText.get()) l->setText(text.empty() ? "-" : text);
+  }
+  // The panel fits the league's bands.
+  if (ui::RectTransform* p = Panel.get()) {
+    const float bands = static_cast<float>(std::min<std::size_t>(ranges.size(), Bands.size()));
+    p->setSizeDelta({p->sizeDelta().x, std::max(kMinPanel, kBandsTop + bands * kBandHeight + 32)});
+  }
+  if (ui::Label* l = EmptyText.get()) {
+    l->gameObject()->SetActive(ranges.empty());
+    if (ranges.empty()) Loc::Set(*l, "Events.RewardsUnavailable");
+  }
+}
+
+}  // namespace orv::events

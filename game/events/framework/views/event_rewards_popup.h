@@ -1,0 +1,38 @@
+#pragma once
+// The reward table of a mode by league: one band per rank range with its rewards, and buttons to
+// step between the leagues (clamped to the mode's league count).
+#include <vector>
+
+#include "game/events/framework/views/event_popup.h"
+
+namespace orv::events {
+
+class EventRewardsPopup final : public EventPopup, public gameui::PopupInput<EventModeId, std::int32_t> {
+ public:
+  static constexpr int kMaxBands = 12;
+  static Template MakeTemplate();
+
+  Ref<ui::Button> PreviousLeagueButton, NextLeagueButton;
+  Ref<ui::Label> EmptyText;
+  Ref<ui::RectTransform> Panel;
+  struct Band {
+    Ref<GameObject> Root;
+    Ref<ui::Label> RankText, RewardsText;
+  };
+  std::vector<Band> Bands;
+  std::int32_t LeagueIndex = 1;
+
+  using EventPopup::SetInput;
+  void SetInput(const EventModeId& mode, const std::int32_t& league) override {
+    Mode = mode;
+    LeagueIndex = league;
+  }
+  void Init(Action on_complete) override;
+  void Step(int delta);
+  void Render();
+  std::int32_t LeagueCount() const;
+  // "4-10", or "1" for a range of one rank.
+  static std::string RankRange(const RewardRange& r);
+};
+
+}  // namespace orv::events

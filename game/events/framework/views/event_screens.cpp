@@ -1,0 +1,52 @@
+#include "game/events/framework/views/event_screens.h"
+
+#include <array>
+#include <memory>
+
+#include "game/events/framework/event_mode_registry.h"
+#include "game/localization/localization.h"
+#include "game/state/notation.h"
+
+namespace orv::events {
+namespace {
+
+std::array<std::unique_ptr<EventScreens>, 7>& Table() {
+  static std::array<std::unique_ptr<EventScreens>, 7> table;
+  return table;
+}
+
+std::size_t Index(EventModeId mode) { return static_cast<std::size_t>(mode); }
+
+}  // namespace
+
+std::string EventScreens::FormatScore(const EventScore& s) const {
+  if (!s.HasScore()) return "-";
+  return format_score ? format_score(s) : Methods::NotateInt(s.ToBigDouble(), 2);
+}
+
+std::string EventScreens::RewardText(const Reward& r) const {
+  return reward_text ? reward_text(r) : std::to_string(r.amount) + " " + r.type;
+}
+
+std::string EventScreens::LeagueName(std::int32_t league) const {
+  return league_name ? league_name(league) : std::string();
+}
+
+Color EventScreens::LeagueColor(std::int32_t league) const {
+  return league_color ? league_color(league) : Color::white();
+}
+
+void EventScreens::Register(EventScreens screens) {
+  const std::size_t i = Index(screens.mode);
+  if (i >= Table().size()) return;
+  Table()[i] = std::make_unique<EventScreens>(std::move(screens));
+}
+
+const EventScreens* EventScreens::Of(EventModeId mode) {
+  const std::size_t i = Index(mode);
+  return i < Table().size() ? Table()[i].get() : nullptr;
+}
+
+EventSystem* EventScreens::SystemOf(EventModeId mode) { return EventModeRegistry::Main().Find(mode); }
+
+}  // namespace orv::events

@@ -1,0 +1,52 @@
+#pragma once
+// What the event screens need of a mode beyond its event system: the texts' keys, the entry
+// button's glyph, the leagues' names and colours, the reward table by league, how a score is
+// written, and the mode's own actions (asking for a leaderboard name, the board's progress
+// button). A mode registers these once; every screen finds them by the mode's id, and finds the
+// mode's system in the game's registry of modes.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math_types.h"
+#include "game/events/framework/event_system.h"
+
+namespace orv::events {
+
+struct EventScreens {
+  EventModeId mode = EventModeId::Tournament;
+  // Keys; a mode's texts take its title as {0} where they name it.
+  std::string title_key;
+  std::string join_active_key, join_inactive_key;  // the join popup's description
+  std::string counting_key, not_counting_key;      // the board's note: whether runs count yet
+  std::string progress_key;                        // the board's progress button
+  int glyph = 3;                                   // the entry button's icon (kIconPrestige)
+  std::int32_t league_count = 1;                   // 1: the mode has no leagues to show
+  std::function<std::string(std::int32_t league)> league_name;
+  std::function<Color(std::int32_t league)> league_color;
+  // The reward table's ranges of a league, by display order, types the client cannot show left out.
+  std::function<std::vector<RewardRange>(std::int32_t league)> rewards;
+  std::function<std::string(const EventScore&)> format_score;  // absent: big-number notation
+  // One reward as the game's own markup ("<sprite=1> 300"), empty for a reward not shown (a
+  // locked feature's); absent: "amount type".
+  std::function<std::string(const Reward&)> reward_text;
+  // Joining asks for a leaderboard name first while this answers false (absent: never asks).
+  std::function<bool()> has_chosen_name;
+  // Opens the name form; `done` runs when it closes, whatever it did.
+  std::function<void(std::function<void()> done)> ask_name;
+  std::function<void()> progress;  // the board's progress button (absent: no button)
+
+  std::string FormatScore(const EventScore& s) const;
+  std::string RewardText(const Reward& r) const;
+  std::string LeagueName(std::int32_t league) const;
+  Color LeagueColor(std::int32_t league) const;
+
+  // Registered for the process; a second registration of a mode replaces the first.
+  static void Register(EventScreens screens);
+  static const EventScreens* Of(EventModeId mode);
+  // The mode's system in the game's registry, or null.
+  static EventSystem* SystemOf(EventModeId mode);
+};
+
+}  // namespace orv::events

@@ -1,0 +1,108 @@
+#include "game/events/tournament/tournament_screens.h"
+
+#include "game/events/framework/event_mode_registry.h"
+#include "game/events/framework/views/event_button_ui.h"
+#include "game/events/tournament/tournament_hud.h"
+#include "game/events/tournament/tournament_services.h"
+
+#include <array>
+
+#include "engine/render/icon_sheet.h"
+#include "engine/ui/kit/theme.h"
+#include "game/events/framework/views/event_board_popup.h"
+#include "game/events/framework/views/event_claim_popup.h"
+#include "game/events/framework/views/event_join_popup.h"
+#include "game/events/framework/views/event_rewards_popup.h"
+#include "game/localization/localization.h"
+#include "game/ui/game_popup_controller.h"
+
+namespace orv::events {
+
+Color TournamentScreens::LeagueColor(std::int32_t league) {
+  static constexpr std::array<Color, 5> kColors = {{{0.85f, 0.55f, 0.33f, 1},
+                                                    {0.78f, 0.82f, 0.90f, 1},
+                                                    {1.0f, 0.85f, 0.30f, 1},
+                                                    {0.45f, 0.92f, 0.88f, 1},
+                                                    {0.70f, 0.45f, 1.0f, 1}}};
+  const std::size_t i = static_cast<std::size_t>(std::clamp<std::int32_t>(league, 1, 5) - 1);
+  return kColors[i];
+}
+
+std::string TournamentScreens::RewardText(const Reward& r) {
+  const std::string n = std::to_string(r.amount);
+  if (r.type == "Gem") return ui::kit::SpriteTag(kIconGem) + " " + n;
+  if (r.type == "Prestige") return ui::kit::SpriteTag(kIconPrestige) + " " + n;
+  if (r.type == "ChestTournament") return Loc::Get("Events.Reward.ChestTournament", n);
+  if (r.type == "ChestLarge") return Loc::Get("Events.Reward.ChestLarge", n);
+  if (r.type == "ChestSmall") return Loc::Get("Events.Reward.ChestSmall", n);
+  // Satellites are not in this build, so their currency is never shown (nor can it be granted).
+  if (r.type == "SatelliteCurrency") return {};
+  return n;
+}
+
+EventScreens TournamentScreens::Of(Tournament& t) {
+  EventScreens s;
+  s.mode = EventModeId::Tournament;
+  s.title_key = "Events.Tournament.Title";
+  s.join_active_key = "Events.Tournament.JoinDescriptionActive";
+  s.join_inactive_key = "Events.Tournament.JoinDescriptionInactive";
+  s.counting_key = "Events.Tournament.Counting";
+  s.not_counting_key = "Events.Tournament.NotCountingYet";
+  s.progress_key = "Events.Tournament.PrestigeAndPlace";
+  s.glyph = kIconPrestige;
+  s.league_count = std::max<std::int32_t>(1, t.system().config().leagues);
+  s.league_name = [](std::int32_t league) {
+    return Loc::Get("Events.League." + std::to_string(std::clamp<std::int32_t>(league, 1, 5)));
+  };
+  s.league_color = &LeagueColor;
+  s.rewards = [&t](std::int32_t league) { return t.RewardsView(league).ranges; };
+  s.reward_text = &RewardText;
+  s.has_chosen_name = [&t] { return t.HasChosenName(); };
+  s.ask_name = [](std::function<void()> done) {
+    if (auto* p = gameui::GamePopupController::Instance()) p->ShowNicknamePopup(std::move(done), false);
+    else if (done) done();
+  };
+  s.progress = [] {
+    if (auto* p = gameui::GamePopupController::Instance()) p->ShowPrestigeInfoPopup({}, false, 0);
+  };
+  return s;
+}
+
+void TournamentScreens::Install(Tournament& tournament, gameui::GamePopupController* popups) {
+  EventScreens::Register(Of(tournament));
+  if (!popups) return;
+  auto set = [](gameui::TemplateRef& field, Template make) {
+    if (!field.IsSet()) field = std::move(make);
+  };
+  set(popups->TournamentJoinPopupPrefab, EventJoinPopup::MakeTemplate());
+  set(popups->TournamentPopupPrefab, EventBoardPopup::MakeTemplate());
+  set(popups->TournamentRewardClaimPopupPrefab, EventClaimPopup::MakeTemplate());
+  set(popups->TournamentRewardsPopupPrefab, EventRewardsPopup::MakeTemplate());
+}
+
+bool TournamentHud::InstallScreens(gameui::GamePopupController* popups) {
+  TournamentServices* services = TournamentServices::Instance();
+  if (!services) return false;
+  TournamentScreens::Install(services->tournament(), popups);
+  return true;
+}
+
+bool TournamentHud::Enabled() {
+  TournamentServices* services = TournamentServices::Instance();
+  return services && services->tournament().system().Enabled();
+}
+
+GameObject* TournamentHud::BuildButton(Transform* parent) {
+  EventButtonUI* b = BuildEventButton(parent, EventModeId::Tournament);
+  return b ? b->gameObject() : nullptr;
+}
+
+Connection TournamentHud::OnChanged(std::function<void()> fn) {
+  TournamentServices* services = TournamentServices::Instance();
+  return services ? services->tournament().system().Changed.Connect(std::move(fn)) : Connection{};
+}
+
+void TournamentHud::TickModes() { EventModeRegistry::Main().TickAll(); }
+void TournamentHud::FlushModes() { EventModeRegistry::Main().FlushAll(); }
+
+}  // namespace orv::events

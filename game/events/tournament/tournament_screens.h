@@ -1,0 +1,23 @@
+#pragma once
+// The tournament's traits for the event screens (its leagues, reward table, texts and the name
+// and prestige actions) and the install of its four popups into the factory's fields.
+#include "game/events/framework/views/event_screens.h"
+#include "game/events/tournament/tournament.h"
+
+namespace orv::gameui {
+class GamePopupController;
+}
+
+namespace orv::events {
+
+class TournamentScreens {
+ public:
+  static EventScreens Of(Tournament& tournament);
+  // The leagues' colours, from the first (lowest) up.
+  static Color LeagueColor(std::int32_t league);
+  static std::string RewardText(const Reward& r);
+  // Registers the traits and sets the templates the factory does not hold yet.
+  static void Install(Tournament& tournament, gameui::GamePopupController* popups);
+};
+
+}  // namespace orv::events

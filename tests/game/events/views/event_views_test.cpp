@@ -1,0 +1,343 @@
+// The event screens headless, with the tournament over a scripted server: the board's rows, lines
+// and pinned own row (names shown as written), the own row following the live score, the hand-over
+// to the join popup, joining (the name asked first, refusals as warnings), a claim that cannot be
+// dismissed until it failed, the reward table's league steps, the entry button and the popup roles.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/anim/tween.h"
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/platform/prefs.h"
+#include "game/events/framework/views/event_board_popup.h"
+#include "game/events/framework/views/event_button_ui.h"
+#include "game/events/framework/views/event_claim_popup.h"
+#include "game/events/framework/views/event_join_popup.h"
+#include "game/events/framework/views/event_rewards_popup.h"
+#include "game/events/tournament/tournament_screens.h"
+#include "game/events/tournament/tournament_services.h"
+#include "game/localization/localization.h"
+#include "game/state/player_data.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/popup_hooks.h"
+#include "tests/game/online/online_fakes.h"
+#include "tests/support/ui_scene.h"
+
+namespace orv::events {
+namespace {
+
+constexpr std::int64_t kTuesday = 1798502400;  // 2026-12-29 00:00 UTC: a tournament window starts
+const ModeDescriptor& D() { return ModeDescriptors::Of(EventModeId::Tournament); }
+
+class EventViewsTest : public ::testing::Test {
+ protected:
+  EventViewsTest() : functions_({}, tokens_.Bind(), net.Bind()) {}
+
+  void SetUp() override {
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+    Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+    test_support::ResetHeadlessUiScene(720, 1280);
+    popups = gameui::GamePopupController::Create();
+    TournamentServices::Sources s;
+    s.functions = &functions_;
+    s.uid = [] { return std::string("me"); };
+    s.nickname = [] { return std::string("You"); };
+    s.events_file = std::string(ORV_SOURCE_DIR) + "/assets/server/events.json";
+    s.clock = {[this] { return now; }, [this] { return real; }, [] { return 0.0; }};
+    services = std::make_unique<TournamentServices>(std::move(s));
+    TournamentScreens::Install(services->tournament(), popups);
+    EventScreens screens = TournamentScreens::Of(services->tournament());
+    screens.ask_name = [this](std::function<void()> done) {
+      ++names_asked;
+      name_done = std::move(done);
+    };
+    EventScreens::Register(std::move(screens));
+  }
+  void TearDown() override {
+    services.reset();
+    anim::Tweens::Clear();
+    Engine::Reset();
+    Input::Reset();
+    PopupFactory::Installed = {};
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+  }
+
+  EventSystem& sys() { return services->tournament().system(); }
+  TournamentState& state() { return services->tournament().state(); }
+  void Frames(int n = 3) { driver.RunFrames(n); }
+
+  // A bucket of `members` (scores falling), the player at `own` (0: not a member), promote and
+  // demote lines of `lines` each.
+  BoardAnswer Board(int members, int own, int lines = 10, bool joined = true) {
+    BoardAnswer a;
+    a.success = true;
+    a.window = sys().Window();
+    a.rows_included = true;
+    a.member_count = members;
+    a.promote_count = a.demote_count = lines;
+    for (int i = 1; i <= members; ++i) {
+      RowRecord r;
+      r.user_id = i == own ? "me" : "u" + std::to_string(i);
+      r.player_name = i == 2 ? "<b>Bold</b>" : "P" + std::to_string(i);
+      r.best = EventScore::FromValue(1e6 * (members + 1 - i));
+      r.rank = i;
+      a.rows.push_back(r);
+    }
+    PlayerRecord p;
+    p.user_id = "me";
+    p.joined = joined;
+    p.has_chosen_name = true;
+    p.league_index = 2;
+    p.rank = own;
+    a.player = p;
+    return a;
+  }
+  void Join() {
+    state().ApplyServerState(sys().Window().Key, true, 2, {});
+    state().Record().ScoringArmedKey = sys().Window().Key;
+  }
+  template <class P>
+  P* Open() {
+    for (gameui::Popup* p : popups->OpenPopups())
+      if (auto* t = dynamic_cast<P*>(p)) return t;
+    return nullptr;
+  }
+  std::string LastFunction() const {
+    const std::string& url = net.sent.back().url;
+    return url.substr(url.rfind('/') + 1);
+  }
+
+  online::testing::FakeTransport net;
+  std::int64_t now = kTuesday + 3600;
+  double real = 1000;
+  FixedStepDriver driver{1.0 / 30.0};
+  gameui::GamePopupController* popups = nullptr;
+  std::unique_ptr<TournamentServices> services;
+  int names_asked = 0;
+  std::function<void()> name_done;
+
+ private:
+  online::testing::FakeTokens tokens_;
+  online::FunctionsClient functions_;
+};
+
+TEST_F(EventViewsTest, EveryModeAndRoleNamesAFieldOfTheFactory) {
+  for (int m = 0; m <= static_cast<int>(EventModeId::Terraform); ++m)
+    for (int r = 0; r <= static_cast<int>(EventPopupRole::Rewards); ++r) {
+      const auto mode = static_cast<EventModeId>(m);
+      const auto role = static_cast<EventPopupRole>(r);
+      EXPECT_NE(EventPopups::Field(*popups, mode, role), nullptr) << EventPopups::FieldName(mode, role);
+    }
+  EXPECT_TRUE(EventPopups::FieldName(static_cast<EventModeId>(9), EventPopupRole::Board).empty());
+}
+
+// Rows, lines and the pinned own row for where the player stands in a bucket of 100.
+TEST_F(EventViewsTest, BoardShowsTenRowsTheLinesAndThePinnedOwnRow) {
+  Join();
+  struct Case {
+    int members, own, lines;
+    bool pinned, promotion, relegation;
+  } cases[] = {
+      {10, 5, 0, false, false, false},    // no lines
+      {100, 37, 10, true, true, false},   // the top rows all promote; the player mid-table
+      {100, 95, 10, true, true, true},    // the player inside the bottom lines
+      {100, 4, 10, false, true, false},   // the player among the ten
+      {10, 5, 3, false, true, true},      // a small bucket: both lines among the rows
+      {10, 5, 6, false, true, false},     // relegation only strictly below promotion
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.members) + "/" + std::to_string(c.own) + "/" + std::to_string(c.lines));
+    popups->CloseAllPopups({});
+    Frames();
+    ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+    ASSERT_FALSE(net.pending.empty());
+    EXPECT_EQ(LastFunction(), D().functions.open);
+    net.Answer(200, EventWire::WriteBoard(D(), Board(c.members, c.own, c.lines)).dump());
+    Frames();
+    auto* board = Open<EventBoardPopup>();
+    ASSERT_NE(board, nullptr);
+    const BoardView& v = board->Shown();
+    ASSERT_EQ(v.rows.size(), std::min<std::size_t>(c.members, 10) + (c.pinned ? 1 : 0));
+    EXPECT_EQ(v.own_pinned, c.pinned);
+    EXPECT_EQ(board->PromotionLine->gameObject()->activeSelf(), c.promotion);
+    EXPECT_EQ(board->RelegationLine->gameObject()->activeSelf(), c.relegation);
+    // The name written as markup is shown as it is.
+    ui::Label* second = board->Rows[1]->NameText.get();
+    EXPECT_EQ(second->text(), "<b>Bold</b>");
+    EXPECT_TRUE(second->plainText());
+    const std::size_t own_index = c.pinned ? v.rows.size() - 1 : static_cast<std::size_t>(c.own - 1);
+    EXPECT_EQ(board->Rows[own_index]->RankText->text(), std::to_string(c.own));
+    if (c.members == 10 && c.lines == 3) {
+      // Between ranks 3 and 4, and between 7 and 8.
+      auto y = [](Component* c) { return c->GetComponent<ui::RectTransform>()->anchoredPosition().y; };
+      EXPECT_LT(y(board->PromotionLine.get()), y(board->Rows[2].get()));
+      EXPECT_GT(y(board->PromotionLine.get()), y(board->Rows[3].get()));
+      EXPECT_LT(y(board->RelegationLine.get()), y(board->Rows[6].get()));
+      EXPECT_GT(y(board->RelegationLine.get()), y(board->Rows[7].get()));
+    }
+  }
+}
+
+TEST_F(EventViewsTest, OwnRowFollowsTheLiveScoreAndANotJoinedAnswerHandsOverToJoin) {
+  Join();
+  EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {});
+  net.Answer(200, EventWire::WriteBoard(D(), Board(20, 12)).dump());
+  Frames();
+  auto* board = Open<EventBoardPopup>();
+  ASSERT_NE(board, nullptr);
+  EXPECT_TRUE(sys().IsBoardOpen());
+  const std::string before = board->Rows[10]->ScoreText->text();
+  // The run's credits pass the stored best: the row shows them in the next frame.
+  PlayerData::Award(BigDouble(5e9));
+  Frames(1);
+  EXPECT_NE(board->Rows[10]->ScoreText->text(), before);
+
+  board->Pull();
+  // The credits' own report went out first; both answers say the player is not a member.
+  ASSERT_EQ(net.pending.size(), 2u);
+  while (!net.pending.empty()) net.Answer(200, EventWire::WriteBoard(D(), Board(20, 0, 10, false)).dump());
+  Frames(4);
+  EXPECT_EQ(Open<EventBoardPopup>(), nullptr);
+  EXPECT_NE(Open<EventJoinPopup>(), nullptr);
+  EXPECT_FALSE(sys().IsBoardOpen()) << "the closed board no longer asks for rows";
+}
+
+TEST_F(EventViewsTest, JoinAsksForANameFirstAndShowsRefusals) {
+  state().Record().HasChosenName = false;
+  EventPopups::Open(EventModeId::Tournament, EventPopupRole::Join, {});
+  Frames();
+  auto* join = Open<EventJoinPopup>();
+  ASSERT_NE(join, nullptr);
+  // The popup asks the server first (nothing is cached yet); the join waits for that answer.
+  ASSERT_EQ(net.pending.size(), 1u);
+  EXPECT_FALSE(join->JoinButton->interactable());
+  BoardAnswer fetched = Board(30, 0, 10, false);
+  fetched.player->has_chosen_name = false;
+  net.Answer(200, EventWire::WriteBoard(D(), fetched).dump());
+  EXPECT_TRUE(join->JoinButton->interactable());
+
+  join->OnJoinClicked();
+  EXPECT_EQ(names_asked, 1);
+  EXPECT_TRUE(net.pending.empty()) << "no join before a name";
+  name_done();  // closed without a name
+  EXPECT_TRUE(net.pending.empty());
+
+  state().Record().HasChosenName = true;
+  join->OnJoinClicked();
+  ASSERT_EQ(net.pending.size(), 1u);
+  EXPECT_EQ(LastFunction(), D().functions.join);
+  EXPECT_FALSE(join->JoinButton->interactable()) << "greyed out while the join travels";
+  BoardAnswer refused;
+  refused.error = "NOT_ACTIVE";
+  refused.not_active = true;
+  net.Answer(400, EventWire::WriteBoard(D(), refused).dump());
+  Frames();
+  EXPECT_EQ(Open<EventJoinPopup>(), join) << "a refusal keeps the popup";
+  EXPECT_TRUE(join->JoinButton->interactable());
+
+  join->OnJoinClicked();
+  net.Answer(200, EventWire::WriteBoard(D(), Board(30, 30)).dump());
+  Frames(4);
+  ASSERT_EQ(Open<EventJoinPopup>(), nullptr);
+  EXPECT_NE(Open<EventBoardPopup>(), nullptr) << "joined: the board takes over";
+}
+
+TEST_F(EventViewsTest, JoinIsGreyedOutOutsideAWindow) {
+  now = kTuesday - 3600;  // Monday: the next window starts in an hour
+  EventPopups::Open(EventModeId::Tournament, EventPopupRole::Join, {});
+  Frames();
+  auto* join = Open<EventJoinPopup>();
+  ASSERT_NE(join, nullptr);
+  EXPECT_FALSE(join->JoinButton->interactable());
+  EXPECT_NE(join->TimerText->text().find("Starts in"), std::string::npos) << join->TimerText->text();
+  now = kTuesday + 1;
+  Frames(2);
+  EXPECT_NE(join->TimerText->text().find("Ends in"), std::string::npos) << join->TimerText->text();
+}
+
+TEST_F(EventViewsTest, ClaimCannotBeDismissedUntilItFailedAndGrantsOnce) {
+  ResultRecord r;
+  r.key = "2026-12-25";
+  r.final_rank = 3;
+  r.league_index = 2;
+  r.new_league_index = 3;
+  r.rewards = {{"Gem", 50}, {"Unknown", 9}};
+  ASSERT_TRUE(EventPopups::OpenClaim(EventModeId::Tournament, r, false, {}));
+  Frames();
+  auto* claim = Open<EventClaimPopup>();
+  ASSERT_NE(claim, nullptr);
+  EXPECT_FALSE(claim->OnDarkImageClicked());
+  EXPECT_FALSE(claim->CloseButton->gameObject()->activeSelf());
+  EXPECT_NE(claim->LeagueResultText->text().find("Promoted"), std::string::npos);
+  EXPECT_EQ(claim->RewardsText->text().find("Unknown"), std::string::npos) << "unknown types are not shown";
+
+  const std::int64_t gems = PlayerData::Gems();
+  claim->OnClaimClicked();
+  claim->OnClaimClicked();  // a second tap while the first travels sends nothing
+  ASSERT_EQ(net.pending.size(), 1u);
+  net.NoAnswer();
+  Frames();
+  EXPECT_TRUE(claim->OnDarkImageClicked());
+  EXPECT_TRUE(claim->CloseButton->gameObject()->activeSelf());
+  EXPECT_EQ(PlayerData::Gems(), gems);
+
+  claim->OnClaimClicked();
+  ClaimAnswer ok;
+  ok.success = true;
+  ok.result = r;
+  net.Answer(200, EventWire::WriteClaim(D(), ok).dump());
+  Frames();
+  EXPECT_EQ(PlayerData::Gems(), gems + 50);
+  EXPECT_EQ(Open<EventClaimPopup>(), nullptr);
+}
+
+TEST_F(EventViewsTest, RewardTableStepsWithinTheLeagues) {
+  struct Case {
+    std::int32_t opened;
+    int step;
+    std::int32_t shown;
+    bool previous, next;
+  } cases[] = {{0, 0, 1, false, true}, {2, 0, 2, true, true}, {5, 1, 5, true, false}, {9, 0, 5, true, false},
+               {1, -1, 1, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opened);
+    popups->CloseAllPopups({});
+    Frames();
+    EventPopups::Open(EventModeId::Tournament, EventPopupRole::Rewards, {}, false, c.opened);
+    Frames();
+    auto* table = Open<EventRewardsPopup>();
+    ASSERT_NE(table, nullptr);
+    if (c.step) table->Step(c.step);
+    EXPECT_EQ(table->LeagueIndex, c.shown);
+    EXPECT_EQ(table->PreviousLeagueButton->interactable(), c.previous);
+    EXPECT_EQ(table->NextLeagueButton->interactable(), c.next);
+    EXPECT_TRUE(table->Bands[0].Root->activeSelf());
+    EXPECT_EQ(table->Bands[0].RankText->text(), "1");
+    EXPECT_EQ(table->Bands[3].RankText->text(), "4-10");
+  }
+}
+
+TEST_F(EventViewsTest, ButtonShowsTheTimerAndOpensJoinOrBoard) {
+  EventButtonUI* button = BuildEventButton(nullptr, EventModeId::Tournament);
+  ASSERT_NE(button, nullptr);
+  Frames(1);
+  EXPECT_EQ(button->Shown().phase, ButtonPhase::Running);
+  EXPECT_EQ(button->TimerText->text(), EventViewModel::Timer(sys().Window().EndsAt - now));
+  EXPECT_TRUE(button->Shown().badge) << "a window not seen yet";
+  button->Open();
+  Frames();
+  EXPECT_NE(Open<EventJoinPopup>(), nullptr);
+  EXPECT_FALSE(button->Shown().badge);
+
+  popups->CloseAllPopups({});
+  Frames();
+  Join();
+  button->Open();
+  Frames();
+  EXPECT_NE(Open<EventBoardPopup>(), nullptr);
+}
+
+}  // namespace
+}  // namespace orv::events
