@@ -14,9 +14,22 @@ std::unique_ptr<RewardedAdService>& Slot() {
 const char* RewardedTypeName(RewardedType type) {
   switch (type) {
     case RewardedType::OfflineEarning: return "offline_earning";
-    case RewardedType::WeaponReroll: return "weapon_reroll";
-    case RewardedType::PrestigeBoost: return "prestige_boost";
-    default: return "other";
+    case RewardedType::RewardedChest: return "rewarded_chest";
+    case RewardedType::MiningPickaxe:
+    case RewardedType::MiningDrill:
+    case RewardedType::MiningGoldenPickaxe: return "drone_mining";
+    case RewardedType::CreditBoost: return "speed_boost_ad";
+    case RewardedType::Prestige2x: return "prestige_ad";
+    case RewardedType::RewardedAdOffer: return "rewarded_offer";
+    case RewardedType::AttackReroll: return "attack_reroll";
+    case RewardedType::AdRoasCreditBoost: return "cr_boost_ad";
+    case RewardedType::SolarBoost: return "solar_boost_ad";
+    case RewardedType::SolarRewardedAdOffer: return "solar_rewarded_offer";
+    case RewardedType::GatesTokens: return "gates_tokens";
+    case RewardedType::AsteroidBoost: return "asteroid_boost_ad";
+    case RewardedType::AsteroidRewardedAdOffer: return "asteroid_rewarded_offer";
+    case RewardedType::TerraformBoost: return "terraform_boost_ad";
+    default: return "unknown";
   }
 }
 
