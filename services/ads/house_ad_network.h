@@ -40,7 +40,7 @@ class HouseAdNetwork final : public AdNetwork {
   HouseAdScript default_script;
   double rewarded_countdown = 5.0;
   double interstitial_countdown = 3.0;
-  bool closable_early = true;
+  bool closable_early = false;
   double init_seconds = 0.5;
 
   HouseAdScript& Script(const std::string& unit) { return scripts_[unit]; }

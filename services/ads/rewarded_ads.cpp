@@ -9,6 +9,10 @@ std::unique_ptr<RewardedAdService>& Slot() {
   static std::unique_ptr<RewardedAdService> service = std::make_unique<StandInRewardedAds>();
   return service;
 }
+RewardedAdService*& Borrowed() {
+  static RewardedAdService* borrowed = nullptr;
+  return borrowed;
+}
 }  // namespace
 
 const char* RewardedTypeName(RewardedType type) {
@@ -57,13 +61,22 @@ void StandInRewardedAds::SetLoaded(bool on) {
   if (on && !was) RewardedAds::OnRewardedAdLoaded.Emit();
 }
 
-RewardedAdService& RewardedAds::Service() { return *Slot(); }
+RewardedAdService& RewardedAds::Service() { return Borrowed() ? *Borrowed() : *Slot(); }
 
 void RewardedAds::Install(std::unique_ptr<RewardedAdService> service) {
+  Borrowed() = nullptr;
   Slot() = service ? std::move(service) : std::make_unique<StandInRewardedAds>();
 }
 
-StandInRewardedAds* RewardedAds::StandIn() { return dynamic_cast<StandInRewardedAds*>(Slot().get()); }
+void RewardedAds::Use(RewardedAdService* borrowed) { Borrowed() = borrowed; }
+
+void RewardedAds::Release(RewardedAdService* borrowed) {
+  if (Borrowed() == borrowed) Borrowed() = nullptr;
+}
+
+StandInRewardedAds* RewardedAds::StandIn() {
+  return Borrowed() ? nullptr : dynamic_cast<StandInRewardedAds*>(Slot().get());
+}
 
 bool RewardedAdFlow::TryStart(std::function<void()> on_reward, std::function<void()> on_give_up) {
   if (Pending()) return false;

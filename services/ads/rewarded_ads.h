@@ -75,6 +75,9 @@ class RewardedAds {
   // The installed service; the stand-in when none was installed.
   static RewardedAdService& Service();
   static void Install(std::unique_ptr<RewardedAdService> service);
+  // Uses a service the caller owns until it calls Release with it (then the stand-in returns).
+  static void Use(RewardedAdService* borrowed);
+  static void Release(RewardedAdService* borrowed);
   static StandInRewardedAds* StandIn();  // null when a real service is installed
   static bool IsRewardedVideoLoaded() { return Service().IsRewardedVideoLoaded(); }
 };

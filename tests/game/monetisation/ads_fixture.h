@@ -30,6 +30,7 @@ class AdsTest : public ::testing::Test {
     log::SetSink([this](log::Level, const std::string& line) { log_lines.push_back(line); });
     net.init_seconds = 0;
     net.default_script.load_seconds = 0.5;
+    net.closable_early = true;  // cases close before the reward
   }
   void TearDown() override {
     ads.reset();
