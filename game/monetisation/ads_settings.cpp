@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/platform/format.h"
+#include "engine/platform/invariant_parse.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/random.h"
@@ -16,12 +17,7 @@ namespace {
 
 constexpr const char* kOwner = "AdsSettings";
 
-std::string Trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(first, last - first + 1));
-}
+std::string Trim(std::string_view s) { return std::string(fmt::TrimBlanks(s)); }
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -40,17 +36,6 @@ std::vector<std::string> Split(const std::string& text) {
     start = comma + 1;
   }
   return out;
-}
-
-template <typename T>
-std::optional<T> Number(const std::string& piece) {
-  std::string t = Trim(piece);
-  if (!t.empty() && t.front() == '+') t.erase(0, 1);
-  if (t.empty()) return std::nullopt;
-  T v{};
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-  return v;
 }
 
 std::string Flag(bool b) { return b ? "True" : "False"; }
@@ -82,7 +67,7 @@ std::optional<std::vector<double>> AdsSettings::ParseUplifts(const std::string& 
   std::vector<double> out;
   for (const std::string& raw : Split(text)) {
     const std::string piece = Trim(raw);
-    const auto v = Number<double>(piece);
+    const auto v = fmt::ParseInvariantDouble(piece);
     if (!v || !std::isfinite(*v) || *v <= 0 || *v > 5) {
       log::Warn(kOwner, "ad_postbid_uplifts entry '" + piece + "' is invalid — keeping the default steps.");
       return std::nullopt;
@@ -128,8 +113,8 @@ void AdsSettings::ApplyTestConfig(const std::string& text) {
   TestOptimisedPct = 50;
   const auto pieces = Split(text);
   if (pieces.size() != 2) return;
-  const auto on = Number<std::int64_t>(pieces[0]);
-  const auto pct = Number<std::int64_t>(pieces[1]);
+  const auto on = fmt::ParseInvariantInt64(pieces[0]);
+  const auto pct = fmt::ParseInvariantInt64(pieces[1]);
   if (!on || !pct) return;
   TestEnabled = *on == 1;
   TestOptimisedPct = static_cast<std::int32_t>(std::clamp<std::int64_t>(*pct, 0, 100));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/platform/invariant_parse.h"
 #include "engine/platform/log.h"
 #include "game/state/remote_config_keys.h"
 
@@ -12,22 +13,12 @@ namespace {
 
 constexpr const char* kOwner = "RemoteConfig";
 
-std::string_view Trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return s.substr(first, last - first + 1);
-}
+using fmt::TrimBlanks;
 
 template <typename T>
 std::optional<T> ParseNumber(std::string_view text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  T v{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
+  if constexpr (std::is_same_v<T, double>) return fmt::ParseInvariantDouble(text);
+  else return fmt::ParseInvariantInt64(text);
 }
 
 std::optional<double> AsDouble(const Json& v) {
@@ -56,7 +47,7 @@ std::optional<bool> AsBool(const Json& v) {
   if (v.is_boolean()) return v.get<bool>();
   if (v.is_number_integer() && (v.get<std::int64_t>() == 0 || v.get<std::int64_t>() == 1)) return v.get<std::int64_t>() == 1;
   if (v.is_string()) {
-    std::string s(Trim(v.get<std::string>()));
+    std::string s(TrimBlanks(v.get<std::string>()));
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (s == "true" || s == "1") return true;
     if (s == "false" || s == "0") return false;
@@ -78,7 +69,7 @@ std::vector<std::string_view> Pieces(std::string_view text) {
   std::size_t start = 0;
   while (true) {
     const std::size_t comma = text.find(',', start);
-    out.push_back(Trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+    out.push_back(TrimBlanks(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
@@ -88,7 +79,7 @@ std::vector<std::string_view> Pieces(std::string_view text) {
 template <typename V, typename Accept>
 std::optional<std::vector<V>> ParseList(std::string_view key, const std::string& text, const char* keeping,
                                         Accept accept) {
-  if (Trim(text).empty()) return std::nullopt;
+  if (TrimBlanks(text).empty()) return std::nullopt;
   const auto pieces = Pieces(text);
   if (pieces.size() > RemoteConfigKeys::kMaxListEntries) {
     log::Warn(kOwner, std::string(key) + " has " + std::to_string(pieces.size()) + " entries, more than " +
