@@ -51,29 +51,35 @@ HouseAdView* HouseAdView::Create(ads::HouseAdNetwork* network) {
       view->Refresh();
     });
 
-  // The creative: a ringed planet, the name and the line, a call to action; scaled down to fit
-  // the room between the bars (a landscape screen has less of it).
+  // The creative: a ringed planet over (portrait) or beside (landscape) the name, the line and a
+  // call to action; scaled down to fit the room between the bars.
   auto area = kit::Rect(root, "CreativeArea");
   area.Fill(ui::Padding{sp.m, sp.m, 112 + 2 * sp.m, 120 + 2 * sp.l});
   auto art = kit::Rect(area, "Creative");
-  art.Anchor({0.5f, 0.5f}).Size(kCreativeWidth, kCreativeHeight);
-  const Vec2 planet_at{0.5f, 0.72f};
-  auto glow = kit::Image(art, SpriteFactory::Glow(256, Color{0.45f, 0.35f, 1.0f, 0.55f}), Color::white(), "Glow");
-  glow.Anchor(planet_at).Size(520, 520);
-  auto ring = kit::Image(art, SpriteFactory::Ring(256, 10, Color{1.0f, 0.85f, 0.30f, 0.9f}), Color::white(), "Ring");
+  art.Anchor({0.5f, 0.5f});
+  auto visual = kit::Rect(art, "Visual");
+  visual.Size(kVisualWidth, kVisualHeight);
+  const Vec2 planet_at{0.5f, 0.5f};
+  auto glow = kit::Image(visual, SpriteFactory::Glow(256, Color{0.45f, 0.35f, 1.0f, 0.55f}), Color::white(), "Glow");
+  glow.Anchor(planet_at).Size(440, 440);
+  auto ring = kit::Image(visual, SpriteFactory::Ring(256, 10, Color{1.0f, 0.85f, 0.30f, 0.9f}), Color::white(), "Ring");
   ring.Anchor(planet_at).Size(440, 130);
-  auto planet = kit::Image(art, SpriteFactory::Circle(256), Color{0.22f, 0.20f, 0.62f, 1}, "Planet");
+  auto planet = kit::Image(visual, SpriteFactory::Circle(256), Color{0.22f, 0.20f, 0.62f, 1}, "Planet");
   planet.Anchor(planet_at).Size(280, 280);
   // Lit from the upper left.
   auto light = kit::Image(planet, SpriteFactory::Glow(256, Color{0.55f, 0.85f, 1.0f, 0.9f}), Color::white(), "Light");
   light.Anchor({0.38f, 0.62f}).Size(220, 220);
-  auto title = kit::Label(art, "", kit::TextStyle::Title).Name("Title");
-  title.Anchors({0, 0.40f}, {1, 0.40f}).Pivot({0.5f, 0.5f}).Pos(0, 0).Size(0, 72).Align(ui::HAlign::Center).FontSize(64);
+  auto copy = kit::Rect(art, "Copy");
+  copy.Size(kCopyWidth, kCopyHeight);
+  auto title = kit::Label(copy, "", kit::TextStyle::Title).Name("Title");
+  title.Anchors({0, 0.87f}, {1, 0.87f}).Pivot({0.5f, 0.5f}).Pos(0, 0).Size(0, 72).Align(ui::HAlign::Center).FontSize(64);
   title.Color(pal.credits);
-  auto headline = kit::Label(art, "", kit::TextStyle::Body).Name("Headline");
-  headline.Anchors({0, 0.265f}, {1, 0.265f}).Pivot({0.5f, 0.5f}).Pos(0, 0).Size(0, 100).Wrap().Align(ui::HAlign::Center);
-  auto cta = kit::Button(art, "", kit::Accent::Credits).Name("CallToAction");
+  auto headline = kit::Label(copy, "", kit::TextStyle::Body).Name("Headline");
+  headline.Anchors({0, 0.575f}, {1, 0.575f}).Pivot({0.5f, 0.5f}).Pos(0, 0).Size(0, 100).Wrap().Align(ui::HAlign::Center);
+  auto cta = kit::Button(copy, "", kit::Accent::Credits).Name("CallToAction");
   cta.Anchor({0.5f, 0}).Pos(0, 0).Size(360, sp.button_height);
+  view->Visual = visual.rect();
+  view->Copy = copy.rect();
   view->Area = area.rect();
   view->Creative = art.rect();
   view->CallToAction = cta.button();
@@ -117,9 +123,20 @@ void HouseAdView::Refresh() {
   }
   if (!shown_) Root->SetActive(true);
   shown_ = true;
-  if (Area && Creative) {
+  if (Area && Creative && Visual && Copy) {
     const Rect room = Area->rect();
-    const float scale = std::clamp(std::min(room.width / kCreativeWidth, room.height / kCreativeHeight), 0.1f, 1.0f);
+    const bool side_by_side = room.width > room.height * 1.3f;
+    const Vec2 size = side_by_side ? Vec2{kVisualWidth + kCopyWidth, std::max(kVisualHeight, kCopyHeight)}
+                                   : Vec2{std::max(kVisualWidth, kCopyWidth), kVisualHeight + kCopyHeight};
+    Creative->setSizeDelta(size);
+    auto place = [](ui::RectTransform* r, Vec2 point) {
+      r->setAnchors(point, point);
+      r->setPivot(point);
+      r->setAnchoredPosition({0, 0});
+    };
+    place(Visual.get(), side_by_side ? Vec2{0, 0.5f} : Vec2{0.5f, 1});
+    place(Copy.get(), side_by_side ? Vec2{1, 0.5f} : Vec2{0.5f, 0});
+    const float scale = std::clamp(std::min(room.width / size.x, room.height / size.y), 0.1f, 1.0f);
     Creative->transform()->setLocalScale({scale, scale, 1});
   }
   const double left = Network->SecondsLeft();

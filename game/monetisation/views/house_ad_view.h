@@ -13,7 +13,7 @@ namespace orv::monetisation {
 class HouseAdView final : public Component {
  public:
   static constexpr int kSortingOrder = 32000;
-  static constexpr float kCreativeWidth = 640, kCreativeHeight = 760;
+  static constexpr float kVisualWidth = 560, kVisualHeight = 440, kCopyWidth = 640, kCopyHeight = 350;
 
   // Builds the view on its own persistent canvas.
   static HouseAdView* Create(ads::HouseAdNetwork* network);
@@ -25,7 +25,7 @@ class HouseAdView final : public Component {
   Ref<ui::Label> CloseCaption;
   Ref<GameObject> CloseIcon;
   Ref<ui::Image> ProgressFill;
-  Ref<ui::RectTransform> Area, Creative;
+  Ref<ui::RectTransform> Area, Creative, Visual, Copy;
 
   void Update() override;
   // Re-reads the network's show (also called by Update).
