@@ -119,6 +119,10 @@ ControllerManager* ControllerManager::Create() {
   root->network_->Init();
   root->session_->Init();
   root->ads_->Init();
+  Ref<online::UserService> user = root->user_;
+  root->ads_->Controller()->LifetimeAdWatched.Connect(root, [user] {
+    if (user) user->IncrementLifetimeAdsWatched();
+  });
   return root;
 }
 
