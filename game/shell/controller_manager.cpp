@@ -27,7 +27,10 @@
 #include "game/online/user_service.h"
 #include "game/shell/vibration_controller.h"
 #include "game/shell/notification_controller.h"
+#include "game/remote/remote_config_controller.h"
+#include "game/state/player_data.h"
 #include "game/shell/remote_config_boot.h"
+#include "game/monetisation/views/ads_host.h"
 #include "game/shell/scene_loading_controller.h"
 #include "game/shell/server_address.h"
 #include "game/shell/session_controller.h"
@@ -95,6 +98,13 @@ ControllerManager* ControllerManager::Create() {
   root->notifications_ = go->AddComponent<NotificationController>();
   root->time_ = go->AddComponent<TimeController>();
   root->session_ = go->AddComponent<SessionController>();
+  root->ads_ = go->AddComponent<monetisation::AdsHost>();
+  root->ads_->owns_no_ads = [] { return PlayerData::HasNoAds(); };
+  RemoteConfigController::AdTestGroupName = [] {
+    monetisation::AdsHost* host = monetisation::AdsHost::Instance();
+    return std::string(monetisation::AdTestGroup::Name(host && host->Controller() ? host->Controller()->TestArm()
+                                                                                    : monetisation::AdTestArm::None));
+  };
   root->remote_config_ = go->AddComponent<RemoteConfigBoot>();
   go->AddComponent<SaveHealthController>();
   root->online_ = go->AddComponent<online::OnlineServices>();
@@ -145,6 +155,11 @@ ControllerManager* ControllerManager::Create() {
 
   root->network_->Init();
   root->session_->Init();
+  root->ads_->Init();
+  Ref<online::UserService> user = root->user_;
+  root->ads_->Controller()->LifetimeAdWatched.Connect(root, [user] {
+    if (user) user->IncrementLifetimeAdsWatched();
+  });
   return root;
 }
 

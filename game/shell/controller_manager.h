@@ -17,6 +17,9 @@ class AudioController;
 class GameResources;
 class NotificationController;
 class RemoteConfigBoot;
+namespace monetisation {
+class AdsHost;
+}
 class SceneLoadingController;
 class SessionController;
 class SettingsController;
@@ -71,6 +74,7 @@ class ControllerManager final : public Component {
   Ref<SessionController> session_;
   Ref<NotificationController> notifications_;
   Ref<RemoteConfigBoot> remote_config_;
+  Ref<monetisation::AdsHost> ads_;
   Ref<GameResources> resources_;
   Ref<NetworkController> network_;
   Ref<AudioController> audio_;

@@ -1,7 +1,8 @@
 #include "game/shell/remote_config_boot.h"
 
 #include "engine/platform/log.h"
-#include "game/state/remote_gameplay_overrides.h"
+#include "game/remote/remote_config_controller.h"
+#include "game/shell/shell_util.h"
 
 namespace orv {
 
@@ -17,8 +18,6 @@ void RemoteConfigBoot::Init() {
       if (j && j->is_object()) {
         rc->values_ = std::move(*j);
         log::Info("RemoteConfig", "Remote configuration fetched");
-        // Kept until the run is built, which pushes them at every build.
-        RemoteGameplayOverrides::Read(*rc->values_);
       } else {
         log::Warn("RemoteConfig", "the remote configuration is not a JSON object; using the in-app defaults");
       }
@@ -27,6 +26,10 @@ void RemoteConfigBoot::Init() {
                                     (r.answered ? "HTTP " + std::to_string(r.status) : r.error) +
                                     "); using the in-app defaults");
     }
+    // Applied also after a failure: every value then keeps its built-in default. The gameplay
+    // values wait for the run builds, which push them at every build.
+    RemoteConfigController::ApplyRemoteConfig(rc->values_ ? &*rc->values_ : nullptr);
+    ShowEverythingMode::Enabled = RemoteConfigController::ShowEverything();
     rc->ready_ = true;
     RemoteConfigReady.Emit();
   };

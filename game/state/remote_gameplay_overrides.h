@@ -5,12 +5,29 @@
 // Values that land after the first build wait for the next app start, so one session never
 // changes its numbers mid-run.
 #include <cstdint>
+#include <map>
+#include <string>
 #include <optional>
 #include <vector>
 
 #include "engine/platform/json_record.h"
+#include "game/state/remote_values.h"
 
 namespace orv {
+
+// The supernova layer's remote numbers, filled here and read by that layer when it is built.
+struct SupernovaRemoteNumbers {
+  // By effect: PrestigeGainMult 0, WeaponSlots 1, WeaponDamageMult 2, AllWeaponDamageMult 3,
+  // FleetDamageMult 4.
+  std::map<int, std::vector<std::int64_t>> UpgradeCosts;
+  std::optional<std::vector<std::int64_t>> WeaponUnlockCosts, WeaponUpgradeCosts;
+  std::optional<std::vector<double>> PrestigeGainMultValues;
+  std::optional<double> GainMultiplier, GainScaler, GainRoot;
+  bool Empty() const {
+    return UpgradeCosts.empty() && !WeaponUnlockCosts && !WeaponUpgradeCosts && !PrestigeGainMultValues &&
+           !GainMultiplier && !GainScaler && !GainRoot;
+  }
+};
 
 struct RemoteGameplayValues {
   std::vector<double> TierBaseCost;    // "tier_base_cost": leading entries of the cost table
@@ -20,6 +37,16 @@ struct RemoteGameplayValues {
   std::optional<std::int32_t> GemsPerPlanetComplete;
   std::optional<std::int32_t> RunStartRampGalaxy;
   std::optional<std::int32_t> RunStartRampBlocks;
+  // The rewarded-offer reward settings.
+  std::optional<std::int32_t> OfferGemRewardMin, OfferGemRewardMax;
+  std::optional<float> OfferCreditWindowSeconds, OfferCreditMultiplier;
+  std::optional<double> OfferCreditMinFlat;
+  std::optional<bool> AchievementsEnabled, OfflineEnabled, SupernovaEnabled, ExoticEnabled;
+  std::optional<SupernovaRemoteNumbers> SupernovaNumbers;
+  std::optional<float> OfflineEfficiency, OfflineBaseCapHours, OfflineAdMultiplier, OfflinePlanetYieldRatio;
+  std::optional<std::int32_t> OfflineMinSeconds;
+  // Planets to clear before each event mode opens, by mode name ("solar", "gates", ...).
+  std::map<std::string, std::optional<std::int32_t>> EventPlanetsToUnlock;
 };
 
 class RemoteGameplayOverrides {
@@ -28,17 +55,15 @@ class RemoteGameplayOverrides {
   static constexpr double kMinLevelCostGrowth = 1.0;
 
   // Stores the values of the server's answer ({"values": {...}} or the values object itself).
-  // After the first build it only logs that the values apply next session.
-  static void Read(const Json& answer);
+  // After the first build it only logs that the values apply next session; false then.
+  static bool Read(const Json& answer);
+  static bool Read(const RemoteValues& values);
+  static bool Latched();
   // Pushes the stored values into the balance and the player state and latches the session.
   static void ApplyGameplayOverrides();
   static const RemoteGameplayValues& Values();
   // Back to a fresh process (tests).
   static void Reset();
-
-  // A comma list of finite numbers above 0 ("1.5, 2,3e2"); nullopt (with a warning) when any
-  // entry is not, empty for an empty text.
-  static std::optional<std::vector<double>> ParseTierList(const char* key, const Json& value);
 };
 
 }  // namespace orv

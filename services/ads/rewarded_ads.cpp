@@ -9,14 +9,31 @@ std::unique_ptr<RewardedAdService>& Slot() {
   static std::unique_ptr<RewardedAdService> service = std::make_unique<StandInRewardedAds>();
   return service;
 }
+RewardedAdService*& Borrowed() {
+  static RewardedAdService* borrowed = nullptr;
+  return borrowed;
+}
 }  // namespace
 
 const char* RewardedTypeName(RewardedType type) {
   switch (type) {
     case RewardedType::OfflineEarning: return "offline_earning";
-    case RewardedType::WeaponReroll: return "weapon_reroll";
-    case RewardedType::PrestigeBoost: return "prestige_boost";
-    default: return "other";
+    case RewardedType::RewardedChest: return "rewarded_chest";
+    case RewardedType::MiningPickaxe:
+    case RewardedType::MiningDrill:
+    case RewardedType::MiningGoldenPickaxe: return "drone_mining";
+    case RewardedType::CreditBoost: return "speed_boost_ad";
+    case RewardedType::Prestige2x: return "prestige_ad";
+    case RewardedType::RewardedAdOffer: return "rewarded_offer";
+    case RewardedType::AttackReroll: return "attack_reroll";
+    case RewardedType::AdRoasCreditBoost: return "cr_boost_ad";
+    case RewardedType::SolarBoost: return "solar_boost_ad";
+    case RewardedType::SolarRewardedAdOffer: return "solar_rewarded_offer";
+    case RewardedType::GatesTokens: return "gates_tokens";
+    case RewardedType::AsteroidBoost: return "asteroid_boost_ad";
+    case RewardedType::AsteroidRewardedAdOffer: return "asteroid_rewarded_offer";
+    case RewardedType::TerraformBoost: return "terraform_boost_ad";
+    default: return "unknown";
   }
 }
 
@@ -44,13 +61,22 @@ void StandInRewardedAds::SetLoaded(bool on) {
   if (on && !was) RewardedAds::OnRewardedAdLoaded.Emit();
 }
 
-RewardedAdService& RewardedAds::Service() { return *Slot(); }
+RewardedAdService& RewardedAds::Service() { return Borrowed() ? *Borrowed() : *Slot(); }
 
 void RewardedAds::Install(std::unique_ptr<RewardedAdService> service) {
+  Borrowed() = nullptr;
   Slot() = service ? std::move(service) : std::make_unique<StandInRewardedAds>();
 }
 
-StandInRewardedAds* RewardedAds::StandIn() { return dynamic_cast<StandInRewardedAds*>(Slot().get()); }
+void RewardedAds::Use(RewardedAdService* borrowed) { Borrowed() = borrowed; }
+
+void RewardedAds::Release(RewardedAdService* borrowed) {
+  if (Borrowed() == borrowed) Borrowed() = nullptr;
+}
+
+StandInRewardedAds* RewardedAds::StandIn() {
+  return Borrowed() ? nullptr : dynamic_cast<StandInRewardedAds*>(Slot().get());
+}
 
 bool RewardedAdFlow::TryStart(std::function<void()> on_reward, std::function<void()> on_give_up) {
   if (Pending()) return false;

@@ -11,8 +11,30 @@
 
 namespace orv::ads {
 
-// The rewarded placements that are reported apart.
-enum class RewardedType { OfflineEarning = 0, WeaponReroll = 1, PrestigeBoost = 2, Other = 3 };
+// What a rewarded ad is for; each has its placement name. The older names stay as aliases.
+enum class RewardedType {
+  None = 0,
+  OfflineEarning = 2,
+  RewardedChest = 6,
+  MiningPickaxe = 8,
+  MiningDrill = 9,
+  MiningGoldenPickaxe = 10,
+  CreditBoost = 13,
+  Prestige2x = 14,
+  RewardedAdOffer = 15,
+  AttackReroll = 16,
+  AdRoasCreditBoost = 17,
+  SolarBoost = 18,
+  SolarRewardedAdOffer = 19,
+  GatesTokens = 20,
+  AsteroidBoost = 21,
+  AsteroidRewardedAdOffer = 22,
+  TerraformBoost = 23,
+  WeaponReroll = AttackReroll,
+  PrestigeBoost = Prestige2x,
+  Other = None,
+};
+// The placement name given to the network and to analytics ("unknown" for unrequested values).
 const char* RewardedTypeName(RewardedType type);
 
 class RewardedAdService {
@@ -53,6 +75,9 @@ class RewardedAds {
   // The installed service; the stand-in when none was installed.
   static RewardedAdService& Service();
   static void Install(std::unique_ptr<RewardedAdService> service);
+  // Uses a service the caller owns until it calls Release with it (then the stand-in returns).
+  static void Use(RewardedAdService* borrowed);
+  static void Release(RewardedAdService* borrowed);
   static StandInRewardedAds* StandIn();  // null when a real service is installed
   static bool IsRewardedVideoLoaded() { return Service().IsRewardedVideoLoaded(); }
 };

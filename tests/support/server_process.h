@@ -18,6 +18,7 @@ struct ServerFiles {
   std::string db;        // "sqlite:<path>"
   std::string settings;  // the settings file (need not exist)
   std::string log;       // the server's stderr, appended
+  std::string config;    // the remote-configuration file (none when empty)
 };
 
 class ServerProcess {
@@ -37,8 +38,12 @@ class ServerProcess {
     pid_ = ::fork();
     if (pid_ == 0) {
       std::freopen(files.log.c_str(), "a", stderr);
-      ::execl(bin.c_str(), bin.c_str(), "--listen", listen.c_str(), "--db", files.db.c_str(), "--settings",
-              files.settings.c_str(), static_cast<char*>(nullptr));
+      if (files.config.empty())
+        ::execl(bin.c_str(), bin.c_str(), "--listen", listen.c_str(), "--db", files.db.c_str(), "--settings",
+                files.settings.c_str(), static_cast<char*>(nullptr));
+      else
+        ::execl(bin.c_str(), bin.c_str(), "--listen", listen.c_str(), "--db", files.db.c_str(), "--settings",
+                files.settings.c_str(), "--config", files.config.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);

@@ -16,6 +16,8 @@
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/weapons/ui/weapon_row_view.h"
 
+#include "game/state/remote_gameplay_overrides.h"
+
 namespace orv::progression {
 
 namespace {
@@ -29,8 +31,14 @@ void ConfigureOffline(const run::PlanetMiningSetup* run) {
   const run::MiningGameConfig* cfg = run ? run->Config() : nullptr;
   if (!cfg) return;
   const EconomyConfig& e = cfg->Economy;
-  OfflineEarnings::SetSettings(e.OfflineEarningsEnabled, e.BaseOfflineCapHours, e.OfflineEfficiency,
-                               e.MinOfflineSeconds, e.OfflineAdClaimMultiplier, e.OfflinePlanetYieldRatio);
+  // The remote values, where the server sent valid ones, over the assets'.
+  const RemoteGameplayValues& r = RemoteGameplayOverrides::Values();
+  OfflineEarnings::SetSettings(r.OfflineEnabled.value_or(e.OfflineEarningsEnabled),
+                               r.OfflineBaseCapHours.value_or(static_cast<float>(e.BaseOfflineCapHours)),
+                               r.OfflineEfficiency.value_or(static_cast<float>(e.OfflineEfficiency)),
+                               r.OfflineMinSeconds.value_or(static_cast<std::int32_t>(e.MinOfflineSeconds)),
+                               r.OfflineAdMultiplier.value_or(static_cast<float>(e.OfflineAdClaimMultiplier)),
+                               r.OfflinePlanetYieldRatio.value_or(static_cast<float>(e.OfflinePlanetYieldRatio)));
   OfflineEarnings::MinOnboardingStage = static_cast<std::int32_t>(e.OfflineMinOnboardingStage);
 }
 

@@ -84,9 +84,9 @@ class ClientRunTest : public ::testing::Test {
     holder_ = -1;
   }
 
-  void StartServer() {
+  void StartServer(const std::string& config = {}) {
     ReleasePort();
-    if (!server_.Start(port_, {"sqlite:" + dir_ + "/server.db", dir_ + "/server-settings.json", dir_ + "/server.log"}))
+    if (!server_.Start(port_, {"sqlite:" + dir_ + "/server.db", dir_ + "/server-settings.json", dir_ + "/server.log", config}))
       FAIL() << "the server did not answer: " << ReadFile(dir_ + "/server.log");
   }
   void StopServer() { server_.Stop(); }
@@ -198,6 +198,33 @@ TEST_F(ClientRunTest, ABootAgainstALiveServerReachesPlayingAndCountsSessions) {
 
   ASSERT_EQ(RunClient("--headless --log --seconds 2", log), 0) << log;
   EXPECT_NE(log.find("[User] Session count: 2"), std::string::npos) << log;
+}
+
+TEST_F(ClientRunTest, AValueChangedInTheServersConfigurationFileChangesTheGameAtItsNextStart) {
+  const std::string config = dir_ + "/remote_config.json";
+  auto write = [&](int version, int pct) {
+    std::ofstream(config) << R"({"remote_config_version": )" << version
+                          << R"(, "ad_test_enabled": true, "ad_test_opt_pct": )" << pct
+                          << R"(, "inter_ad_break_sec": 4, "ad_unit_ids_android": "rv_high:0123456789abcdef"})";
+  };
+  auto stored = [&](const char* key) {
+    auto store = orv::SqlitePreferenceStore::Open(dir_ + "/data/prefs.db");
+    return store ? store->GetString(key, "<none>") : std::string("<no store>");
+  };
+  write(3, 30);
+  StartServer(config);
+  std::string log;
+  ASSERT_EQ(RunClient("--headless --log --seconds 3", log), 0) << log;
+  EXPECT_NE(log.find("[RemoteConfig] Applied - version 3"), std::string::npos) << log;
+  EXPECT_NE(log.find("ad_break 4s"), std::string::npos) << log;
+  EXPECT_EQ(stored("ad_test_config"), "1,30");
+  EXPECT_EQ(stored("ads_unit_ids"), "rv_high:0123456789abcdef");
+
+  // The operator's edit reaches the running server; the client takes it at its next start.
+  write(4, 70);
+  ASSERT_EQ(RunClient("--headless --log --seconds 3", log), 0) << log;
+  EXPECT_NE(log.find("[RemoteConfig] Applied - version 4"), std::string::npos) << log;
+  EXPECT_EQ(stored("ad_test_config"), "1,70");
 }
 
 TEST_F(ClientRunTest, AStoreWhoseRecordsWereAllCutInHalfStartsAndKeepsEveryCutTextAside) {

@@ -1,0 +1,78 @@
+// The ads layer as the app runs it, headless: the host on a root object steps the house-ad network
+// and the controller with the engine's real time, a screen's rewarded-ad flow shows the full-screen
+// ad, its close button waits out the countdown, and the tap that closes it pays the reward once.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/platform/prefs.h"
+#include "game/localization/localization.h"
+#include "game/monetisation/views/ads_host.h"
+#include "services/ads/rewarded_ads.h"
+#include "tests/support/ui_scene.h"
+
+namespace orv::test {
+namespace {
+
+using monetisation::AdsHost;
+
+class AdsHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_support::ResetHeadlessUiScene(720, 1280);
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+    monetisation::AdsSettings::ResetToDefaults();
+    Loc::SetLanguage("en");
+    ads::HouseAdNetwork& net = AdsHost::Network();
+    net.init_seconds = 0;
+    net.default_script.load_seconds = 0.5;
+    net.rewarded_countdown = 5;
+    net.closable_early = false;
+  }
+  void TearDown() override {
+    Engine::Reset();
+    ads::RewardedAds::Install(nullptr);
+    monetisation::AdsSettings::Changed.Clear();
+  }
+  static void Run(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 10 + 0.5); ++i) Engine::Tick(0.1);
+  }
+};
+
+TEST_F(AdsHostTest, AFlowShowsTheFullScreenAdWhoseCloseAfterTheCountdownPaysOnce) {
+  GameObject* root = GameObject::Create("Root");
+  AdsHost* host = root->AddComponent<AdsHost>();
+  host->Init();
+  EXPECT_EQ(ads::RewardedAds::StandIn(), nullptr) << "the controller is the service";
+  EXPECT_FALSE(ads::RewardedAds::IsRewardedVideoLoaded());
+  Run(3.2);  // the network starts 2 s in, then the primary slot loads
+  ASSERT_TRUE(ads::RewardedAds::IsRewardedVideoLoaded());
+
+  ads::RewardedAdFlow flow(ads::RewardedType::OfflineEarning);
+  int rewarded = 0, gave_up = 0;
+  ASSERT_TRUE(flow.TryStart([&] { ++rewarded; }, [&] { ++gave_up; }));
+  Run(0.1);
+  monetisation::HouseAdView* view = host->View();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->Root && view->Root->activeSelf());
+  EXPECT_FALSE(view->CloseButton->interactable()) << "the countdown runs first";
+  EXPECT_EQ(view->CloseCaption->text(), "5");
+  view->CloseButton->Press();
+  Run(5.1);
+  EXPECT_TRUE(view->CloseButton->interactable());
+  EXPECT_EQ(rewarded, 1) << "the reward comes at the countdown's end";
+  view->CloseButton->Press();
+  Run(3);
+  EXPECT_FALSE(view->Root->activeSelf());
+  EXPECT_EQ(rewarded, 1);
+  EXPECT_EQ(gave_up, 0);
+  EXPECT_FALSE(flow.Pending());
+
+  Destroy(root);
+  Run(0.1);
+  EXPECT_NE(ads::RewardedAds::StandIn(), nullptr) << "the stand-in returns when the host goes";
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,195 @@
+// Remote values and the hub: server-only reads checked after narrowing to the stored type, upper
+// bounds, comma lists, direct reads over the registered defaults, and the fan-out to the ads
+// settings and the gameplay overrides (including a configuration that lands after the first build).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
+#include "game/monetisation/ads_settings.h"
+#include "game/remote/remote_config_controller.h"
+#include "game/state/remote_config_keys.h"
+#include "game/state/remote_gameplay_overrides.h"
+#include "game/state/remote_values.h"
+
+namespace orv::test {
+namespace {
+
+using monetisation::AdsSettings;
+
+class RemoteConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+    Prefs().SetInt(monetisation::AdTestGroup::kBucketKey, 10);
+    monetisation::AdTestGroup::ResetCache();
+    AdsSettings::ResetToDefaults();
+    RemoteGameplayOverrides::Reset();
+    RemoteConfigController::Reset();
+    log::SetSink([this](log::Level level, const std::string& line) {
+      if (level == log::Level::Warning) warnings.push_back(line);
+    });
+  }
+  void TearDown() override {
+    log::SetSink(nullptr);
+    AdsSettings::ResetToDefaults();
+    RemoteGameplayOverrides::Reset();
+    RemoteConfigController::Reset();
+  }
+  static RemoteValues Values(const char* json) { return RemoteValues(*ParseJson(json)); }
+  std::vector<std::string> warnings;
+};
+
+TEST_F(RemoteConfigTest, TheKeyTableHoldsEveryKeyOnceWithItsRegisteredDefaults) {
+  std::set<std::string_view> keys;
+  int with_default = 0;
+  for (const RemoteKeyDef& d : RemoteConfigKeys::All()) {
+    EXPECT_TRUE(keys.insert(d.key).second) << d.key;
+    if (d.default_value) ++with_default;
+  }
+  EXPECT_EQ(keys.size(), 74u);
+  EXPECT_EQ(with_default, 55);
+}
+
+TEST_F(RemoteConfigTest, ServerNumbersAreCheckedAsTheyWillBeStored) {
+  struct Case {
+    const char* json;
+    const char* key;
+    std::optional<double> got;  // nullopt: refused (with one warning) or absent
+    bool warns;
+  } cases[] = {
+      {R"({"gems_per_planet_complete": 3000000000})", "gems_per_planet_complete", std::nullopt, true},
+      {R"({"gems_per_planet_complete": 2147483647})", "gems_per_planet_complete", 2147483647, false},
+      {R"({"gems_per_planet_complete": -1})", "gems_per_planet_complete", std::nullopt, true},
+      {R"({"gems_per_planet_complete": 2.5})", "gems_per_planet_complete", std::nullopt, true},
+      {R"({"gems_per_planet_complete": "12"})", "gems_per_planet_complete", 12, false},
+      {R"({})", "gems_per_planet_complete", std::nullopt, false},
+      {R"({"inter_ad_break_sec": 10})", "inter_ad_break_sec", 10, false},
+      {R"({"inter_ad_break_sec": 10.5})", "inter_ad_break_sec", std::nullopt, true},
+      {R"({"offline_efficiency": 1e39})", "offline_efficiency", std::nullopt, true},
+      {R"({"offline_efficiency": "NaN"})", "offline_efficiency", std::nullopt, true},
+      {R"({"offline_efficiency": "inf"})", "offline_efficiency", std::nullopt, true},
+      {R"({"offline_ad_multiplier": 1})", "offline_ad_multiplier", 1, false},
+      {R"({"offline_ad_multiplier": 0.99})", "offline_ad_multiplier", std::nullopt, true},
+      {R"({"level_cost_growth": 1})", "level_cost_growth", 1, false},
+      {R"({"level_cost_growth": 0.5})", "level_cost_growth", std::nullopt, true},
+      {R"({"supernova_dm_multiplier": 0})", "supernova_dm_multiplier", std::nullopt, true},
+      {R"({"supernova_dm_root": 1})", "supernova_dm_root", 1, false},
+      {R"({"supernova_dm_root": 0.99})", "supernova_dm_root", std::nullopt, true},
+      {R"({"ad_swap_inter_margin": true})", "ad_swap_inter_margin", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    warnings.clear();
+    const RemoteValues r = Values(c.json);
+    const RemoteKeyDef* def = RemoteConfigKeys::Find(c.key);
+    ASSERT_NE(def, nullptr) << c.key;
+    std::optional<double> got;
+    if (def->type == RemoteKeyType::Int) {
+      if (auto v = r.ReadInt(c.key)) got = *v;
+    } else if (def->type == RemoteKeyType::Float) {
+      if (auto v = r.ReadFloat(c.key)) got = *v;
+    } else if (auto v = r.ReadDouble(c.key)) {
+      got = *v;
+    }
+    EXPECT_EQ(got, c.got) << c.json;
+    EXPECT_EQ(warnings.size(), c.warns ? 1u : 0u) << c.json;
+    if (c.warns && !warnings.empty())
+      EXPECT_NE(warnings[0].find("out of range — ignoring the override."), std::string::npos) << warnings[0];
+  }
+}
+
+TEST_F(RemoteConfigTest, CommaListsAreTakenWholeOrNotAtAll) {
+  struct Case {
+    const char* text;
+    std::optional<std::vector<double>> tiers;
+    const char* warning;
+  } cases[] = {
+      {"1.5, 2,3e2", std::vector<double>{1.5, 2, 300}, nullptr},
+      {"1,5", std::vector<double>{1, 5}, nullptr},
+      {"1.5,,2", std::nullopt, "entry 1 ('')"},
+      {"1,-1", std::nullopt, "entry 1 ('-1')"},
+      {"   ", std::nullopt, nullptr},
+  };
+  for (const Case& c : cases) {
+    warnings.clear();
+    EXPECT_EQ(RemoteValues::ParseTierList("tier_base_cost", c.text), c.tiers) << c.text;
+    if (c.warning) {
+      ASSERT_EQ(warnings.size(), 1u) << c.text;
+      EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    } else {
+      EXPECT_TRUE(warnings.empty()) << c.text;
+    }
+  }
+  std::string sixty_four, sixty_five;
+  for (int i = 1; i <= 65; ++i) (i <= 64 ? sixty_four : sixty_five) += std::to_string(i) + ",";
+  sixty_five = sixty_four + "65";
+  sixty_four.pop_back();
+  EXPECT_EQ(RemoteValues::ParsePriceList("supernova_price_weapon_slot", sixty_four)->size(), 64u);
+  warnings.clear();
+  EXPECT_FALSE(RemoteValues::ParsePriceList("supernova_price_weapon_slot", sixty_five));
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_FALSE(RemoteValues::ParsePriceList("supernova_price_weapon_unlock", "100,0,300"));
+  EXPECT_EQ(RemoteValues::ParsePriceList("supernova_price_weapon_unlock", " 7 "), std::vector<std::int64_t>{7});
+}
+
+TEST_F(RemoteConfigTest, DirectReadsFallBackToTheRegisteredDefaultAndServerReadsDoNot) {
+  const RemoteValues r = Values(R"({"values": {"weekend_event": "dyson"}})");
+  EXPECT_EQ(r.GetString("weekend_event"), "dyson");
+  EXPECT_EQ(r.GetString("ad_postbid_uplifts"), "0.3,0.2,0.1,0.05");
+  EXPECT_EQ(r.GetLong("gates_event_planets_to_unlock"), 10);
+  EXPECT_FALSE(r.ReadInt("gates_event_planets_to_unlock")) << "not sent by the server";
+  EXPECT_FALSE(r.HasRemoteValue("ad_postbid_uplifts"));
+  const RemoteValues not_ready;
+  EXPECT_EQ(not_ready.GetString("ad_postbid_uplifts", "x"), "x");
+}
+
+TEST_F(RemoteConfigTest, TheAdsKeysReachTheAdsSettingsAndABadValueKeepsTheBuiltInOne) {
+  RemoteConfigController::ApplyRemoteConfig(Values(R"({
+    "ad_swap_enabled": true, "ad_swap_inter_margin": 0.2, "inter_ad_break_sec": 30,
+    "inter_cooldown_sec": 90, "ad_unit_ids_android": "rv_high:0123456789abcdef",
+    "ad_unit_ids_ios": "rv_high:ffffffffffffffff", "inter_min_install_day": 0, "inter_enabled": "maybe"})"));
+  EXPECT_TRUE(AdsSettings::SwapEnabled);
+  EXPECT_DOUBLE_EQ(AdsSettings::SwapInterMargin, 0.2);
+  EXPECT_FLOAT_EQ(AdsSettings::InterCooldownSeconds, 90);
+  EXPECT_FLOAT_EQ(AdsSettings::AdBreakSeconds, 2) << "an ad break above 10 s keeps the built-in 2 s";
+  EXPECT_EQ(AdsSettings::InterMinInstallDay, 2);
+  EXPECT_FALSE(AdsSettings::InterEnabled);
+  EXPECT_EQ(AdsSettings::UnitIdOverride("rv_high"), "0123456789abcdef") << "the iOS key is never read";
+  EXPECT_EQ(warnings.size(), 3u);
+}
+
+TEST_F(RemoteConfigTest, AConfigurationAfterTheFirstBuildOnlyReconfiguresAds) {
+  RemoteConfigController::ApplyRemoteConfig(
+      Values(R"({"remote_config_version": 7, "gems_per_planet_complete": 5, "ab_test_group": "b"})"));
+  EXPECT_EQ(RemoteGameplayOverrides::Values().GemsPerPlanetComplete, 5);
+  EXPECT_EQ(RemoteConfigController::ConfigVersion(), 7);
+  const auto& props = RemoteConfigController::UserProperties();
+  ASSERT_EQ(props.size(), 6u);
+  EXPECT_EQ(props[0], (std::pair<std::string, std::string>{"remote_config_version", "7"}));
+  EXPECT_EQ(props[5], (std::pair<std::string, std::string>{"ab_test_group", "b"}));
+
+  RemoteGameplayOverrides::ApplyGameplayOverrides();
+  RemoteConfigController::ApplyRemoteConfig(
+      Values(R"({"remote_config_version": 8, "gems_per_planet_complete": 9, "ad_swap_enabled": true})"));
+  EXPECT_EQ(RemoteGameplayOverrides::Values().GemsPerPlanetComplete, 5);
+  EXPECT_EQ(RemoteConfigController::ConfigVersion(), 7);
+  EXPECT_TRUE(AdsSettings::SwapEnabled);
+  EXPECT_EQ(RemoteConfigController::UserProperties().size(), 5u) << "no group sent: no group property";
+}
+
+TEST_F(RemoteConfigTest, AFailedFetchLeavesEveryConsumerItsOwnValue) {
+  AdsSettings::SwapInterFallback = false;
+  RemoteConfigController::ApplyRemoteConfig(nullptr);
+  EXPECT_TRUE(AdsSettings::SwapInterFallback) << "the ads settings' own default";
+  EXPECT_FALSE(RemoteGameplayOverrides::Values().SupernovaEnabled);
+  EXPECT_FALSE(RemoteGameplayOverrides::Values().GemsPerPlanetComplete);
+  EXPECT_TRUE(RemoteConfigController::NoAds().LowPriceEnabled);
+  EXPECT_FALSE(RemoteConfigController::NoAds().Enabled);
+  EXPECT_TRUE(warnings.empty());
+}
+
+}  // namespace
+}  // namespace orv::test
