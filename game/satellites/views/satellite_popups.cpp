@@ -11,6 +11,7 @@
 #include "game/satellites/satellite_observatory.h"
 #include "game/satellites/satellite_system.h"
 #include "game/satellites/satellite_texts.h"
+#include "game/satellites/views/panel_fit.h"
 #include "game/satellites/views/satellite_look.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
@@ -78,6 +79,7 @@ Template InfoTemplate() {
     kit::Element(root).Fill(0);
     auto* popup = root->AddComponent<SatelliteInfoPopup>();
     kit::ImageElement panel = kit::Panel(root, "Panel").Size(640, 760);
+    panel.object()->AddComponent<PanelFit>();
     kit::LabelElement name = kit::Label(panel, "", kit::TextStyle::Title).Name("Name");
     name.Dock(ui::RectTransform::Edge::Top, 60, sp.l).AutoSize();
     kit::LabelElement rarity = kit::Label(panel, "", kit::TextStyle::Small).Name("Rarity");
@@ -122,6 +124,7 @@ Template ObservatoryTemplate() {
     kit::Element(root).Fill(0);
     auto* popup = root->AddComponent<ObservatoryPopup>();
     kit::ImageElement panel = kit::Panel(root, "Panel").Size(660, 1060);
+    panel.object()->AddComponent<PanelFit>();
     kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
     title.Dock(ui::RectTransform::Edge::Top, 60, sp.l).AutoSize();
     if (ui::Label* l = title.label()) Loc::Set(*l, "UI.Satellites.Observatory");

@@ -9,6 +9,7 @@
 #include "game/localization/localization.h"
 #include "game/satellites/satellite_system.h"
 #include "game/satellites/views/satellite_look.h"
+#include "game/satellites/views/panel_fit.h"
 #include "game/satellites/views/satellite_popups.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
@@ -61,13 +62,9 @@ SatellitesPanel* SatellitesPanel::Build(Transform* parent) {
   GameObject* root = ui::CreateUiObject("SatellitesPanel", parent);
   kit::Element(root).Fill(0);
   auto* panel = root->AddComponent<SatellitesPanel>();
+  // Laid out for the portrait reference from the top; shrunk evenly where the page is shorter.
+  constexpr float kContentHeight = 1080;
 
-  kit::LabelElement title = kit::Label(root, "", kit::TextStyle::Title).Name("Title");
-  title.Anchor({0.5f, 1}).Size(660, 60).Pos(0, -sp.m);
-  if (ui::Label* l = title.label()) Loc::Set(*l, "UI.Satellites.Title");
-  kit::LabelElement currency = kit::Label(root, "", kit::TextStyle::Number).Name("Currency");
-  currency.Anchor({0.5f, 1}).Size(660, 44).Pos(0, -sp.m - 64).Color(th.palette.action);
-  panel->currency_ = currency.label();
 
   // The slot-pick overlay lies behind the grid, so only the cards stay tappable above it.
   kit::ButtonElement overlay = kit::Button(root, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("SlotPickOverlay");
@@ -76,14 +73,23 @@ SatellitesPanel* SatellitesPanel::Build(Transform* parent) {
   overlay.OnClick([panel] { panel->SetPickMode(false); });
   overlay.Active(false);
   panel->overlay_ = overlay.object();
+  GameObject* content = ui::CreateUiObject("Content", root->transform());
+  kit::Element(content).Anchor({0.5f, 1}).Size(720, kContentHeight);
+  content->AddComponent<PanelFit>()->ContentHeight = kContentHeight;
+  kit::LabelElement title = kit::Label(content, "", kit::TextStyle::Title).Name("Title");
+  title.Anchor({0.5f, 1}).Size(660, 60).Pos(0, -sp.m);
+  if (ui::Label* l = title.label()) Loc::Set(*l, "UI.Satellites.Title");
+  kit::LabelElement currency = kit::Label(content, "", kit::TextStyle::Number).Name("Currency");
+  currency.Anchor({0.5f, 1}).Size(660, 44).Pos(0, -sp.m - 64).Color(th.palette.action);
+  panel->currency_ = currency.label();
 
   for (int i = 0; i < 3; ++i) {
     SlotView v;
     const float x = (static_cast<float>(i) - 1) * (kSlotSize + sp.m);
-    kit::ButtonElement slot = kit::Button(root, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Slot" + std::to_string(i + 1));
+    kit::ButtonElement slot = kit::Button(content, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Slot" + std::to_string(i + 1));
     slot.Anchor({0.5f, 1}).Size(kSlotSize, kSlotSize).Pos(x, -170);
     slot.OnClick([panel, i] { panel->OnSlotClicked(i); });
-    kit::LabelElement caption = kit::Label(root, "", kit::TextStyle::Small).Name("SlotCaption");
+    kit::LabelElement caption = kit::Label(content, "", kit::TextStyle::Small).Name("SlotCaption");
     caption.Anchor({0.5f, 1}).Size(kSlotSize, 36).Pos(x, -170 - kSlotSize - sp.xs).Color(th.palette.text_muted);
     if (ui::Label* l = caption.label()) Loc::Set(*l, "UI.Drones.Slot", i + 1);
     GameObject* figure = ui::CreateUiObject("Figure", slot.transform());
@@ -107,11 +113,11 @@ SatellitesPanel* SatellitesPanel::Build(Transform* parent) {
   }
 
   const float buttons_y = -170 - kSlotSize - 60;
-  kit::ButtonElement quick = kit::Button(root, "", kit::Accent::Action, kit::ButtonKind::Primary).Name("QuickEquip");
+  kit::ButtonElement quick = kit::Button(content, "", kit::Accent::Action, kit::ButtonKind::Primary).Name("QuickEquip");
   quick.Anchor({0.5f, 1}).Size(300, sp.button_height).Pos(-166, buttons_y);
   if (ui::Label* c = quick.caption()) Loc::Set(*c, "UI.Drones.QuickEquip");
   quick.OnClick([panel] { panel->OnQuickEquipClicked(); });
-  kit::ButtonElement astronomy = kit::Button(root, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Astronomy");
+  kit::ButtonElement astronomy = kit::Button(content, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Astronomy");
   astronomy.Anchor({0.5f, 1}).Size(300, sp.button_height).Pos(166, buttons_y);
   if (ui::Label* c = astronomy.caption()) Loc::Set(*c, "UI.Satellites.Astronomy");
   astronomy.OnClick([panel] { panel->OnAstronomyClicked(); });
@@ -120,7 +126,7 @@ SatellitesPanel* SatellitesPanel::Build(Transform* parent) {
   panel->quick_badge_ = Badge(quick);
   panel->astronomy_badge_ = Badge(astronomy);
 
-  kit::GroupElement grid = kit::Grid(root, {kCardW, kCardH}, {sp.m, sp.m}).Name("Grid");
+  kit::GroupElement grid = kit::Grid(content, {kCardW, kCardH}, {sp.m, sp.m}).Name("Grid");
   grid.Anchor({0.5f, 1}).Size(3 * kCardW + 2 * sp.m, 2 * kCardH + sp.m).Pos(0, buttons_y - sp.button_height - sp.l);
   panel->grid_ = grid.object();
   root->SetActive(false);
