@@ -4,6 +4,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/kit/kit.h"
+#include "game/ui/widgets/pointers.h"
 
 namespace orv::satellites {
 
@@ -79,6 +80,19 @@ void SatelliteLook::BuildUi(GameObject* parent, SatelliteWeaponType weapon, cons
     img.Raycast(false);
     if (piece.rotation != 0 && img.transform()) img.transform()->setLocalRotationZ(piece.rotation);
   }
+}
+
+widgets::NotificationUI* SatelliteLook::Badge(ui::kit::Parent parent) {
+  namespace kit = ui::kit;
+  const kit::Theme& th = kit::Theme::Current();
+  auto badge = kit::Image(parent, th.KnobSprite(), th.palette.warning, "Badge").Anchor({1, 1}).Size(34, 34).Pos(10, 10);
+  badge.Raycast(false);
+  kit::Label(badge, "!", kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).Color(th.palette.text);
+  auto* n = badge.object()->AddComponent<widgets::NotificationUI>();
+  n->image = badge.image();
+  n->notificationSprite = th.KnobSprite();
+  n->adSprite = th.KnobSprite();
+  return n;
 }
 
 }  // namespace orv::satellites

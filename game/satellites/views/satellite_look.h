@@ -4,7 +4,12 @@
 // planet, nova: a star, bomber: a round shell). The same figure for the run and for the screens.
 #include "engine/core/game_object.h"
 #include "engine/render/render_types.h"
+#include "engine/ui/kit/kit.h"
 #include "game/satellites/satellite_config.h"
+
+namespace orv::widgets {
+class NotificationUI;
+}
 
 namespace orv::satellites {
 
@@ -17,6 +22,8 @@ struct SatelliteLook {
   // `shade` multiplies every part (a locked satellite is drawn dimmed).
   static void BuildUi(GameObject* parent, SatelliteWeaponType weapon, const Color& tint, float size,
                       const Color& shade = Color::white());
+  // The warning badge ("!") in a button's top-right corner, off until enabled.
+  static widgets::NotificationUI* Badge(ui::kit::Parent parent);
 };
 
 }  // namespace orv::satellites

@@ -46,16 +46,6 @@ void Write(const Ref<ui::Label>& l, const std::string& text) {
   if (ui::Label* label = l.get()) Loc::SetText(*label, text);
 }
 
-widgets::NotificationUI* Badge(kit::Parent parent) {
-  const kit::Theme& th = kit::Theme::Current();
-  auto badge = kit::Image(parent, th.KnobSprite(), th.palette.warning, "Badge").Anchor({1, 1}).Size(34, 34).Pos(10, 10);
-  kit::Label(badge, "!", kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).Color(th.palette.text);
-  auto* n = badge.object()->AddComponent<widgets::NotificationUI>();
-  n->image = badge.image();
-  n->notificationSprite = th.KnobSprite();
-  n->adSprite = th.KnobSprite();
-  return n;
-}
 
 // A header and a value on one card row of the observatory.
 Ref<ui::Label> ValueRow(kit::Parent list, std::string_view header_key) {
@@ -71,7 +61,9 @@ Ref<ui::Label> ValueRow(kit::Parent list, std::string_view header_key) {
 
 // ---- templates -----------------------------------------------------------------------------------
 
-Template InfoTemplate() {
+}  // namespace
+
+Template SatelliteInfoPopup::MakeTemplate() {
   return [] {
     const kit::Theme& th = kit::Theme::Current();
     const kit::Spacing& sp = th.spacing;
@@ -116,7 +108,7 @@ Template InfoTemplate() {
   };
 }
 
-Template ObservatoryTemplate() {
+Template ObservatoryPopup::MakeTemplate() {
   return [] {
     const kit::Theme& th = kit::Theme::Current();
     const kit::Spacing& sp = th.spacing;
@@ -161,7 +153,7 @@ Template ObservatoryTemplate() {
     if (ui::Label* c = collect.caption()) Loc::Set(*c, "Common.Collect");
     kit::ButtonElement close = kit::CornerCloseButton(panel);
     popup->CollectButton = collect.button();
-    popup->CollectNotification = Badge(collect);
+    popup->CollectNotification = SatelliteLook::Badge(collect);
     popup->CloseButton = close.button();
     popup->OfferCard = card.object();
     popup->OfferTitleText = offer_title.label();
@@ -172,11 +164,10 @@ Template ObservatoryTemplate() {
     return root;
   };
 }
-}  // namespace
 
 void InstallSatellitePopupTemplates(gameui::GamePopupController& popups) {
-  if (!popups.SatelliteInfoPopupPrefab.IsSet()) popups.SatelliteInfoPopupPrefab = InfoTemplate();
-  if (!popups.ObservatoryPopupPrefab.IsSet()) popups.ObservatoryPopupPrefab = ObservatoryTemplate();
+  if (!popups.SatelliteInfoPopupPrefab.IsSet()) popups.SatelliteInfoPopupPrefab = SatelliteInfoPopup::MakeTemplate();
+  if (!popups.ObservatoryPopupPrefab.IsSet()) popups.ObservatoryPopupPrefab = ObservatoryPopup::MakeTemplate();
 }
 
 bool ShowSatelliteInfoPopup(const SatelliteDefinition* satellite,

@@ -35,6 +35,7 @@ bool ShowSatelliteInfoPopup(const SatelliteDefinition* satellite,
 class SatelliteInfoPopup final : public gameui::Popup {
  public:
   static constexpr float kUnlockedHeight = 200, kLockedHeight = 240;
+  static Template MakeTemplate();
   const SatelliteDefinition* Satellite = nullptr;
   std::function<void(const SatelliteDefinition*)> OnAstronomyRequested;
 
@@ -54,6 +55,7 @@ class SatelliteInfoPopup final : public gameui::Popup {
 
 class ObservatoryPopup final : public gameui::Popup {
  public:
+  static Template MakeTemplate();
   Ref<ui::Label> CapacityText, RateText, TimeToFullText, StarBonusText, SatelliteBonusText, OfferMultText,
       LargeOfferMultText, TotalMultText, TotalRewardText;
   Ref<ui::Button> CollectButton, CloseButton;

@@ -39,17 +39,6 @@ void Redraw(const Ref<GameObject>& figure, const SatelliteDefinition* s, const C
   if (s) SatelliteLook::BuildUi(f, s->Weapon, tint, size, shade);
 }
 
-widgets::NotificationUI* Badge(kit::Parent parent) {
-  const kit::Theme& th = kit::Theme::Current();
-  auto badge = kit::Image(parent, th.KnobSprite(), th.palette.warning, "Badge").Anchor({1, 1}).Size(34, 34).Pos(10, 10);
-  badge.Raycast(false);
-  kit::Label(badge, "!", kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).Color(th.palette.text);
-  auto* n = badge.object()->AddComponent<widgets::NotificationUI>();
-  n->image = badge.image();
-  n->notificationSprite = th.KnobSprite();
-  n->adSprite = th.KnobSprite();
-  return n;
-}
 
 void Toast(const std::string& key) {
   if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWarning(Loc::Get(key));
@@ -123,8 +112,8 @@ SatellitesPanel* SatellitesPanel::Build(Transform* parent) {
   astronomy.OnClick([panel] { panel->OnAstronomyClicked(); });
   panel->quick_equip_ = quick.button();
   panel->astronomy_ = astronomy.button();
-  panel->quick_badge_ = Badge(quick);
-  panel->astronomy_badge_ = Badge(astronomy);
+  panel->quick_badge_ = SatelliteLook::Badge(quick);
+  panel->astronomy_badge_ = SatelliteLook::Badge(astronomy);
 
   kit::GroupElement grid = kit::Grid(content, {kCardW, kCardH}, {sp.m, sp.m}).Name("Grid");
   grid.Anchor({0.5f, 1}).Size(3 * kCardW + 2 * sp.m, 2 * kCardH + sp.m).Pos(0, buttons_y - sp.button_height - sp.l);
