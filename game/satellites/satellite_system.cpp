@@ -159,6 +159,12 @@ bool SatelliteSystem::GrantOffer(bool large) {
   return granted;
 }
 
+bool SatelliteSystem::OnPurchaseCompleted(const std::string& product_id) {
+  if (product_id == kOfferProduct) return GrantOffer(false);
+  if (product_id == kLargeOfferProduct) return GrantOffer(true);
+  return false;
+}
+
 // ---- sky -----------------------------------------------------------------------------------------
 
 bool SatelliteSystem::IsStarUnlocked(const SkyStar* star) {

@@ -50,6 +50,10 @@ class SatelliteSystem {
   // The store's grant of a satellite offer: the flag and the currency (and gems) reach the store
   // in one flush, so a crash never leaves an owned offer unpaid or a paid one unowned.
   static bool GrantOffer(bool large);
+  static constexpr const char* kOfferProduct = "brasko.satelliteoffer";
+  static constexpr const char* kLargeOfferProduct = "brasko.largesatelliteoffer";
+  // A completed store purchase: grants the satellite offer it names; false for other products.
+  static bool OnPurchaseCompleted(const std::string& product_id);
 
   // Sky.
   static bool IsStarUnlocked(const SkyStar* star);

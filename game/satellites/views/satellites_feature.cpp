@@ -4,6 +4,7 @@
 #include "engine/core/hook.h"
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
+#include "game/monetisation/store_hooks.h"
 #include "game/progression/offline/offline_income.h"
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/run/planet_generator.h"
@@ -32,10 +33,11 @@ double ShipDps() {
 
 ORV_GAMEPLAY_FEATURE(Satellites) {
   auto held = std::make_shared<HookHandles>();
+  auto store = std::make_shared<ScopedConnection>();
   return {.name = "satellites",
           .after = {"run"},
           .install =
-              [held](features::GameplayParts& parts) {
+              [held, store](features::GameplayParts& parts) {
                 if (!SatelliteSystem::Config())
                   SatelliteSystem::SetConfig(std::make_shared<const SatelliteConfig>(LoadSatelliteConfig(Loc::AssetDir())));
                 SatelliteSystem::Installed.show_everything = parts.shell.show_everything;
@@ -49,6 +51,8 @@ ORV_GAMEPLAY_FEATURE(Satellites) {
                 progression::OfflineIncome::SatellitesDps = [](double dps) {
                   return SatelliteSystem::GetEquippedSatellitesDps(dps);
                 };
+                *store = StoreEvents::PurchaseCompleted.Connect(
+                    [](const std::string& product) { SatelliteSystem::OnPurchaseCompleted(product); });
                 if (parts.popups) InstallSatellitePopupTemplates(*parts.popups);
                 SatelliteSystem::RaiseChanged();
               },
@@ -72,8 +76,9 @@ ORV_GAMEPLAY_FEATURE(Satellites) {
                 fleet->Step(paused ? 0.0f : dt);
               },
           .teardown =
-              [held] {
+              [held, store] {
                 held->Clear();
+                store->Disconnect();
                 progression::OfflineIncome::SatellitesDps = nullptr;
                 SatelliteStats::Reset();
               }};
