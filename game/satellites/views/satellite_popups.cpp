@@ -70,12 +70,12 @@ Template SatelliteInfoPopup::MakeTemplate() {
     GameObject* root = ui::CreateUiObject("SatelliteInfoPopup");
     kit::Element(root).Fill(0);
     auto* popup = root->AddComponent<SatelliteInfoPopup>();
-    kit::ImageElement panel = kit::Panel(root, "Panel").Size(640, 760);
+    kit::ImageElement panel = kit::Panel(root, "Panel").Size(640, 800);
     panel.object()->AddComponent<PanelFit>();
     kit::LabelElement name = kit::Label(panel, "", kit::TextStyle::Title).Name("Name");
     name.Dock(ui::RectTransform::Edge::Top, 60, sp.l).AutoSize();
     kit::LabelElement rarity = kit::Label(panel, "", kit::TextStyle::Small).Name("Rarity");
-    rarity.Anchor({0.5f, 1}).Size(560, 36).Pos(0, -sp.l - 64);
+    rarity.Anchor({0.5f, 1}).Size(560, 36).Pos(0, -sp.l - 64).Align(ui::HAlign::Center);
     kit::ImageElement tile = kit::Card(panel, "Tile").Anchor({0.5f, 1}).Size(240, 240).Pos(0, -150);
     GameObject* figure = ui::CreateUiObject("Figure", tile.transform());
     kit::Element(figure).Fill(0);
@@ -83,13 +83,15 @@ Template SatelliteInfoPopup::MakeTemplate() {
     kit::ImageElement content = kit::Card(panel, "Content").Anchor({0.5f, 1}).Size(560, SatelliteInfoPopup::kUnlockedHeight).Pos(0, -414);
     kit::LabelElement stats = kit::Label(content, "", kit::TextStyle::Body).Name("Stats");
     stats.Fill(ui::Padding{sp.m, sp.m, sp.s, sp.s}).Align(ui::HAlign::Left, ui::VAlign::Top).Wrap(true);
-    GameObject* locked_root = ui::CreateUiObject("LockedRoot", panel.transform());
-    kit::Element(locked_root).Anchor({0.5f, 0}).Size(560, 100).Pos(0, sp.l + 88);
+    GameObject* locked_root = ui::CreateUiObject("LockedRoot", content.transform());
+    kit::Element(locked_root).Anchor({0.5f, 0}).Size(520, 96).Pos(0, sp.s);
     kit::LabelElement hint = kit::Label(locked_root, "", kit::TextStyle::Body).Name("LockedHint");
     hint.Fill(0).Align(ui::HAlign::Center).Wrap(true).Color(th.palette.text_muted);
-    kit::ButtonElement equip = kit::FooterButton(panel, kit::Accent::Action, "Equip", 300);
+    // Equip beside the astronomy button; alone, the astronomy button takes the middle (Refresh).
+    kit::ButtonElement equip = kit::Button(panel, "", kit::Accent::Action, kit::ButtonKind::Primary).Name("Equip");
+    equip.Anchor({0.5f, 0}).Size(264, sp.button_height).Pos(-144, sp.l);
     kit::ButtonElement astronomy = kit::Button(panel, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Astronomy");
-    astronomy.Anchor({0.5f, 0}).Size(300, sp.button_height).Pos(0, sp.l);
+    astronomy.Anchor({0.5f, 0}).Size(264, sp.button_height).Pos(144, sp.l);
     if (ui::Label* c = astronomy.caption()) Loc::Set(*c, "UI.Satellites.Astronomy");
     kit::ButtonElement close = kit::CornerCloseButton(panel);
     popup->NameText = name.label();
@@ -216,6 +218,9 @@ void SatelliteInfoPopup::Refresh() {
   for (const KeyText& line : SatelliteTexts::Stats(s)) stats += (stats.empty() ? "" : "\n") + Lookup(line);
   Write(StatsText, stats);
   if (EquipButton) EquipButton->gameObject()->SetActive(owned);
+  if (AstronomyButton)
+    if (auto* r = AstronomyButton->gameObject()->GetComponent<ui::RectTransform>())
+      r->setAnchoredPosition({owned ? 144.0f : 0.0f, r->anchoredPosition().y});
   if (GameObject* r = LockedRoot.get()) r->SetActive(!owned);
   if (GameObject* content = Content.get())
     if (auto* rect = content->GetComponent<ui::RectTransform>())

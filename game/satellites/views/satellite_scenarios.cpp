@@ -1,5 +1,6 @@
 // The satellites' scenarios: the run in galaxy 3 with two satellites striking the planet, the
-// satellites panel with two of three slots filled, and the observatory popup half full.
+// satellites panel with two of three slots filled, the observatory popup half full and the info
+// popup of an owned and of a locked satellite.
 #include "engine/core/scene.h"
 #include "engine/platform/json_record.h"
 #include "engine/ui/canvas.h"
@@ -73,6 +74,26 @@ ORV_SCENARIO(ObservatoryPopupScenario, "observatory-popup",
     popups->ShowObservatoryPopup({}, false);
   });
   SceneManager::LoadScene("Scenario.Observatory");
+}
+
+ORV_SCENARIO(SatelliteInfoScenario, "satellite-info", "the info popup of an owned satellite not yet in orbit") {
+  SeedSatellites(ctx.prefs, 1);
+  SceneManager::Register("Scenario.SatelliteInfo", [](Scene&) {
+    ui::kit::MakeMainCamera();
+    gameui::GamePopupController::Create();
+    ShowSatelliteInfoPopup(SatelliteSystem::Config()->GetSatellite("orion_lance"), nullptr);
+  });
+  SceneManager::LoadScene("Scenario.SatelliteInfo");
+}
+
+ORV_SCENARIO(SatelliteInfoLockedScenario, "satellite-info-locked", "the info popup of a satellite still to be won") {
+  SeedSatellites(ctx.prefs, 1);
+  SceneManager::Register("Scenario.SatelliteInfoLocked", [](Scene&) {
+    ui::kit::MakeMainCamera();
+    gameui::GamePopupController::Create();
+    ShowSatelliteInfoPopup(SatelliteSystem::Config()->GetSatellite("perseus_hammer"), nullptr);
+  });
+  SceneManager::LoadScene("Scenario.SatelliteInfoLocked");
 }
 
 }  // namespace orv::satellites
