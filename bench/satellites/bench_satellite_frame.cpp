@@ -35,7 +35,10 @@ std::shared_ptr<const SatelliteConfig> TwoSatelliteSky() {
     SkyConstellation c;
     c.Id = id;
     c.SatelliteId = id;
-    c.Stars = {SkyStar{.Id = "k", .Key = std::string(id) + ".k", .Kind = SkyStarKind::Keystone}};
+    SkyStar& k = c.Stars.emplace_back();
+    k.Id = "k";
+    k.Key = std::string(id) + ".k";
+    k.Kind = SkyStarKind::Keystone;
     d.Constellations.push_back(c);
   }
   return std::make_shared<const SatelliteConfig>(d);
@@ -87,7 +90,7 @@ struct Run {
     ship.SetState({0, 0.5f + frame.CellSize() * static_cast<float>(built.DiskRadius + 1)}, {0, -1});
     if (!satellites) return;
     fleet = std::make_unique<SatelliteFleet>(SatelliteFleet::Inputs{
-        .config = SatelliteSystem::Config(), .planet = &frame, .ship_dps = [] { return 2000.0; }});
+        .config = SatelliteSystem::Config(), .planet = &frame, .ship_dps = [] { return 2000.0; }, .in_view = {}, .seed = 1});
     fleet->SetDiskRadiusCells(built.DiskRadius);
     fleet->RebuildAgents();
   }

@@ -22,11 +22,20 @@ KeyText SatelliteTexts::OfferMultiplier(double value) {
   return {"", {GameUtilities::FormatMultiplier(value)}};
 }
 
+namespace {
+// "+12.5%" (appended piece by piece: GCC 12 misreads a chain of + on strings as overlapping copies).
+std::string Plus(double percent) {
+  std::string out = "+";
+  out += SatelliteTexts::Percent2(percent);
+  out += '%';
+  return out;
+}
+}  // namespace
+
 std::vector<KeyText> SatelliteTexts::Stats(const SatelliteDefinition& s) {
-  std::vector<KeyText> lines = {
-      {"Popups.Satellite.StatDamage", {"+" + Percent2(SatelliteSystem::GetDamagePercent(&s)) + "%"}},
-      {"Popups.Satellite.StatCreditMult", {"+" + Percent2(SatelliteSystem::GetCreditMultPercent(&s)) + "%"}}};
-  const std::string flavour = "+" + Percent2(s.FlavourValuePercent) + "%";
+  std::vector<KeyText> lines = {{"Popups.Satellite.StatDamage", {Plus(SatelliteSystem::GetDamagePercent(&s))}},
+                                {"Popups.Satellite.StatCreditMult", {Plus(SatelliteSystem::GetCreditMultPercent(&s))}}};
+  const std::string flavour = Plus(s.FlavourValuePercent);
   if (s.Flavour == SatelliteFlavour::ShipDamage) lines.push_back({"Popups.Satellite.StatShipDamage", {flavour}});
   if (s.Flavour == SatelliteFlavour::ObservatoryIncome) lines.push_back({"Popups.Satellite.StatObservatory", {flavour}});
   return lines;

@@ -63,6 +63,8 @@ ORV_GAMEPLAY_FEATURE(Satellites) {
                   SatelliteStats::Reset();
                   return;
                 }
+                // A galaxy reached by any road (clear, travel, restore) unlocks at the next build.
+                SatelliteSystem::RefreshUnlock();
                 SatelliteStatsRules::Recompute();
                 if (!driver->Ship() || !planet || !planet->Grid()) return;
                 const int disk = run::PlanetGenerator::DiskRadius(planet->Grid()->Size(), run::SectorProgress::Current());

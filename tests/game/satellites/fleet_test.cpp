@@ -32,7 +32,7 @@ class FleetTest : public SatelliteTest {
     Fill(6);
     frame = run::PlanetFrame(grid.get(), 10.5f);
     fleet = std::make_unique<SatelliteFleet>(SatelliteFleet::Inputs{
-        .config = Sys::Config(), .planet = &frame, .ship_dps = [] { return 100.0; }});
+        .config = Sys::Config(), .planet = &frame, .ship_dps = [] { return 100.0; }, .in_view = {}, .seed = 1});
     fleet->SetDiskRadiusCells(6);
     grid->CellDestroyed.Connect([this](int, int, double, BlockKind) { ++broken; });
   }

@@ -95,7 +95,7 @@ TEST_F(PanelModelTest, TextsOfTheObservatoryAndTheInfoPopup) {
 
 TEST(OrbitRingTest, DashesFollowTheRadiusWithEightAtLeast) {
   const SatelliteConfigData cfg;
-  for (const auto [radius, dashes] : {std::pair{1.0f, 8}, std::pair{15.0f, 63}}) {
+  for (const auto& [radius, dashes] : {std::pair{1.0f, 8}, std::pair{15.0f, 63}}) {
     const OrbitRingGeometry g = BuildOrbitRing(cfg, radius);
     EXPECT_EQ(g.dashes, dashes) << radius;
     EXPECT_EQ(g.positions.size(), 21u * static_cast<std::size_t>(dashes));

@@ -36,7 +36,7 @@ TEST(SkyGraphTest, FirstIdWinsAndLaterKeyReplacesAcrossConstellations) {
 
 TEST(SkyGraphTest, EmptyConstellationHasNoKeystoneAndSlotPricesClamp) {
   SatelliteConfigData d;
-  d.Constellations.push_back(SkyConstellation{.Id = "void"});
+  d.Constellations.emplace_back().Id = "void";
   SatelliteConfig cfg(d);
   EXPECT_EQ(cfg.MainStarCount(cfg.GetConstellation("void")), 0);
   EXPECT_EQ(cfg.KeystoneOf(cfg.GetConstellation("void")), nullptr);
@@ -46,7 +46,7 @@ TEST(SkyGraphTest, EmptyConstellationHasNoKeystoneAndSlotPricesClamp) {
   cfg.Edit().SlotGemCosts.clear();
   EXPECT_EQ(cfg.GetSlotGemCost(1), 0);
   // An edit drops the index: a constellation added afterwards is found.
-  cfg.Edit().Constellations.push_back(SkyConstellation{.Id = "late"});
+  cfg.Edit().Constellations.emplace_back().Id = "late";
   EXPECT_NE(cfg.GetConstellation("late"), nullptr);
 }
 

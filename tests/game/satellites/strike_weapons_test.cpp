@@ -103,8 +103,11 @@ TEST_F(BomberTest, TwoShellsInOneCellGiveTwoLeadsAndNoCellTwiceInTheBlasts) {
   EXPECT_EQ(hits.size(), 22u);
   EXPECT_EQ(Leads(), 2);
   std::set<std::pair<int, int>> blast;
-  for (const auto& h : hits)
-    if (!h.Lead) EXPECT_TRUE(blast.insert({h.Cell.x, h.Cell.y}).second);
+  for (const auto& h : hits) {
+    if (!h.Lead) {
+      EXPECT_TRUE(blast.insert({h.Cell.x, h.Cell.y}).second);
+    }
+  }
 }
 
 TEST_F(BomberTest, BuryingFollowsTheInwardLineAndDepthZeroStays) {
