@@ -9,9 +9,13 @@ namespace orv::satellites {
 void PanelFit::LateUpdate() {
   auto* rect = gameObject()->GetComponent<ui::RectTransform>();
   if (!rect) return;
-  const float own = ContentHeight > 0 ? ContentHeight : rect->size().y;
-  const float room = rect->ParentRect().height - 2 * Padding;
-  const float k = own > 0 && room > 0 ? std::min(1.0f, room / own) : 1.0f;
+  const Rect parent = rect->ParentRect();
+  const float own_h = ContentHeight > 0 ? ContentHeight : rect->size().y;
+  const float own_w = ContentWidth > 0 ? ContentWidth : rect->size().x;
+  const float room_h = parent.height - 2 * Padding, room_w = parent.width - 2 * Padding;
+  float k = 1;
+  if (own_h > 0 && room_h > 0) k = std::min(k, room_h / own_h);
+  if (own_w > 0 && room_w > 0) k = std::min(k, room_w / own_w);
   const Vec3 s = transform()->localScale();
   if (s.x != k || s.y != k) transform()->setLocalScale({k, k, 1});
 }

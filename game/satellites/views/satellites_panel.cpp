@@ -64,7 +64,10 @@ SatellitesPanel* SatellitesPanel::Build(Transform* parent) {
   panel->overlay_ = overlay.object();
   GameObject* content = ui::CreateUiObject("Content", root->transform());
   kit::Element(content).Anchor({0.5f, 1}).Size(720, kContentHeight);
-  content->AddComponent<PanelFit>()->ContentHeight = kContentHeight;
+  auto* fit = content->AddComponent<PanelFit>();
+  fit->ContentHeight = kContentHeight;
+  fit->ContentWidth = 720;
+  fit->Padding = 12;
   kit::LabelElement title = kit::Label(content, "", kit::TextStyle::Title).Name("Title");
   title.Anchor({0.5f, 1}).Size(660, 60).Pos(0, -sp.m);
   if (ui::Label* l = title.label()) Loc::Set(*l, "UI.Satellites.Title");
