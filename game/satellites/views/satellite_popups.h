@@ -1,0 +1,81 @@
+#pragma once
+// The satellite popups: the satellite's info (its stats, equip or unequip, or the constellation
+// that wins it) and the observatory (its production, bonuses and multipliers, the collection, and
+// the next satellite offer). Both are built by code as the popup factory's templates.
+#include <functional>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/signal.h"
+#include "game/satellites/satellite_config.h"
+#include "game/ui/popup.h"
+
+namespace orv::ui {
+class Button;
+class Label;
+class Image;
+}  // namespace orv::ui
+namespace orv::gameui {
+class GamePopupController;
+}
+namespace orv::widgets {
+class NotificationUI;
+}
+
+namespace orv::satellites {
+
+// Sets the satellite popups' templates where they are unset.
+void InstallSatellitePopupTemplates(gameui::GamePopupController& popups);
+// Opens the info popup of a satellite; `on_astronomy` runs after it closed through its
+// astronomy button. False when no popup could open.
+bool ShowSatelliteInfoPopup(const SatelliteDefinition* satellite,
+                            std::function<void(const SatelliteDefinition*)> on_astronomy,
+                            gameui::Popup::Action on_complete = {});
+
+class SatelliteInfoPopup final : public gameui::Popup {
+ public:
+  static constexpr float kUnlockedHeight = 200, kLockedHeight = 240;
+  static Template MakeTemplate();
+  const SatelliteDefinition* Satellite = nullptr;
+  std::function<void(const SatelliteDefinition*)> OnAstronomyRequested;
+
+  Ref<ui::Label> NameText, RarityText, StatsText, EquipButtonText, LockedText;
+  Ref<GameObject> Figure, LockedOverlay, LockedRoot, Content;
+  Ref<ui::Button> EquipButton, AstronomyButton, CloseButton;
+
+  void Init(Action on_complete) override;
+  void Refresh();
+  void OnEquipClicked();
+  void OnAstronomyClicked();
+  void OnCloseClicked();
+
+ private:
+  ScopedConnection changed_;
+};
+
+class ObservatoryPopup final : public gameui::Popup {
+ public:
+  static Template MakeTemplate();
+  Ref<ui::Label> CapacityText, RateText, TimeToFullText, StarBonusText, SatelliteBonusText, OfferMultText,
+      LargeOfferMultText, TotalMultText, TotalRewardText;
+  Ref<ui::Button> CollectButton, CloseButton;
+  Ref<widgets::NotificationUI> CollectNotification;
+  // The offer card shows the next offer the player does not own (none after both).
+  Ref<GameObject> OfferCard;
+  Ref<ui::Label> OfferTitleText, OfferMultiplierText, OfferCurrencyText, OfferGemsText;
+  Ref<ui::Button> OfferButton;
+
+  void Init(Action on_complete) override;
+  void Update() override;
+  void Refresh();
+  void OnCollectClicked();
+  void OnCloseClicked();
+  int refreshCount() const { return refreshes_; }
+
+ private:
+  ScopedConnection changed_, boosts_;
+  std::int64_t last_second_ = -1;
+  int refreshes_ = 0;
+};
+
+}  // namespace orv::satellites
