@@ -98,8 +98,8 @@ bool PurchaseController::OnPurchaseClicked(const std::string& requested) {
     if (!*alive) return;
     switch (r.outcome) {
       case store::PurchaseOutcome::Purchased:
-        return Verify(r.transaction, Origin::Purchase, [this, alive, product](bool granted) {
-          if (*alive) EndRequest(product, granted ? std::nullopt : std::optional(PurchaseFailure::Pending));
+        return Verify(r.transaction, Origin::Purchase, [this, alive, product](std::optional<PurchaseFailure> f) {
+          if (*alive) EndRequest(product, f);
         });
       case store::PurchaseOutcome::Cancelled:
         return EndRequest(product, PurchaseFailure::Cancelled);
@@ -118,14 +118,17 @@ void PurchaseController::EndRequest(const std::string& product, std::optional<Pu
   if (failure) PurchaseFailed.Emit(product, *failure);
 }
 
-void PurchaseController::Verify(store::StoreTransaction tx, Origin origin, std::function<void(bool)> done) {
+void PurchaseController::Verify(store::StoreTransaction tx, Origin origin,
+                                std::function<void(std::optional<PurchaseFailure>)> done) {
   verifier_.Verify(tx, [this, alive = alive_, tx, origin, done](VerifyAnswer a) {
     if (!*alive) return;
     bool granted = false;
+    std::optional<PurchaseFailure> failure;
     switch (a.kind) {
       case VerifyAnswer::Kind::Verified:
         if (a.grant) granted = GrantOnce(tx, origin != Origin::Restore);
         else log::Info(kOwner, "'" + tx.product_id + "' was granted on another device already");
+        if (!granted && origin != Origin::Restore) failure = PurchaseFailure::Pending;
         if (origin != Origin::Restore) {
           store_.Finish(tx.transaction_id);
           if (a.grant) FinishWithServer(tx.transaction_id);
@@ -143,14 +146,15 @@ void PurchaseController::Verify(store::StoreTransaction tx, Origin origin, std::
         // The server will never take this receipt: the store stops offering it, nothing is granted.
         log::Warn(kOwner, "the server refused the receipt of '" + tx.product_id + "' (" + a.code + "); not granted");
         if (origin != Origin::Restore) store_.Finish(tx.transaction_id);
-        if (origin == Origin::Purchase) PurchaseFailed.Emit(tx.product_id, PurchaseFailure::Refused);
+        failure = PurchaseFailure::Refused;
         break;
       case VerifyAnswer::Kind::Unreachable:
         // Left open with the store: verified and granted at the next start.
         log::Warn(kOwner, "the receipt of '" + tx.product_id + "' could not be verified now; it waits");
+        failure = PurchaseFailure::Pending;
         break;
     }
-    if (done) done(granted || (a.kind == VerifyAnswer::Kind::Verified && origin == Origin::Restore));
+    if (done) done(failure);
   });
 }
 
@@ -194,7 +198,7 @@ void PurchaseController::ResumeUnfinished() {
       if (--*left == 0) resuming_ = false;
       continue;
     }
-    Verify(tx, Origin::Resume, [this, alive = alive_, left](bool) {
+    Verify(tx, Origin::Resume, [this, alive = alive_, left](std::optional<PurchaseFailure>) {
       if (*alive && --*left == 0) resuming_ = false;
     });
   }
@@ -215,7 +219,7 @@ void PurchaseController::RestorePurchases(std::function<void(int)> done) {
         if (--*left == 0 && done) done(*granted);
         continue;
       }
-      Verify(tx, Origin::Restore, [this, alive, tx, left, granted, done](bool) {
+      Verify(tx, Origin::Restore, [this, alive, tx, left, granted, done](std::optional<PurchaseFailure>) {
         if (!*alive) return;
         if (WasGranted(tx.transaction_id)) ++*granted;
         if (--*left == 0 && done) done(*granted);

@@ -66,7 +66,8 @@ class PurchaseController {
 
  private:
   enum class Origin { Purchase, Resume, Restore };
-  void Verify(store::StoreTransaction tx, Origin origin, std::function<void(bool granted)> done);
+  // `done` gets why nothing was granted, or nothing when it was.
+  void Verify(store::StoreTransaction tx, Origin origin, std::function<void(std::optional<PurchaseFailure>)> done);
   bool GrantOnce(const store::StoreTransaction& tx, bool owe_finish);
   void FinishWithServer(const std::string& transaction_id);
   void EndRequest(const std::string& product, std::optional<PurchaseFailure> failure);
