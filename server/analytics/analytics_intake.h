@@ -2,19 +2,19 @@
 // The body of POST /analytics: {"events": [{"name", "ts", "params"}...]}. Outside input: a batch
 // holds at most kMaxEvents events, names are lower snake_case, parameters are flat (text, integer,
 // number or flag) and bounded; a batch with any event out of form is refused whole, so the
-// client drops it instead of sending it again.
-#include <optional>
+// client drops it instead of sending it again. Read in one streaming pass that writes the
+// normalised list as it goes (flags as 1 and 0, members in the order name, ts, params): batches
+// are the server's busiest input, and no tree of the body is built.
 #include <string>
-#include <vector>
-
-#include "engine/platform/json_record.h"
-#include "server/analytics/analytics_store.h"
+#include <string_view>
 
 namespace orv::server {
 
 struct AnalyticsBatch {
-  std::vector<AnalyticsEvent> events;
-  std::string error;  // set when refused
+  std::string events_json;  // the normalised list, compact
+  std::size_t count = 0;
+  std::string error;        // set when refused
+  bool not_json = false;    // the body is not a JSON object
   bool too_large = false;
 };
 
@@ -25,7 +25,7 @@ class AnalyticsIntake {
   static constexpr std::size_t kMaxNameChars = 64;
   static constexpr std::size_t kMaxTextChars = 256;
 
-  static AnalyticsBatch Read(const Json& body);
+  static AnalyticsBatch Read(std::string_view body);
 };
 
 }  // namespace orv::server

@@ -1,26 +1,35 @@
 #include "server/analytics/analytics_store.h"
 
+#include "engine/platform/json_record.h"
+
 namespace orv::server {
 
-void AnalyticsStore::Append(const std::string& uid, const std::vector<AnalyticsEvent>& events, std::int64_t now_ms) {
-  if (events.empty()) return;
+void AnalyticsStore::Append(const std::string& uid, const std::string& events_json, std::int64_t count,
+                            std::int64_t now_ms) {
+  if (count <= 0) return;
   db_->Write(
       [&](SqlTx& tx) {
-        for (const auto& e : events)
-          tx.Exec("INSERT INTO analytics_events(uid, name, params, client_ms, received_ms) VALUES (?, ?, ?, ?, ?)",
-                  {uid, e.name, e.params_json, e.client_ms, now_ms});
+        tx.Exec("INSERT INTO analytics_batches(uid, event_count, events, received_ms) VALUES (?, ?, ?, ?)",
+                {uid, count, events_json, now_ms});
       },
       Flush::Unflushed);
 }
 
-std::vector<StoredAnalyticsEvent> AnalyticsStore::OfUser(const std::string& uid, int limit) {
+std::vector<StoredAnalyticsEvent> AnalyticsStore::OfUser(const std::string& uid, std::size_t limit) {
   std::vector<StoredAnalyticsEvent> out;
+  std::vector<SqlRow> rows;
   db_->Read([&](SqlTx& tx) {
-    for (const auto& r : tx.Query("SELECT uid, name, params, client_ms, received_ms FROM analytics_events WHERE uid = ? "
-                                  "ORDER BY id LIMIT ?",
-                                  {uid, std::int64_t{limit}}))
-      out.push_back({r.S(0), r.S(1), r.S(2), r.I(3), r.I(4)});
+    rows = tx.Query("SELECT events, received_ms FROM analytics_batches WHERE uid = ? ORDER BY id", {uid});
   });
+  for (const auto& r : rows) {
+    const auto list = ParseJson(r.S(0));
+    if (!list || !list->is_array()) continue;
+    for (const auto& e : *list) {
+      if (out.size() >= limit) return out;
+      out.push_back({uid, e.value("name", ""), e.contains("params") ? e["params"].dump() : "{}", e.value("ts", std::int64_t{0}),
+                     r.I(1)});
+    }
+  }
   return out;
 }
 

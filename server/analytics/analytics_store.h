@@ -1,8 +1,9 @@
 #pragma once
-// The analytics events the game sends, stored as received: one row per event with its account,
-// name, parameters (compact JSON) and the device's time. A batch is one transaction, committed
-// without waiting for the disk flush (see Flush): a power loss may drop the last batches, which
-// analytics can afford, and the writes do not hold the writer lane. Rows go with their account.
+// The analytics events the game sends, stored as received: one row per batch with its account,
+// its events (a JSON list of {"name", "ts", "params"}, as the intake normalised them) and their
+// count, so a batch costs one insert. A batch is committed without waiting for the disk flush
+// (see Flush): a power loss may drop the last batches, which analytics can afford, and the writes
+// do not hold the writer lane. Rows go with their account.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,12 +12,6 @@
 #include "server/storage/sql_db.h"
 
 namespace orv::server {
-
-struct AnalyticsEvent {
-  std::string name;
-  std::string params_json;  // an object
-  std::int64_t client_ms = 0;
-};
 
 struct StoredAnalyticsEvent {
   std::string uid, name, params_json;
@@ -27,9 +22,9 @@ class AnalyticsStore {
  public:
   explicit AnalyticsStore(std::unique_ptr<SqlDb> db) : db_(std::move(db)) {}
 
-  void Append(const std::string& uid, const std::vector<AnalyticsEvent>& events, std::int64_t now_ms);
-  // The account's events, oldest first (for tests and the operator).
-  std::vector<StoredAnalyticsEvent> OfUser(const std::string& uid, int limit);
+  void Append(const std::string& uid, const std::string& events_json, std::int64_t count, std::int64_t now_ms);
+  // The account's events, oldest first, at most `limit` (for tests and the operator).
+  std::vector<StoredAnalyticsEvent> OfUser(const std::string& uid, std::size_t limit);
 
  private:
   std::unique_ptr<SqlDb> db_;

@@ -578,14 +578,13 @@ void GameServer::InstallRoutes() {
                   return SendJson(res, 429, Dump({{"success", false}, {"error", "RATE_LIMITED"}, {"retryAfterMs", d.retry_after_ms}}));
                 }
                 if (req.body.size() > kMaxAnalyticsBodyBytes) return SendJson(res, 413, ErrorBody("BATCH_TOO_LARGE"));
-                const auto body = BodyObject(req);
-                if (!body) return SendJson(res, 400, ErrorBody("INVALID_REQUEST", "The body must be a JSON object"));
-                const AnalyticsBatch batch = AnalyticsIntake::Read(*body);
+                const AnalyticsBatch batch = AnalyticsIntake::Read(req.body);
+                if (batch.not_json) return SendJson(res, 400, ErrorBody("INVALID_REQUEST", "The body must be a JSON object"));
                 if (batch.too_large) return SendJson(res, 413, ErrorBody("BATCH_TOO_LARGE", batch.error));
                 if (!batch.error.empty()) return SendJson(res, 400, ErrorBody("INVALID_EVENT", batch.error));
-                analytics_->Append(v.user.uid, batch.events, now);
-                SendJson(res, 200, Dump({{"success", true}, {"stored", batch.events.size()}}));
-              }), http::Lane::Worker);
+                analytics_->Append(v.user.uid, batch.events_json, static_cast<std::int64_t>(batch.count), now);
+                SendJson(res, 200, Dump({{"success", true}, {"stored", batch.count}}));
+              }), http::Lane::Write);  // it waits for the writer's commit, which holds no worker there
 }
 
 }  // namespace orv::server

@@ -22,7 +22,8 @@ Json Batch(std::size_t n) {
 
 class AnalyticsApi : public ::testing::Test {
  protected:
-  TestServer t;
+  // Only the flood test meets the account's limit.
+  TestServer t{[](ServerSettings& s) { s.rates.analytics_per_account = BucketRule{100000, 100000}; }};
   TestServer::Session player = t.Anonymous();
   std::size_t Stored(const std::string& uid) { return t.server().analytics()->OfUser(uid, 1000).size(); }
 };
@@ -45,6 +46,17 @@ TEST_F(AnalyticsApi, ABatchIsStoredForTheCallerWithItsParameters) {
   EXPECT_EQ(rows[0].params_json,
             R"({"currency_type":"gem","currency_amount":20,"batched_count":3,"value":0.5,"rewarded":1})");
   EXPECT_EQ(rows[1].params_json, "{}");
+
+  // Texts come back as they were sent, quotes, escapes and all.
+  const std::string odd = "say \"hi\"\n\\ \u00e9";
+  ASSERT_EQ(t.Post("/analytics", Json{{"events", {Event("note", {{"text", odd}, {"x", 1.25e-3}})}}}, player.id_token).status,
+            200);
+  const auto again = t.server().analytics()->OfUser(player.uid, 10);
+  ASSERT_EQ(again.size(), 3u);
+  const auto params = ParseJson(again[2].params_json);
+  ASSERT_TRUE(params);
+  EXPECT_EQ((*params)["text"], odd);
+  EXPECT_DOUBLE_EQ((*params)["x"].get<double>(), 1.25e-3);
 }
 
 TEST_F(AnalyticsApi, OversizeAndJunkBatchesAreRefusedWholeAndStoreNothing) {
@@ -76,6 +88,17 @@ TEST_F(AnalyticsApi, OversizeAndJunkBatchesAreRefusedWholeAndStoreNothing) {
       {"an overlong text", long_text.dump(), 400, "INVALID_EVENT"},
       {"41 parameters", many_params.dump(), 400, "INVALID_EVENT"},
       {"no time", no_ts.dump(), 400, "INVALID_EVENT"},
+      {"a member beside events", R"({"events":[],"extra":1})", 400, "INVALID_EVENT"},
+      {"a member beside name, ts and params", R"({"events":[{"name":"a","ts":1,"uid":"x"}]})", 400, "INVALID_EVENT"},
+      {"a name twice", R"({"events":[{"name":"a","name":"b","ts":1}]})", 400, "INVALID_EVENT"},
+      {"params as a list", R"({"events":[{"name":"a","ts":1,"params":[1]}]})", 400, "INVALID_EVENT"},
+      {"a list parameter", R"({"events":[{"name":"a","ts":1,"params":{"x":[1]}}]})", 400, "INVALID_EVENT"},
+      {"a null parameter", R"({"events":[{"name":"a","ts":1,"params":{"x":null}}]})", 400, "INVALID_EVENT"},
+      {"a number beyond 64 bits", R"({"events":[{"name":"a","ts":1,"params":{"x":18446744073709551615}}]})", 400,
+       "INVALID_EVENT"},
+      {"a negative time", R"({"events":[{"name":"a","ts":-1}]})", 400, "INVALID_EVENT"},
+      {"events not a list", R"({"events":{"name":"a"}})", 400, "INVALID_EVENT"},
+      {"a bare number", "7", 400, "INVALID_REQUEST"},
   };
   for (const Case& c : cases) {
     const Answer a = t.Post("/analytics", c.body, player.id_token);
@@ -88,7 +111,10 @@ TEST_F(AnalyticsApi, OversizeAndJunkBatchesAreRefusedWholeAndStoreNothing) {
   EXPECT_EQ(t.Post("/analytics", Batch(1), "not-a-token").status, 401);
 }
 
-TEST_F(AnalyticsApi, AFloodFromOneAccountIsHeldWhileOthersStillSend) {
+TEST(AnalyticsApiLimit, AFloodFromOneAccountIsHeldWhileOthersStillSend) {
+  TestServer t;
+  const auto player = t.Anonymous();
+  auto Stored = [&](const std::string& uid) { return t.server().analytics()->OfUser(uid, 1000).size(); };
   const auto rule = t.server().settings().rates.analytics_per_account;
   int accepted = 0, limited = 0;
   for (int i = 0; i < static_cast<int>(rule.capacity) + 10; ++i) {
