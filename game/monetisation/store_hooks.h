@@ -17,7 +17,7 @@ struct StoreEvents {
 };
 
 struct StorePrice {
-  std::string price;     // "0.99", as the store gives it
+  std::string price;     // "$0.99", as the store gives it
   std::string currency;  // ISO 4217
 };
 

@@ -6,6 +6,7 @@
 #include "engine/platform/codec.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/ui/font.h"
 #include "game/analytics/analytics_controller.h"
 #include "game/analytics/tracking_controller.h"
 #include "game/localization/localization.h"
@@ -134,7 +135,7 @@ void CommerceServices::Build() {
                                                  [] { return clock::UnixMillis(); });
   store_->SetConfirmer([](const store::StoreProduct& p, std::function<void(bool)> answer) {
     PopupFactory::ShowConfirm(Loc::Get("Store.Confirm.Title"),
-                              Loc::Get("Store.Confirm.Body", p.price_text + " " + p.currency),
+                              Loc::Get("Store.Confirm.Body", Loc::PriceForFont(p.price_text, p.currency, ui::fonts::Default().get())),
                               Loc::Get("Store.Confirm.Buy"), Loc::Get("Store.Confirm.Cancel"), std::move(answer));
   });
   verifier_ = std::make_unique<ServerReceiptVerifier>(*online->functions());

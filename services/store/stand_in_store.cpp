@@ -10,6 +10,15 @@ namespace {
 constexpr const char* kOwner = "Store";
 constexpr std::size_t kMaxLedgerEntries = 4096;
 
+// The price as a store shows it to the player, with the currency's sign where it has a common one.
+std::string LocalisedPrice(const std::string& currency, std::int64_t micros) {
+  const std::string amount = FormatPriceMicros(micros);
+  if (currency == "USD") return "$" + amount;
+  if (currency == "EUR") return "\u20ac" + amount;
+  if (currency == "GBP") return "\u00a3" + amount;
+  return currency + " " + amount;
+}
+
 Json TransactionJson(const StoreTransaction& t) {
   return {{"tid", t.transaction_id}, {"pid", t.product_id}, {"receipt", t.receipt}};
 }
@@ -93,7 +102,7 @@ std::optional<StoreProduct> StandInStore::Product(const std::string& id) const {
   p.id = def->id;
   p.currency = price->currency;
   p.price_micros = price->amount_micros;
-  p.price_text = FormatPriceMicros(price->amount_micros);
+  p.price_text = LocalisedPrice(price->currency, price->amount_micros);
   p.consumable = def->consumable;
   p.available = ready_;
   return p;

@@ -12,7 +12,7 @@ namespace orv::store {
 
 struct StoreProduct {
   std::string id;
-  std::string price_text;  // "0.99"
+  std::string price_text;  // localised, as the store shows it: "$0.99"
   std::string currency;    // ISO 4217
   std::int64_t price_micros = 0;
   bool consumable = true;

@@ -64,7 +64,7 @@ ORV_SCENARIO(PrestigePopupScenario, "prestige-popup",
   SeedPrestigeState();
   PlayerData::GrantPrestigeBoost2();
   // A stand-in store: the price on the card, and a purchase that grants the pack at once.
-  StoreFront::PriceOf = [](const std::string&) { return std::optional<StorePrice>(StorePrice{"9.99", "USD"}); };
+  StoreFront::PriceOf = [](const std::string&) { return std::optional<StorePrice>(StorePrice{"$9.99", "USD"}); };
   StoreFront::Purchase = [](const std::string& product) {
     if (product == progression::PrestigeInfoPopup::kEpicPack) PlayerData::GrantPrestigeBoost3();
     else PlayerData::GrantPrestigeBoost2();

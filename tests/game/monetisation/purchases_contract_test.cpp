@@ -96,7 +96,7 @@ class PurchasesContract : public test::StateTest {
 
 TEST_F(PurchasesContract, ABoughtProductIsGrantedOnceAfterTheServersVerification) {
   auto i = NewInstall();
-  EXPECT_EQ(StoreFront::Price("brasko.gem1")->price, "0.99");
+  EXPECT_EQ(StoreFront::Price("brasko.gem1")->price, "$0.99");
   EXPECT_EQ(StoreFront::Price("brasko.gem1")->currency, "USD");
   int tracked = 0;
   ScopedConnection t = TrackingController::PurchaseCompleted.Connect(

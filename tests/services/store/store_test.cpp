@@ -135,7 +135,7 @@ TEST_F(StandInStoreTest, APurchaseConfirmedIsPaidWithASignedReceiptAndStaysOpenU
     answer = std::move(a);
   });
   Buy("brasko.gem1");
-  EXPECT_EQ(shown, "1.09 EUR");
+  EXPECT_EQ(shown, "\u20ac1.09 EUR");
   EXPECT_TRUE(results.empty()) << "nothing is paid before the player confirms";
   answer(true);
   ASSERT_EQ(results.size(), 1u);
