@@ -27,6 +27,7 @@
 #include "engine/platform/codec.h"
 #include "engine/platform/log.h"
 #include "game/state/save_payload.h"
+#include "server/analytics/analytics_intake.h"
 #include "server/auth/jwt.h"
 #include "server/auth/password.h"
 #include "server/http/game_server.h"
@@ -180,7 +181,8 @@ struct Bench {
     std::ofstream(s.events_file) << R"({"alwaysOn": true, "tournament": {"bucketSize": 100,
         "submitSpacingSeconds": 0, "growth": {"perHour": 1000000, "slack": 1000000}}})";
     for (BucketRule* b : {&s.rates.per_address, &s.rates.auth_per_address, &s.rates.signup_per_address,
-                          &s.rates.signin_per_account, &s.rates.functions_per_account, &s.rates.saves_per_account})
+                          &s.rates.signin_per_account, &s.rates.functions_per_account, &s.rates.saves_per_account,
+                          &s.rates.analytics_per_account})
       *b = BucketRule{1e12, 1e12};
     server = std::make_unique<GameServer>(s);
     server->Start();
@@ -315,6 +317,30 @@ void BM_SubmitTournamentScore(benchmark::State& state) {
                 b.tokens[c % kMaxUsers]);
   });
 }
+// A batch of 50 events as the client's queue sends it, each connection for its own account.
+std::string AnalyticsBatchBody() {
+  std::string events;
+  for (int i = 0; i < 50; ++i) {
+    if (i) events += ',';
+    events += R"({"name":"earn_virtual_currency","ts":)" + std::to_string(1800000000000LL + i) +
+              R"(,"params":{"currency_type":"gem","currency_amount":20,"source_name":"attack_milestone",)"
+              R"("balance_after":1250,"batched_count":3,"session_number":12,"playtime_sec":3600,"planet_index":41,)"
+              R"("galaxy_index":2,"game_session_id":1800000000123}})";
+  }
+  return R"({"events":[)" + events + "]}";
+}
+void BM_Analytics(benchmark::State& state) {
+  auto& b = TheBench();
+  static const std::string body = AnalyticsBatchBody();
+  Route(state, "analytics", [&b](int c, std::int64_t) { return Post("/analytics", body, b.tokens[c % kMaxUsers]); });
+}
+// The intake's share of one batch, on one thread: reading the body and judging its 50 events.
+void BM_AnalyticsIntake(benchmark::State& state) {
+  const std::string body = AnalyticsBatchBody();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(AnalyticsIntake::Read(body).count);
+  }
+}
 // Production-cost hashing: beyond what the hashing pool holds, answers are "busy, retry".
 void BM_SignIn(benchmark::State& state) {
   Route(state, "signIn", [](int c, std::int64_t) {
@@ -363,6 +389,8 @@ BENCHMARK(BM_Time)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(ben
 BENCHMARK(BM_LoadCloudSave)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveCloudSave)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubmitTournamentScore)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyticsIntake);
+BENCHMARK(BM_Analytics)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignIn)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HealthzBesideIdleConnections)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HealthzWhileHashingIsSaturated)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

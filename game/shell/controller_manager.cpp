@@ -1,3 +1,4 @@
+#include "game/shell/commerce_services.h"
 #include "game/shell/controller_manager.h"
 
 #include "engine/core/application.h"
@@ -108,6 +109,7 @@ ControllerManager* ControllerManager::Create() {
   root->remote_config_ = go->AddComponent<RemoteConfigBoot>();
   go->AddComponent<SaveHealthController>();
   root->online_ = go->AddComponent<online::OnlineServices>();
+  root->commerce_ = go->AddComponent<CommerceServices>();
   go->AddComponent<online::CountryFlagController>();
 
   const std::string server = ServerAddress();
@@ -200,6 +202,7 @@ void ControllerManager::RestartGame() {
   }
 ORV_SERVICE(User, online::UserService, user_)
 ORV_SERVICE(Online, online::OnlineServices, online_)
+ORV_SERVICE(Commerce, CommerceServices, commerce_)
 ORV_SERVICE(Time, TimeController, time_)
 ORV_SERVICE(SceneLoading, SceneLoadingController, scene_loading_)
 ORV_SERVICE(Session, SessionController, session_)

@@ -14,6 +14,7 @@ class UserService;
 class OnlineServices;
 }
 class AudioController;
+class CommerceServices;
 class GameResources;
 class NotificationController;
 class RemoteConfigBoot;
@@ -58,6 +59,7 @@ class ControllerManager final : public Component {
   static AudioController* Audio();
   static SettingsController* Settings();
   static VibrationController* Vibration();
+  static CommerceServices* Commerce();
 
   // Back to the starter scene with a fresh root. Nothing in the game calls it.
   void RestartGame();
@@ -80,6 +82,7 @@ class ControllerManager final : public Component {
   Ref<AudioController> audio_;
   Ref<SettingsController> settings_;
   Ref<VibrationController> vibration_;
+  Ref<CommerceServices> commerce_;
 };
 
 }  // namespace orv

@@ -154,7 +154,7 @@ bool PlayerData::TrySpendPrestige(std::int64_t amount, const std::string& sink, 
   d.Prestige -= amount;
   Save();
   PrestigeChanged.Emit(d.Prestige);
-  GameEvents::SpendVirtualCurrency("prestige", amount, sink, d.Prestige, upgrade_id, level_after, "");
+  GameEvents::SpendVirtualCurrency("prestige", amount, sink, d.Prestige, upgrade_id, level_after);
   return true;
 }
 
@@ -252,7 +252,7 @@ bool PlayerData::TrySpendDarkMatter(std::int64_t amount, const std::string& sink
   d.DarkMatter -= amount;
   Save();
   DarkMatterChanged.Emit(d.DarkMatter);
-  GameEvents::SpendVirtualCurrency("dark_matter", amount, sink, d.DarkMatter, upgrade_id, level_after, "");
+  GameEvents::SpendVirtualCurrency("dark_matter", amount, sink, d.DarkMatter, upgrade_id, level_after);
   return true;
 }
 

@@ -191,7 +191,7 @@ bool PlayerData::TrySpendGems(std::int64_t amount, const std::string& sink) {
   Save();
   GemsChanged.Emit(d.Gems);
   GemsSpent.Emit(amount);
-  GameEvents::SpendVirtualCurrency("gem", amount, sink, d.Gems, "", 0, "");
+  GameEvents::SpendVirtualCurrency("gem", amount, sink, d.Gems);
   return true;
 }
 

@@ -79,6 +79,9 @@ struct SavedKeys {
   static constexpr const char* kUser = "current_user";
   static constexpr const char* kUserHash = "current_user_hash";
   static constexpr const char* kSettings = "settings_v2";
+  static constexpr const char* kStoreGranted = "orvantis.store.granted";
+  static constexpr const char* kStandInStoreLedger = "standin_store.ledger";
+  static constexpr const char* kAnalyticsQueue = "analytics.queue";
 };
 
 // The integers of the run's position, with the value a store without them reads as and the range

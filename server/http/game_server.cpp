@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/platform/log.h"
+#include "server/analytics/analytics_intake.h"
 #include "server/core/address_group.h"
 
 namespace orv::server {
@@ -151,6 +152,25 @@ events::EventsConfig LoadEventSchedule(const std::string& path) {
   return *c;
 }
 
+// One database handle for the events, the purchases and the analytics, each store owning a view.
+class SharedSqlDb final : public SqlDb {
+ public:
+  explicit SharedSqlDb(std::shared_ptr<SqlDb> db) : db_(std::move(db)) {}
+  void Read(const std::function<void(SqlTx&)>& f) override { db_->Read(f); }
+  void Write(const std::function<void(SqlTx&)>& f, Flush flush) override { db_->Write(f, flush); }
+
+ private:
+  std::shared_ptr<SqlDb> db_;
+};
+
+std::optional<store::ProductCatalogue> LoadProducts(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  std::string error;
+  auto c = store::ProductCatalogue::Load(path, &error);
+  if (!c) throw StorageError("store products " + path + ": " + error);
+  return c;
+}
+
 }  // namespace
 
 GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Storage> storage,
@@ -175,9 +195,15 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Stora
     }
   }
   if (events_db) {
-    events_ = std::make_unique<EventEngine>(std::make_unique<EventStore>(std::move(events_db)), *storage_,
+    std::shared_ptr<SqlDb> db = std::move(events_db);
+    events_ = std::make_unique<EventEngine>(std::make_unique<EventStore>(std::make_unique<SharedSqlDb>(db)), *storage_,
                                             std::move(schedule), now_);
     events_->RegisterWith(functions_);
+    purchase_store_ = std::make_unique<PurchaseStore>(std::make_unique<SharedSqlDb>(db));
+    purchase_functions_ = std::make_unique<PurchaseFunctions>(*purchase_store_, settings_.store_receipt_key,
+                                                              LoadProducts(settings_.products_file));
+    purchase_functions_->RegisterWith(functions_);
+    analytics_ = std::make_unique<AnalyticsStore>(std::make_unique<SharedSqlDb>(db));
   }
   InstallRoutes();
 }
@@ -537,6 +563,28 @@ void GameServer::InstallRoutes() {
     SendJson(res, reply.status, reply.body);
   });
   http_->Add(std::move(fn_route));
+
+  // --- analytics: batches of the game's events, stored per account ---
+  constexpr std::size_t kMaxAnalyticsBodyBytes = 256 * 1024;
+  http_->Post("/analytics", route([this, kMaxAnalyticsBodyBytes](const Request& req, Response& res, const std::string&) {
+                if (!analytics_) return SendJson(res, 503, ErrorBody("ANALYTICS_UNAVAILABLE"));
+                const auto v = auth_->Verify(BearerToken(req));
+                if (v.status == VerifiedCaller::Status::Deleted) return SendJson(res, 410, ErrorBody("ACCOUNT_DELETED"));
+                if (v.status != VerifiedCaller::Status::Valid) return SendJson(res, 401, ErrorBody("UNAUTHORIZED"));
+                const std::int64_t now = now_();
+                if (const auto d = limiter_.Take("analytics:" + v.user.uid, settings_.rates.analytics_per_account, now);
+                    !d.allowed) {
+                  res.SetHeader("Retry-After", std::to_string((d.retry_after_ms + 999) / 1000));
+                  return SendJson(res, 429, Dump({{"success", false}, {"error", "RATE_LIMITED"}, {"retryAfterMs", d.retry_after_ms}}));
+                }
+                if (req.body.size() > kMaxAnalyticsBodyBytes) return SendJson(res, 413, ErrorBody("BATCH_TOO_LARGE"));
+                const AnalyticsBatch batch = AnalyticsIntake::Read(req.body);
+                if (batch.not_json) return SendJson(res, 400, ErrorBody("INVALID_REQUEST", "The body must be a JSON object"));
+                if (batch.too_large) return SendJson(res, 413, ErrorBody("BATCH_TOO_LARGE", batch.error));
+                if (!batch.error.empty()) return SendJson(res, 400, ErrorBody("INVALID_EVENT", batch.error));
+                analytics_->Append(v.user.uid, batch.events_json, static_cast<std::int64_t>(batch.count), now);
+                SendJson(res, 200, Dump({{"success", true}, {"stored", batch.count}}));
+              }), http::Lane::Write);  // it waits for the writer's commit, which holds no worker there
 }
 
 }  // namespace orv::server

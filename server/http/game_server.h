@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "server/analytics/analytics_store.h"
 #include "server/auth/auth_service.h"
 #include "server/cloudsave/cloud_save.h"
 #include "server/events/event_engine.h"
@@ -16,6 +17,7 @@
 #include "server/http/http_front.h"
 #include "server/mail/mailer.h"
 #include "server/profile/player_profile.h"
+#include "server/purchases/purchase_functions.h"
 #include "server/core/rate_limiter.h"
 #include "server/settings/remote_config.h"
 #include "server/core/server_clock.h"
@@ -49,6 +51,9 @@ class GameServer {
   RateLimiter& limiter() { return limiter_; }
   // The tournament's and the event modes' engine; none when the database cannot hold it.
   EventEngine* events() { return events_.get(); }
+  // The stores of receipts and analytics events; none when the database cannot hold them.
+  PurchaseStore* purchases() { return purchase_store_.get(); }
+  AnalyticsStore* analytics() { return analytics_.get(); }
   // The front itself, for benchmarks and tests that add routes of their own before Start.
   http::Front& http() { return *http_; }
 
@@ -71,6 +76,9 @@ class GameServer {
   std::unique_ptr<CloudSaveFunctions> cloud_save_;
   std::unique_ptr<ProfileFunctions> profiles_;
   std::unique_ptr<EventEngine> events_;
+  std::unique_ptr<PurchaseStore> purchase_store_;
+  std::unique_ptr<PurchaseFunctions> purchase_functions_;
+  std::unique_ptr<AnalyticsStore> analytics_;
   FunctionRegistry functions_;
   RemoteConfig config_;
   std::unique_ptr<http::Front> http_;

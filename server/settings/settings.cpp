@@ -100,6 +100,19 @@ bool Apply(ServerSettings& s, const std::string& name, const Json& v, std::strin
     const auto* t = need_string();
     if (!t) return false;
     s.events_file = *t;
+  } else if (name == "products") {
+    const auto* t = need_string();
+    if (!t) return false;
+    s.products_file = *t;
+  } else if (name == "store_receipt_key") {
+    const auto* t = need_string();
+    if (!t) return false;
+    auto key = codec::Base64Decode(*t);
+    if (!key || key->size() < kMinKeyBytes) {
+      error = "store_receipt_key must be Base64 of at least 32 bytes";
+      return false;
+    }
+    s.store_receipt_key = std::move(*key);
   } else if (name == "threads") {
     if (!need_int(1, 256, n)) return false;
     s.threads = static_cast<int>(n);
@@ -217,6 +230,7 @@ bool Apply(ServerSettings& s, const std::string& name, const Json& v, std::strin
         {"reset_mails_per_account", &s.rates.reset_mails_per_account},
         {"functions_per_account", &s.rates.functions_per_account},
         {"saves_per_account", &s.rates.saves_per_account},
+        {"analytics_per_account", &s.rates.analytics_per_account},
     };
     for (auto it = v.begin(); it != v.end(); ++it) {
       BucketRule* target = nullptr;
@@ -278,6 +292,8 @@ constexpr EnvName kEnvNames[] = {
     {"ORVANTIS_DB", "database"},
     {"ORVANTIS_CONFIG", "config"},
     {"ORVANTIS_EVENTS", "events"},
+    {"ORVANTIS_PRODUCTS", "products"},
+    {"ORVANTIS_STORE_RECEIPT_KEY", "store_receipt_key"},
     {"ORVANTIS_THREADS", "threads"},
     {"ORVANTIS_IO_THREADS", "io_threads"},
     {"ORVANTIS_HASH_THREADS", "hash_threads"},
@@ -305,6 +321,7 @@ constexpr FlagName kFlags[] = {
     {"--db", "database"},
     {"--config", "config"},
     {"--events", "events"},
+    {"--products", "products"},
     {"--threads", "threads"},
     {"--io-threads", "io_threads"},
     {"--hash-threads", "hash_threads"},
@@ -472,6 +489,8 @@ std::vector<std::string> DescribeSettings(const ServerSettings& s) {
   out.push_back("settings file " + (s.settings_file.empty() ? std::string("(none)") : s.settings_file));
   out.push_back("remote configuration " + (s.config_file.empty() ? std::string("(none)") : s.config_file));
   out.push_back("event schedule " + (s.events_file.empty() ? std::string("(built-in)") : s.events_file));
+  out.push_back("store products " + (s.products_file.empty() ? std::string("(none)") : s.products_file) +
+                (s.store_receipt_key.empty() ? ", no receipt key: purchases are refused" : ", receipt key set"));
   out.push_back("country from " + (s.country_header.empty() ? std::string("(default only)") : s.country_header) +
                 ", default " + s.default_country + ", " + std::to_string(s.trusted_proxies.size()) +
                 " trusted proxies");

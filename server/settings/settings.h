@@ -24,6 +24,7 @@ struct RateRules {
   BucketRule reset_mails_per_account{10, 1.0 / 3600};  // reset requests, by e-mail from anywhere
   BucketRule functions_per_account{60, 5};      // cloud-function calls, by uid
   BucketRule saves_per_account{6, 1.0 / 10};    // "saveCloudSave", by uid
+  BucketRule analytics_per_account{20, 1};      // POST /analytics batches, by uid
 };
 
 struct MailSettings {
@@ -41,6 +42,9 @@ struct ServerSettings {
   std::string settings_file;
   std::string config_file;  // the values served by GET /config
   std::string events_file;  // the event schedule (assets/server/events.json); empty: the built-in values
+  std::string products_file;  // the store's products and price bands (assets/store/products.json)
+  // Secret: the key the store signs receipts with. Empty: purchases cannot be verified.
+  Bytes store_receipt_key;
   int threads = 8;  // workers for handlers that wait on the store
   int write_threads = 32;  // for handlers that wait on a durable write (cloud saves)
 

@@ -104,6 +104,16 @@ CREATE TABLE event_results (mode TEXT NOT NULL, window_key TEXT NOT NULL, uid TE
   claimed_ms BIGINT NOT NULL, claimed_session TEXT NOT NULL, acknowledged_ms BIGINT NOT NULL, PRIMARY KEY (mode, window_key, uid));
 CREATE INDEX event_results_uid ON event_results(mode, uid, created_ms);
 )sql",
+    // 5: verified store transactions, each recorded once; analytics batches as received.
+    R"sql(
+CREATE TABLE purchase_transactions (transaction_id TEXT PRIMARY KEY, uid TEXT NOT NULL, product_id TEXT NOT NULL,
+  consumable INTEGER NOT NULL, price_micros BIGINT NOT NULL, currency TEXT NOT NULL, purchased_ms BIGINT NOT NULL,
+  verified_ms BIGINT NOT NULL, finished_ms BIGINT NOT NULL);
+CREATE INDEX purchase_transactions_uid ON purchase_transactions(uid, product_id);
+CREATE TABLE analytics_batches (id BIGSERIAL PRIMARY KEY, uid TEXT NOT NULL, event_count INTEGER NOT NULL,
+  events TEXT NOT NULL, received_ms BIGINT NOT NULL);
+CREATE INDEX analytics_batches_uid ON analytics_batches(uid, id);
+)sql",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -520,7 +530,7 @@ bool PostgresStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
                             "DELETE FROM reset_tokens WHERE uid = $1", "DELETE FROM mail_outbox WHERE uid = $1",
                             "DELETE FROM cloud_saves WHERE uid = $1", "DELETE FROM player_profiles WHERE uid = $1", "DELETE FROM users WHERE uid = $1",
                             "DELETE FROM event_members WHERE uid = $1", "DELETE FROM event_results WHERE uid = $1",
-                            "DELETE FROM event_players WHERE uid = $1"})
+                            "DELETE FROM event_players WHERE uid = $1", "DELETE FROM analytics_batches WHERE uid = $1"})
       w.exec_params0(sql, uid);
     w.exec_params0(
         "INSERT INTO tombstones(uid, deleted_ms) VALUES ($1, $2) ON CONFLICT (uid) DO UPDATE SET deleted_ms = $2", uid,

@@ -112,6 +112,16 @@ CREATE TABLE event_results (mode TEXT NOT NULL, window_key TEXT NOT NULL, uid TE
   claimed_ms INTEGER NOT NULL, claimed_session TEXT NOT NULL, acknowledged_ms INTEGER NOT NULL, PRIMARY KEY (mode, window_key, uid));
 CREATE INDEX event_results_uid ON event_results(mode, uid, created_ms);
 )sql",
+    // 5: verified store transactions, each recorded once; analytics batches as received.
+    R"sql(
+CREATE TABLE purchase_transactions (transaction_id TEXT PRIMARY KEY, uid TEXT NOT NULL, product_id TEXT NOT NULL,
+  consumable INTEGER NOT NULL, price_micros INTEGER NOT NULL, currency TEXT NOT NULL, purchased_ms INTEGER NOT NULL,
+  verified_ms INTEGER NOT NULL, finished_ms INTEGER NOT NULL);
+CREATE INDEX purchase_transactions_uid ON purchase_transactions(uid, product_id);
+CREATE TABLE analytics_batches (id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL, event_count INTEGER NOT NULL,
+  events TEXT NOT NULL, received_ms INTEGER NOT NULL);
+CREATE INDEX analytics_batches_uid ON analytics_batches(uid, id);
+)sql",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -671,6 +681,7 @@ bool SqliteStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
       "DELETE FROM cloud_saves WHERE uid = ?1", "DELETE FROM player_profiles WHERE uid = ?1",  "DELETE FROM users WHERE uid = ?1",
       "DELETE FROM event_members WHERE uid = ?1", "DELETE FROM event_results WHERE uid = ?1",
       "DELETE FROM event_players WHERE uid = ?1",
+      "DELETE FROM analytics_batches WHERE uid = ?1",
   };
   for (const char* sql : kDeletes) {
     Stmt q(*c, sql);

@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
+#include "game/monetisation/store_hooks.h"
 #include "game/ui/popup_hooks.h"
 #include "game/ui/widgets/decorations.h"
 
@@ -371,7 +372,7 @@ void BattlePassPopup::Init(Action on_complete) {
   if (!subscribed_) {
     // Listen ends both subscriptions with the popup.
     Listen(BattlePassSystem::Changed(), [this] { OnChanged(); });
-    Listen(BattlePassStore::ProductsReady, [this] { RefreshPrice(); });
+    Listen(StoreFront::ProductsReady, [this] { RefreshPrice(); });
     subscribed_ = true;
   }
   RefreshFill();
@@ -473,13 +474,10 @@ void BattlePassPopup::RefreshPremium() {
 
 void BattlePassPopup::RefreshPrice() {
   if (!PriceText) return;
-  const bool ready = BattlePassStore::IsInitialized && BattlePassStore::IsInitialized();
-  if (ready && BattlePassStore::PriceOf) {
-    if (auto price = BattlePassStore::PriceOf(BattlePassSystem::kPremiumProduct)) {
-      Loc::SetPrice(*PriceText, price->first, price->second);
-      if (BuyButton) BuyButton->setInteractable(true);
-      return;
-    }
+  if (auto price = StoreFront::Price(BattlePassSystem::kPremiumProduct); price && StoreFront::Purchase) {
+    Loc::SetPrice(*PriceText, price->price, price->currency);
+    if (BuyButton) BuyButton->setInteractable(true);
+    return;
   }
   Loc::Set(*PriceText, "Common.NotAvailable");
   // Nothing can be bought without a price: the button shows it is disabled.
@@ -487,8 +485,7 @@ void BattlePassPopup::RefreshPrice() {
 }
 
 void BattlePassPopup::OnBuyClicked() {
-  if (BattlePassStore::IsInitialized && BattlePassStore::IsInitialized() && BattlePassStore::Purchase)
-    BattlePassStore::Purchase(BattlePassSystem::kPremiumProduct);
+  if (StoreFront::CanBuy(BattlePassSystem::kPremiumProduct)) StoreFront::Purchase(BattlePassSystem::kPremiumProduct);
 }
 
 void BattlePassPopup::OnChanged() {

@@ -24,15 +24,8 @@
 
 namespace orv::progression {
 
-// What the popup asks of the store; until a store installs these there is no price and the buy
-// button does nothing.
+// What the popup asks of the chests' looks (prices and purchases go through StoreFront).
 struct BattlePassStore {
-  static inline std::function<bool()> IsInitialized;
-  // The localised price and its currency code of a product in the store's catalogue.
-  static inline std::function<std::optional<std::pair<std::string, std::string>>(const std::string& product)> PriceOf;
-  static inline std::function<void(const std::string& product)> Purchase;
-  // Raised by the store when its catalogue has loaded.
-  static inline Signal<> ProductsReady;
   // The opening colour of a chest kind (none: the visual's own tint).
   static inline std::function<std::optional<Color>(ChestType)> ChestColor;
 };

@@ -7,6 +7,7 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
+#include "game/monetisation/store_hooks.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/views/prestige_breakdown.h"
 #include "game/state/player_data.h"
@@ -170,12 +171,13 @@ void PrestigeInfoPopup::Init(Action on_complete) {
   WireButton(NoAdsPrestigeButton, &PrestigeInfoPopup::OnNoAdsPrestigeClicked);
   auto wire_buy = [this](const Ref<ui::Button>& b, const char* product) {
     if (b) kit::Rebind(b->onClick, this, [product] {
-      if (BuyProduct) BuyProduct(product);
+      if (StoreFront::CanBuy(product)) StoreFront::Purchase(product);
     });
   };
   wire_buy(Offer2BuyButton, kStarterPack);
   wire_buy(Offer3BuyButton, kEpicPack);
   Listen(PlayerData::PrestigeBoostChanged, [this] { Refresh(); });
+  Listen(StoreFront::ProductsReady, [this] { Refresh(); });
   Listen(PlayerData::CreditsChanged, [this](const BigDouble&) { breakdown_dirty_ = true; });
   last_can_prestige_ = CanPrestigeNow();
   Refresh();
@@ -191,12 +193,12 @@ void PrestigeInfoPopup::Refresh() {
   const bool has2 = PlayerData::HasPrestigeBoost2();
   const bool show3 = has2 && !PlayerData::HasPrestigeBoost3();
   auto price = [](const Ref<ui::Label>& label, const Ref<ui::Button>& buy, const char* product) {
-    std::string text = ProductPrice ? ProductPrice(product) : std::string();
+    const auto p = StoreFront::Price(product);
     if (label) {
-      if (text.empty()) Loc::Set(*label, "Popups.PrestigeInfo.Buy");
-      else label->SetPlainText(text);
+      if (!p) Loc::Set(*label, "Popups.PrestigeInfo.Buy");
+      else Loc::SetPrice(*label, p->price, p->currency);
     }
-    if (buy) buy->setInteractable(static_cast<bool>(BuyProduct));
+    if (buy) buy->setInteractable(StoreFront::CanBuy(product));
   };
   if (Offer2) {
     Offer2->SetActive(!has2);

@@ -21,8 +21,6 @@ class PrestigeInfoPopup final : public gameui::Popup, public gameui::PopupInput<
 
   // Store and ad seams, installed by the monetisation subsystem. Unset, a card's buy button stays
   // off and the ad never starts (the dialog then stays as it is).
-  static inline Hook<void(const std::string& product)> BuyProduct{"PrestigeInfoPopup::BuyProduct"};
-  static inline Hook<std::string(const std::string& product)> ProductPrice{"PrestigeInfoPopup::ProductPrice"};
   // Starts a rewarded ad; true when it started. Exactly one of the two actions runs afterwards.
   static inline Hook<bool(std::function<void()> on_reward, std::function<void()> on_give_up)> ShowRewardedAd{"PrestigeInfoPopup::ShowRewardedAd"};
 

@@ -6,6 +6,7 @@
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/localization/localization.h"
+#include "game/monetisation/store_hooks.h"
 #include "game/progression/prestige_catalogue.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
@@ -63,8 +64,8 @@ ORV_SCENARIO(PrestigePopupScenario, "prestige-popup",
   SeedPrestigeState();
   PlayerData::GrantPrestigeBoost2();
   // A stand-in store: the price on the card, and a purchase that grants the pack at once.
-  progression::PrestigeInfoPopup::ProductPrice = [](const std::string&) { return std::string("$9.99"); };
-  progression::PrestigeInfoPopup::BuyProduct = [](const std::string& product) {
+  StoreFront::PriceOf = [](const std::string&) { return std::optional<StorePrice>(StorePrice{"$9.99", "USD"}); };
+  StoreFront::Purchase = [](const std::string& product) {
     if (product == progression::PrestigeInfoPopup::kEpicPack) PlayerData::GrantPrestigeBoost3();
     else PlayerData::GrantPrestigeBoost2();
   };

@@ -9,6 +9,7 @@
 #include "engine/anim/tween.h"
 #include "engine/input/input.h"
 #include "game/localization/localization.h"
+#include "game/monetisation/store_hooks.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
 #include "game/progression/views/prestige_breakdown.h"
@@ -48,8 +49,8 @@ class PrestigeViewsTest : public DriverTest {
     PrestigePageHooks::Reset();
     widgets::TutorialUI::ResetRegistry();
     PrestigePageHooks::ShowWarning = [this](const std::string& m) { warnings.push_back(m); };
-    PrestigeInfoPopup::BuyProduct = nullptr;
-    PrestigeInfoPopup::ProductPrice = nullptr;
+    StoreFront::Purchase = nullptr;
+    StoreFront::PriceOf = nullptr;
     PrestigeInfoPopup::ShowRewardedAd = nullptr;
     popups = gameui::GamePopupController::Create();
     std::vector<gameui::TabData> tabs;

@@ -15,8 +15,8 @@ class ProgressTest : public StateTest {
       earns_.push_back(c + " " + std::to_string(a) + " " + s + " " + std::to_string(b));
     };
     GameEvents::OnSpend = [this](const std::string& c, std::int64_t a, const std::string& s, std::int64_t b,
-                                 const std::string& up, std::int32_t lvl, const std::string&) {
-      spends_.push_back(c + " " + std::to_string(a) + " " + s + " " + std::to_string(b) + " " + up + " " +
+                                 const std::optional<std::string>& up, std::int32_t lvl, const std::optional<std::string>&) {
+      spends_.push_back(c + " " + std::to_string(a) + " " + s + " " + std::to_string(b) + " " + up.value_or("-") + " " +
                         std::to_string(lvl));
     };
     PlayerData::EnsureLoaded();

@@ -159,16 +159,16 @@ TEST_F(WalletTest, GemsSpendAwardSaturateAndReport) {
     reports.push_back("earn " + c + " " + std::to_string(a) + " " + src + " " + std::to_string(bal));
   };
   GameEvents::OnSpend = [&](const std::string& c, std::int64_t a, const std::string& sink, std::int64_t bal,
-                            const std::string& up, std::int32_t lvl, const std::string& res) {
-    reports.push_back("spend " + c + " " + std::to_string(a) + " " + sink + " " + std::to_string(bal) + " [" + up + "] " +
-                      std::to_string(lvl) + " [" + res + "]");
+                            const std::optional<std::string>& up, std::int32_t lvl, const std::optional<std::string>& res) {
+    reports.push_back("spend " + c + " " + std::to_string(a) + " " + sink + " " + std::to_string(bal) + " " +
+                      (up ? "[" + *up + "]" : "-") + " " + std::to_string(lvl) + " " + (res ? "[" + *res + "]" : "-"));
   };
   PlayerData::AwardGems(120, "shop");
   EXPECT_FALSE(PlayerData::TrySpendGems(121, "skills"));
   EXPECT_FALSE(PlayerData::TrySpendGems(0, "skills"));
   EXPECT_TRUE(PlayerData::TrySpendGems(20, "skills"));
   PlayerData::AwardGems(0, "none");
-  EXPECT_EQ(reports, (std::vector<std::string>{"earn gem 120 shop 120", "spend gem 20 skills 100 [] 0 []"}));
+  EXPECT_EQ(reports, (std::vector<std::string>{"earn gem 120 shop 120", "spend gem 20 skills 100 - 0 -"}));
 
   PlayerData::AwardGems(9223372036854775807LL, "huge");
   EXPECT_EQ(PlayerData::Gems(), 9223372036854775807LL);

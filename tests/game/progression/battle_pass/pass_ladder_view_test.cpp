@@ -16,6 +16,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
+#include "game/monetisation/store_hooks.h"
 #include "game/progression/battle_pass/battle_pass_popup.h"
 #include "game/ui/popup_hooks.h"
 #include "tests/game/run/run_fixture.h"
@@ -44,15 +45,13 @@ class PassLadderViewTest : public RunTest {
     Loc::SetLanguage("en");
     BattlePassSystem::DropCache();
     BattlePassSystem::SetConfig(Ladder());
-    BattlePassStore::IsInitialized = nullptr;
-    BattlePassStore::PriceOf = nullptr;
-    BattlePassStore::Purchase = nullptr;
+    StoreFront::PriceOf = nullptr;
+    StoreFront::Purchase = nullptr;
     canvas = kit::MakeCanvas(kit::CanvasPreset::Popup);
   }
   void TearDown() override {
-    BattlePassStore::IsInitialized = nullptr;
-    BattlePassStore::PriceOf = nullptr;
-    BattlePassStore::Purchase = nullptr;
+    StoreFront::PriceOf = nullptr;
+    StoreFront::Purchase = nullptr;
     BattlePassSystem::Installed = {};
     anim::Tweens::Clear();
     Engine::Reset();
@@ -205,18 +204,17 @@ TEST_F(PassLadderViewTest, RewardSlotsRefillOnlyForANewTier) {
 
 TEST_F(PassLadderViewTest, PriceAndPurchaseGoThroughTheStoreOnlyOnceItIsUp) {
   std::vector<std::string> bought;
-  BattlePassStore::Purchase = [&](const std::string& id) { bought.push_back(id); };
+  StoreFront::Purchase = [&](const std::string& id) { bought.push_back(id); };
   BattlePassPopup* p = Open();
   EXPECT_EQ(p->PriceText->text(), "Not available");
   EXPECT_FALSE(p->BuyButton->interactable()) << "drawn disabled while there is no price";
   p->OnBuyClicked();
   EXPECT_TRUE(bought.empty());
-  BattlePassStore::IsInitialized = [] { return true; };
-  BattlePassStore::PriceOf = [](const std::string& id) -> std::optional<std::pair<std::string, std::string>> {
-    if (id == "brasko.battlepass") return std::pair<std::string, std::string>{"$4.99", "USD"};
+  StoreFront::PriceOf = [](const std::string& id) -> std::optional<StorePrice> {
+    if (id == "brasko.battlepass") return StorePrice{"4.99", "USD"};
     return std::nullopt;
   };
-  BattlePassStore::ProductsReady.Emit();
+  StoreFront::ProductsReady.Emit();
   EXPECT_NE(p->PriceText->text().find("4.99"), std::string::npos) << p->PriceText->text();
   EXPECT_TRUE(p->BuyButton->interactable());
   p->OnBuyClicked();

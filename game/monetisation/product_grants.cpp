@@ -1,0 +1,102 @@
+#include "game/monetisation/product_grants.h"
+
+#include "engine/platform/log.h"
+#include "game/monetisation/no_ads_pricing.h"
+#include "game/state/player_data.h"
+
+namespace orv {
+namespace {
+
+void GrantGems(std::int32_t amount) {
+  if (amount > 0) PlayerData::AwardGems(amount, ProductGrants::kIapSource);
+}
+
+int GemPack(const std::string& id) {
+  static const char* const kIds[] = {"brasko.gem1", "brasko.gem2", "brasko.gem3",
+                                     "brasko.gem4", "brasko.gem5", "brasko.gem6"};
+  for (int i = 0; i < 6; ++i)
+    if (id == kIds[i]) return i;
+  return -1;
+}
+
+int TournamentOffer(const std::string& id) {
+  if (id == "brasko.tournamentoffer") return 0;
+  if (id == "brasko.tournamentoffer2") return 1;
+  if (id == "brasko.tournamentoffer3") return 2;
+  return -1;
+}
+
+}  // namespace
+
+void ProductGrants::GrantPack(std::int32_t gems, std::int32_t small, std::int32_t large, std::int32_t tournament) {
+  GrantGems(gems);
+  PlayerData::Batch([&] {
+    for (int i = 0; i < small; ++i) PlayerData::GrantChest(ChestType::Small, kPackSource, nullptr);
+    for (int i = 0; i < large; ++i) PlayerData::GrantChest(ChestType::Large, kPackSource, nullptr);
+    for (int i = 0; i < tournament; ++i) PlayerData::GrantChest(ChestType::Tournament, kPackSource, nullptr);
+  });
+}
+
+void ProductGrants::NoteTournamentPurchase(const std::string& product) {
+  if (product == "brasko.tournamentoffer") PlayerData::RaiseTournamentOfferClimb(1);
+  else if (product == "brasko.tournamentoffer2") PlayerData::RaiseTournamentOfferClimb(2);
+}
+
+bool ProductGrants::Grant(const std::string& id, const ProductAmounts& a) {
+  if (id == kLifetimeBoost) {
+    PlayerData::GrantLifetimeCreditBoost();
+    return true;
+  }
+  if (NoAdsPricing::IsNoAdsProduct(id)) {
+    PlayerData::GrantNoAds();
+    return true;
+  }
+  if (const int g = GemPack(id); g >= 0) {
+    GrantGems(a.gems[g]);
+    return true;
+  }
+  if (id == kSmallChestOffer) {
+    GrantPack(a.small_chest_offer_gems, a.small_chest_offer_small, 0, 0);
+    return true;
+  }
+  if (id == kLargeChestOffer) {
+    GrantPack(a.large_chest_offer_gems, a.large_chest_offer_small, a.large_chest_offer_large, 0);
+    return true;
+  }
+  if (const int t = TournamentOffer(id); t >= 0) {
+    NoteTournamentPurchase(id);
+    const auto& o = a.tournament[t];
+    GrantPack(o.gems, 0, o.large, o.tournament);
+    return true;
+  }
+  // The offers' gems and ores come from the drone-mining and satellite configurations, which
+  // this game does not have yet: the flags are set, their contents are 0.
+  if (id == kDroneMiningOffer) return PlayerData::GrantDroneMiningOffer(), true;
+  if (id == kLargeDroneMiningOffer) return PlayerData::GrantLargeDroneMiningOffer(), true;
+  if (id == kSatelliteOffer) return PlayerData::GrantSatelliteOffer(), true;
+  if (id == kLargeSatelliteOffer) return PlayerData::GrantLargeSatelliteOffer(), true;
+  if (id == kBattlePass) return true;  // the pass grants its premium track on the completion
+  if (id == kStarterPack) {
+    if (PlayerData::GrantPrestigeBoost2()) GrantGems(a.prestige2_bonus_gems);
+    return true;
+  }
+  if (id == kEpicPack) {
+    if (PlayerData::GrantPrestigeBoost3()) GrantGems(a.prestige3_bonus_gems);
+    return true;
+  }
+  return false;
+}
+
+bool ProductGrants::OwnsOneTime(const std::string& id) {
+  if (id == kLifetimeBoost) return PlayerData::HasLifetimeCreditBoost();
+  if (NoAdsPricing::IsNoAdsProduct(id)) return PlayerData::HasNoAds();
+  if (id == kStarterPack) return PlayerData::HasPrestigeBoost2();
+  if (id == kEpicPack) return PlayerData::HasPrestigeBoost3();
+  if (id == kDroneMiningOffer) return PlayerData::HasDroneMiningOffer();
+  if (id == kLargeDroneMiningOffer) return PlayerData::HasLargeDroneMiningOffer();
+  if (id == kSatelliteOffer) return PlayerData::HasSatelliteOffer();
+  if (id == kLargeSatelliteOffer) return PlayerData::HasLargeSatelliteOffer();
+  return false;
+}
+
+}  // namespace orv

@@ -1,0 +1,31 @@
+#pragma once
+// The body of POST /analytics: {"events": [{"name", "ts", "params"}...]}. Outside input: a batch
+// holds at most kMaxEvents events, names are lower snake_case, parameters are flat (text, integer,
+// number or flag) and bounded; a batch with any event out of form is refused whole, so the
+// client drops it instead of sending it again. Read in one streaming pass that writes the
+// normalised list as it goes (flags as 1 and 0, members in the order name, ts, params): batches
+// are the server's busiest input, and no tree of the body is built.
+#include <string>
+#include <string_view>
+
+namespace orv::server {
+
+struct AnalyticsBatch {
+  std::string events_json;  // the normalised list, compact
+  std::size_t count = 0;
+  std::string error;        // set when refused
+  bool not_json = false;    // the body is not a JSON object
+  bool too_large = false;
+};
+
+class AnalyticsIntake {
+ public:
+  static constexpr std::size_t kMaxEvents = 100;
+  static constexpr std::size_t kMaxParams = 40;
+  static constexpr std::size_t kMaxNameChars = 64;
+  static constexpr std::size_t kMaxTextChars = 256;
+
+  static AnalyticsBatch Read(std::string_view body);
+};
+
+}  // namespace orv::server

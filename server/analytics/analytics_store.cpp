@@ -1,0 +1,36 @@
+#include "server/analytics/analytics_store.h"
+
+#include "engine/platform/json_record.h"
+
+namespace orv::server {
+
+void AnalyticsStore::Append(const std::string& uid, const std::string& events_json, std::int64_t count,
+                            std::int64_t now_ms) {
+  if (count <= 0) return;
+  db_->Write(
+      [&](SqlTx& tx) {
+        tx.Exec("INSERT INTO analytics_batches(uid, event_count, events, received_ms) VALUES (?, ?, ?, ?)",
+                {uid, count, events_json, now_ms});
+      },
+      Flush::Unflushed);
+}
+
+std::vector<StoredAnalyticsEvent> AnalyticsStore::OfUser(const std::string& uid, std::size_t limit) {
+  std::vector<StoredAnalyticsEvent> out;
+  std::vector<SqlRow> rows;
+  db_->Read([&](SqlTx& tx) {
+    rows = tx.Query("SELECT events, received_ms FROM analytics_batches WHERE uid = ? ORDER BY id", {uid});
+  });
+  for (const auto& r : rows) {
+    const auto list = ParseJson(r.S(0));
+    if (!list || !list->is_array()) continue;
+    for (const auto& e : *list) {
+      if (out.size() >= limit) return out;
+      out.push_back({uid, e.value("name", ""), e.contains("params") ? e["params"].dump() : "{}", e.value("ts", std::int64_t{0}),
+                     r.I(1)});
+    }
+  }
+  return out;
+}
+
+}  // namespace orv::server

@@ -1,0 +1,130 @@
+#include "services/analytics/queued_analytics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/json_record.h"
+#include "engine/platform/log.h"
+
+namespace orv::analytics {
+namespace {
+
+constexpr const char* kOwner = "Analytics";
+constexpr std::int64_t kFirstBackoffMs = 5'000;
+
+Json EventJson(const Event& e) {
+  Json params = Json::object();
+  for (const auto& p : e.params)
+    std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+  return {{"name", e.name}, {"ts", e.ts_ms}, {"params", std::move(params)}};
+}
+
+std::optional<Event> EventFrom(const Json& j) {
+  if (!j.is_object()) return std::nullopt;
+  Event e;
+  const auto name = j.find("name");
+  const auto ts = j.find("ts");
+  const auto params = j.find("params");
+  if (name == j.end() || !name->is_string() || name->get_ref<const std::string&>().size() > 64) return std::nullopt;
+  if (ts == j.end() || !ts->is_number_integer() || params == j.end() || !params->is_object() || params->size() > 40)
+    return std::nullopt;
+  e.name = name->get<std::string>();
+  e.ts_ms = ts->get<std::int64_t>();
+  for (auto it = params->begin(); it != params->end(); ++it) {
+    const Json& v = it.value();
+    if (v.is_number_integer()) e.params.push_back({it.key(), v.get<std::int64_t>()});
+    else if (v.is_number_float() && std::isfinite(v.get<double>())) e.params.push_back({it.key(), v.get<double>()});
+    else if (v.is_string() && v.get_ref<const std::string&>().size() <= 256) e.params.push_back({it.key(), v.get<std::string>()});
+    else return std::nullopt;
+  }
+  return e;
+}
+
+}  // namespace
+
+QueuedAnalytics::QueuedAnalytics(PreferenceStore* store, std::string key, std::size_t capacity)
+    : store_(store), key_(std::move(key)), capacity_(std::max<std::size_t>(capacity, 1)) {
+  Load();
+}
+
+void QueuedAnalytics::Load() {
+  if (!store_ || !store_->HasKey(key_)) return;
+  const auto j = ParseJson(store_->GetString(key_));
+  if (!j || !j->is_array()) {
+    // The queue is only a buffer: an unreadable one starts empty instead of blocking the rest.
+    log::Warn(kOwner, "the stored event queue cannot be read; it starts empty");
+    return;
+  }
+  for (const auto& e : *j)
+    if (auto ev = EventFrom(e)) queue_.push_back(std::move(*ev));
+  while (queue_.size() > capacity_) {
+    queue_.pop_front();
+    ++dropped_;
+  }
+}
+
+void QueuedAnalytics::LogEvent(Event event) {
+  if (queue_.size() >= capacity_) {
+    queue_.pop_front();
+    ++dropped_;
+    // The batch in flight lost its oldest event: its answer pops one fewer.
+    if (in_flight_ > 0) --in_flight_;
+  }
+  queue_.push_back(std::move(event));
+  dirty_ = true;
+}
+
+void QueuedAnalytics::SetUserProperty(const std::string& name, const std::optional<std::string>& value) {
+  Event e;
+  e.name = "user_property";
+  e.ts_ms = now_ms_;
+  e.params.push_back({"property", name});
+  e.params.push_back({"value", value.value_or(std::string())});
+  e.params.push_back({"cleared", std::int64_t{value ? 0 : 1}});
+  LogEvent(std::move(e));
+}
+
+std::string QueuedAnalytics::BatchBody(const std::deque<Event>& events, std::size_t count) {
+  Json list = Json::array();
+  for (std::size_t i = 0; i < count && i < events.size(); ++i) list.push_back(EventJson(events[i]));
+  return Json{{"events", std::move(list)}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void QueuedAnalytics::Tick(std::int64_t now_ms) {
+  now_ms_ = now_ms;
+  if (dirty_ && now_ms >= next_persist_ms_) {
+    Persist(false);
+    next_persist_ms_ = now_ms + kPersistEveryMs;
+  }
+  if (!sender_ || in_flight_ > 0 || queue_.empty()) return;
+  // A full batch goes at once; a partial one waits for the interval.
+  if (now_ms < next_send_ms_ && !(queue_.size() >= kBatch && backoff_ms_ == 0)) return;
+  in_flight_ = std::min(queue_.size(), kBatch);
+  sender_(BatchBody(queue_, in_flight_), [this, now_ms](long status) { Answered(status, now_ms); });
+}
+
+void QueuedAnalytics::Answered(long status, std::int64_t sent_at) {
+  const std::size_t n = std::min(in_flight_, queue_.size());
+  in_flight_ = 0;
+  if (status == 200 || status == 400 || status == 413) {
+    if (status != 200) log::Warn(kOwner, "the server refused a batch of " + std::to_string(n) + " events; dropped");
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
+    dirty_ = true;
+    backoff_ms_ = 0;
+    next_send_ms_ = sent_at + kSendEveryMs;
+    return;
+  }
+  backoff_ms_ = backoff_ms_ == 0 ? kFirstBackoffMs : std::min(backoff_ms_ * 2, kMaxBackoffMs);
+  next_send_ms_ = sent_at + backoff_ms_;
+}
+
+void QueuedAnalytics::Persist(bool flush) {
+  if (!store_) return;
+  Json list = Json::array();
+  for (const auto& e : queue_) list.push_back(EventJson(e));
+  store_->SetString(key_, list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  if (flush) store_->Save();
+  dirty_ = false;
+}
+
+}  // namespace orv::analytics

@@ -1,0 +1,143 @@
+// POST /analytics against a real server: batches of well-formed events are stored for the caller,
+// anything else is refused whole, and one account's flood is held by its own limit.
+#include <gtest/gtest.h>
+
+#include "test_server.h"
+
+namespace orv::server {
+namespace {
+
+using testing::Answer;
+using testing::TestServer;
+
+Json Event(const std::string& name, Json params = Json::object(), std::int64_t ts = 5) {
+  return {{"name", name}, {"ts", ts}, {"params", std::move(params)}};
+}
+
+Json Batch(std::size_t n) {
+  Json events = Json::array();
+  for (std::size_t i = 0; i < n; ++i) events.push_back(Event("planet_completed", {{"planet_index", i}}));
+  return {{"events", std::move(events)}};
+}
+
+class AnalyticsApi : public ::testing::Test {
+ protected:
+  // Only the flood test meets the account's limit.
+  TestServer t{[](ServerSettings& s) { s.rates.analytics_per_account = BucketRule{100000, 100000}; }};
+  TestServer::Session player = t.Anonymous();
+  std::size_t Stored(const std::string& uid) { return t.server().analytics()->OfUser(uid, 1000).size(); }
+};
+
+TEST_F(AnalyticsApi, ABatchIsStoredForTheCallerWithItsParameters) {
+  const Json body = {{"events",
+                      {Event("earn_virtual_currency",
+                             {{"currency_type", "gem"}, {"currency_amount", 20}, {"batched_count", 3}, {"value", 0.5},
+                              {"rewarded", true}},
+                             1234),
+                       Event("session_start")}}};
+  const Answer a = t.Post("/analytics", body, player.id_token);
+  ASSERT_EQ(a.status, 200) << a.text;
+  EXPECT_EQ(a.body["stored"], 2);
+  const auto rows = t.server().analytics()->OfUser(player.uid, 10);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].name, "earn_virtual_currency");
+  EXPECT_EQ(rows[0].client_ms, 1234);
+  EXPECT_EQ(rows[0].received_ms, t.now_ms());
+  EXPECT_EQ(rows[0].params_json,
+            R"({"currency_type":"gem","currency_amount":20,"batched_count":3,"value":0.5,"rewarded":1})");
+  EXPECT_EQ(rows[1].params_json, "{}");
+
+  // Texts come back as they were sent, quotes, escapes and all.
+  const std::string odd = "say \"hi\"\n\\ \u00e9";
+  ASSERT_EQ(t.Post("/analytics", Json{{"events", {Event("note", {{"text", odd}, {"x", 1.25e-3}})}}}, player.id_token).status,
+            200);
+  const auto again = t.server().analytics()->OfUser(player.uid, 10);
+  ASSERT_EQ(again.size(), 3u);
+  const auto params = ParseJson(again[2].params_json);
+  ASSERT_TRUE(params);
+  EXPECT_EQ((*params)["text"], odd);
+  EXPECT_DOUBLE_EQ((*params)["x"].get<double>(), 1.25e-3);
+}
+
+TEST_F(AnalyticsApi, OversizeAndJunkBatchesAreRefusedWholeAndStoreNothing) {
+  struct Case {
+    const char* what;
+    std::string body;
+    int status;
+    const char* code;
+  };
+  Json nested = Batch(2);
+  nested["events"][1]["params"] = {{"deep", {{"x", 1}}}};
+  Json bad_name = Batch(1);
+  bad_name["events"][0]["name"] = "Robert'); DROP TABLE analytics_events;--";
+  Json long_text = Batch(1);
+  long_text["events"][0]["params"] = {{"creative_id", std::string(300, 'x')}};
+  Json many_params = Batch(1);
+  for (int i = 0; i < 41; ++i) many_params["events"][0]["params"]["p" + std::to_string(i)] = i;
+  Json no_ts = Batch(1);
+  no_ts["events"][0].erase("ts");
+  const Case cases[] = {
+      {"101 events", Batch(101).dump(), 413, "BATCH_TOO_LARGE"},
+      {"over the body cap", Json{{"events", Json::array()}, {"pad", std::string(300 * 1024, 'x')}}.dump(), 413,
+       "BATCH_TOO_LARGE"},
+      {"not JSON", "{\"events\": [", 400, "INVALID_REQUEST"},
+      {"a list", "[1,2]", 400, "INVALID_REQUEST"},
+      {"no events", "{}", 400, "INVALID_EVENT"},
+      {"nested parameter", nested.dump(), 400, "INVALID_EVENT"},
+      {"a name out of form", bad_name.dump(), 400, "INVALID_EVENT"},
+      {"an overlong text", long_text.dump(), 400, "INVALID_EVENT"},
+      {"41 parameters", many_params.dump(), 400, "INVALID_EVENT"},
+      {"no time", no_ts.dump(), 400, "INVALID_EVENT"},
+      {"a member beside events", R"({"events":[],"extra":1})", 400, "INVALID_EVENT"},
+      {"a member beside name, ts and params", R"({"events":[{"name":"a","ts":1,"uid":"x"}]})", 400, "INVALID_EVENT"},
+      {"a name twice", R"({"events":[{"name":"a","name":"b","ts":1}]})", 400, "INVALID_EVENT"},
+      {"params as a list", R"({"events":[{"name":"a","ts":1,"params":[1]}]})", 400, "INVALID_EVENT"},
+      {"a list parameter", R"({"events":[{"name":"a","ts":1,"params":{"x":[1]}}]})", 400, "INVALID_EVENT"},
+      {"a null parameter", R"({"events":[{"name":"a","ts":1,"params":{"x":null}}]})", 400, "INVALID_EVENT"},
+      {"a number beyond 64 bits", R"({"events":[{"name":"a","ts":1,"params":{"x":18446744073709551615}}]})", 400,
+       "INVALID_EVENT"},
+      {"a negative time", R"({"events":[{"name":"a","ts":-1}]})", 400, "INVALID_EVENT"},
+      {"events not a list", R"({"events":{"name":"a"}})", 400, "INVALID_EVENT"},
+      {"a bare number", "7", 400, "INVALID_REQUEST"},
+  };
+  for (const Case& c : cases) {
+    const Answer a = t.Post("/analytics", c.body, player.id_token);
+    EXPECT_EQ(a.status, c.status) << c.what << ": " << a.text;
+    EXPECT_EQ(a.body.value("error", ""), c.code) << c.what;
+  }
+  EXPECT_EQ(Stored(player.uid), 0u);
+  EXPECT_EQ(t.Post("/analytics", Batch(100), player.id_token).status, 200);  // the largest batch
+  EXPECT_EQ(t.Post("/analytics", Batch(1)).status, 401);
+  EXPECT_EQ(t.Post("/analytics", Batch(1), "not-a-token").status, 401);
+}
+
+TEST(AnalyticsApiLimit, AFloodFromOneAccountIsHeldWhileOthersStillSend) {
+  TestServer t;
+  const auto player = t.Anonymous();
+  auto Stored = [&](const std::string& uid) { return t.server().analytics()->OfUser(uid, 1000).size(); };
+  const auto rule = t.server().settings().rates.analytics_per_account;
+  int accepted = 0, limited = 0;
+  for (int i = 0; i < static_cast<int>(rule.capacity) + 10; ++i) {
+    const Answer a = t.Post("/analytics", Batch(1), player.id_token);
+    if (a.status == 200) ++accepted;
+    else if (a.status == 429 && a.body.value("error", "") == "RATE_LIMITED") ++limited;
+  }
+  EXPECT_EQ(accepted, static_cast<int>(rule.capacity));
+  EXPECT_EQ(limited, 10);
+  EXPECT_EQ(Stored(player.uid), static_cast<std::size_t>(rule.capacity));
+
+  const auto other = t.Anonymous();
+  EXPECT_EQ(t.Post("/analytics", Batch(1), other.id_token).status, 200);
+  t.Advance(static_cast<std::int64_t>(1000 / rule.per_second) + 1);
+  EXPECT_EQ(t.Post("/analytics", Batch(1), player.id_token).status, 200);
+}
+
+TEST_F(AnalyticsApi, ADeletedAccountsEventsGoWithIt) {
+  ASSERT_EQ(t.Post("/analytics", Batch(3), player.id_token).status, 200);
+  ASSERT_EQ(t.Post("/auth/v1/deleteAccount", Json::object(), player.id_token).status, 200);
+  EXPECT_EQ(Stored(player.uid), 0u);
+  EXPECT_EQ(t.Post("/analytics", Batch(1), player.id_token).status, 410);
+}
+
+}  // namespace
+}  // namespace orv::server
