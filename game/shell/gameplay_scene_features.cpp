@@ -152,8 +152,8 @@ ORV_GAMEPLAY_FEATURE(Hud) {
   auto held = Held();
   auto hud = std::make_shared<Ref<gameui::GameplayUI>>();
   return {.name = "hud",
-          // The prestige tab's page and the weapon list are in the tabs the HUD is built with.
-          .after = {"weapon-list-page", "prestige-screens"},
+          // The prestige and inventory tabs' pages and the weapon list are in the tabs the HUD is built with.
+          .after = {"weapon-list-page", "prestige-screens", "items-screens"},
           .install =
               [held, hud](GameplayParts& parts) {
                 gameui::HudViewOptions options;
