@@ -44,7 +44,7 @@ ChestHudButton* BuildChestHudButton(GameObject* parent) {
     GameObject* child = go->transform()->GetChild(i)->gameObject();
     if (child->GetComponent<ui::Image>() && !child->GetComponent<ui::Label>() && child->name() != "Caption") child->SetActive(false);
   }
-  auto chest = kit::Rect(go, "Chest").Anchor({0.5f, 0.5f}).Size(60, 52).Pos(0, 6);
+  auto chest = kit::Rect(go, "Chest").Anchor({0.5f, 0.5f}).Size(68, 58).Pos(0, 8);
   ItemArt::DrawChest(chest, ChestType::Small, false);
   auto* button = go->AddComponent<ChestHudButton>();
   // The count sits on the button's caption tag.

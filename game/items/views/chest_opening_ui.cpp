@@ -80,6 +80,15 @@ void ChestOpeningUI::StartChest() {
   SetActive(ChestClosed, true);
   SetActive(ChestOpen, false);
   if (ChestRoot) ChestRoot->transform()->setLocalScale({1, 1, 1});
+  // Each kind of chest has its own colours.
+  if (drawn_ != static_cast<int>(flow_.Type())) {
+    drawn_ = static_cast<int>(flow_.Type());
+    for (auto* part : {ChestClosed.get(), ChestOpen.get()}) {
+      if (!part) continue;
+      for (int i = part->transform()->childCount(); i-- > 0;) Destroy(part->transform()->GetChild(i)->gameObject());
+      ItemArt::DrawChest(part, flow_.Type(), part == ChestOpen.get());
+    }
+  }
   SetActive(CenterCard, false);
   SetActive(CenterBlueprintCard, false);
   SetActive(RemainingCountRoot, true);
@@ -154,9 +163,7 @@ void ChestOpeningUI::ShowGrid(const std::vector<ChestRewardEntry>& rewards, Game
   }
 }
 
-void ChestOpeningUI::ShowSummary() {
-  for (auto& t : tweens_) t.Kill();
-  tweens_.clear();
+void ChestOpeningUI::HideRevealParts() {
   SetActive(TapHintText, false);
   SetActive(OpenAllButton, false);
   SetActive(OrText, false);
@@ -164,6 +171,12 @@ void ChestOpeningUI::ShowSummary() {
   SetActive(CenterCard, false);
   SetActive(CenterBlueprintCard, false);
   SetActive(ChestRoot, false);
+}
+
+void ChestOpeningUI::ShowSummary() {
+  for (auto& t : tweens_) t.Kill();
+  tweens_.clear();
+  HideRevealParts();
   SetActive(RewardsContainer, false);
   SetActive(SummaryRoot, true);
   ui::ScrollView* sv = RewardsScroll.get();
@@ -199,13 +212,7 @@ void ChestOpeningUI::Apply(ChestOpeningFlow::Step step) {
       if (auto* t = RemainingCountText.get()) Loc::SetText(*t, std::to_string(flow_.Remaining()));
       return;
     case S::Gridded:
-      SetActive(TapHintText, false);
-      SetActive(OpenAllButton, false);
-      SetActive(OrText, false);
-      SetActive(RemainingCountRoot, false);
-      SetActive(CenterCard, false);
-      SetActive(CenterBlueprintCard, false);
-      SetActive(ChestRoot, false);
+      HideRevealParts();
       ShowGrid(flow_.Rewards(), RewardsContainer.get(), 3, false);
       return;
     case S::NextChest: StartChest(); return;
@@ -251,9 +258,7 @@ ChestOpeningUI* BuildChestOpeningUI() {
   // The chest, with its remaining-rewards counter on its corner.
   auto chest = kit::Rect(root, "Chest").Anchor({0.5f, 0.5f}).Size(300, 260).Pos(0, 120);
   auto closed = kit::Rect(chest, "Closed").Fill();
-  ItemArt::DrawChest(closed, ChestType::Small, false);
   auto open = kit::Rect(chest, "Open").Fill();
-  ItemArt::DrawChest(open, ChestType::Small, true);
   ui_->ChestRoot = chest.object();
   ui_->ChestClosed = closed.object();
   ui_->ChestOpen = open.object();

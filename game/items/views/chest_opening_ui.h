@@ -58,6 +58,7 @@ class ChestOpeningUI final : public Component {
   void ShowCenter(const ChestRewardEntry& reward);
   void ShowGrid(const std::vector<ChestRewardEntry>& rewards, GameObject* parent, int columns, bool summary);
   void ClearGrid();
+  void HideRevealParts();
   void ShowSummary();
   void Close();
   void Apply(ChestOpeningFlow::Step step);
@@ -65,6 +66,7 @@ class ChestOpeningUI final : public Component {
   ChestOpeningFlow flow_;
   std::vector<Ref<GameObject>> grid_cards_;
   std::vector<anim::Tween> tweens_;
+  int drawn_ = -1;  // the chest kind drawn
 };
 
 // The panel, hidden, on its own canvas over the HUD.

@@ -222,6 +222,50 @@ void InventoryPage::Init(GameController* controller) {
 
 void InventoryPage::OnDestroy() { inventory_link_.Disconnect(); }
 
+void InventoryPage::LateUpdate() {
+  auto* root = InventoryRoot ? ui::RectTransform::On(InventoryRoot.get()) : nullptr;
+  if (!root || root->rect().height <= 1) return;
+  const int wide = root->rect().width > 2 * root->rect().height ? 1 : 0;
+  if (wide == wide_) return;
+  wide_ = wide;
+  auto place = [](GameObject* go, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 size, Vec2 pos) {
+    if (!go) return;
+    auto* r = ui::RectTransform::On(go);
+    r->setAnchors(anchor_min, anchor_max);
+    r->setPivot(pivot);
+    r->setSizeDelta(size);
+    r->setAnchoredPosition(pos);
+  };
+  const float left = 600;  // the side column of slots and tabs when wide
+  for (std::size_t t = 0; t < EquipSlots.size(); ++t) {
+    GameObject* go = EquipSlots[t] ? EquipSlots[t]->gameObject() : nullptr;
+    const auto i = static_cast<float>(t);
+    if (wide) place(go, {0, 1}, {0, 1}, {0, 1}, {170, 170}, {24 + 132 * i, -12});
+    else place(go, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {170, 170}, {(i - 1) * 200, -24});
+    if (go) go->transform()->setLocalScale(wide ? Vec3{0.7f, 0.7f, 1} : Vec3{1, 1, 1});
+  }
+  for (std::size_t t = 0; t < TypeTabs.size(); ++t) {
+    GameObject* go = TypeTabs[t] ? TypeTabs[t]->gameObject() : nullptr;
+    const auto i = static_cast<float>(t);
+    place(go, {0, 1}, {0, 1}, {0, 1}, {wide ? 128.f : 138.f, wide ? 56.f : 60.f}, {24 + (wide ? 136 : 146) * i, wide ? -144.f : -214.f});
+  }
+  if (EquipBestButton) {
+    if (wide) place(EquipBestButton->gameObject(), {0, 1}, {0, 1}, {0, 1}, {160, 56}, {24 + 3 * 136, -144});
+    else place(EquipBestButton->gameObject(), {1, 1}, {1, 1}, {1, 1}, {190, 60}, {-24, -214});
+  }
+  if (Grid) {
+    auto* r = ui::RectTransform::On(Grid->gameObject());
+    r->setAnchors({0, 0}, {1, 1});
+    r->setOffsetMin({wide ? left : 0, 0});
+    r->setOffsetMax({0, wide ? 0 : -290});
+  }
+  if (FocusOverlay) {
+    if (wide) place(FocusOverlay.get(), {0, 0}, {0, 1}, {0, 0.5f}, {left, 0}, {0, 0});
+    else place(FocusOverlay.get(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 290}, {0, 0});
+  }
+  if (NoChestsText) ui::RectTransform::On(NoChestsText.get())->setAnchoredPosition({wide ? left / 2 : 0, wide ? 0 : -120});
+}
+
 bool InventoryPage::IsNew(const std::string& key) const {
   if (session_new_.contains(key)) return true;
   const auto& list = PlayerData::UnviewedNewItemIds();

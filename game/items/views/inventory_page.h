@@ -65,6 +65,8 @@ class InventoryPage final : public gameui::TabPageBase {
   void OnPageShown() override;
   void OnPageHidden() override;
   void OnDestroy() override;
+  // A landscape screen leaves too little height for slots above the grid: they move beside it.
+  void LateUpdate() override;
 
   void SelectSubTab(InventoryPageTab tab);
   void OpenSkillsSubTab() { SelectSubTab(InventoryPageTab::Skills); }
@@ -100,6 +102,7 @@ class InventoryPage final : public gameui::TabPageBase {
   InventoryItemType filter_ = InventoryItemType::Hull;
   InventoryPageTab sub_tab_ = InventoryPageTab::Inventory;
   bool focus_ = false;
+  int wide_ = -1;  // the layout applied: -1 none yet, 0 portrait, 1 side by side
   Ref<GameObject> skills_page_;
   Connection inventory_link_;
 };

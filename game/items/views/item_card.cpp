@@ -32,28 +32,33 @@ struct CardParts {
 };
 
 CardParts Base(kit::Parent parent, float size, const char* name) {
-  auto btn = kit::Button(parent, "", kit::Accent::Action).Name(name).Size(size, size);
-  // The button's own caption and tint are the kit's; the card draws its own face over them.
-  if (auto* cap = btn.caption()) cap->gameObject()->SetActive(false);
-  auto bg = kit::Image(btn, ItemArt::RarityBackground(ItemRarity::Common), Color::white(), "Background").Fill(0);
-  if (auto* img = bg.image()) img->raycastTarget = false;
-  auto icon = kit::Image(btn, ItemArt::ItemIcon(""), Color::white(), "Icon").Anchor({0.5f, 0.5f}).Size(size * 0.5f, size * 0.5f)
+  // The rarity card is the tap target itself: a plain button without the kit's themed tints, so a
+  // grid of cards costs one image each and no per-frame styling.
+  auto bg = kit::Image(parent, ItemArt::RarityBackground(ItemRarity::Common), Color::white(), name).Size(size, size);
+  auto* button = bg.object()->AddComponent<ui::Button>();
+  auto icon = kit::Image(bg, ItemArt::ItemIcon(""), Color::white(), "Icon").Anchor({0.5f, 0.5f}).Size(size * 0.5f, size * 0.5f)
                   .Pos(0, size * 0.02f);
   if (auto* img = icon.image()) img->raycastTarget = false;
-  return {btn.object(), bg.image(), icon.image(), btn.button()};
+  return {bg.object(), bg.image(), icon.image(), button};
 }
 }  // namespace
 
 void ItemCardUI::SetData(const InventoryItemData* def, const InventoryItemModel* item) {
   if (!def || !item) return;
+  // Rebinding as the grid scrolls: only what changed is drawn again.
+  const bool same_look = data_ && data_->Rarity == def->Rarity && data_->Icon == def->Icon;
+  const bool same_level = model_ && model_->Level == item->Level && same_look;
   data_ = def;
   model_ = *item;
-  if (auto* bg = BackgroundImage.get()) bg->setSprite(ItemArt::RarityBackground(def->Rarity));
-  if (auto* icon = IconImage.get()) {
-    icon->setSprite(ItemArt::ItemIcon(def->Icon));
-    icon->setColor(ItemArt::RarityColor(def->Rarity));
+  if (!same_look) {
+    if (auto* bg = BackgroundImage.get()) bg->setSprite(ItemArt::RarityBackground(def->Rarity));
+    if (auto* icon = IconImage.get()) {
+      icon->setSprite(ItemArt::ItemIcon(def->Icon));
+      icon->setColor(ItemArt::RarityColor(def->Rarity));
+    }
   }
-  if (auto* lv = LevelText.get()) Loc::SetText(*lv, Loc::Get("Common.LevelDot", item->Level));
+  if (!same_level)
+    if (auto* lv = LevelText.get()) Loc::SetText(*lv, Loc::Get("Common.LevelDot", item->Level));
   SetNew(false);
 }
 void ItemCardUI::SetEquipped(bool on) { Show(EquippedMark, on); }

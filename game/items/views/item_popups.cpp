@@ -549,7 +549,9 @@ void BlueprintInfoPopup::RefreshSlot(Slot& s) {
   const InventoryItemModel* owned = s.AssignedId.empty() ? nullptr : PlayerData::GetInventoryItem(s.AssignedId);
   const InventoryItemModel shown = owned ? *owned : InventoryItemModel{"", s.RequiredItemId, 1, 0};
   card->SetData(s.RequiredData, &shown);
-  if (card->LevelText && !owned) Loc::SetText(*card->LevelText, Loc::ItemName(s.RequiredItemId));
+  // An empty slot names the wanted item where a filled one shows its level.
+  if (card->LevelText)
+    Loc::SetText(*card->LevelText, owned ? Loc::Get("Common.LevelDot", owned->Level) : Loc::ItemName(s.RequiredItemId));
   if (s.empty) s.empty->SetActive(!owned);
 }
 

@@ -77,6 +77,17 @@ void OpenScene(const char* name, std::function<void(gameui::GameplayUI*)> then) 
   SceneManager::LoadScene(name);
 }
 
+// The opening panel on the oldest queued chest, after `taps` taps.
+void OpenChestPanel(gameui::GameplayUI* hud, int taps) {
+  ChestOpeningUI* panel = BuildChestOpeningUI();
+  hud->ChestOpening = Ref<GameObject>(panel->gameObject());
+  ChestType type;
+  std::vector<ChestRewardEntry> rewards;
+  ChestController::TryGetNextBatch(type, rewards);
+  panel->Begin(type, std::move(rewards), &ChestController::TryGetNextBatch);
+  for (int i = 0; i < taps; ++i) panel->OnTap();
+}
+
 const InventoryItemModel* First(const char* item_id) {
   for (const auto& i : PlayerData::OwnedInventoryItems())
     if (i.ItemId == item_id) return &i;
@@ -99,15 +110,7 @@ ORV_SCENARIO(ChestOpening, "chest-opening", "a Small chest opened: its three car
   Catalog();
   EngineRandom::InitState(11);
   PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
-  OpenScene("Scenario.ChestOpening", [](gameui::GameplayUI* hud) {
-    ChestOpeningUI* panel = BuildChestOpeningUI();
-    hud->ChestOpening = Ref<GameObject>(panel->gameObject());
-    ChestType type;
-    std::vector<ChestRewardEntry> rewards;
-    ChestController::TryGetNextBatch(type, rewards);
-    panel->Begin(type, std::move(rewards), &ChestController::TryGetNextBatch);
-    for (int i = 0; i < 4; ++i) panel->OnTap();
-  });
+  OpenScene("Scenario.ChestOpening", [](gameui::GameplayUI* hud) { OpenChestPanel(hud, 4); });
 }
 
 ORV_SCENARIO(ChestOpeningReveal, "chest-opening-reveal", "a Small chest on its second card, one more chest queued") {
@@ -116,16 +119,7 @@ ORV_SCENARIO(ChestOpeningReveal, "chest-opening-reveal", "a Small chest on its s
   EngineRandom::InitState(5);
   PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
   PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
-  OpenScene("Scenario.ChestOpeningReveal", [](gameui::GameplayUI* hud) {
-    ChestOpeningUI* panel = BuildChestOpeningUI();
-    hud->ChestOpening = Ref<GameObject>(panel->gameObject());
-    ChestType type;
-    std::vector<ChestRewardEntry> rewards;
-    ChestController::TryGetNextBatch(type, rewards);
-    panel->Begin(type, std::move(rewards), &ChestController::TryGetNextBatch);
-    panel->OnTap();
-    panel->OnTap();
-  });
+  OpenScene("Scenario.ChestOpeningReveal", [](gameui::GameplayUI* hud) { OpenChestPanel(hud, 2); });
 }
 
 ORV_SCENARIO(InventoryGrid, "inventory-grid", "the Inventory tab: equipped gear, the hull grid and a blueprint") {

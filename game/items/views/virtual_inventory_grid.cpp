@@ -95,15 +95,27 @@ void VirtualInventoryGrid::BindRow(ui::RectTransform* row, int index) {
   }
 }
 
+float VirtualInventoryGrid::ViewWidth() const {
+  const widgets::VirtualScrollList* list = list_.get();
+  if (!list) return 0;
+  ui::ScrollView* sv = list->scrollRect ? list->scrollRect : gameObject()->GetComponent<ui::ScrollView>();
+  return sv && sv->ViewRect() ? sv->ViewRect()->rect().width : 0;
+}
+
 void VirtualInventoryGrid::SetCounts(int items, int blueprints) {
   items_ = std::max(0, items);
   blueprints_ = std::max(0, blueprints);
   widgets::VirtualScrollList* list = list_.get();
   if (!list) return;
-  ui::ScrollView* sv = list->scrollRect ? list->scrollRect : gameObject()->GetComponent<ui::ScrollView>();
-  const float width = sv && sv->ViewRect() ? sv->ViewRect()->rect().width : 0;
-  columns_ = layout.Columns(width > 1 ? width : 720);
+  solved_width_ = ViewWidth();
+  columns_ = layout.Columns(solved_width_ > 1 ? solved_width_ : 720);
   list->SetCount(layout.Rows(Count(), columns_));
+}
+
+void VirtualInventoryGrid::LateUpdate() {
+  if (!list_) return;
+  const float w = ViewWidth();
+  if (w > 1 && std::abs(w - solved_width_) > 0.5f) SetCounts(items_, blueprints_);
 }
 
 void VirtualInventoryGrid::Refresh() {

@@ -37,6 +37,9 @@ class VirtualInventoryGrid final : public Component {
   void Init(ItemCreated item_created, BlueprintCreated blueprint_created, BindItem bind_item, BindBlueprint bind_bp);
   // Negative counts are 0; lays out and binds the rows in view.
   void SetCounts(int items, int blueprints);
+  // Lays the columns out again when the view's width changed (a page built before its first
+  // layout, a rotation).
+  void LateUpdate() override;
   // Binds every shown card again.
   void Refresh();
   // The flat index under a point in the content's space (x from its left, y down from its top);
@@ -63,7 +66,9 @@ class VirtualInventoryGrid final : public Component {
   BlueprintCreated blueprint_created_;
   BindItem bind_item_;
   BindBlueprint bind_bp_;
+  float ViewWidth() const;
   int items_ = 0, blueprints_ = 0, columns_ = 1, cards_made_ = 0;
+  float solved_width_ = -1;
   std::vector<std::pair<Ref<ui::RectTransform>, std::vector<Slot>>> rows_;
 };
 
