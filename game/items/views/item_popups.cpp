@@ -29,6 +29,21 @@ using gameui::InitOrder;
 namespace {
 constexpr const char* kOwner = "Items";
 
+// Keeps a tall popup inside a short screen (landscape): its wrapper shrinks to the height there is.
+class FitToHeight final : public Component {
+ public:
+  float Height = 0;
+  void LateUpdate() override {
+    // A hidden popup keeps the stack's scale of 0.
+    if (auto* p = GetComponent<gameui::Popup>(); !p || p->hidden()) return;
+    auto* parent = transform()->parent() ? ui::RectTransform::On(transform()->parent()->gameObject()) : nullptr;
+    if (!parent || Height <= 0) return;
+    const float room = parent->rect().height - 32;
+    const float k = room > 1 ? std::min(1.0f, room / Height) : 1.0f;
+    if (std::abs(transform()->localScale().x - k) > 0.001f) transform()->setLocalScale({k, k, 1});
+  }
+};
+
 struct Shell {
   GameObject* root;
   kit::ImageElement panel;
@@ -41,6 +56,7 @@ Shell MakeShell(const char* name, Vec2 size, const char* title_key, P** out) {
   GameObject* root = ui::CreateUiObject(name);
   kit::Element(root).Fill(0);
   *out = root->AddComponent<P>();
+  root->AddComponent<FitToHeight>()->Height = size.y;
   kit::ImageElement panel = kit::Panel(root, "Panel").Size(size);
   kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
   title.Dock(ui::RectTransform::Edge::Top, 72, th.spacing.l).Align(ui::HAlign::Center).Color(th.palette.text).AutoSize();
@@ -241,11 +257,11 @@ Template ItemSalvagePopup::MakeTemplate() {
     // Quick picks: all, then each rarity.
     auto options = kit::Rect(s.panel, "Rarities").Anchor({0.5f, 1}).Size(620, 64).Pos(0, -400);
     for (int i = 0; i <= kRarityCount; ++i) {
-      const float w = i == 0 ? 84 : 124;
+      const float w = i == 0 ? 84 : 132;
       auto b = kit::Button(options, "", kit::Accent::Action, kit::ButtonKind::Secondary).Anchor({0, 0.5f}).Pivot({0, 0.5f})
                    .Size(w, 60).Pos(0, 0);
       if (auto* c = b.caption()) {
-        c->setFontSize(20);
+        kit::LabelElement(c->gameObject()).FontSize(22).Wrap(false).AutoSize();
         if (i == 0) Loc::Set(*c, "Popups.ItemSalvage.FilterAll");
         else Loc::SetText(*c, Coloured(static_cast<ItemRarity>(i - 1), Loc::RarityName(static_cast<ItemRarity>(i - 1))));
       }
