@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "game/items/chest_controller.h"
+#include "game/items/views/items_view_hooks.h"
 #include "game/progression/battle_pass/battle_pass_popup.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/progression/offline/offline_earnings_popup.h"
@@ -12,6 +14,7 @@
 #include "game/progression/views/prestige_info_popup.h"
 #include "game/progression/views/prestige_page.h"
 #include "game/progression/views/weapon_upgrades/weapon_upgrade_popup.h"
+#include "game/shell/audio_controller.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/game_resources.h"
 #include "game/shell/shell_util.h"
@@ -89,6 +92,17 @@ HookHandles WireFeatureSeams(gameui::GameplayUI* hud) {
   held += weapons::AttackSelectPopup::ShowRewardedAd.Install([](std::function<void(bool)> done) {
     auto shared = std::make_shared<std::function<void(bool)>>(std::move(done));
     return reroll_ad.TryStart([shared] { (*shared)(true); }, [shared] { (*shared)(false); });
+  });
+
+  // The chests' and gear's sounds.
+  held += items::ChestControllerHooks::PlayChestEarned.Install([] {
+    if (AudioController* a = AudioController::Instance) a->PlayChestEarned();
+  });
+  held += items::ItemsViewHooks::PlayChestOpen.Install([] {
+    if (AudioController* a = AudioController::Instance) a->PlayChestOpen();
+  });
+  held += items::ItemsViewHooks::PlayItemReveal.Install([] {
+    if (AudioController* a = AudioController::Instance) a->PlayItemReveal();
   });
 
   // The credit readout holds what an offline claim paid until the welcome-back popup closes.

@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/kit/kit.h"
 #include "game/features/gameplay_features.h"
+#include "game/items/views/inventory_page.h"
 #include "game/localization/localization.h"
 #include "game/online/account_controller.h"
 #include "game/online/online_services.h"
@@ -32,6 +33,7 @@
 #include "game/shell/language_select_popup.h"
 #include "game/shell/settings_controller.h"
 #include "game/shell/audio_controller.h"
+#include "game/skills/views/skills_page.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/hud/settings_popup.h"
@@ -201,8 +203,8 @@ ORV_GAMEPLAY_FEATURE(Hud) {
   auto held = Held();
   auto hud = std::make_shared<Ref<gameui::GameplayUI>>();
   return {.name = "hud",
-          // The prestige tab's page and the weapon list are in the tabs the HUD is built with.
-          .after = {"weapon-list-page", "prestige-screens", "skills-screens"},
+          // The prestige, skills and inventory tabs' pages and the weapon list are in the tabs the HUD is built with.
+          .after = {"weapon-list-page", "prestige-screens", "skills-screens", "items-screens"},
           .install =
               [held, hud](GameplayParts& parts) {
                 gameui::HudViewOptions options;
@@ -364,6 +366,25 @@ ORV_GAMEPLAY_FEATURE(CreditPopups) {
                 auto* d = run::PlanetMiningSetup::Instance;
                 if (planet && d && d->Rewards()) s->Bind(&planet->Frame(), d->Rewards());
                 else s->Unbind();
+              }};
+}
+
+// The inventory page's Skills sub-tab holds the skills page; the HUD's empty skill slots open it.
+ORV_GAMEPLAY_FEATURE(InventorySkills) {
+  auto held = Held();
+  return {.name = "inventory-skills",
+          .after = {"items-screens", "skills-screens", "hud"},
+          .install =
+              [held](GameplayParts&) {
+                items::InventoryPage::SkillsPage = [] { return skills::SkillsPage::Build(); };
+                *held += gameui::HudHooks::OpenSkillsSubTab.Install([](gameui::TabPageBase* page) {
+                  if (auto* inventory = dynamic_cast<items::InventoryPage*>(page)) inventory->OpenSkillsSubTab();
+                });
+              },
+          .teardown =
+              [held] {
+                held->Clear();
+                items::InventoryPage::SkillsPage = nullptr;
               }};
 }
 

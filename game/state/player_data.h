@@ -28,6 +28,8 @@ class PlayerData {
   static constexpr const char* kInventoryKey = SavedKeys::kInventory;
   static constexpr std::int32_t kCurrentSaveVersion = 3;
   static constexpr std::int32_t kMaxAttackLevel = 100000;
+  static constexpr std::int32_t kMaxItemLevel = 50;     // gear levels read from saves stay within
+  static constexpr std::int32_t kMaxItemXP = 1000000;  // far above any level's requirement
   static constexpr std::int32_t kMaxEquippedSkills = 6;
 
   // ---- Static limits: built-in defaults, overwritten by the run build and remote configuration.

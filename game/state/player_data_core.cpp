@@ -68,6 +68,12 @@ void LoadInventory() {
     if (!present) inv.OwnedBlueprints.push_back(bp);
   }
   main.OwnedBlueprints.clear();
+  // Stored levels and experience are outside input: levels within the gear's 1 .. 50 and
+  // experience far below the integer range, so level-ups and salvage sums cannot wrap.
+  for (auto& item : inv.OwnedInventoryItems) {
+    item.Level = std::clamp(item.Level, 1, PlayerData::kMaxItemLevel);
+    item.CurrentXP = std::clamp(item.CurrentXP, 0, PlayerData::kMaxItemXP);
+  }
   if (had_legacy) {
     PlayerData::SaveInventory();
     PlayerData::Save();
@@ -147,6 +153,9 @@ void Normalise(PlayerDataDto& d, const InventoryDto& inv) {
   // Step 3: the chest side lists follow the queue.
   d.PendingChestSources.resize(d.PendingChests.size(), "queue");
   d.PendingChestLoot.resize(d.PendingChests.size(), "");
+  // A chest kind the game does not know opens as a Small chest rather than as nothing.
+  for (auto& t : d.PendingChests)
+    if (t < 0 || t > static_cast<std::int32_t>(ChestType::Tournament)) t = static_cast<std::int32_t>(ChestType::Small);
   // Step 4: counters that must not be negative.
   d.PrestigeUpgradeUnlockCount = std::max(0, d.PrestigeUpgradeUnlockCount);
   d.DarkMatter = std::max<std::int64_t>(0, d.DarkMatter);

@@ -272,6 +272,8 @@ std::int32_t PlayerData::SalvageItemsInto(const std::string& target_instance_id,
   };
   const InventoryItemModel* target = find_target();
   if (!target) return 0;
+  // An item at its top level gains nothing: salvaging into it would only destroy the fodder.
+  if (target->Level >= config->MaxLevel) return 0;
   const InventoryItemDefinition* target_def = registry->Get(target->ItemId);
   if (!target_def) return 0;
   const std::string target_item_id = target->ItemId;

@@ -185,13 +185,20 @@ TEST_F(ItemTest, SalvageRaisesLevelsAndConsumesFodder) {
 }
 
 TEST_F(ItemTest, SalvageAtMaxLevelKeepsZeroXp) {
-  PlayerData::AddInventoryItem(Item("t", "hull_a", 5));
-  PlayerData::AddInventoryItem(Item("f", "reactor_b", 3));
-  EXPECT_EQ(PlayerData::SalvageItemsInto("t", {"f"}, {}, &config_, &registry_), 15);
+  // Level 4 needs 40: 45 XP reaches the top level, and what is left over is dropped.
+  PlayerData::AddInventoryItem(Item("t", "hull_a", 4));
+  PlayerData::AddInventoryItem(Item("f", "reactor_b", 9));
+  EXPECT_EQ(PlayerData::SalvageItemsInto("t", {"f"}, {}, &config_, &registry_), 45);
   EXPECT_EQ(PlayerData::GetInventoryItem("t")->Level, 5);
   EXPECT_EQ(PlayerData::GetInventoryItem("t")->CurrentXP, 0);
   EXPECT_EQ(PlayerData::GetInventoryItem("f"), nullptr);
-  // Refusals change nothing.
+  // At the top level a salvage is refused and keeps its fodder and blueprints.
+  PlayerData::AddInventoryItem(Item("h", "reactor_b", 3));
+  const auto bp = PlayerData::AddBlueprint("hull_epic");
+  EXPECT_EQ(PlayerData::SalvageItemsInto("t", {"h"}, {bp->InstanceId}, &config_, &registry_), 0);
+  EXPECT_NE(PlayerData::GetInventoryItem("h"), nullptr);
+  EXPECT_EQ(PlayerData::OwnedBlueprints().size(), 1u);
+  // Other refusals change nothing either.
   PlayerData::AddInventoryItem(Item("g", "reactor_b", 3));
   EXPECT_EQ(PlayerData::SalvageItemsInto("t", {"g"}, {}, nullptr, &registry_), 0);
   EXPECT_EQ(PlayerData::SalvageItemsInto("missing", {"g"}, {}, &config_, &registry_), 0);

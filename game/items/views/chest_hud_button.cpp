@@ -1,0 +1,64 @@
+#include "game/items/views/chest_hud_button.h"
+
+#include "engine/render/icon_sheet.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/kit/kit.h"
+#include "engine/ui/label.h"
+#include "game/items/chest_controller.h"
+#include "game/items/views/item_art.h"
+#include "game/items/views/items_view_hooks.h"
+#include "game/localization/localization.h"
+#include "game/state/player_data.h"
+#include "game/ui/hud/hud_view.h"
+
+namespace orv::items {
+namespace kit = ui::kit;
+
+void ChestHudButton::OnEnable() {
+  chests_ = PlayerData::ChestsChanged.Connect(this, [this] { Refresh(); });
+  onboarding_ = ItemsViewHooks::OnboardingChanged.Connect(this, [this] { Refresh(); });
+  Refresh();
+}
+
+void ChestHudButton::OnDisable() {
+  chests_.Disconnect();
+  onboarding_.Disconnect();
+  if (Pointer) Pointer->SetActive(false);
+}
+
+void ChestHudButton::Refresh() {
+  const std::int32_t n = PlayerData::PendingChestCount();
+  if (auto* t = CountText.get()) Loc::SetText(*t, "x" + std::to_string(n));
+  const bool point = n > 0 && ItemsViewHooks::ShouldPointChestButton && ItemsViewHooks::ShouldPointChestButton();
+  if (Pointer && Pointer->activeSelf() != point) Pointer->SetActive(point);
+}
+
+ChestHudButton* BuildChestHudButton(GameObject* parent) {
+  const kit::Theme& th = kit::Theme::Current();
+  GameObject* go = gameui::BuildIconButton(kIconGem, "x0", [] { ChestController::OpenNextChest(); });
+  if (parent) go->transform()->SetParent(parent->transform(), false);
+  go->setName("ChestButton");
+  // The glyph of the generic button gives way to the drawn chest.
+  for (int i = 0; i < go->transform()->childCount(); ++i) {
+    GameObject* child = go->transform()->GetChild(i)->gameObject();
+    if (child->GetComponent<ui::Image>() && !child->GetComponent<ui::Label>() && child->name() != "Caption") child->SetActive(false);
+  }
+  auto chest = kit::Rect(go, "Chest").Anchor({0.5f, 0.5f}).Size(68, 58).Pos(0, 8);
+  ItemArt::DrawChest(chest, ChestType::Small, false);
+  auto* button = go->AddComponent<ChestHudButton>();
+  // The count sits on the button's caption tag.
+  for (int i = 0; i < go->transform()->childCount(); ++i) {
+    GameObject* child = go->transform()->GetChild(i)->gameObject();
+    if (child->name() == "Caption") button->CountText = child->GetComponentInChildren<ui::Label>();
+  }
+  auto pointer = kit::Icon(go, kIconPlay, 44).Anchor({0, 0.5f}).Pos(-30, 0);
+  pointer.Color(th.palette.action);
+  button->Pointer = pointer.object();
+  button->Pointer->SetActive(false);
+  if (auto* b = go->GetComponent<ui::Button>()) b->onClick.Connect(button, [button] { button->Clicked.Emit(); });
+  button->Refresh();  // its first enable ran before the parts above were set
+  return button;
+}
+
+}  // namespace orv::items

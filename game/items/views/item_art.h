@@ -1,0 +1,28 @@
+#pragma once
+// The drawn look of gear and chests, kept in one place so real art can replace it: rarity
+// colours from the theme's palette, rarity card backgrounds, one icon per item shape and the
+// closed and open chest.
+#include <string_view>
+
+#include "engine/core/math_types.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/kit/kit.h"
+#include "game/state/records.h"
+
+namespace orv::items {
+
+struct ItemArt {
+  // Common muted, Rare cyan, Epic violet, Legendary gold, Ultimate orange-red: the theme's accents.
+  static Color RarityColor(ItemRarity r);
+  // "RRGGBB" of the rarity colour, for rich-text tags.
+  static std::string RarityHex(ItemRarity r);
+  // A rounded card tinted towards the rarity, nine-sliced.
+  static SpritePtr RarityBackground(ItemRarity r);
+  // The item's icon by its shape name ("hull", "reactor", "thruster"; anything else a diamond),
+  // drawn white to be tinted with the rarity colour.
+  static SpritePtr ItemIcon(std::string_view shape);
+  // A chest under `parent`, filling it: body, lid, band and clasp, open or closed.
+  static void DrawChest(ui::kit::Parent parent, ChestType type, bool open);
+};
+
+}  // namespace orv::items

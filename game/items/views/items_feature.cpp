@@ -1,0 +1,93 @@
+// The gear and chests' entries of the gameplay scene's feature list. "items-screens" runs before
+// the HUD is built: the Inventory tab's page and the popup templates. "items" runs after it: the
+// catalogue, the planet reward, the gear's bonuses, the chest button and the opening panel.
+#include "game/features/gameplay_features.h"
+#include "game/features/gameplay_parts.h"
+#include "game/items/chest_controller.h"
+#include "game/items/item_catalog.h"
+#include "game/items/item_stat_calculator.h"
+#include "game/items/views/chest_hud_button.h"
+#include "game/items/views/chest_opening_ui.h"
+#include "game/items/views/inventory_page.h"
+#include "game/items/views/item_popups.h"
+#include "game/items/views/items_view_hooks.h"
+#include "game/localization/localization.h"
+#include "game/progression/onboarding/onboarding_controller.h"
+#include "game/run/planet_completion_hooks.h"
+#include "game/state/player_data.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/gameplay_ui.h"
+#include "game/ui/hud/hud_view.h"
+#include "game/ui/hud/icons_ui.h"
+
+namespace orv::items {
+namespace {
+
+using progression::OnboardingController;
+
+std::shared_ptr<HookHandles> Held() { return std::make_shared<HookHandles>(); }
+
+ORV_GAMEPLAY_FEATURE(ItemsScreens) {
+  return {.name = "items-screens", .install = [](features::GameplayParts& parts) {
+            if (parts.tabs) gameui::SetTabPage(*parts.tabs, gameui::TabIds::Inventory, [] { return InventoryPage::Build(); });
+            if (parts.popups) InstallItemPopupTemplates(*parts.popups);
+          }};
+}
+
+ORV_GAMEPLAY_FEATURE(Items) {
+  auto held = Held();
+  auto links = std::make_shared<std::vector<Connection>>();
+  return {.name = "items",
+          .after = {"hud", "onboarding-offline"},
+          .install =
+              [held, links](features::GameplayParts& parts) {
+                ItemCatalog::SetActive(ShippedItemCatalog(Loc::AssetDir()).get());
+                ChestService::SetConfig(LoadChestConfig(Loc::AssetDir()));
+                auto& h = *held;
+                h += run::PlanetCompletionHooks::GrantReward.Install(&ChestController::GrantPlanetReward);
+                h += InventoryItemStatCalculator::MiningProfitBonusHandler.Install(
+                    [] { return ItemStatCalculator::GetTotalMiningProfitBonus(ItemCatalog::Active()); });
+                h += ChestControllerHooks::ConsumePlanetChestSuppression.Install(
+                    [] { return OnboardingController::ConsumePlanetChestSuppression(); });
+                h += ItemsViewHooks::ShouldPointChestButton.Install([] { return OnboardingController::ShouldPointChestButton(); });
+                h += ItemsViewHooks::ShouldPointEquipBest.Install(
+                    [] { return OnboardingController::ShouldPointInventoryEquipBest(); });
+                h += ItemsViewHooks::EquipBestPressed.Install([] { OnboardingController::NotifyInventoryEquipBestPressed(); });
+                h += ItemsViewHooks::IsInventoryUnlocked.Install([] { return OnboardingController::IsInventorySectionUnlocked(); });
+                h += ItemsViewHooks::IsSkillsRevealed.Install([] { return OnboardingController::IsSkillsFeatureRevealed(); });
+                h += ItemsViewHooks::ChestOpeningClosed.Install([] { OnboardingController::NotifyChestOpeningClosed(); });
+                h += ItemsViewHooks::ShowWarning.Install([](const std::string& text) {
+                  if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWarning(text);
+                });
+                h += gameui::HudHooks::HasNewItems.Install([] { return PlayerData::HasNewItems(); });
+                links->push_back(OnboardingController::Changed.Connect([] { ItemsViewHooks::OnboardingChanged.Emit(); }));
+                // The gear's bonuses follow every change of what is equipped.
+                RecomputeInventoryStats(ItemCatalog::Active());
+                links->push_back(PlayerData::InventoryChanged.Connect([] { RecomputeInventoryStats(ItemCatalog::Active()); }));
+
+                ChestOpeningUI* panel = BuildChestOpeningUI();
+                h += ChestControllerHooks::BeginOpening.Install(
+                    [ref = Ref<ChestOpeningUI>(panel)](ChestType t, std::vector<ChestRewardEntry> r, ChestBatchProvider next) {
+                      if (ChestOpeningUI* p = ref.get()) p->Begin(t, std::move(r), std::move(next));
+                    });
+                if (gameui::GameplayUI* hud = parts.hud) {
+                  hud->ChestOpening = Ref<GameObject>(panel->gameObject());
+                  if (hud->Icons) {
+                    ChestHudButton* button = BuildChestHudButton(hud->Icons->gameObject());
+                    hud->Icons->SetButton(gameui::IconSlot::Chest, button->gameObject());
+                  }
+                }
+              },
+          .on_build = [](run::PlanetRenderer*) { RecomputeInventoryStats(ItemCatalog::Active()); },
+          .teardown =
+              [held, links] {
+                held->Clear();
+                for (auto& c : *links) c.Disconnect();
+                links->clear();
+                InventoryStats::Reset();
+                ItemCatalog::SetActive(nullptr);
+              }};
+}
+
+}  // namespace
+}  // namespace orv::items

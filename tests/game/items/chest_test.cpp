@@ -1,0 +1,280 @@
+// Chests: the rarity walk, rolls and grants, pre-rolled loot, drop-rate texts, the Ultimate
+// guarantee, the controller's queue, shop chests and the planet reward through the owed
+// completion.
+#include <gtest/gtest.h>
+
+#include "engine/platform/random.h"
+#include "game/items/chest_controller.h"
+#include "game/run/owed_completion.h"
+#include "game/run/planet_completion_hooks.h"
+#include "tests/game/items/items_fixture.h"
+
+namespace orv::test {
+namespace {
+
+using items::ChestConfig;
+using items::ChestController;
+using items::ChestControllerHooks;
+using items::ChestDefinition;
+using items::ChestService;
+using R = ItemRarity;
+using T = InventoryItemType;
+
+TEST(ChestRolls, TheWeightWalkNeverPicksAZeroWeight) {
+  const ChestConfig cfg;
+  const ChestDefinition& small = *cfg.Get(ChestType::Small);
+  const ChestDefinition& tour = *cfg.Get(ChestType::Tournament);
+  ChestDefinition zero = small;
+  for (auto& w : zero.RarityWeights) w.Weight = 0;
+  ChestDefinition none = small;
+  none.RarityWeights.clear();
+  ChestDefinition negative = small;
+  negative.RarityWeights = {{R::Rare, -5}, {R::Epic, 1}};
+  struct Case {
+    const ChestDefinition* def;
+    float fraction;
+    R want;
+  };
+  for (const Case& c : {Case{&small, 0, R::Common}, Case{&small, 0.699f, R::Common}, Case{&small, 0.71f, R::Rare},
+                        Case{&small, 0.96f, R::Epic}, Case{&small, 1, R::Epic}, Case{&tour, 1, R::Ultimate},
+                        Case{&tour, 0.985f, R::Legendary}, Case{&zero, 0.5f, R::Common}, Case{&none, 1, R::Common},
+                        Case{&negative, 0, R::Epic}})
+    EXPECT_EQ(ChestService::RarityAt(*c.def, c.fraction), c.want) << c.def->DisplayName << " at " << c.fraction;
+}
+
+TEST(ChestRates, TextsAndBuiltInRates) {
+  struct Case {
+    double v;
+    const char* text;
+  };
+  for (const Case& c : {Case{0.004, "< 0.01 %"}, Case{100.0 / 3, "33.33 %"}, Case{0, "0 %"}, Case{100, "100 %"},
+                        Case{0.01, "0.01 %"}, Case{5, "5 %"}})
+    EXPECT_EQ(ChestConfig::RateText(c.v), c.text) << c.v;
+  const ChestConfig cfg;
+  using A = std::array<double, 5>;
+  EXPECT_EQ(ChestConfig::Rates(cfg.Get(ChestType::Small)), (A{70, 25, 5, 0, 0}));
+  EXPECT_EQ(ChestConfig::Rates(cfg.Get(ChestType::Large)), (A{40, 35, 20, 5, 0}));
+  EXPECT_EQ(ChestConfig::Rates(cfg.Get(ChestType::Tournament)), (A{49, 30, 15, 5, 1}));
+  ChestDefinition zero = *cfg.Get(ChestType::Small);
+  for (auto& w : zero.RarityWeights) w.Weight = 0;
+  EXPECT_EQ(ChestConfig::Rates(&zero), (A{100, 0, 0, 0, 0}));
+  EXPECT_EQ(ChestConfig::Rates(nullptr), (A{100, 0, 0, 0, 0}));
+}
+
+class ChestTest : public ItemsTest {
+ protected:
+  void SetUp() override {
+    ItemsTest::SetUp();
+    EngineRandom::InitState(7);
+    Def("hull_c", T::Hull, R::Common);
+    Def("reactor_r", T::Reactor, R::Rare);
+    Def("thruster_e", T::Thruster, R::Epic);
+  }
+  // One chest kind whose every roll is of `rarity`, with `count` items.
+  void OnlyRarity(R rarity, int count) {
+    auto cfg = std::make_shared<ChestConfig>();
+    for (auto& d : cfg->Chests) {
+      d.ItemCount = count;
+      d.RarityWeights = {{rarity, 1}};
+    }
+    ChestService::SetConfig(cfg);
+  }
+};
+
+TEST_F(ChestTest, ItemCountBelowTwoRollsOneItem) {
+  for (auto [count, want] : std::vector<std::pair<int, std::size_t>>{{0, 1}, {-4, 1}, {1, 1}, {5, 5}}) {
+    OnlyRarity(R::Common, count);
+    EXPECT_EQ(ChestService::RollChest(ChestType::Large).size(), want) << count;
+  }
+}
+
+TEST_F(ChestTest, TopRaritiesArriveAsBlueprintsAndMissingRaritiesDrawAnyItem) {
+  Def("hull_l", T::Hull, R::Legendary);
+  Recorder<> inventory(PlayerData::InventoryChanged);
+  OnlyRarity(R::Legendary, 3);
+  const auto rewards = ChestService::OpenChest(ChestType::Small);
+  ASSERT_EQ(rewards.size(), 3u);
+  for (const auto& r : rewards) {
+    EXPECT_TRUE(r.IsBlueprint);
+    EXPECT_FALSE(r.Model);
+    ASSERT_TRUE(r.Blueprint);
+    EXPECT_EQ(r.Blueprint->ProducesItemId, "hull_l");
+  }
+  EXPECT_TRUE(PlayerData::OwnedInventoryItems().empty());
+  EXPECT_EQ(PlayerData::OwnedBlueprints().size(), 3u);
+  EXPECT_EQ(inventory.count(), 1u) << "one batch: one change";
+  // No Ultimate in the catalogue: the draw takes any item.
+  OnlyRarity(R::Ultimate, 4);
+  for (const auto* d : ChestService::RollChest(ChestType::Small)) EXPECT_NE(d, nullptr);
+}
+
+TEST_F(ChestTest, PreRolledLootGrantsInOrderAndSkipsUnknownIds) {
+  const auto rewards = ChestService::GrantItemIds({"thruster_e", "gone", "hull_c", ""});
+  ASSERT_EQ(rewards.size(), 2u);
+  EXPECT_EQ(rewards[0].Data->Id, "thruster_e");
+  EXPECT_EQ(rewards[1].Data->Id, "hull_c");
+  int warnings = 0;
+  for (const auto& l : log_lines) warnings += l.find("Pre-rolled item 'gone'") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+  ASSERT_EQ(PlayerData::OwnedInventoryItems().size(), 2u);
+  EXPECT_EQ(PlayerData::OwnedInventoryItems()[0].Level, 1);
+}
+
+TEST_F(ChestTest, TheQueueOpensOldestFirstAndRollsAfreshWhenLootNoLongerResolves) {
+  std::vector<ChestType> shown;
+  items::ChestBatchProvider next;
+  auto hold = ChestControllerHooks::BeginOpening.Install(
+      [&](ChestType t, std::vector<items::ChestRewardEntry> rewards, items::ChestBatchProvider p) {
+        shown.push_back(t);
+        EXPECT_FALSE(rewards.empty());
+        next = std::move(p);
+      });
+  const std::vector<std::string> stale{"removed_from_catalogue"};
+  PlayerData::GrantChest(ChestType::Large, "tournament", &stale);
+  PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
+  PlayerData::GrantChest(ChestType::Tournament, "iap_pack", nullptr);
+  ASSERT_TRUE(ChestController::OpenNextChest());
+  ASSERT_EQ(shown, std::vector<ChestType>{ChestType::Large});
+  EXPECT_EQ(PlayerData::OwnedInventoryItems().size() + PlayerData::OwnedBlueprints().size(), 5u);
+  ChestType t;
+  std::vector<items::ChestRewardEntry> rewards;
+  ASSERT_TRUE(next(t, rewards));
+  EXPECT_EQ(t, ChestType::Small);
+  ASSERT_TRUE(next(t, rewards));
+  EXPECT_EQ(t, ChestType::Tournament);
+  EXPECT_FALSE(next(t, rewards));
+  EXPECT_EQ(PlayerData::PendingChestCount(), 0);
+}
+
+TEST_F(ChestTest, NoOpeningScreenLeavesTheQueueAsItIs) {
+  PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
+  EXPECT_FALSE(ChestController::OpenNextChest());
+  EXPECT_EQ(PlayerData::PendingChestCount(), 1);
+}
+
+TEST_F(ChestTest, AShopChestIsPaidAndQueuedTogetherAndNeverChargedForNothing) {
+  PlayerData::AwardGems(500, "test");
+  // No screen: the chest waits in the queue, paid once.
+  ASSERT_TRUE(ChestController::OpenChestNow(ChestType::Small, "store_gems", 200));
+  EXPECT_EQ(PlayerData::Gems(), 300);
+  EXPECT_EQ(PlayerData::PendingChestCount(), 1);
+  EXPECT_EQ(PlayerData::PendingPreRolledItemIds().size(), 3u);
+  // Too few gems: refused, nothing queued.
+  EXPECT_FALSE(ChestController::OpenChestNow(ChestType::Large, "store_gems", 600));
+  EXPECT_EQ(PlayerData::Gems(), 300);
+  EXPECT_EQ(PlayerData::PendingChestCount(), 1);
+  // An empty catalogue rolls nothing: the gems stay.
+  items::ItemCatalog empty;
+  items::ItemCatalog::SetActive(&empty);
+  EXPECT_FALSE(ChestController::OpenChestNow(ChestType::Small, "store_gems", 200));
+  EXPECT_EQ(PlayerData::Gems(), 300);
+  items::ItemCatalog::SetActive(catalog.get());
+}
+
+TEST_F(ChestTest, TheGuaranteedBatchHoldsAMissingUltimate) {
+  Def("hull_u", T::Hull, R::Ultimate);
+  Def("reactor_u", T::Reactor, R::Ultimate);
+  for (int round = 0; round < 20; ++round) {
+    const auto batch = ChestService::RollGuaranteedUltimateBatch(ChestType::Tournament, 3);
+    ASSERT_EQ(batch.size(), 3u);
+    int ultimates = 0;
+    for (const auto& chest : batch)
+      for (const auto* d : chest) ultimates += d->Rarity == R::Ultimate;
+    EXPECT_GE(ultimates, 1) << round;
+  }
+  // A queued chest's pre-rolled Ultimate counts as owned.
+  const std::vector<std::string> loot{"hull_u", "reactor_u"};
+  PlayerData::GrantChest(ChestType::Tournament, "iap_pack", &loot);
+  EXPECT_TRUE(ChestService::OwnsEveryUltimate());
+  const auto batch = ChestService::RollGuaranteedUltimateBatch(ChestType::Tournament, 2);
+  int ultimates = 0;
+  for (const auto& chest : batch)
+    for (const auto* d : chest) ultimates += d->Rarity == R::Ultimate;
+  EXPECT_GE(ultimates, 1) << "owning every Ultimate still gets one";
+  items::ItemCatalog none;
+  items::ItemCatalog::SetActive(&none);
+  EXPECT_FALSE(ChestService::OwnsEveryUltimate()) << "no Ultimate in the catalogue";
+  items::ItemCatalog::SetActive(catalog.get());
+}
+
+class PlanetRewardTest : public ChestTest {
+ protected:
+  void SetUp() override {
+    ChestTest::SetUp();
+    hold = run::PlanetCompletionHooks::GrantReward.Install(&ChestController::GrantPlanetReward);
+  }
+  void TearDown() override {
+    hold = HookHandle{};
+    ChestTest::TearDown();
+  }
+  HookHandle hold;
+};
+
+TEST_F(PlanetRewardTest, AStopBetweenThePopupAndItsCloseGrantsOnceAtTheNextStart) {
+  const std::int64_t gems = PlayerData::Gems();
+  run::OwedCompletion::Owe(1, 1, /*first_clear=*/true);
+  Prefs().Save();
+  // The process ends here; the next start reads the store afresh.
+  PlayerData::DropCache();
+  run::SectorProgress::DropCache();
+  EXPECT_TRUE(run::OwedCompletion::Grant());
+  EXPECT_FALSE(run::OwedCompletion::Grant());
+  EXPECT_EQ(PlayerData::Gems(), gems + PlayerData::GemsPerPlanetComplete);
+  EXPECT_EQ(PlayerData::PendingChestCount(), 1);
+  ChestType type;
+  std::string source;
+  std::vector<std::string> ids;
+  ASSERT_TRUE(PlayerData::TryDequeueChest(type, source, ids));
+  EXPECT_EQ(type, ChestType::Small);
+  EXPECT_EQ(source, "planet_complete");
+  // The same planet again in that galaxy pays nothing.
+  run::OwedCompletion::Owe(1, 1, true);
+  EXPECT_TRUE(run::OwedCompletion::Grant());
+  EXPECT_EQ(PlayerData::PendingChestCount(), 0);
+}
+
+TEST_F(PlanetRewardTest, OnboardingHoldsBackOneChestAndZeroGemsStillQueueTheChest) {
+  int suppress = 1;
+  auto s = ChestControllerHooks::ConsumePlanetChestSuppression.Install([&] { return suppress-- > 0; });
+  int flights = 0;
+  auto f = ChestControllerHooks::PlayPlanetGemFly.Install([&](std::int64_t) { ++flights; });
+  ChestController::GrantPlanetReward(1, 1);
+  EXPECT_EQ(PlayerData::PendingChestCount(), 0);
+  EXPECT_EQ(flights, 1);
+  const auto saved = PlayerData::GemsPerPlanetComplete;
+  PlayerData::GemsPerPlanetComplete = 0;
+  const std::int64_t gems = PlayerData::Gems();
+  ChestController::GrantPlanetReward(1, 2);
+  PlayerData::GemsPerPlanetComplete = saved;
+  EXPECT_EQ(PlayerData::PendingChestCount(), 1);
+  EXPECT_EQ(PlayerData::Gems(), gems);
+  EXPECT_EQ(flights, 1);
+}
+
+TEST_F(ChestTest, StoredLevelsExperienceAndChestKindsAreBounded) {
+  InventoryDto inv;
+  inv.OwnedInventoryItems = {{"a", "hull_c", 9000, -5}, {"b", "hull_c", -2, 2000000000}, {"c", "hull_c", 7, 3}};
+  Prefs().SetString(PlayerData::kInventoryKey, ToJsonText(inv));
+  StoreRecord([](PlayerDataDto& d) {
+    d.PendingChests = {2, 77, -1};
+  });
+  PlayerData::DropCache();
+  PlayerData::EnsureLoaded();
+  const auto& items = PlayerData::OwnedInventoryItems();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].Level, 50);
+  EXPECT_EQ(items[0].CurrentXP, 0);
+  EXPECT_EQ(items[1].Level, 1);
+  EXPECT_EQ(items[1].CurrentXP, PlayerData::kMaxItemXP);
+  EXPECT_EQ(items[2].Level, 7);
+  EXPECT_EQ(items[2].CurrentXP, 3);
+  ChestType t;
+  std::string source;
+  std::vector<std::string> ids;
+  std::vector<ChestType> kinds;
+  while (PlayerData::TryDequeueChest(t, source, ids)) kinds.push_back(t);
+  EXPECT_EQ(kinds, (std::vector<ChestType>{ChestType::Tournament, ChestType::Small, ChestType::Small}));
+}
+
+}  // namespace
+}  // namespace orv::test

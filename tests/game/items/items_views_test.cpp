@@ -1,0 +1,195 @@
+// The gear screens' trees without a window: the recycled grid makes only the rows in view, the
+// inventory page lists, badges and equips in focus mode, its skills sub-tab takes a supplied page,
+// the chest panel steps to its grid and closes, and the salvage popup refuses a top-level target.
+#include <gtest/gtest.h>
+
+#include "engine/ui/font.h"
+#include "engine/ui/kit/kit.h"
+#include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
+#include "game/items/views/chest_hud_button.h"
+#include "game/items/views/chest_opening_ui.h"
+#include "game/items/views/inventory_page.h"
+#include "game/items/views/item_popups.h"
+#include "game/items/views/virtual_inventory_grid.h"
+#include "tests/game/items/items_fixture.h"
+#include "tests/support/ui_scene.h"
+
+namespace orv::test {
+namespace {
+
+using items::InventoryPage;
+using R = ItemRarity;
+using T = InventoryItemType;
+
+class ItemsViewsTest : public ItemsTest {
+ protected:
+  void SetUp() override {
+    ItemsTest::SetUp();
+    test_support::ResetHeadlessUiScene(720, 1280);
+    ui::fonts::EnsureSystemFonts();
+    canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+    Def("hull_c", T::Hull, R::Common);
+    Def("hull_e", T::Hull, R::Epic);
+    Def("reactor_r", T::Reactor, R::Rare);
+    Def("hull_l", T::Hull, R::Legendary);
+  }
+  void TearDown() override {
+    InventoryPage::SkillsPage = nullptr;
+    Engine::Reset();
+    ItemsTest::TearDown();
+  }
+  InventoryPage* Page() {
+    GameObject* go = InventoryPage::Build();
+    go->transform()->SetParent(canvas->transform(), false);
+    auto* page = go->GetComponent<InventoryPage>();
+    page->Init(nullptr);
+    page->OnPageShown();
+    return page;
+  }
+  ui::Canvas* canvas = nullptr;
+};
+
+TEST_F(ItemsViewsTest, TheGridMakesOnlyTheRowsInViewFor500Items) {
+  PlayerData::Batch([] {
+    for (int i = 0; i < 500; ++i) Own("hull_c", 1 + i % 40);
+  });
+  InventoryPage* page = Page();
+  items::VirtualInventoryGrid* grid = page->Grid.get();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->Count(), 500);
+  EXPECT_GE(grid->Columns(), 1);
+  EXPECT_LE(grid->CardsMade(), grid->Columns() * (grid->List()->poolSize() + 1)) << "a screenful of rows, not 500 cards";
+  EXPECT_LT(grid->CardsMade(), 100);
+  // Scrolling far down re-binds the same cards.
+  const int made = grid->CardsMade();
+  auto* sv = grid->List()->scrollRect ? grid->List()->scrollRect : grid->gameObject()->GetComponent<ui::ScrollView>();
+  ASSERT_NE(sv, nullptr);
+  sv->content()->setAnchoredPosition({0, 8000});
+  sv->onValueChanged.Emit({0, 0.5f});
+  EXPECT_EQ(grid->CardsMade(), made);
+  EXPECT_GT(grid->List()->firstBound(), 0);
+}
+
+TEST_F(ItemsViewsTest, ThePageListsTheSlotAcknowledgesItsNewIdsAndEquipsInFocusMode) {
+  const auto epic = Own("hull_e", 2);
+  Own("hull_c", 9);
+  Own("reactor_r", 1);
+  PlayerData::AddBlueprint("hull_l");
+  InventoryPage* page = Page();
+  ASSERT_EQ(page->Listed().Items.size(), 2u);
+  EXPECT_EQ(page->Listed().Items[0].Item.InstanceId, epic) << "rarity first";
+  EXPECT_EQ(page->Listed().Blueprints.size(), 1u);
+  // Opening acknowledged the hulls only: the reactor's badge stays until its tab is picked.
+  ASSERT_EQ(page->TypeBadges.size(), 3u);
+  EXPECT_FALSE(page->TypeBadges[0]->activeSelf());
+  EXPECT_TRUE(page->TypeBadges[1]->activeSelf());
+  page->SelectType(T::Reactor);
+  EXPECT_FALSE(page->TypeBadges[1]->activeSelf());
+  // An empty hull slot enters focus mode (no blueprints listed); a tap equips.
+  page->OnSlotClicked(page->EquipSlots[0].get());
+  ASSERT_TRUE(page->FocusMode());
+  EXPECT_EQ(page->FilterType(), T::Hull);
+  EXPECT_TRUE(page->Listed().Blueprints.empty());
+  auto* card = page->Grid->gameObject()->GetComponentInChildren<items::ItemCardUI>();
+  ASSERT_NE(card, nullptr);
+  page->OnItemTapped(card);
+  EXPECT_FALSE(page->FocusMode());
+  EXPECT_EQ(PlayerData::GetEquippedItemId(T::Hull), epic);
+  EXPECT_EQ(page->Listed().Blueprints.size(), 1u) << "listed again after the equip";
+  EXPECT_FALSE(page->EquipSlots[0]->IsEmpty());
+  // A slot of a type the player does not own warns and stays out of focus mode.
+  page->OnSlotClicked(page->EquipSlots[2].get());
+  EXPECT_FALSE(page->FocusMode());
+}
+
+TEST_F(ItemsViewsTest, TheSkillsSubTabShowsComingSoonUntilAPageIsSupplied) {
+  InventoryPage* page = Page();
+  page->OpenSkillsSubTab();
+  EXPECT_TRUE(page->IsSkillsSubTab());
+  EXPECT_TRUE(page->SkillsComingSoon->activeSelf());
+  EXPECT_EQ(page->SkillsPageShown(), nullptr);
+  page->OnPageHidden();
+
+  struct Probe final : gameui::TabPageBase {
+    int inits = 0, shown = 0, hidden = 0;
+    void Init(GameController*) override { ++inits; }
+    void OnPageShown() override { ++shown; }
+    void OnPageHidden() override { ++hidden; }
+  };
+  InventoryPage::SkillsPage = [] {
+    GameObject* go = ui::CreateUiObject("SkillsPage");
+    go->AddComponent<Probe>();
+    return go;
+  };
+  InventoryPage* second = Page();
+  second->OpenSkillsSubTab();
+  auto* probe = dynamic_cast<Probe*>(second->SkillsPageShown());
+  ASSERT_NE(probe, nullptr);
+  EXPECT_FALSE(second->SkillsComingSoon->activeSelf());
+  second->SelectSubTab(items::InventoryPageTab::Inventory);
+  second->OpenSkillsSubTab();
+  second->OnPageHidden();
+  EXPECT_EQ(probe->inits, 1);
+  EXPECT_EQ(probe->shown, 2);
+  EXPECT_EQ(probe->hidden, 2);
+}
+
+TEST_F(ItemsViewsTest, TheChestPanelStepsToItsGridAndTheButtonCountsTheQueue) {
+  PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
+  items::ChestHudButton* button = items::BuildChestHudButton(canvas->gameObject());
+  ASSERT_NE(button->CountText.get(), nullptr);
+  EXPECT_EQ(button->CountText->text(), "x1");
+  items::ChestOpeningUI* panel = items::BuildChestOpeningUI();
+  auto hold = items::ChestControllerHooks::BeginOpening.Install(
+      [panel](ChestType t, std::vector<items::ChestRewardEntry> r, items::ChestBatchProvider next) {
+        panel->Begin(t, std::move(r), std::move(next));
+      });
+  ASSERT_TRUE(items::ChestController::OpenNextChest());
+  EXPECT_EQ(button->CountText->text(), "x0");
+  EXPECT_TRUE(panel->gameObject()->activeSelf());
+  for (int i = 0; i < 4; ++i) panel->OnTap();
+  EXPECT_EQ(panel->GridCards(), 3);
+  panel->OnTap();
+  EXPECT_FALSE(panel->gameObject()->activeSelf());
+  EXPECT_EQ(PlayerData::OwnedInventoryItems().size(), 3u);
+}
+
+TEST_F(ItemsViewsTest, SalvagePicksPreviewAndCommitButNeverIntoATopLevelItem) {
+  std::string target = Own("hull_e", 1);
+  Own("hull_c", 1);
+  Own("hull_c", 3);
+  auto open = [&] {
+    GameObject* go = items::ItemSalvagePopup::MakeTemplate()();
+    go->transform()->SetParent(canvas->transform(), false);
+    auto* p = go->GetComponent<items::ItemSalvagePopup>();
+    p->TargetData = catalog->Data("hull_e");
+    p->TargetModel = *PlayerData::GetInventoryItem(target);
+    p->Init({});
+    return p;
+  };
+  items::ItemSalvagePopup* p = open();
+  ASSERT_EQ(p->Fodder().Total(), 2);
+  p->OnRarityOption(0);  // all
+  EXPECT_EQ(p->PickedCount(), 2);
+  // 10 + (10 + 5 + 5) = 30 XP; an Epic's first level needs 25.
+  EXPECT_EQ(p->PreviewLevel(), 2);
+  EXPECT_EQ(p->PreviewXP(), 5);
+  p->OnUpgrade();
+  EXPECT_EQ(PlayerData::OwnedInventoryItems().size(), 1u);
+  EXPECT_EQ(PlayerData::GetInventoryItem(target)->Level, 2);
+  EXPECT_EQ(PlayerData::GetInventoryItem(target)->CurrentXP, 5);
+  EXPECT_EQ(p->PickedCount(), 0);
+  // A target at the top level: picking shows no gain and the upgrade consumes nothing.
+  target = Own("hull_e", 50);
+  Own("hull_c", 2);
+  items::ItemSalvagePopup* top = open();
+  top->OnRarityOption(0);
+  EXPECT_EQ(top->PreviewLevel(), 50);
+  EXPECT_EQ(top->PreviewXP(), 0);
+  top->OnUpgrade();
+  EXPECT_EQ(PlayerData::OwnedInventoryItems().size(), 3u);
+}
+
+}  // namespace
+}  // namespace orv::test
