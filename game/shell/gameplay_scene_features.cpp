@@ -153,7 +153,7 @@ ORV_GAMEPLAY_FEATURE(Hud) {
   auto hud = std::make_shared<Ref<gameui::GameplayUI>>();
   return {.name = "hud",
           // The prestige tab's page and the weapon list are in the tabs the HUD is built with.
-          .after = {"weapon-list-page", "prestige-screens"},
+          .after = {"weapon-list-page", "prestige-screens", "drone-screens"},
           .install =
               [held, hud](GameplayParts& parts) {
                 gameui::HudViewOptions options;
