@@ -19,7 +19,7 @@ using E = ui::RectTransform::Edge;
 namespace {
 
 constexpr float kWidth = 640;
-constexpr float kRowW = 184, kRowH = 64;
+constexpr float kRowW = 180, kRowH = 72;
 
 const kit::Theme& Th() { return kit::Theme::Current(); }
 
@@ -40,13 +40,15 @@ GameObject* DroneCostRowUI::Build(Transform* parent) {
   const kit::Palette& pal = Th().palette;
   kit::ImageElement card = kit::Card(parent, "CostRow").Size(kRowW, kRowH).Preferred(kRowW, kRowH);
   auto* row = card.object()->AddComponent<DroneCostRowUI>();
-  kit::ImageElement icon = kit::Image(card, SpriteFactory::Hexagon(48), pal.text, "OreIcon").Anchor({0, 0.5f}).Size(36, 36).Pos(10, 0);
+  kit::ImageElement icon = kit::Image(card, SpriteFactory::Hexagon(48), pal.text, "OreIcon").Anchor({0, 0.5f}).Size(34, 34).Pos(10, 0);
+  // Two lines right of the badge: the ore's name (or, in cover mode, the omnium that covers it)
+  // over held / required.
   kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Small).Name("Ore");
-  name.Anchors({0, 0.5f}, {1, 1}).Pivot({0, 1}).Size(-56, 30).Pos(52, -2).Align(ui::HAlign::Left).AutoSize().Color(pal.text_muted);
+  name.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-56, 30).Pos(50, -4).Align(ui::HAlign::Left).AutoSize().Color(pal.text_muted);
   kit::LabelElement amount = kit::Label(card, "", kit::TextStyle::Number).Name("Amount");
-  amount.Anchors({0, 0}, {1, 0.5f}).Pivot({0, 0}).Size(-56, 32).Pos(52, 2).Align(ui::HAlign::Left).AutoSize();
+  amount.Anchors({0, 0}, {1, 0}).Pivot({0, 0}).Size(-56, 34).Pos(50, 4).Align(ui::HAlign::Left).AutoSize();
   kit::LabelElement cover = kit::Label(card, "", kit::TextStyle::Small).Name("Cover");
-  cover.Anchor({1, 0}).Size(90, 30).Pos(-6, 2).Align(ui::HAlign::Right).AutoSize();
+  cover.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-56, 30).Pos(50, -4).Align(ui::HAlign::Left).Wrap(false).AutoSize();
   row->OreIconImage = icon.image();
   row->OreNameText = name.label();
   row->AmountText = amount.label();
@@ -64,10 +66,11 @@ void DroneCostRowUI::Bind(SpaceOreType ore, std::int32_t required, bool cover_mo
     Loc::SetText(*l, std::to_string(have) + "/" + std::to_string(required));
     l->setColor(ok ? pal.text : pal.warning);
   }
+  const bool show_cover = cover_mode && have < required;
+  if (ui::Label* n = OreNameText.get()) n->gameObject()->SetActive(!show_cover);
   if (ui::Label* c = CoverText.get()) {
-    const bool show = cover_mode && have < required;
-    c->gameObject()->SetActive(show);
-    if (show) {
+    c->gameObject()->SetActive(show_cover);
+    if (show_cover) {
       const std::int64_t cost = static_cast<std::int64_t>(required - have) * DroneOmnium::CoverCost(ore);
       Loc::SetText(*c, "+" + std::to_string(cost) + " " + Loc::Get("Content.Ore.Omnium"));
       c->setColor(cover_affordable ? pal.success : pal.warning);
@@ -132,14 +135,14 @@ void BuildCostBody(DroneCostPopup* popup, kit::ImageElement panel, const char* d
   desc.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, 60).Pos(0, -kBodyTop);
   desc.Align(ui::HAlign::Center, ui::VAlign::Top).Wrap().Color(pal.text_muted);
   if (ui::Label* l = desc.label()) Loc::Set(*l, description_key);
-  kit::GroupElement top = kit::Row(panel, sp.s).Name("CostTop");
+  kit::GroupElement top = kit::Row(panel, sp.xs).Name("CostTop");
   top.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, kRowH).Pos(0, -(kBodyTop + 68));
-  top.Align(ui::Alignment::MiddleCenter).ControlSize(false, false);
-  kit::GroupElement bottom = kit::Row(panel, sp.s).Name("CostBottom");
-  bottom.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, kRowH).Pos(0, -(kBodyTop + 68 + kRowH + sp.s));
-  bottom.Align(ui::Alignment::MiddleCenter).ControlSize(false, false);
+  top.Align(ui::Alignment::MiddleCenter).ControlSize(false, false).Expand(false, false);
+  kit::GroupElement bottom = kit::Row(panel, sp.xs).Name("CostBottom");
+  bottom.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, kRowH).Pos(0, -(kBodyTop + 68 + kRowH + sp.xs));
+  bottom.Align(ui::Alignment::MiddleCenter).ControlSize(false, false).Expand(false, false);
   kit::ImageElement counter = kit::Image(panel, th.PillSprite(), pal.raised, "OmniumCounter").Anchor({0.5f, 0}).Size(280, 48);
-  counter.Pos(0, sp.l + th.spacing.button_height + 12);
+  counter.Pos(0, sp.l + th.spacing.button_height + sp.s);
   kit::LabelElement count = kit::Label(counter, "", kit::TextStyle::Number).Fill(ui::Padding{sp.s, sp.s, 0, 0});
   count.Align(ui::HAlign::Center).AutoSize().Color(pal.success);
   kit::ButtonElement action = kit::Button(panel, "", kit::Accent::Action).Name("Action");
@@ -239,6 +242,8 @@ void DroneCostPopup::Refresh() {
   const bool enabled = craft ? DroneSystem::CanCraftWithOmnium(Drone) : DroneSystem::CanUpgradeWithOmnium(Drone);
   SetButton(ActionButton, ActionButtonImage, enabled, Th().palette.action);
   if (GameObject* c = OmniumCounterRoot.get()) c->SetActive(cover_);
+  if (ui::RectTransform* r = ContentTransform.get(); r && OneRowHeight > 0)
+    r->setSizeDelta({r->sizeDelta().x, OneRowHeight + (two ? RowLineHeight : 0) + (cover_ ? CounterHeight : 0)});
   SetText(OmniumCountText, Loc::Get("Content.Ore.Omnium") + " " + std::to_string(DroneOmnium::Count()));
   const std::string cover_amount = std::to_string(DroneOmnium::GetCoverCost(sorted_costs_));
   std::string caption;
@@ -281,7 +286,8 @@ void DroneCraftPopup::Refresh() {
 }
 
 namespace {
-constexpr float kCostPopupHeight = kBodyTop + 68 + 2 * kRowH + 16 + 32 + 88 + 32;
+// Description, two lines of rows, the omnium counter and the button, with the theme's gaps.
+constexpr float kCostPopupHeight = kBodyTop + 68 + 2 * kRowH + 8 + 16 + 48 + 16 + 88 + 32;
 
 template <class P>
 Template CostTemplate(const DroneDefinition* drone, const char* name, const char* description_key) {
@@ -291,6 +297,10 @@ Template CostTemplate(const DroneDefinition* drone, const char* name, const char
     popup->Drone = drone;
     Built b = BuildHeader(popup, name, kCostPopupHeight);
     BuildCostBody(popup, b.panel, description_key);
+    popup->ContentTransform = b.panel.rect();
+    popup->RowLineHeight = kRowH + 8;
+    popup->CounterHeight = 48 + 16;
+    popup->OneRowHeight = kCostPopupHeight - popup->RowLineHeight - popup->CounterHeight;
     return root;
   };
 }

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/drones/drone_config.h"
 #include "game/ui/popup.h"
 
@@ -50,6 +51,9 @@ class DroneCostPopup : public DroneDetailPopup {
   Ref<ui::Button> ActionButton;
   Ref<ui::Image> ActionButtonImage;
   Ref<ui::Label> ActionButtonText;
+  // The panel, whose height follows the lines of rows and the omnium counter.
+  Ref<ui::RectTransform> ContentTransform;
+  float OneRowHeight = 0, RowLineHeight = 0, CounterHeight = 0;
   std::int32_t MaxLinesPerRow = 3;
 
   void Init(Action on_complete) override;

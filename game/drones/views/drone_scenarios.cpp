@@ -77,7 +77,7 @@ ORV_SCENARIO(DroneCraftPopup, "drone-craft-popup",
   ctx.prefs.SetString("loc_language", "en");
   SeedCollection();
   drones::DroneMiningData& d = drones::DroneMiningSave::Get();
-  d.OreCounts = {0, 0, 0, 400, 150, 150, 120, 480, 1200};
+  d.OreCounts = {0, 0, 0, 400, 150, 150, 120, 480, 2000};
   drones::DroneMiningSave::ForceSave();
   SceneManager::Register("Scenario.DroneCraftPopup", [](Scene&) {
     DronesHud();
