@@ -104,6 +104,7 @@ struct Run {
 void RunFrame(benchmark::State& state, bool drones_on, bool run_tick) {
   Run r(drones_on);
   for (int i = 0; i < 600; ++i) r.Frame();
+  const double hp0 = weapons::WeaponDamageAttribution::FleetDamage(weapons::FleetSource::Drones).ToDouble();
   for (auto _ : state) {
     if (r.grid->SolidCount() < 50) {
       state.PauseTiming();
@@ -113,6 +114,10 @@ void RunFrame(benchmark::State& state, bool drones_on, bool run_tick) {
     }
     r.Frame(run_tick);
   }
+  // The drones' damage per frame, so a fleet that stopped striking shows here and not as speed.
+  state.counters["drone_hp_per_frame"] =
+      (weapons::WeaponDamageAttribution::FleetDamage(weapons::FleetSource::Drones).ToDouble() - hp0) /
+      static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
 
 void BM_RunFrame_NoDrones(benchmark::State& state) { RunFrame(state, false, true); }

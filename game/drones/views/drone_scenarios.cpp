@@ -110,6 +110,9 @@ ORV_SCENARIO(DronesRun, "drones-run", "the run with three drones flying beside t
   ctx.prefs.SetString("loc_language", "en");
   SeedCollection();
   run::SectorProgress::SetCurrent(1);
+  // A laser a few dozen levels up, so the drones' share of its DPS breaks cells in a few strikes.
+  PlayerData::Award(BigDouble(1e6));
+  for (int i = 0; i < 60; ++i) PlayerData::TryUpgrade(AttackKind::Basic);
   SceneManager::LoadScene("GameplayScene");
 }
 

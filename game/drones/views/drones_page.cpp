@@ -25,7 +25,7 @@ namespace {
 constexpr float kPageTop = 132 + 96;
 constexpr float kPageBottom = 148;
 constexpr float kSlotW = 196, kSlotH = 236;
-constexpr float kCardW = 148, kCardH = 196;
+constexpr float kCardH = 196;
 constexpr int kColumns = 4;
 constexpr float kSlotsTop = 96;
 constexpr float kHintTop = kSlotsTop + kSlotH + 12;
@@ -171,7 +171,7 @@ void DroneEquipSlotUI::PlayBump() { kit::Punch(transform()); }
 DroneElementUI* DroneElementUI::Build(Transform* parent) {
   const kit::Theme& th = Th();
   const kit::Palette& pal = th.palette;
-  kit::ImageElement card = kit::Card(parent, "DroneCard").Preferred(kCardW, kCardH);
+  kit::ImageElement card = kit::Card(parent, "DroneCard").Size(148, kCardH).Preferred(148, kCardH);
   card.Raycast(true);
   auto* el = card.object()->AddComponent<DroneElementUI>();
   auto* button = card.object()->AddComponent<ui::Button>();
@@ -285,6 +285,14 @@ GameObject* DronesPage::Build() {
   overlay_button->transition = ui::Transition::None;
   overlay.transform()->SetSiblingIndex(0);
 
+  p->BodyRect = card.rect();
+  p->TitleRect = title.rect();
+  p->OmniumRect = pill.rect();
+  p->SlotsRect = slots.rect();
+  p->HintRect = replace.rect();
+  p->HeadingRect = heading.rect();
+  p->ListRect = list.rect();
+  p->QuickEquipRect = quick.rect();
   p->DroneListContent = content.transform();
   p->QuickEquipButton = quick.button();
   p->SlotPickOverlay = overlay.object();
@@ -330,7 +338,76 @@ void DronesPage::OnPageHidden() {
 
 bool DronesPage::HasNotification() const { return DroneSystem::HasAnyNotification(); }
 
+bool DronesPage::ApplyLayout() {
+  ui::RectTransform* body = BodyRect.get();
+  if (!body) return wide_;
+  const Rect rc = body->rect();
+  const Vec2 size{rc.width, rc.height};
+  if (size == laid_out_size_) return wide_;
+  laid_out_size_ = size;
+  const kit::Spacing& sp = Th().spacing;
+  // Side by side once the tall layout's list would be shorter than one row of cards.
+  wide_ = size.y < kListTop + kCardH + sp.button_height + 2 * sp.m && size.x > size.y;
+  auto place = [](ui::RectTransform* r, Vec2 amin, Vec2 amax, Vec2 pivot, Vec2 sd, Vec2 pos) {
+    if (!r) return;
+    r->setAnchors(amin, amax);
+    r->setPivot(pivot);
+    r->setSizeDelta(sd);
+    r->setAnchoredPosition(pos);
+  };
+  constexpr float kSplit = 0.46f;
+  if (!wide_) {
+    place(TitleRect.get(), {0, 1}, {0, 1}, {0, 1}, {320, 72}, {sp.l, -sp.s});
+    place(OmniumRect.get(), {1, 1}, {1, 1}, {1, 1}, {260, 60}, {-sp.m, -22});
+    place(SlotsRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, kSlotH}, {0, -kSlotsTop});
+    place(HintRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, 48}, {0, -kHintTop});
+    place(HeadingRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, 48}, {0, -kHintTop});
+    place(QuickEquipRect.get(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {360, sp.button_height}, {0, sp.m});
+    if (ui::RectTransform* l = ListRect.get()) {
+      l->setAnchors({0, 0}, {1, 1});
+      l->setOffsetMin({sp.m, sp.s + sp.button_height + sp.m});
+      l->setOffsetMax({-sp.m, -kListTop});
+    }
+  } else {
+    // Left: the title with quick equip beside it, then the slots; right: omnium, the heading or
+    // hint, and the list.
+    const float slot_h = std::max(140.0f, size.y - (72 + sp.s) - sp.s);
+    place(TitleRect.get(), {0, 1}, {0, 1}, {0, 1}, {320, 72}, {sp.l, -sp.xs});
+    place(SlotsRect.get(), {0, 1}, {kSplit, 1}, {0.5f, 1}, {-2 * sp.m, slot_h}, {0, -(72 + sp.s)});
+    place(QuickEquipRect.get(), {kSplit, 1}, {kSplit, 1}, {1, 1}, {220, 64}, {-sp.m, -sp.xs - 4});
+    place(OmniumRect.get(), {1, 1}, {1, 1}, {1, 1}, {220, 56}, {-sp.m, -sp.s});
+    place(HintRect.get(), {kSplit, 1}, {1, 1}, {0.5f, 1}, {-(sp.m + 240), 56}, {-120, -sp.s});
+    place(HeadingRect.get(), {kSplit, 1}, {1, 1}, {0.5f, 1}, {-(sp.m + 240), 56}, {-120, -sp.s});
+    if (ui::RectTransform* l = ListRect.get()) {
+      l->setAnchors({kSplit, 0}, {1, 1});
+      l->setOffsetMin({0, sp.s});
+      l->setOffsetMax({-sp.m, -(56 + 2 * sp.s)});
+    }
+  }
+  // Four cards fill the list's width.
+  const float list_w = wide_ ? size.x * (1 - kSplit) - sp.m : size.x - 2 * sp.m;
+  card_w_ = std::clamp((list_w - (kColumns - 1) * sp.xs - 4) / kColumns, 100.0f, 200.0f);
+  SizeCards();
+  // The slots' pictures follow the slot's height.
+  const float slot_h = SlotsRect ? SlotsRect->sizeDelta().y : kSlotH;
+  const float pic = std::clamp(slot_h - 124, 56.0f, 112.0f);
+  // Centred over the name and level lines at the slot's foot (the picture's area starts under
+  // the slot's label).
+  const float lift = std::max(18.0f, 74 + pic / 2 - (slot_h - 40) / 2);
+  for (const auto& s : EquipSlots)
+    if (DroneEquipSlotUI* slot = s.get())
+      for (const Ref<ui::Image>& img : {slot->IconImage, slot->GlowImage})
+        if (ui::Image* i = img.get())
+          if (auto* r = i->GetComponent<ui::RectTransform>()) {
+            const float k = img.get() == slot->GlowImage.get() ? 1.3f : 1.0f;
+            r->setSizeDelta({pic * k, pic * k});
+            r->setAnchoredPosition({0, lift});
+          }
+  return wide_;
+}
+
 void DronesPage::Update() {
+  ApplyLayout();
   // Badges that follow ores and time, not only change events: at most once a second.
   if (Time::unscaledTime() < next_poll_) return;
   next_poll_ = Time::unscaledTime() + 1;
@@ -339,6 +416,14 @@ void DronesPage::Update() {
 }
 
 void DronesPage::OnDestroy() { cards_.clear(); }
+
+void DronesPage::SizeCards() {
+  for (const auto& c : cards_)
+    if (DroneElementUI* card = c.get()) {
+      if (auto* r = card->GetComponent<ui::RectTransform>()) r->setSizeDelta({card_w_, kCardH});
+      kit::ImageElement(card->gameObject()).Preferred(card_w_, kCardH);
+    }
+}
 
 void DronesPage::BuildCards() {
   if (built_) return;
@@ -357,12 +442,12 @@ void DronesPage::BuildCards() {
       in_row = 0;
     }
     DroneElementUI* card = DroneElementUI::Build(row.transform());
-    if (auto* r = card->GetComponent<ui::RectTransform>()) r->setSizeDelta({kCardW, kCardH});
     card->Bind(&d);
     Listen(card->Clicked, [this](DroneElementUI* c) { OnElementClicked(c); });
     cards_.push_back(card);
     ++in_row;
   }
+  SizeCards();
 }
 
 DroneEquipSlotUI* DronesPage::SlotAt(std::int32_t slot) const {
@@ -380,6 +465,7 @@ void DronesPage::RefreshSlots() {
 }
 
 void DronesPage::RefreshMainRoot() {
+  ApplyLayout();
   BuildCards();
   RefreshSlots();
   for (const auto& c : cards_)

@@ -62,6 +62,12 @@ class DronesPage final : public gameui::TabPageBase {
   Ref<GameObject> SlotPickOverlay, ReplaceModeRoot;
   Ref<ui::Button> ReplaceModeCancelButton;
   Ref<ui::Label> ReplaceModeHint, OmniumText, TitleText;
+  // What moves between the tall layout (slots above the list) and the wide one (side by side).
+  Ref<ui::RectTransform> BodyRect, TitleRect, OmniumRect, SlotsRect, HintRect, HeadingRect, ListRect, QuickEquipRect;
+
+  // Lays the page out for its current size; true when the wide layout is in use.
+  bool ApplyLayout();
+  bool WideLayout() const { return wide_; }
 
   static GameObject* Build();
 
@@ -98,6 +104,10 @@ class DronesPage final : public gameui::TabPageBase {
   std::int32_t pending_slot_ = -1;
   const DroneDefinition* pending_drone_ = nullptr;
   float next_poll_ = 0;
+  void SizeCards();
+  Vec2 laid_out_size_{-1, -1};
+  float card_w_ = 148;
+  bool wide_ = false;
 };
 
 // Gives the Drones tab its page.
