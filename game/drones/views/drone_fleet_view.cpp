@@ -92,7 +92,8 @@ DroneFleetView* DroneFleetView::Attach(run::ShipView* ship, run::PlanetRenderer*
   view->now_ = Time::time();
   view->fleet_->RebuildAgents(view->now_);
   view->changed_ = DroneSystem::Changed().Connect([view] {
-    if (view->fleet_) view->fleet_->RebuildAgents(view->now_);
+    // The fleet reads the planet's grid when it spawns: never once the planet has gone.
+    if (view->fleet_ && view->ship_ && view->planet_) view->fleet_->RebuildAgents(view->now_);
   });
   view->Sync();
   return view;

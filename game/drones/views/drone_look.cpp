@@ -9,6 +9,7 @@
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/sprite_factory.h"
 #include "game/run/ship_content.h"
+#include "game/run/views/run_look.h"
 
 namespace orv::drones {
 
@@ -17,29 +18,7 @@ namespace {
 constexpr int kPx = 96;
 constexpr float kPi = 3.14159265358979f;
 
-// `colour_at` (straight alpha) over a square image, 4 x 4 samples a pixel, y up.
-PixelImage Render(const std::function<Color(float, float)>& colour_at) {
-  PixelImage img;
-  img.width = img.height = kPx;
-  img.pixels.resize(static_cast<std::size_t>(kPx) * kPx);
-  for (int y = 0; y < kPx; ++y)
-    for (int x = 0; x < kPx; ++x) {
-      float r = 0, g = 0, b = 0, a = 0;
-      for (int sy = 0; sy < 4; ++sy)
-        for (int sx = 0; sx < 4; ++sx) {
-          const Color c = colour_at(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4,
-                                    static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4);
-          r += c.r * c.a;
-          g += c.g * c.a;
-          b += c.b * c.a;
-          a += c.a;
-        }
-      Color out{0, 0, 0, a / 16};
-      if (a > 0) out = {r / a, g / a, b / a, a / 16};
-      img.pixels[static_cast<std::size_t>(y) * kPx + x] = Color32::FromColor(out);
-    }
-  return img;
-}
+PixelImage Render(const std::function<Color(float, float)>& colour_at) { return run::RunLook::Render(kPx, kPx, colour_at); }
 
 float Segment(float px, float py, float ax, float ay, float bx, float by) {
   const float vx = bx - ax, vy = by - ay;
