@@ -10,15 +10,12 @@
 #include "game/drones/drone_omnium.h"
 #include "game/drones/drone_system.h"
 #include "game/drones/views/drone_fleet_view.h"
+#include "game/drones/views/drone_seams.h"
 #include "game/drones/views/drones_page.h"
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
-#include "game/progression/battle_pass/battle_pass_system.h"
-#include "game/progression/offline/offline_income.h"
 #include "game/run/views/planet_mining_setup.h"
-#include "game/state/local_save.h"
 #include "game/state/player_data.h"
-#include "game/ui/hud/gameplay_ui.h"
 
 namespace orv::drones {
 namespace {
@@ -77,19 +74,7 @@ ORV_GAMEPLAY_FEATURE(Drones) {
           .install =
               [s](features::GameplayParts& parts) {
                 s->run = parts.run;
-                s->held += DroneHooks::CreditMultPercentHandler.Install([] { return DroneSystem::GetTotalCreditMultPercent(); });
-                s->held += gameui::HudHooks::DronesNotification.Install([] { return DroneSystem::HasAnyNotification(); });
-                s->held += progression::BattlePassSystem::Installed.grant_tool_bundle.Install(
-                    [](std::int32_t lasers, std::int32_t missiles, std::int32_t novas) {
-                      DroneSystem::GrantToolBundle(lasers, missiles, novas);
-                    });
-                progression::OfflineIncome::DronesDps = [](double weapon_dps) {
-                  return DroneSystem::GetEquippedDronesDps(weapon_dps);
-                };
-                LocalSave::RegisterCacheDropper(LocalSave::kDroneMiningCache, [] {
-                  DroneMiningSave::DropCache();
-                  DroneSystem::RaiseChanged();
-                });
+                InstallDroneSeams(s->held);
                 // Read at once, so a record that cannot be read is kept aside at start.
                 DroneMiningSave::Get();
                 DroneSystem::RecomputeStats();
@@ -118,9 +103,7 @@ ORV_GAMEPLAY_FEATURE(Drones) {
                 s->fleet = nullptr;
                 s->changed = ScopedConnection();
                 s->energy.Restore();
-                s->held.Clear();
-                progression::OfflineIncome::DronesDps = nullptr;
-                LocalSave::UnregisterCacheDropper(LocalSave::kDroneMiningCache);
+                RemoveDroneSeams(s->held);
                 DroneStats::Reset();
               }};
 }

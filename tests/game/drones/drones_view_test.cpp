@@ -1,12 +1,16 @@
 // The drones page and the collection popups on the engine's objects (no drawing): the slots'
 // states, slot-pick and replace modes, the buyable slot, quick equip, and the cost popups' lines,
-// cover mode and maximum level.
+// cover mode and maximum level; and the seams through which the rest of the game reaches the drones.
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
 #include "game/drones/views/drone_popups.h"
+#include "game/drones/views/drone_seams.h"
+#include "game/progression/battle_pass/battle_pass_system.h"
+#include "game/progression/offline/offline_income.h"
+#include "game/state/saved_keys.h"
 #include "game/drones/views/drones_page.h"
 #include "tests/game/drones/drone_fixture.h"
 #include "tests/support/ui_scene.h"
@@ -192,6 +196,45 @@ TEST_F(DronesViewTest, InfoPopupEquipsAndUnequips) {
   EXPECT_EQ(info->EquipButtonText->text(), "Unequip");
   info->EquipButton->Press();
   EXPECT_FALSE(DroneSystem::IsEquipped("drone_epic_2"));
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+using DroneSeamsTest = DroneTest;
+
+TEST_F(DroneSeamsTest, TheRestOfTheGameReachesTheDrones) {
+  HookHandles held;
+  drones::InstallDroneSeams(held);
+  // The battle pass's tool rewards are paid into the drone-mining record, saved at once.
+  auto pass = std::make_shared<progression::BattlePassConfig>();
+  pass->Tiers.push_back(progression::BattlePassTier::Make(
+      1, 1, {{progression::BattlePassRewardType::Laser, 5}, {progression::BattlePassRewardType::NovaBeam, 2}}, {}));
+  progression::BattlePassSystem::SetConfig(pass);
+  run::SectorProgress::NoteCompletedIn(1, 1);
+  ASSERT_TRUE(progression::BattlePassSystem::TryClaim(0, false));
+  EXPECT_EQ(Data().Laser, 5);
+  EXPECT_EQ(Data().NovaBeam, 2);
+  drones::DroneMiningSave::DropCache();
+  EXPECT_EQ(Data().Laser, 5);
+  // Equipped drones reach the credit multiplier and the offline DPS.
+  Own("drone_legendary_1", 50);
+  DroneSystem::EquipAt("drone_legendary_1", 0);
+  EXPECT_NEAR(DroneHooks::GetTotalCreditMultPercent(), 160.38, 1e-2);
+  ASSERT_TRUE(progression::OfflineIncome::DronesDps);
+  EXPECT_NEAR(progression::OfflineIncome::DronesDps(1000), 356.4, 1e-2);
+  // A cloud restore drops the cached record: what the store holds now is read.
+  Prefs().SetString(SavedKeys::kDroneMining, R"({"ReworkVersion":1,"Laser":9})");
+  LocalSave::DropCaches();
+  EXPECT_EQ(Data().Laser, 9);
+  drones::RemoveDroneSeams(held);
+  EXPECT_FALSE(progression::OfflineIncome::DronesDps);
+  EXPECT_EQ(DroneHooks::GetTotalCreditMultPercent(), 0.0f);
+  progression::BattlePassSystem::SetConfig(nullptr);
+  progression::BattlePassSystem::DropCache();
 }
 
 }  // namespace
