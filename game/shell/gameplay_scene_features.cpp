@@ -203,8 +203,9 @@ ORV_GAMEPLAY_FEATURE(Hud) {
   auto held = Held();
   auto hud = std::make_shared<Ref<gameui::GameplayUI>>();
   return {.name = "hud",
-          // The prestige, skills and inventory tabs' pages and the weapon list are in the tabs the HUD is built with.
-          .after = {"weapon-list-page", "prestige-screens", "skills-screens", "items-screens"},
+          // The tabs' pages (prestige, skills, inventory, drones) and the weapon list are in the tabs the HUD
+          // is built with.
+          .after = {"weapon-list-page", "prestige-screens", "skills-screens", "items-screens", "drone-screens"},
           .install =
               [held, hud](GameplayParts& parts) {
                 gameui::HudViewOptions options;

@@ -59,6 +59,12 @@ const KeyMap<MetricKind>& Registry() {
       m.emplace(MetricKeys::WeaponBestHit(kind), MetricKind::HighWaterBig);
       m.emplace(MetricKeys::WeaponBlocksDestroyed(kind), MetricKind::Accumulator);
     }
+    // The fleets beside the ship keep their damage under their own source.
+    for (const char* fleet : {"drones", "satellites"}) {
+      m.emplace(std::string("fleet_lifetime_damage_") + fleet, MetricKind::AccumulatorBig);
+      m.emplace(std::string("fleet_best_hit_") + fleet, MetricKind::HighWaterBig);
+      m.emplace(std::string("fleet_blocks_destroyed_") + fleet, MetricKind::Accumulator);
+    }
     return m;
   }();
   return map;

@@ -11,9 +11,12 @@ namespace orv::weapons {
 
 namespace {
 constexpr std::size_t kKinds = static_cast<std::size_t>(kMaxAttackKindValue) + 1;
+// Fleet sources follow the weapon kinds in the batch arrays.
+constexpr std::size_t kSlots = kKinds + static_cast<std::size_t>(kFleetSourceCount);
 
 struct Scope {
   AttackKind kind;
+  std::size_t slot = kSlots;
   double hp = 0;
   std::int32_t blocks = 0;
 };
@@ -40,9 +43,20 @@ Signal<>& WeaponDamageAttribution::Changed() {
   return s;
 }
 
+const char* FleetSourceName(FleetSource source) {
+  return source == FleetSource::Satellites ? "satellites" : "drones";
+}
+
 void WeaponDamageAttribution::Begin(AttackKind kind) {
   run::MiningGrid::DamageSink = &WeaponDamageAttribution::ReportDamage;
-  S().open.push_back(Scope{kind});
+  S().open.push_back(Scope{kind, IndexOf(kind)});
+}
+
+void WeaponDamageAttribution::BeginFleet(FleetSource source) {
+  run::MiningGrid::DamageSink = &WeaponDamageAttribution::ReportDamage;
+  const auto v = static_cast<std::int32_t>(source);
+  const std::size_t slot = v >= 0 && v < kFleetSourceCount ? kKinds + static_cast<std::size_t>(v) : kSlots;
+  S().open.push_back(Scope{AttackKind::Basic, slot});
 }
 
 void WeaponDamageAttribution::End() {
@@ -51,14 +65,14 @@ void WeaponDamageAttribution::End() {
   const Scope scope = s.open.back();
   s.open.pop_back();
   if (scope.hp <= 0 && scope.blocks < 1) return;
-  const std::size_t k = IndexOf(scope.kind);
-  if (k >= kKinds) return;
+  const std::size_t k = scope.slot;
+  if (k >= kSlots) return;
   const bool in_event = PlayerData::InEventEconomy();
   if (s.pending_any && in_event != s.pending_in_event) Flush();
   if (s.pending_hp.empty()) {
-    s.pending_hp.assign(kKinds, 0.0);
-    s.pending_best.assign(kKinds, 0.0);
-    s.pending_blocks.assign(kKinds, 0);
+    s.pending_hp.assign(kSlots, 0.0);
+    s.pending_best.assign(kSlots, 0.0);
+    s.pending_blocks.assign(kSlots, 0);
   }
   s.pending_hp[k] += scope.hp;
   s.pending_best[k] = std::max(s.pending_best[k], scope.hp);
@@ -87,7 +101,17 @@ void WeaponDamageAttribution::Flush() {
   for (std::size_t k = 0; k < s.pending_hp.size(); ++k) {
     if (s.pending_hp[k] <= 0 && s.pending_blocks[k] < 1) continue;
     const auto kind = static_cast<AttackKind>(k);
-    if (s.pending_in_event) {
+    if (k >= kKinds) {
+      // The event's statistics are per weapon; a fleet's damage there is not kept.
+      if (!s.pending_in_event) {
+        const std::string name = FleetSourceName(static_cast<FleetSource>(k - kKinds));
+        if (s.pending_hp[k] > 0) {
+          Metrics::AddBig("fleet_lifetime_damage_" + name, BigDouble(s.pending_hp[k]));
+          Metrics::ObserveBig("fleet_best_hit_" + name, BigDouble(s.pending_best[k]));
+        }
+        if (s.pending_blocks[k] > 0) Metrics::Add("fleet_blocks_destroyed_" + name, s.pending_blocks[k]);
+      }
+    } else if (s.pending_in_event) {
       SolarEventState::AddWeaponStats(static_cast<std::int32_t>(k), s.pending_hp[k], s.pending_best[k],
                                       s.pending_blocks[k]);
     } else {
@@ -117,6 +141,23 @@ BigDouble WeaponDamageAttribution::BestHit(AttackKind kind) {
 double WeaponDamageAttribution::BlocksDestroyed(AttackKind kind) {
   Flush();
   return PlayerData::InEventEconomy() ? 0.0 : Metrics::Get(MetricKeys::WeaponBlocksDestroyed(kind));
+}
+
+BigDouble WeaponDamageAttribution::FleetDamage(FleetSource source) {
+  Flush();
+  return PlayerData::InEventEconomy() ? BigDouble::Zero()
+                                      : Metrics::GetBig(std::string("fleet_lifetime_damage_") + FleetSourceName(source));
+}
+
+BigDouble WeaponDamageAttribution::FleetBestHit(FleetSource source) {
+  Flush();
+  return PlayerData::InEventEconomy() ? BigDouble::Zero()
+                                      : Metrics::GetBig(std::string("fleet_best_hit_") + FleetSourceName(source));
+}
+
+double WeaponDamageAttribution::FleetBlocksDestroyed(FleetSource source) {
+  Flush();
+  return PlayerData::InEventEconomy() ? 0.0 : Metrics::Get(std::string("fleet_blocks_destroyed_") + FleetSourceName(source));
 }
 
 void WeaponDamageAttribution::Reset() { S() = State{}; }

@@ -14,9 +14,17 @@
 
 namespace orv::weapons {
 
+// What strikes the planet besides the ship's weapons; each keeps its damage under its own source.
+enum class FleetSource : std::int32_t { Drones = 0, Satellites = 1 };
+inline constexpr std::int32_t kFleetSourceCount = 2;
+// "drones", "satellites"; the metric keys' suffix.
+const char* FleetSourceName(FleetSource source);
+
 class WeaponDamageAttribution {
  public:
   static void Begin(AttackKind kind);
+  // A scope credited to a fleet instead of a weapon kind (closed by End like any other).
+  static void BeginFleet(FleetSource source);
   static void End();
   static void ReportDamage(double hp);
   static void ReportCellDestroyed();
@@ -28,6 +36,10 @@ class WeaponDamageAttribution {
   static BigDouble Damage(AttackKind kind);
   static BigDouble BestHit(AttackKind kind);
   static double BlocksDestroyed(AttackKind kind);
+  // A fleet's lifetime figures (0 inside the event economy, whose statistics are the weapons').
+  static BigDouble FleetDamage(FleetSource source);
+  static BigDouble FleetBestHit(FleetSource source);
+  static double FleetBlocksDestroyed(FleetSource source);
 
   // Forgets open scopes and the unflushed batch (tests, a process-wide reset).
   static void Reset();
@@ -39,6 +51,7 @@ class WeaponDamageAttribution {
 class AttributionScope {
  public:
   explicit AttributionScope(AttackKind kind) { WeaponDamageAttribution::Begin(kind); }
+  explicit AttributionScope(FleetSource source) { WeaponDamageAttribution::BeginFleet(source); }
   ~AttributionScope() { WeaponDamageAttribution::End(); }
   AttributionScope(const AttributionScope&) = delete;
   AttributionScope& operator=(const AttributionScope&) = delete;

@@ -16,32 +16,8 @@ namespace {
 
 constexpr int kTilePx = 16;
 
-// Renders `colour_at` (straight alpha) over a w x h image with 4 x 4 samples per pixel, in
-// pixel coordinates with y up.
 PixelImage Render(int w, int h, const std::function<Color(float, float)>& colour_at) {
-  PixelImage img;
-  img.width = w;
-  img.height = h;
-  img.pixels.resize(static_cast<std::size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      float r = 0, g = 0, b = 0, a = 0;
-      for (int sy = 0; sy < 4; ++sy) {
-        for (int sx = 0; sx < 4; ++sx) {
-          const Color c = colour_at(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4,
-                                    static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4);
-          r += c.r * c.a;
-          g += c.g * c.a;
-          b += c.b * c.a;
-          a += c.a;
-        }
-      }
-      Color out{0, 0, 0, a / 16};
-      if (a > 0) out = {r / a, g / a, b / a, a / 16};
-      img.pixels[static_cast<std::size_t>(y) * w + x] = Color32::FromColor(out);
-    }
-  }
-  return img;
+  return RunLook::Render(w, h, colour_at);
 }
 
 // Signed distance to a rounded box centred at the origin (negative inside).
@@ -101,6 +77,32 @@ TilePair& Tiles(float cell_size) {
 
 SpritePtr RunLook::InsideTile(float cell_size) { return Tiles(cell_size).inside; }
 SpritePtr RunLook::StrokeTile(float cell_size) { return Tiles(cell_size).stroke; }
+
+PixelImage RunLook::Render(int w, int h, const std::function<Color(float, float)>& colour_at) {
+  PixelImage img;
+  img.width = w;
+  img.height = h;
+  img.pixels.resize(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      float r = 0, g = 0, b = 0, a = 0;
+      for (int sy = 0; sy < 4; ++sy) {
+        for (int sx = 0; sx < 4; ++sx) {
+          const Color c = colour_at(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4,
+                                    static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4);
+          r += c.r * c.a;
+          g += c.g * c.a;
+          b += c.b * c.a;
+          a += c.a;
+        }
+      }
+      Color out{0, 0, 0, a / 16};
+      if (a > 0) out = {r / a, g / a, b / a, a / 16};
+      img.pixels[static_cast<std::size_t>(y) * w + x] = Color32::FromColor(out);
+    }
+  }
+  return img;
+}
 
 SpritePtr RunLook::ShipHull() {
   if (SpritePtr s = SpriteAtlas::Shared().Find("run.ship.hull")) return s;

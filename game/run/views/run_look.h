@@ -2,7 +2,10 @@
 // The generated look of the mining run: the cell tiles of the planet (a fill block tinted per
 // cell and a dark rim that separates neighbouring cells), the ship's hull and the glow that marks
 // the ship. Every image is drawn here by code, so real art replaces them in this one place.
+#include <functional>
+
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_factory.h"
 
 namespace orv::run {
 
@@ -16,6 +19,9 @@ struct RunLook {
   static SpritePtr ShipHull();
   // A soft cyan glow under the ship so it reads against the planet.
   static SpritePtr ShipMarker();
+  // Renders `colour_at` (straight alpha) over a w x h image with 4 x 4 samples per pixel, in pixel
+  // coordinates with y up: the drawing step of every generated look of the game's world objects.
+  static PixelImage Render(int w, int h, const std::function<Color(float, float)>& colour_at);
 };
 
 }  // namespace orv::run

@@ -1,0 +1,33 @@
+#include "game/drones/views/drone_seams.h"
+
+#include "game/drones/drone_hooks.h"
+#include "game/drones/drone_mining_save.h"
+#include "game/drones/drone_system.h"
+#include "game/progression/battle_pass/battle_pass_system.h"
+#include "game/progression/offline/offline_income.h"
+#include "game/state/local_save.h"
+#include "game/ui/hud/gameplay_ui.h"
+
+namespace orv::drones {
+
+void InstallDroneSeams(HookHandles& held) {
+  held += DroneHooks::CreditMultPercentHandler.Install([] { return DroneSystem::GetTotalCreditMultPercent(); });
+  held += gameui::HudHooks::DronesNotification.Install([] { return DroneSystem::HasAnyNotification(); });
+  held += progression::BattlePassSystem::Installed.grant_tool_bundle.Install(
+      [](std::int32_t lasers, std::int32_t missiles, std::int32_t novas) {
+        DroneSystem::GrantToolBundle(lasers, missiles, novas);
+      });
+  progression::OfflineIncome::DronesDps = [](double weapon_dps) { return DroneSystem::GetEquippedDronesDps(weapon_dps); };
+  LocalSave::RegisterCacheDropper(LocalSave::kDroneMiningCache, [] {
+    DroneMiningSave::DropCache();
+    DroneSystem::RaiseChanged();
+  });
+}
+
+void RemoveDroneSeams(HookHandles& held) {
+  held.Clear();
+  progression::OfflineIncome::DronesDps = nullptr;
+  LocalSave::UnregisterCacheDropper(LocalSave::kDroneMiningCache);
+}
+
+}  // namespace orv::drones

@@ -1,0 +1,116 @@
+#pragma once
+// The Drones tab's page: the three equip slots (empty, filled, locked, or buyable with gems), the
+// card of every catalogue drone, and quick equip. Tapping an owned drone opens its info popup, an
+// uncrafted one its craft popup; an empty slot asks for a drone (slot-pick mode) and the info
+// popup's equip with every slot full asks which drone to replace (replace mode). The page holds
+// no game data: every action goes through the drone system and the popups.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/signal.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "game/drones/drone_config.h"
+#include "game/ui/hud/tab_bar_ui.h"
+
+namespace orv::drones {
+
+// One equip slot of the page.
+class DroneEquipSlotUI final : public Component {
+ public:
+  Signal<DroneEquipSlotUI*> Clicked;
+  std::int32_t SlotIndex = 0;
+  Ref<ui::Image> IconImage, GlowImage;
+  Ref<ui::Label> LevelText, NameText, BuyCostText;
+  Ref<GameObject> EmptyState, FilledState, LockedOverlay, BuyOverlay, ReplaceHighlight;
+  Ref<ui::Button> Button;
+  const DroneDefinition* EquippedDefinition = nullptr;
+  bool IsLocked = false, IsBuyable = false;
+
+  void Refresh();
+  void RefreshBuyState();
+  void SetReplaceHighlight(bool on);
+  void PlayBump();
+  static DroneEquipSlotUI* Build(Transform* parent, std::int32_t slot);
+};
+
+// One drone card of the list.
+class DroneElementUI final : public Component {
+ public:
+  Signal<DroneElementUI*> Clicked;
+  const DroneDefinition* Definition = nullptr;
+  Ref<ui::Image> IconImage, GlowImage, RarityStrip;
+  Ref<ui::Label> LevelText, NameText;
+  Ref<GameObject> LockedOverlay, Notification, EquippedBadge;
+  Ref<ui::Button> Button;
+
+  void Bind(const DroneDefinition* def);
+  void Refresh();
+  void SetSlotPickMode(bool on);
+  bool Pressable() const;
+  static DroneElementUI* Build(Transform* parent);
+
+ private:
+  bool slot_pick_ = false, crafted_ = false, equipped_ = false;
+};
+
+class DronesPage final : public gameui::TabPageBase {
+ public:
+  std::vector<Ref<DroneEquipSlotUI>> EquipSlots;
+  Ref<Transform> DroneListContent;
+  Ref<ui::Button> QuickEquipButton;
+  Ref<GameObject> SlotPickOverlay, ReplaceModeRoot;
+  Ref<ui::Button> ReplaceModeCancelButton;
+  Ref<ui::Label> ReplaceModeHint, OmniumText, TitleText;
+  // What moves between the tall layout (slots above the list) and the wide one (side by side).
+  Ref<ui::RectTransform> BodyRect, TitleRect, OmniumRect, SlotsRect, HintRect, HeadingRect, ListRect, QuickEquipRect;
+
+  // Lays the page out for its current size; true when the wide layout is in use.
+  bool ApplyLayout();
+  bool WideLayout() const { return wide_; }
+
+  static GameObject* Build();
+
+  void Init(GameController* controller) override;
+  void OnPageShown() override;
+  void OnPageHidden() override;
+  bool HasNotification() const override;
+  void Update() override;
+  void OnDestroy() override;
+
+  void RefreshMainRoot();
+  void OnSlotClicked(DroneEquipSlotUI* slot);
+  void OnElementClicked(DroneElementUI* card);
+  void OnQuickEquipClicked();
+  void EnterReplaceMode(const DroneDefinition* drone);
+  void ExitReplaceMode();
+  void EnterSlotPickMode(std::int32_t slot);
+  void ExitSlotPickMode();
+
+  bool InReplaceMode() const { return replace_mode_; }
+  bool InSlotPickMode() const { return slot_pick_mode_; }
+  std::int32_t PendingSlot() const { return pending_slot_; }
+  const std::vector<Ref<DroneElementUI>>& Cards() const { return cards_; }
+
+ private:
+  void BuildCards();
+  void RefreshSlots();
+  void OpenInfo(const DroneDefinition* def);
+  DroneEquipSlotUI* SlotAt(std::int32_t slot) const;
+
+  std::vector<Ref<DroneElementUI>> cards_;
+  bool built_ = false, initialised_ = false;
+  bool slot_pick_mode_ = false, replace_mode_ = false;
+  std::int32_t pending_slot_ = -1;
+  const DroneDefinition* pending_drone_ = nullptr;
+  float next_poll_ = 0;
+  void SizeCards();
+  Vec2 laid_out_size_{-1, -1};
+  float card_w_ = 148;
+  bool wide_ = false;
+};
+
+// Gives the Drones tab its page.
+void InstallDroneScreens(std::vector<gameui::TabData>& tabs);
+
+}  // namespace orv::drones

@@ -1,0 +1,241 @@
+// The drones page and the collection popups on the engine's objects (no drawing): the slots'
+// states, slot-pick and replace modes, the buyable slot, quick equip, and the cost popups' lines,
+// cover mode and maximum level; and the seams through which the rest of the game reaches the drones.
+#include <gtest/gtest.h>
+
+#include "engine/core/core.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/kit/kit.h"
+#include "game/drones/views/drone_popups.h"
+#include "game/drones/views/drone_seams.h"
+#include "game/progression/battle_pass/battle_pass_system.h"
+#include "game/progression/offline/offline_income.h"
+#include "game/state/saved_keys.h"
+#include "game/drones/views/drones_page.h"
+#include "tests/game/drones/drone_fixture.h"
+#include "tests/support/ui_scene.h"
+
+namespace orv::test {
+namespace {
+
+using drones::DronesPage;
+using drones::DroneSystem;
+using O = drones::SpaceOreType;
+namespace kit = ui::kit;
+
+class DronesViewTest : public DroneTest {
+ protected:
+  void SetUp() override {
+    DroneTest::SetUp();
+    test_support::ResetHeadlessUiScene(720, 1280);
+    Loc::SetAssetDir(ORV_SOURCE_DIR "/assets");
+    Loc::SetLanguage("en");
+    canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
+  }
+  void TearDown() override {
+    anim::Tweens::Clear();
+    Engine::Reset();
+    DroneTest::TearDown();
+  }
+  DronesPage* Page() {
+    GameObject* go = DronesPage::Build();
+    go->transform()->SetParent(canvas->transform(), false);
+    auto* page = go->GetComponent<DronesPage>();
+    page->Init(nullptr);
+    page->OnPageShown();
+    return page;
+  }
+  template <class P>
+  P* Popup(Template templ) {
+    GameObject* go = templ();
+    go->transform()->SetParent(canvas->transform(), false);
+    auto* p = go->GetComponent<P>();
+    p->Init({});
+    return p;
+  }
+  static drones::DroneElementUI* Card(DronesPage* page, const std::string& id) {
+    for (const auto& c : page->Cards())
+      if (c && c->Definition && c->Definition->Id == id) return c.get();
+    return nullptr;
+  }
+
+  ui::Canvas* canvas = nullptr;
+};
+
+TEST_F(DronesViewTest, SlotsShowTheirState) {
+  Own("drone_epic_1", 4);
+  Data().UnlockedDroneSlots = 2;
+  DroneSystem::EquipAt("drone_epic_1", 1);
+  DronesPage* page = Page();
+  EXPECT_EQ(page->Cards().size(), 15u);
+  struct Row {
+    int slot;
+    bool empty, filled, locked, buy;
+  };
+  for (const Row& r : {Row{0, true, false, false, false}, Row{1, false, true, false, false}, Row{2, false, false, false, true}}) {
+    SCOPED_TRACE(r.slot);
+    auto* s = page->EquipSlots[static_cast<std::size_t>(r.slot)].get();
+    EXPECT_EQ(s->EmptyState->activeSelf(), r.empty);
+    EXPECT_EQ(s->FilledState->activeSelf(), r.filled);
+    EXPECT_EQ(s->LockedOverlay->activeSelf(), r.locked);
+    EXPECT_EQ(s->BuyOverlay->activeSelf(), r.buy);
+  }
+  // The buyable slot is pressable only with the gems for it.
+  auto* buy = page->EquipSlots[2].get();
+  EXPECT_FALSE(buy->Button->interactable());
+  PlayerData::AwardGems(1000, "test");
+  EXPECT_TRUE(buy->Button->interactable());
+  page->OnSlotClicked(buy);
+  EXPECT_EQ(DroneSystem::UnlockedSlotCount(), 3);
+  EXPECT_EQ(PlayerData::Gems(), 0);
+  EXPECT_TRUE(buy->EmptyState->activeSelf());
+}
+
+TEST_F(DronesViewTest, EmptySlotPicksADroneFromTheCards) {
+  Own("drone_common_1");
+  Own("drone_rare_1");
+  Data().UnlockedDroneSlots = 2;
+  DroneSystem::EquipAt("drone_common_1", 0);
+  DronesPage* page = Page();
+  page->OnSlotClicked(page->EquipSlots[1].get());
+  ASSERT_TRUE(page->InSlotPickMode());
+  EXPECT_EQ(page->PendingSlot(), 1);
+  EXPECT_FALSE(Card(page, "drone_common_1")->Pressable());  // equipped
+  EXPECT_FALSE(Card(page, "drone_epic_1")->Pressable());    // not crafted
+  EXPECT_TRUE(Card(page, "drone_rare_1")->Pressable());
+  page->OnElementClicked(Card(page, "drone_rare_1"));
+  EXPECT_FALSE(page->InSlotPickMode());
+  EXPECT_EQ(DroneSystem::GetEquippedId(1), "drone_rare_1");
+  EXPECT_TRUE(Card(page, "drone_epic_1")->Pressable());
+  // Every crafted drone equipped: an empty slot asks for nothing.
+  DroneSystem::Unequip("drone_common_1");
+  DroneSystem::EquipAt("drone_rare_1", 1);
+  Own("drone_rare_2");
+  DroneSystem::EquipAt("drone_rare_2", 0);
+  DroneSystem::Unequip("drone_rare_2");
+  DroneSystem::EquipAt("drone_common_1", 0);
+  page->OnSlotClicked(page->EquipSlots[0].get());
+  EXPECT_FALSE(page->InSlotPickMode());
+}
+
+TEST_F(DronesViewTest, ReplaceModeSwapsTheTappedSlot) {
+  for (const char* id : {"drone_common_1", "drone_rare_1", "drone_epic_1"}) Own(id);
+  DroneSystem::EquipAt("drone_common_1", 0);
+  DronesPage* page = Page();
+  page->EnterReplaceMode(Def("drone_epic_1"));
+  EXPECT_TRUE(page->EquipSlots[0]->ReplaceHighlight->activeSelf());
+  EXPECT_TRUE(page->ReplaceModeRoot->activeSelf());
+  page->OnSlotClicked(page->EquipSlots[0].get());
+  EXPECT_FALSE(page->InReplaceMode());
+  EXPECT_FALSE(page->EquipSlots[0]->ReplaceHighlight->activeSelf());
+  EXPECT_EQ(DroneSystem::GetEquippedId(0), "drone_epic_1");
+  // A locked slot does nothing in replace mode.
+  page->EnterReplaceMode(Def("drone_rare_1"));
+  page->OnSlotClicked(page->EquipSlots[2].get());
+  EXPECT_TRUE(page->InReplaceMode());
+  page->OnPageHidden();
+  EXPECT_FALSE(page->InReplaceMode());
+}
+
+TEST_F(DronesViewTest, QuickEquipFillsTheSlots) {
+  Data().UnlockedDroneSlots = 3;
+  for (const char* id : {"drone_common_1", "drone_epic_3", "drone_rare_2", "drone_common_2"}) Own(id);
+  DronesPage* page = Page();
+  page->OnQuickEquipClicked();
+  EXPECT_EQ(DroneSystem::GetEquippedId(0), "drone_epic_3");
+  EXPECT_EQ(DroneSystem::GetEquippedId(1), "drone_rare_2");
+  EXPECT_EQ(DroneSystem::GetEquippedId(2), "drone_common_2");
+  EXPECT_TRUE(page->EquipSlots[2]->FilledState->activeSelf());
+}
+
+TEST_F(DronesViewTest, CostPopupLinesAndCoverMode) {
+  // The ultimate drone's five craft lines use the second line of rows.
+  auto* craft = Popup<drones::DroneCraftPopup>(drones::DroneCraftPopup::MakeTemplate(Def("drone_ultimate_1")));
+  EXPECT_EQ(craft->SortedCosts().size(), 5u);
+  EXPECT_TRUE(craft->UsesSecondLine());
+  EXPECT_TRUE(craft->CostContainerBottom->activeSelf());
+  EXPECT_FALSE(craft->CoverMode());  // short, but no omnium to cover with
+  EXPECT_FALSE(craft->ActionButton->interactable());
+  Give(O::Omnium, 100000);
+  DroneSystem::NotifyOresChanged();
+  EXPECT_TRUE(craft->CoverMode());
+  EXPECT_TRUE(craft->OmniumCounterRoot->activeSelf());
+  EXPECT_TRUE(craft->ActionButton->interactable());
+  // Affordable from own ores: no cover, whatever omnium is held.
+  auto* scout = Popup<drones::DroneCraftPopup>(drones::DroneCraftPopup::MakeTemplate(Def("drone_common_1")));
+  Give(O::Basalt, 30);
+  DroneSystem::NotifyOresChanged();
+  EXPECT_FALSE(scout->CoverMode());
+  EXPECT_FALSE(scout->UsesSecondLine());
+  EXPECT_TRUE(scout->ActionButton->interactable());
+}
+
+TEST_F(DronesViewTest, UpgradePopupAtTheMaximumLevel) {
+  Own("drone_rare_1", 50);
+  auto* up = Popup<drones::DroneUpgradePopup>(drones::DroneUpgradePopup::MakeTemplate(Def("drone_rare_1")));
+  EXPECT_TRUE(up->SortedCosts().empty());
+  EXPECT_FALSE(up->ActionButton->interactable());
+  EXPECT_EQ(up->ActionButtonText->text(), "Max");
+  // Below the cap it shows the two ores sorted by value and upgrades in place.
+  Data().GetOwnedDrone("drone_rare_1")->Level = 3;
+  Give(O::Basalt, 10);
+  Give(O::Carbonite, 10);
+  DroneSystem::NotifyOresChanged();
+  ASSERT_EQ(up->SortedCosts().size(), 2u);
+  EXPECT_EQ(up->SortedCosts()[0].Ore, O::Basalt);
+  up->ActionButton->Press();
+  EXPECT_EQ(DroneSystem::GetLevel("drone_rare_1"), 4);
+}
+
+TEST_F(DronesViewTest, InfoPopupEquipsAndUnequips) {
+  Own("drone_epic_2");
+  auto* info = Popup<drones::DroneInfoPopup>(drones::DroneInfoPopup::MakeTemplate(Def("drone_epic_2"), {}));
+  EXPECT_EQ(info->EquipButtonText->text(), "Equip");
+  info->EquipButton->Press();
+  EXPECT_TRUE(DroneSystem::IsEquipped("drone_epic_2"));
+  EXPECT_EQ(info->EquipButtonText->text(), "Unequip");
+  info->EquipButton->Press();
+  EXPECT_FALSE(DroneSystem::IsEquipped("drone_epic_2"));
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+using DroneSeamsTest = DroneTest;
+
+TEST_F(DroneSeamsTest, TheRestOfTheGameReachesTheDrones) {
+  HookHandles held;
+  drones::InstallDroneSeams(held);
+  // The battle pass's tool rewards are paid into the drone-mining record, saved at once.
+  auto pass = std::make_shared<progression::BattlePassConfig>();
+  pass->Tiers.push_back(progression::BattlePassTier::Make(
+      1, 1, {{progression::BattlePassRewardType::Laser, 5}, {progression::BattlePassRewardType::NovaBeam, 2}}, {}));
+  progression::BattlePassSystem::SetConfig(pass);
+  run::SectorProgress::NoteCompletedIn(1, 1);
+  ASSERT_TRUE(progression::BattlePassSystem::TryClaim(0, false));
+  EXPECT_EQ(Data().Laser, 5);
+  EXPECT_EQ(Data().NovaBeam, 2);
+  drones::DroneMiningSave::DropCache();
+  EXPECT_EQ(Data().Laser, 5);
+  // Equipped drones reach the credit multiplier and the offline DPS.
+  Own("drone_legendary_1", 50);
+  DroneSystem::EquipAt("drone_legendary_1", 0);
+  EXPECT_NEAR(DroneHooks::GetTotalCreditMultPercent(), 160.38, 1e-2);
+  ASSERT_TRUE(progression::OfflineIncome::DronesDps);
+  EXPECT_NEAR(progression::OfflineIncome::DronesDps(1000), 356.4, 1e-2);
+  // A cloud restore drops the cached record: what the store holds now is read.
+  Prefs().SetString(SavedKeys::kDroneMining, R"({"ReworkVersion":1,"Laser":9})");
+  LocalSave::DropCaches();
+  EXPECT_EQ(Data().Laser, 9);
+  drones::RemoveDroneSeams(held);
+  EXPECT_FALSE(progression::OfflineIncome::DronesDps);
+  EXPECT_EQ(DroneHooks::GetTotalCreditMultPercent(), 0.0f);
+  progression::BattlePassSystem::SetConfig(nullptr);
+  progression::BattlePassSystem::DropCache();
+}
+
+}  // namespace
+}  // namespace orv::test
