@@ -545,6 +545,7 @@ void QuasarAttack::Fire(const AttackOrigin& origin, int index, PlayerShip&, cons
   f.Count = std::clamp(RayCount, 1, QuasarFx::kMaxRays);
   f.SpinRate = static_cast<float>(SpinDegPerSec);
   f.Duration = std::max(Tuning.Duration, 0.5f);
+  f.CellSize = planet.CellSize();
   f.Leash = 8 * planet.CellSize() + dist;
   f.Budget = static_cast<float>(Damage());
   f.BurnEnd = std::max(f.Duration - 0.35f, 0.25f);

@@ -317,7 +317,7 @@ struct QuasarFx {
   std::int32_t Count = 1;
   float SpinRate = 55, T = 0, Spin = 0, EndedAt = -1, LostFor = 0, Duration = 3;
   bool GoingOut = false;
-  float Leash = 0, Budget = 0, BurnEnd = 0, SinceBurn = 0, Fan = 360, FanCentre = 90;
+  float Leash = 0, Budget = 0, BurnEnd = 0, SinceBurn = 0, Fan = 360, FanCentre = 90, CellSize = 0;
   std::array<QuasarRay, kMaxRays> Rays;
   // Drawing state: the feed from the ship, the prism's size and alpha.
   bool FeedShown = false;
