@@ -121,10 +121,9 @@ void WeaponsOnLargestPlanet(std::vector<AttackKind> kinds) {
       bool owned = false;
       for (const auto& w : ship.Attacks())
         if (auto* a = dynamic_cast<weapons::Attack*>(w.get()); a && a->Kind == kind) owned = true;
-      if (!owned) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 10, 200}));
+      // Freshly unlocked: strong enough to cut the rock, not to clear the planet before the shot.
+      if (!owned) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 1}));
     }
-    for (const auto& w : ship.Attacks())
-      if (auto* a = dynamic_cast<weapons::Attack*>(w.get())) a->SetLevel(200);
     ship.RepelStrength = 0.02f;
   };
   SceneManager::LoadScene("GameplayScene");

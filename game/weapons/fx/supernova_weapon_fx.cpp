@@ -101,12 +101,12 @@ void SupernovaWeaponFx::SyncBlackHole(Pen& pen, const BlackHoleAttack& a) {
   const float r = f.DiscRadius;
   constexpr int kRing = 48;
   // The event horizon: a bright rim that flares after every bite.
-  LineRenderer* rim = pen.Line(A(t.RimColor, 0.9f), A(t.RimColor, 0.9f), 0.06f + 0.08f * f.Flare, kRing, true);
+  LineRenderer* rim = pen.Line(A(t.RimColor, 1), A(t.RimColor, 1), 0.09f + 0.1f * f.Flare, kRing, true);
   Ellipse(rim, f.CentreWorld, {1, 0}, r * 0.92f, r * 0.92f, f.Flow * 6, kRing);
   // Three swirl arms winding into the core.
   constexpr int kArm = 14;
   for (int arm = 0; arm < 3; ++arm) {
-    LineRenderer* line = pen.Line(A(t.SwirlColor, 0.85f), A(t.CoreColor, 0.95f), 0.07f, kArm);
+    LineRenderer* line = pen.Line(A(t.SwirlColor, 0.95f), A(t.CoreColor, 1), 0.09f, kArm);
     const float base = f.Spin * 2 * wmath::kPi + static_cast<float>(arm) * 2 * wmath::kPi / 3;
     for (int k = 0; k < kArm; ++k) {
       const float u = static_cast<float>(k) / static_cast<float>(kArm - 1);
