@@ -38,7 +38,7 @@ struct Scene {
   run::PlanetMiningSetup* driver = nullptr;
   DrawRecorder recorder;
 
-  Scene() {
+  explicit Scene(bool supernova) {
     Engine::Reset();
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
     log::SetEnabled(false);
@@ -52,7 +52,7 @@ struct Scene {
     cam = go->AddComponent<Camera>();
     cam->SetAspect(720.0f / 1280.0f);
     // Every main kind and every supernova kind on the ship, at fresh levels so the planet lasts.
-    run::PlanetMiningSetup::TuneShip = [](run::ShipView& view) {
+    run::PlanetMiningSetup::TuneShip = [supernova](run::ShipView& view) {
       weapons::AttackLoadoutConfig loadout;
       run::PlayerShip& ship = view.Logic();
       auto owned = [&ship](AttackKind kind) {
@@ -64,7 +64,7 @@ struct Scene {
       for (AttackKind kind : std::span(kAllAttackKinds).first<10>())
         if (!owned(kind)) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, step++, 20}));
       for (AttackKind kind : kSupernova)
-        if (!owned(kind)) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 1}));
+        if (supernova && !owned(kind)) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 1}));
       ship.RepelStrength = 0.02f;
     };
     driver = GameObject::Create("PlanetMiningSetup")->AddComponent<run::PlanetMiningSetup>();
@@ -109,8 +109,9 @@ struct Scene {
   }
 };
 
+// Arg 1: the five supernova weapons beside the main kinds; 0: the main kinds alone, for comparison.
 void BM_SupernovaFrame_Simulation(benchmark::State& state) {
-  Scene s;
+  Scene s(state.range(0) != 0);
   int live = 0, frames = 0;
   for (auto _ : state) {
     if (s.NeedsNewPlanet()) {
@@ -127,7 +128,7 @@ void BM_SupernovaFrame_Simulation(benchmark::State& state) {
 }
 
 void BM_SupernovaFrame_DrawSubmission(benchmark::State& state) {
-  Scene s;
+  Scene s(state.range(0) != 0);
   int draws = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -140,8 +141,8 @@ void BM_SupernovaFrame_DrawSubmission(benchmark::State& state) {
   state.counters["draw_calls"] = draws;
 }
 
-BENCHMARK(BM_SupernovaFrame_Simulation)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SupernovaFrame_DrawSubmission)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SupernovaFrame_Simulation)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SupernovaFrame_DrawSubmission)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace orv

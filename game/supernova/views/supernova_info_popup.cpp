@@ -6,6 +6,7 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
+#include "game/progression/views/prestige_info_popup.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
 #include "game/supernova/supernova_system.h"
@@ -20,21 +21,8 @@ using E = ui::RectTransform::Edge;
 namespace {
 
 constexpr float kWidth = 640;
-constexpr float kRowHeight = 52;
+constexpr float kRowHeight = 52;  // the breakdown rows' height
 constexpr float kNoteHeight = 48;
-
-Ref<ui::Label> Row(kit::GroupElement list, const char* name, const char* key, bool emphasised = false) {
-  const kit::Theme& th = kit::Theme::Current();
-  const kit::Spacing& sp = th.spacing;
-  kit::ImageElement card = kit::Card(list, name).Preferred(-1, kRowHeight);
-  kit::LabelElement head = kit::Label(card, "", kit::TextStyle::Small).Name("Heading");
-  head.Fill(ui::Padding{sp.m, 260, 0, 0}).Align(ui::HAlign::Left);
-  if (ui::Label* l = head.label()) Loc::Set(*l, key);
-  kit::LabelElement value = kit::Label(card, "", kit::TextStyle::Number).Name("Value");
-  value.Fill(ui::Padding{300, sp.m, 0, 0}).Align(ui::HAlign::Right);
-  if (emphasised) value.Color(th.palette.action);
-  return value.label();
-}
 
 // Lifetime points as a whole number: plain below 10^15, the big-number notation above.
 std::string LifetimeText(double v) {
@@ -65,12 +53,12 @@ Template SupernovaInfoPopup::MakeTemplate() {
     rows.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -rows_top);
     if (auto* r = rows.rect()) r->setSizeDelta({-2 * sp.l, 0});
     rows.ControlSize(true, true).Expand(true, false).FitContent(false, true);
-    popup->LifetimePrestigeText = Row(rows, "Lifetime", "Popups.Supernova.LifetimePrestige");
-    popup->BaseRewardText = Row(rows, "BaseReward", "Popups.PrestigeInfo.BaseReward");
-    popup->PackMultText = Row(rows, "PackMult", "Popups.Supernova.PackMult");
-    popup->EpicPackMultText = Row(rows, "EpicPackMult", "Popups.Supernova.EpicPackMult");
-    popup->TotalMultText = Row(rows, "TotalMult", "Common.TotalMult");
-    popup->RewardText = Row(rows, "Reward", "Popups.PrestigeInfo.TotalReward", true);
+    popup->LifetimePrestigeText = progression::BreakdownRow(rows, "Lifetime", "Popups.Supernova.LifetimePrestige");
+    popup->BaseRewardText = progression::BreakdownRow(rows, "BaseReward", "Popups.PrestigeInfo.BaseReward");
+    popup->PackMultText = progression::BreakdownRow(rows, "PackMult", "Popups.Supernova.PackMult");
+    popup->EpicPackMultText = progression::BreakdownRow(rows, "EpicPackMult", "Popups.Supernova.EpicPackMult");
+    popup->TotalMultText = progression::BreakdownRow(rows, "TotalMult", "Common.TotalMult");
+    popup->RewardText = progression::BreakdownRow(rows, "Reward", "Popups.PrestigeInfo.TotalReward", nullptr, nullptr, true);
     const float rows_h = 6 * (kRowHeight + sp.xs) - sp.xs;
 
     kit::LabelElement note = kit::Label(panel, "", kit::TextStyle::Small).Name("Requirement");
