@@ -7,18 +7,11 @@
 #include "game/progression/prestige_config.h"
 #include "game/progression/progression_hooks.h"
 #include "game/supernova/supernova_system.h"
+#include "game/weapons/weapon_texts.h"
 
 namespace orv {
 
 namespace {
-constexpr const char* kParamNames[kWeaponParamCount] = {
-    "Damage",      "AttackSpeed", "PelletCount", "PiercePerPellet", "PierceCount", "Radius",      "ArmCount",
-    "ArmLength",   "BladeCount",  "BounceCount", "BranchDepth",     "ShurikenCount", "ShurikenDistance",
-    "PulseCount",  "CometCount",  "SeekerCount", "SpinSpeed",       "NebulaReach", "RayCount"};
-
-std::string ParamName(std::int32_t param) {
-  return param >= 0 && param < kWeaponParamCount ? kParamNames[param] : "Damage";
-}
 std::string Whole(double v) { return std::to_string(RoundHalfEvenToInt64(v)); }
 }  // namespace
 
@@ -50,7 +43,8 @@ std::string SupernovaUi::EffectLine(std::int32_t index) {
 
 std::string SupernovaUi::LadderNameKey(AttackKind kind, std::int32_t index) {
   const auto step = SupernovaSystem::WeaponPatternStep(kind, index);
-  return "Content.WeaponUpgrade." + ParamName(step ? step->Param : 0) + ".Name";
+  const std::string_view key = weapons::ParamNameKey(static_cast<WeaponParamId>(step ? step->Param : 0));
+  return std::string(key.empty() ? weapons::ParamNameKey(WeaponParamId::Damage) : key);
 }
 
 std::string SupernovaUi::PatternLine(AttackKind kind, std::int32_t index) {
