@@ -75,10 +75,11 @@ void PrestigeSystem::PerformPrestigeInto(std::int32_t target_galaxy, float extra
     PlayerData::AwardPrestige(amount, "prestige_reset");
     if (Installed.track_prestige) Installed.track_prestige(amount, planet, galaxy);
   }
-  if (supernova && Installed.supernova_apply_reset) Installed.supernova_apply_reset(lifetime + amount, planet, galaxy);
 
-  // Credits and weapons reach the store in one flush.
-  PlayerData::Batch([] {
+  // Credits and weapons, and for a supernova the dark-matter half of the reset, reach the store in
+  // one flush: a process killed part way keeps either the old state or the whole new one.
+  PlayerData::Batch([&] {
+    if (supernova && Installed.supernova_apply_reset) Installed.supernova_apply_reset(lifetime + amount, planet, galaxy);
     PlayerData::ResetCreditsForPrestige();
     if (Installed.starting_income) {
       const BigDouble income = Installed.starting_income();

@@ -170,7 +170,7 @@ void LocalSave::DropCaches() {
   for (int slot = kQuestsCache; slot <= kTerraformEventStateCache; ++slot) RunDropper(slot);
   PrestigeEffects::Invalidate();
   PrestigeWeaponEffects::Invalidate();
-  SupernovaEffects::Invalidate();
+  SupernovaEffectHooks::Invalidate();
   ExoticHooks::NotifyChanged();
   for (int slot = kSolarShipUpgradesCache; slot <= kOnboardingCache; ++slot) RunDropper(slot);
 }

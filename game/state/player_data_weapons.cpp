@@ -82,7 +82,7 @@ std::int32_t PlayerData::WeaponSlotCap() {
   EnsureLoaded();
   const std::int64_t slots = InEventEconomy() ? PD().slot_cap
                                               : static_cast<std::int64_t>(BaseWeaponSlots) +
-                                                    PrestigeEffects::WeaponSlotBonus() + SupernovaEffects::WeaponSlotBonus();
+                                                    PrestigeEffects::WeaponSlotBonus() + SupernovaEffectHooks::WeaponSlotBonus();
   return static_cast<std::int32_t>(std::min<std::int64_t>(MaxAttacks, slots));
 }
 

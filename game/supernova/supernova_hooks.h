@@ -1,7 +1,7 @@
 #pragma once
-// What the player state reads of the supernova and exotic weapon systems. The kind tests are
-// fixed; the unlock test, the change notice and the slot bonus are installed by the supernova
-// subsystem and read neutral until then.
+// What the player state, the weapons and the fleet read of the supernova and exotic weapon
+// systems. The kind tests are fixed; the effect values are answered by the supernova effects cache
+// (game/supernova/supernova_effects.h) once installed and read neutral until then.
 #include <cstdint>
 #include <functional>
 
@@ -16,13 +16,16 @@ struct SupernovaHooks {
   static constexpr bool IsSupernovaWeapon(std::int32_t kind) { return kind >= 12 && kind <= 16; }
 };
 
-struct SupernovaEffects {
-  static inline Hook<std::int32_t()> WeaponSlotBonusHandler{"SupernovaEffects::WeaponSlotBonusHandler"};
-  static inline Hook<float()> AllWeaponDamageMultHandler{"SupernovaEffects::AllWeaponDamageMultHandler"};
-  static inline Hook<float(std::int32_t kind)> WeaponDamageMultHandler{"SupernovaEffects::WeaponDamageMultHandler"};
+struct SupernovaEffectHooks {
+  static inline Hook<std::int32_t()> WeaponSlotBonusHandler{"SupernovaEffectHooks::WeaponSlotBonusHandler"};
+  static inline Hook<float()> AllWeaponDamageMultHandler{"SupernovaEffectHooks::AllWeaponDamageMultHandler"};
+  static inline Hook<float(std::int32_t kind)> WeaponDamageMultHandler{"SupernovaEffectHooks::WeaponDamageMultHandler"};
+  // The last factor of drone and satellite damage.
+  static inline Hook<float()> FleetDamageMultHandler{"SupernovaEffectHooks::FleetDamageMultHandler"};
+  static inline Hook<void()> OnInvalidate{"SupernovaEffectHooks::OnInvalidate"};
   static float AllWeaponDamageMult() { return AllWeaponDamageMultHandler ? AllWeaponDamageMultHandler() : 1.0f; }
   static float WeaponDamageMult(std::int32_t kind) { return WeaponDamageMultHandler ? WeaponDamageMultHandler(kind) : 1.0f; }
-  static inline Hook<void()> OnInvalidate{"SupernovaEffects::OnInvalidate"};
+  static float FleetDamageMult() { return FleetDamageMultHandler ? FleetDamageMultHandler() : 1.0f; }
   static std::int32_t WeaponSlotBonus() { return WeaponSlotBonusHandler ? WeaponSlotBonusHandler() : 0; }
   static void Invalidate() {
     if (OnInvalidate) OnInvalidate();

@@ -34,10 +34,10 @@ double Attack::PlayerDps(AttackKind kind, std::int32_t unlock_step, std::int32_t
   d *= static_cast<double>(DroneStats::DamageMultiplier);
   d *= static_cast<double>(SatelliteStats::DamageMultiplier);
   d *= static_cast<double>(PrestigeEffects::DamageMult());
-  d *= static_cast<double>(SupernovaEffects::AllWeaponDamageMult());
+  d *= static_cast<double>(SupernovaEffectHooks::AllWeaponDamageMult());
   d *= static_cast<double>(SolarShipUpgrades::DamageMult());
   d *= static_cast<double>(PrestigeWeaponEffects::DamageMult(KindValue(kind)));
-  d *= static_cast<double>(SupernovaEffects::WeaponDamageMult(KindValue(kind)));
+  d *= static_cast<double>(SupernovaEffectHooks::WeaponDamageMult(KindValue(kind)));
   return d + PrestigeEffects::DamageFlat();
 }
 

@@ -19,7 +19,12 @@ AttackLoadoutConfig::AttackLoadoutConfig()
       ScatterBurst(std::make_shared<ScatterBurstAttackConfig>()),
       ShockwaveNova(std::make_shared<ShockwaveNovaAttackConfig>()),
       TreeLightning(std::make_shared<TreeLightningAttackConfig>()),
-      Shuriken(std::make_shared<ShurikenAttackConfig>()) {}
+      Shuriken(std::make_shared<ShurikenAttackConfig>()),
+      BlackHole(std::make_shared<BlackHoleAttackConfig>()),
+      Starfall(std::make_shared<StarfallAttackConfig>()),
+      VoidSeekers(std::make_shared<VoidSeekersAttackConfig>()),
+      Quasar(std::make_shared<QuasarAttackConfig>()),
+      Nebula(std::make_shared<NebulaAttackConfig>()) {}
 
 const AttackConfig* AttackLoadoutConfig::Get(AttackKind kind) const {
   switch (kind) {
@@ -33,6 +38,11 @@ const AttackConfig* AttackLoadoutConfig::Get(AttackKind kind) const {
     case AttackKind::ShockwaveNova: return ShockwaveNova.get();
     case AttackKind::TreeLightning: return TreeLightning.get();
     case AttackKind::Shuriken: return Shuriken.get();
+    case AttackKind::BlackHole: return BlackHole.get();
+    case AttackKind::Starfall: return Starfall.get();
+    case AttackKind::VoidSeekers: return VoidSeekers.get();
+    case AttackKind::Quasar: return Quasar.get();
+    case AttackKind::Nebula: return Nebula.get();
     default: return nullptr;
   }
 }

@@ -13,6 +13,7 @@
 #include "game/weapons/rotating_star_attack.h"
 #include "game/weapons/shockwave_nova_attack.h"
 #include "game/weapons/shuriken_attack.h"
+#include "game/weapons/supernova_attacks.h"
 #include "game/weapons/tree_lightning_attack.h"
 
 namespace orv::weapons {
@@ -56,6 +57,11 @@ using ScatterBurstAttackConfig = KindConfig<ScatterBurstAttack>;
 using ShockwaveNovaAttackConfig = KindConfig<ShockwaveNovaAttack>;
 using TreeLightningAttackConfig = KindConfig<TreeLightningAttack>;
 using ShurikenAttackConfig = KindConfig<ShurikenAttack>;
+using BlackHoleAttackConfig = KindConfig<BlackHoleAttack>;
+using StarfallAttackConfig = KindConfig<StarfallAttack>;
+using VoidSeekersAttackConfig = KindConfig<VoidSeekersAttack>;
+using QuasarAttackConfig = KindConfig<QuasarAttack>;
+using NebulaAttackConfig = KindConfig<NebulaAttack>;
 
 class AttackLoadoutConfig {
  public:
@@ -72,6 +78,11 @@ class AttackLoadoutConfig {
   std::shared_ptr<ShockwaveNovaAttackConfig> ShockwaveNova;
   std::shared_ptr<TreeLightningAttackConfig> TreeLightning;
   std::shared_ptr<ShurikenAttackConfig> Shuriken;
+  std::shared_ptr<BlackHoleAttackConfig> BlackHole;
+  std::shared_ptr<StarfallAttackConfig> Starfall;
+  std::shared_ptr<VoidSeekersAttackConfig> VoidSeekers;
+  std::shared_ptr<QuasarAttackConfig> Quasar;
+  std::shared_ptr<NebulaAttackConfig> Nebula;
   // The configuration of a kind; nullptr for 8, 9, values outside the enumeration and kinds whose
   // weapons are not part of this build yet.
   const AttackConfig* Get(AttackKind kind) const;

@@ -11,7 +11,7 @@ struct NameKey {
   std::string_view key;
 };
 // Literal keys, so the English table's coverage check sees every one of them.
-constexpr std::array<NameKey, 13> kNames = {{
+constexpr std::array<NameKey, 19> kNames = {{
     {WeaponParamId::Damage, "Content.WeaponUpgrade.Damage.Name"},
     {WeaponParamId::AttackSpeed, "Content.WeaponUpgrade.AttackSpeed.Name"},
     {WeaponParamId::PierceCount, "Content.WeaponUpgrade.PierceCount.Name"},
@@ -25,6 +25,12 @@ constexpr std::array<NameKey, 13> kNames = {{
     {WeaponParamId::BranchDepth, "Content.WeaponUpgrade.BranchDepth.Name"},
     {WeaponParamId::ShurikenCount, "Content.WeaponUpgrade.ShurikenCount.Name"},
     {WeaponParamId::ShurikenDistance, "Content.WeaponUpgrade.ShurikenDistance.Name"},
+    {WeaponParamId::PulseCount, "Content.WeaponUpgrade.PulseCount.Name"},
+    {WeaponParamId::CometCount, "Content.WeaponUpgrade.CometCount.Name"},
+    {WeaponParamId::SeekerCount, "Content.WeaponUpgrade.SeekerCount.Name"},
+    {WeaponParamId::SpinSpeed, "Content.WeaponUpgrade.SpinSpeed.Name"},
+    {WeaponParamId::NebulaReach, "Content.WeaponUpgrade.NebulaReach.Name"},
+    {WeaponParamId::RayCount, "Content.WeaponUpgrade.RayCount.Name"},
 }};
 
 struct DescKey {
@@ -32,7 +38,7 @@ struct DescKey {
   WeaponParamId param;
   std::string_view key;
 };
-constexpr std::array<DescKey, 13> kDescs = {{
+constexpr std::array<DescKey, 23> kDescs = {{
     {AttackKind::Basic, WeaponParamId::PierceCount, "Content.WeaponUpgrade.Basic.PierceCount.Desc"},
     {AttackKind::RotatingStar, WeaponParamId::ArmCount, "Content.WeaponUpgrade.RotatingStar.ArmCount.Desc"},
     {AttackKind::RotatingStar, WeaponParamId::ArmLength, "Content.WeaponUpgrade.RotatingStar.ArmLength.Desc"},
@@ -46,19 +52,30 @@ constexpr std::array<DescKey, 13> kDescs = {{
     {AttackKind::TreeLightning, WeaponParamId::BranchDepth, "Content.WeaponUpgrade.TreeLightning.BranchDepth.Desc"},
     {AttackKind::Shuriken, WeaponParamId::ShurikenCount, "Content.WeaponUpgrade.Shuriken.ShurikenCount.Desc"},
     {AttackKind::Shuriken, WeaponParamId::ShurikenDistance, "Content.WeaponUpgrade.Shuriken.ShurikenDistance.Desc"},
+    {AttackKind::BlackHole, WeaponParamId::Radius, "Content.WeaponUpgrade.BlackHole.Radius.Desc"},
+    {AttackKind::BlackHole, WeaponParamId::PulseCount, "Content.WeaponUpgrade.BlackHole.PulseCount.Desc"},
+    {AttackKind::Starfall, WeaponParamId::CometCount, "Content.WeaponUpgrade.Starfall.CometCount.Desc"},
+    {AttackKind::Starfall, WeaponParamId::Radius, "Content.WeaponUpgrade.Starfall.Radius.Desc"},
+    {AttackKind::VoidSeekers, WeaponParamId::SeekerCount, "Content.WeaponUpgrade.VoidSeekers.SeekerCount.Desc"},
+    {AttackKind::VoidSeekers, WeaponParamId::Radius, "Content.WeaponUpgrade.VoidSeekers.Radius.Desc"},
+    {AttackKind::Quasar, WeaponParamId::RayCount, "Content.WeaponUpgrade.Quasar.RayCount.Desc"},
+    {AttackKind::Quasar, WeaponParamId::SpinSpeed, "Content.WeaponUpgrade.Quasar.SpinSpeed.Desc"},
+    {AttackKind::Nebula, WeaponParamId::Radius, "Content.WeaponUpgrade.Nebula.Radius.Desc"},
+    {AttackKind::Nebula, WeaponParamId::NebulaReach, "Content.WeaponUpgrade.Nebula.NebulaReach.Desc"},
 }};
 
 constexpr std::string_view kDamageDesc = "Content.WeaponUpgrade.Damage.Desc";
 constexpr std::string_view kAttackSpeedDesc = "Content.WeaponUpgrade.AttackSpeed.Desc";
 
-bool IsMainGame(AttackKind kind) {
+// The main game's kinds and the supernova kinds carry upgradable parameters.
+bool HasParams(AttackKind kind) {
   const auto v = static_cast<int>(kind);
-  return (v >= 0 && v <= 7) || v == 10 || v == 11;
+  return (v >= 0 && v <= 7) || (v >= 10 && v <= 16);
 }
 }  // namespace
 
 std::vector<WeaponParamId> ParamsOf(AttackKind kind) {
-  if (!IsMainGame(kind)) return {};
+  if (!HasParams(kind)) return {};
   std::vector<WeaponParamId> out{WeaponParamId::Damage, WeaponParamId::AttackSpeed};
   for (const auto& d : kDescs)
     if (d.kind == kind) out.push_back(d.param);
@@ -71,7 +88,7 @@ std::string_view ParamNameKey(WeaponParamId param) {
 }
 
 std::string_view ParamDescKey(AttackKind kind, WeaponParamId param) {
-  if (!IsMainGame(kind)) return {};
+  if (!HasParams(kind)) return {};
   if (param == WeaponParamId::Damage) return kDamageDesc;
   if (param == WeaponParamId::AttackSpeed) return kAttackSpeedDesc;
   const auto it =

@@ -41,23 +41,6 @@ Layout Measure() {
   return l;
 }
 
-// One breakdown row: the heading on the left, the value on the right.
-Ref<ui::Label> BreakdownRow(kit::GroupElement list, const char* name, const char* key, GameObject** row_out = nullptr,
-                            Ref<ui::Label>* header_out = nullptr, bool emphasised = false) {
-  const kit::Theme& th = kit::Theme::Current();
-  const kit::Spacing& sp = th.spacing;
-  kit::ImageElement card = kit::Card(list, name).Preferred(-1, kRowHeight);
-  kit::LabelElement head = kit::Label(card, "", kit::TextStyle::Small).Name("Heading");
-  head.Fill(ui::Padding{sp.m, 260, 0, 0}).Align(ui::HAlign::Left);
-  if (ui::Label* l = head.label()) Loc::Set(*l, key);
-  kit::LabelElement value = kit::Label(card, "", kit::TextStyle::Number).Name("Value");
-  value.Fill(ui::Padding{300, sp.m, 0, 0}).Align(ui::HAlign::Right);
-  if (emphasised) value.Color(th.palette.gems);
-  if (row_out) *row_out = card.object();
-  if (header_out) *header_out = head.label();
-  return value.label();
-}
-
 // An offer card: the pack's name, what it does, and its buy button.
 GameObject* OfferCard(kit::Parent parent, const char* name, const char* name_key, float mult, Ref<ui::Button>& buy,
                       Ref<ui::Label>& price) {
@@ -85,6 +68,23 @@ GameObject* OfferCard(kit::Parent parent, const char* name, const char* name_key
 }
 
 }  // namespace
+
+// One breakdown row: the heading on the left, the value on the right.
+Ref<ui::Label> BreakdownRow(kit::GroupElement list, const char* name, const char* key, GameObject** row_out,
+                            Ref<ui::Label>* header_out, bool emphasised) {
+  const kit::Theme& th = kit::Theme::Current();
+  const kit::Spacing& sp = th.spacing;
+  kit::ImageElement card = kit::Card(list, name).Preferred(-1, kRowHeight);
+  kit::LabelElement head = kit::Label(card, "", kit::TextStyle::Small).Name("Heading");
+  head.Fill(ui::Padding{sp.m, 260, 0, 0}).Align(ui::HAlign::Left);
+  if (ui::Label* l = head.label()) Loc::Set(*l, key);
+  kit::LabelElement value = kit::Label(card, "", kit::TextStyle::Number).Name("Value");
+  value.Fill(ui::Padding{300, sp.m, 0, 0}).Align(ui::HAlign::Right);
+  if (emphasised) value.Color(th.palette.gems);
+  if (row_out) *row_out = card.object();
+  if (header_out) *header_out = head.label();
+  return value.label();
+}
 
 Template PrestigeInfoPopup::MakeTemplate() {
   return [] {

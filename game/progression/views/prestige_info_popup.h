@@ -8,12 +8,18 @@
 
 #include "engine/core/hook.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/kit/kit.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup.h"
 
 namespace orv::progression {
+
+// One breakdown row of a reward popup: the heading on the left, the value on the right (the label
+// returned); the supernova popup uses the same rows.
+Ref<ui::Label> BreakdownRow(ui::kit::GroupElement list, const char* name, const char* key, GameObject** row_out = nullptr,
+                            Ref<ui::Label>* header_out = nullptr, bool emphasised = false);
 
 class PrestigeInfoPopup final : public gameui::Popup, public gameui::PopupInput<std::int32_t> {
  public:

@@ -71,6 +71,7 @@ void PrestigePageHooks::Reset() {
   SupernovaHasUnseenUnlock = nullptr;
   SupernovaMarkSeen = nullptr;
   SupernovaUnlockGalaxy = nullptr;
+  BuildSupernovaView = nullptr;
   ShowWarning = nullptr;
 }
 
@@ -254,9 +255,10 @@ GameObject* PrestigePage::Build() {
   requirement.Pos(sp.l + 260 + sp.m, -kPrestigeRowTop).Align(ui::HAlign::Left).Wrap().Color(pal.warning);
   if (ui::Label* l = requirement.label()) Loc::Set(*l, "UI.Prestige.PlanetRequirement", 3);
 
-  // The sub-tabs: Prestige and Supernova, shown only while the supernova feature is on.
-  kit::GroupElement tabs = kit::Row(card, sp.s).Name("SubTabs");
-  tabs.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, 56).Pos(0, -kTabsTop);
+  // The sub-tabs: Prestige and Supernova, shown only while the supernova feature is on. They sit on
+  // the page over both sub-tabs' bodies (at the same place in each), so either can switch back.
+  kit::GroupElement tabs = kit::Row(page, sp.s).Name("SubTabs");
+  tabs.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * (sp.m + sp.l), 56).Pos(0, -(sp.m + kTabsTop));
   tabs.ControlSize(true, true).Expand(true, true);
   auto* selector = tabs.object()->AddComponent<PrestigePageTabSelector>();
   for (PrestigePageTab tab : {PrestigePageTab::Prestige, PrestigePageTab::Supernova}) {
@@ -302,6 +304,7 @@ GameObject* PrestigePage::Build() {
   p->SummonTutorial = Pointer(card, {0.5f, 0}, {-half - sp.s / 2, sp.s + sp.button_height + 40});
   p->WeaponUpgradesTutorial = Pointer(card, {0.5f, 0}, {half + sp.s / 2, sp.s + sp.button_height + 40});
 
+  if (PrestigePageHooks::BuildSupernovaView) PrestigePageHooks::BuildSupernovaView(supernova_root.object(), kListTopWithTabs);
   p->SubTabSelector = selector;
   p->PrestigeRoot = prestige_root.object();
   p->SupernovaRoot = supernova_root.object();

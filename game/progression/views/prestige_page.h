@@ -32,6 +32,8 @@ struct PrestigePageHooks {
   static inline Hook<void()> SupernovaMarkSeen{"PrestigePageHooks::SupernovaMarkSeen"};
   static inline Hook<std::int32_t()> SupernovaUnlockGalaxy{"PrestigePageHooks::SupernovaUnlockGalaxy"};
   static inline Signal<> SupernovaEnabledChanged;
+  // Builds the supernova sub-tab's body under its root; `list_top` is the band the sub-tabs take.
+  static inline Hook<void(GameObject* root, float list_top)> BuildSupernovaView{"PrestigePageHooks::BuildSupernovaView"};
   // The toast of a refused purchase or a locked tab.
   static inline Hook<void(const std::string&)> ShowWarning{"PrestigePageHooks::ShowWarning"};
 

@@ -32,6 +32,7 @@
 #include "game/weapons/attack_visuals.h"
 #include "game/weapons/fx/area_weapon_fx.h"
 #include "game/weapons/fx/line_weapon_fx.h"
+#include "game/weapons/fx/supernova_weapon_fx.h"
 #include "game/weapons/weapon_damage_attribution.h"
 
 namespace orv::run {
@@ -84,7 +85,8 @@ PlanetMiningSetup* PlanetMiningSetup::Create() {
 void PlanetMiningSetup::Awake() {
   Instance = this;
   // Every weapon's look draws on the ship's object: beams through the line view, the area kinds
-  // (arcs, shells, rings, star, saws, shurikens, trees) through the area view.
+  // (arcs, shells, rings, star, saws, shurikens, trees) through the area view, the supernova kinds
+  // through their own.
   if (!ShipWeaponViews::Attach) {
     ShipWeaponViews::Attach = [](ShipView& ship, const std::shared_ptr<ShipWeapon>& weapon) {
       auto attack = std::dynamic_pointer_cast<weapons::Attack>(weapon);
@@ -92,6 +94,9 @@ void PlanetMiningSetup::Awake() {
       auto* line = ship.GetComponent<weapons::LineWeaponFx>();
       if (!line) line = ship.AddComponent<weapons::LineWeaponFx>();
       if (line->Add(attack)) return;
+      auto* supernova = ship.GetComponent<weapons::SupernovaWeaponFx>();
+      if (!supernova) supernova = ship.AddComponent<weapons::SupernovaWeaponFx>();
+      if (supernova->Add(attack)) return;
       auto* area = ship.GetComponent<weapons::AreaWeaponFx>();
       if (!area) area = ship.AddComponent<weapons::AreaWeaponFx>();
       area->Add(attack);
@@ -318,6 +323,8 @@ bool PlanetMiningSetup::BuildAll() {
   texts->Bind(&planet->Frame(), rewards_.get(), ship->transform(), Camera::Main(), &cfg.FloatingText);
   // The first late frame draws the whole window; do it now so the planet is there at once.
   planet->Refresh(0);
+  // No lit cell or chip of the supernova weapons carries over to a new planet.
+  weapons::SupernovaWeaponFx::ClearCells();
   progression::QuestTracker::Init(cfg.Quests);
   progression::QuestTracker::OnPlanetBuilt(grid);
   // The scene's features first, in the list's order, then everyone else who listens.

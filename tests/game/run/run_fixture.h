@@ -23,8 +23,8 @@ inline void ResetRunHooks() {
   PrestigeWeaponEffects::DamageMultHandler = nullptr;
   PrestigeWeaponEffects::AttackSpeedHandler = nullptr;
   PrestigeWeaponEffects::CountHandler = nullptr;
-  SupernovaEffects::AllWeaponDamageMultHandler = nullptr;
-  SupernovaEffects::WeaponDamageMultHandler = nullptr;
+  SupernovaEffectHooks::AllWeaponDamageMultHandler = nullptr;
+  SupernovaEffectHooks::WeaponDamageMultHandler = nullptr;
   ExoticHooks::SeedBlocksHandler = nullptr;
   ExoticHooks::OnBlockDestroyedHandler = nullptr;
   SolarShipUpgrades::GoldBlockValueMultHandler = nullptr;

@@ -217,7 +217,7 @@ TEST_F(LocalSaveTest, DropCachesRunsEverySystemInOrder) {
     LocalSave::RegisterCacheDropper(static_cast<LocalSave::CacheSlot>(slot), [&order, slot] { order.push_back(slot); });
   PrestigeEffects::Installed.invalidate = [&] { order.push_back(-17); };
   PrestigeWeaponEffects::OnInvalidate = [&] { order.push_back(-18); };
-  SupernovaEffects::OnInvalidate = [&] { order.push_back(-19); };
+  SupernovaEffectHooks::OnInvalidate = [&] { order.push_back(-19); };
   ExoticHooks::OnNotifyChanged = [&] { order.push_back(-20); };
   SaveScheduler::Attach([] { return 0.0; });
   PlayerData::Award(BigDouble(5));

@@ -44,8 +44,8 @@ inline void ResetHooks() {
   PrestigeWeaponEffects::OnInvalidate = nullptr;
   QuestMergeHooks::MergeHandler = nullptr;
   RateUs::OnTryShow = nullptr;
-  SupernovaEffects::WeaponSlotBonusHandler = nullptr;
-  SupernovaEffects::OnInvalidate = nullptr;
+  SupernovaEffectHooks::WeaponSlotBonusHandler = nullptr;
+  SupernovaEffectHooks::OnInvalidate = nullptr;
   ExoticHooks::IsWeaponUnlockedHandler = nullptr;
   ExoticHooks::OnNotifyChanged = nullptr;
   RarityRules::ConfiguredCounts.reset();

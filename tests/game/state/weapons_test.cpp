@@ -47,7 +47,7 @@ TEST_F(WeaponTest, NewPlayerFillsThreeSlots) {
 
 TEST_F(WeaponTest, SlotCapTakesTheBonusesUpToMaxAttacks) {
   PrestigeEffects::Installed.weapon_slot_bonus = [] { return 4; };
-  SupernovaEffects::WeaponSlotBonusHandler = [] { return 2; };
+  SupernovaEffectHooks::WeaponSlotBonusHandler = [] { return 2; };
   EXPECT_EQ(PlayerData::WeaponSlotCap(), 9);
   PlayerData::MaxAttacks = 8;
   EXPECT_EQ(PlayerData::WeaponSlotCap(), 8);

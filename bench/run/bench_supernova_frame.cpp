@@ -1,0 +1,148 @@
+// One frame of the main run on the largest planet (radius 60) with the five supernova weapons
+// firing beside the ten main-game kinds: the run driver's build with the ship, the planet renderer
+// and the run camera, stepped by hand as bench_run_view_frame does. `Simulation` is the frame's
+// game work (ship, every weapon and its view, grid, rewards, the planet renderer, the camera);
+// `DrawSubmission` times only the engine's draw submission of the camera pass after such a frame,
+// recorded into a DrawRecorder (no GL). Targets: each within 1 ms.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <span>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_recorder.h"
+#include "game/run/sector_progress.h"
+#include "game/run/views/planet_mining_setup.h"
+#include "game/state/player_data.h"
+#include "game/state/save_scheduler.h"
+#include "game/weapons/attack.h"
+#include "game/weapons/attack_config.h"
+#include "game/weapons/fx/area_weapon_fx.h"
+#include "game/weapons/fx/line_weapon_fx.h"
+#include "game/weapons/fx/supernova_weapon_fx.h"
+#include "game/weapons/weapon_damage_attribution.h"
+
+namespace orv {
+namespace {
+
+constexpr AttackKind kSupernova[] = {AttackKind::BlackHole, AttackKind::Starfall, AttackKind::VoidSeekers,
+                                     AttackKind::Quasar, AttackKind::Nebula};
+
+struct Scene {
+  double now = 0;
+  Camera* cam = nullptr;
+  run::PlanetMiningSetup* driver = nullptr;
+  DrawRecorder recorder;
+
+  explicit Scene(bool supernova) {
+    Engine::Reset();
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+    log::SetEnabled(false);
+    SaveScheduler::EnsureRunner = [] {};
+    SaveScheduler::Attach([this] { return now; });
+    run::SectorProgress::DropCache();
+    run::SectorProgress::SetCurrent(9);
+    PlayerData::EnsureLoaded();
+    GameObject* go = GameObject::Create("Main Camera");
+    go->setTag("MainCamera");
+    cam = go->AddComponent<Camera>();
+    cam->SetAspect(720.0f / 1280.0f);
+    // Every main kind and every supernova kind on the ship, at fresh levels so the planet lasts.
+    run::PlanetMiningSetup::TuneShip = [supernova](run::ShipView& view) {
+      weapons::AttackLoadoutConfig loadout;
+      run::PlayerShip& ship = view.Logic();
+      auto owned = [&ship](AttackKind kind) {
+        for (const auto& w : ship.Attacks())
+          if (auto* a = dynamic_cast<weapons::Attack*>(w.get()); a && a->Kind == kind) return true;
+        return false;
+      };
+      std::int32_t step = 1;
+      for (AttackKind kind : std::span(kAllAttackKinds).first<10>())
+        if (!owned(kind)) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, step++, 20}));
+      for (AttackKind kind : kSupernova)
+        if (supernova && !owned(kind)) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 1}));
+      ship.RepelStrength = 0.02f;
+    };
+    driver = GameObject::Create("PlanetMiningSetup")->AddComponent<run::PlanetMiningSetup>();
+    driver->SetConfig(std::make_shared<run::MiningGameConfig>());
+    Engine::Tick(1.0 / 60);  // Start: the build
+    for (int i = 0; i < 240; ++i) Frame();
+  }
+  ~Scene() {
+    run::PlanetMiningSetup::TuneShip = nullptr;
+    Engine::Reset();
+    SaveScheduler::Detach();
+  }
+  void Frame() {
+    constexpr float dt = 1.0f / 60;
+    now += dt;
+    if (run::ShipView* ship = driver->Ship()) {
+      ship->Step(dt);
+      if (auto* fx = ship->GetComponent<weapons::LineWeaponFx>()) fx->Sync();
+      if (auto* fx = ship->GetComponent<weapons::AreaWeaponFx>()) fx->Sync();
+      if (auto* fx = ship->GetComponent<weapons::SupernovaWeaponFx>()) fx->Sync();
+    }
+    weapons::WeaponDamageAttribution::Flush();
+    if (run::PlanetRenderer* planet = driver->Planet()) planet->Refresh(dt);
+    if (run::CameraFollow* follow = driver->Follow()) follow->Step(dt);
+    SaveScheduler::Tick();
+  }
+  bool NeedsNewPlanet() const {
+    return !driver->Planet() || driver->Planet()->Grid()->SolidCount() < 2000 || driver->IsCompletionRunning();
+  }
+  void NewPlanet() {
+    run::SectorProgress::SetCurrent(9);
+    driver->Rebuild();
+    Engine::Tick(1.0 / 60);
+    for (int i = 0; i < 240; ++i) Frame();
+  }
+  int LiveSupernovaEffects() const {
+    int n = 0;
+    if (run::ShipView* ship = driver->Ship())
+      for (const auto& w : ship->Logic().Attacks())
+        if (auto* a = dynamic_cast<weapons::Attack*>(w.get()); a && static_cast<int>(a->Kind) >= 12 && a->HasLiveAction()) ++n;
+    return n;
+  }
+};
+
+// Arg 1: the five supernova weapons beside the main kinds; 0: the main kinds alone, for comparison.
+void BM_SupernovaFrame_Simulation(benchmark::State& state) {
+  Scene s(state.range(0) != 0);
+  int live = 0, frames = 0;
+  for (auto _ : state) {
+    if (s.NeedsNewPlanet()) {
+      state.PauseTiming();
+      s.NewPlanet();
+      state.ResumeTiming();
+    }
+    s.Frame();
+    live += s.LiveSupernovaEffects();
+    ++frames;
+  }
+  state.counters["supernova_live"] = frames ? static_cast<double>(live) / frames : 0;
+  state.counters["solid_left"] = s.driver->Planet() ? s.driver->Planet()->Grid()->SolidCount() : 0;
+}
+
+void BM_SupernovaFrame_DrawSubmission(benchmark::State& state) {
+  Scene s(state.range(0) != 0);
+  int draws = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (s.NeedsNewPlanet()) s.NewPlanet();
+    s.Frame();
+    state.ResumeTiming();
+    s.recorder.RecordCamera(*s.cam);
+    draws = s.recorder.DrawCalls();
+  }
+  state.counters["draw_calls"] = draws;
+}
+
+BENCHMARK(BM_SupernovaFrame_Simulation)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SupernovaFrame_DrawSubmission)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace orv

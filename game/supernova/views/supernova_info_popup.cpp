@@ -1,0 +1,119 @@
+#include "game/supernova/views/supernova_info_popup.h"
+
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "engine/render/icon_sheet.h"
+#include "engine/ui/kit/kit.h"
+#include "game/localization/localization.h"
+#include "game/progression/views/prestige_info_popup.h"
+#include "game/state/notation.h"
+#include "game/state/player_data.h"
+#include "game/supernova/supernova_system.h"
+#include "game/supernova/supernova_ui.h"
+#include "game/ui/popup_hooks.h"
+
+namespace orv::supernova {
+
+namespace kit = ui::kit;
+using E = ui::RectTransform::Edge;
+
+namespace {
+
+constexpr float kWidth = 640;
+constexpr float kRowHeight = 52;  // the breakdown rows' height
+constexpr float kNoteHeight = 48;
+
+// Lifetime points as a whole number: plain below 10^15, the big-number notation above.
+std::string LifetimeText(double v) {
+  if (!(v > 0) || !std::isfinite(v)) return "0";
+  if (v < 1e15) return std::to_string(static_cast<std::int64_t>(std::floor(v)));
+  return Methods::Notate(BigDouble(v), 2);
+}
+
+}  // namespace
+
+Template SupernovaInfoPopup::MakeTemplate() {
+  return [] {
+    const kit::Theme& th = kit::Theme::Current();
+    const kit::Spacing& sp = th.spacing;
+    const kit::Palette& pal = th.palette;
+    GameObject* root = ui::CreateUiObject("SupernovaInfoPopup");
+    kit::Element(root).Fill(0);
+    auto* popup = root->AddComponent<SupernovaInfoPopup>();
+    kit::ImageElement panel = kit::Panel(root, "Panel");
+    const float title_h = std::ceil(th.FontSize(kit::TextStyle::Title) * 1.6f);
+    kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
+    title.Dock(E::Top, title_h, sp.m).Align(ui::HAlign::Center);
+    if (ui::Label* l = title.label()) Loc::Set(*l, "Common.Supernova");
+    kit::ButtonElement close = kit::CornerCloseButton(panel);
+
+    const float rows_top = sp.m + title_h + sp.xs;
+    kit::GroupElement rows = kit::Column(panel, sp.xs).Name("Breakdown");
+    rows.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -rows_top);
+    if (auto* r = rows.rect()) r->setSizeDelta({-2 * sp.l, 0});
+    rows.ControlSize(true, true).Expand(true, false).FitContent(false, true);
+    popup->LifetimePrestigeText = progression::BreakdownRow(rows, "Lifetime", "Popups.Supernova.LifetimePrestige");
+    popup->BaseRewardText = progression::BreakdownRow(rows, "BaseReward", "Popups.PrestigeInfo.BaseReward");
+    popup->PackMultText = progression::BreakdownRow(rows, "PackMult", "Popups.Supernova.PackMult");
+    popup->EpicPackMultText = progression::BreakdownRow(rows, "EpicPackMult", "Popups.Supernova.EpicPackMult");
+    popup->TotalMultText = progression::BreakdownRow(rows, "TotalMult", "Common.TotalMult");
+    popup->RewardText = progression::BreakdownRow(rows, "Reward", "Popups.PrestigeInfo.TotalReward", nullptr, nullptr, true);
+    const float rows_h = 6 * (kRowHeight + sp.xs) - sp.xs;
+
+    kit::LabelElement note = kit::Label(panel, "", kit::TextStyle::Small).Name("Requirement");
+    note.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * sp.l, kNoteHeight).Pos(0, sp.l + sp.button_height + sp.xs);
+    note.Align(ui::HAlign::Center).Wrap().Color(pal.warning);
+    if (ui::Label* l = note.label()) Loc::Set(*l, "UI.Supernova.Requirement");
+    kit::ButtonElement go = kit::Button(panel, "", kit::Accent::Action).Name("Supernova");
+    go.Anchor({0.5f, 0}).Size(360, sp.button_height).Pos(0, sp.l);
+    if (ui::Label* l = go.caption()) Loc::Set(*l, "Common.Supernova");
+
+    panel.Size(kWidth, rows_top + rows_h + sp.s + kNoteHeight + sp.xs + sp.button_height + sp.l);
+    popup->CloseButton = close.button();
+    popup->SupernovaButton = go.button();
+    popup->RequirementText = note.object();
+    return root;
+  };
+}
+
+void SupernovaInfoPopup::Init(Action on_complete) {
+  SetCallback(std::move(on_complete));
+  if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { Close(); });
+  if (SupernovaButton) kit::Rebind(SupernovaButton->onClick, this, [this] { OnSupernovaClicked(); });
+  Listen(PlayerData::DarkMatterPacksChanged, [this] { Refresh(); });
+  Refresh();
+}
+
+void SupernovaInfoPopup::Refresh() {
+  refresh_timer_ = 0;
+  if (LifetimePrestigeText)
+    LifetimePrestigeText->setText("<sprite=" + std::to_string(kIconPrestige) + ">" +
+                                  LifetimeText(SupernovaSystem::LifetimePrestigePointsAfterRun()));
+  if (BaseRewardText) BaseRewardText->setText(SupernovaUi::Amount(SupernovaSystem::BaseGainPreview()));
+  auto pack = [](const Ref<ui::Label>& label, bool epic) {
+    if (!label) return;
+    if (SupernovaSystem::OwnsPack(epic)) label->setText(SupernovaUi::MultiplierText1(SupernovaSystem::PackMultiplierOf(epic)));
+    else Loc::Set(*label, "Common.Disabled");
+  };
+  pack(PackMultText, false);
+  pack(EpicPackMultText, true);
+  if (TotalMultText) TotalMultText->setText(SupernovaUi::MultiplierText1(SupernovaSystem::PackMultiplier()));
+  if (RewardText) RewardText->setText(SupernovaUi::Amount(SupernovaSystem::GainPreview()));
+  const bool can = SupernovaSystem::CanSupernova();
+  if (SupernovaButton) SupernovaButton->setInteractable(can);
+  if (RequirementText) RequirementText->SetActive(!can);
+}
+
+void SupernovaInfoPopup::Update() {
+  refresh_timer_ += Time::unscaledDeltaTime();
+  if (refresh_timer_ >= 0.5f) Refresh();
+}
+
+void SupernovaInfoPopup::OnSupernovaClicked() {
+  if (SupernovaSystem::PerformSupernova()) Close();
+}
+
+void SupernovaInfoPopup::Close() { PopupFactory::CloseActivePopup(true, Callback()); }
+
+}  // namespace orv::supernova

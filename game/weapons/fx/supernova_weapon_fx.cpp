@@ -1,0 +1,279 @@
+#include "game/weapons/fx/supernova_weapon_fx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/weapons/attack_math.h"
+#include "game/weapons/fx/beam_fx.h"
+#include "game/weapons/fx/runtime_fx.h"
+
+namespace orv::weapons {
+
+namespace {
+
+Vec3 V3(Vec2 p) { return {p.x, p.y, 0.f}; }
+Color A(Color c, float a) { return wmath::WithAlpha(c, a); }
+
+bool Drawn(const Attack* a) {
+  return dynamic_cast<const BlackHoleAttack*>(a) || dynamic_cast<const NebulaAttack*>(a) ||
+         dynamic_cast<const QuasarAttack*>(a) || dynamic_cast<const StarfallAttack*>(a) ||
+         dynamic_cast<const VoidSeekersAttack*>(a);
+}
+
+const ImpactMarks* ImpactsOf(const Attack* a) {
+  if (auto* b = dynamic_cast<const BlackHoleAttack*>(a)) return &b->Impacts();
+  if (auto* q = dynamic_cast<const QuasarAttack*>(a)) return &q->Impacts();
+  if (auto* s = dynamic_cast<const StarfallAttack*>(a)) return &s->Impacts();
+  if (auto* v = dynamic_cast<const VoidSeekersAttack*>(a)) return &v->Impacts();
+  return nullptr;
+}
+
+// An ellipse around `centre` with its first axis along `along`, slightly wobbled by `phase`.
+void Ellipse(LineRenderer* line, Vec2 centre, Vec2 along, float half_length, float half_width, float phase, int points) {
+  const Vec2 across{-along.y, along.x};
+  for (int k = 0; k < points; ++k) {
+    const float t = 2 * wmath::kPi * static_cast<float>(k) / static_cast<float>(points);
+    const float wobble = 1 + 0.08f * wmath::Sin(3 * t + phase);
+    line->SetPosition(k, V3(centre + along * (wmath::Cos(t) * half_length * wobble) +
+                            across * (wmath::Sin(t) * half_width * wobble)));
+  }
+}
+
+}  // namespace
+
+LineRenderer* SupernovaWeaponFx::Pen::Line(const Color& start, const Color& end, float width, int points, bool loop) {
+  if (e.lines.size() <= slot) e.lines.resize(slot + 1);
+  LineRenderer* line = e.lines[slot].get();
+  if (!line) {
+    line = RuntimeFx::NewLine(fx.transform(), "SupernovaLine" + std::to_string(slot), start, width, points);
+    e.lines[slot] = line;
+  }
+  ++slot;
+  line->SetLoop(loop);
+  if (line->PositionCount() != points) line->SetPositionCount(points);
+  line->SetColors(start, end);
+  line->SetWidth(width, width);
+  line->setEnabled(true);
+  return line;
+}
+
+void SupernovaWeaponFx::Pen::Done() {
+  for (std::size_t i = slot; i < e.lines.size(); ++i)
+    if (LineRenderer* line = e.lines[i].get()) line->setEnabled(false);
+}
+
+bool SupernovaWeaponFx::Add(const std::shared_ptr<Attack>& weapon) {
+  if (!weapon || !Drawn(weapon.get())) return false;
+  for (const Entry& e : entries_)
+    if (e.key == weapon.get() && !e.weapon.expired()) return false;
+  Entry e;
+  e.weapon = weapon;
+  e.key = weapon.get();
+  if (const ImpactMarks* marks = ImpactsOf(weapon.get())) e.seen_marks = marks->Made();
+  entries_.push_back(std::move(e));
+  return true;
+}
+
+void SupernovaWeaponFx::Remove(const Attack* weapon) {
+  for (Entry& e : entries_)
+    if (e.key == weapon)
+      for (auto& l : e.lines)
+        if (LineRenderer* line = l.get()) Destroy(line->gameObject());
+  std::erase_if(entries_, [weapon](const Entry& e) { return e.key == weapon; });
+}
+
+void SupernovaWeaponFx::SyncImpacts(Entry& e, const ImpactMarks& marks) {
+  for (const ImpactMark& m : marks.All()) {
+    if (m.Serial <= e.seen_marks) continue;
+    if (m.Look == ImpactMark::Style::Burst)
+      ImpactFx::Burst(V3(m.At), m.Tint, m.Scale, m.Sparks);
+    else
+      ImpactFx::Flash(V3(m.At), m.Tint, m.Scale);
+  }
+  e.seen_marks = marks.Made();
+}
+
+void SupernovaWeaponFx::SyncBlackHole(Pen& pen, const BlackHoleAttack& a) {
+  const BlackHoleFx& f = a.Effect();
+  if (f.Parked || f.DiscRadius <= 0) return;
+  const auto& t = a.Tuning;
+  const float r = f.DiscRadius;
+  constexpr int kRing = 48;
+  // The event horizon: a bright rim that flares after every bite.
+  LineRenderer* rim = pen.Line(A(t.RimColor, 1), A(t.RimColor, 1), 0.09f + 0.1f * f.Flare, kRing, true);
+  Ellipse(rim, f.CentreWorld, {1, 0}, r * 0.92f, r * 0.92f, f.Flow * 6, kRing);
+  // Three swirl arms winding into the core.
+  constexpr int kArm = 14;
+  for (int arm = 0; arm < 3; ++arm) {
+    LineRenderer* line = pen.Line(A(t.SwirlColor, 0.95f), A(t.CoreColor, 1), 0.09f, kArm);
+    const float base = f.Spin * 2 * wmath::kPi + static_cast<float>(arm) * 2 * wmath::kPi / 3;
+    for (int k = 0; k < kArm; ++k) {
+      const float u = static_cast<float>(k) / static_cast<float>(kArm - 1);
+      const float radius = r * (0.9f - 0.72f * u);
+      const float angle = base + 2.6f * u;
+      line->SetPosition(k, V3(f.CentreWorld + Vec2{wmath::Cos(angle), wmath::Sin(angle)} * radius));
+    }
+  }
+  // The core: a small hot ring that tightens as the hole feeds.
+  const float core = BlackHoleFx::kCoreCells * f.CellSize * (r / std::max(f.Extent, 0.0001f)) * (1 - 0.3f * f.Feed);
+  LineRenderer* c = pen.Line(t.CoreColor, t.CoreColor, 0.05f + 0.06f * f.Flare, 24, true);
+  Ellipse(c, f.CentreWorld, {1, 0}, core, core, 0, 24);
+}
+
+void SupernovaWeaponFx::SyncNebula(Pen& pen, const NebulaAttack& a) {
+  const NebulaFx& f = a.Effect();
+  if (f.Parked || f.Fade <= 0.001f) return;
+  const auto& t = a.Tuning;
+  constexpr int kPoints = 40;
+  const Vec2 along = f.Heading;
+  // Three layers: a deep tail behind, the wave's body and its bright leading front.
+  const struct { float back, scale, alpha, width; Color col; } layers[] = {
+      {0.45f, 1.0f, 0.55f, 0.16f, t.TailColor}, {0.15f, 0.8f, 0.8f, 0.11f, t.WaveColor},
+      {-0.1f, 0.55f, 0.95f, 0.06f, wmath::Toward(t.WaveColor, SupernovaFxKit::Hot, 0.4f)}};
+  int i = 0;
+  for (const auto& l : layers) {
+    LineRenderer* line = pen.Line(A(l.col, l.alpha * f.Fade), A(l.col, l.alpha * f.Fade), l.width, kPoints, true);
+    Ellipse(line, f.DrawCentre - along * (l.back * f.HalfLength), along, f.HalfLength * l.scale, f.HalfWidth * l.scale,
+            f.Flow + static_cast<float>(i++), kPoints);
+  }
+}
+
+void SupernovaWeaponFx::SyncQuasar(Pen& pen, const QuasarAttack& a) {
+  const QuasarFx& f = a.Effect();
+  if (f.Parked || f.EndedAt >= 0) return;
+  const auto& t = a.Tuning;
+  if (f.FeedShown) {
+    LineRenderer* feed = pen.Line(A(t.RayColorMid, 0.6f * f.FeedAlpha), A(t.RayColorMid, 0.6f * f.FeedAlpha), 0.14f, 2);
+    feed->SetPosition(0, V3(f.FeedFrom));
+    feed->SetPosition(1, V3(f.CoreWorld));
+    LineRenderer* core = pen.Line(A(Color::white(), f.FeedAlpha), A(Color::white(), f.FeedAlpha), 0.05f, 2);
+    core->SetPosition(0, V3(f.FeedFrom));
+    core->SetPosition(1, V3(f.CoreWorld));
+  }
+  for (int i = 0; i < f.Count; ++i) {
+    const QuasarRay& ray = f.Rays[static_cast<std::size_t>(i)];
+    if (ray.Brightness <= 0.001f) continue;
+    LineRenderer* glow = pen.Line(A(ray.Tint, 0.3f * ray.Brightness), A(ray.Tint, 0.3f * ray.Brightness), 0.15f, 2);
+    glow->SetPosition(0, V3(f.CoreWorld));
+    glow->SetPosition(1, V3(ray.End));
+    LineRenderer* line = pen.Line(A(ray.Tint, ray.Brightness), A(ray.Tint, ray.Brightness), 0.05f, 2);
+    line->SetPosition(0, V3(f.CoreWorld));
+    line->SetPosition(1, V3(ray.End));
+  }
+  if (f.PrismAlpha > 0.001f && f.PrismScale > 0) {
+    LineRenderer* prism = pen.Line(A(Color::white(), f.PrismAlpha), A(Color::white(), f.PrismAlpha), 0.05f, 4, true);
+    const float spin = 3 * f.T;
+    const float d = 0.42f * f.CellSize * f.PrismScale;
+    for (int k = 0; k < 4; ++k) {
+      const float angle = spin + static_cast<float>(k) * 0.5f * wmath::kPi;
+      const float dist = d * (k % 2 == 0 ? 1.4f : 1.0f);
+      prism->SetPosition(k, V3(f.CoreWorld + Vec2{wmath::Cos(angle), wmath::Sin(angle)} * dist));
+    }
+  }
+}
+
+void SupernovaWeaponFx::SyncStarfall(Pen& pen, const StarfallAttack& a) {
+  const auto& t = a.Tuning;
+  for (const StarfallVolley& v : a.Volleys()) {
+    if (!v.Alive) continue;
+    for (const Comet& c : v.Comets) {
+      if (!c.Shown || c.Length <= 0) continue;
+      const Vec2 dir = (c.To - c.From).normalized();
+      LineRenderer* line = pen.Line(wmath::Toward(t.HeadColor, Color::white(), 0.4f), A(t.TailColor, 0), 0.17f, 5);
+      line->SetWidth(0.17f, 0.02f);
+      for (int k = 0; k < 5; ++k) line->SetPosition(k, V3(c.Head - dir * (c.Length * static_cast<float>(k) / 4)));
+    }
+  }
+}
+
+void SupernovaWeaponFx::SyncSeekers(Pen& pen, const VoidSeekersAttack& a) {
+  const auto& t = a.Tuning;
+  for (const VoidSeekerFx& s : a.Seekers()) {
+    if (s.Parked || s.Trail.size() < 2) continue;
+    const int n = static_cast<int>(s.Trail.size());
+    LineRenderer* line = pen.Line(A(t.TrailColor, 0), t.HeadColor, 0.3f, n);
+    line->SetWidth(0.03f, 0.3f);
+    for (int k = 0; k < n; ++k) line->SetPosition(k, V3(s.Trail[static_cast<std::size_t>(k)]));
+    if (s.BurstAt < 0) {
+      LineRenderer* head = pen.Line(t.HeadColor, t.HeadColor, 0.22f, 2);
+      head->SetPosition(0, V3(s.Position - s.Direction * (0.4f * s.CellSize)));
+      head->SetPosition(1, V3(s.Position));
+    }
+  }
+}
+
+void SupernovaWeaponFx::Sync() {
+  for (Entry& e : entries_)
+    if (e.weapon.expired())
+      for (auto& l : e.lines)
+        if (LineRenderer* line = l.get()) Destroy(line->gameObject());
+  std::erase_if(entries_, [](const Entry& e) { return e.weapon.expired(); });
+  for (Entry& e : entries_) {
+    const std::shared_ptr<Attack> w = e.weapon.lock();
+    Pen pen{*this, e};
+    if (auto* b = dynamic_cast<const BlackHoleAttack*>(w.get())) SyncBlackHole(pen, *b);
+    else if (auto* n = dynamic_cast<const NebulaAttack*>(w.get())) SyncNebula(pen, *n);
+    else if (auto* q = dynamic_cast<const QuasarAttack*>(w.get())) SyncQuasar(pen, *q);
+    else if (auto* s = dynamic_cast<const StarfallAttack*>(w.get())) SyncStarfall(pen, *s);
+    else if (auto* v = dynamic_cast<const VoidSeekersAttack*>(w.get())) SyncSeekers(pen, *v);
+    pen.Done();
+    if (const ImpactMarks* marks = ImpactsOf(w.get())) SyncImpacts(e, *marks);
+  }
+  DrainCells();
+}
+
+int SupernovaWeaponFx::VisibleLines(const Attack* weapon) const {
+  int n = 0;
+  for (const Entry& e : entries_) {
+    if (e.key != weapon) continue;
+    for (const auto& l : e.lines)
+      if (const LineRenderer* line = l.get(); line && line->enabled()) ++n;
+  }
+  return n;
+}
+
+void SupernovaWeaponFx::DrainCells() {
+  auto& lights = SupernovaCellFx::Lights();
+  auto& chips = SupernovaCellFx::Chips();
+  if (lights.empty() && chips.empty()) return;
+  if (!lit_ || !chips_) {
+    if (GameObject* old = root_.get()) Destroy(old);
+    GameObject* root = GameObject::Create("SupernovaCellFx", RuntimeFx::SceneFxRoot());
+    root_ = root;
+    ParticleSystem* lit = RuntimeFx::NewSparkSystem(root->transform(), Color::white(), 1, 1, 0);
+    lit->main.maxParticles = static_cast<int>(SupernovaCellFx::kCapacity);
+    lit->SetSortingOrder(2);
+    ParticleSystem* chip = RuntimeFx::NewSparkSystem(root->transform(), Color::white(), 1, 1, 0);
+    chip->main.maxParticles = static_cast<int>(SupernovaCellFx::kCapacity);
+    chip->SetSortingOrder(5);
+    lit_ = lit;
+    chips_ = chip;
+  }
+  EmitParams p;
+  for (const auto& l : lights) {
+    p.position = V3(l.At);
+    p.velocity = Vec3{};
+    p.startSize = 1.4f * l.Size;
+    p.startLifetime = l.Seconds;
+    p.startColor = l.Tint;
+    lit_->Emit(p, 1);
+  }
+  for (const auto& c : chips) {
+    p.position = V3(c.At);
+    p.velocity = V3(c.Velocity);
+    p.startSize = c.Size;
+    p.startLifetime = c.Seconds;
+    p.startColor = c.Tint;
+    chips_->Emit(p, 1);
+  }
+  SupernovaCellFx::Clear();
+}
+
+void SupernovaWeaponFx::ClearCells() {
+  SupernovaCellFx::Clear();
+  if (ParticleSystem* l = lit_.get()) l->Clear();
+  if (ParticleSystem* c = chips_.get()) c->Clear();
+}
+
+}  // namespace orv::weapons
