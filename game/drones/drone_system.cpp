@@ -318,8 +318,8 @@ std::string DroneSystem::BuildMainStatText(const DroneDefinition* def, std::int3
 
 std::string DroneSystem::BuildSubStatText(const DroneDefinition* def) {
   if (!def) return {};
-  static constexpr const char* kKeys[] = {"Content.Stat.MiningDamage", "Content.Stat.MaxEnergy",
-                                          "Content.Stat.EnergyRegen", "Content.Stat.MovementSpeed"};
+  static constexpr const char* kKeys[] = {"Content.StatName.MiningDamage", "Content.StatName.MaxEnergy",
+                                          "Content.StatName.EnergyRegen", "Content.StatName.MovementSpeed"};
   std::string out;
   for (const ItemSubStatEntry& s : def->SubStats) {
     const auto t = static_cast<std::int32_t>(s.Type);

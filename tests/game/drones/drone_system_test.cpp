@@ -2,6 +2,8 @@
 // bought with gems, equipping and the ranked quick equip, the stat bonuses, exchanges and tools.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -94,7 +96,8 @@ TEST_F(DroneSystemTest, CoverSpendsOwnOresFirstThenOmnium) {
   Give(O::Omnium, 30);
   std::vector<std::tuple<std::string, std::int64_t, std::string>> spends;
   GameEvents::OnSpend = [&](const std::string& cur, std::int64_t n, const std::string& sink, std::int64_t,
-                            const std::string&, std::int32_t, const std::string&) { spends.emplace_back(cur, n, sink); };
+                            const std::optional<std::string>&, std::int32_t,
+                            const std::optional<std::string>&) { spends.emplace_back(cur, n, sink); };
   const std::vector<DroneOreCost> cost = {{O::Ferrite, 10}};
   EXPECT_EQ(DroneOmnium::GetCoverCost(cost), 18);
   EXPECT_TRUE(DroneSystem::CanCover(cost));

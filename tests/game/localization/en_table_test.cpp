@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -53,6 +54,19 @@ TEST(EnglishTable, HasATextForEveryKeyTheCodeAsksFor) {
   EXPECT_TRUE(keys.count("Common.Time.Days")) << "the source scan found no keys";
   for (const auto& [key, file] : keys) EXPECT_TRUE(en.count(key)) << key << " (named in " << file << ")";
   for (const auto& key : Loc::EnumerationKeys()) EXPECT_TRUE(en.count(key)) << key << " (Loc name lookup)";
+}
+
+// A key written twice leaves one of its screens showing the other's text.
+TEST(EnglishTable, NoKeyIsWrittenTwice) {
+  std::istringstream in(ReadAll(kRoot / "assets/Localization/en.txt"));
+  std::map<std::string, int> first_line;
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::string key = line.substr(0, line.find('\t'));
+    const auto [at, fresh] = first_line.emplace(key, n);
+    EXPECT_TRUE(fresh) << key << " on lines " << at->second << " and " << n;
+  }
 }
 
 TEST(EnglishTable, TextsAreFilledAndTemplatesWellFormed) {
