@@ -3,6 +3,7 @@
 #include "engine/platform/log.h"
 #include "game/state/player_data.h"
 #include "game/state/saved_keys.h"
+#include "game/satellites/satellite_system.h"
 
 namespace orv::events {
 namespace {
@@ -24,6 +25,8 @@ TournamentGrants TournamentGrants::Player() {
   g.chest_small = chests(ChestType::Small);
   g.chest_large = chests(ChestType::Large);
   g.chest_tournament = chests(ChestType::Tournament);
+  // Dropped before the satellites unlock, as the reward table hides it.
+  g.satellite_currency = [](std::int32_t n) { satellites::SatelliteSystem::GrantReward(n, kSource); };
   return g;
 }
 

@@ -15,6 +15,7 @@
 #include "game/events/framework/views/event_rewards_popup.h"
 #include "game/localization/localization.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/satellites/satellite_system.h"
 
 namespace orv::events {
 
@@ -35,8 +36,9 @@ std::string TournamentScreens::RewardText(const Reward& r) {
   if (r.type == "ChestTournament") return Loc::Get("Events.Reward.ChestTournament", n);
   if (r.type == "ChestLarge") return Loc::Get("Events.Reward.ChestLarge", n);
   if (r.type == "ChestSmall") return Loc::Get("Events.Reward.ChestSmall", n);
-  // Satellites are not in this build, so their currency is never shown (nor can it be granted).
-  if (r.type == "SatelliteCurrency") return {};
+  // Before the satellites unlock their currency is neither shown nor granted.
+  if (r.type == "SatelliteCurrency")
+    return satellites::SatelliteSystem::IsRewardVisible(r.type) ? ui::kit::SpriteTag(kIconPlanet) + " " + n : std::string();
   return n;
 }
 

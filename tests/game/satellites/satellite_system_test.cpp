@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "game/events/tournament/tournament.h"
 #include "game/satellites/satellite_hooks.h"
 #include "game/satellites/satellite_observatory.h"
 #include "tests/game/satellites/satellite_fixture.h"
@@ -37,6 +38,17 @@ TEST_F(SatelliteTest, RewardsOfSatelliteCurrencyAreHiddenAndDroppedBeforeTheUnlo
   Unlock(0);
   Sys::GrantReward(50, "event");
   EXPECT_EQ(Sys::Currency(), 50);
+}
+
+// The tournament's league rewards pay their satellite currency through the same rule.
+TEST_F(SatelliteTest, TheTournamentsSatelliteCurrencyIsPaidOnlyOnceSatellitesUnlock) {
+  const events::TournamentGrants grants = events::TournamentGrants::Player();
+  ASSERT_TRUE(grants.satellite_currency);
+  grants.satellite_currency(30);
+  EXPECT_EQ(Sys::Currency(), 0);
+  Unlock(0);
+  grants.satellite_currency(30);
+  EXPECT_EQ(Sys::Currency(), 30);
 }
 
 TEST_F(SatelliteTest, StarsOpenAlongTheirLinesAndConstellationsAfterTheirPrerequisites) {
