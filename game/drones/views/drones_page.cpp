@@ -13,6 +13,9 @@
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
 #include "game/ui/hud/hud_view.h"
+#include "game/satellites/satellite_system.h"
+#include "game/satellites/views/satellites_panel.h"
+#include "game/ui/game_popup_controller.h"
 
 namespace orv::drones {
 
@@ -236,7 +239,30 @@ GameObject* DronesPage::Build() {
   kit::ImageElement page = kit::Box(nullptr, pal.backdrop.WithAlpha(0.97f), "DronesPage");
   page.Fill(ui::Padding{0, 0, kPageTop, kPageBottom});
   auto* p = page.object()->AddComponent<DronesPage>();
-  kit::ImageElement card = kit::Panel(page, "Body").Fill(ui::Padding{sp.m, sp.m, sp.m, sp.m});
+  // The selector over the body: Drones and Satellites.
+  constexpr float kTabsH = 52;
+  kit::GroupElement tabs = kit::Row(page, sp.s).Name("SubTabs");
+  tabs.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.m, kTabsH).Pos(0, -sp.m);
+  tabs.ControlSize(true, false).Expand(true, false);
+  kit::ButtonElement drones_tab = kit::Button(tabs, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("DronesTab");
+  drones_tab.Size(0, kTabsH);
+  if (ui::Label* l = drones_tab.caption()) Loc::Set(*l, "UI.Drones.Tab");
+  kit::ButtonElement satellites_tab = kit::Button(tabs, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("SatellitesTab");
+  satellites_tab.Size(0, kTabsH);
+  if (ui::Label* l = satellites_tab.caption()) Loc::Set(*l, "UI.Satellites.Tab");
+  kit::ImageElement satellites_badge = kit::Image(satellites_tab, th.KnobSprite(), pal.warning, "Badge").Anchor({1, 1}).Size(26, 26).Pos(-8, -8);
+  satellites_badge.Active(false);
+  const ui::Padding body_padding{sp.m, sp.m, sp.m + kTabsH + sp.s, sp.m};
+  kit::ImageElement card = kit::Panel(page, "Body").Fill(body_padding);
+  satellites::SatellitesPanel* satellites_panel = satellites::SatellitesPanel::Build(page.transform());
+  kit::Element(satellites_panel->gameObject()).Fill(body_padding);
+  satellites_panel->gameObject()->SetActive(false);
+  p->DronesTabButton = drones_tab.button();
+  p->SatellitesTabButton = satellites_tab.button();
+  p->SatellitesTabText = satellites_tab.caption();
+  p->SatellitesTabBadge = satellites_badge.object();
+  p->DronesRoot = card.object();
+  p->SatellitesRoot = satellites_panel->gameObject();
 
   kit::LabelElement title = kit::Label(card, "", kit::TextStyle::Title).Name("Title");
   title.Anchor({0, 1}).Size(320, 72).Pos(sp.l, -sp.s).Align(ui::HAlign::Left);
@@ -323,6 +349,57 @@ void DronesPage::Init(GameController*) {
   });
   Show(ReplaceModeRoot, false);
   Show(SlotPickOverlay, false);
+  if (ui::Button* b = DronesTabButton.get()) Listen(b->onClick, [this] { ShowView(DronesPageView::Drones); });
+  if (ui::Button* b = SatellitesTabButton.get())
+    Listen(b->onClick, [this] {
+      if (satellites::SatelliteSystem::IsUnlocked()) {
+        ShowView(DronesPageView::Satellites);
+        return;
+      }
+      const satellites::SatelliteConfig* config = satellites::SatelliteSystem::Config();
+      const std::int32_t galaxy = config ? config->Data().UnlockGalaxy : 3;
+      if (auto* popups = gameui::GamePopupController::Instance())
+        popups->ShowWarning(Loc::Get("Messages.SatellitesNotUnlocked", galaxy));
+    });
+  Listen(satellites::SatelliteSystem::Changed, [this] {
+    if (gameObject()->activeInHierarchy()) ApplyTabSelector();
+  });
+  ApplyTabSelector();
+}
+
+void DronesPage::ShowView(DronesPageView view) {
+  if (view == DronesPageView::Satellites && !satellites::SatelliteSystem::IsUnlocked()) view = DronesPageView::Drones;
+  if (view != view_) {
+    ExitReplaceMode();
+    ExitSlotPickMode();
+  }
+  view_ = view;
+  Show(DronesRoot, view == DronesPageView::Drones);
+  if (auto* panel = SatellitesRoot ? SatellitesRoot->GetComponent<satellites::SatellitesPanel>() : nullptr) {
+    if (view == DronesPageView::Satellites) {
+      panel->Show();
+      panel->Refresh();
+    } else if (SatellitesRoot->activeSelf()) {
+      panel->Hide();
+    }
+  }
+  if (view == DronesPageView::Drones) RefreshMainRoot();
+  ApplyTabSelector();
+}
+
+void DronesPage::ApplyTabSelector() {
+  const bool unlocked = satellites::SatelliteSystem::IsUnlocked();
+  if (!unlocked && view_ == DronesPageView::Satellites) {
+    ShowView(DronesPageView::Drones);
+    return;
+  }
+  const kit::Palette& pal = Th().palette;
+  // The open view's tab in the action colour, the other muted, a locked one greyed.
+  auto caption = [](ui::Button* b) { return b ? b->gameObject()->GetComponentInChildren<ui::Label>() : nullptr; };
+  if (ui::Label* l = caption(DronesTabButton.get())) l->setColor(view_ == DronesPageView::Drones ? pal.action : pal.text_muted);
+  if (ui::Label* l = SatellitesTabText.get())
+    l->setColor(!unlocked ? kit::Theme::Disabled(pal.text_muted) : view_ == DronesPageView::Satellites ? pal.action : pal.text_muted);
+  Show(SatellitesTabBadge, unlocked && satellites::SatelliteSystem::HasAnyNotification());
 }
 
 void DronesPage::OnPageShown() {
@@ -336,7 +413,10 @@ void DronesPage::OnPageHidden() {
   ExitSlotPickMode();
 }
 
-bool DronesPage::HasNotification() const { return DroneSystem::HasAnyNotification(); }
+bool DronesPage::HasNotification() const {
+  return DroneSystem::HasAnyNotification() ||
+         (satellites::SatelliteSystem::IsUnlocked() && satellites::SatelliteSystem::HasAnyNotification());
+}
 
 bool DronesPage::ApplyLayout() {
   ui::RectTransform* body = BodyRect.get();
@@ -413,6 +493,7 @@ void DronesPage::Update() {
   next_poll_ = Time::unscaledTime() + 1;
   for (const auto& c : cards_)
     if (DroneElementUI* card = c.get()) card->Refresh();
+  ApplyTabSelector();
 }
 
 void DronesPage::OnDestroy() { cards_.clear(); }

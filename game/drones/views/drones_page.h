@@ -54,8 +54,21 @@ class DroneElementUI final : public Component {
   bool slot_pick_ = false, crafted_ = false, equipped_ = false;
 };
 
+// The page's two views: the drone collection and, once satellites exist in the game, their panel.
+enum class DronesPageView : std::int32_t { Drones = 0, Satellites = 2 };
+
 class DronesPage final : public gameui::TabPageBase {
  public:
+  // The Drones and Satellites selector over the body; the satellites tab is locked (and says when it
+  // opens) until satellites unlock, and carries the satellites' badge.
+  Ref<ui::Button> DronesTabButton, SatellitesTabButton;
+  Ref<ui::Label> SatellitesTabText;
+  Ref<GameObject> SatellitesTabBadge, DronesRoot, SatellitesRoot;
+  void ShowView(DronesPageView view);
+  DronesPageView View() const { return view_; }
+  // Locks or unlocks the satellites tab and falls back to the drones when they lock.
+  void ApplyTabSelector();
+
   std::vector<Ref<DroneEquipSlotUI>> EquipSlots;
   Ref<Transform> DroneListContent;
   Ref<ui::Button> QuickEquipButton;
@@ -108,6 +121,7 @@ class DronesPage final : public gameui::TabPageBase {
   Vec2 laid_out_size_{-1, -1};
   float card_w_ = 148;
   bool wide_ = false;
+  DronesPageView view_ = DronesPageView::Drones;
 };
 
 // Gives the Drones tab its page.

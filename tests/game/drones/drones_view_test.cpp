@@ -12,6 +12,8 @@
 #include "game/progression/offline/offline_income.h"
 #include "game/state/saved_keys.h"
 #include "game/drones/views/drones_page.h"
+#include "game/satellites/satellite_config.h"
+#include "game/satellites/satellite_system.h"
 #include "tests/game/drones/drone_fixture.h"
 #include "tests/support/ui_scene.h"
 
@@ -61,6 +63,38 @@ class DronesViewTest : public DroneTest {
 
   ui::Canvas* canvas = nullptr;
 };
+
+// The Drones and Satellites selector: a locked satellites tab keeps the drones on screen, an
+// unlocked one swaps the collection for the satellites panel, and the drones tab brings it back.
+TEST_F(DronesViewTest, TheSatellitesTabShowsThePanelOnlyOnceSatellitesUnlock) {
+  using satellites::SatelliteSystem;
+  bool unlocked = false;
+  SatelliteSystem::Reset();
+  SatelliteSystem::SetConfig(std::make_shared<const satellites::SatelliteConfig>(satellites::SatelliteConfigData{}));
+  SatelliteSystem::Installed.galaxy_unlocked = [&unlocked](std::int32_t) { return unlocked; };
+  SatelliteSystem::RefreshUnlock();
+  DronesPage* page = Page();
+  ASSERT_TRUE(page->SatellitesTabButton && page->DronesRoot && page->SatellitesRoot);
+  page->SatellitesTabButton->onClick.Emit();
+  EXPECT_EQ(page->View(), drones::DronesPageView::Drones);
+  EXPECT_TRUE(page->DronesRoot->activeSelf());
+  EXPECT_FALSE(page->SatellitesRoot->activeSelf());
+
+  unlocked = true;
+  SatelliteSystem::RefreshUnlock();
+  ASSERT_TRUE(SatelliteSystem::IsUnlocked());
+  page->SatellitesTabButton->onClick.Emit();
+  EXPECT_EQ(page->View(), drones::DronesPageView::Satellites);
+  EXPECT_FALSE(page->DronesRoot->activeSelf());
+  EXPECT_TRUE(page->SatellitesRoot->activeSelf());
+  page->DronesTabButton->onClick.Emit();
+  EXPECT_EQ(page->View(), drones::DronesPageView::Drones);
+  EXPECT_TRUE(page->DronesRoot->activeSelf());
+  EXPECT_FALSE(page->SatellitesRoot->activeSelf());
+  SatelliteSystem::Installed = {};
+  SatelliteSystem::Reset();
+  SatelliteSystem::SetConfig(nullptr);
+}
 
 TEST_F(DronesViewTest, SlotsShowTheirState) {
   Own("drone_epic_1", 4);
