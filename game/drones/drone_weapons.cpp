@@ -43,29 +43,6 @@ Vec2 DroneWeapon::InwardFrom(const run::PlanetFrame& planet, run::Cell cell, Vec
   return {0, -1};
 }
 
-DroneWeapon::CellRay::CellRay(Vec2 origin, Vec2 dir)
-    : x(static_cast<int>(std::floor(origin.x))), y(static_cast<int>(std::floor(origin.y))) {
-  step_x = dir.x >= 0 ? 1 : -1;
-  step_y = dir.y >= 0 ? 1 : -1;
-  delta_x = dir.x != 0 ? 1.0f / std::fabs(dir.x) : kInf;
-  delta_y = dir.y != 0 ? 1.0f / std::fabs(dir.y) : kInf;
-  const float fx = origin.x - static_cast<float>(x), fy = origin.y - static_cast<float>(y);
-  next_x = dir.x != 0 ? (step_x > 0 ? 1.0f - fx : fx) * delta_x : kInf;
-  next_y = dir.y != 0 ? (step_y > 0 ? 1.0f - fy : fy) * delta_y : kInf;
-}
-
-void DroneWeapon::CellRay::Step() {
-  if (next_x < next_y) {
-    x += step_x;
-    Entered = next_x;
-    next_x += delta_x;
-  } else {
-    y += step_y;
-    Entered = next_y;
-    next_y += delta_y;
-  }
-}
-
 void DroneBeamWeapon::PlanFrom(const run::PlanetFrame&, run::Cell entry, Vec2, std::vector<DroneStrikeHit>& hits) const {
   hits.push_back({entry, 0, false});
 }

@@ -9,6 +9,7 @@
 
 #include "engine/platform/json_record.h"
 #include "engine/platform/math.h"
+#include "game/run/cell_ray.h"
 #include "game/run/planet_frame.h"
 
 namespace orv::drones {
@@ -53,16 +54,7 @@ class DroneWeapon {
   static Vec2 CellCenter(run::Cell cell) { return {static_cast<float>(cell.x) + 0.5f, static_cast<float>(cell.y) + 0.5f}; }
 
  protected:
-  // The cell-by-cell walk along a straight line in cell space.
-  struct CellRay {
-    CellRay(Vec2 origin, Vec2 dir);
-    void Step();
-    int x = 0, y = 0;
-    int step_x = 1, step_y = 1;
-    float delta_x = 0, delta_y = 0;
-    float next_x = 0, next_y = 0;
-    float Entered = 0;
-  };
+  using CellRay = run::CellRay;
 };
 
 class DroneBeamWeapon final : public DroneWeapon {

@@ -22,30 +22,6 @@ std::unordered_set<int>& Planned() {
 }
 }  // namespace
 
-CellRay::CellRay(Vec2 origin, Vec2 dir) {
-  const float fx = std::floor(origin.x), fy = std::floor(origin.y);
-  x = static_cast<int>(fx);
-  y = static_cast<int>(fy);
-  step_x_ = dir.x < 0 ? -1 : 1;
-  step_y_ = dir.y < 0 ? -1 : 1;
-  delta_x_ = dir.x != 0 ? 1.0f / std::fabs(dir.x) : kInf;
-  delta_y_ = dir.y != 0 ? 1.0f / std::fabs(dir.y) : kInf;
-  next_x_ = dir.x > 0 ? (fx + 1 - origin.x) * delta_x_ : dir.x < 0 ? (origin.x - fx) * delta_x_ : kInf;
-  next_y_ = dir.y > 0 ? (fy + 1 - origin.y) * delta_y_ : dir.y < 0 ? (origin.y - fy) * delta_y_ : kInf;
-}
-
-void CellRay::Step() {
-  if (next_x_ < next_y_) {
-    x += step_x_;
-    Entered = next_x_;
-    next_x_ += delta_x_;
-  } else {
-    y += step_y_;
-    Entered = next_y_;
-    next_y_ += delta_y_;
-  }
-}
-
 Vec2 InwardFrom(const run::PlanetFrame& planet, run::Cell cell, Vec2 origin_cell) {
   Vec2 d = Sub(CentreCell(planet), CellCenter(cell));
   if (Len2(d) < 1e-6f) d = Sub(CellCenter(cell), origin_cell);

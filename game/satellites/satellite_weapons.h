@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/platform/math.h"
+#include "game/run/cell_ray.h"
 #include "game/run/planet_frame.h"
 #include "game/satellites/satellite_config.h"
 
@@ -19,17 +20,7 @@ struct StrikeHit {
   bool Lead = false;  // a bomber shell's own impact
 };
 
-// A grid walk along a line in cell space, one cell at a time (ties step along y).
-struct CellRay {
-  CellRay(Vec2 origin, Vec2 dir);
-  void Step();
-  int x = 0, y = 0;
-  float Entered = 0;  // ray distance at which the current cell was entered
-
- private:
-  int step_x_ = 1, step_y_ = 1;
-  float delta_x_, delta_y_, next_x_, next_y_;
-};
+using run::CellRay;
 
 // The unit direction from a cell's centre toward the planet centre (cell space); at the centre,
 // away from the shot's origin; (0, -1) when even that is undefined.

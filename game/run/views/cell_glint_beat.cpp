@@ -1,4 +1,4 @@
-#include "game/run/views/special_shimmer.h"
+#include "game/run/views/cell_glint_beat.h"
 
 #include <cmath>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "engine/render/tilemap.h"
 #include "game/run/planet_generator.h"
 #include "game/run/views/run_look.h"
-#include "game/run/views/special_shimmer.h"
+#include "game/run/views/cell_glint_beat.h"
 
 namespace orv::run {
 

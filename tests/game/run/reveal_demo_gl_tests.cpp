@@ -10,7 +10,7 @@
 #include "game/run/planet_generator.h"
 #include "game/run/screens/reveal_demo_scene.h"
 #include "game/run/views/planet_renderer.h"
-#include "game/run/views/special_shimmer.h"
+#include "game/run/views/cell_glint_beat.h"
 
 #include <algorithm>
 #include <vector>
