@@ -546,6 +546,12 @@ TEST(Wire, FewDescriptorsUnderAnIdleFlood) {
   };
   for (const Case& c : {Case{"low limit at start", 192, false}, Case{"limit lowered while running", 0, true}}) {
     SCOPED_TRACE(c.name);
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer runtime probes memory through a pipe of its own before each first virtual
+    // call it checks: in a process with no descriptor left that probe fails and is reported as a
+    // broken object, aborting the server. The unsanitized run covers this case.
+    if (c.lower_while_running) continue;
+#endif
     testing::TempDir dir;
     const std::string log_path = dir.File("server.log");
     const testing::ServerProcess server = testing::StartServerProcess(
@@ -586,9 +592,15 @@ TEST(Wire, FewDescriptorsUnderAnIdleFlood) {
     ::kill(server.pid, SIGTERM);
     int status = 0;
     ::waitpid(server.pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the server did not stop cleanly";
     std::ifstream in(log_path);
     std::size_t warnings = 0;
-    for (std::string line; std::getline(in, line);) warnings += line.find("accept failed") != std::string::npos;
+    std::string log_text;
+    for (std::string line; std::getline(in, line);) {
+      warnings += line.find("accept failed") != std::string::npos;
+      log_text += line + "\n";
+    }
+    if (::testing::Test::HasFailure()) ADD_FAILURE() << "the server's log:\n" << log_text;
     // At most one a second (spinning wrote millions).
     EXPECT_LE(warnings, 30u);
   }
