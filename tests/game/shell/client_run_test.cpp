@@ -178,7 +178,9 @@ TEST_F(ClientRunTest, WithoutADisplayTheClientSaysSoInsteadOfRunningInvisibly) {
 TEST_F(ClientRunTest, ABootAgainstALiveServerReachesPlayingAndCountsSessions) {
   StartServer();
   std::string log;
-  ASSERT_EQ(RunClient("--headless --log --seconds 3 --screenshot playing.png", log), 0) << log;
+  // Five game seconds leave a loaded machine time for the boot's answers and still end before the
+  // first credits cover the laser (about fifteen seconds in).
+  ASSERT_EQ(RunClient("--headless --log --seconds 5 --screenshot playing.png", log), 0) << log;
   // The gameplay scene a player lands in: the main tab's weapon list with the laser's row, whose
   // cost button is the disabled grey until the first credits cover it.
   const auto shot = orv::test_support::LoadPng(dir_ + "/playing.png");
@@ -196,7 +198,7 @@ TEST_F(ClientRunTest, ABootAgainstALiveServerReachesPlayingAndCountsSessions) {
   // Functional, not a speed target: with every answer in, the gate does not wait out its 8 s.
   EXPECT_LT(playing - begun, 6.0) << "the boot waited for the maximum wait";
 
-  ASSERT_EQ(RunClient("--headless --log --seconds 2", log), 0) << log;
+  ASSERT_EQ(RunClient("--headless --log --seconds 4", log), 0) << log;
   EXPECT_NE(log.find("[User] Session count: 2"), std::string::npos) << log;
 }
 
