@@ -120,4 +120,12 @@ void BM_LargestSaveCaptureAndHash(benchmark::State& state) {
 }
 BENCHMARK(BM_LargestSaveCaptureAndHash)->Unit(benchmark::kMillisecond);
 
+// What an upload of the largest save costs the main thread: the capture alone, its ordering,
+// hash and encoding left to the worker.
+void BM_LargestSaveUploadMainThreadPart(benchmark::State& state) {
+  LargestSnapshot();
+  for (auto _ : state) benchmark::DoNotOptimize(orv::LocalSave::Capture(false, false));
+}
+BENCHMARK(BM_LargestSaveUploadMainThreadPart)->Unit(benchmark::kMillisecond);
+
 }  // namespace

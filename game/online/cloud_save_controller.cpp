@@ -41,10 +41,10 @@ std::string NewDeviceId() {
 
 CloudSaveController::SaveAccess CloudSaveController::SaveAccess::Local() {
   SaveAccess a;
-  a.capture = [](bool live) { return LocalSave::Capture(live); };
+  a.capture = [](bool live, bool sorted) { return LocalSave::Capture(live, sorted); };
   a.hash = [](const LocalSaveSnapshot& s) { return LocalSave::Hash(s); };
-  a.encode_async = [](LocalSaveSnapshot s, std::function<void(std::optional<std::string>)> done) {
-    LocalSave::EncodeAsync(std::move(s), std::move(done));
+  a.prepare_async = [](LocalSaveSnapshot s, std::string unchanged_if, std::function<void(LocalSave::Prepared)> done) {
+    LocalSave::PrepareAsync(std::move(s), std::move(unchanged_if), std::move(done));
   };
   a.decode = [](std::string_view p) { return LocalSave::Decode(p); };
   a.apply = [](const LocalSaveSnapshot& s) { LocalSave::Apply(s); };
@@ -120,7 +120,7 @@ std::int32_t CloudSaveController::SyncedBuild() const {
 bool CloudSaveController::HasUnsyncedChanges() const {
   const std::string synced = SyncedHash();
   if (synced.empty()) return true;
-  return save_.hash(save_.capture(false)) != synced;
+  return save_.hash(save_.capture(false, true)) != synced;
 }
 
 bool CloudSaveController::IsLocalFresh() const { return save_.is_definitely_fresh && save_.is_definitely_fresh(); }
@@ -175,7 +175,9 @@ void CloudSaveController::Tick(double now) {
   if (uploading_ || IsGated() || !IsEligibleToSync()) return;
   if (now < next_allowed_retry_at_ || now < next_auto_check_at_) return;
   next_auto_check_at_ = now + AutoSyncIntervalSeconds;
-  if (HasUnsyncedChanges()) FlushAsync(nullptr, false);
+  // Whether anything changed is judged by the worker that would encode it: the main thread only
+  // captures, once.
+  FlushAsync(nullptr, false, /*only_if_changed=*/true);
 }
 
 void CloudSaveController::OnLeave() {
@@ -189,7 +191,7 @@ void CloudSaveController::OnPurchaseGranted() {
 
 // --- upload ---
 
-void CloudSaveController::FlushAsync(Callback callback, bool decided_push) {
+void CloudSaveController::FlushAsync(Callback callback, bool decided_push, bool only_if_changed) {
   auto refuse = [&](const char* reason) {
     if (callback) callback(false, std::string(reason));
   };
@@ -204,10 +206,10 @@ void CloudSaveController::FlushAsync(Callback callback, bool decided_push) {
     flush_again_after_upload_ = true;
     return;
   }
-  StartUpload(std::move(callback));
+  StartUpload(std::move(callback), only_if_changed);
 }
 
-void CloudSaveController::StartUpload(Callback callback) {
+void CloudSaveController::StartUpload(Callback callback, bool only_if_changed) {
   uploading_ = true;
   flush_again_after_upload_ = false;
   const std::uint64_t gen = sync_generation_;
@@ -219,17 +221,24 @@ void CloudSaveController::StartUpload(Callback callback) {
   // The summary first: reading it may store a record of its own (the metrics roll over to a new
   // day), which the snapshot must then hold, or the stored hash would never match the save.
   const CloudSaveSummary summary = save_.current_summary ? save_.current_summary() : CloudSaveSummary{};
-  LocalSaveSnapshot snapshot = save_.capture(true);
-  const std::string hash = save_.hash(snapshot);
-  save_.encode_async(std::move(snapshot), [this, alive, gen, hash, summary,
-                                           wrapped](std::optional<std::string> payload) {
+  LocalSaveSnapshot snapshot = save_.capture(true, false);
+  const std::string unchanged_if = only_if_changed ? SyncedHash() : std::string();
+  save_.prepare_async(std::move(snapshot), unchanged_if, [this, alive, gen, summary,
+                                                          wrapped](LocalSave::Prepared prepared) {
     if (auto a = alive.lock(); !a || !*a) return;
     if (gen != sync_generation_) {
       uploading_ = false;
       wrapped(false, std::string("Stale (account changed)"));
       return;
     }
-    if (!payload || payload->empty()) {
+    if (prepared.unchanged) {
+      uploading_ = false;
+      wrapped(true, std::nullopt);
+      return;
+    }
+    const std::string hash = std::move(prepared.hash);
+    std::optional<std::string>& payload = prepared.payload;
+    if (!payload || payload->empty() || hash.empty()) {
       uploading_ = false;
       log::Error(kLog, "Encoding the save failed: the payload could not be built");
       FailWithBackoff(wrapped, "ENCODE_FAILED");
@@ -507,7 +516,7 @@ void CloudSaveController::PrepareBoot() {
   RunStagedReplacement();
   const std::string synced = SyncedHash();
   if (synced.empty()) boot_local_state_ = LocalSaveState::Unknown;
-  else boot_local_state_ = save_.hash(save_.capture(false)) == synced ? LocalSaveState::Clean : LocalSaveState::Dirty;
+  else boot_local_state_ = save_.hash(save_.capture(false, true)) == synced ? LocalSaveState::Clean : LocalSaveState::Dirty;
 }
 
 void CloudSaveController::BeginBootReconcile(std::function<void()> on_decided, std::function<void()> on_need_user_choice) {
@@ -732,7 +741,7 @@ void CloudSaveController::RunStagedReplacement() {
       SetSwitchPending(false);
       SetConflictPending(false);
       StampLocalOwner();
-      SetSyncedHash(save_.hash(save_.capture(false)));
+      SetSyncedHash(save_.hash(save_.capture(false, true)));
       log::Info(kLog, "Applied cloud save — version " + std::to_string(last_uploaded_version_) + ".");
     }
   } else if (kind == StagedWipe) {

@@ -18,6 +18,7 @@
 #include "engine/core/signal.h"
 #include "game/online/cloud_save_decisions.h"
 #include "game/online/cloud_save_records.h"
+#include "game/state/local_save.h"
 #include "game/state/save_payload.h"
 
 namespace orv {
@@ -73,9 +74,12 @@ class CloudSaveController {
   };
   // The local save (LocalSave by default; tests give their own).
   struct SaveAccess {
-    std::function<LocalSaveSnapshot(bool capture_live_run)> capture;
+    // `sorted` false leaves the entries' order to prepare_async.
+    std::function<LocalSaveSnapshot(bool capture_live_run, bool sorted)> capture;
     std::function<std::string(const LocalSaveSnapshot&)> hash;
-    std::function<void(LocalSaveSnapshot, std::function<void(std::optional<std::string>)>)> encode_async;
+    // Off the main thread: orders, hashes and (unless the hash equals the given one) encodes.
+    std::function<void(LocalSaveSnapshot, std::string unchanged_if, std::function<void(LocalSave::Prepared)>)>
+        prepare_async;
     std::function<LocalSaveSnapshot(std::string_view)> decode;  // throws on unreadable payloads
     std::function<void(const LocalSaveSnapshot&)> apply;
     std::function<void()> wipe;
@@ -129,7 +133,9 @@ class CloudSaveController {
   double currentRetryBackoff() const { return current_retry_backoff_; }
   LocalSaveState bootLocalState() const { return boot_local_state_; }
 
-  void FlushAsync(Callback callback, bool decided_push);
+  // `only_if_changed`: nothing is sent (and the callback hears success) when the save's hash is the
+  // one last synced.
+  void FlushAsync(Callback callback, bool decided_push, bool only_if_changed = false);
   void DownloadRemoteAsync(DownloadCallback callback);
   std::string GetOrCreateDeviceId();
   void SetSyncedHash(const std::string& hash);
@@ -170,7 +176,7 @@ class CloudSaveController {
   static inline Signal<> BootReconcileFinished;
 
  private:
-  void StartUpload(Callback callback);
+  void StartUpload(Callback callback, bool only_if_changed);
   void OnSaveResponse(bool ok, const std::optional<std::string>& body, const std::string& hash, std::uint64_t gen,
                       Callback callback);
   void FailWithBackoff(const Callback& callback, const std::string& reason);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
@@ -68,7 +69,7 @@ std::int32_t LocalSave::LocalHighestGalaxy() {
   return std::min(highest, SaveKeyRegistry::kMaxGalaxyNumber);
 }
 
-LocalSaveSnapshot LocalSave::Capture(bool capture_live_run) {
+LocalSaveSnapshot LocalSave::Capture(bool capture_live_run, bool sorted) {
   if (capture_live_run && LiveRunHooks::CaptureRunStateHandler) LiveRunHooks::CaptureRunStateHandler();
   SaveScheduler::Flush();
   auto& prefs = Prefs();
@@ -77,22 +78,50 @@ LocalSaveSnapshot LocalSave::Capture(bool capture_live_run) {
     if (prefs.HasKey(key)) snapshot.Entries.push_back(LocalSaveEntry::String(key, prefs.GetString(key)));
   for (const auto& key : IntKeys())
     if (prefs.HasKey(key)) snapshot.Entries.push_back(LocalSaveEntry::Int(key, prefs.GetInt(key)));
-  for (const auto& key : GalaxyRecordKeys(LocalHighestGalaxy()))
-    if (prefs.HasKey(key)) snapshot.Entries.push_back(LocalSaveEntry::Int(key, prefs.GetInt(key)));
-  std::stable_sort(snapshot.Entries.begin(), snapshot.Entries.end(), [](const LocalSaveEntry& a, const LocalSaveEntry& b) {
-    return utf::CompareOrdinal(a.Key, b.Key) < 0;
-  });
+  // One key buffer and, for the galaxies that hold a record, one lookup: a save can hold thousands.
+  std::string key(SaveKeyRegistry::kGalaxyRecordPrefix);
+  const std::size_t prefix = key.size();
+  constexpr std::int32_t kAbsent = std::numeric_limits<std::int32_t>::min();
+  const std::int32_t last = std::max(2, std::min(LocalHighestGalaxy(), SaveKeyRegistry::kMaxGalaxyNumber - 1) + 1);
+  for (std::int32_t g = 2; g <= last; ++g) {
+    key.resize(prefix);
+    key += std::to_string(g);
+    const std::int32_t value = prefs.GetInt(key, kAbsent);
+    if (value != kAbsent) snapshot.Entries.push_back(LocalSaveEntry::Int(key, value));
+    else if (prefs.HasKey(key)) snapshot.Entries.push_back(LocalSaveEntry::Int(key, prefs.GetInt(key)));
+  }
+  if (sorted) SortEntries(snapshot);
   if (UserController::IsUserLoaded()) snapshot.Nickname = UserController::GetNickname();
   return snapshot;
 }
 
-void LocalSave::EncodeAsync(LocalSaveSnapshot snapshot,
-                            std::function<void(std::optional<std::string> payload)> done) {
-  RunWorker<std::string>([snapshot = std::move(snapshot)] { return SavePayload::Encode(snapshot); },
-                         [done = std::move(done)](std::optional<std::string> payload, std::string error) {
-                           if (!payload) log::Error("CloudSave", "Encoding the save failed: " + error);
-                           if (done) done(std::move(payload));
-                         });
+void LocalSave::SortEntries(LocalSaveSnapshot& snapshot) {
+  std::stable_sort(snapshot.Entries.begin(), snapshot.Entries.end(), [](const LocalSaveEntry& a, const LocalSaveEntry& b) {
+    return utf::CompareOrdinal(a.Key, b.Key) < 0;
+  });
+}
+
+void LocalSave::PrepareAsync(LocalSaveSnapshot snapshot, std::string unchanged_if, std::function<void(Prepared)> done) {
+  RunWorker<Prepared>(
+      [snapshot = std::move(snapshot), unchanged_if = std::move(unchanged_if)]() mutable {
+        SortEntries(snapshot);
+        Prepared out;
+        out.hash = Hash(snapshot);
+        out.unchanged = !unchanged_if.empty() && out.hash == unchanged_if;
+        // A save that fails to encode keeps its hash: the caller tells the failure by the payload.
+        if (!out.unchanged) {
+          try {
+            out.payload = SavePayload::Encode(snapshot);
+          } catch (const std::exception& e) {
+            log::Error("CloudSave", std::string("Encoding the save failed: ") + e.what());
+          }
+        }
+        return out;
+      },
+      [done = std::move(done)](std::optional<Prepared> prepared, std::string error) {
+        if (!prepared) log::Error("CloudSave", "Preparing the save failed: " + error);
+        if (done) done(prepared ? std::move(*prepared) : Prepared{});
+      });
 }
 
 void LocalSave::DeleteEntries(std::int32_t highest) {

@@ -2,7 +2,7 @@
 // The player's progress as a whole, over the saved-key registry: capture into a snapshot, hash,
 // encode and decode the cloud payload, apply a downloaded snapshot over the local store (keeping
 // today's local daily claims), wipe, make every stateful system forget its cache, and summarise the
-// local progress for the cloud-save decisions. Main thread, except the encoding of EncodeAsync.
+// local progress for the cloud-save decisions. Main thread, except the work of PrepareAsync.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,13 +23,22 @@ class LocalSave {
   static const std::vector<std::string>& KnownKeys() { return SaveKeyRegistry::KnownKeys(); }
   static const std::vector<std::string>& KnownKeyPrefixes() { return SaveKeyRegistry::KnownKeyPrefixes(); }
 
-  static LocalSaveSnapshot Capture(bool capture_live_run);
+  // The entries in key order, as the hash and the payload expect them. Unsorted leaves the order
+  // to SortEntries, so a capture for an upload can leave it to the worker (on the largest save
+  // the sort is half the capture).
+  static LocalSaveSnapshot Capture(bool capture_live_run, bool sorted = true);
+  static void SortEntries(LocalSaveSnapshot& snapshot);
   static std::string Hash(const LocalSaveSnapshot& snapshot) { return SavePayload::Hash(snapshot); }
-  // Serialises, compresses and Base64-encodes on a worker; `done` receives the payload on the main
-  // thread, or nullopt when encoding failed, so an upload is never left waiting. The snapshot is
-  // copied, so the caller may change its own afterwards.
-  static void EncodeAsync(LocalSaveSnapshot snapshot,
-                          std::function<void(std::optional<std::string> payload)> done);
+  // A snapshot made ready for upload on a worker: sorted, hashed and, unless its hash equals
+  // `unchanged_if`, serialised, compressed and Base64-encoded.
+  struct Prepared {
+    std::string hash;
+    bool unchanged = false;
+    std::optional<std::string> payload;  // nullopt when unchanged or when encoding failed
+  };
+  // `done` runs on the main thread, also when the work failed (with no hash and no payload), so an
+  // upload is never left waiting.
+  static void PrepareAsync(LocalSaveSnapshot snapshot, std::string unchanged_if, std::function<void(Prepared)> done);
   // Throws InvalidDataError.
   static LocalSaveSnapshot Decode(std::string_view payload) { return SavePayload::Decode(payload); }
   static void Apply(const LocalSaveSnapshot& incoming);

@@ -71,16 +71,21 @@ struct MemorySave {
   bool fresh = false;
   std::optional<std::string> payload_override;  // what the encoder hands back instead
   bool encode_fails = false;
-  int applied = 0, wiped = 0;
+  int applied = 0, wiped = 0, prepared = 0;
   CloudSaveSummary summary;
 
   CloudSaveController::SaveAccess Bind() {
     CloudSaveController::SaveAccess a;
-    a.capture = [this](bool) { return live; };
+    a.capture = [this](bool, bool) { return live; };
     a.hash = [](const LocalSaveSnapshot& s) { return SavePayload::Hash(s); };
-    a.encode_async = [this](LocalSaveSnapshot s, std::function<void(std::optional<std::string>)> done) {
-      if (encode_fails) return done(std::nullopt);
-      done(payload_override ? *payload_override : SavePayload::Encode(s));
+    a.prepare_async = [this](LocalSaveSnapshot s, std::string unchanged_if,
+                             std::function<void(LocalSave::Prepared)> done) {
+      LocalSave::Prepared p;
+      p.hash = SavePayload::Hash(s);
+      p.unchanged = !unchanged_if.empty() && p.hash == unchanged_if;
+      ++prepared;
+      if (!p.unchanged && !encode_fails) p.payload = payload_override ? *payload_override : SavePayload::Encode(s);
+      done(std::move(p));
     };
     a.decode = [](std::string_view p) { return SavePayload::Decode(p); };
     a.apply = [this](const LocalSaveSnapshot& s) {

@@ -81,14 +81,33 @@ TEST_F(LocalSaveTest, CapturedHashChangesWithTheProgress) {
   EXPECT_NE(LocalSave::Hash(LocalSave::Capture(false)), a);
 }
 
-TEST_F(LocalSaveTest, EncodeAsyncDeliversThePayloadOnTheMainThread) {
-  LocalSaveSnapshot s;
-  s.Entries.push_back(LocalSaveEntry::Int("orvantis.galaxy", 2));
-  s.Nickname = "N";
-  std::optional<std::string> payload;
-  LocalSave::EncodeAsync(s, [&](std::optional<std::string> p) { payload = std::move(p); });
-  ASSERT_TRUE(PumpMainThreadUntil([&] { return payload.has_value(); }, 20.0));
-  EXPECT_EQ(LocalSave::Decode(*payload), s);
+// The worker orders an unsorted capture before hashing and encoding, so an upload's hash is the
+// one a sorted capture on the main thread gives; a save whose hash is the synced one is not encoded.
+TEST_F(LocalSaveTest, PrepareAsyncOrdersHashesAndEncodesOnAWorkerUnlessUnchanged) {
+  Prefs().SetInt("orvantis.sector", 2);
+  // Galaxies past 9: their keys' capture order ("...2" to "...12") is not the key order.
+  Prefs().SetInt("orvantis.galaxy.highest", 12);
+  for (int g = 2; g <= 12; ++g) Prefs().SetInt(SaveKeyRegistry::GalaxyRecordKey(g), g);
+  const LocalSaveSnapshot sorted = LocalSave::Capture(false);
+  ASSERT_NE(LocalSave::Capture(false, false), sorted);
+  const std::string expected_hash = LocalSave::Hash(sorted);
+  auto prepare = [](std::string unchanged_if) {
+    std::optional<LocalSave::Prepared> out;
+    LocalSave::PrepareAsync(LocalSave::Capture(false, false), std::move(unchanged_if),
+                            [&](LocalSave::Prepared p) { out = std::move(p); });
+    EXPECT_TRUE(PumpMainThreadUntil([&] { return out.has_value(); }, 20.0));
+    return out.value_or(LocalSave::Prepared{});
+  };
+  const LocalSave::Prepared changed = prepare("some older hash");
+  EXPECT_EQ(changed.hash, expected_hash);
+  EXPECT_FALSE(changed.unchanged);
+  ASSERT_TRUE(changed.payload);
+  EXPECT_EQ(LocalSave::Decode(*changed.payload), sorted);
+
+  const LocalSave::Prepared same = prepare(expected_hash);
+  EXPECT_TRUE(same.unchanged);
+  EXPECT_FALSE(same.payload);
+  EXPECT_EQ(same.hash, expected_hash);
 }
 
 TEST_F(LocalSaveTest, ApplyReplacesTheProgressKeysOnly) {
