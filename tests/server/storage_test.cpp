@@ -304,6 +304,13 @@ TEST_P(Store, SingleUseTokensAreConsumedOnce) {
   auto seen = store->GetRefreshToken("h1");
   ASSERT_TRUE(seen);
   EXPECT_EQ(seen->used_ms, 10);
+  // A second insert under the hash (a replay storing the successor its first use stored) keeps
+  // the row as it is, used mark included.
+  store->InsertRefreshToken({"h1", "u", "other", 5, 9000, std::nullopt, false});
+  seen = store->GetRefreshToken("h1");
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->used_ms, 10);
+  EXPECT_EQ(seen->family, "fam");
 
   store->InsertRefreshToken({"h2", "u", "fam", 0, 1000, std::nullopt, false});
   EXPECT_FALSE(store->ConsumeRefreshToken("h2", 1000)) << "expired at its expiry time";
