@@ -187,9 +187,9 @@ FunctionReply CloudSaveFunctions::Save(const FunctionCall& call) {
     log::Warn(kOwner, "refused the payload of user " + call.uid + ": " + why);
     return SaveError(400, "INVALID_PAYLOAD");
   }
-  if (const auto why = CheckSaveValues(req.payload, req.summary); !why.empty()) {
-    log::Warn(kOwner, "refused the values of user " + call.uid + ": " + why);
-    return SaveError(400, "IMPLAUSIBLE_VALUES");
+  if (const auto fault = CheckSaveValues(req.payload, req.summary); !fault.ok()) {
+    log::Warn(kOwner, "refused the values of user " + call.uid + ": " + fault.why);
+    return SaveError(400, fault.code);
   }
 
   CloudSaveRecord rec;
