@@ -56,14 +56,8 @@ std::string CheckSavePayload(std::string_view payload) {
   return CheckSnapshot(*binary);
 }
 
-SaveValueFault CheckSaveValues(std::string_view payload, const CloudSaveSummary& summary) {
+SaveValueFault CheckSaveValues(const LocalSaveSnapshot& snapshot, const CloudSaveSummary& summary) {
   constexpr const char* kImplausible = "IMPLAUSIBLE_VALUES";
-  LocalSaveSnapshot snapshot;
-  try {
-    snapshot = SavePayload::Decode(payload);
-  } catch (const std::exception& e) {
-    return {kImplausible, e.what()};
-  }
   for (const auto& e : snapshot.Entries)
     if (!e.IsInt && SaveKeyRegistry::IntKeyOf(e.Key))
       return {"NON_INTEGER_VALUE", e.Key + " holds a text where only an integer is valid."};

@@ -8,11 +8,14 @@
 
 namespace orv {
 struct CloudSaveSummary;
+struct LocalSaveSnapshot;
 }
 
 namespace orv::server {
 
 // Empty when SavePayload::Decode would accept the payload; otherwise the message it would throw.
+// The upload itself decodes once with SavePayload::Decode (which this agrees with) and judges
+// the snapshot; this check serves where no snapshot is wanted.
 std::string CheckSavePayload(std::string_view payload);
 
 // Why a payload that CheckSavePayload accepted holds values no play produces, with the error code
@@ -23,10 +26,11 @@ struct SaveValueFault {
   bool ok() const { return why.empty(); }
 };
 
-// Every entry of an integer key must be an integer (a text there is refused with
-// NON_INTEGER_VALUE), and every integer of the payload and of its summary one play can produce
-// (galaxy and sector numbers within SavedBounds, no negative counts; else IMPLAUSIBLE_VALUES). A
-// client clamps such values on apply, but a stored save is fetched by every device.
-SaveValueFault CheckSaveValues(std::string_view payload, const CloudSaveSummary& summary);
+// Every entry of an integer key of a decoded payload must be an integer (a text there is refused
+// with NON_INTEGER_VALUE), and every integer of the payload and of its summary one play can
+// produce (galaxy and sector numbers within SavedBounds, no negative counts; else
+// IMPLAUSIBLE_VALUES). A client clamps such values on apply, but a stored save is fetched by
+// every device.
+SaveValueFault CheckSaveValues(const LocalSaveSnapshot& snapshot, const CloudSaveSummary& summary);
 
 }  // namespace orv::server
