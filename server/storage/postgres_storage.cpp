@@ -9,10 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <map>
 #include <mutex>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 namespace orv::server {
@@ -358,7 +356,6 @@ std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& addres
 
 namespace {
 bool WriteCloudSave(pqxx::transaction_base& w, const CloudSaveRecord& s, std::optional<std::int32_t> expected_version);
-void WriteCloudSaves(pqxx::transaction_base& w, const std::vector<SaveBatcher::Job*>& batch);
 }  // namespace
 
 PostgresStorage::PostgresStorage(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {
@@ -380,7 +377,7 @@ PostgresStorage::PostgresStorage(std::unique_ptr<Pool> pool) : pool_(std::move(p
       fresh();
       try {
         pqxx::work w(c);
-        WriteCloudSaves(w, batch);
+        for (SaveBatcher::Job* job : batch) job->stored = WriteCloudSave(w, *job->save, job->expected);
         w.commit();
         return;
       } catch (const pqxx::sql_error&) {
@@ -769,63 +766,6 @@ bool WriteCloudSave(pqxx::transaction_base& w, const CloudSaveRecord& s, std::op
         *expected_version);
   }
   return r.affected_rows() == 1;
-}
-
-// A text[] or int[] literal of `values`, every element quoted; it travels as a bound parameter.
-template <typename T, typename Get>
-std::string ArrayLiteral(const std::vector<SaveBatcher::Job*>& jobs, Get get) {
-  std::string out = "{";
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    if (i > 0) out += ',';
-    out += '"';
-    const T value = get(*jobs[i]);
-    if constexpr (std::is_same_v<T, std::string>) {
-      for (const char ch : value) {
-        if (ch == '"' || ch == '\\') out += '\\';
-        out += ch;
-      }
-    } else {
-      out += std::to_string(value);
-    }
-    out += '"';
-  }
-  return out + "}";
-}
-
-// The batch's updates of existing saves in one statement, one round trip for all of them; a
-// first save of a user, and every save of a user with more than one in the batch (their order
-// matters), one after another as before.
-void WriteCloudSaves(pqxx::transaction_base& w, const std::vector<SaveBatcher::Job*>& batch) {
-  std::map<std::string, int> per_user;
-  for (const SaveBatcher::Job* job : batch) ++per_user[job->save->uid];
-  std::vector<SaveBatcher::Job*> together;
-  for (SaveBatcher::Job* job : batch)
-    if (job->expected && per_user[job->save->uid] == 1) together.push_back(job);
-  if (together.size() >= 2) {
-    using Job = SaveBatcher::Job;
-    const pqxx::result r = w.exec_params(
-        "UPDATE cloud_saves AS c SET save_version = v.save_version, schema_version = v.schema_version, "
-        "payload = v.payload, summary = v.summary, device_id = v.device_id, updated_ms = v.updated_ms "
-        "FROM unnest($1::text[], $2::int[], $3::int[], $4::text[], $5::text[], $6::text[], $7::bigint[], $8::int[]) "
-        "AS v(uid, save_version, schema_version, payload, summary, device_id, updated_ms, expected) "
-        "WHERE c.uid = v.uid AND c.save_version = v.expected RETURNING c.uid",
-        ArrayLiteral<std::string>(together, [](const Job& j) { return j.save->uid; }),
-        ArrayLiteral<std::int64_t>(together, [](const Job& j) { return std::int64_t{j.save->save_version}; }),
-        ArrayLiteral<std::int64_t>(together, [](const Job& j) { return std::int64_t{j.save->schema_version}; }),
-        ArrayLiteral<std::string>(together, [](const Job& j) { return j.save->payload; }),
-        ArrayLiteral<std::string>(together, [](const Job& j) { return j.save->summary_json; }),
-        ArrayLiteral<std::string>(together, [](const Job& j) { return j.save->device_id; }),
-        ArrayLiteral<std::int64_t>(together, [](const Job& j) { return j.save->updated_ms; }),
-        ArrayLiteral<std::int64_t>(together, [](const Job& j) { return std::int64_t{*j.expected}; }));
-    std::map<std::string, bool> stored;
-    for (const auto& row : r) stored[row[0].as<std::string>()] = true;
-    for (SaveBatcher::Job* job : together) job->stored = stored.count(job->save->uid) > 0;
-  } else {
-    together.clear();
-  }
-  for (SaveBatcher::Job* job : batch)
-    if (std::find(together.begin(), together.end(), job) == together.end())
-      job->stored = WriteCloudSave(w, *job->save, job->expected);
 }
 
 }  // namespace
