@@ -8,6 +8,7 @@
 
 #include "engine/platform/log.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_quiet_log.h"
 #include "game/run/planet_content.h"
 #include "game/run/ship_content.h"
 
@@ -27,11 +28,6 @@ bool SamePlanet(const PlanetConfig& a, const PlanetConfig& b) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  orv::log::SetEnabled(false);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

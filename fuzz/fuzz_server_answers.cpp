@@ -26,6 +26,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/log.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_quiet_log.h"
 #include "game/events/framework/event_client.h"
 #include "game/events/shared/mode_descriptor.h"
 #include "game/monetisation/receipt_verifier.h"
@@ -226,11 +227,6 @@ void Session(bool ok, const std::optional<std::string>& body) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  log::SetEnabled(false);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

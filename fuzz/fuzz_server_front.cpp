@@ -14,6 +14,7 @@
 
 #include "engine/platform/log.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_quiet_log.h"
 #include "server/core/address_group.h"
 #include "server/http/game_server.h"
 #include "server/http/http_front.h"
@@ -133,11 +134,6 @@ void SettingsFile(std::string_view text) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  orv::log::SetEnabled(false);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

@@ -15,6 +15,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_quiet_log.h"
 #include "game/drones/drone_mining_save.h"
 #include "game/events/tournament/tournament.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
@@ -112,11 +113,6 @@ const std::vector<Entry>& Entries() {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  log::SetEnabled(false);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
