@@ -20,6 +20,7 @@
 #include "game/events/tournament/tournament.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/progression/quests/quest_system.h"
+#include "game/run/owed_completion.h"
 #include "game/run/run_state.h"
 #include "game/satellites/satellite_save.h"
 #include "game/state/metrics.h"
@@ -101,6 +102,14 @@ const std::vector<Entry>& Entries() {
          (void)d;
          satellites::SatelliteSave::ForceSave();
          return Prefs().GetString(SavedKeys::kSatellites);
+       }},
+      {SavedKeys::kOwedCompletion,
+       [] {
+         const auto owed = run::OwedCompletion::Pending();
+         if (!owed) return std::string("none");
+         ORV_FUZZ_CHECK(owed->Galaxy >= 1 && owed->Planet >= 1);
+         run::OwedCompletion::Owe(owed->Galaxy, owed->Planet, owed->FirstClear);
+         return Prefs().GetString(SavedKeys::kOwedCompletion);
        }},
       {SavedKeys::kTournament,
        [] {
