@@ -5,15 +5,9 @@
 // The first byte picks the reader and whether the transfer counts as answered with 200, the rest
 // is the body. No reader throws (an escaping exception is a crash here, as it would leave the
 // task waiting for good); what each lets through holds the bounds the game relies on.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstddef>
-#include <mutex>
 #include <thread>
 #include <cstdint>
 #include <optional>
@@ -38,6 +32,7 @@
 #include "game/state/remote_values.h"
 #include "game/state/save_payload.h"
 #include "services/auth/auth_service.h"
+#include "tests/support/answer_server.h"
 
 namespace {
 
@@ -137,61 +132,6 @@ void Purchase(bool ok, const std::optional<std::string>& body) {
   if (a.grant) ORV_FUZZ_CHECK(a.kind == VerifyAnswer::Kind::Verified && ok);
 }
 
-// A loopback server answering every request with the body and status set last; one connection
-// at a time, closed after its answer.
-class AnswerServer {
- public:
-  AnswerServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd_, 16);
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    std::thread([this] { Serve(); }).detach();
-  }
-  void Set(int status, std::string body) {
-    std::lock_guard lock(mu_);
-    status_ = status;
-    body_ = std::move(body);
-  }
-  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  void Serve() {
-    for (;;) {
-      const int c = ::accept(fd_, nullptr, nullptr);
-      if (c < 0) continue;
-      std::string request;
-      char buf[4096];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = ::recv(c, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        request.append(buf, static_cast<std::size_t>(n));
-      }
-      std::string answer;
-      {
-        std::lock_guard lock(mu_);
-        answer = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Type: application/json\r\nContent-Length: " +
-                 std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
-      }
-      ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
-      ::shutdown(c, SHUT_WR);
-      while (::recv(c, buf, sizeof buf, 0) > 0) {
-      }
-      ::close(c);
-    }
-  }
-  std::mutex mu_;
-  int status_ = 200;
-  std::string body_;
-  int fd_ = -1;
-  int port_ = 0;
-};
-
 template <typename T>
 void Settles(const auth::AuthTask<T>& task) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
@@ -203,7 +143,7 @@ void Settles(const auth::AuthTask<T>& task) {
 }
 
 void Session(bool ok, const std::optional<std::string>& body) {
-  static AnswerServer server;
+  static testing::AnswerServer server;
   server.Set(ok ? 200 : 400, body.value_or(""));
   HttpClient http;
   MemoryPreferenceStore prefs;
