@@ -12,6 +12,7 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_quiet_log.h"
 #include "server/auth/auth_service.h"
 #include "server/mail/mailer.h"
 #include "server/storage/storage.h"
@@ -48,11 +49,6 @@ void CheckSession(AuthService& auth, const Outcome<AuthSession>& o) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  orv::log::SetEnabled(false);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

@@ -12,6 +12,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/utf.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_quiet_log.h"
 #include "game/state/save_payload.h"
 #include "server/cloudsave/cloud_save.h"
 #include "server/cloudsave/payload_check.h"
@@ -34,11 +35,6 @@ orv::Json Answer(const FunctionReply& reply) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  orv::log::SetEnabled(false);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

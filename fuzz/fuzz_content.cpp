@@ -1,15 +1,32 @@
 // Authored content files: the planet and the ship readers take any text; a text they refuse
 // leaves the configuration exactly as it was, and one they take keeps finite block chances within
-// 100 percent together and gives colours for any planet.
+// 100 percent together and gives colours for any planet. The same input, past its first byte, is
+// also one asset file in a scratch asset folder for the reader the byte picks (balance, battle
+// pass, quests, drones, drone mining, satellites), which never throws on it.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/log.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_quiet_log.h"
+#include "game/drones/drone_config.h"
+#include "game/drones/drone_mining_config.h"
+#include "game/progression/battle_pass/battle_pass_system.h"
+#include "game/progression/quests/quest_config.h"
 #include "game/run/planet_content.h"
 #include "game/run/ship_content.h"
+#include "game/satellites/satellite_config.h"
+#include "game/state/balance.h"
 
 namespace {
 
@@ -26,12 +43,47 @@ bool SamePlanet(const PlanetConfig& a, const PlanetConfig& b) {
          a.ExplosionDelayPerRing == b.ExplosionDelayPerRing;
 }
 
-}  // namespace
+struct AssetReader {
+  const char* file;  // under the asset folder
+  std::function<void(const std::string& dir)> read;
+};
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  orv::log::SetEnabled(false);
-  return 0;
+const std::vector<AssetReader>& AssetReaders() {
+  static const std::vector<AssetReader> readers = {
+      {"run/balance.json", [](const std::string& d) { (void)orv::LoadBalanceConfig(d); }},
+      {"progression/battle_pass.json", [](const std::string& d) { (void)orv::progression::LoadBattlePassConfig(d); }},
+      {"progression/quests.json", [](const std::string& d) { (void)orv::progression::LoadQuestConfig(d); }},
+      {"drones/drone_catalogue.json", [](const std::string& d) { (void)orv::drones::LoadDroneConfig(d); }},
+      {"drones/drone_mining.json", [](const std::string& d) { (void)orv::drones::LoadDroneMiningConfig(d); }},
+      {"satellites/satellites.json", [](const std::string& d) { (void)orv::satellites::LoadSatelliteConfig(d); }},
+  };
+  return readers;
 }
+
+// A scratch asset folder for this process, removed at exit.
+const std::string& AssetDir() {
+  static std::string dir;
+  if (dir.empty()) {
+    char name[] = "/tmp/orv-fuzz-assets-XXXXXX";
+    dir = ::mkdtemp(name) ? name : "/tmp";
+    for (const AssetReader& r : AssetReaders())
+      std::filesystem::create_directories(std::filesystem::path(dir + "/" + r.file).parent_path());
+    std::atexit([] { std::filesystem::remove_all(dir); });
+  }
+  return dir;
+}
+
+void ReadAsset(std::uint8_t pick, std::string_view text) {
+  const AssetReader& r = AssetReaders()[pick % AssetReaders().size()];
+  const std::string path = AssetDir() + "/" + r.file;
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  r.read(AssetDir());
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -55,5 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     (void)ShipConfig::ResolveHullRarityColor(&ship, static_cast<std::int32_t>(size) - 3);
   }
+  if (size >= 1) ReadAsset(data[0], text.substr(1));
   return 0;
 }

@@ -1,17 +1,33 @@
-// Stored records: the first byte picks a record, the rest is its stored text. Loading never
-// throws; the loaded record holds values play can reach; saving it and loading that again gives
-// the same text (normalising is stable).
+// Stored records: the first byte picks a record, the rest is its stored text. Each record is read
+// as its owner reads it (the owner's loader, or a record with the owner's key and hooks). Loading
+// never throws; a record its owner normalises holds values play can reach; saving it and loading
+// that again gives the same text (normalising is stable).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include <cmath>
+#include <functional>
+#include <vector>
+
 #include "engine/platform/clock.h"
+#include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_quiet_log.h"
+#include "game/drones/drone_mining_save.h"
+#include "game/events/tournament/tournament.h"
+#include "game/progression/battle_pass/battle_pass_system.h"
+#include "game/progression/quests/quest_system.h"
+#include "game/run/owed_completion.h"
+#include "game/run/run_state.h"
+#include "game/satellites/satellite_save.h"
+#include "game/state/metrics.h"
 #include "game/state/player_data.h"
 #include "game/state/save_scheduler.h"
 #include "game/state/saved_keys.h"
+#include "game/state/stored_record.h"
 
 namespace {
 
@@ -30,12 +46,79 @@ void CheckPlayerData(const PlayerDataDto& d) {
 }
 
 // Loads the stored texts afresh, checks them and saves them; returns what was written.
-std::string LoadCheckSave() {
+std::string PlayerDataRound() {
   PlayerData::DropCache();
   CheckPlayerData(PlayerData::Record());
   PlayerData::Save();
   PlayerData::SaveInventory();
   return Prefs().GetString(SavedKeys::kPlayerData) + '\x1f' + Prefs().GetString(SavedKeys::kInventory);
+}
+
+// A record whose owner keeps it with no hooks of its own: the same record built here reads it as
+// the owner does.
+template <typename T>
+std::string PlainRound(const char* key, const char* owner) {
+  StoredRecord<T> record{key, owner};
+  record.Load();
+  return record.Write();
+}
+
+void CheckEvent(const events::EventRecord& r) {
+  ORV_FUZZ_CHECK(r.LeagueIndex >= 1 && r.PendingAttempts >= 0);
+  ORV_FUZZ_CHECK(std::isfinite(r.BestSm) && std::isfinite(r.PendingSm));
+}
+
+struct Entry {
+  const char* key;
+  std::function<std::string()> round;
+};
+
+const std::vector<Entry>& Entries() {
+  static const std::vector<Entry> entries = {
+      {SavedKeys::kPlayerData, PlayerDataRound},
+      {SavedKeys::kInventory, PlayerDataRound},
+      {SavedKeys::kRunState,
+       [] {
+         run::RunState::DropCache();
+         (void)run::RunState::Record();
+         run::RunState::Write();
+         return Prefs().GetString(SavedKeys::kRunState);
+       }},
+      {SavedKeys::kMetrics, [] { return PlainRound<MetricsDto>(SavedKeys::kMetrics, "Metrics"); }},
+      {SavedKeys::kQuests, [] { return PlainRound<progression::QuestRecord>(SavedKeys::kQuests, "Quests"); }},
+      {SavedKeys::kBattlePass,
+       [] { return PlainRound<progression::BattlePassSystem::Dto>(SavedKeys::kBattlePass, "BattlePass"); }},
+      {SavedKeys::kDroneMining,
+       [] {
+         drones::DroneMiningSave::DropCache();
+         (void)drones::DroneMiningSave::Get();
+         drones::DroneMiningSave::ForceSave();
+         return Prefs().GetString(SavedKeys::kDroneMining);
+       }},
+      {SavedKeys::kSatellites,
+       [] {
+         satellites::SatelliteSave::DropCache();
+         const satellites::SatelliteData& d = satellites::SatelliteSave::Get();
+         (void)d;
+         satellites::SatelliteSave::ForceSave();
+         return Prefs().GetString(SavedKeys::kSatellites);
+       }},
+      {SavedKeys::kOwedCompletion,
+       [] {
+         const auto owed = run::OwedCompletion::Pending();
+         if (!owed) return std::string("none");
+         ORV_FUZZ_CHECK(owed->Galaxy >= 1 && owed->Planet >= 1);
+         run::OwedCompletion::Owe(owed->Galaxy, owed->Planet, owed->FirstClear);
+         return Prefs().GetString(SavedKeys::kOwedCompletion);
+       }},
+      {SavedKeys::kTournament,
+       [] {
+         events::TournamentState state(SavedKeys::kTournament, "Tournament");
+         CheckEvent(state.Record().Event);
+         return state.Stored().Write();
+       }},
+  };
+  return entries;
 }
 
 }  // namespace
@@ -49,11 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   (void)init;
   SetPrefs(std::make_unique<MemoryPreferenceStore>());
-  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-  const char* key = data[0] % 2 == 0 ? SavedKeys::kPlayerData : SavedKeys::kInventory;
-  Prefs().SetString(key, text);
-  const std::string first = LoadCheckSave();
-  const std::string second = LoadCheckSave();
+  const Entry& entry = Entries()[data[0] % Entries().size()];
+  Prefs().SetString(entry.key, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  const std::string first = entry.round();
+  const std::string second = entry.round();
   ORV_FUZZ_CHECK(first == second);
   return 0;
 }

@@ -58,6 +58,11 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string& er
     }
     for (int i = 0; i < wanted; ++i)
       if (!(words >> d[i]) || !std::isfinite(d[i])) return bad(kind + " needs " + std::to_string(wanted) + " numbers");
+    // Points become floats: past this no frame has a pixel, and past a float's range the point
+    // would be infinite.
+    constexpr double kMaxPixel = 1e6;
+    for (int i = 0; i < 4 && i < wanted; ++i)
+      if (std::abs(d[i]) > kMaxPixel) return bad("a point must lie within 1000000 pixels of the frame");
     std::string extra;
     if (words >> extra) return bad("unexpected \"" + extra + "\"");
     e.from = {static_cast<float>(d[0]), static_cast<float>(d[1])};

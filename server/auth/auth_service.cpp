@@ -20,6 +20,17 @@ std::string HashToken(const std::string& token) { return codec::Sha256Hex(token)
 // its rows are gone, and only the uid left in the token can tell a deleted account from a
 // session that merely ended.
 std::string NewRefreshToken(const std::string& uid) { return uid + "." + NewSecretToken(); }
+// The token a refresh hands out is a keyed function of the one it replaces, so a replay inside the
+// grace (a lost reply, a refresh fired twice) answers with the very token the first use stored,
+// and no one without the signing key can work it out from a token they hold.
+std::string SuccessorRefreshToken(const Bytes& key, const std::string& uid, const std::string& presented) {
+  static constexpr std::string_view kLabel = "orvantis refresh successor\n";
+  std::string message(kLabel);
+  message += presented;
+  const Bytes mac = codec::HmacSha256(key, std::span(reinterpret_cast<const std::uint8_t*>(message.data()),
+                                                     message.size()));
+  return uid + "." + Base64UrlEncode(mac);
+}
 std::string UidOfRefreshToken(const std::string& token) {
   const auto dot = token.find('.');
   if (dot == std::string::npos || dot == 0 || dot > 128) return {};
@@ -135,7 +146,8 @@ std::optional<AuthFailure> AuthService::CheckPassword(const std::string& passwor
   return std::nullopt;
 }
 
-Outcome<AuthSession> AuthService::IssueSession(const UserRecord& user, const std::string& family) {
+Outcome<AuthSession> AuthService::IssueSession(const UserRecord& user, const std::string& family,
+                                                const std::string& refresh_token) {
   const std::int64_t now = now_();
   const std::int64_t now_s = now / 1000;
   AuthSession s;
@@ -145,7 +157,7 @@ Outcome<AuthSession> AuthService::IssueSession(const UserRecord& user, const std
   // The token names its sign-in by a hash of the family, so claims can be stamped with it.
   s.id_token = signer_.Sign({user.uid, user.anonymous() ? "anonymous" : "password", now_s,
                              now_s + settings_.id_token_ttl_seconds, codec::Sha256Hex(session_family).substr(0, 32)});
-  s.refresh_token = NewRefreshToken(user.uid);
+  s.refresh_token = refresh_token.empty() ? NewRefreshToken(user.uid) : refresh_token;
   RefreshTokenRecord r;
   r.token_hash = HashToken(s.refresh_token);
   r.uid = user.uid;
@@ -310,7 +322,9 @@ Outcome<AuthSession> AuthService::Refresh(const std::string& refresh_token) {
   auto user = storage_.GetUser(record->uid);
   if (!user) return Outcome<AuthSession>::Fail(AuthErrorKind::UserNotFound, "No such user");
   if (user->disabled) return Outcome<AuthSession>::Fail(AuthErrorKind::UserDisabled, "The account is disabled");
-  auto session = IssueSession(*user, record->family);
+  // The first use stores the successor and a replay finds it there (or, racing the first use,
+  // stores it itself): both answers carry the same refresh token.
+  auto session = IssueSession(*user, record->family, SuccessorRefreshToken(settings_.token_key, user->uid, refresh_token));
   if (replayed) {
     // A further replay may have revoked the family before the new token was stored, which the
     // revocation then missed. Looking after the insert closes that gap: either the revocation

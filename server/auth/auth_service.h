@@ -100,7 +100,10 @@ class AuthService {
   std::int64_t NowMillis() const { return now_(); }
 
  private:
-  Outcome<AuthSession> IssueSession(const UserRecord& user, const std::string& family);
+  // A new session, or with `family` the next token of that one; `refresh_token` empty draws a new
+  // random token.
+  Outcome<AuthSession> IssueSession(const UserRecord& user, const std::string& family,
+                                    const std::string& refresh_token = {});
   std::optional<AuthFailure> CheckPassword(const std::string& password) const;
 
   static constexpr std::int64_t kLatelyMs = 30LL * 24 * 3600 * 1000;

@@ -183,13 +183,18 @@ FunctionReply CloudSaveFunctions::Save(const FunctionCall& call) {
   SaveCloudSaveRequest req;
   if (const auto err = ParseSaveRequest(*call.body, req); !err.empty()) return SaveError(400, "INVALID_REQUEST");
   if (req.payload.size() > settings_.max_payload_chars) return SaveError(413, "PAYLOAD_TOO_LARGE");
-  if (const auto why = CheckSavePayload(req.payload); !why.empty()) {
-    log::Warn(kOwner, "refused the payload of user " + call.uid + ": " + why);
+  // Decoded once, as the client decodes it: what it refuses is INVALID_PAYLOAD, what it reads is
+  // judged value by value.
+  LocalSaveSnapshot snapshot;
+  try {
+    snapshot = SavePayload::Decode(req.payload);
+  } catch (const std::exception& e) {
+    log::Warn(kOwner, "refused the payload of user " + call.uid + ": " + e.what());
     return SaveError(400, "INVALID_PAYLOAD");
   }
-  if (const auto why = CheckSaveValues(req.payload, req.summary); !why.empty()) {
-    log::Warn(kOwner, "refused the values of user " + call.uid + ": " + why);
-    return SaveError(400, "IMPLAUSIBLE_VALUES");
+  if (const auto fault = CheckSaveValues(snapshot, req.summary); !fault.ok()) {
+    log::Warn(kOwner, "refused the values of user " + call.uid + ": " + fault.why);
+    return SaveError(400, fault.code);
   }
 
   CloudSaveRecord rec;

@@ -56,19 +56,17 @@ std::string CheckSavePayload(std::string_view payload) {
   return CheckSnapshot(*binary);
 }
 
-std::string CheckSaveValues(std::string_view payload, const CloudSaveSummary& summary) {
-  LocalSaveSnapshot snapshot;
-  try {
-    snapshot = SavePayload::Decode(payload);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  if (auto why = SaveKeyRegistry::ImplausibleValue(snapshot); !why.empty()) return why;
+SaveValueFault CheckSaveValues(const LocalSaveSnapshot& snapshot, const CloudSaveSummary& summary) {
+  constexpr const char* kImplausible = "IMPLAUSIBLE_VALUES";
+  for (const auto& e : snapshot.Entries)
+    if (!e.IsInt && SaveKeyRegistry::IntKeyOf(e.Key))
+      return {"NON_INTEGER_VALUE", e.Key + " holds a text where only an integer is valid."};
+  if (auto why = SaveKeyRegistry::ImplausibleValue(snapshot); !why.empty()) return {kImplausible, std::move(why)};
   const auto outside = [](std::int64_t v, std::int64_t max) { return v < 0 || v > max; };
   if (outside(summary.galaxy, SavedBounds::kMaxGalaxy) || outside(summary.highestGalaxy, SavedBounds::kMaxGalaxy) ||
       outside(summary.planet, SavedBounds::kMaxSector) || summary.planetsCleared < 0 || summary.lifetimePlanets < 0 ||
       summary.prestiges < 0 || summary.playtimeSec < 0 || summary.gems < 0)
-    return "The summary holds a value outside what play reaches.";
+    return {kImplausible, "The summary holds a value outside what play reaches."};
   return {};
 }
 

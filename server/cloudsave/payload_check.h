@@ -8,16 +8,29 @@
 
 namespace orv {
 struct CloudSaveSummary;
+struct LocalSaveSnapshot;
 }
 
 namespace orv::server {
 
 // Empty when SavePayload::Decode would accept the payload; otherwise the message it would throw.
+// The upload itself decodes once with SavePayload::Decode (which this agrees with) and judges
+// the snapshot; this check serves where no snapshot is wanted.
 std::string CheckSavePayload(std::string_view payload);
 
-// Empty when every integer of a payload that CheckSavePayload accepted, and of its summary, is one
-// play can produce (galaxy and sector numbers within SavedBounds, no negative counts); otherwise
-// why not. A client clamps such values on apply, but a stored save is fetched by every device.
-std::string CheckSaveValues(std::string_view payload, const CloudSaveSummary& summary);
+// Why a payload that CheckSavePayload accepted holds values no play produces, with the error code
+// the upload is refused with; an empty `why` when there is none.
+struct SaveValueFault {
+  const char* code = "";
+  std::string why;
+  bool ok() const { return why.empty(); }
+};
+
+// Every entry of an integer key of a decoded payload must be an integer (a text there is refused
+// with NON_INTEGER_VALUE), and every integer of the payload and of its summary one play can
+// produce (galaxy and sector numbers within SavedBounds, no negative counts; else
+// IMPLAUSIBLE_VALUES). A client clamps such values on apply, but a stored save is fetched by
+// every device.
+SaveValueFault CheckSaveValues(const LocalSaveSnapshot& snapshot, const CloudSaveSummary& summary);
 
 }  // namespace orv::server

@@ -58,16 +58,6 @@ void SendSession(Response& res, const AuthSession& s) {
                  {"user", UserJson(s.user)}}));
 }
 
-std::string BearerToken(const Request& req) {
-  const std::string h = req.Header("Authorization");
-  if (h.size() < 7) return {};
-  if (LowerAscii(h.substr(0, 7)) != "bearer ") return {};
-  auto b = h.find_first_not_of(' ', 7);
-  if (b == std::string::npos) return {};
-  auto e = h.find_last_not_of(" \t");
-  return h.substr(b, e - b + 1);
-}
-
 // The body as a JSON object; an empty body is the empty object.
 std::optional<Json> BodyObject(const Request& req) {
   if (req.body.empty()) return Json::object();
@@ -210,15 +200,19 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Stora
 
 GameServer::~GameServer() { Stop(); }
 
-bool GameServer::IsTrustedProxy(const std::string& address) const {
-  for (const auto& p : settings_.trusted_proxies)
+namespace {
+
+bool IsTrustedProxy(const ServerSettings& settings, const std::string& address) {
+  for (const auto& p : settings.trusted_proxies)
     if (p == address) return true;
   return false;
 }
 
-std::string GameServer::ClientAddress(const Request& req) const {
-  if (settings_.client_ip_header.empty() || !IsTrustedProxy(req.remote_addr)) return req.remote_addr;
-  const std::string chain = req.Header(settings_.client_ip_header);
+}  // namespace
+
+std::string ClientAddressOf(const ServerSettings& settings, const Request& req) {
+  if (settings.client_ip_header.empty() || !IsTrustedProxy(settings, req.remote_addr)) return req.remote_addr;
+  const std::string chain = req.Header(settings.client_ip_header);
   if (chain.empty()) return req.remote_addr;
   // The right-most address that is not one of our proxies is the first one nobody we trust
   // could have forged.
@@ -234,20 +228,23 @@ std::string GameServer::ClientAddress(const Request& req) const {
     start = comma + 1;
   }
   for (auto it = hops.rbegin(); it != hops.rend(); ++it)
-    if (!IsTrustedProxy(*it)) return it->size() <= 64 ? *it : req.remote_addr;
+    if (!IsTrustedProxy(settings, *it)) return it->size() <= 64 ? *it : req.remote_addr;
   return req.remote_addr;
 }
 
-std::string GameServer::CountryOf(const Request& req) const {
-  if (settings_.country_header.empty() || !IsTrustedProxy(req.remote_addr)) return settings_.default_country;
-  std::string c = req.Header(settings_.country_header);
-  if (c.size() != 2) return settings_.default_country;
+std::string CountryOf(const ServerSettings& settings, const Request& req) {
+  if (settings.country_header.empty() || !IsTrustedProxy(settings, req.remote_addr)) return settings.default_country;
+  std::string c = req.Header(settings.country_header);
+  if (c.size() != 2) return settings.default_country;
   for (char& ch : c) {
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    if (ch < 'A' || ch > 'Z') return settings_.default_country;
+    if (ch < 'A' || ch > 'Z') return settings.default_country;
   }
   return c;
 }
+
+std::string GameServer::ClientAddress(const Request& req) const { return ClientAddressOf(settings_, req); }
+std::string GameServer::CountryOf(const Request& req) const { return server::CountryOf(settings_, req); }
 
 bool GameServer::StoreAvailable() const {
   const std::int64_t now = SteadyMs();

@@ -26,6 +26,12 @@
 
 namespace orv::server {
 
+// The address a request counts as coming from: the peer, or, when the peer is a trusted proxy,
+// the right-most forwarded hop that is not one (at most 64 bytes, else the peer).
+std::string ClientAddressOf(const ServerSettings& settings, const http::Request& req);
+// Two capital letters from a trusted proxy's country header, else the default country.
+std::string CountryOf(const ServerSettings& settings, const http::Request& req);
+
 class GameServer {
  public:
   // Opens settings.database unless a store is given, and the events store on the same database
@@ -65,7 +71,6 @@ class GameServer {
 
  private:
   void InstallRoutes();
-  bool IsTrustedProxy(const std::string& address) const;
 
   ServerSettings settings_;
   NowMs now_;

@@ -86,6 +86,15 @@ std::string UrlDecode(std::string_view s) {
   return out;
 }
 
+std::string BearerToken(const Request& req) {
+  const std::string h = req.Header("Authorization");
+  if (h.size() < 7 || !IEquals(std::string_view(h).substr(0, 7), "bearer ")) return {};
+  const auto b = h.find_first_not_of(" \t", 7);
+  if (b == std::string::npos) return {};
+  const auto e = h.find_last_not_of(" \t");
+  return h.substr(b, e - b + 1);
+}
+
 std::string Request::Header(std::string_view name) const {
   for (const auto& [k, v] : headers)
     if (IEquals(k, name)) return v;

@@ -122,4 +122,8 @@ class Front {
 // Decodes %XX and '+' of a query or form value.
 std::string UrlDecode(std::string_view s);
 
+// The token of an "Authorization: Bearer <token>" header (scheme case-insensitive, blanks around
+// the token dropped); empty when there is none.
+std::string BearerToken(const Request& req);
+
 }  // namespace orv::server::http

@@ -554,7 +554,7 @@ void PostgresStorage::InsertRefreshToken(const RefreshTokenRecord& t) {
     pqxx::work w(c);
     w.exec_params0(
         "INSERT INTO refresh_tokens(token_hash, uid, family, created_ms, expires_ms, used_ms, revoked) "
-        "VALUES ($1, $2, $3, $4, $5, NULL, $6)",
+        "VALUES ($1, $2, $3, $4, $5, NULL, $6) ON CONFLICT (token_hash) DO NOTHING",
         t.token_hash, t.uid, t.family, t.created_ms, t.expires_ms, t.revoked);
     w.commit();
   });

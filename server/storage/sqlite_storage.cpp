@@ -709,7 +709,7 @@ void SqliteStorage::InsertRefreshToken(const RefreshTokenRecord& r) {
   Lease c(*pool_);
   Stmt q(*c,
          "INSERT INTO refresh_tokens(token_hash, uid, family, created_ms, expires_ms, used_ms, revoked) "
-         "VALUES (?1, ?2, ?3, ?4, ?5, NULL, ?6)");
+         "VALUES (?1, ?2, ?3, ?4, ?5, NULL, ?6) ON CONFLICT(token_hash) DO NOTHING");
   q.Bind(1, r.token_hash).Bind(2, r.uid).Bind(3, r.family).Bind(4, r.created_ms).Bind(5, r.expires_ms);
   q.Bind(6, std::int64_t{r.revoked});
   q.Step();

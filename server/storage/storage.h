@@ -106,6 +106,8 @@ class Storage {
   virtual std::optional<std::int64_t> TombstoneOf(const std::string& uid) = 0;
 
   // Refresh tokens (by hash; the token itself is never stored).
+  // A token already stored under the hash is kept as it is: a replay and the first use it races
+  // both store the same successor.
   virtual void InsertRefreshToken(const RefreshTokenRecord& token) = 0;
   // Marks the token used when it is unused, unrevoked and unexpired, atomically; the record as
   // it was before when this call consumed it, nullopt otherwise.

@@ -184,9 +184,9 @@ TEST_F(AuthApi, RefreshRotatesAndAReusedTokenEndsTheSessionAfterTheGraceWindow) 
 }
 
 // A lost reply is covered by one replay, not by as many as a thief cares to send.
-// A client that fires its refresh twice at once keeps its session: both uses are answered,
-// and the session each answer carries goes on.
-TEST_F(AuthApi, TwoConcurrentFirstUsesOfARefreshTokenBothKeepTheSession) {
+// A client that fires its refresh twice at once keeps its session: both uses get the same answer,
+// whichever reply it stores last, and the session goes on from it.
+TEST_F(AuthApi, TwoConcurrentFirstUsesOfARefreshTokenGetTheSameAnswer) {
   for (int round = 0; round < 10; ++round) {
     const auto s = t.EmailUser("twice" + std::to_string(round) + "@example.com");
     std::vector<Answer> answers(2);
@@ -194,12 +194,20 @@ TEST_F(AuthApi, TwoConcurrentFirstUsesOfARefreshTokenBothKeepTheSession) {
     for (int i = 0; i < 2; ++i)
       racers.emplace_back([&, i] { answers[i] = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}); });
     for (auto& th : racers) th.join();
-    for (const Answer& a : answers) {
-      ASSERT_EQ(a.status, 200) << "round " << round << ": " << a.text;
-      EXPECT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", a.body.value("refreshToken", "")}}).status, 200)
-          << "round " << round;
-    }
+    for (const Answer& a : answers) ASSERT_EQ(a.status, 200) << "round " << round << ": " << a.text;
+    const std::string next = answers[0].body.value("refreshToken", "");
+    EXPECT_EQ(answers[1].body.value("refreshToken", ""), next) << "round " << round;
+    EXPECT_EQ(answers[1].body["uid"], s.uid);
+    EXPECT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", next}}).status, 200) << "round " << round;
   }
+  // The same holds for a second use a while later inside the grace: the lost reply comes again.
+  const auto s = t.EmailUser("later@example.com");
+  const Answer first = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}});
+  ASSERT_EQ(first.status, 200) << first.text;
+  t.Advance(30'000);
+  const Answer again = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}});
+  ASSERT_EQ(again.status, 200) << again.text;
+  EXPECT_EQ(again.body.value("refreshToken", ""), first.body.value("refreshToken", ""));
 }
 
 TEST_F(AuthApi, AReplayInsideTheGraceWindowIsHonouredOnce) {

@@ -264,8 +264,26 @@ TEST_F(CloudSaveApi, ValuesNoPlayCanProduceAreRefused) {
     EXPECT_EQ(a.status, 400) << c.what << ": " << a.text;
     EXPECT_EQ(a.body.value("error", ""), "IMPLAUSIBLE_VALUES") << c.what;
   }
+  // A text under an integer key would reach the client's integer accessor as whatever its reader
+  // makes of it: refused with a code of its own, whatever the text says.
+  auto with_text = [](const std::string& key, const std::string& value) {
+    LocalSaveSnapshot s;
+    s.Entries.push_back(LocalSaveEntry::String(key, value));
+    return SavePayload::Encode(s);
+  };
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"orvantis.galaxy.highest", "2147483647"},
+           {"orvantis.galaxy", "3"},
+           {"orvantis.sector.best", ""},
+           {"orvantis.sector.best.g4", "12.5"},
+           {"rewardedoffer.dailycount", "{}"}}) {
+    const Answer a = Save(Upload(version++, with_text(key, value)));
+    EXPECT_EQ(a.status, 400) << key << ": " << a.text;
+    EXPECT_EQ(a.body.value("error", ""), "NON_INTEGER_VALUE") << key;
+  }
   EXPECT_EQ(Load().body["payload"], good);
-  // The bounds themselves are reachable values.
+  // Texts where texts belong, and the bounds themselves, are reachable values.
+  EXPECT_EQ(Save(Upload(version++, with_text("orvantis.quests", "{}"))).status, 200);
   EXPECT_EQ(Save(Upload(version++, with_int("orvantis.galaxy.highest", SavedBounds::kMaxGalaxy))).status, 200);
 }
 

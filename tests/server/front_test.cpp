@@ -72,6 +72,43 @@ TEST(Front, ForwardedAddressesFromUntrustedPeersAreIgnored) {
   EXPECT_EQ(t.Get("/time", {{"X-Forwarded-For", "198.51.100.3"}}).status, 429) << "all three came from 127.0.0.1";
 }
 
+// The header readers the handlers share, on requests built by hand.
+TEST(Front, BearerTokensAndParametersAreReadAsSent) {
+  struct Bearer {
+    const char* header;
+    const char* token;
+  };
+  for (const Bearer& c : std::vector<Bearer>{{"Bearer abc", "abc"},
+                                             {"bearer  abc \t", "abc"},
+                                             {"BEARER a b", "a b"},
+                                             {"Bearer \t", ""},
+                                             {"Bearer", ""},
+                                             {"Basic abc", ""},
+                                             {"Bearerabc", ""}}) {
+    http::Request req;
+    req.headers.emplace_back("authorization", c.header);
+    EXPECT_EQ(http::BearerToken(req), c.token) << c.header;
+  }
+  struct Param {
+    const char* query;
+    const char* body;
+    const char* type;
+    const char* value;
+  };
+  for (const Param& c : std::vector<Param>{{"token=a%2Bb+c&x=1", "", "", "a+b c"},
+                                           {"x=1", "token=%E2%82%AC", "application/x-www-form-urlencoded", "\xE2\x82\xAC"},
+                                           {"x=1", "token=form", "application/json", ""},
+                                           {"tok%65n=%zz%4", "", "", "%zz%4"},
+                                           {"token", "", "", ""},
+                                           {"&&token=%41", "", "", "A"}}) {
+    http::Request req;
+    req.query = c.query;
+    req.body = c.body;
+    req.headers.emplace_back("Content-Type", c.type);
+    EXPECT_EQ(req.Param("token"), c.value) << c.query << " | " << c.body;
+  }
+}
+
 TEST(Front, ConfigServesTheOperatorsFileAndFollowsItsChanges) {
   TempDir dir;
   const std::string file = dir.File("config.json");

@@ -276,6 +276,47 @@ TEST_P(Store, ASaveThatFailsTakesNoOtherSaveOfItsBatchWithIt) {
   EXPECT_EQ(failed.load(), GetParam() == "postgresql" ? 4 : 0);
 }
 
+// Saves of many users at once share their batch's statements: each keeps its own texts exactly,
+// quotes, backslashes, commas and braces included, and a stale version loses alone.
+TEST_P(Store, SavesWrittenTogetherKeepTheirOwnTextsAndVersions) {
+  constexpr int kUsers = 24;
+  const std::vector<std::string> texts = {R"({"a":"x\"y"})", "back\\slash", "comma, and {brace}", "\"quoted\"", "NULL", ""};
+  for (int i = 0; i < kUsers; ++i) {
+    Guest("t" + std::to_string(i));
+    ASSERT_TRUE(store->PutCloudSave(Save("t" + std::to_string(i), 1), std::nullopt));
+  }
+  for (int round = 2; round <= 5; ++round) {
+    std::vector<std::thread> savers;
+    std::atomic<int> stored{0};
+    for (int i = 0; i < kUsers; ++i)
+      savers.emplace_back([&, i, round] {
+        CloudSaveRecord s = Save("t" + std::to_string(i), round);
+        s.summary_json = texts[(i + round) % texts.size()];
+        s.device_id = texts[i % texts.size()] + std::to_string(i);
+        s.payload = "payload " + std::to_string(i) + texts[round % texts.size()];
+        s.updated_ms = 1000 * round + i;
+        // Every fourth user sends a version it does not hold.
+        const std::int32_t expected = i % 4 == 0 ? round + 7 : round - 1;
+        if (store->PutCloudSave(s, expected)) ++stored;
+      });
+    for (auto& t : savers) t.join();
+    EXPECT_EQ(stored.load(), kUsers - kUsers / 4) << "round " << round;
+  }
+  for (int i = 0; i < kUsers; ++i) {
+    const auto s = store->GetCloudSave("t" + std::to_string(i));
+    ASSERT_TRUE(s) << i;
+    if (i % 4 == 0) {
+      EXPECT_EQ(s->save_version, 1) << i;
+      continue;
+    }
+    EXPECT_EQ(s->save_version, 5) << i;
+    EXPECT_EQ(s->summary_json, texts[(i + 5) % texts.size()]) << i;
+    EXPECT_EQ(s->device_id, texts[i % texts.size()] + std::to_string(i)) << i;
+    EXPECT_EQ(s->payload, "payload " + std::to_string(i) + texts[5 % texts.size()]) << i;
+    EXPECT_EQ(s->updated_ms, 5000 + i) << i;
+  }
+}
+
 TEST_P(Store, ConcurrentWritersOnOneVersionHaveOneWinner) {
   Guest("u");
   ASSERT_TRUE(store->PutCloudSave(Save("u", 1), std::nullopt));
@@ -304,6 +345,13 @@ TEST_P(Store, SingleUseTokensAreConsumedOnce) {
   auto seen = store->GetRefreshToken("h1");
   ASSERT_TRUE(seen);
   EXPECT_EQ(seen->used_ms, 10);
+  // A second insert under the hash (a replay storing the successor its first use stored) keeps
+  // the row as it is, used mark included.
+  store->InsertRefreshToken({"h1", "u", "other", 5, 9000, std::nullopt, false});
+  seen = store->GetRefreshToken("h1");
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->used_ms, 10);
+  EXPECT_EQ(seen->family, "fam");
 
   store->InsertRefreshToken({"h2", "u", "fam", 0, 1000, std::nullopt, false});
   EXPECT_FALSE(store->ConsumeRefreshToken("h2", 1000)) << "expired at its expiry time";

@@ -86,7 +86,9 @@ TEST(InputScriptTest, ParsesTapsAndDragsInTimeOrder) {
     const char* error_part;
   } bad[] = {{"x tap 1 2", "line 1: the time"},   {"1 swipe 1 2", "unknown event"}, {"1 tap 1", "tap needs 2"},
              {"1 tap 1 2 3", "unexpected"},      {"-1 tap 1 2", "0 or more"},     {"\n1 drag 1 2 3 4 -1", "line 2"},
-             {"1 type   ", "type needs a text"}};
+             {"1 type   ", "type needs a text"},
+             // A point past a float's range once became an infinite pointer position.
+             {"1 tap 1e40 2", "within 1000000 pixels"}, {"1 drag 1 2 3 -1e7 0.5", "within 1000000 pixels"}};
   for (const auto& b : bad) {
     EXPECT_FALSE(InputScript::Parse(b.text, s, error)) << b.text;
     EXPECT_NE(error.find(b.error_part), std::string::npos) << b.text << ": " << error;

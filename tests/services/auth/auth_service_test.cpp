@@ -16,6 +16,7 @@
 #include "engine/platform/prefs.h"
 #include "services/auth/auth_service.h"
 #include "tests/server/test_server.h"
+#include "tests/support/answer_server.h"
 
 namespace orv::auth {
 namespace {
@@ -293,56 +294,7 @@ TEST_F(AuthClient, TokensAndPasswordsStayOutOfTheLog) {
 namespace orv::auth {
 namespace {
 
-// A server on the loopback that answers every request with one fixed 200 JSON body.
-class JunkServer {
- public:
-  explicit JunkServer(std::string body) : body_(std::move(body)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd_, 8);
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~JunkServer() {
-    stop_ = true;
-    ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
-    thread_.join();
-  }
-  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  void Serve() {
-    while (!stop_) {
-      const int c = ::accept(fd_, nullptr, nullptr);
-      if (c < 0) return;
-      std::string request;
-      char buf[4096];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = ::recv(c, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        request.append(buf, static_cast<std::size_t>(n));
-      }
-      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                 std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
-      ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
-      ::shutdown(c, SHUT_WR);
-      while (::recv(c, buf, sizeof buf, 0) > 0) {
-      }
-      ::close(c);
-    }
-  }
-  std::string body_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
+using JunkServer = orv::testing::AnswerServer;
 
 // Answers of the wrong shape (an idToken that is a number once threw inside the completion and
 // left sign-in pending for the session) settle the task as a failure and keep no session.
