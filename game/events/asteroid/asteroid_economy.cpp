@@ -43,10 +43,10 @@ float AsteroidEconomy::SpecialBlockFreqMult() const {
   return static_cast<float>(run_.upgrades.Value(K::SpecialBlockFrequency));
 }
 
-BigDouble AsteroidEconomy::Award(double hp, AsteroidBlockKind kind) {
+BigDouble AsteroidEconomy::Award(double hp, BlockKind kind) {
   if (!(hp > 0)) return {};
   BigDouble amount = BigDouble(hp) * AcrMultiplier();
-  if (kind == AsteroidBlockKind::Gold) {
+  if (kind == BlockKind::Gold) {
     const double gold = run_.config() ? (*run_.config())->GoldMultiplier : 10;
     amount *= gold * GoldValueMult();
   }

@@ -8,12 +8,11 @@
 
 #include "engine/platform/bignum.h"
 #include "game/events/asteroid/asteroid_config.h"
+#include "game/run/block_kind.h"
 
 namespace orv::events {
 
 class AsteroidRun;
-
-enum class AsteroidBlockKind : std::uint8_t { Normal = 0, Gold = 1, Explosive = 2 };
 
 class AsteroidEconomy {
  public:
@@ -33,7 +32,7 @@ class AsteroidEconomy {
   float SpecialBlockFreqMult() const;
 
   // The ACR a destroyed cell pays for the HP it held (deferred save).
-  BigDouble Award(double hp, AsteroidBlockKind kind);
+  BigDouble Award(double hp, BlockKind kind);
   void AwardAcr(const BigDouble& amount);
 
   bool IsShipOwned(std::int32_t ship) const { return ShipSlots(ship) > 0; }

@@ -12,20 +12,20 @@ using K = AsteroidUpgradeKind;
 using Economy = AsteroidRunTest;
 
 TEST_F(Economy, CellPayoutsCombineEveryMultiplier) {
-  EXPECT_DOUBLE_EQ(run->economy.Award(1000, AsteroidBlockKind::Normal).ToDouble(), 1000);
-  EXPECT_DOUBLE_EQ(run->economy.Award(1000, AsteroidBlockKind::Gold).ToDouble(), 10000);
+  EXPECT_DOUBLE_EQ(run->economy.Award(1000, BlockKind::Normal).ToDouble(), 1000);
+  EXPECT_DOUBLE_EQ(run->economy.Award(1000, BlockKind::Gold).ToDouble(), 10000);
 
   state->SetUpgradeLevel(K::AcrMultiplier, 1);
   run->upgrades.Invalidate();
   state->SetAsteroidGems(150, 0);
   ASSERT_TRUE(run->boosts.TryUse(false));
   run->shop.GrantToRun(AsteroidShop::kBundleA);
-  EXPECT_DOUBLE_EQ(run->economy.Award(1000, AsteroidBlockKind::Gold).ToDouble(), 50000);
+  EXPECT_DOUBLE_EQ(run->economy.Award(1000, BlockKind::Gold).ToDouble(), 50000);
 
   int awarded = 0;
   run->AcrAwarded.Connect([&](const BigDouble&) { ++awarded; });
-  EXPECT_TRUE(run->economy.Award(0, AsteroidBlockKind::Gold).IsZero());
-  EXPECT_TRUE(run->economy.Award(-5, AsteroidBlockKind::Normal).IsZero());
+  EXPECT_TRUE(run->economy.Award(0, BlockKind::Gold).IsZero());
+  EXPECT_TRUE(run->economy.Award(-5, BlockKind::Normal).IsZero());
   EXPECT_EQ(awarded, 0);
   EXPECT_DOUBLE_EQ(state->Run().Earned.ToDouble(), 61000);
   EXPECT_DOUBLE_EQ(run->economy.Wallet().ToDouble(), 61000);
