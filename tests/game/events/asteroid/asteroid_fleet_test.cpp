@@ -1,0 +1,239 @@
+#include "game/events/asteroid/asteroid_fleet.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "asteroid_test_fixture.h"
+#include "engine/platform/random.h"
+#include "game/events/asteroid/asteroid_astro_lightning.h"
+#include "game/events/asteroid/asteroid_field.h"
+#include "game/events/asteroid/asteroid_grapple_ripper.h"
+#include "game/events/asteroid/asteroid_ship.h"
+#include "game/events/asteroid/asteroid_weapon.h"
+
+namespace orv::events {
+namespace {
+
+class Fleet : public AsteroidRunTest {
+ protected:
+  void SetUp() override {
+    AsteroidRunTest::SetUp();
+    EngineRandom::InitState(3);
+  }
+  // A field whose cells never break under a few shots, so every shot's damage is counted whole.
+  void HardField() {
+    AsteroidEventConfigData d;
+    d.Fields[0].TotalHp = 1e15;
+    config = AsteroidEventConfig(d);
+  }
+  void Enter() {
+    field = std::make_unique<AsteroidField>(*run, 1);
+    fleet = std::make_unique<AsteroidFleet>(*run, run::PlayerShip{});
+    fleet->SetField(field.get());
+  }
+  // Flies until the lead ship has a target in reach; false when it never gets there.
+  bool FlyIntoReach(float max_seconds = 60) {
+    for (float t = 0; t < max_seconds; t += kDt) {
+      fleet->Update(kDt);
+      if (fleet->Ships()[0]->CanFire()) return true;
+    }
+    return false;
+  }
+  static constexpr float kDt = 1.0f / 60;
+  std::unique_ptr<AsteroidField> field;
+  std::unique_ptr<AsteroidFleet> fleet;
+};
+
+TEST_F(Fleet, SpawnsOwnedShipsWithTheirWeapons) {
+  Enter();
+  ASSERT_EQ(fleet->Ships().size(), 1u);
+  EXPECT_TRUE(fleet->Ships()[0]->HasWeapon(0));
+  const Vec2 entry = fleet->EntryPoint(0);
+  EXPECT_EQ(fleet->Ships()[0]->Position(), entry);
+  EXPECT_LT(entry.x, field->RockCenterWorld(0).x);
+
+  state->SetAsteroidGems(100000, 0);
+  state->AddAcr(BigDouble(1e30));
+  ASSERT_TRUE(run->economy.TryUnlock(4, 0));
+  EXPECT_TRUE(fleet->Ships()[0]->HasWeapon(4));
+  ASSERT_TRUE(run->economy.TryBuyShip(1));  // bought while working: placed outside the anchor
+  ASSERT_EQ(fleet->Ships().size(), 2u);
+  const Vec2 anchor = field->CellPointToWorld(fleet->AnchorCell());
+  EXPECT_NEAR(Vec2::Distance(fleet->Ships()[1]->Position(), anchor), AsteroidFleet::kGroupRadius * 2.5f, 1e-3f);
+  EXPECT_TRUE(fleet->Ships()[1]->HasWeapon(0));  // the every-ship weapon reaches ships bought later
+  EXPECT_FALSE(fleet->Ships()[1]->HasWeapon(4));
+  EXPECT_EQ(fleet->FindWeapon(4, 1), fleet->Ships()[0]->FindWeapon(4));
+}
+
+TEST_F(Fleet, HoldFormationIsAVOpeningLeft) {
+  state->SetShipSlots(1, 1);
+  state->SetShipSlots(2, 1);
+  Enter();
+  ASSERT_EQ(fleet->Ships().size(), 3u);
+  fleet->Hold(field->CellPointToWorld({40, 30}));
+  struct Case {
+    std::size_t slot;
+    Vec2 cell;
+  };
+  for (Case c : {Case{0, {40, 30}}, Case{1, {37, 32.4f}}, Case{2, {37, 27.6f}}}) {
+    const Vec2 got = fleet->HoldSlot(*fleet->Ships()[c.slot]);
+    EXPECT_NEAR(got.x, c.cell.x, 1e-4f) << c.slot;
+    EXPECT_NEAR(got.y, c.cell.y, 1e-4f) << c.slot;
+  }
+  fleet->Update(0.5f);
+  EXPECT_EQ(fleet->Ships()[0]->Heading(), (Vec2{1, 0}));
+  EXPECT_FALSE(fleet->Ships()[0]->CanFire());
+  fleet->Release();
+  EXPECT_FALSE(fleet->Holding());
+}
+
+TEST_F(Fleet, ShipsMineTheFieldWithoutEnteringCells) {
+  state->SetShipSlots(1, 1);
+  Enter();
+  double earned = 0;
+  for (float t = 0; t < 40; t += kDt) {
+    fleet->Update(kDt);
+    for (const AsteroidShip* s : fleet->Ships()) {
+      const Vec2 c = field->WorldToCell(s->Position());
+      ASSERT_FALSE(field->IsSolid(static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y))))
+          << "ship " << s->Index() << " inside a cell at " << t;
+    }
+  }
+  earned = state->Run().Earned.ToDouble();
+  EXPECT_GT(earned, 0);
+  EXPECT_LT(field->SolidCount(), field->TotalCells());
+}
+
+// A weapon that counts its shots.
+class CountingWeapon final : public AsteroidWeapon {
+ public:
+  CountingWeapon(const AsteroidWeaponDef& def, AsteroidShip& ship) : AsteroidWeapon(def, 0, ship) {}
+  int shots = 0;
+
+ protected:
+  void Build() override {}
+  void Fire() override { ++shots; }
+};
+
+TEST_F(Fleet, CooldownFiresAtMostFourShotsATick) {
+  Enter();
+  ASSERT_TRUE(FlyIntoReach());
+  AsteroidShip& ship = *fleet->Ships()[0];
+  AsteroidWeaponDef def;
+  def.FireInterval = 0.5f;
+  CountingWeapon w(def, ship);
+  w.SetCooldown(0);
+  w.Tick(3);
+  EXPECT_EQ(w.shots, 4);
+  EXPECT_FLOAT_EQ(w.Cooldown(), 0);
+  w.Tick(0.1f);
+  EXPECT_EQ(w.shots, 5);
+  EXPECT_FLOAT_EQ(w.Cooldown(), 0.4f);
+  EXPECT_NEAR(w.CooldownProgress01(), 0.2f, 1e-6f);
+
+  state->SetUpgradeLevel(AsteroidUpgradeKind::AttackSpeed, 1);
+  run->upgrades.Invalidate();
+  w.Tick(0.2f);  // 0.22 s of cooldown at x1.1
+  EXPECT_NEAR(w.Cooldown(), 0.18f, 1e-5f);
+}
+
+TEST_F(Fleet, OutOfReachStoresNoShots) {
+  Enter();
+  AsteroidShip& ship = *fleet->Ships()[0];
+  ASSERT_FALSE(ship.CanFire());
+  AsteroidWeaponDef def;
+  def.FireInterval = 0.5f;
+  CountingWeapon w(def, ship);
+  for (int i = 0; i < 10; ++i) w.Tick(1);
+  EXPECT_EQ(w.shots, 0);
+  EXPECT_FLOAT_EQ(w.Cooldown(), 0);
+}
+
+TEST_F(Fleet, ShownDpsIsTheDamageDealt) {
+  for (AsteroidWeaponKind kind :
+       {AsteroidWeaponKind::CutterBeam, AsteroidWeaponKind::GrappleRipper, AsteroidWeaponKind::AstroLightning}) {
+    SCOPED_TRACE(AsteroidWeaponKindName(kind));
+    SetUp();
+    HardField();
+    AsteroidEventConfigData d = config.data();
+    d.Weapons[0] = AsteroidEventConfigData::DefaultWeapons()[static_cast<std::size_t>(kind)];  // its own interval
+    d.Weapons[0].OnEveryShip = true;
+    config = AsteroidEventConfig(d);
+    StartRun(std::string("k") + AsteroidWeaponKindName(kind));
+    state->SetUpgradeLevel(AsteroidUpgradeKind::AttackSpeed, 3);
+    state->SetUpgradeLevel(AsteroidUpgradeKind::DamageMultiplier, 2);
+    run->upgrades.Invalidate();
+    Enter();
+    ASSERT_TRUE(FlyIntoReach());
+    AsteroidWeapon* w = fleet->Ships()[0]->FindWeapon(0);
+    ASSERT_NE(w, nullptr);
+    // From a fresh cooldown, count exactly the shots of a whole number of intervals.
+    run->stats.Flush();
+    const BigDouble before = run->stats.Damage(0);
+    w->SetCooldown(0.0001f);
+    const float interval = d.Weapons[0].FireInterval / run->economy.AttackSpeedMult();
+    const int shots = 20;
+    float t = 0;
+    while (t < interval * (shots - 0.5f)) {
+      fleet->Update(kDt);
+      ASSERT_TRUE(fleet->Ships()[0]->CanFire());
+      t += kDt;
+    }
+    for (int i = 0; i < 60; ++i) {  // let the last shot land, firing no more
+      w->SetCooldown(1e9f);
+      fleet->Update(kDt);
+    }
+    const double dealt = (run->stats.Damage(0) - before).ToDouble();
+    const double shown = run->economy.WeaponLiveDps(0) * (shots * interval);
+    EXPECT_NEAR(dealt / shown, 1.0, 0.02);
+  }
+}
+
+TEST_F(Fleet, GrappleRipsAWedgeBehindTheAnchor) {
+  HardField();
+  AsteroidEventConfigData d = config.data();
+  d.Weapons[0].Kind = AsteroidWeaponKind::GrappleRipper;
+  config = AsteroidEventConfig(d);
+  StartRun("grapple");
+  Enter();
+  ASSERT_TRUE(FlyIntoReach());
+  auto* g = dynamic_cast<AsteroidGrappleRipper*>(fleet->Ships()[0]->FindWeapon(0));
+  ASSERT_NE(g, nullptr);
+  g->SetCooldown(0);
+  for (int i = 0; i < 60 && g->Wedge().empty(); ++i) fleet->Update(kDt);
+  ASSERT_FALSE(g->Wedge().empty());
+  EXPECT_LE(g->Wedge().size(), 10u);
+  EXPECT_EQ(g->Wedge()[0], g->Anchor());
+}
+
+TEST_F(Fleet, LightningSharesWeighTheForks) {
+  HardField();
+  AsteroidEventConfigData d = config.data();
+  d.Weapons[0].Kind = AsteroidWeaponKind::AstroLightning;
+  config = AsteroidEventConfig(d);
+  StartRun("bolt");
+  Enter();
+  ASSERT_TRUE(FlyIntoReach());
+  auto* bolt = dynamic_cast<AsteroidAstroLightning*>(fleet->Ships()[0]->FindWeapon(0));
+  ASSERT_NE(bolt, nullptr);
+  bolt->SetCooldown(0);
+  fleet->Update(kDt);
+  const auto& tree = bolt->Trees()[0].Live ? bolt->Trees()[0] : bolt->Trees()[1];
+  ASSERT_TRUE(tree.Live);
+  EXPECT_LE(tree.Plans.size(), 7u);
+  EXPECT_LE(tree.Cells.size(), 31u);
+  double sum = 0, w = 0;
+  for (const auto& b : tree.Plans)
+    for (std::int32_t i = 0; i < b.CellCount; ++i) {
+      sum += tree.Cells[b.CellStart + i].Share;
+      w += std::pow(0.7, std::max(0, b.Depth));
+    }
+  EXPECT_NEAR(sum, bolt->StrikeBudget(), bolt->StrikeBudget() * 1e-9);
+  EXPECT_NEAR(tree.Cells[0].Share, bolt->StrikeBudget() / w, bolt->StrikeBudget() * 1e-9);
+  bolt->OnFieldChanged();
+  EXPECT_FALSE(bolt->Trees()[0].Live || bolt->Trees()[1].Live);
+}
+
+}  // namespace
+}  // namespace orv::events
