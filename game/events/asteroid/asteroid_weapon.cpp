@@ -5,11 +5,18 @@
 
 #include "engine/platform/random.h"
 #include "game/events/asteroid/asteroid_astro_lightning.h"
+#include "game/events/asteroid/asteroid_cluster_bomb.h"
 #include "game/events/asteroid/asteroid_cutter_beam.h"
 #include "game/events/asteroid/asteroid_field.h"
 #include "game/events/asteroid/asteroid_grapple_ripper.h"
+#include "game/events/asteroid/asteroid_prism_lance.h"
+#include "game/events/asteroid/asteroid_resonator.h"
+#include "game/events/asteroid/asteroid_ricochet_drill.h"
 #include "game/events/asteroid/asteroid_run.h"
 #include "game/events/asteroid/asteroid_ship.h"
+#include "game/events/asteroid/asteroid_shock_mortar.h"
+#include "game/events/asteroid/asteroid_singularity.h"
+#include "game/events/asteroid/asteroid_swarm_mites.h"
 
 namespace orv::events {
 
@@ -22,6 +29,13 @@ std::unique_ptr<AsteroidWeapon> AsteroidWeapon::Create(const AsteroidWeaponDef& 
   switch (def.Kind) {
     case AsteroidWeaponKind::GrappleRipper: w.reset(new AsteroidGrappleRipper(def, position, ship)); break;
     case AsteroidWeaponKind::AstroLightning: w.reset(new AsteroidAstroLightning(def, position, ship)); break;
+    case AsteroidWeaponKind::SwarmMites: w.reset(new AsteroidSwarmMites(def, position, ship)); break;
+    case AsteroidWeaponKind::ShockMortar: w.reset(new AsteroidShockMortar(def, position, ship)); break;
+    case AsteroidWeaponKind::RicochetDrill: w.reset(new AsteroidRicochetDrill(def, position, ship)); break;
+    case AsteroidWeaponKind::Resonator: w.reset(new AsteroidResonator(def, position, ship)); break;
+    case AsteroidWeaponKind::PrismLance: w.reset(new AsteroidPrismLance(def, position, ship)); break;
+    case AsteroidWeaponKind::ClusterBomb: w.reset(new AsteroidClusterBomb(def, position, ship)); break;
+    case AsteroidWeaponKind::Singularity: w.reset(new AsteroidSingularity(def, position, ship)); break;
     default: w.reset(new AsteroidCutterBeam(def, position, ship)); break;
   }
   w->cooldown_ = def.FireInterval > 0 ? EngineRandom::Range(0.0f, def.FireInterval) : 0.0f;
@@ -89,6 +103,31 @@ Vec2 AsteroidWeapon::Rotate(Vec2 v, float a) {
   const float c = std::cos(a), s = std::sin(a);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
+
+void AsteroidWeapon::SetCircle(std::size_t line, Vec2 centre, float rx, float ry, float phase) {
+  AsteroidFxLine& l = lines_[line];
+  if (ry < 0) ry = rx;
+  const std::size_t n = std::max<std::size_t>(l.points.size(), 3);
+  l.points.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const float a = phase + 6.2831853f * static_cast<float>(k) / static_cast<float>(n);
+    l.points[k] = {centre.x + std::cos(a) * rx, centre.y + std::sin(a) * ry};
+  }
+}
+
+Vec2 AsteroidWeapon::World(Vec2 cell) const { return Field() ? Field()->CellPointToWorld(cell) : cell; }
+
+Vec2 AsteroidWeapon::TurnToward(Vec2 dir, Vec2 to, float max_deg) {
+  const float ld = dir.magnitude(), lt = to.magnitude();
+  if (ld < 1e-6f || lt < 1e-6f) return dir;
+  const float cosv = std::clamp(Vec2::Dot(dir, to) / (ld * lt), -1.0f, 1.0f);
+  float a = std::acos(cosv) * 57.29578f;
+  if (dir.x * to.y - dir.y * to.x < 0) a = -a;
+  a = std::clamp(a, -max_deg, max_deg);
+  return Rotate(dir, a * 0.017453292f).normalized();
+}
+
+Vec2 AsteroidWeapon::InsideUnitCircle() { return EngineRandom::InsideUnitCircle(); }
 
 std::size_t AsteroidWeapon::NewLine(const std::string& name, Color color, float width, std::size_t points, bool closed) {
   AsteroidFxLine l;

@@ -81,6 +81,15 @@ class AsteroidWeapon {
   void Sparks(Vec2 at, Vec2 velocity, Color color, std::int32_t count) {
     events_.push_back({AsteroidFxEvent::Kind::Sparks, at, velocity, color, 0.12f, count});
   }
+  // The line as a closed circle (or ellipse) of its points around a world point.
+  void SetCircle(std::size_t line, Vec2 centre, float rx, float ry = -1, float phase = 0);
+  // A world point of a cell-space point.
+  Vec2 World(Vec2 cell) const;
+  // dir turned toward `to` by at most max_deg degrees (the signed angle, counter-clockwise
+  // positive), normalised; unchanged when either is degenerate.
+  static Vec2 TurnToward(Vec2 dir, Vec2 to, float max_deg);
+  // A uniform point in the unit disc (the engine's shared generator).
+  static Vec2 InsideUnitCircle();
   // Cell coordinates of a cell-space point.
   static void CellOf(Vec2 p, std::int32_t& x, std::int32_t& y);
 

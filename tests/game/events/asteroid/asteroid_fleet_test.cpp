@@ -151,8 +151,8 @@ TEST_F(Fleet, OutOfReachStoresNoShots) {
 }
 
 TEST_F(Fleet, ShownDpsIsTheDamageDealt) {
-  for (AsteroidWeaponKind kind :
-       {AsteroidWeaponKind::CutterBeam, AsteroidWeaponKind::GrappleRipper, AsteroidWeaponKind::AstroLightning}) {
+  for (std::int32_t k = 0; k < kAsteroidWeaponKindCount; ++k) {
+    const auto kind = static_cast<AsteroidWeaponKind>(k);
     SCOPED_TRACE(AsteroidWeaponKindName(kind));
     SetUp();
     HardField();
@@ -161,7 +161,8 @@ TEST_F(Fleet, ShownDpsIsTheDamageDealt) {
     d.Weapons[0].OnEveryShip = true;
     config = AsteroidEventConfig(d);
     StartRun(std::string("k") + AsteroidWeaponKindName(kind));
-    state->SetUpgradeLevel(AsteroidUpgradeKind::AttackSpeed, 3);
+    // A little faster than the built-in rate, still slower than the longest shot (the prism lance's 10 s).
+    state->SetUpgradeLevel(AsteroidUpgradeKind::AttackSpeed, 1);
     state->SetUpgradeLevel(AsteroidUpgradeKind::DamageMultiplier, 2);
     run->upgrades.Invalidate();
     Enter();
@@ -173,14 +174,14 @@ TEST_F(Fleet, ShownDpsIsTheDamageDealt) {
     const BigDouble before = run->stats.Damage(0);
     w->SetCooldown(0.0001f);
     const float interval = d.Weapons[0].FireInterval / run->economy.AttackSpeedMult();
-    const int shots = 20;
+    const int shots = kind == AsteroidWeaponKind::PrismLance ? 3 : 12;
     float t = 0;
     while (t < interval * (shots - 0.5f)) {
       fleet->Update(kDt);
       ASSERT_TRUE(fleet->Ships()[0]->CanFire());
       t += kDt;
     }
-    for (int i = 0; i < 60; ++i) {  // let the last shot land, firing no more
+    for (int i = 0; i < 60 * 11; ++i) {  // let the last shot land, firing no more
       w->SetCooldown(1e9f);
       fleet->Update(kDt);
     }
