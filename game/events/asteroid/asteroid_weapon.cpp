@@ -61,6 +61,7 @@ float AsteroidWeapon::CooldownProgress01() const {
 }
 
 void AsteroidWeapon::Tick(float dt) {
+  events_.clear();  // the events of one tick; the views read them after the fleet's update
   AsteroidRun& run = ship_.Run();
   cooldown_ -= run.economy.AttackSpeedMult() * dt;
   if (ship_.CanFire() && cooldown_ <= 0) {

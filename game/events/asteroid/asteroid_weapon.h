@@ -28,7 +28,7 @@ struct AsteroidFxLine {
   std::vector<Vec2> points;
 };
 
-// A flash or a spark burst raised this frame; the view plays and clears them.
+// A flash or a spark burst raised by the last tick; the view plays them after the fleet's update.
 struct AsteroidFxEvent {
   enum class Kind : std::uint8_t { Flash, Sparks } kind = Kind::Flash;
   Vec2 at, velocity;
