@@ -40,6 +40,22 @@ class Fleet : public AsteroidRunTest {
     }
     return false;
   }
+  // A fresh run on a hard field whose only weapon (on every ship) is `kind` at its own interval,
+  // the lead ship in reach; null when it never got there.
+  AsteroidWeapon* OnlyWeapon(AsteroidWeaponKind kind, std::int32_t attack_speed_level = 0) {
+    SetUp();
+    HardField();
+    AsteroidEventConfigData d = config.data();
+    d.Weapons[0] = AsteroidEventConfigData::DefaultWeapons()[static_cast<std::size_t>(kind)];
+    d.Weapons[0].OnEveryShip = true;
+    config = AsteroidEventConfig(d);
+    StartRun(std::string("only-") + AsteroidWeaponKindName(kind));
+    state->SetUpgradeLevel(AsteroidUpgradeKind::AttackSpeed, attack_speed_level);
+    run->upgrades.Invalidate();
+    Enter();
+    if (!FlyIntoReach()) return nullptr;
+    return fleet->Ships()[0]->FindWeapon(0);
+  }
   static constexpr float kDt = 1.0f / 60;
   std::unique_ptr<AsteroidField> field;
   std::unique_ptr<AsteroidFleet> fleet;
@@ -154,26 +170,16 @@ TEST_F(Fleet, ShownDpsIsTheDamageDealt) {
   for (std::int32_t k = 0; k < kAsteroidWeaponKindCount; ++k) {
     const auto kind = static_cast<AsteroidWeaponKind>(k);
     SCOPED_TRACE(AsteroidWeaponKindName(kind));
-    SetUp();
-    HardField();
-    AsteroidEventConfigData d = config.data();
-    d.Weapons[0] = AsteroidEventConfigData::DefaultWeapons()[static_cast<std::size_t>(kind)];  // its own interval
-    d.Weapons[0].OnEveryShip = true;
-    config = AsteroidEventConfig(d);
-    StartRun(std::string("k") + AsteroidWeaponKindName(kind));
     // A little faster than the built-in rate, still slower than the longest shot (the prism lance's 10 s).
-    state->SetUpgradeLevel(AsteroidUpgradeKind::AttackSpeed, 1);
+    AsteroidWeapon* w = OnlyWeapon(kind, 1);
+    ASSERT_NE(w, nullptr);
     state->SetUpgradeLevel(AsteroidUpgradeKind::DamageMultiplier, 2);
     run->upgrades.Invalidate();
-    Enter();
-    ASSERT_TRUE(FlyIntoReach());
-    AsteroidWeapon* w = fleet->Ships()[0]->FindWeapon(0);
-    ASSERT_NE(w, nullptr);
     // From a fresh cooldown, count exactly the shots of a whole number of intervals.
     run->stats.Flush();
     const BigDouble before = run->stats.Damage(0);
     w->SetCooldown(0.0001f);
-    const float interval = d.Weapons[0].FireInterval / run->economy.AttackSpeedMult();
+    const float interval = w->Def().FireInterval / run->economy.AttackSpeedMult();
     const int shots = kind == AsteroidWeaponKind::PrismLance ? 3 : 12;
     float t = 0;
     while (t < interval * (shots - 0.5f)) {
@@ -192,14 +198,7 @@ TEST_F(Fleet, ShownDpsIsTheDamageDealt) {
 }
 
 TEST_F(Fleet, GrappleRipsAWedgeBehindTheAnchor) {
-  HardField();
-  AsteroidEventConfigData d = config.data();
-  d.Weapons[0].Kind = AsteroidWeaponKind::GrappleRipper;
-  config = AsteroidEventConfig(d);
-  StartRun("grapple");
-  Enter();
-  ASSERT_TRUE(FlyIntoReach());
-  auto* g = dynamic_cast<AsteroidGrappleRipper*>(fleet->Ships()[0]->FindWeapon(0));
+  auto* g = dynamic_cast<AsteroidGrappleRipper*>(OnlyWeapon(AsteroidWeaponKind::GrappleRipper));
   ASSERT_NE(g, nullptr);
   g->SetCooldown(0);
   for (int i = 0; i < 60 && g->Wedge().empty(); ++i) fleet->Update(kDt);
@@ -209,14 +208,7 @@ TEST_F(Fleet, GrappleRipsAWedgeBehindTheAnchor) {
 }
 
 TEST_F(Fleet, LightningSharesWeighTheForks) {
-  HardField();
-  AsteroidEventConfigData d = config.data();
-  d.Weapons[0].Kind = AsteroidWeaponKind::AstroLightning;
-  config = AsteroidEventConfig(d);
-  StartRun("bolt");
-  Enter();
-  ASSERT_TRUE(FlyIntoReach());
-  auto* bolt = dynamic_cast<AsteroidAstroLightning*>(fleet->Ships()[0]->FindWeapon(0));
+  auto* bolt = dynamic_cast<AsteroidAstroLightning*>(OnlyWeapon(AsteroidWeaponKind::AstroLightning));
   ASSERT_NE(bolt, nullptr);
   bolt->SetCooldown(0);
   fleet->Update(kDt);
@@ -234,6 +226,29 @@ TEST_F(Fleet, LightningSharesWeighTheForks) {
   EXPECT_NEAR(tree.Cells[0].Share, bolt->StrikeBudget() / w, bolt->StrikeBudget() * 1e-9);
   bolt->OnFieldChanged();
   EXPECT_FALSE(bolt->Trees()[0].Live || bolt->Trees()[1].Live);
+}
+
+// A shot under way when the ship moves to another field deals nothing there.
+TEST_F(Fleet, ANewFieldDropsShotsUnderWay) {
+  for (std::int32_t k = 0; k < kAsteroidWeaponKindCount; ++k) {
+    const auto kind = static_cast<AsteroidWeaponKind>(k);
+    SCOPED_TRACE(AsteroidWeaponKindName(kind));
+    AsteroidWeapon* w = OnlyWeapon(kind);
+    ASSERT_NE(w, nullptr);
+    w->SetCooldown(0);
+    fleet->Update(kDt);  // the shot leaves
+    run->stats.Flush();
+    const BigDouble before = run->stats.Damage(0);
+    AsteroidField other(*run, 2);
+    fleet->SetField(&other);
+    for (int i = 0; i < 60 * 11; ++i) {
+      w->SetCooldown(1e9f);
+      fleet->Update(kDt);
+    }
+    EXPECT_EQ(run->stats.Damage(0), before);
+    for (const AsteroidFxLine& l : w->Lines()) EXPECT_FALSE(l.visible) << l.name;
+    fleet.reset();
+  }
 }
 
 }  // namespace
