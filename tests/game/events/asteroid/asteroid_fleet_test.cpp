@@ -7,6 +7,8 @@
 #include "asteroid_test_fixture.h"
 #include "engine/platform/random.h"
 #include "game/events/asteroid/asteroid_astro_lightning.h"
+#include "game/events/asteroid/asteroid_cluster_bomb.h"
+#include "game/events/asteroid/asteroid_resonator.h"
 #include "game/events/asteroid/asteroid_field.h"
 #include "game/events/asteroid/asteroid_grapple_ripper.h"
 #include "game/events/asteroid/asteroid_ship.h"
@@ -226,6 +228,43 @@ TEST_F(Fleet, LightningSharesWeighTheForks) {
   EXPECT_NEAR(tree.Cells[0].Share, bolt->StrikeBudget() / w, bolt->StrikeBudget() * 1e-9);
   bolt->OnFieldChanged();
   EXPECT_FALSE(bolt->Trees()[0].Live || bolt->Trees()[1].Live);
+}
+
+TEST_F(Fleet, ResonatorStrikesTheNearestSurfaceOfOneRock) {
+  auto* r = dynamic_cast<AsteroidResonator*>(OnlyWeapon(AsteroidWeaponKind::Resonator));
+  ASSERT_NE(r, nullptr);
+  r->SetCooldown(0);
+  for (int i = 0; i < 120 && r->CurrentPhase() != AsteroidResonator::Phase::Ripple; ++i) fleet->Update(kDt);
+  ASSERT_EQ(r->CurrentPhase(), AsteroidResonator::Phase::Ripple);
+  const auto& cells = r->Struck();
+  ASSERT_FALSE(cells.empty());
+  EXPECT_LE(cells.size(), 12u);
+  const std::int32_t rock = field->RockAt(cells[0] % field->Size(), cells[0] / field->Size());
+  for (std::int32_t k : cells) {
+    EXPECT_TRUE(field->IsSurface(k % field->Size(), k / field->Size()));
+    EXPECT_EQ(field->RockAt(k % field->Size(), k / field->Size()), rock);
+  }
+}
+
+TEST_F(Fleet, ClusterBombLandsFourBombletsApart) {
+  auto* b = dynamic_cast<AsteroidClusterBomb*>(OnlyWeapon(AsteroidWeaponKind::ClusterBomb));
+  ASSERT_NE(b, nullptr);
+  b->SetCooldown(0);
+  for (int i = 0; i < 60 && b->CurrentPhase() != AsteroidClusterBomb::Phase::Burst; ++i) fleet->Update(kDt);
+  ASSERT_EQ(b->CurrentPhase(), AsteroidClusterBomb::Phase::Burst);
+  const auto& picked = b->Picked();
+  ASSERT_EQ(picked.size(), 4u);
+  std::vector<std::int32_t> distinct;
+  for (std::int32_t k : picked)
+    if (std::find(distinct.begin(), distinct.end(), k) == distinct.end()) distinct.push_back(k);
+  for (std::size_t i = 0; i < distinct.size(); ++i)
+    for (std::size_t j = i + 1; j < distinct.size(); ++j) {
+      const float dx = static_cast<float>(distinct[i] % field->Size() - distinct[j] % field->Size());
+      const float dy = static_cast<float>(distinct[i] / field->Size() - distinct[j] / field->Size());
+      EXPECT_GE(dx * dx + dy * dy, 4);
+    }
+  // Fewer distinct landings repeat in order: a, b, a, b or a, b, c, a.
+  for (std::size_t i = distinct.size(); i < 4; ++i) EXPECT_EQ(picked[i], picked[i % distinct.size()]);
 }
 
 // A shot under way when the ship moves to another field deals nothing there.
