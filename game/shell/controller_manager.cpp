@@ -9,6 +9,10 @@
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "game/events/tournament/tournament_services.h"
+#include "game/events/asteroid/asteroid_event.h"
+#include "game/state/metrics.h"
+#include "game/core/server_clock.h"
+#include "engine/core/time.h"
 #include "game/localization/localization.h"
 #include "game/online/auth_controller.h"
 #include "game/online/online_services.h"
@@ -49,11 +53,31 @@ namespace {
 
 // The event modes on the online services: the tournament, and the prestige signal it scores by.
 struct EventServices final : online::OnlineServices::Extension {
-  explicit EventServices(online::OnlineServices& o) : tournament(Sources(o)) {
+  explicit EventServices(online::OnlineServices& o) : tournament(Sources(o)), asteroid(MakeAsteroid(o, tournament)) {
     prestige = PrestigeSystem::PrestigePerformed.Connect(
         this, [this] { tournament.OnPrestige(PrestigeSystem::LastPrestigeCredits()); });
+    events::EventModeRegistry::Main().Register(asteroid->system());
   }
-  ~EventServices() override { prestige.Disconnect(); }
+  ~EventServices() override {
+    prestige.Disconnect();
+    events::EventModeRegistry::Main().Unregister(asteroid->system());
+  }
+
+  // The asteroid event over the same functions client, sign-in and schedule file as the tournament.
+  static std::unique_ptr<events::AsteroidEvent> MakeAsteroid(online::OnlineServices& o,
+                                                             events::TournamentServices& t) {
+    events::AsteroidEvent::Sources s;
+    s.functions = o.functions();
+    Ref<online::OnlineServices> owner(&o);
+    s.clock.now = [] { return ServerClock::UnixSeconds(); };
+    s.clock.realtime = [] { return Time::unscaledTimeAsDouble(); };
+    s.identity.uid = [owner] { return owner && owner->auth() ? owner->auth()->Uid() : std::string(); };
+    s.identity.player_name = [] { return UserController::GetNickname(); };
+    s.identity.country_code = [] { return UserController::GetCountryCode(); };
+    s.grants = events::AsteroidGrants::Player();
+    s.planets_completed = [] { return static_cast<std::int32_t>(Metrics::Get("lifetime_planets_completed")); };
+    return std::make_unique<events::AsteroidEvent>(t.config(), events::LoadAsteroidConfig(Loc::AssetDir()), s);
+  }
   void OnLeave() override { tournament.OnLeave(); }
 
   static events::TournamentServices::Sources Sources(online::OnlineServices& o) {
@@ -68,6 +92,7 @@ struct EventServices final : online::OnlineServices::Extension {
   }
 
   events::TournamentServices tournament;
+  std::unique_ptr<events::AsteroidEvent> asteroid;
   Connection prestige;
 };
 

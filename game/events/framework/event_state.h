@@ -5,6 +5,7 @@
 // this layer as its `Event` member beside its own run fields; `StoredEventState<R>` keeps the
 // record through the stored-record loader, so an unreadable one is kept aside and the defaults hold.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/platform/json_record.h"
@@ -82,8 +83,17 @@ class EventState {
 template <typename R>
 class StoredEventState : public EventState {
  public:
-  StoredEventState(std::string key, std::string owner)
-      : record_(std::move(key), std::move(owner), {.normalise = [](R& r) { NormaliseEventRecord(r.Event); }}) {}
+  // `normalise` bounds the mode's own fields after the layer's; `writer_slot` is the mode's
+  // save-scheduler position for its deferred writes (0: none).
+  StoredEventState(std::string key, std::string owner, std::function<void(R&)> normalise = nullptr,
+                   int writer_slot = 0)
+      : record_(std::move(key), std::move(owner),
+                {.normalise =
+                     [normalise = std::move(normalise)](R& r) {
+                       NormaliseEventRecord(r.Event);
+                       if (normalise) normalise(r);
+                     },
+                 .writer_slot = writer_slot}) {}
   EventRecord& Layer() override { return record_.Get().Event; }
   void Save() override { record_.Save(); }
   void DropCache() override { record_.reset(); }

@@ -1,0 +1,193 @@
+#include "game/events/asteroid/asteroid_session.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/math.h"
+#include "engine/platform/random.h"
+#include "game/events/asteroid/asteroid_event.h"
+
+namespace orv::events {
+namespace {
+
+float Ease(float rate, float dt) { return math::Clamp01(1 - std::exp(-rate * dt)); }
+
+}  // namespace
+
+AsteroidSession::AsteroidSession(AsteroidEvent& event, run::PlayerShip ship_tuning, AsteroidCameraSettings camera,
+                                 float aspect, float screen_height_px)
+    : event_(event), camera_settings_(camera), aspect_(std::max(aspect, 0.1f)), screen_height_px_(screen_height_px) {
+  fleet_ = std::make_unique<AsteroidFleet>(event_.run(), std::move(ship_tuning));
+  zoom_half_ = MainHalf(false);
+  BuildField(false);
+}
+
+AsteroidSession::~AsteroidSession() {
+  for (Connection& c : hooks_) c.Disconnect();
+}
+
+float AsteroidSession::BandBottom() const { return math::Clamp01(event_.config()->ViewBottomScreenY); }
+float AsteroidSession::BandTop() const {
+  return std::max(std::min(event_.config()->ViewTopScreenY, 1.0f), BandBottom() + 0.05f);
+}
+
+float AsteroidSession::MainHalf(bool fighting) const {
+  if (!camera_settings_.present) return 20;
+  const float zoom = fighting ? camera_settings_.combat_zoom : camera_settings_.rest_zoom;
+  return camera_settings_.base_ortho_size / std::max(0.01f, zoom) * std::max(1.0f, event_.config()->FollowZoomOut);
+}
+
+float AsteroidSession::FieldProgress01() const {
+  if (!field_ || completing_ || field_->TotalCells() == 0) return 0;
+  return math::Clamp01(1 - static_cast<float>(field_->SolidCount()) / static_cast<float>(field_->TotalCells()));
+}
+
+void AsteroidSession::FrameRect(AsteroidRectF rect, Vec2& centre, float& half) const {
+  const float m = event_.config()->ViewMargin;
+  half = std::max(MainHalf(false),
+                  0.5f * std::max((rect.height + 2 * m) / Band(), (rect.width + 2 * m) / std::max(0.1f, aspect_)));
+  centre = {rect.x + rect.width / 2, rect.y + rect.height / 2};
+}
+
+void AsteroidSession::BuildField(bool fly_in) {
+  for (Connection& c : hooks_) c.Disconnect();
+  hooks_.clear();
+  fleet_->SetField(nullptr);
+  field_ = std::make_unique<AsteroidField>(event_.run(), event_.state().Field());
+  field_->on_cell_destroyed = [this] { event_.OnCellDestroyed(); };
+  hooks_.push_back(field_->Cleared.Connect([this] { OnCleared(); }));
+  hooks_.push_back(field_->CellPaid.Connect([this](std::int32_t x, std::int32_t y, const BigDouble& acr, BlockKind k) {
+    if (k == BlockKind::Gold) GoldPaid(field_->CellToWorld(x, y), acr);
+  }));
+  hooks_.push_back(field_->Detonated.Connect([this](std::int32_t, std::int32_t) { shake_ = std::max(shake_, 0.35f); }));
+  fleet_->SetField(field_.get());
+
+  AsteroidRectF overview = field_->WorldRect();
+  overview.x -= kFleetSpot;
+  overview.width += kFleetSpot;
+  FrameRect(overview, overview_centre_, overview_half_);
+  view_centre_ = overview_centre_;
+  view_half_ = overview_half_;
+  fly_left_ = 0;
+  overview_left_ = std::max(0.0f, event_.config()->OpeningOverviewSeconds);
+  if (fly_in) {
+    overview_left_ = kFlySeconds + kFlyOverviewHold;
+    fly_left_ = kFlySeconds;
+    slide_ = overview_half_ * 2 * aspect_ * 1.05f;
+    view_centre_.x -= slide_;
+    const AsteroidRectF r = field_->WorldRect();
+    fleet_->Hold({r.x - 3 - slide_, r.y + r.height / 2});
+  }
+  ApplyCamera({});
+  starfield_.Boost();
+  completing_ = false;
+  FieldBuilt(*field_);
+  if (field_->SolidCount() == 0) OnCleared();
+}
+
+void AsteroidSession::Snapshot() {
+  if (field_ && !completing_) field_->Capture();
+}
+
+void AsteroidSession::ShowOverview() {
+  overview_left_ = std::max(overview_left_, event_.config()->MinimapOverviewSeconds);
+}
+
+void AsteroidSession::ApplyCamera(Vec2 offset) {
+  camera_.half_height = view_half_;
+  camera_.position = {view_centre_.x + offset.x, view_centre_.y - view_half_ * (2 * BandMiddle() - 1) + offset.y};
+  if (field_) {
+    const Vec2 a = field_->WorldToCell({view_centre_.x - aspect_ * view_half_, view_centre_.y - view_half_ * Band()});
+    const Vec2 b = field_->WorldToCell({view_centre_.x + aspect_ * view_half_, view_centre_.y + view_half_ * Band()});
+    field_->ViewCells = {a.x, a.y, b.x - a.x, b.y - a.y};
+  }
+  starfield_.Update(dt_, camera_.position, camera_.half_height, aspect_);
+}
+
+void AsteroidSession::OnCleared() {
+  if (completing_) return;
+  completing_ = true;
+  completion_ = {};
+  completion_.CompletedField = event_.state().Field();
+  completion_.FieldName = event_.config().FieldName(completion_.CompletedField);
+  completion_.NextFieldName = event_.config().FieldName(completion_.CompletedField + 1);
+  completion_.RankBefore = event_.system().BoardLoaded() ? event_.system().CurrentRank() : 0;
+  completion_.GemsAwarded = event_.CompleteField();
+  if (hold_gems && completion_.GemsAwarded > 0) hold_gems(completion_.GemsAwarded);
+  pause_left_ = kClearedPauseSeconds;
+  popup_open_ = false;
+  build_next_ = false;
+}
+
+void AsteroidSession::Update(float dt, bool paused) {
+  dt = std::min(dt, 0.1f);
+  dt_ = dt;
+  if (!field_) return;
+  if (!paused) {
+    fleet_->Update(dt);
+    event_.TickInside(dt);
+  }
+  if (completing_ && !popup_open_) {
+    if (!paused) pause_left_ -= dt;
+    if (pause_left_ <= 0) {
+      std::weak_ptr<int> alive = alive_;
+      popup_open_ = completed_popup && completed_popup(completion_, [this, alive] {
+                      if (alive.lock()) build_next_ = true;
+                    });
+      if (!popup_open_) {
+        if (fly_gems && completion_.GemsAwarded > 0) fly_gems(completion_.GemsAwarded);
+        BuildField(true);
+        return;
+      }
+    }
+  }
+  if (build_next_) {
+    build_next_ = false;
+    popup_open_ = false;
+    BuildField(true);
+    return;
+  }
+  snapshot_in_ -= dt;
+  if (snapshot_in_ <= 0) {
+    snapshot_in_ = kSnapshotSeconds;
+    Snapshot();
+  }
+  if (!paused) overview_left_ -= dt;
+  if (fly_left_ > 0) {
+    fly_left_ = std::max(0.0f, fly_left_ - dt);
+    const float f = std::pow(fly_left_ / kFlySeconds, 3.0f);
+    view_centre_ = {overview_centre_.x - f * slide_, overview_centre_.y};
+    view_half_ = overview_half_;
+    const AsteroidRectF r = field_->WorldRect();
+    if (fly_left_ > 0)
+      fleet_->Hold({r.x - 3 - f * slide_, r.y + r.height / 2});
+    else
+      fleet_->Release();
+    ApplyCamera({});
+    return;
+  }
+  Vec2 target_centre;
+  float target_half, rate;
+  if (overview_left_ > 0) {
+    target_centre = overview_centre_;
+    target_half = overview_half_;
+    rate = kZoomInRate;
+  } else {
+    zoom_half_ += Ease(kZoomRate, dt) * (MainHalf(AnyShipFiring()) - zoom_half_);
+    target_half = zoom_half_;
+    target_centre = fleet_->Centroid();
+    if (fleet_->Chunk() >= 0) target_centre += (field_->RockCenterWorld(fleet_->Chunk()) - target_centre) * kFollowLean;
+    rate = view_half_ > 1.15f * target_half ? kZoomInRate : kFollowRate;
+  }
+  const float k = Ease(rate, dt);
+  view_half_ += (target_half - view_half_) * k;
+  view_centre_ += (target_centre - view_centre_) * k;
+  if (shake_ > 0) {
+    shake_ = std::max(0.0f, shake_ - kZoomRate * dt);
+    ApplyCamera(EngineRandom::InsideUnitCircle() * (shake_ * shake_ * 1.2f));
+  } else {
+    ApplyCamera({});
+  }
+}
+
+}  // namespace orv::events

@@ -1,0 +1,152 @@
+#include "game/events/asteroid/asteroid_config.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace orv::events {
+namespace {
+
+const AsteroidEventConfig& Defaults() {
+  static const AsteroidEventConfig c{AsteroidEventConfigData{}};
+  return c;
+}
+
+TEST(AsteroidConfig, UpgradeCostsAndValues) {
+  const AsteroidUpgradeDef& damage = *Defaults().Upgrade(AsteroidUpgradeKind::DamageMultiplier);
+  struct Case {
+    std::int32_t level;
+    std::int64_t cost;
+  };
+  for (Case c : {Case{0, 90}, Case{1, 90}, Case{2, 135}, Case{3, 202}, Case{4, 304}})
+    EXPECT_EQ(damage.CostOfLevel(c.level), c.cost) << c.level;
+  EXPECT_EQ(damage.CostOfLevel(400), kAsteroidUnpayable);
+  const AsteroidUpgradeDef cheap{AsteroidUpgradeKind::AttackSpeed, AsteroidUpgradeCurve::Geometric, 1, 1, 0, 0, 0.5};
+  for (std::int32_t level : {1, 2, 10}) EXPECT_EQ(cheap.CostOfLevel(level), 1);
+
+  const AsteroidUpgradeDef& speed = *Defaults().Upgrade(AsteroidUpgradeKind::AttackSpeed);
+  const AsteroidUpgradeDef& flight = *Defaults().Upgrade(AsteroidUpgradeKind::FlightSpeed);
+  EXPECT_DOUBLE_EQ(speed.ValueAt(0), 1);
+  EXPECT_DOUBLE_EQ(speed.ValueAt(10), 1.1 * std::pow(1.117, 9));
+  EXPECT_DOUBLE_EQ(flight.ValueAt(8), 1.1 + 0.129 * 7);
+  EXPECT_TRUE(speed.IsMaxed(10));
+  EXPECT_FALSE(speed.IsMaxed(9));
+  EXPECT_FALSE(damage.IsMaxed(1000));
+}
+
+TEST(AsteroidConfig, FieldsByNumber) {
+  const AsteroidEventConfig& c = Defaults();
+  ASSERT_EQ(c.FieldCount(), 10);
+  EXPECT_EQ(c.FieldDef(1)->Name, "Itokawa");
+  EXPECT_EQ(c.FieldDef(10)->Name, "Ceres");
+  for (std::int32_t f : {0, -3, 11, 50}) EXPECT_EQ(c.FieldDef(f)->Name, "Deep Field") << f;
+  EXPECT_FALSE(c.IsDeepField(0));
+  EXPECT_FALSE(c.IsDeepField(10));
+  EXPECT_TRUE(c.IsDeepField(11));
+  EXPECT_EQ(c.DeepFieldStage(12), 2);
+  EXPECT_EQ(c.DeepFieldStage(3), 0);
+
+  EXPECT_DOUBLE_EQ(c.FieldTotalHp(1).ToDouble(), 12000);
+  EXPECT_DOUBLE_EQ(c.FieldTotalHp(11).ToDouble(), 8.7e11);
+  EXPECT_NEAR(c.FieldTotalHp(13).ToDouble(), 2.9e11 * 27, 1e3);
+  EXPECT_EQ(c.FieldCells(1), 1313);
+  EXPECT_EQ(c.FieldCells(11), 10000);
+  EXPECT_FLOAT_EQ(c.FieldCoreToEdge(1), 8);
+}
+
+TEST(AsteroidConfig, CellTargetsAreBounded) {
+  AsteroidEventConfigData d;
+  d.Fields = {AsteroidFieldDef{}, AsteroidFieldDef{}};
+  d.Fields[0].Cells = 10;
+  d.Fields[1].Cells = 50000;
+  const AsteroidEventConfig c(d);
+  EXPECT_EQ(c.FieldCells(1), 60);
+  EXPECT_EQ(c.FieldCells(2), 12000);
+}
+
+TEST(AsteroidConfig, EmptyListsFallBack) {
+  AsteroidEventConfigData d;
+  d.Fields.clear();
+  d.HasDeepField = false;
+  const AsteroidEventConfig c(d);
+  EXPECT_EQ(c.FieldDef(1), nullptr);
+  EXPECT_EQ(c.FieldCells(1), 600);
+  EXPECT_FLOAT_EQ(c.FieldCoreToEdge(1), 3.3f);
+  EXPECT_DOUBLE_EQ(c.FieldTotalHp(1).ToDouble(), 10000);
+
+  AsteroidEventConfigData noDeep;
+  noDeep.HasDeepField = false;
+  EXPECT_EQ(AsteroidEventConfig(noDeep).FieldDef(12)->Name, "Ceres");
+}
+
+TEST(AsteroidConfig, RomanNumerals) {
+  struct Case {
+    std::int32_t n;
+    const char* text;
+  };
+  for (Case c : {Case{1, "I"}, Case{4, "IV"}, Case{9, "IX"}, Case{14, "XIV"}, Case{39, "XXXIX"}, Case{40, "40"},
+                 Case{0, "0"}, Case{-2, "-2"}})
+    EXPECT_EQ(AsteroidEventConfig::ToRoman(c.n), c.text) << c.n;
+}
+
+TEST(AsteroidConfig, SoloFleetMergesTheShipsSlots) {
+  const auto& solo = Defaults().FleetFor(true);
+  ASSERT_EQ(solo.size(), 1u);
+  EXPECT_EQ(solo[0].Name, "Pioneer");
+  EXPECT_EQ(solo[0].StartSlots, 2);
+  EXPECT_EQ(solo[0].SlotCosts, (std::vector<std::int64_t>{25, 75, 200, 600, 1500, 4000, 10000}));
+  EXPECT_EQ(solo[0].MaxSlots, 9);
+  EXPECT_EQ(solo[0].UnlockCost, 0);
+  EXPECT_EQ(Defaults().FleetFor(false).size(), 3u);
+
+  AsteroidShipDef free_second;
+  free_second.UnlockCost = 0;
+  free_second.StartSlots = 2;
+  free_second.MaxSlots = 2;
+  const auto merged = MergeSoloFleet({AsteroidEventConfigData::DefaultShips()[0], free_second});
+  EXPECT_EQ(merged[0].StartSlots, 4);
+  EXPECT_EQ(merged[0].SlotCosts, (std::vector<std::int64_t>{25}));
+
+  const std::vector<AsteroidShipDef> one{AsteroidShipDef{}};
+  EXPECT_EQ(MergeSoloFleet(one), one);
+}
+
+// A solo fleet read once must follow a changed ship list.
+TEST(AsteroidConfig, SoloFleetFollowsAChangedShipList) {
+  AsteroidEventConfig c{AsteroidEventConfigData{}};
+  EXPECT_EQ(c.FleetFor(true)[0].MaxSlots, 9);
+  auto ships = AsteroidEventConfigData::DefaultShips();
+  ships.pop_back();
+  c.SetShips(ships);
+  EXPECT_EQ(c.FleetFor(true)[0].SlotCosts, (std::vector<std::int64_t>{25, 75, 200, 600}));
+}
+
+TEST(AsteroidConfig, ReadsColoursAndBoundsTheFile) {
+  auto c = ReadAsteroidConfig(R"({"Ships":[{"Name":"A","Color":"#FF0000"},{"Name":"B","Color":"nope"},
+      {"Name":"C","Color":[0.5,0.25,1,0.5]}],"MaxFieldCells":999999,"Weapons":[{"Kind":77,"FireInterval":-1}],
+      "Upgrades":[{"Kind":3,"Curve":9}]})");
+  ASSERT_TRUE(c);
+  ASSERT_EQ((*c)->Ships.size(), 3u);
+  EXPECT_EQ((*c)->Ships[0].Color.c, (Color{1, 0, 0, 1}));
+  EXPECT_EQ((*c)->Ships[1].Color.c, Color::clear());
+  EXPECT_EQ((*c)->Ships[2].Color.c, (Color{0.5f, 0.25f, 1, 0.5f}));
+  EXPECT_EQ((*c)->MaxFieldCells, 50000);
+  EXPECT_EQ((*c)->Weapons[0].Kind, AsteroidWeaponKind::CutterBeam);
+  EXPECT_FLOAT_EQ((*c)->Weapons[0].FireInterval, 1);
+  EXPECT_EQ((*c)->Upgrades[0].Curve, AsteroidUpgradeCurve::Geometric);
+  EXPECT_EQ(c->FieldCount(), 10);  // absent members keep the built-in values
+
+  EXPECT_FALSE(ReadAsteroidConfig("{\"Fields\":3}"));
+  EXPECT_FALSE(ReadAsteroidConfig("not json"));
+}
+
+TEST(AsteroidConfig, ShippedFileReadsAsTheBuiltInValues) {
+  const auto text = ReadTextFile(std::string(ORV_SOURCE_DIR) + "/assets/events/asteroid/asteroid.json");
+  ASSERT_TRUE(text);
+  auto shipped = ReadAsteroidConfig(*text);
+  ASSERT_TRUE(shipped);
+  EXPECT_EQ(ToJsonText(shipped->data()), ToJsonText(Defaults().data()));
+}
+
+}  // namespace
+}  // namespace orv::events

@@ -1,0 +1,114 @@
+#include "game/events/asteroid/asteroid_session.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/prefs.h"
+#include "engine/platform/random.h"
+#include "game/events/asteroid/asteroid_event.h"
+
+namespace orv::events {
+namespace {
+
+class Session : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+    EngineRandom::InitState(5);
+    Make(AsteroidEventConfigData{});
+  }
+  void Make(AsteroidEventConfigData d) {
+    session.reset();
+    AsteroidEvent::Sources s;
+    s.clock = {[] { return std::int64_t{1798502400}; }, [] { return 1000.0; }};
+    event = std::make_unique<AsteroidEvent>(EventsConfig::Defaults(), AsteroidEventConfig(d), s);
+    event->state().EnsureRunFor("w", &event->config(), false);
+    session = std::make_unique<AsteroidSession>(*event, run::PlayerShip{}, AsteroidCameraSettings{}, 720.0f / 1280,
+                                                1280);
+  }
+  void ClearField() {
+    AsteroidField& f = *session->Field();
+    for (std::int32_t k = 0; k < f.Size() * f.Size(); ++k)
+      if (f.IsSolid(k)) f.Hit(k % f.Size(), k / f.Size(), 1e300);
+  }
+  std::unique_ptr<AsteroidEvent> event;
+  std::unique_ptr<AsteroidSession> session;
+};
+
+TEST_F(Session, TheFieldIsFramedInAScreenBand) {
+  EXPECT_FLOAT_EQ(session->BandBottom(), 0.39f);
+  EXPECT_FLOAT_EQ(session->BandTop(), 0.88f);
+  EXPECT_NEAR(session->Band(), 0.49f, 1e-6f);
+  EXPECT_NEAR(session->BandMiddle(), 0.635f, 1e-6f);
+  EXPECT_FLOAT_EQ(session->MainHalf(false), 20);
+  AsteroidEventConfigData d;
+  d.ViewBottomScreenY = 0.5f;
+  d.ViewTopScreenY = 0.3f;
+  Make(d);
+  EXPECT_NEAR(session->Band(), 0.05f, 1e-6f);
+}
+
+TEST_F(Session, ClearedFieldWaitsForThePopupThenFliesIn) {
+  int popups = 0;
+  std::function<void()> close;
+  session->completed_popup = [&](const AsteroidFieldCompletion& c, std::function<void()> closed) {
+    ++popups;
+    EXPECT_EQ(c.CompletedField, 1);
+    EXPECT_EQ(c.GemsAwarded, 10);
+    close = std::move(closed);
+    return true;
+  };
+  ClearField();
+  EXPECT_TRUE(session->IsCompleting());
+  EXPECT_FLOAT_EQ(session->FieldProgress01(), 0);
+  EXPECT_EQ(event->state().Field(), 2);
+  session->Field()->Cleared();  // a second cleared event is ignored
+  EXPECT_EQ(event->state().Field(), 2);
+  for (int i = 0; i < 50; ++i) session->Update(1.0f / 60, false);
+  EXPECT_EQ(popups, 0) << "0.9 s pause first";
+  for (int i = 0; i < 10; ++i) session->Update(1.0f / 60, false);
+  EXPECT_EQ(popups, 1);
+  for (int i = 0; i < 30; ++i) session->Update(1.0f / 60, false);
+  EXPECT_EQ(session->Field()->Index(), 1) << "waiting for the popup";
+  close();
+  session->Update(1.0f / 60, false);
+  EXPECT_EQ(session->Field()->Index(), 2);
+  EXPECT_FALSE(session->IsCompleting());
+  EXPECT_TRUE(session->Fleet().Holding()) << "the fleet waits off screen during the fly-in";
+  for (int i = 0; i < 100; ++i) session->Update(1.0f / 60, false);
+  EXPECT_FALSE(session->Fleet().Holding());
+}
+
+TEST_F(Session, WithoutThePopupTheGemsFlyAtOnce) {
+  std::int64_t flown = 0;
+  session->fly_gems = [&](std::int64_t g) { flown += g; };
+  ClearField();
+  for (int i = 0; i < 60; ++i) session->Update(1.0f / 60, false);
+  EXPECT_EQ(flown, 10);
+  EXPECT_EQ(session->Field()->Index(), 2);
+}
+
+TEST_F(Session, PauseHoldsTheCompletionPause) {
+  ClearField();
+  for (int i = 0; i < 120; ++i) session->Update(1.0f / 60, true);
+  EXPECT_TRUE(session->IsCompleting());
+  EXPECT_EQ(session->Field()->Index(), 1);
+}
+
+TEST_F(Session, StarfieldWrapsAndIgnoresCameraJumps) {
+  AsteroidStarfield& s = session->Starfield();
+  s.Update(0.016f, {0, 0}, 10, 0.5f);
+  const auto before = s.Streaks();
+  s.Update(0.016f, {1000, 0}, 10, 0.5f);  // leaving and re-entering: no parallax jump
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_GE(s.Streaks()[i].pos.x, 0);
+    EXPECT_LT(s.Streaks()[i].pos.x, 1);
+    const float d = std::fabs(s.Streaks()[i].pos.x - before[i].pos.x);
+    EXPECT_LT(std::min(d, 1 - d), 0.05f);
+  }
+  s.Boost();
+  for (int i = 0; i < 30; ++i) s.Update(0.016f, {1000, 0}, 10, 0.5f);
+  EXPECT_GT(s.Speed(), AsteroidStarfield::kPlaySpeed * 2);
+}
+
+}  // namespace
+}  // namespace orv::events
