@@ -6,6 +6,7 @@
 #include "game/run/screens/galaxy_popup.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/milestone_toast_ui.h"
+#include "game/ui/hud/run_layout.h"
 #include "game/ui/hud/settings_popup.h"
 
 namespace orv::gameui {
@@ -14,10 +15,6 @@ namespace kit = ui::kit;
 using E = ui::RectTransform::Edge;
 
 namespace {
-
-constexpr float kTopBarHeight = 132;
-constexpr float kRunStripHeight = 96;
-constexpr float kTabBarHeight = 148;
 
 class PageShell final : public TabPageBase {};
 

@@ -1,0 +1,45 @@
+#include "game/ui/hud/run_layout.h"
+
+#include <algorithm>
+
+namespace orv::gameui {
+
+RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
+  using L = RunLayout;
+  RunLayout out;
+  if (canvas.x <= 0 || canvas.y <= 0) return out;
+  const float top_cover = kTopBarHeight + kRunStripHeight;
+  const float bottom = L::kListBottom + std::max(0.f, strip_lift);
+  out.landscape = canvas.x > canvas.y;
+  float view_left = 0, view_right = canvas.x, view_bottom = kTabBarHeight + std::max(0.f, strip_lift);
+  if (out.landscape) {
+    // The list runs from the run strip down to the tab bar along the right edge.
+    const float width = std::min(L::kLandscapeListWidth, canvas.x * 0.56f);
+    out.list_anchor_min = out.list_anchor_max = {1, 0};
+    out.list_pivot = {1, 0};
+    out.list_pos = {-L::kMargin, bottom};
+    out.list_size = {width, std::max(0.f, canvas.y - top_cover - L::kMargin - bottom)};
+    out.minimap_pos = {-(width + 2 * L::kMargin), -(top_cover + 16)};
+    if (list_shown) view_right = canvas.x - width - L::kMargin;
+  } else {
+    // The list gives way to the planet on a short (3:4) canvas, never below two rows; the skill
+    // strip takes its height from the list, as on the reference screen.
+    const float lift = std::max(0.f, strip_lift);
+    const float room = canvas.y - top_cover - bottom - canvas.y * L::kRunShare;
+    const float height = std::min(L::kListHeight - lift, std::max(room, L::kListMinHeight - lift));
+    out.list_anchor_min = {0, 0};
+    out.list_anchor_max = {1, 0};
+    out.list_pivot = {0.5f, 0};
+    out.list_pos = {0, bottom};
+    out.list_size = {-2 * L::kMargin, height};
+    out.minimap_pos = {-16, -(top_cover + 16)};
+    if (list_shown) view_bottom = bottom + height;
+  }
+  const float view_top = canvas.y - top_cover;
+  if (view_top - view_bottom < 1 || view_right - view_left < 1) return out;
+  out.camera = Rect{view_left / canvas.x, view_bottom / canvas.y, (view_right - view_left) / canvas.x,
+                    (view_top - view_bottom) / canvas.y};
+  return out;
+}
+
+}  // namespace orv::gameui
