@@ -34,6 +34,7 @@
 #include "game/shell/settings_controller.h"
 #include "game/shell/audio_controller.h"
 #include "game/skills/views/skills_page.h"
+#include "game/run/fx/floating_text_manager.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/hud/run_layout.h"
@@ -358,6 +359,9 @@ ORV_GAMEPLAY_FEATURE(CreditPopups) {
                 auto* d = run::PlanetMiningSetup::Instance;
                 if (planet && d && d->Rewards()) s->Bind(&planet->Frame(), d->Rewards());
                 else s->Unbind();
+                // The world's floating texts size their floor in the HUD's reference pixels.
+                if (run::FloatingTextManager* texts = run::FloatingTextManager::Instance)
+                  texts->ReferenceCanvas = s->GetComponent<ui::RectTransform>()->canvas();
               }};
 }
 
