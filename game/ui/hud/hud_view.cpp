@@ -8,6 +8,7 @@
 #include "game/ui/hud/milestone_toast_ui.h"
 #include "game/ui/hud/run_layout.h"
 #include "game/ui/hud/settings_popup.h"
+#include "game/ui/widgets/pointers.h"
 
 namespace orv::gameui {
 
@@ -267,10 +268,11 @@ GameplayUI* BuildHud(HudViewOptions options) {
     auto badge = kit::Image(cell, th.KnobSprite(), pal.warning, "Badge").Anchor({0.5f, 1}).Size(34, 34).Pos(34, -6);
     kit::Label(badge, "!", kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).Color(pal.text);
     badge.Active(false);
-    // The pointer: a bouncing arrow above the button.
-    auto pointer = kit::Icon(cell, kIconPlay, 44).Anchor({0.5f, 1}).Pos(0, 40);
-    pointer.transform()->setRotationZ(-90);
-    pointer.Color(pal.action).Active(false);
+    // The pointer: an arrow bobbing above the button, kept while a page is open (it may point at
+    // the way out of one).
+    widgets::TutorialUI* pointer =
+        widgets::BuildTutorialPointer(cell.transform(), {0.5f, 1}, {0, 46}, widgets::PointerDirection::Down, 60);
+    pointer->HideWhilePageOpen = false;
     el->Data = std::move(d);
     el->IconImage = icon.image();
     el->Background = cell.image();
@@ -280,7 +282,7 @@ GameplayUI* BuildHud(HudViewOptions options) {
     el->CloseIconGlyph = el->Data.IsMainButton ? -1 : kIconClose;
     el->CloseIconColor = pal.text;
     el->Notification = badge.object();
-    el->Tutorial = pointer.object();
+    el->Tutorial = pointer->gameObject();
     tab_bar->TabBarElements.push_back(el);
   }
   hud->TabBar = tab_bar;
