@@ -1,5 +1,9 @@
 #include "game/ui/hud/hud_view.h"
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
@@ -18,6 +22,26 @@ using E = ui::RectTransform::Edge;
 namespace {
 
 class PageShell final : public TabPageBase {};
+
+// The wallet readouts share the top bar: on a canvas narrower than the reference (a tall 9:19.5
+// phone) they narrow together instead of overlapping, keeping their edges (pivots sit at their
+// anchors); their numbers shrink to fit.
+class ReadoutRowFit final : public Component {
+ public:
+  std::vector<std::pair<Ref<ui::RectTransform>, float>> Pills;  // each with its reference width
+  void LateUpdate() override {
+    auto* bar = ui::RectTransform::On(gameObject());
+    if (!bar) return;
+    std::vector<float> widths;
+    for (const auto& pill : Pills) widths.push_back(pill.second);
+    const float k = ReadoutScale(bar->rect().width, widths);
+    for (const auto& [rt, w] : Pills) {
+      if (!rt) continue;
+      const Vec2 size = rt->sizeDelta();
+      if (std::abs(size.x - w * k) > 0.5f) rt->setSizeDelta({w * k, size.y});
+    }
+  }
+};
 
 // A readout: an icon, then its number, on a raised pill.
 kit::LabelElement Readout(kit::Parent parent, const char* name, int glyph, Color tint, Vec2 anchor, float x,
@@ -114,9 +138,12 @@ GameplayUI* BuildHud(HudViewOptions options) {
 
   // Wallets.
   auto top = kit::Panel(root, "TopBar").Dock(E::Top, kTopBarHeight);
-  hud->GemText = Readout(top, "Gems", -1, pal.gems, {0, 0.5f}, 20, 196).label();
+  hud->GemText = Readout(top, "Gems", -1, pal.gems, {0, 0.5f}, kReadoutEdge, 196).label();
   hud->CreditText = Readout(top, "Credits", kIconCredits, pal.credits, {0.5f, 0.5f}, 0, 252).label();
-  hud->EnergyText = Readout(top, "Energy", kIconEnergy, pal.action, {1, 0.5f}, -20, 196).label();
+  hud->EnergyText = Readout(top, "Energy", kIconEnergy, pal.action, {1, 0.5f}, -kReadoutEdge, 196).label();
+  auto* readouts = top.object()->AddComponent<ReadoutRowFit>();
+  for (const auto& [label, w] : {std::pair{hud->GemText.get(), 196.f}, {hud->CreditText.get(), 252.f}, {hud->EnergyText.get(), 196.f}})
+    readouts->Pills.emplace_back(ui::RectTransform::On(label->transform()->parent()->gameObject()), w);
 
   // The run strip: planet and galaxy on the left, cells broken and the multiplier on the right.
   auto strip = kit::Box(root, pal.panel.WithAlpha(0.78f), "RunStrip").Dock(E::Top, kRunStripHeight);

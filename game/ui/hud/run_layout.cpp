@@ -4,6 +4,14 @@
 
 namespace orv::gameui {
 
+float ReadoutScale(float bar_width, std::span<const float> widths) {
+  float sum = 0;
+  for (float w : widths) sum += std::max(0.f, w);
+  if (sum <= 0 || bar_width <= 0) return 1;
+  const float gaps = kReadoutGap * static_cast<float>(widths.size() > 1 ? widths.size() - 1 : 0);
+  return std::clamp((bar_width - 2 * kReadoutEdge - gaps) / sum, 0.6f, 1.f);
+}
+
 RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
   using L = RunLayout;
   RunLayout out;

@@ -3,6 +3,8 @@
 // the run camera draws into: the area the bars, the weapon list and the skill strip leave open.
 // Portrait keeps the list across the foot of the screen, shorter on a 3:4 screen so the planet
 // keeps its room; landscape moves it to the right-hand side, with the minimap beside it.
+#include <span>
+
 #include "engine/core/math_types.h"
 
 namespace orv::gameui {
@@ -33,6 +35,13 @@ struct RunLayout {
   static constexpr float kLandscapeListWidth = 696;
   static constexpr float kMargin = 12;
 };
+
+// The top bar's readouts: their margin to the canvas edges and the least gap between two.
+inline constexpr float kReadoutEdge = 20;
+inline constexpr float kReadoutGap = 12;
+// The factor (at most 1, at least 0.6) by which readouts of these reference widths narrow to share
+// a bar of `bar_width` with their edges and gaps.
+float ReadoutScale(float bar_width, std::span<const float> widths);
 
 // `canvas` in canvas units; `strip_lift` is the height the skill strip takes above the tab bar
 // (0 when hidden); `list_shown` is false while the main page is hidden or covered.

@@ -72,5 +72,25 @@ TEST(RunLayoutTest, AHiddenListGivesItsRoomToTheRun) {
   EXPECT_FLOAT_EQ(none.camera.height, 1);
 }
 
+TEST(RunLayoutTest, WalletReadoutsNarrowTogetherOnANarrowCanvas) {
+  const float widths[] = {196, 252, 196};
+  struct Case {
+    const char* shape;
+    float bar_width, scale;
+  } cases[] = {
+      {"9:16 reference", 720, 1},
+      {"landscape", 1280, 1},
+      {"9:19.5 canvas", 652, (652 - 40 - 24) / 644.f},
+      {"absurdly narrow: floor", 200, 0.6f},
+      {"not laid out", 0, 1},
+  };
+  for (const Case& c : cases) {
+    const float k = ReadoutScale(c.bar_width, widths);
+    EXPECT_NEAR(k, c.scale, 1e-4) << c.shape;
+    if (k < 1 && k > 0.6f)
+      EXPECT_LE(2 * kReadoutEdge + 2 * kReadoutGap + 644 * k, c.bar_width + 0.01f) << c.shape << ": no overlap";
+  }
+}
+
 }  // namespace
 }  // namespace orv::gameui
