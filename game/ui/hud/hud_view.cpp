@@ -23,6 +23,7 @@ namespace {
 
 class PageShell final : public TabPageBase {};
 
+
 // The wallet readouts share the top bar: on a canvas narrower than the reference (a tall 9:19.5
 // phone) they narrow together instead of overlapping, keeping their edges (pivots sit at their
 // anchors); their numbers shrink to fit.
@@ -73,6 +74,19 @@ const char* TabKey(TabIds id) {
 }
 
 }  // namespace
+
+void IconColumnFit::LateUpdate() {
+  auto* grid = GetComponent<ui::GridLayoutGroup>();
+  auto* own = ui::RectTransform::On(gameObject());
+  auto* canvas = own && transform()->parent() ? ui::RectTransform::On(transform()->parent()->gameObject()) : nullptr;
+  if (!grid || !canvas) return;
+  const float top = -own->anchoredPosition().y;  // from the canvas's top
+  const int rows = IconColumnRows(canvas->rect().height - top - BottomInset, grid->cellSize.y, grid->spacing.y);
+  if (grid->constraintCount != rows) {
+    grid->constraintCount = rows;
+    grid->SetDirty();
+  }
+}
 
 std::vector<TabData> DefaultTabs() {
   struct Row {
@@ -213,14 +227,19 @@ GameplayUI* BuildHud(HudViewOptions options) {
   hud->Minimap = minimap;
 
   // The feature buttons down the left edge, across from the minimap; settings first.
-  auto column = kit::Column(root, 18)
+  // Top to bottom, then a further column where the room ends (above the list, or the tab bar in
+  // landscape), so no button hides behind another part of the HUD.
+  auto column = kit::Grid(root, {kIconButtonSize, kIconButtonSize}, {18, 18})
                     .Name("Icons")
                     .Anchor({0, 1})
                     .Pivot({0, 1})
                     .Size(kIconButtonSize, 1000)
-                    .Pos(16, -(kTopBarHeight + kRunStripHeight + 16))
-                    .Align(ui::Alignment::UpperCenter)
-                    .ControlSize(false, false);
+                    .Pos(16, -(kTopBarHeight + kRunStripHeight + 16));
+  auto* icon_grid = column.object()->GetComponent<ui::GridLayoutGroup>();
+  icon_grid->startAxis = ui::Axis::Vertical;
+  icon_grid->childAlignment = ui::Alignment::UpperLeft;
+  icon_grid->constraint = ui::GridConstraint::FixedRowCount;
+  column.object()->AddComponent<IconColumnFit>();
   auto* icons = column.object()->AddComponent<IconsUI>();
   icons->SetButton(IconSlot::Settings, BuildIconButton(kIconSettings, "", [] {
                      auto* popups = GamePopupController::Instance();

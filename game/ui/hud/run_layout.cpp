@@ -1,6 +1,7 @@
 #include "game/ui/hud/run_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orv::gameui {
 
@@ -10,6 +11,11 @@ float ReadoutScale(float bar_width, std::span<const float> widths) {
   if (sum <= 0 || bar_width <= 0) return 1;
   const float gaps = kReadoutGap * static_cast<float>(widths.size() > 1 ? widths.size() - 1 : 0);
   return std::clamp((bar_width - 2 * kReadoutEdge - gaps) / sum, 0.6f, 1.f);
+}
+
+int IconColumnRows(float height, float cell, float gap) {
+  if (!(cell > 0) || !(height > 0)) return 1;
+  return std::max(1, static_cast<int>(std::floor((height + std::max(0.f, gap)) / (cell + std::max(0.f, gap)))));
 }
 
 RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
@@ -29,6 +35,7 @@ RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
     out.list_size = {width, std::max(0.f, canvas.y - top_cover - L::kMargin - bottom)};
     out.minimap_pos = {-(width + 2 * L::kMargin), -(top_cover + 16)};
     if (list_shown) view_right = canvas.x - width - L::kMargin;
+    out.icons_bottom_inset = view_bottom + L::kMargin;
   } else {
     // The list gives way to the planet on a short (3:4) canvas, never below two rows; the skill
     // strip takes its height from the list, as on the reference screen.
@@ -42,6 +49,7 @@ RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
     out.list_size = {-2 * L::kMargin, height};
     out.minimap_pos = {-16, -(top_cover + 16)};
     if (list_shown) view_bottom = bottom + height;
+    out.icons_bottom_inset = view_bottom + L::kMargin;
   }
   const float view_top = canvas.y - top_cover;
   if (view_top - view_bottom < 1 || view_right - view_left < 1) return out;

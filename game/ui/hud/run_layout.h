@@ -21,6 +21,8 @@ struct RunLayout {
   Vec2 list_anchor_min{}, list_anchor_max{}, list_pivot{}, list_pos{}, list_size{};
   // The minimap's position from the canvas's top-right corner.
   Vec2 minimap_pos{};
+  // What the icon column must keep clear at the canvas's foot (the list in portrait, the bars).
+  float icons_bottom_inset = 0;
   // The run camera's viewport as fractions of the screen (origin bottom left).
   Rect camera{0, 0, 1, 1};
 
@@ -42,6 +44,10 @@ inline constexpr float kReadoutGap = 12;
 // The factor (at most 1, at least 0.6) by which readouts of these reference widths narrow to share
 // a bar of `bar_width` with their edges and gaps.
 float ReadoutScale(float bar_width, std::span<const float> widths);
+
+// How many feature buttons of `cell` (with `gap` between) fit one above another in a column of
+// `height`; the rest go into further columns. Never below 1.
+int IconColumnRows(float height, float cell, float gap);
 
 // `canvas` in canvas units; `strip_lift` is the height the skill strip takes above the tab bar
 // (0 when hidden); `list_shown` is false while the main page is hidden or covered.

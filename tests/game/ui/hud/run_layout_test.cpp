@@ -2,6 +2,7 @@
 // of it, and the run camera drawing only into the area nothing covers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/ui/hud/run_layout.h"
@@ -58,6 +59,15 @@ TEST(RunLayoutTest, ListMinimapAndCameraShareEveryShapeWithoutOverlap) {
       for (const Box* b : {&top, &foot, &list}) EXPECT_FALSE(view.Overlaps(*b)) << at << ": the camera draws under a cover";
       EXPECT_TRUE(view.Inside(canvas)) << at;
       EXPECT_GE(view.height(), c.min_view_height - lift) << at;
+      // Seven feature buttons down the left edge wrap into columns clear of the list and bars.
+      const float icon_top = c.canvas.y - top_cover - 16;
+      const int rows = IconColumnRows(icon_top - l.icons_bottom_inset, 88, 18);
+      const int cols = (7 + rows - 1) / rows;
+      const Box icons{16, icon_top - std::min(rows, 7) * 106.f + 18, 16 + cols * 106.f - 18, icon_top};
+      for (const Box* b : {&foot, &list}) EXPECT_FALSE(icons.Overlaps(*b)) << at << ": " << rows << " rows";
+      // Landscape with the full-width skill strip leaves two rows: all seven buttons then reach the
+      // minimap, a crowding this layout does not solve.
+      if (!(c.landscape && lift > 0)) EXPECT_FALSE(icons.Overlaps(map)) << at << ": " << rows << " rows";
     }
   }
 }
@@ -70,6 +80,14 @@ TEST(RunLayoutTest, AHiddenListGivesItsRoomToTheRun) {
   // Before the canvas is laid out the camera keeps the whole screen.
   const RunLayout none = LayOutRun({0, 0}, 0, true);
   EXPECT_FLOAT_EQ(none.camera.height, 1);
+}
+
+TEST(RunLayoutTest, IconColumnRowsCountWhatFits) {
+  struct Case {
+    float height;
+    int rows;
+  } cases[] = {{512, 5}, {511, 4}, {88, 1}, {87, 1}, {0, 1}, {-40, 1}};
+  for (const Case& c : cases) EXPECT_EQ(IconColumnRows(c.height, 88, 18), c.rows) << c.height;
 }
 
 TEST(RunLayoutTest, WalletReadoutsNarrowTogetherOnANarrowCanvas) {
