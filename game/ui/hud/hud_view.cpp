@@ -289,12 +289,13 @@ GameplayUI* BuildHud(HudViewOptions options) {
     auto icon = kit::Icon(cell, d.IconGlyph, 60).Anchor({0.5f, 1}).Pos(0, -14);
     // One line across nearly the whole cell: a long name shrinks instead of breaking mid-word on a
     // narrow or tall screen.
-    auto name = kit::Label(cell, Loc::Get(d.TabName), kit::TextStyle::Caption)
+    auto name = kit::Label(cell, "", kit::TextStyle::Caption)
                     .Dock(E::Bottom, 34, 10)
                     .Align(ui::HAlign::Center)
                     .Wrap(false)
                     .AutoSize();
     name.rect()->setSizeDelta({-4, 34});
+    Loc::Set(*name.label(), d.TabName);  // shaped right to left where the language reads so
     if (d.IsComingSoon) {
       // Locked in the one look: the name muted, the icon greyed and a small "Soon" tag over its top edge,
       // so the icon still says what the tab will hold.
@@ -304,11 +305,13 @@ GameplayUI* BuildHud(HudViewOptions options) {
                      .Size(72, 26)
                      .Pos(0, -1)
                      .Raycast(false);
-      kit::Label(tag, Loc::Get("UI.Tabs.ComingSoon"), kit::TextStyle::Small)
-          .Fill(ui::Padding{6, 6, 0, 0})
-          .Align(ui::HAlign::Center)
-          .Color(pal.text_muted)
-          .AutoSize();
+      auto soon = kit::Label(tag, "", kit::TextStyle::Small)
+                      .Fill(ui::Padding{6, 6, 0, 0})
+                      .Align(ui::HAlign::Center)
+                      .Color(pal.text_muted)
+                      .Wrap(false)  // one line in every language; a long word shrinks
+                      .AutoSize();
+      Loc::Set(*soon.label(), "UI.Tabs.ComingSoon");
     }
     // The badge: a warm dot with a mark, at the icon's top-right, reads at a glance on every tab.
     auto badge = kit::Image(cell, th.KnobSprite(), pal.warning, "Badge").Anchor({0.5f, 1}).Size(34, 34).Pos(34, -6);
