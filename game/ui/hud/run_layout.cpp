@@ -51,6 +51,9 @@ RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
     if (list_shown) view_bottom = bottom + height;
     out.icons_bottom_inset = view_bottom + L::kMargin;
   }
+  // Without the list (an event layout, a hidden main page) the camera keeps the whole screen, as
+  // the event modes' own layouts expect.
+  if (!list_shown) return out;
   const float view_top = canvas.y - top_cover;
   if (view_top - view_bottom < 1 || view_right - view_left < 1) return out;
   out.camera = Rect{view_left / canvas.x, view_bottom / canvas.y, (view_right - view_left) / canvas.x,

@@ -50,7 +50,8 @@ float ReadoutScale(float bar_width, std::span<const float> widths);
 int IconColumnRows(float height, float cell, float gap);
 
 // `canvas` in canvas units; `strip_lift` is the height the skill strip takes above the tab bar
-// (0 when hidden); `list_shown` is false while the main page is hidden or covered.
+// (0 when hidden); `list_shown` is false while the main page is hidden or covered, and the camera
+// then keeps the whole screen.
 RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown);
 
 }  // namespace orv::gameui

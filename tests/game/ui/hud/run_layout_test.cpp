@@ -72,11 +72,13 @@ TEST(RunLayoutTest, ListMinimapAndCameraShareEveryShapeWithoutOverlap) {
   }
 }
 
-TEST(RunLayoutTest, AHiddenListGivesItsRoomToTheRun) {
-  const RunLayout portrait = LayOutRun({720, 1280}, 0, false);
-  EXPECT_FLOAT_EQ(portrait.camera.y * 1280, kTabBarHeight);
-  const RunLayout landscape = LayOutRun({1280, 720}, 0, false);
-  EXPECT_FLOAT_EQ(landscape.camera.width, 1);
+TEST(RunLayoutTest, AHiddenListGivesTheWholeScreenBackToTheCamera) {
+  for (Vec2 canvas : {Vec2{720, 1280}, Vec2{1280, 720}}) {
+    const RunLayout l = LayOutRun(canvas, 0, false);
+    EXPECT_FLOAT_EQ(l.camera.y, 0);
+    EXPECT_FLOAT_EQ(l.camera.height, 1);
+    EXPECT_FLOAT_EQ(l.camera.width, 1);
+  }
   // Before the canvas is laid out the camera keeps the whole screen.
   const RunLayout none = LayOutRun({0, 0}, 0, true);
   EXPECT_FLOAT_EQ(none.camera.height, 1);
