@@ -34,8 +34,10 @@
 #include "game/shell/settings_controller.h"
 #include "game/shell/audio_controller.h"
 #include "game/skills/views/skills_page.h"
+#include "game/run/fx/floating_text_manager.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
+#include "game/ui/hud/run_layout.h"
 #include "game/ui/hud/settings_popup.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/ui/weapon_info_popup.h"
@@ -50,47 +52,39 @@ using features::GameplayParts;
 // The hooks one entry installs, dropped by its teardown.
 std::shared_ptr<HookHandles> Held() { return std::make_shared<HookHandles>(); }
 
-// The main tab's page: the weapon list under the planet view. The run camera draws only above
-// the list while it shows, so the planet is never hidden behind the rows.
+// The main tab's page: the weapon list under the planet view (beside it in landscape). The run
+// camera draws only into the area the bars and the list leave open, so the planet is never hidden
+// behind them, on any phone shape.
 class RunViewportFit final : public Component {
  public:
   Ref<ui::RectTransform> List;
   Ref<gameui::GameplayUI> Hud;
   void LateUpdate() override {
-    FitUnderSkillStrip();
-    Camera* cam = Camera::Main();
-    if (!cam) return;
-    float bottom = 0;
-    if (List && List->gameObject()->activeInHierarchy() && !(Hud && Hud->IsMainPageHidden())) {
-      Vec3 c[4];
-      List->GetWorldCorners(c);
-      const float h = static_cast<float>(Input::ScreenHeight());
-      if (h > 0) bottom = std::clamp(c[1].y / h, 0.0f, 0.8f);
-    }
-    if (cam->rect.y != bottom || cam->rect.height != 1 - bottom) {
-      cam->rect = Rect{0, bottom, 1, 1 - bottom};
-    }
-  }
-
- private:
-  // While the HUD's skill strip shows between the tab bar and the list, the list gives up its
-  // lower part to it, so the planet view keeps its size.
-  void FitUnderSkillStrip() {
     Transform* parent = List ? List->transform()->parent() : nullptr;
     auto* area = parent ? parent->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
-    if (!area) return;
-    GameObject* strip = Hud ? Hud->OnboardingSkillStrip.get() : nullptr;
+    auto* canvas = Hud ? Hud->GetComponent<ui::RectTransform>() : nullptr;
+    if (!area || !canvas) return;
+    // While the HUD's skill strip shows between the tab bar and the list, the list gives up its
+    // lower part to it, so the planet view keeps its size.
+    GameObject* strip = Hud->OnboardingSkillStrip.get();
     auto* strip_rect = strip && strip->activeInHierarchy() ? strip->GetComponent<ui::RectTransform>() : nullptr;
-    const float lift = strip_rect ? strip_rect->sizeDelta().y : 0;
-    const Vec2 pos{0, kListBottom + lift};
-    const Vec2 size{-24, kListHeight - lift};
-    if (area->anchoredPosition() != pos) area->setAnchoredPosition(pos);
-    if (area->sizeDelta() != size) area->setSizeDelta(size);
+    const bool shown = List->gameObject()->activeInHierarchy() && !Hud->IsMainPageHidden();
+    const Rect r = canvas->rect();
+    const gameui::RunLayout l =
+        gameui::LayOutRun({r.width, r.height}, strip_rect ? strip_rect->sizeDelta().y : 0, shown);
+    if (area->anchorMin() != l.list_anchor_min || area->anchorMax() != l.list_anchor_max) area->setAnchors(l.list_anchor_min, l.list_anchor_max);
+    if (area->pivot() != l.list_pivot) area->setPivot(l.list_pivot);
+    if (area->anchoredPosition() != l.list_pos) area->setAnchoredPosition(l.list_pos);
+    if (area->sizeDelta() != l.list_size) area->setSizeDelta(l.list_size);
+    if (gameui::IconsUI* icons = Hud->Icons.get())
+      if (auto* fit = icons->GetComponent<gameui::IconColumnFit>()) fit->BottomInset = l.icons_bottom_inset;
+    if (widgets::MinimapUI* map = Hud->Minimap.get())
+      if (auto* m = map->GetComponent<ui::RectTransform>(); m && m->anchoredPosition() != l.minimap_pos) m->setAnchoredPosition(l.minimap_pos);
+    Camera* cam = Camera::Main();
+    if (cam && (cam->rect.x != l.camera.x || cam->rect.y != l.camera.y || cam->rect.width != l.camera.width ||
+                cam->rect.height != l.camera.height))
+      cam->rect = l.camera;
   }
-
- public:
-  static constexpr float kListBottom = 156;
-  static constexpr float kListHeight = 470;
 };
 
 GameObject* BuildMainPage(weapons::WeaponListPage*& list) {
@@ -100,8 +94,8 @@ GameObject* BuildMainPage(weapons::WeaponListPage*& list) {
   auto area = ui::kit::Panel(page, "WeaponList")
                   .Anchors({0, 0}, {1, 0})
                   .Pivot({0.5f, 0})
-                  .Size(-24, RunViewportFit::kListHeight)
-                  .Pos(0, RunViewportFit::kListBottom);
+                  .Size(-2 * gameui::RunLayout::kMargin, gameui::RunLayout::kListHeight)
+                  .Pos(0, gameui::RunLayout::kListBottom);
   list = weapons::WeaponListPage::Build(area.transform());
   ui::kit::Element(list->gameObject()).Fill(ui::Padding{0, 0, 8, 8});
   return page.object();
@@ -367,6 +361,9 @@ ORV_GAMEPLAY_FEATURE(CreditPopups) {
                 auto* d = run::PlanetMiningSetup::Instance;
                 if (planet && d && d->Rewards()) s->Bind(&planet->Frame(), d->Rewards());
                 else s->Unbind();
+                // The world's floating texts size their floor in the HUD's reference pixels.
+                if (run::FloatingTextManager* texts = run::FloatingTextManager::Instance)
+                  texts->ReferenceCanvas = s->GetComponent<ui::RectTransform>()->canvas();
               }};
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/layers.h"
+#include "engine/ui/rect_transform.h"
 
 namespace orv::test_support {
 
@@ -16,6 +17,20 @@ inline void ResetHeadlessUiScene(int width, int height) {
   Input::SetScreenSize(width, height);
   RenderLayers::Reset();
   SortingLayers::Reset();
+}
+
+// The phone shapes every screen is laid out for: 9:16, 9:19.5, 3:4 and 16:9.
+struct ScreenShape {
+  int width, height;
+};
+inline constexpr ScreenShape kPhoneShapes[] = {{720, 1280}, {720, 1560}, {960, 1280}, {1280, 720}};
+
+// Whether a laid-out rectangle of a screen-space canvas lies wholly on a screen of that size.
+inline bool OnScreen(const ui::RectTransform* rt, ScreenShape s, float slack = 0.5f) {
+  if (!rt) return false;
+  Vec3 c[4];
+  rt->GetWorldCorners(c);
+  return c[0].x >= -slack && c[0].y >= -slack && c[2].x <= s.width + slack && c[2].y <= s.height + slack;
 }
 
 }  // namespace orv::test_support

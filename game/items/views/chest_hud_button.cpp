@@ -11,6 +11,7 @@
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
 #include "game/ui/hud/hud_view.h"
+#include "game/ui/widgets/pointers.h"
 
 namespace orv::items {
 namespace kit = ui::kit;
@@ -24,18 +25,17 @@ void ChestHudButton::OnEnable() {
 void ChestHudButton::OnDisable() {
   chests_.Disconnect();
   onboarding_.Disconnect();
-  if (Pointer) Pointer->SetActive(false);
+  widgets::ShowPointer(Pointer.get(), false);
 }
 
 void ChestHudButton::Refresh() {
   const std::int32_t n = PlayerData::PendingChestCount();
   if (auto* t = CountText.get()) Loc::SetText(*t, "x" + std::to_string(n));
   const bool point = n > 0 && ItemsViewHooks::ShouldPointChestButton && ItemsViewHooks::ShouldPointChestButton();
-  if (Pointer && Pointer->activeSelf() != point) Pointer->SetActive(point);
+  widgets::ShowPointer(Pointer.get(), point);
 }
 
 ChestHudButton* BuildChestHudButton(GameObject* parent) {
-  const kit::Theme& th = kit::Theme::Current();
   GameObject* go = gameui::BuildIconButton(kIconGem, "x0", [] { ChestController::OpenNextChest(); });
   if (parent) go->transform()->SetParent(parent->transform(), false);
   go->setName("ChestButton");
@@ -52,10 +52,9 @@ ChestHudButton* BuildChestHudButton(GameObject* parent) {
     GameObject* child = go->transform()->GetChild(i)->gameObject();
     if (child->name() == "Caption") button->CountText = child->GetComponentInChildren<ui::Label>();
   }
-  auto pointer = kit::Icon(go, kIconPlay, 44).Anchor({0, 0.5f}).Pos(-30, 0);
-  pointer.Color(th.palette.action);
-  button->Pointer = pointer.object();
-  button->Pointer->SetActive(false);
+  // The pointer beside the button, pointing back at it from the open side of the column.
+  button->Pointer =
+      widgets::BuildTutorialPointer(go->transform(), {1, 0.5f}, {44, 0}, widgets::PointerDirection::Left, 56)->gameObject();
   if (auto* b = go->GetComponent<ui::Button>()) b->onClick.Connect(button, [button] { button->Clicked.Emit(); });
   button->Refresh();  // its first enable ran before the parts above were set
   return button;

@@ -18,6 +18,7 @@
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
+#include "game/ui/widgets/pointers.h"
 
 namespace orv::items {
 namespace kit = ui::kit;
@@ -150,10 +151,11 @@ GameObject* InventoryPage::Build() {
     c->setFontSize(24);
   }
   p->EquipBestButton = best.button();
-  auto pointer = kit::Icon(best, kIconPlay, 40).Anchor({0.5f, 0}).Pos(0, -30);
-  pointer.Color(pal.action);
-  p->EquipBestPointer = pointer.object();
-  pointer.Active(false);
+  // The pointer under the button, bobbing up at it; it lives on a page, so pages do not hide it.
+  widgets::TutorialUI* pointer =
+      widgets::BuildTutorialPointer(best.transform(), {0.5f, 0}, {0, -38}, widgets::PointerDirection::Up, 52);
+  pointer->HideWhilePageOpen = false;
+  p->EquipBestPointer = pointer->gameObject();
 
   auto scroll = kit::ScrollList(inv).Name("Grid").Fill(ui::Padding{0, 0, 290, 0});
   p->Grid = VirtualInventoryGrid::Attach(scroll.object());
@@ -336,7 +338,7 @@ void InventoryPage::ShowInventorySection() {
   Acknowledge(filter_);
   RefreshAll();
   const bool point = ItemsViewHooks::ShouldPointEquipBest && ItemsViewHooks::ShouldPointEquipBest();
-  SetActive(EquipBestPointer, point);
+  widgets::ShowPointer(EquipBestPointer.get(), point);
 }
 
 void InventoryPage::RefreshAll() {
@@ -452,7 +454,7 @@ void InventoryPage::OnBlueprintTapped(BlueprintCardUI* card) {
 void InventoryPage::OnEquipBest() {
   EndFocus();
   if (ItemsViewHooks::EquipBestPressed) ItemsViewHooks::EquipBestPressed();
-  SetActive(EquipBestPointer, false);
+  widgets::ShowPointer(EquipBestPointer.get(), false);
   InventoryAutoEquip::EquipBest(ItemCatalog::Active());
   Acknowledge(std::nullopt);
   ListGrid();

@@ -12,6 +12,7 @@
 #include "game/localization/localization.h"
 #include "game/monetisation/store_hooks.h"
 #include "game/ui/popup_hooks.h"
+#include "game/ui/popup_panel_fit.h"
 #include "game/ui/widgets/decorations.h"
 
 namespace orv::progression {
@@ -285,6 +286,7 @@ Template BattlePassPopup::MakeTemplate() {
     const float title_h = std::ceil(th.FontSize(kit::TextStyle::Title) * 1.6f);
     const float header_h = 48;
     auto panel = kit::Panel(root, "Panel").Size(660, 1180);
+    gameui::FitPanelToRoom(root, panel.rect(), {660, 1180});
     auto title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
     title.Dock(E::Top, title_h, sp.m).AutoSize();
     auto close = kit::CornerCloseButton(panel);

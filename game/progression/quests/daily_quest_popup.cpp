@@ -11,6 +11,7 @@
 #include "game/state/notation.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup_hooks.h"
+#include "game/ui/popup_panel_fit.h"
 #include "game/ui/widgets/flying_icon_animator.h"
 #include "game/ui/widgets/pointers.h"
 #include "game/ui/widgets/virtual_scroll_list.h"
@@ -325,6 +326,7 @@ Template DailyQuestPopup::MakeTemplate() {
     auto* popup = root->AddComponent<DailyQuestPopup>();
 
     kit::ImageElement panel = kit::Panel(root, "Panel").Size(672, 1180);
+    gameui::FitPanelToRoom(root, panel.rect(), {672, 1180});
     kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
     title.Dock(ui::RectTransform::Edge::Top, 72, sp.l).AutoSize();
     popup->CloseButton = kit::CornerCloseButton(panel).button();

@@ -3,6 +3,7 @@
 #include "game/localization/localization.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
@@ -88,15 +89,36 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   // Over the cap with no pop-up of this kind yet this frame, one still shows.
   Vec2 local;
   if (!Place(x, y, &local)) return;
-  // Payments that land on a pop-up shown moments ago read as one pop-up (a blast's rings).
-  const Vec2 at{local.x + Offset.x, local.y + Offset.y};
-  for (std::size_t i = 0; i < popups_.size(); ++i) {
-    Popup& p = popups_[i];
-    if (!p.Live || p.Age > MergeWindow || p.Kind != kind || p.Format != format) continue;
-    const float dx = p.At.x - at.x, dy = p.At.y - at.y;
-    if (dx * dx + dy * dy > MergeDistance * MergeDistance) continue;
+  // Payments that land on a pop-up shown moments ago read as one pop-up (a blast's rings, ten
+  // weapons on one spot); once a kind has MaxLive on screen, the youngest takes the rest.
+  Vec2 at{local.x + Offset.x, local.y + Offset.y};
+  auto overlaps = [&](const Popup& p) {
+    if (!p.Live || p.Age > MergeWindow) return false;
+    const Vec2 now = p.Label->GetComponent<ui::RectTransform>()->anchoredPosition();
+    return std::abs(now.x - at.x) < MergeBox.x && std::abs(now.y - at.y) < MergeBox.y;
+  };
+  // A young pop-up of another kind in the way: this one starts a line above it.
+  for (int lift = 0; lift < 3; ++lift) {
+    const bool clash = std::any_of(popups_.begin(), popups_.end(),
+                                   [&](const Popup& p) { return (p.Kind != kind || p.Format != format) && overlaps(p); });
+    if (!clash) break;
+    at.y += MergeBox.y;
+  }
+  Popup* youngest = nullptr;
+  int live_of_kind = 0;
+  for (Popup& p : popups_) {
+    if (!p.Live || p.Kind != kind || p.Format != format) continue;
+    ++live_of_kind;
+    if (!youngest || p.Age < youngest->Age) youngest = &p;
+    // Where the pop-up has risen to by now, not where it started.
+    if (!overlaps(p)) continue;
     p.Amount += amount;
     Loc::SetText(*p.Label, AmountText(p.Format, p.Amount, energy));
+    return;
+  }
+  if (youngest && live_of_kind >= std::max(MaxLive, 1)) {
+    youngest->Amount += amount;
+    Loc::SetText(*youngest->Label, AmountText(youngest->Format, youngest->Amount, energy));
     return;
   }
   ui::RectTransform* parent = Parent ? Parent : GetComponent<ui::RectTransform>();

@@ -3,8 +3,9 @@
 // energy. They show what the reward router actually paid (after the multiplier stack, gold
 // multiplier and skill factors), so they agree with the wallet and with the floating texts. A
 // frame shows at most MaxPerFrame pop-ups; further payments of that frame add into the frame's
-// last pop-up of their kind, and payments that would overlap a fresh pop-up add into it, so
-// a stamp that breaks dozens of cells stays cheap and readable.
+// last pop-up of their kind, a payment whose pop-up would overlap a young one of its kind adds
+// into it, and at most MaxLive of a kind are on screen (more add into the youngest), so ten
+// weapons firing at once read as a few separate numbers, never as one blob.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,10 +38,11 @@ class CreditPopupSpawner final : public Component {
   Color EnergyColor{0.5f, 0.85f, 1, 1};
   std::string EnergyFormat = "+{0} EN";
   int MaxPerFrame = 6;
-  // A payment within this many canvas units of a pop-up of its kind at most MergeWindow seconds
-  // old adds into it.
-  float MergeDistance = 60;
+  // A payment whose pop-up would overlap (within MergeBox, canvas units, centre to centre) one of
+  // its kind at most MergeWindow seconds old adds into it.
+  Vec2 MergeBox{260, 48};
   float MergeWindow = 0.25f;
+  int MaxLive = 5;
   float FontSize = 30;
   float Life = 0.9f;
   float Rise = 70;  // canvas units over the life

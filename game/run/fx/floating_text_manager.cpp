@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/random.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "game/localization/loc_arabic.h"
 #include "game/localization/localization.h"
@@ -46,6 +47,15 @@ std::string FillPlaceholder(const std::string& format, const std::string& value)
   return out;
 }
 
+float ReadablePoints(float points, float min_pixels, float ortho_half_height, float viewport_pixels,
+                     float reference_scale) {
+  if (!(ortho_half_height > 0) || !(viewport_pixels > 0) || !(reference_scale > 0) || !(min_pixels > 0)) return points;
+  // Reference pixels per world unit, then the points whose glyph height reaches the floor.
+  const float per_unit = viewport_pixels / (2 * ortho_half_height) / reference_scale;
+  const float needed = min_pixels / (ui::WorldLabel::kUnitsPerPoint * per_unit);
+  return std::isfinite(needed) ? std::max(points, needed) : points;
+}
+
 FloatingTextConfig ScaledFloatingTextConfig(float scale) {
   FloatingTextConfig c;
   c.DamageTextSize *= scale;
@@ -77,6 +87,9 @@ void FloatingTextItem::Setup(int category, const FloatingTextConfig* config, std
   transform()->setLocalScale({0, 0, 1});
   if (Text) {
     Text->setFontSize(text_size);
+    // The rectangle grows with the text, so a large number neither wraps nor clips.
+    const float em = text_size * ui::WorldLabel::kUnitsPerPoint;
+    Text->rectSize = {std::max(20.f, em * 10), std::max(5.f, em * 1.6f)};
     Text->color = colour;
   }
 }
@@ -174,6 +187,13 @@ void FloatingTextManager::OnDestroy() {
 
 Camera* FloatingTextManager::ActiveCamera() const { return camera_.get(); }
 
+float FloatingTextManager::Readable(float points, float min_pixels) const {
+  const Camera* cam = ActiveCamera();
+  if (!cam) return points;
+  const ui::Canvas* ref = ReferenceCanvas.get();
+  return ReadablePoints(points, min_pixels, cam->orthographicSize, cam->PixelRect().height, ref ? ref->scaleFactor() : 1.f);
+}
+
 void FloatingTextManager::Bind(const PlanetFrame* frame, RewardRouter* router, Transform* ship, Camera* camera,
                                const FloatingTextConfig* config) {
   Unbind();
@@ -259,8 +279,8 @@ Vec3 FloatingTextManager::ClampToView(Vec3 p) const {
   return w;
 }
 
-Vec3 FloatingTextManager::ResolveOverlap(Vec3 p) const {
-  const float s = std::max(config_->MinSeparation, 0.05f);
+Vec3 FloatingTextManager::ResolveOverlap(Vec3 p, float grow) const {
+  const float s = std::max(config_->MinSeparation * std::max(grow, 1.f), 0.05f);
   for (int moves = 0; moves < 6; ++moves) {
     bool clash = false;
     for (const FloatingTextItem* item : live_)
@@ -305,7 +325,10 @@ void FloatingTextManager::PostAmount(int category, int x, int y, const BigDouble
   const Vec2 c = frame_->CellCenterToWorld(x, y);
   Vec3 p{c.x, c.y, 0};
   const bool offscreen = OffScreen(p);
-  const float r2 = config_->AbsorbRadiusWorld * config_->AbsorbRadiusWorld;
+  // A wide view draws the texts larger than configured; they merge and keep apart in step.
+  const float readable = Readable(size, category == CatDamage ? config_->MinDamagePixels : config_->MinRewardPixels);
+  const float grow = size > 0 ? readable / size : 1.f;
+  const float r = config_->AbsorbRadiusWorld * grow, r2 = r * r;
   int count = 0;
   FloatingTextItem *near = nullptr, *any = nullptr;
   float near_d = 0, any_d = 0;
@@ -324,9 +347,9 @@ void FloatingTextManager::PostAmount(int category, int x, int y, const BigDouble
   }
   if (offscreen) p = ClampToView(p);
   FloatingTextItem* item = TakeItem();
-  p = ResolveOverlap(p);
-  item->SetupAmount(category, format, config_, [this, item] { Remove(item); }, p, colour, gold_colour, size,
-                    config_->Life, config_->MaxLife, config_->RiseDistance);
+  p = ResolveOverlap(p, grow);
+  item->SetupAmount(category, format, config_, [this, item] { Remove(item); }, p, colour, gold_colour, readable,
+                    config_->Life, config_->MaxLife, config_->RiseDistance * grow);
   item->Add(amount, gold);
   live_.push_back(item);
 }
@@ -351,9 +374,11 @@ void FloatingTextManager::OnRevenueProc(Vec3 world, float multiplier) {
 
 void FloatingTextManager::SpawnFlavor(Vec3 p, const std::string& text, Color colour) {
   FloatingTextItem* item = TakeItem();
-  p = ResolveOverlap(p);
-  item->SetupFlavor(CatFlavor, text, config_, [this, item] { Remove(item); }, p, colour, config_->FlavorTextSize,
-                    config_->Life, config_->RiseDistance * 1.2f);
+  const float size = Readable(config_->FlavorTextSize, config_->MinFlavorPixels);
+  const float grow = config_->FlavorTextSize > 0 ? size / config_->FlavorTextSize : 1.f;
+  p = ResolveOverlap(p, grow);
+  item->SetupFlavor(CatFlavor, text, config_, [this, item] { Remove(item); }, p, colour, size, config_->Life,
+                    config_->RiseDistance * 1.2f * grow);
   live_.push_back(item);
 }
 

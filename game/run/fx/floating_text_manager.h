@@ -18,6 +18,7 @@
 namespace orv {
 class Camera;
 namespace ui {
+class Canvas;
 class WorldLabel;
 }
 }  // namespace orv
@@ -58,11 +59,23 @@ struct FloatingTextConfig {
   float AbsorbRadiusWorld = 3.5f;
   float MinSeparation = 1.7f;
   float ScreenEdgeMargin = 0.06f;
+  // The least each kind of text draws on screen, in pixels of the 720-wide reference (the look's
+  // small print and body sizes): a wide view grows the world sizes above to these.
+  float MinDamagePixels = 22;
+  float MinRewardPixels = 26;
+  float MinFlavorPixels = 30;
 };
 
 // The defaults with every text size and world distance times `scale`, for a view of another size
 // (the run's camera shows about 8 world units top to bottom, where 0.4 reads well).
 FloatingTextConfig ScaledFloatingTextConfig(float scale);
+
+// The font size, in points of a world label, at which `points` draws at least `min_pixels` reference
+// pixels tall through a camera showing `ortho_half_height` world units over `viewport_pixels`
+// screen pixels, with `reference_scale` screen pixels to a reference pixel. Unknown views keep
+// the points.
+float ReadablePoints(float points, float min_pixels, float ortho_half_height, float viewport_pixels,
+                     float reference_scale);
 
 // `format` with its first "{0}" replaced by `value`; a format without one is shown as it is.
 std::string FillPlaceholder(const std::string& format, const std::string& value);
@@ -134,6 +147,10 @@ class FloatingTextManager final : public Component {
   const std::vector<FloatingTextItem*>& Live() const { return live_; }
   int LiveCount(int category) const;
   const FloatingTextConfig& Config() const { return *config_; }
+  // Screen pixels per reference pixel: the HUD canvas's scale (1 without one).
+  Ref<ui::Canvas> ReferenceCanvas;
+  // `points` grown as needed to draw at least `min_pixels` through the current camera.
+  float Readable(float points, float min_pixels) const;
 
   void Awake() override;
   void OnDestroy() override;
@@ -145,7 +162,8 @@ class FloatingTextManager final : public Component {
   void SpawnFlavor(Vec3 p, const std::string& text, Color colour);
   bool OffScreen(Vec3 p) const;
   Vec3 ClampToView(Vec3 p) const;
-  Vec3 ResolveOverlap(Vec3 p) const;
+  // `grow` widens the separation with texts drawn larger than configured.
+  Vec3 ResolveOverlap(Vec3 p, float grow = 1) const;
   FloatingTextItem* TakeItem();
   void Remove(FloatingTextItem* item);
   Camera* ActiveCamera() const;

@@ -1,12 +1,18 @@
 #include "game/ui/hud/hud_view.h"
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
 #include "game/run/screens/galaxy_popup.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/milestone_toast_ui.h"
+#include "game/ui/hud/run_layout.h"
 #include "game/ui/hud/settings_popup.h"
+#include "game/ui/widgets/pointers.h"
 
 namespace orv::gameui {
 
@@ -15,11 +21,28 @@ using E = ui::RectTransform::Edge;
 
 namespace {
 
-constexpr float kTopBarHeight = 132;
-constexpr float kRunStripHeight = 96;
-constexpr float kTabBarHeight = 148;
-
 class PageShell final : public TabPageBase {};
+
+
+// The wallet readouts share the top bar: on a canvas narrower than the reference (a tall 9:19.5
+// phone) they narrow together instead of overlapping, keeping their edges (pivots sit at their
+// anchors); their numbers shrink to fit.
+class ReadoutRowFit final : public Component {
+ public:
+  std::vector<std::pair<Ref<ui::RectTransform>, float>> Pills;  // each with its reference width
+  void LateUpdate() override {
+    auto* bar = ui::RectTransform::On(gameObject());
+    if (!bar) return;
+    std::vector<float> widths;
+    for (const auto& pill : Pills) widths.push_back(pill.second);
+    const float k = ReadoutScale(bar->rect().width, widths);
+    for (const auto& [rt, w] : Pills) {
+      if (!rt) continue;
+      const Vec2 size = rt->sizeDelta();
+      if (std::abs(size.x - w * k) > 0.5f) rt->setSizeDelta({w * k, size.y});
+    }
+  }
+};
 
 // A readout: an icon, then its number, on a raised pill.
 kit::LabelElement Readout(kit::Parent parent, const char* name, int glyph, Color tint, Vec2 anchor, float x,
@@ -51,6 +74,19 @@ const char* TabKey(TabIds id) {
 }
 
 }  // namespace
+
+void IconColumnFit::LateUpdate() {
+  auto* grid = GetComponent<ui::GridLayoutGroup>();
+  auto* own = ui::RectTransform::On(gameObject());
+  auto* canvas = own && transform()->parent() ? ui::RectTransform::On(transform()->parent()->gameObject()) : nullptr;
+  if (!grid || !canvas) return;
+  const float top = -own->anchoredPosition().y;  // from the canvas's top
+  const int rows = IconColumnRows(canvas->rect().height - top - BottomInset, grid->cellSize.y, grid->spacing.y);
+  if (grid->constraintCount != rows) {
+    grid->constraintCount = rows;
+    grid->SetDirty();
+  }
+}
 
 std::vector<TabData> DefaultTabs() {
   struct Row {
@@ -116,9 +152,12 @@ GameplayUI* BuildHud(HudViewOptions options) {
 
   // Wallets.
   auto top = kit::Panel(root, "TopBar").Dock(E::Top, kTopBarHeight);
-  hud->GemText = Readout(top, "Gems", -1, pal.gems, {0, 0.5f}, 20, 196).label();
+  hud->GemText = Readout(top, "Gems", -1, pal.gems, {0, 0.5f}, kReadoutEdge, 196).label();
   hud->CreditText = Readout(top, "Credits", kIconCredits, pal.credits, {0.5f, 0.5f}, 0, 252).label();
-  hud->EnergyText = Readout(top, "Energy", kIconEnergy, pal.action, {1, 0.5f}, -20, 196).label();
+  hud->EnergyText = Readout(top, "Energy", kIconEnergy, pal.action, {1, 0.5f}, -kReadoutEdge, 196).label();
+  auto* readouts = top.object()->AddComponent<ReadoutRowFit>();
+  for (const auto& [label, w] : {std::pair{hud->GemText.get(), 196.f}, {hud->CreditText.get(), 252.f}, {hud->EnergyText.get(), 196.f}})
+    readouts->Pills.emplace_back(ui::RectTransform::On(label->transform()->parent()->gameObject()), w);
 
   // The run strip: planet and galaxy on the left, cells broken and the multiplier on the right.
   auto strip = kit::Box(root, pal.panel.WithAlpha(0.78f), "RunStrip").Dock(E::Top, kRunStripHeight);
@@ -188,14 +227,19 @@ GameplayUI* BuildHud(HudViewOptions options) {
   hud->Minimap = minimap;
 
   // The feature buttons down the left edge, across from the minimap; settings first.
-  auto column = kit::Column(root, 18)
+  // Top to bottom, then a further column where the room ends (above the list, or the tab bar in
+  // landscape), so no button hides behind another part of the HUD.
+  auto column = kit::Grid(root, {kIconButtonSize, kIconButtonSize}, {18, 18})
                     .Name("Icons")
                     .Anchor({0, 1})
                     .Pivot({0, 1})
                     .Size(kIconButtonSize, 1000)
-                    .Pos(16, -(kTopBarHeight + kRunStripHeight + 16))
-                    .Align(ui::Alignment::UpperCenter)
-                    .ControlSize(false, false);
+                    .Pos(16, -(kTopBarHeight + kRunStripHeight + 16));
+  auto* icon_grid = column.object()->GetComponent<ui::GridLayoutGroup>();
+  icon_grid->startAxis = ui::Axis::Vertical;
+  icon_grid->childAlignment = ui::Alignment::UpperLeft;
+  icon_grid->constraint = ui::GridConstraint::FixedRowCount;
+  column.object()->AddComponent<IconColumnFit>();
   auto* icons = column.object()->AddComponent<IconsUI>();
   icons->SetButton(IconSlot::Settings, BuildIconButton(kIconSettings, "", [] {
                      auto* popups = GamePopupController::Instance();
@@ -245,12 +289,13 @@ GameplayUI* BuildHud(HudViewOptions options) {
     auto icon = kit::Icon(cell, d.IconGlyph, 60).Anchor({0.5f, 1}).Pos(0, -14);
     // One line across nearly the whole cell: a long name shrinks instead of breaking mid-word on a
     // narrow or tall screen.
-    auto name = kit::Label(cell, Loc::Get(d.TabName), kit::TextStyle::Caption)
+    auto name = kit::Label(cell, "", kit::TextStyle::Caption)
                     .Dock(E::Bottom, 34, 10)
                     .Align(ui::HAlign::Center)
                     .Wrap(false)
                     .AutoSize();
     name.rect()->setSizeDelta({-4, 34});
+    Loc::Set(*name.label(), d.TabName);  // shaped right to left where the language reads so
     if (d.IsComingSoon) {
       // Locked in the one look: the name muted, the icon greyed and a small "Soon" tag over its top edge,
       // so the icon still says what the tab will hold.
@@ -260,20 +305,23 @@ GameplayUI* BuildHud(HudViewOptions options) {
                      .Size(72, 26)
                      .Pos(0, -1)
                      .Raycast(false);
-      kit::Label(tag, Loc::Get("UI.Tabs.ComingSoon"), kit::TextStyle::Small)
-          .Fill(ui::Padding{6, 6, 0, 0})
-          .Align(ui::HAlign::Center)
-          .Color(pal.text_muted)
-          .AutoSize();
+      auto soon = kit::Label(tag, "", kit::TextStyle::Small)
+                      .Fill(ui::Padding{6, 6, 0, 0})
+                      .Align(ui::HAlign::Center)
+                      .Color(pal.text_muted)
+                      .Wrap(false)  // one line in every language; a long word shrinks
+                      .AutoSize();
+      Loc::Set(*soon.label(), "UI.Tabs.ComingSoon");
     }
     // The badge: a warm dot with a mark, at the icon's top-right, reads at a glance on every tab.
     auto badge = kit::Image(cell, th.KnobSprite(), pal.warning, "Badge").Anchor({0.5f, 1}).Size(34, 34).Pos(34, -6);
     kit::Label(badge, "!", kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).Color(pal.text);
     badge.Active(false);
-    // The pointer: a bouncing arrow above the button.
-    auto pointer = kit::Icon(cell, kIconPlay, 44).Anchor({0.5f, 1}).Pos(0, 40);
-    pointer.transform()->setRotationZ(-90);
-    pointer.Color(pal.action).Active(false);
+    // The pointer: an arrow bobbing above the button, kept while a page is open (it may point at
+    // the way out of one).
+    widgets::TutorialUI* pointer =
+        widgets::BuildTutorialPointer(cell.transform(), {0.5f, 1}, {0, 46}, widgets::PointerDirection::Down, 60);
+    pointer->HideWhilePageOpen = false;
     el->Data = std::move(d);
     el->IconImage = icon.image();
     el->Background = cell.image();
@@ -283,7 +331,7 @@ GameplayUI* BuildHud(HudViewOptions options) {
     el->CloseIconGlyph = el->Data.IsMainButton ? -1 : kIconClose;
     el->CloseIconColor = pal.text;
     el->Notification = badge.object();
-    el->Tutorial = pointer.object();
+    el->Tutorial = pointer->gameObject();
     tab_bar->TabBarElements.push_back(el);
   }
   hud->TabBar = tab_bar;

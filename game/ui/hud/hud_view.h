@@ -29,6 +29,15 @@ void SetTabPage(std::vector<TabData>& tabs, TabIds id, PageTemplate page);
 inline constexpr float kIconButtonSize = 88;
 GameObject* BuildIconButton(int glyph, std::string_view caption = {}, std::function<void()> on_click = {});
 
+// Keeps the icon column's rows to the buttons that fit above `BottomInset` (canvas units from the
+// canvas's foot); further buttons start another column. The main page's layout moves the inset
+// with the weapon list.
+class IconColumnFit final : public Component {
+ public:
+  float BottomInset = 160;
+  void LateUpdate() override;
+};
+
 // Builds the HUD on its own canvas; Init is left to the caller (the game controller).
 GameplayUI* BuildHud(HudViewOptions options = {});
 

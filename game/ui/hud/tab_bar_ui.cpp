@@ -1,5 +1,7 @@
 #include "game/ui/hud/tab_bar_ui.h"
 
+#include "game/ui/widgets/pointers.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -70,7 +72,7 @@ void TabBarElementUI::SetTutorialActive(bool show) {
   if (!Tutorial) return;
   tutorial_wanted_ = show;
   tutorial_shown_ = show && !active_ && !locked_;
-  Tutorial->SetActive(tutorial_shown_);
+  widgets::ShowPointer(Tutorial.get(), tutorial_shown_);
 }
 
 void TabBarElementUI::ShowNotification(bool show) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/ui_tweens.h"
 
@@ -12,6 +13,46 @@ bool PointerVisible(bool wants, int overlays, bool covered, bool hide_while_page
 }
 
 // ---- tutorial pointer ------------------------------------------------------------------------------
+
+TutorialUI* BuildTutorialPointer(Transform* parent, Vec2 anchor, Vec2 pos, PointerDirection points, float size) {
+  namespace kit = ui::kit;
+  const kit::Theme& th = kit::Theme::Current();
+  kit::Element holder = kit::Rect(parent, "TutorialPointer").Anchor(anchor).Size(size, size).Pos(pos.x, pos.y);
+  // The child is what scales and bobs: a halo and the arrow on it.
+  kit::Element body = kit::Rect(holder, "Arrow").Fill(0);
+  kit::Image(body, th.KnobSprite(), th.palette.backdrop.WithAlpha(0.55f), "Halo").Fill(ui::Padding{-6, -6, -6, -6}).Raycast(false);
+  kit::ImageElement arrow = kit::Icon(body, kIconPlay, size * 0.86f).Color(th.palette.action);
+  arrow.Raycast(false);
+  float angle = 0, bob = 1;
+  switch (points) {
+    case PointerDirection::Down: angle = -90, bob = -1; break;
+    case PointerDirection::Up: angle = 90, bob = 1; break;
+    case PointerDirection::Left: angle = 180; break;
+    case PointerDirection::Right: angle = 0; break;
+  }
+  arrow.transform()->setRotationZ(angle);
+  // Its own sorting over the rest of the HUD (strips and panels built later sit in front of the
+  // tab bar), still under the popups.
+  auto* layer = holder.object()->AddComponent<ui::Canvas>();
+  layer->setOverrideSorting(true);
+  layer->setSortingOrder(kit::kHudSortingOrder + 40);
+  auto* t = holder.object()->AddComponent<TutorialUI>();
+  t->child = body.transform();
+  // The arrow bobs toward its control: down from above it, up from under it.
+  t->moveDistance = 14 * bob;
+  holder.object()->SetActive(false);
+  return t;
+}
+
+void ShowPointer(GameObject* pointer, bool on) {
+  if (!pointer) return;
+  if (auto* t = pointer->GetComponent<TutorialUI>()) {
+    if (on) t->PlayTutorial();
+    else t->StopTutorial();
+    return;
+  }
+  if (pointer->activeSelf() != on) pointer->SetActive(on);
+}
 
 void TutorialUI::Awake() { Initialize(); }
 

@@ -72,6 +72,18 @@ class TutorialUI final : public Component {
   bool initialized_ = false;
 };
 
+// Which way a tutorial pointer's arrow points, at the control it sits beside.
+enum class PointerDirection { Down, Up, Left, Right };
+
+// A tutorial pointer in the one look: a bold arrow of `size` in the action colour under a soft
+// dark halo (readable over the run and over pages), placed at `pos` from `anchor` of `parent`,
+// off until played. It pops in and bobs toward what it points at.
+TutorialUI* BuildTutorialPointer(Transform* parent, Vec2 anchor, Vec2 pos, PointerDirection points, float size = 60);
+
+// Shows or hides a pointer object: through its TutorialUI (animated, and kept hidden under the
+// overlays and pages the registry knows) when it has one, else by switching it on or off.
+void ShowPointer(GameObject* pointer, bool on);
+
 enum class NotificationType { Ad = 0, Notification = 1 };
 enum class NotificationState { Active = 0, NotActive = 1 };
 

@@ -161,7 +161,7 @@ void WeaponRowView::OnEnable() {
 
 void WeaponRowView::RebindRuntime(Attack* runtime) {
   if (AttackNameText)
-    AttackNameText->setText(runtime && !runtime->Name.empty() ? runtime->Name : Loc::WeaponName(model_.Kind()));
+    Loc::SetText(*AttackNameText, runtime && !runtime->Name.empty() ? runtime->Name : Loc::WeaponName(model_.Kind()));
   Refresh();
 }
 
@@ -173,9 +173,10 @@ void WeaponRowView::Refresh() {
   if (StarFillBar) StarFillBar->setFillAmount(model_.StarProgress01());
   Attack* attack = Runtime();
   const run::PlayerShip* ship = ShipProvider ? ShipProvider() : nullptr;
-  if (DmgText) DmgText->setText(WeaponRowModel::DpsText(attack ? std::optional<double>(attack->EffectiveDps(ship)) : std::nullopt));
-  if (LevelText) LevelText->setText(model_.LevelText());
-  if (UpgradeCostText) UpgradeCostText->setText(model_.CostText());
+  // Through Loc, so an Arabic text reads right to left.
+  if (DmgText) Loc::SetText(*DmgText, WeaponRowModel::DpsText(attack ? std::optional<double>(attack->EffectiveDps(ship)) : std::nullopt));
+  if (LevelText) Loc::SetText(*LevelText, model_.LevelText());
+  if (UpgradeCostText) Loc::SetText(*UpgradeCostText, model_.CostText());
   RefreshButtonInteractable();
 }
 
@@ -263,7 +264,7 @@ void UnlockRowView::Refresh() {
     gameObject()->SetActive(false);
     return;
   }
-  if (CostText) CostText->setText(UnlockRowModel::CostText());
+  if (CostText) Loc::SetText(*CostText, UnlockRowModel::CostText());
   RefreshButtonInteractable();
 }
 

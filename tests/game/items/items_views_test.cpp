@@ -11,7 +11,9 @@
 #include "game/items/views/chest_opening_ui.h"
 #include "game/items/views/inventory_page.h"
 #include "game/items/views/item_popups.h"
+#include "game/items/views/items_view_hooks.h"
 #include "game/items/views/virtual_inventory_grid.h"
+#include "game/ui/widgets/pointers.h"
 #include "tests/game/items/items_fixture.h"
 #include "tests/support/ui_scene.h"
 
@@ -153,6 +155,28 @@ TEST_F(ItemsViewsTest, TheChestPanelStepsToItsGridAndTheButtonCountsTheQueue) {
   panel->OnTap();
   EXPECT_FALSE(panel->gameObject()->activeSelf());
   EXPECT_EQ(PlayerData::OwnedInventoryItems().size(), 3u);
+}
+
+TEST_F(ItemsViewsTest, TheChestPointerBobsBesideTheButtonInsideTheScreen) {
+  bool point = true;
+  auto hold = items::ItemsViewHooks::ShouldPointChestButton.Install([&] { return point; });
+  PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
+  // Where the icon column puts it: the screen's left edge.
+  items::ChestHudButton* button = items::BuildChestHudButton(canvas->gameObject());
+  auto* rt = ui::RectTransform::On(button->gameObject());
+  rt->setAnchors({0, 1}, {0, 1});
+  rt->setPivot({0, 1});
+  rt->setAnchoredPosition({16, -260});
+  button->Refresh();
+  FixedStepDriver driver{1.0 / 30.0};
+  driver.RunSeconds(0.5);
+  auto* pointer = button->Pointer->GetComponent<widgets::TutorialUI>();
+  ASSERT_NE(pointer, nullptr);
+  EXPECT_TRUE(pointer->visualsOn());
+  EXPECT_TRUE(test_support::OnScreen(ui::RectTransform::On(button->Pointer.get()), {720, 1280})) << "not cut by the edge";
+  point = false;
+  button->Refresh();
+  EXPECT_FALSE(pointer->wantsPlay());
 }
 
 TEST_F(ItemsViewsTest, SalvagePicksPreviewAndCommitButNeverIntoATopLevelItem) {

@@ -91,5 +91,36 @@ TEST(EnglishTable, LoadsFromTheAssetFolder) {
   Loc::ForceInvariantCulture();
 }
 
+// The Arabic table is partial (English fills the rest key by key), but what it has must be sound,
+// and the first screens a player meets (the HUD, the main page, the quests and pass popups) read
+// wholly in Arabic.
+TEST(ArabicTable, KeysExistPlaceholdersMatchAndTheFirstScreensAreCovered) {
+  const LocTable en = English();
+  const LocTable ar = ParseLocTable(ReadAll(kRoot / "assets/Localization/ar.txt"));
+  ASSERT_FALSE(ar.empty());
+  static const std::regex kSlot(R"(\{[0-9]+\})");
+  auto slots = [](const std::string& text) {
+    std::multiset<std::string> out;
+    for (std::sregex_iterator it(text.begin(), text.end(), kSlot), end; it != end; ++it) out.insert(it->str());
+    return out;
+  };
+  for (const auto& [key, text] : ar) {
+    ASSERT_TRUE(en.count(key)) << key << " has no English text";
+    EXPECT_EQ(slots(text), slots(en.at(key))) << key << ": " << text;
+    EXPECT_FALSE(text.empty()) << key;
+  }
+  static const std::regex kKey(R"re("((?:Common|Content|Popups|Messages|UI|Events)\.[A-Za-z0-9_.]*[A-Za-z0-9_])")re");
+  std::set<std::string> shown = {"Common.Planet", "Common.Galaxy", "Content.Weapon.Basic.Name", "Quests.Popup.Title",
+                                 "Quests.Popup.DailyTab", "Quests.Popup.AchievementsTab"};
+  for (const char* file : {"game/ui/hud/hud_view.cpp", "game/ui/hud/gameplay_ui.cpp", "game/ui/hud/tab_bar_ui.cpp",
+                           "game/weapons/ui/weapon_row_model.cpp", "game/weapons/ui/weapon_row_view.cpp",
+                           "game/progression/battle_pass/battle_pass_popup.cpp"}) {
+    const std::string text = ReadAll(kRoot / file);
+    ASSERT_FALSE(text.empty()) << file;
+    for (std::sregex_iterator it(text.begin(), text.end(), kKey), end; it != end; ++it) shown.insert((*it)[1].str());
+  }
+  for (const std::string& key : shown) EXPECT_TRUE(ar.count(key)) << key << " shows in English on an Arabic screen";
+}
+
 }  // namespace
 }  // namespace orv

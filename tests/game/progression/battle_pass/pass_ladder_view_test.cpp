@@ -253,5 +253,23 @@ TEST_F(PassLadderViewTest, TheButtonOpensThePopupThroughTheFactory) {
   PopupFactory::Installed = {};
 }
 
+TEST_F(PassLadderViewTest, TitleCloseAndBuyStayOnEveryPhoneShape) {
+  for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
+    test_support::ResetHeadlessUiScene(shape.width, shape.height);
+    canvas = kit::MakeCanvas(kit::CanvasPreset::Popup);
+    GameObject* go = BattlePassPopup::MakeTemplate()();
+    go->transform()->SetParent(canvas->transform(), false);
+    auto* p = go->GetComponent<BattlePassPopup>();
+    p->Init({});
+    driver.RunFrames(2);
+    const std::string at = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    for (const Component* c : {static_cast<const Component*>(p->TitleText.get()), static_cast<const Component*>(p->CloseButton.get()),
+                               static_cast<const Component*>(p->BuyButton.get())})
+      EXPECT_TRUE(test_support::OnScreen(ui::RectTransform::On(c->gameObject()), shape)) << c->gameObject()->name() << " at " << at;
+    // The ladder between them keeps room for at least a tier.
+    EXPECT_GE(p->ScrollRect->GetComponent<ui::RectTransform>()->rect().height, 150) << at;
+  }
+}
+
 }  // namespace
 }  // namespace orv::test

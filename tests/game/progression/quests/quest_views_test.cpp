@@ -11,6 +11,7 @@
 #include "game/ui/widgets/pointers.h"
 #include "game/ui/widgets/virtual_scroll_list.h"
 #include "tests/game/progression/quests/quest_fixture.h"
+#include "tests/support/ui_scene.h"
 
 namespace orv::test {
 namespace {
@@ -140,6 +141,23 @@ TEST_F(QuestViewsTest, TheHudButtonBadgeFollowsTheClaims) {
   EXPECT_EQ(button->Notification->state(), widgets::NotificationState::Active);
   ASSERT_TRUE(QuestSystem::ClaimDaily("login"));
   EXPECT_EQ(button->Notification->state(), widgets::NotificationState::NotActive);
+}
+
+TEST_F(QuestViewsTest, TitleTabsAndCloseStayOnEveryPhoneShape) {
+  for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
+    test_support::ResetHeadlessUiScene(shape.width, shape.height);
+    ui::fonts::EnsureSystemFonts();
+    canvas_ = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Popup);
+    DailyQuestPopup* popup = Open();
+    FixedStepDriver{1.0 / 30.0}.RunFrames(2);
+    const std::string at = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    for (const Component* c : {static_cast<const Component*>(popup->TitleText.get()),
+                               static_cast<const Component*>(popup->CloseButton.get()),
+                               static_cast<const Component*>(popup->DailyTabButton.get())})
+      EXPECT_TRUE(test_support::OnScreen(ui::RectTransform::On(c->gameObject()), shape)) << c->gameObject()->name() << " at " << at;
+    auto* panel = ui::RectTransform::On(popup->transform()->Find("Panel")->gameObject());
+    EXPECT_TRUE(test_support::OnScreen(panel, shape)) << "the panel's foot at " << at;
+  }
 }
 
 }  // namespace

@@ -83,7 +83,8 @@ TEST_F(CreditPopupTest, PaymentsLandingOnAFreshPopupReadAsOne) {
 }
 
 TEST_F(CreditPopupTest, AStampOfDozensOfCellsShowsAtMostTheCapAndLosesNoCredit) {
-  spawner->MergeDistance = 0;
+  spawner->MergeBox = {0, 0};
+  spawner->MaxLive = 100;  // the frame's cap alone
   for (int i = 0; i < 40; ++i) router->CreditAwarded.Emit(i % 20, i / 20, BigDouble(2), BlockKind::Normal);
   router->EnergyAwarded.Emit(1, 1, 3);
   EXPECT_EQ(spawner->LiveCount(), spawner->MaxPerFrame + 1);  // the energy still shows once
@@ -93,6 +94,26 @@ TEST_F(CreditPopupTest, AStampOfDozensOfCellsShowsAtMostTheCapAndLosesNoCredit) 
   EXPECT_EQ(total, BigDouble(80));
   spawner->Step(spawner->Life + 0.01f);
   EXPECT_EQ(spawner->LiveCount(), 0);
+}
+
+TEST_F(CreditPopupTest, TenWeaponsFiringAtOnceShowAFewSeparateNumbers) {
+  // Ten weapons' payments scattered around the ship over a second of frames: never more than
+  // MaxLive on screen, and no two young ones overlapping.
+  for (int frame_no = 0; frame_no < 30; ++frame_no) {
+    for (int w = 0; w < 10; ++w) {
+      const int x = 4 + (w * 7 + frame_no * 3) % 12, y = 4 + (w * 5 + frame_no) % 12;
+      router->CreditAwarded.Emit(x, y, BigDouble(w + 1), BlockKind::Normal);
+    }
+    EXPECT_LE(spawner->LiveCount(), spawner->MaxLive) << "frame " << frame_no;
+    spawner->Step(1.0f / 30);
+  }
+  std::vector<Vec2> at;
+  for (const auto& p : spawner->Popups())
+    if (p.Live && p.Age <= spawner->MergeWindow) at.push_back(p.Label->GetComponent<ui::RectTransform>()->anchoredPosition());
+  for (std::size_t i = 0; i < at.size(); ++i)
+    for (std::size_t j = i + 1; j < at.size(); ++j)
+      EXPECT_FALSE(std::abs(at[i].x - at[j].x) < spawner->MergeBox.x && std::abs(at[i].y - at[j].y) < spawner->MergeBox.y)
+          << "young pop-ups " << i << " and " << j << " overlap";
 }
 
 TEST_F(CreditPopupTest, BindingTheSameRouterTwiceKeepsOneSubscription) {

@@ -1,4 +1,6 @@
 // Floating texts: merging, caps, life extension and the explosive throttle, on timelines.
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/ui/label.h"
 #include "fx_run_fixture.h"
 #include "game/localization/loc_arabic.h"
@@ -44,6 +46,45 @@ class FloatingTextTest : public FxRunTest {
   std::unique_ptr<run::RewardRouter> router;
   FloatingTextManager* manager = nullptr;
 };
+
+TEST(ReadablePointsTest, AWideViewGrowsTextsToTheirFloor) {
+  struct Case {
+    const char* view;
+    float points, min_pixels, half_height, viewport, scale, expect;
+  } cases[] = {
+      // 8 world units over 640 px: 80 px a unit, so 6 points (0.6 units) draw 48 px: kept.
+      {"close view", 6, 22, 4, 640, 1, 6},
+      // 24 units over 426 px: 17.75 px a unit; 22 px needs 1.239 units, 12.39 points.
+      {"widest view over the visible strip", 6, 22, 12, 426, 1, 22 / (0.1f * 426 / 24)},
+      // The same on a 1.5x screen: the viewport has 1.5x the pixels, the floor too.
+      {"same view on a denser screen", 6, 22, 12, 639, 1.5f, 22 / (0.1f * 639 / 24 / 1.5f)},
+      {"camera not laid out", 6, 22, 12, 0, 1, 6},
+      {"no floor", 6, 0, 12, 426, 1, 6},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(run::ReadablePoints(c.points, c.min_pixels, c.half_height, c.viewport, c.scale), c.expect, 1e-3) << c.view;
+}
+
+TEST_F(FloatingTextTest, TextsThroughAWideCameraDrawAtLeastTheirFloorAndKeepApartInStep) {
+  Input::SetScreenSize(720, 1280);
+  GameObject* cam_go = GameObject::Create("Camera");
+  cam_go->transform()->setPosition({0, 0, -10});
+  auto* cam = cam_go->AddComponent<Camera>();
+  cam->orthographicSize = 12;
+  cam->rect = Rect{0, 0.5f, 1, 0.33f};  // the strip the HUD leaves open
+  manager->Bind(&frame, router.get(), nullptr, cam, &config);
+  Pay(10, 10, 100);
+  Pay(30, 10, 100);  // 20 units away: outside even the grown absorb radius
+  ASSERT_EQ(Credits().size(), 2u);
+  const float px_per_unit = cam->PixelRect().height / 24;
+  for (FloatingTextItem* t : Credits())
+    EXPECT_GE(t->Text->fontSize() * ui::WorldLabel::kUnitsPerPoint * px_per_unit, config.MinRewardPixels - 0.01f);
+  // Merging reaches as far as the text grew.
+  const float grow = Credits()[0]->Text->fontSize() / config.RewardTextSize;
+  ASSERT_GT(grow, 1.5f);
+  Pay(10 + static_cast<int>(config.AbsorbRadiusWorld * 1.4f), 10, 1);
+  EXPECT_EQ(Credits().size(), 2u) << "absorbed by the grown radius";
+}
 
 TEST_F(FloatingTextTest, NearbyAmountsMergeAndTheLabelShowsTheirSum) {
   Pay(5, 5, 100);

@@ -3,6 +3,7 @@
 #include "tests/game/ui/hud/hud_fixture.h"
 
 #include "game/state/player_data.h"
+#include "game/ui/widgets/pointers.h"
 
 namespace orv::gameui::testing {
 namespace {
@@ -245,6 +246,20 @@ TEST_F(HudTest, PointersGoToRevealedUnopenedTabsUnlessOnboardingWasSkipped) {
   point_satellites = true;
   hud->ApplyOnboarding();
   EXPECT_TRUE(Pointer(TabIds::Drones)) << "asked for by onboarding itself";
+}
+
+TEST_F(HudTest, TabPointersAreAnimatedAndStayVisibleOverOpenPages) {
+  HudHooks::IsTabVisible = [](TabIds) { return true; };
+  Build();
+  auto* pointer = Bar()->ElementFor(TabIds::Prestige)->Tutorial->GetComponent<widgets::TutorialUI>();
+  ASSERT_NE(pointer, nullptr) << "a bobbing pointer, not a still arrow";
+  EXPECT_TRUE(pointer->wantsPlay());
+  EXPECT_TRUE(pointer->visualsOn());
+  // Another tab's page covers the run: the pointer still shows the way to the prestige tab.
+  Tap(TabIds::Shop);
+  EXPECT_TRUE(pointer->visualsOn());
+  Tap(TabIds::Prestige);
+  EXPECT_FALSE(pointer->wantsPlay()) << "its own tab is open";
 }
 
 TEST_F(HudTest, QueriesAnswerFalseWithoutAHud) {

@@ -89,6 +89,43 @@ TEST_F(WidgetTest, PointerPopsInBobsAndPopsOutToInactive) {
   TutorialUI::PopFullScreenOverlay();
 }
 
+TEST_F(WidgetTest, BuiltPointersPopInAndBobTowardWhatTheyPointAt) {
+  struct Case {
+    PointerDirection points;
+    float sign;  // which way the arrow moves from rest: toward its control
+  } cases[] = {{PointerDirection::Down, -1}, {PointerDirection::Up, 1}};
+  for (const Case& c : cases) {
+    TutorialUI* t = BuildTutorialPointer(canvas->transform(), {0.5f, 0.5f}, {0, 0}, c.points);
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->gameObject()->activeSelf()) << "off until played";
+    Transform* body = t->child.get();
+    ASSERT_NE(body, nullptr);
+    const float rest = body->localPosition().y;
+    ShowPointer(t->gameObject(), true);
+    driver.RunSeconds(0.3);
+    EXPECT_TRUE(t->gameObject()->activeSelf());
+    EXPECT_NEAR(body->localScale().x, 1, 1e-4f);
+    driver.RunSeconds(0.45);
+    EXPECT_GT((body->localPosition().y - rest) * c.sign, 8) << "bobbing toward the control";
+    // Drawn over whatever the HUD builds later, under the popups.
+    auto* layer = t->GetComponent<Canvas>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->overrideSorting());
+    EXPECT_GT(layer->sortingOrder(), ui::kit::kHudSortingOrder);
+    EXPECT_LT(layer->sortingOrder(), ui::kit::kPopupSortingOrder);
+    ShowPointer(t->gameObject(), false);
+    driver.RunSeconds(0.35);
+    EXPECT_FALSE(t->gameObject()->activeSelf());
+  }
+  // A plain object without the component is switched on and off.
+  GameObject* plain = ui::CreateUiObject("Plain", canvas->transform());
+  ShowPointer(plain, false);
+  EXPECT_FALSE(plain->activeSelf());
+  ShowPointer(plain, true);
+  EXPECT_TRUE(plain->activeSelf());
+  ShowPointer(nullptr, true);
+}
+
 TEST_F(WidgetTest, BadgeSwitchedOffDuringItsPopEndsAtZeroWithoutPulse) {
   GameObject* go = ui::CreateUiObject("Badge", canvas->transform());
   auto* badge = go->AddComponent<NotificationUI>();

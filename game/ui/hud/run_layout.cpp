@@ -1,0 +1,64 @@
+#include "game/ui/hud/run_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv::gameui {
+
+float ReadoutScale(float bar_width, std::span<const float> widths) {
+  float sum = 0;
+  for (float w : widths) sum += std::max(0.f, w);
+  if (sum <= 0 || bar_width <= 0) return 1;
+  const float gaps = kReadoutGap * static_cast<float>(widths.size() > 1 ? widths.size() - 1 : 0);
+  return std::clamp((bar_width - 2 * kReadoutEdge - gaps) / sum, 0.6f, 1.f);
+}
+
+int IconColumnRows(float height, float cell, float gap) {
+  if (!(cell > 0) || !(height > 0)) return 1;
+  return std::max(1, static_cast<int>(std::floor((height + std::max(0.f, gap)) / (cell + std::max(0.f, gap)))));
+}
+
+RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
+  using L = RunLayout;
+  RunLayout out;
+  if (canvas.x <= 0 || canvas.y <= 0) return out;
+  const float top_cover = kTopBarHeight + kRunStripHeight;
+  const float bottom = L::kListBottom + std::max(0.f, strip_lift);
+  out.landscape = canvas.x > canvas.y;
+  float view_left = 0, view_right = canvas.x, view_bottom = kTabBarHeight + std::max(0.f, strip_lift);
+  if (out.landscape) {
+    // The list runs from the run strip down to the tab bar along the right edge.
+    const float width = std::min(L::kLandscapeListWidth, canvas.x * 0.56f);
+    out.list_anchor_min = out.list_anchor_max = {1, 0};
+    out.list_pivot = {1, 0};
+    out.list_pos = {-L::kMargin, bottom};
+    out.list_size = {width, std::max(0.f, canvas.y - top_cover - L::kMargin - bottom)};
+    out.minimap_pos = {-(width + 2 * L::kMargin), -(top_cover + 16)};
+    if (list_shown) view_right = canvas.x - width - L::kMargin;
+    out.icons_bottom_inset = view_bottom + L::kMargin;
+  } else {
+    // The list gives way to the planet on a short (3:4) canvas, never below two rows; the skill
+    // strip takes its height from the list, as on the reference screen.
+    const float lift = std::max(0.f, strip_lift);
+    const float room = canvas.y - top_cover - bottom - canvas.y * L::kRunShare;
+    const float height = std::min(L::kListHeight - lift, std::max(room, L::kListMinHeight - lift));
+    out.list_anchor_min = {0, 0};
+    out.list_anchor_max = {1, 0};
+    out.list_pivot = {0.5f, 0};
+    out.list_pos = {0, bottom};
+    out.list_size = {-2 * L::kMargin, height};
+    out.minimap_pos = {-16, -(top_cover + 16)};
+    if (list_shown) view_bottom = bottom + height;
+    out.icons_bottom_inset = view_bottom + L::kMargin;
+  }
+  // Without the list (an event layout, a hidden main page) the camera keeps the whole screen, as
+  // the event modes' own layouts expect.
+  if (!list_shown) return out;
+  const float view_top = canvas.y - top_cover;
+  if (view_top - view_bottom < 1 || view_right - view_left < 1) return out;
+  out.camera = Rect{view_left / canvas.x, view_bottom / canvas.y, (view_right - view_left) / canvas.x,
+                    (view_top - view_bottom) / canvas.y};
+  return out;
+}
+
+}  // namespace orv::gameui

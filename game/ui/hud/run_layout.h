@@ -1,0 +1,57 @@
+#pragma once
+// Where the main page's parts sit on the HUD canvas of any phone shape, and the part of the screen
+// the run camera draws into: the area the bars, the weapon list and the skill strip leave open.
+// Portrait keeps the list across the foot of the screen, shorter on a 3:4 screen so the planet
+// keeps its room; landscape moves it to the right-hand side, with the minimap beside it.
+#include <span>
+
+#include "engine/core/math_types.h"
+
+namespace orv::gameui {
+
+// The HUD's bars in canvas units.
+inline constexpr float kTopBarHeight = 132;
+inline constexpr float kRunStripHeight = 96;
+inline constexpr float kTabBarHeight = 148;
+
+struct RunLayout {
+  bool landscape = false;
+  // The weapon list's area: anchored at the canvas's bottom (portrait, full width) or its bottom
+  // right corner (landscape); pivot at its foot.
+  Vec2 list_anchor_min{}, list_anchor_max{}, list_pivot{}, list_pos{}, list_size{};
+  // The minimap's position from the canvas's top-right corner.
+  Vec2 minimap_pos{};
+  // What the icon column must keep clear at the canvas's foot (the list in portrait, the bars).
+  float icons_bottom_inset = 0;
+  // The run camera's viewport as fractions of the screen (origin bottom left).
+  Rect camera{0, 0, 1, 1};
+
+  static constexpr float kListBottom = kTabBarHeight + 8;
+  static constexpr float kListHeight = 470;
+  // Below this the list shows less than two rows.
+  static constexpr float kListMinHeight = 300;
+  // The share of a portrait canvas's height the run keeps before the list gives way.
+  static constexpr float kRunShare = 0.33f;
+  static constexpr float kMinimapSize = 176;
+  // The rows are laid out for the portrait width.
+  static constexpr float kLandscapeListWidth = 696;
+  static constexpr float kMargin = 12;
+};
+
+// The top bar's readouts: their margin to the canvas edges and the least gap between two.
+inline constexpr float kReadoutEdge = 20;
+inline constexpr float kReadoutGap = 12;
+// The factor (at most 1, at least 0.6) by which readouts of these reference widths narrow to share
+// a bar of `bar_width` with their edges and gaps.
+float ReadoutScale(float bar_width, std::span<const float> widths);
+
+// How many feature buttons of `cell` (with `gap` between) fit one above another in a column of
+// `height`; the rest go into further columns. Never below 1.
+int IconColumnRows(float height, float cell, float gap);
+
+// `canvas` in canvas units; `strip_lift` is the height the skill strip takes above the tab bar
+// (0 when hidden); `list_shown` is false while the main page is hidden or covered, and the camera
+// then keeps the whole screen.
+RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown);
+
+}  // namespace orv::gameui

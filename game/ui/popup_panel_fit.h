@@ -1,0 +1,41 @@
+#pragma once
+// Keeps a popup's panel inside the room its popup has (the visible area of the popup canvas): a
+// panel authored for a tall portrait screen gets shorter on a 3:4 or landscape screen, so its
+// title, close button and footer stay on screen; whatever sits between them (a scrolled list)
+// takes the loss. Type keeps its size; only when even the floor height does not fit does the
+// panel scale down as a whole.
+#include "engine/core/game_object.h"
+#include "engine/core/math_types.h"
+
+namespace orv::ui {
+class RectTransform;
+}
+
+namespace orv::gameui {
+
+// The panel's laid-out size and scale for its authored size in a room, `margin` kept clear on
+// each side: the height gives way down to `min_height`, never grows past the authored one, and
+// what still does not fit (the width, or the floor height) is made up by scaling.
+struct PanelFit {
+  Vec2 size;
+  float scale = 1;
+};
+PanelFit FitPanel(Vec2 authored, Vec2 room, float margin, float min_height);
+
+class PopupPanelFit final : public Component {
+ public:
+  Ref<ui::RectTransform> Panel;
+  Vec2 Authored{};
+  float Margin = 24;
+  // Below this the panel's fixed parts (title, tabs, footer) would meet: it scales instead.
+  float MinHeight = 560;
+
+  // Fits now (also done every late frame, so a rotation or a resize follows).
+  void Apply();
+  void LateUpdate() override { Apply(); }
+};
+
+// Adds the fit to a popup root whose panel was built at `authored` size.
+PopupPanelFit* FitPanelToRoom(GameObject* root, ui::RectTransform* panel, Vec2 authored);
+
+}  // namespace orv::gameui

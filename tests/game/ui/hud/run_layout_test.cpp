@@ -1,0 +1,116 @@
+// The main page's layout on each phone shape: the weapon list between the bars, the minimap clear
+// of it, and the run camera drawing only into the area nothing covers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "game/ui/hud/run_layout.h"
+
+namespace orv::gameui {
+namespace {
+
+// A laid-out rectangle in canvas units (origin bottom left).
+struct Box {
+  float x0, y0, x1, y1;
+  bool Overlaps(const Box& o) const { return x0 < o.x1 - 0.5f && o.x0 < x1 - 0.5f && y0 < o.y1 - 0.5f && o.y0 < y1 - 0.5f; }
+  bool Inside(const Box& o) const { return x0 >= o.x0 - 0.5f && y0 >= o.y0 - 0.5f && x1 <= o.x1 + 0.5f && y1 <= o.y1 + 0.5f; }
+  float height() const { return y1 - y0; }
+};
+
+Box ListBox(const RunLayout& l, Vec2 canvas) {
+  const Vec2 size{canvas.x * (l.list_anchor_max.x - l.list_anchor_min.x) + l.list_size.x,
+                  canvas.y * (l.list_anchor_max.y - l.list_anchor_min.y) + l.list_size.y};
+  const Vec2 ref{canvas.x * (l.list_anchor_min.x + (l.list_anchor_max.x - l.list_anchor_min.x) * l.list_pivot.x) + l.list_pos.x,
+                 canvas.y * (l.list_anchor_min.y + (l.list_anchor_max.y - l.list_anchor_min.y) * l.list_pivot.y) + l.list_pos.y};
+  const float x0 = ref.x - l.list_pivot.x * size.x, y0 = ref.y - l.list_pivot.y * size.y;
+  return {x0, y0, x0 + size.x, y0 + size.y};
+}
+
+TEST(RunLayoutTest, ListMinimapAndCameraShareEveryShapeWithoutOverlap) {
+  struct Case {
+    const char* shape;
+    Vec2 canvas;  // the HUD canvas of that screen, in canvas units
+    bool landscape;
+    float min_view_height;  // the run keeps at least this much
+  } cases[] = {
+      {"9:16", {720, 1280}, false, 400},
+      {"9:19.5", {720, 1560}, false, 600},
+      {"3:4", {720, 960}, false, 250},
+      {"16:9", {1280, 720}, true, 320},
+  };
+  const float top_cover = kTopBarHeight + kRunStripHeight;
+  for (const Case& c : cases) {
+    for (float lift : {0.f, 110.f}) {
+      const std::string at = std::string(c.shape) + (lift > 0 ? " with the skill strip" : "");
+      const RunLayout l = LayOutRun(c.canvas, lift, true);
+      EXPECT_EQ(l.landscape, c.landscape) << at;
+      const Box canvas{0, 0, c.canvas.x, c.canvas.y};
+      const Box top{0, c.canvas.y - top_cover, c.canvas.x, c.canvas.y};
+      const Box foot{0, 0, c.canvas.x, kTabBarHeight + lift};
+      const Box list = ListBox(l, c.canvas);
+      const Box view{l.camera.x * c.canvas.x, l.camera.y * c.canvas.y, (l.camera.x + l.camera.width) * c.canvas.x,
+                     (l.camera.y + l.camera.height) * c.canvas.y};
+      const Box map{c.canvas.x + l.minimap_pos.x - RunLayout::kMinimapSize, c.canvas.y + l.minimap_pos.y - RunLayout::kMinimapSize,
+                    c.canvas.x + l.minimap_pos.x, c.canvas.y + l.minimap_pos.y};
+      EXPECT_TRUE(list.Inside(canvas)) << at;
+      EXPECT_GE(list.height(), RunLayout::kListMinHeight - lift) << at << ": at least two rows";
+      for (const Box* b : {&top, &foot, &map}) EXPECT_FALSE(list.Overlaps(*b)) << at;
+      for (const Box* b : {&top, &foot, &list}) EXPECT_FALSE(view.Overlaps(*b)) << at << ": the camera draws under a cover";
+      EXPECT_TRUE(view.Inside(canvas)) << at;
+      EXPECT_GE(view.height(), c.min_view_height - lift) << at;
+      // Seven feature buttons down the left edge wrap into columns clear of the list and bars.
+      const float icon_top = c.canvas.y - top_cover - 16;
+      const int rows = IconColumnRows(icon_top - l.icons_bottom_inset, 88, 18);
+      const int cols = (7 + rows - 1) / rows;
+      const Box icons{16, icon_top - std::min(rows, 7) * 106.f + 18, 16 + cols * 106.f - 18, icon_top};
+      for (const Box* b : {&foot, &list}) EXPECT_FALSE(icons.Overlaps(*b)) << at << ": " << rows << " rows";
+      // Landscape with the full-width skill strip leaves two rows: all seven buttons then reach the
+      // minimap, a crowding this layout does not solve.
+      if (!(c.landscape && lift > 0)) EXPECT_FALSE(icons.Overlaps(map)) << at << ": " << rows << " rows";
+    }
+  }
+}
+
+TEST(RunLayoutTest, AHiddenListGivesTheWholeScreenBackToTheCamera) {
+  for (Vec2 canvas : {Vec2{720, 1280}, Vec2{1280, 720}}) {
+    const RunLayout l = LayOutRun(canvas, 0, false);
+    EXPECT_FLOAT_EQ(l.camera.y, 0);
+    EXPECT_FLOAT_EQ(l.camera.height, 1);
+    EXPECT_FLOAT_EQ(l.camera.width, 1);
+  }
+  // Before the canvas is laid out the camera keeps the whole screen.
+  const RunLayout none = LayOutRun({0, 0}, 0, true);
+  EXPECT_FLOAT_EQ(none.camera.height, 1);
+}
+
+TEST(RunLayoutTest, IconColumnRowsCountWhatFits) {
+  struct Case {
+    float height;
+    int rows;
+  } cases[] = {{512, 5}, {511, 4}, {88, 1}, {87, 1}, {0, 1}, {-40, 1}};
+  for (const Case& c : cases) EXPECT_EQ(IconColumnRows(c.height, 88, 18), c.rows) << c.height;
+}
+
+TEST(RunLayoutTest, WalletReadoutsNarrowTogetherOnANarrowCanvas) {
+  const float widths[] = {196, 252, 196};
+  struct Case {
+    const char* shape;
+    float bar_width, scale;
+  } cases[] = {
+      {"9:16 reference", 720, 1},
+      {"landscape", 1280, 1},
+      {"9:19.5 canvas", 652, (652 - 40 - 24) / 644.f},
+      {"absurdly narrow: floor", 200, 0.6f},
+      {"not laid out", 0, 1},
+  };
+  for (const Case& c : cases) {
+    const float k = ReadoutScale(c.bar_width, widths);
+    EXPECT_NEAR(k, c.scale, 1e-4) << c.shape;
+    if (k < 1 && k > 0.6f)
+      EXPECT_LE(2 * kReadoutEdge + 2 * kReadoutGap + 644 * k, c.bar_width + 0.01f) << c.shape << ": no overlap";
+  }
+}
+
+}  // namespace
+}  // namespace orv::gameui
