@@ -24,7 +24,8 @@ AttackLoadoutConfig::AttackLoadoutConfig()
       Starfall(std::make_shared<StarfallAttackConfig>()),
       VoidSeekers(std::make_shared<VoidSeekersAttackConfig>()),
       Quasar(std::make_shared<QuasarAttackConfig>()),
-      Nebula(std::make_shared<NebulaAttackConfig>()) {}
+      Nebula(std::make_shared<NebulaAttackConfig>()),
+      PhotonCascade(std::make_shared<PhotonCascadeAttackConfig>()) {}
 
 const AttackConfig* AttackLoadoutConfig::Get(AttackKind kind) const {
   switch (kind) {
@@ -43,6 +44,7 @@ const AttackConfig* AttackLoadoutConfig::Get(AttackKind kind) const {
     case AttackKind::VoidSeekers: return VoidSeekers.get();
     case AttackKind::Quasar: return Quasar.get();
     case AttackKind::Nebula: return Nebula.get();
+    case AttackKind::PhotonCascade: return PhotonCascade.get();
     default: return nullptr;
   }
 }

@@ -1,0 +1,300 @@
+// The exotic weapons: the build they read from the player's stars and evolutions (or a preview's
+// fixed one), one-at-a-time firing, the strike kit, and the photon cascade's lattice, finishers and
+// damage against the damage per second it shows.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "game/supernova/supernova_hooks.h"
+#include "game/weapons/exotic_attack.h"
+#include "game/weapons/photon_cascade_attack.h"
+#include "weapons_fixture.h"
+
+namespace orv::test {
+namespace {
+
+using weapons::ExoticFxKit;
+using weapons::PhotonCascadeAttack;
+
+class ExoticAttacksTest : public WeaponsTest {
+ protected:
+  void SetUp() override {
+    WeaponsTest::SetUp();
+    Clear();
+  }
+  void TearDown() override {
+    Clear();
+    WeaponsTest::TearDown();
+  }
+  static void Clear() {
+    weapons::SupernovaCellFx::Clear();
+    ExoticFxKit::Clear();
+    ExoticHooks::StarsHandler = nullptr;
+    ExoticHooks::EvolutionHandler = nullptr;
+    ExoticHooks::EvolutionStarHandler = nullptr;
+    weapons::WeaponFeedback::CameraShake = nullptr;
+  }
+  // The player's state as the hooks answer it.
+  void Player(std::int32_t stars, std::int32_t evo1, std::int32_t evo2) {
+    ExoticHooks::StarsHandler = [stars](std::int32_t) { return stars; };
+    ExoticHooks::EvolutionHandler = [evo1, evo2](std::int32_t, std::int32_t tier) { return tier < 1 ? evo1 : evo2; };
+  }
+  double TotalLost() const {
+    double lost = 0;
+    for (int i = 0; i < grid->Size() * grid->Size(); ++i) lost += grid->MaxHp(i) - grid->Hp(i);
+    return lost;
+  }
+  void Run(weapons::Attack& a, float seconds, float dt = 1.0f / 60) {
+    for (float t = 0; t < seconds; t += dt) a.Tick(dt, ship, frame, nullptr);
+  }
+  static std::shared_ptr<PhotonCascadeAttack> Cascade(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
+    static const weapons::AttackLoadoutConfig loadout;
+    auto a = std::dynamic_pointer_cast<PhotonCascadeAttack>(loadout.Get(AttackKind::PhotonCascade)->Build());
+    a->SetLevel(400);
+    if (evo1 || evo2) a->LockBuild(5, evo1, evo2);
+    return a;
+  }
+  // Cells struck so far, by index.
+  std::set<int> Struck() const {
+    std::set<int> out;
+    for (int i = 0; i < grid->Size() * grid->Size(); ++i)
+      if (grid->Hp(i) < grid->MaxHp(i)) out.insert(i);
+    return out;
+  }
+};
+
+TEST_F(ExoticAttacksTest, TheBuildFollowsTheStarsAndTheEvolutionsTheyOpen) {
+  struct Case { std::int32_t stars, evo1, evo2, star, want1, want2; };
+  for (const auto [stars, evo1, evo2, star, want1, want2] :
+       {Case{0, 0, 0, 1, 0, 0}, Case{1, 0, 0, 1, 0, 0}, Case{2, 0, 0, 2, 0, 0}, Case{2, 2, 1, 2, 0, 0},
+        Case{3, 2, 0, 3, 2, 0}, Case{4, 1, 2, 4, 1, 0}, Case{5, 1, 2, 5, 1, 2}, Case{5, 7, -1, 5, 2, 0}}) {
+    Player(stars, evo1, evo2);
+    auto a = Cascade();
+    EXPECT_EQ(a->ExoticStar(), star) << stars;
+    EXPECT_EQ(a->Evo1(), want1) << stars << "/" << evo1;
+    EXPECT_EQ(a->Evo2(), want2) << stars << "/" << evo2;
+  }
+}
+
+TEST_F(ExoticAttacksTest, APreviewBuildIsKeptAgainstThePlayersState) {
+  Player(5, 1, 1);
+  struct Case { std::int32_t star, evo1, evo2, want_star, want1, want2; };
+  for (const auto [star, evo1, evo2, want_star, want1, want2] :
+       {Case{4, 2, 1, 4, 2, 1}, Case{0, 5, -3, 1, 2, 0}, Case{-7, 0, 2, 1, 0, 2}}) {
+    auto a = Cascade();
+    a->LockBuild(star, evo1, evo2);
+    a->SetLevel(401);  // re-applies the star spec
+    EXPECT_EQ(a->ExoticStar(), want_star);
+    EXPECT_EQ(a->Evo1(), want1);
+    EXPECT_EQ(a->Evo2(), want2);
+  }
+}
+
+TEST_F(ExoticAttacksTest, FlightSideTurnsOnlyPastAQuarter) {
+  struct Case { Vec2 heading, inward; int side; };
+  for (const auto [heading, inward, side] :
+       {Case{{0, 1}, {0, 1}, 1}, Case{{1, 0}, {0, 1}, -1}, Case{{-1, 0}, {0, 1}, 1},
+        Case{{0.24f, 0.97f}, {0, 1}, 1}, Case{{0.26f, 0.96f}, {0, 1}, -1}})
+    EXPECT_EQ(weapons::ExoticAttack::FlightSide(heading, inward), side) << heading.x << "," << heading.y;
+}
+
+TEST_F(ExoticAttacksTest, OneShotAtATimeRestsAWholePeriodAfterItsEffect) {
+  MakeFullGrid(48, 1e9);
+  PlaceMuzzle({24.5f, 24.5f});
+  auto a = Cascade();
+  const float dt = 1.0f / 120;
+  a->Tick(dt, ship, frame, nullptr);
+  EXPECT_TRUE(a->EffectActive());  // the first tick fires
+  EXPECT_TRUE(a->HasLiveAction());
+  EXPECT_FLOAT_EQ(a->CooldownProgress01(), 1);
+  EXPECT_EQ(sounds, 1);
+  EXPECT_GT(a->DesiredFramingRadius(), 0);
+  const float period = 1 / a->LiveFireRate(&ship);
+  float t = 0, ended_at = -1;
+  int fires = 1;
+  bool was = true;
+  for (; t < 6; t += dt) {
+    a->Tick(dt, ship, frame, nullptr);
+    const bool now = a->EffectActive();
+    if (now && !was) {
+      ++fires;
+      EXPECT_GE(t - ended_at, period - 2 * dt);
+    }
+    if (!now && was) ended_at = t;
+    was = now;
+  }
+  EXPECT_GE(fires, 2);
+  EXPECT_EQ(sounds, fires);
+}
+
+TEST_F(ExoticAttacksTest, NothingFiresWithoutATarget) {
+  MakeGrid(32, {{2, 2, 10}});
+  PlaceMuzzle({28.5f, 28.5f});
+  auto a = Cascade();
+  Run(*a, 1.0f);
+  EXPECT_FALSE(a->HasLiveAction());
+  EXPECT_TRUE(a->SpawnPoints().empty());
+  EXPECT_EQ(sounds, 0);
+  EXPECT_DOUBLE_EQ(Lost(2, 2), 0);
+}
+
+TEST_F(ExoticAttacksTest, AHitBreaksOnlyWhatItsDamageUsesUp) {
+  MakeGrid(8, {{3, 3, 10}, {4, 3, 10}});
+  EXPECT_FALSE(ExoticFxKit::Hit(frame, 3, 3, 4, ExoticFxKit::Lime, 1));
+  EXPECT_DOUBLE_EQ(Lost(3, 3), 4);
+  EXPECT_TRUE(ExoticFxKit::Hit(frame, 3, 3, 6, ExoticFxKit::Lime, 1));
+  EXPECT_FALSE(ExoticFxKit::Hit(frame, 3, 3, 6, ExoticFxKit::Lime, 1));  // already broken: nothing drawn
+  EXPECT_FALSE(ExoticFxKit::Hit(frame, -1, 3, 6, ExoticFxKit::Lime, 1));
+  EXPECT_EQ(weapons::SupernovaCellFx::Lights().size(), 2u);
+}
+
+TEST_F(ExoticAttacksTest, ABlastStrikesItsRaggedDiscTheSameWayForTheSameSeed) {
+  MakeFullGrid(16, 1000);
+  ExoticFxKit::Blast(frame, {8, 8}, 0, 5, 11);
+  EXPECT_EQ(Struck(), (std::set<int>{grid->Index(8, 8)}));  // radius 0: the centre alone
+
+  MakeFullGrid(16, 1000);
+  ExoticFxKit::Blast(frame, {8, 8}, 2.5f, 5, 11);
+  const auto first = Struck();
+  MakeFullGrid(16, 1000);
+  weapons::ImpactMarks marks;
+  ExoticFxKit::Blast(frame, {8, 8}, 2.5f, 5, 11, &marks);
+  EXPECT_EQ(Struck(), first);
+  EXPECT_GT(first.size(), 9u);
+  for (int i : first) EXPECT_DOUBLE_EQ(grid->MaxHp(i) - grid->Hp(i), 5);  // the full damage once
+  EXPECT_EQ(marks.Made(), 1u);
+}
+
+TEST_F(ExoticAttacksTest, ThePreviewGridNeverShakesTheCamera) {
+  int shakes = 0;
+  weapons::WeaponFeedback::CameraShake = [&](float) { ++shakes; };
+  MakeFullGrid(8, 10);
+  ExoticFxKit::Shake(frame, 0.1f);
+  grid->Detached = true;
+  ExoticFxKit::Shake(frame, 0.1f);
+  EXPECT_EQ(shakes, 1);
+}
+
+TEST_F(ExoticAttacksTest, TheCascadesBuildsCountTheirBeamsAndNodes) {
+  struct Case { std::int32_t evo1, evo2, rows; float step; std::int32_t beams, nodes; bool purge, burst; };
+  for (const auto [evo1, evo2, rows, step, beams, nodes, purge, burst] :
+       {Case{0, 0, 3, 2.2f, 12, 10, false, false}, Case{1, 0, 5, 1.35f, 30, 21, false, false},
+        Case{2, 0, 5, 2.2f, 30, 21, false, false}, Case{1, 1, 5, 1.35f, 30, 21, true, false},
+        Case{2, 2, 5, 2.2f, 30, 21, false, true}}) {
+    auto a = Cascade(evo1, evo2);
+    EXPECT_EQ(a->BuildRows, rows) << evo1 << evo2;
+    EXPECT_FLOAT_EQ(a->Step, step) << evo1 << evo2;
+    EXPECT_EQ(a->Segments(), beams) << evo1 << evo2;
+    EXPECT_EQ(a->Nodes(), nodes) << evo1 << evo2;
+    EXPECT_EQ(a->Purge, purge);
+    EXPECT_EQ(a->NodeBurst, burst);
+  }
+  auto base = Cascade();
+  EXPECT_FLOAT_EQ(base->Duration(), 0.07f * 3 + 0.14f);
+  EXPECT_FLOAT_EQ(base->ReachCells(), 6.6f);
+  auto burst = Cascade(2, 2);
+  EXPECT_FLOAT_EQ(burst->ReachCells(), 11 + 1.4f);
+  EXPECT_FLOAT_EQ(burst->Duration(), 0.07f * 5 + 0.14f + 0.05f * 6);
+}
+
+TEST_F(ExoticAttacksTest, EveryCellIsStruckOnceByTheFirstBeamAndThePurgeStrikesAgain) {
+  MakeFullGrid(64, 1e9);
+  PlaceMuzzle({32.5f, 20.5f});
+  for (const bool purge : {false, true}) {
+    MakeFullGrid(64, 1e9);
+    auto a = Cascade(0, purge ? 1 : 0);
+    SetDamage(*a, 7);
+    const double hit = a->Damage();
+    a->Tick(1.0f / 60, ship, frame, nullptr);
+    ASSERT_TRUE(a->EffectActive());
+    const auto& fx = a->Effect();
+    std::set<std::pair<int, int>> seen;
+    for (const auto& c : fx.Cuts) EXPECT_TRUE(seen.insert({c.X, c.Y}).second) << c.X << "," << c.Y;
+    for (std::size_t i = 1; i < fx.Cuts.size(); ++i) EXPECT_LE(fx.Cuts[i - 1].At, fx.Cuts[i].At);
+    EXPECT_EQ(fx.Sweep.empty(), !purge);
+    while (a->EffectActive()) a->Tick(1.0f / 60, ship, frame, nullptr);
+    // Each beam cell took one hit; with the purge, the cells under the bar took a second one.
+    std::map<int, int> hits;
+    for (const auto& c : fx.Cuts) hits[grid->Index(c.X, c.Y)] += 1;
+    for (const auto& c : fx.Sweep) hits[grid->Index(c.X, c.Y)] += 1;
+    for (const auto& [i, n] : hits) EXPECT_NEAR(grid->MaxHp(i) - grid->Hp(i), n * hit, 1e-3 * hit) << i;
+    EXPECT_NEAR(TotalLost(), static_cast<double>(fx.Cuts.size() + fx.Sweep.size()) * hit, 1e-3 * hit);
+    if (purge) {
+      int twice = 0;
+      for (const auto& [i, n] : hits) twice += n == 2;
+      EXPECT_GT(twice, 0);
+    }
+  }
+}
+
+TEST_F(ExoticAttacksTest, TheLatticeKeepsItsAngleAndRowsWithinBounds) {
+  struct Case { float split, want_deg; std::int32_t rows, want_rows; };
+  for (const auto [split, want_deg, rows, want_rows] :
+       {Case{5, 10, 3, 3}, Case{75, 60, 3, 3}, Case{32, 32, 12, 8}}) {
+    MakeFullGrid(96, 1e9);
+    PlaceMuzzle({48.5f, 20.5f});
+    auto a = Cascade();
+    a->Tuning.SplitDegrees = split;
+    a->Tuning.Rows = rows;
+    a->SetLevel(400);
+    a->Tick(1.0f / 60, ship, frame, nullptr);
+    ASSERT_TRUE(a->EffectActive());
+    const auto& fx = a->Effect();
+    const float angle = std::acos(std::clamp(Vec2::Dot(fx.Left, fx.Right), -1.0f, 1.0f)) * 57.29578f / 2;
+    EXPECT_NEAR(angle, want_deg, 0.01f) << split;
+    EXPECT_EQ(fx.Rows, want_rows);
+  }
+}
+
+TEST_F(ExoticAttacksTest, NodeBurstsFireRowByRowFromTheApex) {
+  MakeFullGrid(64, 1e9);
+  PlaceMuzzle({32.5f, 20.5f});
+  auto a = Cascade(0, 2);
+  a->Tick(1.0f / 240, ship, frame, nullptr);
+  ASSERT_TRUE(a->EffectActive());
+  const auto& fx = a->Effect();
+  int last = 0;
+  while (a->EffectActive()) {
+    a->Tick(1.0f / 240, ship, frame, nullptr);
+    EXPECT_GE(fx.NodeRowsFired, last);
+    EXPECT_LE(fx.NodeRowsFired - last, 2);
+    last = fx.NodeRowsFired;
+  }
+  EXPECT_EQ(last, fx.Rows + 1);
+  EXPECT_EQ(a->Impacts().Made(), static_cast<std::uint64_t>(a->Nodes()));  // one burst per node
+}
+
+// Inside solid rock with a fill of one, the damage dealt per second is the figure shown (the
+// window ends part way through a shot, and the node blasts' ragged rims vary with the seed).
+TEST_F(ExoticAttacksTest, ShownDpsEqualsDealtDamageForEachBuild) {
+  struct Case { std::int32_t evo1, evo2; double tolerance; };
+  for (const auto [evo1, evo2, tolerance] :
+       {Case{0, 0, 0.08}, Case{1, 0, 0.08}, Case{2, 1, 0.08}, Case{2, 2, 0.08}}) {
+    MakeFullGrid(128, 1e12);
+    PlaceMuzzle({64.5f, 30.5f});
+    auto a = Cascade(evo1, evo2);
+    a->Tuning.AreaFillFactor = 1;
+    const float seconds = 30;
+    Run(*a, seconds);
+    const double dealt = TotalLost() / seconds;
+    const double shown = a->EffectiveDps(&ship);
+    EXPECT_NEAR(dealt / shown, 1.0, tolerance) << evo1 << evo2 << " dealt " << dealt << " shown " << shown;
+  }
+}
+
+TEST_F(ExoticAttacksTest, TheEffectEndsWhenThePlanetGoes) {
+  MakeFullGrid(48, 1e9);
+  PlaceMuzzle({24.5f, 24.5f});
+  auto a = Cascade();
+  a->Tick(1.0f / 60, ship, frame, nullptr);
+  ASSERT_TRUE(a->EffectActive());
+  MakeFullGrid(48, 1e9);  // a new planet
+  a->Tick(1.0f / 60, ship, frame, nullptr);
+  EXPECT_FALSE(a->Effect().Alive && a->Effect().Grid != grid.get());
+  EXPECT_DOUBLE_EQ(TotalLost(), 0);
+}
+
+}  // namespace
+}  // namespace orv::test
