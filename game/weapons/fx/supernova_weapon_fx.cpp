@@ -18,7 +18,7 @@ Color A(Color c, float a) { return wmath::WithAlpha(c, a); }
 bool Drawn(const Attack* a) {
   return dynamic_cast<const BlackHoleAttack*>(a) || dynamic_cast<const NebulaAttack*>(a) ||
          dynamic_cast<const QuasarAttack*>(a) || dynamic_cast<const StarfallAttack*>(a) ||
-         dynamic_cast<const VoidSeekersAttack*>(a);
+         dynamic_cast<const VoidSeekersAttack*>(a) || dynamic_cast<const PhotonCascadeAttack*>(a);
 }
 
 const ImpactMarks* ImpactsOf(const Attack* a) {
@@ -26,6 +26,7 @@ const ImpactMarks* ImpactsOf(const Attack* a) {
   if (auto* q = dynamic_cast<const QuasarAttack*>(a)) return &q->Impacts();
   if (auto* s = dynamic_cast<const StarfallAttack*>(a)) return &s->Impacts();
   if (auto* v = dynamic_cast<const VoidSeekersAttack*>(a)) return &v->Impacts();
+  if (auto* p = dynamic_cast<const PhotonCascadeAttack*>(a)) return &p->Impacts();
   return nullptr;
 }
 
@@ -217,6 +218,7 @@ void SupernovaWeaponFx::Sync() {
     else if (auto* q = dynamic_cast<const QuasarAttack*>(w.get())) SyncQuasar(pen, *q);
     else if (auto* s = dynamic_cast<const StarfallAttack*>(w.get())) SyncStarfall(pen, *s);
     else if (auto* v = dynamic_cast<const VoidSeekersAttack*>(w.get())) SyncSeekers(pen, *v);
+    else if (auto* p = dynamic_cast<const PhotonCascadeAttack*>(w.get())) SyncPhotonCascade(pen, *p);
     pen.Done();
     if (const ImpactMarks* marks = ImpactsOf(w.get())) SyncImpacts(e, *marks);
   }
@@ -233,10 +235,26 @@ int SupernovaWeaponFx::VisibleLines(const Attack* weapon) const {
   return n;
 }
 
+// Each beam is a wide soft glow under a thin hot core.
+void SupernovaWeaponFx::SyncPhotonCascade(Pen& pen, const PhotonCascadeAttack& a) {
+  const PhotonCascadeFx& f = a.Effect();
+  if (f.Parked) return;
+  constexpr float kGlowWidth = 0.13f, kCoreWidth = 0.045f, kGlowAlpha = 0.5f;
+  for (const PhotonCascadeFx::Beam& b : f.Beams) {
+    LineRenderer* glow = pen.Line(A(ExoticFxKit::Lime, kGlowAlpha), A(ExoticFxKit::Lime, kGlowAlpha), kGlowWidth * b.Width, 2);
+    glow->SetPosition(0, V3(b.From));
+    glow->SetPosition(1, V3(b.To));
+    LineRenderer* core = pen.Line(ExoticFxKit::Hot, ExoticFxKit::Hot, kCoreWidth * b.Width, 2);
+    core->SetPosition(0, V3(b.From));
+    core->SetPosition(1, V3(b.To));
+  }
+}
+
 void SupernovaWeaponFx::DrainCells() {
   auto& lights = SupernovaCellFx::Lights();
   auto& chips = SupernovaCellFx::Chips();
-  if (lights.empty() && chips.empty()) return;
+  auto& glows = ExoticFxKit::Glows();
+  if (lights.empty() && chips.empty() && glows.empty()) return;
   if (!lit_ || !chips_) {
     if (GameObject* old = root_.get()) Destroy(old);
     GameObject* root = GameObject::Create("SupernovaCellFx", RuntimeFx::SceneFxRoot());
@@ -259,6 +277,15 @@ void SupernovaWeaponFx::DrainCells() {
     p.startColor = l.Tint;
     lit_->Emit(p, 1);
   }
+  // The exotic glows are soft spots like the lit cells and share their system.
+  for (const auto& g : glows) {
+    p.position = V3(g.At);
+    p.velocity = Vec3{};
+    p.startSize = g.Size;
+    p.startLifetime = g.Seconds;
+    p.startColor = g.Tint;
+    lit_->Emit(p, 1);
+  }
   for (const auto& c : chips) {
     p.position = V3(c.At);
     p.velocity = V3(c.Velocity);
@@ -268,10 +295,12 @@ void SupernovaWeaponFx::DrainCells() {
     chips_->Emit(p, 1);
   }
   SupernovaCellFx::Clear();
+  ExoticFxKit::Clear();
 }
 
 void SupernovaWeaponFx::ClearCells() {
   SupernovaCellFx::Clear();
+  ExoticFxKit::Clear();
   if (ParticleSystem* l = lit_.get()) l->Clear();
   if (ParticleSystem* c = chips_.get()) c->Clear();
 }
