@@ -25,7 +25,8 @@ AttackLoadoutConfig::AttackLoadoutConfig()
       VoidSeekers(std::make_shared<VoidSeekersAttackConfig>()),
       Quasar(std::make_shared<QuasarAttackConfig>()),
       Nebula(std::make_shared<NebulaAttackConfig>()),
-      PhotonCascade(std::make_shared<PhotonCascadeAttackConfig>()) {}
+      PhotonCascade(std::make_shared<PhotonCascadeAttackConfig>()),
+      IonCage(std::make_shared<IonCageAttackConfig>()) {}
 
 const AttackConfig* AttackLoadoutConfig::Get(AttackKind kind) const {
   switch (kind) {
@@ -45,6 +46,7 @@ const AttackConfig* AttackLoadoutConfig::Get(AttackKind kind) const {
     case AttackKind::Quasar: return Quasar.get();
     case AttackKind::Nebula: return Nebula.get();
     case AttackKind::PhotonCascade: return PhotonCascade.get();
+    case AttackKind::IonCage: return IonCage.get();
     default: return nullptr;
   }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "game/weapons/chain_scatter_attacks.h"
+#include "game/weapons/ion_cage_attack.h"
 #include "game/weapons/line_attacks.h"
 #include "game/weapons/mortar_attack.h"
 #include "game/weapons/orbiting_saw_attack.h"
@@ -64,6 +65,7 @@ using VoidSeekersAttackConfig = KindConfig<VoidSeekersAttack>;
 using QuasarAttackConfig = KindConfig<QuasarAttack>;
 using NebulaAttackConfig = KindConfig<NebulaAttack>;
 using PhotonCascadeAttackConfig = KindConfig<PhotonCascadeAttack>;
+using IonCageAttackConfig = KindConfig<IonCageAttack>;
 
 class AttackLoadoutConfig {
  public:
@@ -86,6 +88,7 @@ class AttackLoadoutConfig {
   std::shared_ptr<QuasarAttackConfig> Quasar;
   std::shared_ptr<NebulaAttackConfig> Nebula;
   std::shared_ptr<PhotonCascadeAttackConfig> PhotonCascade;
+  std::shared_ptr<IonCageAttackConfig> IonCage;
   // The configuration of a kind; nullptr for 8, 9, values outside the enumeration and kinds whose
   // weapons are not part of this build yet.
   const AttackConfig* Get(AttackKind kind) const;

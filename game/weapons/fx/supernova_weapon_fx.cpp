@@ -18,7 +18,8 @@ Color A(Color c, float a) { return wmath::WithAlpha(c, a); }
 bool Drawn(const Attack* a) {
   return dynamic_cast<const BlackHoleAttack*>(a) || dynamic_cast<const NebulaAttack*>(a) ||
          dynamic_cast<const QuasarAttack*>(a) || dynamic_cast<const StarfallAttack*>(a) ||
-         dynamic_cast<const VoidSeekersAttack*>(a) || dynamic_cast<const PhotonCascadeAttack*>(a);
+         dynamic_cast<const VoidSeekersAttack*>(a) || dynamic_cast<const PhotonCascadeAttack*>(a) ||
+         dynamic_cast<const IonCageAttack*>(a);
 }
 
 const ImpactMarks* ImpactsOf(const Attack* a) {
@@ -27,6 +28,7 @@ const ImpactMarks* ImpactsOf(const Attack* a) {
   if (auto* s = dynamic_cast<const StarfallAttack*>(a)) return &s->Impacts();
   if (auto* v = dynamic_cast<const VoidSeekersAttack*>(a)) return &v->Impacts();
   if (auto* p = dynamic_cast<const PhotonCascadeAttack*>(a)) return &p->Impacts();
+  if (auto* c = dynamic_cast<const IonCageAttack*>(a)) return &c->Impacts();
   return nullptr;
 }
 
@@ -219,6 +221,7 @@ void SupernovaWeaponFx::Sync() {
     else if (auto* s = dynamic_cast<const StarfallAttack*>(w.get())) SyncStarfall(pen, *s);
     else if (auto* v = dynamic_cast<const VoidSeekersAttack*>(w.get())) SyncSeekers(pen, *v);
     else if (auto* p = dynamic_cast<const PhotonCascadeAttack*>(w.get())) SyncPhotonCascade(pen, *p);
+    else if (auto* c = dynamic_cast<const IonCageAttack*>(w.get())) SyncIonCage(pen, *c);
     pen.Done();
     if (const ImpactMarks* marks = ImpactsOf(w.get())) SyncImpacts(e, *marks);
   }
@@ -248,6 +251,49 @@ void SupernovaWeaponFx::SyncPhotonCascade(Pen& pen, const PhotonCascadeAttack& a
     core->SetPosition(0, V3(b.From));
     core->SetPosition(1, V3(b.To));
   }
+}
+
+// The cage is drawn with glow lines in place of a shader of its own: a deep outer outline that
+// grows in with the pylons, a bright inner one that brightens with the charge, the lattice lines as
+// they are reached and a collapse flash shrinking into the centre; the shock is a fading outline.
+void SupernovaWeaponFx::SyncIonCage(Pen& pen, const IonCageAttack& a) {
+  const IonCageFx& f = a.Effect();
+  if (f.Parked) return;
+  const float cell = f.CellSize;
+  auto world = [&](Vec2 centre, Vec2 offset) {
+    const Vec2 p = centre + offset;
+    return Vec2{p.x * cell, p.y * cell};
+  };
+  // Cell space to world: the same offset the kit uses, taken from the planet frame of the effect.
+  const Vec2 origin = f.WorldOrigin;
+  auto polygon = [&](Vec2 centre, Vec2 apex, float radius, Color colour, float width) {
+    const int n = f.Sides;
+    LineRenderer* line = pen.Line(colour, colour, width, n, true);
+    for (int i = 0; i < n; ++i) {
+      const Vec2 corner = Vec2{apex.x, apex.y} * radius;
+      const float ang = -static_cast<float>(i) * 2 * wmath::kPi / static_cast<float>(n);
+      const Vec2 c{corner.x * wmath::Cos(ang) - corner.y * wmath::Sin(ang), corner.x * wmath::Sin(ang) + corner.y * wmath::Cos(ang)};
+      line->SetPosition(i, V3(origin + world(centre, c)));
+    }
+  };
+  if (f.CageShown && f.DrawA > 0.01f) {
+    const float r = f.Radius * f.CageScale;
+    polygon(f.Centre, f.Apex, r, A(ExoticFxKit::Deep, 0.55f * f.DrawA), 0.16f);
+    polygon(f.Centre, f.Apex, r, A(ExoticFxKit::Lime, (0.5f + 0.5f * f.ChargeA) * f.DrawA), 0.05f + 0.04f * f.ChargeA);
+    if (f.LatticeA > 0 && !f.Collapsed)
+      for (int k = 0; k < f.Lines; ++k) {
+        const float reach = std::clamp(f.LatticeA * static_cast<float>(f.Lines) - static_cast<float>(k), 0.0f, 1.0f);
+        if (reach <= 0) break;
+        Vec2 p, q;
+        f.LineEnds(k, p, q);
+        LineRenderer* line = pen.Line(A(ExoticFxKit::Hot, 0.9f), A(ExoticFxKit::Lime, 0.6f), 0.05f, 2);
+        line->SetPosition(0, V3(origin + world(f.Centre, p)));
+        line->SetPosition(1, V3(origin + world(f.Centre, p + (q - p) * reach)));
+      }
+    if (f.FlashA > 0.01f) polygon(f.Centre, f.Apex, r * 0.6f, A(ExoticFxKit::Hot, f.FlashA), 0.12f);
+  }
+  if (f.ShockShown && f.ShockFade > 0.01f)
+    polygon(f.ShockCentre, f.ShockApex, f.Radius * f.ShockScale, A(ExoticFxKit::Lime, 0.8f * f.ShockFade), 0.1f);
 }
 
 void SupernovaWeaponFx::DrainCells() {

@@ -2,7 +2,7 @@
 // The view of the five supernova weapons on the effects toolkit: the black hole's rim, swirl and
 // core, the nebula's drifting cloud, the quasar's prism, feed and rays, the starfall's comet
 // streaks and the void seekers' wisps with their trails, and of the exotic weapons (the photon
-// cascade's lattice beams), plus the lit cells, glows and chips their effects record. Every line comes from the shared glow material and every lit cell or chip is one particle
+// cascade's lattice beams, the ion cage's outline, lattice and shock), plus the lit cells, glows and chips their effects record. Every line comes from the shared glow material and every lit cell or chip is one particle
 // of two shared spark systems, so a frame of effects stays a few draw calls. It sits on the ship's
 // view object and mirrors the state the weapons' logic exposes.
 #include <memory>
@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particles.h"
+#include "game/weapons/ion_cage_attack.h"
 #include "game/weapons/photon_cascade_attack.h"
 #include "game/weapons/supernova_attacks.h"
 
@@ -50,6 +51,7 @@ class SupernovaWeaponFx : public Component {
   void SyncStarfall(Pen& pen, const StarfallAttack& a);
   void SyncSeekers(Pen& pen, const VoidSeekersAttack& a);
   void SyncPhotonCascade(Pen& pen, const PhotonCascadeAttack& a);
+  void SyncIonCage(Pen& pen, const IonCageAttack& a);
   static void SyncImpacts(Entry& e, const ImpactMarks& marks);
   std::vector<Entry> entries_;
   static inline Ref<ParticleSystem> lit_, chips_;

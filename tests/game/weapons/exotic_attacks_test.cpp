@@ -8,7 +8,9 @@
 #include <set>
 
 #include "game/supernova/supernova_hooks.h"
+#include "game/weapons/attack_math.h"
 #include "game/weapons/exotic_attack.h"
+#include "game/weapons/ion_cage_attack.h"
 #include "game/weapons/photon_cascade_attack.h"
 #include "weapons_fixture.h"
 
@@ -16,6 +18,7 @@ namespace orv::test {
 namespace {
 
 using weapons::ExoticFxKit;
+using weapons::IonCageAttack;
 using weapons::PhotonCascadeAttack;
 
 class ExoticAttacksTest : public WeaponsTest {
@@ -52,6 +55,13 @@ class ExoticAttacksTest : public WeaponsTest {
   static std::shared_ptr<PhotonCascadeAttack> Cascade(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
     static const weapons::AttackLoadoutConfig loadout;
     auto a = std::dynamic_pointer_cast<PhotonCascadeAttack>(loadout.Get(AttackKind::PhotonCascade)->Build());
+    a->SetLevel(400);
+    if (evo1 || evo2) a->LockBuild(5, evo1, evo2);
+    return a;
+  }
+  static std::shared_ptr<IonCageAttack> Cage(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
+    static const weapons::AttackLoadoutConfig loadout;
+    auto a = std::dynamic_pointer_cast<IonCageAttack>(loadout.Get(AttackKind::IonCage)->Build());
     a->SetLevel(400);
     if (evo1 || evo2) a->LockBuild(5, evo1, evo2);
     return a;
@@ -275,6 +285,130 @@ TEST_F(ExoticAttacksTest, ShownDpsEqualsDealtDamageForEachBuild) {
     MakeFullGrid(128, 1e12);
     PlaceMuzzle({64.5f, 30.5f});
     auto a = Cascade(evo1, evo2);
+    a->Tuning.AreaFillFactor = 1;
+    const float seconds = 30;
+    Run(*a, seconds);
+    const double dealt = TotalLost() / seconds;
+    const double shown = a->EffectiveDps(&ship);
+    EXPECT_NEAR(dealt / shown, 1.0, tolerance) << evo1 << evo2 << " dealt " << dealt << " shown " << shown;
+  }
+}
+
+TEST_F(ExoticAttacksTest, TheCagesBuildsFollowTheEvolutions) {
+  struct Case { std::int32_t evo1, evo2, sides; float radius; std::int32_t cages, lines, shock, bury; };
+  for (const auto [evo1, evo2, sides, radius, cages, lines, shock, bury] :
+       {Case{0, 0, 3, 3.2f, 1, 0, 0, 2}, Case{1, 0, 6, 3.2f, 1, 0, 0, 3}, Case{2, 0, 3, 3.2f, 3, 0, 0, 2},
+        Case{1, 1, 6, 3.2f, 1, 9, 0, 3}, Case{2, 1, 3, 3.2f, 3, 3, 0, 2}, Case{1, 2, 6, 3.2f, 1, 0, 2, 3}}) {
+    auto a = Cage(evo1, evo2);
+    EXPECT_EQ(a->Sides, sides) << evo1 << evo2;
+    EXPECT_FLOAT_EQ(a->Radius, radius) << evo1 << evo2;
+    EXPECT_EQ(a->Cages, cages) << evo1 << evo2;
+    EXPECT_EQ(a->LatticeLines(), lines) << evo1 << evo2;
+    EXPECT_EQ(a->Shock, shock) << evo1 << evo2;
+    EXPECT_EQ(a->BuryCells(), bury) << evo1 << evo2;
+  }
+  auto chain = Cage(2, 0);
+  EXPECT_FLOAT_EQ(chain->ReachCells(), 3.2f + 3.2f * 1 * 1.7f);
+  EXPECT_FLOAT_EQ(chain->Duration(), (0.35f + 0.55f + 0.13f) + 2 * (0.4f + 0.13f));
+}
+
+TEST_F(ExoticAttacksTest, TheOutlineIsNegativeInsideAndZeroOnTheEdge) {
+  const Vec2 apex{0, 1};
+  struct Case { Vec2 q; int sides; float radius, want; };
+  for (const auto [q, sides, radius, want] :
+       {Case{{0, 0}, 3, 3, -3}, Case{{0, 3}, 3, 3, 0}, Case{{0, -1.5f}, 3, 3, 0}, Case{{0, -2.5f}, 3, 3, 1},
+        Case{{0, 2}, 6, 2, 0}, Case{{1.7320508f, 0}, 6, 2, 0}, Case{{0, 1}, 6, 2, -0.8660254f}})
+    EXPECT_NEAR(weapons::IonCageFx::OutlineOf(q, apex, sides, radius), want, 1e-4f) << q.x << "," << q.y << " " << sides;
+}
+
+TEST_F(ExoticAttacksTest, TheCollapseHitsEveryCellInsideOnceAndTheLinesStrikeBeforeIt) {
+  for (const std::int32_t evo2 : {0, 1}) {
+    MakeFullGrid(48, 1e9);
+    PlaceMuzzle({24.5f, 10.5f});
+    auto a = Cage(0, evo2);
+    SetDamage(*a, 7);
+    const double hit = a->Damage();
+    a->Tick(1.0f / 60, ship, frame, nullptr);
+    ASSERT_TRUE(a->EffectActive());
+    const auto& fx = a->Effect();
+    const auto inside = fx.Inside;
+    std::map<int, int> line_hits;
+    for (int k = 0; k < fx.Lines; ++k)
+      for (const run::Cell c : fx.LineCells[static_cast<std::size_t>(k)]) line_hits[grid->Index(c.x, c.y)] += 1;
+    ASSERT_GE(inside.size(), 13u);  // the triangle covers 13.3 cells
+    while (a->EffectActive()) a->Tick(1.0f / 60, ship, frame, nullptr);
+    for (const run::Cell c : inside) {
+      const int i = grid->Index(c.x, c.y);
+      EXPECT_NEAR(Lost(c.x, c.y), (1 + line_hits[i]) * hit, 1e-3 * hit) << c.x << "," << c.y;
+    }
+    EXPECT_NEAR(TotalLost(), static_cast<double>(Struck().size() + [&] {
+      std::size_t n = 0;
+      for (const auto& [i, k] : line_hits) n += static_cast<std::size_t>(k);
+      return n;
+    }()) * hit, 1e-3 * hit);
+    if (evo2 == 1) {
+      int crossed = 0;  // the medians meet at the centre
+      for (const auto& [i, k] : line_hits) crossed += k >= 2;
+      EXPECT_GT(crossed, 0);
+    }
+  }
+}
+
+TEST_F(ExoticAttacksTest, ChainedCagesSpreadBothWaysAlongTheSurface) {
+  MakeFullGrid(96, 1e9);
+  PlaceMuzzle({48.5f, 10.5f});
+  auto a = Cage(2, 0);
+  a->Tuning.ChainCount = 4;
+  a->SetLevel(400);
+  a->Tick(1.0f / 60, ship, frame, nullptr);
+  ASSERT_TRUE(a->EffectActive());
+  const auto& fx = a->Effect();
+  std::vector<float> offsets;
+  Vec2 last{-1000, -1000};
+  while (a->EffectActive()) {
+    if ((fx.Centre - last).sqrMagnitude() > 0.01f && fx.CageShown) {
+      last = fx.Centre;
+      offsets.push_back(Vec2::Dot(fx.Centre - fx.FirstCentre, fx.Tangent) / (fx.Radius * weapons::IonCageFx::ChainStep));
+    }
+    a->Tick(1.0f / 60, ship, frame, nullptr);
+  }
+  ASSERT_EQ(offsets.size(), 4u);
+  const float want[] = {0, 1, -1, 2};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(offsets[i], want[i], 0.15f) << i;
+}
+
+TEST_F(ExoticAttacksTest, TheShockRingsCellsBandByBandAndHoldsTheEffectUntilItsLastRing) {
+  MakeFullGrid(48, 1e9);
+  PlaceMuzzle({24.5f, 10.5f});
+  auto a = Cage(0, 2);
+  a->Tick(1.0f / 60, ship, frame, nullptr);
+  const auto& fx = a->Effect();
+  bool saw_shock = false;
+  while (a->EffectActive()) {
+    a->Tick(1.0f / 240, ship, frame, nullptr);
+    if (fx.ShockLive) {
+      saw_shock = true;
+      EXPECT_TRUE(a->EffectActive());
+      for (int k = 0; k < fx.ShockRings; ++k)
+        for (const run::Cell c : fx.Rings[static_cast<std::size_t>(k)]) {
+          const float d = fx.OutlineOf(weapons::wmath::CellCentre(c) - fx.ShockCentre, fx.ShockApex, fx.Sides, fx.Radius);
+          EXPECT_GT(d, 0.15f + static_cast<float>(k) - 1e-4f);
+          EXPECT_LE(d, 1.15f + static_cast<float>(k) + 1e-4f);
+        }
+    }
+  }
+  EXPECT_TRUE(saw_shock);
+  EXPECT_EQ(fx.ShockNext, fx.ShockRings);  // every ring fired before the effect ended
+}
+
+// As for the cascade: the window ends part way through a shot and cages seat on whole cells.
+TEST_F(ExoticAttacksTest, TheCageShowsTheDamageItDeals) {
+  struct Case { std::int32_t evo1, evo2; double tolerance; };
+  for (const auto [evo1, evo2, tolerance] :
+       {Case{0, 0, 0.06}, Case{1, 0, 0.06}, Case{2, 0, 0.06}, Case{1, 1, 0.06}, Case{0, 2, 0.06}}) {
+    MakeFullGrid(128, 1e12);
+    PlaceMuzzle({64.5f, 30.5f});
+    auto a = Cage(evo1, evo2);
     a->Tuning.AreaFillFactor = 1;
     const float seconds = 30;
     Run(*a, seconds);

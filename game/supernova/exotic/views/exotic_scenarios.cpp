@@ -1,5 +1,5 @@
 // The exotic weapon's scenarios: a planet of the exotic galaxies with its exotic blocks, and the
-// photon cascade in each of its builds cutting into the largest planet.
+// photon cascade and the ion cage in their builds on the largest planet.
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -22,14 +22,14 @@ void ReachExoticGalaxy(std::int32_t galaxy, std::int32_t planet) {
   run::SectorProgress::SetCurrent(planet);
 }
 
-// The largest planet of galaxy 12 with the photon cascade on the ship in a fixed build.
-void CascadeOnLargestPlanet(std::int32_t evo1, std::int32_t evo2) {
+// The largest planet of galaxy 12 with an exotic weapon on the ship in a fixed build.
+void ExoticOnLargestPlanet(AttackKind kind, std::int32_t evo1, std::int32_t evo2) {
   ReachExoticGalaxy(12, 9);
-  PlayerData::AddExoticShards(AttackKind::PhotonCascade, 450000, false);  // five stars: unlocked
-  run::PlanetMiningSetup::TuneShip = [evo1, evo2](run::ShipView& view) {
+  PlayerData::AddExoticShards(kind, 450000, false);  // five stars: unlocked
+  run::PlanetMiningSetup::TuneShip = [kind, evo1, evo2](run::ShipView& view) {
     run::PlayerShip& ship = view.Logic();
     weapons::AttackLoadoutConfig loadout;
-    auto weapon = weapons::BuildAndAddAttack(loadout, ship, AttackState{AttackKind::PhotonCascade, true, 2, 1});
+    auto weapon = weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 1});
     if (auto* exotic = dynamic_cast<weapons::ExoticAttack*>(weapon.get())) exotic->LockBuild(5, evo1, evo2);
     view.AddWeapon(weapon);
     ship.RepelStrength = 0.02f;
@@ -45,15 +45,25 @@ ORV_SCENARIO(ExoticBlocks, "exotic-blocks", "planet 5 of galaxy 12 with its exot
 }
 
 ORV_SCENARIO(ExoticPhotonCascade, "exotic-photon-cascade", "the photon cascade's lattice cutting into the largest planet") {
-  CascadeOnLargestPlanet(0, 0);
+  ExoticOnLargestPlanet(AttackKind::PhotonCascade, 0, 0);
 }
 ORV_SCENARIO(ExoticPhotonCascadePurge, "exotic-photon-cascade-purge",
              "the photon cascade's fine lattice with the purge bar sweeping it") {
-  CascadeOnLargestPlanet(1, 1);
+  ExoticOnLargestPlanet(AttackKind::PhotonCascade, 1, 1);
 }
 ORV_SCENARIO(ExoticPhotonCascadeBurst, "exotic-photon-cascade-burst",
              "the photon cascade's deep lattice with a blast at every node") {
-  CascadeOnLargestPlanet(2, 2);
+  ExoticOnLargestPlanet(AttackKind::PhotonCascade, 2, 2);
+}
+
+ORV_SCENARIO(ExoticIonCage, "exotic-ion-cage", "the ion cage's triangle charging over the largest planet") {
+  ExoticOnLargestPlanet(AttackKind::IonCage, 0, 0);
+}
+ORV_SCENARIO(ExoticIonCageLattice, "exotic-ion-cage-lattice", "the ion cage's hexagon with its lattice lines") {
+  ExoticOnLargestPlanet(AttackKind::IonCage, 1, 1);
+}
+ORV_SCENARIO(ExoticIonCageChain, "exotic-ion-cage-chain", "a chain of ion cages with their shocks along the surface") {
+  ExoticOnLargestPlanet(AttackKind::IonCage, 2, 2);
 }
 
 }  // namespace orv
