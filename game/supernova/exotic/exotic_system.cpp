@@ -34,6 +34,19 @@ std::int64_t RoundHalfEven(double v) {
 }
 }  // namespace
 
+const char* ExoticRefusalKey(ExoticRefusal r) {
+  switch (r) {
+    case ExoticRefusal::None: return "";
+    case ExoticRefusal::Locked: return "Messages.ExoticLocked";
+    case ExoticRefusal::NotExotic: return "Messages.ExoticNotExotic";
+    case ExoticRefusal::UnknownChoice: return "Messages.ExoticUnknownChoice";
+    case ExoticRefusal::StarMissing: return "Messages.ExoticStarMissing";
+    case ExoticRefusal::AlreadyChosen: return "Messages.ExoticEvolutionChosen";
+    case ExoticRefusal::AlreadyOwned: return "Messages.ExoticPackOwned";
+  }
+  return "";
+}
+
 // ---- Configuration and switch
 
 const ExoticConfig& ExoticSystem::Cfg() {
@@ -284,9 +297,18 @@ std::int32_t ExoticSystem::PendingEvolutionTier(AttackKind kind) {
   return -1;
 }
 
-bool ExoticSystem::ChooseEvolution(AttackKind kind, std::int32_t tier, std::int32_t option) {
-  if ((tier != 0 && tier != 1) || (option != 1 && option != 2) || !IsExoticWeapon(kind)) return false;
-  if (Stars(kind) < EvolutionStar(tier) || Evolution(kind, tier) != 0) return false;
+ExoticRefusal ExoticSystem::ChooseEvolutionRefusal(AttackKind kind, std::int32_t tier, std::int32_t option) {
+  if (!IsExoticWeapon(kind)) return ExoticRefusal::NotExotic;
+  if ((tier != 0 && tier != 1) || (option != 1 && option != 2)) return ExoticRefusal::UnknownChoice;
+  if (Stars(kind) < EvolutionStar(tier)) return ExoticRefusal::StarMissing;
+  if (Evolution(kind, tier) != 0) return ExoticRefusal::AlreadyChosen;
+  return ExoticRefusal::None;
+}
+
+bool ExoticSystem::ChooseEvolution(AttackKind kind, std::int32_t tier, std::int32_t option, ExoticRefusal* why) {
+  const ExoticRefusal refusal = ChooseEvolutionRefusal(kind, tier, option);
+  if (why) *why = refusal;
+  if (refusal != ExoticRefusal::None) return false;
   PlayerData::SetExoticEvolution(kind, tier, option);
   EvolutionChosen.Emit(kind, EvolutionStar(tier), option);
   PlayerData::RaiseExoticWeaponsChanged();
@@ -332,6 +354,11 @@ std::int32_t ExoticSystem::OfferedPack() {
   if (!OwnsPack(false)) return 0;
   if (!OwnsPack(true)) return 1;
   return -1;
+}
+
+ExoticRefusal ExoticSystem::PackRefusal(bool epic) {
+  if (!IsUnlocked()) return ExoticRefusal::Locked;
+  return OwnsPack(epic) ? ExoticRefusal::AlreadyOwned : ExoticRefusal::None;
 }
 
 std::int64_t ExoticSystem::PackShards(bool epic) {

@@ -21,6 +21,19 @@ namespace run {
 class MiningGrid;
 }
 
+// Why an evolution choice or a pack offer is refused; each reason has its own message.
+enum class ExoticRefusal : std::int32_t {
+  None = 0,
+  Locked,         // the feature is not open
+  NotExotic,      // the kind is not an exotic weapon
+  UnknownChoice,  // no such tier or option
+  StarMissing,    // the weapon lacks the tier's star
+  AlreadyChosen,  // the tier's choice is final
+  AlreadyOwned,   // the pack is owned
+};
+// The localisation key of a refusal's message; empty for None.
+const char* ExoticRefusalKey(ExoticRefusal r);
+
 class ExoticSystem {
  public:
   static constexpr std::int64_t kMaxLong = std::numeric_limits<std::int64_t>::max();
@@ -95,7 +108,8 @@ class ExoticSystem {
   static std::int32_t TierOfStar(std::int32_t star);
   static std::int32_t Evolution(AttackKind kind, std::int32_t tier);
   static std::int32_t PendingEvolutionTier(AttackKind kind);
-  static bool ChooseEvolution(AttackKind kind, std::int32_t tier, std::int32_t option);
+  static ExoticRefusal ChooseEvolutionRefusal(AttackKind kind, std::int32_t tier, std::int32_t option);
+  static bool ChooseEvolution(AttackKind kind, std::int32_t tier, std::int32_t option, ExoticRefusal* why = nullptr);
 
   // ---- Notifications
   static bool HasNotification();
@@ -106,6 +120,8 @@ class ExoticSystem {
 
   // ---- Packs (epic false: the exotic pack) and shard packs (0 small, 1 medium, 2 large)
   static std::int32_t OfferedPack();
+  // Why a pack cannot be offered for purchase now; None when it can.
+  static ExoticRefusal PackRefusal(bool epic);
   static std::int64_t PackShards(bool epic);
   static std::int64_t GrantPack(bool epic);
   static bool ShardPacksOffered();

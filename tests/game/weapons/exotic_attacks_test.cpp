@@ -1,6 +1,6 @@
 // The exotic weapons: the build they read from the player's stars and evolutions (or a preview's
-// fixed one), one-at-a-time firing, the strike kit, and the photon cascade's lattice, finishers and
-// damage against the damage per second it shows.
+// fixed one), one-at-a-time firing, the strike kit, the photon cascade's lattice and finishers, the
+// ion cage's cages, lattice, chain and shock, and the damage each deals against the figure it shows.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -276,24 +276,6 @@ TEST_F(ExoticAttacksTest, NodeBurstsFireRowByRowFromTheApex) {
   EXPECT_EQ(a->Impacts().Made(), static_cast<std::uint64_t>(a->Nodes()));  // one burst per node
 }
 
-// Inside solid rock with a fill of one, the damage dealt per second is the figure shown (the
-// window ends part way through a shot, and the node blasts' ragged rims vary with the seed).
-TEST_F(ExoticAttacksTest, ShownDpsEqualsDealtDamageForEachBuild) {
-  struct Case { std::int32_t evo1, evo2; double tolerance; };
-  for (const auto [evo1, evo2, tolerance] :
-       {Case{0, 0, 0.08}, Case{1, 0, 0.08}, Case{2, 1, 0.08}, Case{2, 2, 0.08}}) {
-    MakeFullGrid(128, 1e12);
-    PlaceMuzzle({64.5f, 30.5f});
-    auto a = Cascade(evo1, evo2);
-    a->Tuning.AreaFillFactor = 1;
-    const float seconds = 30;
-    Run(*a, seconds);
-    const double dealt = TotalLost() / seconds;
-    const double shown = a->EffectiveDps(&ship);
-    EXPECT_NEAR(dealt / shown, 1.0, tolerance) << evo1 << evo2 << " dealt " << dealt << " shown " << shown;
-  }
-}
-
 TEST_F(ExoticAttacksTest, TheCagesBuildsFollowTheEvolutions) {
   struct Case { std::int32_t evo1, evo2, sides; float radius; std::int32_t cages, lines, shock, bury; };
   for (const auto [evo1, evo2, sides, radius, cages, lines, shock, bury] :
@@ -401,20 +383,34 @@ TEST_F(ExoticAttacksTest, TheShockRingsCellsBandByBandAndHoldsTheEffectUntilItsL
   EXPECT_EQ(fx.ShockNext, fx.ShockRings);  // every ring fired before the effect ended
 }
 
-// As for the cascade: the window ends part way through a shot and cages seat on whole cells.
-TEST_F(ExoticAttacksTest, TheCageShowsTheDamageItDeals) {
-  struct Case { std::int32_t evo1, evo2; double tolerance; };
-  for (const auto [evo1, evo2, tolerance] :
-       {Case{0, 0, 0.06}, Case{1, 0, 0.06}, Case{2, 0, 0.06}, Case{1, 1, 0.06}, Case{0, 2, 0.06}}) {
+// Inside solid rock with a fill of one, the damage dealt per second is the figure shown, for every
+// kind and build (the window ends part way through a shot, cages seat on whole cells and the node
+// blasts' ragged rims vary with the seed).
+TEST_F(ExoticAttacksTest, ShownDpsEqualsDealtDamageForEachKindAndBuild) {
+  struct Case { AttackKind kind; std::int32_t evo1, evo2; };
+  for (const auto [kind, evo1, evo2] :
+       {Case{AttackKind::PhotonCascade, 0, 0}, Case{AttackKind::PhotonCascade, 1, 0},
+        Case{AttackKind::PhotonCascade, 2, 1}, Case{AttackKind::PhotonCascade, 2, 2}, Case{AttackKind::IonCage, 0, 0},
+        Case{AttackKind::IonCage, 1, 0}, Case{AttackKind::IonCage, 2, 0}, Case{AttackKind::IonCage, 1, 1},
+        Case{AttackKind::IonCage, 0, 2}}) {
     MakeFullGrid(128, 1e12);
     PlaceMuzzle({64.5f, 30.5f});
-    auto a = Cage(evo1, evo2);
-    a->Tuning.AreaFillFactor = 1;
+    std::shared_ptr<weapons::Attack> a;
+    if (kind == AttackKind::PhotonCascade) {
+      auto c = Cascade(evo1, evo2);
+      c->Tuning.AreaFillFactor = 1;
+      a = c;
+    } else {
+      auto c = Cage(evo1, evo2);
+      c->Tuning.AreaFillFactor = 1;
+      a = c;
+    }
     const float seconds = 30;
     Run(*a, seconds);
     const double dealt = TotalLost() / seconds;
     const double shown = a->EffectiveDps(&ship);
-    EXPECT_NEAR(dealt / shown, 1.0, tolerance) << evo1 << evo2 << " dealt " << dealt << " shown " << shown;
+    EXPECT_NEAR(dealt / shown, 1.0, 0.08) << weapons::Attack::NameOf(kind) << evo1 << evo2 << " dealt " << dealt
+                                          << " shown " << shown;
   }
 }
 

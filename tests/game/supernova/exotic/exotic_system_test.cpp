@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -275,15 +276,26 @@ TEST_F(ExoticTest, SeveralStarsAtOnceAreAnnouncedOneByOneInOrder) {
 TEST_F(ExoticTest, EvolutionsOpenAtTheirStarsAndAChoiceIsFinal) {
   PlayerData::FindExotic(K::GravityClaw, true)->Shards = 80000;  // three stars
   EXPECT_EQ(ExoticSystem::PendingEvolutionTier(K::GravityClaw), 0);
-  EXPECT_FALSE(ExoticSystem::ChooseEvolution(K::GravityClaw, 1, 1));  // star 5 not reached
-  for (const auto& [tier, option] : {std::pair{2, 1}, std::pair{-1, 1}, std::pair{0, 0}, std::pair{0, 3}})
-    EXPECT_FALSE(ExoticSystem::ChooseEvolution(K::GravityClaw, tier, option)) << tier << "/" << option;
-  EXPECT_FALSE(ExoticSystem::ChooseEvolution(K::BlackHole, 0, 1));
+  using R = ExoticRefusal;
+  struct Refused { K kind; std::int32_t tier, option; R why; };
+  std::set<std::string> keys;
+  for (const auto [kind, tier, option, why] :
+       {Refused{K::GravityClaw, 1, 1, R::StarMissing}, Refused{K::GravityClaw, 2, 1, R::UnknownChoice},
+        Refused{K::GravityClaw, -1, 1, R::UnknownChoice}, Refused{K::GravityClaw, 0, 0, R::UnknownChoice},
+        Refused{K::GravityClaw, 0, 3, R::UnknownChoice}, Refused{K::BlackHole, 0, 1, R::NotExotic}}) {
+    R got = R::None;
+    EXPECT_FALSE(ExoticSystem::ChooseEvolution(kind, tier, option, &got)) << tier << "/" << option;
+    EXPECT_EQ(got, why) << tier << "/" << option;
+    keys.insert(ExoticRefusalKey(got));
+  }
+  EXPECT_EQ(keys.size(), 3u);  // each reason its own message
 
   std::vector<std::int32_t> chosen_at;
   ScopedConnection c = ExoticSystem::EvolutionChosen.Connect([&](K, std::int32_t star, std::int32_t) { chosen_at.push_back(star); });
   EXPECT_TRUE(ExoticSystem::ChooseEvolution(K::GravityClaw, 0, 2));
-  EXPECT_FALSE(ExoticSystem::ChooseEvolution(K::GravityClaw, 0, 1));
+  R again = R::None;
+  EXPECT_FALSE(ExoticSystem::ChooseEvolution(K::GravityClaw, 0, 1, &again));
+  EXPECT_EQ(again, R::AlreadyChosen);
   EXPECT_EQ(ExoticSystem::Evolution(K::GravityClaw, 0), 2);
   EXPECT_EQ(ExoticSystem::PendingEvolutionTier(K::GravityClaw), -1);
 
@@ -325,11 +337,14 @@ TEST_F(ExoticTest, NotificationsFollowTheWeekNewStarsAndPendingChoices) {
 }
 
 TEST_F(ExoticTest, PacksPayTheirShardsOncePerPlayerEver) {
+  EXPECT_EQ(ExoticSystem::PackRefusal(false), ExoticRefusal::Locked);
   Open();
   AtWeek(1, 5);  // the gravity claw's week
+  EXPECT_EQ(ExoticSystem::PackRefusal(false), ExoticRefusal::None);
   EXPECT_EQ(ExoticSystem::OfferedPack(), 0);
   EXPECT_EQ(ExoticSystem::GrantPack(false), 7000);
   EXPECT_EQ(ExoticSystem::GrantPack(false), -1);
+  EXPECT_EQ(ExoticSystem::PackRefusal(false), ExoticRefusal::AlreadyOwned);
   EXPECT_EQ(ExoticSystem::Shards(K::GravityClaw), 7000);
   EXPECT_EQ(ExoticSystem::OfferedPack(), 1);
   EXPECT_FALSE(ExoticSystem::ShardPacksOffered());
