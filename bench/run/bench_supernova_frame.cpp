@@ -31,7 +31,7 @@ namespace {
 
 constexpr AttackKind kSupernova[] = {AttackKind::BlackHole, AttackKind::Starfall, AttackKind::VoidSeekers,
                                      AttackKind::Quasar, AttackKind::Nebula};
-constexpr AttackKind kExotic[] = {AttackKind::PhotonCascade, AttackKind::IonCage};
+constexpr AttackKind kExotic[] = {AttackKind::PhotonCascade, AttackKind::IonCage, AttackKind::PrismLattice};
 
 struct Scene {
   double now = 0;

@@ -26,7 +26,8 @@ AttackLoadoutConfig::AttackLoadoutConfig()
       Quasar(std::make_shared<QuasarAttackConfig>()),
       Nebula(std::make_shared<NebulaAttackConfig>()),
       PhotonCascade(std::make_shared<PhotonCascadeAttackConfig>()),
-      IonCage(std::make_shared<IonCageAttackConfig>()) {}
+      IonCage(std::make_shared<IonCageAttackConfig>()),
+      PrismLattice(std::make_shared<PrismLatticeAttackConfig>()) {}
 
 const AttackConfig* AttackLoadoutConfig::Get(AttackKind kind) const {
   switch (kind) {
@@ -47,6 +48,7 @@ const AttackConfig* AttackLoadoutConfig::Get(AttackKind kind) const {
     case AttackKind::Nebula: return Nebula.get();
     case AttackKind::PhotonCascade: return PhotonCascade.get();
     case AttackKind::IonCage: return IonCage.get();
+    case AttackKind::PrismLattice: return PrismLattice.get();
     default: return nullptr;
   }
 }

@@ -12,6 +12,7 @@
 #include "game/weapons/mortar_attack.h"
 #include "game/weapons/orbiting_saw_attack.h"
 #include "game/weapons/photon_cascade_attack.h"
+#include "game/weapons/prism_lattice_attack.h"
 #include "game/weapons/rotating_star_attack.h"
 #include "game/weapons/shockwave_nova_attack.h"
 #include "game/weapons/shuriken_attack.h"
@@ -66,6 +67,7 @@ using QuasarAttackConfig = KindConfig<QuasarAttack>;
 using NebulaAttackConfig = KindConfig<NebulaAttack>;
 using PhotonCascadeAttackConfig = KindConfig<PhotonCascadeAttack>;
 using IonCageAttackConfig = KindConfig<IonCageAttack>;
+using PrismLatticeAttackConfig = KindConfig<PrismLatticeAttack>;
 
 class AttackLoadoutConfig {
  public:
@@ -89,6 +91,7 @@ class AttackLoadoutConfig {
   std::shared_ptr<NebulaAttackConfig> Nebula;
   std::shared_ptr<PhotonCascadeAttackConfig> PhotonCascade;
   std::shared_ptr<IonCageAttackConfig> IonCage;
+  std::shared_ptr<PrismLatticeAttackConfig> PrismLattice;
   // The configuration of a kind; nullptr for 8, 9, values outside the enumeration and kinds whose
   // weapons are not part of this build yet.
   const AttackConfig* Get(AttackKind kind) const;

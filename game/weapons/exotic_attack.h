@@ -12,6 +12,13 @@
 
 namespace orv::weapons {
 
+// A beam of an exotic effect as the view draws it: a soft glow under a thin hot core between two
+// world points, its width a multiplier of the kit's widths.
+struct ExoticBeam {
+  Vec2 From, To;
+  float Width = 1;
+};
+
 struct ExoticFxKit {
   static constexpr Color Lime{0.616f, 1.0f, 0.341f, 1.0f};
   static constexpr Color Deep{0.2f, 0.95f, 0.45f, 1.0f};

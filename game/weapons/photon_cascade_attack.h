@@ -47,10 +47,7 @@ struct PhotonCascadeFx {
     int X = 0, Y = 0;
     float At = 0;
   };
-  struct Beam {
-    Vec2 From, To;  // world
-    float Width = 1;
-  };
+  using Beam = ExoticBeam;
 
   bool Alive = false, Parked = true;
   const run::MiningGrid* Grid = nullptr;

@@ -19,7 +19,7 @@ bool Drawn(const Attack* a) {
   return dynamic_cast<const BlackHoleAttack*>(a) || dynamic_cast<const NebulaAttack*>(a) ||
          dynamic_cast<const QuasarAttack*>(a) || dynamic_cast<const StarfallAttack*>(a) ||
          dynamic_cast<const VoidSeekersAttack*>(a) || dynamic_cast<const PhotonCascadeAttack*>(a) ||
-         dynamic_cast<const IonCageAttack*>(a);
+         dynamic_cast<const IonCageAttack*>(a) || dynamic_cast<const PrismLatticeAttack*>(a);
 }
 
 const ImpactMarks* ImpactsOf(const Attack* a) {
@@ -220,7 +220,8 @@ void SupernovaWeaponFx::Sync() {
     else if (auto* q = dynamic_cast<const QuasarAttack*>(w.get())) SyncQuasar(pen, *q);
     else if (auto* s = dynamic_cast<const StarfallAttack*>(w.get())) SyncStarfall(pen, *s);
     else if (auto* v = dynamic_cast<const VoidSeekersAttack*>(w.get())) SyncSeekers(pen, *v);
-    else if (auto* p = dynamic_cast<const PhotonCascadeAttack*>(w.get())) SyncPhotonCascade(pen, *p);
+    else if (auto* p = dynamic_cast<const PhotonCascadeAttack*>(w.get())) SyncBeams(pen, p->Effect().Beams, 0.5f);
+    else if (auto* l = dynamic_cast<const PrismLatticeAttack*>(w.get())) SyncBeams(pen, l->Effect().Beams, 0.55f);
     else if (auto* c = dynamic_cast<const IonCageAttack*>(w.get())) SyncIonCage(pen, *c);
     pen.Done();
     if (const ImpactMarks* marks = ImpactsOf(w.get())) SyncImpacts(e, *marks);
@@ -238,13 +239,12 @@ int SupernovaWeaponFx::VisibleLines(const Attack* weapon) const {
   return n;
 }
 
-// Each beam is a wide soft glow under a thin hot core.
-void SupernovaWeaponFx::SyncPhotonCascade(Pen& pen, const PhotonCascadeAttack& a) {
-  const PhotonCascadeFx& f = a.Effect();
-  if (f.Parked) return;
-  constexpr float kGlowWidth = 0.13f, kCoreWidth = 0.045f, kGlowAlpha = 0.5f;
-  for (const PhotonCascadeFx::Beam& b : f.Beams) {
-    LineRenderer* glow = pen.Line(A(ExoticFxKit::Lime, kGlowAlpha), A(ExoticFxKit::Lime, kGlowAlpha), kGlowWidth * b.Width, 2);
+// Each beam is a wide soft glow under a thin hot core; the photon cascade and the prism lattice
+// share the look.
+void SupernovaWeaponFx::SyncBeams(Pen& pen, const std::vector<ExoticBeam>& beams, float glow_alpha) {
+  constexpr float kGlowWidth = 0.13f, kCoreWidth = 0.045f;
+  for (const ExoticBeam& b : beams) {
+    LineRenderer* glow = pen.Line(A(ExoticFxKit::Lime, glow_alpha), A(ExoticFxKit::Lime, glow_alpha), kGlowWidth * b.Width, 2);
     glow->SetPosition(0, V3(b.From));
     glow->SetPosition(1, V3(b.To));
     LineRenderer* core = pen.Line(ExoticFxKit::Hot, ExoticFxKit::Hot, kCoreWidth * b.Width, 2);

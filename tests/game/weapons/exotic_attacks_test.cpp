@@ -1,6 +1,7 @@
 // The exotic weapons: the build they read from the player's stars and evolutions (or a preview's
 // fixed one), one-at-a-time firing, the strike kit, the photon cascade's lattice and finishers, the
-// ion cage's cages, lattice, chain and shock, and the damage each deals against the figure it shows.
+// ion cage's cages, lattice, chain and shock, the prism lattice's lines and sweep, and the damage
+// each deals against the figure it shows.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +13,7 @@
 #include "game/weapons/exotic_attack.h"
 #include "game/weapons/ion_cage_attack.h"
 #include "game/weapons/photon_cascade_attack.h"
+#include "game/weapons/prism_lattice_attack.h"
 #include "weapons_fixture.h"
 
 namespace orv::test {
@@ -20,6 +22,7 @@ namespace {
 using weapons::ExoticFxKit;
 using weapons::IonCageAttack;
 using weapons::PhotonCascadeAttack;
+using weapons::PrismLatticeAttack;
 
 class ExoticAttacksTest : public WeaponsTest {
  protected:
@@ -62,6 +65,13 @@ class ExoticAttacksTest : public WeaponsTest {
   static std::shared_ptr<IonCageAttack> Cage(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
     static const weapons::AttackLoadoutConfig loadout;
     auto a = std::dynamic_pointer_cast<IonCageAttack>(loadout.Get(AttackKind::IonCage)->Build());
+    a->SetLevel(400);
+    if (evo1 || evo2) a->LockBuild(5, evo1, evo2);
+    return a;
+  }
+  static std::shared_ptr<PrismLatticeAttack> Prism(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
+    static const weapons::AttackLoadoutConfig loadout;
+    auto a = std::dynamic_pointer_cast<PrismLatticeAttack>(loadout.Get(AttackKind::PrismLattice)->Build());
     a->SetLevel(400);
     if (evo1 || evo2) a->LockBuild(5, evo1, evo2);
     return a;
@@ -383,6 +393,66 @@ TEST_F(ExoticAttacksTest, TheShockRingsCellsBandByBandAndHoldsTheEffectUntilItsL
   EXPECT_EQ(fx.ShockNext, fx.ShockRings);  // every ring fired before the effect ended
 }
 
+TEST_F(ExoticAttacksTest, ThePrismLaysItsLinesFromTheNearSideInTurn) {
+  MakeFullGrid(48, 1e9);
+  struct Case { std::int32_t evo1, evo2; std::vector<int> offsets; float grid_end; std::int32_t each_way; };
+  for (const auto& [evo1, evo2, offsets, grid_end, each_way] :
+       {Case{0, 0, {-4, -1, 2}, 0.42f, 3}, Case{0, 2, {-4, -1, 2, -3, 0, 3}, 0.96f, 3},
+        Case{1, 0, {-4, -2, 0, 2, 4}, 0.70f, 5}, Case{2, 0, {-6, -3, 0, 3, 6}, 0.70f, 5}}) {
+    MakeFullGrid(48, 1e9);
+    auto a = Prism(evo1, evo2);
+    EXPECT_EQ(a->LinesEachWay(), each_way);
+    a->Fire(weapons::AttackOrigin::AtPoint(World({24.5f, -3}), {}), 0, ship, frame, nullptr);
+    ASSERT_TRUE(a->EffectActive());
+    const auto& fx = a->Effect();
+    ASSERT_EQ(fx.Schedule.size(), 2 * offsets.size()) << evo1 << evo2;
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      EXPECT_FALSE(fx.Schedule[2 * i].Down);
+      EXPECT_TRUE(fx.Schedule[2 * i + 1].Down);
+      EXPECT_EQ(fx.Schedule[2 * i].Offset, offsets[i]) << i;
+      EXPECT_EQ(fx.Schedule[2 * i + 1].Offset, offsets[i]) << i;
+      EXPECT_NEAR(fx.Schedule[2 * i + 1].At - fx.Schedule[2 * i].At, 0.07f, 1e-5f);
+    }
+    EXPECT_NEAR(fx.GridEnd, grid_end, 1e-4f) << evo1 << evo2;
+  }
+}
+
+TEST_F(ExoticAttacksTest, ThePrismTurnsItsColumnsOnlyForAClearlyLeftwardAim) {
+  struct Case { Vec2 from; int sx, sy; };
+  // A lone cell at (10, 10): the origin's offset sets the inward direction.
+  for (const auto [from, sx, sy] :
+       {Case{{10.5f + 2.0f, 10.5f - 9.798f}, 1, 1}, Case{{10.5f + 4.0f, 10.5f - 9.165f}, -1, 1},
+        Case{{10.5f, 20.5f}, 1, -1}}) {
+    MakeGrid(32, {{10, 10, 1e9}});
+    auto a = Prism();
+    a->Fire(weapons::AttackOrigin::AtPoint(World(from), {}), 0, ship, frame, nullptr);
+    ASSERT_TRUE(a->EffectActive());
+    EXPECT_EQ(a->Effect().Sx, sx) << from.x << "," << from.y;
+    EXPECT_EQ(a->Effect().Sy, sy) << from.x << "," << from.y;
+  }
+}
+
+TEST_F(ExoticAttacksTest, APrismPassStrikesACrossingOnceAndTheSweepRunsCornerToCorner) {
+  for (const bool sweep : {false, true}) {
+    MakeFullGrid(48, 1e9);
+    auto a = Prism(0, sweep ? 1 : 0);
+    SetDamage(*a, 7);
+    const double hit = a->Damage();
+    a->Fire(weapons::AttackOrigin::AtPoint(World({24.5f, -3}), {}), 0, ship, frame, nullptr);
+    ASSERT_TRUE(a->EffectActive());
+    const auto& fx = a->Effect();
+    const run::Cell c = fx.Centre;
+    const int h = fx.Half;
+    while (a->EffectActive()) a->Tick(1.0f / 120, ship, frame, nullptr);
+    // The near corner lies on the first row and the first column: one hit for the pass.
+    EXPECT_NEAR(Lost(c.x - h, c.y - h), (sweep ? 2 : 1) * hit, 1e-3 * hit);
+    // The far corner lies on no line; only the sweep reaches it, as its last diagonal.
+    EXPECT_NEAR(Lost(c.x + h, c.y + h), (sweep ? 1 : 0) * hit, 1e-3 * hit);
+    if (sweep) EXPECT_EQ(fx.SweepReached, 2 * h + 1);
+    EXPECT_NEAR(fx.EndedAt, fx.DoneAt, 1.0f / 120 + 1e-4f);
+  }
+}
+
 // Inside solid rock with a fill of one, the damage dealt per second is the figure shown, for every
 // kind and build (the window ends part way through a shot, cages seat on whole cells and the node
 // blasts' ragged rims vary with the seed).
@@ -392,7 +462,8 @@ TEST_F(ExoticAttacksTest, ShownDpsEqualsDealtDamageForEachKindAndBuild) {
        {Case{AttackKind::PhotonCascade, 0, 0}, Case{AttackKind::PhotonCascade, 1, 0},
         Case{AttackKind::PhotonCascade, 2, 1}, Case{AttackKind::PhotonCascade, 2, 2}, Case{AttackKind::IonCage, 0, 0},
         Case{AttackKind::IonCage, 1, 0}, Case{AttackKind::IonCage, 2, 0}, Case{AttackKind::IonCage, 1, 1},
-        Case{AttackKind::IonCage, 0, 2}}) {
+        Case{AttackKind::IonCage, 0, 2}, Case{AttackKind::PrismLattice, 0, 0}, Case{AttackKind::PrismLattice, 1, 1},
+        Case{AttackKind::PrismLattice, 2, 2}}) {
     MakeFullGrid(128, 1e12);
     PlaceMuzzle({64.5f, 30.5f});
     std::shared_ptr<weapons::Attack> a;
@@ -400,8 +471,12 @@ TEST_F(ExoticAttacksTest, ShownDpsEqualsDealtDamageForEachKindAndBuild) {
       auto c = Cascade(evo1, evo2);
       c->Tuning.AreaFillFactor = 1;
       a = c;
-    } else {
+    } else if (kind == AttackKind::IonCage) {
       auto c = Cage(evo1, evo2);
+      c->Tuning.AreaFillFactor = 1;
+      a = c;
+    } else {
+      auto c = Prism(evo1, evo2);
       c->Tuning.AreaFillFactor = 1;
       a = c;
     }

@@ -1,5 +1,5 @@
 // The exotic weapon's scenarios: a planet of the exotic galaxies with its exotic blocks, and the
-// photon cascade and the ion cage in their builds on the largest planet.
+// photon cascade, the ion cage and the prism lattice in their builds on the largest planet.
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -64,6 +64,16 @@ ORV_SCENARIO(ExoticIonCageLattice, "exotic-ion-cage-lattice", "the ion cage's he
 }
 ORV_SCENARIO(ExoticIonCageChain, "exotic-ion-cage-chain", "a chain of ion cages with their shocks along the surface") {
   ExoticOnLargestPlanet(AttackKind::IonCage, 2, 2);
+}
+
+ORV_SCENARIO(ExoticPrismLattice, "exotic-prism-lattice", "the prism lattice laying its lines through the largest planet") {
+  ExoticOnLargestPlanet(AttackKind::PrismLattice, 0, 0);
+}
+ORV_SCENARIO(ExoticPrismLatticeSweep, "exotic-prism-lattice-sweep", "the prism lattice's fine grid with its diagonal sweep") {
+  ExoticOnLargestPlanet(AttackKind::PrismLattice, 1, 1);
+}
+ORV_SCENARIO(ExoticPrismLatticeWeave, "exotic-prism-lattice-weave", "the prism lattice's wide square with its second weave") {
+  ExoticOnLargestPlanet(AttackKind::PrismLattice, 2, 2);
 }
 
 }  // namespace orv
