@@ -1,5 +1,5 @@
 // One frame of the main run on the largest planet (radius 60) with the five supernova weapons
-// firing beside the ten main-game kinds: the run driver's build with the ship, the planet renderer
+// (and, at Arg 2, the exotic weapons built so far) firing beside the ten main-game kinds: the run driver's build with the ship, the planet renderer
 // and the run camera, stepped by hand as bench_run_view_frame does. `Simulation` is the frame's
 // game work (ship, every weapon and its view, grid, rewards, the planet renderer, the camera);
 // `DrawSubmission` times only the engine's draw submission of the camera pass after such a frame,
@@ -31,6 +31,7 @@ namespace {
 
 constexpr AttackKind kSupernova[] = {AttackKind::BlackHole, AttackKind::Starfall, AttackKind::VoidSeekers,
                                      AttackKind::Quasar, AttackKind::Nebula};
+constexpr AttackKind kExotic[] = {AttackKind::PhotonCascade, AttackKind::IonCage, AttackKind::PrismLattice};
 
 struct Scene {
   double now = 0;
@@ -38,7 +39,9 @@ struct Scene {
   run::PlanetMiningSetup* driver = nullptr;
   DrawRecorder recorder;
 
-  explicit Scene(bool supernova) {
+  // 0: the main kinds; 1: and the supernova kinds; 2: and the exotic kinds.
+  explicit Scene(std::int64_t mode) {
+    const bool supernova = mode >= 1, exotic = mode >= 2;
     Engine::Reset();
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
     log::SetEnabled(false);
@@ -52,7 +55,7 @@ struct Scene {
     cam = go->AddComponent<Camera>();
     cam->SetAspect(720.0f / 1280.0f);
     // Every main kind and every supernova kind on the ship, at fresh levels so the planet lasts.
-    run::PlanetMiningSetup::TuneShip = [supernova](run::ShipView& view) {
+    run::PlanetMiningSetup::TuneShip = [supernova, exotic](run::ShipView& view) {
       weapons::AttackLoadoutConfig loadout;
       run::PlayerShip& ship = view.Logic();
       auto owned = [&ship](AttackKind kind) {
@@ -65,6 +68,8 @@ struct Scene {
         if (!owned(kind)) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, step++, 20}));
       for (AttackKind kind : kSupernova)
         if (supernova && !owned(kind)) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 1}));
+      for (AttackKind kind : kExotic)
+        if (exotic && !owned(kind)) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 1}));
       ship.RepelStrength = 0.02f;
     };
     driver = GameObject::Create("PlanetMiningSetup")->AddComponent<run::PlanetMiningSetup>();
@@ -109,9 +114,10 @@ struct Scene {
   }
 };
 
-// Arg 1: the five supernova weapons beside the main kinds; 0: the main kinds alone, for comparison.
+// Arg 1: the five supernova weapons beside the main kinds; 2: the exotic weapons too; 0: the main
+// kinds alone, for comparison.
 void BM_SupernovaFrame_Simulation(benchmark::State& state) {
-  Scene s(state.range(0) != 0);
+  Scene s(state.range(0));
   int live = 0, frames = 0;
   for (auto _ : state) {
     if (s.NeedsNewPlanet()) {
@@ -128,7 +134,7 @@ void BM_SupernovaFrame_Simulation(benchmark::State& state) {
 }
 
 void BM_SupernovaFrame_DrawSubmission(benchmark::State& state) {
-  Scene s(state.range(0) != 0);
+  Scene s(state.range(0));
   int draws = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -141,8 +147,8 @@ void BM_SupernovaFrame_DrawSubmission(benchmark::State& state) {
   state.counters["draw_calls"] = draws;
 }
 
-BENCHMARK(BM_SupernovaFrame_Simulation)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SupernovaFrame_DrawSubmission)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SupernovaFrame_Simulation)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SupernovaFrame_DrawSubmission)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace orv

@@ -1,7 +1,8 @@
 #pragma once
 // What the player state, the weapons and the fleet read of the supernova and exotic weapon
 // systems. The kind tests are fixed; the effect values are answered by the supernova effects cache
-// (game/supernova/supernova_effects.h) once installed and read neutral until then.
+// (game/supernova/supernova_effects.h) and the exotic rules (game/supernova/exotic/exotic_system.h)
+// once installed, and read neutral until then.
 #include <cstdint>
 #include <functional>
 
@@ -40,7 +41,7 @@ struct ExoticHooks {
   static inline Hook<void()> OnNotifyChanged{"ExoticHooks::OnNotifyChanged"};
 
   // Exotic blocks of the main run: seeding a built planet (cells turned exotic) and the shards one
-  // exotic block pays. Until the exotic system exists no block turns exotic and none pays shards.
+  // exotic block pays. Without the exotic rules installed no block turns exotic and none pays shards.
   static inline Hook<std::int32_t(run::MiningGrid& grid, std::int32_t galaxy, std::int32_t planet)> SeedBlocksHandler{"ExoticHooks::SeedBlocksHandler"};
   static inline Hook<std::int64_t()> OnBlockDestroyedHandler{"ExoticHooks::OnBlockDestroyedHandler"};
   static inline Hook<void()> FlushMinedShardsAnalyticsHandler{"ExoticHooks::FlushMinedShardsAnalyticsHandler"};
@@ -50,6 +51,19 @@ struct ExoticHooks {
   static std::int64_t OnBlockDestroyed() { return OnBlockDestroyedHandler ? OnBlockDestroyedHandler() : 0; }
   static void FlushMinedShardsAnalytics() {
     if (FlushMinedShardsAnalyticsHandler) FlushMinedShardsAnalyticsHandler();
+  }
+
+  // What an exotic weapon reads of its build: the stars of its kind, the chosen option of an
+  // evolution tier (0 none) and the star at which a tier opens. Unset: one star, no evolutions.
+  static inline Hook<std::int32_t(std::int32_t kind)> StarsHandler{"ExoticHooks::StarsHandler"};
+  static inline Hook<std::int32_t(std::int32_t kind, std::int32_t tier)> EvolutionHandler{"ExoticHooks::EvolutionHandler"};
+  static inline Hook<std::int32_t(std::int32_t tier)> EvolutionStarHandler{"ExoticHooks::EvolutionStarHandler"};
+  static std::int32_t Stars(std::int32_t kind) { return StarsHandler ? StarsHandler(kind) : 1; }
+  static std::int32_t Evolution(std::int32_t kind, std::int32_t tier) {
+    return EvolutionHandler ? EvolutionHandler(kind, tier) : 0;
+  }
+  static std::int32_t EvolutionStar(std::int32_t tier) {
+    return EvolutionStarHandler ? EvolutionStarHandler(tier) : (tier < 1 ? 3 : 5);
   }
 
   static bool IsWeaponUnlocked(std::int32_t kind) {

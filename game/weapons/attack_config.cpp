@@ -24,7 +24,10 @@ AttackLoadoutConfig::AttackLoadoutConfig()
       Starfall(std::make_shared<StarfallAttackConfig>()),
       VoidSeekers(std::make_shared<VoidSeekersAttackConfig>()),
       Quasar(std::make_shared<QuasarAttackConfig>()),
-      Nebula(std::make_shared<NebulaAttackConfig>()) {}
+      Nebula(std::make_shared<NebulaAttackConfig>()),
+      PhotonCascade(std::make_shared<PhotonCascadeAttackConfig>()),
+      IonCage(std::make_shared<IonCageAttackConfig>()),
+      PrismLattice(std::make_shared<PrismLatticeAttackConfig>()) {}
 
 const AttackConfig* AttackLoadoutConfig::Get(AttackKind kind) const {
   switch (kind) {
@@ -43,6 +46,9 @@ const AttackConfig* AttackLoadoutConfig::Get(AttackKind kind) const {
     case AttackKind::VoidSeekers: return VoidSeekers.get();
     case AttackKind::Quasar: return Quasar.get();
     case AttackKind::Nebula: return Nebula.get();
+    case AttackKind::PhotonCascade: return PhotonCascade.get();
+    case AttackKind::IonCage: return IonCage.get();
+    case AttackKind::PrismLattice: return PrismLattice.get();
     default: return nullptr;
   }
 }

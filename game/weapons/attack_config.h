@@ -7,9 +7,12 @@
 #include <memory>
 
 #include "game/weapons/chain_scatter_attacks.h"
+#include "game/weapons/ion_cage_attack.h"
 #include "game/weapons/line_attacks.h"
 #include "game/weapons/mortar_attack.h"
 #include "game/weapons/orbiting_saw_attack.h"
+#include "game/weapons/photon_cascade_attack.h"
+#include "game/weapons/prism_lattice_attack.h"
 #include "game/weapons/rotating_star_attack.h"
 #include "game/weapons/shockwave_nova_attack.h"
 #include "game/weapons/shuriken_attack.h"
@@ -62,6 +65,9 @@ using StarfallAttackConfig = KindConfig<StarfallAttack>;
 using VoidSeekersAttackConfig = KindConfig<VoidSeekersAttack>;
 using QuasarAttackConfig = KindConfig<QuasarAttack>;
 using NebulaAttackConfig = KindConfig<NebulaAttack>;
+using PhotonCascadeAttackConfig = KindConfig<PhotonCascadeAttack>;
+using IonCageAttackConfig = KindConfig<IonCageAttack>;
+using PrismLatticeAttackConfig = KindConfig<PrismLatticeAttack>;
 
 class AttackLoadoutConfig {
  public:
@@ -83,6 +89,9 @@ class AttackLoadoutConfig {
   std::shared_ptr<VoidSeekersAttackConfig> VoidSeekers;
   std::shared_ptr<QuasarAttackConfig> Quasar;
   std::shared_ptr<NebulaAttackConfig> Nebula;
+  std::shared_ptr<PhotonCascadeAttackConfig> PhotonCascade;
+  std::shared_ptr<IonCageAttackConfig> IonCage;
+  std::shared_ptr<PrismLatticeAttackConfig> PrismLattice;
   // The configuration of a kind; nullptr for 8, 9, values outside the enumeration and kinds whose
   // weapons are not part of this build yet.
   const AttackConfig* Get(AttackKind kind) const;

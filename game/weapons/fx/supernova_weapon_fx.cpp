@@ -18,7 +18,8 @@ Color A(Color c, float a) { return wmath::WithAlpha(c, a); }
 bool Drawn(const Attack* a) {
   return dynamic_cast<const BlackHoleAttack*>(a) || dynamic_cast<const NebulaAttack*>(a) ||
          dynamic_cast<const QuasarAttack*>(a) || dynamic_cast<const StarfallAttack*>(a) ||
-         dynamic_cast<const VoidSeekersAttack*>(a);
+         dynamic_cast<const VoidSeekersAttack*>(a) || dynamic_cast<const PhotonCascadeAttack*>(a) ||
+         dynamic_cast<const IonCageAttack*>(a) || dynamic_cast<const PrismLatticeAttack*>(a);
 }
 
 const ImpactMarks* ImpactsOf(const Attack* a) {
@@ -26,6 +27,8 @@ const ImpactMarks* ImpactsOf(const Attack* a) {
   if (auto* q = dynamic_cast<const QuasarAttack*>(a)) return &q->Impacts();
   if (auto* s = dynamic_cast<const StarfallAttack*>(a)) return &s->Impacts();
   if (auto* v = dynamic_cast<const VoidSeekersAttack*>(a)) return &v->Impacts();
+  if (auto* p = dynamic_cast<const PhotonCascadeAttack*>(a)) return &p->Impacts();
+  if (auto* c = dynamic_cast<const IonCageAttack*>(a)) return &c->Impacts();
   return nullptr;
 }
 
@@ -217,6 +220,9 @@ void SupernovaWeaponFx::Sync() {
     else if (auto* q = dynamic_cast<const QuasarAttack*>(w.get())) SyncQuasar(pen, *q);
     else if (auto* s = dynamic_cast<const StarfallAttack*>(w.get())) SyncStarfall(pen, *s);
     else if (auto* v = dynamic_cast<const VoidSeekersAttack*>(w.get())) SyncSeekers(pen, *v);
+    else if (auto* p = dynamic_cast<const PhotonCascadeAttack*>(w.get())) SyncBeams(pen, p->Effect().Beams, 0.5f);
+    else if (auto* l = dynamic_cast<const PrismLatticeAttack*>(w.get())) SyncBeams(pen, l->Effect().Beams, 0.55f);
+    else if (auto* c = dynamic_cast<const IonCageAttack*>(w.get())) SyncIonCage(pen, *c);
     pen.Done();
     if (const ImpactMarks* marks = ImpactsOf(w.get())) SyncImpacts(e, *marks);
   }
@@ -233,10 +239,68 @@ int SupernovaWeaponFx::VisibleLines(const Attack* weapon) const {
   return n;
 }
 
+// Each beam is a wide soft glow under a thin hot core; the photon cascade and the prism lattice
+// share the look.
+void SupernovaWeaponFx::SyncBeams(Pen& pen, const std::vector<ExoticBeam>& beams, float glow_alpha) {
+  constexpr float kGlowWidth = 0.13f, kCoreWidth = 0.045f;
+  for (const ExoticBeam& b : beams) {
+    LineRenderer* glow = pen.Line(A(ExoticFxKit::Lime, glow_alpha), A(ExoticFxKit::Lime, glow_alpha), kGlowWidth * b.Width, 2);
+    glow->SetPosition(0, V3(b.From));
+    glow->SetPosition(1, V3(b.To));
+    LineRenderer* core = pen.Line(ExoticFxKit::Hot, ExoticFxKit::Hot, kCoreWidth * b.Width, 2);
+    core->SetPosition(0, V3(b.From));
+    core->SetPosition(1, V3(b.To));
+  }
+}
+
+// The cage is drawn with glow lines in place of a shader of its own: a deep outer outline that
+// grows in with the pylons, a bright inner one that brightens with the charge, the lattice lines as
+// they are reached and a collapse flash shrinking into the centre; the shock is a fading outline.
+void SupernovaWeaponFx::SyncIonCage(Pen& pen, const IonCageAttack& a) {
+  const IonCageFx& f = a.Effect();
+  if (f.Parked) return;
+  const float cell = f.CellSize;
+  auto world = [&](Vec2 centre, Vec2 offset) {
+    const Vec2 p = centre + offset;
+    return Vec2{p.x * cell, p.y * cell};
+  };
+  // Cell space to world: the same offset the kit uses, taken from the planet frame of the effect.
+  const Vec2 origin = f.WorldOrigin;
+  auto polygon = [&](Vec2 centre, Vec2 apex, float radius, Color colour, float width) {
+    const int n = f.Sides;
+    LineRenderer* line = pen.Line(colour, colour, width, n, true);
+    for (int i = 0; i < n; ++i) {
+      const Vec2 corner = Vec2{apex.x, apex.y} * radius;
+      const float ang = -static_cast<float>(i) * 2 * wmath::kPi / static_cast<float>(n);
+      const Vec2 c{corner.x * wmath::Cos(ang) - corner.y * wmath::Sin(ang), corner.x * wmath::Sin(ang) + corner.y * wmath::Cos(ang)};
+      line->SetPosition(i, V3(origin + world(centre, c)));
+    }
+  };
+  if (f.CageShown && f.DrawA > 0.01f) {
+    const float r = f.Radius * f.CageScale;
+    polygon(f.Centre, f.Apex, r, A(ExoticFxKit::Deep, 0.55f * f.DrawA), 0.16f);
+    polygon(f.Centre, f.Apex, r, A(ExoticFxKit::Lime, (0.5f + 0.5f * f.ChargeA) * f.DrawA), 0.05f + 0.04f * f.ChargeA);
+    if (f.LatticeA > 0 && !f.Collapsed)
+      for (int k = 0; k < f.Lines; ++k) {
+        const float reach = std::clamp(f.LatticeA * static_cast<float>(f.Lines) - static_cast<float>(k), 0.0f, 1.0f);
+        if (reach <= 0) break;
+        Vec2 p, q;
+        f.LineEnds(k, p, q);
+        LineRenderer* line = pen.Line(A(ExoticFxKit::Hot, 0.9f), A(ExoticFxKit::Lime, 0.6f), 0.05f, 2);
+        line->SetPosition(0, V3(origin + world(f.Centre, p)));
+        line->SetPosition(1, V3(origin + world(f.Centre, p + (q - p) * reach)));
+      }
+    if (f.FlashA > 0.01f) polygon(f.Centre, f.Apex, r * 0.6f, A(ExoticFxKit::Hot, f.FlashA), 0.12f);
+  }
+  if (f.ShockShown && f.ShockFade > 0.01f)
+    polygon(f.ShockCentre, f.ShockApex, f.Radius * f.ShockScale, A(ExoticFxKit::Lime, 0.8f * f.ShockFade), 0.1f);
+}
+
 void SupernovaWeaponFx::DrainCells() {
   auto& lights = SupernovaCellFx::Lights();
   auto& chips = SupernovaCellFx::Chips();
-  if (lights.empty() && chips.empty()) return;
+  auto& glows = ExoticFxKit::Glows();
+  if (lights.empty() && chips.empty() && glows.empty()) return;
   if (!lit_ || !chips_) {
     if (GameObject* old = root_.get()) Destroy(old);
     GameObject* root = GameObject::Create("SupernovaCellFx", RuntimeFx::SceneFxRoot());
@@ -259,6 +323,15 @@ void SupernovaWeaponFx::DrainCells() {
     p.startColor = l.Tint;
     lit_->Emit(p, 1);
   }
+  // The exotic glows are soft spots like the lit cells and share their system.
+  for (const auto& g : glows) {
+    p.position = V3(g.At);
+    p.velocity = Vec3{};
+    p.startSize = g.Size;
+    p.startLifetime = g.Seconds;
+    p.startColor = g.Tint;
+    lit_->Emit(p, 1);
+  }
   for (const auto& c : chips) {
     p.position = V3(c.At);
     p.velocity = V3(c.Velocity);
@@ -268,10 +341,12 @@ void SupernovaWeaponFx::DrainCells() {
     chips_->Emit(p, 1);
   }
   SupernovaCellFx::Clear();
+  ExoticFxKit::Clear();
 }
 
 void SupernovaWeaponFx::ClearCells() {
   SupernovaCellFx::Clear();
+  ExoticFxKit::Clear();
   if (ParticleSystem* l = lit_.get()) l->Clear();
   if (ParticleSystem* c = chips_.get()) c->Clear();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The view of the five supernova weapons on the effects toolkit: the black hole's rim, swirl and
 // core, the nebula's drifting cloud, the quasar's prism, feed and rays, the starfall's comet
-// streaks and the void seekers' wisps with their trails, plus the lit cells and chips their effects
-// record. Every line comes from the shared glow material and every lit cell or chip is one particle
+// streaks and the void seekers' wisps with their trails, and of the exotic weapons (the photon
+// cascade's lattice beams, the ion cage's outline, lattice and shock, the prism lattice's lines), plus the lit cells, glows and chips their effects record. Every line comes from the shared glow material and every lit cell or chip is one particle
 // of two shared spark systems, so a frame of effects stays a few draw calls. It sits on the ship's
 // view object and mirrors the state the weapons' logic exposes.
 #include <memory>
@@ -11,6 +11,9 @@
 #include "engine/core/game_object.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particles.h"
+#include "game/weapons/ion_cage_attack.h"
+#include "game/weapons/photon_cascade_attack.h"
+#include "game/weapons/prism_lattice_attack.h"
 #include "game/weapons/supernova_attacks.h"
 
 namespace orv::weapons {
@@ -24,9 +27,9 @@ class SupernovaWeaponFx : public Component {
   void Sync();
   void LateUpdate() override { Sync(); }
   int VisibleLines(const Attack* weapon) const;
-  // Turns the recorded lit cells and chips into particles (once per frame, from any view).
+  // Turns the recorded lit cells, glows and chips into particles (once per frame, from any view).
   static void DrainCells();
-  // Drops the lit cells and chips of the previous planet.
+  // Drops the lit cells, glows and chips of the previous planet.
   static void ClearCells();
 
  private:
@@ -48,6 +51,8 @@ class SupernovaWeaponFx : public Component {
   void SyncQuasar(Pen& pen, const QuasarAttack& a);
   void SyncStarfall(Pen& pen, const StarfallAttack& a);
   void SyncSeekers(Pen& pen, const VoidSeekersAttack& a);
+  void SyncBeams(Pen& pen, const std::vector<ExoticBeam>& beams, float glow_alpha);
+  void SyncIonCage(Pen& pen, const IonCageAttack& a);
   static void SyncImpacts(Entry& e, const ImpactMarks& marks);
   std::vector<Entry> entries_;
   static inline Ref<ParticleSystem> lit_, chips_;

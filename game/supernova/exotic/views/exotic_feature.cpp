@@ -1,0 +1,66 @@
+// The exotic weapon's entry of the gameplay scene's feature list: the shipped tuning assigned, its
+// rules installed behind the exotic hooks (seeding, shards, unlocks, the weapon bake), the store's
+// five exotic products granted, the remote switch applied at every run build, and the planet's
+// exotic look and the mined-shard report tied to each built planet.
+#include "game/features/gameplay_features.h"
+#include "game/localization/localization.h"
+#include "game/monetisation/store_hooks.h"
+#include "game/run/fx/block_break_fx.h"
+#include "game/run/views/planet_renderer.h"
+#include "game/state/remote_gameplay_overrides.h"
+#include "game/supernova/exotic/exotic_system.h"
+
+namespace orv::exotic {
+namespace {
+
+const ExoticConfig& ShippedConfig() {
+  static const ExoticConfig cfg = LoadExoticConfig(Loc::AssetDir());
+  return cfg;
+}
+
+HookHandles& Held() {
+  static HookHandles held;
+  return held;
+}
+
+ScopedConnection& PlanetLink() {
+  static ScopedConnection link;
+  return link;
+}
+
+ORV_GAMEPLAY_FEATURE(Exotic) {
+  return {.name = "exotic",
+          .install =
+              [](features::GameplayParts& parts) {
+                if (!ExoticSystem::Config) ExoticSystem::Config = &ShippedConfig();
+                ExoticSystem::Install();
+                ExoticSystem::ApplyRemoteOverrides(RemoteGameplayOverrides::Values().ExoticEnabled);
+                auto& held = Held();
+                held.Clear();
+                if (parts.shell.show_everything)
+                  held += ExoticSystem::ShowEverything.Install(parts.shell.show_everything);
+                held += ScopedConnection(StoreEvents::PurchaseCompleted.Connect(
+                    [](const std::string& product) { ExoticSystem::GrantProduct(product); }));
+                run::BlockBreakFx::ExoticBlockIdleColor = [] { return ExoticSystem::Cfg().BlockIdleColor; };
+              },
+          .on_build =
+              [](run::PlanetRenderer* planet) {
+                ExoticSystem::ApplyRemoteOverrides(RemoteGameplayOverrides::Values().ExoticEnabled);
+                if (!planet) return;
+                planet->ExoticColor = ExoticSystem::Cfg().BlockColor;
+                planet->ExoticHitFlash = ExoticSystem::Cfg().BlockHitFlash;
+                // The shards mined on a planet are reported once it is cleared.
+                if (run::MiningGrid* grid = planet->Grid())
+                  PlanetLink() = ScopedConnection(grid->AllCleared.Connect([] { ExoticSystem::FlushMinedShardsAnalytics(); }));
+              },
+          .teardown =
+              [] {
+                ExoticSystem::FlushMinedShardsAnalytics();
+                PlanetLink() = ScopedConnection();
+                Held().Clear();
+                run::BlockBreakFx::ExoticBlockIdleColor = nullptr;
+              }};
+}
+
+}  // namespace
+}  // namespace orv::exotic

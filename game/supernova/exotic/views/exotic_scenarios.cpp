@@ -1,0 +1,79 @@
+// The exotic weapon's scenarios: a planet of the exotic galaxies with its exotic blocks, and the
+// photon cascade, the ion cage and the prism lattice in their builds on the largest planet.
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "game/core/scenario.h"
+#include "game/run/sector_progress.h"
+#include "game/run/views/planet_mining_setup.h"
+#include "game/state/player_data.h"
+#include "game/supernova/exotic/exotic_system.h"
+#include "game/weapons/attack_config.h"
+#include "game/weapons/exotic_attack.h"
+
+namespace orv {
+
+namespace {
+
+// The exotic galaxies reached: the feature is open and planets from galaxy 10 on carry blocks.
+void ReachExoticGalaxy(std::int32_t galaxy, std::int32_t planet) {
+  for (std::int32_t g = 2; g <= galaxy; ++g) run::SectorProgress::UnlockGalaxy(g);
+  run::SectorProgress::TravelTo(galaxy);
+  run::SectorProgress::SetCurrent(planet);
+}
+
+// The largest planet of galaxy 12 with an exotic weapon on the ship in a fixed build.
+void ExoticOnLargestPlanet(AttackKind kind, std::int32_t evo1, std::int32_t evo2) {
+  ReachExoticGalaxy(12, 9);
+  PlayerData::AddExoticShards(kind, 450000, false);  // five stars: unlocked
+  run::PlanetMiningSetup::TuneShip = [kind, evo1, evo2](run::ShipView& view) {
+    run::PlayerShip& ship = view.Logic();
+    weapons::AttackLoadoutConfig loadout;
+    auto weapon = weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 1});
+    if (auto* exotic = dynamic_cast<weapons::ExoticAttack*>(weapon.get())) exotic->LockBuild(5, evo1, evo2);
+    view.AddWeapon(weapon);
+    ship.RepelStrength = 0.02f;
+  };
+  SceneManager::LoadScene("GameplayScene");
+}
+
+}  // namespace
+
+ORV_SCENARIO(ExoticBlocks, "exotic-blocks", "planet 5 of galaxy 12 with its exotic blocks among the rock") {
+  ReachExoticGalaxy(12, 5);
+  SceneManager::LoadScene("GameplayScene");
+}
+
+ORV_SCENARIO(ExoticPhotonCascade, "exotic-photon-cascade", "the photon cascade's lattice cutting into the largest planet") {
+  ExoticOnLargestPlanet(AttackKind::PhotonCascade, 0, 0);
+}
+ORV_SCENARIO(ExoticPhotonCascadePurge, "exotic-photon-cascade-purge",
+             "the photon cascade's fine lattice with the purge bar sweeping it") {
+  ExoticOnLargestPlanet(AttackKind::PhotonCascade, 1, 1);
+}
+ORV_SCENARIO(ExoticPhotonCascadeBurst, "exotic-photon-cascade-burst",
+             "the photon cascade's deep lattice with a blast at every node") {
+  ExoticOnLargestPlanet(AttackKind::PhotonCascade, 2, 2);
+}
+
+ORV_SCENARIO(ExoticIonCage, "exotic-ion-cage", "the ion cage's triangle charging over the largest planet") {
+  ExoticOnLargestPlanet(AttackKind::IonCage, 0, 0);
+}
+ORV_SCENARIO(ExoticIonCageLattice, "exotic-ion-cage-lattice", "the ion cage's hexagon with its lattice lines") {
+  ExoticOnLargestPlanet(AttackKind::IonCage, 1, 1);
+}
+ORV_SCENARIO(ExoticIonCageChain, "exotic-ion-cage-chain", "a chain of ion cages with their shocks along the surface") {
+  ExoticOnLargestPlanet(AttackKind::IonCage, 2, 2);
+}
+
+ORV_SCENARIO(ExoticPrismLattice, "exotic-prism-lattice", "the prism lattice laying its lines through the largest planet") {
+  ExoticOnLargestPlanet(AttackKind::PrismLattice, 0, 0);
+}
+ORV_SCENARIO(ExoticPrismLatticeSweep, "exotic-prism-lattice-sweep", "the prism lattice's fine grid with its diagonal sweep") {
+  ExoticOnLargestPlanet(AttackKind::PrismLattice, 1, 1);
+}
+ORV_SCENARIO(ExoticPrismLatticeWeave, "exotic-prism-lattice-weave", "the prism lattice's wide square with its second weave") {
+  ExoticOnLargestPlanet(AttackKind::PrismLattice, 2, 2);
+}
+
+}  // namespace orv

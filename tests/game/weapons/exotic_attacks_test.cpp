@@ -1,0 +1,505 @@
+// The exotic weapons: the build they read from the player's stars and evolutions (or a preview's
+// fixed one), one-at-a-time firing, the strike kit, the photon cascade's lattice and finishers, the
+// ion cage's cages, lattice, chain and shock, the prism lattice's lines and sweep, and the damage
+// each deals against the figure it shows.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "game/supernova/supernova_hooks.h"
+#include "game/weapons/attack_math.h"
+#include "game/weapons/exotic_attack.h"
+#include "game/weapons/ion_cage_attack.h"
+#include "game/weapons/photon_cascade_attack.h"
+#include "game/weapons/prism_lattice_attack.h"
+#include "weapons_fixture.h"
+
+namespace orv::test {
+namespace {
+
+using weapons::ExoticFxKit;
+using weapons::IonCageAttack;
+using weapons::PhotonCascadeAttack;
+using weapons::PrismLatticeAttack;
+
+class ExoticAttacksTest : public WeaponsTest {
+ protected:
+  void SetUp() override {
+    WeaponsTest::SetUp();
+    Clear();
+  }
+  void TearDown() override {
+    Clear();
+    WeaponsTest::TearDown();
+  }
+  static void Clear() {
+    weapons::SupernovaCellFx::Clear();
+    ExoticFxKit::Clear();
+    ExoticHooks::StarsHandler = nullptr;
+    ExoticHooks::EvolutionHandler = nullptr;
+    ExoticHooks::EvolutionStarHandler = nullptr;
+    weapons::WeaponFeedback::CameraShake = nullptr;
+  }
+  // The player's state as the hooks answer it.
+  void Player(std::int32_t stars, std::int32_t evo1, std::int32_t evo2) {
+    ExoticHooks::StarsHandler = [stars](std::int32_t) { return stars; };
+    ExoticHooks::EvolutionHandler = [evo1, evo2](std::int32_t, std::int32_t tier) { return tier < 1 ? evo1 : evo2; };
+  }
+  double TotalLost() const {
+    double lost = 0;
+    for (int i = 0; i < grid->Size() * grid->Size(); ++i) lost += grid->MaxHp(i) - grid->Hp(i);
+    return lost;
+  }
+  void Run(weapons::Attack& a, float seconds, float dt = 1.0f / 60) {
+    for (float t = 0; t < seconds; t += dt) a.Tick(dt, ship, frame, nullptr);
+  }
+  static std::shared_ptr<PhotonCascadeAttack> Cascade(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
+    static const weapons::AttackLoadoutConfig loadout;
+    auto a = std::dynamic_pointer_cast<PhotonCascadeAttack>(loadout.Get(AttackKind::PhotonCascade)->Build());
+    a->SetLevel(400);
+    if (evo1 || evo2) a->LockBuild(5, evo1, evo2);
+    return a;
+  }
+  static std::shared_ptr<IonCageAttack> Cage(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
+    static const weapons::AttackLoadoutConfig loadout;
+    auto a = std::dynamic_pointer_cast<IonCageAttack>(loadout.Get(AttackKind::IonCage)->Build());
+    a->SetLevel(400);
+    if (evo1 || evo2) a->LockBuild(5, evo1, evo2);
+    return a;
+  }
+  static std::shared_ptr<PrismLatticeAttack> Prism(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
+    static const weapons::AttackLoadoutConfig loadout;
+    auto a = std::dynamic_pointer_cast<PrismLatticeAttack>(loadout.Get(AttackKind::PrismLattice)->Build());
+    a->SetLevel(400);
+    if (evo1 || evo2) a->LockBuild(5, evo1, evo2);
+    return a;
+  }
+  // Cells struck so far, by index.
+  std::set<int> Struck() const {
+    std::set<int> out;
+    for (int i = 0; i < grid->Size() * grid->Size(); ++i)
+      if (grid->Hp(i) < grid->MaxHp(i)) out.insert(i);
+    return out;
+  }
+};
+
+TEST_F(ExoticAttacksTest, TheBuildFollowsTheStarsAndTheEvolutionsTheyOpen) {
+  struct Case { std::int32_t stars, evo1, evo2, star, want1, want2; };
+  for (const auto [stars, evo1, evo2, star, want1, want2] :
+       {Case{0, 0, 0, 1, 0, 0}, Case{1, 0, 0, 1, 0, 0}, Case{2, 0, 0, 2, 0, 0}, Case{2, 2, 1, 2, 0, 0},
+        Case{3, 2, 0, 3, 2, 0}, Case{4, 1, 2, 4, 1, 0}, Case{5, 1, 2, 5, 1, 2}, Case{5, 7, -1, 5, 2, 0}}) {
+    Player(stars, evo1, evo2);
+    auto a = Cascade();
+    EXPECT_EQ(a->ExoticStar(), star) << stars;
+    EXPECT_EQ(a->Evo1(), want1) << stars << "/" << evo1;
+    EXPECT_EQ(a->Evo2(), want2) << stars << "/" << evo2;
+  }
+}
+
+TEST_F(ExoticAttacksTest, APreviewBuildIsKeptAgainstThePlayersState) {
+  Player(5, 1, 1);
+  struct Case { std::int32_t star, evo1, evo2, want_star, want1, want2; };
+  for (const auto [star, evo1, evo2, want_star, want1, want2] :
+       {Case{4, 2, 1, 4, 2, 1}, Case{0, 5, -3, 1, 2, 0}, Case{-7, 0, 2, 1, 0, 2}}) {
+    auto a = Cascade();
+    a->LockBuild(star, evo1, evo2);
+    a->SetLevel(401);  // re-applies the star spec
+    EXPECT_EQ(a->ExoticStar(), want_star);
+    EXPECT_EQ(a->Evo1(), want1);
+    EXPECT_EQ(a->Evo2(), want2);
+  }
+}
+
+TEST_F(ExoticAttacksTest, FlightSideTurnsOnlyPastAQuarter) {
+  struct Case { Vec2 heading, inward; int side; };
+  for (const auto [heading, inward, side] :
+       {Case{{0, 1}, {0, 1}, 1}, Case{{1, 0}, {0, 1}, -1}, Case{{-1, 0}, {0, 1}, 1},
+        Case{{0.24f, 0.97f}, {0, 1}, 1}, Case{{0.26f, 0.96f}, {0, 1}, -1}})
+    EXPECT_EQ(weapons::ExoticAttack::FlightSide(heading, inward), side) << heading.x << "," << heading.y;
+}
+
+TEST_F(ExoticAttacksTest, OneShotAtATimeRestsAWholePeriodAfterItsEffect) {
+  MakeFullGrid(48, 1e9);
+  PlaceMuzzle({24.5f, 24.5f});
+  auto a = Cascade();
+  const float dt = 1.0f / 120;
+  a->Tick(dt, ship, frame, nullptr);
+  EXPECT_TRUE(a->EffectActive());  // the first tick fires
+  EXPECT_TRUE(a->HasLiveAction());
+  EXPECT_FLOAT_EQ(a->CooldownProgress01(), 1);
+  EXPECT_EQ(sounds, 1);
+  EXPECT_GT(a->DesiredFramingRadius(), 0);
+  const float period = 1 / a->LiveFireRate(&ship);
+  float t = 0, ended_at = -1;
+  int fires = 1;
+  bool was = true;
+  for (; t < 6; t += dt) {
+    a->Tick(dt, ship, frame, nullptr);
+    const bool now = a->EffectActive();
+    if (now && !was) {
+      ++fires;
+      EXPECT_GE(t - ended_at, period - 2 * dt);
+    }
+    if (!now && was) ended_at = t;
+    was = now;
+  }
+  EXPECT_GE(fires, 2);
+  EXPECT_EQ(sounds, fires);
+}
+
+TEST_F(ExoticAttacksTest, NothingFiresWithoutATarget) {
+  MakeGrid(32, {{2, 2, 10}});
+  PlaceMuzzle({28.5f, 28.5f});
+  auto a = Cascade();
+  Run(*a, 1.0f);
+  EXPECT_FALSE(a->HasLiveAction());
+  EXPECT_TRUE(a->SpawnPoints().empty());
+  EXPECT_EQ(sounds, 0);
+  EXPECT_DOUBLE_EQ(Lost(2, 2), 0);
+}
+
+TEST_F(ExoticAttacksTest, AHitBreaksOnlyWhatItsDamageUsesUp) {
+  MakeGrid(8, {{3, 3, 10}, {4, 3, 10}});
+  EXPECT_FALSE(ExoticFxKit::Hit(frame, 3, 3, 4, ExoticFxKit::Lime, 1));
+  EXPECT_DOUBLE_EQ(Lost(3, 3), 4);
+  EXPECT_TRUE(ExoticFxKit::Hit(frame, 3, 3, 6, ExoticFxKit::Lime, 1));
+  EXPECT_FALSE(ExoticFxKit::Hit(frame, 3, 3, 6, ExoticFxKit::Lime, 1));  // already broken: nothing drawn
+  EXPECT_FALSE(ExoticFxKit::Hit(frame, -1, 3, 6, ExoticFxKit::Lime, 1));
+  EXPECT_EQ(weapons::SupernovaCellFx::Lights().size(), 2u);
+}
+
+TEST_F(ExoticAttacksTest, ABlastStrikesItsRaggedDiscTheSameWayForTheSameSeed) {
+  MakeFullGrid(16, 1000);
+  ExoticFxKit::Blast(frame, {8, 8}, 0, 5, 11);
+  EXPECT_EQ(Struck(), (std::set<int>{grid->Index(8, 8)}));  // radius 0: the centre alone
+
+  MakeFullGrid(16, 1000);
+  ExoticFxKit::Blast(frame, {8, 8}, 2.5f, 5, 11);
+  const auto first = Struck();
+  MakeFullGrid(16, 1000);
+  weapons::ImpactMarks marks;
+  ExoticFxKit::Blast(frame, {8, 8}, 2.5f, 5, 11, &marks);
+  EXPECT_EQ(Struck(), first);
+  EXPECT_GT(first.size(), 9u);
+  for (int i : first) EXPECT_DOUBLE_EQ(grid->MaxHp(i) - grid->Hp(i), 5);  // the full damage once
+  EXPECT_EQ(marks.Made(), 1u);
+}
+
+TEST_F(ExoticAttacksTest, ThePreviewGridNeverShakesTheCamera) {
+  int shakes = 0;
+  weapons::WeaponFeedback::CameraShake = [&](float) { ++shakes; };
+  MakeFullGrid(8, 10);
+  ExoticFxKit::Shake(frame, 0.1f);
+  grid->Detached = true;
+  ExoticFxKit::Shake(frame, 0.1f);
+  EXPECT_EQ(shakes, 1);
+}
+
+TEST_F(ExoticAttacksTest, TheCascadesBuildsCountTheirBeamsAndNodes) {
+  struct Case { std::int32_t evo1, evo2, rows; float step; std::int32_t beams, nodes; bool purge, burst; };
+  for (const auto [evo1, evo2, rows, step, beams, nodes, purge, burst] :
+       {Case{0, 0, 3, 2.2f, 12, 10, false, false}, Case{1, 0, 5, 1.35f, 30, 21, false, false},
+        Case{2, 0, 5, 2.2f, 30, 21, false, false}, Case{1, 1, 5, 1.35f, 30, 21, true, false},
+        Case{2, 2, 5, 2.2f, 30, 21, false, true}}) {
+    auto a = Cascade(evo1, evo2);
+    EXPECT_EQ(a->BuildRows, rows) << evo1 << evo2;
+    EXPECT_FLOAT_EQ(a->Step, step) << evo1 << evo2;
+    EXPECT_EQ(a->Segments(), beams) << evo1 << evo2;
+    EXPECT_EQ(a->Nodes(), nodes) << evo1 << evo2;
+    EXPECT_EQ(a->Purge, purge);
+    EXPECT_EQ(a->NodeBurst, burst);
+  }
+  auto base = Cascade();
+  EXPECT_FLOAT_EQ(base->Duration(), 0.07f * 3 + 0.14f);
+  EXPECT_FLOAT_EQ(base->ReachCells(), 6.6f);
+  auto burst = Cascade(2, 2);
+  EXPECT_FLOAT_EQ(burst->ReachCells(), 11 + 1.4f);
+  EXPECT_FLOAT_EQ(burst->Duration(), 0.07f * 5 + 0.14f + 0.05f * 6);
+}
+
+TEST_F(ExoticAttacksTest, EveryCellIsStruckOnceByTheFirstBeamAndThePurgeStrikesAgain) {
+  MakeFullGrid(64, 1e9);
+  PlaceMuzzle({32.5f, 20.5f});
+  for (const bool purge : {false, true}) {
+    MakeFullGrid(64, 1e9);
+    auto a = Cascade(0, purge ? 1 : 0);
+    SetDamage(*a, 7);
+    const double hit = a->Damage();
+    a->Tick(1.0f / 60, ship, frame, nullptr);
+    ASSERT_TRUE(a->EffectActive());
+    const auto& fx = a->Effect();
+    std::set<std::pair<int, int>> seen;
+    for (const auto& c : fx.Cuts) EXPECT_TRUE(seen.insert({c.X, c.Y}).second) << c.X << "," << c.Y;
+    for (std::size_t i = 1; i < fx.Cuts.size(); ++i) EXPECT_LE(fx.Cuts[i - 1].At, fx.Cuts[i].At);
+    EXPECT_EQ(fx.Sweep.empty(), !purge);
+    while (a->EffectActive()) a->Tick(1.0f / 60, ship, frame, nullptr);
+    // Each beam cell took one hit; with the purge, the cells under the bar took a second one.
+    std::map<int, int> hits;
+    for (const auto& c : fx.Cuts) hits[grid->Index(c.X, c.Y)] += 1;
+    for (const auto& c : fx.Sweep) hits[grid->Index(c.X, c.Y)] += 1;
+    for (const auto& [i, n] : hits) EXPECT_NEAR(grid->MaxHp(i) - grid->Hp(i), n * hit, 1e-3 * hit) << i;
+    EXPECT_NEAR(TotalLost(), static_cast<double>(fx.Cuts.size() + fx.Sweep.size()) * hit, 1e-3 * hit);
+    if (purge) {
+      int twice = 0;
+      for (const auto& [i, n] : hits) twice += n == 2;
+      EXPECT_GT(twice, 0);
+    }
+  }
+}
+
+TEST_F(ExoticAttacksTest, TheLatticeKeepsItsAngleAndRowsWithinBounds) {
+  struct Case { float split, want_deg; std::int32_t rows, want_rows; };
+  for (const auto [split, want_deg, rows, want_rows] :
+       {Case{5, 10, 3, 3}, Case{75, 60, 3, 3}, Case{32, 32, 12, 8}}) {
+    MakeFullGrid(96, 1e9);
+    PlaceMuzzle({48.5f, 20.5f});
+    auto a = Cascade();
+    a->Tuning.SplitDegrees = split;
+    a->Tuning.Rows = rows;
+    a->SetLevel(400);
+    a->Tick(1.0f / 60, ship, frame, nullptr);
+    ASSERT_TRUE(a->EffectActive());
+    const auto& fx = a->Effect();
+    const float angle = std::acos(std::clamp(Vec2::Dot(fx.Left, fx.Right), -1.0f, 1.0f)) * 57.29578f / 2;
+    EXPECT_NEAR(angle, want_deg, 0.01f) << split;
+    EXPECT_EQ(fx.Rows, want_rows);
+  }
+}
+
+TEST_F(ExoticAttacksTest, NodeBurstsFireRowByRowFromTheApex) {
+  MakeFullGrid(64, 1e9);
+  PlaceMuzzle({32.5f, 20.5f});
+  auto a = Cascade(0, 2);
+  a->Tick(1.0f / 240, ship, frame, nullptr);
+  ASSERT_TRUE(a->EffectActive());
+  const auto& fx = a->Effect();
+  int last = 0;
+  while (a->EffectActive()) {
+    a->Tick(1.0f / 240, ship, frame, nullptr);
+    EXPECT_GE(fx.NodeRowsFired, last);
+    EXPECT_LE(fx.NodeRowsFired - last, 2);
+    last = fx.NodeRowsFired;
+  }
+  EXPECT_EQ(last, fx.Rows + 1);
+  EXPECT_EQ(a->Impacts().Made(), static_cast<std::uint64_t>(a->Nodes()));  // one burst per node
+}
+
+TEST_F(ExoticAttacksTest, TheCagesBuildsFollowTheEvolutions) {
+  struct Case { std::int32_t evo1, evo2, sides; float radius; std::int32_t cages, lines, shock, bury; };
+  for (const auto [evo1, evo2, sides, radius, cages, lines, shock, bury] :
+       {Case{0, 0, 3, 3.2f, 1, 0, 0, 2}, Case{1, 0, 6, 3.2f, 1, 0, 0, 3}, Case{2, 0, 3, 3.2f, 3, 0, 0, 2},
+        Case{1, 1, 6, 3.2f, 1, 9, 0, 3}, Case{2, 1, 3, 3.2f, 3, 3, 0, 2}, Case{1, 2, 6, 3.2f, 1, 0, 2, 3}}) {
+    auto a = Cage(evo1, evo2);
+    EXPECT_EQ(a->Sides, sides) << evo1 << evo2;
+    EXPECT_FLOAT_EQ(a->Radius, radius) << evo1 << evo2;
+    EXPECT_EQ(a->Cages, cages) << evo1 << evo2;
+    EXPECT_EQ(a->LatticeLines(), lines) << evo1 << evo2;
+    EXPECT_EQ(a->Shock, shock) << evo1 << evo2;
+    EXPECT_EQ(a->BuryCells(), bury) << evo1 << evo2;
+  }
+  auto chain = Cage(2, 0);
+  EXPECT_FLOAT_EQ(chain->ReachCells(), 3.2f + 3.2f * 1 * 1.7f);
+  EXPECT_FLOAT_EQ(chain->Duration(), (0.35f + 0.55f + 0.13f) + 2 * (0.4f + 0.13f));
+}
+
+TEST_F(ExoticAttacksTest, TheOutlineIsNegativeInsideAndZeroOnTheEdge) {
+  const Vec2 apex{0, 1};
+  struct Case { Vec2 q; int sides; float radius, want; };
+  for (const auto [q, sides, radius, want] :
+       {Case{{0, 0}, 3, 3, -3}, Case{{0, 3}, 3, 3, 0}, Case{{0, -1.5f}, 3, 3, 0}, Case{{0, -2.5f}, 3, 3, 1},
+        Case{{0, 2}, 6, 2, 0}, Case{{1.7320508f, 0}, 6, 2, 0}, Case{{0, 1}, 6, 2, -0.8660254f}})
+    EXPECT_NEAR(weapons::IonCageFx::OutlineOf(q, apex, sides, radius), want, 1e-4f) << q.x << "," << q.y << " " << sides;
+}
+
+TEST_F(ExoticAttacksTest, TheCollapseHitsEveryCellInsideOnceAndTheLinesStrikeBeforeIt) {
+  for (const std::int32_t evo2 : {0, 1}) {
+    MakeFullGrid(48, 1e9);
+    PlaceMuzzle({24.5f, 10.5f});
+    auto a = Cage(0, evo2);
+    SetDamage(*a, 7);
+    const double hit = a->Damage();
+    a->Tick(1.0f / 60, ship, frame, nullptr);
+    ASSERT_TRUE(a->EffectActive());
+    const auto& fx = a->Effect();
+    const auto inside = fx.Inside;
+    std::map<int, int> line_hits;
+    for (int k = 0; k < fx.Lines; ++k)
+      for (const run::Cell c : fx.LineCells[static_cast<std::size_t>(k)]) line_hits[grid->Index(c.x, c.y)] += 1;
+    ASSERT_GE(inside.size(), 13u);  // the triangle covers 13.3 cells
+    while (a->EffectActive()) a->Tick(1.0f / 60, ship, frame, nullptr);
+    for (const run::Cell c : inside) {
+      const int i = grid->Index(c.x, c.y);
+      EXPECT_NEAR(Lost(c.x, c.y), (1 + line_hits[i]) * hit, 1e-3 * hit) << c.x << "," << c.y;
+    }
+    EXPECT_NEAR(TotalLost(), static_cast<double>(Struck().size() + [&] {
+      std::size_t n = 0;
+      for (const auto& [i, k] : line_hits) n += static_cast<std::size_t>(k);
+      return n;
+    }()) * hit, 1e-3 * hit);
+    if (evo2 == 1) {
+      int crossed = 0;  // the medians meet at the centre
+      for (const auto& [i, k] : line_hits) crossed += k >= 2;
+      EXPECT_GT(crossed, 0);
+    }
+  }
+}
+
+TEST_F(ExoticAttacksTest, ChainedCagesSpreadBothWaysAlongTheSurface) {
+  MakeFullGrid(96, 1e9);
+  PlaceMuzzle({48.5f, 10.5f});
+  auto a = Cage(2, 0);
+  a->Tuning.ChainCount = 4;
+  a->SetLevel(400);
+  a->Tick(1.0f / 60, ship, frame, nullptr);
+  ASSERT_TRUE(a->EffectActive());
+  const auto& fx = a->Effect();
+  std::vector<float> offsets;
+  Vec2 last{-1000, -1000};
+  while (a->EffectActive()) {
+    if ((fx.Centre - last).sqrMagnitude() > 0.01f && fx.CageShown) {
+      last = fx.Centre;
+      offsets.push_back(Vec2::Dot(fx.Centre - fx.FirstCentre, fx.Tangent) / (fx.Radius * weapons::IonCageFx::ChainStep));
+    }
+    a->Tick(1.0f / 60, ship, frame, nullptr);
+  }
+  ASSERT_EQ(offsets.size(), 4u);
+  const float want[] = {0, 1, -1, 2};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(offsets[i], want[i], 0.15f) << i;
+}
+
+TEST_F(ExoticAttacksTest, TheShockRingsCellsBandByBandAndHoldsTheEffectUntilItsLastRing) {
+  MakeFullGrid(48, 1e9);
+  PlaceMuzzle({24.5f, 10.5f});
+  auto a = Cage(0, 2);
+  a->Tick(1.0f / 60, ship, frame, nullptr);
+  const auto& fx = a->Effect();
+  bool saw_shock = false;
+  while (a->EffectActive()) {
+    a->Tick(1.0f / 240, ship, frame, nullptr);
+    if (fx.ShockLive) {
+      saw_shock = true;
+      EXPECT_TRUE(a->EffectActive());
+      for (int k = 0; k < fx.ShockRings; ++k)
+        for (const run::Cell c : fx.Rings[static_cast<std::size_t>(k)]) {
+          const float d = fx.OutlineOf(weapons::wmath::CellCentre(c) - fx.ShockCentre, fx.ShockApex, fx.Sides, fx.Radius);
+          EXPECT_GT(d, 0.15f + static_cast<float>(k) - 1e-4f);
+          EXPECT_LE(d, 1.15f + static_cast<float>(k) + 1e-4f);
+        }
+    }
+  }
+  EXPECT_TRUE(saw_shock);
+  EXPECT_EQ(fx.ShockNext, fx.ShockRings);  // every ring fired before the effect ended
+}
+
+TEST_F(ExoticAttacksTest, ThePrismLaysItsLinesFromTheNearSideInTurn) {
+  MakeFullGrid(48, 1e9);
+  struct Case { std::int32_t evo1, evo2; std::vector<int> offsets; float grid_end; std::int32_t each_way; };
+  for (const auto& [evo1, evo2, offsets, grid_end, each_way] :
+       {Case{0, 0, {-4, -1, 2}, 0.42f, 3}, Case{0, 2, {-4, -1, 2, -3, 0, 3}, 0.96f, 3},
+        Case{1, 0, {-4, -2, 0, 2, 4}, 0.70f, 5}, Case{2, 0, {-6, -3, 0, 3, 6}, 0.70f, 5}}) {
+    MakeFullGrid(48, 1e9);
+    auto a = Prism(evo1, evo2);
+    EXPECT_EQ(a->LinesEachWay(), each_way);
+    a->Fire(weapons::AttackOrigin::AtPoint(World({24.5f, -3}), {}), 0, ship, frame, nullptr);
+    ASSERT_TRUE(a->EffectActive());
+    const auto& fx = a->Effect();
+    ASSERT_EQ(fx.Schedule.size(), 2 * offsets.size()) << evo1 << evo2;
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      EXPECT_FALSE(fx.Schedule[2 * i].Down);
+      EXPECT_TRUE(fx.Schedule[2 * i + 1].Down);
+      EXPECT_EQ(fx.Schedule[2 * i].Offset, offsets[i]) << i;
+      EXPECT_EQ(fx.Schedule[2 * i + 1].Offset, offsets[i]) << i;
+      EXPECT_NEAR(fx.Schedule[2 * i + 1].At - fx.Schedule[2 * i].At, 0.07f, 1e-5f);
+    }
+    EXPECT_NEAR(fx.GridEnd, grid_end, 1e-4f) << evo1 << evo2;
+  }
+}
+
+TEST_F(ExoticAttacksTest, ThePrismTurnsItsColumnsOnlyForAClearlyLeftwardAim) {
+  struct Case { Vec2 from; int sx, sy; };
+  // A lone cell at (10, 10): the origin's offset sets the inward direction.
+  for (const auto [from, sx, sy] :
+       {Case{{10.5f + 2.0f, 10.5f - 9.798f}, 1, 1}, Case{{10.5f + 4.0f, 10.5f - 9.165f}, -1, 1},
+        Case{{10.5f, 20.5f}, 1, -1}}) {
+    MakeGrid(32, {{10, 10, 1e9}});
+    auto a = Prism();
+    a->Fire(weapons::AttackOrigin::AtPoint(World(from), {}), 0, ship, frame, nullptr);
+    ASSERT_TRUE(a->EffectActive());
+    EXPECT_EQ(a->Effect().Sx, sx) << from.x << "," << from.y;
+    EXPECT_EQ(a->Effect().Sy, sy) << from.x << "," << from.y;
+  }
+}
+
+TEST_F(ExoticAttacksTest, APrismPassStrikesACrossingOnceAndTheSweepRunsCornerToCorner) {
+  for (const bool sweep : {false, true}) {
+    MakeFullGrid(48, 1e9);
+    auto a = Prism(0, sweep ? 1 : 0);
+    SetDamage(*a, 7);
+    const double hit = a->Damage();
+    a->Fire(weapons::AttackOrigin::AtPoint(World({24.5f, -3}), {}), 0, ship, frame, nullptr);
+    ASSERT_TRUE(a->EffectActive());
+    const auto& fx = a->Effect();
+    const run::Cell c = fx.Centre;
+    const int h = fx.Half;
+    while (a->EffectActive()) a->Tick(1.0f / 120, ship, frame, nullptr);
+    // The near corner lies on the first row and the first column: one hit for the pass.
+    EXPECT_NEAR(Lost(c.x - h, c.y - h), (sweep ? 2 : 1) * hit, 1e-3 * hit);
+    // The far corner lies on no line; only the sweep reaches it, as its last diagonal.
+    EXPECT_NEAR(Lost(c.x + h, c.y + h), (sweep ? 1 : 0) * hit, 1e-3 * hit);
+    if (sweep) EXPECT_EQ(fx.SweepReached, 2 * h + 1);
+    EXPECT_NEAR(fx.EndedAt, fx.DoneAt, 1.0f / 120 + 1e-4f);
+  }
+}
+
+// Inside solid rock with a fill of one, the damage dealt per second is the figure shown, for every
+// kind and build (the window ends part way through a shot, cages seat on whole cells and the node
+// blasts' ragged rims vary with the seed).
+TEST_F(ExoticAttacksTest, ShownDpsEqualsDealtDamageForEachKindAndBuild) {
+  struct Case { AttackKind kind; std::int32_t evo1, evo2; };
+  for (const auto [kind, evo1, evo2] :
+       {Case{AttackKind::PhotonCascade, 0, 0}, Case{AttackKind::PhotonCascade, 1, 0},
+        Case{AttackKind::PhotonCascade, 2, 1}, Case{AttackKind::PhotonCascade, 2, 2}, Case{AttackKind::IonCage, 0, 0},
+        Case{AttackKind::IonCage, 1, 0}, Case{AttackKind::IonCage, 2, 0}, Case{AttackKind::IonCage, 1, 1},
+        Case{AttackKind::IonCage, 0, 2}, Case{AttackKind::PrismLattice, 0, 0}, Case{AttackKind::PrismLattice, 1, 1},
+        Case{AttackKind::PrismLattice, 2, 2}}) {
+    MakeFullGrid(128, 1e12);
+    PlaceMuzzle({64.5f, 30.5f});
+    std::shared_ptr<weapons::Attack> a;
+    if (kind == AttackKind::PhotonCascade) {
+      auto c = Cascade(evo1, evo2);
+      c->Tuning.AreaFillFactor = 1;
+      a = c;
+    } else if (kind == AttackKind::IonCage) {
+      auto c = Cage(evo1, evo2);
+      c->Tuning.AreaFillFactor = 1;
+      a = c;
+    } else {
+      auto c = Prism(evo1, evo2);
+      c->Tuning.AreaFillFactor = 1;
+      a = c;
+    }
+    const float seconds = 30;
+    Run(*a, seconds);
+    const double dealt = TotalLost() / seconds;
+    const double shown = a->EffectiveDps(&ship);
+    EXPECT_NEAR(dealt / shown, 1.0, 0.08) << weapons::Attack::NameOf(kind) << evo1 << evo2 << " dealt " << dealt
+                                          << " shown " << shown;
+  }
+}
+
+TEST_F(ExoticAttacksTest, TheEffectEndsWhenThePlanetGoes) {
+  MakeFullGrid(48, 1e9);
+  PlaceMuzzle({24.5f, 24.5f});
+  auto a = Cascade();
+  a->Tick(1.0f / 60, ship, frame, nullptr);
+  ASSERT_TRUE(a->EffectActive());
+  MakeFullGrid(48, 1e9);  // a new planet
+  a->Tick(1.0f / 60, ship, frame, nullptr);
+  EXPECT_FALSE(a->Effect().Alive && a->Effect().Grid != grid.get());
+  EXPECT_DOUBLE_EQ(TotalLost(), 0);
+}
+
+}  // namespace
+}  // namespace orv::test
