@@ -42,14 +42,14 @@ void AnalyticsEvents::CurrencyShort(const std::string& currency, const std::stri
   controller_->LogEvent("currency_short", &p);
 }
 
-void AnalyticsEvents::SupernovaCompleted(const Supernova& s) {
+void AnalyticsEvents::SupernovaCompleted(const SupernovaCompletion& s) {
   if (!controller_) return;
   FeatureUsed("supernova");
-  AnalyticsParams p{{"supernova_number", s.number},         {"dark_matter_gained", s.gained},
-                    {"dark_matter_base", s.base},           {"pack_multiplier", s.pack_multiplier},
-                    {"prestige_wiped", s.prestige_wiped},   {"lifetime_prestige", s.lifetime_prestige},
-                    {"highest_galaxy", s.highest_galaxy},   {"planet_index", s.planet},
-                    {"galaxy_index", s.galaxy}};
+  AnalyticsParams p{{"supernova_number", s.Number},       {"dark_matter_gained", s.Gained},
+                    {"dark_matter_base", s.Base},         {"pack_multiplier", s.Multiplier},
+                    {"prestige_wiped", s.PrestigeHeld},   {"lifetime_prestige", s.LifetimePoints},
+                    {"highest_galaxy", s.HighestGalaxy},  {"planet_index", s.Planet},
+                    {"galaxy_index", s.Galaxy}};
   controller_->LogEvent("supernova_completed", &p);
 }
 

@@ -11,6 +11,16 @@ namespace orv {
 class AnalyticsController;
 class PreferenceStore;
 
+// What the analytics log of a finished supernova carries.
+struct SupernovaCompletion {
+  std::int32_t Number = 0;
+  std::int64_t Gained = 0, Base = 0;
+  double Multiplier = 1;
+  std::int64_t PrestigeHeld = 0;
+  double LifetimePoints = 0;
+  std::int32_t Planet = 0, Galaxy = 0, HighestGalaxy = 0;
+};
+
 class AnalyticsEvents {
  public:
   // The preference key of the comma-separated feature ids already reported as first used.
@@ -26,15 +36,7 @@ class AnalyticsEvents {
   static void CurrencyShort(const std::string& currency, const std::string& sink, std::int64_t cost,
                             std::int64_t balance, const std::optional<std::string>& resource_id = std::nullopt);
 
-  struct Supernova {
-    std::int32_t number = 0;
-    std::int64_t gained = 0, base = 0;
-    double pack_multiplier = 1;
-    std::int64_t prestige_wiped = 0;
-    double lifetime_prestige = 0;
-    std::int32_t planet = 0, galaxy = 0, highest_galaxy = 0;
-  };
-  static void SupernovaCompleted(const Supernova& s);
+  static void SupernovaCompleted(const SupernovaCompletion& s);
 
   static void DroneCrafted(const std::string& drone_id, std::int32_t omnium_used);
   static void DroneUpgraded(const std::string& drone_id, std::int32_t level_after, std::int32_t omnium_used);

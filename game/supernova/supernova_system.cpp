@@ -186,15 +186,7 @@ void SupernovaSystem::ApplyReset(double lifetime_points, std::int32_t planet, st
   info.Galaxy = galaxy;
   info.HighestGalaxy = run::SectorProgress::HighestUnlockedGalaxy();
   Completed.Emit(info);
-  AnalyticsEvents::SupernovaCompleted({.number = info.Number,
-                                       .gained = gained,
-                                       .base = base,
-                                       .pack_multiplier = multiplier,
-                                       .prestige_wiped = held,
-                                       .lifetime_prestige = lifetime_points,
-                                       .planet = planet,
-                                       .galaxy = galaxy,
-                                       .highest_galaxy = info.HighestGalaxy});
+  AnalyticsEvents::SupernovaCompleted(info);
 }
 
 // ---- Packs

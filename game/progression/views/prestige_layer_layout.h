@@ -4,6 +4,7 @@
 // general-upgrade row. The prestige body and the supernova body differ only in texts and accent.
 #include <string>
 
+#include "engine/core/game_object.h"
 #include "engine/core/math_types.h"
 #include "engine/ui/kit/kit.h"
 
@@ -36,6 +37,18 @@ class PrestigeLayerLayout {
   };
   // The row's card (named `name`) with its labels and buy button; the caller adds its component.
   static Row BuildUpgradeRow(const char* name, ui::kit::Accent accent, Color level_color);
+  // Adds the row's component and hands it the row's labels and button.
+  template <class Element>
+  static Element* AddRowElement(const Row& parts) {
+    auto* row = parts.object->AddComponent<Element>();
+    row->NameText = parts.name;
+    row->LevelText = parts.level;
+    row->DescriptionText = parts.description;
+    row->EffectText = parts.effect;
+    row->UpgradeButton = parts.button;
+    row->CostText = parts.cost;
+    return row;
+  }
   // The buy button's column on the right of a row.
   static constexpr float kRowButtonColumn = 252;
 };

@@ -196,15 +196,9 @@ GameObject* PrestigePage::BuildRow() {
   const kit::Spacing& sp = th.spacing;
   const PrestigeLayerLayout::Row parts =
       PrestigeLayerLayout::BuildUpgradeRow("UpgradeRow", kit::Accent::Gems, th.palette.gems);
-  auto* row = parts.object->AddComponent<PrestigeUpgradeElementUI>();
+  auto* row = PrestigeLayerLayout::AddRowElement<PrestigeUpgradeElementUI>(parts);
   const float right = PrestigeLayerLayout::kRowButtonColumn;
   row->UpgradeTutorial = Pointer(kit::Parent(parts.object), {1, 1}, {-(sp.m + (right - sp.m) / 2 - 28), 44});
-  row->NameText = parts.name;
-  row->LevelText = parts.level;
-  row->DescriptionText = parts.description;
-  row->EffectText = parts.effect;
-  row->UpgradeButton = parts.button;
-  row->CostText = parts.cost;
   return parts.object;
 }
 

@@ -112,13 +112,7 @@ void SupernovaUpgradeElementUI::OnUpgradeClicked() {
 GameObject* SupernovaView::BuildRow() {
   const progression::PrestigeLayerLayout::Row parts = progression::PrestigeLayerLayout::BuildUpgradeRow(
       "SupernovaUpgradeRow", kit::Accent::Action, kit::Theme::Current().palette.action);
-  auto* row = parts.object->AddComponent<SupernovaUpgradeElementUI>();
-  row->NameText = parts.name;
-  row->LevelText = parts.level;
-  row->DescriptionText = parts.description;
-  row->EffectText = parts.effect;
-  row->UpgradeButton = parts.button;
-  row->CostText = parts.cost;
+  progression::PrestigeLayerLayout::AddRowElement<SupernovaUpgradeElementUI>(parts);
   return parts.object;
 }
 

@@ -35,6 +35,7 @@ void SupernovaWeaponUpgradeElementUI::Bind(AttackKind kind, std::int32_t index) 
   DarkMatterBuyButton::Bind(
       UpgradeButton.get(), this,
       {.buy = [this](SupernovaRefusal* why) { return SupernovaSystem::TryBuyWeaponUpgrade(kind_, index_, why); },
+       .bought = nullptr,
        .sink = "supernova_weapon_upgrade",
        .price = [this] { return SupernovaSystem::NextWeaponUpgradeCost(kind_); },
        // Only the next rung can fall short; a bought or later one has nothing to buy yet.

@@ -33,8 +33,10 @@ void SupernovaWeaponElementUI::Bind(AttackKind kind, std::function<void(AttackKi
   DarkMatterBuyButton::Bind(
       UnlockButton.get(), this,
       {.buy = [this](SupernovaRefusal* why) { return SupernovaSystem::TryUnlockWeapon(kind_, why); },
+       .bought = nullptr,
        .sink = "supernova_weapon_unlock",
-       .price = [] { return SupernovaSystem::WeaponUnlockCost(); }});
+       .price = [] { return SupernovaSystem::WeaponUnlockCost(); },
+       .can_fall_short = nullptr});
   DarkMatterBuyButton::Follow(this, subscribed_, [this] { Refresh(); });
   Refresh();
 }

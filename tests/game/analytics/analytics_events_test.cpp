@@ -115,9 +115,9 @@ TEST_F(AnalyticsEventsTest, TheObservatoryMultiplierIsRoundedToTwoDecimalsHalfTo
 }
 
 TEST_F(AnalyticsEventsTest, ASupernovaMarksItsFeatureThenLogsItsNumbers) {
-  AnalyticsEvents::SupernovaCompleted({.number = 2, .gained = 980, .base = 490, .pack_multiplier = 2,
-                                       .prestige_wiped = 1234, .lifetime_prestige = 1e6, .planet = 7,
-                                       .galaxy = 15, .highest_galaxy = 16});
+  AnalyticsEvents::SupernovaCompleted({.Number = 2, .Gained = 980, .Base = 490, .Multiplier = 2,
+                                       .PrestigeHeld = 1234, .LifetimePoints = 1e6, .Planet = 7,
+                                       .Galaxy = 15, .HighestGalaxy = 16});
   ASSERT_EQ(Names(), (std::vector<std::string>{"feature_first_use", "supernova_completed"}));
   const auto& e = service.events[1];
   EXPECT_EQ(*P(e, "supernova_number"), ParamValue(std::int64_t{2}));
