@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/satellites/satellite_fleet.h"
+#include "game/weapons/weapon_damage_attribution.h"
 #include "tests/game/satellites/satellite_fixture.h"
 
 namespace orv::test {
@@ -97,6 +98,10 @@ TEST_F(FleetTest, StrikesBreakCellsThroughTheGridAndCountEveryLandedHit) {
   EXPECT_GE(launches, 3);
   EXPECT_GT(hits, 0);
   EXPECT_GT(broken, 0);  // 50 % of 100 DPS over a fire interval breaks 30-HP cells
+  // Every HP the strikes took is the satellites', none the ship weapons' or the drones'.
+  weapons::WeaponDamageAttribution::Flush();
+  EXPECT_GT(weapons::WeaponDamageAttribution::FleetDamage(weapons::FleetSource::Satellites).ToDouble(), 30.0 * broken - 1e-6);
+  EXPECT_DOUBLE_EQ(weapons::WeaponDamageAttribution::FleetDamage(weapons::FleetSource::Drones).ToDouble(), 0);
 }
 
 TEST_F(FleetTest, NothingMovesWithoutTimeAndAClearedPlanetOnlyRetries) {
