@@ -223,6 +223,16 @@ GameObject* PrestigePage::Build() {
              .accent = kit::Accent::Gems,
              .balance_color = pal.gems});
   if (head.requirement) Loc::Set(*head.requirement, "UI.Prestige.PlanetRequirement", 3);
+  auto* body = card.object()->AddComponent<PrestigeLayerBody>();
+  body->Card = card.rect();
+  body->Title = head.title_rect;
+  body->Balance = head.balance_rect;
+  body->Description = head.description_rect;
+  body->Button = head.button ? head.button->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
+  body->Requirement = head.requirement ? head.requirement->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
+  body->ListTopWithTabs = kListTopWithTabs;
+  body->ListTopAlone = kListTopAlone;
+  body->CardInset = sp.m;
 
   // The sub-tabs: Prestige and Supernova, shown only while the supernova feature is on. They sit on
   // the page over both sub-tabs' bodies (at the same place in each), so either can switch back.
@@ -248,6 +258,7 @@ GameObject* PrestigePage::Build() {
     selector->Tabs.push_back(std::move(e));
   }
   selector->Setup();
+  body->Tabs = tabs.rect();
 
   kit::ScrollListElement list = kit::ScrollList(card);
   list.Fill(ui::Padding{sp.m, sp.m, kListTopAlone, sp.s + sp.button_height + sp.m});
@@ -274,6 +285,10 @@ GameObject* PrestigePage::Build() {
   p->WeaponUpgradesTutorial = Pointer(card, {0.5f, 0}, {half + sp.s / 2, sp.s + sp.button_height + 40});
 
   if (PrestigePageHooks::BuildSupernovaView) PrestigePageHooks::BuildSupernovaView(supernova_root.object(), kListTopWithTabs);
+  body->List = list.rect();
+  body->Empty = none.rect();
+  body->Foot = foot.rect();
+  p->Body = body;
   p->SubTabSelector = selector;
   p->PrestigeRoot = prestige_root.object();
   p->SupernovaRoot = supernova_root.object();
@@ -400,9 +415,9 @@ void PrestigePage::RefreshSubTabs() {
     s->SetNotification(PrestigePageTab::Supernova, PrestigePageHooks::Read(PrestigePageHooks::SupernovaHasUnseenUnlock));
   }
   // The list takes the selector's room while it is hidden.
-  if (ui::RectTransform* r = ListRect.get()) {
-    const Vec2 max = r->offsetMax();
-    r->setOffsetMax({max.x, -(enabled ? kListTopWithTabs : kListTopAlone)});
+  if (PrestigeLayerBody* body = Body.get()) {
+    body->TabsShown = enabled;
+    body->Apply();
   }
   if (!enabled && sub_tab_ == PrestigePageTab::Supernova) {
     if (SubTabSelector) SubTabSelector->Select(PrestigePageTab::Prestige, false);

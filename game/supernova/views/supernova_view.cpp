@@ -131,6 +131,14 @@ SupernovaView* SupernovaView::Build(kit::Parent root, float tabs_band) {
              .accent = kit::Accent::Action,
              .balance_color = pal.action});
   if (head.requirement) Loc::Set(*head.requirement, "UI.Supernova.Requirement");
+  auto* body = card.object()->AddComponent<progression::PrestigeLayerBody>();
+  body->Card = card.rect();
+  body->Title = head.title_rect;
+  body->Balance = head.balance_rect;
+  body->Description = head.description_rect;
+  body->Button = head.button ? head.button->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
+  body->Requirement = head.requirement ? head.requirement->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
+  body->ListTopWithTabs = body->ListTopAlone = tabs_band;
 
   kit::ScrollListElement list = kit::ScrollList(card);
   list.Fill(ui::Padding{sp.m, sp.m, tabs_band, sp.s + sp.button_height + sp.m});
@@ -144,6 +152,8 @@ SupernovaView* SupernovaView::Build(kit::Parent root, float tabs_band) {
   kit::ButtonElement weapons = kit::Button(foot, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Weapons");
   if (ui::Label* l = weapons.caption()) Loc::Set(*l, "UI.Supernova.WeaponsButton");
 
+  body->List = list.rect();
+  body->Foot = foot.rect();
   view->SupernovaButton = head.button;
   view->SupernovaButtonText = head.button_text;
   view->DarkMatterBalanceText = head.balance;
