@@ -33,6 +33,19 @@ PrestigeLayerLayout::Header PrestigeLayerLayout::BuildHeader(kit::Parent card, c
   return {balance.label(), go.button(), go.caption(), requirement.label(), title.rect(), pill.rect(), desc.rect()};
 }
 
+PrestigeLayerBody* PrestigeLayerLayout::AddBody(ui::RectTransform* card, const Header& head) {
+  if (!card) return nullptr;
+  auto* body = card->gameObject()->AddComponent<PrestigeLayerBody>();
+  auto rect_of = [](const Component* c) { return c ? c->gameObject()->GetComponent<ui::RectTransform>() : nullptr; };
+  body->Card = card;
+  body->Title = head.title_rect;
+  body->Balance = head.balance_rect;
+  body->Description = head.description_rect;
+  body->Button = rect_of(head.button);
+  body->Requirement = rect_of(head.requirement);
+  return body;
+}
+
 PrestigeLayerLayout::Row PrestigeLayerLayout::BuildUpgradeRow(const char* name, kit::Accent accent, Color level_color) {
   const kit::Theme& th = kit::Theme::Current();
   const kit::Spacing& sp = th.spacing;

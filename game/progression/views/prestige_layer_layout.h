@@ -11,6 +11,8 @@
 
 namespace orv::progression {
 
+class PrestigeLayerBody;
+
 class PrestigeLayerLayout {
  public:
   // The card from its top: title 72, description 64 and a gap, then the button row.
@@ -31,6 +33,8 @@ class PrestigeLayerLayout {
     ui::RectTransform *title_rect = nullptr, *balance_rect = nullptr, *description_rect = nullptr;
   };
   static Header BuildHeader(ui::kit::Parent card, const HeaderSpec& spec);
+  // The card's layout component, handed the card and its head (the caller adds the rest).
+  static PrestigeLayerBody* AddBody(ui::RectTransform* card, const Header& head);
 
   struct Row {
     GameObject* object = nullptr;

@@ -223,13 +223,7 @@ GameObject* PrestigePage::Build() {
              .accent = kit::Accent::Gems,
              .balance_color = pal.gems});
   if (head.requirement) Loc::Set(*head.requirement, "UI.Prestige.PlanetRequirement", 3);
-  auto* body = card.object()->AddComponent<PrestigeLayerBody>();
-  body->Card = card.rect();
-  body->Title = head.title_rect;
-  body->Balance = head.balance_rect;
-  body->Description = head.description_rect;
-  body->Button = head.button ? head.button->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
-  body->Requirement = head.requirement ? head.requirement->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
+  PrestigeLayerBody* body = PrestigeLayerLayout::AddBody(card.rect(), head);
   body->ListTopWithTabs = kListTopWithTabs;
   body->ListTopAlone = kListTopAlone;
   body->CardInset = sp.m;

@@ -131,13 +131,7 @@ SupernovaView* SupernovaView::Build(kit::Parent root, float tabs_band) {
              .accent = kit::Accent::Action,
              .balance_color = pal.action});
   if (head.requirement) Loc::Set(*head.requirement, "UI.Supernova.Requirement");
-  auto* body = card.object()->AddComponent<progression::PrestigeLayerBody>();
-  body->Card = card.rect();
-  body->Title = head.title_rect;
-  body->Balance = head.balance_rect;
-  body->Description = head.description_rect;
-  body->Button = head.button ? head.button->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
-  body->Requirement = head.requirement ? head.requirement->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
+  progression::PrestigeLayerBody* body = progression::PrestigeLayerLayout::AddBody(card.rect(), head);
   body->ListTopWithTabs = body->ListTopAlone = tabs_band;
 
   kit::ScrollListElement list = kit::ScrollList(card);
