@@ -229,6 +229,7 @@ bool SatelliteSystem::TryUnlockStar(const SkyStar* star, const SkyConstellation*
   const SkyConstellation* of = cfg->ConstellationOf(star);
   AnalyticsEvents::SatelliteStarUnlocked(star->Key, star->Cost, static_cast<std::int32_t>(d.UnlockedStars.size()),
                                          of && IsComplete(of));
+  if (star->Kind == SkyStarKind::Keystone && of) ConstellationCompleted.Emit(of);
   return true;
 }
 

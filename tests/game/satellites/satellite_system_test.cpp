@@ -94,6 +94,19 @@ TEST_F(SatelliteTest, StarterKeystoneEquipsItsSatelliteOthersAreMarkedNew) {
   EXPECT_FALSE(Sys::IsNew("b"));
 }
 
+TEST_F(SatelliteTest, OnlyTheKeystoneAnnouncesItsCompletedConstellationOnce) {
+  Unlock();
+  std::vector<std::string> completed;
+  auto c = Sys::ConstellationCompleted.Connect([&](const SkyConstellation* k) { completed.push_back(k->Id); });
+  ASSERT_TRUE(Sys::TryUnlockStar(Star("first.entry")));
+  ASSERT_TRUE(Sys::TryUnlockStar(Star("first.star")));
+  EXPECT_TRUE(completed.empty());
+  ASSERT_TRUE(Sys::TryUnlockStar(Star("first.key")));
+  EXPECT_FALSE(Sys::TryUnlockStar(Star("first.key"))) << "bought already";
+  EXPECT_EQ(completed, (std::vector<std::string>{"first"}));
+  c.Disconnect();
+}
+
 TEST_F(SatelliteTest, StarterKeystoneWithEverySlotFullGoesToNewInstead) {
   data.Constellations[1].OpenedBy.clear();
   Apply();
