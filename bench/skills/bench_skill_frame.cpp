@@ -5,53 +5,24 @@
 // as its late frame does. Budget: the skills add at most 0.1 ms to a frame (release).
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "engine/platform/log.h"
-#include "engine/platform/prefs.h"
-#include "engine/platform/random.h"
-#include "game/run/planet_generator.h"
-#include "game/run/player_ship.h"
-#include "game/run/reward_router.h"
+#include "bench/run/main_run_fixture.h"
 #include "game/skills/ship_skills.h"
 #include "game/skills/skill_bar_model.h"
 #include "game/skills/skill_buffs.h"
 #include "game/skills/skill_loadout_config.h"
-#include "game/state/economy.h"
 #include "game/state/player_data.h"
-#include "game/state/save_scheduler.h"
-#include "game/weapons/attack_config.h"
-#include "game/weapons/weapon_damage_attribution.h"
 
 namespace orv {
 namespace {
 
-struct Run {
-  run::PlanetConfig cfg;
-  std::unique_ptr<run::MiningGrid> grid;
-  run::PlanetFrame frame;
-  std::unique_ptr<CreditEconomy> credit;
-  std::unique_ptr<EnergyEconomy> energy;
-  std::unique_ptr<run::RewardRouter> router;
-  run::PlayerShip ship;
+struct Run : bench::MainRunFixture {
   bool skills = false;
-  double now = 0;
 
-  explicit Run(bool with_skills) : skills(with_skills) {
-    SetPrefs(std::make_unique<MemoryPreferenceStore>());
-    log::SetEnabled(false);
-    EngineRandom::InitState(5);
-    SaveScheduler::EnsureRunner = [] {};
-    SaveScheduler::Attach([this] { return now; });
+  explicit Run(bool with_skills) : MainRunFixture(5), skills(with_skills) {
     PlayerData::EnsureLoaded();
     skills::SkillBuffs::Install();
-    credit = std::make_unique<CreditEconomy>();
-    energy = std::make_unique<EnergyEconomy>();
     Build();
-    ship.RepelStrength = 0.02f;
-    weapons::AttackLoadoutConfig loadout;
-    weapons::BuildAndAddAttack(loadout, ship, AttackState{AttackKind::Basic, true, 1, 2000});
-    weapons::BuildAndAddAttack(loadout, ship, AttackState{AttackKind::DrillLance, true, 2, 2000});
+    AddLaserAndLance(2000);
     if (!skills) return;
     // Six kinds that last the whole measurement, so every frame has six active skills.
     auto cfg_skills = std::make_shared<skills::SkillLoadoutConfig>();
@@ -77,23 +48,14 @@ struct Run {
       ship.TryActivateSkill(kind);
   }
   void Build() {
-    router.reset();
-    grid = std::make_unique<run::MiningGrid>(cfg.GridSize);
-    const auto built = run::BuildMainPlanet(*grid, cfg, 1, 9, false);
-    frame = run::PlanetFrame(grid.get(), cfg.WorldRadius);
     // The registry hears a break before the router pays it, as in the run.
-    if (skills) skills::SkillBuffs::BindGrid(grid.get());
-    router = std::make_unique<run::RewardRouter>(grid.get(), credit.get(), energy.get(), 10, 1);
-    ship.Init(&frame, credit.get(), energy.get());
-    const float cell = frame.CellSize();
-    ship.SetState({0, 0.5f + cell * static_cast<float>(built.DiskRadius + 1)}, {0, -1});
+    BuildPlanet([this](run::MiningGrid& g) {
+      if (skills) skills::SkillBuffs::BindGrid(&g);
+    });
   }
   void Frame() {
-    constexpr float dt = 1.0f / 60;
-    now += dt;
-    ship.Tick(dt);
-    weapons::WeaponDamageAttribution::Flush();
-    SaveScheduler::Tick();
+    BeginFrame();
+    EndFrame();
     if (!skills) return;
     // The bar's late frame.
     for (std::int32_t i = 0; i < PlayerData::kMaxEquippedSkills; ++i)
@@ -104,16 +66,7 @@ struct Run {
 
 void RunFrame(benchmark::State& state, bool with_skills) {
   Run r(with_skills);
-  for (int i = 0; i < 600; ++i) r.Frame();
-  for (auto _ : state) {
-    if (r.grid->SolidCount() < 50) {
-      state.PauseTiming();
-      r.Build();
-      for (int i = 0; i < 600; ++i) r.Frame();
-      state.ResumeTiming();
-    }
-    r.Frame();
-  }
+  bench::MeasureFrames(state, r, [&] { r.Frame(); }, [&] { r.Build(); });
   state.counters["active_skills"] = static_cast<double>(skills::SkillBuffs::ActiveSkills().size());
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/analytics/analytics_events.h"
+#include "game/analytics/analytics_ids.h"
 #include "game/analytics/game_events.h"
 #include "game/drones/drone_mining_save.h"
 #include "game/drones/drone_system.h"
@@ -121,6 +123,7 @@ bool DroneOmnium::TryExchangeOre(SpaceOreType ore, std::int32_t steps) {
   if (!DroneMiningSave::Get().TrySpendOre(ore, static_cast<std::int32_t>(in))) return false;
   Award(static_cast<std::int32_t>(out), "exchange_ore", false);
   DroneMiningSave::ForceSave();
+  AnalyticsEvents::OmniumExchanged(AnalyticsIds::Ore(static_cast<std::int32_t>(ore)), in, static_cast<std::int32_t>(out));
   DroneSystem::NotifyOresChanged();
   return true;
 }
@@ -137,6 +140,7 @@ bool DroneOmnium::TryExchangeGems(std::int32_t steps) {
   });
   if (!ok) return false;
   DroneMiningSave::ForceSave();
+  AnalyticsEvents::OmniumExchanged("gems", gems, steps);
   DroneSystem::NotifyOresChanged();
   return true;
 }

@@ -5,10 +5,13 @@
 #include <limits>
 
 #include "engine/platform/format.h"
+#include "game/analytics/analytics_events.h"
+#include "game/analytics/analytics_ids.h"
 #include "game/drones/drone_hooks.h"
 #include "game/drones/drone_omnium.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
+#include "game/supernova/supernova_hooks.h"
 
 namespace orv::drones {
 
@@ -62,6 +65,12 @@ const DroneOreCost* DroneSystem::FirstShortLine(const std::vector<DroneOreCost>&
   return nullptr;
 }
 
+void DroneSystem::ReportOreShort(const std::string& sink, const std::vector<DroneOreCost>& costs) {
+  if (const DroneOreCost* line = FirstShortLine(costs))
+    AnalyticsEvents::CurrencyShort("drone_ore", sink, line->Amount, GetOreCount(line->Ore),
+                                   AnalyticsIds::Ore(static_cast<std::int32_t>(line->Ore)));
+}
+
 bool DroneSystem::CanCraft(const DroneDefinition* def) { return def && !IsCrafted(def->Id) && CanAfford(def->CraftCost); }
 
 bool DroneSystem::CanCover(const std::vector<DroneOreCost>& costs) {
@@ -92,6 +101,7 @@ bool DroneSystem::TryCraft(const DroneDefinition* def) {
   if (!DroneOmnium::TrySpendWithCover(def->CraftCost, "drone_craft", omnium)) return false;
   D().OwnedDrones.push_back({def->Id, 1});
   DroneMiningSave::ForceSave();
+  AnalyticsEvents::DroneCrafted(def->Id, omnium);
   RaiseChanged();
   return true;
 }
@@ -104,6 +114,7 @@ bool DroneSystem::TryUpgrade(const DroneDefinition* def) {
   e->Level = std::min(std::max(e->Level, 1) + 1, kMaxDroneLevel);
   if (omnium > 0) DroneMiningSave::ForceSave();
   else DroneMiningSave::Save();
+  AnalyticsEvents::DroneUpgraded(def->Id, e->Level, omnium);
   RaiseChanged();
   return true;
 }
@@ -130,6 +141,7 @@ bool DroneSystem::TryUnlockNextSlot() {
     ok = true;
   });
   if (!ok) return false;
+  AnalyticsEvents::DroneSlotUnlocked(slot + 1);
   RaiseChanged();
   return true;
 }
@@ -164,6 +176,8 @@ bool DroneSystem::EquipAt(const std::string& id, std::int32_t slot) {
   D().SetEquippedDroneId(slot, id);
   DroneMiningSave::Save();
   RaiseChanged();
+  if (const DroneDefinition* def = Config() ? Config()->Get(id) : nullptr)
+    AnalyticsEvents::DroneEquipped(id, static_cast<std::int32_t>(def->Rarity), GetLevel(id), slot, "manual");
   return true;
 }
 
@@ -221,9 +235,17 @@ bool DroneSystem::EquipBest() {
   bool same = true;
   for (std::int32_t s = 0; s < n; ++s) same = same && GetEquippedId(s) == result[static_cast<std::size_t>(s)];
   if (same) return false;
+  std::vector<std::string> before(static_cast<std::size_t>(n));
+  for (std::int32_t s = 0; s < n; ++s) before[static_cast<std::size_t>(s)] = GetEquippedId(s);
   for (std::int32_t s = 0; s < n; ++s) D().SetEquippedDroneId(s, result[static_cast<std::size_t>(s)]);
   DroneMiningSave::Save();
   RaiseChanged();
+  for (std::int32_t s = 0; s < n; ++s) {
+    const std::string& id = result[static_cast<std::size_t>(s)];
+    if (id.empty() || id == before[static_cast<std::size_t>(s)]) continue;
+    if (const DroneDefinition* def = cfg->Get(id))
+      AnalyticsEvents::DroneEquipped(id, static_cast<std::int32_t>(def->Rarity), GetLevel(id), s, "auto_best");
+  }
   return true;
 }
 
@@ -258,7 +280,9 @@ float DroneSystem::DamageScore(const DroneDefinition* def) {
 }
 
 double DroneSystem::GetDroneDps(const DroneDefinition* def, double ship_dps) {
-  return static_cast<double>(GetDroneDamagePercent(def)) * ship_dps / 100.0;
+  // The supernova fleet factor is the last factor, so the shown DPS is the dealt one.
+  return static_cast<double>(GetDroneDamagePercent(def)) * ship_dps / 100.0 *
+         static_cast<double>(SupernovaEffectHooks::FleetDamageMult());
 }
 
 double DroneSystem::GetEquippedDronesDps(double ship_dps) {

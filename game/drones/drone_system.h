@@ -38,6 +38,8 @@ class DroneSystem {
   static bool CanUpgradeWithOmnium(const DroneDefinition* def);
   // The first line the stock cannot pay, or null.
   static const DroneOreCost* FirstShortLine(const std::vector<DroneOreCost>& costs);
+  // The first short line of a list as a "drone_ore" shortfall for analytics; nothing when all are held.
+  static void ReportOreShort(const std::string& sink, const std::vector<DroneOreCost>& costs);
 
   static bool TryCraft(const DroneDefinition* def);
   static bool TryUpgrade(const DroneDefinition* def);

@@ -36,11 +36,7 @@ bool DroneWeapon::TryAcquire(const run::PlanetFrame& planet, Vec2 origin, int ra
 }
 
 Vec2 DroneWeapon::InwardFrom(const run::PlanetFrame& planet, run::Cell cell, Vec2 shot_origin) {
-  const Vec2 centre = CellCenter(cell);
-  Vec2 d = planet.WorldToCell(planet.WorldCenter()) - centre;
-  if (d.sqrMagnitude() < 1e-6f) d = centre - planet.WorldToCell(shot_origin);
-  if (d.sqrMagnitude() > 1e-6f) return d.normalized();
-  return {0, -1};
+  return run::InwardFrom(planet, cell, planet.WorldToCell(shot_origin));
 }
 
 void DroneBeamWeapon::PlanFrom(const run::PlanetFrame&, run::Cell entry, Vec2, std::vector<DroneStrikeHit>& hits) const {
@@ -58,21 +54,7 @@ void DroneBeamWeapon::DrawHit(DroneShotSink& fx, const run::PlanetFrame& planet,
 
 void DroneDrillWeapon::PlanFrom(const run::PlanetFrame& planet, run::Cell entry, Vec2 origin,
                                 std::vector<DroneStrikeHit>& hits) const {
-  const std::size_t start = hits.size();
-  hits.push_back({entry, 0, false});
-  const run::MiningGrid* grid = planet.Grid();
-  if (!grid) return;
-  const auto pierce = static_cast<std::size_t>(std::max(PierceCount, 0));
-  if (hits.size() - start >= pierce) return;
-  CellRay ray(CellCenter(entry), InwardFrom(planet, entry, origin));
-  for (int i = 0, n = 3 * grid->Size(); i < n; ++i) {
-    ray.Step();
-    if (!grid->IsInBounds(ray.x, ray.y)) return;
-    if (!grid->IsSolid(ray.x, ray.y)) continue;
-    const std::size_t k = hits.size() - start;
-    hits.push_back({{ray.x, ray.y}, CascadeInterval * static_cast<float>(k), false});
-    if (hits.size() - start >= pierce) return;
-  }
+  run::PlanPierce(planet, entry, planet.WorldToCell(origin), PierceCount, CascadeInterval, hits);
 }
 
 void DroneDrillWeapon::DrawHit(DroneShotSink& fx, const run::PlanetFrame& planet, const std::vector<DroneStrikeHit>& hits,
@@ -89,30 +71,7 @@ void DroneDrillWeapon::DrawHit(DroneShotSink& fx, const run::PlanetFrame& planet
 
 void DroneNovaWeapon::PlanFrom(const run::PlanetFrame& planet, run::Cell anchor, Vec2 origin,
                                std::vector<DroneStrikeHit>& hits) const {
-  const run::MiningGrid* grid = planet.Grid();
-  const Vec2 v = InwardFrom(planet, anchor, origin);
-  const Vec2 c = CellCenter(anchor);
-  planned_.clear();
-  if (Rows < 1 || !grid) return;
-  const float width = static_cast<float>(RowWidth);
-  float t = 0;
-  for (int r = 0; r < Rows; ++r) {
-    if (r > 0) t += RowPause;
-    const Vec2 d = r % 2 == 0 ? Vec2{-v.y, v.x} : Vec2{v.y, -v.x};
-    CellRay ray(c + v * static_cast<float>(r) - d * (width * 0.5f), d);
-    // The walk ends once its entry distance reaches the row's width; a row no wider than the
-    // grid's diagonal never loops long.
-    while (ray.Entered < width) {
-      if (grid->IsSolid(ray.x, ray.y)) {
-        const int index = grid->Index(ray.x, ray.y);
-        if (planned_.insert(index).second) {
-          hits.push_back({{ray.x, ray.y}, t, false});
-          t += ShotInterval;
-        }
-      }
-      ray.Step();
-    }
-  }
+  run::PlanRowSweep(planet, anchor, planet.WorldToCell(origin), Rows, RowWidth, ShotInterval, RowPause, planned_, hits);
 }
 
 void DroneNovaWeapon::DrawHit(DroneShotSink& fx, const run::PlanetFrame& planet, const std::vector<DroneStrikeHit>& hits,

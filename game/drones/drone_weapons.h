@@ -11,6 +11,7 @@
 #include "engine/platform/math.h"
 #include "game/run/cell_ray.h"
 #include "game/run/planet_frame.h"
+#include "game/run/strike_patterns.h"
 
 namespace orv::drones {
 

@@ -7,6 +7,8 @@
 #include "engine/platform/log.h"
 #include "game/online/rules/event_calendar.h"
 #include "game/state/remote_gameplay_overrides.h"
+#include "game/supernova/supernova_config.h"
+#include "game/supernova/supernova_system.h"
 
 namespace orv {
 namespace {
@@ -27,6 +29,23 @@ std::string ListLen(const L& list) {
 }
 
 }  // namespace
+
+std::shared_ptr<const SupernovaConfig::RemoteNumbers> RemoteConfigController::SupernovaNumbers(
+    const std::optional<SupernovaRemoteNumbers>& read) {
+  if (!read) return nullptr;
+  auto n = std::make_shared<SupernovaConfig::RemoteNumbers>();
+  for (const auto& [effect, costs] : read->UpgradeCosts) {
+    if (effect < 0 || effect >= kSupernovaEffectCount) continue;
+    n->UpgradeCosts[static_cast<SupernovaEffectId>(effect)] = costs;
+  }
+  n->WeaponUnlockCosts = read->WeaponUnlockCosts;
+  n->WeaponUpgradeCosts = read->WeaponUpgradeCosts;
+  n->PrestigeGainMultValues = read->PrestigeGainMultValues;
+  n->GainMultiplier = read->GainMultiplier;
+  n->GainScaler = read->GainScaler;
+  n->GainRoot = read->GainRoot;
+  return n;
+}
 
 monetisation::AdsRemoteConfig RemoteConfigController::ReadAdsConfig(const RemoteValues& r) {
   monetisation::AdsRemoteConfig c;
@@ -78,6 +97,10 @@ void RemoteConfigController::ApplyRemoteConfig(const RemoteValues& r) {
     show_new_noads_popup_ = r.ReadBool("show_new_noads_popup").value_or(false);
     social_ad_impression_ = r.ReadBool("social_ad_impression_enabled").value_or(true);
     config_version_ = r.GetLong("remote_config_version");
+    // The supernova layer keeps the numbers as a merged copy of its configuration; an absent
+    // switch reads as on, so a failed fetch leaves the layer as shipped.
+    const RemoteGameplayValues& gameplay = RemoteGameplayOverrides::Values();
+    SupernovaSystem::ApplyRemoteOverrides(gameplay.SupernovaEnabled, SupernovaNumbers(gameplay.SupernovaNumbers));
   }
   monetisation::AdsSettings::Configure(ReadAdsConfig(r));
   log::Info(kOwner, "Ads: " + monetisation::AdsSettings::Describe());

@@ -6,6 +6,7 @@
 // applied by a system of this build (no-ads pricing, the new no-ads popup, social impressions) are
 // kept here for their readers.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,7 +14,9 @@
 
 #include "engine/platform/json_record.h"
 #include "game/monetisation/ads_settings.h"
+#include "game/state/remote_gameplay_overrides.h"
 #include "game/state/remote_values.h"
+#include "game/supernova/supernova_config.h"
 
 namespace orv {
 
@@ -32,6 +35,9 @@ class RemoteConfigController {
   static void ApplyRemoteConfig(const RemoteValues& values);
   // The 21 ads reads.
   static monetisation::AdsRemoteConfig ReadAdsConfig(const RemoteValues& values);
+  // The supernova numbers as the supernova layer takes them (effects outside its table dropped).
+  static std::shared_ptr<const SupernovaConfig::RemoteNumbers> SupernovaNumbers(
+      const std::optional<SupernovaRemoteNumbers>& read);
 
   static const std::string& AbTestGroup() { return ab_test_group_; }
   static std::int64_t ConfigVersion() { return config_version_; }

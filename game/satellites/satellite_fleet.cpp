@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/weapons/weapon_damage_attribution.h"
 #include "game/satellites/satellite_system.h"
 
 namespace orv::satellites {
@@ -118,7 +119,11 @@ void SatelliteFleet::PlayStrike(SatelliteAgent& a, float dt) {
     const std::size_t i = a.NextHit++;
     const run::Cell cell = a.Hits[i].Cell;
     if (!grid->IsSolid(cell.x, cell.y)) continue;  // broken meanwhile: nothing dealt, nothing drawn
-    grid->StampPoint(cell.x, cell.y, a.DamagePerHit);
+    {
+      // Credited to the satellites' own source, as the drones' hits are to theirs.
+      weapons::AttributionScope scope(weapons::FleetSource::Satellites);
+      grid->StampPoint(cell.x, cell.y, a.DamagePerHit);
+    }
     if (listener.hit && (!in_.in_view || in_.in_view(in_.planet->CellCenterToWorld(cell)) || in_.in_view(a.Position)))
       listener.hit(a, i);
   }

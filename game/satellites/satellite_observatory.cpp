@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/analytics/analytics_events.h"
 #include "game/core/server_clock.h"
 #include "game/satellites/satellite_system.h"
 #include "game/state/player_data.h"
@@ -84,6 +85,7 @@ std::int64_t SatelliteObservatory::Collect() {
   } else {
     SatelliteSystem::AwardCurrency(paid, "observatory");
   }
+  AnalyticsEvents::ObservatoryCollected(static_cast<std::int64_t>(units), paid, multiplier);
   return paid;
 }
 

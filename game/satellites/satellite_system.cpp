@@ -6,12 +6,14 @@
 #include <unordered_set>
 
 #include "engine/platform/log.h"
+#include "game/analytics/analytics_events.h"
 #include "game/analytics/game_events.h"
 #include "game/run/sector_progress.h"
 #include "game/satellites/satellite_hooks.h"
 #include "game/satellites/satellite_observatory.h"
 #include "game/state/local_save.h"
 #include "game/state/player_data.h"
+#include "game/supernova/supernova_hooks.h"
 
 namespace orv::satellites {
 
@@ -93,6 +95,7 @@ void SatelliteSystem::RefreshUnlock() {
   if (!d.Unlocked && galaxy_unlocked(c->Data().UnlockGalaxy)) {
     d.Unlocked = true;
     changed = true;
+    AnalyticsEvents::SatellitesUnlocked(run::SectorProgress::HighestUnlockedGalaxy());
   }
   if (IsUnlocked() && SatelliteObservatory::StartIfNeeded(d)) changed = true;
   if (changed) {
@@ -223,6 +226,10 @@ bool SatelliteSystem::TryUnlockStar(const SkyStar* star, const SkyConstellation*
   }
   SatelliteSave::ForceSave();
   RaiseChanged();
+  const SkyConstellation* of = cfg->ConstellationOf(star);
+  AnalyticsEvents::SatelliteStarUnlocked(star->Key, star->Cost, static_cast<std::int32_t>(d.UnlockedStars.size()),
+                                         of && IsComplete(of));
+  if (star->Kind == SkyStarKind::Keystone && of) ConstellationCompleted.Emit(of);
   return true;
 }
 
@@ -250,11 +257,13 @@ std::int64_t SatelliteSystem::ZenithCost() {
 
 bool SatelliteSystem::TryBuyZenith() {
   if (!IsUnlocked() || !IsZenithOpen() || ZenithCount() >= std::numeric_limits<std::int32_t>::max()) return false;
-  if (!TrySpendCurrency(ZenithCost(), "satellite_zenith")) return false;
+  const std::int64_t cost = ZenithCost();
+  if (!TrySpendCurrency(cost, "satellite_zenith")) return false;
   Record().ZenithCount += 1;
   S().totals_dirty = true;
   SatelliteSave::ForceSave();
   RaiseChanged();
+  AnalyticsEvents::SatelliteZenithBought(Record().ZenithCount, cost);
   return true;
 }
 
@@ -318,7 +327,8 @@ double SatelliteSystem::GetCreditMultPercent(const SatelliteDefinition* s) {
   return s ? s->CreditMultPercent * (1 + SatelliteCreditsPercent() / 100) : 0.0;
 }
 double SatelliteSystem::GetSatelliteDps(const SatelliteDefinition* s, double ship_dps) {
-  return GetDamagePercent(s) * ship_dps / 100;
+  // The supernova fleet factor is the last factor, so the shown DPS is the dealt one.
+  return GetDamagePercent(s) * ship_dps / 100 * static_cast<double>(SupernovaEffectHooks::FleetDamageMult());
 }
 double SatelliteSystem::GetEquippedSatellitesDps(double ship_dps) {
   if (!IsUnlocked()) return 0;
@@ -373,10 +383,20 @@ bool SatelliteSystem::TryUnlockNextSlot() {
   const int s = NextLockedSlot();
   if (s < 0) return false;
   const int price = GetSlotGemCost(s);
-  if (price <= 0 || !PlayerData::TrySpendGems(price, "satellite_slot")) return false;
-  Record().UnlockedSlots = s + 1;
-  SatelliteSave::ForceSave();
+  if (price <= 0) return false;
+  bool ok = false;
+  // One batch: the gems and the slot reach the store in the one flush at its end, so a kill between
+  // them can neither take the gems without the slot nor give the slot for nothing.
+  PlayerData::Batch([&] {
+    if (!PlayerData::TrySpendGems(price, "satellite_slot")) return;
+    Record().UnlockedSlots = s + 1;
+    SatelliteSave::Save();
+    PlayerData::Save();
+    ok = true;
+  });
+  if (!ok) return false;
   RaiseChanged();
+  AnalyticsEvents::SatelliteSlotUnlocked(s + 1);
   return true;
 }
 
@@ -406,7 +426,7 @@ int SatelliteSystem::EquippedSlotOf(const std::string& id) {
   return -1;
 }
 
-bool SatelliteSystem::EquipAt(const std::string& id, int slot, const std::string&) {
+bool SatelliteSystem::EquipAt(const std::string& id, int slot, const std::string& source) {
   if (!IsOwned(id) || !IsSlotUnlocked(slot)) return false;
   SatelliteData& d = Record();
   if (d.GetEquippedId(slot) == id) return true;
@@ -415,6 +435,8 @@ bool SatelliteSystem::EquipAt(const std::string& id, int slot, const std::string
   std::erase(d.NewIds, id);
   SatelliteSave::Save();
   RaiseChanged();
+  if (const SatelliteDefinition* def = Config()->GetSatellite(id))
+    AnalyticsEvents::SatelliteEquipped(id, static_cast<std::int32_t>(def->Rarity), slot, source);
   return true;
 }
 
@@ -504,13 +526,21 @@ bool SatelliteSystem::QuickEquip() {
   bool same = true;
   for (int slot = 0; slot < n; ++slot) same = same && d.GetEquippedId(slot) == id_of(plan[static_cast<std::size_t>(slot)]);
   if (same) return false;
+  std::vector<int> changed;
   for (int slot = 0; slot < n; ++slot) {
     const std::string id = id_of(plan[static_cast<std::size_t>(slot)]);
-    if (!id.empty() && id != d.GetEquippedId(slot)) std::erase(d.NewIds, id);
+    if (!id.empty() && id != d.GetEquippedId(slot)) {
+      std::erase(d.NewIds, id);
+      changed.push_back(slot);
+    }
     d.SetEquippedId(slot, id);
   }
   SatelliteSave::Save();
   RaiseChanged();
+  for (const int slot : changed) {
+    const SatelliteDefinition* s = plan[static_cast<std::size_t>(slot)];
+    AnalyticsEvents::SatelliteEquipped(s->Id, static_cast<std::int32_t>(s->Rarity), slot, "auto_best");
+  }
   return true;
 }
 

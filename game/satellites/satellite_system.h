@@ -21,6 +21,8 @@ enum class SkyStarState : std::int32_t { Locked = 0, Open = 1, Unlocked = 2 };
 class SatelliteSystem {
  public:
   static inline Signal<> Changed;
+  // A keystone bought: its constellation is complete and its satellite owned.
+  static inline Signal<const SkyConstellation*> ConstellationCompleted;
 
   // What the system asks of the game; unset answers read as no.
   struct Services {

@@ -22,16 +22,6 @@ std::unordered_set<int>& Planned() {
 }
 }  // namespace
 
-Vec2 InwardFrom(const run::PlanetFrame& planet, run::Cell cell, Vec2 origin_cell) {
-  Vec2 d = Sub(CentreCell(planet), CellCenter(cell));
-  if (Len2(d) < 1e-6f) d = Sub(CellCenter(cell), origin_cell);
-  if (Len2(d) > 1e-6f) {
-    const float l = std::sqrt(Len2(d));
-    return l > 1e-5f ? Vec2{d.x / l, d.y / l} : Vec2{};
-  }
-  return {0, -1};
-}
-
 Vec2 RotateDegrees(Vec2 v, float degrees) {
   const double r = static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
   const float c = static_cast<float>(std::cos(r)), s = static_cast<float>(std::sin(r));
@@ -52,42 +42,12 @@ float FireIntervalOf(const SatelliteConfigData& config, SatelliteWeaponType type
 
 void PlanDrill(const DrillSettings& s, const run::PlanetFrame& planet, run::Cell entry, Vec2 origin_cell,
                std::vector<StrikeHit>& hits) {
-  const run::MiningGrid* grid = planet.Grid();
-  if (!grid) return;
-  const std::size_t first = hits.size();
-  hits.push_back({entry, 0, false});
-  const auto pierce = static_cast<std::size_t>(std::max(1, s.PierceCount));
-  CellRay ray(CellCenter(entry), InwardFrom(planet, entry, origin_cell));
-  for (int i = 0; i < 3 * grid->Size() && hits.size() - first < pierce; ++i) {
-    ray.Step();
-    if (!grid->IsInBounds(ray.x, ray.y)) break;
-    if (grid->IsSolid(ray.x, ray.y))
-      hits.push_back({{ray.x, ray.y}, s.CascadeInterval * static_cast<float>(hits.size() - first), false});
-  }
+  run::PlanPierce(planet, entry, origin_cell, s.PierceCount, s.CascadeInterval, hits);
 }
 
 void PlanNova(const NovaSettings& s, const run::PlanetFrame& planet, run::Cell entry, Vec2 origin_cell,
               std::vector<StrikeHit>& hits) {
-  const run::MiningGrid* grid = planet.Grid();
-  if (!grid || s.Rows < 1) return;
-  const Vec2 v = InwardFrom(planet, entry, origin_cell);
-  const Vec2 c = CellCenter(entry);
-  auto& planned = Planned();
-  planned.clear();
-  float t = 0;
-  for (int r = 0; r < s.Rows; ++r) {
-    if (r > 0) t += s.RowPause;
-    const Vec2 d = r % 2 == 0 ? Vec2{-v.y, v.x} : Vec2{v.y, -v.x};
-    const float half = static_cast<float>(s.RowWidth) * 0.5f;
-    CellRay ray({c.x + v.x * static_cast<float>(r) - d.x * half, c.y + v.y * static_cast<float>(r) - d.y * half}, d);
-    while (ray.Entered < static_cast<float>(s.RowWidth)) {
-      if (grid->IsSolid(ray.x, ray.y) && planned.insert(Key({ray.x, ray.y}, grid->Size())).second) {
-        hits.push_back({{ray.x, ray.y}, t, false});
-        t += s.ShotInterval;
-      }
-      ray.Step();
-    }
-  }
+  run::PlanRowSweep(planet, entry, origin_cell, s.Rows, s.RowWidth, s.ShotInterval, s.RowPause, Planned(), hits);
 }
 
 run::Cell Bury(const run::PlanetFrame& planet, run::Cell first, Vec2 origin_cell, int depth) {

@@ -10,6 +10,7 @@
 #include "engine/platform/math.h"
 #include "game/run/cell_ray.h"
 #include "game/run/planet_frame.h"
+#include "game/run/strike_patterns.h"
 #include "game/satellites/satellite_config.h"
 
 namespace orv::satellites {
@@ -24,7 +25,7 @@ using run::CellRay;
 
 // The unit direction from a cell's centre toward the planet centre (cell space); at the centre,
 // away from the shot's origin; (0, -1) when even that is undefined.
-Vec2 InwardFrom(const run::PlanetFrame& planet, run::Cell cell, Vec2 origin_cell);
+using run::InwardFrom;
 Vec2 RotateDegrees(Vec2 v, float degrees);  // counter-clockwise
 // One fire interval's worth of DPS over the hits, never below 1 per hit.
 double DamagePerHit(float fire_interval, double dps, int hits);

@@ -8,6 +8,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/ui/font.h"
 #include "game/analytics/analytics_controller.h"
+#include "game/analytics/analytics_events.h"
 #include "game/analytics/tracking_controller.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/purchase_controller.h"
@@ -64,7 +65,9 @@ std::int64_t UserValue(std::int64_t (*read)(const online::UserRecord&)) {
 }  // namespace
 
 CommerceServices::CommerceServices() = default;
-CommerceServices::~CommerceServices() = default;
+CommerceServices::~CommerceServices() {
+  if (analytics_) AnalyticsEvents::Attach(nullptr, nullptr);
+}
 
 void CommerceServices::Build() {
   auto* online = ControllerManager::Online();
@@ -115,6 +118,7 @@ void CommerceServices::Build() {
   analytics_->gem_balance = [] { return PlayerData::Gems(); };
   analytics_->Subscribe();
   analytics_->Init(true);
+  AnalyticsEvents::Attach(analytics_.get(), &Prefs());
   tracking_ = std::make_unique<TrackingController>(Prefs());
   listening_.push_back(online::AuthController::SignedIn.Connect([this] {
     if (auto* o = ControllerManager::Online(); o && o->auth()) analytics_->ApplyUserId(o->auth()->Uid());

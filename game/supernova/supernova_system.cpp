@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/analytics/analytics_events.h"
 #include "engine/platform/bignum.h"
 #include "engine/platform/log.h"
 #include "game/progression/prestige_system.h"
@@ -185,6 +186,7 @@ void SupernovaSystem::ApplyReset(double lifetime_points, std::int32_t planet, st
   info.Galaxy = galaxy;
   info.HighestGalaxy = run::SectorProgress::HighestUnlockedGalaxy();
   Completed.Emit(info);
+  AnalyticsEvents::SupernovaCompleted(info);
 }
 
 // ---- Packs

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "game/analytics/analytics_events.h"
 #include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "game/supernova/supernova_config.h"
@@ -31,15 +32,6 @@ enum class SupernovaRefusal : std::int32_t {
 // The localisation key of a refusal's message; empty for None.
 const char* SupernovaRefusalKey(SupernovaRefusal r);
 
-// What the analytics log of a finished supernova carries.
-struct SupernovaCompletion {
-  std::int32_t Number = 0;
-  std::int64_t Gained = 0, Base = 0;
-  double Multiplier = 1;
-  std::int64_t PrestigeHeld = 0;
-  double LifetimePoints = 0;
-  std::int32_t Planet = 0, Galaxy = 0, HighestGalaxy = 0;
-};
 
 class SupernovaSystem {
  public:

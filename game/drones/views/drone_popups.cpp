@@ -268,6 +268,13 @@ void DroneCostPopup::OnDisabledTap() {
   if (!Drone) return;
   if (IsCraft() ? DroneSystem::IsCrafted(Drone->Id) : (!DroneSystem::IsCrafted(Drone->Id) || DroneSystem::IsMaxLevel(Drone)))
     return;
+  if (IsCraft()) {
+    DroneSystem::ReportOreShort("drone_craft", Drone->CraftCost);
+  } else {
+    std::vector<DroneOreCost> cost;
+    DroneSystem::GetUpgradeCost(Drone, cost);
+    DroneSystem::ReportOreShort("drone_upgrade", cost);
+  }
   // Own ores and omnium fall short: the drone-mining offer is the way to more.
   auto* popups = gameui::GamePopupController::Instance();
   if (!popups) return;

@@ -33,6 +33,8 @@ constexpr int kColumns = 4;
 constexpr float kSlotsTop = 96;
 constexpr float kHintTop = kSlotsTop + kSlotH + 12;
 constexpr float kListTop = kHintTop + 56;
+constexpr float kTabsHeight = 52;
+constexpr float kWideTabsWidth = 280;
 
 const kit::Theme& Th() { return kit::Theme::Current(); }
 
@@ -240,7 +242,7 @@ GameObject* DronesPage::Build() {
   page.Fill(ui::Padding{0, 0, kPageTop, kPageBottom});
   auto* p = page.object()->AddComponent<DronesPage>();
   // The selector over the body: Drones and Satellites.
-  constexpr float kTabsH = 52;
+  constexpr float kTabsH = kTabsHeight;
   kit::GroupElement tabs = kit::Row(page, sp.s).Name("SubTabs");
   tabs.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.m, kTabsH).Pos(0, -sp.m);
   tabs.ControlSize(true, false).Expand(true, false);
@@ -257,6 +259,10 @@ GameObject* DronesPage::Build() {
   satellites::SatellitesPanel* satellites_panel = satellites::SatellitesPanel::Build(page.transform());
   kit::Element(satellites_panel->gameObject()).Fill(body_padding);
   satellites_panel->gameObject()->SetActive(false);
+  // Drawn over the body, so it can sit in the body's title row in the wide layout.
+  tabs.transform()->SetSiblingIndex(static_cast<int>(page.transform()->childCount()) - 1);
+  p->TabsRect = tabs.rect();
+  p->SatellitesRect = kit::Element(satellites_panel->gameObject()).rect();
   p->DronesTabButton = drones_tab.button();
   p->SatellitesTabButton = satellites_tab.button();
   p->SatellitesTabText = satellites_tab.caption();
@@ -436,6 +442,17 @@ bool DronesPage::ApplyLayout() {
     r->setAnchoredPosition(pos);
   };
   constexpr float kSplit = 0.46f;
+  // The selector: a row over the body when tall; in the wide layout it takes the title's place in
+  // the body's title row (it names the view already), which gives the slots that row's height.
+  const float body_top = wide_ ? sp.m : sp.m + kTabsHeight + sp.s;
+  for (ui::RectTransform* r : {body, SatellitesRect.get()})
+    if (r) r->setOffsetMax({-sp.m, -body_top});
+  if (TitleRect) TitleRect->gameObject()->SetActive(!wide_);
+  if (!wide_) place(TabsRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, kTabsHeight}, {0, -sp.m});
+  else place(TabsRect.get(), {0, 1}, {0, 1}, {0, 1}, {kWideTabsWidth, kTabsHeight}, {sp.m + sp.m, -(sp.m + sp.xs + 10)});
+  const float tab_font = Th().FontSize(wide_ ? kit::TextStyle::Small : kit::TextStyle::Body);
+  for (ui::Button* b : {DronesTabButton.get(), SatellitesTabButton.get()})
+    if (ui::Label* l = b ? b->gameObject()->GetComponentInChildren<ui::Label>() : nullptr) l->setFontSize(tab_font);
   if (!wide_) {
     place(TitleRect.get(), {0, 1}, {0, 1}, {0, 1}, {320, 72}, {sp.l, -sp.s});
     place(OmniumRect.get(), {1, 1}, {1, 1}, {1, 1}, {260, 60}, {-sp.m, -22});

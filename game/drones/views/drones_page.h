@@ -77,6 +77,8 @@ class DronesPage final : public gameui::TabPageBase {
   Ref<ui::Label> ReplaceModeHint, OmniumText, TitleText;
   // What moves between the tall layout (slots above the list) and the wide one (side by side).
   Ref<ui::RectTransform> BodyRect, TitleRect, OmniumRect, SlotsRect, HintRect, HeadingRect, ListRect, QuickEquipRect;
+  // The Drones and Satellites selector: over the body when tall, in the title row when wide.
+  Ref<ui::RectTransform> TabsRect, SatellitesRect;
 
   // Lays the page out for its current size; true when the wide layout is in use.
   bool ApplyLayout();

@@ -13,6 +13,7 @@
 #include "game/ui/hud/hud_view.h"
 #include "game/progression/views/prestige_breakdown.h"
 #include "game/progression/views/prestige_info_popup.h"
+#include "game/progression/views/prestige_layer_layout.h"
 #include "game/run/screens/galaxy_popup.h"
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
@@ -30,9 +31,8 @@ namespace {
 // The HUD's bars above and below the pages.
 constexpr float kPageTop = 132 + 96;
 constexpr float kPageBottom = 148;
-constexpr float kRowHeight = 148;
-// The card from its top: title, description, prestige button, then the sub-tabs and the list.
-constexpr float kPrestigeRowTop = 16 + 72 + 64 + 8;
+// The card from its top: the layer's head, then the sub-tabs and the list.
+constexpr float kPrestigeRowTop = PrestigeLayerLayout::kButtonRowTop;
 constexpr float kTabsTop = kPrestigeRowTop + 88 + 16;
 constexpr float kListTopAlone = kTabsTop;
 constexpr float kListTopWithTabs = kTabsTop + 56 + 16;
@@ -194,33 +194,12 @@ void PrestigeUpgradeElementUI::OnUpgradeClicked() {
 GameObject* PrestigePage::BuildRow() {
   const kit::Theme& th = kit::Theme::Current();
   const kit::Spacing& sp = th.spacing;
-  const kit::Palette& pal = th.palette;
-  kit::ImageElement card = kit::Card(nullptr, "UpgradeRow").Size(600, kRowHeight).Preferred(-1, kRowHeight);
-  auto* row = card.object()->AddComponent<PrestigeUpgradeElementUI>();
-  const float right = 252;  // the buy button's column
-  kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
-  name.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + right + 110), 40).Pos(sp.m, -sp.s);
-  name.Align(ui::HAlign::Left).AutoSize();
-  kit::LabelElement level = kit::Label(card, "", kit::TextStyle::Small).Name("Level");
-  level.Anchor({1, 1}).Size(100, 40).Pos(-(right + sp.s), -sp.s).Align(ui::HAlign::Right).Color(pal.gems);
-  kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
-  desc.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + right + sp.s), 36).Pos(sp.m, -(sp.s + 42));
-  desc.Align(ui::HAlign::Left).Wrap(false).AutoSize().Color(pal.text_muted);
-  kit::LabelElement effect = kit::Label(card, "", kit::TextStyle::Number).Name("Effect");
-  effect.Anchors({0, 0}, {1, 0}).Pivot({0, 0}).Size(-(sp.m + right + sp.s), 40).Pos(sp.m, sp.s);
-  effect.Align(ui::HAlign::Left).AutoSize().Color(pal.action);
-  // Secondary, so the violet prestige icon in the price stands out on the dark fill.
-  kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Upgrade");
-  buy.Anchor({1, 0.5f}).Size(right - sp.m, sp.button_height).Pos(-sp.m, 0);
-  if (ui::Label* c = buy.caption()) kit::LabelElement(c->gameObject()).FontSize(th.FontSize(kit::TextStyle::Small)).Wrap(false).AutoSize();
-  row->UpgradeTutorial = Pointer(card, {1, 1}, {-(sp.m + (right - sp.m) / 2 - 28), 44});
-  row->NameText = name.label();
-  row->LevelText = level.label();
-  row->DescriptionText = desc.label();
-  row->EffectText = effect.label();
-  row->UpgradeButton = buy.button();
-  row->CostText = buy.caption();
-  return card.object();
+  const PrestigeLayerLayout::Row parts =
+      PrestigeLayerLayout::BuildUpgradeRow("UpgradeRow", kit::Accent::Gems, th.palette.gems);
+  auto* row = PrestigeLayerLayout::AddRowElement<PrestigeUpgradeElementUI>(parts);
+  const float right = PrestigeLayerLayout::kRowButtonColumn;
+  row->UpgradeTutorial = Pointer(kit::Parent(parts.object), {1, 1}, {-(sp.m + (right - sp.m) / 2 - 28), 44});
+  return parts.object;
 }
 
 GameObject* PrestigePage::Build() {
@@ -236,24 +215,18 @@ GameObject* PrestigePage::Build() {
   supernova_root.Active(false);
   kit::ImageElement card = kit::Panel(prestige_root, "Body").Fill(ui::Padding{sp.m, sp.m, sp.m, sp.m});
 
-  kit::LabelElement title = kit::Label(card, "", kit::TextStyle::Title).Name("Title");
-  title.Anchor({0, 1}).Size(360, 72).Pos(sp.l, -sp.s).Align(ui::HAlign::Left);
-  if (ui::Label* l = title.label()) Loc::Set(*l, "Common.Prestige");
-  kit::ImageElement pill = kit::Image(card, th.PillSprite(), pal.raised, "Balance").Anchor({1, 1}).Size(248, 64).Pos(-sp.m, -20);
-  kit::LabelElement balance = kit::Label(pill, "", kit::TextStyle::Number).Fill(ui::Padding{sp.s, sp.s, 0, 0});
-  balance.Align(ui::HAlign::Center).AutoSize().Color(pal.gems);
-  kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
-  desc.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, 64).Pos(0, -(sp.s + 72));
-  desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().Color(pal.text_muted);
-  if (ui::Label* l = desc.label()) Loc::Set(*l, "UI.Prestige.Description");
-
-  kit::ButtonElement prestige = kit::Button(card, "", kit::Accent::Gems).Name("PrestigeButton");
-  prestige.Anchor({0, 1}).Size(260, sp.button_height).Pos(sp.l, -kPrestigeRowTop);
-  if (ui::Label* l = prestige.caption()) Loc::Set(*l, "Common.Prestige");
-  kit::LabelElement requirement = kit::Label(card, "", kit::TextStyle::Small).Name("Requirement");
-  requirement.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.l + 260 + sp.m + sp.l), sp.button_height);
-  requirement.Pos(sp.l + 260 + sp.m, -kPrestigeRowTop).Align(ui::HAlign::Left).Wrap().Color(pal.warning);
-  if (ui::Label* l = requirement.label()) Loc::Set(*l, "UI.Prestige.PlanetRequirement", 3);
+  const PrestigeLayerLayout::Header head = PrestigeLayerLayout::BuildHeader(
+      card, {.title_key = "Common.Prestige",
+             .description_key = "UI.Prestige.Description",
+             .button_key = "Common.Prestige",
+             .button_name = "PrestigeButton",
+             .accent = kit::Accent::Gems,
+             .balance_color = pal.gems});
+  if (head.requirement) Loc::Set(*head.requirement, "UI.Prestige.PlanetRequirement", 3);
+  PrestigeLayerBody* body = PrestigeLayerLayout::AddBody(card.rect(), head);
+  body->ListTopWithTabs = kListTopWithTabs;
+  body->ListTopAlone = kListTopAlone;
+  body->CardInset = sp.m;
 
   // The sub-tabs: Prestige and Supernova, shown only while the supernova feature is on. They sit on
   // the page over both sub-tabs' bodies (at the same place in each), so either can switch back.
@@ -279,6 +252,7 @@ GameObject* PrestigePage::Build() {
     selector->Tabs.push_back(std::move(e));
   }
   selector->Setup();
+  body->Tabs = tabs.rect();
 
   kit::ScrollListElement list = kit::ScrollList(card);
   list.Fill(ui::Padding{sp.m, sp.m, kListTopAlone, sp.s + sp.button_height + sp.m});
@@ -305,12 +279,16 @@ GameObject* PrestigePage::Build() {
   p->WeaponUpgradesTutorial = Pointer(card, {0.5f, 0}, {half + sp.s / 2, sp.s + sp.button_height + 40});
 
   if (PrestigePageHooks::BuildSupernovaView) PrestigePageHooks::BuildSupernovaView(supernova_root.object(), kListTopWithTabs);
+  body->List = list.rect();
+  body->Empty = none.rect();
+  body->Foot = foot.rect();
+  p->Body = body;
   p->SubTabSelector = selector;
   p->PrestigeRoot = prestige_root.object();
   p->SupernovaRoot = supernova_root.object();
-  p->PrestigeButton = prestige.button();
-  p->PrestigeBalanceText = balance.label();
-  p->PrestigeRequirementText = requirement.object();
+  p->PrestigeButton = head.button;
+  p->PrestigeBalanceText = head.balance;
+  p->PrestigeRequirementText = head.requirement ? head.requirement->gameObject() : nullptr;
   p->ElementsParent = content.transform();
   p->ListRect = list.rect();
   p->ElementPrefab = [] { return BuildRow(); };
@@ -431,9 +409,9 @@ void PrestigePage::RefreshSubTabs() {
     s->SetNotification(PrestigePageTab::Supernova, PrestigePageHooks::Read(PrestigePageHooks::SupernovaHasUnseenUnlock));
   }
   // The list takes the selector's room while it is hidden.
-  if (ui::RectTransform* r = ListRect.get()) {
-    const Vec2 max = r->offsetMax();
-    r->setOffsetMax({max.x, -(enabled ? kListTopWithTabs : kListTopAlone)});
+  if (PrestigeLayerBody* body = Body.get()) {
+    body->TabsShown = enabled;
+    body->Apply();
   }
   if (!enabled && sub_tab_ == PrestigePageTab::Supernova) {
     if (SubTabSelector) SubTabSelector->Select(PrestigePageTab::Prestige, false);

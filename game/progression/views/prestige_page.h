@@ -13,6 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "game/progression/views/prestige_layer_layout.h"
 #include "game/ui/hud/tab_bar_ui.h"
 #include "game/ui/widgets/pointers.h"
 
@@ -105,6 +106,7 @@ class PrestigePage final : public gameui::TabPageBase {
   Ref<ui::Label> PrestigeBalanceText, SummonCostText;
   Ref<Transform> ElementsParent;
   Ref<ui::RectTransform> ListRect;  // the list's viewport, which takes the sub-tabs' room while they are hidden
+  Ref<PrestigeLayerBody> Body;  // lays the prestige body out, tall or wide
   Template ElementPrefab;
   Ref<widgets::TutorialUI> SummonTutorial, WeaponUpgradesTutorial;
 

@@ -167,6 +167,97 @@ Template ObservatoryPopup::MakeTemplate() {
   };
 }
 
+Template ConstellationCompletePopup::MakeTemplate(const SkyConstellation* constellation) {
+  return [constellation] {
+    const kit::Theme& th = kit::Theme::Current();
+    const kit::Spacing& sp = th.spacing;
+    GameObject* root = ui::CreateUiObject("ConstellationCompletePopup");
+    kit::Element(root).Fill(0);
+    auto* popup = root->AddComponent<ConstellationCompletePopup>();
+    popup->Constellation = constellation;
+    kit::ImageElement panel = kit::Panel(root, "Panel").Size(640, 800);
+    panel.object()->AddComponent<PanelFit>();
+    kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
+    title.Dock(ui::RectTransform::Edge::Top, 60, sp.l).AutoSize();
+    kit::LabelElement name = kit::Label(panel, "", kit::TextStyle::Body).Name("NewSatellite");
+    name.Anchor({0.5f, 1}).Size(560, 44).Pos(0, -sp.l - 64).Align(ui::HAlign::Center).Color(th.palette.credits);
+    kit::ImageElement tile = kit::Card(panel, "Tile").Anchor({0.5f, 1}).Size(220, 220).Pos(0, -156);
+    GameObject* figure = ui::CreateUiObject("Figure", tile.transform());
+    kit::Element(figure).Fill(0);
+    kit::LabelElement satellite = kit::Label(panel, "", kit::TextStyle::Body).Name("Satellite");
+    satellite.Anchor({0.5f, 1}).Size(560, 44).Pos(0, -392).Align(ui::HAlign::Center);
+    kit::ImageElement content = kit::Card(panel, "Content").Anchor({0.5f, 1}).Size(560, 120).Pos(0, -448);
+    kit::LabelElement stats = kit::Label(content, "", kit::TextStyle::Small).Name("Stats");
+    stats.Fill(ui::Padding{sp.m, sp.m, sp.s, sp.s}).Align(ui::HAlign::Left, ui::VAlign::Top).Wrap(true);
+    kit::LabelElement status = kit::Label(panel, "", kit::TextStyle::Small).Name("Status");
+    status.Anchor({0.5f, 0}).Size(560, 40).Pos(0, sp.l + sp.button_height + sp.s).Align(ui::HAlign::Center);
+    kit::ButtonElement equip = kit::Button(panel, "", kit::Accent::Action, kit::ButtonKind::Primary).Name("Equip");
+    equip.Anchor({0.5f, 0}).Size(264, sp.button_height).Pos(-144, sp.l);
+    if (ui::Label* c = equip.caption()) Loc::Set(*c, "Common.Equip");
+    kit::ButtonElement close = kit::Button(panel, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Close");
+    close.Anchor({0.5f, 0}).Size(264, sp.button_height).Pos(144, sp.l);
+    if (ui::Label* c = close.caption()) Loc::Set(*c, "Common.Close");
+    if (ui::Label* l = name.label()) Loc::Set(*l, "Popups.ConstellationComplete.NewSatellite");
+    popup->ConstellationText = title.label();
+    popup->NameText = satellite.label();
+    popup->StatsText = stats.label();
+    popup->StatusText = status.label();
+    popup->Figure = figure;
+    popup->EquipButton = equip.button();
+    popup->CloseButton = close.button();
+    return root;
+  };
+}
+
+bool ShowConstellationCompletePopup(const SkyConstellation* constellation) {
+  gameui::GamePopupController* popups = gameui::GamePopupController::Instance();
+  if (!popups || !constellation) return false;
+  popups->ShowPopup(ConstellationCompletePopup::MakeTemplate(constellation), {}, false);
+  return true;
+}
+
+void ConstellationCompletePopup::Init(Action on_complete) {
+  SetCallback(std::move(on_complete));
+  if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { PopupFactory::CloseActivePopup(true, Callback()); });
+  if (EquipButton)
+    kit::Rebind(EquipButton->onClick, this, [this] {
+      if (Constellation) SatelliteSystem::Equip(Constellation->SatelliteId);
+      PopupFactory::CloseActivePopup(true, Callback());
+    });
+  changed_ = SatelliteSystem::Changed.Connect(this, [this] { Refresh(); });
+  if (Constellation) SatelliteSystem::MarkSeen(Constellation->SatelliteId);
+  Refresh();
+}
+
+void ConstellationCompletePopup::Refresh() {
+  if (!Constellation) return;
+  if (ConstellationText)
+    Loc::Set(*ConstellationText, "Popups.ConstellationComplete.Title", Loc::ConstellationName(Constellation->Id));
+  const SatelliteConfig* cfg = SatelliteSystem::Config();
+  const SatelliteDefinition* s = cfg ? cfg->GetSatellite(Constellation->SatelliteId) : nullptr;
+  const bool equipped = s && SatelliteSystem::IsEquipped(s->Id);
+  if (EquipButton) EquipButton->gameObject()->SetActive(s && !equipped);
+  // Alone, Close takes the middle.
+  if (CloseButton)
+    if (auto* r = CloseButton->gameObject()->GetComponent<ui::RectTransform>())
+      r->setAnchoredPosition({s && !equipped ? 144.0f : 0.0f, r->anchoredPosition().y});
+  if (!s) return;
+  const Color rarity = SatelliteLook::RarityColor(s->Rarity);
+  Write(NameText, "<color=#" + Hex(rarity) + ">" + Loc::SatelliteName(s->Id) + " [" + Loc::RarityName(s->Rarity) + "]</color>");
+  if (GameObject* figure = Figure.get()) {
+    for (int i = figure->transform()->childCount() - 1; i >= 0; --i)
+      Destroy(figure->transform()->GetChild(i)->gameObject());
+    SatelliteLook::BuildUi(figure, s->Weapon, rarity, 200, Color::white());
+  }
+  std::string stats;
+  for (const KeyText& line : SatelliteTexts::Stats(*s)) stats += (stats.empty() ? "" : "\n") + Lookup(line);
+  Write(StatsText, stats);
+  if (StatusText) {
+    Loc::Set(*StatusText, equipped ? "Popups.ConstellationComplete.InOrbit" : "Popups.ConstellationComplete.Waiting");
+    StatusText->setColor(equipped ? kit::Theme::Current().palette.success : kit::Theme::Current().palette.text_muted);
+  }
+}
+
 void InstallSatellitePopupTemplates(gameui::GamePopupController& popups) {
   if (!popups.SatelliteInfoPopupPrefab.IsSet()) popups.SatelliteInfoPopupPrefab = SatelliteInfoPopup::MakeTemplate();
   if (!popups.ObservatoryPopupPrefab.IsSet()) popups.ObservatoryPopupPrefab = ObservatoryPopup::MakeTemplate();

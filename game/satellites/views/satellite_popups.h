@@ -28,6 +28,7 @@ namespace orv::satellites {
 void InstallSatellitePopupTemplates(gameui::GamePopupController& popups);
 // Opens the info popup of a satellite; `on_astronomy` runs after it closed through its
 // astronomy button. False when no popup could open.
+bool ShowConstellationCompletePopup(const SkyConstellation* constellation);
 bool ShowSatelliteInfoPopup(const SatelliteDefinition* satellite,
                             std::function<void(const SatelliteDefinition*)> on_astronomy,
                             gameui::Popup::Action on_complete = {});
@@ -48,6 +49,23 @@ class SatelliteInfoPopup final : public gameui::Popup {
   void OnEquipClicked();
   void OnAstronomyClicked();
   void OnCloseClicked();
+
+ private:
+  ScopedConnection changed_;
+};
+
+// Shown when a keystone completes a constellation: its name, the satellite it brings with that
+// satellite's stats, and whether it went into orbit or waits in the collection (then with Equip).
+class ConstellationCompletePopup final : public gameui::Popup {
+ public:
+  static Template MakeTemplate(const SkyConstellation* constellation);
+  const SkyConstellation* Constellation = nullptr;
+  Ref<ui::Label> ConstellationText, NameText, StatsText, StatusText;  // ConstellationText: the title
+  Ref<GameObject> Figure;
+  Ref<ui::Button> EquipButton, CloseButton;
+
+  void Init(Action on_complete) override;
+  void Refresh();
 
  private:
   ScopedConnection changed_;

@@ -76,6 +76,19 @@ ORV_SCENARIO(ObservatoryPopupScenario, "observatory-popup",
   SceneManager::LoadScene("Scenario.Observatory");
 }
 
+ORV_SCENARIO(ConstellationCompleteScenario, "constellation-complete",
+             "the popup of a completed constellation whose satellite waits in the collection") {
+  SeedSatellites(ctx.prefs, 1);
+  SceneManager::Register("Scenario.ConstellationComplete", [](Scene&) {
+    ui::kit::MakeMainCamera();
+    gameui::GamePopupController::Create();
+    const SatelliteConfig* cfg = SatelliteSystem::Config();
+    const SatelliteDefinition* s = cfg ? cfg->GetSatellite("orion_lance") : nullptr;
+    ShowConstellationCompletePopup(s ? cfg->GetConstellation(s->ConstellationId) : nullptr);
+  });
+  SceneManager::LoadScene("Scenario.ConstellationComplete");
+}
+
 ORV_SCENARIO(SatelliteInfoScenario, "satellite-info", "the info popup of an owned satellite not yet in orbit") {
   SeedSatellites(ctx.prefs, 1);
   SceneManager::Register("Scenario.SatelliteInfo", [](Scene&) {

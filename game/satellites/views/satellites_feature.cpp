@@ -54,6 +54,8 @@ ORV_GAMEPLAY_FEATURE(Satellites) {
                 *store = StoreEvents::PurchaseCompleted.Connect(
                     [](const std::string& product) { SatelliteSystem::OnPurchaseCompleted(product); });
                 if (parts.popups) InstallSatellitePopupTemplates(*parts.popups);
+                *held += ScopedConnection(SatelliteSystem::ConstellationCompleted.Connect(
+                    [](const SkyConstellation* c) { ShowConstellationCompletePopup(c); }));
                 SatelliteSystem::RaiseChanged();
               },
           .on_build =

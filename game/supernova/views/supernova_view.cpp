@@ -1,7 +1,9 @@
 #include "game/supernova/views/supernova_view.h"
 
+#include "game/supernova/views/dark_matter_buy_button.h"
 #include "engine/core/time.h"
 #include "game/localization/localization.h"
+#include "game/progression/views/prestige_layer_layout.h"
 #include "game/progression/views/prestige_page.h"
 #include "game/state/player_data.h"
 #include "game/supernova/supernova_ui.h"
@@ -16,8 +18,6 @@ namespace kit = ui::kit;
 using E = ui::RectTransform::Edge;
 
 namespace {
-constexpr float kRowHeight = 148;
-constexpr float kButtonRowTop = 16 + 72 + 64 + 8;
 
 // A supernova weapon's base value of a ladder parameter, from its built-in configuration.
 std::int32_t BaseParam(AttackKind kind, std::int32_t param) {
@@ -64,7 +64,13 @@ void SupernovaUpgradeElementUI::Bind(std::int32_t index) {
   const std::string key = def ? "Content.SupernovaUpgrade." + SupernovaEffectName(def->Effect) : std::string();
   if (NameText) Loc::Set(*NameText, key + ".Name");
   if (DescriptionText) Loc::Set(*DescriptionText, key + ".Desc");
-  if (UpgradeButton) kit::Rebind(UpgradeButton->onClick, this, [this] { OnUpgradeClicked(); });
+  DarkMatterBuyButton::Bind(
+      UpgradeButton.get(), this,
+      {.buy = [this](SupernovaRefusal* why) { return SupernovaSystem::TryUpgradeGeneral(index_, why); },
+       .bought = [this] { Refresh(); },
+       .sink = "supernova_upgrade",
+       .price = [this] { return SupernovaSystem::GeneralUpgradeCost(index_); },
+       .can_fall_short = [this] { return !SupernovaSystem::IsGeneralUpgradeMaxed(index_); }});
   if (!subscribed_) {
     subscribed_ = true;
     const Object* owner = this;
@@ -104,33 +110,10 @@ void SupernovaUpgradeElementUI::OnUpgradeClicked() {
 // ---- the view
 
 GameObject* SupernovaView::BuildRow() {
-  const kit::Theme& th = kit::Theme::Current();
-  const kit::Spacing& sp = th.spacing;
-  const kit::Palette& pal = th.palette;
-  kit::ImageElement card = kit::Card(nullptr, "SupernovaUpgradeRow").Size(600, kRowHeight).Preferred(-1, kRowHeight);
-  auto* row = card.object()->AddComponent<SupernovaUpgradeElementUI>();
-  const float right = 252;
-  kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
-  name.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + right + 110), 40).Pos(sp.m, -sp.s);
-  name.Align(ui::HAlign::Left).AutoSize();
-  kit::LabelElement level = kit::Label(card, "", kit::TextStyle::Small).Name("Level");
-  level.Anchor({1, 1}).Size(100, 40).Pos(-(right + sp.s), -sp.s).Align(ui::HAlign::Right).Color(pal.action);
-  kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
-  desc.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + right + sp.s), 36).Pos(sp.m, -(sp.s + 42));
-  desc.Align(ui::HAlign::Left).Wrap(false).AutoSize().Color(pal.text_muted);
-  kit::LabelElement effect = kit::Label(card, "", kit::TextStyle::Number).Name("Effect");
-  effect.Anchors({0, 0}, {1, 0}).Pivot({0, 0}).Size(-(sp.m + right + sp.s), 40).Pos(sp.m, sp.s);
-  effect.Align(ui::HAlign::Left).AutoSize().Color(pal.action);
-  kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Upgrade");
-  buy.Anchor({1, 0.5f}).Size(right - sp.m, sp.button_height).Pos(-sp.m, 0);
-  if (ui::Label* c = buy.caption()) kit::LabelElement(c->gameObject()).FontSize(th.FontSize(kit::TextStyle::Small)).Wrap(false).AutoSize();
-  row->NameText = name.label();
-  row->LevelText = level.label();
-  row->DescriptionText = desc.label();
-  row->EffectText = effect.label();
-  row->UpgradeButton = buy.button();
-  row->CostText = buy.caption();
-  return card.object();
+  const progression::PrestigeLayerLayout::Row parts = progression::PrestigeLayerLayout::BuildUpgradeRow(
+      "SupernovaUpgradeRow", kit::Accent::Action, kit::Theme::Current().palette.action);
+  progression::PrestigeLayerLayout::AddRowElement<SupernovaUpgradeElementUI>(parts);
+  return parts.object;
 }
 
 SupernovaView* SupernovaView::Build(kit::Parent root, float tabs_band) {
@@ -140,24 +123,16 @@ SupernovaView* SupernovaView::Build(kit::Parent root, float tabs_band) {
   kit::ImageElement card = kit::Panel(root, "SupernovaBody").Fill(ui::Padding{sp.m, sp.m, sp.m, sp.m});
   auto* view = card.object()->AddComponent<SupernovaView>();
 
-  kit::LabelElement title = kit::Label(card, "", kit::TextStyle::Title).Name("Title");
-  title.Anchor({0, 1}).Size(360, 72).Pos(sp.l, -sp.s).Align(ui::HAlign::Left);
-  if (ui::Label* l = title.label()) Loc::Set(*l, "Common.Supernova");
-  kit::ImageElement pill = kit::Image(card, th.PillSprite(), pal.raised, "Balance").Anchor({1, 1}).Size(248, 64).Pos(-sp.m, -20);
-  kit::LabelElement balance = kit::Label(pill, "", kit::TextStyle::Number).Fill(ui::Padding{sp.s, sp.s, 0, 0});
-  balance.Align(ui::HAlign::Center).AutoSize().Color(pal.action);
-  kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
-  desc.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, 64).Pos(0, -(sp.s + 72));
-  desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().Color(pal.text_muted);
-  if (ui::Label* l = desc.label()) Loc::Set(*l, "UI.Supernova.Description");
-
-  kit::ButtonElement go = kit::Button(card, "", kit::Accent::Action).Name("SupernovaButton");
-  go.Anchor({0, 1}).Size(260, sp.button_height).Pos(sp.l, -kButtonRowTop);
-  if (ui::Label* l = go.caption()) Loc::Set(*l, "Common.Supernova");
-  kit::LabelElement requirement = kit::Label(card, "", kit::TextStyle::Small).Name("Requirement");
-  requirement.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.l + 260 + sp.m + sp.l), sp.button_height);
-  requirement.Pos(sp.l + 260 + sp.m, -kButtonRowTop).Align(ui::HAlign::Left).Wrap().Color(pal.warning);
-  if (ui::Label* l = requirement.label()) Loc::Set(*l, "UI.Supernova.Requirement");
+  const progression::PrestigeLayerLayout::Header head = progression::PrestigeLayerLayout::BuildHeader(
+      card, {.title_key = "Common.Supernova",
+             .description_key = "UI.Supernova.Description",
+             .button_key = "Common.Supernova",
+             .button_name = "SupernovaButton",
+             .accent = kit::Accent::Action,
+             .balance_color = pal.action});
+  if (head.requirement) Loc::Set(*head.requirement, "UI.Supernova.Requirement");
+  progression::PrestigeLayerBody* body = progression::PrestigeLayerLayout::AddBody(card.rect(), head);
+  body->ListTopWithTabs = body->ListTopAlone = tabs_band;
 
   kit::ScrollListElement list = kit::ScrollList(card);
   list.Fill(ui::Padding{sp.m, sp.m, tabs_band, sp.s + sp.button_height + sp.m});
@@ -171,10 +146,12 @@ SupernovaView* SupernovaView::Build(kit::Parent root, float tabs_band) {
   kit::ButtonElement weapons = kit::Button(foot, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Weapons");
   if (ui::Label* l = weapons.caption()) Loc::Set(*l, "UI.Supernova.WeaponsButton");
 
-  view->SupernovaButton = go.button();
-  view->SupernovaButtonText = go.caption();
-  view->DarkMatterBalanceText = balance.label();
-  view->RequirementObject = requirement.object();
+  body->List = list.rect();
+  body->Foot = foot.rect();
+  view->SupernovaButton = head.button;
+  view->SupernovaButtonText = head.button_text;
+  view->DarkMatterBalanceText = head.balance;
+  view->RequirementObject = head.requirement ? head.requirement->gameObject() : nullptr;
   view->ElementsParent = content.transform();
   view->WeaponsButton = weapons.button();
   view->RebuildRows();

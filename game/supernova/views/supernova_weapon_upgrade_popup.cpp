@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/supernova/views/dark_matter_buy_button.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
@@ -31,17 +32,15 @@ void SupernovaWeaponUpgradeElementUI::Bind(AttackKind kind, std::int32_t index) 
     DescriptionText->setText(pattern.empty() ? SupernovaUi::DamageLine(index)
                                              : pattern + "\n" + SupernovaUi::DamageLine(index));
   }
-  if (UpgradeButton)
-    kit::Rebind(UpgradeButton->onClick, this, [this] {
-      SupernovaRefusal why = SupernovaRefusal::None;
-      if (!SupernovaSystem::TryBuyWeaponUpgrade(kind_, index_, &why)) WarnRefusal(why);
-    });
-  if (!subscribed_) {
-    subscribed_ = true;
-    const Object* owner = this;
-    PlayerData::DarkMatterChanged.Connect(owner, [this](std::int64_t) { Refresh(); });
-    PlayerData::WeaponUpgradesChanged.Connect(owner, [this] { Refresh(); });
-  }
+  DarkMatterBuyButton::Bind(
+      UpgradeButton.get(), this,
+      {.buy = [this](SupernovaRefusal* why) { return SupernovaSystem::TryBuyWeaponUpgrade(kind_, index_, why); },
+       .bought = nullptr,
+       .sink = "supernova_weapon_upgrade",
+       .price = [this] { return SupernovaSystem::NextWeaponUpgradeCost(kind_); },
+       // Only the next rung can fall short; a bought or later one has nothing to buy yet.
+       .can_fall_short = [this] { return SupernovaSystem::WeaponSlotState(kind_, index_) == 0; }});
+  DarkMatterBuyButton::Follow(this, subscribed_, [this] { Refresh(); });
   Refresh();
 }
 
@@ -52,14 +51,14 @@ void SupernovaWeaponUpgradeElementUI::Refresh() {
   if (LockedOverlay) LockedOverlay->SetActive(locked);
   if (UpgradeButton) UpgradeButton->gameObject()->SetActive(!locked);
   if (locked) return;
-  const std::int64_t cost = SupernovaSystem::NextWeaponUpgradeCost(kind_);
-  const bool affordable = PlayerData::DarkMatter() >= cost;
-  if (CostText) {
-    if (state == 1) Loc::Set(*CostText, "UI.Prestige.Upgraded");
-    else Loc::Set(*CostText, "UI.Prestige.UpgradeWithCost", SupernovaUi::Amount(cost));
+  if (state == 1) {
+    if (CostText) Loc::Set(*CostText, "UI.Prestige.Upgraded");
+    if (UpgradeButton) UpgradeButton->setInteractable(false);
+    gameui::CostTextTint::Apply(CostText.get(), true);
+    return;
   }
-  if (UpgradeButton) UpgradeButton->setInteractable(state == 0 && affordable);
-  gameui::CostTextTint::Apply(CostText.get(), state == 1 || affordable);
+  DarkMatterBuyButton::ShowPrice(CostText.get(), UpgradeButton.get(), "UI.Prestige.UpgradeWithCost",
+                                 SupernovaSystem::NextWeaponUpgradeCost(kind_), state == 0);
 }
 
 GameObject* SupernovaWeaponUpgradePopup::BuildRow() {

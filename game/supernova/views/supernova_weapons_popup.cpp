@@ -1,5 +1,6 @@
 #include "game/supernova/views/supernova_weapons_popup.h"
 
+#include "game/supernova/views/dark_matter_buy_button.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
@@ -29,17 +30,14 @@ void SupernovaWeaponElementUI::Bind(AttackKind kind, std::function<void(AttackKi
     kit::Rebind(Button->onClick, this, [this] {
       if (SupernovaSystem::IsWeaponUnlocked(kind_) && on_clicked_) on_clicked_(kind_);
     });
-  if (UnlockButton)
-    kit::Rebind(UnlockButton->onClick, this, [this] {
-      SupernovaRefusal why = SupernovaRefusal::None;
-      if (!SupernovaSystem::TryUnlockWeapon(kind_, &why)) WarnRefusal(why);
-    });
-  if (!subscribed_) {
-    subscribed_ = true;
-    const Object* owner = this;
-    PlayerData::DarkMatterChanged.Connect(owner, [this](std::int64_t) { Refresh(); });
-    PlayerData::WeaponUpgradesChanged.Connect(owner, [this] { Refresh(); });
-  }
+  DarkMatterBuyButton::Bind(
+      UnlockButton.get(), this,
+      {.buy = [this](SupernovaRefusal* why) { return SupernovaSystem::TryUnlockWeapon(kind_, why); },
+       .bought = nullptr,
+       .sink = "supernova_weapon_unlock",
+       .price = [] { return SupernovaSystem::WeaponUnlockCost(); },
+       .can_fall_short = nullptr});
+  DarkMatterBuyButton::Follow(this, subscribed_, [this] { Refresh(); });
   Refresh();
 }
 
@@ -53,11 +51,8 @@ void SupernovaWeaponElementUI::Refresh() {
     if (LevelText) Loc::Set(*LevelText, "Common.LevelDot", SupernovaSystem::WeaponDisplayLevel(kind_));
     return;
   }
-  const std::int64_t cost = SupernovaSystem::WeaponUnlockCost();
-  const bool affordable = PlayerData::DarkMatter() >= cost;
-  if (UnlockCostText) Loc::Set(*UnlockCostText, "UI.Prestige.UnlockWithCost", SupernovaUi::Amount(cost));
-  if (UnlockButton) UnlockButton->setInteractable(affordable);
-  gameui::CostTextTint::Apply(UnlockCostText.get(), affordable);
+  DarkMatterBuyButton::ShowPrice(UnlockCostText.get(), UnlockButton.get(), "UI.Prestige.UnlockWithCost",
+                                 SupernovaSystem::WeaponUnlockCost());
 }
 
 GameObject* SupernovaWeaponsPopup::BuildCard() {

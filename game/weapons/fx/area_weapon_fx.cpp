@@ -53,42 +53,17 @@ bool AreaWeaponFx::Add(const std::shared_ptr<Attack>& weapon) {
 
 void AreaWeaponFx::Remove(const Attack* weapon) {
   for (Entry& e : entries_)
-    if (e.key == weapon)
-      for (auto& l : e.lines)
-        if (LineRenderer* line = l.get()) Destroy(line->gameObject());
+    if (e.key == weapon) e.lines.DestroyAll();
   std::erase_if(entries_, [weapon](const Entry& e) { return e.key == weapon; });
 }
 
 LineRenderer* AreaWeaponFx::LineAt(Entry& e, std::size_t slot, const Color& colour, float width, int points, bool loop) {
-  if (e.lines.size() <= slot) e.lines.resize(slot + 1);
-  LineRenderer* line = e.lines[slot].get();
-  if (!line) {
-    line = RuntimeFx::NewLine(transform(), "WeaponLine" + std::to_string(slot), colour, width, points);
-    line->SetLoop(loop);
-    e.lines[slot] = line;
-  }
-  if (line->PositionCount() != points) line->SetPositionCount(points);
-  line->SetColors(colour, colour);
-  line->setEnabled(true);
-  return line;
+  return e.lines.At(transform(), "WeaponLine", slot, colour, colour, width, points, loop);
 }
 
-void AreaWeaponFx::HideFrom(Entry& e, std::size_t slot) {
-  for (std::size_t i = slot; i < e.lines.size(); ++i)
-    if (LineRenderer* line = e.lines[i].get()) line->setEnabled(false);
-}
+void AreaWeaponFx::HideFrom(Entry& e, std::size_t slot) { e.lines.HideFrom(slot); }
 
-void AreaWeaponFx::SyncImpacts(Entry& e, const ImpactMarks& marks) {
-  for (const ImpactMark& m : marks.All()) {
-    if (m.Serial <= e.seen_marks) continue;
-    if (m.Look == ImpactMark::Style::Burst) {
-      ImpactFx::Burst(V3(m.At), m.Tint, m.Scale, m.Sparks);
-    } else {
-      ImpactFx::Flash(V3(m.At), m.Tint, m.Scale);
-    }
-  }
-  e.seen_marks = marks.Made();
-}
+void AreaWeaponFx::SyncImpacts(Entry& e, const ImpactMarks& marks) { ShowNewImpacts(marks, e.seen_marks); }
 
 void AreaWeaponFx::SyncChain(Entry& e, const ChainArcAttack& a) {
   const auto& bolts = a.Bolts();
@@ -247,9 +222,7 @@ void AreaWeaponFx::SyncShuriken(Entry& e, const ShurikenAttack& a) {
 void AreaWeaponFx::Sync() {
   // A weapon gone with its run takes its lines along.
   for (Entry& e : entries_)
-    if (e.weapon.expired())
-      for (auto& l : e.lines)
-        if (LineRenderer* line = l.get()) Destroy(line->gameObject());
+    if (e.weapon.expired()) e.lines.DestroyAll();
   std::erase_if(entries_, [](const Entry& e) { return e.weapon.expired(); });
   for (Entry& e : entries_) {
     const std::shared_ptr<Attack> w = e.weapon.lock();
@@ -268,8 +241,7 @@ int AreaWeaponFx::VisibleLines(const Attack* weapon) const {
   int n = 0;
   for (const Entry& e : entries_) {
     if (e.key != weapon) continue;
-    for (const auto& l : e.lines)
-      if (const LineRenderer* line = l.get(); line && line->enabled()) ++n;
+    n += e.lines.Visible();
     for (const auto& b : e.beams) n += b->Visible();
     for (const auto& b : e.bolts) n += b->Visible();
   }

@@ -12,6 +12,7 @@
 #include "engine/render/line_renderer.h"
 #include "game/weapons/attack_config.h"
 #include "game/weapons/fx/beam_fx.h"
+#include "game/weapons/fx/weapon_line_set.h"
 
 namespace orv::weapons {
 
@@ -35,7 +36,7 @@ class AreaWeaponFx : public Component {
   struct Entry {
     std::weak_ptr<Attack> weapon;
     const Attack* key = nullptr;
-    std::vector<Ref<LineRenderer>> lines;  // the kind's own lines, by slot
+    WeaponLineSet lines;  // the kind's own lines, by slot
     std::vector<std::unique_ptr<BeamFx>> beams;
     std::vector<std::unique_ptr<PolyBeamFx>> bolts;
     std::vector<std::uint32_t> seen_shots;

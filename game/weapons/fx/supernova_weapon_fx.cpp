@@ -46,25 +46,12 @@ void Ellipse(LineRenderer* line, Vec2 centre, Vec2 along, float half_length, flo
 }  // namespace
 
 LineRenderer* SupernovaWeaponFx::Pen::Line(const Color& start, const Color& end, float width, int points, bool loop) {
-  if (e.lines.size() <= slot) e.lines.resize(slot + 1);
-  LineRenderer* line = e.lines[slot].get();
-  if (!line) {
-    line = RuntimeFx::NewLine(fx.transform(), "SupernovaLine" + std::to_string(slot), start, width, points);
-    e.lines[slot] = line;
-  }
-  ++slot;
-  line->SetLoop(loop);
-  if (line->PositionCount() != points) line->SetPositionCount(points);
-  line->SetColors(start, end);
+  LineRenderer* line = e.lines.At(fx.transform(), "SupernovaLine", slot++, start, end, width, points, loop);
   line->SetWidth(width, width);
-  line->setEnabled(true);
   return line;
 }
 
-void SupernovaWeaponFx::Pen::Done() {
-  for (std::size_t i = slot; i < e.lines.size(); ++i)
-    if (LineRenderer* line = e.lines[i].get()) line->setEnabled(false);
-}
+void SupernovaWeaponFx::Pen::Done() { e.lines.HideFrom(slot); }
 
 bool SupernovaWeaponFx::Add(const std::shared_ptr<Attack>& weapon) {
   if (!weapon || !Drawn(weapon.get())) return false;
@@ -80,22 +67,11 @@ bool SupernovaWeaponFx::Add(const std::shared_ptr<Attack>& weapon) {
 
 void SupernovaWeaponFx::Remove(const Attack* weapon) {
   for (Entry& e : entries_)
-    if (e.key == weapon)
-      for (auto& l : e.lines)
-        if (LineRenderer* line = l.get()) Destroy(line->gameObject());
+    if (e.key == weapon) e.lines.DestroyAll();
   std::erase_if(entries_, [weapon](const Entry& e) { return e.key == weapon; });
 }
 
-void SupernovaWeaponFx::SyncImpacts(Entry& e, const ImpactMarks& marks) {
-  for (const ImpactMark& m : marks.All()) {
-    if (m.Serial <= e.seen_marks) continue;
-    if (m.Look == ImpactMark::Style::Burst)
-      ImpactFx::Burst(V3(m.At), m.Tint, m.Scale, m.Sparks);
-    else
-      ImpactFx::Flash(V3(m.At), m.Tint, m.Scale);
-  }
-  e.seen_marks = marks.Made();
-}
+void SupernovaWeaponFx::SyncImpacts(Entry& e, const ImpactMarks& marks) { ShowNewImpacts(marks, e.seen_marks); }
 
 void SupernovaWeaponFx::SyncBlackHole(Pen& pen, const BlackHoleAttack& a) {
   const BlackHoleFx& f = a.Effect();
@@ -208,9 +184,7 @@ void SupernovaWeaponFx::SyncSeekers(Pen& pen, const VoidSeekersAttack& a) {
 
 void SupernovaWeaponFx::Sync() {
   for (Entry& e : entries_)
-    if (e.weapon.expired())
-      for (auto& l : e.lines)
-        if (LineRenderer* line = l.get()) Destroy(line->gameObject());
+    if (e.weapon.expired()) e.lines.DestroyAll();
   std::erase_if(entries_, [](const Entry& e) { return e.weapon.expired(); });
   for (Entry& e : entries_) {
     const std::shared_ptr<Attack> w = e.weapon.lock();
@@ -233,8 +207,7 @@ int SupernovaWeaponFx::VisibleLines(const Attack* weapon) const {
   int n = 0;
   for (const Entry& e : entries_) {
     if (e.key != weapon) continue;
-    for (const auto& l : e.lines)
-      if (const LineRenderer* line = l.get(); line && line->enabled()) ++n;
+    n += e.lines.Visible();
   }
   return n;
 }

@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particles.h"
+#include "game/weapons/fx/weapon_line_set.h"
 #include "game/weapons/ion_cage_attack.h"
 #include "game/weapons/photon_cascade_attack.h"
 #include "game/weapons/prism_lattice_attack.h"
@@ -36,7 +37,7 @@ class SupernovaWeaponFx : public Component {
   struct Entry {
     std::weak_ptr<Attack> weapon;
     const Attack* key = nullptr;
-    std::vector<Ref<LineRenderer>> lines;
+    WeaponLineSet lines;
     std::uint64_t seen_marks = 0;
   };
   struct Pen {

@@ -35,6 +35,7 @@ Template WeaponInfoPopup::MakeTemplate() {
         {"Popups.WeaponInfo.LifetimeDamage", &WeaponInfoPopup::LifetimeDamageText},
         {"Popups.WeaponInfo.BestHit", &WeaponInfoPopup::BestHitText},
         {"Popups.WeaponInfo.BlocksDestroyed", &WeaponInfoPopup::BlocksDestroyedText},
+        {"Popups.WeaponInfo.FleetDamage", &WeaponInfoPopup::FleetDamageText},
     };
     const float n = static_cast<float>(std::size(rows));
     const float h = sp.m + title_h + desc_h + sp.s + n * (row_h + sp.xs) + sp.m + sp.button_height + sp.l;
@@ -104,6 +105,7 @@ void WeaponInfoPopup::Refresh() {
   plain(LifetimeDamageText, t.LifetimeDamage);
   plain(BestHitText, t.BestHit);
   plain(BlocksDestroyedText, t.BlocksDestroyed);
+  plain(FleetDamageText, t.FleetDamage);
   if (LifetimeDamageHeaderText) Loc::Set(*LifetimeDamageHeaderText, t.LifetimeHeaderKey);
 }
 

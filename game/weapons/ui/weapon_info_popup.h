@@ -21,7 +21,8 @@ class WeaponInfoPopup final : public gameui::Popup, public gameui::PopupInput<At
 
   AttackKind Weapon = AttackKind::Basic;
   Ref<ui::Label> TitleText, DescriptionText, LevelText, StarsText, MilestoneMultText, NextMilestoneText, DamageText,
-      AttackSpeedText, DpsShareText, LifetimeDamageText, BestHitText, BlocksDestroyedText, LifetimeDamageHeaderText;
+      AttackSpeedText, DpsShareText, LifetimeDamageText, BestHitText, BlocksDestroyedText, LifetimeDamageHeaderText,
+      FleetDamageText;
   Ref<ui::Button> CloseButton;
 
   void SetInput(const AttackKind& weapon) override { Weapon = weapon; }

@@ -54,6 +54,8 @@ WeaponInfoTexts WeaponInfoTexts::For(AttackKind kind, const run::PlayerShip* shi
   t.LifetimeDamage = Methods::NotateInt(WeaponDamageAttribution::Damage(kind), 2);
   t.BestHit = Methods::NotateInt(WeaponDamageAttribution::BestHit(kind), 2);
   t.BlocksDestroyed = Methods::NotateInt(BigDouble(WeaponDamageAttribution::BlocksDestroyed(kind)), 2);
+  t.FleetDamage = Methods::NotateInt(WeaponDamageAttribution::FleetDamage(FleetSource::Drones), 2) + " / " +
+                  Methods::NotateInt(WeaponDamageAttribution::FleetDamage(FleetSource::Satellites), 2);
   if (PlayerData::InEventEconomy()) t.LifetimeHeaderKey = "Popups.WeaponInfo.EventDamage";
   return t;
 }

@@ -21,6 +21,9 @@ struct WeaponInfoTexts {
   std::string Level, Stars, MilestoneMult, NextMilestone;
   std::string Damage, AttackSpeed, DpsShare;
   std::string LifetimeDamage, BestHit, BlocksDestroyed;
+  // The drones' and the satellites' lifetime damage, accounted under their own sources beside the
+  // weapons' ("drones / satellites").
+  std::string FleetDamage;
   // The statistics header's key: the event's totals inside its economy.
   const char* LifetimeHeaderKey = "Popups.WeaponInfo.LifetimeDamage";
 

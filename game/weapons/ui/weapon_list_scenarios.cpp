@@ -112,6 +112,12 @@ ORV_SCENARIO(WeaponInfo, "weapon-info", "the info popup of the mining laser with
     if (i % 3 == 0) weapons::WeaponDamageAttribution::ReportCellDestroyed();
     weapons::WeaponDamageAttribution::End();
   }
+  // The fleets' damage beside the laser's.
+  for (auto [source, hp] : {std::pair{weapons::FleetSource::Drones, 18400.0}, std::pair{weapons::FleetSource::Satellites, 5200.0}}) {
+    weapons::WeaponDamageAttribution::BeginFleet(source);
+    weapons::WeaponDamageAttribution::ReportDamage(hp);
+    weapons::WeaponDamageAttribution::End();
+  }
   weapons::WeaponDamageAttribution::Flush();
   OpenScene("Scenario.WeaponInfo");
   gameui::GamePopupController::Instance()->ShowWeaponInfoPopup(AttackKind::Basic, {}, false);

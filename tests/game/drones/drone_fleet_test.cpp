@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/drones/drone_fleet.h"
+#include "game/supernova/supernova_hooks.h"
 #include "game/weapons/weapon_damage_attribution.h"
 #include "tests/game/drones/drone_fixture.h"
 
@@ -157,6 +158,23 @@ TEST_F(DroneFleetTest, StrikesBreakCellsUnderTheDronesOwnSource) {
   EXPECT_NEAR(grid->Hp(grid->Index(7, 0)), 1e9 - 30, 1e-3);
   EXPECT_NEAR(weapons::WeaponDamageAttribution::FleetDamage(weapons::FleetSource::Drones).ToDouble(), 30, 1e-4);
   EXPECT_DOUBLE_EQ(weapons::WeaponDamageAttribution::Damage(AttackKind::Basic).ToDouble(), 0);
+}
+
+TEST_F(DroneFleetTest, TheSupernovaFleetFactorScalesTheShownAndTheDealtDamageAlike) {
+  Planet({{7, 0, 1e9}});
+  Equip({"drone_common_1"});
+  HookHandle factor = SupernovaEffectHooks::FleetDamageMultHandler.Install([] { return 4.0f; });
+  EXPECT_NEAR(DroneSystem::GetEquippedDronesDps(1000), 4 * 50, 1e-6);  // 5 % of 1000, four times
+  auto fleet = Fleet({0, -9}, 1000);
+  fleet->RebuildAgents(0);
+  drones::DroneAgent& a = *fleet->Agents()[0];
+  a.Position = frame.CellCenterToWorld(7, -2);
+  ASSERT_TRUE(fleet->TryBeginStrike(a));
+  a.PlayStrike(0);
+  weapons::WeaponDamageAttribution::Flush();
+  EXPECT_NEAR(weapons::WeaponDamageAttribution::FleetDamage(weapons::FleetSource::Drones).ToDouble(), 4 * 30, 1e-4);
+  factor.Disconnect();
+  EXPECT_NEAR(DroneSystem::GetEquippedDronesDps(1000), 50, 1e-6);
 }
 
 TEST_F(DroneFleetTest, BrokenCellIsSkippedAndNoTargetRetriesSoon) {

@@ -2,12 +2,16 @@
 // bought with gems, equipping and the ranked quick equip, the stat bonuses, exchanges and tools.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 #include <string>
 #include <vector>
 
+#include "game/analytics/analytics_controller.h"
+#include "game/analytics/analytics_events.h"
 #include "game/state/saved_keys.h"
+#include "services/analytics/analytics_service.h"
 #include "tests/game/drones/drone_fixture.h"
 
 namespace orv::test {
@@ -72,6 +76,54 @@ TEST_F(DroneSystemTest, EquipBestKeepsPlacedCandidatesAndFillsGaps) {
   }
   DroneSystem::SetConfig(nullptr);
   EXPECT_FALSE(DroneSystem::EquipBest());
+}
+
+TEST_F(DroneSystemTest, TheRulesReportEquipsByTheirSourceAndTheFirstShortOre) {
+  analytics::RecordingAnalytics service;
+  AnalyticsController controller(service, Prefs(), AnalyticsGlobals{}, [] { return std::int64_t{0}; });
+  controller.EnableDebugLogs = false;
+  controller.Init(true);
+  AnalyticsEvents::Attach(&controller, &Prefs());
+  auto equips = [&] {
+    std::vector<std::pair<std::string, std::string>> out;  // (drone, source) per report
+    for (const auto& e : service.events) {
+      if (e.name != "drone_equipped") continue;
+      std::string id, source;
+      for (const auto& p : e.params) {
+        if (p.name == "drone_id") id = std::get<std::string>(p.value);
+        if (p.name == "source") source = std::get<std::string>(p.value);
+      }
+      out.emplace_back(id, source);
+    }
+    return out;
+  };
+  DroneSystem::SetConfig(RankedCatalogue());
+  Data().UnlockedDroneSlots = 3;
+  for (const char* id : {"A", "B", "C"}) Own(id);
+  Data().SetEquippedDroneId(0, "A");
+  Data().SetEquippedDroneId(2, "C");
+  // Quick equip reports only the slot it changed.
+  ASSERT_TRUE(DroneSystem::EquipBest());
+  EXPECT_EQ(equips(), (std::vector<std::pair<std::string, std::string>>{{"B", "auto_best"}}));
+  ASSERT_TRUE(DroneSystem::EquipAt("A", 1));
+  EXPECT_EQ(equips().back(), (std::pair<std::string, std::string>{"A", "manual"}));
+
+  // The first line short of its ore, as a "drone_ore" shortfall; nothing when all are held.
+  service.events.clear();
+  Give(O::Ferrite, 4);
+  DroneSystem::ReportOreShort("drone_craft", {{O::Basalt, 0}, {O::Ferrite, 10}, {O::Aurium, 5}});
+  ASSERT_EQ(service.events.size(), 1u);
+  const auto& e = service.events[0];
+  EXPECT_EQ(e.name, "currency_short");
+  std::map<std::string, analytics::ParamValue> params;
+  for (const auto& p : e.params) params[p.name] = p.value;
+  EXPECT_EQ(params["cost"], analytics::ParamValue(std::int64_t{10}));
+  EXPECT_EQ(params["balance"], analytics::ParamValue(std::int64_t{4}));
+  EXPECT_EQ(params["resource_id"], analytics::ParamValue(std::string("ferrite")));
+  service.events.clear();
+  DroneSystem::ReportOreShort("drone_craft", {{O::Ferrite, 4}});
+  EXPECT_TRUE(service.events.empty());
+  AnalyticsEvents::Attach(nullptr, nullptr);
 }
 
 TEST_F(DroneSystemTest, EquipMovesBetweenSlotsAndNeedsAnUnlockedSlot) {

@@ -390,6 +390,40 @@ TEST_F(PrestigePageTest, EmptyListFreeRevealAndSupernovaTab) {
   EXPECT_TRUE(Shown(page->PrestigeRoot));
 }
 
+TEST_F(PrestigePageTest, AWideShortPageLaysTheHeadBesideTheListAndATallOneAboveIt) {
+  GameObject* screen = ui::CreateUiObject("Screen");
+  auto* screen_rect = screen->GetComponent<ui::RectTransform>();
+  screen_rect->setSizeDelta({1280, 720});
+  PrestigePage* page = Build();
+  page->transform()->SetParent(screen->transform(), false);
+  bool enabled = true;
+  PrestigePageHooks::SupernovaEnabled = [&] { return enabled; };
+  PrestigePageHooks::SupernovaEnabledChanged.Emit();
+  Frames(1);
+  progression::PrestigeLayerBody* body = page->Body.get();
+  ASSERT_NE(body, nullptr);
+  EXPECT_TRUE(body->Wide());
+  EXPECT_FLOAT_EQ(body->List->anchorMin().x, progression::PrestigeLayerBody::kSplit) << "the list in the right column";
+  EXPECT_FALSE(body->Title->gameObject()->activeSelf()) << "the sub-tabs take the title's place";
+  // The sub-tabs sit in the head's column, left of the list.
+  Vec3 tabs[4], list[4];
+  body->Tabs->GetWorldCorners(tabs);
+  body->List->GetWorldCorners(list);
+  EXPECT_LE(tabs[2].x, list[0].x);
+  // Without the sub-tabs the title comes back.
+  enabled = false;
+  PrestigePageHooks::SupernovaEnabledChanged.Emit();
+  EXPECT_TRUE(body->Title->gameObject()->activeSelf());
+
+  // Tall: everything back where it was built, the list under the head across the card.
+  screen_rect->setSizeDelta({720, 1280});
+  Frames(1);
+  EXPECT_FALSE(body->Wide());
+  EXPECT_FLOAT_EQ(body->List->anchorMin().x, 0);
+  EXPECT_TRUE(body->Title->gameObject()->activeSelf());
+  Destroy(screen);
+}
+
 TEST_F(PrestigePageTest, TheOwnPopupQuietsThePointers) {
   PrestigePageHooks::IsFreeGeneralSummonAvailable = [] { return true; };
   run::SectorProgress::SetCurrent(3);

@@ -14,6 +14,7 @@
 #include "game/state/remote_config_keys.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/state/remote_values.h"
+#include "game/supernova/supernova_system.h"
 
 namespace orv::test {
 namespace {
@@ -29,6 +30,7 @@ class RemoteConfigTest : public ::testing::Test {
     AdsSettings::ResetToDefaults();
     RemoteGameplayOverrides::Reset();
     RemoteConfigController::Reset();
+    SupernovaSystem::ResetForTests();
     log::SetSink([this](log::Level level, const std::string& line) {
       if (level == log::Level::Warning) warnings.push_back(line);
     });
@@ -38,6 +40,7 @@ class RemoteConfigTest : public ::testing::Test {
     AdsSettings::ResetToDefaults();
     RemoteGameplayOverrides::Reset();
     RemoteConfigController::Reset();
+    SupernovaSystem::ResetForTests();
   }
   static RemoteValues Values(const char* json) { return RemoteValues(*ParseJson(json)); }
   std::vector<std::string> warnings;
@@ -189,6 +192,30 @@ TEST_F(RemoteConfigTest, AFailedFetchLeavesEveryConsumerItsOwnValue) {
   EXPECT_TRUE(RemoteConfigController::NoAds().LowPriceEnabled);
   EXPECT_FALSE(RemoteConfigController::NoAds().Enabled);
   EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(RemoteConfigTest, TheSupernovaSwitchAndNumbersReachTheSupernovaLayerBeforeTheFirstBuild) {
+  const SupernovaConfig shipped;
+  SupernovaSystem::Config = &shipped;
+  RemoteConfigController::ApplyRemoteConfig(Values(R"({"supernova_enabled": false, "supernova_dm_root": 3,
+    "supernova_price_weapon_unlock": "30,400"})"));
+  EXPECT_FALSE(SupernovaSystem::Enabled());
+  EXPECT_DOUBLE_EQ(SupernovaSystem::Cfg().GainRoot, 3);
+  EXPECT_EQ(SupernovaSystem::Cfg().WeaponUnlockCosts,
+            (std::vector<std::int64_t>{30, 400, 6500, 65000, 600000}))
+      << "a remote list replaces the leading prices only";
+
+  // A failed fetch is the shipped layer: switched on, no numbers.
+  RemoteGameplayOverrides::Reset();
+  RemoteConfigController::ApplyRemoteConfig(nullptr);
+  EXPECT_TRUE(SupernovaSystem::Enabled());
+  EXPECT_EQ(&SupernovaSystem::Cfg(), &shipped);
+
+  // After the first build the session keeps what it runs with.
+  RemoteGameplayOverrides::ApplyGameplayOverrides();
+  RemoteConfigController::ApplyRemoteConfig(Values(R"({"supernova_enabled": false})"));
+  EXPECT_TRUE(SupernovaSystem::Enabled());
+  SupernovaSystem::Config = nullptr;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/satellites/satellite_fleet.h"
+#include "game/satellites/satellite_observatory.h"
+#include "game/weapons/weapon_damage_attribution.h"
 #include "tests/game/satellites/satellite_fixture.h"
 
 namespace orv::test {
@@ -97,6 +99,10 @@ TEST_F(FleetTest, StrikesBreakCellsThroughTheGridAndCountEveryLandedHit) {
   EXPECT_GE(launches, 3);
   EXPECT_GT(hits, 0);
   EXPECT_GT(broken, 0);  // 50 % of 100 DPS over a fire interval breaks 30-HP cells
+  // Every HP the strikes took is the satellites', none the ship weapons' or the drones'.
+  weapons::WeaponDamageAttribution::Flush();
+  EXPECT_GT(weapons::WeaponDamageAttribution::FleetDamage(weapons::FleetSource::Satellites).ToDouble(), 30.0 * broken - 1e-6);
+  EXPECT_DOUBLE_EQ(weapons::WeaponDamageAttribution::FleetDamage(weapons::FleetSource::Drones).ToDouble(), 0);
 }
 
 TEST_F(FleetTest, NothingMovesWithoutTimeAndAClearedPlanetOnlyRetries) {
@@ -129,6 +135,57 @@ TEST_F(FleetTest, AHitOnACellBrokenMeanwhileDealsNothing) {
   landed.clear();
   Run(1.0f, 1.0f / 60);
   for (auto c : landed) EXPECT_TRUE(std::ranges::find(pending, c) == pending.end());
+}
+
+// A copy of the store at every flush: what a kill -9 right after that flush leaves behind.
+class FlushSnapshots final : public MemoryPreferenceStore {
+ public:
+  explicit FlushSnapshots(const MemoryPreferenceStore& from) : MemoryPreferenceStore(from) {}
+  bool Save() override {
+    taken.push_back(static_cast<const MemoryPreferenceStore&>(*this));
+    return MemoryPreferenceStore::Save();
+  }
+  std::vector<MemoryPreferenceStore> taken;
+};
+
+TEST_F(FleetTest, AKillAfterAnyFlushWhileTheFleetStrikesRestoresWithoutPayingTwice) {
+  for (const char* id : {"drill", "bomber"}) ASSERT_TRUE(Sys::Equip(id));
+  fleet->RebuildAgents();
+  auto busy = [this] {
+    for (const SatelliteAgent& a : fleet->Agents())
+      if (a.Playing()) return true;
+    return false;
+  };
+  for (int i = 0; i < 1200 && !busy(); ++i) fleet->Tick(1.0f / 60);
+  ASSERT_TRUE(busy()) << "a strike under way";
+  PlayerData::Save();
+  SatelliteSave::ForceSave();
+  auto owned = std::make_unique<FlushSnapshots>(*store_);
+  FlushSnapshots* store = owned.get();
+  SetPrefs(std::move(owned));
+  store_ = store;
+
+  // Twenty-five minutes on the observatory's clock, collected while the fleet keeps striking.
+  const std::int64_t start = SatelliteObservatory::Now();
+  clock::SetFakeUnixMillis((start + 25 * 60) * 1000);
+  const std::int64_t before = Sys::Currency();
+  const std::int64_t paid = SatelliteObservatory::Collect();
+  ASSERT_GT(paid, 0);
+  for (int i = 0; i < 120; ++i) fleet->Tick(1.0f / 60);
+  ASSERT_FALSE(store->taken.empty());
+
+  // Relaunched from what any of those flushes left: the units are paid exactly once, either in
+  // the restored balance or by the next collection, never in both.
+  const std::vector<MemoryPreferenceStore> snapshots = store->taken;
+  for (std::size_t i = 0; i < snapshots.size(); ++i) {
+    SetPrefs(std::make_unique<MemoryPreferenceStore>(snapshots[i]));
+    SatelliteSave::DropCache();
+    PlayerData::DropCache();
+    const std::int64_t restored = Sys::Currency();
+    EXPECT_TRUE(restored == before || restored == before + paid) << "flush " << i << ": " << restored;
+    EXPECT_EQ(restored + SatelliteObservatory::Collect(), before + paid) << "flush " << i;
+  }
+  store_ = nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/events/tournament/tournament.h"
 #include "game/satellites/satellite_hooks.h"
 #include "game/satellites/satellite_observatory.h"
+#include "game/supernova/supernova_hooks.h"
 #include "tests/game/satellites/satellite_fixture.h"
 
 namespace orv::test {
@@ -91,6 +92,19 @@ TEST_F(SatelliteTest, StarterKeystoneEquipsItsSatelliteOthersAreMarkedNew) {
   EXPECT_FALSE(Sys::IsEquipped("b"));
   Sys::MarkSeen("b");
   EXPECT_FALSE(Sys::IsNew("b"));
+}
+
+TEST_F(SatelliteTest, OnlyTheKeystoneAnnouncesItsCompletedConstellationOnce) {
+  Unlock();
+  std::vector<std::string> completed;
+  auto c = Sys::ConstellationCompleted.Connect([&](const SkyConstellation* k) { completed.push_back(k->Id); });
+  ASSERT_TRUE(Sys::TryUnlockStar(Star("first.entry")));
+  ASSERT_TRUE(Sys::TryUnlockStar(Star("first.star")));
+  EXPECT_TRUE(completed.empty());
+  ASSERT_TRUE(Sys::TryUnlockStar(Star("first.key")));
+  EXPECT_FALSE(Sys::TryUnlockStar(Star("first.key"))) << "bought already";
+  EXPECT_EQ(completed, (std::vector<std::string>{"first"}));
+  c.Disconnect();
 }
 
 TEST_F(SatelliteTest, StarterKeystoneWithEverySlotFullGoesToNewInstead) {
@@ -208,15 +222,34 @@ TEST_F(EquipTest, BonusesFollowTheEquippedSatellitesAndStarsAndStayNeutralInEven
   PlayerData::ExitEventEconomy();
 }
 
+TEST_F(EquipTest, TheSupernovaFleetFactorIsTheLastFactorOfSatelliteDamage) {
+  Own("c0");
+  const double plain = Sys::GetEquippedSatellitesDps(100);
+  ASSERT_GT(plain, 0);
+  HookHandle factor = SupernovaEffectHooks::FleetDamageMultHandler.Install([] { return 8.0f; });
+  EXPECT_DOUBLE_EQ(Sys::GetEquippedSatellitesDps(100), 8 * plain);
+  EXPECT_DOUBLE_EQ(Sys::GetSatelliteDps(Cfg().GetSatellite("common20"), 100),
+                   8 * Sys::GetDamagePercent(Cfg().GetSatellite("common20")));
+  factor.Disconnect();
+  EXPECT_DOUBLE_EQ(Sys::GetEquippedSatellitesDps(100), plain);
+}
+
 TEST_F(EquipTest, SlotsOpenForGemsOneAtATime) {
   Sys::Data().UnlockedSlots = 1;
   EXPECT_EQ(Sys::NextLockedSlot(), 1);
   EXPECT_FALSE(Sys::TryUnlockNextSlot());  // no gems
   PlayerData::AwardGems(600, "test");
+  const int flushes = store_->save_count();
   EXPECT_TRUE(Sys::TryUnlockNextSlot());
+  EXPECT_EQ(store_->save_count(), flushes + 1) << "the gems and the slot reach the store together";
   EXPECT_EQ(PlayerData::Gems(), 100);
   EXPECT_EQ(Sys::UnlockedSlotCount(), 2);
   EXPECT_FALSE(Sys::TryUnlockNextSlot());
+  // What that one flush left restores both halves.
+  SatelliteSave::DropCache();
+  PlayerData::DropCache();
+  EXPECT_EQ(PlayerData::Gems(), 100);
+  EXPECT_EQ(Sys::UnlockedSlotCount(), 2);
 }
 
 TEST_F(SatelliteTest, AnOfferSetsItsFlagAndGrantsItsCurrencyInOneFlushOnce) {

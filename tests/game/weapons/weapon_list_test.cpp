@@ -8,6 +8,7 @@
 #include "game/localization/localization.h"
 #include "game/run/player_ship.h"
 #include "game/weapons/line_attacks.h"
+#include "game/state/notation.h"
 #include "game/weapons/ui/pick_hand_model.h"
 #include "game/weapons/ui/unlock_row_model.h"
 #include "game/weapons/ui/weapon_info_texts.h"
@@ -309,6 +310,19 @@ TEST_F(WeaponListTest, InfoValues) {
   StoreBasicAt(1);
   EXPECT_EQ(WeaponInfoTexts::For(AttackKind::Basic, nullptr).NextMilestone, std::to_string(m0));
   EXPECT_STREQ(WeaponInfoTexts::For(AttackKind::Basic, nullptr).LifetimeHeaderKey, "Popups.WeaponInfo.LifetimeDamage");
+}
+
+TEST_F(WeaponListTest, InfoShowsTheFleetsDamageUnderTheirOwnSources) {
+  StoreBasicAt(1);
+  EXPECT_EQ(WeaponInfoTexts::For(AttackKind::Basic, nullptr).FleetDamage, "0 / 0");
+  for (auto [source, hp] : {std::pair{FleetSource::Drones, 1500.0}, std::pair{FleetSource::Satellites, 20.0}}) {
+    WeaponDamageAttribution::BeginFleet(source);
+    WeaponDamageAttribution::ReportDamage(hp);
+    WeaponDamageAttribution::End();
+  }
+  const WeaponInfoTexts t = WeaponInfoTexts::For(AttackKind::Basic, nullptr);
+  EXPECT_EQ(t.FleetDamage, Methods::NotateInt(BigDouble(1500), 2) + " / " + Methods::NotateInt(BigDouble(20), 2));
+  EXPECT_EQ(t.LifetimeDamage, "0") << "the fleets' damage is not the weapon's";
 }
 
 TEST_F(WeaponListTest, InfoPastTheLastMilestoneReadsMax) {

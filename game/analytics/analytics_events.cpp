@@ -1,0 +1,134 @@
+#include "game/analytics/analytics_events.h"
+
+#include <sstream>
+
+#include "engine/platform/format.h"
+#include "engine/platform/prefs.h"
+#include "game/analytics/analytics_controller.h"
+#include "game/analytics/analytics_ids.h"
+
+namespace orv {
+namespace {
+
+bool Listed(const std::string& list, const std::string& id) {
+  std::istringstream s(list);
+  for (std::string item; std::getline(s, item, ',');)
+    if (item == id) return true;
+  return false;
+}
+
+}  // namespace
+
+void AnalyticsEvents::Attach(AnalyticsController* controller, PreferenceStore* prefs) {
+  controller_ = controller;
+  prefs_ = controller ? prefs : nullptr;
+}
+
+void AnalyticsEvents::FeatureUsed(const std::string& feature) {
+  // An id with a comma could never be found again in the list, so it is not reported at all.
+  if (!controller_ || !controller_->CanLog() || !prefs_ || feature.empty() || feature.find(',') != std::string::npos) return;
+  const std::string used = prefs_->GetString(kFeaturesUsedKey);
+  if (Listed(used, feature)) return;
+  prefs_->SetString(kFeaturesUsedKey, used.empty() ? feature : used + "," + feature);
+  AnalyticsParams p{{"feature", feature}};
+  controller_->LogEvent("feature_first_use", &p);
+}
+
+void AnalyticsEvents::CurrencyShort(const std::string& currency, const std::string& sink, std::int64_t cost,
+                                    std::int64_t balance, const std::optional<std::string>& resource_id) {
+  if (!controller_ || balance >= cost) return;
+  AnalyticsParams p{{"currency", currency}, {"sink", sink}, {"cost", cost}, {"balance", balance}};
+  if (resource_id) p.emplace_back("resource_id", *resource_id);
+  controller_->LogEvent("currency_short", &p);
+}
+
+void AnalyticsEvents::SupernovaCompleted(const SupernovaCompletion& s) {
+  if (!controller_) return;
+  FeatureUsed("supernova");
+  AnalyticsParams p{{"supernova_number", s.Number},       {"dark_matter_gained", s.Gained},
+                    {"dark_matter_base", s.Base},         {"pack_multiplier", s.Multiplier},
+                    {"prestige_wiped", s.PrestigeHeld},   {"lifetime_prestige", s.LifetimePoints},
+                    {"highest_galaxy", s.HighestGalaxy},  {"planet_index", s.Planet},
+                    {"galaxy_index", s.Galaxy}};
+  controller_->LogEvent("supernova_completed", &p);
+}
+
+void AnalyticsEvents::DroneCrafted(const std::string& drone_id, std::int32_t omnium_used) {
+  if (!controller_) return;
+  FeatureUsed("drone_craft");
+  AnalyticsParams p{{"drone_id", drone_id}, {"omnium_used", omnium_used}};
+  controller_->LogEvent("drone_crafted", &p);
+}
+
+void AnalyticsEvents::DroneUpgraded(const std::string& drone_id, std::int32_t level_after, std::int32_t omnium_used) {
+  if (!controller_) return;
+  FeatureUsed("drone_upgrade");
+  AnalyticsParams p{{"drone_id", drone_id}, {"level_after", level_after}, {"omnium_used", omnium_used}};
+  controller_->LogEvent("drone_upgraded", &p);
+}
+
+void AnalyticsEvents::DroneEquipped(const std::string& drone_id, std::int32_t rarity, std::int32_t level,
+                                    std::int32_t slot, const std::string& source) {
+  if (!controller_) return;
+  FeatureUsed("drone_equip");
+  AnalyticsParams p{{"drone_id", drone_id}, {"rarity", AnalyticsIds::Rarity(rarity)}, {"level", level},
+                    {"slot", slot},         {"source", source}};
+  controller_->LogEvent("drone_equipped", &p);
+}
+
+void AnalyticsEvents::DroneSlotUnlocked(std::int32_t slot) {
+  if (!controller_) return;
+  AnalyticsParams p{{"slot", slot}};
+  controller_->LogEvent("drone_slot_unlocked", &p);
+}
+
+void AnalyticsEvents::OmniumExchanged(const std::string& input, std::int64_t amount_in, std::int32_t omnium_out) {
+  if (!controller_) return;
+  FeatureUsed("omnium_exchange");
+  AnalyticsParams p{{"input", input}, {"amount_in", amount_in}, {"omnium_out", omnium_out}};
+  controller_->LogEvent("omnium_exchange", &p);
+}
+
+void AnalyticsEvents::SatellitesUnlocked(std::int32_t highest_galaxy) {
+  if (!controller_) return;
+  AnalyticsParams p{{"galaxy", highest_galaxy}};
+  controller_->LogEvent("satellites_unlocked", &p);
+}
+
+void AnalyticsEvents::SatelliteStarUnlocked(const std::string& star, std::int64_t cost, std::int32_t stars_unlocked,
+                                            bool completed) {
+  if (!controller_) return;
+  FeatureUsed("satellite_star");
+  AnalyticsParams p{{"star", star}, {"cost", cost}, {"stars_unlocked", stars_unlocked}, {"completed", completed}};
+  controller_->LogEvent("satellite_star_unlocked", &p);
+}
+
+void AnalyticsEvents::SatelliteEquipped(const std::string& satellite_id, std::int32_t rarity, std::int32_t slot,
+                                        const std::string& source) {
+  if (!controller_) return;
+  FeatureUsed("satellite_equip");
+  AnalyticsParams p{{"satellite_id", satellite_id}, {"rarity", AnalyticsIds::Rarity(rarity)}, {"slot", slot},
+                    {"source", source}};
+  controller_->LogEvent("satellite_equipped", &p);
+}
+
+void AnalyticsEvents::SatelliteSlotUnlocked(std::int32_t slot) {
+  if (!controller_) return;
+  AnalyticsParams p{{"slot", slot}};
+  controller_->LogEvent("satellite_slot_unlocked", &p);
+}
+
+void AnalyticsEvents::SatelliteZenithBought(std::int32_t count, std::int64_t cost) {
+  if (!controller_) return;
+  AnalyticsParams p{{"count", count}, {"cost", cost}};
+  controller_->LogEvent("satellite_zenith_bought", &p);
+}
+
+void AnalyticsEvents::ObservatoryCollected(std::int64_t units, std::int64_t paid, double multiplier) {
+  if (!controller_) return;
+  FeatureUsed("observatory_collect");
+  AnalyticsParams p{{"units", units}, {"paid", paid}, {"multiplier", fmt::RoundHalfEven(multiplier, 2)}};
+  controller_->LogEvent("observatory_collected", &p);
+}
+
+}  // namespace orv

@@ -1,0 +1,62 @@
+#pragma once
+// The events of the later layers (supernova, drones, satellites) and the shared shortfall and
+// first-use events, logged through the one attached AnalyticsController. With none attached (tests,
+// scenarios, before the service root is up) a report does nothing.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orv {
+
+class AnalyticsController;
+class PreferenceStore;
+
+// What the analytics log of a finished supernova carries.
+struct SupernovaCompletion {
+  std::int32_t Number = 0;
+  std::int64_t Gained = 0, Base = 0;
+  double Multiplier = 1;
+  std::int64_t PrestigeHeld = 0;
+  double LifetimePoints = 0;
+  std::int32_t Planet = 0, Galaxy = 0, HighestGalaxy = 0;
+};
+
+class AnalyticsEvents {
+ public:
+  // The preference key of the comma-separated feature ids already reported as first used.
+  static constexpr const char* kFeaturesUsedKey = "analytics.features_used";
+
+  // The service root attaches its controller and the store that remembers first uses; null detaches.
+  static void Attach(AnalyticsController* controller, PreferenceStore* prefs);
+  static bool Attached() { return controller_ != nullptr; }
+
+  // "feature_first_use" once per feature id, remembered across sessions.
+  static void FeatureUsed(const std::string& feature);
+  // "currency_short", only when the balance is below the cost.
+  static void CurrencyShort(const std::string& currency, const std::string& sink, std::int64_t cost,
+                            std::int64_t balance, const std::optional<std::string>& resource_id = std::nullopt);
+
+  static void SupernovaCompleted(const SupernovaCompletion& s);
+
+  static void DroneCrafted(const std::string& drone_id, std::int32_t omnium_used);
+  static void DroneUpgraded(const std::string& drone_id, std::int32_t level_after, std::int32_t omnium_used);
+  static void DroneEquipped(const std::string& drone_id, std::int32_t rarity, std::int32_t level, std::int32_t slot,
+                            const std::string& source);
+  static void DroneSlotUnlocked(std::int32_t slot);
+  static void OmniumExchanged(const std::string& input, std::int64_t amount_in, std::int32_t omnium_out);
+
+  static void SatellitesUnlocked(std::int32_t highest_galaxy);
+  static void SatelliteStarUnlocked(const std::string& star, std::int64_t cost, std::int32_t stars_unlocked,
+                                    bool completed);
+  static void SatelliteEquipped(const std::string& satellite_id, std::int32_t rarity, std::int32_t slot,
+                                const std::string& source);
+  static void SatelliteSlotUnlocked(std::int32_t slot);
+  static void SatelliteZenithBought(std::int32_t count, std::int64_t cost);
+  static void ObservatoryCollected(std::int64_t units, std::int64_t paid, double multiplier);
+
+ private:
+  static inline AnalyticsController* controller_ = nullptr;
+  static inline PreferenceStore* prefs_ = nullptr;
+};
+
+}  // namespace orv

@@ -1,0 +1,96 @@
+#pragma once
+// The parts the two reset layers' bodies share on the prestige page: the head of the card (title,
+// balance pill, description, the reset button with its requirement beside it) and the card of one
+// general-upgrade row. The prestige body and the supernova body differ only in texts and accent.
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/math_types.h"
+#include "engine/ui/kit/kit.h"
+
+namespace orv::progression {
+
+class PrestigeLayerBody;
+
+class PrestigeLayerLayout {
+ public:
+  // The card from its top: title 72, description 64 and a gap, then the button row.
+  static constexpr float kButtonRowTop = 16 + 72 + 64 + 8;
+  static constexpr float kRowHeight = 148;
+
+  struct HeaderSpec {
+    std::string title_key, description_key, button_key;
+    const char* button_name = "ResetButton";
+    ui::kit::Accent accent = ui::kit::Accent::Action;
+    Color balance_color;
+  };
+  struct Header {
+    ui::Label* balance = nullptr;
+    ui::Button* button = nullptr;
+    ui::Label* button_text = nullptr;
+    ui::Label* requirement = nullptr;
+    ui::RectTransform *title_rect = nullptr, *balance_rect = nullptr, *description_rect = nullptr;
+  };
+  static Header BuildHeader(ui::kit::Parent card, const HeaderSpec& spec);
+  // The card's layout component, handed the card and its head (the caller adds the rest).
+  static PrestigeLayerBody* AddBody(ui::RectTransform* card, const Header& head);
+
+  struct Row {
+    GameObject* object = nullptr;
+    ui::Label *name = nullptr, *level = nullptr, *description = nullptr, *effect = nullptr, *cost = nullptr;
+    ui::Button* button = nullptr;
+  };
+  // The row's card (named `name`) with its labels and buy button; the caller adds its component.
+  static Row BuildUpgradeRow(const char* name, ui::kit::Accent accent, Color level_color);
+  // Adds the row's component and hands it the row's labels and button.
+  template <class Element>
+  static Element* AddRowElement(const Row& parts) {
+    auto* row = parts.object->AddComponent<Element>();
+    row->NameText = parts.name;
+    row->LevelText = parts.level;
+    row->DescriptionText = parts.description;
+    row->EffectText = parts.effect;
+    row->UpgradeButton = parts.button;
+    row->CostText = parts.cost;
+    return row;
+  }
+  // The buy button's column on the right of a row.
+  static constexpr float kRowButtonColumn = 252;
+};
+
+// Lays a reset layer's body card out for its size: the head above the list when tall; when the
+// card is wider than tall and too short for the tall layout's list, the head in a left column and
+// the sub-tabs' band, the list and the foot in a right one. Set the rects after building.
+class PrestigeLayerBody final : public Component {
+ public:
+  static constexpr float kSplit = 0.46f;
+  // The balance pill's width in the wide layout, beside the title or the sub-tabs.
+  static constexpr float kWideBalanceWidth = 180;
+
+  Ref<ui::RectTransform> Card, Title, Balance, Description, Button, Requirement, List, Foot, Empty;
+  // The page's sub-tabs (a sibling of the card, which the page insets by `CardInset`): placed by
+  // one of the bodies only; when wide they take the title's place in the left column (they name
+  // the layer already), which leaves the right column to the list.
+  Ref<ui::RectTransform> Tabs;
+  float CardInset = 0;
+  // Where the list starts in the tall layout, with and without the sub-tabs shown above it.
+  float ListTopWithTabs = 0, ListTopAlone = 0;
+  bool TabsShown = true;
+
+  bool Wide() const { return wide_; }
+  // Lays out now when the size or the tabs changed; true when the wide layout is in use.
+  bool Apply();
+  void Update() override { Apply(); }
+
+ private:
+  struct Placement {
+    Vec2 anchor_min, anchor_max, pivot, size_delta, position;
+  };
+  std::vector<Placement> tall_;  // as built, taken at the first layout
+  Vec2 laid_out_size_{-1, -1};
+  bool laid_out_tabs_ = false;
+  bool wide_ = false;
+};
+
+}  // namespace orv::progression

@@ -1,0 +1,52 @@
+#include "game/weapons/fx/weapon_line_set.h"
+
+#include "game/weapons/fx/beam_fx.h"
+#include "game/weapons/fx/runtime_fx.h"
+
+namespace orv::weapons {
+
+LineRenderer* WeaponLineSet::At(Transform* parent, const char* prefix, std::size_t slot, const Color& start,
+                                const Color& end, float width, int points, bool loop) {
+  if (lines_.size() <= slot) lines_.resize(slot + 1);
+  LineRenderer* line = lines_[slot].get();
+  if (!line) {
+    line = RuntimeFx::NewLine(parent, prefix + std::to_string(slot), start, width, points);
+    lines_[slot] = line;
+  }
+  // A slot serves different parts from frame to frame, so its shape is set every time.
+  line->SetLoop(loop);
+  if (line->PositionCount() != points) line->SetPositionCount(points);
+  line->SetColors(start, end);
+  line->setEnabled(true);
+  return line;
+}
+
+void WeaponLineSet::HideFrom(std::size_t slot) {
+  for (std::size_t i = slot; i < lines_.size(); ++i)
+    if (LineRenderer* line = lines_[i].get()) line->setEnabled(false);
+}
+
+void WeaponLineSet::DestroyAll() {
+  for (auto& l : lines_)
+    if (LineRenderer* line = l.get()) Destroy(line->gameObject());
+  lines_.clear();
+}
+
+int WeaponLineSet::Visible() const {
+  int n = 0;
+  for (const auto& l : lines_)
+    if (const LineRenderer* line = l.get(); line && line->enabled()) ++n;
+  return n;
+}
+
+void ShowNewImpacts(const ImpactMarks& marks, std::uint64_t& seen) {
+  for (const ImpactMark& m : marks.All()) {
+    if (m.Serial <= seen) continue;
+    const Vec3 at{m.At.x, m.At.y, 0.f};
+    if (m.Look == ImpactMark::Style::Burst) ImpactFx::Burst(at, m.Tint, m.Scale, m.Sparks);
+    else ImpactFx::Flash(at, m.Tint, m.Scale);
+  }
+  seen = marks.Made();
+}
+
+}  // namespace orv::weapons

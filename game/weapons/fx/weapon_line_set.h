@@ -1,0 +1,34 @@
+#pragma once
+// The glow lines one weapon's view draws with, by slot: made on demand under the view's object,
+// recoloured and reshaped every frame, the unused tail hidden, all destroyed with the weapon; and
+// the impacts a weapon recorded since the view last looked.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/render/line_renderer.h"
+#include "game/weapons/attack_visuals.h"
+
+namespace orv::weapons {
+
+class WeaponLineSet {
+ public:
+  // The line at `slot`, enabled, with `points` points, the colours and the loop flag; a new line
+  // is named `prefix` and the slot and made `width` wide.
+  LineRenderer* At(Transform* parent, const char* prefix, std::size_t slot, const Color& start, const Color& end,
+                   float width, int points, bool loop);
+  // Hides the lines from `slot` on (the ones this frame did not use).
+  void HideFrom(std::size_t slot);
+  void DestroyAll();
+  int Visible() const;
+
+ private:
+  std::vector<Ref<LineRenderer>> lines_;
+};
+
+// Shows the impacts recorded after `seen` and moves `seen` past them.
+void ShowNewImpacts(const ImpactMarks& marks, std::uint64_t& seen);
+
+}  // namespace orv::weapons
