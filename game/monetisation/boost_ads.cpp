@@ -114,12 +114,12 @@ BoostAdButton::Tap BoostAdButton::OnTap(float remaining, bool no_ads_owned, bool
 
 void BoostAdButton::GrantOrdinary() const {
   PlayerData::GrantTimedCreditBoostStacking(multiplier, add_seconds_per_ad, max_seconds, Source(), 0.0f);
-  if (!solar && BoostActivated) BoostActivated();
+  if (!solar) BoostActivation::Raise();
 }
 
 void BoostAdButton::GrantLadder(float earned) const {
   PlayerData::GrantTimedCreditBoostStacking(multiplier, add_seconds_per_ad, max_seconds, Source(), earned);
-  if (!solar && BoostActivated) BoostActivated();
+  if (!solar) BoostActivation::Raise();
 }
 
 bool BoostAdButton::RequestOrdinaryAd() const {

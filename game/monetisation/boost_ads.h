@@ -98,9 +98,15 @@ class BoostAdButton {
 
   // "x" and the multiplier with up to two decimals.
   std::string SpeedLabel() const;
+};
 
-  // Reported once per boost activation of the main button (the quests count them).
-  static inline std::function<void()> BoostActivated;
+// One boost activated (a boost ad on the main button, a booster bought in the shop); the quests
+// count them. The gameplay scene installs the report.
+struct BoostActivation {
+  static inline std::function<void()> Report;
+  static void Raise() {
+    if (Report) Report();
+  }
 };
 
 }  // namespace orv::monetisation

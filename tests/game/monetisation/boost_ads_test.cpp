@@ -24,14 +24,14 @@ class BoostAdsTest : public test::StateTest {
     AdsSettings::ResetToDefaults();
     AdRoasMode::Reset();
     AdRoasMode::Acquisition = nullptr;
-    BoostAdButton::BoostActivated = nullptr;
+    monetisation::BoostActivation::Report = nullptr;
     ads::RewardedAds::Install(nullptr);
   }
   void TearDown() override {
     AdRoasMode::Reset();
     AdRoasMode::Acquisition = nullptr;
     AdsSettings::ResetToDefaults();
-    BoostAdButton::BoostActivated = nullptr;
+    monetisation::BoostActivation::Report = nullptr;
     StateTest::TearDown();
   }
   static float Minutes(const char* source) { return PlayerData::BoostSecondsRemainingFor(source) / 60.0f; }
@@ -162,7 +162,7 @@ TEST_F(BoostAdsTest, TapsOpenTheLadderInAdRoasAndAskForAnAdOtherwise) {
 TEST_F(BoostAdsTest, EachAdAddsFiveMinutesUpToTheCap) {
   BoostAdButton b;
   int activations = 0;
-  BoostAdButton::BoostActivated = [&] { ++activations; };
+  monetisation::BoostActivation::Report = [&] { ++activations; };
   b.GrantOrdinary();
   EXPECT_FLOAT_EQ(Minutes("ad"), 5.0f);
   EXPECT_FLOAT_EQ(PlayerData::AdSpeedBoostMultiplier(), 2.0f);
