@@ -52,6 +52,10 @@ class InterstitialDirector {
     std::function<bool(float seconds, std::function<void()> done)> show_ad_break;
   };
 
+  // What the service root lends every director: the play session, the acquisition segment and
+  // the server-corrected clock (the shell fills these in).
+  static inline Game Services;
+
   InterstitialDirector(Ads ads, Game game);
 
   void Frame();
