@@ -13,7 +13,7 @@ namespace kit = ui::kit;
 Template AdBreakPopup::MakeTemplate(float seconds) {
   return [seconds] {
     const kit::Palette& pal = kit::Theme::Current().palette;
-    auto popup = kit::Popup(nullptr, "", {560, 360});
+    auto popup = kit::Popup(nullptr, "", {560, 330});
     popup.Name("AdBreakPopup");
     auto* p = popup.object()->AddComponent<AdBreakPopup>();
     p->Seconds = seconds;

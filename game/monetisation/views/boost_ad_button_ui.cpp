@@ -20,7 +20,7 @@ BoostAdButtonUI* BoostAdButtonUI::Build(GameObject* parent) {
   kit::ImageElement card = kit::Card(parent, "BoostAdButton").Size(224, 112);
   card.Raycast(true);
   auto* button = card.object()->AddComponent<ui::Button>();
-  kit::ImageElement fill = kit::Image(card, th.PillSprite(), pal.success.WithAlpha(0.35f), "Fill").Fill(ui::Padding{4, 4, 4, 4});
+  kit::ImageElement fill = kit::Image(card, th.ButtonSprite(), pal.success.WithAlpha(0.3f), "Fill").Fill(ui::Padding{4, 4, 4, 4});
   fill.Raycast(false);
   if (ui::Image* img = fill.image()) {
     img->setType(ui::ImageType::Filled);

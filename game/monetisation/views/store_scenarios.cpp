@@ -27,15 +27,11 @@ std::optional<StorePrice> ScenarioPrice(const std::string& product) {
   return std::nullopt;
 }
 
-}  // namespace
-
-ORV_SCENARIO(StorePageScenario, "store-page",
-             "the Shop tab's page: store prices, 180 gems, the x2 booster running, no pack owned") {
-  ctx.prefs.SetString("loc_language", "en");
+void OpenStore(float scroll) {
   StoreFront::PriceOf = &ScenarioPrice;
   PlayerData::AwardGems(180, "scenario");
   PlayerData::GrantTimedCreditBoost(monetisation::StoreShop::Boost2.multiplier, 754, monetisation::StoreShop::Boost2.source);
-  SceneManager::Register("Scenario.StorePage", [](Scene&) {
+  SceneManager::Register("Scenario.StorePage", [scroll](Scene&) {
     ui::kit::MakeMainCamera();
     gameui::GamePopupController::Create();
     std::vector<gameui::TabData> tabs = gameui::DefaultTabs();
@@ -45,8 +41,25 @@ ORV_SCENARIO(StorePageScenario, "store-page",
     gameui::GameplayUI* hud = gameui::BuildHud(std::move(options));
     hud->Init(nullptr);
     hud->TabBar->OpenTabByTabId(gameui::TabIds::Shop);
+    if (scroll < 1)
+      if (auto* page = dynamic_cast<monetisation::StoreTabPage*>(hud->TabBar->CachedPage(gameui::TabIds::Shop)))
+        page->ScrollTo(scroll);
   });
   SceneManager::LoadScene("Scenario.StorePage");
+}
+
+}  // namespace
+
+ORV_SCENARIO(StorePageScenario, "store-page",
+             "the Shop tab's page: store prices, 180 gems, the x2 booster running, no pack owned") {
+  ctx.prefs.SetString("loc_language", "en");
+  OpenStore(1);
+}
+
+ORV_SCENARIO(StorePageEndScenario, "store-page-end",
+             "the Shop tab's page scrolled to its end: the boosters (x2 running, x5 too dear) and the gem packs") {
+  ctx.prefs.SetString("loc_language", "en");
+  OpenStore(0);
 }
 
 }  // namespace orv

@@ -78,6 +78,7 @@ GameObject* StoreTabPage::Build() {
   kit::GroupElement content = list.content();
   content.Spacing(sp.s).Padding(ui::Padding{0, 0, 0, sp.m});
   p->ContentRect = content.rect();
+  p->List = list.scroll();
 
   // Paid offers.
   Ribbon(content, "UI.Store.OffersRibbon");
@@ -108,7 +109,7 @@ GameObject* StoreTabPage::Build() {
   Ribbon(content, "UI.Store.ChestOffersRibbon");
   const ProductAmounts amounts;
   add(ProductGrants::kSmallChestOffer, Loc::Get("UI.Store.SmallChestOfferTitle"),
-      Loc::Get("UI.Store.ChestOfferContents", fmt::Format(amounts.small_chest_offer_gems, "N0"), amounts.small_chest_offer_small, 0),
+      Loc::Get("UI.Store.SmallChestOfferContents", fmt::Format(amounts.small_chest_offer_gems, "N0"), amounts.small_chest_offer_small),
       pal.credits);
   add(ProductGrants::kLargeChestOffer, Loc::Get("UI.Store.LargeChestOfferTitle"),
       Loc::Get("UI.Store.ChestOfferContents", fmt::Format(amounts.large_chest_offer_gems, "N0"), amounts.large_chest_offer_small,
@@ -121,11 +122,11 @@ GameObject* StoreTabPage::Build() {
   bdesc.Preferred(-1, 40).Align(ui::HAlign::Left).Color(pal.text_muted);
   if (ui::Label* l = bdesc.label()) Loc::Set(*l, "UI.Store.BoostersDescription");
   kit::GroupElement boosters = kit::Row(content, sp.s).Name("Boosters");
-  boosters.Preferred(-1, 200).ControlSize(true, true).Expand(true, true);
+  boosters.Preferred(-1, 224).ControlSize(true, true).Expand(true, true);
   auto booster = [&](const ShopBooster& b, BoosterView& v) {
     kit::ImageElement card = kit::Card(boosters, "Booster");
     kit::LabelElement title = kit::Label(card, "", kit::TextStyle::Body).Name("Title");
-    title.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.s, 88).Pos(0, -sp.s).Align(ui::HAlign::Center).Wrap();
+    title.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.s, 84).Pos(0, -sp.s).Align(ui::HAlign::Center).Wrap();
     title.Color(pal.credits);
     if (ui::Label* l = title.label())
       Loc::Set(*l, "UI.Store.CrBoostTitle", "x" + fmt::Format(b.multiplier, "0.0"), Loc::Duration(b.seconds, 2, false, false));
@@ -145,15 +146,15 @@ GameObject* StoreTabPage::Build() {
 
   // Gem packs.
   Ribbon(content, "UI.Store.GemsRibbon");
-  kit::GroupElement grid = kit::Grid(content, {196, 200}, {sp.s, sp.s}).Name("GemPacks");
-  grid.Preferred(-1, 2 * 200 + sp.s);
+  kit::GroupElement grid = kit::Grid(content, {196, 216}, {sp.s, sp.s}).Name("GemPacks");
+  grid.Preferred(-1, 2 * 216 + sp.s);
   for (int i = 0; i < 6; ++i) {
     kit::ImageElement card = kit::Card(grid, "GemPack");
     auto* el = card.object()->AddComponent<OfferElementUI>();
-    kit::ImageElement icon = kit::Icon(card, kIconGem, 56).Anchor({0.5f, 1}).Pos(0, -sp.s - 28);
+    kit::ImageElement icon = kit::Icon(card, kIconGem, 56).Anchor({0.5f, 1}).Pivot({0.5f, 1}).Pos(0, -sp.s);
     icon.Color(pal.gems);
     kit::LabelElement amount = kit::Label(card, fmt::Format(amounts.gems[i], "N0"), kit::TextStyle::Number).Name("Amount");
-    amount.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-sp.s, 40).Pos(0, -(sp.s + 64)).Align(ui::HAlign::Center).Color(pal.gems);
+    amount.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-sp.s, 40).Pos(0, -(sp.s + 72)).Align(ui::HAlign::Center).Color(pal.gems);
     kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems).Name("Buy");
     buy.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * sp.xs, 72).Pos(0, sp.xs);
     if (ui::Label* c = buy.caption()) kit::LabelElement(c->gameObject()).Wrap(false).AutoSize();
@@ -192,6 +193,8 @@ void StoreTabPage::OnPageShown() {
 }
 
 void StoreTabPage::OnPageHidden() { shown_ = false; }
+
+void StoreTabPage::ScrollTo(float normalized) { pending_scroll_ = normalized; }
 
 void StoreTabPage::OnDestroy() { subs_.clear(); }
 
@@ -237,6 +240,10 @@ void StoreTabPage::Update() {
   if (auto* r = gameObject()->GetComponent<ui::RectTransform>(); r && ContentRect && r->rect().width != laid_out_width_) {
     laid_out_width_ = r->rect().width;
     ui::LayoutRebuilder::ForceRebuildLayoutImmediate(ContentRect.get());
+  }
+  if (pending_scroll_ >= 0 && laid_out_width_ > 0 && List) {
+    List->setVerticalNormalizedPosition(pending_scroll_);
+    pending_scroll_ = -1;
   }
   if (!shown_) return;
   bool ran_out = false;

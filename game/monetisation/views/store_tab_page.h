@@ -9,6 +9,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
 #include "game/monetisation/store_shop.h"
 #include "game/monetisation/views/offer_element_ui.h"
 #include "game/ui/hud/tab_bar_ui.h"
@@ -29,6 +30,7 @@ class StoreTabPage final : public gameui::TabPageBase {
   Ref<OfferElementUI> NoAdsOffer;
   BoosterView Boost2, Boost5;
   Ref<ui::RectTransform> ContentRect;
+  Ref<ui::ScrollView> List;
 
   void Init(GameController* controller) override;
   void OnPageShown() override;
@@ -38,6 +40,8 @@ class StoreTabPage final : public gameui::TabPageBase {
   void OnDestroy() override;
 
   void Refresh();
+  // 1 the top of the list, 0 its end.
+  void ScrollTo(float normalized);
   bool IsShown() const { return shown_; }
 
  private:
@@ -46,6 +50,7 @@ class StoreTabPage final : public gameui::TabPageBase {
 
   bool shown_ = false;
   float laid_out_width_ = -1;
+  float pending_scroll_ = -1;  // asked for before the list had its size
   bool inited_ = false;
   std::vector<ScopedConnection> subs_;
 };
