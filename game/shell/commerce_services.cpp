@@ -9,6 +9,7 @@
 #include "engine/ui/font.h"
 #include "game/analytics/analytics_controller.h"
 #include "game/analytics/tracking_controller.h"
+#include "game/shell/analytics_wiring.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/purchase_controller.h"
 #include "game/monetisation/receipt_verifier.h"
@@ -116,6 +117,7 @@ void CommerceServices::Build() {
   analytics_->Subscribe();
   analytics_->Init(true);
   tracking_ = std::make_unique<TrackingController>(Prefs());
+  wiring_ = std::make_unique<AnalyticsWiring>(*analytics_, *queue_, *tracking_);
   listening_.push_back(online::AuthController::SignedIn.Connect([this] {
     if (auto* o = ControllerManager::Online(); o && o->auth()) analytics_->ApplyUserId(o->auth()->Uid());
   }));
@@ -175,6 +177,7 @@ void CommerceServices::Update() {
     }
   }
   tracking_->Tick();
+  if (wiring_) wiring_->Frame();
   queue_->Tick(clock::UnixMillis());
 }
 
@@ -185,6 +188,11 @@ void CommerceServices::Flush() {
 
 void CommerceServices::OnApplicationPause(bool paused) {
   if (paused) Flush();
+  if (wiring_) wiring_->OnPause(paused);
+}
+
+void CommerceServices::OnApplicationFocus(bool focused) {
+  if (wiring_) wiring_->OnFocus(focused);
 }
 
 void CommerceServices::OnApplicationQuit() { Flush(); }
