@@ -41,15 +41,7 @@ ORV_GAMEPLAY_FEATURE(AdBreaks) {
                   return p && p->IsPopupActive();
                 };
                 if (parts.hud) {
-                  // Bottom left, above the tab bar, clear of the skill bar in the middle.
-                  BoostAdButtonUI* b = BoostAdButtonUI::Build(parts.hud->gameObject());
-                  if (auto* r = b->gameObject()->GetComponent<ui::RectTransform>()) {
-                    r->setAnchorMin({0, 0});
-                    r->setAnchorMax({0, 0});
-                    r->setPivot({0, 0});
-                    r->setAnchoredPosition({16, 148 + 132});
-                  }
-                  state->button = b;
+                  state->button = BoostAdButtonUI::BuildOnHud(parts.hud->gameObject());
                 }
 
                 InterstitialDirector::Ads ads;

@@ -5,6 +5,7 @@
 #include "engine/platform/format.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
+#include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
@@ -52,6 +53,17 @@ BoostAdButtonUI* BoostAdButtonUI::Build(GameObject* parent) {
   ui->NoAdsText = permanent.label();
   ui->Awake();  // the parts exist only now
   return ui;
+}
+
+BoostAdButtonUI* BoostAdButtonUI::BuildOnHud(GameObject* hud) {
+  BoostAdButtonUI* b = Build(hud);
+  if (auto* r = b->gameObject()->GetComponent<ui::RectTransform>()) {
+    r->setAnchorMin({0, 0});
+    r->setAnchorMax({0, 0});
+    r->setPivot({0, 0});
+    r->setAnchoredPosition({16, 148 + 132});
+  }
+  return b;
 }
 
 void BoostAdButtonUI::Awake() {

@@ -20,13 +20,7 @@ gameui::GameplayUI* BoostHud() {
   options.tabs = gameui::DefaultTabs();
   gameui::GameplayUI* hud = gameui::BuildHud(std::move(options));
   hud->Init(nullptr);
-  monetisation::BoostAdButtonUI* b = monetisation::BoostAdButtonUI::Build(hud->gameObject());
-  if (auto* r = b->gameObject()->GetComponent<ui::RectTransform>()) {
-    r->setAnchorMin({0, 0});
-    r->setAnchorMax({0, 0});
-    r->setPivot({0, 0});
-    r->setAnchoredPosition({16, 148 + 132});
-  }
+  monetisation::BoostAdButtonUI::BuildOnHud(hud->gameObject());
   return hud;
 }
 
