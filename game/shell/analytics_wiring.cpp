@@ -19,6 +19,7 @@
 #include "game/monetisation/store_shop.h"
 #include "game/monetisation/views/ads_host.h"
 #include "game/remote/remote_config_controller.h"
+#include "game/online/user_service.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/remote_config_boot.h"
 #include "game/shell/session_controller.h"
@@ -143,9 +144,11 @@ void AnalyticsWiring::LinkAds(monetisation::AdvertisementController& ads) {
 }
 
 void AnalyticsWiring::Frame() {
-  // The ad controller is built by the ads host, which may come after the analytics.
+  // The ad controller is built by the ads host, which may come after the analytics; its events
+  // are logged once the user record is loaded, since their global parameters read it.
   auto* host = monetisation::AdsHost::Instance();
-  if (!linked_ads_ && host && host->Controller()) LinkAds(*host->Controller());
+  const auto* user = ControllerManager::User();
+  if (!linked_ads_ && host && host->Controller() && user && user->IsUserLoaded()) LinkAds(*host->Controller());
   ScreenTracker::Frame f;
   f.now = Time::realtimeSinceStartup();
   f.number = Time::frameCount();

@@ -148,6 +148,12 @@ GameObject* StoreTabPage::Build() {
   Ribbon(content, "UI.Store.GemsRibbon");
   kit::GroupElement grid = kit::Grid(content, {196, 216}, {sp.s, sp.s}).Name("GemPacks");
   grid.Preferred(-1, 2 * 216 + sp.s);
+  if (auto* g = grid.object()->GetComponent<ui::GridLayoutGroup>()) {
+    // Two rows of three on every screen, a wide one included.
+    g->constraint = ui::GridConstraint::FixedColumnCount;
+    g->constraintCount = 3;
+    g->SetDirty();
+  }
   for (int i = 0; i < 6; ++i) {
     kit::ImageElement card = kit::Card(grid, "GemPack");
     auto* el = card.object()->AddComponent<OfferElementUI>();
