@@ -114,6 +114,12 @@ ORV_GAMEPLAY_FEATURE(AdBreaks) {
               },
           .tick = [state](float) {
             if (state->director) state->director->Frame();
+            // Shown once onboarding reveals the boost, on the own planet's main screen only.
+            if (GameObject* b = state->button ? state->button->gameObject() : nullptr) {
+              const bool shown = (!gameui::HudHooks::IsBoostVisible || gameui::HudHooks::IsBoostVisible()) &&
+                                 !gameui::GameplayUI::IsMainScreenCovered() && !gameui::GameplayUI::IsAwayFromOwnPlanet();
+              if (b->activeSelf() != shown) b->SetActive(shown);
+            }
           },
           .teardown =
               [state] {

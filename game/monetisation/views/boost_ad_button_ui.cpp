@@ -58,10 +58,10 @@ BoostAdButtonUI* BoostAdButtonUI::Build(GameObject* parent) {
 BoostAdButtonUI* BoostAdButtonUI::BuildOnHud(GameObject* hud) {
   BoostAdButtonUI* b = Build(hud);
   if (auto* r = b->gameObject()->GetComponent<ui::RectTransform>()) {
-    r->setAnchorMin({0, 0});
-    r->setAnchorMax({0, 0});
-    r->setPivot({0, 0});
-    r->setAnchoredPosition({16, 148 + 132});
+    r->setAnchorMin({1, 1});
+    r->setAnchorMax({1, 1});
+    r->setPivot({1, 1});
+    r->setAnchoredPosition({-16, -436});
   }
   return b;
 }

@@ -29,7 +29,7 @@ class BoostAdButtonUI final : public Component {
 
   // The button built with the kit under `parent` (anchored by the caller).
   static BoostAdButtonUI* Build(GameObject* parent);
-  // Built on the HUD: bottom left, above the tab bar, clear of the skill bar in the middle.
+  // Built on the HUD: under the minimap, clear of the main page below the planet.
   static BoostAdButtonUI* BuildOnHud(GameObject* hud);
 
   void Awake() override;
