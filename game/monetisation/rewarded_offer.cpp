@@ -98,11 +98,7 @@ std::int64_t RewardedOfferState::SecondsUntilDailyReset() {
 // ---- income window
 
 void IncomeWindow::Record(double now, const BigDouble& amount) {
-  if (!(amount > BigDouble(0))) return;
-  if (SuppressNext) {
-    SuppressNext = false;
-    return;
-  }
+  if (!(amount > BigDouble(0)) || paying_uncounted_) return;
   entries_.push_back({now, amount});
   Prune(now - std::max(0.0f, RetentionSeconds));
 }

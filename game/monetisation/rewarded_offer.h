@@ -52,8 +52,10 @@ class RewardedOfferState {
   static std::int64_t SecondsUntilDailyReset();
 };
 
-// Income of the last seconds, kept first in first out and pruned on every record and sum. The
-// next record after SuppressNext is not counted (a payout of the pickup itself, offline earnings).
+// Income of the last seconds, kept first in first out and pruned on every record and sum. A
+// payout that must not count as income (the pickup's own, offline earnings) runs inside
+// PayUncounted: only what is awarded during that call is left out, so a payout that never
+// happens cannot swallow the next real income.
 class IncomeWindow {
  public:
   float RetentionSeconds = 60;
@@ -61,7 +63,15 @@ class IncomeWindow {
   BigDouble SumLast(double now, float seconds);
   void Clear() { entries_.clear(); }
   std::size_t Size() const { return entries_.size(); }
-  static inline bool SuppressNext = false;
+  template <typename F>
+  static void PayUncounted(F&& pay) {
+    struct Scope {
+      bool before = paying_uncounted_;
+      Scope() { paying_uncounted_ = true; }
+      ~Scope() { paying_uncounted_ = before; }
+    } scope;
+    pay();
+  }
 
  private:
   void Prune(double cutoff);
@@ -70,6 +80,7 @@ class IncomeWindow {
     BigDouble amount;
   };
   std::deque<Entry> entries_;
+  static inline bool paying_uncounted_ = false;
 };
 
 }  // namespace orv::monetisation

@@ -17,13 +17,7 @@ using monetisation::OfferRewardKind;
 using monetisation::RewardedAdOfferConfig;
 using monetisation::RewardedOfferState;
 
-class RewardedOfferTest : public test::StateTest {
- protected:
-  void TearDown() override {
-    IncomeWindow::SuppressNext = false;
-    StateTest::TearDown();
-  }
-};
+class RewardedOfferTest : public test::StateTest {};
 
 TEST_F(RewardedOfferTest, KindsFollowTheWeightsOfTheirChannel) {
   RewardedAdOfferConfig c;  // 30 gems : 70 credits
@@ -77,14 +71,14 @@ TEST_F(RewardedOfferTest, TheDailyCountIsPerChannelAndResetsAtUtcMidnight) {
   EXPECT_EQ(RewardedOfferState::SecondsUntilDailyReset(), 86400);
 }
 
-TEST_F(RewardedOfferTest, TheIncomeWindowKeepsItsRetentionAndSkipsASuppressedPayout) {
+TEST_F(RewardedOfferTest, TheIncomeWindowKeepsItsRetentionAndLeavesOutOnlyAnUncountedPayout) {
   IncomeWindow w;
   w.RetentionSeconds = 30;
   w.Record(0, BigDouble(10));
   w.Record(10, BigDouble(0));  // nothing
-  IncomeWindow::SuppressNext = true;
-  w.Record(11, BigDouble(1000));  // the pickup's own payout
-  w.Record(20, BigDouble(5));
+  IncomeWindow::PayUncounted([&] { w.Record(11, BigDouble(1000)); });  // the pickup's own payout
+  IncomeWindow::PayUncounted([] {});  // a claim that paid nothing
+  w.Record(20, BigDouble(5));  // real income still counts
   EXPECT_EQ(w.SumLast(25, 30), BigDouble(15));
   EXPECT_EQ(w.SumLast(25, 10), BigDouble(5));
   w.Record(60, BigDouble(1));
