@@ -10,6 +10,7 @@
 #include "game/analytics/analytics_controller.h"
 #include "game/analytics/analytics_events.h"
 #include "game/analytics/tracking_controller.h"
+#include "game/shell/analytics_wiring.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/purchase_controller.h"
 #include "game/monetisation/receipt_verifier.h"
@@ -120,6 +121,7 @@ void CommerceServices::Build() {
   analytics_->Init(true);
   AnalyticsEvents::Attach(analytics_.get(), &Prefs());
   tracking_ = std::make_unique<TrackingController>(Prefs());
+  wiring_ = std::make_unique<AnalyticsWiring>(*analytics_, *queue_, *tracking_);
   listening_.push_back(online::AuthController::SignedIn.Connect([this] {
     if (auto* o = ControllerManager::Online(); o && o->auth()) analytics_->ApplyUserId(o->auth()->Uid());
   }));
@@ -179,6 +181,7 @@ void CommerceServices::Update() {
     }
   }
   tracking_->Tick();
+  if (wiring_) wiring_->Frame();
   queue_->Tick(clock::UnixMillis());
 }
 
@@ -189,6 +192,11 @@ void CommerceServices::Flush() {
 
 void CommerceServices::OnApplicationPause(bool paused) {
   if (paused) Flush();
+  if (wiring_) wiring_->OnPause(paused);
+}
+
+void CommerceServices::OnApplicationFocus(bool focused) {
+  if (wiring_) wiring_->OnFocus(focused);
 }
 
 void CommerceServices::OnApplicationQuit() { Flush(); }

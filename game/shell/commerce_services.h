@@ -13,6 +13,7 @@
 namespace orv {
 
 class AnalyticsController;
+class AnalyticsWiring;
 class PurchaseController;
 class ServerReceiptVerifier;
 class TrackingController;
@@ -42,6 +43,7 @@ class CommerceServices final : public Component {
 
   void Update() override;
   void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focused) override;
   void OnApplicationQuit() override;
 
  private:
@@ -54,6 +56,7 @@ class CommerceServices final : public Component {
   std::unique_ptr<analytics::QueuedAnalytics> queue_;
   std::unique_ptr<AnalyticsController> analytics_;
   std::unique_ptr<TrackingController> tracking_;
+  std::unique_ptr<AnalyticsWiring> wiring_;
   std::vector<ScopedConnection> listening_;
   std::vector<HookHandle> guards_;
   bool store_started_ = false;

@@ -199,7 +199,7 @@ ORV_GAMEPLAY_FEATURE(Hud) {
   return {.name = "hud",
           // The tabs' pages (prestige, skills, inventory, drones) and the weapon list are in the tabs the HUD
           // is built with.
-          .after = {"weapon-list-page", "prestige-screens", "skills-screens", "items-screens", "drone-screens"},
+          .after = {"weapon-list-page", "prestige-screens", "skills-screens", "items-screens", "drone-screens", "store-screens"},
           .install =
               [held, hud](GameplayParts& parts) {
                 gameui::HudViewOptions options;

@@ -51,6 +51,8 @@ struct EventMode {
   std::function<bool(const std::string& key)> scoring_allowed;  // e.g. the tournament's arming
   std::function<bool(const std::string& key)> enter;            // false: entry refused
   std::function<void()> leave;
+  // A named figure of the mode for its analytics events ("seat", "cells", "orbits"); absent: 0.
+  std::function<std::int64_t(const std::string& name)> analytics_value;
 
   EventModeId id() const { return server->id; }
   std::string LogOwner() const { return LogOwnerOf(*server); }

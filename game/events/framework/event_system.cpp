@@ -69,11 +69,12 @@ void EventSystem::Join(BoardDone done, std::string variant) {
   OpenRequest r = BaseRequest(false);
   r.variant = std::move(variant);
   join_in_flight_ = true;
-  client_.Join(r, Guarded([this, done = std::move(done)](BoardReply reply) {
+  client_.Join(r, Guarded([this, done = std::move(done), variant = r.variant](BoardReply reply) {
     join_in_flight_ = false;
     const BoardAnswer& a = reply.answer;
     if (a.success) {
       ApplyBoardResponse(a, false);
+      EventLifecycle::Joined.Emit(*this, Window().Key, variant);
     } else if (a.pending_reward_blocked) {
       state_.SetRewardPending(true);
       if (a.pending_result) pending_result_ = a.pending_result;
@@ -89,12 +90,16 @@ bool EventSystem::TryEnter() {
   if (!Enabled()) return false;
   const EventWindow w = Window();
   if (!w.IsActive || !state_.IsJoined(w.Key)) return false;
-  return mode_.enter ? mode_.enter(w.Key) : true;
+  if (mode_.enter && !mode_.enter(w.Key)) return false;
+  EventLifecycle::Entered.Emit(*this, w.Key);
+  return true;
 }
 
-void EventSystem::Leave() {
+void EventSystem::Leave(const std::string& reason) {
   FlushLiveScore();
+  const std::string key = state_.LastJoinedKey();
   if (mode_.leave) mode_.leave();
+  EventLifecycle::Left.Emit(*this, key, reason);
 }
 
 // --- reports ---
@@ -400,6 +405,7 @@ void EventSystem::Claim(ClaimDone done) {
       }
       StateChanged();
       if (r && !r->key.empty() && state_.GrantedResultKey() == r->key) AcknowledgeGrant();
+      if (granted) EventLifecycle::Claimed.Emit(*this, *r);
     }
     if (done) done(reply, granted);
   }));

@@ -34,6 +34,18 @@ struct EventIdentity {
   std::function<std::string()> country_code;
 };
 
+class EventSystem;
+
+// Every mode's life cycle as analytics and other listeners hear it, raised by the framework for
+// every mode alike: joined (the server confirmed), entered, left ("leave" or "time_up") and a
+// result claimed and granted. Joined carries the key and the join's variant.
+struct EventLifecycle {
+  static inline Signal<const EventSystem&, std::string, std::string> Joined;
+  static inline Signal<const EventSystem&, std::string> Entered;
+  static inline Signal<const EventSystem&, std::string, std::string> Left;
+  static inline Signal<const EventSystem&, ResultRecord> Claimed;
+};
+
 class EventSystem {
  public:
   using BoardDone = std::function<void(const BoardReply&)>;
@@ -71,8 +83,9 @@ class EventSystem {
   bool IsWriteInFlight() const { return submit_in_flight_ || join_in_flight_; }
   // Into the mode's scene: only a running window the player joined. False when refused.
   bool TryEnter();
-  // Out of it: the live score is reported first.
-  void Leave();
+  // Out of it: the live score is reported first. `reason` is "leave", or "time_up" when the
+  // window ended while the player was inside.
+  void Leave(const std::string& reason = "leave");
 
   // The window a score counts for: the joined one while it runs, and for final_report_seconds
   // after its end; none otherwise or while the mode does not allow scoring.

@@ -1,0 +1,378 @@
+#include "game/analytics/game_analytics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/platform/format.h"
+#include "engine/platform/invariant_parse.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/utf.h"
+#include "game/analytics/analytics_ids.h"
+#include "game/analytics/game_tracking.h"
+#include "game/events/framework/event_system.h"
+
+namespace orv {
+
+namespace {
+
+// At most `n` code points of UTF-8 text.
+std::string CutCodePoints(const std::string& s, std::size_t n) {
+  std::size_t count = 0, i = 0;
+  for (; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+    if (count == n) break;
+    ++count;
+  }
+  return s.substr(0, i);
+}
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find(',', start), text.size());
+    if (end > start) out.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string JoinCommas(const std::vector<std::string>& items) {
+  std::string s;
+  for (const auto& i : items) {
+    if (!s.empty()) s += ',';
+    s += i;
+  }
+  return s;
+}
+
+std::string TextOr(const std::optional<std::string>& v, const char* fallback) {
+  return v && !v->empty() ? *v : std::string(fallback);
+}
+
+const char* ModePrefix(events::EventModeId id) {
+  using events::EventModeId;
+  switch (id) {
+    case EventModeId::Solar: return "solar";
+    case EventModeId::Gates: return "gates";
+    case EventModeId::Dyson: return "dyson";
+    case EventModeId::Exoplanet: return "exoplanet";
+    case EventModeId::Asteroid: return "asteroid";
+    case EventModeId::Terraform: return "terraform";
+    default: return nullptr;  // the tournament reports its joins as "tournament_joined"
+  }
+}
+
+}  // namespace
+
+using K = GameAnalytics::Kind;
+
+const std::vector<GameAnalytics::ModeEventSpec>& GameAnalytics::ModeEvents() {
+  static const std::vector<ModeEventSpec> table = {
+      // Solar
+      {"solar_joined", {{"event_key", K::Text}}},
+      {"solar_entered", {{"event_key", K::Text}, {"stop", K::Int}}},
+      {"solar_left", {{"event_key", K::Text}, {"stop", K::Int}, {"reason", K::Text}}},
+      {"solar_stop_completed", {{"event_key", K::Text}, {"stop", K::Int}, {"boosters_bought", K::Int}}},
+      {"solar_booster_granted", {{"product_id", K::Text}, {"event_key", K::Text}, {"stop", K::Int}}},
+      {"solar_result_claimed", {{"event_key", K::Text}, {"final_rank", K::Int}, {"stop", K::Int}}},
+      // Gates
+      {"gates_joined", {{"event_key", K::Text}}},
+      {"gates_entered", {{"event_key", K::Text}, {"level", K::Int}}},
+      {"gates_left", {{"event_key", K::Text}, {"level", K::Int}, {"reason", K::Text}}},
+      {"gates_run_started", {{"event_key", K::Text}, {"level", K::Int}, {"tokens_left", K::Int}}},
+      {"gates_run_finished",
+       {{"event_key", K::Text}, {"level", K::Int}, {"result", K::Text}, {"progress", K::Int}, {"tokens_left", K::Int},
+        {"gate_gems_earned", K::Int}, {"multiplier", K::RoundedNumber}, {"upgrades_total", K::Int}}},
+      {"gates_upgrade_bought",
+       {{"event_key", K::Text}, {"track", K::Text}, {"level", K::Int}, {"cost", K::Int}, {"gate_gems_after", K::Int},
+        {"upgrades_total", K::Int}, {"ladder_level", K::Int}}},
+      {"gates_bundle_granted",
+       {{"event_key", K::Text}, {"bundle", K::Text}, {"multiplier_after", K::RoundedNumber}, {"ladder_level", K::Int}}},
+      {"gates_tokens_added",
+       {{"event_key", K::Text}, {"source", K::Text}, {"amount", K::Int}, {"tokens_after", K::Int}}},
+      {"gates_result_claimed", {{"event_key", K::Text}, {"final_rank", K::Int}, {"level", K::Int}}},
+      // Dyson
+      {"dyson_joined", {{"event_key", K::Text}, {"seat", K::Int}}},
+      {"dyson_entered", {{"event_key", K::Text}, {"planet", K::Int}, {"cells", K::Int}}},
+      {"dyson_left", {{"event_key", K::Text}, {"planet", K::Int}, {"reason", K::Text}}},
+      {"dyson_generator_bought", {{"event_key", K::Text}, {"generator", K::Int}, {"level", K::Int}}},
+      {"dyson_upgrade_bought", {{"event_key", K::Text}, {"upgrade", K::Text}, {"level", K::Int}}},
+      {"dyson_prestiged",
+       {{"event_key", K::Text}, {"prestiges", K::Int}, {"dp_gained", K::Number}, {"dp_base", K::Number},
+        {"multiplier", K::RoundedNumber}}},
+      {"dyson_column_claimed",
+       {{"event_key", K::Text}, {"side", K::Text}, {"claim_l", K::Int}, {"claim_r", K::Int}}},
+      {"dyson_storage_collected", {{"event_key", K::Text}, {"dcr", K::Number}}},
+      {"dyson_booster_used", {{"event_key", K::Text}, {"booster", K::Text}, {"gems_spent", K::Int}}},
+      {"dyson_bundle_granted", {{"event_key", K::Text}, {"bundle", K::Text}, {"multiplier_after", K::RoundedNumber}}},
+      {"dyson_time_warp_granted", {{"event_key", K::Text}, {"pack", K::Text}, {"hours", K::Number}, {"dcr", K::Number}}},
+      {"dyson_planet_completed", {{"event_key", K::Text}, {"planet", K::Int}, {"rank", K::Int}}},
+      {"dyson_result_claimed",
+       {{"event_key", K::Text}, {"final_rank", K::Int}, {"planet", K::Int}, {"final_score", K::Number}}},
+      // Exoplanet
+      {"exoplanet_joined", {{"event_key", K::Text}, {"seat", K::Int}}},
+      {"exoplanet_entered", {{"event_key", K::Text}, {"orbits", K::Int}, {"planets", K::Int}}},
+      {"exoplanet_left", {{"event_key", K::Text}, {"planets", K::Int}, {"reason", K::Text}}},
+      {"exoplanet_planet_bought", {{"event_key", K::Text}, {"planet", K::Int}, {"level", K::Int}}},
+      {"exoplanet_upgrade_bought", {{"event_key", K::Text}, {"upgrade", K::Text}, {"level", K::Int}}},
+      {"exoplanet_prestiged",
+       {{"event_key", K::Text}, {"prestiges", K::Int}, {"ep_gained", K::Number}, {"ep_base", K::Number},
+        {"multiplier", K::RoundedNumber}}},
+      {"exoplanet_storage_collected", {{"event_key", K::Text}, {"ecr", K::Number}}},
+      {"exoplanet_booster_used", {{"event_key", K::Text}, {"booster", K::Text}, {"gems_spent", K::Int}}},
+      {"exoplanet_bundle_granted",
+       {{"event_key", K::Text}, {"bundle", K::Text}, {"multiplier_after", K::RoundedNumber}}},
+      {"exoplanet_time_warp_granted",
+       {{"event_key", K::Text}, {"pack", K::Text}, {"hours", K::Number}, {"ecr", K::Number}}},
+      {"exoplanet_result_claimed",
+       {{"event_key", K::Text}, {"final_rank", K::Int}, {"planets", K::Int}, {"final_score", K::Number}}},
+      // Asteroid
+      {"asteroid_joined", {{"event_key", K::Text}, {"variant", K::Text}}},
+      {"asteroid_entered", {{"event_key", K::Text}, {"field", K::Int}}},
+      {"asteroid_left", {{"event_key", K::Text}, {"field", K::Int}, {"reason", K::Text}}},
+      {"asteroid_field_completed",
+       {{"event_key", K::Text}, {"field", K::Int}, {"seconds", K::RoundedSeconds}, {"boosters_bought", K::Int}}},
+      {"asteroid_weapon_unlocked", {{"event_key", K::Text}, {"weapon", K::Text}, {"step", K::Int}, {"ship", K::Int}}},
+      {"asteroid_ship_bought", {{"event_key", K::Text}, {"ship", K::Int}, {"slots", K::Int}}},
+      {"asteroid_upgrade_bought", {{"event_key", K::Text}, {"upgrade", K::Text}, {"level", K::Int}}},
+      {"asteroid_booster_granted", {{"product_id", K::Text}, {"event_key", K::Text}, {"field", K::Int}}},
+      {"asteroid_bundle_granted", {{"event_key", K::Text}, {"product_id", K::Text}}},
+      {"asteroid_result_claimed", {{"event_key", K::Text}, {"final_rank", K::Int}, {"field", K::Int}}},
+      // Terraform
+      {"terraform_joined", {{"event_key", K::Text}}},
+      {"terraform_entered", {{"event_key", K::Text}, {"planet", K::Int}}},
+      {"terraform_left", {{"event_key", K::Text}, {"planet", K::Int}, {"reason", K::Text}}},
+      {"terraform_planet_completed",
+       {{"event_key", K::Text}, {"planet", K::Int}, {"seconds", K::RoundedSeconds}, {"boosters_bought", K::Int}}},
+      {"terraform_generator_opened", {{"event_key", K::Text}, {"planet", K::Int}, {"station", K::Int}}},
+      {"terraform_upgrade_bought", {{"event_key", K::Text}, {"upgrade", K::Text}, {"level", K::Int}}},
+      {"terraform_booster_granted", {{"product_id", K::Text}, {"event_key", K::Text}, {"planet", K::Int}}},
+      {"terraform_bundle_granted", {{"event_key", K::Text}, {"product_id", K::Text}}},
+      {"terraform_result_claimed", {{"event_key", K::Text}, {"final_rank", K::Int}, {"planet", K::Int}}},
+  };
+  return table;
+}
+
+GameAnalytics::GameAnalytics(AnalyticsController& analytics, PreferenceStore& prefs,
+                             std::function<std::int64_t()> game_session_id, PriceLookup prices)
+    : analytics_(analytics), prefs_(prefs), game_session_id_(std::move(game_session_id)), prices_(std::move(prices)) {}
+
+GameAnalytics::~GameAnalytics() {
+  if (installed_) GameTracking::Installed = {};
+}
+
+std::string GameAnalytics::NormalizeReason(const std::optional<std::string>& reason) {
+  if (!reason) return "unknown";
+  const std::string trimmed(fmt::TrimBlanks(*reason));
+  if (trimmed.empty()) return "unknown";
+  std::string s = utf::ToLowerInvariant(trimmed);
+  std::replace(s.begin(), s.end(), ' ', '_');
+  return CutCodePoints(s, 100);
+}
+
+std::string GameAnalytics::EventKey(const std::optional<std::string>& key) { return TextOr(key, "unknown"); }
+
+std::string GameAnalytics::OfferResult(bool purchased, bool failed, bool cancelled) {
+  return purchased ? "purchased" : failed ? "purchase_failed" : cancelled ? "purchase_cancelled" : "dismissed";
+}
+
+void GameAnalytics::Log(const std::string& name, AnalyticsParams params) { analytics_.LogEvent(name, &params); }
+
+std::int32_t GameAnalytics::Bump(const std::string& key) {
+  const std::int32_t v = prefs_.GetInt(key, 0);
+  const std::int32_t next = v < std::numeric_limits<std::int32_t>::max() ? std::max(0, v) + 1 : v;
+  prefs_.SetInt(key, next);
+  return next;
+}
+
+void GameAnalytics::FeatureUsed(const std::string& feature) {
+  if (feature.empty()) return;
+  if (!first_used_loaded_) {
+    first_used_ = SplitCommas(prefs_.GetString(kFirstUseKey));
+    first_used_loaded_ = true;
+  }
+  if (std::find(first_used_.begin(), first_used_.end(), feature) != first_used_.end()) return;
+  if (!analytics_.CanLog()) return;  // reported at a later use, once the service is ready
+  first_used_.push_back(feature);
+  prefs_.SetString(kFirstUseKey, JoinCommas(first_used_));
+  prefs_.Save();
+  Log("feature_first_use", {{"feature", feature}, {"first_use_order", static_cast<std::int32_t>(first_used_.size())}});
+}
+
+void GameAnalytics::CurrencyShort(const std::string& currency, const std::string& sink, std::int64_t cost,
+                                  std::int64_t balance, const std::optional<std::string>& resource_id) {
+  if (balance >= cost) return;
+  AnalyticsParams p{{"currency", currency}, {"sink", sink}, {"cost", cost}, {"balance", balance}};
+  if (resource_id) p.emplace_back("resource_id", *resource_id);
+  Log("currency_short", std::move(p));
+}
+
+void GameAnalytics::AddOfferPrice(AnalyticsParams& p, const std::optional<std::string>& product) {
+  const std::optional<Price> price =
+      product && !product->empty() && prices_ ? prices_(*product) : std::optional<Price>();
+  p.emplace_back("price_available", price.has_value());
+  if (!price) return;
+  p.emplace_back("price", price->price);
+  p.emplace_back("currency", price->currency);
+}
+
+std::int32_t GameAnalytics::OfferShown(const std::string& offer_id, const std::optional<std::string>& product_id,
+                                       const std::string& trigger, bool counts_for_session) {
+  const std::int32_t count = Bump(kOfferShowCountPrefix + offer_id);
+  const std::int64_t session = game_session_id_ ? game_session_id_() : 0;
+  if (session != offer_session_id_) {
+    offer_session_id_ = session;
+    offer_session_count_ = 0;
+  }
+  if (counts_for_session) ++offer_session_count_;
+  AnalyticsParams p{{"offer_id", offer_id},
+                    {"product_id", TextOr(product_id, "unknown")},
+                    {"trigger", trigger},
+                    {"show_count", count},
+                    {"session_show_count", offer_session_count_}};
+  AddOfferPrice(p, product_id);
+  Log("offer_shown", std::move(p));
+  return count;
+}
+
+void GameAnalytics::OfferClosed(const std::string& offer_id, const std::optional<std::string>& product_id,
+                                const std::string& trigger, std::int32_t show_count, const std::string& result,
+                                bool buy_tapped, std::int32_t sec_on_screen) {
+  AnalyticsParams p{{"offer_id", offer_id},     {"product_id", TextOr(product_id, "unknown")},
+                    {"trigger", trigger},       {"show_count", show_count},
+                    {"result", result},         {"buy_tapped", buy_tapped},
+                    {"sec_on_screen", std::max(0, sec_on_screen)}};
+  AddOfferPrice(p, product_id);
+  Log("offer_closed", std::move(p));
+}
+
+void GameAnalytics::TournamentJoined(bool joined, const std::optional<std::string>& key,
+                                     const std::optional<std::string>& reason, bool not_ready) {
+  AnalyticsParams p{{"result", std::string(joined ? "joined" : "failed")}, {"tournament_key", TextOr(key, "unknown")}};
+  if (joined) {
+    p.emplace_back("join_count", Bump(kTournamentJoinCountKey));
+  } else {
+    p.emplace_back("error_reason", not_ready ? std::string("not_ready") : NormalizeReason(reason));
+  }
+  Log("tournament_joined", std::move(p));
+}
+
+bool GameAnalytics::ModeEvent(const std::string& name, const std::optional<std::string>& event_key,
+                              const std::vector<AnalyticsValue>& values) {
+  const auto& table = ModeEvents();
+  const auto it = std::find_if(table.begin(), table.end(), [&](const ModeEventSpec& s) { return s.name == name; });
+  if (it == table.end() || values.size() + 1 != it->params.size()) return false;
+  const bool generator = name == "dyson_generator_bought" || name == "exoplanet_planet_bought";
+  AnalyticsParams p;
+  std::size_t v = 0;
+  for (const auto& [param, kind] : it->params) {
+    if (param == "event_key") {
+      p.emplace_back("event_key", EventKey(event_key));
+      continue;
+    }
+    AnalyticsValue value = values[v++];
+    const double* d = std::get_if<double>(&value);
+    const float* f = std::get_if<float>(&value);
+    const double num = d ? *d : f ? static_cast<double>(*f) : 0.0;
+    if (kind == Kind::RoundedNumber && (d || f)) value = fmt::RoundHalfEven(num, 2);
+    if (kind == Kind::RoundedSeconds && (d || f))
+      value = static_cast<std::int32_t>(std::clamp(fmt::RoundHalfEven(num), -2147483648.0, 2147483647.0));
+    if (generator && param == "level") {
+      const auto* level = std::get_if<std::int32_t>(&value);
+      if (!level || !ReportsGeneratorLevel(*level)) return true;  // not a reported level
+    }
+    p.emplace_back(std::string(param), std::move(value));
+  }
+  Log(name, std::move(p));
+  return true;
+}
+
+void GameAnalytics::Install() {
+  if (installed_) return;
+  installed_ = true;
+  auto& h = GameTracking::Installed;
+  h.weapon_unlocked = [this](std::int32_t kind, std::int32_t index) {
+    FeatureUsed("weapon_unlock");
+    Log("weapon_unlocked", {{"weapon_id", AnalyticsIds::Weapon(kind)}, {"unlock_index", index}});
+  };
+  h.weapon_upgraded = [this] { FeatureUsed("weapon_upgrade"); };
+  h.skill_activated = [this] {
+    FeatureUsed("skill_use");
+    Bump("analytics.planet_skill_activations");
+  };
+  h.skill_rolled = [this](std::int32_t kind, bool is_new, std::int32_t order) {
+    FeatureUsed("skill_roll");
+    AnalyticsParams p{{"skill_id", AnalyticsIds::Skill(kind)}, {"is_new", is_new}, {"roll_number", Bump(kSkillRollCountKey)}};
+    if (is_new) p.emplace_back("unlock_order", order);
+    Log("skill_rolled", std::move(p));
+  };
+  h.skill_equipped = [this](std::int32_t kind, std::int32_t slot, std::int32_t count, const std::string& source) {
+    FeatureUsed("skill_equip");
+    Log("skill_equipped",
+        {{"skill_id", AnalyticsIds::Skill(kind)}, {"slot", slot}, {"equipped_count", count}, {"source", source}});
+  };
+  h.item_equipped = [this](std::int32_t type, std::int32_t rarity, const std::string& id, std::int32_t level,
+                           const std::string& source) {
+    FeatureUsed("item_equip");
+    Log("item_equipped", {{"item_type", AnalyticsIds::ItemType(type)},
+                          {"rarity", AnalyticsIds::Rarity(rarity)},
+                          {"item_id", id},
+                          {"level", level},
+                          {"source", source}});
+  };
+  h.item_salvaged = [this](const std::string& target, std::int32_t fodder, std::int32_t gained, std::int32_t after) {
+    FeatureUsed("item_salvage");
+    Log("item_salvaged",
+        {{"target_item_id", target}, {"fodder_count", fodder}, {"levels_gained", gained}, {"level_after", after}});
+  };
+  h.language_changed = [this](const std::string& from, const std::string& to) {
+    Log("language_changed", {{"from_language", TextOr(from, "unknown")}, {"to_language", TextOr(to, "unknown")}});
+  };
+
+  // Every event mode's life cycle, from the framework.
+  auto stage_of = [](const events::EventSystem& s) { return s.mode().stage ? s.mode().stage() : 0; };
+  auto value_of = [](const events::EventSystem& s, const char* name) -> std::int32_t {
+    const auto v = s.mode().analytics_value ? s.mode().analytics_value(name) : 0;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+  };
+  using events::EventModeId;
+  listening_.push_back(events::EventLifecycle::Joined.Connect(
+      [this, value_of](const events::EventSystem& s, std::string key, std::string variant) {
+        const char* m = ModePrefix(s.id());
+        if (!m) return;
+        std::vector<AnalyticsValue> v;
+        if (s.id() == EventModeId::Dyson || s.id() == EventModeId::Exoplanet) v.emplace_back(value_of(s, "seat"));
+        if (s.id() == EventModeId::Asteroid) v.emplace_back(variant.empty() ? std::string("solo") : variant);
+        ModeEvent(std::string(m) + "_joined", key, v);
+      }));
+  listening_.push_back(events::EventLifecycle::Entered.Connect(
+      [this, stage_of, value_of](const events::EventSystem& s, std::string key) {
+        const char* m = ModePrefix(s.id());
+        if (!m) return;
+        std::vector<AnalyticsValue> v;
+        if (s.id() == EventModeId::Exoplanet) v.emplace_back(value_of(s, "orbits"));
+        v.emplace_back(stage_of(s));
+        if (s.id() == EventModeId::Dyson) v.emplace_back(value_of(s, "cells"));
+        ModeEvent(std::string(m) + "_entered", key, v);
+      }));
+  listening_.push_back(events::EventLifecycle::Left.Connect(
+      [this, stage_of](const events::EventSystem& s, std::string key, std::string reason) {
+        if (const char* m = ModePrefix(s.id())) ModeEvent(std::string(m) + "_left", key, {stage_of(s), reason});
+      }));
+  listening_.push_back(
+      events::EventLifecycle::Claimed.Connect([this](const events::EventSystem& s, events::ResultRecord r) {
+        const char* m = ModePrefix(s.id());
+        if (!m) return;
+        // A level-scored mode carries its level as the score, not as a stage.
+        const bool level_scored = s.mode().server->score_model == events::ScoreModel::Level;
+        const std::int32_t stage = level_scored ? static_cast<std::int32_t>(r.best.Value()) : r.stage;
+        std::vector<AnalyticsValue> v{r.final_rank, stage};
+        if (s.id() == EventModeId::Dyson || s.id() == EventModeId::Exoplanet) v.emplace_back(r.best.Value());
+        ModeEvent(std::string(m) + "_result_claimed", r.key, v);
+      }));
+}
+
+}  // namespace orv

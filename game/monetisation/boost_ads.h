@@ -1,0 +1,112 @@
+#pragma once
+// Boost ads: the multiplier ladders that raise what each boost ad pays, the ad-ROAS mode that
+// switches the boost buttons onto them, and the main boost button's decisions (plain logic, the
+// HUD's view draws it). The grant of a watched boost ad does not depend on the button still being
+// on screen: the answer of the rewarded-ad service grants, whoever asked.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/signal.h"
+#include "game/state/records.h"
+
+namespace orv {
+struct AcquisitionInfo;
+}
+
+namespace orv::monetisation {
+
+class AdMultiplierLadder {
+ public:
+  constexpr AdMultiplierLadder(AdLadderKind kind, float start, float step, float max)
+      : Kind(kind), Start(start), Step(step), Max(max) {}
+
+  AdLadderKind Kind;
+  float Start, Step, Max;
+
+  static const AdMultiplierLadder CreditBoost, SolarBoost, Prestige, AsteroidBoost, TerraformBoost;
+  static const AdMultiplierLadder& For(AdLadderKind kind);
+
+  // Start + Step x max(0, watches), rounded to 2 decimals half to even, limited to Max.
+  float ValueAt(std::int32_t watches) const;
+  float Current() const { return ValueAt(Watches()); }
+  bool AtMax() const { return Current() >= Max - 0.0001f; }
+  std::int32_t Watches() const;
+  // One watch more on the kind's counter, saved at once.
+  void RegisterWatch() const;
+
+  // The event modes' counters (solar, asteroid, terraform) live in their run states; the modes
+  // install these. Unset, an event ladder reads 0 watches and counts nothing.
+  static inline std::function<std::int32_t(AdLadderKind)> EventWatches;
+  static inline std::function<void(AdLadderKind)> EventRegisterWatch;
+};
+
+// Whether this install is monetised through the ad ladders: the remote switch is on and the
+// attribution puts it in the "adroas" segment. The segment answer is cached once known and
+// forgotten on every attribution update.
+class AdRoasMode {
+ public:
+  static inline Signal<> Changed;
+  // The install's attribution record; null while there is none (the shell installs it).
+  static inline std::function<const AcquisitionInfo*()> Acquisition;
+
+  static bool IsActive();
+  // "x" and the value with at most one decimal: x2, x2.1.
+  static std::string FormatMult(float value);
+  // Back to a fresh process (tests).
+  static void Reset();
+
+ private:
+  static void EnsureSubscribed();
+  static bool IsAdRoasSegment();
+  static void Reevaluate();
+  static inline bool subscribed_ = false, segment_known_ = false, is_segment_ = false, last_active_ = false;
+  static inline Connection settings_conn_, attribution_conn_;
+};
+
+// The main game's boost button (and the solar event's, with `solar`).
+class BoostAdButton {
+ public:
+  enum class Layout : std::int32_t { Normal = 0, Remaining = 1, NoAds = 2 };
+  enum class Tap { Nothing, OpenLadderPopup, ShowRewarded };
+
+  bool solar = false;
+  float multiplier = 2.0f;
+  std::int32_t add_seconds_per_ad = 300;
+  std::int32_t max_seconds = 1500;
+
+  const char* Source() const { return solar ? "solar_ad" : "ad"; }
+  const AdMultiplierLadder& Ladder() const { return solar ? AdMultiplierLadder::SolarBoost : AdMultiplierLadder::CreditBoost; }
+
+  struct State {
+    bool interactable = false;
+    float fill = 0;
+    Layout layout = Layout::Normal;
+  };
+  // With r seconds left on the source's boost.
+  State Evaluate(float remaining, bool no_ads_owned, bool ad_roas) const;
+  // What a tap does; OpenLadderPopup is asked only in the ad-ROAS mode with no popup open, and
+  // when it cannot open the caller asks again with `popup_failed`.
+  Tap OnTap(float remaining, bool no_ads_owned, bool ad_roas, bool popup_open, bool popup_failed = false) const;
+  // The ordinary reward of one boost ad: stacks the timed boost up to the cap.
+  void GrantOrdinary() const;
+  // The ladder's reward of rung `earned`.
+  void GrantLadder(float earned) const;
+  // Shows a rewarded boost ad through the rewarded-ad service and grants on its answer; false
+  // when no ad could be shown. The grant runs even when the button has gone meanwhile.
+  bool RequestOrdinaryAd() const;
+
+  // "x" and the multiplier with up to two decimals.
+  std::string SpeedLabel() const;
+};
+
+// One boost activated (a boost ad on the main button, a booster bought in the shop); the quests
+// count them. The gameplay scene installs the report.
+struct BoostActivation {
+  static inline std::function<void()> Report;
+  static void Raise() {
+    if (Report) Report();
+  }
+};
+
+}  // namespace orv::monetisation

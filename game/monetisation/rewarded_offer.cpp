@@ -1,0 +1,117 @@
+#include "game/monetisation/rewarded_offer.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/platform/prefs.h"
+#include "engine/platform/random.h"
+#include "game/core/server_clock.h"
+#include "game/state/saved_keys.h"
+
+namespace orv::monetisation {
+
+OfferChannel OfferReward::Channel() const {
+  switch (Kind) {
+    case OfferRewardKind::SolarGems:
+    case OfferRewardKind::SolarCredits: return OfferChannel::Solar;
+    case OfferRewardKind::AsteroidGems:
+    case OfferRewardKind::AsteroidCredits: return OfferChannel::Asteroid;
+    default: return OfferChannel::Main;
+  }
+}
+
+OfferRewardKind RewardedAdOfferConfig::RollKind(OfferChannel channel, double r) const {
+  const double total = std::max(0.0f, GemWeight) + std::max(0.0f, CreditWeight);
+  const OfferRewardKind credit = channel == OfferChannel::Solar      ? OfferRewardKind::SolarCredits
+                                 : channel == OfferChannel::Asteroid ? OfferRewardKind::AsteroidCredits
+                                                                     : OfferRewardKind::Credits;
+  if (total <= 0) return credit;
+  const OfferRewardKind gem = channel == OfferChannel::Solar      ? OfferRewardKind::SolarGems
+                              : channel == OfferChannel::Asteroid ? OfferRewardKind::AsteroidGems
+                                                                  : OfferRewardKind::Gems;
+  return total * r < GemWeight ? gem : credit;
+}
+
+std::int64_t RewardedAdOfferConfig::RollBetween(std::int32_t a, std::int32_t b) {
+  const std::int32_t lo = std::min(a, b), hi = std::max(a, b);
+  if (hi == std::numeric_limits<std::int32_t>::max()) return hi;  // no room for the exclusive bound
+  return EngineRandom::Range(lo, hi + 1);
+}
+
+std::int64_t RewardedAdOfferConfig::RollGems(OfferRewardKind kind) const {
+  switch (kind) {
+    case OfferRewardKind::Gems: return RollBetween(GemRewardMin, GemRewardMax);
+    case OfferRewardKind::SolarGems: return RollBetween(SolarGemRewardMin, SolarGemRewardMax);
+    case OfferRewardKind::AsteroidGems: return RollBetween(AsteroidGemRewardMin, AsteroidGemRewardMax);
+    default: return 0;
+  }
+}
+
+BigDouble RewardedAdOfferConfig::ComputeCreditReward(const BigDouble& recent_income) const {
+  BigDouble v = recent_income * BigDouble(static_cast<double>(CreditRewardMultiplier));
+  if (v < BigDouble(0)) v = BigDouble(0);
+  if (v < BigDouble(CreditRewardMinFlat)) v = BigDouble(CreditRewardMinFlat);
+  return v;
+}
+
+// ---- daily count
+
+std::string RewardedOfferState::CountKeyOf(OfferChannel channel) {
+  switch (channel) {
+    case OfferChannel::Solar: return "rewardedoffer.solar.dailycount";
+    case OfferChannel::Asteroid: return "rewardedoffer.asteroid.dailycount";
+    default: return SavedKeys::kRewardedOfferCount;
+  }
+}
+
+std::string RewardedOfferState::DateKeyOf(OfferChannel channel) {
+  switch (channel) {
+    case OfferChannel::Solar: return "rewardedoffer.solar.dailydate";
+    case OfferChannel::Asteroid: return "rewardedoffer.asteroid.dailydate";
+    default: return SavedKeys::kRewardedOfferDate;
+  }
+}
+
+std::int32_t RewardedOfferState::GetDailyCount(OfferChannel channel) {
+  if (Prefs().GetString(DateKeyOf(channel)) != ServerClock::UtcDateKey()) return 0;
+  return std::max(0, Prefs().GetInt(CountKeyOf(channel), 0));
+}
+
+void RewardedOfferState::IncrementDailyCount(OfferChannel channel) {
+  const std::int32_t count = GetDailyCount(channel);
+  Prefs().SetString(DateKeyOf(channel), ServerClock::UtcDateKey());
+  Prefs().SetInt(CountKeyOf(channel), count < std::numeric_limits<std::int32_t>::max() ? count + 1 : count);
+  Prefs().Save();
+}
+
+std::int32_t RewardedOfferState::Remaining(OfferChannel channel, std::int32_t limit) {
+  if (limit < 1) return std::numeric_limits<std::int32_t>::max();
+  return std::max(0, limit - GetDailyCount(channel));
+}
+
+std::int64_t RewardedOfferState::SecondsUntilDailyReset() {
+  const std::int64_t now = ServerClock::UnixSeconds();
+  const std::int64_t next = (now / 86400 + 1) * 86400;
+  return std::max<std::int64_t>(0, next - now);
+}
+
+// ---- income window
+
+void IncomeWindow::Record(double now, const BigDouble& amount) {
+  if (!(amount > BigDouble(0)) || paying_uncounted_) return;
+  entries_.push_back({now, amount});
+  Prune(now - std::max(0.0f, RetentionSeconds));
+}
+
+void IncomeWindow::Prune(double cutoff) {
+  while (!entries_.empty() && entries_.front().time < cutoff) entries_.pop_front();
+}
+
+BigDouble IncomeWindow::SumLast(double now, float seconds) {
+  Prune(now - std::max(0.0f, seconds));
+  BigDouble sum(0);
+  for (const auto& e : entries_) sum += e.amount;
+  return sum;
+}
+
+}  // namespace orv::monetisation

@@ -1,0 +1,33 @@
+#pragma once
+// The small price-and-buy element any screen uses for a store product: the store's localised
+// price (or "Not available" until the store sells it) and a buy button that asks the store.
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/signal.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/label.h"
+
+namespace orv::monetisation {
+
+class OfferElementUI final : public Component {
+ public:
+  Ref<ui::Label> NameText, DescriptionText, PriceText;
+  Ref<ui::Button> BuyButton;
+  Signal<> BuyTapped;
+
+  void Bind(const std::string& product, const std::string& name, const std::string& description);
+  void BindProduct(const std::string& product);
+  // True when the store gave a price.
+  bool RefreshPrice();
+  const std::string& ProductId() const { return product_; }
+
+  // The product's price into `label`; false (and "Not available") while the store has none.
+  static bool SetPrice(ui::Label& label, const std::string& product);
+  static void Buy(const std::string& product);
+
+ private:
+  std::string product_;
+};
+
+}  // namespace orv::monetisation

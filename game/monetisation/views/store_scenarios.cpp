@@ -1,0 +1,65 @@
+// The shop's scenarios: the Shop tab's page over the HUD with the store's prices, gems for one
+// booster and the x2 booster running.
+#include <optional>
+
+#include "engine/core/scene.h"
+#include "engine/ui/kit/kit.h"
+#include "game/core/scenario.h"
+#include "game/localization/localization.h"
+#include "game/monetisation/store_hooks.h"
+#include "game/monetisation/store_shop.h"
+#include "game/monetisation/views/store_tab_page.h"
+#include "game/state/player_data.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/hud_view.h"
+
+namespace orv {
+namespace {
+
+std::optional<StorePrice> ScenarioPrice(const std::string& product) {
+  static const std::pair<const char*, const char*> prices[] = {
+      {"brasko.lifetimeboost", "$9.99"}, {"brasko.noads", "$4.99"},          {"brasko.starterpack", "$2.99"},
+      {"brasko.epicpack", "$14.99"},     {"brasko.smallchestoffer", "$4.99"}, {"brasko.largechestoffer", "$19.99"},
+      {"brasko.gem1", "$0.99"},          {"brasko.gem2", "$1.99"},           {"brasko.gem3", "$4.99"},
+      {"brasko.gem4", "$9.99"},          {"brasko.gem5", "$19.99"},          {"brasko.gem6", "$49.99"}};
+  for (const auto& [id, price] : prices)
+    if (product == id) return StorePrice{price, "USD"};
+  return std::nullopt;
+}
+
+void OpenStore(float scroll) {
+  StoreFront::PriceOf = &ScenarioPrice;
+  PlayerData::AwardGems(180, "scenario");
+  PlayerData::GrantTimedCreditBoost(monetisation::StoreShop::Boost2.multiplier, 754, monetisation::StoreShop::Boost2.source);
+  SceneManager::Register("Scenario.StorePage", [scroll](Scene&) {
+    ui::kit::MakeMainCamera();
+    gameui::GamePopupController::Create();
+    std::vector<gameui::TabData> tabs = gameui::DefaultTabs();
+    monetisation::InstallStoreScreens(tabs);
+    gameui::HudViewOptions options;
+    options.tabs = std::move(tabs);
+    gameui::GameplayUI* hud = gameui::BuildHud(std::move(options));
+    hud->Init(nullptr);
+    hud->TabBar->OpenTabByTabId(gameui::TabIds::Shop);
+    if (scroll < 1)
+      if (auto* page = dynamic_cast<monetisation::StoreTabPage*>(hud->TabBar->CachedPage(gameui::TabIds::Shop)))
+        page->ScrollTo(scroll);
+  });
+  SceneManager::LoadScene("Scenario.StorePage");
+}
+
+}  // namespace
+
+ORV_SCENARIO(StorePageScenario, "store-page",
+             "the Shop tab's page: store prices, 180 gems, the x2 booster running, no pack owned") {
+  ctx.prefs.SetString("loc_language", "en");
+  OpenStore(1);
+}
+
+ORV_SCENARIO(StorePageEndScenario, "store-page-end",
+             "the Shop tab's page scrolled to its end: the boosters (x2 running, x5 too dear) and the gem packs") {
+  ctx.prefs.SetString("loc_language", "en");
+  OpenStore(0);
+}
+
+}  // namespace orv

@@ -1,0 +1,284 @@
+#include "game/monetisation/views/store_tab_page.h"
+
+#include "engine/platform/format.h"
+#include "engine/render/icon_sheet.h"
+#include "engine/ui/kit/kit.h"
+#include "engine/ui/layout.h"
+#include "game/localization/localization.h"
+#include "game/monetisation/no_ads_pricing.h"
+#include "game/monetisation/product_grants.h"
+#include "game/monetisation/purchase_controller.h"
+#include "game/monetisation/store_hooks.h"
+#include "game/state/notation.h"
+#include "game/state/player_data.h"
+#include "game/ui/cost_text_tint.h"
+#include "game/ui/disabled_button_tap.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/hud_view.h"
+
+namespace orv::monetisation {
+
+namespace kit = ui::kit;
+
+namespace {
+
+// The page sits between the HUD's top bars and the tab bar, like the other tab pages.
+constexpr float kPageTop = 132 + 96;
+constexpr float kPageBottom = 148;
+constexpr float kOfferRowHeight = 132;
+constexpr float kPriceWidth = 196;
+
+std::string GemCost(std::int64_t gems) { return fmt::Format(gems, "N0") + kit::SpriteTag(kIconGem); }
+
+kit::LabelElement Ribbon(kit::Parent parent, const char* key) {
+  const kit::Theme& th = kit::Theme::Current();
+  kit::LabelElement l = kit::Label(parent, "", kit::TextStyle::Title).Name("Ribbon");
+  l.Preferred(-1, 64).Align(ui::HAlign::Left).Color(th.palette.credits);
+  if (ui::Label* lab = l.label()) Loc::Set(*lab, key);
+  return l;
+}
+
+// A paid row: title, description and the price button on the right.
+OfferElementUI* OfferRow(kit::Parent parent, const std::string& product, const std::string& title,
+                         const std::string& description, Color accent, GameObject** row_out) {
+  const kit::Theme& th = kit::Theme::Current();
+  const kit::Spacing& sp = th.spacing;
+  kit::ImageElement card = kit::Card(parent, "OfferRow").Size(600, kOfferRowHeight).Preferred(-1, kOfferRowHeight);
+  auto* el = card.object()->AddComponent<OfferElementUI>();
+  kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
+  name.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + kPriceWidth + sp.m + sp.s), 44).Pos(sp.m, -sp.s);
+  name.Align(ui::HAlign::Left).AutoSize().Color(accent);
+  kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
+  desc.Anchors({0, 0}, {1, 1}).Pivot({0, 0}).Size(-(sp.m + kPriceWidth + sp.m + sp.s), -(sp.s + 44 + sp.xs)).Pos(sp.m, sp.s);
+  desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().Color(th.palette.text_muted);
+  kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems).Name("Buy");
+  buy.Anchor({1, 0.5f}).Size(kPriceWidth, sp.button_height).Pos(-sp.m, 0);
+  if (ui::Label* c = buy.caption()) kit::LabelElement(c->gameObject()).Wrap(false).AutoSize();
+  el->NameText = name.label();
+  el->DescriptionText = desc.label();
+  el->PriceText = buy.caption();
+  el->BuyButton = buy.button();
+  el->Bind(product, title, description);
+  if (row_out) *row_out = card.object();
+  return el;
+}
+
+}  // namespace
+
+GameObject* StoreTabPage::Build() {
+  const kit::Theme& th = kit::Theme::Current();
+  const kit::Spacing& sp = th.spacing;
+  const kit::Palette& pal = th.palette;
+  kit::ImageElement page = kit::Box(nullptr, pal.backdrop.WithAlpha(0.97f), "StoreTabPage");
+  page.Fill(ui::Padding{0, 0, kPageTop, kPageBottom});
+  auto* p = page.object()->AddComponent<StoreTabPage>();
+  kit::ImageElement body = kit::Panel(page, "Body").Fill(ui::Padding{sp.m, sp.m, sp.m, sp.m});
+  kit::ScrollListElement list = kit::ScrollList(body);
+  list.Fill(ui::Padding{sp.m, sp.m, sp.m, sp.m});
+  kit::GroupElement content = list.content();
+  content.Spacing(sp.s).Padding(ui::Padding{0, 0, 0, sp.m});
+  p->ContentRect = content.rect();
+  p->List = list.scroll();
+
+  // Paid offers.
+  Ribbon(content, "UI.Store.OffersRibbon");
+  GameObject* row = nullptr;
+  auto add = [&](const std::string& product, const std::string& title, const std::string& desc, Color accent) {
+    OfferElementUI* el = OfferRow(content, product, title, desc, accent, &row);
+    p->Offers.emplace_back(el);
+    return el;
+  };
+  add(ProductGrants::kLifetimeBoost, Loc::Get("UI.Store.LifetimeBoostTitle", "X2"),
+      Loc::Get("UI.Store.LifetimeBoostDescription", "x2.0"), pal.credits);
+  p->LifetimeRow = row;
+  p->NoAdsOffer = add(NoAdsPricing::ProductId(), Loc::Get("UI.Store.NoAdsTitle"), Loc::Get("UI.Store.NoAdsDescription", "x2.0"),
+                      pal.action);
+  p->NoAdsRow = row;
+  add(ProductGrants::kStarterPack, Loc::Get("UI.Store.StarterPackTitle"), Loc::Get("UI.Store.PrestigePackDescription", "x2.0"),
+      pal.gems);
+  p->StarterRow = row;
+  add(ProductGrants::kEpicPack, Loc::Get("UI.Store.EpicPackTitle"), Loc::Get("UI.Store.PrestigePackDescription", "x3.0"),
+      pal.gems);
+  p->EpicRow = row;
+  kit::LabelElement hint = kit::Label(content, "", kit::TextStyle::Small).Name("MultiplicativeHint");
+  hint.Preferred(-1, 40).Align(ui::HAlign::Center).Color(pal.text_muted);
+  if (ui::Label* l = hint.label()) Loc::Set(*l, "UI.Store.MultiplicativeHint");
+  p->MultiplicativeHint = hint.object();
+
+  // Chest offers.
+  Ribbon(content, "UI.Store.ChestOffersRibbon");
+  const ProductAmounts amounts;
+  add(ProductGrants::kSmallChestOffer, Loc::Get("UI.Store.SmallChestOfferTitle"),
+      Loc::Get("UI.Store.SmallChestOfferContents", fmt::Format(amounts.small_chest_offer_gems, "N0"), amounts.small_chest_offer_small),
+      pal.credits);
+  add(ProductGrants::kLargeChestOffer, Loc::Get("UI.Store.LargeChestOfferTitle"),
+      Loc::Get("UI.Store.ChestOfferContents", fmt::Format(amounts.large_chest_offer_gems, "N0"), amounts.large_chest_offer_small,
+               amounts.large_chest_offer_large),
+      pal.credits);
+
+  // Boosters bought with gems.
+  Ribbon(content, "UI.Store.BoostersRibbon");
+  kit::LabelElement bdesc = kit::Label(content, "", kit::TextStyle::Small).Name("BoostersDescription");
+  bdesc.Preferred(-1, 40).Align(ui::HAlign::Left).Color(pal.text_muted);
+  if (ui::Label* l = bdesc.label()) Loc::Set(*l, "UI.Store.BoostersDescription");
+  kit::GroupElement boosters = kit::Row(content, sp.s).Name("Boosters");
+  boosters.Preferred(-1, 224).ControlSize(true, true).Expand(true, true);
+  auto booster = [&](const ShopBooster& b, BoosterView& v) {
+    kit::ImageElement card = kit::Card(boosters, "Booster");
+    kit::LabelElement title = kit::Label(card, "", kit::TextStyle::Body).Name("Title");
+    title.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.s, 84).Pos(0, -sp.s).Align(ui::HAlign::Center).Wrap();
+    title.Color(pal.credits);
+    if (ui::Label* l = title.label())
+      Loc::Set(*l, "UI.Store.CrBoostTitle", "x" + fmt::Format(b.multiplier, "0.0"), Loc::Duration(b.seconds, 2, false, false));
+    kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Buy");
+    buy.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * sp.s, sp.button_height).Pos(0, sp.s);
+    kit::LabelElement time = kit::Label(card, "", kit::TextStyle::Number).Name("TimeLeft");
+    time.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * sp.s, sp.button_height).Pos(0, sp.s);
+    time.Align(ui::HAlign::Center).Color(pal.success);
+    time.Active(false);
+    v.booster = &b;
+    v.Button = buy.button();
+    v.CostText = buy.caption();
+    v.DurationText = time.label();
+  };
+  booster(StoreShop::Boost2, p->Boost2);
+  booster(StoreShop::Boost5, p->Boost5);
+
+  // Gem packs.
+  Ribbon(content, "UI.Store.GemsRibbon");
+  kit::GroupElement grid = kit::Grid(content, {196, 216}, {sp.s, sp.s}).Name("GemPacks");
+  grid.Preferred(-1, 2 * 216 + sp.s);
+  if (auto* g = grid.object()->GetComponent<ui::GridLayoutGroup>()) {
+    // Two rows of three on every screen, a wide one included.
+    g->constraint = ui::GridConstraint::FixedColumnCount;
+    g->constraintCount = 3;
+    g->SetDirty();
+  }
+  for (int i = 0; i < 6; ++i) {
+    kit::ImageElement card = kit::Card(grid, "GemPack");
+    auto* el = card.object()->AddComponent<OfferElementUI>();
+    kit::ImageElement icon = kit::Icon(card, kIconGem, 56).Anchor({0.5f, 1}).Pivot({0.5f, 1}).Pos(0, -sp.s);
+    icon.Color(pal.gems);
+    kit::LabelElement amount = kit::Label(card, fmt::Format(amounts.gems[i], "N0"), kit::TextStyle::Number).Name("Amount");
+    amount.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-sp.s, 40).Pos(0, -(sp.s + 72)).Align(ui::HAlign::Center).Color(pal.gems);
+    kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems).Name("Buy");
+    buy.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * sp.xs, 72).Pos(0, sp.xs);
+    if (ui::Label* c = buy.caption()) kit::LabelElement(c->gameObject()).Wrap(false).AutoSize();
+    el->PriceText = buy.caption();
+    el->BuyButton = buy.button();
+    el->BindProduct(StoreShop::kGemPacks[i]);
+    p->Offers.emplace_back(el);
+  }
+  return page.object();
+}
+
+void StoreTabPage::Init(GameController*) {
+  if (inited_) return;
+  inited_ = true;
+  for (BoosterView* v : {&Boost2, &Boost5}) {
+    if (!v->Button) continue;
+    const ShopBooster* b = v->booster;
+    kit::Rebind(v->Button->onClick, this, [this, b] { OnBoosterClicked(*b); });
+    if (auto* tap = gameui::DisabledButtonTap::On(v->Button.get()))
+      subs_.emplace_back(tap->Tapped.Connect(this, [b] { StoreShop::ReportShortfall(StoreShop::kBoosterSink, b->gem_price); }));
+  }
+  auto refresh = [this] { Refresh(); };
+  subs_.emplace_back(PlayerData::GemsChanged.Connect(this, [refresh](std::int64_t) { refresh(); }));
+  subs_.emplace_back(PlayerData::BoostChanged.Connect(this, refresh));
+  subs_.emplace_back(PlayerData::PrestigeBoostChanged.Connect(this, refresh));
+  subs_.emplace_back(StoreFront::ProductsReady.Connect(this, refresh));
+  subs_.emplace_back(PurchaseController::PurchaseSuccessful.Connect(this, [refresh](std::string) { refresh(); }));
+  subs_.emplace_back(NoAdsPricing::Changed.Connect(this, refresh));
+  subs_.emplace_back(PlayerData::TournamentOfferClimbChanged.Connect(this, refresh));
+  Refresh();
+}
+
+void StoreTabPage::OnPageShown() {
+  shown_ = true;
+  Refresh();
+}
+
+void StoreTabPage::OnPageHidden() { shown_ = false; }
+
+void StoreTabPage::ScrollTo(float normalized) { pending_scroll_ = normalized; }
+
+void StoreTabPage::OnDestroy() { subs_.clear(); }
+
+void StoreTabPage::Refresh() {
+  RefreshBooster(Boost2);
+  RefreshBooster(Boost5);
+  // The no-ads product follows the player's price band.
+  if (NoAdsOffer && NoAdsOffer->ProductId() != NoAdsPricing::ProductId()) NoAdsOffer->BindProduct(NoAdsPricing::ProductId());
+  for (auto& o : Offers) {
+    if (!o) continue;
+    const bool priced = o->RefreshPrice();
+    if (o == NoAdsOffer) StoreShop::NoAdsPriceWritten(shown_, priced);
+  }
+  const StoreShop::Rows rows = StoreShop::VisibleRows();
+  if (LifetimeRow) LifetimeRow->SetActive(rows.lifetime);
+  if (NoAdsRow) NoAdsRow->SetActive(rows.no_ads);
+  if (StarterRow) StarterRow->SetActive(rows.starter);
+  if (EpicRow) EpicRow->SetActive(rows.epic);
+  if (MultiplicativeHint) MultiplicativeHint->SetActive(rows.multiplicative_hint);
+}
+
+void StoreTabPage::RefreshBooster(BoosterView& v) {
+  if (!v.booster) return;
+  const float r = StoreShop::SecondsLeft(*v.booster);
+  if (v.Button) {
+    v.Button->gameObject()->SetActive(r <= 0);
+    const bool affordable = PlayerData::Gems() >= v.booster->gem_price;
+    v.Button->setInteractable(affordable);
+    if (v.CostText) {
+      Loc::SetText(*v.CostText, GemCost(v.booster->gem_price));
+      gameui::CostTextTint::Apply(v.CostText.get(), affordable);
+    }
+  }
+  if (v.DurationText) {
+    v.DurationText->gameObject()->SetActive(r > 0);
+    if (r > 0) Loc::SetText(*v.DurationText, kit::SpriteTag(kIconClock) + " " + GameUtilities::FormatBoostTime(r));
+  }
+}
+
+void StoreTabPage::Update() {
+  // The list is laid out before the tab bar gives the page its size; it is laid out again once
+  // the page's width is known (and whenever it changes, as on a turned screen).
+  if (auto* r = gameObject()->GetComponent<ui::RectTransform>(); r && ContentRect && r->rect().width != laid_out_width_) {
+    laid_out_width_ = r->rect().width;
+    ui::LayoutRebuilder::ForceRebuildLayoutImmediate(ContentRect.get());
+  }
+  if (pending_scroll_ >= 0 && laid_out_width_ > 0 && List) {
+    List->setVerticalNormalizedPosition(pending_scroll_);
+    pending_scroll_ = -1;
+  }
+  if (!shown_) return;
+  bool ran_out = false;
+  for (BoosterView* v : {&Boost2, &Boost5}) {
+    if (!v->booster || !v->DurationText || !v->DurationText->gameObject()->activeSelf()) continue;
+    const float r = StoreShop::SecondsLeft(*v->booster);
+    if (r <= 0) {
+      ran_out = true;
+      continue;
+    }
+    const std::string text = kit::SpriteTag(kIconClock) + " " + GameUtilities::FormatBoostTime(r);
+    if (v->DurationText->text() != text) Loc::SetText(*v->DurationText, text);
+  }
+  if (ran_out) Refresh();
+}
+
+void StoreTabPage::OnBoosterClicked(const ShopBooster& b) {
+  switch (StoreShop::BuyBooster(b)) {
+    case StoreShop::Buy::NotEnoughGems:
+      if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWarning(Loc::Get("Messages.NotEnoughGems"));
+      break;
+    case StoreShop::Buy::Bought:
+    case StoreShop::Buy::AlreadyRunning: break;
+  }
+  Refresh();
+}
+
+void InstallStoreScreens(std::vector<gameui::TabData>& tabs) {
+  gameui::SetTabPage(tabs, gameui::TabIds::Shop, [] { return StoreTabPage::Build(); });
+}
+
+}  // namespace orv::monetisation

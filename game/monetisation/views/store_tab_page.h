@@ -1,0 +1,61 @@
+#pragma once
+// The Shop tab's page: paid offers (lifetime credit boost, no-ads, the prestige packs), the chest
+// offers, the gem-priced credit boosters and the gem packs. Paid rows read the store's prices
+// and buy through it; owned one-time rows leave the page; a running booster shows its time left.
+#include <string>
+#include <vector>
+
+#include "engine/core/signal.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
+#include "game/monetisation/store_shop.h"
+#include "game/monetisation/views/offer_element_ui.h"
+#include "game/ui/hud/tab_bar_ui.h"
+
+namespace orv::monetisation {
+
+class StoreTabPage final : public gameui::TabPageBase {
+ public:
+  static GameObject* Build();
+
+  struct BoosterView {
+    const ShopBooster* booster = nullptr;
+    Ref<ui::Button> Button;
+    Ref<ui::Label> CostText, DurationText;
+  };
+  Ref<GameObject> LifetimeRow, NoAdsRow, StarterRow, EpicRow, MultiplicativeHint;
+  std::vector<Ref<OfferElementUI>> Offers;  // every paid element on the page
+  Ref<OfferElementUI> NoAdsOffer;
+  BoosterView Boost2, Boost5;
+  Ref<ui::RectTransform> ContentRect;
+  Ref<ui::ScrollView> List;
+
+  void Init(GameController* controller) override;
+  void OnPageShown() override;
+  void OnPageHidden() override;
+  bool HasNotification() const override { return false; }
+  void Update() override;
+  void OnDestroy() override;
+
+  void Refresh();
+  // 1 the top of the list, 0 its end.
+  void ScrollTo(float normalized);
+  bool IsShown() const { return shown_; }
+
+ private:
+  void RefreshBooster(BoosterView& v);
+  void OnBoosterClicked(const ShopBooster& b);
+
+  bool shown_ = false;
+  float laid_out_width_ = -1;
+  float pending_scroll_ = -1;  // asked for before the list had its size
+  bool inited_ = false;
+  std::vector<ScopedConnection> subs_;
+};
+
+// The Shop tab's page among `tabs` (it replaces the tab's coming-soon state).
+void InstallStoreScreens(std::vector<gameui::TabData>& tabs);
+
+}  // namespace orv::monetisation

@@ -1,0 +1,1 @@
+#include "services/social/social_network.h"
