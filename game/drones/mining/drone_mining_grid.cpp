@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/platform/random.h"
 
@@ -202,6 +203,33 @@ bool DroneMiningGrid::IsCorridorClear(Vec3 a, Vec3 b, float clearance) const {
   for (float s = 0.0f; s < length; s += step)
     if (PointNearBlock(a + dir * s, clearance)) return false;
   return !PointNearBlock(b, clearance);
+}
+
+void DroneMiningGrid::LoadLayout(std::int32_t top, const std::vector<std::string>& rows) {
+  static constexpr std::string_view kOres = "rbcfavplo";
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::int32_t y = top + static_cast<std::int32_t>(r);
+    for (std::int32_t x = 0; x < GetGridWidth(); ++x) {
+      const MiningCell cell{x, y};
+      blocks_.erase(cell);
+      mined_.erase(cell);
+      empty_by_generation_.erase(cell);
+      const char ch = static_cast<std::size_t>(x) < rows[r].size() ? rows[r][static_cast<std::size_t>(x)] : '?';
+      if (ch == '.') {
+        empty_by_generation_.insert(cell);
+      } else if (ch == 'x') {
+        mined_.insert(cell);
+      } else if (const auto i = kOres.find(ch == '#' ? 'r' : ch); i != std::string_view::npos) {
+        const auto ore = static_cast<SpaceOreType>(i);
+        blocks_.emplace(cell, DroneMiningBlock{ore, config_->IsOreCollectible(ore), cell});
+      }
+    }
+  }
+  if (!rows.empty()) {
+    generated_min_row_ = std::min(generated_min_row_, top);
+    generated_max_row_ = std::max(generated_max_row_, top + static_cast<std::int32_t>(rows.size()) - 1);
+  }
+  ++version_;
 }
 
 double DroneMiningGrid::Hash01(std::int32_t seed, std::int32_t x, std::int32_t y) {

@@ -7,6 +7,7 @@
 // an ore without a sprite): such a cell is solid and cannot be mined. Plain logic; the view draws
 // `Blocks()` and resyncs when `Version()` moves.
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -62,6 +63,11 @@ class DroneMiningGrid {
   bool HasLineOfSight(MiningCell from, MiningCell target) const;
   bool PointNearBlock(Vec3 point, float clearance) const;
   bool IsCorridorClear(Vec3 a, Vec3 b, float clearance) const;
+
+  // An authored window (tests, scenarios): one text per row from `top`, marking those rows
+  // generated. '.' open, 'x' mined, '?' solid but unknown, '#' or 'r' filler rock (Regolith), and
+  // the ores' initials b c f a v p l, 'o' omnium.
+  void LoadLayout(std::int32_t top, const std::vector<std::string>& rows);
 
   static double Hash01(std::int32_t seed, std::int32_t x, std::int32_t y);
   // The ore a solid cell rolls at this rarity level (omnium included).
