@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace orv::drones {
 
@@ -143,92 +144,101 @@ bool DroneAutoMinePlanner::TryPlan(const DroneMiningGrid& grid, DroneMiningPathf
                                    const MiningCellSet& skip, MiningCell& shot) {
   shot = {0, 0};
   pathfinder.FloodFill(ship_cell, ship_cells, reachable_);
-  if (reachable_.empty()) return false;
-  dist_.clear();
-  prev_.clear();
-  done_.clear();
+  if (reachable_.empty() || width < 1 || last_row < top_row) return false;
+  const std::int64_t rows64 = static_cast<std::int64_t>(last_row) - top_row + 1;
+  if (rows64 * width > (1 << 22)) return false;  // far beyond any window
+  const std::int32_t rows = static_cast<std::int32_t>(rows64);
+  const std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(width);
+  auto index_of = [&](MiningCell c) { return (c.y - top_row) * width + c.x; };
+  auto cell_of = [&](std::int32_t i) { return MiningCell{i % width, top_row + i / width}; };
+  dist_.assign(cells, Unreached);
+  prev_.assign(cells, -1);
+  seq_.assign(cells, -1);
+  done_.assign(cells, 0);
   frontier_.clear();
+  std::int32_t next_seq = 0;
+  auto list = [&](std::int32_t i) {
+    if (seq_[i] < 0) seq_[i] = next_seq++;
+    frontier_.push_back({dist_[i], seq_[i], i});
+    std::push_heap(frontier_.begin(), frontier_.end(), std::greater<>{});
+  };
   for (MiningCell c : reachable_.order) {
-    if (c.y < top_row || c.y > last_row) continue;
-    dist_[c] = 0;
-    frontier_.push_back(c);
+    if (c.y < top_row || c.y > last_row || c.x < 0 || c.x >= width) continue;
+    const std::int32_t i = index_of(c);
+    dist_[i] = 0;
+    list(i);
   }
   if (frontier_.empty()) return false;
   while (!frontier_.empty()) {
-    std::size_t pick = 0;
-    std::int32_t pick_dist = dist_[frontier_[0]];
-    for (std::size_t i = 1; i < frontier_.size(); ++i) {
-      const std::int32_t d = dist_[frontier_[i]];
-      if (d < pick_dist) { pick = i; pick_dist = d; }
-    }
-    const MiningCell cell = frontier_[pick];
-    frontier_.erase(frontier_.begin() + static_cast<std::ptrdiff_t>(pick));
-    if (!done_.insert(cell).second) continue;
-    const std::int32_t base = dist_[cell];
+    std::pop_heap(frontier_.begin(), frontier_.end(), std::greater<>{});
+    const Entry e = frontier_.back();
+    frontier_.pop_back();
+    if (done_[e.index] || e.dist != dist_[e.index]) continue;
+    done_[e.index] = 1;
+    const MiningCell cell = cell_of(e.index);
     for (MiningCell m : Moves) {
       const MiningCell n = cell + m;
       if (n.y < top_row || n.y > last_row || n.x < 0 || n.x >= width) continue;
-      if (done_.count(n) || skip.count(n)) continue;
+      const std::int32_t ni = index_of(n);
+      if (done_[ni] || skip.count(n)) continue;
       const std::int32_t cost = EnterCost(grid, n, off_mask);
       if (cost == Unreached) continue;
-      const std::int32_t candidate = base + cost;
-      auto it = dist_.find(n);
-      if (it == dist_.end() || candidate < it->second) {
-        dist_[n] = candidate;
-        prev_[n] = cell;
-        frontier_.push_back(n);
+      const std::int32_t candidate = e.dist + cost;
+      if (candidate < dist_[ni]) {
+        dist_[ni] = candidate;
+        prev_[ni] = e.index;
+        list(ni);
       }
     }
   }
 
   // The target: the most valuable wanted block, one above the scroll row first.
-  bool found = false;
-  MiningCell target{};
-  std::int32_t target_cost = 0;
-  auto beats = [&](MiningCell c, std::int32_t cost, SpaceOreType ore) {
-    if (!found) return true;
-    const bool above = c.y < scroll_row, target_above = target.y < scroll_row;
-    if (above != target_above) return above;
-    const auto ore_t = grid.GetBlock(target)->OreType;
-    if (ore != ore_t) return static_cast<int>(ore) > static_cast<int>(ore_t);
-    return Better(c, cost, target, target_cost, ship_cell.x);
-  };
-  for (const auto& [c, cost] : dist_) {
+  std::int32_t target = -1;
+  SpaceOreType target_ore{};
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(cells); ++i) {
+    if (dist_[i] == Unreached) continue;
+    const MiningCell c = cell_of(i);
     const DroneMiningBlock* block = grid.GetBlock(c);
     if (!block || !IsWanted(*block, off_mask)) continue;
-    if (beats(c, cost, block->OreType)) {
-      found = true;
-      target = c;
-      target_cost = cost;
+    bool wins = target < 0;
+    if (!wins) {
+      const MiningCell t = cell_of(target);
+      const bool above = c.y < scroll_row, target_above = t.y < scroll_row;
+      if (above != target_above)
+        wins = above;
+      else if (block->OreType != target_ore)
+        wins = static_cast<int>(block->OreType) > static_cast<int>(target_ore);
+      else
+        wins = Better(c, dist_[i], t, dist_[target], ship_cell.x);
+    }
+    if (wins) {
+      target = i;
+      target_ore = block->OreType;
     }
   }
-  if (!found) {
-    if (last_row < top_row) return false;
-    for (std::int32_t row = last_row; row >= top_row && !found; --row) {
+  if (target < 0) {
+    // Nothing wanted: the deepest row holding any reachable block.
+    for (std::int32_t row = rows - 1; row >= 0 && target < 0; --row) {
       for (std::int32_t x = 0; x < width; ++x) {
-        const MiningCell c{x, row};
-        auto it = dist_.find(c);
-        if (it == dist_.end() || !grid.IsBlock(c)) continue;
-        if (!found || Better(c, it->second, target, target_cost, ship_cell.x)) {
-          found = true;
-          target = c;
-          target_cost = it->second;
-        }
+        const std::int32_t i = row * width + x;
+        if (dist_[i] == Unreached || !grid.IsBlock(cell_of(i))) continue;
+        if (target < 0 || Better(cell_of(i), dist_[i], cell_of(target), dist_[target], ship_cell.x)) target = i;
       }
-      if (row == INT32_MIN) break;
     }
-    if (!found) return false;
+    if (target < 0) return false;
   }
 
   // The first block on the cheapest route from the reachable region to the target.
-  MiningCell cur = target;
+  std::int32_t cur = target;
   bool has_block = false;
   MiningCell last_block{};
   for (int step = 0; step <= 256; ++step) {
-    if (grid.IsBlock(cur)) { has_block = true; last_block = cur; }
-    auto it = prev_.find(cur);
-    if (it == prev_.end() || step == 256) break;
-    cur = it->second;
+    if (grid.IsBlock(cell_of(cur))) {
+      has_block = true;
+      last_block = cell_of(cur);
+    }
+    if (prev_[cur] < 0 || step == 256) break;
+    cur = prev_[cur];
   }
   if (has_block) shot = last_block;
   return grid.IsBlock(shot);

@@ -69,11 +69,17 @@ class DroneAutoMinePlanner {
   static bool Better(MiningCell c, std::int32_t cost, MiningCell other, std::int32_t other_cost, std::int32_t ship_x);
 
  private:
+  // The search covers the rows topRow..lastRow of `width` columns; its state lives in flat arrays
+  // indexed by cell. The frontier takes the smallest distance, among equals the cell first listed,
+  // which a heap keyed by (distance, first listing) gives without scanning the list.
+  struct Entry {
+    std::int32_t dist, seq, index;
+    bool operator>(const Entry& o) const { return dist != o.dist ? dist > o.dist : seq > o.seq; }
+  };
   MiningCellList reachable_;
-  std::unordered_map<MiningCell, std::int32_t, MiningCellHash> dist_;
-  std::unordered_map<MiningCell, MiningCell, MiningCellHash> prev_;
-  MiningCellSet done_;
-  std::vector<MiningCell> frontier_;
+  std::vector<std::int32_t> dist_, prev_, seq_;
+  std::vector<char> done_;
+  std::vector<Entry> frontier_;
 };
 
 }  // namespace orv::drones
