@@ -11,6 +11,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "game/drones/drone_config.h"
+#include "game/drones/mining/views/drone_mining_view.h"
 #include "game/ui/hud/tab_bar_ui.h"
 
 namespace orv::drones {
@@ -77,6 +78,14 @@ class DronesPage final : public gameui::TabPageBase {
   Ref<ui::Label> ReplaceModeHint, OmniumText, TitleText;
   // What moves between the tall layout (slots above the list) and the wide one (side by side).
   Ref<ui::RectTransform> BodyRect, TitleRect, OmniumRect, SlotsRect, HintRect, HeadingRect, ListRect, QuickEquipRect;
+
+  // The mining screen over the page, opened by the Mine button and closed by its back button or
+  // when the page hides.
+  Ref<ui::Button> MiningButton;
+  Ref<ui::RectTransform> MiningButtonRect;
+  Ref<DroneMiningView> MiningView;
+  void OpenMining();
+  void CloseMining();
 
   // Lays the page out for its current size; true when the wide layout is in use.
   bool ApplyLayout();
