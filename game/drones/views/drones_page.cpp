@@ -333,6 +333,7 @@ GameObject* DronesPage::Build() {
   p->OmniumText = omnium.label();
   p->TitleText = title.label();
   p->MiningView = DroneMiningView::Build(page.transform());
+  p->Astronomy = satellites::AstronomyView::Build(page.transform());
   Ref<DronesPage> self(p);
   overlay_button->onClick.Connect(static_cast<const Object*>(p), [self] {
     if (self) self->ExitSlotPickMode();
@@ -348,6 +349,9 @@ void DronesPage::Init(GameController*) {
   if (ui::Button* b = QuickEquipButton.get()) Listen(b->onClick, [this] { OnQuickEquipClicked(); });
   if (ui::Button* b = MiningButton.get()) Listen(b->onClick, [this] { OpenMining(); });
   if (DroneMiningView* v = MiningView.get()) Listen(v->BackRequested, [this] { CloseMining(); });
+  if (satellites::AstronomyView* a = Astronomy.get()) Listen(a->BackRequested, [this] { CloseAstronomy(); });
+  if (auto* panel = SatellitesRoot ? SatellitesRoot->GetComponent<satellites::SatellitesPanel>() : nullptr)
+    Listen(panel->AstronomyRequested, [this](const satellites::SkyConstellation* c) { OpenAstronomy(c); });
   if (ui::Button* b = ReplaceModeCancelButton.get()) Listen(b->onClick, [this] { ExitReplaceMode(); });
   Listen(DroneSystem::Changed(), [this] {
     if (gameObject()->activeInHierarchy()) RefreshMainRoot();
@@ -420,6 +424,18 @@ void DronesPage::OnPageHidden() {
   ExitReplaceMode();
   ExitSlotPickMode();
   CloseMining();
+  CloseAstronomy();
+}
+
+void DronesPage::OpenAstronomy(const satellites::SkyConstellation* focus) {
+  satellites::AstronomyView* a = Astronomy.get();
+  if (!a) return;
+  a->Open();
+  a->Focus(focus);
+}
+
+void DronesPage::CloseAstronomy() {
+  if (satellites::AstronomyView* a = Astronomy.get()) a->Close();
 }
 
 void DronesPage::OpenMining() {

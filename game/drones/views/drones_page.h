@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "game/drones/drone_config.h"
 #include "game/drones/mining/views/drone_mining_view.h"
+#include "game/satellites/views/astronomy_view.h"
 #include "game/ui/hud/tab_bar_ui.h"
 
 namespace orv::drones {
@@ -86,6 +87,10 @@ class DronesPage final : public gameui::TabPageBase {
   Ref<DroneMiningView> MiningView;
   void OpenMining();
   void CloseMining();
+  // The astronomy view over the page, opened by the satellites panel's astronomy button.
+  Ref<satellites::AstronomyView> Astronomy;
+  void OpenAstronomy(const satellites::SkyConstellation* focus);
+  void CloseAstronomy();
 
   // Lays the page out for its current size; true when the wide layout is in use.
   bool ApplyLayout();
