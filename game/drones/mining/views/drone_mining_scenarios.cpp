@@ -12,6 +12,7 @@
 #include "game/drones/drone_omnium.h"
 #include "game/drones/drone_system.h"
 #include "game/drones/mining/views/drone_mining_view.h"
+#include "game/drones/mining/views/mining_popups.h"
 #include "game/localization/localization.h"
 #include "game/ui/game_popup_controller.h"
 
@@ -104,6 +105,30 @@ ORV_SCENARIO(DroneMiningAuto, "drone-mining-auto",
     if (drones::DroneMiningController* c = view->Controller()) c->StartAutoMine(0);
   });
   SceneManager::LoadScene("Scenario.DroneMiningAuto");
+}
+
+ORV_SCENARIO(AutoMinePopupScenario, "auto-mine-popup",
+             "the auto-mine set-up over the shaft: Basalt and Carbonite switched off, 22 lasers") {
+  ctx.prefs.SetString("loc_language", "en");
+  SeedShaft();
+  drones::DroneMiningSave::Get().AutoMineOffMask = (1 << 1) | (1 << 2);
+  drones::DroneMiningSave::ForceSave();
+  SceneManager::Register("Scenario.AutoMinePopup", [](Scene&) {
+    OpenShaft();
+    drones::AutoMinePopup::Show({});
+  });
+  SceneManager::LoadScene("Scenario.AutoMinePopup");
+}
+
+ORV_SCENARIO(MiningRarityPopupScenario, "mining-rarity-popup",
+             "the ore chances of mine level 3 beside level 4, over the shaft") {
+  ctx.prefs.SetString("loc_language", "en");
+  SeedShaft();
+  SceneManager::Register("Scenario.MiningRarity", [](Scene&) {
+    OpenShaft();
+    drones::MiningRarityPopup::Show();
+  });
+  SceneManager::LoadScene("Scenario.MiningRarity");
 }
 
 }  // namespace orv

@@ -11,6 +11,7 @@
 #include "game/drones/drone_omnium.h"
 #include "game/drones/drone_system.h"
 #include "game/drones/mining/views/mining_look.h"
+#include "game/drones/mining/views/mining_popups.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
@@ -112,6 +113,11 @@ DroneMiningView* DroneMiningView::Build(Transform* parent) {
   v->depth_fill_ = fill.image();
   v->depth_fill_text_ = fill_text.label();
   v->level_text_ = level.label();
+  // The mine level opens the ore chances of this level and the next.
+  auto* level_button = level.object()->AddComponent<ui::Button>();
+  level_button->transition = ui::Transition::None;
+  if (ui::Label* l = level.label()) l->raycastTarget = true;
+  level_button->onClick.Connect(static_cast<const Object*>(v), [] { MiningRarityPopup::Show(); });
 
   kit::ImageElement frame = kit::Image(panel, th.PillSprite(), pal.panel_rim, "PictureFrame");
   v->picture_rect_ = frame.rect();
@@ -327,13 +333,25 @@ void DroneMiningView::OnAutoMineButton() {
     c->StopAutoMine("tap");
     return;
   }
-  c->StartAutoMine(DroneMiningSave::Get().AutoMineOffMask);
+  // Auto-mine comes with either drone-mining offer.
+  if (!PlayerData::HasDroneMiningOffer() && !PlayerData::HasLargeDroneMiningOffer()) {
+    if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWarning(Loc::Get("Messages.Mining.AutoMineLocked"));
+    return;
+  }
+  Ref<DroneMiningView> self(this);
+  AutoMinePopup::Show([self](std::int32_t off_mask) {
+    DroneMiningView* v = self.get();
+    if (DroneMiningController* ctl = v && v->open_ ? v->Controller() : nullptr) ctl->StartAutoMine(off_mask);
+  });
 }
 
 void DroneMiningView::RefreshAutoMineButton() {
   DroneMiningController* c = Controller();
   const bool running = open_ && c && c->IsAutoMining();
-  SetText(auto_text_, Loc::Get(running ? "UI.Drones.AutoMineTapToStop" : "UI.Drones.AutoMine"));
+  const bool locked = !PlayerData::HasDroneMiningOffer() && !PlayerData::HasLargeDroneMiningOffer();
+  SetText(auto_text_, running  ? Loc::Get("UI.Drones.AutoMineTapToStop")
+                      : locked ? Loc::Get("UI.Drones.AutoMineLocked")
+                               : Loc::Get("UI.Drones.AutoMine"));
 }
 
 void DroneMiningView::RefreshTimer() {

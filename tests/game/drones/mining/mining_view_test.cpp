@@ -6,8 +6,10 @@
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
+#include "game/ui/game_popup_controller.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
+#include "game/drones/mining/views/mining_popups.h"
 #include "game/drones/views/drones_page.h"
 #include "game/satellites/views/astronomy_view.h"
 #include "tests/game/drones/mining/mining_fixture.h"
@@ -123,6 +125,37 @@ TEST_F(MiningViewTest, TheDronesPageOpensTheShaftAndClosesItWhenHidden) {
   page->MiningButton->onClick.Emit();
   page->OnPageHidden();
   EXPECT_FALSE(page->MiningView->IsOpen());
+}
+
+TEST_F(MiningViewTest, TheRarityPopupShowsEachOresChance) {
+  mining->RarityLevels = {{1, {{drones::SpaceOreType::Regolith, 7}, {drones::SpaceOreType::Basalt, 1}}},
+                          {4, {{drones::SpaceOreType::Basalt, -3}, {drones::SpaceOreType::Ferrite, 2}}}};
+  struct Case { int level; drones::SpaceOreType ore; const char* text; } cases[] = {
+      {1, drones::SpaceOreType::Basalt, "%12.5"},
+      {1, drones::SpaceOreType::Lumite, "%0.0"},
+      {0, drones::SpaceOreType::Basalt, "%12.5"},
+      {4, drones::SpaceOreType::Ferrite, "%100.0"},  // a negative weight counts 0
+  };
+  for (auto [level, ore, text] : cases) EXPECT_EQ(drones::MiningRarityPopup::RateText(level, ore), text) << level;
+}
+
+TEST_F(MiningViewTest, TheAutoMinePopupKeepsTheOreChoiceAndStartsWithIt) {
+  gameui::GamePopupController::Create();
+  std::int32_t started = -1;
+  GameObject* go = drones::AutoMinePopup::MakeTemplate([&](std::int32_t mask) { started = mask; })();
+  go->transform()->SetParent(canvas->transform(), false);
+  auto* popup = go->GetComponent<drones::AutoMinePopup>();
+  popup->Init({});
+  EXPECT_EQ(popup->OffMask(), 0);  // a fresh save: every ore on
+  popup->Toggle(drones::SpaceOreType::Ferrite);
+  popup->Toggle(drones::SpaceOreType::Basalt);
+  popup->Toggle(drones::SpaceOreType::Basalt);
+  EXPECT_EQ(popup->OffMask(), 1 << 3);
+  drones::DroneMiningSave::DropCache();
+  EXPECT_EQ(Data().AutoMineOffMask, 1 << 3);  // kept without starting
+  popup->Start();
+  for (int i = 0; i < 60 && started < 0; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_EQ(started, 1 << 3);
 }
 
 class AstronomyViewTest : public SatelliteTest {
