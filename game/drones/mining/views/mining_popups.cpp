@@ -97,7 +97,7 @@ void AutoMinePopup::Init(Action on_complete) {
     const SpaceOreType ore = t.Ore;
     if (ui::Button* b = t.Button.get()) Listen(b->onClick, [this, ore] { Toggle(ore); });
   }
-  if (ui::Button* b = StartButton.get()) Listen(b->onClick, [this] { Start(); });
+  if (ui::Button* b = StartButton.get()) Listen(b->onClick, [this] { OnStartPressed(); });
   if (ui::Button* b = CloseButton.get())
     Listen(b->onClick, [this] {
       if (auto* popups = gameui::GamePopupController::Instance()) popups->ClosePopup(this, Callback());
@@ -115,7 +115,7 @@ void AutoMinePopup::Toggle(SpaceOreType ore) {
   Refresh();
 }
 
-void AutoMinePopup::Start() {
+void AutoMinePopup::OnStartPressed() {
   const std::int32_t mask = off_mask_;
   auto start = StartRequested;
   Action done = Callback();

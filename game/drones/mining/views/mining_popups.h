@@ -33,7 +33,7 @@ class AutoMinePopup final : public gameui::Popup {
 
   void Init(Action on_complete) override;
   void Toggle(SpaceOreType ore);
-  void Start();
+  void OnStartPressed();
   std::int32_t OffMask() const { return off_mask_; }
 
  private:

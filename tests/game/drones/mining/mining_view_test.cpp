@@ -153,9 +153,23 @@ TEST_F(MiningViewTest, TheAutoMinePopupKeepsTheOreChoiceAndStartsWithIt) {
   EXPECT_EQ(popup->OffMask(), 1 << 3);
   drones::DroneMiningSave::DropCache();
   EXPECT_EQ(Data().AutoMineOffMask, 1 << 3);  // kept without starting
-  popup->Start();
+  popup->OnStartPressed();
   for (int i = 0; i < 60 && started < 0; ++i) Engine::Tick(1.0f / 60.0f);
   EXPECT_EQ(started, 1 << 3);
+}
+
+TEST_F(MiningViewTest, TheAutoMineButtonOpensTheSetUpOnceAnOfferUnlocksIt) {
+  auto* popups = gameui::GamePopupController::Create();
+  drones::DroneMiningView* view = View();
+  view->Open();
+  view->OnAutoMineButton();
+  for (int i = 0; i < 5; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_FALSE(dynamic_cast<drones::AutoMinePopup*>(popups->ActivePopup()));
+  PlayerData::GrantDroneMiningOffer();
+  EXPECT_TRUE(PlayerData::HasDroneMiningOffer());
+  view->OnAutoMineButton();
+  for (int i = 0; i < 5; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_TRUE(dynamic_cast<drones::AutoMinePopup*>(popups->ActivePopup()));
 }
 
 class AstronomyViewTest : public SatelliteTest {
