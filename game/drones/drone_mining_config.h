@@ -75,16 +75,13 @@ ORV_RECORD(SpaceOreSprite, OreType, Sprite)
 
 // Sounds borrowed from the main game: a weapon kind's fire clips or a block kind's break clips, by
 // the kind's number; a VolumeScale of 0 or less mutes the entry.
-struct ToolSoundEntry {
+struct BorrowedSoundEntry {
   std::int32_t BorrowFrom = 0;
   float VolumeScale = 1.0f;
 };
-ORV_RECORD(ToolSoundEntry, BorrowFrom, VolumeScale)
-struct BreakSoundEntry {
-  std::int32_t BorrowFrom = 0;
-  float VolumeScale = 1.0f;
-};
-ORV_RECORD(BreakSoundEntry, BorrowFrom, VolumeScale)
+ORV_RECORD(BorrowedSoundEntry, BorrowFrom, VolumeScale)
+using ToolSoundEntry = BorrowedSoundEntry;   // BorrowFrom: a weapon kind
+using BreakSoundEntry = BorrowedSoundEntry;  // BorrowFrom: a block kind
 
 struct DroneMiningConfig {
   // The mining world.
