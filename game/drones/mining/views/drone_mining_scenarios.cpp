@@ -14,6 +14,7 @@
 #include "game/drones/mining/views/drone_mining_view.h"
 #include "game/drones/mining/views/mining_popups.h"
 #include "game/localization/localization.h"
+#include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv {
@@ -129,6 +130,18 @@ ORV_SCENARIO(MiningRarityPopupScenario, "mining-rarity-popup",
     drones::MiningRarityPopup::Show();
   });
   SceneManager::LoadScene("Scenario.MiningRarity");
+}
+
+ORV_SCENARIO(OmniumExchangePopupScenario, "omnium-exchange-popup",
+             "the omnium exchange over the shaft: Basalt picked, ten steps, 1250 gems held") {
+  ctx.prefs.SetString("loc_language", "en");
+  SeedShaft();
+  PlayerData::AwardGems(1250, "scenario");
+  SceneManager::Register("Scenario.OmniumExchange", [](Scene&) {
+    OpenShaft();
+    drones::OmniumExchangePopup::Show();
+  });
+  SceneManager::LoadScene("Scenario.OmniumExchange");
 }
 
 }  // namespace orv

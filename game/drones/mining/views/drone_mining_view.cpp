@@ -96,6 +96,13 @@ DroneMiningView* DroneMiningView::Build(Transform* parent) {
     kit::LabelElement count = kit::Label(chip, "0", kit::TextStyle::Small).Fill(ui::Padding{29, 7, 0, 0});
     count.Align(ui::HAlign::Center).Wrap(false).AutoSize().Color(pal.text);
     v->counters_.push_back({ore, count.label(), icon.rect()});
+    if (ore == SpaceOreType::Omnium) {
+      // The omnium counter opens the exchange.
+      auto* b = chip.object()->AddComponent<ui::Button>();
+      b->transition = ui::Transition::None;
+      chip.Raycast(true);
+      b->onClick.Connect(static_cast<const Object*>(v), [] { OmniumExchangePopup::Show(); });
+    }
   }
 
   kit::Element depth = kit::Rect(panel, "Depth");

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/render/sprite_factory.h"
 #include "engine/ui/kit/kit.h"
 #include "game/drones/drone_mining_save.h"
 #include "game/drones/drone_omnium.h"
 #include "game/drones/drone_system.h"
 #include "game/drones/mining/views/mining_look.h"
 #include "game/localization/localization.h"
+#include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv::drones {
@@ -223,6 +225,194 @@ void MiningRarityPopup::Refresh() {
     SetText(OreCurrentRateTexts[i], RateText(level, ore));
     if (i < OreNextRateTexts.size()) SetText(OreNextRateTexts[i], RateText(level + 1, ore));
   }
+}
+
+// ---- omnium exchange ----------------------------------------------------------------------------
+
+std::int64_t OmniumExchangePopup::StepIn(const SourceTile& t) {
+  if (t.Gems) return DroneOmnium::GemsPerStep();
+  const DroneMiningConfig* c = DroneOmnium::Config();
+  const OmniumOreRate* r = c ? c->GetOmniumRate(t.Ore) : nullptr;
+  return r ? r->ExchangeOreIn : 0;
+}
+
+std::int64_t OmniumExchangePopup::StepOut(const SourceTile& t) {
+  if (t.Gems) return 1;
+  const DroneMiningConfig* c = DroneOmnium::Config();
+  const OmniumOreRate* r = c ? c->GetOmniumRate(t.Ore) : nullptr;
+  return r ? r->ExchangeOmniumOut : 0;
+}
+
+std::int64_t OmniumExchangePopup::Held(const SourceTile& t) {
+  return t.Gems ? PlayerData::Gems() : DroneSystem::GetOreCount(t.Ore);
+}
+
+std::int32_t OmniumExchangePopup::MaxSteps(const SourceTile& t) {
+  return t.Gems ? DroneOmnium::MaxGemSteps() : DroneOmnium::MaxOreSteps(t.Ore);
+}
+
+std::int32_t OmniumExchangePopup::PickedSteps(const SourceTile& t) const {
+  if (Amounts.empty()) return 1;
+  const std::int32_t steps = Amounts[static_cast<std::size_t>(std::clamp(amount_, 0, static_cast<int>(Amounts.size()) - 1))].Steps;
+  return steps > 0 ? steps : std::max(1, MaxSteps(t));
+}
+
+std::function<GameObject*()> OmniumExchangePopup::MakeTemplate() {
+  return [] {
+    const kit::Theme& th = Th();
+    const kit::Spacing& sp = th.spacing;
+    const kit::Palette& pal = th.palette;
+    GameObject* root = ui::CreateUiObject("OmniumExchangePopup");
+    auto* popup = root->AddComponent<OmniumExchangePopup>();
+    Frame f = BuildFrame(root, "Popups.Exchange.Title", 680);
+    kit::LabelElement desc = kit::Label(f.panel, "", kit::TextStyle::Small).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
+    desc.Size(-2 * sp.l, 44).Pos(0, -(sp.m + 68)).Align(ui::HAlign::Center).Wrap().AutoSize().Color(pal.text_muted);
+    if (ui::Label* l = desc.label()) Loc::Set(*l, "Popups.Exchange.Description");
+    kit::GroupElement grid = kit::Grid(f.panel, {124, 110}, {sp.s, sp.s});
+    grid.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(4 * 124 + 3 * sp.s, 2 * 110 + sp.s).Pos(0, -(sp.m + 124));
+    auto tile = [&](SpaceOreType ore, bool gems) {
+      kit::ButtonElement b = kit::Button(grid, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Source");
+      if (ui::Label* c = b.caption()) c->gameObject()->SetActive(false);
+      kit::ImageElement icon = gems ? kit::Image(b, SpriteFactory::Diamond(48), pal.gems, "Icon")
+                                    : kit::Image(b, MiningLook::Icon(ore), MiningLook::OreColor(ore), "Icon");
+      icon.Anchor({0.5f, 0.64f}).Size(44, 44);
+      kit::LabelElement count = kit::Label(b, "0", kit::TextStyle::Small).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0});
+      count.Size(-8, 34).Pos(0, 8).Align(ui::HAlign::Center).Wrap(false).AutoSize().Color(pal.text);
+      popup->Sources.push_back({ore, gems, b.button(), b.object()->GetComponent<ui::Image>(), icon.image(), count.label()});
+    };
+    for (int i = 1; i <= 7; ++i) tile(static_cast<SpaceOreType>(i), false);
+    tile(SpaceOreType::Omnium, true);
+    kit::GroupElement chips = kit::Row(f.panel, sp.s).Name("Amounts");
+    chips.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(3 * 150 + 2 * sp.s, 64).Pos(0, -(sp.m + 124 + 2 * 110 + sp.s + sp.m));
+    chips.ControlSize(true, true).Expand(true, true);
+    for (std::int32_t steps : {1, 10, 0}) {
+      kit::ButtonElement b = kit::Button(chips, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Amount");
+      ui::Label* label = b.caption();
+      if (label) Loc::SetText(*label, steps < 1 ? Loc::Get("Common.Max") : "x" + std::to_string(steps));
+      kit::ImageElement mark = kit::Image(b, th.PillSprite(), pal.gems, "Selected").Anchors({0.2f, 0}, {0.8f, 0}).Pivot({0.5f, 0});
+      mark.Size(0, 6).Pos(0, 6);
+      popup->Amounts.push_back({steps, b.button(), b.object()->GetComponent<ui::Image>(), label, mark.object()});
+    }
+    const float row_y = sp.m + 124 + 2 * 110 + sp.s + sp.m + 64 + sp.s;
+    auto side = [&](float anchor_x, ui::HAlign align, Color colour) {
+      kit::LabelElement l = kit::Label(f.panel, "", kit::TextStyle::Number).Anchor({anchor_x, 1}).Pivot({0.5f, 1});
+      l.Size(180, 48).Pos(0, -row_y).Align(align).Wrap(false).AutoSize().Color(colour);
+      return l.label();
+    };
+    popup->FromAmountText = side(0.2f, ui::HAlign::Center, pal.text);
+    popup->RateText = side(0.5f, ui::HAlign::Center, pal.text_muted);
+    popup->ToAmountText = side(0.8f, ui::HAlign::Center, MiningLook::OreColor(SpaceOreType::Omnium));
+    kit::LabelElement count = kit::Label(f.panel, "", kit::TextStyle::Small).Anchors({0, 0}, {0.45f, 0}).Pivot({0, 0});
+    count.Size(0, 60).Pos(sp.l, sp.l).Align(ui::HAlign::Left).Wrap(false).AutoSize().Color(MiningLook::OreColor(SpaceOreType::Omnium));
+    kit::ButtonElement go = kit::Button(f.panel, "", kit::Accent::Gems).Name("Exchange");
+    go.Anchor({1, 0}).Pivot({1, 0}).Size(300, sp.button_height).Pos(-sp.l, sp.l);
+    if (ui::Label* l = go.caption()) Loc::Set(*l, "Popups.Exchange.Button");
+    popup->OmniumCountText = count.label();
+    popup->ExchangeButton = go.button();
+    popup->CloseButton = f.close.button();
+    return root;
+  };
+}
+
+bool OmniumExchangePopup::Show() {
+  auto* popups = gameui::GamePopupController::Instance();
+  if (!popups) return false;
+  popups->ShowPopup(MakeTemplate(), {}, false);
+  return true;
+}
+
+void OmniumExchangePopup::Init(Action on_complete) {
+  SetCallback(std::move(on_complete));
+  for (std::size_t i = 0; i < Sources.size(); ++i)
+    if (ui::Button* b = Sources[i].Button.get()) Listen(b->onClick, [this, i] { Select(static_cast<int>(i)); });
+  for (std::size_t i = 0; i < Amounts.size(); ++i)
+    if (ui::Button* b = Amounts[i].Button.get()) Listen(b->onClick, [this, i] { SelectAmount(static_cast<int>(i)); });
+  if (ui::Button* b = ExchangeButton.get()) Listen(b->onClick, [this] { OnExchangePressed(); });
+  if (ui::Button* b = CloseButton.get())
+    Listen(b->onClick, [this] {
+      if (auto* popups = gameui::GamePopupController::Instance()) popups->ClosePopup(this, Callback());
+    });
+  Listen(PlayerData::GemsChanged, [this](std::int64_t) { Refresh(); });
+  selected_ = 0;
+  for (std::size_t i = 0; i < Sources.size(); ++i)
+    if (MaxSteps(Sources[i]) > 0) {
+      selected_ = static_cast<int>(i);
+      break;
+    }
+  amount_ = 0;
+  Refresh();
+}
+
+void OmniumExchangePopup::Select(int tile) {
+  if (tile < 0 || tile >= static_cast<int>(Sources.size())) return;
+  selected_ = tile;
+  Refresh();
+}
+
+void OmniumExchangePopup::SelectAmount(int chip) {
+  if (chip < 0 || chip >= static_cast<int>(Amounts.size())) return;
+  amount_ = chip;
+  Refresh();
+}
+
+void OmniumExchangePopup::OnExchangePressed() {
+  if (Sources.empty()) return;
+  const int tile = selected_;
+  const SourceTile& t = Sources[static_cast<std::size_t>(tile)];
+  const std::int32_t steps = PickedSteps(t);
+  if (MaxSteps(t) < steps) return;
+  if (t.Gems && steps >= 2) {
+    auto* popups = gameui::GamePopupController::Instance();
+    if (!popups) return;
+    Ref<OmniumExchangePopup> self(this);
+    popups->ShowConfirmPopup(Loc::Get("Popups.Exchange.Title"),
+                             Loc::Get("Popups.Exchange.ConfirmGems", std::to_string(static_cast<std::int64_t>(steps) * DroneOmnium::GemsPerStep())),
+                             Loc::Get("Popups.Exchange.Button"), Loc::Get("Common.Cancel"), [self, tile, steps](bool ok) {
+                               if (OmniumExchangePopup* p = self.get(); p && ok) p->Exchange(tile, steps);
+                             });
+    return;
+  }
+  Exchange(tile, steps);
+}
+
+void OmniumExchangePopup::Exchange(int tile, std::int32_t steps) {
+  if (tile < 0 || tile >= static_cast<int>(Sources.size())) return;
+  const SourceTile& t = Sources[static_cast<std::size_t>(tile)];
+  const bool ok = t.Gems ? DroneOmnium::TryExchangeGems(steps) : DroneOmnium::TryExchangeOre(t.Ore, steps);
+  if (ok)
+    if (ui::Label* l = ToAmountText.get()) kit::Punch(l->transform());
+  Refresh();
+}
+
+void OmniumExchangePopup::Refresh() {
+  SetText(OmniumCountText, Loc::Get("Content.Ore.Omnium") + " " + std::to_string(DroneOmnium::Count()));
+  const kit::Palette& pal = Th().palette;
+  for (std::size_t i = 0; i < Sources.size(); ++i) {
+    const SourceTile& t = Sources[i];
+    const bool on = static_cast<int>(i) == selected_;
+    if (ui::Image* bg = t.Background.get()) bg->setColor(on ? pal.action.WithAlpha(0.45f) : pal.raised);
+    if (ui::Image* icon = t.Icon.get()) {
+      Color c = icon->color();
+      c.a = on ? 1.0f : DimAlpha;
+      icon->setColor(c);
+    }
+    SetText(t.CountText, std::to_string(Held(t)));
+    if (ui::Label* l = t.CountText.get()) l->setColor(pal.text.WithAlpha(on ? 1.0f : DimAlpha));
+  }
+  for (std::size_t i = 0; i < Amounts.size(); ++i) {
+    const bool on = static_cast<int>(i) == amount_;
+    if (ui::Image* bg = Amounts[i].Background.get()) bg->setColor(on ? pal.action.WithAlpha(0.45f) : pal.raised);
+    if (ui::Label* l = Amounts[i].Label.get()) l->setColor(pal.action.WithAlpha(on ? 1.0f : DimAlpha));
+    if (GameObject* m = Amounts[i].SelectedMark.get()) m->SetActive(on);
+  }
+  if (Sources.empty()) return;
+  const SourceTile& t = Sources[static_cast<std::size_t>(std::clamp(selected_, 0, static_cast<int>(Sources.size()) - 1))];
+  const std::int64_t a = PickedSteps(t), b = MaxSteps(t);
+  SetText(FromAmountText, std::to_string(StepIn(t) * a));
+  if (ui::Label* l = FromAmountText.get()) l->setColor(b < a ? pal.warning : pal.text);
+  SetText(RateText, std::to_string(StepIn(t)) + ":" + std::to_string(StepOut(t)));
+  SetText(ToAmountText, std::to_string(a * StepOut(t)));
+  if (ui::Button* btn = ExchangeButton.get()) btn->SetInteractable(b >= a, true);
 }
 
 }  // namespace orv::drones

@@ -59,4 +59,49 @@ class MiningRarityPopup final : public gameui::Popup {
   void Refresh();
 };
 
+// Turns a mined ore, or gems, into omnium in whole steps at the settings' rates; gem exchanges of
+// more than one step ask first.
+class OmniumExchangePopup final : public gameui::Popup {
+ public:
+  struct SourceTile {
+    SpaceOreType Ore = SpaceOreType::Basalt;
+    bool Gems = false;
+    Ref<ui::Button> Button;
+    Ref<ui::Image> Background, Icon;
+    Ref<ui::Label> CountText;
+  };
+  struct AmountChip {
+    std::int32_t Steps = 1;  // 0 or less: the most the balance allows
+    Ref<ui::Button> Button;
+    Ref<ui::Image> Background;
+    Ref<ui::Label> Label;
+    Ref<GameObject> SelectedMark;
+  };
+  std::vector<SourceTile> Sources;
+  std::vector<AmountChip> Amounts;
+  Ref<ui::Label> FromAmountText, RateText, ToAmountText, OmniumCountText;
+  Ref<ui::Button> ExchangeButton, CloseButton;
+  float DimAlpha = 0.35f;
+
+  static std::function<GameObject*()> MakeTemplate();
+  static bool Show();
+
+  void Init(Action on_complete) override;
+  void Select(int tile);
+  void SelectAmount(int chip);
+  void OnExchangePressed();
+  // A tile's step cost, step gain, balance and most steps; the steps the chip picks.
+  static std::int64_t StepIn(const SourceTile& t);
+  static std::int64_t StepOut(const SourceTile& t);
+  static std::int64_t Held(const SourceTile& t);
+  static std::int32_t MaxSteps(const SourceTile& t);
+  std::int32_t PickedSteps(const SourceTile& t) const;
+  int Selected() const { return selected_; }
+
+ private:
+  void Refresh();
+  void Exchange(int tile, std::int32_t steps);
+  int selected_ = 0, amount_ = 0;
+};
+
 }  // namespace orv::drones

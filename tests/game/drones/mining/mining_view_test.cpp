@@ -172,6 +172,26 @@ TEST_F(MiningViewTest, TheAutoMineButtonOpensTheSetUpOnceAnOfferUnlocksIt) {
   EXPECT_TRUE(dynamic_cast<drones::AutoMinePopup*>(popups->ActivePopup()));
 }
 
+TEST_F(MiningViewTest, TheExchangeTurnsOreStepsIntoOmnium) {
+  gameui::GamePopupController::Create();
+  Data().OreCounts = {0, 9, 0, 0, 0, 0, 0, 0, 0};  // 9 Basalt: two steps of 4
+  GameObject* go = drones::OmniumExchangePopup::MakeTemplate()();
+  go->transform()->SetParent(canvas->transform(), false);
+  auto* popup = go->GetComponent<drones::OmniumExchangePopup>();
+  popup->Init({});
+  EXPECT_EQ(popup->Selected(), 0);  // the first source with a step to give
+  popup->SelectAmount(1);           // x10: more than the balance allows
+  EXPECT_FALSE(popup->ExchangeButton->interactable());
+  popup->OnExchangePressed();
+  EXPECT_EQ(Data().GetOreCount(drones::SpaceOreType::Basalt), 9);
+  popup->SelectAmount(2);  // Max: two steps
+  popup->OnExchangePressed();
+  EXPECT_EQ(Data().GetOreCount(drones::SpaceOreType::Basalt), 1);
+  EXPECT_EQ(Data().GetOreCount(drones::SpaceOreType::Omnium), 2);
+  popup->SelectAmount(7);  // outside the chips: ignored
+  EXPECT_EQ(popup->PickedSteps(popup->Sources[0]), 1);
+}
+
 class AstronomyViewTest : public SatelliteTest {
  protected:
   void SetUp() override {
