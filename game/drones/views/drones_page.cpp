@@ -279,6 +279,11 @@ GameObject* DronesPage::Build() {
   kit::LabelElement omnium = kit::Label(pill, "", kit::TextStyle::Number).Fill(ui::Padding{56, sp.s, 0, 0});
   omnium.Align(ui::HAlign::Center).AutoSize().Color(pal.text);
 
+  kit::ButtonElement mine = kit::Button(card, "", kit::Accent::Gems).Name("Mine");
+  if (ui::Label* l = mine.caption()) Loc::Set(*l, "UI.Drones.MiningOpen");
+  p->MiningButton = mine.button();
+  p->MiningButtonRect = mine.rect();
+
   kit::GroupElement slots = kit::Row(card, sp.s).Name("Slots");
   slots.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.m, kSlotH).Pos(0, -kSlotsTop);
   slots.ControlSize(true, true).Expand(true, true);
@@ -333,6 +338,8 @@ GameObject* DronesPage::Build() {
   p->ReplaceModeHint = hint.label();
   p->OmniumText = omnium.label();
   p->TitleText = title.label();
+  p->MiningView = DroneMiningView::Build(page.transform());
+  p->Astronomy = satellites::AstronomyView::Build(page.transform());
   Ref<DronesPage> self(p);
   overlay_button->onClick.Connect(static_cast<const Object*>(p), [self] {
     if (self) self->ExitSlotPickMode();
@@ -346,6 +353,11 @@ void DronesPage::Init(GameController*) {
   for (const auto& s : EquipSlots)
     if (DroneEquipSlotUI* slot = s.get()) Listen(slot->Clicked, [this](DroneEquipSlotUI* c) { OnSlotClicked(c); });
   if (ui::Button* b = QuickEquipButton.get()) Listen(b->onClick, [this] { OnQuickEquipClicked(); });
+  if (ui::Button* b = MiningButton.get()) Listen(b->onClick, [this] { OpenMining(); });
+  if (DroneMiningView* v = MiningView.get()) Listen(v->BackRequested, [this] { CloseMining(); });
+  if (satellites::AstronomyView* a = Astronomy.get()) Listen(a->BackRequested, [this] { CloseAstronomy(); });
+  if (auto* panel = SatellitesRoot ? SatellitesRoot->GetComponent<satellites::SatellitesPanel>() : nullptr)
+    Listen(panel->AstronomyRequested, [this](const satellites::SkyConstellation* c) { OpenAstronomy(c); });
   if (ui::Button* b = ReplaceModeCancelButton.get()) Listen(b->onClick, [this] { ExitReplaceMode(); });
   Listen(DroneSystem::Changed(), [this] {
     if (gameObject()->activeInHierarchy()) RefreshMainRoot();
@@ -417,6 +429,28 @@ void DronesPage::OnPageShown() {
 void DronesPage::OnPageHidden() {
   ExitReplaceMode();
   ExitSlotPickMode();
+  CloseMining();
+  CloseAstronomy();
+}
+
+void DronesPage::OpenAstronomy(const satellites::SkyConstellation* focus) {
+  satellites::AstronomyView* a = Astronomy.get();
+  if (!a) return;
+  a->Open();
+  a->Focus(focus);
+}
+
+void DronesPage::CloseAstronomy() {
+  if (satellites::AstronomyView* a = Astronomy.get()) a->Close();
+}
+
+void DronesPage::OpenMining() {
+  if (DroneMiningView* v = MiningView.get()) v->Open();
+}
+
+void DronesPage::CloseMining() {
+  if (DroneMiningView* v = MiningView.get()) v->Close();
+  if (gameObject()->activeInHierarchy()) RefreshMainRoot();
 }
 
 bool DronesPage::HasNotification() const {
@@ -456,6 +490,7 @@ bool DronesPage::ApplyLayout() {
   if (!wide_) {
     place(TitleRect.get(), {0, 1}, {0, 1}, {0, 1}, {320, 72}, {sp.l, -sp.s});
     place(OmniumRect.get(), {1, 1}, {1, 1}, {1, 1}, {260, 60}, {-sp.m, -22});
+    place(MiningButtonRect.get(), {1, 1}, {1, 1}, {1, 1}, {150, 60}, {-(sp.m + 260 + sp.s), -22});
     place(SlotsRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, kSlotH}, {0, -kSlotsTop});
     place(HintRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, 48}, {0, -kHintTop});
     place(HeadingRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, 48}, {0, -kHintTop});
@@ -473,8 +508,9 @@ bool DronesPage::ApplyLayout() {
     place(SlotsRect.get(), {0, 1}, {kSplit, 1}, {0.5f, 1}, {-2 * sp.m, slot_h}, {0, -(72 + sp.s)});
     place(QuickEquipRect.get(), {kSplit, 1}, {kSplit, 1}, {1, 1}, {220, 64}, {-sp.m, -sp.xs - 4});
     place(OmniumRect.get(), {1, 1}, {1, 1}, {1, 1}, {220, 56}, {-sp.m, -sp.s});
-    place(HintRect.get(), {kSplit, 1}, {1, 1}, {0.5f, 1}, {-(sp.m + 240), 56}, {-120, -sp.s});
-    place(HeadingRect.get(), {kSplit, 1}, {1, 1}, {0.5f, 1}, {-(sp.m + 240), 56}, {-120, -sp.s});
+    place(MiningButtonRect.get(), {1, 1}, {1, 1}, {1, 1}, {130, 56}, {-(sp.m + 220 + sp.s), -sp.s});
+    place(HintRect.get(), {kSplit, 1}, {1, 1}, {0.5f, 1}, {-(sp.m + 390), 56}, {-195, -sp.s});
+    place(HeadingRect.get(), {kSplit, 1}, {1, 1}, {0.5f, 1}, {-(sp.m + 390), 56}, {-195, -sp.s});
     if (ui::RectTransform* l = ListRect.get()) {
       l->setAnchors({kSplit, 0}, {1, 1});
       l->setOffsetMin({0, sp.s});

@@ -11,6 +11,8 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "game/drones/drone_config.h"
+#include "game/drones/mining/views/drone_mining_view.h"
+#include "game/satellites/views/astronomy_view.h"
 #include "game/ui/hud/tab_bar_ui.h"
 
 namespace orv::drones {
@@ -79,6 +81,18 @@ class DronesPage final : public gameui::TabPageBase {
   Ref<ui::RectTransform> BodyRect, TitleRect, OmniumRect, SlotsRect, HintRect, HeadingRect, ListRect, QuickEquipRect;
   // The Drones and Satellites selector: over the body when tall, in the title row when wide.
   Ref<ui::RectTransform> TabsRect, SatellitesRect;
+
+  // The mining screen over the page, opened by the Mine button and closed by its back button or
+  // when the page hides.
+  Ref<ui::Button> MiningButton;
+  Ref<ui::RectTransform> MiningButtonRect;
+  Ref<DroneMiningView> MiningView;
+  void OpenMining();
+  void CloseMining();
+  // The astronomy view over the page, opened by the satellites panel's astronomy button.
+  Ref<satellites::AstronomyView> Astronomy;
+  void OpenAstronomy(const satellites::SkyConstellation* focus);
+  void CloseAstronomy();
 
   // Lays the page out for its current size; true when the wide layout is in use.
   bool ApplyLayout();

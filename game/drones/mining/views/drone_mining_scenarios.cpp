@@ -1,0 +1,147 @@
+// The drone-mining screen's scenarios: the shaft mid-visit with the laser breaking blocks and the
+// ore counters rising, and auto-mine running.
+#include <memory>
+
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/kit/kit.h"
+#include "game/core/scenario.h"
+#include "game/drones/drone_config.h"
+#include "game/drones/drone_mining_save.h"
+#include "game/drones/drone_omnium.h"
+#include "game/drones/drone_system.h"
+#include "game/drones/mining/views/drone_mining_view.h"
+#include "game/drones/mining/views/mining_popups.h"
+#include "game/localization/localization.h"
+#include "game/state/player_data.h"
+#include "game/ui/game_popup_controller.h"
+
+namespace orv {
+
+namespace {
+
+using drones::SpaceOreType;
+
+// A player some days into the shaft: depth 120 (mine level 3), ores for crafting, lasers left.
+void SeedShaft() {
+  drones::DroneSystem::SetConfig(std::make_shared<const drones::DroneConfig>(drones::LoadDroneConfig(Loc::AssetDir())));
+  drones::DroneOmnium::SetConfig(
+      std::make_shared<const drones::DroneMiningConfig>(drones::LoadDroneMiningConfig(Loc::AssetDir())));
+  drones::DroneMiningSave::DropCache();
+  drones::DroneMiningData& d = drones::DroneMiningSave::Get();
+  d.Seed = 20261228;
+  d.CurrentDepth = 120;
+  d.MineLevel = 3;
+  d.MilestoneClaimedLevel = 3;
+  d.ShipGridX = 4;
+  d.ShipGridY = 120;
+  d.Laser = 22;
+  d.DrillMissile = 3;
+  d.NovaBeam = 0;
+  d.LastLaserRegenTime = 0;
+  d.OreCounts = {0, 212, 96, 41, 13, 4, 0, 0, 57};
+  d.MiningEntered = true;
+  drones::DroneMiningSave::ForceSave();
+}
+
+// Taps the block nearest the ship whenever the controller is idle, as a player would.
+class ScenarioTapper final : public Component {
+ public:
+  Ref<drones::DroneMiningView> View;
+  float Every = 0.45f;
+  void Update() override {
+    drones::DroneMiningView* v = View.get();
+    drones::DroneMiningController* c = v ? v->Controller() : nullptr;
+    if (!c || c->State() != drones::DroneMiningState::Idle || c->IsAutoMining()) return;
+    left_ -= Time::deltaTime();
+    if (left_ > 0) return;
+    left_ = Every;
+    const drones::MiningCell ship = c->Ship().GridPosition();
+    const drones::DroneMiningGrid& g = c->Grid();
+    const int last = c->GetCurrentDepth() + (c->Config() ? c->Config()->VisibleRows : 9) - 2;
+    drones::MiningCell best{};
+    int best_d = 1 << 30;
+    for (const auto& [cell, block] : g.Blocks()) {
+      if (cell.y > last || cell.y < c->GetCurrentDepth() || !block.IsCollectible) continue;
+      const int d = std::abs(cell.x - ship.x) + 2 * std::abs(cell.y - ship.y);
+      if (d < best_d) { best_d = d; best = cell; }
+    }
+    if (best_d < (1 << 30)) c->OnBlockTapped(best);
+  }
+
+ private:
+  float left_ = 0.2f;
+};
+
+drones::DroneMiningView* OpenShaft() {
+  ui::kit::MakeMainCamera();
+  gameui::GamePopupController::Create();
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud, "DroneMiningCanvas");
+  drones::DroneMiningView* view = drones::DroneMiningView::Build(canvas->transform());
+  view->Open();
+  return view;
+}
+
+}  // namespace
+
+ORV_SCENARIO(DroneMiningShaft, "drone-mining",
+             "the drone-mining shaft at depth 120: the laser breaking the blocks nearest the ship, ore counters rising") {
+  ctx.prefs.SetString("loc_language", "en");
+  SeedShaft();
+  SceneManager::Register("Scenario.DroneMining", [](Scene&) {
+    drones::DroneMiningView* view = OpenShaft();
+    auto* tapper = view->gameObject()->AddComponent<ScenarioTapper>();
+    tapper->View = view;
+  });
+  SceneManager::LoadScene("Scenario.DroneMining");
+}
+
+ORV_SCENARIO(DroneMiningAuto, "drone-mining-auto",
+             "the drone-mining shaft with auto-mine running at three times the speed, the stop overlay over it") {
+  ctx.prefs.SetString("loc_language", "en");
+  SeedShaft();
+  SceneManager::Register("Scenario.DroneMiningAuto", [](Scene&) {
+    drones::DroneMiningView* view = OpenShaft();
+    if (drones::DroneMiningController* c = view->Controller()) c->StartAutoMine(0);
+  });
+  SceneManager::LoadScene("Scenario.DroneMiningAuto");
+}
+
+ORV_SCENARIO(AutoMinePopupScenario, "auto-mine-popup",
+             "the auto-mine set-up over the shaft: Basalt and Carbonite switched off, 22 lasers") {
+  ctx.prefs.SetString("loc_language", "en");
+  SeedShaft();
+  drones::DroneMiningSave::Get().AutoMineOffMask = (1 << 1) | (1 << 2);
+  drones::DroneMiningSave::ForceSave();
+  SceneManager::Register("Scenario.AutoMinePopup", [](Scene&) {
+    OpenShaft();
+    drones::AutoMinePopup::Show({});
+  });
+  SceneManager::LoadScene("Scenario.AutoMinePopup");
+}
+
+ORV_SCENARIO(MiningRarityPopupScenario, "mining-rarity-popup",
+             "the ore chances of mine level 3 beside level 4, over the shaft") {
+  ctx.prefs.SetString("loc_language", "en");
+  SeedShaft();
+  SceneManager::Register("Scenario.MiningRarity", [](Scene&) {
+    OpenShaft();
+    drones::MiningRarityPopup::Show();
+  });
+  SceneManager::LoadScene("Scenario.MiningRarity");
+}
+
+ORV_SCENARIO(OmniumExchangePopupScenario, "omnium-exchange-popup",
+             "the omnium exchange over the shaft: Basalt picked, ten steps, 1250 gems held") {
+  ctx.prefs.SetString("loc_language", "en");
+  SeedShaft();
+  PlayerData::AwardGems(1250, "scenario");
+  SceneManager::Register("Scenario.OmniumExchange", [](Scene&) {
+    OpenShaft();
+    drones::OmniumExchangePopup::Show();
+  });
+  SceneManager::LoadScene("Scenario.OmniumExchange");
+}
+
+}  // namespace orv

@@ -1,0 +1,487 @@
+#include "game/drones/mining/views/drone_mining_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "engine/platform/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/events.h"
+#include "engine/ui/kit/kit.h"
+#include "game/drones/drone_omnium.h"
+#include "game/drones/drone_system.h"
+#include "game/drones/mining/views/mining_look.h"
+#include "game/drones/mining/views/mining_popups.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/localization/localization.h"
+#include "game/state/player_data.h"
+
+namespace orv::drones {
+
+namespace {
+
+namespace kit = ui::kit;
+const kit::Theme& Th() { return kit::Theme::Current(); }
+
+// The ores shown, in the counters' order.
+constexpr SpaceOreType kShownOres[] = {SpaceOreType::Basalt,   SpaceOreType::Carbonite, SpaceOreType::Ferrite,
+                                       SpaceOreType::Aurium,   SpaceOreType::Viridium,  SpaceOreType::Pyronium,
+                                       SpaceOreType::Lumite,   SpaceOreType::Omnium};
+constexpr DroneMiningToolType kTools[] = {DroneMiningToolType::Laser, DroneMiningToolType::DrillMissile,
+                                          DroneMiningToolType::NovaBeam};
+
+const char* ToolKey(DroneMiningToolType tool) {
+  switch (tool) {
+    case DroneMiningToolType::Laser: return "Content.Tool.Laser";
+    case DroneMiningToolType::DrillMissile: return "Content.Tool.DrillMissile";
+    case DroneMiningToolType::NovaBeam: return "Content.Tool.NovaBeam";
+  }
+  return "";
+}
+
+ads::RewardedType AdTypeOf(DroneMiningToolType tool) {
+  switch (tool) {
+    case DroneMiningToolType::DrillMissile: return ads::RewardedType::MiningDrill;
+    case DroneMiningToolType::NovaBeam: return ads::RewardedType::MiningGoldenPickaxe;
+    default: return ads::RewardedType::MiningPickaxe;
+  }
+}
+
+void SetText(const Ref<ui::Label>& l, const std::string& text) {
+  if (ui::Label* label = l.get()) Loc::SetText(*label, text);
+}
+
+// Top-left placement inside the parent's rectangle.
+void Place(const Ref<ui::RectTransform>& r, float x, float y, float w, float h) {
+  ui::RectTransform* rt = r.get();
+  if (!rt) return;
+  rt->setAnchors({0, 1}, {0, 1});
+  rt->setPivot({0, 1});
+  rt->setAnchoredPosition({x, -y});
+  rt->setSizeDelta({w, h});
+}
+
+}  // namespace
+
+DroneMiningView* DroneMiningView::Build(Transform* parent) {
+  const kit::Theme& th = Th();
+  const kit::Palette& pal = th.palette;
+  kit::ImageElement panel = kit::Box(parent, pal.backdrop, "DroneMiningView").Fill(0);
+  panel.Raycast(true);
+  auto* v = panel.object()->AddComponent<DroneMiningView>();
+  v->root_rect_ = panel.rect();
+
+  kit::ButtonElement back = kit::Button(panel, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Back");
+  if (ui::Label* l = back.caption()) Loc::Set(*l, "Common.Back");
+  v->back_ = back.button();
+  v->back_rect_ = back.rect();
+  kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
+  title.Align(ui::HAlign::Left).Wrap(false).AutoSize();
+  if (ui::Label* l = title.label()) Loc::Set(*l, "UI.Drones.Mining");
+  v->title_ = title.label();
+  v->title_rect_ = title.rect();
+  kit::ImageElement badge = kit::Image(panel, th.PillSprite(), pal.raised, "Milestone");
+  kit::LabelElement badge_text = kit::Label(badge, "", kit::TextStyle::Small).Fill(ui::Padding{8, 8, 0, 0});
+  badge_text.Align(ui::HAlign::Center).AutoSize().Color(MiningLook::OreColor(SpaceOreType::Omnium));
+  v->milestone_rect_ = badge.rect();
+  v->milestone_text_ = badge_text.label();
+
+  kit::GroupElement counters = kit::Row(panel, th.spacing.xs).Name("OreCounters");
+  counters.ControlSize(true, true).Expand(true, true);
+  v->counters_rect_ = counters.rect();
+  for (SpaceOreType ore : kShownOres) {
+    kit::ImageElement chip = kit::Image(counters, th.PillSprite(), pal.raised, "Ore");
+    kit::ImageElement icon = kit::Image(chip, MiningLook::Icon(ore), MiningLook::OreColor(ore), "Icon");
+    icon.Anchor({0, 0.5f}).Size(22, 22).Pos(17, 0);
+    kit::LabelElement count = kit::Label(chip, "0", kit::TextStyle::Small).Fill(ui::Padding{29, 7, 0, 0});
+    count.Align(ui::HAlign::Center).Wrap(false).AutoSize().Color(pal.text);
+    v->counters_.push_back({ore, count.label(), icon.rect()});
+    if (ore == SpaceOreType::Omnium) {
+      // The omnium counter opens the exchange.
+      auto* b = chip.object()->AddComponent<ui::Button>();
+      b->transition = ui::Transition::None;
+      chip.Raycast(true);
+      b->onClick.Connect(static_cast<const Object*>(v), [] { OmniumExchangePopup::Show(); });
+    }
+  }
+
+  kit::Element depth = kit::Rect(panel, "Depth");
+  v->depth_rect_ = depth.rect();
+  kit::LabelElement depth_text = kit::Label(depth, "", kit::TextStyle::Small).Anchors({0, 0}, {0.3f, 1}).Size(0, 0);
+  depth_text.Align(ui::HAlign::Left).AutoSize().Color(pal.text);
+  kit::ImageElement track = kit::Image(depth, th.PillSprite(), pal.raised, "Track").Anchors({0.3f, 0.2f}, {0.8f, 0.8f}).Size(0, 0);
+  kit::ImageElement fill = kit::Image(track, th.PillSprite(), pal.action, "Fill").Fill(0);
+  fill.Pivot({0, 0.5f});
+  kit::LabelElement fill_text = kit::Label(track, "", kit::TextStyle::Caption).Fill(0);
+  fill_text.Align(ui::HAlign::Center).AutoSize().Color(pal.text);
+  kit::LabelElement level = kit::Label(depth, "", kit::TextStyle::Small).Anchors({0.8f, 0}, {1, 1}).Size(0, 0);
+  level.Align(ui::HAlign::Right).AutoSize().Color(pal.credits);
+  v->depth_text_ = depth_text.label();
+  v->depth_fill_ = fill.image();
+  v->depth_fill_text_ = fill_text.label();
+  v->level_text_ = level.label();
+  // The mine level opens the ore chances of this level and the next.
+  auto* level_button = level.object()->AddComponent<ui::Button>();
+  level_button->transition = ui::Transition::None;
+  if (ui::Label* l = level.label()) l->raycastTarget = true;
+  level_button->onClick.Connect(static_cast<const Object*>(v), [] { MiningRarityPopup::Show(); });
+
+  kit::ImageElement frame = kit::Image(panel, th.PillSprite(), pal.panel_rim, "PictureFrame");
+  v->picture_rect_ = frame.rect();
+  kit::Element pic = kit::Rect(frame, "Picture").Fill(4);
+  auto* raw = pic.object()->AddComponent<ui::RawImage>();
+  raw->raycastTarget = true;
+  v->picture_ = raw;
+  auto* touch = pic.object()->AddComponent<ui::PointerListener>();
+  Ref<DroneMiningView> self(v);
+  touch->onClick.Connect(static_cast<const Object*>(v), [self](ui::PointerEventData& e) {
+    DroneMiningView* view = self.get();
+    Vec2 uv;
+    if (view && view->UvOfScreen(e.position, uv)) view->TapPicture(uv);
+  });
+
+  kit::GroupElement tools = kit::Row(panel, th.spacing.s).Name("Tools");
+  tools.ControlSize(true, true).Expand(true, true);
+  v->tools_rect_ = tools.rect();
+  for (DroneMiningToolType tool : kTools) {
+    kit::ButtonElement b = kit::Button(tools, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Tool");
+    if (ui::Label* c = b.caption()) c->gameObject()->SetActive(false);
+    kit::LabelElement name = kit::Label(b, "", kit::TextStyle::Small).Anchors({0, 0.5f}, {1, 1}).Size(-12, 0);
+    name.Align(ui::HAlign::Center).AutoSize().Color(pal.text);
+    if (ui::Label* l = name.label()) Loc::Set(*l, ToolKey(tool));
+    kit::Element def = kit::Rect(b, "Default").Anchors({0, 0}, {1, 0.5f}).Size(0, 0);
+    kit::LabelElement count = kit::Label(def, "", kit::TextStyle::Number).Fill(ui::Padding{6, 6, 0, 4});
+    count.Align(ui::HAlign::Center).AutoSize().Color(pal.action);
+    kit::Element ad = kit::Rect(b, "Ad").Anchors({0, 0}, {1, 0.5f}).Size(0, 0);
+    kit::LabelElement ad_count = kit::Label(ad, "", kit::TextStyle::Small).Anchors({0, 0}, {0.45f, 1}).Size(0, 0);
+    ad_count.Align(ui::HAlign::Center).AutoSize().Color(pal.success);
+    kit::LabelElement limit = kit::Label(ad, "", kit::TextStyle::Caption).Anchors({0.45f, 0}, {1, 1}).Size(0, 0);
+    limit.Align(ui::HAlign::Center).AutoSize().Color(pal.text_muted);
+    ToolButton tb;
+    tb.tool = tool;
+    tb.button = b.button();
+    tb.background = b.object()->GetComponent<ui::Image>();
+    tb.name = name.label();
+    tb.count = count.label();
+    tb.ad_count = ad_count.label();
+    tb.daily_limit = limit.label();
+    tb.default_parent = def.object();
+    tb.ad_parent = ad.object();
+    v->tools_.push_back(tb);
+    b.OnClick([self, tool] {
+      if (DroneMiningView* view = self.get()) view->OnToolButton(tool);
+    });
+  }
+
+  kit::ButtonElement autom = kit::Button(panel, "", kit::Accent::Gems).Name("AutoMine");
+  v->auto_button_ = autom.button();
+  v->auto_text_ = autom.caption();
+  v->auto_rect_ = autom.rect();
+  autom.OnClick([self] {
+    if (DroneMiningView* view = self.get()) view->OnAutoMineButton();
+  });
+  kit::LabelElement timer = kit::Label(panel, "", kit::TextStyle::Small).Name("LaserTimer");
+  timer.Align(ui::HAlign::Center).AutoSize().Color(pal.text_muted);
+  v->timer_text_ = timer.label();
+  v->timer_rect_ = timer.rect();
+
+  // The overlay that stops auto-mine: the whole screen, the picture still visible below it.
+  kit::ImageElement stop = kit::Box(panel, pal.dim.WithAlpha(0.25f), "AutoMineStop").Fill(0);
+  stop.Raycast(true);
+  auto* stop_button = stop.object()->AddComponent<ui::Button>();
+  stop_button->transition = ui::Transition::None;
+  v->stop_button_ = stop_button;
+  v->stop_overlay_ = stop.object();
+  stop_button->onClick.Connect(static_cast<const Object*>(v), [self] {
+    if (DroneMiningView* view = self.get())
+      if (DroneMiningController* c = view->Controller()) c->StopAutoMine("tap");
+  });
+  stop.Active(false);
+  v->back_->onClick.Connect(static_cast<const Object*>(v), [self] {
+    if (DroneMiningView* view = self.get()) view->BackRequested.Emit();
+  });
+  panel.Active(false);
+  return v;
+}
+
+DroneMiningController* DroneMiningView::Controller() const {
+  DroneMiningWorld* w = world_.get();
+  return w ? &w->Controller() : nullptr;
+}
+
+void DroneMiningView::Open() {
+  if (open_) return;
+  const DroneMiningConfig* config = DroneOmnium::Config();
+  if (!config) {
+    log::Error("DroneMiningView", "DroneMiningView: the drone-mining settings are not loaded.");
+    return;
+  }
+  open_ = true;
+  gameObject()->SetActive(true);
+  if (!texture_) {
+    texture_ = std::make_shared<RenderTexture>(RenderTextureSize, RenderTextureSize, 0);
+    texture_->name = "DroneMiningRT";
+  }
+  DroneMiningServices services;
+  services.warn = [](const std::string& key) {
+    if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWarning(Loc::Get(key));
+  };
+  world_ = DroneMiningWorld::Spawn(*config, std::move(services), texture_);
+  if (ui::RawImage* raw = picture_.get()) raw->setTexture(texture_);
+  session_started_ = Time::realtimeSinceStartup();
+  session_depth_before_ = Controller()->GetCurrentDepth();
+  session_ore_gained_ = session_ad_refills_ = 0;
+  DroneSystem::MarkMiningEntered();
+  Subscribe();
+  if (GameObject* o = stop_overlay_.get()) o->SetActive(false);
+  laid_out_ = {-1, -1};
+  ApplyLayout();
+  RefreshAutoMineButton();
+  UpdateUI();
+  TryCollectMilestones();
+}
+
+void DroneMiningView::Close() {
+  if (!open_) return;
+  open_ = false;
+  Unsubscribe();
+  if (GameObject* o = stop_overlay_.get()) o->SetActive(false);
+  if (DroneMiningWorld* w = world_.get()) w->Close();
+  world_ = {};
+  gameObject()->SetActive(false);
+}
+
+void DroneMiningView::OnDestroy() {
+  Close();
+  for (auto& flow : ad_flows_)
+    if (flow) flow->Dispose();
+}
+
+void DroneMiningView::Subscribe() {
+  subscriptions_.push_back(DroneMiningEvents::OreMined().Connect([this](SpaceOreType ore, std::int32_t amount) {
+    if (ore != SpaceOreType::Omnium) session_ore_gained_ += amount;
+    UpdateUI();
+  }));
+  subscriptions_.push_back(DroneMiningEvents::LaserCountChanged().Connect([this](std::int32_t) { RefreshToolButtons(); }));
+  subscriptions_.push_back(DroneMiningEvents::ToolActionCompleted().Connect([this] { UpdateUI(); }));
+  subscriptions_.push_back(DroneMiningEvents::DepthChanged().Connect([this](std::int32_t) {
+    UpdateUI();
+    TryCollectMilestones();
+  }));
+  subscriptions_.push_back(DroneMiningEvents::AutoMineStateChanged().Connect([this](bool running) {
+    if (GameObject* o = stop_overlay_.get()) o->SetActive(running && open_);
+    RefreshAutoMineButton();
+    UpdateUI();
+  }));
+}
+
+void DroneMiningView::Unsubscribe() {
+  for (Connection& c : subscriptions_) c.Disconnect();
+  subscriptions_.clear();
+}
+
+bool DroneMiningView::UvOfScreen(Vec2 screen, Vec2& uv) const {
+  const ui::RawImage* raw = picture_.get();
+  if (!raw || !world_) return false;
+  const ui::RectTransform* rt = raw->rectTransform();
+  const ui::Canvas* canvas = raw->canvas();
+  const Camera* cam = canvas && canvas->EffectiveMode() != ui::RenderMode::ScreenSpaceOverlay ? canvas->worldCamera() : nullptr;
+  Vec2 local;
+  if (!ui::ScreenPointToLocalPointInRectangle(rt, screen, cam, &local)) return false;
+  const Rect r = rt->rect();
+  if (r.width <= 0 || r.height <= 0) return false;
+  uv = {(local.x - r.x) / r.width, (local.y - r.y) / r.height};
+  return true;
+}
+
+void DroneMiningView::TapPicture(Vec2 uv) {
+  DroneMiningWorld* w = world_.get();
+  if (!open_ || !w) return;
+  w->Controller().OnBlockTapped(w->CellAtViewport(uv));
+  UpdateUI();
+}
+
+void DroneMiningView::OnToolButton(DroneMiningToolType tool) {
+  DroneMiningController* c = Controller();
+  if (!open_ || !c) return;
+  if (c->GetToolCount(tool) >= 1) {
+    c->SelectTool(tool);
+    RefreshToolButtons();
+    return;
+  }
+  if (c->GetRemainingAdCount(tool) < 1) return;
+  if (PlayerData::HasNoAds()) {
+    GrantRefill(tool);
+    return;
+  }
+  auto& flow = ad_flows_[static_cast<std::size_t>(tool)];
+  if (!flow) flow = std::make_unique<ads::RewardedAdFlow>(AdTypeOf(tool));
+  Ref<DroneMiningView> self(this);
+  flow->TryStart([self, tool] {
+    if (DroneMiningView* v = self.get()) v->GrantRefill(tool);
+  }, nullptr);
+}
+
+void DroneMiningView::GrantRefill(DroneMiningToolType tool) {
+  DroneMiningController* c = Controller();
+  // A reward landing after the screen closed has no visit to pay into.
+  if (!open_ || !c) return;
+  ++session_ad_refills_;
+  c->IncrementAdDailyCount(tool);
+  c->AddToolCount(tool, c->GetAdRewardCount(tool));
+  c->SelectTool(tool);
+  UpdateUI();
+}
+
+void DroneMiningView::OnAutoMineButton() {
+  DroneMiningController* c = Controller();
+  if (!open_ || !c) return;
+  if (c->IsAutoMining()) {
+    c->StopAutoMine("tap");
+    return;
+  }
+  // Auto-mine comes with either drone-mining offer.
+  if (!PlayerData::HasDroneMiningOffer() && !PlayerData::HasLargeDroneMiningOffer()) {
+    if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWarning(Loc::Get("Messages.Mining.AutoMineLocked"));
+    return;
+  }
+  Ref<DroneMiningView> self(this);
+  AutoMinePopup::Show([self](std::int32_t off_mask) {
+    DroneMiningView* v = self.get();
+    if (DroneMiningController* ctl = v && v->open_ ? v->Controller() : nullptr) ctl->StartAutoMine(off_mask);
+  });
+}
+
+void DroneMiningView::RefreshAutoMineButton() {
+  DroneMiningController* c = Controller();
+  const bool running = open_ && c && c->IsAutoMining();
+  const bool locked = !PlayerData::HasDroneMiningOffer() && !PlayerData::HasLargeDroneMiningOffer();
+  SetText(auto_text_, running  ? Loc::Get("UI.Drones.AutoMineTapToStop")
+                      : locked ? Loc::Get("UI.Drones.AutoMineLocked")
+                               : Loc::Get("UI.Drones.AutoMine"));
+}
+
+void DroneMiningView::RefreshTimer() {
+  DroneMiningController* c = Controller();
+  if (!timer_text_ || !c) return;
+  c->RegenerateLasers();
+  const std::int32_t s = c->GetSecondsUntilNextLaser();
+  SetText(timer_text_, s < 1 ? std::string() : Loc::Get("UI.Drones.MiningNextLaser", Loc::Duration(s, 2, false, true)));
+}
+
+void DroneMiningView::RefreshToolButtons() {
+  DroneMiningController* c = Controller();
+  if (!c) return;
+  const kit::Palette& pal = Th().palette;
+  for (ToolButton& tb : tools_) {
+    const std::int32_t n = c->GetToolCount(tb.tool);
+    if (GameObject* o = tb.default_parent.get()) o->SetActive(n >= 1);
+    if (GameObject* o = tb.ad_parent.get()) o->SetActive(n < 1);
+    if (ui::Image* bg = tb.background.get())
+      bg->setColor(n >= 1 && tb.tool == c->SelectedTool() ? pal.action.WithAlpha(0.45f) : pal.raised);
+    if (n >= 1) {
+      SetText(tb.count, tb.tool == DroneMiningToolType::Laser ? std::to_string(n) + "/" + std::to_string(c->GetMaxLaserCount())
+                                                               : std::to_string(n));
+    } else {
+      const std::int32_t left = c->GetRemainingAdCount(tb.tool);
+      SetText(tb.ad_count, left >= 1 ? "x" + std::to_string(c->GetAdRewardCount(tb.tool)) : std::string());
+      const std::string glyph = PlayerData::HasNoAds() ? "" : "AD ";
+      SetText(tb.daily_limit, glyph + std::to_string(left) + "/" + std::to_string(c->GetDailyAdLimit(tb.tool)));
+    }
+  }
+  RefreshTimer();
+}
+
+void DroneMiningView::UpdateUI() {
+  DroneMiningController* c = Controller();
+  if (!open_ || !c) return;
+  for (OreCounter& oc : counters_) SetText(oc.text, std::to_string(std::max(c->GetOreCount(oc.ore), 0)));
+  const std::int32_t depth = c->GetCurrentDepth(), level = c->GetMineLevel();
+  SetText(depth_text_, Loc::Get("UI.Drones.MiningDepth", depth));
+  SetText(level_text_, Loc::Get("Common.LevelDot", level));
+  const DroneMiningConfig* cfg = c->Config();
+  const std::int32_t start = cfg ? cfg->GetDepthForMineLevelStart(level) : 0;
+  const std::int32_t span = cfg ? cfg->GetDepthPerLevelForMineLevel(level) : 0;
+  const float fill = span < 1 ? 0.0f : std::clamp(static_cast<float>(depth - start) / static_cast<float>(span), 0.0f, 1.0f);
+  if (ui::Image* f = depth_fill_.get()) f->transform()->setLocalScale({std::max(fill, 0.039f), 1, 1});
+  SetText(depth_fill_text_, std::to_string(depth) + "/" + std::to_string(start + span));
+  RefreshToolButtons();
+}
+
+void DroneMiningView::TryCollectMilestones() {
+  if (!open_) return;
+  std::int32_t last = 0;
+  const std::int32_t paid = MineMilestones::HasPending() ? MineMilestones::ClaimPending(last) : 0;
+  const std::int32_t next = MineMilestones::RewardFor(DroneMiningSave::Get().MineLevel + 1);
+  SetText(milestone_text_, paid > 0 ? "+" + std::to_string(paid) : Loc::Get("Common.LevelDot", DroneMiningSave::Get().MineLevel + 1) +
+                                                                       "  +" + std::to_string(next));
+  if (paid > 0) {
+    UpdateUI();
+    if (ui::Label* l = milestone_text_.get()) kit::Punch(l->transform());
+  }
+}
+
+bool DroneMiningView::ApplyLayout() {
+  ui::RectTransform* root = root_rect_.get();
+  if (!root) return false;
+  const Vec2 size = root->size();
+  if (std::fabs(size.x - laid_out_.x) < 0.5f && std::fabs(size.y - laid_out_.y) < 0.5f) return size.x > size.y * 1.1f;
+  laid_out_ = size;
+  const kit::Spacing& sp = Th().spacing;
+  const float m = sp.m, W = size.x, H = size.y;
+  const bool wide = W > H * 1.1f;
+  const float header = 72;
+  Place(back_rect_, m, m, 150, header);
+  Place(title_rect_, m + 150 + sp.s, m, std::max(120.0f, W - 2 * m - 150 - 170 - 2 * sp.s), header);
+  Place(milestone_rect_, W - m - 170, m + 8, 170, header - 16);
+  if (!wide) {
+    float y = m + header + sp.s;
+    Place(counters_rect_, m, y, W - 2 * m, 52);
+    y += 52 + sp.s;
+    Place(depth_rect_, m, y, W - 2 * m, 44);
+    y += 44 + sp.s;
+    const float bottom = 96 + sp.s + sp.button_height + sp.s + 40 + m;
+    const float side = std::max(100.0f, std::min(W - 2 * m, H - y - bottom));
+    // A tall screen keeps the picture and its controls together in the middle of what is left.
+    y += std::max(0.0f, (H - y - bottom - side) * 0.5f);
+    Place(picture_rect_, (W - side) * 0.5f, y, side, side);
+    y += side + sp.s;
+    Place(tools_rect_, m, y, W - 2 * m, 96);
+    y += 96 + sp.s;
+    Place(auto_rect_, (W - 360) * 0.5f, y, 360, sp.button_height);
+    y += sp.button_height + 4;
+    Place(timer_rect_, m, y, W - 2 * m, 40);
+  } else {
+    const float side = std::max(100.0f, std::min(H - 2 * m, W * 0.5f));
+    Place(picture_rect_, m, (H - side) * 0.5f, side, side);
+    const float x = m + side + sp.l, cw = W - x - m;
+    const float column = header + sp.s + 52 + sp.s + 44 + sp.l + 96 + sp.s + sp.button_height + 4 + 40;
+    float y = std::max(m, (H - column) * 0.5f);
+    Place(back_rect_, x, y, 150, header);
+    Place(title_rect_, x + 150 + sp.s, y, std::max(120.0f, cw - 150 - 170 - 2 * sp.s), header);
+    Place(milestone_rect_, x + cw - 170, y + 8, 170, header - 16);
+    y += header + sp.s;
+    Place(counters_rect_, x, y, cw, 52);
+    y += 52 + sp.s;
+    Place(depth_rect_, x, y, cw, 44);
+    y += 44 + sp.l;
+    Place(tools_rect_, x, y, cw, 96);
+    y += 96 + sp.s;
+    Place(auto_rect_, x + (cw - 360) * 0.5f, y, 360, sp.button_height);
+    y += sp.button_height + 4;
+    Place(timer_rect_, x, y, cw, 40);
+  }
+  return wide;
+}
+
+void DroneMiningView::Update() {
+  if (!open_) return;
+  ApplyLayout();
+  timer_accumulator_ += Time::deltaTime();
+  if (timer_accumulator_ >= TimerUpdateInterval) {
+    timer_accumulator_ = 0;
+    RefreshTimer();
+  }
+}
+
+}  // namespace orv::drones

@@ -1,0 +1,240 @@
+// The drone-mining screen and the astronomy view on the engine's objects, headless (no drawing):
+// opening and closing the world, the tool buttons' ad state, milestones paid once, and the
+// astronomy view buying a star and moving its selection.
+#include <gtest/gtest.h>
+
+#include "engine/core/core.h"
+#include "engine/render/camera.h"
+#include "engine/render/layers.h"
+#include "game/ui/game_popup_controller.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/kit/kit.h"
+#include "game/drones/mining/views/mining_popups.h"
+#include "game/drones/views/drones_page.h"
+#include "game/satellites/views/astronomy_view.h"
+#include "tests/game/drones/mining/mining_fixture.h"
+#include "tests/game/satellites/satellite_fixture.h"
+#include "tests/support/ui_scene.h"
+
+namespace orv::test {
+namespace {
+
+namespace kit = ui::kit;
+using drones::DroneMiningToolType;
+
+class MiningViewTest : public MiningTest {
+ protected:
+  void SetUp() override {
+    MiningTest::SetUp();
+    test_support::ResetHeadlessUiScene(720, 1280);
+    Loc::SetAssetDir(ORV_SOURCE_DIR "/assets");
+    Loc::SetLanguage("en");
+    main_camera = kit::MakeMainCamera();
+    canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
+    Data().Seed = 12345;
+    Data().Laser = 30;
+    Data().LastLaserRegenTime = static_cast<std::int32_t>(ServerClock::UnixSeconds());
+  }
+  void TearDown() override {
+    anim::Tweens::Clear();
+    Engine::Reset();
+    MiningTest::TearDown();
+  }
+  drones::DroneMiningView* View() { return drones::DroneMiningView::Build(canvas->transform()); }
+
+  Camera* main_camera = nullptr;
+  ui::Canvas* canvas = nullptr;
+};
+
+TEST_F(MiningViewTest, OpeningBuildsTheWorldAndClosingSavesAndRemovesIt) {
+  drones::DroneMiningView* view = View();
+  view->Open();
+  view->Open();
+  ASSERT_TRUE(view->IsOpen());
+  drones::DroneMiningController* c = view->Controller();
+  ASSERT_TRUE(c);
+  const int layer = RenderLayers::NameToLayer(drones::DroneMiningWorld::kLayerName);
+  ASSERT_GE(layer, 0);
+  EXPECT_EQ(main_camera->cullingMask & RenderLayers::Bit(layer), 0u);  // the run's camera is kept off the world
+  EXPECT_EQ(view->OreCounters().size(), 8u);
+  EXPECT_EQ(view->DepthText()->text(), "Depth " + std::to_string(c->GetCurrentDepth()));
+  Data().MinedPositions.clear();
+  c->Grid().LoadLayout(c->GetCurrentDepth(), {"x........"});
+  view->Close();
+  view->Close();
+  EXPECT_FALSE(view->IsOpen());
+  EXPECT_FALSE(view->Controller());
+  EXPECT_NE(main_camera->cullingMask & RenderLayers::Bit(layer), 0u);
+  // The world's mined cells reached the flushed record.
+  drones::DroneMiningSave::DropCache();
+  EXPECT_FALSE(Data().MinedPositions.empty());
+}
+
+TEST_F(MiningViewTest, AToolWithoutChargesShowsItsRefillsLeft) {
+  Data().NovaBeam = 0;
+  Data().NovaBeamAdDailyCount = 6;
+  Data().LastAdResetTime = static_cast<std::int32_t>(ServerClock::UnixSeconds());
+  Data().DrillMissile = 0;
+  drones::DroneMiningView* view = View();
+  view->Open();
+  for (const auto& tb : view->ToolButtons()) {
+    const bool empty = tb.tool != DroneMiningToolType::Laser;
+    EXPECT_EQ(tb.ad_parent->activeSelf(), empty);
+    EXPECT_EQ(tb.default_parent->activeSelf(), !empty);
+    if (tb.tool == DroneMiningToolType::NovaBeam) {
+      EXPECT_EQ(tb.ad_count->text(), "");  // no refill left today
+      EXPECT_NE(tb.daily_limit->text().find("0/6"), std::string::npos);
+    }
+    if (tb.tool == DroneMiningToolType::DrillMissile) EXPECT_EQ(tb.ad_count->text(), "x1");
+    if (tb.tool == DroneMiningToolType::Laser) EXPECT_EQ(tb.count->text(), "30/30");
+  }
+  // Pressing the tool without refills does nothing.
+  view->OnToolButton(DroneMiningToolType::NovaBeam);
+  EXPECT_EQ(Data().NovaBeam, 0);
+  EXPECT_EQ(Data().NovaBeamAdDailyCount, 6);
+}
+
+TEST_F(MiningViewTest, MilestonesArePaidOnceWhenTheScreenOpens) {
+  Data().CurrentDepth = 2;
+  Data().MilestoneClaimedLevel = 1;
+  mining->DepthTiers = {{0, 1}};  // every row a level: depth 2 is level 3
+  drones::DroneMiningView* view = View();
+  const int before = Data().GetOreCount(drones::SpaceOreType::Omnium);
+  view->Open();
+  // Levels 2 and 3 (and any the world deepened to on opening) are paid at once, and only once.
+  const int paid = Data().GetOreCount(drones::SpaceOreType::Omnium) - before;
+  EXPECT_GE(paid, 20);
+  view->Close();
+  const int after_first = Data().GetOreCount(drones::SpaceOreType::Omnium);
+  view->Open();
+  view->Close();
+  EXPECT_EQ(Data().GetOreCount(drones::SpaceOreType::Omnium), after_first);
+}
+
+TEST_F(MiningViewTest, TheDronesPageOpensTheShaftAndClosesItWhenHidden) {
+  GameObject* go = drones::DronesPage::Build();
+  go->transform()->SetParent(canvas->transform(), false);
+  auto* page = go->GetComponent<drones::DronesPage>();
+  page->Init(nullptr);
+  page->OnPageShown();
+  ASSERT_TRUE(page->MiningButton && page->MiningView);
+  page->MiningButton->onClick.Emit();
+  EXPECT_TRUE(page->MiningView->IsOpen());
+  page->MiningView->BackRequested.Emit();
+  EXPECT_FALSE(page->MiningView->IsOpen());
+  page->MiningButton->onClick.Emit();
+  page->OnPageHidden();
+  EXPECT_FALSE(page->MiningView->IsOpen());
+}
+
+TEST_F(MiningViewTest, TheRarityPopupShowsEachOresChance) {
+  mining->RarityLevels = {{1, {{drones::SpaceOreType::Regolith, 7}, {drones::SpaceOreType::Basalt, 1}}},
+                          {4, {{drones::SpaceOreType::Basalt, -3}, {drones::SpaceOreType::Ferrite, 2}}}};
+  struct Case { int level; drones::SpaceOreType ore; const char* text; } cases[] = {
+      {1, drones::SpaceOreType::Basalt, "%12.5"},
+      {1, drones::SpaceOreType::Lumite, "%0.0"},
+      {0, drones::SpaceOreType::Basalt, "%12.5"},
+      {4, drones::SpaceOreType::Ferrite, "%100.0"},  // a negative weight counts 0
+  };
+  for (auto [level, ore, text] : cases) EXPECT_EQ(drones::MiningRarityPopup::RateText(level, ore), text) << level;
+}
+
+TEST_F(MiningViewTest, TheAutoMinePopupKeepsTheOreChoiceAndStartsWithIt) {
+  gameui::GamePopupController::Create();
+  std::int32_t started = -1;
+  GameObject* go = drones::AutoMinePopup::MakeTemplate([&](std::int32_t mask) { started = mask; })();
+  go->transform()->SetParent(canvas->transform(), false);
+  auto* popup = go->GetComponent<drones::AutoMinePopup>();
+  popup->Init({});
+  EXPECT_EQ(popup->OffMask(), 0);  // a fresh save: every ore on
+  popup->Toggle(drones::SpaceOreType::Ferrite);
+  popup->Toggle(drones::SpaceOreType::Basalt);
+  popup->Toggle(drones::SpaceOreType::Basalt);
+  EXPECT_EQ(popup->OffMask(), 1 << 3);
+  drones::DroneMiningSave::DropCache();
+  EXPECT_EQ(Data().AutoMineOffMask, 1 << 3);  // kept without starting
+  popup->OnStartPressed();
+  for (int i = 0; i < 60 && started < 0; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_EQ(started, 1 << 3);
+}
+
+TEST_F(MiningViewTest, TheAutoMineButtonOpensTheSetUpOnceAnOfferUnlocksIt) {
+  auto* popups = gameui::GamePopupController::Create();
+  drones::DroneMiningView* view = View();
+  view->Open();
+  view->OnAutoMineButton();
+  for (int i = 0; i < 5; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_FALSE(dynamic_cast<drones::AutoMinePopup*>(popups->ActivePopup()));
+  PlayerData::GrantDroneMiningOffer();
+  EXPECT_TRUE(PlayerData::HasDroneMiningOffer());
+  view->OnAutoMineButton();
+  for (int i = 0; i < 5; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_TRUE(dynamic_cast<drones::AutoMinePopup*>(popups->ActivePopup()));
+}
+
+TEST_F(MiningViewTest, TheExchangeTurnsOreStepsIntoOmnium) {
+  gameui::GamePopupController::Create();
+  Data().OreCounts = {0, 9, 0, 0, 0, 0, 0, 0, 0};  // 9 Basalt: two steps of 4
+  GameObject* go = drones::OmniumExchangePopup::MakeTemplate()();
+  go->transform()->SetParent(canvas->transform(), false);
+  auto* popup = go->GetComponent<drones::OmniumExchangePopup>();
+  popup->Init({});
+  EXPECT_EQ(popup->Selected(), 0);  // the first source with a step to give
+  popup->SelectAmount(1);           // x10: more than the balance allows
+  EXPECT_FALSE(popup->ExchangeButton->interactable());
+  popup->OnExchangePressed();
+  EXPECT_EQ(Data().GetOreCount(drones::SpaceOreType::Basalt), 9);
+  popup->SelectAmount(2);  // Max: two steps
+  popup->OnExchangePressed();
+  EXPECT_EQ(Data().GetOreCount(drones::SpaceOreType::Basalt), 1);
+  EXPECT_EQ(Data().GetOreCount(drones::SpaceOreType::Omnium), 2);
+  popup->SelectAmount(7);  // outside the chips: ignored
+  EXPECT_EQ(popup->PickedSteps(popup->Sources[0]), 1);
+}
+
+class AstronomyViewTest : public SatelliteTest {
+ protected:
+  void SetUp() override {
+    SatelliteTest::SetUp();
+    test_support::ResetHeadlessUiScene(720, 1280);
+    Loc::SetAssetDir(ORV_SOURCE_DIR "/assets");
+    Loc::SetLanguage("en");
+    kit::MakeMainCamera();
+    canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
+    satellites::AstronomyView::ResetSelection();
+  }
+  void TearDown() override {
+    satellites::AstronomyView::ResetSelection();
+    anim::Tweens::Clear();
+    Engine::Reset();
+    SatelliteTest::TearDown();
+  }
+  ui::Canvas* canvas = nullptr;
+};
+
+TEST_F(AstronomyViewTest, BuyingTheSelectedStarMovesToTheNextOne) {
+  Unlock(25);
+  satellites::AstronomyView* view = satellites::AstronomyView::Build(canvas->transform());
+  view->Open();
+  ASSERT_EQ(satellites::AstronomyView::Selection(), satellites::SkySelection::Of(Star("first.entry")));
+  EXPECT_EQ(view->UnlockText()->text(), "Unlock for 10");
+  EXPECT_TRUE(view->UnlockButton()->interactable());
+  view->OnUnlockClicked();
+  EXPECT_TRUE(satellites::SatelliteSystem::IsStarUnlocked(Star("first.entry")));
+  EXPECT_EQ(satellites::AstronomyView::Selection(), satellites::SkySelection::Of(Star("first.star")));
+  EXPECT_EQ(view->CurrencyText()->text(), "15");
+  // A star of the locked constellation: not buyable, and its reason names the constellation.
+  view->OnSkyTapped(satellites::SkySelection::Of(Star("second.entry")));
+  EXPECT_FALSE(view->UnlockButton()->interactable());
+  EXPECT_NE(view->StarStatus()->text().find("Complete"), std::string::npos);
+  view->OnUnlockDisabledTap();
+  EXPECT_TRUE(view->Sky()->Flashing());
+  // The selection outlives the view.
+  view->Close();
+  satellites::AstronomyView* again = satellites::AstronomyView::Build(canvas->transform());
+  again->Open();
+  EXPECT_EQ(satellites::AstronomyView::Selection(), satellites::SkySelection::Of(Star("second.entry")));
+}
+
+}  // namespace
+}  // namespace orv::test
