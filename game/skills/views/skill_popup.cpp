@@ -1,9 +1,13 @@
 #include "game/skills/views/skill_popup.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
 #include "game/skills/skill_look.h"
 #include "game/skills/views/skill_icons.h"
@@ -16,7 +20,7 @@ namespace orv::skills {
 namespace kit = ui::kit;
 
 namespace {
-constexpr float kW = 620, kH = 980;
+constexpr float kW = 620, kH = 900;
 
 }  // namespace
 
@@ -28,6 +32,7 @@ Template SkillPopup::MakeTemplate() {
     kit::Element(root).Fill(0);
     auto* p = root->AddComponent<SkillPopup>();
     kit::ImageElement panel = kit::Panel(root, "Panel").Size(kW, kH);
+    p->PanelRoot = panel.object()->transform();
     p->CloseButton = kit::CornerCloseButton(panel).button();
     auto plate = kit::Image(panel, th.ButtonSprite(), pal.raised, "Plate").Anchor({0.5f, 1}).Size(200, 200).Pos(0, -48);
     plate.image()->setType(ui::ImageType::Sliced);
@@ -76,6 +81,9 @@ SkillPopup* SkillPopup::Open(SkillKind kind, Transform* fallback_parent, std::fu
   if (!fallback_parent) return nullptr;
   GameObject* go = MakeTemplate()();
   go->transform()->SetParent(fallback_parent, false);
+  // The service's backdrop is missing here: the popup dims what it covers itself.
+  auto dim = kit::Box(go, Color{0, 0, 0, 0.7f}, "Backdrop").Fill(0).Raycast(true);
+  dim.object()->transform()->SetSiblingIndex(0);
   auto* p = go->GetComponent<SkillPopup>();
   handover(*p);
   p->Init({});
@@ -147,6 +155,15 @@ void SkillPopup::OnEquip() {
 }
 
 void SkillPopup::OnClose() { CloseThen({}); }
+
+void SkillPopup::LateUpdate() {
+  Transform* panel = PanelRoot.get();
+  auto* room = ui::RectTransform::On(gameObject());
+  if (!panel || !room || hidden()) return;
+  const float h = room->rect().height - 32;
+  const float k = h > 1 ? std::min(1.0f, h / kH) : 1.0f;
+  if (std::abs(panel->localScale().x - k) > 0.001f) panel->setLocalScale({k, k, 1});
+}
 
 void SkillPopup::CloseThen(Action after) {
   Action done = [cb = Callback(), after] {

@@ -19,7 +19,7 @@ namespace orv::skills {
 
 class SkillPopup final : public gameui::Popup {
  public:
-  static constexpr int kStatRows = 6;
+  static constexpr int kStatRows = 4;
   static Template MakeTemplate();
   // Through the popup service when there is one, else built under `fallback_parent` and shown.
   static SkillPopup* Open(SkillKind kind, Transform* fallback_parent, std::function<void()> on_equip_changed,
@@ -29,6 +29,7 @@ class SkillPopup final : public gameui::Popup {
   Ref<ui::Label> NameText, RarityText, DescriptionText, EquipButtonText;
   std::vector<Ref<ui::Label>> StatHeaderTexts, StatValueTexts;
   Ref<ui::Button> EquipButton, CloseButton;
+  Ref<Transform> PanelRoot;
   SkillKind Kind = SkillKind::BaseDamage;
   std::function<void()> EquipStateChanged;
   std::function<void(SkillKind)> ReplaceRequested;
@@ -37,6 +38,8 @@ class SkillPopup final : public gameui::Popup {
   void Refresh();
   void OnEquip();
   void OnClose();
+  // A short (landscape) screen shrinks the panel to the height there is.
+  void LateUpdate() override;
 
  private:
   void CloseThen(Action after);

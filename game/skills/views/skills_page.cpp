@@ -71,10 +71,12 @@ GameObject* SkillsPage::Build(Transform* parent) {
   kit::ScrollListElement scroll = kit::ScrollList(body);
   scroll.Name("Skills").Fill(ui::Padding{sp.s, sp.s, 92, sp.m + sp.button_height + sp.s});
   kit::GroupElement list = scroll.content();
-  list.Spacing(sp.m).ControlSize(true, false).Align(ui::Alignment::UpperCenter);
+  // Room over the slots for the replace arrows.
+  list.Padding(ui::Padding{0, 0, 26, 0}).Spacing(sp.m).ControlSize(true, false).Align(ui::Alignment::UpperCenter);
   // The six equip slots.
   auto slots = kit::Row(list, 10).Preferred(-1, kSlot).Size(0, kSlot);
   slots.Align(ui::Alignment::MiddleCenter).ControlSize(false, false).Expand(false, false);
+  p->SlotRow = scroll.rect();
   for (std::int32_t i = 0; i < PlayerData::kMaxEquippedSkills; ++i) {
     Slot s;
     auto plate = kit::Image(slots, th.ButtonSprite(), pal.raised, "Slot." + std::to_string(i)).Size(kSlot, kSlot).Preferred(kSlot, kSlot);
@@ -86,12 +88,13 @@ GameObject* SkillsPage::Build(Transform* parent) {
     s.Icon = icon.image();
     s.Empty = kit::Icon(plate, kIconPlus, 36).Color(pal.text_muted).object();
     // The replace highlight: a ring round the slot and an arrow bobbing over it.
-    auto hl = kit::Image(plate, SpriteFactory::Ring(128, 10), pal.warning, "Replace").Fill(-6).Raycast(false);
-    auto arrows = kit::Image(hl, SpriteFactory::Triangle(48), pal.warning, "Arrow").Anchor({0.5f, 1}).Size(30, 24).Pos(0, 22).Raycast(false);
-    arrows.object()->transform()->setLocalRotationZ(180);
+    auto hl = kit::Image(plate, th.ButtonRimSprite(), pal.warning, "Replace").Fill(-5).Raycast(false);
+    hl.image()->setType(ui::ImageType::Sliced);
+    auto arrows = kit::Icon(hl, kIconPlay, 40).Name("Arrow").Anchor({0.5f, 1}).Pos(0, 18).Color(pal.warning).Raycast(false);
+    arrows.object()->transform()->setLocalRotationZ(-90);
     s.Highlight = hl.object();
     s.Arrows = arrows.object();
-    s.arrow_home = 22;
+    s.arrow_home = 18;
     hl.Active(false);
     p->Slots.push_back(s);
   }
@@ -99,6 +102,7 @@ GameObject* SkillsPage::Build(Transform* parent) {
   // A card per kind, three to a row.
   auto grid = kit::Grid(list, {kCardW, kCardH}, {12, 12}).Preferred(-1, 3 * kCardH + 24).Size(0, 3 * kCardH + 24);
   grid.Align(ui::Alignment::UpperCenter);
+  p->CardGrid = grid.object()->GetComponent<ui::GridLayoutGroup>();
   for (std::int32_t k = 0; k < kSkillKindCount; ++k) {
     Card c;
     auto card = kit::Image(grid, th.ButtonSprite(), pal.raised, "Card." + std::to_string(k));
@@ -107,7 +111,7 @@ GameObject* SkillsPage::Build(Transform* parent) {
     c.Plate = card.image();
     c.Button = card.object()->AddComponent<ui::Button>();
     c.Icon = kit::Image(card, nullptr, Color::white(), "Icon").Anchor({0.5f, 1}).Size(56, 56).Pos(0, -10).Raycast(false).PreserveAspect(true).image();
-    c.Name = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-12, 30).Pos(0, -68).Align(ui::HAlign::Center).AutoSize().label();
+    c.Name = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-12, 30).Pos(0, -68).Align(ui::HAlign::Center).Wrap(false).AutoSize().label();
     c.Rarity = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-12, 28).Pos(0, -96).Align(ui::HAlign::Center).AutoSize().label();
     auto track = kit::Image(card, th.PillSprite(), pal.backdrop, "Copies").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-24, 26).Pos(0, 8).Raycast(false);
     auto fill = kit::Box(track, pal.success.WithAlpha(0.8f), "Fill").Fill(ui::Padding{10, 10, 5, 5}).Raycast(false);
@@ -123,6 +127,8 @@ GameObject* SkillsPage::Build(Transform* parent) {
 
   // The three actions along the bottom.
   auto actions = kit::Row(body, sp.s).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * sp.m, sp.button_height).Pos(0, sp.m);
+  p->ActionsRect = actions.rect();
+  p->ScrollRect = scroll.rect();
   actions.ControlSize(true, true).Expand(true, true);
   auto roll = kit::Button(actions, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Roll");
   p->RollButton = roll.button();
@@ -139,7 +145,7 @@ GameObject* SkillsPage::Build(Transform* parent) {
   p->EquipBestTutorial = MakeSkillPointer(best.object()->transform(), {0.5f, 1}, {0, 52}, -90);
 
   // The slot-pick and replace modes' bar over the actions: what to tap next, and a way out.
-  auto mode = kit::Image(body, th.ButtonSprite(), pal.warning.WithAlpha(0.95f), "Mode").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0})
+  auto mode = kit::Image(body, th.ButtonSprite(), pal.warning, "Mode").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0})
                   .Size(-2 * sp.m, sp.button_height).Pos(0, sp.m).Raycast(true);
   mode.image()->setType(ui::ImageType::Sliced);
   mode.object()->AddComponent<ui::Button>();
@@ -150,6 +156,7 @@ GameObject* SkillsPage::Build(Transform* parent) {
   if (ui::Label* l = cancel.caption()) Loc::Set(*l, "Common.Cancel");
   p->ModeCancelButton = cancel.button();
   p->ModeRoot = mode.object();
+  p->ModeRect = mode.rect();
   mode.Active(false);
   go->SetActive(true);
   p->Refresh();
@@ -201,9 +208,58 @@ bool SkillsPage::HasNotification() const {
 
 void SkillsPage::Update() { Advance(Time::unscaledDeltaTime()); }
 
+void SkillsPage::ApplyOrientation(bool landscape) {
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  // Landscape has little height: the actions move up beside the title and the list takes the rest.
+  for (ui::RectTransform* r : {ActionsRect.get(), ModeRect.get()}) {
+    if (!r) continue;
+    if (landscape) {
+      r->setAnchors({0, 1}, {1, 1});
+      r->setPivot({0.5f, 1});
+      r->setOffsetMin({300, -sp.s - sp.button_height});
+      r->setOffsetMax({-(200 + 2 * sp.m), -sp.s});
+    } else {
+      r->setAnchors({0, 0}, {1, 0});
+      r->setPivot({0.5f, 0});
+      r->setOffsetMin({sp.m, sp.m});
+      r->setOffsetMax({-sp.m, sp.m + sp.button_height});
+    }
+  }
+  if (auto* r = ScrollRect.get()) {
+    r->setOffsetMin({sp.s, landscape ? sp.s : sp.m + sp.button_height + sp.s});
+    r->setOffsetMax({-sp.s, landscape ? -(2 * sp.s + sp.button_height) : -92.0f});
+  }
+}
+
+void SkillsPage::FitToWidth() {
+  auto* row = SlotRow.get();
+  if (!row) return;
+  if (auto* page = ui::RectTransform::On(gameObject())) {
+    const Rect r = page->rect();
+    const bool landscape = r.width > r.height * 1.2f;
+    if (r.width > 1 && landscape != landscape_) {
+      landscape_ = landscape;
+      ApplyOrientation(landscape);
+    }
+  }
+  const float w = row->rect().width - 16;
+  if (w <= 1 || std::abs(w - fitted_width_) < 0.5f) return;
+  fitted_width_ = w;
+  // Six square slots and three cards to a row, shrunk where the screen is narrow.
+  const float slot = std::clamp((w - 5 * 10) / 6, 56.0f, kSlot);
+  for (Slot& s : Slots)
+    if (auto* rt = s.Plate ? ui::RectTransform::On(s.Plate->gameObject()) : nullptr) rt->setSizeDelta({slot, slot});
+  if (auto* g = CardGrid.get()) {
+    const float card = std::clamp((w - 2 * 12) / 3, 150.0f, kCardW);
+    g->cellSize = {card, kCardH};
+    g->SetDirty();
+  }
+}
+
 void SkillsPage::Advance(float dt) {
   if (!(dt > 0)) dt = 0;
   time_ += dt;
+  FitToWidth();
   if (page_active_ && (poll_ += dt) >= 1) {
     poll_ = 0;
     RefreshBadges();
@@ -432,8 +488,10 @@ void SkillsPage::OnSlotClicked(std::size_t index) {
 
 void SkillsPage::OpenPopup(SkillKind kind) {
   Ref<SkillsPage> self(this);
+  // Without a popup service the popup covers the page's whole canvas.
+  ui::Canvas* canvas = GetComponentInParent<ui::Canvas>();
   SkillPopup::Open(
-      kind, transform(),
+      kind, canvas ? canvas->transform() : transform(),
       [self] {
         if (self) self->Refresh();
       },

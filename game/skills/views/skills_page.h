@@ -13,6 +13,8 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 #include "game/state/records.h"
 #include "game/ui/hud/tab_bar_ui.h"
 
@@ -51,6 +53,9 @@ class SkillsPage final : public gameui::TabPageBase {
   Ref<ui::Label> RollText, GemsText, ModeHint;
   Ref<GameObject> UpgradeBadge, EquipBestBadge, ModeRoot;
   Ref<widgets::TutorialUI> RollTutorial, EquipBestTutorial;
+  Ref<ui::RectTransform> SlotRow;  // the scrolled area whose width the slots and cards share
+  Ref<ui::GridLayoutGroup> CardGrid;
+  Ref<ui::RectTransform> ActionsRect, ModeRect, ScrollRect;
 
   // A page object (for a tab, or under `parent` for a host page).
   static GameObject* Build(Transform* parent = nullptr);
@@ -84,6 +89,8 @@ class SkillsPage final : public gameui::TabPageBase {
   float SlotScale(std::size_t index) const;
 
  private:
+  void FitToWidth();
+  void ApplyOrientation(bool landscape);
   void RefreshCards(bool reveal);
   void RefreshSlots();
   void RefreshRoll();
@@ -93,9 +100,10 @@ class SkillsPage final : public gameui::TabPageBase {
   void OpenPopup(SkillKind kind);
   void Bump(std::size_t slot);
   std::vector<SkillKind> order_;  // kinds by card, owned first
+  bool landscape_ = false;
   bool replace_mode_ = false, slot_pick_mode_ = false, page_active_ = false;
   SkillKind pending_kind_ = SkillKind::BaseDamage;
-  float time_ = 0, poll_ = 0;
+  float time_ = 0, poll_ = 0, fitted_width_ = 0;
 };
 
 // The skills page as the Inventory tab's page while no other page holds that tab; the inventory

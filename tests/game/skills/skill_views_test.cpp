@@ -56,9 +56,9 @@ class SkillViewsTest : public SkillsTest {
     GameObject* go = skills::SkillsPage::Build(canvas->transform());
     return go->GetComponent<skills::SkillsPage>();
   }
-  // The page's open popup (built under the page without a popup service), or null.
-  static skills::SkillPopup* OpenPopup(skills::SkillsPage* page) {
-    for (skills::SkillPopup* p : page->gameObject()->GetComponentsInChildren<skills::SkillPopup>())
+  // The page's open popup (built over the page's canvas without a popup service), or null.
+  skills::SkillPopup* OpenPopup(skills::SkillsPage*) {
+    for (skills::SkillPopup* p : canvas->gameObject()->GetComponentsInChildren<skills::SkillPopup>())
       if (!p->hidden() && p->gameObject()->activeSelf()) return p;
     return nullptr;
   }
