@@ -63,7 +63,7 @@ ORV_GAMEPLAY_FEATURE(Items) {
                 links->push_back(OnboardingController::Changed.Connect([] { ItemsViewHooks::OnboardingChanged.Emit(); }));
                 // The gear's bonuses follow every change of what is equipped.
                 RecomputeInventoryStats(ItemCatalog::Active());
-                links->push_back(PlayerData::InventoryChanged.Connect([] { RecomputeInventoryStats(ItemCatalog::Active()); }));
+                links->push_back(PlayerData::InventoryChanged.Connect([] { RecomputeInventoryStatsInRun(ItemCatalog::Active()); }));
 
                 ChestOpeningUI* panel = BuildChestOpeningUI();
                 h += ChestControllerHooks::BeginOpening.Install(
