@@ -69,16 +69,16 @@ SkillClaimUI* BuildSkillClaimUI(Transform* hud_root) {
   GameObject* go = root.object();
   go->SetActive(false);
   auto* backdrop = go->AddComponent<ui::Button>();
-  kit::ImageElement card = kit::Panel(root, "Card").Size(600, 760);
-  auto picture = kit::Rect(card, "Skill").Anchor({0.5f, 1}).Size(240, 240).Pos(0, -56);
+  kit::ImageElement card = kit::Panel(root, "Card").Size(600, 640);  // fits a landscape screen
+  auto picture = kit::Rect(card, "Skill").Anchor({0.5f, 1}).Size(200, 200).Pos(0, -40);
   auto* group = picture.object()->AddComponent<ui::CanvasGroup>();
   kit::Image(picture, SpriteFactory::Glow(128), pal.action.WithAlpha(0.25f), "Glow").Fill(-24).Raycast(false);
   auto icon = kit::Image(picture, nullptr, Color::white(), "Icon").Fill(20).PreserveAspect(true).Raycast(false);
-  auto name = kit::Label(card, "", kit::TextStyle::Title).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -330).Size(-64, 64)
+  auto name = kit::Label(card, "", kit::TextStyle::Title).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -262).Size(-64, 64)
                   .Align(ui::HAlign::Center).Wrap();
-  auto desc = kit::Label(card, "", kit::TextStyle::Body).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -410).Size(-80, 180)
+  auto desc = kit::Label(card, "", kit::TextStyle::Body).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -334).Size(-80, 150)
                   .Align(ui::HAlign::Center, ui::VAlign::Top).Wrap().Color(pal.text_muted);
-  auto claim = kit::Button(card, "", kit::Accent::Success).Name("Claim").Anchor({0.5f, 0}).Size(320, 96).Pos(0, 48);
+  auto claim = kit::Button(card, "", kit::Accent::Success).Name("Claim").Anchor({0.5f, 0}).Size(320, 96).Pos(0, 40);
   if (ui::Label* l = claim.caption()) Loc::Set(*l, "Popups.SkillClaim.Claim");
   auto* ui = go->AddComponent<SkillClaimUI>();
   ui->SkillImage = icon.image();
