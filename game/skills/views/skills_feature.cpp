@@ -47,7 +47,7 @@ ORV_GAMEPLAY_FEATURE(Skills) {
   auto held = std::make_shared<HookHandles>();
   auto links = std::make_shared<std::vector<Connection>>();
   return {.name = "skills",
-          .after = {"hud", "onboarding-offline"},
+          .after = {"hud"},
           .install =
               [held, links](features::GameplayParts& parts) {
                 ShipSkills::Install(Loc::AssetDir());
