@@ -1,6 +1,7 @@
 #include "game/items/item_stat_calculator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/platform/format.h"
 #include "game/localization/localization.h"
@@ -102,6 +103,20 @@ void RecomputeInventoryStats(const ItemCatalog* catalog) {
   InventoryStats::DamageMultiplier = 1.0f + ItemStatCalculator::GetTotalSubStat(catalog, ItemSubStatType::MiningDamage) / 100.0f;
   InventoryStats::MoveSpeedMultiplier =
       1.0f + ItemStatCalculator::GetTotalSubStat(catalog, ItemSubStatType::MovementSpeed) / 100.0f;
+  const double max_bonus = fmt::RoundHalfEven(static_cast<double>(ItemStatCalculator::GetTotalSubStat(catalog, ItemSubStatType::MaxEnergy)));
+  InventoryStats::MaxEnergyBonus = static_cast<std::int64_t>(std::clamp(max_bonus, 0.0, 1e9));
+  const float regen = ItemStatCalculator::GetTotalSubStat(catalog, ItemSubStatType::EnergyRegen);
+  InventoryStats::EnergyRegenBonus = regen > 0 && std::isfinite(regen) ? std::min(regen, 1e6f) : 0.0f;
+}
+
+void RecomputeInventoryStatsInRun(const ItemCatalog* catalog) {
+  const std::int64_t old_max = InventoryStats::MaxEnergyBonus;
+  const float old_regen = InventoryStats::EnergyRegenBonus;
+  RecomputeInventoryStats(catalog);
+  // No cap stays no cap; a maximum never drops below 1 from taking gear off.
+  if (PlayerData::MaxEnergy >= 1)
+    PlayerData::MaxEnergy = std::max<std::int64_t>(1, PlayerData::MaxEnergy + InventoryStats::MaxEnergyBonus - old_max);
+  PlayerData::EnergyRegenPerSecond = std::max(0.0f, PlayerData::EnergyRegenPerSecond + InventoryStats::EnergyRegenBonus - old_regen);
 }
 
 }  // namespace orv::items

@@ -29,7 +29,12 @@ class ItemStatCalculator {
   static float GetTotalSubStat(const ItemCatalog* catalog, ItemSubStatType type);
 };
 
-// Writes the equipped gear's bonuses into `InventoryStats` (neutral without a catalogue).
+// Writes the equipped gear's bonuses into `InventoryStats` (neutral without a catalogue). The
+// energy bonuses are never negative: gear only adds.
 void RecomputeInventoryStats(const ItemCatalog* catalog);
+
+// Recomputes mid-run and moves the run's energy maximum (when it has one) and regeneration by the
+// change of the gear's energy bonuses, so an equip takes effect before the next build.
+void RecomputeInventoryStatsInRun(const ItemCatalog* catalog);
 
 }  // namespace orv::items

@@ -78,9 +78,14 @@ struct CapitalYieldSkill {
 struct InventoryStats {
   static inline float DamageMultiplier = 1.0f;
   static inline float MoveSpeedMultiplier = 1.0f;
+  // Added by the run to its energy maximum (when it has one) and its regeneration per second.
+  static inline std::int64_t MaxEnergyBonus = 0;
+  static inline float EnergyRegenBonus = 0.0f;
   static void Reset() {
     DamageMultiplier = 1.0f;
     MoveSpeedMultiplier = 1.0f;
+    MaxEnergyBonus = 0;
+    EnergyRegenBonus = 0.0f;
   }
 };
 

@@ -6,6 +6,7 @@
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/label.h"
 #include "game/items/chest_controller.h"
+#include "game/items/daily_free_chest.h"
 #include "game/items/views/item_art.h"
 #include "game/items/views/items_view_hooks.h"
 #include "game/localization/localization.h"
@@ -19,24 +20,35 @@ namespace kit = ui::kit;
 void ChestHudButton::OnEnable() {
   chests_ = PlayerData::ChestsChanged.Connect(this, [this] { Refresh(); });
   onboarding_ = ItemsViewHooks::OnboardingChanged.Connect(this, [this] { Refresh(); });
+  free_ = DailyFreeChest::Changed.Connect(this, [this] { Refresh(); });
   Refresh();
 }
 
 void ChestHudButton::OnDisable() {
   chests_.Disconnect();
   onboarding_.Disconnect();
+  free_.Disconnect();
   widgets::ShowPointer(Pointer.get(), false);
 }
 
 void ChestHudButton::Refresh() {
   const std::int32_t n = PlayerData::PendingChestCount();
-  if (auto* t = CountText.get()) Loc::SetText(*t, "x" + std::to_string(n));
+  if (auto* t = CountText.get()) {
+    // With nothing queued the button offers the day's free chest.
+    if (n == 0 && DailyFreeChest::IsAvailable()) Loc::Set(*t, "UI.Chest.Free");
+    else Loc::SetText(*t, "x" + std::to_string(n));
+  }
   const bool point = n > 0 && ItemsViewHooks::ShouldPointChestButton && ItemsViewHooks::ShouldPointChestButton();
   widgets::ShowPointer(Pointer.get(), point);
 }
 
+void ChestHudButton::Open() {
+  if (PlayerData::PendingChestCount() > 0) ChestController::OpenNextChest();
+  else DailyFreeChest::Claim();
+}
+
 ChestHudButton* BuildChestHudButton(GameObject* parent) {
-  GameObject* go = gameui::BuildIconButton(kIconGem, "x0", [] { ChestController::OpenNextChest(); });
+  GameObject* go = gameui::BuildIconButton(kIconGem, "x0", [] { ChestHudButton::Open(); });
   if (parent) go->transform()->SetParent(parent->transform(), false);
   go->setName("ChestButton");
   // The glyph of the generic button gives way to the drawn chest.

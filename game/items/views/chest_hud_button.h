@@ -1,6 +1,7 @@
 #pragma once
 // The HUD's chest button: the chest with the number of queued chests ("x3"); a tap opens the
-// oldest. The icon column shows it only while a chest waits and no event layout is on.
+// oldest. With none queued it offers the day's free chest ("Free"), which a tap claims and opens.
+// The icon column shows it only while a chest waits or is offered and no event layout is on.
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
 
@@ -19,9 +20,11 @@ class ChestHudButton final : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Refresh();
+  // The oldest queued chest, else the day's free chest.
+  static void Open();
 
  private:
-  Connection chests_, onboarding_;
+  Connection chests_, onboarding_, free_;
 };
 
 // The button under `parent`; its taps open the next chest.

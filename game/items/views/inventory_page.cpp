@@ -1,5 +1,7 @@
 #include "game/items/views/inventory_page.h"
 
+#include <cmath>
+
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -245,6 +247,10 @@ void InventoryPage::LateUpdate() {
     if (wide) place(go, {0, 1}, {0, 1}, {0, 1}, {170, 170}, {24 + 132 * i, -12});
     else place(go, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {170, 170}, {(i - 1) * 200, -24});
     if (go) go->transform()->setLocalScale(wide ? Vec3{0.7f, 0.7f, 1} : Vec3{1, 1, 1});
+    // The wide layout draws the slots at 70 %: their texts grow so none lands under the minimum.
+    if (ItemEquipSlotUI* slot = EquipSlots[t].get())
+      for (ui::Label* l : {slot->LevelText.get(), slot->TypeLabelText.get()})
+        if (l) l->setFontSize(wide ? std::ceil(kit::Theme::Current().type.minimum / 0.7f) : 24.0f);
   }
   for (std::size_t t = 0; t < TypeTabs.size(); ++t) {
     GameObject* go = TypeTabs[t] ? TypeTabs[t]->gameObject() : nullptr;

@@ -4,6 +4,7 @@
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
 #include "game/items/chest_controller.h"
+#include "game/items/daily_free_chest.h"
 #include "game/items/item_catalog.h"
 #include "game/items/item_stat_calculator.h"
 #include "game/items/views/chest_hud_button.h"
@@ -60,10 +61,13 @@ ORV_GAMEPLAY_FEATURE(Items) {
                   if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWarning(text);
                 });
                 h += gameui::HudHooks::HasNewItems.Install([] { return PlayerData::HasNewItems(); });
+                h += DailyFreeChest::OnboardingDone.Install(
+                    [] { return OnboardingController::CurrentStage() >= progression::Stage::Completed; });
+                h += gameui::IconsHooks::ChestOffered.Install([] { return DailyFreeChest::IsAvailable(); });
                 links->push_back(OnboardingController::Changed.Connect([] { ItemsViewHooks::OnboardingChanged.Emit(); }));
                 // The gear's bonuses follow every change of what is equipped.
                 RecomputeInventoryStats(ItemCatalog::Active());
-                links->push_back(PlayerData::InventoryChanged.Connect([] { RecomputeInventoryStats(ItemCatalog::Active()); }));
+                links->push_back(PlayerData::InventoryChanged.Connect([] { RecomputeInventoryStatsInRun(ItemCatalog::Active()); }));
 
                 ChestOpeningUI* panel = BuildChestOpeningUI();
                 h += ChestControllerHooks::BeginOpening.Install(
@@ -73,6 +77,12 @@ ORV_GAMEPLAY_FEATURE(Items) {
                 if (gameui::GameplayUI* hud = parts.hud) {
                   hud->ChestOpening = Ref<GameObject>(panel->gameObject());
                   if (hud->Icons) {
+                    Ref<gameui::IconsUI> icons(hud->Icons.get());
+                    auto refresh = [icons] {
+                      if (icons) icons->RefreshChest();
+                    };
+                    links->push_back(DailyFreeChest::Changed.Connect(refresh));
+                    links->push_back(OnboardingController::Changed.Connect(refresh));
                     ChestHudButton* button = BuildChestHudButton(hud->Icons->gameObject());
                     hud->Icons->SetButton(gameui::IconSlot::Chest, button->gameObject());
                   }

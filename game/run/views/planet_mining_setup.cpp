@@ -265,6 +265,11 @@ bool PlanetMiningSetup::BuildAll() {
   PlayerData::GemsPerPlanetComplete = cfg.Economy.GemsPerPlanetComplete;
   // The remote values win over the assets.
   RemoteGameplayOverrides::ApplyGameplayOverrides();
+  // The equipped gear's energy sub-stats on top (not in the solar event, which sets its own cap).
+  if (!InSolarEvent()) {
+    if (PlayerData::MaxEnergy >= 1) PlayerData::MaxEnergy += std::max<std::int64_t>(0, InventoryStats::MaxEnergyBonus);
+    PlayerData::EnergyRegenPerSecond += std::max(0.0f, InventoryStats::EnergyRegenBonus);
+  }
   PlayerData::SeedInitialEnergy();
 
   ShipView* ship = BuildShip();

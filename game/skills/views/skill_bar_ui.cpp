@@ -12,6 +12,8 @@
 #include "game/run/views/ship_view.h"
 #include "game/skills/skill_look.h"
 #include "game/skills/views/skill_icons.h"
+#include "game/skills/views/skills_view_hooks.h"
+#include "game/ui/widgets/pointers.h"
 #include "game/state/player_data.h"
 
 namespace orv::skills {
@@ -56,6 +58,10 @@ void SkillBarUI::ApplyUnlockState() {
   unlocked_ = Model.Unlocked(sector, revealed);
   const bool show = unlocked_ && !(Covered && Covered());
   if (GameObject* c = Content.get(); c && c->activeSelf() != show) c->SetActive(show);
+  if (widgets::TutorialUI* t = ActivateTutorial.get()) {
+    const bool point = show && PlayerData::GetEquippedSkillAt(0).has_value() && SkillsViewHooks::Ask(SkillsViewHooks::ShouldPointActivate);
+    if (point != t->wantsPlay()) SetSkillPointer(t, point);
+  }
 }
 
 void SkillBarUI::LateUpdate() {
@@ -212,6 +218,7 @@ SkillBarUI* BuildSkillBar(Transform* hud_root, float bottom) {
     v.CostPlate = plate.image();
     auto cost = kit::Label(plate, "", kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).Color(pal.text_on_accent);
     v.Cost = cost.label();
+    if (i == 0) bar->ActivateTutorial = MakeSkillPointer(cell.object()->transform(), {0.5f, 1}, {0, 44}, -90, false);
     bar->Slots.push_back(std::move(v));
   }
   go->SetActive(true);

@@ -14,6 +14,10 @@
 #include "engine/ui/label.h"
 #include "game/skills/skill_bar_model.h"
 
+namespace orv::widgets {
+class TutorialUI;
+}
+
 namespace orv::skills {
 
 class SkillBarUI final : public Component {
@@ -33,6 +37,8 @@ class SkillBarUI final : public Component {
   Ref<ui::Image> EnergyFill;
   Ref<ui::Label> EnergyText;
   std::vector<SlotView> Slots;
+  // Onboarding's pointer at the first slot until a skill was fired once.
+  Ref<widgets::TutorialUI> ActivateTutorial;
 
   // Whether onboarding has revealed skills (unset: revealed) and the current sector.
   static inline std::function<bool()> SkillsRevealed;

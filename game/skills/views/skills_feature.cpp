@@ -2,17 +2,40 @@
 // HUD is built, then the run's skill hooks and the HUD's skill bar.
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
+#include "game/progression/onboarding/onboarding_controller.h"
+#include "game/progression/quests/quest_tracker.h"
 #include "game/run/sector_progress.h"
 #include "game/skills/ship_skills.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/ship_view.h"
 #include "game/skills/views/skill_aura_view.h"
 #include "game/skills/views/skill_bar_ui.h"
+#include "game/skills/views/skill_claim_ui.h"
+#include "game/skills/views/skills_view_hooks.h"
+#include "game/ui/game_popup_controller.h"
 #include "game/skills/views/skills_page.h"
 #include "game/ui/hud/gameplay_ui.h"
 
 namespace orv::skills {
 namespace {
+
+using progression::OnboardingController;
+
+// The skill screens' questions to onboarding, quests and the popup service.
+void InstallViewHooks(HookHandles& h, std::vector<Connection>& links) {
+  using H = SkillsViewHooks;
+  h += H::IsFreeRollAvailable.Install([] { return OnboardingController::IsFreeSummonAvailable(); });
+  h += H::FreeRollUsed.Install([] { OnboardingController::MarkFreeSummonUsed(); });
+  h += H::ShouldPointRoll.Install([] { return OnboardingController::ShouldPointSkillsBuy(); });
+  h += H::ShouldPointEquipBest.Install([] { return OnboardingController::ShouldPointSkillsEquipBest(); });
+  h += H::ShouldPointActivate.Install([] { return OnboardingController::ShouldPointSkillActivate(); });
+  h += H::SkillBought.Install([] { progression::QuestTracker::ReportSkillBought(); });
+  h += H::PageClosed.Install([] { OnboardingController::NotifySkillsPageClosed(); });
+  h += H::ShowWarning.Install([](const std::string& text) {
+    if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWarning(text);
+  });
+  links.push_back(OnboardingController::Changed.Connect([] { H::OnboardingChanged.Emit(); }));
+}
 
 ORV_GAMEPLAY_FEATURE(SkillsScreens) {
   return {.name = "skills-screens", .install = [](features::GameplayParts& parts) {
@@ -21,11 +44,14 @@ ORV_GAMEPLAY_FEATURE(SkillsScreens) {
 }
 
 ORV_GAMEPLAY_FEATURE(Skills) {
+  auto held = std::make_shared<HookHandles>();
+  auto links = std::make_shared<std::vector<Connection>>();
   return {.name = "skills",
           .after = {"hud"},
           .install =
-              [](features::GameplayParts& parts) {
+              [held, links](features::GameplayParts& parts) {
                 ShipSkills::Install(Loc::AssetDir());
+                InstallViewHooks(*held, *links);
                 SkillBarUI::SkillsRevealed = [] {
                   return !gameui::HudHooks::IsSkillsFeatureRevealed || gameui::HudHooks::IsSkillsFeatureRevealed();
                 };
@@ -42,6 +68,12 @@ ORV_GAMEPLAY_FEATURE(Skills) {
                   if (ref) ref->OpenSkillsScreen();
                 });
                 hud->OnboardingSkillStrip = bar->gameObject();
+                // The roll's reveal, reused for every roll, over the HUD.
+                SkillClaimUI* claim = BuildSkillClaimUI(hud->transform());
+                hud->SkillClaimPanel = Ref<GameObject>(claim->gameObject());
+                *held += SkillsViewHooks::ShowClaim.Install([ref = Ref<SkillClaimUI>(claim)](SkillKind kind) {
+                  if (SkillClaimUI* c = ref.get()) c->Open(kind);
+                });
               },
           // Each build makes a new ship object; its auras go with it.
           .on_build =
@@ -49,7 +81,10 @@ ORV_GAMEPLAY_FEATURE(Skills) {
                 run::PlanetMiningSetup* d = run::PlanetMiningSetup::Instance;
                 if (d && d->Ship()) SkillAuraView::On(d->Ship()->gameObject());
               },
-          .teardown = [] {
+          .teardown = [held, links] {
+            held->Clear();
+            for (auto& c : *links) c.Disconnect();
+            links->clear();
             SkillBarUI::SkillsRevealed = nullptr;
             SkillBarUI::CurrentSector = nullptr;
           }};

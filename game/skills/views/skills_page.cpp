@@ -1,16 +1,25 @@
 #include "game/skills/views/skills_page.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/icon_sheet.h"
 #include "engine/render/sprite_factory.h"
 #include "engine/ui/kit/kit.h"
 #include "game/loadout/loadout_hooks.h"
 #include "game/localization/localization.h"
+#include "game/skills/skill.h"
+#include "game/skills/skill_buffs.h"
 #include "game/skills/skill_look.h"
 #include "game/skills/views/skill_icons.h"
+#include "game/skills/views/skill_popup.h"
+#include "game/skills/views/skills_view_hooks.h"
 #include "game/state/player_data.h"
+#include "engine/core/time.h"
+#include "engine/ui/rect_transform.h"
+#include "game/ui/cost_text_tint.h"
 #include "game/ui/hud/hud_view.h"
+#include "game/ui/widgets/pointers.h"
 
 namespace orv::skills {
 namespace {
@@ -36,6 +45,9 @@ void ShowIcon(ui::Image* icon, SkillKind kind) {
   icon->setColor(SkillIcons::Tint(kind));
 }
 
+float EaseOutQuad(float t) { return 1 - (1 - t) * (1 - t); }
+float EaseInQuad(float t) { return t * t; }
+
 }  // namespace
 
 GameObject* SkillsPage::Build(Transform* parent) {
@@ -59,10 +71,12 @@ GameObject* SkillsPage::Build(Transform* parent) {
   kit::ScrollListElement scroll = kit::ScrollList(body);
   scroll.Name("Skills").Fill(ui::Padding{sp.s, sp.s, 92, sp.m + sp.button_height + sp.s});
   kit::GroupElement list = scroll.content();
-  list.Spacing(sp.m).ControlSize(true, false).Align(ui::Alignment::UpperCenter);
+  // Room over the slots for the replace arrows.
+  list.Padding(ui::Padding{0, 0, 26, 0}).Spacing(sp.m).ControlSize(true, false).Align(ui::Alignment::UpperCenter);
   // The six equip slots.
   auto slots = kit::Row(list, 10).Preferred(-1, kSlot).Size(0, kSlot);
   slots.Align(ui::Alignment::MiddleCenter).ControlSize(false, false).Expand(false, false);
+  p->SlotRow = scroll.rect();
   for (std::int32_t i = 0; i < PlayerData::kMaxEquippedSkills; ++i) {
     Slot s;
     auto plate = kit::Image(slots, th.ButtonSprite(), pal.raised, "Slot." + std::to_string(i)).Size(kSlot, kSlot).Preferred(kSlot, kSlot);
@@ -73,12 +87,22 @@ GameObject* SkillsPage::Build(Transform* parent) {
     auto icon = kit::Image(plate, nullptr, Color::white(), "Icon").Fill(16).Raycast(false).PreserveAspect(true);
     s.Icon = icon.image();
     s.Empty = kit::Icon(plate, kIconPlus, 36).Color(pal.text_muted).object();
+    // The replace highlight: a ring round the slot and an arrow bobbing over it.
+    auto hl = kit::Image(plate, th.ButtonRimSprite(), pal.warning, "Replace").Fill(-5).Raycast(false);
+    hl.image()->setType(ui::ImageType::Sliced);
+    auto arrows = kit::Icon(hl, kIconPlay, 40).Name("Arrow").Anchor({0.5f, 1}).Pos(0, 18).Color(pal.warning).Raycast(false);
+    arrows.object()->transform()->setLocalRotationZ(-90);
+    s.Highlight = hl.object();
+    s.Arrows = arrows.object();
+    s.arrow_home = 18;
+    hl.Active(false);
     p->Slots.push_back(s);
   }
 
   // A card per kind, three to a row.
   auto grid = kit::Grid(list, {kCardW, kCardH}, {12, 12}).Preferred(-1, 3 * kCardH + 24).Size(0, 3 * kCardH + 24);
   grid.Align(ui::Alignment::UpperCenter);
+  p->CardGrid = grid.object()->GetComponent<ui::GridLayoutGroup>();
   for (std::int32_t k = 0; k < kSkillKindCount; ++k) {
     Card c;
     auto card = kit::Image(grid, th.ButtonSprite(), pal.raised, "Card." + std::to_string(k));
@@ -87,7 +111,7 @@ GameObject* SkillsPage::Build(Transform* parent) {
     c.Plate = card.image();
     c.Button = card.object()->AddComponent<ui::Button>();
     c.Icon = kit::Image(card, nullptr, Color::white(), "Icon").Anchor({0.5f, 1}).Size(56, 56).Pos(0, -10).Raycast(false).PreserveAspect(true).image();
-    c.Name = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-12, 30).Pos(0, -68).Align(ui::HAlign::Center).AutoSize().label();
+    c.Name = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-12, 30).Pos(0, -68).Align(ui::HAlign::Center).Wrap(false).AutoSize().label();
     c.Rarity = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-12, 28).Pos(0, -96).Align(ui::HAlign::Center).AutoSize().label();
     auto track = kit::Image(card, th.PillSprite(), pal.backdrop, "Copies").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-24, 26).Pos(0, 8).Raycast(false);
     auto fill = kit::Box(track, pal.success.WithAlpha(0.8f), "Fill").Fill(ui::Padding{10, 10, 5, 5}).Raycast(false);
@@ -97,11 +121,14 @@ GameObject* SkillsPage::Build(Transform* parent) {
     c.Copies = kit::Label(track, "", kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).Color(pal.text).label();
     auto eq = kit::Icon(card, kIconCheck, 30).Anchor({1, 1}).Pos(-20, -20).Color(pal.success);
     c.Equipped = eq.object();
+    c.Fade = card.object()->AddComponent<ui::CanvasGroup>();
     p->Cards.push_back(c);
   }
 
   // The three actions along the bottom.
   auto actions = kit::Row(body, sp.s).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * sp.m, sp.button_height).Pos(0, sp.m);
+  p->ActionsRect = actions.rect();
+  p->ScrollRect = scroll.rect();
   actions.ControlSize(true, true).Expand(true, true);
   auto roll = kit::Button(actions, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Roll");
   p->RollButton = roll.button();
@@ -114,6 +141,23 @@ GameObject* SkillsPage::Build(Transform* parent) {
   p->EquipBestButton = best.button();
   p->UpgradeBadge = kit::Image(upgrade, SpriteFactory::Circle(32), pal.warning, "Badge").Anchor({1, 1}).Size(22, 22).Pos(-8, -8).Raycast(false).object();
   p->EquipBestBadge = kit::Image(best, SpriteFactory::Circle(32), pal.warning, "Badge").Anchor({1, 1}).Size(22, 22).Pos(-8, -8).Raycast(false).object();
+  p->RollTutorial = MakeSkillPointer(roll.object()->transform(), {0.5f, 1}, {0, 52}, -90);
+  p->EquipBestTutorial = MakeSkillPointer(best.object()->transform(), {0.5f, 1}, {0, 52}, -90);
+
+  // The slot-pick and replace modes' bar over the actions: what to tap next, and a way out.
+  auto mode = kit::Image(body, th.ButtonSprite(), pal.warning, "Mode").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0})
+                  .Size(-2 * sp.m, sp.button_height).Pos(0, sp.m).Raycast(true);
+  mode.image()->setType(ui::ImageType::Sliced);
+  mode.object()->AddComponent<ui::Button>();
+  p->ModeHint = kit::Label(mode, "", kit::TextStyle::Body).Fill(ui::Padding{sp.m, 200, 0, 0}).Align(ui::HAlign::Left)
+                    .Color(pal.backdrop).Wrap().AutoSize().label();
+  auto cancel = kit::Button(mode, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Cancel").Anchor({1, 0.5f})
+                    .Pivot({1, 0.5f}).Size(180, sp.button_height - 16).Pos(-8, 0);
+  if (ui::Label* l = cancel.caption()) Loc::Set(*l, "Common.Cancel");
+  p->ModeCancelButton = cancel.button();
+  p->ModeRoot = mode.object();
+  p->ModeRect = mode.rect();
+  mode.Active(false);
   go->SetActive(true);
   p->Refresh();
   return go;
@@ -121,27 +165,154 @@ GameObject* SkillsPage::Build(Transform* parent) {
 
 void SkillsPage::OnEnable() {
   for (std::size_t i = 0; i < Cards.size(); ++i)
-    if (ui::Button* b = Cards[i].Button.get()) Listen(b->onClick, [this, i] { CardTapped(i); });
+    if (ui::Button* b = Cards[i].Button.get()) Listen(b->onClick, [this, i] { OnCardClicked(i); });
   for (std::size_t i = 0; i < Slots.size(); ++i)
-    if (ui::Button* b = Slots[i].Button.get()) Listen(b->onClick, [this, i] { SlotTapped(i); });
-  if (ui::Button* b = RollButton.get()) Listen(b->onClick, [this] { Roll(); });
-  if (ui::Button* b = UpgradeButton.get()) Listen(b->onClick, [] { PlayerData::UpgradeAllSkills(); });
-  if (ui::Button* b = EquipBestButton.get()) Listen(b->onClick, [] {
-      if (!PlayerData::IsCurrentEquipBest()) PlayerData::EquipBest();
-    });
-  Listen(PlayerData::GemsChanged, [this](std::int64_t) { Refresh(); });
+    if (ui::Button* b = Slots[i].Button.get()) Listen(b->onClick, [this, i] { OnSlotClicked(i); });
+  if (ui::Button* b = RollButton.get()) Listen(b->onClick, [this] { OnBuyClicked(); });
+  if (ui::Button* b = UpgradeButton.get()) Listen(b->onClick, [this] { OnUpgradeAllClicked(); });
+  if (ui::Button* b = EquipBestButton.get()) Listen(b->onClick, [this] { OnEquipBestClicked(); });
+  auto leave = [this] {
+    ExitReplaceMode();
+    ExitSlotPickMode();
+  };
+  if (ui::Button* b = ModeCancelButton.get()) Listen(b->onClick, leave);
+  if (auto* b = ModeRoot ? ModeRoot->GetComponent<ui::Button>() : nullptr) Listen(b->onClick, leave);
+  Listen(PlayerData::GemsChanged, [this](std::int64_t) { RefreshRoll(); });
   Listen(PlayerData::SkillObtained, [this](SkillKind) { Refresh(); });
   Listen(PlayerData::SkillCountChanged, [this](SkillKind) { Refresh(); });
   Listen(PlayerData::SkillRarityChanged, [this](SkillKind) { Refresh(); });
   Listen(PlayerData::SkillEquipChanged, [this] { Refresh(); });
+  Listen(SkillsViewHooks::OnboardingChanged, [this] {
+    RefreshRoll();
+    RefreshPointers();
+  });
   Refresh();
+}
+
+void SkillsPage::OnPageShown() {
+  page_active_ = true;
+  poll_ = 0;
+  RefreshAll(true);
+}
+
+void SkillsPage::OnPageHidden() {
+  page_active_ = false;
+  ExitReplaceMode();
+  ExitSlotPickMode();
+  if (SkillsViewHooks::PageClosed) SkillsViewHooks::PageClosed();
 }
 
 bool SkillsPage::HasNotification() const {
   return PlayerData::HasAnyPendingSkillUpgrade() || !PlayerData::IsCurrentEquipBest();
 }
 
-void SkillsPage::Refresh() {
+void SkillsPage::Update() { Advance(Time::unscaledDeltaTime()); }
+
+void SkillsPage::ApplyOrientation(bool landscape) {
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  // Landscape has little height: the actions move up beside the title and the list takes the rest.
+  for (ui::RectTransform* r : {ActionsRect.get(), ModeRect.get()}) {
+    if (!r) continue;
+    if (landscape) {
+      r->setAnchors({0, 1}, {1, 1});
+      r->setPivot({0.5f, 1});
+      r->setOffsetMin({300, -sp.s - sp.button_height});
+      r->setOffsetMax({-(200 + 2 * sp.m), -sp.s});
+    } else {
+      r->setAnchors({0, 0}, {1, 0});
+      r->setPivot({0.5f, 0});
+      r->setOffsetMin({sp.m, sp.m});
+      r->setOffsetMax({-sp.m, sp.m + sp.button_height});
+    }
+  }
+  if (auto* r = ScrollRect.get()) {
+    r->setOffsetMin({sp.s, landscape ? sp.s : sp.m + sp.button_height + sp.s});
+    r->setOffsetMax({-sp.s, landscape ? -(2 * sp.s + sp.button_height) : -92.0f});
+  }
+}
+
+void SkillsPage::FitToWidth() {
+  auto* row = SlotRow.get();
+  if (!row) return;
+  if (auto* page = ui::RectTransform::On(gameObject())) {
+    const Rect r = page->rect();
+    const bool landscape = r.width > r.height * 1.2f;
+    if (r.width > 1 && landscape != landscape_) {
+      landscape_ = landscape;
+      ApplyOrientation(landscape);
+    }
+  }
+  const float w = row->rect().width - 16;
+  if (w <= 1 || std::abs(w - fitted_width_) < 0.5f) return;
+  fitted_width_ = w;
+  // Six square slots and three cards to a row, shrunk where the screen is narrow.
+  const float slot = std::clamp((w - 5 * 10) / 6, 56.0f, kSlot);
+  for (Slot& s : Slots)
+    if (auto* rt = s.Plate ? ui::RectTransform::On(s.Plate->gameObject()) : nullptr) rt->setSizeDelta({slot, slot});
+  if (auto* g = CardGrid.get()) {
+    const float card = std::clamp((w - 2 * 12) / 3, 150.0f, kCardW);
+    g->cellSize = {card, kCardH};
+    g->SetDirty();
+  }
+}
+
+void SkillsPage::Advance(float dt) {
+  if (!(dt > 0)) dt = 0;
+  time_ += dt;
+  FitToWidth();
+  if (page_active_ && (poll_ += dt) >= 1) {
+    poll_ = 0;
+    RefreshBadges();
+  }
+  // Card reveals: alpha 0 and 92 % size, then both to full over 0.25 s once the card's turn comes.
+  for (Card& c : Cards) {
+    if (c.reveal_at < 0) continue;
+    const float u = std::clamp((time_ - c.reveal_at) / 0.25f, 0.0f, 1.0f);
+    if (c.Fade) c.Fade->setAlpha(u);
+    const float k = 0.92f + 0.08f * EaseOutQuad(u);
+    if (c.Button) c.Button->transform()->setLocalScale({k, k, 1});
+    if (u >= 1) c.reveal_at = -1;
+  }
+  // Slot bumps to 106 % and back over 0.18 s; the replace arrows bob between +-ReplaceArrowBob.
+  const float period = std::max(0.01f, ReplaceArrowBobDuration);
+  for (Slot& s : Slots) {
+    if (s.bump_at >= 0 && s.Plate) {
+      const float t = time_ - s.bump_at;
+      const float k = t < 0.09f ? 1 + 0.06f * EaseOutQuad(t / 0.09f) : (t < 0.18f ? 1.06f - 0.06f * EaseInQuad((t - 0.09f) / 0.09f) : 1);
+      s.Plate->transform()->setLocalScale({k, k, 1});
+      if (t >= 0.18f) s.bump_at = -1;
+    }
+    if (s.Arrows && s.Highlight && s.Highlight->activeSelf()) {
+      // A sine in-out sweep from the top to the bottom and back is a cosine over the period.
+      const float y = s.arrow_home + ReplaceArrowBob * std::cos(3.14159265f * time_ / period);
+      if (auto* rt = ui::RectTransform::On(s.Arrows.get())) rt->setAnchoredPosition({0, y});
+    }
+  }
+}
+
+std::optional<SkillKind> SkillsPage::CardKind(std::size_t index) const {
+  if (index >= order_.size()) return std::nullopt;
+  return order_[index];
+}
+
+float SkillsPage::CardAlpha(std::size_t index) const {
+  return index < Cards.size() && Cards[index].Fade ? Cards[index].Fade->alpha() : 1.0f;
+}
+
+float SkillsPage::SlotScale(std::size_t index) const {
+  return index < Slots.size() && Slots[index].Plate ? Slots[index].Plate->transform()->localScale().x : 1.0f;
+}
+
+void SkillsPage::RefreshAll(bool reveal) {
+  RefreshCards(reveal);
+  RefreshSlots();
+  RefreshRoll();
+  RefreshBadges();
+  RefreshPointers();
+  RefreshMode();
+}
+
+void SkillsPage::RefreshCards(bool reveal) {
   const kit::Palette& pal = kit::Theme::Current().palette;
   // Owned first: higher rarity, then more copies, then the lower kind.
   std::vector<SkillState> owned;
@@ -153,13 +324,19 @@ void SkillsPage::Refresh() {
     return a.Kind < b.Kind;
   });
   order_.clear();
+  const float stagger = std::max(0.0f, InventoryStaggerSeconds);
   for (std::size_t i = 0; i < Cards.size(); ++i) {
     Card& c = Cards[i];
+    if (reveal) {
+      c.reveal_at = time_ + stagger * static_cast<float>(i);
+      if (c.Fade) c.Fade->setAlpha(0);
+      if (c.Button) c.Button->transform()->setLocalScale({0.92f, 0.92f, 1});
+    }
     const bool has = i < owned.size();
     if (c.Icon) c.Icon->gameObject()->SetActive(has);
     if (c.CopiesFill) c.CopiesFill->transform()->parent()->gameObject()->SetActive(has);
-    if (c.Button) c.Button->setInteractable(has);
     if (!has) {
+      if (c.Button) c.Button->setInteractable(false);
       if (c.Plate) c.Plate->setColor(pal.raised.WithAlpha(0.45f));
       if (c.Name) Loc::Set(*c.Name, "UI.Skills.Unknown");
       if (c.Rarity) c.Rarity->setText("");
@@ -168,6 +345,9 @@ void SkillsPage::Refresh() {
     }
     const SkillState& s = owned[i];
     order_.push_back(s.Kind);
+    const bool equipped = PlayerData::IsSkillEquipped(s.Kind);
+    // In slot-pick mode an equipped card cannot be picked.
+    if (c.Button) c.Button->setInteractable(!(slot_pick_mode_ && equipped));
     const Color rc = RarityLook::ColorOf(s.Rarity);
     if (c.Plate) c.Plate->setColor(Mix(pal.raised, rc, 0.28f));
     ShowIcon(c.Icon.get(), s.Kind);
@@ -179,9 +359,13 @@ void SkillsPage::Refresh() {
     const std::int32_t need = RarityRules::RequiredCount(static_cast<std::int32_t>(s.Rarity));
     const bool top = RarityRules::IsMax(static_cast<std::int32_t>(s.Rarity)) || need < 1;
     if (c.CopiesFill) c.CopiesFill->setFillAmount(top ? 1.0f : std::clamp(static_cast<float>(s.Count) / static_cast<float>(need), 0.0f, 1.0f));
-    if (c.Copies) c.Copies->setText(top ? Loc::Get("UI.Skills.Max") : std::to_string(s.Count) + "/" + std::to_string(need));
-    if (c.Equipped) c.Equipped->SetActive(PlayerData::IsSkillEquipped(s.Kind));
+    if (c.Copies) c.Copies->setText(top ? Loc::Get("Common.Max") : std::to_string(s.Count) + "/" + std::to_string(need));
+    if (c.Equipped) c.Equipped->SetActive(equipped);
   }
+}
+
+void SkillsPage::RefreshSlots() {
+  const kit::Palette& pal = kit::Theme::Current().palette;
   for (std::size_t i = 0; i < Slots.size(); ++i) {
     Slot& sl = Slots[i];
     const auto kind = PlayerData::GetEquippedSkillAt(static_cast<std::int32_t>(i));
@@ -191,32 +375,162 @@ void SkillsPage::Refresh() {
     if (sl.Plate)
       sl.Plate->setColor(kind ? Mix(pal.raised, RarityLook::ColorOf(PlayerData::GetSkillState(*kind).Rarity), 0.35f)
                               : pal.raised.WithAlpha(0.6f));
+    const bool lit = replace_mode_ && kind.has_value();
+    if (sl.Highlight && sl.Highlight->activeSelf() != lit) {
+      sl.Highlight->SetActive(lit);
+      if (!lit && sl.Arrows)
+        if (auto* rt = ui::RectTransform::On(sl.Arrows.get())) rt->setAnchoredPosition({0, sl.arrow_home});
+    }
+  }
+}
+
+void SkillsPage::RefreshRoll() {
+  if (GemsText) GemsText->setText(kit::SpriteTag(kIconGem) + " " + std::to_string(PlayerData::Gems()));
+  if (SkillsViewHooks::Ask(SkillsViewHooks::IsFreeRollAvailable)) {
+    if (RollText) {
+      Loc::Set(*RollText, "UI.Skills.BuySkillFree");
+      gameui::CostTextTint::Apply(RollText.get(), true);
+    }
+    if (RollButton) RollButton->setInteractable(true);
+    return;
   }
   const std::int64_t price = PlayerData::SkillBuyGemCost;
-  if (RollText) Loc::Set(*RollText, "UI.Skills.BuySkill", kit::SpriteTag(kIconGem) + " " + std::to_string(price));
-  if (RollButton) RollButton->setInteractable(PlayerData::Gems() >= price);
-  if (GemsText) GemsText->setText(kit::SpriteTag(kIconGem) + " " + std::to_string(PlayerData::Gems()));
+  const bool affordable = PlayerData::Gems() >= price;
+  if (RollText) {
+    Loc::Set(*RollText, "UI.Skills.BuySkill", std::to_string(price) + kit::SpriteTag(kIconGem));
+    gameui::CostTextTint::Apply(RollText.get(), affordable);
+  }
+  if (RollButton) RollButton->setInteractable(affordable);
+}
+
+void SkillsPage::RefreshBadges() {
   if (UpgradeBadge) UpgradeBadge->SetActive(PlayerData::HasAnyPendingSkillUpgrade());
   if (EquipBestBadge) EquipBestBadge->SetActive(!PlayerData::IsCurrentEquipBest());
 }
 
-void SkillsPage::CardTapped(std::size_t index) {
-  if (index >= order_.size()) return;
-  const SkillKind kind = order_[index];
-  if (PlayerData::IsSkillEquipped(kind))
-    PlayerData::UnequipSkill(kind);
-  else
-    PlayerData::TryEquipSkill(kind, -1);
+void SkillsPage::RefreshPointers() {
+  SetSkillPointer(RollTutorial.get(), SkillsViewHooks::Ask(SkillsViewHooks::ShouldPointRoll));
+  SetSkillPointer(EquipBestTutorial.get(), SkillsViewHooks::Ask(SkillsViewHooks::ShouldPointEquipBest));
 }
 
-void SkillsPage::SlotTapped(std::size_t index) {
-  if (const auto kind = PlayerData::GetEquippedSkillAt(static_cast<std::int32_t>(index))) PlayerData::UnequipSkill(*kind);
+void SkillsPage::RefreshMode() {
+  const bool on = replace_mode_ || slot_pick_mode_;
+  if (ModeRoot) ModeRoot->SetActive(on);
+  if (!on || !ModeHint) return;
+  if (replace_mode_) Loc::Set(*ModeHint, "UI.Skills.ReplaceHint", Loc::SkillName(pending_kind_));
+  else Loc::Set(*ModeHint, "UI.Skills.SlotPickHint");
 }
 
-void SkillsPage::Roll() {
-  SkillKind kind;
-  bool is_new;
-  PlayerData::TryRollSkillBuy(kind, is_new);  // checks, pays and grants in one batch
+void SkillsPage::OnBuyClicked() {
+  SkillKind kind = FirstSummonSkill;
+  bool is_new = false;
+  if (SkillsViewHooks::Ask(SkillsViewHooks::IsFreeRollAvailable)) {
+    if (!PlayerData::TryGrantSkill(FirstSummonSkill, kind, is_new)) return;
+    if (SkillsViewHooks::FreeRollUsed) SkillsViewHooks::FreeRollUsed();
+  } else {
+    if (PlayerData::Gems() < PlayerData::SkillBuyGemCost) return SkillsViewHooks::Warn("Messages.NotEnoughGems");
+    // Checks, pays and grants in one player-data batch: never a copy without the gems, nor gems
+    // without the copy.
+    if (!PlayerData::TryRollSkillBuy(kind, is_new)) return;
+  }
+  if (SkillsViewHooks::SkillBought) SkillsViewHooks::SkillBought();
+  RefreshAll(false);
+  if (SkillsViewHooks::ShowClaim) SkillsViewHooks::ShowClaim(kind);
+}
+
+void SkillsPage::OnUpgradeAllClicked() {
+  const std::int32_t steps = PlayerData::UpgradeAllSkills();
+  RefreshAll(false);
+  if (steps <= 0) SkillsViewHooks::Warn("Messages.NothingToUpgrade");
+}
+
+void SkillsPage::OnEquipBestClicked() {
+  if (PlayerData::IsCurrentEquipBest()) return RefreshBadges();
+  const std::vector<SkillKind> best = PlayerData::GetBestSkills(PlayerData::kMaxEquippedSkills);
+  // A running skill is never taken off the ship by the best set.
+  for (std::int32_t i = 0; i < PlayerData::kMaxEquippedSkills; ++i) {
+    const auto kind = PlayerData::GetEquippedSkillAt(i);
+    if (kind && IsSkillActiveInRun(*kind) && std::find(best.begin(), best.end(), *kind) == best.end())
+      return SkillsViewHooks::Warn("Messages.SkillActive");
+  }
+  PlayerData::EquipBest();
+  for (std::size_t i = 0; i < Slots.size(); ++i)
+    if (PlayerData::GetEquippedSkillAt(static_cast<std::int32_t>(i))) Bump(i);
+}
+
+void SkillsPage::OnCardClicked(std::size_t index) {
+  const auto kind = CardKind(index);
+  if (!kind) return;
+  if (slot_pick_mode_) {
+    ExitSlotPickMode();
+    const std::int32_t at = PlayerData::EquippedSkillCount();
+    if (PlayerData::TryEquipSkill(*kind, -1)) Bump(static_cast<std::size_t>(at));
+    return;
+  }
+  OpenPopup(*kind);
+}
+
+void SkillsPage::OnSlotClicked(std::size_t index) {
+  const auto kind = PlayerData::GetEquippedSkillAt(static_cast<std::int32_t>(index));
+  if (replace_mode_) {
+    if (!kind) return ExitReplaceMode();
+    if (IsSkillActiveInRun(*kind)) return SkillsViewHooks::Warn("Messages.SkillActive");
+    if (PlayerData::TryEquipSkill(pending_kind_, static_cast<std::int32_t>(index))) Bump(index);
+    return ExitReplaceMode();
+  }
+  if (slot_pick_mode_) return;
+  if (kind) return OpenPopup(*kind);
+  bool any = false;
+  for (const SkillState& s : PlayerData::AllSkillStates()) any = any || s.Owned;
+  if (any) EnterSlotPickMode();
+  else SkillsViewHooks::Warn("Messages.NoSkills");
+}
+
+void SkillsPage::OpenPopup(SkillKind kind) {
+  Ref<SkillsPage> self(this);
+  // Without a popup service the popup covers the page's whole canvas.
+  ui::Canvas* canvas = GetComponentInParent<ui::Canvas>();
+  SkillPopup::Open(
+      kind, canvas ? canvas->transform() : transform(),
+      [self] {
+        if (self) self->Refresh();
+      },
+      [self](SkillKind k) {
+        if (self) self->EnterReplaceMode(k);
+      });
+}
+
+void SkillsPage::EnterReplaceMode(SkillKind kind) {
+  replace_mode_ = true;
+  pending_kind_ = kind;
+  RefreshSlots();
+  RefreshMode();
+}
+
+void SkillsPage::ExitReplaceMode() {
+  if (!replace_mode_) return;
+  replace_mode_ = false;
+  pending_kind_ = SkillKind::BaseDamage;
+  RefreshSlots();
+  RefreshMode();
+}
+
+void SkillsPage::EnterSlotPickMode() {
+  ExitReplaceMode();
+  slot_pick_mode_ = true;
+  RefreshCards(false);
+  RefreshMode();
+}
+
+void SkillsPage::ExitSlotPickMode() {
+  if (!slot_pick_mode_) return;
+  slot_pick_mode_ = false;
+  RefreshCards(false);
+  RefreshMode();
+}
+
+void SkillsPage::Bump(std::size_t slot) {
+  if (slot < Slots.size()) Slots[slot].bump_at = time_;
 }
 
 void InstallSkillsScreens(std::vector<gameui::TabData>& tabs) {

@@ -1,16 +1,26 @@
 #pragma once
 // The skills screen: the six equip slots, a card per skill kind (owned skills first by rarity and
-// copies, unowned ones as empty cards), and the roll, upgrade-all and equip-best buttons. A tap on
-// an owned card equips it in the next free slot or, when equipped, takes it off; a tap on a slot
-// takes its skill off. It is the Inventory tab's page until an inventory page hosts it as its
-// skills sub-tab (see InstallSkillsScreens).
+// copies, unowned ones as empty cards), and the roll, upgrade-all and equip-best buttons. A card or
+// a filled slot opens the skill's popup; an empty slot starts slot-pick mode (the next card tapped
+// goes into a free slot); equipping from the popup with six equipped starts replace mode (the next
+// slot tapped is overwritten). The first roll during onboarding is free and grants
+// FirstSummonSkill. It is the Inventory tab's page until an inventory page hosts it as its skills
+// sub-tab (see InstallSkillsScreens).
+#include <optional>
 #include <vector>
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 #include "game/state/records.h"
 #include "game/ui/hud/tab_bar_ui.h"
+
+namespace orv::widgets {
+class TutorialUI;
+}
 
 namespace orv::skills {
 
@@ -21,32 +31,79 @@ class SkillsPage final : public gameui::TabPageBase {
     Ref<ui::Image> Plate, Icon, CopiesFill;
     Ref<ui::Label> Name, Rarity, Copies;
     Ref<GameObject> Equipped;
+    Ref<ui::CanvasGroup> Fade;
+    float reveal_at = -1;  // page time the reveal starts; below 0: none running
   };
   struct Slot {
     Ref<ui::Button> Button;
     Ref<ui::Image> Plate, Icon;
-    Ref<GameObject> Empty;
+    Ref<GameObject> Empty, Highlight, Arrows;
+    float arrow_home = 0;
+    float bump_at = -1;
   };
+
+  SkillKind FirstSummonSkill = SkillKind::MoveSpeed;
+  float InventoryStaggerSeconds = 0.03f;
+  float ReplaceArrowBob = 8;
+  float ReplaceArrowBobDuration = 0.5f;
 
   std::vector<Card> Cards;
   std::vector<Slot> Slots;
-  Ref<ui::Button> RollButton, UpgradeButton, EquipBestButton;
-  Ref<ui::Label> RollText, GemsText;
-  Ref<GameObject> UpgradeBadge, EquipBestBadge;
+  Ref<ui::Button> RollButton, UpgradeButton, EquipBestButton, ModeCancelButton;
+  Ref<ui::Label> RollText, GemsText, ModeHint;
+  Ref<GameObject> UpgradeBadge, EquipBestBadge, ModeRoot;
+  Ref<widgets::TutorialUI> RollTutorial, EquipBestTutorial;
+  Ref<ui::RectTransform> SlotRow;  // the scrolled area whose width the slots and cards share
+  Ref<ui::GridLayoutGroup> CardGrid;
+  Ref<ui::RectTransform> ActionsRect, ModeRect, ScrollRect;
 
   // A page object (for a tab, or under `parent` for a host page).
   static GameObject* Build(Transform* parent = nullptr);
 
   void OnEnable() override;
-  void OnPageShown() override { Refresh(); }
+  void OnPageShown() override;
+  void OnPageHidden() override;
   bool HasNotification() const override;
-  void Refresh();
+  void Update() override;
+  // One frame of unscaled time (Update passes the frame's).
+  void Advance(float dt);
+  void Refresh() { RefreshAll(false); }
+  void RefreshAll(bool reveal);
+
+  void OnBuyClicked();
+  void OnUpgradeAllClicked();
+  void OnEquipBestClicked();
+  void OnCardClicked(std::size_t index);
+  void OnSlotClicked(std::size_t index);
+  void EnterReplaceMode(SkillKind kind);
+  void ExitReplaceMode();
+  void EnterSlotPickMode();
+  void ExitSlotPickMode();
+
+  bool InReplaceMode() const { return replace_mode_; }
+  bool InSlotPickMode() const { return slot_pick_mode_; }
+  SkillKind PendingReplaceKind() const { return pending_kind_; }
+  // The kind on card `index`, none for an empty card.
+  std::optional<SkillKind> CardKind(std::size_t index) const;
+  float CardAlpha(std::size_t index) const;
+  float SlotScale(std::size_t index) const;
 
  private:
-  void CardTapped(std::size_t index);
-  void SlotTapped(std::size_t index);
-  void Roll();
+  void FitToWidth();
+  void ApplyOrientation(bool landscape);
+  void RefreshCards(bool reveal);
+  void RefreshSlots();
+  void RefreshRoll();
+  void RefreshBadges();
+  void RefreshPointers();
+  void RefreshMode();
+  void OpenPopup(SkillKind kind);
+  void Bump(std::size_t slot);
   std::vector<SkillKind> order_;  // kinds by card, owned first
+  bool landscape_ = false;
+  bool replace_mode_ = false, slot_pick_mode_ = false, page_active_ = false;
+  SkillKind pending_kind_ = SkillKind::BaseDamage;
+  float time_ = 0, poll_ = 0, fitted_width_ = 0;
 };
 
 // The skills page as the Inventory tab's page while no other page holds that tab; the inventory

@@ -9,7 +9,10 @@
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/ship_view.h"
 #include "game/state/saved_keys.h"
+#include "game/localization/localization.h"
+#include "game/skills/ship_skills.h"
 #include "game/skills/skill_look.h"
+#include "game/skills/views/skill_claim_ui.h"
 #include "game/skills/views/skills_page.h"
 #include "game/state/player_data.h"
 
@@ -18,6 +21,8 @@ namespace {
 
 void SeedSkills() {
   PlayerData::EnsureLoaded();
+  // The shipped content, as the run makes it current at its build.
+  skills::SkillsContent::Shipped(Loc::AssetDir()).MakeCurrent();
   SkillKind k;
   bool is_new;
   const std::pair<SkillKind, int> copies[] = {{SkillKind::BaseDamage, 3}, {SkillKind::MoveSpeed, 8},
@@ -72,6 +77,63 @@ ORV_SCENARIO(SkillsPage, "skills-page", "the skills page: six slots with three e
     skills::SkillsPage::Build(canvas->transform());
   });
   SceneManager::LoadScene("SkillsPageScene");
+}
+
+namespace {
+
+// The skills page alone on a HUD canvas; `then` runs on the built page.
+void OpenPage(ScenarioContext& ctx, std::function<void(skills::SkillsPage&)> then) {
+  ctx.prefs.SetString("loc_language", "en");
+  SeedSkills();
+  SceneManager::Register("SkillsPageScene", [then = std::move(then)](Scene&) {
+    ui::kit::MakeMainCamera();
+    ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+    GameObject* go = skills::SkillsPage::Build(canvas->transform());
+    if (auto* page = go->GetComponent<skills::SkillsPage>()) then(*page);
+  });
+  SceneManager::LoadScene("SkillsPageScene");
+}
+
+}  // namespace
+
+ORV_SCENARIO(SkillPopup, "skill-popup", "the skills page with the popup of an owned Epic skill: its stats and the equip button") {
+  OpenPage(ctx, [](skills::SkillsPage& page) {
+    for (std::size_t i = 0; i < page.Cards.size(); ++i)
+      if (page.CardKind(i) == SkillKind::SystemicOverride) page.OnCardClicked(i);
+  });
+}
+
+ORV_SCENARIO(SkillsPageReplace, "skills-page-replace", "the skills page in replace mode: six equipped, the slots lit for the new skill") {
+  OpenPage(ctx, [](skills::SkillsPage& page) {
+    for (SkillKind k : {SkillKind::SystemicOverride, SkillKind::CapitalYield, SkillKind::StackingDamage}) {
+      SkillKind got;
+      bool is_new;
+      PlayerData::TryGrantSkill(k, got, is_new);
+      PlayerData::TryEquipSkill(k, -1);
+    }
+    SkillKind got;
+    bool is_new;
+    PlayerData::TryGrantSkill(SkillKind::SpecialBlockAmp, got, is_new);
+    page.Refresh();
+    page.EnterReplaceMode(SkillKind::SpecialBlockAmp);
+  });
+}
+
+ORV_SCENARIO(SkillsPageSlotPick, "skills-page-slot-pick", "the skills page in slot-pick mode after tapping an empty slot") {
+  OpenPage(ctx, [](skills::SkillsPage& page) { page.OnSlotClicked(5); });
+}
+
+ORV_SCENARIO(SkillClaim, "skill-claim", "the reveal after a roll, fully typed with its claim button") {
+  ctx.prefs.SetString("loc_language", "en");
+  SeedSkills();
+  SceneManager::Register("SkillClaimScene", [](Scene&) {
+    ui::kit::MakeMainCamera();
+    ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+    skills::SkillClaimUI* claim = skills::BuildSkillClaimUI(canvas->transform());
+    claim->Open(SkillKind::MoveSpeed);
+    claim->Skip();
+  });
+  SceneManager::LoadScene("SkillClaimScene");
 }
 
 // One scenario per aura style: the run with one active skill drawn in that style, the camera

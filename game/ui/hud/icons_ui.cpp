@@ -78,7 +78,7 @@ bool IconsUI::Latched() const { return std::any_of(mode_on_.begin(), mode_on_.en
 
 bool IconsUI::ShouldShow(IconSlot slot) const {
   switch (slot) {
-    case IconSlot::Chest: return PlayerData::PendingChestCount() > 0;
+    case IconSlot::Chest: return PlayerData::PendingChestCount() > 0 || Ask(IconsHooks::ChestOffered);
     case IconSlot::Tournament: return Ask(IconsHooks::TournamentEnabled) && Ask(IconsHooks::TournamentButtonVisible);
     case IconSlot::BattlePass: return Ask(IconsHooks::BattlePassEnabled) && Ask(IconsHooks::BattlePassButtonVisible);
     case IconSlot::Exotic: return Ask(IconsHooks::ExoticUnlocked);

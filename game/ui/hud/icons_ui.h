@@ -41,6 +41,8 @@ struct IconsHooks {
   static inline Hook<bool()> BattlePassButtonVisible{"IconsHooks::BattlePassButtonVisible"};
   static inline Hook<bool()> ExoticUnlocked{"IconsHooks::ExoticUnlocked"};
   static inline Hook<bool(events::EventMode)> EventButtonVisible{"IconsHooks::EventButtonVisible"};
+  // A chest offered without a queued one (the daily free chest) keeps the chest button shown.
+  static inline Hook<bool()> ChestOffered{"IconsHooks::ChestOffered"};
   // Brings a mode's local state up to date with the current event window.
   static inline Hook<void(events::EventMode)> RefreshEventLocalState{"IconsHooks::RefreshEventLocalState"};
   static void Reset();

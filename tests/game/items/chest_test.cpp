@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/random.h"
+#include "engine/platform/prefs.h"
+#include "game/core/server_clock.h"
 #include "game/items/chest_controller.h"
+#include "game/items/daily_free_chest.h"
+#include "game/state/saved_keys.h"
 #include "game/run/owed_completion.h"
 #include "game/run/planet_completion_hooks.h"
 #include "tests/game/items/items_fixture.h"
@@ -169,6 +173,48 @@ TEST_F(ChestTest, AShopChestIsPaidAndQueuedTogetherAndNeverChargedForNothing) {
   EXPECT_FALSE(ChestController::OpenChestNow(ChestType::Small, "store_gems", 200));
   EXPECT_EQ(PlayerData::Gems(), 300);
   items::ItemCatalog::SetActive(catalog.get());
+}
+
+TEST_F(ChestTest, TheDailyFreeChestComesOncePerServerDayAfterOnboarding) {
+  using items::DailyFreeChest;
+  int changed = 0;
+  auto link = DailyFreeChest::Changed.Connect([&] { ++changed; });
+  DailyFreeChest::OnboardingDone = [] { return false; };
+  EXPECT_FALSE(DailyFreeChest::IsAvailable()) << "not during onboarding";
+  EXPECT_FALSE(DailyFreeChest::Claim());
+  DailyFreeChest::OnboardingDone = nullptr;
+  // Never claimed, or a damaged date: today's chest waits.
+  for (const char* stored : {"", "garbage", "2001-01-01"}) {
+    Prefs().SetString(SavedKeys::kFreeChestDate, stored);
+    EXPECT_TRUE(DailyFreeChest::IsAvailable()) << stored;
+  }
+  // An empty catalogue rolls nothing: nothing is queued and the day stays unclaimed.
+  items::ItemCatalog empty;
+  items::ItemCatalog::SetActive(&empty);
+  EXPECT_FALSE(DailyFreeChest::Claim());
+  EXPECT_TRUE(DailyFreeChest::IsAvailable());
+  items::ItemCatalog::SetActive(catalog.get());
+  // No opening screen: the chest waits in the queue, pre-rolled, and the day is claimed with it.
+  ASSERT_TRUE(DailyFreeChest::Claim());
+  EXPECT_EQ(PlayerData::PendingChestCount(), 1);
+  EXPECT_EQ(PlayerData::PendingPreRolledItemIds().size(), 3u);
+  EXPECT_EQ(Prefs().GetString(SavedKeys::kFreeChestDate), DailyFreeChest::TodayKey());
+  EXPECT_EQ(PlayerData::Gems(), 0) << "free";
+  EXPECT_EQ(changed, 1);
+  EXPECT_FALSE(DailyFreeChest::Claim()) << "once a day";
+  EXPECT_EQ(PlayerData::PendingChestCount(), 1);
+  // The next server day brings the next one.
+  const std::int64_t offset = ServerClock::OffsetMs();
+  ServerClock::SetOffsetMs(offset + 86400LL * 1000);
+  EXPECT_TRUE(DailyFreeChest::IsAvailable());
+  ServerClock::SetOffsetMs(offset);
+  ChestType type;
+  std::string source;
+  std::vector<std::string> ids;
+  ASSERT_TRUE(PlayerData::TryDequeueChest(type, source, ids));
+  EXPECT_EQ(type, ChestType::Small);
+  EXPECT_EQ(source, "daily_free");
+  link.Disconnect();
 }
 
 TEST_F(ChestTest, TheGuaranteedBatchHoldsAMissingUltimate) {

@@ -83,6 +83,48 @@ TEST_F(ItemModelTest, SubStatsCountOnlyTheCountedEntriesAndSumIntoTheRunsBonuses
   EXPECT_EQ(ItemStatCalculator::FormatMainStat(27), "+27.00% credit profit");
 }
 
+TEST_F(ItemModelTest, EnergySubStatsRoundHalfToEvenAndMoveTheRunsEnergyWhenGearChanges) {
+  const struct {
+    float max_energy;
+    std::int64_t bonus;
+  } rounding[] = {{2.5f, 2}, {3.5f, 4}, {2.4f, 2}, {-3, 0}};
+  int n = 0;
+  for (const auto& c : rounding) {
+    const std::string id = "hull_x" + std::to_string(n++);
+    Def(id, T::Hull, R::Rare, {{ItemSubStatType::MaxEnergy, c.max_energy}});
+    PlayerData::SetEquippedItem(T::Hull, Own(id, 1), "manual");
+    items::RecomputeInventoryStats(catalog.get());
+    EXPECT_EQ(InventoryStats::MaxEnergyBonus, c.bonus) << c.max_energy;
+  }
+  // In the run: a maximum of 100 with regeneration 1 takes the change of the bonuses at once.
+  Def("reactor_e", T::Reactor, R::Epic, {{ItemSubStatType::MaxEnergy, 12}, {ItemSubStatType::EnergyRegen, 0.5f}});
+  PlayerData::SetEquippedItem(T::Hull, "", "manual");
+  items::RecomputeInventoryStats(catalog.get());
+  const std::int64_t saved_max = PlayerData::MaxEnergy;
+  const float saved_regen = PlayerData::EnergyRegenPerSecond;
+  PlayerData::MaxEnergy = 100;
+  PlayerData::EnergyRegenPerSecond = 1;
+  const std::string reactor = Own("reactor_e", 1);
+  PlayerData::SetEquippedItem(T::Reactor, reactor, "manual");
+  items::RecomputeInventoryStatsInRun(catalog.get());
+  EXPECT_EQ(PlayerData::MaxEnergy, 112);
+  EXPECT_FLOAT_EQ(PlayerData::EnergyRegenPerSecond, 1.5f);
+  items::RecomputeInventoryStatsInRun(catalog.get());
+  EXPECT_EQ(PlayerData::MaxEnergy, 112) << "a second recompute adds nothing";
+  PlayerData::SetEquippedItem(T::Reactor, "", "manual");
+  items::RecomputeInventoryStatsInRun(catalog.get());
+  EXPECT_EQ(PlayerData::MaxEnergy, 100);
+  EXPECT_FLOAT_EQ(PlayerData::EnergyRegenPerSecond, 1);
+  // No cap stays no cap.
+  PlayerData::MaxEnergy = 0;
+  PlayerData::SetEquippedItem(T::Reactor, reactor, "manual");
+  items::RecomputeInventoryStatsInRun(catalog.get());
+  EXPECT_EQ(PlayerData::MaxEnergy, 0);
+  PlayerData::MaxEnergy = saved_max;
+  PlayerData::EnergyRegenPerSecond = saved_regen;
+  InventoryStats::Reset();
+}
+
 TEST_F(ItemModelTest, EquipBestPrefersRarityThenLevelThenTheEarlierOwned) {
   Def("hull_l", T::Hull, R::Legendary);
   Def("hull_e", T::Hull, R::Epic);

@@ -7,6 +7,8 @@
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
+#include "game/items/daily_free_chest.h"
+#include "game/localization/localization.h"
 #include "game/items/views/chest_hud_button.h"
 #include "game/items/views/chest_opening_ui.h"
 #include "game/items/views/inventory_page.h"
@@ -138,6 +140,7 @@ TEST_F(ItemsViewsTest, TheSkillsSubTabShowsComingSoonUntilAPageIsSupplied) {
 }
 
 TEST_F(ItemsViewsTest, TheChestPanelStepsToItsGridAndTheButtonCountsTheQueue) {
+  items::DailyFreeChest::MarkClaimed();  // today's free chest is taken: the button counts the queue
   PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
   items::ChestHudButton* button = items::BuildChestHudButton(canvas->gameObject());
   ASSERT_NE(button->CountText.get(), nullptr);
@@ -177,6 +180,22 @@ TEST_F(ItemsViewsTest, TheChestPointerBobsBesideTheButtonInsideTheScreen) {
   point = false;
   button->Refresh();
   EXPECT_FALSE(pointer->wantsPlay());
+}
+
+TEST_F(ItemsViewsTest, WithNothingQueuedTheChestButtonOffersAndOpensTheDailyFreeChest) {
+  items::ChestHudButton* button = items::BuildChestHudButton(canvas->gameObject());
+  EXPECT_EQ(button->CountText->text(), Loc::Get("UI.Chest.Free"));
+  items::ChestOpeningUI* panel = items::BuildChestOpeningUI();
+  auto hold = items::ChestControllerHooks::BeginOpening.Install(
+      [panel](ChestType t, std::vector<items::ChestRewardEntry> r, items::ChestBatchProvider next) {
+        panel->Begin(t, std::move(r), std::move(next));
+      });
+  items::ChestHudButton::Open();
+  EXPECT_TRUE(panel->gameObject()->activeSelf()) << "claimed and opened at once";
+  EXPECT_EQ(PlayerData::PendingChestCount(), 0);
+  EXPECT_EQ(button->CountText->text(), "x0") << "claimed for today";
+  items::ChestHudButton::Open();
+  EXPECT_EQ(PlayerData::PendingChestCount(), 0) << "a second tap claims nothing";
 }
 
 TEST_F(ItemsViewsTest, SalvagePicksPreviewAndCommitButNeverIntoATopLevelItem) {

@@ -1,5 +1,5 @@
-// The skills' views without drawing: the auras by style, the HUD bar's slots and the skills page's
-// cards and slots.
+// The skills' views without drawing: the auras by style, the HUD bar's slots, the skills page's
+// cards, slots, modes and roll, the skill popup's stat rows and the roll's reveal.
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
@@ -9,7 +9,12 @@
 #include "game/localization/localization.h"
 #include "game/skills/views/skill_aura_view.h"
 #include "game/skills/views/skill_bar_ui.h"
+#include "game/skills/views/skill_claim_ui.h"
+#include "game/skills/views/skill_popup.h"
+#include "game/skills/views/skill_stat_display.h"
 #include "game/skills/views/skills_page.h"
+#include "game/skills/views/skills_view_hooks.h"
+#include "game/ui/widgets/pointers.h"
 #include "skills_fixture.h"
 
 namespace orv::test {
@@ -26,10 +31,20 @@ class SkillViewsTest : public SkillsTest {
     Input::SetScreenSize(720, 1280);
     ui::fonts::EnsureSystemFonts();
     canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
+    widgets::TutorialUI::ResetRegistry();
+    skills::SkillsViewHooks::ShowWarning = [this](const std::string& text) { warnings.push_back(text); };
   }
   void TearDown() override {
     skills::SkillFxConfig::Current.reset();
+    using H = skills::SkillsViewHooks;
+    H::ShowWarning = nullptr;
+    H::IsFreeRollAvailable = nullptr;
+    H::FreeRollUsed = nullptr;
+    H::SkillBought = nullptr;
+    H::ShowClaim = nullptr;
+    PlayerData::SkillBuyGemCost = 100;
     Engine::Reset();
+    widgets::TutorialUI::ResetRegistry();
     SkillsTest::TearDown();
   }
   void Own(std::initializer_list<SkillKind> kinds) {
@@ -37,7 +52,18 @@ class SkillViewsTest : public SkillsTest {
     bool n;
     for (SkillKind kind : kinds) ASSERT_TRUE(PlayerData::TryGrantSkill(kind, k, n));
   }
+  skills::SkillsPage* Page() {
+    GameObject* go = skills::SkillsPage::Build(canvas->transform());
+    return go->GetComponent<skills::SkillsPage>();
+  }
+  // The page's open popup (built over the page's canvas without a popup service), or null.
+  skills::SkillPopup* OpenPopup(skills::SkillsPage*) {
+    for (skills::SkillPopup* p : canvas->gameObject()->GetComponentsInChildren<skills::SkillPopup>())
+      if (!p->hidden() && p->gameObject()->activeSelf()) return p;
+    return nullptr;
+  }
   ui::Canvas* canvas = nullptr;
+  std::vector<std::string> warnings;
 };
 
 TEST_F(SkillViewsTest, AuraDrawsEachActiveSkillInItsStyle) {
@@ -85,23 +111,238 @@ TEST_F(SkillViewsTest, BarShowsKindsAndItsEmptySlotsOpenTheSkillsScreen) {
   skills::SkillBarUI::SkillsRevealed = nullptr;
 }
 
-TEST_F(SkillViewsTest, PageEquipsFromCardsAndTakesOffFromSlots) {
+TEST_F(SkillViewsTest, PageEquipsAndTakesOffThroughTheSkillPopup) {
   Own({SkillKind::CapitalYield, SkillKind::MoveSpeed, SkillKind::MoveSpeed});
-  GameObject* go = skills::SkillsPage::Build(canvas->transform());
-  auto* page = go->GetComponent<skills::SkillsPage>();
+  skills::SkillsPage* page = Page();
   ASSERT_EQ(page->Cards.size(), 9u);
   EXPECT_EQ(page->Cards[0].Name->text(), Loc::SkillName(SkillKind::MoveSpeed)) << "more copies first";
   EXPECT_EQ(page->Cards[0].Copies->text(), "2/2");
   EXPECT_FALSE(page->Cards[2].Button->interactable()) << "an unowned card";
   page->Cards[1].Button->Press();
+  skills::SkillPopup* popup = OpenPopup(page);
+  ASSERT_NE(popup, nullptr) << "a card opens its skill's popup";
+  EXPECT_EQ(popup->Kind, SkillKind::CapitalYield);
+  EXPECT_EQ(popup->EquipButtonText->text(), Loc::Get("Popups.Skill.Equip"));
+  popup->EquipButton->Press();
   EXPECT_EQ(PlayerData::GetEquippedSkillAt(0), SkillKind::CapitalYield);
-  EXPECT_TRUE(page->Cards[1].Equipped->activeSelf());
+  EXPECT_EQ(popup->EquipButtonText->text(), Loc::Get("Popups.Skill.Unequip"));
+  EXPECT_TRUE(page->Cards[1].Equipped->activeSelf()) << "the page redraws on the equip";
+  popup->CloseButton->Press();
   page->Slots[0].Button->Press();
+  popup = OpenPopup(page);
+  ASSERT_NE(popup, nullptr) << "a filled slot opens its skill's popup";
+  popup->EquipButton->Press();
   EXPECT_FALSE(PlayerData::IsSkillEquipped(SkillKind::CapitalYield));
   EXPECT_TRUE(page->HasNotification()) << "Move Speed can rise";
   page->UpgradeButton->Press();
   EXPECT_EQ(PlayerData::GetSkillState(SkillKind::MoveSpeed).Rarity, Rarity::Rare);
+  page->UpgradeButton->Press();
+  EXPECT_EQ(warnings, std::vector<std::string>{Loc::Get("Messages.NothingToUpgrade")});
 }
 
+TEST_F(SkillViewsTest, StatRowsReadTheKindBuiltAtItsRarity) {
+  using skills::SkillStatDisplay;
+  const struct {
+    SkillKind kind;
+    Rarity rarity;
+    std::vector<std::pair<const char*, std::string>> rows;
+  } cases[] = {
+      {SkillKind::SystemicOverride, Rarity::Epic,
+       {{"UI.SkillStat.CostReduction", "19%"}, {"UI.SkillStat.DurationBonus", "+" + SkillStatDisplay::Secs(14)},
+        {"UI.SkillStat.ActiveDuration", SkillStatDisplay::Secs(150)}, {"UI.SkillStat.UseCost", Loc::Get("UI.SkillStat.EnergyCost", "230")}}},
+      {SkillKind::BaseDamage, Rarity::Common,
+       {{"UI.SkillStat.DamageMultiplier", "x1.50"}, {"UI.SkillStat.ActiveDuration", SkillStatDisplay::Secs(60)},
+        {"UI.SkillStat.UseCost", Loc::Get("UI.SkillStat.EnergyCost", "100")}}},
+      {SkillKind::StackingDamage, Rarity::Rare,
+       {{"UI.SkillStat.DamagePerStack", "+0.6%"}, {"UI.SkillStat.DamageCap", "+125%"},
+        {"UI.SkillStat.ActiveDuration", SkillStatDisplay::Secs(100)}, {"UI.SkillStat.UseCost", Loc::Get("UI.SkillStat.EnergyCost", "140")}}},
+      {SkillKind::SpecialBlockGen, Rarity::Legendary,
+       {{"UI.SkillStat.ConversionCount", "6"}, {"UI.SkillStat.ActiveDuration", SkillStatDisplay::Secs(60)},
+        {"UI.SkillStat.UseCost", Loc::Get("UI.SkillStat.EnergyCost", "370")}}},
+  };
+  for (const auto& c : cases) {
+    const auto rows = SkillStatDisplay::BuildRows(c.kind, c.rarity);
+    ASSERT_EQ(rows.size(), c.rows.size()) << static_cast<int>(c.kind);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].Header, Loc::Get(c.rows[i].first)) << static_cast<int>(c.kind) << " row " << i;
+      EXPECT_EQ(rows[i].Value, c.rows[i].second) << static_cast<int>(c.kind) << " row " << i;
+    }
+  }
+  EXPECT_EQ(SkillStatDisplay::Mult(1.5f), "x1.50");
+  EXPECT_EQ(SkillStatDisplay::Pct(0.5f), "0.5%");
+  EXPECT_EQ(SkillStatDisplay::Pct(15), "15%");
+  EXPECT_EQ(SkillStatDisplay::Secs(14.5f), SkillStatDisplay::Secs(14)) << "ties to even";
+  EXPECT_EQ(SkillStatDisplay::Secs(15.5f), SkillStatDisplay::Secs(16));
+  skills::SkillLoadoutConfig::Current.reset();
+  EXPECT_TRUE(SkillStatDisplay::BuildRows(SkillKind::BaseDamage, Rarity::Common).empty()) << "no configuration, no rows";
+}
+
+TEST_F(SkillViewsTest, CardCountsShowCopiesTowardTheNextRarityAndMaxAtTheTop) {
+  SkillKind k;
+  bool n;
+  // 15 copies reach Legendary (2 + 5 + 8), 7 more wait toward 12; 27 reach Ultimate.
+  for (int i = 0; i < 22; ++i) PlayerData::TryGrantSkill(SkillKind::RevenueProc, k, n);
+  for (int i = 0; i < 27 + 3; ++i) PlayerData::TryGrantSkill(SkillKind::MoveSpeed, k, n);
+  PlayerData::UpgradeAllSkills();
+  ASSERT_EQ(PlayerData::GetSkillState(SkillKind::RevenueProc).Rarity, Rarity::Legendary);
+  ASSERT_EQ(PlayerData::GetSkillState(SkillKind::MoveSpeed).Rarity, Rarity::Ultimate);
+  skills::SkillsPage* page = Page();
+  EXPECT_EQ(page->CardKind(0), SkillKind::MoveSpeed);
+  EXPECT_EQ(page->Cards[0].Copies->text(), Loc::Get("Common.Max"));
+  EXPECT_EQ(page->Cards[1].Copies->text(), "7/12");
+}
+
+TEST_F(SkillViewsTest, AnEmptySlotPicksTheNextCardAndSkipsEquippedOnes) {
+  skills::SkillsPage* page = Page();
+  page->Slots[0].Button->Press();
+  EXPECT_FALSE(page->InSlotPickMode()) << "nothing owned";
+  EXPECT_EQ(warnings, std::vector<std::string>{Loc::Get("Messages.NoSkills")});
+  Own({SkillKind::BaseDamage, SkillKind::IncomeMultiplier});
+  PlayerData::TryEquipSkill(SkillKind::BaseDamage, -1);
+  page->Slots[3].Button->Press();
+  ASSERT_TRUE(page->InSlotPickMode());
+  EXPECT_TRUE(page->ModeRoot->activeSelf());
+  const std::size_t base = page->CardKind(0) == SkillKind::BaseDamage ? 0 : 1;
+  EXPECT_FALSE(page->Cards[base].Button->interactable()) << "an equipped card cannot be picked";
+  EXPECT_TRUE(page->Cards[1 - base].Button->interactable());
+  page->Slots[0].Button->Press();
+  EXPECT_EQ(OpenPopup(page), nullptr) << "slots are ignored while picking";
+  page->Cards[1 - base].Button->Press();
+  EXPECT_FALSE(page->InSlotPickMode());
+  EXPECT_EQ(PlayerData::GetEquippedSkillAt(1), SkillKind::IncomeMultiplier) << "the next free slot";
+  page->Advance(0.09f);
+  EXPECT_NEAR(page->SlotScale(1), 1.06f, 1e-3) << "the filled slot bumps";
+  page->Advance(0.1f);
+  EXPECT_FLOAT_EQ(page->SlotScale(1), 1.0f);
+  page->Slots[4].Button->Press();
+  ASSERT_TRUE(page->InSlotPickMode());
+  page->ModeCancelButton->Press();
+  EXPECT_FALSE(page->InSlotPickMode());
+  EXPECT_TRUE(page->Cards[base].Button->interactable()) << "cards are tappable again";
+}
+
+TEST_F(SkillViewsTest, EquippingWithSixEquippedReplacesTheSlotTappedButNeverARunningSkill) {
+  Own({SkillKind::BaseDamage, SkillKind::StackingDamage, SkillKind::MoveSpeed, SkillKind::RevenueProc,
+       SkillKind::SystemicOverride, SkillKind::IncomeMultiplier, SkillKind::CapitalYield});
+  for (SkillKind kind : {SkillKind::BaseDamage, SkillKind::StackingDamage, SkillKind::MoveSpeed, SkillKind::RevenueProc,
+                         SkillKind::SystemicOverride, SkillKind::IncomeMultiplier})
+    ASSERT_TRUE(PlayerData::TryEquipSkill(kind, -1));
+  skills::SkillsPage* page = Page();
+  std::size_t card = 0;
+  while (page->CardKind(card) != SkillKind::CapitalYield) ++card;
+  page->Cards[card].Button->Press();
+  skills::SkillPopup* popup = OpenPopup(page);
+  ASSERT_NE(popup, nullptr);
+  popup->EquipButton->Press();
+  EXPECT_TRUE(page->InReplaceMode()) << "six equipped: the popup hands over to replace mode";
+  EXPECT_EQ(page->PendingReplaceKind(), SkillKind::CapitalYield);
+  EXPECT_TRUE(popup->hidden());
+  EXPECT_TRUE(page->Slots[2].Highlight->activeSelf());
+  // The base damage skill runs in the run: its slot is refused and the mode stays.
+  auto running = Make(SkillKind::BaseDamage);
+  running->RestoreState(0, 30, 30, 0, &ship, &frame, &energy);
+  page->Slots[0].Button->Press();
+  EXPECT_TRUE(page->InReplaceMode());
+  EXPECT_EQ(PlayerData::GetEquippedSkillAt(0), SkillKind::BaseDamage);
+  EXPECT_EQ(warnings, std::vector<std::string>{Loc::Get("Messages.SkillActive")});
+  page->Slots[2].Button->Press();
+  EXPECT_FALSE(page->InReplaceMode());
+  EXPECT_EQ(PlayerData::GetEquippedSkillAt(2), SkillKind::CapitalYield);
+  EXPECT_FALSE(PlayerData::IsSkillEquipped(SkillKind::MoveSpeed));
+  EXPECT_FALSE(page->Slots[2].Highlight->activeSelf());
+  // Taking a running skill off from its popup is refused too.
+  page->Slots[0].Button->Press();
+  popup = OpenPopup(page);
+  ASSERT_NE(popup, nullptr);
+  popup->EquipButton->Press();
+  EXPECT_TRUE(PlayerData::IsSkillEquipped(SkillKind::BaseDamage));
+  EXPECT_EQ(warnings.size(), 2u);
+}
+
+TEST_F(SkillViewsTest, EquipBestNeverDropsARunningSkill) {
+  SkillKind k;
+  bool n;
+  Own({SkillKind::BaseDamage});
+  for (SkillKind kind : {SkillKind::StackingDamage, SkillKind::MoveSpeed, SkillKind::RevenueProc, SkillKind::SystemicOverride,
+                         SkillKind::IncomeMultiplier, SkillKind::CapitalYield})
+    for (int i = 0; i < 3; ++i) PlayerData::TryGrantSkill(kind, k, n);
+  PlayerData::UpgradeAllSkills();
+  PlayerData::TryEquipSkill(SkillKind::BaseDamage, -1);
+  skills::SkillsPage* page = Page();
+  auto running = Make(SkillKind::BaseDamage);
+  running->RestoreState(0, 30, 30, 0, &ship, &frame, &energy);
+  page->EquipBestButton->Press();
+  EXPECT_EQ(PlayerData::EquippedSkillCount(), 1) << "the running Common skill is not among the best six";
+  EXPECT_EQ(warnings, std::vector<std::string>{Loc::Get("Messages.SkillActive")});
+  skills::SkillBuffs::ClearActive();
+  page->EquipBestButton->Press();
+  EXPECT_TRUE(PlayerData::IsCurrentEquipBest());
+  EXPECT_FALSE(PlayerData::IsSkillEquipped(SkillKind::BaseDamage));
+}
+
+TEST_F(SkillViewsTest, TheFirstRollIsFreeAndLaterRollsPayOnlyForACopy) {
+  bool free = true;
+  int used = 0, bought = 0;
+  std::vector<SkillKind> claimed;
+  skills::SkillsViewHooks::IsFreeRollAvailable = [&] { return free; };
+  skills::SkillsViewHooks::FreeRollUsed = [&] { free = false, ++used; };
+  skills::SkillsViewHooks::SkillBought = [&] { ++bought; };
+  skills::SkillsViewHooks::ShowClaim = [&](SkillKind kind) { claimed.push_back(kind); };
+  PlayerData::SkillBuyGemCost = 100;
+  PlayerData::AwardGems(99, "test");
+  skills::SkillsPage* page = Page();
+  EXPECT_EQ(page->RollText->text(), Loc::Get("UI.Skills.BuySkillFree"));
+  EXPECT_TRUE(page->RollButton->interactable());
+  page->RollButton->Press();
+  EXPECT_EQ(PlayerData::GetSkillState(SkillKind::MoveSpeed).Count, 1) << "the free roll's kind";
+  EXPECT_EQ(PlayerData::Gems(), 99);
+  EXPECT_EQ(used, 1);
+  EXPECT_EQ(bought, 1) << "a free roll counts for the quests";
+  EXPECT_EQ(claimed, std::vector<SkillKind>{SkillKind::MoveSpeed});
+  EXPECT_FALSE(page->RollButton->interactable()) << "99 gems for a roll of 100";
+  page->OnBuyClicked();
+  EXPECT_EQ(warnings, std::vector<std::string>{Loc::Get("Messages.NotEnoughGems")});
+  EXPECT_EQ(PlayerData::Gems(), 99);
+  EXPECT_EQ(claimed.size(), 1u);
+  PlayerData::AwardGems(1, "test");
+  EXPECT_TRUE(page->RollButton->interactable()) << "the button follows the gems";
+  page->RollButton->Press();
+  EXPECT_EQ(PlayerData::Gems(), 0);
+  ASSERT_EQ(claimed.size(), 2u);
+  EXPECT_EQ(bought, 2);
+  std::int32_t copies = 0;
+  for (const SkillState& s : PlayerData::AllSkillStates()) copies += s.Count;
+  EXPECT_EQ(copies, 2) << "one copy per roll";
+}
+
+TEST_F(SkillViewsTest, CardsFadeInOneAfterAnotherWhenThePageOpens) {
+  Own({SkillKind::BaseDamage});
+  skills::SkillsPage* page = Page();
+  page->OnPageShown();
+  EXPECT_FLOAT_EQ(page->CardAlpha(0), 0);
+  page->Advance(0.25f);
+  EXPECT_FLOAT_EQ(page->CardAlpha(0), 1);
+  EXPECT_LT(page->CardAlpha(8), 1) << "the last card starts 8 staggers later";
+  page->Advance(0.3f);
+  EXPECT_FLOAT_EQ(page->CardAlpha(8), 1);
+}
+
+TEST_F(SkillViewsTest, TheClaimPanelTypesTheRolledSkillAndSkipsToTheButton) {
+  Own({SkillKind::SpecialBlockAmp});
+  skills::SkillClaimUI* claim = skills::BuildSkillClaimUI(canvas->transform());
+  claim->Open(SkillKind::SpecialBlockAmp);
+  EXPECT_TRUE(claim->gameObject()->activeSelf());
+  EXPECT_EQ(claim->NameText->text(), Loc::SkillName(SkillKind::SpecialBlockAmp).substr(0, 1));
+  EXPECT_FALSE(claim->ClaimButton->gameObject()->activeSelf());
+  EXPECT_EQ(widgets::TutorialUI::OverlayCount(), 1) << "pointers hide behind the reveal";
+  claim->BackgroundButton->Press();
+  EXPECT_EQ(claim->NameText->text(), Loc::SkillName(SkillKind::SpecialBlockAmp));
+  EXPECT_EQ(claim->DescriptionText->text(), Loc::SkillDescription(SkillKind::SpecialBlockAmp));
+  EXPECT_TRUE(claim->ClaimButton->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(claim->SkillCanvasGroup->alpha(), 1);
+  claim->ClaimButton->Press();
+  EXPECT_FALSE(claim->gameObject()->activeSelf());
+  EXPECT_EQ(widgets::TutorialUI::OverlayCount(), 0);
+}
 }  // namespace
 }  // namespace orv::test
