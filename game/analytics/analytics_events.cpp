@@ -1,45 +1,23 @@
 #include "game/analytics/analytics_events.h"
 
-#include <sstream>
-
 #include "engine/platform/format.h"
-#include "engine/platform/prefs.h"
 #include "game/analytics/analytics_controller.h"
 #include "game/analytics/analytics_ids.h"
+#include "game/analytics/game_analytics.h"
 
 namespace orv {
-namespace {
 
-bool Listed(const std::string& list, const std::string& id) {
-  std::istringstream s(list);
-  for (std::string item; std::getline(s, item, ',');)
-    if (item == id) return true;
-  return false;
-}
-
-}  // namespace
-
-void AnalyticsEvents::Attach(AnalyticsController* controller, PreferenceStore* prefs) {
-  controller_ = controller;
-  prefs_ = controller ? prefs : nullptr;
-}
+void AnalyticsEvents::Attach(AnalyticsController* controller) { controller_ = controller; }
 
 void AnalyticsEvents::FeatureUsed(const std::string& feature) {
-  // An id with a comma could never be found again in the list, so it is not reported at all.
-  if (!controller_ || !controller_->CanLog() || !prefs_ || feature.empty() || feature.find(',') != std::string::npos) return;
-  const std::string used = prefs_->GetString(kFeaturesUsedKey);
-  if (Listed(used, feature)) return;
-  prefs_->SetString(kFeaturesUsedKey, used.empty() ? feature : used + "," + feature);
-  AnalyticsParams p{{"feature", feature}};
-  controller_->LogEvent("feature_first_use", &p);
+  if (!controller_) return;
+  if (GameAnalytics* game = GameAnalytics::Current()) game->FeatureUsed(feature);
 }
 
 void AnalyticsEvents::CurrencyShort(const std::string& currency, const std::string& sink, std::int64_t cost,
                                     std::int64_t balance, const std::optional<std::string>& resource_id) {
-  if (!controller_ || balance >= cost) return;
-  AnalyticsParams p{{"currency", currency}, {"sink", sink}, {"cost", cost}, {"balance", balance}};
-  if (resource_id) p.emplace_back("resource_id", *resource_id);
-  controller_->LogEvent("currency_short", &p);
+  if (!controller_) return;
+  if (GameAnalytics* game = GameAnalytics::Current()) game->CurrencyShort(currency, sink, cost, balance, resource_id);
 }
 
 void AnalyticsEvents::SupernovaCompleted(const SupernovaCompletion& s) {

@@ -1,7 +1,8 @@
 #pragma once
-// The events of the later layers (supernova, drones, satellites) and the shared shortfall and
-// first-use events, logged through the one attached AnalyticsController. With none attached (tests,
-// scenarios, before the service root is up) a report does nothing.
+// The events of the later layers (supernova, drones, satellites), logged through the one attached
+// AnalyticsController; their first uses and shortfalls go to the installed GameAnalytics, which
+// keeps one first-use list for the whole game. With nothing attached (tests, scenarios, before
+// the service root is up) a report does nothing.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,7 +10,6 @@
 namespace orv {
 
 class AnalyticsController;
-class PreferenceStore;
 
 // What the analytics log of a finished supernova carries.
 struct SupernovaCompletion {
@@ -23,16 +23,13 @@ struct SupernovaCompletion {
 
 class AnalyticsEvents {
  public:
-  // The preference key of the comma-separated feature ids already reported as first used.
-  static constexpr const char* kFeaturesUsedKey = "analytics.features_used";
-
-  // The service root attaches its controller and the store that remembers first uses; null detaches.
-  static void Attach(AnalyticsController* controller, PreferenceStore* prefs);
+  // The service root attaches its controller; null detaches.
+  static void Attach(AnalyticsController* controller);
   static bool Attached() { return controller_ != nullptr; }
 
-  // "feature_first_use" once per feature id, remembered across sessions.
+  // "feature_first_use" once per feature id, remembered across sessions (GameAnalytics).
   static void FeatureUsed(const std::string& feature);
-  // "currency_short", only when the balance is below the cost.
+  // "currency_short", only when the balance is below the cost (GameAnalytics).
   static void CurrencyShort(const std::string& currency, const std::string& sink, std::int64_t cost,
                             std::int64_t balance, const std::optional<std::string>& resource_id = std::nullopt);
 
@@ -56,7 +53,6 @@ class AnalyticsEvents {
 
  private:
   static inline AnalyticsController* controller_ = nullptr;
-  static inline PreferenceStore* prefs_ = nullptr;
 };
 
 }  // namespace orv

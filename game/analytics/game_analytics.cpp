@@ -161,6 +161,7 @@ GameAnalytics::GameAnalytics(AnalyticsController& analytics, PreferenceStore& pr
 
 GameAnalytics::~GameAnalytics() {
   if (installed_) GameTracking::Installed = {};
+  if (current_ == this) current_ = nullptr;
 }
 
 std::string GameAnalytics::NormalizeReason(const std::optional<std::string>& reason) {
@@ -188,7 +189,8 @@ std::int32_t GameAnalytics::Bump(const std::string& key) {
 }
 
 void GameAnalytics::FeatureUsed(const std::string& feature) {
-  if (feature.empty()) return;
+  // An id with a comma could never be found again in the stored list.
+  if (feature.empty() || feature.find(',') != std::string::npos) return;
   if (!first_used_loaded_) {
     first_used_ = SplitCommas(prefs_.GetString(kFirstUseKey));
     first_used_loaded_ = true;
@@ -292,6 +294,7 @@ bool GameAnalytics::ModeEvent(const std::string& name, const std::optional<std::
 void GameAnalytics::Install() {
   if (installed_) return;
   installed_ = true;
+  current_ = this;
   auto& h = GameTracking::Installed;
   h.weapon_unlocked = [this](std::int32_t kind, std::int32_t index) {
     FeatureUsed("weapon_unlock");

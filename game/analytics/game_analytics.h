@@ -37,8 +37,10 @@ class GameAnalytics {
   GameAnalytics(const GameAnalytics&) = delete;
   GameAnalytics& operator=(const GameAnalytics&) = delete;
 
-  // Installs the GameTracking handlers and listens to the event framework until destroyed.
+  // Installs the GameTracking handlers and listens to the event framework until destroyed; the
+  // installed one also reports the later layers' first uses and shortfalls (AnalyticsEvents).
   void Install();
+  static GameAnalytics* Current() { return current_; }
 
   void FeatureUsed(const std::string& feature);
   void CurrencyShort(const std::string& currency, const std::string& sink, std::int64_t cost, std::int64_t balance,
@@ -88,6 +90,7 @@ class GameAnalytics {
   std::int32_t offer_session_count_ = 0;
   std::vector<ScopedConnection> listening_;
   bool installed_ = false;
+  static inline GameAnalytics* current_ = nullptr;
 };
 
 }  // namespace orv

@@ -67,7 +67,7 @@ std::int64_t UserValue(std::int64_t (*read)(const online::UserRecord&)) {
 
 CommerceServices::CommerceServices() = default;
 CommerceServices::~CommerceServices() {
-  if (analytics_) AnalyticsEvents::Attach(nullptr, nullptr);
+  if (analytics_) AnalyticsEvents::Attach(nullptr);
 }
 
 void CommerceServices::Build() {
@@ -119,7 +119,7 @@ void CommerceServices::Build() {
   analytics_->gem_balance = [] { return PlayerData::Gems(); };
   analytics_->Subscribe();
   analytics_->Init(true);
-  AnalyticsEvents::Attach(analytics_.get(), &Prefs());
+  AnalyticsEvents::Attach(analytics_.get());
   tracking_ = std::make_unique<TrackingController>(Prefs());
   wiring_ = std::make_unique<AnalyticsWiring>(*analytics_, *queue_, *tracking_);
   listening_.push_back(online::AuthController::SignedIn.Connect([this] {

@@ -6,6 +6,7 @@
 #include "../state/state_fixture.h"
 #include "game/analytics/analytics_controller.h"
 #include "game/analytics/analytics_events.h"
+#include "game/analytics/game_analytics.h"
 #include "services/analytics/analytics_service.h"
 
 namespace orv {
@@ -17,18 +18,30 @@ class AnalyticsEventsTest : public test::StateTest {
  protected:
   analytics::RecordingAnalytics service;
   std::unique_ptr<AnalyticsController> c;
+  std::unique_ptr<GameAnalytics> game;
 
   void SetUp() override {
     StateTest::SetUp();
     c = std::make_unique<AnalyticsController>(service, Prefs(), AnalyticsGlobals{}, [] { return std::int64_t{1000}; });
     c->EnableDebugLogs = false;
     c->Init(true);
-    AnalyticsEvents::Attach(c.get(), &Prefs());
+    Attach(c.get());
   }
   void TearDown() override {
-    AnalyticsEvents::Attach(nullptr, nullptr);
+    AnalyticsEvents::Attach(nullptr);
+    game.reset();
     c.reset();
     StateTest::TearDown();
+  }
+  // What the service root does: the controller for the events, the game's analytics for the
+  // first uses and shortfalls.
+  void Attach(AnalyticsController* controller) {
+    game.reset();
+    AnalyticsEvents::Attach(controller);
+    if (!controller) return;
+    game = std::make_unique<GameAnalytics>(*controller, Prefs(), [] { return std::int64_t{1}; },
+                                           GameAnalytics::PriceLookup{});
+    game->Install();
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> out;
@@ -75,27 +88,27 @@ TEST_F(AnalyticsEventsTest, AFeatureIsFirstUsedOnceAcrossSessionsAndOnlyWhenItCa
   c = std::make_unique<AnalyticsController>(service, Prefs(), AnalyticsGlobals{}, [] { return std::int64_t{1000}; });
   c->EnableDebugLogs = false;
   c->Init(true);
-  AnalyticsEvents::Attach(c.get(), &Prefs());
+  Attach(c.get());
   AnalyticsEvents::FeatureUsed("drone_craft");
   EXPECT_TRUE(service.events.empty());
 
   // Before the service is ready the first use is not spent on an event that is dropped.
   auto waiting = std::make_unique<AnalyticsController>(service, Prefs(), AnalyticsGlobals{}, [] { return std::int64_t{0}; });
-  AnalyticsEvents::Attach(waiting.get(), &Prefs());
+  Attach(waiting.get());
   AnalyticsEvents::FeatureUsed("satellite_star");
   waiting->Init(true);
   AnalyticsEvents::FeatureUsed("satellite_star");
   EXPECT_EQ(Names(), (std::vector<std::string>{"feature_first_use"}));
-  AnalyticsEvents::Attach(c.get(), &Prefs());
+  Attach(c.get());
 }
 
 TEST_F(AnalyticsEventsTest, DetachedNothingIsLoggedOrRemembered) {
-  AnalyticsEvents::Attach(nullptr, nullptr);
+  Attach(nullptr);
   AnalyticsEvents::CurrencyShort("gems", "drone_slot", 500, 0);
   AnalyticsEvents::SatelliteZenithBought(1, 100);
   AnalyticsEvents::FeatureUsed("observatory_collect");
   EXPECT_TRUE(service.events.empty());
-  EXPECT_TRUE(Prefs().GetString(AnalyticsEvents::kFeaturesUsedKey).empty());
+  EXPECT_TRUE(Prefs().GetString(GameAnalytics::kFirstUseKey).empty());
 }
 
 TEST_F(AnalyticsEventsTest, TheObservatoryMultiplierIsRoundedToTwoDecimalsHalfToEven) {

@@ -10,6 +10,7 @@
 
 #include "game/analytics/analytics_controller.h"
 #include "game/analytics/analytics_events.h"
+#include "game/analytics/game_analytics.h"
 #include "game/state/saved_keys.h"
 #include "services/analytics/analytics_service.h"
 #include "tests/game/drones/drone_fixture.h"
@@ -83,7 +84,9 @@ TEST_F(DroneSystemTest, TheRulesReportEquipsByTheirSourceAndTheFirstShortOre) {
   AnalyticsController controller(service, Prefs(), AnalyticsGlobals{}, [] { return std::int64_t{0}; });
   controller.EnableDebugLogs = false;
   controller.Init(true);
-  AnalyticsEvents::Attach(&controller, &Prefs());
+  AnalyticsEvents::Attach(&controller);
+  GameAnalytics game(controller, Prefs(), [] { return std::int64_t{1}; }, {});
+  game.Install();
   auto equips = [&] {
     std::vector<std::pair<std::string, std::string>> out;  // (drone, source) per report
     for (const auto& e : service.events) {
@@ -123,7 +126,7 @@ TEST_F(DroneSystemTest, TheRulesReportEquipsByTheirSourceAndTheFirstShortOre) {
   service.events.clear();
   DroneSystem::ReportOreShort("drone_craft", {{O::Ferrite, 4}});
   EXPECT_TRUE(service.events.empty());
-  AnalyticsEvents::Attach(nullptr, nullptr);
+  AnalyticsEvents::Attach(nullptr);
 }
 
 TEST_F(DroneSystemTest, EquipMovesBetweenSlotsAndNeedsAnUnlockedSlot) {
