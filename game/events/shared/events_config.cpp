@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/codec.h"
 
@@ -162,10 +164,13 @@ EventSchedule EventsConfig::ScheduleOf(EventModeId id) const {
 }
 
 online::LineupPlan EventsConfig::Lineup() const {
-  const EventsConfig* self = this;
-  return online::LineupPlan::FromRaw(lineup_weekend, lineup_weekday, [self](EventId id) {
-    for (const ModeDescriptor& d : ModeDescriptors::All())
-      if (d.lineup_id == id) return self->Of(d.id).enabled;
+  // The plan outlives many a configuration it is made from (a temporary, a replaced one): it keeps
+  // its own copy of which modes are on.
+  std::vector<std::pair<EventId, bool>> enabled;
+  for (const ModeDescriptor& d : ModeDescriptors::All()) enabled.emplace_back(d.lineup_id, Of(d.id).enabled);
+  return online::LineupPlan::FromRaw(lineup_weekend, lineup_weekday, [enabled = std::move(enabled)](EventId id) {
+    for (const auto& [lineup_id, on] : enabled)
+      if (lineup_id == id) return on;
     return false;
   });
 }
