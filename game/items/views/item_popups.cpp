@@ -35,7 +35,7 @@ constexpr const char* kOwner = "Items";
 // action buttons on the right, so the type keeps its size and the grid keeps several rows.
 class GearPanelFit final : public Component {
  public:
-  static constexpr float kMargin = 24, kWideWidth = 1232, kGridTop = 110;
+  static constexpr float kMargin = 16, kWideWidth = 1232, kGridTop = 110, kMinWidth = 620;
   // The head column's width, and where the right column starts in the wide panel.
   static constexpr float kColumn = 680, kRightStart = 656;
   struct Placed {
@@ -59,7 +59,7 @@ class GearPanelFit final : public Component {
     const Vec2 room{r.width, r.height};
     const bool wide = Grid && room.x - 2 * kMargin >= kWideWidth && room.y - 2 * kMargin < Authored.y;
     const gameui::PanelFit fit = wide ? gameui::FitPanel({kWideWidth, Authored.y}, room, kMargin, HeadDepth)
-                                      : gameui::FitPanel(Authored, room, kMargin, MinHeight);
+                                      : gameui::FitPanel(Authored, room, kMargin, MinHeight, Grid ? kMinWidth : Authored.x);
     const Vec2 now = panel->sizeDelta();
     if (laid_out_ && wide == wide_ && std::abs(now.x - fit.size.x) <= 0.5f && std::abs(now.y - fit.size.y) <= 0.5f) {
       Rescale(fit.scale);
