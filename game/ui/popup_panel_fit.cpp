@@ -8,15 +8,16 @@
 
 namespace orv::gameui {
 
-PanelFit FitPanel(Vec2 authored, Vec2 room, float margin, float min_height) {
+PanelFit FitPanel(Vec2 authored, Vec2 room, float margin, float min_height, float min_width) {
   PanelFit fit{authored, 1};
   const float w = room.x - 2 * margin, h = room.y - 2 * margin;
   if (w <= 1 || h <= 1 || authored.x <= 0 || authored.y <= 0) return fit;  // not laid out yet
   const float floor_h = std::min(authored.y, std::max(min_height, 0.f));
   fit.size.y = std::clamp(h, floor_h, authored.y);
-  // Rows are laid out for the authored width, so a narrow room or too little height even for the
+  fit.size.x = std::clamp(w, std::min(authored.x, std::max(min_width, 0.f)), authored.x);
+  // Rows are laid out for the width kept, so a narrower room or too little height even for the
   // floor shrinks the whole panel instead.
-  fit.scale = std::min({1.f, h / fit.size.y, w / authored.x});
+  fit.scale = std::min({1.f, h / fit.size.y, w / fit.size.x});
   return fit;
 }
 

@@ -4,6 +4,8 @@
 // title, close button and footer stay on screen; whatever sits between them (a scrolled list)
 // takes the loss. Type keeps its size; only when even the floor height does not fit does the
 // panel scale down as a whole.
+#include <limits>
+
 #include "engine/core/game_object.h"
 #include "engine/core/math_types.h"
 
@@ -15,12 +17,14 @@ namespace orv::gameui {
 
 // The panel's laid-out size and scale for its authored size in a room, `margin` kept clear on
 // each side: the height gives way down to `min_height`, never grows past the authored one, and
-// what still does not fit (the width, or the floor height) is made up by scaling.
+// what still does not fit (the width, or the floor height) is made up by scaling. A panel whose rows
+// stretch may let its width give way too, down to `min_width`.
 struct PanelFit {
   Vec2 size;
   float scale = 1;
 };
-PanelFit FitPanel(Vec2 authored, Vec2 room, float margin, float min_height);
+PanelFit FitPanel(Vec2 authored, Vec2 room, float margin, float min_height,
+                  float min_width = std::numeric_limits<float>::infinity());
 
 class PopupPanelFit final : public Component {
  public:

@@ -2,10 +2,13 @@
 // The clean scene an interface suite starts each test from without a window: no objects, tweens,
 // input or layers left from the last test, and the input screen at the suite's size.
 // Header-only so a suite links only the engine parts it already uses.
+#include <algorithm>
+
 #include "engine/anim/tween.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/layers.h"
+#include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 
 namespace orv::test_support {
@@ -31,6 +34,19 @@ inline bool OnScreen(const ui::RectTransform* rt, ScreenShape s, float slack = 0
   Vec3 c[4];
   rt->GetWorldCorners(c);
   return c[0].x >= -slack && c[0].y >= -slack && c[2].x <= s.width + slack && c[2].y <= s.height + slack;
+}
+
+// The smallest size any shown text under `root` is drawn at, in units of `canvas` (after auto-size
+// and every scale between them); a large figure when nothing is shown.
+inline float SmallestTextSize(GameObject* root, const Transform* canvas) {
+  float smallest = 1e9f;
+  const float unit = canvas ? canvas->lossyScale().y : 1;
+  if (!root || unit <= 0) return smallest;
+  for (ui::Label* l : root->GetComponentsInChildren<ui::Label>()) {
+    if (!l->gameObject()->activeInHierarchy() || l->text().empty()) continue;
+    smallest = std::min(smallest, l->activeFontSize() * l->transform()->lossyScale().y / unit);
+  }
+  return smallest;
 }
 
 }  // namespace orv::test_support

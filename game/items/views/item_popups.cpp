@@ -20,6 +20,7 @@
 #include "game/progression/quests/quest_tracker.h"
 #include "game/state/player_data.h"
 #include "game/ui/popup_hooks.h"
+#include "game/ui/popup_panel_fit.h"
 
 namespace orv::items {
 namespace kit = ui::kit;
@@ -29,25 +30,91 @@ using gameui::InitOrder;
 namespace {
 constexpr const char* kOwner = "Items";
 
-// Keeps a tall popup inside a short screen (landscape): its wrapper shrinks to the height there is.
-class FitToHeight final : public Component {
+// Fits a gear popup's panel to its room. A short room that is wide enough (landscape) gets two
+// columns instead of a scaled-down panel: the target's head on the left, the card grid with the
+// action buttons on the right, so the type keeps its size and the grid keeps several rows.
+class GearPanelFit final : public Component {
  public:
-  float Height = 0;
-  void LateUpdate() override {
-    // A hidden popup keeps the stack's scale of 0.
+  static constexpr float kMargin = 16, kWideWidth = 1232, kGridTop = 110, kMinWidth = 620;
+  // The head column's width, and where the right column starts in the wide panel.
+  static constexpr float kColumn = 680, kRightStart = 656;
+  struct Placed {
+    Ref<ui::RectTransform> rect;
+    Vec2 pos;  // as authored
+  };
+  Ref<ui::RectTransform> Panel, Grid;
+  std::vector<Placed> Head, Foot;
+  ui::Padding GridInsets;  // as authored
+  Vec2 Authored{};
+  float MinHeight = 0;  // tall: the head, the footer and a row of cards
+  float HeadDepth = 0;  // wide: how far the head reaches down
+  int Decoration = 0;   // the panel's own first children (its rim and shadow), which never move
+
+  void LateUpdate() override { Apply(); }
+  void Apply() {
+    auto* own = ui::RectTransform::On(gameObject());
+    ui::RectTransform* panel = Panel.get();
+    if (!own || !panel) return;
+    const Rect r = own->rect();
+    const Vec2 room{r.width, r.height};
+    const bool wide = Grid && room.x - 2 * kMargin >= kWideWidth && room.y - 2 * kMargin < Authored.y;
+    const gameui::PanelFit fit = wide ? gameui::FitPanel({kWideWidth, Authored.y}, room, kMargin, HeadDepth)
+                                      : gameui::FitPanel(Authored, room, kMargin, MinHeight, Grid ? kMinWidth : Authored.x);
+    const Vec2 now = panel->sizeDelta();
+    if (laid_out_ && wide == wide_ && std::abs(now.x - fit.size.x) <= 0.5f && std::abs(now.y - fit.size.y) <= 0.5f) {
+      Rescale(fit.scale);
+      return;
+    }
+    laid_out_ = true;
+    wide_ = wide;
+    panel->setSizeDelta(fit.size);
+    const float head_dx = wide ? kColumn / 2 - fit.size.x / 2 : 0;
+    const float foot_dx = wide ? (kRightStart - kMargin) / 2 : 0;
+    for (const Placed& h : Head)
+      if (auto* rt = h.rect.get()) rt->setAnchoredPosition({h.pos.x + head_dx, h.pos.y});
+    for (const Placed& f : Foot)
+      if (auto* rt = f.rect.get()) rt->setAnchoredPosition({f.pos.x + foot_dx, f.pos.y});
+    if (auto* g = Grid.get()) {
+      const ui::Padding in = wide ? ui::Padding{kRightStart, GridInsets.right, kGridTop, GridInsets.bottom} : GridInsets;
+      g->setOffsetMin({in.left, in.bottom});
+      g->setOffsetMax({-in.right, -in.top});
+    }
+    Rescale(fit.scale);
+  }
+
+  // Takes the panel's children as built: the grid, the footer buttons given, and every other one
+  // but the title and the close button as the head.
+  void Take(ui::RectTransform* panel, ui::RectTransform* grid, ui::Padding insets, std::initializer_list<ui::RectTransform*> foot) {
+    Panel = panel;
+    Grid = grid;
+    GridInsets = insets;
+    for (ui::RectTransform* f : foot)
+      if (f) Foot.push_back({Ref<ui::RectTransform>(f), f->anchoredPosition()});
+    Transform* t = panel ? panel->transform() : nullptr;
+    for (int i = Decoration; t && i < t->childCount(); ++i) {
+      GameObject* c = t->GetChild(i)->gameObject();
+      auto* rt = ui::RectTransform::On(c);
+      if (!rt || rt == grid || c->name() == "Title" || c->name() == "Close" ||
+          std::any_of(foot.begin(), foot.end(), [rt](ui::RectTransform* f) { return f == rt; }))
+        continue;
+      Head.push_back({Ref<ui::RectTransform>(rt), rt->anchoredPosition()});
+    }
+  }
+
+ private:
+  // The panel's own scale belongs to the show motion; a hidden popup keeps the stack's scale of 0.
+  void Rescale(float k) {
     if (auto* p = GetComponent<gameui::Popup>(); !p || p->hidden()) return;
-    auto* parent = transform()->parent() ? ui::RectTransform::On(transform()->parent()->gameObject()) : nullptr;
-    if (!parent || Height <= 0) return;
-    const float room = parent->rect().height - 32;
-    const float k = room > 1 ? std::min(1.0f, room / Height) : 1.0f;
     if (std::abs(transform()->localScale().x - k) > 0.001f) transform()->setLocalScale({k, k, 1});
   }
+  bool laid_out_ = false, wide_ = false;
 };
 
 struct Shell {
   GameObject* root;
   kit::ImageElement panel;
   kit::LabelElement title;
+  GearPanelFit* fit;
 };
 
 template <class P>
@@ -56,8 +123,11 @@ Shell MakeShell(const char* name, Vec2 size, const char* title_key, P** out) {
   GameObject* root = ui::CreateUiObject(name);
   kit::Element(root).Fill(0);
   *out = root->AddComponent<P>();
-  root->AddComponent<FitToHeight>()->Height = size.y;
+  auto* fit = root->AddComponent<GearPanelFit>();
+  fit->Authored = size;
+  fit->MinHeight = size.y;  // a panel without a grid has nothing to give up: it scales
   kit::ImageElement panel = kit::Panel(root, "Panel").Size(size);
+  fit->Decoration = panel.transform()->childCount();
   kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
   title.Dock(ui::RectTransform::Edge::Top, 72, th.spacing.l).Align(ui::HAlign::Center).Color(th.palette.text).AutoSize();
   if (auto* r = title.rect()) {
@@ -65,8 +135,9 @@ Shell MakeShell(const char* name, Vec2 size, const char* title_key, P** out) {
     r->setOffsetMax({-96, r->offsetMax().y});
   }
   if (title_key && title.label()) Loc::Set(*title.label(), title_key);
+  fit->Panel = panel.rect();
   kit::CornerCloseButton(panel).OnClick([] { PopupFactory::CloseActivePopup(true); });
-  return {root, panel, title};
+  return {root, panel, title, fit};
 }
 
 // The target's picture: the rarity card with the tinted icon.
@@ -269,8 +340,12 @@ Template ItemSalvagePopup::MakeTemplate() {
       b.button()->onClick.Connect(p, [p, option] { p->OnRarityOption(option); });
       p->RarityOptions.emplace_back(b.button());
     }
-    p->Grid = MakeGrid(s.panel, ui::Padding{24, 24, 480, 150});
+    const ui::Padding grid_insets{24, 24, 480, 150};
+    p->Grid = MakeGrid(s.panel, grid_insets);
     auto up = kit::FooterButton(s.panel, kit::Accent::Success, "Upgrade");
+    s.fit->Take(s.panel.rect(), ui::RectTransform::On(p->Grid->gameObject()), grid_insets, {up.rect()});
+    s.fit->MinHeight = 480 + 150 + 138;
+    s.fit->HeadDepth = 490;
     p->UpgradeButton = up.button();
     p->UpgradeButtonText = up.caption();
     if (p->UpgradeButtonText) Loc::Set(*p->UpgradeButtonText, "Common.Upgrade");
@@ -474,13 +549,17 @@ Template BlueprintInfoPopup::MakeTemplate() {
     p->RequiredCountText = kit::Label(s.panel, "", kit::TextStyle::Small).Anchor({0.5f, 1}).Size(600, 36).Pos(0, -356)
                                .Align(ui::HAlign::Center).Color(pal.text).label();
     p->SlotContainer = kit::Rect(s.panel, "Slots").Anchor({0.5f, 1}).Size(620, 160).Pos(0, -400).object();
-    p->Grid = MakeGrid(s.panel, ui::Padding{24, 24, 580, 150});
+    const ui::Padding grid_insets{24, 24, 580, 150};
+    p->Grid = MakeGrid(s.panel, grid_insets);
     auto fill = kit::Button(s.panel, "", kit::Accent::Action).Anchor({0.5f, 0}).Size(260, 88).Pos(-140, 40);
     if (auto* c = fill.caption()) Loc::Set(*c, "Popups.BlueprintCraft.AutoFill");
     auto craft = kit::Button(s.panel, "", kit::Accent::Success).Anchor({0.5f, 0}).Size(260, 88).Pos(140, 40);
     if (auto* c = craft.caption()) Loc::Set(*c, "Common.Craft");
     p->AutoFillButton = fill.button();
     p->GetButton = craft.button();
+    s.fit->Take(s.panel.rect(), ui::RectTransform::On(p->Grid->gameObject()), grid_insets, {fill.rect(), craft.rect()});
+    s.fit->MinHeight = 580 + 150 + 138;
+    s.fit->HeadDepth = 590;
     return s.root;
   };
 }

@@ -8,6 +8,7 @@
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
 #include "game/ui/popup_hooks.h"
+#include "game/ui/popup_panel_fit.h"
 #include "game/weapons/weapon_damage_attribution.h"
 
 namespace orv::weapons {
@@ -45,10 +46,11 @@ Template WeaponInfoPopup::MakeTemplate() {
     kit::LabelElement desc = kit::Label(panel, "", kit::TextStyle::Small).Name("Description");
     desc.Dock(ui::RectTransform::Edge::Top, desc_h, sp.m + title_h).Wrap().Color(pal.text_muted);
     if (auto* r = desc.rect()) r->setSizeDelta({-2 * sp.l, desc_h});
-    kit::GroupElement list = kit::Column(panel, sp.xs).Name("Rows");
-    list.Fill(ui::Padding{sp.l, sp.l, sp.m + title_h + desc_h + sp.s, sp.l + sp.button_height + sp.m})
-        .ControlSize(true, true)
-        .Expand(true, false);
+    // The rows scroll when the panel is shorter than authored (landscape); title, text and close stay.
+    kit::ScrollListElement scroll = kit::ScrollList(panel).Name("Rows");
+    scroll.Fill(ui::Padding{sp.l, sp.l, sp.m + title_h + desc_h + sp.s, sp.l + sp.button_height + sp.m});
+    kit::GroupElement list = scroll.content();
+    list.Spacing(sp.xs);
     for (const auto& [key, field] : rows) {
       kit::ImageElement card = kit::Card(list, "Row").Preferred(-1, row_h);
       kit::LabelElement head = kit::Label(card, "", kit::TextStyle::Small).Name("Heading");
@@ -65,6 +67,8 @@ Template WeaponInfoPopup::MakeTemplate() {
     popup->TitleText = title.label();
     popup->DescriptionText = desc.label();
     popup->CloseButton = close.button();
+    gameui::PopupPanelFit* fit = gameui::FitPanelToRoom(root, panel.rect(), {640, h});
+    fit->MinHeight = h - (n - 3) * (row_h + sp.xs);  // at least three rows in view
     return root;
   };
 }

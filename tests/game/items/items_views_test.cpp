@@ -234,5 +234,58 @@ TEST_F(ItemsViewsTest, SalvagePicksPreviewAndCommitButNeverIntoATopLevelItem) {
   EXPECT_EQ(PlayerData::OwnedInventoryItems().size(), 3u);
 }
 
+// Both gear popups on every phone shape, landscape included: the title, the close button and the
+// actions stay on screen and no text is drawn below the readable size.
+TEST_F(ItemsViewsTest, SalvageAndCraftFitEveryPhoneShapeWithReadableText) {
+  const std::string target = Own("hull_e", 3);
+  Own("hull_c", 1);
+  Own("hull_c", 2);
+  ASSERT_TRUE(PlayerData::AddBlueprint("hull_l").has_value());
+  struct Opened {
+    GameObject* root;
+    std::vector<const ui::Button*> actions;
+  };
+  const std::function<Opened(ui::Canvas*)> popups[] = {
+      [&](ui::Canvas* c) {
+        GameObject* go = items::ItemSalvagePopup::MakeTemplate()();
+        go->transform()->SetParent(c->transform(), false);
+        auto* p = go->GetComponent<items::ItemSalvagePopup>();
+        p->TargetData = catalog->Data("hull_e");
+        p->TargetModel = *PlayerData::GetInventoryItem(target);
+        p->Init({});
+        p->OnRarityOption(0);
+        return Opened{go, {p->UpgradeButton.get()}};
+      },
+      [&](ui::Canvas* c) {
+        GameObject* go = items::BlueprintInfoPopup::MakeTemplate()();
+        go->transform()->SetParent(c->transform(), false);
+        auto* p = go->GetComponent<items::BlueprintInfoPopup>();
+        p->SetInput(PlayerData::OwnedBlueprints().front(), {});
+        p->Init({});
+        return Opened{go, {p->AutoFillButton.get(), p->GetButton.get()}};
+      },
+  };
+  for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
+    for (const auto& open : popups) {
+      test_support::ResetHeadlessUiScene(shape.width, shape.height);
+      ui::fonts::EnsureSystemFonts();
+      ui::Canvas* popup_canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Popup);
+      const Opened o = open(popup_canvas);
+      FixedStepDriver{1.0 / 30.0}.RunFrames(2);
+      const std::string at = o.root->name() + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
+      Transform* panel = o.root->transform()->Find("Panel");
+      ASSERT_NE(panel, nullptr) << at;
+      for (const char* part : {"Title", "Close"})
+        EXPECT_TRUE(test_support::OnScreen(ui::RectTransform::On(panel->Find(part)->gameObject()), shape)) << part << ", " << at;
+      for (const ui::Button* b : o.actions) {
+        ASSERT_NE(b, nullptr) << at;
+        EXPECT_TRUE(test_support::OnScreen(ui::RectTransform::On(b->gameObject()), shape)) << b->gameObject()->name() << ", " << at;
+      }
+      EXPECT_TRUE(test_support::OnScreen(ui::RectTransform::On(panel->gameObject()), shape)) << "the panel, " << at;
+      EXPECT_GE(test_support::SmallestTextSize(o.root, popup_canvas->transform()), 20.f) << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orv::test

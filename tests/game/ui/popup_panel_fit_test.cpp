@@ -30,5 +30,22 @@ TEST(PopupPanelFitTest, HeightGivesWayThenScale) {
   EXPECT_FLOAT_EQ(FitPanel({660, 400}, {720, 300}, 24, 560).size.y, 400) << "the floor is never above the authored height";
 }
 
+TEST(PopupPanelFitTest, AWidthThatMayGiveWayNarrowsBeforeItScales) {
+  struct Case {
+    const char* shape;
+    float room_width, width, scale;
+  } cases[] = {
+      {"wide enough: authored width", 720, 680, 1},
+      {"a little narrow: narrower panel", 652, 620, 1},
+      {"below the width floor: scaled", 600, 600, 568.f / 600},
+  };
+  for (const Case& c : cases) {
+    const PanelFit fit = FitPanel({680, 1120}, {c.room_width, 1560}, 16, 800, 600);
+    EXPECT_FLOAT_EQ(fit.size.x, c.width) << c.shape;
+    EXPECT_FLOAT_EQ(fit.size.y, 1120) << c.shape;
+    EXPECT_NEAR(fit.scale, c.scale, 1e-5) << c.shape;
+  }
+}
+
 }  // namespace
 }  // namespace orv::gameui

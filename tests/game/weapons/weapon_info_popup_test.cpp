@@ -1,0 +1,50 @@
+// The weapon info popup on every phone shape, landscape included: its title, close button and
+// first rows stay on screen (the rows scroll when the panel is short) and no text is drawn below
+// the readable size.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../state/state_fixture.h"
+#include "engine/core/core.h"
+#include "engine/ui/font.h"
+#include "engine/ui/kit/kit.h"
+#include "game/weapons/ui/weapon_info_popup.h"
+#include "tests/support/ui_scene.h"
+
+namespace orv::test {
+namespace {
+
+using weapons::WeaponInfoPopup;
+
+class WeaponInfoPopupTest : public StateTest {
+ protected:
+  void TearDown() override {
+    Engine::Reset();
+    StateTest::TearDown();
+  }
+};
+
+TEST_F(WeaponInfoPopupTest, TitleRowsAndCloseFitEveryPhoneShapeWithReadableText) {
+  for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
+    test_support::ResetHeadlessUiScene(shape.width, shape.height);
+    ui::fonts::EnsureSystemFonts();
+    ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Popup);
+    GameObject* go = WeaponInfoPopup::MakeTemplate()();
+    go->transform()->SetParent(canvas->transform(), false);
+    auto* popup = go->GetComponent<WeaponInfoPopup>();
+    popup->Init({});
+    FixedStepDriver{1.0 / 30.0}.RunFrames(2);
+    const std::string at = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    for (const Component* c : {static_cast<const Component*>(popup->TitleText.get()),
+                               static_cast<const Component*>(popup->CloseButton.get()),
+                               static_cast<const Component*>(popup->LevelText.get())})
+      EXPECT_TRUE(test_support::OnScreen(ui::RectTransform::On(c->gameObject()), shape)) << c->gameObject()->name() << " at " << at;
+    auto* panel = ui::RectTransform::On(go->transform()->Find("Panel")->gameObject());
+    EXPECT_TRUE(test_support::OnScreen(panel, shape)) << "the panel at " << at;
+    EXPECT_GE(test_support::SmallestTextSize(go, canvas->transform()), 20.f) << at;
+  }
+}
+
+}  // namespace
+}  // namespace orv::test
