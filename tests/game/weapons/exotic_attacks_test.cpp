@@ -58,33 +58,26 @@ class ExoticAttacksTest : public WeaponsTest {
   void Run(weapons::Attack& a, float seconds, float dt = 1.0f / 60) {
     for (float t = 0; t < seconds; t += dt) a.Tick(dt, ship, frame, nullptr);
   }
-  static std::shared_ptr<PhotonCascadeAttack> Cascade(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
+  // A weapon of the kind at a high level, in a fixed build when evolutions are given.
+  template <typename T>
+  static std::shared_ptr<T> Built(std::int32_t evo1, std::int32_t evo2) {
     static const weapons::AttackLoadoutConfig loadout;
-    auto a = std::dynamic_pointer_cast<PhotonCascadeAttack>(loadout.Get(AttackKind::PhotonCascade)->Build());
+    auto a = std::dynamic_pointer_cast<T>(loadout.Get(T::kKind)->Build());
     a->SetLevel(400);
     if (evo1 || evo2) a->LockBuild(5, evo1, evo2);
     return a;
+  }
+  static std::shared_ptr<PhotonCascadeAttack> Cascade(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
+    return Built<PhotonCascadeAttack>(evo1, evo2);
   }
   static std::shared_ptr<IonCageAttack> Cage(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
-    static const weapons::AttackLoadoutConfig loadout;
-    auto a = std::dynamic_pointer_cast<IonCageAttack>(loadout.Get(AttackKind::IonCage)->Build());
-    a->SetLevel(400);
-    if (evo1 || evo2) a->LockBuild(5, evo1, evo2);
-    return a;
+    return Built<IonCageAttack>(evo1, evo2);
   }
   static std::shared_ptr<PrismLatticeAttack> Prism(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
-    static const weapons::AttackLoadoutConfig loadout;
-    auto a = std::dynamic_pointer_cast<PrismLatticeAttack>(loadout.Get(AttackKind::PrismLattice)->Build());
-    a->SetLevel(400);
-    if (evo1 || evo2) a->LockBuild(5, evo1, evo2);
-    return a;
+    return Built<PrismLatticeAttack>(evo1, evo2);
   }
   static std::shared_ptr<GravityClawAttack> Claw(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
-    static const weapons::AttackLoadoutConfig loadout;
-    auto a = std::dynamic_pointer_cast<GravityClawAttack>(loadout.Get(AttackKind::GravityClaw)->Build());
-    a->SetLevel(400);
-    if (evo1 || evo2) a->LockBuild(5, evo1, evo2);
-    return a;
+    return Built<GravityClawAttack>(evo1, evo2);
   }
   // Rock below row `top` (the planet's centre inside it), open space above.
   void MakeGround(int size, int top, double hp) {
@@ -609,8 +602,10 @@ TEST_F(ExoticAttacksTest, TheClawLetsGoWhenThePlanetGoes) {
   auto a = Claw();
   a->Tick(1.0f / 60, ship, frame, nullptr);
   ASSERT_TRUE(a->EffectActive());
-  MakeGround(48, 44, 7);  // a new planet
-  Run(*a, 0.5f);
+  MakeGround(48, 44, 7);  // a new planet, before the grip
+  a->Tick(1.0f / 60, ship, frame, nullptr);
+  EXPECT_FALSE(a->EffectActive());
+  Run(*a, 0.3f);  // the old grip never lands on the new rock
   EXPECT_DOUBLE_EQ(TotalLost(), 0);
 }
 
