@@ -31,7 +31,8 @@ namespace {
 
 constexpr AttackKind kSupernova[] = {AttackKind::BlackHole, AttackKind::Starfall, AttackKind::VoidSeekers,
                                      AttackKind::Quasar, AttackKind::Nebula};
-constexpr AttackKind kExotic[] = {AttackKind::PhotonCascade, AttackKind::IonCage, AttackKind::PrismLattice};
+constexpr AttackKind kExotic[] = {AttackKind::PhotonCascade, AttackKind::IonCage, AttackKind::PrismLattice,
+                                   AttackKind::GravityClaw};
 
 struct Scene {
   double now = 0;

@@ -27,7 +27,8 @@ AttackLoadoutConfig::AttackLoadoutConfig()
       Nebula(std::make_shared<NebulaAttackConfig>()),
       PhotonCascade(std::make_shared<PhotonCascadeAttackConfig>()),
       IonCage(std::make_shared<IonCageAttackConfig>()),
-      PrismLattice(std::make_shared<PrismLatticeAttackConfig>()) {}
+      PrismLattice(std::make_shared<PrismLatticeAttackConfig>()),
+      GravityClaw(std::make_shared<GravityClawAttackConfig>()) {}
 
 const AttackConfig* AttackLoadoutConfig::Get(AttackKind kind) const {
   switch (kind) {
@@ -49,6 +50,7 @@ const AttackConfig* AttackLoadoutConfig::Get(AttackKind kind) const {
     case AttackKind::PhotonCascade: return PhotonCascade.get();
     case AttackKind::IonCage: return IonCage.get();
     case AttackKind::PrismLattice: return PrismLattice.get();
+    case AttackKind::GravityClaw: return GravityClaw.get();
     default: return nullptr;
   }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "game/weapons/chain_scatter_attacks.h"
+#include "game/weapons/gravity_claw_attack.h"
 #include "game/weapons/ion_cage_attack.h"
 #include "game/weapons/line_attacks.h"
 #include "game/weapons/mortar_attack.h"
@@ -68,6 +69,7 @@ using NebulaAttackConfig = KindConfig<NebulaAttack>;
 using PhotonCascadeAttackConfig = KindConfig<PhotonCascadeAttack>;
 using IonCageAttackConfig = KindConfig<IonCageAttack>;
 using PrismLatticeAttackConfig = KindConfig<PrismLatticeAttack>;
+using GravityClawAttackConfig = KindConfig<GravityClawAttack>;
 
 class AttackLoadoutConfig {
  public:
@@ -92,6 +94,7 @@ class AttackLoadoutConfig {
   std::shared_ptr<PhotonCascadeAttackConfig> PhotonCascade;
   std::shared_ptr<IonCageAttackConfig> IonCage;
   std::shared_ptr<PrismLatticeAttackConfig> PrismLattice;
+  std::shared_ptr<GravityClawAttackConfig> GravityClaw;
   // The configuration of a kind; nullptr for 8, 9, values outside the enumeration and kinds whose
   // weapons are not part of this build yet.
   const AttackConfig* Get(AttackKind kind) const;

@@ -19,7 +19,8 @@ bool Drawn(const Attack* a) {
   return dynamic_cast<const BlackHoleAttack*>(a) || dynamic_cast<const NebulaAttack*>(a) ||
          dynamic_cast<const QuasarAttack*>(a) || dynamic_cast<const StarfallAttack*>(a) ||
          dynamic_cast<const VoidSeekersAttack*>(a) || dynamic_cast<const PhotonCascadeAttack*>(a) ||
-         dynamic_cast<const IonCageAttack*>(a) || dynamic_cast<const PrismLatticeAttack*>(a);
+         dynamic_cast<const IonCageAttack*>(a) || dynamic_cast<const PrismLatticeAttack*>(a) ||
+         dynamic_cast<const GravityClawAttack*>(a);
 }
 
 const ImpactMarks* ImpactsOf(const Attack* a) {
@@ -29,6 +30,7 @@ const ImpactMarks* ImpactsOf(const Attack* a) {
   if (auto* v = dynamic_cast<const VoidSeekersAttack*>(a)) return &v->Impacts();
   if (auto* p = dynamic_cast<const PhotonCascadeAttack*>(a)) return &p->Impacts();
   if (auto* c = dynamic_cast<const IonCageAttack*>(a)) return &c->Impacts();
+  if (auto* g = dynamic_cast<const GravityClawAttack*>(a)) return &g->Impacts();
   return nullptr;
 }
 
@@ -197,6 +199,7 @@ void SupernovaWeaponFx::Sync() {
     else if (auto* p = dynamic_cast<const PhotonCascadeAttack*>(w.get())) SyncBeams(pen, p->Effect().Beams, 0.5f);
     else if (auto* l = dynamic_cast<const PrismLatticeAttack*>(w.get())) SyncBeams(pen, l->Effect().Beams, 0.55f);
     else if (auto* c = dynamic_cast<const IonCageAttack*>(w.get())) SyncIonCage(pen, *c);
+    else if (auto* g = dynamic_cast<const GravityClawAttack*>(w.get())) SyncGravityClaw(pen, *g);
     pen.Done();
     if (const ImpactMarks* marks = ImpactsOf(w.get())) SyncImpacts(e, *marks);
   }
@@ -267,6 +270,43 @@ void SupernovaWeaponFx::SyncIonCage(Pen& pen, const IonCageAttack& a) {
   }
   if (f.ShockShown && f.ShockFade > 0.01f)
     polygon(f.ShockCentre, f.ShockApex, f.Radius * f.ShockScale, A(ExoticFxKit::Lime, 0.8f * f.ShockFade), 0.1f);
+}
+
+// The claw in glow lines: a deep and a bright square outline for the frame (brighter with its fill
+// and the grip's flash), each broken cell of the chunk as a short wide line filling its square, the
+// tether from the ship and the shards' trails in the beams' look.
+void SupernovaWeaponFx::SyncGravityClaw(Pen& pen, const GravityClawAttack& a) {
+  const GravityClawFx& f = a.Effect();
+  if (f.Parked) return;
+  const float cell = f.CellSize;
+  if (f.TetherShown && f.TetherWidth > 0) {
+    LineRenderer* tether = pen.Line(A(ExoticFxKit::Lime, 0.7f), A(ExoticFxKit::Lime, 0.7f), f.TetherWidth, 2);
+    tether->SetWidth(0.18f * f.TetherWidth, f.TetherWidth);
+    tether->SetPosition(0, V3(f.ShipAt));
+    tether->SetPosition(1, V3(f.Claw));
+  }
+  if (f.ChunkShown) {
+    const float half = 0.5f * cell * GravityClawFx::kBlockFill * f.ChunkScale;
+    const Color fill = wmath::Toward(ExoticFxKit::Dark, ExoticFxKit::Lime, 0.55f);
+    for (const run::Cell c : f.Taken) {
+      const Vec2 at = f.Claw + (Vec2{static_cast<float>(c.x - f.Center.x), static_cast<float>(c.y - f.Center.y)} * (cell * f.ChunkScale));
+      LineRenderer* block = pen.Line(fill, wmath::Toward(fill, ExoticFxKit::Hot, 0.25f), 2 * half, 2);
+      block->SetPosition(0, V3(at - Vec2{half, 0}));
+      block->SetPosition(1, V3(at + Vec2{half, 0}));
+    }
+  }
+  if (f.FrameShown && f.Fade > 0.01f) {
+    const float h = 0.5f * f.FrameSide;
+    auto square = [&](Color colour, float width) {
+      LineRenderer* line = pen.Line(colour, colour, width, 4, true);
+      const Vec2 corners[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+      for (int i = 0; i < 4; ++i) line->SetPosition(i, V3(f.Claw + corners[i]));
+    };
+    square(A(ExoticFxKit::Deep, 0.5f * f.Fade), 0.16f);
+    square(A(wmath::Toward(ExoticFxKit::Lime, ExoticFxKit::Hot, f.Flash), (0.55f + 0.9f * f.Fill) * f.Fade),
+           0.05f + 0.05f * f.Flash);
+  }
+  SyncBeams(pen, f.Trails, 0.5f);
 }
 
 void SupernovaWeaponFx::DrainCells() {

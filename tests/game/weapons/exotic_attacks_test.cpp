@@ -1,6 +1,7 @@
 // The exotic weapons: the build they read from the player's stars and evolutions (or a preview's
 // fixed one), one-at-a-time firing, the strike kit, the photon cascade's lattice and finishers, the
-// ion cage's cages, lattice, chain and shock, the prism lattice's lines and sweep, and the damage
+// ion cage's cages, lattice, chain and shock, the prism lattice's lines and sweep, the gravity claw's
+// grip, rings, slam and shards, and the damage
 // each deals against the figure it shows.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "game/supernova/supernova_hooks.h"
 #include "game/weapons/attack_math.h"
 #include "game/weapons/exotic_attack.h"
+#include "game/weapons/gravity_claw_attack.h"
 #include "game/weapons/ion_cage_attack.h"
 #include "game/weapons/photon_cascade_attack.h"
 #include "game/weapons/prism_lattice_attack.h"
@@ -20,6 +22,7 @@ namespace orv::test {
 namespace {
 
 using weapons::ExoticFxKit;
+using weapons::GravityClawAttack;
 using weapons::IonCageAttack;
 using weapons::PhotonCascadeAttack;
 using weapons::PrismLatticeAttack;
@@ -55,26 +58,34 @@ class ExoticAttacksTest : public WeaponsTest {
   void Run(weapons::Attack& a, float seconds, float dt = 1.0f / 60) {
     for (float t = 0; t < seconds; t += dt) a.Tick(dt, ship, frame, nullptr);
   }
-  static std::shared_ptr<PhotonCascadeAttack> Cascade(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
+  // A weapon of the kind at a high level, in a fixed build when evolutions are given.
+  template <typename T>
+  static std::shared_ptr<T> Built(std::int32_t evo1, std::int32_t evo2) {
     static const weapons::AttackLoadoutConfig loadout;
-    auto a = std::dynamic_pointer_cast<PhotonCascadeAttack>(loadout.Get(AttackKind::PhotonCascade)->Build());
+    auto a = std::dynamic_pointer_cast<T>(loadout.Get(T::kKind)->Build());
     a->SetLevel(400);
     if (evo1 || evo2) a->LockBuild(5, evo1, evo2);
     return a;
+  }
+  static std::shared_ptr<PhotonCascadeAttack> Cascade(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
+    return Built<PhotonCascadeAttack>(evo1, evo2);
   }
   static std::shared_ptr<IonCageAttack> Cage(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
-    static const weapons::AttackLoadoutConfig loadout;
-    auto a = std::dynamic_pointer_cast<IonCageAttack>(loadout.Get(AttackKind::IonCage)->Build());
-    a->SetLevel(400);
-    if (evo1 || evo2) a->LockBuild(5, evo1, evo2);
-    return a;
+    return Built<IonCageAttack>(evo1, evo2);
   }
   static std::shared_ptr<PrismLatticeAttack> Prism(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
-    static const weapons::AttackLoadoutConfig loadout;
-    auto a = std::dynamic_pointer_cast<PrismLatticeAttack>(loadout.Get(AttackKind::PrismLattice)->Build());
-    a->SetLevel(400);
-    if (evo1 || evo2) a->LockBuild(5, evo1, evo2);
-    return a;
+    return Built<PrismLatticeAttack>(evo1, evo2);
+  }
+  static std::shared_ptr<GravityClawAttack> Claw(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
+    return Built<GravityClawAttack>(evo1, evo2);
+  }
+  // Rock below row `top` (the planet's centre inside it), open space above.
+  void MakeGround(int size, int top, double hp) {
+    std::vector<std::tuple<int, int, double>> cells;
+    for (int y = 0; y < top; ++y)
+      for (int x = 0; x < size; ++x) cells.emplace_back(x, y, hp);
+    grid = GridWith(size, cells);
+    frame = run::PlanetFrame(grid.get(), static_cast<float>(size) / 2);
   }
   // Cells struck so far, by index.
   std::set<int> Struck() const {
@@ -453,6 +464,151 @@ TEST_F(ExoticAttacksTest, APrismPassStrikesACrossingOnceAndTheSweepRunsCornerToC
   }
 }
 
+TEST_F(ExoticAttacksTest, TheClawsBuildsSetItsSquareThrowShardsRingsAndReach) {
+  // Cells per shot is the rate model's figure: targets per second over shots per second.
+  struct Case {
+    std::int32_t evo1, evo2, half;
+    bool slam;
+    std::int32_t shards, rings;
+    Vec2 box;
+    float up, ahead, reach, duration, cells;
+  };
+  for (const Case& c : {Case{0, 0, 1, false, 0, 0, {2, 3}, 3.5f, 0, 2, 1.02f, 7.65f},
+                        Case{1, 0, 1, true, 0, 0, {2, 5}, 3.5f, 8.5f, 8.5f, 1.08f, 19.431f},
+                        Case{2, 0, 2, false, 0, 0, {3, 5}, 4.5f, 0, 3, 1.02f, 21.25f},
+                        Case{1, 1, 1, true, 4, 0, {5.1f, 7.6f}, 3.5f, 8.5f, 8.5f, 1.38f, 30.075f},
+                        Case{2, 1, 2, false, 6, 0, {5.1f, 8.6f}, 4.5f, 0, 5.1f, 1.32f, 37.217f},
+                        Case{0, 2, 1, false, 0, 1, {3, 4}, 3.5f, 0, 3, 1.02f, 20.45f},
+                        Case{2, 2, 2, false, 0, 1, {4, 6}, 4.5f, 0, 4, 1.02f, 40.45f}}) {
+    const auto a = Claw(c.evo1, c.evo2);
+    const std::string at = std::to_string(c.evo1) + "/" + std::to_string(c.evo2);
+    EXPECT_EQ(a->Half, c.half) << at;
+    EXPECT_EQ(a->Slam, c.slam) << at;
+    EXPECT_EQ(a->Shards, c.shards) << at;
+    EXPECT_EQ(a->Rings, c.rings) << at;
+    EXPECT_NEAR(a->ReachBox().x, c.box.x, 1e-4f) << at;
+    EXPECT_NEAR(a->ReachBox().y, c.box.y, 1e-4f) << at;
+    EXPECT_NEAR(a->ReachUp(), c.up, 1e-4f) << at;
+    EXPECT_NEAR(a->ReachAhead(), c.ahead, 1e-4f) << at;
+    EXPECT_NEAR(a->ReachCells(), c.reach, 1e-4f) << at;
+    EXPECT_NEAR(a->Duration(), c.duration, 1e-4f) << at;
+    EXPECT_NEAR(a->ComputeEffectiveTargetsPerSecond() * (a->Duration() + a->NominalRestSeconds()), c.cells, 2e-3f) << at;
+  }
+  auto ringless = std::dynamic_pointer_cast<GravityClawAttack>(weapons::AttackLoadoutConfig().Get(AttackKind::GravityClaw)->Build());
+  ringless->Tuning.CollapseRings = 0;
+  ringless->LockBuild(5, 0, 2);
+  EXPECT_EQ(ringless->Rings, 1);
+}
+
+// Ship above flat ground flying +x: the square is gripped ahead of the aimed cell, every cell of it
+// is hit once, the broken ones form the chunk, and the shot runs lock, lift and crush to its end.
+TEST_F(ExoticAttacksTest, TheGripStrikesTheSquareAheadOnceAndLiftsOnlyWhatBroke) {
+  struct Case { double hp; std::size_t taken; float ends_by; };
+  for (const auto [hp, taken, ends_by] : {Case{7, 9, 1.05f}, Case{1e9, 0, 0.5f}}) {
+    MakeGround(48, 44, hp);
+    PlaceMuzzle({24.5f, 44.6f}, {1, 0});
+    auto a = Claw();
+    SetDamage(*a, 7);
+    const double hit = a->Damage();
+    a->Tick(1.0f / 60, ship, frame, nullptr);
+    ASSERT_TRUE(a->EffectActive());
+    const auto& fx = a->Effect();
+    EXPECT_GT(fx.Center.x, 25);  // ahead of the aimed column
+    EXPECT_DOUBLE_EQ(TotalLost(), 0);  // nothing before the grip
+    float t = 1.0f / 60;
+    while (a->EffectActive() && t < 3) {
+      a->Tick(1.0f / 60, ship, frame, nullptr);
+      t += 1.0f / 60;
+    }
+    EXPECT_LE(t, ends_by) << hp;
+    EXPECT_EQ(fx.Taken.size(), taken) << hp;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        EXPECT_NEAR(Lost(fx.Center.x + dx, fx.Center.y + dy), std::min(hit, hp), 1e-6 * hit) << dx << "," << dy;
+    EXPECT_NEAR(TotalLost(), 9 * std::min(hit, hp), 1e-6 * hit) << hp;
+  }
+}
+
+TEST_F(ExoticAttacksTest, CollapseRingsStrikeTheBorderAroundTheSquareAndAFizzleStrikesNone) {
+  struct Case { double hp; double ring_hit; };
+  for (const auto [hp, ring_hit] : {Case{7, 7}, Case{1e9, 0}}) {
+    MakeGround(48, 44, hp);
+    PlaceMuzzle({24.5f, 44.6f}, {1, 0});
+    auto a = Claw(0, 2);
+    SetDamage(*a, 7);
+    a->Tick(1.0f / 60, ship, frame, nullptr);
+    const run::Cell c = a->Effect().Center;
+    for (int i = 0; i < 180 && a->EffectActive(); ++i) a->Tick(1.0f / 60, ship, frame, nullptr);
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) {
+        const int x = c.x + dx, y = c.y + dy;
+        if (y >= 44) continue;
+        const int ring = std::max(std::abs(dx), std::abs(dy));
+        const double want = ring <= 1 ? std::min(a->Damage(), hp) : ring == 2 ? ring_hit : 0;
+        EXPECT_NEAR(Lost(x, y), want, 1e-6 * want + 1e-9) << hp << " " << dx << "," << dy;
+      }
+  }
+}
+
+// The slam throws the chunk to the side of the square away from the ship, whichever way it heads.
+TEST_F(ExoticAttacksTest, TheSlamLandsOnTheFarSideFromTheShip) {
+  struct Case { float muzzle_x; Vec2 heading; };
+  for (const auto [muzzle_x, heading] : {Case{24.5f, {1, 0}}, Case{24.5f, {-1, 0}}}) {
+    MakeGround(64, 44, 7);
+    PlaceMuzzle({muzzle_x, 44.6f}, heading);
+    auto a = Claw(1, 0);
+    SetDamage(*a, 7);
+    a->Tick(1.0f / 60, ship, frame, nullptr);
+    const auto& fx = a->Effect();
+    Run(*a, 0.3f);
+    ASSERT_TRUE(fx.Gripped);
+    const float ship_x = frame.WorldToCell(ship.Position()).x;
+    const float square_x = static_cast<float>(fx.Center.x) + 0.5f;
+    ASSERT_GE(std::abs(square_x - ship_x), 1.0f);
+    EXPECT_GT((static_cast<float>(fx.SlamCell.x) - square_x) * (square_x - ship_x), 0) << heading.x;
+    const double before = TotalLost();
+    Run(*a, 1.0f);
+    EXPECT_GT(TotalLost(), before) << heading.x;  // the blast where it lands
+    EXPECT_FALSE(a->EffectActive());
+  }
+}
+
+// Shards leave after the crush and the shot lasts until the last has landed and blasted.
+TEST_F(ExoticAttacksTest, ShardsHoldTheShotUntilTheLastLands) {
+  MakeGround(64, 44, 7);
+  PlaceMuzzle({30.5f, 44.6f}, {1, 0});
+  auto a = Claw(0, 1);
+  SetDamage(*a, 7);
+  const auto& fx = a->Effect();
+  float t = 0;
+  bool out = false;
+  double at_crush = -1;
+  for (; t < 3; t += 1.0f / 60) {
+    a->Tick(1.0f / 60, ship, frame, nullptr);
+    if (fx.Finished && at_crush < 0) at_crush = TotalLost();
+    out = out || fx.ShardsOut;
+    if (!a->EffectActive()) break;
+  }
+  ASSERT_TRUE(out);
+  EXPECT_GT(t, 1.02f);  // past the crush
+  EXPECT_LT(t, 1.35f);
+  for (int i = 0; i < fx.ShardCount; ++i) EXPECT_TRUE(fx.Shards[static_cast<std::size_t>(i)].Landed);
+  EXPECT_GT(TotalLost(), at_crush);
+}
+
+TEST_F(ExoticAttacksTest, TheClawLetsGoWhenThePlanetGoes) {
+  MakeGround(48, 44, 7);
+  PlaceMuzzle({24.5f, 44.6f}, {1, 0});
+  auto a = Claw();
+  a->Tick(1.0f / 60, ship, frame, nullptr);
+  ASSERT_TRUE(a->EffectActive());
+  MakeGround(48, 44, 7);  // a new planet, before the grip
+  a->Tick(1.0f / 60, ship, frame, nullptr);
+  EXPECT_FALSE(a->EffectActive());
+  Run(*a, 0.3f);  // the old grip never lands on the new rock
+  EXPECT_DOUBLE_EQ(TotalLost(), 0);
+}
+
 // Inside solid rock with a fill of one, the damage dealt per second is the figure shown, for every
 // kind and build (the window ends part way through a shot, cages seat on whole cells and the node
 // blasts' ragged rims vary with the seed).
@@ -486,6 +642,29 @@ TEST_F(ExoticAttacksTest, ShownDpsEqualsDealtDamageForEachKindAndBuild) {
     const double shown = a->EffectiveDps(&ship);
     EXPECT_NEAR(dealt / shown, 1.0, 0.08) << weapons::Attack::NameOf(kind) << evo1 << evo2 << " dealt " << dealt
                                           << " shown " << shown;
+  }
+}
+
+// The claw's figure counts the cells it breaks: in fresh rock that gives way to one hit and with a
+// fill of one, the square it grips each shot is what it deals, for the plain and the titan square.
+TEST_F(ExoticAttacksTest, TheClawsShownDpsIsWhatItsGripsDeal) {
+  for (const std::int32_t evo1 : {0, 2}) {
+    auto a = Claw(evo1, 0);
+    a->Tuning.AreaFillFactor = 1;
+    MakeFullGrid(128, a->Damage());
+    PlaceMuzzle({20.5f, 30.5f});
+    const float seconds = 12;
+    // The ship flies on over fresh rock between shots, as it does in a run.
+    float x = 20.5f;
+    bool was = false;
+    for (float t = 0; t < seconds; t += 1.0f / 60) {
+      a->Tick(1.0f / 60, ship, frame, nullptr);
+      if (was && !a->EffectActive()) PlaceMuzzle({x += 9, 30.5f});
+      was = a->EffectActive();
+    }
+    const double dealt = TotalLost() / seconds;
+    const double shown = a->EffectiveDps(&ship);
+    EXPECT_NEAR(dealt / shown, 1.0, 0.08) << evo1 << " dealt " << dealt << " shown " << shown;
   }
 }
 

@@ -1,5 +1,6 @@
 // The exotic weapon's scenarios: a planet of the exotic galaxies with its exotic blocks, and the
-// photon cascade, the ion cage and the prism lattice in their builds on the largest planet.
+// photon cascade, the ion cage, the prism lattice and the gravity claw in their builds on the largest
+// planet.
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -74,6 +75,16 @@ ORV_SCENARIO(ExoticPrismLatticeSweep, "exotic-prism-lattice-sweep", "the prism l
 }
 ORV_SCENARIO(ExoticPrismLatticeWeave, "exotic-prism-lattice-weave", "the prism lattice's wide square with its second weave") {
   ExoticOnLargestPlanet(AttackKind::PrismLattice, 2, 2);
+}
+
+ORV_SCENARIO(ExoticGravityClaw, "exotic-gravity-claw", "the gravity claw lifting a square of rock out of the largest planet") {
+  ExoticOnLargestPlanet(AttackKind::GravityClaw, 0, 0);
+}
+ORV_SCENARIO(ExoticGravityClawSlam, "exotic-gravity-claw-slam", "the gravity claw throwing its chunk ahead, with shards") {
+  ExoticOnLargestPlanet(AttackKind::GravityClaw, 1, 1);
+}
+ORV_SCENARIO(ExoticGravityClawTitan, "exotic-gravity-claw-titan", "the gravity claw's titan square with collapse rings") {
+  ExoticOnLargestPlanet(AttackKind::GravityClaw, 2, 2);
 }
 
 }  // namespace orv
