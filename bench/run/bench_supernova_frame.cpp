@@ -6,25 +6,12 @@
 // recorded into a DrawRecorder (no GL). Targets: each within 1 ms.
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <functional>
 #include <span>
 
-#include "engine/core/engine.h"
-#include "engine/core/game_object.h"
-#include "engine/platform/log.h"
-#include "engine/platform/prefs.h"
-#include "engine/render/camera.h"
-#include "engine/render/draw_recorder.h"
-#include "game/run/sector_progress.h"
-#include "game/run/views/planet_mining_setup.h"
-#include "game/state/player_data.h"
-#include "game/state/save_scheduler.h"
+#include "bench/run/run_view_scene.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_config.h"
-#include "game/weapons/fx/area_weapon_fx.h"
-#include "game/weapons/fx/line_weapon_fx.h"
-#include "game/weapons/fx/supernova_weapon_fx.h"
-#include "game/weapons/weapon_damage_attribution.h"
 
 namespace orv {
 namespace {
@@ -34,78 +21,31 @@ constexpr AttackKind kSupernova[] = {AttackKind::BlackHole, AttackKind::Starfall
 constexpr AttackKind kExotic[] = {AttackKind::PhotonCascade, AttackKind::IonCage, AttackKind::PrismLattice,
                                    AttackKind::GravityClaw};
 
-struct Scene {
-  double now = 0;
-  Camera* cam = nullptr;
-  run::PlanetMiningSetup* driver = nullptr;
-  DrawRecorder recorder;
-
-  // 0: the main kinds; 1: and the supernova kinds; 2: and the exotic kinds.
-  explicit Scene(std::int64_t mode) {
-    const bool supernova = mode >= 1, exotic = mode >= 2;
-    Engine::Reset();
-    SetPrefs(std::make_unique<MemoryPreferenceStore>());
-    log::SetEnabled(false);
-    SaveScheduler::EnsureRunner = [] {};
-    SaveScheduler::Attach([this] { return now; });
-    run::SectorProgress::DropCache();
-    run::SectorProgress::SetCurrent(9);
-    PlayerData::EnsureLoaded();
-    GameObject* go = GameObject::Create("Main Camera");
-    go->setTag("MainCamera");
-    cam = go->AddComponent<Camera>();
-    cam->SetAspect(720.0f / 1280.0f);
-    // Every main kind and every supernova kind on the ship, at fresh levels so the planet lasts.
-    run::PlanetMiningSetup::TuneShip = [supernova, exotic](run::ShipView& view) {
-      weapons::AttackLoadoutConfig loadout;
-      run::PlayerShip& ship = view.Logic();
-      auto owned = [&ship](AttackKind kind) {
-        for (const auto& w : ship.Attacks())
-          if (auto* a = dynamic_cast<weapons::Attack*>(w.get()); a && a->Kind == kind) return true;
-        return false;
-      };
-      std::int32_t step = 1;
-      for (AttackKind kind : std::span(kAllAttackKinds).first<10>())
-        if (!owned(kind)) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, step++, 20}));
-      for (AttackKind kind : kSupernova)
-        if (supernova && !owned(kind)) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 1}));
-      for (AttackKind kind : kExotic)
-        if (exotic && !owned(kind)) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 1}));
-      ship.RepelStrength = 0.02f;
+// Every main kind and every supernova kind on the ship, at fresh levels so the planet lasts.
+// 0: the main kinds; 1: and the supernova kinds; 2: and the exotic kinds.
+std::function<void(run::ShipView&)> EveryKind(std::int64_t mode) {
+  const bool supernova = mode >= 1, exotic = mode >= 2;
+  return [supernova, exotic](run::ShipView& view) {
+    weapons::AttackLoadoutConfig loadout;
+    run::PlayerShip& ship = view.Logic();
+    auto owned = [&ship](AttackKind kind) {
+      for (const auto& w : ship.Attacks())
+        if (auto* a = dynamic_cast<weapons::Attack*>(w.get()); a && a->Kind == kind) return true;
+      return false;
     };
-    driver = GameObject::Create("PlanetMiningSetup")->AddComponent<run::PlanetMiningSetup>();
-    driver->SetConfig(std::make_shared<run::MiningGameConfig>());
-    Engine::Tick(1.0 / 60);  // Start: the build
-    for (int i = 0; i < 240; ++i) Frame();
-  }
-  ~Scene() {
-    run::PlanetMiningSetup::TuneShip = nullptr;
-    Engine::Reset();
-    SaveScheduler::Detach();
-  }
-  void Frame() {
-    constexpr float dt = 1.0f / 60;
-    now += dt;
-    if (run::ShipView* ship = driver->Ship()) {
-      ship->Step(dt);
-      if (auto* fx = ship->GetComponent<weapons::LineWeaponFx>()) fx->Sync();
-      if (auto* fx = ship->GetComponent<weapons::AreaWeaponFx>()) fx->Sync();
-      if (auto* fx = ship->GetComponent<weapons::SupernovaWeaponFx>()) fx->Sync();
-    }
-    weapons::WeaponDamageAttribution::Flush();
-    if (run::PlanetRenderer* planet = driver->Planet()) planet->Refresh(dt);
-    if (run::CameraFollow* follow = driver->Follow()) follow->Step(dt);
-    SaveScheduler::Tick();
-  }
-  bool NeedsNewPlanet() const {
-    return !driver->Planet() || driver->Planet()->Grid()->SolidCount() < 2000 || driver->IsCompletionRunning();
-  }
-  void NewPlanet() {
-    run::SectorProgress::SetCurrent(9);
-    driver->Rebuild();
-    Engine::Tick(1.0 / 60);
-    for (int i = 0; i < 240; ++i) Frame();
-  }
+    std::int32_t step = 1;
+    for (AttackKind kind : std::span(kAllAttackKinds).first<10>())
+      if (!owned(kind)) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, step++, 20}));
+    for (AttackKind kind : kSupernova)
+      if (supernova && !owned(kind)) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 1}));
+    for (AttackKind kind : kExotic)
+      if (exotic && !owned(kind)) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 1}));
+    ship.RepelStrength = 0.02f;
+  };
+}
+
+struct Scene : bench::RunViewScene {
+  explicit Scene(std::int64_t mode) : RunViewScene(EveryKind(mode), 240, 2000) {}
   int LiveSupernovaEffects() const {
     int n = 0;
     if (run::ShipView* ship = driver->Ship())
@@ -131,7 +71,7 @@ void BM_SupernovaFrame_Simulation(benchmark::State& state) {
     ++frames;
   }
   state.counters["supernova_live"] = frames ? static_cast<double>(live) / frames : 0;
-  state.counters["solid_left"] = s.driver->Planet() ? s.driver->Planet()->Grid()->SolidCount() : 0;
+  state.counters["solid_left"] = s.SolidLeft();
 }
 
 void BM_SupernovaFrame_DrawSubmission(benchmark::State& state) {
