@@ -19,8 +19,8 @@ AsteroidEvent::AsteroidEvent(const EventsConfig& events, AsteroidEventConfig con
                                           run_->rewards.registry(), sources_.clock, sources_.identity);
 }
 
-EventMode AsteroidEvent::Mode() {
-  EventMode m;
+ClientMode AsteroidEvent::Mode() {
+  ClientMode m;
   m.server = &ModeDescriptors::Of(EventModeId::Asteroid);
   m.save_key = sources_.save_key;
   m.unlocked = [this] {

@@ -51,7 +51,7 @@ class AsteroidEvent {
   std::int64_t CompleteField();
 
  private:
-  EventMode Mode();
+  ClientMode Mode();
   bool Enter(const std::string& key);
 
   AsteroidEventConfig config_;

@@ -33,7 +33,7 @@ inline std::string LogOwnerOf(const ModeDescriptor& mode) {
   return s;
 }
 
-struct EventMode {
+struct ClientMode {
   const ModeDescriptor* server = nullptr;
   std::string save_key;           // the mode's record under SavedKeys
   ReportSpacing spacing;

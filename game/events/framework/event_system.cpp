@@ -8,7 +8,7 @@
 
 namespace orv::events {
 
-EventSystem::EventSystem(EventMode mode, const EventsConfig& config, EventState& state, EventClient client,
+EventSystem::EventSystem(ClientMode mode, const EventsConfig& config, EventState& state, EventClient client,
                          const RewardRegistry& rewards, EventClock clock, EventIdentity identity)
     : mode_(std::move(mode)),
       config_(config.Of(mode_.id())),

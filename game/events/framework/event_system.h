@@ -60,10 +60,10 @@ class EventSystem {
   // release or a window's end does not bring every install to the server in the same second.
   static constexpr double kFirstCheckMaxDelaySeconds = 20;
 
-  EventSystem(EventMode mode, const EventsConfig& config, EventState& state, EventClient client,
+  EventSystem(ClientMode mode, const EventsConfig& config, EventState& state, EventClient client,
               const RewardRegistry& rewards, EventClock clock, EventIdentity identity);
 
-  const EventMode& mode() const { return mode_; }
+  const ClientMode& mode() const { return mode_; }
   EventModeId id() const { return mode_.id(); }
   EventState& state() { return state_; }
   const ModeConfig& config() const { return config_; }
@@ -159,7 +159,7 @@ class EventSystem {
     };
   }
 
-  EventMode mode_;
+  ClientMode mode_;
   ModeConfig config_;
   bool always_on_ = false;
   online::LineupPlan lineup_;

@@ -39,8 +39,8 @@ void Tournament::RegisterRewards(RewardRegistry& registry, const TournamentGrant
   registry.Register("ChestTournament", 2, g.chest_tournament);
 }
 
-EventMode Tournament::Mode(TournamentState& state, std::function<BigDouble()> credits) {
-  EventMode m;
+ClientMode Tournament::Mode(TournamentState& state, std::function<BigDouble()> credits) {
+  ClientMode m;
   m.server = &ModeDescriptors::Of(EventModeId::Tournament);
   m.save_key = SavedKeys::kTournament;
   m.scoring_allowed = [&state](const std::string& key) { return state.Record().ScoringArmedKey == key; };

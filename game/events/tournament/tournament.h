@@ -71,7 +71,7 @@ class Tournament {
   static std::optional<std::map<std::int32_t, std::vector<RewardRange>>> ReadLeagueRewards(std::string_view json);
 
  private:
-  static EventMode Mode(TournamentState& state, std::function<BigDouble()> credits);
+  static ClientMode Mode(TournamentState& state, std::function<BigDouble()> credits);
 
   std::map<std::int32_t, std::vector<RewardRange>> configured_;
   TournamentState state_;

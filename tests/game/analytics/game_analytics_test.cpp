@@ -195,7 +195,7 @@ TEST_F(GameAnalyticsTest, AModesLifeCycleIsReportedThroughTheFramework) {
   EventClock clock{[&] { return now; }, [] { return 1000.0; }};
   EventIdentity who{[] { return std::string("me"); }, [] { return std::string("Nova"); }, [] { return std::string("DE"); }};
   StoredEventState<ModeTestRecord> state("test.gates", "Gates");
-  EventMode mode;
+  ClientMode mode;
   mode.server = &ModeDescriptors::Of(EventModeId::Gates);
   mode.save_key = "test.gates";
   mode.stage = [] { return 4; };

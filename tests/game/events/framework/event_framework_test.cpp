@@ -596,7 +596,7 @@ ORV_RECORD(LadderRecord, Event, Level)
 TEST_F(EventFrameworkTest, ASecondModeNeedsOnlyItsDescriptorAndItsOwnCode) {
   Install dev;
   StoredEventState<LadderRecord> state("test.ladder", "Ladder");
-  EventMode mode;
+  ClientMode mode;
   mode.server = &ModeDescriptors::Of(EventModeId::Gates);
   mode.save_key = "test.ladder";
   mode.live_score = [&] { return EventScore::FromValue(state.Record().Level); };
