@@ -81,6 +81,27 @@ void HoldRepeatButton::OnEndDrag(ui::PointerEventData& e) {
 
 // ---- weapon row ----------------------------------------------------------------------------------
 
+WeaponRowFit WeaponRowFit::For(float card_width, int stars) {
+  WeaponRowFit fit;
+  const float n = static_cast<float>(std::max(stars, 1));
+  auto room = [&] {
+    return card_width - kUpgradeRight - fit.upgrade_width - kButtonGap - fit.info_width - kGap - kStarsLeft;
+  };
+  auto full_stars = [&] { return fit.star_pitch * (n - 1) + fit.star_size; };
+  if (room() < full_stars()) fit.upgrade_width = std::max(kMinUpgradeWidth, fit.upgrade_width - (full_stars() - room()));
+  if (room() < full_stars()) fit.info_width = std::max(kMinInfoWidth, fit.info_width - (full_stars() - room()));
+  fit.info_right = kUpgradeRight + fit.upgrade_width + kButtonGap;
+  if (stars >= 2 && room() < full_stars()) {
+    fit.star_pitch = (room() - fit.star_size) / (n - 1);
+    if (fit.star_pitch < fit.star_size + 2) {
+      fit.star_size = std::max(kMinStarSize, (room() - 2 * (n - 1)) / n);
+      fit.star_pitch = fit.star_size + 2;
+    }
+  }
+  fit.track_width = full_stars();
+  return fit;
+}
+
 WeaponRowView* WeaponRowView::Build(Transform* parent) {
   const kit::Theme& th = kit::Theme::Current();
   const kit::Palette& pal = th.palette;
@@ -100,6 +121,7 @@ WeaponRowView* WeaponRowView::Build(Transform* parent) {
   }
   kit::ImageElement track = kit::Box(card, pal.raised, "StarTrack");
   track.Anchor({0, 1}).Size(148, 8).Pos(168, -96);
+  row->StarTrack = track.Get<ui::Image>();
   kit::ImageElement fill = kit::Box(track, pal.credits, "StarFill");
   fill.Fill(0).FillAmount(0);
   kit::LabelElement dps = kit::Label(card, "", kit::TextStyle::Number).Name("Dps");
@@ -225,7 +247,34 @@ void WeaponRowView::OnUpgradeClicked() {
   DoUpgrade();
 }
 
+void WeaponRowView::FitRow() {
+  ui::RectTransform* card = gameObject()->GetComponent<ui::RectTransform>();
+  if (!card) return;
+  const float width = card->rect().width;
+  if (width <= 0 || width == fitted_to_) return;
+  fitted_to_ = width;
+  const WeaponRowFit fit = WeaponRowFit::For(width, static_cast<int>(StarImages.size()));
+  if (UpgradeButton)
+    if (auto* r = UpgradeButton->GetComponent<ui::RectTransform>()) r->setSizeDelta({fit.upgrade_width, r->sizeDelta().y});
+  if (InfoButton)
+    if (auto* r = InfoButton->GetComponent<ui::RectTransform>()) {
+      r->setSizeDelta({fit.info_width, fit.info_width});
+      r->setAnchoredPosition({-fit.info_right, 0});
+    }
+  for (std::size_t i = 0; i < StarImages.size(); ++i) {
+    if (!StarImages[i]) continue;
+    if (ui::RectTransform* r = StarImages[i]->rectTransform()) {
+      r->setSizeDelta({fit.star_size, fit.star_size});
+      // Top-left pivot: a smaller star moves down by half the difference to stay on the line.
+      r->setAnchoredPosition({WeaponRowFit::kStarsLeft + fit.star_pitch * static_cast<float>(i), -60 - (28 - fit.star_size) / 2});
+    }
+  }
+  if (StarTrack)
+    if (ui::RectTransform* r = StarTrack->rectTransform()) r->setSizeDelta({fit.track_width, r->sizeDelta().y});
+}
+
 void WeaponRowView::Update() {
+  FitRow();
   TickUpgradeTutorial(Time::deltaTime());
   if (!bound_ || !CooldownImage) return;
   Attack* a = Runtime();

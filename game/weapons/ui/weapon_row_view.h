@@ -58,6 +58,19 @@ class HoldRepeatButton final : public Component,
   bool handed_off_ = false;
 };
 
+// How a row `card_width` wide fits its right-hand buttons and milestone stars: at the reference
+// width everything has its full size; a narrower row first narrows the upgrade button, then the
+// info button, then closes the stars' gaps and finally shrinks the stars (never below 18 units), so
+// the info button never covers a star.
+struct WeaponRowFit {
+  float upgrade_width = 232, info_width = 72, info_right = 272;  // info_right: from the card's right edge
+  float star_pitch = 30, star_size = 28, track_width = 148;
+  static WeaponRowFit For(float card_width, int stars);
+  static constexpr float kStarsLeft = 168;  // after the level text
+  static constexpr float kUpgradeRight = 24, kButtonGap = 16, kGap = 8;
+  static constexpr float kMinUpgradeWidth = 196, kMinInfoWidth = 60, kMinStarSize = 18;
+};
+
 // One owned weapon: name, level, stars, milestone progress, DPS, cooldown and the next level's
 // price with its upgrade button, and an info button.
 class WeaponRowView final : public Component {
@@ -70,7 +83,7 @@ class WeaponRowView final : public Component {
 
   Ref<ui::Label> AttackNameText, UpgradeCostText, DmgText, LevelText;
   std::vector<Ref<ui::Image>> StarImages;
-  Ref<ui::Image> StarFillBar, CooldownImage;
+  Ref<ui::Image> StarFillBar, StarTrack, CooldownImage;
   Ref<ui::Button> UpgradeButton, InfoButton;
   Ref<HoldRepeatButton> Hold;
   // The bouncing pointer over the upgrade button that teaches the first purchases (basic row only).
@@ -102,8 +115,10 @@ class WeaponRowView final : public Component {
   // The run owns its weapons and may rebuild them at any time, so the row keeps no pointer to one:
   // it asks the resolver whenever it draws.
   Attack* Runtime() const;
+  void FitRow();
   WeaponRowModel model_{AttackKind::Basic};
   bool bound_ = false;
+  float fitted_to_ = -1;
 };
 
 // The row that opens the weapon pick, or says why no weapon can be unlocked.

@@ -140,5 +140,35 @@ TEST_F(WeaponListPageTest, BasicRowShowsTheUpgradePointerAfterTheIdleTimeAndAPur
   WeaponRowView::OnboardingSkipped = nullptr;
 }
 
+// On narrow and tall phones the row is narrower than on the reference: the stars close up (and
+// then shrink) so the info button never covers one.
+TEST_F(WeaponListPageTest, StarsStayClearOfTheInfoButtonOnEveryShape) {
+  auto world = [](ui::RectTransform* rt) {
+    Vec3 c[4];
+    rt->GetWorldCorners(c);
+    return orv::Rect::MinMaxRect(c[0].x, c[0].y, c[2].x, c[2].y);
+  };
+  for (auto [w, h] : {std::pair{720, 1280}, {720, 1560}, {720, 1680}, {960, 1280}, {1280, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Engine::Reset();
+    Input::SetScreenSize(w, h);
+    ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+    WeaponListPage* page = WeaponListPage::Build(canvas->transform());
+    page->Init();
+    ASSERT_FALSE(page->Rows().empty());
+    ui::Canvas::ForceUpdateCanvases();
+    WeaponRowView* row = page->Rows()[0].get();
+    row->Update();
+    ASSERT_TRUE(row->InfoButton && !row->StarImages.empty());
+    const orv::Rect info = world(row->InfoButton->GetComponent<ui::RectTransform>());
+    const orv::Rect last = world(row->StarImages.back()->rectTransform());
+    const orv::Rect first = world(row->StarImages.front()->rectTransform());
+    const orv::Rect upgrade = world(row->UpgradeButton->GetComponent<ui::RectTransform>());
+    EXPECT_LT(last.xMax(), info.xMin());
+    EXPECT_LT(info.xMax(), upgrade.xMin());
+    EXPECT_GE(first.width, WeaponRowFit::kMinStarSize * canvas->scaleFactor() - 0.01f);
+  }
+}
+
 }  // namespace
 }  // namespace orv::test
