@@ -47,6 +47,11 @@ std::string FillPlaceholder(const std::string& format, const std::string& value)
   return out;
 }
 
+Vec2 FloatingTextBox(std::size_t chars, float points) {
+  const float em = std::max(points, 0.f) * ui::WorldLabel::kUnitsPerPoint;
+  return {em * 0.6f * static_cast<float>(std::max<std::size_t>(chars, 1)), em * 1.2f};
+}
+
 float ReadablePoints(float points, float min_pixels, float ortho_half_height, float viewport_pixels,
                      float reference_scale) {
   if (!(ortho_half_height > 0) || !(viewport_pixels > 0) || !(reference_scale > 0) || !(min_pixels > 0)) return points;
@@ -122,6 +127,14 @@ void FloatingTextItem::Add(const BigDouble& amount, bool gold_tint) {
     color_ = gold_color_;
   }
   life_ = std::min(max_life_, std::max(life_, age_ + kMinRemainOnAdd));
+}
+
+Vec2 FloatingTextItem::Box() const {
+  if (!Text) return {};
+  std::size_t chars = Text->text().size();
+  // Not shown yet: the format around a short amount ("12.3K").
+  if (chars == 0 && is_amount_) chars = FillPlaceholder(format_, "00.0K").size();
+  return FloatingTextBox(chars, Text->fontSize());
 }
 
 void FloatingTextItem::Kill() {
@@ -279,17 +292,22 @@ Vec3 FloatingTextManager::ClampToView(Vec3 p) const {
   return w;
 }
 
-Vec3 FloatingTextManager::ResolveOverlap(Vec3 p, float grow) const {
-  const float s = std::max(config_->MinSeparation * std::max(grow, 1.f), 0.05f);
-  for (int moves = 0; moves < 6; ++moves) {
-    bool clash = false;
-    for (const FloatingTextItem* item : live_)
-      if (Dist2(item->transform()->position(), p) < s * s) {
-        clash = true;
+Vec3 FloatingTextManager::ResolveOverlap(Vec3 p, Vec2 box) const {
+  // A small gap keeps stacked lines from touching.
+  const float gap = std::max(config_->MinSeparation * 0.15f, 0.01f);
+  for (int moves = 0; moves < 8; ++moves) {
+    const FloatingTextItem* clash = nullptr;
+    for (const FloatingTextItem* item : live_) {
+      const Vec3 q = item->transform()->position();
+      const Vec2 b = item->Box();
+      if (std::abs(q.x - p.x) * 2 < b.x + box.x + gap && std::abs(q.y - p.y) * 2 < b.y + box.y + gap) {
+        clash = item;
         break;
       }
+    }
     if (!clash) return p;
-    p.y += s;
+    // Just clear of the text in the way.
+    p.y = clash->transform()->position().y + (clash->Box().y + box.y) / 2 + gap;
   }
   return p;
 }
@@ -347,7 +365,7 @@ void FloatingTextManager::PostAmount(int category, int x, int y, const BigDouble
   }
   if (offscreen) p = ClampToView(p);
   FloatingTextItem* item = TakeItem();
-  p = ResolveOverlap(p, grow);
+  p = ResolveOverlap(p, FloatingTextBox(FillPlaceholder(format, "00.0K").size(), readable));
   item->SetupAmount(category, format, config_, [this, item] { Remove(item); }, p, colour, gold_colour, readable,
                     config_->Life, config_->MaxLife, config_->RiseDistance * grow);
   item->Add(amount, gold);
@@ -376,7 +394,7 @@ void FloatingTextManager::SpawnFlavor(Vec3 p, const std::string& text, Color col
   FloatingTextItem* item = TakeItem();
   const float size = Readable(config_->FlavorTextSize, config_->MinFlavorPixels);
   const float grow = config_->FlavorTextSize > 0 ? size / config_->FlavorTextSize : 1.f;
-  p = ResolveOverlap(p, grow);
+  p = ResolveOverlap(p, FloatingTextBox(text.size(), size));
   item->SetupFlavor(CatFlavor, text, config_, [this, item] { Remove(item); }, p, colour, size, config_->Life,
                     config_->RiseDistance * 1.2f * grow);
   live_.push_back(item);

@@ -80,6 +80,10 @@ float ReadablePoints(float points, float min_pixels, float ortho_half_height, fl
 // `format` with its first "{0}" replaced by `value`; a format without one is shown as it is.
 std::string FillPlaceholder(const std::string& format, const std::string& value);
 
+// About the world box a one-line text of `chars` characters takes at `points` (an average glyph
+// is narrower than the em; a line is a little taller than it).
+Vec2 FloatingTextBox(std::size_t chars, float points);
+
 class FloatingTextItem final : public Component {
  public:
   static constexpr float kRefreshInterval = 0.08f;
@@ -106,6 +110,8 @@ class FloatingTextItem final : public Component {
   float LifeTime() const { return life_; }
   bool Gold() const { return gold_; }
   const BigDouble& Amount() const { return amount_; }
+  // The box the text takes now, or will take once its amount is shown.
+  Vec2 Box() const;
 
   void Step(float dt);
   void Update() override;
@@ -162,8 +168,9 @@ class FloatingTextManager final : public Component {
   void SpawnFlavor(Vec3 p, const std::string& text, Color colour);
   bool OffScreen(Vec3 p) const;
   Vec3 ClampToView(Vec3 p) const;
-  // `grow` widens the separation with texts drawn larger than configured.
-  Vec3 ResolveOverlap(Vec3 p, float grow = 1) const;
+  // The first spot at or above `p` where a text of `box` (world units) overlaps no live text,
+  // climbing one line at a time.
+  Vec3 ResolveOverlap(Vec3 p, Vec2 box) const;
   FloatingTextItem* TakeItem();
   void Remove(FloatingTextItem* item);
   Camera* ActiveCamera() const;

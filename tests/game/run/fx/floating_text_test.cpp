@@ -163,10 +163,12 @@ TEST_F(FloatingTextTest, ExplosiveTextsAreThrottledAndNewTextsAvoidLiveOnes) {
   grid->StampPoint(20, 20, 5);
   ASSERT_EQ(manager->LiveCount(FloatingTextManager::CatFlavor), 1);
   const Vec3 flavour = manager->Live()[0]->BasePos;
-  // A credit text at the same cell is nudged up by the separation.
+  // A credit text at the same cell is nudged up until it clears the flavour text.
   Pay(20, 20, 5);
   ASSERT_EQ(Credits().size(), 1u);
-  EXPECT_NEAR(Credits()[0]->BasePos.y - flavour.y, config.MinSeparation, 1e-4f);
+  const float clearance = (Credits()[0]->Box().y + manager->Live()[0]->Box().y) / 2;
+  EXPECT_GE(Credits()[0]->BasePos.y - flavour.y, clearance);
+  EXPECT_LT(Credits()[0]->BasePos.y - flavour.y, clearance + config.MinSeparation);
   // A second explosive 0.3 s later shows no text; one after the interval does.
   Advance(0.3f);
   grid->StampPoint(30, 20, 5);
@@ -175,6 +177,35 @@ TEST_F(FloatingTextTest, ExplosiveTextsAreThrottledAndNewTextsAvoidLiveOnes) {
   grid->MutateKind(21, 21, BlockKind::Explosive);
   grid->StampPoint(21, 21, 5);
   EXPECT_EQ(manager->LiveCount(FloatingTextManager::CatFlavor), 2);
+}
+
+// Texts are much wider than tall: two amounts side by side, too far apart to merge, still covered
+// each other when only their centres were kept apart.
+TEST_F(FloatingTextTest, NewTextsClearTheBoxesOfLiveOnes) {
+  config.MaxRewardTexts = 8;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> cells;  // each beyond the others' merging radius
+  } cases[] = {
+      {"side by side", {{10, 10}, {14, 10}, {18, 10}}},
+      {"a column", {{10, 10}, {10, 14}, {13, 12}}},
+      {"a cluster", {{10, 10}, {14, 11}, {11, 14}, {15, 15}, {12, 18}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    manager->Bind(&frame, router.get(), nullptr, nullptr, &config);
+    for (auto [x, y] : c.cells) Pay(x, y, 1e6);
+    Advance(0.01f);  // shows the amounts
+    const auto texts = Credits();
+    ASSERT_EQ(texts.size(), c.cells.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      for (std::size_t j = i + 1; j < texts.size(); ++j) {
+        const Vec3 a = texts[i]->BasePos, b = texts[j]->BasePos;
+        const Vec2 ba = texts[i]->Box(), bb = texts[j]->Box();
+        const bool overlap = std::abs(a.x - b.x) * 2 < ba.x + bb.x && std::abs(a.y - b.y) * 2 < ba.y + bb.y;
+        EXPECT_FALSE(overlap) << i << " and " << j;
+      }
+  }
 }
 
 TEST_F(FloatingTextTest, SmallAmountsReadOneAndDisabledShowsNothing) {
