@@ -69,7 +69,10 @@ bool SupernovaWeaponFx::Add(const std::shared_ptr<Attack>& weapon) {
 
 void SupernovaWeaponFx::Remove(const Attack* weapon) {
   for (Entry& e : entries_)
-    if (e.key == weapon) e.lines.DestroyAll();
+    if (e.key == weapon) {
+      e.lines.DestroyAll();
+      e.quad.Destroy();
+    }
   std::erase_if(entries_, [weapon](const Entry& e) { return e.key == weapon; });
 }
 
@@ -77,47 +80,57 @@ void SupernovaWeaponFx::SyncImpacts(Entry& e, const ImpactMarks& marks) { ShowNe
 
 void SupernovaWeaponFx::SyncBlackHole(Pen& pen, const BlackHoleAttack& a) {
   const BlackHoleFx& f = a.Effect();
-  if (f.Parked || f.DiscRadius <= 0) return;
+  if (f.Parked || f.DiscRadius <= 0) {
+    pen.e.quad.Hide();
+    return;
+  }
   const auto& t = a.Tuning;
   const float r = f.DiscRadius;
+  // The disc: swirl, hot inner edge and black core drawn by its shader; the core is a fraction of
+  // the full extent, so it opens and closes with the disc.
+  pen.e.quad.At(transform(), "BlackHoleDisc", SupernovaDiscShaders::BlackHoleMaterial(), 3);
+  pen.e.quad.Place(f.CentreWorld, {2 * r, 2 * r}, 0);
+  MaterialPropertyBlock block;
+  block.SetColor("_ColHot", t.CoreColor);
+  block.SetColor("_ColMid", t.SwirlColor);
+  block.SetColor("_ColRim", t.RimColor);
+  block.SetFloat("_Core", BlackHoleFx::kCoreCells * f.CellSize / std::max(f.Extent, 0.0001f));
+  block.SetFloat("_Feed", f.Feed);
+  block.SetFloat("_Flare", f.Flare);
+  block.SetFloat("_Fade", 1);
+  block.SetFloat("_Spin", f.Spin);
+  block.SetFloat("_Flow", f.Flow);
+  pen.e.quad.Feed(block);
+  // The event horizon's glow line on the shared material, so it blooms with the other weapons.
   constexpr int kRing = 48;
-  // The event horizon: a bright rim that flares after every bite.
-  LineRenderer* rim = pen.Line(A(t.RimColor, 1), A(t.RimColor, 1), 0.09f + 0.1f * f.Flare, kRing, true);
+  LineRenderer* rim = pen.Line(A(t.RimColor, 0.8f), A(t.RimColor, 0.8f), 0.06f + 0.1f * f.Flare, kRing, true);
   Ellipse(rim, f.CentreWorld, {1, 0}, r * 0.92f, r * 0.92f, f.Flow * 6, kRing);
-  // Three swirl arms winding into the core.
-  constexpr int kArm = 14;
-  for (int arm = 0; arm < 3; ++arm) {
-    LineRenderer* line = pen.Line(A(t.SwirlColor, 0.95f), A(t.CoreColor, 1), 0.09f, kArm);
-    const float base = f.Spin * 2 * wmath::kPi + static_cast<float>(arm) * 2 * wmath::kPi / 3;
-    for (int k = 0; k < kArm; ++k) {
-      const float u = static_cast<float>(k) / static_cast<float>(kArm - 1);
-      const float radius = r * (0.9f - 0.72f * u);
-      const float angle = base + 2.6f * u;
-      line->SetPosition(k, V3(f.CentreWorld + Vec2{wmath::Cos(angle), wmath::Sin(angle)} * radius));
-    }
-  }
-  // The core: a small hot ring that tightens as the hole feeds.
-  const float core = BlackHoleFx::kCoreCells * f.CellSize * (r / std::max(f.Extent, 0.0001f)) * (1 - 0.3f * f.Feed);
-  LineRenderer* c = pen.Line(t.CoreColor, t.CoreColor, 0.05f + 0.06f * f.Flare, 24, true);
-  Ellipse(c, f.CentreWorld, {1, 0}, core, core, 0, 24);
 }
 
 void SupernovaWeaponFx::SyncNebula(Pen& pen, const NebulaAttack& a) {
   const NebulaFx& f = a.Effect();
-  if (f.Parked || f.Fade <= 0.001f) return;
-  const auto& t = a.Tuning;
-  constexpr int kPoints = 40;
-  const Vec2 along = f.Heading;
-  // Three layers: a deep tail behind, the wave's body and its bright leading front.
-  const struct { float back, scale, alpha, width; Color col; } layers[] = {
-      {0.45f, 1.0f, 0.55f, 0.16f, t.TailColor}, {0.15f, 0.8f, 0.8f, 0.11f, t.WaveColor},
-      {-0.1f, 0.55f, 0.95f, 0.06f, wmath::Toward(t.WaveColor, SupernovaFxKit::Hot, 0.4f)}};
-  int i = 0;
-  for (const auto& l : layers) {
-    LineRenderer* line = pen.Line(A(l.col, l.alpha * f.Fade), A(l.col, l.alpha * f.Fade), l.width, kPoints, true);
-    Ellipse(line, f.DrawCentre - along * (l.back * f.HalfLength), along, f.HalfLength * l.scale, f.HalfWidth * l.scale,
-            f.Flow + static_cast<float>(i++), kPoints);
+  if (f.Parked || f.Fade <= 0.001f) {
+    pen.e.quad.Hide();
+    return;
   }
+  const auto& t = a.Tuning;
+  const Vec2 along = f.Heading;
+  // The wave's cloud by its shader, its up axis along the drift; it reaches back for the tail.
+  const float degrees = std::atan2(along.y, along.x) * 180 / wmath::kPi - 90;
+  pen.e.quad.At(transform(), "NebulaWave", SupernovaDiscShaders::NebulaMaterial(), 4);
+  pen.e.quad.Place(f.DrawCentre - along * (0.2f * f.HalfLength), {2.2f * f.HalfWidth, 2.6f * f.HalfLength}, degrees);
+  MaterialPropertyBlock block;
+  block.SetColor("_Color", t.WaveColor);
+  block.SetColor("_ColDeep", t.TailColor);
+  block.SetFloat("_Flow", f.Flow);
+  block.SetFloat("_Fade", f.Fade);
+  pen.e.quad.Feed(block);
+  // Its bright leading front as a glow line.
+  constexpr int kPoints = 40;
+  const Color front = wmath::Toward(t.WaveColor, SupernovaFxKit::Hot, 0.4f);
+  LineRenderer* line = pen.Line(A(front, 0.9f * f.Fade), A(front, 0.9f * f.Fade), 0.06f, kPoints, true);
+  Ellipse(line, f.DrawCentre + along * (0.1f * f.HalfLength), along, f.HalfLength * 0.55f, f.HalfWidth * 0.55f, f.Flow,
+          kPoints);
 }
 
 void SupernovaWeaponFx::SyncQuasar(Pen& pen, const QuasarAttack& a) {
@@ -186,7 +199,10 @@ void SupernovaWeaponFx::SyncSeekers(Pen& pen, const VoidSeekersAttack& a) {
 
 void SupernovaWeaponFx::Sync() {
   for (Entry& e : entries_)
-    if (e.weapon.expired()) e.lines.DestroyAll();
+    if (e.weapon.expired()) {
+      e.lines.DestroyAll();
+      e.quad.Destroy();
+    }
   std::erase_if(entries_, [](const Entry& e) { return e.weapon.expired(); });
   for (Entry& e : entries_) {
     const std::shared_ptr<Attack> w = e.weapon.lock();
@@ -204,6 +220,12 @@ void SupernovaWeaponFx::Sync() {
     if (const ImpactMarks* marks = ImpactsOf(w.get())) SyncImpacts(e, *marks);
   }
   DrainCells();
+}
+
+bool SupernovaWeaponFx::QuadShown(const Attack* weapon) const {
+  for (const Entry& e : entries_)
+    if (e.key == weapon) return e.quad.Shown();
+  return false;
 }
 
 int SupernovaWeaponFx::VisibleLines(const Attack* weapon) const {

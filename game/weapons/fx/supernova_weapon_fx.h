@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particles.h"
+#include "game/weapons/fx/supernova_disc_fx.h"
 #include "game/weapons/fx/weapon_line_set.h"
 #include "game/weapons/gravity_claw_attack.h"
 #include "game/weapons/ion_cage_attack.h"
@@ -29,6 +30,8 @@ class SupernovaWeaponFx : public Component {
   void Sync();
   void LateUpdate() override { Sync(); }
   int VisibleLines(const Attack* weapon) const;
+  // Whether the weapon's shader quad (the black hole's disc, the nebula's wave) is drawn now.
+  bool QuadShown(const Attack* weapon) const;
   // Turns the recorded lit cells, glows and chips into particles (once per frame, from any view).
   static void DrainCells();
   // Drops the lit cells, glows and chips of the previous planet.
@@ -39,6 +42,7 @@ class SupernovaWeaponFx : public Component {
     std::weak_ptr<Attack> weapon;
     const Attack* key = nullptr;
     WeaponLineSet lines;
+    FxQuad quad;  // the black hole's disc or the nebula's wave
     std::uint64_t seen_marks = 0;
   };
   struct Pen {

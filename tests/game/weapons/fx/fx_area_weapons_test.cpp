@@ -8,6 +8,8 @@
 #include "game/run/planet_generator.h"
 #include "game/weapons/attack_config.h"
 #include "game/weapons/fx/area_weapon_fx.h"
+#include "game/weapons/fx/supernova_weapon_fx.h"
+#include "game/weapons/supernova_attacks.h"
 
 namespace orv::test {
 namespace {
@@ -80,6 +82,35 @@ TEST_F(FxAreaWeaponsTest, SawBladesStayDrawnAndLineWeaponsAreNotTaken) {
   saw.reset();
   fx->Sync();
   EXPECT_EQ(fx->WeaponCount(), 0) << "a weapon gone with its run takes its lines along";
+}
+
+// The black hole's disc and the nebula's wave are shader quads: shown while the effect draws,
+// hidden once it is over, gone with the weapon.
+TEST_F(FxAreaWeaponsTest, TheBlackHoleAndNebulaQuadsLiveWithTheirEffect) {
+  auto* nova = host->AddComponent<SupernovaWeaponFx>();
+  AttackLoadoutConfig loadout;
+  for (AttackKind kind : {AttackKind::BlackHole, AttackKind::Nebula}) {
+    SCOPED_TRACE(Attack::NameOf(kind));
+    std::shared_ptr<Attack> a = loadout.Get(kind)->Build();
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(nova->Add(a));
+    ship.SetState({0, -13}, {0, 1});
+    bool shown = false;
+    Frame(*a, 0.02f, true);
+    for (int i = 0; i < 40; ++i) {
+      Frame(*a, 0.05f, false);
+      nova->Sync();
+      shown = shown || nova->QuadShown(a.get());
+    }
+    EXPECT_TRUE(shown);
+    for (int i = 0; i < 400; ++i) {
+      Frame(*a, 0.05f, false);
+      nova->Sync();
+    }
+    EXPECT_FALSE(nova->QuadShown(a.get())) << "after its effect";
+    nova->Remove(a.get());
+    EXPECT_FALSE(nova->QuadShown(a.get()));
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/render/window.h"
 #include "game/weapons/fx/beam_fx.h"
 #include "game/weapons/fx/runtime_fx.h"
+#include "game/weapons/fx/supernova_disc_fx.h"
 #include "tests/support/gl_screen.h"
 
 namespace orv::test {
@@ -133,6 +135,55 @@ TEST_F(FxScreenshotTest, BeamBoltAndSparksReadDistinctly) {
   EXPECT_GT(Brightness(At(px, 0, -2.6f)), 600);
   const Color32 gold = At(px, 0.22f, -2.6f);
   EXPECT_GT(gold.r, gold.b + 40) << "the burst glows gold";
+}
+
+// The black hole's disc and the nebula's wave drawn by their own shaders: a black core inside a
+// bright, coloured swirl, nothing outside the disc; a cloud whose front takes the wave colour and
+// whose tail the deep one.
+TEST_F(FxScreenshotTest, BlackHoleDiscAndNebulaWaveDrawThroughTheirShaders) {
+  MakeCamera();
+  GameObject* root = GameObject::Create("Fx");
+  weapons::FxQuad disc, wave;
+  disc.At(root->transform(), "Disc", weapons::SupernovaDiscShaders::BlackHoleMaterial(), 3);
+  disc.Place({0, 1.6f}, {4, 4}, 0);
+  MaterialPropertyBlock hole;
+  hole.SetColor("_ColHot", {1, 0.88f, 1, 1});
+  hole.SetColor("_ColMid", {0.58f, 0.32f, 1, 1});
+  hole.SetColor("_ColRim", {0.25f, 0.5f, 1, 1});
+  hole.SetFloat("_Core", 0.3f);
+  hole.SetFloat("_Fade", 1);
+  disc.Feed(hole);
+  wave.At(root->transform(), "Wave", weapons::SupernovaDiscShaders::NebulaMaterial(), 4);
+  wave.Place({0, -2.2f}, {3, 3}, 0);  // up axis: the front at the top
+  MaterialPropertyBlock cloud;
+  cloud.SetColor("_Color", {1, 0.38f, 0.86f, 1});    // pink front
+  cloud.SetColor("_ColDeep", {0.1f, 0.16f, 0.55f, 1});  // navy tail
+  cloud.SetFloat("_Fade", 1);
+  wave.Feed(cloud);
+  const std::string shot = test_support::CaptureFrame(std::filesystem::path(ORV_BINARY_DIR) / "screenshots", "weapons_fx_black_hole_nebula.png");
+
+  int pw = 0, ph = 0;
+  const std::vector<Color32> px = Renderer::ReadScreenPixels(&pw, &ph);
+  ASSERT_EQ(pw, kW);
+  const Color32 backdrop = At(px, 2.8f, 3.6f);
+  EXPECT_LT(Brightness(At(px, 0, 1.6f)), 30) << "the core is black";
+  // Around the core the swirl is bright and violet-blue somewhere on the ring.
+  int brightest = 0;
+  Color32 lit{};
+  for (int k = 0; k < 24; ++k) {
+    const float a = 6.2831853f * static_cast<float>(k) / 24;
+    const Color32 c = At(px, 0.9f * std::cos(a), 1.6f + 0.9f * std::sin(a));
+    if (Brightness(c) > brightest) brightest = Brightness(c), lit = c;
+  }
+  EXPECT_GT(brightest, 250);
+  EXPECT_GT(lit.b, lit.g) << "the swirl keeps its hue";
+  // Outside the disc only space shows.
+  EXPECT_EQ(Brightness(At(px, 2.15f, 1.6f)), Brightness(backdrop));
+  // The wave: the front is pinker than the tail, the tail bluer than the front.
+  const Color32 front = At(px, 0, -2.2f + 0.8f), tail = At(px, 0, -2.2f - 0.6f);
+  EXPECT_GT(front.r, tail.r + 20);
+  EXPECT_GT(Brightness(front), Brightness(backdrop) + 60);
+  EXPECT_EQ(Brightness(At(px, 2.6f, -2.2f)), Brightness(backdrop)) << "nothing beyond the cloud";
 }
 
 // The review scenario through the client: the weapons break the planet and their beams show.
