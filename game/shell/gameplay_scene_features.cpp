@@ -65,7 +65,8 @@ class RunViewportFit final : public Component {
     auto* canvas = Hud ? Hud->GetComponent<ui::RectTransform>() : nullptr;
     if (!area || !canvas) return;
     // While the HUD's skill strip shows between the tab bar and the list, the list gives up its
-    // lower part to it, so the planet view keeps its size.
+    // lower part to it, so the planet view keeps its size (in landscape the strip sits under the
+    // list, on the right).
     GameObject* strip = Hud->OnboardingSkillStrip.get();
     auto* strip_rect = strip && strip->activeInHierarchy() ? strip->GetComponent<ui::RectTransform>() : nullptr;
     const bool shown = List->gameObject()->activeInHierarchy() && !Hud->IsMainPageHidden();
@@ -80,6 +81,15 @@ class RunViewportFit final : public Component {
       if (auto* fit = icons->GetComponent<gameui::IconColumnFit>()) fit->BottomInset = l.icons_bottom_inset;
     if (widgets::MinimapUI* map = Hud->Minimap.get())
       if (auto* m = map->GetComponent<ui::RectTransform>(); m && m->anchoredPosition() != l.minimap_pos) m->setAnchoredPosition(l.minimap_pos);
+    if (GameObject* side = Hud->SideWidget.get())
+      if (auto* s = side->GetComponent<ui::RectTransform>(); s && s->anchoredPosition() != l.side_pos) s->setAnchoredPosition(l.side_pos);
+    if (strip_rect) {
+      if (strip_rect->anchorMin() != l.strip_anchor_min || strip_rect->anchorMax() != l.strip_anchor_max)
+        strip_rect->setAnchors(l.strip_anchor_min, l.strip_anchor_max);
+      if (strip_rect->pivot() != l.strip_pivot) strip_rect->setPivot(l.strip_pivot);
+      if (strip_rect->anchoredPosition() != l.strip_pos) strip_rect->setAnchoredPosition(l.strip_pos);
+      if (strip_rect->sizeDelta() != l.strip_size) strip_rect->setSizeDelta(l.strip_size);
+    }
     Camera* cam = Camera::Main();
     if (cam && (cam->rect.x != l.camera.x || cam->rect.y != l.camera.y || cam->rect.width != l.camera.width ||
                 cam->rect.height != l.camera.height))

@@ -42,6 +42,7 @@ ORV_GAMEPLAY_FEATURE(AdBreaks) {
                 };
                 if (parts.hud) {
                   state->button = BoostAdButtonUI::BuildOnHud(parts.hud->gameObject());
+                  parts.hud->SideWidget = state->button->gameObject();
                 }
 
                 InterstitialDirector::Ads ads;

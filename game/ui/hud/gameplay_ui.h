@@ -127,6 +127,9 @@ class GameplayUI final : public Component {
   Ref<ui::Label> DysonCreditText, DysonPointsText, ExoplanetCreditText, ExoplanetPointsText;
   Ref<TabBarUI> TabBar;
   Ref<widgets::MinimapUI> Minimap;
+  // The widget down the planet view's right edge under the minimap (the boost button), placed
+  // with the minimap on every phone shape.
+  Ref<GameObject> SideWidget;
   Ref<IconsUI> Icons;
   MilestoneToastSink *MilestoneToast = nullptr, *EventMilestoneToast = nullptr, *DysonMilestoneToast = nullptr,
                      *ExoplanetMilestoneToast = nullptr;

@@ -23,23 +23,33 @@ RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
   RunLayout out;
   if (canvas.x <= 0 || canvas.y <= 0) return out;
   const float top_cover = kTopBarHeight + kRunStripHeight;
-  const float bottom = L::kListBottom + std::max(0.f, strip_lift);
+  const float lift = std::max(0.f, strip_lift);
+  const float bottom = L::kListBottom + lift;
+  const float side_y = -(top_cover + 16 + L::kMinimapSize + 16);
   out.landscape = canvas.x > canvas.y;
-  float view_left = 0, view_right = canvas.x, view_bottom = kTabBarHeight + std::max(0.f, strip_lift);
+  float view_left = 0, view_right = canvas.x, view_bottom = kTabBarHeight + lift;
   if (out.landscape) {
-    // The list runs from the run strip down to the tab bar along the right edge.
+    // The list runs from the run strip down to the skill strip along the right edge; the strip
+    // sits under it, above the tab bar, so the planet keeps the whole height on the left.
     const float width = std::min(L::kLandscapeListWidth, canvas.x * 0.56f);
     out.list_anchor_min = out.list_anchor_max = {1, 0};
     out.list_pivot = {1, 0};
     out.list_pos = {-L::kMargin, bottom};
     out.list_size = {width, std::max(0.f, canvas.y - top_cover - L::kMargin - bottom)};
+    out.strip_anchor_min = out.strip_anchor_max = {1, 0};
+    out.strip_pivot = {1, 0};
+    out.strip_pos = {-L::kMargin, L::kListBottom};
+    out.strip_size = {width, lift};
     out.minimap_pos = {-(width + 2 * L::kMargin), -(top_cover + 16)};
-    if (list_shown) view_right = canvas.x - width - L::kMargin;
+    out.side_pos = {out.minimap_pos.x, side_y};
+    if (list_shown) {
+      view_right = canvas.x - width - L::kMargin;
+      view_bottom = kTabBarHeight;
+    }
     out.icons_bottom_inset = view_bottom + L::kMargin;
   } else {
     // The list gives way to the planet on a short (3:4) canvas, never below two rows; the skill
     // strip takes its height from the list, as on the reference screen.
-    const float lift = std::max(0.f, strip_lift);
     const float room = canvas.y - top_cover - bottom - canvas.y * L::kRunShare;
     const float height = std::min(L::kListHeight - lift, std::max(room, L::kListMinHeight - lift));
     out.list_anchor_min = {0, 0};
@@ -47,10 +57,20 @@ RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
     out.list_pivot = {0.5f, 0};
     out.list_pos = {0, bottom};
     out.list_size = {-2 * L::kMargin, height};
+    out.strip_anchor_min = {0, 0};
+    out.strip_anchor_max = {1, 0};
+    out.strip_pivot = {0.5f, 0};
+    out.strip_pos = {0, L::kListBottom};
+    out.strip_size = {0, lift};
     out.minimap_pos = {-16, -(top_cover + 16)};
+    out.side_pos = {-16, side_y};
     if (list_shown) view_bottom = bottom + height;
     out.icons_bottom_inset = view_bottom + L::kMargin;
   }
+  // Where the planet view is too short for the side widget under the minimap (a 3:4 screen), it
+  // moves beside the minimap instead of over the list.
+  if (canvas.y + side_y - L::kSideWidgetSize.y < view_bottom + L::kMargin)
+    out.side_pos = {out.minimap_pos.x - L::kMinimapSize - 16, out.minimap_pos.y};
   // Without the list (an event layout, a hidden main page) the camera keeps the whole screen, as
   // the event modes' own layouts expect.
   if (!list_shown) return out;

@@ -1,8 +1,10 @@
 #pragma once
 // Where the main page's parts sit on the HUD canvas of any phone shape, and the part of the screen
 // the run camera draws into: the area the bars, the weapon list and the skill strip leave open.
-// Portrait keeps the list across the foot of the screen, shorter on a 3:4 screen so the planet
-// keeps its room; landscape moves it to the right-hand side, with the minimap beside it.
+// Portrait keeps the list across the foot of the screen with the skill strip under it, shorter on
+// a 3:4 screen so the planet keeps its room; landscape moves the list and the strip under it to
+// the right-hand side, so the planet keeps the whole height of the left, with the minimap and the
+// side widget (the boost button) down its right edge.
 #include <span>
 
 #include "engine/core/math_types.h"
@@ -19,8 +21,12 @@ struct RunLayout {
   // The weapon list's area: anchored at the canvas's bottom (portrait, full width) or its bottom
   // right corner (landscape); pivot at its foot.
   Vec2 list_anchor_min{}, list_anchor_max{}, list_pivot{}, list_pos{}, list_size{};
-  // The minimap's position from the canvas's top-right corner.
-  Vec2 minimap_pos{};
+  // The skill strip's area, above the tab bar: across the canvas (portrait) or under the list
+  // (landscape); pivot at its foot.
+  Vec2 strip_anchor_min{}, strip_anchor_max{}, strip_pivot{}, strip_pos{}, strip_size{};
+  // The minimap's position from the canvas's top-right corner, and the side widget's under it
+  // (both with their pivot at their top-right corner).
+  Vec2 minimap_pos{}, side_pos{};
   // What the icon column must keep clear at the canvas's foot (the list in portrait, the bars).
   float icons_bottom_inset = 0;
   // The run camera's viewport as fractions of the screen (origin bottom left).
@@ -33,6 +39,8 @@ struct RunLayout {
   // The share of a portrait canvas's height the run keeps before the list gives way.
   static constexpr float kRunShare = 0.33f;
   static constexpr float kMinimapSize = 176;
+  // The side widget's size (the boost button's card).
+  static constexpr Vec2 kSideWidgetSize{224, 112};
   // The rows are laid out for the portrait width.
   static constexpr float kLandscapeListWidth = 696;
   static constexpr float kMargin = 12;

@@ -18,13 +18,21 @@ struct Box {
   float height() const { return y1 - y0; }
 };
 
-Box ListBox(const RunLayout& l, Vec2 canvas) {
-  const Vec2 size{canvas.x * (l.list_anchor_max.x - l.list_anchor_min.x) + l.list_size.x,
-                  canvas.y * (l.list_anchor_max.y - l.list_anchor_min.y) + l.list_size.y};
-  const Vec2 ref{canvas.x * (l.list_anchor_min.x + (l.list_anchor_max.x - l.list_anchor_min.x) * l.list_pivot.x) + l.list_pos.x,
-                 canvas.y * (l.list_anchor_min.y + (l.list_anchor_max.y - l.list_anchor_min.y) * l.list_pivot.y) + l.list_pos.y};
-  const float x0 = ref.x - l.list_pivot.x * size.x, y0 = ref.y - l.list_pivot.y * size.y;
+// A rectangle placed by anchors, pivot, position and size delta on the canvas.
+Box Placed(Vec2 canvas, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 pos, Vec2 size_delta) {
+  const Vec2 size{canvas.x * (anchor_max.x - anchor_min.x) + size_delta.x, canvas.y * (anchor_max.y - anchor_min.y) + size_delta.y};
+  const Vec2 ref{canvas.x * (anchor_min.x + (anchor_max.x - anchor_min.x) * pivot.x) + pos.x,
+                 canvas.y * (anchor_min.y + (anchor_max.y - anchor_min.y) * pivot.y) + pos.y};
+  const float x0 = ref.x - pivot.x * size.x, y0 = ref.y - pivot.y * size.y;
   return {x0, y0, x0 + size.x, y0 + size.y};
+}
+
+Box ListBox(const RunLayout& l, Vec2 canvas) {
+  return Placed(canvas, l.list_anchor_min, l.list_anchor_max, l.list_pivot, l.list_pos, l.list_size);
+}
+
+Box StripBox(const RunLayout& l, Vec2 canvas) {
+  return Placed(canvas, l.strip_anchor_min, l.strip_anchor_max, l.strip_pivot, l.strip_pos, l.strip_size);
 }
 
 TEST(RunLayoutTest, ListMinimapAndCameraShareEveryShapeWithoutOverlap) {
@@ -47,16 +55,34 @@ TEST(RunLayoutTest, ListMinimapAndCameraShareEveryShapeWithoutOverlap) {
       EXPECT_EQ(l.landscape, c.landscape) << at;
       const Box canvas{0, 0, c.canvas.x, c.canvas.y};
       const Box top{0, c.canvas.y - top_cover, c.canvas.x, c.canvas.y};
-      const Box foot{0, 0, c.canvas.x, kTabBarHeight + lift};
+      const Box foot{0, 0, c.canvas.x, kTabBarHeight};
       const Box list = ListBox(l, c.canvas);
+      const Box strip = StripBox(l, c.canvas);
       const Box view{l.camera.x * c.canvas.x, l.camera.y * c.canvas.y, (l.camera.x + l.camera.width) * c.canvas.x,
                      (l.camera.y + l.camera.height) * c.canvas.y};
       const Box map{c.canvas.x + l.minimap_pos.x - RunLayout::kMinimapSize, c.canvas.y + l.minimap_pos.y - RunLayout::kMinimapSize,
                     c.canvas.x + l.minimap_pos.x, c.canvas.y + l.minimap_pos.y};
       EXPECT_TRUE(list.Inside(canvas)) << at;
       EXPECT_GE(list.height(), RunLayout::kListMinHeight - lift) << at << ": at least two rows";
-      for (const Box* b : {&top, &foot, &map}) EXPECT_FALSE(list.Overlaps(*b)) << at;
-      for (const Box* b : {&top, &foot, &list}) EXPECT_FALSE(view.Overlaps(*b)) << at << ": the camera draws under a cover";
+      for (const Box* b : {&top, &foot, &map, &strip}) EXPECT_FALSE(list.Overlaps(*b)) << at;
+      for (const Box* b : {&top, &foot, &list, &strip}) EXPECT_FALSE(view.Overlaps(*b)) << at << ": the camera draws under a cover";
+      if (lift > 0) {
+        EXPECT_NEAR(strip.height(), lift, 0.01f) << at;
+        EXPECT_TRUE(strip.Inside(canvas)) << at;
+        EXPECT_FALSE(strip.Overlaps(foot)) << at;
+      }
+      if (c.landscape) {
+        // The strip sits under the list, in its column; the planet keeps the left's whole height.
+        EXPECT_NEAR(strip.x0, list.x0, 0.5f) << at;
+        EXPECT_NEAR(strip.x1, list.x1, 0.5f) << at;
+        EXPECT_GE(view.height(), c.min_view_height) << at;
+      }
+      // The side widget sits by the minimap, inside the planet view.
+      const Vec2 sw = RunLayout::kSideWidgetSize;
+      const Box side{c.canvas.x + l.side_pos.x - sw.x, c.canvas.y + l.side_pos.y - sw.y, c.canvas.x + l.side_pos.x,
+                     c.canvas.y + l.side_pos.y};
+      EXPECT_FALSE(side.Overlaps(map)) << at;
+      EXPECT_TRUE(side.Inside(view)) << at;
       EXPECT_TRUE(view.Inside(canvas)) << at;
       EXPECT_GE(view.height(), c.min_view_height - lift) << at;
       // Seven feature buttons down the left edge wrap into columns clear of the list and bars.
@@ -65,9 +91,7 @@ TEST(RunLayoutTest, ListMinimapAndCameraShareEveryShapeWithoutOverlap) {
       const int cols = (7 + rows - 1) / rows;
       const Box icons{16, icon_top - std::min(rows, 7) * 106.f + 18, 16 + cols * 106.f - 18, icon_top};
       for (const Box* b : {&foot, &list}) EXPECT_FALSE(icons.Overlaps(*b)) << at << ": " << rows << " rows";
-      // Landscape with the full-width skill strip leaves two rows: all seven buttons then reach the
-      // minimap, a crowding this layout does not solve.
-      if (!(c.landscape && lift > 0)) EXPECT_FALSE(icons.Overlaps(map)) << at << ": " << rows << " rows";
+      EXPECT_FALSE(icons.Overlaps(map)) << at << ": " << rows << " rows";
     }
   }
 }
