@@ -1,7 +1,10 @@
 // The drone-mining screen and the astronomy view on the engine's objects, headless (no drawing):
-// opening and closing the world, the tool buttons' ad state, milestones paid once, and the
-// astronomy view buying a star and moving its selection.
+// opening and closing the world, the tool buttons' ad state, milestones paid once and held off the
+// counter until they land, floating omnium amounts, the press highlight, the visit's report, and
+// the astronomy view buying a star and moving its selection.
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
@@ -9,6 +12,9 @@
 #include "game/ui/game_popup_controller.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
+#include "game/analytics/analytics_controller.h"
+#include "game/analytics/analytics_events.h"
+#include "services/analytics/analytics_service.h"
 #include "game/drones/mining/views/mining_popups.h"
 #include "game/drones/views/drones_page.h"
 #include "game/satellites/views/astronomy_view.h"
@@ -109,6 +115,112 @@ TEST_F(MiningViewTest, MilestonesArePaidOnceWhenTheScreenOpens) {
   view->Open();
   view->Close();
   EXPECT_EQ(Data().GetOreCount(drones::SpaceOreType::Omnium), after_first);
+}
+
+TEST_F(MiningViewTest, MilestoneOmniumShowsOnTheCounterOnlyAsItLands) {
+  Data().CurrentDepth = 2;
+  Data().MilestoneClaimedLevel = 1;
+  mining->DepthTiers = {{0, 1}};
+  drones::DroneMiningView* view = View();
+  view->Open();
+  const int stored = Data().GetOreCount(drones::SpaceOreType::Omnium);
+  ASSERT_GT(view->OmniumHeld(), 0);
+  EXPECT_EQ(stored, view->OmniumHeld());  // the whole count was paid by this claim
+  EXPECT_EQ(view->OreCounters().back().text->text(), "0");
+  // The beat, then the icons fly and land; the counter ends at the stored count.
+  for (int i = 0; i < 600 && view->ClaimingMilestone(); ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_FALSE(view->ClaimingMilestone());
+  EXPECT_EQ(view->OmniumHeld(), 0);
+  EXPECT_EQ(view->OreCounters().back().text->text(), std::to_string(stored));
+  EXPECT_EQ(Data().GetOreCount(drones::SpaceOreType::Omnium), stored);
+
+  // Closing during the beat ends the claim; the omnium stays paid and nothing is held.
+  view->Close();
+  Data().MilestoneClaimedLevel = 1;  // pending again
+  view->Open();
+  ASSERT_TRUE(view->ClaimingMilestone());
+  const int paid_again = Data().GetOreCount(drones::SpaceOreType::Omnium);
+  view->Close();
+  EXPECT_FALSE(view->ClaimingMilestone());
+  EXPECT_EQ(view->OmniumHeld(), 0);
+  for (int i = 0; i < 60; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_EQ(Data().GetOreCount(drones::SpaceOreType::Omnium), paid_again);
+}
+
+TEST_F(MiningViewTest, OmniumAmountsRiseFadeAndReuseTheirLabels) {
+  drones::DroneMiningView* view = View();
+  view->Open();
+  const Vec3 at = view->Controller()->Grid().GridToWorldPosition({4, view->Controller()->GetCurrentDepth() + 4});
+  drones::DroneMiningEvents::OmniumMined().Emit(at, 3);
+  ASSERT_EQ(view->FloatingAmounts().size(), 1u);
+  ui::Label* label = view->FloatingAmounts()[0].label.get();
+  EXPECT_TRUE(label->gameObject()->activeSelf());
+  EXPECT_EQ(label->text(), "+3");
+  const float y0 = label->rectTransform()->anchoredPosition().y;
+  for (int i = 0; i < 30; ++i) Engine::Tick(1.0f / 60.0f);  // half its life
+  EXPECT_GT(label->rectTransform()->anchoredPosition().y, y0 + 10);
+  EXPECT_LT(label->color().a, 1.0f);
+  for (int i = 0; i < 30; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_FALSE(label->gameObject()->activeSelf());
+  // A finished label is reused; two at once take two.
+  drones::DroneMiningEvents::OmniumMined().Emit(at, 1);
+  drones::DroneMiningEvents::OmniumMined().Emit(at, 2);
+  EXPECT_EQ(view->FloatingAmounts().size(), 2u);
+  EXPECT_EQ(view->FloatingAmounts()[0].label.get(), label);
+  view->Close();
+  for (const auto& f : view->FloatingAmounts()) EXPECT_FALSE(f.label->gameObject()->activeSelf());
+}
+
+TEST_F(MiningViewTest, APressHighlightsTheBlockUnderItUntilTheRelease) {
+  drones::DroneMiningView* view = View();
+  view->Open();
+  drones::DroneMiningWorld* world = view->World();
+  drones::DroneMiningController* c = view->Controller();
+  c->Grid().LoadLayout(c->GetCurrentDepth(), {"b........"});
+  // The top-left cell of the window sits at u, v just inside the picture's top-left corner.
+  const float rows = static_cast<float>(c->Config()->VisibleRows), cols = static_cast<float>(c->Config()->GridWidth);
+  const Vec2 block_uv{0.5f / cols * (cols / rows), 1.0f - 0.5f / rows};
+  ASSERT_EQ(world->CellAtViewport(block_uv), (drones::MiningCell{0, c->GetCurrentDepth()}));
+  view->PressPicture(block_uv);
+  EXPECT_TRUE(world->PressShown());
+  view->ReleasePicture();
+  EXPECT_FALSE(world->PressShown());
+  view->PressPicture({block_uv.x + 1.0f / rows, block_uv.y});  // an empty cell
+  EXPECT_FALSE(world->PressShown());
+}
+
+TEST_F(MiningViewTest, ClosingReportsTheVisit) {
+  analytics::RecordingAnalytics service;
+  AnalyticsController controller(service, Prefs(), AnalyticsGlobals{}, [] { return std::int64_t{0}; });
+  controller.EnableDebugLogs = false;
+  controller.Init(true);
+  AnalyticsEvents::Attach(&controller);
+  Data().NovaBeam = 0;
+  PlayerData::GrantNoAds();
+  drones::DroneMiningView* view = View();
+  view->Open();
+  const int depth = view->Controller()->GetCurrentDepth();
+  view->OnToolButton(DroneMiningToolType::NovaBeam);  // a refill without an ad
+  drones::DroneMiningEvents::OreMined().Emit(drones::SpaceOreType::Basalt, 4);
+  drones::DroneMiningEvents::OreMined().Emit(drones::SpaceOreType::Omnium, 9);  // not ore gained
+  view->Close();
+  std::map<std::string, analytics::ParamValue> p;
+  int sessions = 0;
+  for (const auto& e : service.events)
+    if (e.name == "drone_mining_session") {
+      ++sessions;
+      for (const auto& q : e.params) p[q.name] = q.value;
+    }
+  AnalyticsEvents::Attach(nullptr);
+  ASSERT_EQ(sessions, 1);
+  EXPECT_EQ(p["ore_gained"], analytics::ParamValue(std::int64_t{4}));
+  EXPECT_EQ(p["ad_refills"], analytics::ParamValue(std::int64_t{1}));
+  EXPECT_EQ(p["depth_before"], analytics::ParamValue(std::int64_t{depth}));
+  EXPECT_EQ(p["depth_after"], analytics::ParamValue(std::int64_t{depth}));
+  EXPECT_EQ(p["duration_sec"], analytics::ParamValue(std::int64_t{0}));
+  for (const char* name : {"laser_used", "missile_used", "nova_used", "mine_level_after", "auto_mine_used",
+                           "auto_mine_lasers", "omnium_blocks", "omnium_gained"})
+    EXPECT_EQ(p.count(name), 1u) << name;
 }
 
 TEST_F(MiningViewTest, TheDronesPageOpensTheShaftAndClosesItWhenHidden) {
