@@ -386,11 +386,33 @@ void AstronomyView::PlacePlates() {
     if (ui::Label* l = p.text.get()) {
       l->setColor(colour);
       l->setFontSize(std::max(20.0f, 15.0f * scale));
+      l->setAutoSizeRange(std::min(l->fontSizeMin(), l->fontSize()), l->fontSize());  // shrink only: plates alike
     }
     rt->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rt->setPivot({0.5f, 0.5f});
-    rt->setAnchoredPosition(s->ToLocal(layout_point));
     rt->setSizeDelta({260 * scale, 22 * scale});
+    // Slid clear of the dashed links by the text's own width; a plate too wide to clear them on
+    // one line puts its status under its name.
+    const SkyLayout& layout = *s->Layout();
+    const float to_layout = 1.0f / std::max(scale, 0.01f);
+    ui::Label* l = p.text.get();
+    Vec2 half{l ? std::min(130.0f, l->preferredWidth() * 0.5f * to_layout) : 130.0f, 8};
+    Vec2 at = layout.ClearOfLinks(layout_point, half);
+    const std::size_t split = text.find("  ");
+    if (l && layout.HitsLink(at, half) && split != std::string::npos) {
+      std::string two = text;
+      two.replace(split, 2, "\n");
+      const Vec2 size = l->GetPreferredValues(two, 0);
+      const Vec2 half_two{std::min(130.0f, size.x * 0.5f * to_layout), size.y * 0.5f * to_layout};
+      const Vec2 centre{layout_point.x, layout_point.y + half_two.y - half.y};  // the first line stays put
+      const Vec2 moved = layout.ClearOfLinks(centre, half_two);
+      if (!layout.HitsLink(moved, half_two)) {
+        SetText(p.text, two);
+        rt->setSizeDelta({260 * scale, size.y + 4 * scale});
+        at = moved;
+      }
+    }
+    rt->setAnchoredPosition(s->ToLocal(at));
   };
   for (auto& [c, plate] : plates_) {
     std::string text;
