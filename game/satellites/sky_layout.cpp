@@ -89,7 +89,7 @@ Vec2 SkyLayout::ClearOfLinks(Vec2 at, Vec2 half_size) const {
   };
   // Nearest first; at equal distance the side away from the sky's middle, so labels spread out.
   const float away = at.x < Width / 2 ? -1.0f : 1.0f;
-  for (float off = 0; off <= Width; off += kStep)
+  for (float off = 0; off <= MaxLabelSlide; off += kStep)
     for (float x : {at.x + away * off, at.x - away * off})
       if (clear(x)) return {x, at.y};
   return at;

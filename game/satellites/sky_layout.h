@@ -41,7 +41,9 @@ class SkyLayout {
   Vec2 ZenithPosition() const { return {zenith_.Cx, zenith_.Sy}; }
   Vec2 ZenithLabelPosition() const { return {zenith_.Cx, zenith_.LabelY - 3.5f}; }
   // A label of `half_size` (layout units) at `at`, slid sideways by the least that keeps it clear
-  // of every link between constellations and inside the sky's width; `at` when nothing is clear.
+  // of every link between constellations and inside the sky's width, at most MaxLabelSlide so it
+  // stays under its own constellation; `at` when nothing is clear.
+  static constexpr float MaxLabelSlide = 96;
   Vec2 ClearOfLinks(Vec2 at, Vec2 half_size) const;
   // Whether a label box (with the placement's margin) at `at` touches a link.
   bool HitsLink(Vec2 at, Vec2 half_size) const;

@@ -2,6 +2,8 @@
 // the next star, the default selection, what blocks a star and what a purchase selects.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/satellites/sky_layout.h"
 #include "tests/game/satellites/satellite_fixture.h"
 
@@ -75,17 +77,28 @@ TEST(SkyLayoutTest, LabelsSlideClearOfTheLinksInsideTheSky) {
   const SatelliteConfig shipped = LoadSatelliteConfig(ORV_SOURCE_DIR "/assets");
   const SkyLayout sky(shipped);
   ASSERT_FALSE(sky.Links().empty());
-  auto check = [&](Vec2 at, float half, const std::string& what) {
+  // Narrow plates always find a clear place; a wide one either does or is reported as crossed,
+  // left where it was (the view then breaks it over two lines).
+  auto check = [&](Vec2 at, float half, bool must_clear, const std::string& what) {
     const Vec2 p = sky.ClearOfLinks(at, {half, 8});
     EXPECT_FLOAT_EQ(p.y, at.y) << what;
+    EXPECT_LE(std::fabs(p.x - at.x), SkyLayout::MaxLabelSlide) << what;
+    const bool crossed = sky.HitsLink(p, {half, 8});
+    if (must_clear) EXPECT_FALSE(crossed) << what;
+    if (crossed) {
+      EXPECT_EQ(p, at) << what;
+      return;
+    }
     EXPECT_GE(p.x - half, 0) << what;
     EXPECT_LE(p.x + half, SkyLayout::Width) << what;
     for (const SkyLayout::Link& l : sky.Links())
       EXPECT_FALSE(SkyLayout::SegmentHitsBox(l.a, l.b, {p.x - half, p.y - 8}, {p.x + half, p.y + 8})) << what;
   };
-  for (const SkyConstellation& c : shipped.Data().Constellations)
-    for (float half : {30.0f, 75.0f}) check(sky.LabelPosition(&c), half, c.Id + " " + std::to_string(half));
-  check(sky.ZenithLabelPosition(), 40, "zenith");
+  for (const SkyConstellation& c : shipped.Data().Constellations) {
+    check(sky.LabelPosition(&c), 30, true, c.Id + " narrow");
+    check(sky.LabelPosition(&c), 100, false, c.Id + " wide");
+  }
+  check(sky.ZenithLabelPosition(), 40, true, "zenith");
 
   // A label no link crosses stays where it is.
   SatelliteConfigData one;
