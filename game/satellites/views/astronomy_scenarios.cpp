@@ -14,7 +14,8 @@
 namespace orv::satellites {
 
 ORV_SCENARIO(AstronomyScenario, "astronomy",
-             "the astronomy view: three constellations bought, the zenith open and bought twice, a star of draco selected") {
+             "the astronomy view: three constellations bought, the zenith open and bought twice, a star of draco selected, "
+             "the observatory full and badged") {
   ctx.prefs.SetString("loc_language", "en");
   SavedInts::kGalaxy.Set(ctx.prefs, 3);
   SavedInts::kHighestGalaxy.Set(ctx.prefs, 3);
@@ -26,6 +27,9 @@ ORV_SCENARIO(AstronomyScenario, "astronomy",
   d.UnlockedStars.push_back("draco.entry");
   d.ZenithCount = 2;
   d.TabOpened = d.TabOpenedSeeded = true;
+  // The observatory full, so its button carries the badge.
+  d.ObservatoryStarted = true;
+  d.ObservatoryStored = 20;
   ctx.prefs.SetString(SavedKeys::kSatellites, ToJsonText(d));
   SatelliteSave::DropCache();
   SatelliteSystem::SetConfig(std::make_shared<const SatelliteConfig>(LoadSatelliteConfig(Loc::AssetDir())));

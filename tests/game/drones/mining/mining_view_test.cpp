@@ -17,7 +17,11 @@
 #include "services/analytics/analytics_service.h"
 #include "game/drones/mining/views/mining_popups.h"
 #include "game/drones/views/drones_page.h"
+#include "engine/platform/clock.h"
+#include "game/satellites/satellite_hooks.h"
+#include "game/satellites/satellite_observatory.h"
 #include "game/satellites/views/astronomy_view.h"
+#include "game/satellites/views/satellite_popups.h"
 #include "tests/game/drones/mining/mining_fixture.h"
 #include "tests/game/satellites/satellite_fixture.h"
 #include "tests/support/ui_scene.h"
@@ -346,6 +350,36 @@ TEST_F(AstronomyViewTest, BuyingTheSelectedStarMovesToTheNextOne) {
   satellites::AstronomyView* again = satellites::AstronomyView::Build(canvas->transform());
   again->Open();
   EXPECT_EQ(satellites::AstronomyView::Selection(), satellites::SkySelection::Of(Star("second.entry")));
+}
+
+TEST_F(AstronomyViewTest, TheObservatoryButtonIsBadgedWhenFullAndThePointerOnlyLeadsTheFirstStar) {
+  Unlock(25);
+  auto* popups = gameui::GamePopupController::Create();
+  satellites::AstronomyView* view = satellites::AstronomyView::Build(canvas->transform());
+  view->Open();
+  ASSERT_TRUE(view->ObservatoryButton() && view->ObservatoryBadge() && view->UnlockPointer());
+  EXPECT_EQ(view->ObservatoryBadge()->state(), widgets::NotificationState::NotActive);
+  // Full after a long absence: the badge follows at the next poll (a second of unscaled time).
+  clock::SetFakeUnixMillis((satellites::SatelliteObservatory::Now() + 24 * 3600) * 1000);
+  ASSERT_TRUE(satellites::SatelliteSystem::ShouldNotifyObservatory());
+  for (int i = 0; i < 70; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_EQ(view->ObservatoryBadge()->state(), widgets::NotificationState::Active);
+  view->ObservatoryButton()->onClick.Emit();
+  for (int i = 0; i < 5; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_TRUE(dynamic_cast<satellites::ObservatoryPopup*>(popups->ActivePopup()));
+
+  // The pointer plays for the first constellation's open star while onboarding asks, else not.
+  struct Case { const char* star; bool onboarding, points; } cases[] = {
+      {"first.entry", true, true}, {"first.entry", false, false}, {"second.entry", true, false}};
+  for (const Case& k : cases) {
+    SatelliteHooks::ShouldPointSatellites = [&k] { return k.onboarding; };
+    view->OnSkyTapped(satellites::SkySelection::Of(Star(k.star)));
+    EXPECT_EQ(view->UnlockPointer()->wantsPlay(), k.points) << k.star << " " << k.onboarding;
+  }
+  view->Close();
+  EXPECT_FALSE(view->UnlockPointer()->wantsPlay());
+  SatelliteHooks::ShouldPointSatellites = nullptr;
+  clock::ClearFakeTime();
 }
 
 }  // namespace
