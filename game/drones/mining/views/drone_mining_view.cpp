@@ -610,7 +610,7 @@ void DroneMiningView::StepMilestone(float dt) {
       };
       ui::RectTransform* from = milestone_icon_.get();
       const bool flying = from && widgets::GemFlyFx::PlayTo(widgets::GemFlyFx::ScreenPosOf(from), OmniumTarget(),
-                                                            MiningLook::Icon(SpaceOreType::Omnium), paid, landed, done);
+                                                            MiningLook::FlyingOmnium(), paid, landed, done);
       if (!flying) {
         omnium_held_ = std::max(omnium_held_ - paid, 0);
         RefreshOreCounters();
