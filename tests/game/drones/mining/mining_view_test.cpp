@@ -18,6 +18,9 @@
 #include "game/drones/mining/views/mining_popups.h"
 #include "game/drones/views/drones_page.h"
 #include "engine/platform/clock.h"
+#include "game/loadout/loadout_hooks.h"
+#include "game/run/ship_content.h"
+#include "game/state/player_data.h"
 #include "game/satellites/satellite_hooks.h"
 #include "game/satellites/satellite_observatory.h"
 #include "game/satellites/views/astronomy_view.h"
@@ -191,6 +194,31 @@ TEST_F(MiningViewTest, APressHighlightsTheBlockUnderItUntilTheRelease) {
   EXPECT_FALSE(world->PressShown());
   view->PressPicture({block_uv.x + 1.0f / rows, block_uv.y});  // an empty cell
   EXPECT_FALSE(world->PressShown());
+}
+
+TEST_F(MiningViewTest, TheMiningShipWearsTheEquippedHullsRarityColour) {
+  struct Registry final : InventoryItemRegistry {
+    InventoryItemDefinition hull{"hull_x", ItemRarity::Legendary};
+    const InventoryItemDefinition* Get(std::string_view id) const override { return id == hull.Id ? &hull : nullptr; }
+  } registry;
+  const Color legendary{1.0f, 0.6f, 0.1f, 1};
+  run::ShipConfig::GameRarityColor = [legendary](std::int32_t r) {
+    return r == static_cast<std::int32_t>(ItemRarity::Legendary) ? legendary : Color::white();
+  };
+  struct Case { bool equipped, registry; Color tint; } cases[] = {
+      {false, true, Color::white()}, {true, false, Color::white()}, {true, true, legendary}};
+  for (const Case& k : cases) {
+    InventoryItemRegistry::Instance = k.registry ? &registry : nullptr;
+    PlayerData::AddInventoryItem(InventoryItemModel{"inst_hull", "hull_x", 1, 0});
+    PlayerData::SetEquippedItem(InventoryItemType::Hull, k.equipped ? "inst_hull" : "", "manual");
+    drones::DroneMiningView* view = View();
+    view->Open();
+    const Color c = view->World()->Hull()->color;
+    EXPECT_TRUE(c.r == k.tint.r && c.g == k.tint.g && c.b == k.tint.b) << k.equipped << k.registry;
+    view->Close();
+  }
+  InventoryItemRegistry::Instance = nullptr;
+  run::ShipConfig::GameRarityColor = nullptr;
 }
 
 TEST_F(MiningViewTest, ClosingReportsTheVisit) {
