@@ -15,6 +15,7 @@
 #include "game/supernova/supernova_hooks.h"
 #include "game/weapons/weapon_damage_attribution.h"
 #include "tests/game/drones/drone_fixture.h"
+#include "tests/support/flush_snapshots.h"
 
 namespace orv::test {
 namespace {
@@ -237,17 +238,6 @@ TEST_F(DroneFleetTest, FlyingDronesStayOutOfRock) {
     EXPECT_NEAR(a->Scale, catalogue->DroneWorldScale, 1e-6);
   }
 }
-
-// A copy of the store at every flush: what a kill -9 right after that flush leaves behind.
-class FlushSnapshots final : public MemoryPreferenceStore {
- public:
-  explicit FlushSnapshots(const MemoryPreferenceStore& from) : MemoryPreferenceStore(from) {}
-  bool Save() override {
-    taken.push_back(static_cast<const MemoryPreferenceStore&>(*this));
-    return MemoryPreferenceStore::Save();
-  }
-  std::vector<MemoryPreferenceStore> taken;
-};
 
 TEST_F(DroneFleetTest, AKillAfterAnyFlushWhileTheFleetStrikesPaysEachSpendExactlyOnce) {
   Planet({{7, 0, 1e12}, {7, 3, 1e12}, {7, 5, 1e12}, {6, 1, 1e12}, {8, 1, 1e12}});

@@ -6,12 +6,9 @@
 #include <map>
 
 #include "engine/platform/prefs.h"
-#include "game/analytics/analytics_controller.h"
-#include "game/analytics/analytics_events.h"
-#include "game/analytics/game_analytics.h"
 #include "game/drones/mining/drone_mining_sounds.h"
-#include "services/analytics/analytics_service.h"
 #include "tests/game/drones/mining/mining_fixture.h"
+#include "tests/game/drones/recorded_analytics.h"
 
 namespace orv::test {
 namespace {
@@ -383,22 +380,8 @@ TEST_F(MiningControllerTest, ToolsAndBreaksBorrowTheMainGamesSoundsAsConfigured)
 }
 
 TEST_F(MiningControllerTest, AutoMineRunsAndMilestoneRewardsAreReported) {
-  analytics::RecordingAnalytics service;
-  AnalyticsController analytics(service, Prefs(), AnalyticsGlobals{}, [] { return std::int64_t{0}; });
-  analytics.EnableDebugLogs = false;
-  analytics.Init(true);
-  AnalyticsEvents::Attach(&analytics);
-  GameAnalytics game(analytics, Prefs(), [] { return std::int64_t{1}; }, {});
-  game.Install();
-  auto params = [&](const std::string& name) {
-    std::vector<std::map<std::string, analytics::ParamValue>> out;
-    for (const auto& e : service.events) {
-      if (e.name != name) continue;
-      out.emplace_back();
-      for (const auto& p : e.params) out.back()[p.name] = p.value;
-    }
-    return out;
-  };
+  RecordedAnalytics recorded;
+  auto params = [&](const std::string& name) { return recorded.Events(name); };
   Returning(2);
   OpenOn(Rock({".........", "bbbbbbbbb"}));
   ASSERT_TRUE(controller.StartAutoMine(1 << 1));
@@ -420,7 +403,6 @@ TEST_F(MiningControllerTest, AutoMineRunsAndMilestoneRewardsAreReported) {
   for (const auto& p : params("mine_level_reward"))
     logged.emplace_back(std::get<std::int64_t>(p.at("level")), std::get<std::int64_t>(p.at("omnium")));
   EXPECT_EQ(logged, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2, 10}, {3, 10}, {5, 25}}));
-  AnalyticsEvents::Attach(nullptr);
 }
 
 }  // namespace

@@ -7,25 +7,23 @@
 #include <map>
 
 #include "engine/core/core.h"
+#include "engine/platform/clock.h"
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
-#include "game/ui/game_popup_controller.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
-#include "game/analytics/analytics_controller.h"
-#include "game/analytics/analytics_events.h"
-#include "services/analytics/analytics_service.h"
 #include "game/drones/mining/views/mining_popups.h"
 #include "game/drones/views/drones_page.h"
-#include "engine/platform/clock.h"
 #include "game/loadout/loadout_hooks.h"
 #include "game/run/ship_content.h"
-#include "game/state/player_data.h"
 #include "game/satellites/satellite_hooks.h"
 #include "game/satellites/satellite_observatory.h"
 #include "game/satellites/views/astronomy_view.h"
 #include "game/satellites/views/satellite_popups.h"
+#include "game/state/player_data.h"
+#include "game/ui/game_popup_controller.h"
 #include "tests/game/drones/mining/mining_fixture.h"
+#include "tests/game/drones/recorded_analytics.h"
 #include "tests/game/satellites/satellite_fixture.h"
 #include "tests/support/ui_scene.h"
 
@@ -222,11 +220,7 @@ TEST_F(MiningViewTest, TheMiningShipWearsTheEquippedHullsRarityColour) {
 }
 
 TEST_F(MiningViewTest, ClosingReportsTheVisit) {
-  analytics::RecordingAnalytics service;
-  AnalyticsController controller(service, Prefs(), AnalyticsGlobals{}, [] { return std::int64_t{0}; });
-  controller.EnableDebugLogs = false;
-  controller.Init(true);
-  AnalyticsEvents::Attach(&controller);
+  RecordedAnalytics recorded;
   Data().NovaBeam = 0;
   PlayerData::GrantNoAds();
   drones::DroneMiningView* view = View();
@@ -236,15 +230,9 @@ TEST_F(MiningViewTest, ClosingReportsTheVisit) {
   drones::DroneMiningEvents::OreMined().Emit(drones::SpaceOreType::Basalt, 4);
   drones::DroneMiningEvents::OreMined().Emit(drones::SpaceOreType::Omnium, 9);  // not ore gained
   view->Close();
-  std::map<std::string, analytics::ParamValue> p;
-  int sessions = 0;
-  for (const auto& e : service.events)
-    if (e.name == "drone_mining_session") {
-      ++sessions;
-      for (const auto& q : e.params) p[q.name] = q.value;
-    }
-  AnalyticsEvents::Attach(nullptr);
-  ASSERT_EQ(sessions, 1);
+  const auto sessions = recorded.Events("drone_mining_session");
+  ASSERT_EQ(sessions.size(), 1u);
+  auto p = sessions[0];
   EXPECT_EQ(p["ore_gained"], analytics::ParamValue(std::int64_t{4}));
   EXPECT_EQ(p["ad_refills"], analytics::ParamValue(std::int64_t{1}));
   EXPECT_EQ(p["depth_before"], analytics::ParamValue(std::int64_t{depth}));
