@@ -122,6 +122,29 @@ TEST_F(MiningViewTest, MilestonesArePaidOnceWhenTheScreenOpens) {
   EXPECT_EQ(Data().GetOreCount(drones::SpaceOreType::Omnium), after_first);
 }
 
+TEST_F(MiningViewTest, TheSelectedToolKeepsItsLookThroughTheButtonsThemedColours) {
+  drones::DroneMiningView* view = View();
+  view->Open();
+  view->OnToolButton(DroneMiningToolType::DrillMissile);
+  auto background = [&](DroneMiningToolType tool) {
+    for (const auto& tb : view->ToolButtons())
+      if (tb.tool == tool) return tb.background.get();
+    return static_cast<ui::Image*>(nullptr);
+  };
+  ui::Image* drill = background(DroneMiningToolType::DrillMissile);
+  ui::Image* laser = background(DroneMiningToolType::Laser);
+  ASSERT_TRUE(drill && laser);
+  const Color selected = drill->color(), other = laser->color();
+  EXPECT_NE(selected.r, other.r);
+  // The themed colours are re-applied when a control's state changes: the selection stays.
+  for (const auto& tb : view->ToolButtons()) tb.button->SetInteractable(false, true);
+  for (int i = 0; i < 2; ++i) Engine::Tick(1.0f / 60.0f);
+  for (const auto& tb : view->ToolButtons()) tb.button->SetInteractable(true, true);
+  for (int i = 0; i < 2; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_EQ(drill->color().r, selected.r);
+  EXPECT_EQ(laser->color().r, other.r);
+}
+
 TEST_F(MiningViewTest, MilestoneOmniumShowsOnTheCounterOnlyAsItLands) {
   Data().CurrentDepth = 2;
   Data().MilestoneClaimedLevel = 1;
