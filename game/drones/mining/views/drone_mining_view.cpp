@@ -182,7 +182,7 @@ DroneMiningView* DroneMiningView::Build(Transform* parent) {
     kit::Element ad = kit::Rect(b, "Ad").Anchors({0, 0}, {1, 0.5f}).Size(0, 0);
     kit::LabelElement ad_count = kit::Label(ad, "", kit::TextStyle::Small).Anchors({0, 0}, {0.45f, 1}).Size(0, 0);
     ad_count.Align(ui::HAlign::Center).AutoSize().Color(pal.success);
-    kit::LabelElement limit = kit::Label(ad, "", kit::TextStyle::Caption).Anchors({0.45f, 0}, {1, 1}).Size(0, 0);
+    kit::LabelElement limit = kit::Label(ad, "", kit::TextStyle::Caption).Anchors({0.45f, 0}, {1, 1}).Size(-14, 0);  // clear of the rim
     limit.Align(ui::HAlign::Center).AutoSize().Color(pal.text_muted);
     ToolButton tb;
     tb.tool = tool;
