@@ -21,6 +21,17 @@ struct SupernovaCompletion {
   std::int32_t Planet = 0, Galaxy = 0, HighestGalaxy = 0;
 };
 
+// One visit of the drone-mining shaft, reported when the screen closes.
+struct DroneMiningVisit {
+  std::int32_t DurationSeconds = 0;
+  std::int32_t LaserUsed = 0, MissileUsed = 0, NovaUsed = 0;
+  std::int32_t OreGained = 0;
+  std::int32_t DepthBefore = 0, DepthAfter = 0, MineLevelAfter = 0;
+  std::int32_t AdRefills = 0;
+  bool AutoMineUsed = false;
+  std::int32_t AutoMineLasers = 0, OmniumBlocks = 0, OmniumGained = 0;
+};
+
 class AnalyticsEvents {
  public:
   // The service root attaches its controller; null detaches.
@@ -41,6 +52,9 @@ class AnalyticsEvents {
                             const std::string& source);
   static void DroneSlotUnlocked(std::int32_t slot);
   static void OmniumExchanged(const std::string& input, std::int64_t amount_in, std::int32_t omnium_out);
+  static void AutoMineRun(const std::string& ores_on, std::int32_t lasers_used, const std::string& stop_reason);
+  static void DroneMiningSession(const DroneMiningVisit& v);
+  static void MineLevelRewardCollected(std::int32_t level, std::int32_t omnium);
 
   static void SatellitesUnlocked(std::int32_t highest_galaxy);
   static void SatelliteStarUnlocked(const std::string& star, std::int64_t cost, std::int32_t stars_unlocked,

@@ -398,6 +398,10 @@ void DroneSystem::MarkDronesPageOpened() {
   DroneMiningSave::Save();
 }
 
+bool DroneSystem::IsAutoMineUnlocked() {
+  return PlayerData::HasDroneMiningOffer() || PlayerData::HasLargeDroneMiningOffer();
+}
+
 void DroneSystem::MarkMiningEntered() {
   DroneMiningData& d = D();
   if (d.MiningEntered && d.MiningNotifSeen) return;

@@ -102,6 +102,9 @@ class DroneSystem {
   static bool TryBuyTool(DroneMiningToolType tool);
   // Adds tools (negative counts ignored, sums saturate), saves and flushes.
   static void GrantToolBundle(std::int32_t lasers, std::int32_t missiles, std::int32_t novas);
+  // The one gate of auto-mine: either drone-mining offer owned. The offer that sells it points
+  // this at itself in one place.
+  static bool IsAutoMineUnlocked();
 
   static void NotifyOresChanged();
   static void RaiseChanged();

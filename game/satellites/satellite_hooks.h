@@ -18,6 +18,8 @@ struct SatelliteHooks {
   static inline Signal<> Changed;
   static inline Hook<float()> CreditMultPercentHandler{"SatelliteHooks::CreditMultPercentHandler"};
   static float GetTotalCreditMultPercent() { return CreditMultPercentHandler ? CreditMultPercentHandler() : 0.0f; }
+  // Onboarding's wish to point at the satellites (the first star's unlock); no pointer until installed.
+  static inline Hook<bool()> ShouldPointSatellites{"SatelliteHooks::ShouldPointSatellites"};
 };
 
 }  // namespace orv

@@ -39,6 +39,60 @@ SkyLayout::SkyLayout(const SatelliteConfig& config) {
     }
   }
   zenith_ = SingleSlot(y - SingleFloor);
+  // The links as the sky draws them (SkyDraw::Build).
+  for (const SkyConstellation& c : config.Data().Constellations) {
+    const SkyStar* entry = SkyRules::EntryOf(&c);
+    if (!entry) continue;
+    for (const std::string& id : c.OpenedBy) {
+      const SkyConstellation* d = config.GetConstellation(id);
+      if (const SkyStar* k = d ? config.KeystoneOf(d) : nullptr) links_.push_back({StarPosition(d, *k), StarPosition(&c, *entry)});
+    }
+  }
+  const SkyConstellation* opener = config.GetConstellation(config.Data().Zenith.OpensAfter);
+  if (const SkyStar* k = opener ? config.KeystoneOf(opener) : nullptr) links_.push_back({StarPosition(opener, *k), ZenithPosition()});
+}
+
+bool SkyLayout::SegmentHitsBox(Vec2 a, Vec2 b, Vec2 min, Vec2 max) {
+  // Liang-Barsky: clip the segment's parameter range against each slab of the box.
+  float t0 = 0, t1 = 1;
+  const float d[2] = {b.x - a.x, b.y - a.y};
+  const float lo[2] = {min.x - a.x, min.y - a.y}, hi[2] = {max.x - a.x, max.y - a.y};
+  for (int i = 0; i < 2; ++i) {
+    if (std::fabs(d[i]) < 1e-6f) {
+      if (lo[i] > 0 || hi[i] < 0) return false;
+      continue;
+    }
+    float ta = lo[i] / d[i], tb = hi[i] / d[i];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+namespace {
+constexpr float kLabelMargin = 6;
+}
+
+bool SkyLayout::HitsLink(Vec2 at, Vec2 half_size) const {
+  const Vec2 h{half_size.x + kLabelMargin, half_size.y + kLabelMargin * 0.5f};
+  for (const Link& l : links_)
+    if (SegmentHitsBox(l.a, l.b, {at.x - h.x, at.y - h.y}, {at.x + h.x, at.y + h.y})) return true;
+  return false;
+}
+
+Vec2 SkyLayout::ClearOfLinks(Vec2 at, Vec2 half_size) const {
+  constexpr float kStep = 8;
+  auto clear = [&](float x) {
+    return x - half_size.x >= 0 && x + half_size.x <= Width && !HitsLink({x, at.y}, half_size);
+  };
+  // Nearest first; at equal distance the side away from the sky's middle, so labels spread out.
+  const float away = at.x < Width / 2 ? -1.0f : 1.0f;
+  for (float off = 0; off <= MaxLabelSlide; off += kStep)
+    for (float x : {at.x + away * off, at.x - away * off})
+      if (clear(x)) return {x, at.y};
+  return at;
 }
 
 const SkyLayout::Slot* SkyLayout::SlotOf(const SkyConstellation* c) const {

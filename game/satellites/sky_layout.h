@@ -40,6 +40,19 @@ class SkyLayout {
   Vec2 LabelPosition(const SkyConstellation* c) const;
   Vec2 ZenithPosition() const { return {zenith_.Cx, zenith_.Sy}; }
   Vec2 ZenithLabelPosition() const { return {zenith_.Cx, zenith_.LabelY - 3.5f}; }
+  // A label of `half_size` (layout units) at `at`, slid sideways by the least that keeps it clear
+  // of every link between constellations and inside the sky's width, at most MaxLabelSlide so it
+  // stays under its own constellation; `at` when nothing is clear.
+  static constexpr float MaxLabelSlide = 96;
+  Vec2 ClearOfLinks(Vec2 at, Vec2 half_size) const;
+  // Whether a label box (with the placement's margin) at `at` touches a link.
+  bool HitsLink(Vec2 at, Vec2 half_size) const;
+  struct Link {
+    Vec2 a, b;
+  };
+  // The dashed links (keystone to the entry it opens, and to the zenith), in layout units.
+  const std::vector<Link>& Links() const { return links_; }
+  static bool SegmentHitsBox(Vec2 a, Vec2 b, Vec2 min, Vec2 max);
   float Height() const { return height_; }
   const Slot* SlotOf(const SkyConstellation* c) const;
   static bool IsSingleStarFloor(const std::vector<const SkyConstellation*>& floor);
@@ -49,6 +62,7 @@ class SkyLayout {
   std::map<const SkyConstellation*, Slot> slots_;
   Slot zenith_;
   float height_ = 0;
+  std::vector<Link> links_;
 };
 
 // One vertex of the sky's mesh: a point in the graphic's local space and an 8-bit colour.

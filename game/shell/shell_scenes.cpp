@@ -22,6 +22,7 @@
 #include "game/ui/hud/hud_view.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_visuals.h"
+#include "game/drones/mining/drone_mining_sounds.h"
 
 namespace orv {
 
@@ -40,6 +41,12 @@ void InstallWeaponSounds() {
   });
   sounds += weapons::WeaponFeedback::LoopSound.Install([](AttackKind kind, bool on) {
     if (AudioController::Instance) AudioController::Instance->SetWeaponLoop(kind, on);
+  });
+  sounds += drones::DroneMiningSounds::ToolFire.Install([](AttackKind kind, float volume, float pitch) {
+    if (AudioController::Instance) AudioController::Instance->PlayBorrowedWeaponFire(kind, volume, pitch);
+  });
+  sounds += drones::DroneMiningSounds::BlockBreak.Install([](BlockKind kind, float volume) {
+    if (AudioController::Instance) AudioController::Instance->PlayBorrowedBlockBreak(kind, volume);
   });
 }
 

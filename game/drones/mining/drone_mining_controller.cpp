@@ -6,9 +6,11 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
+#include "game/analytics/analytics_events.h"
 #include "game/core/server_clock.h"
 #include "game/drones/drone_omnium.h"
 #include "game/drones/drone_system.h"
+#include "game/drones/mining/drone_mining_sounds.h"
 
 namespace orv::drones {
 
@@ -407,6 +409,7 @@ void DroneMiningController::BreakBlock(MiningCell cell) {
   const DroneMiningBlock* found = grid_.GetBlock(cell);
   if (!found) return;
   const DroneMiningBlock block = *found;
+  BreakSound(block);
   grid_.RemoveBlock(cell);
   if (services_.block_broken) services_.block_broken(cell, block, config_->GetOreParticleColor(block.OreType));
   if (!block.IsCollectible) return;
@@ -519,8 +522,15 @@ void DroneMiningController::OnBlockTapped(MiningCell cell) {
 
 void DroneMiningController::ToolSound(DroneMiningToolType tool, float pitch) const {
   const ToolSoundEntry* e = config_->GetToolSound(tool);
-  if (!e || e->VolumeScale <= 0.0f || !services_.tool_sound) return;
-  services_.tool_sound(tool, pitch);
+  if (!e || e->VolumeScale <= 0.0f || !DroneMiningSounds::ToolFire) return;
+  DroneMiningSounds::ToolFire(static_cast<AttackKind>(e->BorrowFrom), e->VolumeScale, pitch);
+}
+
+void DroneMiningController::BreakSound(const DroneMiningBlock& block) const {
+  // No ore ships clips of its own, so every break borrows the main game's block-break sounds.
+  const BreakSoundEntry& e = config_->GetBreakSound(block.IsCollectible);
+  if (e.VolumeScale <= 0.0f || e.BorrowFrom < 0 || e.BorrowFrom > 255 || !DroneMiningSounds::BlockBreak) return;
+  DroneMiningSounds::BlockBreak(static_cast<BlockKind>(e.BorrowFrom), e.VolumeScale);
 }
 
 void DroneMiningController::AddMoveIntoAttackPosition(MiningCell target, MiningPath approach) {
@@ -563,7 +573,7 @@ void DroneMiningController::FireLaser(MiningCell cell, MiningPath approach) {
   AddAim(cell);
   tool_script_.Call([this, cell]() -> float {
     shot_done_ = false;
-    ToolSound(DroneMiningToolType::Laser, 1.0f);
+    ToolSound(DroneMiningToolType::Laser, 0.0f);
     ship_.FireAt(grid_.GridToWorldPosition(cell), [this, cell] { MineBlock(cell); }, [this] { shot_done_ = true; });
     return 0.0f;
   });
@@ -588,7 +598,7 @@ void DroneMiningController::StartDrill(MiningCell target, MiningPath approach) {
     const std::int32_t from = D().CurrentDepth;
     AdvanceDepthForRow(last_row);
     if (D().CurrentDepth != from) ApplyDepthScroll(from, std::max(cascade * static_cast<float>(depth) + 0.12f, 0.1f));
-    ToolSound(DroneMiningToolType::DrillMissile, 1.0f);
+    ToolSound(DroneMiningToolType::DrillMissile, 0.0f);
     ship_.FireDrillShot(grid_.GridToWorldPosition(target));
     return DrillImpactDelay;
   });
@@ -636,7 +646,7 @@ void DroneMiningController::StartNova(MiningCell target, MiningPath approach) {
         if (!grid_.IsBlock(cell)) return 0.0f;
         const Vec3 p = grid_.GridToWorldPosition(cell);
         ship_.SetAimTarget(p);
-        ToolSound(DroneMiningToolType::NovaBeam, 1.0f);
+        ToolSound(DroneMiningToolType::NovaBeam, 0.0f);
         ship_.FireNovaShot(p);
         BreakBlock(cell);
         return config_->NovaBeamShotInterval;
@@ -690,7 +700,9 @@ void DroneMiningController::StopAutoMine(const std::string& reason) {
   if (!IsAutoMining()) return;
   auto_phase_ = AutoPhase::Off;
   SetPlaybackSpeed(1.0f);
-  if (services_.auto_mine_run) services_.auto_mine_run(AutoMineOresText(auto_mine_off_mask_), auto_mine_run_lasers_, reason);
+  const std::string ores = AutoMineOresText(auto_mine_off_mask_);
+  AnalyticsEvents::AutoMineRun(ores, auto_mine_run_lasers_, reason);
+  if (services_.auto_mine_run) services_.auto_mine_run(ores, auto_mine_run_lasers_, reason);
   DroneMiningEvents::AutoMineStateChanged().Emit(false);
 }
 
@@ -793,6 +805,11 @@ std::int32_t MineMilestones::ClaimPending(std::int32_t& last_level,
   // One award and one flush carry the levels and their omnium together.
   if (paid > 0) DroneOmnium::Award(paid, "mine_level", false);
   DroneMiningSave::ForceSave();
+  // Reported once the omnium is stored, so the log never counts a reward a stop could lose.
+  for (std::int32_t level = first; level <= last_level; ++level) {
+    if (const std::int32_t reward = RewardFor(level); reward > 0) AnalyticsEvents::MineLevelRewardCollected(level, reward);
+    if (level == INT32_MAX) break;
+  }
   return paid;
 }
 

@@ -43,10 +43,10 @@ struct DroneMiningServices {
   std::function<void(const std::string& loc_key)> warn;            // a refusal shown to the player
   std::function<bool(const std::string& trigger)> show_offer;      // opens the mining offer
   std::function<std::int32_t(std::int32_t, std::int32_t)> random;  // [min, max); default EngineRandom
-  // Feedback for the view: a block broken (its colour for the burst), a drill blast, a tool's sound.
+  // Feedback for the view: a block broken (its colour for the burst), a drill blast. Sounds go
+  // through DroneMiningSounds.
   std::function<void(MiningCell cell, const DroneMiningBlock& block, MiningColor color)> block_broken;
   std::function<void(Vec3 at)> drill_blast;
-  std::function<void(DroneMiningToolType tool, float pitch)> tool_sound;
   std::function<void(const std::string& ores, std::int32_t lasers, const std::string& reason)> auto_mine_run;
 };
 
@@ -164,7 +164,9 @@ class DroneMiningController {
   void FireLaser(MiningCell cell, MiningPath approach);
   void StartDrill(MiningCell target, MiningPath approach);
   void StartNova(MiningCell target, MiningPath approach);
+  // pitch 0: the sound service's default.
   void ToolSound(DroneMiningToolType tool, float pitch) const;
+  void BreakSound(const DroneMiningBlock& block) const;
   bool TryAutoShot();
   void StepAutoMine(float dt);
 

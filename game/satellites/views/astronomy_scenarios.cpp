@@ -6,6 +6,7 @@
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/localization/localization.h"
+#include "game/satellites/satellite_hooks.h"
 #include "game/satellites/satellite_system.h"
 #include "game/satellites/views/astronomy_view.h"
 #include "game/state/saved_keys.h"
@@ -14,7 +15,8 @@
 namespace orv::satellites {
 
 ORV_SCENARIO(AstronomyScenario, "astronomy",
-             "the astronomy view: three constellations bought, the zenith open and bought twice, a star of draco selected") {
+             "the astronomy view: three constellations bought, the zenith open and bought twice, a star of draco selected, "
+             "the observatory full and badged") {
   ctx.prefs.SetString("loc_language", "en");
   SavedInts::kGalaxy.Set(ctx.prefs, 3);
   SavedInts::kHighestGalaxy.Set(ctx.prefs, 3);
@@ -26,6 +28,9 @@ ORV_SCENARIO(AstronomyScenario, "astronomy",
   d.UnlockedStars.push_back("draco.entry");
   d.ZenithCount = 2;
   d.TabOpened = d.TabOpenedSeeded = true;
+  // The observatory full, so its button carries the badge.
+  d.ObservatoryStarted = true;
+  d.ObservatoryStored = 20;
   ctx.prefs.SetString(SavedKeys::kSatellites, ToJsonText(d));
   SatelliteSave::DropCache();
   SatelliteSystem::SetConfig(std::make_shared<const SatelliteConfig>(LoadSatelliteConfig(Loc::AssetDir())));
@@ -39,6 +44,30 @@ ORV_SCENARIO(AstronomyScenario, "astronomy",
     view->Focus(cfg ? cfg->GetConstellation("draco") : nullptr);
   });
   SceneManager::LoadScene("Scenario.Astronomy");
+}
+
+ORV_SCENARIO(AstronomyFirstStarScenario, "astronomy-first-star",
+             "the astronomy view on its first opening: the starter's entry star selected, onboarding's pointer at "
+             "its unlock") {
+  ctx.prefs.SetString("loc_language", "en");
+  SavedInts::kGalaxy.Set(ctx.prefs, 3);
+  SavedInts::kHighestGalaxy.Set(ctx.prefs, 3);
+  SatelliteData d;
+  d.Unlocked = true;
+  d.Currency = 40;
+  d.TabOpened = d.TabOpenedSeeded = true;
+  ctx.prefs.SetString(SavedKeys::kSatellites, ToJsonText(d));
+  SatelliteSave::DropCache();
+  SatelliteSystem::SetConfig(std::make_shared<const SatelliteConfig>(LoadSatelliteConfig(Loc::AssetDir())));
+  SatelliteHooks::ShouldPointSatellites = [] { return true; };
+  SceneManager::Register("Scenario.AstronomyFirstStar", [](Scene&) {
+    ui::kit::MakeMainCamera();
+    gameui::GamePopupController::Create();
+    ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud, "AstronomyCanvas");
+    AstronomyView::ResetSelection();
+    AstronomyView::Build(canvas->transform())->Open();
+  });
+  SceneManager::LoadScene("Scenario.AstronomyFirstStar");
 }
 
 }  // namespace orv::satellites

@@ -9,6 +9,7 @@
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/layout.h"
 #include "game/localization/localization.h"
+#include "game/satellites/satellite_hooks.h"
 #include "game/satellites/satellite_system.h"
 #include "game/satellites/satellite_texts.h"
 #include "game/satellites/views/satellite_look.h"
@@ -225,6 +226,16 @@ AstronomyView* AstronomyView::Build(Transform* parent) {
   v->sky_ = graphic;
   v->plate_parent_ = sky.transform();
 
+  // The observatory over the sky's top-right corner, badged while it has currency to collect.
+  kit::ButtonElement obs = kit::Button(panel, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Observatory");
+  if (ui::Label* l = obs.caption()) Loc::Set(*l, "UI.Satellites.Observatory");
+  obs.OnClick([self] {
+    if (AstronomyView* view = self.get()) view->OnObservatoryClicked();
+  });
+  v->observatory_ = obs.button();
+  v->observatory_rect_ = obs.rect();
+  v->observatory_badge_ = SatelliteLook::Badge(obs);
+
   kit::ImageElement info = kit::Panel(panel, "Info");
   v->info_rect_ = info.rect();
   kit::LabelElement star_title = kit::Label(info, "", kit::TextStyle::Body).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
@@ -247,6 +258,9 @@ AstronomyView* AstronomyView::Build(Transform* parent) {
   v->star_status_ = status.label();
   v->unlock_ = unlock.button();
   v->unlock_text_ = unlock.caption();
+  // Onboarding's pointer at the first star's unlock, above the button.
+  v->unlock_pointer_ = widgets::BuildTutorialPointer(unlock.transform(), {0.5f, 1}, {0, 48}, widgets::PointerDirection::Down, 56);
+  if (widgets::TutorialUI* p = v->unlock_pointer_.get()) p->HideWhilePageOpen = false;
 
   panel.Active(false);
   return v;
@@ -297,6 +311,7 @@ void AstronomyView::Close() {
   if (!open_) return;
   open_ = false;
   changed_.Disconnect();
+  RefreshPointer();
   if (ui::ScrollView* sv = scroll_.get(); sv && built_)
     SatelliteSystem::SetSkyScroll(std::clamp(sv->verticalNormalizedPosition(), 0.0f, 1.0f));
   gameObject()->SetActive(false);
@@ -329,6 +344,30 @@ void AstronomyView::ScrollToLayoutY(float y) {
   sv->StopMovement();
   const float t = (s->Scale() * y - v / 2) / (c - v);
   sv->setVerticalNormalizedPosition(std::clamp(1 - t, 0.0f, 1.0f));
+}
+
+void AstronomyView::OnObservatoryClicked() {
+  if (auto* popups = gameui::GamePopupController::Instance()) {
+    InstallSatellitePopupTemplates(*popups);
+    popups->ShowObservatoryPopup({}, false);
+  }
+}
+
+void AstronomyView::RefreshBadge() {
+  next_poll_ = Time::unscaledTime() + BadgePollSeconds;
+  if (widgets::NotificationUI* b = observatory_badge_.get()) b->EnableNotification(SatelliteSystem::ShouldNotifyObservatory());
+}
+
+void AstronomyView::RefreshPointer() {
+  widgets::TutorialUI* p = unlock_pointer_.get();
+  if (!p) return;
+  // Only for an open star of the first constellation, while onboarding asks for it.
+  const SatelliteConfig* cfg = SatelliteSystem::Config();
+  const SkyConstellation* c = cfg && selection_.Star ? cfg->ConstellationOf(selection_.Star) : nullptr;
+  const bool first = c && &cfg->Data().Constellations.front() == c;
+  const bool on = open_ && first && SatelliteSystem::GetState(selection_.Star) == SkyStarState::Open &&
+                  SatelliteHooks::ShouldPointSatellites && SatelliteHooks::ShouldPointSatellites();
+  widgets::ShowPointer(p->gameObject(), on);
 }
 
 void AstronomyView::OnSkyTapped(SkySelection selection) {
@@ -372,6 +411,8 @@ void AstronomyView::Refresh() {
   }
   PlacePlates();
   RefreshPanel();
+  RefreshBadge();
+  RefreshPointer();
 }
 
 void AstronomyView::PlacePlates() {
@@ -386,11 +427,33 @@ void AstronomyView::PlacePlates() {
     if (ui::Label* l = p.text.get()) {
       l->setColor(colour);
       l->setFontSize(std::max(20.0f, 15.0f * scale));
+      l->setAutoSizeRange(std::min(l->fontSizeMin(), l->fontSize()), l->fontSize());  // shrink only: plates alike
     }
     rt->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rt->setPivot({0.5f, 0.5f});
-    rt->setAnchoredPosition(s->ToLocal(layout_point));
     rt->setSizeDelta({260 * scale, 22 * scale});
+    // Slid clear of the dashed links by the text's own width; a plate too wide to clear them on
+    // one line puts its status under its name.
+    const SkyLayout& layout = *s->Layout();
+    const float to_layout = 1.0f / std::max(scale, 0.01f);
+    ui::Label* l = p.text.get();
+    Vec2 half{l ? std::min(130.0f, l->preferredWidth() * 0.5f * to_layout) : 130.0f, 8};
+    Vec2 at = layout.ClearOfLinks(layout_point, half);
+    const std::size_t split = text.find("  ");
+    if (l && layout.HitsLink(at, half) && split != std::string::npos) {
+      std::string two = text;
+      two.replace(split, 2, "\n");
+      const Vec2 size = l->GetPreferredValues(two, 0);
+      const Vec2 half_two{std::min(130.0f, size.x * 0.5f * to_layout), size.y * 0.5f * to_layout};
+      const Vec2 centre{layout_point.x, layout_point.y + half_two.y - half.y};  // the first line stays put
+      const Vec2 moved = layout.ClearOfLinks(centre, half_two);
+      if (!layout.HitsLink(moved, half_two)) {
+        SetText(p.text, two);
+        rt->setSizeDelta({260 * scale, size.y + 4 * scale});
+        at = moved;
+      }
+    }
+    rt->setAnchoredPosition(s->ToLocal(at));
   };
   for (auto& [c, plate] : plates_) {
     std::string text;
@@ -511,6 +574,18 @@ void AstronomyView::ApplyLayout() {
     Place(header_rect_.get(), x, m, cw, header);
     Place(info_rect_.get(), x, m + header + Th().spacing.l, cw, 260);
   }
+  if (ui::RectTransform* sr = scroll_rect_.get(); sr && observatory_rect_) {
+    constexpr float kObsW = 250, kObsH = 64;
+    if (wide) {
+      // The column's free space under the star panel.
+      const float x = m + std::min(W * 0.5f, 620.0f) + Th().spacing.l;
+      Place(observatory_rect_.get(), x, m + header + 2 * Th().spacing.l + 260, kObsW, kObsH);
+    } else {
+      // Over the sky's top-right corner, inset so the badge stays inside it.
+      const Vec2 pos = sr->anchoredPosition(), sz = sr->sizeDelta();
+      Place(observatory_rect_.get(), pos.x + sz.x - kObsW - Th().spacing.m, -pos.y + Th().spacing.m, kObsW, kObsH);
+    }
+  }
   if (SatelliteSkyGraphic* s = sky_.get()) {
     if (ui::RectTransform* sky_rect = s->Rect.get()) {
       const float w = (wide ? std::min(W * 0.5f, 620.0f) : W - 2 * m) - 8;
@@ -522,6 +597,7 @@ void AstronomyView::ApplyLayout() {
 void AstronomyView::Update() {
   if (!open_) return;
   ApplyLayout();
+  if (Time::unscaledTime() >= next_poll_) RefreshBadge();
   if (SatelliteSkyGraphic* s = sky_.get(); s && s->Layout()) {
     const float h = s->Scale() * s->Layout()->Height();
     if (ui::RectTransform* sky_rect = s->Rect.get(); sky_rect && std::fabs(sky_rect->rect().height - h) > 0.5f)

@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "game/satellites/sky_layout.h"
+#include "game/ui/widgets/pointers.h"
 
 namespace orv::satellites {
 
@@ -89,6 +90,11 @@ class AstronomyView final : public Component {
   ui::Label* UnlockText() const { return unlock_text_.get(); }
   ui::Button* UnlockButton() const { return unlock_.get(); }
   ui::Label* CurrencyText() const { return currency_.get(); }
+  ui::Button* ObservatoryButton() const { return observatory_.get(); }
+  widgets::NotificationUI* ObservatoryBadge() const { return observatory_badge_.get(); }
+  widgets::TutorialUI* UnlockPointer() const { return unlock_pointer_.get(); }
+  void OnObservatoryClicked();
+  static constexpr float BadgePollSeconds = 1.0f;
 
   void Update() override;
   void OnDestroy() override;
@@ -105,6 +111,8 @@ class AstronomyView final : public Component {
   void ScrollToLayoutY(float y);
   void PriceButton(std::int64_t cost, bool usable);
   void StateButton(const std::string& key);
+  void RefreshBadge();
+  void RefreshPointer();
 
   static inline SkySelection selection_{};
   static inline bool selection_chosen_ = false;
@@ -114,6 +122,10 @@ class AstronomyView final : public Component {
   Ref<ui::RectTransform> root_rect_, scroll_rect_, info_rect_, header_rect_;
   Ref<ui::Label> currency_, star_title_, star_desc_, star_status_, unlock_text_;
   Ref<ui::Button> unlock_, back_, observatory_;
+  Ref<ui::RectTransform> observatory_rect_;
+  Ref<widgets::NotificationUI> observatory_badge_;
+  Ref<widgets::TutorialUI> unlock_pointer_;
+  float next_poll_ = 0;
   std::map<const SkyConstellation*, Plate> plates_;
   Plate zenith_plate_;
   Ref<Transform> plate_parent_;

@@ -48,6 +48,8 @@ ORV_GAMEPLAY_FEATURE(Satellites) {
                 auto& onboarding = progression::OnboardingController::Installed;
                 *held += onboarding.satellites_unlocked.Install([] { return SatelliteSystem::IsUnlocked(); });
                 *held += onboarding.first_satellite_owned.Install([] { return SatelliteSystem::IsFirstSatelliteOwned(); });
+                *held += SatelliteHooks::ShouldPointSatellites.Install(
+                    [] { return progression::OnboardingController::ShouldPointSatellites(); });
                 progression::OfflineIncome::SatellitesDps = [](double dps) {
                   return SatelliteSystem::GetEquippedSatellitesDps(dps);
                 };

@@ -1,14 +1,21 @@
 // The drone weapons' planning and damage, and the fleet beside the ship: agents per equipped
-// drone, retries without a target, skipped hits, the pause, and the damage credited to the drones.
+// drone, retries without a target, skipped hits, the pause, the damage credited to the drones, and
+// the spends made while it strikes surviving a kill after any flush.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <tuple>
 #include <vector>
 
+#include "engine/platform/prefs.h"
 #include "game/drones/drone_fleet.h"
+#include "game/drones/drone_omnium.h"
+#include "game/state/player_data.h"
 #include "game/supernova/supernova_hooks.h"
 #include "game/weapons/weapon_damage_attribution.h"
 #include "tests/game/drones/drone_fixture.h"
+#include "tests/support/flush_snapshots.h"
 
 namespace orv::test {
 namespace {
@@ -230,6 +237,73 @@ TEST_F(DroneFleetTest, FlyingDronesStayOutOfRock) {
     EXPECT_LT(Vec2::Distance(a->Position, {0, -3}), 5.0f);
     EXPECT_NEAR(a->Scale, catalogue->DroneWorldScale, 1e-6);
   }
+}
+
+TEST_F(DroneFleetTest, AKillAfterAnyFlushWhileTheFleetStrikesPaysEachSpendExactlyOnce) {
+  Planet({{7, 0, 1e12}, {7, 3, 1e12}, {7, 5, 1e12}, {6, 1, 1e12}, {8, 1, 1e12}});
+  Equip({"drone_common_1", "drone_common_2"});
+  Data().UnlockedDroneSlots = 2;
+  auto fleet = Fleet({0, -9}, 1000);
+  fleet->RebuildAgents(0);
+  for (auto& a : fleet->Agents()) a->Position = frame.CellCenterToWorld(7, -2);
+  float now = 0;
+  auto strike = [&](int frames) {
+    for (int i = 0; i < frames; ++i) fleet->Tick(1.0f / 60, now += 1.0f / 60);
+  };
+  auto busy = [&] {
+    for (auto& a : fleet->Agents())
+      if (a->Strike.IsPlaying) return true;
+    return false;
+  };
+  for (int i = 0; i < 600 && !busy(); ++i) strike(1);
+  ASSERT_TRUE(busy()) << "a strike under way";
+  PlayerData::AwardGems(100000, "test");
+  Give(drones::SpaceOreType::Basalt, 500);
+  Give(drones::SpaceOreType::Carbonite, 500);
+  Give(drones::SpaceOreType::Ferrite, 500);
+  PlayerData::Save();
+  drones::DroneMiningSave::ForceSave();
+  auto owned = std::make_unique<FlushSnapshots>(*store_);
+  FlushSnapshots* store = owned.get();
+  SetPrefs(std::move(owned));
+  store_ = store;
+
+  // What a relaunch can see: gems, tools, slots, omnium, ores and the collection's levels.
+  using State = std::tuple<std::int64_t, int, int, int, int, std::vector<int>, std::vector<std::pair<std::string, int>>>;
+  auto state = [] {
+    std::vector<int> ores;
+    for (int i = 0; i < drones::kSpaceOreCount; ++i) ores.push_back(Data().GetOreCount(static_cast<drones::SpaceOreType>(i)));
+    std::vector<std::pair<std::string, int>> owned_levels;
+    for (const auto& d : Data().OwnedDrones) owned_levels.emplace_back(d.Id, d.Level);
+    return State{PlayerData::Gems(), Data().DrillMissile, Data().NovaBeam, Data().UnlockedDroneSlots,
+                 Data().GetOreCount(drones::SpaceOreType::Omnium), ores, owned_levels};
+  };
+  // Every spend, the fleet striking between them; the state after each is a legal resting point.
+  std::vector<State> legal{state()};
+  const std::vector<std::function<bool()>> spends = {
+      [] { return DroneSystem::TryBuyTool(drones::DroneMiningToolType::DrillMissile); },
+      [] { return DroneSystem::TryUnlockNextSlot(); },
+      [] { return drones::DroneOmnium::TryExchangeGems(2); },
+      [this] { return DroneSystem::TryUpgrade(Def("drone_common_1")); },
+      [this] { return DroneSystem::TryCraft(Def("drone_common_3")); },
+      [] { return DroneSystem::TryBuyTool(drones::DroneMiningToolType::NovaBeam); },
+  };
+  for (std::size_t i = 0; i < spends.size(); ++i) {
+    ASSERT_TRUE(spends[i]()) << "spend " << i;
+    legal.push_back(state());
+    strike(20);
+  }
+  ASSERT_GE(store->taken.size(), spends.size());
+
+  // Relaunched from what any flush left: each spend is either wholly there or wholly absent.
+  const std::vector<MemoryPreferenceStore> snapshots = store->taken;
+  for (std::size_t i = 0; i < snapshots.size(); ++i) {
+    SetPrefs(std::make_unique<MemoryPreferenceStore>(snapshots[i]));
+    drones::DroneMiningSave::DropCache();
+    PlayerData::DropCache();
+    EXPECT_NE(std::find(legal.begin(), legal.end(), state()), legal.end()) << "flush " << i;
+  }
+  store_ = nullptr;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/state/saved_keys.h"
 #include "services/analytics/analytics_service.h"
 #include "tests/game/drones/drone_fixture.h"
+#include "tests/game/drones/recorded_analytics.h"
 
 namespace orv::test {
 namespace {
@@ -80,13 +81,8 @@ TEST_F(DroneSystemTest, EquipBestKeepsPlacedCandidatesAndFillsGaps) {
 }
 
 TEST_F(DroneSystemTest, TheRulesReportEquipsByTheirSourceAndTheFirstShortOre) {
-  analytics::RecordingAnalytics service;
-  AnalyticsController controller(service, Prefs(), AnalyticsGlobals{}, [] { return std::int64_t{0}; });
-  controller.EnableDebugLogs = false;
-  controller.Init(true);
-  AnalyticsEvents::Attach(&controller);
-  GameAnalytics game(controller, Prefs(), [] { return std::int64_t{1}; }, {});
-  game.Install();
+  RecordedAnalytics recorded;
+  analytics::RecordingAnalytics& service = recorded.service;
   auto equips = [&] {
     std::vector<std::pair<std::string, std::string>> out;  // (drone, source) per report
     for (const auto& e : service.events) {
@@ -126,7 +122,6 @@ TEST_F(DroneSystemTest, TheRulesReportEquipsByTheirSourceAndTheFirstShortOre) {
   service.events.clear();
   DroneSystem::ReportOreShort("drone_craft", {{O::Ferrite, 4}});
   EXPECT_TRUE(service.events.empty());
-  AnalyticsEvents::Attach(nullptr);
 }
 
 TEST_F(DroneSystemTest, EquipMovesBetweenSlotsAndNeedsAnUnlockedSlot) {

@@ -6,6 +6,7 @@
 #include "game/satellites/satellite_observatory.h"
 #include "game/weapons/weapon_damage_attribution.h"
 #include "tests/game/satellites/satellite_fixture.h"
+#include "tests/support/flush_snapshots.h"
 
 namespace orv::test {
 namespace {
@@ -136,17 +137,6 @@ TEST_F(FleetTest, AHitOnACellBrokenMeanwhileDealsNothing) {
   Run(1.0f, 1.0f / 60);
   for (auto c : landed) EXPECT_TRUE(std::ranges::find(pending, c) == pending.end());
 }
-
-// A copy of the store at every flush: what a kill -9 right after that flush leaves behind.
-class FlushSnapshots final : public MemoryPreferenceStore {
- public:
-  explicit FlushSnapshots(const MemoryPreferenceStore& from) : MemoryPreferenceStore(from) {}
-  bool Save() override {
-    taken.push_back(static_cast<const MemoryPreferenceStore&>(*this));
-    return MemoryPreferenceStore::Save();
-  }
-  std::vector<MemoryPreferenceStore> taken;
-};
 
 TEST_F(FleetTest, AKillAfterAnyFlushWhileTheFleetStrikesRestoresWithoutPayingTwice) {
   for (const char* id : {"drill", "bomber"}) ASSERT_TRUE(Sys::Equip(id));

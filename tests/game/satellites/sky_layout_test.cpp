@@ -2,6 +2,8 @@
 // the next star, the default selection, what blocks a star and what a purchase selects.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/satellites/sky_layout.h"
 #include "tests/game/satellites/satellite_fixture.h"
 
@@ -61,6 +63,50 @@ TEST(SkyLayoutTest, FloorsStackFromTheBottom) {
   EXPECT_FLOAT_EQ(st.SlotOf(&st_cfg.Data().Constellations[0])->Box, 190);
   EXPECT_GT(st.StarPosition(&st_cfg.Data().Constellations[1], st_cfg.Data().Constellations[1].Stars[0]).y,
             st.LabelPosition(&st_cfg.Data().Constellations[0]).y);
+}
+
+TEST(SkyLayoutTest, LabelsSlideClearOfTheLinksInsideTheSky) {
+  // A segment against a box: crossing, touching a corner, beside it, and a vertical one.
+  struct Hit { Vec2 a, b; bool hits; } hits[] = {
+      {{0, 5}, {20, 5}, true}, {{-5, -5}, {0, 0}, true}, {{11, 0}, {20, 10}, false}, {{5, -20}, {5, -1}, false},
+      {{5, -20}, {5, 30}, true}, {{-10, 20}, {20, -10}, true}, {{-10, 31}, {31, -10}, false}};
+  for (const Hit& h : hits)
+    EXPECT_EQ(SkyLayout::SegmentHitsBox(h.a, h.b, {0, 0}, {10, 10}), h.hits) << h.a.x << "," << h.a.y << " " << h.b.x << "," << h.b.y;
+
+  // The shipped sky: every plate of the width it needs clears every link and stays on the sky.
+  const SatelliteConfig shipped = LoadSatelliteConfig(ORV_SOURCE_DIR "/assets");
+  const SkyLayout sky(shipped);
+  ASSERT_FALSE(sky.Links().empty());
+  // Narrow plates always find a clear place; a wide one either does or is reported as crossed,
+  // left where it was (the view then breaks it over two lines).
+  auto check = [&](Vec2 at, float half, bool must_clear, const std::string& what) {
+    const Vec2 p = sky.ClearOfLinks(at, {half, 8});
+    EXPECT_FLOAT_EQ(p.y, at.y) << what;
+    EXPECT_LE(std::fabs(p.x - at.x), SkyLayout::MaxLabelSlide) << what;
+    const bool crossed = sky.HitsLink(p, {half, 8});
+    if (must_clear) EXPECT_FALSE(crossed) << what;
+    if (crossed) {
+      EXPECT_EQ(p, at) << what;
+      return;
+    }
+    EXPECT_GE(p.x - half, 0) << what;
+    EXPECT_LE(p.x + half, SkyLayout::Width) << what;
+    for (const SkyLayout::Link& l : sky.Links())
+      EXPECT_FALSE(SkyLayout::SegmentHitsBox(l.a, l.b, {p.x - half, p.y - 8}, {p.x + half, p.y + 8})) << what;
+  };
+  for (const SkyConstellation& c : shipped.Data().Constellations) {
+    check(sky.LabelPosition(&c), 30, true, c.Id + " narrow");
+    check(sky.LabelPosition(&c), 100, false, c.Id + " wide");
+  }
+  check(sky.ZenithLabelPosition(), 40, true, "zenith");
+
+  // A label no link crosses stays where it is.
+  SatelliteConfigData one;
+  one.Constellations = {OneStar("solo", 1)};
+  const SatelliteConfig solo_cfg(one);
+  const SkyLayout solo(solo_cfg);
+  const Vec2 at = solo.LabelPosition(&solo_cfg.Data().Constellations[0]);
+  EXPECT_EQ(solo.ClearOfLinks(at, {60, 8}), at);
 }
 
 TEST(SkyMeshTest, RoutinesEmitTheirQuads) {

@@ -1,6 +1,7 @@
 // The drone-mining screen's scenarios: the shaft mid-visit with the laser breaking blocks and the
 // ore counters rising, and auto-mine running.
 #include <memory>
+#include <string>
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -16,6 +17,7 @@
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/widgets/flying_icon_animator.h"
 
 namespace orv {
 
@@ -50,6 +52,7 @@ class ScenarioTapper final : public Component {
  public:
   Ref<drones::DroneMiningView> View;
   float Every = 0.45f;
+  bool PreferOmnium = false;
   void Update() override {
     drones::DroneMiningView* v = View.get();
     drones::DroneMiningController* c = v ? v->Controller() : nullptr;
@@ -64,7 +67,8 @@ class ScenarioTapper final : public Component {
     int best_d = 1 << 30;
     for (const auto& [cell, block] : g.Blocks()) {
       if (cell.y > last || cell.y < c->GetCurrentDepth() || !block.IsCollectible) continue;
-      const int d = std::abs(cell.x - ship.x) + 2 * std::abs(cell.y - ship.y);
+      int d = std::abs(cell.x - ship.x) + 2 * std::abs(cell.y - ship.y);
+      if (PreferOmnium && block.OreType == SpaceOreType::Omnium) d -= 100;
       if (d < best_d) { best_d = d; best = cell; }
     }
     if (best_d < (1 << 30)) c->OnBlockTapped(best);
@@ -95,6 +99,32 @@ ORV_SCENARIO(DroneMiningShaft, "drone-mining",
     tapper->View = view;
   });
   SceneManager::LoadScene("Scenario.DroneMining");
+}
+
+ORV_SCENARIO(DroneMiningOmnium, "drone-mining-omnium",
+             "the shaft as mine level 3 is reached: its omnium flying from the badge to the counter, the laser "
+             "breaking omnium blocks beside the ship and their amounts rising") {
+  ctx.prefs.SetString("loc_language", "en");
+  SeedShaft();
+  drones::DroneMiningSave::Get().MilestoneClaimedLevel = 2;
+  drones::DroneMiningSave::ForceSave();
+  SceneManager::Register("Scenario.DroneMiningOmnium", [](Scene&) {
+    widgets::GemFlyFx::Prewarm();
+    drones::DroneMiningView* view = OpenShaft();
+    if (drones::DroneMiningController* c = view->Controller()) {
+      const drones::MiningCell ship = c->Ship().GridPosition();
+      // Omnium veins on both sides of the ship.
+      std::string row(9, '.');
+      for (int dx : {-2, -1, 1, 2})
+        if (ship.x + dx >= 0 && ship.x + dx < 9) row[static_cast<std::size_t>(ship.x + dx)] = 'o';
+      c->Grid().LoadLayout(ship.y, {row});
+    }
+    auto* tapper = view->gameObject()->AddComponent<ScenarioTapper>();
+    tapper->View = view;
+    tapper->PreferOmnium = true;
+    tapper->Every = 0.05f;
+  });
+  SceneManager::LoadScene("Scenario.DroneMiningOmnium");
 }
 
 ORV_SCENARIO(DroneMiningAuto, "drone-mining-auto",

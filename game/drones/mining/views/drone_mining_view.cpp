@@ -15,6 +15,8 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
+#include "game/ui/widgets/flying_icon_animator.h"
+#include "game/analytics/analytics_events.h"
 
 namespace orv::drones {
 
@@ -46,6 +48,9 @@ ads::RewardedType AdTypeOf(DroneMiningToolType tool) {
     default: return ads::RewardedType::MiningPickaxe;
   }
 }
+
+// The ore pill: icon at the left inset, the count after it.
+constexpr float kPillInset = 7, kPillIcon = 20, kPillGap = 4;
 
 void SetText(const Ref<ui::Label>& l, const std::string& text) {
   if (ui::Label* label = l.get()) Loc::SetText(*label, text);
@@ -81,10 +86,14 @@ DroneMiningView* DroneMiningView::Build(Transform* parent) {
   v->title_ = title.label();
   v->title_rect_ = title.rect();
   kit::ImageElement badge = kit::Image(panel, th.PillSprite(), pal.raised, "Milestone");
-  kit::LabelElement badge_text = kit::Label(badge, "", kit::TextStyle::Small).Fill(ui::Padding{8, 8, 0, 0});
+  kit::ImageElement badge_icon =
+      kit::Image(badge, MiningLook::Icon(SpaceOreType::Omnium), MiningLook::OreColor(SpaceOreType::Omnium), "Icon");
+  badge_icon.Anchor({0, 0.5f}).Size(24, 24).Pos(12, 0);
+  kit::LabelElement badge_text = kit::Label(badge, "", kit::TextStyle::Small).Fill(ui::Padding{42, 10, 0, 0});
   badge_text.Align(ui::HAlign::Center).AutoSize().Color(MiningLook::OreColor(SpaceOreType::Omnium));
   v->milestone_rect_ = badge.rect();
   v->milestone_text_ = badge_text.label();
+  v->milestone_icon_ = badge_icon.rect();
 
   kit::GroupElement counters = kit::Row(panel, th.spacing.xs).Name("OreCounters");
   counters.ControlSize(true, true).Expand(true, true);
@@ -92,16 +101,21 @@ DroneMiningView* DroneMiningView::Build(Transform* parent) {
   for (SpaceOreType ore : kShownOres) {
     kit::ImageElement chip = kit::Image(counters, th.PillSprite(), pal.raised, "Ore");
     kit::ImageElement icon = kit::Image(chip, MiningLook::Icon(ore), MiningLook::OreColor(ore), "Icon");
-    icon.Anchor({0, 0.5f}).Size(22, 22).Pos(17, 0);
-    kit::LabelElement count = kit::Label(chip, "0", kit::TextStyle::Small).Fill(ui::Padding{29, 7, 0, 0});
-    count.Align(ui::HAlign::Center).Wrap(false).AutoSize().Color(pal.text);
+    icon.Anchor({0, 0.5f}).Size(kPillIcon, kPillIcon).Pos(kPillInset, 0);  // Anchor pins the left edge
+    // The count starts after the icon and its gap and shrinks to fit there, never under the icon.
+    kit::LabelElement count =
+        kit::Label(chip, "0", kit::TextStyle::Small).Fill(ui::Padding{kPillInset + kPillIcon + kPillGap, kPillInset, 0, 0});
+    count.Align(ui::HAlign::Left).Wrap(false).AutoSize().Color(pal.text);
     v->counters_.push_back({ore, count.label(), icon.rect()});
     if (ore == SpaceOreType::Omnium) {
       // The omnium counter opens the exchange.
       auto* b = chip.object()->AddComponent<ui::Button>();
-      b->transition = ui::Transition::None;
+      b->setTargetGraphic(chip.image());
       chip.Raycast(true);
-      b->onClick.Connect(static_cast<const Object*>(v), [] { OmniumExchangePopup::Show(); });
+      b->onClick.Connect(static_cast<const Object*>(v), [b] {
+        kit::Punch(b->transform());
+        OmniumExchangePopup::Show();
+      });
     }
   }
 
@@ -122,9 +136,14 @@ DroneMiningView* DroneMiningView::Build(Transform* parent) {
   v->level_text_ = level.label();
   // The mine level opens the ore chances of this level and the next.
   auto* level_button = level.object()->AddComponent<ui::Button>();
-  level_button->transition = ui::Transition::None;
-  if (ui::Label* l = level.label()) l->raycastTarget = true;
-  level_button->onClick.Connect(static_cast<const Object*>(v), [] { MiningRarityPopup::Show(); });
+  if (ui::Label* l = level.label()) {
+    l->raycastTarget = true;
+    level_button->setTargetGraphic(l);
+  }
+  level_button->onClick.Connect(static_cast<const Object*>(v), [level_button] {
+    kit::Punch(level_button->transform());
+    MiningRarityPopup::Show();
+  });
 
   kit::ImageElement frame = kit::Image(panel, th.PillSprite(), pal.panel_rim, "PictureFrame");
   v->picture_rect_ = frame.rect();
@@ -138,6 +157,14 @@ DroneMiningView* DroneMiningView::Build(Transform* parent) {
     DroneMiningView* view = self.get();
     Vec2 uv;
     if (view && view->UvOfScreen(e.position, uv)) view->TapPicture(uv);
+  });
+  touch->onDown.Connect(static_cast<const Object*>(v), [self](ui::PointerEventData& e) {
+    DroneMiningView* view = self.get();
+    Vec2 uv;
+    if (view && view->UvOfScreen(e.position, uv)) view->PressPicture(uv);
+  });
+  touch->onUp.Connect(static_cast<const Object*>(v), [self](ui::PointerEventData&) {
+    if (DroneMiningView* view = self.get()) view->ReleasePicture();
   });
 
   kit::GroupElement tools = kit::Row(panel, th.spacing.s).Name("Tools");
@@ -155,7 +182,7 @@ DroneMiningView* DroneMiningView::Build(Transform* parent) {
     kit::Element ad = kit::Rect(b, "Ad").Anchors({0, 0}, {1, 0.5f}).Size(0, 0);
     kit::LabelElement ad_count = kit::Label(ad, "", kit::TextStyle::Small).Anchors({0, 0}, {0.45f, 1}).Size(0, 0);
     ad_count.Align(ui::HAlign::Center).AutoSize().Color(pal.success);
-    kit::LabelElement limit = kit::Label(ad, "", kit::TextStyle::Caption).Anchors({0.45f, 0}, {1, 1}).Size(0, 0);
+    kit::LabelElement limit = kit::Label(ad, "", kit::TextStyle::Caption).Anchors({0.45f, 0}, {1, 1}).Size(-14, 0);  // clear of the rim
     limit.Align(ui::HAlign::Center).AutoSize().Color(pal.text_muted);
     ToolButton tb;
     tb.tool = tool;
@@ -244,11 +271,35 @@ void DroneMiningView::Open() {
 void DroneMiningView::Close() {
   if (!open_) return;
   open_ = false;
+  ++visit_;
   Unsubscribe();
+  StopFloats();
+  milestone_phase_ = MilestonePhase::Idle;
+  omnium_held_ = milestone_paid_ = 0;
   if (GameObject* o = stop_overlay_.get()) o->SetActive(false);
-  if (DroneMiningWorld* w = world_.get()) w->Close();
+  // The visit is reported after the clean-up, which settles a running tool into its counters.
+  if (DroneMiningWorld* w = world_.get()) w->Close([this](const DroneMiningController& c) { ReportVisit(c); });
   world_ = {};
   gameObject()->SetActive(false);
+}
+
+void DroneMiningView::ReportVisit(const DroneMiningController& c) {
+  DroneMiningVisit v;
+  v.DurationSeconds = static_cast<std::int32_t>(
+      std::lrint(std::clamp<double>(Time::realtimeSinceStartup() - session_started_, 0.0, 2147483647.0)));
+  v.LaserUsed = c.LaserUsed;
+  v.MissileUsed = c.MissileUsed;
+  v.NovaUsed = c.NovaUsed;
+  v.OreGained = session_ore_gained_;
+  v.DepthBefore = session_depth_before_;
+  v.DepthAfter = c.GetCurrentDepth();
+  v.MineLevelAfter = c.GetMineLevel();
+  v.AdRefills = session_ad_refills_;
+  v.AutoMineUsed = c.AutoMineUsed;
+  v.AutoMineLasers = c.AutoMineLasersUsed;
+  v.OmniumBlocks = c.OmniumBlocksBroken;
+  v.OmniumGained = c.OmniumGained;
+  AnalyticsEvents::DroneMiningSession(v);
 }
 
 void DroneMiningView::OnDestroy() {
@@ -258,8 +309,11 @@ void DroneMiningView::OnDestroy() {
 }
 
 void DroneMiningView::Subscribe() {
+  subscriptions_.push_back(DroneMiningEvents::OmniumMined().Connect([this](Vec3 at, std::int32_t amount) {
+    ShowOmniumFloat(at, amount);
+  }));
   subscriptions_.push_back(DroneMiningEvents::OreMined().Connect([this](SpaceOreType ore, std::int32_t amount) {
-    if (ore != SpaceOreType::Omnium) session_ore_gained_ += amount;
+    if (ore != SpaceOreType::Omnium && amount > 0) session_ore_gained_ = session_ore_gained_ > INT32_MAX - amount ? INT32_MAX : session_ore_gained_ + amount;
     UpdateUI();
   }));
   subscriptions_.push_back(DroneMiningEvents::LaserCountChanged().Connect([this](std::int32_t) { RefreshToolButtons(); }));
@@ -292,6 +346,71 @@ bool DroneMiningView::UvOfScreen(Vec2 screen, Vec2& uv) const {
   if (r.width <= 0 || r.height <= 0) return false;
   uv = {(local.x - r.x) / r.width, (local.y - r.y) / r.height};
   return true;
+}
+
+void DroneMiningView::PressPicture(Vec2 uv) {
+  if (DroneMiningWorld* w = world_.get(); open_ && w) w->ShowPress(w->CellAtViewport(uv));
+}
+
+void DroneMiningView::ReleasePicture() {
+  if (DroneMiningWorld* w = world_.get()) w->HidePress();
+}
+
+void DroneMiningView::ShowOmniumFloat(Vec3 world, std::int32_t amount) {
+  ui::RawImage* raw = picture_.get();
+  if (!open_ || !world_ || !raw) return;
+  FloatingAmount* f = nullptr;
+  for (FloatingAmount& e : floats_)
+    if (e.label && !e.label->gameObject()->activeSelf()) {
+      f = &e;
+      break;
+    }
+  if (!f) {
+    kit::LabelElement l = kit::Label(raw->transform(), "", kit::TextStyle::Number).Name("OmniumFloat");
+    l.Anchors({0, 0}, {0, 0}).Size(160, 44).Align(ui::HAlign::Center).Wrap(false);
+    l.Color(MiningLook::OreColor(SpaceOreType::Omnium));
+    if (ui::Label* label = l.label()) label->raycastTarget = false;
+    floats_.push_back({l.label(), {}, 0});
+    f = &floats_.back();
+  }
+  f->world = world;
+  f->age = 0;
+  ui::Label* label = f->label.get();
+  Loc::SetText(*label, "+" + std::to_string(amount));
+  label->gameObject()->SetActive(true);
+  label->transform()->SetAsLastSibling();
+  StepFloats(0);
+}
+
+void DroneMiningView::StepFloats(float dt) {
+  ui::RawImage* raw = picture_.get();
+  DroneMiningWorld* w = world_.get();
+  if (!raw || !w) return;
+  const Rect r = raw->rectTransform()->rect();
+  const float life = std::max(0.1f, OmniumFloatSeconds);
+  for (FloatingAmount& f : floats_) {
+    ui::Label* label = f.label.get();
+    if (!label || !label->gameObject()->activeSelf()) continue;
+    f.age += dt;
+    const float t = std::min(f.age / life, 1.0f);
+    if (f.age >= life) {
+      label->gameObject()->SetActive(false);
+      continue;
+    }
+    const Vec2 vp = w->ViewportOf(f.world);
+    const float rise = OmniumFloatRise * (1 - (1 - t) * (1 - t));
+    label->rectTransform()->setAnchoredPosition({vp.x * r.width, vp.y * r.height + rise});
+    const float scale = 0.6f + 0.4f * std::min(1.0f, 5 * t);
+    label->transform()->setLocalScale({scale, scale, 1});
+    Color c = label->color();
+    c.a = t < 0.55f ? 1.0f : 1.0f - (t - 0.55f) / 0.45f;
+    label->setColor(c);
+  }
+}
+
+void DroneMiningView::StopFloats() {
+  for (FloatingAmount& f : floats_)
+    if (ui::Label* l = f.label.get()) l->gameObject()->SetActive(false);
 }
 
 void DroneMiningView::TapPicture(Vec2 uv) {
@@ -341,7 +460,7 @@ void DroneMiningView::OnAutoMineButton() {
     return;
   }
   // Auto-mine comes with either drone-mining offer.
-  if (!PlayerData::HasDroneMiningOffer() && !PlayerData::HasLargeDroneMiningOffer()) {
+  if (!DroneSystem::IsAutoMineUnlocked()) {
     if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWarning(Loc::Get("Messages.Mining.AutoMineLocked"));
     return;
   }
@@ -355,7 +474,7 @@ void DroneMiningView::OnAutoMineButton() {
 void DroneMiningView::RefreshAutoMineButton() {
   DroneMiningController* c = Controller();
   const bool running = open_ && c && c->IsAutoMining();
-  const bool locked = !PlayerData::HasDroneMiningOffer() && !PlayerData::HasLargeDroneMiningOffer();
+  const bool locked = !DroneSystem::IsAutoMineUnlocked();
   SetText(auto_text_, running  ? Loc::Get("UI.Drones.AutoMineTapToStop")
                       : locked ? Loc::Get("UI.Drones.AutoMineLocked")
                                : Loc::Get("UI.Drones.AutoMine"));
@@ -377,8 +496,14 @@ void DroneMiningView::RefreshToolButtons() {
     const std::int32_t n = c->GetToolCount(tb.tool);
     if (GameObject* o = tb.default_parent.get()) o->SetActive(n >= 1);
     if (GameObject* o = tb.ad_parent.get()) o->SetActive(n < 1);
-    if (ui::Image* bg = tb.background.get())
-      bg->setColor(n >= 1 && tb.tool == c->SelectedTool() ? pal.action.WithAlpha(0.45f) : pal.raised);
+    if (ui::Image* bg = tb.background.get()) {
+      // Through the button's themed colours, so its press and disabled looks stay on top.
+      const Color look = n >= 1 && tb.tool == c->SelectedTool() ? pal.action.WithAlpha(0.45f) : pal.raised;
+      if (auto* themed = bg->GetComponent<kit::ThemedControl>())
+        themed->SetColor(bg, look);
+      else
+        bg->setColor(look);
+    }
     if (n >= 1) {
       SetText(tb.count, tb.tool == DroneMiningToolType::Laser ? std::to_string(n) + "/" + std::to_string(c->GetMaxLaserCount())
                                                                : std::to_string(n));
@@ -395,7 +520,7 @@ void DroneMiningView::RefreshToolButtons() {
 void DroneMiningView::UpdateUI() {
   DroneMiningController* c = Controller();
   if (!open_ || !c) return;
-  for (OreCounter& oc : counters_) SetText(oc.text, std::to_string(std::max(c->GetOreCount(oc.ore), 0)));
+  RefreshOreCounters();
   const std::int32_t depth = c->GetCurrentDepth(), level = c->GetMineLevel();
   SetText(depth_text_, Loc::Get("UI.Drones.MiningDepth", depth));
   SetText(level_text_, Loc::Get("Common.LevelDot", level));
@@ -408,17 +533,107 @@ void DroneMiningView::UpdateUI() {
   RefreshToolButtons();
 }
 
-void DroneMiningView::TryCollectMilestones() {
-  if (!open_) return;
-  std::int32_t last = 0;
-  const std::int32_t paid = MineMilestones::HasPending() ? MineMilestones::ClaimPending(last) : 0;
-  const std::int32_t next = MineMilestones::RewardFor(DroneMiningSave::Get().MineLevel + 1);
-  SetText(milestone_text_, paid > 0 ? "+" + std::to_string(paid) : Loc::Get("Common.LevelDot", DroneMiningSave::Get().MineLevel + 1) +
-                                                                       "  +" + std::to_string(next));
-  if (paid > 0) {
-    UpdateUI();
-    if (ui::Label* l = milestone_text_.get()) kit::Punch(l->transform());
+void DroneMiningView::RefreshOreCounters() {
+  DroneMiningController* c = Controller();
+  if (!open_ || !c) return;
+  for (OreCounter& oc : counters_) {
+    std::int32_t n = std::max(c->GetOreCount(oc.ore), 0);
+    // Omnium a milestone paid shows as its icons land.
+    if (oc.ore == SpaceOreType::Omnium) n = std::max(n - omnium_held_, 0);
+    SetText(oc.text, std::to_string(n));
   }
+}
+
+ui::RectTransform* DroneMiningView::OmniumTarget() const {
+  for (const OreCounter& oc : counters_) {
+    if (oc.ore != SpaceOreType::Omnium) continue;
+    if (ui::RectTransform* icon = oc.icon.get()) return icon;
+    if (ui::Label* l = oc.text.get()) return l->rectTransform();
+  }
+  return nullptr;
+}
+
+void DroneMiningView::PunchOmniumCounter() {
+  if (ui::RectTransform* t = OmniumTarget()) kit::Punch(t->transform());
+}
+
+void DroneMiningView::ShowNextMilestone() {
+  const std::int32_t next_level = DroneMiningSave::Get().MineLevel + 1;
+  SetText(milestone_text_, Loc::Get("Common.LevelDot", next_level) + "  +" + std::to_string(MineMilestones::RewardFor(next_level)));
+}
+
+void DroneMiningView::TryCollectMilestones() {
+  if (!open_ || milestone_phase_ != MilestonePhase::Idle) return;
+  if (MineMilestones::HasPending() && gameObject()->activeInHierarchy()) {
+    milestone_phase_ = MilestonePhase::Claim;
+    StepMilestone(0);
+    return;
+  }
+  ShowNextMilestone();
+}
+
+// The claim, a step a frame: pay what is pending (held back from the counter), a beat, the icons
+// flying to the omnium counter, then the next pending claim or the next level's reward.
+void DroneMiningView::StepMilestone(float dt) {
+  switch (milestone_phase_) {
+    case MilestonePhase::Idle: return;
+    case MilestonePhase::Claim: {
+      if (!open_ || !MineMilestones::HasPending()) break;
+      std::int32_t last = 0;
+      const std::int32_t paid = MineMilestones::ClaimPending(last);
+      if (paid <= 0) return;  // looked at again next frame
+      milestone_paid_ = paid;
+      SetText(milestone_text_, "+" + std::to_string(paid));
+      if (ui::Label* l = milestone_text_.get()) kit::Punch(l->transform());
+      omnium_held_ = omnium_held_ > INT32_MAX - paid ? INT32_MAX : omnium_held_ + paid;
+      RefreshOreCounters();
+      milestone_beat_left_ = MilestoneReachedBeat;
+      milestone_phase_ = MilestonePhase::Beat;
+      return;
+    }
+    case MilestonePhase::Beat: {
+      milestone_beat_left_ -= dt;
+      if (milestone_beat_left_ > 0) return;
+      const std::int32_t paid = milestone_paid_;
+      milestone_landed_ = false;
+      Ref<DroneMiningView> self(this);
+      const std::uint32_t visit = visit_;
+      auto landed = [self, visit](std::int64_t chunk) {
+        DroneMiningView* v = self.get();
+        if (!v || v->visit_ != visit) return;
+        v->omnium_held_ = static_cast<std::int32_t>(std::max<std::int64_t>(v->omnium_held_ - chunk, 0));
+        v->RefreshOreCounters();
+        v->PunchOmniumCounter();
+      };
+      auto done = [self, visit] {
+        if (DroneMiningView* v = self.get(); v && v->visit_ == visit) v->milestone_landed_ = true;
+      };
+      ui::RectTransform* from = milestone_icon_.get();
+      const bool flying = from && widgets::GemFlyFx::PlayTo(widgets::GemFlyFx::ScreenPosOf(from), OmniumTarget(),
+                                                            MiningLook::FlyingOmnium(), paid, landed, done);
+      if (!flying) {
+        omnium_held_ = std::max(omnium_held_ - paid, 0);
+        RefreshOreCounters();
+        milestone_landed_ = true;
+      }
+      milestone_give_up_ = Time::unscaledTime() + MilestoneFlightTimeout;
+      milestone_phase_ = MilestonePhase::Landing;
+      return;
+    }
+    case MilestonePhase::Landing:
+      if (!milestone_landed_ && Time::unscaledTime() < milestone_give_up_) return;
+      if (!milestone_landed_) {
+        omnium_held_ = 0;
+        RefreshOreCounters();
+      }
+      milestone_phase_ = MilestonePhase::Claim;
+      if (open_ && MineMilestones::HasPending()) return;
+      break;
+  }
+  milestone_phase_ = MilestonePhase::Idle;
+  if (!open_) return;
+  ShowNextMilestone();
+  if (ui::Label* l = milestone_text_.get()) kit::Punch(l->transform());
 }
 
 bool DroneMiningView::ApplyLayout() {
@@ -477,6 +692,8 @@ bool DroneMiningView::ApplyLayout() {
 void DroneMiningView::Update() {
   if (!open_) return;
   ApplyLayout();
+  StepFloats(Time::deltaTime());
+  StepMilestone(Time::deltaTime());
   timer_accumulator_ += Time::deltaTime();
   if (timer_accumulator_ >= TimerUpdateInterval) {
     timer_accumulator_ = 0;

@@ -26,6 +26,13 @@ class DroneMiningView final : public Component {
  public:
   static constexpr int RenderTextureSize = 713;
   static constexpr float TimerUpdateInterval = 1.0f;
+  // A floating omnium amount rises this far (UI units) over its life (game seconds).
+  static constexpr float OmniumFloatRise = 22.0f;
+  static constexpr float OmniumFloatSeconds = 0.9f;
+  // The milestone claim: the beat before the omnium flies (game time) and the longest wait for it
+  // to land (unscaled time), after which the held omnium shows at once.
+  static constexpr float MilestoneReachedBeat = 0.35f;
+  static constexpr float MilestoneFlightTimeout = 4.0f;
 
   // Builds the screen filling `parent`, closed (inactive).
   static DroneMiningView* Build(Transform* parent);
@@ -57,11 +64,26 @@ class DroneMiningView final : public Component {
   ui::Label* LaserTimerText() const { return timer_text_.get(); }
   ui::Label* MilestoneText() const { return milestone_text_.get(); }
   GameObject* StopOverlay() const { return stop_overlay_.get(); }
+  ui::Button* AutoMineButton() const { return auto_button_.get(); }
+  // The amounts rising from broken omnium blocks, pooled: a label is free once inactive.
+  struct FloatingAmount {
+    Ref<ui::Label> label;
+    Vec3 world{};
+    float age = 0;
+  };
+  const std::vector<FloatingAmount>& FloatingAmounts() const { return floats_; }
+  // Omnium already paid by a milestone but not yet landed on the counter.
+  std::int32_t OmniumHeld() const { return omnium_held_; }
+  bool ClaimingMilestone() const { return milestone_phase_ != MilestonePhase::Idle; }
 
   void OnToolButton(DroneMiningToolType tool);
   void OnAutoMineButton();
   // A tap on the picture at u, v (0..1 from its lower-left corner).
   void TapPicture(Vec2 uv);
+  // A press on the picture highlights the block under it until the release.
+  void PressPicture(Vec2 uv);
+  void ReleasePicture();
+  void ShowOmniumFloat(Vec3 world, std::int32_t amount);
   void UpdateUI();
   void TryCollectMilestones();
   // Lays the screen out for its size; true when wide (picture left, controls right).
@@ -78,6 +100,16 @@ class DroneMiningView final : public Component {
   void RefreshAutoMineButton();
   void GrantRefill(DroneMiningToolType tool);
   bool UvOfScreen(Vec2 screen, Vec2& uv) const;
+  void RefreshOreCounters();
+  void PunchOmniumCounter();
+  void ShowNextMilestone();
+  void StepMilestone(float dt);
+  void StepFloats(float dt);
+  void StopFloats();
+  void ReportVisit(const DroneMiningController& c);
+  ui::RectTransform* OmniumTarget() const;
+
+  enum class MilestonePhase { Idle, Claim, Beat, Landing };
 
   Ref<DroneMiningWorld> world_;
   std::shared_ptr<RenderTexture> texture_;
@@ -97,6 +129,14 @@ class DroneMiningView final : public Component {
   float session_started_ = 0;
   int session_depth_before_ = 0, session_ore_gained_ = 0, session_ad_refills_ = 0;
   Vec2 laid_out_{-1, -1};
+  std::vector<FloatingAmount> floats_;
+  Ref<ui::RectTransform> milestone_icon_;
+  MilestonePhase milestone_phase_ = MilestonePhase::Idle;
+  std::int32_t omnium_held_ = 0, milestone_paid_ = 0;
+  float milestone_beat_left_ = 0, milestone_give_up_ = 0;
+  bool milestone_landed_ = false;
+  // Raised at every close, so a flight still landing after it changes nothing.
+  std::uint32_t visit_ = 0;
 };
 
 }  // namespace orv::drones

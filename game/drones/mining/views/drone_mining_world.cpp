@@ -8,7 +8,10 @@
 #include "engine/render/layers.h"
 #include "engine/render/sprite_factory.h"
 #include "game/drones/mining/views/mining_look.h"
+#include "game/loadout/loadout_hooks.h"
+#include "game/run/ship_content.h"
 #include "game/run/views/run_look.h"
+#include "game/state/player_data.h"
 
 namespace orv::drones {
 
@@ -59,10 +62,20 @@ void DroneMiningWorld::Build(const DroneMiningConfig& config, DroneMiningService
   back->SetSortingOrder(-10);
   backdrop_ = backdrop->transform();
 
+  BuildPlanes(root);
+
   GameObject* ship = GameObject::Create("MiningShip", root);
   hull_ = GameObject::Create("Hull", ship->transform())->AddComponent<SpriteRenderer>();
   hull_->SetSprite(run::RunLook::ShipHull());
+  hull_->color = HullTint();
   hull_->SetSortingOrder(kShipOrder);
+
+  GameObject* press = GameObject::Create("PressOverlay", root);
+  press_ = press->AddComponent<SpriteRenderer>();
+  press_->SetSprite(MiningLook::BlockTile());
+  press_->color = Color{1, 1, 1, 0.32f};
+  press_->SetSortingOrder(kBlockOrder + 3);
+  press->SetActive(false);
   ship_ = ship->transform();
 
   GameObject* cam_go = GameObject::Create("MiningCamera", root);
@@ -106,10 +119,86 @@ Vec2 DroneMiningWorld::ViewportOf(Vec3 world) const {
   return {(world.x - c.x) / (2.0f * h) + 0.5f, (world.y - c.y) / (2.0f * h) + 0.5f};
 }
 
-void DroneMiningWorld::Close() {
+Color DroneMiningWorld::HullTint() {
+  const InventoryItemModel* hull = PlayerData::GetEquippedItem(InventoryItemType::Hull);
+  const InventoryItemRegistry* items = InventoryItemRegistry::Instance;
+  const InventoryItemDefinition* def = hull && items ? items->Get(hull->ItemId) : nullptr;
+  return def ? run::ShipConfig::ResolveHullRarityColor(nullptr, static_cast<std::int32_t>(def->Rarity)) : Color::white();
+}
+
+void DroneMiningWorld::BuildPlanes(Transform* root) {
+  // Fixed layouts (not random) so every visit shows the same sky behind the shaft.
+  struct Seed {
+    float x, y, size, depth, alpha;
+    bool nebula;
+  };
+  static constexpr Seed kSeeds[] = {
+      {0.08f, 0.12f, 0.10f, 0.15f, 0.55f, false}, {0.27f, 0.81f, 0.07f, 0.15f, 0.45f, false},
+      {0.44f, 0.33f, 0.09f, 0.15f, 0.60f, false}, {0.63f, 0.64f, 0.07f, 0.15f, 0.40f, false},
+      {0.86f, 0.22f, 0.11f, 0.15f, 0.55f, false}, {0.93f, 0.91f, 0.08f, 0.15f, 0.45f, false},
+      {0.15f, 0.52f, 0.08f, 0.15f, 0.50f, false}, {0.71f, 0.04f, 0.09f, 0.15f, 0.50f, false},
+      {0.36f, 0.58f, 0.12f, 0.30f, 0.70f, false}, {0.78f, 0.44f, 0.13f, 0.30f, 0.65f, false},
+      {0.05f, 0.86f, 0.12f, 0.30f, 0.60f, false}, {0.55f, 0.95f, 0.12f, 0.30f, 0.70f, false},
+      {0.22f, 0.30f, 5.5f, 0.45f, 0.16f, true},   {0.80f, 0.75f, 6.5f, 0.45f, 0.12f, true},
+  };
+  for (const Seed& k : kSeeds) {
+    GameObject* go = GameObject::Create(k.nebula ? "BackdropNebula" : "BackdropStar", root);
+    auto* r = go->AddComponent<SpriteRenderer>();
+    r->SetSprite(MiningLook::Flash());
+    r->color = k.nebula ? Color{0.45f, 0.30f, 0.75f, k.alpha} : Color{0.85f, 0.9f, 1.0f, k.alpha};
+    r->SetSortingOrder(k.nebula ? -9 : -8);
+    planes_.push_back({Ref<Transform>(go->transform()), {k.x, k.y}, k.depth, k.size});
+  }
+}
+
+void DroneMiningWorld::SyncPlanes(Vec3 cam, float half_height) {
+  const float span = half_height * 2.0f;
+  const Vec2 ws = MiningLook::Flash()->WorldSize();
+  const float cell = controller_.Grid().CellSize();
+  for (PlaneSprite& p : planes_) {
+    Transform* t = p.t.get();
+    if (!t) continue;
+    // The plane moves up by `depth` of the camera's descent, wrapped over a span a little taller
+    // than the view so sprites leave and enter off screen.
+    const float wrap = span * 1.3f;
+    float y = std::fmod(p.base.y * wrap - (cam.y - kAnchor.y) * p.depth, wrap);
+    if (y < 0) y += wrap;
+    const float s = p.size * cell;
+    t->setPosition({cam.x + (p.base.x - 0.5f) * span, cam.y + y - wrap * 0.5f, 0});
+    t->setLocalScale({s / std::max(ws.x, 0.0001f), s / std::max(ws.y, 0.0001f), 1});
+  }
+}
+
+void DroneMiningWorld::ShowPress(MiningCell cell) {
+  SpriteRenderer* p = press_.get();
+  if (!p || closed_) return;
+  if (!controller_.Grid().GetBlock(cell)) {
+    HidePress();
+    return;
+  }
+  press_cell_ = cell;
+  const Vec3 at = controller_.Grid().GridToWorldPosition(cell);
+  const float block = controller_.Grid().CellSize() * (controller_.Config() ? controller_.Config()->BlockScale : 1.0f);
+  const Vec2 size = MiningLook::BlockTile()->WorldSize();
+  p->transform()->setPosition({at.x, at.y, 0});
+  p->transform()->setLocalScale({block / std::max(size.x, 0.0001f), block / std::max(size.y, 0.0001f), 1});
+  p->gameObject()->SetActive(true);
+}
+
+void DroneMiningWorld::HidePress() {
+  if (SpriteRenderer* p = press_.get()) p->gameObject()->SetActive(false);
+}
+
+bool DroneMiningWorld::PressShown() const {
+  const SpriteRenderer* p = press_.get();
+  return p && p->gameObject()->activeSelf();
+}
+
+void DroneMiningWorld::Close(const std::function<void(const DroneMiningController&)>& after_cleanup) {
   if (closed_) return;
   closed_ = true;
   controller_.Cleanup();
+  if (after_cleanup) after_cleanup(controller_);
   if (Camera* main = Camera::Main()) main->cullingMask |= main_mask_bit_;
   main_mask_bit_ = 0;
   Destroy(gameObject());
@@ -154,6 +243,8 @@ void DroneMiningWorld::SyncBlocks() {
   const DroneMiningGrid& grid = controller_.Grid();
   if (grid.Version() == synced_version_) return;
   synced_version_ = grid.Version();
+  // A pressed block broken meanwhile takes its highlight with it.
+  if (PressShown() && !grid.GetBlock(press_cell_)) HidePress();
   const float c = grid.CellSize();
   const float block = c * (controller_.Config() ? controller_.Config()->BlockScale : 1.0f);
   std::size_t used = 0;
@@ -210,6 +301,7 @@ void DroneMiningWorld::Sync() {
     const Vec2 size = MiningLook::Backdrop()->WorldSize();
     b->setLocalScale({h / std::max(size.x, 0.0001f), h / std::max(size.y, 0.0001f), 1});
   }
+  SyncPlanes(cam, controller_.Camera().OrthographicHalfHeight());
   const float now = controller_.GameTime();
   const auto& beams = ship.Beams();
   while (beams_.size() < beams.size()) {

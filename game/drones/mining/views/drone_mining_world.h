@@ -4,6 +4,7 @@
 // "DroneMining" render layer, and the renderers that show the controller's grid, ship and beams.
 // The main camera is kept off that layer while the world exists.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,8 +33,16 @@ class DroneMiningWorld final : public Component {
   MiningCell CellAtViewport(Vec2 uv) const;
   // Where a world point lies in the picture, 0..1 from its lower-left corner.
   Vec2 ViewportOf(Vec3 world) const;
-  // Cleans the controller up (saving the world) and destroys the object.
-  void Close();
+  // Cleans the controller up (saving the world), hands it to `after_cleanup` and destroys the
+  // object.
+  void Close(const std::function<void(const DroneMiningController&)>& after_cleanup = {});
+  // The press highlight over the block at a cell (nothing where there is no block).
+  void ShowPress(MiningCell cell);
+  void HidePress();
+  bool PressShown() const;
+  // The hull tint: the equipped hull's rarity colour, white without one.
+  static Color HullTint();
+  SpriteRenderer* Hull() const { return hull_.get(); }
 
   void Update() override;
   void OnDestroy() override;
@@ -47,6 +56,8 @@ class DroneMiningWorld final : public Component {
   void Sync();
   void SyncBlocks();
   void Flash(Vec3 at, Color color);
+  void BuildPlanes(Transform* root);
+  void SyncPlanes(Vec3 cam, float half_height);
   static float EngineRandomPhase();
 
   DroneMiningController controller_;
@@ -57,6 +68,17 @@ class DroneMiningWorld final : public Component {
   std::vector<Ref<LineRenderer>> beams_;
   struct FlashFx { Ref<SpriteRenderer> sprite; float left = 0; };
   std::vector<FlashFx> flashes_;
+  // The backdrop's planes: stars far behind and soft nebulae nearer, each scrolling at its own
+  // share of the camera's travel and wrapping around the view.
+  struct PlaneSprite {
+    Ref<Transform> t;
+    Vec2 base{};      // in view units (0..1 across, 0..1 up the wrap span)
+    float depth = 0;  // share of the camera's travel that moves it
+    float size = 0;   // in cells
+  };
+  std::vector<PlaneSprite> planes_;
+  Ref<SpriteRenderer> press_;
+  MiningCell press_cell_{};
   std::uint64_t synced_version_ = ~0ull;
   int layer_ = -1;
   std::uint32_t main_mask_bit_ = 0;

@@ -22,6 +22,10 @@ SpritePtr MiningLook::Icon(SpaceOreType ore) {
   return ore == SpaceOreType::Omnium ? star : hex;
 }
 
+SpritePtr MiningLook::FlyingOmnium() {
+  return SpriteFactory::Star(48, 6, 0.5f, OreColor(SpaceOreType::Omnium));
+}
+
 SpritePtr MiningLook::Backdrop() {
   static SpritePtr s = SpriteFactory::LinearGradient(8, 128, Color{0.05f, 0.06f, 0.11f, 1}, Color{0.11f, 0.09f, 0.16f, 1});
   return s;

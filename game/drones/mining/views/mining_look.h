@@ -12,6 +12,8 @@ struct MiningLook {
   static SpritePtr BlockTile();
   static SpritePtr OreInlay(SpaceOreType ore);
   static SpritePtr Icon(SpaceOreType ore);
+  // The omnium icon drawn in its colour, for flights that do not tint their icons.
+  static SpritePtr FlyingOmnium();
   static SpritePtr Backdrop();
   static SpritePtr Flash();
   static Color RockColor(SpaceOreType ore);

@@ -1,12 +1,14 @@
 // The controller over a fresh save: the first visit, the laser timer, the daily ad counts, taps
-// and the three tools on hand-laid windows, auto-mine, a stored record cut at any write, and the
-// mine-level milestones.
+// and the three tools on hand-laid windows with their sounds, auto-mine, a stored record cut at
+// any write, the mine-level milestones and what they report to analytics.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "engine/platform/prefs.h"
+#include "game/drones/mining/drone_mining_sounds.h"
 #include "tests/game/drones/mining/mining_fixture.h"
+#include "tests/game/drones/recorded_analytics.h"
 
 namespace orv::test {
 namespace {
@@ -316,6 +318,91 @@ TEST_F(MiningControllerTest, MilestonesPayEveryLevelReachedOnce) {
   Data().MineLevel = 5;
   int last = 0;
   EXPECT_EQ(drones::MineMilestones::ClaimPending(last), 2147483647);
+}
+
+TEST_F(MiningControllerTest, ToolsAndBreaksBorrowTheMainGamesSoundsAsConfigured) {
+  struct Fire { AttackKind kind; float volume, pitch; };
+  std::vector<Fire> fires;
+  std::vector<std::pair<BlockKind, float>> breaks;
+  drones::DroneMiningSounds::ToolFire = [&](AttackKind k, float v, float p) { fires.push_back({k, v, p}); };
+  drones::DroneMiningSounds::BlockBreak = [&](BlockKind k, float v) { breaks.emplace_back(k, v); };
+  Returning();
+  mining->LaserSound = {5, 2.0f};
+  mining->DrillSound = {2, 3.0f};
+  mining->DrillMissilePitchStep = 0.05f;
+  mining->DrillMissileDepth = 3;
+  mining->RockBreakSound = {1, 0.5f};
+  mining->OreBreakSound = {3, 1.5f};
+  OpenOn(Rock({".........", "....b....", "....#....", "....b....", "....b...."}));
+  controller.OnBlockTapped(At(4, 1));
+  RunIdle();
+  // The laser at the service's default pitch; an ore block breaks with the ore entry.
+  ASSERT_EQ(fires.size(), 1u);
+  EXPECT_EQ(fires[0].kind, static_cast<AttackKind>(5));
+  EXPECT_FLOAT_EQ(fires[0].volume, 2.0f);
+  EXPECT_FLOAT_EQ(fires[0].pitch, 0.0f);
+  ASSERT_EQ(breaks.size(), 1u);
+  EXPECT_EQ(breaks[0], (std::pair<BlockKind, float>{BlockKind::Gold, 1.5f}));
+
+  // The drill's steps rise in pitch as it bores; the filler rock breaks with the rock entry.
+  fires.clear();
+  breaks.clear();
+  controller.SelectTool(DroneMiningToolType::DrillMissile);
+  controller.OnBlockTapped(At(4, 2));
+  RunIdle();
+  std::vector<float> pitches;
+  for (const Fire& f : fires) pitches.push_back(f.pitch);
+  EXPECT_EQ(pitches.size(), 3u);
+  if (pitches.size() == 3u) {
+    EXPECT_FLOAT_EQ(pitches[0], 0.0f);
+    EXPECT_FLOAT_EQ(pitches[1], 1.05f);
+    EXPECT_FLOAT_EQ(pitches[2], 1.10f);
+  }
+  ASSERT_FALSE(breaks.empty());
+  EXPECT_EQ(breaks[0], (std::pair<BlockKind, float>{BlockKind::Explosive, 0.5f}));
+
+  // A muted entry plays nothing.
+  fires.clear();
+  breaks.clear();
+  controller.Cleanup();
+  mining->LaserSound.VolumeScale = 0;
+  mining->OreBreakSound.VolumeScale = 0;
+  controller = {};
+  OpenOn(Rock({".........", "....b...."}));
+  const int basalt = Data().GetOreCount(SpaceOreType::Basalt);
+  controller.OnBlockTapped(At(4, 1));
+  RunIdle();
+  EXPECT_EQ(Data().GetOreCount(SpaceOreType::Basalt), basalt + 1);
+  EXPECT_TRUE(fires.empty());
+  EXPECT_TRUE(breaks.empty());
+  drones::DroneMiningSounds::ToolFire = nullptr;
+  drones::DroneMiningSounds::BlockBreak = nullptr;
+}
+
+TEST_F(MiningControllerTest, AutoMineRunsAndMilestoneRewardsAreReported) {
+  RecordedAnalytics recorded;
+  auto params = [&](const std::string& name) { return recorded.Events(name); };
+  Returning(2);
+  OpenOn(Rock({".........", "bbbbbbbbb"}));
+  ASSERT_TRUE(controller.StartAutoMine(1 << 1));
+  RunUntil([&] { return !controller.IsAutoMining(); });
+  const auto runs = params("auto_mine");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].at("stop_reason"), analytics::ParamValue(std::string("no_lasers")));
+  EXPECT_EQ(runs[0].at("lasers_used"), analytics::ParamValue(std::int64_t{2}));
+  EXPECT_EQ(runs[0].at("ores_on"), analytics::ParamValue(std::string("carbonite,ferrite,aurium,viridium,pyronium,lumite,omnium")));
+  EXPECT_EQ(params("feature_first_use").size(), 1u);
+
+  // Each paying level is logged with its own reward; levels paying nothing are not.
+  mining->Milestones = {{2, 3, 10}, {4, 4, 0}, {5, 0, 25}};
+  Data().MilestoneClaimedLevel = 1;
+  Data().MineLevel = 5;
+  int last = 0;
+  ASSERT_EQ(drones::MineMilestones::ClaimPending(last), 45);
+  std::vector<std::pair<std::int64_t, std::int64_t>> logged;
+  for (const auto& p : params("mine_level_reward"))
+    logged.emplace_back(std::get<std::int64_t>(p.at("level")), std::get<std::int64_t>(p.at("omnium")));
+  EXPECT_EQ(logged, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2, 10}, {3, 10}, {5, 25}}));
 }
 
 }  // namespace

@@ -1,18 +1,29 @@
 // The drone-mining screen and the astronomy view on the engine's objects, headless (no drawing):
-// opening and closing the world, the tool buttons' ad state, milestones paid once, and the
-// astronomy view buying a star and moving its selection.
+// opening and closing the world, the tool buttons' ad state, milestones paid once and held off the
+// counter until they land, floating omnium amounts, the press highlight, the visit's report, and
+// the astronomy view buying a star and moving its selection.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/core/core.h"
+#include "engine/platform/clock.h"
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
-#include "game/ui/game_popup_controller.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
 #include "game/drones/mining/views/mining_popups.h"
 #include "game/drones/views/drones_page.h"
+#include "game/loadout/loadout_hooks.h"
+#include "game/run/ship_content.h"
+#include "game/satellites/satellite_hooks.h"
+#include "game/satellites/satellite_observatory.h"
 #include "game/satellites/views/astronomy_view.h"
+#include "game/satellites/views/satellite_popups.h"
+#include "game/state/player_data.h"
+#include "game/ui/game_popup_controller.h"
 #include "tests/game/drones/mining/mining_fixture.h"
+#include "tests/game/drones/recorded_analytics.h"
 #include "tests/game/satellites/satellite_fixture.h"
 #include "tests/support/ui_scene.h"
 
@@ -109,6 +120,150 @@ TEST_F(MiningViewTest, MilestonesArePaidOnceWhenTheScreenOpens) {
   view->Open();
   view->Close();
   EXPECT_EQ(Data().GetOreCount(drones::SpaceOreType::Omnium), after_first);
+}
+
+TEST_F(MiningViewTest, TheSelectedToolKeepsItsLookThroughTheButtonsThemedColours) {
+  drones::DroneMiningView* view = View();
+  view->Open();
+  view->OnToolButton(DroneMiningToolType::DrillMissile);
+  auto background = [&](DroneMiningToolType tool) {
+    for (const auto& tb : view->ToolButtons())
+      if (tb.tool == tool) return tb.background.get();
+    return static_cast<ui::Image*>(nullptr);
+  };
+  ui::Image* drill = background(DroneMiningToolType::DrillMissile);
+  ui::Image* laser = background(DroneMiningToolType::Laser);
+  ASSERT_TRUE(drill && laser);
+  const Color selected = drill->color(), other = laser->color();
+  EXPECT_NE(selected.r, other.r);
+  // The themed colours are re-applied when a control's state changes: the selection stays.
+  for (const auto& tb : view->ToolButtons()) tb.button->SetInteractable(false, true);
+  for (int i = 0; i < 2; ++i) Engine::Tick(1.0f / 60.0f);
+  for (const auto& tb : view->ToolButtons()) tb.button->SetInteractable(true, true);
+  for (int i = 0; i < 2; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_EQ(drill->color().r, selected.r);
+  EXPECT_EQ(laser->color().r, other.r);
+}
+
+TEST_F(MiningViewTest, MilestoneOmniumShowsOnTheCounterOnlyAsItLands) {
+  Data().CurrentDepth = 2;
+  Data().MilestoneClaimedLevel = 1;
+  mining->DepthTiers = {{0, 1}};
+  drones::DroneMiningView* view = View();
+  view->Open();
+  const int stored = Data().GetOreCount(drones::SpaceOreType::Omnium);
+  ASSERT_GT(view->OmniumHeld(), 0);
+  EXPECT_EQ(stored, view->OmniumHeld());  // the whole count was paid by this claim
+  EXPECT_EQ(view->OreCounters().back().text->text(), "0");
+  // The beat, then the icons fly and land; the counter ends at the stored count.
+  for (int i = 0; i < 600 && view->ClaimingMilestone(); ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_FALSE(view->ClaimingMilestone());
+  EXPECT_EQ(view->OmniumHeld(), 0);
+  EXPECT_EQ(view->OreCounters().back().text->text(), std::to_string(stored));
+  EXPECT_EQ(Data().GetOreCount(drones::SpaceOreType::Omnium), stored);
+
+  // Closing during the beat ends the claim; the omnium stays paid and nothing is held.
+  view->Close();
+  Data().MilestoneClaimedLevel = 1;  // pending again
+  view->Open();
+  ASSERT_TRUE(view->ClaimingMilestone());
+  const int paid_again = Data().GetOreCount(drones::SpaceOreType::Omnium);
+  view->Close();
+  EXPECT_FALSE(view->ClaimingMilestone());
+  EXPECT_EQ(view->OmniumHeld(), 0);
+  for (int i = 0; i < 60; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_EQ(Data().GetOreCount(drones::SpaceOreType::Omnium), paid_again);
+}
+
+TEST_F(MiningViewTest, OmniumAmountsRiseFadeAndReuseTheirLabels) {
+  drones::DroneMiningView* view = View();
+  view->Open();
+  const Vec3 at = view->Controller()->Grid().GridToWorldPosition({4, view->Controller()->GetCurrentDepth() + 4});
+  drones::DroneMiningEvents::OmniumMined().Emit(at, 3);
+  ASSERT_EQ(view->FloatingAmounts().size(), 1u);
+  ui::Label* label = view->FloatingAmounts()[0].label.get();
+  EXPECT_TRUE(label->gameObject()->activeSelf());
+  EXPECT_EQ(label->text(), "+3");
+  const float y0 = label->rectTransform()->anchoredPosition().y;
+  for (int i = 0; i < 30; ++i) Engine::Tick(1.0f / 60.0f);  // half its life
+  EXPECT_GT(label->rectTransform()->anchoredPosition().y, y0 + 10);
+  EXPECT_LT(label->color().a, 1.0f);
+  for (int i = 0; i < 30; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_FALSE(label->gameObject()->activeSelf());
+  // A finished label is reused; two at once take two.
+  drones::DroneMiningEvents::OmniumMined().Emit(at, 1);
+  drones::DroneMiningEvents::OmniumMined().Emit(at, 2);
+  EXPECT_EQ(view->FloatingAmounts().size(), 2u);
+  EXPECT_EQ(view->FloatingAmounts()[0].label.get(), label);
+  view->Close();
+  for (const auto& f : view->FloatingAmounts()) EXPECT_FALSE(f.label->gameObject()->activeSelf());
+}
+
+TEST_F(MiningViewTest, APressHighlightsTheBlockUnderItUntilTheRelease) {
+  drones::DroneMiningView* view = View();
+  view->Open();
+  drones::DroneMiningWorld* world = view->World();
+  drones::DroneMiningController* c = view->Controller();
+  c->Grid().LoadLayout(c->GetCurrentDepth(), {"b........"});
+  // The top-left cell of the window sits at u, v just inside the picture's top-left corner.
+  const float rows = static_cast<float>(c->Config()->VisibleRows), cols = static_cast<float>(c->Config()->GridWidth);
+  const Vec2 block_uv{0.5f / cols * (cols / rows), 1.0f - 0.5f / rows};
+  ASSERT_EQ(world->CellAtViewport(block_uv), (drones::MiningCell{0, c->GetCurrentDepth()}));
+  view->PressPicture(block_uv);
+  EXPECT_TRUE(world->PressShown());
+  view->ReleasePicture();
+  EXPECT_FALSE(world->PressShown());
+  view->PressPicture({block_uv.x + 1.0f / rows, block_uv.y});  // an empty cell
+  EXPECT_FALSE(world->PressShown());
+}
+
+TEST_F(MiningViewTest, TheMiningShipWearsTheEquippedHullsRarityColour) {
+  struct Registry final : InventoryItemRegistry {
+    InventoryItemDefinition hull{"hull_x", ItemRarity::Legendary};
+    const InventoryItemDefinition* Get(std::string_view id) const override { return id == hull.Id ? &hull : nullptr; }
+  } registry;
+  const Color legendary{1.0f, 0.6f, 0.1f, 1};
+  run::ShipConfig::GameRarityColor = [legendary](std::int32_t r) {
+    return r == static_cast<std::int32_t>(ItemRarity::Legendary) ? legendary : Color::white();
+  };
+  struct Case { bool equipped, registry; Color tint; } cases[] = {
+      {false, true, Color::white()}, {true, false, Color::white()}, {true, true, legendary}};
+  for (const Case& k : cases) {
+    InventoryItemRegistry::Instance = k.registry ? &registry : nullptr;
+    PlayerData::AddInventoryItem(InventoryItemModel{"inst_hull", "hull_x", 1, 0});
+    PlayerData::SetEquippedItem(InventoryItemType::Hull, k.equipped ? "inst_hull" : "", "manual");
+    drones::DroneMiningView* view = View();
+    view->Open();
+    const Color c = view->World()->Hull()->color;
+    EXPECT_TRUE(c.r == k.tint.r && c.g == k.tint.g && c.b == k.tint.b) << k.equipped << k.registry;
+    view->Close();
+  }
+  InventoryItemRegistry::Instance = nullptr;
+  run::ShipConfig::GameRarityColor = nullptr;
+}
+
+TEST_F(MiningViewTest, ClosingReportsTheVisit) {
+  RecordedAnalytics recorded;
+  Data().NovaBeam = 0;
+  PlayerData::GrantNoAds();
+  drones::DroneMiningView* view = View();
+  view->Open();
+  const int depth = view->Controller()->GetCurrentDepth();
+  view->OnToolButton(DroneMiningToolType::NovaBeam);  // a refill without an ad
+  drones::DroneMiningEvents::OreMined().Emit(drones::SpaceOreType::Basalt, 4);
+  drones::DroneMiningEvents::OreMined().Emit(drones::SpaceOreType::Omnium, 9);  // not ore gained
+  view->Close();
+  const auto sessions = recorded.Events("drone_mining_session");
+  ASSERT_EQ(sessions.size(), 1u);
+  auto p = sessions[0];
+  EXPECT_EQ(p["ore_gained"], analytics::ParamValue(std::int64_t{4}));
+  EXPECT_EQ(p["ad_refills"], analytics::ParamValue(std::int64_t{1}));
+  EXPECT_EQ(p["depth_before"], analytics::ParamValue(std::int64_t{depth}));
+  EXPECT_EQ(p["depth_after"], analytics::ParamValue(std::int64_t{depth}));
+  EXPECT_EQ(p["duration_sec"], analytics::ParamValue(std::int64_t{0}));
+  for (const char* name : {"laser_used", "missile_used", "nova_used", "mine_level_after", "auto_mine_used",
+                           "auto_mine_lasers", "omnium_blocks", "omnium_gained"})
+    EXPECT_EQ(p.count(name), 1u) << name;
 }
 
 TEST_F(MiningViewTest, TheDronesPageOpensTheShaftAndClosesItWhenHidden) {
@@ -234,6 +389,36 @@ TEST_F(AstronomyViewTest, BuyingTheSelectedStarMovesToTheNextOne) {
   satellites::AstronomyView* again = satellites::AstronomyView::Build(canvas->transform());
   again->Open();
   EXPECT_EQ(satellites::AstronomyView::Selection(), satellites::SkySelection::Of(Star("second.entry")));
+}
+
+TEST_F(AstronomyViewTest, TheObservatoryButtonIsBadgedWhenFullAndThePointerOnlyLeadsTheFirstStar) {
+  Unlock(25);
+  auto* popups = gameui::GamePopupController::Create();
+  satellites::AstronomyView* view = satellites::AstronomyView::Build(canvas->transform());
+  view->Open();
+  ASSERT_TRUE(view->ObservatoryButton() && view->ObservatoryBadge() && view->UnlockPointer());
+  EXPECT_EQ(view->ObservatoryBadge()->state(), widgets::NotificationState::NotActive);
+  // Full after a long absence: the badge follows at the next poll (a second of unscaled time).
+  clock::SetFakeUnixMillis((satellites::SatelliteObservatory::Now() + 24 * 3600) * 1000);
+  ASSERT_TRUE(satellites::SatelliteSystem::ShouldNotifyObservatory());
+  for (int i = 0; i < 70; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_EQ(view->ObservatoryBadge()->state(), widgets::NotificationState::Active);
+  view->ObservatoryButton()->onClick.Emit();
+  for (int i = 0; i < 5; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_TRUE(dynamic_cast<satellites::ObservatoryPopup*>(popups->ActivePopup()));
+
+  // The pointer plays for the first constellation's open star while onboarding asks, else not.
+  struct Case { const char* star; bool onboarding, points; } cases[] = {
+      {"first.entry", true, true}, {"first.entry", false, false}, {"second.entry", true, false}};
+  for (const Case& k : cases) {
+    SatelliteHooks::ShouldPointSatellites = [&k] { return k.onboarding; };
+    view->OnSkyTapped(satellites::SkySelection::Of(Star(k.star)));
+    EXPECT_EQ(view->UnlockPointer()->wantsPlay(), k.points) << k.star << " " << k.onboarding;
+  }
+  view->Close();
+  EXPECT_FALSE(view->UnlockPointer()->wantsPlay());
+  SatelliteHooks::ShouldPointSatellites = nullptr;
+  clock::ClearFakeTime();
 }
 
 }  // namespace
