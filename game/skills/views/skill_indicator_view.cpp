@@ -119,6 +119,12 @@ void SkillIndicatorView::Step(float dt) {
   if (!ship_) return;
   const SkillFxConfig* cfg = SkillFxConfig::Current.get();
   model_.Update(ship_->Skills(), cfg, dt, &HasIcon);
+  const float fs = SkillIndicators::FontSize(cfg);
+  grow_ = 1;
+  if (Readable && fs > 0) {
+    const float r = Readable(fs);
+    if (std::isfinite(r) && r > fs) grow_ = std::min(r / fs, 6.0f);
+  }
   // Parts follow the model's items: kept by their skill, built for new ones, gone with the rest.
   std::vector<Parts> next;
   next.reserve(model_.Items().size());
@@ -151,9 +157,9 @@ void SkillIndicatorView::Drive(Parts& p, SkillIndicators::Item& item, float dt) 
   const SkillFxConfig* cfg = SkillFxConfig::Current.get();
   const Vec3 ship = transform()->position();
   const Vec2 off = SkillIndicators::Offset(item, cfg);
-  c->transform()->setPosition({ship.x + off.x, ship.y + off.y, ship.z});
+  c->transform()->setPosition({ship.x + off.x * grow_, ship.y + off.y * grow_, ship.z});
   c->transform()->setRotationZ(0);  // upright whatever the ship's heading
-  const float s = SkillIndicators::Scale(item);
+  const float s = SkillIndicators::Scale(item) * grow_;
   c->transform()->setLocalScale({s, s, 1});
   const Color col = ToColor(item.color);
   // The live look: size and text colour follow the configuration while the skill runs.
@@ -225,16 +231,17 @@ void SkillIndicatorView::DriveSparks(Parts& p, const SkillIndicators::Item& item
   if (p.spark_budget < 1) return;
   p.spark_budget -= 1;
   const Vec3 at = c->transform()->position();
+  const float hw = item.half_w * grow_, hh = item.half_h * grow_;
   EmitParams e;
   if (item.style == SkillIndicatorStyle::TextElectric) {
     const float side = EngineRandom::Value() < 0.5f ? -1.0f : 1.0f;
-    e.position = Vec3{at.x + EngineRandom::Range(-item.half_w, item.half_w), at.y + side * item.half_h, at.z};
+    e.position = Vec3{at.x + EngineRandom::Range(-hw, hw), at.y + side * hh, at.z};
     e.velocity = Vec3{EngineRandom::Range(-0.4f, 0.4f), side * EngineRandom::Range(0.8f, 1.6f), 0};
     e.startSize = EngineRandom::Range(0.09f, 0.16f);
     e.startLifetime = EngineRandom::Range(0.2f, 0.35f);
   } else {
     const Vec2 q = EngineRandom::InsideUnitCircle();
-    e.position = Vec3{at.x + q.x * 0.28f * 1.8f, at.y + q.y * 0.28f, at.z};
+    e.position = Vec3{at.x + q.x * 0.28f * 1.8f * grow_, at.y + q.y * 0.28f * grow_, at.z};
     e.velocity = Vec3{0, EngineRandom::Range(0.35f, 0.75f), 0};
     e.startSize = EngineRandom::Range(0.09f, 0.14f);
     e.startLifetime = EngineRandom::Range(0.2f, 0.7f);

@@ -4,6 +4,7 @@
 // crackling bolts or a glowing pill behind it and a stream of sparks. Draws what SkillIndicators
 // decides; nothing here changes game state.
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,9 @@ class SkillIndicatorView final : public Component {
 
   // The ship view's indicators, added on first use; `ship` is the logic they read.
   static SkillIndicatorView* On(GameObject* ship_object, const run::PlayerShip* ship);
+  // The font size at which a label of `points` stays readable through the run's camera (the run
+  // installs the floating texts' floor); the whole column grows by the same factor. Unset: as is.
+  static inline std::function<float(float points)> Readable;
 
   void LateUpdate() override;
   void OnDestroy() override;
@@ -63,6 +67,7 @@ class SkillIndicatorView final : public Component {
   static void Dispose(Parts& p);
 
   const run::PlayerShip* ship_ = nullptr;
+  float grow_ = 1;
   SkillIndicators model_;
   std::vector<Parts> parts_;  // one per model item, same order
 };

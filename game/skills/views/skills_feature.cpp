@@ -95,6 +95,10 @@ ORV_GAMEPLAY_FEATURE(Skills) {
                   SkillIndicatorView::On(ship, &d->Ship()->Logic());
                   SkillEventFx::On(ship);
                 }
+                SkillIndicatorView::Readable = [](float points) {
+                  const run::FloatingTextManager* t = run::FloatingTextManager::Instance;
+                  return t ? t->Readable(points, t->Config().MinRewardPixels) : points;
+                };
                 // The proc's multiplier as a floating text at its block; the registry's reset
                 // drops proc listeners, so each build listens again.
                 *proc_text = SkillBuffs::RevenueProc.Connect([](Vec2 p, float m) {
@@ -103,6 +107,7 @@ ORV_GAMEPLAY_FEATURE(Skills) {
               },
           .teardown = [held, links, proc_text] {
             proc_text->Disconnect();
+            SkillIndicatorView::Readable = nullptr;
             held->Clear();
             for (auto& c : *links) c.Disconnect();
             links->clear();
