@@ -40,7 +40,8 @@ class GearPanelFit final : public Component {
   static constexpr float kColumn = 680, kRightStart = 656;
   struct Placed {
     Ref<ui::RectTransform> rect;
-    Vec2 pos;  // as authored
+    Vec2 pos;   // as authored
+    Vec2 size;  // as authored
   };
   Ref<ui::RectTransform> Panel, Grid;
   std::vector<Placed> Head, Foot;
@@ -48,6 +49,9 @@ class GearPanelFit final : public Component {
   Vec2 Authored{};
   float MinHeight = 0;  // tall: the head, the footer and a row of cards
   float HeadDepth = 0;  // wide: how far the head reaches down
+  // A popup without a grid goes wide too when this is set: the head on the left, the foot's
+  // top-anchored parts risen by this much beside it, its bottom-anchored ones (the buttons) kept.
+  float WideRise = 0;
   int Decoration = 0;   // the panel's own first children (its rim and shadow), which never move
 
   void LateUpdate() override { Apply(); }
@@ -57,7 +61,8 @@ class GearPanelFit final : public Component {
     if (!own || !panel) return;
     const Rect r = own->rect();
     const Vec2 room{r.width, r.height};
-    const bool wide = Grid && room.x - 2 * kMargin >= kWideWidth && room.y - 2 * kMargin < Authored.y;
+    const bool columns = Grid || WideRise > 0;
+    const bool wide = columns && room.x - 2 * kMargin >= kWideWidth && room.y - 2 * kMargin < Authored.y;
     const gameui::PanelFit fit = wide ? gameui::FitPanel({kWideWidth, Authored.y}, room, kMargin, HeadDepth)
                                       : gameui::FitPanel(Authored, room, kMargin, MinHeight, Grid ? kMinWidth : Authored.x);
     const Vec2 now = panel->sizeDelta();
@@ -70,10 +75,18 @@ class GearPanelFit final : public Component {
     panel->setSizeDelta(fit.size);
     const float head_dx = wide ? kColumn / 2 - fit.size.x / 2 : 0;
     const float foot_dx = wide ? (kRightStart - kMargin) / 2 : 0;
+    // Parts stretched across the panel keep to their column when it is wide.
+    auto place = [](ui::RectTransform* rt, const Placed& at, float dx, float dy, float narrower) {
+      rt->setAnchoredPosition({at.pos.x + dx, at.pos.y + dy});
+      if (rt->anchorMin().x != rt->anchorMax().x) rt->setSizeDelta({at.size.x - narrower, at.size.y});
+    };
     for (const Placed& h : Head)
-      if (auto* rt = h.rect.get()) rt->setAnchoredPosition({h.pos.x + head_dx, h.pos.y});
+      if (auto* rt = h.rect.get()) place(rt, h, head_dx, 0, wide ? fit.size.x - kColumn : 0);
     for (const Placed& f : Foot)
-      if (auto* rt = f.rect.get()) rt->setAnchoredPosition({f.pos.x + foot_dx, f.pos.y});
+      if (auto* rt = f.rect.get()) {
+        const float rise = wide && !Grid && rt->anchorMin().y >= 1 ? WideRise : 0;
+        place(rt, f, foot_dx, rise, wide ? kRightStart : 0);
+      }
     if (auto* g = Grid.get()) {
       const ui::Padding in = wide ? ui::Padding{kRightStart, GridInsets.right, kGridTop, GridInsets.bottom} : GridInsets;
       g->setOffsetMin({in.left, in.bottom});
@@ -89,7 +102,7 @@ class GearPanelFit final : public Component {
     Grid = grid;
     GridInsets = insets;
     for (ui::RectTransform* f : foot)
-      if (f) Foot.push_back({Ref<ui::RectTransform>(f), f->anchoredPosition()});
+      if (f) Foot.push_back({Ref<ui::RectTransform>(f), f->anchoredPosition(), f->sizeDelta()});
     Transform* t = panel ? panel->transform() : nullptr;
     for (int i = Decoration; t && i < t->childCount(); ++i) {
       GameObject* c = t->GetChild(i)->gameObject();
@@ -97,7 +110,7 @@ class GearPanelFit final : public Component {
       if (!rt || rt == grid || c->name() == "Title" || c->name() == "Close" ||
           std::any_of(foot.begin(), foot.end(), [rt](ui::RectTransform* f) { return f == rt; }))
         continue;
-      Head.push_back({Ref<ui::RectTransform>(rt), rt->anchoredPosition()});
+      Head.push_back({Ref<ui::RectTransform>(rt), rt->anchoredPosition(), rt->sizeDelta()});
     }
   }
 
@@ -241,6 +254,11 @@ Template ItemInfoPopup::MakeTemplate() {
     p->EquipButtonText = equip.caption();
     p->UpgradeButton = upgrade.button();
     p->UpgradeButtonText = upgrade.caption();
+    // Landscape: the picture and name on the left, the stats risen beside them over the buttons.
+    s.fit->Take(s.panel.rect(), nullptr, {}, {ui::RectTransform::On(p->MainStatText->gameObject()),
+                                            ui::RectTransform::On(p->SubStatText->gameObject()), equip.rect(), upgrade.rect()});
+    s.fit->WideRise = 462 - 150;
+    s.fit->HeadDepth = 440;
     return s.root;
   };
 }

@@ -234,9 +234,9 @@ TEST_F(ItemsViewsTest, SalvagePicksPreviewAndCommitButNeverIntoATopLevelItem) {
   EXPECT_EQ(PlayerData::OwnedInventoryItems().size(), 3u);
 }
 
-// Both gear popups on every phone shape, landscape included: the title, the close button and the
+// The gear popups on every phone shape, landscape included: the title, the close button and the
 // actions stay on screen and no text is drawn below the readable size.
-TEST_F(ItemsViewsTest, SalvageAndCraftFitEveryPhoneShapeWithReadableText) {
+TEST_F(ItemsViewsTest, GearPopupsFitEveryPhoneShapeWithReadableText) {
   const std::string target = Own("hull_e", 3);
   Own("hull_c", 1);
   Own("hull_c", 2);
@@ -263,6 +263,23 @@ TEST_F(ItemsViewsTest, SalvageAndCraftFitEveryPhoneShapeWithReadableText) {
         p->SetInput(PlayerData::OwnedBlueprints().front(), {});
         p->Init({});
         return Opened{go, {p->AutoFillButton.get(), p->GetButton.get()}};
+      },
+      [&](ui::Canvas* c) {
+        GameObject* go = items::ItemInfoPopup::MakeTemplate()();
+        go->transform()->SetParent(c->transform(), false);
+        auto* p = go->GetComponent<items::ItemInfoPopup>();
+        p->ItemData = catalog->Data("hull_e");
+        p->ItemModel = *PlayerData::GetInventoryItem(target);
+        p->Init({});
+        return Opened{go, {p->EquipButton.get(), p->UpgradeButton.get()}};
+      },
+      [&](ui::Canvas* c) {
+        GameObject* go = items::ChestRatesInfoPopup::MakeTemplate()();
+        go->transform()->SetParent(c->transform(), false);
+        auto* p = go->GetComponent<items::ChestRatesInfoPopup>();
+        p->SetInput(ChestType::Tournament);
+        p->Init({});
+        return Opened{go, {}};
       },
   };
   for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
