@@ -21,6 +21,7 @@
 #include "game/state/player_data.h"
 #include "game/ui/popup_hooks.h"
 #include "game/ui/popup_panel_fit.h"
+#include "game/items/views/grid_quick_select_view.h"
 
 namespace orv::items {
 namespace kit = ui::kit;
@@ -388,12 +389,14 @@ void ItemSalvagePopup::Init(Action on_complete) {
     grid->Init(
         [this](ItemCardUI* card) {
           card->OnButtonClicked.Connect(this, [this](ItemCardUI* c) {
+            if (TapsSuppressed()) return;  // the release of a drag is no tap
             for (std::size_t i = 0; i < fodder_.Items.size(); ++i)
               if (c->Model() && fodder_.Items[i].Item.InstanceId == c->Model()->InstanceId) Toggle(static_cast<int>(i));
           });
         },
         [this](BlueprintCardUI* card) {
           card->OnButtonClicked.Connect(this, [this](BlueprintCardUI* c) {
+            if (TapsSuppressed()) return;
             for (std::size_t i = 0; i < fodder_.Blueprints.size(); ++i)
               if (c->Blueprint() && fodder_.Blueprints[i].Blueprint.InstanceId == c->Blueprint()->InstanceId)
                 Toggle(static_cast<int>(fodder_.Items.size() + i));
@@ -412,6 +415,12 @@ void ItemSalvagePopup::Init(Action on_complete) {
                              BlueprintSystem::RequiredCount(cat, &b.Blueprint));
           card->SetChecked(selected_bps_.contains(b.Blueprint.InstanceId));
         });
+    GridQuickSelectView* q = GridQuickSelectView::Attach(gameObject(), grid);
+    q->Logic.CanStartOn = [this](int i) { return IsSelectable(i); };
+    q->Logic.OnStarted = [this](int a) { OnDragStarted(a); };
+    q->Logic.OnRangeChanged = [this](int a, int c) { OnDragRange(a, c); };
+    q->Logic.OnEnded = [this] { OnDragEnded(); };
+    QuickSelect = q;
   }
   List();
   Recompute();
@@ -468,6 +477,47 @@ void ItemSalvagePopup::Toggle(int flat) {
   else flip(selected_bps_, fodder_.Blueprints[static_cast<std::size_t>(flat - n)].Blueprint.InstanceId);
   if (Grid) Grid->Refresh();
   Recompute();
+}
+
+bool ItemSalvagePopup::SetSelected(int flat, bool on) {
+  if (flat < 0 || flat >= fodder_.Total() || IsSelected(flat) == on || (on && !IsSelectable(flat))) return false;
+  const auto n = static_cast<int>(fodder_.Items.size());
+  std::set<std::string>& set = flat < n ? selected_ : selected_bps_;
+  const std::string& id = flat < n ? fodder_.Items[static_cast<std::size_t>(flat)].Item.InstanceId
+                                   : fodder_.Blueprints[static_cast<std::size_t>(flat - n)].Blueprint.InstanceId;
+  if (on) set.insert(id);
+  else set.erase(id);
+  return true;
+}
+
+bool ItemSalvagePopup::TapsSuppressed() const {
+  const GridQuickSelectView* q = QuickSelect.get();
+  return q && q->SuppressElementClicks();
+}
+
+void ItemSalvagePopup::OnDragStarted(int) {
+  std::vector<bool> base(static_cast<std::size_t>(fodder_.Total()));
+  for (int i = 0; i < fodder_.Total(); ++i) base[static_cast<std::size_t>(i)] = IsSelected(i);
+  drag_baseline_ = std::move(base);
+}
+
+void ItemSalvagePopup::OnDragRange(int anchor, int current) {
+  if (!drag_baseline_ || static_cast<int>(drag_baseline_->size()) != fodder_.Total() || fodder_.Total() < 1) return;
+  const int lo = std::min(anchor, current), hi = std::max(anchor, current);
+  bool changed = false;
+  for (int i = 0; i < fodder_.Total(); ++i) {
+    const bool was = (*drag_baseline_)[static_cast<std::size_t>(i)];
+    changed |= SetSelected(i, i >= lo && i <= hi ? !was : was);
+  }
+  if (!changed) return;
+  if (Grid) Grid->Refresh();
+  Recompute();
+}
+
+void ItemSalvagePopup::OnDragEnded() { drag_baseline_.reset(); }
+
+void ItemSalvagePopup::OnHide() {
+  if (GridQuickSelectView* q = QuickSelect.get()) q->Cancel();
 }
 
 void ItemSalvagePopup::OnRarityOption(int option) {

@@ -12,6 +12,7 @@
 #include "game/items/views/chest_hud_button.h"
 #include "game/items/views/chest_opening_ui.h"
 #include "game/items/views/inventory_page.h"
+#include "game/items/views/grid_quick_select_view.h"
 #include "game/items/views/item_popups.h"
 #include "game/items/views/items_view_hooks.h"
 #include "game/items/views/virtual_inventory_grid.h"
@@ -302,6 +303,86 @@ TEST_F(ItemsViewsTest, GearPopupsFitEveryPhoneShapeWithReadableText) {
       EXPECT_GE(test_support::SmallestTextSize(o.root, popup_canvas->transform()), 20.f) << at;
     }
   }
+}
+
+// Long-press dragging in the salvage grid: the covered run flips against the picks the drag
+// began with, entries outside it go back, the equipped item is never picked, and a press held on
+// a card's screen position starts the run that a release ends without a tap.
+TEST_F(ItemsViewsTest, SalvageDragFlipsTheCoveredRunAgainstItsStart) {
+  const std::string target = Own("hull_e", 1);
+  std::vector<std::string> fodder;
+  for (int i = 0; i < 5; ++i) fodder.push_back(Own("hull_c", 1 + i));
+  PlayerData::SetEquippedItem(T::Hull, fodder[2], "test");
+  GameObject* go = items::ItemSalvagePopup::MakeTemplate()();
+  go->transform()->SetParent(canvas->transform(), false);
+  auto* p = go->GetComponent<items::ItemSalvagePopup>();
+  p->TargetData = catalog->Data("hull_e");
+  p->TargetModel = *PlayerData::GetInventoryItem(target);
+  p->Init({});
+  FixedStepDriver{1.0 / 30.0}.RunFrames(2);
+  ASSERT_EQ(p->Fodder().Total(), 5);
+  int equipped = -1;
+  for (int i = 0; i < 5; ++i)
+    if (!p->IsSelectable(i)) equipped = i;
+  ASSERT_GE(equipped, 0);
+  auto picks = [&] {
+    std::string out;
+    for (int i = 0; i < 5; ++i) out += p->IsSelected(i) ? 'x' : '.';
+    return out;
+  };
+  const int other = equipped == 0 ? 4 : 0;
+  p->Toggle(other);  // picked before the drag
+  const std::string before = picks();
+  p->OnDragStarted(1);
+  const struct {
+    int current;
+  } steps[] = {{3}, {4}, {1}, {0}};
+  for (const auto& st : steps) {
+    p->OnDragRange(1, st.current);
+    const int lo = std::min(1, st.current), hi = std::max(1, st.current);
+    for (int i = 0; i < 5; ++i) {
+      const bool was = before[static_cast<std::size_t>(i)] == 'x';
+      const bool expect = i == equipped ? false : (i >= lo && i <= hi ? !was : was);
+      EXPECT_EQ(p->IsSelected(i), expect) << "entry " << i << " dragging 1-" << st.current << ": " << picks();
+    }
+  }
+  p->OnDragEnded();
+  p->OnDragRange(1, 4);
+  EXPECT_EQ(picks(), [&] {
+    std::string s = before;
+    s[0] = s[0] == 'x' ? '.' : 'x';
+    s[1] = s[1] == 'x' ? '.' : 'x';
+    return s;
+  }()) << "after the end a range changes nothing";
+
+  // Through the screen: a press held on a card for the hold time starts the run there.
+  ASSERT_NE(p->QuickSelect.get(), nullptr);
+  items::ItemCardUI* card = nullptr;
+  int card_index = -1;
+  for (items::ItemCardUI* c : go->GetComponentsInChildren<items::ItemCardUI>()) {
+    if (!c->gameObject()->activeInHierarchy() || !c->Model()) continue;
+    for (int i = 0; i < 5; ++i)
+      if (i != equipped && p->Fodder().Items[static_cast<std::size_t>(i)].Item.InstanceId == c->Model()->InstanceId) {
+        card = c;
+        card_index = i;
+      }
+    if (card) break;
+  }
+  ASSERT_NE(card, nullptr);
+  Vec3 corners[4];
+  ui::RectTransform::On(card->gameObject())->GetWorldCorners(corners);
+  const Vec2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+  const bool was = p->IsSelected(card_index);
+  items::GridQuickSelectView* q = p->QuickSelect.get();
+  q->Feed(true, true, at, 10.0f, 1.0f / 60);
+  q->Feed(false, true, at, 10.2f, 1.0f / 60);
+  EXPECT_EQ(p->IsSelected(card_index), was) << "not yet: the hold is 0.4 s";
+  q->Feed(false, true, at, 10.45f, 1.0f / 60);
+  EXPECT_EQ(q->Logic.state(), items::GridQuickSelect::State::Selecting);
+  EXPECT_NE(p->IsSelected(card_index), was) << "the anchor flips as the run starts";
+  q->Feed(false, false, at, 10.5f, 1.0f / 60);
+  EXPECT_TRUE(q->SuppressElementClicks()) << "the release is no tap";
+  p->OnHide();
 }
 
 }  // namespace
