@@ -385,5 +385,40 @@ TEST_F(ItemsViewsTest, SalvageDragFlipsTheCoveredRunAgainstItsStart) {
   p->OnHide();
 }
 
+TEST_F(ItemsViewsTest, AnOverflowingSummaryGlidesDownAndATapStopsItAtTheTop) {
+  items::DailyFreeChest::MarkClaimed();
+  for (int i = 0; i < 8; ++i) PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
+  items::ChestOpeningUI* panel = items::BuildChestOpeningUI();
+  auto hold = items::ChestControllerHooks::BeginOpening.Install(
+      [panel](ChestType t, std::vector<items::ChestRewardEntry> r, items::ChestBatchProvider next) {
+        panel->Begin(t, std::move(r), std::move(next));
+      });
+  ASSERT_TRUE(items::ChestController::OpenNextChest());
+  FixedStepDriver driver{1.0 / 30.0};
+  driver.RunFrames(1);
+  ui::ScrollView* sv = panel->RewardsScroll.get();
+  ASSERT_NE(sv, nullptr);
+  auto offset = [sv] { return sv->content()->anchoredPosition().y; };
+  panel->OnOpenAll();
+  ASSERT_EQ(panel->GridCards(), 24);
+  EXPECT_TRUE(sv->enabled()) << "eight rows overflow the view: it scrolls";
+  EXPECT_FLOAT_EQ(offset(), 0) << "from the top";
+  driver.RunFrames(10);
+  EXPECT_FLOAT_EQ(offset(), 0) << "still at the top while the first rows pop in";
+  driver.RunFrames(90);
+  const float bottom = sv->content()->sizeDelta().y - sv->ViewRect()->rect().height;
+  ASSERT_GT(bottom, 0);
+  EXPECT_NEAR(offset(), bottom, 0.5f) << "at the bottom once the last card has popped";
+
+  // Another summary, tapped at once: the glide stops at the top and the panel stays.
+  for (int i = 0; i < 8; ++i) PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
+  ASSERT_TRUE(items::ChestController::OpenNextChest());
+  panel->OnOpenAll();
+  panel->OnTap();
+  driver.RunFrames(60);
+  EXPECT_FLOAT_EQ(offset(), 0);
+  EXPECT_TRUE(panel->gameObject()->activeSelf());
+}
+
 }  // namespace
 }  // namespace orv::test
