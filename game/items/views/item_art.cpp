@@ -42,6 +42,23 @@ SpritePtr ItemArt::ItemIcon(std::string_view shape) {
   return SpriteFactory::Diamond(96);
 }
 
+void ItemArt::Picture(kit::Parent parent, float size, Vec2 pos, Ref<ui::Image>& bg, Ref<ui::Image>& icon) {
+  auto card = kit::Image(parent, RarityBackground(ItemRarity::Common), Color::white(), "Picture")
+                  .Anchor({0.5f, 1}).Size(size, size).Pos(pos.x, pos.y);
+  auto ic = kit::Image(card, ItemIcon(""), Color::white(), "Icon").Anchor({0.5f, 0.5f}).Size(size * 0.6f, size * 0.6f);
+  bg = card.image();
+  icon = ic.image();
+}
+
+void ItemArt::ShowPicture(const InventoryItemData* def, ui::Image* bg, ui::Image* icon) {
+  if (!def) return;
+  if (bg) bg->setSprite(RarityBackground(def->Rarity));
+  if (icon) {
+    icon->setSprite(ItemIcon(def->Icon));
+    icon->setColor(RarityColor(def->Rarity));
+  }
+}
+
 void ItemArt::DrawChest(kit::Parent parent, ChestType type, bool open) {
   const kit::Palette& p = kit::Theme::Current().palette;
   const Color body = type == ChestType::Tournament ? Color{0.36f, 0.24f, 0.56f, 1}

@@ -154,24 +154,6 @@ Shell MakeShell(const char* name, Vec2 size, const char* title_key, P** out) {
   return {root, panel, title, fit};
 }
 
-// The target's picture: the rarity card with the tinted icon.
-void Picture(kit::Parent parent, float size, Vec2 pos, Ref<ui::Image>& bg, Ref<ui::Image>& icon) {
-  auto card = kit::Image(parent, ItemArt::RarityBackground(ItemRarity::Common), Color::white(), "Picture")
-                  .Anchor({0.5f, 1}).Size(size, size).Pos(pos.x, pos.y);
-  auto ic = kit::Image(card, ItemArt::ItemIcon(""), Color::white(), "Icon").Anchor({0.5f, 0.5f}).Size(size * 0.6f, size * 0.6f);
-  bg = card.image();
-  icon = ic.image();
-}
-
-void ShowPicture(const InventoryItemData* def, ui::Image* bg, ui::Image* icon) {
-  if (!def) return;
-  if (bg) bg->setSprite(ItemArt::RarityBackground(def->Rarity));
-  if (icon) {
-    icon->setSprite(ItemArt::ItemIcon(def->Icon));
-    icon->setColor(ItemArt::RarityColor(def->Rarity));
-  }
-}
-
 std::string Coloured(ItemRarity r, const std::string& text) { return "<color=#" + ItemArt::RarityHex(r) + ">" + text + "</color>"; }
 
 void Tint(ui::Button* b, bool on, Color on_color) {
@@ -243,7 +225,7 @@ Template ItemInfoPopup::MakeTemplate() {
     ItemInfoPopup* p = nullptr;
     Shell s = MakeShell("ItemInfoPopup", {600, 860}, nullptr, &p);
     s.title.Active(false);
-    Picture(s.panel, 220, {0, -56}, p->BackgroundImage, p->IconImage);
+    ItemArt::Picture(s.panel, 220, {0, -56}, p->BackgroundImage, p->IconImage);
     p->ItemNameText = Text(s.panel, -296, 56, kit::TextStyle::Title, pal.text).label();
     p->RarityText = Text(s.panel, -354, 40, kit::TextStyle::Body, pal.text).label();
     p->LevelText = Text(s.panel, -400, 40, kit::TextStyle::Body, pal.text_muted).label();
@@ -285,7 +267,7 @@ void ItemInfoPopup::Refresh() {
   // The owned item may have levelled (salvage) or gone (crafted away) since the popup opened.
   if (const auto* now = PlayerData::GetInventoryItem(ItemModel->InstanceId)) ItemModel = *now;
   const ItemRarity r = ItemData->Rarity;
-  ShowPicture(ItemData, BackgroundImage.get(), IconImage.get());
+  ItemArt::ShowPicture(ItemData, BackgroundImage.get(), IconImage.get());
   if (auto* t = ItemNameText.get()) Loc::SetText(*t, Coloured(r, Loc::ItemName(ItemData->Id)));
   if (auto* t = RarityText.get()) Loc::SetText(*t, Coloured(r, "[" + Loc::RarityName(r) + "]"));
   if (auto* t = LevelText.get()) Loc::SetText(*t, Loc::Level(ItemModel->Level));
@@ -328,7 +310,7 @@ Template ItemSalvagePopup::MakeTemplate() {
     const kit::Palette& pal = th.palette;
     ItemSalvagePopup* p = nullptr;
     Shell s = MakeShell("ItemSalvagePopup", {680, 1120}, "Popups.ItemSalvage.Title", &p);
-    Picture(s.panel, 150, {-200, -120}, p->TargetBackgroundImage, p->TargetIconImage);
+    ItemArt::Picture(s.panel, 150, {-200, -120}, p->TargetBackgroundImage, p->TargetIconImage);
     auto info = kit::Rect(s.panel, "Target").Anchor({0.5f, 1}).Size(380, 170).Pos(90, -110);
     p->TargetNameText = kit::Label(info, "", kit::TextStyle::Body).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(0, 80)
                             .Align(ui::HAlign::Left).Wrap().Color(pal.text).label();
@@ -553,7 +535,7 @@ void ItemSalvagePopup::RefreshTexts() {
   const ItemCatalog* cat = ItemCatalog::Active();
   if (!cat || !TargetData || !TargetModel) return;
   const ItemRarity r = TargetData->Rarity;
-  ShowPicture(TargetData, TargetBackgroundImage.get(), TargetIconImage.get());
+  ItemArt::ShowPicture(TargetData, TargetBackgroundImage.get(), TargetIconImage.get());
   if (auto* t = TargetNameText.get())
     Loc::SetText(*t, Coloured(r, "[" + Loc::RarityName(r) + "]") + "\n" + Loc::ItemName(TargetData->Id));
   const std::int32_t base = TargetModel->Level;
@@ -603,7 +585,7 @@ Template BlueprintInfoPopup::MakeTemplate() {
     const kit::Palette& pal = kit::Theme::Current().palette;
     BlueprintInfoPopup* p = nullptr;
     Shell s = MakeShell("BlueprintInfoPopup", {680, 1160}, "Popups.BlueprintCraft.Title", &p);
-    Picture(s.panel, 150, {-200, -120}, p->TargetBackgroundImage, p->TargetIconImage);
+    ItemArt::Picture(s.panel, 150, {-200, -120}, p->TargetBackgroundImage, p->TargetIconImage);
     auto info = kit::Rect(s.panel, "Target").Anchor({0.5f, 1}).Size(380, 170).Pos(90, -110);
     p->TargetNameText = kit::Label(info, "", kit::TextStyle::Body).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(0, 80)
                             .Align(ui::HAlign::Left).Wrap().Color(pal.text).label();
@@ -639,7 +621,7 @@ void BlueprintInfoPopup::Init(Action on_complete) {
   if (GetButton) kit::Rebind(GetButton->onClick, this, [this] { Craft(); });
   if (AutoFillButton) kit::Rebind(AutoFillButton->onClick, this, [this] { AutoFill(); });
   if (produced) {
-    ShowPicture(produced, TargetBackgroundImage.get(), TargetIconImage.get());
+    ItemArt::ShowPicture(produced, TargetBackgroundImage.get(), TargetIconImage.get());
     if (auto* t = TargetNameText.get())
       Loc::SetText(*t, Coloured(produced->Rarity, Loc::ItemName(produced->Id)) + "\n" +
                            Coloured(produced->Rarity, "[" + Loc::RarityName(produced->Rarity) + "]"));

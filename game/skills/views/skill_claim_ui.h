@@ -8,7 +8,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
-#include "game/skills/claim_reveal.h"
+#include "game/ui/widgets/claim_reveal.h"
 #include "game/state/records.h"
 
 namespace orv::skills {
@@ -19,7 +19,7 @@ class SkillClaimUI final : public Component {
   Ref<ui::CanvasGroup> SkillCanvasGroup;
   Ref<ui::Label> NameText, DescriptionText;
   Ref<ui::Button> BackgroundButton, ClaimButton;
-  ClaimReveal Reveal;
+  widgets::ClaimReveal Reveal;
 
   void Open(SkillKind kind);
   void Close();

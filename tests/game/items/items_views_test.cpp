@@ -9,6 +9,8 @@
 #include "engine/ui/scroll_view.h"
 #include "game/items/daily_free_chest.h"
 #include "game/localization/localization.h"
+#include "game/items/item_stat_calculator.h"
+#include "game/items/views/blueprint_converted_ui.h"
 #include "game/items/views/chest_hud_button.h"
 #include "game/items/views/chest_opening_ui.h"
 #include "game/items/views/inventory_page.h"
@@ -418,6 +420,44 @@ TEST_F(ItemsViewsTest, AnOverflowingSummaryGlidesDownAndATapStopsItAtTheTop) {
   driver.RunFrames(60);
   EXPECT_FLOAT_EQ(offset(), 0);
   EXPECT_TRUE(panel->gameObject()->activeSelf());
+}
+
+TEST_F(ItemsViewsTest, TheCraftRevealTypesTheItemThenShowsItsSubStatsAndClaim) {
+  items::BlueprintConvertedUI* reveal = items::BuildBlueprintConvertedUI();
+  const items::InventoryItemData* def = catalog->Data("hull_l");
+  ASSERT_NE(def, nullptr);
+  reveal->Open(nullptr);
+  EXPECT_FALSE(reveal->Shown()) << "nothing to reveal";
+  reveal->Open(def);
+  ASSERT_TRUE(reveal->Shown());
+  const std::string name = Loc::ItemName(def->Id);
+  const std::string main = items::ItemStatCalculator::FormatMainStat(items::ItemStatCalculator::GetMainStat(def, 1));
+  EXPECT_EQ(reveal->NameText->text(), name.substr(0, 1)) << "typed from its first letter";
+  EXPECT_EQ(reveal->DescriptionText->text(), "");
+  EXPECT_EQ(reveal->SubStatText->text(), "");
+  EXPECT_FALSE(reveal->ClaimButton->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(reveal->ItemCanvasGroup->alpha(), 0);
+  // Three taps: the name, the main stat and the fade, each at once; the fourth does nothing.
+  reveal->BackgroundButton->Press();
+  EXPECT_EQ(reveal->NameText->text(), name);
+  EXPECT_EQ(reveal->SubStatText->text(), "") << "the sub-stats come with the picture";
+  reveal->BackgroundButton->Press();
+  EXPECT_EQ(reveal->DescriptionText->text(), main);
+  EXPECT_EQ(reveal->SubStatText->text(), items::ItemStatCalculator::BuildSubStatText(def));
+  reveal->BackgroundButton->Press();
+  EXPECT_FLOAT_EQ(reveal->ItemCanvasGroup->alpha(), 1);
+  EXPECT_TRUE(reveal->ClaimButton->gameObject()->activeSelf());
+  reveal->BackgroundButton->Press();
+  EXPECT_TRUE(reveal->Shown()) << "only the claim closes it";
+  reveal->ClaimButton->Press();
+  EXPECT_FALSE(reveal->Shown());
+
+  // Left alone, it types to the end in real time.
+  reveal->Open(def);
+  for (int i = 0; i < 400 && !reveal->ClaimButton->gameObject()->activeSelf(); ++i) reveal->Advance(1.0f / 60);
+  EXPECT_EQ(reveal->NameText->text(), name);
+  EXPECT_EQ(reveal->DescriptionText->text(), main);
+  EXPECT_TRUE(reveal->ClaimButton->gameObject()->activeSelf());
 }
 
 }  // namespace
