@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/render/sprite_factory.h"
+#include "game/run/views/run_look.h"
 
 namespace orv::items {
 namespace kit = ui::kit;
@@ -36,7 +37,8 @@ SpritePtr ItemArt::RarityBackground(ItemRarity r) {
 }
 
 SpritePtr ItemArt::ItemIcon(std::string_view shape) {
-  if (shape == "hull") return SpriteFactory::Hexagon(96);
+  // The hull is the run's own ship, in greys for the rarity tint.
+  if (shape == "hull") return run::RunLook::ShipSilhouette();
   if (shape == "reactor") return SpriteFactory::Star(96, 8, 0.55f);
   if (shape == "thruster") return SpriteFactory::Triangle(96);
   return SpriteFactory::Diamond(96);
