@@ -6,25 +6,9 @@
 #include "game/items/views/item_art.h"
 #include "game/items/views/items_view_hooks.h"
 #include "game/localization/localization.h"
-#include "game/ui/widgets/pointers.h"
 
 namespace orv::items {
 namespace kit = ui::kit;
-
-void BlueprintConvertedUI::Awake() {
-  if (ui::Button* b = BackgroundButton.get()) Listen(b->onClick, [this] { SkipPhase(); });
-  if (ui::Button* b = ClaimButton.get()) Listen(b->onClick, [this] { Close(); });
-}
-
-void BlueprintConvertedUI::OnEnable() {
-  if (!overlay_pushed_) widgets::TutorialUI::PushFullScreenOverlay();
-  overlay_pushed_ = true;
-}
-
-void BlueprintConvertedUI::OnDisable() {
-  if (overlay_pushed_) widgets::TutorialUI::PopFullScreenOverlay();
-  overlay_pushed_ = false;
-}
 
 void BlueprintConvertedUI::Open(const InventoryItemData* def) {
   if (!def) return;
@@ -35,17 +19,6 @@ void BlueprintConvertedUI::Open(const InventoryItemData* def) {
   Reveal.Start(Loc::ItemName(def->Id), ItemStatCalculator::FormatMainStat(ItemStatCalculator::GetMainStat(def, 1)));
   gameObject()->SetActive(true);
   if (ItemsViewHooks::PlayItemReveal) ItemsViewHooks::PlayItemReveal();
-  Apply();
-}
-
-void BlueprintConvertedUI::Close() {
-  Reveal.Skip();
-  gameObject()->SetActive(false);
-}
-
-void BlueprintConvertedUI::Advance(float dt) {
-  if (Reveal.ClaimShown() && ClaimButton && ClaimButton->gameObject()->activeSelf()) return;
-  Reveal.Advance(dt);
   Apply();
 }
 

@@ -54,6 +54,21 @@ class ItemsViewsTest : public ItemsTest {
     page->OnPageShown();
     return page;
   }
+  // A popup template built under `parent`.
+  template <class P>
+  static P* Place(Transform* parent) {
+    GameObject* go = P::MakeTemplate()();
+    go->transform()->SetParent(parent, false);
+    return go->GetComponent<P>();
+  }
+  // The salvage popup of the owned `target` (a "hull_e"), initialised under `parent`.
+  items::ItemSalvagePopup* Salvage(const std::string& target, Transform* parent) {
+    auto* p = Place<items::ItemSalvagePopup>(parent);
+    p->TargetData = catalog->Data("hull_e");
+    p->TargetModel = *PlayerData::GetInventoryItem(target);
+    p->Init({});
+    return p;
+  }
   ui::Canvas* canvas = nullptr;
 };
 
@@ -205,15 +220,7 @@ TEST_F(ItemsViewsTest, SalvagePicksPreviewAndCommitButNeverIntoATopLevelItem) {
   std::string target = Own("hull_e", 1);
   Own("hull_c", 1);
   Own("hull_c", 3);
-  auto open = [&] {
-    GameObject* go = items::ItemSalvagePopup::MakeTemplate()();
-    go->transform()->SetParent(canvas->transform(), false);
-    auto* p = go->GetComponent<items::ItemSalvagePopup>();
-    p->TargetData = catalog->Data("hull_e");
-    p->TargetModel = *PlayerData::GetInventoryItem(target);
-    p->Init({});
-    return p;
-  };
+  auto open = [&] { return Salvage(target, canvas->transform()); };
   items::ItemSalvagePopup* p = open();
   ASSERT_EQ(p->Fodder().Total(), 2);
   p->OnRarityOption(0);  // all
@@ -250,39 +257,28 @@ TEST_F(ItemsViewsTest, GearPopupsFitEveryPhoneShapeWithReadableText) {
   };
   const std::function<Opened(ui::Canvas*)> popups[] = {
       [&](ui::Canvas* c) {
-        GameObject* go = items::ItemSalvagePopup::MakeTemplate()();
-        go->transform()->SetParent(c->transform(), false);
-        auto* p = go->GetComponent<items::ItemSalvagePopup>();
-        p->TargetData = catalog->Data("hull_e");
-        p->TargetModel = *PlayerData::GetInventoryItem(target);
-        p->Init({});
+        auto* p = Salvage(target, c->transform());
         p->OnRarityOption(0);
-        return Opened{go, {p->UpgradeButton.get()}};
+        return Opened{p->gameObject(), {p->UpgradeButton.get()}};
       },
       [&](ui::Canvas* c) {
-        GameObject* go = items::BlueprintInfoPopup::MakeTemplate()();
-        go->transform()->SetParent(c->transform(), false);
-        auto* p = go->GetComponent<items::BlueprintInfoPopup>();
+        auto* p = Place<items::BlueprintInfoPopup>(c->transform());
         p->SetInput(PlayerData::OwnedBlueprints().front(), {});
         p->Init({});
-        return Opened{go, {p->AutoFillButton.get(), p->GetButton.get()}};
+        return Opened{p->gameObject(), {p->AutoFillButton.get(), p->GetButton.get()}};
       },
       [&](ui::Canvas* c) {
-        GameObject* go = items::ItemInfoPopup::MakeTemplate()();
-        go->transform()->SetParent(c->transform(), false);
-        auto* p = go->GetComponent<items::ItemInfoPopup>();
+        auto* p = Place<items::ItemInfoPopup>(c->transform());
         p->ItemData = catalog->Data("hull_e");
         p->ItemModel = *PlayerData::GetInventoryItem(target);
         p->Init({});
-        return Opened{go, {p->EquipButton.get(), p->UpgradeButton.get()}};
+        return Opened{p->gameObject(), {p->EquipButton.get(), p->UpgradeButton.get()}};
       },
       [&](ui::Canvas* c) {
-        GameObject* go = items::ChestRatesInfoPopup::MakeTemplate()();
-        go->transform()->SetParent(c->transform(), false);
-        auto* p = go->GetComponent<items::ChestRatesInfoPopup>();
+        auto* p = Place<items::ChestRatesInfoPopup>(c->transform());
         p->SetInput(ChestType::Tournament);
         p->Init({});
-        return Opened{go, {}};
+        return Opened{p->gameObject(), {}};
       },
   };
   for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
@@ -315,12 +311,8 @@ TEST_F(ItemsViewsTest, SalvageDragFlipsTheCoveredRunAgainstItsStart) {
   std::vector<std::string> fodder;
   for (int i = 0; i < 5; ++i) fodder.push_back(Own("hull_c", 1 + i));
   PlayerData::SetEquippedItem(T::Hull, fodder[2], "test");
-  GameObject* go = items::ItemSalvagePopup::MakeTemplate()();
-  go->transform()->SetParent(canvas->transform(), false);
-  auto* p = go->GetComponent<items::ItemSalvagePopup>();
-  p->TargetData = catalog->Data("hull_e");
-  p->TargetModel = *PlayerData::GetInventoryItem(target);
-  p->Init({});
+  items::ItemSalvagePopup* p = Salvage(target, canvas->transform());
+  GameObject* go = p->gameObject();
   FixedStepDriver{1.0 / 30.0}.RunFrames(2);
   ASSERT_EQ(p->Fodder().Total(), 5);
   int equipped = -1;
