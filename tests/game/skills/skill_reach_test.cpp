@@ -13,10 +13,11 @@
 namespace orv::test {
 namespace {
 
-// Ordinary early play: planet clears in each hour (the first planets are short; later hours
-// include the prestige replays of early planets). Only planet gems count, with the free first
-// roll of onboarding: quests, achievements and the pass add more, so this is the slow case.
-constexpr std::array<int, 6> kPlanetsInHour{8, 6, 6, 6, 6, 6};
+// Ordinary early play: planet clears in each hour, prestige replays of early planets included.
+// The simulated first hour (tests/game/progression/first_hour) clears eight planets in its first
+// 22 minutes; later hours are taken at two thirds of that as planets harden. Only planet gems
+// count, with the free first roll of onboarding: quests, achievements and the pass add more.
+constexpr std::array<int, 6> kPlanetsInHour{18, 12, 12, 12, 12, 12};
 constexpr int kTrials = 300;
 
 struct Reach {
@@ -65,7 +66,7 @@ TEST_F(SkillReachTest, TheShippedRollPriceBringsAllNineKindsWithinTheFirstHours)
     int hours;
     double mean_kinds_at_least;
     double all_nine_at_least;
-  } table[] = {{1, 5.5, 0}, {2, 7.0, 0.05}, {3, 8.0, 0.3}, {4, 8.4, 0.55}, {5, 8.7, 0.75}, {6, 8.8, 0.85}};
+  } table[] = {{1, 5.8, 0}, {2, 7.2, 0.1}, {3, 8.0, 0.35}, {4, 8.4, 0.6}, {5, 8.7, 0.75}, {6, 8.8, 0.85}};
   for (const auto& row : table) {
     const auto h = static_cast<std::size_t>(row.hours - 1);
     EXPECT_GE(r.mean_kinds[h], row.mean_kinds_at_least) << row.hours << " h";
@@ -77,7 +78,7 @@ TEST_F(SkillReachTest, TheBuiltInPriceAloneLeavesMostKindsOutOfReach) {
   // Without the content's price the economy's built-in one holds, and the same play falls short.
   PlayerData::SkillBuyGemCost = 100;
   const Reach r = Play();
-  EXPECT_LT(r.mean_kinds.back(), 5.0);
+  EXPECT_LT(r.mean_kinds.back(), 6.0);
   EXPECT_EQ(r.all_nine.back(), 0.0);
 }
 
