@@ -388,6 +388,10 @@ TEST_F(SkillViewsTest, IndicatorsShowTheRunningSkillsValuesBesideTheShip) {
   view->Step(1.0f / 60);
   EXPECT_EQ(view->VisibleLabels(), 0);
   EXPECT_FALSE(label->enabled());
+  // The labels go with the ship's object (a rebuild makes a new ship).
+  Ref<const ui::WorldLabel> kept(label);
+  DestroyImmediate(hull);
+  EXPECT_FALSE(kept) << "gone with the ship";
 }
 
 TEST_F(SkillViewsTest, ProcAndConversionEventsLeaveTheirMarks) {
