@@ -341,11 +341,15 @@ Template ItemSalvagePopup::MakeTemplate() {
       b.button()->onClick.Connect(p, [p, option] { p->OnRarityOption(option); });
       p->RarityOptions.emplace_back(b.button());
     }
-    const ui::Padding grid_insets{24, 24, 480, 150};
+    // Between the quick picks and the grid: the long-press drag picking.
+    auto drag = kit::Label(s.panel, "", kit::TextStyle::Small).Anchor({0.5f, 1}).Size(600, 30).Pos(0, -458)
+                    .Align(ui::HAlign::Center).Color(pal.text_muted);
+    Loc::Set(*drag.label(), "Popups.ItemSalvage.DragHint");
+    const ui::Padding grid_insets{24, 24, 496, 150};
     p->Grid = MakeGrid(s.panel, grid_insets);
     auto up = kit::FooterButton(s.panel, kit::Accent::Success, "Upgrade");
     s.fit->Take(s.panel.rect(), ui::RectTransform::On(p->Grid->gameObject()), grid_insets, {up.rect()});
-    s.fit->MinHeight = 480 + 150 + 138;
+    s.fit->MinHeight = 496 + 150 + 138;
     s.fit->HeadDepth = 490;
     p->UpgradeButton = up.button();
     p->UpgradeButtonText = up.caption();
