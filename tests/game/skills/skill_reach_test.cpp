@@ -27,6 +27,12 @@ struct Reach {
 
 class SkillReachTest : public SkillsTest {
  protected:
+  void TearDown() override {
+    // The shipped content made current leaves no look behind for the next test.
+    skills::SkillCatalog::Current.reset();
+    skills::SkillFxConfig::Current.reset();
+    SkillsTest::TearDown();
+  }
   // Plays kTrials fresh players forward with the roll price in force.
   Reach Play() {
     Reach r;
