@@ -4,7 +4,6 @@
 #include "engine/ui/kit/kit.h"
 #include "game/items/item_stat_calculator.h"
 #include "game/items/views/item_art.h"
-#include "game/items/views/items_view_hooks.h"
 #include "game/localization/localization.h"
 
 namespace orv::items {
@@ -18,7 +17,6 @@ void BlueprintConvertedUI::Open(const InventoryItemData* def) {
   sub_stats_ = ItemStatCalculator::BuildSubStatText(def);
   Reveal.Start(Loc::ItemName(def->Id), ItemStatCalculator::FormatMainStat(ItemStatCalculator::GetMainStat(def, 1)));
   gameObject()->SetActive(true);
-  if (ItemsViewHooks::PlayItemReveal) ItemsViewHooks::PlayItemReveal();
   Apply();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/events.h"
 #include "engine/ui/scroll_view.h"
+#include "game/items/views/items_view_hooks.h"
 #include "game/items/views/virtual_inventory_grid.h"
 
 namespace orv::items {
@@ -66,7 +67,12 @@ void GridQuickSelectView::Feed(bool began, bool held, Vec2 screen, float now, fl
       in.view_height = vr.height;
     }
   }
+  const int before = Logic.Current();
   const GridQuickSelect::Output out = Logic.Step(in);
+  if (out.selection_began && ItemsViewHooks::DragStartedHaptic) ItemsViewHooks::DragStartedHaptic();
+  else if (Logic.state() == GridQuickSelect::State::Selecting && Logic.Current() != before &&
+           ItemsViewHooks::DragStepHaptic)
+    ItemsViewHooks::DragStepHaptic();
   if (out.selection_began && sv) {
     scroll_was_enabled_ = sv->enabled();
     sv->StopMovement();

@@ -367,6 +367,9 @@ TEST_F(ItemsViewsTest, SalvageDragFlipsTheCoveredRunAgainstItsStart) {
   ui::RectTransform::On(card->gameObject())->GetWorldCorners(corners);
   const Vec2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
   const bool was = p->IsSelected(card_index);
+  int firm = 0, ticks = 0;
+  auto h1 = items::ItemsViewHooks::DragStartedHaptic.Install([&] { ++firm; });
+  auto h2 = items::ItemsViewHooks::DragStepHaptic.Install([&] { ++ticks; });
   items::GridQuickSelectView* q = p->QuickSelect.get();
   q->Feed(true, true, at, 10.0f, 1.0f / 60);
   q->Feed(false, true, at, 10.2f, 1.0f / 60);
@@ -374,6 +377,8 @@ TEST_F(ItemsViewsTest, SalvageDragFlipsTheCoveredRunAgainstItsStart) {
   q->Feed(false, true, at, 10.45f, 1.0f / 60);
   EXPECT_EQ(q->Logic.state(), items::GridQuickSelect::State::Selecting);
   EXPECT_NE(p->IsSelected(card_index), was) << "the anchor flips as the run starts";
+  EXPECT_EQ(firm, 1) << "a firm pulse as the run starts";
+  EXPECT_EQ(ticks, 0) << "no tick while the finger stays on its card";
   q->Feed(false, false, at, 10.5f, 1.0f / 60);
   EXPECT_TRUE(q->SuppressElementClicks()) << "the release is no tap";
   p->OnHide();
