@@ -2,7 +2,8 @@
 // planet without skills, then with six equipped skills all active (their ticks, the registry's
 // products read per shot, per move and per paid block, the broken blocks passed to the stacking,
 // revenue and conversion kinds) plus the HUD skill bar's six slots and energy readout computed
-// as its late frame does. Budget: the skills add at most 0.1 ms to a frame (release).
+// as its late frame does, and the ship's auras, indicators and event marks stepped as their late
+// frames do (no drawing). Budget: the skills add at most 0.1 ms to a frame (release).
 #include <benchmark/benchmark.h>
 
 #include "bench/run/main_run_fixture.h"
@@ -10,6 +11,9 @@
 #include "game/skills/skill_bar_model.h"
 #include "game/skills/skill_buffs.h"
 #include "game/skills/skill_loadout_config.h"
+#include "game/skills/views/skill_aura_view.h"
+#include "game/skills/views/skill_event_fx.h"
+#include "game/skills/views/skill_indicator_view.h"
 #include "game/state/player_data.h"
 
 namespace orv {
@@ -17,6 +21,10 @@ namespace {
 
 struct Run : bench::MainRunFixture {
   bool skills = false;
+  skills::SkillAuraView* aura = nullptr;
+  skills::SkillIndicatorView* indicators = nullptr;
+  skills::SkillEventFx* marks = nullptr;
+  float t = 0;
 
   explicit Run(bool with_skills) : MainRunFixture(5), skills(with_skills) {
     PlayerData::EnsureLoaded();
@@ -46,6 +54,11 @@ struct Run : bench::MainRunFixture {
     for (SkillKind kind : {SkillKind::BaseDamage, SkillKind::StackingDamage, SkillKind::MoveSpeed,
                            SkillKind::RevenueProc, SkillKind::IncomeMultiplier, SkillKind::SpecialBlockGen})
       ship.TryActivateSkill(kind);
+    // The ship view's skill parts, as the run build adds them.
+    GameObject* view = GameObject::Create("Ship");
+    aura = skills::SkillAuraView::On(view);
+    indicators = skills::SkillIndicatorView::On(view, &ship);
+    marks = skills::SkillEventFx::On(view);
   }
   void Build() {
     // The registry hears a break before the router pays it, as in the run.
@@ -61,6 +74,11 @@ struct Run : bench::MainRunFixture {
     for (std::int32_t i = 0; i < PlayerData::kMaxEquippedSkills; ++i)
       benchmark::DoNotOptimize(skills::SkillBarModel::Slot(i, &ship, energy.get()));
     benchmark::DoNotOptimize(skills::SkillBarModel::EnergyText(PlayerData::Energy(), PlayerData::MaxEnergy));
+    // The auras', indicators' and marks' late frames.
+    t += bench::MainRunFixture::kDt;
+    aura->Refresh(t);
+    indicators->Step(bench::MainRunFixture::kDt);
+    marks->TickCasts(bench::MainRunFixture::kDt);
   }
 };
 

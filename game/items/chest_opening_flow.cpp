@@ -1,5 +1,8 @@
 #include "game/items/chest_opening_flow.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/state/player_data.h"
 
 namespace orv::items {
@@ -64,6 +67,21 @@ ChestOpeningFlow::Step ChestOpeningFlow::OpenAll() {
   }
   gridded_ = opened_all_ = true;
   return Step::Summary;
+}
+
+SummaryScroll SummaryScroll::Plan(int cards, int columns, float row_height, float content_height, float view_height,
+                                  float stagger, float pop_duration) {
+  SummaryScroll s;
+  s.scrollable = content_height - view_height > 1;
+  s.bottom = std::max(0.0f, content_height - view_height);
+  if (cards < 1 || !s.scrollable) return s;
+  const int cols = std::max(1, columns);
+  const int visible_rows = row_height > 0 ? static_cast<int>(std::floor((view_height + 1) / row_height)) : cards;
+  const int start = std::clamp(cols * (visible_rows - 1), 0, cards - 1);
+  s.delay = stagger * static_cast<float>(start);
+  s.duration = std::max(kOpenAllScrollDuration * 0.25f, stagger * static_cast<float>(cards - 1) + pop_duration - s.delay);
+  s.animate = true;
+  return s;
 }
 
 }  // namespace orv::items

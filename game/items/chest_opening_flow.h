@@ -9,6 +9,19 @@
 
 namespace orv::items {
 
+// How the summary scrolls itself: when its cards overflow the view it glides to the bottom,
+// starting as the first card of the last fully visible row begins to pop and ending as the last
+// card has popped (never quicker than a quarter of the open-all scroll time).
+struct SummaryScroll {
+  static constexpr float kOpenAllScrollDuration = 1.2f;
+  bool scrollable = false;  // the content exceeds the view by more than a unit
+  bool animate = false;
+  float delay = 0, duration = 0;
+  float bottom = 0;  // the content offset at the bottom
+  static SummaryScroll Plan(int cards, int columns, float row_height, float content_height, float view_height,
+                            float stagger, float pop_duration);
+};
+
 class ChestOpeningFlow {
  public:
   enum class Step { None, OpenedChest, RevealedCard, Gridded, NextChest, Summary, SkippedAnimation, Closed };

@@ -19,6 +19,7 @@
 #include "game/shell/game_resources.h"
 #include "game/shell/shell_util.h"
 #include "game/shell/time_controller.h"
+#include "game/shell/vibration_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/icons_ui.h"
 #include "game/weapons/ui/attack_select_popup.h"
@@ -103,6 +104,12 @@ HookHandles WireFeatureSeams(gameui::GameplayUI* hud) {
   });
   held += items::ItemsViewHooks::PlayItemReveal.Install([] {
     if (AudioController* a = AudioController::Instance) a->PlayItemReveal();
+  });
+  held += items::ItemsViewHooks::DragStartedHaptic.Install([] {
+    if (VibrationController* v = VibrationController::Instance) v->TriggerMediumImpact();
+  });
+  held += items::ItemsViewHooks::DragStepHaptic.Install([] {
+    if (VibrationController* v = VibrationController::Instance) v->TriggerHaptic();
   });
 
   // The credit readout holds what an offline claim paid until the welcome-back popup closes.

@@ -30,6 +30,7 @@ std::shared_ptr<const T> Section(const Json& j, const char* name, const std::str
 
 SkillsContent SkillsContent::FromJson(const Json& j) {
   SkillsContent c;
+  c.Roll = *Section<SkillRollConfig>(j, "Roll", "the skills content");
   c.Loadout = Section<SkillLoadoutConfig>(j, "Loadout", "the skills content");
   auto rarity = std::make_shared<SkillRarityConfig>(*Section<SkillRarityConfig>(j, "Rarity", "the skills content"));
   rarity->Validate();
@@ -61,6 +62,11 @@ void SkillsContent::MakeCurrent() const {
   SkillRarityConfig::Apply(Rarity);
   SkillCatalog::Current = Catalog;
   SkillFxConfig::Current = Fx;
+  ApplyRollPrice();
+}
+
+void SkillsContent::ApplyRollPrice() const {
+  if (Roll.GemCost >= 1) PlayerData::SkillBuyGemCost = Roll.GemCost;
 }
 
 void ShipSkills::Build(run::PlayerShip& ship) {

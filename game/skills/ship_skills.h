@@ -2,6 +2,7 @@
 // The skills of the run: the shipped content (assets/skills/skills.json), the build of the ship's
 // skills from the equipped set, the rebuild when the set or a rarity changes, and the install of
 // the run's hooks.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,14 @@ class PlayerShip;
 
 namespace orv::skills {
 
+// The skill roll's price as the skills content ships it; 0 or less keeps the economy's.
+struct SkillRollConfig {
+  std::int32_t GemCost = 0;
+};
+ORV_RECORD(SkillRollConfig, GemCost)
+
 struct SkillsContent {
+  SkillRollConfig Roll;
   std::shared_ptr<const SkillLoadoutConfig> Loadout;
   std::shared_ptr<const SkillRarityConfig> Rarity;
   std::shared_ptr<const SkillCatalog> Catalog;
@@ -26,8 +34,10 @@ struct SkillsContent {
   static SkillsContent FromJson(const Json& j);
   // The one copy read from <assets>/skills/skills.json.
   static const SkillsContent& Shipped(const std::string& assets_dir);
-  // Makes this content the one every reader sees.
+  // Makes this content the one every reader sees, the roll's price included.
   void MakeCurrent() const;
+  // Puts the authored roll price over the economy's (the run sets the economy's at every build).
+  void ApplyRollPrice() const;
 };
 
 class ShipSkills {

@@ -180,8 +180,31 @@ void ChestOpeningUI::ShowSummary() {
   SetActive(RewardsContainer, false);
   SetActive(SummaryRoot, true);
   ui::ScrollView* sv = RewardsScroll.get();
-  ShowGrid(flow_.Shown(), sv && sv->content() ? sv->content()->gameObject() : SummaryRoot.get(), 4, true);
-  if (sv && sv->content()) sv->content()->setAnchoredPosition({sv->content()->anchoredPosition().x, 0});
+  constexpr int kSummaryColumns = 4;
+  ShowGrid(flow_.Shown(), sv && sv->content() ? sv->content()->gameObject() : SummaryRoot.get(), kSummaryColumns, true);
+  ui::RectTransform* content = sv ? sv->content() : nullptr;
+  ui::RectTransform* view = sv ? sv->ViewRect() : nullptr;
+  if (!content || !view) {
+    if (sv) sv->setEnabled(false);
+    return;
+  }
+  // Scrollable only when the cards overflow; from the top, then down as the last rows pop in.
+  const int n = static_cast<int>(grid_cards_.size());
+  const SummaryScroll plan = SummaryScroll::Plan(n, std::min(kSummaryColumns, std::max(1, n)), kGridCard + kGridGap,
+                                                 content->sizeDelta().y, view->rect().height, kGridStagger, kCardPopDuration);
+  sv->setEnabled(plan.scrollable);
+  sv->StopMovement();
+  content->setAnchoredPosition({content->anchoredPosition().x, 0});
+  if (!plan.animate) return;
+  Ref<ui::RectTransform> c(content);
+  tweens_.push_back(anim::To([c] { return c ? c->anchoredPosition().y : 0.0f; },
+                             [c](float y) {
+                               if (c) c->setAnchoredPosition({c->anchoredPosition().x, y});
+                             },
+                             plan.bottom, plan.duration)
+                        .SetDelay(plan.delay)
+                        .SetEase(anim::Ease::Linear)
+                        .SetUpdate(true));
 }
 
 void ChestOpeningUI::Close() {
@@ -222,6 +245,9 @@ void ChestOpeningUI::Apply(ChestOpeningFlow::Step step) {
       tweens_.clear();
       for (auto& g : grid_cards_)
         if (g) g->transform()->setLocalScale({1, 1, 1});
+      // A skipped summary stands at its top.
+      if (ui::ScrollView* sv = RewardsScroll.get(); sv && sv->content())
+        sv->content()->setAnchoredPosition({sv->content()->anchoredPosition().x, 0});
       return;
     case S::Closed: Close(); return;
   }

@@ -10,6 +10,7 @@
 #include "engine/ui/scroll_view.h"
 #include "game/items/blueprint_system.h"
 #include "game/items/inventory_auto_equip.h"
+#include "game/items/views/blueprint_converted_ui.h"
 #include "game/items/views/item_art.h"
 #include "game/items/views/item_card.h"
 #include "game/items/views/item_popups.h"
@@ -451,9 +452,14 @@ void InventoryPage::OnBlueprintTapped(BlueprintCardUI* card) {
   auto* popups = gameui::GamePopupController::Instance();
   if (!popups) return;
   popups->ShowBlueprintInfoPopup(*card->Blueprint(), [](InventoryItemModel crafted) {
-    // The crafted item opens in its own info popup, so its new numbers show at once.
     const ItemCatalog* cat = ItemCatalog::Active();
-    if (const auto* d = cat ? cat->Data(crafted.ItemId) : nullptr) ItemInfoPopup::Open(d, crafted);
+    const auto* d = cat ? cat->Data(crafted.ItemId) : nullptr;
+    if (!d) return;
+    // The craft's reveal over the HUD; without the HUD's panel, the item's own info popup.
+    gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
+    GameObject* panel = hud ? hud->BlueprintConverted.get() : nullptr;
+    if (auto* reveal = panel ? panel->GetComponent<BlueprintConvertedUI>() : nullptr) reveal->Open(d);
+    else ItemInfoPopup::Open(d, crafted);
   }, {}, false);
 }
 

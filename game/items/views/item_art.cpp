@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/render/sprite_factory.h"
+#include "game/run/views/run_look.h"
 
 namespace orv::items {
 namespace kit = ui::kit;
@@ -36,10 +37,28 @@ SpritePtr ItemArt::RarityBackground(ItemRarity r) {
 }
 
 SpritePtr ItemArt::ItemIcon(std::string_view shape) {
-  if (shape == "hull") return SpriteFactory::Hexagon(96);
+  // The hull is the run's own ship, in greys for the rarity tint.
+  if (shape == "hull") return run::RunLook::ShipSilhouette();
   if (shape == "reactor") return SpriteFactory::Star(96, 8, 0.55f);
   if (shape == "thruster") return SpriteFactory::Triangle(96);
   return SpriteFactory::Diamond(96);
+}
+
+void ItemArt::Picture(kit::Parent parent, float size, Vec2 pos, Ref<ui::Image>& bg, Ref<ui::Image>& icon) {
+  auto card = kit::Image(parent, RarityBackground(ItemRarity::Common), Color::white(), "Picture")
+                  .Anchor({0.5f, 1}).Size(size, size).Pos(pos.x, pos.y);
+  auto ic = kit::Image(card, ItemIcon(""), Color::white(), "Icon").Anchor({0.5f, 0.5f}).Size(size * 0.6f, size * 0.6f);
+  bg = card.image();
+  icon = ic.image();
+}
+
+void ItemArt::ShowPicture(const InventoryItemData* def, ui::Image* bg, ui::Image* icon) {
+  if (!def) return;
+  if (bg) bg->setSprite(RarityBackground(def->Rarity));
+  if (icon) {
+    icon->setSprite(ItemIcon(def->Icon));
+    icon->setColor(RarityColor(def->Rarity));
+  }
 }
 
 void ItemArt::DrawChest(kit::Parent parent, ChestType type, bool open) {

@@ -7,6 +7,7 @@
 #include "engine/core/math_types.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/kit/kit.h"
+#include "game/items/item_catalog.h"
 #include "game/state/records.h"
 
 namespace orv::items {
@@ -21,6 +22,10 @@ struct ItemArt {
   // The item's icon by its shape name ("hull", "reactor", "thruster"; anything else a diamond),
   // drawn white to be tinted with the rarity colour.
   static SpritePtr ItemIcon(std::string_view shape);
+  // An item's picture under `parent`: the rarity card with the icon on it, `size` square at
+  // `pos` from the top centre; ShowPicture puts an item's card and tinted icon on it.
+  static void Picture(ui::kit::Parent parent, float size, Vec2 pos, Ref<ui::Image>& bg, Ref<ui::Image>& icon);
+  static void ShowPicture(const InventoryItemData* def, ui::Image* bg, ui::Image* icon);
   // A chest under `parent`, filling it: body, lid, band and clasp, open or closed.
   static void DrawChest(ui::kit::Parent parent, ChestType type, bool open);
 };

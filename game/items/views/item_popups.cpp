@@ -21,6 +21,7 @@
 #include "game/state/player_data.h"
 #include "game/ui/popup_hooks.h"
 #include "game/ui/popup_panel_fit.h"
+#include "game/items/views/grid_quick_select_view.h"
 
 namespace orv::items {
 namespace kit = ui::kit;
@@ -40,7 +41,8 @@ class GearPanelFit final : public Component {
   static constexpr float kColumn = 680, kRightStart = 656;
   struct Placed {
     Ref<ui::RectTransform> rect;
-    Vec2 pos;  // as authored
+    Vec2 pos;   // as authored
+    Vec2 size;  // as authored
   };
   Ref<ui::RectTransform> Panel, Grid;
   std::vector<Placed> Head, Foot;
@@ -48,6 +50,9 @@ class GearPanelFit final : public Component {
   Vec2 Authored{};
   float MinHeight = 0;  // tall: the head, the footer and a row of cards
   float HeadDepth = 0;  // wide: how far the head reaches down
+  // A popup without a grid goes wide too when this is set: the head on the left, the foot's
+  // top-anchored parts risen by this much beside it, its bottom-anchored ones (the buttons) kept.
+  float WideRise = 0;
   int Decoration = 0;   // the panel's own first children (its rim and shadow), which never move
 
   void LateUpdate() override { Apply(); }
@@ -57,7 +62,8 @@ class GearPanelFit final : public Component {
     if (!own || !panel) return;
     const Rect r = own->rect();
     const Vec2 room{r.width, r.height};
-    const bool wide = Grid && room.x - 2 * kMargin >= kWideWidth && room.y - 2 * kMargin < Authored.y;
+    const bool columns = Grid || WideRise > 0;
+    const bool wide = columns && room.x - 2 * kMargin >= kWideWidth && room.y - 2 * kMargin < Authored.y;
     const gameui::PanelFit fit = wide ? gameui::FitPanel({kWideWidth, Authored.y}, room, kMargin, HeadDepth)
                                       : gameui::FitPanel(Authored, room, kMargin, MinHeight, Grid ? kMinWidth : Authored.x);
     const Vec2 now = panel->sizeDelta();
@@ -70,10 +76,18 @@ class GearPanelFit final : public Component {
     panel->setSizeDelta(fit.size);
     const float head_dx = wide ? kColumn / 2 - fit.size.x / 2 : 0;
     const float foot_dx = wide ? (kRightStart - kMargin) / 2 : 0;
+    // Parts stretched across the panel keep to their column when it is wide.
+    auto place = [](ui::RectTransform* rt, const Placed& at, float dx, float dy, float narrower) {
+      rt->setAnchoredPosition({at.pos.x + dx, at.pos.y + dy});
+      if (rt->anchorMin().x != rt->anchorMax().x) rt->setSizeDelta({at.size.x - narrower, at.size.y});
+    };
     for (const Placed& h : Head)
-      if (auto* rt = h.rect.get()) rt->setAnchoredPosition({h.pos.x + head_dx, h.pos.y});
+      if (auto* rt = h.rect.get()) place(rt, h, head_dx, 0, wide ? fit.size.x - kColumn : 0);
     for (const Placed& f : Foot)
-      if (auto* rt = f.rect.get()) rt->setAnchoredPosition({f.pos.x + foot_dx, f.pos.y});
+      if (auto* rt = f.rect.get()) {
+        const float rise = wide && !Grid && rt->anchorMin().y >= 1 ? WideRise : 0;
+        place(rt, f, foot_dx, rise, wide ? kRightStart : 0);
+      }
     if (auto* g = Grid.get()) {
       const ui::Padding in = wide ? ui::Padding{kRightStart, GridInsets.right, kGridTop, GridInsets.bottom} : GridInsets;
       g->setOffsetMin({in.left, in.bottom});
@@ -89,7 +103,7 @@ class GearPanelFit final : public Component {
     Grid = grid;
     GridInsets = insets;
     for (ui::RectTransform* f : foot)
-      if (f) Foot.push_back({Ref<ui::RectTransform>(f), f->anchoredPosition()});
+      if (f) Foot.push_back({Ref<ui::RectTransform>(f), f->anchoredPosition(), f->sizeDelta()});
     Transform* t = panel ? panel->transform() : nullptr;
     for (int i = Decoration; t && i < t->childCount(); ++i) {
       GameObject* c = t->GetChild(i)->gameObject();
@@ -97,7 +111,7 @@ class GearPanelFit final : public Component {
       if (!rt || rt == grid || c->name() == "Title" || c->name() == "Close" ||
           std::any_of(foot.begin(), foot.end(), [rt](ui::RectTransform* f) { return f == rt; }))
         continue;
-      Head.push_back({Ref<ui::RectTransform>(rt), rt->anchoredPosition()});
+      Head.push_back({Ref<ui::RectTransform>(rt), rt->anchoredPosition(), rt->sizeDelta()});
     }
   }
 
@@ -138,24 +152,6 @@ Shell MakeShell(const char* name, Vec2 size, const char* title_key, P** out) {
   fit->Panel = panel.rect();
   kit::CornerCloseButton(panel).OnClick([] { PopupFactory::CloseActivePopup(true); });
   return {root, panel, title, fit};
-}
-
-// The target's picture: the rarity card with the tinted icon.
-void Picture(kit::Parent parent, float size, Vec2 pos, Ref<ui::Image>& bg, Ref<ui::Image>& icon) {
-  auto card = kit::Image(parent, ItemArt::RarityBackground(ItemRarity::Common), Color::white(), "Picture")
-                  .Anchor({0.5f, 1}).Size(size, size).Pos(pos.x, pos.y);
-  auto ic = kit::Image(card, ItemArt::ItemIcon(""), Color::white(), "Icon").Anchor({0.5f, 0.5f}).Size(size * 0.6f, size * 0.6f);
-  bg = card.image();
-  icon = ic.image();
-}
-
-void ShowPicture(const InventoryItemData* def, ui::Image* bg, ui::Image* icon) {
-  if (!def) return;
-  if (bg) bg->setSprite(ItemArt::RarityBackground(def->Rarity));
-  if (icon) {
-    icon->setSprite(ItemArt::ItemIcon(def->Icon));
-    icon->setColor(ItemArt::RarityColor(def->Rarity));
-  }
 }
 
 std::string Coloured(ItemRarity r, const std::string& text) { return "<color=#" + ItemArt::RarityHex(r) + ">" + text + "</color>"; }
@@ -229,7 +225,7 @@ Template ItemInfoPopup::MakeTemplate() {
     ItemInfoPopup* p = nullptr;
     Shell s = MakeShell("ItemInfoPopup", {600, 860}, nullptr, &p);
     s.title.Active(false);
-    Picture(s.panel, 220, {0, -56}, p->BackgroundImage, p->IconImage);
+    ItemArt::Picture(s.panel, 220, {0, -56}, p->BackgroundImage, p->IconImage);
     p->ItemNameText = Text(s.panel, -296, 56, kit::TextStyle::Title, pal.text).label();
     p->RarityText = Text(s.panel, -354, 40, kit::TextStyle::Body, pal.text).label();
     p->LevelText = Text(s.panel, -400, 40, kit::TextStyle::Body, pal.text_muted).label();
@@ -241,6 +237,11 @@ Template ItemInfoPopup::MakeTemplate() {
     p->EquipButtonText = equip.caption();
     p->UpgradeButton = upgrade.button();
     p->UpgradeButtonText = upgrade.caption();
+    // Landscape: the picture and name on the left, the stats risen beside them over the buttons.
+    s.fit->Take(s.panel.rect(), nullptr, {}, {ui::RectTransform::On(p->MainStatText->gameObject()),
+                                            ui::RectTransform::On(p->SubStatText->gameObject()), equip.rect(), upgrade.rect()});
+    s.fit->WideRise = 462 - 150;
+    s.fit->HeadDepth = 440;
     return s.root;
   };
 }
@@ -266,7 +267,7 @@ void ItemInfoPopup::Refresh() {
   // The owned item may have levelled (salvage) or gone (crafted away) since the popup opened.
   if (const auto* now = PlayerData::GetInventoryItem(ItemModel->InstanceId)) ItemModel = *now;
   const ItemRarity r = ItemData->Rarity;
-  ShowPicture(ItemData, BackgroundImage.get(), IconImage.get());
+  ItemArt::ShowPicture(ItemData, BackgroundImage.get(), IconImage.get());
   if (auto* t = ItemNameText.get()) Loc::SetText(*t, Coloured(r, Loc::ItemName(ItemData->Id)));
   if (auto* t = RarityText.get()) Loc::SetText(*t, Coloured(r, "[" + Loc::RarityName(r) + "]"));
   if (auto* t = LevelText.get()) Loc::SetText(*t, Loc::Level(ItemModel->Level));
@@ -309,7 +310,7 @@ Template ItemSalvagePopup::MakeTemplate() {
     const kit::Palette& pal = th.palette;
     ItemSalvagePopup* p = nullptr;
     Shell s = MakeShell("ItemSalvagePopup", {680, 1120}, "Popups.ItemSalvage.Title", &p);
-    Picture(s.panel, 150, {-200, -120}, p->TargetBackgroundImage, p->TargetIconImage);
+    ItemArt::Picture(s.panel, 150, {-200, -120}, p->TargetBackgroundImage, p->TargetIconImage);
     auto info = kit::Rect(s.panel, "Target").Anchor({0.5f, 1}).Size(380, 170).Pos(90, -110);
     p->TargetNameText = kit::Label(info, "", kit::TextStyle::Body).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(0, 80)
                             .Align(ui::HAlign::Left).Wrap().Color(pal.text).label();
@@ -340,11 +341,15 @@ Template ItemSalvagePopup::MakeTemplate() {
       b.button()->onClick.Connect(p, [p, option] { p->OnRarityOption(option); });
       p->RarityOptions.emplace_back(b.button());
     }
-    const ui::Padding grid_insets{24, 24, 480, 150};
+    // Between the quick picks and the grid: the long-press drag picking.
+    auto drag = kit::Label(s.panel, "", kit::TextStyle::Small).Anchor({0.5f, 1}).Size(600, 30).Pos(0, -458)
+                    .Align(ui::HAlign::Center).Color(pal.text_muted);
+    Loc::Set(*drag.label(), "Popups.ItemSalvage.DragHint");
+    const ui::Padding grid_insets{24, 24, 496, 150};
     p->Grid = MakeGrid(s.panel, grid_insets);
     auto up = kit::FooterButton(s.panel, kit::Accent::Success, "Upgrade");
     s.fit->Take(s.panel.rect(), ui::RectTransform::On(p->Grid->gameObject()), grid_insets, {up.rect()});
-    s.fit->MinHeight = 480 + 150 + 138;
+    s.fit->MinHeight = 496 + 150 + 138;
     s.fit->HeadDepth = 490;
     p->UpgradeButton = up.button();
     p->UpgradeButtonText = up.caption();
@@ -370,12 +375,14 @@ void ItemSalvagePopup::Init(Action on_complete) {
     grid->Init(
         [this](ItemCardUI* card) {
           card->OnButtonClicked.Connect(this, [this](ItemCardUI* c) {
+            if (TapsSuppressed()) return;  // the release of a drag is no tap
             for (std::size_t i = 0; i < fodder_.Items.size(); ++i)
               if (c->Model() && fodder_.Items[i].Item.InstanceId == c->Model()->InstanceId) Toggle(static_cast<int>(i));
           });
         },
         [this](BlueprintCardUI* card) {
           card->OnButtonClicked.Connect(this, [this](BlueprintCardUI* c) {
+            if (TapsSuppressed()) return;
             for (std::size_t i = 0; i < fodder_.Blueprints.size(); ++i)
               if (c->Blueprint() && fodder_.Blueprints[i].Blueprint.InstanceId == c->Blueprint()->InstanceId)
                 Toggle(static_cast<int>(fodder_.Items.size() + i));
@@ -394,6 +401,12 @@ void ItemSalvagePopup::Init(Action on_complete) {
                              BlueprintSystem::RequiredCount(cat, &b.Blueprint));
           card->SetChecked(selected_bps_.contains(b.Blueprint.InstanceId));
         });
+    GridQuickSelectView* q = GridQuickSelectView::Attach(gameObject(), grid);
+    q->Logic.CanStartOn = [this](int i) { return IsSelectable(i); };
+    q->Logic.OnStarted = [this](int a) { OnDragStarted(a); };
+    q->Logic.OnRangeChanged = [this](int a, int c) { OnDragRange(a, c); };
+    q->Logic.OnEnded = [this] { OnDragEnded(); };
+    QuickSelect = q;
   }
   List();
   Recompute();
@@ -452,6 +465,47 @@ void ItemSalvagePopup::Toggle(int flat) {
   Recompute();
 }
 
+bool ItemSalvagePopup::SetSelected(int flat, bool on) {
+  if (flat < 0 || flat >= fodder_.Total() || IsSelected(flat) == on || (on && !IsSelectable(flat))) return false;
+  const auto n = static_cast<int>(fodder_.Items.size());
+  std::set<std::string>& set = flat < n ? selected_ : selected_bps_;
+  const std::string& id = flat < n ? fodder_.Items[static_cast<std::size_t>(flat)].Item.InstanceId
+                                   : fodder_.Blueprints[static_cast<std::size_t>(flat - n)].Blueprint.InstanceId;
+  if (on) set.insert(id);
+  else set.erase(id);
+  return true;
+}
+
+bool ItemSalvagePopup::TapsSuppressed() const {
+  const GridQuickSelectView* q = QuickSelect.get();
+  return q && q->SuppressElementClicks();
+}
+
+void ItemSalvagePopup::OnDragStarted(int) {
+  std::vector<bool> base(static_cast<std::size_t>(fodder_.Total()));
+  for (int i = 0; i < fodder_.Total(); ++i) base[static_cast<std::size_t>(i)] = IsSelected(i);
+  drag_baseline_ = std::move(base);
+}
+
+void ItemSalvagePopup::OnDragRange(int anchor, int current) {
+  if (!drag_baseline_ || static_cast<int>(drag_baseline_->size()) != fodder_.Total() || fodder_.Total() < 1) return;
+  const int lo = std::min(anchor, current), hi = std::max(anchor, current);
+  bool changed = false;
+  for (int i = 0; i < fodder_.Total(); ++i) {
+    const bool was = (*drag_baseline_)[static_cast<std::size_t>(i)];
+    changed |= SetSelected(i, i >= lo && i <= hi ? !was : was);
+  }
+  if (!changed) return;
+  if (Grid) Grid->Refresh();
+  Recompute();
+}
+
+void ItemSalvagePopup::OnDragEnded() { drag_baseline_.reset(); }
+
+void ItemSalvagePopup::OnHide() {
+  if (GridQuickSelectView* q = QuickSelect.get()) q->Cancel();
+}
+
 void ItemSalvagePopup::OnRarityOption(int option) {
   auto matches = [&](int flat) { return IsSelectable(flat) && (option == 0 || RarityAt(flat) == static_cast<ItemRarity>(option - 1)); };
   bool any = false, all = true;
@@ -485,7 +539,7 @@ void ItemSalvagePopup::RefreshTexts() {
   const ItemCatalog* cat = ItemCatalog::Active();
   if (!cat || !TargetData || !TargetModel) return;
   const ItemRarity r = TargetData->Rarity;
-  ShowPicture(TargetData, TargetBackgroundImage.get(), TargetIconImage.get());
+  ItemArt::ShowPicture(TargetData, TargetBackgroundImage.get(), TargetIconImage.get());
   if (auto* t = TargetNameText.get())
     Loc::SetText(*t, Coloured(r, "[" + Loc::RarityName(r) + "]") + "\n" + Loc::ItemName(TargetData->Id));
   const std::int32_t base = TargetModel->Level;
@@ -535,7 +589,7 @@ Template BlueprintInfoPopup::MakeTemplate() {
     const kit::Palette& pal = kit::Theme::Current().palette;
     BlueprintInfoPopup* p = nullptr;
     Shell s = MakeShell("BlueprintInfoPopup", {680, 1160}, "Popups.BlueprintCraft.Title", &p);
-    Picture(s.panel, 150, {-200, -120}, p->TargetBackgroundImage, p->TargetIconImage);
+    ItemArt::Picture(s.panel, 150, {-200, -120}, p->TargetBackgroundImage, p->TargetIconImage);
     auto info = kit::Rect(s.panel, "Target").Anchor({0.5f, 1}).Size(380, 170).Pos(90, -110);
     p->TargetNameText = kit::Label(info, "", kit::TextStyle::Body).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(0, 80)
                             .Align(ui::HAlign::Left).Wrap().Color(pal.text).label();
@@ -571,7 +625,7 @@ void BlueprintInfoPopup::Init(Action on_complete) {
   if (GetButton) kit::Rebind(GetButton->onClick, this, [this] { Craft(); });
   if (AutoFillButton) kit::Rebind(AutoFillButton->onClick, this, [this] { AutoFill(); });
   if (produced) {
-    ShowPicture(produced, TargetBackgroundImage.get(), TargetIconImage.get());
+    ItemArt::ShowPicture(produced, TargetBackgroundImage.get(), TargetIconImage.get());
     if (auto* t = TargetNameText.get())
       Loc::SetText(*t, Coloured(produced->Rarity, Loc::ItemName(produced->Id)) + "\n" +
                            Coloured(produced->Rarity, "[" + Loc::RarityName(produced->Rarity) + "]"));

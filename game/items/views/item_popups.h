@@ -23,6 +23,7 @@ namespace orv::items {
 
 class VirtualInventoryGrid;
 class ItemCardUI;
+class GridQuickSelectView;
 
 class ChestRatesInfoPopup final : public gameui::Popup, public gameui::PopupInput<ChestType> {
  public:
@@ -61,16 +62,22 @@ class ItemSalvagePopup final : public gameui::Popup {
   Ref<ui::Label> TargetNameText, LevelText, MainStatText, XPText, UpgradeButtonText;
   Ref<ui::Button> UpgradeButton;
   Ref<VirtualInventoryGrid> Grid;
+  Ref<GridQuickSelectView> QuickSelect;  // long-press drag picking over the grid
   std::vector<Ref<ui::Button>> RarityOptions;  // All, then one per rarity
   const InventoryItemData* TargetData = nullptr;
   std::optional<InventoryItemModel> TargetModel;
   std::function<void()> OnStateChanged;
 
   void Init(Action on_complete) override;
+  void OnHide() override;
   // Flat index: items first, then blueprints.
   bool IsSelectable(int flat) const;
   bool IsSelected(int flat) const;
   void Toggle(int flat);
+  // The drag's run: the covered range flips against the picks it began with, the rest goes back.
+  void OnDragStarted(int anchor);
+  void OnDragRange(int anchor, int current);
+  void OnDragEnded();
   void OnRarityOption(int option);  // 0 = all
   void OnUpgrade();
   std::int32_t PreviewLevel() const { return preview_level_; }
@@ -83,7 +90,10 @@ class ItemSalvagePopup final : public gameui::Popup {
   void Recompute();
   void RefreshTexts();
   std::optional<ItemRarity> RarityAt(int flat) const;
+  bool SetSelected(int flat, bool on);
+  bool TapsSuppressed() const;
   InventoryListing fodder_;
+  std::optional<std::vector<bool>> drag_baseline_;
   std::set<std::string> selected_, selected_bps_;
   std::int32_t preview_level_ = 1, preview_xp_ = 0;
 };

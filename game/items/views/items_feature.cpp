@@ -8,6 +8,7 @@
 #include "game/items/item_catalog.h"
 #include "game/items/item_stat_calculator.h"
 #include "game/items/views/chest_hud_button.h"
+#include "game/items/views/blueprint_converted_ui.h"
 #include "game/items/views/chest_opening_ui.h"
 #include "game/items/views/inventory_page.h"
 #include "game/items/views/item_popups.h"
@@ -76,6 +77,7 @@ ORV_GAMEPLAY_FEATURE(Items) {
                     });
                 if (gameui::GameplayUI* hud = parts.hud) {
                   hud->ChestOpening = Ref<GameObject>(panel->gameObject());
+                  hud->BlueprintConverted = Ref<GameObject>(BuildBlueprintConvertedUI()->gameObject());
                   if (hud->Icons) {
                     Ref<gameui::IconsUI> icons(hud->Icons.get());
                     auto refresh = [icons] {

@@ -7,6 +7,7 @@
 #include "game/items/chest_controller.h"
 #include "game/items/inventory_auto_equip.h"
 #include "game/items/views/chest_hud_button.h"
+#include "game/items/views/blueprint_converted_ui.h"
 #include "game/items/views/chest_opening_ui.h"
 #include "game/items/views/inventory_page.h"
 #include "game/items/views/item_popups.h"
@@ -138,19 +139,48 @@ ORV_SCENARIO(ItemInfo, "item-info", "the info popup of an equipped Epic hull") {
   });
 }
 
-ORV_SCENARIO(ItemSalvage, "item-salvage", "the salvage of a Rare hull with two commons picked") {
+namespace {
+
+// The Inventory tab with the salvage of the Rare hull open; `pick` runs on the popup.
+void OpenSalvage(ScenarioContext& ctx, const char* scene, void (*pick)(ItemSalvagePopup&)) {
   ctx.prefs.SetString("loc_language", "en");
   SeedGear();
-  OpenScene("Scenario.ItemSalvage", [](gameui::GameplayUI* hud) {
+  OpenScene(scene, [pick](gameui::GameplayUI* hud) {
     hud->TabBar->OpenTabByTabId(gameui::TabIds::Inventory);
     const auto* item = First("hull_alloy_shell");
     if (!item) return;
     ItemSalvagePopup::Open(ItemCatalog::Active()->Data(item->ItemId), *item, {});
     if (auto* popups = gameui::GamePopupController::Instance())
-      if (auto* p = popups->gameObject()->GetComponentInChildren<ItemSalvagePopup>()) {
-        p->Toggle(0);
-        p->Toggle(1);
-      }
+      if (auto* p = popups->gameObject()->GetComponentInChildren<ItemSalvagePopup>()) pick(*p);
+  });
+}
+
+}  // namespace
+
+ORV_SCENARIO(ItemSalvage, "item-salvage", "the salvage of a Rare hull with two commons picked") {
+  OpenSalvage(ctx, "Scenario.ItemSalvage", [](ItemSalvagePopup& p) {
+    p.Toggle(0);
+    p.Toggle(1);
+  });
+}
+
+ORV_SCENARIO(ItemSalvageDrag, "item-salvage-drag", "the salvage of a Rare hull mid long-press drag: a run of fodder picked from the held card on") {
+  // Held on the first card, swept to the fourth (the equipped one stays unpicked).
+  OpenSalvage(ctx, "Scenario.ItemSalvageDrag", [](ItemSalvagePopup& p) {
+    p.OnDragStarted(0);
+    p.OnDragRange(0, 3);
+  });
+}
+
+ORV_SCENARIO(BlueprintReveal, "blueprint-reveal", "the reveal after crafting a Legendary hull: its name, stats and claim") {
+  ctx.prefs.SetString("loc_language", "en");
+  SeedGear();
+  OpenScene("Scenario.BlueprintReveal", [](gameui::GameplayUI* hud) {
+    hud->TabBar->OpenTabByTabId(gameui::TabIds::Inventory);
+    BlueprintConvertedUI* reveal = BuildBlueprintConvertedUI();
+    hud->BlueprintConverted = Ref<GameObject>(reveal->gameObject());
+    reveal->Open(ItemCatalog::Active()->Data("hull_aegis_bulwark"));
+    for (int i = 0; i < 3; ++i) reveal->SkipPhase();
   });
 }
 

@@ -19,6 +19,9 @@ struct ItemsViewHooks {
   static inline Hook<void()> ChestOpeningClosed{"ItemsViewHooks::ChestOpeningClosed"};
   static inline Hook<void()> PlayChestOpen{"ItemsViewHooks::PlayChestOpen"};
   static inline Hook<void()> PlayItemReveal{"ItemsViewHooks::PlayItemReveal"};
+  // A long-press drag's feel: a firm pulse as the run starts, a light tick on each new card.
+  static inline Hook<void()> DragStartedHaptic{"ItemsViewHooks::DragStartedHaptic"};
+  static inline Hook<void()> DragStepHaptic{"ItemsViewHooks::DragStepHaptic"};
   static inline Hook<void(const std::string& text)> ShowWarning{"ItemsViewHooks::ShowWarning"};
 };
 

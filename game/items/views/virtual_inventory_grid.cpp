@@ -95,6 +95,23 @@ void VirtualInventoryGrid::BindRow(ui::RectTransform* row, int index) {
   }
 }
 
+float VirtualInventoryGrid::BlockLeft() const {
+  const float width = ViewWidth() > 0 ? ViewWidth() : 720;
+  const float block = static_cast<float>(columns_) * layout.Cell + static_cast<float>(columns_ - 1) * layout.Spacing;
+  return (width - block) / 2;
+}
+
+int VirtualInventoryGrid::NearestIndexAt(float x, float y_down) const {
+  const widgets::VirtualScrollList* list = list_.get();
+  if (!list || Count() == 0 || columns_ < 1) return -1;
+  const float pitch = layout.Cell + layout.Spacing;
+  const int rows = layout.Rows(Count(), columns_);
+  const int col = std::clamp(static_cast<int>(std::nearbyint((x - BlockLeft() - layout.Cell / 2) / pitch)), 0, columns_ - 1);
+  const int row = std::clamp(
+      static_cast<int>(std::nearbyint((y_down - list->layout.TopPadding - layout.Cell / 2) / pitch)), 0, rows - 1);
+  return std::min(col + row * columns_, Count() - 1);
+}
+
 float VirtualInventoryGrid::ViewWidth() const {
   const widgets::VirtualScrollList* list = list_.get();
   if (!list) return 0;
@@ -130,10 +147,7 @@ int VirtualInventoryGrid::IndexAt(float x, float y_down) const {
   if (row_f < 0) return -1;
   const int row = static_cast<int>(row_f);
   if (row_f - static_cast<float>(row) > layout.Cell / pitch) return -1;
-  ui::ScrollView* sv = list->scrollRect ? list->scrollRect : gameObject()->GetComponent<ui::ScrollView>();
-  const float width = sv && sv->ViewRect() ? sv->ViewRect()->rect().width : 720;
-  const float block = static_cast<float>(columns_) * layout.Cell + static_cast<float>(columns_ - 1) * layout.Spacing;
-  const float col_f = (x - (width - block) / 2) / pitch;
+  const float col_f = (x - BlockLeft()) / pitch;
   if (col_f < 0) return -1;
   const int col = static_cast<int>(col_f);
   if (col >= columns_ || col_f - static_cast<float>(col) > layout.Cell / pitch) return -1;

@@ -45,6 +45,8 @@ class VirtualInventoryGrid final : public Component {
   // The flat index under a point in the content's space (x from its left, y down from its top);
   // -1 outside every card.
   int IndexAt(float x, float y_down) const;
+  // The card nearest that point, a point outside the grid snapping to its edge; -1 when empty.
+  int NearestIndexAt(float x, float y_down) const;
 
   int Count() const { return items_ + blueprints_; }
   int ItemCount() const { return items_; }
@@ -67,6 +69,7 @@ class VirtualInventoryGrid final : public Component {
   BindItem bind_item_;
   BindBlueprint bind_bp_;
   float ViewWidth() const;
+  float BlockLeft() const;
   int items_ = 0, blueprints_ = 0, columns_ = 1, cards_made_ = 0;
   float solved_width_ = -1;
   std::vector<std::pair<Ref<ui::RectTransform>, std::vector<Slot>>> rows_;

@@ -37,6 +37,13 @@ bool InPolygon(const std::vector<Vec2>& poly, float x, float y) {
   return in;
 }
 
+// The hull seen from above in a 48 x 64 box, nose up: a dart with swept wings.
+const std::vector<Vec2>& HullBody() {
+  static const std::vector<Vec2> body = {{24, 62}, {31, 36}, {45, 14}, {44, 6}, {31, 12}, {28, 4},
+                                         {20, 4},  {17, 12}, {4, 6},   {3, 14}, {17, 36}};
+  return body;
+}
+
 Color Mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
@@ -107,9 +114,7 @@ PixelImage RunLook::Render(int w, int h, const std::function<Color(float, float)
 SpritePtr RunLook::ShipHull() {
   if (SpritePtr s = SpriteAtlas::Shared().Find("run.ship.hull")) return s;
   constexpr int kW = 48, kH = 64;
-  // Nose up: a dart with swept wings, a cockpit and two engine glows at the tail.
-  const std::vector<Vec2> body = {{24, 62}, {31, 36}, {45, 14}, {44, 6}, {31, 12}, {28, 4},
-                                  {20, 4},  {17, 12}, {4, 6},   {3, 14}, {17, 36}};
+  const std::vector<Vec2>& body = HullBody();
   const Color hull{0.78f, 0.84f, 0.92f, 1}, edge{0.30f, 0.36f, 0.48f, 1};
   const Color accent{0.30f, 0.85f, 1.0f, 1}, canopy{0.10f, 0.22f, 0.38f, 1};
   auto img = Render(kW, kH, [&](float x, float y) {
@@ -128,6 +133,26 @@ SpritePtr RunLook::ShipHull() {
     return Mix(hull, Color{1, 1, 1, 1}, std::clamp((y - 10) / 80.0f, 0.0f, 0.3f));
   });
   return SpriteAtlas::Shared().Add("run.ship.hull", img, {0.5f, 0.5f}, 128.0f);
+}
+
+SpritePtr RunLook::ShipSilhouette() {
+  if (SpritePtr s = SpriteAtlas::Shared().Find("run.ship.silhouette")) return s;
+  constexpr int kS = 96;
+  constexpr float kScale = kS * 0.9f / 64;  // the body's height fills nine tenths of the square
+  const std::vector<Vec2>& body = HullBody();
+  auto img = Render(kS, kS, [&](float px, float py) {
+    const float x = (px - kS / 2.0f) / kScale + 24, y = (py - kS / 2.0f) / kScale + 33;
+    if (!InPolygon(body, x, y)) return Color{1, 1, 1, 0};
+    bool near_edge = false;
+    for (const Vec2 o : {Vec2{1.6f, 0}, Vec2{-1.6f, 0}, Vec2{0, 1.6f}, Vec2{0, -1.6f}})
+      near_edge = near_edge || !InPolygon(body, x + o.x, y + o.y);
+    if (near_edge) return Color{0.72f, 0.72f, 0.72f, 1};
+    const float cx = (x - 24) / 4.0f, cy = (y - 38) / 9.0f;
+    if (cx * cx + cy * cy < 1) return Color{0.45f, 0.45f, 0.45f, 1};  // the canopy
+    if (y > 12 && y < 16 && std::fabs(x - 24) > 9) return Color{0.6f, 0.6f, 0.6f, 1};
+    return Color{1, 1, 1, 1};
+  });
+  return SpriteAtlas::Shared().Add("run.ship.silhouette", img, {0.5f, 0.5f}, 128.0f);
 }
 
 SpritePtr RunLook::ShipMarker() {

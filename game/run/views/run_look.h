@@ -17,6 +17,8 @@ struct RunLook {
   static SpritePtr StrokeTile(float cell_size);
   // The ship seen from above, nose up, about 0.5 world units long, in its own colours.
   static SpritePtr ShipHull();
+  // The same hull's outline in greys on a square, nose up, to be tinted (the hull gear's icon).
+  static SpritePtr ShipSilhouette();
   // A soft cyan glow under the ship so it reads against the planet.
   static SpritePtr ShipMarker();
   // Renders `colour_at` (straight alpha) over a w x h image with 4 x 4 samples per pixel, in pixel

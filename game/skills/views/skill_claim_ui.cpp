@@ -7,25 +7,9 @@
 #include "game/skills/skill_look.h"
 #include "game/skills/views/skill_icons.h"
 #include "game/state/player_data.h"
-#include "game/ui/widgets/pointers.h"
 
 namespace orv::skills {
 namespace kit = ui::kit;
-
-void SkillClaimUI::Awake() {
-  if (ui::Button* b = BackgroundButton.get()) Listen(b->onClick, [this] { Skip(); });
-  if (ui::Button* b = ClaimButton.get()) Listen(b->onClick, [this] { Close(); });
-}
-
-void SkillClaimUI::OnEnable() {
-  if (!overlay_pushed_) widgets::TutorialUI::PushFullScreenOverlay();
-  overlay_pushed_ = true;
-}
-
-void SkillClaimUI::OnDisable() {
-  if (overlay_pushed_) widgets::TutorialUI::PopFullScreenOverlay();
-  overlay_pushed_ = false;
-}
 
 void SkillClaimUI::Open(SkillKind kind) {
   if (ui::Image* icon = SkillImage.get()) {
@@ -39,17 +23,6 @@ void SkillClaimUI::Open(SkillKind kind) {
   if (ui::Label* t = NameText.get()) t->setColor(RarityLook::ColorOf(PlayerData::GetSkillState(kind).Rarity));
   Reveal.Start(Loc::SkillName(kind), Loc::SkillDescription(kind));
   gameObject()->SetActive(true);
-  Apply();
-}
-
-void SkillClaimUI::Close() {
-  Reveal.Skip();
-  gameObject()->SetActive(false);
-}
-
-void SkillClaimUI::Advance(float dt) {
-  if (Reveal.ClaimShown() && ClaimButton && ClaimButton->gameObject()->activeSelf()) return;
-  Reveal.Advance(dt);
   Apply();
 }
 

@@ -3,38 +3,30 @@
 // and description typed out, its icon fading in, then the claim button. A tap on the backdrop shows
 // everything at once. While shown it counts as a full-screen overlay, so tutorial pointers hide.
 #include "engine/core/game_object.h"
-#include "engine/core/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
-#include "game/skills/claim_reveal.h"
+#include "game/ui/widgets/claim_reveal_panel.h"
 #include "game/state/records.h"
 
 namespace orv::skills {
 
-class SkillClaimUI final : public Component {
+class SkillClaimUI final : public widgets::ClaimRevealPanel {
  public:
   Ref<ui::Image> SkillImage;
   Ref<ui::CanvasGroup> SkillCanvasGroup;
   Ref<ui::Label> NameText, DescriptionText;
-  Ref<ui::Button> BackgroundButton, ClaimButton;
-  ClaimReveal Reveal;
 
   void Open(SkillKind kind);
-  void Close();
-  void Skip() { Reveal.Skip(); Apply(); }
-  // One frame of unscaled time (Update passes the frame's).
-  void Advance(float dt);
+  void Skip() {
+    Reveal.Skip();
+    Apply();
+  }
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void Update() override { Advance(Time::unscaledDeltaTime()); }
-
- private:
-  void Apply();
-  bool overlay_pushed_ = false;
+ protected:
+  void Apply() override;
+  void OnBackdrop() override { Skip(); }
 };
 
 // Builds the panel, hidden, over the HUD under `hud_root`.

@@ -1,5 +1,6 @@
 // The skills' entries of the gameplay scene's feature list: the skills page in the tabs before the
 // HUD is built, then the run's skill hooks and the HUD's skill bar.
+#include "game/analytics/analytics_events.h"
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
 #include "game/progression/onboarding/onboarding_controller.h"
@@ -8,7 +9,11 @@
 #include "game/skills/ship_skills.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/ship_view.h"
+#include "game/run/fx/floating_text_manager.h"
+#include "game/skills/skill_buffs.h"
 #include "game/skills/views/skill_aura_view.h"
+#include "game/skills/views/skill_event_fx.h"
+#include "game/skills/views/skill_indicator_view.h"
 #include "game/skills/views/skill_bar_ui.h"
 #include "game/skills/views/skill_claim_ui.h"
 #include "game/skills/views/skills_view_hooks.h"
@@ -34,6 +39,8 @@ void InstallViewHooks(HookHandles& h, std::vector<Connection>& links) {
   h += H::ShowWarning.Install([](const std::string& text) {
     if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWarning(text);
   });
+  h += H::CurrencyShort.Install([](const std::string& currency, const std::string& sink, std::int64_t cost,
+                                   std::int64_t balance) { AnalyticsEvents::CurrencyShort(currency, sink, cost, balance); });
   links.push_back(OnboardingController::Changed.Connect([] { H::OnboardingChanged.Emit(); }));
 }
 
@@ -46,6 +53,7 @@ ORV_GAMEPLAY_FEATURE(SkillsScreens) {
 ORV_GAMEPLAY_FEATURE(Skills) {
   auto held = std::make_shared<HookHandles>();
   auto links = std::make_shared<std::vector<Connection>>();
+  auto proc_text = std::make_shared<ScopedConnection>();
   return {.name = "skills",
           .after = {"hud"},
           .install =
@@ -77,11 +85,29 @@ ORV_GAMEPLAY_FEATURE(Skills) {
               },
           // Each build makes a new ship object; its auras go with it.
           .on_build =
-              [](run::PlanetRenderer*) {
+              [proc_text](run::PlanetRenderer*) {
+                // Every build, the solar event's too (it builds no skills but the page stays open).
+                SkillsContent::Shipped(Loc::AssetDir()).ApplyRollPrice();
                 run::PlanetMiningSetup* d = run::PlanetMiningSetup::Instance;
-                if (d && d->Ship()) SkillAuraView::On(d->Ship()->gameObject());
+                if (d && d->Ship()) {
+                  GameObject* ship = d->Ship()->gameObject();
+                  SkillAuraView::On(ship);
+                  SkillIndicatorView::On(ship, &d->Ship()->Logic());
+                  SkillEventFx::On(ship);
+                }
+                SkillIndicatorView::Readable = [](float points) {
+                  const run::FloatingTextManager* t = run::FloatingTextManager::Instance;
+                  return t ? t->Readable(points, t->Config().MinRewardPixels) : points;
+                };
+                // The proc's multiplier as a floating text at its block; the registry's reset
+                // drops proc listeners, so each build listens again.
+                *proc_text = SkillBuffs::RevenueProc.Connect([](Vec2 p, float m) {
+                  if (run::FloatingTextManager* t = run::FloatingTextManager::Instance) t->OnRevenueProc({p.x, p.y, 0}, m);
+                });
               },
-          .teardown = [held, links] {
+          .teardown = [held, links, proc_text] {
+            proc_text->Disconnect();
+            SkillIndicatorView::Readable = nullptr;
             held->Clear();
             for (auto& c : *links) c.Disconnect();
             links->clear();

@@ -168,7 +168,10 @@ void SkillsPage::OnEnable() {
     if (ui::Button* b = Cards[i].Button.get()) Listen(b->onClick, [this, i] { OnCardClicked(i); });
   for (std::size_t i = 0; i < Slots.size(); ++i)
     if (ui::Button* b = Slots[i].Button.get()) Listen(b->onClick, [this, i] { OnSlotClicked(i); });
-  if (ui::Button* b = RollButton.get()) Listen(b->onClick, [this] { OnBuyClicked(); });
+  if (ui::Button* b = RollButton.get()) {
+    Listen(b->onClick, [this] { OnBuyClicked(); });
+    Listen(b->onDisabledTap, [this] { OnBuyShortTap(); });
+  }
   if (ui::Button* b = UpgradeButton.get()) Listen(b->onClick, [this] { OnUpgradeAllClicked(); });
   if (ui::Button* b = EquipBestButton.get()) Listen(b->onClick, [this] { OnEquipBestClicked(); });
   auto leave = [this] {
@@ -436,6 +439,14 @@ void SkillsPage::OnBuyClicked() {
   if (SkillsViewHooks::SkillBought) SkillsViewHooks::SkillBought();
   RefreshAll(false);
   if (SkillsViewHooks::ShowClaim) SkillsViewHooks::ShowClaim(kind);
+}
+
+void SkillsPage::OnBuyShortTap() {
+  if (SkillsViewHooks::Ask(SkillsViewHooks::IsFreeRollAvailable)) return;
+  const std::int64_t price = PlayerData::SkillBuyGemCost;
+  const std::int64_t balance = PlayerData::Gems();
+  if (balance < price && SkillsViewHooks::CurrencyShort)
+    SkillsViewHooks::CurrencyShort("gem", "skill_roll", price, balance);
 }
 
 void SkillsPage::OnUpgradeAllClicked() {

@@ -71,6 +71,8 @@ class SkillsPage final : public gameui::TabPageBase {
   void RefreshAll(bool reveal);
 
   void OnBuyClicked();
+  // A tap on the roll button while it is disabled: the shortfall reported to analytics.
+  void OnBuyShortTap();
   void OnUpgradeAllClicked();
   void OnEquipBestClicked();
   void OnCardClicked(std::size_t index);

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "game/skills/skill_buffs.h"
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/run/sector_progress.h"
@@ -134,6 +136,44 @@ ORV_SCENARIO(SkillClaim, "skill-claim", "the reveal after a roll, fully typed wi
     claim->Skip();
   });
   SceneManager::LoadScene("SkillClaimScene");
+}
+
+ORV_SCENARIO(SkillIndicators, "skill-indicators", "the ship mid-run with three labelled skills running: damage x, income x CR and the bank's $") {
+  OpenRun(ctx, [](run::PlayerShip& ship) {
+    PlayerData::TryEquipSkill(SkillKind::CapitalYield, -1);  // the equip change rebuilds the ship's skills
+    for (SkillKind k : {SkillKind::BaseDamage, SkillKind::IncomeMultiplier, SkillKind::CapitalYield})
+      if (ShipSkill* s = ship.FindSkill(k)) s->RestoreState(0, 50, 65, 0, &ship, ship.Planet(), ship.Energy());
+  });
+}
+
+namespace {
+
+// Raises the proc and conversion events near the ship on a steady beat, as a running proc skill
+// and a conversion skill would, so any captured frame shows their marks.
+class SkillEventBeat final : public Component {
+ public:
+  void Update() override {
+    run::PlanetMiningSetup* d = run::PlanetMiningSetup::Instance;
+    if (!d || !d->Ship()) return;
+    const Vec3 p = d->Ship()->transform()->position();
+    t_ += Time::deltaTime();
+    if (t_ < 0.45f) return;
+    t_ = 0;
+    const float side = (n_++ % 2) ? 1.0f : -1.0f;
+    skills::SkillBuffs::RevenueProc.Emit({p.x + 1.2f * side, p.y + 0.6f}, 10);
+    skills::SkillBuffs::SpecialConvertCast.Emit({p.x - 1.4f * side, p.y - 1.1f}, 0.4f);
+    skills::SkillBuffs::SpecialBlockConverted.Emit({p.x + 0.9f * side, p.y - 1.3f}, BlockKind::Gold);
+  }
+
+ private:
+  float t_ = 0.4f;
+  int n_ = 0;
+};
+
+}  // namespace
+
+ORV_SCENARIO(SkillProc, "skill-proc", "the ship mid-run with revenue procs popping gold at their blocks and conversions casting magenta") {
+  OpenRun(ctx, [](run::PlayerShip&) { GameObject::Create("SkillEventBeat")->AddComponent<SkillEventBeat>(); });
 }
 
 // One scenario per aura style: the run with one active skill drawn in that style, the camera

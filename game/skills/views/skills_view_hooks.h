@@ -2,6 +2,7 @@
 // What the skill screens ask of systems built elsewhere (onboarding, quests, the popup service,
 // the HUD's reveal panel); each reads neutral until the skills feature installs it: no free roll,
 // no pointers, silent.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/hook.h"
@@ -29,6 +30,9 @@ struct SkillsViewHooks {
   static inline Hook<void()> PageClosed{"SkillsViewHooks::PageClosed"};
   static inline Hook<void(SkillKind)> ShowClaim{"SkillsViewHooks::ShowClaim"};
   static inline Hook<void(const std::string& text)> ShowWarning{"SkillsViewHooks::ShowWarning"};
+  // A roll the player could not afford (currency, sink, cost, balance): the analytics shortfall.
+  static inline Hook<void(const std::string&, const std::string&, std::int64_t, std::int64_t)> CurrencyShort{
+      "SkillsViewHooks::CurrencyShort"};
 
   static bool Ask(const Hook<bool()>& h) { return h && h(); }
   static void Warn(const char* key);

@@ -116,5 +116,30 @@ TEST_F(ListingTest, ThePageListsTheEquippedFirstAndTheFodderListsItLast) {
   EXPECT_EQ(fodder.Total(), 4);
 }
 
+TEST(SummaryScrollTest, GlidesToTheBottomAsTheLastRowsPopIn) {
+  constexpr float kRow = 168, kStagger = 0.08f, kPop = 0.25f;
+  const struct {
+    const char* what;
+    int cards;
+    float content, view;
+    bool scrollable, animate;
+    float delay, duration, bottom;
+  } cases[] = {
+      {"fits: stays put", 6, 354, 600, false, false, 0, 0, 0},
+      {"one unit over is no overflow", 6, 354, 353.5f, false, false, 0, 0, 0.5f},
+      {"twenty cards, two rows in view", 20, 858, 500, true, true, 4 * kStagger, 19 * kStagger + kPop - 4 * kStagger, 358},
+      {"the scroll takes at least 0.3 s", 5, 354, 340, true, true, 4 * kStagger, 0.3f, 14},
+      {"no cards: scrollable, no glide", 0, 858, 500, true, false, 0, 0, 358},
+  };
+  for (const auto& c : cases) {
+    const auto p = items::SummaryScroll::Plan(c.cards, 4, kRow, c.content, c.view, kStagger, kPop);
+    EXPECT_EQ(p.scrollable, c.scrollable) << c.what;
+    EXPECT_EQ(p.animate, c.animate) << c.what;
+    EXPECT_NEAR(p.delay, c.delay, 1e-5f) << c.what;
+    EXPECT_NEAR(p.duration, c.duration, 1e-5f) << c.what;
+    EXPECT_NEAR(p.bottom, c.bottom, 1e-5f) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace orv::test

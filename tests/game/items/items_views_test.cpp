@@ -9,9 +9,12 @@
 #include "engine/ui/scroll_view.h"
 #include "game/items/daily_free_chest.h"
 #include "game/localization/localization.h"
+#include "game/items/item_stat_calculator.h"
+#include "game/items/views/blueprint_converted_ui.h"
 #include "game/items/views/chest_hud_button.h"
 #include "game/items/views/chest_opening_ui.h"
 #include "game/items/views/inventory_page.h"
+#include "game/items/views/grid_quick_select_view.h"
 #include "game/items/views/item_popups.h"
 #include "game/items/views/items_view_hooks.h"
 #include "game/items/views/virtual_inventory_grid.h"
@@ -50,6 +53,21 @@ class ItemsViewsTest : public ItemsTest {
     page->Init(nullptr);
     page->OnPageShown();
     return page;
+  }
+  // A popup template built under `parent`.
+  template <class P>
+  static P* Place(Transform* parent) {
+    GameObject* go = P::MakeTemplate()();
+    go->transform()->SetParent(parent, false);
+    return go->GetComponent<P>();
+  }
+  // The salvage popup of the owned `target` (a "hull_e"), initialised under `parent`.
+  items::ItemSalvagePopup* Salvage(const std::string& target, Transform* parent) {
+    auto* p = Place<items::ItemSalvagePopup>(parent);
+    p->TargetData = catalog->Data("hull_e");
+    p->TargetModel = *PlayerData::GetInventoryItem(target);
+    p->Init({});
+    return p;
   }
   ui::Canvas* canvas = nullptr;
 };
@@ -202,15 +220,7 @@ TEST_F(ItemsViewsTest, SalvagePicksPreviewAndCommitButNeverIntoATopLevelItem) {
   std::string target = Own("hull_e", 1);
   Own("hull_c", 1);
   Own("hull_c", 3);
-  auto open = [&] {
-    GameObject* go = items::ItemSalvagePopup::MakeTemplate()();
-    go->transform()->SetParent(canvas->transform(), false);
-    auto* p = go->GetComponent<items::ItemSalvagePopup>();
-    p->TargetData = catalog->Data("hull_e");
-    p->TargetModel = *PlayerData::GetInventoryItem(target);
-    p->Init({});
-    return p;
-  };
+  auto open = [&] { return Salvage(target, canvas->transform()); };
   items::ItemSalvagePopup* p = open();
   ASSERT_EQ(p->Fodder().Total(), 2);
   p->OnRarityOption(0);  // all
@@ -234,9 +244,9 @@ TEST_F(ItemsViewsTest, SalvagePicksPreviewAndCommitButNeverIntoATopLevelItem) {
   EXPECT_EQ(PlayerData::OwnedInventoryItems().size(), 3u);
 }
 
-// Both gear popups on every phone shape, landscape included: the title, the close button and the
+// The gear popups on every phone shape, landscape included: the title, the close button and the
 // actions stay on screen and no text is drawn below the readable size.
-TEST_F(ItemsViewsTest, SalvageAndCraftFitEveryPhoneShapeWithReadableText) {
+TEST_F(ItemsViewsTest, GearPopupsFitEveryPhoneShapeWithReadableText) {
   const std::string target = Own("hull_e", 3);
   Own("hull_c", 1);
   Own("hull_c", 2);
@@ -247,22 +257,28 @@ TEST_F(ItemsViewsTest, SalvageAndCraftFitEveryPhoneShapeWithReadableText) {
   };
   const std::function<Opened(ui::Canvas*)> popups[] = {
       [&](ui::Canvas* c) {
-        GameObject* go = items::ItemSalvagePopup::MakeTemplate()();
-        go->transform()->SetParent(c->transform(), false);
-        auto* p = go->GetComponent<items::ItemSalvagePopup>();
-        p->TargetData = catalog->Data("hull_e");
-        p->TargetModel = *PlayerData::GetInventoryItem(target);
-        p->Init({});
+        auto* p = Salvage(target, c->transform());
         p->OnRarityOption(0);
-        return Opened{go, {p->UpgradeButton.get()}};
+        return Opened{p->gameObject(), {p->UpgradeButton.get()}};
       },
       [&](ui::Canvas* c) {
-        GameObject* go = items::BlueprintInfoPopup::MakeTemplate()();
-        go->transform()->SetParent(c->transform(), false);
-        auto* p = go->GetComponent<items::BlueprintInfoPopup>();
+        auto* p = Place<items::BlueprintInfoPopup>(c->transform());
         p->SetInput(PlayerData::OwnedBlueprints().front(), {});
         p->Init({});
-        return Opened{go, {p->AutoFillButton.get(), p->GetButton.get()}};
+        return Opened{p->gameObject(), {p->AutoFillButton.get(), p->GetButton.get()}};
+      },
+      [&](ui::Canvas* c) {
+        auto* p = Place<items::ItemInfoPopup>(c->transform());
+        p->ItemData = catalog->Data("hull_e");
+        p->ItemModel = *PlayerData::GetInventoryItem(target);
+        p->Init({});
+        return Opened{p->gameObject(), {p->EquipButton.get(), p->UpgradeButton.get()}};
+      },
+      [&](ui::Canvas* c) {
+        auto* p = Place<items::ChestRatesInfoPopup>(c->transform());
+        p->SetInput(ChestType::Tournament);
+        p->Init({});
+        return Opened{p->gameObject(), {}};
       },
   };
   for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
@@ -285,6 +301,160 @@ TEST_F(ItemsViewsTest, SalvageAndCraftFitEveryPhoneShapeWithReadableText) {
       EXPECT_GE(test_support::SmallestTextSize(o.root, popup_canvas->transform()), 20.f) << at;
     }
   }
+}
+
+// Long-press dragging in the salvage grid: the covered run flips against the picks the drag
+// began with, entries outside it go back, the equipped item is never picked, and a press held on
+// a card's screen position starts the run that a release ends without a tap.
+TEST_F(ItemsViewsTest, SalvageDragFlipsTheCoveredRunAgainstItsStart) {
+  const std::string target = Own("hull_e", 1);
+  std::vector<std::string> fodder;
+  for (int i = 0; i < 5; ++i) fodder.push_back(Own("hull_c", 1 + i));
+  PlayerData::SetEquippedItem(T::Hull, fodder[2], "test");
+  items::ItemSalvagePopup* p = Salvage(target, canvas->transform());
+  GameObject* go = p->gameObject();
+  FixedStepDriver{1.0 / 30.0}.RunFrames(2);
+  ASSERT_EQ(p->Fodder().Total(), 5);
+  int equipped = -1;
+  for (int i = 0; i < 5; ++i)
+    if (!p->IsSelectable(i)) equipped = i;
+  ASSERT_GE(equipped, 0);
+  auto picks = [&] {
+    std::string out;
+    for (int i = 0; i < 5; ++i) out += p->IsSelected(i) ? 'x' : '.';
+    return out;
+  };
+  const int other = equipped == 0 ? 4 : 0;
+  p->Toggle(other);  // picked before the drag
+  const std::string before = picks();
+  p->OnDragStarted(1);
+  const struct {
+    int current;
+  } steps[] = {{3}, {4}, {1}, {0}};
+  for (const auto& st : steps) {
+    p->OnDragRange(1, st.current);
+    const int lo = std::min(1, st.current), hi = std::max(1, st.current);
+    for (int i = 0; i < 5; ++i) {
+      const bool was = before[static_cast<std::size_t>(i)] == 'x';
+      const bool expect = i == equipped ? false : (i >= lo && i <= hi ? !was : was);
+      EXPECT_EQ(p->IsSelected(i), expect) << "entry " << i << " dragging 1-" << st.current << ": " << picks();
+    }
+  }
+  p->OnDragEnded();
+  p->OnDragRange(1, 4);
+  EXPECT_EQ(picks(), [&] {
+    std::string s = before;
+    s[0] = s[0] == 'x' ? '.' : 'x';
+    s[1] = s[1] == 'x' ? '.' : 'x';
+    return s;
+  }()) << "after the end a range changes nothing";
+
+  // Through the screen: a press held on a card for the hold time starts the run there.
+  ASSERT_NE(p->QuickSelect.get(), nullptr);
+  items::ItemCardUI* card = nullptr;
+  int card_index = -1;
+  for (items::ItemCardUI* c : go->GetComponentsInChildren<items::ItemCardUI>()) {
+    if (!c->gameObject()->activeInHierarchy() || !c->Model()) continue;
+    for (int i = 0; i < 5; ++i)
+      if (i != equipped && p->Fodder().Items[static_cast<std::size_t>(i)].Item.InstanceId == c->Model()->InstanceId) {
+        card = c;
+        card_index = i;
+      }
+    if (card) break;
+  }
+  ASSERT_NE(card, nullptr);
+  Vec3 corners[4];
+  ui::RectTransform::On(card->gameObject())->GetWorldCorners(corners);
+  const Vec2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+  const bool was = p->IsSelected(card_index);
+  int firm = 0, ticks = 0;
+  auto h1 = items::ItemsViewHooks::DragStartedHaptic.Install([&] { ++firm; });
+  auto h2 = items::ItemsViewHooks::DragStepHaptic.Install([&] { ++ticks; });
+  items::GridQuickSelectView* q = p->QuickSelect.get();
+  q->Feed(true, true, at, 10.0f, 1.0f / 60);
+  q->Feed(false, true, at, 10.2f, 1.0f / 60);
+  EXPECT_EQ(p->IsSelected(card_index), was) << "not yet: the hold is 0.4 s";
+  q->Feed(false, true, at, 10.45f, 1.0f / 60);
+  EXPECT_EQ(q->Logic.state(), items::GridQuickSelect::State::Selecting);
+  EXPECT_NE(p->IsSelected(card_index), was) << "the anchor flips as the run starts";
+  EXPECT_EQ(firm, 1) << "a firm pulse as the run starts";
+  EXPECT_EQ(ticks, 0) << "no tick while the finger stays on its card";
+  q->Feed(false, false, at, 10.5f, 1.0f / 60);
+  EXPECT_TRUE(q->SuppressElementClicks()) << "the release is no tap";
+  p->OnHide();
+}
+
+TEST_F(ItemsViewsTest, AnOverflowingSummaryGlidesDownAndATapStopsItAtTheTop) {
+  items::DailyFreeChest::MarkClaimed();
+  for (int i = 0; i < 8; ++i) PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
+  items::ChestOpeningUI* panel = items::BuildChestOpeningUI();
+  auto hold = items::ChestControllerHooks::BeginOpening.Install(
+      [panel](ChestType t, std::vector<items::ChestRewardEntry> r, items::ChestBatchProvider next) {
+        panel->Begin(t, std::move(r), std::move(next));
+      });
+  ASSERT_TRUE(items::ChestController::OpenNextChest());
+  FixedStepDriver driver{1.0 / 30.0};
+  driver.RunFrames(1);
+  ui::ScrollView* sv = panel->RewardsScroll.get();
+  ASSERT_NE(sv, nullptr);
+  auto offset = [sv] { return sv->content()->anchoredPosition().y; };
+  panel->OnOpenAll();
+  ASSERT_EQ(panel->GridCards(), 24);
+  EXPECT_TRUE(sv->enabled()) << "eight rows overflow the view: it scrolls";
+  EXPECT_FLOAT_EQ(offset(), 0) << "from the top";
+  driver.RunFrames(10);
+  EXPECT_FLOAT_EQ(offset(), 0) << "still at the top while the first rows pop in";
+  driver.RunFrames(90);
+  const float bottom = sv->content()->sizeDelta().y - sv->ViewRect()->rect().height;
+  ASSERT_GT(bottom, 0);
+  EXPECT_NEAR(offset(), bottom, 0.5f) << "at the bottom once the last card has popped";
+
+  // Another summary, tapped at once: the glide stops at the top and the panel stays.
+  for (int i = 0; i < 8; ++i) PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
+  ASSERT_TRUE(items::ChestController::OpenNextChest());
+  panel->OnOpenAll();
+  panel->OnTap();
+  driver.RunFrames(60);
+  EXPECT_FLOAT_EQ(offset(), 0);
+  EXPECT_TRUE(panel->gameObject()->activeSelf());
+}
+
+TEST_F(ItemsViewsTest, TheCraftRevealTypesTheItemThenShowsItsSubStatsAndClaim) {
+  items::BlueprintConvertedUI* reveal = items::BuildBlueprintConvertedUI();
+  const items::InventoryItemData* def = catalog->Data("hull_l");
+  ASSERT_NE(def, nullptr);
+  reveal->Open(nullptr);
+  EXPECT_FALSE(reveal->Shown()) << "nothing to reveal";
+  reveal->Open(def);
+  ASSERT_TRUE(reveal->Shown());
+  const std::string name = Loc::ItemName(def->Id);
+  const std::string main = items::ItemStatCalculator::FormatMainStat(items::ItemStatCalculator::GetMainStat(def, 1));
+  EXPECT_EQ(reveal->NameText->text(), name.substr(0, 1)) << "typed from its first letter";
+  EXPECT_EQ(reveal->DescriptionText->text(), "");
+  EXPECT_EQ(reveal->SubStatText->text(), "");
+  EXPECT_FALSE(reveal->ClaimButton->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(reveal->ItemCanvasGroup->alpha(), 0);
+  // Three taps: the name, the main stat and the fade, each at once; the fourth does nothing.
+  reveal->BackgroundButton->Press();
+  EXPECT_EQ(reveal->NameText->text(), name);
+  EXPECT_EQ(reveal->SubStatText->text(), "") << "the sub-stats come with the picture";
+  reveal->BackgroundButton->Press();
+  EXPECT_EQ(reveal->DescriptionText->text(), main);
+  EXPECT_EQ(reveal->SubStatText->text(), items::ItemStatCalculator::BuildSubStatText(def));
+  reveal->BackgroundButton->Press();
+  EXPECT_FLOAT_EQ(reveal->ItemCanvasGroup->alpha(), 1);
+  EXPECT_TRUE(reveal->ClaimButton->gameObject()->activeSelf());
+  reveal->BackgroundButton->Press();
+  EXPECT_TRUE(reveal->Shown()) << "only the claim closes it";
+  reveal->ClaimButton->Press();
+  EXPECT_FALSE(reveal->Shown());
+
+  // Left alone, it types to the end in real time.
+  reveal->Open(def);
+  for (int i = 0; i < 400 && !reveal->ClaimButton->gameObject()->activeSelf(); ++i) reveal->Advance(1.0f / 60);
+  EXPECT_EQ(reveal->NameText->text(), name);
+  EXPECT_EQ(reveal->DescriptionText->text(), main);
+  EXPECT_TRUE(reveal->ClaimButton->gameObject()->activeSelf());
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 
 #include <limits>
 
-#include "game/skills/claim_reveal.h"
+#include "game/ui/widgets/claim_reveal.h"
 
 namespace orv::test {
 namespace {
 
-using skills::ClaimReveal;
+using widgets::ClaimReveal;
 
 TEST(ClaimRevealTest, TypesNameThenDescriptionThenFadesTheIcon) {
   ClaimReveal r;
@@ -75,6 +75,27 @@ TEST(ClaimRevealTest, LettersAreWholeCodePointsAndSkipShowsEverything) {
   r.Advance(-1);
   r.Advance(std::numeric_limits<float>::quiet_NaN());
   EXPECT_TRUE(r.ClaimShown()) << "odd frame times change nothing";
+}
+
+TEST(ClaimRevealTest, EachSkippedPhaseCompletesItAndStartsTheNext) {
+  ClaimReveal r;
+  r.Start("Name", "Desc");
+  const struct {
+    ClaimReveal::Phase phase;
+    const char* name;
+    const char* desc;
+    float alpha;
+  } taps[] = {{ClaimReveal::TypeDescription, "Name", "D", 0},
+              {ClaimReveal::FadeIcon, "Name", "Desc", 0},
+              {ClaimReveal::Claim, "Name", "Desc", 1},
+              {ClaimReveal::Claim, "Name", "Desc", 1}};  // the fourth tap does nothing
+  for (const auto& t : taps) {
+    r.SkipPhase();
+    EXPECT_EQ(r.CurrentPhase(), t.phase);
+    EXPECT_EQ(r.VisibleName(), t.name);
+    EXPECT_EQ(r.VisibleDescription(), t.desc);
+    EXPECT_FLOAT_EQ(r.IconAlpha(), t.alpha);
+  }
 }
 
 }  // namespace

@@ -108,15 +108,20 @@ TEST_F(SkillsTest, EffectLooksResolveAuthoredFirstThenBuiltIn) {
 
 TEST_F(SkillsTest, ContentFileIsBoundedOutsideInput) {
   const Json bad = *ParseJson(R"({"Loadout": {"MoveSpeed": {"CostBase": "lots"}, "BaseDamage": 3},
-      "Rarity": {"RequiredCountByRarity": [4]}, "Fx": {"Entries": [{"Kind": 2, "Style": 99, "Indicator": -4}]}})");
+      "Rarity": {"RequiredCountByRarity": [4]}, "Fx": {"Entries": [{"Kind": 2, "Style": 99, "Indicator": -4}]},
+      "Roll": {"GemCost": "cheap"}})");
   const auto c = skills::SkillsContent::FromJson(bad);
   EXPECT_EQ(c.Loadout->MoveSpeed.CostBase, 50) << "an unreadable section keeps the built-in values";
   EXPECT_EQ(c.Rarity->RequiredCountByRarity, (std::vector<std::int32_t>{4, 5, 8, 12, 0}));
   ASSERT_EQ(c.Fx->Entries.size(), 1u);
   EXPECT_EQ(c.Fx->Entries[0].Style, skills::SkillAuraStyle::Ring);
   EXPECT_EQ(c.Fx->Entries[0].Indicator, skills::SkillIndicatorStyle::None);
+  PlayerData::SkillBuyGemCost = 100;
+  c.MakeCurrent();
+  EXPECT_EQ(PlayerData::SkillBuyGemCost, 100) << "an unreadable roll price keeps the economy's";
   const auto missing = skills::SkillsContent::Load("/nonexistent/skills.json");
   EXPECT_EQ(missing.Loadout->BaseDamage.CostBase, 100);
+  EXPECT_EQ(missing.Roll.GemCost, 0);
   EXPECT_EQ(missing.Fx->Entries.size(), 9u);
 }
 

@@ -9,6 +9,8 @@
 #include "game/localization/localization.h"
 #include "game/skills/views/skill_aura_view.h"
 #include "game/skills/views/skill_bar_ui.h"
+#include "game/skills/views/skill_event_fx.h"
+#include "game/skills/views/skill_indicator_view.h"
 #include "game/skills/views/skill_claim_ui.h"
 #include "game/skills/views/skill_popup.h"
 #include "game/skills/views/skill_stat_display.h"
@@ -42,6 +44,7 @@ class SkillViewsTest : public SkillsTest {
     H::FreeRollUsed = nullptr;
     H::SkillBought = nullptr;
     H::ShowClaim = nullptr;
+    H::CurrencyShort = nullptr;
     PlayerData::SkillBuyGemCost = 100;
     Engine::Reset();
     widgets::TutorialUI::ResetRegistry();
@@ -288,11 +291,18 @@ TEST_F(SkillViewsTest, TheFirstRollIsFreeAndLaterRollsPayOnlyForACopy) {
   skills::SkillsViewHooks::FreeRollUsed = [&] { free = false, ++used; };
   skills::SkillsViewHooks::SkillBought = [&] { ++bought; };
   skills::SkillsViewHooks::ShowClaim = [&](SkillKind kind) { claimed.push_back(kind); };
+  std::vector<std::string> shorts;
+  skills::SkillsViewHooks::CurrencyShort = [&](const std::string& currency, const std::string& sink,
+                                               std::int64_t cost, std::int64_t balance) {
+    shorts.push_back(currency + " " + sink + " " + std::to_string(cost) + " " + std::to_string(balance));
+  };
   PlayerData::SkillBuyGemCost = 100;
   PlayerData::AwardGems(99, "test");
   skills::SkillsPage* page = Page();
   EXPECT_EQ(page->RollText->text(), Loc::Get("UI.Skills.BuySkillFree"));
   EXPECT_TRUE(page->RollButton->interactable());
+  page->OnBuyShortTap();
+  EXPECT_TRUE(shorts.empty()) << "no shortfall while the roll is free";
   page->RollButton->Press();
   EXPECT_EQ(PlayerData::GetSkillState(SkillKind::MoveSpeed).Count, 1) << "the free roll's kind";
   EXPECT_EQ(PlayerData::Gems(), 99);
@@ -300,6 +310,9 @@ TEST_F(SkillViewsTest, TheFirstRollIsFreeAndLaterRollsPayOnlyForACopy) {
   EXPECT_EQ(bought, 1) << "a free roll counts for the quests";
   EXPECT_EQ(claimed, std::vector<SkillKind>{SkillKind::MoveSpeed});
   EXPECT_FALSE(page->RollButton->interactable()) << "99 gems for a roll of 100";
+  page->RollButton->onDisabledTap.Emit();
+  EXPECT_EQ(shorts, std::vector<std::string>{"gem skill_roll 100 99"}) << "the tap on the disabled roll";
+  EXPECT_EQ(claimed.size(), 1u) << "and grants nothing";
   page->OnBuyClicked();
   EXPECT_EQ(warnings, std::vector<std::string>{Loc::Get("Messages.NotEnoughGems")});
   EXPECT_EQ(PlayerData::Gems(), 99);
@@ -313,6 +326,9 @@ TEST_F(SkillViewsTest, TheFirstRollIsFreeAndLaterRollsPayOnlyForACopy) {
   std::int32_t copies = 0;
   for (const SkillState& s : PlayerData::AllSkillStates()) copies += s.Count;
   EXPECT_EQ(copies, 2) << "one copy per roll";
+  PlayerData::AwardGems(100, "test");
+  page->OnBuyShortTap();
+  EXPECT_EQ(shorts.size(), 1u) << "enough gems: no shortfall";
 }
 
 TEST_F(SkillViewsTest, CardsFadeInOneAfterAnotherWhenThePageOpens) {
@@ -344,5 +360,71 @@ TEST_F(SkillViewsTest, TheClaimPanelTypesTheRolledSkillAndSkipsToTheButton) {
   EXPECT_FALSE(claim->gameObject()->activeSelf());
   EXPECT_EQ(widgets::TutorialUI::OverlayCount(), 0);
 }
+TEST_F(SkillViewsTest, IndicatorsShowTheRunningSkillsValuesBesideTheShip) {
+  GameObject* hull = GameObject::Create("Ship");
+  hull->transform()->setPosition({3, -2, 0});
+  hull->transform()->setRotationZ(70);
+  auto* view = skills::SkillIndicatorView::On(hull, &ship);
+  std::shared_ptr<skills::Skill> income = Make(SkillKind::IncomeMultiplier);
+  std::shared_ptr<skills::Skill> damage = Make(SkillKind::BaseDamage);
+  std::shared_ptr<skills::Skill> speed = Make(SkillKind::MoveSpeed);
+  dynamic_cast<skills::MultiplierSkill&>(*income).Multiplier = 2;
+  ship.SetSkills({income, damage, speed});
+  view->Step(1.0f / 60);
+  EXPECT_EQ(view->VisibleLabels(), 0) << "nothing while no skill runs";
+  income->RestoreState(0, 30, 30, 0, &ship, &frame, &energy);
+  speed->RestoreState(0, 30, 30, 0, &ship, &frame, &energy);
+  for (int i = 0; i < 30; ++i) view->Step(1.0f / 60);
+  EXPECT_EQ(view->VisibleLabels(), 1) << "speed has no indicator; damage is idle";
+  const ui::WorldLabel* label = view->LabelOf(income.get());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "x2 CR");
+  EXPECT_TRUE(label->enabled());
+  const Vec3 at = label->transform()->position();
+  EXPECT_NEAR(at.x, 3 - 0.9f, 1e-4f) << "at the anchor beside the ship";
+  EXPECT_NEAR(at.y, -2 + 1.0f, 1e-4f);
+  EXPECT_NEAR(label->transform()->rotationZ(), 0, 1e-3f) << "upright whatever the ship's heading";
+  income->CancelActive();
+  view->Step(1.0f / 60);
+  EXPECT_EQ(view->VisibleLabels(), 0);
+  EXPECT_FALSE(label->enabled());
+  // The labels go with the ship's object (a rebuild makes a new ship).
+  Ref<const ui::WorldLabel> kept(label);
+  DestroyImmediate(hull);
+  EXPECT_FALSE(kept) << "gone with the ship";
+}
+
+TEST_F(SkillViewsTest, ProcAndConversionEventsLeaveTheirMarks) {
+  GameObject* hull = GameObject::Create("Ship");
+  hull->transform()->setPosition({1, 1, 0});
+  auto* fx = skills::SkillEventFx::On(hull);
+  skills::SkillBuffs::RevenueProc.Emit({4, 4}, 10);
+  EXPECT_EQ(fx->LiveParticles(), skills::SkillEventFx::kProcPop) << "a gold pop at the block";
+  skills::SkillBuffs::SpecialBlockConverted.Emit({2, 2}, BlockKind::Gold);
+  EXPECT_EQ(fx->LiveParticles(), skills::SkillEventFx::kProcPop + skills::SkillEventFx::kConvertPop);
+
+  // A cast straight above the ship bends along x (the side of an upward line); a zero travel time
+  // still lasts 0.05 s; it flies from the ship to the target.
+  skills::SkillBuffs::SpecialConvertCast.Emit({1, 5}, 0);
+  ASSERT_EQ(fx->Casts().size(), 1u);
+  const auto cast = fx->Casts()[0];
+  EXPECT_FLOAT_EQ(cast.duration, 0.05f);
+  EXPECT_FLOAT_EQ(cast.ctrl.y, 3);
+  EXPECT_GE(std::fabs(cast.ctrl.x - 1), 4 * 0.18f - 1e-4f);
+  EXPECT_LE(std::fabs(cast.ctrl.x - 1), 4 * 0.38f + 1e-4f);
+  fx->TickCasts(0.03f);
+  ASSERT_EQ(fx->Casts().size(), 1u);
+  fx->TickCasts(0.03f);
+  EXPECT_TRUE(fx->Casts().empty()) << "the cast ends as it arrives";
+  skills::SkillEventFx::Cast c{{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, 1, 1};
+  EXPECT_FLOAT_EQ(c.Head().x, 2);
+  EXPECT_FLOAT_EQ(c.Head().y, 0);
+
+  // The run's reset drops proc listeners; the marks of a torn-down ship go with it.
+  DestroyImmediate(hull);
+  skills::SkillBuffs::RevenueProc.Emit({4, 4}, 10);
+  skills::SkillBuffs::SpecialConvertCast.Emit({1, 5}, 1);
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -1,8 +1,8 @@
-#include "game/skills/claim_reveal.h"
+#include "game/ui/widgets/claim_reveal.h"
 
 #include <algorithm>
 
-namespace orv::skills {
+namespace orv::widgets {
 
 std::vector<std::size_t> ClaimReveal::Starts(const std::string& text) {
   std::vector<std::size_t> starts;
@@ -78,6 +78,16 @@ void ClaimReveal::Advance(float dt) {
   }
 }
 
+void ClaimReveal::SkipPhase() {
+  switch (phase_) {
+    case TypeName: name_shown_ = name_starts_.size(); break;
+    case TypeDescription: desc_shown_ = desc_starts_.size(); break;
+    case FadeIcon: alpha_ = 1; break;
+    default: return;
+  }
+  Enter(phase_ + 1);
+}
+
 void ClaimReveal::Skip() {
   if (phase_ == Claim) return;
   name_shown_ = name_starts_.size();
@@ -85,4 +95,4 @@ void ClaimReveal::Skip() {
   Enter(Claim);
 }
 
-}  // namespace orv::skills
+}  // namespace orv::widgets

@@ -1,12 +1,12 @@
 #pragma once
-// The steps of the reveal shown after a skill roll: the name typed out letter by letter, then the
-// description, then the icon fading in, then the claim button. Plain state advanced by unscaled
-// frame time; the panel draws what it says.
+// The steps of a typed reveal (a rolled skill, a crafted item): the name typed out letter by
+// letter, then the description, then the picture fading in, then the claim button. Plain state
+// advanced by unscaled frame time; the panel draws what it says.
 #include <cstddef>
 #include <string>
 #include <vector>
 
-namespace orv::skills {
+namespace orv::widgets {
 
 class ClaimReveal {
  public:
@@ -21,6 +21,9 @@ class ClaimReveal {
   void Advance(float dt);
   // Everything at once and the claim button; nothing once the button shows.
   void Skip();
+  // The running phase completed at once (the whole text, or the full fade) and the next begun;
+  // nothing once the button shows.
+  void SkipPhase();
 
   int CurrentPhase() const { return phase_; }
   bool ClaimShown() const { return phase_ == Claim; }
@@ -42,4 +45,4 @@ class ClaimReveal {
   float alpha_ = 1;
 };
 
-}  // namespace orv::skills
+}  // namespace orv::widgets
