@@ -29,7 +29,10 @@ void AsteroidFleetView::Sync() {
     if (!hull) {
       auto* sr = GameObject::Create("Hull", transform())->AddComponent<SpriteRenderer>();
       sr->SetSprite(AsteroidLook::Hull(ship->Index()));
-      sr->color = run::ShipConfig::ResolveHullRarityColor(nullptr, static_cast<std::int32_t>(ship->Def().Rarity));
+      // The rarity's colour over the ship's own, so the hulls tell apart without rarity colours.
+      const Color rarity = run::ShipConfig::ResolveHullRarityColor(nullptr, static_cast<std::int32_t>(ship->Def().Rarity));
+      const Color own = ship->Def().Color.c;
+      sr->color = {rarity.r * own.r, rarity.g * own.g, rarity.b * own.b, 1};
       sr->SetSortingOrder(kHullOrder);
       hull = sr;
     }

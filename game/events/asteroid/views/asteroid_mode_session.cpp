@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/platform/log.h"
 #include "game/events/asteroid/asteroid_event.h"
+#include "game/events/asteroid/views/asteroid_hud_ui.h"
 #include "game/events/event_mode_hooks.h"
 #include "game/run/views/planet_mining_setup.h"
 
@@ -29,6 +30,7 @@ void Create() {
   if (Scene()) return;
   auto* view = GameObject::Create("AsteroidEvent")->AddComponent<AsteroidSceneView>();
   view->Init(*event, cam, AsteroidModeSession::SettingsFromRun());
+  view->gameObject()->AddComponent<AsteroidHudUI>()->Build(*event, view->Session());
   Scene() = view;
 }
 

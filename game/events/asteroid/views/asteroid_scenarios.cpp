@@ -10,6 +10,7 @@
 #include "game/events/asteroid/asteroid_weapon.h"
 #include "game/events/asteroid/asteroid_ship.h"
 #include "game/events/asteroid/views/asteroid_demo.h"
+#include "game/events/asteroid/views/asteroid_hud_ui.h"
 #include "game/events/asteroid/views/asteroid_scene_view.h"
 #include "game/localization/localization.h"
 #include "game/weapons/fx/fx_config.h"
@@ -20,6 +21,9 @@ namespace {
 // Holds the demo run for the scene's life and plays the fleet ahead to the middle of a field.
 class AsteroidRunStage final : public Component {
  public:
+  // With the HUD: 25 gems of a completed field held on the readout and flying to it.
+  bool with_hud = false;
+
   void Build(Camera* camera, float warm_seconds) {
     EngineRandom::InitState(11);
     event_ = AsteroidDemo::Make({});
@@ -29,6 +33,16 @@ class AsteroidRunStage final : public Component {
     int firing = 0;
     for (AsteroidShip* s : view_->Session()->Fleet().Ships()) firing += static_cast<int>(s->Weapons().size());
     log::Info("Asteroid", "weapons mounted " + std::to_string(firing));
+    if (with_hud) {
+      hud_ = view_->gameObject()->AddComponent<AsteroidHudUI>();
+      hud_->Build(*event_, view_->Session());
+      event_->run().gems.AwardDirect(25, "scenario");
+      hud_->Model().HoldGems(25);
+    }
+  }
+  void Update() override {
+    // The flight starts a few frames in, so the screenshot catches the gems on their way.
+    if (AsteroidHudUI* h = hud_.get(); h && ++frames_ == 12) h->FlyGems(25);
   }
   void OnDestroy() override {
     if (AsteroidSceneView* v = view_.get()) Destroy(v->gameObject());
@@ -37,20 +51,32 @@ class AsteroidRunStage final : public Component {
  private:
   std::unique_ptr<AsteroidEvent> event_;
   Ref<AsteroidSceneView> view_;
+  Ref<AsteroidHudUI> hud_;
+  int frames_ = 0;
 };
 
-}  // namespace
-
-ORV_SCENARIO(AsteroidRun, "asteroid-run", "the asteroid field mid-run with the fleet firing all ten weapon kinds") {
+void OpenStage(const char* scene, bool with_hud) {
   weapons::ApplyFxConfig(weapons::LoadFxConfig(Loc::AssetDir()));
-  SceneManager::Register("Scenario.AsteroidRun", [](Scene&) {
+  SceneManager::Register(scene, [with_hud](Scene&) {
     GameObject* cam_go = GameObject::Create("Main Camera");
     cam_go->setTag("MainCamera");
     cam_go->transform()->setPosition({0, 0, -10});
     auto* cam = cam_go->AddComponent<Camera>();
-    GameObject::Create("AsteroidRunStage")->AddComponent<AsteroidRunStage>()->Build(cam, 6);
+    auto* stage = GameObject::Create("AsteroidRunStage")->AddComponent<AsteroidRunStage>();
+    stage->with_hud = with_hud;
+    stage->Build(cam, 6);
   });
-  SceneManager::LoadScene("Scenario.AsteroidRun");
+  SceneManager::LoadScene(scene);
+}
+
+}  // namespace
+
+ORV_SCENARIO(AsteroidRun, "asteroid-run", "the asteroid field mid-run with the fleet firing all ten weapon kinds") {
+  OpenStage("Scenario.AsteroidRun", false);
+}
+
+ORV_SCENARIO(AsteroidHud, "asteroid-hud", "the asteroid event's HUD: panel, ship tabs, bottom bar and flying gems") {
+  OpenStage("Scenario.AsteroidHud", true);
 }
 
 }  // namespace orv::events

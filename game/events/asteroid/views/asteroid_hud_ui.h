@@ -1,0 +1,68 @@
+#pragma once
+// The asteroid event's HUD on its own HUD canvas while the player is inside: the panel at the top
+// (the wallets, the multiplier, the time left, the field's name and progress with its cell count,
+// the boost timers and the rank), the bottom bar (shop, fleet upgrades, leave) and the ship tabs
+// above the weapon strip's place. The values come from AsteroidHudModel; a text is rewritten only
+// when its value changed. Gems won by a field are held on the readout and released as the flying
+// gems land on it. The popups are not this HUD's: their buttons raise the AsteroidHudHooks signals,
+// which the popups' owner hears (the leave button leaves through the run's switch).
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/signal.h"
+#include "engine/ui/kit/kit.h"
+#include "game/events/asteroid/views/asteroid_hud_model.h"
+
+namespace orv::events {
+
+class AsteroidEvent;
+class AsteroidSession;
+
+struct AsteroidHudHooks {
+  static inline Signal<> OpenShop, OpenUpgrades, OpenBoard, OpenBoostInfo;
+  // A ship tab was tapped (the weapon strip shows that ship's weapons and calls SetSelected).
+  static inline Signal<std::int32_t> ShipSelected;
+};
+
+class AsteroidHudUI final : public Component {
+ public:
+  // Builds the canvas and its widgets for `event`; `session` (may be null) gets the gem hold and
+  // flight handlers.
+  void Build(AsteroidEvent& event, AsteroidSession* session);
+
+  AsteroidHudModel& Model() { return model_; }
+  // The ship tab shown as selected.
+  void SetSelected(std::int32_t ship);
+  std::int32_t Selected() const { return selected_; }
+  // Shown tabs (one per ship of the fleet, none for a single ship).
+  int ShownTabs() const;
+  std::string TabText(std::int32_t ship) const;
+  ui::Label* GemsLabel() const;
+  ui::Label* CellsLabel() const;
+
+  // Flies `amount` held gems from the screen centre to the gem readout (released as they land).
+  void FlyGems(std::int64_t amount);
+  void Refresh();
+  void Update() override { Refresh(); }
+  void OnDestroy() override;
+
+ private:
+  struct Tab {
+    ui::kit::ButtonElement button;
+    ui::kit::LabelElement label;
+  };
+  void RefreshTabs();
+
+  AsteroidEvent* event_ = nullptr;
+  AsteroidSession* session_ = nullptr;
+  AsteroidHudModel model_;
+  Ref<GameObject> canvas_;
+  ui::kit::LabelElement acr_, gems_, mult_, timer_, field_, cells_, percent_, x2_, x5_, ad_, rank_;
+  ui::kit::ImageElement fill_;
+  std::vector<Tab> tabs_;
+  std::int32_t selected_ = 0;
+  std::vector<Connection> links_;
+};
+
+}  // namespace orv::events
