@@ -1,5 +1,7 @@
 #include "game/events/asteroid/views/asteroid_demo.h"
 
+#include <algorithm>
+
 #include "game/events/shared/events_config.h"
 
 namespace orv::events {
@@ -16,8 +18,9 @@ std::unique_ptr<AsteroidEvent> AsteroidDemo::Make(Options o) {
   state.Run().Field = o.field;
   for (std::int32_t ship = 0; ship < 3; ++ship) state.SetShipSlots(ship, 3);
   // Every kind owned; the slotted ones spread over the three ships.
-  for (std::int32_t w = 1; w < 10; ++w) state.OwnWeapon(w, w + 1, (w - 1) % 3);
-  for (std::int32_t w = 0; w < 10; ++w) state.SetWeaponLevel(w, o.weapon_level, 0);
+  const std::int32_t owned = std::clamp(o.weapons, 1, 10);
+  for (std::int32_t w = 1; w < owned; ++w) state.OwnWeapon(w, w + 1, (w - 1) % 3);
+  for (std::int32_t w = 0; w < owned; ++w) state.SetWeaponLevel(w, o.weapon_level, 0);
   event->run().upgrades.Invalidate();
   return event;
 }

@@ -13,6 +13,7 @@ struct AsteroidDemo {
     std::int32_t field = 6;
     std::int32_t weapon_level = 25;
     double field_hp = 0;  // above 0: replaces the field's total HP
+    std::int32_t weapons = 10;  // kinds owned, in weapon order (the first is carried by every ship)
   };
   // The in-memory preference store must already be installed.
   static std::unique_ptr<AsteroidEvent> Make(Options options);

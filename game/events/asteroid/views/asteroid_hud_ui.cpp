@@ -7,6 +7,7 @@
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/asteroid_session.h"
 #include "game/events/asteroid/views/asteroid_mode_session.h"
+#include "game/events/asteroid/views/asteroid_weapon_strip_ui.h"
 #include "game/localization/localization.h"
 #include "game/state/notation.h"
 #include "game/ui/widgets/flying_icon_animator.h"
@@ -61,14 +62,21 @@ void AsteroidHudUI::Build(AsteroidEvent& event, AsteroidSession* session) {
   kit::Button(buttons, Loc::Get("Events.Asteroid.Leave"), kit::Accent::Warning, kit::ButtonKind::Secondary)
       .OnClick([] { AsteroidModeSession::Leave(); });
 
-  // The ship tabs, above the strip's place.
-  auto tabs = kit::Row(canvas, 10).Name("AsteroidShipTabs").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos(0, 142).Size(-32, 80).ControlSize(true, true).Expand(true, true);
+  // The selected ship's weapon strip above the bar, the ship tabs above the strip.
+  auto strip = kit::Rect(canvas, "AsteroidWeaponStrip").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos(0, 136).Size(-32, 0);
+  strip_ = strip.object()->AddComponent<AsteroidWeaponStripUI>();
+  auto tabs = kit::Row(canvas, 10).Name("AsteroidShipTabs").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-32, 64)
+                  .ControlSize(true, true).Expand(true, true);
+  tab_row_ = tabs.object();
   const auto* ships = event.run().economy.Ships();
   const std::size_t count = ships ? ships->size() : 0;
   for (std::size_t i = 0; i < count; ++i) {
     const auto ship = static_cast<std::int32_t>(i);
     auto b = kit::Button(tabs, "", kit::Accent::Action, kit::ButtonKind::Secondary);
-    b.OnClick([ship] { AsteroidHudHooks::ShipSelected.Emit(ship); });
+    b.OnClick([this, ship] {
+      SetSelected(ship);
+      AsteroidHudHooks::ShipSelected.Emit(ship);
+    });
     ui::Label* l = b.caption();
     tabs_.push_back({b, kit::LabelElement(l ? l->gameObject() : nullptr)});
   }
@@ -86,8 +94,16 @@ void AsteroidHudUI::Build(AsteroidEvent& event, AsteroidSession* session) {
     };
   }
   model_.Invalidate();
+  strip_->Bind(event, session, selected_);
   RefreshTabs();
   Refresh();
+}
+
+void AsteroidHudUI::PlaceTabs() {
+  GameObject* row = tab_row_.get();
+  AsteroidWeaponStripUI* strip = strip_.get();
+  if (!row || !strip) return;
+  if (auto* r = row->GetComponent<ui::RectTransform>()) r->setAnchoredPosition({0, 136 + strip->Height() + 8});
 }
 
 void AsteroidHudUI::FlyGems(std::int64_t amount) {
@@ -160,11 +176,13 @@ std::string AsteroidHudUI::TabText(std::int32_t ship) const {
 
 void AsteroidHudUI::SetSelected(std::int32_t ship) {
   selected_ = ship;
+  if (AsteroidWeaponStripUI* s = strip_.get(); s && event_ && s->Ship() != ship) s->Bind(*event_, session_, ship);
   RefreshTabs();
 }
 
 void AsteroidHudUI::RefreshTabs() {
   if (!event_) return;
+  PlaceTabs();
   const auto* ships = event_->run().economy.Ships();
   const std::size_t count = ships ? ships->size() : 0;
   const kit::Theme& theme = kit::Theme::Current();

@@ -1,8 +1,8 @@
 #pragma once
 // The asteroid event's HUD on its own HUD canvas while the player is inside: the panel at the top
 // (the wallets, the multiplier, the time left, the field's name and progress with its cell count,
-// the boost timers and the rank), the bottom bar (shop, fleet upgrades, leave) and the ship tabs
-// above the weapon strip's place. The values come from AsteroidHudModel; a text is rewritten only
+// the boost timers and the rank), the bottom bar (shop, fleet upgrades, leave), the selected
+// ship's weapon strip above it and the ship tabs above the strip (a tab selects its ship). The values come from AsteroidHudModel; a text is rewritten only
 // when its value changed. Gems won by a field are held on the readout and released as the flying
 // gems land on it. The popups are not this HUD's: their buttons raise the AsteroidHudHooks signals,
 // which the popups' owner hears (the leave button leaves through the run's switch).
@@ -13,6 +13,7 @@
 #include "engine/core/signal.h"
 #include "engine/ui/kit/kit.h"
 #include "game/events/asteroid/views/asteroid_hud_model.h"
+#include "game/events/asteroid/views/asteroid_weapon_strip_ui.h"
 
 namespace orv::events {
 
@@ -21,6 +22,8 @@ class AsteroidSession;
 
 struct AsteroidHudHooks {
   static inline Signal<> OpenShop, OpenUpgrades, OpenBoard, OpenBoostInfo;
+  // The weapon strip's info button (weapon) and its unlock row of a ship with a free slot (ship).
+  static inline Signal<std::int32_t> OpenWeaponInfo, OpenWeaponPick;
   // A ship tab was tapped (the weapon strip shows that ship's weapons and calls SetSelected).
   static inline Signal<std::int32_t> ShipSelected;
 };
@@ -40,6 +43,7 @@ class AsteroidHudUI final : public Component {
   std::string TabText(std::int32_t ship) const;
   ui::Label* GemsLabel() const;
   ui::Label* CellsLabel() const;
+  AsteroidWeaponStripUI* Strip() const { return strip_.get(); }
 
   // Flies `amount` held gems from the screen centre to the gem readout (released as they land).
   void FlyGems(std::int64_t amount);
@@ -53,6 +57,7 @@ class AsteroidHudUI final : public Component {
     ui::kit::LabelElement label;
   };
   void RefreshTabs();
+  void PlaceTabs();
 
   AsteroidEvent* event_ = nullptr;
   AsteroidSession* session_ = nullptr;
@@ -61,6 +66,8 @@ class AsteroidHudUI final : public Component {
   ui::kit::LabelElement acr_, gems_, mult_, timer_, field_, cells_, percent_, x2_, x5_, ad_, rank_;
   ui::kit::ImageElement fill_;
   std::vector<Tab> tabs_;
+  Ref<GameObject> tab_row_;
+  Ref<AsteroidWeaponStripUI> strip_;
   std::int32_t selected_ = 0;
   std::vector<Connection> links_;
 };

@@ -23,10 +23,11 @@ class AsteroidRunStage final : public Component {
  public:
   // With the HUD: 25 gems of a completed field held on the readout and flying to it.
   bool with_hud = false;
+  AsteroidDemo::Options demo;
 
   void Build(Camera* camera, float warm_seconds) {
     EngineRandom::InitState(11);
-    event_ = AsteroidDemo::Make({});
+    event_ = AsteroidDemo::Make(demo);
     view_ = GameObject::Create("AsteroidEvent", transform())->AddComponent<AsteroidSceneView>();
     view_->Init(*event_, camera, {});
     for (float t = 0; t < warm_seconds; t += 1.0f / 60) view_->Step(1.0f / 60, false);
@@ -55,15 +56,16 @@ class AsteroidRunStage final : public Component {
   int frames_ = 0;
 };
 
-void OpenStage(const char* scene, bool with_hud) {
+void OpenStage(const char* scene, bool with_hud, AsteroidDemo::Options demo = {}) {
   weapons::ApplyFxConfig(weapons::LoadFxConfig(Loc::AssetDir()));
-  SceneManager::Register(scene, [with_hud](Scene&) {
+  SceneManager::Register(scene, [with_hud, demo](Scene&) {
     GameObject* cam_go = GameObject::Create("Main Camera");
     cam_go->setTag("MainCamera");
     cam_go->transform()->setPosition({0, 0, -10});
     auto* cam = cam_go->AddComponent<Camera>();
     auto* stage = GameObject::Create("AsteroidRunStage")->AddComponent<AsteroidRunStage>();
     stage->with_hud = with_hud;
+    stage->demo = demo;
     stage->Build(cam, 6);
   });
   SceneManager::LoadScene(scene);
@@ -77,6 +79,11 @@ ORV_SCENARIO(AsteroidRun, "asteroid-run", "the asteroid field mid-run with the f
 
 ORV_SCENARIO(AsteroidHud, "asteroid-hud", "the asteroid event's HUD: panel, ship tabs, bottom bar and flying gems") {
   OpenStage("Scenario.AsteroidHud", true);
+}
+
+ORV_SCENARIO(AsteroidStrip, "asteroid-strip",
+             "the asteroid weapon strip: weapon rows with cooldowns and prices, and the unlock row of a free slot") {
+  OpenStage("Scenario.AsteroidStrip", true, {.weapons = 5});
 }
 
 }  // namespace orv::events
