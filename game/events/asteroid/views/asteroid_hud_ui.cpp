@@ -6,6 +6,7 @@
 #include "engine/ui/label.h"
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/asteroid_session.h"
+#include "game/events/asteroid/views/asteroid_minimap_ui.h"
 #include "game/events/asteroid/views/asteroid_mode_session.h"
 #include "game/events/asteroid/views/asteroid_weapon_strip_ui.h"
 #include "game/localization/localization.h"
@@ -53,6 +54,11 @@ void AsteroidHudUI::Build(AsteroidEvent& event, AsteroidSession* session) {
   percent_ = kit::Label(bar, "", kit::TextStyle::Small).Color(theme.palette.text).Fill().Align(ui::HAlign::Center);
   cells_ = kit::Label(bar, "", kit::TextStyle::Small).Color(theme.palette.text_muted).Fill(ui::Padding{0, 10, 0, 0})
                .Align(ui::HAlign::Right);
+
+  // The minimap under the panel's right end; a tap shows the whole field.
+  auto map = kit::Rect(canvas, "AsteroidMinimap").Anchor({1, 1}).Pos(-16, -196).Size(180, 120);
+  minimap_ = map.object()->AddComponent<AsteroidMinimapUI>();
+  minimap_->Bind(session);
 
   // The bottom bar.
   auto bottom = kit::Panel(canvas).Name("AsteroidTabBar").Dock(ui::RectTransform::Edge::Bottom, 120, 12);
@@ -211,6 +217,7 @@ void AsteroidHudUI::OnDestroy() {
     session_->hold_gems = nullptr;
     session_->fly_gems = nullptr;
   }
+  if (AsteroidMinimapUI* m = minimap_.get()) m->Unbind();
   if (GameObject* c = canvas_.get()) Destroy(c);
 }
 

@@ -2,7 +2,8 @@
 // The asteroid event's HUD on its own HUD canvas while the player is inside: the panel at the top
 // (the wallets, the multiplier, the time left, the field's name and progress with its cell count,
 // the boost timers and the rank), the bottom bar (shop, fleet upgrades, leave), the selected
-// ship's weapon strip above it and the ship tabs above the strip (a tab selects its ship). The values come from AsteroidHudModel; a text is rewritten only
+// ship's weapon strip above it, the ship tabs above the strip (a tab selects its ship) and the
+// field's minimap under the panel. The values come from AsteroidHudModel; a text is rewritten only
 // when its value changed. Gems won by a field are held on the readout and released as the flying
 // gems land on it. The popups are not this HUD's: their buttons raise the AsteroidHudHooks signals,
 // which the popups' owner hears (the leave button leaves through the run's switch).
@@ -13,6 +14,7 @@
 #include "engine/core/signal.h"
 #include "engine/ui/kit/kit.h"
 #include "game/events/asteroid/views/asteroid_hud_model.h"
+#include "game/events/asteroid/views/asteroid_minimap_ui.h"
 #include "game/events/asteroid/views/asteroid_weapon_strip_ui.h"
 
 namespace orv::events {
@@ -44,6 +46,7 @@ class AsteroidHudUI final : public Component {
   ui::Label* GemsLabel() const;
   ui::Label* CellsLabel() const;
   AsteroidWeaponStripUI* Strip() const { return strip_.get(); }
+  AsteroidMinimapUI* Minimap() const { return minimap_.get(); }
 
   // Flies `amount` held gems from the screen centre to the gem readout (released as they land).
   void FlyGems(std::int64_t amount);
@@ -68,6 +71,7 @@ class AsteroidHudUI final : public Component {
   std::vector<Tab> tabs_;
   Ref<GameObject> tab_row_;
   Ref<AsteroidWeaponStripUI> strip_;
+  Ref<AsteroidMinimapUI> minimap_;
   std::int32_t selected_ = 0;
   std::vector<Connection> links_;
 };
