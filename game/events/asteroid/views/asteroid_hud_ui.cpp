@@ -8,6 +8,7 @@
 #include "game/events/asteroid/asteroid_session.h"
 #include "game/events/asteroid/views/asteroid_minimap_ui.h"
 #include "game/events/asteroid/views/asteroid_mode_session.h"
+#include "game/events/asteroid/views/asteroid_screen_ui.h"
 #include "game/events/asteroid/views/asteroid_weapon_strip_ui.h"
 #include "game/localization/localization.h"
 #include "game/state/notation.h"
@@ -54,6 +55,12 @@ void AsteroidHudUI::Build(AsteroidEvent& event, AsteroidSession* session) {
   percent_ = kit::Label(bar, "", kit::TextStyle::Small).Color(theme.palette.text).Fill().Align(ui::HAlign::Center);
   cells_ = kit::Label(bar, "", kit::TextStyle::Small).Color(theme.palette.text_muted).Fill(ui::Padding{0, 10, 0, 0})
                .Align(ui::HAlign::Right);
+
+  // The feedback layer over the scene (toasts and gold floaters), under the panel and bars.
+  auto screen = kit::Rect(canvas, "AsteroidScreen").Fill();
+  screen.object()->transform()->SetSiblingIndex(0);
+  screen_ = screen.object()->AddComponent<AsteroidScreenUI>();
+  screen_->Bind(event, session, Camera::Main());
 
   // The minimap under the panel's right end; a tap shows the whole field.
   auto map = kit::Rect(canvas, "AsteroidMinimap").Anchor({1, 1}).Pos(-16, -196).Size(180, 120);
@@ -218,6 +225,7 @@ void AsteroidHudUI::OnDestroy() {
     session_->fly_gems = nullptr;
   }
   if (AsteroidMinimapUI* m = minimap_.get()) m->Unbind();
+  if (AsteroidScreenUI* sc = screen_.get()) sc->Unbind();
   if (GameObject* c = canvas_.get()) Destroy(c);
 }
 

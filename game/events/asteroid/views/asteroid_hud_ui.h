@@ -15,6 +15,7 @@
 #include "engine/ui/kit/kit.h"
 #include "game/events/asteroid/views/asteroid_hud_model.h"
 #include "game/events/asteroid/views/asteroid_minimap_ui.h"
+#include "game/events/asteroid/views/asteroid_screen_ui.h"
 #include "game/events/asteroid/views/asteroid_weapon_strip_ui.h"
 
 namespace orv::events {
@@ -47,6 +48,7 @@ class AsteroidHudUI final : public Component {
   ui::Label* CellsLabel() const;
   AsteroidWeaponStripUI* Strip() const { return strip_.get(); }
   AsteroidMinimapUI* Minimap() const { return minimap_.get(); }
+  AsteroidScreenUI* Screen() const { return screen_.get(); }
 
   // Flies `amount` held gems from the screen centre to the gem readout (released as they land).
   void FlyGems(std::int64_t amount);
@@ -72,6 +74,7 @@ class AsteroidHudUI final : public Component {
   Ref<GameObject> tab_row_;
   Ref<AsteroidWeaponStripUI> strip_;
   Ref<AsteroidMinimapUI> minimap_;
+  Ref<AsteroidScreenUI> screen_;
   std::int32_t selected_ = 0;
   std::vector<Connection> links_;
 };
