@@ -11,15 +11,6 @@
 namespace orv::events {
 namespace {
 
-bool InPolygon(const std::vector<Vec2>& poly, float x, float y) {
-  bool in = false;
-  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const Vec2 a = poly[i], b = poly[j];
-    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
-  }
-  return in;
-}
-
 float EdgeDistance(const std::vector<Vec2>& poly, float x, float y) {
   float best = 1e9f;
   for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
@@ -60,7 +51,7 @@ SpritePtr AsteroidLook::Hull(std::int32_t design) {
   auto img = run::RunLook::Render(kW, kH, [&](float x, float y) {
     const float ex = std::fabs(x - 24), ey = y - 4;
     const float engine = std::max(0.0f, 1.0f - std::sqrt((ex - 5) * (ex - 5) + ey * ey) / 4.0f);
-    if (!InPolygon(body, x, y)) return Color{0.55f, 0.9f, 1.0f, 0.85f * engine};
+    if (!run::RunLook::InPolygon(body, x, y)) return Color{0.55f, 0.9f, 1.0f, 0.85f * engine};
     const float edge = EdgeDistance(body, x, y);
     // Light hull, a darker rim and a canopy stripe down the spine; the tint colours it all.
     float shade = edge < 1.6f ? 0.55f : 0.95f - 0.12f * (ex / 24);
