@@ -116,7 +116,40 @@ void AsteroidHudUI::PlaceTabs() {
   GameObject* row = tab_row_.get();
   AsteroidWeaponStripUI* strip = strip_.get();
   if (!row || !strip) return;
-  if (auto* r = row->GetComponent<ui::RectTransform>()) r->setAnchoredPosition({0, 136 + strip->Height() + 8});
+  auto* sr = strip->GetComponent<ui::RectTransform>();
+  auto* tr = row->GetComponent<ui::RectTransform>();
+  if (!sr || !tr) return;
+  const float h = strip->Height(), tabs_y = 136 + h + 8;
+  // Landscape: the strip and tabs keep to the right, so the field stays in view on the left.
+  const Vec2 a = landscape_ ? Vec2{1, 0} : Vec2{0, 0}, b{1, 0};
+  const Vec2 pivot = landscape_ ? Vec2{1, 0} : Vec2{0.5f, 0};
+  const float x = landscape_ ? -16.0f : 0.0f, w = landscape_ ? kLandscapeStripWidth : -32.0f;
+  sr->setAnchors(a, b);
+  sr->setPivot(pivot);
+  sr->setAnchoredPosition({x, 136});
+  sr->setSizeDelta({w, h});
+  tr->setAnchors(a, b);
+  tr->setPivot(pivot);
+  tr->setAnchoredPosition({x, tabs_y});
+  tr->setSizeDelta({w, 64});
+  if (AsteroidMinimapUI* m = minimap_.get())
+    if (auto* mr = m->GetComponent<ui::RectTransform>()) {
+      const Vec2 corner = landscape_ ? Vec2{0, 1} : Vec2{1, 1};
+      mr->setAnchors(corner, corner);
+      mr->setPivot(corner);
+      mr->setAnchoredPosition({landscape_ ? 16.0f : -16.0f, -196});
+    }
+}
+
+void AsteroidHudUI::CheckShape() {
+  auto* cr = canvas_ ? canvas_->GetComponent<ui::RectTransform>() : nullptr;
+  if (!cr) return;
+  const Rect r = cr->rect();
+  const bool landscape = r.width > r.height;
+  if (landscape == landscape_ && shaped_) return;
+  landscape_ = landscape;
+  shaped_ = true;
+  PlaceTabs();
 }
 
 void AsteroidHudUI::FlyGems(std::int64_t amount) {
@@ -133,6 +166,7 @@ void AsteroidHudUI::FlyGems(std::int64_t amount) {
 
 void AsteroidHudUI::Refresh() {
   if (!event_) return;
+  CheckShape();
   AsteroidRun& run = event_->run();
   AsteroidHudModel::Inputs in;
   const EventWindow w = event_->system().Window();

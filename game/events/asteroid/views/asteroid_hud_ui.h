@@ -3,7 +3,7 @@
 // (the wallets, the multiplier, the time left, the field's name and progress with its cell count,
 // the boost timers and the rank), the bottom bar (shop, fleet upgrades, leave), the selected
 // ship's weapon strip above it, the ship tabs above the strip (a tab selects its ship) and the
-// field's minimap under the panel. The values come from AsteroidHudModel; a text is rewritten only
+// field's minimap under the panel; on a landscape screen the strip and tabs keep to the right. The values come from AsteroidHudModel; a text is rewritten only
 // when its value changed. Gems won by a field are held on the readout and released as the flying
 // gems land on it. The popups are not this HUD's: their buttons raise the AsteroidHudHooks signals,
 // which the popups' owner hears (the leave button leaves through the run's switch).
@@ -33,6 +33,7 @@ struct AsteroidHudHooks {
 
 class AsteroidHudUI final : public Component {
  public:
+  static constexpr float kLandscapeStripWidth = 700;
   // Builds the canvas and its widgets for `event`; `session` (may be null) gets the gem hold and
   // flight handlers.
   void Build(AsteroidEvent& event, AsteroidSession* session);
@@ -63,6 +64,7 @@ class AsteroidHudUI final : public Component {
   };
   void RefreshTabs();
   void PlaceTabs();
+  void CheckShape();
 
   AsteroidEvent* event_ = nullptr;
   AsteroidSession* session_ = nullptr;
@@ -76,6 +78,7 @@ class AsteroidHudUI final : public Component {
   Ref<AsteroidMinimapUI> minimap_;
   Ref<AsteroidScreenUI> screen_;
   std::int32_t selected_ = 0;
+  bool landscape_ = false, shaped_ = false;
   std::vector<Connection> links_;
 };
 
