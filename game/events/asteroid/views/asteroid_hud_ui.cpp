@@ -254,10 +254,8 @@ ui::Label* AsteroidHudUI::CellsLabel() const { return cells_.Get<ui::Label>(); }
 void AsteroidHudUI::OnDestroy() {
   for (Connection& c : links_) c.Disconnect();
   links_.clear();
-  if (session_) {
-    session_->hold_gems = nullptr;
-    session_->fly_gems = nullptr;
-  }
+  // The session's gem handlers check this HUD through a weak reference, and the session may
+  // already be gone in the same end of frame: it is not touched here.
   if (AsteroidMinimapUI* m = minimap_.get()) m->Unbind();
   if (AsteroidScreenUI* sc = screen_.get()) sc->Unbind();
   if (GameObject* c = canvas_.get()) Destroy(c);

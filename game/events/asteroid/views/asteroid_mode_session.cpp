@@ -18,6 +18,16 @@ Ref<AsteroidSceneView>& Scene() {
   return scene;
 }
 
+Ref<GameObject>& HudRoot() {
+  static Ref<GameObject> root;
+  return root;
+}
+
+Ref<AsteroidHudUI>& Hud() {
+  static Ref<AsteroidHudUI> hud;
+  return hud;
+}
+
 AsteroidEvent* TheEvent() { return AsteroidSceneHooks::Event ? AsteroidSceneHooks::Event() : nullptr; }
 
 void Create() {
@@ -30,7 +40,10 @@ void Create() {
   if (Scene()) return;
   auto* view = GameObject::Create("AsteroidEvent")->AddComponent<AsteroidSceneView>();
   view->Init(*event, cam, AsteroidModeSession::SettingsFromRun());
-  view->gameObject()->AddComponent<AsteroidHudUI>()->Build(*event, view->Session());
+  GameObject* hud_parent = HudRoot() ? HudRoot().get() : view->gameObject();
+  auto* hud = GameObject::Create("AsteroidHudUI", hud_parent->transform())->AddComponent<AsteroidHudUI>();
+  hud->Build(*event, view->Session());
+  Hud() = hud;
   Scene() = view;
 }
 
@@ -41,6 +54,11 @@ void Close(bool) {
 }
 
 void DestroyScene() {
+  if (AsteroidHudUI* hud = Hud().get()) {
+    hud->gameObject()->SetActive(false);
+    Destroy(hud->gameObject());
+  }
+  Hud().reset();
   if (AsteroidSceneView* v = Scene().get()) {
     // Released now, so the driver's rebuild in the same frame draws alone.
     v->gameObject()->SetActive(false);
@@ -62,8 +80,9 @@ AsteroidSceneView::Settings AsteroidModeSession::SettingsFromRun() {
   return s;
 }
 
-HookHandles AsteroidModeSession::Install() {
+HookHandles AsteroidModeSession::Install(GameObject* hud_root) {
   HookHandles held;
+  HudRoot() = hud_root;
   // The slots have one owner each: until a second session mode shares them, they answer the
   // asteroid mode and leave every other mode refused.
   held += H::HasConfig.Install([](EventMode m) { return m == EventMode::Asteroid && TheEvent() != nullptr; });

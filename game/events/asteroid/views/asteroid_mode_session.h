@@ -23,8 +23,10 @@ struct AsteroidSceneHooks {
 class AsteroidModeSession {
  public:
   // Installs the switch's steps for the asteroid mode (configuration, create, close, destroy).
-  // They answer only for the asteroid mode; the handles remove them.
-  static HookHandles Install();
+  // They answer only for the asteroid mode; the handles remove them. `hud_root` (may be null) is
+  // the object the HUD's asteroid layout shows while the mode is on: the session's HUD is built
+  // under it, so the layout switch shows and hides it; without one the HUD goes on the session.
+  static HookHandles Install(GameObject* hud_root = nullptr);
   // The scene while the player is inside, else null.
   static AsteroidSceneView* Active();
   // From the screens: false when the event system or the run's switch refuses (nothing changes).

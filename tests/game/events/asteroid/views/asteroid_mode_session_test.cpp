@@ -1,9 +1,11 @@
 // The asteroid mode on the run's switch: entering replaces the main run by the asteroid scene on
-// the main camera, leaving snapshots the field and gives back the same planet, credits and weapons.
+// the main camera and its HUD, leaving snapshots the field and gives back the same planet, credits
+// and weapons.
 #include <gtest/gtest.h>
 
 #include "engine/platform/random.h"
 #include "game/events/asteroid/views/asteroid_demo.h"
+#include "game/events/asteroid/views/asteroid_hud_ui.h"
 #include "game/events/asteroid/views/asteroid_mode_session.h"
 #include "game/events/event_mode_hooks.h"
 #include "game/state/player_data.h"
@@ -34,7 +36,9 @@ class AsteroidModeTest : public test::DriverTest {
 
 TEST_F(AsteroidModeTest, EnteringAndLeavingLeavesTheMainRunAsItWas) {
   run::PlanetMiningSetup* d = StartDriver();
-  held = AsteroidModeSession::Install();
+  // The object the HUD's asteroid layout shows: the session's HUD is built under it.
+  GameObject* hud_root = GameObject::Create("AsteroidHudRoot");
+  held = AsteroidModeSession::Install(hud_root);
   run::MiningGrid* g = d->Planet()->Grid();
   for (int i = 0, broken = 0; i < g->Size() * g->Size() && broken < 20; ++i)
     if (g->IsSolid(i % g->Size(), i / g->Size()) && g->ForceDestroy(i % g->Size(), i / g->Size())) ++broken;
@@ -49,6 +53,7 @@ TEST_F(AsteroidModeTest, EnteringAndLeavingLeavesTheMainRunAsItWas) {
   EXPECT_EQ(scene->ViewCamera(), Camera::Main());
   EXPECT_EQ(d->Planet(), nullptr);
   EXPECT_FALSE(d->EnterEventMode(EventMode::Asteroid));  // one session at a time
+  EXPECT_NE(hud_root->GetComponentInChildren<AsteroidHudUI>(), nullptr);
   Frames(120);
   // The fleet mined: the field's damage lives only in the event's run.
   AsteroidField* field = scene->Session()->Field();
@@ -61,6 +66,7 @@ TEST_F(AsteroidModeTest, EnteringAndLeavingLeavesTheMainRunAsItWas) {
   Frames(2);
   EXPECT_EQ(AsteroidModeSession::Active(), nullptr);
   EXPECT_EQ(GameObject::Find("AsteroidEvent"), nullptr);
+  EXPECT_EQ(hud_root->GetComponentInChildren<AsteroidHudUI>(true), nullptr);
   ASSERT_NE(d->Planet(), nullptr);
   EXPECT_EQ(d->Planet()->Grid()->SolidCount(), solid);
   EXPECT_EQ(d->Ship()->Logic().Attacks().size(), weapons);
