@@ -91,7 +91,9 @@ void AsteroidHudUI::Build(AsteroidEvent& event, AsteroidSession* session) {
       AsteroidHudHooks::ShipSelected.Emit(ship);
     });
     ui::Label* l = b.caption();
-    tabs_.push_back({b, kit::LabelElement(l ? l->gameObject() : nullptr)});
+    auto mark = kit::Box(b, theme.palette.action, "Selected").Anchors({0.15f, 0}, {0.85f, 0}).Pivot({0.5f, 0}).Pos(0, 6)
+                    .Size(0, 5);
+    tabs_.push_back({b, kit::LabelElement(l ? l->gameObject() : nullptr), mark});
   }
   links_.push_back(event.run().FleetChanged.Connect(static_cast<const Object*>(this), [this] { RefreshTabs(); }));
   links_.push_back(event.run().Changed.Connect(static_cast<const Object*>(this), [this] { RefreshTabs(); }));
@@ -245,6 +247,7 @@ void AsteroidHudUI::RefreshTabs() {
     const auto ship = static_cast<std::int32_t>(i);
     const bool owned = event_->run().economy.IsShipOwned(ship);
     t.label.Text(TabText(ship)).Color(!owned ? locked : ship == selected_ ? theme.palette.action : theme.palette.text);
+    if (GameObject* m = t.mark.object()) m->SetActive(ship == selected_);
   }
 }
 

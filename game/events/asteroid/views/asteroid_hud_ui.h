@@ -61,6 +61,7 @@ class AsteroidHudUI final : public Component {
   struct Tab {
     ui::kit::ButtonElement button;
     ui::kit::LabelElement label;
+    ui::kit::ImageElement mark;  // under the selected tab
   };
   void RefreshTabs();
   void PlaceTabs();
