@@ -10,6 +10,7 @@
 #include "engine/platform/random.h"
 #include "game/events/tournament/tournament_services.h"
 #include "game/events/asteroid/asteroid_event.h"
+#include "game/events/asteroid/views/asteroid_mode_session.h"
 #include "game/state/metrics.h"
 #include "game/core/server_clock.h"
 #include "engine/core/time.h"
@@ -57,6 +58,7 @@ struct EventServices final : online::OnlineServices::Extension {
     prestige = PrestigeSystem::PrestigePerformed.Connect(
         this, [this] { tournament.OnPrestige(PrestigeSystem::LastPrestigeCredits()); });
     events::EventModeRegistry::Main().Register(asteroid->system());
+    asteroid_scene = events::AsteroidSceneHooks::Event.Install([this] { return asteroid.get(); });
   }
   ~EventServices() override {
     prestige.Disconnect();
@@ -93,6 +95,7 @@ struct EventServices final : online::OnlineServices::Extension {
 
   events::TournamentServices tournament;
   std::unique_ptr<events::AsteroidEvent> asteroid;
+  HookHandle asteroid_scene;
   Connection prestige;
 };
 

@@ -44,15 +44,35 @@ void PlanetRenderer::TakeColors(const PlanetConfig& cfg, std::int32_t galaxy, st
 void PlanetRenderer::Init(std::unique_ptr<MiningGrid> grid, float world_radius, int window_half_radius_cells,
                           Ref<Transform> ship, Tiles tiles) {
   damaged_.Disconnect();
-  grid_ = std::move(grid);
+  owned_ = std::move(grid);
+  Bind(owned_.get(), world_radius, window_half_radius_cells, ship, std::move(tiles));
+}
+
+void PlanetRenderer::Attach(MiningGrid* grid, float world_radius, int window_half_radius_cells, Ref<Transform> ship,
+                            Tiles tiles) {
+  damaged_.Disconnect();
+  owned_.reset();
+  Bind(grid, world_radius, window_half_radius_cells, ship, std::move(tiles));
+}
+
+void PlanetRenderer::Bind(MiningGrid* grid, float world_radius, int window_half_radius_cells, Ref<Transform> ship,
+                          Tiles tiles) {
+  grid_ = grid;
   ship_ = ship;
   window_half_ = std::max(1, window_half_radius_cells);
   const Vec3 centre = transform()->position();
-  frame_ = PlanetFrame(grid_.get(), world_radius, {centre.x, centre.y});
+  frame_ = PlanetFrame(grid_, world_radius, {centre.x, centre.y});
   flash_.clear();
   has_window_ = false;
   window_ = {};
-  if (!grid_) return;
+  if (!grid_) {
+    // Detached: nothing of the old grid stays on screen.
+    if (GameObject* old = grid_object_.get()) Destroy(old);
+    grid_object_.reset();
+    inside_.reset();
+    stroke_.reset();
+    return;
+  }
   damaged_ = grid_->CellDamaged.Connect(static_cast<const Object*>(this), [this](int x, int y, double damage) {
     if (damage > 0 && DamageFlashSeconds > 0) flash_[grid_->Index(x, y)] = 1.0f;
   });

@@ -2,8 +2,8 @@
 // The planet on screen: a cell grid drawn as two layers of a CellGridRenderer (the fill, tinted
 // per cell from its kind and remaining HP, and the dark rims between cells), restricted to a
 // square window of cells around the ship. Each late frame it moves the window, redraws only the
-// cells the grid marked dirty and fades the hit flashes of damaged cells. It owns the grid and
-// the PlanetFrame that ship and weapons aim with.
+// cells the grid marked dirty and fades the hit flashes of damaged cells. It owns the grid (or
+// draws one another object owns, through Attach) and the PlanetFrame that ship and weapons aim with.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -54,8 +54,12 @@ class PlanetRenderer final : public Component {
   // and the ship the window follows. A second Init rebinds to a new grid.
   void Init(std::unique_ptr<MiningGrid> grid, float world_radius, int window_half_radius_cells, Ref<Transform> ship,
             Tiles tiles = {});
+  // As Init, but draws a grid it does not own: the owner keeps it alive until this renderer is
+  // destroyed or attached to another grid (null detaches).
+  void Attach(MiningGrid* grid, float world_radius, int window_half_radius_cells, Ref<Transform> ship,
+              Tiles tiles = {});
 
-  MiningGrid* Grid() const { return grid_.get(); }
+  MiningGrid* Grid() const { return grid_; }
   const PlanetFrame& Frame() const { return frame_; }
   float CellSize() const { return frame_.CellSize(); }
   float WorldRadius() const { return frame_.WorldRadius(); }
@@ -91,7 +95,10 @@ class PlanetRenderer final : public Component {
   Color DamagedColor(int index, BlockKind kind) const;
   Color BaseColor(int index, BlockKind kind) const;
 
-  std::unique_ptr<MiningGrid> grid_;
+  void Bind(MiningGrid* grid, float world_radius, int window_half_radius_cells, Ref<Transform> ship, Tiles tiles);
+
+  std::unique_ptr<MiningGrid> owned_;
+  MiningGrid* grid_ = nullptr;
   PlanetFrame frame_;
   Ref<Transform> ship_;
   Ref<CellGridRenderer> inside_, stroke_;

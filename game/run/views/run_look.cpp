@@ -27,16 +27,6 @@ float RoundedBox(float x, float y, float half, float radius) {
   return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
-// Inside test of a polygon (even-odd).
-bool InPolygon(const std::vector<Vec2>& poly, float x, float y) {
-  bool in = false;
-  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const Vec2 a = poly[i], b = poly[j];
-    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
-  }
-  return in;
-}
-
 // The hull seen from above in a 48 x 64 box, nose up: a dart with swept wings.
 const std::vector<Vec2>& HullBody() {
   static const std::vector<Vec2> body = {{24, 62}, {31, 36}, {45, 14}, {44, 6}, {31, 12}, {28, 4},
@@ -81,6 +71,15 @@ TilePair& Tiles(float cell_size) {
 }
 
 }  // namespace
+
+bool RunLook::InPolygon(const std::vector<Vec2>& poly, float x, float y) {
+  bool in = false;
+  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const Vec2 a = poly[i], b = poly[j];
+    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
 
 SpritePtr RunLook::InsideTile(float cell_size) { return Tiles(cell_size).inside; }
 SpritePtr RunLook::StrokeTile(float cell_size) { return Tiles(cell_size).stroke; }

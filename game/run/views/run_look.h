@@ -3,6 +3,7 @@
 // cell and a dark rim that separates neighbouring cells), the ship's hull and the glow that marks
 // the ship. Every image is drawn here by code, so real art replaces them in this one place.
 #include <functional>
+#include <vector>
 
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_factory.h"
@@ -24,6 +25,8 @@ struct RunLook {
   // Renders `colour_at` (straight alpha) over a w x h image with 4 x 4 samples per pixel, in pixel
   // coordinates with y up: the drawing step of every generated look of the game's world objects.
   static PixelImage Render(int w, int h, const std::function<Color(float, float)>& colour_at);
+  // Whether (x, y) lies inside the polygon (even-odd rule), for outlines drawn through Render.
+  static bool InPolygon(const std::vector<Vec2>& poly, float x, float y);
 };
 
 }  // namespace orv::run

@@ -114,6 +114,44 @@ TEST_F(ViewTest, RegionColoursOfTheWrongLengthAreDropped) {
   EXPECT_EQ(r->CellColor(64, 64).g, 1.0f);
 }
 
+// A grid owned elsewhere (the asteroid field's) is drawn like an owned one, stays with its owner
+// when the renderer goes or moves to another grid, and a detach clears the drawn cells.
+TEST_F(ViewTest, DrawsAGridItDoesNotOwn) {
+  auto grid = GridWith(32, {{16, 16, 10}, {3, 3, 4}});
+  ship_go = GameObject::Create("Ship");
+  auto* go = GameObject::Create("Field");
+  auto* r = go->AddComponent<run::PlanetRenderer>();
+  r->Attach(grid.get(), 16, 32, Ref<Transform>(ship_go->transform()));
+  ASSERT_EQ(r->Grid(), grid.get());
+  EXPECT_FLOAT_EQ(r->CellSize(), 1.0f);
+  r->Refresh(0);
+  EXPECT_EQ(r->ActiveWindow(), (run::CellRect{0, 0, 32, 32}));
+  EXPECT_EQ(r->InsideLayer()->GetTile(16, 16), 1);
+  grid->StampPoint(16, 16, 5);
+  r->Refresh(0);
+  EXPECT_EQ(r->FlashingCells(), 1u);
+  grid->ForceDestroy(3, 3);
+  r->Refresh(0);
+  EXPECT_EQ(r->InsideLayer()->GetTile(3, 3), 0);
+
+  // Rebinding to another borrowed grid leaves the first one whole and unheard.
+  auto other = GridWith(16, {{8, 8, 10}});
+  r->Attach(other.get(), 8, 16, Ref<Transform>(ship_go->transform()));
+  grid->StampPoint(16, 16, 1);
+  EXPECT_EQ(r->FlashingCells(), 0u);
+  EXPECT_EQ(grid->Hp(grid->Index(16, 16)), 4);
+  r->Refresh(0);
+  EXPECT_EQ(r->InsideLayer()->GetTile(8, 8), 1);
+
+  // Detached: no layers and no grid; the owner's grid outlives the renderer.
+  r->Attach(nullptr, 8, 16, Ref<Transform>(ship_go->transform()));
+  EXPECT_EQ(r->Grid(), nullptr);
+  EXPECT_EQ(r->InsideLayer(), nullptr);
+  r->Refresh(0);
+  Destroy(go);
+  EXPECT_EQ(other->Hp(other->Index(8, 8)), 10);
+}
+
 class CameraTest : public ViewTest {
  protected:
   run::CameraFollow* MakeFollow(run::ShipView** ship_out) {

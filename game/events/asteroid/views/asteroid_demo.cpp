@@ -1,0 +1,28 @@
+#include "game/events/asteroid/views/asteroid_demo.h"
+
+#include <algorithm>
+
+#include "game/events/shared/events_config.h"
+
+namespace orv::events {
+
+std::unique_ptr<AsteroidEvent> AsteroidDemo::Make(Options o) {
+  AsteroidEventConfigData d;
+  const auto at = static_cast<std::size_t>(std::max(1, o.field) - 1);
+  if (o.field_hp > 0 && at < d.Fields.size()) d.Fields[at].TotalHp = o.field_hp;
+  AsteroidEvent::Sources s;
+  s.clock = {[] { return std::int64_t{1798502400}; }, [] { return 1000.0; }};
+  auto event = std::make_unique<AsteroidEvent>(EventsConfig::Defaults(), AsteroidEventConfig(d), s);
+  AsteroidState& state = event->state();
+  state.EnsureRunFor("demo", &event->config(), false);
+  state.Run().Field = o.field;
+  for (std::int32_t ship = 0; ship < 3; ++ship) state.SetShipSlots(ship, 3);
+  // Every kind owned; the slotted ones spread over the three ships.
+  const std::int32_t owned = std::clamp(o.weapons, 1, 10);
+  for (std::int32_t w = 1; w < owned; ++w) state.OwnWeapon(w, w + 1, (w - 1) % 3);
+  for (std::int32_t w = 0; w < owned; ++w) state.SetWeaponLevel(w, o.weapon_level, 0);
+  event->run().upgrades.Invalidate();
+  return event;
+}
+
+}  // namespace orv::events

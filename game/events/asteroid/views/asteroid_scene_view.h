@@ -1,0 +1,71 @@
+#pragma once
+// The asteroid event's scene on the engine: it owns the headless AsteroidSession while the player
+// is inside, applies the session's camera to the engine camera (flat, solid background), and draws
+// the backdrop (a quad with the repeated grid tile, following the camera), the starfield's streaks
+// (one dynamic mesh on the effects toolkit's line material), the field (AsteroidFieldView, rebuilt
+// for every field) and the fleet with its weapons (AsteroidFleetView). Everything is stepped in the
+// late phase: the session (fleet, weapons, camera), then the pictures.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "game/events/asteroid/asteroid_session.h"
+#include "game/events/asteroid/views/asteroid_field_view.h"
+#include "game/events/asteroid/views/asteroid_fleet_view.h"
+#include "game/events/asteroid/views/asteroid_look.h"
+#include "game/run/fx/block_break_fx.h"
+#include "game/run/planet_generator.h"
+
+namespace orv::events {
+
+class AsteroidEvent;
+
+class AsteroidSceneView final : public Component {
+ public:
+  static constexpr int kBackdropOrder = -18, kStarfieldOrder = -10;
+
+  struct Settings {
+    run::PlayerShip ship;             // the main game's ship template
+    AsteroidCameraSettings camera;    // the main game's camera values
+    run::PlanetConfig planet;         // special kinds' colours and the explosion's ring delay
+    run::RunFxConfig fx = run::ShippedRunFxConfig();
+    AsteroidBackdropLook backdrop;
+  };
+
+  // Builds the session for `event` (which must have a current run) on `camera`.
+  void Init(AsteroidEvent& event, Camera* camera, Settings settings);
+
+  AsteroidSession* Session() const { return session_.get(); }
+  AsteroidFieldView* FieldView() const { return field_view_.get(); }
+  AsteroidFleetView* FleetView() const { return fleet_view_.get(); }
+  const MeshPtr& StreakMesh() const { return streaks_; }
+  Camera* ViewCamera() const { return camera_.get(); }
+
+  // One frame with an explicit step (benchmarks and tests drive it; LateUpdate uses the unscaled
+  // frame time and the game's pause).
+  void Step(float dt, bool paused);
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  void OnFieldBuilt(AsteroidField& field);
+  void ApplyCamera();
+  void UpdateStreaks();
+  void UpdateBackdrop();
+
+  AsteroidEvent* event_ = nullptr;
+  Settings settings_;
+  Ref<Camera> camera_;
+  std::unique_ptr<AsteroidSession> session_;
+  Ref<AsteroidFieldView> field_view_;
+  Ref<AsteroidFleetView> fleet_view_;
+  Ref<GameObject> backdrop_;
+  MeshPtr backdrop_mesh_, streaks_;
+  std::vector<Vec3> streak_pos_;
+  std::vector<Color32> streak_col_;
+  Connection built_;
+};
+
+}  // namespace orv::events

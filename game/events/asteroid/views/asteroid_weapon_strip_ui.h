@@ -1,0 +1,57 @@
+#pragma once
+// The weapon strip of the selected ship while the asteroid event runs: one row per weapon of the
+// ship (name, level, live damage a second, the running weapon's cooldown, the next level's price
+// on an upgrade button that repeats while held) and the unlock row last. The rows are rebuilt for
+// another ship and refreshed when the run changes or, for the wallet, at most every 0.2 s. Taps
+// that open popups raise the AsteroidHudHooks signals.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/signal.h"
+#include "engine/ui/kit/kit.h"
+#include "game/events/asteroid/views/asteroid_strip_model.h"
+
+namespace orv::events {
+
+class AsteroidEvent;
+class AsteroidSession;
+
+class AsteroidWeaponStripUI final : public Component {
+ public:
+  static constexpr float kRowHeight = 60, kRowGap = 4, kWalletCheckSeconds = 0.2f;
+
+  void Bind(AsteroidEvent& event, AsteroidSession* session, std::int32_t ship);
+  std::int32_t Ship() const { return ship_; }
+  // The strip's height (its rows and gaps).
+  float Height() const;
+  const std::vector<std::int32_t>& Weapons() const { return weapons_; }
+  const AsteroidUnlockRow& UnlockState() const { return unlock_; }
+  // The cooldown fill of the row of `weapon` (-1 without one).
+  float CooldownShown(std::int32_t weapon) const;
+  void Refresh();
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  struct Row {
+    std::int32_t weapon = -1;
+    ui::kit::LabelElement name, info, cost;
+    ui::kit::ImageElement cooldown;
+    ui::kit::ButtonElement upgrade;
+  };
+  void Rebuild();
+  void Upgrade(std::int32_t weapon);
+
+  AsteroidEvent* event_ = nullptr;
+  AsteroidSession* session_ = nullptr;
+  std::int32_t ship_ = 0;
+  std::vector<std::int32_t> weapons_;
+  std::vector<Row> rows_;
+  ui::kit::ButtonElement unlock_button_;
+  AsteroidUnlockRow unlock_;
+  float wallet_check_ = 0;
+  std::vector<Connection> links_;
+};
+
+}  // namespace orv::events
