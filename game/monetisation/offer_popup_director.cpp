@@ -79,16 +79,16 @@ void OfferPopupDirector::TryShowSessionOffer() {
   if (!ready_ || session_offer_handled_) return;
   const std::int32_t stage = PlayerData::OnboardingStage();
   if (stage < OffersUnlockStage) {
-    Log("[Offers] Session offer held — onboarding stage " + StageName(stage) + " < " + StageName(OffersUnlockStage) +
+    Log("Session offer held — onboarding stage " + StageName(stage) + " < " + StageName(OffersUnlockStage) +
         " (retries when it advances).");
     return;
   }
   session_offer_handled_ = true;
   if (EventShown()) {
-    Log("[Offers] Session started inside an event — no session offer this session.");
+    Log("Session started inside an event — no session offer this session.");
     return;
   }
-  Log("[Offers] Session offer enqueued — the pick lands at show time.");
+  Log("Session offer enqueued — the pick lands at show time.");
   Enqueue([this] { ShowSessionOffer(); }, settings_.SessionStartDelaySeconds, "offer_session");
 }
 
@@ -99,7 +99,7 @@ void OfferPopupDirector::BeginSession() {
 
 void OfferPopupDirector::ShowSessionOffer() {
   if (EventShown()) {
-    Log("[Offers] Session offer dropped — the session is inside an event.");
+    Log("Session offer dropped — the session is inside an event.");
     return;
   }
   std::string line;
@@ -126,11 +126,11 @@ std::optional<OfferPopupKind> OfferPopupDirector::TryGetSessionOffer(std::string
       continue;
     }
     if (log_line)
-      *log_line = "[Offers] Session offer: " + std::string(row.Name) + " (" + OfferKinds::Name(*kind) + ")" +
+      *log_line = "Session offer: " + std::string(row.Name) + " (" + OfferKinds::Name(*kind) + ")" +
                   (notes.empty() ? std::string() : " — skipped " + joined()) + ".";
     return kind;
   }
-  if (log_line) *log_line = "[Offers] No session offer — " + joined() + ".";
+  if (log_line) *log_line = "No session offer — " + joined() + ".";
   return std::nullopt;
 }
 
@@ -157,7 +157,7 @@ void OfferPopupDirector::Tick(float dt) {
   Enqueue(
       [this] {
         if (const auto kind = TryGetSequentialOffer()) Show(*kind, TriggerPurchaseChain);
-        else Log("[Offers] Purchase-chain offer declined — Starter, Epic AND Lifetime CR are all owned.");
+        else Log("Purchase-chain offer declined — Starter, Epic AND Lifetime CR are all owned.");
       },
       0, "offer_purchase_chain");
 }

@@ -48,6 +48,13 @@ struct RewardedAdOfferConfig {
   static std::int64_t RollBetween(std::int32_t a, std::int32_t b);
 };
 
+// The settings the pickups start from: the built-in ones until the remote configuration or a
+// scenario replaces them.
+inline RewardedAdOfferConfig& ActiveRewardedAdOfferConfig() {
+  static RewardedAdOfferConfig config;
+  return config;
+}
+
 class RewardedOfferState {
  public:
   static std::string CountKeyOf(OfferChannel channel);

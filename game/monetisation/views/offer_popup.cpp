@@ -1,5 +1,7 @@
 #include "game/monetisation/views/offer_popup.h"
 
+#include <algorithm>
+
 #include "engine/core/time.h"
 #include "engine/platform/format.h"
 #include "engine/platform/log.h"
@@ -150,7 +152,6 @@ void OfferPopup::Init(Action on_complete) {
     return;
   }
   const bool alternate = OfferKinds::UsesAlternateLayout(Kind);
-  Layout(alternate);
   if (TitleText) Loc::Set(*TitleText, OfferKinds::TitleKey(Kind));
   const OfferFigures figures = Figures ? Figures() : OfferFigures{};
   const std::string desc_key = OfferKinds::DescriptionKey(Kind);
@@ -173,6 +174,8 @@ void OfferPopup::Init(Action on_complete) {
     contents.insert(contents.begin(), "x" + std::to_string(OfferKinds::TournamentChestCount(Kind)));
   for (std::size_t i = 0; i < ContentLines.size(); ++i)
     SetLine(ContentLines[i].get(), i < contents.size() ? contents[i] : std::string());
+  const int lines = static_cast<int>(std::count_if(contents.begin(), contents.end(), [](const std::string& c) { return !c.empty(); }));
+  Layout(alternate, std::min<int>(lines, kContentLines));
   if (PerkList) PerkList->SetActive(alternate);
   if (alternate) {
     if (PerksHeaderText) Loc::Set(*PerksHeaderText, "Popups.Offer.NoAds.PerksHeader");
@@ -203,13 +206,14 @@ void OfferPopup::Init(Action on_complete) {
   OfferKinds::Presented.Emit(Kind, Trigger);
 }
 
-void OfferPopup::Layout(bool alternate) {
+void OfferPopup::Layout(bool alternate, int content_lines) {
   // The perk list takes the hero's place and a taller panel.
   const kit::Spacing& sp = kit::Theme::Current().spacing;
   const float top = alternate ? sp.l + 84 : sp.l + 84 + 200 + sp.m;
   if (Hero) Hero->SetActive(!alternate);
   if (Fit) {
-    Fit->Authored = alternate ? kAlternatePanel : kPanel;
+    // The panel grows with the content lines it shows, so a short offer has no empty band.
+    Fit->Authored = alternate ? kAlternatePanel : Vec2{kPanel.x, kPanel.y - 64.0f * (kContentLines - content_lines)};
     Fit->Apply();
   }
   if (Details) {

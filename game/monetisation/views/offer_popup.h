@@ -53,7 +53,7 @@ class OfferPopup final : public gameui::Popup, public gameui::PopupInput<OfferPo
   const OfferOutcome& Outcome() const { return outcome_; }
 
  private:
-  void Layout(bool alternate);
+  void Layout(bool alternate, int content_lines);
   void RefreshPrice();
   void OnBuy();
   void Close();

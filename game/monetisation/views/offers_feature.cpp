@@ -17,6 +17,8 @@
 #include "game/monetisation/views/offer_button_ui.h"
 #include "game/monetisation/views/offer_contents.h"
 #include "game/monetisation/views/offer_popup.h"
+#include "game/monetisation/views/rewarded_ad_offer_ui.h"
+#include "game/progression/prestige_system.h"
 #include "game/online/user_service.h"
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/satellites/satellite_system.h"
@@ -33,6 +35,7 @@ struct OffersState {
   std::vector<ScopedConnection> subs;
   HookHandles held;
   std::vector<Ref<OfferButtonUI>> buttons;
+  Ref<RewardedAdOfferUI> pickup;
   bool started = false;
 };
 
@@ -100,6 +103,16 @@ ORV_GAMEPLAY_FEATURE(Offers) {
                                     &PlayerData::BoostChanged, &PlayerData::TournamentOfferClimbChanged})
                   state->subs.emplace_back(s->Connect([] { RaiseOffersChanged(); }));
 
+                if (parts.hud) {
+                  RewardedAdOfferUI* pickup = RewardedAdOfferUI::BuildOnHud(parts.hud->gameObject());
+                  pickup->Config = ActiveRewardedAdOfferConfig();
+                  pickup->Init(Time::realtimeSinceStartup());
+                  state->pickup = Ref<RewardedAdOfferUI>(pickup);
+                  state->subs.emplace_back(PrestigeSystem::PrestigePerformed.Connect([state_w = std::weak_ptr<OffersState>(state)] {
+                    auto st = state_w.lock();
+                    if (st && st->pickup && st->pickup->Pickup()) st->pickup->Pickup()->Income().Clear();
+                  }));
+                }
                 if (parts.hud && parts.hud->Icons) {
                   gameui::IconsUI* column = parts.hud->Icons.get();
                   OfferButtonUI* pack = OfferButtonUI::Build(OfferButtonMode::Sequential, OfferPopupKind::StarterPack);
@@ -124,6 +137,11 @@ ORV_GAMEPLAY_FEATURE(Offers) {
                   state->director->Start();
                 }
                 if (state->director) state->director->Tick(dt);
+                // The main game's pickup does not fly over an event mode.
+                if (state->pickup && gameui::GameplayUI::IsAwayFromOwnPlanet()) {
+                  RewardedAdPickup* p = state->pickup->Pickup();
+                  if (p && (p->active() || p->armed())) state->pickup->DismissLiveOffer();
+                }
               },
           .teardown =
               [state] {
@@ -131,6 +149,7 @@ ORV_GAMEPLAY_FEATURE(Offers) {
                 state->held.Clear();
                 state->director.reset();
                 state->buttons.clear();
+                state->pickup = {};
               }};
 }
 
