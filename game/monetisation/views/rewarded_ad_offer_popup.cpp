@@ -136,7 +136,9 @@ void RewardedAdOfferPopup::Update() {
     const std::int64_t s = RewardedOfferState::SecondsUntilDailyReset();
     if (s == last_reset_shown_) return;
     last_reset_shown_ = s;
-    if (s < 1) RefreshAdButton();  // the new day frees the claims
+    // The new day frees the claims; asked every second, so a frame that skips past midnight
+    // (the app in the background) frees them too.
+    if (s < 1 || Remaining() >= 1) RefreshAdButton();
     else if (AdButtonText) Loc::SetText(*AdButtonText, Loc::Duration(static_cast<double>(s), 2, false, false));
     return;
   }
@@ -155,6 +157,8 @@ void RewardedAdOfferPopup::OnAdButton() {
     return;
   }
   Ref<RewardedAdOfferPopup> self(this);
+  // Locked before the ad starts: a service that answers at once unlocks (or closes) inside TryStart.
+  Lock(true);
   const bool started = flow_ && flow_->TryStart(
                                     [self] {
                                       if (!self) return;
@@ -165,7 +169,7 @@ void RewardedAdOfferPopup::OnAdButton() {
                                     [self] {
                                       if (self) self->Lock(false);
                                     });
-  if (started) Lock(true);
+  if (!started && !granted_) Lock(false);
 }
 
 void RewardedAdOfferPopup::Lock(bool on) {
