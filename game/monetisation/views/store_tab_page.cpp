@@ -80,11 +80,21 @@ GameObject* StoreTabPage::Build() {
   p->ContentRect = content.rect();
   p->List = list.scroll();
 
-  // Paid offers.
+  // Paid offers, in a grid of one column on a tall page and two on a wide one (Relayout).
   Ribbon(content, "UI.Store.OffersRibbon");
   GameObject* row = nullptr;
+  auto rows_grid = [&](const char* name) {
+    kit::GroupElement g = kit::Grid(content, {600, kOfferRowHeight}, {sp.s, sp.s}).Name(name);
+    if (auto* gl = g.object()->GetComponent<ui::GridLayoutGroup>()) {
+      gl->constraint = ui::GridConstraint::FixedColumnCount;
+      gl->constraintCount = 1;
+      p->RowGrids.emplace_back(gl);
+    }
+    return g;
+  };
+  kit::GroupElement rows_parent = rows_grid("PaidOffers");
   auto add = [&](const std::string& product, const std::string& title, const std::string& desc, Color accent) {
-    OfferElementUI* el = OfferRow(content, product, title, desc, accent, &row);
+    OfferElementUI* el = OfferRow(rows_parent, product, title, desc, accent, &row);
     p->Offers.emplace_back(el);
     return el;
   };
@@ -107,6 +117,7 @@ GameObject* StoreTabPage::Build() {
 
   // Chest offers.
   Ribbon(content, "UI.Store.ChestOffersRibbon");
+  rows_parent = rows_grid("ChestOffers");
   const ProductAmounts amounts;
   add(ProductGrants::kSmallChestOffer, Loc::Get("UI.Store.SmallChestOfferTitle"),
       Loc::Get("UI.Store.SmallChestOfferContents", fmt::Format(amounts.small_chest_offer_gems, "N0"), amounts.small_chest_offer_small),
@@ -149,10 +160,11 @@ GameObject* StoreTabPage::Build() {
   kit::GroupElement grid = kit::Grid(content, {196, 216}, {sp.s, sp.s}).Name("GemPacks");
   grid.Preferred(-1, 2 * 216 + sp.s);
   if (auto* g = grid.object()->GetComponent<ui::GridLayoutGroup>()) {
-    // Two rows of three on every screen, a wide one included.
+    // Two rows of three on a tall page, one row of six on a wide one (Relayout).
     g->constraint = ui::GridConstraint::FixedColumnCount;
     g->constraintCount = 3;
     g->SetDirty();
+    p->GemGrid = g;
   }
   for (int i = 0; i < 6; ++i) {
     kit::ImageElement card = kit::Card(grid, "GemPack");
@@ -220,6 +232,35 @@ void StoreTabPage::Refresh() {
   if (StarterRow) StarterRow->SetActive(rows.starter);
   if (EpicRow) EpicRow->SetActive(rows.epic);
   if (MultiplicativeHint) MultiplicativeHint->SetActive(rows.multiplicative_hint);
+  SizeRowGrids();
+}
+
+bool StoreTabPage::Wide() const {
+  auto* r = gameObject()->GetComponent<ui::RectTransform>();
+  return r && r->rect().width > r->rect().height * 1.5f;
+}
+
+void StoreTabPage::SizeRowGrids() {
+  const int cols = Wide() ? 2 : 1;
+  const float width = ContentRect ? ContentRect->rect().width : 0;
+  for (const Ref<ui::GridLayoutGroup>& g : RowGrids) {
+    if (!g) continue;
+    int shown = 0;
+    for (int i = 0; i < g->transform()->childCount(); ++i)
+      if (Transform* child = g->transform()->GetChild(i); child && child->gameObject()->activeSelf()) ++shown;
+    const int lines = (shown + cols - 1) / cols;
+    g->constraintCount = cols;
+    if (width > 0) g->cellSize = {(width - g->spacing.x * static_cast<float>(cols - 1)) / static_cast<float>(cols), kOfferRowHeight};
+    kit::Element(g->gameObject()).Preferred(-1, lines > 0 ? lines * kOfferRowHeight + (lines - 1) * g->spacing.y : 0);
+    g->SetDirty();
+  }
+  if (GemGrid) {
+    const int per_line = Wide() ? 6 : 3;
+    GemGrid->constraintCount = per_line;
+    const int lines = 6 / per_line;
+    kit::Element(GemGrid->gameObject()).Preferred(-1, lines * GemGrid->cellSize.y + (lines - 1) * GemGrid->spacing.y);
+    GemGrid->SetDirty();
+  }
 }
 
 void StoreTabPage::RefreshBooster(BoosterView& v) {
@@ -245,6 +286,9 @@ void StoreTabPage::Update() {
   // the page's width is known (and whenever it changes, as on a turned screen).
   if (auto* r = gameObject()->GetComponent<ui::RectTransform>(); r && ContentRect && r->rect().width != laid_out_width_) {
     laid_out_width_ = r->rect().width;
+    ui::LayoutRebuilder::ForceRebuildLayoutImmediate(ContentRect.get());
+    // The grids' cells follow the content's width, known only now.
+    SizeRowGrids();
     ui::LayoutRebuilder::ForceRebuildLayoutImmediate(ContentRect.get());
   }
   if (pending_scroll_ >= 0 && laid_out_width_ > 0 && List) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/signal.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
@@ -30,6 +31,9 @@ class StoreTabPage final : public gameui::TabPageBase {
   Ref<OfferElementUI> NoAdsOffer;
   BoosterView Boost2, Boost5;
   Ref<ui::RectTransform> ContentRect;
+  // The paid and chest offer rows' grids (one column tall, two wide) and the gem packs' grid.
+  std::vector<Ref<ui::GridLayoutGroup>> RowGrids;
+  Ref<ui::GridLayoutGroup> GemGrid;
   Ref<ui::ScrollView> List;
 
   void Init(GameController* controller) override;
@@ -46,6 +50,8 @@ class StoreTabPage final : public gameui::TabPageBase {
 
  private:
   void RefreshBooster(BoosterView& v);
+  bool Wide() const;
+  void SizeRowGrids();
   void OnBoosterClicked(const ShopBooster& b);
 
   bool shown_ = false;
