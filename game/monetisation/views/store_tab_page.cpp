@@ -1,5 +1,7 @@
 #include "game/monetisation/views/store_tab_page.h"
 
+#include "game/run/sector_progress.h"
+
 #include "engine/platform/format.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
@@ -110,6 +112,10 @@ GameObject* StoreTabPage::Build() {
   add(ProductGrants::kEpicPack, Loc::Get("UI.Store.EpicPackTitle"), Loc::Get("UI.Store.PrestigePackDescription", "x3.0"),
       pal.gems);
   p->EpicRow = row;
+  // The supernova layer's dark-matter pack, while it offers one.
+  OfferElementUI* dm = add(DarkMatterPackCardUI::ProductOf(false), "", "", pal.action);
+  p->PackCard = Ref<DarkMatterPackCardUI>(row->AddComponent<DarkMatterPackCardUI>());
+  p->PackCard->Offer = Ref<OfferElementUI>(dm);
   kit::LabelElement hint = kit::Label(content, "", kit::TextStyle::Small).Name("MultiplicativeHint");
   hint.Preferred(-1, 40).Align(ui::HAlign::Center).Color(pal.text_muted);
   if (ui::Label* l = hint.label()) Loc::Set(*l, "UI.Store.MultiplicativeHint");
@@ -202,6 +208,14 @@ void StoreTabPage::Init(GameController*) {
   subs_.emplace_back(PurchaseController::PurchaseSuccessful.Connect(this, [refresh](std::string) { refresh(); }));
   subs_.emplace_back(NoAdsPricing::Changed.Connect(this, refresh));
   subs_.emplace_back(PlayerData::TournamentOfferClimbChanged.Connect(this, refresh));
+  if (PackCard) {
+    PackCard->Init();
+    subs_.emplace_back(PackCard->Changed.Connect(this, [this] { SizeRowGrids(); }));
+    // A new galaxy can open the supernova layer.
+    subs_.emplace_back(run::SectorProgress::GalaxyChanged().Connect(this, [this] {
+      if (PackCard) PackCard->Refresh();
+    }));
+  }
   Refresh();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "game/monetisation/store_shop.h"
+#include "game/monetisation/views/dark_matter_pack_card.h"
 #include "game/monetisation/views/offer_element_ui.h"
 #include "game/ui/hud/tab_bar_ui.h"
 
@@ -29,6 +30,7 @@ class StoreTabPage final : public gameui::TabPageBase {
   Ref<GameObject> LifetimeRow, NoAdsRow, StarterRow, EpicRow, MultiplicativeHint;
   std::vector<Ref<OfferElementUI>> Offers;  // every paid element on the page
   Ref<OfferElementUI> NoAdsOffer;
+  Ref<DarkMatterPackCardUI> PackCard;
   BoosterView Boost2, Boost5;
   Ref<ui::RectTransform> ContentRect;
   // The paid and chest offer rows' grids (one column tall, two wide) and the gem packs' grid.
