@@ -5,14 +5,8 @@
 
 #include <vector>
 
-#include "../state/state_fixture.h"
-#include "engine/core/engine.h"
-#include "engine/ui/kit/kit.h"
-#include "game/localization/localization.h"
+#include "popup_fixture.h"
 #include "game/monetisation/views/ad_info_popup.h"
-#include "game/ui/game_popup_controller.h"
-#include "services/ads/rewarded_ads.h"
-#include "tests/support/ui_scene.h"
 
 namespace orv::test {
 namespace {
@@ -20,22 +14,8 @@ namespace {
 using monetisation::AdInfoPopup;
 using monetisation::AdMultiplierLadder;
 
-class AdInfoPopupTest : public StateTest {
+class AdInfoPopupTest : public PopupStateTest {
  protected:
-  void SetUp() override {
-    StateTest::SetUp();
-    test_support::ResetHeadlessUiScene(720, 1280);
-    Loc::SetAssetDir(ORV_SOURCE_DIR "/assets");
-    Loc::SetLanguage("en");
-    ads::RewardedAds::Install(nullptr);
-    ui::kit::MakeMainCamera();
-    popups = gameui::GamePopupController::Create();
-  }
-  void TearDown() override {
-    ads::RewardedAds::Install(nullptr);
-    Engine::Reset();
-    StateTest::TearDown();
-  }
   AdInfoPopup* Open(AdLadderKind kind = AdLadderKind::CreditBoost) {
     AdInfoPopup::Show(kind, [this](float m) {
       earned.push_back(m);
@@ -44,10 +24,6 @@ class AdInfoPopupTest : public StateTest {
     Frames(3);
     return dynamic_cast<AdInfoPopup*>(popups->ActivePopup());
   }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Tick(1.0f / 60.0f);
-  }
-  gameui::GamePopupController* popups = nullptr;
   std::vector<float> earned;
   bool open_when_paid = true;
 };

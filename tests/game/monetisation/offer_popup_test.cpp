@@ -9,17 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "../state/state_fixture.h"
-#include "engine/core/engine.h"
-#include "engine/ui/kit/kit.h"
-#include "game/localization/localization.h"
+#include "popup_fixture.h"
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/monetisation/offer_kinds.h"
 #include "game/monetisation/purchase_controller.h"
 #include "game/monetisation/store_hooks.h"
 #include "game/monetisation/views/offer_popup.h"
 #include "game/ui/game_popup_controller.h"
-#include "tests/support/ui_scene.h"
 
 namespace orv::test {
 namespace {
@@ -28,16 +24,11 @@ using monetisation::OfferKinds;
 using monetisation::OfferPopup;
 using K = OfferPopupKind;
 
-class OfferPopupTest : public StateTest {
+class OfferPopupTest : public PopupStateTest {
  protected:
   void SetUp() override {
-    StateTest::SetUp();
-    test_support::ResetHeadlessUiScene(720, 1280);
-    Loc::SetAssetDir(ORV_SOURCE_DIR "/assets");
-    Loc::SetLanguage("en");
+    PopupStateTest::SetUp();
     NoAdsPricing::ResetForTests();
-    ui::kit::MakeMainCamera();
-    popups = gameui::GamePopupController::Create();
     OfferPopup::InstallTemplate(*popups);
     StoreFront::PriceOf = [](const std::string& product) -> std::optional<StorePrice> {
       if (product == "brasko.starterpack") return StorePrice{"$2.99", "USD"};
@@ -53,21 +44,16 @@ class OfferPopupTest : public StateTest {
     presented.Disconnect();
     StoreFront::PriceOf = nullptr;
     StoreFront::Purchase = nullptr;
-    Engine::Reset();
     NoAdsPricing::ResetForTests();
-    StateTest::TearDown();
+    PopupStateTest::TearDown();
   }
   OfferPopup* Open(K kind, const std::string& trigger = "test") {
     popups->ShowOfferPopup(kind, trigger, [this] { ++completions; }, false);
     Frames(3);
     return dynamic_cast<OfferPopup*>(popups->ActivePopup());
   }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Tick(1.0f / 60.0f);
-  }
   bool Seen(K kind) const { return PlayerData::HasSeenOffer(static_cast<std::int32_t>(kind)); }
 
-  gameui::GamePopupController* popups = nullptr;
   std::vector<std::string> bought;
   std::vector<std::pair<K, std::string>> presented_kinds;
   Connection presented;

@@ -3,14 +3,8 @@
 // countdown, and an ad that gives up leaving the popup open and unpaid.
 #include <gtest/gtest.h>
 
-#include "../state/state_fixture.h"
-#include "engine/core/engine.h"
-#include "engine/ui/kit/kit.h"
-#include "game/localization/localization.h"
+#include "popup_fixture.h"
 #include "game/monetisation/views/rewarded_ad_offer_popup.h"
-#include "game/ui/game_popup_controller.h"
-#include "services/ads/rewarded_ads.h"
-#include "tests/support/ui_scene.h"
 
 namespace orv::test {
 namespace {
@@ -21,22 +15,8 @@ using monetisation::OfferRewardKind;
 using monetisation::RewardedAdOfferPopup;
 using monetisation::RewardedOfferState;
 
-class ClaimPopupTest : public StateTest {
+class ClaimPopupTest : public PopupStateTest {
  protected:
-  void SetUp() override {
-    StateTest::SetUp();
-    test_support::ResetHeadlessUiScene(720, 1280);
-    Loc::SetAssetDir(ORV_SOURCE_DIR "/assets");
-    Loc::SetLanguage("en");
-    ads::RewardedAds::Install(nullptr);  // the stand-in: loaded, rewards at once
-    ui::kit::MakeMainCamera();
-    popups = gameui::GamePopupController::Create();
-  }
-  void TearDown() override {
-    ads::RewardedAds::Install(nullptr);
-    Engine::Reset();
-    StateTest::TearDown();
-  }
   RewardedAdOfferPopup* Open(OfferRewardKind kind, std::int64_t gems, double credits = 0) {
     OfferReward r;
     r.Kind = kind;
@@ -46,10 +26,6 @@ class ClaimPopupTest : public StateTest {
     Frames(3);
     return dynamic_cast<RewardedAdOfferPopup*>(popups->ActivePopup());
   }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Tick(1.0f / 60.0f);
-  }
-  gameui::GamePopupController* popups = nullptr;
 };
 
 TEST_F(ClaimPopupTest, TheAdPaysOnceAndCountsTheClaim) {
