@@ -9,6 +9,15 @@
 
 namespace orv::monetisation {
 
+DarkMatterPackCardUI* DarkMatterPackCardUI::Build(ui::kit::Parent parent, float height) {
+  OfferElementUI* row = OfferElementUI::BuildRow(parent, ui::kit::Theme::Current().palette.action, height);
+  row->gameObject()->setName("DarkMatterPackCard");
+  auto* card = row->gameObject()->AddComponent<DarkMatterPackCardUI>();
+  card->Offer = Ref<OfferElementUI>(row);
+  card->Init();
+  return card;
+}
+
 void DarkMatterPackCardUI::Init() {
   if (inited_) return;
   inited_ = true;

@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
+#include "engine/ui/kit/kit.h"
 #include "game/monetisation/views/offer_element_ui.h"
 
 namespace orv::monetisation {
@@ -17,6 +18,8 @@ class DarkMatterPackCardUI final : public Component {
 
   static const char* ProductOf(bool epic) { return epic ? "brasko.epicdarkmatterpack" : "brasko.darkmatterpack"; }
 
+  // A card row under `parent`, initialised.
+  static DarkMatterPackCardUI* Build(ui::kit::Parent parent, float height);
   // Once: listens to the packs, the dark matter, the store and the layer's switch.
   void Init();
   void Refresh();

@@ -28,7 +28,6 @@ namespace {
 constexpr float kPageTop = 132 + 96;
 constexpr float kPageBottom = 148;
 constexpr float kOfferRowHeight = 132;
-constexpr float kPriceWidth = 196;
 
 std::string GemCost(std::int64_t gems) { return fmt::Format(gems, "N0") + kit::SpriteTag(kIconGem); }
 
@@ -40,28 +39,12 @@ kit::LabelElement Ribbon(kit::Parent parent, const char* key) {
   return l;
 }
 
-// A paid row: title, description and the price button on the right.
+// A paid row of the page.
 OfferElementUI* OfferRow(kit::Parent parent, const std::string& product, const std::string& title,
                          const std::string& description, Color accent, GameObject** row_out) {
-  const kit::Theme& th = kit::Theme::Current();
-  const kit::Spacing& sp = th.spacing;
-  kit::ImageElement card = kit::Card(parent, "OfferRow").Size(600, kOfferRowHeight).Preferred(-1, kOfferRowHeight);
-  auto* el = card.object()->AddComponent<OfferElementUI>();
-  kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
-  name.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + kPriceWidth + sp.m + sp.s), 44).Pos(sp.m, -sp.s);
-  name.Align(ui::HAlign::Left).AutoSize().Color(accent);
-  kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
-  desc.Anchors({0, 0}, {1, 1}).Pivot({0, 0}).Size(-(sp.m + kPriceWidth + sp.m + sp.s), -(sp.s + 44 + sp.xs)).Pos(sp.m, sp.s);
-  desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().Color(th.palette.text_muted);
-  kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems).Name("Buy");
-  buy.Anchor({1, 0.5f}).Size(kPriceWidth, sp.button_height).Pos(-sp.m, 0);
-  if (ui::Label* c = buy.caption()) kit::LabelElement(c->gameObject()).Wrap(false).AutoSize();
-  el->NameText = name.label();
-  el->DescriptionText = desc.label();
-  el->PriceText = buy.caption();
-  el->BuyButton = buy.button();
+  OfferElementUI* el = OfferElementUI::BuildRow(parent, accent, kOfferRowHeight);
   el->Bind(product, title, description);
-  if (row_out) *row_out = card.object();
+  if (row_out) *row_out = el->gameObject();
   return el;
 }
 
