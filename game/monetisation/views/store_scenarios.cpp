@@ -1,5 +1,6 @@
 // The shop's scenarios: the Shop tab's page over the HUD with the store's prices, gems for one
 // booster and the x2 booster running.
+#include <memory>
 #include <optional>
 
 #include "engine/core/scene.h"
@@ -10,6 +11,8 @@
 #include "game/monetisation/store_hooks.h"
 #include "game/monetisation/store_shop.h"
 #include "game/monetisation/views/store_tab_page.h"
+#include "game/drones/drone_omnium.h"
+#include "game/drones/drone_system.h"
 #include "game/state/player_data.h"
 #include "game/supernova/supernova_system.h"
 #include "game/ui/game_popup_controller.h"
@@ -76,6 +79,16 @@ ORV_SCENARIO(StorePagePackScenario, "store-page-pack",
   PlayerData::ApplySupernovaReset(1450, 1450);
   PlayerData::GrantLifetimeCreditBoost();
   OpenStore(1);
+}
+
+ORV_SCENARIO(StorePageToolsScenario, "store-page-tools",
+             "the Shop tab's page near its end with the drones revealed: the two mining tools, 2 drill missiles owned") {
+  ctx.prefs.SetString("loc_language", "en");
+  drones::DroneOmnium::SetConfig(
+      std::make_shared<const drones::DroneMiningConfig>(drones::LoadDroneMiningConfig(Loc::AssetDir())));
+  PlayerData::SetOnboardingDronesRevealed();
+  drones::DroneSystem::GrantToolBundle(0, 2, 0);
+  OpenStore(0.25f);
 }
 
 }  // namespace orv

@@ -1,5 +1,8 @@
 #include "game/monetisation/views/store_tab_page.h"
 
+#include "game/analytics/analytics_ids.h"
+#include "game/drones/drone_system.h"
+#include "game/progression/onboarding/onboarding_controller.h"
 #include "game/run/sector_progress.h"
 
 #include "engine/platform/format.h"
@@ -144,6 +147,32 @@ GameObject* StoreTabPage::Build() {
   booster(StoreShop::Boost2, p->Boost2);
   booster(StoreShop::Boost5, p->Boost5);
 
+  // The drone-mining tools, bought with gems once the drones are revealed.
+  {
+    kit::GroupElement tools = kit::Column(content, sp.s).Name("MiningTools");
+    tools.ControlSize(true, true).Expand(true, false).FitContent(false, true);
+    p->ToolsRoot = tools.object();
+    Ribbon(tools, "UI.Store.MiningToolsRibbon");
+    kit::LabelElement tdesc = kit::Label(tools, "", kit::TextStyle::Small).Name("MiningToolsDescription");
+    tdesc.Preferred(-1, 40).Align(ui::HAlign::Left).Color(pal.text_muted);
+    if (ui::Label* l = tdesc.label()) Loc::Set(*l, "UI.Store.MiningToolsDescription");
+    kit::GroupElement row = kit::Row(tools, sp.s).Name("Tools");
+    row.Preferred(-1, 224).ControlSize(true, true).Expand(true, true);
+    for (auto [tool, key] : {std::pair{drones::DroneMiningToolType::DrillMissile, "Content.Tool.DrillMissile"},
+                             std::pair{drones::DroneMiningToolType::NovaBeam, "Content.Tool.NovaBeam"}}) {
+      kit::ImageElement card = kit::Card(row, "Tool");
+      kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
+      name.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.s, 48).Pos(0, -sp.s).Align(ui::HAlign::Center).Color(pal.action);
+      if (ui::Label* l = name.label()) Loc::Set(*l, key);
+      kit::LabelElement owned = kit::Label(card, "", kit::TextStyle::Small).Name("Owned");
+      owned.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.s, 40).Pos(0, -sp.s - 52).Align(ui::HAlign::Center);
+      owned.Color(pal.text_muted);
+      kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Buy");
+      buy.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * sp.s, sp.button_height).Pos(0, sp.s);
+      p->Tools.push_back({tool, buy.button(), buy.caption(), owned.label()});
+    }
+  }
+
   // Gem packs.
   Ribbon(content, "UI.Store.GemsRibbon");
   kit::GroupElement grid = kit::Grid(content, {196, 216}, {sp.s, sp.s}).Name("GemPacks");
@@ -182,6 +211,16 @@ void StoreTabPage::Init(GameController*) {
     kit::Rebind(v->Button->onClick, this, [this, b] { OnBoosterClicked(*b); });
     if (auto* tap = gameui::DisabledButtonTap::On(v->Button.get()))
       subs_.emplace_back(tap->Tapped.Connect(this, [b] { StoreShop::ReportShortfall(StoreShop::kBoosterSink, b->gem_price); }));
+  }
+  for (ToolView& t : Tools) {
+    if (!t.Button) continue;
+    const drones::DroneMiningToolType tool = t.tool;
+    kit::Rebind(t.Button->onClick, this, [this, tool] { OnToolClicked(tool); });
+    if (auto* tap = gameui::DisabledButtonTap::On(t.Button.get()))
+      subs_.emplace_back(tap->Tapped.Connect(this, [tool] {
+        StoreShop::ReportShortfall("mining_tool_" + AnalyticsIds::DroneTool(static_cast<std::int32_t>(tool)),
+                                   drones::DroneSystem::GetToolGemPrice(tool));
+      }));
   }
   auto refresh = [this] { Refresh(); };
   subs_.emplace_back(PlayerData::GemsChanged.Connect(this, [refresh](std::int64_t) { refresh(); }));
@@ -229,6 +268,9 @@ void StoreTabPage::Refresh() {
   if (StarterRow) StarterRow->SetActive(rows.starter);
   if (EpicRow) EpicRow->SetActive(rows.epic);
   if (MultiplicativeHint) MultiplicativeHint->SetActive(rows.multiplicative_hint);
+  const bool tools = progression::OnboardingController::IsDronesFeatureRevealed();
+  if (ToolsRoot && ToolsRoot->activeSelf() != tools) ToolsRoot->SetActive(tools);
+  if (tools) RefreshTools();
   SizeRowGrids();
 }
 
@@ -258,6 +300,24 @@ void StoreTabPage::SizeRowGrids() {
     kit::Element(GemGrid->gameObject()).Preferred(-1, lines * GemGrid->cellSize.y + (lines - 1) * GemGrid->spacing.y);
     GemGrid->SetDirty();
   }
+}
+
+void StoreTabPage::RefreshTools() {
+  for (ToolView& t : Tools) {
+    const std::int32_t price = drones::DroneSystem::GetToolGemPrice(t.tool);
+    // A price below 1 (no configuration) never sells.
+    const bool affordable = price >= 1 && PlayerData::Gems() >= price;
+    if (t.Button) t.Button->setInteractable(affordable);
+    if (t.CostText) {
+      Loc::SetText(*t.CostText, GemCost(price));
+      gameui::CostTextTint::Apply(t.CostText.get(), affordable);
+    }
+    if (t.OwnedText) Loc::Set(*t.OwnedText, "UI.Store.MiningToolOwned", drones::DroneSystem::GetToolCount(t.tool));
+  }
+}
+
+void StoreTabPage::OnToolClicked(drones::DroneMiningToolType tool) {
+  if (drones::DroneSystem::TryBuyTool(tool)) RefreshTools();
 }
 
 void StoreTabPage::RefreshBooster(BoosterView& v) {

@@ -11,6 +11,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
+#include "game/drones/drone_mining_config.h"
 #include "game/monetisation/store_shop.h"
 #include "game/monetisation/views/dark_matter_pack_card.h"
 #include "game/monetisation/views/offer_element_ui.h"
@@ -32,6 +33,13 @@ class StoreTabPage final : public gameui::TabPageBase {
   Ref<OfferElementUI> NoAdsOffer;
   Ref<DarkMatterPackCardUI> PackCard;
   BoosterView Boost2, Boost5;
+  struct ToolView {
+    drones::DroneMiningToolType tool;
+    Ref<ui::Button> Button;
+    Ref<ui::Label> CostText, OwnedText;
+  };
+  Ref<GameObject> ToolsRoot;  // shown once the drones are revealed
+  std::vector<ToolView> Tools;
   Ref<ui::RectTransform> ContentRect;
   // The paid and chest offer rows' grids (one column tall, two wide) and the gem packs' grid.
   std::vector<Ref<ui::GridLayoutGroup>> RowGrids;
@@ -55,6 +63,8 @@ class StoreTabPage final : public gameui::TabPageBase {
   bool Wide() const;
   void SizeRowGrids();
   void OnBoosterClicked(const ShopBooster& b);
+  void RefreshTools();
+  void OnToolClicked(drones::DroneMiningToolType tool);
 
   bool shown_ = false;
   float laid_out_width_ = -1;
