@@ -1,5 +1,5 @@
 #pragma once
-// The flying rewarded-ad pickup's rules (plain logic; its view is not built yet): its settings
+// The flying rewarded-ad pickup's rules (plain logic; RewardedAdPickup flies it): its settings
 // with their built-in values, how a reward is rolled, the per-channel daily count that resets at
 // the server's UTC midnight, and the window of recent income that prices a credit reward.
 #include <cstdint>
@@ -26,6 +26,13 @@ struct RewardedAdOfferConfig {
   bool Enabled = true;
   float InitialDelay = 90, Cooldown = 60, SpawnChancePerBreak = 1;
   std::int32_t DailyLimit = 50;
+  // The flight on screen: seconds, layout units and degrees.
+  float SpawnScaleInDuration = 0.35f, IdleDuration = 1.5f, FollowDuration = 8, FollowDistance = 150;
+  float FollowTurnSmoothTime = 0.6f, FollowSmoothTime = 0.45f, FollowMaxSpeed = 1600;
+  float BobAmplitude = 16, BobPeriod = 0.8f, ExitDuration = 2, FollowScale = 1.7f, FollowScaleDuration = 0.4f;
+  float RotationSway = 7, RotationSwayPeriod = 1.6f;
+  bool SelfRotation = false;
+  float SelfRotationSpeed = 130, SelfRotationSpeedVariation = 90, SelfRotationVariationPeriod = 2.6f;
   float GemWeight = 30, CreditWeight = 70;
   std::int32_t GemRewardMin = 5, GemRewardMax = 12;
   float CreditRewardWindowSeconds = 30, CreditRewardMultiplier = 14;
@@ -40,6 +47,13 @@ struct RewardedAdOfferConfig {
   // A uniform whole number between the bounds, both included, in either order.
   static std::int64_t RollBetween(std::int32_t a, std::int32_t b);
 };
+
+// The settings the pickups start from: the built-in ones until the remote configuration or a
+// scenario replaces them.
+inline RewardedAdOfferConfig& ActiveRewardedAdOfferConfig() {
+  static RewardedAdOfferConfig config;
+  return config;
+}
 
 class RewardedOfferState {
  public:

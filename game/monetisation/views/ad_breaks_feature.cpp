@@ -8,6 +8,7 @@
 #include "game/features/gameplay_features.h"
 #include "game/monetisation/interstitial_director.h"
 #include "game/monetisation/views/ad_break_popup.h"
+#include "game/monetisation/views/ad_info_popup.h"
 #include "game/monetisation/views/ads_host.h"
 #include "game/monetisation/views/boost_ad_button_ui.h"
 #include "game/online/user_service.h"
@@ -44,6 +45,12 @@ ORV_GAMEPLAY_FEATURE(AdBreaks) {
                   state->button = BoostAdButtonUI::BuildOnHud(parts.hud->gameObject());
                   parts.hud->SideWidget = state->button->gameObject();
                 }
+                // The ad-ROAS mode's boost goes through the ladder's confirmation.
+                Ref<BoostAdButtonUI> button = state->button;
+                BoostAdButtonUI::OpenLadderPopup = [button](AdLadderKind kind, std::function<void(float)> rewarded) {
+                  const BoostAdButton model = button ? button->Model : BoostAdButton{};
+                  return AdInfoPopup::Show(kind, std::move(rewarded), model.multiplier, model.add_seconds_per_ad / 60);
+                };
 
                 InterstitialDirector::Ads ads;
                 ads.set_demand = [](bool no_ads, bool wanted) {
@@ -129,6 +136,7 @@ ORV_GAMEPLAY_FEATURE(AdBreaks) {
                 if (auto* h = AdsHost::Instance()) h->interstitials_wanted = nullptr;
                 BoostActivation::Report = nullptr;
                 BoostAdButtonUI::AnyPopupOpen = nullptr;
+                BoostAdButtonUI::OpenLadderPopup = nullptr;
               }};
 }
 

@@ -5,6 +5,7 @@
 #include "game/core/scenario.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/views/ad_break_popup.h"
+#include "game/monetisation/views/ad_info_popup.h"
 #include "game/monetisation/views/boost_ad_button_ui.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
@@ -40,6 +41,16 @@ ORV_SCENARIO(AdBreakScenario, "ad-break", "the ad break's countdown before an in
     monetisation::AdBreakPopup::Show(2.0f, [] {});
   });
   SceneManager::LoadScene("Scenario.AdBreak");
+}
+
+ORV_SCENARIO(AdInfoScenario, "ad-info", "the ad ladder's confirmation in the ad-ROAS mode after 11 watches: x3.1, then x3.2") {
+  ctx.prefs.SetString("loc_language", "en");
+  for (int i = 0; i < 11; ++i) monetisation::AdMultiplierLadder::CreditBoost.RegisterWatch();
+  SceneManager::Register("Scenario.AdInfo", [](Scene&) {
+    BoostHud();
+    monetisation::AdInfoPopup::Show(AdLadderKind::CreditBoost, [](float) {}, 2.0f, 5);
+  });
+  SceneManager::LoadScene("Scenario.AdInfo");
 }
 
 }  // namespace orv

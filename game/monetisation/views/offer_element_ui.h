@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/kit/kit.h"
 #include "engine/ui/label.h"
 
 namespace orv::monetisation {
@@ -15,6 +16,9 @@ class OfferElementUI final : public Component {
   Ref<ui::Label> NameText, DescriptionText, PriceText;
   Ref<ui::Button> BuyButton;
   Signal<> BuyTapped;
+
+  // A card row: name and description on the left, the price button on the right.
+  static OfferElementUI* BuildRow(ui::kit::Parent parent, Color accent, float height);
 
   void Bind(const std::string& product, const std::string& name, const std::string& description);
   void BindProduct(const std::string& product);

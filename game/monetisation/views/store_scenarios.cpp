@@ -1,15 +1,20 @@
 // The shop's scenarios: the Shop tab's page over the HUD with the store's prices, gems for one
 // booster and the x2 booster running.
+#include <memory>
 #include <optional>
 
 #include "engine/core/scene.h"
+#include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/store_hooks.h"
 #include "game/monetisation/store_shop.h"
 #include "game/monetisation/views/store_tab_page.h"
+#include "game/drones/drone_omnium.h"
+#include "game/drones/drone_system.h"
 #include "game/state/player_data.h"
+#include "game/supernova/supernova_system.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
 
@@ -21,7 +26,8 @@ std::optional<StorePrice> ScenarioPrice(const std::string& product) {
       {"brasko.lifetimeboost", "$9.99"}, {"brasko.noads", "$4.99"},          {"brasko.starterpack", "$2.99"},
       {"brasko.epicpack", "$14.99"},     {"brasko.smallchestoffer", "$4.99"}, {"brasko.largechestoffer", "$19.99"},
       {"brasko.gem1", "$0.99"},          {"brasko.gem2", "$1.99"},           {"brasko.gem3", "$4.99"},
-      {"brasko.gem4", "$9.99"},          {"brasko.gem5", "$19.99"},          {"brasko.gem6", "$49.99"}};
+      {"brasko.gem4", "$9.99"},          {"brasko.gem5", "$19.99"},          {"brasko.gem6", "$49.99"},
+      {"brasko.darkmatterpack", "$9.99"}, {"brasko.epicdarkmatterpack", "$24.99"}};
   for (const auto& [id, price] : prices)
     if (product == id) return StorePrice{price, "USD"};
   return std::nullopt;
@@ -60,6 +66,29 @@ ORV_SCENARIO(StorePageEndScenario, "store-page-end",
              "the Shop tab's page scrolled to its end: the boosters (x2 running, x5 too dear) and the gem packs") {
   ctx.prefs.SetString("loc_language", "en");
   OpenStore(0);
+}
+
+ORV_SCENARIO(StorePagePackScenario, "store-page-pack",
+             "the Shop tab's page after two supernovas: the dark-matter pack's card with its dark matter paid at once") {
+  ctx.prefs.SetString("loc_language", "en");
+  static SupernovaConfig shipped;
+  shipped.DarkMatterSpriteIndex = kIconPlanet;
+  SupernovaSystem::Config = &shipped;
+  SupernovaSystem::ShowEverything = [] { return true; };
+  PlayerData::ApplySupernovaReset(640, 640);
+  PlayerData::ApplySupernovaReset(1450, 1450);
+  PlayerData::GrantLifetimeCreditBoost();
+  OpenStore(1);
+}
+
+ORV_SCENARIO(StorePageToolsScenario, "store-page-tools",
+             "the Shop tab's page near its end with the drones revealed: the two mining tools, 2 drill missiles owned") {
+  ctx.prefs.SetString("loc_language", "en");
+  drones::DroneOmnium::SetConfig(
+      std::make_shared<const drones::DroneMiningConfig>(drones::LoadDroneMiningConfig(Loc::AssetDir())));
+  PlayerData::SetOnboardingDronesRevealed();
+  drones::DroneSystem::GrantToolBundle(0, 2, 0);
+  OpenStore(0.25f);
 }
 
 }  // namespace orv

@@ -1,5 +1,10 @@
 #include "game/monetisation/views/store_tab_page.h"
 
+#include "game/analytics/analytics_ids.h"
+#include "game/drones/drone_system.h"
+#include "game/progression/onboarding/onboarding_controller.h"
+#include "game/run/sector_progress.h"
+
 #include "engine/platform/format.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
@@ -26,7 +31,6 @@ namespace {
 constexpr float kPageTop = 132 + 96;
 constexpr float kPageBottom = 148;
 constexpr float kOfferRowHeight = 132;
-constexpr float kPriceWidth = 196;
 
 std::string GemCost(std::int64_t gems) { return fmt::Format(gems, "N0") + kit::SpriteTag(kIconGem); }
 
@@ -38,28 +42,12 @@ kit::LabelElement Ribbon(kit::Parent parent, const char* key) {
   return l;
 }
 
-// A paid row: title, description and the price button on the right.
+// A paid row of the page.
 OfferElementUI* OfferRow(kit::Parent parent, const std::string& product, const std::string& title,
                          const std::string& description, Color accent, GameObject** row_out) {
-  const kit::Theme& th = kit::Theme::Current();
-  const kit::Spacing& sp = th.spacing;
-  kit::ImageElement card = kit::Card(parent, "OfferRow").Size(600, kOfferRowHeight).Preferred(-1, kOfferRowHeight);
-  auto* el = card.object()->AddComponent<OfferElementUI>();
-  kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
-  name.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + kPriceWidth + sp.m + sp.s), 44).Pos(sp.m, -sp.s);
-  name.Align(ui::HAlign::Left).AutoSize().Color(accent);
-  kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
-  desc.Anchors({0, 0}, {1, 1}).Pivot({0, 0}).Size(-(sp.m + kPriceWidth + sp.m + sp.s), -(sp.s + 44 + sp.xs)).Pos(sp.m, sp.s);
-  desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().Color(th.palette.text_muted);
-  kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems).Name("Buy");
-  buy.Anchor({1, 0.5f}).Size(kPriceWidth, sp.button_height).Pos(-sp.m, 0);
-  if (ui::Label* c = buy.caption()) kit::LabelElement(c->gameObject()).Wrap(false).AutoSize();
-  el->NameText = name.label();
-  el->DescriptionText = desc.label();
-  el->PriceText = buy.caption();
-  el->BuyButton = buy.button();
+  OfferElementUI* el = OfferElementUI::BuildRow(parent, accent, kOfferRowHeight);
   el->Bind(product, title, description);
-  if (row_out) *row_out = card.object();
+  if (row_out) *row_out = el->gameObject();
   return el;
 }
 
@@ -80,11 +68,21 @@ GameObject* StoreTabPage::Build() {
   p->ContentRect = content.rect();
   p->List = list.scroll();
 
-  // Paid offers.
+  // Paid offers, in a grid of one column on a tall page and two on a wide one (Relayout).
   Ribbon(content, "UI.Store.OffersRibbon");
   GameObject* row = nullptr;
+  auto rows_grid = [&](const char* name) {
+    kit::GroupElement g = kit::Grid(content, {600, kOfferRowHeight}, {sp.s, sp.s}).Name(name);
+    if (auto* gl = g.object()->GetComponent<ui::GridLayoutGroup>()) {
+      gl->constraint = ui::GridConstraint::FixedColumnCount;
+      gl->constraintCount = 1;
+      p->RowGrids.emplace_back(gl);
+    }
+    return g;
+  };
+  kit::GroupElement rows_parent = rows_grid("PaidOffers");
   auto add = [&](const std::string& product, const std::string& title, const std::string& desc, Color accent) {
-    OfferElementUI* el = OfferRow(content, product, title, desc, accent, &row);
+    OfferElementUI* el = OfferRow(rows_parent, product, title, desc, accent, &row);
     p->Offers.emplace_back(el);
     return el;
   };
@@ -100,6 +98,10 @@ GameObject* StoreTabPage::Build() {
   add(ProductGrants::kEpicPack, Loc::Get("UI.Store.EpicPackTitle"), Loc::Get("UI.Store.PrestigePackDescription", "x3.0"),
       pal.gems);
   p->EpicRow = row;
+  // The supernova layer's dark-matter pack, while it offers one.
+  OfferElementUI* dm = add(DarkMatterPackCardUI::ProductOf(false), "", "", pal.action);
+  p->PackCard = Ref<DarkMatterPackCardUI>(row->AddComponent<DarkMatterPackCardUI>());
+  p->PackCard->Offer = Ref<OfferElementUI>(dm);
   kit::LabelElement hint = kit::Label(content, "", kit::TextStyle::Small).Name("MultiplicativeHint");
   hint.Preferred(-1, 40).Align(ui::HAlign::Center).Color(pal.text_muted);
   if (ui::Label* l = hint.label()) Loc::Set(*l, "UI.Store.MultiplicativeHint");
@@ -107,6 +109,7 @@ GameObject* StoreTabPage::Build() {
 
   // Chest offers.
   Ribbon(content, "UI.Store.ChestOffersRibbon");
+  rows_parent = rows_grid("ChestOffers");
   const ProductAmounts amounts;
   add(ProductGrants::kSmallChestOffer, Loc::Get("UI.Store.SmallChestOfferTitle"),
       Loc::Get("UI.Store.SmallChestOfferContents", fmt::Format(amounts.small_chest_offer_gems, "N0"), amounts.small_chest_offer_small),
@@ -144,15 +147,42 @@ GameObject* StoreTabPage::Build() {
   booster(StoreShop::Boost2, p->Boost2);
   booster(StoreShop::Boost5, p->Boost5);
 
+  // The drone-mining tools, bought with gems once the drones are revealed.
+  {
+    kit::GroupElement tools = kit::Column(content, sp.s).Name("MiningTools");
+    tools.ControlSize(true, true).Expand(true, false).FitContent(false, true);
+    p->ToolsRoot = tools.object();
+    Ribbon(tools, "UI.Store.MiningToolsRibbon");
+    kit::LabelElement tdesc = kit::Label(tools, "", kit::TextStyle::Small).Name("MiningToolsDescription");
+    tdesc.Preferred(-1, 40).Align(ui::HAlign::Left).Color(pal.text_muted);
+    if (ui::Label* l = tdesc.label()) Loc::Set(*l, "UI.Store.MiningToolsDescription");
+    kit::GroupElement row = kit::Row(tools, sp.s).Name("Tools");
+    row.Preferred(-1, 224).ControlSize(true, true).Expand(true, true);
+    for (auto [tool, key] : {std::pair{drones::DroneMiningToolType::DrillMissile, "Content.Tool.DrillMissile"},
+                             std::pair{drones::DroneMiningToolType::NovaBeam, "Content.Tool.NovaBeam"}}) {
+      kit::ImageElement card = kit::Card(row, "Tool");
+      kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
+      name.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.s, 48).Pos(0, -sp.s).Align(ui::HAlign::Center).Color(pal.action);
+      if (ui::Label* l = name.label()) Loc::Set(*l, key);
+      kit::LabelElement owned = kit::Label(card, "", kit::TextStyle::Small).Name("Owned");
+      owned.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.s, 40).Pos(0, -sp.s - 52).Align(ui::HAlign::Center);
+      owned.Color(pal.text_muted);
+      kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Buy");
+      buy.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * sp.s, sp.button_height).Pos(0, sp.s);
+      p->Tools.push_back({tool, buy.button(), buy.caption(), owned.label()});
+    }
+  }
+
   // Gem packs.
   Ribbon(content, "UI.Store.GemsRibbon");
   kit::GroupElement grid = kit::Grid(content, {196, 216}, {sp.s, sp.s}).Name("GemPacks");
   grid.Preferred(-1, 2 * 216 + sp.s);
   if (auto* g = grid.object()->GetComponent<ui::GridLayoutGroup>()) {
-    // Two rows of three on every screen, a wide one included.
+    // Two rows of three on a tall page, one row of six on a wide one (Relayout).
     g->constraint = ui::GridConstraint::FixedColumnCount;
     g->constraintCount = 3;
     g->SetDirty();
+    p->GemGrid = g;
   }
   for (int i = 0; i < 6; ++i) {
     kit::ImageElement card = kit::Card(grid, "GemPack");
@@ -182,6 +212,16 @@ void StoreTabPage::Init(GameController*) {
     if (auto* tap = gameui::DisabledButtonTap::On(v->Button.get()))
       subs_.emplace_back(tap->Tapped.Connect(this, [b] { StoreShop::ReportShortfall(StoreShop::kBoosterSink, b->gem_price); }));
   }
+  for (ToolView& t : Tools) {
+    if (!t.Button) continue;
+    const drones::DroneMiningToolType tool = t.tool;
+    kit::Rebind(t.Button->onClick, this, [this, tool] { OnToolClicked(tool); });
+    if (auto* tap = gameui::DisabledButtonTap::On(t.Button.get()))
+      subs_.emplace_back(tap->Tapped.Connect(this, [tool] {
+        StoreShop::ReportShortfall("mining_tool_" + AnalyticsIds::DroneTool(static_cast<std::int32_t>(tool)),
+                                   drones::DroneSystem::GetToolGemPrice(tool));
+      }));
+  }
   auto refresh = [this] { Refresh(); };
   subs_.emplace_back(PlayerData::GemsChanged.Connect(this, [refresh](std::int64_t) { refresh(); }));
   subs_.emplace_back(PlayerData::BoostChanged.Connect(this, refresh));
@@ -190,6 +230,14 @@ void StoreTabPage::Init(GameController*) {
   subs_.emplace_back(PurchaseController::PurchaseSuccessful.Connect(this, [refresh](std::string) { refresh(); }));
   subs_.emplace_back(NoAdsPricing::Changed.Connect(this, refresh));
   subs_.emplace_back(PlayerData::TournamentOfferClimbChanged.Connect(this, refresh));
+  if (PackCard) {
+    PackCard->Init();
+    subs_.emplace_back(PackCard->Changed.Connect(this, [this] { SizeRowGrids(); }));
+    // A new galaxy can open the supernova layer.
+    subs_.emplace_back(run::SectorProgress::GalaxyChanged().Connect(this, [this] {
+      if (PackCard) PackCard->Refresh();
+    }));
+  }
   Refresh();
 }
 
@@ -220,6 +268,56 @@ void StoreTabPage::Refresh() {
   if (StarterRow) StarterRow->SetActive(rows.starter);
   if (EpicRow) EpicRow->SetActive(rows.epic);
   if (MultiplicativeHint) MultiplicativeHint->SetActive(rows.multiplicative_hint);
+  const bool tools = progression::OnboardingController::IsDronesFeatureRevealed();
+  if (ToolsRoot && ToolsRoot->activeSelf() != tools) ToolsRoot->SetActive(tools);
+  if (tools) RefreshTools();
+  SizeRowGrids();
+}
+
+bool StoreTabPage::Wide() const {
+  auto* r = gameObject()->GetComponent<ui::RectTransform>();
+  return r && r->rect().width > r->rect().height * 1.5f;
+}
+
+void StoreTabPage::SizeRowGrids() {
+  const int cols = Wide() ? 2 : 1;
+  const float width = ContentRect ? ContentRect->rect().width : 0;
+  for (const Ref<ui::GridLayoutGroup>& g : RowGrids) {
+    if (!g) continue;
+    int shown = 0;
+    for (int i = 0; i < g->transform()->childCount(); ++i)
+      if (Transform* child = g->transform()->GetChild(i); child && child->gameObject()->activeSelf()) ++shown;
+    const int lines = (shown + cols - 1) / cols;
+    g->constraintCount = cols;
+    if (width > 0) g->cellSize = {(width - g->spacing.x * static_cast<float>(cols - 1)) / static_cast<float>(cols), kOfferRowHeight};
+    kit::Element(g->gameObject()).Preferred(-1, lines > 0 ? lines * kOfferRowHeight + (lines - 1) * g->spacing.y : 0);
+    g->SetDirty();
+  }
+  if (GemGrid) {
+    const int per_line = Wide() ? 6 : 3;
+    GemGrid->constraintCount = per_line;
+    const int lines = 6 / per_line;
+    kit::Element(GemGrid->gameObject()).Preferred(-1, lines * GemGrid->cellSize.y + (lines - 1) * GemGrid->spacing.y);
+    GemGrid->SetDirty();
+  }
+}
+
+void StoreTabPage::RefreshTools() {
+  for (ToolView& t : Tools) {
+    const std::int32_t price = drones::DroneSystem::GetToolGemPrice(t.tool);
+    // A price below 1 (no configuration) never sells.
+    const bool affordable = price >= 1 && PlayerData::Gems() >= price;
+    if (t.Button) t.Button->setInteractable(affordable);
+    if (t.CostText) {
+      Loc::SetText(*t.CostText, GemCost(price));
+      gameui::CostTextTint::Apply(t.CostText.get(), affordable);
+    }
+    if (t.OwnedText) Loc::Set(*t.OwnedText, "UI.Store.MiningToolOwned", drones::DroneSystem::GetToolCount(t.tool));
+  }
+}
+
+void StoreTabPage::OnToolClicked(drones::DroneMiningToolType tool) {
+  if (drones::DroneSystem::TryBuyTool(tool)) RefreshTools();
 }
 
 void StoreTabPage::RefreshBooster(BoosterView& v) {
@@ -245,6 +343,9 @@ void StoreTabPage::Update() {
   // the page's width is known (and whenever it changes, as on a turned screen).
   if (auto* r = gameObject()->GetComponent<ui::RectTransform>(); r && ContentRect && r->rect().width != laid_out_width_) {
     laid_out_width_ = r->rect().width;
+    ui::LayoutRebuilder::ForceRebuildLayoutImmediate(ContentRect.get());
+    // The grids' cells follow the content's width, known only now.
+    SizeRowGrids();
     ui::LayoutRebuilder::ForceRebuildLayoutImmediate(ContentRect.get());
   }
   if (pending_scroll_ >= 0 && laid_out_width_ > 0 && List) {

@@ -7,10 +7,13 @@
 
 #include "engine/core/signal.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
+#include "game/drones/drone_mining_config.h"
 #include "game/monetisation/store_shop.h"
+#include "game/monetisation/views/dark_matter_pack_card.h"
 #include "game/monetisation/views/offer_element_ui.h"
 #include "game/ui/hud/tab_bar_ui.h"
 
@@ -28,8 +31,19 @@ class StoreTabPage final : public gameui::TabPageBase {
   Ref<GameObject> LifetimeRow, NoAdsRow, StarterRow, EpicRow, MultiplicativeHint;
   std::vector<Ref<OfferElementUI>> Offers;  // every paid element on the page
   Ref<OfferElementUI> NoAdsOffer;
+  Ref<DarkMatterPackCardUI> PackCard;
   BoosterView Boost2, Boost5;
+  struct ToolView {
+    drones::DroneMiningToolType tool;
+    Ref<ui::Button> Button;
+    Ref<ui::Label> CostText, OwnedText;
+  };
+  Ref<GameObject> ToolsRoot;  // shown once the drones are revealed
+  std::vector<ToolView> Tools;
   Ref<ui::RectTransform> ContentRect;
+  // The paid and chest offer rows' grids (one column tall, two wide) and the gem packs' grid.
+  std::vector<Ref<ui::GridLayoutGroup>> RowGrids;
+  Ref<ui::GridLayoutGroup> GemGrid;
   Ref<ui::ScrollView> List;
 
   void Init(GameController* controller) override;
@@ -46,7 +60,11 @@ class StoreTabPage final : public gameui::TabPageBase {
 
  private:
   void RefreshBooster(BoosterView& v);
+  bool Wide() const;
+  void SizeRowGrids();
   void OnBoosterClicked(const ShopBooster& b);
+  void RefreshTools();
+  void OnToolClicked(drones::DroneMiningToolType tool);
 
   bool shown_ = false;
   float laid_out_width_ = -1;

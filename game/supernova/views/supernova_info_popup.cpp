@@ -1,5 +1,8 @@
 #include "game/supernova/views/supernova_info_popup.h"
 
+#include "game/monetisation/views/dark_matter_pack_card.h"
+#include "game/ui/popup_panel_fit.h"
+
 #include <cmath>
 
 #include "engine/core/time.h"
@@ -23,6 +26,7 @@ namespace {
 constexpr float kWidth = 640;
 constexpr float kRowHeight = 52;  // the breakdown rows' height
 constexpr float kNoteHeight = 48;
+constexpr float kPackCardHeight = 132;
 
 // Lifetime points as a whole number: plain below 10^15, the big-number notation above.
 std::string LifetimeText(double v) {
@@ -69,7 +73,16 @@ Template SupernovaInfoPopup::MakeTemplate() {
     go.Anchor({0.5f, 0}).Size(360, sp.button_height).Pos(0, sp.l);
     if (ui::Label* l = go.caption()) Loc::Set(*l, "Common.Supernova");
 
-    panel.Size(kWidth, rows_top + rows_h + sp.s + kNoteHeight + sp.xs + sp.button_height + sp.l);
+    // The dark-matter pack on offer sits above the requirement; the panel grows while it shows.
+    const float card_bottom = sp.l + sp.button_height + sp.xs + kNoteHeight + sp.s;
+    monetisation::DarkMatterPackCardUI* card = monetisation::DarkMatterPackCardUI::Build(panel, kPackCardHeight);
+    kit::Element(card->gameObject()).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * sp.l, kPackCardHeight).Pos(0, card_bottom);
+    popup->PackCard = Ref<monetisation::DarkMatterPackCardUI>(card);
+    popup->Panel = panel.rect();
+    popup->BaseHeight = rows_top + rows_h + sp.s + kNoteHeight + sp.xs + sp.button_height + sp.l;
+    panel.Size(kWidth, popup->BaseHeight);
+    // Fixed rows: a room too short scales the whole panel instead of squeezing it.
+    popup->Fit = gameui::FitPanelToRoom(root, panel.rect(), {kWidth, popup->BaseHeight});
     popup->CloseButton = close.button();
     popup->SupernovaButton = go.button();
     popup->RequirementText = note.object();
@@ -82,7 +95,22 @@ void SupernovaInfoPopup::Init(Action on_complete) {
   if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { Close(); });
   if (SupernovaButton) kit::Rebind(SupernovaButton->onClick, this, [this] { OnSupernovaClicked(); });
   Listen(PlayerData::DarkMatterPacksChanged, [this] { Refresh(); });
+  if (PackCard) Listen(PackCard->Changed, [this] { LayOut(); });
+  LayOut();
   Refresh();
+}
+
+void SupernovaInfoPopup::LayOut() {
+  if (!Panel) return;
+  const float card = PackCard && PackCard->Showing() ? kPackCardHeight + kit::Theme::Current().spacing.s : 0;
+  const Vec2 size{Panel->sizeDelta().x, BaseHeight + card};
+  if (Fit) {
+    Fit->Authored = size;
+    Fit->MinHeight = size.y;
+    Fit->Apply();
+  } else {
+    Panel->setSizeDelta(size);
+  }
 }
 
 void SupernovaInfoPopup::Refresh() {

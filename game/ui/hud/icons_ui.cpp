@@ -38,6 +38,8 @@ void IconsHooks::Reset() {
   TournamentEnabled = TournamentButtonVisible = BattlePassEnabled = BattlePassButtonVisible = ExoticUnlocked = nullptr;
   EventButtonVisible = nullptr;
   RefreshEventLocalState = nullptr;
+  OffersChanged.Clear();
+  OfferButtonVisible = nullptr;
 }
 
 double IconsUI::Clock() const { return Now ? Now() : Time::unscaledTimeAsDouble(); }
@@ -91,6 +93,8 @@ bool IconsUI::ShouldShow(IconSlot slot) const {
       const auto mode = static_cast<EventMode>(static_cast<int>(slot) - static_cast<int>(IconSlot::SolarEvent) + 1);
       return IconsHooks::EventButtonVisible && IconsHooks::EventButtonVisible(mode);
     }
+    case IconSlot::OfferPack:
+    case IconSlot::OfferNoAds: return IconsHooks::OfferButtonVisible && IconsHooks::OfferButtonVisible(slot);
     case IconSlot::Settings:
     case IconSlot::DailyQuest: break;
   }
@@ -116,6 +120,11 @@ void IconsUI::RefreshAll() {
                      IconSlot::GatesEvent, IconSlot::DysonEvent, IconSlot::ExoplanetEvent, IconSlot::AsteroidEvent,
                      IconSlot::TerraformEvent, IconSlot::Exotic})
     Refresh(s);
+  RefreshOffers();
+}
+
+void IconsUI::RefreshOffers() {
+  for (IconSlot s : {IconSlot::OfferPack, IconSlot::OfferNoAds}) Refresh(s);
 }
 
 void IconsUI::Init() {
@@ -139,6 +148,7 @@ void IconsUI::Init() {
       RefreshExotic();
     }));
     keep(IconsHooks::ExoticChanged, IconsHooks::ExoticChanged.Connect(self, [this] { RefreshExotic(); }));
+    keep(IconsHooks::OffersChanged, IconsHooks::OffersChanged.Connect(self, [this] { RefreshOffers(); }));
   }
   RefreshAll();
 }

@@ -27,8 +27,10 @@ enum class IconSlot : std::int32_t {
   AsteroidEvent,
   TerraformEvent,
   Exotic,
+  OfferPack,
+  OfferNoAds,
 };
-constexpr int kIconSlotCount = 12;
+constexpr int kIconSlotCount = 14;
 
 // What the column reads of the features behind its buttons. The features raise the signals and
 // install the queries; an unset query reads as "not there", so its button stays hidden.
@@ -43,6 +45,9 @@ struct IconsHooks {
   static inline Hook<bool(events::EventMode)> EventButtonVisible{"IconsHooks::EventButtonVisible"};
   // A chest offered without a queued one (the daily free chest) keeps the chest button shown.
   static inline Hook<bool()> ChestOffered{"IconsHooks::ChestOffered"};
+  // The paid offers' buttons: whether a slot's offer shows, and the signal that re-asks.
+  static inline Hook<bool(IconSlot)> OfferButtonVisible{"IconsHooks::OfferButtonVisible"};
+  static inline Signal<> OffersChanged;
   // Brings a mode's local state up to date with the current event window.
   static inline Hook<void(events::EventMode)> RefreshEventLocalState{"IconsHooks::RefreshEventLocalState"};
   static void Reset();
@@ -67,6 +72,7 @@ class IconsUI final : public Component {
   void RefreshTournament() { Refresh(IconSlot::Tournament); }
   void RefreshBattlePass() { Refresh(IconSlot::BattlePass); }
   void RefreshExotic() { Refresh(IconSlot::Exotic); }
+  void RefreshOffers();
   void RefreshEvent(events::EventMode mode);
 
   // An event layout's switch: while any is on, no refresh changes a button; switching one off

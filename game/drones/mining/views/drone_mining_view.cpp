@@ -459,9 +459,12 @@ void DroneMiningView::OnAutoMineButton() {
     c->StopAutoMine("tap");
     return;
   }
-  // Auto-mine comes with either drone-mining offer.
+  // Auto-mine comes with either drone-mining offer: a tap without one offers the small one.
   if (!DroneSystem::IsAutoMineUnlocked()) {
-    if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWarning(Loc::Get("Messages.Mining.AutoMineLocked"));
+    if (auto* popups = gameui::GamePopupController::Instance()) {
+      if (popups->OfferPopupPrefab.IsLive()) popups->ShowOfferPopup(OfferPopupKind::DroneMiningOffer, "auto_mine", {}, false);
+      else popups->ShowWarning(Loc::Get("Messages.Mining.AutoMineLocked"));
+    }
     return;
   }
   Ref<DroneMiningView> self(this);

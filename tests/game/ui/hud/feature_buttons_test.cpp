@@ -140,6 +140,22 @@ TEST_F(ColumnTest, AnEventLayoutFreezesTheColumnUntilItIsSwitchedOff) {
   EXPECT_TRUE(Shown(IconSlot::Chest));
 }
 
+TEST_F(ColumnTest, OfferButtonsFollowTheirRuleWhenTheOffersChange) {
+  EXPECT_FALSE(Shown(IconSlot::OfferPack)) << "no rule installed: hidden";
+  EXPECT_FALSE(Shown(IconSlot::OfferNoAds));
+  bool pack = true;
+  IconsHooks::OfferButtonVisible = [&pack](IconSlot s) { return s == IconSlot::OfferPack ? pack : false; };
+  IconsHooks::OffersChanged.Emit();
+  EXPECT_TRUE(Shown(IconSlot::OfferPack));
+  EXPECT_FALSE(Shown(IconSlot::OfferNoAds));
+  hud->SetEventMode(events::EventMode::Dyson);
+  pack = false;
+  IconsHooks::OffersChanged.Emit();
+  EXPECT_TRUE(Shown(IconSlot::OfferPack)) << "frozen while an event layout is on";
+  hud->SetEventMode(events::EventMode::None);
+  EXPECT_FALSE(Shown(IconSlot::OfferPack));
+}
+
 TEST_F(ColumnTest, AWindowEndingWithoutAnEventHidesItsButtonWithinTwentySeconds) {
   SetAllEvents(true);
   polled.clear();

@@ -1,0 +1,73 @@
+#include "game/monetisation/views/offer_button_ui.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/render/icon_sheet.h"
+#include "engine/ui/kit/kit.h"
+#include "game/localization/localization.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/gameplay_ui.h"
+#include "game/ui/hud/hud_view.h"
+
+namespace orv::monetisation {
+
+namespace {
+
+const char* CaptionKey(OfferPopupKind kind) {
+  switch (kind) {
+    case OfferPopupKind::StarterPack: return "UI.Offers.StarterButton";
+    case OfferPopupKind::EpicPack: return "UI.Offers.EpicButton";
+    case OfferPopupKind::NoAds: return "UI.Offers.NoAdsButton";
+    case OfferPopupKind::LifetimeCr: return "UI.Offers.LifetimeButton";
+    case OfferPopupKind::DroneMiningOffer:
+    case OfferPopupKind::LargeDroneMiningOffer: return "UI.Offers.MiningButton";
+    default: return "UI.Offers.OfferButton";
+  }
+}
+
+int Glyph(OfferButtonMode mode, OfferPopupKind fixed) {
+  if (mode == OfferButtonMode::Sequential) return kIconPrestige;
+  return fixed == OfferPopupKind::NoAds ? kIconPlay : kIconGem;
+}
+
+}  // namespace
+
+OfferButtonUI* OfferButtonUI::Build(OfferButtonMode mode, OfferPopupKind fixed) {
+  auto self = std::make_shared<Ref<OfferButtonUI>>();
+  const auto kind = OfferButtonRules::TryGetKind(mode, fixed);
+  GameObject* go = gameui::BuildIconButton(Glyph(mode, fixed), Loc::Get(CaptionKey(kind.value_or(fixed))), [self] {
+    if (*self) (*self)->Open();
+  });
+  go->setName(mode == OfferButtonMode::Sequential ? "OfferButton.Pack" : "OfferButton.Fixed");
+  auto* b = go->AddComponent<OfferButtonUI>();
+  *self = Ref<OfferButtonUI>(b);
+  b->Mode = mode;
+  b->FixedKind = fixed;
+  if (auto labels = go->GetComponentsInChildren<ui::Label>(true); !labels.empty()) b->Caption = Ref<ui::Label>(labels.back());
+  b->Refresh();
+  return b;
+}
+
+void OfferButtonUI::Awake() { live_.emplace_back(this); }
+
+void OfferButtonUI::OnDestroy() {
+  std::erase_if(live_, [this](const Ref<OfferButtonUI>& r) { return !r || r.get() == this; });
+}
+
+std::optional<OfferPopupKind> OfferButtonUI::VisibleKind() const {
+  return OfferButtonRules::Visible(Mode, FixedKind, gameui::GameplayUI::IsAwayFromOwnPlanet());
+}
+
+void OfferButtonUI::Refresh() {
+  const auto kind = OfferButtonRules::TryGetKind(Mode, FixedKind);
+  if (Caption) Loc::Set(*Caption, CaptionKey(kind.value_or(FixedKind)));
+}
+
+void OfferButtonUI::Open() {
+  const auto kind = OfferButtonRules::TryGetKind(Mode, FixedKind);
+  if (!kind) return;
+  if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowOfferPopup(*kind, "hud_button", {}, false);
+}
+
+}  // namespace orv::monetisation

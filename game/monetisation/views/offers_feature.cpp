@@ -1,0 +1,157 @@
+// The paid offers' entry of the gameplay scene's feature list: the offer popup's template, the
+// figures its texts read from the drone and satellite configurations, the director stepped with
+// the run and heard by the ads, the purchases, onboarding and the app's pauses, and the HUD's
+// offer buttons in the icon column.
+#include <memory>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/time.h"
+#include "engine/platform/clock.h"
+#include "game/drones/drone_system.h"
+#include "game/features/gameplay_features.h"
+#include "game/monetisation/offer_kinds.h"
+#include "game/monetisation/offer_popup_director.h"
+#include "game/monetisation/purchase_controller.h"
+#include "game/monetisation/views/ads_host.h"
+#include "game/monetisation/views/offer_button_ui.h"
+#include "game/monetisation/views/offer_contents.h"
+#include "game/monetisation/views/offer_popup.h"
+#include "game/monetisation/views/rewarded_ad_offer_ui.h"
+#include "game/progression/prestige_system.h"
+#include "game/online/user_service.h"
+#include "game/progression/onboarding/onboarding_controller.h"
+#include "game/satellites/satellite_system.h"
+#include "game/state/player_data.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/gameplay_ui.h"
+#include "game/ui/hud/icons_ui.h"
+
+namespace orv::monetisation {
+namespace {
+
+struct OffersState {
+  std::unique_ptr<OfferPopupDirector> director;
+  std::vector<ScopedConnection> subs;
+  HookHandles held;
+  std::vector<Ref<OfferButtonUI>> buttons;
+  Ref<RewardedAdOfferUI> pickup;
+  bool started = false;
+};
+
+void RaiseOffersChanged() {
+  for (const Ref<OfferButtonUI>& b : OfferButtonUI::Live())
+    if (b) b->Refresh();
+  gameui::IconsHooks::OffersChanged.Emit();
+}
+
+OfferPopupDirector::Services DirectorServices() {
+  OfferPopupDirector::Services s;
+  s.enqueue = [](std::function<void()> show, float delay, int priority, const std::string& key) {
+    if (auto* p = gameui::GamePopupController::Instance()) p->EnqueuePopup(std::move(show), delay, priority, key);
+  };
+  s.show = [](OfferPopupKind kind, const std::string& trigger) {
+    if (auto* p = gameui::GamePopupController::Instance()) p->ShowOfferPopup(kind, trigger, {}, false);
+  };
+  s.event_shown = [] { return gameui::GameplayUI::IsAwayFromOwnPlanet(); };
+  s.realtime = [] { return static_cast<double>(Time::realtimeSinceStartup()); };
+  // 100 ns ticks from the device's UTC clock.
+  s.utc_ticks = [] { return clock::UnixMillis() * 10'000; };
+  return s;
+}
+
+ORV_GAMEPLAY_FEATURE(Offers) {
+  auto state = std::make_shared<OffersState>();
+  return {.name = "offers",
+          .after = {"hud", "run"},
+          .install =
+              [state](features::GameplayParts& parts) {
+                if (parts.popups) OfferPopup::InstallTemplate(*parts.popups);
+                InstallOfferContents(state->held);
+                state->held += OfferHooks::DronesPageOpened.Install([] { return drones::DroneSystem::DronesPageOpened(); });
+                state->held +=
+                    OfferHooks::SatellitesTabOpened.Install([] { return satellites::SatelliteSystem::SatellitesTabOpened(); });
+                auto user = parts.user;
+                state->held += OfferHooks::LifetimePurchaseCount.Install([user] {
+                  online::UserService* u = user ? user() : nullptr;
+                  return u ? u->record().LifetimePurchaseCount : 0;
+                });
+
+                state->director = std::make_unique<OfferPopupDirector>(DirectorServices());
+                OfferPopupDirector* d = state->director.get();
+                state->subs.emplace_back(progression::OnboardingController::Changed.Connect([d] {
+                  d->TryShowSessionOffer();
+                  RaiseOffersChanged();
+                }));
+                state->subs.emplace_back(PurchaseController::PurchaseSuccessful.Connect([d](const std::string& product) {
+                  d->OnPurchaseSuccessful(product);
+                  RaiseOffersChanged();
+                }));
+                state->subs.emplace_back(OfferKinds::Presented.Connect(&OfferPopupDirector::OnOfferPresented));
+                if (AdsHost* host = AdsHost::Instance(); host && host->Controller()) {
+                  AdvertisementController* ads = host->Controller();
+                  state->subs.emplace_back(ads->OnRewardedAdClosed.Connect([d] { d->OnRewardedAdClosed(); }));
+                  state->subs.emplace_back(ads->OnInterstitialAdClosed.Connect([d] { d->OnInterstitialAdClosed(); }));
+                }
+                state->subs.emplace_back(Application::paused.Connect([d](bool paused) {
+                  paused ? d->OnBackground() : d->OnForeground();
+                }));
+                state->subs.emplace_back(Application::focusChanged.Connect([d](bool gained) {
+                  gained ? d->OnForeground() : d->OnBackground();
+                }));
+                for (Signal<>* s : {&PlayerData::OfferSeenChanged, &PlayerData::PrestigeBoostChanged,
+                                    &PlayerData::BoostChanged, &PlayerData::TournamentOfferClimbChanged})
+                  state->subs.emplace_back(s->Connect([] { RaiseOffersChanged(); }));
+
+                if (parts.hud) {
+                  RewardedAdOfferUI* pickup = RewardedAdOfferUI::BuildOnHud(parts.hud->gameObject());
+                  pickup->Config = ActiveRewardedAdOfferConfig();
+                  pickup->Init(Time::realtimeSinceStartup());
+                  state->pickup = Ref<RewardedAdOfferUI>(pickup);
+                  state->subs.emplace_back(PrestigeSystem::PrestigePerformed.Connect([state_w = std::weak_ptr<OffersState>(state)] {
+                    auto st = state_w.lock();
+                    if (st && st->pickup && st->pickup->Pickup()) st->pickup->Pickup()->Income().Clear();
+                  }));
+                }
+                if (parts.hud && parts.hud->Icons) {
+                  gameui::IconsUI* column = parts.hud->Icons.get();
+                  OfferButtonUI* pack = OfferButtonUI::Build(OfferButtonMode::Sequential, OfferPopupKind::StarterPack);
+                  OfferButtonUI* no_ads = OfferButtonUI::Build(OfferButtonMode::Fixed, OfferPopupKind::NoAds);
+                  state->buttons = {Ref<OfferButtonUI>(pack), Ref<OfferButtonUI>(no_ads)};
+                  std::weak_ptr<OffersState> weak = state;
+                  state->held += gameui::IconsHooks::OfferButtonVisible.Install([weak](gameui::IconSlot slot) {
+                    auto st = weak.lock();
+                    if (!st || st->buttons.size() < 2) return false;
+                    const Ref<OfferButtonUI>& b = st->buttons[slot == gameui::IconSlot::OfferPack ? 0 : 1];
+                    return b && b->VisibleKind().has_value();
+                  });
+                  column->SetButton(gameui::IconSlot::OfferPack, pack->gameObject());
+                  column->SetButton(gameui::IconSlot::OfferNoAds, no_ads->gameObject());
+                }
+              },
+          .tick =
+              [state](float dt) {
+                // Ready once the scene's first frame runs, so the popup stack and the HUD are up.
+                if (!state->started && state->director) {
+                  state->started = true;
+                  state->director->Start();
+                }
+                if (state->director) state->director->Tick(dt);
+                // The main game's pickup does not fly over an event mode.
+                if (state->pickup && gameui::GameplayUI::IsAwayFromOwnPlanet()) {
+                  RewardedAdPickup* p = state->pickup->Pickup();
+                  if (p && (p->active() || p->armed())) state->pickup->DismissLiveOffer();
+                }
+              },
+          .teardown =
+              [state] {
+                state->subs.clear();
+                state->held.Clear();
+                state->director.reset();
+                state->buttons.clear();
+                state->pickup = {};
+              }};
+}
+
+}  // namespace
+}  // namespace orv::monetisation
