@@ -20,7 +20,7 @@ bool Drawn(const Attack* a) {
          dynamic_cast<const QuasarAttack*>(a) || dynamic_cast<const StarfallAttack*>(a) ||
          dynamic_cast<const VoidSeekersAttack*>(a) || dynamic_cast<const PhotonCascadeAttack*>(a) ||
          dynamic_cast<const IonCageAttack*>(a) || dynamic_cast<const PrismLatticeAttack*>(a) ||
-         dynamic_cast<const GravityClawAttack*>(a);
+         dynamic_cast<const GravityClawAttack*>(a) || dynamic_cast<const SolarScytheAttack*>(a);
 }
 
 const ImpactMarks* ImpactsOf(const Attack* a) {
@@ -200,6 +200,7 @@ void SupernovaWeaponFx::Sync() {
     else if (auto* l = dynamic_cast<const PrismLatticeAttack*>(w.get())) SyncBeams(pen, l->Effect().Beams, 0.55f);
     else if (auto* c = dynamic_cast<const IonCageAttack*>(w.get())) SyncIonCage(pen, *c);
     else if (auto* g = dynamic_cast<const GravityClawAttack*>(w.get())) SyncGravityClaw(pen, *g);
+    else if (auto* sc = dynamic_cast<const SolarScytheAttack*>(w.get())) SyncSolarScythe(pen, *sc);
     pen.Done();
     if (const ImpactMarks* marks = ImpactsOf(w.get())) SyncImpacts(e, *marks);
   }
@@ -307,6 +308,41 @@ void SupernovaWeaponFx::SyncGravityClaw(Pen& pen, const GravityClawAttack& a) {
            0.05f + 0.05f * f.Flash);
   }
   SyncBeams(pen, f.Trails, 0.5f);
+}
+
+// Each blade in glow lines in place of a shader of its own: the swept part of the band (at most the
+// trail behind the tip, clipped to the span) as a wide deep glow under a bright core, both fading
+// toward the trail and brightest at the tip, and after the sweep the burn band's arc just outside it,
+// flaring up and dying down as its rings ignite.
+void SupernovaWeaponFx::SyncSolarScythe(Pen& pen, const SolarScytheAttack& a) {
+  constexpr int kArc = 18;
+  auto arc = [&](const SolarScytheFx& f, float from, float to, float radius, Color tail, Color head, float w_tail,
+                 float w_head) {
+    LineRenderer* line = pen.Line(tail, head, w_head, kArc);
+    line->SetWidth(w_tail, w_head);
+    for (int k = 0; k < kArc; ++k) {
+      const float u = static_cast<float>(k) / static_cast<float>(kArc - 1);
+      line->SetPosition(k, V3(f.WorldAt(from + (to - from) * u, radius)));
+    }
+  };
+  for (const SolarScytheFx& f : a.Blades()) {
+    if (f.Parked || !f.Shown || f.Fade <= 0.01f) continue;
+    const float head = std::min(f.Tip, f.HalfSpan);
+    const float tail = std::max(-f.HalfSpan, f.Tip - SolarScytheFx::kTrailRadians);
+    const float band = 2 * f.HalfThickness * f.CellSize;
+    if (head > tail + 0.01f) {
+      arc(f, tail, head, f.Radius, A(ExoticFxKit::Deep, 0), A(ExoticFxKit::Deep, 0.8f * f.Fade), 0.6f * band, 1.8f * band);
+      arc(f, tail, head, f.Radius, A(ExoticFxKit::Lime, 0.1f * f.Fade), A(ExoticFxKit::Lime, f.Fade), 0.3f * band, band);
+      arc(f, tail, head, f.Radius, A(ExoticFxKit::Hot, 0), A(ExoticFxKit::Hot, f.Fade), 0.1f * band, 0.45f * band);
+    }
+    if (f.BurnRings > 0 && f.Burn > 0 && f.Burn < 1) {
+      const float glow = wmath::Sin(wmath::kPi * f.Burn) * f.Fade;
+      const float r = f.OuterEdge() + 0.5f * static_cast<float>(f.BurnRings);
+      const Color c = wmath::Toward(ExoticFxKit::Deep, ExoticFxKit::Hot, 0.4f * (1 - f.Burn));
+      arc(f, -f.HalfSpan, f.HalfSpan, r, A(c, 0.7f * glow), A(c, 0.7f * glow), static_cast<float>(f.BurnRings) * f.CellSize,
+          static_cast<float>(f.BurnRings) * f.CellSize);
+    }
+  }
 }
 
 void SupernovaWeaponFx::DrainCells() {

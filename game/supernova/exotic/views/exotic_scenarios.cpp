@@ -1,6 +1,6 @@
 // The exotic weapon's scenarios: a planet of the exotic galaxies with its exotic blocks, and the
-// photon cascade, the ion cage, the prism lattice and the gravity claw in their builds on the largest
-// planet.
+// photon cascade, the ion cage, the prism lattice, the gravity claw and the solar scythe in their
+// builds on the largest planet.
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -85,6 +85,16 @@ ORV_SCENARIO(ExoticGravityClawSlam, "exotic-gravity-claw-slam", "the gravity cla
 }
 ORV_SCENARIO(ExoticGravityClawTitan, "exotic-gravity-claw-titan", "the gravity claw's titan square with collapse rings") {
   ExoticOnLargestPlanet(AttackKind::GravityClaw, 2, 2);
+}
+
+ORV_SCENARIO(ExoticSolarScythe, "exotic-solar-scythe", "the solar scythe's crescent blade sweeping round the ship") {
+  ExoticOnLargestPlanet(AttackKind::SolarScythe, 0, 0);
+}
+ORV_SCENARIO(ExoticSolarScytheTwin, "exotic-solar-scythe-twin", "the solar scythe with its twin blade and burn rings") {
+  ExoticOnLargestPlanet(AttackKind::SolarScythe, 1, 1);
+}
+ORV_SCENARIO(ExoticSolarScytheGreat, "exotic-solar-scythe-great", "the solar scythe's great blade with its fanned echoes") {
+  ExoticOnLargestPlanet(AttackKind::SolarScythe, 2, 2);
 }
 
 }  // namespace orv
