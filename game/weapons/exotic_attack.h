@@ -48,6 +48,9 @@ struct ExoticFxKit {
   static void Blast(const PlanetFrame& planet, run::Cell centre, float radius_cells, double damage, int seed,
                     ImpactMarks* impacts = nullptr);
   static float DiscCells(float radius_cells) { return 3.1415927f * radius_cells * radius_cells; }
+  // The cells a ragged disc of radius r (as `Blast` strikes it) covers on average: a cell at
+  // distance d is inside when d <= r (0.85 + 0.3 u) for its hash u, uniform in [0, 1).
+  static float RaggedDiscCells(float r);
   static void Clear() { glows_.clear(); }
 
  private:

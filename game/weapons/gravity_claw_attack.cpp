@@ -46,15 +46,19 @@ float GravityClawAttack::ReachAhead() const { return Slam ? Tuning.SlamRadiusCel
 
 float GravityClawAttack::ReachCells() const { return std::max(ReachBox().x, ReachAhead()); }
 
+// Every part of the shot counts the cells it strikes (the slam's and the shards' ragged discs on
+// average, the rings' whole borders) at the same fill as the square: fixed shares of a smooth disc
+// and of the rings showed less than the shot deals in solid rock.
 float GravityClawAttack::ComputeEffectiveTargetsPerSecond() const {
   const auto& t = Tuning;
+  const float fill = std::max(t.AreaFillFactor, 0.01f);
   const float side = 2 * static_cast<float>(Half) + 1;
-  float cells = std::max(t.AreaFillFactor, 0.01f) * side * side;
-  if (Slam) cells += 0.6f * ExoticFxKit::DiscCells(t.SlamRadiusCells);
-  cells += 0.7f * ExoticFxKit::DiscCells(t.ShardRadiusCells) * static_cast<float>(Shards);
+  float cells = side * side;
+  if (Slam) cells += ExoticFxKit::RaggedDiscCells(t.SlamRadiusCells);
+  cells += ExoticFxKit::RaggedDiscCells(t.ShardRadiusCells) * static_cast<float>(Shards);
   const float ringed = side + 2 * static_cast<float>(Rings);
-  cells += 0.8f * (ringed * ringed - side * side);
-  return std::max(cells, 1.0f) / (Duration() + NominalRestSeconds());
+  cells += ringed * ringed - side * side;
+  return std::max(cells * fill, 1.0f) / (Duration() + NominalRestSeconds());
 }
 
 // ---- Firing

@@ -478,7 +478,9 @@ TEST_F(ExoticAttacksTest, APrismPassStrikesACrossingOnceAndTheSweepRunsCornerToC
 }
 
 TEST_F(ExoticAttacksTest, TheClawsBuildsSetItsSquareThrowShardsRingsAndReach) {
-  // Cells per shot is the rate model's figure: targets per second over shots per second.
+  // Cells per shot is the rate model's figure: targets per second over shots per second (the square,
+  // the slam's ragged disc of about 20.06 cells, 4.2 per shard and the ring's 16 or 24, at a fill of
+  // 0.85).
   struct Case {
     std::int32_t evo1, evo2, half;
     bool slam;
@@ -487,12 +489,12 @@ TEST_F(ExoticAttacksTest, TheClawsBuildsSetItsSquareThrowShardsRingsAndReach) {
     float up, ahead, reach, duration, cells;
   };
   for (const Case& c : {Case{0, 0, 1, false, 0, 0, {2, 3}, 3.5f, 0, 2, 1.02f, 7.65f},
-                        Case{1, 0, 1, true, 0, 0, {2, 5}, 3.5f, 8.5f, 8.5f, 1.08f, 19.431f},
+                        Case{1, 0, 1, true, 0, 0, {2, 5}, 3.5f, 8.5f, 8.5f, 1.08f, 24.704f},
                         Case{2, 0, 2, false, 0, 0, {3, 5}, 4.5f, 0, 3, 1.02f, 21.25f},
-                        Case{1, 1, 1, true, 4, 0, {5.1f, 7.6f}, 3.5f, 8.5f, 8.5f, 1.38f, 30.075f},
-                        Case{2, 1, 2, false, 6, 0, {5.1f, 8.6f}, 4.5f, 0, 5.1f, 1.32f, 37.217f},
-                        Case{0, 2, 1, false, 0, 1, {3, 4}, 3.5f, 0, 3, 1.02f, 20.45f},
-                        Case{2, 2, 2, false, 0, 1, {4, 6}, 4.5f, 0, 4, 1.02f, 40.45f}}) {
+                        Case{1, 1, 1, true, 4, 0, {5.1f, 7.6f}, 3.5f, 8.5f, 8.5f, 1.38f, 39.025f},
+                        Case{2, 1, 2, false, 6, 0, {5.1f, 8.6f}, 4.5f, 0, 5.1f, 1.32f, 42.732f},
+                        Case{0, 2, 1, false, 0, 1, {3, 4}, 3.5f, 0, 3, 1.02f, 21.25f},
+                        Case{2, 2, 2, false, 0, 1, {4, 6}, 4.5f, 0, 4, 1.02f, 41.65f}}) {
     const auto a = Claw(c.evo1, c.evo2);
     const std::string at = std::to_string(c.evo1) + "/" + std::to_string(c.evo2);
     EXPECT_EQ(a->Half, c.half) << at;
@@ -675,25 +677,29 @@ TEST_F(ExoticAttacksTest, ShownDpsEqualsDealtDamageForEachKindAndBuild) {
 }
 
 // The claw's figure counts the cells it breaks: in fresh rock that gives way to one hit and with a
-// fill of one, the square it grips each shot is what it deals, for the plain and the titan square.
-TEST_F(ExoticAttacksTest, TheClawsShownDpsIsWhatItsGripsDeal) {
-  for (const std::int32_t evo1 : {0, 2}) {
-    auto a = Claw(evo1, 0);
+// fill of one, what each shot grips, slams, scatters and rings is what it deals, for every build.
+TEST_F(ExoticAttacksTest, TheClawsShownDpsIsWhatItsShotsDeal) {
+  struct Case { std::int32_t evo1, evo2; };
+  for (const auto [evo1, evo2] :
+       {Case{0, 0}, Case{2, 0}, Case{1, 0}, Case{0, 1}, Case{0, 2}, Case{1, 1}, Case{2, 1}, Case{2, 2}}) {
+    auto a = Claw(evo1, evo2);
     a->Tuning.AreaFillFactor = 1;
-    MakeFullGrid(128, a->Damage());
+    a->LockBuild(5, evo1, evo2);  // rebuilt after the tuning changed
+    MakeFullGrid(256, a->Damage());
     PlaceMuzzle({20.5f, 30.5f});
     const float seconds = 12;
-    // The ship flies on over fresh rock between shots, as it does in a run.
+    // The ship flies on over fresh rock between shots, as it does in a run, far enough that no
+    // shot lands where an earlier one broke the rock.
     float x = 20.5f;
     bool was = false;
     for (float t = 0; t < seconds; t += 1.0f / 60) {
       a->Tick(1.0f / 60, ship, frame, nullptr);
-      if (was && !a->EffectActive()) PlaceMuzzle({x += 9, 30.5f});
+      if (was && !a->EffectActive()) PlaceMuzzle({x += 20, 30.5f});
       was = a->EffectActive();
     }
     const double dealt = TotalLost() / seconds;
     const double shown = a->EffectiveDps(&ship);
-    EXPECT_NEAR(dealt / shown, 1.0, 0.08) << evo1 << " dealt " << dealt << " shown " << shown;
+    EXPECT_NEAR(dealt / shown, 1.0, 0.08) << evo1 << evo2 << " dealt " << dealt << " shown " << shown;
   }
 }
 
