@@ -33,6 +33,11 @@ struct ExoticFxKit {
   };
   static constexpr std::size_t kGlowCapacity = 1000;
 
+  // How a cell of a drawn planet looks: its current colour and the planet's hit flash. Answered by
+  // the planet view for the grids it draws (the live run's and a preview's); false for others.
+  static inline Hook<bool(const run::MiningGrid* grid, int x, int y, Color& fill, Color& flash)> CellLook{
+      "ExoticFxKit::CellLook"};
+
   static Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
   // The live run's planet only: a preview grid (detached) never shakes the game camera.
   static bool IsLive(const PlanetFrame& planet);

@@ -44,6 +44,7 @@ void PlanetRenderer::TakeColors(const PlanetConfig& cfg, std::int32_t galaxy, st
 void PlanetRenderer::Init(std::unique_ptr<MiningGrid> grid, float world_radius, int window_half_radius_cells,
                           Ref<Transform> ship, Tiles tiles) {
   damaged_.Disconnect();
+  if (std::find(live_.begin(), live_.end(), this) == live_.end()) live_.push_back(this);
   grid_ = std::move(grid);
   ship_ = ship;
   window_half_ = std::max(1, window_half_radius_cells);
@@ -227,6 +228,16 @@ void PlanetRenderer::Refresh(float dt) {
 
 void PlanetRenderer::LateUpdate() { Refresh(Time::deltaTime()); }
 
-void PlanetRenderer::OnDestroy() { damaged_.Disconnect(); }
+void PlanetRenderer::OnDestroy() {
+  damaged_.Disconnect();
+  std::erase(live_, this);
+}
+
+PlanetRenderer* PlanetRenderer::ForGrid(const MiningGrid* grid) {
+  if (!grid) return nullptr;
+  for (PlanetRenderer* r : live_)
+    if (r->grid_.get() == grid) return r;
+  return nullptr;
+}
 
 }  // namespace orv::run

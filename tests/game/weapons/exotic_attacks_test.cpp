@@ -544,6 +544,46 @@ TEST_F(ExoticAttacksTest, TheGripStrikesTheSquareAheadOnceAndLiftsOnlyWhatBroke)
   }
 }
 
+// The chunk keeps each block's own colour (read before the grip broke it, a little toward lime) and
+// outlines only its rim, the sides whose neighbour stayed in the rock; without a planet view it is
+// plain.
+TEST_F(ExoticAttacksTest, TheChunkKeepsEachBlocksColourAndOutlinesItsRim) {
+  for (const bool looked : {true, false}) {
+    MakeGround(48, 44, 7);
+    PlaceMuzzle({24.5f, 44.6f}, {1, 0});
+    auto a = Claw();
+    SetDamage(*a, 7);
+    auto hook = looked ? ExoticFxKit::CellLook.Install([this](const run::MiningGrid* g, int x, int y, Color& fill,
+                                                              Color& flash) {
+      if (g != grid.get() || !g->IsSolid(x, y)) return false;
+      fill = {static_cast<float>(x) / 64, static_cast<float>(y) / 64, 0, 1};
+      flash = {0, 0, 1, 1};
+      return true;
+    })
+                       : HookHandle{};
+    a->Tick(1.0f / 60, ship, frame, nullptr);
+    const auto& fx = a->Effect();
+    const run::Cell c = fx.Center;
+    while (!fx.Gripped && a->EffectActive()) a->Tick(1.0f / 60, ship, frame, nullptr);
+    ASSERT_EQ(fx.Taken.size(), 9u) << looked;
+    ASSERT_EQ(fx.TakenColour.size(), 9u);
+    ASSERT_EQ(fx.TakenEdges.size(), 9u);
+    const Color plain = weapons::wmath::Toward(ExoticFxKit::Dark, ExoticFxKit::Lime, 0.55f);
+    for (std::size_t i = 0; i < 9; ++i) {
+      const run::Cell t = fx.Taken[i];
+      const Color want = looked ? weapons::wmath::Toward({static_cast<float>(t.x) / 64, static_cast<float>(t.y) / 64, 0, 1},
+                                                         ExoticFxKit::Lime, 0.2f)
+                                : plain;
+      EXPECT_NEAR(fx.TakenColour[i].r, want.r, 1e-5f) << i;
+      EXPECT_NEAR(fx.TakenColour[i].g, want.g, 1e-5f) << i;
+      const int dx = t.x - c.x, dy = t.y - c.y;
+      const int want_edges = (dx == -1 ? 1 : 0) | (dx == 1 ? 2 : 0) | (dy == -1 ? 4 : 0) | (dy == 1 ? 8 : 0);
+      EXPECT_EQ(fx.TakenEdges[i], want_edges) << dx << "," << dy;
+    }
+    if (looked) EXPECT_NEAR(fx.EdgeColour.r, 0.65f, 1e-5f);  // the flash moved toward white
+  }
+}
+
 TEST_F(ExoticAttacksTest, CollapseRingsStrikeTheBorderAroundTheSquareAndAFizzleStrikesNone) {
   struct Case { double hp; double ring_hit; };
   for (const auto [hp, ring_hit] : {Case{7, 7}, Case{1e9, 0}}) {
