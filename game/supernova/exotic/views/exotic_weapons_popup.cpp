@@ -1,0 +1,297 @@
+#include "game/supernova/exotic/views/exotic_weapons_popup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "engine/render/icon_sheet.h"
+#include "engine/ui/kit/kit.h"
+#include "game/localization/localization.h"
+#include "game/supernova/exotic/exotic_system.h"
+#include "game/supernova/exotic/views/exotic_ui.h"
+#include "game/ui/popup_hooks.h"
+
+namespace orv::exotic {
+
+namespace kit = ui::kit;
+
+namespace {
+constexpr float kWidth = 680;
+constexpr float kPreviewWidth = 600, kPreviewHeight = 300;
+constexpr float kStarSize = 84;
+
+float AspectOf(const ui::RawImage* image) {
+  if (!image) return 1.6f;
+  const Vec2 size = image->rectTransform()->size();
+  return size.x > 1 && size.y > 1 ? size.x / size.y : 1.6f;
+}
+}  // namespace
+
+Template ExoticWeaponsPopup::MakeTemplate() {
+  return [] {
+    const kit::Theme& th = kit::Theme::Current();
+    const kit::Spacing& sp = th.spacing;
+    const kit::Palette& pal = th.palette;
+    GameObject* root = ui::CreateUiObject("ExoticWeaponsPopup");
+    kit::Element(root).Fill(0);
+    auto* popup = root->AddComponent<ExoticWeaponsPopup>();
+    kit::ImageElement panel = kit::Panel(root, "Panel");
+    const float title_h = std::ceil(th.FontSize(kit::TextStyle::Title) * 1.6f);
+    kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
+    title.Dock(ui::RectTransform::Edge::Top, title_h, sp.m).Align(ui::HAlign::Center);
+    kit::ButtonElement close = kit::CornerCloseButton(panel);
+    float y = sp.m + title_h;
+
+    // The weapon's name on the left, the week's time on the right.
+    kit::LabelElement name = kit::Label(panel, "", kit::TextStyle::Body).Name("WeaponName");
+    name.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kPreviewWidth, 44).Pos(0, -y).Align(ui::HAlign::Left).Color(ExoticUi::Green);
+    kit::LabelElement time = kit::Label(panel, "", kit::TextStyle::Small).Name("Time");
+    time.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kPreviewWidth, 44).Pos(0, -y).Align(ui::HAlign::Right).Color(pal.text_muted);
+    y += 44 + sp.s;
+
+    // The preview: one image, or two with their option names under them.
+    kit::ImageElement frame = kit::Card(panel, "PreviewFrame").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1});
+    frame.Size(kPreviewWidth, kPreviewHeight).Pos(0, -y);
+    kit::Box(frame, Color{0.02f, 0.02f, 0.06f, 1}, "Backdrop").Fill(6);
+    kit::Element single = kit::Rect(frame, "Single").Fill(6);
+    auto* single_image = single.object()->AddComponent<ui::RawImage>();
+    single_image->raycastTarget = false;
+    kit::Element split = kit::Rect(frame, "Split").Fill(6);
+    auto half_view = [&](float x0, float x1, const char* nm, Ref<ui::Label>& caption) {
+      kit::Element v = kit::Rect(split, nm).Anchors({x0, 0}, {x1, 1});
+      v.Fill(ui::Padding{x0 > 0 ? 3.0f : 0.0f, x0 > 0 ? 0.0f : 3.0f, 0, 40});
+      auto* img = v.object()->AddComponent<ui::RawImage>();
+      img->raycastTarget = false;
+      kit::LabelElement cap = kit::Label(split, "", kit::TextStyle::Small).Name(std::string(nm) + "Caption");
+      cap.Anchors({x0, 0}, {x1, 0}).Pivot({0.5f, 0}).Size(0, 40).Pos(0, 0).Align(ui::HAlign::Center).Color(ExoticUi::Green);
+      caption = cap.label();
+      return img;
+    };
+    popup->PreviewLeft = half_view(0, 0.5f, "Left", popup->LeftOptionText);
+    popup->PreviewRight = half_view(0.5f, 1, "Right", popup->RightOptionText);
+    kit::LabelElement state = kit::Label(frame, "", kit::TextStyle::Small).Name("State");
+    state.Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Size(220, 36).Pos(sp.s + 6, -sp.s - 6).Color(pal.warning);
+    y += kPreviewHeight + sp.m;
+
+    // The five stars; an evolution star carries a small mark.
+    kit::GroupElement stars = kit::Row(panel, sp.s).Name("Stars");
+    stars.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kStars * kStarSize + (kStars - 1) * sp.s, kStarSize).Pos(0, -y);
+    stars.ControlSize(false, false).Expand(false, false);
+    for (int i = 0; i < kStars; ++i) {
+      kit::ButtonElement b = kit::Button(stars, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Star" + std::to_string(i + 1));
+      b.Size(kStarSize, kStarSize).Preferred(kStarSize, kStarSize);
+      kit::ImageElement selected = kit::Box(b, pal.action.WithAlpha(0.3f), "Selected").Fill(4);
+      kit::ImageElement star = kit::Icon(b, kIconPrestige, 52);
+      kit::ImageElement mark = kit::Icon(b, kIconUpgrade, 26).Anchors({1, 1}, {1, 1}).Pos(-16, -16).Name("EvolutionMark");
+      mark.Color(ExoticUi::Green);
+      popup->StarButtons[static_cast<std::size_t>(i)] = b.button();
+      popup->StarImages[static_cast<std::size_t>(i)] = star.image();
+      popup->StarFrames[static_cast<std::size_t>(i)] = selected.image();
+      popup->EvolutionMarks[static_cast<std::size_t>(i)] = mark.image();
+    }
+    y += kStarSize + sp.m;
+
+    auto line = [&](const char* nm, kit::TextStyle style, float h, Color colour) {
+      kit::LabelElement l = kit::Label(panel, "", style).Name(nm);
+      l.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kPreviewWidth, h).Pos(0, -y).Wrap().Align(ui::HAlign::Center).Color(colour);
+      y += h + sp.s;
+      return l.label();
+    };
+    popup->DescriptionText = line("Description", kit::TextStyle::Body, 84, pal.text);
+    popup->DamageText = line("Damage", kit::TextStyle::Number, 40, pal.action);
+
+    // The shard bar toward the next star or mastery step.
+    kit::LabelElement label = kit::Label(panel, "", kit::TextStyle::Small).Name("ProgressLabel");
+    label.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kPreviewWidth, 34).Pos(0, -y).Align(ui::HAlign::Left).Color(pal.text_muted);
+    y += 34;
+    kit::ImageElement track = kit::Box(panel, pal.raised, "Track").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1});
+    track.Size(kPreviewWidth, 40).Pos(0, -y);
+    kit::ImageElement fill = kit::Box(track, ExoticUi::Green.WithAlpha(0.85f), "Fill").Fill(0).FillAmount(0);
+    kit::LabelElement amount = kit::Label(track, "", kit::TextStyle::Small).Name("Amount");
+    amount.Fill(0).Align(ui::HAlign::Center).Color(pal.text);
+    y += 40 + sp.m;
+    popup->SourceText = line("Source", kit::TextStyle::Small, 64, pal.text_muted);
+
+    kit::ButtonElement evolve = kit::FooterButton(panel, kit::Accent::Success, "Evolve");
+    panel.Size(kWidth, y + sp.button_height + sp.l);
+
+    popup->CloseButton = close.button();
+    popup->EvolveButton = evolve.button();
+    popup->TitleText = title.label();
+    popup->WeaponNameText = name.label();
+    popup->TimeText = time.label();
+    popup->StateText = state.label();
+    popup->ProgressLabelText = label.label();
+    popup->ProgressAmountText = amount.label();
+    popup->ProgressFill = fill.image();
+    popup->SingleRoot = single.object();
+    popup->SplitRoot = split.object();
+    popup->PreviewSingle = single_image;
+    if (ui::Label* l = title.label()) Loc::Set(*l, "Popups.Exotic.Title");
+    if (ui::Label* c = evolve.caption()) Loc::Set(*c, "Popups.Exotic.Evolve");
+    return root;
+  };
+}
+
+void ExoticWeaponsPopup::Init(Action on_complete) {
+  SetCallback(std::move(on_complete));
+  if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { PopupFactory::CloseActivePopup(true, Callback()); });
+  if (EvolveButton) kit::Rebind(EvolveButton->onClick, this, [this] { OpenEvolution(); });
+  for (int i = 0; i < kStars; ++i)
+    if (ui::Button* b = StarButtons[static_cast<std::size_t>(i)].get())
+      kit::Rebind(b->onClick, this, [this, i] { SelectStar(i + 1); });
+  if (SourceText) Loc::Set(*SourceText, "Popups.Exotic.Source", ExoticSystem::UnlockGalaxy());
+  if (!subscribed_) {
+    subscribed_ = true;
+    ExoticSystem::Changed.Connect(this, [this] { OnChanged(); });
+  }
+  ExoticSystem::MarkWeekSeen();
+  ShowWeapon(ExoticSystem::CurrentWeapon());
+}
+
+void ExoticWeaponsPopup::ShowWeapon(AttackKind kind) {
+  weapon_ = kind;
+  ExoticSystem::MarkStarsSeen(kind);
+  owned_ = ExoticSystem::Stars(kind);
+  star_ = std::clamp(owned_, 1, kStars);
+  RefreshAll();
+}
+
+void ExoticWeaponsPopup::SelectStar(std::int32_t star) {
+  star_ = std::clamp(star, 1, kStars);
+  RefreshAll();
+}
+
+void ExoticWeaponsPopup::RefreshAll() {
+  if (WeaponNameText) Loc::SetText(*WeaponNameText, Loc::WeaponName(weapon_));
+  RefreshTime();
+  RefreshStars();
+  RefreshInfo();
+  RefreshProgress();
+  RefreshPreview();
+}
+
+void ExoticWeaponsPopup::RefreshTime() {
+  if (TimeText) Loc::Set(*TimeText, "Common.EndsIn", ExoticUi::TimeLeft(ExoticSystem::SecondsLeftInWeek()));
+}
+
+void ExoticWeaponsPopup::RefreshStars() {
+  const std::int32_t owned = ExoticSystem::Stars(weapon_);
+  for (int i = 0; i < kStars; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (ui::Image* img = StarImages[k].get()) img->setColor(i < owned ? ExoticUi::Green : ExoticUi::Dim);
+    if (ui::Image* f = StarFrames[k].get()) f->gameObject()->SetActive(i + 1 == star_);
+    if (ui::Image* m = EvolutionMarks[k].get()) m->gameObject()->SetActive(ExoticSystem::TierOfStar(i + 1) >= 0);
+  }
+  // The evolve button waits for a choice the weapon's stars have opened.
+  if (EvolveButton) EvolveButton->gameObject()->SetActive(ExoticSystem::PendingEvolutionTier(weapon_) >= 0);
+}
+
+void ExoticWeaponsPopup::RefreshInfo() {
+  const std::int32_t tier = ExoticSystem::TierOfStar(star_);
+  std::string text;
+  if (star_ <= 1) {
+    text = Loc::WeaponDescription(weapon_);
+  } else if (tier < 0) {
+    text = Loc::Get("Popups.Exotic.StarPower");
+  } else if (const std::int32_t chosen = ExoticSystem::Evolution(weapon_, tier); chosen > 0) {
+    text = ExoticUi::EvolutionName(weapon_, tier, chosen) + ": " + ExoticUi::EvolutionDescription(weapon_, tier, chosen);
+  } else {
+    text = Loc::Get("Popups.Exotic.EvolutionChoose", ExoticUi::EvolutionName(weapon_, tier, 1),
+                    ExoticUi::EvolutionName(weapon_, tier, 2));
+  }
+  if (DescriptionText) Loc::SetText(*DescriptionText, text);
+  if (DamageText) Loc::Set(*DamageText, "Popups.Exotic.Damage", ExoticUi::DamageMultiplier(ExoticSystem::DamageAtStar(star_)));
+  const std::int32_t owned = ExoticSystem::Stars(weapon_);
+  if (StateText) {
+    const bool show = owned == 0 || owned < star_;
+    StateText->gameObject()->SetActive(show);
+    if (show) Loc::Set(*StateText, owned == 0 ? "Popups.Exotic.Locked" : "Popups.Exotic.Preview");
+  }
+}
+
+void ExoticWeaponsPopup::RefreshProgress() {
+  std::int64_t have = 0, need = 0;
+  const float fill = ExoticSystem::StepProgress(weapon_, have, need);
+  if (ProgressFill) ProgressFill->setFillAmount(std::clamp(fill, 0.0f, 1.0f));
+  if (ProgressLabelText) Loc::SetText(*ProgressLabelText, ExoticUi::ProgressLabel(weapon_));
+  if (ProgressAmountText) Loc::SetText(*ProgressAmountText, std::to_string(have) + " / " + std::to_string(need));
+}
+
+void ExoticWeaponsPopup::ClearPreview() {
+  for (auto& s : stages_) {
+    if (ExoticPreviewStage* stage = s.get()) Destroy(stage->gameObject());
+    s = nullptr;
+  }
+  for (ui::RawImage* img : {PreviewSingle.get(), PreviewLeft.get(), PreviewRight.get()})
+    if (img) {
+      img->setTexture(nullptr);
+      img->setColor(Color{1, 1, 1, 0});
+    }
+  shown_key_ = -1;
+}
+
+ExoticPreviewStage* ExoticWeaponsPopup::Show(ui::RawImage* image, std::int32_t star, std::int32_t evo1,
+                                             std::int32_t evo2, int slot) {
+  ExoticPreviewStage* stage = ExoticPreviewStage::Spawn(weapon_, star, evo1, evo2, AspectOf(image), slot);
+  if (image) {
+    image->setTexture(stage ? stage->Output() : nullptr);
+    image->setColor(stage ? Color::white() : Color{1, 1, 1, 0});
+  }
+  stages_[static_cast<std::size_t>(slot)] = stage;
+  return stage;
+}
+
+void ExoticWeaponsPopup::RefreshPreview() {
+  const ExoticUi::Preview p = ExoticUi::PreviewFor(weapon_, star_);
+  if (p.key == shown_key_) return;
+  ClearPreview();
+  shown_key_ = p.key;
+  if (GameObject* s = SingleRoot.get()) s->SetActive(!p.split);
+  if (GameObject* s = SplitRoot.get()) s->SetActive(p.split);
+  if (!p.split) {
+    Show(PreviewSingle.get(), p.star, p.evo1, p.evo2, 0);
+    return;
+  }
+  ExoticPreviewStage* a = Show(PreviewLeft.get(), p.star, p.left1, p.left2, 0);
+  ExoticPreviewStage* b = Show(PreviewRight.get(), p.star, p.right1, p.right2, 1);
+  ExoticPreviewStage::Pair(a, b);
+  if (LeftOptionText) Loc::SetText(*LeftOptionText, ExoticUi::EvolutionName(weapon_, p.tier, 1));
+  if (RightOptionText) Loc::SetText(*RightOptionText, ExoticUi::EvolutionName(weapon_, p.tier, 2));
+}
+
+void ExoticWeaponsPopup::OnChanged() {
+  if (ExoticSystem::CurrentWeapon() != weapon_) {
+    ShowWeapon(ExoticSystem::CurrentWeapon());
+    return;
+  }
+  const std::int32_t s = ExoticSystem::Stars(weapon_);
+  if (s != owned_) {
+    owned_ = s;
+    star_ = std::clamp(s, 1, kStars);
+  }
+  RefreshAll();
+}
+
+void ExoticWeaponsPopup::OpenEvolution() {
+  const std::int32_t tier = ExoticSystem::PendingEvolutionTier(weapon_);
+  auto* popups = gameui::GamePopupController::Instance();
+  if (tier < 0 || !popups) return;
+  ClearPreview();
+  const AttackKind weapon = weapon_;
+  popups->ShowExoticEvolutionPopup(weapon, tier, [this, weapon, tier] {
+    if (weapon == weapon_) star_ = std::clamp(ExoticSystem::EvolutionStar(tier), 1, kStars);
+    RefreshAll();
+  }, false);
+}
+
+void ExoticWeaponsPopup::Update() {
+  const float now = Time::realtimeSinceStartup();
+  if (now < next_tick_) return;
+  next_tick_ = now + 1;
+  RefreshTime();
+}
+
+void ExoticWeaponsPopup::OnDestroy() { ClearPreview(); }
+
+}  // namespace orv::exotic
