@@ -9,6 +9,7 @@
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/supernova/exotic/views/exotic_ui.h"
 #include "game/ui/popup_hooks.h"
+#include "game/ui/popup_panel_fit.h"
 
 namespace orv::exotic {
 
@@ -67,7 +68,10 @@ Template ExoticEvolutionPopup::MakeTemplate() {
     hint.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(2 * kCardWidth, 36).Pos(0, -y).Align(ui::HAlign::Center).Color(pal.text_muted);
     y += 36 + sp.s;
     kit::ButtonElement confirm = kit::FooterButton(panel, kit::Accent::Success, "Confirm");
-    panel.Size(kWidth, y + sp.button_height + sp.l);
+    const float height = y + sp.button_height + sp.l;
+    panel.Size(kWidth, height);
+    // Every part sits at a fixed place from the top, so a short screen scales the panel whole.
+    if (gameui::PopupPanelFit* fit = gameui::FitPanelToRoom(root, panel.rect(), {kWidth, height})) fit->MinHeight = height;
     popup->ConfirmButton = confirm.button();
     popup->TitleText = title.label();
     popup->WeaponNameText = name.label();

@@ -10,6 +10,7 @@
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/supernova/exotic/views/exotic_ui.h"
 #include "game/ui/popup_hooks.h"
+#include "game/ui/popup_panel_fit.h"
 
 namespace orv::exotic {
 
@@ -58,8 +59,12 @@ Template ExoticWeaponsPopup::MakeTemplate() {
     single_image->raycastTarget = false;
     kit::Element split = kit::Rect(frame, "Split").Fill(6);
     auto half_view = [&](float x0, float x1, const char* nm, Ref<ui::Label>& caption) {
-      kit::Element v = kit::Rect(split, nm).Anchors({x0, 0}, {x1, 1});
-      v.Fill(ui::Padding{x0 > 0 ? 3.0f : 0.0f, x0 > 0 ? 0.0f : 3.0f, 0, 40});
+      kit::Element v = kit::Rect(split, nm).Anchors({x0, 0}, {x1, 1}).Pivot({0.5f, 0.5f});
+      if (ui::RectTransform* r = v.rect()) {
+        // Side by side with a small gap, the option's name under each.
+        r->setOffsetMin({x0 > 0 ? 3.0f : 0.0f, 40});
+        r->setOffsetMax({x0 > 0 ? 0.0f : -3.0f, 0});
+      }
       auto* img = v.object()->AddComponent<ui::RawImage>();
       img->raycastTarget = false;
       kit::LabelElement cap = kit::Label(split, "", kit::TextStyle::Small).Name(std::string(nm) + "Caption");
@@ -113,7 +118,10 @@ Template ExoticWeaponsPopup::MakeTemplate() {
     popup->SourceText = line("Source", kit::TextStyle::Small, 64, pal.text_muted);
 
     kit::ButtonElement evolve = kit::FooterButton(panel, kit::Accent::Success, "Evolve");
-    panel.Size(kWidth, y + sp.button_height + sp.l);
+    const float height = y + sp.button_height + sp.l;
+    panel.Size(kWidth, height);
+    // Every part sits at a fixed place from the top, so a short screen scales the panel whole.
+    if (gameui::PopupPanelFit* fit = gameui::FitPanelToRoom(root, panel.rect(), {kWidth, height})) fit->MinHeight = height;
 
     popup->CloseButton = close.button();
     popup->EvolveButton = evolve.button();

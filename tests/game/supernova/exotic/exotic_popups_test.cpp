@@ -1,0 +1,112 @@
+// The exotic weapons popup and the evolution popup: every phone shape keeps their title, close or
+// confirm button and stars on screen; a star above the owned ones previews its build marked as a
+// preview; pressing the same star keeps the preview; a missing preview leaves its image blank; and
+// the evolution popup chooses only a selected option the weapon has reached, which is final.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/core.h"
+#include "engine/ui/font.h"
+#include "engine/ui/kit/kit.h"
+#include "exotic_fixture.h"
+#include "game/localization/localization.h"
+#include "game/state/player_data.h"
+#include "game/supernova/exotic/views/exotic_evolution_popup.h"
+#include "game/supernova/exotic/views/exotic_weapons_popup.h"
+#include "tests/support/ui_scene.h"
+
+namespace orv::test {
+namespace {
+
+using exotic::ExoticEvolutionPopup;
+using exotic::ExoticWeaponsPopup;
+
+class ExoticPopupsTest : public ExoticTest {
+ protected:
+  void SetUp() override {
+    ExoticTest::SetUp();
+    Open();
+  }
+  void TearDown() override {
+    Engine::Reset();
+    ExoticTest::TearDown();
+  }
+  template <class P>
+  P* Build(test_support::ScreenShape shape = test_support::kPhoneShapes[0]) {
+    test_support::ResetHeadlessUiScene(shape.width, shape.height);
+    ui::fonts::EnsureSystemFonts();
+    canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Popup);
+    GameObject* go = P::MakeTemplate()();
+    go->transform()->SetParent(canvas->transform(), false);
+    return go->GetComponent<P>();
+  }
+  ui::Canvas* canvas = nullptr;
+};
+
+TEST_F(ExoticPopupsTest, BothPopupsFitEveryPhoneShape) {
+  PlayerData::AddExoticShards(ExoticSystem::CurrentWeapon(), 120000, false);
+  for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
+    const std::string at = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    auto* weapons = Build<ExoticWeaponsPopup>(shape);
+    weapons->Init({});
+    FixedStepDriver{1.0 / 30.0}.RunFrames(2);
+    for (const Component* c : {static_cast<const Component*>(weapons->TitleText.get()),
+                               static_cast<const Component*>(weapons->CloseButton.get()),
+                               static_cast<const Component*>(weapons->StarButtons[4].get()),
+                               static_cast<const Component*>(weapons->EvolveButton.get())})
+      EXPECT_TRUE(test_support::OnScreen(ui::RectTransform::On(c->gameObject()), shape)) << c->gameObject()->name() << " at " << at;
+    auto* evolution = Build<ExoticEvolutionPopup>(shape);
+    evolution->SetInput(ExoticSystem::CurrentWeapon(), 0);
+    evolution->Init({});
+    FixedStepDriver{1.0 / 30.0}.RunFrames(2);
+    for (const Component* c : {static_cast<const Component*>(evolution->TitleText.get()),
+                               static_cast<const Component*>(evolution->ConfirmButton.get()),
+                               static_cast<const Component*>(evolution->Cards[1].Button.get())})
+      EXPECT_TRUE(test_support::OnScreen(ui::RectTransform::On(c->gameObject()), shape)) << c->gameObject()->name() << " at " << at;
+  }
+}
+
+TEST_F(ExoticPopupsTest, StarsPreviewTheirBuildAndMarkWhatIsNotOwned) {
+  const AttackKind weapon = ExoticSystem::CurrentWeapon();
+  PlayerData::AddExoticShards(weapon, 40000, false);  // two stars
+  auto* popup = Build<ExoticWeaponsPopup>();
+  popup->Init({});
+  EXPECT_EQ(popup->Weapon(), weapon);
+  EXPECT_EQ(popup->SelectedStar(), 2);
+  EXPECT_FALSE(popup->StateText->gameObject()->activeSelf());
+  EXPECT_FALSE(popup->EvolveButton->gameObject()->activeSelf());
+  popup->SelectStar(ExoticSystem::EvolutionStar(0));
+  EXPECT_TRUE(popup->StateText->gameObject()->activeSelf());
+  EXPECT_EQ(popup->StateText->text(), "Preview");
+  EXPECT_TRUE(popup->SplitRoot->activeSelf());  // the choice is open: both options
+  EXPECT_FALSE(popup->SingleRoot->activeSelf());
+  // Without a live run no stage is made: the images stay blank and transparent.
+  EXPECT_EQ(popup->Stage(0), nullptr);
+  EXPECT_FLOAT_EQ(popup->PreviewLeft->color().a, 0);
+  popup->SelectStar(1);
+  EXPECT_TRUE(popup->SingleRoot->activeSelf());
+  EXPECT_EQ(popup->DescriptionText->text(), Loc::WeaponDescription(weapon));
+}
+
+TEST_F(ExoticPopupsTest, TheEvolutionIsChosenOnlyOnceFromASelectedReachedOption) {
+  const AttackKind weapon = ExoticSystem::CurrentWeapon();
+  auto* popup = Build<ExoticEvolutionPopup>();
+  popup->SetInput(weapon, 0);
+  popup->Init({});
+  EXPECT_FALSE(popup->closeOnClickDark);
+  EXPECT_FALSE(popup->ConfirmButton->interactable());
+  EXPECT_FALSE(popup->Confirm());  // nothing selected
+  popup->Select(2);
+  EXPECT_TRUE(popup->ConfirmButton->interactable());
+  EXPECT_FALSE(popup->Confirm());  // the weapon lacks the tier's star
+  EXPECT_EQ(ExoticSystem::Evolution(weapon, 0), 0);
+  PlayerData::AddExoticShards(weapon, 120000, false);
+  EXPECT_TRUE(popup->Confirm());
+  EXPECT_EQ(ExoticSystem::Evolution(weapon, 0), 2);
+  EXPECT_FALSE(popup->Confirm());  // final
+  EXPECT_EQ(ExoticSystem::Evolution(weapon, 0), 2);
+}
+
+}  // namespace
+}  // namespace orv::test
