@@ -98,17 +98,8 @@ void ExoticEvolutionPopup::Init(Action on_complete) {
     if (c.Button) kit::Rebind(c.Button->onClick, this, [this, option] { Select(option); });
     if (c.NameText) Loc::SetText(*c.NameText, ExoticUi::EvolutionName(Weapon, Tier, option));
     if (c.DescriptionText) Loc::SetText(*c.DescriptionText, ExoticUi::EvolutionDescription(Weapon, Tier, option));
-    float aspect = 0.8f;
-    if (ui::RawImage* img = c.Preview.get()) {
-      const Vec2 size = img->rectTransform()->size();
-      if (size.x > 1 && size.y > 1) aspect = size.x / size.y;
-    }
-    ExoticPreviewStage* stage = ExoticPreviewStage::Spawn(Weapon, star, builds[i][0], builds[i][1], aspect, 2 + i);
-    stages_[static_cast<std::size_t>(i)] = stage;
-    if (ui::RawImage* img = c.Preview.get()) {
-      img->setTexture(stage ? stage->Output() : nullptr);
-      img->setColor(stage ? Color::white() : Color{1, 1, 1, 0});
-    }
+    stages_[static_cast<std::size_t>(i)] =
+        ExoticPreviewStage::SpawnInto(c.Preview.get(), Weapon, star, builds[i][0], builds[i][1], 0.8f, 2 + i);
   }
   ExoticPreviewStage::Pair(stages_[0].get(), stages_[1].get());
   Select(0);
@@ -140,10 +131,8 @@ bool ExoticEvolutionPopup::Confirm() {
 }
 
 void ExoticEvolutionPopup::OnDestroy() {
-  for (auto& s : stages_) {
-    if (ExoticPreviewStage* stage = s.get()) Destroy(stage->gameObject());
-    s = nullptr;
-  }
+  for (int i = 0; i < 2; ++i)
+    ExoticPreviewStage::Clear(stages_[static_cast<std::size_t>(i)], Cards[static_cast<std::size_t>(i)].Preview.get());
 }
 
 }  // namespace orv::exotic

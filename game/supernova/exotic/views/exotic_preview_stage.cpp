@@ -5,6 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/kit/theme.h"
 #include "game/run/planet_generator.h"
 #include "game/run/sector_progress.h"
@@ -144,6 +145,31 @@ ExoticPreviewStage* ExoticPreviewStage::Spawn(AttackKind kind, std::int32_t star
   auto* stage = go->AddComponent<ExoticPreviewStage>();
   stage->Build(std::move(attack), run->Planet, star, evo1, evo2, std::clamp(aspect, 0.4f, 4.0f));
   return stage;
+}
+
+ExoticPreviewStage* ExoticPreviewStage::SpawnInto(ui::RawImage* image, AttackKind kind, std::int32_t star,
+                                                  std::int32_t evo1, std::int32_t evo2, float fallback_aspect,
+                                                  std::int32_t slot) {
+  float aspect = fallback_aspect;
+  if (image) {
+    const Vec2 size = image->rectTransform()->size();
+    if (size.x > 1 && size.y > 1) aspect = size.x / size.y;
+  }
+  ExoticPreviewStage* stage = Spawn(kind, star, evo1, evo2, aspect, slot);
+  if (image) {
+    image->setTexture(stage ? stage->Output() : nullptr);
+    image->setColor(stage ? Color::white() : Color{1, 1, 1, 0});
+  }
+  return stage;
+}
+
+void ExoticPreviewStage::Clear(Ref<ExoticPreviewStage>& stage, ui::RawImage* image) {
+  if (ExoticPreviewStage* s = stage.get()) Destroy(s->gameObject());
+  stage = nullptr;
+  if (image) {
+    image->setTexture(nullptr);
+    image->setColor(Color{1, 1, 1, 0});
+  }
 }
 
 void ExoticPreviewStage::Pair(ExoticPreviewStage* a, ExoticPreviewStage* b) {

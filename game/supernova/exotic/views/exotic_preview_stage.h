@@ -22,6 +22,9 @@ namespace orv::run {
 class PlanetRenderer;
 struct PlanetConfig;
 }
+namespace orv::ui {
+class RawImage;
+}
 
 namespace orv::exotic {
 
@@ -82,6 +85,12 @@ class ExoticPreviewStage final : public Component {
   static ExoticPreviewStage* Spawn(AttackKind kind, std::int32_t star, std::int32_t evo1, std::int32_t evo2,
                                    float aspect, std::int32_t slot);
   static void Pair(ExoticPreviewStage* a, ExoticPreviewStage* b);
+  // A stage shown in `image` (aspect from its laid-out size, else `fallback_aspect`); the image is
+  // left blank and transparent when no stage could be made.
+  static ExoticPreviewStage* SpawnInto(ui::RawImage* image, AttackKind kind, std::int32_t star, std::int32_t evo1,
+                                       std::int32_t evo2, float fallback_aspect, std::int32_t slot);
+  // Destroys the stage (if any) and blanks the image.
+  static void Clear(Ref<ExoticPreviewStage>& stage, ui::RawImage* image);
 
   const RenderTexturePtr& Output() const { return output_; }
   Camera* Cam() const { return cam_.get(); }

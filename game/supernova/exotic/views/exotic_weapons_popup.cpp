@@ -21,11 +21,6 @@ constexpr float kWidth = 680;
 constexpr float kPreviewWidth = 600, kPreviewHeight = 300;
 constexpr float kStarSize = 84;
 
-float AspectOf(const ui::RawImage* image) {
-  if (!image) return 1.6f;
-  const Vec2 size = image->rectTransform()->size();
-  return size.x > 1 && size.y > 1 ? size.x / size.y : 1.6f;
-}
 }  // namespace
 
 Template ExoticWeaponsPopup::MakeTemplate() {
@@ -227,25 +222,16 @@ void ExoticWeaponsPopup::RefreshProgress() {
 }
 
 void ExoticWeaponsPopup::ClearPreview() {
-  for (auto& s : stages_) {
-    if (ExoticPreviewStage* stage = s.get()) Destroy(stage->gameObject());
-    s = nullptr;
-  }
-  for (ui::RawImage* img : {PreviewSingle.get(), PreviewLeft.get(), PreviewRight.get()})
-    if (img) {
-      img->setTexture(nullptr);
-      img->setColor(Color{1, 1, 1, 0});
-    }
+  Ref<ExoticPreviewStage> none;
+  ExoticPreviewStage::Clear(stages_[0], PreviewLeft.get());
+  ExoticPreviewStage::Clear(stages_[1], PreviewRight.get());
+  ExoticPreviewStage::Clear(none, PreviewSingle.get());
   shown_key_ = -1;
 }
 
 ExoticPreviewStage* ExoticWeaponsPopup::Show(ui::RawImage* image, std::int32_t star, std::int32_t evo1,
                                              std::int32_t evo2, int slot) {
-  ExoticPreviewStage* stage = ExoticPreviewStage::Spawn(weapon_, star, evo1, evo2, AspectOf(image), slot);
-  if (image) {
-    image->setTexture(stage ? stage->Output() : nullptr);
-    image->setColor(stage ? Color::white() : Color{1, 1, 1, 0});
-  }
+  ExoticPreviewStage* stage = ExoticPreviewStage::SpawnInto(image, weapon_, star, evo1, evo2, 1.6f, slot);
   stages_[static_cast<std::size_t>(slot)] = stage;
   return stage;
 }
