@@ -11,6 +11,7 @@
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/supernova/exotic/views/exotic_button.h"
+#include "game/supernova/exotic/views/exotic_calendar_popup.h"
 #include "game/supernova/exotic/views/exotic_evolution_popup.h"
 #include "game/supernova/exotic/views/exotic_weapons_popup.h"
 #include "game/features/gameplay_parts.h"
@@ -54,6 +55,8 @@ ORV_GAMEPLAY_FEATURE(Exotic) {
                   if (!popups->ExoticWeaponsPopupPrefab.IsSet()) popups->ExoticWeaponsPopupPrefab = ExoticWeaponsPopup::MakeTemplate();
                   if (!popups->ExoticEvolutionPopupPrefab.IsSet())
                     popups->ExoticEvolutionPopupPrefab = ExoticEvolutionPopup::MakeTemplate();
+                  if (!popups->ExoticCalendarPopupPrefab.IsSet())
+                    popups->ExoticCalendarPopupPrefab = ExoticCalendarPopup::MakeTemplate();
                 }
                 held += gameui::IconsHooks::ExoticUnlocked.Install(
                     [] { return ExoticSystem::Enabled() && ExoticSystem::IsUnlocked(); });

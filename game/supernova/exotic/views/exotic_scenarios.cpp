@@ -90,6 +90,10 @@ ORV_SCENARIO(ExoticEvolutionPopupScenario, "exotic-evolution-popup",
   });
 }
 
+ORV_SCENARIO(ExoticCalendar, "exotic-calendar", "the exotic calendar: this week's weapon and when the others return") {
+  ExoticScreen(40000, [](gameui::GamePopupController& p) { p.ShowExoticCalendarPopup(nullptr); });
+}
+
 ORV_SCENARIO(ExoticBlocks, "exotic-blocks", "planet 5 of galaxy 12 with its exotic blocks among the rock") {
   ReachExoticGalaxy(12, 5);
   SceneManager::LoadScene("GameplayScene");

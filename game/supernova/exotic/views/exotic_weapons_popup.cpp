@@ -36,6 +36,9 @@ Template ExoticWeaponsPopup::MakeTemplate() {
     kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
     title.Dock(ui::RectTransform::Edge::Top, title_h, sp.m).Align(ui::HAlign::Center);
     kit::ButtonElement close = kit::CornerCloseButton(panel);
+    // The calendar opposite the close button.
+    kit::ButtonElement calendar = kit::Button(panel, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Calendar");
+    calendar.Icon(kIconClock).Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Size(72, 72).Pos(sp.m, -sp.m);
     float y = sp.m + title_h;
 
     // The weapon's name on the left, the week's time on the right.
@@ -119,6 +122,7 @@ Template ExoticWeaponsPopup::MakeTemplate() {
     if (gameui::PopupPanelFit* fit = gameui::FitPanelToRoom(root, panel.rect(), {kWidth, height})) fit->MinHeight = height;
 
     popup->CloseButton = close.button();
+    popup->CalendarButton = calendar.button();
     popup->EvolveButton = evolve.button();
     popup->TitleText = title.label();
     popup->WeaponNameText = name.label();
@@ -140,6 +144,10 @@ void ExoticWeaponsPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
   if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { PopupFactory::CloseActivePopup(true, Callback()); });
   if (EvolveButton) kit::Rebind(EvolveButton->onClick, this, [this] { OpenEvolution(); });
+  if (CalendarButton)
+    kit::Rebind(CalendarButton->onClick, this, [] {
+      if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowExoticCalendarPopup(nullptr);
+    });
   for (int i = 0; i < kStars; ++i)
     if (ui::Button* b = StarButtons[static_cast<std::size_t>(i)].get())
       kit::Rebind(b->onClick, this, [this, i] { SelectStar(i + 1); });

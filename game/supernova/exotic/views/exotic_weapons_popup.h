@@ -2,7 +2,7 @@
 // The exotic weapons popup: this week's weapon with the time left, its five stars (each selectable
 // to preview that star's build), what the selected star gives, the shard progress toward the next
 // star or mastery step, a live preview of the weapon firing (two side by side for an evolution still
-// to choose) and the evolution offer, which opens the evolution popup.
+// to choose), the evolution offer, which opens the evolution popup, and the calendar of coming weeks.
 #include <array>
 #include <vector>
 
@@ -21,7 +21,7 @@ class ExoticWeaponsPopup final : public gameui::Popup {
   static constexpr int kStars = 5;
   static Template MakeTemplate();
 
-  Ref<ui::Button> CloseButton, EvolveButton;
+  Ref<ui::Button> CloseButton, CalendarButton, EvolveButton;
   Ref<ui::Label> TitleText, WeaponNameText, TimeText, StateText, DescriptionText, DamageText, ProgressLabelText,
       ProgressAmountText, SourceText, LeftOptionText, RightOptionText;
   Ref<ui::Image> ProgressFill;

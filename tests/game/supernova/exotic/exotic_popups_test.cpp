@@ -1,7 +1,8 @@
 // The exotic weapons popup and the evolution popup: every phone shape keeps their title, close or
 // confirm button and stars on screen; a star above the owned ones previews its build marked as a
 // preview; pressing the same star keeps the preview; a missing preview leaves its image blank; and
-// the evolution popup chooses only a selected option the weapon has reached, which is final.
+// the evolution popup chooses only a selected option the weapon has reached, which is final; the
+// calendar lists the weeks to come from this week's weapon and rebinds when the week turns.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "exotic_fixture.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
+#include "game/supernova/exotic/views/exotic_calendar_popup.h"
 #include "game/supernova/exotic/views/exotic_evolution_popup.h"
 #include "game/supernova/exotic/views/exotic_weapons_popup.h"
 #include "tests/support/ui_scene.h"
@@ -19,6 +21,7 @@
 namespace orv::test {
 namespace {
 
+using exotic::ExoticCalendarPopup;
 using exotic::ExoticEvolutionPopup;
 using exotic::ExoticWeaponsPopup;
 
@@ -106,6 +109,29 @@ TEST_F(ExoticPopupsTest, TheEvolutionIsChosenOnlyOnceFromASelectedReachedOption)
   EXPECT_EQ(ExoticSystem::Evolution(weapon, 0), 2);
   EXPECT_FALSE(popup->Confirm());  // final
   EXPECT_EQ(ExoticSystem::Evolution(weapon, 0), 2);
+}
+
+TEST_F(ExoticPopupsTest, TheCalendarRunsFromThisWeeksWeaponAndFollowsTheWeek) {
+  auto* popup = Build<ExoticCalendarPopup>();
+  popup->Init({});
+  auto check = [&](const char* at) {
+    const auto n = static_cast<std::int32_t>(ExoticSystem::WeaponOrder.size());
+    const std::int32_t p = ExoticSystem::IndexOf(ExoticSystem::CurrentWeapon());
+    ASSERT_EQ(popup->Rows.size(), static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+      const auto& row = popup->Rows[static_cast<std::size_t>(i)];
+      EXPECT_EQ(row.Kind, ExoticSystem::WeaponOrder[static_cast<std::size_t>((p + i) % n)]) << at << " row " << i;
+      EXPECT_EQ(row.CurrentFrame->activeSelf(), i == 0) << at << " row " << i;
+      EXPECT_EQ(row.WhenText->text().rfind(i == 0 ? "Ends in" : "Returns in", 0), 0u) << row.WhenText->text();
+    }
+  };
+  check("first week");
+  const AttackKind first = popup->Rows[0].Kind;
+  AtWeek(ExoticSystem::WeekIndex() + 1, 3600);
+  popup->Refresh();
+  EXPECT_NE(popup->Rows[0].Kind, first);
+  EXPECT_EQ(popup->Rows.back().Kind, first);  // back at the end of the rotation
+  check("next week");
 }
 
 }  // namespace
