@@ -7,6 +7,7 @@
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/supernova/exotic/views/exotic_ui.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/popup_hooks.h"
 
@@ -40,6 +41,12 @@ GameObject* ExoticButtonUI::Build() {
 void ExoticButtonUI::OnEnable() {
   links_.push_back(ExoticSystem::Changed.Connect(this, [this] { Refresh(); }));
   links_.push_back(ExoticSystem::ShardsMined.Connect(this, [this](std::int64_t) { kick_ = 1; }));
+  links_.push_back(ExoticSystem::StarGained.Connect(this, [](AttackKind kind, std::int32_t star) {
+    gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
+    if (!hud) return;
+    hud->ShowMilestoneToast(star > 1 ? Loc::Get("Messages.ExoticStar", Loc::WeaponName(kind), star)
+                                     : Loc::Get("Messages.ExoticUnlocked", Loc::WeaponName(kind)));
+  }));
   shown_week_ = ExoticSystem::WeekIndex();
   Refresh();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The HUD's exotic button in the icon column: opens the exotic weapons popup, shows the time left
 // in the week under its glyph and a badge while a star, an evolution or a new week waits to be
-// seen, pulses while shards are mined, and notices a week that begins while the game runs.
+// seen, pulses while shards are mined, toasts every new star, and notices a week that begins while
+// the game runs.
 #include <cstdint>
 #include <limits>
 #include <vector>

@@ -13,6 +13,7 @@
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/weapons/attack_config.h"
 #include "game/weapons/exotic_attack.h"
+#include "game/supernova/exotic/views/exotic_weapons_popup.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv {
@@ -80,8 +81,11 @@ ORV_SCENARIO(ExoticWeaponsPopupScenario, "exotic-weapons-popup",
   ExoticScreen(40000, [](gameui::GamePopupController& p) { p.ShowExoticWeaponsPopup(nullptr, false); });
 }
 ORV_SCENARIO(ExoticWeaponsPopupSplit, "exotic-weapons-popup-split",
-             "the exotic weapons popup at the first evolution star: the two options previewed side by side") {
-  ExoticScreen(120000, [](gameui::GamePopupController& p) { p.ShowExoticWeaponsPopup(nullptr, false); });
+             "the exotic weapons popup previewing the first evolution star: its two options side by side") {
+  ExoticScreen(40000, [](gameui::GamePopupController& p) {
+    p.ShowExoticWeaponsPopup(nullptr, false);
+    if (auto* popup = FindObjectOfType<exotic::ExoticWeaponsPopup>()) popup->SelectStar(ExoticSystem::EvolutionStar(0));
+  });
 }
 ORV_SCENARIO(ExoticEvolutionPopupScenario, "exotic-evolution-popup",
              "the evolution choice of this week's weapon with both options previewed") {

@@ -166,6 +166,13 @@ void ExoticWeaponsPopup::ShowWeapon(AttackKind kind) {
   owned_ = ExoticSystem::Stars(kind);
   star_ = std::clamp(owned_, 1, kStars);
   RefreshAll();
+  OfferEvolution();
+}
+
+// A choice the stars have opened is offered a moment after the popup shows it.
+void ExoticWeaponsPopup::OfferEvolution() {
+  if (choice_open_ || ExoticSystem::PendingEvolutionTier(weapon_) < 0) return;
+  offer_at_ = Time::realtimeSinceStartup() + 0.35f;
 }
 
 void ExoticWeaponsPopup::SelectStar(std::int32_t star) {
@@ -271,6 +278,9 @@ void ExoticWeaponsPopup::OnChanged() {
   if (s != owned_) {
     owned_ = s;
     star_ = std::clamp(s, 1, kStars);
+    RefreshAll();
+    OfferEvolution();
+    return;
   }
   RefreshAll();
 }
@@ -280,15 +290,23 @@ void ExoticWeaponsPopup::OpenEvolution() {
   auto* popups = gameui::GamePopupController::Instance();
   if (tier < 0 || !popups) return;
   ClearPreview();
+  offer_at_ = -1;
+  choice_open_ = true;
   const AttackKind weapon = weapon_;
   popups->ShowExoticEvolutionPopup(weapon, tier, [this, weapon, tier] {
+    choice_open_ = false;
     if (weapon == weapon_) star_ = std::clamp(ExoticSystem::EvolutionStar(tier), 1, kStars);
     RefreshAll();
+    OfferEvolution();  // a second open tier comes next
   }, false);
 }
 
 void ExoticWeaponsPopup::Update() {
   const float now = Time::realtimeSinceStartup();
+  if (offer_at_ >= 0 && now >= offer_at_) {
+    offer_at_ = -1;
+    if (!hidden()) OpenEvolution();
+  }
   if (now < next_tick_) return;
   next_tick_ = now + 1;
   RefreshTime();

@@ -52,10 +52,11 @@ class ExoticWeaponsPopup final : public gameui::Popup {
   void OpenEvolution();
   ExoticPreviewStage* Show(ui::RawImage* image, std::int32_t star, std::int32_t evo1, std::int32_t evo2, int slot);
 
+  void OfferEvolution();
   AttackKind weapon_ = AttackKind::GravityClaw;
   std::int32_t star_ = 1, owned_ = 0, shown_key_ = -1;
-  float next_tick_ = 0;
-  bool subscribed_ = false;
+  float next_tick_ = 0, offer_at_ = -1;
+  bool subscribed_ = false, choice_open_ = false;
   std::array<Ref<ExoticPreviewStage>, 2> stages_;
 };
 
