@@ -7,6 +7,9 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
+#include "game/monetisation/store_hooks.h"
+#include "game/monetisation/views/offer_element_ui.h"
+#include "game/state/player_data.h"
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/supernova/exotic/views/exotic_ui.h"
 #include "game/ui/popup_hooks.h"
@@ -115,6 +118,39 @@ Template ExoticWeaponsPopup::MakeTemplate() {
     y += 40 + sp.m;
     popup->SourceText = line("Source", kit::TextStyle::Small, 64, pal.text_muted);
 
+    // The offers, in one strip: the pack on sale, or once both are owned the three shard packs.
+    constexpr float kOfferHeight = 116;
+    kit::ImageElement pack = kit::Card(panel, "Pack").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1});
+    pack.Size(kPreviewWidth, kOfferHeight).Pos(0, -y);
+    kit::LabelElement pack_name = kit::Label(pack, "", kit::TextStyle::Body).Name("Name");
+    pack_name.Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Size(380, 40).Pos(sp.m, -sp.s).Color(pal.credits);
+    kit::LabelElement pack_desc = kit::Label(pack, "", kit::TextStyle::Small).Name("Description");
+    pack_desc.Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Size(380, 56).Pos(sp.m, -(sp.s + 42)).Wrap().Color(pal.text_muted);
+    kit::ButtonElement pack_buy = kit::Button(pack, "", kit::Accent::Credits).Name("Buy");
+    pack_buy.Anchors({1, 0.5f}, {1, 0.5f}).Pivot({1, 0.5f}).Size(180, 72).Pos(-sp.m, 0);
+    kit::GroupElement shard_row = kit::Row(panel, sp.s).Name("ShardPacks");
+    shard_row.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kPreviewWidth, kOfferHeight).Pos(0, -y);
+    shard_row.ControlSize(false, false).Expand(false, false);
+    const float shard_w = (kPreviewWidth - 2 * sp.s) / 3;
+    for (int i = 0; i < 3; ++i) {
+      kit::ImageElement card = kit::Card(shard_row, "ShardPack" + std::to_string(i)).Size(shard_w, kOfferHeight);
+      card.Preferred(shard_w, kOfferHeight);
+      kit::LabelElement nm = kit::Label(card, "", kit::TextStyle::Small).Name("Name");
+      nm.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-sp.s, 36).Pos(0, -6).Align(ui::HAlign::Center).Color(ExoticUi::Green);
+      kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Credits).Name("Buy");
+      buy.Anchors({0.5f, 0}, {0.5f, 0}).Pivot({0.5f, 0}).Size(shard_w - 2 * sp.s, 60).Pos(0, sp.s);
+      popup->ShardPackNameTexts[static_cast<std::size_t>(i)] = nm.label();
+      popup->ShardPackPriceTexts[static_cast<std::size_t>(i)] = buy.caption();
+      popup->ShardPackBuyButtons[static_cast<std::size_t>(i)] = buy.button();
+    }
+    y += kOfferHeight + sp.m;
+    popup->PackRoot = pack.object();
+    popup->ShardPacksRoot = shard_row.object();
+    popup->PackNameText = pack_name.label();
+    popup->PackDescriptionText = pack_desc.label();
+    popup->PackPriceText = pack_buy.caption();
+    popup->PackBuyButton = pack_buy.button();
+
     kit::ButtonElement evolve = kit::FooterButton(panel, kit::Accent::Success, "Evolve");
     const float height = y + sp.button_height + sp.l;
     panel.Size(kWidth, height);
@@ -152,10 +188,17 @@ void ExoticWeaponsPopup::Init(Action on_complete) {
     if (ui::Button* b = StarButtons[static_cast<std::size_t>(i)].get())
       kit::Rebind(b->onClick, this, [this, i] { SelectStar(i + 1); });
   if (SourceText) Loc::Set(*SourceText, "Popups.Exotic.Source", ExoticSystem::UnlockGalaxy());
+  if (PackBuyButton) kit::Rebind(PackBuyButton->onClick, this, [this] { BuyPack(); });
+  for (int i = 0; i < 3; ++i)
+    if (ui::Button* b = ShardPackBuyButtons[static_cast<std::size_t>(i)].get())
+      kit::Rebind(b->onClick, this, [i] { monetisation::OfferElementUI::Buy(ExoticSystem::ShardPackProductId(i)); });
   if (!subscribed_) {
     subscribed_ = true;
     ExoticSystem::Changed.Connect(this, [this] { OnChanged(); });
+    PlayerData::ExoticPacksChanged.Connect(this, [this] { RefreshPacks(); });
+    StoreFront::ProductsReady.Connect(this, [this] { RefreshPacks(); });
   }
+  RefreshPacks();
   ExoticSystem::MarkWeekSeen();
   ShowWeapon(ExoticSystem::CurrentWeapon());
 }
@@ -269,7 +312,48 @@ void ExoticWeaponsPopup::RefreshPreview() {
   if (RightOptionText) Loc::SetText(*RightOptionText, ExoticUi::EvolutionName(weapon_, p.tier, 2));
 }
 
+namespace {
+const char* PackProduct(bool epic) { return epic ? "brasko.epicexoticpack" : "brasko.exoticpack"; }
+}  // namespace
+
+void ExoticWeaponsPopup::RefreshPacks() {
+  const std::int32_t offered = ExoticSystem::OfferedPack();
+  const bool shard_packs = offered < 0 && ExoticSystem::ShardPacksOffered();
+  if (GameObject* p = PackRoot.get()) p->SetActive(offered >= 0);
+  if (GameObject* p = ShardPacksRoot.get()) p->SetActive(shard_packs);
+  if (offered >= 0) {
+    const bool epic = offered == 1;
+    if (PackNameText) Loc::Set(*PackNameText, epic ? "UI.Store.EpicExoticPackTitle" : "UI.Store.ExoticPackTitle");
+    const std::int64_t shards = ExoticSystem::PackShards(epic);
+    std::string desc = Loc::Get("UI.Store.ExoticPackDescription", ExoticUi::Multiplier(ExoticSystem::PackMultiplierOf(epic)));
+    if (shards > 0) desc += " " + Loc::Get("UI.Store.ExoticPackShards", shards);
+    if (PackDescriptionText) Loc::SetText(*PackDescriptionText, desc);
+    if (PackPriceText) monetisation::OfferElementUI::SetPrice(*PackPriceText, PackProduct(epic));
+  }
+  if (shard_packs) {
+    static constexpr const char* kNames[] = {"UI.Store.ShardPackSmall", "UI.Store.ShardPackMedium", "UI.Store.ShardPackLarge"};
+    for (int i = 0; i < 3; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      if (ui::Label* l = ShardPackNameTexts[k].get()) Loc::Set(*l, kNames[i], ExoticSystem::ShardPackShards(i));
+      if (ui::Label* l = ShardPackPriceTexts[k].get()) monetisation::OfferElementUI::SetPrice(*l, ExoticSystem::ShardPackProductId(i));
+    }
+  }
+}
+
+// A pack that can no longer be bought says why instead of asking the store.
+void ExoticWeaponsPopup::BuyPack() {
+  const std::int32_t offered = ExoticSystem::OfferedPack();
+  const bool epic = offered == 1;
+  const ExoticRefusal why = offered < 0 ? ExoticRefusal::Locked : ExoticSystem::PackRefusal(epic);
+  if (why != ExoticRefusal::None) {
+    if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWarning(Loc::Get(ExoticRefusalKey(why)));
+    return;
+  }
+  monetisation::OfferElementUI::Buy(PackProduct(epic));
+}
+
 void ExoticWeaponsPopup::OnChanged() {
+  RefreshPacks();
   if (ExoticSystem::CurrentWeapon() != weapon_) {
     ShowWeapon(ExoticSystem::CurrentWeapon());
     return;

@@ -29,6 +29,12 @@ class ExoticWeaponsPopup final : public gameui::Popup {
   Ref<ui::RawImage> PreviewSingle, PreviewLeft, PreviewRight;
   std::array<Ref<ui::Button>, kStars> StarButtons;
   std::array<Ref<ui::Image>, kStars> StarImages, StarFrames, EvolutionMarks;
+  // The store's offers: the exotic pack, then the epic one, then the three shard packs.
+  Ref<GameObject> PackRoot, ShardPacksRoot;
+  Ref<ui::Label> PackNameText, PackDescriptionText, PackPriceText;
+  Ref<ui::Button> PackBuyButton;
+  std::array<Ref<ui::Label>, 3> ShardPackNameTexts, ShardPackPriceTexts;
+  std::array<Ref<ui::Button>, 3> ShardPackBuyButtons;
 
   void Init(Action on_complete) override;
   void Update() override;
@@ -47,6 +53,8 @@ class ExoticWeaponsPopup final : public gameui::Popup {
   void RefreshInfo();
   void RefreshProgress();
   void RefreshPreview();
+  void RefreshPacks();
+  void BuyPack();
   void ClearPreview();
   void OnChanged();
   void OpenEvolution();

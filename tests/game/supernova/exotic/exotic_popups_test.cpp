@@ -92,6 +92,21 @@ TEST_F(ExoticPopupsTest, StarsPreviewTheirBuildAndMarkWhatIsNotOwned) {
   EXPECT_EQ(popup->DescriptionText->text(), Loc::WeaponDescription(weapon));
 }
 
+// The offer strip follows the packs owned: the exotic pack, then the epic one, then the shard packs.
+TEST_F(ExoticPopupsTest, TheOfferMovesFromPackToEpicPackToShardPacks) {
+  auto* popup = Build<ExoticWeaponsPopup>();
+  popup->Init({});
+  EXPECT_TRUE(popup->PackRoot->activeSelf());
+  EXPECT_FALSE(popup->ShardPacksRoot->activeSelf());
+  EXPECT_EQ(popup->PackNameText->text(), "Exotic Pack");
+  ExoticSystem::GrantPack(false);
+  EXPECT_EQ(popup->PackNameText->text(), "Epic Exotic Pack");
+  ExoticSystem::GrantPack(true);
+  EXPECT_FALSE(popup->PackRoot->activeSelf());
+  EXPECT_TRUE(popup->ShardPacksRoot->activeSelf());
+  EXPECT_FALSE(popup->ShardPackNameTexts[2]->text().empty());
+}
+
 TEST_F(ExoticPopupsTest, TheEvolutionIsChosenOnlyOnceFromASelectedReachedOption) {
   const AttackKind weapon = ExoticSystem::CurrentWeapon();
   auto* popup = Build<ExoticEvolutionPopup>();
