@@ -580,7 +580,9 @@ TEST_F(ExoticAttacksTest, TheChunkKeepsEachBlocksColourAndOutlinesItsRim) {
       const int want_edges = (dx == -1 ? 1 : 0) | (dx == 1 ? 2 : 0) | (dy == -1 ? 4 : 0) | (dy == 1 ? 8 : 0);
       EXPECT_EQ(fx.TakenEdges[i], want_edges) << dx << "," << dy;
     }
-    if (looked) EXPECT_NEAR(fx.EdgeColour.r, 0.65f, 1e-5f);  // the flash moved toward white
+    if (looked) {
+      EXPECT_NEAR(fx.EdgeColour.r, 0.65f, 1e-5f);  // the flash moved toward white
+    }
   }
 }
 
