@@ -1,5 +1,5 @@
 // One frame of the main run on the largest planet (radius 60) with the five supernova weapons
-// (and, at Arg 2, the exotic weapons built so far) firing beside the ten main-game kinds: the run driver's build with the ship, the planet renderer
+// (and, at Arg 2, the five exotic weapons) firing beside the ten main-game kinds: the run driver's build with the ship, the planet renderer
 // and the run camera, stepped by hand as bench_run_view_frame does. `Simulation` is the frame's
 // game work (ship, every weapon and its view, grid, rewards, the planet renderer, the camera);
 // `DrawSubmission` times only the engine's draw submission of the camera pass after such a frame,
@@ -19,7 +19,7 @@ namespace {
 constexpr AttackKind kSupernova[] = {AttackKind::BlackHole, AttackKind::Starfall, AttackKind::VoidSeekers,
                                      AttackKind::Quasar, AttackKind::Nebula};
 constexpr AttackKind kExotic[] = {AttackKind::PhotonCascade, AttackKind::IonCage, AttackKind::PrismLattice,
-                                   AttackKind::GravityClaw};
+                                   AttackKind::GravityClaw, AttackKind::SolarScythe};
 
 // Every main kind and every supernova kind on the ship, at fresh levels so the planet lasts.
 // 0: the main kinds; 1: and the supernova kinds; 2: and the exotic kinds.

@@ -28,7 +28,8 @@ AttackLoadoutConfig::AttackLoadoutConfig()
       PhotonCascade(std::make_shared<PhotonCascadeAttackConfig>()),
       IonCage(std::make_shared<IonCageAttackConfig>()),
       PrismLattice(std::make_shared<PrismLatticeAttackConfig>()),
-      GravityClaw(std::make_shared<GravityClawAttackConfig>()) {}
+      GravityClaw(std::make_shared<GravityClawAttackConfig>()),
+      SolarScythe(std::make_shared<SolarScytheAttackConfig>()) {}
 
 const AttackConfig* AttackLoadoutConfig::Get(AttackKind kind) const {
   switch (kind) {
@@ -51,6 +52,7 @@ const AttackConfig* AttackLoadoutConfig::Get(AttackKind kind) const {
     case AttackKind::IonCage: return IonCage.get();
     case AttackKind::PrismLattice: return PrismLattice.get();
     case AttackKind::GravityClaw: return GravityClaw.get();
+    case AttackKind::SolarScythe: return SolarScythe.get();
     default: return nullptr;
   }
 }

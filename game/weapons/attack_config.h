@@ -17,6 +17,7 @@
 #include "game/weapons/rotating_star_attack.h"
 #include "game/weapons/shockwave_nova_attack.h"
 #include "game/weapons/shuriken_attack.h"
+#include "game/weapons/solar_scythe_attack.h"
 #include "game/weapons/supernova_attacks.h"
 #include "game/weapons/tree_lightning_attack.h"
 
@@ -70,6 +71,7 @@ using PhotonCascadeAttackConfig = KindConfig<PhotonCascadeAttack>;
 using IonCageAttackConfig = KindConfig<IonCageAttack>;
 using PrismLatticeAttackConfig = KindConfig<PrismLatticeAttack>;
 using GravityClawAttackConfig = KindConfig<GravityClawAttack>;
+using SolarScytheAttackConfig = KindConfig<SolarScytheAttack>;
 
 class AttackLoadoutConfig {
  public:
@@ -95,6 +97,7 @@ class AttackLoadoutConfig {
   std::shared_ptr<IonCageAttackConfig> IonCage;
   std::shared_ptr<PrismLatticeAttackConfig> PrismLattice;
   std::shared_ptr<GravityClawAttackConfig> GravityClaw;
+  std::shared_ptr<SolarScytheAttackConfig> SolarScythe;
   // The configuration of a kind; nullptr for 8, 9, values outside the enumeration and kinds whose
   // weapons are not part of this build yet.
   const AttackConfig* Get(AttackKind kind) const;

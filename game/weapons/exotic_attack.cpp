@@ -63,6 +63,17 @@ void ExoticFxKit::Blast(const PlanetFrame& planet, run::Cell centre, float radiu
   if (impacts) impacts->Burst(planet.CellCenterToWorld(centre.x, centre.y), Lime, 0.3f * radius_cells + 0.6f, 8);
 }
 
+float ExoticFxKit::RaggedDiscCells(float r) {
+  const int e = static_cast<int>(std::ceil(r * 1.15f)) + 1;
+  float n = 0;
+  for (int dy = -e; dy <= e; ++dy)
+    for (int dx = -e; dx <= e; ++dx) {
+      const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+      n += r > 0 ? std::clamp(1 - (d / r - 0.85f) / 0.3f, 0.0f, 1.0f) : (dx == 0 && dy == 0 ? 1.0f : 0.0f);
+    }
+  return n;
+}
+
 // ---- Weapon base
 
 void ExoticAttack::ApplyStarSpec() {

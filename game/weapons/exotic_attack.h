@@ -33,6 +33,11 @@ struct ExoticFxKit {
   };
   static constexpr std::size_t kGlowCapacity = 1000;
 
+  // How a cell of a drawn planet looks: its current colour and the planet's hit flash. Answered by
+  // the planet view for the grids it draws (the live run's and a preview's); false for others.
+  static inline Hook<bool(const run::MiningGrid* grid, int x, int y, Color& fill, Color& flash)> CellLook{
+      "ExoticFxKit::CellLook"};
+
   static Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
   // The live run's planet only: a preview grid (detached) never shakes the game camera.
   static bool IsLive(const PlanetFrame& planet);
@@ -48,6 +53,9 @@ struct ExoticFxKit {
   static void Blast(const PlanetFrame& planet, run::Cell centre, float radius_cells, double damage, int seed,
                     ImpactMarks* impacts = nullptr);
   static float DiscCells(float radius_cells) { return 3.1415927f * radius_cells * radius_cells; }
+  // The cells a ragged disc of radius r (as `Blast` strikes it) covers on average: a cell at
+  // distance d is inside when d <= r (0.85 + 0.3 u) for its hash u, uniform in [0, 1).
+  static float RaggedDiscCells(float r);
   static void Clear() { glows_.clear(); }
 
  private:

@@ -46,15 +46,19 @@ float GravityClawAttack::ReachAhead() const { return Slam ? Tuning.SlamRadiusCel
 
 float GravityClawAttack::ReachCells() const { return std::max(ReachBox().x, ReachAhead()); }
 
+// Every part of the shot counts the cells it strikes (the slam's and the shards' ragged discs on
+// average, the rings' whole borders) at the same fill as the square: fixed shares of a smooth disc
+// and of the rings showed less than the shot deals in solid rock.
 float GravityClawAttack::ComputeEffectiveTargetsPerSecond() const {
   const auto& t = Tuning;
+  const float fill = std::max(t.AreaFillFactor, 0.01f);
   const float side = 2 * static_cast<float>(Half) + 1;
-  float cells = std::max(t.AreaFillFactor, 0.01f) * side * side;
-  if (Slam) cells += 0.6f * ExoticFxKit::DiscCells(t.SlamRadiusCells);
-  cells += 0.7f * ExoticFxKit::DiscCells(t.ShardRadiusCells) * static_cast<float>(Shards);
+  float cells = side * side;
+  if (Slam) cells += ExoticFxKit::RaggedDiscCells(t.SlamRadiusCells);
+  cells += ExoticFxKit::RaggedDiscCells(t.ShardRadiusCells) * static_cast<float>(Shards);
   const float ringed = side + 2 * static_cast<float>(Rings);
-  cells += 0.8f * (ringed * ringed - side * side);
-  return std::max(cells, 1.0f) / (Duration() + NominalRestSeconds());
+  cells += ringed * ringed - side * side;
+  return std::max(cells * fill, 1.0f) / (Duration() + NominalRestSeconds());
 }
 
 // ---- Firing
@@ -116,6 +120,9 @@ void GravityClawAttack::Spawn(const PlanetFrame& planet, run::Cell anchor, Vec2 
   f.NextRing = 0;
   f.Seed = SupernovaFxKit::RandomSeed();
   f.Taken.clear();
+  f.TakenColour.clear();
+  f.TakenEdges.clear();
+  f.EdgeColour = wmath::Toward(ExoticFxKit::Hot, Color::white(), 0.65f);
   f.Trails.clear();
   for (auto& s : f.Shards) s = {};
   f.ShipAt = ship.Position();
@@ -165,16 +172,28 @@ void GravityClawAttack::Grip(const PlanetFrame& planet, const PlayerShip& ship) 
     const double damage = Damage();
     AttributionScope scope(Kind);
     const Color tint = ExoticFxKit::WithAlpha(wmath::Toward(ExoticFxKit::Lime, ExoticFxKit::Hot, 0.3f), 0.85f);
+    const Color plain = wmath::Toward(ExoticFxKit::Dark, ExoticFxKit::Lime, 0.55f);
     for (int dy = -f.Half; dy <= f.Half; ++dy)
       for (int dx = -f.Half; dx <= f.Half; ++dx) {
         const int x = f.Center.x + dx, y = f.Center.y + dy;
         if (!f.Grid->IsSolid(x, y)) continue;
+        // The block's colour is read before the hit: a broken cell no longer has one.
+        Color fill = plain, flash = f.EdgeColour;
+        const bool looked = ExoticFxKit::CellLook && ExoticFxKit::CellLook(f.Grid, x, y, fill, flash);
         if (ExoticFxKit::Hit(planet, x, y, damage, tint, 0.3f)) {
           f.Taken.push_back({x, y});
+          f.TakenColour.push_back(looked ? wmath::Toward(fill, ExoticFxKit::Lime, 0.2f) : plain);
+          if (looked) f.EdgeColour = wmath::Toward(flash, Color::white(), 0.65f);
           ++f.Blocks;
         }
       }
   }
+  auto taken = [&f](int x, int y) {
+    return std::any_of(f.Taken.begin(), f.Taken.end(), [x, y](run::Cell c) { return c.x == x && c.y == y; });
+  };
+  for (const run::Cell c : f.Taken)
+    f.TakenEdges.push_back(static_cast<std::uint8_t>((taken(c.x - 1, c.y) ? 0 : 1) | (taken(c.x + 1, c.y) ? 0 : 2) |
+                                                     (taken(c.x, c.y - 1) ? 0 : 4) | (taken(c.x, c.y + 1) ? 0 : 8)));
   if (f.Blocks == 0) {
     // Nothing came loose: a short crush at the hole, with no throw, rings or shards.
     f.Rise = 0;

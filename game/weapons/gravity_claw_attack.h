@@ -67,9 +67,14 @@ struct GravityClawFx {
   float CellSize = 0, Rise = 0, GripAt = 0, LiftEndAt = 0, ThrowAt = 0, FinalAt = 0, EndedAt = -1, Age = 0, Scan = 0;
   std::array<Shard, kMaxShards> Shards{};
   std::vector<run::Cell> Taken;  // the cells that broke at the grip: the chunk
+  // Per taken cell: its colour in the chunk (the block's own, a little toward lime) and the sides
+  // (bits: 1 -x, 2 +x, 4 -y, 8 +y) whose neighbour did not come loose, drawn as edge bars.
+  std::vector<Color> TakenColour;
+  std::vector<std::uint8_t> TakenEdges;
+  Color EdgeColour{1, 1, 1, 1};
 
   // Drawing state. The frame is a square of side FrameSide (world) at Claw with its fill, flash and
-  // fade in [0, 1]; the chunk is the taken cells around Claw scaled by ChunkScale; the tether runs
+  // fade in [0, 1] and a scan line running across it (Scan's fraction); the chunk is the taken cells around Claw scaled by ChunkScale; the tether runs
   // from the ship to Claw; each shard in flight leaves a trail.
   Vec2 Claw, ShipAt;
   bool FrameShown = false, ChunkShown = false, TetherShown = false;

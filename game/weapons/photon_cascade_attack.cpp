@@ -10,18 +10,6 @@ namespace orv::weapons {
 
 namespace {
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-// The cells a ragged disc of radius r strikes on average: a cell at distance d is inside when
-// d <= r (0.85 + 0.3 u) for its hash u, uniform in [0, 1).
-float RaggedDiscCells(float r) {
-  const int e = static_cast<int>(std::ceil(r * 1.15f)) + 1;
-  float n = 0;
-  for (int dy = -e; dy <= e; ++dy)
-    for (int dx = -e; dx <= e; ++dx) {
-      const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-      n += r > 0 ? std::clamp(1 - (d / r - 0.85f) / 0.3f, 0.0f, 1.0f) : (dx == 0 && dy == 0 ? 1.0f : 0.0f);
-    }
-  return n;
-}
 // A node distance of at least one cell; an authored value past the framing reach is kept to it so
 // a mistuned asset cannot make a shot walk a vast box.
 float FiniteStep(float cells) {
@@ -58,7 +46,7 @@ void PhotonCascadeAttack::OnBuildChanged() {
   Gather(probe, std::max(0.3f, Tuning.LineHalfWidthCells), [](int, int) { return true; },
          [](int x, int y) { return (x + 4096) + (y + 4096) * 8192; });
   float cells = static_cast<float>(probe.Cuts.size() + probe.Sweep.size());
-  if (NodeBurst) cells += RaggedDiscCells(probe.NodeBlast) * static_cast<float>(Nodes());
+  if (NodeBurst) cells += ExoticFxKit::RaggedDiscCells(probe.NodeBlast) * static_cast<float>(Nodes());
   ShotCells = std::max(1.0f, cells);
 }
 

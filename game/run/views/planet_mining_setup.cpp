@@ -108,6 +108,14 @@ void PlanetMiningSetup::Awake() {
   if (weapon_voice.size() == 0) {
     weapon_voice += weapons::Attack::WeaponName.Install([](AttackKind kind) { return Loc::WeaponName(kind); });
     weapon_voice += weapons::WeaponFeedback::CameraShake.Install([](float trauma) { CameraFollow::Shake(trauma); });
+    weapon_voice += weapons::ExoticFxKit::CellLook.Install(
+        [](const MiningGrid* grid, int x, int y, Color& fill, Color& flash) {
+          const PlanetRenderer* r = PlanetRenderer::ForGrid(grid);
+          if (!r || !grid->IsSolid(x, y)) return false;
+          fill = r->CellColor(x, y);
+          flash = r->HitFlashColor;
+          return true;
+        });
   }
   SectorProgress::Install();
   // A prestige reset ends by building the run anew on the planet it moved to.

@@ -57,6 +57,7 @@ void PlanetRenderer::Attach(MiningGrid* grid, float world_radius, int window_hal
 
 void PlanetRenderer::Bind(MiningGrid* grid, float world_radius, int window_half_radius_cells, Ref<Transform> ship,
                           Tiles tiles) {
+  if (std::find(live_.begin(), live_.end(), this) == live_.end()) live_.push_back(this);
   grid_ = grid;
   ship_ = ship;
   window_half_ = std::max(1, window_half_radius_cells);
@@ -247,6 +248,16 @@ void PlanetRenderer::Refresh(float dt) {
 
 void PlanetRenderer::LateUpdate() { Refresh(Time::deltaTime()); }
 
-void PlanetRenderer::OnDestroy() { damaged_.Disconnect(); }
+void PlanetRenderer::OnDestroy() {
+  damaged_.Disconnect();
+  std::erase(live_, this);
+}
+
+PlanetRenderer* PlanetRenderer::ForGrid(const MiningGrid* grid) {
+  if (!grid) return nullptr;
+  for (PlanetRenderer* r : live_)
+    if (r->grid_ == grid) return r;
+  return nullptr;
+}
 
 }  // namespace orv::run

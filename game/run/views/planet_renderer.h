@@ -75,6 +75,8 @@ class PlanetRenderer final : public Component {
   // The current colour of a solid cell (base faded toward damaged by the HP lost); white for a
   // cell that is not solid.
   Color CellColor(int x, int y) const;
+  // The live renderer drawing `grid` (the run's or a preview's), or null.
+  static PlanetRenderer* ForGrid(const MiningGrid* grid);
   // Per-cell colours of normal cells; both must have one entry per grid cell, else both are
   // dropped (with a warning when base was given).
   void SetRegionColors(std::vector<Color> base, std::vector<Color> flash);
@@ -110,6 +112,7 @@ class PlanetRenderer final : public Component {
   std::vector<int> flash_scratch_;
   std::vector<Color> region_base_, region_flash_;
   Connection damaged_;
+  static inline std::vector<PlanetRenderer*> live_;
 };
 
 }  // namespace orv::run

@@ -20,7 +20,7 @@ bool Drawn(const Attack* a) {
          dynamic_cast<const QuasarAttack*>(a) || dynamic_cast<const StarfallAttack*>(a) ||
          dynamic_cast<const VoidSeekersAttack*>(a) || dynamic_cast<const PhotonCascadeAttack*>(a) ||
          dynamic_cast<const IonCageAttack*>(a) || dynamic_cast<const PrismLatticeAttack*>(a) ||
-         dynamic_cast<const GravityClawAttack*>(a);
+         dynamic_cast<const GravityClawAttack*>(a) || dynamic_cast<const SolarScytheAttack*>(a);
 }
 
 const ImpactMarks* ImpactsOf(const Attack* a) {
@@ -216,6 +216,7 @@ void SupernovaWeaponFx::Sync() {
     else if (auto* l = dynamic_cast<const PrismLatticeAttack*>(w.get())) SyncBeams(pen, l->Effect().Beams, 0.55f);
     else if (auto* c = dynamic_cast<const IonCageAttack*>(w.get())) SyncIonCage(pen, *c);
     else if (auto* g = dynamic_cast<const GravityClawAttack*>(w.get())) SyncGravityClaw(pen, *g);
+    else if (auto* sc = dynamic_cast<const SolarScytheAttack*>(w.get())) SyncSolarScythe(pen, *sc);
     pen.Done();
     if (const ImpactMarks* marks = ImpactsOf(w.get())) SyncImpacts(e, *marks);
   }
@@ -294,9 +295,10 @@ void SupernovaWeaponFx::SyncIonCage(Pen& pen, const IonCageAttack& a) {
     polygon(f.ShockCentre, f.ShockApex, f.Radius * f.ShockScale, A(ExoticFxKit::Lime, 0.8f * f.ShockFade), 0.1f);
 }
 
-// The claw in glow lines: a deep and a bright square outline for the frame (brighter with its fill
-// and the grip's flash), each broken cell of the chunk as a short wide line filling its square, the
-// tether from the ship and the shards' trails in the beams' look.
+// The claw in glow lines: the frame as a faint wash, a deep and a bright square outline (brighter
+// with its fill and the grip's flash) and a scan line; each broken cell of the chunk as a short wide
+// line filling its square in the block's own colour, with edge bars where the chunk ends; the tether
+// from the ship and the shards' trails in the beams' look.
 void SupernovaWeaponFx::SyncGravityClaw(Pen& pen, const GravityClawAttack& a) {
   const GravityClawFx& f = a.Effect();
   if (f.Parked) return;
@@ -308,13 +310,30 @@ void SupernovaWeaponFx::SyncGravityClaw(Pen& pen, const GravityClawAttack& a) {
     tether->SetPosition(1, V3(f.Claw));
   }
   if (f.ChunkShown) {
-    const float half = 0.5f * cell * GravityClawFx::kBlockFill * f.ChunkScale;
-    const Color fill = wmath::Toward(ExoticFxKit::Dark, ExoticFxKit::Lime, 0.55f);
-    for (const run::Cell c : f.Taken) {
-      const Vec2 at = f.Claw + (Vec2{static_cast<float>(c.x - f.Center.x), static_cast<float>(c.y - f.Center.y)} * (cell * f.ChunkScale));
-      LineRenderer* block = pen.Line(fill, wmath::Toward(fill, ExoticFxKit::Hot, 0.25f), 2 * half, 2);
+    const float scale = cell * f.ChunkScale;
+    const float half = 0.5f * GravityClawFx::kBlockFill * scale;
+    const float bar = GravityClawFx::kChunkStroke * scale;
+    const Color plain = wmath::Toward(ExoticFxKit::Dark, ExoticFxKit::Lime, 0.55f);
+    for (std::size_t i = 0; i < f.Taken.size(); ++i) {
+      const run::Cell c = f.Taken[i];
+      const Color fill = i < f.TakenColour.size() ? f.TakenColour[i] : plain;
+      const Vec2 at = f.Claw + Vec2{static_cast<float>(c.x - f.Center.x), static_cast<float>(c.y - f.Center.y)} * scale;
+      LineRenderer* block = pen.Line(fill, fill, 2 * half, 2);
       block->SetPosition(0, V3(at - Vec2{half, 0}));
       block->SetPosition(1, V3(at + Vec2{half, 0}));
+      // The chunk's outline: a bar inside each side whose neighbour stayed in the rock.
+      const std::uint8_t edges = i < f.TakenEdges.size() ? f.TakenEdges[i] : 0;
+      const float in = half - 0.5f * bar;
+      const struct { std::uint8_t bit; Vec2 from, to; } sides[] = {{1, {-in, -half}, {-in, half}},
+                                                                   {2, {in, -half}, {in, half}},
+                                                                   {4, {-half, -in}, {half, -in}},
+                                                                   {8, {-half, in}, {half, in}}};
+      for (const auto& side : sides) {
+        if (!(edges & side.bit)) continue;
+        LineRenderer* edge = pen.Line(f.EdgeColour, f.EdgeColour, bar, 2);
+        edge->SetPosition(0, V3(at + side.from));
+        edge->SetPosition(1, V3(at + side.to));
+      }
     }
   }
   if (f.FrameShown && f.Fade > 0.01f) {
@@ -324,11 +343,66 @@ void SupernovaWeaponFx::SyncGravityClaw(Pen& pen, const GravityClawAttack& a) {
       const Vec2 corners[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
       for (int i = 0; i < 4; ++i) line->SetPosition(i, V3(f.Claw + corners[i]));
     };
+    // The fill: a faint wash over the square, stronger once gripped and in the grip's flash.
+    const float wash = (0.18f * f.Fill + 0.3f * f.Flash) * f.Fade;
+    if (wash > 0.01f) {
+      const Color c = A(wmath::Toward(ExoticFxKit::Deep, ExoticFxKit::Hot, f.Flash), wash);
+      LineRenderer* fill = pen.Line(c, c, 2 * h, 2);
+      fill->SetPosition(0, V3(f.Claw - Vec2{h, 0}));
+      fill->SetPosition(1, V3(f.Claw + Vec2{h, 0}));
+    }
     square(A(ExoticFxKit::Deep, 0.5f * f.Fade), 0.16f);
     square(A(wmath::Toward(ExoticFxKit::Lime, ExoticFxKit::Hot, f.Flash), (0.55f + 0.9f * f.Fill) * f.Fade),
            0.05f + 0.05f * f.Flash);
+    // The scan: a bright line running across the frame from the rock side to the sky side.
+    const float u = f.Scan - std::floor(f.Scan);
+    const Vec2 up = f.Up.sqrMagnitude() > 1e-6f ? f.Up.normalized() : Vec2{0, 1};
+    const Vec2 across{-up.y, up.x};
+    // A chord of the square's inscribed circle, so the line stays inside it at any heading.
+    const float offset = (2 * u - 1) * 0.9f * h;
+    const float chord = std::sqrt(std::max(0.0f, h * h - offset * offset));
+    const Vec2 mid = f.Claw + up * offset;
+    const Color scan = A(ExoticFxKit::Hot, 0.5f * f.Fade * (1 - std::abs(2 * u - 1)));
+    LineRenderer* line = pen.Line(scan, scan, 0.04f, 2);
+    line->SetPosition(0, V3(mid - across * chord));
+    line->SetPosition(1, V3(mid + across * chord));
   }
   SyncBeams(pen, f.Trails, 0.5f);
+}
+
+// Each blade in glow lines in place of a shader of its own: the swept part of the band (at most the
+// trail behind the tip, clipped to the span) as a wide deep glow under a bright core, both fading
+// toward the trail and brightest at the tip, and after the sweep the burn band's arc just outside it,
+// flaring up and dying down as its rings ignite.
+void SupernovaWeaponFx::SyncSolarScythe(Pen& pen, const SolarScytheAttack& a) {
+  constexpr int kArc = 18;
+  auto arc = [&](const SolarScytheFx& f, float from, float to, float radius, Color tail, Color head, float w_tail,
+                 float w_head) {
+    LineRenderer* line = pen.Line(tail, head, w_head, kArc);
+    line->SetWidth(w_tail, w_head);
+    for (int k = 0; k < kArc; ++k) {
+      const float u = static_cast<float>(k) / static_cast<float>(kArc - 1);
+      line->SetPosition(k, V3(f.WorldAt(from + (to - from) * u, radius)));
+    }
+  };
+  for (const SolarScytheFx& f : a.Blades()) {
+    if (f.Parked || !f.Shown || f.Fade <= 0.01f) continue;
+    const float head = std::min(f.Tip, f.HalfSpan);
+    const float tail = std::max(-f.HalfSpan, f.Tip - SolarScytheFx::kTrailRadians);
+    const float band = 2 * f.HalfThickness * f.CellSize;
+    if (head > tail + 0.01f) {
+      arc(f, tail, head, f.Radius, A(ExoticFxKit::Deep, 0), A(ExoticFxKit::Deep, 0.8f * f.Fade), 0.6f * band, 1.8f * band);
+      arc(f, tail, head, f.Radius, A(ExoticFxKit::Lime, 0.1f * f.Fade), A(ExoticFxKit::Lime, f.Fade), 0.3f * band, band);
+      arc(f, tail, head, f.Radius, A(ExoticFxKit::Hot, 0), A(ExoticFxKit::Hot, f.Fade), 0.1f * band, 0.45f * band);
+    }
+    if (f.BurnRings > 0 && f.Burn > 0 && f.Burn < 1) {
+      const float glow = wmath::Sin(wmath::kPi * f.Burn) * f.Fade;
+      const float r = f.OuterEdge() + 0.5f * static_cast<float>(f.BurnRings);
+      const Color c = wmath::Toward(ExoticFxKit::Deep, ExoticFxKit::Hot, 0.4f * (1 - f.Burn));
+      arc(f, -f.HalfSpan, f.HalfSpan, r, A(c, 0.7f * glow), A(c, 0.7f * glow), static_cast<float>(f.BurnRings) * f.CellSize,
+          static_cast<float>(f.BurnRings) * f.CellSize);
+    }
+  }
 }
 
 void SupernovaWeaponFx::DrainCells() {

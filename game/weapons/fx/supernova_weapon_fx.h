@@ -2,7 +2,7 @@
 // The view of the five supernova weapons on the effects toolkit: the black hole's rim, swirl and
 // core, the nebula's drifting cloud, the quasar's prism, feed and rays, the starfall's comet
 // streaks and the void seekers' wisps with their trails, and of the exotic weapons (the photon
-// cascade's lattice beams, the ion cage's outline, lattice and shock, the prism lattice's lines, the gravity claw's frame, chunk, tether and shards), plus the lit cells, glows and chips their effects record. Every line comes from the shared glow material and every lit cell or chip is one particle
+// cascade's lattice beams, the ion cage's outline, lattice and shock, the prism lattice's lines, the gravity claw's frame, chunk, tether and shards, the solar scythe's crescent blades and burn bands), plus the lit cells, glows and chips their effects record. Every line comes from the shared glow material and every lit cell or chip is one particle
 // of two shared spark systems, so a frame of effects stays a few draw calls. It sits on the ship's
 // view object and mirrors the state the weapons' logic exposes.
 #include <memory>
@@ -17,6 +17,7 @@
 #include "game/weapons/ion_cage_attack.h"
 #include "game/weapons/photon_cascade_attack.h"
 #include "game/weapons/prism_lattice_attack.h"
+#include "game/weapons/solar_scythe_attack.h"
 #include "game/weapons/supernova_attacks.h"
 
 namespace orv::weapons {
@@ -60,6 +61,7 @@ class SupernovaWeaponFx : public Component {
   void SyncBeams(Pen& pen, const std::vector<ExoticBeam>& beams, float glow_alpha);
   void SyncIonCage(Pen& pen, const IonCageAttack& a);
   void SyncGravityClaw(Pen& pen, const GravityClawAttack& a);
+  void SyncSolarScythe(Pen& pen, const SolarScytheAttack& a);
   static void SyncImpacts(Entry& e, const ImpactMarks& marks);
   std::vector<Entry> entries_;
   static inline Ref<ParticleSystem> lit_, chips_;

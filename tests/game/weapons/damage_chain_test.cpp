@@ -176,7 +176,7 @@ TEST_F(DamageChainTest, LoadoutAndBuild) {
   run::PlayerShip s;
   auto basic = weapons::BuildAndAddAttack(loadout, s, AttackState{AttackKind::Basic, true, 1, 4});
   auto lance = weapons::BuildAndAddAttack(loadout, s, AttackState{AttackKind::DrillLance, true, 2, 9});
-  EXPECT_EQ(weapons::BuildAndAddAttack(loadout, s, AttackState{AttackKind::SolarScythe, true, 3, 1}), nullptr);
+  EXPECT_EQ(weapons::BuildAndAddAttack(loadout, s, AttackState{static_cast<AttackKind>(8), true, 3, 1}), nullptr);
   EXPECT_EQ(s.BasicAttack(), basic.get());
   EXPECT_EQ(s.Attacks().size(), 2u);
   EXPECT_EQ(lance->Level, 9);

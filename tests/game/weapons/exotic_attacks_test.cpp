@@ -1,7 +1,7 @@
 // The exotic weapons: the build they read from the player's stars and evolutions (or a preview's
 // fixed one), one-at-a-time firing, the strike kit, the photon cascade's lattice and finishers, the
 // ion cage's cages, lattice, chain and shock, the prism lattice's lines and sweep, the gravity claw's
-// grip, rings, slam and shards, and the damage
+// grip, rings, slam and shards, the solar scythe's blades, cuts and burn rings, and the damage
 // each deals against the figure it shows.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "game/weapons/ion_cage_attack.h"
 #include "game/weapons/photon_cascade_attack.h"
 #include "game/weapons/prism_lattice_attack.h"
+#include "game/weapons/solar_scythe_attack.h"
 #include "weapons_fixture.h"
 
 namespace orv::test {
@@ -26,6 +27,8 @@ using weapons::GravityClawAttack;
 using weapons::IonCageAttack;
 using weapons::PhotonCascadeAttack;
 using weapons::PrismLatticeAttack;
+using weapons::SolarScytheAttack;
+using weapons::SolarScytheFx;
 
 class ExoticAttacksTest : public WeaponsTest {
  protected:
@@ -78,6 +81,16 @@ class ExoticAttacksTest : public WeaponsTest {
   }
   static std::shared_ptr<GravityClawAttack> Claw(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
     return Built<GravityClawAttack>(evo1, evo2);
+  }
+  static std::shared_ptr<SolarScytheAttack> Scythe(std::int32_t evo1 = 0, std::int32_t evo2 = 0) {
+    return Built<SolarScytheAttack>(evo1, evo2);
+  }
+  // The blades spawned by the last shot, in spawn order.
+  static std::vector<const SolarScytheFx*> LiveBlades(const SolarScytheAttack& a) {
+    std::vector<const SolarScytheFx*> out;
+    for (const auto& f : a.Blades())
+      if (f.Alive) out.push_back(&f);
+    return out;
   }
   // Rock below row `top` (the planet's centre inside it), open space above.
   void MakeGround(int size, int top, double hp) {
@@ -465,7 +478,9 @@ TEST_F(ExoticAttacksTest, APrismPassStrikesACrossingOnceAndTheSweepRunsCornerToC
 }
 
 TEST_F(ExoticAttacksTest, TheClawsBuildsSetItsSquareThrowShardsRingsAndReach) {
-  // Cells per shot is the rate model's figure: targets per second over shots per second.
+  // Cells per shot is the rate model's figure: targets per second over shots per second (the square,
+  // the slam's ragged disc of about 20.06 cells, 4.2 per shard and the ring's 16 or 24, at a fill of
+  // 0.85).
   struct Case {
     std::int32_t evo1, evo2, half;
     bool slam;
@@ -474,12 +489,12 @@ TEST_F(ExoticAttacksTest, TheClawsBuildsSetItsSquareThrowShardsRingsAndReach) {
     float up, ahead, reach, duration, cells;
   };
   for (const Case& c : {Case{0, 0, 1, false, 0, 0, {2, 3}, 3.5f, 0, 2, 1.02f, 7.65f},
-                        Case{1, 0, 1, true, 0, 0, {2, 5}, 3.5f, 8.5f, 8.5f, 1.08f, 19.431f},
+                        Case{1, 0, 1, true, 0, 0, {2, 5}, 3.5f, 8.5f, 8.5f, 1.08f, 24.704f},
                         Case{2, 0, 2, false, 0, 0, {3, 5}, 4.5f, 0, 3, 1.02f, 21.25f},
-                        Case{1, 1, 1, true, 4, 0, {5.1f, 7.6f}, 3.5f, 8.5f, 8.5f, 1.38f, 30.075f},
-                        Case{2, 1, 2, false, 6, 0, {5.1f, 8.6f}, 4.5f, 0, 5.1f, 1.32f, 37.217f},
-                        Case{0, 2, 1, false, 0, 1, {3, 4}, 3.5f, 0, 3, 1.02f, 20.45f},
-                        Case{2, 2, 2, false, 0, 1, {4, 6}, 4.5f, 0, 4, 1.02f, 40.45f}}) {
+                        Case{1, 1, 1, true, 4, 0, {5.1f, 7.6f}, 3.5f, 8.5f, 8.5f, 1.38f, 39.025f},
+                        Case{2, 1, 2, false, 6, 0, {5.1f, 8.6f}, 4.5f, 0, 5.1f, 1.32f, 42.732f},
+                        Case{0, 2, 1, false, 0, 1, {3, 4}, 3.5f, 0, 3, 1.02f, 21.25f},
+                        Case{2, 2, 2, false, 0, 1, {4, 6}, 4.5f, 0, 4, 1.02f, 41.65f}}) {
     const auto a = Claw(c.evo1, c.evo2);
     const std::string at = std::to_string(c.evo1) + "/" + std::to_string(c.evo2);
     EXPECT_EQ(a->Half, c.half) << at;
@@ -526,6 +541,48 @@ TEST_F(ExoticAttacksTest, TheGripStrikesTheSquareAheadOnceAndLiftsOnlyWhatBroke)
       for (int dx = -1; dx <= 1; ++dx)
         EXPECT_NEAR(Lost(fx.Center.x + dx, fx.Center.y + dy), std::min(hit, hp), 1e-6 * hit) << dx << "," << dy;
     EXPECT_NEAR(TotalLost(), 9 * std::min(hit, hp), 1e-6 * hit) << hp;
+  }
+}
+
+// The chunk keeps each block's own colour (read before the grip broke it, a little toward lime) and
+// outlines only its rim, the sides whose neighbour stayed in the rock; without a planet view it is
+// plain.
+TEST_F(ExoticAttacksTest, TheChunkKeepsEachBlocksColourAndOutlinesItsRim) {
+  for (const bool looked : {true, false}) {
+    MakeGround(48, 44, 7);
+    PlaceMuzzle({24.5f, 44.6f}, {1, 0});
+    auto a = Claw();
+    SetDamage(*a, 7);
+    auto hook = looked ? ExoticFxKit::CellLook.Install([this](const run::MiningGrid* g, int x, int y, Color& fill,
+                                                              Color& flash) {
+      if (g != grid.get() || !g->IsSolid(x, y)) return false;
+      fill = {static_cast<float>(x) / 64, static_cast<float>(y) / 64, 0, 1};
+      flash = {0, 0, 1, 1};
+      return true;
+    })
+                       : HookHandle{};
+    a->Tick(1.0f / 60, ship, frame, nullptr);
+    const auto& fx = a->Effect();
+    const run::Cell c = fx.Center;
+    while (!fx.Gripped && a->EffectActive()) a->Tick(1.0f / 60, ship, frame, nullptr);
+    ASSERT_EQ(fx.Taken.size(), 9u) << looked;
+    ASSERT_EQ(fx.TakenColour.size(), 9u);
+    ASSERT_EQ(fx.TakenEdges.size(), 9u);
+    const Color plain = weapons::wmath::Toward(ExoticFxKit::Dark, ExoticFxKit::Lime, 0.55f);
+    for (std::size_t i = 0; i < 9; ++i) {
+      const run::Cell t = fx.Taken[i];
+      const Color want = looked ? weapons::wmath::Toward({static_cast<float>(t.x) / 64, static_cast<float>(t.y) / 64, 0, 1},
+                                                         ExoticFxKit::Lime, 0.2f)
+                                : plain;
+      EXPECT_NEAR(fx.TakenColour[i].r, want.r, 1e-5f) << i;
+      EXPECT_NEAR(fx.TakenColour[i].g, want.g, 1e-5f) << i;
+      const int dx = t.x - c.x, dy = t.y - c.y;
+      const int want_edges = (dx == -1 ? 1 : 0) | (dx == 1 ? 2 : 0) | (dy == -1 ? 4 : 0) | (dy == 1 ? 8 : 0);
+      EXPECT_EQ(fx.TakenEdges[i], want_edges) << dx << "," << dy;
+    }
+    if (looked) {
+      EXPECT_NEAR(fx.EdgeColour.r, 0.65f, 1e-5f);  // the flash moved toward white
+    }
   }
 }
 
@@ -619,7 +676,9 @@ TEST_F(ExoticAttacksTest, ShownDpsEqualsDealtDamageForEachKindAndBuild) {
         Case{AttackKind::PhotonCascade, 2, 1}, Case{AttackKind::PhotonCascade, 2, 2}, Case{AttackKind::IonCage, 0, 0},
         Case{AttackKind::IonCage, 1, 0}, Case{AttackKind::IonCage, 2, 0}, Case{AttackKind::IonCage, 1, 1},
         Case{AttackKind::IonCage, 0, 2}, Case{AttackKind::PrismLattice, 0, 0}, Case{AttackKind::PrismLattice, 1, 1},
-        Case{AttackKind::PrismLattice, 2, 2}}) {
+        Case{AttackKind::PrismLattice, 2, 2}, Case{AttackKind::SolarScythe, 0, 0}, Case{AttackKind::SolarScythe, 1, 0},
+        Case{AttackKind::SolarScythe, 2, 0}, Case{AttackKind::SolarScythe, 0, 1}, Case{AttackKind::SolarScythe, 0, 2},
+        Case{AttackKind::SolarScythe, 1, 1}, Case{AttackKind::SolarScythe, 2, 2}}) {
     MakeFullGrid(128, 1e12);
     PlaceMuzzle({64.5f, 30.5f});
     std::shared_ptr<weapons::Attack> a;
@@ -631,13 +690,27 @@ TEST_F(ExoticAttacksTest, ShownDpsEqualsDealtDamageForEachKindAndBuild) {
       auto c = Cage(evo1, evo2);
       c->Tuning.AreaFillFactor = 1;
       a = c;
-    } else {
+    } else if (kind == AttackKind::PrismLattice) {
       auto c = Prism(evo1, evo2);
       c->Tuning.AreaFillFactor = 1;
       a = c;
+    } else {
+      auto c = Scythe();
+      c->Tuning.AreaFillFactor = 1;
+      c->LockBuild(5, evo1, evo2);  // rebuilt after the tuning changed
+      a = c;
     }
     const float seconds = 30;
-    Run(*a, seconds);
+    if (kind == AttackKind::SolarScythe) {
+      // The blade is a thin ring around the muzzle, so the cells it covers depend on where in its
+      // cell the muzzle sits; the ship drifts across the cell as it does in flight.
+      for (float t = 0; t < seconds; t += 1.0f / 60) {
+        PlaceMuzzle({64 + std::fmod(0.37f + 0.618f * t, 1.0f), 30 + std::fmod(0.11f + 0.414f * t, 1.0f)});
+        a->Tick(1.0f / 60, ship, frame, nullptr);
+      }
+    } else {
+      Run(*a, seconds);
+    }
     const double dealt = TotalLost() / seconds;
     const double shown = a->EffectiveDps(&ship);
     EXPECT_NEAR(dealt / shown, 1.0, 0.08) << weapons::Attack::NameOf(kind) << evo1 << evo2 << " dealt " << dealt
@@ -646,26 +719,187 @@ TEST_F(ExoticAttacksTest, ShownDpsEqualsDealtDamageForEachKindAndBuild) {
 }
 
 // The claw's figure counts the cells it breaks: in fresh rock that gives way to one hit and with a
-// fill of one, the square it grips each shot is what it deals, for the plain and the titan square.
-TEST_F(ExoticAttacksTest, TheClawsShownDpsIsWhatItsGripsDeal) {
-  for (const std::int32_t evo1 : {0, 2}) {
-    auto a = Claw(evo1, 0);
+// fill of one, what each shot grips, slams, scatters and rings is what it deals, for every build.
+TEST_F(ExoticAttacksTest, TheClawsShownDpsIsWhatItsShotsDeal) {
+  struct Case { std::int32_t evo1, evo2; };
+  for (const auto [evo1, evo2] :
+       {Case{0, 0}, Case{2, 0}, Case{1, 0}, Case{0, 1}, Case{0, 2}, Case{1, 1}, Case{2, 1}, Case{2, 2}}) {
+    auto a = Claw(evo1, evo2);
     a->Tuning.AreaFillFactor = 1;
-    MakeFullGrid(128, a->Damage());
+    a->LockBuild(5, evo1, evo2);  // rebuilt after the tuning changed
+    MakeFullGrid(256, a->Damage());
     PlaceMuzzle({20.5f, 30.5f});
     const float seconds = 12;
-    // The ship flies on over fresh rock between shots, as it does in a run.
+    // The ship flies on over fresh rock between shots, as it does in a run, far enough that no
+    // shot lands where an earlier one broke the rock.
     float x = 20.5f;
     bool was = false;
     for (float t = 0; t < seconds; t += 1.0f / 60) {
       a->Tick(1.0f / 60, ship, frame, nullptr);
-      if (was && !a->EffectActive()) PlaceMuzzle({x += 9, 30.5f});
+      if (was && !a->EffectActive()) PlaceMuzzle({x += 20, 30.5f});
       was = a->EffectActive();
     }
     const double dealt = TotalLost() / seconds;
     const double shown = a->EffectiveDps(&ship);
-    EXPECT_NEAR(dealt / shown, 1.0, 0.08) << evo1 << " dealt " << dealt << " shown " << shown;
+    EXPECT_NEAR(dealt / shown, 1.0, 0.08) << evo1 << evo2 << " dealt " << dealt << " shown " << shown;
   }
+}
+
+TEST_F(ExoticAttacksTest, TheScythesBuildsSetItsBladeBurnEchoesAndReach) {
+  struct Case { std::int32_t evo1, evo2; float radius, half; bool twin; std::int32_t burn, echoes; float reach; };
+  for (const auto [evo1, evo2, radius, half, twin, burn, echoes, reach] :
+       {Case{0, 0, 5, 0.55f, false, 0, 0, 5.55f}, Case{1, 0, 5, 0.55f, true, 0, 0, 8.05f},
+        Case{2, 0, 7.5f, 0.95f, false, 0, 0, 8.45f}, Case{0, 1, 5, 0.55f, false, 2, 0, 7.55f},
+        Case{1, 2, 5, 0.55f, true, 0, 2, 8.05f}, Case{2, 1, 7.5f, 0.95f, false, 2, 0, 10.45f}}) {
+    auto a = Scythe();
+    a->LockBuild(5, evo1, evo2);
+    EXPECT_FLOAT_EQ(a->Radius, radius) << evo1 << evo2;
+    EXPECT_FLOAT_EQ(a->HalfThickness, half) << evo1 << evo2;
+    EXPECT_EQ(a->Twin, twin) << evo1 << evo2;
+    EXPECT_EQ(a->Burn, burn) << evo1 << evo2;
+    EXPECT_EQ(a->Echoes, echoes) << evo1 << evo2;
+    EXPECT_FLOAT_EQ(a->ReachCells(), reach) << evo1 << evo2;
+    EXPECT_FLOAT_EQ(a->ReachBox().y, std::max(2.0f, reach - 1.5f)) << evo1 << evo2;
+    EXPECT_FALSE(a->OneAtATime());
+  }
+  // Counts tuned to nothing still give one ring and one echo.
+  auto a = Scythe();
+  a->Tuning.BurnCells = 0;
+  a->Tuning.EchoCount = -3;
+  a->LockBuild(5, 0, 1);
+  EXPECT_EQ(a->Burn, 1);
+  a->LockBuild(5, 0, 2);
+  EXPECT_EQ(a->Echoes, 1);
+}
+
+// Echo blades fan out to both sides and start one after another, sweeping in turn; the twin runs
+// further out, the other way and a little later; the next shot starts the other way round.
+TEST_F(ExoticAttacksTest, TheScythesBladesFanTwinAndAlternate) {
+  MakeGround(64, 30, 1e12);
+  PlaceMuzzle({32.5f, 30.6f});  // straight above the surface: the target lies along (0, -1)
+  const float fan = 26 * weapons::wmath::kDegToRad;
+  auto angle_of = [](const SolarScytheFx* f) { return std::atan2(f->Centre.x, -f->Centre.y); };
+  {
+    auto a = Scythe(0, 2);
+    a->Tick(1.0f / 60, ship, frame, nullptr);
+    const auto blades = LiveBlades(*a);
+    ASSERT_EQ(blades.size(), 3u);
+    struct Want { float turn, delay, direction; };
+    const Want want[] = {{0, 0, 1}, {fan, 0.16f, -1}, {-fan, 0.32f, 1}};
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(angle_of(blades[i]), want[i].turn, 1e-3f) << i;
+      EXPECT_FLOAT_EQ(blades[i]->Delay, want[i].delay) << i;
+      EXPECT_FLOAT_EQ(blades[i]->Direction, want[i].direction) << i;
+      EXPECT_FLOAT_EQ(blades[i]->Radius, 5) << i;
+      EXPECT_EQ(blades[i]->Kick, i == 0) << i;
+    }
+    // The plain cooldown runs while the blades are in flight; the next shot flips the directions.
+    EXPECT_TRUE(a->HasLiveAction());
+    EXPECT_LT(a->CooldownProgress01(), 1);
+    const float period = 1 / a->LiveFireRate(&ship);
+    Run(*a, period);
+    const SolarScytheFx* newest = nullptr;
+    for (const SolarScytheFx* f : LiveBlades(*a))
+      if (f->Kick && (!newest || f->Age < newest->Age)) newest = f;
+    ASSERT_NE(newest, blades[0]);
+    ASSERT_NE(newest, nullptr);
+    EXPECT_LT(newest->Age, period);
+    EXPECT_FLOAT_EQ(newest->Direction, -1);
+  }
+  {
+    auto a = Scythe(1, 0);
+    a->Tick(1.0f / 60, ship, frame, nullptr);
+    const auto blades = LiveBlades(*a);
+    ASSERT_EQ(blades.size(), 2u);
+    EXPECT_FLOAT_EQ(blades[1]->Radius, 7.5f);
+    EXPECT_FLOAT_EQ(blades[1]->Direction, -blades[0]->Direction);
+    EXPECT_FLOAT_EQ(blades[1]->Delay, 0.07f);
+    EXPECT_FALSE(blades[1]->Kick);
+    EXPECT_NEAR(angle_of(blades[1]), angle_of(blades[0]), 1e-5f);
+  }
+}
+
+TEST_F(ExoticAttacksTest, TheScythesSpanIsBoundedAndItsOuterEdgeBelongsToTheBand) {
+  struct Case { float span_deg, want_deg; };
+  for (const auto [span_deg, want_deg] : {Case{10, 20}, Case{72, 72}, Case{170, 150}}) {
+    auto a = Scythe();
+    a->Tuning.HalfSpanDegrees = span_deg;
+    EXPECT_FLOAT_EQ(a->HalfSpanRadians(), want_deg * weapons::wmath::kDegToRad) << span_deg;
+  }
+  // Cells straight below the pivot at 4, 5, 6 and 7 cells: 5 is the band's outer edge.
+  MakeGrid(32, {{16, 11, 10}, {16, 10, 10}, {16, 9, 10}, {16, 12, 10}});
+  PlaceMuzzle({16.5f, 16.5f});
+  ship.AttackDistance = 10;
+  auto a = Scythe();
+  a->Tuning.RadiusCells = 4.5f;
+  a->Tuning.HalfThicknessCells = 0.5f;
+  a->LockBuild(5, 0, 1);
+  a->Tick(1.0f / 60, ship, frame, nullptr);
+  const auto blades = LiveBlades(*a);
+  ASSERT_EQ(blades.size(), 1u);
+  const SolarScytheFx& f = *blades[0];
+  auto has = [](const std::vector<SolarScytheFx::Cut>& cuts, int y) {
+    return std::any_of(cuts.begin(), cuts.end(), [y](const auto& c) { return c.Y == y; });
+  };
+  EXPECT_TRUE(has(f.Band, 12));
+  EXPECT_TRUE(has(f.Band, 11));
+  EXPECT_FALSE(has(f.Rings[0], 11));
+  EXPECT_TRUE(has(f.Rings[0], 10));
+  EXPECT_TRUE(has(f.Rings[1], 9));
+  EXPECT_EQ(f.Band.size(), 2u);
+}
+
+// The tip strikes the band in angle order, each cell once; without rings the blade ends in the frame
+// its sweep ends, with rings once the last has burnt, and only the first blade shakes the camera,
+// once, as its tip crosses the centre.
+TEST_F(ExoticAttacksTest, TheScytheCutsUpToItsTipThenBurnsItsRings) {
+  int shakes = 0;
+  weapons::WeaponFeedback::CameraShake = [&](float) { ++shakes; };
+  for (const std::int32_t evo2 : {0, 1}) {
+    shakes = 0;
+    MakeFullGrid(64, 1e12);
+    PlaceMuzzle({32.5f, 32.5f});
+    auto a = Scythe(0, evo2);
+    const float dt = 1.0f / 240;
+    a->Tick(dt, ship, frame, nullptr);
+    const SolarScytheFx& f = a->Blades().at(0);
+    ASSERT_TRUE(f.Alive);
+    ASSERT_GT(f.Band.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(f.Band.begin(), f.Band.end(), [](auto& p, auto& q) { return p.Angle < q.Angle; }));
+    float ended_at = -1;
+    for (float t = 0; t < 0.6f && ended_at < 0; t += dt) {
+      a->Tick(dt, ship, frame, nullptr);
+      if (f.SweepEnd < 0) {
+        for (const auto& c : f.Band)
+          EXPECT_EQ(Lost(c.X, c.Y) > 0, c.Angle <= f.Tip) << c.Angle << " tip " << f.Tip;
+        for (const auto& ring : f.Rings)
+          for (const auto& c : ring) EXPECT_DOUBLE_EQ(Lost(c.X, c.Y), 0);
+      }
+      if (!f.Alive) ended_at = f.Age;
+    }
+    ASSERT_GE(ended_at, 0);
+    const float burn_end = evo2 == 1 ? 0.07f * 1 + SolarScytheFx::kBurnLeadSeconds : 0;
+    EXPECT_NEAR(ended_at - f.SweepEnd, burn_end, dt + 1e-5f) << evo2;
+    const double hit = a->Damage();
+    for (const auto& c : f.Band) EXPECT_NEAR(Lost(c.X, c.Y), hit, 1e-3 * hit);
+    for (const auto& ring : f.Rings)
+      for (const auto& c : ring) EXPECT_NEAR(Lost(c.X, c.Y), hit, 1e-3 * hit);
+    EXPECT_EQ(shakes, 1) << evo2;
+  }
+}
+
+TEST_F(ExoticAttacksTest, TheScythesBladesDieWithTheirPlanet) {
+  MakeFullGrid(48, 1e12);
+  PlaceMuzzle({24.5f, 24.5f});
+  auto a = Scythe(0, 2);
+  a->Tick(1.0f / 60, ship, frame, nullptr);
+  ASSERT_TRUE(a->HasLiveAction());
+  EXPECT_GT(a->DesiredFramingRadius(), 0);
+  MakeGrid(48, {});  // a new planet with nothing to aim at
+  Run(*a, 0.6f);
+  EXPECT_FALSE(a->HasLiveAction());
+  EXPECT_FLOAT_EQ(a->DesiredFramingRadius(), 0);
+  for (const auto& f : a->Blades()) EXPECT_TRUE(f.Parked);
 }
 
 TEST_F(ExoticAttacksTest, TheEffectEndsWhenThePlanetGoes) {

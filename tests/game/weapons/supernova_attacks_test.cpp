@@ -113,7 +113,7 @@ TEST_F(SupernovaAttacksTest, TheLoadoutBuildsTheFiveKindsWithTheirDefaults) {
     EXPECT_EQ(static_cast<int>(w->Kind), k);
     EXPECT_EQ(w->Level, 1);
   }
-  EXPECT_EQ(loadout.Get(18), nullptr);  // the solar scythe is not built yet
+  EXPECT_EQ(loadout.Get(8), nullptr);  // an unused value
   auto bh = std::dynamic_pointer_cast<weapons::BlackHoleAttack>(loadout.BlackHole->Build());
   EXPECT_EQ(bh->RadiusCells, 4);
   EXPECT_EQ(bh->PulseCount, 6);

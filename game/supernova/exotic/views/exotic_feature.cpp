@@ -1,7 +1,8 @@
 // The exotic weapon's entry of the gameplay scene's feature list: the shipped tuning assigned, its
 // rules installed behind the exotic hooks (seeding, shards, unlocks, the weapon bake), the store's
 // five exotic products granted, the remote switch applied at every run build, and the planet's
-// exotic look and the mined-shard report tied to each built planet.
+// exotic look and the mined-shard report tied to each built planet; its popups join the factory and
+// its button the HUD's icon column.
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/store_hooks.h"
@@ -9,6 +10,13 @@
 #include "game/run/views/planet_renderer.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/supernova/exotic/exotic_system.h"
+#include "game/supernova/exotic/views/exotic_button.h"
+#include "game/supernova/exotic/views/exotic_calendar_popup.h"
+#include "game/supernova/exotic/views/exotic_evolution_popup.h"
+#include "game/supernova/exotic/views/exotic_weapons_popup.h"
+#include "game/features/gameplay_parts.h"
+#include "game/ui/hud/gameplay_ui.h"
+#include "game/ui/hud/icons_ui.h"
 
 namespace orv::exotic {
 namespace {
@@ -30,6 +38,7 @@ ScopedConnection& PlanetLink() {
 
 ORV_GAMEPLAY_FEATURE(Exotic) {
   return {.name = "exotic",
+          .after = {"hud-buttons"},
           .install =
               [](features::GameplayParts& parts) {
                 if (!ExoticSystem::Config) ExoticSystem::Config = &ShippedConfig();
@@ -42,6 +51,18 @@ ORV_GAMEPLAY_FEATURE(Exotic) {
                 held += ScopedConnection(StoreEvents::PurchaseCompleted.Connect(
                     [](const std::string& product) { ExoticSystem::GrantProduct(product); }));
                 run::BlockBreakFx::ExoticBlockIdleColor = [] { return ExoticSystem::Cfg().BlockIdleColor; };
+                if (auto* popups = parts.popups) {
+                  if (!popups->ExoticWeaponsPopupPrefab.IsSet()) popups->ExoticWeaponsPopupPrefab = ExoticWeaponsPopup::MakeTemplate();
+                  if (!popups->ExoticEvolutionPopupPrefab.IsSet())
+                    popups->ExoticEvolutionPopupPrefab = ExoticEvolutionPopup::MakeTemplate();
+                  if (!popups->ExoticCalendarPopupPrefab.IsSet())
+                    popups->ExoticCalendarPopupPrefab = ExoticCalendarPopup::MakeTemplate();
+                }
+                held += gameui::IconsHooks::ExoticUnlocked.Install(
+                    [] { return ExoticSystem::Enabled() && ExoticSystem::IsUnlocked(); });
+                held += ScopedConnection(ExoticSystem::Changed.Connect([] { gameui::IconsHooks::ExoticChanged.Emit(); }));
+                if (parts.hud && parts.hud->Icons)
+                  parts.hud->Icons->SetButton(gameui::IconSlot::Exotic, ExoticButtonUI::Build());
               },
           .on_build =
               [](run::PlanetRenderer* planet) {

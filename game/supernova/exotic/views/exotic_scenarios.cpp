@@ -1,6 +1,8 @@
-// The exotic weapon's scenarios: a planet of the exotic galaxies with its exotic blocks, and the
-// photon cascade, the ion cage, the prism lattice and the gravity claw in their builds on the largest
-// planet.
+// The exotic weapon's scenarios: a planet of the exotic galaxies with its exotic blocks, the
+// photon cascade, the ion cage, the prism lattice, the gravity claw and the solar scythe in their
+// builds on the largest planet, and the exotic screens over the run: the HUD button, the weapons
+// popup with its live preview and the evolution popup with its two.
+#include <functional>
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -11,6 +13,8 @@
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/weapons/attack_config.h"
 #include "game/weapons/exotic_attack.h"
+#include "game/supernova/exotic/views/exotic_weapons_popup.h"
+#include "game/ui/game_popup_controller.h"
 
 namespace orv {
 
@@ -38,7 +42,61 @@ void ExoticOnLargestPlanet(AttackKind kind, std::int32_t evo1, std::int32_t evo2
   SceneManager::LoadScene("GameplayScene");
 }
 
+// Opens a popup once the run and its popup factory are up, then goes.
+class OpenWhenReady final : public Component {
+ public:
+  std::function<void(gameui::GamePopupController&)> Open;
+  void Update() override {
+    auto* popups = gameui::GamePopupController::Instance();
+    if (!popups || !run::PlanetMiningSetup::Instance || ++frames_ < 3) return;
+    if (Open) Open(*popups);
+    Destroy(gameObject());
+  }
+
+ private:
+  int frames_ = 0;
+};
+
+// This week's weapon with `shards`, the run of galaxy 12 around it and, when asked, a popup over it.
+void ExoticScreen(std::int64_t shards, std::function<void(gameui::GamePopupController&)> open) {
+  ReachExoticGalaxy(12, 5);
+  PlayerData::AddExoticShards(ExoticSystem::CurrentWeapon(), shards, false);
+  // The shell's popup layer, which a scenario's fresh start has not made yet.
+  gameui::GamePopupController::Create();
+  if (open)
+    run::PlanetMiningSetup::TuneShip = [open = std::move(open)](run::ShipView&) {
+      GameObject::Create("ExoticScenarioOpener")->AddComponent<OpenWhenReady>()->Open = open;
+      run::PlanetMiningSetup::TuneShip = nullptr;
+    };
+  SceneManager::LoadScene("GameplayScene");
+}
+
 }  // namespace
+
+ORV_SCENARIO(ExoticHudButton, "exotic-hud-button", "the run with the exotic button in the icon column, its badge on") {
+  ExoticScreen(40000, nullptr);
+}
+ORV_SCENARIO(ExoticWeaponsPopupScenario, "exotic-weapons-popup",
+             "the exotic weapons popup: this week's weapon at two stars with its live preview") {
+  ExoticScreen(40000, [](gameui::GamePopupController& p) { p.ShowExoticWeaponsPopup(nullptr, false); });
+}
+ORV_SCENARIO(ExoticWeaponsPopupSplit, "exotic-weapons-popup-split",
+             "the exotic weapons popup previewing the first evolution star: its two options side by side") {
+  ExoticScreen(40000, [](gameui::GamePopupController& p) {
+    p.ShowExoticWeaponsPopup(nullptr, false);
+    if (auto* popup = FindObjectOfType<exotic::ExoticWeaponsPopup>()) popup->SelectStar(ExoticSystem::EvolutionStar(0));
+  });
+}
+ORV_SCENARIO(ExoticEvolutionPopupScenario, "exotic-evolution-popup",
+             "the evolution choice of this week's weapon with both options previewed") {
+  ExoticScreen(120000, [](gameui::GamePopupController& p) {
+    p.ShowExoticEvolutionPopup(ExoticSystem::CurrentWeapon(), 0, nullptr, false);
+  });
+}
+
+ORV_SCENARIO(ExoticCalendar, "exotic-calendar", "the exotic calendar: this week's weapon and when the others return") {
+  ExoticScreen(40000, [](gameui::GamePopupController& p) { p.ShowExoticCalendarPopup(nullptr); });
+}
 
 ORV_SCENARIO(ExoticBlocks, "exotic-blocks", "planet 5 of galaxy 12 with its exotic blocks among the rock") {
   ReachExoticGalaxy(12, 5);
@@ -85,6 +143,16 @@ ORV_SCENARIO(ExoticGravityClawSlam, "exotic-gravity-claw-slam", "the gravity cla
 }
 ORV_SCENARIO(ExoticGravityClawTitan, "exotic-gravity-claw-titan", "the gravity claw's titan square with collapse rings") {
   ExoticOnLargestPlanet(AttackKind::GravityClaw, 2, 2);
+}
+
+ORV_SCENARIO(ExoticSolarScythe, "exotic-solar-scythe", "the solar scythe's crescent blade sweeping round the ship") {
+  ExoticOnLargestPlanet(AttackKind::SolarScythe, 0, 0);
+}
+ORV_SCENARIO(ExoticSolarScytheTwin, "exotic-solar-scythe-twin", "the solar scythe with its twin blade and burn rings") {
+  ExoticOnLargestPlanet(AttackKind::SolarScythe, 1, 1);
+}
+ORV_SCENARIO(ExoticSolarScytheGreat, "exotic-solar-scythe-great", "the solar scythe's great blade with its fanned echoes") {
+  ExoticOnLargestPlanet(AttackKind::SolarScythe, 2, 2);
 }
 
 }  // namespace orv

@@ -1,0 +1,401 @@
+#include "game/supernova/exotic/views/exotic_weapons_popup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "engine/render/icon_sheet.h"
+#include "engine/ui/kit/kit.h"
+#include "game/localization/localization.h"
+#include "game/monetisation/store_hooks.h"
+#include "game/monetisation/views/offer_element_ui.h"
+#include "game/state/player_data.h"
+#include "game/supernova/exotic/exotic_system.h"
+#include "game/supernova/exotic/views/exotic_ui.h"
+#include "game/ui/popup_hooks.h"
+#include "game/ui/popup_panel_fit.h"
+
+namespace orv::exotic {
+
+namespace kit = ui::kit;
+
+namespace {
+constexpr float kWidth = 680;
+constexpr float kPreviewWidth = 600, kPreviewHeight = 300;
+constexpr float kStarSize = 84;
+
+}  // namespace
+
+Template ExoticWeaponsPopup::MakeTemplate() {
+  return [] {
+    const kit::Theme& th = kit::Theme::Current();
+    const kit::Spacing& sp = th.spacing;
+    const kit::Palette& pal = th.palette;
+    GameObject* root = ui::CreateUiObject("ExoticWeaponsPopup");
+    kit::Element(root).Fill(0);
+    auto* popup = root->AddComponent<ExoticWeaponsPopup>();
+    kit::ImageElement panel = kit::Panel(root, "Panel");
+    const float title_h = std::ceil(th.FontSize(kit::TextStyle::Title) * 1.6f);
+    kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
+    title.Dock(ui::RectTransform::Edge::Top, title_h, sp.m).Align(ui::HAlign::Center);
+    kit::ButtonElement close = kit::CornerCloseButton(panel);
+    // The calendar opposite the close button.
+    kit::ButtonElement calendar = kit::Button(panel, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Calendar");
+    calendar.Icon(kIconClock).Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Size(72, 72).Pos(sp.m, -sp.m);
+    float y = sp.m + title_h;
+
+    // The weapon's name on the left, the week's time on the right.
+    kit::LabelElement name = kit::Label(panel, "", kit::TextStyle::Body).Name("WeaponName");
+    name.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kPreviewWidth, 44).Pos(0, -y).Align(ui::HAlign::Left).Color(ExoticUi::Green);
+    kit::LabelElement time = kit::Label(panel, "", kit::TextStyle::Small).Name("Time");
+    time.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kPreviewWidth, 44).Pos(0, -y).Align(ui::HAlign::Right).Color(pal.text_muted);
+    y += 44 + sp.s;
+
+    // The preview: one image, or two with their option names under them.
+    kit::ImageElement frame = kit::Card(panel, "PreviewFrame").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1});
+    frame.Size(kPreviewWidth, kPreviewHeight).Pos(0, -y);
+    kit::Box(frame, Color{0.02f, 0.02f, 0.06f, 1}, "Backdrop").Fill(6);
+    kit::Element single = kit::Rect(frame, "Single").Fill(6);
+    auto* single_image = single.object()->AddComponent<ui::RawImage>();
+    single_image->raycastTarget = false;
+    kit::Element split = kit::Rect(frame, "Split").Fill(6);
+    auto half_view = [&](float x0, float x1, const char* nm, Ref<ui::Label>& caption) {
+      kit::Element v = kit::Rect(split, nm).Anchors({x0, 0}, {x1, 1}).Pivot({0.5f, 0.5f});
+      if (ui::RectTransform* r = v.rect()) {
+        // Side by side with a small gap, the option's name under each.
+        r->setOffsetMin({x0 > 0 ? 3.0f : 0.0f, 40});
+        r->setOffsetMax({x0 > 0 ? 0.0f : -3.0f, 0});
+      }
+      auto* img = v.object()->AddComponent<ui::RawImage>();
+      img->raycastTarget = false;
+      kit::LabelElement cap = kit::Label(split, "", kit::TextStyle::Small).Name(std::string(nm) + "Caption");
+      cap.Anchors({x0, 0}, {x1, 0}).Pivot({0.5f, 0}).Size(0, 40).Pos(0, 0).Align(ui::HAlign::Center).Color(ExoticUi::Green);
+      caption = cap.label();
+      return img;
+    };
+    popup->PreviewLeft = half_view(0, 0.5f, "Left", popup->LeftOptionText);
+    popup->PreviewRight = half_view(0.5f, 1, "Right", popup->RightOptionText);
+    kit::LabelElement state = kit::Label(frame, "", kit::TextStyle::Small).Name("State");
+    state.Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Size(220, 36).Pos(sp.s + 6, -sp.s - 6).Color(pal.warning);
+    y += kPreviewHeight + sp.m;
+
+    // The five stars; an evolution star carries a small mark.
+    kit::GroupElement stars = kit::Row(panel, sp.s).Name("Stars");
+    stars.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kStars * kStarSize + (kStars - 1) * sp.s, kStarSize).Pos(0, -y);
+    stars.ControlSize(false, false).Expand(false, false);
+    for (int i = 0; i < kStars; ++i) {
+      kit::ButtonElement b = kit::Button(stars, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Star" + std::to_string(i + 1));
+      b.Size(kStarSize, kStarSize).Preferred(kStarSize, kStarSize);
+      kit::ImageElement selected = kit::Box(b, pal.action.WithAlpha(0.3f), "Selected").Fill(4);
+      kit::ImageElement star = kit::Icon(b, kIconPrestige, 52);
+      kit::ImageElement mark = kit::Icon(b, kIconUpgrade, 26).Anchors({1, 1}, {1, 1}).Pos(-16, -16).Name("EvolutionMark");
+      mark.Color(ExoticUi::Green);
+      popup->StarButtons[static_cast<std::size_t>(i)] = b.button();
+      popup->StarImages[static_cast<std::size_t>(i)] = star.image();
+      popup->StarFrames[static_cast<std::size_t>(i)] = selected.image();
+      popup->EvolutionMarks[static_cast<std::size_t>(i)] = mark.image();
+    }
+    y += kStarSize + sp.m;
+
+    auto line = [&](const char* nm, kit::TextStyle style, float h, Color colour) {
+      kit::LabelElement l = kit::Label(panel, "", style).Name(nm);
+      l.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kPreviewWidth, h).Pos(0, -y).Wrap().Align(ui::HAlign::Center).Color(colour);
+      y += h + sp.s;
+      return l.label();
+    };
+    popup->DescriptionText = line("Description", kit::TextStyle::Body, 84, pal.text);
+    popup->DamageText = line("Damage", kit::TextStyle::Number, 40, pal.action);
+
+    // The shard bar toward the next star or mastery step.
+    kit::LabelElement label = kit::Label(panel, "", kit::TextStyle::Small).Name("ProgressLabel");
+    label.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kPreviewWidth, 34).Pos(0, -y).Align(ui::HAlign::Left).Color(pal.text_muted);
+    y += 34;
+    kit::ImageElement track = kit::Box(panel, pal.raised, "Track").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1});
+    track.Size(kPreviewWidth, 40).Pos(0, -y);
+    kit::ImageElement fill = kit::Box(track, ExoticUi::Green.WithAlpha(0.85f), "Fill").Fill(0).FillAmount(0);
+    kit::LabelElement amount = kit::Label(track, "", kit::TextStyle::Small).Name("Amount");
+    amount.Fill(0).Align(ui::HAlign::Center).Color(pal.text);
+    y += 40 + sp.m;
+    popup->SourceText = line("Source", kit::TextStyle::Small, 64, pal.text_muted);
+
+    // The offers, in one strip: the pack on sale, or once both are owned the three shard packs.
+    constexpr float kOfferHeight = 116;
+    kit::ImageElement pack = kit::Card(panel, "Pack").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1});
+    pack.Size(kPreviewWidth, kOfferHeight).Pos(0, -y);
+    kit::LabelElement pack_name = kit::Label(pack, "", kit::TextStyle::Body).Name("Name");
+    pack_name.Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Size(380, 40).Pos(sp.m, -sp.s).Color(pal.credits);
+    kit::LabelElement pack_desc = kit::Label(pack, "", kit::TextStyle::Small).Name("Description");
+    pack_desc.Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Size(380, 56).Pos(sp.m, -(sp.s + 42)).Wrap().Color(pal.text_muted);
+    kit::ButtonElement pack_buy = kit::Button(pack, "", kit::Accent::Credits).Name("Buy");
+    pack_buy.Anchors({1, 0.5f}, {1, 0.5f}).Pivot({1, 0.5f}).Size(180, 72).Pos(-sp.m, 0);
+    kit::GroupElement shard_row = kit::Row(panel, sp.s).Name("ShardPacks");
+    shard_row.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kPreviewWidth, kOfferHeight).Pos(0, -y);
+    shard_row.ControlSize(false, false).Expand(false, false);
+    const float shard_w = (kPreviewWidth - 2 * sp.s) / 3;
+    for (int i = 0; i < 3; ++i) {
+      kit::ImageElement card = kit::Card(shard_row, "ShardPack" + std::to_string(i)).Size(shard_w, kOfferHeight);
+      card.Preferred(shard_w, kOfferHeight);
+      kit::LabelElement nm = kit::Label(card, "", kit::TextStyle::Small).Name("Name");
+      nm.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-sp.s, 36).Pos(0, -6).Align(ui::HAlign::Center).Color(ExoticUi::Green);
+      kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Credits).Name("Buy");
+      buy.Anchors({0.5f, 0}, {0.5f, 0}).Pivot({0.5f, 0}).Size(shard_w - 2 * sp.s, 60).Pos(0, sp.s);
+      popup->ShardPackNameTexts[static_cast<std::size_t>(i)] = nm.label();
+      popup->ShardPackPriceTexts[static_cast<std::size_t>(i)] = buy.caption();
+      popup->ShardPackBuyButtons[static_cast<std::size_t>(i)] = buy.button();
+    }
+    y += kOfferHeight + sp.m;
+    popup->PackRoot = pack.object();
+    popup->ShardPacksRoot = shard_row.object();
+    popup->PackNameText = pack_name.label();
+    popup->PackDescriptionText = pack_desc.label();
+    popup->PackPriceText = pack_buy.caption();
+    popup->PackBuyButton = pack_buy.button();
+
+    kit::ButtonElement evolve = kit::FooterButton(panel, kit::Accent::Success, "Evolve");
+    const float height = y + sp.button_height + sp.l;
+    panel.Size(kWidth, height);
+    // Every part sits at a fixed place from the top, so a short screen scales the panel whole.
+    if (gameui::PopupPanelFit* fit = gameui::FitPanelToRoom(root, panel.rect(), {kWidth, height})) fit->MinHeight = height;
+
+    popup->CloseButton = close.button();
+    popup->CalendarButton = calendar.button();
+    popup->EvolveButton = evolve.button();
+    popup->TitleText = title.label();
+    popup->WeaponNameText = name.label();
+    popup->TimeText = time.label();
+    popup->StateText = state.label();
+    popup->ProgressLabelText = label.label();
+    popup->ProgressAmountText = amount.label();
+    popup->ProgressFill = fill.image();
+    popup->SingleRoot = single.object();
+    popup->SplitRoot = split.object();
+    popup->PreviewSingle = single_image;
+    if (ui::Label* l = title.label()) Loc::Set(*l, "Popups.Exotic.Title");
+    if (ui::Label* c = evolve.caption()) Loc::Set(*c, "Popups.Exotic.Evolve");
+    return root;
+  };
+}
+
+void ExoticWeaponsPopup::Init(Action on_complete) {
+  SetCallback(std::move(on_complete));
+  if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { PopupFactory::CloseActivePopup(true, Callback()); });
+  if (EvolveButton) kit::Rebind(EvolveButton->onClick, this, [this] { OpenEvolution(); });
+  if (CalendarButton)
+    kit::Rebind(CalendarButton->onClick, this, [] {
+      if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowExoticCalendarPopup(nullptr);
+    });
+  for (int i = 0; i < kStars; ++i)
+    if (ui::Button* b = StarButtons[static_cast<std::size_t>(i)].get())
+      kit::Rebind(b->onClick, this, [this, i] { SelectStar(i + 1); });
+  if (SourceText) Loc::Set(*SourceText, "Popups.Exotic.Source", ExoticSystem::UnlockGalaxy());
+  if (PackBuyButton) kit::Rebind(PackBuyButton->onClick, this, [this] { BuyPack(); });
+  for (int i = 0; i < 3; ++i)
+    if (ui::Button* b = ShardPackBuyButtons[static_cast<std::size_t>(i)].get())
+      kit::Rebind(b->onClick, this, [i] { monetisation::OfferElementUI::Buy(ExoticSystem::ShardPackProductId(i)); });
+  if (!subscribed_) {
+    subscribed_ = true;
+    ExoticSystem::Changed.Connect(this, [this] { OnChanged(); });
+    PlayerData::ExoticPacksChanged.Connect(this, [this] { RefreshPacks(); });
+    StoreFront::ProductsReady.Connect(this, [this] { RefreshPacks(); });
+  }
+  RefreshPacks();
+  ExoticSystem::MarkWeekSeen();
+  ShowWeapon(ExoticSystem::CurrentWeapon());
+}
+
+void ExoticWeaponsPopup::ShowWeapon(AttackKind kind) {
+  weapon_ = kind;
+  ExoticSystem::MarkStarsSeen(kind);
+  owned_ = ExoticSystem::Stars(kind);
+  star_ = std::clamp(owned_, 1, kStars);
+  RefreshAll();
+  OfferEvolution();
+}
+
+// A choice the stars have opened is offered a moment after the popup shows it.
+void ExoticWeaponsPopup::OfferEvolution() {
+  if (choice_open_ || ExoticSystem::PendingEvolutionTier(weapon_) < 0) return;
+  offer_at_ = Time::realtimeSinceStartup() + 0.35f;
+}
+
+void ExoticWeaponsPopup::SelectStar(std::int32_t star) {
+  star_ = std::clamp(star, 1, kStars);
+  RefreshAll();
+}
+
+void ExoticWeaponsPopup::RefreshAll() {
+  if (WeaponNameText) Loc::SetText(*WeaponNameText, Loc::WeaponName(weapon_));
+  RefreshTime();
+  RefreshStars();
+  RefreshInfo();
+  RefreshProgress();
+  RefreshPreview();
+}
+
+void ExoticWeaponsPopup::RefreshTime() {
+  if (TimeText) Loc::Set(*TimeText, "Common.EndsIn", ExoticUi::TimeLeft(ExoticSystem::SecondsLeftInWeek()));
+}
+
+void ExoticWeaponsPopup::RefreshStars() {
+  const std::int32_t owned = ExoticSystem::Stars(weapon_);
+  for (int i = 0; i < kStars; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (ui::Image* img = StarImages[k].get()) img->setColor(i < owned ? ExoticUi::Green : ExoticUi::Dim);
+    if (ui::Image* f = StarFrames[k].get()) f->gameObject()->SetActive(i + 1 == star_);
+    if (ui::Image* m = EvolutionMarks[k].get()) m->gameObject()->SetActive(ExoticSystem::TierOfStar(i + 1) >= 0);
+  }
+  // The evolve button waits for a choice the weapon's stars have opened.
+  if (EvolveButton) EvolveButton->gameObject()->SetActive(ExoticSystem::PendingEvolutionTier(weapon_) >= 0);
+}
+
+void ExoticWeaponsPopup::RefreshInfo() {
+  const std::int32_t tier = ExoticSystem::TierOfStar(star_);
+  std::string text;
+  if (star_ <= 1) {
+    text = Loc::WeaponDescription(weapon_);
+  } else if (tier < 0) {
+    text = Loc::Get("Popups.Exotic.StarPower");
+  } else if (const std::int32_t chosen = ExoticSystem::Evolution(weapon_, tier); chosen > 0) {
+    text = ExoticUi::EvolutionName(weapon_, tier, chosen) + ": " + ExoticUi::EvolutionDescription(weapon_, tier, chosen);
+  } else {
+    text = Loc::Get("Popups.Exotic.EvolutionChoose", ExoticUi::EvolutionName(weapon_, tier, 1),
+                    ExoticUi::EvolutionName(weapon_, tier, 2));
+  }
+  if (DescriptionText) Loc::SetText(*DescriptionText, text);
+  if (DamageText) Loc::Set(*DamageText, "Popups.Exotic.Damage", ExoticUi::DamageMultiplier(ExoticSystem::DamageAtStar(star_)));
+  const std::int32_t owned = ExoticSystem::Stars(weapon_);
+  if (StateText) {
+    const bool show = owned == 0 || owned < star_;
+    StateText->gameObject()->SetActive(show);
+    if (show) Loc::Set(*StateText, owned == 0 ? "Popups.Exotic.Locked" : "Popups.Exotic.Preview");
+  }
+}
+
+void ExoticWeaponsPopup::RefreshProgress() {
+  std::int64_t have = 0, need = 0;
+  const float fill = ExoticSystem::StepProgress(weapon_, have, need);
+  if (ProgressFill) ProgressFill->setFillAmount(std::clamp(fill, 0.0f, 1.0f));
+  if (ProgressLabelText) Loc::SetText(*ProgressLabelText, ExoticUi::ProgressLabel(weapon_));
+  if (ProgressAmountText) Loc::SetText(*ProgressAmountText, std::to_string(have) + " / " + std::to_string(need));
+}
+
+void ExoticWeaponsPopup::ClearPreview() {
+  Ref<ExoticPreviewStage> none;
+  ExoticPreviewStage::Clear(stages_[0], PreviewLeft.get());
+  ExoticPreviewStage::Clear(stages_[1], PreviewRight.get());
+  ExoticPreviewStage::Clear(none, PreviewSingle.get());
+  shown_key_ = -1;
+}
+
+ExoticPreviewStage* ExoticWeaponsPopup::Show(ui::RawImage* image, std::int32_t star, std::int32_t evo1,
+                                             std::int32_t evo2, int slot) {
+  ExoticPreviewStage* stage = ExoticPreviewStage::SpawnInto(image, weapon_, star, evo1, evo2, 1.6f, slot);
+  stages_[static_cast<std::size_t>(slot)] = stage;
+  return stage;
+}
+
+void ExoticWeaponsPopup::RefreshPreview() {
+  const ExoticUi::Preview p = ExoticUi::PreviewFor(weapon_, star_);
+  if (p.key == shown_key_) return;
+  ClearPreview();
+  shown_key_ = p.key;
+  if (GameObject* s = SingleRoot.get()) s->SetActive(!p.split);
+  if (GameObject* s = SplitRoot.get()) s->SetActive(p.split);
+  if (!p.split) {
+    Show(PreviewSingle.get(), p.star, p.evo1, p.evo2, 0);
+    return;
+  }
+  ExoticPreviewStage* a = Show(PreviewLeft.get(), p.star, p.left1, p.left2, 0);
+  ExoticPreviewStage* b = Show(PreviewRight.get(), p.star, p.right1, p.right2, 1);
+  ExoticPreviewStage::Pair(a, b);
+  if (LeftOptionText) Loc::SetText(*LeftOptionText, ExoticUi::EvolutionName(weapon_, p.tier, 1));
+  if (RightOptionText) Loc::SetText(*RightOptionText, ExoticUi::EvolutionName(weapon_, p.tier, 2));
+}
+
+namespace {
+const char* PackProduct(bool epic) { return epic ? "brasko.epicexoticpack" : "brasko.exoticpack"; }
+}  // namespace
+
+void ExoticWeaponsPopup::RefreshPacks() {
+  const std::int32_t offered = ExoticSystem::OfferedPack();
+  const bool shard_packs = offered < 0 && ExoticSystem::ShardPacksOffered();
+  if (GameObject* p = PackRoot.get()) p->SetActive(offered >= 0);
+  if (GameObject* p = ShardPacksRoot.get()) p->SetActive(shard_packs);
+  if (offered >= 0) {
+    const bool epic = offered == 1;
+    if (PackNameText) Loc::Set(*PackNameText, epic ? "UI.Store.EpicExoticPackTitle" : "UI.Store.ExoticPackTitle");
+    const std::int64_t shards = ExoticSystem::PackShards(epic);
+    std::string desc = Loc::Get("UI.Store.ExoticPackDescription", ExoticUi::Multiplier(ExoticSystem::PackMultiplierOf(epic)));
+    if (shards > 0) desc += " " + Loc::Get("UI.Store.ExoticPackShards", shards);
+    if (PackDescriptionText) Loc::SetText(*PackDescriptionText, desc);
+    if (PackPriceText) monetisation::OfferElementUI::SetPrice(*PackPriceText, PackProduct(epic));
+  }
+  if (shard_packs) {
+    static constexpr const char* kNames[] = {"UI.Store.ShardPackSmall", "UI.Store.ShardPackMedium", "UI.Store.ShardPackLarge"};
+    for (int i = 0; i < 3; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      if (ui::Label* l = ShardPackNameTexts[k].get()) Loc::Set(*l, kNames[i], ExoticSystem::ShardPackShards(i));
+      if (ui::Label* l = ShardPackPriceTexts[k].get()) monetisation::OfferElementUI::SetPrice(*l, ExoticSystem::ShardPackProductId(i));
+    }
+  }
+}
+
+// A pack that can no longer be bought says why instead of asking the store.
+void ExoticWeaponsPopup::BuyPack() {
+  const std::int32_t offered = ExoticSystem::OfferedPack();
+  const bool epic = offered == 1;
+  const ExoticRefusal why = offered < 0 ? ExoticRefusal::Locked : ExoticSystem::PackRefusal(epic);
+  if (why != ExoticRefusal::None) {
+    if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWarning(Loc::Get(ExoticRefusalKey(why)));
+    return;
+  }
+  monetisation::OfferElementUI::Buy(PackProduct(epic));
+}
+
+void ExoticWeaponsPopup::OnChanged() {
+  RefreshPacks();
+  if (ExoticSystem::CurrentWeapon() != weapon_) {
+    ShowWeapon(ExoticSystem::CurrentWeapon());
+    return;
+  }
+  const std::int32_t s = ExoticSystem::Stars(weapon_);
+  if (s != owned_) {
+    owned_ = s;
+    star_ = std::clamp(s, 1, kStars);
+    RefreshAll();
+    OfferEvolution();
+    return;
+  }
+  RefreshAll();
+}
+
+void ExoticWeaponsPopup::OpenEvolution() {
+  const std::int32_t tier = ExoticSystem::PendingEvolutionTier(weapon_);
+  auto* popups = gameui::GamePopupController::Instance();
+  if (tier < 0 || !popups) return;
+  ClearPreview();
+  offer_at_ = -1;
+  choice_open_ = true;
+  const AttackKind weapon = weapon_;
+  popups->ShowExoticEvolutionPopup(weapon, tier, [this, weapon, tier] {
+    choice_open_ = false;
+    if (weapon == weapon_) star_ = std::clamp(ExoticSystem::EvolutionStar(tier), 1, kStars);
+    RefreshAll();
+    OfferEvolution();  // a second open tier comes next
+  }, false);
+}
+
+void ExoticWeaponsPopup::Update() {
+  const float now = Time::realtimeSinceStartup();
+  if (offer_at_ >= 0 && now >= offer_at_) {
+    offer_at_ = -1;
+    if (!hidden()) OpenEvolution();
+  }
+  if (now < next_tick_) return;
+  next_tick_ = now + 1;
+  RefreshTime();
+}
+
+void ExoticWeaponsPopup::OnDestroy() { ClearPreview(); }
+
+}  // namespace orv::exotic

@@ -1,0 +1,71 @@
+#pragma once
+// The exotic weapons popup: this week's weapon with the time left, its five stars (each selectable
+// to preview that star's build), what the selected star gives, the shard progress toward the next
+// star or mastery step, a live preview of the weapon firing (two side by side for an evolution still
+// to choose), the evolution offer, which opens the evolution popup, and the calendar of coming weeks.
+#include <array>
+#include <vector>
+
+#include "engine/ui/controls.h"
+#include "engine/ui/label.h"
+#include "engine/ui/graphic.h"
+#include "game/state/records.h"
+#include "game/supernova/exotic/views/exotic_preview_stage.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/popup.h"
+
+namespace orv::exotic {
+
+class ExoticWeaponsPopup final : public gameui::Popup {
+ public:
+  static constexpr int kStars = 5;
+  static Template MakeTemplate();
+
+  Ref<ui::Button> CloseButton, CalendarButton, EvolveButton;
+  Ref<ui::Label> TitleText, WeaponNameText, TimeText, StateText, DescriptionText, DamageText, ProgressLabelText,
+      ProgressAmountText, SourceText, LeftOptionText, RightOptionText;
+  Ref<ui::Image> ProgressFill;
+  Ref<GameObject> SingleRoot, SplitRoot;
+  Ref<ui::RawImage> PreviewSingle, PreviewLeft, PreviewRight;
+  std::array<Ref<ui::Button>, kStars> StarButtons;
+  std::array<Ref<ui::Image>, kStars> StarImages, StarFrames, EvolutionMarks;
+  // The store's offers: the exotic pack, then the epic one, then the three shard packs.
+  Ref<GameObject> PackRoot, ShardPacksRoot;
+  Ref<ui::Label> PackNameText, PackDescriptionText, PackPriceText;
+  Ref<ui::Button> PackBuyButton;
+  std::array<Ref<ui::Label>, 3> ShardPackNameTexts, ShardPackPriceTexts;
+  std::array<Ref<ui::Button>, 3> ShardPackBuyButtons;
+
+  void Init(Action on_complete) override;
+  void Update() override;
+  void OnDestroy() override;
+
+  AttackKind Weapon() const { return weapon_; }
+  std::int32_t SelectedStar() const { return star_; }
+  void SelectStar(std::int32_t star);
+  ExoticPreviewStage* Stage(int i) const { return stages_[static_cast<std::size_t>(i)].get(); }
+
+ private:
+  void ShowWeapon(AttackKind kind);
+  void RefreshAll();
+  void RefreshTime();
+  void RefreshStars();
+  void RefreshInfo();
+  void RefreshProgress();
+  void RefreshPreview();
+  void RefreshPacks();
+  void BuyPack();
+  void ClearPreview();
+  void OnChanged();
+  void OpenEvolution();
+  ExoticPreviewStage* Show(ui::RawImage* image, std::int32_t star, std::int32_t evo1, std::int32_t evo2, int slot);
+
+  void OfferEvolution();
+  AttackKind weapon_ = AttackKind::GravityClaw;
+  std::int32_t star_ = 1, owned_ = 0, shown_key_ = -1;
+  float next_tick_ = 0, offer_at_ = -1;
+  bool subscribed_ = false, choice_open_ = false;
+  std::array<Ref<ExoticPreviewStage>, 2> stages_;
+};
+
+}  // namespace orv::exotic
