@@ -70,7 +70,7 @@ TEST(EnglishTable, NoKeyIsWrittenTwice) {
 }
 
 TEST(EnglishTable, TextsAreFilledAndTemplatesWellFormed) {
-  const std::vector<fmt::Arg> args{1, 2, 3, 4};
+  const std::vector<fmt::Arg> args{1, 2, 3, 4, 5, 6};  // the most any text takes
   for (const auto& [key, text] : English()) {
     EXPECT_FALSE(text.empty()) << key;
     EXPECT_TRUE(fmt::TryComposite(text, args).has_value()) << key << ": " << text;
