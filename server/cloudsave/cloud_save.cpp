@@ -217,7 +217,7 @@ FunctionReply CloudSaveFunctions::Save(const FunctionCall& call) {
         return SaveError(409, "FRESH_OVER_RICH");
     }
     const auto expected = current ? std::optional<std::int32_t>(current->save_version) : std::nullopt;
-    if (storage_.PutCloudSave(rec, expected)) {
+    if (storage_.PutCloudSave(rec, expected, settings_.saves_flushed ? Flush::Flushed : Flush::Unflushed)) {
       SaveCloudSaveResponse r;
       r.success = true;
       r.saveVersion = rec.save_version;

@@ -1,6 +1,7 @@
 #include "server/storage/postgres_storage.h"
 
 #include "server/storage/save_batcher.h"
+#include "server/storage/sql_db.h"
 
 #include <pqxx/pqxx>
 
@@ -371,12 +372,16 @@ PostgresStorage::PostgresStorage(std::unique_ptr<Pool> pool) : pool_(std::move(p
         job->error = nullptr;
       }
     };
+    // A batch of unflushed saves only commits without waiting for the WAL's flush: it is on the
+    // database server when answered (lost only with that server's own crash).
+    const bool unflushed = SaveBatcher::FlushOf(batch) == Flush::Unflushed;
     pool_->With([&](pqxx::connection& c) {
       // First without savepoints, a round trip per save fewer; a save that fails takes the
       // transaction with it, and then the batch goes again with each save in a savepoint.
       fresh();
       try {
         pqxx::work w(c);
+        if (unflushed) w.exec0("SET LOCAL synchronous_commit TO OFF");
         for (SaveBatcher::Job* job : batch) job->stored = WriteCloudSave(w, *job->save, job->expected);
         w.commit();
         return;
@@ -384,6 +389,7 @@ PostgresStorage::PostgresStorage(std::unique_ptr<Pool> pool) : pool_(std::move(p
       }
       fresh();
       pqxx::work w(c);
+      if (unflushed) w.exec0("SET LOCAL synchronous_commit TO OFF");
       for (SaveBatcher::Job* job : batch) {
         // Plain savepoints: a failed statement inside libpqxx's subtransaction left the whole
         // transaction aborted, failing every save after it.
@@ -772,8 +778,15 @@ bool WriteCloudSave(pqxx::transaction_base& w, const CloudSaveRecord& s, std::op
 
 // Saves are group-committed as on SQLite: every save waiting when a transaction starts goes
 // into it, each in a savepoint, and one commit makes the batch durable.
-bool PostgresStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
-  return saves_->Put(s, expected_version);
+bool PostgresStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version,
+                                   Flush flush) {
+  return saves_->Put(s, expected_version, flush);
+}
+
+std::unique_ptr<SqlDb> OpenPostgresSqlDb(const std::string& address, int connections);
+
+std::unique_ptr<SqlDb> PostgresStorage::OpenSqlDb(int connections) {
+  return OpenPostgresSqlDb(pool_->address, connections);
 }
 
 std::int64_t PostgresStorage::PruneExpired(std::int64_t now_ms) {

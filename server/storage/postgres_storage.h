@@ -50,10 +50,12 @@ class PostgresStorage : public Storage {
   void MarkMailSent(std::int64_t id, std::int64_t now_ms) override;
   void MarkMailFailed(std::int64_t id, const std::string& error) override;
   std::optional<CloudSaveRecord> GetCloudSave(const std::string& uid) override;
-  bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version) override;
+  bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version,
+                    Flush flush = Flush::Flushed) override;
   std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) override;
   bool PutPlayerProfile(const PlayerProfileRecord& profile) override;
   std::int64_t PruneExpired(std::int64_t now_ms) override;
+  std::unique_ptr<SqlDb> OpenSqlDb(int connections) override;
 
   struct Pool;
 

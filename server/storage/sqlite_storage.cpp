@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "server/storage/save_batcher.h"
+#include "server/storage/sqlite_sql_tx.h"
 
 namespace orv::server {
 namespace {
@@ -137,10 +138,18 @@ struct Connection {
   sqlite3* db = nullptr;
   // Statements prepared once per connection, keyed by the address of their SQL literal.
   std::unordered_map<const char*, sqlite3_stmt*> cache;
+  // The same connection for the features' writes (sql_db.h), made on first use.
+  std::unique_ptr<SqliteSqlTx> sql;
 
   ~Connection() {
+    sql.reset();
     for (auto& [_, s] : cache) sqlite3_finalize(s);
     if (db) sqlite3_close_v2(db);
+  }
+
+  SqliteSqlTx& Sql() {
+    if (!sql) sql = std::make_unique<SqliteSqlTx>(db, false);
+    return *sql;
   }
 
   void Exec(const char* sql) {
@@ -375,15 +384,18 @@ void CheckpointIfLong(Connection& c, WalWatch& wal) {
     wal.frames.store(0, std::memory_order_relaxed);
 }
 
-// Cloud saves go through one writer that commits every save waiting at that moment in one
-// transaction: one fsync for the batch instead of one per save, and no save ever waits on
-// SQLite's busy back-off for another. A save is answered only after its batch committed.
+// Every write of the store's batched kinds (cloud saves, the features' SQL writes) goes through
+// one writer that commits every write waiting at that moment in one transaction: one fsync for
+// the batch instead of one per write, and no write ever waits on SQLite's busy back-off for
+// another. A write is answered only after its batch committed; a batch of unflushed writes only is
+// committed at synchronous=NORMAL (in WAL mode: on the log, not yet synced, never torn), any
+// flushed write makes its batch wait for the disk.
 class SqliteStorage::SaveWriter {
  public:
   explicit SaveWriter(Pool& pool)
       : pool_(pool), batcher_([this](const std::vector<SaveBatcher::Job*>& batch) { Commit(batch); }, [this] {
           if (pool_.wal.frames.load(std::memory_order_relaxed) < pool_.wal.limit_frames) return;
-          // Between batches, so the saves arriving meanwhile join the next one.
+          // Between batches, so the writes arriving meanwhile join the next one.
           try {
             Lease c(pool_);
             CheckpointIfLong(*c, pool_.wal);
@@ -391,17 +403,31 @@ class SqliteStorage::SaveWriter {
           }
         }) {}
 
-  bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected) { return batcher_.Put(save, expected); }
+  bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected, Flush flush) {
+    return batcher_.Put(save, expected, flush);
+  }
+  void Write(const std::function<void(SqlTx&)>& write, Flush flush) { batcher_.Write(write, flush); }
 
  private:
   void Commit(const std::vector<SaveBatcher::Job*>& batch) {
     Lease c(pool_);
+    // The pool's other connections stay at FULL; this one goes back to it after the batch.
+    const bool unflushed = SaveBatcher::FlushOf(batch) == Flush::Unflushed;
+    if (unflushed) c->Exec("PRAGMA synchronous=NORMAL");
+    struct Restore {
+      Connection& c;
+      bool on;
+      ~Restore() {
+        if (on) sqlite3_exec(c.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+      }
+    } restore{*c, unflushed};
     Transaction t(*c);
     for (SaveBatcher::Job* job : batch) {
-      // A save that fails on its own is undone on its own; the rest of the batch goes on.
+      // A write that fails on its own is undone on its own; the rest of the batch goes on.
       c->Exec("SAVEPOINT save");
       try {
-        job->stored = Write(*c, *job->save, job->expected);
+        if (job->save) job->stored = Write(*c, *job->save, job->expected);
+        else (*job->write)(c->Sql());
         c->Exec("RELEASE save");
       } catch (...) {
         job->error = std::current_exception();
@@ -536,7 +562,7 @@ class SqliteStorage::Checkpointer {
 };
 
 SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path, std::int64_t wal_limit_bytes)
-    : pool_(std::move(pool)), writer_(std::make_unique<SaveWriter>(*pool_)) {
+    : pool_(std::move(pool)), path_(path), writer_(std::make_unique<SaveWriter>(*pool_)) {
   if (path != ":memory:") checkpointer_ = std::make_unique<Checkpointer>(path, pool_->wal, wal_limit_bytes);
 }
 SqliteStorage::~SqliteStorage() {
@@ -896,8 +922,17 @@ bool SqliteStorage::PutPlayerProfile(const PlayerProfileRecord& p) {
   return q.Changes() == 1;
 }
 
-bool SqliteStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
-  return writer_->Put(s, expected_version);
+bool SqliteStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version, Flush flush) {
+  return writer_->Put(s, expected_version, flush);
+}
+
+std::unique_ptr<SqlDb> OpenSqliteSqlDb(const std::string& path, int readers,
+                                       std::function<void(const std::function<void(SqlTx&)>&, Flush)> writer);
+
+// Its writes join the cloud saves' batches: one writer for the file, not one per feature.
+std::unique_ptr<SqlDb> SqliteStorage::OpenSqlDb(int connections) {
+  return OpenSqliteSqlDb(path_, connections,
+                         [w = writer_.get()](const std::function<void(SqlTx&)>& f, Flush flush) { w->Write(f, flush); });
 }
 
 std::int64_t SqliteStorage::PruneExpired(std::int64_t now_ms) {

@@ -1,7 +1,8 @@
 #pragma once
 // The embedded store: one SQLite file in WAL mode, a small pool of connections (readers run
-// side by side, writers take the write lock at BEGIN IMMEDIATE), cloud saves written by one
-// writer with group commit, bound parameters only, and numbered schema migrations recorded in
+// side by side, writers take the write lock at BEGIN IMMEDIATE), cloud saves and the SQL
+// executor's writes (OpenSqlDb: the events, purchases and analytics) written by one writer with
+// group commit, bound parameters only, and numbered schema migrations recorded in
 // schema_migrations.
 #include <cstdint>
 #include <memory>
@@ -53,10 +54,12 @@ class SqliteStorage : public Storage {
   void MarkMailSent(std::int64_t id, std::int64_t now_ms) override;
   void MarkMailFailed(std::int64_t id, const std::string& error) override;
   std::optional<CloudSaveRecord> GetCloudSave(const std::string& uid) override;
-  bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version) override;
+  bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version,
+                    Flush flush = Flush::Flushed) override;
   std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) override;
   bool PutPlayerProfile(const PlayerProfileRecord& profile) override;
   std::int64_t PruneExpired(std::int64_t now_ms) override;
+  std::unique_ptr<SqlDb> OpenSqlDb(int connections) override;
 
   struct Pool;
   class SaveWriter;
@@ -65,6 +68,7 @@ class SqliteStorage : public Storage {
  private:
   SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path, std::int64_t wal_limit_bytes);
   std::unique_ptr<Pool> pool_;
+  std::string path_;
   std::unique_ptr<SaveWriter> writer_;  // after the pool: stopped before it
   std::unique_ptr<Checkpointer> checkpointer_;
 };
