@@ -413,7 +413,7 @@ class SqliteStorage::SaveWriter {
     Lease c(pool_);
     // The pool's other connections stay at FULL; this one goes back to it after the batch.
     const bool unflushed = SaveBatcher::FlushOf(batch) == Flush::Unflushed;
-    if (unflushed) c->Exec("PRAGMA synchronous=NORMAL");
+    if (unflushed) Stmt(*c, "PRAGMA synchronous=NORMAL").Step();
     struct Restore {
       Connection& c;
       bool on;
@@ -423,15 +423,27 @@ class SqliteStorage::SaveWriter {
     } restore{*c, unflushed};
     Transaction t(*c);
     for (SaveBatcher::Job* job : batch) {
-      // A write that fails on its own is undone on its own; the rest of the batch goes on.
-      c->Exec("SAVEPOINT save");
+      // A write that fails on its own is undone on its own; the rest of the batch goes on. A
+      // save is one statement, which SQLite already undoes alone when it fails; a feature's
+      // write may be several, so it gets a savepoint.
+      if (job->save) {
+        try {
+          job->stored = Write(*c, *job->save, job->expected);
+        } catch (...) {
+          job->error = std::current_exception();
+          // An I/O or memory failure rolls the whole transaction back: the batch fails together,
+          // so that no later save of it commits on its own outside the transaction.
+          if (sqlite3_get_autocommit(c->db)) throw;
+        }
+        continue;
+      }
+      Stmt(*c, "SAVEPOINT write").Step();
       try {
-        if (job->save) job->stored = Write(*c, *job->save, job->expected);
-        else (*job->write)(c->Sql());
-        c->Exec("RELEASE save");
+        (*job->write)(c->Sql());
+        Stmt(*c, "RELEASE write").Step();
       } catch (...) {
         job->error = std::current_exception();
-        sqlite3_exec(c->db, "ROLLBACK TO save; RELEASE save", nullptr, nullptr, nullptr);
+        sqlite3_exec(c->db, "ROLLBACK TO write; RELEASE write", nullptr, nullptr, nullptr);
       }
     }
     t.Commit();
@@ -508,7 +520,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int 
   return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool), path, wal_limit_bytes));
 }
 
-// Copies the write-ahead log back into the database file a few times a second, on a connection
+// Copies the write-ahead log back into the database file many times a second, on a connection
 // of its own and without blocking writers (a passive checkpoint), and at once when a commit
 // finds the log past its limit (then a restart checkpoint, see CheckpointIfLong).
 class SqliteStorage::Checkpointer {
@@ -538,7 +550,9 @@ class SqliteStorage::Checkpointer {
   void Run() {
     std::unique_lock lock(mu_);
     for (;;) {
-      cv_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stopping_ || woken_; });
+      // Often, so that the restart checkpoint past the limit (which holds the writer) finds
+      // little left to copy.
+      cv_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_ || woken_; });
       if (stopping_) return;
       woken_ = false;
       lock.unlock();
