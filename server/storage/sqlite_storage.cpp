@@ -375,13 +375,32 @@ using Lease = SqliteStorage::Pool::Lease;
 // and the log never starts over: it would grow without bound. Past its limit, a restart
 // checkpoint waits for the readers of old frames and lets the next commit begin the log anew.
 // The data stays durable throughout: only frames already synced are copied.
-void CheckpointIfLong(Connection& c, WalWatch& wal) {
+// While a restart checkpoint waits for readers (each holds the log for well under a millisecond)
+// it polls finely and gives up after a while, instead of SQLite's busy back-off, whose sleeps grow
+// to 100 ms and held every write behind it for as long; a checkpoint given up is tried again
+// after the next batch.
+constexpr int kRestartPollMicros = 100;
+constexpr int kRestartPolls = 200;
+
+int PollForReaders(void*, int tries) {
+  if (tries >= kRestartPolls) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(kRestartPollMicros));
+  return 1;
+}
+
+// The writer passes `wait` false: while the checkpointer is copying it goes on writing and tries
+// again after its next batch, instead of holding every write behind that copy and its sync.
+void CheckpointIfLong(Connection& c, WalWatch& wal, bool wait) {
   if (wal.frames.load(std::memory_order_relaxed) < wal.limit_frames) return;
   int log_frames = 0, done = 0;
-  std::lock_guard lock(wal.checkpointing);
+  std::unique_lock lock(wal.checkpointing, std::defer_lock);
+  if (wait) lock.lock();
+  else if (!lock.try_lock()) return;
   if (wal.frames.load(std::memory_order_relaxed) < wal.limit_frames) return;  // done meanwhile
-  if (sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_RESTART, &log_frames, &done) == SQLITE_OK)
-    wal.frames.store(0, std::memory_order_relaxed);
+  sqlite3_busy_handler(c.db, PollForReaders, nullptr);
+  const int rc = sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_RESTART, &log_frames, &done);
+  sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
+  if (rc == SQLITE_OK) wal.frames.store(0, std::memory_order_relaxed);
 }
 
 // Every write of the store's batched kinds (cloud saves, the features' SQL writes) goes through
@@ -398,7 +417,7 @@ class SqliteStorage::SaveWriter {
           // Between batches, so the writes arriving meanwhile join the next one.
           try {
             Lease c(pool_);
-            CheckpointIfLong(*c, pool_.wal);
+            CheckpointIfLong(*c, pool_.wal, false);
           } catch (...) {
           }
         }) {}
@@ -561,7 +580,7 @@ class SqliteStorage::Checkpointer {
         int log_frames = 0, done = 0;
         sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, &done);
       }
-      CheckpointIfLong(*connection_, wal_);
+      CheckpointIfLong(*connection_, wal_, true);
       lock.lock();
     }
   }
