@@ -173,7 +173,7 @@ constexpr Deadlines kCallDeadlines{std::chrono::milliseconds(2000), std::chrono:
 constexpr Deadlines kPingDeadlines{std::chrono::milliseconds(250), std::chrono::milliseconds(500)};
 constexpr int kConnectTimeoutSeconds = 2;  // libpq's own deadline for making a connection
 // Batches written side by side: a save's statements wait on round trips to the server, which
-// one writer would do one after another. Half the pool, so the other calls keep connections.
+// one writer would do one after another. Each has a connection of the pool's beyond those asked for.
 constexpr int kSaveWriters = 4;
 
 // libpq waits for a connection without limit unless told otherwise.
@@ -333,6 +333,9 @@ std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& addres
   auto pool = std::make_unique<Pool>();
   pool->address = WithConnectTimeout(address);
   if (connections < 1) connections = 1;
+  // The save writers' connections come on top: a batch holds one for all its round trips, and
+  // the reads each save makes first (its caller, its stored version) must not queue behind them.
+  connections += kSaveWriters;
   pool->slots.resize(static_cast<std::size_t>(connections));
   for (std::size_t i = 0; i < pool->slots.size(); ++i) pool->idle.push_back(i);
   pool->StartWatcher();
