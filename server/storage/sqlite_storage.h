@@ -15,7 +15,7 @@ namespace orv::server {
 class SqliteStorage : public Storage {
  public:
   // The write-ahead log is checkpointed back to this size whenever it grows past it.
-  static constexpr std::int64_t kDefaultWalLimitBytes = 16 * 1024 * 1024;
+  static constexpr std::int64_t kDefaultWalLimitBytes = 32 * 1024 * 1024;
 
   // Opens or creates the file and brings its schema up to date; throws StorageError.
   static std::unique_ptr<SqliteStorage> Open(const std::string& path, int connections = 8,
