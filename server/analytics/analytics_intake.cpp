@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/utf.h"
+
 namespace orv::server {
 namespace {
 
@@ -238,6 +240,14 @@ class Scanner {
     }
   }
 
+  // After a member or an element: a comma (another follows) or the closing bracket (`closed`).
+  bool Next(char close, bool& closed) {
+    Space();
+    if (p_ == end_ || (*p_ != ',' && *p_ != close)) return false;
+    closed = *p_++ == close;
+    return true;
+  }
+
   bool Object() {
     ++p_;
     if (!r_.start_object(std::size_t(-1))) return false;
@@ -255,15 +265,9 @@ class Scanner {
       if (p_ == end_ || *p_ != ':') return r_.NotJson();
       ++p_;
       if (!Value()) return false;
-      Space();
-      if (p_ == end_) return r_.NotJson();
-      if (*p_ == ',') {
-        ++p_;
-        continue;
-      }
-      if (*p_ != '}') return r_.NotJson();
-      ++p_;
-      return r_.end_object();
+      bool closed = false;
+      if (!Next('}', closed)) return r_.NotJson();
+      if (closed) return r_.end_object();
     }
   }
 
@@ -277,15 +281,9 @@ class Scanner {
     }
     for (;;) {
       if (!Value()) return false;
-      Space();
-      if (p_ == end_) return r_.NotJson();
-      if (*p_ == ',') {
-        ++p_;
-        continue;
-      }
-      if (*p_ != ']') return r_.NotJson();
-      ++p_;
-      return r_.end_array();
+      bool closed = false;
+      if (!Next(']', closed)) return r_.NotJson();
+      if (closed) return r_.end_array();
     }
   }
 
@@ -305,23 +303,6 @@ class Scanner {
     }
     p_ += 4;
     return true;
-  }
-  static void Append(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | cp >> 6);
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | cp >> 12);
-      out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | cp >> 18);
-      out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-      out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
   }
   // One UTF-8 sequence of RFC 3629 at p_ (no overlong form, no surrogate, at most U+10FFFF).
   bool Utf8(std::string& out) {
@@ -384,7 +365,7 @@ class Scanner {
             if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
           }
-          Append(out, cp);
+          utf::AppendUtf8(out, static_cast<char32_t>(cp));
           break;
         }
         default: return false;
