@@ -415,7 +415,8 @@ int PostgresStorage::LatestSchemaVersion() { return kMigrationCount; }
 
 int PostgresStorage::SchemaVersion() {
   return pool_->With([](pqxx::connection& c) {
-    pqxx::read_transaction w(c);
+    // Reads of one statement run outside a transaction: no BEGIN and COMMIT round trips around them.
+    pqxx::nontransaction w(c);
     return w.exec1("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0].as<int>();
   });
 }
@@ -465,7 +466,7 @@ static const char* const kSelectUser =
 
 std::optional<UserRecord> PostgresStorage::GetUser(const std::string& uid) {
   return pool_->With([&](pqxx::connection& c) -> std::optional<UserRecord> {
-    pqxx::read_transaction w(c);
+    pqxx::nontransaction w(c);
     auto r = w.exec_params(kSelectUser, uid);
     if (r.empty()) return std::nullopt;
     return ReadUser(r[0]);
@@ -474,7 +475,7 @@ std::optional<UserRecord> PostgresStorage::GetUser(const std::string& uid) {
 
 std::optional<UserRecord> PostgresStorage::FindUserByEmail(const std::string& email) {
   return pool_->With([&](pqxx::connection& c) -> std::optional<UserRecord> {
-    pqxx::read_transaction w(c);
+    pqxx::nontransaction w(c);
     auto r = w.exec_params(
         "SELECT u.uid, u.created_ms, u.disabled, c.email, c.secret_hash FROM credentials c JOIN users u ON u.uid = c.uid "
         "WHERE c.email = $1 AND c.provider = 'password'",
@@ -551,7 +552,7 @@ bool PostgresStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
 
 std::optional<std::int64_t> PostgresStorage::TombstoneOf(const std::string& uid) {
   return pool_->With([&](pqxx::connection& c) -> std::optional<std::int64_t> {
-    pqxx::read_transaction w(c);
+    pqxx::nontransaction w(c);
     auto r = w.exec_params("SELECT deleted_ms FROM tombstones WHERE uid = $1", uid);
     if (r.empty()) return std::nullopt;
     return I64(r[0][0]);
@@ -604,7 +605,7 @@ std::optional<RefreshTokenRecord> PostgresStorage::ClaimRefreshReplay(const std:
 
 std::optional<RefreshTokenRecord> PostgresStorage::GetRefreshToken(const std::string& token_hash) {
   return pool_->With([&](pqxx::connection& c) -> std::optional<RefreshTokenRecord> {
-    pqxx::read_transaction w(c);
+    pqxx::nontransaction w(c);
     auto r = w.exec_params(
         "SELECT token_hash, uid, family, created_ms, expires_ms, used_ms, revoked FROM refresh_tokens WHERE token_hash = $1",
         token_hash);
@@ -668,7 +669,7 @@ static const char* const kMailColumns =
 
 std::vector<MailRecord> PostgresStorage::PendingMail(int limit, int max_attempts) {
   return pool_->With([&](pqxx::connection& c) {
-    pqxx::read_transaction w(c);
+    pqxx::nontransaction w(c);
     auto r = w.exec_params(std::string(kMailColumns) + "WHERE sent_ms IS NULL AND attempts < $2 ORDER BY id LIMIT $1",
                            limit, max_attempts);
     std::vector<MailRecord> out;
@@ -679,7 +680,7 @@ std::vector<MailRecord> PostgresStorage::PendingMail(int limit, int max_attempts
 
 std::vector<MailRecord> PostgresStorage::RecentMail(int limit) {
   return pool_->With([&](pqxx::connection& c) {
-    pqxx::read_transaction w(c);
+    pqxx::nontransaction w(c);
     auto r = w.exec_params(std::string(kMailColumns) + "ORDER BY id DESC LIMIT $1", limit);
     std::vector<MailRecord> out;
     for (const auto& row : r) out.push_back(ReadMail(row));
@@ -706,7 +707,7 @@ void PostgresStorage::MarkMailFailed(std::int64_t id, const std::string& error) 
 
 std::optional<CloudSaveRecord> PostgresStorage::GetCloudSave(const std::string& uid) {
   return pool_->With([&](pqxx::connection& c) -> std::optional<CloudSaveRecord> {
-    pqxx::read_transaction w(c);
+    pqxx::nontransaction w(c);
     auto r = w.exec_params(
         "SELECT uid, save_version, schema_version, payload, summary, device_id, updated_ms FROM cloud_saves WHERE uid = $1",
         uid);
@@ -725,7 +726,7 @@ std::optional<CloudSaveRecord> PostgresStorage::GetCloudSave(const std::string& 
 
 std::optional<PlayerProfileRecord> PostgresStorage::GetPlayerProfile(const std::string& uid) {
   return pool_->With([&](pqxx::connection& c) -> std::optional<PlayerProfileRecord> {
-    pqxx::read_transaction w(c);
+    pqxx::nontransaction w(c);
     auto r = w.exec_params("SELECT uid, player_name, country_code, updated_ms FROM player_profiles WHERE uid = $1", uid);
     if (r.empty()) return std::nullopt;
     PlayerProfileRecord p;
