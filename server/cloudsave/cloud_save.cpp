@@ -209,7 +209,7 @@ FunctionReply CloudSaveFunctions::Save(const FunctionCall& call) {
   // Compare-and-set: the rules are judged against the version read, and the write succeeds only
   // while that version is still the stored one. A writer that lost the race judges again.
   for (int attempt = 0; attempt < kCasAttempts; ++attempt) {
-    const auto current = storage_.GetCloudSave(call.uid);
+    const auto current = storage_.GetCloudSaveHead(call.uid);  // the payload is not judged
     if (current) {
       if (current->schema_version > req.schemaVersion) return SaveError(409, "SCHEMA_TOO_OLD");
       if (req.saveVersion <= current->save_version) return SaveError(409, "VERSION_NOT_ADVANCING");

@@ -705,12 +705,17 @@ void PostgresStorage::MarkMailFailed(std::int64_t id, const std::string& error) 
   });
 }
 
-std::optional<CloudSaveRecord> PostgresStorage::GetCloudSave(const std::string& uid) {
+std::optional<CloudSaveRecord> PostgresStorage::GetCloudSave(const std::string& uid) { return ReadSave(uid, true); }
+std::optional<CloudSaveRecord> PostgresStorage::GetCloudSaveHead(const std::string& uid) { return ReadSave(uid, false); }
+
+std::optional<CloudSaveRecord> PostgresStorage::ReadSave(const std::string& uid, bool payload) {
   return pool_->With([&](pqxx::connection& c) -> std::optional<CloudSaveRecord> {
     pqxx::nontransaction w(c);
-    auto r = w.exec_params(
-        "SELECT uid, save_version, schema_version, payload, summary, device_id, updated_ms FROM cloud_saves WHERE uid = $1",
-        uid);
+    auto r = w.exec_params(payload ? "SELECT uid, save_version, schema_version, payload, summary, device_id, updated_ms "
+                                     "FROM cloud_saves WHERE uid = $1"
+                                   : "SELECT uid, save_version, schema_version, '', summary, device_id, updated_ms "
+                                     "FROM cloud_saves WHERE uid = $1",
+                           uid);
     if (r.empty()) return std::nullopt;
     CloudSaveRecord s;
     s.uid = Str(r[0][0]);

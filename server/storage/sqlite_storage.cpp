@@ -911,11 +911,19 @@ void SqliteStorage::MarkMailFailed(std::int64_t id, const std::string& error) {
   q.Step();
 }
 
-std::optional<CloudSaveRecord> SqliteStorage::GetCloudSave(const std::string& uid) {
+namespace {
+const char* const kSelectSave =
+    "SELECT uid, save_version, schema_version, payload, summary, device_id, updated_ms FROM cloud_saves WHERE uid = ?1";
+const char* const kSelectSaveHead =
+    "SELECT uid, save_version, schema_version, '', summary, device_id, updated_ms FROM cloud_saves WHERE uid = ?1";
+}  // namespace
+
+std::optional<CloudSaveRecord> SqliteStorage::GetCloudSave(const std::string& uid) { return ReadSave(uid, true); }
+std::optional<CloudSaveRecord> SqliteStorage::GetCloudSaveHead(const std::string& uid) { return ReadSave(uid, false); }
+
+std::optional<CloudSaveRecord> SqliteStorage::ReadSave(const std::string& uid, bool payload) {
   Lease c(*pool_);
-  Stmt q(*c,
-         "SELECT uid, save_version, schema_version, payload, summary, device_id, updated_ms FROM cloud_saves "
-         "WHERE uid = ?1");
+  Stmt q(*c, payload ? kSelectSave : kSelectSaveHead);
   q.Bind(1, uid);
   if (!q.Step()) return std::nullopt;
   CloudSaveRecord s;

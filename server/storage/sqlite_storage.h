@@ -54,6 +54,7 @@ class SqliteStorage : public Storage {
   void MarkMailSent(std::int64_t id, std::int64_t now_ms) override;
   void MarkMailFailed(std::int64_t id, const std::string& error) override;
   std::optional<CloudSaveRecord> GetCloudSave(const std::string& uid) override;
+  std::optional<CloudSaveRecord> GetCloudSaveHead(const std::string& uid) override;
   bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version,
                     Flush flush = Flush::Flushed) override;
   std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) override;
@@ -67,6 +68,7 @@ class SqliteStorage : public Storage {
 
  private:
   SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path, std::int64_t wal_limit_bytes);
+  std::optional<CloudSaveRecord> ReadSave(const std::string& uid, bool payload);
   std::unique_ptr<Pool> pool_;
   std::string path_;
   std::unique_ptr<SaveWriter> writer_;  // after the pool: stopped before it

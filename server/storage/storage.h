@@ -147,6 +147,8 @@ class Storage {
 
   // Cloud saves.
   virtual std::optional<CloudSaveRecord> GetCloudSave(const std::string& uid) = 0;
+  // The same without its payload (left empty): what a new save is judged against.
+  virtual std::optional<CloudSaveRecord> GetCloudSaveHead(const std::string& uid) = 0;
   // Compare-and-set: with expected_version nullopt the save is written only when the uid has
   // none; otherwise only when the stored version equals expected_version. False when the
   // condition failed (another writer came first).

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <future>
+#include <tuple>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -314,6 +315,14 @@ TEST_P(Store, CloudSaveCompareAndSet) {
   ASSERT_TRUE(s);
   EXPECT_EQ(s->save_version, 2);
   EXPECT_EQ(s->payload, "p2");
+  // The head a new save is judged against: everything but the payload.
+  const auto head = store->GetCloudSaveHead("u");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->payload, "");
+  EXPECT_EQ(std::tie(head->uid, head->save_version, head->schema_version, head->summary_json, head->device_id,
+                     head->updated_ms),
+            std::tie(s->uid, s->save_version, s->schema_version, s->summary_json, s->device_id, s->updated_ms));
+  EXPECT_FALSE(store->GetCloudSaveHead("nobody"));
 }
 
 // Saves arriving together share a transaction: one the database refuses (PostgreSQL takes no
