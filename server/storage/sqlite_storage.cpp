@@ -389,12 +389,14 @@ int PollForReaders(void*, int tries) {
 }
 
 // The writer passes `wait` false: while the checkpointer is copying it goes on writing and tries
-// again after its next batch, instead of holding every write behind that copy and its sync.
+// again after its next batch, instead of holding every write behind that copy and its sync; past
+// half the limit again it waits all the same, so the log stays bounded however slow the copy.
 void CheckpointIfLong(Connection& c, WalWatch& wal, bool wait) {
-  if (wal.frames.load(std::memory_order_relaxed) < wal.limit_frames) return;
+  const int frames = wal.frames.load(std::memory_order_relaxed);
+  if (frames < wal.limit_frames) return;
   int log_frames = 0, done = 0;
   std::unique_lock lock(wal.checkpointing, std::defer_lock);
-  if (wait) lock.lock();
+  if (wait || frames >= wal.limit_frames + wal.limit_frames / 2) lock.lock();
   else if (!lock.try_lock()) return;
   if (wal.frames.load(std::memory_order_relaxed) < wal.limit_frames) return;  // done meanwhile
   sqlite3_busy_handler(c.db, PollForReaders, nullptr);
