@@ -1,10 +1,14 @@
 #include "server/analytics/analytics_intake.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/platform/utf.h"
 
 namespace orv::server {
 namespace {
@@ -122,7 +126,8 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
     }
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return NotJson(); }
+  bool NotJson() {
     if (b_.error.empty()) {
       b_.not_json = true;
       b_.error = "not JSON";
@@ -193,12 +198,234 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
   std::size_t param_count_ = 0;
 };
 
+
+// The JSON grammar (RFC 8259, as strict as nlohmann's parser: UTF-8 checked, no lone surrogate, no
+// leading zeros, nothing after the value) in one pass over the bytes, handing the reader the same
+// events nlohmann's SAX parser does: that parser's per-character input adapter cost most of a
+// batch. Stops at the first event the reader refuses.
+class Scanner {
+ public:
+  Scanner(std::string_view text, Reader& r) : p_(text.data()), end_(text.data() + text.size()), r_(r) {}
+
+  bool Run() {
+    if (!Value()) return false;
+    Space();
+    return p_ == end_ || r_.NotJson();
+  }
+
+ private:
+  void Space() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+  }
+  bool Literal(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+    p_ += word.size();
+    return true;
+  }
+
+  bool Value() {
+    Space();
+    if (p_ == end_) return r_.NotJson();
+    switch (*p_) {
+      case '{': return Object();
+      case '[': return Array();
+      case '"': {
+        std::string v;
+        return String(v) ? r_.string(v) : r_.NotJson();
+      }
+      case 't': return Literal("true") ? r_.boolean(true) : r_.NotJson();
+      case 'f': return Literal("false") ? r_.boolean(false) : r_.NotJson();
+      case 'n': return Literal("null") ? r_.null() : r_.NotJson();
+      default: return Number();
+    }
+  }
+
+  // After a member or an element: a comma (another follows) or the closing bracket (`closed`).
+  bool Next(char close, bool& closed) {
+    Space();
+    if (p_ == end_ || (*p_ != ',' && *p_ != close)) return false;
+    closed = *p_++ == close;
+    return true;
+  }
+
+  bool Object() {
+    ++p_;
+    if (!r_.start_object(std::size_t(-1))) return false;
+    Space();
+    if (p_ != end_ && *p_ == '}') {
+      ++p_;
+      return r_.end_object();
+    }
+    for (;;) {
+      Space();
+      std::string k;
+      if (p_ == end_ || *p_ != '"' || !String(k)) return r_.NotJson();
+      if (!r_.key(k)) return false;
+      Space();
+      if (p_ == end_ || *p_ != ':') return r_.NotJson();
+      ++p_;
+      if (!Value()) return false;
+      bool closed = false;
+      if (!Next('}', closed)) return r_.NotJson();
+      if (closed) return r_.end_object();
+    }
+  }
+
+  bool Array() {
+    ++p_;
+    if (!r_.start_array(std::size_t(-1))) return false;
+    Space();
+    if (p_ != end_ && *p_ == ']') {
+      ++p_;
+      return r_.end_array();
+    }
+    for (;;) {
+      if (!Value()) return false;
+      bool closed = false;
+      if (!Next(']', closed)) return r_.NotJson();
+      if (closed) return r_.end_array();
+    }
+  }
+
+  static int Hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+  bool Hex4(std::uint32_t& out) {
+    if (end_ - p_ < 4) return false;
+    out = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int h = Hex(p_[i]);
+      if (h < 0) return false;
+      out = out << 4 | static_cast<std::uint32_t>(h);
+    }
+    p_ += 4;
+    return true;
+  }
+  // One UTF-8 sequence of RFC 3629 at p_ (no overlong form, no surrogate, at most U+10FFFF).
+  bool Utf8(std::string& out) {
+    const auto b = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
+    const unsigned char c = b(0);
+    std::ptrdiff_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c == 0xE0) n = 3, lo = 0xA0;
+    else if (c == 0xED) n = 3, hi = 0x9F;
+    else if (c >= 0xE1 && c <= 0xEF) n = 3;
+    else if (c == 0xF0) n = 4, lo = 0x90;
+    else if (c == 0xF4) n = 4, hi = 0x8F;
+    else if (c >= 0xF1 && c <= 0xF3) n = 4;
+    else return false;
+    if (end_ - p_ < n || b(1) < lo || b(1) > hi) return false;
+    for (std::ptrdiff_t i = 2; i < n; ++i)
+      if (b(i) < 0x80 || b(i) > 0xBF) return false;
+    out.append(p_, static_cast<std::size_t>(n));
+    p_ += n;
+    return true;
+  }
+  bool String(std::string& out) {
+    ++p_;  // the opening quote
+    for (;;) {
+      const char* run = p_;
+      while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 &&
+             static_cast<unsigned char>(*p_) < 0x80)
+        ++p_;
+      out.append(run, static_cast<std::size_t>(p_ - run));
+      if (p_ == end_) return false;
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c >= 0x80) {
+        if (!Utf8(out)) return false;
+        continue;
+      }
+      if (++p_ == end_) return false;  // after the backslash
+      switch (*p_++) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+          std::uint32_t cp = 0;
+          if (!Hex4(cp)) return false;
+          if (cp >= 0xDC00 && cp <= 0xDFFF) return false;
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            std::uint32_t low = 0;
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+            p_ += 2;
+            if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          }
+          utf::AppendUtf8(out, static_cast<char32_t>(cp));
+          break;
+        }
+        default: return false;
+      }
+    }
+  }
+
+  bool Number() {
+    const char* start = p_;
+    const auto digit = [&] { return p_ != end_ && *p_ >= '0' && *p_ <= '9'; };
+    const bool negative = p_ != end_ && *p_ == '-';
+    if (negative) ++p_;
+    if (!digit()) return r_.NotJson();
+    if (*p_ == '0') ++p_;
+    else
+      while (digit()) ++p_;
+    bool integer = true;
+    if (p_ != end_ && *p_ == '.') {
+      integer = false;
+      ++p_;
+      if (!digit()) return r_.NotJson();
+      while (digit()) ++p_;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      integer = false;
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (!digit()) return r_.NotJson();
+      while (digit()) ++p_;
+    }
+    std::string text(start, p_);
+    if (integer) {
+      // As nlohmann reads them: a positive integer is unsigned, a negative one signed, and one out
+      // of their range a floating-point number.
+      errno = 0;
+      char* stop = nullptr;
+      if (negative) {
+        const long long v = std::strtoll(text.c_str(), &stop, 10);
+        if (errno == 0) return r_.number_integer(v);
+      } else {
+        const unsigned long long v = std::strtoull(text.c_str(), &stop, 10);
+        if (errno == 0) return r_.number_unsigned(v);
+      }
+    }
+    const double v = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(v)) return r_.NotJson();  // nlohmann's "number overflow"
+    return r_.number_float(v, text);
+  }
+
+  const char* p_;
+  const char* end_;
+  Reader& r_;
+};
+
 }  // namespace
 
 AnalyticsBatch AnalyticsIntake::Read(std::string_view body) {
   AnalyticsBatch b;
   Reader reader(b);
-  const bool parsed = nlohmann::json::sax_parse(body, &reader, nlohmann::json::input_format_t::json, true, false);
+  const bool parsed = Scanner(body, reader).Run();
   if (!reader.Finish(parsed)) {
     b.events_json.clear();
     if (!b.too_large) b.count = 0;

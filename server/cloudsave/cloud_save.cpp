@@ -209,7 +209,7 @@ FunctionReply CloudSaveFunctions::Save(const FunctionCall& call) {
   // Compare-and-set: the rules are judged against the version read, and the write succeeds only
   // while that version is still the stored one. A writer that lost the race judges again.
   for (int attempt = 0; attempt < kCasAttempts; ++attempt) {
-    const auto current = storage_.GetCloudSave(call.uid);
+    const auto current = storage_.GetCloudSaveHead(call.uid);  // the payload is not judged
     if (current) {
       if (current->schema_version > req.schemaVersion) return SaveError(409, "SCHEMA_TOO_OLD");
       if (req.saveVersion <= current->save_version) return SaveError(409, "VERSION_NOT_ADVANCING");
@@ -217,7 +217,7 @@ FunctionReply CloudSaveFunctions::Save(const FunctionCall& call) {
         return SaveError(409, "FRESH_OVER_RICH");
     }
     const auto expected = current ? std::optional<std::int32_t>(current->save_version) : std::nullopt;
-    if (storage_.PutCloudSave(rec, expected)) {
+    if (storage_.PutCloudSave(rec, expected, settings_.saves_flushed ? Flush::Flushed : Flush::Unflushed)) {
       SaveCloudSaveResponse r;
       r.success = true;
       r.saveVersion = rec.save_version;

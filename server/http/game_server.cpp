@@ -179,7 +179,7 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Stora
   auto schedule = LoadEventSchedule(settings_.events_file);
   if (!events_db) {
     try {
-      events_db = OpenSqlDb(settings_.database, 8);
+      events_db = storage_->OpenSqlDb(8);
     } catch (const StorageError& e) {
       log::Warn(kOwner, std::string("no event functions: ") + e.what());
     }

@@ -119,6 +119,14 @@ bool Apply(ServerSettings& s, const std::string& name, const Json& v, std::strin
   } else if (name == "write_threads") {
     if (!need_int(1, 1024, n)) return false;
     s.write_threads = static_cast<int>(n);
+  } else if (name == "save_durability") {
+    const auto* t = need_string();
+    if (!t) return false;
+    if (*t != "process" && *t != "machine") {
+      error = "save_durability must be process or machine";
+      return false;
+    }
+    s.saves_flushed = *t == "machine";
   } else if (name == "io_threads") {
     if (!need_int(1, 64, n)) return false;
     s.io_threads = static_cast<int>(n);
@@ -478,7 +486,8 @@ SettingsResult LoadSettings(const std::vector<std::string>& args,
 std::vector<std::string> DescribeSettings(const ServerSettings& s) {
   std::vector<std::string> out;
   out.push_back("listen " + s.listen_host + ":" + std::to_string(s.listen_port) + ", " +
-                std::to_string(s.io_threads) + " I/O threads, " + std::to_string(s.threads) + " workers, " + std::to_string(s.write_threads) + " writers, " +
+                std::to_string(s.io_threads) + " I/O threads, " + std::to_string(s.threads) + " workers, " + std::to_string(s.write_threads) + " writers (saves kept over a crash of the " +
+                (s.saves_flushed ? "machine" : "process") + "), " +
                 std::to_string(s.hash_threads) + " hashing threads, at most " + std::to_string(s.max_connections) +
                 " connections");
   // A database server's address may carry a password (postgresql://user:pw@host): only a file

@@ -47,6 +47,10 @@ struct ServerSettings {
   Bytes store_receipt_key;
   int threads = 8;  // workers for handlers that wait on the store
   int write_threads = 32;  // for handlers that wait on a durable write (cloud saves)
+  // An acknowledged cloud save survives a crash of the server process ("process": committed to the
+  // database's log, flushed with the next checkpoint or flushed write) or of the machine too
+  // ("machine": each group commit waits for the disk).
+  bool saves_flushed = false;
 
   // The wire. Every limit here holds per server process.
   int io_threads = 2;        // threads carrying every connection

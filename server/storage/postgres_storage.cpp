@@ -1,6 +1,7 @@
 #include "server/storage/postgres_storage.h"
 
 #include "server/storage/save_batcher.h"
+#include "server/storage/sql_db.h"
 
 #include <pqxx/pqxx>
 
@@ -172,7 +173,7 @@ constexpr Deadlines kCallDeadlines{std::chrono::milliseconds(2000), std::chrono:
 constexpr Deadlines kPingDeadlines{std::chrono::milliseconds(250), std::chrono::milliseconds(500)};
 constexpr int kConnectTimeoutSeconds = 2;  // libpq's own deadline for making a connection
 // Batches written side by side: a save's statements wait on round trips to the server, which
-// one writer would do one after another. Half the pool, so the other calls keep connections.
+// one writer would do one after another. Each has a connection of the pool's beyond those asked for.
 constexpr int kSaveWriters = 4;
 
 // libpq waits for a connection without limit unless told otherwise.
@@ -332,6 +333,9 @@ std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& addres
   auto pool = std::make_unique<Pool>();
   pool->address = WithConnectTimeout(address);
   if (connections < 1) connections = 1;
+  // The save writers' connections come on top: a batch holds one for all its round trips, and
+  // the reads each save makes first (its caller, its stored version) must not queue behind them.
+  connections += kSaveWriters;
   pool->slots.resize(static_cast<std::size_t>(connections));
   for (std::size_t i = 0; i < pool->slots.size(); ++i) pool->idle.push_back(i);
   pool->StartWatcher();
@@ -371,12 +375,16 @@ PostgresStorage::PostgresStorage(std::unique_ptr<Pool> pool) : pool_(std::move(p
         job->error = nullptr;
       }
     };
+    // A batch of unflushed saves only commits without waiting for the WAL's flush: it is on the
+    // database server when answered (lost only with that server's own crash).
+    const bool unflushed = SaveBatcher::FlushOf(batch) == Flush::Unflushed;
     pool_->With([&](pqxx::connection& c) {
       // First without savepoints, a round trip per save fewer; a save that fails takes the
       // transaction with it, and then the batch goes again with each save in a savepoint.
       fresh();
       try {
         pqxx::work w(c);
+        if (unflushed) w.exec0("SET LOCAL synchronous_commit TO OFF");
         for (SaveBatcher::Job* job : batch) job->stored = WriteCloudSave(w, *job->save, job->expected);
         w.commit();
         return;
@@ -384,6 +392,7 @@ PostgresStorage::PostgresStorage(std::unique_ptr<Pool> pool) : pool_(std::move(p
       }
       fresh();
       pqxx::work w(c);
+      if (unflushed) w.exec0("SET LOCAL synchronous_commit TO OFF");
       for (SaveBatcher::Job* job : batch) {
         // Plain savepoints: a failed statement inside libpqxx's subtransaction left the whole
         // transaction aborted, failing every save after it.
@@ -406,7 +415,8 @@ int PostgresStorage::LatestSchemaVersion() { return kMigrationCount; }
 
 int PostgresStorage::SchemaVersion() {
   return pool_->With([](pqxx::connection& c) {
-    pqxx::read_transaction w(c);
+    // Reads of one statement run outside a transaction: no BEGIN and COMMIT round trips around them.
+    pqxx::nontransaction w(c);
     return w.exec1("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0].as<int>();
   });
 }
@@ -456,7 +466,7 @@ static const char* const kSelectUser =
 
 std::optional<UserRecord> PostgresStorage::GetUser(const std::string& uid) {
   return pool_->With([&](pqxx::connection& c) -> std::optional<UserRecord> {
-    pqxx::read_transaction w(c);
+    pqxx::nontransaction w(c);
     auto r = w.exec_params(kSelectUser, uid);
     if (r.empty()) return std::nullopt;
     return ReadUser(r[0]);
@@ -465,7 +475,7 @@ std::optional<UserRecord> PostgresStorage::GetUser(const std::string& uid) {
 
 std::optional<UserRecord> PostgresStorage::FindUserByEmail(const std::string& email) {
   return pool_->With([&](pqxx::connection& c) -> std::optional<UserRecord> {
-    pqxx::read_transaction w(c);
+    pqxx::nontransaction w(c);
     auto r = w.exec_params(
         "SELECT u.uid, u.created_ms, u.disabled, c.email, c.secret_hash FROM credentials c JOIN users u ON u.uid = c.uid "
         "WHERE c.email = $1 AND c.provider = 'password'",
@@ -542,7 +552,7 @@ bool PostgresStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
 
 std::optional<std::int64_t> PostgresStorage::TombstoneOf(const std::string& uid) {
   return pool_->With([&](pqxx::connection& c) -> std::optional<std::int64_t> {
-    pqxx::read_transaction w(c);
+    pqxx::nontransaction w(c);
     auto r = w.exec_params("SELECT deleted_ms FROM tombstones WHERE uid = $1", uid);
     if (r.empty()) return std::nullopt;
     return I64(r[0][0]);
@@ -595,7 +605,7 @@ std::optional<RefreshTokenRecord> PostgresStorage::ClaimRefreshReplay(const std:
 
 std::optional<RefreshTokenRecord> PostgresStorage::GetRefreshToken(const std::string& token_hash) {
   return pool_->With([&](pqxx::connection& c) -> std::optional<RefreshTokenRecord> {
-    pqxx::read_transaction w(c);
+    pqxx::nontransaction w(c);
     auto r = w.exec_params(
         "SELECT token_hash, uid, family, created_ms, expires_ms, used_ms, revoked FROM refresh_tokens WHERE token_hash = $1",
         token_hash);
@@ -659,7 +669,7 @@ static const char* const kMailColumns =
 
 std::vector<MailRecord> PostgresStorage::PendingMail(int limit, int max_attempts) {
   return pool_->With([&](pqxx::connection& c) {
-    pqxx::read_transaction w(c);
+    pqxx::nontransaction w(c);
     auto r = w.exec_params(std::string(kMailColumns) + "WHERE sent_ms IS NULL AND attempts < $2 ORDER BY id LIMIT $1",
                            limit, max_attempts);
     std::vector<MailRecord> out;
@@ -670,7 +680,7 @@ std::vector<MailRecord> PostgresStorage::PendingMail(int limit, int max_attempts
 
 std::vector<MailRecord> PostgresStorage::RecentMail(int limit) {
   return pool_->With([&](pqxx::connection& c) {
-    pqxx::read_transaction w(c);
+    pqxx::nontransaction w(c);
     auto r = w.exec_params(std::string(kMailColumns) + "ORDER BY id DESC LIMIT $1", limit);
     std::vector<MailRecord> out;
     for (const auto& row : r) out.push_back(ReadMail(row));
@@ -695,12 +705,17 @@ void PostgresStorage::MarkMailFailed(std::int64_t id, const std::string& error) 
   });
 }
 
-std::optional<CloudSaveRecord> PostgresStorage::GetCloudSave(const std::string& uid) {
+std::optional<CloudSaveRecord> PostgresStorage::GetCloudSave(const std::string& uid) { return ReadSave(uid, true); }
+std::optional<CloudSaveRecord> PostgresStorage::GetCloudSaveHead(const std::string& uid) { return ReadSave(uid, false); }
+
+std::optional<CloudSaveRecord> PostgresStorage::ReadSave(const std::string& uid, bool payload) {
   return pool_->With([&](pqxx::connection& c) -> std::optional<CloudSaveRecord> {
-    pqxx::read_transaction w(c);
-    auto r = w.exec_params(
-        "SELECT uid, save_version, schema_version, payload, summary, device_id, updated_ms FROM cloud_saves WHERE uid = $1",
-        uid);
+    pqxx::nontransaction w(c);
+    auto r = w.exec_params(payload ? "SELECT uid, save_version, schema_version, payload, summary, device_id, updated_ms "
+                                     "FROM cloud_saves WHERE uid = $1"
+                                   : "SELECT uid, save_version, schema_version, '', summary, device_id, updated_ms "
+                                     "FROM cloud_saves WHERE uid = $1",
+                           uid);
     if (r.empty()) return std::nullopt;
     CloudSaveRecord s;
     s.uid = Str(r[0][0]);
@@ -716,7 +731,7 @@ std::optional<CloudSaveRecord> PostgresStorage::GetCloudSave(const std::string& 
 
 std::optional<PlayerProfileRecord> PostgresStorage::GetPlayerProfile(const std::string& uid) {
   return pool_->With([&](pqxx::connection& c) -> std::optional<PlayerProfileRecord> {
-    pqxx::read_transaction w(c);
+    pqxx::nontransaction w(c);
     auto r = w.exec_params("SELECT uid, player_name, country_code, updated_ms FROM player_profiles WHERE uid = $1", uid);
     if (r.empty()) return std::nullopt;
     PlayerProfileRecord p;
@@ -772,8 +787,15 @@ bool WriteCloudSave(pqxx::transaction_base& w, const CloudSaveRecord& s, std::op
 
 // Saves are group-committed as on SQLite: every save waiting when a transaction starts goes
 // into it, each in a savepoint, and one commit makes the batch durable.
-bool PostgresStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
-  return saves_->Put(s, expected_version);
+bool PostgresStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version,
+                                   Flush flush) {
+  return saves_->Put(s, expected_version, flush);
+}
+
+std::unique_ptr<SqlDb> OpenPostgresSqlDb(const std::string& address, int connections);
+
+std::unique_ptr<SqlDb> PostgresStorage::OpenSqlDb(int connections) {
+  return OpenPostgresSqlDb(pool_->address, connections);
 }
 
 std::int64_t PostgresStorage::PruneExpired(std::int64_t now_ms) {

@@ -50,15 +50,19 @@ class PostgresStorage : public Storage {
   void MarkMailSent(std::int64_t id, std::int64_t now_ms) override;
   void MarkMailFailed(std::int64_t id, const std::string& error) override;
   std::optional<CloudSaveRecord> GetCloudSave(const std::string& uid) override;
-  bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version) override;
+  std::optional<CloudSaveRecord> GetCloudSaveHead(const std::string& uid) override;
+  bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version,
+                    Flush flush = Flush::Flushed) override;
   std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) override;
   bool PutPlayerProfile(const PlayerProfileRecord& profile) override;
   std::int64_t PruneExpired(std::int64_t now_ms) override;
+  std::unique_ptr<SqlDb> OpenSqlDb(int connections) override;
 
   struct Pool;
 
  private:
   explicit PostgresStorage(std::unique_ptr<Pool> pool);
+  std::optional<CloudSaveRecord> ReadSave(const std::string& uid, bool payload);
   std::unique_ptr<Pool> pool_;
   std::unique_ptr<SaveBatcher> saves_;  // after the pool: stopped before it
 };

@@ -24,8 +24,34 @@ SaveBatcher::~SaveBatcher() {
   for (auto& t : threads_) t.join();
 }
 
-bool SaveBatcher::Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected) {
-  Waiting w{Job{&save, expected, false, nullptr}, {}};
+bool SaveBatcher::Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected, Flush flush) {
+  Job job;
+  job.save = &save;
+  job.expected = expected;
+  job.flush = flush;
+  return Enqueue(std::move(job));
+}
+
+void SaveBatcher::Write(const std::function<void(SqlTx&)>& write, Flush flush) {
+  Job job;
+  job.write = &write;
+  job.flush = flush;
+  Enqueue(std::move(job));
+}
+
+Flush SaveBatcher::FlushOf(const std::vector<Job*>& batch) {
+  return std::any_of(batch.begin(), batch.end(), [](const Job* j) { return j->flush == Flush::Flushed; })
+             ? Flush::Flushed
+             : Flush::Unflushed;
+}
+
+std::size_t SaveBatcher::Queued() {
+  std::lock_guard lock(mu_);
+  return queue_.size();
+}
+
+bool SaveBatcher::Enqueue(Job job) {
+  Waiting w{std::move(job), {}};
   auto done = w.result.get_future();
   {
     std::lock_guard lock(mu_);

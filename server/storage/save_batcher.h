@@ -1,7 +1,8 @@
 #pragma once
-// Group commit of cloud saves: one thread takes every save waiting when it starts a transaction
-// and commits them together, so a batch costs one durable commit instead of one per save. Each
-// caller waits until its own save's transaction is durable.
+// The store's one writer with group commit: a thread takes every write waiting when it starts a
+// transaction (cloud saves and the other features' writes alike) and commits them together, so a
+// batch costs one commit instead of one per write. Each caller waits until its own write's
+// transaction committed, flushed to disk when any write of the batch asked for that.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -16,13 +17,18 @@
 
 namespace orv::server {
 
+class SqlTx;
+
 class SaveBatcher {
  public:
+  // One write: a cloud save (`save`) or another feature's statements (`write`).
   struct Job {
-    const CloudSaveRecord* save;
+    const CloudSaveRecord* save = nullptr;
+    const std::function<void(SqlTx&)>* write = nullptr;
     std::optional<std::int32_t> expected;
+    Flush flush = Flush::Flushed;
     bool stored = false;
-    std::exception_ptr error;  // of this save alone
+    std::exception_ptr error;  // of this write alone
   };
   // Writes and commits the batch, setting each job's outcome; throws when the whole batch failed.
   using Commit = std::function<void(const std::vector<Job*>& batch)>;
@@ -37,10 +43,19 @@ class SaveBatcher {
   SaveBatcher& operator=(const SaveBatcher&) = delete;
 
   // Blocks until the save's batch committed; rethrows the save's or the batch's failure.
-  bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected);
+  bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected, Flush flush = Flush::Flushed);
+  // Blocks until the write's batch committed; rethrows the write's or the batch's failure.
+  void Write(const std::function<void(SqlTx&)>& write, Flush flush);
+
+  // Flushed when any write of the batch must be.
+  static Flush FlushOf(const std::vector<Job*>& batch);
+
+  // Writes waiting for a batch (not those being committed).
+  std::size_t Queued();
 
  private:
   struct Waiting;
+  bool Enqueue(Job job);
   void Run();
 
   Commit commit_;

@@ -5,7 +5,6 @@
 
 namespace orv::server {
 
-std::unique_ptr<SqlDb> OpenSqliteSqlDb(const std::string& path, int connections);
 #ifdef ORV_HAVE_POSTGRES
 std::unique_ptr<SqlDb> OpenPostgresSqlDb(const std::string& address, int connections);
 #endif
@@ -32,9 +31,10 @@ std::string SqlRow::S(std::size_t i) const {
   return {};
 }
 
-std::unique_ptr<SqlDb> OpenSqlDb(const std::string& address, int connections) {
+std::unique_ptr<SqlDb> OpenSqlDb(const std::string& address, [[maybe_unused]] int connections) {
   constexpr std::string_view kSqlite = "sqlite:";
-  if (address.rfind(kSqlite, 0) == 0) return OpenSqliteSqlDb(address.substr(kSqlite.size()), connections);
+  if (address.rfind(kSqlite, 0) == 0)
+    throw StorageError("a SQLite file's SQL executor is opened through its store, whose writer it shares");
   if (address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0) {
 #ifdef ORV_HAVE_POSTGRES
     return OpenPostgresSqlDb(address, connections);

@@ -2,8 +2,8 @@
 // A small SQL executor over either store, for features whose logic is written once for both
 // (the events store): statements with `?` parameters, `{LOCK}` where PostgreSQL takes a row lock
 // (SQLite's single writer already serialises), rows of plain values. Writes run as one
-// transaction each; on SQLite they are grouped into one durable commit with the writes waiting
-// beside them (each in a savepoint of its own), answered only once that commit is on disk.
+// transaction each; on SQLite they go through the store's one writer (`SaveBatcher`), grouped into
+// one commit with the cloud saves and writes waiting beside them (each in a savepoint of its own).
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -36,12 +36,6 @@ class SqlTx {
   virtual void LockKey(const std::string& key) = 0;
 };
 
-// How a write reaches the disk. Flushed: answered once its commit is on disk (a crash of the
-// machine keeps it). Unflushed: committed and answered without waiting for the flush: it survives
-// a crash of the server process, and after a power loss the database holds it or the state before
-// it (never a torn one); the next flushed commit flushes it too.
-enum class Flush { Flushed, Unflushed };
-
 class SqlDb {
  public:
   virtual ~SqlDb() = default;
@@ -49,8 +43,9 @@ class SqlDb {
   virtual void Write(const std::function<void(SqlTx&)>& f, Flush flush = Flush::Flushed) = 0;
 };
 
-// The database of a store address ("sqlite:PATH", "postgresql://..."), opened beside the store
-// that owns its schema (the store's migrations create the tables). Throws StorageError.
+// The database of a PostgreSQL address, opened beside the store that owns its schema (the store's
+// migrations create the tables). A SQLite file's is opened through its store
+// (`Storage::OpenSqlDb`), whose writer it shares. Throws StorageError.
 std::unique_ptr<SqlDb> OpenSqlDb(const std::string& address, int connections);
 
 }  // namespace orv::server

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "server/storage/save_batcher.h"
+#include "server/storage/sqlite_sql_tx.h"
 
 namespace orv::server {
 namespace {
@@ -137,10 +138,18 @@ struct Connection {
   sqlite3* db = nullptr;
   // Statements prepared once per connection, keyed by the address of their SQL literal.
   std::unordered_map<const char*, sqlite3_stmt*> cache;
+  // The same connection for the features' writes (sql_db.h), made on first use.
+  std::unique_ptr<SqliteSqlTx> sql;
 
   ~Connection() {
+    sql.reset();
     for (auto& [_, s] : cache) sqlite3_finalize(s);
     if (db) sqlite3_close_v2(db);
+  }
+
+  SqliteSqlTx& Sql() {
+    if (!sql) sql = std::make_unique<SqliteSqlTx>(db, false);
+    return *sql;
   }
 
   void Exec(const char* sql) {
@@ -366,46 +375,96 @@ using Lease = SqliteStorage::Pool::Lease;
 // and the log never starts over: it would grow without bound. Past its limit, a restart
 // checkpoint waits for the readers of old frames and lets the next commit begin the log anew.
 // The data stays durable throughout: only frames already synced are copied.
-void CheckpointIfLong(Connection& c, WalWatch& wal) {
-  if (wal.frames.load(std::memory_order_relaxed) < wal.limit_frames) return;
-  int log_frames = 0, done = 0;
-  std::lock_guard lock(wal.checkpointing);
-  if (wal.frames.load(std::memory_order_relaxed) < wal.limit_frames) return;  // done meanwhile
-  if (sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_RESTART, &log_frames, &done) == SQLITE_OK)
-    wal.frames.store(0, std::memory_order_relaxed);
+// While a restart checkpoint waits for readers (each holds the log for well under a millisecond)
+// it polls finely and gives up after a while, instead of SQLite's busy back-off, whose sleeps grow
+// to 100 ms and held every write behind it for as long; a checkpoint given up is tried again
+// after the next batch.
+constexpr int kRestartPollMicros = 100;
+constexpr int kRestartPolls = 200;
+
+int PollForReaders(void*, int tries) {
+  if (tries >= kRestartPolls) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(kRestartPollMicros));
+  return 1;
 }
 
-// Cloud saves go through one writer that commits every save waiting at that moment in one
-// transaction: one fsync for the batch instead of one per save, and no save ever waits on
-// SQLite's busy back-off for another. A save is answered only after its batch committed.
+// The writer passes `wait` false: while the checkpointer is copying it goes on writing and tries
+// again after its next batch, instead of holding every write behind that copy and its sync; past
+// half the limit again it waits all the same, so the log stays bounded however slow the copy.
+void CheckpointIfLong(Connection& c, WalWatch& wal, bool wait) {
+  const int frames = wal.frames.load(std::memory_order_relaxed);
+  if (frames < wal.limit_frames) return;
+  int log_frames = 0, done = 0;
+  std::unique_lock lock(wal.checkpointing, std::defer_lock);
+  if (wait || frames >= wal.limit_frames + wal.limit_frames / 2) lock.lock();
+  else if (!lock.try_lock()) return;
+  if (wal.frames.load(std::memory_order_relaxed) < wal.limit_frames) return;  // done meanwhile
+  sqlite3_busy_handler(c.db, PollForReaders, nullptr);
+  const int rc = sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_RESTART, &log_frames, &done);
+  sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
+  if (rc == SQLITE_OK) wal.frames.store(0, std::memory_order_relaxed);
+}
+
+// Every write of the store's batched kinds (cloud saves, the features' SQL writes) goes through
+// one writer that commits every write waiting at that moment in one transaction: one fsync for
+// the batch instead of one per write, and no write ever waits on SQLite's busy back-off for
+// another. A write is answered only after its batch committed; a batch of unflushed writes only is
+// committed at synchronous=NORMAL (in WAL mode: on the log, not yet synced, never torn), any
+// flushed write makes its batch wait for the disk.
 class SqliteStorage::SaveWriter {
  public:
   explicit SaveWriter(Pool& pool)
       : pool_(pool), batcher_([this](const std::vector<SaveBatcher::Job*>& batch) { Commit(batch); }, [this] {
           if (pool_.wal.frames.load(std::memory_order_relaxed) < pool_.wal.limit_frames) return;
-          // Between batches, so the saves arriving meanwhile join the next one.
+          // Between batches, so the writes arriving meanwhile join the next one.
           try {
             Lease c(pool_);
-            CheckpointIfLong(*c, pool_.wal);
+            CheckpointIfLong(*c, pool_.wal, false);
           } catch (...) {
           }
         }) {}
 
-  bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected) { return batcher_.Put(save, expected); }
+  bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected, Flush flush) {
+    return batcher_.Put(save, expected, flush);
+  }
+  void Write(const std::function<void(SqlTx&)>& write, Flush flush) { batcher_.Write(write, flush); }
 
  private:
   void Commit(const std::vector<SaveBatcher::Job*>& batch) {
     Lease c(pool_);
+    // The pool's other connections stay at FULL; this one goes back to it after the batch.
+    const bool unflushed = SaveBatcher::FlushOf(batch) == Flush::Unflushed;
+    if (unflushed) Stmt(*c, "PRAGMA synchronous=NORMAL").Step();
+    struct Restore {
+      Connection& c;
+      bool on;
+      ~Restore() {
+        if (on) sqlite3_exec(c.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+      }
+    } restore{*c, unflushed};
     Transaction t(*c);
     for (SaveBatcher::Job* job : batch) {
-      // A save that fails on its own is undone on its own; the rest of the batch goes on.
-      c->Exec("SAVEPOINT save");
+      // A write that fails on its own is undone on its own; the rest of the batch goes on. A
+      // save is one statement, which SQLite already undoes alone when it fails; a feature's
+      // write may be several, so it gets a savepoint.
+      if (job->save) {
+        try {
+          job->stored = Write(*c, *job->save, job->expected);
+        } catch (...) {
+          job->error = std::current_exception();
+          // An I/O or memory failure rolls the whole transaction back: the batch fails together,
+          // so that no later save of it commits on its own outside the transaction.
+          if (sqlite3_get_autocommit(c->db)) throw;
+        }
+        continue;
+      }
+      Stmt(*c, "SAVEPOINT write").Step();
       try {
-        job->stored = Write(*c, *job->save, job->expected);
-        c->Exec("RELEASE save");
+        (*job->write)(c->Sql());
+        Stmt(*c, "RELEASE write").Step();
       } catch (...) {
         job->error = std::current_exception();
-        sqlite3_exec(c->db, "ROLLBACK TO save; RELEASE save", nullptr, nullptr, nullptr);
+        sqlite3_exec(c->db, "ROLLBACK TO write; RELEASE write", nullptr, nullptr, nullptr);
       }
     }
     t.Commit();
@@ -482,7 +541,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int 
   return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool), path, wal_limit_bytes));
 }
 
-// Copies the write-ahead log back into the database file a few times a second, on a connection
+// Copies the write-ahead log back into the database file many times a second, on a connection
 // of its own and without blocking writers (a passive checkpoint), and at once when a commit
 // finds the log past its limit (then a restart checkpoint, see CheckpointIfLong).
 class SqliteStorage::Checkpointer {
@@ -512,7 +571,9 @@ class SqliteStorage::Checkpointer {
   void Run() {
     std::unique_lock lock(mu_);
     for (;;) {
-      cv_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stopping_ || woken_; });
+      // Often, so that the restart checkpoint past the limit (which holds the writer) finds
+      // little left to copy.
+      cv_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_ || woken_; });
       if (stopping_) return;
       woken_ = false;
       lock.unlock();
@@ -521,7 +582,7 @@ class SqliteStorage::Checkpointer {
         int log_frames = 0, done = 0;
         sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, &done);
       }
-      CheckpointIfLong(*connection_, wal_);
+      CheckpointIfLong(*connection_, wal_, true);
       lock.lock();
     }
   }
@@ -536,7 +597,7 @@ class SqliteStorage::Checkpointer {
 };
 
 SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path, std::int64_t wal_limit_bytes)
-    : pool_(std::move(pool)), writer_(std::make_unique<SaveWriter>(*pool_)) {
+    : pool_(std::move(pool)), path_(path), writer_(std::make_unique<SaveWriter>(*pool_)) {
   if (path != ":memory:") checkpointer_ = std::make_unique<Checkpointer>(path, pool_->wal, wal_limit_bytes);
 }
 SqliteStorage::~SqliteStorage() {
@@ -852,11 +913,19 @@ void SqliteStorage::MarkMailFailed(std::int64_t id, const std::string& error) {
   q.Step();
 }
 
-std::optional<CloudSaveRecord> SqliteStorage::GetCloudSave(const std::string& uid) {
+namespace {
+const char* const kSelectSave =
+    "SELECT uid, save_version, schema_version, payload, summary, device_id, updated_ms FROM cloud_saves WHERE uid = ?1";
+const char* const kSelectSaveHead =
+    "SELECT uid, save_version, schema_version, '', summary, device_id, updated_ms FROM cloud_saves WHERE uid = ?1";
+}  // namespace
+
+std::optional<CloudSaveRecord> SqliteStorage::GetCloudSave(const std::string& uid) { return ReadSave(uid, true); }
+std::optional<CloudSaveRecord> SqliteStorage::GetCloudSaveHead(const std::string& uid) { return ReadSave(uid, false); }
+
+std::optional<CloudSaveRecord> SqliteStorage::ReadSave(const std::string& uid, bool payload) {
   Lease c(*pool_);
-  Stmt q(*c,
-         "SELECT uid, save_version, schema_version, payload, summary, device_id, updated_ms FROM cloud_saves "
-         "WHERE uid = ?1");
+  Stmt q(*c, payload ? kSelectSave : kSelectSaveHead);
   q.Bind(1, uid);
   if (!q.Step()) return std::nullopt;
   CloudSaveRecord s;
@@ -896,8 +965,17 @@ bool SqliteStorage::PutPlayerProfile(const PlayerProfileRecord& p) {
   return q.Changes() == 1;
 }
 
-bool SqliteStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
-  return writer_->Put(s, expected_version);
+bool SqliteStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version, Flush flush) {
+  return writer_->Put(s, expected_version, flush);
+}
+
+std::unique_ptr<SqlDb> OpenSqliteSqlDb(const std::string& path, int readers,
+                                       std::function<void(const std::function<void(SqlTx&)>&, Flush)> writer);
+
+// Its writes join the cloud saves' batches: one writer for the file, not one per feature.
+std::unique_ptr<SqlDb> SqliteStorage::OpenSqlDb(int connections) {
+  return OpenSqliteSqlDb(path_, connections,
+                         [w = writer_.get()](const std::function<void(SqlTx&)>& f, Flush flush) { w->Write(f, flush); });
 }
 
 std::int64_t SqliteStorage::PruneExpired(std::int64_t now_ms) {

@@ -1,7 +1,8 @@
 #pragma once
 // The embedded store: one SQLite file in WAL mode, a small pool of connections (readers run
-// side by side, writers take the write lock at BEGIN IMMEDIATE), cloud saves written by one
-// writer with group commit, bound parameters only, and numbered schema migrations recorded in
+// side by side, writers take the write lock at BEGIN IMMEDIATE), cloud saves and the SQL
+// executor's writes (OpenSqlDb: the events, purchases and analytics) written by one writer with
+// group commit, bound parameters only, and numbered schema migrations recorded in
 // schema_migrations.
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,7 @@ namespace orv::server {
 class SqliteStorage : public Storage {
  public:
   // The write-ahead log is checkpointed back to this size whenever it grows past it.
-  static constexpr std::int64_t kDefaultWalLimitBytes = 16 * 1024 * 1024;
+  static constexpr std::int64_t kDefaultWalLimitBytes = 32 * 1024 * 1024;
 
   // Opens or creates the file and brings its schema up to date; throws StorageError.
   static std::unique_ptr<SqliteStorage> Open(const std::string& path, int connections = 8,
@@ -53,10 +54,13 @@ class SqliteStorage : public Storage {
   void MarkMailSent(std::int64_t id, std::int64_t now_ms) override;
   void MarkMailFailed(std::int64_t id, const std::string& error) override;
   std::optional<CloudSaveRecord> GetCloudSave(const std::string& uid) override;
-  bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version) override;
+  std::optional<CloudSaveRecord> GetCloudSaveHead(const std::string& uid) override;
+  bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version,
+                    Flush flush = Flush::Flushed) override;
   std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) override;
   bool PutPlayerProfile(const PlayerProfileRecord& profile) override;
   std::int64_t PruneExpired(std::int64_t now_ms) override;
+  std::unique_ptr<SqlDb> OpenSqlDb(int connections) override;
 
   struct Pool;
   class SaveWriter;
@@ -64,7 +68,9 @@ class SqliteStorage : public Storage {
 
  private:
   SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path, std::int64_t wal_limit_bytes);
+  std::optional<CloudSaveRecord> ReadSave(const std::string& uid, bool payload);
   std::unique_ptr<Pool> pool_;
+  std::string path_;
   std::unique_ptr<SaveWriter> writer_;  // after the pool: stopped before it
   std::unique_ptr<Checkpointer> checkpointer_;
 };

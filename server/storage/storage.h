@@ -39,6 +39,14 @@ struct UserRecord {
 
 enum class CredentialResult { Ok, EmailTaken, AlreadyLinked, NoSuchUser };
 
+// How a write reaches the disk. Flushed: answered once its commit is on disk (a crash of the
+// machine keeps it). Unflushed: committed and answered without waiting for the flush: it survives
+// a crash of the server process, and after a power loss the database holds it or the state before
+// it (never a torn one); the next flushed commit flushes it too.
+enum class Flush { Flushed, Unflushed };
+
+class SqlDb;
+
 struct RefreshTokenRecord {
   std::string token_hash;
   std::string uid;
@@ -139,10 +147,13 @@ class Storage {
 
   // Cloud saves.
   virtual std::optional<CloudSaveRecord> GetCloudSave(const std::string& uid) = 0;
+  // The same without its payload (left empty): what a new save is judged against.
+  virtual std::optional<CloudSaveRecord> GetCloudSaveHead(const std::string& uid) = 0;
   // Compare-and-set: with expected_version nullopt the save is written only when the uid has
   // none; otherwise only when the stored version equals expected_version. False when the
   // condition failed (another writer came first).
-  virtual bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version) = 0;
+  virtual bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version,
+                            Flush flush = Flush::Flushed) = 0;
 
   // Leaderboard profiles. False when the user does not exist (deleted meanwhile).
   virtual std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) = 0;
@@ -150,6 +161,10 @@ class Storage {
 
   // Removes expired tokens and old tombstone-free leftovers; returns how many rows went.
   virtual std::int64_t PruneExpired(std::int64_t now_ms) = 0;
+
+  // The SQL executor on this store's database for the features written once for both stores
+  // (sql_db.h); on SQLite its writes share this store's one writer. Throws StorageError.
+  virtual std::unique_ptr<SqlDb> OpenSqlDb(int connections) = 0;
 };
 
 // "sqlite:PATH" (PATH may be ":memory:" for a private in-memory database). Throws StorageError

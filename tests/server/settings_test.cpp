@@ -152,5 +152,25 @@ TEST(Settings, RateLimitsAndListsFromTheFile) {
   EXPECT_NE(LoadSettings({"--settings", file}, Env{}).error, "");
 }
 
+TEST(Settings, SaveDurabilityIsProcessUnlessTheMachineIsAskedFor) {
+  TempDir dir;
+  const std::string file = dir.File("s.json");
+  EXPECT_FALSE(LoadSettings({}, Env{}).settings.saves_flushed);
+  struct Case {
+    const char* value;
+    bool ok;
+    bool flushed;
+  };
+  for (const Case& c : {Case{"process", true, false}, Case{"machine", true, true}, Case{"disk", false, false},
+                        Case{"", false, false}}) {
+    WriteFile(file, nlohmann::json{{"token_signing_key", codec::Base64Encode(Bytes(32, 2))},
+                                   {"save_durability", c.value}}
+                        .dump());
+    const auto r = LoadSettings({"--settings", file}, Env{});
+    EXPECT_EQ(r.error.empty(), c.ok) << c.value;
+    if (c.ok) EXPECT_EQ(r.settings.saves_flushed, c.flushed) << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace orv::server

@@ -6,10 +6,14 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <future>
+#include <tuple>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "server/storage/save_batcher.h"
+#include "server/storage/sql_db.h"
 #include "server/storage/sqlite_storage.h"
 #include "test_server.h"
 #ifdef ORV_HAVE_POSTGRES
@@ -183,7 +187,9 @@ TEST(SqliteStoreFile, SustainedSavingKeepsTheLogNearItsLimit) {
       for (int v = 1; v <= kSavesEach; ++v) {
         s.save_version = v;
         s.payload[static_cast<std::size_t>(v) % s.payload.size()] = static_cast<char>('A' + v % 26);
-        EXPECT_TRUE(store->PutCloudSave(s, v == 1 ? std::nullopt : std::optional<std::int32_t>(v - 1)));
+        // Half the writers flushed, half not: batches of either kind and mixed ones.
+        EXPECT_TRUE(store->PutCloudSave(s, v == 1 ? std::nullopt : std::optional<std::int32_t>(v - 1),
+                                        w % 2 ? Flush::Unflushed : Flush::Flushed));
         std::int64_t seen = wal_size(), top = largest.load();
         while (seen > top && !largest.compare_exchange_weak(top, seen)) {
         }
@@ -209,6 +215,72 @@ TEST(SqliteStoreFile, SustainedSavingKeepsTheLogNearItsLimit) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), "ok");
   sqlite3_finalize(q);
   sqlite3_close(db);
+}
+
+// Writes arriving while a batch commits wait together for the next one, whatever their kind;
+// the batch is flushed when any of them asked for it, and a write that failed fails alone.
+TEST(SaveBatcher, WritesWaitingTogetherShareOneBatchAndItsFlush) {
+  std::promise<void> first_entered, release_first;
+  auto release = release_first.get_future().share();
+  std::vector<std::vector<SaveBatcher::Job>> batches;  // copies, taken inside the commit
+  std::vector<Flush> flushes;
+  SaveBatcher batcher([&](const std::vector<SaveBatcher::Job*>& batch) {
+    if (batches.empty()) {
+      first_entered.set_value();
+      release.wait();
+    }
+    std::vector<SaveBatcher::Job> seen;
+    for (SaveBatcher::Job* j : batch) {
+      if (j->write) j->error = std::make_exception_ptr(StorageError("the write failed"));
+      else j->stored = true;
+      seen.push_back(*j);
+    }
+    batches.push_back(seen);
+    flushes.push_back(SaveBatcher::FlushOf(batch));
+  });
+  const CloudSaveRecord a{"a", 1, 1, "p", "{}", "d", 1}, b{"b", 1, 1, "p", "{}", "d", 1};
+  auto first = std::async(std::launch::async, [&] { return batcher.Put(a, std::nullopt, Flush::Unflushed); });
+  first_entered.get_future().wait();
+  const std::function<void(SqlTx&)> write = [](SqlTx&) {};
+  auto second = std::async(std::launch::async, [&] { batcher.Write(write, Flush::Unflushed); });
+  auto third = std::async(std::launch::async, [&] { return batcher.Put(b, std::nullopt, Flush::Flushed); });
+  while (batcher.Queued() < 2) std::this_thread::yield();
+  release_first.set_value();
+
+  EXPECT_TRUE(first.get());
+  EXPECT_THROW(second.get(), StorageError);
+  EXPECT_TRUE(third.get()) << "a failed write beside it takes no save with it";
+  ASSERT_EQ(batches.size(), 2u);
+  EXPECT_EQ(batches[0].size(), 1u);
+  ASSERT_EQ(batches[1].size(), 2u);
+  EXPECT_EQ(flushes, (std::vector<Flush>{Flush::Unflushed, Flush::Flushed}));
+}
+
+// The SQL executor of a SQLite store writes through the store's writer: its writes are in the
+// same file at once, a failing one is refused alone, and a private in-memory store has none.
+TEST(SqliteStoreFile, TheSqlExecutorSharesTheStoresWriter) {
+  TempDir dir;
+  auto store = SqliteStorage::Open(dir.File("store.db"), 2);
+  ASSERT_TRUE(store->CreateUser(UserRecord{"u", 1, false, "", ""}));
+  auto db = store->OpenSqlDb(2);
+  ASSERT_TRUE(db);
+  const char* insert = "INSERT INTO event_players(mode, uid, league) VALUES (?, ?, ?)";
+  db->Write([&](SqlTx& tx) { tx.Exec(insert, {std::string("t"), std::string("u"), std::int64_t{2}}); }, Flush::Unflushed);
+  std::atomic<bool> saved{false};
+  std::thread saver([&] {
+    saved = store->PutCloudSave(CloudSaveRecord{"u", 1, 1, "p", "{}", "d", 1}, std::nullopt, Flush::Unflushed);
+  });
+  EXPECT_THROW(db->Write([&](SqlTx& tx) { tx.Exec(insert, {std::string("t"), std::string("u"), std::int64_t{3}}); }),
+               StorageError);
+  saver.join();
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(store->GetCloudSave("u")->save_version, 1);
+  std::int64_t league = 0;
+  db->Read([&](SqlTx& tx) { league = tx.Query("SELECT league FROM event_players WHERE uid = ?", {std::string("u")}).at(0).I(0); });
+  EXPECT_EQ(league, 2) << "the refused write changed nothing";
+
+  EXPECT_THROW(SqliteStorage::Open(":memory:")->OpenSqlDb(1), StorageError);
+  EXPECT_THROW(OpenSqlDb("sqlite:" + dir.File("store.db"), 1), StorageError) << "no second writer on the file";
 }
 
 TEST_P(Store, CredentialsAreUniqueAndLinkOnlyOnce) {
@@ -243,6 +315,14 @@ TEST_P(Store, CloudSaveCompareAndSet) {
   ASSERT_TRUE(s);
   EXPECT_EQ(s->save_version, 2);
   EXPECT_EQ(s->payload, "p2");
+  // The head a new save is judged against: everything but the payload.
+  const auto head = store->GetCloudSaveHead("u");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->payload, "");
+  EXPECT_EQ(std::tie(head->uid, head->save_version, head->schema_version, head->summary_json, head->device_id,
+                     head->updated_ms),
+            std::tie(s->uid, s->save_version, s->schema_version, s->summary_json, s->device_id, s->updated_ms));
+  EXPECT_FALSE(store->GetCloudSaveHead("nobody"));
 }
 
 // Saves arriving together share a transaction: one the database refuses (PostgreSQL takes no

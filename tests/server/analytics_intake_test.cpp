@@ -1,0 +1,81 @@
+// The analytics body reader against nlohmann's parser: the same texts are JSON to both, and a
+// parameter value reads back as nlohmann reads it.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "server/analytics/analytics_intake.h"
+
+namespace orv::server {
+namespace {
+
+std::string Body(const std::string& value) {
+  return R"({"events":[{"name":"shop_open","ts":5,"params":{"p":)" + value + "}}]}";
+}
+
+// Semantic refusals (a number out of range, a null) are JSON all the same: only the lexical form
+// decides not_json.
+TEST(AnalyticsIntake, ReadsParameterValuesAsNlohmannDoes) {
+  const std::vector<std::string> values = {
+      R"("plain")", R"("caf\u00e9")", "\"caf\xc3\xa9\"", R"("\ud83d\ude00")", "\"\xf0\x9f\x98\x80\"",
+      R"("a\"b\\c\/d\b\f\n\r\t")", "\"\x7f\"",
+      // Not JSON: lone or reversed surrogates, broken, overlong or surrogate UTF-8, beyond U+10FFFF,
+      // a control character, an unknown escape, an unfinished string.
+      R"("\ud83d")", R"("\ude00\ud83d")", R"("\ud83dx")", "\"\xc3\"", "\"\xe0\x80\x80\"", "\"\xed\xa0\x80\"",
+      "\"\xf4\x90\x80\x80\"", "\"\xc0\xaf\"", "\"\x01\"", R"("\x")", R"("\u12g4")", R"("abc)",
+      // Numbers.
+      "0", "-0", "12", "-12", "1.5", "-0.25", "1e5", "1E-2", "2.5e+3", "9223372036854775807",
+      "9223372036854775808", "18446744073709551615", "18446744073709551616", "-9223372036854775808",
+      "-9223372036854775809", "1e400", "01", "-", "1.", ".5", "1e", "+1", "0x10", "--1",
+      // Flags and the rest.
+      "true", "false", "null", "tru", "nul", "True"};
+  for (const auto& v : values) {
+    const std::string body = Body(v);
+    const AnalyticsBatch b = AnalyticsIntake::Read(body);
+    const bool json = nlohmann::json::accept(body);
+    EXPECT_EQ(!b.not_json, json) << v;
+    if (!json || !b.error.empty()) continue;
+    ASSERT_EQ(b.count, 1u) << v;
+    const auto stored = nlohmann::json::parse(b.events_json).at(0).at("params").at("p");
+    const auto expected = nlohmann::json::parse(body)["events"][0]["params"]["p"];
+    if (expected.is_boolean()) EXPECT_EQ(stored, expected.get<bool>() ? 1 : 0) << v;
+    else if (expected.is_number_float()) EXPECT_DOUBLE_EQ(stored.get<double>(), expected.get<double>()) << v;
+    else EXPECT_EQ(stored, expected) << v;
+  }
+}
+
+TEST(AnalyticsIntake, TheBodyAsAWholeIsJsonOrNot) {
+  struct Case {
+    std::string body;
+    bool not_json;
+    std::size_t count;
+  };
+  const std::string one = R"({"name":"a","ts":1})";
+  const std::vector<Case> cases = {
+      {R"({"events":[]})", false, 0},
+      {" \t\r\n{ \"events\" : [ " + one + " , " + one + " ] } \n", false, 2},
+      {R"({"events":[)" + one + "]} x", true, 0},
+      {R"({"events":[)" + one + "]}}", true, 0},
+      {R"({"events":[)" + one + ",]}", true, 0},
+      {R"({"events":[)" + one + "]", true, 0},
+      {R"({"events" [)" + one + "]}", true, 0},
+      {R"({events:[]})", true, 0},
+      {"", true, 0},
+      {"   ", true, 0},
+      {"[]", true, 0},
+      {"\"events\"", true, 0},
+  };
+  for (const auto& c : cases) {
+    const AnalyticsBatch b = AnalyticsIntake::Read(c.body);
+    EXPECT_EQ(b.not_json, c.not_json) << c.body;
+    EXPECT_EQ(b.count, c.count) << c.body;
+    if (!c.not_json) {
+      EXPECT_EQ(b.error, "") << c.body;
+    }
+  }
+  const AnalyticsBatch b = AnalyticsIntake::Read(R"({"events":[{"name":"a","ts":1,"params":{"x":true,"y":"q"}}]})");
+  EXPECT_EQ(b.events_json, R"([{"name":"a","ts":1,"params":{"x":1,"y":"q"}}])");
+}
+
+}  // namespace
+}  // namespace orv::server
