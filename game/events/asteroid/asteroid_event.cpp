@@ -17,6 +17,11 @@ AsteroidEvent::AsteroidEvent(const EventsConfig& events, AsteroidEventConfig con
   system_ = std::make_unique<EventSystem>(Mode(), events, state_,
                                           EventClient(ModeDescriptors::Of(EventModeId::Asteroid), sources_.functions),
                                           run_->rewards.registry(), sources_.clock, sources_.identity);
+  instance_ = this;
+}
+
+AsteroidEvent::~AsteroidEvent() {
+  if (instance_ == this) instance_ = nullptr;
 }
 
 ClientMode AsteroidEvent::Mode() {

@@ -12,13 +12,14 @@ constexpr float kBandHeight = 64, kBandsTop = 72 + 32 + 16 + 44 + 24, kMinPanel 
 
 }  // namespace
 
-Template EventRewardsPopup::MakeTemplate() {
-  return [] {
+Template EventRewardsPopup::MakeTemplate(EventModeId mode) {
+  return [mode] {
     const kit::Theme& th = kit::Theme::Current();
     const kit::Spacing& sp = th.spacing;
     const kit::Palette& pal = th.palette;
     GameObject* root = ui::CreateUiObject("EventRewardsPopup");
     auto* popup = root->AddComponent<EventRewardsPopup>();
+    popup->Mode = mode;
     kit::ImageElement panel = popup->BuildFrame(root, {640, 1060}, true);
     popup->Panel = panel.rect();
     if (popup->TimerText) popup->TimerText->gameObject()->SetActive(false);

@@ -10,7 +10,8 @@ namespace orv::events {
 class EventRewardsPopup final : public EventPopup, public gameui::PopupInput<EventModeId, std::int32_t> {
  public:
   static constexpr int kMaxBands = 12;
-  static Template MakeTemplate();
+  // `mode`: the mode the popup shows when the factory hands it no mode of its own.
+  static Template MakeTemplate(EventModeId mode = EventModeId::Tournament);
 
   Ref<ui::Button> PreviousLeagueButton, NextLeagueButton;
   Ref<ui::Label> EmptyText;

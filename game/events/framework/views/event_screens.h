@@ -36,6 +36,13 @@ struct EventScreens {
   // Opens the name form; `done` runs when it closes, whatever it did.
   std::function<void(std::function<void()> done)> ask_name;
   std::function<void()> progress;  // the board's progress button (absent: no button)
+  // A mode with a scene of its own: once joined, the join popup's button enters it (answers
+  // false when the mode refused); absent: the join popup hands over to the board.
+  std::function<bool()> enter;
+  // A mode's own join (a variant to choose, a run to start); absent: the system's plain join.
+  std::function<void(EventSystem::BoardDone done)> join;
+  // A line under the join popup's description (the player's progress); absent or empty: none.
+  std::function<std::string()> entry_note;
 
   std::string FormatScore(const EventScore& s) const;
   std::string RewardText(const Reward& r) const;
