@@ -56,7 +56,8 @@ AsteroidDemo::AsteroidDemo(Options options) : options_(options) {
   p.user_id = "me";
   p.player_name = "You";
   p.has_chosen_name = true;
-  p.joined = false;
+  p.joined = options_.own_rank > 0;
+  p.rank = options_.own_rank;
   board_.player = p;
   if (options_.own_rank > 0) {
     // The run starts with the join's answer (the functions client answers on the main thread).
