@@ -48,6 +48,8 @@ void AsteroidEvent::Join(bool solo, EventSystem::BoardDone done) {
   pending_solo_ = solo;
   system_->Join(
       [this, done = std::move(done)](const BoardReply& r) {
+        // The server's line-up decides the variant; the request only says what was asked for.
+        if (r.answer.player && !r.answer.player->variant.empty()) pending_solo_ = r.answer.player->variant == "solo";
         if (r.answer.success && system_->IsJoined())
           if (state_.EnsureRunFor(system_->Window().Key, &config_, pending_solo_)) {
             run_->upgrades.Invalidate();

@@ -32,7 +32,9 @@ EventBoardRowUI* EventBoardRowUI::Build(kit::Parent parent, const std::string& n
   kit::LabelElement rank = kit::Label(bg, "", kit::TextStyle::Number).Name("Rank");
   rank.Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size(72, 0).Pos(sp.s, 0).Align(ui::HAlign::Center).AutoSize();
   kit::LabelElement label = kit::Label(bg, "", kit::TextStyle::Body).Name("Name");
-  label.Anchors({0, 0}, {1, 1}).Fill(ui::Padding{sp.s + 72 + sp.s, 220, 0, 0}).Align(ui::HAlign::Left).Wrap(false).AutoSize();
+  label.Anchors({0, 0}, {1, 1}).Fill(ui::Padding{sp.s + 72 + sp.s, 220, 0, 0}).Align(ui::HAlign::Left).Wrap();
+  // A long name ends in an ellipsis before the score rather than running under it.
+  if (ui::Label* l = label.label()) l->setOverflow(ui::TextOverflow::Ellipsis);
   kit::LabelElement score = kit::Label(bg, "", kit::TextStyle::Number).Name("Score");
   score.Anchors({1, 0}, {1, 1}).Pivot({1, 0.5f}).Size(200, 0).Pos(-sp.s, 0).Align(ui::HAlign::Right).AutoSize();
   row->RankText = rank.label();

@@ -78,6 +78,13 @@ void EventRankClimbUI::Place() {
   BoardRowView own = rows_[static_cast<std::size_t>(own_index_)];
   own.rank = climb_.Shown();
   lifted->Bind(own, score(own));
+  // The lifted row rides over the others: opaque, the own row's tint over the panel.
+  if (ui::Image* bg = lifted->Background.get()) {
+    const kit::Palette& pal = kit::Theme::Current().palette;
+    const float k = 0.28f;
+    bg->setColor({pal.panel.r + (pal.action.r - pal.panel.r) * k, pal.panel.g + (pal.action.g - pal.panel.g) * k,
+                  pal.panel.b + (pal.action.b - pal.panel.b) * k, 1});
+  }
   const float s = climb_.Scale();
   lifted->transform()->setLocalScale({s, s, 1});
 }
