@@ -89,6 +89,11 @@ ORV_ASTEROID_SCENARIO(AsteroidShop, "asteroid-shop", "the asteroid store: two bu
 ORV_ASTEROID_SCENARIO(AsteroidBoostInfo, "asteroid-boost-info", "the factors of the ACR multiplier and their total",
                       (AsteroidDemo::Options{}), p.ShowAsteroidBoostInfoPopup({}, false))
 ORV_ASTEROID_SCENARIO(AsteroidCollector, "asteroid-collector", "the gem collector: its store, time to full, rate, multipliers and the first bundle",
-                      (AsteroidDemo::Options{}), p.ShowAsteroidCollectorPopup({}, false))
+                      (AsteroidDemo::Options{}), {
+                        Demo()->event().run().collector.StartIfNeeded();
+                        // Two hours of filling: 20 of the 40 gems.
+                        Demo()->SetNow(Demo()->Now() + 2 * 3600);
+                        p.ShowAsteroidCollectorPopup({}, false);
+                      })
 
 }  // namespace orv::events

@@ -255,6 +255,19 @@ CollectorView AsteroidScreenModels::Collector(AsteroidRun& run) {
   return v;
 }
 
+std::string AsteroidScreenModels::CollectorFillKey(AsteroidState& state) {
+  return state.RunKey() + ":" + std::to_string(state.Run().CollectCount);
+}
+
+bool AsteroidScreenModels::CollectorFull(EventSystem& system, AsteroidRun& run, bool in_event) {
+  return !in_event && system.IsJoined() && run.state().RunKey() == system.Window().Key && run.collector.IsFull();
+}
+
+bool AsteroidScreenModels::CollectorFullUnseen(EventSystem& system, AsteroidRun& run, bool in_event,
+                                               const std::string& seen) {
+  return CollectorFull(system, run, in_event) && seen != CollectorFillKey(run.state());
+}
+
 std::vector<RankBand> AsteroidScreenModels::Bands(const EventSystem& system, const AsteroidEventConfig* config) {
   if (!system.config().bands.empty()) return system.config().bands;
   std::vector<RankBand> bands;

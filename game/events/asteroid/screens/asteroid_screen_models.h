@@ -94,6 +94,13 @@ class AsteroidScreenModels {
   // members besides the player.
   static FieldCompletedView FieldCompleted(const EventSystem& system, const AsteroidFieldCompletion& c,
                                            std::int32_t rank, AsteroidRun& run);
+  // The collector's fill key: a new one with every collection, so each later fill is unseen again.
+  static std::string CollectorFillKey(AsteroidState& state);
+  // The entry button's collector badge: outside the event, joined to the running window whose run
+  // this is, the collector full and this fill not seen yet (`seen`: the stored fill key).
+  static bool CollectorFullUnseen(EventSystem& system, AsteroidRun& run, bool in_event, const std::string& seen);
+  static bool CollectorFull(EventSystem& system, AsteroidRun& run, bool in_event);
+
   // The bands in force: the server's when it sent any, else the configuration's preview.
   static std::vector<RankBand> Bands(const EventSystem& system, const AsteroidEventConfig* config);
   // The score of the n-th other member, or none (no such row, or no positive score).

@@ -17,6 +17,7 @@
 #include "game/events/tournament/tournament_screens.h"
 #include "game/localization/localization.h"
 #include "game/state/notation.h"
+#include "engine/platform/prefs.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv::events {
@@ -88,6 +89,15 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
     const std::int32_t field = current ? e->state().Run().Field : 1;
     return Loc::Get(current && sys.IsJoined() ? "Events.Asteroid.Entry.YouAreAt" : "Events.Asteroid.Entry.StartAt",
                     e->config().FieldName(field));
+  };
+  auto inside = [] { return AsteroidScreens::InEvent && AsteroidScreens::InEvent(); };
+  s.badge = [e, inside] {
+    return AsteroidScreenModels::CollectorFullUnseen(e->system(), e->run(), inside(), Prefs().GetString(kCollectorSeenKey));
+  };
+  s.badge_seen = [e, inside] {
+    // A plain write: losing it only lights the badge once more.
+    if (AsteroidScreenModels::CollectorFull(e->system(), e->run(), inside()))
+      Prefs().SetString(kCollectorSeenKey, AsteroidScreenModels::CollectorFillKey(e->state()));
   };
   s.progress = [] { AsteroidScreens::OpenShop(); };
   s.progress_key = "Events.Asteroid.Shop.Title";

@@ -37,6 +37,9 @@ class AsteroidScreens {
   static void Install(AsteroidEvent& event, gameui::GamePopupController* popups);
   static void Uninstall();
   static AsteroidEvent* Event();
+  // Whether the player is inside the event's scene (the session installs it; absent: outside).
+  static inline std::function<bool()> InEvent;
+  static constexpr const char* kCollectorSeenKey = "orvantis.asteroidevent.collectorseen";
 
   // The opens for the event's own views. False when the popup cannot open now.
   static bool OpenWeaponPick(std::int32_t ship);

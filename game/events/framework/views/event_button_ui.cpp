@@ -11,6 +11,7 @@ namespace orv::events {
 void EventButtonUI::Open() {
   EventSystem* sys = EventScreens::SystemOf(Mode);
   if (!sys) return;
+  if (const EventScreens* s = EventScreens::Of(Mode); s && s->badge_seen) s->badge_seen();
   sys->MarkSeen();
   EventPopups::Open(Mode, sys->IsJoined() ? EventPopupRole::Board : EventPopupRole::Join, {});
 }
@@ -32,6 +33,8 @@ void EventButtonUI::OnDisable() { changed_.Disconnect(); }
 void EventButtonUI::Refresh() {
   EventSystem* sys = EventScreens::SystemOf(Mode);
   shown_ = sys ? EventViewModel::Button(*sys) : ButtonView{};
+  if (const EventScreens* s = EventScreens::Of(Mode); sys && s && s->badge && shown_.phase != ButtonPhase::Hidden)
+    shown_.badge = shown_.badge || s->badge();
   shown_second_ = sys ? sys->Now() : -1;
   if (Notification) Notification->EnableNotification(shown_.badge);
   if (ui::Label* l = TimerText.get()) {

@@ -43,6 +43,10 @@ struct EventScreens {
   std::function<void(EventSystem::BoardDone done)> join;
   // A line under the join popup's description (the player's progress); absent or empty: none.
   std::function<std::string()> entry_note;
+  // A mode's own reason to light the entry button's badge (absent: none), and what pressing the
+  // button marks seen of it.
+  std::function<bool()> badge;
+  std::function<void()> badge_seen;
 
   std::string FormatScore(const EventScore& s) const;
   std::string RewardText(const Reward& r) const;

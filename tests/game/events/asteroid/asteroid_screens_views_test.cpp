@@ -10,12 +10,14 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/platform/prefs.h"
+#include "game/events/asteroid/screens/asteroid_collector_button_ui.h"
 #include "game/events/asteroid/screens/asteroid_demo.h"
 #include "game/events/asteroid/screens/asteroid_field_completed_popup.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
 #include "game/events/asteroid/screens/asteroid_upgrades_popup.h"
 #include "game/events/asteroid/screens/asteroid_weapon_pick_popup.h"
 #include "game/events/framework/event_mode_registry.h"
+#include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/localization/localization.h"
@@ -187,6 +189,53 @@ TEST_F(AsteroidScreensTest, FieldCompletedWaitsThenClimbs) {
   EXPECT_TRUE(closed);
   EXPECT_EQ(handed, 40) << "the held gems go to the HUD once";
   AsteroidFieldCompletedPopup::HandGems = nullptr;
+}
+
+// The entry button's badge lights for a full collector not seen yet, outside the event only, and
+// again for the next fill after a collection.
+TEST_F(AsteroidScreensTest, ButtonBadgeForAFullCollectorUnseen) {
+  Start({});
+  EventSystem& sys = demo->system();
+  AsteroidEvent& e = demo->event();
+  sys.MarkSeen();
+  e.run().collector.StartIfNeeded();
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  EventButtonUI* button = BuildEventButton(canvas, EventModeId::Asteroid);
+  Frames();
+  ASSERT_FALSE(button->Shown().badge);
+
+  demo->SetNow(demo->Now() + 41 * 360);  // past the capacity of 40
+  ASSERT_TRUE(e.run().collector.IsFull());
+  ASSERT_TRUE(sys.IsJoined());
+  ASSERT_EQ(e.state().RunKey(), sys.Window().Key);
+  ASSERT_NE(EventScreens::Of(EventModeId::Asteroid), nullptr);
+  ASSERT_TRUE(EventScreens::Of(EventModeId::Asteroid)->badge());
+  button->Refresh();
+  EXPECT_TRUE(button->Shown().badge);
+  AsteroidScreens::InEvent = [] { return true; };
+  button->Refresh();
+  EXPECT_FALSE(button->Shown().badge) << "not while inside the event";
+  AsteroidScreens::InEvent = nullptr;
+
+  button->Open();
+  button->Refresh();
+  EXPECT_FALSE(button->Shown().badge) << "this fill was seen";
+  popups->CloseAllPopups({});
+  Frames(12);
+
+  ASSERT_GT(e.run().collector.Collect(), 0);
+  demo->SetNow(demo->Now() + 41 * 360);
+  button->Refresh();
+  EXPECT_TRUE(button->Shown().badge) << "a new fill is unseen again";
+}
+
+TEST(CollectorButtonFill, LoopsEveryCycle) {
+  struct Case {
+    double t;
+    float fill;
+  } cases[] = {{0, 0}, {0.5, 0.25f}, {1.9, 0.95f}, {2, 0}, {5, 0.5f}};
+  for (const Case& c : cases) EXPECT_NEAR(AsteroidCollectorButtonUI::FillAt(c.t, 2), c.fill, 1e-5) << c.t;
+  EXPECT_GE(AsteroidCollectorButtonUI::FillAt(3, 0), 0.0f) << "a zero cycle is bounded";
 }
 
 }  // namespace
