@@ -96,7 +96,7 @@ void AsteroidPopup::BuildCards(kit::ImageElement& panel, float top, float bottom
     desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().Color(th.palette.text_muted);
     kit::LabelElement detail = kit::Label(card, "", kit::TextStyle::Small).Name("Detail");
     detail.Anchors({0, 0}, {1, 0}).Pivot({0, 0}).Size(-(sp.m + kButtonWidth + sp.m + sp.s), 34).Pos(sp.m, sp.s);
-    detail.Align(ui::HAlign::Left).AutoSize();
+    detail.Align(ui::HAlign::Left).Wrap(false).AutoSize();
     kit::ButtonElement buy = kit::Button(card, "", accent).Name("Buy");
     buy.Anchor({1, 0.5f}).Size(kButtonWidth, sp.button_height).Pos(-sp.m, 0);
     if (ui::Label* c = buy.caption()) kit::LabelElement(c->gameObject()).Wrap(false).AutoSize();

@@ -3,6 +3,8 @@
 // name written as markup shown as it is), the rank climb of a cleared field, the reward table, the
 // field-completed and result popups, the shop, the multiplier's factors and the collector.
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/core/scene.h"
 #include "engine/ui/kit/kit.h"
@@ -12,6 +14,7 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_popups.h"
+#include "game/monetisation/store_hooks.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv::events {
@@ -22,6 +25,16 @@ namespace kit = ui::kit;
 std::unique_ptr<AsteroidDemo>& Demo() {
   static std::unique_ptr<AsteroidDemo> demo;
   return demo;
+}
+
+// The store's prices as a phone's store would give them.
+std::optional<StorePrice> ScenarioPrice(const std::string& product) {
+  static const std::pair<const char*, const char*> prices[] = {
+      {AsteroidShop::kBundleA, "$4.99"}, {AsteroidShop::kBundleB, "$19.99"}, {AsteroidShop::kPackSmall, "$0.99"},
+      {AsteroidShop::kPackMedium, "$4.99"}, {AsteroidShop::kPackLarge, "$19.99"}};
+  for (const auto& [id, price] : prices)
+    if (product == id) return StorePrice{price, "USD"};
+  return std::nullopt;
 }
 
 void OpenScene(const char* name, AsteroidDemo::Options options, std::function<void(gameui::GamePopupController&)> then) {
@@ -40,6 +53,7 @@ void OpenScene(const char* name, AsteroidDemo::Options options, std::function<vo
     BuildEventButton(column, EventModeId::Asteroid);
   });
   SceneManager::LoadScene(name);
+  StoreFront::PriceOf = &ScenarioPrice;
   gameui::GamePopupController* popups = gameui::GamePopupController::Create();
   AsteroidScreens::Install(Demo()->event(), popups);
   if (then && popups) then(*popups);

@@ -19,10 +19,10 @@ std::string Big(const BigDouble& v) { return Methods::NotateInt(v, 2); }
 
 std::string Acr(const BigDouble& v) { return Methods::NotateInt(v, 2) + " ACR"; }
 
-// Seconds as the event's countdown: whole minutes rounded up, at most three units.
+// Seconds as the event's countdown: whole minutes rounded up, at most two units.
 std::string Countdown(double seconds) {
   const double minutes = std::ceil(std::max(0.0, seconds) / 60.0);
-  return Loc::Duration(minutes * 60.0, 3);
+  return Loc::Duration(minutes * 60.0, 2);
 }
 
 }  // namespace
@@ -266,6 +266,19 @@ bool AsteroidScreenModels::CollectorFull(EventSystem& system, AsteroidRun& run, 
 bool AsteroidScreenModels::CollectorFullUnseen(EventSystem& system, AsteroidRun& run, bool in_event,
                                                const std::string& seen) {
   return CollectorFull(system, run, in_event) && seen != CollectorFillKey(run.state());
+}
+
+std::vector<ExtraRewardRow> AsteroidScreenModels::FieldRewards(AsteroidEvent& event) {
+  std::vector<ExtraRewardRow> rows;
+  const AsteroidEventConfig& c = event.config();
+  const bool same_run = event.state().RunKey() == event.system().Window().Key;
+  const std::int32_t done = same_run ? event.state().Run().FieldsRewarded : 0;
+  for (std::int32_t f = 1; f <= c.FieldCount(); ++f) {
+    const AsteroidFieldDef* def = c.FieldDef(f);
+    if (!def || def->GemReward <= 0) continue;
+    rows.push_back({c.FieldName(f), {{"AsteroidGem", def->GemReward}}, f <= done});
+  }
+  return rows;
 }
 
 std::vector<RankBand> AsteroidScreenModels::Bands(const EventSystem& system, const AsteroidEventConfig* config) {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "game/events/asteroid/asteroid_records.h"
+#include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/asteroid_run.h"
+#include "game/events/framework/views/event_screens.h"
 #include "game/events/framework/event_system.h"
 
 namespace orv::events {
@@ -100,6 +102,10 @@ class AsteroidScreenModels {
   // this is, the collector full and this fill not seen yet (`seen`: the stored fill key).
   static bool CollectorFullUnseen(EventSystem& system, AsteroidRun& run, bool in_event, const std::string& seen);
   static bool CollectorFull(EventSystem& system, AsteroidRun& run, bool in_event);
+
+  // The reward table's field rows: each named field that pays gems, marked once paid in the
+  // running window's run.
+  static std::vector<ExtraRewardRow> FieldRewards(AsteroidEvent& event);
 
   // The bands in force: the server's when it sent any, else the configuration's preview.
   static std::vector<RankBand> Bands(const EventSystem& system, const AsteroidEventConfig* config);

@@ -66,12 +66,21 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
   s.glyph = kIconPlanet;
   s.league_count = 1;
   s.format_score = [](const EventScore& score) { return Methods::NotateInt(score.ToBigDouble(), 2) + " ACR"; };
-  s.reward_text = [](const Reward& r) {
+  AsteroidEvent* e = &event;
+  s.reward_text = [e](const Reward& r) {
+    if (r.type == "AsteroidGem") return e->run().gems.Format(r.amount);
     if (r.type == "Gem") return ui::kit::SpriteTag(kIconGem) + " " + std::to_string(r.amount);
-    if (r.type == "AsteroidGem") return Loc::Get("Content.Asteroid.Reward.AsteroidGem") + " " + std::to_string(r.amount);
     return TournamentScreens::RewardText(r);
   };
-  AsteroidEvent* e = &event;
+  // The rank now when the player has joined and scored; the fields paid in this window's run.
+  s.current_rank = [e]() -> std::int32_t {
+    EventSystem& sys = e->system();
+    if (!sys.IsJoined()) return 0;
+    const EventScore score = sys.LiveScore().HasScore() ? sys.LiveScore() : sys.state().Best();
+    return score.HasScore() ? sys.RankFor(score) : 0;
+  };
+  s.extra_title_key = "Events.Asteroid.Rewards.FieldTitle";
+  s.extra_rewards = [e] { return AsteroidScreenModels::FieldRewards(*e); };
   s.rewards = [e](std::int32_t) {
     std::vector<RewardRange> out;
     EventSystem& sys = e->system();

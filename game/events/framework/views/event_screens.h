@@ -14,6 +14,13 @@
 
 namespace orv::events {
 
+// A row of a mode's own reward section below the rank bands (the asteroid's fields).
+struct ExtraRewardRow {
+  std::string label;  // final text
+  std::vector<Reward> rewards;
+  bool marked = false;  // reached: shown with the check
+};
+
 struct EventScreens {
   EventModeId mode = EventModeId::Tournament;
   // Keys; a mode's texts take its title as {0} where they name it.
@@ -47,6 +54,11 @@ struct EventScreens {
   // button marks seen of it.
   std::function<bool()> badge;
   std::function<void()> badge_seen;
+  // The reward table: the player's rank now (the band holding it is marked; absent or below 1:
+  // none), and a section of the mode's own rows after the bands under `extra_title_key`.
+  std::function<std::int32_t()> current_rank;
+  std::string extra_title_key;
+  std::function<std::vector<ExtraRewardRow>()> extra_rewards;
 
   std::string FormatScore(const EventScore& s) const;
   std::string RewardText(const Reward& r) const;
