@@ -46,7 +46,9 @@ AsteroidDemo::AsteroidDemo(Options options) : options_(options) {
     row.user_id = own ? "me" : "u" + std::to_string(i);
     row.player_name = own ? "You" : std::string(kNames[i % 14]) + std::to_string(100 + i * 7 % 900);
     if (i == 2) row.player_name = "<color=#ff0000><b>Hax0r</b></color>";
-    row.country_code = "DE";
+    // Some members have no country or one without a flag: they show none.
+    static const char* const kCountries[] = {"DE", "FR", "JP", "BR", "US", "", "GB", "ZZ", "IN", "ES", "IT"};
+    row.country_code = own ? "DE" : kCountries[i % 11];
     row.best = EventScore::From(BigDouble(6.2e9 * std::pow(0.9, i - 1)));
     row.stage = std::max(1, 9 - i / 6);
     row.rank = i;

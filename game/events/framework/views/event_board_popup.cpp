@@ -1,11 +1,15 @@
 #include "game/events/framework/views/event_board_popup.h"
 
+#include <map>
+
 #include "game/localization/localization.h"
+#include "game/online/views/country_flag_controller.h"
 #include "game/state/player_data.h"
 
 namespace orv::events {
 namespace {
 
+constexpr float kFlagWidth = 36;
 constexpr float kRowHeight = 60, kLineHeight = 28, kRowsTop = 72 + 32 + 44 + 40 + 56;
 
 }  // namespace
@@ -18,7 +22,23 @@ void EventBoardRowUI::Bind(const BoardRowView& row, const std::string& score) {
     l->setColor(row.own ? pal.action : pal.text);
   }
   if (ui::Label* l = ScoreText.get()) l->setText(score);
+  if (ui::Image* f = Flag.get()) {
+    SpritePtr sprite = FlagFor(row.country_code);
+    f->gameObject()->SetActive(sprite != nullptr);
+    if (sprite) f->setSprite(sprite);
+  }
   if (ui::Image* b = Background.get()) b->setColor(row.own ? pal.action.WithAlpha(0.22f) : pal.raised.WithAlpha(0.8f));
+}
+
+SpritePtr EventBoardRowUI::FlagFor(const std::string& country_code) {
+  static const std::map<std::string, SpritePtr> flags = [] {
+    std::map<std::string, SpritePtr> m;
+    for (const SpritePtr& s : online::CountryFlagController::DrawnFlags())
+      if (s) m.emplace(s->name, s);
+    return m;
+  }();
+  const auto it = flags.find(country_code);
+  return it == flags.end() ? nullptr : it->second;
 }
 
 EventBoardRowUI* EventBoardRowUI::Build(kit::Parent parent, const std::string& name, float height) {
@@ -32,7 +52,10 @@ EventBoardRowUI* EventBoardRowUI::Build(kit::Parent parent, const std::string& n
   kit::LabelElement rank = kit::Label(bg, "", kit::TextStyle::Number).Name("Rank");
   rank.Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size(72, 0).Pos(sp.s, 0).Align(ui::HAlign::Center).AutoSize();
   kit::LabelElement label = kit::Label(bg, "", kit::TextStyle::Body).Name("Name");
-  label.Anchors({0, 0}, {1, 1}).Fill(ui::Padding{sp.s + 72 + sp.s, 220, 0, 0}).Align(ui::HAlign::Left).Wrap();
+  kit::ImageElement flag = kit::Image(bg, nullptr, Color::white(), "Flag");
+  flag.Anchors({0, 0.5f}, {0, 0.5f}).Pivot({0, 0.5f}).Size(kFlagWidth, kFlagWidth * 2 / 3).Pos(sp.s + 72 + sp.s, 0).Raycast(false);
+  row->Flag = flag.image();
+  label.Anchors({0, 0}, {1, 1}).Fill(ui::Padding{sp.s + 72 + sp.s + kFlagWidth + sp.s, 220, 0, 0}).Align(ui::HAlign::Left).Wrap();
   // A long name ends in an ellipsis before the score rather than running under it.
   if (ui::Label* l = label.label()) l->setOverflow(ui::TextOverflow::Ellipsis);
   kit::LabelElement score = kit::Label(bg, "", kit::TextStyle::Number).Name("Score");

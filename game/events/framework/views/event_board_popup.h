@@ -15,7 +15,10 @@ class EventBoardRowUI final : public Component {
  public:
   Ref<ui::Image> Background;
   Ref<ui::Label> RankText, NameText, ScoreText;
+  Ref<ui::Image> Flag;
   void Bind(const BoardRowView& row, const std::string& score);
+  // The flag of a country code; none for an empty or unknown code.
+  static SpritePtr FlagFor(const std::string& country_code);
   // A row of the board's look under `parent`, `height` tall (anchored to the parent's top).
   static EventBoardRowUI* Build(kit::Parent parent, const std::string& name, float height);
 };
