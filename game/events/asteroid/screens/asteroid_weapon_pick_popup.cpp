@@ -27,6 +27,9 @@ void AsteroidWeaponPickPopup::Init(Action on_complete) {
   BindClose();
   close_on_dark_ = closeOnClickDark;
   if (ui::Button* b = RerollButton.get()) kit::Rebind(b->onClick, this, [this] { OnRerollClicked(); });
+  ad_ = std::make_unique<ads::RewardedAdFlow>(ads::RewardedType::AttackReroll);
+  // "Loading..." turns into the reroll as soon as an ad is ready.
+  ad_loaded_ = ads::RewardedAds::OnRewardedAdLoaded.Connect(this, [this] { RefreshReroll(); });
   Bind();
   if (shown_.offer.empty()) Close();
 }
@@ -54,7 +57,7 @@ void AsteroidWeaponPickPopup::RefreshReroll() {
   b->gameObject()->SetActive(shown_.can_reroll);
   if (!shown_.can_reroll) return;
   const bool no_ads = PlayerData::HasNoAds();
-  const bool ready = no_ads || (ShowRewardedAd && (!AdReady || AdReady()));
+  const bool ready = no_ads || (ad_ && ads::RewardedAds::IsRewardedVideoLoaded());
   b->setInteractable(ready);
   if (ui::Label* l = RerollText.get())
     Loc::SetText(*l, !ready ? Loc::Get("Common.Loading")
@@ -77,24 +80,42 @@ void AsteroidWeaponPickPopup::OnCardClicked(std::size_t card) {
 void AsteroidWeaponPickPopup::OnRerollClicked() {
   AsteroidRun* run = Run();
   if (ad_pending_ || !run || !run->economy.CanReroll()) return;
+  if (PlayerData::HasNoAds()) return Reroll(true);
+  if (!ad_) return RefreshReroll();
   Ref<AsteroidWeaponPickPopup> self(this);
-  auto reroll = [self](bool rewarded) {
-    if (!self) return;
-    self->ad_pending_ = false;
-    self->Lock(false);
-    if (rewarded)
-      if (AsteroidRun* r = Run()) r->economy.RerollPicks(AsteroidScreenModels::kPickCards);
-    self->Bind();
-  };
-  if (PlayerData::HasNoAds()) return reroll(true);
-  if (!ShowRewardedAd) return RefreshReroll();
   ad_pending_ = true;
   Lock(true);
-  if (!ShowRewardedAd(reroll)) {
+  const bool started = ad_->TryStart(
+      [self] {
+        if (self) self->Reroll(true);
+      },
+      [self] {
+        if (self) self->Reroll(false);
+      });
+  if (!started) {
     ad_pending_ = false;
     Lock(false);
     RefreshReroll();
   }
+}
+
+// After the ad's reward (or at once without ads) a new offer; after giving up, the same one.
+void AsteroidWeaponPickPopup::Reroll(bool rewarded) {
+  ad_pending_ = false;
+  Lock(false);
+  if (rewarded)
+    if (AsteroidRun* r = Run()) r->economy.RerollPicks(AsteroidScreenModels::kPickCards);
+  Bind();
+}
+
+void AsteroidWeaponPickPopup::OnHide() {
+  if (ad_) ad_->Dispose();
+  ad_loaded_.Disconnect();
+}
+
+void AsteroidWeaponPickPopup::OnDestroy() {
+  OnHide();
+  AsteroidPopup::OnDestroy();
 }
 
 }  // namespace orv::events

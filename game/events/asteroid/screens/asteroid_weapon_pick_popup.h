@@ -3,17 +3,16 @@
 // kept in the run until a weapon is unlocked) and, once per offer, a reroll, after a rewarded ad
 // or at once for a player who owns no-ads. The cards' state is fixed when they are bound; while an
 // ad runs nothing can be tapped and the backdrop does not close the popup.
+#include <memory>
+
 #include "game/events/asteroid/screens/asteroid_popup.h"
+#include "services/ads/rewarded_ads.h"
 
 namespace orv::events {
 
 class AsteroidWeaponPickPopup final : public AsteroidPopup, public gameui::PopupInput<std::int32_t> {
  public:
   static Template MakeTemplate();
-  // Shows a rewarded ad; answers whether it started, and later whether it paid (the game's ad
-  // flow installs it; absent: only a no-ads player can reroll).
-  static inline std::function<bool(std::function<void(bool rewarded)>)> ShowRewardedAd;
-  static inline std::function<bool()> AdReady;
 
   Ref<ui::Button> RerollButton;
   Ref<ui::Label> RerollText;
@@ -26,13 +25,18 @@ class AsteroidWeaponPickPopup final : public AsteroidPopup, public gameui::Popup
   void Bind();
   void OnCardClicked(std::size_t card);
   void OnRerollClicked();
+  void OnHide() override;
+  void OnDestroy() override;
   bool AdPending() const { return ad_pending_; }
   const WeaponPickView& Shown() const { return shown_; }
 
  private:
   void RefreshReroll();
   void Lock(bool on);
+  void Reroll(bool rewarded);
   WeaponPickView shown_;
+  std::unique_ptr<ads::RewardedAdFlow> ad_;
+  Connection ad_loaded_;
   bool ad_pending_ = false;
   bool close_on_dark_ = true;
 };

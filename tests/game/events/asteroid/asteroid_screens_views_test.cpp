@@ -24,6 +24,7 @@
 #include "game/state/balance.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup_hooks.h"
+#include "services/ads/rewarded_ads.h"
 #include "tests/support/ui_scene.h"
 
 namespace orv::events {
@@ -236,6 +237,46 @@ TEST(CollectorButtonFill, LoopsEveryCycle) {
   } cases[] = {{0, 0}, {0.5, 0.25f}, {1.9, 0.95f}, {2, 0}, {5, 0.5f}};
   for (const Case& c : cases) EXPECT_NEAR(AsteroidCollectorButtonUI::FillAt(c.t, 2), c.fill, 1e-5) << c.t;
   EXPECT_GE(AsteroidCollectorButtonUI::FillAt(3, 0), 0.0f) << "a zero cycle is bounded";
+}
+
+// The reroll: "Loading..." without an ad, locked while the ad plays (a tap and the backdrop do
+// nothing), a new offer after the reward and no second reroll; the same offer after giving up.
+TEST_F(AsteroidScreensTest, WeaponPickRerollsOncePerOfferAfterAnAd) {
+  Start({});
+  ads::StandInRewardedAds* stand_in = ads::RewardedAds::StandIn();
+  ASSERT_NE(stand_in, nullptr);
+  stand_in->loaded = false;
+  stand_in->hold = true;
+  popups->ShowAsteroidWeaponSelectPopup(0, {}, false);
+  Frames();
+  auto* pick = Open<AsteroidWeaponPickPopup>();
+  ASSERT_NE(pick, nullptr);
+  ASSERT_TRUE(pick->Shown().can_reroll);
+  EXPECT_FALSE(pick->RerollButton->interactable());
+  EXPECT_EQ(pick->RerollText->text(), Loc::Get("Common.Loading"));
+  stand_in->SetLoaded(true);
+  EXPECT_TRUE(pick->RerollButton->interactable()) << "the loaded ad refreshes the button";
+
+  const std::vector<std::int32_t> first = pick->Shown().offer;
+  stand_in->reward = false;
+  pick->OnRerollClicked();
+  ASSERT_TRUE(pick->AdPending());
+  EXPECT_FALSE(pick->OnDarkImageClicked());
+  const std::int32_t owned = demo->event().run().economy.OwnedWeaponCount();
+  pick->OnCardClicked(0);
+  EXPECT_EQ(demo->event().run().economy.OwnedWeaponCount(), owned) << "a tap during the ad does nothing";
+  ASSERT_TRUE(stand_in->Finish());
+  EXPECT_FALSE(pick->AdPending());
+  EXPECT_EQ(pick->Shown().offer, first) << "no reward: the same offer";
+  EXPECT_TRUE(pick->Shown().can_reroll);
+
+  stand_in->reward = true;
+  pick->OnRerollClicked();
+  ASSERT_TRUE(stand_in->Finish());
+  EXPECT_NE(pick->Shown().offer, first);
+  EXPECT_FALSE(pick->Shown().can_reroll);
+  EXPECT_FALSE(pick->RerollButton->gameObject()->activeSelf());
+  stand_in->hold = false;
 }
 
 }  // namespace
