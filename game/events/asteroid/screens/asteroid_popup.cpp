@@ -92,8 +92,10 @@ void AsteroidPopup::BuildCards(kit::ImageElement& panel, float top, float bottom
     name.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + kButtonWidth + sp.m + sp.s), 40).Pos(sp.m, -sp.s);
     name.Align(ui::HAlign::Left).AutoSize().Color(th.palette.credits);
     kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
-    desc.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + kButtonWidth + sp.m + sp.s), 58).Pos(sp.m, -(sp.s + 40));
+    desc.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + kButtonWidth + sp.m + sp.s), 66).Pos(sp.m, -(sp.s + 38));
     desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().Color(th.palette.text_muted);
+    // Two lines at most; a longer text ends in an ellipsis inside the card.
+    if (ui::Label* l = desc.label()) l->setOverflow(ui::TextOverflow::Ellipsis);
     kit::LabelElement detail = kit::Label(card, "", kit::TextStyle::Small).Name("Detail");
     detail.Anchors({0, 0}, {1, 0}).Pivot({0, 0}).Size(-(sp.m + kButtonWidth + sp.m + sp.s), 34).Pos(sp.m, sp.s);
     detail.Align(ui::HAlign::Left).Wrap(false).AutoSize();
@@ -124,7 +126,11 @@ void AsteroidPopup::ShowCard(std::size_t i, const std::string& name, const std::
   Card& c = Cards[i];
   if (GameObject* root = c.Root.get()) root->SetActive(true);
   if (ui::Label* l = c.Name.get()) Loc::SetText(*l, name);
-  if (ui::Label* l = c.Description.get()) Loc::SetText(*l, description);
+  if (ui::Label* l = c.Description.get()) {
+    Loc::SetText(*l, description);
+    // With a detail line under it the description keeps one line.
+    if (ui::RectTransform* rt = l->rectTransform()) rt->setSizeDelta({rt->sizeDelta().x, detail.empty() ? 66.0f : 34.0f});
+  }
   if (ui::Label* l = c.Detail.get()) Loc::SetText(*l, detail);
   if (ui::Label* l = c.ButtonText.get()) Loc::SetText(*l, button);
   if (ui::Button* b = c.Button.get()) {

@@ -1,5 +1,6 @@
 #include "game/events/asteroid/screens/asteroid_weapon_pick_popup.h"
 
+#include "engine/render/icon_sheet.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
 
@@ -61,7 +62,7 @@ void AsteroidWeaponPickPopup::RefreshReroll() {
   b->setInteractable(ready);
   if (ui::Label* l = RerollText.get())
     Loc::SetText(*l, !ready ? Loc::Get("Common.Loading")
-                            : (no_ads ? std::string() : std::string("<sprite=0> ")) + Loc::Get("Popups.AttackSelect.Reroll"));
+                            : (no_ads ? std::string() : kit::SpriteTag(kIconPlay) + " ") + Loc::Get("Popups.AttackSelect.Reroll"));
 }
 
 void AsteroidWeaponPickPopup::Lock(bool on) {
