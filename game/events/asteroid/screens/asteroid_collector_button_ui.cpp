@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/render/icon_sheet.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
+#include "game/events/framework/views/event_button_ui.h"
 #include "game/ui/widgets/pointers.h"
 
 namespace orv::events {
@@ -46,14 +47,7 @@ AsteroidCollectorButtonUI* BuildCollectorButton(kit::Parent parent) {
   auto* ui = button.object()->AddComponent<AsteroidCollectorButtonUI>();
   ui->Button = button.button();
   ui->FillImage = fill.image();
-  auto badge = kit::Image(button, th.KnobSprite(), th.palette.warning, "Notification").Anchor({1, 1}).Size(32, 32).Pos(8, 8);
-  badge.Raycast(false);
-  kit::Label(badge, "!", kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).Color(th.palette.text);
-  auto* n = badge.object()->AddComponent<widgets::NotificationUI>();
-  n->image = badge.image();
-  n->notificationSprite = th.KnobSprite();
-  n->adSprite = th.KnobSprite();
-  ui->Notification = n;
+  ui->Notification = BuildButtonBadge(button);
   return ui;
 }
 

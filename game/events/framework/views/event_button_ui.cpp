@@ -74,6 +74,13 @@ EventButtonUI* BuildEventButton(kit::Parent parent, EventModeId mode) {
   ui->Mode = mode;
   ui->Button = button.button();
   ui->TimerText = timer.label();
+  ui->Notification = BuildButtonBadge(button);
+  ui->Refresh();
+  return ui;
+}
+
+widgets::NotificationUI* BuildButtonBadge(kit::Parent button) {
+  const kit::Theme& th = kit::Theme::Current();
   // A warm dot with a mark, as every badge of the column.
   auto badge = kit::Image(button, th.KnobSprite(), th.palette.warning, "Notification").Anchor({1, 1}).Size(32, 32).Pos(8, 8);
   badge.Raycast(false);
@@ -82,9 +89,7 @@ EventButtonUI* BuildEventButton(kit::Parent parent, EventModeId mode) {
   n->image = badge.image();
   n->notificationSprite = th.KnobSprite();
   n->adSprite = th.KnobSprite();
-  ui->Notification = n;
-  ui->Refresh();
-  return ui;
+  return n;
 }
 
 }  // namespace orv::events

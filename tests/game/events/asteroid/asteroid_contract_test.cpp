@@ -14,6 +14,7 @@
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/asteroid_field.h"
 #include "game/state/balance.h"
+#include "tests/game/events/event_contract_support.h"
 #include "tests/server/test_server.h"
 
 namespace orv::events {
@@ -35,12 +36,7 @@ struct Device {
       : session(std::move(s)) {
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
     Balance::ResetToDefaults();
-    online::FunctionEndpoints ep;
-    ep.primary_template = server.base_url() + "/functions/{name}";
-    ep.alternate_base = server.base_url() + "/functions";
-    functions = std::make_unique<online::FunctionsClient>(
-        ep, [this](bool, std::function<void(std::optional<std::string>)> cb) { cb(this->session.id_token); },
-        [&http](HttpRequest r, HttpCallback cb) { http.Start(std::move(r), std::move(cb)); });
+    functions = testing::ServerFunctions(server, http, [this] { return this->session.id_token; });
     AsteroidEvent::Sources src;
     src.functions = functions.get();
     src.clock = {[&server] { return server.now_ms() / 1000; }, [&real] { return real; }};
@@ -73,7 +69,7 @@ class AsteroidContract : public ::testing::Test {
   }
   ~AsteroidContract() override { SetPrefs(std::make_unique<MemoryPreferenceStore>()); }
 
-  static bool Until(const std::function<bool()>& done) { return PumpMainThreadUntil(done, 20); }
+  static bool Until(const std::function<bool()>& done) { return testing::Until(done); }
   void Join(Device& d) {
     bool joined = false;
     d.event->Join(false, [&](const BoardReply& r) {
@@ -90,15 +86,7 @@ class AsteroidContract : public ::testing::Test {
     field.RockCells(0, cells);
     for (std::int32_t k : cells) field.Hit(k % field.Size(), k / field.Size(), 1e300);
   }
-  void Claim(Device& d, bool& granted, ClaimReply& reply) {
-    bool done = false;
-    d.sys().Claim([&](const ClaimReply& r, bool g) {
-      reply = r;
-      granted = g;
-      done = true;
-    });
-    ASSERT_TRUE(Until([&] { return done; }));
-  }
+  static void Claim(Device& d, bool& granted, ClaimReply& reply) { testing::ClaimAndWait(d.sys(), granted, reply); }
 
   server::testing::TempDir dir;
   TestServer server;
