@@ -72,6 +72,18 @@ AsteroidDemo::AsteroidDemo(Options options) : options_(options) {
       run.Earned = board_.rows[static_cast<std::size_t>(options_.own_rank - 1)].best.ToBigDouble();
       run.Wallet = run.Earned * BigDouble(0.3);
       event_->run().gems.AwardDirect(options_.gems, "demo");
+      // The first weapon levelled past its first milestone, so its figures read as a run's would.
+      AsteroidEconomy& economy = event_->run().economy;
+      for (std::int32_t w = 0; w < economy.WeaponCount(); ++w)
+        if (economy.IsWeaponOwned(w))
+          for (int i = 0; i < 24; ++i) economy.TryLevelUp(w);
+      // Some of the run's shots, for the weapon's statistics.
+      for (std::int32_t shot = 0; shot < 400; ++shot) {
+        AsteroidShotScope scope(event_->run().stats, 0);
+        event_->run().stats.ReportDamage(40 + shot % 17);
+        if (shot % 3 == 0) event_->run().stats.ReportCellDestroyed();
+      }
+      event_->run().stats.Flush();
       event_->state().Save();
       system().ApplyBoardResponse(board_, false);
     });

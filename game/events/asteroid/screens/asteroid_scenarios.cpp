@@ -22,9 +22,11 @@ namespace {
 
 namespace kit = ui::kit;
 
+// Kept past the process's static destruction on purpose: the demo's saved records unregister
+// from the save scheduler, which is gone by then. A new scenario replaces it while all is alive.
 std::unique_ptr<AsteroidDemo>& Demo() {
-  static std::unique_ptr<AsteroidDemo> demo;
-  return demo;
+  static auto* demo = new std::unique_ptr<AsteroidDemo>();
+  return *demo;
 }
 
 // The store's prices as a phone's store would give them.

@@ -146,10 +146,11 @@ TEST_F(AsteroidScreensTest, UpgradesBuyAndRefuse) {
   run.gems.AwardDirect(500, "test");
   Frames();
   EXPECT_TRUE(up->Shown()[first].affordable) << "the rows follow the gem balance";
+  const std::int64_t before = run.gems.Balance();
   up->OnBuyClicked(first);
   EXPECT_EQ(run.upgrades.Level(AsteroidUpgradeKind::DamageMultiplier), 1);
   EXPECT_EQ(up->Shown()[first].level, Loc::Get("Common.LevelDot", 2));
-  EXPECT_EQ(up->BalanceText->text(), run.gems.Format(410));
+  EXPECT_EQ(up->BalanceText->text(), run.gems.Format(before - 90));
 }
 
 // The completion waits behind an open popup, then climbs from the rank before the field to the
