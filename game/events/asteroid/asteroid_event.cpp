@@ -17,6 +17,11 @@ AsteroidEvent::AsteroidEvent(const EventsConfig& events, AsteroidEventConfig con
   system_ = std::make_unique<EventSystem>(Mode(), events, state_,
                                           EventClient(ModeDescriptors::Of(EventModeId::Asteroid), sources_.functions),
                                           run_->rewards.registry(), sources_.clock, sources_.identity);
+  instance_ = this;
+}
+
+AsteroidEvent::~AsteroidEvent() {
+  if (instance_ == this) instance_ = nullptr;
 }
 
 ClientMode AsteroidEvent::Mode() {
@@ -43,6 +48,8 @@ void AsteroidEvent::Join(bool solo, EventSystem::BoardDone done) {
   pending_solo_ = solo;
   system_->Join(
       [this, done = std::move(done)](const BoardReply& r) {
+        // The server's line-up decides the variant; the request only says what was asked for.
+        if (r.answer.player && !r.answer.player->variant.empty()) pending_solo_ = r.answer.player->variant == "solo";
         if (r.answer.success && system_->IsJoined())
           if (state_.EnsureRunFor(system_->Window().Key, &config_, pending_solo_)) {
             run_->upgrades.Invalidate();

@@ -28,8 +28,12 @@ class AsteroidEvent {
   };
 
   AsteroidEvent(const EventsConfig& events, AsteroidEventConfig config, Sources sources);
+  ~AsteroidEvent();
   AsteroidEvent(const AsteroidEvent&) = delete;
   AsteroidEvent& operator=(const AsteroidEvent&) = delete;
+
+  // The game's instance (the latest one built and still alive), for the screens' feature entry.
+  static AsteroidEvent* Instance() { return instance_; }
 
   EventSystem& system() { return *system_; }
   AsteroidState& state() { return state_; }
@@ -60,6 +64,7 @@ class AsteroidEvent {
   std::unique_ptr<AsteroidRun> run_;
   std::unique_ptr<EventSystem> system_;
   bool pending_solo_ = false;
+  static inline AsteroidEvent* instance_ = nullptr;
 };
 
 }  // namespace orv::events

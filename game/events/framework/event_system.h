@@ -72,6 +72,8 @@ class EventSystem {
   std::int64_t Now() const { return clock_.now(); }
   std::string Uid() const { return identity_.uid ? identity_.uid() : std::string(); }
   std::string DisplayName() const;
+  // The player's stored country code (empty when none is known).
+  std::string CountryCode() const { return identity_.country_code ? identity_.country_code() : std::string(); }
 
   // Switched on in the schedule file and unlocked by the mode's own progress.
   bool Enabled() const;

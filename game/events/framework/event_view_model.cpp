@@ -22,6 +22,8 @@ BoardView EventViewModel::Board(const EventSystem& system, std::size_t top_rows)
     r.country_code = row.country_code;
     r.score = row.best;
     r.own = !uid.empty() && row.user_id == uid;
+    // The own row shows the country stored on this device, which may be newer than the server's.
+    if (r.own && !system.CountryCode().empty()) r.country_code = system.CountryCode();
     r.promotes = promote > 0 && r.rank <= promote;
     r.demotes = demote > 0 && count > promote + demote && r.rank > count - demote;
     if (v.rows.size() < top_rows) v.rows.push_back(r);

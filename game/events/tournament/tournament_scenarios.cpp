@@ -19,9 +19,11 @@ namespace {
 
 namespace kit = ui::kit;
 
+// Kept past the process's static destruction on purpose: the demo's system unregisters from the
+// registry of modes and its records from the save scheduler, both gone by then.
 std::unique_ptr<TournamentDemo>& Demo() {
-  static std::unique_ptr<TournamentDemo> demo;
-  return demo;
+  static auto* demo = new std::unique_ptr<TournamentDemo>();
+  return *demo;
 }
 
 // A starfield-dark scene with the HUD's icon column holding the tournament button.

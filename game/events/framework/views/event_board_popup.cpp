@@ -1,11 +1,15 @@
 #include "game/events/framework/views/event_board_popup.h"
 
+#include <map>
+
 #include "game/localization/localization.h"
+#include "game/online/views/country_flag_controller.h"
 #include "game/state/player_data.h"
 
 namespace orv::events {
 namespace {
 
+constexpr float kFlagWidth = 36;
 constexpr float kRowHeight = 60, kLineHeight = 28, kRowsTop = 72 + 32 + 44 + 40 + 56;
 
 }  // namespace
@@ -18,16 +22,58 @@ void EventBoardRowUI::Bind(const BoardRowView& row, const std::string& score) {
     l->setColor(row.own ? pal.action : pal.text);
   }
   if (ui::Label* l = ScoreText.get()) l->setText(score);
+  if (ui::Image* f = Flag.get()) {
+    SpritePtr sprite = FlagFor(row.country_code);
+    f->gameObject()->SetActive(sprite != nullptr);
+    if (sprite) f->setSprite(sprite);
+  }
   if (ui::Image* b = Background.get()) b->setColor(row.own ? pal.action.WithAlpha(0.22f) : pal.raised.WithAlpha(0.8f));
 }
 
-Template EventBoardPopup::MakeTemplate() {
-  return [] {
+SpritePtr EventBoardRowUI::FlagFor(const std::string& country_code) {
+  static const std::map<std::string, SpritePtr> flags = [] {
+    std::map<std::string, SpritePtr> m;
+    for (const SpritePtr& s : online::CountryFlagController::DrawnFlags())
+      if (s) m.emplace(s->name, s);
+    return m;
+  }();
+  const auto it = flags.find(country_code);
+  return it == flags.end() ? nullptr : it->second;
+}
+
+EventBoardRowUI* EventBoardRowUI::Build(kit::Parent parent, const std::string& name, float height) {
+  const kit::Theme& th = kit::Theme::Current();
+  const kit::Spacing& sp = th.spacing;
+  kit::ImageElement bg = kit::Image(parent, th.ButtonSprite(), th.palette.raised, name);
+  bg.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(0, height - 6);
+  bg.Raycast(false);
+  auto* row = bg.object()->AddComponent<EventBoardRowUI>();
+  row->Background = bg.image();
+  kit::LabelElement rank = kit::Label(bg, "", kit::TextStyle::Number).Name("Rank");
+  rank.Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size(72, 0).Pos(sp.s, 0).Align(ui::HAlign::Center).AutoSize();
+  kit::LabelElement label = kit::Label(bg, "", kit::TextStyle::Body).Name("Name");
+  kit::ImageElement flag = kit::Image(bg, nullptr, Color::white(), "Flag");
+  flag.Anchors({0, 0.5f}, {0, 0.5f}).Pivot({0, 0.5f}).Size(kFlagWidth, kFlagWidth * 2 / 3).Pos(sp.s + 72 + sp.s, 0).Raycast(false);
+  row->Flag = flag.image();
+  label.Anchors({0, 0}, {1, 1}).Fill(ui::Padding{sp.s + 72 + sp.s + kFlagWidth + sp.s, 220, 0, 0}).Align(ui::HAlign::Left).Wrap();
+  // A long name ends in an ellipsis before the score rather than running under it.
+  if (ui::Label* l = label.label()) l->setOverflow(ui::TextOverflow::Ellipsis);
+  kit::LabelElement score = kit::Label(bg, "", kit::TextStyle::Number).Name("Score");
+  score.Anchors({1, 0}, {1, 1}).Pivot({1, 0.5f}).Size(200, 0).Pos(-sp.s, 0).Align(ui::HAlign::Right).AutoSize();
+  row->RankText = rank.label();
+  row->NameText = label.label();
+  row->ScoreText = score.label();
+  return row;
+}
+
+Template EventBoardPopup::MakeTemplate(EventModeId mode) {
+  return [mode] {
     const kit::Theme& th = kit::Theme::Current();
     const kit::Spacing& sp = th.spacing;
     const kit::Palette& pal = th.palette;
     GameObject* root = ui::CreateUiObject("EventBoardPopup");
     auto* popup = root->AddComponent<EventBoardPopup>();
+    popup->Mode = mode;
     kit::ImageElement panel = popup->BuildFrame(root, {672, 1170}, true);
 
     kit::LabelElement description = kit::Label(panel, "", kit::TextStyle::Small).Name("Description");
@@ -37,23 +83,8 @@ Template EventBoardPopup::MakeTemplate() {
 
     kit::Element rows = kit::Rect(panel, "Rows").Fill(ui::Padding{sp.m, sp.m, kRowsTop, 96 + 2 * sp.l});
     popup->RowsRoot = rows.object();
-    for (int i = 0; i <= kTopRows; ++i) {
-      kit::ImageElement bg = kit::Image(rows, th.ButtonSprite(), pal.raised, "Row" + std::to_string(i));
-      bg.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(0, kRowHeight - 6);
-      bg.Raycast(false);
-      auto* row = bg.object()->AddComponent<EventBoardRowUI>();
-      row->Background = bg.image();
-      kit::LabelElement rank = kit::Label(bg, "", kit::TextStyle::Number).Name("Rank");
-      rank.Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size(72, 0).Pos(sp.s, 0).Align(ui::HAlign::Center).AutoSize();
-      kit::LabelElement name = kit::Label(bg, "", kit::TextStyle::Body).Name("Name");
-      name.Anchors({0, 0}, {1, 1}).Fill(ui::Padding{sp.s + 72 + sp.s, 220, 0, 0}).Align(ui::HAlign::Left).Wrap(false).AutoSize();
-      kit::LabelElement score = kit::Label(bg, "", kit::TextStyle::Number).Name("Score");
-      score.Anchors({1, 0}, {1, 1}).Pivot({1, 0.5f}).Size(200, 0).Pos(-sp.s, 0).Align(ui::HAlign::Right).AutoSize();
-      row->RankText = rank.label();
-      row->NameText = name.label();
-      row->ScoreText = score.label();
-      popup->Rows.push_back(Ref<EventBoardRowUI>(row));
-    }
+    for (int i = 0; i <= kTopRows; ++i)
+      popup->Rows.push_back(Ref<EventBoardRowUI>(EventBoardRowUI::Build(rows, "Row" + std::to_string(i), kRowHeight)));
     auto line = [&](const char* name, Color color) {
       kit::LabelElement l = kit::Label(rows, "", kit::TextStyle::Caption).Name(name).Color(color);
       l.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(0, kLineHeight).Align(ui::HAlign::Center);

@@ -15,13 +15,19 @@ class EventBoardRowUI final : public Component {
  public:
   Ref<ui::Image> Background;
   Ref<ui::Label> RankText, NameText, ScoreText;
+  Ref<ui::Image> Flag;
   void Bind(const BoardRowView& row, const std::string& score);
+  // The flag of a country code; none for an empty or unknown code.
+  static SpritePtr FlagFor(const std::string& country_code);
+  // A row of the board's look under `parent`, `height` tall (anchored to the parent's top).
+  static EventBoardRowUI* Build(kit::Parent parent, const std::string& name, float height);
 };
 
 class EventBoardPopup final : public EventPopup {
  public:
   static constexpr int kTopRows = 10;
-  static Template MakeTemplate();
+  // `mode`: the mode the popup shows when the factory hands it no mode of its own.
+  static Template MakeTemplate(EventModeId mode = EventModeId::Tournament);
 
   Ref<ui::Label> DescriptionText, EmptyText;
   Ref<ui::Button> ProgressButton, RewardsButton;

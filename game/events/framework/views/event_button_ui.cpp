@@ -11,6 +11,7 @@ namespace orv::events {
 void EventButtonUI::Open() {
   EventSystem* sys = EventScreens::SystemOf(Mode);
   if (!sys) return;
+  if (const EventScreens* s = EventScreens::Of(Mode); s && s->badge_seen) s->badge_seen();
   sys->MarkSeen();
   EventPopups::Open(Mode, sys->IsJoined() ? EventPopupRole::Board : EventPopupRole::Join, {});
 }
@@ -32,6 +33,8 @@ void EventButtonUI::OnDisable() { changed_.Disconnect(); }
 void EventButtonUI::Refresh() {
   EventSystem* sys = EventScreens::SystemOf(Mode);
   shown_ = sys ? EventViewModel::Button(*sys) : ButtonView{};
+  if (const EventScreens* s = EventScreens::Of(Mode); sys && s && s->badge && shown_.phase != ButtonPhase::Hidden)
+    shown_.badge = shown_.badge || s->badge();
   shown_second_ = sys ? sys->Now() : -1;
   if (Notification) Notification->EnableNotification(shown_.badge);
   if (ui::Label* l = TimerText.get()) {
@@ -71,6 +74,13 @@ EventButtonUI* BuildEventButton(kit::Parent parent, EventModeId mode) {
   ui->Mode = mode;
   ui->Button = button.button();
   ui->TimerText = timer.label();
+  ui->Notification = BuildButtonBadge(button);
+  ui->Refresh();
+  return ui;
+}
+
+widgets::NotificationUI* BuildButtonBadge(kit::Parent button) {
+  const kit::Theme& th = kit::Theme::Current();
   // A warm dot with a mark, as every badge of the column.
   auto badge = kit::Image(button, th.KnobSprite(), th.palette.warning, "Notification").Anchor({1, 1}).Size(32, 32).Pos(8, 8);
   badge.Raycast(false);
@@ -79,9 +89,7 @@ EventButtonUI* BuildEventButton(kit::Parent parent, EventModeId mode) {
   n->image = badge.image();
   n->notificationSprite = th.KnobSprite();
   n->adSprite = th.KnobSprite();
-  ui->Notification = n;
-  ui->Refresh();
-  return ui;
+  return n;
 }
 
 }  // namespace orv::events

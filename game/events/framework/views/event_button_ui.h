@@ -48,5 +48,7 @@ class EventButtonUI final : public Component {
 
 // Builds the mode's entry button under `parent` in the icon column's look (88 units square).
 EventButtonUI* BuildEventButton(kit::Parent parent, EventModeId mode);
+// The column's badge (a warm dot with a mark) on a button's top right corner.
+widgets::NotificationUI* BuildButtonBadge(kit::Parent button);
 
 }  // namespace orv::events

@@ -6,12 +6,13 @@
 
 namespace orv::events {
 
-Template EventClaimPopup::MakeTemplate() {
-  return [] {
+Template EventClaimPopup::MakeTemplate(EventModeId mode) {
+  return [mode] {
     const kit::Theme& th = kit::Theme::Current();
     const kit::Spacing& sp = th.spacing;
     GameObject* root = ui::CreateUiObject("EventClaimPopup");
     auto* popup = root->AddComponent<EventClaimPopup>();
+    popup->Mode = mode;
     kit::ImageElement panel = popup->BuildFrame(root, {640, 700}, false);
     if (popup->TimerText) popup->TimerText->gameObject()->SetActive(false);
 

@@ -8,7 +8,8 @@ namespace orv::events {
 
 class EventClaimPopup final : public EventPopup, public gameui::PopupInput<EventModeId, ResultRecord, bool> {
  public:
-  static Template MakeTemplate();
+  // `mode`: the mode the popup shows when the factory hands it no mode of its own.
+  static Template MakeTemplate(EventModeId mode = EventModeId::Tournament);
 
   Ref<ui::Label> RankText, LeagueResultText, ScoreText, RewardsText, ClaimButtonText, LoadingText;
   Ref<ui::Button> ClaimButton;

@@ -4,12 +4,13 @@
 
 namespace orv::events {
 
-Template EventJoinPopup::MakeTemplate() {
-  return [] {
+Template EventJoinPopup::MakeTemplate(EventModeId mode) {
+  return [mode] {
     const kit::Theme& th = kit::Theme::Current();
     const kit::Spacing& sp = th.spacing;
     GameObject* root = ui::CreateUiObject("EventJoinPopup");
     auto* popup = root->AddComponent<EventJoinPopup>();
+    popup->Mode = mode;
     kit::ImageElement panel = popup->BuildFrame(root, {640, 620}, true);
 
     kit::LabelElement description = kit::Label(panel, "", kit::TextStyle::Body).Name("Description");
@@ -59,11 +60,18 @@ void EventJoinPopup::Refresh() {
   EventSystem* sys = System();
   const EventScreens* s = Screens();
   if (!sys || !s) return;
-  if (sys->IsJoined()) return HandTo(EventPopupRole::Board);
+  const bool enters = s->enter != nullptr;
+  if (sys->IsJoined() && !enters) return HandTo(EventPopupRole::Board);
   const EventWindow w = sys->Window();
   shown_running_ = w.IsActive ? 1 : 0;
   ShowLeague(sys->LeagueIndex());
-  if (ui::Label* l = DescriptionText.get()) Loc::Set(*l, w.IsActive ? s->join_active_key : s->join_inactive_key);
+  if (ui::Label* l = DescriptionText.get()) {
+    std::string text = Loc::Get(w.IsActive ? s->join_active_key : s->join_inactive_key);
+    if (const std::string note = s->entry_note ? s->entry_note() : std::string(); !note.empty()) text += "\n\n" + note;
+    Loc::SetText(*l, text);
+  }
+  const bool joined = sys->IsJoined();
+  if (ui::Label* l = JoinButtonText.get()) Loc::Set(*l, joined ? "Common.Enter" : "Common.Join");
   if (ui::Button* b = JoinButton.get()) b->setInteractable(w.IsActive && !Busy());
   if (ui::Button* b = RewardsButton.get()) b->gameObject()->SetActive(s->rewards != nullptr);
   ShowTimer();
@@ -110,6 +118,13 @@ void EventJoinPopup::Present(const ResultRecord& result) {
 void EventJoinPopup::OnJoinClicked() {
   if (Busy()) return;
   const EventScreens* s = Screens();
+  EventSystem* joined = System();
+  if (s && s->enter && joined && joined->IsJoined()) {
+    // Into the mode's scene: every popup closes first.
+    if (!s->enter()) return Warn("Events.NotRunning");
+    if (auto* p = gameui::GamePopupController::Instance()) p->CloseAllPopups({});
+    return;
+  }
   if (s && s->has_chosen_name && !s->has_chosen_name() && s->ask_name) {
     Ref<EventJoinPopup> self(this);
     s->ask_name([self] {
@@ -129,19 +144,27 @@ void EventJoinPopup::SendJoin() {
   SetLoading(true);
   Refresh();
   Ref<EventJoinPopup> self(this);
-  sys->Join([self](const BoardReply& reply) {
+  auto answered = [self](const BoardReply& reply) {
     if (!self) return;
     self->joining_ = false;
     self->SetLoading(false);
     const BoardAnswer& a = reply.answer;
-    if (a.success) return self->HandTo(EventPopupRole::Board);
+    if (a.success) {
+      const EventScreens* screens = self->Screens();
+      // A mode with a scene stays here to offer the entry.
+      if (screens && screens->enter) return self->Refresh();
+      return self->HandTo(EventPopupRole::Board);
+    }
     if (a.pending_reward_blocked && a.pending_result) return self->Present(*a.pending_result);
     self->Refresh();
     if (a.disabled) Warn("Events.Unavailable");
     else if (a.not_active) Warn("Events.NotRunning");
     else if (reply.connection_failed || reply.unreadable) Warn(a.message.empty() ? kConnectionFailed : a.message);
     else Warn("Events.CouldNotJoin");
-  });
+  };
+  const EventScreens* s = Screens();
+  if (s && s->join) s->join(std::move(answered));
+  else sys->Join(std::move(answered));
 }
 
 }  // namespace orv::events

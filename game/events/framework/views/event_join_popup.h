@@ -9,7 +9,8 @@ namespace orv::events {
 
 class EventJoinPopup final : public EventPopup {
  public:
-  static Template MakeTemplate();
+  // `mode`: the mode the popup shows when the factory hands it no mode of its own.
+  static Template MakeTemplate(EventModeId mode = EventModeId::Tournament);
 
   Ref<ui::Label> DescriptionText, JoinButtonText, LoadingText;
   Ref<ui::Button> JoinButton, RewardsButton;

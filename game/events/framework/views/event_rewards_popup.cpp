@@ -8,17 +8,19 @@
 namespace orv::events {
 namespace {
 
+constexpr float kLabelWidth = 210;
 constexpr float kBandHeight = 64, kBandsTop = 72 + 32 + 16 + 44 + 24, kMinPanel = 520;
 
 }  // namespace
 
-Template EventRewardsPopup::MakeTemplate() {
-  return [] {
+Template EventRewardsPopup::MakeTemplate(EventModeId mode) {
+  return [mode] {
     const kit::Theme& th = kit::Theme::Current();
     const kit::Spacing& sp = th.spacing;
     const kit::Palette& pal = th.palette;
     GameObject* root = ui::CreateUiObject("EventRewardsPopup");
     auto* popup = root->AddComponent<EventRewardsPopup>();
+    popup->Mode = mode;
     kit::ImageElement panel = popup->BuildFrame(root, {640, 1060}, true);
     popup->Panel = panel.rect();
     if (popup->TimerText) popup->TimerText->gameObject()->SetActive(false);
@@ -42,10 +44,11 @@ Template EventRewardsPopup::MakeTemplate() {
                                         "Band" + std::to_string(i));
       bg.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(0, kBandHeight - 6).Pos(0, -i * kBandHeight).Raycast(false);
       kit::LabelElement rank = kit::Label(bg, "", kit::TextStyle::Number).Name("Ranks");
-      rank.Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size(150, 0).Pos(sp.s, 0).Align(ui::HAlign::Left).AutoSize();
+      rank.Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size(kLabelWidth, 0).Pos(sp.s, 0).Align(ui::HAlign::Left).AutoSize();
       kit::LabelElement rewards = kit::Label(bg, "", kit::TextStyle::Body).Name("Rewards");
-      rewards.Anchors({0, 0}, {1, 1}).Fill(ui::Padding{150 + sp.m, sp.s, 0, 0}).Align(ui::HAlign::Right).AutoSize();
-      popup->Bands.push_back({Ref<GameObject>(bg.object()), Ref<ui::Label>(rank.label()), Ref<ui::Label>(rewards.label())});
+      rewards.Anchors({0, 0}, {1, 1}).Fill(ui::Padding{kLabelWidth + sp.m, sp.s, 0, 0}).Align(ui::HAlign::Right).AutoSize();
+      popup->Bands.push_back({Ref<GameObject>(bg.object()), Ref<ui::Label>(rank.label()), Ref<ui::Label>(rewards.label()),
+                              Ref<ui::Image>(bg.image())});
     }
     kit::LabelElement empty = kit::Label(list, "", kit::TextStyle::Muted).Name("Empty");
     empty.Fill().Align(ui::HAlign::Center).Wrap();
@@ -92,22 +95,42 @@ void EventRewardsPopup::Render() {
     b->setInteractable(LeagueIndex < LeagueCount());
   }
   const std::vector<RewardRange> ranges = s && s->rewards ? s->rewards(LeagueIndex) : std::vector<RewardRange>{};
+  const std::int32_t rank = s && s->current_rank ? s->current_rank() : 0;
+  // The rows: the bands, then the mode's own section under its caption.
+  std::vector<ExtraRewardRow> rows;
+  for (const RewardRange& r : ranges)
+    rows.push_back({RankRange(r), r.rewards, rank >= 1 && r.min_rank <= rank && rank <= r.max_rank});
+  const std::size_t caption = rows.size();
+  std::vector<ExtraRewardRow> extra = s && s->extra_rewards ? s->extra_rewards() : std::vector<ExtraRewardRow>{};
+  if (!extra.empty()) {
+    rows.push_back({Loc::Get(s->extra_title_key), {}, false});
+    rows.insert(rows.end(), extra.begin(), extra.end());
+  }
+  const kit::Palette& pal = kit::Theme::Current().palette;
   for (std::size_t i = 0; i < Bands.size(); ++i) {
     Band& b = Bands[i];
-    const bool shown = i < ranges.size();
+    const bool shown = i < rows.size();
     if (b.Root) b.Root->SetActive(shown);
     if (!shown) continue;
-    if (ui::Label* l = b.RankText.get()) l->setText(RankRange(ranges[i]));
+    const ExtraRewardRow& row = rows[i];
+    const bool is_caption = !extra.empty() && i == caption;
+    if (ui::Label* l = b.RankText.get()) {
+      l->setText((row.marked ? kit::SpriteTag(kIconCheck) + " " : std::string()) + row.label);
+      l->setColor(is_caption ? pal.credits : row.marked ? pal.success : pal.text);
+    }
     std::string text;
-    for (const Reward& r : ranges[i].rewards) {
+    for (const Reward& r : row.rewards) {
       const std::string one = s->RewardText(r);
       if (!one.empty()) text += (text.empty() ? "" : "   ") + one;
     }
-    if (ui::Label* l = b.RewardsText.get()) l->setText(text.empty() ? "-" : text);
+    if (ui::Label* l = b.RewardsText.get()) l->setText(is_caption ? std::string() : text.empty() ? "-" : text);
+    if (ui::Image* bg = b.Background.get())
+      bg->setColor(is_caption ? pal.raised.WithAlpha(0) : row.marked ? pal.success.WithAlpha(0.18f)
+                                                         : (i % 2 ? pal.raised.WithAlpha(0.55f) : pal.raised));
   }
-  // The panel fits the league's bands.
+  // The panel fits the rows.
   if (ui::RectTransform* p = Panel.get()) {
-    const float bands = static_cast<float>(std::min<std::size_t>(ranges.size(), Bands.size()));
+    const float bands = static_cast<float>(std::min<std::size_t>(rows.size(), Bands.size()));
     p->setSizeDelta({p->sizeDelta().x, std::max(kMinPanel, kBandsTop + bands * kBandHeight + 32)});
   }
   if (ui::Label* l = EmptyText.get()) {

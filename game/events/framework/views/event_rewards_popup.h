@@ -9,8 +9,9 @@ namespace orv::events {
 
 class EventRewardsPopup final : public EventPopup, public gameui::PopupInput<EventModeId, std::int32_t> {
  public:
-  static constexpr int kMaxBands = 12;
-  static Template MakeTemplate();
+  static constexpr int kMaxBands = 24;
+  // `mode`: the mode the popup shows when the factory hands it no mode of its own.
+  static Template MakeTemplate(EventModeId mode = EventModeId::Tournament);
 
   Ref<ui::Button> PreviousLeagueButton, NextLeagueButton;
   Ref<ui::Label> EmptyText;
@@ -18,6 +19,7 @@ class EventRewardsPopup final : public EventPopup, public gameui::PopupInput<Eve
   struct Band {
     Ref<GameObject> Root;
     Ref<ui::Label> RankText, RewardsText;
+    Ref<ui::Image> Background;
   };
   std::vector<Band> Bands;
   std::int32_t LeagueIndex = 1;

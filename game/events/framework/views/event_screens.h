@@ -14,6 +14,13 @@
 
 namespace orv::events {
 
+// A row of a mode's own reward section below the rank bands (the asteroid's fields).
+struct ExtraRewardRow {
+  std::string label;  // final text
+  std::vector<Reward> rewards;
+  bool marked = false;  // reached: shown with the check
+};
+
 struct EventScreens {
   EventModeId mode = EventModeId::Tournament;
   // Keys; a mode's texts take its title as {0} where they name it.
@@ -36,6 +43,22 @@ struct EventScreens {
   // Opens the name form; `done` runs when it closes, whatever it did.
   std::function<void(std::function<void()> done)> ask_name;
   std::function<void()> progress;  // the board's progress button (absent: no button)
+  // A mode with a scene of its own: once joined, the join popup's button enters it (answers
+  // false when the mode refused); absent: the join popup hands over to the board.
+  std::function<bool()> enter;
+  // A mode's own join (a variant to choose, a run to start); absent: the system's plain join.
+  std::function<void(EventSystem::BoardDone done)> join;
+  // A line under the join popup's description (the player's progress); absent or empty: none.
+  std::function<std::string()> entry_note;
+  // A mode's own reason to light the entry button's badge (absent: none), and what pressing the
+  // button marks seen of it.
+  std::function<bool()> badge;
+  std::function<void()> badge_seen;
+  // The reward table: the player's rank now (the band holding it is marked; absent or below 1:
+  // none), and a section of the mode's own rows after the bands under `extra_title_key`.
+  std::function<std::int32_t()> current_rank;
+  std::string extra_title_key;
+  std::function<std::vector<ExtraRewardRow>()> extra_rewards;
 
   std::string FormatScore(const EventScore& s) const;
   std::string RewardText(const Reward& r) const;

@@ -12,6 +12,7 @@
 #include "engine/platform/prefs.h"
 #include "game/events/tournament/tournament.h"
 #include "tests/server/event_test_schedule.h"
+#include "tests/game/events/event_contract_support.h"
 #include "tests/server/test_server.h"
 
 namespace orv::events {
@@ -29,12 +30,7 @@ struct Device {
   Device(TestServer& server, HttpClient& http, TestServer::Session session, const EventsConfig& config, double& real)
       : session(std::move(session)) {
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
-    online::FunctionEndpoints ep;
-    ep.primary_template = server.base_url() + "/functions/{name}";
-    ep.alternate_base = server.base_url() + "/functions";
-    functions = std::make_unique<online::FunctionsClient>(
-        ep, [this](bool, std::function<void(std::optional<std::string>)> cb) { cb(this->session.id_token); },
-        [&http](HttpRequest r, HttpCallback cb) { http.Start(std::move(r), std::move(cb)); });
+    functions = testing::ServerFunctions(server, http, [this] { return this->session.id_token; });
     EventClock clock{[&server] { return server.now_ms() / 1000; }, [&real] { return real; }};
     EventIdentity id{[this] { return this->session.uid; }, [] { return std::string(); }, [] { return std::string("DE"); }};
     TournamentGrants grants;
@@ -66,16 +62,8 @@ class EventContract : public ::testing::Test {
   }
   ~EventContract() override { SetPrefs(std::make_unique<MemoryPreferenceStore>()); }
 
-  static bool Until(const std::function<bool()>& done) { return PumpMainThreadUntil(done, 20); }
-  void Claim(Device& d, bool& granted, ClaimReply& reply) {
-    bool done = false;
-    d.sys().Claim([&](const ClaimReply& r, bool g) {
-      reply = r;
-      granted = g;
-      done = true;
-    });
-    ASSERT_TRUE(Until([&] { return done; }));
-  }
+  static bool Until(const std::function<bool()>& done) { return testing::Until(done); }
+  static void Claim(Device& d, bool& granted, ClaimReply& reply) { testing::ClaimAndWait(d.sys(), granted, reply); }
 
   server::testing::TempDir server_dir;
   TestServer server;

@@ -11,6 +11,7 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/platform/prefs.h"
+#include "engine/ui/kit/kit.h"
 #include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_claim_popup.h"
@@ -337,6 +338,24 @@ TEST_F(EventViewsTest, ButtonShowsTheTimerAndOpensJoinOrBoard) {
   button->Open();
   Frames();
   EXPECT_NE(Open<EventBoardPopup>(), nullptr);
+}
+
+// A row shows the flag of a known country and none for a missing or unknown one; the own row
+// takes the country stored on the device.
+TEST_F(EventViewsTest, BoardRowsShowKnownCountriesFlags) {
+  EXPECT_NE(EventBoardRowUI::FlagFor("DE"), nullptr);
+  EXPECT_EQ(EventBoardRowUI::FlagFor(""), nullptr);
+  EXPECT_EQ(EventBoardRowUI::FlagFor("ZZ"), nullptr);
+  EXPECT_EQ(EventBoardRowUI::FlagFor("de"), nullptr) << "codes are exact";
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  EventBoardRowUI* row = EventBoardRowUI::Build(canvas, "Row", 60);
+  BoardRowView v;
+  v.country_code = "FR";
+  row->Bind(v, "1");
+  EXPECT_TRUE(row->Flag->gameObject()->activeSelf());
+  v.country_code = "XX";
+  row->Bind(v, "1");
+  EXPECT_FALSE(row->Flag->gameObject()->activeSelf());
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// The gem collector: what it holds of its capacity, the time to full, its rate, the bundles'
+// multipliers on gem income and what collecting pays now; the collect button; the one bundle that
+// raises the income next (the first, then the deluxe one). Ticks once a second.
+#include "game/events/asteroid/screens/asteroid_popup.h"
+
+namespace orv::events {
+
+class AsteroidCollectorPopup final : public AsteroidPopup {
+ public:
+  static Template MakeTemplate();
+  Ref<ui::Button> CollectButton;
+  void Init(Action on_complete) override;
+  void Render() override;
+  void OnCollectClicked();
+  // Where the collected gems fly from (the event screen's readout is theirs to fly to).
+  static inline std::function<void(std::int64_t gems, Vec2 from)> FlyGems;
+};
+
+}  // namespace orv::events

@@ -1,0 +1,42 @@
+#pragma once
+// The asteroid event over a scripted server, for the screens' scenarios and tests: a fixed clock
+// inside a running window of the shipped schedule, a bucket of `members` players (one name written
+// as markup, to show it stays plain text), the player joined at a chosen rank with a run that has
+// cleared some fields and bought some things, and answers the functions client gets at once.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/events/asteroid/asteroid_event.h"
+#include "game/online/functions_client.h"
+
+namespace orv::events {
+
+class AsteroidDemo {
+ public:
+  struct Options {
+    std::int32_t members = 60;
+    std::int32_t own_rank = 12;  // 0: the player has not joined
+    bool result_owed = false;
+    std::int64_t gems = 1240;    // event gems in the run
+  };
+  explicit AsteroidDemo(Options options);
+  ~AsteroidDemo();
+
+  AsteroidEvent& event() { return *event_; }
+  EventSystem& system() { return event_->system(); }
+  ResultRecord Result() const;
+  std::int64_t Now() const { return now_; }
+  void SetNow(std::int64_t now) { now_ = now; }
+
+ private:
+  void Answer(const std::string& function, std::function<void(HttpResponse)> done);
+
+  Options options_;
+  std::int64_t now_ = 0;
+  BoardAnswer board_;
+  std::unique_ptr<online::FunctionsClient> functions_;
+  std::unique_ptr<AsteroidEvent> event_;
+};
+
+}  // namespace orv::events

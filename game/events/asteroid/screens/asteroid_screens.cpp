@@ -1,0 +1,192 @@
+#include "game/events/asteroid/screens/asteroid_screens.h"
+
+#include "engine/render/icon_sheet.h"
+#include "engine/ui/kit/theme.h"
+#include "game/events/asteroid/screens/asteroid_boost_info_popup.h"
+#include "game/events/asteroid/screens/asteroid_collector_popup.h"
+#include "game/events/asteroid/screens/asteroid_field_completed_popup.h"
+#include "game/events/asteroid/screens/asteroid_screen_models.h"
+#include "game/events/asteroid/screens/asteroid_shop_popup.h"
+#include "game/events/asteroid/screens/asteroid_upgrades_popup.h"
+#include "game/events/asteroid/screens/asteroid_weapon_info_popup.h"
+#include "game/events/asteroid/screens/asteroid_weapon_pick_popup.h"
+#include "game/events/framework/views/event_board_popup.h"
+#include "game/events/framework/views/event_claim_popup.h"
+#include "game/events/framework/views/event_join_popup.h"
+#include "game/events/framework/views/event_rewards_popup.h"
+#include "game/events/tournament/tournament_screens.h"
+#include "game/localization/localization.h"
+#include "game/state/notation.h"
+#include "engine/platform/prefs.h"
+#include "game/ui/game_popup_controller.h"
+
+namespace orv::events {
+namespace {
+
+AsteroidEvent*& Current() {
+  static AsteroidEvent* event = nullptr;
+  return event;
+}
+
+FieldCompletedGate& Gate() {
+  static FieldCompletedGate gate;
+  return gate;
+}
+
+gameui::GamePopupController* Popups() { return gameui::GamePopupController::Instance(); }
+
+bool PopupOpen() {
+  gameui::GamePopupController* p = Popups();
+  return p && p->ActivePopup() != nullptr;
+}
+
+}  // namespace
+
+void FieldCompletedGate::Offer(AsteroidFieldCompletion completion, std::function<void()> closed) {
+  // A newer completion replaces one still held; the older one's caller hears it closed.
+  if (held_ && held_->second) held_->second();
+  held_ = std::make_pair(std::move(completion), std::move(closed));
+}
+
+std::optional<std::pair<AsteroidFieldCompletion, std::function<void()>>> FieldCompletedGate::Poll(bool popup_open) {
+  if (!held_ || popup_open) return std::nullopt;
+  auto out = std::move(held_);
+  held_.reset();
+  return out;
+}
+
+EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
+  EventScreens s;
+  s.mode = EventModeId::Asteroid;
+  s.title_key = "Events.Asteroid.Title";
+  s.join_active_key = "Events.Asteroid.Entry.Description";
+  s.join_inactive_key = "Events.Asteroid.Entry.InactiveDescription";
+  s.counting_key = "Events.Asteroid.Board.Counting";
+  s.not_counting_key = "Events.Asteroid.Board.Counting";
+  s.glyph = kIconPlanet;
+  s.league_count = 1;
+  s.format_score = [](const EventScore& score) { return Methods::NotateInt(score.ToBigDouble(), 2) + " ACR"; };
+  AsteroidEvent* e = &event;
+  s.reward_text = [e](const Reward& r) {
+    if (r.type == "AsteroidGem") return e->run().gems.Format(r.amount);
+    if (r.type == "Gem") return ui::kit::SpriteTag(kIconGem) + " " + std::to_string(r.amount);
+    return TournamentScreens::RewardText(r);
+  };
+  // The rank now when the player has joined and scored; the fields paid in this window's run.
+  s.current_rank = [e]() -> std::int32_t {
+    EventSystem& sys = e->system();
+    if (!sys.IsJoined()) return 0;
+    const EventScore score = sys.LiveScore().HasScore() ? sys.LiveScore() : sys.state().Best();
+    return score.HasScore() ? sys.RankFor(score) : 0;
+  };
+  s.extra_title_key = "Events.Asteroid.Rewards.FieldTitle";
+  s.extra_rewards = [e] { return AsteroidScreenModels::FieldRewards(*e); };
+  s.rewards = [e](std::int32_t) {
+    std::vector<RewardRange> out;
+    EventSystem& sys = e->system();
+    const std::int32_t members = sys.MemberCount() > 0 ? sys.MemberCount() : std::max(1, sys.config().bucket_size);
+    const std::vector<RankBand> bands = AsteroidScreenModels::Bands(sys, &e->config());
+    for (const RankRange& r : RankBands::Ranges(bands, members))
+      if (r.band) out.push_back({r.min_rank, r.max_rank, r.band->rewards});
+    return out;
+  };
+  s.enter = [e] { return e->TryEnter(); };
+  s.join = [e](EventSystem::BoardDone done) { e->Join(false, std::move(done)); };
+  s.entry_note = [e] {
+    EventSystem& sys = e->system();
+    const bool current = e->state().RunKey() == sys.Window().Key;
+    const std::int32_t field = current ? e->state().Run().Field : 1;
+    return Loc::Get(current && sys.IsJoined() ? "Events.Asteroid.Entry.YouAreAt" : "Events.Asteroid.Entry.StartAt",
+                    e->config().FieldName(field));
+  };
+  auto inside = [] { return AsteroidScreens::InEvent && AsteroidScreens::InEvent(); };
+  s.badge = [e, inside] {
+    return AsteroidScreenModels::CollectorFullUnseen(e->system(), e->run(), inside(), Prefs().GetString(kCollectorSeenKey));
+  };
+  s.badge_seen = [e, inside] {
+    // A plain write: losing it only lights the badge once more.
+    if (AsteroidScreenModels::CollectorFull(e->system(), e->run(), inside()))
+      Prefs().SetString(kCollectorSeenKey, AsteroidScreenModels::CollectorFillKey(e->state()));
+  };
+  s.progress = [] { AsteroidScreens::OpenShop(); };
+  s.progress_key = "Events.Asteroid.Shop.Title";
+  return s;
+}
+
+void AsteroidScreens::Install(AsteroidEvent& event, gameui::GamePopupController* popups) {
+  Current() = &event;
+  EventScreens::Register(Of(event));
+  if (!popups) return;
+  auto set = [](gameui::TemplateRef& field, Template make) {
+    if (!field.IsSet()) field = std::move(make);
+  };
+  constexpr EventModeId m = EventModeId::Asteroid;
+  set(popups->AsteroidEventEntryPopupPrefab, EventJoinPopup::MakeTemplate(m));
+  set(popups->AsteroidEventBoardPopupPrefab, EventBoardPopup::MakeTemplate(m));
+  set(popups->AsteroidEventResultPopupPrefab, EventClaimPopup::MakeTemplate(m));
+  set(popups->AsteroidEventRewardsPopupPrefab, EventRewardsPopup::MakeTemplate(m));
+  set(popups->AsteroidWeaponSelectPopupPrefab, AsteroidWeaponPickPopup::MakeTemplate());
+  set(popups->AsteroidWeaponInfoPopupPrefab, AsteroidWeaponInfoPopup::MakeTemplate());
+  set(popups->AsteroidUpgradesPopupPrefab, AsteroidUpgradesPopup::MakeTemplate());
+  set(popups->AsteroidShopPopupPrefab, AsteroidShopPopup::MakeTemplate());
+  set(popups->AsteroidBoostInfoPopupPrefab, AsteroidBoostInfoPopup::MakeTemplate());
+  set(popups->AsteroidCollectorPopupPrefab, AsteroidCollectorPopup::MakeTemplate());
+  set(popups->AsteroidFieldCompletedPopupPrefab, AsteroidFieldCompletedPopup::MakeTemplate());
+}
+
+void AsteroidScreens::Uninstall() { Current() = nullptr; }
+
+AsteroidEvent* AsteroidScreens::Event() { return Current(); }
+
+bool AsteroidScreens::OpenWeaponPick(std::int32_t ship) {
+  gameui::GamePopupController* p = Popups();
+  if (!p || !Event()) return false;
+  p->ShowAsteroidWeaponSelectPopup(ship, {}, false);
+  return true;
+}
+
+bool AsteroidScreens::OpenWeaponInfo(std::int32_t weapon) {
+  gameui::GamePopupController* p = Popups();
+  if (!p || !Event()) return false;
+  p->ShowAsteroidWeaponInfoPopup(weapon, {}, false);
+  return true;
+}
+
+#define ORV_ASTEROID_OPEN(name, kind)              \
+  bool AsteroidScreens::name() {                   \
+    gameui::GamePopupController* p = Popups();     \
+    if (!p || !Event()) return false;              \
+    p->Show##kind({}, false);                      \
+    return true;                                   \
+  }
+ORV_ASTEROID_OPEN(OpenUpgrades, AsteroidUpgradesPopup)
+ORV_ASTEROID_OPEN(OpenShop, AsteroidShopPopup)
+ORV_ASTEROID_OPEN(OpenBoostInfo, AsteroidBoostInfoPopup)
+#undef ORV_ASTEROID_OPEN
+
+bool AsteroidScreens::OpenCollector() {
+  // The HUD's collector button opens nothing over another popup.
+  if (PopupOpen() || !Popups() || !Event()) return false;
+  Popups()->ShowAsteroidCollectorPopup({}, false);
+  return true;
+}
+
+bool AsteroidScreens::OpenFieldCompleted(const AsteroidFieldCompletion& completion, std::function<void()> closed) {
+  if (!Popups() || !Event()) {
+    if (closed) closed();
+    return false;
+  }
+  Gate().Offer(completion, std::move(closed));
+  Tick();
+  return true;
+}
+
+void AsteroidScreens::Tick() {
+  if (!Gate().Waiting()) return;
+  auto held = Gate().Poll(PopupOpen());
+  if (!held) return;
+  if (gameui::GamePopupController* p = Popups()) p->ShowAsteroidFieldCompletedPopup(held->first, std::move(held->second), false);
+  else if (held->second) held->second();
+}
+
+}  // namespace orv::events

@@ -1,0 +1,58 @@
+#pragma once
+// The asteroid event's screens: its traits for the framework's screens (entry button, entry popup
+// that joins and enters, board with the own row, result and reward table), the install of every
+// asteroid popup into the factory's fields, and the opens the event's own views call (a strip
+// row's pick and info, the HUD's collector, shop, upgrades and multiplier buttons, the session's
+// field-completed popup, which waits until no other popup is open).
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "game/events/asteroid/asteroid_event.h"
+#include "game/events/asteroid/asteroid_records.h"
+#include "game/events/framework/views/event_screens.h"
+
+namespace orv::gameui {
+class GamePopupController;
+}
+
+namespace orv::events {
+
+// Holds a field-completed popup back while another popup is open (plain logic).
+class FieldCompletedGate {
+ public:
+  void Offer(AsteroidFieldCompletion completion, std::function<void()> closed);
+  // Hands the held completion over once no popup is open.
+  std::optional<std::pair<AsteroidFieldCompletion, std::function<void()>>> Poll(bool popup_open);
+  bool Waiting() const { return held_.has_value(); }
+
+ private:
+  std::optional<std::pair<AsteroidFieldCompletion, std::function<void()>>> held_;
+};
+
+class AsteroidScreens {
+ public:
+  static EventScreens Of(AsteroidEvent& event);
+  // Registers the traits, remembers the event and sets the templates the factory does not hold.
+  static void Install(AsteroidEvent& event, gameui::GamePopupController* popups);
+  static void Uninstall();
+  static AsteroidEvent* Event();
+  // Whether the player is inside the event's scene (the session installs it; absent: outside).
+  static inline std::function<bool()> InEvent;
+  static constexpr const char* kCollectorSeenKey = "orvantis.asteroidevent.collectorseen";
+
+  // The opens for the event's own views. False when the popup cannot open now.
+  static bool OpenWeaponPick(std::int32_t ship);
+  static bool OpenWeaponInfo(std::int32_t weapon);
+  static bool OpenUpgrades();
+  static bool OpenShop();
+  static bool OpenBoostInfo();
+  static bool OpenCollector();
+  // The session's completion: shown once no other popup is open; `closed` runs when dismissed (at
+  // once when the popup cannot show).
+  static bool OpenFieldCompleted(const AsteroidFieldCompletion& completion, std::function<void()> closed);
+  // Each frame of the run driver: the held field-completed popup.
+  static void Tick();
+};
+
+}  // namespace orv::events

@@ -1,0 +1,48 @@
+// The asteroid event's entry of the gameplay scene's feature list: its screens and popups, its
+// button in the HUD's icon column (shown while the mode is enabled) and the held field-completed
+// popup, stepped each frame of the run driver.
+#include <memory>
+
+#include "game/events/asteroid/screens/asteroid_screens.h"
+#include "game/events/framework/views/event_button_ui.h"
+#include "game/features/gameplay_features.h"
+#include "game/features/gameplay_parts.h"
+#include "game/ui/hud/gameplay_ui.h"
+#include "game/ui/hud/icons_ui.h"
+
+namespace orv::events {
+namespace {
+
+ORV_GAMEPLAY_FEATURE(AsteroidScreensFeature) {
+  auto held = std::make_shared<HookHandles>();
+  auto changed = std::make_shared<Connection>();
+  return {.name = "asteroid-screens",
+          .after = {"event-modes"},
+          .install =
+              [held, changed](features::GameplayParts& parts) {
+                AsteroidEvent* event = AsteroidEvent::Instance();
+                if (!event) return;
+                AsteroidScreens::Install(*event, parts.popups);
+                *held += gameui::IconsHooks::EventButtonVisible.Install([](EventMode mode) {
+                  AsteroidEvent* e = AsteroidEvent::Instance();
+                  return mode == EventMode::Asteroid && e && e->system().Enabled();
+                });
+                *changed = event->system().Changed.Connect(
+                    [] { gameui::IconsHooks::EventStateChanged.Emit(EventMode::Asteroid); });
+                if (parts.hud && parts.hud->Icons) {
+                  gameui::IconsUI* column = parts.hud->Icons.get();
+                  if (EventButtonUI* b = BuildEventButton(column->transform(), EventModeId::Asteroid))
+                    column->SetButton(gameui::IconSlot::AsteroidEvent, b->gameObject());
+                }
+              },
+          .tick = [](float) { AsteroidScreens::Tick(); },
+          .teardown =
+              [held, changed] {
+                changed->Disconnect();
+                held->Clear();
+                AsteroidScreens::Uninstall();
+              }};
+}
+
+}  // namespace
+}  // namespace orv::events

@@ -1,0 +1,284 @@
+// The asteroid event's screens headless over the scripted server of the scenarios: the demo's
+// joined run, the entry popup that enters once joined, the weapon pick's unlock, a refused fleet
+// upgrade's warning, the field-completed popup held behind another popup and its climb towards
+// the rank now.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/anim/tween.h"
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/platform/prefs.h"
+#include "game/events/asteroid/screens/asteroid_collector_button_ui.h"
+#include "game/events/asteroid/screens/asteroid_demo.h"
+#include "game/events/asteroid/screens/asteroid_field_completed_popup.h"
+#include "game/events/asteroid/screens/asteroid_screens.h"
+#include "game/events/asteroid/screens/asteroid_upgrades_popup.h"
+#include "game/events/asteroid/screens/asteroid_weapon_pick_popup.h"
+#include "game/events/framework/event_mode_registry.h"
+#include "game/events/framework/views/event_button_ui.h"
+#include "game/events/framework/views/event_join_popup.h"
+#include "game/events/framework/views/event_popups.h"
+#include "game/localization/localization.h"
+#include "game/state/balance.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/popup_hooks.h"
+#include "services/ads/rewarded_ads.h"
+#include "tests/support/ui_scene.h"
+
+namespace orv::events {
+namespace {
+
+class AsteroidScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+    Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+    Loc::SetLanguage("en");
+    Balance::ResetToDefaults();
+    test_support::ResetHeadlessUiScene(720, 1280);
+    popups = gameui::GamePopupController::Create();
+  }
+  void TearDown() override {
+    if (demo) EventModeRegistry::Main().Unregister(demo->system());
+    AsteroidScreens::Uninstall();
+    demo.reset();
+    anim::Tweens::Clear();
+    Engine::Reset();
+    Input::Reset();
+    PopupFactory::Installed = {};
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+  }
+  void Start(AsteroidDemo::Options o) {
+    demo = std::make_unique<AsteroidDemo>(o);
+    EventModeRegistry::Main().Register(demo->system());
+    AsteroidScreens::Install(demo->event(), popups);
+    Frames();
+  }
+  void Frames(int n = 3) { driver.RunFrames(n); }
+  template <class P>
+  P* Open() {
+    for (gameui::Popup* p : popups->OpenPopups())
+      if (auto* t = dynamic_cast<P*>(p)) return t;
+    return nullptr;
+  }
+
+  FixedStepDriver driver{1.0 / 30.0};
+  gameui::GamePopupController* popups = nullptr;
+  std::unique_ptr<AsteroidDemo> demo;
+};
+
+TEST_F(AsteroidScreensTest, TheDemoJoinsAndScores) {
+  Start({});
+  EventSystem& sys = demo->system();
+  EXPECT_TRUE(sys.Window().IsActive);
+  EXPECT_TRUE(sys.IsJoined());
+  EXPECT_TRUE(sys.LiveScore().HasScore());
+  EXPECT_EQ(sys.CurrentRank(), 12);
+}
+
+// Joining keeps the entry popup open and turns its button into the entry; entering closes it.
+TEST_F(AsteroidScreensTest, EntryJoinsThenEnters) {
+  Start({.own_rank = 0});
+  EventSystem& sys = demo->system();
+  ASSERT_FALSE(sys.IsJoined());
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Join, {}));
+  Frames();
+  auto* entry = Open<EventJoinPopup>();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->Mode, EventModeId::Asteroid) << "the template knows its mode";
+  EXPECT_EQ(entry->JoinButtonText->text(), Loc::Get("Common.Join"));
+  entry->OnJoinClicked();
+  Frames();
+  ASSERT_TRUE(sys.IsJoined());
+  EXPECT_EQ(demo->event().state().RunKey(), sys.Window().Key) << "the join starts the window's run";
+  ASSERT_EQ(Open<EventJoinPopup>(), entry) << "no hand-over to the board";
+  EXPECT_EQ(entry->JoinButtonText->text(), Loc::Get("Common.Enter"));
+  EXPECT_NE(entry->DescriptionText->text().find(demo->event().config().FieldName(1)), std::string::npos);
+
+  const std::int32_t entries = demo->event().state().Run().Entries;
+  entry->OnJoinClicked();
+  Frames(12);
+  EXPECT_EQ(demo->event().state().Run().Entries, entries + 1);
+  EXPECT_EQ(Open<EventJoinPopup>(), nullptr) << "entering closes every popup";
+}
+
+// The pick's cards are fixed when bound: short of ACR they stay off; with it a tap unlocks.
+TEST_F(AsteroidScreensTest, WeaponPickUnlocksOnTheShipAndCloses) {
+  Start({});
+  AsteroidRun& run = demo->event().run();
+  run.state().Run().Wallet = BigDouble(0);
+  popups->ShowAsteroidWeaponSelectPopup(0, {}, false);
+  Frames();
+  auto* pick = Open<AsteroidWeaponPickPopup>();
+  ASSERT_NE(pick, nullptr);
+  ASSERT_FALSE(pick->Shown().offer.empty());
+  EXPECT_FALSE(pick->Cards[0].Button->interactable());
+  const std::int32_t owned = run.economy.OwnedWeaponCount();
+  pick->OnCardClicked(0);
+  EXPECT_EQ(run.economy.OwnedWeaponCount(), owned) << "refused: no ACR";
+  EXPECT_EQ(Open<AsteroidWeaponPickPopup>(), pick);
+
+  run.state().Run().Wallet = run.economy.NextUnlockCost() * BigDouble(2);
+  pick->Bind();
+  EXPECT_TRUE(pick->Cards[0].Button->interactable());
+  const std::int32_t weapon = pick->Shown().offer[0];
+  pick->OnCardClicked(0);
+  Frames(12);
+  EXPECT_TRUE(run.economy.IsWeaponOwned(weapon));
+  EXPECT_EQ(run.economy.WeaponShip(weapon), 0);
+  EXPECT_EQ(Open<AsteroidWeaponPickPopup>(), nullptr);
+}
+
+// A purchase the gems do not cover changes nothing; a covered one redraws the rows.
+TEST_F(AsteroidScreensTest, UpgradesBuyAndRefuse) {
+  Start({.gems = 0});
+  popups->ShowAsteroidUpgradesPopup({}, false);
+  Frames();
+  auto* up = Open<AsteroidUpgradesPopup>();
+  ASSERT_NE(up, nullptr);
+  AsteroidRun& run = demo->event().run();
+  const std::size_t first = static_cast<std::size_t>(run.economy.ShipCount());
+  ASSERT_LT(first, up->Shown().size());
+  up->OnBuyClicked(first);
+  EXPECT_EQ(run.upgrades.Level(AsteroidUpgradeKind::DamageMultiplier), 0);
+  run.gems.AwardDirect(500, "test");
+  Frames();
+  EXPECT_TRUE(up->Shown()[first].affordable) << "the rows follow the gem balance";
+  const std::int64_t before = run.gems.Balance();
+  up->OnBuyClicked(first);
+  EXPECT_EQ(run.upgrades.Level(AsteroidUpgradeKind::DamageMultiplier), 1);
+  EXPECT_EQ(up->Shown()[first].level, Loc::Get("Common.LevelDot", 2));
+  EXPECT_EQ(up->BalanceText->text(), run.gems.Format(before - 90));
+}
+
+// The completion waits behind an open popup, then climbs from the rank before the field to the
+// rank now, counting every rank once.
+TEST_F(AsteroidScreensTest, FieldCompletedWaitsThenClimbs) {
+  Start({});
+  popups->ShowAsteroidBoostInfoPopup({}, false);
+  Frames();
+  AsteroidFieldCompletion c;
+  c.CompletedField = 3;
+  c.FieldName = "Ryugu";
+  c.NextFieldName = "Eros";
+  c.RankBefore = 19;
+  c.GemsAwarded = 40;
+  bool closed = false;
+  std::int64_t handed = 0;
+  AsteroidFieldCompletedPopup::HandGems = [&](std::int64_t g) { handed += g; };
+  ASSERT_TRUE(AsteroidScreens::OpenFieldCompleted(c, [&] { closed = true; }));
+  AsteroidScreens::Tick();
+  Frames();
+  EXPECT_EQ(Open<AsteroidFieldCompletedPopup>(), nullptr) << "held while another popup shows";
+  popups->CloseAllPopups({});
+  Frames(12);
+  AsteroidScreens::Tick();
+  Frames();
+  auto* done = Open<AsteroidFieldCompletedPopup>();
+  ASSERT_NE(done, nullptr);
+  EXPECT_EQ(done->ClimbText->text(), "\xE2\x96\xB2" "7");
+  std::vector<std::int32_t> shown;
+  done->Climb->RankShown = [&](std::int32_t r) { shown.push_back(r); };
+  Frames(90);  // the climb's 2.2 s
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), 12);
+  for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_LT(shown[i], shown[i - 1]) << "each rank once, upwards";
+  EXPECT_FALSE(done->Climb->Climb().Running());
+  done->Close();
+  Frames(12);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(handed, 40) << "the held gems go to the HUD once";
+  AsteroidFieldCompletedPopup::HandGems = nullptr;
+}
+
+// The entry button's badge lights for a full collector not seen yet, outside the event only, and
+// again for the next fill after a collection.
+TEST_F(AsteroidScreensTest, ButtonBadgeForAFullCollectorUnseen) {
+  Start({});
+  EventSystem& sys = demo->system();
+  AsteroidEvent& e = demo->event();
+  sys.MarkSeen();
+  e.run().collector.StartIfNeeded();
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  EventButtonUI* button = BuildEventButton(canvas, EventModeId::Asteroid);
+  Frames();
+  ASSERT_FALSE(button->Shown().badge);
+
+  demo->SetNow(demo->Now() + 41 * 360);  // past the capacity of 40
+  ASSERT_TRUE(e.run().collector.IsFull());
+  ASSERT_TRUE(sys.IsJoined());
+  ASSERT_EQ(e.state().RunKey(), sys.Window().Key);
+  ASSERT_NE(EventScreens::Of(EventModeId::Asteroid), nullptr);
+  ASSERT_TRUE(EventScreens::Of(EventModeId::Asteroid)->badge());
+  button->Refresh();
+  EXPECT_TRUE(button->Shown().badge);
+  AsteroidScreens::InEvent = [] { return true; };
+  button->Refresh();
+  EXPECT_FALSE(button->Shown().badge) << "not while inside the event";
+  AsteroidScreens::InEvent = nullptr;
+
+  button->Open();
+  button->Refresh();
+  EXPECT_FALSE(button->Shown().badge) << "this fill was seen";
+  popups->CloseAllPopups({});
+  Frames(12);
+
+  ASSERT_GT(e.run().collector.Collect(), 0);
+  demo->SetNow(demo->Now() + 41 * 360);
+  button->Refresh();
+  EXPECT_TRUE(button->Shown().badge) << "a new fill is unseen again";
+}
+
+TEST(CollectorButtonFill, LoopsEveryCycle) {
+  struct Case {
+    double t;
+    float fill;
+  } cases[] = {{0, 0}, {0.5, 0.25f}, {1.9, 0.95f}, {2, 0}, {5, 0.5f}};
+  for (const Case& c : cases) EXPECT_NEAR(AsteroidCollectorButtonUI::FillAt(c.t, 2), c.fill, 1e-5) << c.t;
+  EXPECT_GE(AsteroidCollectorButtonUI::FillAt(3, 0), 0.0f) << "a zero cycle is bounded";
+}
+
+// The reroll: "Loading..." without an ad, locked while the ad plays (a tap and the backdrop do
+// nothing), a new offer after the reward and no second reroll; the same offer after giving up.
+TEST_F(AsteroidScreensTest, WeaponPickRerollsOncePerOfferAfterAnAd) {
+  Start({});
+  ads::StandInRewardedAds* stand_in = ads::RewardedAds::StandIn();
+  ASSERT_NE(stand_in, nullptr);
+  stand_in->loaded = false;
+  stand_in->hold = true;
+  popups->ShowAsteroidWeaponSelectPopup(0, {}, false);
+  Frames();
+  auto* pick = Open<AsteroidWeaponPickPopup>();
+  ASSERT_NE(pick, nullptr);
+  ASSERT_TRUE(pick->Shown().can_reroll);
+  EXPECT_FALSE(pick->RerollButton->interactable());
+  EXPECT_EQ(pick->RerollText->text(), Loc::Get("Common.Loading"));
+  stand_in->SetLoaded(true);
+  EXPECT_TRUE(pick->RerollButton->interactable()) << "the loaded ad refreshes the button";
+
+  const std::vector<std::int32_t> first = pick->Shown().offer;
+  stand_in->reward = false;
+  pick->OnRerollClicked();
+  ASSERT_TRUE(pick->AdPending());
+  EXPECT_FALSE(pick->OnDarkImageClicked());
+  const std::int32_t owned = demo->event().run().economy.OwnedWeaponCount();
+  pick->OnCardClicked(0);
+  EXPECT_EQ(demo->event().run().economy.OwnedWeaponCount(), owned) << "a tap during the ad does nothing";
+  ASSERT_TRUE(stand_in->Finish());
+  EXPECT_FALSE(pick->AdPending());
+  EXPECT_EQ(pick->Shown().offer, first) << "no reward: the same offer";
+  EXPECT_TRUE(pick->Shown().can_reroll);
+
+  stand_in->reward = true;
+  pick->OnRerollClicked();
+  ASSERT_TRUE(stand_in->Finish());
+  EXPECT_NE(pick->Shown().offer, first);
+  EXPECT_FALSE(pick->Shown().can_reroll);
+  EXPECT_FALSE(pick->RerollButton->gameObject()->activeSelf());
+  stand_in->hold = false;
+}
+
+}  // namespace
+}  // namespace orv::events
