@@ -60,6 +60,14 @@ void AnalyticsEvents::DroneSlotUnlocked(std::int32_t slot) {
   controller_->LogEvent("drone_slot_unlocked", &p);
 }
 
+void AnalyticsEvents::AutoMineStopped(const std::string& ores_on, std::int32_t lasers_used,
+                                      const std::string& stop_reason) {
+  if (!controller_) return;
+  FeatureUsed("auto_mine");
+  AnalyticsParams p{{"ores_on", ores_on}, {"lasers_used", lasers_used}, {"stop_reason", stop_reason}};
+  controller_->LogEvent("auto_mine", &p);
+}
+
 void AnalyticsEvents::OmniumExchanged(const std::string& input, std::int64_t amount_in, std::int32_t omnium_out) {
   if (!controller_) return;
   FeatureUsed("omnium_exchange");

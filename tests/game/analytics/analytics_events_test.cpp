@@ -127,6 +127,17 @@ TEST_F(AnalyticsEventsTest, TheObservatoryMultiplierIsRoundedToTwoDecimalsHalfTo
   }
 }
 
+TEST_F(AnalyticsEventsTest, AnAutoMiningStopMarksItsFeatureOnceAndLogsEveryRun) {
+  AnalyticsEvents::AutoMineStopped("ferrite,cobalt", 3, "no_lasers");
+  AnalyticsEvents::AutoMineStopped("none", 0, "tap");
+  ASSERT_EQ(Names(), (std::vector<std::string>{"feature_first_use", "auto_mine", "auto_mine"}));
+  const auto& e = service.events[1];
+  EXPECT_EQ(std::get<std::string>(*P(e, "ores_on")), "ferrite,cobalt");
+  EXPECT_EQ(std::get<std::int64_t>(*P(e, "lasers_used")), 3);
+  EXPECT_EQ(std::get<std::string>(*P(e, "stop_reason")), "no_lasers");
+  EXPECT_EQ(std::get<std::string>(*P(service.events[2], "stop_reason")), "tap");
+}
+
 TEST_F(AnalyticsEventsTest, ASupernovaMarksItsFeatureThenLogsItsNumbers) {
   AnalyticsEvents::SupernovaCompleted({.Number = 2, .Gained = 980, .Base = 490, .Multiplier = 2,
                                        .PrestigeHeld = 1234, .LifetimePoints = 1e6, .Planet = 7,

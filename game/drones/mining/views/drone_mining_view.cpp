@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/events.h"
 #include "engine/ui/kit/kit.h"
+#include "game/analytics/analytics_events.h"
 #include "game/drones/drone_omnium.h"
 #include "game/drones/drone_system.h"
 #include "game/drones/mining/views/mining_look.h"
@@ -226,12 +227,14 @@ void DroneMiningView::Open() {
   services.warn = [](const std::string& key) {
     if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWarning(Loc::Get(key));
   };
+  services.auto_mine_run = &AnalyticsEvents::AutoMineStopped;
   world_ = DroneMiningWorld::Spawn(*config, std::move(services), texture_);
   if (ui::RawImage* raw = picture_.get()) raw->setTexture(texture_);
   session_started_ = Time::realtimeSinceStartup();
   session_depth_before_ = Controller()->GetCurrentDepth();
   session_ore_gained_ = session_ad_refills_ = 0;
   DroneSystem::MarkMiningEntered();
+  AnalyticsEvents::FeatureUsed("drone_mining");
   Subscribe();
   if (GameObject* o = stop_overlay_.get()) o->SetActive(false);
   laid_out_ = {-1, -1};
