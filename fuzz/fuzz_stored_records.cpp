@@ -18,6 +18,8 @@
 #include "fuzz/fuzz_quiet_log.h"
 #include "game/drones/drone_mining_save.h"
 #include "game/monetisation/purchase_controller.h"
+#include "game/online/user_service.h"
+#include "game/shell/settings_record.h"
 #include "game/progression/offline_earnings.h"
 #include "services/analytics/queued_analytics.h"
 #include "services/store/stand_in_store.h"
@@ -88,6 +90,33 @@ std::string OfflineRound() {
   OfflineGrant out;
   ORV_FUZZ_CHECK(OfflineEarnings::TryResolve(1'700'000'000, out));
   return Prefs().GetString(SavedKeys::kOfflinePending);
+}
+
+// The user record is kept with its hash: the input is taken as hashed, so the fuzzer reaches the
+// record's reading rather than the hash check.
+std::string UserRound() {
+  using online::UserService;
+  if (!Prefs().HasKey(UserService::kHashKey))
+    Prefs().SetString(UserService::kHashKey, UserService::HashOf(Prefs().GetString(UserService::kUserKey)));
+  const auto r = UserService::LoadStored("", "");
+  if (!r) return "none";
+  for (std::int32_t v : {r->SessionCount, r->TotalActivePlayTimeSec, r->Gem, r->LifetimeAdsWatched,
+                         r->LifetimePurchaseCount, r->RateUsShowCount})
+    ORV_FUZZ_CHECK(v >= 0);
+  ORV_FUZZ_CHECK(r->TotalGemSpent >= 0 && r->RegisterTime >= -1);
+  for (double v : {r->AdRevenue, r->TotalRevenue, r->IAPRevenue}) ORV_FUZZ_CHECK(std::isfinite(v) && v >= 0);
+  ORV_FUZZ_CHECK(r->OpenedPopups.size() <= UserService::kMaxOpenedPopups);
+  const std::string text = ToJsonText(*r);
+  Prefs().SetString(UserService::kUserKey, text);
+  Prefs().SetString(UserService::kHashKey, UserService::HashOf(text));
+  return text;
+}
+
+std::string SettingsRound() {
+  const Settings s = LoadStoredSettings();
+  ORV_FUZZ_CHECK(s.AudioVolume >= 0 && s.AudioVolume <= 1 && s.MusicVolume >= 0 && s.MusicVolume <= 1);
+  Prefs().SetString(SavedKeys::kSettings, ToJsonText(s));
+  return Prefs().GetString(SavedKeys::kSettings);
 }
 
 std::string LedgerRound() {
@@ -170,6 +199,8 @@ const std::vector<Entry>& Entries() {
        }},
       {SavedKeys::kStandInStoreLedger, LedgerRound},
       {SavedKeys::kAnalyticsQueue, AnalyticsQueueRound},
+      {SavedKeys::kUser, UserRound},
+      {SavedKeys::kSettings, SettingsRound},
   };
   return entries;
 }
