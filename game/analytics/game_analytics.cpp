@@ -409,6 +409,27 @@ void GameAnalytics::BlueprintCrafted(const std::string& item_id) {
   Log("blueprint_crafted", {{"item_id", item_id}});
 }
 
+void GameAnalytics::ExoticStarGained(std::int32_t weapon_kind, std::int32_t star, std::int64_t shards,
+                                     std::int32_t week_weapon_kind, double pack_multiplier) {
+  Log("exotic_star_gained", {{"weapon_id", AnalyticsIds::Weapon(weapon_kind)},
+                             {"star", star},
+                             {"shards", shards},
+                             {"week_weapon_id", AnalyticsIds::Weapon(week_weapon_kind)},
+                             {"pack_multiplier", pack_multiplier}});
+}
+
+void GameAnalytics::ExoticEvolutionChosen(std::int32_t weapon_kind, std::int32_t star, std::int32_t option) {
+  Log("exotic_evolution_chosen", {{"weapon_id", AnalyticsIds::Weapon(weapon_kind)}, {"star", star}, {"option", option}});
+}
+
+void GameAnalytics::DarkMatterPackPurchased(bool epic, std::int64_t paid, double pack_multiplier,
+                                            std::int32_t supernova_count) {
+  Log("dark_matter_pack_purchased", {{"pack_id", std::string(epic ? "epic_dark_matter_pack" : "dark_matter_pack")},
+                                     {"dark_matter_paid", paid},
+                                     {"pack_multiplier", pack_multiplier},
+                                     {"supernova_count", supernova_count}});
+}
+
 bool GameAnalytics::ModeEvent(const std::string& name, const std::optional<std::string>& event_key,
                               const std::vector<AnalyticsValue>& values) {
   const auto& table = ModeEvents();

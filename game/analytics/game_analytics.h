@@ -115,6 +115,11 @@ class GameAnalytics {
   void ChestOpened(std::int32_t chest_type, const std::string& source, const std::vector<ChestEntry>& entries,
                    std::int32_t gem_cost, std::int32_t queued_after);
   void BlueprintCrafted(const std::string& item_id);
+  // One star of an exotic weapon (one call per star gained, in rising order) and a chosen evolution.
+  void ExoticStarGained(std::int32_t weapon_kind, std::int32_t star, std::int64_t shards, std::int32_t week_weapon_kind,
+                        double pack_multiplier);
+  void ExoticEvolutionChosen(std::int32_t weapon_kind, std::int32_t star, std::int32_t option);
+  void DarkMatterPackPurchased(bool epic, std::int64_t paid, double pack_multiplier, std::int32_t supernova_count);
 
   // Global parameters of every event.
   std::int64_t PrestigeCount() const;

@@ -4,6 +4,8 @@
 #include "game/items/blueprint_system.h"
 #include "game/items/chest_controller.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
+#include "game/supernova/exotic/exotic_system.h"
+#include "game/supernova/supernova_system.h"
 #include "game/progression/offline_earnings.h"
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/prestige_system.h"
@@ -74,6 +76,16 @@ MainGameTracking::MainGameTracking(GameAnalytics& game) : game_(game) {
         game_.ChestOpened(static_cast<std::int32_t>(type), source, entries, gem_cost, PlayerData::PendingChestCount());
       }));
   subs_.push_back(items::BlueprintSystem::Crafted.Connect([this](const std::string& id) { game_.BlueprintCrafted(id); }));
+  subs_.push_back(ExoticSystem::StarGained.Connect([this](AttackKind kind, std::int32_t star) {
+    game_.ExoticStarGained(static_cast<std::int32_t>(kind), star, ExoticSystem::Shards(kind),
+                           static_cast<std::int32_t>(ExoticSystem::CurrentWeapon()), ExoticSystem::PackMultiplier());
+  }));
+  subs_.push_back(SupernovaSystem::PackGranted.Connect([this](bool epic, std::int64_t paid) {
+    game_.DarkMatterPackPurchased(epic, paid, SupernovaSystem::PackMultiplier(), PlayerData::SupernovaCount());
+  }));
+  subs_.push_back(ExoticSystem::EvolutionChosen.Connect([this](AttackKind kind, std::int32_t star, std::int32_t option) {
+    game_.ExoticEvolutionChosen(static_cast<std::int32_t>(kind), star, option);
+  }));
 
   hooks_ += PrestigeSystem::Installed.track_prestige.Install([this](std::int64_t gained, std::int32_t planet,
                                                                      std::int32_t galaxy) {

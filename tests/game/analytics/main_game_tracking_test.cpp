@@ -15,6 +15,8 @@
 #include "game/progression/quests/quest_system.h"
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
+#include "game/supernova/exotic/exotic_system.h"
+#include "game/supernova/supernova_system.h"
 #include "game/ui/hud/tab_bar_ui.h"
 #include "game_analytics_fixture.h"
 
@@ -209,6 +211,40 @@ TEST_F(MainGameTrackingTest, RewardsClaimedAndOpenedAreReportedWithTheirFeatureF
       {"the battle pass opened", [] { progression::BattlePassSystem::Installed.feature_used("battle_pass_open"); },
        {{"feature_first_use", {"feature=battle_pass_open", "first_use_order=6"}}}},
   });
+}
+
+TEST_F(MainGameTrackingTest, ExoticStarsAreReportedOnePerStarAndEvolutionsWithTheirChoice) {
+  const AttackKind kind = ExoticSystem::CurrentWeapon();
+  const std::string weapon = "weapon_id=" + AnalyticsIds::Weapon(static_cast<int>(kind));
+  const std::string shards = "shards=" + std::to_string(ExoticSystem::Shards(kind));
+  const std::string week = "week_weapon_id=" + AnalyticsIds::Weapon(static_cast<int>(kind));
+  const std::string pack = "pack_multiplier=" + fmt::ToInvariant(ExoticSystem::PackMultiplier());
+  Check({
+      {"two stars from one gain",
+       [kind] {
+         ExoticSystem::StarGained.Emit(kind, 1);
+         ExoticSystem::StarGained.Emit(kind, 2);
+       },
+       {{"exotic_star_gained", {weapon, "star=1", shards, week, pack}},
+        {"exotic_star_gained", {weapon, "star=2", shards, week, pack}}}},
+      {"an evolution", [kind] { ExoticSystem::EvolutionChosen.Emit(kind, 3, 2); },
+       {{"exotic_evolution_chosen", {weapon, "star=3", "option=2"}}}},
+  });
+}
+
+TEST_F(MainGameTrackingTest, ADarkMatterPackGrantIsReportedWithWhatItPaid) {
+  const std::string pack = "pack_multiplier=" + fmt::ToInvariant(SupernovaSystem::PackMultiplier());
+  const std::string count = "supernova_count=" + std::to_string(PlayerData::SupernovaCount());
+  Check({
+      {"the pack", [] { SupernovaSystem::PackGranted.Emit(false, 1200); },
+       {{"dark_matter_pack_purchased", {"pack_id=dark_matter_pack", "dark_matter_paid=1200", pack, count}}}},
+  });
+  // Granted through the supernova system, the multiplier sent is the one the pack now gives.
+  const Events events = After([] { SupernovaSystem::GrantPack(true); });
+  EXPECT_EQ(events, (Events{{"dark_matter_pack_purchased",
+                             {"pack_id=epic_dark_matter_pack", "dark_matter_paid=0",
+                              "pack_multiplier=" + fmt::ToInvariant(SupernovaSystem::PackMultiplier()), count}}}));
+  EXPECT_GT(SupernovaSystem::PackMultiplier(), 1);
 }
 
 TEST_F(MainGameTrackingTest, AnUnboundedOfflineAmountIsSentAsTheLargestDouble) {
