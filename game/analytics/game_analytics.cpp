@@ -422,6 +422,14 @@ void GameAnalytics::ExoticEvolutionChosen(std::int32_t weapon_kind, std::int32_t
   Log("exotic_evolution_chosen", {{"weapon_id", AnalyticsIds::Weapon(weapon_kind)}, {"star", star}, {"option", option}});
 }
 
+void GameAnalytics::ExoticPackPurchased(const std::string& pack_id, std::int64_t shards, std::int32_t weapon_kind,
+                                        double pack_multiplier) {
+  Log("exotic_pack_purchased", {{"pack_id", pack_id},
+                                {"shards_paid", shards},
+                                {"weapon_id", AnalyticsIds::Weapon(weapon_kind)},
+                                {"pack_multiplier", pack_multiplier}});
+}
+
 void GameAnalytics::DarkMatterPackPurchased(bool epic, std::int64_t paid, double pack_multiplier,
                                             std::int32_t supernova_count) {
   Log("dark_matter_pack_purchased", {{"pack_id", std::string(epic ? "epic_dark_matter_pack" : "dark_matter_pack")},

@@ -119,6 +119,8 @@ class GameAnalytics {
   void ExoticStarGained(std::int32_t weapon_kind, std::int32_t star, std::int64_t shards, std::int32_t week_weapon_kind,
                         double pack_multiplier);
   void ExoticEvolutionChosen(std::int32_t weapon_kind, std::int32_t star, std::int32_t option);
+  void ExoticPackPurchased(const std::string& pack_id, std::int64_t shards, std::int32_t weapon_kind,
+                           double pack_multiplier);
   void DarkMatterPackPurchased(bool epic, std::int64_t paid, double pack_multiplier, std::int32_t supernova_count);
 
   // Global parameters of every event.

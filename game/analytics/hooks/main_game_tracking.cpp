@@ -83,6 +83,9 @@ MainGameTracking::MainGameTracking(GameAnalytics& game) : game_(game) {
   subs_.push_back(SupernovaSystem::PackGranted.Connect([this](bool epic, std::int64_t paid) {
     game_.DarkMatterPackPurchased(epic, paid, SupernovaSystem::PackMultiplier(), PlayerData::SupernovaCount());
   }));
+  subs_.push_back(ExoticSystem::PackGranted.Connect([this](const std::string& pack, std::int64_t shards, AttackKind kind) {
+    game_.ExoticPackPurchased(pack, shards, static_cast<std::int32_t>(kind), ExoticSystem::PackMultiplier());
+  }));
   subs_.push_back(ExoticSystem::EvolutionChosen.Connect([this](AttackKind kind, std::int32_t star, std::int32_t option) {
     game_.ExoticEvolutionChosen(static_cast<std::int32_t>(kind), star, option);
   }));

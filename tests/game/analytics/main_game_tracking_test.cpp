@@ -229,6 +229,8 @@ TEST_F(MainGameTrackingTest, ExoticStarsAreReportedOnePerStarAndEvolutionsWithTh
         {"exotic_star_gained", {weapon, "star=2", shards, week, pack}}}},
       {"an evolution", [kind] { ExoticSystem::EvolutionChosen.Emit(kind, 3, 2); },
        {{"exotic_evolution_chosen", {weapon, "star=3", "option=2"}}}},
+      {"a shard pack", [kind] { ExoticSystem::PackGranted.Emit("large_shard_pack", 400, kind); },
+       {{"exotic_pack_purchased", {"pack_id=large_shard_pack", "shards_paid=400", weapon, pack}}}},
   });
 }
 
