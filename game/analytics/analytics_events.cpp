@@ -60,6 +60,12 @@ void AnalyticsEvents::DroneSlotUnlocked(std::int32_t slot) {
   controller_->LogEvent("drone_slot_unlocked", &p);
 }
 
+void AnalyticsEvents::MineLevelReward(std::int32_t level, std::int32_t omnium) {
+  if (!controller_) return;
+  AnalyticsParams p{{"level", level}, {"omnium", omnium}};
+  controller_->LogEvent("mine_level_reward", &p);
+}
+
 void AnalyticsEvents::AutoMineStopped(const std::string& ores_on, std::int32_t lasers_used,
                                       const std::string& stop_reason) {
   if (!controller_) return;

@@ -40,6 +40,8 @@ class AnalyticsEvents {
   static void DroneEquipped(const std::string& drone_id, std::int32_t rarity, std::int32_t level, std::int32_t slot,
                             const std::string& source);
   static void DroneSlotUnlocked(std::int32_t slot);
+  // A mine level's reward claimed: the level and the omnium it paid.
+  static void MineLevelReward(std::int32_t level, std::int32_t omnium);
   // An auto-mining run stopped: the ores it mined, the lasers it used and why it stopped.
   static void AutoMineStopped(const std::string& ores_on, std::int32_t lasers_used, const std::string& stop_reason);
   static void OmniumExchanged(const std::string& input, std::int64_t amount_in, std::int32_t omnium_out);

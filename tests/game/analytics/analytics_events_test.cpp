@@ -127,7 +127,7 @@ TEST_F(AnalyticsEventsTest, TheObservatoryMultiplierIsRoundedToTwoDecimalsHalfTo
   }
 }
 
-TEST_F(AnalyticsEventsTest, AnAutoMiningStopMarksItsFeatureOnceAndLogsEveryRun) {
+TEST_F(AnalyticsEventsTest, DroneMiningLogsEveryAutoMiningStopAfterItsFirstUseAndEachLevelReward) {
   AnalyticsEvents::AutoMineStopped("ferrite,cobalt", 3, "no_lasers");
   AnalyticsEvents::AutoMineStopped("none", 0, "tap");
   ASSERT_EQ(Names(), (std::vector<std::string>{"feature_first_use", "auto_mine", "auto_mine"}));
@@ -136,6 +136,10 @@ TEST_F(AnalyticsEventsTest, AnAutoMiningStopMarksItsFeatureOnceAndLogsEveryRun) 
   EXPECT_EQ(std::get<std::int64_t>(*P(e, "lasers_used")), 3);
   EXPECT_EQ(std::get<std::string>(*P(e, "stop_reason")), "no_lasers");
   EXPECT_EQ(std::get<std::string>(*P(service.events[2], "stop_reason")), "tap");
+  AnalyticsEvents::MineLevelReward(4, 25);
+  EXPECT_EQ(Names().back(), "mine_level_reward");
+  EXPECT_EQ(std::get<std::int64_t>(*P(service.events.back(), "level")), 4);
+  EXPECT_EQ(std::get<std::int64_t>(*P(service.events.back(), "omnium")), 25);
 }
 
 TEST_F(AnalyticsEventsTest, ASupernovaMarksItsFeatureThenLogsItsNumbers) {

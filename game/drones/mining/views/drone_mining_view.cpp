@@ -414,7 +414,7 @@ void DroneMiningView::UpdateUI() {
 void DroneMiningView::TryCollectMilestones() {
   if (!open_) return;
   std::int32_t last = 0;
-  const std::int32_t paid = MineMilestones::HasPending() ? MineMilestones::ClaimPending(last) : 0;
+  const std::int32_t paid = MineMilestones::HasPending() ? MineMilestones::ClaimPending(last, &AnalyticsEvents::MineLevelReward) : 0;
   const std::int32_t next = MineMilestones::RewardFor(DroneMiningSave::Get().MineLevel + 1);
   SetText(milestone_text_, paid > 0 ? "+" + std::to_string(paid) : Loc::Get("Common.LevelDot", DroneMiningSave::Get().MineLevel + 1) +
                                                                        "  +" + std::to_string(next));
