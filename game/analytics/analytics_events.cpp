@@ -1,5 +1,7 @@
 #include "game/analytics/analytics_events.h"
 
+#include <algorithm>
+
 #include "engine/platform/format.h"
 #include "game/analytics/analytics_controller.h"
 #include "game/analytics/analytics_ids.h"
@@ -58,6 +60,24 @@ void AnalyticsEvents::DroneSlotUnlocked(std::int32_t slot) {
   if (!controller_) return;
   AnalyticsParams p{{"slot", slot}};
   controller_->LogEvent("drone_slot_unlocked", &p);
+}
+
+void AnalyticsEvents::DroneMiningSession(const DroneMiningVisit& v) {
+  if (!controller_) return;
+  AnalyticsParams p{{"duration_sec", std::max(0, v.DurationSec)},
+                    {"laser_used", v.LaserUsed},
+                    {"missile_used", v.MissileUsed},
+                    {"nova_used", v.NovaUsed},
+                    {"ore_gained", v.OreGained},
+                    {"depth_before", v.DepthBefore},
+                    {"depth_after", v.DepthAfter},
+                    {"mine_level_after", v.MineLevelAfter},
+                    {"ad_refills", v.AdRefills},
+                    {"auto_mine_used", v.AutoMineUsed},
+                    {"auto_mine_lasers", v.AutoMineLasers},
+                    {"omnium_blocks", v.OmniumBlocks},
+                    {"omnium_gained", v.OmniumGained}};
+  controller_->LogEvent("drone_mining_session", &p);
 }
 
 void AnalyticsEvents::MineLevelReward(std::int32_t level, std::int32_t omnium) {

@@ -21,6 +21,14 @@ struct SupernovaCompletion {
   std::int32_t Planet = 0, Galaxy = 0, HighestGalaxy = 0;
 };
 
+// What the log of a finished drone-mining visit carries.
+struct DroneMiningVisit {
+  std::int32_t DurationSec = 0, LaserUsed = 0, MissileUsed = 0, NovaUsed = 0, OreGained = 0, DepthBefore = 0,
+               DepthAfter = 0, MineLevelAfter = 0, AdRefills = 0;
+  bool AutoMineUsed = false;
+  std::int32_t AutoMineLasers = 0, OmniumBlocks = 0, OmniumGained = 0;
+};
+
 class AnalyticsEvents {
  public:
   // The service root attaches its controller; null detaches.
@@ -40,6 +48,8 @@ class AnalyticsEvents {
   static void DroneEquipped(const std::string& drone_id, std::int32_t rarity, std::int32_t level, std::int32_t slot,
                             const std::string& source);
   static void DroneSlotUnlocked(std::int32_t slot);
+  // The drone-mining view closed.
+  static void DroneMiningSession(const DroneMiningVisit& v);
   // A mine level's reward claimed: the level and the omnium it paid.
   static void MineLevelReward(std::int32_t level, std::int32_t omnium);
   // An auto-mining run stopped: the ores it mined, the lasers it used and why it stopped.

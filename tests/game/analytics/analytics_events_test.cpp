@@ -127,7 +127,7 @@ TEST_F(AnalyticsEventsTest, TheObservatoryMultiplierIsRoundedToTwoDecimalsHalfTo
   }
 }
 
-TEST_F(AnalyticsEventsTest, DroneMiningLogsEveryAutoMiningStopAfterItsFirstUseAndEachLevelReward) {
+TEST_F(AnalyticsEventsTest, DroneMiningLogsItsAutoMiningStopsLevelRewardsAndVisits) {
   AnalyticsEvents::AutoMineStopped("ferrite,cobalt", 3, "no_lasers");
   AnalyticsEvents::AutoMineStopped("none", 0, "tap");
   ASSERT_EQ(Names(), (std::vector<std::string>{"feature_first_use", "auto_mine", "auto_mine"}));
@@ -140,6 +140,23 @@ TEST_F(AnalyticsEventsTest, DroneMiningLogsEveryAutoMiningStopAfterItsFirstUseAn
   EXPECT_EQ(Names().back(), "mine_level_reward");
   EXPECT_EQ(std::get<std::int64_t>(*P(service.events.back(), "level")), 4);
   EXPECT_EQ(std::get<std::int64_t>(*P(service.events.back(), "omnium")), 25);
+
+  AnalyticsEvents::DroneMiningSession({.DurationSec = 95, .LaserUsed = 7, .MissileUsed = 1, .NovaUsed = 0,
+                                       .OreGained = 40, .DepthBefore = 12, .DepthAfter = 30, .MineLevelAfter = 3,
+                                       .AdRefills = 1, .AutoMineUsed = true, .AutoMineLasers = 4, .OmniumBlocks = 2,
+                                       .OmniumGained = 6});
+  const auto& s = service.events.back();
+  ASSERT_EQ(s.name, "drone_mining_session");
+  const std::vector<std::string> order = {"duration_sec",  "laser_used",       "missile_used", "nova_used",
+                                          "ore_gained",    "depth_before",     "depth_after",  "mine_level_after",
+                                          "ad_refills",    "auto_mine_used",   "auto_mine_lasers", "omnium_blocks",
+                                          "omnium_gained"};
+  const std::vector<std::int64_t> values = {95, 7, 1, 0, 40, 12, 30, 3, 1, 1, 4, 2, 6};
+  ASSERT_GE(s.params.size(), order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(s.params[i].name, order[i]) << "the parameters go in their catalogue's order";
+    EXPECT_EQ(std::get<std::int64_t>(s.params[i].value), values[i]) << order[i];
+  }
 }
 
 TEST_F(AnalyticsEventsTest, ASupernovaMarksItsFeatureThenLogsItsNumbers) {

@@ -247,6 +247,13 @@ void DroneMiningView::Open() {
 void DroneMiningView::Close() {
   if (!open_) return;
   open_ = false;
+  if (const DroneMiningController* c = Controller()) {
+    AnalyticsEvents::DroneMiningSession({static_cast<std::int32_t>(Time::realtimeSinceStartup() - session_started_),
+                                         c->LaserUsed, c->MissileUsed, c->NovaUsed, session_ore_gained_,
+                                         session_depth_before_, c->GetCurrentDepth(), DroneMiningSave::Get().MineLevel,
+                                         session_ad_refills_, c->AutoMineUsed, c->AutoMineLasersUsed,
+                                         c->OmniumBlocksBroken, c->OmniumGained});
+  }
   Unsubscribe();
   if (GameObject* o = stop_overlay_.get()) o->SetActive(false);
   if (DroneMiningWorld* w = world_.get()) w->Close();
