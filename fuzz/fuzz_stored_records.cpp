@@ -17,6 +17,12 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_quiet_log.h"
 #include "game/drones/drone_mining_save.h"
+#include "game/monetisation/purchase_controller.h"
+#include "game/online/user_service.h"
+#include "game/shell/settings_record.h"
+#include "game/progression/offline_earnings.h"
+#include "services/analytics/queued_analytics.h"
+#include "services/store/stand_in_store.h"
 #include "game/events/tournament/tournament.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/progression/quests/quest_system.h"
@@ -68,6 +74,70 @@ void CheckEvent(const events::EventRecord& r) {
   ORV_FUZZ_CHECK(std::isfinite(r.BestSm) && std::isfinite(r.PendingSm));
 }
 
+std::string OfflineRound() {
+  OfflineEarnings::DropCache();
+  const auto& pending = OfflineEarnings::Pending();
+  if (!pending) return "none";
+  const OfflineGrant& g = *pending;
+  ORV_FUZZ_CHECK(g.SecondsAway >= 0 && g.EffectiveSeconds >= 0 && g.EffectiveSeconds <= g.SecondsAway);
+  ORV_FUZZ_CHECK(std::isfinite(g.CapHours) && g.CapHours >= 0);
+  ORV_FUZZ_CHECK(std::isfinite(g.AdMultiplier) && g.AdMultiplier >= 1);
+  ORV_FUZZ_CHECK(g.Amount.Sign() > 0 && g.Amount.exponent() <= 1000000);
+  ORV_FUZZ_CHECK(g.DurationUpgradeLevel >= 0 && g.IncomeUpgradeLevel >= 0 && g.ComputedAtUnix >= 0);
+  // The owner writes a pending grant back when it resolves a return; switched off, that adds no
+  // time and writes the grant as it stands.
+  OfflineEarnings::Enabled = false;
+  OfflineGrant out;
+  ORV_FUZZ_CHECK(OfflineEarnings::TryResolve(1'700'000'000, out));
+  return Prefs().GetString(SavedKeys::kOfflinePending);
+}
+
+// The user record is kept with its hash: the input is taken as hashed, so the fuzzer reaches the
+// record's reading rather than the hash check.
+std::string UserRound() {
+  using online::UserService;
+  if (!Prefs().HasKey(UserService::kHashKey))
+    Prefs().SetString(UserService::kHashKey, UserService::HashOf(Prefs().GetString(UserService::kUserKey)));
+  const auto r = UserService::LoadStored("", "");
+  if (!r) return "none";
+  for (std::int32_t v : {r->SessionCount, r->TotalActivePlayTimeSec, r->Gem, r->LifetimeAdsWatched,
+                         r->LifetimePurchaseCount, r->RateUsShowCount})
+    ORV_FUZZ_CHECK(v >= 0);
+  ORV_FUZZ_CHECK(r->TotalGemSpent >= 0 && r->RegisterTime >= -1);
+  for (double v : {r->AdRevenue, r->TotalRevenue, r->IAPRevenue}) ORV_FUZZ_CHECK(std::isfinite(v) && v >= 0);
+  ORV_FUZZ_CHECK(r->OpenedPopups.size() <= UserService::kMaxOpenedPopups);
+  const std::string text = ToJsonText(*r);
+  Prefs().SetString(UserService::kUserKey, text);
+  Prefs().SetString(UserService::kHashKey, UserService::HashOf(text));
+  return text;
+}
+
+std::string SettingsRound() {
+  const Settings s = LoadStoredSettings();
+  ORV_FUZZ_CHECK(s.AudioVolume >= 0 && s.AudioVolume <= 1 && s.MusicVolume >= 0 && s.MusicVolume <= 1);
+  Prefs().SetString(SavedKeys::kSettings, ToJsonText(s));
+  return Prefs().GetString(SavedKeys::kSettings);
+}
+
+std::string LedgerRound() {
+  store::StandInLedger ledger;
+  if (!ledger.FromText(Prefs().GetString(SavedKeys::kStandInStoreLedger))) return "unreadable";
+  Prefs().SetString(SavedKeys::kStandInStoreLedger, ledger.ToText());
+  return ledger.ToText();
+}
+
+std::string AnalyticsQueueRound() {
+  analytics::QueuedAnalytics queue(&Prefs(), SavedKeys::kAnalyticsQueue);
+  ORV_FUZZ_CHECK(queue.size() <= analytics::QueuedAnalytics::kDefaultCapacity);
+  for (const analytics::Event& e : queue.queue()) {
+    ORV_FUZZ_CHECK(!e.name.empty() && e.name.size() <= 64 && e.ts_ms >= 0);
+    for (const auto& p : e.params)
+      if (const auto* d = std::get_if<double>(&p.value)) ORV_FUZZ_CHECK(std::isfinite(*d));
+  }
+  queue.Persist(false);
+  return Prefs().GetString(SavedKeys::kAnalyticsQueue);
+}
+
 struct Entry {
   const char* key;
   std::function<std::string()> round;
@@ -117,6 +187,20 @@ const std::vector<Entry>& Entries() {
          CheckEvent(state.Record().Event);
          return state.Stored().Write();
        }},
+      {SavedKeys::kOfflinePending, OfflineRound},
+      {SavedKeys::kStoreGranted,
+       [] {
+         StoredRecord<GrantedTransactions> record{SavedKeys::kStoreGranted, "PurchaseController",
+                                                  {.normalise = GrantedTransactions::Bound}};
+         record.Load();
+         ORV_FUZZ_CHECK(record->Granted.size() <= GrantedTransactions::kMaxKept &&
+                        record->FinishOwed.size() <= GrantedTransactions::kMaxKept);
+         return record.Write();
+       }},
+      {SavedKeys::kStandInStoreLedger, LedgerRound},
+      {SavedKeys::kAnalyticsQueue, AnalyticsQueueRound},
+      {SavedKeys::kUser, UserRound},
+      {SavedKeys::kSettings, SettingsRound},
   };
   return entries;
 }

@@ -1,5 +1,7 @@
 #include "game/analytics/analytics_events.h"
 
+#include <algorithm>
+
 #include "engine/platform/format.h"
 #include "game/analytics/analytics_controller.h"
 #include "game/analytics/analytics_ids.h"
@@ -60,36 +62,43 @@ void AnalyticsEvents::DroneSlotUnlocked(std::int32_t slot) {
   controller_->LogEvent("drone_slot_unlocked", &p);
 }
 
-void AnalyticsEvents::OmniumExchanged(const std::string& input, std::int64_t amount_in, std::int32_t omnium_out) {
+void AnalyticsEvents::DroneMiningSession(const DroneMiningVisit& v) {
   if (!controller_) return;
-  FeatureUsed("omnium_exchange");
-  AnalyticsParams p{{"input", input}, {"amount_in", amount_in}, {"omnium_out", omnium_out}};
-  controller_->LogEvent("omnium_exchange", &p);
+  AnalyticsParams p{{"duration_sec", std::max(0, v.DurationSec)},
+                    {"laser_used", v.LaserUsed},
+                    {"missile_used", v.MissileUsed},
+                    {"nova_used", v.NovaUsed},
+                    {"ore_gained", v.OreGained},
+                    {"depth_before", v.DepthBefore},
+                    {"depth_after", v.DepthAfter},
+                    {"mine_level_after", v.MineLevelAfter},
+                    {"ad_refills", v.AdRefills},
+                    {"auto_mine_used", v.AutoMineUsed},
+                    {"auto_mine_lasers", v.AutoMineLasers},
+                    {"omnium_blocks", v.OmniumBlocks},
+                    {"omnium_gained", v.OmniumGained}};
+  controller_->LogEvent("drone_mining_session", &p);
 }
 
-void AnalyticsEvents::AutoMineRun(const std::string& ores_on, std::int32_t lasers_used, const std::string& stop_reason) {
+void AnalyticsEvents::MineLevelReward(std::int32_t level, std::int32_t omnium) {
+  if (!controller_) return;
+  AnalyticsParams p{{"level", level}, {"omnium", omnium}};
+  controller_->LogEvent("mine_level_reward", &p);
+}
+
+void AnalyticsEvents::AutoMineStopped(const std::string& ores_on, std::int32_t lasers_used,
+                                      const std::string& stop_reason) {
   if (!controller_) return;
   FeatureUsed("auto_mine");
   AnalyticsParams p{{"ores_on", ores_on}, {"lasers_used", lasers_used}, {"stop_reason", stop_reason}};
   controller_->LogEvent("auto_mine", &p);
 }
 
-void AnalyticsEvents::DroneMiningSession(const DroneMiningVisit& v) {
+void AnalyticsEvents::OmniumExchanged(const std::string& input, std::int64_t amount_in, std::int32_t omnium_out) {
   if (!controller_) return;
-  AnalyticsParams p{{"duration_sec", v.DurationSeconds},   {"laser_used", v.LaserUsed},
-                    {"missile_used", v.MissileUsed},       {"nova_used", v.NovaUsed},
-                    {"ore_gained", v.OreGained},           {"depth_before", v.DepthBefore},
-                    {"depth_after", v.DepthAfter},         {"mine_level_after", v.MineLevelAfter},
-                    {"ad_refills", v.AdRefills},           {"auto_mine_used", v.AutoMineUsed},
-                    {"auto_mine_lasers", v.AutoMineLasers}, {"omnium_blocks", v.OmniumBlocks},
-                    {"omnium_gained", v.OmniumGained}};
-  controller_->LogEvent("drone_mining_session", &p);
-}
-
-void AnalyticsEvents::MineLevelRewardCollected(std::int32_t level, std::int32_t omnium) {
-  if (!controller_) return;
-  AnalyticsParams p{{"level", level}, {"omnium", omnium}};
-  controller_->LogEvent("mine_level_reward", &p);
+  FeatureUsed("omnium_exchange");
+  AnalyticsParams p{{"input", input}, {"amount_in", amount_in}, {"omnium_out", omnium_out}};
+  controller_->LogEvent("omnium_exchange", &p);
 }
 
 void AnalyticsEvents::SatellitesUnlocked(std::int32_t highest_galaxy) {

@@ -21,13 +21,10 @@ struct SupernovaCompletion {
   std::int32_t Planet = 0, Galaxy = 0, HighestGalaxy = 0;
 };
 
-// One visit of the drone-mining shaft, reported when the screen closes.
+// What the log of a finished drone-mining visit carries.
 struct DroneMiningVisit {
-  std::int32_t DurationSeconds = 0;
-  std::int32_t LaserUsed = 0, MissileUsed = 0, NovaUsed = 0;
-  std::int32_t OreGained = 0;
-  std::int32_t DepthBefore = 0, DepthAfter = 0, MineLevelAfter = 0;
-  std::int32_t AdRefills = 0;
+  std::int32_t DurationSec = 0, LaserUsed = 0, MissileUsed = 0, NovaUsed = 0, OreGained = 0, DepthBefore = 0,
+               DepthAfter = 0, MineLevelAfter = 0, AdRefills = 0;
   bool AutoMineUsed = false;
   std::int32_t AutoMineLasers = 0, OmniumBlocks = 0, OmniumGained = 0;
 };
@@ -51,10 +48,13 @@ class AnalyticsEvents {
   static void DroneEquipped(const std::string& drone_id, std::int32_t rarity, std::int32_t level, std::int32_t slot,
                             const std::string& source);
   static void DroneSlotUnlocked(std::int32_t slot);
-  static void OmniumExchanged(const std::string& input, std::int64_t amount_in, std::int32_t omnium_out);
-  static void AutoMineRun(const std::string& ores_on, std::int32_t lasers_used, const std::string& stop_reason);
+  // The drone-mining view closed.
   static void DroneMiningSession(const DroneMiningVisit& v);
-  static void MineLevelRewardCollected(std::int32_t level, std::int32_t omnium);
+  // A mine level's reward claimed: the level and the omnium it paid.
+  static void MineLevelReward(std::int32_t level, std::int32_t omnium);
+  // An auto-mining run stopped: the ores it mined, the lasers it used and why it stopped.
+  static void AutoMineStopped(const std::string& ores_on, std::int32_t lasers_used, const std::string& stop_reason);
+  static void OmniumExchanged(const std::string& input, std::int64_t amount_in, std::int32_t omnium_out);
 
   static void SatellitesUnlocked(std::int32_t highest_galaxy);
   static void SatelliteStarUnlocked(const std::string& star, std::int64_t cost, std::int32_t stars_unlocked,

@@ -261,6 +261,183 @@ void GameAnalytics::TournamentJoined(bool joined, const std::optional<std::strin
   Log("tournament_joined", std::move(p));
 }
 
+std::int64_t GameAnalytics::PrestigeCount() const { return std::max(0, prefs_.GetInt(kPrestigeCountKey, 0)); }
+
+std::int64_t GameAnalytics::PlanetGlobalIndex() {
+  if (!prefs_.HasKey(kPlanetGlobalIndexKey)) {
+    const double done = lifetime_planets_completed ? lifetime_planets_completed() : 0.0;
+    // A metric out of reach of play (or not a number) seeds the first planet.
+    const double seed = std::isfinite(done) && done >= 0 && done < 2147483646.0 ? std::trunc(done) : 0.0;
+    prefs_.SetInt(kPlanetGlobalIndexKey, static_cast<std::int32_t>(seed) + 1);
+  }
+  const std::int32_t v = prefs_.GetInt(kPlanetGlobalIndexKey, 1);
+  return v >= 1 ? v : 1;
+}
+
+std::int64_t GameAnalytics::SecSincePrestige() const {
+  return std::max<std::int64_t>(0, Playtime() - prefs_.GetInt(kPrestigePlaytimeKey, 0));
+}
+
+namespace {
+std::int32_t ClampInt(std::int64_t v) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+}  // namespace
+
+void GameAnalytics::CatchUpProgress(const Progress& progress) {
+  if (!gameplay_started_) return;
+  // An install that progressed before this tracking existed is not reported retroactively.
+  if (!prefs_.HasKey(kOnboardingLastKey)) prefs_.SetInt(kOnboardingLastKey, progress.stage < 1 ? -1 : progress.stage);
+  if (!prefs_.HasKey(kRevealedKey))
+    prefs_.SetString(kRevealedKey, progress.stage < 1 ? std::string() : JoinCommas(progress.revealed));
+  if (!analytics_.CanLog()) return;
+  if (!progress.skip_steps) {
+    constexpr std::int32_t kLast = 6;
+    const std::int32_t to = std::min(progress.stage, kLast);
+    for (std::int32_t i = std::max(-1, prefs_.GetInt(kOnboardingLastKey, -1)) + 1; i <= to; ++i) {
+      Log("onboarding_step", {{"step_index", i}, {"step_name", std::string(kOnboardingStepNames[i])}});
+      prefs_.SetInt(kOnboardingLastKey, i);
+    }
+  }
+  std::vector<std::string> reported = SplitCommas(prefs_.GetString(kRevealedKey));
+  bool added = false;
+  for (const std::string& f : progress.revealed) {
+    if (f.empty() || f.find(',') != std::string::npos) continue;
+    if (std::find(reported.begin(), reported.end(), f) != reported.end()) continue;
+    reported.push_back(f);
+    added = true;
+    Log("feature_revealed", {{"feature", f}, {"reveal_order", static_cast<std::int32_t>(reported.size())}});
+  }
+  if (added) prefs_.SetString(kRevealedKey, JoinCommas(reported));
+  prefs_.Save();
+}
+
+void GameAnalytics::OnboardingSkipped() {
+  prefs_.SetInt(kOnboardingLastKey, 6);
+  prefs_.Save();
+}
+
+void GameAnalytics::PlanetCompleted(const PlanetCompletion& planet) {
+  if (flush_batched_earnings) flush_batched_earnings();
+  const std::int64_t a = Playtime();
+  Log("planet_completed", {{"planet_duration_sec", ClampInt(std::max<std::int64_t>(0, a - prefs_.GetInt(kPlanetStartKey, 0)))},
+                           {"skill_activations", std::max(0, prefs_.GetInt(kPlanetSkillsKey, 0))},
+                           {"skills_equipped", planet.skills_equipped},
+                           {"is_first_clear", planet.first_clear},
+                           {"weapon_levels", planet.weapon_levels}});
+  const std::int64_t next = PlanetGlobalIndex() + 1;
+  prefs_.SetInt(kPlanetStartKey, ClampInt(a));
+  prefs_.SetInt(kPlanetSkillsKey, 0);
+  prefs_.SetInt(kPlanetGlobalIndexKey, ClampInt(next));
+  prefs_.Save();
+}
+
+void GameAnalytics::PrestigeCompleted(std::int64_t gained, std::int32_t planet, std::int32_t galaxy,
+                                      const std::string& weapon_levels) {
+  FeatureUsed("prestige");
+  if (flush_batched_earnings) flush_batched_earnings();
+  const std::int64_t a = Playtime(), n = PrestigeCount();
+  const std::int64_t b = prefs_.GetInt(kPrestigePlaytimeKey, 0);
+  // The global "prestige_count" of this event is still n: the count moves on after it.
+  Log("prestige_completed", {{"prestige_number", ClampInt(n + 1)},
+                             {"sec_since_last_prestige", ClampInt(std::max<std::int64_t>(0, a - b))},
+                             {"prestige_gained", gained},
+                             {"planet_index", planet},
+                             {"galaxy_index", galaxy},
+                             {"weapon_levels", weapon_levels},
+                             {"skill_activations", std::max(0, prefs_.GetInt(kPlanetSkillsKey, 0))}});
+  prefs_.SetInt(kPlanetSkillsKey, 0);
+  prefs_.SetInt(kPrestigeCountKey, ClampInt(n + 1));
+  prefs_.SetInt(kPrestigePlaytimeKey, ClampInt(a));
+  prefs_.SetInt(kPlanetStartKey, ClampInt(a));
+  prefs_.Save();
+}
+
+void GameAnalytics::GalaxyTravel(std::int32_t from, std::int32_t to, bool with_prestige) {
+  Log("galaxy_travel", {{"from_galaxy", from}, {"to_galaxy", to}, {"with_prestige", with_prestige}});
+}
+
+void GameAnalytics::GalaxyUnlocked(std::int32_t galaxy) { Log("galaxy_unlocked", {{"unlocked_galaxy", galaxy}}); }
+
+void GameAnalytics::OfflineEarningClaimed(const OfflineClaim& c) {
+  FeatureUsed("offline_earnings");
+  const double amount = std::isfinite(c.amount) ? c.amount : std::numeric_limits<double>::max();
+  Log("offline_earning_claimed", {{"seconds_away", c.seconds_away},
+                                  {"capped", c.capped},
+                                  {"amount", amount},
+                                  {"ad_doubled", c.ad_doubled},
+                                  {"claim_type", c.claim_type},
+                                  {"duration_upgrade_level", c.duration_upgrade_level},
+                                  {"income_upgrade_level", c.income_upgrade_level}});
+}
+
+void GameAnalytics::DailyQuestClaimed(const std::string& task_id, std::int32_t claimed_today) {
+  FeatureUsed("daily_quest_claim");
+  Log("daily_quest_claimed", {{"task_id", task_id}, {"claimed_today", claimed_today}});
+}
+
+void GameAnalytics::ChestOpened(std::int32_t chest_type, const std::string& source,
+                                const std::vector<ChestEntry>& entries, std::int32_t gem_cost,
+                                std::int32_t queued_after) {
+  FeatureUsed("chest_open");
+  const std::int32_t n = Bump(kChestCountKey);
+  std::int32_t best = -1, common = 0, rare = 0, epic = 0, blueprints = 0;
+  for (const ChestEntry& e : entries) {
+    if (!e.has_definition) continue;
+    best = std::max(best, e.rarity);
+    if (e.blueprint) ++blueprints;
+    else if (e.rarity == 0) ++common;
+    else if (e.rarity == 1) ++rare;
+    else if (e.rarity == 2) ++epic;
+  }
+  Log("chest_opened", {{"chest_type", AnalyticsIds::Chest(chest_type)},
+                       {"source", source},
+                       {"chest_number", n},
+                       {"gem_cost", gem_cost},
+                       {"items_count", static_cast<std::int32_t>(entries.size())},
+                       {"common_count", common},
+                       {"rare_count", rare},
+                       {"epic_count", epic},
+                       {"blueprint_count", blueprints},
+                       {"best_rarity", best < 0 ? std::string("unknown") : AnalyticsIds::Rarity(best)},
+                       {"queued_after", queued_after}});
+}
+
+void GameAnalytics::BlueprintCrafted(const std::string& item_id) {
+  FeatureUsed("blueprint_craft");
+  Log("blueprint_crafted", {{"item_id", item_id}});
+}
+
+void GameAnalytics::ExoticStarGained(std::int32_t weapon_kind, std::int32_t star, std::int64_t shards,
+                                     std::int32_t week_weapon_kind, double pack_multiplier) {
+  Log("exotic_star_gained", {{"weapon_id", AnalyticsIds::Weapon(weapon_kind)},
+                             {"star", star},
+                             {"shards", shards},
+                             {"week_weapon_id", AnalyticsIds::Weapon(week_weapon_kind)},
+                             {"pack_multiplier", pack_multiplier}});
+}
+
+void GameAnalytics::ExoticEvolutionChosen(std::int32_t weapon_kind, std::int32_t star, std::int32_t option) {
+  Log("exotic_evolution_chosen", {{"weapon_id", AnalyticsIds::Weapon(weapon_kind)}, {"star", star}, {"option", option}});
+}
+
+void GameAnalytics::ExoticPackPurchased(const std::string& pack_id, std::int64_t shards, std::int32_t weapon_kind,
+                                        double pack_multiplier) {
+  Log("exotic_pack_purchased", {{"pack_id", pack_id},
+                                {"shards_paid", shards},
+                                {"weapon_id", AnalyticsIds::Weapon(weapon_kind)},
+                                {"pack_multiplier", pack_multiplier}});
+}
+
+void GameAnalytics::DarkMatterPackPurchased(bool epic, std::int64_t paid, double pack_multiplier,
+                                            std::int32_t supernova_count) {
+  Log("dark_matter_pack_purchased", {{"pack_id", std::string(epic ? "epic_dark_matter_pack" : "dark_matter_pack")},
+                                     {"dark_matter_paid", paid},
+                                     {"pack_multiplier", pack_multiplier},
+                                     {"supernova_count", supernova_count}});
+}
+
 bool GameAnalytics::ModeEvent(const std::string& name, const std::optional<std::string>& event_key,
                               const std::vector<AnalyticsValue>& values) {
   const auto& table = ModeEvents();
@@ -298,12 +475,17 @@ void GameAnalytics::Install() {
   auto& h = GameTracking::Installed;
   h.weapon_unlocked = [this](std::int32_t kind, std::int32_t index) {
     FeatureUsed("weapon_unlock");
-    Log("weapon_unlocked", {{"weapon_id", AnalyticsIds::Weapon(kind)}, {"unlock_index", index}});
+    Log("weapon_unlocked", {{"weapon_id", AnalyticsIds::Weapon(kind)},
+                            {"unlock_index", index},
+                            {"sec_since_prestige", ClampInt(SecSincePrestige())}});
   };
   h.weapon_upgraded = [this] { FeatureUsed("weapon_upgrade"); };
+  h.onboarding_progress_changed = [this] {
+    if (progress) CatchUpProgress(progress());
+  };
   h.skill_activated = [this] {
     FeatureUsed("skill_use");
-    Bump("analytics.planet_skill_activations");
+    Bump(kPlanetSkillsKey);
   };
   h.skill_rolled = [this](std::int32_t kind, bool is_new, std::int32_t order) {
     FeatureUsed("skill_roll");

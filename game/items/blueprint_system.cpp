@@ -69,6 +69,7 @@ std::optional<InventoryItemModel> BlueprintSystem::TryCraft(const ItemCatalog* c
   std::optional<InventoryItemModel> crafted;
   PlayerData::Batch([&] { crafted = PlayerData::CraftBlueprint(bp_id, ingredient_ids, produces); });
   if (crafted) progression::QuestTracker::ReportItemLooted(rarity);
+  if (crafted) Crafted.Emit(produces);
   return crafted;
 }
 

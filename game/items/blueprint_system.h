@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/signal.h"
 #include "game/items/item_catalog.h"
 #include "game/state/records.h"
 
 namespace orv::items {
 
 struct BlueprintSystem {
+  // Raised after every craft with the produced item's id.
+  static inline Signal<const std::string&> Crafted;
   // The recipe's ingredients in order, repeats kept; empty without a catalogue or recipe.
   static std::vector<const InventoryItemData*> GetRequiredItems(const ItemCatalog* catalog, const LegendaryBlueprintModel* bp);
   static std::int32_t RequiredCount(const ItemCatalog* catalog, const LegendaryBlueprintModel* bp);

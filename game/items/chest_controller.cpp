@@ -20,6 +20,12 @@ bool ChestController::TryGetNextBatch(ChestType& type, std::vector<ChestRewardEn
   });
   if (!dequeued) return false;
   progression::QuestTracker::ReportChestOpened(static_cast<std::int32_t>(type));
+  std::int32_t paid = 0;
+  if (!paid_.empty() && paid_.front().first == source) {
+    paid = paid_.front().second;
+    paid_.pop_front();
+  }
+  Opened.Emit(type, source, rewards, paid);
   return true;
 }
 
@@ -43,6 +49,7 @@ bool ChestController::OpenChestNow(ChestType type, const std::string& source, st
     paid = true;
   });
   if (!paid) return false;
+  if (gem_cost > 0) paid_.emplace_back(source, gem_cost);
   OpenNextChest();
   return true;
 }

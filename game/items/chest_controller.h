@@ -3,11 +3,13 @@
 // shop, and the planet reward's gems and Small chest. Loot is granted here; the opening screen
 // only shows it, asking the provider for each following queued chest.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/hook.h"
+#include "engine/core/signal.h"
 #include "game/items/chest_service.h"
 
 namespace orv::items {
@@ -29,6 +31,9 @@ struct ChestControllerHooks {
 
 class ChestController {
  public:
+  // Raised for every chest taken from the queue and granted: type, source, loot and the gems paid
+  // for it (0 for a chest that was not bought).
+  static inline Signal<ChestType, const std::string&, const std::vector<ChestRewardEntry>&, std::int32_t> Opened;
   static bool TryGetNextBatch(ChestType& type, std::vector<ChestRewardEntry>& rewards);
   // Opens the oldest queued chest on the opening screen; false when nothing opened.
   static bool OpenNextChest();
@@ -41,6 +46,9 @@ class ChestController {
   static void GrantPlanetReward(std::int32_t galaxy, std::int32_t planet);
   static void GrantPlanetGems();
   static void GrantPlanetChest();
+ private:
+  // Bought chests still in the queue, by source and gems paid, in queue order.
+  static inline std::deque<std::pair<std::string, std::int32_t>> paid_;
 };
 
 }  // namespace orv::items

@@ -44,9 +44,8 @@ void AdvertisementController::Init() {
     AdsSettings::LoadPersisted();
     std::vector<AdSlot*> rewarded_sources, inter_sources;
     for (const AdSlotDef& def : AdUnitCatalog::Slots()) {
-      auto slot = std::make_unique<AdSlot>(def, ResolveUnitId(def), &network_, [](AdSlot&) {
-        // Load requests would be reported to the floor optimiser, which this build has none of.
-      });
+      auto slot = std::make_unique<AdSlot>(def, ResolveUnitId(def), &network_,
+                                           [this](AdSlot& s) { OnSlotLoadRequested(s); });
       if (def.Code == "rv_default") primary_rewarded_ = slot.get();
       if (def.Code == "in_default") primary_inter_ = slot.get();
       if (def.Tier == AdSlotTier::Base || def.Tier == AdSlotTier::Floor)
@@ -59,6 +58,17 @@ void AdvertisementController::Init() {
       auto cascade = std::make_unique<PostBidCascade>(s.get(), rewarded ? rewarded_sources : inter_sources, &network_);
       (rewarded ? rewarded_post_bid_ : inter_post_bid_) = std::move(cascade);
     }
+    auto optimised_of = [this](AdFormatKind kind) {
+      std::vector<AdSlot*> out;
+      for (auto& s : slots_)
+        if (s->Def().Tier == AdSlotTier::Optimised && s->Def().Kind == kind) out.push_back(s.get());
+      return out;
+    };
+    auto clock = [this] { return now_(); };
+    rewarded_tracks_ = std::make_unique<FloorTrackSet>(true, primary_rewarded_, optimised_of(AdFormatKind::Rewarded),
+                                                       &network_, optimiser_, clock);
+    inter_tracks_ = std::make_unique<FloorTrackSet>(false, primary_inter_, optimised_of(AdFormatKind::Interstitial),
+                                                    &network_, optimiser_, clock);
     primary_rewarded_->Active = true;
     RebuildUnitIndex();
     settings_changed_ = AdsSettings::Changed.Connect([this] { RefreshSlots(); });
@@ -110,6 +120,36 @@ void AdvertisementController::UpdateArm() {
     log::Info(kOwner, std::string("test arm ") + AdTestGroup::Name(arm_) + " -> " + AdTestGroup::Name(a) +
                           " (bucket " + std::to_string(AdTestGroup::Bucket()) + ")");
   arm_ = a;
+  if (a == AdTestArm::Control || a == AdTestArm::Optimised) StartFloorOptimiser(a);
+}
+
+void AdvertisementController::StartFloorOptimiser(AdTestArm arm) {
+  if (optimiser_started_ || !optimiser_) return;
+  optimiser_init_arm_ = arm;
+  optimiser_started_ = true;
+  const bool optimised = arm == AdTestArm::Optimised;
+  log::Info(kOwner, std::string("floor optimiser starting (") + (optimised ? "optimised" : "not optimised") +
+                        ", arm " + AdTestGroup::Name(arm) + ")");
+  std::weak_ptr<bool> alive = alive_;
+  optimiser_->Initialize(FloorOptimiserAppId, optimised, [this, alive](ads::OptimiserConfig config) {
+    if (alive.lock()) OnFloorOptimiserReady(config);
+  });
+}
+
+void AdvertisementController::OnFloorOptimiserReady(const ads::OptimiserConfig& config) {
+  optimiser_ready_ = true;
+  optimiser_session_optimized_ = config.session_optimised;
+  optimiser_nuid_ = config.nuid;
+  optimiser_optimized_ = config.session_optimised && optimiser_init_arm_ == AdTestArm::Optimised;
+  log::Info(kOwner, std::string("floor optimiser ready, session ") +
+                        (config.session_optimised ? "optimised" : "not optimised"));
+  OnFloorOptimiserInitialized.Emit();
+  RefreshSlots();
+}
+
+void AdvertisementController::OnSlotLoadRequested(const AdSlot& slot) {
+  if (!Reporting()) return;
+  optimiser_->ReportRequest(slot.Def().Kind, slot.UnitId(), slot.Def().Tier == AdSlotTier::PostBid ? slot.FloorEcpm : -1);
 }
 
 void AdvertisementController::StartMediation() {
@@ -173,7 +213,7 @@ bool AdvertisementController::IsWanted(const AdSlot& slot, bool inter_wanted) co
     case AdSlotTier::Base: return true;
     case AdSlotTier::Floor: return arm_ == AdTestArm::None && AdsSettings::MultiUnitEnabled;
     case AdSlotTier::PostBid: return arm_ == AdTestArm::None && AdsSettings::PostBidEnabled;
-    case AdSlotTier::Optimised: return false;  // no optimised session without the optimiser
+    case AdSlotTier::Optimised: return arm_ == AdTestArm::Optimised && optimiser_optimized_;
   }
   return false;
 }
@@ -197,7 +237,14 @@ void AdvertisementController::RefreshSlots() {
     rewarded_post_bid_->Reset();
     inter_post_bid_->Reset();
   }
+  const bool optimised = arm_ == AdTestArm::Optimised && optimiser_optimized_;
+  const bool rewarded_tracks = optimised && demand_known_ && !no_ads_owned_;
+  const bool inter_tracks = optimised && inter_wanted;
+  if (!rewarded_tracks) rewarded_tracks_->Stop();
+  if (!inter_tracks) inter_tracks_->Stop();
   if (!mediation_ready_) return;
+  if (rewarded_tracks) rewarded_tracks_->Start();
+  if (inter_tracks) inter_tracks_->Start();
   for (auto& s : slots_) {
     const AdSlotTier t = s->Def().Tier;
     if (s->Active && s->State() == S::Idle && !s->Orchestrated && (t == AdSlotTier::Base || t == AdSlotTier::Floor))
@@ -242,9 +289,13 @@ void AdvertisementController::Frame(bool touch_began) {
     if (initialized_ && !mediation_started_ && now >= mediation_start_at_) StartMediation();
     return;
   }
+  rewarded_tracks_->TickTimers(now);
+  inter_tracks_->TickTimers(now);
   if (now >= next_tick_at_) {
     next_tick_at_ = now + 1;
     for (auto& s : slots_) s->Tick(static_cast<float>(now));
+    rewarded_tracks_->CheckExpired();
+    inter_tracks_->CheckExpired();
     rewarded_post_bid_->Evaluate();
     inter_post_bid_->Evaluate();
   }
@@ -254,6 +305,8 @@ void AdvertisementController::OnLoaded(const std::string& unit, const ads::AdInf
   AdSlot* slot = SlotForUnit(unit);
   if (!slot) return;
   slot->OnLoaded(ad);
+  if (Reporting()) optimiser_->ReportLoaded(slot->Def().Kind, unit, slot->Revenue());
+  if (slot->Orchestrated) TracksOf(*slot)->OnLoaded(slot);
   const AdSlotTier tier = slot->Def().Tier;
   PostBidCascade* cascade = (slot->IsRewarded() ? rewarded_post_bid_ : inter_post_bid_).get();
   if (tier == AdSlotTier::PostBid) {
@@ -274,6 +327,11 @@ void AdvertisementController::OnLoaded(const std::string& unit, const ads::AdInf
 void AdvertisementController::OnLoadFailed(const std::string& unit, int) {
   AdSlot* slot = SlotForUnit(unit);
   if (!slot) return;
+  if (Reporting()) optimiser_->ReportLoadFailed(slot->Def().Kind, unit);
+  if (slot->Orchestrated) {
+    TracksOf(*slot)->OnLoadFailed(slot);
+    return;
+  }
   slot->OnLoadFailed(static_cast<float>(now_()));
   if (slot->Def().Tier == AdSlotTier::PostBid) (slot->IsRewarded() ? rewarded_post_bid_ : inter_post_bid_)->OnLoadFailed();
 }
@@ -433,6 +491,7 @@ void AdvertisementController::OnRewardReceived(const std::string& unit) {
 }
 
 void AdvertisementController::OnClicked(const std::string& unit) {
+  if (const AdSlot* slot = SlotForUnit(unit); slot && Reporting()) optimiser_->ReportClick(slot->Def().Kind, unit);
   AdShowInfo* record = TrackedRecord(unit);
   if (!record || record->Clicked) return;
   record->Clicked = true;
@@ -440,6 +499,8 @@ void AdvertisementController::OnClicked(const std::string& unit) {
 }
 
 void AdvertisementController::OnRevenuePaid(const std::string& unit, const ads::AdInfo& ad) {
+  if (const AdSlot* slot = SlotForUnit(unit); slot && Reporting())
+    optimiser_->ReportImpression(slot->Def().Kind, unit, std::isfinite(ad.revenue) ? std::max(0.0, ad.revenue) : 0);
   if (AdShowInfo* record = TrackedRecord(unit)) record->Revenue = std::isfinite(ad.revenue) ? std::max(0.0, ad.revenue) : 0;
   std::weak_ptr<bool> alive = alive_;
   NextFrame([this, alive, ad] {
@@ -503,6 +564,7 @@ void AdvertisementController::EndShow(AdSlot& slot, AdCloseType close, bool pay_
   }
   const AdSlotTier tier = slot.Def().Tier;
   if (!slot.Orchestrated && slot.Active && (tier == AdSlotTier::Base || tier == AdSlotTier::Floor)) slot.Load();
+  if (slot.Orchestrated) TracksOf(slot)->ContinueLoading();
   EvaluateCascade(slot.Def().Kind);
   if (!rewarded_button_ad_shown_ && mode != AdShowMode::Interstitial && close != AdCloseType::DisplayFailed) {
     rewarded_button_ad_shown_ = true;

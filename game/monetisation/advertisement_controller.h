@@ -5,8 +5,9 @@
 // report. Plain logic over an `ads::AdNetwork`, stepped once per frame with real time; it is also
 // the game's rewarded-ad service, answering each started show once.
 //
-// The floor-optimisation service is not part of this build: the test arms still resolve (and are
-// reported), but no session is ever optimised, so the optimised slots are never wanted.
+// With a floor-optimisation service set, the Control and Optimised test arms start it; in an
+// optimised session of the Optimised arm the optimised slots are wanted and run in their format's
+// floor track set, with the primary slot as backfill. Without one no session is optimised.
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -20,8 +21,10 @@
 #include "game/monetisation/ad_show_info.h"
 #include "game/monetisation/ad_slot.h"
 #include "game/monetisation/ads_settings.h"
+#include "game/monetisation/floor_track_set.h"
 #include "game/monetisation/post_bid_cascade.h"
 #include "services/ads/ad_network.h"
+#include "services/ads/floor_optimiser.h"
 #include "services/ads/rewarded_ads.h"
 
 namespace orv::monetisation {
@@ -51,6 +54,12 @@ class AdvertisementController final : public ads::RewardedAdService {
   static inline Signal<bool> TrackingEnabled;
   static inline RewardedType LastRewardedAdType = RewardedType::None;
 
+  // The application's id with the optimisation service (an operator's setting).
+  static inline std::string FloorOptimiserAppId = "4817302956104728";
+  Signal<> OnFloorOptimiserInitialized;
+
+  // The optimisation service, set before Init (borrowed; none: no session is optimised).
+  void SetFloorOptimiser(ads::FloorOptimiser* optimiser) { optimiser_ = optimiser; }
   // Loads the persisted settings, builds the slots and starts the network 2 s later.
   void Init();
   // The per-frame step; `touch_began` says a touch reached the game this frame.
@@ -68,6 +77,12 @@ class AdvertisementController final : public ads::RewardedAdService {
   const PostBidCascade* InterPostBid() const { return inter_post_bid_.get(); }
   std::string PrimaryRewardedUnitId() const;
   AdTestArm TestArm() const { return arm_; }
+  AdTestArm OptimiserInitArm() const { return optimiser_init_arm_; }
+  bool OptimiserReady() const { return optimiser_ready_; }
+  bool OptimiserSessionOptimized() const { return optimiser_session_optimized_; }
+  const std::string& OptimiserNuid() const { return optimiser_nuid_; }
+  const FloorTrackSet* RewardedTracks() const { return rewarded_tracks_.get(); }
+  const FloorTrackSet* InterTracks() const { return inter_tracks_.get(); }
   bool MediationReady() const { return mediation_ready_; }
 
   bool IsShowingAd() const { return showing_.has_value(); }
@@ -111,6 +126,15 @@ class AdvertisementController final : public ads::RewardedAdService {
   void EndShow(AdSlot& slot, AdCloseType close, bool pay_reward, int error_code);
   void ReportClose(const char* after_end);
   void EvaluateCascade(AdFormatKind kind);
+  void StartFloorOptimiser(AdTestArm arm);
+  void OnFloorOptimiserReady(const ads::OptimiserConfig& config);
+  bool Reporting() const {
+    return optimiser_ && optimiser_started_ && (arm_ == AdTestArm::Control || arm_ == AdTestArm::Optimised);
+  }
+  void OnSlotLoadRequested(const AdSlot& slot);
+  FloorTrackSet* TracksOf(const AdSlot& slot) const {
+    return (slot.IsRewarded() ? rewarded_tracks_ : inter_tracks_).get();
+  }
   void NextFrame(std::function<void()> fn) { next_frame_.push_back(std::move(fn)); }
   void Answer(bool rewarded);
   std::int64_t UtcMs() const;
@@ -123,6 +147,12 @@ class AdvertisementController final : public ads::RewardedAdService {
   AdSlot* primary_rewarded_ = nullptr;
   AdSlot* primary_inter_ = nullptr;
   std::unique_ptr<PostBidCascade> rewarded_post_bid_, inter_post_bid_;
+  std::unique_ptr<FloorTrackSet> rewarded_tracks_, inter_tracks_;
+  ads::FloorOptimiser* optimiser_ = nullptr;
+  bool optimiser_started_ = false, optimiser_optimized_ = false;
+  AdTestArm optimiser_init_arm_ = AdTestArm::None;
+  bool optimiser_ready_ = false, optimiser_session_optimized_ = false;
+  std::string optimiser_nuid_;
   bool initialized_ = false, mediation_ready_ = false, mediation_started_ = false;
   bool demand_known_ = false, no_ads_owned_ = false, interstitials_wanted_ = false;
   bool rewarded_button_ad_shown_ = false;

@@ -14,7 +14,9 @@ namespace {
 
 constexpr const char* kOwner = "PurchaseController";
 
-void Bound(GrantedTransactions& g) {
+}  // namespace
+
+void GrantedTransactions::Bound(GrantedTransactions& g) {
   auto trim = [](std::vector<std::string>& v) {
     std::erase_if(v, [](const std::string& id) { return id.empty() || id.size() > 128; });
     if (v.size() > GrantedTransactions::kMaxKept)
@@ -23,6 +25,8 @@ void Bound(GrantedTransactions& g) {
   trim(g.Granted);
   trim(g.FinishOwed);
 }
+
+namespace {
 
 bool Contains(const std::vector<std::string>& v, const std::string& id) {
   return std::find(v.begin(), v.end(), id) != v.end();
@@ -36,7 +40,7 @@ PurchaseController::PurchaseController(store::StoreService& store, ReceiptVerifi
       verifier_(verifier),
       account_(std::move(account)),
       amounts_(amounts),
-      record_(SavedKeys::kStoreGranted, kOwner, {.normalise = Bound}) {}
+      record_(SavedKeys::kStoreGranted, kOwner, {.normalise = GrantedTransactions::Bound}) {}
 
 PurchaseController::~PurchaseController() { *alive_ = false; }
 
@@ -168,7 +172,7 @@ bool PurchaseController::GrantOnce(const store::StoreTransaction& tx, bool owe_f
       log::Warn(kOwner, "'" + tx.product_id + "' has nothing to grant in this game");
     rec.Granted.push_back(tx.transaction_id);
     if (owe_finish) rec.FinishOwed.push_back(tx.transaction_id);
-    Bound(rec);
+    GrantedTransactions::Bound(rec);
     record_.Write();
     PlayerData::Save();
   });

@@ -25,6 +25,8 @@ struct GrantedTransactions {
   std::vector<std::string> Granted;   // newest last, at most kMaxKept
   std::vector<std::string> FinishOwed;  // granted, the server not told yet
   static constexpr std::size_t kMaxKept = 512;
+  // Drops empty and overlong ids and keeps the newest kMaxKept of each list (on every load).
+  static void Bound(GrantedTransactions& g);
 };
 ORV_RECORD(GrantedTransactions, Granted, FinishOwed)
 

@@ -1,6 +1,7 @@
 #include "game/online/user_service.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/time.h"
 #include "engine/platform/codec.h"
@@ -46,26 +47,45 @@ const UserRecord& UserService::record() const {
   return user_ ? *user_ : empty;
 }
 
+std::optional<UserRecord> UserService::LoadStored(const std::string& legacy_pass_phrase, const std::string& legacy_salt) {
+  PreferenceStore& prefs = Prefs();
+  // A record that cannot be read, or does not match its hash, is kept aside and a new user starts.
+  StoredRecord<UserRecord> stored{
+      kUserKey, kOwner,
+      {.normalise =
+           [](UserRecord& r) {
+             for (std::int32_t* v : {&r.SessionCount, &r.TotalActivePlayTimeSec, &r.Gem, &r.AvatarId,
+                                     &r.LifetimeAdsWatched, &r.LifetimePurchaseCount, &r.RateUsShowCount,
+                                     &r.MigrationVersion})
+               *v = std::max(0, *v);
+             r.TotalGemSpent = std::max<std::int64_t>(0, r.TotalGemSpent);
+             r.RegisterTime = std::max<std::int64_t>(-1, r.RegisterTime);
+             for (double* v : {&r.AdRevenue, &r.TotalRevenue, &r.IAPRevenue})
+               if (!(std::isfinite(*v) && *v >= 0)) *v = 0;
+             if (r.OpenedPopups.size() > kMaxOpenedPopups) r.OpenedPopups.resize(kMaxOpenedPopups);
+           },
+       .read = [&](std::string_view text) -> std::optional<UserRecord> {
+         const std::string t(text);
+         if (!prefs.HasKey(kHashKey)) {
+           // The form older builds wrote; converted to the hashed form by the save that follows.
+           auto json = DecryptLegacy(t, legacy_pass_phrase, legacy_salt);
+           if (!json) log::Warn(kOwner, "the stored user record has no hash and cannot be decrypted");
+           return json ? FromJsonText<UserRecord>(*json) : std::nullopt;
+         }
+         if (prefs.GetString(kHashKey) != HashOf(t)) {
+           log::Warn(kOwner, "the stored user record does not match its hash");
+           return std::nullopt;
+         }
+         return FromJsonText<UserRecord>(text);
+       }}};
+  if (stored.Load() != StoredRead::Read) return std::nullopt;
+  return std::move(*stored);
+}
+
 void UserService::InitUser() {
   PreferenceStore& prefs = Prefs();
   log::Info(kOwner, prefs.HasKey(kUserKey) ? "Getting CurrentUser from local data." : "There is no user in local data.");
-  // A record that cannot be read, or does not match its hash, is kept aside and a new user starts.
-  StoredRecord<UserRecord> stored{kUserKey, kOwner, {.read = [&](std::string_view text) -> std::optional<UserRecord> {
-    const std::string t(text);
-    if (!prefs.HasKey(kHashKey)) {
-      // The form older builds wrote; converted to the hashed form by the save below.
-      auto json = DecryptLegacy(t, legacyPassPhrase, legacySalt);
-      if (!json) log::Warn(kOwner, "the stored user record has no hash and cannot be decrypted");
-      return json ? FromJsonText<UserRecord>(*json) : std::nullopt;
-    }
-    if (prefs.GetString(kHashKey) != HashOf(t)) {
-      log::Warn(kOwner, "the stored user record does not match its hash");
-      return std::nullopt;
-    }
-    return FromJsonText<UserRecord>(text);
-  }}};
-  std::optional<UserRecord> loaded;
-  if (stored.Load() == StoredRead::Read) loaded = std::move(*stored);
+  std::optional<UserRecord> loaded = LoadStored(legacyPassPhrase, legacySalt);
   if (!loaded) {
     loaded = UserRecord{};
     loaded->Gem = startingGems;

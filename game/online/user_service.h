@@ -58,6 +58,10 @@ class UserService final : public Component {
 
   // The hash of a record's stored text.
   static std::string HashOf(const std::string& json);
+  // The stored record as InitUser reads it: none when absent, unreadable (kept aside) or not
+  // matching its hash; counters, play time, gems and revenues held to what play can reach.
+  static std::optional<UserRecord> LoadStored(const std::string& legacy_pass_phrase, const std::string& legacy_salt);
+  static constexpr std::size_t kMaxOpenedPopups = 256;
   // Reads the encrypted form older builds stored (Base64 of AES-256-CBC, key and iv by PBKDF2 of
   // the pass phrase and salt, UTF-16 text). The pass phrase and salt are settings, empty by
   // default, which turns the legacy path off; nothing is ever encrypted with them.

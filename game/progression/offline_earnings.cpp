@@ -25,7 +25,17 @@ bool g_loaded = false;
 StoredRecord<OfflineGrant>& Stored() {
   static StoredRecord<OfflineGrant> record{OfflineEarnings::kPendingKey, "OfflineEarnings",
                                            {.normalise = [](OfflineGrant& g) {
-                                             g.AdMultiplier = std::max(g.AdMultiplier, 1.0f);
+                                             // What a stored grant holds is outside input: held to
+                                             // what TryResolve can write.
+                                             g.SecondsAway = std::max<std::int64_t>(0, g.SecondsAway);
+                                             g.EffectiveSeconds = std::clamp<std::int64_t>(g.EffectiveSeconds, 0,
+                                                                                           g.SecondsAway);
+                                             if (!(std::isfinite(g.CapHours) && g.CapHours >= 0)) g.CapHours = 0;
+                                             if (!(std::isfinite(g.AdMultiplier) && g.AdMultiplier >= 1.0f))
+                                               g.AdMultiplier = 1.0f;
+                                             g.ComputedAtUnix = std::max<std::int64_t>(0, g.ComputedAtUnix);
+                                             g.DurationUpgradeLevel = std::max(0, g.DurationUpgradeLevel);
+                                             g.IncomeUpgradeLevel = std::max(0, g.IncomeUpgradeLevel);
                                            }}};
   return record;
 }

@@ -7,6 +7,7 @@
 #include "engine/platform/prefs.h"
 #include "game/analytics/analytics_controller.h"
 #include "game/analytics/game_analytics.h"
+#include "game/analytics/hooks/main_game_tracking.h"
 #include "game/analytics/screen_tracker.h"
 #include "game/analytics/social_controller.h"
 #include "game/analytics/tracking_controller.h"
@@ -23,6 +24,8 @@
 #include "game/shell/controller_manager.h"
 #include "game/shell/remote_config_boot.h"
 #include "game/shell/session_controller.h"
+#include "game/shell/time_controller.h"
+#include "game/state/metrics.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/popup.h"
@@ -61,7 +64,14 @@ AnalyticsWiring::AnalyticsWiring(AnalyticsController& analytics, analytics::Anal
     const auto n = p ? PriceNumber(p->price) : std::nullopt;
     return n ? std::optional<GameAnalytics::Price>(GameAnalytics::Price{*n, p->currency}) : std::nullopt;
   });
+  game_->playtime_sec = [] {
+    const auto* t = ControllerManager::Time();
+    return t ? std::int64_t{t->GetTotalActivePlayTimeSec()} : 0;
+  };
+  game_->lifetime_planets_completed = [] { return Metrics::Get("lifetime_planets_completed"); };
+  game_->flush_batched_earnings = [this] { analytics_.FlushBatchedEarnings(); };
   game_->Install();
+  main_game_ = std::make_unique<MainGameTracking>(*game_);
   monetisation::StoreShop::CurrencyShort = [g = game_.get()](const std::string& currency, const std::string& sink,
                                                              std::int64_t cost, std::int64_t balance) {
     g->CurrencyShort(currency, sink, cost, balance);
@@ -124,6 +134,7 @@ AnalyticsWiring::AnalyticsWiring(AnalyticsController& analytics, analytics::Anal
 }
 
 AnalyticsWiring::~AnalyticsWiring() {
+  main_game_.reset();
   monetisation::StoreShop::CurrencyShort = nullptr;
   monetisation::AdRoasMode::Acquisition = nullptr;
   monetisation::InterstitialDirector::Services = {};

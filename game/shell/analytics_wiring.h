@@ -13,6 +13,7 @@ namespace orv {
 
 class AnalyticsController;
 class GameAnalytics;
+class MainGameTracking;
 class ScreenTracker;
 class SocialController;
 class TrackingController;
@@ -44,6 +45,7 @@ class AnalyticsWiring {
   analytics::AnalyticsService& service_;
   TrackingController& tracking_;
   std::unique_ptr<GameAnalytics> game_;
+  std::unique_ptr<MainGameTracking> main_game_;
   std::unique_ptr<ScreenTracker> screens_;
   std::unique_ptr<social::StandInSocialNetwork> social_network_;
   std::unique_ptr<SocialController> social_;

@@ -9,6 +9,7 @@
 #include "engine/ui/font.h"
 #include "game/analytics/analytics_controller.h"
 #include "game/analytics/analytics_events.h"
+#include "game/analytics/game_analytics.h"
 #include "game/analytics/tracking_controller.h"
 #include "game/shell/analytics_wiring.h"
 #include "game/localization/localization.h"
@@ -107,10 +108,17 @@ void CommerceServices::Build() {
     const auto* t = ControllerManager::Time();
     return t ? std::int64_t{t->GetTotalActivePlayTimeSec()} : 0;
   };
-  g.prestige_count = [] { return static_cast<std::int64_t>(Metrics::Get("lifetime_prestige_count")); };
+  // The prestige count and the install's planet index are the analytics' own counters.
+  g.prestige_count = [] {
+    auto* game = GameAnalytics::Current();
+    return game ? game->PrestigeCount() : 0;
+  };
   g.planet_index = [] { return std::int64_t{SavedInts::kSector.Get()}; };
   g.galaxy_index = [] { return std::int64_t{SavedInts::kGalaxy.Get()}; };
-  g.planet_global_index = [] { return std::int64_t{SavedInts::kSector.Get()}; };
+  g.planet_global_index = [] {
+    auto* game = GameAnalytics::Current();
+    return game ? game->PlanetGlobalIndex() : 1;
+  };
   g.game_session_id = [] {
     auto* s = ControllerManager::Session();
     return s ? s->GameSessionId() : 0;

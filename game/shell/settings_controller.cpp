@@ -13,13 +13,6 @@ namespace orv {
 
 namespace {
 float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
-
-// An empty result ("null") reads as the defaults, nothing to report.
-std::optional<Settings> ReadSettings(std::string_view text) {
-  const std::optional<Json> j = ParseJson(text);
-  if (j && j->is_null()) return Settings{};
-  return FromJsonText<Settings>(text);
-}
 }  // namespace
 
 void SettingsController::Awake() {
@@ -34,14 +27,7 @@ void SettingsController::Start() { Load(); }
 
 void SettingsController::Load() {
   if (settings_) return;
-  // Not-a-number reads as the default (JSON has no such value), so clamping covers the rest.
-  StoredRecord<Settings> stored{SettingsKey, "SettingsController", {.normalise = [](Settings& s) {
-                                                                      s.AudioVolume = Clamp01(s.AudioVolume);
-                                                                      s.MusicVolume = Clamp01(s.MusicVolume);
-                                                                    },
-                                                                    .read = ReadSettings}};
-  stored.Load();
-  settings_ = *stored;
+  settings_ = LoadStoredSettings();
   if (AudioController* audio = AudioController::Instance) {
     audio->SetMusicVolume(settings_->MusicVolume);
     audio->SetAudioVolume(settings_->AudioVolume);

@@ -9,17 +9,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
+#include "game/shell/settings_record.h"
 #include "game/state/saved_keys.h"
 
 namespace orv {
-
-struct Settings {
-  float AudioVolume = 1;
-  float MusicVolume = 1;
-  bool IsVibrateEnabled = true;
-  bool HideBlockParticles = false;
-};
-ORV_RECORD(Settings, AudioVolume, MusicVolume, IsVibrateEnabled, HideBlockParticles)
 
 class SettingsController final : public Component {
  public:

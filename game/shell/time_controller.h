@@ -13,21 +13,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
 #include "engine/platform/http.h"
+#include "game/shell/server_time_answer.h"
 
 namespace orv {
-
-struct ServerTimeResponse {
-  std::int64_t unixtime = 0;
-  std::string countryCode;
-};
-
-// A server time answer as read: ok with the response, or the log line of the failure.
-struct ServerTimeAnswer {
-  bool ok = false;
-  ServerTimeResponse response;
-  std::string error;
-};
-ServerTimeAnswer ParseServerTimeAnswer(std::string_view body);
 
 class TimeController final : public Component {
  public:

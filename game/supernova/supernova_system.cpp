@@ -225,6 +225,7 @@ std::int64_t SupernovaSystem::GrantPack(bool epic) {
   if (!PlayerData::SetDarkMatterPackOwned(epic, true)) return -1;
   const std::int64_t amount = PackBonusOwedAt(PackMultiplier());
   PlayerData::AwardDarkMatterPackBonus(amount, epic ? "epic_dark_matter_pack" : "dark_matter_pack");
+  PackGranted.Emit(epic, amount);
   return amount;
 }
 

@@ -44,6 +44,8 @@ class SupernovaSystem {
   static inline const SupernovaConfig* Config = nullptr;
   static inline Signal<> EnabledChanged, SeenChanged, SupernovaPerformed;
   static inline Signal<const SupernovaCompletion&> Completed;
+  // A dark matter pack was granted: whether it is the epic one and the dark matter it paid.
+  static inline Signal<bool, std::int64_t> PackGranted;
   // The remote show-everything switch; unset reads off.
   static inline Hook<bool()> ShowEverything{"SupernovaSystem::ShowEverything"};
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
@@ -19,19 +20,30 @@ Json EventJson(const Event& e) {
   return {{"name", e.name}, {"ts", e.ts_ms}, {"params", std::move(params)}};
 }
 
+// The server's form of event and parameter names: lower snake_case, at most 64 characters.
+bool IsWireName(const std::string& s) {
+  if (s.empty() || s.size() > 64 || !(s[0] >= 'a' && s[0] <= 'z')) return false;
+  return std::all_of(s.begin(), s.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+// A kept event the server would refuse is dropped here: sent, it would take its whole batch with it.
 std::optional<Event> EventFrom(const Json& j) {
   if (!j.is_object()) return std::nullopt;
   Event e;
   const auto name = j.find("name");
   const auto ts = j.find("ts");
   const auto params = j.find("params");
-  if (name == j.end() || !name->is_string() || name->get_ref<const std::string&>().size() > 64) return std::nullopt;
+  if (name == j.end() || !name->is_string() || !IsWireName(name->get_ref<const std::string&>())) return std::nullopt;
   if (ts == j.end() || !ts->is_number_integer() || params == j.end() || !params->is_object() || params->size() > 40)
+    return std::nullopt;
+  if (ts->is_number_unsigned() ? ts->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX) : ts->get<std::int64_t>() < 0)
     return std::nullopt;
   e.name = name->get<std::string>();
   e.ts_ms = ts->get<std::int64_t>();
   for (auto it = params->begin(); it != params->end(); ++it) {
     const Json& v = it.value();
+    if (!IsWireName(it.key())) return std::nullopt;
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
     if (v.is_number_integer()) e.params.push_back({it.key(), v.get<std::int64_t>()});
     else if (v.is_number_float() && std::isfinite(v.get<double>())) e.params.push_back({it.key(), v.get<double>()});
     else if (v.is_string() && v.get_ref<const std::string&>().size() <= 256) e.params.push_back({it.key(), v.get<std::string>()});

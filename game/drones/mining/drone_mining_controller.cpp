@@ -701,7 +701,7 @@ void DroneMiningController::StopAutoMine(const std::string& reason) {
   auto_phase_ = AutoPhase::Off;
   SetPlaybackSpeed(1.0f);
   const std::string ores = AutoMineOresText(auto_mine_off_mask_);
-  AnalyticsEvents::AutoMineRun(ores, auto_mine_run_lasers_, reason);
+  AnalyticsEvents::AutoMineStopped(ores, auto_mine_run_lasers_, reason);
   if (services_.auto_mine_run) services_.auto_mine_run(ores, auto_mine_run_lasers_, reason);
   DroneMiningEvents::AutoMineStateChanged().Emit(false);
 }
@@ -785,8 +785,7 @@ std::int32_t MineMilestones::RewardFor(std::int32_t level) {
   return c ? c->GetMilestoneOmnium(level) : 0;
 }
 
-std::int32_t MineMilestones::ClaimPending(std::int32_t& last_level,
-                                          const std::function<void(std::int32_t, std::int32_t)>& report) {
+std::int32_t MineMilestones::ClaimPending(std::int32_t& last_level) {
   DroneMiningData& d = DroneMiningSave::Get();
   last_level = d.MineLevel;
   const std::int32_t first = std::max(2, SatAdd(d.MilestoneClaimedLevel, 1));
@@ -794,10 +793,7 @@ std::int32_t MineMilestones::ClaimPending(std::int32_t& last_level,
   std::int64_t sum = 0;
   for (std::int32_t level = first; level <= d.MineLevel; ++level) {
     const std::int32_t reward = RewardFor(level);
-    if (reward > 0) {
-      sum += reward;
-      if (report) report(level, reward);
-    }
+    if (reward > 0) sum += reward;
     if (level == INT32_MAX) break;
   }
   d.MilestoneClaimedLevel = d.MineLevel;
@@ -807,7 +803,7 @@ std::int32_t MineMilestones::ClaimPending(std::int32_t& last_level,
   DroneMiningSave::ForceSave();
   // Reported once the omnium is stored, so the log never counts a reward a stop could lose.
   for (std::int32_t level = first; level <= last_level; ++level) {
-    if (const std::int32_t reward = RewardFor(level); reward > 0) AnalyticsEvents::MineLevelRewardCollected(level, reward);
+    if (const std::int32_t reward = RewardFor(level); reward > 0) AnalyticsEvents::MineLevelReward(level, reward);
     if (level == INT32_MAX) break;
   }
   return paid;

@@ -203,9 +203,8 @@ class MineMilestones {
   static bool HasPending();
   static std::int32_t RewardFor(std::int32_t level);
   // Pays every level reached since the last claim in one award (summed in 64 bits, held to the
-  // largest int) and flushes; `report` hears each paying level. Returns the omnium paid.
-  static std::int32_t ClaimPending(std::int32_t& last_level,
-                                   const std::function<void(std::int32_t level, std::int32_t reward)>& report = {});
+  // largest int) and flushes, then reports each paying level to analytics. Returns the omnium paid.
+  static std::int32_t ClaimPending(std::int32_t& last_level);
 };
 
 }  // namespace orv::drones

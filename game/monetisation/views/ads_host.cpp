@@ -12,11 +12,17 @@ ads::HouseAdNetwork& AdsHost::Network() {
   return network;
 }
 
+ads::HouseFloorOptimiser& AdsHost::FloorOptimiser() {
+  static ads::HouseFloorOptimiser optimiser;
+  return optimiser;
+}
+
 void AdsHost::Init() {
   if (controller_) return;
   instance_ = this;
   controller_ = std::make_unique<AdvertisementController>(
       Network(), [] { return Time::realtimeSinceStartupAsDouble(); }, [] { return clock::UnixMillis(); });
+  controller_->SetFloorOptimiser(&FloorOptimiser());
   controller_->Init();
   ads::RewardedAds::Use(controller_.get());
   // Screens with ad buttons listen to the service's notice.
@@ -28,6 +34,7 @@ void AdsHost::Update() {
   if (!controller_) return;
   const double now = Time::realtimeSinceStartupAsDouble();
   Network().Tick(now);
+  FloorOptimiser().Step();
   bool touch_began = false;
   for (const auto& t : Input::Touches())
     if (t.phase == TouchPhase::Began) touch_began = true;

@@ -17,6 +17,8 @@ class AdsHost final : public Component {
  public:
   static AdsHost* Instance() { return instance_; }
   static ads::HouseAdNetwork& Network();
+  // The floor-optimisation service that runs here, kept for the process like the network.
+  static ads::HouseFloorOptimiser& FloorOptimiser();
 
   // Whether the player owns the no-ads product; unset reads as not owned.
   std::function<bool()> owns_no_ads;

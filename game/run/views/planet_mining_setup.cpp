@@ -481,6 +481,7 @@ void PlanetMiningSetup::OnPlanetCleared() {
   const std::int32_t g = SectorProgress::Galaxy(), p = SectorProgress::Current();
   if (p >= Balance::GalaxyUnlockPlanet && SectorProgress::UnlockGalaxy(g + 1)) {
     log::Info(kOwner, fmt::Composite("Galaxy {0} unlocked (cleared Galaxy {1} Planet {2}).", {g + 1, g, p}));
+    GalaxyUnlocked.Emit(g + 1);
   }
   // The planet's last credits, the owed reward and the advance reach the store in one flush:
   // a crash right after it can neither bring the planet back nor lose its reward.

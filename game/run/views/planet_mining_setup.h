@@ -59,6 +59,8 @@ class PlanetMiningSetup final : public Component {
   static inline Signal<PlanetRenderer*> PlanetBuilt;
   // Raised once per cleared planet, before the sector advances (listeners read the cleared one).
   static inline Signal<> PlanetCompleted;
+  // Raised when clearing a planet unlocks the next galaxy, with that galaxy.
+  static inline Signal<std::int32_t> GalaxyUnlocked;
   // Development aid for scenarios and tests: runs on the ship after its weapons are on it.
   static inline std::function<void(ShipView&)> TuneShip;
 

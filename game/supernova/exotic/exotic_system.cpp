@@ -373,6 +373,7 @@ std::int64_t ExoticSystem::GrantPack(bool epic) {
     AwardShards(CurrentWeapon(), amount, epic ? "epic_exotic_pack" : "exotic_pack");
   }
   Changed.Emit();
+  PackGranted.Emit(epic ? "epic_exotic_pack" : "exotic_pack", amount, CurrentWeapon());
   return amount;
 }
 
@@ -404,6 +405,7 @@ std::int64_t ExoticSystem::GrantShardPack(std::int32_t pack, AttackKind& weapon)
   weapon = CurrentWeapon();
   const std::int64_t shards = ShardPackShards(pack);
   AwardShards(weapon, shards, ShardPackAnalyticsId(pack));
+  PackGranted.Emit(ShardPackAnalyticsId(pack), shards, weapon);
   return shards;
 }
 

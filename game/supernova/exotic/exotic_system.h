@@ -48,6 +48,8 @@ class ExoticSystem {
   static inline Signal<AttackKind, std::int32_t> StarGained;              // kind, star
   static inline Signal<std::int64_t> ShardsMined;                         // shards of one block
   static inline Signal<AttackKind, std::int32_t, std::int32_t> EvolutionChosen;  // kind, star, option
+  // A bought pack was granted: its analytics id, the shards it paid and the weapon they went to.
+  static inline Signal<const std::string&, std::int64_t, AttackKind> PackGranted;
   // The remote show-everything switch and the server-corrected clock; unset read off and the
   // server clock.
   static inline Hook<bool()> ShowEverything{"ExoticSystem::ShowEverything"};

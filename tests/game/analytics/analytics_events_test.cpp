@@ -127,6 +127,38 @@ TEST_F(AnalyticsEventsTest, TheObservatoryMultiplierIsRoundedToTwoDecimalsHalfTo
   }
 }
 
+TEST_F(AnalyticsEventsTest, DroneMiningLogsItsAutoMiningStopsLevelRewardsAndVisits) {
+  AnalyticsEvents::AutoMineStopped("ferrite,cobalt", 3, "no_lasers");
+  AnalyticsEvents::AutoMineStopped("none", 0, "tap");
+  ASSERT_EQ(Names(), (std::vector<std::string>{"feature_first_use", "auto_mine", "auto_mine"}));
+  const auto& e = service.events[1];
+  EXPECT_EQ(std::get<std::string>(*P(e, "ores_on")), "ferrite,cobalt");
+  EXPECT_EQ(std::get<std::int64_t>(*P(e, "lasers_used")), 3);
+  EXPECT_EQ(std::get<std::string>(*P(e, "stop_reason")), "no_lasers");
+  EXPECT_EQ(std::get<std::string>(*P(service.events[2], "stop_reason")), "tap");
+  AnalyticsEvents::MineLevelReward(4, 25);
+  EXPECT_EQ(Names().back(), "mine_level_reward");
+  EXPECT_EQ(std::get<std::int64_t>(*P(service.events.back(), "level")), 4);
+  EXPECT_EQ(std::get<std::int64_t>(*P(service.events.back(), "omnium")), 25);
+
+  AnalyticsEvents::DroneMiningSession({.DurationSec = 95, .LaserUsed = 7, .MissileUsed = 1, .NovaUsed = 0,
+                                       .OreGained = 40, .DepthBefore = 12, .DepthAfter = 30, .MineLevelAfter = 3,
+                                       .AdRefills = 1, .AutoMineUsed = true, .AutoMineLasers = 4, .OmniumBlocks = 2,
+                                       .OmniumGained = 6});
+  const auto& s = service.events.back();
+  ASSERT_EQ(s.name, "drone_mining_session");
+  const std::vector<std::string> order = {"duration_sec",  "laser_used",       "missile_used", "nova_used",
+                                          "ore_gained",    "depth_before",     "depth_after",  "mine_level_after",
+                                          "ad_refills",    "auto_mine_used",   "auto_mine_lasers", "omnium_blocks",
+                                          "omnium_gained"};
+  const std::vector<std::int64_t> values = {95, 7, 1, 0, 40, 12, 30, 3, 1, 1, 4, 2, 6};
+  ASSERT_GE(s.params.size(), order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(s.params[i].name, order[i]) << "the parameters go in their catalogue's order";
+    EXPECT_EQ(std::get<std::int64_t>(s.params[i].value), values[i]) << order[i];
+  }
+}
+
 TEST_F(AnalyticsEventsTest, ASupernovaMarksItsFeatureThenLogsItsNumbers) {
   AnalyticsEvents::SupernovaCompleted({.Number = 2, .Gained = 980, .Base = 490, .Multiplier = 2,
                                        .PrestigeHeld = 1234, .LifetimePoints = 1e6, .Planet = 7,

@@ -175,6 +175,26 @@ TEST_F(ChestTest, AShopChestIsPaidAndQueuedTogetherAndNeverChargedForNothing) {
   items::ItemCatalog::SetActive(catalog.get());
 }
 
+TEST_F(ChestTest, EveryChestTakenFromTheQueueIsAnnouncedWithTheGemsPaidForIt) {
+  std::vector<std::pair<std::string, std::int32_t>> opened;
+  ScopedConnection heard = ChestController::Opened.Connect(
+      [&](ChestType, const std::string& source, const std::vector<items::ChestRewardEntry>& loot, std::int32_t gems) {
+        EXPECT_FALSE(loot.empty());
+        opened.emplace_back(source, gems);
+      });
+  items::ChestBatchProvider next;
+  auto hold = ChestControllerHooks::BeginOpening.Install(
+      [&](ChestType, std::vector<items::ChestRewardEntry>, items::ChestBatchProvider p) { next = std::move(p); });
+  PlayerData::AwardGems(500, "test");
+  PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
+  // The bought chest waits behind the older one and keeps its price until it is taken.
+  ASSERT_TRUE(ChestController::OpenChestNow(ChestType::Small, "store_gems", 200));
+  ChestType t;
+  std::vector<items::ChestRewardEntry> rewards;
+  ASSERT_TRUE(next(t, rewards));
+  EXPECT_EQ(opened, (std::vector<std::pair<std::string, std::int32_t>>{{"planet_complete", 0}, {"store_gems", 200}}));
+}
+
 TEST_F(ChestTest, TheDailyFreeChestComesOncePerServerDayAfterOnboarding) {
   using items::DailyFreeChest;
   int changed = 0;

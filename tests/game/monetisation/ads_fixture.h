@@ -10,6 +10,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "game/monetisation/advertisement_controller.h"
+#include "services/ads/floor_optimiser.h"
 #include "services/ads/house_ad_network.h"
 
 namespace orv::test {
@@ -42,6 +43,7 @@ class AdsTest : public ::testing::Test {
   // The controller started and its network ready.
   AdvertisementController& Start(bool with_demand = true) {
     ads = std::make_unique<AdvertisementController>(net, [this] { return now; }, [this] { return now_ms(); });
+    ads->SetFloorOptimiser(&optimiser);
     ads->Init();
     Run(2.2);
     EXPECT_TRUE(ads->MediationReady());
@@ -53,6 +55,7 @@ class AdsTest : public ::testing::Test {
     while (now < end - 1e-9) {
       now += 0.1;
       net.Tick(now);
+      optimiser.Step();
       if (ads) ads->Frame(touch);
     }
   }
@@ -74,6 +77,7 @@ class AdsTest : public ::testing::Test {
 
   double now = 0;
   ads::HouseAdNetwork net;
+  ads::HouseFloorOptimiser optimiser;
   std::unique_ptr<AdvertisementController> ads;
   std::vector<std::string> log_lines;
 };

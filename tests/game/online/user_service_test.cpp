@@ -79,6 +79,32 @@ TEST_F(UserServiceTest, TamperedOrUnhashedRecordsStartANewUser) {
   EXPECT_EQ(Prefs().GetString(UserService::UnreadableKey()), "old encrypted text") << "kept, not lost";
 }
 
+TEST_F(UserServiceTest, AHashedRecordWithValuesNoPlayReachesLoadsHeldInRange) {
+  std::string popups;
+  for (int i = 0; i < 300; ++i) popups += (i ? ",\"p" : "\"p") + std::to_string(i) + "\"";
+  const std::string text = R"({"SessionCount":-4,"TotalActivePlayTimeSec":-60,"Gem":-500,"TotalGemSpent":-1,)"
+                           R"("RegisterTime":-99,"AdRevenue":-2.5,"LifetimeAdsWatched":-3,"LifetimePurchaseCount":-1,)"
+                           R"("RateUsShowCount":-2,"OpenedPopups":[)" + popups + "]}";
+  // Hashed as the game writes it: the values themselves are what is out of reach.
+  Prefs().SetString(UserService::kUserKey, text);
+  Prefs().SetString(UserService::kHashKey, UserService::HashOf(text));
+  UserService* u = Boot();
+  const UserRecord& r = u->record();
+  EXPECT_EQ(r.SessionCount, 0);
+  EXPECT_TRUE(u->IsFirstSession());
+  EXPECT_EQ(r.TotalActivePlayTimeSec, 0);
+  EXPECT_EQ(base, 0) << "the time service starts from no play, not a negative base";
+  EXPECT_EQ(r.Gem, 0);
+  EXPECT_EQ(r.TotalGemSpent, 0);
+  EXPECT_EQ(r.RegisterTime, -1);
+  EXPECT_EQ(r.AdRevenue, 0);
+  EXPECT_EQ(r.LifetimeAdsWatched, 0);
+  EXPECT_EQ(r.LifetimePurchaseCount, 0);
+  EXPECT_EQ(r.RateUsShowCount, 0);
+  EXPECT_EQ(r.OpenedPopups.size(), UserService::kMaxOpenedPopups);
+  EXPECT_EQ(r.OpenedPopups.front(), "p0");
+}
+
 TEST_F(UserServiceTest, FlushesAreThrottledToOncePerSecond) {
   class Counting final : public MemoryPreferenceStore {
    public:

@@ -173,6 +173,36 @@ TEST_F(OfflineEarningsTest, ClaimPaysThePendingGrantOnceAndAnnouncesIt) {
   EXPECT_FALSE(OfflineEarnings::TryResolve(kNow + 60, next));
 }
 
+TEST_F(OfflineEarningsTest, AStoredGrantIsHeldToWhatAReturnCanWrite) {
+  struct Case {
+    const char* what;
+    const char* fields;  // beside an amount of 100
+    std::int64_t away, effective;
+    double cap_hours, multiplier;
+    std::int32_t duration_level;
+  } cases[] = {
+      {"negative times", R"("SecondsAway":-5,"EffectiveSeconds":-3,"ComputedAtUnix":-9)", 0, 0, 0, 1, 0},
+      {"more paid than away", R"("SecondsAway":60,"EffectiveSeconds":600)", 60, 60, 0, 1, 0},
+      {"a negative cap", R"("SecondsAway":60,"CapHours":-3)", 60, 0, 0, 1, 0},
+      {"a multiplier below one", R"("AdMultiplier":0.25,"DurationUpgradeLevel":-4)", 0, 0, 0, 1, 0},
+      {"a grant as written", R"("SecondsAway":7200,"EffectiveSeconds":3600,"CapHours":1,"AdMultiplier":2,"DurationUpgradeLevel":3)",
+       7200, 3600, 1, 2, 3},
+  };
+  for (const Case& c : cases) {
+    Prefs().SetString(OfflineEarnings::kPendingKey,
+                      std::string(R"({"Amount":{"mantissa":1,"exponent":2},)") + c.fields + "}");
+    OfflineEarnings::DropCache();
+    const auto& g = OfflineEarnings::Pending();
+    ASSERT_TRUE(g.has_value()) << c.what;
+    EXPECT_EQ(g->SecondsAway, c.away) << c.what;
+    EXPECT_EQ(g->EffectiveSeconds, c.effective) << c.what;
+    EXPECT_EQ(g->CapHours, c.cap_hours) << c.what;
+    EXPECT_EQ(g->AdMultiplier, c.multiplier) << c.what;
+    EXPECT_GE(g->ComputedAtUnix, 0) << c.what;
+    EXPECT_EQ(g->DurationUpgradeLevel, c.duration_level) << c.what;
+  }
+}
+
 TEST_F(OfflineEarningsTest, FormatAway) {
   Loc::SetResourceReader([](std::string_view name) -> std::optional<std::string> {
     if (name != "Localization/en") return std::nullopt;

@@ -59,6 +59,25 @@ TEST_F(QueueTest, TheQueueSurvivesARestartAndUnreadableTextStartsEmpty) {
   }
 }
 
+TEST_F(QueueTest, AKeptEventTheServerWouldRefuseIsDroppedAtLoadAndTheRestKept) {
+  // Sent, any of these would have the whole batch refused and dropped with it.
+  const char* bad[] = {
+      R"({"name":"","ts":1,"params":{}})",
+      R"({"name":"Bad Name","ts":1,"params":{}})",
+      R"({"name":"a","ts":-1,"params":{}})",
+      R"({"name":"a","ts":18446744073709551615,"params":{}})",
+      R"({"name":"a","ts":1,"params":{"Bad Key":1}})",
+      R"({"name":"a","ts":1,"params":{"":1}})",
+      R"({"name":"a","ts":1,"params":{"x":18446744073709551615}})",
+  };
+  for (const char* e : bad) {
+    prefs.SetString("analytics.queue", std::string("[") + e + R"(,{"name":"kept_event","ts":2,"params":{"n":9223372036854775807}}])");
+    q = Make();
+    ASSERT_EQ(q->size(), 1u) << e;
+    EXPECT_EQ(q->queue().front().name, "kept_event") << e;
+  }
+}
+
 TEST_F(QueueTest, BatchesGoInFiftiesAndLeaveOnlyOnAnAnswerThatEndsThem) {
   for (int i = 0; i < 120; ++i) q->LogEvent(Ev(i));
   q->Tick(0);

@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/events.h"
 #include "engine/ui/kit/kit.h"
+#include "game/analytics/analytics_events.h"
 #include "game/drones/drone_omnium.h"
 #include "game/drones/drone_system.h"
 #include "game/drones/mining/views/mining_look.h"
@@ -259,6 +260,7 @@ void DroneMiningView::Open() {
   session_depth_before_ = Controller()->GetCurrentDepth();
   session_ore_gained_ = session_ad_refills_ = 0;
   DroneSystem::MarkMiningEntered();
+  AnalyticsEvents::FeatureUsed("drone_mining");
   Subscribe();
   if (GameObject* o = stop_overlay_.get()) o->SetActive(false);
   laid_out_ = {-1, -1};
@@ -285,7 +287,7 @@ void DroneMiningView::Close() {
 
 void DroneMiningView::ReportVisit(const DroneMiningController& c) {
   DroneMiningVisit v;
-  v.DurationSeconds = static_cast<std::int32_t>(
+  v.DurationSec = static_cast<std::int32_t>(
       std::lrint(std::clamp<double>(Time::realtimeSinceStartup() - session_started_, 0.0, 2147483647.0)));
   v.LaserUsed = c.LaserUsed;
   v.MissileUsed = c.MissileUsed;

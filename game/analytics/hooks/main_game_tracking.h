@@ -1,0 +1,32 @@
+#pragma once
+// Connects the main game's features to GameAnalytics: each feature raises its own signal or
+// tracking hook, and this reads what the event needs of the game at that moment. Everything is
+// released when the object goes, so a later owner can install again.
+#include <vector>
+
+#include "engine/core/hook.h"
+#include "engine/core/signal.h"
+#include "game/analytics/game_analytics.h"
+
+namespace orv {
+
+class MainGameTracking {
+ public:
+  explicit MainGameTracking(GameAnalytics& game);
+  ~MainGameTracking();
+  MainGameTracking(const MainGameTracking&) = delete;
+  MainGameTracking& operator=(const MainGameTracking&) = delete;
+
+  // What the progress catch-up reads: the stored onboarding stage, the developer's skip flag and
+  // the revealed features in their reporting order.
+  static GameAnalytics::Progress ReadProgress();
+  // The owned weapons' levels in the analytics form.
+  static std::string WeaponLevels();
+
+ private:
+  GameAnalytics& game_;
+  std::vector<ScopedConnection> subs_;
+  HookHandles hooks_;
+};
+
+}  // namespace orv
