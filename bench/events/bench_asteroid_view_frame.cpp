@@ -21,7 +21,7 @@
 #include "engine/platform/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
-#include "game/events/asteroid/views/asteroid_demo.h"
+#include "game/events/asteroid/views/asteroid_run_demo.h"
 #include "game/events/asteroid/views/asteroid_scene_view.h"
 #include "game/state/balance.h"
 #include "game/state/save_scheduler.h"
@@ -52,7 +52,7 @@ class AsteroidScene {
     if (view_) Destroy(view_->gameObject());
     view_ = nullptr;
     Engine::Tick(1.0 / 60);
-    event_ = AsteroidDemo::Make({.field = 6, .weapon_level = 25, .field_hp = hp_});
+    event_ = AsteroidRunDemo::Make({.field = 6, .weapon_level = 25, .field_hp = hp_});
     view_ = GameObject::Create("AsteroidEvent")->AddComponent<AsteroidSceneView>();
     view_->Init(*event_, camera_, {});
     for (int i = 0; i < 600; ++i) {  // past the overview, the fleet at work

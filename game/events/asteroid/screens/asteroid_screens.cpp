@@ -90,7 +90,7 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
       if (r.band) out.push_back({r.min_rank, r.max_rank, r.band->rewards});
     return out;
   };
-  s.enter = [e] { return e->TryEnter(); };
+  s.enter = [e] { return EnterScene ? EnterScene() : e->TryEnter(); };
   s.join = [e](EventSystem::BoardDone done) { e->Join(false, std::move(done)); };
   s.entry_note = [e] {
     EventSystem& sys = e->system();

@@ -39,6 +39,9 @@ class AsteroidScreens {
   static AsteroidEvent* Event();
   // Whether the player is inside the event's scene (the session installs it; absent: outside).
   static inline std::function<bool()> InEvent;
+  // The entry popup's enter: into the event's scene through the run's switch (the scene installs
+  // it; absent: the event system's entry alone).
+  static inline std::function<bool()> EnterScene;
   static constexpr const char* kCollectorSeenKey = "orvantis.asteroidevent.collectorseen";
 
   // The opens for the event's own views. False when the popup cannot open now.

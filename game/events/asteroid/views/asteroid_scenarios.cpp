@@ -9,7 +9,7 @@
 #include "game/core/scenario.h"
 #include "game/events/asteroid/asteroid_weapon.h"
 #include "game/events/asteroid/asteroid_ship.h"
-#include "game/events/asteroid/views/asteroid_demo.h"
+#include "game/events/asteroid/views/asteroid_run_demo.h"
 #include "game/events/asteroid/views/asteroid_hud_ui.h"
 #include "game/events/asteroid/views/asteroid_scene_view.h"
 #include "game/localization/localization.h"
@@ -23,11 +23,11 @@ class AsteroidRunStage final : public Component {
  public:
   // With the HUD: 25 gems of a completed field held on the readout and flying to it.
   bool with_hud = false;
-  AsteroidDemo::Options demo;
+  AsteroidRunDemo::Options demo;
 
   void Build(Camera* camera, float warm_seconds) {
     EngineRandom::InitState(11);
-    event_ = AsteroidDemo::Make(demo);
+    event_ = AsteroidRunDemo::Make(demo);
     view_ = GameObject::Create("AsteroidEvent", transform())->AddComponent<AsteroidSceneView>();
     view_->Init(*event_, camera, {});
     for (float t = 0; t < warm_seconds; t += 1.0f / 60) view_->Step(1.0f / 60, false);
@@ -56,7 +56,7 @@ class AsteroidRunStage final : public Component {
   int frames_ = 0;
 };
 
-void OpenStage(const char* scene, bool with_hud, AsteroidDemo::Options demo = {}) {
+void OpenStage(const char* scene, bool with_hud, AsteroidRunDemo::Options demo = {}) {
   weapons::ApplyFxConfig(weapons::LoadFxConfig(Loc::AssetDir()));
   SceneManager::Register(scene, [with_hud, demo](Scene&) {
     GameObject* cam_go = GameObject::Create("Main Camera");

@@ -36,6 +36,8 @@ class AsteroidSceneView final : public Component {
 
   // Builds the session for `event` (which must have a current run) on `camera`.
   void Init(AsteroidEvent& event, Camera* camera, Settings settings);
+  // What every new session shows when a field is completed (the mode's screens install it).
+  static inline AsteroidSession::CompletedPopup CompletedPopup;
 
   AsteroidSession* Session() const { return session_.get(); }
   AsteroidFieldView* FieldView() const { return field_view_.get(); }

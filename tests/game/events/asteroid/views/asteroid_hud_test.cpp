@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/random.h"
-#include "game/events/asteroid/views/asteroid_demo.h"
+#include "game/events/asteroid/views/asteroid_run_demo.h"
 #include "game/events/asteroid/views/asteroid_hud_model.h"
 #include "game/events/asteroid/views/asteroid_hud_ui.h"
 #include "game/events/asteroid/views/asteroid_scene_view.h"
@@ -100,7 +100,7 @@ class AsteroidHudView : public test::DriverTest {};
 
 TEST_F(AsteroidHudView, ShipTabsAndTheGemReadoutFollowTheRun) {
   EngineRandom::InitState(4);
-  auto event = AsteroidDemo::Make({});
+  auto event = AsteroidRunDemo::Make({});
   auto* scene = GameObject::Create("AsteroidEvent")->AddComponent<AsteroidSceneView>();
   scene->Init(*event, Camera::Main(), {});
   auto* hud = scene->gameObject()->AddComponent<AsteroidHudUI>();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/random.h"
-#include "game/events/asteroid/views/asteroid_demo.h"
+#include "game/events/asteroid/views/asteroid_run_demo.h"
 #include "game/events/asteroid/views/asteroid_minimap_ui.h"
 #include "game/events/asteroid/views/asteroid_scene_view.h"
 #include "engine/ui/kit/kit.h"
@@ -39,7 +39,7 @@ class AsteroidMinimap : public test::DriverTest {};
 
 TEST_F(AsteroidMinimap, BrokenCellsClearTheirPixelWithOneUploadAFrame) {
   EngineRandom::InitState(8);
-  auto event = AsteroidDemo::Make({});
+  auto event = AsteroidRunDemo::Make({});
   auto* scene = GameObject::Create("AsteroidEvent")->AddComponent<AsteroidSceneView>();
   scene->Init(*event, Camera::Main(), {});
   ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/random.h"
-#include "game/events/asteroid/views/asteroid_demo.h"
+#include "game/events/asteroid/views/asteroid_run_demo.h"
 #include "game/events/asteroid/views/asteroid_hud_ui.h"
 #include "game/events/asteroid/views/asteroid_mode_session.h"
 #include "game/events/event_mode_hooks.h"
@@ -20,7 +20,7 @@ class AsteroidModeTest : public test::DriverTest {
     test::DriverTest::SetUp();
     EventModeHooks::Reset();
     EngineRandom::InitState(9);
-    event = AsteroidDemo::Make({});
+    event = AsteroidRunDemo::Make({});
     event_hook = AsteroidSceneHooks::Event.Install([this] { return event.get(); });
   }
   void TearDown() override {

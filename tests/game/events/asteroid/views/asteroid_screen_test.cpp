@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/kit/kit.h"
-#include "game/events/asteroid/views/asteroid_demo.h"
+#include "game/events/asteroid/views/asteroid_run_demo.h"
 #include "game/events/asteroid/views/asteroid_screen_ui.h"
 #include "tests/game/run/driver_fixture.h"
 
@@ -13,7 +13,7 @@ namespace {
 class AsteroidScreen : public test::DriverTest {};
 
 TEST_F(AsteroidScreen, ToastsAndAPoolOfFloaters) {
-  auto event = AsteroidDemo::Make({.weapons = 3});
+  auto event = AsteroidRunDemo::Make({.weapons = 3});
   ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
   auto* screen = ui::kit::Rect(canvas, "Screen").Fill().object()->AddComponent<AsteroidScreenUI>();
   screen->Bind(*event, nullptr, Camera::Main());

@@ -5,7 +5,7 @@
 #include "engine/platform/random.h"
 #include "game/events/asteroid/asteroid_fleet.h"
 #include "game/events/asteroid/asteroid_weapon.h"
-#include "game/events/asteroid/views/asteroid_demo.h"
+#include "game/events/asteroid/views/asteroid_run_demo.h"
 #include "game/events/asteroid/views/asteroid_scene_view.h"
 #include "game/events/asteroid/views/asteroid_strip_model.h"
 #include "game/events/asteroid/views/asteroid_weapon_strip_ui.h"
@@ -72,7 +72,7 @@ class StripView : public test::DriverTest {};
 
 TEST_F(StripView, ShowsTheShipsRowsAndTheLiveCooldown) {
   EngineRandom::InitState(6);
-  auto event = AsteroidDemo::Make({.weapons = 4});
+  auto event = AsteroidRunDemo::Make({.weapons = 4});
   auto* scene = GameObject::Create("AsteroidEvent")->AddComponent<AsteroidSceneView>();
   scene->Init(*event, Camera::Main(), {});
   auto* strip = GameObject::Create("Strip")->AddComponent<AsteroidWeaponStripUI>();

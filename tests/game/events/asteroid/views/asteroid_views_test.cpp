@@ -9,7 +9,7 @@
 #include "engine/platform/random.h"
 #include "game/events/asteroid/asteroid_ship.h"
 #include "game/events/asteroid/asteroid_weapon.h"
-#include "game/events/asteroid/views/asteroid_demo.h"
+#include "game/events/asteroid/views/asteroid_run_demo.h"
 #include "game/events/asteroid/views/asteroid_scene_view.h"
 #include "tests/game/run/driver_fixture.h"
 
@@ -18,9 +18,9 @@ namespace {
 
 class AsteroidViews : public test::DriverTest {
  protected:
-  void Make(AsteroidDemo::Options o = {}) {
+  void Make(AsteroidRunDemo::Options o = {}) {
     EngineRandom::InitState(3);
-    event = AsteroidDemo::Make(o);
+    event = AsteroidRunDemo::Make(o);
     view = GameObject::Create("AsteroidEvent")->AddComponent<AsteroidSceneView>();
     view->Init(*event, Camera::Main(), {});
   }

@@ -1,4 +1,4 @@
-#include "game/events/asteroid/views/asteroid_demo.h"
+#include "game/events/asteroid/views/asteroid_run_demo.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 
 namespace orv::events {
 
-std::unique_ptr<AsteroidEvent> AsteroidDemo::Make(Options o) {
+std::unique_ptr<AsteroidEvent> AsteroidRunDemo::Make(Options o) {
   AsteroidEventConfigData d;
   const auto at = static_cast<std::size_t>(std::max(1, o.field) - 1);
   if (o.field_hp > 0 && at < d.Fields.size()) d.Fields[at].TotalHp = o.field_hp;

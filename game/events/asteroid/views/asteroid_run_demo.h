@@ -8,7 +8,7 @@
 
 namespace orv::events {
 
-struct AsteroidDemo {
+struct AsteroidRunDemo {
   struct Options {
     std::int32_t field = 6;
     std::int32_t weapon_level = 25;

@@ -1,0 +1,48 @@
+// Joins the asteroid event's scene and its screens: the entry popup enters the scene through the
+// run's switch, the HUD's and strip's buttons open the mode's popups, and a completed field shows
+// its popup. Neither side knows the other; this entry connects them once both are installed.
+#include <memory>
+#include <vector>
+
+#include "engine/core/signal.h"
+#include "game/events/asteroid/screens/asteroid_screens.h"
+#include "game/events/asteroid/views/asteroid_hud_ui.h"
+#include "game/events/asteroid/views/asteroid_mode_session.h"
+#include "game/events/asteroid/views/asteroid_scene_view.h"
+#include "game/events/framework/views/event_popups.h"
+#include "game/features/gameplay_features.h"
+
+namespace orv::events {
+namespace {
+
+ORV_GAMEPLAY_FEATURE(AsteroidSceneScreens) {
+  auto links = std::make_shared<std::vector<Connection>>();
+  return {.name = "asteroid-scene-screens",
+          .after = {"asteroid-scene", "asteroid-screens"},
+          .install =
+              [links](features::GameplayParts&) {
+                AsteroidScreens::EnterScene = [] { return AsteroidModeSession::Enter(); };
+                AsteroidScreens::InEvent = [] { return AsteroidModeSession::Active() != nullptr; };
+                AsteroidSceneView::CompletedPopup = [](const AsteroidFieldCompletion& c, std::function<void()> closed) {
+                  return AsteroidScreens::OpenFieldCompleted(c, std::move(closed));
+                };
+                using H = AsteroidHudHooks;
+                links->push_back(H::OpenShop.Connect([] { AsteroidScreens::OpenShop(); }));
+                links->push_back(H::OpenBoard.Connect([] { EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Board, {}); }));
+                links->push_back(H::OpenUpgrades.Connect([] { AsteroidScreens::OpenUpgrades(); }));
+                links->push_back(H::OpenBoostInfo.Connect([] { AsteroidScreens::OpenBoostInfo(); }));
+                links->push_back(H::OpenWeaponInfo.Connect([](std::int32_t w) { AsteroidScreens::OpenWeaponInfo(w); }));
+                links->push_back(H::OpenWeaponPick.Connect([](std::int32_t ship) { AsteroidScreens::OpenWeaponPick(ship); }));
+              },
+          .teardown =
+              [links] {
+                for (Connection& c : *links) c.Disconnect();
+                links->clear();
+                AsteroidScreens::EnterScene = nullptr;
+                AsteroidScreens::InEvent = nullptr;
+                AsteroidSceneView::CompletedPopup = nullptr;
+              }};
+}
+
+}  // namespace
+}  // namespace orv::events
