@@ -109,8 +109,16 @@ void Report(benchmark::State& state, const std::vector<double>& samples) {
 
 // Each frame is ticked and recorded in both cases: effects that simulate only while drawn see
 // the same frames as in the client; each case times its own half.
+// A scene without its run measures an empty frame: say so instead of reporting it.
+bool RunIsUp(benchmark::State& state) {
+  if (run::PlanetMiningSetup::Instance && run::PlanetMiningSetup::Instance->Planet()) return true;
+  state.SkipWithError("the gameplay scene has no run (are its features linked?)");
+  return false;
+}
+
 void BM_Simulation(benchmark::State& state) {
   GameplayScene scene;
+  if (!RunIsUp(state)) return;
   std::vector<double> samples;
   for (auto _ : state) {
     const double cpu = scene.Tick();
@@ -125,6 +133,7 @@ BENCHMARK(BM_Simulation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_SubmissionAllCameras(benchmark::State& state) {
   GameplayScene scene;
+  if (!RunIsUp(state)) return;
   std::vector<double> samples;
   for (auto _ : state) {
     scene.Tick();
@@ -155,6 +164,7 @@ void BreakAllBut(int leave) {
 
 void BM_Event(benchmark::State& state, const Event& event) {
   GameplayScene scene;
+  if (!RunIsUp(state)) return;
   std::vector<double> worst;
   for (auto _ : state) {
     scene.KeepOnLargestPlanet();
