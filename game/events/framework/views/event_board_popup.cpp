@@ -306,7 +306,14 @@ void EventBoardPopup::Render() {
   } else {
     const BoardRowView v = OwnView(shown_.rows[static_cast<std::size_t>(own_index_)]);
     if (!sticky_.bound() || sticky_.rank() != own_index_ + 1) sticky_.Bind(own_index_ + 1);
-    if (EventBoardRowUI* row = StickyRow.get()) row->Bind(v, s->FormatScore(v.score));
+    if (EventBoardRowUI* row = StickyRow.get()) {
+      row->Bind(v, s->FormatScore(v.score));
+      // Rows scroll under the copy: the own row's tint, made opaque over the panel.
+      if (ui::Image* b = row->Background.get()) {
+        const kit::Palette& pal = kit::Theme::Current().palette;
+        b->setColor(Color::Lerp(pal.panel, pal.action, 0.22f).WithAlpha(1));
+      }
+    }
     // A new own place (a new board, a climb) is centred once; scrolling by hand is left alone.
     if (own_index_ != scrolled_to_) scroll_to_own_ = true;
   }
