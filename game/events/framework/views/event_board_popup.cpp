@@ -1,7 +1,10 @@
 #include "game/events/framework/views/event_board_popup.h"
 
+#include <limits>
 #include <map>
+#include <vector>
 
+#include "engine/core/time.h"
 #include "game/localization/localization.h"
 #include "game/online/views/country_flag_controller.h"
 #include "game/state/player_data.h"
@@ -10,7 +13,7 @@ namespace orv::events {
 namespace {
 
 constexpr float kFlagWidth = 36;
-constexpr float kRowHeight = 60, kLineHeight = 28, kRowsTop = 72 + 32 + 44 + 40 + 56;
+constexpr float kRowHeight = 60, kRowSpacing = 6, kLineHeight = 28, kRowsTop = 72 + 32 + 44 + 40 + 56;
 
 }  // namespace
 
@@ -83,21 +86,31 @@ Template EventBoardPopup::MakeTemplate(EventModeId mode) {
 
     kit::Element rows = kit::Rect(panel, "Rows").Fill(ui::Padding{sp.m, sp.m, kRowsTop, 96 + 2 * sp.l});
     popup->RowsRoot = rows.object();
-    for (int i = 0; i <= kTopRows; ++i)
-      popup->Rows.push_back(Ref<EventBoardRowUI>(EventBoardRowUI::Build(rows, "Row" + std::to_string(i), kRowHeight)));
+    kit::ScrollListElement scroll = kit::ScrollList(rows).Name("List").Fill(0);
+    auto* list = scroll.object()->AddComponent<widgets::VirtualScrollList>();
+    list->layout.RowHeight = kRowHeight - kRowSpacing;
+    list->layout.Spacing = kRowSpacing;
+    list->layout.RowWidth = 0;
+    list->layout.TopPadding = 0;
+    list->layout.BottomPadding = 0;
+    list->rowTemplate = [] { return EventBoardRowUI::Build(kit::Parent(nullptr), "Row", kRowHeight)->gameObject(); };
+    popup->List = list;
+    kit::Parent content(scroll.scroll()->content());
     auto line = [&](const char* name, Color color) {
-      kit::LabelElement l = kit::Label(rows, "", kit::TextStyle::Caption).Name(name).Color(color);
+      kit::LabelElement l = kit::Label(content, "", kit::TextStyle::Caption).Name(name).Color(color);
       l.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(0, kLineHeight).Align(ui::HAlign::Center);
       // A rule on each side of the caption.
       kit::Box(l, color.WithAlpha(0.7f), "RuleLeft").Anchors({0, 0.5f}, {0.27f, 0.5f}).Size(0, 2).Pos(0, 0).Raycast(false);
       kit::Box(l, color.WithAlpha(0.7f), "RuleRight").Anchors({0.73f, 0.5f}, {1, 0.5f}).Size(0, 2).Pos(0, 0).Raycast(false);
+      l.object()->SetActive(false);
       return l.label();
     };
     popup->PromotionLine = line("PromotionLine", pal.success);
     popup->RelegationLine = line("RelegationLine", pal.warning);
-    kit::LabelElement gap = kit::Label(rows, "...", kit::TextStyle::Muted).Name("PinGap");
-    gap.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(0, kLineHeight).Align(ui::HAlign::Center);
-    popup->PinGap = gap.object();
+    // Over the list, so it draws above the rows it covers; an opaque fill hides what scrolls under it.
+    EventBoardRowUI* sticky = EventBoardRowUI::Build(rows, "StickyRow", kRowHeight);
+    sticky->gameObject()->SetActive(false);
+    popup->StickyRow = sticky;
 
     kit::LabelElement empty = kit::Label(rows, "", kit::TextStyle::Muted).Name("Empty");
     empty.Fill().Align(ui::HAlign::Center).Wrap();
@@ -140,6 +153,8 @@ void EventBoardPopup::Init(Action on_complete) {
     Listen(PlayerData::CreditsChanged, [this](const BigDouble&) { dirty_ = true; });
     ShowLeague(sys->LeagueIndex());
   }
+  if (widgets::VirtualScrollList* list = List.get())
+    list->Init([this](ui::RectTransform* row, int index) { BindRow(row, index); });
   ShowTimer();
   RefreshDescription();
   Render();
@@ -200,93 +215,145 @@ void EventBoardPopup::Pull() {
 
 void EventBoardPopup::ShowEmpty(const std::string& key) {
   shown_ = {};
-  for (const auto& r : Rows)
-    if (r) r->gameObject()->SetActive(false);
+  own_index_ = -1;
+  sticky_.Unbind();
+  if (widgets::VirtualScrollList* list = List.get()) list->SetCount(0);
+  if (StickyRow) StickyRow->gameObject()->SetActive(false);
   for (ui::Label* l : {PromotionLine.get(), RelegationLine.get()})
     if (l) l->gameObject()->SetActive(false);
-  if (PinGap) PinGap->SetActive(false);
   if (ui::Label* l = EmptyText.get()) {
     l->gameObject()->SetActive(true);
     Loc::Set(*l, key);
   }
 }
 
+BoardRowView EventBoardPopup::OwnView(const BoardRowView& row) const {
+  // The own row shows what the player has now, not what the server last heard.
+  BoardRowView v = row;
+  if (const EventSystem* sys = System(); sys && EventScore::Compare(sys->LiveScore(), v.score) > 0) v.score = sys->LiveScore();
+  return v;
+}
+
+void EventBoardPopup::ShowRealRow(EventBoardRowUI* row, bool shown) const {
+  if (!row) return;
+  auto* group = row->GetComponent<ui::CanvasGroup>();
+  if (!group) {
+    if (shown) return;
+    group = row->gameObject()->AddComponent<ui::CanvasGroup>();
+  }
+  group->setAlpha(shown ? 1.0f : 0.0f);
+}
+
+void EventBoardPopup::BindRow(ui::RectTransform* rect, int index) {
+  auto* row = rect ? rect->GetComponent<EventBoardRowUI>() : nullptr;
+  const EventScreens* s = Screens();
+  if (!row || !s || index < 0 || index >= static_cast<int>(shown_.rows.size())) return;
+  const BoardRowView& r = shown_.rows[static_cast<std::size_t>(index)];
+  const BoardRowView v = r.own ? OwnView(r) : r;
+  row->Bind(v, s->FormatScore(v.score));
+  // A recycled row that showed the own row is shown again; the own row hides under its copy.
+  ShowRealRow(row, !(index == own_index_ && sticky_.realRowHidden()));
+}
+
+EventBoardRowUI* EventBoardPopup::RowAt(int index) const {
+  const widgets::VirtualScrollList* list = List.get();
+  if (!list || index < 0 || index >= list->count() || list->firstBound() < 0) return nullptr;
+  const int j = index - list->firstBound();
+  if (j < 0 || j >= list->poolSize()) return nullptr;
+  ui::RectTransform* rect = list->poolRow(j);
+  return rect && rect->gameObject()->activeSelf() ? rect->GetComponent<EventBoardRowUI>() : nullptr;
+}
+
 void EventBoardPopup::Render() {
   const EventSystem* sys = System();
   const EventScreens* s = Screens();
-  if (!sys || !s) return;
-  shown_ = EventViewModel::Board(*sys, kTopRows);
+  widgets::VirtualScrollList* list = List.get();
+  if (!sys || !s || !list) return;
+  shown_ = EventViewModel::Board(*sys, std::numeric_limits<std::size_t>::max());
+  const int n = static_cast<int>(shown_.rows.size());
   if (ui::Label* l = EmptyText.get()) {
-    const bool empty = shown_.rows.empty();
-    l->gameObject()->SetActive(empty);
-    if (empty) Loc::Set(*l, sys->BoardLoaded() ? "Events.NoMembers" : "Events.Loading");
+    l->gameObject()->SetActive(n == 0);
+    if (n == 0) Loc::Set(*l, sys->BoardLoaded() ? "Events.NoMembers" : "Events.Loading");
   }
-  const EventScore live = sys->LiveScore();
-  const std::int32_t live_rank = sys->CurrentRank();
-  float y = 0;
-  bool promotion_placed = false, relegation_placed = false;
-  auto place_line = [&](ui::Label* line, const char* key) {
+  own_index_ = -1;
+  int promotion = -1, relegation = -1;
+  for (int i = 0; i < n; ++i) {
+    const BoardRowView& r = shown_.rows[static_cast<std::size_t>(i)];
+    if (r.own) own_index_ = i;
+    if (i == 0) continue;
+    const BoardRowView& prev = shown_.rows[static_cast<std::size_t>(i - 1)];
+    if (promotion < 0 && prev.promotes && !r.promotes) promotion = i;
+    if (relegation < 0 && !prev.demotes && r.demotes) relegation = i;
+  }
+  std::vector<widgets::RowGap> gaps;
+  if (promotion > 0) gaps.push_back({promotion, kLineHeight});
+  if (relegation > 0) gaps.push_back({relegation, kLineHeight});
+  list->SetGaps(&gaps);
+  list->SetCount(n);
+  auto place_line = [&](ui::Label* line, int before, const char* key) {
     if (!line) return;
-    line->gameObject()->SetActive(true);
+    line->gameObject()->SetActive(before > 0);
+    if (before <= 0) return;
     Loc::Set(*line, key);
-    line->rectTransform()->setAnchoredPosition({0, -y});
-    y += kLineHeight;
+    line->rectTransform()->setAnchoredPosition({0, -list->GapMarkerTopOffset(before, kLineHeight, kLineHeight)});
+    line->transform()->SetAsLastSibling();
   };
-  const std::size_t top = shown_.own_pinned ? shown_.rows.size() - 1 : shown_.rows.size();
-  for (std::size_t i = 0; i < Rows.size(); ++i) {
-    EventBoardRowUI* row = Rows[i].get();
-    if (!row) continue;
-    if (i >= shown_.rows.size()) {
-      row->gameObject()->SetActive(false);
-      continue;
-    }
-    BoardRowView v = shown_.rows[i];
-    if (i < top) {
-      const BoardRowView* prev = i > 0 ? &shown_.rows[i - 1] : nullptr;
-      if (prev && prev->promotes && !v.promotes && !promotion_placed) {
-        place_line(PromotionLine.get(), "Events.PromotionZone");
-        promotion_placed = true;
-      }
-      if (prev && !prev->demotes && v.demotes && !relegation_placed) {
-        place_line(RelegationLine.get(), "Events.RelegationZone");
-        relegation_placed = true;
-      }
-    } else {
-      // Below the top rows: the promotion line when the top rows all promote and more follow,
-      // the gap, then the relegation line when the pinned row is inside the bottom lines.
-      const BoardRowView& last = shown_.rows[top - 1];
-      if (top > 0 && last.promotes && !promotion_placed && shown_.member_count > static_cast<std::int32_t>(top)) {
-        place_line(PromotionLine.get(), "Events.PromotionZone");
-        promotion_placed = true;
-      }
-      if (PinGap) {
-        PinGap->SetActive(true);
-        PinGap->GetComponent<ui::RectTransform>()->setAnchoredPosition({0, -y});
-        y += kLineHeight;
-      }
-      if (v.demotes && !relegation_placed) {
-        place_line(RelegationLine.get(), "Events.RelegationZone");
-        relegation_placed = true;
+  place_line(PromotionLine.get(), promotion, "Events.PromotionZone");
+  place_line(RelegationLine.get(), relegation, "Events.RelegationZone");
+  // The copy follows the own row's place; re-binding at the same place keeps a running pin.
+  if (own_index_ < 0) {
+    sticky_.Unbind();
+  } else {
+    const BoardRowView v = OwnView(shown_.rows[static_cast<std::size_t>(own_index_)]);
+    if (!sticky_.bound() || sticky_.rank() != own_index_ + 1) sticky_.Bind(own_index_ + 1);
+    if (EventBoardRowUI* row = StickyRow.get()) {
+      row->Bind(v, s->FormatScore(v.score));
+      // Rows scroll under the copy: the own row's tint, made opaque over the panel.
+      if (ui::Image* b = row->Background.get()) {
+        const kit::Palette& pal = kit::Theme::Current().palette;
+        b->setColor(Color::Lerp(pal.panel, pal.action, 0.22f).WithAlpha(1));
       }
     }
-    // The own row shows what the player has now, not what the server last heard.
-    if (v.own && EventScore::Compare(live, v.score) > 0) {
-      v.score = live;
-      if (i >= top && live_rank > 0) v.rank = live_rank;
-    }
-    row->gameObject()->SetActive(true);
-    row->Bind(v, s->FormatScore(v.score));
-    row->GetComponent<ui::RectTransform>()->setAnchoredPosition({0, -y});
-    y += kRowHeight;
+    // A new own place (a new board, a climb) is centred once; scrolling by hand is left alone.
+    if (own_index_ != scrolled_to_) scroll_to_own_ = true;
   }
-  if (!shown_.own_pinned && top > 0 && shown_.rows[top - 1].promotes && !promotion_placed &&
-      shown_.member_count > static_cast<std::int32_t>(top)) {
-    place_line(PromotionLine.get(), "Events.PromotionZone");
-    promotion_placed = true;
+  LateUpdate();
+}
+
+void EventBoardPopup::LateUpdate() {
+  EventPopup::LateUpdate();
+  widgets::VirtualScrollList* list = List.get();
+  ui::ScrollView* sv = list ? list->scrollRect : nullptr;
+  if (list && !sv) sv = list->GetComponent<ui::ScrollView>();
+  ui::RectTransform* content = sv ? sv->content() : nullptr;
+  ui::RectTransform* viewport = sv ? sv->ViewRect() : nullptr;
+  EventBoardRowUI* copy = StickyRow.get();
+  if (!content || !viewport || !copy) return;
+  const float view_height = viewport->rect().height;
+  if (scroll_to_own_ && own_index_ >= 0 && view_height > 0) {
+    // The own row is centred as far as the list allows.
+    scroll_to_own_ = false;
+    scrolled_to_ = own_index_;
+    const float y = EventStickyRow::CentredScroll(list->RowTopOffset(own_index_), list->layout.RowHeight, view_height,
+                                                  list->layout.ContentHeight(list->count()));
+    const Vec2 at = content->anchoredPosition();
+    content->setAnchoredPosition({at.x, y});
+    list->SetCount(list->count());  // re-places the pooled rows at the new scroll
   }
-  if (!promotion_placed && PromotionLine) PromotionLine->gameObject()->SetActive(false);
-  if (!relegation_placed && RelegationLine) RelegationLine->gameObject()->SetActive(false);
-  if (!shown_.own_pinned && PinGap) PinGap->SetActive(false);
+  const bool was_hidden = sticky_.realRowHidden();
+  const float top = own_index_ >= 0 ? list->RowTopOffset(own_index_) - content->anchoredPosition().y : 0;
+  const StickyEdge edge = sticky_.Update(top, list->layout.RowHeight, view_height, Time::unscaledDeltaTime());
+  if (copy->gameObject()->activeSelf() != sticky_.pinned()) copy->gameObject()->SetActive(sticky_.pinned());
+  if (sticky_.pinned()) {
+    ui::RectTransform* r = copy->GetComponent<ui::RectTransform>();
+    const float y = edge == StickyEdge::Top ? 1.0f : 0.0f;
+    r->setAnchors({0, y}, {1, y});
+    r->setPivot({0.5f, y});
+    r->setAnchoredPosition({0, 0});
+    const float k = sticky_.scale();
+    copy->transform()->setLocalScale({k, k, 1});
+  }
+  if (was_hidden != sticky_.realRowHidden()) ShowRealRow(RowAt(own_index_), !sticky_.realRowHidden());
 }
 
 }  // namespace orv::events

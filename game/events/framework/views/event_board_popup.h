@@ -1,13 +1,16 @@
 #pragma once
 // The board of a mode while the player has joined its running window: the league and the
-// countdown, whether the player's runs count yet, the top ten rows with the promotion and
-// relegation lines between them, the player's own row highlighted with the live score (pinned
-// below the ten when the player is further down), a progress button and the reward table. The
-// rows are made once and re-bound; names are other players' text and are shown as plain text.
+// countdown, whether the player's runs count yet, every member in a scrolled list with the
+// promotion and relegation lines between them, the player's own row highlighted with the live
+// score (a copy pinned to the list's top or bottom edge while its place is scrolled out of view),
+// a progress button and the reward table. Only the rows in view exist and are re-bound as the list
+// scrolls; names are other players' text and are shown as plain text.
 #include <vector>
 
 #include "game/events/framework/event_view_model.h"
 #include "game/events/framework/views/event_popup.h"
+#include "game/events/framework/views/event_sticky_row.h"
+#include "game/ui/widgets/virtual_scroll_list.h"
 
 namespace orv::events {
 
@@ -25,7 +28,6 @@ class EventBoardRowUI final : public Component {
 
 class EventBoardPopup final : public EventPopup {
  public:
-  static constexpr int kTopRows = 10;
   // `mode`: the mode the popup shows when the factory hands it no mode of its own.
   static Template MakeTemplate(EventModeId mode = EventModeId::Tournament);
 
@@ -33,24 +35,37 @@ class EventBoardPopup final : public EventPopup {
   Ref<ui::Button> ProgressButton, RewardsButton;
   Ref<ui::Label> ProgressButtonText;
   Ref<GameObject> RowsRoot;
-  std::vector<Ref<EventBoardRowUI>> Rows;            // kTopRows + the pinned own row
-  Ref<ui::Label> PromotionLine, RelegationLine;      // separators, placed between rows
-  Ref<GameObject> PinGap;                            // the gap above a pinned own row
+  Ref<widgets::VirtualScrollList> List;
+  Ref<EventBoardRowUI> StickyRow;                    // the pinned copy of the own row
+  Ref<ui::Label> PromotionLine, RelegationLine;      // separators, in the gaps between rows
 
   void Init(Action on_complete) override;
   void Update() override;
+  // Pins the own row's copy after the list has scrolled this frame.
+  void LateUpdate() override;
   void OnDestroy() override;
   // Lays the board out from the system's rows (public for the benchmark and the tests).
   void Render();
   void Pull();
 
   const BoardView& Shown() const { return shown_; }
+  const EventStickyRow& Sticky() const { return sticky_; }
+  int OwnIndex() const { return own_index_; }
+  // The row widget that shows row `index` of Shown() now, or none while it is out of view.
+  EventBoardRowUI* RowAt(int index) const;
 
  private:
   void ShowEmpty(const std::string& key);
   void RefreshDescription();
+  void BindRow(ui::RectTransform* row, int index);
+  BoardRowView OwnView(const BoardRowView& row) const;
+  void ShowRealRow(EventBoardRowUI* row, bool shown) const;
 
   BoardView shown_;
+  EventStickyRow sticky_;
+  int own_index_ = -1;
+  bool scroll_to_own_ = false;
+  int scrolled_to_ = -1;  // the own place the list was last centred on
   bool dirty_ = false, pulling_ = false, registered_ = false;
 };
 

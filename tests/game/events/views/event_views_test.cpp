@@ -135,18 +135,18 @@ TEST_F(EventViewsTest, EveryModeAndRoleNamesAFieldOfTheFactory) {
 }
 
 // Rows, lines and the pinned own row for where the player stands in a bucket of 100.
-TEST_F(EventViewsTest, BoardShowsTenRowsTheLinesAndThePinnedOwnRow) {
+TEST_F(EventViewsTest, BoardListsEveryMemberWithTheLinesAndScrollsToTheOwnRow) {
   Join();
   struct Case {
     int members, own, lines;
-    bool pinned, promotion, relegation;
+    bool promotion, relegation;
   } cases[] = {
-      {10, 5, 0, false, false, false},    // no lines
-      {100, 37, 10, true, true, false},   // the top rows all promote; the player mid-table
-      {100, 95, 10, true, true, true},    // the player inside the bottom lines
-      {100, 4, 10, false, true, false},   // the player among the ten
-      {10, 5, 3, false, true, true},      // a small bucket: both lines among the rows
-      {10, 5, 6, false, true, false},     // relegation only strictly below promotion
+      {10, 5, 0, false, false},    // no lines
+      {100, 37, 10, true, true},   // the player mid-table
+      {100, 95, 10, true, true},   // the player inside the bottom lines
+      {100, 4, 10, true, true},    // the player near the top
+      {10, 5, 3, true, true},      // a small bucket: both lines among the rows
+      {10, 5, 6, true, false},     // relegation only strictly below promotion
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.members) + "/" + std::to_string(c.own) + "/" + std::to_string(c.lines));
@@ -160,25 +160,87 @@ TEST_F(EventViewsTest, BoardShowsTenRowsTheLinesAndThePinnedOwnRow) {
     auto* board = Open<EventBoardPopup>();
     ASSERT_NE(board, nullptr);
     const BoardView& v = board->Shown();
-    ASSERT_EQ(v.rows.size(), std::min<std::size_t>(c.members, 10) + (c.pinned ? 1 : 0));
-    EXPECT_EQ(v.own_pinned, c.pinned);
+    ASSERT_EQ(v.rows.size(), static_cast<std::size_t>(c.members));
+    EXPECT_EQ(board->List->count(), c.members);
+    EXPECT_EQ(board->OwnIndex(), c.own - 1);
     EXPECT_EQ(board->PromotionLine->gameObject()->activeSelf(), c.promotion);
     EXPECT_EQ(board->RelegationLine->gameObject()->activeSelf(), c.relegation);
-    // The name written as markup is shown as it is.
-    ui::Label* second = board->Rows[1]->NameText.get();
-    EXPECT_EQ(second->text(), "<b>Bold</b>");
-    EXPECT_TRUE(second->plainText());
-    const std::size_t own_index = c.pinned ? v.rows.size() - 1 : static_cast<std::size_t>(c.own - 1);
-    EXPECT_EQ(board->Rows[own_index]->RankText->text(), std::to_string(c.own));
+    // The list opened on the own row: in view, in place, no copy pinned.
+    EventBoardRowUI* own = board->RowAt(c.own - 1);
+    ASSERT_NE(own, nullptr) << board->List->GetComponent<ui::ScrollView>()->content()->anchoredPosition().y << " first "
+                            << board->List->firstBound() << " pool " << board->List->poolSize();
+    EXPECT_EQ(own->RankText->text(), std::to_string(c.own));
+    EXPECT_FALSE(board->Sticky().pinned());
+    EXPECT_FALSE(board->StickyRow->gameObject()->activeSelf());
+    if (c.own < 10) {
+      // The name written as markup is shown as it is.
+      ui::Label* second = board->RowAt(1)->NameText.get();
+      EXPECT_EQ(second->text(), "<b>Bold</b>");
+      EXPECT_TRUE(second->plainText());
+    }
     if (c.members == 10 && c.lines == 3) {
-      // Between ranks 3 and 4, and between 7 and 8.
+      // Between ranks 3 and 4, and between 7 and 8 (content coordinates, y up).
       auto y = [](Component* c) { return c->GetComponent<ui::RectTransform>()->anchoredPosition().y; };
-      EXPECT_LT(y(board->PromotionLine.get()), y(board->Rows[2].get()));
-      EXPECT_GT(y(board->PromotionLine.get()), y(board->Rows[3].get()));
-      EXPECT_LT(y(board->RelegationLine.get()), y(board->Rows[6].get()));
-      EXPECT_GT(y(board->RelegationLine.get()), y(board->Rows[7].get()));
+      EXPECT_LT(y(board->PromotionLine.get()), y(board->RowAt(2)));
+      EXPECT_GT(y(board->PromotionLine.get()), y(board->RowAt(3)));
+      EXPECT_LT(y(board->RelegationLine.get()), y(board->RowAt(6)));
+      EXPECT_GT(y(board->RelegationLine.get()), y(board->RowAt(7)));
     }
   }
+}
+
+TEST_F(EventViewsTest, OwnRowPinsToTheEdgeItIsScrolledPast) {
+  Join();
+  EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {});
+  net.Answer(200, EventWire::WriteBoard(D(), Board(100, 37)).dump());
+  Frames();
+  auto* board = Open<EventBoardPopup>();
+  ASSERT_NE(board, nullptr);
+  ui::ScrollView* sv = board->List->GetComponent<ui::ScrollView>();
+  ui::RectTransform* content = sv->content();
+  const float own_top = board->List->RowTopOffset(36);
+  const float view = sv->ViewRect()->rect().height;
+  ASSERT_GT(view, 0);
+  auto alpha = [](Component* row) {
+    auto* g = row->GetComponent<ui::CanvasGroup>();
+    return g ? g->alpha() : 1.0f;
+  };
+  // Scroll positions -> where the own row shows.
+  struct Case {
+    const char* what;
+    float scroll;
+    StickyEdge edge;
+  } cases[] = {
+      {"the own row wholly in view", own_top - view / 2, StickyEdge::None},
+      {"scrolled to the top: the own row is below", 0, StickyEdge::Bottom},
+      {"its top just above the view", own_top + 1, StickyEdge::Top},
+      {"its bottom just below the view", own_top - view + board->List->layout.RowHeight - 1, StickyEdge::Bottom},
+      {"back in view", own_top - 10, StickyEdge::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sv->StopMovement();
+    content->setAnchoredPosition({0, c.scroll});
+    Frames(1);
+    EXPECT_EQ(board->Sticky().edge(), c.edge);
+    EXPECT_EQ(board->StickyRow->gameObject()->activeSelf(), c.edge != StickyEdge::None);
+    if (c.edge != StickyEdge::None) {
+      EXPECT_EQ(board->StickyRow->RankText->text(), "37");
+      // Pinned to the edge it was scrolled past.
+      auto* r = board->StickyRow->GetComponent<ui::RectTransform>();
+      EXPECT_FLOAT_EQ(r->anchorMin().y, c.edge == StickyEdge::Top ? 1.0f : 0.0f);
+    }
+    // The real row, where it is in view, hides under its copy and shows again once in view.
+    if (EventBoardRowUI* real = board->RowAt(36)) EXPECT_FLOAT_EQ(alpha(real), c.edge == StickyEdge::None ? 1.0f : 0.0f);
+  }
+  // A row recycled from the own place shows again.
+  content->setAnchoredPosition({0, own_top + 1});
+  Frames(1);
+  ASSERT_TRUE(board->Sticky().pinned());
+  content->setAnchoredPosition({0, 0});
+  Frames(1);
+  for (int i = 0; i < 10; ++i)
+    if (EventBoardRowUI* row = board->RowAt(i)) EXPECT_FLOAT_EQ(alpha(row), 1.0f) << i;
 }
 
 TEST_F(EventViewsTest, OwnRowFollowsTheLiveScoreAndANotJoinedAnswerHandsOverToJoin) {
@@ -189,11 +251,14 @@ TEST_F(EventViewsTest, OwnRowFollowsTheLiveScoreAndANotJoinedAnswerHandsOverToJo
   auto* board = Open<EventBoardPopup>();
   ASSERT_NE(board, nullptr);
   EXPECT_TRUE(sys().IsBoardOpen());
-  const std::string before = board->Rows[10]->ScoreText->text();
-  // The run's credits pass the stored best: the row shows them in the next frame.
+  ASSERT_NE(board->RowAt(11), nullptr);
+  const std::string before = board->RowAt(11)->ScoreText->text();
+  // The run's credits pass the stored best: the row and its copy show them in the next frame.
   PlayerData::Award(BigDouble(5e9));
   Frames(1);
-  EXPECT_NE(board->Rows[10]->ScoreText->text(), before);
+  ASSERT_NE(board->RowAt(11), nullptr);
+  EXPECT_NE(board->RowAt(11)->ScoreText->text(), before);
+  EXPECT_EQ(board->StickyRow->ScoreText->text(), board->RowAt(11)->ScoreText->text());
 
   board->Pull();
   // The credits' own report went out first; both answers say the player is not a member.
