@@ -28,12 +28,10 @@ void MineMilestoneUI::Restart() {
 
 void MineMilestoneUI::Play(MilestoneBadgeMotion::Clip clip) {
   Restart();
-  const float d = Motion.Duration(clip);
-  if (d <= 0) {
-    SetScale(Motion.ScaleAt(clip, 0));
-    return;
-  }
+  // A clip of no length lands on its end value here.
   SetScale(Motion.ScaleAt(clip, 0));
+  const float d = Motion.Duration(clip);
+  if (d <= 0) return;
   Ref<MineMilestoneUI> self(this);
   tween_ = anim::Value(0.0f, d, d,
                        [self, clip](float t) {

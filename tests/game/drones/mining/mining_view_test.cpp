@@ -1,6 +1,7 @@
 // The drone-mining screen and the astronomy view on the engine's objects, headless (no drawing):
 // opening and closing the world, the tool buttons' ad state, milestones paid once and held off the
-// counter until they land, floating omnium amounts, the press highlight, the visit's report, and
+// counter until they land, the milestone badge's clips (and their timing model), the auto-mine
+// button's lock, floating omnium amounts, the press highlight, the visit's report, and
 // the astronomy view buying a star and moving its selection.
 #include <gtest/gtest.h>
 
