@@ -5,12 +5,14 @@
 
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
+#include "engine/render/icon_sheet.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/events.h"
 #include "engine/ui/kit/kit.h"
 #include "game/analytics/analytics_events.h"
 #include "game/drones/drone_omnium.h"
 #include "game/drones/drone_system.h"
+#include "game/drones/mining/views/mine_milestone_ui.h"
 #include "game/drones/mining/views/mining_look.h"
 #include "game/drones/mining/views/mining_popups.h"
 #include "game/ui/game_popup_controller.h"
@@ -87,14 +89,18 @@ DroneMiningView* DroneMiningView::Build(Transform* parent) {
   v->title_ = title.label();
   v->title_rect_ = title.rect();
   kit::ImageElement badge = kit::Image(panel, th.PillSprite(), pal.raised, "Milestone");
+  kit::Element badge_content = kit::Rect(badge, "Content").Fill(0);
   kit::ImageElement badge_icon =
-      kit::Image(badge, MiningLook::Icon(SpaceOreType::Omnium), MiningLook::OreColor(SpaceOreType::Omnium), "Icon");
+      kit::Image(badge_content, MiningLook::Icon(SpaceOreType::Omnium), MiningLook::OreColor(SpaceOreType::Omnium), "Icon");
   badge_icon.Anchor({0, 0.5f}).Size(24, 24).Pos(12, 0);
-  kit::LabelElement badge_text = kit::Label(badge, "", kit::TextStyle::Small).Fill(ui::Padding{42, 10, 0, 0});
+  kit::LabelElement badge_text = kit::Label(badge_content, "", kit::TextStyle::Small).Fill(ui::Padding{42, 10, 0, 0});
   badge_text.Align(ui::HAlign::Center).AutoSize().Color(MiningLook::OreColor(SpaceOreType::Omnium));
   v->milestone_rect_ = badge.rect();
-  v->milestone_text_ = badge_text.label();
-  v->milestone_icon_ = badge_icon.rect();
+  auto* milestone = badge.object()->AddComponent<MineMilestoneUI>();
+  milestone->AmountText = badge_text.label();
+  milestone->Content = badge_content.rect();
+  milestone->Icon = badge_icon.rect();
+  v->milestone_ = milestone;
 
   kit::GroupElement counters = kit::Row(panel, th.spacing.xs).Name("OreCounters");
   counters.ControlSize(true, true).Expand(true, true);
@@ -232,6 +238,11 @@ DroneMiningView* DroneMiningView::Build(Transform* parent) {
   return v;
 }
 
+ui::Label* DroneMiningView::MilestoneText() const {
+  const MineMilestoneUI* badge = milestone_.get();
+  return badge ? badge->AmountText.get() : nullptr;
+}
+
 DroneMiningController* DroneMiningView::Controller() const {
   DroneMiningWorld* w = world_.get();
   return w ? &w->Controller() : nullptr;
@@ -324,6 +335,8 @@ void DroneMiningView::Subscribe() {
     UpdateUI();
     TryCollectMilestones();
   }));
+  // A drone-mining offer granted while the screen is open unlocks auto-mine at once.
+  subscriptions_.push_back(PlayerData::BoostChanged.Connect([this] { RefreshAutoMineButton(); }));
   subscriptions_.push_back(DroneMiningEvents::AutoMineStateChanged().Connect([this](bool running) {
     if (GameObject* o = stop_overlay_.get()) o->SetActive(running && open_);
     RefreshAutoMineButton();
@@ -481,7 +494,7 @@ void DroneMiningView::RefreshAutoMineButton() {
   const bool running = open_ && c && c->IsAutoMining();
   const bool locked = !DroneSystem::IsAutoMineUnlocked();
   SetText(auto_text_, running  ? Loc::Get("UI.Drones.AutoMineTapToStop")
-                      : locked ? Loc::Get("UI.Drones.AutoMineLocked")
+                      : locked ? kit::SpriteTag(kIconLock) + " " + Loc::Get("UI.Drones.AutoMine")
                                : Loc::Get("UI.Drones.AutoMine"));
 }
 
@@ -515,7 +528,7 @@ void DroneMiningView::RefreshToolButtons() {
     } else {
       const std::int32_t left = c->GetRemainingAdCount(tb.tool);
       SetText(tb.ad_count, left >= 1 ? "x" + std::to_string(c->GetAdRewardCount(tb.tool)) : std::string());
-      const std::string glyph = PlayerData::HasNoAds() ? "" : "AD ";
+      const std::string glyph = PlayerData::HasNoAds() ? "" : kit::SpriteTag(kIconPlay) + " ";
       SetText(tb.daily_limit, glyph + std::to_string(left) + "/" + std::to_string(c->GetDailyAdLimit(tb.tool)));
     }
   }
@@ -564,7 +577,7 @@ void DroneMiningView::PunchOmniumCounter() {
 
 void DroneMiningView::ShowNextMilestone() {
   const std::int32_t next_level = DroneMiningSave::Get().MineLevel + 1;
-  SetText(milestone_text_, Loc::Get("Common.LevelDot", next_level) + "  +" + std::to_string(MineMilestones::RewardFor(next_level)));
+  if (MineMilestoneUI* badge = milestone_.get()) badge->Show(MineMilestones::RewardFor(next_level), next_level);
 }
 
 void DroneMiningView::TryCollectMilestones() {
@@ -588,8 +601,10 @@ void DroneMiningView::StepMilestone(float dt) {
       const std::int32_t paid = MineMilestones::ClaimPending(last);
       if (paid <= 0) return;  // looked at again next frame
       milestone_paid_ = paid;
-      SetText(milestone_text_, "+" + std::to_string(paid));
-      if (ui::Label* l = milestone_text_.get()) kit::Punch(l->transform());
+      if (MineMilestoneUI* badge = milestone_.get()) {
+        badge->Show(paid);
+        badge->PlayReached();
+      }
       omnium_held_ = omnium_held_ > INT32_MAX - paid ? INT32_MAX : omnium_held_ + paid;
       RefreshOreCounters();
       milestone_beat_left_ = MilestoneReachedBeat;
@@ -613,14 +628,15 @@ void DroneMiningView::StepMilestone(float dt) {
       auto done = [self, visit] {
         if (DroneMiningView* v = self.get(); v && v->visit_ == visit) v->milestone_landed_ = true;
       };
-      ui::RectTransform* from = milestone_icon_.get();
-      const bool flying = from && widgets::GemFlyFx::PlayTo(widgets::GemFlyFx::ScreenPosOf(from), OmniumTarget(),
-                                                            MiningLook::FlyingOmnium(), paid, landed, done);
+      MineMilestoneUI* badge = milestone_.get();
+      const bool flying = badge && widgets::GemFlyFx::PlayTo(badge->FlyOriginScreen(), OmniumTarget(),
+                                                             MiningLook::FlyingOmnium(), paid, landed, done);
       if (!flying) {
         omnium_held_ = std::max(omnium_held_ - paid, 0);
         RefreshOreCounters();
         milestone_landed_ = true;
       }
+      if (badge) badge->PlayCollected();
       milestone_give_up_ = Time::unscaledTime() + MilestoneFlightTimeout;
       milestone_phase_ = MilestonePhase::Landing;
       return;
@@ -638,7 +654,7 @@ void DroneMiningView::StepMilestone(float dt) {
   milestone_phase_ = MilestonePhase::Idle;
   if (!open_) return;
   ShowNextMilestone();
-  if (ui::Label* l = milestone_text_.get()) kit::Punch(l->transform());
+  if (MineMilestoneUI* badge = milestone_.get()) badge->PlayAppear();
 }
 
 bool DroneMiningView::ApplyLayout() {

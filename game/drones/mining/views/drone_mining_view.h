@@ -17,6 +17,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/drones/mining/views/drone_mining_world.h"
+#include "game/drones/mining/views/mine_milestone_ui.h"
 #include "services/ads/rewarded_ads.h"
 
 
@@ -62,7 +63,8 @@ class DroneMiningView final : public Component {
   const std::vector<OreCounter>& OreCounters() const { return counters_; }
   ui::Label* DepthText() const { return depth_text_.get(); }
   ui::Label* LaserTimerText() const { return timer_text_.get(); }
-  ui::Label* MilestoneText() const { return milestone_text_.get(); }
+  ui::Label* MilestoneText() const;
+  MineMilestoneUI* Milestone() const { return milestone_.get(); }
   GameObject* StopOverlay() const { return stop_overlay_.get(); }
   ui::Button* AutoMineButton() const { return auto_button_.get(); }
   // The amounts rising from broken omnium blocks, pooled: a label is free once inactive.
@@ -116,7 +118,7 @@ class DroneMiningView final : public Component {
   Ref<ui::RawImage> picture_;
   Ref<ui::RectTransform> root_rect_, picture_rect_, header_rect_, counters_rect_, depth_rect_, tools_rect_,
       auto_rect_, back_rect_, timer_rect_, milestone_rect_, title_rect_;
-  Ref<ui::Label> title_, depth_text_, level_text_, depth_fill_text_, timer_text_, auto_text_, milestone_text_;
+  Ref<ui::Label> title_, depth_text_, level_text_, depth_fill_text_, timer_text_, auto_text_;
   Ref<ui::Image> depth_fill_;
   Ref<ui::Button> back_, auto_button_, stop_button_;
   Ref<GameObject> stop_overlay_;
@@ -130,7 +132,7 @@ class DroneMiningView final : public Component {
   int session_depth_before_ = 0, session_ore_gained_ = 0, session_ad_refills_ = 0;
   Vec2 laid_out_{-1, -1};
   std::vector<FloatingAmount> floats_;
-  Ref<ui::RectTransform> milestone_icon_;
+  Ref<MineMilestoneUI> milestone_;
   MilestonePhase milestone_phase_ = MilestonePhase::Idle;
   std::int32_t omnium_held_ = 0, milestone_paid_ = 0;
   float milestone_beat_left_ = 0, milestone_give_up_ = 0;

@@ -1,6 +1,7 @@
 // The drone-mining screen and the astronomy view on the engine's objects, headless (no drawing):
 // opening and closing the world, the tool buttons' ad state, milestones paid once and held off the
-// counter until they land, floating omnium amounts, the press highlight, the visit's report, and
+// counter until they land, the milestone badge's clips (and their timing model), the auto-mine
+// button's lock, floating omnium amounts, the press highlight, the visit's report, and
 // the astronomy view buying a star and moving its selection.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include "engine/render/layers.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
+#include "engine/render/icon_sheet.h"
+#include "game/drones/mining/views/milestone_badge_motion.h"
 #include "game/drones/mining/views/mining_popups.h"
 #include "game/drones/views/drones_page.h"
 #include "game/loadout/loadout_hooks.h"
@@ -94,7 +97,7 @@ TEST_F(MiningViewTest, AToolWithoutChargesShowsItsRefillsLeft) {
     EXPECT_EQ(tb.default_parent->activeSelf(), !empty);
     if (tb.tool == DroneMiningToolType::NovaBeam) {
       EXPECT_EQ(tb.ad_count->text(), "");  // no refill left today
-      EXPECT_NE(tb.daily_limit->text().find("0/6"), std::string::npos);
+      EXPECT_EQ(tb.daily_limit->text(), kit::SpriteTag(kIconPlay) + " 0/6");  // the ad glyph, then none left of 6
     }
     if (tb.tool == DroneMiningToolType::DrillMissile) EXPECT_EQ(tb.ad_count->text(), "x1");
     if (tb.tool == DroneMiningToolType::Laser) EXPECT_EQ(tb.count->text(), "30/30");
@@ -173,6 +176,80 @@ TEST_F(MiningViewTest, MilestoneOmniumShowsOnTheCounterOnlyAsItLands) {
   EXPECT_EQ(view->OmniumHeld(), 0);
   for (int i = 0; i < 60; ++i) Engine::Tick(1.0f / 60.0f);
   EXPECT_EQ(Data().GetOreCount(drones::SpaceOreType::Omnium), paid_again);
+}
+
+TEST(MilestoneBadgeMotionTest, EachClipRunsFromItsStartToItsEndOnItsOwnTiming) {
+  using Clip = drones::MilestoneBadgeMotion::Clip;
+  const drones::MilestoneBadgeMotion m;
+  struct Case {
+    Clip clip;
+    float at, scale;
+  };
+  const Case cases[] = {
+      {Clip::Reached, -0.1f, 1.0f},
+      {Clip::Reached, 0.35f / 12, 1.0f + 0.25f * (11.0f / 12)},  // the first swing's crest
+      {Clip::Reached, 0.35f / 4, 1.0f - 0.25f * 0.6f * 0.75f},   // the swing back, damped by the elasticity
+      {Clip::Reached, 0.35f, 1.0f},
+      {Clip::Reached, 2.0f, 1.0f},
+      {Clip::Collected, 0.0f, 1.0f},
+      {Clip::Collected, 0.1f, 1.0876975f},  // back-in swells before it shrinks
+      {Clip::Collected, 0.2f, 0.0f},
+      {Clip::Collected, 1.0f, 0.0f},
+      {Clip::Appear, -1.0f, 0.6f},
+      {Clip::Appear, 0.15f, 0.6f + 0.4f * 1.0876975f},  // back-out overshoots 1
+      {Clip::Appear, 0.3f, 1.0f},
+      {Clip::Appear, 5.0f, 1.0f},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(m.ScaleAt(c.clip, c.at), c.scale, 1e-4f) << static_cast<int>(c.clip) << " at " << c.at;
+  EXPECT_FLOAT_EQ(m.Duration(Clip::Reached), 0.35f);
+  EXPECT_FLOAT_EQ(m.Duration(Clip::Collected), 0.2f);
+  EXPECT_FLOAT_EQ(m.Duration(Clip::Appear), 0.3f);
+
+  // Authored lengths of 0 or below end the clip at once.
+  drones::MilestoneBadgeMotion instant;
+  instant.ReachedDuration = 0;
+  instant.AppearDuration = -1;
+  EXPECT_FLOAT_EQ(instant.Duration(Clip::Appear), 0.0f);
+  EXPECT_FLOAT_EQ(instant.ScaleAt(Clip::Reached, 0), 1.0f);
+  EXPECT_FLOAT_EQ(instant.ScaleAt(Clip::Appear, 0), 1.0f);
+}
+
+TEST_F(MiningViewTest, TheMilestoneBadgePunchesShrinksAsItsOmniumFliesAndGrowsBackWithTheNextReward) {
+  Data().CurrentDepth = 2;
+  Data().MilestoneClaimedLevel = 1;
+  mining->DepthTiers = {{0, 1}};
+  drones::DroneMiningView* view = View();
+  view->Open();
+  drones::MineMilestoneUI* badge = view->Milestone();
+  ASSERT_TRUE(badge);
+  ASSERT_TRUE(view->ClaimingMilestone());
+  EXPECT_EQ(view->MilestoneText()->text(), "+" + std::to_string(view->OmniumHeld()));
+  float peak = 0, least = 2;
+  for (int i = 0; i < 600 && view->ClaimingMilestone(); ++i) {
+    Engine::Tick(1.0f / 60.0f);
+    peak = std::max(peak, badge->ContentScale());
+    least = std::min(least, badge->ContentScale());
+  }
+  ASSERT_FALSE(view->ClaimingMilestone());
+  EXPECT_GT(peak, 1.1f);    // the reached punch
+  EXPECT_LT(least, 0.05f);  // collected: gone while the icons fly
+  // Then the next level's reward grows in from below its size and settles at 1.
+  const int next = Data().MineLevel + 1;
+  EXPECT_EQ(view->MilestoneText()->text(),
+            Loc::Get("Common.LevelDot", next) + "  +" + std::to_string(drones::MineMilestones::RewardFor(next)));
+  EXPECT_LT(badge->ContentScale(), 1.0f);
+  for (int i = 0; i < 30; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(badge->ContentScale(), 1.0f);
+
+  // A badge switched off mid-clip is left at its full size.
+  badge->PlayCollected();
+  for (int i = 0; i < 10; ++i) Engine::Tick(1.0f / 60.0f);  // past its swell, shrinking
+  EXPECT_LT(badge->ContentScale(), 1.0f);
+  badge->gameObject()->SetActive(false);
+  EXPECT_FLOAT_EQ(badge->ContentScale(), 1.0f);
+  for (int i = 0; i < 30; ++i) Engine::Tick(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(badge->ContentScale(), 1.0f);
 }
 
 TEST_F(MiningViewTest, OmniumAmountsRiseFadeAndReuseTheirLabels) {
@@ -317,11 +394,15 @@ TEST_F(MiningViewTest, TheAutoMineButtonOpensTheSetUpOnceAnOfferUnlocksIt) {
   auto* popups = gameui::GamePopupController::Create();
   drones::DroneMiningView* view = View();
   view->Open();
+  ui::Label* label = view->AutoMineButton()->GetComponentInChildren<ui::Label>();
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), kit::SpriteTag(kIconLock) + " Auto-mine");  // locked: the lock glyph, no stand-in text
   view->OnAutoMineButton();
   for (int i = 0; i < 5; ++i) Engine::Tick(1.0f / 60.0f);
   EXPECT_FALSE(dynamic_cast<drones::AutoMinePopup*>(popups->ActivePopup()));
   PlayerData::GrantDroneMiningOffer();
   EXPECT_TRUE(PlayerData::HasDroneMiningOffer());
+  EXPECT_EQ(label->text(), "Auto-mine");  // the grant unlocks the open screen's button at once
   view->OnAutoMineButton();
   for (int i = 0; i < 5; ++i) Engine::Tick(1.0f / 60.0f);
   EXPECT_TRUE(dynamic_cast<drones::AutoMinePopup*>(popups->ActivePopup()));
