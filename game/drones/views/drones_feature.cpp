@@ -1,10 +1,10 @@
 // The drones' entries of the gameplay scene's feature list: the Drones tab's page (before the HUD
 // is built with its tabs), then the collection's seams and the fleet beside the run's ship, built
 // with every run and stepped with every run frame.
-#include <cmath>
 #include <memory>
 
 #include "engine/core/hook.h"
+#include "game/drones/drone_energy_bonus.h"
 #include "game/drones/drone_hooks.h"
 #include "game/drones/drone_mining_save.h"
 #include "game/drones/drone_omnium.h"
@@ -20,41 +20,12 @@
 namespace orv::drones {
 namespace {
 
-// The run's energy with the drones' bonus on top. The run build writes its own base each time;
-// what this adds is remembered so a later change replaces the bonus instead of stacking it.
-struct EnergyBonus {
-  std::int64_t base_max = 0, written_max = 0;
-  float base_regen = 0, written_regen = 0;
-  bool applied = false;
-
-  void Capture() {
-    // A value the build left as this wrote it still carries the old bonus.
-    base_max = applied && PlayerData::MaxEnergy == written_max ? base_max : PlayerData::MaxEnergy;
-    base_regen = applied && PlayerData::EnergyRegenPerSecond == written_regen ? base_regen : PlayerData::EnergyRegenPerSecond;
-    Apply();
-  }
-  void Apply() {
-    // No cap stays no cap.
-    written_max = base_max > 0 ? base_max + std::max<std::int64_t>(DroneStats::MaxEnergyBonus, 0) : base_max;
-    written_regen = base_regen + std::max(DroneStats::EnergyRegenBonus, 0.0f);
-    PlayerData::MaxEnergy = written_max;
-    PlayerData::EnergyRegenPerSecond = written_regen;
-    applied = true;
-  }
-  void Restore() {
-    if (!applied) return;
-    if (PlayerData::MaxEnergy == written_max) PlayerData::MaxEnergy = base_max;
-    if (PlayerData::EnergyRegenPerSecond == written_regen) PlayerData::EnergyRegenPerSecond = base_regen;
-    applied = false;
-  }
-};
-
 struct State {
   HookHandles held;
   ScopedConnection changed;
   Ref<run::PlanetMiningSetup> run;
   Ref<DroneFleetView> fleet;
-  EnergyBonus energy;
+  DroneEnergyBonus energy;
 };
 
 ORV_GAMEPLAY_FEATURE(DroneScreens) {
@@ -79,7 +50,7 @@ ORV_GAMEPLAY_FEATURE(Drones) {
                 DroneMiningSave::Get();
                 DroneSystem::RecomputeStats();
                 s->changed = DroneSystem::Changed().Connect([s] {
-                  if (s->energy.applied) s->energy.Apply();
+                  s->energy.Refresh();
                 });
               },
           .on_build =
