@@ -1,5 +1,7 @@
 #include "game/run/owed_completion.h"
 
+#include <algorithm>
+
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "game/run/planet_completion_hooks.h"
@@ -15,7 +17,10 @@ namespace {
 StoredRecord<OwedCompletionDto>& Stored() {
   static StoredRecord<OwedCompletionDto> record{
       OwedCompletion::kKey, "PlanetMiningSetup", {.normalise = [](OwedCompletionDto& d) {
-        if (d.Galaxy < 1) d.Galaxy = 1;
+        // Held to the ranges the sector keys keep, so a tampered record cannot name a galaxy
+        // past the last one (its best sector would be written there at the grant).
+        d.Galaxy = std::clamp(d.Galaxy, 1, SavedBounds::kMaxGalaxy);
+        d.Planet = std::min(d.Planet, SavedBounds::kMaxSector);
       }}};
   return record;
 }

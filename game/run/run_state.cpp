@@ -9,6 +9,7 @@
 #include "engine/platform/prefs.h"
 #include "game/run/mining_grid.h"
 #include "game/run/player_ship.h"
+#include "game/state/local_save.h"
 #include "game/state/stored_record.h"
 
 namespace orv::run {
@@ -119,6 +120,11 @@ void RunState::Clear() {
 
 void RunState::DropCache() {
   S().record.reset();
+}
+
+void RunState::Install() {
+  // A replaced save (a cloud restore) is read afresh rather than overwritten from the copy held.
+  LocalSave::RegisterCacheDropper(LocalSave::kRunSaveCache, [] { DropCache(); });
 }
 
 int RunState::RestoreShipSkills(PlayerShip& ship) {

@@ -63,6 +63,8 @@ class RunState {
   static void Write();
   static void Clear();
   static void DropCache();
+  // Drops the copy held whenever the local save is replaced.
+  static void Install();
 
   // Applies the saved skill timers to the fresh skills of a ship (the first skill of each saved
   // kind); returns how many are active or cooling down afterwards and logs that count.

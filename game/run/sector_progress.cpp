@@ -5,6 +5,7 @@
 
 #include "engine/platform/prefs.h"
 #include "game/run/run_hooks.h"
+#include "game/state/local_save.h"
 
 namespace orv::run {
 
@@ -115,6 +116,9 @@ void SectorProgress::ResetToFirst() { SetCurrent(1); }
 void SectorProgress::DropCache() { C() = Cache{}; }
 
 void SectorProgress::Install() {
+  // A save replaced under a running game (a cloud restore) is read afresh, or the values cached
+  // before it would be written back over it at the next advance.
+  LocalSave::RegisterCacheDropper(LocalSave::kSectorProgressCache, [] { DropCache(); });
   // Held for the process (the answers are static); installed again only once cleared.
   using H = orv::SectorProgressHooks;
   static HookHandles held;

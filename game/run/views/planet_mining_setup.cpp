@@ -118,6 +118,7 @@ void PlanetMiningSetup::Awake() {
         });
   }
   SectorProgress::Install();
+  RunState::Install();
   // A prestige reset ends by building the run anew on the planet it moved to.
   PrestigeUpgrades::Install();
   // Held by this driver: a second driver's install is refused while this one lives.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/run/player_ship.h"
+#include "game/state/local_save.h"
 #include "run_fixture.h"
 
 namespace orv::test {
@@ -85,6 +86,25 @@ TEST_F(RunStateTest, GalaxyZeroMatchesGalaxyOneAndClearRemovesTheKey) {
   RunState::Clear();
   EXPECT_FALSE(store_->HasKey(RunState::kKey));
   EXPECT_FALSE(RunState::HasStateFor(1, 3));
+}
+
+// A save replaced under a running game (a cloud restore) is what the run reads next.
+TEST_F(RunStateTest, AReplacedSaveIsReadAfresh) {
+  RunState::Install();  // as the run driver does
+  run::RunStateDto d;
+  d.HasState = true;
+  d.PlanetIndex = 3;
+  d.GalaxyIndex = 1;
+  store_->SetString(RunState::kKey, ToJsonText(d));
+  ASSERT_TRUE(RunState::HasStateFor(1, 3));
+
+  d.PlanetIndex = 7;
+  d.GalaxyIndex = 2;
+  LocalSaveSnapshot s;
+  s.Entries = {LocalSaveEntry::String(RunState::kKey, ToJsonText(d))};
+  LocalSave::Apply(s);
+  EXPECT_FALSE(RunState::HasStateFor(1, 3));
+  EXPECT_TRUE(RunState::HasStateFor(2, 7));
 }
 
 // The key travels in cloud saves. Text that is not a record is no state (and is replaced by the

@@ -1,6 +1,8 @@
 // Sector and galaxy progress over their preference keys.
 #include <gtest/gtest.h>
 
+#include "game/state/local_save.h"
+#include "game/state/saved_keys.h"
 #include "run_fixture.h"
 
 namespace orv::test {
@@ -101,6 +103,29 @@ TEST_F(SectorTest, InstalledForThePlayerState) {
   orv::SectorProgressHooks::GalaxyHandler = nullptr;
   orv::SectorProgressHooks::HighestGalaxyHandler = nullptr;
   orv::SectorProgressHooks::BestSectorHandler = nullptr;
+}
+
+// A save replaced under a running game (a cloud restore) is what the run reads next: progress read
+// before it is not kept, and so never written back over the restored values.
+TEST_F(SectorTest, AReplacedSaveIsReadAfresh) {
+  SectorProgress::Install();  // as the run driver does
+  store_->SetInt("orvantis.sector", 4);
+  store_->SetInt("orvantis.galaxy", 2);
+  store_->SetInt("orvantis.galaxy.highest", 2);
+  ASSERT_EQ(SectorProgress::Galaxy(), 2);
+  ASSERT_EQ(SectorProgress::Current(), 4);
+  ASSERT_EQ(SectorProgress::HighestUnlockedGalaxy(), 2);
+
+  LocalSaveSnapshot s;
+  s.Entries = {LocalSaveEntry::Int(SavedKeys::kGalaxy, 5), LocalSaveEntry::Int(SavedKeys::kHighestGalaxy, 6),
+               LocalSaveEntry::Int(SavedKeys::kSector, 9)};
+  LocalSave::Apply(s);
+  EXPECT_EQ(SectorProgress::Galaxy(), 5);
+  EXPECT_EQ(SectorProgress::HighestUnlockedGalaxy(), 6);
+  EXPECT_EQ(SectorProgress::Current(), 9);
+  SectorProgress::Advance();
+  EXPECT_EQ(store_->GetInt("orvantis.sector"), 10);
+  EXPECT_EQ(store_->GetInt("orvantis.galaxy"), 5);
 }
 
 }  // namespace

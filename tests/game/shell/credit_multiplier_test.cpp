@@ -41,6 +41,7 @@ class CreditMultiplierTest : public ShellTest {
     SkillBuffs::CreditMultiplierHandler = nullptr;
     PrestigeEffects::Installed = {};
     PlayerData::DropCache();
+    run::SectorProgress::DropCache();  // the galaxy travel below is cached for the process
     ShellTest::TearDown();
   }
   static std::vector<std::string> Texts() {

@@ -33,6 +33,9 @@ class HostileSaveTest : public testing::ShellTest {
     c->LoopTierCount = 3;
     c->LookaheadGalaxies = 5;
     BattlePassSystem::SetConfig(c);
+    // As the run driver leaves it, whatever an earlier test in this process read.
+    SectorProgress::DropCache();
+    SectorProgress::Install();
     LocalSave::DropCaches();
   }
   void TearDown() override {
