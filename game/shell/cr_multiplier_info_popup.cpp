@@ -22,11 +22,10 @@ Template CrMultiplierInfoPopup::MakeTemplate() {
 
     const std::vector<CreditMultiplierRow> rows = CreditMultiplierBreakdown::Rows();
     const float row_h = 64;
-    const float title_h = std::ceil(th.FontSize(TextStyle::Title) * 1.6f);
+    const float title_h = TitleBandHeight();
     const float list_h = static_cast<float>(rows.size()) * (row_h + sp.xs);
     ImageElement panel = Panel(root, "Panel").Size(640, sp.m + title_h + sp.s + list_h + sp.m + sp.button_height + sp.l);
-    LabelElement title = Label(panel, "", TextStyle::Title).Name("Title");
-    title.Dock(ui::RectTransform::Edge::Top, title_h, sp.m).AutoSize();
+    LabelElement title = PopupTitle(panel, false).title;
     GroupElement list = Column(panel, sp.xs).Name("Rows");
     list.Fill(ui::Padding{sp.l, sp.l, sp.m + title_h + sp.s, sp.l + sp.button_height + sp.m});
     list.ControlSize(true, true).Expand(true, false);

@@ -202,9 +202,8 @@ Template LanguageSelectPopup::MakeTemplate() {
     auto* popup = root->AddComponent<LanguageSelectPopup>();
 
     ImageElement panel = Panel(root, "Panel").Size(640, 1120);
-    const float title_h = std::ceil(th.FontSize(TextStyle::Title) * 1.6f);
-    LabelElement title = Label(panel, "", TextStyle::Title).Name("Title");
-    title.Dock(ui::RectTransform::Edge::Top, title_h, sp.m).AutoSize();
+    const float title_h = TitleBandHeight();
+    LabelElement title = PopupTitle(panel, false).title;
     ButtonElement close = Button(panel, "", Accent::Action, ButtonKind::Secondary).Name("Close");
     close.Dock(ui::RectTransform::Edge::Bottom, sp.button_height, sp.l);
     if (auto* r = close.rect()) {  // centred at the foot, not across it

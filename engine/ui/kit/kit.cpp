@@ -422,6 +422,17 @@ ButtonElement CornerCloseButton(Parent panel) {
   return x;
 }
 
+float TitleBandHeight() { return std::ceil(T().FontSize(TextStyle::Title) * 1.6f); }
+
+PopupHead PopupTitle(Parent panel, bool corner_close, std::string_view markup) {
+  const Spacing& sp = T().spacing;
+  PopupHead h{Label(panel, markup, TextStyle::Title).Name("Title"), ButtonElement(), TitleBandHeight(), 0};
+  h.content_top = sp.m + h.band;
+  h.title.Dock(ui::RectTransform::Edge::Top, h.band, sp.m).Align(ui::HAlign::Center).AutoSize();
+  if (corner_close) h.close = CornerCloseButton(panel);
+  return h;
+}
+
 ButtonElement FooterButton(Parent panel, Accent accent, std::string name, float width) {
   const Spacing& sp = T().spacing;
   ButtonElement b = Button(panel, "", accent).Name(std::move(name));
@@ -566,9 +577,8 @@ PopupElement Popup(Parent layer, std::string_view title, Vec2 size) {
   Backdrop(root);
   ImageElement panel = Panel(root, "Panel");
   panel.Size(size);
-  const float title_h = std::ceil(th.FontSize(TextStyle::Title) * 1.6f);
-  LabelElement heading = Label(panel, title, TextStyle::Title).Name("Title");
-  heading.Dock(RectTransform::Edge::Top, title_h, sp.m).AutoSize();
+  const float title_h = TitleBandHeight();
+  PopupTitle(panel, false, title);
   GroupElement buttons = Row(panel, sp.s).Name("Buttons");
   buttons.Dock(RectTransform::Edge::Bottom, sp.button_height, sp.l);
   GroupElement body = Column(panel, sp.s).Name("Body");

@@ -310,6 +310,17 @@ ButtonElement Button(Parent parent, std::string_view caption, Accent accent = Ac
                      ButtonKind kind = ButtonKind::Primary);
 // A popup's close button: the close icon in the panel's top-right corner.
 ButtonElement CornerCloseButton(Parent panel);
+// A popup's head: its title docked at the panel's top in a band sized for the title style, and
+// the close icon in the corner unless the popup closes from its footer.
+struct PopupHead {
+  LabelElement title;
+  ButtonElement close;  // empty without the corner close
+  float band = 0;       // the title band's height
+  float content_top = 0;  // from the panel's top edge to below the band
+};
+// The title band's height: the title style's size with room above and below its letters.
+float TitleBandHeight();
+PopupHead PopupTitle(Parent panel, bool corner_close = true, std::string_view markup = {});
 // A popup's main action: a button centred on the panel's bottom edge.
 ButtonElement FooterButton(Parent panel, Accent accent, std::string name, float width = 320);
 ToggleElement Toggle(Parent parent, bool on, Accent accent = Accent::Action);

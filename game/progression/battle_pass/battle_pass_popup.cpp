@@ -283,13 +283,13 @@ Template BattlePassPopup::MakeTemplate() {
     popup->Spacing = 40;
     popup->TopPadding = 40;
     popup->BottomPadding = 40;
-    const float title_h = std::ceil(th.FontSize(kit::TextStyle::Title) * 1.6f);
+    const float title_h = kit::TitleBandHeight();
     const float header_h = 48;
     auto panel = kit::Panel(root, "Panel").Size(660, 1180);
     gameui::FitPanelToRoom(root, panel.rect(), {660, 1180});
-    auto title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
-    title.Dock(E::Top, title_h, sp.m).AutoSize();
-    auto close = kit::CornerCloseButton(panel);
+    kit::PopupHead head = kit::PopupTitle(panel);
+    kit::LabelElement title = head.title;
+    kit::ButtonElement close = head.close;
     // The two pass names over their columns.
     const float header_y = -(sp.m + title_h + sp.xs);
     auto free_name = kit::Label(panel, "", kit::TextStyle::Small).Anchor({0, 1}).Size(kRewardCellWidth, header_h);

@@ -36,13 +36,13 @@ Template RateUsPopup::MakeTemplate() {
     GameObject* root = ui::CreateUiObject("RateUsPopup");
     kit::Element(root).Fill(0);
     auto* popup = root->AddComponent<RateUsPopup>();
-    const float title_h = std::ceil(th.FontSize(kit::TextStyle::Title) * 1.6f);
+    const float title_h = kit::TitleBandHeight();
     const float desc_h = 120, star = 96;
     const float h = sp.m + title_h + sp.s + desc_h + sp.m + star + sp.l + sp.button_height + sp.l;
     auto panel = kit::Panel(root, "Panel").Size(620, h);
-    auto title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
-    title.Dock(E::Top, title_h, sp.m).AutoSize();
-    auto close = kit::CornerCloseButton(panel);
+    kit::PopupHead head = kit::PopupTitle(panel);
+    kit::LabelElement title = head.title;
+    kit::ButtonElement close = head.close;
     auto desc = kit::Label(panel, "", kit::TextStyle::Body).Name("Description");
     desc.Dock(E::Top, desc_h, sp.m + title_h + sp.s).Wrap().AutoSize().Align(ui::HAlign::Center).Color(pal.text_muted);
     if (auto* r = desc.rect()) r->setSizeDelta({-2 * sp.l, desc_h});

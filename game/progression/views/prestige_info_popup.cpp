@@ -33,7 +33,7 @@ Layout Measure() {
   const kit::Theme& th = kit::Theme::Current();
   const kit::Spacing& sp = th.spacing;
   Layout l{};
-  l.title_h = std::ceil(th.FontSize(kit::TextStyle::Title) * 1.6f);
+  l.title_h = kit::TitleBandHeight();
   l.rows_top = sp.m + l.title_h + sp.xs;
   l.buttons_bottom = sp.l;
   l.note_bottom = l.buttons_bottom + sp.button_height + sp.xs;
@@ -97,10 +97,10 @@ Template PrestigeInfoPopup::MakeTemplate() {
     auto* popup = root->AddComponent<PrestigeInfoPopup>();
 
     kit::ImageElement panel = kit::Panel(root, "Panel");
-    kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
-    title.Dock(E::Top, lay.title_h, sp.m).Align(ui::HAlign::Center);
+    kit::PopupHead head = kit::PopupTitle(panel);
+    kit::LabelElement title = head.title;
     if (ui::Label* l = title.label()) Loc::Set(*l, "Common.Prestige");
-    kit::ButtonElement close = kit::CornerCloseButton(panel);
+    kit::ButtonElement close = head.close;
 
     kit::GroupElement rows = kit::Column(panel, sp.xs).Name("Breakdown");
     rows.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -lay.rows_top);

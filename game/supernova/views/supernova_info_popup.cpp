@@ -46,11 +46,11 @@ Template SupernovaInfoPopup::MakeTemplate() {
     kit::Element(root).Fill(0);
     auto* popup = root->AddComponent<SupernovaInfoPopup>();
     kit::ImageElement panel = kit::Panel(root, "Panel");
-    const float title_h = std::ceil(th.FontSize(kit::TextStyle::Title) * 1.6f);
-    kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
-    title.Dock(E::Top, title_h, sp.m).Align(ui::HAlign::Center);
+    const float title_h = kit::TitleBandHeight();
+    kit::PopupHead head = kit::PopupTitle(panel);
+    kit::LabelElement title = head.title;
     if (ui::Label* l = title.label()) Loc::Set(*l, "Common.Supernova");
-    kit::ButtonElement close = kit::CornerCloseButton(panel);
+    kit::ButtonElement close = head.close;
 
     const float rows_top = sp.m + title_h + sp.xs;
     kit::GroupElement rows = kit::Column(panel, sp.xs).Name("Breakdown");

@@ -103,10 +103,10 @@ Template SupernovaWeaponUpgradePopup::MakeTemplate() {
     kit::Element(root).Fill(0);
     auto* popup = root->AddComponent<SupernovaWeaponUpgradePopup>();
     kit::ImageElement panel = kit::Panel(root, "Panel");
-    const float title_h = std::ceil(th.FontSize(kit::TextStyle::Title) * 1.6f);
-    kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
-    title.Dock(E::Top, title_h, sp.m).Align(ui::HAlign::Center);
-    kit::ButtonElement close = kit::CornerCloseButton(panel);
+    const float title_h = kit::TitleBandHeight();
+    kit::PopupHead head = kit::PopupTitle(panel);
+    kit::LabelElement title = head.title;
+    kit::ButtonElement close = head.close;
     kit::LabelElement desc = kit::Label(panel, "", kit::TextStyle::Small).Name("Description");
     desc.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, 56).Pos(0, -(sp.m + title_h));
     desc.Align(ui::HAlign::Center, ui::VAlign::Top).Wrap().Color(th.palette.text_muted);

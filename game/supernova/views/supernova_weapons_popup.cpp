@@ -98,11 +98,11 @@ Template SupernovaWeaponsPopup::MakeTemplate() {
     kit::Element(root).Fill(0);
     auto* popup = root->AddComponent<SupernovaWeaponsPopup>();
     kit::ImageElement panel = kit::Panel(root, "Panel");
-    const float title_h = std::ceil(th.FontSize(kit::TextStyle::Title) * 1.6f);
-    kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
-    title.Dock(E::Top, title_h, sp.m).Align(ui::HAlign::Center);
+    const float title_h = kit::TitleBandHeight();
+    kit::PopupHead head = kit::PopupTitle(panel);
+    kit::LabelElement title = head.title;
     if (ui::Label* l = title.label()) Loc::Set(*l, "Popups.SupernovaWeapons.Title");
-    kit::ButtonElement close = kit::CornerCloseButton(panel);
+    kit::ButtonElement close = head.close;
     const float top = sp.m + title_h + sp.s;
     kit::GroupElement top_row = kit::Row(panel, sp.s).Name("TopRow");
     top_row.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(3 * kCardWidth + 2 * sp.s, kCardHeight).Pos(0, -top);

@@ -20,12 +20,11 @@ Template AttackSelectPopup::MakeTemplate(int cards) {
     kit::Element(root).Fill(0);
     auto* popup = root->AddComponent<AttackSelectPopup>();
     popup->model_ = PickHandModel(cards);
-    const float title_h = std::ceil(th.FontSize(kit::TextStyle::Title) * 1.6f);
+    const float title_h = kit::TitleBandHeight();
     const float card_h = 120;
     const float h = sp.m + title_h + sp.s + static_cast<float>(cards) * (card_h + sp.s) + sp.s + sp.button_height + sp.l;
     kit::ImageElement panel = kit::Panel(root, "Panel").Size(640, h);
-    kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
-    title.Dock(ui::RectTransform::Edge::Top, title_h, sp.m);
+    kit::LabelElement title = kit::PopupTitle(panel, false).title;
     kit::GroupElement list = kit::Column(panel, sp.s).Name("Cards");
     list.Fill(ui::Padding{sp.l, sp.l, sp.m + title_h + sp.s, sp.l + sp.button_height + sp.s}).ControlSize(true, true).Expand(true, false);
     for (int i = 0; i < cards; ++i) {

@@ -23,7 +23,7 @@ Template WeaponInfoPopup::MakeTemplate() {
     GameObject* root = ui::CreateUiObject("WeaponInfoPopup");
     kit::Element(root).Fill(0);
     auto* popup = root->AddComponent<WeaponInfoPopup>();
-    const float title_h = std::ceil(th.FontSize(kit::TextStyle::Title) * 1.6f);
+    const float title_h = kit::TitleBandHeight();
     const float desc_h = 84, row_h = 52;
     const std::pair<const char*, Ref<ui::Label> WeaponInfoPopup::*> rows[] = {
         {"Popups.WeaponInfo.CurrentLevel", &WeaponInfoPopup::LevelText},
@@ -41,8 +41,7 @@ Template WeaponInfoPopup::MakeTemplate() {
     const float n = static_cast<float>(std::size(rows));
     const float h = sp.m + title_h + desc_h + sp.s + n * (row_h + sp.xs) + sp.m + sp.button_height + sp.l;
     kit::ImageElement panel = kit::Panel(root, "Panel").Size(640, h);
-    kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
-    title.Dock(ui::RectTransform::Edge::Top, title_h, sp.m);
+    kit::LabelElement title = kit::PopupTitle(panel, false).title;
     kit::LabelElement desc = kit::Label(panel, "", kit::TextStyle::Small).Name("Description");
     desc.Dock(ui::RectTransform::Edge::Top, desc_h, sp.m + title_h).Wrap().Color(pal.text_muted);
     if (auto* r = desc.rect()) r->setSizeDelta({-2 * sp.l, desc_h});
