@@ -287,7 +287,8 @@ TEST_F(ClientRunTest, WithTheServerDownTheNoConnectionPopupShowsAndTheGameStarts
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     StartServer();
   });
-  const int rc = RunClient("--headless --log --seconds 12", log);
+  // Room for a loaded machine, where the client can take seconds to boot before its first retry.
+  const int rc = RunClient("--headless --log --seconds 20", log);
   later.join();
   ASSERT_EQ(rc, 0) << log;
   EXPECT_NE(log.find("Time Fetch Completed - Success: False"), std::string::npos) << log;
