@@ -1,0 +1,159 @@
+#include "server/events/dyson_extras.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "game/events/shared/dyson_wire.h"
+
+namespace orv::server {
+namespace {
+
+using events::DysonRing;
+using events::DysonWire;
+
+constexpr const char* kMode = "dyson";
+
+events::DysonSeatRecord Record(const EventSeat& s) {
+  return {s.seat, s.drained, s.rate, s.drained_at, s.claim_l, s.claim_r};
+}
+
+// The most a seat of `capacity` cells can have drained at `time`: its anchor plus every cell
+// draining since, with room for a client clock running ahead.
+double DrainCeiling(const EventSeat& s, std::int64_t capacity, std::int64_t time) {
+  const auto seconds = std::max<std::int64_t>(0, time - s.drained_at) + DysonExtras::kClockSlackSeconds;
+  return s.drained + static_cast<double>(capacity) * static_cast<double>(seconds);
+}
+
+}  // namespace
+
+DysonExtras::DysonExtras(EventSeatStore& seats, const events::EventsConfig& config) : seats_(seats), config_(config) {}
+
+std::int32_t DysonExtras::Seats() const { return config_.Of(events::EventModeId::Dyson).bucket_size; }
+
+bool DysonExtras::Unthrottled(const Json& body) const {
+  auto it = body.find("claim");
+  return it != body.end() && it->is_string() && !it->get_ref<const std::string&>().empty();
+}
+
+std::int32_t DysonExtras::PlanetAt(const std::vector<EventSeat>& seats, std::int32_t stored, std::int64_t time,
+                                   std::int64_t ends_at) const {
+  double total = 0;
+  for (const EventSeat& s : seats) total += Record(s).DrainedAt(time, ends_at);
+  return std::max(stored, DysonRing::PlanetAt(config_.dyson_planets, total));
+}
+
+void DysonExtras::OnJoin(const EventMember& member) { seats_.EnsureSeat(member, Seats()); }
+
+std::optional<ExtrasRefusal> DysonExtras::Check(const Json& body, const EventMember& member, std::int32_t stage,
+                                                std::int64_t now_ms) {
+  std::string bad;
+  const auto f = DysonWire::ReadSubmit(body, &bad);
+  if (!f) return ExtrasRefusal{"INVALID_REQUEST", "The member " + bad + " has the wrong type."};
+  if (!std::isfinite(f->drained) || f->drained < 0)
+    return ExtrasRefusal{"INVALID_DRAIN", "The drained energy must be a finite, non-negative number."};
+  if (!std::isfinite(f->rate) || f->rate < 0)
+    return ExtrasRefusal{"INVALID_RATE", "The drain rate must be a finite, non-negative number."};
+  if (!f->claim.empty() && f->claim != "left" && f->claim != "right")
+    return ExtrasRefusal{"INVALID_CLAIM", "A claim is \"left\" or \"right\"."};
+  if (stage < 0) return ExtrasRefusal{"INVALID_CELLS", "The cell count must not be negative."};
+  const auto seat = seats_.SeatOf(kMode, member.key, member.uid);
+  EventSeat own = seat.value_or(EventSeat{member.uid, member.bucket_id, -1, 0, 0, member.joined_ms / 1000, 0, 0, 0});
+  const RingState ring = seats_.RingOf(member.bucket_id);
+  const std::int64_t now_s = now_ms / 1000;
+  const std::int32_t planet = PlanetAt(seats_.SeatsOf(member.bucket_id), ring.planet, now_s, member.ends_at);
+  const std::int64_t capacity = DysonRing::Capacity(own.claim_l, own.claim_r,
+                                                    DysonRing::HomeColumnsAt(config_.dyson_ring, planet),
+                                                    DysonRing::HeightOf(config_.dyson_planets, planet));
+  if (stage > capacity) return ExtrasRefusal{"INVALID_CELLS", "More cells than the seat's columns hold."};
+  if (f->rate > stage + std::max(1, stage) * 1e-9)
+    return ExtrasRefusal{"INVALID_RATE", "The drain rate is above what the cells drain."};
+  const std::int64_t time = member.ends_at > 0 ? std::min(now_s, member.ends_at) : now_s;
+  if (f->drained > DrainCeiling(own, capacity, time))
+    return ExtrasRefusal{"INVALID_DRAIN", "More energy than the seat's cells could have drained."};
+  return std::nullopt;
+}
+
+void DysonExtras::Apply(const Json& body, const EventMember& member, std::int32_t stage, std::int64_t now_ms,
+                        Json& answer) {
+  const auto f = DysonWire::ReadSubmit(body, nullptr);
+  if (!f) return;
+  const std::int64_t now_s = now_ms / 1000;
+  const std::int32_t seats = Seats();
+  events::DysonClaimOutcome outcome;
+  seats_.WithRing(
+      member, seats,
+      [&](EventRing& ring, EventSeat& own) {
+        const std::int64_t end = ring.ends_at > 0 ? ring.ends_at : member.ends_at;
+        const std::int64_t time = end > 0 ? std::min(now_s, end) : now_s;
+        const auto capacity_at = [&](const EventSeat& s, std::int32_t planet) {
+          return DysonRing::Capacity(s.claim_l, s.claim_r, DysonRing::HomeColumnsAt(config_.dyson_ring, planet),
+                                     DysonRing::HeightOf(config_.dyson_planets, planet));
+        };
+        // Judged again under the lock: a report checked against an older row is clamped, not trusted.
+        const std::int64_t capacity = capacity_at(own, ring.planet);
+        const std::int64_t cells = std::clamp<std::int64_t>(stage, 0, capacity);
+        const double ceiling = DrainCeiling(own, capacity, time);
+        own.drained = std::max(Record(own).DrainedAt(now_s, end), std::min(f->drained, ceiling));
+        own.rate = std::min(f->rate, static_cast<double>(cells));
+        own.drained_at = std::max(own.drained_at, time);
+        // The star the bucket's drained total has reached (never back).
+        ring.planet = PlanetAt(ring.seats, ring.planet, now_s, end);
+        outcome.planet = ring.planet;
+        if (f->claim.empty()) return;
+        const std::int32_t height = DysonRing::HeightOf(config_.dyson_planets, ring.planet);
+        const std::int32_t gap = DysonRing::GapColumnsAt(config_.dyson_ring, ring.planet);
+        const bool right = f->claim == "right";
+        outcome.side = f->claim;
+        if (cells < capacity_at(own, ring.planet)) {
+          outcome.not_needed = true;
+          return;
+        }
+        const EventSeat* neighbour = ring.AtSeat((own.seat + (right ? 1 : seats - 1)) % seats);
+        const std::int64_t theirs = neighbour ? (right ? neighbour->claim_l : neighbour->claim_r) : 0;
+        std::int64_t& mine = right ? own.claim_r : own.claim_l;
+        const std::int64_t free = DysonRing::GapFree(mine, theirs, gap, height);
+        if (free <= 0) {
+          outcome.full = true;
+          return;
+        }
+        // The rest of the column begun, or the next whole one, as far as the neighbour left room.
+        mine += std::min<std::int64_t>(free, height - mine % height);
+        outcome.granted = true;
+      },
+      now_ms);
+  if (!f->claim.empty()) answer["claim"] = DysonWire::ClaimJson(outcome);
+}
+
+void DysonExtras::Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
+                           std::int64_t now_ms) {
+  const std::int64_t now_s = now_ms / 1000;
+  if (member) {
+    const std::vector<EventSeat> seats = seats_.SeatsOf(member->bucket_id);
+    std::map<std::string, const EventSeat*> by_uid;
+    for (const EventSeat& s : seats) by_uid[s.uid] = &s;
+    const auto put = [&](Json& row, const std::string& id) {
+      auto it = by_uid.find(id);
+      DysonWire::PutSeat(row, it == by_uid.end() ? events::DysonSeatRecord{} : Record(*it->second));
+    };
+    if (auto p = answer.find("player"); p != answer.end() && p->is_object()) put(*p, member->uid);
+    if (auto b = answer.find("bucket"); b != answer.end() && b->is_array())
+      for (Json& row : *b) put(row, row.value("userId", std::string()));
+    answer["planet"] = PlanetAt(seats, seats_.RingOf(member->bucket_id).planet, now_s, member->ends_at);
+  } else if (auto p = answer.find("player"); p != answer.end() && p->is_object()) {
+    DysonWire::PutSeat(*p, {});
+  }
+  // A result names the star its bucket reached by the window's end.
+  for (const char* name : {"pendingResult", "lastResult", "result"}) {
+    auto r = answer.find(name);
+    if (r == answer.end() || !r->is_object()) continue;
+    std::int32_t planet = 1;
+    if (const auto seat = seats_.SeatOf(kMode, r->value("key", std::string()), uid)) {
+      const RingState ring = seats_.RingOf(seat->bucket_id);
+      planet = PlanetAt(seats_.SeatsOf(seat->bucket_id), ring.planet, ring.ends_at, ring.ends_at);
+    }
+    (*r)["planet"] = planet;
+  }
+}
+
+}  // namespace orv::server

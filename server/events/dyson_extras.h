@@ -1,0 +1,40 @@
+#pragma once
+// The Dyson event's part of the engine's functions. The bucket's members sit on one ring: a seat
+// (given at the join), a drain anchor (drained energy at a time, and a rate), and claims of cells
+// in the gaps beside the seat. A report's drain is bounded by what the seat's cells could have
+// drained since the last anchor, its cells by the seat's capacity and its rate by its cells; a
+// claim ("left" or "right") takes the next column of that gap while the gap has room the
+// neighbour has not taken, decided under the bucket's lock. When the bucket's drained total
+// passes the star's energy the ring moves to the next star (once), and its gaps grow with it.
+#include "server/events/mode_extras.h"
+
+namespace orv::server {
+
+class DysonExtras : public ModeExtras {
+ public:
+  DysonExtras(EventSeatStore& seats, const events::EventsConfig& config);
+
+  // Unthrottled for a claim.
+  bool Unthrottled(const Json& body) const override;
+  void OnJoin(const EventMember& member) override;
+  std::optional<ExtrasRefusal> Check(const Json& body, const EventMember& member, std::int32_t stage,
+                                     std::int64_t now_ms) override;
+  void Apply(const Json& body, const EventMember& member, std::int32_t stage, std::int64_t now_ms,
+             Json& answer) override;
+  void Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
+                std::int64_t now_ms) override;
+
+  // How far the client's clock may run ahead of the server's when its drain is judged.
+  static constexpr std::int64_t kClockSlackSeconds = 60;
+
+ private:
+  std::int32_t Seats() const;
+  // The star of a bucket at `time`: the stored one, or the one its drained total has reached.
+  std::int32_t PlanetAt(const std::vector<EventSeat>& seats, std::int32_t stored, std::int64_t time,
+                        std::int64_t ends_at) const;
+
+  EventSeatStore& seats_;
+  const events::EventsConfig& config_;
+};
+
+}  // namespace orv::server

@@ -1,0 +1,70 @@
+#pragma once
+// The rows of the modes whose bucket shares one ring or galaxy (the Dyson and exoplanet events),
+// beside the events store's members: each member's seat, its drain anchor and column claims, its
+// orbits, and each bucket's current star. A seat is the server's: the lowest one of the bucket
+// nobody holds, given under the bucket's ring row lock, so two joins never share one and two
+// neighbours' claims on one gap take turns. Rows go with the account (Storage::DeleteUser) and
+// with their pruned bucket.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/events/event_store.h"
+#include "server/storage/sql_db.h"
+
+namespace orv::server {
+
+struct EventSeat {
+  std::string uid;
+  std::int64_t bucket_id = 0;
+  std::int32_t seat = -1;
+  double drained = 0, rate = 0;
+  std::int64_t drained_at = 0;  // Unix seconds
+  std::int64_t claim_l = 0, claim_r = 0;
+  std::int32_t orbits = 0;
+  friend bool operator==(const EventSeat&, const EventSeat&) = default;
+};
+
+// A bucket's star (and its window's end, Unix seconds, where its drain stops).
+struct RingState {
+  std::int32_t planet = 1;
+  std::int64_t ends_at = 0;
+};
+
+// A bucket's seats and star as read under its lock; what the function changes is stored.
+struct EventRing {
+  std::vector<EventSeat> seats;
+  std::int32_t planet = 1;
+  std::int64_t ends_at = 0;
+  EventSeat* Find(const std::string& uid);
+  EventSeat* AtSeat(std::int32_t seat);
+};
+
+class EventSeatStore {
+ public:
+  explicit EventSeatStore(SqlDb& db) : db_(db) {}
+
+  // The member's seat, given when it has none (of `seats` seats; -1 when every one is taken). A new
+  // seat's drain starts at the join.
+  EventSeat EnsureSeat(const EventMember& m, std::int32_t seats);
+  std::optional<EventSeat> SeatOf(const std::string& mode, const std::string& key, const std::string& uid);
+  std::vector<EventSeat> SeatsOf(std::int64_t bucket_id);
+  RingState RingOf(std::int64_t bucket_id);
+  // Runs `f` over the bucket's seats and star with the bucket's ring row locked (one writer per
+  // bucket across processes), then stores the seats and star it changed, all in one transaction.
+  // The member's seat is made first when it has none.
+  void WithRing(const EventMember& m, std::int32_t seats, const std::function<void(EventRing&, EventSeat& own)>& f,
+                std::int64_t now_ms);
+  // A report whose score equals the stored best: its stage and its time as the last submit (the
+  // throttle), the best and its time untouched; a compare-and-set like EventStore::SetBest.
+  bool Touch(const EventMember& seen, std::int32_t stage, std::int64_t now_ms);
+  // Rows whose bucket is gone.
+  std::int64_t Prune();
+
+ private:
+  SqlDb& db_;
+};
+
+}  // namespace orv::server
