@@ -39,6 +39,7 @@ class EventEngine {
   void Stop();
 
   EventStore& store() { return *store_; }
+  EventSeatStore& seats() { return *seats_; }
   const events::EventsConfig& config() const { return config_; }
 
  private:
