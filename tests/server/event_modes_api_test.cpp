@@ -3,6 +3,8 @@
 // seats, drain fields, column claims, the ring's star, orbits. Both modes run in the rolling form
 // (3-day windows from the anchor) so every test's window is known; the clock is the test's.
 #include <fstream>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "tests/server/test_server.h"
@@ -226,6 +228,60 @@ TEST_F(EventModesApi, DysonNeighboursRacingForTheLastColumn) {
     ASSERT_TRUE(sa && sb);
     EXPECT_EQ(sa->claim_r + sb->claim_l, 8) << round;
   }
+}
+
+// Seats are given under the bucket's lock: members joining at once never share one.
+TEST_F(EventModesApi, SeatsOfMembersJoiningAtOnceDiffer) {
+  for (const char* fn : {"joindysonevent", "joinexoplanetevent"}) {
+    std::vector<TestServer::Session> players;
+    for (int i = 0; i < 8; ++i) players.push_back(server_.Anonymous());
+    std::vector<std::thread> ts;
+    for (const auto& p : players) ts.emplace_back([&, p] { Call(fn, "{}", p); });
+    for (auto& t : ts) t.join();
+    std::map<std::int64_t, std::set<std::int32_t>> seats;  // by bucket
+    const std::string mode = std::string(fn) == "joindysonevent" ? "dyson" : "exoplanet";
+    for (const auto& p : players) {
+      const auto seat = server_.server().events()->seats().SeatOf(mode, kKey, p.uid);
+      ASSERT_TRUE(seat) << fn;
+      EXPECT_TRUE(seats[seat->bucket_id].insert(seat->seat).second) << fn << " seat " << seat->seat;
+      EXPECT_GE(seat->seat, 0);
+      EXPECT_LT(seat->seat, 4);
+    }
+    EXPECT_EQ(seats.size(), 2u) << fn;
+  }
+}
+
+// Two server processes on one PostgreSQL database give the last column to one neighbour.
+TEST_F(EventModesApi, TwoProcessesOnOnePostgresGiveTheLastColumnOnce) {
+  if (!server_.postgres()) GTEST_SKIP() << "needs ORVANTIS_TEST_SERVER_ON_POSTGRES=1";
+  ServerSettings settings = server_.server().settings();
+  settings.listen_port = 0;
+  GameServer other(settings, server_.clock(), server_.postgres()->Open(), server_.postgres()->OpenSqlDb());
+  const int port = other.Start();
+  ASSERT_GT(port, 0);
+  const auto a = server_.Anonymous();
+  const auto b = server_.Anonymous();
+  JoinDyson(a);
+  JoinDyson(b);
+  ASSERT_TRUE(Report(a, 0, 0, 0, 24, "right").body["claim"]["granted"].get<bool>());
+  Answer ra;
+  Json rb;
+  std::thread ta([&] { ra = Report(a, 0, 0, 0, 28, "right"); });
+  std::thread tb([&] {
+    httplib::Client c("127.0.0.1", port);
+    auto r = c.Post("/functions/submitdysonscore", {{"Authorization", "Bearer " + b.id_token}},
+                    R"({"points": 0, "drained": 0, "rate": 0, "cells": 24, "claim": "left"})", "application/json");
+    rb = r ? *ParseJson(r->body) : Json();
+  });
+  ta.join();
+  tb.join();
+  ASSERT_TRUE(rb.is_object() && rb.value("success", false)) << rb.dump();
+  EXPECT_NE(ra.body["claim"]["granted"].get<bool>(), rb["claim"]["granted"].get<bool>());
+  const auto sa = server_.server().events()->seats().SeatOf("dyson", kKey, a.uid);
+  const auto sb = server_.server().events()->seats().SeatOf("dyson", kKey, b.uid);
+  ASSERT_TRUE(sa && sb);
+  EXPECT_EQ(sa->claim_r + sb->claim_l, 8);
+  other.Stop();
 }
 
 TEST_F(EventModesApi, DysonTheStarAdvancesOnceAndTheRingGrows) {
