@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "game/events/shared/dyson_wire.h"
@@ -36,11 +37,14 @@ bool DysonExtras::Unthrottled(const Json& body) const {
   return it != body.end() && it->is_string() && !it->get_ref<const std::string&>().empty();
 }
 
-std::int32_t DysonExtras::PlanetAt(const std::vector<EventSeat>& seats, std::int32_t stored, std::int64_t time,
-                                   std::int64_t ends_at) const {
-  double total = 0;
-  for (const EventSeat& s : seats) total += Record(s).DrainedAt(time, ends_at);
-  return std::max(stored, DysonRing::PlanetAt(config_.dyson_planets, total));
+std::int32_t DysonExtras::PlanetAt(double drained_total, std::int32_t stored) const {
+  return std::max(stored, DysonRing::PlanetAt(config_.dyson_planets, drained_total));
+}
+
+std::int32_t DysonExtras::PlanetOf(std::int64_t bucket_id, std::int64_t time) {
+  const RingState ring = seats_.RingOf(bucket_id);
+  if (ring.ends_at > 0) time = std::min(time, ring.ends_at);
+  return PlanetAt(seats_.DrainedTotal(bucket_id, time), ring.planet);
 }
 
 void DysonExtras::OnJoin(const EventMember& member) { seats_.EnsureSeat(member, Seats()); }
@@ -59,9 +63,8 @@ std::optional<ExtrasRefusal> DysonExtras::Check(const Json& body, const EventMem
   if (stage < 0) return ExtrasRefusal{"INVALID_CELLS", "The cell count must not be negative."};
   const auto seat = seats_.SeatOf(kMode, member.key, member.uid);
   EventSeat own = seat.value_or(EventSeat{member.uid, member.bucket_id, -1, 0, 0, member.joined_ms / 1000, 0, 0, 0});
-  const RingState ring = seats_.RingOf(member.bucket_id);
   const std::int64_t now_s = now_ms / 1000;
-  const std::int32_t planet = PlanetAt(seats_.SeatsOf(member.bucket_id), ring.planet, now_s, member.ends_at);
+  const std::int32_t planet = PlanetOf(member.bucket_id, now_s);
   const std::int64_t capacity = DysonRing::Capacity(own.claim_l, own.claim_r,
                                                     DysonRing::HomeColumnsAt(config_.dyson_ring, planet),
                                                     DysonRing::HeightOf(config_.dyson_planets, planet));
@@ -78,14 +81,13 @@ void DysonExtras::Apply(const Json& body, const EventMember& member, std::int32_
                         Json& answer) {
   const auto f = DysonWire::ReadSubmit(body, nullptr);
   if (!f) return;
-  const std::int64_t now_s = now_ms / 1000;
   const std::int32_t seats = Seats();
   events::DysonClaimOutcome outcome;
   seats_.WithRing(
       member, seats,
       [&](EventRing& ring, EventSeat& own) {
         const std::int64_t end = ring.ends_at > 0 ? ring.ends_at : member.ends_at;
-        const std::int64_t time = end > 0 ? std::min(now_s, end) : now_s;
+        const std::int64_t time = ring.time;
         const auto capacity_at = [&](const EventSeat& s, std::int32_t planet) {
           return DysonRing::Capacity(s.claim_l, s.claim_r, DysonRing::HomeColumnsAt(config_.dyson_ring, planet),
                                      DysonRing::HeightOf(config_.dyson_planets, planet));
@@ -94,11 +96,12 @@ void DysonExtras::Apply(const Json& body, const EventMember& member, std::int32_
         const std::int64_t capacity = capacity_at(own, ring.planet);
         const std::int64_t cells = std::clamp<std::int64_t>(stage, 0, capacity);
         const double ceiling = DrainCeiling(own, capacity, time);
-        own.drained = std::max(Record(own).DrainedAt(now_s, end), std::min(f->drained, ceiling));
+        const double before = Record(own).DrainedAt(time, end);
+        own.drained = std::max(before, std::min(f->drained, ceiling));
         own.rate = std::min(f->rate, static_cast<double>(cells));
         own.drained_at = std::max(own.drained_at, time);
         // The star the bucket's drained total has reached (never back).
-        ring.planet = PlanetAt(ring.seats, ring.planet, now_s, end);
+        ring.planet = PlanetAt(ring.drained - before + own.drained, ring.planet);
         outcome.planet = ring.planet;
         if (f->claim.empty()) return;
         const std::int32_t height = DysonRing::HeightOf(config_.dyson_planets, ring.planet);
@@ -121,15 +124,19 @@ void DysonExtras::Apply(const Json& body, const EventMember& member, std::int32_
         mine += std::min<std::int64_t>(free, height - mine % height);
         outcome.granted = true;
       },
-      now_ms);
+      now_ms, f->claim.empty() ? Flush::Unflushed : Flush::Flushed);
   if (!f->claim.empty()) answer["claim"] = DysonWire::ClaimJson(outcome);
 }
 
 void DysonExtras::Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
                            std::int64_t now_ms) {
-  const std::int64_t now_s = now_ms / 1000;
   if (member) {
-    const std::vector<EventSeat> seats = seats_.SeatsOf(member->bucket_id);
+    // Every seat only when the bucket's rows are in the answer; else the player's own.
+    auto b = answer.find("bucket");
+    const bool rows = b != answer.end() && b->is_array() && !b->empty();
+    std::vector<EventSeat> seats;
+    if (rows) seats = seats_.SeatsOf(member->bucket_id);
+    else if (auto own = seats_.SeatOf(kMode, member->key, member->uid)) seats.push_back(*own);
     std::map<std::string, const EventSeat*> by_uid;
     for (const EventSeat& s : seats) by_uid[s.uid] = &s;
     const auto put = [&](Json& row, const std::string& id) {
@@ -137,9 +144,9 @@ void DysonExtras::Decorate(Json& answer, const std::optional<EventMember>& membe
       DysonWire::PutSeat(row, it == by_uid.end() ? events::DysonSeatRecord{} : Record(*it->second));
     };
     if (auto p = answer.find("player"); p != answer.end() && p->is_object()) put(*p, member->uid);
-    if (auto b = answer.find("bucket"); b != answer.end() && b->is_array())
+    if (rows)
       for (Json& row : *b) put(row, row.value("userId", std::string()));
-    answer["planet"] = PlanetAt(seats, seats_.RingOf(member->bucket_id).planet, now_s, member->ends_at);
+    answer["planet"] = PlanetOf(member->bucket_id, now_ms / 1000);
   } else if (auto p = answer.find("player"); p != answer.end() && p->is_object()) {
     DysonWire::PutSeat(*p, {});
   }
@@ -147,12 +154,8 @@ void DysonExtras::Decorate(Json& answer, const std::optional<EventMember>& membe
   for (const char* name : {"pendingResult", "lastResult", "result"}) {
     auto r = answer.find(name);
     if (r == answer.end() || !r->is_object()) continue;
-    std::int32_t planet = 1;
-    if (const auto seat = seats_.SeatOf(kMode, r->value("key", std::string()), uid)) {
-      const RingState ring = seats_.RingOf(seat->bucket_id);
-      planet = PlanetAt(seats_.SeatsOf(seat->bucket_id), ring.planet, ring.ends_at, ring.ends_at);
-    }
-    (*r)["planet"] = planet;
+    const auto seat = seats_.SeatOf(kMode, r->value("key", std::string()), uid);
+    (*r)["planet"] = seat ? PlanetOf(seat->bucket_id, std::numeric_limits<std::int64_t>::max()) : 1;
   }
 }
 

@@ -29,9 +29,10 @@ class DysonExtras : public ModeExtras {
 
  private:
   std::int32_t Seats() const;
-  // The star of a bucket at `time`: the stored one, or the one its drained total has reached.
-  std::int32_t PlanetAt(const std::vector<EventSeat>& seats, std::int32_t stored, std::int64_t time,
-                        std::int64_t ends_at) const;
+  // The star of a bucket: the stored one, or the one its drained total has reached.
+  std::int32_t PlanetAt(double drained_total, std::int32_t stored) const;
+  // The bucket's star at `time` (never past its window's end) as stored and drained.
+  std::int32_t PlanetOf(std::int64_t bucket_id, std::int64_t time);
 
   EventSeatStore& seats_;
   const events::EventsConfig& config_;

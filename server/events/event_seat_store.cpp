@@ -45,11 +45,23 @@ RingState LockRing(SqlTx& tx, const EventMember& m) {
   return ReadRing(tx.Query("SELECT planet, ends_at FROM event_rings WHERE bucket_id = ?{LOCK}", {m.bucket_id}));
 }
 
-EventSeat SeatLocked(SqlTx& tx, const EventMember& m, std::int32_t seats, const std::vector<EventSeat>& taken) {
-  for (const EventSeat& s : taken)
-    if (s.uid == m.uid) return s;
+const char* const kSelectOwn = "SELECT " ORV_SEAT_COLS " FROM event_seats WHERE mode = ? AND window_key = ? AND uid = ?";
+// Drained energy of every seat at a time, summed in the database (a bucket holds up to 1000).
+const char* const kDrainedTotal =
+    "SELECT COALESCE(SUM(drained + rate * (CASE WHEN ? > drained_at THEN ? - drained_at ELSE 0 END)), 0) "
+    "FROM event_seats WHERE bucket_id = ?";
+
+double DrainedIn(SqlTx& tx, std::int64_t bucket_id, std::int64_t time) {
+  auto rows = tx.Query(kDrainedTotal, {time, time, bucket_id});
+  return rows.empty() ? 0 : rows.front().D(0);
+}
+
+// The member's seat, given under the ring lock when it has none: the lowest one nobody holds.
+EventSeat SeatLocked(SqlTx& tx, const EventMember& m, std::int32_t seats) {
+  if (auto rows = tx.Query(kSelectOwn, {m.mode, m.key, m.uid}); !rows.empty()) return ReadSeat(rows.front());
   std::set<std::int32_t> used;
-  for (const EventSeat& s : taken) used.insert(s.seat);
+  for (const SqlRow& r : tx.Query("SELECT seat FROM event_seats WHERE bucket_id = ?", {m.bucket_id}))
+    used.insert(static_cast<std::int32_t>(r.I(0)));
   EventSeat s;
   s.uid = m.uid;
   s.bucket_id = m.bucket_id;
@@ -82,7 +94,7 @@ EventSeat EventSeatStore::EnsureSeat(const EventMember& m, std::int32_t seats) {
   EventSeat out;
   db_.Write([&](SqlTx& tx) {
     LockRing(tx, m);
-    out = SeatLocked(tx, m, seats, SeatsIn(tx, m.bucket_id));
+    out = SeatLocked(tx, m, seats);
   });
   return out;
 }
@@ -90,8 +102,7 @@ EventSeat EventSeatStore::EnsureSeat(const EventMember& m, std::int32_t seats) {
 std::optional<EventSeat> EventSeatStore::SeatOf(const std::string& mode, const std::string& key, const std::string& uid) {
   std::optional<EventSeat> out;
   db_.Read([&](SqlTx& tx) {
-    auto rows = tx.Query("SELECT " ORV_SEAT_COLS " FROM event_seats WHERE mode = ? AND window_key = ? AND uid = ?",
-                         {mode, key, uid});
+    auto rows = tx.Query(kSelectOwn, {mode, key, uid});
     if (!rows.empty()) out = ReadSeat(rows.front());
   });
   return out;
@@ -109,17 +120,31 @@ RingState EventSeatStore::RingOf(std::int64_t bucket_id) {
   return out;
 }
 
+double EventSeatStore::DrainedTotal(std::int64_t bucket_id, std::int64_t time) {
+  double total = 0;
+  db_.Read([&](SqlTx& tx) { total = DrainedIn(tx, bucket_id, time); });
+  return total;
+}
+
 void EventSeatStore::WithRing(const EventMember& m, std::int32_t seats,
-                              const std::function<void(EventRing&, EventSeat& own)>& f, std::int64_t now_ms) {
+                              const std::function<void(EventRing&, EventSeat& own)>& f, std::int64_t now_ms,
+                              Flush flush) {
   db_.Write([&](SqlTx& tx) {
     EventRing ring;
     const RingState state = LockRing(tx, m);
     ring.planet = state.planet;
     ring.ends_at = state.ends_at;
-    ring.seats = SeatsIn(tx, m.bucket_id);
-    const EventSeat own = SeatLocked(tx, m, seats, ring.seats);
+    const std::int64_t now_s = now_ms / 1000;
+    ring.time = ring.ends_at > 0 ? std::min(now_s, ring.ends_at) : now_s;
+    const EventSeat own = SeatLocked(tx, m, seats);
     if (own.seat < 0) return;
-    if (!ring.Find(m.uid)) ring.seats.push_back(own);
+    ring.seats.push_back(own);
+    for (const SqlRow& r : tx.Query("SELECT " ORV_SEAT_COLS " FROM event_seats WHERE bucket_id = ? AND seat IN (?, ?) "
+                                    "AND uid <> ?",
+                                    {m.bucket_id, std::int64_t{(own.seat + 1) % seats},
+                                     std::int64_t{(own.seat + seats - 1) % seats}, m.uid}))
+      ring.seats.push_back(ReadSeat(r));
+    ring.drained = DrainedIn(tx, m.bucket_id, ring.time);
     const std::vector<EventSeat> before = ring.seats;
     const std::int32_t planet_before = ring.planet;
     f(ring, *ring.Find(m.uid));
@@ -134,7 +159,7 @@ void EventSeatStore::WithRing(const EventMember& m, std::int32_t seats,
     if (ring.planet > planet_before)
       tx.Exec("UPDATE event_rings SET planet = ?, advanced_ms = ? WHERE bucket_id = ?",
               {std::int64_t{ring.planet}, now_ms, m.bucket_id});
-  });
+  }, flush);
 }
 
 bool EventSeatStore::Touch(const EventMember& seen, std::int32_t stage, std::int64_t now_ms) {

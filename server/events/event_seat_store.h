@@ -33,11 +33,15 @@ struct RingState {
   std::int64_t ends_at = 0;
 };
 
-// A bucket's seats and star as read under its lock; what the function changes is stored.
+// What a report changes of a bucket, read under the bucket's lock: the member's own seat and its
+// two neighbours' (those that are held), the star, and every seat's drained energy at `time` (the
+// report's time, never past the window's end). The seats and star the function changes are stored.
 struct EventRing {
   std::vector<EventSeat> seats;
   std::int32_t planet = 1;
   std::int64_t ends_at = 0;
+  std::int64_t time = 0;
+  double drained = 0;
   EventSeat* Find(const std::string& uid);
   EventSeat* AtSeat(std::int32_t seat);
 };
@@ -52,11 +56,14 @@ class EventSeatStore {
   std::optional<EventSeat> SeatOf(const std::string& mode, const std::string& key, const std::string& uid);
   std::vector<EventSeat> SeatsOf(std::int64_t bucket_id);
   RingState RingOf(std::int64_t bucket_id);
-  // Runs `f` over the bucket's seats and star with the bucket's ring row locked (one writer per
-  // bucket across processes), then stores the seats and star it changed, all in one transaction.
-  // The member's seat is made first when it has none.
+  // Every seat's drained energy of the bucket at `time` (capped at each anchor's start).
+  double DrainedTotal(std::int64_t bucket_id, std::int64_t time);
+  // Runs `f` over the bucket's ring (above) with its ring row locked (one writer per bucket across
+  // processes), then stores the seats and star it changed, all in one transaction.
+  // The member's seat is made first when it has none. A report's drain and orbits go unflushed,
+  // as a best does (the client's next report restores them after a power loss); claims flushed.
   void WithRing(const EventMember& m, std::int32_t seats, const std::function<void(EventRing&, EventSeat& own)>& f,
-                std::int64_t now_ms);
+                std::int64_t now_ms, Flush flush);
   // A report whose score equals the stored best: its stage and its time as the last submit (the
   // throttle), the best and its time untouched; a compare-and-set like EventStore::SetBest.
   bool Touch(const EventMember& seen, std::int32_t stage, std::int64_t now_ms);

@@ -37,20 +37,26 @@ void ExoplanetExtras::Apply(const Json& body, const EventMember& member, std::in
   if (!orbits) return;
   seats_.WithRing(
       member, config_.Of(events::EventModeId::Exoplanet).bucket_size,
-      [&](EventRing&, EventSeat& own) { own.orbits = static_cast<std::int32_t>(*orbits); }, now_ms);
+      [&](EventRing&, EventSeat& own) { own.orbits = static_cast<std::int32_t>(*orbits); }, now_ms,
+      Flush::Unflushed);
 }
 
 void ExoplanetExtras::Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
                                std::int64_t) {
+  // Every seat only when the bucket's rows are in the answer; else the player's own.
   std::map<std::string, events::ExoplanetSeatRecord> by_uid;
-  if (member)
+  auto b = answer.find("bucket");
+  const bool rows = b != answer.end() && b->is_array() && !b->empty();
+  if (member && rows)
     for (const EventSeat& s : seats_.SeatsOf(member->bucket_id)) by_uid[s.uid] = Record(s);
+  else if (member)
+    if (auto own = seats_.SeatOf(kMode, member->key, member->uid)) by_uid[own->uid] = Record(*own);
   const auto put = [&](Json& row, const std::string& id) {
     auto it = by_uid.find(id);
     events::ExoplanetWire::PutSeat(row, it == by_uid.end() ? events::ExoplanetSeatRecord{} : it->second);
   };
   if (auto p = answer.find("player"); p != answer.end() && p->is_object()) put(*p, member ? member->uid : uid);
-  if (auto b = answer.find("bucket"); b != answer.end() && b->is_array())
+  if (rows)
     for (Json& row : *b) put(row, row.value("userId", std::string()));
   for (const char* name : {"pendingResult", "lastResult", "result"}) {
     auto r = answer.find(name);
