@@ -400,8 +400,12 @@ TEST_F(EventModesApi, ExoplanetSeatsOrbitsAndBounds) {
   EXPECT_EQ(RowOf(r.body, a.uid)["points"], 40.0);
   EXPECT_EQ(RowOf(r.body, b.uid)["seat"], 1);
 
-  // The result carries the orbits and planets of the end; claimed once.
+  // The last report inside the grace counts; after it, none.
+  SetTime(kEnd + 10);
+  ASSERT_TRUE(report(b, R"({"points": 12, "orbits": 2, "planets": 1})").body["success"].get<bool>());
   SetTime(kEnd + 40);
+  EXPECT_FALSE(report(b, R"({"points": 90, "orbits": 2, "planets": 1})").body["success"].get<bool>());
+  // The result carries the orbits and planets of the end; claimed once.
   r = Call("openexoplanetevent", "{}", a);
   ASSERT_TRUE(r.body.contains("pendingResult")) << r.text;
   EXPECT_EQ(r.body["pendingResult"]["orbits"], 3);
@@ -409,6 +413,26 @@ TEST_F(EventModesApi, ExoplanetSeatsOrbitsAndBounds) {
   r = Call("claimexoplanetreward", "{}", a);
   EXPECT_EQ(r.body["result"]["rewards"], Json::parse(R"([{"type":"Gem","amount":60}])"));
   EXPECT_EQ(r.body["result"]["orbits"], 3);
+  r = Call("claimexoplanetreward", "{}", b);
+  EXPECT_EQ(r.body["result"]["finalRank"], 2);
+  EXPECT_EQ(r.body["result"]["orbits"], 2);
+  EXPECT_EQ(r.body["result"]["score"], 12.0);
+}
+
+TEST_F(EventModesApi, ExoplanetASecondDeviceGetsNothing) {
+  const auto a = server_.EmailUser("galaxy@example.com");
+  ASSERT_TRUE(Call("joinexoplanetevent", "{}", a).body["success"].get<bool>());
+  ASSERT_TRUE(Call("submitexoplanetscore", R"({"points": 7, "orbits": 1, "planets": 1})", a).body["success"].get<bool>());
+  SetTime(kEnd + 40);
+  const auto other =
+      TestServer::ToSession(server_.Post("/auth/v1/signIn", Json{{"email", "galaxy@example.com"}, {"password", "secret-1"}}));
+  Answer r = Call("claimexoplanetreward", "{}", a);
+  ASSERT_TRUE(r.body["success"].get<bool>()) << r.text;
+  EXPECT_FALSE(r.body["result"]["rewards"].empty());
+  r = Call("claimexoplanetreward", "{}", other);
+  EXPECT_TRUE(r.body["nothingToClaim"].get<bool>()) << r.text;
+  EXPECT_TRUE(r.body["result"]["rewards"].empty());
+  EXPECT_FALSE(Call("openexoplanetevent", "{}", other).body.contains("pendingResult"));
 }
 
 TEST_F(EventModesApi, DeletingTheAccountRemovesItsSeats) {
