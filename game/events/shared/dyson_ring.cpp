@@ -41,12 +41,15 @@ std::int32_t DysonRing::Growth(float per_planet, std::int32_t planet) {
   return static_cast<std::int32_t>(std::min(1e9, std::floor(static_cast<double>(product) + 1e-6)));
 }
 
+// Columns as received may be anything: the sum is kept within a ring that can be drawn.
 std::int32_t DysonRing::HomeColumnsAt(const DysonRingParams& r, std::int32_t planet) {
-  return std::max(1, r.home_columns) + Growth(r.home_per_planet, planet);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      std::int64_t{std::max(1, r.home_columns)} + Growth(r.home_per_planet, planet), 1, 1'000'000));
 }
 
 std::int32_t DysonRing::GapColumnsAt(const DysonRingParams& r, std::int32_t planet) {
-  return std::max(0, r.gap_columns) + Growth(r.gap_per_planet, planet);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      std::int64_t{std::max(0, r.gap_columns)} + Growth(r.gap_per_planet, planet), 0, 1'000'000));
 }
 
 std::int64_t DysonRing::Capacity(std::int64_t claim_l, std::int64_t claim_r, std::int32_t home_columns,

@@ -1,6 +1,7 @@
 #pragma once
 // Reads members of a received JSON object by type: an absent or null member keeps the value, one
 // of the wrong type (or an integer outside the target's range) fails the read and names itself.
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -41,9 +42,15 @@ struct WireReader {
     if (i < std::numeric_limits<I>::min() || i > std::numeric_limits<I>::max()) return void(Bad(n));
     v = static_cast<I>(i);
   }
+  // A number; for a float target one beyond its range fails (the narrowing would be undefined).
   template <typename F>
   void Real(const Json& o, const char* n, F& v) {
-    if (const Json* x = Find(o, n)) x->is_number() ? void(v = x->get<F>()) : void(Bad(n));
+    const Json* x = Find(o, n);
+    if (!x) return;
+    if (!x->is_number()) return void(Bad(n));
+    const double d = x->get<double>();
+    if (std::isfinite(d) && std::abs(d) > static_cast<double>(std::numeric_limits<F>::max())) return void(Bad(n));
+    v = static_cast<F>(d);
   }
 };
 

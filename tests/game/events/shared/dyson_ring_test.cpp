@@ -51,6 +51,14 @@ TEST(DysonRing, HeightsColumnsCapacityAndGapRoom) {
   EXPECT_EQ(DysonRing::GapColumnsAt(third, 2), 2);
   EXPECT_EQ(DysonRing::GapColumnsAt(third, 3), 3);
 
+  // Columns as received from anywhere stay within a ring that can be drawn.
+  DysonRingParams wide;
+  wide.home_columns = std::numeric_limits<std::int32_t>::max();
+  wide.home_per_planet = 1e30f;
+  EXPECT_EQ(DysonRing::HomeColumnsAt(wide, 5), 1'000'000);
+  wide.gap_per_planet = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(DysonRing::GapColumnsAt(wide, 5), 2);
+
   EXPECT_EQ(DysonRing::Capacity(0, 0, 6, 4), 24);
   EXPECT_EQ(DysonRing::Capacity(5, 3, 6, 4), 32);
   // Two columns of four: the left seat's 5 and the right seat's 3 fill the gap.
@@ -97,6 +105,9 @@ TEST(DysonWire, SeatsClaimsAndConfigurationRoundTrip) {
   EXPECT_EQ(DysonWire::ReadPlanets(Json::object(), nullptr)->heights, std::vector<std::int32_t>{4});
   EXPECT_EQ(DysonWire::ReadPlanets(Json{{"heights", {5, 6}}}, nullptr)->heights, (std::vector<std::int32_t>{5, 6}));
   EXPECT_FALSE(DysonWire::ReadPlanets(Json{{"heights", {5, "6"}}}, nullptr));
+  // A growth beyond a float's range is refused, not narrowed.
+  EXPECT_FALSE(DysonWire::ReadRing(Json{{"gapPerPlanet", 1e300}}, &bad));
+  EXPECT_EQ(bad, "gapPerPlanet");
 }
 
 TEST(ExoplanetWire, SeatsAndOrbitsRoundTrip) {
