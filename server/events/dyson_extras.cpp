@@ -19,11 +19,12 @@ events::DysonSeatRecord Record(const EventSeat& s) {
   return {s.seat, s.drained, s.rate, s.drained_at, s.claim_l, s.claim_r};
 }
 
-// The most a seat of `capacity` cells can have drained at `time`: its anchor plus every cell
-// draining since, with room for a client clock running ahead.
-double DrainCeiling(const EventSeat& s, std::int64_t capacity, std::int64_t time) {
-  const auto seconds = std::max<std::int64_t>(0, time - s.drained_at) + DysonExtras::kClockSlackSeconds;
-  return s.drained + static_cast<double>(capacity) * static_cast<double>(seconds);
+// The most a seat can have drained at `time`: its anchor plus `rate` a second since, and `slack`
+// seconds more for a client clock running ahead. A report's rate holds at most from the anchor on
+// (cells only grow), so with no slack this is the server's own figure of the drain.
+double DrainCeiling(const EventSeat& s, double rate, std::int64_t time, std::int64_t slack) {
+  const auto seconds = std::max<std::int64_t>(0, time - s.drained_at) + slack;
+  return s.drained + std::max(s.rate, rate) * static_cast<double>(seconds);
 }
 
 }  // namespace
@@ -72,7 +73,7 @@ std::optional<ExtrasRefusal> DysonExtras::Check(const Json& body, const EventMem
   if (f->rate > stage + std::max(1, stage) * 1e-9)
     return ExtrasRefusal{"INVALID_RATE", "The drain rate is above what the cells drain."};
   const std::int64_t time = member.ends_at > 0 ? std::min(now_s, member.ends_at) : now_s;
-  if (f->drained > DrainCeiling(own, capacity, time))
+  if (f->drained > DrainCeiling(own, f->rate, time, kClockSlackSeconds) * (1 + 1e-12))
     return ExtrasRefusal{"INVALID_DRAIN", "More energy than the seat's cells could have drained."};
   return std::nullopt;
 }
@@ -95,10 +96,12 @@ void DysonExtras::Apply(const Json& body, const EventMember& member, std::int32_
         // Judged again under the lock: a report checked against an older row is clamped, not trusted.
         const std::int64_t capacity = capacity_at(own, ring.planet);
         const std::int64_t cells = std::clamp<std::int64_t>(stage, 0, capacity);
-        const double ceiling = DrainCeiling(own, capacity, time);
+        const double rate = std::min(f->rate, static_cast<double>(cells));
+        // Stored without the clock slack, so a client running ahead gains nothing report by report.
+        const double ceiling = DrainCeiling(own, rate, time, 0);
         const double before = Record(own).DrainedAt(time, end);
         own.drained = std::max(before, std::min(f->drained, ceiling));
-        own.rate = std::min(f->rate, static_cast<double>(cells));
+        own.rate = rate;
         own.drained_at = std::max(own.drained_at, time);
         // The star the bucket's drained total has reached (never back).
         ring.planet = PlanetAt(ring.drained - before + own.drained, ring.planet);

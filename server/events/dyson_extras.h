@@ -1,8 +1,9 @@
 #pragma once
 // The Dyson event's part of the engine's functions. The bucket's members sit on one ring: a seat
 // (given at the join), a drain anchor (drained energy at a time, and a rate), and claims of cells
-// in the gaps beside the seat. A report's drain is bounded by what the seat's cells could have
-// drained since the last anchor, its cells by the seat's capacity and its rate by its cells; a
+// in the gaps beside the seat. The drain is the server's: a report's figure is taken up to what its
+// rate drains from the last anchor on (refused well beyond it), its cells are bounded by the seat's
+// capacity and its rate by its cells; a
 // claim ("left" or "right") takes the next column of that gap while the gap has room the
 // neighbour has not taken, decided under the bucket's lock. When the bucket's drained total
 // passes the star's energy the ring moves to the next star (once), and its gaps grow with it.
@@ -24,8 +25,9 @@ class DysonExtras : public ModeExtras {
   void Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
                 std::int64_t now_ms) override;
 
-  // How far the client's clock may run ahead of the server's when its drain is judged.
-  static constexpr std::int64_t kClockSlackSeconds = 60;
+  // How far the client's clock may run ahead of the server's before its drain is refused (what it
+  // drained beyond the server's own figure is not stored).
+  static constexpr std::int64_t kClockSlackSeconds = 30;
 
  private:
   std::int32_t Seats() const;

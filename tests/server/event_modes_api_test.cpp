@@ -165,6 +165,36 @@ TEST_F(EventModesApi, DysonReportsOutOfBoundsAreRefusedAndChangeNothing) {
   EXPECT_EQ(r.body["player"]["cells"], 24);
 }
 
+// The drain is the server's figure: a report may name more (a clock running ahead) without being
+// refused, but what is stored is what its rate drained since the last anchor, so reporting ahead
+// again and again gains nothing.
+TEST_F(EventModesApi, DysonTheDrainStoredIsWhatTheRateDrained) {
+  const auto a = server_.Anonymous();
+  JoinDyson(a);
+  ASSERT_TRUE(Report(a, 1, 0, 10, 10).body["success"].get<bool>());
+  const double anchored = server_.server().events()->seats().SeatOf("dyson", kKey, a.uid)->drained;
+  struct Step {
+    double reported;
+    const char* code;  // nullptr: taken
+    double stored;     // over the first anchor
+  };
+  // Each report comes 6 s after the one before, at 10 a second: 60 more each time; the slack
+  // allows 300 more than that before a refusal.
+  const Step steps[] = {{anchored + 210, nullptr, 60},
+                        {anchored + 60 + 60 + 300 + 1, "INVALID_DRAIN", 60},
+                        {anchored + 400, nullptr, 120},
+                        {anchored + 130, nullptr, 180},
+                        {anchored + 150, nullptr, 240}};
+  for (const Step& step : steps) {
+    const Answer r = Report(a, 2, step.reported, 10, 10);
+    if (step.code) EXPECT_EQ(r.body.value("error", ""), step.code) << step.reported << ": " << r.text;
+    else EXPECT_TRUE(r.body["success"].get<bool>()) << step.reported << ": " << r.text;
+    EXPECT_DOUBLE_EQ(server_.server().events()->seats().SeatOf("dyson", kKey, a.uid)->drained - anchored, step.stored)
+        << step.reported;
+    if (step.code) server_.Advance(-6000);  // a refused report moved no anchor: keep the 6 s steps
+  }
+}
+
 TEST_F(EventModesApi, DysonClaimsTakeTheGapsRoomColumnByColumn) {
   const auto a = server_.Anonymous();  // seat 0
   const auto b = server_.Anonymous();  // seat 1, right of a
