@@ -94,6 +94,8 @@ void DysonExtras::Apply(const Json& body, const EventMember& member, std::int32_
                                      DysonRing::HeightOf(config_.dyson_planets, planet));
         };
         // Judged again under the lock: a report checked against an older row is clamped, not trusted.
+        // The star as drained before this report holds its ring's size.
+        ring.planet = PlanetAt(ring.drained, ring.planet);
         const std::int64_t capacity = capacity_at(own, ring.planet);
         const std::int64_t cells = std::clamp<std::int64_t>(stage, 0, capacity);
         const double rate = std::min(f->rate, static_cast<double>(cells));
