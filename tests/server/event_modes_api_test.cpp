@@ -465,6 +465,22 @@ TEST_F(EventModesApi, ExoplanetASecondDeviceGetsNothing) {
   EXPECT_FALSE(Call("openexoplanetevent", "{}", other).body.contains("pendingResult"));
 }
 
+TEST_F(EventModesApi, SeatsGoWithTheirPrunedBucket) {
+  const auto a = server_.Anonymous();
+  JoinDyson(a);
+  ASSERT_TRUE(Report(a, 3, 0, 1, 1).body["success"].get<bool>());
+  auto& seats = server_.server().events()->seats();
+  const std::int64_t bucket = seats.SeatOf("dyson", kKey, a.uid)->bucket_id;
+  SetTime(kEnd + 3600);
+  server_.server().events()->Sweep();  // settled, kept a while
+  EXPECT_TRUE(seats.SeatOf("dyson", kKey, a.uid));
+  SetTime(kEnd + 3600 + 31LL * 86400);
+  server_.server().events()->Sweep();
+  EXPECT_FALSE(seats.SeatOf("dyson", kKey, a.uid));
+  EXPECT_TRUE(seats.SeatsOf(bucket).empty());
+  EXPECT_EQ(seats.RingOf(bucket).ends_at, 0);  // the ring row went too
+}
+
 TEST_F(EventModesApi, DeletingTheAccountRemovesItsSeats) {
   const auto a = server_.Anonymous();
   JoinDyson(a);
