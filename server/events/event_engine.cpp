@@ -373,6 +373,7 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
   // Judged on the row as read and stored only if the row is still that one, so two submits at once
   // (through one process or several) cannot both pass the throttle or both raise from one best.
   std::optional<EventMember> row = latest;
+  bool same_best = false;  // taken for the mode's own members, the best unchanged
   for (int attempt = 0;; ++attempt) {
     if (!row) {
       BoardAnswer a = Refusal("NOT_JOINED", "Join the event first.");
@@ -408,6 +409,7 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
     if (unchanged && seats_->Touch(*row, stage, c.now_ms)) {
       row->stage = stage;
       row->last_submit_ms = c.now_ms;
+      same_best = true;
       break;
     }
     if (!unchanged && store_->SetBest(*row, req->score, stage, c.now_ms)) {
@@ -428,7 +430,7 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
   if (x) x->Apply(*c.body, *row, std::max(0, req->stage), c.now_ms, extra);
   BoardAnswer a;
   a.success = true;
-  a.improved = true;
+  a.improved = !same_best;
   FillBoard(d, c, w, row, row, req->include_board, req->content_version, a, false);
   // An answer about the window that just ended names that window.
   if (row->key != w.Key) a.window = config_.ScheduleOf(d.id).WindowAt(row->ends_at - 1, {false, row->key, &lineup_});

@@ -98,6 +98,7 @@ TEST_F(EventModesApi, DysonJoinGivesASeatAndReportsCarryTheDrain) {
   ASSERT_TRUE(r.body["success"].get<bool>()) << r.text;
   r = Report(a, 0, 0, 20, 20);
   ASSERT_TRUE(r.body["success"].get<bool>()) << r.text;
+  EXPECT_FALSE(r.body["improved"].get<bool>());
   const std::int64_t anchored = r.body["player"]["at"].get<std::int64_t>();
   EXPECT_EQ(r.body["player"]["rate"], 20.0);
   EXPECT_EQ(r.body["player"]["cells"], 20);
