@@ -139,7 +139,13 @@ void Events(std::uint8_t pick, bool ok, const std::optional<std::string>& body) 
   };
   if (auto it = j->find("bucket"); it != j->end()) rows(*it);
   if (auto it = j->find("player"); it != j->end()) rows(Json::array({*it}));
-  if (auto it = j->find("claim"); it != j->end()) (void)events::DysonWire::ReadClaim(*it, &bad);
+  if (const auto board = events::DysonWire::ReadBoard(*j, &bad); board && board->claim)
+    ORV_FUZZ_CHECK(j->contains("claim"));
+  for (const char* name : {"pendingResult", "lastResult", "result"})
+    if (auto it = j->find(name); it != j->end()) {
+      (void)events::DysonWire::ReadResultPlanet(*it, &bad);
+      (void)events::ExoplanetWire::ReadResultOrbits(*it, &bad);
+    }
   if (auto it = j->find("config"); it != j->end() && it->is_object()) {
     if (auto r = it->find("ring"); r != it->end())
       if (const auto ring = events::DysonWire::ReadRing(*r, &bad))

@@ -130,7 +130,7 @@ void DysonExtras::Apply(const Json& body, const EventMember& member, std::int32_
         outcome.granted = true;
       },
       now_ms, f->claim.empty() ? Flush::Unflushed : Flush::Flushed);
-  if (!f->claim.empty()) answer["claim"] = DysonWire::ClaimJson(outcome);
+  if (!f->claim.empty()) DysonWire::PutBoard(answer, {outcome.planet, outcome});
 }
 
 void DysonExtras::Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
@@ -151,7 +151,7 @@ void DysonExtras::Decorate(Json& answer, const std::optional<EventMember>& membe
     if (auto p = answer.find("player"); p != answer.end() && p->is_object()) put(*p, member->uid);
     if (rows)
       for (Json& row : *b) put(row, row.value("userId", std::string()));
-    answer["planet"] = PlanetOf(member->bucket_id, now_ms / 1000);
+    DysonWire::PutBoard(answer, {PlanetOf(member->bucket_id, now_ms / 1000), std::nullopt});
   } else if (auto p = answer.find("player"); p != answer.end() && p->is_object()) {
     DysonWire::PutSeat(*p, {});
   }
@@ -160,7 +160,7 @@ void DysonExtras::Decorate(Json& answer, const std::optional<EventMember>& membe
     auto r = answer.find(name);
     if (r == answer.end() || !r->is_object()) continue;
     const auto seat = seats_.SeatOf(kMode, r->value("key", std::string()), uid);
-    (*r)["planet"] = seat ? PlanetOf(seat->bucket_id, std::numeric_limits<std::int64_t>::max()) : 1;
+    DysonWire::PutResultPlanet(*r, seat ? PlanetOf(seat->bucket_id, std::numeric_limits<std::int64_t>::max()) : 1);
   }
 }
 

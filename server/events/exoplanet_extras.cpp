@@ -62,7 +62,7 @@ void ExoplanetExtras::Decorate(Json& answer, const std::optional<EventMember>& m
     auto r = answer.find(name);
     if (r == answer.end() || !r->is_object()) continue;
     const auto seat = seats_.SeatOf(kMode, r->value("key", std::string()), uid);
-    (*r)["orbits"] = seat ? seat->orbits : 0;
+    events::ExoplanetWire::PutResultOrbits(*r, seat ? seat->orbits : 0);
   }
 }
 

@@ -12,6 +12,34 @@ double DysonSeatRecord::DrainedAt(std::int64_t time, std::int64_t end) const {
   return drained + rate * static_cast<double>(std::max<std::int64_t>(0, time - at));
 }
 
+void DysonWire::PutBoard(Json& answer, const DysonBoardFields& f) {
+  answer["planet"] = f.planet;
+  if (f.claim) answer["claim"] = ClaimJson(*f.claim);
+}
+
+std::optional<DysonBoardFields> DysonWire::ReadBoard(const Json& answer, std::string* error) {
+  WireReader in{error};
+  DysonBoardFields f;
+  in.Int(answer, "planet", f.planet);
+  if (const Json* c = in.Find(answer, "claim")) {
+    if (!c->is_object()) return in.Bad("claim"), std::nullopt;
+    f.claim = ReadClaim(*c, error);
+    if (!f.claim) return std::nullopt;
+  }
+  if (!in.ok) return std::nullopt;
+  return f;
+}
+
+void DysonWire::PutResultPlanet(Json& result, std::int32_t planet) { result["planet"] = planet; }
+
+std::optional<std::int32_t> DysonWire::ReadResultPlanet(const Json& result, std::string* error) {
+  WireReader in{error};
+  std::int32_t planet = 1;
+  in.Int(result, "planet", planet);
+  if (!in.ok) return std::nullopt;
+  return planet;
+}
+
 void DysonWire::PutSeat(Json& row, const DysonSeatRecord& s) {
   row["seat"] = s.seat;
   row["drained"] = s.drained;

@@ -40,8 +40,20 @@ struct DysonClaimOutcome {
   friend bool operator==(const DysonClaimOutcome&, const DysonClaimOutcome&) = default;
 };
 
+// A board answer's members beside every mode's.
+struct DysonBoardFields {
+  std::int32_t planet = 1;  // the bucket's current star
+  std::optional<DysonClaimOutcome> claim;  // with a report that asked for a column
+};
+
 class DysonWire {
  public:
+  static void PutBoard(Json& answer, const DysonBoardFields& f);
+  static std::optional<DysonBoardFields> ReadBoard(const Json& answer, std::string* error);
+  // A result's star reached ("planet"; 1 when absent).
+  static void PutResultPlanet(Json& result, std::int32_t planet);
+  static std::optional<std::int32_t> ReadResultPlanet(const Json& result, std::string* error);
+
   static void PutSeat(Json& row, const DysonSeatRecord& s);
   static std::optional<DysonSeatRecord> ReadSeat(const Json& row, std::string* error);
 

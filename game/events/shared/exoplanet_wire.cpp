@@ -28,4 +28,14 @@ std::optional<std::int64_t> ExoplanetWire::ReadSubmitOrbits(const Json& body, st
 
 void ExoplanetWire::PutSubmitOrbits(Json& body, std::int32_t orbits) { body["orbits"] = orbits; }
 
+void ExoplanetWire::PutResultOrbits(Json& result, std::int32_t orbits) { result["orbits"] = orbits; }
+
+std::optional<std::int32_t> ExoplanetWire::ReadResultOrbits(const Json& result, std::string* error) {
+  WireReader in{error};
+  std::int32_t orbits = 0;
+  in.Int(result, "orbits", orbits);
+  if (!in.ok) return std::nullopt;
+  return orbits;
+}
+
 }  // namespace orv::events

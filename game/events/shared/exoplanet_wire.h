@@ -23,6 +23,9 @@ class ExoplanetWire {
   // A report's "orbits"; nullopt when it is not an integer (absent: 0).
   static std::optional<std::int64_t> ReadSubmitOrbits(const Json& body, std::string* error);
   static void PutSubmitOrbits(Json& body, std::int32_t orbits);
+  // A result's open orbits at the window's end ("orbits"; 0 when absent).
+  static void PutResultOrbits(Json& result, std::int32_t orbits);
+  static std::optional<std::int32_t> ReadResultOrbits(const Json& result, std::string* error);
 };
 
 }  // namespace orv::events

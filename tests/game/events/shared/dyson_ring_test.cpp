@@ -84,6 +84,19 @@ TEST(DysonWire, SeatsClaimsAndConfigurationRoundTrip) {
 
   const DysonClaimOutcome claim{"left", true, false, false, 3};
   EXPECT_EQ(DysonWire::ReadClaim(DysonWire::ClaimJson(claim), nullptr), claim);
+  Json board = {{"success", true}};
+  DysonWire::PutBoard(board, {4, claim});
+  const auto fields = DysonWire::ReadBoard(board, nullptr);
+  ASSERT_TRUE(fields);
+  EXPECT_EQ(fields->planet, 4);
+  EXPECT_EQ(fields->claim, claim);
+  EXPECT_EQ(DysonWire::ReadBoard(Json::object(), nullptr)->planet, 1);
+  EXPECT_FALSE(DysonWire::ReadBoard(Json{{"claim", true}}, nullptr));
+  EXPECT_FALSE(DysonWire::ReadBoard(Json{{"claim", {{"granted", "yes"}}}}, nullptr));
+  Json result = {{"key", "2026-11-03"}};
+  DysonWire::PutResultPlanet(result, 7);
+  EXPECT_EQ(DysonWire::ReadResultPlanet(result, nullptr), 7);
+  EXPECT_EQ(DysonWire::ReadResultPlanet(Json::object(), nullptr), 1);
 
   Json submit = Json::object();
   DysonWire::PutSubmit(submit, {12.5, 4, "right"});
@@ -122,6 +135,11 @@ TEST(ExoplanetWire, SeatsAndOrbitsRoundTrip) {
   std::string bad;
   EXPECT_FALSE(ExoplanetWire::ReadSubmitOrbits(Json{{"orbits", 2.5}}, &bad));
   EXPECT_EQ(bad, "orbits");
+  Json result = Json::object();
+  ExoplanetWire::PutResultOrbits(result, 5);
+  EXPECT_EQ(ExoplanetWire::ReadResultOrbits(result, nullptr), 5);
+  EXPECT_EQ(ExoplanetWire::ReadResultOrbits(Json::object(), nullptr), 0);
+  EXPECT_FALSE(ExoplanetWire::ReadResultOrbits(Json{{"orbits", "5"}}, nullptr));
 }
 
 // Both modes' entries of the shipped schedule, read as the client's windows are made: 72 hours
