@@ -22,6 +22,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_quiet_log.h"
 #include "game/events/framework/event_client.h"
+#include "game/events/shared/dyson_wire.h"
+#include "game/events/shared/exoplanet_wire.h"
 #include "game/events/shared/mode_descriptor.h"
 #include "game/monetisation/receipt_verifier.h"
 #include "game/online/account_controller.h"
@@ -124,6 +126,37 @@ void Events(std::uint8_t pick, bool ok, const std::optional<std::string>& body) 
   if (board.connection_failed || board.unreadable) ORV_FUZZ_CHECK(!board.answer.success);
   const events::ClaimReply claim = events::EventClient::ReadClaim(mode, ok, body);
   if (claim.connection_failed || claim.unreadable) ORV_FUZZ_CHECK(!claim.answer.success);
+  // The Dyson and exoplanet members beside every mode's: rows, the claim outcome, the ring and stars.
+  const auto j = body ? ParseJson(*body) : std::nullopt;
+  if (!j || !j->is_object()) return;
+  std::string bad;
+  const auto rows = [&](const Json& list) {
+    if (!list.is_array()) return;
+    for (const Json& r : list) {
+      (void)events::DysonWire::ReadSeat(r, &bad);
+      (void)events::ExoplanetWire::ReadSeat(r, &bad);
+    }
+  };
+  if (auto it = j->find("bucket"); it != j->end()) rows(*it);
+  if (auto it = j->find("player"); it != j->end()) rows(Json::array({*it}));
+  if (const auto board = events::DysonWire::ReadBoard(*j, &bad); board && board->claim)
+    ORV_FUZZ_CHECK(j->contains("claim"));
+  for (const char* name : {"pendingResult", "lastResult", "result"})
+    if (auto it = j->find(name); it != j->end()) {
+      (void)events::DysonWire::ReadResultPlanet(*it, &bad);
+      (void)events::ExoplanetWire::ReadResultOrbits(*it, &bad);
+    }
+  if (auto it = j->find("config"); it != j->end() && it->is_object()) {
+    if (auto r = it->find("ring"); r != it->end())
+      if (const auto ring = events::DysonWire::ReadRing(*r, &bad))
+        ORV_FUZZ_CHECK(events::DysonRing::HomeColumnsAt(*ring, 1'000'000) >= 1);
+    if (auto p = it->find("planets"); p != it->end())
+      if (const auto planets = events::DysonWire::ReadPlanets(*p, &bad)) {
+        ORV_FUZZ_CHECK(events::DysonRing::HeightOf(*planets, 7) >= 1);
+        const std::int32_t star = events::DysonRing::PlanetAt(*planets, 1e9);
+        ORV_FUZZ_CHECK(star >= 1 && star <= events::DysonRing::kMaxPlanet);
+      }
+  }
 }
 
 void Purchase(bool ok, const std::optional<std::string>& body) {

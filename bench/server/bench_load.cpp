@@ -179,7 +179,9 @@ struct Bench {
     // of reach, so each one is a durable write of a new best (the throttle is still read).
     s.events_file = dir + "/events.json";
     std::ofstream(s.events_file) << R"({"alwaysOn": true, "tournament": {"bucketSize": 100,
-        "submitSpacingSeconds": 0, "growth": {"perHour": 1000000, "slack": 1000000}}})";
+        "submitSpacingSeconds": 0, "growth": {"perHour": 1000000, "slack": 1000000}},
+      "dyson": {"rolling": true, "bucketSize": 100, "submitSpacingSeconds": 0,
+        "growth": {"perHour": 1000000, "slack": 1000000}}})";
     for (BucketRule* b : {&s.rates.per_address, &s.rates.auth_per_address, &s.rates.signup_per_address,
                           &s.rates.signin_per_account, &s.rates.functions_per_account, &s.rates.saves_per_account,
                           &s.rates.analytics_per_account})
@@ -212,6 +214,12 @@ struct Bench {
     for (int i = 0; i < kMaxUsers; ++i)
       events->store().Join("tournament", w.Key, "benchuser" + std::to_string(i), 1, 100, w.EndsAt, "", now_s * 1000,
                            nullptr);
+    // The Dyson event's members, seated on rings of 100.
+    const auto dw = events->config().ScheduleOf(events::EventModeId::Dyson).WindowAt(now_s, {false, "", nullptr});
+    for (int i = 0; i < kMaxUsers; ++i)
+      events->seats().EnsureSeat(events->store().Join("dyson", dw.Key, "benchuser" + std::to_string(i), 1, 100, dw.EndsAt,
+                                                      "", now_s * 1000, nullptr),
+                                 100);
   }
   ~Bench() {
     server->Stop();
@@ -317,6 +325,18 @@ void BM_SubmitTournamentScore(benchmark::State& state) {
                 b.tokens[c % kMaxUsers]);
   });
 }
+// A Dyson report: a new best, the drain anchor judged and stored, the ring's star checked, and the
+// answer's seat members added.
+std::atomic<std::int64_t> g_points_base{1};
+void BM_SubmitDysonScore(benchmark::State& state) {
+  auto& b = TheBench();
+  const std::int64_t base = g_points_base.fetch_add(10'000'000);
+  Route(state, "submit", [&b, base](int c, std::int64_t seq) {
+    return Post("/functions/submitdysonscore",
+                R"({"points":)" + std::to_string(base + seq) + R"(,"drained":0,"rate":0,"cells":0,"claim":"","includeBoard":false})",
+                b.tokens[c % kMaxUsers]);
+  });
+}
 // A batch of 50 events as the client's queue sends it, each connection for its own account.
 std::string AnalyticsBatchBody() {
   std::string events;
@@ -389,6 +409,7 @@ BENCHMARK(BM_Time)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(ben
 BENCHMARK(BM_LoadCloudSave)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveCloudSave)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubmitTournamentScore)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubmitDysonScore)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyticsIntake);
 BENCHMARK(BM_Analytics)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignIn)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -70,6 +70,8 @@ EventEngine::EventEngine(std::unique_ptr<EventStore> store, Storage& accounts, e
     server_configs_[static_cast<std::size_t>(d.id)] = config_.ServerConfigJson(d.id);
     content_versions_[static_cast<std::size_t>(d.id)] = config_.ContentVersion(d.id);
   }
+  seats_ = std::make_unique<EventSeatStore>(store_->db());
+  extras_ = MakeModeExtras(*seats_, config_);
 }
 
 EventEngine::~EventEngine() { Stop(); }
@@ -149,7 +151,7 @@ int EventEngine::Sweep() {
     for (std::int64_t id : due) settled += SettleBucket(id, now_ms) ? 1 : 0;
     if (due.size() < 256) break;
   }
-  const std::int64_t pruned = store_->Prune(now_ms, now_ms - kKeepSettledMs);
+  const std::int64_t pruned = store_->Prune(now_ms, now_ms - kKeepSettledMs) + seats_->Prune();
   if (settled > 0 || pruned > 0)
     log::Info(kOwner, "settled " + std::to_string(settled) + " buckets, pruned " + std::to_string(pruned) + " rows");
   return settled;
@@ -245,6 +247,16 @@ FunctionReply EventEngine::Reply(const ModeDescriptor& d, int status, const Boar
   return {status, Dump(EventWire::WriteBoard(d, a))};
 }
 
+FunctionReply EventEngine::Reply(const ModeDescriptor& d, int status, const BoardAnswer& a, const std::string& uid,
+                                 const std::optional<EventMember>& member, std::int64_t now_ms, const Json& extra) {
+  ModeExtras* x = ExtrasOf(d);
+  if (!x) return Reply(d, status, a);
+  Json j = EventWire::WriteBoard(d, a);
+  x->Decorate(j, member, uid, now_ms);
+  for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = it.value();
+  return {status, Dump(j)};
+}
+
 std::optional<FunctionReply> EventEngine::Unusable(const ModeDescriptor& d, bool readable, const std::string& bad) const {
   if (!readable) return Reply(d, 400, Refusal("INVALID_REQUEST", "The member " + bad + " has the wrong type."));
   if (config_.Of(d.id).enabled) return std::nullopt;
@@ -259,7 +271,7 @@ std::optional<FunctionReply> EventEngine::PendingReward(const ModeDescriptor& d,
   BoardAnswer a = Refusal("PENDING_REWARD", "Claim the last result first.");
   a.pending_reward_blocked = true;
   a.pending_result = ToRecord(*r);
-  return Reply(d, 200, a);
+  return Reply(d, 200, a, uid, std::nullopt, 0);
 }
 
 FunctionReply EventEngine::Open(const ModeDescriptor& d, const FunctionCall& c) {
@@ -278,7 +290,7 @@ FunctionReply EventEngine::Open(const ModeDescriptor& d, const FunctionCall& c) 
   BoardAnswer a;
   a.success = true;
   FillBoard(d, c, w, member, latest, req->include_board, req->content_version, a);
-  return Reply(d, 200, a);
+  return Reply(d, 200, a, c.uid, member, c.now_ms);
 }
 
 FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) {
@@ -295,7 +307,7 @@ FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) 
     BoardAnswer a;
     a.success = true;
     FillBoard(d, c, w, latest, latest, false, req->content_version, a);
-    return Reply(d, 200, a);
+    return Reply(d, 200, a, c.uid, latest, c.now_ms);
   }
   if (!w.IsActive) {
     BoardAnswer a = Refusal("NOT_ACTIVE", "No event is running.");
@@ -320,11 +332,12 @@ FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) 
   bool joined = false;
   const EventMember member =
       store_->Join(d.name, w.Key, c.uid, league, m.bucket_size, w.EndsAt, variant, c.now_ms, &joined);
+  if (ModeExtras* x = ExtrasOf(d)) x->OnJoin(member);
   BoardAnswer a;
   a.success = true;
   a.joined = true;
   FillBoard(d, c, w, member, member, false, req->content_version, a);
-  return Reply(d, 200, a);
+  return Reply(d, 200, a, c.uid, member, c.now_ms);
 }
 
 FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c) {
@@ -335,7 +348,11 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
   events::ScoreRules rules;
   rules.model = d.score_model;
   rules.growth = m.growth;
-  if (!req->score.HasScore() || !rules.WellFormed(req->score.sm, req->score.se)) {
+  ModeExtras* x = ExtrasOf(d);
+  // A mode with members of its own reports them before it has any points.
+  const bool no_points = x && ModeExtras::NoPoints(*c.body);
+  if ((!req->score.HasScore() && !no_points) ||
+      (req->score.HasScore() && !rules.WellFormed(req->score.sm, req->score.se))) {
     BoardAnswer a = Refusal("INVALID_SCORE", "The score is not a finite, well-formed number.");
     a.rejected = true;
     return Reply(d, 400, a);
@@ -356,21 +373,31 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
   // Judged on the row as read and stored only if the row is still that one, so two submits at once
   // (through one process or several) cannot both pass the throttle or both raise from one best.
   std::optional<EventMember> row = latest;
+  bool same_best = false;  // taken for the mode's own members, the best unchanged
   for (int attempt = 0;; ++attempt) {
     if (!row) {
       BoardAnswer a = Refusal("NOT_JOINED", "Join the event first.");
       a.not_joined = true;
       return Reply(d, 200, a);
     }
-    if (row->last_submit_ms > 0 && c.now_ms - row->last_submit_ms < spacing_ms) {
+    if (row->last_submit_ms > 0 && c.now_ms - row->last_submit_ms < spacing_ms && !(x && x->Unthrottled(*c.body))) {
       // A distinct answer: the client keeps the score as unsent and sends it after the wait.
       BoardAnswer a = Refusal("THROTTLED", "Too soon after the last score; it is kept for the next report.");
       a.throttled = true;
       a.retry_after_ms = spacing_ms - (c.now_ms - row->last_submit_ms);
       return Reply(d, 200, a);
     }
-    const auto verdict =
-        rules.Judge(req->score, row->best, row->best.HasScore() ? row->best_ms : row->joined_ms, c.now_ms);
+    if (x)
+      if (auto refused = x->Check(*c.body, *row, req->stage, c.now_ms)) {
+        BoardAnswer a = Refusal(refused->code, refused->message);
+        a.rejected = true;
+        return Reply(d, 400, a);
+      }
+    // A report of the same score is taken for the mode's own members; the best stays as it is.
+    const bool unchanged = x && x->TakesUnchangedScore() && events::EventScore::Compare(req->score, row->best) == 0;
+    const auto verdict = unchanged ? events::ScoreVerdict::Ok
+                                   : rules.Judge(req->score, row->best, row->best.HasScore() ? row->best_ms : row->joined_ms,
+                                                 c.now_ms);
     if (verdict == events::ScoreVerdict::NotHigher)
       return Reply(d, 409, Refusal("SCORE_NOT_HIGHER", "The score is not above the stored best."));
     if (verdict != events::ScoreVerdict::Ok) {
@@ -379,7 +406,13 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
       return Reply(d, 409, a);
     }
     const std::int32_t stage = std::max(0, req->stage);
-    if (store_->SetBest(*row, req->score, stage, c.now_ms)) {
+    if (unchanged && seats_->Touch(*row, stage, c.now_ms)) {
+      row->stage = stage;
+      row->last_submit_ms = c.now_ms;
+      same_best = true;
+      break;
+    }
+    if (!unchanged && store_->SetBest(*row, req->score, stage, c.now_ms)) {
       row->best = req->score;
       row->stage = stage;
       row->best_ms = row->last_submit_ms = c.now_ms;
@@ -393,13 +426,15 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
       row->country_code = country;
     }
   }
+  Json extra = Json::object();
+  if (x) x->Apply(*c.body, *row, std::max(0, req->stage), c.now_ms, extra);
   BoardAnswer a;
   a.success = true;
-  a.improved = true;
+  a.improved = !same_best;
   FillBoard(d, c, w, row, row, req->include_board, req->content_version, a, false);
   // An answer about the window that just ended names that window.
   if (row->key != w.Key) a.window = config_.ScheduleOf(d.id).WindowAt(row->ends_at - 1, {false, row->key, &lineup_});
-  return Reply(d, 200, a);
+  return Reply(d, 200, a, c.uid, row, c.now_ms, extra);
 }
 
 FunctionReply EventEngine::Claim(const ModeDescriptor& d, const FunctionCall& c) {
@@ -429,7 +464,9 @@ FunctionReply EventEngine::Claim(const ModeDescriptor& d, const FunctionCall& c)
       break;
     case ClaimOutcome::Kind::NothingToClaim: a.nothing_to_claim = true; break;
   }
-  return {200, Dump(EventWire::WriteClaim(d, a))};
+  Json j = EventWire::WriteClaim(d, a);
+  if (ModeExtras* x = ExtrasOf(d)) x->Decorate(j, std::nullopt, c.uid, c.now_ms);
+  return {200, Dump(j)};
 }
 
 }  // namespace orv::server

@@ -14,7 +14,9 @@
 #include "game/events/shared/event_wire.h"
 #include "game/events/shared/events_config.h"
 #include "server/core/server_clock.h"
+#include "server/events/event_seat_store.h"
 #include "server/events/event_store.h"
+#include "server/events/mode_extras.h"
 #include "server/http/functions.h"
 #include "server/storage/storage.h"
 
@@ -37,6 +39,7 @@ class EventEngine {
   void Stop();
 
   EventStore& store() { return *store_; }
+  EventSeatStore& seats() { return *seats_; }
   const events::EventsConfig& config() const { return config_; }
 
  private:
@@ -55,6 +58,11 @@ class EventEngine {
                  const std::optional<EventMember>& member, const std::optional<EventMember>& latest, bool include_rows,
                  const std::string& content_version, events::BoardAnswer& a, bool results = true);
   FunctionReply Reply(const events::ModeDescriptor& d, int status, const events::BoardAnswer& a) const;
+  // Reply with the mode's own members added (its extras, of `member` and the caller `uid`) and
+  // `extra`'s members beside them.
+  FunctionReply Reply(const events::ModeDescriptor& d, int status, const events::BoardAnswer& a, const std::string& uid,
+                      const std::optional<EventMember>& member, std::int64_t now_ms, const Json& extra = Json::object());
+  ModeExtras* ExtrasOf(const events::ModeDescriptor& d) const { return extras_[static_cast<std::size_t>(d.id)].get(); }
   // A request that does not read, or a mode switched off: the answer; nullopt to go on.
   std::optional<FunctionReply> Unusable(const events::ModeDescriptor& d, bool readable, const std::string& bad) const;
   // A finished window's result still unclaimed blocks joining and scoring: the answer saying so.
@@ -66,6 +74,8 @@ class EventEngine {
   online::LineupPlan lineup_;
   std::array<std::string, 7> content_versions_;  // per mode, of the configuration below
   std::array<Json, 7> server_configs_;
+  std::unique_ptr<EventSeatStore> seats_;
+  std::array<std::unique_ptr<ModeExtras>, 7> extras_;  // by mode; null for a mode without
   NowMs now_;
   std::thread sweeper_;
   std::mutex mu_;

@@ -54,6 +54,8 @@ struct ClaimOutcome {
 class EventStore {
  public:
   explicit EventStore(std::unique_ptr<SqlDb> db) : db_(std::move(db)) {}
+  // The database, for the modes' own rows beside these (EventSeatStore).
+  SqlDb& db() { return *db_; }
 
   // The caller's membership of the window, made when there is none: in the first bucket of its
   // league with room, else in a new one. Idempotent; `joined` says whether this call added it.

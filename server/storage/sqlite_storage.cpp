@@ -123,6 +123,16 @@ CREATE TABLE analytics_batches (id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT N
   events TEXT NOT NULL, received_ms INTEGER NOT NULL);
 CREATE INDEX analytics_batches_uid ON analytics_batches(uid, id);
 )sql",
+    // 6: the seats of the modes played on a shared ring or galaxy (a member's seat, drain anchor,
+    // column claims and orbits) and each such bucket's current star.
+    R"sql(
+CREATE TABLE event_seats (mode TEXT NOT NULL, window_key TEXT NOT NULL, uid TEXT NOT NULL, bucket_id INTEGER NOT NULL,
+  seat INTEGER NOT NULL, drained REAL NOT NULL, rate REAL NOT NULL, drained_at INTEGER NOT NULL, claim_l INTEGER NOT NULL,
+  claim_r INTEGER NOT NULL, orbits INTEGER NOT NULL, PRIMARY KEY (mode, window_key, uid), UNIQUE (bucket_id, seat));
+CREATE INDEX event_seats_uid ON event_seats(uid);
+CREATE TABLE event_rings (bucket_id INTEGER PRIMARY KEY, planet INTEGER NOT NULL, ends_at INTEGER NOT NULL,
+  advanced_ms INTEGER NOT NULL);
+)sql",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -741,7 +751,7 @@ bool SqliteStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
       "DELETE FROM reset_tokens WHERE uid = ?1", "DELETE FROM mail_outbox WHERE uid = ?1",
       "DELETE FROM cloud_saves WHERE uid = ?1", "DELETE FROM player_profiles WHERE uid = ?1",  "DELETE FROM users WHERE uid = ?1",
       "DELETE FROM event_members WHERE uid = ?1", "DELETE FROM event_results WHERE uid = ?1",
-      "DELETE FROM event_players WHERE uid = ?1",
+      "DELETE FROM event_players WHERE uid = ?1", "DELETE FROM event_seats WHERE uid = ?1",
       "DELETE FROM analytics_batches WHERE uid = ?1",
   };
   for (const char* sql : kDeletes) {

@@ -284,7 +284,8 @@ TEST(EventSchedule, TheServerAndTheClientReadOneFile) {
   const auto player = t.Anonymous();
   for (std::int64_t now : {kMonday + 3600, kTuesday + 10, kDayEnd + 7200, kMonday + 5 * 86400 + 60}) {
     t.SetNowMs(now * 1000);
-    for (auto id : {events::EventModeId::Tournament, events::EventModeId::Asteroid, events::EventModeId::Gates}) {
+    for (auto id : {events::EventModeId::Tournament, events::EventModeId::Asteroid, events::EventModeId::Gates,
+                    events::EventModeId::Dyson, events::EventModeId::Exoplanet}) {
       const auto& d = events::ModeDescriptors::Of(id);
       const auto w = client->ScheduleOf(id).WindowAt(now, {client->always_on, "", &lineup});
       const Answer a = t.Post(std::string("/functions/") + d.functions.open, Json::object(), player.id_token);

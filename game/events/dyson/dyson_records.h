@@ -1,8 +1,11 @@
 #pragma once
 // The dyson event's records that its popups are handed. The popup factory passes them through
-// unread; the event fills them (rewards join when the event's server messages do).
+// unread; the event fills them from the server's records.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "game/events/shared/rank_bands.h"
 
 namespace orv::events {
 
@@ -13,6 +16,7 @@ struct DysonResultDTO {
   std::int32_t memberCount = 0;
   double score = 0;         // dyson points
   std::int32_t planet = 0;  // the star reached
+  std::vector<Reward> rewards;  // the claim answer's; the result popup shows them
   bool claimed = false;
   std::int32_t createdAt = 0, expiresAt = 0;  // Unix seconds
 };

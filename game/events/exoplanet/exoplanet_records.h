@@ -1,8 +1,11 @@
 #pragma once
 // The exoplanet event's record that its result popup is handed. The popup factory passes it
-// through unread; the event fills it (rewards join when the event's server messages do).
+// through unread; the event fills it from the server's result record.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "game/events/shared/rank_bands.h"
 
 namespace orv::events {
 
@@ -13,6 +16,7 @@ struct ExoplanetResultDTO {
   std::int32_t memberCount = 0;
   double score = 0;
   std::int32_t orbits = 0, planets = 0;
+  std::vector<Reward> rewards;  // the claim answer's; the result popup shows them
   bool claimed = false;
   std::int32_t createdAt = 0, expiresAt = 0;  // Unix seconds
 };

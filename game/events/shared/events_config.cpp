@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/codec.h"
+#include "game/events/shared/dyson_wire.h"
 
 namespace orv::events {
 namespace {
@@ -140,6 +141,40 @@ void ReadMode(Reader& rd, const Json& o, const ModeDescriptor& d, ModeConfig& m)
   }
 }
 
+// The ring and stars records, bounded so the server's ring arithmetic stays in range.
+void ReadDysonRing(Reader& rd, const Json& o, EventsConfig& c) {
+  if (!o.is_object()) return;
+  const std::string at = "dyson";
+  if (auto it = o.find("ring"); it != o.end()) {
+    if (!it->is_object()) return void(rd.Fail(at + ".ring must be an object"));
+    DysonRingParams& r = c.dyson_ring;
+    rd.Int(*it, "homeColumns", r.home_columns, 1, 64, at + ".ring");
+    rd.Int(*it, "gapColumns", r.gap_columns, 0, 64, at + ".ring");
+    double home = r.home_per_planet, gap = r.gap_per_planet;
+    rd.Number(*it, "homePerPlanet", home, 0, 8, at + ".ring");
+    rd.Number(*it, "gapPerPlanet", gap, 0, 8, at + ".ring");
+    r.home_per_planet = static_cast<float>(home);
+    r.gap_per_planet = static_cast<float>(gap);
+  }
+  if (auto it = o.find("planets"); it != o.end()) {
+    if (!it->is_object()) return void(rd.Fail(at + ".planets must be an object"));
+    DysonPlanetsParams& p = c.dyson_planets;
+    rd.Number(*it, "firstEnergy", p.first_energy, 1, 1e15, at + ".planets");
+    rd.Number(*it, "energyExponent", p.energy_exponent, 0.1, 10, at + ".planets");
+    rd.Int(*it, "heightStepAfter", p.height_step_after, 0, 64, at + ".planets");
+    if (auto h = it->find("heights"); h != it->end()) {
+      if (!h->is_array() || h->empty() || h->size() > 256)
+        return void(rd.Fail(at + ".planets.heights must be a list of 1 to 256 heights"));
+      p.heights.clear();
+      for (const Json& v : *h) {
+        if (!v.is_number_integer() || v.get<std::int64_t>() < 1 || v.get<std::int64_t>() > 64)
+          return void(rd.Fail(at + ".planets.heights must hold integers from 1 to 64"));
+        p.heights.push_back(static_cast<std::int32_t>(v.get<std::int64_t>()));
+      }
+    }
+  }
+}
+
 Json RewardsJson(const std::vector<Reward>& rewards) {
   Json out = Json::array();
   for (const Reward& r : rewards) out.push_back({{"type", r.type}, {"amount", r.amount}});
@@ -197,6 +232,10 @@ Json EventsConfig::ServerConfigJson(EventModeId id) const {
   for (const RankBand& b : m.bands)
     bands.push_back({{"id", b.id}, {"rank", b.rank}, {"toPercent", b.to_percent}, {"rewards", RewardsJson(b.rewards)}});
   j["rankRewards"] = std::move(bands);
+  if (id == EventModeId::Dyson) {
+    j["ring"] = DysonWire::RingJson(dyson_ring);
+    j["planets"] = DysonWire::PlanetsJson(dyson_planets);
+  }
   return j;
 }
 
@@ -225,6 +264,7 @@ std::optional<EventsConfig> ParseEventsConfig(std::string_view text, std::string
   }
   for (const ModeDescriptor& d : ModeDescriptors::All())
     if (auto it = j->find(d.name); it != j->end() && rd.ok) ReadMode(rd, *it, d, c.modes[static_cast<std::size_t>(d.id)]);
+  if (auto it = j->find(ModeDescriptors::Of(EventModeId::Dyson).name); it != j->end() && rd.ok) ReadDysonRing(rd, *it, c);
   if (!rd.ok) return std::nullopt;
   return c;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/json_record.h"
+#include "game/events/shared/dyson_ring.h"
 #include "game/events/shared/mode_descriptor.h"
 #include "game/events/shared/rank_bands.h"
 
@@ -36,6 +37,9 @@ struct EventsConfig {
   bool always_on = false;
   std::string lineup_weekend, lineup_weekday;
   std::array<ModeConfig, 7> modes;
+  // The Dyson event's ring and stars (the "dyson" entry's "ring" and "planets").
+  DysonRingParams dyson_ring;
+  DysonPlanetsParams dyson_planets;
 
   // The built-in values: every descriptor's defaults, no rewards.
   static EventsConfig Defaults();

@@ -1,0 +1,167 @@
+#include "server/events/dyson_extras.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "game/events/shared/dyson_wire.h"
+
+namespace orv::server {
+namespace {
+
+using events::DysonRing;
+using events::DysonWire;
+
+constexpr const char* kMode = "dyson";
+
+events::DysonSeatRecord Record(const EventSeat& s) {
+  return {s.seat, s.drained, s.rate, s.drained_at, s.claim_l, s.claim_r};
+}
+
+// The most a seat can have drained at `time`: its anchor plus `rate` a second since, and `slack`
+// seconds more for a client clock running ahead. A report's rate holds at most from the anchor on
+// (cells only grow), so with no slack this is the server's own figure of the drain.
+double DrainCeiling(const EventSeat& s, double rate, std::int64_t time, std::int64_t slack) {
+  const auto seconds = std::max<std::int64_t>(0, time - s.drained_at) + slack;
+  return s.drained + std::max(s.rate, rate) * static_cast<double>(seconds);
+}
+
+}  // namespace
+
+DysonExtras::DysonExtras(EventSeatStore& seats, const events::EventsConfig& config) : seats_(seats), config_(config) {}
+
+std::int32_t DysonExtras::Seats() const { return config_.Of(events::EventModeId::Dyson).bucket_size; }
+
+bool DysonExtras::Unthrottled(const Json& body) const {
+  auto it = body.find("claim");
+  return it != body.end() && it->is_string() && !it->get_ref<const std::string&>().empty();
+}
+
+std::int32_t DysonExtras::PlanetAt(double drained_total, std::int32_t stored) const {
+  return std::max(stored, DysonRing::PlanetAt(config_.dyson_planets, drained_total));
+}
+
+std::int32_t DysonExtras::PlanetOf(std::int64_t bucket_id, std::int64_t time) {
+  const RingState ring = seats_.RingOf(bucket_id);
+  if (ring.ends_at > 0) time = std::min(time, ring.ends_at);
+  return PlanetAt(seats_.DrainedTotal(bucket_id, time), ring.planet);
+}
+
+void DysonExtras::OnJoin(const EventMember& member) { seats_.EnsureSeat(member, Seats()); }
+
+std::optional<ExtrasRefusal> DysonExtras::Check(const Json& body, const EventMember& member, std::int32_t stage,
+                                                std::int64_t now_ms) {
+  std::string bad;
+  const auto f = DysonWire::ReadSubmit(body, &bad);
+  if (!f) return ExtrasRefusal{"INVALID_REQUEST", "The member " + bad + " has the wrong type."};
+  if (!std::isfinite(f->drained) || f->drained < 0)
+    return ExtrasRefusal{"INVALID_DRAIN", "The drained energy must be a finite, non-negative number."};
+  if (!std::isfinite(f->rate) || f->rate < 0)
+    return ExtrasRefusal{"INVALID_RATE", "The drain rate must be a finite, non-negative number."};
+  if (!f->claim.empty() && f->claim != "left" && f->claim != "right")
+    return ExtrasRefusal{"INVALID_CLAIM", "A claim is \"left\" or \"right\"."};
+  if (stage < 0) return ExtrasRefusal{"INVALID_CELLS", "The cell count must not be negative."};
+  const auto seat = seats_.SeatOf(kMode, member.key, member.uid);
+  EventSeat own = seat.value_or(EventSeat{member.uid, member.bucket_id, -1, 0, 0, member.joined_ms / 1000, 0, 0, 0});
+  const std::int64_t now_s = now_ms / 1000;
+  const std::int32_t planet = PlanetOf(member.bucket_id, now_s);
+  const std::int64_t capacity = DysonRing::Capacity(own.claim_l, own.claim_r,
+                                                    DysonRing::HomeColumnsAt(config_.dyson_ring, planet),
+                                                    DysonRing::HeightOf(config_.dyson_planets, planet));
+  if (stage > capacity) return ExtrasRefusal{"INVALID_CELLS", "More cells than the seat's columns hold."};
+  if (f->rate > stage + std::max(1, stage) * 1e-9)
+    return ExtrasRefusal{"INVALID_RATE", "The drain rate is above what the cells drain."};
+  const std::int64_t time = member.ends_at > 0 ? std::min(now_s, member.ends_at) : now_s;
+  if (f->drained > DrainCeiling(own, f->rate, time, kClockSlackSeconds) * (1 + 1e-12))
+    return ExtrasRefusal{"INVALID_DRAIN", "More energy than the seat's cells could have drained."};
+  return std::nullopt;
+}
+
+void DysonExtras::Apply(const Json& body, const EventMember& member, std::int32_t stage, std::int64_t now_ms,
+                        Json& answer) {
+  const auto f = DysonWire::ReadSubmit(body, nullptr);
+  if (!f) return;
+  const std::int32_t seats = Seats();
+  events::DysonClaimOutcome outcome;
+  seats_.WithRing(
+      member, seats,
+      [&](EventRing& ring, EventSeat& own) {
+        const std::int64_t end = ring.ends_at > 0 ? ring.ends_at : member.ends_at;
+        const std::int64_t time = ring.time;
+        const auto capacity_at = [&](const EventSeat& s, std::int32_t planet) {
+          return DysonRing::Capacity(s.claim_l, s.claim_r, DysonRing::HomeColumnsAt(config_.dyson_ring, planet),
+                                     DysonRing::HeightOf(config_.dyson_planets, planet));
+        };
+        // Judged again under the lock: a report checked against an older row is clamped, not trusted.
+        // The star as drained before this report holds its ring's size.
+        ring.planet = PlanetAt(ring.drained, ring.planet);
+        const std::int64_t capacity = capacity_at(own, ring.planet);
+        const std::int64_t cells = std::clamp<std::int64_t>(stage, 0, capacity);
+        const double rate = std::min(f->rate, static_cast<double>(cells));
+        // Stored without the clock slack, so a client running ahead gains nothing report by report.
+        const double ceiling = DrainCeiling(own, rate, time, 0);
+        const double before = Record(own).DrainedAt(time, end);
+        own.drained = std::max(before, std::min(f->drained, ceiling));
+        own.rate = rate;
+        own.drained_at = std::max(own.drained_at, time);
+        // The star the bucket's drained total has reached (never back).
+        ring.planet = PlanetAt(ring.drained - before + own.drained, ring.planet);
+        outcome.planet = ring.planet;
+        if (f->claim.empty()) return;
+        const std::int32_t height = DysonRing::HeightOf(config_.dyson_planets, ring.planet);
+        const std::int32_t gap = DysonRing::GapColumnsAt(config_.dyson_ring, ring.planet);
+        const bool right = f->claim == "right";
+        outcome.side = f->claim;
+        if (cells < capacity_at(own, ring.planet)) {
+          outcome.not_needed = true;
+          return;
+        }
+        const EventSeat* neighbour = ring.AtSeat((own.seat + (right ? 1 : seats - 1)) % seats);
+        const std::int64_t theirs = neighbour ? (right ? neighbour->claim_l : neighbour->claim_r) : 0;
+        std::int64_t& mine = right ? own.claim_r : own.claim_l;
+        const std::int64_t free = DysonRing::GapFree(mine, theirs, gap, height);
+        if (free <= 0) {
+          outcome.full = true;
+          return;
+        }
+        // The rest of the column begun, or the next whole one, as far as the neighbour left room.
+        mine += std::min<std::int64_t>(free, height - mine % height);
+        outcome.granted = true;
+      },
+      now_ms, f->claim.empty() ? Flush::Unflushed : Flush::Flushed);
+  if (!f->claim.empty()) DysonWire::PutBoard(answer, {outcome.planet, outcome});
+}
+
+void DysonExtras::Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
+                           std::int64_t now_ms) {
+  if (member) {
+    // Every seat only when the bucket's rows are in the answer; else the player's own.
+    auto b = answer.find("bucket");
+    const bool rows = b != answer.end() && b->is_array() && !b->empty();
+    std::vector<EventSeat> seats;
+    if (rows) seats = seats_.SeatsOf(member->bucket_id);
+    else if (auto own = seats_.SeatOf(kMode, member->key, member->uid)) seats.push_back(*own);
+    std::map<std::string, const EventSeat*> by_uid;
+    for (const EventSeat& s : seats) by_uid[s.uid] = &s;
+    const auto put = [&](Json& row, const std::string& id) {
+      auto it = by_uid.find(id);
+      DysonWire::PutSeat(row, it == by_uid.end() ? events::DysonSeatRecord{} : Record(*it->second));
+    };
+    if (auto p = answer.find("player"); p != answer.end() && p->is_object()) put(*p, member->uid);
+    if (rows)
+      for (Json& row : *b) put(row, row.value("userId", std::string()));
+    DysonWire::PutBoard(answer, {PlanetOf(member->bucket_id, now_ms / 1000), std::nullopt});
+  } else if (auto p = answer.find("player"); p != answer.end() && p->is_object()) {
+    DysonWire::PutSeat(*p, {});
+  }
+  // A result names the star its bucket reached by the window's end.
+  for (const char* name : {"pendingResult", "lastResult", "result"}) {
+    auto r = answer.find(name);
+    if (r == answer.end() || !r->is_object()) continue;
+    const auto seat = seats_.SeatOf(kMode, r->value("key", std::string()), uid);
+    DysonWire::PutResultPlanet(*r, seat ? PlanetOf(seat->bucket_id, std::numeric_limits<std::int64_t>::max()) : 1);
+  }
+}
+
+}  // namespace orv::server

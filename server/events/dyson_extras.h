@@ -1,0 +1,43 @@
+#pragma once
+// The Dyson event's part of the engine's functions. The bucket's members sit on one ring: a seat
+// (given at the join), a drain anchor (drained energy at a time, and a rate), and claims of cells
+// in the gaps beside the seat. The drain is the server's: a report's figure is taken up to what its
+// rate drains from the last anchor on (refused well beyond it), its cells are bounded by the seat's
+// capacity and its rate by its cells; a
+// claim ("left" or "right") takes the next column of that gap while the gap has room the
+// neighbour has not taken, decided under the bucket's lock. When the bucket's drained total
+// passes the star's energy the ring moves to the next star (once), and its gaps grow with it.
+#include "server/events/mode_extras.h"
+
+namespace orv::server {
+
+class DysonExtras : public ModeExtras {
+ public:
+  DysonExtras(EventSeatStore& seats, const events::EventsConfig& config);
+
+  // Unthrottled for a claim.
+  bool Unthrottled(const Json& body) const override;
+  void OnJoin(const EventMember& member) override;
+  std::optional<ExtrasRefusal> Check(const Json& body, const EventMember& member, std::int32_t stage,
+                                     std::int64_t now_ms) override;
+  void Apply(const Json& body, const EventMember& member, std::int32_t stage, std::int64_t now_ms,
+             Json& answer) override;
+  void Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
+                std::int64_t now_ms) override;
+
+  // How far the client's clock may run ahead of the server's before its drain is refused (what it
+  // drained beyond the server's own figure is not stored).
+  static constexpr std::int64_t kClockSlackSeconds = 30;
+
+ private:
+  std::int32_t Seats() const;
+  // The star of a bucket: the stored one, or the one its drained total has reached.
+  std::int32_t PlanetAt(double drained_total, std::int32_t stored) const;
+  // The bucket's star at `time` (never past its window's end) as stored and drained.
+  std::int32_t PlanetOf(std::int64_t bucket_id, std::int64_t time);
+
+  EventSeatStore& seats_;
+  const events::EventsConfig& config_;
+};
+
+}  // namespace orv::server

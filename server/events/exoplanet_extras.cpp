@@ -1,0 +1,69 @@
+#include "server/events/exoplanet_extras.h"
+
+#include <map>
+
+#include "game/events/shared/exoplanet_wire.h"
+
+namespace orv::server {
+namespace {
+
+constexpr const char* kMode = "exoplanet";
+
+events::ExoplanetSeatRecord Record(const EventSeat& s) { return {s.seat, s.orbits}; }
+
+}  // namespace
+
+ExoplanetExtras::ExoplanetExtras(EventSeatStore& seats, const events::EventsConfig& config)
+    : seats_(seats), config_(config) {}
+
+void ExoplanetExtras::OnJoin(const EventMember& member) {
+  seats_.EnsureSeat(member, config_.Of(events::EventModeId::Exoplanet).bucket_size);
+}
+
+std::optional<ExtrasRefusal> ExoplanetExtras::Check(const Json& body, const EventMember&, std::int32_t stage,
+                                                    std::int64_t) {
+  std::string bad;
+  const auto orbits = events::ExoplanetWire::ReadSubmitOrbits(body, &bad);
+  if (!orbits) return ExtrasRefusal{"INVALID_REQUEST", "The member " + bad + " has the wrong type."};
+  if (*orbits < 0 || *orbits > kMaxOrbits)
+    return ExtrasRefusal{"INVALID_ORBITS", "Open orbits are a count from 0 to " + std::to_string(kMaxOrbits) + "."};
+  if (stage < 0 || stage > kMaxOrbits)
+    return ExtrasRefusal{"INVALID_PLANETS", "Built planets are a count from 0 to " + std::to_string(kMaxOrbits) + "."};
+  return std::nullopt;
+}
+
+void ExoplanetExtras::Apply(const Json& body, const EventMember& member, std::int32_t, std::int64_t now_ms, Json&) {
+  const auto orbits = events::ExoplanetWire::ReadSubmitOrbits(body, nullptr);
+  if (!orbits) return;
+  seats_.WithRing(
+      member, config_.Of(events::EventModeId::Exoplanet).bucket_size,
+      [&](EventRing&, EventSeat& own) { own.orbits = static_cast<std::int32_t>(*orbits); }, now_ms,
+      Flush::Unflushed);
+}
+
+void ExoplanetExtras::Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
+                               std::int64_t) {
+  // Every seat only when the bucket's rows are in the answer; else the player's own.
+  std::map<std::string, events::ExoplanetSeatRecord> by_uid;
+  auto b = answer.find("bucket");
+  const bool rows = b != answer.end() && b->is_array() && !b->empty();
+  if (member && rows)
+    for (const EventSeat& s : seats_.SeatsOf(member->bucket_id)) by_uid[s.uid] = Record(s);
+  else if (member)
+    if (auto own = seats_.SeatOf(kMode, member->key, member->uid)) by_uid[own->uid] = Record(*own);
+  const auto put = [&](Json& row, const std::string& id) {
+    auto it = by_uid.find(id);
+    events::ExoplanetWire::PutSeat(row, it == by_uid.end() ? events::ExoplanetSeatRecord{} : it->second);
+  };
+  if (auto p = answer.find("player"); p != answer.end() && p->is_object()) put(*p, member ? member->uid : uid);
+  if (rows)
+    for (Json& row : *b) put(row, row.value("userId", std::string()));
+  for (const char* name : {"pendingResult", "lastResult", "result"}) {
+    auto r = answer.find(name);
+    if (r == answer.end() || !r->is_object()) continue;
+    const auto seat = seats_.SeatOf(kMode, r->value("key", std::string()), uid);
+    events::ExoplanetWire::PutResultOrbits(*r, seat ? seat->orbits : 0);
+  }
+}
+
+}  // namespace orv::server

@@ -1,0 +1,29 @@
+#pragma once
+// The exoplanet event's part of the engine's functions: each member shows a system of the
+// bucket's galaxy (its seat, given at the join) with its open orbits; a report carries the orbits
+// beside the points and the built planets, both bounded, and is taken when only they changed.
+#include "server/events/mode_extras.h"
+
+namespace orv::server {
+
+class ExoplanetExtras : public ModeExtras {
+ public:
+  // Open orbits and built planets a report may name.
+  static constexpr std::int64_t kMaxOrbits = 1000;
+
+  ExoplanetExtras(EventSeatStore& seats, const events::EventsConfig& config);
+
+  void OnJoin(const EventMember& member) override;
+  std::optional<ExtrasRefusal> Check(const Json& body, const EventMember& member, std::int32_t stage,
+                                     std::int64_t now_ms) override;
+  void Apply(const Json& body, const EventMember& member, std::int32_t stage, std::int64_t now_ms,
+             Json& answer) override;
+  void Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
+                std::int64_t now_ms) override;
+
+ private:
+  EventSeatStore& seats_;
+  const events::EventsConfig& config_;
+};
+
+}  // namespace orv::server

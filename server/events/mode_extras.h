@@ -1,0 +1,51 @@
+#pragma once
+// What a mode adds to the event engine's four functions beyond what every mode does: members of
+// its own in a report (read and bounded before anything is stored, then stored), a seat at the
+// join, and members of its own in the answers EventWire wrote. The engine looks a mode's extras up
+// by its descriptor; modes without any have none.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/platform/json_record.h"
+#include "game/events/shared/events_config.h"
+#include "server/events/event_seat_store.h"
+#include "server/events/event_store.h"
+
+namespace orv::server {
+
+struct ExtrasRefusal {
+  std::string code, message;
+};
+
+class ModeExtras {
+ public:
+  virtual ~ModeExtras() = default;
+
+  // A report may carry no points yet ("points" absent or 0): its own members are still news.
+  static bool NoPoints(const Json& body);
+  // A report whose score equals the stored best is taken for its own members (the best and its
+  // time stay as they are).
+  virtual bool TakesUnchangedScore() const { return true; }
+  // A report the spacing between reports does not hold back (a column claim answers a tap).
+  virtual bool Unthrottled(const Json& /*body*/) const { return false; }
+
+  virtual void OnJoin(const EventMember& member) = 0;
+  // The report's own members against the member's stored row, before anything is stored.
+  virtual std::optional<ExtrasRefusal> Check(const Json& body, const EventMember& member, std::int32_t stage,
+                                             std::int64_t now_ms) = 0;
+  // After the report was taken: stores its own members; what the answer carries of it goes to `answer`.
+  virtual void Apply(const Json& body, const EventMember& member, std::int32_t stage, std::int64_t now_ms,
+                     Json& answer) = 0;
+  // Adds the mode's members to an answer EventWire wrote: the player's row (of `member`, when
+  // joined), the bucket's rows, "pendingResult", "lastResult" and a claim's "result" (of `uid`).
+  virtual void Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
+                        std::int64_t now_ms) = 0;
+};
+
+// Every mode's extras by descriptor (null where a mode has none), over one seat store.
+std::array<std::unique_ptr<ModeExtras>, 7> MakeModeExtras(EventSeatStore& seats, const events::EventsConfig& config);
+
+}  // namespace orv::server
