@@ -31,6 +31,14 @@ class WeaponListPageTest : public StateTest {
     StateTest::TearDown();
   }
   BigDouble starting_credits_ = BigDouble::FromParts(1, 60);
+  // A built page's only row (the starter weapon's); null when the page shows another count.
+  WeaponRowView* OnlyRow() {
+    ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+    WeaponListPage* page = WeaponListPage::Build(canvas->transform());
+    page->Init();
+    EXPECT_EQ(page->Rows().size(), 1u);
+    return page->Rows().size() == 1 ? page->Rows()[0].get() : nullptr;
+  }
   // What the list shows, top to bottom: a weapon kind's number, -1 for the unlock row, -2 for a
   // shown hide row.
   std::vector<int> Order(const WeaponListPage& page) {
@@ -81,11 +89,7 @@ TEST_F(WeaponListPageTest, HideRowWaitsForOnboardingAndAsksTheHud) {
 }
 
 TEST_F(WeaponListPageTest, RowReadsTheLevelAndBuysOnClick) {
-  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
-  WeaponListPage* page = WeaponListPage::Build(canvas->transform());
-  page->Init();
-  ASSERT_EQ(page->Rows().size(), 1u);
-  WeaponRowView* row = page->Rows()[0].get();
+  WeaponRowView* row = OnlyRow();
   ASSERT_TRUE(row && row->LevelText && row->UpgradeButton);
   const std::int32_t before = PlayerData::GetAttackState(AttackKind::Basic).Level;
   row->UpgradeButton->onClick.Emit();
@@ -179,11 +183,7 @@ class WeaponRowCreditsTest : public WeaponListPageTest {
 // Credits arrive many times a frame under fire; the upgrade button follows them by the frame's end,
 // and a purchase that leaves too little turns it off at once.
 TEST_F(WeaponRowCreditsTest, UpgradeButtonFollowsTheCreditsWithinTheFrame) {
-  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
-  WeaponListPage* page = WeaponListPage::Build(canvas->transform());
-  page->Init();
-  ASSERT_EQ(page->Rows().size(), 1u);
-  WeaponRowView* row = page->Rows()[0].get();
+  WeaponRowView* row = OnlyRow();
   ASSERT_TRUE(row && row->UpgradeButton);
   Engine::Tick(1.0 / 60);
   EXPECT_FALSE(row->UpgradeButton->interactable());
