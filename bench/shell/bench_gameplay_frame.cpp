@@ -1,7 +1,8 @@
 // The real gameplay scene, ticked through Engine::Tick, on the largest planet (radius 60) with all
 // ten weapon kinds firing and the HUD loaded (the "run-all-kinds" scenario), and its big moments.
 // Every figure is the main thread's CPU time (not wall time), the same as `--frame-stats`:
-//   Simulation  one Engine::Tick without GL (pump, updates, routines, tweens, late update, end of frame)
+//   Simulation  one Engine::Tick without GL (pump, updates, routines, tweens, late update, end of frame),
+//               back to back, and paced at 60 frames a second as the client runs (SimulationPaced)
 //   Submission  every camera's pass recorded into a DrawRecorder (the engine's CPU half of drawing)
 //   Event/...   the costliest frame (tick and submission) of a prestige, a travel, a planet change and a save flush on the
 //               file store (commits on its writer thread), from the frame of the event until the
@@ -11,9 +12,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -130,6 +133,32 @@ void BM_Simulation(benchmark::State& state) {
   Report(state, samples);
 }
 BENCHMARK(BM_Simulation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3000);
+
+// As the client runs it: each frame starts on the next 1/60 s, so the main thread sleeps between
+// frames (as it waits for the display) and each tick begins with caches that other work has used.
+// Back to back (BM_Simulation) the same tick costs about half as much.
+void BM_SimulationPaced(benchmark::State& state) {
+  GameplayScene scene;
+  if (!RunIsUp(state)) return;
+  std::vector<double> samples;
+  using Clock = std::chrono::steady_clock;
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+  auto due = Clock::now();
+  for (auto _ : state) {
+    due += period;
+    std::this_thread::sleep_until(due);
+    const double cpu = scene.Tick();
+    scene.Submit();
+    state.SetIterationTime(cpu);
+    samples.push_back(cpu);
+    if (samples.size() % 600 == 0) {
+      scene.KeepOnLargestPlanet();
+      due = Clock::now();
+    }
+  }
+  Report(state, samples);
+}
+BENCHMARK(BM_SimulationPaced)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1200);
 
 void BM_SubmissionAllCameras(benchmark::State& state) {
   GameplayScene scene;

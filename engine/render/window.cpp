@@ -22,6 +22,8 @@ struct WindowState {
   bool vsync = false;
   bool quit = false;
   Uint64 last_present = 0;
+  // Headless: the fence of the frame presented last (see Present).
+  GLsync in_flight = nullptr;
 };
 WindowState& W() {
   static WindowState w;
@@ -105,6 +107,10 @@ bool Window::Open(const WindowOptions& options) {
 void Window::Close() {
   WindowState& w = W();
   if (!w.window) return;
+  if (w.in_flight) {
+    glDeleteSync(w.in_flight);
+    w.in_flight = nullptr;
+  }
   Renderer::ReleaseGpu();
   Renderer::Uninstall();
   SDL_GL_MakeCurrent(w.window, nullptr);
@@ -169,6 +175,18 @@ void Window::Present() {
   WindowState& w = W();
   if (!w.window) return;
   SDL_GL_SwapWindow(w.window);
+  if (w.headless) {
+    // An offscreen surface's swap never waits, so a software rasteriser slower than the frames
+    // piles up whole frames of queued work (hundreds of MB in a minute with one rasterizer
+    // thread). As a display's swap chain does, keep at most one frame in flight.
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (w.in_flight) {
+      glClientWaitSync(w.in_flight, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+      glDeleteSync(w.in_flight);
+    }
+    w.in_flight = fence;
+  }
   if (!w.headless) {
     double interval = Application::TargetFrameInterval();
     if (interval > 0) {

@@ -172,7 +172,7 @@ void WeaponRowView::Bind(AttackKind kind, Attack* runtime) {
 
 void WeaponRowView::OnEnable() {
   // The page is hidden and shown with its tab: listening follows, and a shown row redraws.
-  Listen(PlayerData::CreditsChanged, [this](BigDouble) { RefreshButtonInteractable(); });
+  Listen(PlayerData::CreditsChanged, [this](BigDouble) { credits_changed_ = true; });
   Listen(PlayerData::AttackLeveledUp, [this](AttackKind k) {
     if (k == model_.Kind()) Refresh();
   });
@@ -202,7 +202,12 @@ void WeaponRowView::Refresh() {
   RefreshButtonInteractable();
 }
 
+void WeaponRowView::LateUpdate() {
+  if (credits_changed_) RefreshButtonInteractable();
+}
+
 void WeaponRowView::RefreshButtonInteractable() {
+  credits_changed_ = false;
   if (!bound_) return;
   if (UpgradeButton) UpgradeButton->SetInteractable(model_.ButtonInteractable(), true);
   gameui::CostTextTint::Apply(UpgradeCostText.get(), model_.AffordableFace());
@@ -301,7 +306,7 @@ UnlockRowView* UnlockRowView::Build(Transform* parent) {
 }
 
 void UnlockRowView::OnEnable() {
-  Listen(PlayerData::CreditsChanged, [this](BigDouble) { RefreshButtonInteractable(); });
+  Listen(PlayerData::CreditsChanged, [this](BigDouble) { credits_changed_ = true; });
   Listen(PlayerData::AttackUnlocked, [this](AttackKind) { Refresh(); });
   Listen(PlayerData::SupernovaWeaponsChanged, [this] { Refresh(); });
   Listen(PlayerData::ExoticWeaponsChanged, [this] { Refresh(); });
@@ -317,7 +322,12 @@ void UnlockRowView::Refresh() {
   RefreshButtonInteractable();
 }
 
+void UnlockRowView::LateUpdate() {
+  if (credits_changed_) RefreshButtonInteractable();
+}
+
 void UnlockRowView::RefreshButtonInteractable() {
+  credits_changed_ = false;
   const bool on = UnlockRowModel::ButtonInteractable();
   if (UnlockButton) UnlockButton->SetInteractable(on, true);
   gameui::CostTextTint::Apply(CostText.get(), on);

@@ -110,6 +110,7 @@ class WeaponRowView final : public Component {
 
   void OnEnable() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
   // The run owns its weapons and may rebuild them at any time, so the row keeps no pointer to one:
@@ -118,6 +119,8 @@ class WeaponRowView final : public Component {
   void FitRow();
   WeaponRowModel model_{AttackKind::Basic};
   bool bound_ = false;
+  // Credits change with every cell paid (dozens a frame under fire): the button follows once a frame.
+  bool credits_changed_ = false;
   float fitted_to_ = -1;
 };
 
@@ -132,7 +135,11 @@ class UnlockRowView final : public Component {
   void Refresh();
   void RefreshButtonInteractable();
   void OnEnable() override;
+  void LateUpdate() override;
   void OnButtonClicked();
+
+ private:
+  bool credits_changed_ = false;
 };
 
 // The row that hides the weapon list (the HUD shows its own button to bring it back).

@@ -23,12 +23,21 @@ class WeaponListPageTest : public StateTest {
     ui::fonts::EnsureSystemFonts();
     SectorProgressHooks::CurrentPlanetHandler = [] { return 1; };
     PrestigeEffects::Installed.weapon_slot_bonus = [] { return 3; };
-    PlayerData::GrantStartingCredits(BigDouble::FromParts(1, 60));
+    PlayerData::GrantStartingCredits(starting_credits_);
   }
   void TearDown() override {
     WeaponListPage::OnboardingStage = nullptr;
     Engine::Reset();
     StateTest::TearDown();
+  }
+  BigDouble starting_credits_ = BigDouble::FromParts(1, 60);
+  // A built page's only row (the starter weapon's); null when the page shows another count.
+  WeaponRowView* OnlyRow() {
+    ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+    WeaponListPage* page = WeaponListPage::Build(canvas->transform());
+    page->Init();
+    EXPECT_EQ(page->Rows().size(), 1u);
+    return page->Rows().size() == 1 ? page->Rows()[0].get() : nullptr;
   }
   // What the list shows, top to bottom: a weapon kind's number, -1 for the unlock row, -2 for a
   // shown hide row.
@@ -80,11 +89,7 @@ TEST_F(WeaponListPageTest, HideRowWaitsForOnboardingAndAsksTheHud) {
 }
 
 TEST_F(WeaponListPageTest, RowReadsTheLevelAndBuysOnClick) {
-  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
-  WeaponListPage* page = WeaponListPage::Build(canvas->transform());
-  page->Init();
-  ASSERT_EQ(page->Rows().size(), 1u);
-  WeaponRowView* row = page->Rows()[0].get();
+  WeaponRowView* row = OnlyRow();
   ASSERT_TRUE(row && row->LevelText && row->UpgradeButton);
   const std::int32_t before = PlayerData::GetAttackState(AttackKind::Basic).Level;
   row->UpgradeButton->onClick.Emit();
@@ -168,6 +173,29 @@ TEST_F(WeaponListPageTest, StarsStayClearOfTheInfoButtonOnEveryShape) {
     EXPECT_LT(info.xMax(), upgrade.xMin());
     EXPECT_GE(first.width, WeaponRowFit::kMinStarSize * canvas->scaleFactor() - 0.01f);
   }
+}
+
+class WeaponRowCreditsTest : public WeaponListPageTest {
+ protected:
+  WeaponRowCreditsTest() { starting_credits_ = BigDouble::Zero(); }
+};
+
+// Credits arrive many times a frame under fire; the upgrade button follows them by the frame's end,
+// and a purchase that leaves too little turns it off at once.
+TEST_F(WeaponRowCreditsTest, UpgradeButtonFollowsTheCreditsWithinTheFrame) {
+  WeaponRowView* row = OnlyRow();
+  ASSERT_TRUE(row && row->UpgradeButton);
+  Engine::Tick(1.0 / 60);
+  EXPECT_FALSE(row->UpgradeButton->interactable());
+  const BigDouble cost = WeaponRowModel(AttackKind::Basic).NextCost();
+  // Several payments inside one frame, together a little more than one level.
+  for (double part : {0.3, 0.3, 0.3, 0.2}) PlayerData::Award(cost * BigDouble(part));
+  Engine::Tick(1.0 / 60);
+  EXPECT_TRUE(row->UpgradeButton->interactable());
+  row->UpgradeButton->onClick.Emit();
+  EXPECT_FALSE(row->UpgradeButton->interactable()) << "what is left does not buy the next level";
+  Engine::Tick(1.0 / 60);
+  EXPECT_FALSE(row->UpgradeButton->interactable());
 }
 
 }  // namespace
