@@ -345,7 +345,7 @@ void SkillAura::EnsureOutline(SpriteRenderer* hull) {
 void SkillAura::DriveHullGlow(float dt, float intensity) {
   SpriteRenderer* hull = Hull();
   if (!hull) return;
-  const bool tick = bolt_state_.Step(dt, RuntimeFx::BoltFlickerInterval(), outline_.Perimeter());
+  bolt_state_.Step(dt, RuntimeFx::BoltFlickerInterval(), outline_.Perimeter());
   const float s = std::sin(9 * clock_.PulseT());
   const int h = hull->SortingOrder();
   const Color rgb = ToColor(look_.Color);
@@ -370,7 +370,6 @@ void SkillAura::DriveHullGlow(float dt, float intensity) {
   }
   EnsureOutline(hull);
   if (outline_.Empty()) return;
-  (void)tick;
   for (int j = 0; j < kAuraHullBolts; ++j) {
     Ref<LineRenderer>& slot = bolts_[static_cast<std::size_t>(j)];
     if (!slot) {
@@ -460,7 +459,7 @@ void SkillAuraFx::Step(float dt) {
   const auto& skills = ship_->Skills();
   const Vec3 pos = transform()->position();
   bool override_fired = false;
-  std::vector<bool> seen(auras_.size(), false);
+  seen_.assign(auras_.size(), 0);
   for (std::size_t i = 0; i < skills.size(); ++i) {
     const std::shared_ptr<ShipSkill>& s = skills[i];
     if (!s) continue;
@@ -470,9 +469,9 @@ void SkillAuraFx::Step(float dt) {
     if (at == auras_.size()) {
       auras_.push_back(std::make_unique<SkillAura>(*this, s, static_cast<int>(i),
                                                    SkillFxConfig::ResolveOrDefault(SkillFxConfig::Current.get(), s->Kind())));
-      seen.push_back(false);
+      seen_.push_back(0);
     }
-    seen[at] = true;
+    seen_[at] = 1;
     SkillAura& aura = *auras_[at];
     aura.Tick(dt, pos);
     if (aura.Clock().JustActivated() && aura.IsSystemic()) override_fired = true;
@@ -481,7 +480,7 @@ void SkillAuraFx::Step(float dt) {
     for (auto& a : auras_)
       if (!a->IsSystemic()) a->Flash();
   for (std::size_t k = auras_.size(); k-- > 0;)
-    if (!seen[k]) auras_.erase(auras_.begin() + static_cast<std::ptrdiff_t>(k));
+    if (!seen_[k]) auras_.erase(auras_.begin() + static_cast<std::ptrdiff_t>(k));
 }
 
 const SkillAura* SkillAuraFx::AuraOf(const ShipSkill* skill) const {

@@ -117,6 +117,7 @@ class SkillAuraFx final : public Component {
  private:
   const run::PlayerShip* ship_ = nullptr;
   std::vector<std::unique_ptr<SkillAura>> auras_;
+  std::vector<char> seen_;  // per aura, this frame; kept to spare a frame's allocation
 };
 
 }  // namespace orv::skills
