@@ -13,7 +13,9 @@
 #include "exotic_fixture.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
+#include "engine/render/texture.h"
 #include "game/supernova/exotic/views/exotic_button.h"
+#include "game/supernova/exotic/views/exotic_ui.h"
 #include "game/supernova/exotic/views/exotic_calendar_popup.h"
 #include "game/supernova/exotic/views/exotic_evolution_popup.h"
 #include "game/supernova/exotic/views/exotic_weapons_popup.h"
@@ -80,6 +82,17 @@ TEST_F(ExoticPopupsTest, StarsPreviewTheirBuildAndMarkWhatIsNotOwned) {
   popup->Init({});
   EXPECT_EQ(popup->Weapon(), weapon);
   EXPECT_EQ(popup->SelectedStar(), 2);
+  // Owned stars show exactly the green (a white glyph under the tint), missing ones the dim.
+  const SpritePtr star = popup->StarImages[0]->sprite();
+  ASSERT_EQ(star, exotic::ExoticUi::StarSprite()) << "the star drawn on its own texture, not the icon set's violet";
+  const Texture2D* tex = dynamic_cast<const Texture2D*>(star->GetTexture().get());
+  ASSERT_NE(tex, nullptr);
+  Color32 brightest{0, 0, 0, 0};
+  for (const Color32& p : tex->Pixels32())
+    if (p.a > brightest.a) brightest = p;
+  EXPECT_TRUE(brightest.r == brightest.g && brightest.g == brightest.b) << "the glyph itself carries no hue";
+  EXPECT_EQ(popup->StarImages[1]->color(), exotic::ExoticUi::Green);
+  EXPECT_EQ(popup->StarImages[2]->color(), exotic::ExoticUi::Dim);
   EXPECT_FALSE(popup->StateText->gameObject()->activeSelf());
   EXPECT_FALSE(popup->EvolveButton->gameObject()->activeSelf());
   popup->SelectStar(ExoticSystem::EvolutionStar(0));
