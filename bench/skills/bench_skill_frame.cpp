@@ -11,7 +11,7 @@
 #include "game/skills/skill_bar_model.h"
 #include "game/skills/skill_buffs.h"
 #include "game/skills/skill_loadout_config.h"
-#include "game/skills/views/skill_aura_view.h"
+#include "game/skills/views/skill_aura_fx.h"
 #include "game/skills/views/skill_event_fx.h"
 #include "game/skills/views/skill_indicator_view.h"
 #include "game/state/player_data.h"
@@ -21,7 +21,7 @@ namespace {
 
 struct Run : bench::MainRunFixture {
   bool skills = false;
-  skills::SkillAuraView* aura = nullptr;
+  skills::SkillAuraFx* aura = nullptr;
   skills::SkillIndicatorView* indicators = nullptr;
   skills::SkillEventFx* marks = nullptr;
   float t = 0;
@@ -56,7 +56,7 @@ struct Run : bench::MainRunFixture {
       ship.TryActivateSkill(kind);
     // The ship view's skill parts, as the run build adds them.
     GameObject* view = GameObject::Create("Ship");
-    aura = skills::SkillAuraView::On(view);
+    aura = skills::SkillAuraFx::On(view, &ship);
     indicators = skills::SkillIndicatorView::On(view, &ship);
     marks = skills::SkillEventFx::On(view);
   }
@@ -76,7 +76,7 @@ struct Run : bench::MainRunFixture {
     benchmark::DoNotOptimize(skills::SkillBarModel::EnergyText(PlayerData::Energy(), PlayerData::MaxEnergy));
     // The auras', indicators' and marks' late frames.
     t += bench::MainRunFixture::kDt;
-    aura->Refresh(t);
+    aura->Step(bench::MainRunFixture::kDt);
     indicators->Step(bench::MainRunFixture::kDt);
     marks->TickCasts(bench::MainRunFixture::kDt);
   }

@@ -78,7 +78,10 @@ class RunViewportFit final : public Component {
     if (area->anchoredPosition() != l.list_pos) area->setAnchoredPosition(l.list_pos);
     if (area->sizeDelta() != l.list_size) area->setSizeDelta(l.list_size);
     if (gameui::IconsUI* icons = Hud->Icons.get())
-      if (auto* fit = icons->GetComponent<gameui::IconColumnFit>()) fit->BottomInset = l.icons_bottom_inset;
+      if (auto* fit = icons->GetComponent<gameui::IconColumnFit>()) {
+        fit->BottomInset = l.icons_bottom_inset;
+        fit->RightEdge = l.icons_right_edge;
+      }
     if (widgets::MinimapUI* map = Hud->Minimap.get())
       if (auto* m = map->GetComponent<ui::RectTransform>(); m && m->anchoredPosition() != l.minimap_pos) m->setAnchoredPosition(l.minimap_pos);
     if (GameObject* side = Hud->SideWidget.get())

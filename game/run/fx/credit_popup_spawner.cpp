@@ -54,11 +54,10 @@ int CreditPopupSpawner::LiveCount() const {
   return static_cast<int>(std::count_if(popups_.begin(), popups_.end(), [](const Popup& p) { return p.Live; }));
 }
 
-bool CreditPopupSpawner::Place(int x, int y, Vec2* local) const {
+bool CreditPopupSpawner::Place(Vec2 w, Vec2* local) const {
   const Camera* cam = ViewCamera ? ViewCamera : Camera::Main();
   ui::RectTransform* parent = Parent ? Parent : GetComponent<ui::RectTransform>();
   if (!cam || !parent || !frame_) return false;
-  const Vec2 w = frame_->CellCenterToWorld(x, y);
   const Vec3 s = cam->WorldToScreenPoint({w.x, w.y, 0});
   if (s.z < 0) return false;
   const ui::Canvas* canvas = parent->canvas();
@@ -88,21 +87,35 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   }
   // Over the cap with no pop-up of this kind yet this frame, one still shows.
   Vec2 local;
-  if (!Place(x, y, &local)) return;
+  const Vec2 cell = frame_ ? frame_->CellCenterToWorld(x, y) : Vec2{};
+  if (!Place(cell, &local)) return;
+  Vec2 at{local.x + Offset.x, local.y + Offset.y};
+  // The floating texts over the cell reach down to half their line under its centre.
+  const FloatingTextManager* texts = FloatingTextManager::Instance;
+  Vec2 floor;
+  if (texts && texts->AmountLineHeight() > 0 && texts->Config().Enabled && Place({cell.x, cell.y - texts->AmountLineHeight() / 2}, &floor))
+    at.y = std::min(at.y, StartUnderTexts(floor.y, FontSize * 1.5f, Rise, TextGap));
   // Payments that land on a pop-up shown moments ago read as one pop-up (a blast's rings, ten
   // weapons on one spot); once a kind has MaxLive on screen, the youngest takes the rest.
-  Vec2 at{local.x + Offset.x, local.y + Offset.y};
   auto overlaps = [&](const Popup& p) {
     if (!p.Live || p.Age > MergeWindow) return false;
     const Vec2 now = p.Label->GetComponent<ui::RectTransform>()->anchoredPosition();
     return std::abs(now.x - at.x) < MergeBox.x && std::abs(now.y - at.y) < MergeBox.y;
   };
-  // A young pop-up of another kind in the way: this one starts a line above it.
-  for (int lift = 0; lift < 3; ++lift) {
+  // A young one of its kind where it lands takes it, before another kind's can push it aside.
+  for (Popup& p : popups_) {
+    if (p.Kind != kind || p.Format != format || !overlaps(p)) continue;
+    p.Amount += amount;
+    Loc::SetText(*p.Label, AmountText(p.Format, p.Amount, energy));
+    return;
+  }
+  // A young pop-up of another kind in the way: this one starts a line under it (away from the
+  // floating texts over the cell).
+  for (int step = 0; step < 3; ++step) {
     const bool clash = std::any_of(popups_.begin(), popups_.end(),
                                    [&](const Popup& p) { return (p.Kind != kind || p.Format != format) && overlaps(p); });
     if (!clash) break;
-    at.y += MergeBox.y;
+    at.y -= MergeBox.y;
   }
   Popup* youngest = nullptr;
   int live_of_kind = 0;

@@ -5,7 +5,8 @@
 // frame shows at most MaxPerFrame pop-ups; further payments of that frame add into the frame's
 // last pop-up of their kind, a payment whose pop-up would overlap a young one of its kind adds
 // into it, and at most MaxLive of a kind are on screen (more add into the youngest), so ten
-// weapons firing at once read as a few separate numbers, never as one blob.
+// weapons firing at once read as a few separate numbers, never as one blob. While the world's
+// floating texts show over the cells, the pop-ups rise in the room under them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,15 @@ class CreditPopupSpawner final : public Component {
   float FontSize = 30;
   float Life = 0.9f;
   float Rise = 70;  // canvas units over the life
+  // The world's floating texts tell the same payment over the cell; a pop-up keeps this far
+  // under their lowest edge for its whole rise, so the two never meet.
+  float TextGap = 8;
+
+  // The y (canvas units) where a pop-up of `height` that rises `rise` starts so that its top at
+  // the end of the rise stays `gap` under `text_floor`, the floating texts' lowest edge.
+  static float StartUnderTexts(float text_floor, float height, float rise, float gap) {
+    return text_floor - gap - rise - height / 2;
+  }
 
   // The rectangle the pop-ups live in (null: this object's own) and the camera that projects
   // cells (null: the main camera).
@@ -76,7 +86,7 @@ class CreditPopupSpawner final : public Component {
  private:
   // kind: 0 plain, 1 gold, 2 energy.
   void Show(int x, int y, const BigDouble& amount, const std::string& format, const Color& colour, int kind);
-  bool Place(int x, int y, Vec2* local) const;
+  bool Place(Vec2 world, Vec2* local) const;
 
   const PlanetFrame* frame_ = nullptr;
   RewardRouter* router_ = nullptr;

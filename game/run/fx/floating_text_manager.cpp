@@ -200,6 +200,13 @@ void FloatingTextManager::OnDestroy() {
 
 Camera* FloatingTextManager::ActiveCamera() const { return camera_.get(); }
 
+float FloatingTextManager::AmountLineHeight() const {
+  if (!config_) return 0;
+  const float damage = FloatingTextBox(1, Readable(config_->DamageTextSize, config_->MinDamagePixels)).y;
+  const float reward = FloatingTextBox(1, Readable(config_->RewardTextSize, config_->MinRewardPixels)).y;
+  return std::max(damage, reward) * (1 + std::max(0.f, config_->PunchScale));
+}
+
 float FloatingTextManager::Readable(float points, float min_pixels) const {
   const Camera* cam = ActiveCamera();
   if (!cam) return points;

@@ -157,6 +157,9 @@ class FloatingTextManager final : public Component {
   Ref<ui::Canvas> ReferenceCanvas;
   // `points` grown as needed to draw at least `min_pixels` through the current camera.
   float Readable(float points, float min_pixels) const;
+  // The height in world units of the tallest line an amount text over a cell can reach (damage or
+  // reward, at its readable size and at the top of its pop-in punch): another layer keeps under it.
+  float AmountLineHeight() const;
 
   void Awake() override;
   void OnDestroy() override;

@@ -42,9 +42,10 @@ class SkillEventFx final : public Component {
 
   const std::vector<Cast>& Casts() const { return casts_; }
   int LiveParticles() const;
+  // One particle into the skills' one spark system (the auras' sparks too).
+  void EmitSpark(Vec3 pos, Vec3 velocity, Color colour, float size, float life);
 
  private:
-  void EmitSpark(Vec3 pos, Vec3 velocity, Color colour, float size, float life);
   void EmitWorldPop(Vec3 centre, Color colour, int count, float size, float speed);
 
   Ref<ParticleSystem> burst_;

@@ -11,7 +11,7 @@
 #include "game/run/views/ship_view.h"
 #include "game/run/fx/floating_text_manager.h"
 #include "game/skills/skill_buffs.h"
-#include "game/skills/views/skill_aura_view.h"
+#include "game/skills/views/skill_aura_fx.h"
 #include "game/skills/views/skill_event_fx.h"
 #include "game/skills/views/skill_indicator_view.h"
 #include "game/skills/views/skill_bar_ui.h"
@@ -91,7 +91,7 @@ ORV_GAMEPLAY_FEATURE(Skills) {
                 run::PlanetMiningSetup* d = run::PlanetMiningSetup::Instance;
                 if (d && d->Ship()) {
                   GameObject* ship = d->Ship()->gameObject();
-                  SkillAuraView::On(ship);
+                  SkillAuraFx::On(ship, &d->Ship()->Logic());
                   SkillIndicatorView::On(ship, &d->Ship()->Logic());
                   SkillEventFx::On(ship);
                 }

@@ -14,6 +14,7 @@
 #include "game/localization/localization.h"
 #include "game/skills/ship_skills.h"
 #include "game/skills/skill_look.h"
+#include "game/run/views/camera_follow.h"
 #include "game/skills/views/skill_claim_ui.h"
 #include "game/skills/views/skills_page.h"
 #include "game/state/player_data.h"
@@ -201,6 +202,11 @@ struct AuraStyleScenarios {
       fx->Entries[0].Radius = 0.7f;
       skills::SkillFxConfig::Current = fx;
       if (ShipSkill* s = ship.FindSkill(SkillKind::BaseDamage)) s->RestoreState(0, 50, 65, 0, &ship, ship.Planet(), ship.Energy());
+      // Close on the ship, so each style's lines read at a phone's size.
+      if (run::CameraFollow* cam = run::CameraFollow::Active) {
+        cam->BaseOrthoSize = 2.4f;
+        cam->RestZoom = cam->CombatZoom = cam->MinZoom = 1;
+      }
     });
   }
 };

@@ -1,5 +1,6 @@
 #include "game/ui/hud/hud_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -81,11 +82,23 @@ void IconColumnFit::LateUpdate() {
   auto* canvas = own && transform()->parent() ? ui::RectTransform::On(transform()->parent()->gameObject()) : nullptr;
   if (!grid || !canvas) return;
   const float top = -own->anchoredPosition().y;  // from the canvas's top
-  const int rows = IconColumnRows(canvas->rect().height - top - BottomInset, grid->cellSize.y, grid->spacing.y);
+  const float height = canvas->rect().height - top - BottomInset;
+  int shown = 0;
+  for (int i = 0; i < transform()->childCount(); ++i) shown += transform()->GetChild(i)->gameObject()->activeSelf();
+  int rows = IconColumnRows(height, grid->cellSize.y, grid->spacing.y);
+  float scale = 1;
+  if (RightEdge > 0) {
+    const IconColumnShape fit =
+        FitIconColumn(shown, RightEdge - own->anchoredPosition().x, height, grid->cellSize.y, grid->spacing.y);
+    // The rows the scaled room holds, so the grid fills them as the fit counted.
+    rows = std::max(fit.rows, IconColumnRows(height / fit.scale, grid->cellSize.y, grid->spacing.y));
+    scale = fit.scale;
+  }
   if (grid->constraintCount != rows) {
     grid->constraintCount = rows;
     grid->SetDirty();
   }
+  if (transform()->localScale().x != scale) transform()->setLocalScale({scale, scale, 1});
 }
 
 std::vector<TabData> DefaultTabs() {

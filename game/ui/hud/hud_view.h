@@ -30,11 +30,13 @@ inline constexpr float kIconButtonSize = 88;
 GameObject* BuildIconButton(int glyph, std::string_view caption = {}, std::function<void()> on_click = {});
 
 // Keeps the icon column's rows to the buttons that fit above `BottomInset` (canvas units from the
-// canvas's foot); further buttons start another column. The main page's layout moves the inset
-// with the weapon list.
+// canvas's foot); further buttons start another column, and where the columns would reach
+// `RightEdge` (canvas x from the left, the minimap and side widget; 0: no limit) the column scales
+// down so every shown button stays clear. The main page's layout moves both with the list.
 class IconColumnFit final : public Component {
  public:
   float BottomInset = 160;
+  float RightEdge = 0;
   void LateUpdate() override;
 };
 

@@ -18,6 +18,22 @@ int IconColumnRows(float height, float cell, float gap) {
   return std::max(1, static_cast<int>(std::floor((height + std::max(0.f, gap)) / (cell + std::max(0.f, gap)))));
 }
 
+IconColumnShape FitIconColumn(int count, float width, float height, float cell, float gap, float min_scale) {
+  IconColumnShape best;
+  if (count <= 0 || !(cell > 0) || !(width > 0) || !(height > 0)) return best;
+  gap = std::max(0.f, gap);
+  best.scale = -1;
+  // Each column count gives the rows it needs and the scale both extents allow; the largest scale
+  // wins, the fewer columns on a tie (the column keeps to the left edge).
+  for (int cols = 1; cols <= count; ++cols) {
+    const int rows = (count + cols - 1) / cols;
+    const float s = std::min({1.f, height / (rows * (cell + gap) - gap), width / (cols * (cell + gap) - gap)});
+    if (s > best.scale + 1e-4f) best = {rows, cols, s};
+  }
+  best.scale = std::max(best.scale, min_scale);
+  return best;
+}
+
 RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
   using L = RunLayout;
   RunLayout out;
@@ -71,6 +87,9 @@ RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
   // moves beside the minimap instead of over the list.
   if (canvas.y + side_y - L::kSideWidgetSize.y < view_bottom + L::kMargin)
     out.side_pos = {out.minimap_pos.x - L::kMinimapSize - 16, out.minimap_pos.y};
+  // The icon column ends before the minimap and the side widget, whichever reaches further left.
+  out.icons_right_edge = canvas.x + std::min(out.minimap_pos.x - L::kMinimapSize, out.side_pos.x - L::kSideWidgetSize.x) -
+                         L::kMargin;
   // Without the list (an event layout, a hidden main page) the camera keeps the whole screen, as
   // the event modes' own layouts expect.
   if (!list_shown) return out;

@@ -27,8 +27,10 @@ struct RunLayout {
   // The minimap's position from the canvas's top-right corner, and the side widget's under it
   // (both with their pivot at their top-right corner).
   Vec2 minimap_pos{}, side_pos{};
-  // What the icon column must keep clear at the canvas's foot (the list in portrait, the bars).
+  // What the icon column must keep clear at the canvas's foot (the list in portrait, the bars),
+  // and the canvas x (from the left) its buttons end before: the minimap and the side widget.
   float icons_bottom_inset = 0;
+  float icons_right_edge = 0;
   // The run camera's viewport as fractions of the screen (origin bottom left).
   Rect camera{0, 0, 1, 1};
 
@@ -56,6 +58,16 @@ float ReadoutScale(float bar_width, std::span<const float> widths);
 // How many feature buttons of `cell` (with `gap` between) fit one above another in a column of
 // `height`; the rest go into further columns. Never below 1.
 int IconColumnRows(float height, float cell, float gap);
+
+// The icon column's shape for `count` buttons of `cell` (with `gap` between) in a room of
+// `width` x `height`: the rows it fills top to bottom before the next column, and the scale (at
+// most 1, at least `min_scale`) that keeps every button inside the room.
+struct IconColumnShape {
+  int rows = 1;
+  int columns = 1;
+  float scale = 1;
+};
+IconColumnShape FitIconColumn(int count, float width, float height, float cell, float gap, float min_scale = 0.5f);
 
 // `canvas` in canvas units; `strip_lift` is the height the skill strip takes above the tab bar
 // (0 when hidden); `list_shown` is false while the main page is hidden or covered, and the camera

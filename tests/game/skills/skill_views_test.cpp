@@ -7,7 +7,8 @@
 #include "engine/ui/font.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
-#include "game/skills/views/skill_aura_view.h"
+#include "game/run/views/ship_view.h"
+#include "game/skills/views/skill_aura_fx.h"
 #include "game/skills/views/skill_bar_ui.h"
 #include "game/skills/views/skill_event_fx.h"
 #include "game/skills/views/skill_indicator_view.h"
@@ -69,27 +70,113 @@ class SkillViewsTest : public SkillsTest {
   std::vector<std::string> warnings;
 };
 
-TEST_F(SkillViewsTest, AuraDrawsEachActiveSkillInItsStyle) {
+TEST_F(SkillViewsTest, AuraDrawsEachStyleOnlyWhileItsSkillRuns) {
   const struct {
     SkillAuraStyle style;
-    int sprites;
-  } cases[] = {{SkillAuraStyle::Ring, 1},  {SkillAuraStyle::Orbit, 3},    {SkillAuraStyle::Sheath, 1},
-               {SkillAuraStyle::Trail, 4}, {SkillAuraStyle::Scan, 1},     {SkillAuraStyle::HullGlow, 1},
-               {SkillAuraStyle::Magic, 5}, {SkillAuraStyle::None, 0}};
-  auto* aura = skills::SkillAuraView::On(GameObject::Create("Ship"));
-  auto s = Make(SkillKind::BaseDamage);
-  s->RestoreState(0, 30, 30, 0, &ship, &frame, &energy);
+    int at_start, min_later, max_later;  // parts shown on activation, and 1.2 s later
+  } cases[] = {{SkillAuraStyle::Ring, 2, 2, 2},   {SkillAuraStyle::Orbit, 5, 5, 5},     {SkillAuraStyle::Sheath, 2, 2, 2},
+               {SkillAuraStyle::Trail, 5, 5, 5},  {SkillAuraStyle::Scan, 0, 1, 1},      {SkillAuraStyle::HullGlow, 6, 2, 6},
+               {SkillAuraStyle::Magic, 0, 0, 0},  {SkillAuraStyle::None, 0, 0, 0}};
   for (const auto& c : cases) {
     auto fx = std::make_shared<skills::SkillFxConfig>();
     fx->PopulateDefaults();
     fx->Entries[0].Style = c.style;
     skills::SkillFxConfig::Current = fx;
-    aura->Refresh(0.3f);
-    EXPECT_EQ(aura->VisibleSprites(), c.sprites) << static_cast<int>(c.style);
+    auto* view = GameObject::Create("Ship")->AddComponent<run::ShipView>();
+    std::shared_ptr<ShipSkill> s = Make(SkillKind::BaseDamage);
+    view->Logic().SetSkills({s});
+    auto* aura = skills::SkillAuraFx::On(view->gameObject(), &view->Logic());
+    auto* marks = skills::SkillEventFx::On(view->gameObject());
+    aura->Step(0.016f);
+    ASSERT_EQ(aura->Auras().size(), 1u);
+    EXPECT_EQ(aura->VisibleParts(), 0) << "built hidden " << static_cast<int>(c.style);
+    s->RestoreState(0, 30, 30, 0, &ship, &frame, &energy);
+    aura->Step(0.016f);
+    EXPECT_EQ(aura->VisibleParts(), c.at_start) << static_cast<int>(c.style);
+    const int burst = marks->LiveParticles();
+    EXPECT_EQ(burst, c.style == SkillAuraStyle::None ? 0 : 22) << "the activation burst, none for no aura";
+    for (int i = 0; i < 75; ++i) aura->Step(0.016f);
+    EXPECT_GE(aura->VisibleParts(), c.min_later) << static_cast<int>(c.style);
+    EXPECT_LE(aura->VisibleParts(), c.max_later) << static_cast<int>(c.style);
+    s->CancelActive();
+    aura->Step(0.016f);
+    EXPECT_EQ(aura->VisibleParts(), 0) << "nothing once the skill ends " << static_cast<int>(c.style);
+    Destroy(view->gameObject());
   }
   skills::SkillBuffs::ClearActive();
-  aura->Refresh(0.4f);
-  EXPECT_EQ(aura->VisibleSprites(), 0) << "nothing once the skill ends";
+}
+
+TEST_F(SkillViewsTest, AurasStackByLaneFlareWithTheOverrideAndGoWithTheirSkill) {
+  auto* view = GameObject::Create("Ship")->AddComponent<run::ShipView>();
+  std::vector<std::shared_ptr<ShipSkill>> list;
+  for (SkillKind k : {SkillKind::BaseDamage, SkillKind::MoveSpeed, SkillKind::IncomeMultiplier,
+                      SkillKind::SpecialBlockAmp, SkillKind::SystemicOverride})
+    list.push_back(Make(k));
+  view->Logic().SetSkills(list);
+  auto* aura = skills::SkillAuraFx::On(view->gameObject(), &view->Logic());
+  aura->Step(0.016f);
+  ASSERT_EQ(aura->Auras().size(), 5u);
+  const float base = skills::SkillFxConfig::ResolveOrDefault(nullptr, SkillKind::BaseDamage).Radius;
+  EXPECT_NEAR(aura->AuraOf(list[0].get())->Radius(), base, 1e-5f);
+  EXPECT_NEAR(aura->AuraOf(list[4].get())->Radius(),
+              skills::SkillFxConfig::ResolveOrDefault(nullptr, SkillKind::SystemicOverride).Radius + 0.3f, 1e-5f)
+      << "the lane offset stops at three steps";
+  for (int i : {0, 1}) list[static_cast<std::size_t>(i)]->RestoreState(0, 30, 30, 0, &ship, &frame, &energy);
+  for (int i = 0; i < 30; ++i) aura->Step(0.016f);
+  EXPECT_EQ(aura->AuraOf(list[0].get())->Clock().FlashLevel(), 0);
+  list[2]->RestoreState(0, 30, 30, 0, &ship, &frame, &energy);
+  aura->Step(0.016f);
+  EXPECT_EQ(aura->AuraOf(list[0].get())->Clock().FlashLevel(), 0) << "another skill flares only its own aura";
+  list[4]->RestoreState(0, 30, 30, 0, &ship, &frame, &energy);
+  aura->Step(0.016f);
+  for (int i : {0, 1, 2})
+    EXPECT_EQ(aura->AuraOf(list[static_cast<std::size_t>(i)].get())->Clock().FlashLevel(), 1)
+        << "the override flares every other aura in its frame " << i;
+
+  auto* marks = skills::SkillEventFx::On(view->gameObject());
+  for (int i = 0; i < 60; ++i) aura->Step(0.016f);  // the bursts die away
+  const int before = marks->LiveParticles();
+  const std::size_t shown_before = aura->Auras().size();
+  view->Logic().SetSkills({list[1], list[2], list[3], list[4]});
+  aura->Step(0.016f);
+  EXPECT_EQ(aura->Auras().size(), shown_before - 1);
+  EXPECT_EQ(aura->AuraOf(list[0].get()), nullptr) << "a removed skill's aura goes in the next late frame";
+  EXPECT_LE(marks->LiveParticles(), before) << "without an inward burst";
+  EXPECT_EQ(aura->AuraOf(list[1].get())->Lane(), 1) << "a kept skill keeps its aura and lane";
+  Destroy(view->gameObject());
+  skills::SkillBuffs::ClearActive();
+}
+
+TEST_F(SkillViewsTest, OrbitLaysItsDashesOutAgainWhenShownAgain) {
+  auto fx = std::make_shared<skills::SkillFxConfig>();
+  fx->PopulateDefaults();
+  for (auto& e : fx->Entries) e.Style = SkillAuraStyle::Orbit;
+  skills::SkillFxConfig::Current = fx;
+  auto* view = GameObject::Create("Ship")->AddComponent<run::ShipView>();
+  std::shared_ptr<ShipSkill> s = Make(SkillKind::StackingDamage);
+  auto* st = static_cast<skills::StackingDamageSkill*>(s.get());
+  view->Logic().SetSkills({s});
+  auto* aura = skills::SkillAuraFx::On(view->gameObject(), &view->Logic());
+  s->RestoreState(0, 30, 30, 0, &ship, &frame, &energy);
+  st->BlockThreshold = 25;
+  st->BlocksMinedThisActivation = 0;
+  aura->Step(0.1f);
+  const skills::SkillAura* a = aura->AuraOf(s.get());
+  EXPECT_EQ(a->MoteCount(), 3);
+  st->BlocksMinedThisActivation = 25;
+  aura->Step(0.1f);
+  EXPECT_EQ(a->MoteCount(), 4) << "one more dash per completed stack";
+  EXPECT_EQ(aura->VisibleParts(), 4);
+  EXPECT_NEAR(a->SpinDeg(), 9, 1e-4f) << "45 degrees a second";
+  s->CancelActive();
+  aura->Step(0.1f);
+  EXPECT_EQ(a->MoteCount(), -1) << "hidden: the layout is forgotten";
+  s->RestoreState(0, 30, 30, 0, &ship, &frame, &energy);
+  st->BlocksMinedThisActivation = 50;
+  aura->Step(0.1f);
+  EXPECT_EQ(a->MoteCount(), 5);
+  Destroy(view->gameObject());
+  skills::SkillBuffs::ClearActive();
 }
 
 TEST_F(SkillViewsTest, BarShowsKindsAndItsEmptySlotsOpenTheSkillsScreen) {

@@ -34,7 +34,8 @@ void ExoticOnLargestPlanet(AttackKind kind, std::int32_t evo1, std::int32_t evo2
   run::PlanetMiningSetup::TuneShip = [kind, evo1, evo2](run::ShipView& view) {
     run::PlayerShip& ship = view.Logic();
     weapons::AttackLoadoutConfig loadout;
-    auto weapon = weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 1});
+    // A level whose hits break the largest planet's rock, so every shot leaves its mark.
+    auto weapon = weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 40});
     if (auto* exotic = dynamic_cast<weapons::ExoticAttack*>(weapon.get())) exotic->LockBuild(5, evo1, evo2);
     view.AddWeapon(weapon);
     ship.RepelStrength = 0.02f;

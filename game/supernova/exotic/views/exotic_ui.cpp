@@ -4,10 +4,30 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/render/icon_sheet.h"
+#include "engine/render/sprite_factory.h"
+#include "engine/render/texture.h"
 #include "game/localization/localization.h"
 #include "game/supernova/exotic/exotic_system.h"
 
 namespace orv::exotic {
+
+SpritePtr ExoticUi::StarSprite() {
+  // Kept for the process: the texture keeps its pixels, so a new GL context uploads it again.
+  static SpritePtr sprite;
+  if (sprite) return sprite;
+  constexpr int kPixels = 128;
+  const PixelImage img = RenderIconGlyph(kIconPrestige, kPixels, Color::white());
+  Texture2DPtr texture = Texture2D::Create(img.width, img.height, false);
+  texture->name = "exotic-star";
+  texture->SetWrapMode(WrapMode::Clamp);
+  texture->SetFilterMode(FilterMode::Bilinear);
+  texture->SetPixels32(img.pixels);
+  texture->Apply(false, false);
+  sprite = Sprite::Create(texture, Rect(0.f, 0.f, static_cast<float>(img.width), static_cast<float>(img.height)),
+                          {0.5f, 0.5f}, SpriteFactory::PixelsPerUnit());
+  return sprite;
+}
 
 std::string ExoticUi::TimeLeft(std::int64_t seconds) {
   return Loc::Duration(static_cast<double>(std::max<std::int64_t>(0, seconds)), 2, false, true);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/math_types.h"
+#include "engine/render/sprite.h"
 #include "game/state/records.h"
 
 namespace orv::exotic {
@@ -13,6 +14,9 @@ namespace orv::exotic {
 struct ExoticUi {
   static constexpr Color Green{0.616f, 1.0f, 0.341f, 1.0f};  // owned stars
   static constexpr Color Dim{1.0f, 1.0f, 1.0f, 0.28f};       // missing ones
+  // The icon set's star drawn white, so Green and Dim tint it to exactly their colour (the set's
+  // own star is violet, which a green tint turns olive).
+  static SpritePtr StarSprite();
 
   static std::string TimeLeft(std::int64_t seconds);
   // "Content.Exotic.<Kind>.Evo<1|2><A|B>": tier 0 or 1, option 2 is B, any other A.

@@ -87,7 +87,9 @@ Template ExoticWeaponsPopup::MakeTemplate() {
       kit::ButtonElement b = kit::Button(stars, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Star" + std::to_string(i + 1));
       b.Size(kStarSize, kStarSize).Preferred(kStarSize, kStarSize);
       kit::ImageElement selected = kit::Box(b, pal.action.WithAlpha(0.3f), "Selected").Fill(4);
+      // A white star, so the owned tint reads as the tint itself.
       kit::ImageElement star = kit::Icon(b, kIconPrestige, 52);
+      star.image()->setSprite(ExoticUi::StarSprite());
       kit::ImageElement mark = kit::Icon(b, kIconUpgrade, 26).Anchors({1, 1}, {1, 1}).Pos(-16, -16).Name("EvolutionMark");
       mark.Color(ExoticUi::Green);
       popup->StarButtons[static_cast<std::size_t>(i)] = b.button();
@@ -152,10 +154,19 @@ Template ExoticWeaponsPopup::MakeTemplate() {
     popup->PackBuyButton = pack_buy.button();
 
     kit::ButtonElement evolve = kit::FooterButton(panel, kit::Accent::Success, "Evolve");
+    // The foot holds the offer strip and the evolve button only while they show (FitFoot).
+    popup->foot_top_ = y - kOfferHeight - sp.m;
+    popup->offer_height_ = kOfferHeight + sp.m;
+    popup->evolve_height_ = sp.button_height + sp.l;
+    popup->foot_pad_ = sp.l - sp.m;  // the offer strip's own gap below it counts
     const float height = y + sp.button_height + sp.l;
     panel.Size(kWidth, height);
+    popup->Panel = panel.rect();
     // Every part sits at a fixed place from the top, so a short screen scales the panel whole.
-    if (gameui::PopupPanelFit* fit = gameui::FitPanelToRoom(root, panel.rect(), {kWidth, height})) fit->MinHeight = height;
+    if (gameui::PopupPanelFit* fit = gameui::FitPanelToRoom(root, panel.rect(), {kWidth, height})) {
+      fit->MinHeight = height;
+      popup->Fit = fit;
+    }
 
     popup->CloseButton = close.button();
     popup->CalendarButton = calendar.button();
@@ -181,8 +192,12 @@ void ExoticWeaponsPopup::Init(Action on_complete) {
   if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { PopupFactory::CloseActivePopup(true, Callback()); });
   if (EvolveButton) kit::Rebind(EvolveButton->onClick, this, [this] { OpenEvolution(); });
   if (CalendarButton)
-    kit::Rebind(CalendarButton->onClick, this, [] {
-      if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowExoticCalendarPopup(nullptr);
+    kit::Rebind(CalendarButton->onClick, this, [this] {
+      // An offer the calendar covered comes again once it closes.
+      if (auto* popups = gameui::GamePopupController::Instance())
+        popups->ShowExoticCalendarPopup([ref = Ref<ExoticWeaponsPopup>(this)] {
+          if (ExoticWeaponsPopup* p = ref.get()) p->OfferEvolution();
+        });
     });
   for (int i = 0; i < kStars; ++i)
     if (ui::Button* b = StarButtons[static_cast<std::size_t>(i)].get())
@@ -212,9 +227,18 @@ void ExoticWeaponsPopup::ShowWeapon(AttackKind kind) {
   OfferEvolution();
 }
 
-// A choice the stars have opened is offered a moment after the popup shows it.
+// A choice the stars have opened is offered a moment after the popup shows it: the shown
+// weapon's first, else the first weapon of the rotation with one open.
 void ExoticWeaponsPopup::OfferEvolution() {
-  if (choice_open_ || ExoticSystem::PendingEvolutionTier(weapon_) < 0) return;
+  if (choice_open_) return;
+  AttackKind weapon = weapon_;
+  std::int32_t tier = ExoticSystem::PendingEvolutionTier(weapon);
+  for (std::size_t i = 0; tier < 0 && i < ExoticSystem::WeaponOrder.size(); ++i) {
+    weapon = ExoticSystem::WeaponOrder[i];
+    tier = ExoticSystem::PendingEvolutionTier(weapon);
+  }
+  if (tier < 0) return;
+  choice_weapon_ = weapon;
   offer_at_ = Time::realtimeSinceStartup() + 0.35f;
 }
 
@@ -246,6 +270,26 @@ void ExoticWeaponsPopup::RefreshStars() {
   }
   // The evolve button waits for a choice the weapon's stars have opened.
   if (EvolveButton) EvolveButton->gameObject()->SetActive(ExoticSystem::PendingEvolutionTier(weapon_) >= 0);
+  FitFoot();
+}
+
+float ExoticWeaponsPopup::PanelHeight() const {
+  const bool offer = (PackRoot && PackRoot->activeSelf()) || (ShardPacksRoot && ShardPacksRoot->activeSelf());
+  const bool evolve = EvolveButton && EvolveButton->gameObject()->activeSelf();
+  return foot_top_ + (offer ? offer_height_ : 0) + (evolve ? evolve_height_ : foot_pad_);
+}
+
+// The panel ends under its last shown part, so a hidden offer or evolve button leaves no gap.
+void ExoticWeaponsPopup::FitFoot() {
+  if (foot_top_ <= 0) return;
+  const float h = PanelHeight();
+  if (gameui::PopupPanelFit* fit = Fit.get()) {
+    fit->Authored.y = h;
+    fit->MinHeight = h;
+    fit->Apply();
+  } else if (ui::RectTransform* r = Panel.get()) {
+    r->setSizeDelta({r->sizeDelta().x, h});
+  }
 }
 
 void ExoticWeaponsPopup::RefreshInfo() {
@@ -321,6 +365,7 @@ void ExoticWeaponsPopup::RefreshPacks() {
   const bool shard_packs = offered < 0 && ExoticSystem::ShardPacksOffered();
   if (GameObject* p = PackRoot.get()) p->SetActive(offered >= 0);
   if (GameObject* p = ShardPacksRoot.get()) p->SetActive(shard_packs);
+  FitFoot();
   if (offered >= 0) {
     const bool epic = offered == 1;
     if (PackNameText) Loc::Set(*PackNameText, epic ? "UI.Store.EpicExoticPackTitle" : "UI.Store.ExoticPackTitle");
@@ -369,14 +414,15 @@ void ExoticWeaponsPopup::OnChanged() {
   RefreshAll();
 }
 
-void ExoticWeaponsPopup::OpenEvolution() {
-  const std::int32_t tier = ExoticSystem::PendingEvolutionTier(weapon_);
+void ExoticWeaponsPopup::OpenEvolution() { OpenEvolutionOf(weapon_); }
+
+void ExoticWeaponsPopup::OpenEvolutionOf(AttackKind weapon) {
+  const std::int32_t tier = ExoticSystem::PendingEvolutionTier(weapon);
   auto* popups = gameui::GamePopupController::Instance();
   if (tier < 0 || !popups) return;
   ClearPreview();
   offer_at_ = -1;
   choice_open_ = true;
-  const AttackKind weapon = weapon_;
   popups->ShowExoticEvolutionPopup(weapon, tier, [this, weapon, tier] {
     choice_open_ = false;
     if (weapon == weapon_) star_ = std::clamp(ExoticSystem::EvolutionStar(tier), 1, kStars);
@@ -389,7 +435,9 @@ void ExoticWeaponsPopup::Update() {
   const float now = Time::realtimeSinceStartup();
   if (offer_at_ >= 0 && now >= offer_at_) {
     offer_at_ = -1;
-    if (!hidden()) OpenEvolution();
+    // Only while this popup is the one on top (a calendar or a warning over it waits).
+    const auto* popups = gameui::GamePopupController::Instance();
+    if (!hidden() && popups && popups->ActivePopup() == this) OpenEvolutionOf(choice_weapon_);
   }
   if (now < next_tick_) return;
   next_tick_ = now + 1;

@@ -13,6 +13,7 @@
 #include "game/supernova/exotic/views/exotic_preview_stage.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup.h"
+#include "game/ui/popup_panel_fit.h"
 
 namespace orv::exotic {
 
@@ -44,6 +45,11 @@ class ExoticWeaponsPopup final : public gameui::Popup {
   std::int32_t SelectedStar() const { return star_; }
   void SelectStar(std::int32_t star);
   ExoticPreviewStage* Stage(int i) const { return stages_[static_cast<std::size_t>(i)].get(); }
+  // The panel's height for the parts of its foot now shown.
+  float PanelHeight() const;
+
+  Ref<ui::RectTransform> Panel;
+  Ref<gameui::PopupPanelFit> Fit;
 
  private:
   void ShowWeapon(AttackKind kind);
@@ -58,10 +64,13 @@ class ExoticWeaponsPopup final : public gameui::Popup {
   void ClearPreview();
   void OnChanged();
   void OpenEvolution();
+  void OpenEvolutionOf(AttackKind weapon);
+  void FitFoot();
   ExoticPreviewStage* Show(ui::RawImage* image, std::int32_t star, std::int32_t evo1, std::int32_t evo2, int slot);
 
   void OfferEvolution();
-  AttackKind weapon_ = AttackKind::GravityClaw;
+  AttackKind weapon_ = AttackKind::GravityClaw, choice_weapon_ = AttackKind::GravityClaw;
+  float foot_top_ = 0, offer_height_ = 0, evolve_height_ = 0, foot_pad_ = 0;
   std::int32_t star_ = 1, owned_ = 0, shown_key_ = -1;
   float next_tick_ = 0, offer_at_ = -1;
   bool subscribed_ = false, choice_open_ = false;

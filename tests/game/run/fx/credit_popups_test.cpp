@@ -1,10 +1,12 @@
-// Credit pop-ups: what the router paid, gold through its multipliers, and the per-frame cap.
+// Credit pop-ups: what the router paid, gold through its multipliers, the per-frame cap, and their
+// room under the world's floating texts of the same payment.
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "fx_run_fixture.h"
 #include "game/run/fx/credit_popup_spawner.h"
+#include "game/run/fx/floating_text_manager.h"
 #include "game/run/reward_router.h"
 #include "game/state/economy.h"
 
@@ -12,6 +14,7 @@ namespace orv::test {
 namespace {
 
 using run::CreditPopupSpawner;
+using run::FloatingTextManager;
 
 class CreditPopupTest : public FxRunTest {
  protected:
@@ -123,6 +126,62 @@ TEST_F(CreditPopupTest, BindingTheSameRouterTwiceKeepsOneSubscription) {
   spawner->Unbind();
   router->CreditAwarded.Emit(5, 5, BigDouble(4), BlockKind::Normal);
   EXPECT_EQ(spawner->LiveCount(), 1);
+}
+
+// The pop-up and the floating texts of the same payment never meet: over a table of cells (the
+// view's middle, its edges, neighbours paid together, a gold and a plain block on one spot), at
+// every frame of their lives each pop-up's top stays under the lowest edge of every amount text.
+TEST_F(CreditPopupTest, PopupsRiseUnderTheFloatingTextsOfTheirPayment) {
+  run::FloatingTextConfig config;
+  FloatingTextManager* texts = FloatingTextManager::Create();
+  texts->Bind(&frame, router.get(), nullptr, camera, &config);
+  ASSERT_GT(texts->AmountLineHeight(), 0);
+  struct Pay {
+    int x, y;
+    double amount;
+    BlockKind kind;
+  };
+  const struct {
+    const char* name;
+    std::vector<Pay> pays;
+  } cases[] = {
+      {"the middle", {{10, 10, 5, BlockKind::Normal}}},
+      {"the left edge", {{0, 10, 5, BlockKind::Normal}}},
+      {"the right edge", {{19, 10, 5, BlockKind::Normal}}},
+      {"the top", {{10, 19, 5, BlockKind::Normal}}},
+      {"the bottom", {{10, 0, 5, BlockKind::Normal}}},
+      {"neighbours together", {{10, 10, 5, BlockKind::Normal}, {11, 10, 7, BlockKind::Normal}, {10, 11, 9, BlockKind::Normal}}},
+      {"gold and plain on one spot", {{8, 12, 5, BlockKind::Normal}, {8, 12, 50, BlockKind::Gold}}},
+  };
+  auto screen_y = [&](Vec3 world) { return camera->WorldToScreenPoint(world).y; };
+  for (const auto& c : cases) {
+    for (const Pay& p : c.pays) router->CreditAwarded.Emit(p.x, p.y, BigDouble(p.amount), p.kind);
+    ASSERT_GT(spawner->LiveCount(), 0) << c.name;
+    ASSERT_FALSE(texts->Live().empty()) << c.name;
+    for (int f = 0; f < 45; ++f) {
+      float lowest_text = 1e9f;
+      for (run::FloatingTextItem* item : texts->Live()) {
+        const Vec3 at = item->transform()->position();
+        const float half = item->Box().y * item->transform()->localScale().y / 2;
+        lowest_text = std::min(lowest_text, screen_y({at.x, at.y - half, 0}));
+      }
+      for (const auto& p : spawner->Popups()) {
+        if (!p.Live) continue;
+        Vec3 corners[4];
+        p.Label->GetComponent<ui::RectTransform>()->GetWorldCorners(corners);
+        EXPECT_LE(corners[1].y, lowest_text + 0.5f) << c.name << ", frame " << f << ": the pop-up reaches a text";
+      }
+      spawner->Step(1.0f / 30);
+      const auto live = texts->Live();
+      for (run::FloatingTextItem* item : live) item->Step(1.0f / 30);
+    }
+    spawner->Step(spawner->Life + 1);
+    for (int i = 0; i < 120 && !texts->Live().empty(); ++i) {
+      const auto live = texts->Live();
+      for (run::FloatingTextItem* item : live) item->Step(0.1f);
+    }
+  }
+  texts->Unbind();
 }
 
 }  // namespace

@@ -85,13 +85,25 @@ TEST(RunLayoutTest, ListMinimapAndCameraShareEveryShapeWithoutOverlap) {
       EXPECT_TRUE(side.Inside(view)) << at;
       EXPECT_TRUE(view.Inside(canvas)) << at;
       EXPECT_GE(view.height(), c.min_view_height - lift) << at;
-      // Seven feature buttons down the left edge wrap into columns clear of the list and bars.
+      // However many feature buttons show, the column down the left edge wraps (and if need be
+      // shrinks) clear of the list, the bars, the minimap and the side widget.
       const float icon_top = c.canvas.y - top_cover - 16;
-      const int rows = IconColumnRows(icon_top - l.icons_bottom_inset, 88, 18);
-      const int cols = (7 + rows - 1) / rows;
-      const Box icons{16, icon_top - std::min(rows, 7) * 106.f + 18, 16 + cols * 106.f - 18, icon_top};
-      for (const Box* b : {&foot, &list}) EXPECT_FALSE(icons.Overlaps(*b)) << at << ": " << rows << " rows";
-      EXPECT_FALSE(icons.Overlaps(map)) << at << ": " << rows << " rows";
+      for (int count : {5, 7, 9, 14}) {
+        const IconColumnShape fit = FitIconColumn(count, l.icons_right_edge - 16, icon_top - l.icons_bottom_inset, 88, 18);
+        const float step = 106 * fit.scale, cell = 88 * fit.scale;
+        const Box icons{16, icon_top - (fit.rows - 1) * step - cell, 16 + (fit.columns - 1) * step + cell, icon_top};
+        const std::string with = at + ", " + std::to_string(count) + " buttons in " + std::to_string(fit.rows) + " rows";
+        EXPECT_GE(fit.rows * fit.columns, count) << with;
+        for (const Box* b : {&foot, &list, &top, &map, &side}) EXPECT_FALSE(icons.Overlaps(*b)) << with;
+        // The usual few buttons keep their size where the run has the room (not beside the 3:4
+        // screen's side widget); many still read as buttons.
+        if (count <= 5 && c.canvas.y >= 1280) {
+          EXPECT_FLOAT_EQ(fit.scale, 1) << with;
+        }
+        if (count <= 9) {
+          EXPECT_GE(fit.scale, 0.7f) << with;
+        }
+      }
     }
   }
 }
@@ -114,6 +126,29 @@ TEST(RunLayoutTest, IconColumnRowsCountWhatFits) {
     int rows;
   } cases[] = {{512, 5}, {511, 4}, {88, 1}, {87, 1}, {0, 1}, {-40, 1}};
   for (const Case& c : cases) EXPECT_EQ(IconColumnRows(c.height, 88, 18), c.rows) << c.height;
+}
+
+TEST(RunLayoutTest, TheIconColumnWrapsThenShrinksToItsRoom) {
+  struct Case {
+    const char* name;
+    int count;
+    float width, height;
+    int rows, columns;
+    float scale;
+  } cases[] = {
+      {"one column", 3, 500, 400, 3, 1, 1},
+      {"wraps where the height ends", 5, 500, 300, 3, 2, 1},
+      {"a short landscape room: two rows of three, smaller", 5, 230, 172, 2, 3, 230 / 300.f},
+      {"shrinks rather than reach the minimap", 14, 308, 316, 4, 4, 308 / 406.f},
+      {"no buttons", 0, 100, 100, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    const IconColumnShape fit = FitIconColumn(c.count, c.width, c.height, 88, 18);
+    EXPECT_EQ(fit.rows, c.rows) << c.name;
+    EXPECT_EQ(fit.columns, c.columns) << c.name;
+    EXPECT_NEAR(fit.scale, c.scale, 1e-3f) << c.name;
+  }
+  EXPECT_FLOAT_EQ(FitIconColumn(40, 100, 100, 88, 18).scale, 0.5f) << "never below its floor";
 }
 
 TEST(RunLayoutTest, WalletReadoutsNarrowTogetherOnANarrowCanvas) {
