@@ -3,7 +3,6 @@
 // shop, and the planet reward's gems and Small chest. Loot is granted here; the opening screen
 // only shows it, asking the provider for each following queued chest.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,9 +45,6 @@ class ChestController {
   static void GrantPlanetReward(std::int32_t galaxy, std::int32_t planet);
   static void GrantPlanetGems();
   static void GrantPlanetChest();
- private:
-  // Bought chests still in the queue, by source and gems paid, in queue order.
-  static inline std::deque<std::pair<std::string, std::int32_t>> paid_;
 };
 
 }  // namespace orv::items
