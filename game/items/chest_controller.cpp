@@ -36,13 +36,14 @@ bool ChestController::OpenNextChest() {
   return true;
 }
 
-bool ChestController::OpenChestNow(ChestType type, const std::string& source, std::int32_t gem_cost) {
+bool ChestController::OpenChestNow(ChestType type, const std::string& source, std::int32_t gem_cost,
+                                   const std::string& sink) {
   const auto roll = ChestService::RollChest(type);
   if (roll.empty()) return false;
   const auto ids = ChestService::ItemIds(roll);
   bool paid = false;
   PlayerData::Batch([&] {
-    if (gem_cost > 0 && !PlayerData::TrySpendGems(gem_cost, source)) return;
+    if (gem_cost > 0 && !PlayerData::TrySpendGems(gem_cost, sink.empty() ? source : sink)) return;
     PlayerData::GrantChest(type, source, &ids, std::max(gem_cost, 0));
     paid = true;
   });
