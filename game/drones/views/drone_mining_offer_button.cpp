@@ -1,6 +1,5 @@
 #include "game/drones/views/drone_mining_offer_button.h"
 
-#include "engine/render/icon_sheet.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/offer_button_rules.h"
 #include "game/monetisation/purchase_controller.h"
@@ -19,7 +18,7 @@ DroneMiningOfferButton* DroneMiningOfferButton::Build(kit::Parent parent) {
   self->Button = b.button();
   // One caption per offer: the small bundle, then the large one.
   for (auto [key, large] : {std::pair{"UI.Drones.MiningOfferSmall", false}, std::pair{"UI.Drones.MiningOfferLarge", true}}) {
-    kit::LabelElement l = kit::Label(b, kit::SpriteTag(kIconGem) + " " + Loc::Get(key), kit::TextStyle::Small).Name(key);
+    kit::LabelElement l = kit::Label(b, Loc::Get(key), kit::TextStyle::Small).Name(key);
     l.Fill(ui::Padding{th.spacing.xs, th.spacing.xs, 0, 0}).Align(ui::HAlign::Center).AutoSize().Color(th.palette.text);
     (large ? self->LargeOfferVisual : self->SmallOfferVisual) = l.object();
   }

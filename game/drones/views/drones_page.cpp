@@ -499,7 +499,8 @@ bool DronesPage::ApplyLayout() {
     place(SlotsRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, kSlotH}, {0, -kSlotsTop});
     place(HintRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, 48}, {0, -kHintTop});
     place(HeadingRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, 48}, {0, -kHintTop});
-    place(QuickEquipRect.get(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {360, sp.button_height}, {0, sp.m});
+    // Quick equip moves left to make room for the offer's button.
+    place(QuickEquipRect.get(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {360, sp.button_height}, {offer ? -(140 + sp.s) / 2.0f : 0, sp.m});
     place(MiningOfferRect.get(), {1, 0}, {1, 0}, {1, 0}, {140, sp.button_height}, {-sp.m, sp.m});
     if (ui::RectTransform* l = ListRect.get()) {
       l->setAnchors({0, 0}, {1, 1});

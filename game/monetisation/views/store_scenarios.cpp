@@ -104,7 +104,7 @@ ORV_SCENARIO(StorePageChestsScenario, "store-page-chests",
   held.Clear();
   held += monetisation::OfferHooks::TournamentOfferActive.Install([] { return true; });
   PlayerData::RaiseTournamentOfferClimb(1);
-  OpenStore(0.62f);
+  OpenStore(0.5f);
 }
 
 ORV_SCENARIO(StorePageSatellitesScenario, "store-page-satellites",

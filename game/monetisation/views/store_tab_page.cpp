@@ -144,6 +144,7 @@ GameObject* StoreTabPage::Build() {
     kit::ImageElement card = kit::Card(chests, "Chest");
     kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
     name.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.s, 48).Pos(0, -sp.s).Align(ui::HAlign::Center).Color(pal.action);
+    name.Wrap(false).AutoSize();  // one line, shrunk on a narrow card
     if (ui::Label* l = name.label()) Loc::SetText(*l, Loc::ChestName(type));
     kit::LabelElement count = kit::Label(card, "", kit::TextStyle::Small).Name("Items");
     count.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.s, 40).Pos(0, -sp.s - 52).Align(ui::HAlign::Center);
@@ -421,10 +422,12 @@ void StoreTabPage::RefreshTournamentRows() {
     if (!t.Offer) continue;
     const bool shown = t.kind == OfferPopupKind::TournamentOffer2 ? tournament_rows_.tier2 : tournament_rows_.tier3;
     t.Offer->gameObject()->SetActive(shown);
-    // The guarantee follows the player's Ultimate items.
-    if (shown && t.Offer->DescriptionText)
-      Loc::SetText(*t.Offer->DescriptionText,
-                   "x" + std::to_string(OfferKinds::TournamentChestCount(t.kind)) + " " + Loc::Get(OfferKinds::TournamentGuaranteeKey()));
+    // The guarantee follows the player's Ultimate items (any Ultimate once every one is owned).
+    if (shown && t.Offer->DescriptionText) {
+      const bool any = OfferKinds::TournamentGuaranteeKey() == "Popups.Offer.TournamentOffer.GuaranteeAny";
+      Loc::Set(*t.Offer->DescriptionText, any ? "UI.Store.TournamentTierGuaranteeAny" : "UI.Store.TournamentTierGuarantee",
+               "x" + std::to_string(OfferKinds::TournamentChestCount(t.kind)));
+    }
   }
 }
 
