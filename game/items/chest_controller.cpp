@@ -1,5 +1,7 @@
 #include "game/items/chest_controller.h"
 
+#include <algorithm>
+
 #include "game/progression/quests/quest_tracker.h"
 #include "game/state/player_data.h"
 
@@ -8,23 +10,19 @@ namespace orv::items {
 bool ChestController::TryGetNextBatch(ChestType& type, std::vector<ChestRewardEntry>& rewards) {
   std::string source;
   std::vector<std::string> ids;
+  std::int32_t paid = 0;
   rewards.clear();
   bool dequeued = false;
   // The chest leaves the queue in the same flush as its loot arrives, so a stop in between never
   // loses it.
   PlayerData::Batch([&] {
-    if (!PlayerData::TryDequeueChest(type, source, ids)) return;
+    if (!PlayerData::TryDequeueChest(type, source, ids, &paid)) return;
     dequeued = true;
     if (!ids.empty()) rewards = ChestService::GrantItemIds(ids);
     if (rewards.empty()) rewards = ChestService::OpenChest(type);
   });
   if (!dequeued) return false;
   progression::QuestTracker::ReportChestOpened(static_cast<std::int32_t>(type));
-  std::int32_t paid = 0;
-  if (!paid_.empty() && paid_.front().first == source) {
-    paid = paid_.front().second;
-    paid_.pop_front();
-  }
   Opened.Emit(type, source, rewards, paid);
   return true;
 }
@@ -38,18 +36,18 @@ bool ChestController::OpenNextChest() {
   return true;
 }
 
-bool ChestController::OpenChestNow(ChestType type, const std::string& source, std::int32_t gem_cost) {
+bool ChestController::OpenChestNow(ChestType type, const std::string& source, std::int32_t gem_cost,
+                                   const std::string& sink) {
   const auto roll = ChestService::RollChest(type);
   if (roll.empty()) return false;
   const auto ids = ChestService::ItemIds(roll);
   bool paid = false;
   PlayerData::Batch([&] {
-    if (gem_cost > 0 && !PlayerData::TrySpendGems(gem_cost, source)) return;
-    PlayerData::GrantChest(type, source, &ids);
+    if (gem_cost > 0 && !PlayerData::TrySpendGems(gem_cost, sink.empty() ? source : sink)) return;
+    PlayerData::GrantChest(type, source, &ids, std::max(gem_cost, 0));
     paid = true;
   });
   if (!paid) return false;
-  if (gem_cost > 0) paid_.emplace_back(source, gem_cost);
   OpenNextChest();
   return true;
 }

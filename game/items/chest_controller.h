@@ -3,7 +3,6 @@
 // shop, and the planet reward's gems and Small chest. Loot is granted here; the opening screen
 // only shows it, asking the provider for each following queued chest.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,15 +39,14 @@ class ChestController {
   // A shop chest: rolled first, then paid and queued in one player-state batch, then opened
   // through the queue. Refused (nothing paid) for an empty roll or gems the player lacks; the
   // chest is never lost when no screen is there to open it.
-  static bool OpenChestNow(ChestType type, const std::string& source, std::int32_t gem_cost);
+  // `sink` names the gems' spend (the source when empty).
+  static bool OpenChestNow(ChestType type, const std::string& source, std::int32_t gem_cost,
+                           const std::string& sink = {});
   // The reward of a planet's first clear: its gems and, unless onboarding holds it back, a
   // queued Small chest.
   static void GrantPlanetReward(std::int32_t galaxy, std::int32_t planet);
   static void GrantPlanetGems();
   static void GrantPlanetChest();
- private:
-  // Bought chests still in the queue, by source and gems paid, in queue order.
-  static inline std::deque<std::pair<std::string, std::int32_t>> paid_;
 };
 
 }  // namespace orv::items

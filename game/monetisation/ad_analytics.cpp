@@ -4,6 +4,7 @@
 
 #include "game/analytics/analytics_controller.h"
 #include "game/analytics/analytics_ids.h"
+#include "game/monetisation/ads_settings.h"
 #include "game/monetisation/advertisement_controller.h"
 
 namespace orv::monetisation {
@@ -50,6 +51,20 @@ AdAnalytics::AdAnalytics(AdvertisementController& ads, AnalyticsController& anal
     if (s.CloseType == AdCloseType::DisplayFailed) p.emplace_back("error_code", s.ErrorCode);
     an->LogEvent("ad_closed", &p);
   }));
+  // Each optimiser start is one event, sent once the analytics service has settled (nothing when
+  // it failed); the figures are the ones at the start, not at the send.
+  auto optimiser_started = [a, an] {
+    const std::string arm = AdTestGroup::Name(a->OptimiserInitArm());
+    const bool optimised = a->OptimiserSessionOptimized();
+    const std::string uid = Cut(a->OptimiserNuid());
+    an->SubscribeSdkInit([an, arm, optimised, uid](bool ready) {
+      if (!ready) return;
+      AnalyticsParams p{{"ad_test_group", arm}, {"session_optimized", optimised}, {"floor_opt_uid", uid}};
+      an->LogEvent("floor_opt_init", &p);
+    });
+  };
+  subs_.emplace_back(ads.OnFloorOptimiserInitialized.Connect(optimiser_started));
+  if (ads.OptimiserReady()) optimiser_started();
   subs_.emplace_back(ads.OnAdLoadedEvent.Connect([a, an](ads::AdInfo ad) {
     AnalyticsParams p{{"ecpm", std::max(0.0, ad.revenue) * 1000.0},
                       {"revenue_precision", ad.revenue_precision.empty() ? std::string("undefined") : ad.revenue_precision},

@@ -1,6 +1,6 @@
 #pragma once
 // The ads' analytics events: each paid impression, each show started, each close report and each
-// loaded ad, as the ad controller raises them. Texts from the ad network are cut to 100 characters.
+// loaded ad, as the ad controller raises them, and each start of the floor optimiser. Texts from the ad network are cut to 100 characters.
 #include <vector>
 
 #include "engine/core/signal.h"

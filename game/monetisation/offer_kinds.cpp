@@ -127,6 +127,18 @@ OfferPopupKind OfferKinds::TournamentTierKind() {
   return OfferPopupKind::TournamentOffer3;
 }
 
+std::optional<OfferPopupKind> OfferKinds::TournamentSlot2() {
+  const std::int32_t climb = PlayerData::TournamentOfferClimb();
+  if (climb <= 0) return std::nullopt;
+  return climb < 2 ? OfferPopupKind::TournamentOffer2 : OfferPopupKind::TournamentOffer3;
+}
+
+bool OfferKinds::TournamentTierInStore(OfferPopupKind kind) {
+  if (OfferHooks::ShowEverything && OfferHooks::ShowEverything()) return true;
+  const auto slot = TournamentSlot2();
+  return slot && *slot == kind;
+}
+
 std::string OfferKinds::TournamentGuaranteeKey() {
   return OfferHooks::OwnsEveryUltimate && OfferHooks::OwnsEveryUltimate() ? "Popups.Offer.TournamentOffer.GuaranteeAny"
                                                                           : "Popups.Offer.TournamentOffer.Guarantee";

@@ -21,6 +21,8 @@ struct OfferHooks {
   static inline Hook<bool()> DronesPageOpened{"OfferHooks::DronesPageOpened"};
   static inline Hook<bool()> SatellitesTabOpened{"OfferHooks::SatellitesTabOpened"};
   static inline Hook<std::int32_t()> LifetimePurchaseCount{"OfferHooks::LifetimePurchaseCount"};
+  // The review mode that shows every offer tier.
+  static inline Hook<bool()> ShowEverything{"OfferHooks::ShowEverything"};
 };
 
 // The configured numbers the drone and satellite offers show; absent without their configuration.
@@ -53,6 +55,11 @@ class OfferKinds {
   // The tournament offer of the player's climb: the first before any was bought, then the next.
   static OfferPopupKind TournamentTierKind();
   static std::string TournamentGuaranteeKey();
+  // The second tier slot: open once the first tournament offer was bought; the second offer
+  // until it is bought, the third from then on.
+  static std::optional<OfferPopupKind> TournamentSlot2();
+  // Whether a tier kind is sold now (every tier in the show-everything mode).
+  static bool TournamentTierInStore(OfferPopupKind kind);
   // Tournament chests of a tier's product (0 for a kind that is no tournament tier).
   static std::int32_t TournamentChestCount(OfferPopupKind kind);
 };

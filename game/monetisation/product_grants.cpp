@@ -2,6 +2,7 @@
 
 #include "engine/platform/log.h"
 #include "game/monetisation/no_ads_pricing.h"
+#include "game/satellites/satellite_system.h"
 #include "game/state/player_data.h"
 
 namespace orv {
@@ -69,12 +70,18 @@ bool ProductGrants::Grant(const std::string& id, const ProductAmounts& a) {
     GrantPack(o.gems, 0, o.large, o.tournament);
     return true;
   }
-  // The offers' gems and ores come from the drone-mining and satellite configurations, which
-  // this game does not have yet: the flags are set, their contents are 0.
+  // The drone offers' gems and ores come from the drone-mining configuration: the flags are set
+  // here, their contents are 0.
   if (id == kDroneMiningOffer) return PlayerData::GrantDroneMiningOffer(), true;
   if (id == kLargeDroneMiningOffer) return PlayerData::GrantLargeDroneMiningOffer(), true;
-  if (id == kSatelliteOffer) return PlayerData::GrantSatelliteOffer(), true;
-  if (id == kLargeSatelliteOffer) return PlayerData::GrantLargeSatelliteOffer(), true;
+  // The satellites pay their offers (flag, currency and gems once) and packs (currency every time)
+  // inside this grant's flush; the offer's flag must not be set before, or its contents would
+  // never be paid.
+  if (id == kSatelliteOffer || id == kLargeSatelliteOffer) {
+    satellites::SatelliteSystem::GrantOffer(id == kLargeSatelliteOffer);
+    return true;
+  }
+  if (satellites::SatelliteSystem::GrantPack(id)) return true;
   if (id == kBattlePass) return true;  // the pass grants its premium track on the completion
   if (id == kStarterPack) {
     if (PlayerData::GrantPrestigeBoost2()) GrantGems(a.prestige2_bonus_gems);

@@ -2,7 +2,10 @@
 
 #include "game/monetisation/boost_ads.h"
 #include "game/monetisation/no_ads_pricing.h"
+#include "game/monetisation/offer_kinds.h"
+#include "game/monetisation/offer_popup_director.h"
 #include "game/monetisation/product_grants.h"
+#include "game/satellites/satellite_system.h"
 #include "game/state/player_data.h"
 
 namespace orv::monetisation {
@@ -32,11 +35,26 @@ StoreShop::Rows StoreShop::VisibleRows() {
   return r;
 }
 
+StoreShop::TournamentRows StoreShop::VisibleTournamentRows() {
+  TournamentRows r;
+  const bool everything = OfferHooks::ShowEverything && OfferHooks::ShowEverything();
+  if (!everything && !OfferPopupDirector::IsTournamentOfferActive()) return r;
+  r.offer = true;
+  r.tier2 = OfferKinds::TournamentTierInStore(OfferPopupKind::TournamentOffer2);
+  r.tier3 = OfferKinds::TournamentTierInStore(OfferPopupKind::TournamentOffer3);
+  return r;
+}
+
+bool StoreShop::SatellitePacksVisible() { return satellites::SatelliteSystem::IsUnlocked(); }
+
 std::vector<std::string> StoreShop::PaidProducts() {
   std::vector<std::string> out = {ProductGrants::kLifetimeBoost, NoAdsPricing::ProductId(), ProductGrants::kStarterPack,
                                   ProductGrants::kEpicPack};
   for (const char* p : kChestOffers) out.emplace_back(p);
+  out.emplace_back("brasko.tournamentoffer2");
+  out.emplace_back("brasko.tournamentoffer3");
   for (const char* p : kGemPacks) out.emplace_back(p);
+  for (const char* p : kSatellitePacks) out.emplace_back(p);
   return out;
 }
 

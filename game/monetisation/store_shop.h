@@ -34,6 +34,17 @@ class StoreShop {
   };
   static Rows VisibleRows();
 
+  // The tournament's rows: its chest offer while the tournament's window is open (or in the
+  // show-everything mode), the second and third tiers as the climb sells them.
+  struct TournamentRows {
+    bool offer = false, tier2 = false, tier3 = false;
+  };
+  static TournamentRows VisibleTournamentRows();
+  // The satellite currency packs show once the satellites are unlocked.
+  static bool SatellitePacksVisible();
+  static constexpr const char* kSatellitePacks[3] = {"brasko.satellitepacksmall", "brasko.satellitepackmedium",
+                                                     "brasko.satellitepacklarge"};
+
   // The paid products of the page in their order (the no-ads one of the player's price band).
   static std::vector<std::string> PaidProducts();
   static constexpr const char* kGemPacks[6] = {"brasko.gem1", "brasko.gem2", "brasko.gem3",

@@ -135,7 +135,31 @@ void RemoteConfigController::ApplyRemoteConfig(const RemoteValues& r) {
   log::Info(kOwner, s.str());
 }
 
+bool RemoteConfigController::ApplyOfferOverrides(const RemoteGameplayValues& v, monetisation::RewardedAdOfferConfig& config) {
+  bool any = false;
+  auto set = [&any](auto& field, const auto& value) {
+    if (!value) return;
+    field = *value;
+    any = true;
+  };
+  set(config.GemRewardMin, v.OfferGemRewardMin);
+  set(config.GemRewardMax, v.OfferGemRewardMax);
+  set(config.CreditRewardWindowSeconds, v.OfferCreditWindowSeconds);
+  set(config.CreditRewardMultiplier, v.OfferCreditMultiplier);
+  set(config.CreditRewardMinFlat, v.OfferCreditMinFlat);
+  return any;
+}
+
+bool RemoteConfigController::ApplyOfferOverrides() {
+  if (offer_overrides_applied_) return false;
+  if (!ApplyOfferOverrides(RemoteGameplayOverrides::Values(), monetisation::ActiveRewardedAdOfferConfig())) return false;
+  offer_overrides_applied_ = true;
+  log::Info(kOwner, "rewarded offer settings: remote reward values applied");
+  return true;
+}
+
 void RemoteConfigController::Reset() {
+  offer_overrides_applied_ = false;
   ab_test_group_.clear();
   config_version_ = 0;
   show_everything_ = false;

@@ -14,6 +14,7 @@
 
 #include "engine/platform/json_record.h"
 #include "game/monetisation/ads_settings.h"
+#include "game/monetisation/rewarded_offer.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/state/remote_values.h"
 #include "game/supernova/supernova_config.h"
@@ -39,6 +40,12 @@ class RemoteConfigController {
   static std::shared_ptr<const SupernovaConfig::RemoteNumbers> SupernovaNumbers(
       const std::optional<SupernovaRemoteNumbers>& read);
 
+  // The pickup's reward settings take the stored remote values that are present (each checked
+  // with its bounds when it was read); true when one was set.
+  static bool ApplyOfferOverrides(const RemoteGameplayValues& values, monetisation::RewardedAdOfferConfig& config);
+  // The same into the pickups' active settings, at most once per run (a second build keeps them).
+  static bool ApplyOfferOverrides();
+
   static const std::string& AbTestGroup() { return ab_test_group_; }
   static std::int64_t ConfigVersion() { return config_version_; }
   static bool ShowEverything() { return show_everything_; }
@@ -58,6 +65,7 @@ class RemoteConfigController {
   static inline NoAdsRemoteConfig no_ads_;
   static inline bool show_new_noads_popup_ = false;
   static inline bool social_ad_impression_ = true;
+  static inline bool offer_overrides_applied_ = false;
   static inline std::vector<std::pair<std::string, std::string>> user_properties_;
 };
 

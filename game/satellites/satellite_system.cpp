@@ -162,6 +162,28 @@ bool SatelliteSystem::GrantOffer(bool large) {
   return granted;
 }
 
+std::int32_t SatelliteSystem::PackCurrency(const std::string& product_id) {
+  static const SatelliteConfigData kBuiltIn;
+  const SatelliteConfig* c = Config();
+  const SatelliteConfigData& d = c ? c->Data() : kBuiltIn;
+  if (product_id == kPackProducts[0]) return d.SmallPackCurrency;
+  if (product_id == kPackProducts[1]) return d.MediumPackCurrency;
+  if (product_id == kPackProducts[2]) return d.LargePackCurrency;
+  return 0;
+}
+
+bool SatelliteSystem::GrantPack(const std::string& product_id) {
+  if (std::ranges::find(kPackProducts, product_id) == std::end(kPackProducts)) return false;
+  // One flush for the currency, with the caller's (the purchase's grant note) when inside its batch.
+  PlayerData::Batch([&] {
+    if (!AddCurrency(PackCurrency(product_id), "iap_purchase")) return;
+    SatelliteSave::Save();
+    PlayerData::Save();
+  });
+  RaiseChanged();
+  return true;
+}
+
 bool SatelliteSystem::OnPurchaseCompleted(const std::string& product_id) {
   if (product_id == kOfferProduct) return GrantOffer(false);
   if (product_id == kLargeOfferProduct) return GrantOffer(true);

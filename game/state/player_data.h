@@ -335,8 +335,12 @@ class PlayerData {
                                                           const std::vector<std::string>& ingredient_instance_ids,
                                                           const std::string& produced_item_id);
   static std::int32_t PendingChestCount();
-  static void GrantChest(ChestType type, const std::string& source, const std::vector<std::string>* item_ids);
-  static bool TryDequeueChest(ChestType& type, std::string& source, std::vector<std::string>& item_ids);
+  // A queued chest keeps the gems paid for it (0 when it was not bought), so its opening reports
+  // them after a restart too.
+  static void GrantChest(ChestType type, const std::string& source, const std::vector<std::string>* item_ids,
+                         std::int32_t gem_cost = 0);
+  static bool TryDequeueChest(ChestType& type, std::string& source, std::vector<std::string>& item_ids,
+                              std::int32_t* gem_cost = nullptr);
   static std::vector<std::string> PendingPreRolledItemIds();
   static void PreRollQueuedChests(const std::function<std::vector<std::string>(ChestType)>& roll);
   static std::int32_t SalvageItemsInto(const std::string& target_instance_id, const std::vector<std::string>& fodder_ids,

@@ -114,6 +114,9 @@ BigDouble BoundedCredits(const BigDouble& v) {
   return v;
 }
 
+// A stored chest price is only reported, never paid back; far above any shop price.
+constexpr std::int32_t kMaxChestGemCost = 1000000;
+
 std::int32_t BoundedLevel(std::int32_t v) { return std::clamp(v, 0, PlayerData::kMaxAttackLevel); }
 
 void NormaliseAmounts(PlayerDataDto& d) {
@@ -153,6 +156,8 @@ void Normalise(PlayerDataDto& d, const InventoryDto& inv) {
   // Step 3: the chest side lists follow the queue.
   d.PendingChestSources.resize(d.PendingChests.size(), "queue");
   d.PendingChestLoot.resize(d.PendingChests.size(), "");
+  d.PendingChestGemCosts.resize(d.PendingChests.size(), 0);
+  for (auto& c : d.PendingChestGemCosts) c = std::clamp(c, 0, kMaxChestGemCost);
   // A chest kind the game does not know opens as a Small chest rather than as nothing.
   for (auto& t : d.PendingChests)
     if (t < 0 || t > static_cast<std::int32_t>(ChestType::Tournament)) t = static_cast<std::int32_t>(ChestType::Small);

@@ -203,19 +203,25 @@ std::optional<InventoryItemModel> PlayerData::CraftBlueprint(const std::string& 
 
 std::int32_t PlayerData::PendingChestCount() { return static_cast<std::int32_t>(D().PendingChests.size()); }
 
-void PlayerData::GrantChest(ChestType type, const std::string& source, const std::vector<std::string>* item_ids) {
+void PlayerData::GrantChest(ChestType type, const std::string& source, const std::vector<std::string>* item_ids,
+                            std::int32_t gem_cost) {
   auto& d = D();
   d.PendingChests.push_back(static_cast<std::int32_t>(type));
   d.PendingChestSources.push_back(source.empty() ? "queue" : source);
   d.PendingChestLoot.push_back(item_ids && !item_ids->empty() ? JoinComma(*item_ids) : "");
+  // The side lists follow the queue (a record loaded before the costs existed has none).
+  d.PendingChestGemCosts.resize(d.PendingChests.size() - 1, 0);
+  d.PendingChestGemCosts.push_back(std::max(gem_cost, 0));
   Save();
   RaiseChestsChanged();
 }
 
-bool PlayerData::TryDequeueChest(ChestType& type, std::string& source, std::vector<std::string>& item_ids) {
+bool PlayerData::TryDequeueChest(ChestType& type, std::string& source, std::vector<std::string>& item_ids,
+                                 std::int32_t* gem_cost) {
   type = ChestType::Small;
   source = "queue";
   item_ids.clear();
+  if (gem_cost) *gem_cost = 0;
   auto& d = D();
   if (d.PendingChests.empty()) return false;
   type = static_cast<ChestType>(d.PendingChests.front());
@@ -227,6 +233,10 @@ bool PlayerData::TryDequeueChest(ChestType& type, std::string& source, std::vect
   if (!d.PendingChestLoot.empty()) {
     if (!d.PendingChestLoot.front().empty()) item_ids = SplitComma(d.PendingChestLoot.front());
     d.PendingChestLoot.erase(d.PendingChestLoot.begin());
+  }
+  if (!d.PendingChestGemCosts.empty()) {
+    if (gem_cost) *gem_cost = d.PendingChestGemCosts.front();
+    d.PendingChestGemCosts.erase(d.PendingChestGemCosts.begin());
   }
   Save();
   RaiseChestsChanged();

@@ -250,6 +250,7 @@ struct PlayerDataDto {
   std::vector<std::int32_t> PendingChests;
   std::vector<std::string> PendingChestSources;
   std::vector<std::string> PendingChestLoot;
+  std::vector<std::int32_t> PendingChestGemCosts;  // gems paid per queued chest; absent reads 0
   std::int32_t TournamentOfferClimb = 0;
   std::int64_t Prestige = 0;
   bool HasPrestigeBoost2 = false;
@@ -303,7 +304,7 @@ struct PlayerDataDto {
   X(NoAdsPriceLocked) X(NoAdsPriceBand) X(TimedCreditBoosts) X(AdCreditBoostWatches)                      \
   X(AdPrestigeWatches) X(AttackStates) X(PendingUnlockPicks) X(PendingUnlockRerolled)                     \
   X(OwnedInventoryItems) X(OwnedBlueprints) X(EquippedInventoryItems) X(EverOwnedItemIds) X(NewItemIds)   \
-  X(SkillStates) X(EquippedSkills) X(PendingChests) X(PendingChestSources) X(PendingChestLoot)            \
+  X(SkillStates) X(EquippedSkills) X(PendingChests) X(PendingChestSources) X(PendingChestLoot) X(PendingChestGemCosts) \
   X(TournamentOfferClimb) X(Prestige) X(HasPrestigeBoost2) X(HasPrestigeBoost3)                           \
   X(PrestigeUpgradeUnlockCount) X(PrestigeUpgradeLevels) X(WeaponMetaUnlockCount)                         \
   X(WeaponUpgradeStates) X(DarkMatter) X(DarkMatterPaid) X(DarkMatterPackBonusPaid) X(HasDarkMatterPack)  \

@@ -25,10 +25,12 @@ constexpr std::array<RemoteKeyDef, 74> kKeys = {{
     {"run_start_ramp_galaxy", T::Int, R::Server, kNone, 1, false, kNone},
     {"run_start_ramp_blocks", T::Int, R::Server, kNone, 0, false, kNone},
 
-    {"offer_gem_reward_min", T::Int, R::Server, "0", 0, false, kNone},
-    {"offer_gem_reward_max", T::Int, R::Server, "0", 0, false, kNone},
-    {"offer_credit_reward_window_seconds", T::Float, R::Server, "0", 0, true, kNone},
-    {"offer_credit_reward_multiplier", T::Float, R::Server, "0", 0, false, kNone},
+    // The pickup's rewards: a gem reward or credit multiplier past these would empty the economy,
+    // and the income window keeps every award inside it.
+    {"offer_gem_reward_min", T::Int, R::Server, "0", 0, false, 500},
+    {"offer_gem_reward_max", T::Int, R::Server, "0", 0, false, 500},
+    {"offer_credit_reward_window_seconds", T::Float, R::Server, "0", 0, true, 600},
+    {"offer_credit_reward_multiplier", T::Float, R::Server, "0", 0, false, 1000},
     {"offer_credit_reward_min_flat", T::Double, R::Server, "0", 0, false, kNone},
 
     {"achievements_enabled", T::Flag, R::Server, "false", 0, false, kNone},

@@ -283,6 +283,9 @@ GameObject* DronesPage::Build() {
   if (ui::Label* l = mine.caption()) Loc::Set(*l, "UI.Drones.MiningOpen");
   p->MiningButton = mine.button();
   p->MiningButtonRect = mine.rect();
+  DroneMiningOfferButton* offer = DroneMiningOfferButton::Build(card);
+  p->MiningOffer = offer;
+  p->MiningOfferRect = offer->GetComponent<ui::RectTransform>();
 
   kit::GroupElement slots = kit::Row(card, sp.s).Name("Slots");
   slots.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.m, kSlotH).Pos(0, -kSlotsTop);
@@ -463,8 +466,10 @@ bool DronesPage::ApplyLayout() {
   if (!body) return wide_;
   const Rect rc = body->rect();
   const Vec2 size{rc.width, rc.height};
-  if (size == laid_out_size_) return wide_;
+  const bool offer = MiningOffer && MiningOffer->gameObject()->activeSelf();
+  if (size == laid_out_size_ && offer == offer_laid_out_) return wide_;
   laid_out_size_ = size;
+  offer_laid_out_ = offer;
   const kit::Spacing& sp = Th().spacing;
   // Side by side once the tall layout's list would be shorter than one row of cards.
   wide_ = size.y < kListTop + kCardH + sp.button_height + 2 * sp.m && size.x > size.y;
@@ -494,7 +499,9 @@ bool DronesPage::ApplyLayout() {
     place(SlotsRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, kSlotH}, {0, -kSlotsTop});
     place(HintRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, 48}, {0, -kHintTop});
     place(HeadingRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, 48}, {0, -kHintTop});
-    place(QuickEquipRect.get(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {360, sp.button_height}, {0, sp.m});
+    // Quick equip moves left to make room for the offer's button.
+    place(QuickEquipRect.get(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {360, sp.button_height}, {offer ? -(140 + sp.s) / 2.0f : 0, sp.m});
+    place(MiningOfferRect.get(), {1, 0}, {1, 0}, {1, 0}, {140, sp.button_height}, {-sp.m, sp.m});
     if (ui::RectTransform* l = ListRect.get()) {
       l->setAnchors({0, 0}, {1, 1});
       l->setOffsetMin({sp.m, sp.s + sp.button_height + sp.m});
@@ -511,9 +518,10 @@ bool DronesPage::ApplyLayout() {
     place(MiningButtonRect.get(), {1, 1}, {1, 1}, {1, 1}, {130, 56}, {-(sp.m + 220 + sp.s), -sp.s});
     place(HintRect.get(), {kSplit, 1}, {1, 1}, {0.5f, 1}, {-(sp.m + 390), 56}, {-195, -sp.s});
     place(HeadingRect.get(), {kSplit, 1}, {1, 1}, {0.5f, 1}, {-(sp.m + 390), 56}, {-195, -sp.s});
+    place(MiningOfferRect.get(), {1, 0}, {1, 0}, {1, 0}, {220, 56}, {-sp.m, sp.s});
     if (ui::RectTransform* l = ListRect.get()) {
       l->setAnchors({kSplit, 0}, {1, 1});
-      l->setOffsetMin({0, sp.s});
+      l->setOffsetMin({0, offer ? sp.s + 56 + sp.s : sp.s});
       l->setOffsetMax({-sp.m, -(56 + 2 * sp.s)});
     }
   }

@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "game/drones/drone_config.h"
 #include "game/drones/mining/views/drone_mining_view.h"
+#include "game/drones/views/drone_mining_offer_button.h"
 #include "game/satellites/views/astronomy_view.h"
 #include "game/ui/hud/tab_bar_ui.h"
 
@@ -86,6 +87,9 @@ class DronesPage final : public gameui::TabPageBase {
   // when the page hides.
   Ref<ui::Button> MiningButton;
   Ref<ui::RectTransform> MiningButtonRect;
+  // The drone-mining offers' button: beside quick equip when tall, under the list when wide.
+  Ref<DroneMiningOfferButton> MiningOffer;
+  Ref<ui::RectTransform> MiningOfferRect;
   Ref<DroneMiningView> MiningView;
   void OpenMining();
   void CloseMining();
@@ -135,6 +139,7 @@ class DronesPage final : public gameui::TabPageBase {
   float next_poll_ = 0;
   void SizeCards();
   Vec2 laid_out_size_{-1, -1};
+  bool offer_laid_out_ = false;
   float card_w_ = 148;
   bool wide_ = false;
   DronesPageView view_ = DronesPageView::Drones;

@@ -22,12 +22,16 @@ const char* CaptionKey(OfferPopupKind kind) {
     case OfferPopupKind::LifetimeCr: return "UI.Offers.LifetimeButton";
     case OfferPopupKind::DroneMiningOffer:
     case OfferPopupKind::LargeDroneMiningOffer: return "UI.Offers.MiningButton";
+    case OfferPopupKind::TournamentOffer:
+    case OfferPopupKind::TournamentOffer2:
+    case OfferPopupKind::TournamentOffer3: return "UI.Offers.TournamentButton";
     default: return "UI.Offers.OfferButton";
   }
 }
 
 int Glyph(OfferButtonMode mode, OfferPopupKind fixed) {
   if (mode == OfferButtonMode::Sequential) return kIconPrestige;
+  if (fixed == OfferPopupKind::TournamentOffer) return kIconUpgrade;
   return fixed == OfferPopupKind::NoAds ? kIconPlay : kIconGem;
 }
 

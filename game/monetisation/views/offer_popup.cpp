@@ -8,6 +8,7 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
 #include "game/analytics/game_analytics.h"
+#include "game/progression/offline_earnings.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/monetisation/product_grants.h"
@@ -66,8 +67,9 @@ std::vector<std::string> OfferPopup::NoAdsPerks() {
       out.push_back(Loc::Get(p.key));
       continue;
     }
-    // The offline claim's ad multiplier is twice the plain claim.
-    const std::string arg = *p.arg ? p.arg : "x" + fmt::Format(2.0, "0.##");
+    // The offline claim's ad multiplier as it is in force (the remote configuration may change it).
+    const std::string arg =
+        *p.arg ? p.arg : "x" + fmt::Format(static_cast<double>(OfflineEarnings::AdClaimMultiplier), "0.##");
     out.push_back(Loc::Get(p.key, "<color=#E5F36B>" + arg + "</color>"));
   }
   return out;

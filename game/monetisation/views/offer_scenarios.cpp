@@ -79,21 +79,27 @@ ORV_SCENARIO(OfferMiningScenario, "offer-drone-mining", "the drone-mining bundle
 }
 
 ORV_SCENARIO(OfferButtonsScenario, "offer-buttons",
-             "the HUD's offer buttons: the Starter Pack and no-ads, both offers met once") {
+             "the HUD's offer buttons: the Starter Pack, no-ads and the tournament's (its window open), each offer met once") {
   ctx.prefs.SetString("loc_language", "en");
   PlayerData::MarkOfferSeen(static_cast<std::int32_t>(OfferPopupKind::StarterPack));
   PlayerData::MarkOfferSeen(static_cast<std::int32_t>(OfferPopupKind::NoAds));
+  PlayerData::MarkOfferSeen(static_cast<std::int32_t>(OfferPopupKind::TournamentOffer));
+  monetisation::OfferHooks::TournamentOfferActive = [] { return true; };
   SceneManager::Register("Scenario.OfferButtons", [](Scene&) {
     gameui::GameplayUI* hud = OffersHud();
     OfferButtonUI* pack = OfferButtonUI::Build(OfferButtonMode::Sequential, OfferPopupKind::StarterPack);
     OfferButtonUI* no_ads = OfferButtonUI::Build(OfferButtonMode::Fixed, OfferPopupKind::NoAds);
-    gameui::IconsHooks::OfferButtonVisible = [pack = Ref<OfferButtonUI>(pack),
-                                              no_ads = Ref<OfferButtonUI>(no_ads)](gameui::IconSlot slot) {
-      const Ref<OfferButtonUI>& b = slot == gameui::IconSlot::OfferPack ? pack : no_ads;
+    OfferButtonUI* tournament = OfferButtonUI::Build(OfferButtonMode::Fixed, OfferPopupKind::TournamentOffer);
+    gameui::IconsHooks::OfferButtonVisible = [pack = Ref<OfferButtonUI>(pack), no_ads = Ref<OfferButtonUI>(no_ads),
+                                              tournament = Ref<OfferButtonUI>(tournament)](gameui::IconSlot slot) {
+      const Ref<OfferButtonUI>& b = slot == gameui::IconSlot::OfferPack    ? pack
+                                    : slot == gameui::IconSlot::OfferNoAds ? no_ads
+                                                                           : tournament;
       return b && b->VisibleKind().has_value();
     };
     hud->Icons->SetButton(gameui::IconSlot::OfferPack, pack->gameObject());
     hud->Icons->SetButton(gameui::IconSlot::OfferNoAds, no_ads->gameObject());
+    hud->Icons->SetButton(gameui::IconSlot::OfferTournament, tournament->gameObject());
   });
   SceneManager::LoadScene("Scenario.OfferButtons");
 }

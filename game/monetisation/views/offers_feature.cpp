@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/clock.h"
 #include "game/drones/drone_system.h"
+#include "game/events/framework/event_mode_registry.h"
 #include "game/features/gameplay_features.h"
 #include "game/monetisation/offer_kinds.h"
 #include "game/monetisation/offer_popup_director.h"
@@ -19,6 +20,7 @@
 #include "game/monetisation/views/offer_popup.h"
 #include "game/monetisation/views/rewarded_ad_offer_ui.h"
 #include "game/progression/prestige_system.h"
+#include "game/remote/remote_config_controller.h"
 #include "game/online/user_service.h"
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/satellites/satellite_system.h"
@@ -30,11 +32,16 @@
 namespace orv::monetisation {
 namespace {
 
+constexpr float kScheduleCheckSeconds = 20;
+
 struct OffersState {
   std::unique_ptr<OfferPopupDirector> director;
   std::vector<ScopedConnection> subs;
   HookHandles held;
-  std::vector<Ref<OfferButtonUI>> buttons;
+  std::vector<Ref<OfferButtonUI>> buttons;  // pack, no-ads, tournament
+  // The tournament button follows the window, which opens and closes with time alone.
+  float next_schedule_check = 0;
+  bool tournament_visible = false;
   Ref<RewardedAdOfferUI> pickup;
   bool started = false;
 };
@@ -71,6 +78,12 @@ ORV_GAMEPLAY_FEATURE(Offers) {
                 state->held += OfferHooks::DronesPageOpened.Install([] { return drones::DroneSystem::DronesPageOpened(); });
                 state->held +=
                     OfferHooks::SatellitesTabOpened.Install([] { return satellites::SatelliteSystem::SatellitesTabOpened(); });
+                // The tournament's window as the event framework's registry has it (read only).
+                state->held += OfferHooks::TournamentOfferActive.Install([] {
+                  const events::EventSystem* t = events::EventModeRegistry::Main().Find(events::EventModeId::Tournament);
+                  return t && t->Enabled() && t->Window().IsActive;
+                });
+                if (parts.shell.show_everything) state->held += OfferHooks::ShowEverything.Install(parts.shell.show_everything);
                 auto user = parts.user;
                 state->held += OfferHooks::LifetimePurchaseCount.Install([user] {
                   online::UserService* u = user ? user() : nullptr;
@@ -104,6 +117,8 @@ ORV_GAMEPLAY_FEATURE(Offers) {
                   state->subs.emplace_back(s->Connect([] { RaiseOffersChanged(); }));
 
                 if (parts.hud) {
+                  // The remote reward values are in the settings before the pickup takes its copy.
+                  RemoteConfigController::ApplyOfferOverrides();
                   RewardedAdOfferUI* pickup = RewardedAdOfferUI::BuildOnHud(parts.hud->gameObject());
                   pickup->Config = ActiveRewardedAdOfferConfig();
                   pickup->Init(Time::realtimeSinceStartup());
@@ -117,16 +132,19 @@ ORV_GAMEPLAY_FEATURE(Offers) {
                   gameui::IconsUI* column = parts.hud->Icons.get();
                   OfferButtonUI* pack = OfferButtonUI::Build(OfferButtonMode::Sequential, OfferPopupKind::StarterPack);
                   OfferButtonUI* no_ads = OfferButtonUI::Build(OfferButtonMode::Fixed, OfferPopupKind::NoAds);
-                  state->buttons = {Ref<OfferButtonUI>(pack), Ref<OfferButtonUI>(no_ads)};
+                  OfferButtonUI* tournament = OfferButtonUI::Build(OfferButtonMode::Fixed, OfferPopupKind::TournamentOffer);
+                  state->buttons = {Ref<OfferButtonUI>(pack), Ref<OfferButtonUI>(no_ads), Ref<OfferButtonUI>(tournament)};
                   std::weak_ptr<OffersState> weak = state;
                   state->held += gameui::IconsHooks::OfferButtonVisible.Install([weak](gameui::IconSlot slot) {
                     auto st = weak.lock();
-                    if (!st || st->buttons.size() < 2) return false;
-                    const Ref<OfferButtonUI>& b = st->buttons[slot == gameui::IconSlot::OfferPack ? 0 : 1];
+                    if (!st || st->buttons.size() < 3) return false;
+                    const std::size_t i = slot == gameui::IconSlot::OfferPack ? 0 : slot == gameui::IconSlot::OfferNoAds ? 1 : 2;
+                    const Ref<OfferButtonUI>& b = st->buttons[i];
                     return b && b->VisibleKind().has_value();
                   });
                   column->SetButton(gameui::IconSlot::OfferPack, pack->gameObject());
                   column->SetButton(gameui::IconSlot::OfferNoAds, no_ads->gameObject());
+                  column->SetButton(gameui::IconSlot::OfferTournament, tournament->gameObject());
                 }
               },
           .tick =
@@ -137,6 +155,15 @@ ORV_GAMEPLAY_FEATURE(Offers) {
                   state->director->Start();
                 }
                 if (state->director) state->director->Tick(dt);
+                // The tournament button shows and hides with the window, within the check period.
+                if (state->buttons.size() >= 3 && state->buttons[2] && Time::unscaledTime() >= state->next_schedule_check) {
+                  state->next_schedule_check = Time::unscaledTime() + kScheduleCheckSeconds;
+                  const bool visible = state->buttons[2]->VisibleKind().has_value();
+                  if (visible != state->tournament_visible) {
+                    state->tournament_visible = visible;
+                    RaiseOffersChanged();
+                  }
+                }
                 // The main game's pickup does not fly over an event mode.
                 if (state->pickup && gameui::GameplayUI::IsAwayFromOwnPlanet()) {
                   RewardedAdPickup* p = state->pickup->Pickup();

@@ -8,12 +8,15 @@
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/localization/localization.h"
+#include "game/monetisation/offer_kinds.h"
 #include "game/monetisation/store_hooks.h"
 #include "game/monetisation/store_shop.h"
 #include "game/monetisation/views/store_tab_page.h"
 #include "game/drones/drone_omnium.h"
 #include "game/drones/drone_system.h"
 #include "game/state/player_data.h"
+#include "game/satellites/satellite_config.h"
+#include "game/satellites/satellite_system.h"
 #include "game/supernova/supernova_system.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
@@ -27,7 +30,9 @@ std::optional<StorePrice> ScenarioPrice(const std::string& product) {
       {"brasko.epicpack", "$14.99"},     {"brasko.smallchestoffer", "$4.99"}, {"brasko.largechestoffer", "$19.99"},
       {"brasko.gem1", "$0.99"},          {"brasko.gem2", "$1.99"},           {"brasko.gem3", "$4.99"},
       {"brasko.gem4", "$9.99"},          {"brasko.gem5", "$19.99"},          {"brasko.gem6", "$49.99"},
-      {"brasko.darkmatterpack", "$9.99"}, {"brasko.epicdarkmatterpack", "$24.99"}};
+      {"brasko.darkmatterpack", "$9.99"}, {"brasko.epicdarkmatterpack", "$24.99"}, {"brasko.tournamentoffer", "$19.99"},
+      {"brasko.tournamentoffer2", "$49.99"}, {"brasko.tournamentoffer3", "$99.99"}, {"brasko.satellitepacksmall", "$1.99"},
+      {"brasko.satellitepackmedium", "$4.99"}, {"brasko.satellitepacklarge", "$9.99"}};
   for (const auto& [id, price] : prices)
     if (product == id) return StorePrice{price, "USD"};
   return std::nullopt;
@@ -89,6 +94,26 @@ ORV_SCENARIO(StorePageToolsScenario, "store-page-tools",
   PlayerData::SetOnboardingDronesRevealed();
   drones::DroneSystem::GrantToolBundle(0, 2, 0);
   OpenStore(0.25f);
+}
+
+ORV_SCENARIO(StorePageChestsScenario, "store-page-chests",
+             "the Shop tab's page at its chests while the tournament runs: the tournament offer and its second tier, "
+             "the day's free Small chest and the gem-priced chests with 180 gems") {
+  ctx.prefs.SetString("loc_language", "en");
+  static HookHandles held;
+  held.Clear();
+  held += monetisation::OfferHooks::TournamentOfferActive.Install([] { return true; });
+  PlayerData::RaiseTournamentOfferClimb(1);
+  OpenStore(0.5f);
+}
+
+ORV_SCENARIO(StorePageSatellitesScenario, "store-page-satellites",
+             "the Shop tab's page at its end with the satellites unlocked: the gem packs and the three satellite currency packs") {
+  ctx.prefs.SetString("loc_language", "en");
+  satellites::SatelliteSystem::SetConfig(
+      std::make_shared<const satellites::SatelliteConfig>(satellites::LoadSatelliteConfig(Loc::AssetDir())));
+  satellites::SatelliteSystem::Installed.show_everything = [] { return true; };
+  OpenStore(0);
 }
 
 }  // namespace orv

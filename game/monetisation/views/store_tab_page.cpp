@@ -5,15 +5,20 @@
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/run/sector_progress.h"
 
+#include "engine/core/time.h"
 #include "engine/platform/format.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/layout.h"
 #include "game/localization/localization.h"
+#include "game/items/chest_service.h"
+#include "game/items/daily_free_chest.h"
 #include "game/monetisation/no_ads_pricing.h"
+#include "game/monetisation/offer_kinds.h"
 #include "game/monetisation/product_grants.h"
 #include "game/monetisation/purchase_controller.h"
 #include "game/monetisation/store_hooks.h"
+#include "game/satellites/satellite_system.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
 #include "game/ui/cost_text_tint.h"
@@ -118,6 +123,42 @@ GameObject* StoreTabPage::Build() {
       Loc::Get("UI.Store.ChestOfferContents", fmt::Format(amounts.large_chest_offer_gems, "N0"), amounts.large_chest_offer_small,
                amounts.large_chest_offer_large),
       pal.credits);
+  // The tournament's offer and its tiers, while its window is open (Refresh).
+  const auto& first = amounts.tournament[0];
+  add(OfferKinds::ProductIdFor(OfferPopupKind::TournamentOffer), Loc::Get("UI.Store.TournamentChestOfferTitle"),
+      Loc::Get("UI.Store.TournamentOfferContents", fmt::Format(first.gems, "N0"), first.large, first.tournament), pal.warning);
+  p->TournamentOfferRow = row;
+  for (OfferPopupKind kind : {OfferPopupKind::TournamentOffer2, OfferPopupKind::TournamentOffer3}) {
+    OfferElementUI* el = add(OfferKinds::ProductIdFor(kind), Loc::Get(OfferKinds::TitleKey(kind)), "", pal.warning);
+    p->TierRows.push_back({kind, Ref<OfferElementUI>(el)});
+  }
+
+  // Chests bought with gems; the Small one is free once a day.
+  Ribbon(content, "UI.Store.ChestsRibbon");
+  kit::LabelElement cdesc = kit::Label(content, "", kit::TextStyle::Small).Name("ChestsDescription");
+  cdesc.Preferred(-1, 40).Align(ui::HAlign::Left).Color(pal.text_muted);
+  if (ui::Label* l = cdesc.label()) Loc::Set(*l, "UI.Store.ChestsDescription");
+  kit::GroupElement chests = kit::Row(content, sp.s).Name("Chests");
+  chests.Preferred(-1, 224).ControlSize(true, true).Expand(true, true);
+  for (ChestType type : StoreChests::kKinds) {
+    kit::ImageElement card = kit::Card(chests, "Chest");
+    kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
+    name.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.s, 48).Pos(0, -sp.s).Align(ui::HAlign::Center).Color(pal.action);
+    name.Wrap(false).AutoSize();  // one line, shrunk on a narrow card
+    if (ui::Label* l = name.label()) Loc::SetText(*l, Loc::ChestName(type));
+    kit::LabelElement count = kit::Label(card, "", kit::TextStyle::Small).Name("Items");
+    count.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.s, 40).Pos(0, -sp.s - 52).Align(ui::HAlign::Center);
+    count.Color(pal.text_muted);
+    kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Buy");
+    buy.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * sp.s, sp.button_height).Pos(0, sp.s);
+    Ref<GameObject> badge;
+    if (type == ChestType::Small) {
+      kit::ImageElement dot = kit::Image(card, th.KnobSprite(), pal.warning, "Badge").Anchor({1, 1}).Size(26, 26).Pos(-10, -10);
+      dot.Active(false);
+      badge = dot.object();
+    }
+    p->Chests.push_back({type, buy.button(), buy.caption(), count.label(), badge});
+  }
 
   // Boosters bought with gems.
   Ribbon(content, "UI.Store.BoostersRibbon");
@@ -199,6 +240,39 @@ GameObject* StoreTabPage::Build() {
     el->BindProduct(StoreShop::kGemPacks[i]);
     p->Offers.emplace_back(el);
   }
+
+  // Satellite currency packs, once the satellites are unlocked.
+  {
+    kit::GroupElement sats = kit::Column(content, sp.s).Name("SatellitePacks");
+    sats.ControlSize(true, true).Expand(true, false).FitContent(false, true);
+    p->SatelliteRoot = sats.object();
+    Ribbon(sats, "UI.Store.SatellitePacksRibbon");
+    kit::GroupElement row = kit::Row(sats, sp.s).Name("Packs");
+    row.Preferred(-1, 216).ControlSize(true, true).Expand(true, true);
+    static constexpr const char* kNames[3] = {"UI.Store.SatellitePackSmall", "UI.Store.SatellitePackMedium",
+                                              "UI.Store.SatellitePackLarge"};
+    for (int i = 0; i < 3; ++i) {
+      kit::ImageElement card = kit::Card(row, "SatellitePack");
+      auto* el = card.object()->AddComponent<OfferElementUI>();
+      kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Small).Name("Name");
+      name.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.s, 40).Pos(0, -sp.s).Align(ui::HAlign::Center);
+      name.Color(pal.text_muted);
+      if (ui::Label* l = name.label()) Loc::Set(*l, kNames[i]);
+      const std::int32_t amount = satellites::SatelliteSystem::PackCurrency(StoreShop::kSatellitePacks[i]);
+      kit::LabelElement value = kit::Label(card, kit::SpriteTag(kIconPlanet) + " " + fmt::Format(amount, "N0"),
+                                           kit::TextStyle::Number).Name("Amount");
+      value.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-sp.s, 48).Pos(0, -(sp.s + 52)).Align(ui::HAlign::Center);
+      value.Color(pal.action);
+      kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems).Name("Buy");
+      buy.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * sp.xs, 72).Pos(0, sp.xs);
+      if (ui::Label* c = buy.caption()) kit::LabelElement(c->gameObject()).Wrap(false).AutoSize();
+      el->NameText = name.label();
+      el->PriceText = buy.caption();
+      el->BuyButton = buy.button();
+      el->BindProduct(StoreShop::kSatellitePacks[i]);
+      p->Offers.emplace_back(el);
+    }
+  }
   return page.object();
 }
 
@@ -222,7 +296,25 @@ void StoreTabPage::Init(GameController*) {
                                    drones::DroneSystem::GetToolGemPrice(tool));
       }));
   }
+  for (ChestView& c : Chests) {
+    if (!c.Button) continue;
+    const ChestType type = c.type;
+    kit::Rebind(c.Button->onClick, this, [this, type] { OnChestClicked(type); });
+    if (auto* tap = gameui::DisabledButtonTap::On(c.Button.get()))
+      subs_.emplace_back(tap->Tapped.Connect(this, [type] { StoreChests::ReportShortfall(type); }));
+    // "x3 items": the count the chest configuration gives.
+    if (c.CountText) {
+      const ShopChestState st = StoreChests::State(type);
+      Loc::Set(*c.CountText, "UI.Store.ChestItems", "x" + std::to_string(st.item_count));
+      c.CountText->gameObject()->SetActive(st.available);
+    }
+  }
   auto refresh = [this] { Refresh(); };
+  subs_.emplace_back(items::DailyFreeChest::Changed.Connect(this, refresh));
+  subs_.emplace_back(satellites::SatelliteSystem::Changed.Connect(this, [this] {
+    // The section follows the unlock; the page's other rows do not depend on the satellites.
+    if (SatelliteRoot && SatelliteRoot->activeSelf() != StoreShop::SatellitePacksVisible()) Refresh();
+  }));
   subs_.emplace_back(PlayerData::GemsChanged.Connect(this, [refresh](std::int64_t) { refresh(); }));
   subs_.emplace_back(PlayerData::BoostChanged.Connect(this, refresh));
   subs_.emplace_back(PlayerData::PrestigeBoostChanged.Connect(this, refresh));
@@ -253,8 +345,10 @@ void StoreTabPage::ScrollTo(float normalized) { pending_scroll_ = normalized; }
 void StoreTabPage::OnDestroy() { subs_.clear(); }
 
 void StoreTabPage::Refresh() {
+  RefreshChests();
   RefreshBooster(Boost2);
   RefreshBooster(Boost5);
+  RefreshTournamentRows();
   // The no-ads product follows the player's price band.
   if (NoAdsOffer && NoAdsOffer->ProductId() != NoAdsPricing::ProductId()) NoAdsOffer->BindProduct(NoAdsPricing::ProductId());
   for (auto& o : Offers) {
@@ -268,6 +362,8 @@ void StoreTabPage::Refresh() {
   if (StarterRow) StarterRow->SetActive(rows.starter);
   if (EpicRow) EpicRow->SetActive(rows.epic);
   if (MultiplicativeHint) MultiplicativeHint->SetActive(rows.multiplicative_hint);
+  const bool satellites = StoreShop::SatellitePacksVisible();
+  if (SatelliteRoot && SatelliteRoot->activeSelf() != satellites) SatelliteRoot->SetActive(satellites);
   const bool tools = progression::OnboardingController::IsDronesFeatureRevealed();
   if (ToolsRoot && ToolsRoot->activeSelf() != tools) ToolsRoot->SetActive(tools);
   if (tools) RefreshTools();
@@ -299,6 +395,39 @@ void StoreTabPage::SizeRowGrids() {
     const int lines = 6 / per_line;
     kit::Element(GemGrid->gameObject()).Preferred(-1, lines * GemGrid->cellSize.y + (lines - 1) * GemGrid->spacing.y);
     GemGrid->SetDirty();
+  }
+}
+
+void StoreTabPage::RefreshChests() {
+  for (ChestView& c : Chests) {
+    const ShopChestState st = StoreChests::State(c.type);
+    if (c.Badge) c.Badge->SetActive(st.free);
+    if (c.Button) c.Button->setInteractable(st.available && st.affordable);
+    if (!c.CostText) continue;
+    Loc::SetText(*c.CostText, st.free ? Loc::Get("Common.FreeBadge") : GemCost(st.price));
+    gameui::CostTextTint::Apply(c.CostText.get(), st.available && st.affordable);
+  }
+}
+
+void StoreTabPage::OnChestClicked(ChestType type) {
+  if (StoreChests::BuyChest(type) == StoreChests::Buy::NotEnoughGems)
+    if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWarning(Loc::Get("Messages.NotEnoughGems"));
+  Refresh();
+}
+
+void StoreTabPage::RefreshTournamentRows() {
+  tournament_rows_ = StoreShop::VisibleTournamentRows();
+  if (TournamentOfferRow) TournamentOfferRow->SetActive(tournament_rows_.offer);
+  for (TierRowView& t : TierRows) {
+    if (!t.Offer) continue;
+    const bool shown = t.kind == OfferPopupKind::TournamentOffer2 ? tournament_rows_.tier2 : tournament_rows_.tier3;
+    t.Offer->gameObject()->SetActive(shown);
+    // The guarantee follows the player's Ultimate items (any Ultimate once every one is owned).
+    if (shown && t.Offer->DescriptionText) {
+      const bool any = OfferKinds::TournamentGuaranteeKey() == "Popups.Offer.TournamentOffer.GuaranteeAny";
+      Loc::Set(*t.Offer->DescriptionText, any ? "UI.Store.TournamentTierGuaranteeAny" : "UI.Store.TournamentTierGuarantee",
+               "x" + std::to_string(OfferKinds::TournamentChestCount(t.kind)));
+    }
   }
 }
 
@@ -353,6 +482,15 @@ void StoreTabPage::Update() {
     pending_scroll_ = -1;
   }
   if (!shown_) return;
+  // The tournament's window opens and closes with time alone.
+  if (Time::unscaledTime() >= next_window_check_) {
+    next_window_check_ = Time::unscaledTime() + 1.0f;
+    const StoreShop::TournamentRows rows = StoreShop::VisibleTournamentRows();
+    if (rows.offer != tournament_rows_.offer || rows.tier2 != tournament_rows_.tier2 || rows.tier3 != tournament_rows_.tier3) {
+      RefreshTournamentRows();
+      SizeRowGrids();
+    }
+  }
   bool ran_out = false;
   for (BoosterView* v : {&Boost2, &Boost5}) {
     if (!v->booster || !v->DurationText || !v->DurationText->gameObject()->activeSelf()) continue;

@@ -1,7 +1,9 @@
 #pragma once
 // The Shop tab's page: paid offers (lifetime credit boost, no-ads, the prestige packs), the chest
-// offers, the gem-priced credit boosters and the gem packs. Paid rows read the store's prices
-// and buy through it; owned one-time rows leave the page; a running booster shows its time left.
+// offers with the tournament's tiers while its window is open, chests bought with gems (the Small
+// one free once a day), the gem-priced credit boosters, the mining tools, the gem packs and the
+// satellite currency packs. Paid rows read the store's prices and buy through it; owned one-time
+// rows leave the page; a running booster shows its time left.
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "game/drones/drone_mining_config.h"
+#include "game/monetisation/store_chests.h"
 #include "game/monetisation/store_shop.h"
 #include "game/monetisation/views/dark_matter_pack_card.h"
 #include "game/monetisation/views/offer_element_ui.h"
@@ -33,6 +36,22 @@ class StoreTabPage final : public gameui::TabPageBase {
   Ref<OfferElementUI> NoAdsOffer;
   Ref<DarkMatterPackCardUI> PackCard;
   BoosterView Boost2, Boost5;
+  // The tournament's chest offer and its second and third tiers.
+  struct TierRowView {
+    OfferPopupKind kind;
+    Ref<OfferElementUI> Offer;
+  };
+  Ref<GameObject> TournamentOfferRow;
+  std::vector<TierRowView> TierRows;
+  // Chests bought with gems; the Small chest's badge shows while it is free.
+  struct ChestView {
+    ChestType type;
+    Ref<ui::Button> Button;
+    Ref<ui::Label> CostText, CountText;
+    Ref<GameObject> Badge;
+  };
+  std::vector<ChestView> Chests;
+  Ref<GameObject> SatelliteRoot;  // shown once the satellites are unlocked
   struct ToolView {
     drones::DroneMiningToolType tool;
     Ref<ui::Button> Button;
@@ -65,10 +84,15 @@ class StoreTabPage final : public gameui::TabPageBase {
   void OnBoosterClicked(const ShopBooster& b);
   void RefreshTools();
   void OnToolClicked(drones::DroneMiningToolType tool);
+  void RefreshChests();
+  void OnChestClicked(ChestType type);
+  void RefreshTournamentRows();
 
   bool shown_ = false;
   float laid_out_width_ = -1;
   float pending_scroll_ = -1;  // asked for before the list had its size
+  float next_window_check_ = 0;  // the tournament's window is polled while the page shows
+  StoreShop::TournamentRows tournament_rows_;
   bool inited_ = false;
   std::vector<ScopedConnection> subs_;
 };

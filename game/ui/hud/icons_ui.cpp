@@ -94,7 +94,8 @@ bool IconsUI::ShouldShow(IconSlot slot) const {
       return IconsHooks::EventButtonVisible && IconsHooks::EventButtonVisible(mode);
     }
     case IconSlot::OfferPack:
-    case IconSlot::OfferNoAds: return IconsHooks::OfferButtonVisible && IconsHooks::OfferButtonVisible(slot);
+    case IconSlot::OfferNoAds:
+    case IconSlot::OfferTournament: return IconsHooks::OfferButtonVisible && IconsHooks::OfferButtonVisible(slot);
     case IconSlot::Settings:
     case IconSlot::DailyQuest: break;
   }
@@ -124,7 +125,7 @@ void IconsUI::RefreshAll() {
 }
 
 void IconsUI::RefreshOffers() {
-  for (IconSlot s : {IconSlot::OfferPack, IconSlot::OfferNoAds}) Refresh(s);
+  for (IconSlot s : {IconSlot::OfferPack, IconSlot::OfferNoAds, IconSlot::OfferTournament}) Refresh(s);
 }
 
 void IconsUI::Init() {

@@ -29,8 +29,9 @@ enum class IconSlot : std::int32_t {
   Exotic,
   OfferPack,
   OfferNoAds,
+  OfferTournament,
 };
-constexpr int kIconSlotCount = 14;
+constexpr int kIconSlotCount = 15;
 
 // What the column reads of the features behind its buttons. The features raise the signals and
 // install the queries; an unset query reads as "not there", so its button stays hidden.

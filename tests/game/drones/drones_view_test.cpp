@@ -12,6 +12,7 @@
 #include "game/progression/offline/offline_income.h"
 #include "game/state/saved_keys.h"
 #include "game/drones/views/drones_page.h"
+#include "game/monetisation/purchase_controller.h"
 #include "game/satellites/satellite_config.h"
 #include "game/satellites/satellite_system.h"
 #include "tests/game/drones/drone_fixture.h"
@@ -180,6 +181,43 @@ TEST_F(DronesViewTest, QuickEquipFillsTheSlots) {
   EXPECT_EQ(DroneSystem::GetEquippedId(1), "drone_rare_2");
   EXPECT_EQ(DroneSystem::GetEquippedId(2), "drone_common_2");
   EXPECT_TRUE(page->EquipSlots[2]->FilledState->activeSelf());
+}
+
+// The drone-mining offers' button: the small offer, then the large one once the small is bought,
+// then gone; it follows each completed purchase and sits beside quick equip on a tall page.
+TEST_F(DronesViewTest, TheMiningOfferButtonWalksTheTwoOffersAndThenHides) {
+  DronesPage* page = Page();
+  drones::DroneMiningOfferButton* b = page->MiningOffer.get();
+  ASSERT_TRUE(b && b->SmallOfferVisual && b->LargeOfferVisual);
+  struct Step {
+    const char* bought;  // granted before the check; null for none
+    bool shown, small, large;
+  };
+  const Step steps[] = {{nullptr, true, true, false},
+                        {"brasko.droneminingoffer", true, false, true},
+                        {"brasko.largedroneminingoffer", false, false, false}};
+  for (const Step& s : steps) {
+    if (s.bought) {
+      std::string(s.bought) == "brasko.droneminingoffer" ? PlayerData::GrantDroneMiningOffer()
+                                                         : PlayerData::GrantLargeDroneMiningOffer();
+      PurchaseController::PurchaseSuccessful.Emit(s.bought);
+    }
+    EXPECT_EQ(b->gameObject()->activeSelf(), s.shown) << (s.bought ? s.bought : "nothing bought");
+    EXPECT_EQ(b->SmallOfferVisual->activeSelf(), s.small) << (s.bought ? s.bought : "nothing bought");
+    EXPECT_EQ(b->LargeOfferVisual->activeSelf(), s.large) << (s.bought ? s.bought : "nothing bought");
+  }
+  // The tall page keeps the button clear of quick equip.
+  page->MiningOffer->gameObject()->SetActive(true);
+  Engine::Tick(0.02);
+  // Clear of quick equip and of the list in whichever layout the page took.
+  auto disjoint = [](ui::RectTransform* a, ui::RectTransform* b) {
+    Vec3 p[4], q[4];
+    a->GetWorldCorners(p);
+    b->GetWorldCorners(q);
+    return p[2].x <= q[0].x || q[2].x <= p[0].x || p[2].y <= q[0].y || q[2].y <= p[0].y;
+  };
+  EXPECT_TRUE(disjoint(page->MiningOfferRect.get(), page->QuickEquipRect.get())) << "wide: " << page->WideLayout();
+  EXPECT_TRUE(disjoint(page->MiningOfferRect.get(), page->ListRect.get())) << "wide: " << page->WideLayout();
 }
 
 TEST_F(DronesViewTest, CostPopupLinesAndCoverMode) {

@@ -195,6 +195,61 @@ TEST_F(ChestTest, EveryChestTakenFromTheQueueIsAnnouncedWithTheGemsPaidForIt) {
   EXPECT_EQ(opened, (std::vector<std::pair<std::string, std::int32_t>>{{"planet_complete", 0}, {"store_gems", 200}}));
 }
 
+TEST_F(ChestTest, ABoughtChestKeepsItsPriceAcrossARestart) {
+  PlayerData::AwardGems(500, "test");
+  PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
+  // No opening screen: both chests wait in the queue when the process ends.
+  ASSERT_TRUE(ChestController::OpenChestNow(ChestType::Large, "store_gems", 200));
+  Prefs().Save();
+  // The price is in the stored record, not only in this process.
+  EXPECT_EQ(FromJsonText<PlayerDataDto>(Prefs().GetString(PlayerData::kKey))->PendingChestGemCosts,
+            (std::vector<std::int32_t>{0, 200}));
+  PlayerData::DropCache();
+  std::vector<std::pair<std::string, std::int32_t>> opened;
+  ScopedConnection heard = ChestController::Opened.Connect(
+      [&](ChestType, const std::string& source, const std::vector<items::ChestRewardEntry>&, std::int32_t gems) {
+        opened.emplace_back(source, gems);
+      });
+  items::ChestBatchProvider next;
+  auto hold = ChestControllerHooks::BeginOpening.Install(
+      [&](ChestType, std::vector<items::ChestRewardEntry>, items::ChestBatchProvider p) { next = std::move(p); });
+  ASSERT_TRUE(ChestController::OpenNextChest());
+  ChestType t;
+  std::vector<items::ChestRewardEntry> rewards;
+  ASSERT_TRUE(next(t, rewards));
+  EXPECT_EQ(t, ChestType::Large);
+  EXPECT_EQ(opened, (std::vector<std::pair<std::string, std::int32_t>>{{"planet_complete", 0}, {"store_gems", 200}}));
+  EXPECT_TRUE(PlayerData::Record().PendingChestGemCosts.empty());
+}
+
+TEST_F(ChestTest, StoredChestPricesFollowTheQueueAndAreBounded) {
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> stored;
+    std::vector<std::int32_t> want;
+  };
+  const Case cases[] = {
+      {"a record from before the prices reads 0", {}, {0, 0, 0}},
+      {"a short list is filled with 0", {40}, {40, 0, 0}},
+      {"a long list is cut to the queue", {1, 2, 3, 4}, {1, 2, 3}},
+      {"negative and huge prices are bounded", {-5, 2000000000, 250}, {0, 1000000, 250}},
+  };
+  for (const Case& c : cases) {
+    StoreRecord([&](PlayerDataDto& d) {
+      d.PendingChests = {0, 1, 2};
+      d.PendingChestGemCosts = c.stored;
+    });
+    PlayerData::DropCache();
+    std::vector<std::int32_t> got;
+    ChestType t;
+    std::string source;
+    std::vector<std::string> ids;
+    std::int32_t cost = -1;
+    while (PlayerData::TryDequeueChest(t, source, ids, &cost)) got.push_back(cost);
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+}
+
 TEST_F(ChestTest, TheDailyFreeChestComesOncePerServerDayAfterOnboarding) {
   using items::DailyFreeChest;
   int changed = 0;

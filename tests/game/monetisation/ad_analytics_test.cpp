@@ -1,10 +1,11 @@
 // The ads' analytics events over the house-ad network: a load, a rewarded show and its close
-// report, and a paid impression, each with its fields.
+// report, a paid impression and the floor optimiser's start, each with its fields.
 #include <gtest/gtest.h>
 
 #include "ads_fixture.h"
 #include "game/analytics/analytics_controller.h"
 #include "game/monetisation/ad_analytics.h"
+#include "game/monetisation/ads_settings.h"
 #include "services/analytics/analytics_service.h"
 
 namespace orv::test {
@@ -60,6 +61,64 @@ TEST_F(AdAnalyticsTest, LoadsShowsClosesAndImpressionsAreLogged) {
   ASSERT_NE(impression, nullptr);
   EXPECT_EQ(std::get<std::string>(*P(*impression, "currency")), "USD");
   EXPECT_NEAR(std::get<double>(*P(*impression, "value")), 0.012, 1e-9);
+}
+
+// The optimiser's start is logged once per start with the arm it started in, whether the
+// analytics service settles before the start, after it, or the glue comes after the start.
+TEST_F(AdAnalyticsTest, EachFloorOptimiserStartIsLoggedOnceTheServiceHasStarted) {
+  enum class When { SettledBefore, SettledAfter, GlueAfterStart, ServiceFailed };
+  struct Case {
+    const char* name;
+    When when;
+    int optimised_pct;  // this install's bucket is 40
+    std::size_t want;
+    const char* arm;
+    bool session_optimized;
+  };
+  const Case cases[] = {
+      {"service ready before the start", When::SettledBefore, 50, 1, "optimised", true},
+      {"service ready after the start", When::SettledAfter, 50, 1, "optimised", true},
+      {"glue made after the optimiser was ready", When::GlueAfterStart, 50, 1, "optimised", true},
+      {"the control arm starts it unoptimised", When::SettledBefore, 10, 1, "control", false},
+      {"a failed service sends nothing", When::ServiceFailed, 50, 0, "", false},
+  };
+  for (const Case& c : cases) {
+    service.events.clear();
+    glue.reset();
+    ads.reset();
+    optimiser = ads::HouseFloorOptimiser();  // a fresh process: not started yet
+    monetisation::AdsRemoteConfig config;
+    config.TestEnabled = true;
+    config.TestOptimisedPct = c.optimised_pct;
+    monetisation::AdsSettings::Configure(config);
+    analytics = std::make_unique<AnalyticsController>(service, Prefs(), AnalyticsGlobals{}, [] { return std::int64_t{1}; });
+    analytics->EnableDebugLogs = false;
+    if (c.when == When::SettledBefore) analytics->Init(true);
+    if (c.when == When::ServiceFailed) analytics->Init(false);
+    ads = std::make_unique<AdvertisementController>(net, [this] { return now; }, [this] { return now_ms(); });
+    ads->SetFloorOptimiser(&optimiser);
+    if (c.when != When::GlueAfterStart) glue = std::make_unique<monetisation::AdAnalytics>(*ads, *analytics);
+    ads->Init();
+    Run(2.2);
+    ASSERT_TRUE(ads->OptimiserReady()) << c.name;
+    if (c.when == When::GlueAfterStart) {
+      analytics->Init(true);
+      glue = std::make_unique<monetisation::AdAnalytics>(*ads, *analytics);
+    }
+    if (c.when == When::SettledAfter) {
+      EXPECT_EQ(Find("floor_opt_init"), nullptr) << c.name << ": waits for the service";
+      analytics->Init(true);
+    }
+    Run(1);
+    std::size_t n = 0;
+    for (const auto& e : service.events) n += e.name == "floor_opt_init";
+    EXPECT_EQ(n, c.want) << c.name;
+    const auto* e = Find("floor_opt_init");
+    if (!e) continue;
+    EXPECT_EQ(std::get<std::string>(*P(*e, "ad_test_group")), c.arm) << c.name;
+    EXPECT_EQ(std::get<std::int64_t>(*P(*e, "session_optimized")), c.session_optimized ? 1 : 0) << c.name;
+    EXPECT_EQ(std::get<std::string>(*P(*e, "floor_opt_uid")), "house") << c.name;
+  }
 }
 
 }  // namespace

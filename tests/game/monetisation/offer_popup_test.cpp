@@ -15,6 +15,7 @@
 #include "game/monetisation/purchase_controller.h"
 #include "game/monetisation/store_hooks.h"
 #include "game/monetisation/views/offer_popup.h"
+#include "game/progression/offline_earnings.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv::test {
@@ -154,6 +155,22 @@ TEST_F(OfferPopupTest, NoAdsPerksOnlyWithTheNewLayout) {
     Frames(3);
   }
   OfferKinds::ShowNewNoAdsPopup = false;
+}
+
+TEST_F(OfferPopupTest, TheOfflinePerkShowsTheAdClaimMultiplierInForce) {
+  struct Case {
+    float multiplier;
+    const char* shown;
+  };
+  const float before = OfflineEarnings::AdClaimMultiplier;
+  for (const Case& c : {Case{2.0f, "x2"}, Case{3.0f, "x3"}, Case{2.5f, "x2.5"}, Case{1.25f, "x1.25"}}) {
+    OfflineEarnings::AdClaimMultiplier = c.multiplier;
+    const std::vector<std::string> perks = OfferPopup::NoAdsPerks();
+    ASSERT_EQ(perks.size(), 8u);
+    EXPECT_NE(perks[4].find(std::string("<color=#E5F36B>") + c.shown + "</color>"), std::string::npos)
+        << c.multiplier << ": " << perks[4];
+  }
+  OfflineEarnings::AdClaimMultiplier = before;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "../state/state_fixture.h"
 #include "game/monetisation/boost_ads.h"
 #include "game/monetisation/no_ads_pricing.h"
+#include "game/monetisation/offer_kinds.h"
 #include "game/monetisation/store_shop.h"
 
 namespace orv {
@@ -64,12 +65,16 @@ TEST_F(StoreShopTest, OwnedProductsLeaveThePage) {
 
 TEST_F(StoreShopTest, ProductsComeInThePagesOrder) {
   const auto p = StoreShop::PaidProducts();
-  ASSERT_EQ(p.size(), 13u);
+  ASSERT_EQ(p.size(), 18u);
   EXPECT_EQ(p[0], "brasko.lifetimeboost");
   EXPECT_EQ(p[1], NoAdsPricing::ProductId());
   EXPECT_EQ(p[2], "brasko.starterpack");
   EXPECT_EQ(p[6], "brasko.tournamentoffer");
-  EXPECT_EQ(p[12], "brasko.gem6");
+  EXPECT_EQ(p[7], "brasko.tournamentoffer2");
+  EXPECT_EQ(p[8], "brasko.tournamentoffer3");
+  EXPECT_EQ(p[14], "brasko.gem6");
+  EXPECT_EQ(p[15], "brasko.satellitepacksmall");
+  EXPECT_EQ(p[17], "brasko.satellitepacklarge");
 }
 
 TEST_F(StoreShopTest, TheNoAdsBandLocksOnlyOnAPriceOnScreen) {
@@ -93,6 +98,36 @@ TEST_F(StoreShopTest, ShortfallsAreReportedBelowTheCostOnly) {
   StoreShop::ReportShortfall("store_boost", 100);
   StoreShop::ReportShortfall("store_boost", 250);
   EXPECT_EQ(sent, std::vector<std::string>{"gem/store_boost/250/100"});
+}
+
+// The tournament's rows follow its window; the tiers follow the climb; the review mode shows all.
+TEST_F(StoreShopTest, TournamentRowsFollowTheWindowAndTheClimb) {
+  struct Case {
+    const char* name;
+    bool window_open, show_everything;
+    std::int32_t climb;
+    bool offer, tier2, tier3;
+  };
+  const Case cases[] = {
+      {"window closed", false, false, 1, false, false, false},
+      {"open, nothing bought yet", true, false, 0, true, false, false},
+      {"open after the first offer", true, false, 1, true, true, false},
+      {"open after the second offer", true, false, 2, true, false, true},
+      {"review mode with the window closed", false, true, 0, true, true, true},
+  };
+  for (const Case& c : cases) {
+    HookHandles held;
+    held += monetisation::OfferHooks::TournamentOfferActive.Install([&c] { return c.window_open; });
+    held += monetisation::OfferHooks::ShowEverything.Install([&c] { return c.show_everything; });
+    PlayerData::RaiseTournamentOfferClimb(c.climb);
+    const auto rows = StoreShop::VisibleTournamentRows();
+    EXPECT_EQ(rows.offer, c.offer) << c.name;
+    EXPECT_EQ(rows.tier2, c.tier2) << c.name;
+    EXPECT_EQ(rows.tier3, c.tier3) << c.name;
+    // The climb only rises: start every case afresh.
+    PlayerData::DropCache();
+    Prefs().DeleteAll();
+  }
 }
 
 }  // namespace

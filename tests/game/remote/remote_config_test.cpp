@@ -83,6 +83,12 @@ TEST_F(RemoteConfigTest, ServerNumbersAreCheckedAsTheyWillBeStored) {
       {R"({"supernova_dm_root": 1})", "supernova_dm_root", 1, false},
       {R"({"supernova_dm_root": 0.99})", "supernova_dm_root", std::nullopt, true},
       {R"({"ad_swap_inter_margin": true})", "ad_swap_inter_margin", std::nullopt, true},
+      {R"({"offer_gem_reward_max": 500})", "offer_gem_reward_max", 500, false},
+      {R"({"offer_gem_reward_max": 501})", "offer_gem_reward_max", std::nullopt, true},
+      {R"({"offer_credit_reward_window_seconds": 0})", "offer_credit_reward_window_seconds", std::nullopt, true},
+      {R"({"offer_credit_reward_window_seconds": 601})", "offer_credit_reward_window_seconds", std::nullopt, true},
+      {R"({"offer_credit_reward_multiplier": 1000})", "offer_credit_reward_multiplier", 1000, false},
+      {R"({"offer_credit_reward_multiplier": 1e6})", "offer_credit_reward_multiplier", std::nullopt, true},
   };
   for (const Case& c : cases) {
     warnings.clear();
@@ -181,6 +187,52 @@ TEST_F(RemoteConfigTest, AConfigurationAfterTheFirstBuildOnlyReconfiguresAds) {
   EXPECT_EQ(RemoteConfigController::ConfigVersion(), 7);
   EXPECT_TRUE(AdsSettings::SwapEnabled);
   EXPECT_EQ(RemoteConfigController::UserProperties().size(), 5u) << "no group sent: no group property";
+}
+
+// The pickup's reward values: the valid ones replace the built-in settings once per run; a
+// refused or absent value leaves the built-in one.
+TEST_F(RemoteConfigTest, ThePickupsRewardValuesReachItsSettingsOncePerRun) {
+  struct Case {
+    const char* name;
+    const char* json;
+    bool applied;
+    std::int32_t gem_min, gem_max;
+    float window, multiplier;
+    double min_flat;
+  };
+  const monetisation::RewardedAdOfferConfig built_in;
+  const Case cases[] = {
+      {"nothing sent", "{}", false, 5, 12, 30, 14, 0},
+      {"every value",
+       R"({"offer_gem_reward_min": 8, "offer_gem_reward_max": 20, "offer_credit_reward_window_seconds": 45.5,
+           "offer_credit_reward_multiplier": 20, "offer_credit_reward_min_flat": 1000})",
+       true, 8, 20, 45.5f, 20, 1000},
+      {"refused values keep the built-in ones",
+       R"({"offer_gem_reward_min": 3000000000, "offer_gem_reward_max": 9000, "offer_credit_reward_window_seconds": 0,
+           "offer_credit_reward_multiplier": -1, "offer_credit_reward_min_flat": 50})",
+       true, 5, 12, 30, 14, 50},
+      {"inverted bounds are kept (the roll takes either order)", R"({"offer_gem_reward_min": 12, "offer_gem_reward_max": 5})",
+       true, 12, 5, 30, 14, 0},
+  };
+  for (const Case& c : cases) {
+    RemoteGameplayOverrides::Reset();
+    RemoteConfigController::Reset();
+    monetisation::ActiveRewardedAdOfferConfig() = built_in;
+    RemoteConfigController::ApplyRemoteConfig(Values(c.json));
+    EXPECT_EQ(RemoteConfigController::ApplyOfferOverrides(), c.applied) << c.name;
+    const monetisation::RewardedAdOfferConfig& got = monetisation::ActiveRewardedAdOfferConfig();
+    EXPECT_EQ(got.GemRewardMin, c.gem_min) << c.name;
+    EXPECT_EQ(got.GemRewardMax, c.gem_max) << c.name;
+    EXPECT_FLOAT_EQ(got.CreditRewardWindowSeconds, c.window) << c.name;
+    EXPECT_FLOAT_EQ(got.CreditRewardMultiplier, c.multiplier) << c.name;
+    EXPECT_DOUBLE_EQ(got.CreditRewardMinFlat, c.min_flat) << c.name;
+    EXPECT_EQ(got.DailyLimit, built_in.DailyLimit) << c.name << ": values without a key stay";
+  }
+  // A second build in the same run applies nothing again, even over settings changed since.
+  monetisation::ActiveRewardedAdOfferConfig().GemRewardMin = 1;
+  EXPECT_FALSE(RemoteConfigController::ApplyOfferOverrides());
+  EXPECT_EQ(monetisation::ActiveRewardedAdOfferConfig().GemRewardMin, 1);
+  monetisation::ActiveRewardedAdOfferConfig() = built_in;
 }
 
 TEST_F(RemoteConfigTest, AFailedFetchLeavesEveryConsumerItsOwnValue) {

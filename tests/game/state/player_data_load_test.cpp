@@ -32,7 +32,7 @@ TEST_F(LoadTest, StoredTextFormHasEveryFieldInOrder) {
   PlayerData::AwardGems(5, "test");
   const Json j = StoredJson();
   ASSERT_TRUE(j.is_object());
-  EXPECT_EQ(j.size(), 76u);
+  EXPECT_EQ(j.size(), 77u);
   EXPECT_EQ(j.begin().key(), "Credits");
   EXPECT_EQ((--j.end()).key(), "OfflineLastSeenUnix");
   // Zero credits are an object, never a bare number.
