@@ -58,6 +58,7 @@ std::optional<std::pair<AsteroidFieldCompletion, std::function<void()>>> FieldCo
 EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
   EventScreens s;
   s.mode = EventModeId::Asteroid;
+  s.board_centring = BoardCentring::Once;
   s.title_key = "Events.Asteroid.Title";
   s.join_active_key = "Events.Asteroid.Entry.Description";
   s.join_inactive_key = "Events.Asteroid.Entry.InactiveDescription";

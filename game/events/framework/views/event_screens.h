@@ -21,8 +21,13 @@ struct ExtraRewardRow {
   bool marked = false;  // reached: shown with the check
 };
 
+// When the board scrolls to centre the own row: at every new place (a new board, a climb) or only
+// the first time the popup has an own row (a later place change moves the row without scrolling).
+enum class BoardCentring : std::int32_t { EveryPlace = 0, Once };
+
 struct EventScreens {
   EventModeId mode = EventModeId::Tournament;
+  BoardCentring board_centring = BoardCentring::EveryPlace;
   // Keys; a mode's texts take its title as {0} where they name it.
   std::string title_key;
   std::string join_active_key, join_inactive_key;  // the join popup's description
@@ -59,6 +64,13 @@ struct EventScreens {
   std::function<std::int32_t()> current_rank;
   std::string extra_title_key;
   std::function<std::vector<ExtraRewardRow>()> extra_rewards;
+
+  // Whether the board centres on the own row at `own_index` (-1: none), having centred on
+  // `centred_on` (-1: not yet).
+  bool CentresOn(int own_index, int centred_on) const {
+    if (own_index < 0 || own_index == centred_on) return false;
+    return board_centring == BoardCentring::EveryPlace || centred_on < 0;
+  }
 
   std::string FormatScore(const EventScore& s) const;
   std::string RewardText(const Reward& r) const;
