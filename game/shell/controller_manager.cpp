@@ -10,7 +10,7 @@
 #include "engine/platform/random.h"
 #include "game/events/tournament/tournament_services.h"
 #include "game/events/asteroid/asteroid_event.h"
-#include "game/monetisation/product_grants.h"
+#include "game/events/asteroid/screens/asteroid_screens.h"
 #include "game/events/asteroid/views/asteroid_mode_session.h"
 #include "game/state/metrics.h"
 #include "game/core/server_clock.h"
@@ -60,13 +60,7 @@ struct EventServices final : online::OnlineServices::Extension {
         this, [this] { tournament.OnPrestige(PrestigeSystem::LastPrestigeCredits()); });
     events::EventModeRegistry::Main().Register(asteroid->system());
     asteroid_scene = events::AsteroidSceneHooks::Event.Install([this] { return asteroid.get(); });
-    // The asteroid store's products are granted through the event's shop, which carries one
-    // bought outside a joined window to the next entry.
-    using Shop = events::AsteroidShop;
-    for (const char* id : {Shop::kBundleA, Shop::kBundleB, Shop::kPackSmall, Shop::kPackMedium, Shop::kPackLarge})
-      asteroid_products += ProductGrants::InstallGrant(id, [this, product = std::string(id)] {
-        asteroid->run().shop.Grant(product);
-      });
+    asteroid_products = events::AsteroidScreens::InstallProductGrants(*asteroid);
   }
   ~EventServices() override {
     prestige.Disconnect();

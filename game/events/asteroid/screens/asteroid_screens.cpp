@@ -2,6 +2,7 @@
 
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/theme.h"
+#include "game/events/asteroid/screens/asteroid_analytics.h"
 #include "game/events/asteroid/screens/asteroid_boost_info_popup.h"
 #include "game/events/asteroid/screens/asteroid_collector_popup.h"
 #include "game/events/asteroid/screens/asteroid_field_completed_popup.h"
@@ -16,6 +17,7 @@
 #include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/tournament/tournament_screens.h"
 #include "game/localization/localization.h"
+#include "game/monetisation/product_grants.h"
 #include "game/state/notation.h"
 #include "engine/platform/prefs.h"
 #include "game/ui/game_popup_controller.h"
@@ -109,6 +111,10 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
     if (AsteroidScreenModels::CollectorFull(e->system(), e->run(), inside()))
       Prefs().SetString(kCollectorSeenKey, AsteroidScreenModels::CollectorFillKey(e->state()));
   };
+  s.result_title_key = "Events.Asteroid.Result.Title";
+  s.no_reward_key = "Events.Asteroid.Result.NoReward";
+  s.results_failed_key = "Messages.Asteroid.ResultsLoadFailed";
+  s.stage_text = [e](std::int32_t field) { return Loc::Get("Events.Asteroid.Result.Reached", e->config().FieldName(field)); };
   s.progress = [] { AsteroidScreens::OpenShop(); };
   s.progress_key = "Events.Asteroid.Shop.Title";
   return s;
@@ -138,6 +144,16 @@ void AsteroidScreens::Install(AsteroidEvent& event, gameui::GamePopupController*
 void AsteroidScreens::Uninstall() { Current() = nullptr; }
 
 AsteroidEvent* AsteroidScreens::Event() { return Current(); }
+
+HookHandles AsteroidScreens::InstallProductGrants(AsteroidEvent& event) {
+  HookHandles held;
+  using Shop = AsteroidShop;
+  for (const char* id : {Shop::kBundleA, Shop::kBundleB, Shop::kPackSmall, Shop::kPackMedium, Shop::kPackLarge})
+    held += ProductGrants::InstallGrant(id, [&event, product = std::string(id)] {
+      if (event.run().shop.Grant(product)) AsteroidAnalytics::ProductGranted(event.run(), product);
+    });
+  return held;
+}
 
 bool AsteroidScreens::OpenWeaponPick(std::int32_t ship) {
   gameui::GamePopupController* p = Popups();

@@ -72,6 +72,13 @@ struct EventScreens {
     return board_centring == BoardCentring::EveryPlace || centred_on < 0;
   }
 
+  // The result popup: its title, the line of a settled window that owes nothing, the toast of a
+  // fetch that gave up, and the line naming the stage reached (absent: none).
+  std::string result_title_key = "Events.CompleteTitle";
+  std::string no_reward_key = "Events.Result.NoReward";
+  std::string results_failed_key = "Messages.Events.ResultsLoadFailed";
+  std::function<std::string(std::int32_t stage)> stage_text;
+
   std::string FormatScore(const EventScore& s) const;
   std::string RewardText(const Reward& r) const;
   std::string LeagueName(std::int32_t league) const;
