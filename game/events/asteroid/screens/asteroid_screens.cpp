@@ -102,6 +102,23 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
     return Loc::Get(current && sys.IsJoined() ? "Events.Asteroid.Entry.YouAreAt" : "Events.Asteroid.Entry.StartAt",
                     e->config().FieldName(field));
   };
+  // The fields' route, each in the glow of its first region; the current run's field and those
+  // before it are reached, outside the current run only the first.
+  s.route = [e] {
+    std::vector<RouteStop> stops;
+    for (const AsteroidFieldDef& f : e->config().data().Fields) {
+      RouteStop stop;
+      stop.glyph = kIconPlanet;
+      if (!f.Regions.empty()) stop.color = f.Regions.front().Flash.c;
+      stops.push_back(stop);
+    }
+    return stops;
+  };
+  s.route_reached = [e] {
+    EventSystem& sys = e->system();
+    const bool current = e->state().RunKey() == sys.Window().Key;
+    return std::max(1, current ? e->state().Run().Field : 1);
+  };
   auto inside = [] { return AsteroidScreens::InEvent && AsteroidScreens::InEvent(); };
   s.badge = [e, inside] {
     return AsteroidScreenModels::CollectorFullUnseen(e->system(), e->run(), inside(), Prefs().GetString(kCollectorSeenKey));

@@ -21,6 +21,12 @@ struct ExtraRewardRow {
   bool marked = false;  // reached: shown with the check
 };
 
+// One stop of a mode's route on the entry popup (the asteroid's fields): its icon and tint.
+struct RouteStop {
+  int glyph = 14;  // kIconPlanet
+  Color color = Color::white();
+};
+
 // When the board scrolls to centre the own row: at every new place (a new board, a climb) or only
 // the first time the popup has an own row (a later place change moves the row without scrolling).
 enum class BoardCentring : std::int32_t { EveryPlace = 0, Once };
@@ -55,6 +61,11 @@ struct EventScreens {
   std::function<void(EventSystem::BoardDone done)> join;
   // A line under the join popup's description (the player's progress); absent or empty: none.
   std::function<std::string()> entry_note;
+  // The join popup's route of the mode's stages in order, and how many of them the player has
+  // reached (drawn opaque, the others at `route_unreached_alpha`); absent: no route.
+  std::function<std::vector<RouteStop>()> route;
+  std::function<std::int32_t()> route_reached;
+  float route_unreached_alpha = 0.35f;
   // A mode's own reason to light the entry button's badge (absent: none), and what pressing the
   // button marks seen of it.
   std::function<bool()> badge;

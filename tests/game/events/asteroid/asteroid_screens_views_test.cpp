@@ -165,6 +165,14 @@ TEST_F(AsteroidScreensTest, EntryJoinsThenEnters) {
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->Mode, EventModeId::Asteroid) << "the template knows its mode";
   EXPECT_EQ(entry->JoinButtonText->text(), Loc::Get("Common.Join"));
+  // The route holds every field; outside a run only the first is reached.
+  auto opaque = [&] {
+    std::string row;
+    for (const Ref<ui::Image>& icon : entry->Route()) row += icon && icon->color().a > 0.99f ? '1' : '0';
+    return row;
+  };
+  ASSERT_EQ(static_cast<std::int32_t>(entry->Route().size()), demo->event().config().FieldCount());
+  EXPECT_EQ(opaque(), "1" + std::string(entry->Route().size() - 1, '0'));
   entry->OnJoinClicked();
   Frames();
   ASSERT_TRUE(sys.IsJoined());
@@ -172,6 +180,12 @@ TEST_F(AsteroidScreensTest, EntryJoinsThenEnters) {
   ASSERT_EQ(Open<EventJoinPopup>(), entry) << "no hand-over to the board";
   EXPECT_EQ(entry->JoinButtonText->text(), Loc::Get("Common.Enter"));
   EXPECT_NE(entry->DescriptionText->text().find(demo->event().config().FieldName(1)), std::string::npos);
+  // A run on its third field has reached three stops.
+  demo->event().state().Run().Field = 3;
+  entry->Refresh();
+  EXPECT_EQ(opaque(), "111" + std::string(entry->Route().size() - 3, '0'));
+  demo->event().state().Run().Field = 1;
+  entry->Refresh();
 
   const std::int32_t entries = demo->event().state().Run().Entries;
   entry->OnJoinClicked();
