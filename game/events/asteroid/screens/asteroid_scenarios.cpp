@@ -107,6 +107,14 @@ ORV_ASTEROID_SCENARIO(AsteroidFieldCompleted, "asteroid-field-completed", "a cle
 ORV_ASTEROID_SCENARIO(AsteroidResult, "asteroid-result", "the result of a finished asteroid window: 3rd, 450 gems and a large chest",
                       (AsteroidDemo::Options{.own_rank = 0, .result_owed = true}),
                       EventPopups::OpenClaim(EventModeId::Asteroid, Demo()->Result(), false, {}))
+ORV_ASTEROID_SCENARIO(AsteroidResultNone, "asteroid-result-none",
+                      "the result popup opened without a result after the window: fetched, the window settled and nothing owed",
+                      (AsteroidDemo::Options{}), {
+                        const EventWindow w = Demo()->system().Window();
+                        Demo()->SetNow(w.EndsAt + Demo()->system().config().grace_seconds +
+                                       EventSystem::kSettleDelaySeconds + 5);
+                        p.ShowAsteroidEventResultPopup(std::nullopt, {}, false, false);
+                      })
 ORV_ASTEROID_SCENARIO(AsteroidShop, "asteroid-shop", "the asteroid store: two bundles, three gem packs and the two boosters",
                       (AsteroidDemo::Options{}), p.ShowAsteroidShopPopup({}, false))
 ORV_ASTEROID_SCENARIO(AsteroidBoostInfo, "asteroid-boost-info", "the factors of the ACR multiplier and their total",
