@@ -3,8 +3,12 @@
 // event systems (their configuration, economy and session objects), the HUD, the quest tracker,
 // the prestige and supernova effects, offline earnings and the popups. Each reads
 // neutral until its owner installs it: no configuration (so no entry), and every step a no-op.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/hook.h"
 #include "engine/core/signal.h"
@@ -12,12 +16,74 @@
 namespace orv::events {
 
 enum class EventMode : std::int32_t { None = 0, Solar, Gates, Dyson, Exoplanet, Asteroid, Terraform };
+constexpr int kEventModeCount = 7;
+
+// A call slot with one owner per mode: each mode installs its own answer for its own key, so a
+// second mode never replaces the first (a second install for the same mode is refused, as with
+// Hook). Callers name the mode; a mode without an answer reads as R{} (no, nothing, a no-op).
+//
+// Assigning a function that takes the mode sets one answer for every mode without its own
+// (tests and scenarios set the slot by hand); assigning nullptr clears that and every mode's.
+template <class F>
+class ModeHook;
+
+template <class R, class... A>
+class ModeHook<R(EventMode, A...)> {
+ public:
+  using Fn = std::function<R(A...)>;
+  using AnyFn = std::function<R(EventMode, A...)>;
+
+  explicit ModeHook(const char* name) : slots_(Slots(name, std::make_index_sequence<kEventModeCount>{})) {}
+  ModeHook(const ModeHook&) = delete;
+  ModeHook& operator=(const ModeHook&) = delete;
+
+  [[nodiscard]] HookHandle Install(EventMode mode, Fn fn) {
+    const int i = Index(mode);
+    return i < 0 ? HookHandle{} : slots_[i].Install(std::move(fn));
+  }
+  ModeHook& operator=(AnyFn fn) {
+    if (!fn)
+      for (auto& s : slots_) s = nullptr;
+    any_ = std::move(fn);
+    return *this;
+  }
+  ModeHook& operator=(std::nullptr_t) { return *this = AnyFn{}; }
+
+  // Whether `mode` has an answer (its own or the shared one).
+  bool Has(EventMode mode) const {
+    const int i = Index(mode);
+    return (i >= 0 && static_cast<bool>(slots_[i])) || static_cast<bool>(any_);
+  }
+  bool Installed(EventMode mode) const {
+    const int i = Index(mode);
+    return i >= 0 && slots_[i].Installed();
+  }
+  R operator()(EventMode mode, A... a) const {
+    const int i = Index(mode);
+    if (i >= 0 && slots_[i]) return slots_[i](std::forward<A>(a)...);
+    if (any_) return any_(mode, std::forward<A>(a)...);
+    if constexpr (!std::is_void_v<R>) return R{};
+  }
+
+ private:
+  template <std::size_t... I>
+  static std::array<Hook<R(A...)>, kEventModeCount> Slots(const char* name, std::index_sequence<I...>) {
+    return {Hook<R(A...)>((std::string(name) + "[" + std::to_string(I) + "]").c_str())...};
+  }
+  static int Index(EventMode m) {
+    const int i = static_cast<int>(m);
+    return i >= 0 && i < kEventModeCount ? i : -1;
+  }
+  std::array<Hook<R(A...)>, kEventModeCount> slots_;
+  AnyFn any_;
+};
 
 struct EventModeHooks {
   using Action = std::function<void()>;
 
-  // Whether the mode's configuration exists (the solar one: the solar event system's).
-  static inline Hook<bool(EventMode)> HasConfig{"EventModeHooks::HasConfig"};
+  // Whether the mode's configuration exists (the solar one: the solar event system's); each mode
+  // answers its own.
+  static inline ModeHook<bool(EventMode)> HasConfig{"EventModeHooks::HasConfig"};
 
   // The solar event plays on the main run inside the event economy.
   static inline Hook<void(double max_energy, double energy_regen)> EnterSolarEconomy{"EventModeHooks::EnterSolarEconomy"};
@@ -41,18 +107,18 @@ struct EventModeHooks {
   static inline Hook<void(bool away)> MarkAwayForOfflineEarnings{"EventModeHooks::MarkAwayForOfflineEarnings"};
   static inline Hook<void(EventMode)> SetHudMode{"EventModeHooks::SetHudMode"};
 
-  // The other five replace the run with a session object of their own.
-  static inline Hook<void(EventMode)> CreateSession{"EventModeHooks::CreateSession"};
+  // The other five replace the run with a session object of their own, each mode its own slots.
+  static inline ModeHook<void(EventMode)> CreateSession{"EventModeHooks::CreateSession"};
   // The mode's closing step (snapshot, screen closing) while the session still exists.
-  static inline Hook<void(EventMode, bool time_up)> CloseSession{"EventModeHooks::CloseSession"};
-  static inline Hook<void(EventMode)> DestroySession{"EventModeHooks::DestroySession"};
+  static inline ModeHook<void(EventMode, bool time_up)> CloseSession{"EventModeHooks::CloseSession"};
+  static inline ModeHook<void(EventMode)> DestroySession{"EventModeHooks::DestroySession"};
 
   // Popups: whether one is open, and closing them all before `then`.
   static inline Hook<bool()> PopupActive{"EventModeHooks::PopupActive"};
   static inline Hook<void(Action then)> CloseAllPopups{"EventModeHooks::CloseAllPopups"};
 
   static void Reset() {
-    HasConfig = {};
+    HasConfig = nullptr;
     EnterSolarEconomy = {};
     LeaveSolarEconomy = {};
     FinishSolarRun = {};
@@ -65,9 +131,9 @@ struct EventModeHooks {
     ClearSkillBuffs = {};
     MarkAwayForOfflineEarnings = {};
     SetHudMode = {};
-    CreateSession = {};
-    CloseSession = {};
-    DestroySession = {};
+    CreateSession = nullptr;
+    CloseSession = nullptr;
+    DestroySession = nullptr;
     PopupActive = {};
     CloseAllPopups = {};
   }

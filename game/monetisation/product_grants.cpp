@@ -1,5 +1,8 @@
 #include "game/monetisation/product_grants.h"
 
+#include <map>
+#include <memory>
+
 #include "engine/platform/log.h"
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/satellites/satellite_system.h"
@@ -27,7 +30,19 @@ int TournamentOffer(const std::string& id) {
   return -1;
 }
 
+// Lives for the process: the installers' handles may outlive any owner of it.
+std::map<std::string, std::unique_ptr<Hook<void()>>>& OwnGrants() {
+  static auto* grants = new std::map<std::string, std::unique_ptr<Hook<void()>>>();
+  return *grants;
+}
+
 }  // namespace
+
+HookHandle ProductGrants::InstallGrant(const std::string& product, std::function<void()> grant) {
+  std::unique_ptr<Hook<void()>>& slot = OwnGrants()[product];
+  if (!slot) slot = std::make_unique<Hook<void()>>(("ProductGrants[" + product + "]").c_str());
+  return slot->Install(std::move(grant));
+}
 
 void ProductGrants::GrantPack(std::int32_t gems, std::int32_t small, std::int32_t large, std::int32_t tournament) {
   GrantGems(gems);
@@ -44,6 +59,10 @@ void ProductGrants::NoteTournamentPurchase(const std::string& product) {
 }
 
 bool ProductGrants::Grant(const std::string& id, const ProductAmounts& a) {
+  if (auto own = OwnGrants().find(id); own != OwnGrants().end() && *own->second) {
+    (*own->second)();
+    return true;
+  }
   if (id == kLifetimeBoost) {
     PlayerData::GrantLifetimeCreditBoost();
     return true;

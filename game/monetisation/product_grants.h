@@ -3,7 +3,10 @@
 // a flag once (their bonus gems go with the first grant only); consumables give their contents
 // every time. The battle pass grants its own premium track when it hears the completion.
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "engine/core/hook.h"
 
 namespace orv {
 
@@ -35,6 +38,10 @@ class ProductGrants {
 
   // Grants the product's contents; false when this game has nothing to give for the id.
   static bool Grant(const std::string& product, const ProductAmounts& amounts = {});
+  // A product a subsystem outside this folder sells (an event mode's shop): its owner installs the
+  // grant of its own id and keeps the handle; Grant hands the product to it, inside the purchase's
+  // one flush. A second install for an id is refused.
+  [[nodiscard]] static HookHandle InstallGrant(const std::string& product, std::function<void()> grant);
   // A one-time product the player owns already (refused before payment).
   static bool OwnsOneTime(const std::string& product);
   // The gems, Small, Large and Tournament chests of a pack, queued in one save.

@@ -14,7 +14,7 @@ void Call(const F& f, A&&... a) {
 
 bool EventModeSwitch::CanEnter(EventMode mode) const {
   if (mode == EventMode::None || mode_ != EventMode::None) return false;
-  if (!H::HasConfig || !H::HasConfig(mode)) return false;
+  if (!H::HasConfig(mode)) return false;
   return !(run_.completion_running && run_.completion_running());
 }
 
@@ -41,7 +41,7 @@ bool EventModeSwitch::Enter(EventMode mode) {
   Call(run_.teardown);
   Call(run_.camera_follow, false);
   mode_ = mode;
-  Call(H::CreateSession, mode);
+  H::CreateSession(mode);
   return true;
 }
 
@@ -74,8 +74,8 @@ void EventModeSwitch::FinishExit(EventMode mode, bool time_up) {
     Call(H::MarkAwayForOfflineEarnings, false);
     return;
   }
-  Call(H::CloseSession, mode, time_up);
-  Call(H::DestroySession, mode);
+  H::CloseSession(mode, time_up);
+  H::DestroySession(mode);
   mode_ = EventMode::None;
   Call(run_.set_up_camera);
   Call(run_.camera_follow, true);
@@ -97,8 +97,8 @@ void EventModeSwitch::Release() {
     Call(H::SuspendQuests, false);
     return;
   }
-  Call(H::CloseSession, mode, false);
-  Call(H::DestroySession, mode);
+  H::CloseSession(mode, false);
+  H::DestroySession(mode);
   Call(H::SuspendQuests, false);
 }
 

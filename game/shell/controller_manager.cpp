@@ -10,6 +10,7 @@
 #include "engine/platform/random.h"
 #include "game/events/tournament/tournament_services.h"
 #include "game/events/asteroid/asteroid_event.h"
+#include "game/events/asteroid/screens/asteroid_screens.h"
 #include "game/events/asteroid/views/asteroid_mode_session.h"
 #include "game/state/metrics.h"
 #include "game/core/server_clock.h"
@@ -59,6 +60,7 @@ struct EventServices final : online::OnlineServices::Extension {
         this, [this] { tournament.OnPrestige(PrestigeSystem::LastPrestigeCredits()); });
     events::EventModeRegistry::Main().Register(asteroid->system());
     asteroid_scene = events::AsteroidSceneHooks::Event.Install([this] { return asteroid.get(); });
+    asteroid_products = events::AsteroidScreens::InstallProductGrants(*asteroid);
   }
   ~EventServices() override {
     prestige.Disconnect();
@@ -96,6 +98,7 @@ struct EventServices final : online::OnlineServices::Extension {
   events::TournamentServices tournament;
   std::unique_ptr<events::AsteroidEvent> asteroid;
   HookHandle asteroid_scene;
+  HookHandles asteroid_products;
   Connection prestige;
 };
 

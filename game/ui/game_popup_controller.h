@@ -11,9 +11,11 @@
 // (logged, nothing left behind, the completion runs).
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "game/events/asteroid/asteroid_records.h"
+#include "game/events/shared/event_wire.h"
 #include "game/events/dyson/dyson_records.h"
 #include "game/events/exoplanet/exoplanet_records.h"
 #include "game/events/gates/gates_records.h"
@@ -130,7 +132,8 @@ enum class InitOrder {
   X(AsteroidEventRewardsPopup, Asteroid, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                           \
   X(AsteroidFieldCompletedPopup, Asteroid, ShowFirst, Completes, ORV_EV_COMPLETION(AsteroidFieldCompletion),      \
     (HandOver(completion)))                                                                                       \
-  X(AsteroidEventResultPopup, Asteroid, ShowFirst, Logged, ORV_EV_RESULT(AsteroidResultDTO),                      \
+  X(AsteroidEventResultPopup, Asteroid, ShowFirst, Logged,                                                        \
+    (const std::optional<events::ResultRecord>& result, Action on_complete, bool close_existing, bool preview),   \
     (HandOver(result, preview)))                                                                                  \
   X(AsteroidBoostInfoPopup, Asteroid, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                              \
   X(AsteroidShopPopup, Asteroid, ShowFirst, Logged, ORV_EV_NO_DATA, (NoData()))                                   \

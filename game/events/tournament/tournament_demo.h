@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "game/events/framework/scripted_event_server.h"
 #include "game/events/tournament/tournament_services.h"
 
 namespace orv::events {
@@ -25,23 +26,18 @@ class TournamentDemo {
   Tournament& tournament() { return services_->tournament(); }
   EventSystem& system() { return tournament().system(); }
   // The board answer the server gives, and the same as the wire's text.
-  const BoardAnswer& Board() const { return board_; }
-  std::string BoardText() const;
+  const BoardAnswer& Board() const { return server_.Board(); }
+  std::string BoardText() { return server_.BoardText(); }
   ResultRecord Result() const;
   std::int64_t Now() const { return now_; }
-  int Requests() const { return requests_; }
+  int Requests() const { return server_.Requests(); }
   // Every member's score times `factor` in the answers that follow (a board that moves).
   void ScaleScores(double factor);
 
  private:
-  void Answer(const std::string& function, std::function<void(HttpResponse)> done);
-
   Options options_;
   std::int64_t now_;
-  BoardAnswer board_;
-  std::string board_text_;  // the open and submit answers' text, written once per change
-  int requests_ = 0;
-  std::unique_ptr<online::FunctionsClient> functions_;
+  ScriptedEventServer server_{EventModeId::Tournament};
   std::unique_ptr<TournamentServices> services_;
 };
 

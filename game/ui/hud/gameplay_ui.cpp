@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/kit/kit.h"
 #include "engine/ui/kit/theme.h"
 #include "engine/render/icon_sheet.h"
 #include "game/localization/localization.h"
@@ -27,6 +28,7 @@ void SetScale(ui::Label* l, float s) { l->transform()->setLocalScale({s, s, 1});
 void HudHooks::Reset() {
   Dyson = {};
   Exoplanet = {};
+  ModeWallets = nullptr;
   SolarGemBalance = nullptr;
   SolarStopName = nullptr;
   CanPrestige = HasUnseenSupernovaUnlock = HasNewItems = nullptr;
@@ -188,6 +190,7 @@ void GameplayUI::LateUpdate() {
     energy_dirty_ = false;
     UpdateEnergyUI();
   }
+  if (!mode_wallets_.empty()) UpdateModeWallets();
   TickCountUp(credit_, now);
   if (credit_.Hold > BigDouble::Zero() && now > credit_.HoldExpiry) {
     credit_.CountStart = -1;  // a running punch is left to finish
@@ -650,9 +653,43 @@ void GameplayUI::SetEventMode(EventMode mode) {
     ActiveMode = EventMode::None;
     SwitchLayout(leaving, false);
   }
+  ShowModeWallets(mode);
   if (mode == EventMode::None) return;
   ActiveMode = mode;
   SwitchLayout(mode, true);
+}
+
+void GameplayUI::ShowModeWallets(EventMode mode) {
+  // Each label sits in its own pill.
+  for (Ref<ui::Label>& l : mode_wallet_texts_)
+    if (l) Destroy(l->transform()->parent()->gameObject());
+  mode_wallet_texts_.clear();
+  mode_wallets_ = mode == EventMode::None ? std::vector<HudHooks::ModeWallet>{} : HudHooks::ModeWallets(mode);
+  std::erase_if(mode_wallets_, [](const HudHooks::ModeWallet& w) { return !w.text; });
+  ui::RectTransform* row = ModeWalletRow.get();
+  if (!row) return;
+  row->gameObject()->SetActive(!mode_wallets_.empty());
+  const ui::kit::Theme& th = ui::kit::Theme::Current();
+  for (const HudHooks::ModeWallet& w : mode_wallets_) {
+    auto pill = ui::kit::Image(row, th.PillSprite(), th.palette.raised, "ModeWallet").Size(196, 52);
+    ui::kit::LabelElement l = ui::kit::Label(pill, "", ui::kit::TextStyle::Number).Name("Text");
+    l.Fill(ui::Padding{12, 12, 0, 0}).Align(ui::HAlign::Center).Wrap(false).AutoSize();
+    if (ui::Label* label = l.label()) {
+      label->setColor(w.color);
+      mode_wallet_texts_.emplace_back(label);
+    }
+  }
+  UpdateModeWallets();
+}
+
+void GameplayUI::UpdateModeWallets() {
+  for (std::size_t i = 0; i < mode_wallet_texts_.size() && i < mode_wallets_.size(); ++i) {
+    ui::Label* l = mode_wallet_texts_[i].get();
+    if (!l) continue;
+    const HudHooks::ModeWallet& w = mode_wallets_[i];
+    const std::string text = ui::kit::SpriteTag(w.glyph) + " " + w.text();
+    if (l->text() != text) l->setText(text);
+  }
 }
 
 void GameplayUI::SwitchLayout(EventMode mode, bool active) {

@@ -41,6 +41,15 @@ struct HudHooks {
     std::function<bool()> ShopOpen;  // payouts wait while the mode's shop popup is open
   };
   static inline EventWallet Dyson, Exoplanet;
+  // One readout of an event mode's wallet on the main HUD: its glyph, tint and text now.
+  struct ModeWallet {
+    int glyph = 1;  // kIconGem
+    Color color = Color::white();
+    std::function<std::string()> text;
+  };
+  // Each mode answers its own wallets; the HUD's one active mode shows them in the wallet row
+  // under the run strip (none answered: the row stays hidden).
+  static inline events::ModeHook<std::vector<ModeWallet>(events::EventMode)> ModeWallets{"HudHooks::ModeWallets"};
   static inline Hook<std::int64_t()> SolarGemBalance{"HudHooks::SolarGemBalance"};
   static inline Hook<std::string()> SolarStopName{"HudHooks::SolarStopName"};
 
@@ -125,6 +134,10 @@ class GameplayUI final : public Component {
   Ref<ui::Label> EventCreditText, EventBoostMultiplierText, EventSolarGemText, EventPlanetText, EventCellCountText;
   Ref<ui::Label> PlanetText, GalaxyText, CellCountText;
   Ref<ui::Label> DysonCreditText, DysonPointsText, ExoplanetCreditText, ExoplanetPointsText;
+  // The active mode's wallets (HudHooks::ModeWallets), one label each, redrawn when their text
+  // changes.
+  Ref<ui::RectTransform> ModeWalletRow;
+  const std::vector<Ref<ui::Label>>& ModeWalletTexts() const { return mode_wallet_texts_; }
   Ref<TabBarUI> TabBar;
   Ref<widgets::MinimapUI> Minimap;
   // The widget down the planet view's right edge under the minimap (the boost button), placed
@@ -166,6 +179,7 @@ class GameplayUI final : public Component {
   void UpdateDysonPointsUI() {}
   void UpdateExoplanetPointsUI() {}
   void UpdateSolarGemUI();
+  void UpdateModeWallets();
 
   void HoldGems(std::int64_t amount);
   void ReleaseGems(std::int64_t amount);
@@ -250,6 +264,9 @@ class GameplayUI final : public Component {
   void HideAllBut(const std::vector<GameObject*>& kept);
 
  private:
+  void ShowModeWallets(EventMode mode);
+  std::vector<HudHooks::ModeWallet> mode_wallets_;
+  std::vector<Ref<ui::Label>> mode_wallet_texts_;
   double Clock() const;
   void InstallFlyAndPopupHooks();
   static std::size_t Slot(EventMode m) {

@@ -146,6 +146,20 @@ ORV_SCENARIO(HudIcons, "hud-icons", "the HUD mid-run with the icon column: setti
   SceneManager::LoadScene("Scenario.HudIcons");
 }
 
+ORV_SCENARIO(HudModeWallets, "hud-mode-wallets", "the HUD in an event mode's layout with that mode's two wallets under the run strip") {
+  SceneManager::Register("Scenario.HudModeWallets", [](Scene&) {
+    using W = gameui::HudHooks::ModeWallet;
+    const ui::kit::Palette& pal = ui::kit::Theme::Current().palette;
+    gameui::HudHooks::ModeWallets = [pal](events::EventMode) {
+      return std::vector<W>{{kIconCredits, pal.credits, [] { return std::string("48.2M"); }},
+                            {kIconPrestige, pal.gems, [] { return std::string("1,240"); }}};
+    };
+    gameui::GameplayUI* hud = MidRunHud();
+    hud->SetEventMode(events::EventMode::Dyson);
+  });
+  SceneManager::LoadScene("Scenario.HudModeWallets");
+}
+
 ORV_SCENARIO(MilestoneToast, "milestone-toast", "a milestone toast over the HUD mid-run, shown again every 2.5 s") {
   SceneManager::Register("Scenario.MilestoneToast", [](Scene&) {
     gameui::GameplayUI* hud = MidRunHud();

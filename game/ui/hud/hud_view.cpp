@@ -172,6 +172,14 @@ GameplayUI* BuildHud(HudViewOptions options) {
   for (const auto& [label, w] : {std::pair{hud->GemText.get(), 196.f}, {hud->CreditText.get(), 252.f}, {hud->EnergyText.get(), 196.f}})
     readouts->Pills.emplace_back(ui::RectTransform::On(label->transform()->parent()->gameObject()), w);
 
+  // The active event mode's wallets, centred under the run strip clear of the icon column; hidden
+  // while no mode shows any.
+  auto wallets = kit::Row(root, th.spacing.s).Name("ModeWallets").Anchor({0.5f, 1}).Size(404, 52);
+  wallets.Pos(0, -(kTopBarHeight + kRunStripHeight + 12 + 26)).Align(ui::Alignment::MiddleCenter);
+  wallets.ControlSize(false, false).Expand(false, false);
+  hud->ModeWalletRow = wallets.object()->GetComponent<ui::RectTransform>();
+  wallets.object()->SetActive(false);
+
   // The run strip: planet and galaxy on the left, cells broken and the multiplier on the right.
   auto strip = kit::Box(root, pal.panel.WithAlpha(0.78f), "RunStrip").Dock(E::Top, kRunStripHeight);
   strip.Pos(0, -kTopBarHeight);

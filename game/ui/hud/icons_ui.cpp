@@ -91,7 +91,7 @@ bool IconsUI::ShouldShow(IconSlot slot) const {
     case IconSlot::AsteroidEvent:
     case IconSlot::TerraformEvent: {
       const auto mode = static_cast<EventMode>(static_cast<int>(slot) - static_cast<int>(IconSlot::SolarEvent) + 1);
-      return IconsHooks::EventButtonVisible && IconsHooks::EventButtonVisible(mode);
+      return IconsHooks::EventButtonVisible(mode);
     }
     case IconSlot::OfferPack:
     case IconSlot::OfferNoAds:

@@ -43,7 +43,8 @@ struct IconsHooks {
   static inline Hook<bool()> BattlePassEnabled{"IconsHooks::BattlePassEnabled"};
   static inline Hook<bool()> BattlePassButtonVisible{"IconsHooks::BattlePassButtonVisible"};
   static inline Hook<bool()> ExoticUnlocked{"IconsHooks::ExoticUnlocked"};
-  static inline Hook<bool(events::EventMode)> EventButtonVisible{"IconsHooks::EventButtonVisible"};
+  // Each mode answers for its own button.
+  static inline events::ModeHook<bool(events::EventMode)> EventButtonVisible{"IconsHooks::EventButtonVisible"};
   // A chest offered without a queued one (the daily free chest) keeps the chest button shown.
   static inline Hook<bool()> ChestOffered{"IconsHooks::ChestOffered"};
   // The paid offers' buttons: whether a slot's offer shows, and the signal that re-asks.

@@ -121,6 +121,28 @@ TEST_F(PurchasesContract, ABoughtProductIsGrantedOnceAfterTheServersVerification
   }));
 }
 
+TEST_F(PurchasesContract, AProductOfAnotherSubsystemIsGrantedThroughItsOwnGrantOnce) {
+  int granted = 0;
+  HookHandle own = ProductGrants::InstallGrant("brasko.asteroidgems1", [&] { ++granted; });
+  ASSERT_TRUE(own.connected());
+  EXPECT_FALSE(ProductGrants::InstallGrant("brasko.asteroidgems1", [] {}).connected()) << "one owner per product";
+  auto i = NewInstall();
+  EXPECT_EQ(StoreFront::Price("brasko.asteroidgems1")->price, "$0.99");
+  ASSERT_TRUE(i->controller->OnPurchaseClicked("brasko.asteroidgems1"));
+  EXPECT_EQ(granted, 0) << "nothing before the server's answer";
+  ASSERT_TRUE(Settles(*i));
+  EXPECT_EQ(granted, 1);
+  EXPECT_EQ(completed, std::vector<std::string>{"brasko.asteroidgems1"});
+  EXPECT_TRUE(failures.empty());
+  // The next start finds nothing open and grants nothing again.
+  auto next = NewInstall();
+  PumpMainThreadUntil([] { return false; }, 0.2);
+  EXPECT_EQ(granted, 1);
+  // Without its owner the product has nothing to grant here.
+  own.Disconnect();
+  EXPECT_FALSE(ProductGrants::Grant("brasko.asteroidgems1"));
+}
+
 TEST_F(PurchasesContract, EveryWayAPurchaseEndsWithoutAGrantClearsTheInFlightFlag) {
   auto i = NewInstall();
   // Waiting for the confirmation: a second request is dropped.

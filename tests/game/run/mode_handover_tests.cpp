@@ -189,5 +189,46 @@ TEST_F(EventModeSwitchTest, PopupsClosingAfterTheSwitchIsGoneDoNothing) {
   EXPECT_TRUE(journal.empty());
 }
 
+
+// Two session modes install their own slots: each answers only for itself, neither replaces the
+// other, a second install for one mode is refused, and a mode's handle removes only its own.
+TEST(EventModeSlots, EachSessionModeKeepsItsOwnSlots) {
+  EventModeHooks::Reset();
+  Journal journal;
+  HookHandles asteroid, terraform;
+  auto install = [&](HookHandles& held, EventMode mode, const std::string& name) {
+    held += EventModeHooks::HasConfig.Install(mode, [] { return true; });
+    held += EventModeHooks::CreateSession.Install(mode, [&journal, name] { journal.push_back(name + " made"); });
+    held += EventModeHooks::CloseSession.Install(
+        mode, [&journal, name](bool up) { journal.push_back(name + (up ? " closing, time up" : " closing")); });
+    held += EventModeHooks::DestroySession.Install(mode, [&journal, name] { journal.push_back(name + " gone"); });
+  };
+  install(asteroid, EventMode::Asteroid, "asteroid");
+  install(terraform, EventMode::Terraform, "terraform");
+  EXPECT_EQ(asteroid.size(), 4u);
+  EXPECT_EQ(terraform.size(), 4u);
+  HookHandle second = EventModeHooks::CreateSession.Install(EventMode::Asteroid, [&journal] { journal.push_back("x"); });
+  EXPECT_FALSE(second.connected());
+
+  EventModeSwitch::Run none;
+  {
+    EventModeSwitch s(none);
+    EXPECT_FALSE(s.Enter(EventMode::Dyson));  // no mode answers for it
+    ASSERT_TRUE(s.Enter(EventMode::Asteroid));
+    s.Exit(EventMode::Asteroid, true);
+    ASSERT_TRUE(s.Enter(EventMode::Terraform));
+    s.Exit(EventMode::Terraform, false);
+  }
+  EXPECT_EQ(journal, (Journal{"asteroid made", "asteroid closing, time up", "asteroid gone", "terraform made",
+                              "terraform closing", "terraform gone"}));
+
+  asteroid.Clear();
+  EXPECT_FALSE(EventModeHooks::HasConfig(EventMode::Asteroid));
+  EXPECT_TRUE(EventModeHooks::HasConfig(EventMode::Terraform));
+  EXPECT_TRUE(EventModeHooks::CreateSession.Installed(EventMode::Terraform));
+  EventModeHooks::Reset();
+  EXPECT_FALSE(EventModeHooks::HasConfig(EventMode::Terraform));
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -93,7 +93,7 @@ Handed HandedTo(Popup* p) {
   auto result = [&](auto* r) {
     if (r) h = {r->handed_once, r->on_stack_when_handed, std::get<1>(r->handed), 0};
   };
-  result(dynamic_cast<RoleProbe<events::AsteroidResultDTO, bool>*>(p));
+  result(dynamic_cast<RoleProbe<std::optional<events::ResultRecord>, bool>*>(p));
   result(dynamic_cast<RoleProbe<events::DysonResultDTO, bool>*>(p));
   result(dynamic_cast<RoleProbe<events::ExoplanetResultDTO, bool>*>(p));
   result(dynamic_cast<RoleProbe<events::SolarResultDTO, bool>*>(p));

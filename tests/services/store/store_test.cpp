@@ -109,7 +109,8 @@ TEST(ProductCatalogue, TheShippedCatalogueReads) {
   const auto c = ProductCatalogue::Load(std::string(ORV_SOURCE_DIR) + "/assets/store/products.json", &error);
   ASSERT_TRUE(c) << error;
   for (const char* id : {"brasko.noads", "brasko.noads_low", "brasko.noads_high", "brasko.gem1", "brasko.battlepass",
-                         "brasko.starterpack", "brasko.epicpack"})
+                         "brasko.starterpack", "brasko.epicpack", "brasko.asteroidoffer", "brasko.deluxeasteroidoffer",
+                         "brasko.asteroidgems1", "brasko.asteroidgems2", "brasko.asteroidgems3"})
     EXPECT_TRUE(c->Find(id)) << id;
   for (const auto& p : c->products()) EXPECT_TRUE(p.PriceIn("USD")) << p.id;
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/events/asteroid/asteroid_event.h"
-#include "game/online/functions_client.h"
+#include "game/events/framework/scripted_event_server.h"
 
 namespace orv::events {
 
@@ -28,14 +28,12 @@ class AsteroidDemo {
   ResultRecord Result() const;
   std::int64_t Now() const { return now_; }
   void SetNow(std::int64_t now) { now_ = now; }
+  ScriptedEventServer& server() { return server_; }
 
  private:
-  void Answer(const std::string& function, std::function<void(HttpResponse)> done);
-
   Options options_;
   std::int64_t now_ = 0;
-  BoardAnswer board_;
-  std::unique_ptr<online::FunctionsClient> functions_;
+  ScriptedEventServer server_{EventModeId::Asteroid};
   std::unique_ptr<AsteroidEvent> event_;
 };
 

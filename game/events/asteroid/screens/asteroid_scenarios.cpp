@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/scene.h"
+#include "engine/platform/codec.h"
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/events/asteroid/screens/asteroid_demo.h"
@@ -14,8 +15,10 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_popups.h"
+#include "game/localization/localization.h"
 #include "game/monetisation/store_hooks.h"
 #include "game/ui/game_popup_controller.h"
+#include "services/store/stand_in_store.h"
 
 namespace orv::events {
 namespace {
@@ -29,14 +32,18 @@ std::unique_ptr<AsteroidDemo>& Demo() {
   return *demo;
 }
 
-// The store's prices as a phone's store would give them.
+// The prices the stand-in store asks for the shipped catalogue's products.
 std::optional<StorePrice> ScenarioPrice(const std::string& product) {
-  static const std::pair<const char*, const char*> prices[] = {
-      {AsteroidShop::kBundleA, "$4.99"}, {AsteroidShop::kBundleB, "$19.99"}, {AsteroidShop::kPackSmall, "$0.99"},
-      {AsteroidShop::kPackMedium, "$4.99"}, {AsteroidShop::kPackLarge, "$19.99"}};
-  for (const auto& [id, price] : prices)
-    if (product == id) return StorePrice{price, "USD"};
-  return std::nullopt;
+  static store::StandInStore* shop = [] {
+    auto catalogue = store::ProductCatalogue::Load(Loc::AssetDir() + "/store/products.json");
+    auto* s = new store::StandInStore(catalogue ? *catalogue : store::ProductCatalogue{}, "USD", codec::RandomBytes(32),
+                                      std::make_shared<store::StandInLedger>(), [] { return std::int64_t{0}; });
+    s->Initialize({});
+    return s;
+  }();
+  const auto p = shop->Product(product);
+  if (!p) return std::nullopt;
+  return StorePrice{p->price_text, p->currency};
 }
 
 void OpenScene(const char* name, AsteroidDemo::Options options, std::function<void(gameui::GamePopupController&)> then) {
@@ -100,6 +107,14 @@ ORV_ASTEROID_SCENARIO(AsteroidFieldCompleted, "asteroid-field-completed", "a cle
 ORV_ASTEROID_SCENARIO(AsteroidResult, "asteroid-result", "the result of a finished asteroid window: 3rd, 450 gems and a large chest",
                       (AsteroidDemo::Options{.own_rank = 0, .result_owed = true}),
                       EventPopups::OpenClaim(EventModeId::Asteroid, Demo()->Result(), false, {}))
+ORV_ASTEROID_SCENARIO(AsteroidResultNone, "asteroid-result-none",
+                      "the result popup opened without a result after the window: fetched, the window settled and nothing owed",
+                      (AsteroidDemo::Options{}), {
+                        const EventWindow w = Demo()->system().Window();
+                        Demo()->SetNow(w.EndsAt + Demo()->system().config().grace_seconds +
+                                       EventSystem::kSettleDelaySeconds + 5);
+                        p.ShowAsteroidEventResultPopup(std::nullopt, {}, false, false);
+                      })
 ORV_ASTEROID_SCENARIO(AsteroidShop, "asteroid-shop", "the asteroid store: two bundles, three gem packs and the two boosters",
                       (AsteroidDemo::Options{}), p.ShowAsteroidShopPopup({}, false))
 ORV_ASTEROID_SCENARIO(AsteroidBoostInfo, "asteroid-boost-info", "the factors of the ACR multiplier and their total",

@@ -1,5 +1,7 @@
 #include "game/events/asteroid/screens/asteroid_screen_models.h"
 
+#include "game/events/asteroid/screens/asteroid_analytics.h"
+
 #include <cmath>
 #include <limits>
 
@@ -154,8 +156,25 @@ std::vector<UpgradeRowView> AsteroidScreenModels::Upgrades(AsteroidRun& run, boo
 }
 
 bool AsteroidScreenModels::Buy(AsteroidRun& run, const UpgradeRowView& row) {
-  return row.ship ? run.economy.TryBuyShip(row.index)
-                  : run.upgrades.TryBuy(static_cast<AsteroidUpgradeKind>(row.index));
+  const std::int64_t balance = run.gems.Balance();
+  if (row.ship) {
+    const std::int64_t cost = run.economy.ShipNextCost(row.index);
+    if (run.economy.TryBuyShip(row.index)) {
+      AsteroidAnalytics::ShipBought(run, row.index);
+      return true;
+    }
+    if (!run.economy.IsShipMaxed(row.index) && cost != kNoPrice)
+      AsteroidAnalytics::Short(AsteroidAnalytics::kGemCurrency, "asteroid_ship", cost, balance);
+    return false;
+  }
+  const auto kind = static_cast<AsteroidUpgradeKind>(row.index);
+  const std::int64_t cost = run.upgrades.NextCost(kind);
+  if (run.upgrades.TryBuy(kind)) {
+    AsteroidAnalytics::UpgradeBought(run, kind);
+    return true;
+  }
+  if (!row.maxed && cost != kNoPrice) AsteroidAnalytics::Short(AsteroidAnalytics::kGemCurrency, "asteroid_upgrade", cost, balance);
+  return false;
 }
 
 bool AsteroidScreenModels::AnythingAffordable(AsteroidRun& run) {

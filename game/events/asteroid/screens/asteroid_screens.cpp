@@ -2,6 +2,7 @@
 
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/theme.h"
+#include "game/events/asteroid/screens/asteroid_analytics.h"
 #include "game/events/asteroid/screens/asteroid_boost_info_popup.h"
 #include "game/events/asteroid/screens/asteroid_collector_popup.h"
 #include "game/events/asteroid/screens/asteroid_field_completed_popup.h"
@@ -16,6 +17,7 @@
 #include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/tournament/tournament_screens.h"
 #include "game/localization/localization.h"
+#include "game/monetisation/product_grants.h"
 #include "game/state/notation.h"
 #include "engine/platform/prefs.h"
 #include "game/ui/game_popup_controller.h"
@@ -58,6 +60,7 @@ std::optional<std::pair<AsteroidFieldCompletion, std::function<void()>>> FieldCo
 EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
   EventScreens s;
   s.mode = EventModeId::Asteroid;
+  s.board_centring = BoardCentring::Once;
   s.title_key = "Events.Asteroid.Title";
   s.join_active_key = "Events.Asteroid.Entry.Description";
   s.join_inactive_key = "Events.Asteroid.Entry.InactiveDescription";
@@ -99,6 +102,23 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
     return Loc::Get(current && sys.IsJoined() ? "Events.Asteroid.Entry.YouAreAt" : "Events.Asteroid.Entry.StartAt",
                     e->config().FieldName(field));
   };
+  // The fields' route, each in the glow of its first region; the current run's field and those
+  // before it are reached, outside the current run only the first.
+  s.route = [e] {
+    std::vector<RouteStop> stops;
+    for (const AsteroidFieldDef& f : e->config().data().Fields) {
+      RouteStop stop;
+      stop.glyph = kIconPlanet;
+      if (!f.Regions.empty()) stop.color = f.Regions.front().Flash.c;
+      stops.push_back(stop);
+    }
+    return stops;
+  };
+  s.route_reached = [e] {
+    EventSystem& sys = e->system();
+    const bool current = e->state().RunKey() == sys.Window().Key;
+    return std::max(1, current ? e->state().Run().Field : 1);
+  };
   auto inside = [] { return AsteroidScreens::InEvent && AsteroidScreens::InEvent(); };
   s.badge = [e, inside] {
     return AsteroidScreenModels::CollectorFullUnseen(e->system(), e->run(), inside(), Prefs().GetString(kCollectorSeenKey));
@@ -108,6 +128,10 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
     if (AsteroidScreenModels::CollectorFull(e->system(), e->run(), inside()))
       Prefs().SetString(kCollectorSeenKey, AsteroidScreenModels::CollectorFillKey(e->state()));
   };
+  s.result_title_key = "Events.Asteroid.Result.Title";
+  s.no_reward_key = "Events.Asteroid.Result.NoReward";
+  s.results_failed_key = "Messages.Asteroid.ResultsLoadFailed";
+  s.stage_text = [e](std::int32_t field) { return Loc::Get("Events.Asteroid.Result.Reached", e->config().FieldName(field)); };
   s.progress = [] { AsteroidScreens::OpenShop(); };
   s.progress_key = "Events.Asteroid.Shop.Title";
   return s;
@@ -137,6 +161,16 @@ void AsteroidScreens::Install(AsteroidEvent& event, gameui::GamePopupController*
 void AsteroidScreens::Uninstall() { Current() = nullptr; }
 
 AsteroidEvent* AsteroidScreens::Event() { return Current(); }
+
+HookHandles AsteroidScreens::InstallProductGrants(AsteroidEvent& event) {
+  HookHandles held;
+  using Shop = AsteroidShop;
+  for (const char* id : {Shop::kBundleA, Shop::kBundleB, Shop::kPackSmall, Shop::kPackMedium, Shop::kPackLarge})
+    held += ProductGrants::InstallGrant(id, [&event, product = std::string(id)] {
+      if (event.run().shop.Grant(product)) AsteroidAnalytics::ProductGranted(event.run(), product);
+    });
+  return held;
+}
 
 bool AsteroidScreens::OpenWeaponPick(std::int32_t ship) {
   gameui::GamePopupController* p = Popups();

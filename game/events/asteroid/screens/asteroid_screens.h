@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "engine/core/hook.h"
+
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/asteroid_records.h"
 #include "game/events/framework/views/event_screens.h"
@@ -37,6 +39,9 @@ class AsteroidScreens {
   static void Install(AsteroidEvent& event, gameui::GamePopupController* popups);
   static void Uninstall();
   static AsteroidEvent* Event();
+  // The store's asteroid products, granted through the event's shop (which carries one bought
+  // outside a joined window to the next entry) for as long as the handles are kept.
+  [[nodiscard]] static HookHandles InstallProductGrants(AsteroidEvent& event);
   // Whether the player is inside the event's scene (the session installs it; absent: outside).
   static inline std::function<bool()> InEvent;
   // The entry popup's enter: into the event's scene through the run's switch (the scene installs

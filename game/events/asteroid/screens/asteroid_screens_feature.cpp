@@ -23,9 +23,9 @@ ORV_GAMEPLAY_FEATURE(AsteroidScreensFeature) {
                 AsteroidEvent* event = AsteroidEvent::Instance();
                 if (!event) return;
                 AsteroidScreens::Install(*event, parts.popups);
-                *held += gameui::IconsHooks::EventButtonVisible.Install([](EventMode mode) {
+                *held += gameui::IconsHooks::EventButtonVisible.Install(EventMode::Asteroid, [] {
                   AsteroidEvent* e = AsteroidEvent::Instance();
-                  return mode == EventMode::Asteroid && e && e->system().Enabled();
+                  return e && e->system().Enabled();
                 });
                 *changed = event->system().Changed.Connect(
                     [] { gameui::IconsHooks::EventStateChanged.Emit(EventMode::Asteroid); });

@@ -1,5 +1,7 @@
 #include "game/events/asteroid/screens/asteroid_shop_popup.h"
 
+#include "game/events/asteroid/screens/asteroid_analytics.h"
+
 #include "game/localization/localization.h"
 #include "game/monetisation/views/offer_element_ui.h"
 
@@ -52,8 +54,14 @@ void AsteroidShopPopup::OnBuyClicked(std::size_t card) {
     if (c.buyable) monetisation::OfferElementUI::Buy(c.product);
     return;
   }
-  if (!run->boosts.TryUse(c.x5) && run->boosts.CanUseNow() && !run->boosts.IsActive(c.x5))
+  const std::int64_t cost = run->boosts.Cost(c.x5), balance = run->gems.Balance();
+  if (run->boosts.TryUse(c.x5)) {
+    AsteroidAnalytics::BoosterGranted(*run, c.x5);
+  } else if (run->boosts.CanUseNow() && !run->boosts.IsActive(c.x5)) {
+    AsteroidAnalytics::Short(AsteroidAnalytics::kGemCurrency, c.x5 ? "asteroid_boost_x5" : "asteroid_boost_x2", cost,
+                             balance);
     Toast("Messages.Asteroid.NotEnoughAsteroidGems");
+  }
   Render();
 }
 

@@ -1,5 +1,7 @@
 #include "game/events/asteroid/screens/asteroid_weapon_pick_popup.h"
 
+#include "game/events/asteroid/screens/asteroid_analytics.h"
+
 #include "engine/render/icon_sheet.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
@@ -75,7 +77,14 @@ void AsteroidWeaponPickPopup::Lock(bool on) {
 void AsteroidWeaponPickPopup::OnCardClicked(std::size_t card) {
   AsteroidRun* run = Run();
   if (ad_pending_ || !run || card >= shown_.offer.size()) return;
-  if (run->economy.TryUnlock(shown_.offer[card], Ship)) Close();
+  const std::int32_t weapon = shown_.offer[card];
+  const BigDouble cost = run->economy.NextUnlockCost(), wallet = run->economy.Wallet();
+  if (run->economy.TryUnlock(weapon, Ship)) {
+    AsteroidAnalytics::WeaponUnlocked(*run, weapon, Ship);
+    Close();
+  } else {
+    AsteroidAnalytics::Short(AsteroidAnalytics::kAcrCurrency, "asteroid_weapon", cost, wallet);
+  }
 }
 
 void AsteroidWeaponPickPopup::OnRerollClicked() {

@@ -83,18 +83,10 @@ AsteroidSceneView::Settings AsteroidModeSession::SettingsFromRun() {
 HookHandles AsteroidModeSession::Install(GameObject* hud_root) {
   HookHandles held;
   HudRoot() = hud_root;
-  // The slots have one owner each: until a second session mode shares them, they answer the
-  // asteroid mode and leave every other mode refused.
-  held += H::HasConfig.Install([](EventMode m) { return m == EventMode::Asteroid && TheEvent() != nullptr; });
-  held += H::CreateSession.Install([](EventMode m) {
-    if (m == EventMode::Asteroid) Create();
-  });
-  held += H::CloseSession.Install([](EventMode m, bool time_up) {
-    if (m == EventMode::Asteroid) Close(time_up);
-  });
-  held += H::DestroySession.Install([](EventMode m) {
-    if (m == EventMode::Asteroid) DestroyScene();
-  });
+  held += H::HasConfig.Install(EventMode::Asteroid, [] { return TheEvent() != nullptr; });
+  held += H::CreateSession.Install(EventMode::Asteroid, [] { Create(); });
+  held += H::CloseSession.Install(EventMode::Asteroid, [](bool time_up) { Close(time_up); });
+  held += H::DestroySession.Install(EventMode::Asteroid, [] { DestroyScene(); });
   return held;
 }
 

@@ -314,8 +314,9 @@ void EventBoardPopup::Render() {
         b->setColor(Color::Lerp(pal.panel, pal.action, 0.22f).WithAlpha(1));
       }
     }
-    // A new own place (a new board, a climb) is centred once; scrolling by hand is left alone.
-    if (own_index_ != scrolled_to_) scroll_to_own_ = true;
+    // The mode says whether a new own place (a new board, a climb) is centred again; scrolling by
+    // hand is left alone.
+    if (s->CentresOn(own_index_, scrolled_to_)) scroll_to_own_ = true;
   }
   LateUpdate();
 }

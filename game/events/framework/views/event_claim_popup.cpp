@@ -1,5 +1,7 @@
 #include "game/events/framework/views/event_claim_popup.h"
 
+#include "engine/core/time.h"
+#include "engine/platform/random.h"
 #include "game/events/framework/event_view_model.h"
 #include "game/localization/localization.h"
 #include "game/ui/widgets/flying_icon_animator.h"
@@ -26,14 +28,17 @@ Template EventClaimPopup::MakeTemplate(EventModeId mode) {
     };
     popup->RankText = line("Rank", kit::TextStyle::Title, 72);
     popup->LeagueResultText = line("LeagueResult", kit::TextStyle::Body, 56);
+    popup->StageText = line("Stage", kit::TextStyle::Body, 48);
     popup->ScoreText = line("Score", kit::TextStyle::Body, 48);
     kit::ImageElement card = kit::Card(body, "RewardsCard").Preferred(-1, 150);
+    popup->RewardsRoot = card.object()->GetComponent<ui::RectTransform>();
     kit::LabelElement header = kit::Label(card, "", kit::TextStyle::Caption).Name("RewardsHeader");
     header.Dock(ui::RectTransform::Edge::Top, 40, sp.s).Align(ui::HAlign::Center);
     if (ui::Label* l = header.label()) Loc::Set(*l, "Common.Rewards");
     kit::LabelElement rewards = kit::Label(card, "", kit::TextStyle::Body).Name("Rewards");
     rewards.Fill(ui::Padding{sp.m, sp.m, 40 + sp.s, sp.s}).Align(ui::HAlign::Center).Wrap();
     popup->RewardsText = rewards.label();
+    popup->NoRewardText = line("NoReward", kit::TextStyle::Body, 150);
 
     kit::LabelElement loading = kit::Label(panel, "...", kit::TextStyle::Muted).Name("Loading");
     loading.Anchor({0.5f, 0}).Size(400, 40).Pos(0, 140 + sp.m).Align(ui::HAlign::Center);
@@ -48,14 +53,59 @@ Template EventClaimPopup::MakeTemplate(EventModeId mode) {
 
 void EventClaimPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
-  closeOnClickDark = false;
-  SetTitle("Events.CompleteTitle");
+  const EventScreens* screens = Screens();
+  SetTitle(screens ? screens->result_title_key : "Events.CompleteTitle");
   if (ui::Label* l = ClaimButtonText.get()) Loc::Set(*l, "Common.Claim");
+  if (ui::Label* l = NoRewardText.get()) Loc::Set(*l, screens ? screens->no_reward_key : "Events.Result.NoReward");
   BindClose();
-  if (ui::Button* b = CloseButton.get()) b->gameObject()->SetActive(false);
   if (ui::Button* b = ClaimButton.get()) kit::Rebind(b->onClick, this, [this] { OnClaimClicked(); });
-  SetLoading(false);
-  Render();
+  claiming_ = false;
+  if (Result) return ShowFinal(*Result);
+  EventSystem* sys = System();
+  if (!sys) return SetState(State::Failed);
+  // The live values until the final result arrives.
+  const EventScore live = sys->LiveScore().HasScore() ? sys->LiveScore() : sys->state().Best();
+  RenderSummary(sys->mode().stage ? sys->mode().stage() : 0, live, live.HasScore() ? sys->RankFor(live) : 0);
+  SetState(State::Loading);
+  fetch_ = std::make_unique<ResultFetch>(
+      *sys, Clock ? Clock : std::function<double()>([] { return Time::unscaledTimeAsDouble(); }),
+      Jitter ? Jitter : std::function<double()>([] { return static_cast<double>(EngineRandom::Value()); }));
+  fetch_->Start();
+  Update();
+}
+
+void EventClaimPopup::Update() {
+  EventPopup::Update();
+  if (!fetch_ || state_ != State::Loading) return;
+  fetch_->Step();
+  if (fetch_->leavable()) SetLeavable();
+  switch (fetch_->outcome()) {
+    case ResultFetch::Outcome::Pending: return;
+    case ResultFetch::Outcome::Result: ShowFinal(*fetch_->result()); break;
+    case ResultFetch::Outcome::NoResult: ShowNoRewards(); break;
+    case ResultFetch::Outcome::Failed: {
+      SetState(State::Failed);
+      const EventScreens* screens = Screens();
+      Warn(Loc::Get(screens ? screens->results_failed_key : "Messages.Events.ResultsLoadFailed"));
+      break;
+    }
+  }
+}
+
+void EventClaimPopup::SetState(State st) {
+  state_ = st;
+  if (ui::RectTransform* r = RewardsRoot.get()) r->gameObject()->SetActive(st == State::Rewards);
+  if (ui::Label* l = NoRewardText.get()) l->gameObject()->SetActive(st == State::NoRewards);
+  if (ui::Button* b = ClaimButton.get()) b->gameObject()->SetActive(st == State::Rewards);
+  if (ui::Label* l = LoadingText.get()) l->gameObject()->SetActive(st == State::Loading);
+  const bool leavable = st == State::NoRewards || st == State::Failed;
+  closeOnClickDark = leavable;
+  if (ui::Button* b = CloseButton.get()) b->gameObject()->SetActive(leavable);
+}
+
+void EventClaimPopup::SetLeavable() {
+  closeOnClickDark = true;
+  if (ui::Button* b = CloseButton.get()) b->gameObject()->SetActive(true);
 }
 
 void EventClaimPopup::SetLoading(bool on) {
@@ -63,12 +113,44 @@ void EventClaimPopup::SetLoading(bool on) {
   if (ui::Button* b = ClaimButton.get()) b->gameObject()->SetActive(!on);
 }
 
-void EventClaimPopup::Render() {
+void EventClaimPopup::ShowFinal(const ResultRecord& result) {
+  Result = result;
+  RenderSummary(result.stage, result.best, result.final_rank);
+  RenderRewards(result);
+  SetState(State::Rewards);
+}
+
+void EventClaimPopup::ShowNoRewards() {
+  EventSystem* sys = System();
+  const std::optional<ResultRecord>& last = sys ? sys->LastResult() : std::nullopt;
+  if (sys && last && last->key == sys->state().LastJoinedKey()) {
+    RenderSummary(last->stage, last->best, last->final_rank);
+  }
+  // Otherwise the live summary drawn at Init stays.
+  SetState(State::NoRewards);
+}
+
+void EventClaimPopup::RenderSummary(std::int32_t stage, const EventScore& best, std::int32_t rank) {
+  const EventScreens* s = Screens();
+  if (!s) return;
+  if (ui::Label* l = RankText.get()) {
+    if (rank < 1) Loc::Set(*l, "Events.Result.NoRank");
+    else Loc::Set(*l, "Common.FinalRankLabel", std::to_string(rank));
+  }
+  if (ui::Label* l = StageText.get()) {
+    const bool shown = static_cast<bool>(s->stage_text);
+    l->gameObject()->SetActive(shown);
+    if (shown) l->setText(s->stage_text(std::max(1, stage)));
+  }
+  if (ui::Label* l = ScoreText.get()) Loc::Set(*l, "Common.ScoreLabel", best.HasScore() ? s->FormatScore(best) : "-");
+  if (ui::Label* l = LeagueResultText.get()) l->gameObject()->SetActive(false);
+}
+
+void EventClaimPopup::RenderRewards(const ResultRecord& result) {
   const EventScreens* s = Screens();
   const EventSystem* sys = System();
   if (!s || !sys) return;
-  const ClaimView v = EventViewModel::Claim(Result, sys->rewards());
-  if (ui::Label* l = RankText.get()) Loc::Set(*l, "Common.FinalRankLabel", std::to_string(v.final_rank));
+  const ClaimView v = EventViewModel::Claim(result, sys->rewards());
   if (ui::Label* l = LeagueResultText.get()) {
     const bool leagues = s->league_count > 1;
     l->gameObject()->SetActive(leagues);
@@ -79,7 +161,6 @@ void EventClaimPopup::Render() {
       l->setColor(s->LeagueColor(v.new_league_index));
     }
   }
-  if (ui::Label* l = ScoreText.get()) Loc::Set(*l, "Common.ScoreLabel", s->FormatScore(v.best));
   if (ui::Label* l = RewardsText.get()) {
     std::string text;
     for (const Reward& r : v.rewards) {

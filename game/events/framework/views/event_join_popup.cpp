@@ -1,5 +1,7 @@
 #include "game/events/framework/views/event_join_popup.h"
 
+#include <algorithm>
+
 #include "game/localization/localization.h"
 
 namespace orv::events {
@@ -11,12 +13,24 @@ Template EventJoinPopup::MakeTemplate(EventModeId mode) {
     GameObject* root = ui::CreateUiObject("EventJoinPopup");
     auto* popup = root->AddComponent<EventJoinPopup>();
     popup->Mode = mode;
-    kit::ImageElement panel = popup->BuildFrame(root, {640, 620}, true);
+    // A mode with a route gets the room for it under a taller description.
+    const EventScreens* screens = EventScreens::Of(mode);
+    const bool route_shown = screens && screens->route;
+    const float text_height = route_shown ? 260.0f : 200.0f;
+    const float route_room = route_shown ? 56.0f + sp.l : 0.0f;
+    kit::ImageElement panel = popup->BuildFrame(root, {640, 620 + (text_height - 200) + route_room}, true);
 
+    const float text_top = 72 + sp.l + 44 + 40 + sp.l;
     kit::LabelElement description = kit::Label(panel, "", kit::TextStyle::Body).Name("Description");
-    description.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.xl, 200).Pos(0, -(72 + sp.l + 44 + 40 + sp.l));
+    description.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.xl, text_height).Pos(0, -text_top);
     description.Align(ui::HAlign::Center, ui::VAlign::Top).Wrap();
     popup->DescriptionText = description.label();
+
+    // The route's stops are made by Init, one icon per stage.
+    kit::GroupElement route = kit::Row(panel, sp.m).Name("Route");
+    route.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, 56).Pos(0, -(text_top + text_height + sp.s));
+    route.ControlSize(false, false).Expand(false, false).Align(ui::Alignment::MiddleCenter);
+    popup->RouteParent = route.object()->GetComponent<ui::RectTransform>();
 
     kit::LabelElement loading = kit::Label(panel, "...", kit::TextStyle::Muted).Name("Loading");
     loading.Anchor({0.5f, 0}).Size(400, 40).Pos(0, 140 + sp.m).Align(ui::HAlign::Center);
@@ -45,11 +59,35 @@ void EventJoinPopup::Init(Action on_complete) {
     kit::Rebind(b->onClick, this, [this] { OpenRewardTable(); });
   }
   SetLoading(false);
+  if (s) BuildRoute(*s);
   Refresh();
   EventSystem* sys = System();
   if (!sys || HandingOff()) return;
   if (sys->PendingResult()) Present(*sys->PendingResult());
   else if (sys->NeedsServerData()) Fetch();
+}
+
+void EventJoinPopup::BuildRoute(const EventScreens& s) {
+  for (Ref<ui::Image>& icon : route_)
+    if (icon) Destroy(icon->gameObject());
+  route_.clear();
+  ui::RectTransform* parent = RouteParent.get();
+  if (!parent) return;
+  parent->gameObject()->SetActive(static_cast<bool>(s.route));
+  if (!s.route) return;
+  const std::vector<RouteStop> stops = s.route();
+  // The stops share the row's width: at most 48 high, the glyphs a little wider than high.
+  const float spacing = 8, width = parent->rect().width > 0 ? parent->rect().width : 592;
+  const float n = static_cast<float>(std::max<std::size_t>(1, stops.size()));
+  const float size = std::clamp((width - (n - 1) * spacing) / (n * 1.15f), 24.0f, 48.0f);
+  if (auto* row = parent->GetComponent<ui::LinearLayoutGroup>()) row->spacing = spacing;
+  for (const RouteStop& stop : stops) {
+    kit::ImageElement icon = kit::Icon(parent, stop.glyph, size).Name("Stop" + std::to_string(route_.size() + 1));
+    if (ui::Image* image = icon.object()->GetComponent<ui::Image>()) {
+      image->setColor(stop.color);
+      route_.emplace_back(image);
+    }
+  }
 }
 
 void EventJoinPopup::SetLoading(bool on) {
@@ -70,6 +108,10 @@ void EventJoinPopup::Refresh() {
     if (const std::string note = s->entry_note ? s->entry_note() : std::string(); !note.empty()) text += "\n\n" + note;
     Loc::SetText(*l, text);
   }
+  const std::int32_t reached = s->route_reached ? s->route_reached() : 0;
+  for (std::size_t i = 0; i < route_.size(); ++i)
+    if (ui::Image* icon = route_[i].get())
+      icon->setColor(icon->color().WithAlpha(static_cast<std::int32_t>(i) < reached ? 1.0f : s->route_unreached_alpha));
   const bool joined = sys->IsJoined();
   if (ui::Label* l = JoinButtonText.get()) Loc::Set(*l, joined ? "Common.Enter" : "Common.Join");
   if (ui::Button* b = JoinButton.get()) b->setInteractable(w.IsActive && !Busy());

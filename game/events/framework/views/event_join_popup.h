@@ -3,6 +3,8 @@
 // next start), what joining means, the join button and the reward table. A waiting result opens
 // the claim popup first; a player without a leaderboard name is asked for one before the join;
 // once joined the popup hands over to the board.
+#include <vector>
+
 #include "game/events/framework/views/event_popup.h"
 
 namespace orv::events {
@@ -14,6 +16,9 @@ class EventJoinPopup final : public EventPopup {
 
   Ref<ui::Label> DescriptionText, JoinButtonText, LoadingText;
   Ref<ui::Button> JoinButton, RewardsButton;
+  Ref<ui::RectTransform> RouteParent;
+  // The route's icons, in stage order (icon 0 is stage 1).
+  const std::vector<Ref<ui::Image>>& Route() const { return route_; }
 
   void Init(Action on_complete) override;
   void Update() override;
@@ -26,7 +31,9 @@ class EventJoinPopup final : public EventPopup {
   void SendJoin();
   void Present(const ResultRecord& result);
   void SetLoading(bool on);
+  void BuildRoute(const EventScreens& s);
 
+  std::vector<Ref<ui::Image>> route_;
   bool fetching_ = false, joining_ = false;
   int shown_running_ = -1;
 };

@@ -66,7 +66,8 @@ bool EventPopups::Open(EventModeId mode, EventPopupRole role, Action on_complete
   return true;
 }
 
-bool EventPopups::OpenClaim(EventModeId mode, const ResultRecord& result, bool preview, Action on_complete) {
+bool EventPopups::OpenClaim(EventModeId mode, const std::optional<ResultRecord>& result, bool preview,
+                            Action on_complete) {
   gameui::GamePopupController* popups = nullptr;
   gameui::TemplateRef* field = Usable(mode, EventPopupRole::Claim, popups);
   if (!field) return false;

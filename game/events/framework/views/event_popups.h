@@ -29,8 +29,8 @@ class EventPopups {
   // The join, board and reward-table popups take the mode; the reward table also a league.
   static bool Open(EventModeId mode, EventPopupRole role, Action on_complete, bool close_existing = false,
                    std::int32_t league = 1);
-  // The claim popup takes the result it presents.
-  static bool OpenClaim(EventModeId mode, const ResultRecord& result, bool preview, Action on_complete);
+  // The result popup takes the result it presents; without one it fetches the final result.
+  static bool OpenClaim(EventModeId mode, const std::optional<ResultRecord>& result, bool preview, Action on_complete);
 };
 
 }  // namespace orv::events

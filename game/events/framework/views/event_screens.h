@@ -21,8 +21,19 @@ struct ExtraRewardRow {
   bool marked = false;  // reached: shown with the check
 };
 
+// One stop of a mode's route on the entry popup (the asteroid's fields): its icon and tint.
+struct RouteStop {
+  int glyph = 14;  // kIconPlanet
+  Color color = Color::white();
+};
+
+// When the board scrolls to centre the own row: at every new place (a new board, a climb) or only
+// the first time the popup has an own row (a later place change moves the row without scrolling).
+enum class BoardCentring : std::int32_t { EveryPlace = 0, Once };
+
 struct EventScreens {
   EventModeId mode = EventModeId::Tournament;
+  BoardCentring board_centring = BoardCentring::EveryPlace;
   // Keys; a mode's texts take its title as {0} where they name it.
   std::string title_key;
   std::string join_active_key, join_inactive_key;  // the join popup's description
@@ -50,6 +61,11 @@ struct EventScreens {
   std::function<void(EventSystem::BoardDone done)> join;
   // A line under the join popup's description (the player's progress); absent or empty: none.
   std::function<std::string()> entry_note;
+  // The join popup's route of the mode's stages in order, and how many of them the player has
+  // reached (drawn opaque, the others at `route_unreached_alpha`); absent: no route.
+  std::function<std::vector<RouteStop>()> route;
+  std::function<std::int32_t()> route_reached;
+  float route_unreached_alpha = 0.35f;
   // A mode's own reason to light the entry button's badge (absent: none), and what pressing the
   // button marks seen of it.
   std::function<bool()> badge;
@@ -59,6 +75,20 @@ struct EventScreens {
   std::function<std::int32_t()> current_rank;
   std::string extra_title_key;
   std::function<std::vector<ExtraRewardRow>()> extra_rewards;
+
+  // Whether the board centres on the own row at `own_index` (-1: none), having centred on
+  // `centred_on` (-1: not yet).
+  bool CentresOn(int own_index, int centred_on) const {
+    if (own_index < 0 || own_index == centred_on) return false;
+    return board_centring == BoardCentring::EveryPlace || centred_on < 0;
+  }
+
+  // The result popup: its title, the line of a settled window that owes nothing, the toast of a
+  // fetch that gave up, and the line naming the stage reached (absent: none).
+  std::string result_title_key = "Events.CompleteTitle";
+  std::string no_reward_key = "Events.Result.NoReward";
+  std::string results_failed_key = "Messages.Events.ResultsLoadFailed";
+  std::function<std::string(std::int32_t stage)> stage_text;
 
   std::string FormatScore(const EventScore& s) const;
   std::string RewardText(const Reward& r) const;

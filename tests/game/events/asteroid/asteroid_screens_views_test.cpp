@@ -18,6 +18,7 @@
 #include "game/events/asteroid/screens/asteroid_weapon_pick_popup.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_button_ui.h"
+#include "game/events/framework/views/event_claim_popup.h"
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/localization/localization.h"
@@ -78,6 +79,81 @@ TEST_F(AsteroidScreensTest, TheDemoJoinsAndScores) {
   EXPECT_EQ(sys.CurrentRank(), 12);
 }
 
+// The factory's result method opens the mode's result popup with the record it is given; without
+// one the popup fetches the final result itself. What the server answers -> the state it ends in.
+TEST_F(AsteroidScreensTest, TheResultPopupShowsTheRecordItIsGivenOrFetchesItsOwn) {
+  using State = EventClaimPopup::State;
+  struct Case {
+    const char* what;
+    bool given, owed;
+    int failures;  // answers of 500 before the board
+    bool disabled;
+    State state;
+  } cases[] = {
+      {"a record handed over", true, false, 0, false, State::Rewards},
+      {"no record, the server owes one", false, true, 0, false, State::Rewards},
+      {"no record, nothing owed", false, false, 0, false, State::NoRewards},
+      {"no record, a failure, then the owed one", false, true, 1, false, State::Rewards},
+      {"no record, the event disabled", false, true, 0, true, State::Failed},
+  };
+  double real = 100;
+  EventClaimPopup::Clock = [&real] { return real; };
+  EventClaimPopup::Jitter = [] { return 0.0; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Start({.result_owed = c.owed});
+    // The joined window has ended and its results are due.
+    const EventWindow w = demo->system().Window();
+    demo->SetNow(w.EndsAt + demo->system().config().grace_seconds + EventSystem::kSettleDelaySeconds + 5);
+    ASSERT_EQ(demo->system().SecondsUntilResults(), 0);
+    int failures = c.failures;
+    const ModeDescriptor& d = ModeDescriptors::Of(EventModeId::Asteroid);
+    demo->server().script = [&failures, &c, &d](const std::string& function) -> std::optional<HttpResponse> {
+      if (function == d.functions.claim) return std::nullopt;
+      HttpResponse r;
+      r.answered = true;
+      r.status = 200;
+      if (failures > 0) {
+        --failures;
+        r.status = 500;
+        return r;
+      }
+      if (!c.disabled) return std::nullopt;
+      BoardAnswer off;
+      off.disabled = true;
+      r.body = EventWire::WriteBoard(d, off).dump();
+      return r;
+    };
+    popups->ShowAsteroidEventResultPopup(c.given ? std::optional<ResultRecord>(demo->Result()) : std::nullopt, {},
+                                         false, false);
+    Frames();
+    auto* popup = Open<EventClaimPopup>();
+    ASSERT_NE(popup, nullptr);
+    if (c.failures > 0) {
+      EXPECT_EQ(popup->state(), State::Loading);
+      EXPECT_TRUE(popup->CloseButton->gameObject()->activeSelf()) << "a failed ask lets the player leave";
+      real += ResultFetch::kFetchRetrySeconds[0] + 0.1;
+      Frames();
+    }
+    EXPECT_EQ(popup->state(), c.state);
+    const bool rewards = c.state == State::Rewards;
+    EXPECT_EQ(popup->ClaimButton->gameObject()->activeSelf(), rewards);
+    EXPECT_EQ(popup->RewardsRoot->gameObject()->activeSelf(), rewards);
+    EXPECT_EQ(popup->NoRewardText->gameObject()->activeSelf(), c.state == State::NoRewards);
+    EXPECT_EQ(popup->CloseButton->gameObject()->activeSelf(), !rewards) << "a result to claim cannot be left";
+    if (rewards) {
+      EXPECT_EQ(popup->RankText->text(), Loc::Get("Common.FinalRankLabel", "3"));
+      EXPECT_EQ(popup->StageText->text(),
+                Loc::Get("Events.Asteroid.Result.Reached", demo->event().config().FieldName(demo->Result().stage)));
+    }
+    EXPECT_EQ(popup->Fetch() != nullptr, !c.given) << "a handed record is not fetched again";
+  }
+  EventClaimPopup::Clock = nullptr;
+  EventClaimPopup::Jitter = nullptr;
+}
+
 // Joining keeps the entry popup open and turns its button into the entry; entering closes it.
 TEST_F(AsteroidScreensTest, EntryJoinsThenEnters) {
   Start({.own_rank = 0});
@@ -89,6 +165,14 @@ TEST_F(AsteroidScreensTest, EntryJoinsThenEnters) {
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->Mode, EventModeId::Asteroid) << "the template knows its mode";
   EXPECT_EQ(entry->JoinButtonText->text(), Loc::Get("Common.Join"));
+  // The route holds every field; outside a run only the first is reached.
+  auto opaque = [&] {
+    std::string row;
+    for (const Ref<ui::Image>& icon : entry->Route()) row += icon && icon->color().a > 0.99f ? '1' : '0';
+    return row;
+  };
+  ASSERT_EQ(static_cast<std::int32_t>(entry->Route().size()), demo->event().config().FieldCount());
+  EXPECT_EQ(opaque(), "1" + std::string(entry->Route().size() - 1, '0'));
   entry->OnJoinClicked();
   Frames();
   ASSERT_TRUE(sys.IsJoined());
@@ -96,6 +180,12 @@ TEST_F(AsteroidScreensTest, EntryJoinsThenEnters) {
   ASSERT_EQ(Open<EventJoinPopup>(), entry) << "no hand-over to the board";
   EXPECT_EQ(entry->JoinButtonText->text(), Loc::Get("Common.Enter"));
   EXPECT_NE(entry->DescriptionText->text().find(demo->event().config().FieldName(1)), std::string::npos);
+  // A run on its third field has reached three stops.
+  demo->event().state().Run().Field = 3;
+  entry->Refresh();
+  EXPECT_EQ(opaque(), "111" + std::string(entry->Route().size() - 3, '0'));
+  demo->event().state().Run().Field = 1;
+  entry->Refresh();
 
   const std::int32_t entries = demo->event().state().Run().Entries;
   entry->OnJoinClicked();

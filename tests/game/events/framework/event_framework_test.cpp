@@ -12,6 +12,7 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/event_system.h"
 #include "game/events/framework/event_view_model.h"
+#include "game/events/framework/result_fetch.h"
 #include "game/events/tournament/tournament.h"
 #include "game/state/saved_keys.h"
 #include "tests/game/online/online_fakes.h"
@@ -651,6 +652,117 @@ TEST_F(EventFrameworkTest, ASecondModeNeedsOnlyItsDescriptorAndItsOwnCode) {
   EXPECT_EQ(gems, 30);
   EXPECT_EQ(ladder.LeagueIndex(), 1) << "no leagues in this mode";
   EXPECT_EQ(state.Record().Level, 7) << "its own field is untouched";
+}
+
+// A mode of the event dialect, joined in a window that has ended, for the result popup's fetch.
+class ResultFetchTest : public EventFrameworkTest {
+ protected:
+  void SetUp() override {
+    EventFrameworkTest::SetUp();
+    Make();
+  }
+  void Make() {
+    sys.reset();
+    state = std::make_unique<StoredEventState<LadderRecord>>("test.ladder", "Ladder");
+    mode.server = &ModeDescriptors::Of(EventModeId::Gates);
+    mode.save_key = "test.ladder";
+    sys = std::make_unique<EventSystem>(mode, EventsConfig::Defaults(), *state, EventClient(*mode.server, dev.functions()),
+                                        rewards, dev.Clock(), dev.Identity());
+    const EventWindow w0 = sys->Window();
+    dev.now = w0.IsActive ? dev.now : w0.StartsAt + 60;
+    w = sys->Window();
+    sys->Join(nullptr);
+    AnswerBoard(Ok(w, true));
+  }
+  void AnswerBoard(const BoardAnswer& a) { dev.net.Answer(200, Body(*mode.server, a)); }
+  std::int64_t Due() const { return w.EndsAt + sys->config().grace_seconds + EventSystem::kSettleDelaySeconds; }
+
+  Install dev;
+  ClientMode mode;
+  RewardRegistry rewards{"Ladder"};
+  std::unique_ptr<StoredEventState<LadderRecord>> state;
+  std::unique_ptr<EventSystem> sys;
+  EventWindow w;
+};
+
+// The result popup's own fetch: the answers it gets -> how it ends, how often it asked, and the
+// wait before each next ask (2 s while unsettled; 2, 4, 6, 8, 10 s plus the jitter after failures).
+TEST_F(ResultFetchTest, RetriesUnsettledAndFailedAnswersAsFarAsTheyMay) {
+  using O = ResultFetch::Outcome;
+  struct Case {
+    const char* what;
+    std::string answers;  // r: settled with a result, n: settled and nothing owed, u: unsettled,
+                          // f: no answer (500), d: the event is disabled
+    O outcome;
+  } cases[] = {
+      {"settled with a result", "r", O::Result},
+      {"settled with nothing owed", "n", O::NoResult},
+      {"unsettled twice, then the result", "uur", O::Result},
+      {"eleven unsettled answers", "uuuuuuuuuuu", O::Failed},
+      {"a failing server is asked six times", "ffffff", O::Failed},
+      {"failures, then unsettled, then the result", "ffur", O::Result},
+      {"disabled ends at once", "d", O::Failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+    dev.now = kTuesday + 3600;
+    Make();
+    dev.now = Due() + 1;
+    ASSERT_EQ(sys->SecondsUntilResults(), 0);
+    ResultFetch fetch(*sys, [this] { return dev.real; }, [] { return 0.5; });
+    fetch.Start();
+    EXPECT_FALSE(fetch.leavable()) << "results already due keep the popup unleavable";
+    int failures = 0;
+    for (std::size_t i = 0; i < c.answers.size(); ++i) {
+      ASSERT_EQ(dev.net.pending.size(), 1u) << "ask " << i + 1;
+      const char a = c.answers[i];
+      BoardAnswer open = Ok(sys->Window(), false);
+      if (a == 'r') open.pending_result = Result(w.Key, {{"Gem", 50}});
+      if (a == 'u') open.unsettled = true;
+      if (a == 'd') {
+        open = BoardAnswer{};
+        open.disabled = true;
+      }
+      if (a == 'f') dev.net.Answer(500, "");
+      else AnswerBoard(open);
+      if (i + 1 == c.answers.size()) break;
+      const double wait = a == 'u' ? 2.0 : ResultFetch::kFetchRetrySeconds[static_cast<std::size_t>(failures++)] + 0.5;
+      EXPECT_EQ(fetch.leavable(), failures > 0);
+      dev.real += wait - 0.05;
+      fetch.Step();
+      EXPECT_TRUE(dev.net.pending.empty()) << "no ask before its wait of " << wait << " s";
+      dev.real += 0.1;
+      fetch.Step();
+    }
+    EXPECT_EQ(fetch.outcome(), c.outcome);
+    EXPECT_EQ(fetch.asks(), static_cast<int>(c.answers.size()));
+    EXPECT_EQ(fetch.result().has_value(), c.outcome == O::Result);
+    dev.real += 60;
+    fetch.Step();
+    EXPECT_TRUE(dev.net.pending.empty()) << "an ended fetch asks no more";
+  }
+}
+
+TEST_F(ResultFetchTest, WaitsForTheSettlementAndMayBeLeftMeanwhile) {
+  dev.now = w.EndsAt + 20;
+  ASSERT_GE(sys->SecondsUntilResults(), 1);
+  auto fetch = std::make_unique<ResultFetch>(*sys, [this] { return dev.real; });
+  fetch->Start();
+  EXPECT_TRUE(fetch->leavable());
+  EXPECT_TRUE(fetch->waiting());
+  dev.real += 100;
+  fetch->Step();
+  EXPECT_TRUE(dev.net.pending.empty()) << "nothing is asked before the results are due";
+  dev.now = Due();
+  fetch->Step();
+  ASSERT_EQ(dev.net.pending.size(), 1u);
+  // The popup closes before the answer: the answer reaches the event system only.
+  fetch.reset();
+  BoardAnswer open = Ok(sys->Window(), false);
+  open.pending_result = Result(w.Key, {{"Gem", 50}});
+  AnswerBoard(open);
+  EXPECT_TRUE(sys->PendingResult());
 }
 
 }  // namespace

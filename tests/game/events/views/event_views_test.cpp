@@ -243,6 +243,40 @@ TEST_F(EventViewsTest, OwnRowPinsToTheEdgeItIsScrolledPast) {
     if (EventBoardRowUI* row = board->RowAt(i)) EXPECT_FLOAT_EQ(alpha(row), 1.0f) << i;
 }
 
+// The board centres the own row when it first has one; whether a later place (a new answer, a
+// climb) scrolls again is the mode's trait, and a hand scroll is kept where it does not.
+TEST_F(EventViewsTest, TheBoardCentresAgainOnANewPlaceOnlyWhereTheModeSaysSo) {
+  Join();
+  struct Case {
+    BoardCentring centring;
+    bool recentred;
+  } cases[] = {{BoardCentring::EveryPlace, true}, {BoardCentring::Once, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.centring));
+    EventScreens screens = *EventScreens::Of(EventModeId::Tournament);
+    screens.board_centring = c.centring;
+    EventScreens::Register(std::move(screens));
+    EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {});
+    while (!net.pending.empty()) net.Answer(200, EventWire::WriteBoard(D(), Board(100, 60)).dump());
+    Frames();
+    auto* board = Open<EventBoardPopup>();
+    ASSERT_NE(board, nullptr);
+    ui::RectTransform* content = board->List->GetComponent<ui::ScrollView>()->content();
+    EXPECT_GT(content->anchoredPosition().y, 0) << "centred on the first own row";
+    board->List->GetComponent<ui::ScrollView>()->StopMovement();
+    content->setAnchoredPosition({0, 0});
+    Frames(1);
+    board->Pull();
+    while (!net.pending.empty()) net.Answer(200, EventWire::WriteBoard(D(), Board(100, 30)).dump());
+    Frames(2);
+    if (c.recentred) EXPECT_GT(content->anchoredPosition().y, 0);
+    else EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0);
+    board->Close();
+    Frames(20);
+    ASSERT_EQ(Open<EventBoardPopup>(), nullptr);
+  }
+}
+
 TEST_F(EventViewsTest, OwnRowFollowsTheLiveScoreAndANotJoinedAnswerHandsOverToJoin) {
   Join();
   EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {});

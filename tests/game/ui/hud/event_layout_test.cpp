@@ -137,4 +137,41 @@ TEST_F(HudTest, OneActiveModeSetByTheModeSwitch) {
 }
 
 }  // namespace
+// Each mode answers its own wallets; the HUD shows the active mode's only, follows their values
+// each frame, and hides the row outside the modes (or for a mode without wallets).
+TEST_F(HudTest, TheActiveModeShowsItsOwnWallets) {
+  using events::EventMode;
+  Build();
+  std::int64_t points = 12;
+  HookHandle dyson = HudHooks::ModeWallets.Install(EventMode::Dyson, [&] {
+    return std::vector<HudHooks::ModeWallet>{{kIconCredits, Color::white(), [] { return std::string("4.2K"); }},
+                                             {kIconPrestige, Color::white(), [&] { return std::to_string(points); }}};
+  });
+  HookHandle exo = HudHooks::ModeWallets.Install(EventMode::Exoplanet, [] {
+    return std::vector<HudHooks::ModeWallet>{{kIconPlanet, Color::white(), [] { return std::string("7"); }}};
+  });
+  ASSERT_TRUE(dyson.connected() && exo.connected());
+  auto texts = [&] {
+    std::vector<std::string> out;
+    for (const Ref<ui::Label>& l : hud->ModeWalletTexts())
+      if (l) out.push_back(l->text());
+    return out;
+  };
+  auto tagged = [](int glyph, const std::string& text) { return ui::kit::SpriteTag(glyph) + " " + text; };
+  EXPECT_FALSE(hud->ModeWalletRow->gameObject()->activeSelf());
+  hud->SetEventMode(EventMode::Dyson);
+  EXPECT_TRUE(hud->ModeWalletRow->gameObject()->activeSelf());
+  EXPECT_EQ(texts(), (std::vector<std::string>{tagged(kIconCredits, "4.2K"), tagged(kIconPrestige, "12")}));
+  points = 13;
+  Frame();
+  EXPECT_EQ(texts().back(), tagged(kIconPrestige, "13"));
+  hud->SetEventMode(EventMode::Exoplanet);
+  EXPECT_EQ(texts(), (std::vector<std::string>{tagged(kIconPlanet, "7")}));
+  hud->SetEventMode(EventMode::Asteroid);
+  EXPECT_TRUE(texts().empty());
+  EXPECT_FALSE(hud->ModeWalletRow->gameObject()->activeSelf()) << "a mode without wallets shows none";
+  hud->SetEventMode(EventMode::None);
+  EXPECT_FALSE(hud->ModeWalletRow->gameObject()->activeSelf());
+}
+
 }  // namespace orv::gameui::testing

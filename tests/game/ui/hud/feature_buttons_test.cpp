@@ -104,6 +104,28 @@ TEST_F(ColumnTest, APageCoversTheColumnWhichStillFollowsTheFeaturesMeanwhile) {
   EXPECT_TRUE(Shown(IconSlot::BattlePass));
 }
 
+TEST_F(ColumnTest, EachModeAnswersForItsOwnEventButton) {
+  // The modes install their own answers over the test's shared one; neither replaces the other.
+  bool asteroid_on = true, dyson_on = false;
+  HookHandle asteroid = IconsHooks::EventButtonVisible.Install(EventMode::Asteroid, [&] { return asteroid_on; });
+  HookHandle dyson = IconsHooks::EventButtonVisible.Install(EventMode::Dyson, [&] { return dyson_on; });
+  ASSERT_TRUE(asteroid.connected() && dyson.connected());
+  EXPECT_FALSE(IconsHooks::EventButtonVisible.Install(EventMode::Asteroid, [] { return false; }).connected());
+  hud->Icons->RefreshAll();
+  EXPECT_EQ(EventRow(), "000010");
+  dyson_on = true;
+  asteroid_on = false;
+  IconsHooks::EventStateChanged.Emit(EventMode::Dyson);
+  EXPECT_EQ(EventRow(), "001010");  // only the mode that changed is asked again
+  IconsHooks::EventStateChanged.Emit(EventMode::Asteroid);
+  EXPECT_EQ(EventRow(), "001000");
+  // Dropping the asteroid's answer leaves the dyson's and falls back to the shared one.
+  asteroid.Disconnect();
+  event_visible[static_cast<int>(EventMode::Asteroid)] = true;
+  hud->Icons->RefreshAll();
+  EXPECT_EQ(EventRow(), "001010");
+}
+
 TEST_F(ColumnTest, AnEventsStateChangeRefreshesItsGroup) {
   struct Case {
     EventMode changed;
