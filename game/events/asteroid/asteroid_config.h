@@ -14,6 +14,7 @@
 #include "engine/core/math_types.h"
 #include "engine/platform/bignum.h"
 #include "engine/platform/json_record.h"
+#include "engine/render/icon_sheet.h"
 #include "game/state/records.h"
 
 namespace orv::events {
@@ -183,7 +184,7 @@ struct AsteroidEventConfigData {
   std::int32_t JoinCutoffMinutes = 30;
   std::string BackdropMaterial;
   std::string GridShader;
-  std::int32_t GemSpriteIndex = 0;
+  std::int32_t GemSpriteIndex = kIconCrystal;  // the event gem's glyph in the interface's icon set
   std::string GemIcon;
   std::vector<AsteroidFieldDef> Fields = DefaultFields();
   AsteroidFieldDef DeepField = DefaultDeepField();

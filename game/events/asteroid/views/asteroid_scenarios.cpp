@@ -74,16 +74,16 @@ void OpenStage(const char* scene, bool with_hud, AsteroidRunDemo::Options demo =
 }  // namespace
 
 ORV_SCENARIO(AsteroidRun, "asteroid-run", "the asteroid field mid-run with the fleet firing all ten weapon kinds") {
-  OpenStage("Scenario.AsteroidRun", false);
+  OpenStage("Scenario.AsteroidRun", false, {.shipped = true});
 }
 
 ORV_SCENARIO(AsteroidHud, "asteroid-hud", "the asteroid event's HUD: panel, ship tabs, bottom bar and flying gems") {
-  OpenStage("Scenario.AsteroidHud", true);
+  OpenStage("Scenario.AsteroidHud", true, {.shipped = true});
 }
 
 ORV_SCENARIO(AsteroidStrip, "asteroid-strip",
              "the asteroid weapon strip: weapon rows with cooldowns and prices, and the unlock row of a free slot") {
-  OpenStage("Scenario.AsteroidStrip", true, {.weapons = 5});
+  OpenStage("Scenario.AsteroidStrip", true, {.weapons = 5, .shipped = true});
 }
 
 }  // namespace orv::events

@@ -1,0 +1,154 @@
+// The asteroid HUD's plain parts: what is read when (wallets, rank on board data, the upgrades
+// badge), the bottom bar's places in and out of the ad-ROAS mode, the ad boost button's state and
+// taps, the tone rock is drawn in, the event gem's own glyph and the strip rows' stars.
+#include <gtest/gtest.h>
+
+#include "engine/render/icon_sheet.h"
+#include "game/events/asteroid/views/asteroid_boost_ad_button_ui.h"
+#include "game/events/asteroid/views/asteroid_hud_cadence.h"
+#include "game/events/asteroid/views/asteroid_hud_model.h"
+#include "game/events/asteroid/views/asteroid_look.h"
+#include "game/events/asteroid/views/asteroid_strip_model.h"
+#include "game/events/asteroid/views/asteroid_tab_bar_layout.h"
+#include "game/state/balance.h"
+#include "tests/game/events/asteroid/asteroid_test_fixture.h"
+
+namespace orv::events {
+namespace {
+
+TEST(AsteroidHudCadence, WalletsTenTimesASecondRankEveryTwoSecondsOrOnBoardDataBadgeTwiceASecond) {
+  AsteroidHudCadence c;
+  int wallet = 0, rank = 0, badge = 0;
+  // Two seconds of 60 frames a second, starting enabled: everything is due on the first frame.
+  for (int f = 0; f < 120; ++f) {
+    const auto d = c.Frame(100.0 + f / 60.0);
+    wallet += d.wallet;
+    rank += d.rank;
+    badge += d.badge;
+  }
+  EXPECT_EQ(wallet, 20);
+  EXPECT_EQ(rank, 1);
+  EXPECT_EQ(badge, 4);
+
+  // Board data makes the rank due at the next frame only.
+  c.BoardArrived();
+  EXPECT_TRUE(c.Frame(102.01).rank);
+  EXPECT_FALSE(c.Frame(102.02).rank);
+  // Held or released gems redraw the wallets at once; enabling makes everything due.
+  c.WalletNow();
+  EXPECT_TRUE(c.Frame(102.03).wallet);
+  c.Reset();
+  const auto d = c.Frame(102.04);
+  EXPECT_TRUE(d.wallet && d.rank && d.badge);
+}
+
+TEST(AsteroidHudCadence, TheModelKeepsItsWalletsAndRankBetweenReads) {
+  AsteroidHudModel m;
+  AsteroidHudModel::Inputs in;
+  in.gems = 10;
+  in.rank = 7;
+  m.Update(in);
+  EXPECT_EQ(m.gems.value, 10);
+  const std::string ranked = m.rank.value;
+  // Not due: whatever the inputs say, nothing of them is shown or marked changed.
+  in.gems = 99;
+  in.rank = 0;
+  m.Update(in, {});
+  EXPECT_FALSE(m.gems.changed || m.rank.changed || m.acr.changed);
+  EXPECT_EQ(m.gems.value, 10);
+  EXPECT_EQ(m.rank.value, ranked);
+  m.Update(in, {.wallet = true, .rank = true});
+  EXPECT_EQ(m.gems.value, 99);
+  EXPECT_EQ(m.rank.value, "-");
+  // A panel enabled again reads the wallets whatever the cadence.
+  in.gems = 5;
+  m.Invalidate();
+  m.Update(in, {});
+  EXPECT_EQ(m.gems.value, 5);
+}
+
+TEST(AsteroidTabBarLayout, TheModeShowsTheBoostMirrorsTheShopAndCentresTheUpgrades) {
+  const AsteroidTabBarLayout::Authored a{.exit_x = -250, .shop_x = 250, .upgrades_x = 0, .boost_x = 0,
+                                          .shop_width = 180, .boost_width = 120};
+  const auto off = AsteroidTabBarLayout::For(a, false);
+  EXPECT_FALSE(off.boost_shown);
+  EXPECT_FLOAT_EQ(off.shop_x, 250);
+  EXPECT_FLOAT_EQ(off.upgrades_x, 0);
+  // The rule as written for a centred boost button: ((-e - shop / 2) + boost / 2) / 2.
+  const auto on = AsteroidTabBarLayout::For(a, true);
+  EXPECT_TRUE(on.boost_shown);
+  EXPECT_FLOAT_EQ(on.shop_x, 250);
+  EXPECT_FLOAT_EQ(on.upgrades_x, ((250 - 90) + 60) / 2.0f);
+  // An exit on the right mirrors the shop to the left; a boost authored off centre measures its
+  // right edge from where it is.
+  AsteroidTabBarLayout::Authored b = a;
+  b.exit_x = 200;
+  b.boost_x = -100;
+  const auto mirrored = AsteroidTabBarLayout::For(b, true);
+  EXPECT_FLOAT_EQ(mirrored.shop_x, -200);
+  EXPECT_FLOAT_EQ(mirrored.upgrades_x, ((-200 - 90) + (-100 + 60)) / 2.0f);
+}
+
+TEST(AsteroidBoostAdButton, FillsAgainstTheCapAndOpensOnlyInTheModeBelowTheCap) {
+  struct Case {
+    float remaining;
+    bool interactable, counting;
+    float fill;
+  };
+  for (const Case& c : {Case{0, true, false, 0}, Case{300, true, true, 0.2f}, Case{1499.5f, true, true, 1499.5f / 1500},
+                        Case{1500, false, true, 1}, Case{-4, true, false, 0}, Case{std::nanf(""), true, false, 0}}) {
+    SCOPED_TRACE(c.remaining);
+    const auto s = AsteroidBoostAdButtonUI::Evaluate(c.remaining, 1500);
+    EXPECT_EQ(s.interactable, c.interactable);
+    EXPECT_EQ(s.remaining, c.counting);
+    EXPECT_FLOAT_EQ(s.fill, c.fill);
+  }
+  EXPECT_TRUE(AsteroidBoostAdButtonUI::TapOpens(0, 1500, true, false));
+  EXPECT_FALSE(AsteroidBoostAdButtonUI::TapOpens(0, 1500, false, false)) << "the mode is off";
+  EXPECT_FALSE(AsteroidBoostAdButtonUI::TapOpens(0, 1500, true, true)) << "a popup is open";
+  EXPECT_FALSE(AsteroidBoostAdButtonUI::TapOpens(1500, 1500, true, false)) << "the boost is full";
+  // A cap below one second still counts as one.
+  EXPECT_FLOAT_EQ(AsteroidBoostAdButtonUI::Evaluate(0.5f, 0).fill, 0.5f);
+}
+
+TEST(AsteroidLook, RockIsLiftedOffTheBackdropKeepingItsHue) {
+  const Color backdrop{0.02f, 0.02f, 0.06f, 1};
+  auto contrast = [](float a, float b) { return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f); };
+  for (const Color c : {Color{0.06f, 0.09f, 0.17f, 1}, Color{0.17f, 0.12f, 0.07f, 1}, Color{0, 0, 0, 1}, Color{0.02f, 0.2f, 0.02f, 1}}) {
+    const Color t = AsteroidLook::RockTone(c);
+    EXPECT_GE(AsteroidLook::Luminance(t), AsteroidLook::kRockLuminance - 1e-3f);
+    EXPECT_GE(contrast(AsteroidLook::Luminance(t), AsteroidLook::Luminance(backdrop)), 3.0f);
+    // The same hue: the channels keep their order.
+    EXPECT_EQ(c.r <= c.g, t.r <= t.g);
+    EXPECT_EQ(c.g <= c.b, t.g <= t.b);
+  }
+  // Light rock is drawn as authored.
+  const Color light{0.6f, 0.55f, 0.5f, 1};
+  EXPECT_EQ(AsteroidLook::RockTone(light), light);
+}
+
+class AsteroidHudParts : public AsteroidRunTest {};
+
+TEST_F(AsteroidHudParts, TheEventGemHasItsOwnGlyphAndStripRowsCarryTheirStars) {
+  // The gem readouts write the crystal glyph, not the credits coin or the main game's gem.
+  EXPECT_EQ(config->GemSpriteIndex, kIconCrystal);
+  EXPECT_EQ(run->gems.Format(12), "<sprite=" + std::to_string(kIconCrystal) + ">12");
+  EXPECT_NE(kIconCrystal, kIconCredits);
+  EXPECT_NE(kIconCrystal, kIconGem);
+  // An authored index outside the icon set falls back to the crystal.
+  AsteroidEventConfigData d;
+  d.GemSpriteIndex = 999;
+  const auto read = ReadAsteroidConfig(nlohmann::json(d).dump());
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ((*read)->GemSpriteIndex, kIconCrystal);
+
+  for (const std::int32_t level : {1, 25, 26, 60, 250}) {
+    state->SetWeaponLevel(0, level, 0);
+    const AsteroidStripRow r = AsteroidStripModel::Row(run->economy, config, 0);
+    EXPECT_EQ(r.stars, Balance::MilestonesReached(level)) << level;
+    EXPECT_FLOAT_EQ(r.star_progress01, Balance::MilestoneProgress01(level)) << level;
+  }
+}
+
+}  // namespace
+}  // namespace orv::events
