@@ -194,7 +194,9 @@ struct AsteroidEventConfigData {
   float ChunkGap = 4;
   float ViewBottomScreenY = 0.39f;
   float ViewTopScreenY = 0.88f;
-  float FollowZoomOut = 1.5f;
+  // Our cells are one world unit, the main camera values are in the main planet's much smaller cells:
+  // this zoom-out turns them into a follow view of a few rocks across.
+  float FollowZoomOut = 5;
   float ViewMargin = 2;
   float OpeningOverviewSeconds = 1.8f;
   float MinimapOverviewSeconds = 2.5f;

@@ -14,6 +14,7 @@
 #include "game/events/asteroid/views/asteroid_look.h"
 #include "game/events/asteroid/views/asteroid_minimap_ui.h"
 #include "game/events/asteroid/views/asteroid_mode_session.h"
+#include "game/events/asteroid/views/asteroid_rewarded_ad_offer_ui.h"
 #include "game/events/asteroid/views/asteroid_screen_ui.h"
 #include "game/events/asteroid/views/asteroid_weapon_strip_ui.h"
 #include "game/events/framework/views/event_button_ui.h"
@@ -60,6 +61,8 @@ void AsteroidHudUI::Build(AsteroidEvent& event, AsteroidSession* session) {
   auto screen = kit::Rect(canvas, "AsteroidScreen").Fill();
   screen_ = screen.object()->AddComponent<AsteroidScreenUI>();
   screen_->Bind(event, session, Camera::Main());
+  // The rewarded-ad pickup flies over the field, under the panel and bars.
+  pickup_ = AsteroidRewardedAdOfferUI::Build(canvas, event, session, Time::realtimeSinceStartup());
 
   // The panel: wallets, multiplier and board; the field's icon and name, boosts, rank and time;
   // the progress bar with its percentage and cell count.

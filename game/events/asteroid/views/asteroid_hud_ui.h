@@ -21,6 +21,7 @@
 #include "game/events/asteroid/views/asteroid_hud_model.h"
 #include "game/events/asteroid/views/asteroid_tab_bar_layout.h"
 #include "game/events/asteroid/views/asteroid_minimap_ui.h"
+#include "game/events/asteroid/views/asteroid_rewarded_ad_offer_ui.h"
 #include "game/events/asteroid/views/asteroid_screen_ui.h"
 #include "game/events/asteroid/views/asteroid_weapon_strip_ui.h"
 
@@ -57,6 +58,7 @@ class AsteroidHudUI final : public Component {
   bool UpgradesBadgeShown() const { return badge_on_; }
   const AsteroidTabBarLayout& BarLayout() const { return bar_layout_; }
   AsteroidBoostAdButtonUI* BoostButton() const { return boost_.get(); }
+  AsteroidRewardedAdOfferUI* OfferPickup() const { return pickup_.get(); }
   bool Landscape() const { return landscape_; }
   // Rests the cadence clock on an explicit time (tests); below 0 the unscaled clock.
   double clock_override = -1;
@@ -93,6 +95,7 @@ class AsteroidHudUI final : public Component {
   ui::kit::ButtonElement shop_, upgrades_, leave_;
   Ref<GameObject> badge_;
   Ref<AsteroidBoostAdButtonUI> boost_;
+  Ref<AsteroidRewardedAdOfferUI> pickup_;
   Ref<GameObject> collector_;
   AsteroidTabBarLayout::Authored bar_authored_;
   AsteroidTabBarLayout bar_layout_;

@@ -96,24 +96,28 @@ float AsteroidLook::Luminance(Color c) {
 }
 
 Color AsteroidLook::RockTone(Color c) {
-  const float l = Luminance(c);
-  if (l >= kRockLuminance) return c;
-  // Scale toward the floor (keeps the hue), then blend toward a grey of that luminance for what a
-  // channel at 1 could not carry; a black cell becomes that grey.
-  Color out = c;
-  float lo = 1, hi = 8;
-  if (l <= 1e-6f) {
-    const float g = 0.33f;  // sRGB grey of luminance ~0.09
-    return {g, g, g, c.a};
+  if (Luminance(c) >= kRockLuminance) return c;
+  auto scaled = [&](float k) {
+    return Color{std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
+  };
+  // Brighten by one factor (the hue stays); a colour too dark or too saturated to get there that
+  // way is then mixed toward white, and black becomes a grey.
+  float lo = 1, hi = 64;
+  if (Luminance(scaled(hi)) >= kRockLuminance) {
+    for (int i = 0; i < 24; ++i) {
+      const float k = (lo + hi) / 2;
+      (Luminance(scaled(k)) < kRockLuminance ? lo : hi) = k;
+    }
+    return scaled(hi);
   }
+  const Color base = scaled(hi);
+  float a = 0, b = 1;
   for (int i = 0; i < 24; ++i) {
-    const float k = (lo + hi) / 2;
-    const Color t{std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
-    if (Luminance(t) < kRockLuminance) lo = k;
-    else hi = k;
+    const float t = (a + b) / 2;
+    const Color m{base.r + (1 - base.r) * t, base.g + (1 - base.g) * t, base.b + (1 - base.b) * t, c.a};
+    (Luminance(m) < kRockLuminance ? a : b) = t;
   }
-  out = {std::min(1.0f, c.r * hi), std::min(1.0f, c.g * hi), std::min(1.0f, c.b * hi), c.a};
-  return out;
+  return {base.r + (1 - base.r) * b, base.g + (1 - base.g) * b, base.b + (1 - base.b) * b, c.a};
 }
 
 SpritePtr AsteroidLook::FieldIcon(const AsteroidEventConfig& config, std::int32_t field) {

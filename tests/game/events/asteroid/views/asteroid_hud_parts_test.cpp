@@ -11,7 +11,17 @@
 #include "game/events/asteroid/views/asteroid_strip_model.h"
 #include "game/events/asteroid/views/asteroid_tab_bar_layout.h"
 #include "game/state/balance.h"
+#include "engine/platform/random.h"
+#include "game/events/asteroid/views/asteroid_hud_ui.h"
+#include "game/events/asteroid/views/asteroid_rewarded_ad_offer_ui.h"
+#include "game/events/asteroid/views/asteroid_run_demo.h"
+#include "game/events/asteroid/views/asteroid_scene_view.h"
+#include "game/analytics/acquisition_info.h"
+#include "game/monetisation/ads_settings.h"
+#include "game/monetisation/boost_ads.h"
+#include "game/events/asteroid/screens/asteroid_screen_models.h"
 #include "tests/game/events/asteroid/asteroid_test_fixture.h"
+#include "tests/game/run/driver_fixture.h"
 
 namespace orv::events {
 namespace {
@@ -148,6 +158,107 @@ TEST_F(AsteroidHudParts, TheEventGemHasItsOwnGlyphAndStripRowsCarryTheirStars) {
     EXPECT_EQ(r.stars, Balance::MilestonesReached(level)) << level;
     EXPECT_FLOAT_EQ(r.star_progress01, Balance::MilestoneProgress01(level)) << level;
   }
+}
+
+class AsteroidHudOnScreen : public test::DriverTest {
+ protected:
+  void Build() {
+    EngineRandom::InitState(4);
+    event = AsteroidRunDemo::Make({});
+    scene = GameObject::Create("AsteroidEvent")->AddComponent<AsteroidSceneView>();
+    scene->Init(*event, Camera::Main(), {});
+    hud = scene->gameObject()->AddComponent<AsteroidHudUI>();
+    hud->Build(*event, scene->Session());
+    Frames(2);
+  }
+  void TearDown() override {
+    if (scene) Destroy(scene->gameObject());
+    Frames(1);
+    monetisation::AdRoasMode::Acquisition = nullptr;
+    monetisation::AdsSettings::ResetToDefaults();
+    monetisation::AdRoasMode::Reset();
+    test::DriverTest::TearDown();
+  }
+  std::unique_ptr<AsteroidEvent> event;
+  AsteroidSceneView* scene = nullptr;
+  AsteroidHudUI* hud = nullptr;
+};
+
+TEST_F(AsteroidHudOnScreen, WalletsWaitForTheirCadenceAndTheBadgeFollowsWhatIsAffordable) {
+  Build();
+  hud->clock_override = 500;
+  hud->Refresh();
+  const std::int64_t shown = hud->Model().gems.value;
+  // Gems paid between reads stay off the readout until the next read is due.
+  event->run().gems.AwardDirect(1000000, "test");
+  hud->clock_override = 500.05;
+  hud->Refresh();
+  EXPECT_EQ(hud->Model().gems.value, shown);
+  hud->clock_override = 500.11;
+  hud->Refresh();
+  EXPECT_EQ(hud->Model().gems.value, shown + 1000000);
+  // A million gems buy some fleet upgrade: the badge shows at its next check.
+  hud->clock_override = 501;
+  hud->Refresh();
+  EXPECT_TRUE(hud->UpgradesBadgeShown());
+  EXPECT_TRUE(AsteroidScreenModels::AnythingAffordable(event->run()));
+}
+
+TEST_F(AsteroidHudOnScreen, TheBarShowsTheBoostButtonOnlyInTheAdRoasMode) {
+  Build();
+  ASSERT_NE(hud->BoostButton(), nullptr);
+  EXPECT_FALSE(hud->BarLayout().boost_shown);
+  EXPECT_FALSE(hud->BoostButton()->gameObject()->activeSelf());
+  // The mode on: the button shows and the shop and upgrades move at once.
+  monetisation::AdsSettings::AdRoasNewAdsEnabled = true;
+  static AcquisitionInfo info;
+  info.Network = "Unity";
+  info.Campaign = "US_Adroas_2024";
+  monetisation::AdRoasMode::Acquisition = [] { return &info; };
+  monetisation::AdRoasMode::Reset();
+  ASSERT_TRUE(monetisation::AdRoasMode::IsActive());
+  monetisation::AdRoasMode::Changed.Emit();
+  EXPECT_TRUE(hud->BarLayout().boost_shown);
+  EXPECT_TRUE(hud->BoostButton()->gameObject()->activeSelf());
+  EXPECT_NE(hud->BarLayout().upgrades_x, 0.0f);
+}
+
+TEST_F(AsteroidHudOnScreen, ThePickupsClaimPaysEventGemsAndAcrOnlyInsideUncounted) {
+  Build();
+  ASSERT_NE(hud->OfferPickup(), nullptr);
+  monetisation::RewardedAdPickup* p = hud->OfferPickup()->Pickup();
+  ASSERT_NE(p, nullptr);
+  AsteroidRun& run = event->run();
+  const std::int64_t gems = run.gems.Balance();
+  monetisation::OfferReward g;
+  g.Kind = monetisation::OfferRewardKind::AsteroidGems;
+  g.Gems = 17;
+  AsteroidRewardedAdOfferUI::Pay(*event, g, false);
+  EXPECT_EQ(run.gems.Balance(), gems + 17) << "gems are paid also outside";
+
+  monetisation::OfferReward c;
+  c.Kind = monetisation::OfferRewardKind::AsteroidCredits;
+  c.Credits = BigDouble(5000);
+  const BigDouble wallet = run.economy.Wallet();
+  AsteroidRewardedAdOfferUI::Pay(*event, c, false);
+  EXPECT_EQ(run.economy.Wallet(), wallet) << "no ACR once the player has left";
+  const BigDouble income = p->Income().SumLast(Time::realtimeSinceStartup(), 60);
+  AsteroidRewardedAdOfferUI::Pay(*event, c, true);
+  EXPECT_EQ(run.economy.Wallet(), wallet + BigDouble(5000));
+  EXPECT_EQ(p->Income().SumLast(Time::realtimeSinceStartup(), 60), income) << "the claim is not income";
+  // Fleet income is: it prices the next credit reward.
+  run.economy.AwardAcr(BigDouble(300));
+  EXPECT_EQ(p->Income().SumLast(Time::realtimeSinceStartup(), 60), income + BigDouble(300));
+
+  // Other channels are not the asteroid's to pay.
+  monetisation::OfferReward main;
+  main.Kind = monetisation::OfferRewardKind::Gems;
+  main.Gems = 40;
+  AsteroidRewardedAdOfferUI::Pay(*event, main, true);
+  EXPECT_EQ(run.gems.Balance(), gems + 17);
+  // Outside the ad-ROAS mode the asteroid copy never arms.
+  for (int i = 0; i < 5; ++i) p->Frame(Time::realtimeSinceStartup() + 1000 * (i + 1), 1.0f / 60);
+  EXPECT_FALSE(p->armed());
 }
 
 }  // namespace
