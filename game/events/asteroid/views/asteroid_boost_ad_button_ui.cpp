@@ -53,13 +53,13 @@ AsteroidBoostAdButtonUI* AsteroidBoostAdButtonUI::Build(kit::Parent parent, Aste
     img->setFillMethod(ui::FillMethod::Horizontal);
     img->setFillAmount(0);
   }
-  auto title = kit::Label(button, "", kit::TextStyle::Small).Name("Title").Color(pal.success);
+  auto title = kit::Label(button, "", kit::TextStyle::Small).Name("Title").Color(pal.success).Wrap(false).AutoSize();
   title.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-12, height * 0.5f).Pos(0, -4).Align(ui::HAlign::Center);
   kit::Element normal = kit::Rect(button, "Normal").Fill(0);
-  auto added = kit::Label(normal, "", kit::TextStyle::Small).Name("AddedMinutes");
+  auto added = kit::Label(normal, "", kit::TextStyle::Small).Name("AddedMinutes").Wrap(false).AutoSize();
   added.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-12, height * 0.5f).Pos(0, 4).Align(ui::HAlign::Center);
   kit::Element remaining = kit::Rect(button, "Remaining").Fill(0);
-  auto left = kit::Label(remaining, "", kit::TextStyle::Number).Name("TimeLeft").FontSize(24);
+  auto left = kit::Label(remaining, "", kit::TextStyle::Number).Name("TimeLeft").FontSize(24).Wrap(false).AutoSize();
   left.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-12, height * 0.5f).Pos(0, 4).Align(ui::HAlign::Center);
   auto* ui = button.object()->AddComponent<AsteroidBoostAdButtonUI>();
   ui->event_ = &event;

@@ -1,20 +1,19 @@
 #pragma once
 // The asteroid event's copy of the flying rewarded-ad pickup: the monetisation layer's
-// RewardedAdPickup on the asteroid channel, over the session's field (a broken cell may spawn it)
-// and its first ship (which it trails), playable only inside the event in the ad-ROAS mode. The
-// recent ACR the fleet earned prices a credit reward; a tap opens the shared claim popup, whose
-// grant the event pays (`Pay`): event gems always, ACR only while the player is inside.
-#include <memory>
-
+// RewardedAdOfferUI on the asteroid channel, with the event gem's crystal on its tag. It spawns
+// from the session's field (each field's renderer bound as it is drawn), trails the fleet's first
+// ship and plays only inside the event in the ad-ROAS mode; the ACR the fleet earns prices a
+// credit reward. The shared claim popup raises the grant, which the event pays (`Pay`): event gems
+// always, ACR only while the player is inside.
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
 #include "engine/ui/kit/kit.h"
 #include "game/monetisation/rewarded_ad_pickup.h"
+#include "game/monetisation/views/rewarded_ad_offer_ui.h"
 
 namespace orv::events {
 
 class AsteroidEvent;
-class AsteroidField;
 class AsteroidSession;
 
 class AsteroidRewardedAdOfferUI final : public Component {
@@ -26,25 +25,15 @@ class AsteroidRewardedAdOfferUI final : public Component {
   // while `inside` (and not counted as income); other channels are not the asteroid's.
   static void Pay(AsteroidEvent& event, const monetisation::OfferReward& reward, bool inside);
 
-  monetisation::RewardedAdPickup* Pickup() const { return pickup_.get(); }
-  void OnCellDestroyed(int x, int y);
-  void OnOfferClicked();
+  monetisation::RewardedAdOfferUI* Offer() const { return offer_.get(); }
+  monetisation::RewardedAdPickup* Pickup() const { return offer_ ? offer_->Pickup() : nullptr; }
   void Update() override;
   void OnDestroy() override;
 
  private:
-  void BindField(AsteroidField* field);
-  std::optional<Vec2> WorldToLayout(Vec3 world) const;
-  void Apply();
-
-  AsteroidEvent* event_ = nullptr;
   AsteroidSession* session_ = nullptr;
-  AsteroidField* field_ = nullptr;
-  monetisation::RewardedAdOfferConfig config_;
-  std::unique_ptr<monetisation::RewardedAdPickup> pickup_;
-  Ref<ui::RectTransform> rect_, fly_, bob_;
+  Ref<monetisation::RewardedAdOfferUI> offer_;
   std::vector<Connection> links_;
-  Connection grid_link_;
 };
 
 }  // namespace orv::events

@@ -15,7 +15,7 @@ namespace orv::events {
 namespace kit = ui::kit;
 
 namespace {
-constexpr float kStarsLeft = 214;  // after the longest weapon name
+constexpr float kStarsLeft = 200, kStarPitch = 22, kStarSize = 20;  // after the longest weapon name
 }  // namespace
 
 void AsteroidWeaponStripUI::Bind(AsteroidEvent& event, AsteroidSession* session, std::int32_t ship) {
@@ -55,16 +55,16 @@ void AsteroidWeaponStripUI::Rebuild() {
     Row r;
     r.weapon = w;
     auto card = place(this, "WeaponRow");
-    r.name = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Pos(16, -3).Size(kStarsLeft - 22, 28)
+    r.name = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Pos(16, -3).Size(kStarsLeft - 20, 28)
                  .Align(ui::HAlign::Left);
     r.info = kit::Label(card, "", kit::TextStyle::Small).Color(theme.palette.text_muted).Anchors({0, 0}, {0, 0})
                  .Pivot({0, 0}).Pos(16, 7).Size(360, 24).Align(ui::HAlign::Left);
     // The milestone stars after the name, the way to the next under them.
     for (int i = 0; i < kStarImages; ++i)
-      r.stars.push_back(kit::Icon(card, kIconPrestige, 22).Anchors({0, 1}, {0, 1}).Pivot({0, 1})
-                            .Pos(kStarsLeft + 24.0f * static_cast<float>(i), -4).Raycast(false));
+      r.stars.push_back(kit::Icon(card, kIconPrestige, kStarSize).Anchors({0, 1}, {0, 1}).Pivot({0, 1})
+                            .Pos(kStarsLeft + kStarPitch * static_cast<float>(i), -5).Raycast(false));
     auto star_track = kit::Box(card, theme.palette.raised, "StarTrack").Anchors({0, 1}, {0, 1}).Pivot({0, 1})
-                          .Pos(kStarsLeft, -28).Size(24 * (kStarImages - 1) + 22, 3);
+                          .Pos(kStarsLeft, -28).Size(kStarPitch * (kStarImages - 1) + kStarSize, 3);
     r.star_fill = kit::Box(star_track, theme.palette.credits, "StarFill").Fill();
     r.star_fill.FillAmount(0);
     // The cooldown: a thin bar along the row's foot, under the texts.

@@ -223,6 +223,28 @@ TEST_F(AsteroidHudOnScreen, TheBarShowsTheBoostButtonOnlyInTheAdRoasMode) {
   EXPECT_NE(hud->BarLayout().upgrades_x, 0.0f);
 }
 
+TEST_F(AsteroidHudOnScreen, InTheAdRoasModeThePickupArmsAndSpawnsOnAFieldCellWithTheCrystal) {
+  Build();
+  monetisation::AdsSettings::AdRoasNewAdsEnabled = true;
+  static AcquisitionInfo info;
+  info.Network = "Unity";
+  info.Campaign = "US_Adroas_2024";
+  monetisation::AdRoasMode::Acquisition = [] { return &info; };
+  monetisation::AdRoasMode::Reset();
+  monetisation::RewardedAdPickup* p = hud->OfferPickup()->Pickup();
+  ASSERT_NE(p, nullptr);
+  // Past the initial delay (stepped on its own clock): armed, then the fleet's next break spawns it.
+  p->Frame(Time::realtimeSinceStartup() + p->Config().InitialDelay + 1, 1.0f / 60);
+  ASSERT_TRUE(p->armed());
+  for (int i = 0; i < 600 && !p->active(); ++i) Frames(1);
+  EXPECT_TRUE(p->active()) << "a broken cell of the field on screen spawns the pickup";
+  // A tap rolls an asteroid reward and hides the pickup until the popups close.
+  const auto reward = p->Tap(Time::realtimeSinceStartup(), true);
+  ASSERT_TRUE(reward.has_value());
+  EXPECT_EQ(reward->Channel(), monetisation::OfferChannel::Asteroid);
+  EXPECT_FALSE(p->active());
+}
+
 TEST_F(AsteroidHudOnScreen, ThePickupsClaimPaysEventGemsAndAcrOnlyInsideUncounted) {
   Build();
   ASSERT_NE(hud->OfferPickup(), nullptr);
