@@ -166,7 +166,9 @@ void AsteroidHudUI::LayOutBar() {
   // room between the exit button and the moved upgrades button (the bar's rule keeps the shop
   // where it is and puts the upgrades midway between the boost and the shop).
   const float inner = std::max(300.0f, landscape_ ? kColumnWidth : canvas_size_.x - 2 * kMargin);
-  const float w = std::min(180.0f, (inner - 2 * kBarPad - 2 * 24) / 3), h = kBarHeight - 2 * kBarPad;
+  // The buttons leave the boost button at least kBoostWidth between the exit and the upgrades.
+  constexpr float kBoostWidth = 130;
+  const float w = std::min(180.0f, (inner - 2 * kBarPad - 3 * kBarGap - kBoostWidth) / 3), h = kBarHeight - 2 * kBarPad;
   const float exit_x = -(inner / 2 - kBarPad - w / 2);
   const float shop_left = -exit_x - w / 2;
   const float boost_w = std::max(60.0f, 2 * shop_left - w - 3 * kBarGap), boost_x = (-w - kBarGap) / 2;
