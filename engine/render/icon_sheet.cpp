@@ -127,6 +127,15 @@ Shape Icon(int index, Vec2 p) {
       if (body < kStroke && q.y > 0) ring = kNone;  // hidden behind the planet
       return {std::min(std::fabs(body), ring), body};
     }
+    case kIconCrystal: {
+      const std::vector<Vec2> outline = {{0.f, 0.78f},  {0.46f, 0.4f},   {0.46f, -0.4f},
+                                         {0.f, -0.78f}, {-0.46f, -0.4f}, {-0.46f, 0.4f}};
+      const float edge = Polygon(p, outline);
+      // The crown's facets meeting on the spine, unlike the main gem's flat table.
+      const float facets = std::min({Segment(p, {-0.46f, 0.4f}, {0.f, 0.14f}), Segment(p, {0.46f, 0.4f}, {0.f, 0.14f}),
+                                     Segment(p, {0.f, 0.14f}, {0.f, -0.78f})});
+      return {std::min(std::fabs(edge), facets), edge};
+    }
     default:
       return {kNone, kNone};
   }
@@ -137,7 +146,8 @@ Shape Icon(int index, Vec2 p) {
 const char* IconGlyphName(int index) {
   static const char* kNames[kIconCount] = {"credits", "gem",     "energy",   "prestige", "lock",
                                            "check",   "clock",   "plus",     "close",    "upgrade",
-                                           "settings", "info",   "warning",  "play",     "planet"};
+                                           "settings", "info",   "warning",  "play",     "planet",
+                                           "crystal"};
   return index >= 0 && index < kIconCount ? kNames[index] : "";
 }
 

@@ -25,7 +25,8 @@ enum IconGlyph : int {
   kIconWarning = 12,
   kIconPlay = 13,
   kIconPlanet = 14,
-  kIconCount = 15,
+  kIconCrystal = 15,  // a hexagonal crystal: the event modes' gem
+  kIconCount = 16,
 };
 
 // "credits", "gem", ... ("" out of range).

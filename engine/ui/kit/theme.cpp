@@ -146,6 +146,7 @@ Color Theme::IconColor(int glyph) const {
   switch (glyph) {
     case kIconCredits: return palette.credits;
     case kIconGem:
+    case kIconCrystal:
     case kIconPrestige: return palette.gems;
     case kIconEnergy:
     case kIconClock:

@@ -259,6 +259,7 @@ void NormaliseAsteroidConfig(AsteroidEventConfigData& d) {
   if (d.ShipSpeed <= 0) d.ShipSpeed = def.ShipSpeed;
   d.ShipReach = std::clamp(d.ShipReach, 1.0f, 64.0f);
   d.ExplosiveRadiusCells = std::clamp(d.ExplosiveRadiusCells, 0, 16);
+  if (d.GemSpriteIndex < 0 || d.GemSpriteIndex >= kIconCount) d.GemSpriteIndex = def.GemSpriteIndex;
   d.StartingGems = std::max<std::int64_t>(0, d.StartingGems);
   for (std::int32_t* i : {&d.BoostX2Seconds, &d.BoostX5Seconds, &d.BoostX2Cost, &d.BoostX5Cost,
                           &d.AdBoostSecondsPerAd, &d.AdBoostMaxSeconds, &d.GemsPerWeaponStar})

@@ -14,6 +14,7 @@
 #include "engine/core/math_types.h"
 #include "engine/platform/bignum.h"
 #include "engine/platform/json_record.h"
+#include "engine/render/icon_sheet.h"
 #include "game/state/records.h"
 
 namespace orv::events {
@@ -183,7 +184,7 @@ struct AsteroidEventConfigData {
   std::int32_t JoinCutoffMinutes = 30;
   std::string BackdropMaterial;
   std::string GridShader;
-  std::int32_t GemSpriteIndex = 0;
+  std::int32_t GemSpriteIndex = kIconCrystal;  // the event gem's glyph in the interface's icon set
   std::string GemIcon;
   std::vector<AsteroidFieldDef> Fields = DefaultFields();
   AsteroidFieldDef DeepField = DefaultDeepField();
@@ -193,7 +194,9 @@ struct AsteroidEventConfigData {
   float ChunkGap = 4;
   float ViewBottomScreenY = 0.39f;
   float ViewTopScreenY = 0.88f;
-  float FollowZoomOut = 1.5f;
+  // Our cells are one world unit, the main camera values are in the main planet's much smaller cells:
+  // this zoom-out turns them into a follow view of a few rocks across.
+  float FollowZoomOut = 5;
   float ViewMargin = 2;
   float OpeningOverviewSeconds = 1.8f;
   float MinimapOverviewSeconds = 2.5f;

@@ -55,7 +55,7 @@ std::int64_t AsteroidGems::OnWeaponStars(std::int32_t stars) {
 }
 
 std::string AsteroidGems::Format(std::int64_t amount) const {
-  const std::int32_t sprite = run_.config() ? (*run_.config())->GemSpriteIndex : 0;
+  const std::int32_t sprite = run_.config() ? (*run_.config())->GemSpriteIndex : kIconCrystal;
   return "<sprite=" + std::to_string(sprite) + ">" + std::to_string(amount);
 }
 

@@ -26,9 +26,20 @@ AsteroidSession::~AsteroidSession() {
   for (Connection& c : hooks_) c.Disconnect();
 }
 
-float AsteroidSession::BandBottom() const { return math::Clamp01(event_.config()->ViewBottomScreenY); }
+void AsteroidSession::SetViewArea(float left, float right, float bottom, float top) {
+  if (!(std::isfinite(left) && std::isfinite(right) && std::isfinite(bottom) && std::isfinite(top))) return;
+  area_set_ = true;
+  area_left_ = math::Clamp01(left);
+  area_right_ = std::max(std::min(right, 1.0f), area_left_ + 0.05f);
+  area_bottom_ = bottom;
+  area_top_ = top;
+}
+
+float AsteroidSession::BandBottom() const {
+  return math::Clamp01(area_set_ ? area_bottom_ : event_.config()->ViewBottomScreenY);
+}
 float AsteroidSession::BandTop() const {
-  return std::max(std::min(event_.config()->ViewTopScreenY, 1.0f), BandBottom() + 0.05f);
+  return std::max(std::min(area_set_ ? area_top_ : event_.config()->ViewTopScreenY, 1.0f), BandBottom() + 0.05f);
 }
 
 float AsteroidSession::MainHalf(bool fighting) const {
@@ -45,7 +56,8 @@ float AsteroidSession::FieldProgress01() const {
 void AsteroidSession::FrameRect(AsteroidRectF rect, Vec2& centre, float& half) const {
   const float m = event_.config()->ViewMargin;
   half = std::max(MainHalf(false),
-                  0.5f * std::max((rect.height + 2 * m) / Band(), (rect.width + 2 * m) / std::max(0.1f, aspect_)));
+                  0.5f * std::max((rect.height + 2 * m) / Band(),
+                                  (rect.width + 2 * m) / std::max(0.1f, aspect_ * AreaWidth())));
   centre = {rect.x + rect.width / 2, rect.y + rect.height / 2};
 }
 
@@ -95,10 +107,14 @@ void AsteroidSession::ShowOverview() {
 
 void AsteroidSession::ApplyCamera(Vec2 offset) {
   camera_.half_height = view_half_;
-  camera_.position = {view_centre_.x + offset.x, view_centre_.y - view_half_ * (2 * BandMiddle() - 1) + offset.y};
+  // The view centre sits in the middle of the open area: the band's, and across the area's width.
+  const float across = aspect_ * view_half_;
+  camera_.position = {view_centre_.x - across * (AreaLeft() + AreaRight() - 1) + offset.x,
+                      view_centre_.y - view_half_ * (2 * BandMiddle() - 1) + offset.y};
   if (field_) {
-    const Vec2 a = field_->WorldToCell({view_centre_.x - aspect_ * view_half_, view_centre_.y - view_half_ * Band()});
-    const Vec2 b = field_->WorldToCell({view_centre_.x + aspect_ * view_half_, view_centre_.y + view_half_ * Band()});
+    const float half_w = across * AreaWidth();
+    const Vec2 a = field_->WorldToCell({view_centre_.x - half_w, view_centre_.y - view_half_ * Band()});
+    const Vec2 b = field_->WorldToCell({view_centre_.x + half_w, view_centre_.y + view_half_ * Band()});
     field_->ViewCells = {a.x, a.y, b.x - a.x, b.y - a.y};
   }
   starfield_.Update(dt_, camera_.position, camera_.half_height, aspect_);

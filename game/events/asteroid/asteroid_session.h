@@ -51,6 +51,15 @@ class AsteroidSession {
   bool IsCompleting() const { return completing_; }
   float WorldPerPixel() const { return 2 * camera_.half_height / std::max(1.0f, screen_height_px_); }
 
+  // The part of the screen the HUD leaves open for the field, as screen fractions: a landscape HUD
+  // keeps a column on one side and a shorter panel, so the view is framed in what is left. Unset,
+  // the field spans the screen's width and the configured band.
+  void SetViewArea(float left, float right, float bottom, float top);
+  void ClearViewArea() { area_set_ = false; }
+  float AreaLeft() const { return area_set_ ? area_left_ : 0.0f; }
+  float AreaRight() const { return area_set_ ? area_right_ : 1.0f; }
+  float AreaWidth() const { return AreaRight() - AreaLeft(); }
+
   float BandBottom() const;
   float BandTop() const;
   float Band() const { return BandTop() - BandBottom(); }
@@ -83,6 +92,8 @@ class AsteroidSession {
   std::unique_ptr<AsteroidFleet> fleet_;
   AsteroidStarfield starfield_;
   Camera camera_;
+  bool area_set_ = false;
+  float area_left_ = 0, area_right_ = 1, area_bottom_ = 0, area_top_ = 1;
   Vec2 view_centre_, overview_centre_;
   float view_half_ = 20, zoom_half_ = 20, overview_half_ = 20;
   float overview_left_ = 0, fly_left_ = 0, slide_ = 0, shake_ = 0, snapshot_in_ = kSnapshotSeconds;

@@ -91,8 +91,10 @@ void RewardedAdOfferPopup::Init(Action on_complete) {
     switch (Reward.Kind) {
       case OfferRewardKind::Gems:
       case OfferRewardKind::SolarGems:
-      case OfferRewardKind::AsteroidGems:
         Loc::SetText(*RewardText, fmt::Format(Reward.Gems, "N0") + " " + kit::SpriteTag(kIconGem));
+        break;
+      case OfferRewardKind::AsteroidGems:  // the event gem's own glyph
+        Loc::SetText(*RewardText, fmt::Format(Reward.Gems, "N0") + " " + kit::SpriteTag(kIconCrystal));
         break;
       default: Loc::SetText(*RewardText, kit::SpriteTag(kIconCredits) + " " + GameUtilities::FormatCost(Reward.Credits));
     }
@@ -192,7 +194,7 @@ void RewardedAdOfferPopup::Grant() {
       // Event credits are paid only inside the event's economy; out of it the claim still counts.
       if (PlayerData::InEventEconomy()) IncomeWindow::PayUncounted([this] { PlayerData::Award(Reward.Credits); });
       break;
-    default: break;  // the event copies' gems are paid by their events
+    default: EventRewardGranted.Emit(Reward); break;  // the event copies' rewards are paid by their events
   }
   RewardedOfferState::IncrementDailyCount(Reward.Channel());
 }

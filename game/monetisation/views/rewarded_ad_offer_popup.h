@@ -4,6 +4,7 @@
 // the server's next UTC midnight and frees itself then.
 #include <memory>
 
+#include "engine/core/signal.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
 #include "game/monetisation/rewarded_offer.h"
@@ -18,6 +19,10 @@ class RewardedAdOfferPopup final : public gameui::Popup {
   RewardedAdOfferConfig Config;
   Ref<ui::Label> TitleText, RewardText, DescriptionText, AdButtonText;
   Ref<ui::Button> AdButton, CloseButton;
+
+  // A claim of an event copy's reward (its gems or credits), raised once when it is granted: the
+  // event pays it, as only the event knows its wallets.
+  static inline Signal<const OfferReward&> EventRewardGranted;
 
   static Template MakeTemplate();
   // Opens the claim on the factory's stack (closing the open popup first); false without a factory.

@@ -30,7 +30,7 @@ bool PopupsBusy() {
 }
 }  // namespace
 
-RewardedAdOfferUI* RewardedAdOfferUI::BuildOnHud(GameObject* hud) {
+RewardedAdOfferUI* RewardedAdOfferUI::BuildOnHud(GameObject* hud, int glyph) {
   const kit::Theme& th = kit::Theme::Current();
   const kit::Palette& pal = th.palette;
   kit::Element root = kit::Rect(hud, "RewardedAdOffer").Fill();
@@ -41,7 +41,7 @@ RewardedAdOfferUI* RewardedAdOfferUI::BuildOnHud(GameObject* hud) {
   GameObject* bob = ui::CreateUiObject("Bob", fly->transform());
   kit::Element(bob).Fill(0);
   kit::ButtonElement tag = kit::Button(bob, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("OfferButton").Fill(0);
-  kit::Icon(tag, kIconGem, 52).Name("Glyph");
+  kit::Icon(tag, glyph < 0 ? kIconGem : glyph, 52).Name("Glyph");
   auto badge = kit::Image(tag, th.PillSprite(), pal.backdrop.WithAlpha(0.9f), "Ad").Anchor({0.5f, 0}).Size(60, 26).Pos(0, -6);
   kit::Label(badge, "AD", kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).Color(pal.credits);
   ui->FlyRoot = ui::RectTransform::On(fly);
@@ -55,15 +55,12 @@ RewardedAdOfferUI* RewardedAdOfferUI::BuildOnHud(GameObject* hud) {
   return ui;
 }
 
-void RewardedAdOfferUI::Init(double now) {
+RewardedAdPickup::Services RewardedAdOfferUI::MakeServices(OfferChannel channel) {
   RewardedAdPickup::Services s;
-  s.playable = [] {
-    return !gameui::GameplayUI::IsAwayFromOwnPlanet() && !(run::PlayerShip::GamePaused && run::PlayerShip::GamePaused());
-  };
   s.main_screen_covered = [] { return gameui::GameplayUI::IsMainScreenCovered(); };
   s.popups_busy = &PopupsBusy;
   const std::int32_t limit = Config.DailyLimit;
-  s.daily_remaining = [limit] { return RewardedOfferState::Remaining(OfferChannel::Main, limit); };
+  s.daily_remaining = [limit, channel] { return RewardedOfferState::Remaining(channel, limit); };
   Ref<RewardedAdOfferUI> self(this);
   s.cell_layout = [self](int x, int y) -> std::optional<Vec2> {
     if (!self || !self->renderer_) return std::nullopt;
@@ -79,6 +76,24 @@ void RewardedAdOfferUI::Init(double now) {
   s.world_layout = [self](Vec3 w) -> std::optional<Vec2> { return self ? self->WorldToLayout(w) : std::nullopt; };
   s.cell_size = [self] {
     return self && self->renderer_ ? self->renderer_->Frame().CellSize() : 0.0f;
+  };
+  return s;
+}
+
+void RewardedAdOfferUI::InitEventCopy(double now, OfferChannel channel, std::function<bool()> playable,
+                                      std::function<std::optional<Vec3>()> ship_world) {
+  RewardedAdPickup::Services s = MakeServices(channel);
+  s.playable = std::move(playable);
+  s.ship_world = std::move(ship_world);
+  pickup_ = std::make_unique<RewardedAdPickup>(std::move(s), Config, channel);
+  pickup_->Init(now);
+  pickup_->EnteredEvent(now);
+}
+
+void RewardedAdOfferUI::Init(double now) {
+  RewardedAdPickup::Services s = MakeServices(OfferChannel::Main);
+  s.playable = [] {
+    return !gameui::GameplayUI::IsAwayFromOwnPlanet() && !(run::PlayerShip::GamePaused && run::PlayerShip::GamePaused());
   };
   pickup_ = std::make_unique<RewardedAdPickup>(std::move(s), Config, OfferChannel::Main);
   pickup_->Init(now);

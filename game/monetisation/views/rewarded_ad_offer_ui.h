@@ -1,7 +1,9 @@
 #pragma once
 // The flying rewarded-ad pickup of the main screen: a gem tag over the HUD that RewardedAdPickup
 // flies from a broken cell after the ship and off the screen; a tap opens its claim popup. It
-// keeps the recent credit income that prices a credit reward.
+// keeps the recent credit income that prices a credit reward. An event mode's copy is the same
+// component on the event's channel: the event says when it is playable and which ship it trails,
+// binds each field's renderer and records the event's income.
 #include <memory>
 #include <vector>
 
@@ -22,10 +24,13 @@ class RewardedAdOfferUI final : public Component {
   Ref<ui::Button> OfferButton;
   RewardedAdOfferConfig Config;
 
-  // The pickup over the whole of `hud`, the main game's copy.
-  static RewardedAdOfferUI* BuildOnHud(GameObject* hud);
+  // The pickup over the whole of `hud` with `glyph` on its tag (the main game's gem by default).
+  static RewardedAdOfferUI* BuildOnHud(GameObject* hud, int glyph = -1);
 
   void Init(double now);
+  // An event copy: no main-game subscriptions, the channel's daily count.
+  void InitEventCopy(double now, OfferChannel channel, std::function<bool()> playable,
+                     std::function<std::optional<Vec3>()> ship_world);
   void Bind(run::PlanetRenderer* renderer);
   void DismissLiveOffer();
   RewardedAdPickup* Pickup() const { return pickup_.get(); }
@@ -38,6 +43,7 @@ class RewardedAdOfferUI final : public Component {
 
  private:
   std::optional<Vec2> WorldToLayout(Vec3 world) const;
+  RewardedAdPickup::Services MakeServices(OfferChannel channel);
   void Apply();
 
   std::unique_ptr<RewardedAdPickup> pickup_;

@@ -1,6 +1,7 @@
 #include "game/events/asteroid/views/asteroid_field_view.h"
 
 #include "game/events/asteroid/asteroid_field.h"
+#include "game/events/asteroid/views/asteroid_look.h"
 
 namespace orv::events {
 
@@ -21,7 +22,10 @@ void AsteroidFieldView::Bind(AsteroidField& field, const run::PlanetConfig& plan
   r->DamageFlashStrength = planet.DamageFlashStrength;
   // One cell per world unit, the whole grid in the window (the field object is the followed point).
   r->Attach(&field.Grid(), field.Size() * 0.5f, field.Size(), Ref<Transform>(transform()));
-  r->SetRegionColors(field.Shape().Base, field.Shape().Flash);
+  // Rock as drawn: lifted off the night backdrop, so even the darkest palettes read.
+  std::vector<Color> base = field.Shape().Base;
+  for (Color& c : base) c = AsteroidLook::RockTone(c);
+  r->SetRegionColors(std::move(base), field.Shape().Flash);
   r->Refresh(0);
   renderer_ = r;
 

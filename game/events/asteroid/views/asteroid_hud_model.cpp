@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/platform/format.h"
 #include "game/localization/localization.h"
+#include "game/monetisation/boost_ads.h"
 #include "game/state/notation.h"
 
 namespace orv::events {
@@ -40,12 +42,14 @@ void AsteroidHudModel::Invalidate() {
   last_field_ = -1;
 }
 
-void AsteroidHudModel::Update(const Inputs& in) {
+void AsteroidHudModel::Update(const Inputs& in, const AsteroidHudCadence::Due& due) {
   const bool force = fresh_;
   fresh_ = false;
   const std::int64_t minutes = MinutesLeft(in.seconds_left);
   timer.changed = force || minutes != last_minutes_;
-  if (timer.changed) timer.value = Loc::Get("Common.EndsIn", FormatClock(static_cast<double>(minutes) * 60));
+  // Whole minutes in up to three units (1h 5m); the seconds would only churn the text.
+  if (timer.changed)
+    timer.value = Loc::Get("Common.EndsIn", Loc::Duration(static_cast<double>(minutes) * 60, 3, false, false));
   last_minutes_ = minutes;
 
   field.changed = force || in.field != last_field_;
@@ -53,8 +57,13 @@ void AsteroidHudModel::Update(const Inputs& in) {
     field.value = in.field_name.empty() ? Loc::Get("Events.Asteroid.FieldNumber", in.field) : in.field_name;
   last_field_ = in.field;
 
-  Set(acr, Loc::Get("Events.Asteroid.AcrAmount", Methods::NotateInt(in.acr, 2)), force);
-  Set(gems, std::max<std::int64_t>(0, in.gems - gem_hold_), force);
+  // A panel drawn afresh reads the wallets whatever the cadence.
+  if (due.wallet || force) {
+    Set(acr, Loc::Get("Events.Asteroid.AcrAmount", Methods::NotateInt(in.acr, 2)), force);
+    Set(gems, std::max<std::int64_t>(0, in.gems - gem_hold_), force);
+  } else {
+    acr.changed = gems.changed = false;
+  }
 
   // Between fields the count keeps its last text; a completing field counts as fully mined.
   if (in.has_field) {
@@ -81,13 +90,17 @@ void AsteroidHudModel::Update(const Inputs& in) {
     if (s.changed) s.value = secs > 0 ? label + "  " + FormatClock(static_cast<double>(secs)) : std::string();
     last = secs;
   };
-  boost(x2, last_x2_, in.x2_seconds, GameUtilities::FormatMultiplier(in.x2_mult));
-  boost(x5, last_x5_, in.x5_seconds, GameUtilities::FormatMultiplier(in.x5_mult));
-  boost(ad, last_ad_, in.ad_seconds, GameUtilities::FormatMultiplier(in.ad_mult));
+  boost(x2, last_x2_, in.x2_seconds, "x" + fmt::Format(in.x2_mult, "0"));
+  boost(x5, last_x5_, in.x5_seconds, "x" + fmt::Format(in.x5_mult, "0"));
+  boost(ad, last_ad_, in.ad_seconds, monetisation::AdRoasMode::FormatMult(in.ad_mult));
 
-  rank.changed = force || in.rank != last_rank_;
-  if (rank.changed) rank.value = in.rank > 0 ? Loc::Get("Events.Asteroid.RankLabel", in.rank) : "-";
-  last_rank_ = in.rank;
+  if (due.rank || force) {
+    rank.changed = force || in.rank != last_rank_;
+    if (rank.changed) rank.value = in.rank > 0 ? Loc::Get("Events.Asteroid.RankLabel", in.rank) : "-";
+    last_rank_ = in.rank;
+  } else {
+    rank.changed = false;
+  }
 }
 
 }  // namespace orv::events

@@ -3,11 +3,13 @@
 // whole minutes (rounded up), the field's name, the wallets (the gem readout keeps back the gems
 // still flying toward it), the field's progress (every cell counted mined while a completion
 // runs), the boost timers (shown only while seconds are left) and the rank. Each value carries
-// whether it changed since the last update, so the panel rewrites a text only then.
+// whether it changed since the last update, so the panel rewrites a text only then; the wallets
+// and the rank are read only when the cadence says they are due.
 #include <cstdint>
 #include <string>
 
 #include "engine/platform/bignum.h"
+#include "game/events/asteroid/views/asteroid_hud_cadence.h"
 
 namespace orv::events {
 
@@ -42,7 +44,10 @@ class AsteroidHudModel {
   std::int64_t HeldGems() const { return gem_hold_; }
   // Every value shown anew at the next update (the panel was enabled).
   void Invalidate();
-  void Update(const Inputs& in);
+  // Everything read (a panel drawn afresh, tests).
+  void Update(const Inputs& in) { Update(in, {.wallet = true, .rank = true, .badge = true}); }
+  // The wallets and the rank only when `due` says so; they keep their last values otherwise.
+  void Update(const Inputs& in, const AsteroidHudCadence::Due& due);
 
   Shown<std::string> timer, field, acr, cells, percent, x2, x5, ad, rank;
   Shown<std::int64_t> gems;

@@ -1,22 +1,53 @@
 #include "game/events/asteroid/views/asteroid_hud_ui.h"
 
+#include <algorithm>
+
+#include "engine/core/time.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/render/sprite_factory.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/asteroid_session.h"
+#include "game/events/asteroid/screens/asteroid_collector_button_ui.h"
+#include "game/events/asteroid/screens/asteroid_screen_models.h"
+#include "game/events/asteroid/views/asteroid_look.h"
 #include "game/events/asteroid/views/asteroid_minimap_ui.h"
 #include "game/events/asteroid/views/asteroid_mode_session.h"
+#include "game/events/asteroid/views/asteroid_rewarded_ad_offer_ui.h"
 #include "game/events/asteroid/views/asteroid_screen_ui.h"
 #include "game/events/asteroid/views/asteroid_weapon_strip_ui.h"
+#include "game/events/framework/views/event_button_ui.h"
 #include "game/localization/localization.h"
+#include "game/monetisation/boost_ads.h"
 #include "game/state/notation.h"
 #include "game/ui/widgets/flying_icon_animator.h"
+#include "game/ui/widgets/pointers.h"
 
 namespace orv::events {
 
 namespace kit = ui::kit;
+
+namespace {
+
+constexpr float kTabsHeight = 64, kStripBottom = AsteroidHudUI::kBarHeight + 24, kBarPad = 8, kBarGap = 8;
+constexpr float kMinimapW = 180, kMinimapH = 120, kCollectorSize = 88;
+
+void Place(GameObject* go, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 pos, Vec2 size) {
+  auto* r = go ? go->GetComponent<ui::RectTransform>() : nullptr;
+  if (!r) return;
+  r->setAnchors(anchor_min, anchor_max);
+  r->setPivot(pivot);
+  r->setAnchoredPosition(pos);
+  r->setSizeDelta(size);
+}
+
+void PlaceX(const kit::ButtonElement& b, float x) {
+  if (auto* r = b.object() ? b.object()->GetComponent<ui::RectTransform>() : nullptr)
+    r->setAnchoredPosition({x, r->anchoredPosition().y});
+}
+
+}  // namespace
 
 void AsteroidHudUI::Build(AsteroidEvent& event, AsteroidSession* session) {
   event_ = &event;
@@ -26,12 +57,18 @@ void AsteroidHudUI::Build(AsteroidEvent& event, AsteroidSession* session) {
   canvas->transform()->SetParent(transform());
   canvas_ = canvas->gameObject();
 
-  // The panel, kept above the band the field is framed in: wallets, multiplier and board; the
-  // field, boosts, rank and time; the progress bar with its percentage and cell count.
-  auto panel = kit::Panel(canvas).Name("AsteroidPanel").Dock(ui::RectTransform::Edge::Top, 176, 10);
-  // Rows placed by hand from the panel's top edge, full width less the side padding.
+  // The feedback layer over the scene (toasts and gold floaters), under the panel and bars.
+  auto screen = kit::Rect(canvas, "AsteroidScreen").Fill();
+  screen_ = screen.object()->AddComponent<AsteroidScreenUI>();
+  screen_->Bind(event, session, Camera::Main());
+  // The rewarded-ad pickup flies over the field, under the panel and bars.
+  pickup_ = AsteroidRewardedAdOfferUI::Build(canvas, event, session, Time::realtimeSinceStartup());
+
+  // The panel: wallets, multiplier and board; the field's icon and name, boosts, rank and time;
+  // the progress bar with its percentage and cell count.
+  panel_ = kit::Panel(canvas).Name("AsteroidPanel");
   auto row_at = [&](float top, float height) {
-    return kit::Row(panel, 12).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -top).Size(-36, height);
+    return kit::Row(panel_, 12).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -top).Size(-36, height);
   };
   auto wallets = row_at(10, 80).ControlSize(true, true).Expand(false, true);
   acr_ = kit::Label(wallets, "", kit::TextStyle::Number).Color(theme.palette.credits).Flexible(1, 0);
@@ -42,44 +79,33 @@ void AsteroidHudUI::Build(AsteroidEvent& event, AsteroidSession* session) {
   auto board = kit::Button(wallets, Loc::Get("Events.Asteroid.Board"), kit::Accent::Action, kit::ButtonKind::Secondary)
                    .Preferred(140, 80);
   board.OnClick([] { AsteroidHudHooks::OpenBoard.Emit(); });
-  auto field_row = row_at(96, 30).Expand(false, true);
+  auto field_row = row_at(96, 30).ControlSize(true, true).Expand(false, true);
+  field_icon_ = kit::Image(field_row, nullptr, Color::white(), "FieldIcon").Preferred(30, 30).PreserveAspect();
   field_ = kit::Label(field_row, "", kit::TextStyle::Small).Flexible(1, 0);
   x2_ = kit::Label(field_row, "", kit::TextStyle::Small).Color(theme.palette.success);
   x5_ = kit::Label(field_row, "", kit::TextStyle::Small).Color(theme.palette.success);
   ad_ = kit::Label(field_row, "", kit::TextStyle::Small).Color(theme.palette.action);
   rank_ = kit::Label(field_row, "", kit::TextStyle::Small).Color(theme.palette.text);
   timer_ = kit::Label(field_row, "", kit::TextStyle::Small).Color(theme.palette.text_muted).Align(ui::HAlign::Right);
-  auto bar = kit::Box(panel, theme.palette.raised, "ProgressTrack").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -132).Size(-36, 32);
+  auto bar = kit::Box(panel_, theme.palette.raised, "ProgressTrack").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -132).Size(-36, 32);
   fill_ = kit::Box(bar, theme.palette.action, "ProgressFill").Fill(3);
   fill_.FillAmount(0);
   percent_ = kit::Label(bar, "", kit::TextStyle::Small).Color(theme.palette.text).Fill().Align(ui::HAlign::Center);
   cells_ = kit::Label(bar, "", kit::TextStyle::Small).Color(theme.palette.text_muted).Fill(ui::Padding{0, 10, 0, 0})
                .Align(ui::HAlign::Right);
 
-  // The feedback layer over the scene (toasts and gold floaters), under the panel and bars.
-  auto screen = kit::Rect(canvas, "AsteroidScreen").Fill();
-  screen.object()->transform()->SetSiblingIndex(0);
-  screen_ = screen.object()->AddComponent<AsteroidScreenUI>();
-  screen_->Bind(event, session, Camera::Main());
-
-  // The minimap under the panel's right end; a tap shows the whole field.
-  auto map = kit::Rect(canvas, "AsteroidMinimap").Anchor({1, 1}).Pos(-16, -196).Size(180, 120);
+  // The minimap (a tap shows the whole field) and the collector beside it.
+  auto map = kit::Rect(canvas, "AsteroidMinimap").Size(kMinimapW, kMinimapH);
   minimap_ = map.object()->AddComponent<AsteroidMinimapUI>();
   minimap_->Bind(session);
+  if (AsteroidCollectorButtonUI* c = BuildCollectorButton(canvas)) collector_ = c->gameObject();
 
-  // The bottom bar.
-  auto bottom = kit::Panel(canvas).Name("AsteroidTabBar").Dock(ui::RectTransform::Edge::Bottom, 120, 12);
-  auto buttons = kit::Row(bottom, 16).Padding(14).Fill().Expand(true, true);
-  kit::Button(buttons, Loc::Get("Events.Asteroid.Shop"), kit::Accent::Credits).OnClick([] { AsteroidHudHooks::OpenShop.Emit(); });
-  kit::Button(buttons, Loc::Get("Events.Asteroid.Upgrades"), kit::Accent::Gems).OnClick([] { AsteroidHudHooks::OpenUpgrades.Emit(); });
-  kit::Button(buttons, Loc::Get("Events.Asteroid.Leave"), kit::Accent::Warning, kit::ButtonKind::Secondary)
-      .OnClick([] { AsteroidModeSession::Leave(); });
+  BuildBar(canvas);
 
   // The selected ship's weapon strip above the bar, the ship tabs above the strip.
-  auto strip = kit::Rect(canvas, "AsteroidWeaponStrip").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos(0, 136).Size(-32, 0);
+  auto strip = kit::Rect(canvas, "AsteroidWeaponStrip");
   strip_ = strip.object()->AddComponent<AsteroidWeaponStripUI>();
-  auto tabs = kit::Row(canvas, 10).Name("AsteroidShipTabs").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-32, 64)
-                  .ControlSize(true, true).Expand(true, true);
+  auto tabs = kit::Row(canvas, 10).Name("AsteroidShipTabs").ControlSize(true, true).Expand(true, true);
   tab_row_ = tabs.object();
   const auto* ships = event.run().economy.Ships();
   const std::size_t count = ships ? ships->size() : 0;
@@ -95,52 +121,102 @@ void AsteroidHudUI::Build(AsteroidEvent& event, AsteroidSession* session) {
                     .Size(0, 5);
     tabs_.push_back({b, kit::LabelElement(l ? l->gameObject() : nullptr), mark});
   }
-  links_.push_back(event.run().FleetChanged.Connect(static_cast<const Object*>(this), [this] { RefreshTabs(); }));
-  links_.push_back(event.run().Changed.Connect(static_cast<const Object*>(this), [this] { RefreshTabs(); }));
-  links_.push_back(
-      event.run().MultiplierChanged.Connect(static_cast<const Object*>(this), [this] { model_.Invalidate(); }));
+  const auto* self = static_cast<const Object*>(this);
+  links_.push_back(event.run().FleetChanged.Connect(self, [this] { RefreshTabs(); }));
+  links_.push_back(event.run().Changed.Connect(self, [this] { RefreshTabs(); }));
+  links_.push_back(event.run().MultiplierChanged.Connect(self, [this] { mult_dirty_ = true; }));
+  // Board data (and any other change of the event's state) brings the rank up to date.
+  links_.push_back(event.system().Changed.Connect(self, [this] { cadence_.BoardArrived(); }));
+  links_.push_back(monetisation::AdRoasMode::Changed.Connect(self, [this] { LayOutBar(); }));
 
   if (session) {
     session->hold_gems = [self = Ref<AsteroidHudUI>(this)](std::int64_t g) {
-      if (AsteroidHudUI* h = self.get()) h->model_.HoldGems(g);
+      if (AsteroidHudUI* h = self.get()) {
+        h->model_.HoldGems(g);
+        h->cadence_.WalletNow();
+      }
     };
     session->fly_gems = [self = Ref<AsteroidHudUI>(this)](std::int64_t g) {
       if (AsteroidHudUI* h = self.get()) h->FlyGems(g);
     };
   }
   model_.Invalidate();
+  cadence_.Reset();
   strip_->Bind(event, session, selected_);
   RefreshTabs();
   Refresh();
+}
+
+void AsteroidHudUI::BuildBar(kit::Parent canvas) {
+  bar_ = kit::Panel(canvas).Name("AsteroidTabBar");
+  leave_ = kit::Button(bar_, Loc::Get("Events.Asteroid.Leave"), kit::Accent::Warning, kit::ButtonKind::Secondary)
+               .Name("ExitButton").Anchor({0.5f, 0.5f});
+  leave_.OnClick([] { AsteroidModeSession::Leave(); });
+  upgrades_ = kit::Button(bar_, Loc::Get("Events.Asteroid.Upgrades"), kit::Accent::Gems).Name("UpgradesButton").Anchor({0.5f, 0.5f});
+  upgrades_.OnClick([] { AsteroidHudHooks::OpenUpgrades.Emit(); });
+  if (widgets::NotificationUI* n = BuildButtonBadge(upgrades_)) badge_ = n->gameObject();
+  shop_ = kit::Button(bar_, Loc::Get("Events.Asteroid.Shop"), kit::Accent::Credits).Name("ShopButton").Anchor({0.5f, 0.5f});
+  shop_.OnClick([] { AsteroidHudHooks::OpenShop.Emit(); });
+  boost_ = AsteroidBoostAdButtonUI::Build(bar_, *event_, 110, kBarHeight - 2 * kBarPad);
+}
+
+void AsteroidHudUI::LayOutBar() {
+  if (!bar_.object()) return;
+  // Three equal buttons flush with the bar's ends; in the ad-ROAS mode the boost button fills the
+  // room between the exit button and the moved upgrades button (the bar's rule keeps the shop
+  // where it is and puts the upgrades midway between the boost and the shop).
+  const float inner = std::max(300.0f, landscape_ ? kColumnWidth : canvas_size_.x - 2 * kMargin);
+  // The buttons leave the boost button at least kBoostWidth between the exit and the upgrades.
+  constexpr float kBoostWidth = 130;
+  const float w = std::min(180.0f, (inner - 2 * kBarPad - 3 * kBarGap - kBoostWidth) / 3), h = kBarHeight - 2 * kBarPad;
+  const float exit_x = -(inner / 2 - kBarPad - w / 2);
+  const float shop_left = -exit_x - w / 2;
+  const float boost_w = std::max(60.0f, 2 * shop_left - w - 3 * kBarGap), boost_x = (-w - kBarGap) / 2;
+  bar_authored_ = {.exit_x = exit_x, .shop_x = -exit_x, .upgrades_x = 0, .boost_x = boost_x, .shop_width = w,
+                   .boost_width = boost_w};
+  bar_layout_ = AsteroidTabBarLayout::For(bar_authored_, monetisation::AdRoasMode::IsActive());
+  leave_.Size(w, h);
+  shop_.Size(w, h);
+  upgrades_.Size(w, h);
+  PlaceX(leave_, exit_x);
+  PlaceX(shop_, bar_layout_.shop_x);
+  PlaceX(upgrades_, bar_layout_.upgrades_x);
+  if (AsteroidBoostAdButtonUI* b = boost_.get()) {
+    GameObject* go = b->gameObject();
+    go->SetActive(bar_layout_.boost_shown);
+    Place(go, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {boost_x, 0}, {boost_w, h});
+  }
 }
 
 void AsteroidHudUI::PlaceTabs() {
   GameObject* row = tab_row_.get();
   AsteroidWeaponStripUI* strip = strip_.get();
   if (!row || !strip) return;
-  auto* sr = strip->GetComponent<ui::RectTransform>();
-  auto* tr = row->GetComponent<ui::RectTransform>();
-  if (!sr || !tr) return;
-  const float h = strip->Height(), tabs_y = 136 + h + 8;
-  // Landscape: the strip and tabs keep to the right, so the field stays in view on the left.
-  const Vec2 a = landscape_ ? Vec2{1, 0} : Vec2{0, 0}, b{1, 0};
-  const Vec2 pivot = landscape_ ? Vec2{1, 0} : Vec2{0.5f, 0};
-  const float x = landscape_ ? -16.0f : 0.0f, w = landscape_ ? kLandscapeStripWidth : -32.0f;
-  sr->setAnchors(a, b);
-  sr->setPivot(pivot);
-  sr->setAnchoredPosition({x, 136});
-  sr->setSizeDelta({w, h});
-  tr->setAnchors(a, b);
-  tr->setPivot(pivot);
-  tr->setAnchoredPosition({x, tabs_y});
-  tr->setSizeDelta({w, 64});
-  if (AsteroidMinimapUI* m = minimap_.get())
-    if (auto* mr = m->GetComponent<ui::RectTransform>()) {
-      const Vec2 corner = landscape_ ? Vec2{0, 1} : Vec2{1, 1};
-      mr->setAnchors(corner, corner);
-      mr->setPivot(corner);
-      mr->setAnchoredPosition({landscape_ ? 16.0f : -16.0f, -196});
-    }
+  const float h = strip->Height(), tabs_y = kStripBottom + h + 8;
+  const bool tabs_shown = ShownTabs() > 0;
+  const float stack_top = tabs_y + (tabs_shown ? kTabsHeight : 0);
+  if (landscape_) {
+    // A column on the right: the bar at its foot, the strip and tabs above, the minimap and the
+    // collector at its top; the panel keeps to the left of it.
+    const Vec2 br{1, 0}, tr{1, 1};
+    Place(bar_.object(), br, br, br, {-kMargin, kMargin}, {kColumnWidth, kBarHeight});
+    Place(strip->gameObject(), br, br, br, {-kMargin, kStripBottom}, {kColumnWidth, h});
+    Place(row, br, br, br, {-kMargin, tabs_y}, {kColumnWidth, kTabsHeight});
+    Place(panel_.object(), {0, 1}, {1, 1}, {0, 1}, {10, -10}, {-(kColumnWidth + 2 * kMargin + 10), kPanelHeight});
+    Place(minimap_ ? minimap_->gameObject() : nullptr, tr, tr, tr, {-kMargin, -10}, {kMinimapW, kMinimapH});
+    Place(collector_.get(), tr, tr, tr, {-kMargin - kMinimapW - kMargin, -10}, {kCollectorSize, kCollectorSize});
+    if (screen_) screen_->SetToastPlace({0.5f, 1}, -(kPanelHeight + 60), -(kColumnWidth + kMargin) / 2);
+  } else {
+    const Vec2 b0{0, 0}, b1{1, 0}, foot{0.5f, 0}, tr{1, 1};
+    Place(bar_.object(), b0, b1, foot, {0, kMargin}, {-2 * kMargin, kBarHeight});
+    Place(strip->gameObject(), b0, b1, foot, {0, kStripBottom}, {-32, h});
+    Place(row, b0, b1, foot, {0, tabs_y}, {-32, kTabsHeight});
+    Place(panel_.object(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-20, kPanelHeight});
+    Place(minimap_ ? minimap_->gameObject() : nullptr, tr, tr, tr, {-16, -(kPanelHeight + 20)}, {kMinimapW, kMinimapH});
+    Place(collector_.get(), tr, tr, tr, {-16, -(kPanelHeight + 20 + kMinimapH + 12)}, {kCollectorSize, kCollectorSize});
+    if (screen_) screen_->SetToastPlace({0.5f, 0}, stack_top + 24, 0);
+  }
+  LayOutBar();
 }
 
 void AsteroidHudUI::CheckShape() {
@@ -148,35 +224,54 @@ void AsteroidHudUI::CheckShape() {
   if (!cr) return;
   const Rect r = cr->rect();
   const bool landscape = r.width > r.height;
-  if (landscape == landscape_ && shaped_) return;
+  if (shaped_ && canvas_size_.x == r.width && canvas_size_.y == r.height) return;
+  canvas_size_ = {r.width, r.height};
   landscape_ = landscape;
   shaped_ = true;
   PlaceTabs();
+  // The field is framed in what the HUD leaves open: beside the column and under the panel in
+  // landscape; portrait keeps the configured band across the whole width.
+  if (session_ && r.width > 0 && r.height > 0) {
+    if (landscape)
+      session_->SetViewArea(0, (r.width - kColumnWidth - 2 * kMargin) / r.width, kMargin / r.height,
+                            (r.height - kPanelHeight - 24) / r.height);
+    else
+      session_->ClearViewArea();
+  }
 }
 
 void AsteroidHudUI::FlyGems(std::int64_t amount) {
   ui::Label* target = GemsLabel();
+  const std::int32_t glyph = event_ ? event_->config()->GemSpriteIndex : kIconCrystal;
   const bool flying = target && amount > 0 &&
                       widgets::GemFlyFx::PlayTo(
-                          widgets::GemFlyFx::ScreenCenter(), target->rectTransform(), SpriteFactory::Icon(IconKind::Gem, 64, kit::Theme::Current().palette.gems), amount,
-                          [self = Ref<AsteroidHudUI>(this)](std::int64_t part) {
-                            if (AsteroidHudUI* h = self.get()) h->model_.ReleaseGems(part);
+                          widgets::GemFlyFx::ScreenCenter(), target->rectTransform(), kit::Theme::Current().IconSprite(glyph),
+                          amount, [self = Ref<AsteroidHudUI>(this)](std::int64_t part) {
+                            if (AsteroidHudUI* h = self.get()) {
+                              h->model_.ReleaseGems(part);
+                              h->cadence_.WalletNow();
+                            }
                           });
   // Nothing can fly (no canvas for the flight): the readout shows the gems at once.
   if (!flying) model_.ReleaseGems(amount);
+  cadence_.WalletNow();
 }
 
 void AsteroidHudUI::Refresh() {
   if (!event_) return;
   CheckShape();
+  const double now = clock_override >= 0 ? clock_override : Time::unscaledTimeAsDouble();
+  const AsteroidHudCadence::Due due = cadence_.Frame(now);
   AsteroidRun& run = event_->run();
   AsteroidHudModel::Inputs in;
   const EventWindow w = event_->system().Window();
   in.seconds_left = w.IsActive ? w.SecondsLeft(run.NowSeconds()) : 0;
   in.field = event_->state().Field();
   in.field_name = event_->config().FieldName(in.field);
-  in.acr = run.economy.Wallet();
-  in.gems = run.gems.Balance();
+  if (due.wallet) {
+    in.acr = run.economy.Wallet();
+    in.gems = run.gems.Balance();
+  }
   if (AsteroidField* f = session_ ? session_->Field() : nullptr) {
     in.has_field = true;
     in.completing = session_->IsCompleting();
@@ -189,23 +284,37 @@ void AsteroidHudUI::Refresh() {
   in.x5_mult = run.boosts.Multiplier(true);
   in.ad_seconds = run.ad_boost.SecondsLeft();
   in.ad_mult = run.ad_boost.AcrMultiplier();
-  in.rank = event_->system().BoardLoaded() ? event_->system().CurrentRank() : 0;
-  model_.Update(in);
+  if (due.rank) in.rank = event_->system().BoardLoaded() ? event_->system().CurrentRank() : 0;
+  model_.Update(in, due);
   auto put = [](kit::LabelElement& l, const AsteroidHudModel::Shown<std::string>& s) {
     if (s.changed) l.Text(s.value);
   };
   put(timer_, model_.timer);
   put(field_, model_.field);
   put(acr_, model_.acr);
-  if (model_.gems.changed) gems_.Text(kit::SpriteTag(kIconGem) + " " + std::to_string(model_.gems.value));
+  if (model_.gems.changed) gems_.Text(run.gems.Format(model_.gems.value));
   put(cells_, model_.cells);
   put(percent_, model_.percent);
   put(x2_, model_.x2);
   put(x5_, model_.x5);
   put(ad_, model_.ad);
   put(rank_, model_.rank);
-  if (model_.field.changed) mult_.Text(GameUtilities::FormatMultiplier(run.economy.AcrMultiplier()));
+  if (model_.field.changed && icon_field_ != in.field) {
+    icon_field_ = in.field;
+    SpritePtr icon = AsteroidLook::FieldIcon(event_->config(), in.field);
+    field_icon_.Sprite(icon);
+    if (GameObject* go = field_icon_.object()) go->SetActive(icon != nullptr);
+  }
+  if (model_.field.changed || mult_dirty_) {
+    mult_dirty_ = false;
+    mult_.Text(GameUtilities::FormatMultiplier(run.economy.AcrMultiplier()));
+  }
   fill_.FillAmount(model_.progress01);
+  if (due.badge) {
+    badge_on_ = AsteroidScreenModels::AnythingAffordable(run);
+    if (GameObject* b = badge_.get())
+      if (auto* n = b->GetComponent<widgets::NotificationUI>()) n->EnableNotification(badge_on_);
+  }
 }
 
 int AsteroidHudUI::ShownTabs() const {
@@ -231,7 +340,6 @@ void AsteroidHudUI::SetSelected(std::int32_t ship) {
 
 void AsteroidHudUI::RefreshTabs() {
   if (!event_) return;
-  PlaceTabs();
   const auto* ships = event_->run().economy.Ships();
   const std::size_t count = ships ? ships->size() : 0;
   const kit::Theme& theme = kit::Theme::Current();
@@ -249,6 +357,7 @@ void AsteroidHudUI::RefreshTabs() {
     t.label.Text(TabText(ship)).Color(!owned ? locked : ship == selected_ ? theme.palette.action : theme.palette.text);
     if (GameObject* m = t.mark.object()) m->SetActive(ship == selected_);
   }
+  PlaceTabs();
 }
 
 ui::Label* AsteroidHudUI::GemsLabel() const { return gems_.Get<ui::Label>(); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/sprite_atlas.h"
+#include "game/events/asteroid/asteroid_config.h"
 #include "game/run/views/run_look.h"
 
 namespace orv::events {
@@ -84,6 +85,72 @@ Texture2DPtr AsteroidLook::GridTile(const AsteroidBackdropLook& look) {
   tex->SetWrapMode(WrapMode::Repeat);
   tex->Apply();
   return tex;
+}
+
+float AsteroidLook::Luminance(Color c) {
+  auto lin = [](float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+Color AsteroidLook::RockTone(Color c) {
+  if (Luminance(c) >= kRockLuminance) return c;
+  auto scaled = [&](float k) {
+    return Color{std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
+  };
+  // Brighten by one factor (the hue stays); a colour too dark or too saturated to get there that
+  // way is then mixed toward white, and black becomes a grey.
+  float lo = 1, hi = 64;
+  if (Luminance(scaled(hi)) >= kRockLuminance) {
+    for (int i = 0; i < 24; ++i) {
+      const float k = (lo + hi) / 2;
+      (Luminance(scaled(k)) < kRockLuminance ? lo : hi) = k;
+    }
+    return scaled(hi);
+  }
+  const Color base = scaled(hi);
+  float a = 0, b = 1;
+  for (int i = 0; i < 24; ++i) {
+    const float t = (a + b) / 2;
+    const Color m{base.r + (1 - base.r) * t, base.g + (1 - base.g) * t, base.b + (1 - base.b) * t, c.a};
+    (Luminance(m) < kRockLuminance ? a : b) = t;
+  }
+  return {base.r + (1 - base.r) * b, base.g + (1 - base.g) * b, base.b + (1 - base.b) * b, c.a};
+}
+
+SpritePtr AsteroidLook::FieldIcon(const AsteroidEventConfig& config, std::int32_t field) {
+  const std::int32_t count = config.FieldCount();
+  if (count < 1 || field < 1) return nullptr;
+  const std::int32_t at = std::min(field, count);
+  const AsteroidFieldDef* def = config.FieldDef(at);
+  if (!def) return nullptr;
+  const Color body = RockTone(def->Regions.empty() ? Color{0.5f, 0.5f, 0.55f, 1} : def->Regions[0].Body.c);
+  const Color rim = def->Regions.empty() ? Color{0.9f, 0.9f, 1, 1} : def->Regions[0].Flash.c;
+  const Color pit = RockTone(def->Regions.size() > 1 ? def->Regions[1].Body.c : body);
+  const std::string name = "asteroid.field.icon." + std::to_string(at);
+  if (SpritePtr s = SpriteAtlas::Shared().Find(name)) return s;
+  constexpr int kPx = 64;
+  // A lumpy outline of a few harmonics, its phases from the field number.
+  const float p1 = 0.9f * static_cast<float>(at), p2 = 2.3f * static_cast<float>(at), p3 = 4.1f * static_cast<float>(at);
+  auto radius = [&](float a) {
+    return 22.0f + 3.0f * std::sin(2 * a + p1) + 2.0f * std::sin(3 * a + p2) + 1.2f * std::sin(5 * a + p3);
+  };
+  auto img = run::RunLook::Render(kPx, kPx, [&](float x, float y) {
+    const float dx = x - 32, dy = y - 32;
+    const float d = std::sqrt(dx * dx + dy * dy), r = radius(std::atan2(dy, dx));
+    const float edge = r - d;
+    if (edge < -1) return Color{rim.r, rim.g, rim.b, 0};
+    // Two craters in the second region's tone, a lit rim toward the top left.
+    const float c1 = std::hypot(dx + 7, dy - 5) - 6, c2 = std::hypot(dx - 8, dy + 7) - 4;
+    Color c = (c1 < 0 || c2 < 0) ? pit : body;
+    const float light = std::clamp(0.5f - (dx - dy) / (2.5f * r), 0.0f, 1.0f);
+    c = {c.r * (0.75f + 0.5f * light), c.g * (0.75f + 0.5f * light), c.b * (0.75f + 0.5f * light), 1};
+    if (edge < 2.2f) c = {rim.r, rim.g, rim.b, 1};
+    return Color{std::min(1.0f, c.r), std::min(1.0f, c.g), std::min(1.0f, c.b), std::clamp(edge + 1, 0.0f, 1.0f)};
+  });
+  return SpriteAtlas::Shared().Add(name, img, {0.5f, 0.5f}, 64);
 }
 
 }  // namespace orv::events

@@ -1,7 +1,8 @@
 #pragma once
 // The asteroid event's generated look: the fleet's hulls (one authored silhouette per ship of the
 // built-in fleet, picked by the ship's place in the list, drawn white so the rarity colour tints
-// them), the backdrop's grid tile and the backdrop's default values.
+// them), the backdrop's grid tile and the backdrop's default values, the tone rock is drawn in
+// (lifted off the night backdrop so it reads) and each field's icon (its rock in its colours).
 #include <cstdint>
 
 #include "engine/core/math_types.h"
@@ -9,6 +10,8 @@
 #include "engine/render/texture.h"
 
 namespace orv::events {
+
+class AsteroidEventConfig;
 
 struct AsteroidBackdropLook {
   Color line{0.099f, 0.099f, 0.099f, 1};
@@ -25,6 +28,14 @@ class AsteroidLook {
   // One cell of the backdrop's grid, repeated over the backdrop quad: the background with a line
   // along its left and bottom edges.
   static Texture2DPtr GridTile(const AsteroidBackdropLook& look);
+  // A rock colour as drawn: hue and saturation kept, lifted to at least kRockLuminance (relative
+  // luminance), so dark palettes still stand out from the backdrop by about 3:1.
+  static constexpr float kRockLuminance = 0.11f;
+  static Color RockTone(Color c);
+  static float Luminance(Color c);
+  // The field's icon: a lumpy rock of its first regions' colours, its shape seeded by the field
+  // number (the deep field's stages share the last field's look); null without a definition.
+  static SpritePtr FieldIcon(const AsteroidEventConfig& config, std::int32_t field);
 };
 
 }  // namespace orv::events

@@ -77,6 +77,8 @@ AsteroidSceneView::Settings AsteroidModeSession::SettingsFromRun() {
   s.ship = cfg->Ship.Template;
   s.planet = cfg->Planet;
   s.fx = cfg->Fx;
+  s.camera = AsteroidSceneView::CameraFrom(cfg->Camera);
+  s.backdrop = AsteroidSceneView::BackdropFrom(cfg->Camera);
   return s;
 }
 

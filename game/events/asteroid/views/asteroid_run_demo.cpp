@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "game/events/shared/events_config.h"
+#include "game/localization/localization.h"
 
 namespace orv::events {
 
 std::unique_ptr<AsteroidEvent> AsteroidRunDemo::Make(Options o) {
-  AsteroidEventConfigData d;
+  AsteroidEventConfigData d = o.shipped ? LoadAsteroidConfig(Loc::AssetDir()).data() : AsteroidEventConfigData{};
   const auto at = static_cast<std::size_t>(std::max(1, o.field) - 1);
   if (o.field_hp > 0 && at < d.Fields.size()) d.Fields[at].TotalHp = o.field_hp;
   AsteroidEvent::Sources s;

@@ -14,6 +14,9 @@ struct AsteroidRunDemo {
     std::int32_t weapon_level = 25;
     double field_hp = 0;  // above 0: replaces the field's total HP
     std::int32_t weapons = 10;  // kinds owned, in weapon order (the first is carried by every ship)
+    // The shipped assets/events/asteroid/asteroid.json over the built-in values (scenarios show
+    // what a player sees); off, the built-in values alone (tests and benchmarks stay fixed).
+    bool shipped = false;
   };
   // The in-memory preference store must already be installed.
   static std::unique_ptr<AsteroidEvent> Make(Options options);

@@ -2,7 +2,11 @@
 // asteroid mode while the scene lives, and the HUD's asteroid layout shows the mode's HUD.
 #include <memory>
 
+#include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/views/asteroid_mode_session.h"
+#include "game/events/asteroid/views/asteroid_rewarded_ad_offer_ui.h"
+#include "game/monetisation/boost_ads.h"
+#include "game/monetisation/views/rewarded_ad_offer_popup.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
 #include "game/ui/hud/gameplay_ui.h"
@@ -13,10 +17,15 @@ namespace {
 ORV_GAMEPLAY_FEATURE(AsteroidScene) {
   auto held = std::make_shared<HookHandles>();
   auto root = std::make_shared<Ref<GameObject>>();
+  auto paid = std::make_shared<Connection>();
+  struct Ladder {
+    std::function<std::int32_t(AdLadderKind)> watches;
+  };
+  auto ladder_prev = std::make_shared<Ladder>();
   return {.name = "asteroid-scene",
           .after = {"event-modes"},
           .install =
-              [held, root](features::GameplayParts& parts) {
+              [held, root, paid, ladder_prev](features::GameplayParts& parts) {
                 // The HUD's one layout value per mode shows this root while the asteroid mode is on.
                 GameObject* r = nullptr;
                 if (parts.hud) {
@@ -27,10 +36,26 @@ ORV_GAMEPLAY_FEATURE(AsteroidScene) {
                   *root = r;
                 }
                 *held = AsteroidModeSession::Install(r);
+                // The asteroid pickup's claims are paid into the event's wallets, ACR only inside.
+                *paid = monetisation::RewardedAdOfferPopup::EventRewardGranted.Connect([](const monetisation::OfferReward& rw) {
+                  if (AsteroidEvent* e = AsteroidSceneHooks::Event ? AsteroidSceneHooks::Event() : nullptr)
+                    AsteroidRewardedAdOfferUI::Pay(*e, rw, AsteroidModeSession::Active() != nullptr);
+                });
+                // The ad ladder reads the asteroid run's watches (the boost's grant counts them).
+                ladder_prev->watches = monetisation::AdMultiplierLadder::EventWatches;
+                monetisation::AdMultiplierLadder::EventWatches = [prev = ladder_prev->watches](AdLadderKind k) -> std::int32_t {
+                  if (k == AdLadderKind::AsteroidBoost) {
+                    AsteroidEvent* e = AsteroidSceneHooks::Event ? AsteroidSceneHooks::Event() : nullptr;
+                    return e ? e->state().Run().AdBoostWatches : 0;
+                  }
+                  return prev ? prev(k) : 0;
+                };
               },
           .teardown =
-              [held, root] {
+              [held, root, paid, ladder_prev] {
                 held->Clear();
+                paid->Disconnect();
+                monetisation::AdMultiplierLadder::EventWatches = ladder_prev->watches;
                 if (GameObject* r = root->get()) Destroy(r);
                 root->reset();
               }};

@@ -17,6 +17,7 @@
 #include "game/events/asteroid/views/asteroid_look.h"
 #include "game/run/fx/block_break_fx.h"
 #include "game/run/planet_generator.h"
+#include "game/run/views/camera_follow.h"
 
 namespace orv::events {
 
@@ -26,12 +27,23 @@ class AsteroidSceneView final : public Component {
  public:
   static constexpr int kBackdropOrder = -18, kStarfieldOrder = -10;
 
+  // The main game's camera values as the session reads them (its zoom and its background).
+  static AsteroidCameraSettings CameraFrom(const run::CameraConfig& c) {
+    return {.present = true, .base_ortho_size = c.BaseOrthoSize, .combat_zoom = c.CombatZoom, .rest_zoom = c.RestZoom};
+  }
+  static AsteroidBackdropLook BackdropFrom(const run::CameraConfig& c) {
+    AsteroidBackdropLook look;
+    look.background = c.Background;
+    return look;
+  }
+
   struct Settings {
-    run::PlayerShip ship;             // the main game's ship template
-    AsteroidCameraSettings camera;    // the main game's camera values
+    run::PlayerShip ship;  // the main game's ship template
+    // The main game's camera values (its built-in ones until the run's configuration is read).
+    AsteroidCameraSettings camera = CameraFrom(run::CameraConfig{});
     run::PlanetConfig planet;         // special kinds' colours and the explosion's ring delay
     run::RunFxConfig fx = run::ShippedRunFxConfig();
-    AsteroidBackdropLook backdrop;
+    AsteroidBackdropLook backdrop = BackdropFrom(run::CameraConfig{});
   };
 
   // Builds the session for `event` (which must have a current run) on `camera`.

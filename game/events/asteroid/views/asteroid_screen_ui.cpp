@@ -26,9 +26,19 @@ void AsteroidScreenUI::Bind(AsteroidEvent& event, AsteroidSession* session, Came
       f.text.object()->SetActive(false);
       floaters_.push_back(f);
     }
-    toast_ = kit::Panel(this, "AsteroidToast").Anchor({0.5f, 0}).Pos(0, 560).Size(620, 64);
-    toast_label_ = kit::Label(toast_, "", kit::TextStyle::Small).Fill(12).Align(ui::HAlign::Center);
-    toast_.object()->SetActive(false);
+    // The HUD's toast widget in its pill, fading on the game's time like the main run's.
+    const kit::Theme& th = kit::Theme::Current();
+    auto holder = kit::Rect(this, "AsteroidToast").Fill();
+    auto box = kit::Image(holder, th.PillSprite(), th.palette.panel.WithAlpha(0.94f), "Message").Anchor({0.5f, 0})
+                   .Size(620, 84).Raycast(false);
+    auto text = kit::Label(box, "", kit::TextStyle::Body).Fill(ui::Padding{28, 28, 0, 0}).Align(ui::HAlign::Center);
+    auto* toast = holder.object()->AddComponent<gameui::MilestoneToastUI>();
+    toast->MessageRectTransform = box.rect();
+    toast->CanvasGroup = box.object()->AddComponent<ui::CanvasGroup>();
+    toast->Text = text.label();
+    toast->YWhenSkillsShown = toast->YWhenSkillsHidden = 560;
+    toast->HideImmediate();
+    toast_ = toast;
   }
   for (Floater& f : floaters_) {
     f.alive = false;
@@ -103,9 +113,16 @@ bool AsteroidScreenUI::Float(Vec3 world, const std::string& text) {
 
 void AsteroidScreenUI::Toast(const std::string& text) {
   toast_text_ = text;
-  toast_left_ = kToastSeconds;
-  toast_label_.Text(text);
-  if (GameObject* go = toast_.object()) go->SetActive(true);
+  if (gameui::MilestoneToastUI* t = toast_.get()) t->Show(text, false);
+}
+
+void AsteroidScreenUI::SetToastPlace(Vec2 anchor, float y, float x) {
+  gameui::MilestoneToastUI* t = toast_.get();
+  ui::RectTransform* r = t ? t->MessageRectTransform.get() : nullptr;
+  if (!r) return;
+  r->setAnchors(anchor, anchor);
+  r->setAnchoredPosition({x, y});
+  t->YWhenSkillsShown = t->YWhenSkillsHidden = y;
 }
 
 int AsteroidScreenUI::LiveFloaters() const {
@@ -114,11 +131,6 @@ int AsteroidScreenUI::LiveFloaters() const {
 
 void AsteroidScreenUI::Update() {
   const float dt = Time::unscaledDeltaTime();
-  if (toast_left_ > 0) {
-    toast_left_ -= dt;
-    if (toast_left_ <= 0)
-      if (GameObject* go = toast_.object()) go->SetActive(false);
-  }
   if (!camera_) camera_ = Camera::Main();
   Camera* cam = camera_.get();
   auto* root = GetComponent<ui::RectTransform>();

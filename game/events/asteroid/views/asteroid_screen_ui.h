@@ -1,6 +1,7 @@
 #pragma once
 // The asteroid event's feedback over the scene: a toast when a weapon is mounted, when milestone
-// stars pay gems and when a new ship joins (a new toast replaces one still showing), and floating
+// stars pay gems and when a new ship joins (through the HUD's toast widget, MilestoneToastUI, at
+// its height for a hidden skill strip; a new toast replaces one still showing), and floating
 // ACR texts over gold cells as they pay, from a fixed pool of 12 (none shown while all are busy),
 // rising and fading over 1.1 s.
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/ui/kit/kit.h"
+#include "game/ui/hud/milestone_toast_ui.h"
 
 namespace orv::events {
 
@@ -19,7 +21,7 @@ class AsteroidSession;
 class AsteroidScreenUI final : public Component {
  public:
   static constexpr int kFloaterPool = 12;
-  static constexpr float kFloaterSeconds = 1.1f, kFloaterRise = 26, kToastSeconds = 2.2f;
+  static constexpr float kFloaterSeconds = 1.1f, kFloaterRise = 26;
 
   // Builds the toast and the pool under this object's rect (a full-screen rect of the HUD canvas).
   void Bind(AsteroidEvent& event, AsteroidSession* session, Camera* camera);
@@ -30,7 +32,9 @@ class AsteroidScreenUI final : public Component {
   void Toast(const std::string& text);
   int LiveFloaters() const;
   const std::string& ToastText() const { return toast_text_; }
-  bool ToastShown() const { return toast_left_ > 0; }
+  bool ToastShown() const { return toast_ && toast_->Running(); }
+  // Where the toast sits: its anchor on this rect, its height from there and its x offset.
+  void SetToastPlace(Vec2 anchor, float y, float x);
 
   void Update() override;
   void OnDestroy() override { Unbind(); }
@@ -48,10 +52,8 @@ class AsteroidScreenUI final : public Component {
   AsteroidEvent* event_ = nullptr;
   Ref<Camera> camera_;
   std::vector<Floater> floaters_;
-  ui::kit::ImageElement toast_;
-  ui::kit::LabelElement toast_label_;
+  Ref<gameui::MilestoneToastUI> toast_;
   std::string toast_text_;
-  float toast_left_ = 0;
   std::int32_t ships_shown_ = -1;
   std::vector<Connection> links_;
 };

@@ -3,6 +3,7 @@
 #include "game/events/asteroid/asteroid_config.h"
 #include "game/events/asteroid/asteroid_economy.h"
 #include "game/localization/localization.h"
+#include "game/state/balance.h"
 #include "game/state/notation.h"
 
 namespace orv::events {
@@ -23,6 +24,8 @@ AsteroidStripRow AsteroidStripModel::Row(const AsteroidEconomy& e, const Asteroi
     r.name = AsteroidEventConfig::WeaponName(defs[static_cast<std::size_t>(weapon)].Kind);
   const std::int32_t level = e.WeaponLevel(weapon);
   r.level = Loc::Get("Common.LevelDot", level);
+  r.stars = Balance::MilestonesReached(level);
+  r.star_progress01 = Balance::MilestoneProgress01(level);
   r.dps = Loc::Get("UI.Main.WeaponDps", Methods::NotateInt(BigDouble(e.WeaponLiveDps(weapon)), 2));
   const BigDouble cost = e.LevelCost(weapon);
   r.cost = Loc::Get("Events.Asteroid.AcrAmount", Methods::NotateInt(cost, 2));

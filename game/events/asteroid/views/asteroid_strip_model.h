@@ -1,6 +1,7 @@
 #pragma once
 // What the weapon strip of the selected ship shows, as plain values: its weapon rows (the owned
-// weapons mounted on the ship and those carried by every ship, in weapon order) and the last row,
+// weapons mounted on the ship and those carried by every ship, in weapon order, each with its
+// milestone stars) and the last row,
 // which offers a weapon unlock, says the ship's slots are full, or offers the ship itself.
 #include <cstdint>
 #include <string>
@@ -17,6 +18,9 @@ struct AsteroidStripRow {
   std::int32_t weapon = -1;
   std::string name, level, dps, cost;
   bool affordable = false;
+  // Milestone stars reached at the level and the way to the next one (the main weapons' rule).
+  std::int32_t stars = 0;
+  float star_progress01 = 0;
 };
 
 struct AsteroidUnlockRow {

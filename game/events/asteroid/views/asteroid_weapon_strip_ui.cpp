@@ -1,6 +1,7 @@
 #include "game/events/asteroid/views/asteroid_weapon_strip_ui.h"
 
 #include "engine/core/time.h"
+#include "engine/render/icon_sheet.h"
 #include "engine/ui/label.h"
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/asteroid_fleet.h"
@@ -12,6 +13,10 @@
 namespace orv::events {
 
 namespace kit = ui::kit;
+
+namespace {
+constexpr float kStarsLeft = 200, kStarPitch = 22, kStarSize = 20;  // after the longest weapon name
+}  // namespace
 
 void AsteroidWeaponStripUI::Bind(AsteroidEvent& event, AsteroidSession* session, std::int32_t ship) {
   event_ = &event;
@@ -50,10 +55,18 @@ void AsteroidWeaponStripUI::Rebuild() {
     Row r;
     r.weapon = w;
     auto card = place(this, "WeaponRow");
-    r.name = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Pos(16, -3).Size(360, 28)
+    r.name = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Pos(16, -3).Size(kStarsLeft - 20, 28)
                  .Align(ui::HAlign::Left);
     r.info = kit::Label(card, "", kit::TextStyle::Small).Color(theme.palette.text_muted).Anchors({0, 0}, {0, 0})
                  .Pivot({0, 0}).Pos(16, 7).Size(360, 24).Align(ui::HAlign::Left);
+    // The milestone stars after the name, the way to the next under them.
+    for (int i = 0; i < kStarImages; ++i)
+      r.stars.push_back(kit::Icon(card, kIconPrestige, kStarSize).Anchors({0, 1}, {0, 1}).Pivot({0, 1})
+                            .Pos(kStarsLeft + kStarPitch * static_cast<float>(i), -5).Raycast(false));
+    auto star_track = kit::Box(card, theme.palette.raised, "StarTrack").Anchors({0, 1}, {0, 1}).Pivot({0, 1})
+                          .Pos(kStarsLeft, -28).Size(kStarPitch * (kStarImages - 1) + kStarSize, 3);
+    r.star_fill = kit::Box(star_track, theme.palette.credits, "StarFill").Fill();
+    r.star_fill.FillAmount(0);
     // The cooldown: a thin bar along the row's foot, under the texts.
     auto track = kit::Box(card, theme.palette.raised, "Cooldown").Anchors({0, 0}, {0, 0}).Pivot({0, 0}).Pos(16, 3).Size(360, 4);
     r.cooldown = kit::Box(track, theme.palette.action, "CooldownFill").Fill();
@@ -96,6 +109,9 @@ void AsteroidWeaponStripUI::Refresh() {
   for (Row& r : rows_) {
     const AsteroidStripRow v = AsteroidStripModel::Row(e, event_->config(), r.weapon);
     r.name.Text(v.name);
+    const std::vector<Color> colors = laps_.Colors(v.stars, kStarImages);
+    for (std::size_t i = 0; i < r.stars.size() && i < colors.size(); ++i) r.stars[i].Color(colors[i]);
+    r.star_fill.FillAmount(v.star_progress01);
     r.info.Text(v.level + "   " + v.dps);
     r.cost.Text(v.cost);
     r.upgrade.Interactable(v.affordable);
@@ -104,6 +120,22 @@ void AsteroidWeaponStripUI::Refresh() {
     unlock_ = AsteroidStripModel::Unlock(e, event_->config(), ship_);
     unlock_button_.Text(unlock_.text).Interactable(unlock_.interactable);
   }
+}
+
+std::vector<Color> AsteroidWeaponStripUI::StarColors(std::int32_t weapon) const {
+  std::vector<Color> out;
+  for (const Row& r : rows_)
+    if (r.weapon == weapon)
+      for (const auto& s : r.stars)
+        if (auto* img = s.Get<ui::Image>()) out.push_back(img->color());
+  return out;
+}
+
+float AsteroidWeaponStripUI::StarFill(std::int32_t weapon) const {
+  for (const Row& r : rows_)
+    if (r.weapon == weapon)
+      if (auto* img = r.star_fill.Get<ui::Image>()) return img->fillAmount();
+  return -1;
 }
 
 float AsteroidWeaponStripUI::CooldownShown(std::int32_t weapon) const {

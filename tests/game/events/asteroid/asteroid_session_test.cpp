@@ -47,6 +47,40 @@ TEST_F(Session, TheFieldIsFramedInAScreenBand) {
   EXPECT_NEAR(session->Band(), 0.05f, 1e-6f);
 }
 
+TEST_F(Session, TheMainCameraValuesSetTheZoomAndAViewAreaFramesTheFieldInWhatIsLeft) {
+  // The main game's built-in camera (6 / zoom) with the asteroid's zoom-out of 5.
+  const AsteroidCameraSettings main{.present = true, .base_ortho_size = 6, .combat_zoom = 0.9f, .rest_zoom = 1.5f};
+  session = std::make_unique<AsteroidSession>(*event, run::PlayerShip{}, main, 1280.0f / 720, 720);
+  EXPECT_FLOAT_EQ(session->MainHalf(false), 20);
+  EXPECT_NEAR(session->MainHalf(true), 6 / 0.9f * 5, 1e-4f);
+
+  // A landscape HUD leaves the left half open below its panel: the field's centre sits in the
+  // middle of that area, and the overview is fitted to the area's width.
+  for (int i = 0; i < 400; ++i) session->Update(1.0f / 60, false);
+  const AsteroidSession::Camera before = session->CurrentCamera();
+  session->SetViewArea(0, 0.5f, 0.1f, 0.7f);
+  EXPECT_FLOAT_EQ(session->AreaWidth(), 0.5f);
+  EXPECT_FLOAT_EQ(session->BandBottom(), 0.1f);
+  EXPECT_FLOAT_EQ(session->BandTop(), 0.7f);
+  session->Update(1.0f / 60, false);
+  const AsteroidSession::Camera& after = session->CurrentCamera();
+  const float across = 1280.0f / 720 * after.half_height;
+  // Screen x of a world point: (x - camera.x) / (2 * across) + 0.5. The followed centre maps to
+  // the area's middle, 0.25.
+  const AsteroidRectF cells = session->Field()->ViewCells;
+  EXPECT_NEAR(cells.width, 2 * across * 0.5f, 0.05f * across) << "the view cells span the area only";
+  EXPECT_GT(after.position.x, before.position.x) << "the camera moves right, so the field sits left";
+  // Unreadable input keeps the last area; clearing goes back to the configured band.
+  session->SetViewArea(std::nanf(""), 1, 0, 1);
+  EXPECT_FLOAT_EQ(session->AreaWidth(), 0.5f);
+  session->SetViewArea(0.9f, 0.2f, 0.3f, 0.1f);
+  EXPECT_NEAR(session->AreaWidth(), 0.05f, 1e-6f) << "at least 5 % wide";
+  EXPECT_NEAR(session->Band(), 0.05f, 1e-6f);
+  session->ClearViewArea();
+  EXPECT_FLOAT_EQ(session->AreaWidth(), 1);
+  EXPECT_FLOAT_EQ(session->BandBottom(), 0.39f);
+}
+
 TEST_F(Session, ClearedFieldWaitsForThePopupThenFliesIn) {
   int popups = 0;
   std::function<void()> close;

@@ -54,11 +54,15 @@ TEST_F(AsteroidModeTest, EnteringAndLeavingLeavesTheMainRunAsItWas) {
   EXPECT_EQ(d->Planet(), nullptr);
   EXPECT_FALSE(d->EnterEventMode(EventMode::Asteroid));  // one session at a time
   EXPECT_NE(hud_root->GetComponentInChildren<AsteroidHudUI>(), nullptr);
-  Frames(120);
-  // The fleet mined: the field's damage lives only in the event's run.
+  // The fleet mined (a landscape HUD frames a wider view, where the first cells take longer): the
+  // field's damage lives only in the event's run.
   AsteroidField* field = scene->Session()->Field();
   ASSERT_NE(field, nullptr);
-  const std::int32_t broken = field->TotalCells() - field->SolidCount();
+  std::int32_t broken = 0;
+  for (int second = 0; second < 20 && broken == 0; ++second) {
+    Frames(60);
+    broken = field->TotalCells() - field->SolidCount();
+  }
   EXPECT_GT(broken, 0);
   EXPECT_EQ(PlayerData::Credits().ToDouble(), credits.ToDouble());
 

@@ -43,7 +43,8 @@ TEST_F(AsteroidViews, TheCameraBackdropAndStreaksFollowTheSession) {
   EXPECT_FLOAT_EQ(cam->orthographicSize, c.half_height);
   EXPECT_FLOAT_EQ(cam->transform()->position().x, c.position.x);
   EXPECT_FLOAT_EQ(cam->transform()->position().y, c.position.y);
-  EXPECT_EQ(cam->backgroundColor, AsteroidBackdropLook{}.background);
+  // The main game's camera background (the night backdrop), as the session takes it.
+  EXPECT_EQ(cam->backgroundColor, AsteroidSceneView::BackdropFrom(run::CameraConfig{}).background);
   // The streak mesh holds the starfield's quads as they are now.
   const auto& quads = S().Starfield().Quads();
   const auto& verts = view->StreakMesh()->Vertices();
