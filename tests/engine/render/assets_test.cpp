@@ -248,6 +248,7 @@ TEST(MaterialTest, PropertyValuesAndHashes) {
   d.SetFloat("_G", 1);
   EXPECT_EQ(d.Sheet().ContentHash(), with_g);
   MaterialPropertyBlock e;
+  e.SetTexture("_T", t1);
   e.SetFloat("_F", 1);
   e.SetFloat("_G", 2);
   e.SetFloat("_G", 1);
