@@ -235,7 +235,10 @@ void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, Lin
   out.vertices.reserve(m * static_cast<std::size_t>(2 + std::max(0, style.numCornerVertices)) +
                        2 * static_cast<std::size_t>(std::max(0, style.numCapVertices)));
   Builder b(style, out);
-  auto dir = [&](std::size_t from, std::size_t to) { return (P(to) - P(from)).xy().normalized(); };
+  // Each segment's direction, worked out once: a joint reads the one in and the one out.
+  thread_local std::vector<Vec2> segments;
+  segments.resize(m - 1);
+  for (std::size_t k = 0; k + 1 < m; ++k) segments[k] = (P(k + 1) - P(k)).xy().normalized();
 
   float fixed_width = 0.f;
   Color fixed_color;
@@ -252,17 +255,18 @@ void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, Lin
     Side in{}, out_side{};
     const bool first = i == 0, last = i == m - 1;
     if (!loop && (first || last)) {
-      const Vec2 d = first ? dir(0, 1) : dir(m - 2, m - 1);
+      const Vec2 d = first ? segments[0] : segments[m - 2];
       const Vec2 nrm = Perp(d);
       const std::uint32_t l = b.Add(Vec3(p.x + nrm.x * h, p.y + nrm.y * h, p.z), c, u, 0.f);
       const std::uint32_t r = b.Add(Vec3(p.x - nrm.x * h, p.y - nrm.y * h, p.z), c, u, 1.f);
       in = out_side = {l, r};
       b.Cap(p, nrm, first ? -d : d, h, c, u, in);
     } else {
-      // Around a loop's first point the neighbours are its last point and its second.
-      const std::size_t before = first || last ? n - 1 : i - 1;
-      const std::size_t after = first || last ? 1 : i + 1;
-      b.Joint(p, dir(before, i % n), dir(i % n, after), h, c, u, !first, in, out_side);
+      // Around a loop's first point the neighbours are its last point and its second: in by the
+      // closing segment, out by the first.
+      const Vec2 d_in = first ? segments[m - 2] : segments[i - 1];
+      const Vec2 d_out = last ? segments[0] : segments[i];
+      b.Joint(p, d_in, d_out, h, c, u, !first, in, out_side);
     }
     if (i > 0) b.Quad(prev_out, in);
     prev_out = out_side;

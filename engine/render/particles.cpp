@@ -490,19 +490,22 @@ void ParticleSystem::LateUpdate() {
 
 Bounds ParticleSystem::WorldBounds() const {
   const Transform* t = transform();
-  Bounds b{t ? t->position() : Vec3{}, {}};
+  Vec3 lo = t ? t->position() : Vec3{}, hi = lo;
   float biggest = 0.f;
   const auto particles = Particles();
   bounds_sizes_.resize(particles.size());
   for (std::size_t i = 0; i < particles.size(); ++i) {
     const Particle& p = particles[i];
-    b.Encapsulate(WorldPosition(p));
+    const Vec3 w = WorldPosition(p);
+    lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
+    hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
     const float size = CurrentSize(p);
     bounds_sizes_[i] = size;
     biggest = std::max(biggest, size);
   }
   bounds_sizes_for_ = ParticleChanges();
   bounds_sizes_ready_ = true;
+  Bounds b = Bounds::FromMinMax(lo, hi);
   // A rotated quad reaches out to half its diagonal.
   const float pad = 0.7072f * biggest * SizeScale();
   b.extents += Vec3(pad, pad, 0.f);
