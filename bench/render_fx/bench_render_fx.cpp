@@ -5,6 +5,11 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_recorder.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/render/sprite_factory.h"
@@ -38,6 +43,8 @@ void BM_ParticleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleFrame)->Args({2000, 0})->Args({2000, 1});
 
+// Arg 1 (points), Arg 2: 0 a tapering, fading line; 1 a weapon's glow line (one width, one
+// colour), read once per build instead of per point.
 void BM_LineGeometry(benchmark::State& state) {
   std::vector<Vec3> pts;
   for (int i = 0; i < state.range(0); ++i)
@@ -45,8 +52,13 @@ void BM_LineGeometry(benchmark::State& state) {
   LineStyle style;
   style.numCornerVertices = 2;
   style.numCapVertices = 4;
-  style.SetWidth(1.f, 0.f);
-  style.SetColors(Color::white(), Color::clear());
+  if (state.range(1) == 0) {
+    style.SetWidth(1.f, 0.f);
+    style.SetColors(Color::white(), Color::clear());
+  } else {
+    style.widthCurve = AnimationCurve::Constant(0.f, 1.f, 1.f);
+    style.SetColors(Color::cyan(), Color::cyan());
+  }
   LineGeometry g;
   for (auto _ : state) {
     BuildLineGeometry(pts, style, g);
@@ -54,7 +66,42 @@ void BM_LineGeometry(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LineGeometry)->Arg(40)->Arg(1000);
+BENCHMARK(BM_LineGeometry)->Args({40, 0})->Args({1000, 0})->Args({40, 1});
+
+// A camera pass over 20 spark systems of 30 particles each that shrink and fade over their life
+// (the weapons' impact sparks): bounds and quads, recorded into a DrawRecorder.
+void BM_SparkSystemsPass(benchmark::State& state) {
+  Input::SetScreenSize(720, 1280);
+  GameObject* cam_go = GameObject::Create("Camera");
+  cam_go->transform()->setPosition({0, 0, -10});
+  auto* camera = cam_go->AddComponent<Camera>();
+  camera->orthographicSize = 40;
+  for (int s = 0; s < 20; ++s) {
+    GameObject* go = GameObject::Create("Sparks");
+    go->transform()->setPosition({static_cast<float>(s % 5) * 6 - 12, static_cast<float>(s / 5) * 6 - 9, 0});
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->useAutoRandomSeed = false;
+    ps->main.playOnAwake = false;
+    ps->main.startLifetime = 1000.f;
+    ps->main.startRotation = MinMaxCurve(0.f, 90.f);
+    ps->emission.rateOverTime = 0.f;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.color = Gradient::TwoColors(Color::white(), Color::clear());
+    ps->sizeOverLifetime.enabled = true;
+    ps->sizeOverLifetime.size = MinMaxCurve(1.f, AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f));
+    ps->Emit(30);
+  }
+  DrawRecorder recorder;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Engine::Tick(1.0 / 60);
+    state.ResumeTiming();
+    recorder.RecordCamera(*camera);
+    benchmark::DoNotOptimize(recorder.Vertices().data());
+  }
+  Engine::Reset();
+}
+BENCHMARK(BM_SparkSystemsPass)->Unit(benchmark::kMicrosecond);
 
 void BM_TrailFollow(benchmark::State& state) {
   TrailPath trail;

@@ -11,7 +11,10 @@ void DrawRecorder::Begin(const Camera& camera, const Bounds& view) {
   view_ = view;
   vertex_count_ = index_count_ = 0;
   commands_.clear();
-  blocks_.clear();
+  // Emptied, not dropped: their storage serves the next copies, and no texture is held past the
+  // recording that used it.
+  for (std::size_t i = 0; i < blocks_used_; ++i) blocks_[i].Clear();
+  blocks_used_ = 0;
   last_block_hash_ = 0;
   fix_start_ = fix_count_ = 0;
 }
@@ -59,7 +62,7 @@ std::span<BatchVertex> DrawRecorder::Quads(const DrawState& state, int quad_coun
 void DrawRecorder::DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4& object_to_world) {
   FixUp();
   if (mesh.Indices().empty()) return;
-  Command cmd = MakeCommand(state);
+  Command cmd = MakeCommand(state, BlockHash(state));
   cmd.mesh = &mesh;
   cmd.object_to_world = object_to_world;
   commands_.push_back(cmd);
@@ -99,31 +102,35 @@ void DrawRecorder::FixUp() {
   fix_count_ = 0;
 }
 
-DrawRecorder::Command DrawRecorder::MakeCommand(const DrawState& state) {
+std::uint64_t DrawRecorder::BlockHash(const DrawState& state) {
+  return state.properties && !state.properties->IsEmpty() ? state.properties->Sheet().ContentHash() : 0;
+}
+
+DrawRecorder::Command DrawRecorder::MakeCommand(const DrawState& state, std::uint64_t block_hash) {
   Command cmd;
   cmd.material = state.material ? state.material : Material::DefaultSprite().get();
   cmd.texture = state.texture;
   if (state.properties && !state.properties->IsEmpty()) {
-    cmd.block_hash = state.properties->Sheet().ContentHash();
+    cmd.block_hash = block_hash;
     // Neighbours with equal overrides share one copy.
-    if (blocks_.empty() || last_block_hash_ != cmd.block_hash) {
-      blocks_.push_back(state.properties->Sheet());
+    if (blocks_used_ == 0 || last_block_hash_ != cmd.block_hash) {
+      if (blocks_used_ == blocks_.size()) blocks_.emplace_back();
+      blocks_[blocks_used_++] = state.properties->Sheet();
       last_block_hash_ = cmd.block_hash;
     }
-    cmd.block = &blocks_.back();
+    cmd.block = &blocks_[blocks_used_ - 1];
   }
   return cmd;
 }
 
 DrawRecorder::Command& DrawRecorder::BatchFor(const DrawState& state) {
   const Material* mat = state.material ? state.material : Material::DefaultSprite().get();
-  std::uint64_t hash = 0;
-  if (state.properties && !state.properties->IsEmpty()) hash = state.properties->Sheet().ContentHash();
+  const std::uint64_t hash = BlockHash(state);
   if (!commands_.empty()) {
     Command& last = commands_.back();
     if (!last.mesh && last.material == mat && last.texture == state.texture && last.block_hash == hash) return last;
   }
-  Command cmd = MakeCommand(state);
+  Command cmd = MakeCommand(state, hash);
   cmd.index_start = static_cast<std::uint32_t>(index_count_);
   commands_.push_back(cmd);
   return commands_.back();

@@ -55,7 +55,9 @@ class DrawRecorder final : public DrawContext {
 
  private:
   void FixUp();
-  Command MakeCommand(const DrawState& state);
+  // `block_hash`: the content hash of the state's overrides (0 without).
+  Command MakeCommand(const DrawState& state, std::uint64_t block_hash);
+  static std::uint64_t BlockHash(const DrawState& state);
   Command& BatchFor(const DrawState& state);
   // Room for more vertices and indices; returns the offsets of the first new ones.
   std::size_t GrowVertices(std::size_t n);
@@ -69,7 +71,10 @@ class DrawRecorder final : public DrawContext {
   std::vector<std::uint32_t> indices_;
   std::size_t vertex_count_ = 0, index_count_ = 0;
   std::vector<Command> commands_;
-  std::deque<PropertySheet> blocks_;  // stable addresses for Command::block
+  // Stable addresses for Command::block. Sheets stay across recordings and are assigned over,
+  // so a steady frame's overrides reuse their storage instead of allocating a copy per draw.
+  std::deque<PropertySheet> blocks_;
+  std::size_t blocks_used_ = 0;
   std::uint64_t last_block_hash_ = 0;
   std::size_t fix_start_ = 0, fix_count_ = 0;
   std::uint32_t fix_base_ = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/color_quantise.h"
+
 namespace orv {
 namespace {
 
@@ -13,6 +15,36 @@ constexpr double kPi = 3.14159265358979323846;
 
 Vec2 Perp(Vec2 d) { return {-d.y, d.x}; }  // left of the direction
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+// A curve with one value everywhere (its keys agree and none slopes): the per-point evaluation
+// is skipped. Wrapping cannot leave such a curve's value either.
+bool ConstantCurve(const AnimationCurve& curve, float& value) {
+  const std::vector<Keyframe>& keys = curve.Keys();
+  if (keys.empty()) {
+    value = 0.f;
+    return true;
+  }
+  auto flat = [](float tangent) { return tangent == 0.f || std::isinf(tangent); };
+  for (const Keyframe& k : keys)
+    if (k.value != keys.front().value || !flat(k.inTangent) || !flat(k.outTangent)) return false;
+  value = keys.front().value;
+  return true;
+}
+
+// A gradient whose colour keys share one colour and whose alpha keys one alpha: blending equal
+// keys gives them back exactly, so the colour is read once.
+bool ConstantGradient(const Gradient& gradient, Color& value) {
+  const auto& colors = gradient.ColorKeys();
+  const auto& alphas = gradient.AlphaKeys();
+  for (const GradientColorKey& k : colors) {
+    const Color& f = colors.front().color;
+    if (k.color.r != f.r || k.color.g != f.g || k.color.b != f.b) return false;
+  }
+  for (const GradientAlphaKey& k : alphas)
+    if (k.alpha != alphas.front().alpha) return false;
+  value = gradient.Evaluate(0.f);
+  return true;
+}
 
 struct Side {
   std::uint32_t left, right;
@@ -64,6 +96,27 @@ class Builder {
     Tri(side.left, prev, side.right);
   }
 
+  // The rotation by 1/steps of the short turn from a to b. Halving the angle needs only square
+  // roots (the turn is within half a circle, so each half's cosine is not negative): the usual
+  // corner counts 1, 2 and 4 take no trigonometry at all.
+  static void StepRotation(double ax, double ay, double bx, double by, int steps, double& rc, double& rs) {
+    const double lens = std::sqrt((ax * ax + ay * ay) * (bx * bx + by * by));
+    if ((steps & (steps - 1)) == 0 && lens > 0) {
+      double c = std::clamp((ax * bx + ay * by) / lens, -1.0, 1.0), s = (ax * by - ay * bx) / lens;
+      for (int k = steps; k > 1; k /= 2) {
+        const double half_c = std::sqrt(0.5 * (1 + c));
+        s = std::copysign(std::sqrt(std::max(0.0, 0.5 * (1 - c))), s);
+        c = half_c;
+      }
+      rc = c;
+      rs = s;
+      return;
+    }
+    const double step = std::atan2(ax * by - ay * bx, ax * bx + ay * by) / steps;
+    rc = std::cos(step);
+    rs = std::sin(step);
+  }
+
   // The vertices of an interior joint. Returns the side the incoming segment ends on and the side
   // the outgoing one starts from; `full` false emits only the outgoing side (the start of a loop,
   // whose corner is drawn where the loop closes).
@@ -95,9 +148,9 @@ class Builder {
     // joint, then each step turns the previous point by the same rotation.
     const double ax = n_in.x * sign, ay = n_in.y * sign, bx = n_out.x * sign, by = n_out.y * sign;
     const int steps = s_.numCornerVertices;  // arc of steps + 1 points
-    const double step = std::atan2(ax * by - ay * bx, ax * bx + ay * by) / steps;
-    const double rc = std::cos(step), rs = std::sin(step);
     const double start_len = std::sqrt(ax * ax + ay * ay);
+    double rc, rs;
+    StepRotation(ax, ay, bx, by, steps, rc, rs);
     double px = start_len > 0 ? ax / start_len : 1.0, py = start_len > 0 ? ay / start_len : 0.0;
     auto arc_point = [&] {
       return Add(at(Vec2(static_cast<float>(px), static_cast<float>(py)) * h), c, u, outer_v);
@@ -182,29 +235,38 @@ void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, Lin
   out.vertices.reserve(m * static_cast<std::size_t>(2 + std::max(0, style.numCornerVertices)) +
                        2 * static_cast<std::size_t>(std::max(0, style.numCapVertices)));
   Builder b(style, out);
-  auto dir = [&](std::size_t from, std::size_t to) { return (P(to) - P(from)).xy().normalized(); };
+  // Each segment's direction, worked out once: a joint reads the one in and the one out.
+  thread_local std::vector<Vec2> segments;
+  segments.resize(m - 1);
+  for (std::size_t k = 0; k + 1 < m; ++k) segments[k] = (P(k + 1) - P(k)).xy().normalized();
 
+  float fixed_width = 0.f;
+  Color fixed_color;
+  const bool same_width = ConstantCurve(style.widthCurve, fixed_width);
+  const bool same_color = ConstantGradient(style.colorGradient, fixed_color);
   Side prev_out{};
   for (std::size_t i = 0; i < m; ++i) {
     const float t = frac(i);
-    const float h = std::max(0.f, 0.5f * style.widthMultiplier * style.widthCurve.Evaluate(t));
-    const Color c = style.colorGradient.Evaluate(t);
+    const float h =
+        std::max(0.f, 0.5f * style.widthMultiplier * (same_width ? fixed_width : style.widthCurve.Evaluate(t)));
+    const Color c = same_color ? fixed_color : style.colorGradient.Evaluate(t);
     const float u = u_of(i);
     const Vec3& p = P(i);
     Side in{}, out_side{};
     const bool first = i == 0, last = i == m - 1;
     if (!loop && (first || last)) {
-      const Vec2 d = first ? dir(0, 1) : dir(m - 2, m - 1);
+      const Vec2 d = first ? segments[0] : segments[m - 2];
       const Vec2 nrm = Perp(d);
       const std::uint32_t l = b.Add(Vec3(p.x + nrm.x * h, p.y + nrm.y * h, p.z), c, u, 0.f);
       const std::uint32_t r = b.Add(Vec3(p.x - nrm.x * h, p.y - nrm.y * h, p.z), c, u, 1.f);
       in = out_side = {l, r};
       b.Cap(p, nrm, first ? -d : d, h, c, u, in);
     } else {
-      // Around a loop's first point the neighbours are its last point and its second.
-      const std::size_t before = first || last ? n - 1 : i - 1;
-      const std::size_t after = first || last ? 1 : i + 1;
-      b.Joint(p, dir(before, i % n), dir(i % n, after), h, c, u, !first, in, out_side);
+      // Around a loop's first point the neighbours are its last point and its second: in by the
+      // closing segment, out by the first.
+      const Vec2 d_in = first ? segments[m - 2] : segments[i - 1];
+      const Vec2 d_out = last ? segments[0] : segments[i];
+      b.Joint(p, d_in, d_out, h, c, u, !first, in, out_side);
     }
     if (i > 0) b.Quad(prev_out, in);
     prev_out = out_side;
@@ -217,7 +279,7 @@ void SubmitLineGeometry(DrawContext& context, const DrawState& state, const Line
                              static_cast<int>(geometry.indices.size()));
   for (std::size_t i = 0; i < geometry.vertices.size(); ++i) {
     const LineVertex& v = geometry.vertices[i];
-    g.vertices[i] = BatchVertex(v.position, Color32::FromColor(v.color), v.uv);
+    g.vertices[i] = BatchVertex(v.position, render_detail::QuantiseColor(v.color), v.uv);
   }
   std::copy(geometry.indices.begin(), geometry.indices.end(), g.indices.begin());
 }
@@ -248,7 +310,7 @@ void LineRenderer::Submit(DrawContext& context) {
     batch_.resize(geometry_.vertices.size());
     for (std::size_t i = 0; i < batch_.size(); ++i) {
       const LineVertex& v = geometry_.vertices[i];
-      batch_[i] = BatchVertex(v.position, Color32::FromColor(v.color), v.uv);
+      batch_[i] = BatchVertex(v.position, render_detail::QuantiseColor(v.color), v.uv);
     }
     geometry_key_.Take(*this, m);
     geometry_valid_ = true;

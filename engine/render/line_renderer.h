@@ -28,8 +28,9 @@ struct LineStyle {
   LineTextureMode textureMode = LineTextureMode::Stretch;
   bool loop = false;          // joins the last point back to the first
 
-  void SetWidth(float start, float end) { widthCurve = AnimationCurve::Linear(0.f, start, 1.f, end); }
-  void SetColors(const Color& start, const Color& end) { colorGradient = Gradient::TwoColors(start, end); }
+  // In place: lines restyled every frame allocate nothing.
+  void SetWidth(float start, float end) { widthCurve.SetLinear(0.f, start, 1.f, end); }
+  void SetColors(const Color& start, const Color& end) { colorGradient.SetTwoColors(start, end); }
 
   friend bool operator==(const LineStyle&, const LineStyle&) = default;
 };

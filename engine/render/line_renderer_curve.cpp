@@ -19,6 +19,20 @@ AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
   return AnimationCurve{{t0, v0, 0.f, slope}, {t1, v1, slope, 0.f}};
 }
 
+void AnimationCurve::SetLinear(float t0, float v0, float t1, float v1) {
+  preWrapMode = postWrapMode = CurveWrap::Clamp;
+  if (t0 == t1) {
+    keys_.assign(1, Keyframe{t0, v1, 0.f, 0.f});
+    return;
+  }
+  const float slope = (v1 - v0) / (t1 - t0);
+  keys_.resize(2);
+  keys_[0] = {t0, v0, 0.f, slope};
+  keys_[1] = {t1, v1, slope, 0.f};
+  // Keys run in time order, as AddKey would have put them.
+  if (t1 < t0) std::swap(keys_[0], keys_[1]);
+}
+
 AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1) {
   if (t0 == t1) return AnimationCurve{{t0, v1, 0.f, 0.f}};
   return AnimationCurve{{t0, v0, 0.f, 0.f}, {t1, v1, 0.f, 0.f}};
@@ -116,9 +130,22 @@ Gradient Gradient::TwoColors(const Color& from, const Color& to) {
   return Gradient({{from, 0.f}, {to, 1.f}}, {{from.a, 0.f}, {to.a, 1.f}});
 }
 
+void Gradient::SetTwoColors(const Color& from, const Color& to) {
+  mode = GradientMode::Blend;
+  colors_.resize(2);
+  colors_[0] = {from, 0.f};
+  colors_[1] = {to, 1.f};
+  alphas_.resize(2);
+  alphas_[0] = {from.a, 0.f};
+  alphas_[1] = {to.a, 1.f};
+}
+
 void Gradient::SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas) {
-  std::stable_sort(colors.begin(), colors.end(), [](auto& a, auto& b) { return a.time < b.time; });
-  std::stable_sort(alphas.begin(), alphas.end(), [](auto& a, auto& b) { return a.time < b.time; });
+  // Keys mostly come in order (two-colour gradients are set every frame): a stable sort would ask
+  // for a buffer each time.
+  auto by_time = [](auto& a, auto& b) { return a.time < b.time; };
+  if (!std::is_sorted(colors.begin(), colors.end(), by_time)) std::stable_sort(colors.begin(), colors.end(), by_time);
+  if (!std::is_sorted(alphas.begin(), alphas.end(), by_time)) std::stable_sort(alphas.begin(), alphas.end(), by_time);
   colors_ = std::move(colors);
   alphas_ = std::move(alphas);
 }

@@ -26,6 +26,9 @@ class AnimationCurve {
 
   static AnimationCurve Constant(float t0, float t1, float value);
   static AnimationCurve Linear(float t0, float v0, float t1, float v1);
+  // Becomes Linear(t0, v0, t1, v1) (wrap modes back to Clamp) in its own storage: for curves
+  // set every frame.
+  void SetLinear(float t0, float v0, float t1, float v1);
   static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
   // Keys at the given (time, value) points joined by straight lines.
   static AnimationCurve Piecewise(std::initializer_list<std::pair<float, float>> points);
@@ -74,6 +77,9 @@ class Gradient {
   }
   // From one colour to another, alpha included.
   static Gradient TwoColors(const Color& from, const Color& to);
+  // Becomes TwoColors(from, to) (mode back to Blend) in its own storage: for lines recoloured
+  // every frame.
+  void SetTwoColors(const Color& from, const Color& to);
 
   // Keys are sorted by time; without colour keys rgb is white, without alpha keys alpha is 1.
   void SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);

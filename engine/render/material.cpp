@@ -1,13 +1,78 @@
 #include "engine/render/material.h"
 
 #include <algorithm>
+#include <atomic>
+#include <span>
 
 namespace orv {
 
 // ---- PropertySheet --------------------------------------------------------------------------
 
+namespace {
+
+// Versions are unique over every sheet, so a version names one content: a copy carries its
+// source's version with its values, and any write draws a new one. That lets the content hash,
+// asked for on every draw with overrides, be remembered by version alone.
+std::uint64_t NextSheetVersion() {
+  static std::atomic<std::uint64_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+struct HashMemo {
+  std::uint64_t version = 0;
+  std::uint64_t hash = 0;
+};
+constexpr std::size_t kHashMemo = 256;
+
+std::uint64_t HashValues(const std::vector<PropertySheet::Value>& values) {
+  // FNV-1a over the values in id order, so the order of the Set calls does not matter; a
+  // handful of values sorts on the stack.
+  constexpr std::size_t kOnStack = 16;
+  const PropertySheet::Value* on_stack[kOnStack];
+  std::vector<const PropertySheet::Value*> on_heap;
+  std::span<const PropertySheet::Value*> sorted;
+  if (values.size() <= kOnStack) {
+    sorted = {on_stack, values.size()};
+  } else {
+    on_heap.resize(values.size());
+    sorted = on_heap;
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) sorted[i] = &values[i];
+  std::sort(sorted.begin(), sorted.end(),
+            [](const PropertySheet::Value* x, const PropertySheet::Value* y) { return x->id < y->id; });
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&](const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+      h ^= p[i];
+      h *= 1099511628211ull;
+    }
+  };
+  for (const PropertySheet::Value* v : sorted) {
+    mix(&v->id, sizeof v->id);
+    mix(&v->type, sizeof v->type);
+    switch (v->type) {
+      case PropertyType::Float:
+      case PropertyType::Color:
+      case PropertyType::Vector: mix(&v->vec, sizeof v->vec); break;
+      case PropertyType::VectorArray:
+        if (!v->array.empty()) mix(v->array.data(), v->array.size() * sizeof(Vec4));
+        break;
+      case PropertyType::Matrix: mix(v->matrix.m, sizeof v->matrix.m); break;
+      case PropertyType::Texture: {
+        std::uint32_t tid = v->texture ? v->texture->Id() : 0;
+        mix(&tid, sizeof tid);
+        break;
+      }
+    }
+  }
+  return h;
+}
+
+}  // namespace
+
 PropertySheet::Value& PropertySheet::Slot(int id, PropertyType type) {
-  ++version_;
+  version_ = NextSheetVersion();
   for (Value& v : values_)
     if (v.id == id) {
       v.type = type;
@@ -38,47 +103,21 @@ bool PropertySheet::Remove(int id) {
   auto it = std::find_if(values_.begin(), values_.end(), [&](const Value& v) { return v.id == id; });
   if (it == values_.end()) return false;
   values_.erase(it);
-  ++version_;
+  version_ = NextSheetVersion();
   return true;
 }
 
 void PropertySheet::Clear() {
-  if (!values_.empty()) ++version_;
+  if (!values_.empty()) version_ = NextSheetVersion();
   values_.clear();
 }
 
 std::uint64_t PropertySheet::ContentHash() const {
-  // FNV-1a over the values in id order, so the order of the Set calls does not matter.
-  std::vector<const Value*> sorted;
-  sorted.reserve(values_.size());
-  for (const Value& v : values_) sorted.push_back(&v);
-  std::sort(sorted.begin(), sorted.end(), [](const Value* a, const Value* b) { return a->id < b->id; });
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&](const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) {
-      h ^= p[i];
-      h *= 1099511628211ull;
-    }
-  };
-  for (const Value* v : sorted) {
-    mix(&v->id, sizeof v->id);
-    mix(&v->type, sizeof v->type);
-    switch (v->type) {
-      case PropertyType::Float:
-      case PropertyType::Color:
-      case PropertyType::Vector: mix(&v->vec, sizeof v->vec); break;
-      case PropertyType::VectorArray:
-        if (!v->array.empty()) mix(v->array.data(), v->array.size() * sizeof(Vec4));
-        break;
-      case PropertyType::Matrix: mix(v->matrix.m, sizeof v->matrix.m); break;
-      case PropertyType::Texture: {
-        std::uint32_t tid = v->texture ? v->texture->Id() : 0;
-        mix(&tid, sizeof tid);
-        break;
-      }
-    }
-  }
+  thread_local HashMemo memo[kHashMemo];
+  HashMemo* slot = version_ ? &memo[version_ % kHashMemo] : nullptr;
+  if (slot && slot->version == version_) return slot->hash;
+  const std::uint64_t h = HashValues(values_);
+  if (slot) *slot = {version_, h};
   return h;
 }
 

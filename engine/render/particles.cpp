@@ -4,6 +4,7 @@
 
 #include "engine/core/time.h"
 #include "engine/platform/math.h"
+#include "engine/render/color_quantise.h"
 
 namespace orv {
 namespace {
@@ -150,7 +151,10 @@ void ParticleSimulation::Stop(ParticleStopBehavior behavior) {
   if (behavior == ParticleStopBehavior::StopEmittingAndClear) Clear();
 }
 
-void ParticleSimulation::Clear() { particles_.clear(); }
+void ParticleSimulation::Clear() {
+  particles_.clear();
+  ++particle_changes_;
+}
 
 void ParticleSimulation::Simulate(float t, bool restart) {
   if (restart) {
@@ -310,6 +314,7 @@ void ParticleSimulation::StepParticles(float dt) {
     particles_[live++] = p;
   }
   particles_.resize(live);
+  ++particle_changes_;
 }
 
 void ParticleSimulation::EmitOne(const EmitParams* params, float age) {
@@ -378,6 +383,7 @@ void ParticleSimulation::EmitOne(const EmitParams* params, float age) {
   if (!(p.startLifetime > 0.f)) return;  // would be born dead
   p.remainingLifetime = p.startLifetime;
   particles_.push_back(p);
+  ++particle_changes_;
   // Emitted part way through a step: catch up on the time it has already lived.
   if (age > 0.f) {
     Particle& q = particles_.back();
@@ -421,6 +427,7 @@ int ParticleSimulation::GetParticles(std::span<Particle> out) const {
 void ParticleSimulation::SetParticles(std::span<const Particle> particles) {
   const std::size_t n = std::min(particles.size(), static_cast<std::size_t>(std::max(0, main.maxParticles)));
   particles_.assign(particles.begin(), particles.begin() + static_cast<std::ptrdiff_t>(n));
+  ++particle_changes_;
 }
 
 Color ParticleSimulation::CurrentColor(const Particle& p) const {
@@ -483,12 +490,22 @@ void ParticleSystem::LateUpdate() {
 
 Bounds ParticleSystem::WorldBounds() const {
   const Transform* t = transform();
-  Bounds b{t ? t->position() : Vec3{}, {}};
+  Vec3 lo = t ? t->position() : Vec3{}, hi = lo;
   float biggest = 0.f;
-  for (const Particle& p : Particles()) {
-    b.Encapsulate(WorldPosition(p));
-    biggest = std::max(biggest, CurrentSize(p));
+  const auto particles = Particles();
+  bounds_sizes_.resize(particles.size());
+  for (std::size_t i = 0; i < particles.size(); ++i) {
+    const Particle& p = particles[i];
+    const Vec3 w = WorldPosition(p);
+    lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
+    hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
+    const float size = CurrentSize(p);
+    bounds_sizes_[i] = size;
+    biggest = std::max(biggest, size);
   }
+  bounds_sizes_for_ = ParticleChanges();
+  bounds_sizes_ready_ = true;
+  Bounds b = Bounds::FromMinMax(lo, hi);
   // A rotated quad reaches out to half its diagonal.
   const float pad = 0.7072f * biggest * SizeScale();
   b.extents += Vec3(pad, pad, 0.f);
@@ -499,14 +516,16 @@ void ParticleSystem::Submit(DrawContext& context) {
   const auto particles = Particles();
   if (particles.empty()) return;
   const float scale = SizeScale();
+  const bool sized = bounds_sizes_ready_ && bounds_sizes_for_ == ParticleChanges() && bounds_sizes_.size() == particles.size();
+  bounds_sizes_ready_ = false;
   std::span<BatchVertex> quads = context.Quads(BaseDrawState(), static_cast<int>(particles.size()));
   const Vec2 corners[4] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
   const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
   for (std::size_t i = 0; i < particles.size(); ++i) {
     const Particle& p = particles[i];
     const Vec3 c = WorldPosition(p);
-    const float size = CurrentSize(p) * scale;
-    const Color32 col = Color32::FromColor(CurrentColor(p));
+    const float size = (sized ? bounds_sizes_[i] : CurrentSize(p)) * scale;
+    const Color32 col = render_detail::QuantiseColor(CurrentColor(p));
     float cs = 1.f, sn = 0.f;
     if (p.rotation != 0.f) {
       const double a = static_cast<double>(p.rotation) * (3.14159265358979323846 / 180.0);

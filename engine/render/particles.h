@@ -227,6 +227,9 @@ class ParticleSimulation {
   // The settings (modules, seed options) of another system; particles and play state stay.
   void CopySettingsFrom(const ParticleSimulation& other);
 
+  // Rises whenever the live particles change (a step, an emit, a clear, a replacement).
+  std::uint64_t ParticleChanges() const { return particle_changes_; }
+
  private:
   void Restart();
   void Reseed();
@@ -250,6 +253,7 @@ class ParticleSimulation {
   float total_time_ = 0.f;    // since play, for the noise scroll
   double rate_carry_ = 0.0;
   std::vector<int> burst_fired_;  // cycles of each burst already fired in this loop
+  std::uint64_t particle_changes_ = 0;
 };
 
 // A particle system on an object: simulates in LateUpdate (after the object moved) on scaled or
@@ -289,6 +293,13 @@ class ParticleSystem : public RendererComponent, public ParticleSimulation {
   void ForTree(F f);
   void SyncTransform();
   float SizeScale() const;
+
+  // The sizes WorldBounds worked out, for the Submit that follows it in the same pass (a pass
+  // asks for bounds, then submits, with nothing in between): each particle's size curve is then
+  // read once. Used once, and only while the particles are those the sizes came from.
+  mutable std::vector<float> bounds_sizes_;
+  mutable std::uint64_t bounds_sizes_for_ = 0;
+  mutable bool bounds_sizes_ready_ = false;
 };
 
 }  // namespace orv

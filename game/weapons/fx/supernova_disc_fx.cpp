@@ -141,13 +141,15 @@ std::shared_ptr<Mesh> SupernovaDiscShaders::UnitQuad() {
   return quad;
 }
 
-FxQuad::FxQuad(FxQuad&& o) noexcept : go_(std::exchange(o.go_, {})), renderer_(std::exchange(o.renderer_, {})) {}
+FxQuad::FxQuad(FxQuad&& o) noexcept
+    : go_(std::exchange(o.go_, {})), renderer_(std::exchange(o.renderer_, {})), values_(std::move(o.values_)) {}
 
 FxQuad& FxQuad::operator=(FxQuad&& o) noexcept {
   if (this != &o) {
     Destroy();
     go_ = std::exchange(o.go_, {});
     renderer_ = std::exchange(o.renderer_, {});
+    values_ = std::move(o.values_);
   }
   return *this;
 }
@@ -175,8 +177,9 @@ void FxQuad::Place(Vec2 centre, Vec2 size, float degrees) {
   go->transform()->setLocalScale({size.x, size.y, 1});
 }
 
-void FxQuad::Feed(const MaterialPropertyBlock& block) {
-  if (MeshRenderer* r = renderer_.get()) r->SetPropertyBlock(block);
+void FxQuad::Feed() {
+  // Assigned over the renderer's block of the same names: its storage is reused.
+  if (MeshRenderer* r = renderer_.get()) r->SetPropertyBlock(values_);
 }
 
 void FxQuad::Hide() {

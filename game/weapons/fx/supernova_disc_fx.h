@@ -34,7 +34,10 @@ class FxQuad {
   MeshRenderer* At(Transform* parent, const char* name, const MaterialPtr& material, int sorting_order);
   // Centre, full size along the quad's axes, and its rotation (the quad's up axis turned by `degrees`).
   void Place(Vec2 centre, Vec2 size, float degrees);
-  void Feed(const MaterialPropertyBlock& block);
+  // The shader values, kept from frame to frame: a frame overwrites them in place and Feed hands
+  // them to the renderer, so no block is built or allocated per frame.
+  MaterialPropertyBlock& Values() { return values_; }
+  void Feed();
   void Hide();
   bool Shown() const;
   void Destroy();
@@ -42,6 +45,7 @@ class FxQuad {
  private:
   Ref<GameObject> go_;
   Ref<MeshRenderer> renderer_;
+  MaterialPropertyBlock values_;
 };
 
 }  // namespace orv::weapons

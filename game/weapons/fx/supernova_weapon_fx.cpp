@@ -90,7 +90,7 @@ void SupernovaWeaponFx::SyncBlackHole(Pen& pen, const BlackHoleAttack& a) {
   // the full extent, so it opens and closes with the disc.
   pen.e.quad.At(transform(), "BlackHoleDisc", SupernovaDiscShaders::BlackHoleMaterial(), 3);
   pen.e.quad.Place(f.CentreWorld, {2 * r, 2 * r}, 0);
-  MaterialPropertyBlock block;
+  MaterialPropertyBlock& block = pen.e.quad.Values();
   block.SetColor("_ColHot", t.CoreColor);
   block.SetColor("_ColMid", t.SwirlColor);
   block.SetColor("_ColRim", t.RimColor);
@@ -100,7 +100,7 @@ void SupernovaWeaponFx::SyncBlackHole(Pen& pen, const BlackHoleAttack& a) {
   block.SetFloat("_Fade", 1);
   block.SetFloat("_Spin", f.Spin);
   block.SetFloat("_Flow", f.Flow);
-  pen.e.quad.Feed(block);
+  pen.e.quad.Feed();
   // The event horizon's glow line on the shared material, so it blooms with the other weapons.
   constexpr int kRing = 48;
   LineRenderer* rim = pen.Line(A(t.RimColor, 0.8f), A(t.RimColor, 0.8f), 0.06f + 0.1f * f.Flare, kRing, true);
@@ -119,12 +119,12 @@ void SupernovaWeaponFx::SyncNebula(Pen& pen, const NebulaAttack& a) {
   const float degrees = std::atan2(along.y, along.x) * 180 / wmath::kPi - 90;
   pen.e.quad.At(transform(), "NebulaWave", SupernovaDiscShaders::NebulaMaterial(), 4);
   pen.e.quad.Place(f.DrawCentre - along * (0.2f * f.HalfLength), {2.2f * f.HalfWidth, 2.6f * f.HalfLength}, degrees);
-  MaterialPropertyBlock block;
+  MaterialPropertyBlock& block = pen.e.quad.Values();
   block.SetColor("_Color", t.WaveColor);
   block.SetColor("_ColDeep", t.TailColor);
   block.SetFloat("_Flow", f.Flow);
   block.SetFloat("_Fade", f.Fade);
-  pen.e.quad.Feed(block);
+  pen.e.quad.Feed();
   // Its bright leading front as a glow line.
   constexpr int kPoints = 40;
   const Color front = wmath::Toward(t.WaveColor, SupernovaFxKit::Hot, 0.4f);

@@ -223,6 +223,36 @@ TEST(MaterialTest, PropertyValuesAndHashes) {
   EXPECT_NE(a.Sheet().ContentHash(), b.Sheet().ContentHash());
   b.Clear();
   EXPECT_TRUE(b.IsEmpty());
+
+  // Hashes are remembered between draws: a copy, writes to the copy and a crowd of
+  // other sheets in between must each still give the hash of the content as it is.
+  const std::uint64_t of_a = a.Sheet().ContentHash();
+  MaterialPropertyBlock c = a;
+  EXPECT_EQ(c.Sheet().ContentHash(), of_a);
+  c.SetFloat("_F", 3);
+  EXPECT_NE(c.Sheet().ContentHash(), of_a);
+  EXPECT_EQ(a.Sheet().ContentHash(), of_a);
+  c.SetFloat("_F", 1);
+  EXPECT_EQ(c.Sheet().ContentHash(), of_a);
+  c.SetFloat("_G", 1);
+  const std::uint64_t with_g = c.Sheet().ContentHash();
+  for (int i = 0; i < 600; ++i) {
+    MaterialPropertyBlock other;
+    other.SetFloat("_F", static_cast<float>(i));
+    (void)other.Sheet().ContentHash();
+  }
+  EXPECT_EQ(c.Sheet().ContentHash(), with_g);
+  c.SetFloat("_F", 1);
+  EXPECT_EQ(c.Sheet().ContentHash(), with_g);  // the same value written again
+  MaterialPropertyBlock d = c;
+  d.SetFloat("_G", 1);
+  EXPECT_EQ(d.Sheet().ContentHash(), with_g);
+  MaterialPropertyBlock e;
+  e.SetTexture("_T", t1);
+  e.SetFloat("_F", 1);
+  e.SetFloat("_G", 2);
+  e.SetFloat("_G", 1);
+  EXPECT_EQ(e.Sheet().ContentHash(), with_g);
 }
 
 TEST(LayersTest, SortingLayersOrderAndValues) {

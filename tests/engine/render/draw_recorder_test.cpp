@@ -94,6 +94,38 @@ TEST_F(DrawRecorderTest, DifferentOverridesSplitBatchesAndEqualOnesShareACopy) {
   EXPECT_EQ(rec_.Commands()[1].block->Find(PropertyId("_Color"))->vec.z, 1.0f);
 }
 
+// The recorder's copies of overrides are reused from one recording to the next: each recording
+// reads its own values, and a texture in an override is not held past the recording after it.
+TEST_F(DrawRecorderTest, OverrideCopiesFollowEachRecordingAndReleaseTextures) {
+  auto tex = Texture2D::Create(2, 2);
+  SpriteRenderer* a = Sprite(tex, -10);
+  SpriteRenderer* b = Sprite(tex, 10, 1);
+  std::weak_ptr<Texture> extra_seen;
+  const float reds[] = {1.f, 0.25f, 0.5f};
+  for (float red : reds) {
+    SCOPED_TRACE(red);
+    MaterialPropertyBlock block;
+    block.SetColor("_Color", Color(red, 0, 0, 1));
+    auto extra = Texture2D::Create(1, 1);
+    extra_seen = extra;
+    block.SetTexture("_Extra", extra);
+    a->SetPropertyBlock(block);
+    block.SetColor("_Color", Color(0, 0, red, 1));
+    b->SetPropertyBlock(block);
+    extra.reset();
+    rec_.RecordCamera(*camera_);
+    ASSERT_EQ(rec_.Commands().size(), 2u);
+    EXPECT_EQ(rec_.Commands()[0].block->Find(PropertyId("_Color"))->vec.x, red);
+    EXPECT_EQ(rec_.Commands()[1].block->Find(PropertyId("_Color"))->vec.z, red);
+    EXPECT_NE(rec_.Commands()[0].block, rec_.Commands()[1].block);
+  }
+  a->SetPropertyBlock({});
+  b->SetPropertyBlock({});
+  rec_.RecordCamera(*camera_);
+  EXPECT_EQ(rec_.Commands()[0].block, nullptr);
+  EXPECT_TRUE(extra_seen.expired());
+}
+
 TEST_F(DrawRecorderTest, CulledAndInactiveRenderersAreNotRecorded) {
   auto tex = Texture2D::Create(2, 2);
   Sprite(tex, 0);

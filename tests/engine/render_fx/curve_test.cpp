@@ -92,5 +92,36 @@ TEST(Gradient, EvaluatesColourAndAlphaKeysSeparately) {
   EXPECT_EQ(two.Evaluate(0.5f), Color(0.5f, 0.5f, 0.5f, 0.5f));
 }
 
+// Setting in place must leave what the factories would make, whatever was there before.
+TEST(CurvesSetInPlace, EqualTheFactoriesOverAnyEarlierContent) {
+  struct LinearCase {
+    float t0, v0, t1, v1;
+  };
+  const LinearCase linear[] = {{0, 1, 1, 0.5f}, {0, 2, 1, 2}, {0.5f, 1, 0.5f, 3}, {1, 4, 0, 2}};
+  AnimationCurve earlier = AnimationCurve::Piecewise({{0.f, 0.f}, {0.3f, 5.f}, {0.6f, 1.f}, {1.f, 2.f}});
+  earlier.preWrapMode = earlier.postWrapMode = CurveWrap::Loop;
+  for (const LinearCase& c : linear) {
+    SCOPED_TRACE(c.t0 + 10 * c.t1);
+    AnimationCurve curve = earlier;
+    curve.SetLinear(c.t0, c.v0, c.t1, c.v1);
+    EXPECT_EQ(curve, AnimationCurve::Linear(c.t0, c.v0, c.t1, c.v1));
+  }
+  struct TwoColorCase {
+    Color from, to;
+  };
+  const TwoColorCase colors[] = {{Color(1, 0, 0, 1), Color(0, 0, 1, 0)}, {Color(0.3f, 0.2f, 0.1f, 0.5f), Color(0.3f, 0.2f, 0.1f, 0.5f)}};
+  Gradient three({{Color(1, 0, 0), 0.f}, {Color(0, 1, 0), 0.5f}, {Color(0, 0, 1), 1.f}}, {{1.f, 0.f}});
+  three.mode = GradientMode::Fixed;
+  for (const TwoColorCase& c : colors) {
+    Gradient g = three;
+    g.SetTwoColors(c.from, c.to);
+    EXPECT_EQ(g, Gradient::TwoColors(c.from, c.to));
+  }
+  // Keys given out of order are still sorted.
+  Gradient unsorted({{Color(0, 0, 1), 1.f}, {Color(1, 0, 0), 0.f}}, {{0.f, 1.f}, {1.f, 0.f}});
+  EXPECT_EQ(unsorted.Evaluate(0.f), Color(1, 0, 0, 1));
+  EXPECT_EQ(unsorted.Evaluate(1.f), Color(0, 0, 1, 0));
+}
+
 }  // namespace
 }  // namespace orv

@@ -123,6 +123,43 @@ TEST(LineGeometry, WidthCurveColoursAndUvs) {
   }
 }
 
+// A style whose width or colour is the same everywhere is read once; one that only looks flat
+// (equal key values with a slope, equal colours with an alpha ramp) is still read per point.
+TEST(LineGeometry, WidthAndColourFollowTheStyleAtEveryPoint) {
+  const std::vector<Vec3> pts = {{0, 0, 0}, {1, 0, 0}, {4, 0, 0}};
+  const float fractions[] = {0.f, 0.25f, 1.f};
+  struct Case {
+    const char* name;
+    AnimationCurve width;
+    Gradient colour;
+  };
+  const Color teal(0.2f, 0.7f, 0.6f, 0.8f);
+  const Case cases[] = {
+      {"flat", AnimationCurve::Constant(0.f, 1.f, 0.7f), Gradient::TwoColors(teal, teal)},
+      {"bulge", AnimationCurve{{0.f, 1.f, 0.f, 2.f}, {1.f, 1.f, -2.f, 0.f}}, Gradient::TwoColors(teal, teal)},
+      {"alpha ramp", AnimationCurve::Constant(0.f, 1.f, 1.f), Gradient({{teal, 0.f}, {teal, 1.f}}, {{1.f, 0.f}, {0.f, 1.f}})},
+      {"no keys", AnimationCurve{}, Gradient{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineStyle s;
+    s.widthMultiplier = 2.f;
+    s.widthCurve = c.width;
+    s.colorGradient = c.colour;
+    LineGeometry g;
+    BuildLineGeometry(pts, s, g);
+    ASSERT_EQ(g.vertices.size(), 6u);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const LineVertex& l = g.vertices[2 * i];
+      EXPECT_NEAR(l.position.y, std::max(0.f, c.width.Evaluate(fractions[i])), 1e-5);
+      const Color want = c.colour.Evaluate(fractions[i]);
+      EXPECT_NEAR(l.color.r, want.r, 1e-6);
+      EXPECT_NEAR(l.color.a, want.a, 1e-6);
+    }
+  }
+}
+
 TEST(LineGeometry, CornersAndCapsAreRound) {
   const std::vector<Vec3> bend = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
   LineStyle s;  // width 1

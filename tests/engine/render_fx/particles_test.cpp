@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_recorder.h"
 #include "engine/render/particles.h"
 
 namespace orv {
@@ -462,6 +466,69 @@ TEST(ParticleSystemComponent, EmitsUseTheObjectsCurrentPlace) {
     EXPECT_NEAR(second.y, dy, 1e-4f);
     Engine::Reset();
   }
+}
+
+// A pass reads each particle's size once, for its bounds, and draws with it; whatever changed the
+// particles after the bounds were taken is drawn as it is now.
+TEST(ParticleSystemComponent, DrawnQuadsHaveEachParticlesCurrentSize) {
+  Input::SetScreenSize(64, 64);
+  GameObject* cam_go = GameObject::Create("Camera");
+  cam_go->transform()->setPosition({0, 0, -10});
+  auto* camera = cam_go->AddComponent<Camera>();
+  camera->orthographicSize = 32;
+  auto* ps = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
+  ps->main.playOnAwake = false;
+  ps->main.startSpeed = 0.f;
+  ps->main.startLifetime = 1.f;
+  ps->main.startSize = 2.f;
+  ps->emission.rateOverTime = 0.f;
+  ps->shape.enabled = false;
+  ps->sizeOverLifetime.enabled = true;
+  ps->sizeOverLifetime.size = MinMaxCurve(1.f, AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f));
+  DrawRecorder rec;
+  auto expect_sizes = [&] {
+    const auto particles = ps->Particles();
+    const auto verts = rec.Vertices();
+    ASSERT_EQ(verts.size(), 4 * particles.size());
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+      SCOPED_TRACE(i);
+      const BatchVertex& from = verts[4 * i];
+      const BatchVertex& to = verts[4 * i + 2];
+      EXPECT_NEAR(std::hypot(to.x - from.x, to.y - from.y), ps->CurrentSize(particles[i]) * std::sqrt(2.f), 1e-4f);
+    }
+  };
+  ps->Emit(3);
+  ps->Advance(0.25f);
+  rec.RecordCamera(*camera);
+  expect_sizes();
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"more particles", [&] { ps->Emit(2); }},
+      {"older particles", [&] { ps->Advance(0.25f); }},
+      {"replaced particles", [&] {
+         std::vector<Particle> kept(ps->Particles().begin(), ps->Particles().begin() + 1);
+         ps->SetParticles(kept);
+       }},
+  };
+  // Bounds taken, then the particles change before a submission of the system alone.
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    (void)ps->WorldBounds();
+    step.change();
+    rec.Begin(*camera, camera->ViewBounds());
+    ps->Submit(rec);
+    rec.Finish();
+    expect_sizes();
+  }
+  // The size curve changed between passes: the next pass draws the new sizes.
+  ps->sizeOverLifetime.size = MinMaxCurve(0.5f);
+  rec.RecordCamera(*camera);
+  expect_sizes();
+  Engine::Reset();
 }
 
 TEST(MinMaxCurve, EvaluatesEveryMode) {

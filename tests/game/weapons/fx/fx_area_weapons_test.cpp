@@ -8,6 +8,7 @@
 #include "game/run/planet_generator.h"
 #include "game/weapons/attack_config.h"
 #include "game/weapons/fx/area_weapon_fx.h"
+#include "game/weapons/fx/supernova_disc_fx.h"
 #include "game/weapons/fx/supernova_weapon_fx.h"
 #include "game/weapons/supernova_attacks.h"
 
@@ -111,6 +112,29 @@ TEST_F(FxAreaWeaponsTest, TheBlackHoleAndNebulaQuadsLiveWithTheirEffect) {
     nova->Remove(a.get());
     EXPECT_FALSE(nova->QuadShown(a.get()));
   }
+}
+
+// A shader quad keeps its values between frames: each frame overwrites them in place and the
+// renderer draws that frame's values.
+TEST_F(FxAreaWeaponsTest, AShaderQuadDrawsEachFramesValues) {
+  FxQuad quad;
+  MeshRenderer* r = quad.At(host->transform(), "Disc", SupernovaDiscShaders::BlackHoleMaterial(), 3);
+  ASSERT_NE(r, nullptr);
+  for (float spin : {0.5f, 1.5f, 2.5f}) {
+    SCOPED_TRACE(spin);
+    MaterialPropertyBlock& values = quad.Values();
+    values.SetFloat("_Spin", spin);
+    values.SetColor("_ColHot", Color(spin / 4, 0, 0, 1));
+    quad.Feed();
+    MaterialPropertyBlock drawn;
+    r->GetPropertyBlock(drawn);
+    EXPECT_EQ(drawn.GetFloat("_Spin"), spin);
+    EXPECT_EQ(drawn.GetColor("_ColHot").r, spin / 4);
+    EXPECT_EQ(drawn.Sheet().Values().size(), 2u) << "the same names, not a growing list";
+  }
+  FxQuad moved = std::move(quad);
+  EXPECT_EQ(moved.Values().GetFloat("_Spin"), 2.5f);
+  EXPECT_TRUE(moved.Shown());
 }
 
 }  // namespace

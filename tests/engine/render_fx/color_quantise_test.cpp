@@ -1,0 +1,35 @@
+// The per-vertex colour packing gives the bytes of Color32::FromColor for every channel value.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/render/color_quantise.h"
+
+namespace orv {
+namespace {
+
+TEST(QuantiseColor, MatchesFromColorEverywhere) {
+  auto same = [](float v) {
+    SCOPED_TRACE(v);
+    const Color c(v, v, v, v);
+    EXPECT_EQ(render_detail::QuantiseColor(c), Color32::FromColor(c));
+  };
+  // A fine sweep across and beyond [0, 1], and every level's rounding edge (k + 0.5) / 255 with
+  // its float neighbours, where a naive +0.5 would round differently.
+  for (int i = -200; i <= 1200; ++i) same(static_cast<float>(i) / 1000.f);
+  for (int k = 0; k < 255; ++k) {
+    const float edge = (static_cast<float>(k) + 0.5f) / 255.f;
+    same(edge);
+    same(std::nextafter(edge, 0.f));
+    same(std::nextafter(edge, 1.f));
+  }
+  for (float v : {-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), 1e-30f, 0.99999994f})
+    same(v);
+  EXPECT_EQ(render_detail::QuantiseColor(Color(0.2f, 0.4f, 0.6f, 1.f)), Color32::FromColor(Color(0.2f, 0.4f, 0.6f, 1.f)));
+  // Not a number packs as nothing rather than whatever the conversion makes of it.
+  EXPECT_EQ(render_detail::QuantiseChannel(std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+}  // namespace
+}  // namespace orv
