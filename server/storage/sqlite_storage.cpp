@@ -154,6 +154,7 @@ int OnBusy(void* arg, int tries) {
 struct Connection {
   sqlite3* db = nullptr;
   BusyWait busy{kDefaultBusyPolls};
+  bool sync_normal = false;  // synchronous=NORMAL rather than FULL
   // Statements prepared once per connection, keyed by the address of their SQL literal.
   std::unordered_map<const char*, sqlite3_stmt*> cache;
   // The same connection for the features' writes (sql_db.h), made on first use.
@@ -431,17 +432,20 @@ Restart RestartLog(Connection& c, WalWatch& wal) {
 // flushed write makes its batch wait for the disk.
 class SqliteStorage::SaveWriter {
  public:
-  explicit SaveWriter(Pool& pool)
-      : pool_(pool), batcher_([this](const std::vector<SaveBatcher::Job*>& batch) { Commit(batch); }, [this] {
+  // `own`: the writer's connection, apart from the pool so that no batch waits for one of the
+  // pool's readers to hand theirs back; none for a private in-memory file, which has only one.
+  SaveWriter(Pool& pool, std::unique_ptr<Connection> own)
+      : pool_(pool), own_(std::move(own)), batcher_([this](const std::vector<SaveBatcher::Job*>& batch) { Commit(batch); }, [this] {
           WalWatch& wal = pool_.wal;
           wal.batches.fetch_add(1, std::memory_order_relaxed);
           const int frames = wal.frames.load(std::memory_order_relaxed);
           if (frames < std::max(wal.limit_frames, wal.retry_at_frames)) return;
           // Between batches, so the writes arriving meanwhile join the next one.
           try {
-            Lease c(pool_);
-            const Restart r = RestartLog(*c, wal);
-            wal.retry_at_frames = r == Restart::ReadersStay ? frames + std::max(1, wal.limit_frames / 32) : 0;
+            With([&](Connection& c) {
+              const Restart r = RestartLog(c, wal);
+              wal.retry_at_frames = r == Restart::ReadersStay ? frames + std::max(1, wal.limit_frames / 32) : 0;
+            });
           } catch (...) {
           }
         }) {}
@@ -453,17 +457,36 @@ class SqliteStorage::SaveWriter {
 
  private:
   void Commit(const std::vector<SaveBatcher::Job*>& batch) {
+    With([&](Connection& c) { Commit(c, batch); });
+  }
+
+  template <class F>
+  void With(F&& f) {
+    if (own_) return f(*own_);
     Lease c(pool_);
-    // The pool's other connections stay at FULL; this one goes back to it after the batch.
-    const bool unflushed = SaveBatcher::FlushOf(batch) == Flush::Unflushed;
-    if (unflushed) Stmt(*c, "PRAGMA synchronous=NORMAL").Step();
+    f(*c);
+  }
+
+  void Commit(Connection& conn, const std::vector<SaveBatcher::Job*>& batch) {
+    Connection* c = &conn;  // the statements below read as before the writer had its own
+    // A batch of unflushed writes only commits at NORMAL. The writer's own connection keeps its
+    // level until a batch needs the other one (no two pragmas per batch); the pragma is run with
+    // sqlite3_exec, since SQLite applies it while preparing it, not when a kept statement steps.
+    const bool normal = SaveBatcher::FlushOf(batch) == Flush::Unflushed;
+    if (c->sync_normal != normal) {
+      c->Exec(normal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+      c->sync_normal = normal;
+    }
+    // The pool's other connections stay at FULL: a writer borrowing one (a private in-memory
+    // file) hands it back as it was.
     struct Restore {
       Connection& c;
       bool on;
       ~Restore() {
-        if (on) sqlite3_exec(c.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        if (on && c.sync_normal && sqlite3_exec(c.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK)
+          c.sync_normal = false;
       }
-    } restore{*c, unflushed};
+    } restore{*c, !own_};
     Transaction t(*c);
     for (SaveBatcher::Job* job : batch) {
       // A write that fails on its own is undone on its own; the rest of the batch goes on. A
@@ -515,6 +538,7 @@ class SqliteStorage::SaveWriter {
   }
 
   Pool& pool_;
+  std::unique_ptr<Connection> own_;
   SaveBatcher batcher_;  // last: its thread stops before the rest goes
 };
 
@@ -637,7 +661,10 @@ class SqliteStorage::Checkpointer {
 };
 
 SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path, std::int64_t wal_limit_bytes)
-    : pool_(std::move(pool)), path_(path), writer_(std::make_unique<SaveWriter>(*pool_)) {
+    : pool_(std::move(pool)),
+      path_(path),
+      writer_(std::make_unique<SaveWriter>(
+          *pool_, path == ":memory:" ? nullptr : OpenConnection(path, &pool_->wal, wal_limit_bytes))) {
   if (path != ":memory:") checkpointer_ = std::make_unique<Checkpointer>(path, pool_->wal, wal_limit_bytes);
 }
 SqliteStorage::~SqliteStorage() {
