@@ -589,8 +589,8 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int 
 
 // Copies the write-ahead log into the database file on a connection of its own with passive
 // checkpoints (see RestartLog): now and then while the log is short, back to back past half its
-// limit. Past the limit it leaves the restart to the writer while batches keep coming, and
-// restarts the log itself once the writer has gone quiet.
+// limit, with gaps for the writer's restart past the limit. While batches keep coming the
+// restart is the writer's; once it has gone quiet this thread restarts the log itself.
 class SqliteStorage::Checkpointer {
  public:
   Checkpointer(const std::string& path, WalWatch& wal, std::int64_t wal_limit_bytes)
@@ -617,12 +617,14 @@ class SqliteStorage::Checkpointer {
 
  private:
   static constexpr auto kQuietInterval = std::chrono::milliseconds(50);
-  static constexpr auto kBusyInterval = std::chrono::milliseconds(1);
+  static constexpr auto kBusyInterval = std::chrono::milliseconds(10);
+  static constexpr auto kGapInterval = std::chrono::milliseconds(3);
 
   void Run() {
     std::unique_lock lock(mu_);
     auto interval = kQuietInterval;
     std::uint64_t batches_seen = wal_.batches.load(std::memory_order_relaxed);
+    auto last_batch_seen = std::chrono::steady_clock::now();
     std::int64_t copied_up_to = -1;  // the log's length at the last pass that copied all of it
     for (;;) {
       cv_.wait_for(lock, interval, [this] { return stopping_ || woken_; });
@@ -631,20 +633,32 @@ class SqliteStorage::Checkpointer {
       lock.unlock();
       const int frames = wal_.frames.load(std::memory_order_relaxed);
       const std::uint64_t batches = wal_.batches.load(std::memory_order_relaxed);
-      const bool writer_busy = batches != batches_seen;
+      const auto now_time = std::chrono::steady_clock::now();
+      if (batches != batches_seen) last_batch_seen = now_time;
       batches_seen = batches;
-      if (frames >= wal_.limit_frames) {
-        if (!writer_busy && RestartLog(*connection_, wal_) == Restart::Done) copied_up_to = -1;
-      } else if (frames > 0 && frames != copied_up_to) {
+      // Quiet only after a while without a batch: a restart here holds the writer's next batch.
+      const bool writer_busy = now_time - last_batch_seen < kQuietInterval;
+      // Copying never holds a writer, so it goes on past the limit too: the writer's restart is
+      // then left only the frames of the last moments to copy.
+      if (frames > 0 && frames != copied_up_to) {
         int log_frames = 0, done = 0;
         if (sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, &done) ==
                 SQLITE_OK &&
             done == log_frames)
           copied_up_to = log_frames;
       }
+      // A writer gone quiet leaves the restart to this thread; with every frame copied it holds
+      // the next batch only for its short wait on readers.
+      if (frames >= wal_.limit_frames && !writer_busy && copied_up_to == frames &&
+          RestartLog(*connection_, wal_) == Restart::Done)
+        copied_up_to = -1;
       const int now = wal_.frames.load(std::memory_order_relaxed);
       const bool behind = now != copied_up_to;
-      interval = now >= wal_.limit_frames / 2 && (writer_busy || behind) ? kBusyInterval : kQuietInterval;
+      // Past the limit, a gap after each pass: the writer's restart between its batches is
+      // refused while a pass runs.
+      if (now >= wal_.limit_frames) interval = kGapInterval;
+      else if (now >= wal_.limit_frames / 2 && (writer_busy || behind)) interval = kBusyInterval;
+      else interval = kQuietInterval;
       // Below half the limit again (the log started over): the next crossing wakes this thread.
       if (now < wal_.limit_frames / 2) wal_.woken.store(false);
       lock.lock();
