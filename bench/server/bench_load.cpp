@@ -30,6 +30,7 @@
 #include "server/analytics/analytics_intake.h"
 #include "server/auth/jwt.h"
 #include "server/auth/password.h"
+#include "server/auth/verified_tokens.h"
 #include "server/http/game_server.h"
 #include "game/events/shared/events_config.h"
 
@@ -361,6 +362,20 @@ void BM_AnalyticsIntake(benchmark::State& state) {
     benchmark::DoNotOptimize(AnalyticsIntake::Read(body).count);
   }
 }
+// The signature and claims check of a caller's id token, on one thread: the signer's full check
+// and a repeat through the cache of checked tokens (arg 1).
+void BM_IdTokenCheck(benchmark::State& state) {
+  const JwtSigner signer(codec::RandomBytes(32));
+  VerifiedTokens verified(signer);
+  const std::int64_t now_s = clock::UnixMillis() / 1000;
+  const std::string token = signer.Sign({"benchuser1", "password", now_s, now_s + 3600, "0123456789abcdef"});
+  const bool cached = state.range(0) != 0;
+  IdTokenClaims claims;
+  for (auto _ : state) {
+    const TokenCheck c = cached ? verified.Verify(token, now_s, &claims) : signer.Verify(token, now_s, &claims);
+    benchmark::DoNotOptimize(c);
+  }
+}
 // Production-cost hashing: beyond what the hashing pool holds, answers are "busy, retry".
 void BM_SignIn(benchmark::State& state) {
   Route(state, "signIn", [](int c, std::int64_t) {
@@ -411,6 +426,7 @@ BENCHMARK(BM_SaveCloudSave)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()-
 BENCHMARK(BM_SubmitTournamentScore)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubmitDysonScore)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyticsIntake);
+BENCHMARK(BM_IdTokenCheck)->Arg(0)->Arg(1);
 BENCHMARK(BM_Analytics)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignIn)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HealthzBesideIdleConnections)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -422,7 +422,7 @@ Outcome<Done> AuthService::SetDisabled(const std::string& uid, bool disabled) {
 
 VerifiedCaller AuthService::Verify(const std::string& id_token) {
   VerifiedCaller v;
-  if (signer_.Verify(id_token, now_() / 1000, &v.claims) != TokenCheck::Valid) return v;
+  if (verified_.Verify(id_token, now_() / 1000, &v.claims) != TokenCheck::Valid) return v;
   auto user = storage_.GetUser(v.claims.uid);
   if (!user) {
     v.status = storage_.TombstoneOf(v.claims.uid) ? VerifiedCaller::Status::Deleted

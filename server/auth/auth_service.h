@@ -13,6 +13,7 @@
 
 #include "server/auth/auth_errors.h"
 #include "server/auth/jwt.h"
+#include "server/auth/verified_tokens.h"
 #include "server/mail/mailer.h"
 #include "server/auth/password.h"
 #include "server/core/rate_limiter.h"
@@ -117,6 +118,7 @@ class AuthService {
   Mailer& mailer_;
   NowMs now_;
   JwtSigner signer_;
+  VerifiedTokens verified_{signer_};
   PasswordHasher hasher_;
 
   void RunResets();

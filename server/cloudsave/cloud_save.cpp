@@ -130,12 +130,12 @@ bool IsFreshSummary(const CloudSaveSummary& s) {
          !s.hasPurchases && s.planet <= 1;
 }
 
-std::string ParseSaveRequest(const Json& body, SaveCloudSaveRequest& out) {
+std::string ParseSaveRequest(Json& body, SaveCloudSaveRequest& out) {
   std::string err;
   if (!body.is_object()) return "the request must be a JSON object";
   auto p = body.find("payload");
   if (p == body.end() || !p->is_string()) return "payload must be a string";
-  out.payload = p->get<std::string>();
+  out.payload = std::move(p->get_ref<std::string&>());  // the save's largest part, not copied
   if (!ReadInt(body, "saveVersion", out.saveVersion, err) || !ReadInt(body, "schemaVersion", out.schemaVersion, err) ||
       !ReadInt(body, "syncedBuild", out.syncedBuild, err) || !ReadStrings(body, "knownKeys", out.knownKeys, err) ||
       !ReadStrings(body, "knownKeyPrefixes", out.knownKeyPrefixes, err) ||

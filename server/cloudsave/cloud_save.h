@@ -25,8 +25,8 @@ using ::orv::SaveCloudSaveResponse;
 bool IsFreshSummary(const CloudSaveSummary& s);
 
 // Strict reading of the upload body: types and ranges checked, sizes bounded. Empty on success,
-// else the reason.
-std::string ParseSaveRequest(const Json& body, SaveCloudSaveRequest& out);
+// else the reason. The payload is moved out of the body.
+std::string ParseSaveRequest(Json& body, SaveCloudSaveRequest& out);
 
 class CloudSaveFunctions {
  public:

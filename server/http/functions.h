@@ -18,7 +18,7 @@ namespace orv::server {
 struct FunctionCall {
   std::string uid;        // from the verified token, never from the body
   const UserRecord* user;  // the caller's record as it stood when the token was checked
-  const Json* body;       // the request body, a JSON object
+  Json* body;  // the request body, a JSON object; a handler may take members out of it
   std::string client_address;
   std::int64_t now_ms = 0;
   // The sign-in the id token belongs to (its "sid" claim, naming the refresh family); empty for

@@ -553,7 +553,7 @@ void GameServer::InstallRoutes() {
       return SendJson(res, 429, Dump({{"success", false}, {"error", "RATE_LIMITED"}, {"retryAfterMs", d.retry_after_ms}}));
     const auto handler = functions_.Find(name);
     if (!handler) return SendJson(res, 404, ErrorBody("UNKNOWN_FUNCTION"));
-    const auto body = BodyObject(req);
+    auto body = BodyObject(req);
     if (!body) return SendJson(res, 400, ErrorBody("INVALID_REQUEST", "The body must be a JSON object"));
     FunctionCall call{v.user.uid, &v.user, &*body, addr, now, v.claims.session};
     const FunctionReply reply = (*handler)(call);

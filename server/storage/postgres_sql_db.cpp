@@ -1,5 +1,6 @@
 // The SQL executor on PostgreSQL: a pool of connections (made again when lost), one transaction per
-// read or write, `{LOCK}` as FOR UPDATE, `?` numbered as $1, $2, ..., values read back as text.
+// write (a read runs its statements alone), `{LOCK}` as FOR UPDATE, `?` numbered as $1, $2, ...,
+// values read back as text.
 #include <pqxx/pqxx>
 
 #include <condition_variable>
@@ -86,12 +87,14 @@ class PostgresSqlDb final : public SqlDb {
     slots_[0].conn = Connect();
   }
 
+  // Each statement on its own: one round trip instead of three (BEGIN, the statement, COMMIT).
+  // A read transaction at READ COMMITTED gave each of its statements a snapshot of its own
+  // anyway, so a read of several statements sees what it saw before.
   void Read(const std::function<void(SqlTx&)>& f) override {
     With([&](Slot& s) {
-      pqxx::read_transaction w(*s.conn);
+      pqxx::nontransaction w(*s.conn);
       PgTx tx(w, s.cache);
       f(tx);
-      w.commit();
     });
   }
   void Write(const std::function<void(SqlTx&)>& f, Flush flush) override {

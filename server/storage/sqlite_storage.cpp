@@ -144,8 +144,27 @@ constexpr std::int64_t kSentMailKeepMs = 30LL * 24 * 3600 * 1000;
   throw StorageError(what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
 }
 
+// Every connection waits on a lock by polling finely instead of SQLite's busy back-off, whose
+// sleeps grow to 100 ms: a writer queued behind a short write or checkpoint goes on within a
+// tenth of a millisecond of its end. `budget_polls` bounds the wait (about kBusyTimeoutMs).
+struct BusyWait {
+  int budget_polls = 0;
+};
+constexpr int kFinePolls = 2000;     // 100 us apart: the first 200 ms
+constexpr int kFinePollMicros = 100;
+constexpr int kCoarsePollMicros = 2000;
+constexpr int kDefaultBusyPolls = kFinePolls + (kBusyTimeoutMs * 1000 - kFinePolls * kFinePollMicros) / kCoarsePollMicros;
+
+int OnBusy(void* arg, int tries) {
+  if (tries >= static_cast<BusyWait*>(arg)->budget_polls) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(tries < kFinePolls ? kFinePollMicros : kCoarsePollMicros));
+  return 1;
+}
+
 struct Connection {
   sqlite3* db = nullptr;
+  BusyWait busy{kDefaultBusyPolls};
+  bool sync_normal = false;  // synchronous=NORMAL rather than FULL
   // Statements prepared once per connection, keyed by the address of their SQL literal.
   std::unordered_map<const char*, sqlite3_stmt*> cache;
   // The same connection for the features' writes (sql_db.h), made on first use.
@@ -269,19 +288,25 @@ void MakeOwnerOnly(const std::string& path) {
 }
 
 // Counts the log's frames after every commit of any connection (SQLite's write-ahead-log hook),
-// so the save writer and the checkpointer see when the log has grown past its limit.
+// so the save writer and the checkpointer see how long the log has grown.
 struct WalWatch {
   std::atomic<int> frames{0};
   int limit_frames = 0;
-  std::function<void()> on_long;  // set once before any connection writes
-  // One checkpoint at a time: SQLite refuses a second one at once instead of waiting for it.
-  std::mutex checkpointing;
+  // Wakes the checkpointer once the log passes half its limit; set before any connection writes.
+  std::function<void()> on_half;
+  std::atomic<bool> woken{false};
+  // Batches the writer committed: the checkpointer leaves a long log's restart to a writer that
+  // is still busy, and does it itself for one gone quiet.
+  std::atomic<std::uint64_t> batches{0};
+  // After readers kept the log from starting over, the writer tries again only once the log has
+  // grown this far: each try holds the writer for its wait on them.
+  int retry_at_frames = 0;  // the writer's thread only
 };
 
 int OnWalCommit(void* arg, sqlite3*, const char*, int frames) {
   auto* w = static_cast<WalWatch*>(arg);
   w->frames.store(frames, std::memory_order_relaxed);
-  if (frames >= w->limit_frames && w->on_long) w->on_long();
+  if (frames >= w->limit_frames / 2 && w->on_half && !w->woken.exchange(true)) w->on_half();
   return SQLITE_OK;
 }
 
@@ -293,7 +318,7 @@ std::unique_ptr<Connection> OpenConnection(const std::string& path, WalWatch* wa
     std::string msg = c->db ? sqlite3_errmsg(c->db) : "out of memory";
     throw StorageError("cannot open database " + path + ": " + msg);
   }
-  sqlite3_busy_timeout(c->db, kBusyTimeoutMs);
+  sqlite3_busy_handler(c->db, OnBusy, &c->busy);
   sqlite3_extended_result_codes(c->db, 1);
   c->Exec("PRAGMA journal_mode=WAL");
   c->Exec("PRAGMA synchronous=FULL");
@@ -381,38 +406,32 @@ struct SqliteStorage::Pool {
 
 using Lease = SqliteStorage::Pool::Lease;
 
-// Passive checkpoints never wait, so under steady writing they never reach the end of the log
-// and the log never starts over: it would grow without bound. Past its limit, a restart
-// checkpoint waits for the readers of old frames and lets the next commit begin the log anew.
-// The data stays durable throughout: only frames already synced are copied.
-// While a restart checkpoint waits for readers (each holds the log for well under a millisecond)
-// it polls finely and gives up after a while, instead of SQLite's busy back-off, whose sleeps grow
-// to 100 ms and held every write behind it for as long; a checkpoint given up is tried again
-// after the next batch.
-constexpr int kRestartPollMicros = 100;
-constexpr int kRestartPolls = 200;
+// The log is bounded without holding the writer behind its copy: the checkpointer copies the log
+// into the database (passive checkpoints: they take no lock a writer needs, so commits go on
+// meanwhile) back to back once the log passes half its limit, so only a short tail is left to
+// copy when it passes the limit. The log starts over only once every frame is copied and no
+// reader still reads one, which needs a moment without commits: the writer makes that moment
+// itself, between two batches, with a restart checkpoint of that short tail, so nothing ever
+// waits on the checkpointer (SQLite refuses a second checkpoint at once: the writer then tries
+// again after its next batch). The restart waits for readers only briefly; one still reading
+// leaves the restart to the next commit, which starts the log over by itself once they are gone.
+// Data stays durable throughout: the database file is synced before any frame may be overwritten.
+constexpr int kRestartPolls = 20;  // 100 us apart: readers hold the log for well under 2 ms
 
-int PollForReaders(void*, int tries) {
-  if (tries >= kRestartPolls) return 0;
-  std::this_thread::sleep_for(std::chrono::microseconds(kRestartPollMicros));
-  return 1;
-}
+enum class Restart { Done, CheckpointerBusy, ReadersStay };
 
-// The writer passes `wait` false: while the checkpointer is copying it goes on writing and tries
-// again after its next batch, instead of holding every write behind that copy and its sync; past
-// half the limit again it waits all the same, so the log stays bounded however slow the copy.
-void CheckpointIfLong(Connection& c, WalWatch& wal, bool wait) {
-  const int frames = wal.frames.load(std::memory_order_relaxed);
-  if (frames < wal.limit_frames) return;
+Restart RestartLog(Connection& c, WalWatch& wal) {
   int log_frames = 0, done = 0;
-  std::unique_lock lock(wal.checkpointing, std::defer_lock);
-  if (wait || frames >= wal.limit_frames + wal.limit_frames / 2) lock.lock();
-  else if (!lock.try_lock()) return;
-  if (wal.frames.load(std::memory_order_relaxed) < wal.limit_frames) return;  // done meanwhile
-  sqlite3_busy_handler(c.db, PollForReaders, nullptr);
+  const int saved = c.busy.budget_polls;
+  c.busy.budget_polls = kRestartPolls;
   const int rc = sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_RESTART, &log_frames, &done);
-  sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
-  if (rc == SQLITE_OK) wal.frames.store(0, std::memory_order_relaxed);
+  c.busy.budget_polls = saved;
+  if (rc == SQLITE_OK) {
+    wal.frames.store(0, std::memory_order_relaxed);
+    return Restart::Done;
+  }
+  // Another checkpoint running is refused before anything is looked at (no counts come back).
+  return log_frames < 0 ? Restart::CheckpointerBusy : Restart::ReadersStay;
 }
 
 // Every write of the store's batched kinds (cloud saves, the features' SQL writes) goes through
@@ -423,13 +442,20 @@ void CheckpointIfLong(Connection& c, WalWatch& wal, bool wait) {
 // flushed write makes its batch wait for the disk.
 class SqliteStorage::SaveWriter {
  public:
-  explicit SaveWriter(Pool& pool)
-      : pool_(pool), batcher_([this](const std::vector<SaveBatcher::Job*>& batch) { Commit(batch); }, [this] {
-          if (pool_.wal.frames.load(std::memory_order_relaxed) < pool_.wal.limit_frames) return;
+  // `own`: the writer's connection, apart from the pool so that no batch waits for one of the
+  // pool's readers to hand theirs back; none for a private in-memory file, which has only one.
+  SaveWriter(Pool& pool, std::unique_ptr<Connection> own)
+      : pool_(pool), own_(std::move(own)), batcher_([this](const std::vector<SaveBatcher::Job*>& batch) { Commit(batch); }, [this] {
+          WalWatch& wal = pool_.wal;
+          wal.batches.fetch_add(1, std::memory_order_relaxed);
+          const int frames = wal.frames.load(std::memory_order_relaxed);
+          if (frames < std::max(wal.limit_frames, wal.retry_at_frames)) return;
           // Between batches, so the writes arriving meanwhile join the next one.
           try {
-            Lease c(pool_);
-            CheckpointIfLong(*c, pool_.wal, false);
+            With([&](Connection& c) {
+              const Restart r = RestartLog(c, wal);
+              wal.retry_at_frames = r == Restart::ReadersStay ? frames + std::max(1, wal.limit_frames / 32) : 0;
+            });
           } catch (...) {
           }
         }) {}
@@ -441,17 +467,36 @@ class SqliteStorage::SaveWriter {
 
  private:
   void Commit(const std::vector<SaveBatcher::Job*>& batch) {
+    With([&](Connection& c) { Commit(c, batch); });
+  }
+
+  template <class F>
+  void With(F&& f) {
+    if (own_) return f(*own_);
     Lease c(pool_);
-    // The pool's other connections stay at FULL; this one goes back to it after the batch.
-    const bool unflushed = SaveBatcher::FlushOf(batch) == Flush::Unflushed;
-    if (unflushed) Stmt(*c, "PRAGMA synchronous=NORMAL").Step();
+    f(*c);
+  }
+
+  void Commit(Connection& conn, const std::vector<SaveBatcher::Job*>& batch) {
+    Connection* c = &conn;  // the statements below read as before the writer had its own
+    // A batch of unflushed writes only commits at NORMAL. The writer's own connection keeps its
+    // level until a batch needs the other one (no two pragmas per batch); the pragma is run with
+    // sqlite3_exec, since SQLite applies it while preparing it, not when a kept statement steps.
+    const bool normal = SaveBatcher::FlushOf(batch) == Flush::Unflushed;
+    if (c->sync_normal != normal) {
+      c->Exec(normal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+      c->sync_normal = normal;
+    }
+    // The pool's other connections stay at FULL: a writer borrowing one (a private in-memory
+    // file) hands it back as it was.
     struct Restore {
       Connection& c;
       bool on;
       ~Restore() {
-        if (on) sqlite3_exec(c.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        if (on && c.sync_normal && sqlite3_exec(c.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK)
+          c.sync_normal = false;
       }
-    } restore{*c, unflushed};
+    } restore{*c, !own_};
     Transaction t(*c);
     for (SaveBatcher::Job* job : batch) {
       // A write that fails on its own is undone on its own; the rest of the batch goes on. A
@@ -503,6 +548,7 @@ class SqliteStorage::SaveWriter {
   }
 
   Pool& pool_;
+  std::unique_ptr<Connection> own_;
   SaveBatcher batcher_;  // last: its thread stops before the rest goes
 };
 
@@ -551,20 +597,22 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int 
   return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool), path, wal_limit_bytes));
 }
 
-// Copies the write-ahead log back into the database file many times a second, on a connection
-// of its own and without blocking writers (a passive checkpoint), and at once when a commit
-// finds the log past its limit (then a restart checkpoint, see CheckpointIfLong).
+// Copies the write-ahead log into the database file on a connection of its own with passive
+// checkpoints (see RestartLog): now and then while the log is short, back to back past half its
+// limit, with gaps for the writer's restart past the limit. While batches keep coming the
+// restart is the writer's; once it has gone quiet this thread restarts the log itself.
 class SqliteStorage::Checkpointer {
  public:
   Checkpointer(const std::string& path, WalWatch& wal, std::int64_t wal_limit_bytes)
-      : connection_(OpenConnection(path, nullptr, wal_limit_bytes)), wal_(wal), thread_([this] { Run(); }) {
-    wal_.on_long = [this] {
+      : connection_(OpenConnection(path, nullptr, wal_limit_bytes)), wal_(wal) {
+    wal_.on_half = [this] {
       {
         std::lock_guard lock(mu_);
         woken_ = true;
       }
       cv_.notify_one();
     };
+    thread_ = std::thread([this] { Run(); });
   }
   ~Checkpointer() {
     {
@@ -573,26 +621,56 @@ class SqliteStorage::Checkpointer {
     }
     cv_.notify_all();
     thread_.join();
-    wal_.on_long = nullptr;
+    wal_.on_half = nullptr;
     sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   }
 
  private:
+  static constexpr auto kQuietInterval = std::chrono::milliseconds(50);
+  static constexpr auto kBusyInterval = std::chrono::milliseconds(10);
+  static constexpr auto kGapInterval = std::chrono::milliseconds(3);
+
   void Run() {
     std::unique_lock lock(mu_);
+    auto interval = kQuietInterval;
+    std::uint64_t batches_seen = wal_.batches.load(std::memory_order_relaxed);
+    auto last_batch_seen = std::chrono::steady_clock::now();
+    std::int64_t copied_up_to = -1;  // the log's length at the last pass that copied all of it
     for (;;) {
-      // Often, so that the restart checkpoint past the limit (which holds the writer) finds
-      // little left to copy.
-      cv_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_ || woken_; });
+      cv_.wait_for(lock, interval, [this] { return stopping_ || woken_; });
       if (stopping_) return;
       woken_ = false;
       lock.unlock();
-      {
-        std::lock_guard checkpointing(wal_.checkpointing);
+      const int frames = wal_.frames.load(std::memory_order_relaxed);
+      const std::uint64_t batches = wal_.batches.load(std::memory_order_relaxed);
+      const auto now_time = std::chrono::steady_clock::now();
+      if (batches != batches_seen) last_batch_seen = now_time;
+      batches_seen = batches;
+      // Quiet only after a while without a batch: a restart here holds the writer's next batch.
+      const bool writer_busy = now_time - last_batch_seen < kQuietInterval;
+      // Copying never holds a writer, so it goes on past the limit too: the writer's restart is
+      // then left only the frames of the last moments to copy.
+      if (frames > 0 && frames != copied_up_to) {
         int log_frames = 0, done = 0;
-        sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, &done);
+        if (sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, &done) ==
+                SQLITE_OK &&
+            done == log_frames)
+          copied_up_to = log_frames;
       }
-      CheckpointIfLong(*connection_, wal_, true);
+      // A writer gone quiet leaves the restart to this thread; with every frame copied it holds
+      // the next batch only for its short wait on readers.
+      if (frames >= wal_.limit_frames && !writer_busy && copied_up_to == frames &&
+          RestartLog(*connection_, wal_) == Restart::Done)
+        copied_up_to = -1;
+      const int now = wal_.frames.load(std::memory_order_relaxed);
+      const bool behind = now != copied_up_to;
+      // Past the limit, a gap after each pass: the writer's restart between its batches is
+      // refused while a pass runs.
+      if (now >= wal_.limit_frames) interval = kGapInterval;
+      else if (now >= wal_.limit_frames / 2 && (writer_busy || behind)) interval = kBusyInterval;
+      else interval = kQuietInterval;
+      // Below half the limit again (the log started over): the next crossing wakes this thread.
+      if (now < wal_.limit_frames / 2) wal_.woken.store(false);
       lock.lock();
     }
   }
@@ -607,7 +685,10 @@ class SqliteStorage::Checkpointer {
 };
 
 SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path, std::int64_t wal_limit_bytes)
-    : pool_(std::move(pool)), path_(path), writer_(std::make_unique<SaveWriter>(*pool_)) {
+    : pool_(std::move(pool)),
+      path_(path),
+      writer_(std::make_unique<SaveWriter>(
+          *pool_, path == ":memory:" ? nullptr : OpenConnection(path, &pool_->wal, wal_limit_bytes))) {
   if (path != ":memory:") checkpointer_ = std::make_unique<Checkpointer>(path, pool_->wal, wal_limit_bytes);
 }
 SqliteStorage::~SqliteStorage() {

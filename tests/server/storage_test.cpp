@@ -203,7 +203,8 @@ TEST(SqliteStoreFile, SustainedSavingKeepsTheLogNearItsLimit) {
     });
   for (auto& t : threads) t.join();
   // Without the bound the log held all 6,000 saves: about 50 MB.
-  EXPECT_LT(largest.load(), 4 * kLimit);
+  // Past its limit by no more than the batches committed while the log's last pass finished.
+  EXPECT_LT(largest.load(), kLimit + kLimit / 4);
   for (int w = 0; w < kWriters; ++w) EXPECT_EQ(store->GetCloudSave("u" + std::to_string(w))->save_version, kSavesEach);
   store.reset();
 
@@ -215,6 +216,45 @@ TEST(SqliteStoreFile, SustainedSavingKeepsTheLogNearItsLimit) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), "ok");
   sqlite3_finalize(q);
   sqlite3_close(db);
+}
+
+// A reader that keeps an old snapshot open pins every frame after it: the log cannot start over
+// while it reads. Saves go on meanwhile (the writer does not wait for that reader), and once it
+// has gone the log is cut back to its limit again.
+TEST(SqliteStoreFile, AReaderPinningTheLogHoldsNoSaveAndTheLogShrinksAfterIt) {
+  TempDir dir;
+  const std::string path = dir.File("store.db");
+  constexpr std::int64_t kLimit = 256 * 1024;
+  auto store = SqliteStorage::Open(path, 3, kLimit);
+  ASSERT_TRUE(store->CreateUser(UserRecord{"u", 1, false, "", ""}));
+  CloudSaveRecord s{"u", 1, 3, std::string(8000, 'p'), "{}", "d", 1};
+  ASSERT_TRUE(store->PutCloudSave(s, std::nullopt, Flush::Unflushed));
+  auto wal_size = [&] {
+    struct stat st {};
+    return ::stat((path + "-wal").c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+  };
+  auto save = [&] {
+    const std::int32_t prior = s.save_version++;
+    s.payload[static_cast<std::size_t>(s.save_version) % s.payload.size()] = static_cast<char>('a' + s.save_version % 26);
+    return store->PutCloudSave(s, prior, Flush::Unflushed);
+  };
+
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &reader), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "SELECT count(*) FROM cloud_saves", nullptr, nullptr, nullptr), SQLITE_OK);
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(save());
+  EXPECT_GT(wal_size(), 2 * kLimit) << "the pinned log had to grow";
+  ASSERT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(reader);
+
+  int more = 0;
+  while (wal_size() > kLimit && more < 500) {
+    ASSERT_TRUE(save());
+    ++more;
+  }
+  EXPECT_LE(wal_size(), kLimit) << "still long after " << more << " more saves";
+  EXPECT_EQ(store->GetCloudSave("u")->save_version, s.save_version);
 }
 
 // Writes arriving while a batch commits wait together for the next one, whatever their kind;

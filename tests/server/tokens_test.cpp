@@ -8,6 +8,7 @@
 #include "server/auth/auth_service.h"
 #include "server/auth/jwt.h"
 #include "server/auth/password.h"
+#include "server/auth/verified_tokens.h"
 #include "server/core/rate_limiter.h"
 
 namespace orv::server {
@@ -59,8 +60,14 @@ TEST_F(Jwt, SignedTokenVerifiesWithItsClaimsUntilExpiry) {
   EXPECT_EQ(signer.Verify(token, kNow - JwtSigner::kClockSkewSeconds - 1, nullptr), TokenCheck::NotYetValid);
 }
 
-TEST_F(Jwt, TamperedTokensAreRefused) {
-  const std::string token = signer.Sign(claims);
+struct TamperedCase {
+  std::string token;
+  TokenCheck expected;
+  const char* what;
+};
+
+// Tokens made from a genuine one: forged claims under its signature, other algorithms and shapes.
+std::vector<TamperedCase> TamperedFrom(const std::string& token, std::int64_t now) {
   const auto dot1 = token.find('.');
   const auto dot2 = token.rfind('.');
   const std::string header = token.substr(0, dot1);
@@ -68,35 +75,65 @@ TEST_F(Jwt, TamperedTokensAreRefused) {
   auto forged_payload = [&](const nlohmann::json& p) { return header + "." + Base64UrlEncode(std::string_view(p.dump())) + "." + signature; };
   const std::string none_header = Base64UrlEncode(std::string_view(R"({"alg":"none","typ":"JWT"})"));
   const std::string payload = token.substr(dot1 + 1, dot2 - dot1 - 1);
-
-  struct Case {
-    std::string token;
-    TokenCheck expected;
-    const char* what;
-  };
   std::string flipped = token;
   flipped[dot2 + 3] = flipped[dot2 + 3] == 'A' ? 'B' : 'A';
-  const std::vector<Case> cases = {
-      {forged_payload({{"iss", "orvantis"}, {"sub", "someone-else"}, {"provider", "password"}, {"iat", kNow}, {"exp", kNow + 3600}}),
+  return {
+      {forged_payload({{"iss", "orvantis"}, {"sub", "someone-else"}, {"provider", "password"}, {"iat", now}, {"exp", now + 3600}}),
        TokenCheck::BadSignature, "other uid under the old signature"},
-      {forged_payload({{"iss", "orvantis"}, {"sub", "uid-1"}, {"provider", "password"}, {"iat", kNow}, {"exp", kNow + 99999}}),
+      {forged_payload({{"iss", "orvantis"}, {"sub", "uid-1"}, {"provider", "password"}, {"iat", now}, {"exp", now + 99999}}),
        TokenCheck::BadSignature, "longer expiry"},
       {flipped, TokenCheck::BadSignature, "one signature character changed"},
       {none_header + "." + payload + ".", TokenCheck::Malformed, "alg none without signature"},
       {none_header + "." + payload + "." + signature, TokenCheck::Malformed, "alg none with the old signature"},
-      {JwtSigner(Key(8)).Sign(claims), TokenCheck::BadSignature, "signed with another key"},
+      {JwtSigner(Key(8)).Sign({"uid-1", "password", now, now + 3600, {}}), TokenCheck::BadSignature, "signed with another key"},
       {token + ".x", TokenCheck::Malformed, "four parts"},
       {header + "." + payload, TokenCheck::Malformed, "two parts"},
       {"", TokenCheck::Malformed, "empty"},
       {std::string(JwtSigner::kMaxTokenLength + 1, 'a'), TokenCheck::Malformed, "too long"},
   };
-  for (const auto& c : cases) {
+}
+
+TEST_F(Jwt, TamperedTokensAreRefused) {
+  for (const auto& c : TamperedFrom(signer.Sign(claims), kNow)) {
     const auto got = signer.Verify(c.token, kNow, nullptr);
     EXPECT_NE(got, TokenCheck::Valid) << c.what;
     if (c.expected != TokenCheck::Malformed) {
       EXPECT_EQ(got, c.expected) << c.what;
     }
   }
+}
+
+// The cache of checked tokens answers as the signer does: a genuine token it holds passes with
+// its claims until it expires, and nothing built from it passes, although it shares the key the
+// cache finds entries by.
+TEST_F(Jwt, CheckedTokensAreRememberedOnlyForTheSameTextAndUntilExpiry) {
+  VerifiedTokens verified(signer);
+  const std::string token = signer.Sign(claims);
+  IdTokenClaims out;
+  ASSERT_EQ(verified.Verify(token, kNow, &out), TokenCheck::Valid);
+  for (const auto& c : TamperedFrom(token, kNow)) EXPECT_NE(verified.Verify(c.token, kNow, nullptr), TokenCheck::Valid) << c.what;
+  out = {};
+  ASSERT_EQ(verified.Verify(token, kNow + 1, &out), TokenCheck::Valid);
+  EXPECT_EQ(out.uid, "uid-1");
+  EXPECT_EQ(out.session, "0123abcd");
+  EXPECT_EQ(verified.Verify(token, kNow + 3600, nullptr), TokenCheck::Expired);
+
+  // An entry past its keeping time is checked afresh, and one that expires before it is kept
+  // only until its expiry.
+  const std::string short_lived = signer.Sign({"uid-2", "anonymous", kNow, kNow + 5, {}});
+  ASSERT_EQ(verified.Verify(short_lived, kNow, nullptr), TokenCheck::Valid);
+  EXPECT_EQ(verified.Verify(short_lived, kNow + 4, nullptr), TokenCheck::Valid);
+  EXPECT_EQ(verified.Verify(short_lived, kNow + 5, nullptr), TokenCheck::Expired);
+  EXPECT_EQ(verified.Verify(token, kNow + VerifiedTokens::kKeepSeconds + 1, nullptr), TokenCheck::Valid);
+}
+
+// Past its bound the cache starts afresh instead of growing; tokens still verify.
+TEST_F(Jwt, TheCacheOfCheckedTokensStaysBounded) {
+  VerifiedTokens verified(signer);
+  for (std::size_t i = 0; i < VerifiedTokens::kMaxEntries + 10; ++i)
+    ASSERT_EQ(verified.Verify(signer.Sign({"u" + std::to_string(i), "anonymous", kNow, kNow + 60, {}}), kNow, nullptr),
+              TokenCheck::Valid);
+  EXPECT_LE(verified.size(), VerifiedTokens::kMaxEntries);
 }
 
 TEST_F(Jwt, ClaimsOfTheWrongShapeAreRefusedEvenWhenSigned) {

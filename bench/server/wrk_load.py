@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""Runs routes of a real orvantis-server through wrk, each beside /healthz on the same server.
+
+A server of its own is started on a free loopback port with a fresh SQLite file (or the
+database given with --db), the rate limits lifted and a tournament always running whose every
+submit is accepted. E-mail accounts are signed up through the API and joined to the tournament;
+each wrk thread then sends its own accounts' requests in turn: saves with rising versions (about
+8 KB of payload, as bench_server_load sends), ever higher tournament scores, or batches of 50
+analytics events. Prints wrk's rate and latencies and the share of /healthz.
+
+  bench/server/wrk_load.py [--server build/release/server/orvantis-server] [--routes save,submit]
+                           [--connections 64] [--seconds 15] [--accounts 256] [--db URL]
+"""
+import argparse
+import base64
+import gzip
+import json
+import os
+import random
+import re
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def post(base, path, body, token=None):
+    req = urllib.request.Request(base + path, data=json.dumps(body).encode(), method="POST",
+                                 headers={"Content-Type": "application/json"})
+    if token:
+        req.add_header("Authorization", "Bearer " + token)
+    with urllib.request.urlopen(req, timeout=30) as r:
+        return json.loads(r.read())
+
+
+def text7(b):
+    out = bytearray()
+    n = len(b)
+    while n >= 0x80:
+        out.append((n & 0x7F) | 0x80)
+        n >>= 7
+    out.append(n)
+    return bytes(out) + b
+
+
+def save_payload():
+    """A cloud save of ten records of some kilobytes, half compressible (the client's format)."""
+    entries = []
+    for i in range(10):
+        value = '{"values":"' + os.urandom(300).hex() + "a" * 600 + '"}'
+        entries.append(b"\x00" + text7(f"orvantis.record{i}".encode()) + text7(value.encode()))
+    entries.append(b"\x01" + text7(b"orvantis.galaxy") + struct.pack("<i", 4))
+    binary = b"OVCS" + b"\x01" + struct.pack("<i", len(entries)) + b"".join(entries) + text7(b"")
+    return base64.b64encode(gzip.compress(binary, 1)).decode()
+
+
+def analytics_body():
+    events = []
+    for i in range(50):
+        events.append({"name": "earn_virtual_currency", "ts": 1800000000000 + i,
+                       "params": {"currency_type": "gem", "currency_amount": 20, "source_name": "attack_milestone",
+                                  "balance_after": 1250, "batched_count": 3, "session_number": 12,
+                                  "playtime_sec": 3600, "planet_index": 41, "galaxy_index": 2,
+                                  "game_session_id": 1800000000123}})
+    return json.dumps({"events": events}, separators=(",", ":"))
+
+
+def lua_string(s):
+    return "[==[" + s + "]==]"
+
+
+# Each wrk thread takes every n-th account, so no two threads send for one account; within a
+# thread the accounts go in turn.
+LUA = r"""
+local tokens = {%(tokens)s}
+local route = "%(route)s"
+local payload = %(payload)s
+local analytics = %(analytics)s
+local threads = 0
+function setup(thread)
+  thread:set("id", threads)
+  threads = threads + 1
+end
+local mine, next_i, version, score = {}, 1, {}, 20
+function init(args)
+  local count = tonumber(%(threads)d)
+  for i = 1, #tokens do
+    if (i - 1) %% count == id then mine[#mine + 1] = i end
+  end
+end
+function request()
+  local i = mine[next_i]
+  next_i = next_i %% #mine + 1
+  local headers = {["Content-Type"] = "application/json", ["Authorization"] = "Bearer " .. tokens[i]}
+  if route == "save" then
+    version[i] = (version[i] or 1) + 1
+    local body = '{"payload":"' .. payload .. '","saveVersion":' .. version[i] ..
+      ',"schemaVersion":457,"deviceId":"wrk","summary":{"planetsCleared":5,"highestGalaxy":2}}'
+    return wrk.format("POST", "/functions/saveCloudSave", headers, body)
+  elseif route == "submit" then
+    score = score + 1
+    return wrk.format("POST", "/functions/submittournamentscore", headers,
+      '{"sm":1.5,"se":' .. score .. ',"includeLeaderboard":false}')
+  else
+    return wrk.format("POST", "/analytics", headers, analytics)
+  end
+end
+local bad = 0
+function response(status, headers, body)
+  if status ~= 200 then bad = bad + 1 end
+end
+"""
+
+
+def parse_wrk(out):
+    def ms(label):
+        m = re.search(r"^\s*" + label + r"\s+([\d.]+)(us|ms|s)\b", out, re.M)
+        if not m:
+            return float("nan")
+        v = float(m.group(1))
+        return v / 1000 if m.group(2) == "us" else v * 1000 if m.group(2) == "s" else v
+    rate = re.search(r"Requests/sec:\s+([\d.]+)", out)
+    non2xx = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
+    return {"rate": float(rate.group(1)) if rate else 0.0, "p50": ms("50%"), "p99": ms("99%"),
+            "non2xx": int(non2xx.group(1)) if non2xx else 0}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--server", default="build/release/server/orvantis-server")
+    ap.add_argument("--routes", default="save,submit")
+    ap.add_argument("--connections", type=int, default=64)
+    ap.add_argument("--threads", type=int, default=4)
+    ap.add_argument("--seconds", type=int, default=15)
+    ap.add_argument("--accounts", type=int, default=256)
+    ap.add_argument("--db", default="")
+    args = ap.parse_args()
+
+    work = tempfile.mkdtemp(prefix="orvantis-wrk-")
+    port = free_port()
+    base = f"http://127.0.0.1:{port}"
+    lifted = {"capacity": 1e12, "per_second": 1e12}
+    settings = {"rate_limits": {k: lifted for k in ("per_address", "auth_per_address", "signup_per_address",
+                                                   "signin_per_account", "functions_per_account",
+                                                   "saves_per_account", "analytics_per_account")},
+                "events": os.path.join(work, "events.json"), "max_connections": 20000}
+    with open(settings["events"], "w") as f:
+        json.dump({"alwaysOn": True, "tournament": {"bucketSize": 100, "submitSpacingSeconds": 0,
+                                                    "growth": {"perHour": 1000000, "slack": 1000000}}}, f)
+    with open(os.path.join(work, "settings.json"), "w") as f:
+        json.dump(settings, f)
+    db = args.db or "sqlite:" + os.path.join(work, "wrk.db")
+    server = subprocess.Popen([args.server, "--listen", f"127.0.0.1:{port}", "--db", db, "--settings",
+                               os.path.join(work, "settings.json")], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        for _ in range(200):
+            try:
+                urllib.request.urlopen(base + "/healthz", timeout=1).read()
+                break
+            except (urllib.error.URLError, ConnectionError):
+                time.sleep(0.05)
+        run = random.randrange(1 << 30)
+        tokens = []
+        for i in range(args.accounts):
+            s = post(base, "/auth/v1/signUp", {"email": f"wrk{run}-{i}@example.com", "password": "wrk-password"})
+            tokens.append(s["idToken"])
+            post(base, "/functions/jointournament", {}, s["idToken"])
+        print(f"{args.accounts} accounts signed up and joined; load average {os.getloadavg()[0]:.1f}")
+
+        def wrk(path, script=None):
+            cmd = ["wrk", f"-t{args.threads}", f"-c{args.connections}", f"-d{args.seconds}s", "--latency"]
+            if script:
+                cmd += ["-s", script]
+            return parse_wrk(subprocess.run(cmd + [base + path], capture_output=True, text=True).stdout)
+
+        health = wrk("/healthz")
+        print(f"/healthz: {health['rate']:.0f}/s, p50 {health['p50']:.2f} ms, p99 {health['p99']:.2f} ms")
+        for route in args.routes.split(","):
+            script = os.path.join(work, route + ".lua")
+            with open(script, "w") as f:
+                f.write(LUA % {"tokens": ",".join(lua_string(t) for t in tokens), "route": route,
+                               "payload": lua_string(save_payload()), "analytics": lua_string(analytics_body()),
+                               "threads": args.threads})
+            r = wrk("/", script)
+            print(f"{route}: {r['rate']:.0f}/s, p50 {r['p50']:.2f} ms, p99 {r['p99']:.2f} ms, "
+                  f"{r['rate'] / health['rate']:.3f} of /healthz, non-200 {r['non2xx']}"
+                  f"; load average {os.getloadavg()[0]:.1f}")
+            wal = db[len("sqlite:"):] + "-wal" if db.startswith("sqlite:") else ""
+            if wal and os.path.exists(wal):
+                print(f"  log now {os.path.getsize(wal) / 2**20:.1f} MB")
+    finally:
+        server.terminate()
+        server.wait(timeout=30)
+        if not os.environ.get("WRK_KEEP"):
+            subprocess.run(["rm", "-rf", work])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
