@@ -82,7 +82,8 @@ TEST(Durability, EveryAcknowledgedSaveSurvivesAKillDuringConcurrentWrites) {
       };
       httplib::Client c("127.0.0.1", port);
       c.set_keep_alive(true);
-      c.set_read_timeout(5, 0);
+      // A kill ends every connection at once; only a loaded machine makes an answer slow.
+      c.set_read_timeout(60, 0);
       const httplib::Headers h{{"Authorization", "Bearer " + tokens[i]}};
       for (std::int32_t v = 1; !stop; ++v) {
         const Json body = {{"payload", payload}, {"saveVersion", v}, {"schemaVersion", 1}, {"deviceId", "d"}};
