@@ -8,6 +8,7 @@
 #include "game/events/solar/solar_hooks.h"
 #include "game/loadout/loadout_hooks.h"
 #include "game/progression/progression_hooks.h"
+#include "game/run/credit_multiplier_sources.h"
 #include "game/run/mining_grid.h"
 #include "game/state/economy.h"
 #include "game/supernova/supernova_hooks.h"
@@ -26,12 +27,16 @@ RewardRouter::RewardRouter(MiningGrid* grid, CreditEconomy* credit, EnergyEconom
     subscription_ = grid_->CellDestroyed.Connect(
         [this](int x, int y, double hp, BlockKind kind) { OnCellDestroyed(x, y, hp, kind); });
   }
+  // The economy keeps the credit multiplier for the frame; a source that changes mid-frame must
+  // reach the next payment.
+  if (credit_) multiplier_sources_ = CreditMultiplierSources::Changed().Connect([this] { credit_->InvalidateMultiplier(); });
 }
 
 RewardRouter::~RewardRouter() { Detach(); }
 
 void RewardRouter::Detach() {
   subscription_.Disconnect();
+  multiplier_sources_.Disconnect();
   if (std::exchange(detached_, true)) return;
   ReleaseAllHeldEnergy();
   Detached.Emit();

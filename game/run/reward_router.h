@@ -73,6 +73,7 @@ class RewardRouter {
   EnergyEconomy* energy_;
   DeferEnergy defer_energy_;
   Connection subscription_;
+  Connection multiplier_sources_;
 };
 
 }  // namespace orv::run

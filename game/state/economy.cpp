@@ -1,5 +1,7 @@
 #include "game/state/economy.h"
 
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
 #include "game/drones/drone_hooks.h"
 #include "game/events/solar/solar_hooks.h"
 #include "game/loadout/loadout_hooks.h"
@@ -21,13 +23,27 @@ void CreditEconomy::Detach() { subscription_.Disconnect(); }
 
 BigDouble CreditEconomy::Award(const BigDouble& amount) {
   if (!(amount > BigDouble::Zero())) return BigDouble::Zero();
-  const BigDouble paid = ApplyMiningProfit(amount);
+  const BigDouble paid = ApplyMiningProfit(amount, FrameMultiplier());
   PlayerData::Award(paid);
   return paid;
 }
 
-BigDouble CreditEconomy::ApplyMiningProfit(const BigDouble& raw) {
-  const double m = TotalCreditMultiplier();
+double CreditEconomy::FrameMultiplier() {
+  if (!Engine::inFrame()) return TotalCreditMultiplier();
+  const std::int64_t frame = Time::frameCount();
+  const bool event_economy = PlayerData::InEventEconomy();
+  const std::int32_t galaxy = SectorProgressHooks::Galaxy();
+  CachedMultiplier& c = frame_multiplier_;
+  if (!c.valid || c.frame != frame || c.event_economy != event_economy || c.galaxy != galaxy) {
+    c = {true, frame, event_economy, galaxy, TotalCreditMultiplier()};
+  }
+  return c.value;
+}
+
+BigDouble CreditEconomy::ApplyMiningProfit(const BigDouble& raw) { return ApplyMiningProfit(raw, TotalCreditMultiplier()); }
+
+BigDouble CreditEconomy::ApplyMiningProfit(const BigDouble& raw, double multiplier) {
+  const double m = multiplier;
   const double flat = PrestigeEffects::CreditFlat();
   if (m <= 1 && flat <= 0) return raw;
   const BigDouble base = flat > 0 ? raw + BigDouble(flat) : raw;

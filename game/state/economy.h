@@ -37,13 +37,19 @@ class CreditEconomy {
   CreditEconomy& operator=(const CreditEconomy&) = delete;
 
   void Detach();
-  // Pays mined credits through the stack; returns what was paid (zero for 0 or less).
+  // Pays mined credits through the stack; returns what was paid (zero for 0 or less). Inside an
+  // engine frame the stack's multiplier is computed once per frame (its sources walk the
+  // inventory, drones and satellites for every cell otherwise) and again after
+  // InvalidateMultiplier, which the owner connects to the multiplier's source signals.
   BigDouble Award(const BigDouble& amount);
+  void InvalidateMultiplier() { frame_multiplier_.valid = false; }
 
   Signal<BigDouble> Changed;
 
   // The stack applied to a raw amount, never below the raw amount.
   static BigDouble ApplyMiningProfit(const BigDouble& raw);
+  // The stack over a given TotalCreditMultiplier.
+  static BigDouble ApplyMiningProfit(const BigDouble& raw, double multiplier);
 
   static double TotalCreditMultiplier();
   static double GearCreditMultiplier();
@@ -56,6 +62,19 @@ class CreditEconomy {
   static double PermanentCreditMultiplier();
 
  private:
+  double FrameMultiplier();
+
+  // What the frame's multiplier was computed for: besides the frame, the economy (the solar
+  // event's or the main game's) and the galaxy, so a mode switch or a travel inside a frame
+  // recomputes it without a source signal.
+  struct CachedMultiplier {
+    bool valid = false;
+    std::int64_t frame = 0;
+    bool event_economy = false;
+    std::int32_t galaxy = 0;
+    double value = 1;
+  };
+  CachedMultiplier frame_multiplier_;
   Connection subscription_;
 };
 

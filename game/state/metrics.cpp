@@ -97,6 +97,8 @@ struct MetricsState {
   std::int64_t today_day = std::numeric_limits<std::int64_t>::min();
   KeyMap<std::size_t> num_index, big_index, col_index;
   KeyMap<std::function<double()>> providers;
+  // Counts the record's loads and drops: a handle's slot is good for the load it was found in.
+  std::uint64_t generation = 1;
 };
 
 MetricsState& M() {
@@ -127,6 +129,7 @@ void WriteNow() {
 void Load() {
   auto& s = M();
   s.loaded = true;
+  ++s.generation;
   s.dto.Load();
   auto& d = *s.dto;
   BuildIndex(d.NumKeys, d.NumValues, s.num_index);
@@ -168,14 +171,33 @@ double StoredNumber(std::string_view key) {
   return v ? *v : 0.0;
 }
 
-void StoreNumber(std::string_view key, double value) {
-  // The record's JSON has no form for NaN or infinity (they would be written as null and the whole
-  // record would fail to read back), so a sum past the double range saturates and NaN is dropped.
-  if (std::isnan(value)) return;
+// The record's JSON has no form for NaN or infinity (they would be written as null and the whole
+// record would fail to read back), so a sum past the double range saturates and NaN is dropped.
+bool Storable(double& value) {
+  if (std::isnan(value)) return false;
   value = std::clamp(value, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+  return true;
+}
+
+void StoreNumber(std::string_view key, double value) {
+  if (!Storable(value)) return;
   auto& d = LoadedDto();
   Slot(d.NumKeys, d.NumValues, M().num_index, key) = value;
   M().dirty = true;
+}
+
+// The handle's value in the record loaded now, found (or, with `create`, added) on first use of
+// each load; null when absent and not created.
+template <typename V>
+V* HandleSlot(const MetricHandle& h, std::uint64_t& generation, std::size_t& slot, std::vector<std::string>& keys,
+              std::vector<V>& values, KeyMap<std::size_t>& index, bool create) {
+  if (generation == M().generation) return &values[slot];
+  V* v = create ? &Slot(keys, values, index, h.key()) : Find(values, index, h.key());
+  if (v) {
+    generation = M().generation;
+    slot = static_cast<std::size_t>(v - values.data());
+  }
+  return v;
 }
 
 void StoreBig(std::string_view key, const BigDouble& value) {
@@ -287,6 +309,71 @@ void Metrics::ObserveBig(std::string_view key, const BigDouble& value) {
   if (value > GetBig(key)) StoreBig(key, value);
 }
 
+MetricHandle::MetricHandle(std::string key) : key_(std::move(key)), kind_(MetricRegistry::KindOf(key_)) {}
+
+namespace {
+bool IsBigKind(MetricKind k) { return k == MetricKind::AccumulatorBig || k == MetricKind::HighWaterBig; }
+
+double* NumberOf(const MetricHandle& h, std::uint64_t& generation, std::size_t& slot, bool create) {
+  auto& d = LoadedDto();
+  return HandleSlot(h, generation, slot, d.NumKeys, d.NumValues, M().num_index, create);
+}
+
+BigDouble* BigOf(const MetricHandle& h, std::uint64_t& generation, std::size_t& slot, bool create) {
+  auto& d = LoadedDto();
+  return HandleSlot(h, generation, slot, d.BigKeys, d.BigValues, M().big_index, create);
+}
+
+// Adds into the number kept under the handle (a zero amount still stores, as by key).
+void AddNumber(const MetricHandle& h, std::uint64_t& generation, std::size_t& slot, double amount) {
+  const double* now = NumberOf(h, generation, slot, false);
+  double value = (now ? *now : 0.0) + amount;
+  if (!Storable(value)) return;
+  *NumberOf(h, generation, slot, true) = value;
+  M().dirty = true;
+}
+}  // namespace
+
+void Metrics::Add(const MetricHandle& h, double amount) {
+  if (amount == 0) return;
+  switch (h.kind_) {
+    case MetricKind::AccumulatorBig: AddBig(h, BigDouble(amount)); break;
+    case MetricKind::HighWater: Observe(h.key_, amount); break;
+    case MetricKind::HighWaterBig: ObserveBig(h, BigDouble(amount)); break;
+    case MetricKind::LiveState:
+    case MetricKind::Collection: break;
+    default: AddNumber(h, h.generation_, h.slot_, amount); break;
+  }
+}
+
+void Metrics::AddBig(const MetricHandle& h, const BigDouble& amount) {
+  switch (h.kind_) {
+    case MetricKind::HighWater:
+    case MetricKind::HighWaterBig: ObserveBig(h, amount); break;
+    case MetricKind::AccumulatorBig: {
+      const BigDouble* now = BigOf(h, h.generation_, h.slot_, false);
+      const BigDouble value = (now ? *now : BigDouble::Zero()) + amount;
+      *BigOf(h, h.generation_, h.slot_, true) = value;
+      M().dirty = true;
+      break;
+    }
+    case MetricKind::LiveState:
+    case MetricKind::Collection: break;
+    default: AddNumber(h, h.generation_, h.slot_, amount.ToDouble()); break;
+  }
+}
+
+void Metrics::ObserveBig(const MetricHandle& h, const BigDouble& value) {
+  if (!IsBigKind(h.kind_)) {
+    Observe(h.key_, value.ToDouble());
+    return;
+  }
+  const BigDouble* now = BigOf(h, h.generation_, h.slot_, false);
+  if (!(value > (now ? *now : BigDouble::Zero()))) return;
+  *BigOf(h, h.generation_, h.slot_, true) = value;
+  M().dirty = true;
+}
+
 void Metrics::SetValue(std::string_view key, double value) { StoreNumber(key, value); }
 
 void Metrics::MarkDistinct(std::string_view key, std::int32_t index) {
@@ -343,6 +430,7 @@ void Metrics::DropCache() {
   auto& s = M();
   s.dto.reset();
   s.loaded = false;
+  ++s.generation;
   s.persist_pending = false;
   s.dirty = true;
   s.num_index.clear();

@@ -40,6 +40,22 @@ struct MetricKeys {
   static const std::string& WeaponBlocksDestroyed(AttackKind kind);
 };
 
+// A key resolved once, for keys paid on every destroyed cell: its registered kind, and where its
+// value sits in the record, kept until the record is loaded again.
+class MetricHandle {
+ public:
+  explicit MetricHandle(std::string key);
+  const std::string& key() const { return key_; }
+  MetricKind kind() const { return kind_; }
+
+ private:
+  friend class Metrics;
+  std::string key_;
+  MetricKind kind_;
+  mutable std::uint64_t generation_ = 0;  // the record's load the slot belongs to; 0: none
+  mutable std::size_t slot_ = 0;
+};
+
 struct MetricsDto {
   std::string DateUtc;
   std::vector<std::string> NumKeys;
@@ -62,6 +78,10 @@ class Metrics {
   static void AddBig(std::string_view key, const BigDouble& amount);
   static void Observe(std::string_view key, double value);
   static void ObserveBig(std::string_view key, const BigDouble& value);
+  // The same as the forms by key, without looking the key up again.
+  static void Add(const MetricHandle& key, double amount);
+  static void AddBig(const MetricHandle& key, const BigDouble& amount);
+  static void ObserveBig(const MetricHandle& key, const BigDouble& value);
   static void SetValue(std::string_view key, double value);
   static void MarkDistinct(std::string_view key, std::int32_t index);
   static void RegisterLiveProvider(const std::string& key, std::function<double()> provider);

@@ -26,6 +26,20 @@ void AddBoth(const char* today, const char* lifetime, double amount) {
   Metrics::Add(lifetime, amount);
 }
 
+// The keys paid on every destroyed cell and every payment, resolved once.
+struct PerCellKeys {
+  MetricHandle today_blocks{"today_blocks_destroyed"}, lifetime_blocks{"lifetime_blocks_destroyed"};
+  MetricHandle today_damage{"today_damage_dealt"}, lifetime_damage{"lifetime_damage_dealt"};
+  MetricHandle explosive{"lifetime_explosive_blocks"}, energy{"lifetime_energy_blocks"}, gold{"lifetime_gold_blocks"};
+  MetricHandle today_credits{"today_credits_earned"}, lifetime_credits{"lifetime_credits_earned"};
+  MetricHandle planet_credits{"max_credits_single_planet"}, peak_balance{"peak_credit_balance"};
+};
+
+const PerCellKeys& CellKeys() {
+  static const PerCellKeys keys;
+  return keys;
+}
+
 // The event modes' suspension of the quests, held for the process like the links.
 HookHandle& SuspendHook() {
   static HookHandle held;
@@ -119,10 +133,11 @@ void QuestTracker::Subscribe() {
   auto& l = links_;
   l.push_back(PlayerData::CreditsAwarded.Connect([](BigDouble amount) {
     if (Suspended) return;
-    Metrics::Add("today_credits_earned", amount.ToDouble());
-    Metrics::AddBig("lifetime_credits_earned", amount);
+    const PerCellKeys& k = CellKeys();
+    Metrics::Add(k.today_credits, amount.ToDouble());
+    Metrics::AddBig(k.lifetime_credits, amount);
     planet_credits_ = planet_credits_ + amount;
-    Metrics::ObserveBig("max_credits_single_planet", planet_credits_);
+    Metrics::ObserveBig(k.planet_credits, planet_credits_);
   }));
   l.push_back(PlayerData::CreditsSpent.Connect([](BigDouble amount) {
     if (!Suspended) Metrics::Add("today_credits_spent", amount.ToDouble());
@@ -143,7 +158,7 @@ void QuestTracker::Subscribe() {
   l.push_back(PlayerData::GemsChanged.Connect(
       [](std::int64_t balance) { Metrics::Observe("peak_gems_held", static_cast<double>(balance)); }));
   l.push_back(PlayerData::CreditsChanged.Connect([](BigDouble balance) {
-    if (!Suspended) Metrics::ObserveBig("peak_credit_balance", balance);
+    if (!Suspended) Metrics::ObserveBig(CellKeys().peak_balance, balance);
   }));
   l.push_back(PlayerData::AttackUnlocked.Connect([](AttackKind kind) {
     if (Suspended) return;
@@ -183,14 +198,17 @@ void QuestTracker::OnCellDestroyed(double hp, std::int32_t kind) {
   // The per-weapon block counts depend on this forwarding, also inside an event mode.
   weapons::WeaponDamageAttribution::ReportCellDestroyed();
   if (Suspended) return;
-  AddBoth("today_blocks_destroyed", "lifetime_blocks_destroyed", 1);
+  const PerCellKeys& keys = CellKeys();
+  Metrics::Add(keys.today_blocks, 1);
+  Metrics::Add(keys.lifetime_blocks, 1);
   const auto k = static_cast<BlockKind>(kind);
   if (k != BlockKind::Exotic) Metrics::MarkDistinct("distinct_block_kinds_destroyed", kind);
-  AddBoth("today_damage_dealt", "lifetime_damage_dealt", hp);
+  Metrics::Add(keys.today_damage, hp);
+  Metrics::Add(keys.lifetime_damage, hp);
   switch (k) {
-    case BlockKind::Explosive: Metrics::Add("lifetime_explosive_blocks", 1); break;
-    case BlockKind::Energy: Metrics::Add("lifetime_energy_blocks", 1); break;
-    case BlockKind::Gold: Metrics::Add("lifetime_gold_blocks", 1); break;
+    case BlockKind::Explosive: Metrics::Add(keys.explosive, 1); break;
+    case BlockKind::Energy: Metrics::Add(keys.energy, 1); break;
+    case BlockKind::Gold: Metrics::Add(keys.gold, 1); break;
     default: break;
   }
 }

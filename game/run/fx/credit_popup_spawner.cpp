@@ -80,8 +80,7 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   if (shown_this_frame_ >= std::max(MaxPerFrame, 1) && last >= 0) {
     Popup& p = popups_[static_cast<std::size_t>(last)];
     if (p.Live && p.Kind == kind && p.Format == format) {
-      p.Amount += amount;
-      Loc::SetText(*p.Label, AmountText(p.Format, p.Amount, energy));
+      Merge(p, amount);
       return;
     }
   }
@@ -105,8 +104,7 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   // A young one of its kind where it lands takes it, before another kind's can push it aside.
   for (Popup& p : popups_) {
     if (p.Kind != kind || p.Format != format || !overlaps(p)) continue;
-    p.Amount += amount;
-    Loc::SetText(*p.Label, AmountText(p.Format, p.Amount, energy));
+    Merge(p, amount);
     return;
   }
   // A young pop-up of another kind in the way: this one starts a line under it (away from the
@@ -125,13 +123,11 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
     if (!youngest || p.Age < youngest->Age) youngest = &p;
     // Where the pop-up has risen to by now, not where it started.
     if (!overlaps(p)) continue;
-    p.Amount += amount;
-    Loc::SetText(*p.Label, AmountText(p.Format, p.Amount, energy));
+    Merge(p, amount);
     return;
   }
   if (youngest && live_of_kind >= std::max(MaxLive, 1)) {
-    youngest->Amount += amount;
-    Loc::SetText(*youngest->Label, AmountText(youngest->Format, youngest->Amount, energy));
+    Merge(*youngest, amount);
     return;
   }
   ui::RectTransform* parent = Parent ? Parent : GetComponent<ui::RectTransform>();
@@ -159,6 +155,7 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   p.Energy = energy;
   p.Kind = kind;
   p.Live = true;
+  p.TextStale = false;
   p.At = at;
   p.Label->gameObject()->SetActive(true);
   auto* rt = p.Label->GetComponent<ui::RectTransform>();
@@ -169,12 +166,22 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   last = static_cast<int>(slot);
 }
 
+void CreditPopupSpawner::FlushTexts() {
+  for (Popup& p : popups_) {
+    if (!p.Live || !p.TextStale) continue;
+    p.TextStale = false;
+    Loc::SetText(*p.Label, AmountText(p.Format, p.Amount, p.Energy));
+  }
+}
+
 void CreditPopupSpawner::Step(float dt) {
+  FlushTexts();
   for (Popup& p : popups_) {
     if (!p.Live) continue;
     p.Age += dt;
     if (p.Age >= Life) {
       p.Live = false;
+      p.TextStale = false;
       p.Label->gameObject()->SetActive(false);
       continue;
     }

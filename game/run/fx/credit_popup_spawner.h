@@ -75,18 +75,29 @@ class CreditPopupSpawner final : public Component {
     int Kind = 0;
     bool Live = false;
     Vec2 At{};
+    // Payments merged into it since its text was last written.
+    bool TextStale = false;
   };
   const std::vector<Popup>& Popups() const { return popups_; }
   int LiveCount() const;
 
   void Step(float dt);
+  // Writes the text of every pop-up that payments were merged into: a blast merges hundreds of
+  // payments in one frame, and the text is notated once for all of them, in LateUpdate (and before
+  // the next step, for payments made later in the frame).
+  void FlushTexts();
   void Update() override;
+  void LateUpdate() override { FlushTexts(); }
   void OnDestroy() override { Unbind(); }
 
  private:
   // kind: 0 plain, 1 gold, 2 energy.
   void Show(int x, int y, const BigDouble& amount, const std::string& format, const Color& colour, int kind);
   bool Place(Vec2 world, Vec2* local) const;
+  static void Merge(Popup& p, const BigDouble& amount) {
+    p.Amount += amount;
+    p.TextStale = true;
+  }
 
   const PlanetFrame* frame_ = nullptr;
   RewardRouter* router_ = nullptr;

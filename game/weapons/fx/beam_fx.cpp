@@ -110,7 +110,7 @@ void BeamFx::ApplyFeel() {
   const float a =
       colour_.a * std::clamp((hide_time_ - now) / std::max(kFadeFrac * live_window_, 0.0001f), 0.0f, 1.0f);
   const Color c{colour_.r, colour_.g, colour_.b, a};
-  l->SetColors(c, c);
+  RuntimeFx::SetLineColors(l, c, c);
 }
 
 void BeamFx::Redraw() {
@@ -313,11 +313,11 @@ void PolyBeamFx::ApplyFade() {
   const float a =
       colour_.a * std::clamp((hide_time_ - now) / std::max(kFadeFrac * live_window_, 0.0001f), 0.0f, 1.0f);
   const Color c{colour_.r, colour_.g, colour_.b, a};
-  l->SetColors(c, c);
+  RuntimeFx::SetLineColors(l, c, c);
   if (LineRenderer* w = wrap_.get()) {
     Color wc = TowardWhite(colour_, 0.45f, false);
     wc.a = a * 0.85f;
-    w->SetColors(wc, wc);
+    RuntimeFx::SetLineColors(w, wc, wc);
   }
 }
 

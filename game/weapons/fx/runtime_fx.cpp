@@ -208,7 +208,7 @@ LineRenderer* RuntimeFx::NewLine(Transform* parent, const std::string& name, con
   line->style.numCornerVertices = 2;
   line->style.numCapVertices = 4;
   line->style.textureMode = LineTextureMode::Stretch;
-  line->SetColors(colour, colour);
+  SetLineColors(line, colour, colour);
   line->SetSharedMaterial(SharedLineMaterial());
   line->SetSortingOrder(4);
   line->setEnabled(false);
@@ -248,6 +248,18 @@ void RuntimeFx::EmitAt(ParticleSystem* system, const Vec3& position, int count) 
 float RuntimeFx::SmoothStep01(float edge0, float edge1, float x) {
   const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
   return t * t * (3.0f - 2.0f * t);
+}
+
+void RuntimeFx::SetLineColors(LineRenderer* line, const Color& start, const Color& end) {
+  if (!line) return;
+  const Gradient& g = line->style.colorGradient;
+  const auto& c = g.ColorKeys();
+  const auto& a = g.AlphaKeys();
+  // The same test as comparing with Gradient::TwoColors(start, end), without building it.
+  const bool same = g.mode == GradientMode::Blend && c.size() == 2 && a.size() == 2 &&
+                    c[0] == GradientColorKey{start, 0.f} && c[1] == GradientColorKey{end, 1.f} &&
+                    a[0] == GradientAlphaKey{start.a, 0.f} && a[1] == GradientAlphaKey{end.a, 1.f};
+  if (!same) line->SetColors(start, end);
 }
 
 }  // namespace orv::weapons

@@ -55,6 +55,10 @@ class RuntimeFx {
   // width glow multiplier x width at both ends, rounded corners and caps, sorting order 4.
   static LineRenderer* NewLine(Transform* parent, const std::string& name, const Color& colour, float width,
                                int position_count);
+  // Gives a line the gradient from `start` to `end`. Lines that already have it are left alone:
+  // setting the colours builds a new gradient (two allocations) and counts as a change of the
+  // line's style, and most lines keep their colours for many frames.
+  static void SetLineColors(LineRenderer* line, const Color& start, const Color& end);
   // A spark system under `parent` that never emits on its own: world-space particles of
   // glow multiplier x size, fading out over their life, sorting order 5, at most 1024.
   static ParticleSystem* NewSparkSystem(Transform* parent, const Color& colour, float size, float lifetime,

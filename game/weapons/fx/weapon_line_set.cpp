@@ -16,7 +16,7 @@ LineRenderer* WeaponLineSet::At(Transform* parent, const char* prefix, std::size
   // A slot serves different parts from frame to frame, so its shape is set every time.
   line->SetLoop(loop);
   if (line->PositionCount() != points) line->SetPositionCount(points);
-  line->SetColors(start, end);
+  RuntimeFx::SetLineColors(line, start, end);
   line->setEnabled(true);
   return line;
 }

@@ -2,6 +2,11 @@
 // floored or carried; and planet cells add up to the planet HP without rounding.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/core/engine.h"
+
+#include "game/run/credit_multiplier_sources.h"
 #include "game/run/reward_router.h"
 #include "game/state/balance.h"
 #include "run_fixture.h"
@@ -53,6 +58,47 @@ TEST_F(CreditAwardTest, PaidIsTheExactProductOfTheValueAndTheStack) {
     PlayerData::Save();
     PlayerData::DropCache();
     EXPECT_EQ(PlayerData::Credits(), expected) << st.name;
+  }
+}
+
+// Inside a frame the stack is computed once; every change that moves it must still reach the
+// payment that follows it.
+TEST_F(CreditAwardTest, AChangeOfTheStackReachesTheNextPaymentInsideAFrame) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool next_frame;  // the second payment is made in the frame after the change
+    double stack;     // the stack the second payment is paid under
+  };
+  const auto items60 = [] { InventoryItemStatCalculator::MiningProfitBonusHandler = [] { return 60.0f; }; };
+  const Case cases[] = {
+      {"a source signal", [&] { items60(); run::CreditMultiplierSources::Changed().Emit(); }, false, 1.6},
+      {"a galaxy change", [] { ::orv::SectorProgressHooks::GalaxyHandler = [] { return 3; }; }, false, 25},
+      {"no signal, the next frame", items60, true, 1.6},
+  };
+  for (const Case& c : cases) {
+    InventoryItemStatCalculator::MiningProfitBonusHandler = nullptr;
+    ::orv::SectorProgressHooks::GalaxyHandler = [] { return 1; };
+    PlayerData::DropCache();
+    StoreRecord([](PlayerDataDto&) {});
+    CreditEconomy credit;
+    run::RewardRouter router(nullptr, &credit, nullptr, 10, 1);
+    std::vector<BigDouble> paid;
+    router.CreditAwarded.Connect([&](int, int, BigDouble v, BlockKind) { paid.push_back(v); });
+    int frame = 0;
+    ScopedConnection in_frame = Engine::render.Connect([&] {
+      ++frame;
+      if (frame == 1) {
+        router.OnCellDestroyed(0, 0, 2, BlockKind::Normal);
+        c.change();
+      }
+      if (frame == (c.next_frame ? 2 : 1)) router.OnCellDestroyed(0, 0, 2, BlockKind::Normal);
+    });
+    Engine::Tick(1.0 / 60);
+    Engine::Tick(1.0 / 60);
+    ASSERT_EQ(paid.size(), 2u) << c.name;
+    EXPECT_EQ(paid[0], BigDouble(2)) << c.name;
+    EXPECT_EQ(paid[1], BigDouble(2) * BigDouble(c.stack)) << c.name;
   }
 }
 

@@ -164,6 +164,60 @@ TEST_F(MetricsTest, DropCacheReloadsAndReportsAChangeNextTick) {
   EXPECT_EQ(changed.count(), 1u);
 }
 
+// A handle writes what its key would, also after the record was loaded again with its values at
+// other positions.
+TEST_F(MetricsTest, AHandleWritesWhatItsKeyWouldAcrossReloads) {
+  const std::vector<std::string> keys = {"today_blocks_destroyed",    "lifetime_credits_earned",
+                                         "max_weapon_level",          "max_credits_single_planet",
+                                         "weapon_meta_unlocked",      "distinct_weapons_unlocked",
+                                         "not_a_registered_key"};
+  std::vector<MetricHandle> handles;
+  for (const auto& k : keys) handles.emplace_back(k);
+  struct Snapshot {
+    std::vector<std::string> num_keys, big_keys;
+    std::vector<double> num_values;
+    std::vector<BigDouble> big_values;
+    bool dirty;
+  };
+  // Starts a fresh record laid out by `first` (written before the keys under test), then applies
+  // the same writes to every key, by key or by handle.
+  auto run = [&](const std::vector<std::string>& first, bool by_handle) {
+    Prefs().DeleteKey(Metrics::kKey);
+    Metrics::DropCache();
+    for (const auto& k : first) Metrics::AddBig(k, BigDouble(1));
+    Metrics::Tick();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const auto add = [&](double v) { by_handle ? Metrics::Add(handles[i], v) : Metrics::Add(keys[i], v); };
+      const auto add_big = [&](BigDouble v) { by_handle ? Metrics::AddBig(handles[i], v) : Metrics::AddBig(keys[i], v); };
+      const auto observe_big = [&](BigDouble v) {
+        by_handle ? Metrics::ObserveBig(handles[i], v) : Metrics::ObserveBig(keys[i], v);
+      };
+      add(0);
+      add_big(BigDouble(0));
+      add(3);
+      add(std::nan(""));
+      add_big(BigDouble(2.5));
+      observe_big(BigDouble(4));
+      observe_big(BigDouble(1));
+      add(1);
+    }
+    const MetricsDto& d = Metrics::Record();
+    return Snapshot{d.NumKeys, d.BigKeys, d.NumValues, d.BigValues, Metrics::IsDirty()};
+  };
+  const std::vector<std::vector<std::string>> layouts = {
+      {}, {"max_weapon_level", "lifetime_credits_earned", "today_blocks_destroyed"}, {"x", "y", "z", "w"}, {}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.size());
+    const Snapshot by_key = run(layout, false);
+    const Snapshot by_handle = run(layout, true);
+    EXPECT_EQ(by_handle.num_keys, by_key.num_keys);
+    EXPECT_EQ(by_handle.num_values, by_key.num_values);
+    EXPECT_EQ(by_handle.big_keys, by_key.big_keys);
+    EXPECT_EQ(by_handle.big_values, by_key.big_values);
+    EXPECT_EQ(by_handle.dirty, by_key.dirty);
+  }
+}
+
 // A number the JSON record cannot hold must not cost the other statistics at the next load.
 TEST_F(MetricsTest, NumbersBeyondTheDoubleRangeKeepTheRecordReadable) {
   constexpr double kMax = std::numeric_limits<double>::max();

@@ -1,5 +1,9 @@
 // Credit pop-ups: what the router paid, gold through its multipliers, the per-frame cap, and their
 // room under the world's floating texts of the same payment.
+#include <functional>
+#include <utility>
+
+#include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
@@ -39,7 +43,9 @@ class CreditPopupTest : public FxRunTest {
     router = std::make_unique<run::RewardRouter>(grid.get(), credit.get(), energy.get(), 10, 1);
     spawner->Bind(&frame, router.get());
   }
+  // The texts as the frame's end leaves them.
   std::vector<std::string> Texts() const {
+    spawner->FlushTexts();
     std::vector<std::string> out;
     for (const auto& p : spawner->Popups())
       if (p.Live) out.push_back(p.Label->text());
@@ -63,6 +69,26 @@ TEST_F(CreditPopupTest, PopupsShowWhatTheRouterPaid) {
   const auto& popups = spawner->Popups();
   EXPECT_FLOAT_EQ(popups[0].Label->color().b, spawner->GoldColor.b);
   EXPECT_FLOAT_EQ(popups[1].Label->color().b, spawner->EnergyColor.b);
+}
+
+// Merged payments are notated once, at the frame's end: what the frame shows is their sum.
+TEST_F(CreditPopupTest, PaymentsMergedInAFrameShowTheirSumWhenTheFrameEnds) {
+  struct Payer : Component {
+    std::function<void()> pay;
+    void Update() override { std::exchange(pay, nullptr)(); }
+  };
+  auto* payer = GameObject::Create("Payer")->AddComponent<Payer>();
+  payer->pay = [&] {
+    for (int i = 0; i < 5; ++i) router->CreditAwarded.Emit(5, 5, BigDouble(1500), BlockKind::Normal);
+    router->EnergyAwarded.Emit(15, 15, 2);
+    router->EnergyAwarded.Emit(15, 15, 3);
+  };
+  FixedStepDriver driver;
+  driver.RunFrames(1);
+  std::vector<std::string> shown;
+  for (const auto& p : spawner->Popups())
+    if (p.Live) shown.push_back(p.Label->text());
+  EXPECT_EQ(shown, (std::vector<std::string>{"+7.50K CR", "+5 EN"}));
 }
 
 TEST_F(CreditPopupTest, PaidAmountsAreNotatedLikeTheWallet) {

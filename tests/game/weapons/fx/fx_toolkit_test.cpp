@@ -140,6 +140,34 @@ TEST_F(FxToolkitTest, NewLineIsADisabledGlowLine) {
   EXPECT_EQ(other->SharedMaterial(), m);
 }
 
+// Colours that a line already has are skipped; any other gradient ends as setting them would.
+TEST_F(FxToolkitTest, SetLineColorsEndsWithTheGradientOfTheColours) {
+  const Color orange{1, 0.5f, 0, 1}, faded{1, 0.5f, 0, 0.25f}, blue{0, 0.3f, 1, 1};
+  Gradient fixed = Gradient::TwoColors(orange, blue);
+  fixed.mode = GradientMode::Fixed;
+  struct Case {
+    const char* name;
+    Gradient before;
+    Color start, end;
+  };
+  const Case cases[] = {
+      {"the same colours", Gradient::TwoColors(orange, blue), orange, blue},
+      {"swapped ends", Gradient::TwoColors(orange, blue), blue, orange},
+      {"only the alpha fades", Gradient::TwoColors(orange, orange), faded, faded},
+      {"the same keys held, not blended", fixed, orange, blue},
+      {"three keys", Gradient({{orange, 0}, {blue, 0.5f}, {blue, 1}}, {{1, 0}, {1, 1}}), orange, blue},
+      {"the default white", Gradient(), Color::white(), Color::white()},
+  };
+  GameObject* parent = GameObject::Create("Ship");
+  LineRenderer* line = RuntimeFx::NewLine(parent->transform(), "Beam", orange, 0.1f, 2);
+  for (const Case& c : cases) {
+    line->style.colorGradient = c.before;
+    RuntimeFx::SetLineColors(line, c.start, c.end);
+    EXPECT_EQ(line->style.colorGradient, Gradient::TwoColors(c.start, c.end)) << c.name;
+  }
+  RuntimeFx::SetLineColors(nullptr, orange, blue);  // no line: nothing to do
+}
+
 TEST_F(FxToolkitTest, ConfigureRebuildsTheLooksForTheNextLine) {
   LineRenderer* before = RuntimeFx::NewLine(nullptr, "A", Color::white(), 0.1f, 2);
   const MaterialPtr old_material = before->SharedMaterial();
