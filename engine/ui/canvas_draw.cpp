@@ -220,11 +220,24 @@ void EmitPart(DrawContext& context, const DrawState& st, const PartRef& r, bool 
 
 int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const std::vector<ClipNode>& clips) {
   int drawn = 0;
-  std::vector<int> partial;
-  std::vector<CV> poly, tmp;
-  std::vector<BatchVertex> out_v;
-  std::vector<std::uint32_t> out_i;
-  std::vector<PartRef> refs;
+  // Kept from one submit to the next so a steady frame allocates nothing; a submit never runs
+  // inside another on the same thread.
+  struct Scratch {
+    std::vector<int> partial;
+    std::vector<CV> poly, tmp;
+    std::vector<BatchVertex> out_v;
+    std::vector<std::uint32_t> out_i;
+    std::vector<PartRef> refs;
+  };
+  thread_local Scratch scratch;
+  std::vector<int>& partial = scratch.partial;
+  std::vector<CV>& poly = scratch.poly;
+  std::vector<CV>& tmp = scratch.tmp;
+  std::vector<BatchVertex>& out_v = scratch.out_v;
+  std::vector<std::uint32_t>& out_i = scratch.out_i;
+  std::vector<PartRef>& refs = scratch.refs;
+  partial.clear();
+  refs.clear();
   const Material* text_material = TextMaterial();
   const Material* sprite_material = Material::DefaultSprite().get();
   const Texture* white = Texture2D::White().get();
