@@ -26,11 +26,17 @@ class Builder {
   // writes through a cursor and trims them at `Finish`.
   Builder(const LineStyle& style, LineGeometry& out)
       : s_(style), out_(out), v_(out.vertices.data()), i_(out.indices.data()) {
-    // The cap's half circle is the same at both ends: its directions are worked out once.
-    for (int j = 1; j <= s_.numCapVertices && j <= kMaxCapTable; ++j) {
-      const double th = kPi * j / (s_.numCapVertices + 1);
-      cap_[j - 1] = {static_cast<float>(std::cos(th)), static_cast<float>(std::sin(th))};
+    // The cap's half circle is the same at both ends and for every line with as many cap
+    // vertices: its directions are worked out once per count, not per build.
+    thread_local CapTable table;
+    if (table.count != s_.numCapVertices) {
+      table.count = s_.numCapVertices;
+      for (int j = 1; j <= s_.numCapVertices && j <= kMaxCapTable; ++j) {
+        const double th = kPi * j / (s_.numCapVertices + 1);
+        table.dirs[j - 1] = {static_cast<float>(std::cos(th)), static_cast<float>(std::sin(th))};
+      }
     }
+    cap_ = table.dirs;
   }
 
   std::uint32_t Add(const Vec3& p, const Color& c, float u, float v) {
@@ -173,14 +179,33 @@ class Builder {
 
  private:
   static constexpr int kMaxCapTable = 32;
+  struct CapTable {
+    int count = -1;
+    Vec2 dirs[kMaxCapTable];
+  };
   const LineStyle& s_;
   LineGeometry& out_;
   LineVertex* v_;
   std::uint32_t* i_;
   std::uint32_t nv_ = 0;
   std::size_t ni_ = 0;
-  Vec2 cap_[kMaxCapTable];
+  const Vec2* cap_;
 };
+
+// Batch vertices of a ribbon. The vertices of one point share its colour, so a colour is packed
+// once per run of equal ones.
+void ToBatch(const std::vector<LineVertex>& in, BatchVertex* out) {
+  Color last = Color::white();
+  Color32 packed = render_detail::QuantiseColor(last);
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const LineVertex& v = in[i];
+    if (!(v.color == last)) {
+      last = v.color;
+      packed = render_detail::QuantiseColor(last);
+    }
+    out[i] = BatchVertex(v.position, packed, v.uv);
+  }
+}
 
 }  // namespace
 
@@ -274,10 +299,7 @@ void SubmitLineGeometry(DrawContext& context, const DrawState& state, const Line
   if (geometry.indices.empty()) return;
   auto g = context.Triangles(state, static_cast<int>(geometry.vertices.size()),
                              static_cast<int>(geometry.indices.size()));
-  for (std::size_t i = 0; i < geometry.vertices.size(); ++i) {
-    const LineVertex& v = geometry.vertices[i];
-    g.vertices[i] = BatchVertex(v.position, render_detail::QuantiseColor(v.color), v.uv);
-  }
+  ToBatch(geometry.vertices, g.vertices.data());
   std::copy(geometry.indices.begin(), geometry.indices.end(), g.indices.begin());
 }
 
@@ -305,10 +327,7 @@ void LineRenderer::Submit(DrawContext& context) {
   if (!geometry_valid_ || !geometry_key_.Matches(*this, m)) {
     BuildWorld(m, geometry_);
     batch_.resize(geometry_.vertices.size());
-    for (std::size_t i = 0; i < batch_.size(); ++i) {
-      const LineVertex& v = geometry_.vertices[i];
-      batch_[i] = BatchVertex(v.position, render_detail::QuantiseColor(v.color), v.uv);
-    }
+    ToBatch(geometry_.vertices, batch_.data());
     geometry_key_.Take(*this, m);
     geometry_valid_ = true;
     ++builds_;
