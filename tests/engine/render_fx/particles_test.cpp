@@ -469,14 +469,20 @@ TEST(ParticleSystemComponent, EmitsUseTheObjectsCurrentPlace) {
   }
 }
 
-// A pass reads each particle's size once, for its bounds, and draws with it; whatever changed the
-// particles after the bounds were taken is drawn as it is now.
-TEST(ParticleSystemComponent, DrawnQuadsHaveEachParticlesCurrentSize) {
+// A 64 x 64 screen filmed by a camera that sees all of it.
+Camera* SmallCamera() {
   Input::SetScreenSize(64, 64);
   GameObject* cam_go = GameObject::Create("Camera");
   cam_go->transform()->setPosition({0, 0, -10});
   auto* camera = cam_go->AddComponent<Camera>();
   camera->orthographicSize = 32;
+  return camera;
+}
+
+// A pass reads each particle's size once, for its bounds, and draws with it; whatever changed the
+// particles after the bounds were taken is drawn as it is now.
+TEST(ParticleSystemComponent, DrawnQuadsHaveEachParticlesCurrentSize) {
+  Camera* camera = SmallCamera();
   auto* ps = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
   ps->main.playOnAwake = false;
   ps->main.startSpeed = 0.f;
@@ -535,11 +541,7 @@ TEST(ParticleSystemComponent, DrawnQuadsHaveEachParticlesCurrentSize) {
 // However the lifetime modules are set (off, the same for every particle, or varying), each drawn
 // quad has its particle's own colour and size.
 TEST(ParticleSystemComponent, DrawnQuadsFollowTheLifetimeModulesInEveryMode) {
-  Input::SetScreenSize(64, 64);
-  GameObject* cam_go = GameObject::Create("Camera");
-  cam_go->transform()->setPosition({0, 0, -10});
-  auto* camera = cam_go->AddComponent<Camera>();
-  camera->orthographicSize = 32;
+  Camera* camera = SmallCamera();
   const Color amber(1.f, 0.6f, 0.2f, 0.7f);
   AnimationCurve flat = AnimationCurve::Constant(0.f, 1.f, 0.8f);
   struct Case {
