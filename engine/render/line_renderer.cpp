@@ -227,7 +227,8 @@ void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, Lin
   const std::size_t n = pts.size();
   // The polyline walked: a loop returns to its first point.
   const std::size_t m = loop ? n + 1 : n;
-  auto P = [&](std::size_t i) -> const Vec3& { return pts[i % n]; };
+  // i runs up to n at most, so no division is needed to wrap it.
+  auto P = [&](std::size_t i) -> const Vec3& { return pts[i < n ? i : i - n]; };
 
   std::vector<float>& dist = out.distances;
   dist.assign(m, 0.f);
