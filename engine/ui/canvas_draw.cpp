@@ -1,6 +1,7 @@
 #include "engine/ui/canvas_draw.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
@@ -13,10 +14,12 @@ void WalkNode(Transform* t, const RectTransform* rt, const Canvas& root, float a
               std::vector<DrawItem>& items, std::vector<ClipNode>& clips) {
   GameObject* go = t->gameObject();
   if (!go->activeInHierarchy()) return;
-  // Rectangles cache their parts; a plain object in the tree is looked at the slow way.
-  RectTransform::Node scratch;
+  // Rectangles cache their parts; a plain object in the tree is looked at the slow way (its
+  // scratch node made only then: the walk visits every rectangle each frame).
+  std::optional<RectTransform::Node> slow;
   const RectTransform::Node* node = rt ? &rt->node() : nullptr;
   if (!node) {
+    RectTransform::Node& scratch = slow.emplace();
     for (Graphic* g : go->GetComponents<Graphic>()) scratch.graphics.push_back(g);
     scratch.group = go->GetComponent<CanvasGroup>();
     scratch.mask = go->GetComponent<RectMask>();
