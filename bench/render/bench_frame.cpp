@@ -18,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/cell_grid_renderer.h"
 #include "engine/render/draw_recorder.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -177,6 +178,64 @@ void BM_Particles2k(benchmark::State& state, Mode mode) {
 }
 BENCHMARK_CAPTURE(BM_Particles2k, record, Mode::Record)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Particles2k, gl, Mode::Gl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 2,000 particles whose size and colour over lifetime are the same for every particle (a
+// constant size, a one-colour fade), as the effects' sparks use them.
+void BM_Particles2kLifetimeLooks(benchmark::State& state, Mode mode) {
+  if (!Ready(state, mode)) return;
+  SceneGuard guard;
+  MakeCamera();
+  auto* ps = GameObject::Create("Particles")->AddComponent<ParticleSystem>();
+  ps->main.maxParticles = 2000;
+  ps->main.startLifetime = 1000.0f;
+  ps->main.startSpeed = 0.0f;
+  ps->main.startSize = MinMaxCurve(0.5f, 1.5f);
+  ps->main.playOnAwake = false;
+  ps->emission.rateOverTime = 0.0f;
+  ps->shape.radius = 40.0f;
+  ps->sizeOverLifetime.enabled = true;
+  ps->sizeOverLifetime.size = MinMaxCurve(1.f, AnimationCurve::Constant(0.f, 1.f, 0.8f));
+  ps->colorOverLifetime.enabled = true;
+  ps->colorOverLifetime.color = MinMaxGradient(Gradient::TwoColors({1, 0.6f, 0.2f, 0.7f}, {1, 0.6f, 0.2f, 0.7f}));
+  ps->Emit(2000);
+  RunFrames(state, mode);
+}
+BENCHMARK_CAPTURE(BM_Particles2kLifetimeLooks, record, Mode::Record)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Particles2kLifetimeLooks, gl, Mode::Gl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- lines ----------------------------------------------------------------------------------
+
+// 200 beams of 12 points with round corners and caps, moved and faded every frame (so every
+// ribbon is built again each frame), as weapon beams and bolts are.
+void BM_Lines200Moving(benchmark::State& state, Mode mode) {
+  if (!Ready(state, mode)) return;
+  SceneGuard guard;
+  MakeCamera();
+  std::vector<LineRenderer*> lines;
+  for (int i = 0; i < 200; ++i) {
+    auto* lr = GameObject::Create("Beam")->AddComponent<LineRenderer>();
+    lr->useWorldSpace = true;
+    lr->style.numCornerVertices = 2;
+    lr->style.numCapVertices = 3;
+    lr->style.SetWidth(0.4f, 0.1f);
+    lines.push_back(lr);
+  }
+  std::vector<Vec3> points(12);
+  int frame = 0;
+  RunFrames(state, mode, [&] {
+    ++frame;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const float y = static_cast<float>(i % 100) - 50.0f;
+      for (std::size_t k = 0; k < points.size(); ++k)
+        points[k] = {static_cast<float>(k) * 4.0f - 24.0f, y + ((k + i + frame) % 2 ? 0.6f : -0.6f), 0};
+      lines[i]->SetPositions(points);
+      const float a = 0.5f + 0.5f * static_cast<float>(frame % 30) / 30.0f;
+      lines[i]->style.SetColors({0.4f, 0.8f, 1, a}, {0.4f, 0.8f, 1, a * 0.5f});
+    }
+  });
+}
+BENCHMARK_CAPTURE(BM_Lines200Moving, record, Mode::Record)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lines200Moving, gl, Mode::Gl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- tilemaps -------------------------------------------------------------------------------
 

@@ -16,56 +16,45 @@ constexpr double kPi = 3.14159265358979323846;
 Vec2 Perp(Vec2 d) { return {-d.y, d.x}; }  // left of the direction
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
-// A curve with one value everywhere (its keys agree and none slopes): the per-point evaluation
-// is skipped. Wrapping cannot leave such a curve's value either.
-bool ConstantCurve(const AnimationCurve& curve, float& value) {
-  const std::vector<Keyframe>& keys = curve.Keys();
-  if (keys.empty()) {
-    value = 0.f;
-    return true;
-  }
-  auto flat = [](float tangent) { return tangent == 0.f || std::isinf(tangent); };
-  for (const Keyframe& k : keys)
-    if (k.value != keys.front().value || !flat(k.inTangent) || !flat(k.outTangent)) return false;
-  value = keys.front().value;
-  return true;
-}
-
-// A gradient whose colour keys share one colour and whose alpha keys one alpha: blending equal
-// keys gives them back exactly, so the colour is read once.
-bool ConstantGradient(const Gradient& gradient, Color& value) {
-  const auto& colors = gradient.ColorKeys();
-  const auto& alphas = gradient.AlphaKeys();
-  for (const GradientColorKey& k : colors) {
-    const Color& f = colors.front().color;
-    if (k.color.r != f.r || k.color.g != f.g || k.color.b != f.b) return false;
-  }
-  for (const GradientAlphaKey& k : alphas)
-    if (k.alpha != alphas.front().alpha) return false;
-  value = gradient.Evaluate(0.f);
-  return true;
-}
-
 struct Side {
   std::uint32_t left, right;
 };
 
 class Builder {
  public:
-  Builder(const LineStyle& style, LineGeometry& out) : s_(style), out_(out) {
-    // The cap's half circle is the same at both ends: its directions are worked out once.
-    for (int j = 1; j <= s_.numCapVertices && j <= kMaxCapTable; ++j) {
-      const double th = kPi * j / (s_.numCapVertices + 1);
-      cap_[j - 1] = {static_cast<float>(std::cos(th)), static_cast<float>(std::sin(th))};
+  // `out`'s vertices and indices are already sized to the most the line can take: the build
+  // writes through a cursor and trims them at `Finish`.
+  Builder(const LineStyle& style, LineGeometry& out)
+      : s_(style), out_(out), v_(out.vertices.data()), i_(out.indices.data()) {
+    // The cap's half circle is the same at both ends and for every line with as many cap
+    // vertices: its directions are worked out once per count, not per build.
+    thread_local CapTable table;
+    if (table.count != s_.numCapVertices) {
+      table.count = s_.numCapVertices;
+      for (int j = 1; j <= s_.numCapVertices && j <= kMaxCapTable; ++j) {
+        const double th = kPi * j / (s_.numCapVertices + 1);
+        table.dirs[j - 1] = {static_cast<float>(std::cos(th)), static_cast<float>(std::sin(th))};
+      }
     }
+    cap_ = table.dirs;
   }
 
   std::uint32_t Add(const Vec3& p, const Color& c, float u, float v) {
-    out_.vertices.push_back({p, c, {u, v}});
-    return static_cast<std::uint32_t>(out_.vertices.size() - 1);
+    LineVertex& at = v_[nv_];
+    at.position = p;
+    at.color = c;
+    at.uv = {u, v};
+    return nv_++;
   }
   void Tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    out_.indices.insert(out_.indices.end(), {a, b, c});
+    i_[ni_] = a;
+    i_[ni_ + 1] = b;
+    i_[ni_ + 2] = c;
+    ni_ += 3;
+  }
+  void Finish() {
+    out_.vertices.resize(nv_);
+    out_.indices.resize(ni_);
   }
   void Quad(Side from, Side to) {
     Tri(from.left, from.right, to.right);
@@ -190,15 +179,37 @@ class Builder {
 
  private:
   static constexpr int kMaxCapTable = 32;
+  struct CapTable {
+    int count = -1;
+    Vec2 dirs[kMaxCapTable];
+  };
   const LineStyle& s_;
   LineGeometry& out_;
-  Vec2 cap_[kMaxCapTable];
+  LineVertex* v_;
+  std::uint32_t* i_;
+  std::uint32_t nv_ = 0;
+  std::size_t ni_ = 0;
+  const Vec2* cap_;
 };
+
+// Batch vertices of a ribbon. The vertices of one point share its colour, so a colour is packed
+// once per run of equal ones.
+void ToBatch(const std::vector<LineVertex>& in, BatchVertex* out) {
+  Color last = Color::white();
+  Color32 packed = render_detail::QuantiseColor(last);
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const LineVertex& v = in[i];
+    if (!(v.color == last)) {
+      last = v.color;
+      packed = render_detail::QuantiseColor(last);
+    }
+    out[i] = BatchVertex(v.position, packed, v.uv);
+  }
+}
 
 }  // namespace
 
 void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, LineGeometry& out) {
-  out.Clear();
   std::vector<Vec3>& pts = out.scratch;
   pts.clear();
   for (const Vec3& p : points) {
@@ -209,11 +220,15 @@ void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, Lin
   bool loop = style.loop && pts.size() > 2;
   if (loop && (pts.back() - pts.front()).xy().sqrMagnitude() < kSamePoint * kSamePoint) pts.pop_back();
   loop = loop && pts.size() > 2;
-  if (pts.size() < 2) return;
+  if (pts.size() < 2) {
+    out.Clear();
+    return;
+  }
   const std::size_t n = pts.size();
   // The polyline walked: a loop returns to its first point.
   const std::size_t m = loop ? n + 1 : n;
-  auto P = [&](std::size_t i) -> const Vec3& { return pts[i % n]; };
+  // i runs up to n at most, so no division is needed to wrap it.
+  auto P = [&](std::size_t i) -> const Vec3& { return pts[i < n ? i : i - n]; };
 
   std::vector<float>& dist = out.distances;
   dist.assign(m, 0.f);
@@ -232,8 +247,15 @@ void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, Lin
     return frac(i);
   };
 
-  out.vertices.reserve(m * static_cast<std::size_t>(2 + std::max(0, style.numCornerVertices)) +
-                       2 * static_cast<std::size_t>(std::max(0, style.numCapVertices)));
+  // The most a build can write: a round joint has corners + 2 vertices and `corners` triangles,
+  // a cap `caps` of each, each segment two triangles. Growing only (shrinking is free) keeps a
+  // line rebuilt every frame from filling its buffers again.
+  const std::size_t corners = static_cast<std::size_t>(std::max(0, style.numCornerVertices));
+  const std::size_t caps = static_cast<std::size_t>(std::max(0, style.numCapVertices));
+  const std::size_t most_vertices = m * (2 + corners) + 2 * caps;
+  const std::size_t most_indices = 6 * (m - 1) + 3 * corners * m + 6 * caps;
+  if (out.vertices.size() < most_vertices) out.vertices.resize(most_vertices);
+  if (out.indices.size() < most_indices) out.indices.resize(most_indices);
   Builder b(style, out);
   // Each segment's direction, worked out once: a joint reads the one in and the one out.
   thread_local std::vector<Vec2> segments;
@@ -242,8 +264,8 @@ void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, Lin
 
   float fixed_width = 0.f;
   Color fixed_color;
-  const bool same_width = ConstantCurve(style.widthCurve, fixed_width);
-  const bool same_color = ConstantGradient(style.colorGradient, fixed_color);
+  const bool same_width = style.widthCurve.ConstantValue(fixed_width);
+  const bool same_color = style.colorGradient.ConstantValue(fixed_color);
   Side prev_out{};
   for (std::size_t i = 0; i < m; ++i) {
     const float t = frac(i);
@@ -271,16 +293,14 @@ void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, Lin
     if (i > 0) b.Quad(prev_out, in);
     prev_out = out_side;
   }
+  b.Finish();
 }
 
 void SubmitLineGeometry(DrawContext& context, const DrawState& state, const LineGeometry& geometry) {
   if (geometry.indices.empty()) return;
   auto g = context.Triangles(state, static_cast<int>(geometry.vertices.size()),
                              static_cast<int>(geometry.indices.size()));
-  for (std::size_t i = 0; i < geometry.vertices.size(); ++i) {
-    const LineVertex& v = geometry.vertices[i];
-    g.vertices[i] = BatchVertex(v.position, render_detail::QuantiseColor(v.color), v.uv);
-  }
+  ToBatch(geometry.vertices, g.vertices.data());
   std::copy(geometry.indices.begin(), geometry.indices.end(), g.indices.begin());
 }
 
@@ -308,10 +328,7 @@ void LineRenderer::Submit(DrawContext& context) {
   if (!geometry_valid_ || !geometry_key_.Matches(*this, m)) {
     BuildWorld(m, geometry_);
     batch_.resize(geometry_.vertices.size());
-    for (std::size_t i = 0; i < batch_.size(); ++i) {
-      const LineVertex& v = geometry_.vertices[i];
-      batch_[i] = BatchVertex(v.position, render_detail::QuantiseColor(v.color), v.uv);
-    }
+    ToBatch(geometry_.vertices, batch_.data());
     geometry_key_.Take(*this, m);
     geometry_valid_ = true;
     ++builds_;

@@ -126,6 +126,29 @@ float AnimationCurve::Evaluate(float t) const {
   return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
 }
 
+bool AnimationCurve::ConstantValue(float& value) const {
+  if (keys_.empty()) {
+    value = 0.f;
+    return true;
+  }
+  auto flat = [](float tangent) { return tangent == 0.f || std::isinf(tangent); };
+  for (const Keyframe& k : keys_)
+    if (k.value != keys_.front().value || !flat(k.inTangent) || !flat(k.outTangent)) return false;
+  value = keys_.front().value;
+  return true;
+}
+
+bool Gradient::ConstantValue(Color& value) const {
+  for (const GradientColorKey& k : colors_) {
+    const Color& f = colors_.front().color;
+    if (k.color.r != f.r || k.color.g != f.g || k.color.b != f.b) return false;
+  }
+  for (const GradientAlphaKey& k : alphas_)
+    if (k.alpha != alphas_.front().alpha) return false;
+  value = Evaluate(0.f);
+  return true;
+}
+
 Gradient Gradient::TwoColors(const Color& from, const Color& to) {
   return Gradient({{from, 0.f}, {to, 1.f}}, {{from.a, 0.f}, {to.a, 1.f}});
 }

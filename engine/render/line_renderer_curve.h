@@ -35,6 +35,9 @@ class AnimationCurve {
 
   // An empty curve evaluates to 0; one key gives its value everywhere.
   float Evaluate(float t) const;
+  // True when the curve has one value everywhere (its keys agree and none slopes; wrapping cannot
+  // leave it either), written to `value`: callers then skip evaluating per point.
+  bool ConstantValue(float& value) const;
 
   // Inserts in time order and returns the index; a key at an existing time replaces it.
   int AddKey(const Keyframe& key);
@@ -84,6 +87,9 @@ class Gradient {
   // Keys are sorted by time; without colour keys rgb is white, without alpha keys alpha is 1.
   void SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);
   Color Evaluate(float t) const;
+  // True when every colour key shares one colour and every alpha key one alpha (blending equal
+  // keys gives them back exactly), the colour written to `value`.
+  bool ConstantValue(Color& value) const;
   const std::vector<GradientColorKey>& ColorKeys() const { return colors_; }
   const std::vector<GradientAlphaKey>& AlphaKeys() const { return alphas_; }
 

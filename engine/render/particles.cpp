@@ -35,6 +35,29 @@ Vec3 RotateAbout(Vec3 v, int axis, double angle) {
   }
 }
 
+// The factor a lifetime curve gives every particle alike (a constant, or a curve with one value),
+// so a pass over the particles skips the per-particle random and evaluation.
+bool SameForAll(const MinMaxCurve& c, float& value) {
+  switch (c.mode) {
+    case MinMaxCurve::Mode::Constant: value = c.constant * c.multiplier; return true;
+    case MinMaxCurve::Mode::Curve: {
+      float v;
+      if (!c.curveMax.ConstantValue(v)) return false;
+      value = v * c.multiplier;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool SameForAll(const MinMaxGradient& g, Color& value) {
+  switch (g.mode) {
+    case MinMaxGradient::Mode::Color: value = g.colorMax; return true;
+    case MinMaxGradient::Mode::Gradient: return g.gradientMax.ConstantValue(value);
+    default: return false;
+  }
+}
+
 }  // namespace
 
 float MinMaxCurve::Evaluate(float t, float lerp) const {
@@ -494,12 +517,14 @@ Bounds ParticleSystem::WorldBounds() const {
   float biggest = 0.f;
   const auto particles = Particles();
   bounds_sizes_.resize(particles.size());
+  float factor = 1.f;
+  const bool same = !sizeOverLifetime.enabled || SameForAll(sizeOverLifetime.size, factor);
   for (std::size_t i = 0; i < particles.size(); ++i) {
     const Particle& p = particles[i];
     const Vec3 w = WorldPosition(p);
     lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
     hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
-    const float size = CurrentSize(p);
+    const float size = same ? std::max(0.f, p.startSize * factor) : CurrentSize(p);
     bounds_sizes_[i] = size;
     biggest = std::max(biggest, size);
   }
@@ -521,11 +546,15 @@ void ParticleSystem::Submit(DrawContext& context) {
   std::span<BatchVertex> quads = context.Quads(BaseDrawState(), static_cast<int>(particles.size()));
   const Vec2 corners[4] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
   const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  Color tint = Color::white();
+  const bool tinted = colorOverLifetime.enabled;
+  const bool same_tint = !tinted || SameForAll(colorOverLifetime.color, tint);
   for (std::size_t i = 0; i < particles.size(); ++i) {
     const Particle& p = particles[i];
     const Vec3 c = WorldPosition(p);
     const float size = (sized ? bounds_sizes_[i] : CurrentSize(p)) * scale;
-    const Color32 col = render_detail::QuantiseColor(CurrentColor(p));
+    const Color col_f = !tinted ? p.startColor : same_tint ? p.startColor * tint : CurrentColor(p);
+    const Color32 col = render_detail::QuantiseColor(col_f);
     float cs = 1.f, sn = 0.f;
     if (p.rotation != 0.f) {
       const double a = static_cast<double>(p.rotation) * (3.14159265358979323846 / 180.0);

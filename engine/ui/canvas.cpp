@@ -304,8 +304,11 @@ void Canvas::Submit(DrawContext& context) {
   if (!DrawsFor(context.GetCamera())) return;
   rootCanvas()->UpdateNow();
   SyncAtlasTextures();
-  std::vector<detail::DrawItem> items;
-  std::vector<detail::ClipNode> clips;
+  // Reused across submits (none runs inside another) so a steady frame allocates nothing.
+  thread_local std::vector<detail::DrawItem> items;
+  thread_local std::vector<detail::ClipNode> clips;
+  items.clear();
+  clips.clear();
   detail::Walk(*this, items, clips);
   last_drawn_ = detail::DrawItems(context, items, clips);
 }

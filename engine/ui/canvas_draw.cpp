@@ -1,6 +1,7 @@
 #include "engine/ui/canvas_draw.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
@@ -13,10 +14,12 @@ void WalkNode(Transform* t, const RectTransform* rt, const Canvas& root, float a
               std::vector<DrawItem>& items, std::vector<ClipNode>& clips) {
   GameObject* go = t->gameObject();
   if (!go->activeInHierarchy()) return;
-  // Rectangles cache their parts; a plain object in the tree is looked at the slow way.
-  RectTransform::Node scratch;
+  // Rectangles cache their parts; a plain object in the tree is looked at the slow way (its
+  // scratch node made only then: the walk visits every rectangle each frame).
+  std::optional<RectTransform::Node> slow;
   const RectTransform::Node* node = rt ? &rt->node() : nullptr;
   if (!node) {
+    RectTransform::Node& scratch = slow.emplace();
     for (Graphic* g : go->GetComponents<Graphic>()) scratch.graphics.push_back(g);
     scratch.group = go->GetComponent<CanvasGroup>();
     scratch.mask = go->GetComponent<RectMask>();
@@ -220,11 +223,24 @@ void EmitPart(DrawContext& context, const DrawState& st, const PartRef& r, bool 
 
 int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const std::vector<ClipNode>& clips) {
   int drawn = 0;
-  std::vector<int> partial;
-  std::vector<CV> poly, tmp;
-  std::vector<BatchVertex> out_v;
-  std::vector<std::uint32_t> out_i;
-  std::vector<PartRef> refs;
+  // Kept from one submit to the next so a steady frame allocates nothing; a submit never runs
+  // inside another on the same thread.
+  struct Scratch {
+    std::vector<int> partial;
+    std::vector<CV> poly, tmp;
+    std::vector<BatchVertex> out_v;
+    std::vector<std::uint32_t> out_i;
+    std::vector<PartRef> refs;
+  };
+  thread_local Scratch scratch;
+  std::vector<int>& partial = scratch.partial;
+  std::vector<CV>& poly = scratch.poly;
+  std::vector<CV>& tmp = scratch.tmp;
+  std::vector<BatchVertex>& out_v = scratch.out_v;
+  std::vector<std::uint32_t>& out_i = scratch.out_i;
+  std::vector<PartRef>& refs = scratch.refs;
+  partial.clear();
+  refs.clear();
   const Material* text_material = TextMaterial();
   const Material* sprite_material = Material::DefaultSprite().get();
   const Texture* white = Texture2D::White().get();

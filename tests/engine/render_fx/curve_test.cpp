@@ -92,6 +92,62 @@ TEST(Gradient, EvaluatesColourAndAlphaKeysSeparately) {
   EXPECT_EQ(two.Evaluate(0.5f), Color(0.5f, 0.5f, 0.5f, 0.5f));
 }
 
+// A curve or gradient called constant must evaluate to that value at any time, wrapping included;
+// one that varies anywhere must not be called constant.
+TEST(ConstantValue, OnlyCurvesAndGradientsTheSameEverywhere) {
+  const float inf = std::numeric_limits<float>::infinity();
+  AnimationCurve looped = AnimationCurve::Constant(0.f, 1.f, 2.f);
+  looped.postWrapMode = CurveWrap::PingPong;
+  struct CurveCase {
+    const char* what;
+    AnimationCurve curve;
+    bool constant;
+    float value;
+  };
+  const CurveCase curves[] = {
+      {"empty", AnimationCurve(), true, 0.f},
+      {"one key", AnimationCurve({{0.3f, 5.f, 0.f, 0.f}}), true, 5.f},
+      {"flat keys", AnimationCurve::Constant(0.f, 1.f, 0.75f), true, 0.75f},
+      {"stepped equal keys", AnimationCurve({{0.f, 3.f, 0.f, inf}, {0.5f, 3.f, inf, 0.f}, {1.f, 3.f, 0.f, 0.f}}), true, 3.f},
+      {"looped flat keys", looped, true, 2.f},
+      {"equal keys that slope", AnimationCurve({{0.f, 1.f, 0.f, 2.f}, {1.f, 1.f, 0.f, 0.f}}), false, 0.f},
+      {"different keys", AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f), false, 0.f},
+  };
+  for (const CurveCase& c : curves) {
+    SCOPED_TRACE(c.what);
+    float v = -1.f;
+    EXPECT_EQ(c.curve.ConstantValue(v), c.constant);
+    if (!c.constant) continue;
+    EXPECT_EQ(v, c.value);
+    for (float t : {-0.5f, 0.f, 0.3f, 0.5f, 1.f, 1.7f}) EXPECT_NEAR(c.curve.Evaluate(t), c.value, 1e-6f) << t;
+  }
+
+  const Color teal(0.2f, 0.6f, 0.5f, 0.4f);
+  Gradient fixed({{teal, 0.2f}, {teal, 0.9f}}, {{0.4f, 0.f}, {0.4f, 0.6f}});
+  fixed.mode = GradientMode::Fixed;
+  struct GradientCase {
+    const char* what;
+    Gradient gradient;
+    bool constant;
+    Color value;
+  };
+  const GradientCase gradients[] = {
+      {"no keys", Gradient(), true, Color::white()},
+      {"one colour twice", Gradient::TwoColors(teal, teal), true, teal},
+      {"equal fixed keys", fixed, true, teal},
+      {"colour changes", Gradient::TwoColors(teal, Color(0.2f, 0.6f, 0.6f, 0.4f)), false, {}},
+      {"alpha changes", Gradient::TwoColors(teal, Color(0.2f, 0.6f, 0.5f, 0.3f)), false, {}},
+  };
+  for (const GradientCase& c : gradients) {
+    SCOPED_TRACE(c.what);
+    Color v;
+    EXPECT_EQ(c.gradient.ConstantValue(v), c.constant);
+    if (!c.constant) continue;
+    EXPECT_EQ(v, c.value);
+    for (float t : {-1.f, 0.f, 0.25f, 0.95f, 1.f}) EXPECT_EQ(c.gradient.Evaluate(t), c.value) << t;
+  }
+}
+
 // Setting in place must leave what the factories would make, whatever was there before.
 TEST(CurvesSetInPlace, EqualTheFactoriesOverAnyEarlierContent) {
   struct LinearCase {

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/color_quantise.h"
 #include "engine/render/draw_recorder.h"
 #include "engine/render/particles.h"
 
@@ -468,14 +469,20 @@ TEST(ParticleSystemComponent, EmitsUseTheObjectsCurrentPlace) {
   }
 }
 
-// A pass reads each particle's size once, for its bounds, and draws with it; whatever changed the
-// particles after the bounds were taken is drawn as it is now.
-TEST(ParticleSystemComponent, DrawnQuadsHaveEachParticlesCurrentSize) {
+// A 64 x 64 screen filmed by a camera that sees all of it.
+Camera* SmallCamera() {
   Input::SetScreenSize(64, 64);
   GameObject* cam_go = GameObject::Create("Camera");
   cam_go->transform()->setPosition({0, 0, -10});
   auto* camera = cam_go->AddComponent<Camera>();
   camera->orthographicSize = 32;
+  return camera;
+}
+
+// A pass reads each particle's size once, for its bounds, and draws with it; whatever changed the
+// particles after the bounds were taken is drawn as it is now.
+TEST(ParticleSystemComponent, DrawnQuadsHaveEachParticlesCurrentSize) {
+  Camera* camera = SmallCamera();
   auto* ps = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
   ps->main.playOnAwake = false;
   ps->main.startSpeed = 0.f;
@@ -528,6 +535,65 @@ TEST(ParticleSystemComponent, DrawnQuadsHaveEachParticlesCurrentSize) {
   ps->sizeOverLifetime.size = MinMaxCurve(0.5f);
   rec.RecordCamera(*camera);
   expect_sizes();
+  Engine::Reset();
+}
+
+// However the lifetime modules are set (off, the same for every particle, or varying), each drawn
+// quad has its particle's own colour and size.
+TEST(ParticleSystemComponent, DrawnQuadsFollowTheLifetimeModulesInEveryMode) {
+  Camera* camera = SmallCamera();
+  const Color amber(1.f, 0.6f, 0.2f, 0.7f);
+  AnimationCurve flat = AnimationCurve::Constant(0.f, 1.f, 0.8f);
+  struct Case {
+    const char* what;
+    bool size_on;
+    MinMaxCurve size;
+    bool color_on;
+    MinMaxGradient color;
+  };
+  const Case cases[] = {
+      {"both off", false, MinMaxCurve(3.f), false, MinMaxGradient(Color(0, 0, 0, 0))},
+      {"constants", true, MinMaxCurve(0.8f), true, MinMaxGradient(amber)},
+      {"flat curve, one-colour gradient", true, MinMaxCurve(1.5f, flat), true, MinMaxGradient(Gradient::TwoColors(amber, amber))},
+      {"random between constants", true, MinMaxCurve(0.5f, 1.5f), true, MinMaxGradient(amber, Color::white())},
+      {"varying over life", true, MinMaxCurve(1.f, AnimationCurve::Linear(0.f, 1.f, 1.f, 0.2f)), true,
+       MinMaxGradient(Gradient::TwoColors(amber, Color(0.f, 0.f, 1.f, 0.1f)))},
+      {"two flat curves", true, MinMaxCurve(1.f, flat, AnimationCurve::Constant(0.f, 1.f, 0.4f)), true,
+       MinMaxGradient(Gradient::TwoColors(amber, amber), Gradient::TwoColors(Color::white(), Color::white()))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* ps = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
+    ps->useAutoRandomSeed = false;
+    ps->randomSeed = 77;
+    ps->main.playOnAwake = false;
+    ps->main.startSpeed = 0.f;
+    ps->main.startLifetime = MinMaxCurve(1.f, 3.f);
+    ps->main.startSize = MinMaxCurve(1.f, 2.f);
+    ps->main.startColor = MinMaxGradient(Color(1, 1, 1, 1), Color(0.2f, 0.4f, 0.6f, 0.5f));
+    ps->emission.rateOverTime = 0.f;
+    ps->shape.radius = 10.f;
+    ps->sizeOverLifetime.enabled = c.size_on;
+    ps->sizeOverLifetime.size = c.size;
+    ps->colorOverLifetime.enabled = c.color_on;
+    ps->colorOverLifetime.color = c.color;
+    ps->Emit(6);
+    ps->Advance(0.5f);
+    DrawRecorder rec;
+    rec.RecordCamera(*camera);
+    const auto particles = ps->Particles();
+    const auto verts = rec.Vertices();
+    ASSERT_EQ(verts.size(), 4 * particles.size());
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Color32 want = render_detail::QuantiseColor(ps->CurrentColor(particles[i]));
+      for (int k = 0; k < 4; ++k) EXPECT_TRUE(verts[4 * i + k].color == want) << k;
+      const BatchVertex& from = verts[4 * i];
+      const BatchVertex& to = verts[4 * i + 2];
+      EXPECT_NEAR(std::hypot(to.x - from.x, to.y - from.y), ps->CurrentSize(particles[i]) * std::sqrt(2.f), 1e-4f);
+    }
+    DestroyImmediate(ps->gameObject());
+  }
   Engine::Reset();
 }
 
