@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/random.h"
+#include "engine/render/icon_sheet.h"
 #include "game/events/asteroid/views/asteroid_run_demo.h"
 #include "game/events/asteroid/views/asteroid_hud_model.h"
 #include "game/events/asteroid/views/asteroid_hud_ui.h"
@@ -112,6 +113,14 @@ TEST_F(AsteroidHudView, ShipTabsAndTheGemReadoutFollowTheRun) {
   EXPECT_EQ(hud->TabText(0), event->config().ShipName(0) + "  " + std::to_string(event->run().economy.WeaponsOn(0)) + "/3");
   hud->SetSelected(2);
   EXPECT_EQ(hud->Selected(), 2);
+
+  // The collector shows the event gem, not the main game's.
+  Transform* collector = hud->transform()->Find("AsteroidHud/CollectorButton");
+  ASSERT_NE(collector, nullptr);
+  const int glyph = event->config()->GemSpriteIndex;
+  ASSERT_NE(glyph, kIconGem);
+  EXPECT_NE(collector->Find(std::string("Icon ") + IconGlyphName(glyph)), nullptr);
+  EXPECT_EQ(collector->Find(std::string("Icon ") + IconGlyphName(kIconGem)), nullptr);
 
   // Gems held by the session's completion stay off the readout until they land.
   const std::int64_t before = event->run().gems.Balance();
