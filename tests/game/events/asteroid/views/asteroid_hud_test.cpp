@@ -9,6 +9,7 @@
 #include "game/events/asteroid/views/asteroid_hud_model.h"
 #include "game/events/asteroid/views/asteroid_hud_ui.h"
 #include "game/events/asteroid/views/asteroid_scene_view.h"
+#include "game/localization/localization.h"
 #include "tests/game/run/driver_fixture.h"
 
 namespace orv::events {
@@ -78,6 +79,22 @@ TEST(AsteroidHudModel, ValuesChangeOnlyWhenTheyDoAndHeldGemsStayBack) {
   m.Invalidate();
   m.Update(in);
   EXPECT_TRUE(m.timer.changed && m.gems.changed && m.rank.changed && m.field.changed);
+}
+
+TEST(AsteroidHudModel, TheRankShowsOnlyOnceThereIsOne) {
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  Loc::SetLanguage("en");
+  const struct {
+    std::int32_t rank;
+    std::string text;
+  } cases[] = {{0, ""}, {-1, ""}, {7, "Rank #7"}, {1234, "Rank #1234"}, {0, ""}};
+  AsteroidHudModel m;
+  AsteroidHudModel::Inputs in;
+  for (const auto& c : cases) {
+    in.rank = c.rank;
+    m.Update(in);
+    EXPECT_EQ(m.rank.value, c.text) << c.rank;
+  }
 }
 
 TEST(AsteroidHudModel, BoostTimersShowOnlyWhileSecondsAreLeft) {
