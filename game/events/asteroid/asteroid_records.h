@@ -22,6 +22,8 @@ struct AsteroidFieldCompletion {
   std::string FieldName, NextFieldName;
   std::int32_t RankBefore = 0;  // below 1: the player had no rank yet
   std::int64_t GemsAwarded = 0;
+  float Seconds = 0;               // the field's play time, read before the next field resets it
+  std::int32_t BoostersBought = 0;  // the run's purchase count when the field was cleared
 };
 
 }  // namespace orv::events

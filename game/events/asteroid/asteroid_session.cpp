@@ -128,7 +128,10 @@ void AsteroidSession::OnCleared() {
   completion_.FieldName = event_.config().FieldName(completion_.CompletedField);
   completion_.NextFieldName = event_.config().FieldName(completion_.CompletedField + 1);
   completion_.RankBefore = event_.system().BoardLoaded() ? event_.system().CurrentRank() : 0;
+  completion_.Seconds = event_.state().Run().FieldSeconds;
+  completion_.BoostersBought = event_.state().Run().PurchaseCount;
   completion_.GemsAwarded = event_.CompleteField();
+  FieldCompleted.Emit(completion_);
   if (hold_gems && completion_.GemsAwarded > 0) hold_gems(completion_.GemsAwarded);
   pause_left_ = kClearedPauseSeconds;
   popup_open_ = false;

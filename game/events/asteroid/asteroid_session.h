@@ -79,6 +79,8 @@ class AsteroidSession {
   std::function<void(std::int64_t gems)> hold_gems, fly_gems;
   Signal<Vec2, const BigDouble&> GoldPaid;
   Signal<AsteroidField&> FieldBuilt;
+  // Once per cleared field, the state already on the next field.
+  Signal<const AsteroidFieldCompletion&> FieldCompleted;
 
  private:
   void FrameRect(AsteroidRectF rect, Vec2& centre, float& half) const;

@@ -44,6 +44,11 @@ void AsteroidAnalytics::ProductGranted(AsteroidRun& run, const std::string& prod
   Send(run, "asteroid_bundle_granted", {product});
 }
 
+void AsteroidAnalytics::FieldCompleted(AsteroidRun& run, const AsteroidFieldCompletion& completion) {
+  // The catalogue rounds the float seconds itself.
+  Send(run, "asteroid_field_completed", {completion.CompletedField, completion.Seconds, completion.BoostersBought});
+}
+
 void AsteroidAnalytics::Short(const std::string& currency, const std::string& sink, std::int64_t cost,
                               std::int64_t balance) {
   AnalyticsEvents::CurrencyShort(currency, sink, cost, balance);

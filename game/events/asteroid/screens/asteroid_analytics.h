@@ -1,12 +1,13 @@
 #pragma once
-// The asteroid event's own analytics events, raised where the player's purchases happen: a ship,
-// a fleet upgrade, a weapon unlocked from the pick, a booster bought with event gems, a store
-// product granted, and the taps that fell short of the price ("currency_short"). The framework
+// The asteroid event's own analytics events, raised where they happen: a ship, a fleet upgrade,
+// a weapon unlocked from the pick, a booster bought with event gems, a store product granted, a
+// field cleared, and the taps that fell short of the price ("currency_short"). The framework
 // reports the joins, entries, leaves and claims of every mode itself. With no analytics installed
 // (tests, scenarios) nothing is sent.
 #include <cstdint>
 #include <string>
 
+#include "game/events/asteroid/asteroid_records.h"
 #include "game/events/asteroid/asteroid_run.h"
 
 namespace orv::events {
@@ -21,6 +22,8 @@ class AsteroidAnalytics {
   static void WeaponUnlocked(AsteroidRun& run, std::int32_t weapon, std::int32_t ship);
   static void BoosterGranted(AsteroidRun& run, bool x5);
   static void ProductGranted(AsteroidRun& run, const std::string& product);
+  // A cleared field: its number, its play time and the run's purchase count.
+  static void FieldCompleted(AsteroidRun& run, const AsteroidFieldCompletion& completion);
   // A buy tap the balance did not cover (nothing sent when it did).
   static void Short(const std::string& currency, const std::string& sink, std::int64_t cost, std::int64_t balance);
   // The same for a big-number price (the ACR), both sides saturated to 64 bits.

@@ -34,7 +34,7 @@ void AsteroidCollectorButtonUI::Update() {
   if (widgets::NotificationUI* n = Notification.get()) n->EnableNotification(full);
 }
 
-AsteroidCollectorButtonUI* BuildCollectorButton(kit::Parent parent) {
+AsteroidCollectorButtonUI* BuildCollectorButton(kit::Parent parent, std::int32_t glyph) {
   const kit::Theme& th = kit::Theme::Current();
   constexpr float kSize = 88;
   auto button = kit::Button(parent, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("CollectorButton");
@@ -43,7 +43,7 @@ AsteroidCollectorButtonUI* BuildCollectorButton(kit::Parent parent) {
   auto fill = kit::Image(button, th.KnobSprite(), th.palette.gems.WithAlpha(0.35f), "Fill").Anchor({0.5f, 0.5f});
   fill.Size(64, 64).Raycast(false);
   fill.FillAmount(0);
-  kit::Icon(button, kIconGem, 48).Anchor({0.5f, 0.5f}).Raycast(false);
+  kit::Icon(button, glyph, 48).Anchor({0.5f, 0.5f}).Raycast(false);
   auto* ui = button.object()->AddComponent<AsteroidCollectorButtonUI>();
   ui->Button = button.button();
   ui->FillImage = fill.image();

@@ -29,6 +29,7 @@ class AsteroidCollectorButtonUI final : public Component {
   bool drawn_ = false, full_ = false;
 };
 
-AsteroidCollectorButtonUI* BuildCollectorButton(ui::kit::Parent parent);
+// `glyph` is the event gem's icon (the configuration's GemSpriteIndex).
+AsteroidCollectorButtonUI* BuildCollectorButton(ui::kit::Parent parent, std::int32_t glyph);
 
 }  // namespace orv::events

@@ -14,7 +14,7 @@ AsteroidDemo::AsteroidDemo(Options options) : options_(options) {
   s.functions = &server_.functions();
   s.clock = {[this] { return now_; }, [] { return 1000.0; }};
   s.identity = {[] { return std::string("me"); }, [] { return std::string("You"); }, [] { return std::string("DE"); }};
-  s.planets_completed = [] { return 100; };
+  s.planets_completed = [planets = options.planets_completed] { return planets; };
   event_ = std::make_unique<AsteroidEvent>(schedule ? *schedule : EventsConfig{}, LoadAsteroidConfig(Loc::AssetDir()), s);
   // Into a running window of the shipped schedule, a few hours after its start.
   now_ = 1798502400;

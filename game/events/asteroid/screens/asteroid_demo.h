@@ -19,6 +19,7 @@ class AsteroidDemo {
     std::int32_t own_rank = 12;  // 0: the player has not joined
     bool result_owed = false;
     std::int64_t gems = 1240;    // event gems in the run
+    std::int32_t planets_completed = 100;  // the unlock's count; below the configured one: locked
   };
   explicit AsteroidDemo(Options options);
   ~AsteroidDemo();

@@ -57,6 +57,11 @@ std::optional<std::pair<AsteroidFieldCompletion, std::function<void()>>> FieldCo
   return out;
 }
 
+bool AsteroidScreens::ButtonVisible(AsteroidEvent& event) {
+  EventSystem& sys = event.system();
+  return sys.Enabled() && (sys.Window().IsActive || (InEvent && InEvent()));
+}
+
 EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
   EventScreens s;
   s.mode = EventModeId::Asteroid;

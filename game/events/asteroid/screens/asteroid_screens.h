@@ -44,6 +44,9 @@ class AsteroidScreens {
   [[nodiscard]] static HookHandles InstallProductGrants(AsteroidEvent& event);
   // Whether the player is inside the event's scene (the session installs it; absent: outside).
   static inline std::function<bool()> InEvent;
+  // Whether the HUD shows the event's button: the mode enabled and unlocked, and its window
+  // running or the player still inside it (the window's end leaves the scene first).
+  static bool ButtonVisible(AsteroidEvent& event);
   // The entry popup's enter: into the event's scene through the run's switch (the scene installs
   // it; absent: the event system's entry alone).
   static inline std::function<bool()> EnterScene;

@@ -1,5 +1,5 @@
 // The asteroid event's entry of the gameplay scene's feature list: its screens and popups, its
-// button in the HUD's icon column (shown while the mode is enabled) and the held field-completed
+// button in the HUD's icon column (shown while its window runs and the mode is unlocked) and the held field-completed
 // popup, stepped each frame of the run driver.
 #include <memory>
 
@@ -25,7 +25,7 @@ ORV_GAMEPLAY_FEATURE(AsteroidScreensFeature) {
                 AsteroidScreens::Install(*event, parts.popups);
                 *held += gameui::IconsHooks::EventButtonVisible.Install(EventMode::Asteroid, [] {
                   AsteroidEvent* e = AsteroidEvent::Instance();
-                  return e && e->system().Enabled();
+                  return e && AsteroidScreens::ButtonVisible(*e);
                 });
                 *changed = event->system().Changed.Connect(
                     [] { gameui::IconsHooks::EventStateChanged.Emit(EventMode::Asteroid); });

@@ -96,7 +96,8 @@ void AsteroidHudModel::Update(const Inputs& in, const AsteroidHudCadence::Due& d
 
   if (due.rank || force) {
     rank.changed = force || in.rank != last_rank_;
-    if (rank.changed) rank.value = in.rank > 0 ? Loc::Get("Events.Asteroid.RankLabel", in.rank) : "-";
+    // No rank yet shows nothing: a bare "-" beside the timer reads as part of it.
+    if (rank.changed) rank.value = in.rank > 0 ? Loc::Get("Events.Asteroid.RankLabel", in.rank) : std::string();
     last_rank_ = in.rank;
   } else {
     rank.changed = false;

@@ -2,9 +2,9 @@
 // What the asteroid event's HUD panel shows, as plain values (no engine objects): the time left in
 // whole minutes (rounded up), the field's name, the wallets (the gem readout keeps back the gems
 // still flying toward it), the field's progress (every cell counted mined while a completion
-// runs), the boost timers (shown only while seconds are left) and the rank. Each value carries
-// whether it changed since the last update, so the panel rewrites a text only then; the wallets
-// and the rank are read only when the cadence says they are due.
+// runs), the boost timers (shown only while seconds are left) and the rank (shown once there is
+// one). Each value carries whether it changed since the last update, so the panel rewrites a text
+// only then; the wallets and the rank are read only when the cadence says they are due.
 #include <cstdint>
 #include <string>
 

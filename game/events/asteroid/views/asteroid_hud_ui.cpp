@@ -98,7 +98,7 @@ void AsteroidHudUI::Build(AsteroidEvent& event, AsteroidSession* session) {
   auto map = kit::Rect(canvas, "AsteroidMinimap").Size(kMinimapW, kMinimapH);
   minimap_ = map.object()->AddComponent<AsteroidMinimapUI>();
   minimap_->Bind(session);
-  if (AsteroidCollectorButtonUI* c = BuildCollectorButton(canvas)) collector_ = c->gameObject();
+  if (AsteroidCollectorButtonUI* c = BuildCollectorButton(canvas, event.config()->GemSpriteIndex)) collector_ = c->gameObject();
 
   BuildBar(canvas);
 

@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/events/asteroid/asteroid_event.h"
+#include "game/events/asteroid/screens/asteroid_analytics.h"
 #include "game/weapons/fx/runtime_fx.h"
 
 namespace orv::events {
@@ -68,6 +69,9 @@ void AsteroidSceneView::Init(AsteroidEvent& event, Camera* camera, Settings sett
   session_ = std::make_unique<AsteroidSession>(event, settings_.ship, settings_.camera, aspect, height_px);
   session_->completed_popup = CompletedPopup;
   built_ = session_->FieldBuilt.Connect(static_cast<const Object*>(this), [this](AsteroidField& f) { OnFieldBuilt(f); });
+  completed_ = session_->FieldCompleted.Connect(static_cast<const Object*>(this), [this](const AsteroidFieldCompletion& c) {
+    if (event_) AsteroidAnalytics::FieldCompleted(event_->run(), c);
+  });
   fleet_view_->Bind(&session_->Fleet());
   if (AsteroidField* f = session_->Field()) OnFieldBuilt(*f);
   ApplyCamera();

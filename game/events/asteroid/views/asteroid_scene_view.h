@@ -79,7 +79,7 @@ class AsteroidSceneView final : public Component {
   MeshPtr backdrop_mesh_, streaks_;
   std::vector<Vec3> streak_pos_;
   std::vector<Color32> streak_col_;
-  Connection built_;
+  Connection built_, completed_;
 };
 
 }  // namespace orv::events

@@ -79,6 +79,32 @@ TEST_F(AsteroidScreensTest, TheDemoJoinsAndScores) {
   EXPECT_EQ(sys.CurrentRank(), 12);
 }
 
+// The HUD's button: shown while the window runs and the mode is unlocked, and after the window's
+// end only while the player is still inside.
+TEST_F(AsteroidScreensTest, TheButtonShowsWhileTheWindowRunsAndTheModeIsUnlocked) {
+  const struct {
+    const char* what;
+    std::int32_t planets;
+    bool after_end, inside, shown;
+  } cases[] = {
+      {"running and unlocked", 100, false, false, true},
+      {"running but locked", 0, false, false, false},
+      {"ended", 100, true, false, false},
+      {"ended with the player inside", 100, true, true, true},
+      {"locked, even inside", 0, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AsteroidDemo::Options o;
+    o.planets_completed = c.planets;
+    AsteroidDemo d(o);
+    if (c.after_end) d.SetNow(d.system().Window().EndsAt + 60);
+    AsteroidScreens::InEvent = [&] { return c.inside; };
+    EXPECT_EQ(AsteroidScreens::ButtonVisible(d.event()), c.shown);
+    AsteroidScreens::InEvent = nullptr;
+  }
+}
+
 // The factory's result method opens the mode's result popup with the record it is given; without
 // one the popup fetches the final result itself. What the server answers -> the state it ends in.
 TEST_F(AsteroidScreensTest, TheResultPopupShowsTheRecordItIsGivenOrFetchesItsOwn) {

@@ -69,7 +69,7 @@ TEST(AsteroidHudCadence, TheModelKeepsItsWalletsAndRankBetweenReads) {
   EXPECT_EQ(m.rank.value, ranked);
   m.Update(in, {.wallet = true, .rank = true});
   EXPECT_EQ(m.gems.value, 99);
-  EXPECT_EQ(m.rank.value, "-");
+  EXPECT_EQ(m.rank.value, "") << "no rank shows nothing";
   // A panel enabled again reads the wallets whatever the cadence.
   in.gems = 5;
   m.Invalidate();

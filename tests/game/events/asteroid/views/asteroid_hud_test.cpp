@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/random.h"
+#include "engine/render/icon_sheet.h"
 #include "game/events/asteroid/views/asteroid_run_demo.h"
 #include "game/events/asteroid/views/asteroid_hud_model.h"
 #include "game/events/asteroid/views/asteroid_hud_ui.h"
 #include "game/events/asteroid/views/asteroid_scene_view.h"
+#include "game/localization/localization.h"
 #include "tests/game/run/driver_fixture.h"
 
 namespace orv::events {
@@ -79,6 +81,22 @@ TEST(AsteroidHudModel, ValuesChangeOnlyWhenTheyDoAndHeldGemsStayBack) {
   EXPECT_TRUE(m.timer.changed && m.gems.changed && m.rank.changed && m.field.changed);
 }
 
+TEST(AsteroidHudModel, TheRankShowsOnlyOnceThereIsOne) {
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  Loc::SetLanguage("en");
+  const struct {
+    std::int32_t rank;
+    std::string text;
+  } cases[] = {{0, ""}, {-1, ""}, {7, "Rank #7"}, {1234, "Rank #1234"}, {0, ""}};
+  AsteroidHudModel m;
+  AsteroidHudModel::Inputs in;
+  for (const auto& c : cases) {
+    in.rank = c.rank;
+    m.Update(in);
+    EXPECT_EQ(m.rank.value, c.text) << c.rank;
+  }
+}
+
 TEST(AsteroidHudModel, BoostTimersShowOnlyWhileSecondsAreLeft) {
   AsteroidHudModel m;
   AsteroidHudModel::Inputs in;
@@ -112,6 +130,14 @@ TEST_F(AsteroidHudView, ShipTabsAndTheGemReadoutFollowTheRun) {
   EXPECT_EQ(hud->TabText(0), event->config().ShipName(0) + "  " + std::to_string(event->run().economy.WeaponsOn(0)) + "/3");
   hud->SetSelected(2);
   EXPECT_EQ(hud->Selected(), 2);
+
+  // The collector shows the event gem, not the main game's.
+  Transform* collector = hud->transform()->Find("AsteroidHud/CollectorButton");
+  ASSERT_NE(collector, nullptr);
+  const int glyph = event->config()->GemSpriteIndex;
+  ASSERT_NE(glyph, kIconGem);
+  EXPECT_NE(collector->Find(std::string("Icon ") + IconGlyphName(glyph)), nullptr);
+  EXPECT_EQ(collector->Find(std::string("Icon ") + IconGlyphName(kIconGem)), nullptr);
 
   // Gems held by the session's completion stay off the readout until they land.
   const std::int64_t before = event->run().gems.Balance();

@@ -1,16 +1,20 @@
 // The asteroid scene on the engine, without drawing: the camera, backdrop and streaks follow the
 // session, the field is drawn from the field's own grid (and again for each next field), the fleet
-// has a hull per ship and all ten kinds show their looks, and explosive cells chain, their rings paid by the field.
+// has a hull per ship and all ten kinds show their looks, explosive cells chain, their rings paid by the field,
+// and a cleared field is reported to analytics once.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
 #include "engine/platform/random.h"
+#include "game/analytics/analytics_controller.h"
+#include "game/analytics/game_analytics.h"
 #include "game/events/asteroid/asteroid_ship.h"
 #include "game/events/asteroid/asteroid_weapon.h"
 #include "game/events/asteroid/views/asteroid_run_demo.h"
 #include "game/events/asteroid/views/asteroid_scene_view.h"
+#include "services/analytics/analytics_service.h"
 #include "tests/game/run/driver_fixture.h"
 
 namespace orv::events {
@@ -148,6 +152,45 @@ TEST_F(AsteroidViews, ExplosiveCellsChainThroughTheField) {
   // The ring broke cells beside the bomb and each was paid through the field.
   EXPECT_LT(field->SolidCount(), before - 1 - 3);
   EXPECT_GT(paid.ToDouble(), 0);
+}
+
+TEST_F(AsteroidViews, AClearedFieldIsReportedOnceWithItsTimeAndPurchases) {
+  analytics::RecordingAnalytics service;
+  AnalyticsController controller(service, Prefs(), {}, [] { return std::int64_t{1000}; });
+  controller.EnableDebugLogs = false;
+  controller.Init(true);
+  GameAnalytics tracking(controller, Prefs(), [] { return std::int64_t{1}; },
+                         [](const std::string&) { return std::optional<GameAnalytics::Price>(); });
+  tracking.Install();
+  Make();
+  AsteroidField* field = S().Field();
+  const std::int32_t first = event->state().Field();
+  // 12.5 s rounds to the even 12; the count of purchases is the run's.
+  event->state().Run().FieldSeconds = 12.5f;
+  event->state().Run().PurchaseCount = 3;
+  service.events.clear();
+  for (std::int32_t k = 0; k < field->Size() * field->Size(); ++k)
+    if (field->IsSolid(k)) field->Hit(k % field->Size(), k / field->Size(), 1e300);
+  Frames(150);
+  ASSERT_EQ(S().Field()->Index(), first + 1);
+  std::vector<std::vector<std::string>> reported;
+  for (const analytics::Event& e : service.events) {
+    if (e.name != "asteroid_field_completed") continue;
+    std::vector<std::string> own;
+    for (const auto& p : e.params)
+      if (p.name == "event_key" || p.name == "field" || p.name == "seconds" || p.name == "boosters_bought")
+        own.push_back(p.name + "=" + std::visit([](const auto& x) -> std::string {
+          if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>) return x;
+          else return std::to_string(x);
+        }, p.value));
+    reported.push_back(own);
+  }
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0], (std::vector<std::string>{"event_key=" + event->state().RunKey(), "field=" + std::to_string(first),
+                                                   "seconds=12", "boosters_bought=3"}));
+  Destroy(view->gameObject());
+  view = nullptr;
+  Frames(1);
 }
 
 }  // namespace
