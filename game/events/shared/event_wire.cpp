@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/events/shared/wire_reader.h"
+
 namespace orv::events {
 namespace {
 
@@ -32,55 +34,8 @@ void PutScore(const ModeDescriptor& d, Json& j, const EventScore& s, bool result
 
 Json Nullable(const std::string& s) { return s.empty() ? Json(nullptr) : Json(s); }
 
-// A reader that remembers the first member of the wrong type.
-struct In {
-  std::string* error;
-  bool ok = true;
-
-  bool Bad(const std::string& name) {
-    if (ok && error) *error = name;
-    ok = false;
-    return false;
-  }
-  void Text(const Json& o, const char* n, std::string& v) {
-    auto it = o.find(n);
-    if (it == o.end() || it->is_null()) return;
-    if (!it->is_string()) return void(Bad(n));
-    v = it->get<std::string>();
-  }
-  void Flag(const Json& o, const char* n, bool& v) {
-    auto it = o.find(n);
-    if (it == o.end() || it->is_null()) return;
-    if (!it->is_boolean()) return void(Bad(n));
-    v = it->get<bool>();
-  }
-  template <typename I>
-  void Int(const Json& o, const char* n, I& v) {
-    auto it = o.find(n);
-    if (it == o.end() || it->is_null()) return;
-    if (!it->is_number_integer()) return void(Bad(n));
-    const auto x = it->get<std::int64_t>();
-    if (x < std::numeric_limits<I>::min() || x > std::numeric_limits<I>::max()) return void(Bad(n));
-    v = static_cast<I>(x);
-  }
-  void Real(const Json& o, const char* n, double& v) {
-    auto it = o.find(n);
-    if (it == o.end() || it->is_null()) return;
-    if (!it->is_number()) return void(Bad(n));
-    v = it->get<double>();
-  }
-  const Json* Object(const Json& o, const char* n) {
-    auto it = o.find(n);
-    if (it == o.end() || it->is_null()) return nullptr;
-    if (!it->is_object()) return Bad(n), nullptr;
-    return &*it;
-  }
-  const Json* List(const Json& o, const char* n) {
-    auto it = o.find(n);
-    if (it == o.end() || it->is_null()) return nullptr;
-    if (!it->is_array()) return Bad(n), nullptr;
-    return &*it;
-  }
+// The wire reader with the records every mode shares.
+struct In : WireReader {
   EventScore Big(const Json& o) {
     EventScore s;
     Real(o, "sm", s.sm);
@@ -318,7 +273,7 @@ Json EventWire::WriteClaim(const ModeDescriptor& d, const ClaimAnswer& a) {
 }
 
 std::optional<OpenRequest> EventWire::ReadOpen(const ModeDescriptor& d, const Json& j, std::string* error) {
-  In in{error};
+  In in{{error}};
   OpenRequest r;
   in.Text(j, "playerName", r.player_name);
   in.Text(j, "countryCode", r.country_code);
@@ -333,7 +288,7 @@ std::optional<OpenRequest> EventWire::ReadOpen(const ModeDescriptor& d, const Js
 }
 
 std::optional<SubmitRequest> EventWire::ReadSubmit(const ModeDescriptor& d, const Json& j, std::string* error) {
-  In in{error};
+  In in{{error}};
   SubmitRequest r;
   switch (d.score_model) {
     case ScoreModel::BigNumber: r.score = in.Big(j); break;
@@ -358,7 +313,7 @@ std::optional<SubmitRequest> EventWire::ReadSubmit(const ModeDescriptor& d, cons
 }
 
 std::optional<BoardAnswer> EventWire::ReadBoard(const ModeDescriptor& d, const Json& j, std::string* error) {
-  In in{error};
+  In in{{error}};
   BoardAnswer a;
   const bool t = IsTournament(d);
   in.Flag(j, "success", a.success);
@@ -398,7 +353,7 @@ std::optional<BoardAnswer> EventWire::ReadBoard(const ModeDescriptor& d, const J
 }
 
 std::optional<ClaimAnswer> EventWire::ReadClaim(const ModeDescriptor& d, const Json& j, std::string* error) {
-  In in{error};
+  In in{{error}};
   ClaimAnswer a;
   in.Flag(j, "success", a.success);
   in.Text(j, "message", a.message);

@@ -42,6 +42,16 @@ struct WireReader {
     if (i < std::numeric_limits<I>::min() || i > std::numeric_limits<I>::max()) return void(Bad(n));
     v = static_cast<I>(i);
   }
+  const Json* Object(const Json& o, const char* n) {
+    const Json* x = Find(o, n);
+    if (x && !x->is_object()) return Bad(n), nullptr;
+    return x;
+  }
+  const Json* List(const Json& o, const char* n) {
+    const Json* x = Find(o, n);
+    if (x && !x->is_array()) return Bad(n), nullptr;
+    return x;
+  }
   // A number; for a float target one beyond its range fails (the narrowing would be undefined).
   template <typename F>
   void Real(const Json& o, const char* n, F& v) {
