@@ -5,6 +5,8 @@
 
 #include "engine/platform/log.h"
 #include "game/monetisation/no_ads_pricing.h"
+#include "game/drones/drone_mining_save.h"
+#include "game/drones/drone_omnium.h"
 #include "game/satellites/satellite_system.h"
 #include "game/state/player_data.h"
 
@@ -53,6 +55,17 @@ void ProductGrants::GrantPack(std::int32_t gems, std::int32_t small, std::int32_
   });
 }
 
+void ProductGrants::GrantDroneMiningOffer(bool large) {
+  // The record is read before the flag is set, so the omnium below is paid against what is stored.
+  drones::DroneMiningSave::Get();
+  const bool fresh = large ? PlayerData::GrantLargeDroneMiningOffer() : PlayerData::GrantDroneMiningOffer();
+  // The gems come with the first grant only; the omnium is paid once by its own mark, so a grant
+  // replayed after a crash between the two still delivers it.
+  if (const drones::DroneMiningConfig* c = drones::DroneOmnium::Config(); fresh && c)
+    GrantGems(large ? c->LargeOfferGems : c->SmallOfferGems);
+  drones::DroneOmnium::ReconcileOfferOmnium(true);
+}
+
 void ProductGrants::NoteTournamentPurchase(const std::string& product) {
   if (product == "brasko.tournamentoffer") PlayerData::RaiseTournamentOfferClimb(1);
   else if (product == "brasko.tournamentoffer2") PlayerData::RaiseTournamentOfferClimb(2);
@@ -89,10 +102,10 @@ bool ProductGrants::Grant(const std::string& id, const ProductAmounts& a) {
     GrantPack(o.gems, 0, o.large, o.tournament);
     return true;
   }
-  // The drone offers' gems and ores come from the drone-mining configuration: the flags are set
-  // here, their contents are 0.
-  if (id == kDroneMiningOffer) return PlayerData::GrantDroneMiningOffer(), true;
-  if (id == kLargeDroneMiningOffer) return PlayerData::GrantLargeDroneMiningOffer(), true;
+  if (id == kDroneMiningOffer || id == kLargeDroneMiningOffer) {
+    GrantDroneMiningOffer(id == kLargeDroneMiningOffer);
+    return true;
+  }
   // The satellites pay their offers (flag, currency and gems once) and packs (currency every time)
   // inside this grant's flush; the offer's flag must not be set before, or its contents would
   // never be paid.

@@ -46,6 +46,8 @@ class ProductGrants {
   static bool OwnsOneTime(const std::string& product);
   // The gems, Small, Large and Tournament chests of a pack, queued in one save.
   static void GrantPack(std::int32_t gems, std::int32_t small, std::int32_t large, std::int32_t tournament);
+  // A drone-mining offer: its flag, its gems on the first grant, and its omnium once.
+  static void GrantDroneMiningOffer(bool large);
   // Raises the tournament offer's climb for the first two offers.
   static void NoteTournamentPurchase(const std::string& product);
 };
