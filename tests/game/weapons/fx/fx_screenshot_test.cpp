@@ -146,20 +146,20 @@ TEST_F(FxScreenshotTest, BlackHoleDiscAndNebulaWaveDrawThroughTheirShaders) {
   weapons::FxQuad disc, wave;
   disc.At(root->transform(), "Disc", weapons::SupernovaDiscShaders::BlackHoleMaterial(), 3);
   disc.Place({0, 1.6f}, {4, 4}, 0);
-  MaterialPropertyBlock hole;
+  MaterialPropertyBlock& hole = disc.Values();
   hole.SetColor("_ColHot", {1, 0.88f, 1, 1});
   hole.SetColor("_ColMid", {0.58f, 0.32f, 1, 1});
   hole.SetColor("_ColRim", {0.25f, 0.5f, 1, 1});
   hole.SetFloat("_Core", 0.3f);
   hole.SetFloat("_Fade", 1);
-  disc.Feed(hole);
+  disc.Feed();
   wave.At(root->transform(), "Wave", weapons::SupernovaDiscShaders::NebulaMaterial(), 4);
   wave.Place({0, -2.2f}, {3, 3}, 0);  // up axis: the front at the top
-  MaterialPropertyBlock cloud;
+  MaterialPropertyBlock& cloud = wave.Values();
   cloud.SetColor("_Color", {1, 0.38f, 0.86f, 1});    // pink front
   cloud.SetColor("_ColDeep", {0.1f, 0.16f, 0.55f, 1});  // navy tail
   cloud.SetFloat("_Fade", 1);
-  wave.Feed(cloud);
+  wave.Feed();
   const std::string shot = test_support::CaptureFrame(std::filesystem::path(ORV_BINARY_DIR) / "screenshots", "weapons_fx_black_hole_nebula.png");
 
   int pw = 0, ph = 0;
