@@ -5,6 +5,7 @@
 // decodes on the client; a version never goes back; anonymous callers are refused.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -49,12 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   UserRecord guest{"guest-uid", kNowMs, false, "", ""};
   ORV_FUZZ_CHECK(storage->CreateUserWithEmail(pilot) == CredentialResult::Ok);
   ORV_FUZZ_CHECK(storage->CreateUser(guest));
+  // A handler may move members out of its body, so every call reads a copy of its own.
+  std::deque<orv::Json> bodies;
   auto call = [&](const UserRecord& user, std::int64_t at) {
-    return FunctionCall{user.uid, &user, &*body, "203.0.113.9", at};
+    return FunctionCall{user.uid, &user, &bodies.emplace_back(*body), "203.0.113.9", at};
   };
 
   SaveCloudSaveRequest request;
-  const std::string parse_error = ParseSaveRequest(*body, request);
+  orv::Json parsed = *body;
+  const std::string parse_error = ParseSaveRequest(parsed, request);
   const FunctionReply saved = functions.Save(call(pilot, kNowMs));
   const orv::Json answer = Answer(saved);
   if (!parse_error.empty()) ORV_FUZZ_CHECK(saved.status == 400);
