@@ -12,6 +12,7 @@
 
 #include "engine/core/hook.h"
 #include "engine/core/signal.h"
+#include "game/events/shared/mode_descriptor.h"
 
 namespace orv::events {
 
@@ -24,6 +25,10 @@ constexpr int kEventModeCount = 7;
 //
 // Assigning a function that takes the mode sets one answer for every mode without its own
 // (tests and scenarios set the slot by hand); assigning nullptr clears that and every mode's.
+//
+// Slots are keyed by the framework's mode id too. Its six event modes share EventMode's slots; the
+// tournament plays on the main run and is never entered, so it has no EventMode and a slot of its
+// own, answered only by its own install or assignment (the shared answer takes an EventMode).
 template <class F>
 class ModeHook;
 
@@ -33,14 +38,12 @@ class ModeHook<R(EventMode, A...)> {
   using Fn = std::function<R(A...)>;
   using AnyFn = std::function<R(EventMode, A...)>;
 
-  explicit ModeHook(const char* name) : slots_(Slots(name, std::make_index_sequence<kEventModeCount>{})) {}
+  explicit ModeHook(const char* name) : slots_(Slots(name, std::make_index_sequence<kSlotCount>{})) {}
   ModeHook(const ModeHook&) = delete;
   ModeHook& operator=(const ModeHook&) = delete;
 
-  [[nodiscard]] HookHandle Install(EventMode mode, Fn fn) {
-    const int i = Index(mode);
-    return i < 0 ? HookHandle{} : slots_[i].Install(std::move(fn));
-  }
+  [[nodiscard]] HookHandle Install(EventMode mode, Fn fn) { return InstallAt(Index(mode), std::move(fn)); }
+  [[nodiscard]] HookHandle Install(EventModeId id, Fn fn) { return InstallAt(Index(id), std::move(fn)); }
   ModeHook& operator=(AnyFn fn) {
     if (!fn)
       for (auto& s : slots_) s = nullptr;
@@ -48,14 +51,25 @@ class ModeHook<R(EventMode, A...)> {
     return *this;
   }
   ModeHook& operator=(std::nullptr_t) { return *this = AnyFn{}; }
+  // Sets one mode's answer by hand, as a Hook's assignment does (tests and scenarios).
+  void Assign(EventModeId id, Fn fn) {
+    if (const int i = Index(id); i >= 0) slots_[i] = std::move(fn);
+  }
 
   // Whether `mode` has an answer (its own or the shared one).
   bool Has(EventMode mode) const {
     const int i = Index(mode);
     return (i >= 0 && static_cast<bool>(slots_[i])) || static_cast<bool>(any_);
   }
+  bool Has(EventModeId id) const {
+    return id == EventModeId::Tournament ? static_cast<bool>(slots_[Index(id)]) : Has(ModeOf(id));
+  }
   bool Installed(EventMode mode) const {
     const int i = Index(mode);
+    return i >= 0 && slots_[i].Installed();
+  }
+  bool Installed(EventModeId id) const {
+    const int i = Index(id);
     return i >= 0 && slots_[i].Installed();
   }
   R operator()(EventMode mode, A... a) const {
@@ -64,17 +78,32 @@ class ModeHook<R(EventMode, A...)> {
     if (any_) return any_(mode, std::forward<A>(a)...);
     if constexpr (!std::is_void_v<R>) return R{};
   }
+  R operator()(EventModeId id, A... a) const {
+    if (id != EventModeId::Tournament) return (*this)(ModeOf(id), std::forward<A>(a)...);
+    if (const auto& s = slots_[Index(id)]) return s(std::forward<A>(a)...);
+    if constexpr (!std::is_void_v<R>) return R{};
+  }
 
  private:
+  static constexpr int kTournamentSlot = kEventModeCount;
+  static constexpr int kSlotCount = kEventModeCount + 1;
+  static_assert(static_cast<int>(EventModeId::Solar) == static_cast<int>(EventMode::Solar) &&
+                    static_cast<int>(EventModeId::Terraform) == static_cast<int>(EventMode::Terraform),
+                "the six modes' ids are their EventMode values");
+
   template <std::size_t... I>
-  static std::array<Hook<R(A...)>, kEventModeCount> Slots(const char* name, std::index_sequence<I...>) {
+  static std::array<Hook<R(A...)>, kSlotCount> Slots(const char* name, std::index_sequence<I...>) {
     return {Hook<R(A...)>((std::string(name) + "[" + std::to_string(I) + "]").c_str())...};
   }
+  static EventMode ModeOf(EventModeId id) { return static_cast<EventMode>(static_cast<int>(id)); }
   static int Index(EventMode m) {
     const int i = static_cast<int>(m);
     return i >= 0 && i < kEventModeCount ? i : -1;
   }
-  std::array<Hook<R(A...)>, kEventModeCount> slots_;
+  static int Index(EventModeId id) { return id == EventModeId::Tournament ? kTournamentSlot : Index(ModeOf(id)); }
+  HookHandle InstallAt(int i, Fn fn) { return i < 0 ? HookHandle{} : slots_[i].Install(std::move(fn)); }
+
+  std::array<Hook<R(A...)>, kSlotCount> slots_;
   AnyFn any_;
 };
 

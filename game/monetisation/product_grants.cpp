@@ -9,6 +9,8 @@
 #include "game/drones/drone_omnium.h"
 #include "game/satellites/satellite_system.h"
 #include "game/state/player_data.h"
+#include "game/supernova/exotic/exotic_system.h"
+#include "game/supernova/supernova_system.h"
 
 namespace orv {
 namespace {
@@ -123,7 +125,13 @@ bool ProductGrants::Grant(const std::string& id, const ProductAmounts& a) {
     if (PlayerData::GrantPrestigeBoost3()) GrantGems(a.prestige3_bonus_gems);
     return true;
   }
-  return false;
+  // The packs pay their one-time bonus once (an owned pack grants nothing more); shard packs pay
+  // this week's weapon every time. Their purchase analytics follow the systems' own signals.
+  if (id == kDarkMatterPack || id == kEpicDarkMatterPack) {
+    SupernovaSystem::GrantPack(id == kEpicDarkMatterPack);
+    return true;
+  }
+  return ExoticSystem::GrantProduct(id);
 }
 
 bool ProductGrants::OwnsOneTime(const std::string& id) {
@@ -135,6 +143,9 @@ bool ProductGrants::OwnsOneTime(const std::string& id) {
   if (id == kLargeDroneMiningOffer) return PlayerData::HasLargeDroneMiningOffer();
   if (id == kSatelliteOffer) return PlayerData::HasSatelliteOffer();
   if (id == kLargeSatelliteOffer) return PlayerData::HasLargeSatelliteOffer();
+  if (id == kDarkMatterPack || id == kEpicDarkMatterPack)
+    return SupernovaSystem::OwnsPack(id == kEpicDarkMatterPack);
+  if (id == kExoticPack || id == kEpicExoticPack) return ExoticSystem::OwnsPack(id == kEpicExoticPack);
   return false;
 }
 

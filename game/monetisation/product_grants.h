@@ -33,6 +33,10 @@ class ProductGrants {
   static constexpr const char* kLargeDroneMiningOffer = "brasko.largedroneminingoffer";
   static constexpr const char* kSatelliteOffer = "brasko.satelliteoffer";
   static constexpr const char* kLargeSatelliteOffer = "brasko.largesatelliteoffer";
+  static constexpr const char* kDarkMatterPack = "brasko.darkmatterpack";
+  static constexpr const char* kEpicDarkMatterPack = "brasko.epicdarkmatterpack";
+  static constexpr const char* kExoticPack = "brasko.exoticpack";
+  static constexpr const char* kEpicExoticPack = "brasko.epicexoticpack";
   static constexpr const char* kIapSource = "iap_purchase";
   static constexpr const char* kPackSource = "iap_pack";
 

@@ -1,5 +1,7 @@
 #include "game/run/credit_multiplier_sources.h"
 
+#include <array>
+
 #include "game/drones/drone_hooks.h"
 #include "game/loadout/loadout_hooks.h"
 #include "game/progression/progression_hooks.h"
@@ -11,18 +13,17 @@ namespace orv::run {
 
 Signal<>& CreditMultiplierSources::Changed() {
   static Signal<> changed;
-  // The source signals are process-wide, so the forwarding connections are never dropped.
-  [[maybe_unused]] static const bool wired = [] {
-    auto forward = [] { changed.Emit(); };
-    PlayerData::BoostChanged.Connect(forward);
-    PlayerData::InventoryChanged.Connect(forward);
-    DroneHooks::Changed.Connect(forward);
-    SatelliteHooks::Changed.Connect(forward);
-    PrestigeEffects::Changed.Connect(forward);
-    SkillBuffs::Changed.Connect(forward);
-    SectorProgress::GalaxyChanged().Connect(forward);
-    return true;
-  }();
+  // The source signals are process-wide, but a source's listeners can be cleared under the
+  // forwarding (a test's reset): every ask re-wires a forward that is gone, so the listener that
+  // asks next follows every source again.
+  constexpr std::size_t kSources = 7;
+  const std::array<Signal<>*, kSources> sources = {&PlayerData::BoostChanged,    &PlayerData::InventoryChanged,
+                                            &DroneHooks::Changed,          &SatelliteHooks::Changed,
+                                            &PrestigeEffects::Changed,     &SkillBuffs::Changed,
+                                            &SectorProgress::GalaxyChanged()};
+  static std::array<Connection, kSources> forwards;
+  for (std::size_t i = 0; i < kSources; ++i)
+    if (!forwards[i].connected()) forwards[i] = sources[i]->Connect([] { changed.Emit(); });
   return changed;
 }
 

@@ -7,7 +7,7 @@
 namespace orv::run {
 
 struct CreditMultiplierSources {
-  // Raised after any source changed; connected to the sources on first use, for the process.
+  // Raised after any source changed; each call connects any source whose forward is gone.
   static Signal<>& Changed();
 };
 

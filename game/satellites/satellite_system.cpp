@@ -184,12 +184,6 @@ bool SatelliteSystem::GrantPack(const std::string& product_id) {
   return true;
 }
 
-bool SatelliteSystem::OnPurchaseCompleted(const std::string& product_id) {
-  if (product_id == kOfferProduct) return GrantOffer(false);
-  if (product_id == kLargeOfferProduct) return GrantOffer(true);
-  return false;
-}
-
 // ---- sky -----------------------------------------------------------------------------------------
 
 bool SatelliteSystem::IsStarUnlocked(const SkyStar* star) {

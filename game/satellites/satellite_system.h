@@ -52,8 +52,6 @@ class SatelliteSystem {
   // The store's grant of a satellite offer: the flag and the currency (and gems) reach the store
   // in one flush, so a crash never leaves an owned offer unpaid or a paid one unowned.
   static bool GrantOffer(bool large);
-  static constexpr const char* kOfferProduct = "brasko.satelliteoffer";
-  static constexpr const char* kLargeOfferProduct = "brasko.largesatelliteoffer";
   // The store's grant of a satellite currency pack: its currency every time, in the caller's
   // flush. Without a loaded configuration the built-in amounts are paid, so a pack bought before
   // the satellites are set up is not granted as nothing. False for other products.
@@ -61,8 +59,6 @@ class SatelliteSystem {
   static constexpr const char* kPackProducts[3] = {"brasko.satellitepacksmall", "brasko.satellitepackmedium",
                                                    "brasko.satellitepacklarge"};
   static std::int32_t PackCurrency(const std::string& product_id);  // 0 for other products
-  // A completed store purchase: grants the satellite offer it names; false for other products.
-  static bool OnPurchaseCompleted(const std::string& product_id);
 
   // Sky.
   static bool IsStarUnlocked(const SkyStar* star);

@@ -20,7 +20,8 @@ ORV_GAMEPLAY_FEATURE(EventModes) {
           .install =
               [held, changed](features::GameplayParts& parts) {
                 if (!TournamentHud::InstallScreens(parts.popups)) return;
-                *held += gameui::IconsHooks::TournamentEnabled.Install([] { return TournamentHud::Enabled(); });
+                *held += gameui::IconsHooks::EventButtonVisible.Install(EventModeId::Tournament,
+                                                                        [] { return TournamentHud::Enabled(); });
                 *changed = TournamentHud::OnChanged([] { gameui::IconsHooks::TournamentStateChanged.Emit(); });
                 if (parts.hud && parts.hud->Icons) {
                   gameui::IconsUI* column = parts.hud->Icons.get();

@@ -11,6 +11,7 @@
 #include "game/drones/drone_system.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/features/gameplay_features.h"
+#include "game/monetisation/offer_button_rules.h"
 #include "game/monetisation/offer_kinds.h"
 #include "game/monetisation/offer_popup_director.h"
 #include "game/monetisation/purchase_controller.h"
@@ -19,7 +20,6 @@
 #include "game/monetisation/views/offer_contents.h"
 #include "game/monetisation/views/offer_popup.h"
 #include "game/monetisation/views/rewarded_ad_offer_ui.h"
-#include "game/progression/prestige_system.h"
 #include "game/remote/remote_config_controller.h"
 #include "game/online/user_service.h"
 #include "game/progression/onboarding/onboarding_controller.h"
@@ -79,10 +79,8 @@ ORV_GAMEPLAY_FEATURE(Offers) {
                 state->held +=
                     OfferHooks::SatellitesTabOpened.Install([] { return satellites::SatelliteSystem::SatellitesTabOpened(); });
                 // The tournament's window as the event framework's registry has it (read only).
-                state->held += OfferHooks::TournamentOfferActive.Install([] {
-                  const events::EventSystem* t = events::EventModeRegistry::Main().Find(events::EventModeId::Tournament);
-                  return t && t->Enabled() && t->Window().IsActive;
-                });
+                state->held += OfferHooks::TournamentOfferActive.Install(
+                    [] { return OfferButtonRules::TournamentWindowOpen(events::EventModeRegistry::Main()); });
                 if (parts.shell.show_everything) state->held += OfferHooks::ShowEverything.Install(parts.shell.show_everything);
                 auto user = parts.user;
                 state->held += OfferHooks::LifetimePurchaseCount.Install([user] {
@@ -123,10 +121,6 @@ ORV_GAMEPLAY_FEATURE(Offers) {
                   pickup->Config = ActiveRewardedAdOfferConfig();
                   pickup->Init(Time::realtimeSinceStartup());
                   state->pickup = Ref<RewardedAdOfferUI>(pickup);
-                  state->subs.emplace_back(PrestigeSystem::PrestigePerformed.Connect([state_w = std::weak_ptr<OffersState>(state)] {
-                    auto st = state_w.lock();
-                    if (st && st->pickup && st->pickup->Pickup()) st->pickup->Pickup()->Income().Clear();
-                  }));
                 }
                 if (parts.hud && parts.hud->Icons) {
                   gameui::IconsUI* column = parts.hud->Icons.get();

@@ -7,7 +7,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/events.h"
 #include "engine/ui/kit/kit.h"
+#include "game/monetisation/boost_ads.h"
 #include "game/monetisation/views/rewarded_ad_offer_popup.h"
+#include "game/progression/prestige_system.h"
 #include "game/run/mining_grid.h"
 #include "game/run/player_ship.h"
 #include "game/run/views/planet_mining_setup.h"
@@ -23,6 +25,8 @@ namespace kit = ui::kit;
 
 namespace {
 constexpr float kTagSize = 84;
+
+bool GamePaused() { return run::PlayerShip::GamePaused && run::PlayerShip::GamePaused(); }
 
 bool PopupsBusy() {
   auto* p = gameui::GamePopupController::Instance();
@@ -80,27 +84,50 @@ RewardedAdPickup::Services RewardedAdOfferUI::MakeServices(OfferChannel channel)
   return s;
 }
 
-void RewardedAdOfferUI::InitEventCopy(double now, OfferChannel channel, std::function<bool()> playable,
-                                      std::function<std::optional<Vec3>()> ship_world) {
-  RewardedAdPickup::Services s = MakeServices(channel);
-  s.playable = std::move(playable);
-  s.ship_world = std::move(ship_world);
-  pickup_ = std::make_unique<RewardedAdPickup>(std::move(s), Config, channel);
-  pickup_->Init(now);
-  pickup_->EnteredEvent(now);
+RewardedAdOfferUI::Copy RewardedAdOfferUI::MainCopy() {
+  Copy c;
+  c.playable = [] { return !gameui::GameplayUI::IsAwayFromOwnPlanet() && !GamePaused(); };
+  return c;
 }
 
-void RewardedAdOfferUI::Init(double now) {
-  RewardedAdPickup::Services s = MakeServices(OfferChannel::Main);
-  s.playable = [] {
-    return !gameui::GameplayUI::IsAwayFromOwnPlanet() && !(run::PlayerShip::GamePaused && run::PlayerShip::GamePaused());
-  };
-  pickup_ = std::make_unique<RewardedAdPickup>(std::move(s), Config, OfferChannel::Main);
+bool RewardedAdOfferUI::SolarCopyPlayable() {
+  return gameui::GameplayUI::InMode(events::EventMode::Solar) && PlayerData::InEventEconomy() && AdRoasMode::IsActive() &&
+         !GamePaused();
+}
+
+RewardedAdOfferUI::Copy RewardedAdOfferUI::SolarCopy() {
+  Copy c;
+  c.channel = OfferChannel::Solar;
+  c.playable = &SolarCopyPlayable;
+  c.event = true;
+  return c;
+}
+
+void RewardedAdOfferUI::InitEventCopy(double now, OfferChannel channel, std::function<bool()> playable,
+                                      std::function<std::optional<Vec3>()> ship_world) {
+  InitCopy(now, {.channel = channel,
+                 .playable = std::move(playable),
+                 .ship_world = std::move(ship_world),
+                 .follows_main_run = false,
+                 .event = true});
+}
+
+void RewardedAdOfferUI::InitCopy(double now, Copy copy) {
+  RewardedAdPickup::Services s = MakeServices(copy.channel);
+  s.playable = std::move(copy.playable);
+  if (copy.ship_world) s.ship_world = std::move(copy.ship_world);
+  pickup_ = std::make_unique<RewardedAdPickup>(std::move(s), Config, copy.channel);
   pickup_->Init(now);
+  if (copy.event) pickup_->EnteredEvent(now);
   subs_.clear();
+  if (!copy.follows_main_run) return;
   subs_.emplace_back(run::PlanetMiningSetup::PlanetBuilt.Connect(this, [this](run::PlanetRenderer* r) { Bind(r); }));
   subs_.emplace_back(PlayerData::CreditsAwarded.Connect(this, [this](BigDouble amount) {
     if (pickup_) pickup_->Income().Record(Time::realtimeSinceStartup(), amount);
+  }));
+  // A prestige starts the income over: the run it ended no longer prices a reward.
+  subs_.emplace_back(PrestigeSystem::PrestigePerformed.Connect(this, [this] {
+    if (pickup_) pickup_->Income().Clear();
   }));
   if (auto* run = run::PlanetMiningSetup::Instance) Bind(run->Planet());
 }

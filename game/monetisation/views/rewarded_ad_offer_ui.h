@@ -1,9 +1,10 @@
 #pragma once
 // The flying rewarded-ad pickup of the main screen: a gem tag over the HUD that RewardedAdPickup
 // flies from a broken cell after the ship and off the screen; a tap opens its claim popup. It
-// keeps the recent credit income that prices a credit reward. An event mode's copy is the same
-// component on the event's channel: the event says when it is playable and which ship it trails,
-// binds each field's renderer and records the event's income.
+// keeps the recent credit income that prices a credit reward. Each copy is the same component on
+// its own channel: the main game's and the solar event's follow the main run (its planets, the
+// player's credit income, cleared by a prestige); an event with a field of its own (the asteroid)
+// says which ship the copy trails, binds each field's renderer and records the event's income.
 #include <memory>
 #include <vector>
 
@@ -27,8 +28,26 @@ class RewardedAdOfferUI final : public Component {
   // The pickup over the whole of `hud` with `glyph` on its tag (the main game's gem by default).
   static RewardedAdOfferUI* BuildOnHud(GameObject* hud, int glyph = -1);
 
-  void Init(double now);
-  // An event copy: no main-game subscriptions, the channel's daily count.
+  // How one copy plays.
+  struct Copy {
+    OfferChannel channel = OfferChannel::Main;
+    std::function<bool()> playable;
+    std::function<std::optional<Vec3>()> ship_world;  // absent: the run driver's ship
+    // Binds each planet the run builds and records the player's credit income (cleared by a
+    // prestige); false for an event that binds and records itself.
+    bool follows_main_run = true;
+    bool event = false;  // an event's copy: no pickup before the initial delay after it is entered
+  };
+  // The main game's copy: while no event mode is shown and the game is not paused.
+  static Copy MainCopy();
+  // The solar event's copy: on the main run while the HUD shows the solar mode, the player state
+  // runs inside the event economy and the ad-ROAS mode is on; it pays solar gems and credits.
+  static Copy SolarCopy();
+  static bool SolarCopyPlayable();
+
+  void Init(double now) { InitCopy(now, MainCopy()); }
+  void InitCopy(double now, Copy copy);
+  // An event copy with a field of its own: no main-run subscriptions, the channel's daily count.
   void InitEventCopy(double now, OfferChannel channel, std::function<bool()> playable,
                      std::function<std::optional<Vec3>()> ship_world);
   void Bind(run::PlanetRenderer* renderer);

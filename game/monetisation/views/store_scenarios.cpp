@@ -30,7 +30,7 @@ std::optional<StorePrice> ScenarioPrice(const std::string& product) {
       {"brasko.epicpack", "$14.99"},     {"brasko.smallchestoffer", "$4.99"}, {"brasko.largechestoffer", "$19.99"},
       {"brasko.gem1", "$0.99"},          {"brasko.gem2", "$1.99"},           {"brasko.gem3", "$4.99"},
       {"brasko.gem4", "$9.99"},          {"brasko.gem5", "$19.99"},          {"brasko.gem6", "$49.99"},
-      {"brasko.darkmatterpack", "$9.99"}, {"brasko.epicdarkmatterpack", "$24.99"}, {"brasko.tournamentoffer", "$19.99"},
+      {"brasko.darkmatterpack", "$9.99"}, {"brasko.epicdarkmatterpack", "$29.99"}, {"brasko.tournamentoffer", "$19.99"},
       {"brasko.tournamentoffer2", "$49.99"}, {"brasko.tournamentoffer3", "$99.99"}, {"brasko.satellitepacksmall", "$1.99"},
       {"brasko.satellitepackmedium", "$4.99"}, {"brasko.satellitepacklarge", "$9.99"}};
   for (const auto& [id, price] : prices)

@@ -4,7 +4,6 @@
 #include "engine/core/hook.h"
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
-#include "game/monetisation/store_hooks.h"
 #include "game/progression/offline/offline_income.h"
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/run/planet_generator.h"
@@ -33,11 +32,10 @@ double ShipDps() {
 
 ORV_GAMEPLAY_FEATURE(Satellites) {
   auto held = std::make_shared<HookHandles>();
-  auto store = std::make_shared<ScopedConnection>();
   return {.name = "satellites",
           .after = {"run"},
           .install =
-              [held, store](features::GameplayParts& parts) {
+              [held](features::GameplayParts& parts) {
                 if (!SatelliteSystem::Config())
                   SatelliteSystem::SetConfig(std::make_shared<const SatelliteConfig>(LoadSatelliteConfig(Loc::AssetDir())));
                 SatelliteSystem::Installed.show_everything = parts.shell.show_everything;
@@ -53,8 +51,6 @@ ORV_GAMEPLAY_FEATURE(Satellites) {
                 progression::OfflineIncome::SatellitesDps = [](double dps) {
                   return SatelliteSystem::GetEquippedSatellitesDps(dps);
                 };
-                *store = StoreEvents::PurchaseCompleted.Connect(
-                    [](const std::string& product) { SatelliteSystem::OnPurchaseCompleted(product); });
                 if (parts.popups) InstallSatellitePopupTemplates(*parts.popups);
                 *held += ScopedConnection(SatelliteSystem::ConstellationCompleted.Connect(
                     [](const SkyConstellation* c) { ShowConstellationCompletePopup(c); }));
@@ -82,9 +78,8 @@ ORV_GAMEPLAY_FEATURE(Satellites) {
                 fleet->Step(paused ? 0.0f : dt);
               },
           .teardown =
-              [held, store] {
+              [held] {
                 held->Clear();
-                store->Disconnect();
                 progression::OfflineIncome::SatellitesDps = nullptr;
                 SatelliteStats::Reset();
               }};

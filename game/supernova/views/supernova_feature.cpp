@@ -3,7 +3,6 @@
 // the factory; every run build re-reads the effects.
 #include "engine/render/icon_sheet.h"
 #include "game/features/gameplay_features.h"
-#include "game/monetisation/store_hooks.h"
 #include "game/progression/views/prestige_page.h"
 #include "game/state/player_data.h"
 #include "game/supernova/supernova_effects.h"
@@ -56,11 +55,6 @@ ORV_GAMEPLAY_FEATURE(Supernova) {
                 held += PrestigePageHooks::BuildSupernovaView.Install(
                     [](GameObject* root, float list_top) { SupernovaView::Build(root, list_top); });
                 held += gameui::HudHooks::HasUnseenSupernovaUnlock.Install([] { return SupernovaSystem::HasUnseenUnlock(); });
-                // The two dark-matter packs pay their retroactive bonus once; a second grant pays nothing.
-                held += ScopedConnection(StoreEvents::PurchaseCompleted.Connect([](const std::string& product) {
-                  if (product == "brasko.darkmatterpack") SupernovaSystem::GrantPack(false);
-                  else if (product == "brasko.epicdarkmatterpack") SupernovaSystem::GrantPack(true);
-                }));
                 held += ScopedConnection(SupernovaSystem::EnabledChanged.Connect([] { PrestigePageHooks::SupernovaEnabledChanged.Emit(); }));
                 if (auto* popups = parts.popups) {
                   if (!popups->SupernovaInfoPopupPrefab.IsSet()) popups->SupernovaInfoPopupPrefab = SupernovaInfoPopup::MakeTemplate();

@@ -123,13 +123,12 @@ ORV_SCENARIO(HudIcons, "hud-icons", "the HUD mid-run with the icon column: setti
     using gameui::IconSlot;
     using H = gameui::IconsHooks;
     if (PlayerData::PendingChestCount() == 0) PlayerData::GrantChest(ChestType{}, "scenario", nullptr);
-    H::TournamentEnabled = H::TournamentButtonVisible = H::BattlePassEnabled = H::BattlePassButtonVisible = [] {
-      return true;
-    };
+    H::TournamentButtonVisible = H::BattlePassEnabled = H::BattlePassButtonVisible = [] { return true; };
     H::ExoticUnlocked = [] { return true; };
     H::EventButtonVisible = [](events::EventMode m) {
       return m == events::EventMode::Solar || m == events::EventMode::Dyson;
     };
+    H::EventButtonVisible.Assign(events::EventModeId::Tournament, [] { return true; });
     gameui::GameplayUI* hud = MidRunHud();
     // Stand-ins for the features' own buttons, in the column's look.
     struct Stand {

@@ -35,7 +35,7 @@ void IconsHooks::Reset() {
   OnboardingChanged.Clear();
   ExoticChanged.Clear();
   EventStateChanged.Clear();
-  TournamentEnabled = TournamentButtonVisible = BattlePassEnabled = BattlePassButtonVisible = ExoticUnlocked = nullptr;
+  TournamentButtonVisible = BattlePassEnabled = BattlePassButtonVisible = ExoticUnlocked = nullptr;
   EventButtonVisible = nullptr;
   RefreshEventLocalState = nullptr;
   OffersChanged.Clear();
@@ -81,7 +81,8 @@ bool IconsUI::Latched() const { return std::any_of(mode_on_.begin(), mode_on_.en
 bool IconsUI::ShouldShow(IconSlot slot) const {
   switch (slot) {
     case IconSlot::Chest: return PlayerData::PendingChestCount() > 0 || Ask(IconsHooks::ChestOffered);
-    case IconSlot::Tournament: return Ask(IconsHooks::TournamentEnabled) && Ask(IconsHooks::TournamentButtonVisible);
+    case IconSlot::Tournament:
+      return IconsHooks::EventButtonVisible(events::EventModeId::Tournament) && Ask(IconsHooks::TournamentButtonVisible);
     case IconSlot::BattlePass: return Ask(IconsHooks::BattlePassEnabled) && Ask(IconsHooks::BattlePassButtonVisible);
     case IconSlot::Exotic: return Ask(IconsHooks::ExoticUnlocked);
     case IconSlot::SolarEvent:

@@ -38,12 +38,12 @@ constexpr int kIconSlotCount = 15;
 struct IconsHooks {
   static inline Signal<> TournamentStateChanged, OnboardingChanged, ExoticChanged;
   static inline Signal<events::EventMode> EventStateChanged;
-  static inline Hook<bool()> TournamentEnabled{"IconsHooks::TournamentEnabled"};
   static inline Hook<bool()> TournamentButtonVisible{"IconsHooks::TournamentButtonVisible"};
   static inline Hook<bool()> BattlePassEnabled{"IconsHooks::BattlePassEnabled"};
   static inline Hook<bool()> BattlePassButtonVisible{"IconsHooks::BattlePassButtonVisible"};
   static inline Hook<bool()> ExoticUnlocked{"IconsHooks::ExoticUnlocked"};
-  // Each mode answers for its own button.
+  // Each mode answers for its own button, the tournament too (by its mode id); the tournament's
+  // button also waits for its onboarding reveal.
   static inline events::ModeHook<bool(events::EventMode)> EventButtonVisible{"IconsHooks::EventButtonVisible"};
   // A chest offered without a queued one (the daily free chest) keeps the chest button shown.
   static inline Hook<bool()> ChestOffered{"IconsHooks::ChestOffered"};

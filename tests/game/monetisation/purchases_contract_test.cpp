@@ -12,6 +12,8 @@
 #include "game/monetisation/purchase_controller.h"
 #include "game/monetisation/store_hooks.h"
 #include "game/online/functions_client.h"
+#include "game/supernova/exotic/exotic_system.h"
+#include "game/supernova/supernova_system.h"
 #include "services/store/stand_in_store.h"
 #include "tests/server/test_server.h"
 
@@ -141,6 +143,64 @@ TEST_F(PurchasesContract, AProductOfAnotherSubsystemIsGrantedThroughItsOwnGrantO
   // Without its owner the product has nothing to grant here.
   own.Disconnect();
   EXPECT_FALSE(ProductGrants::Grant("brasko.asteroidgems1"));
+}
+
+TEST_F(PurchasesContract, TheDarkMatterExoticAndShardPacksAreGrantedOncePerVerifiedPurchase) {
+  SupernovaSystem::ResetForTests();
+  ExoticSystem::ResetForTests();
+  auto i = NewInstall();
+  const AttackKind weapon = ExoticSystem::CurrentWeapon();
+  struct Case {
+    const char* product;
+    bool one_time;
+    std::function<bool()> owned;
+    std::int64_t shards;  // paid to this week's weapon by each purchase
+  };
+  const Case cases[] = {
+      {"brasko.darkmatterpack", true, [] { return SupernovaSystem::OwnsPack(false); }, 0},
+      {"brasko.epicdarkmatterpack", true, [] { return SupernovaSystem::OwnsPack(true); }, 0},
+      {"brasko.exoticpack", true, [] { return ExoticSystem::OwnsPack(false); }, ExoticSystem::PackShards(false)},
+      {"brasko.epicexoticpack", true, [] { return ExoticSystem::OwnsPack(true); }, ExoticSystem::PackShards(true)},
+      {"brasko.exoticshards1", false, nullptr, 40000},
+      {"brasko.exoticshards2", false, nullptr, 120000},
+      {"brasko.exoticshards3", false, nullptr, 250000},
+  };
+  std::vector<std::string> bought;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.product);
+    ASSERT_TRUE(StoreFront::Price(c.product)) << "in the catalogue";
+    const std::int64_t shards = ExoticSystem::Shards(weapon);
+    ASSERT_TRUE(i->controller->OnPurchaseClicked(c.product));
+    if (c.owned) EXPECT_FALSE(c.owned()) << "nothing before the server's answer";
+    ASSERT_TRUE(Settles(*i));
+    bought.push_back(c.product);
+    if (c.owned) EXPECT_TRUE(c.owned());
+    EXPECT_EQ(ExoticSystem::Shards(weapon) - shards, c.shards);
+    if (c.one_time) {
+      EXPECT_FALSE(i->controller->OnPurchaseClicked(c.product)) << "owned: refused before payment";
+      continue;
+    }
+    ASSERT_TRUE(i->controller->OnPurchaseClicked(c.product)) << "a consumable sells again";
+    ASSERT_TRUE(Settles(*i));
+    bought.push_back(c.product);
+    EXPECT_EQ(ExoticSystem::Shards(weapon) - shards, 2 * c.shards);
+  }
+  EXPECT_EQ(completed, bought);
+  EXPECT_DOUBLE_EQ(SupernovaSystem::PackMultiplier(), 6);
+  EXPECT_DOUBLE_EQ(ExoticSystem::PackMultiplier(), 6);
+
+  // A second install restores the four packs (their one-time shards once), not the shard packs.
+  WipeDevice();
+  auto second = NewInstall();
+  std::optional<int> restored;
+  second->controller->RestorePurchases([&](int n) { restored = n; });
+  ASSERT_TRUE(Until([&] { return restored.has_value(); }));
+  EXPECT_EQ(*restored, 4);
+  for (const Case& c : cases)
+    if (c.owned) EXPECT_TRUE(c.owned()) << c.product;
+  EXPECT_EQ(ExoticSystem::Shards(weapon), ExoticSystem::PackShards(false) + ExoticSystem::PackShards(true));
+  SupernovaSystem::ResetForTests();
+  ExoticSystem::ResetForTests();
 }
 
 TEST_F(PurchasesContract, EveryWayAPurchaseEndsWithoutAGrantClearsTheInFlightFlag) {

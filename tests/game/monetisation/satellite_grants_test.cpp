@@ -1,12 +1,10 @@
 // The store's satellite products as the purchase grant gives them: the packs' currency every
-// time, the offers' flag, currency and gems once, all in the grant's one flush, and nothing paid
-// twice when the completion is heard afterwards.
+// time, the offers' flag, currency and gems once, all in the grant's one flush.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/monetisation/product_grants.h"
-#include "game/monetisation/store_hooks.h"
 #include "game/satellites/satellite_save.h"
 #include "tests/game/satellites/satellite_fixture.h"
 
@@ -47,9 +45,6 @@ TEST_F(SatelliteGrantsTest, EachProductPaysWhatItSaysAndOneTimeOffersPayOnce) {
     ASSERT_TRUE(ProductGrants::Grant(c.product)) << c.product;
     EXPECT_EQ(SatelliteSystem::Currency() - currency, c.currency_first) << c.product;
     EXPECT_EQ(PlayerData::Gems() - gems, c.gems_first) << c.product;
-    // The completion reaches the satellites' own listener too: nothing more is paid.
-    SatelliteSystem::OnPurchaseCompleted(c.product);
-    EXPECT_EQ(SatelliteSystem::Currency() - currency, c.currency_first) << c.product << " heard after the grant";
     currency = SatelliteSystem::Currency();
     ASSERT_TRUE(ProductGrants::Grant(c.product)) << c.product;
     EXPECT_EQ(SatelliteSystem::Currency() - currency, c.currency_again) << c.product << " bought again";

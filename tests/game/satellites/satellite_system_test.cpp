@@ -254,12 +254,11 @@ TEST_F(EquipTest, SlotsOpenForGemsOneAtATime) {
 
 TEST_F(SatelliteTest, AnOfferSetsItsFlagAndGrantsItsCurrencyInOneFlushOnce) {
   Unlock(0);
-  EXPECT_FALSE(Sys::OnPurchaseCompleted("brasko.gems.small"));
-  EXPECT_TRUE(Sys::OnPurchaseCompleted("brasko.largesatelliteoffer"));
+  EXPECT_TRUE(Sys::GrantOffer(true));
   EXPECT_TRUE(PlayerData::HasLargeSatelliteOffer());
   EXPECT_EQ(Sys::Currency(), 3000);
   EXPECT_EQ(PlayerData::Gems(), 1500);
-  EXPECT_FALSE(Sys::OnPurchaseCompleted("brasko.largesatelliteoffer"));  // owned: a repeat grants nothing
+  EXPECT_FALSE(Sys::GrantOffer(true));  // owned: a repeat grants nothing
   EXPECT_EQ(Sys::Currency(), 3000);
   // Both reached the store: fresh loads of both records see them.
   SatelliteSave::DropCache();

@@ -110,7 +110,9 @@ TEST(ProductCatalogue, TheShippedCatalogueReads) {
   ASSERT_TRUE(c) << error;
   for (const char* id : {"brasko.noads", "brasko.noads_low", "brasko.noads_high", "brasko.gem1", "brasko.battlepass",
                          "brasko.starterpack", "brasko.epicpack", "brasko.asteroidoffer", "brasko.deluxeasteroidoffer",
-                         "brasko.asteroidgems1", "brasko.asteroidgems2", "brasko.asteroidgems3"})
+                         "brasko.asteroidgems1", "brasko.asteroidgems2", "brasko.asteroidgems3",
+                         "brasko.darkmatterpack", "brasko.epicdarkmatterpack", "brasko.exoticpack",
+                         "brasko.epicexoticpack", "brasko.exoticshards1", "brasko.exoticshards2", "brasko.exoticshards3"})
     EXPECT_TRUE(c->Find(id)) << id;
   for (const auto& p : c->products()) EXPECT_TRUE(p.PriceIn("USD")) << p.id;
 }

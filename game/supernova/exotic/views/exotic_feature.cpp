@@ -1,11 +1,10 @@
 // The exotic weapon's entry of the gameplay scene's feature list: the shipped tuning assigned, its
-// rules installed behind the exotic hooks (seeding, shards, unlocks, the weapon bake), the store's
-// five exotic products granted, the remote switch applied at every run build, and the planet's
-// exotic look and the mined-shard report tied to each built planet; its popups join the factory and
-// its button the HUD's icon column.
+// rules installed behind the exotic hooks (seeding, shards, unlocks, the weapon bake), the remote
+// switch applied at every run build, and the planet's exotic look and the mined-shard report tied
+// to each built planet; its popups join the factory and its button the HUD's icon column. The
+// store's exotic products are granted by the purchase's grant (ProductGrants).
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
-#include "game/monetisation/store_hooks.h"
 #include "game/run/fx/block_break_fx.h"
 #include "game/run/views/planet_renderer.h"
 #include "game/state/remote_gameplay_overrides.h"
@@ -48,8 +47,6 @@ ORV_GAMEPLAY_FEATURE(Exotic) {
                 held.Clear();
                 if (parts.shell.show_everything)
                   held += ExoticSystem::ShowEverything.Install(parts.shell.show_everything);
-                held += ScopedConnection(StoreEvents::PurchaseCompleted.Connect(
-                    [](const std::string& product) { ExoticSystem::GrantProduct(product); }));
                 run::BlockBreakFx::ExoticBlockIdleColor = [] { return ExoticSystem::Cfg().BlockIdleColor; };
                 if (auto* popups = parts.popups) {
                   if (!popups->ExoticWeaponsPopupPrefab.IsSet()) popups->ExoticWeaponsPopupPrefab = ExoticWeaponsPopup::MakeTemplate();

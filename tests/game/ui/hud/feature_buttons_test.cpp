@@ -20,7 +20,7 @@ class ColumnTest : public HudTest {
     IconsUI::Now = [this] { return now; };
     IconsHooks::EventButtonVisible = [this](EventMode m) { return event_visible[static_cast<int>(m)]; };
     IconsHooks::RefreshEventLocalState = [this](EventMode m) { polled.push_back(m); };
-    IconsHooks::TournamentEnabled = [this] { return tournament_enabled; };
+    IconsHooks::EventButtonVisible.Assign(events::EventModeId::Tournament, [this] { return tournament_enabled; });
     IconsHooks::TournamentButtonVisible = [this] { return tournament_revealed; };
     IconsHooks::BattlePassEnabled = [] { return true; };
     IconsHooks::BattlePassButtonVisible = [this] { return pass_revealed; };
@@ -124,6 +124,40 @@ TEST_F(ColumnTest, EachModeAnswersForItsOwnEventButton) {
   event_visible[static_cast<int>(EventMode::Asteroid)] = true;
   hud->Icons->RefreshAll();
   EXPECT_EQ(EventRow(), "001010");
+}
+
+TEST_F(ColumnTest, TheTournamentsSlotIsAModesSlotOfItsOwn) {
+  using events::EventModeId;
+  IconsHooks::EventButtonVisible.Assign(EventModeId::Tournament, nullptr);  // the test's hand-set answer
+  SetAllEvents(true);  // the shared answer takes an EventMode: it never answers for the tournament
+  tournament_revealed = true;
+  hud->Icons->RefreshAll();
+  EXPECT_FALSE(Shown(IconSlot::Tournament));
+  EXPECT_FALSE(IconsHooks::EventButtonVisible.Has(EventModeId::Tournament));
+
+  bool enabled = true;
+  HookHandle tournament = IconsHooks::EventButtonVisible.Install(EventModeId::Tournament, [&] { return enabled; });
+  ASSERT_TRUE(tournament.connected());
+  EXPECT_TRUE(IconsHooks::EventButtonVisible.Installed(EventModeId::Tournament));
+  EXPECT_FALSE(IconsHooks::EventButtonVisible.Install(EventModeId::Tournament, [] { return false; }).connected())
+      << "one owner, as for every mode";
+  // Its own slot: the six modes' answers neither see nor replace it.
+  HookHandle solar = IconsHooks::EventButtonVisible.Install(EventModeId::Solar, [] { return false; });
+  ASSERT_TRUE(solar.connected());
+  EXPECT_FALSE(IconsHooks::EventButtonVisible.Install(EventMode::Solar, [] { return true; }).connected())
+      << "a mode's id and its EventMode are one slot";
+  hud->Icons->RefreshAll();
+  EXPECT_TRUE(Shown(IconSlot::Tournament));
+  EXPECT_EQ(EventRow(), "011111");
+  enabled = false;
+  IconsHooks::TournamentStateChanged.Emit();
+  EXPECT_FALSE(Shown(IconSlot::Tournament));
+  enabled = true;
+  tournament.Disconnect();
+  hud->Icons->RefreshAll();
+  EXPECT_FALSE(Shown(IconSlot::Tournament)) << "gone with its owner's handle";
+  EXPECT_TRUE(IconsHooks::EventButtonVisible.Install(EventModeId::Tournament, [] { return true; }).connected())
+      << "free for the next owner";
 }
 
 TEST_F(ColumnTest, AnEventsStateChangeRefreshesItsGroup) {

@@ -1,0 +1,110 @@
+// The rewarded-ad pickup's copies on the engine's objects, headless: the solar event's copy takes
+// its settings through the same seam as the main game's (its channel and daily count, playable only
+// in the solar mode inside the event economy in the ad-ROAS mode, the main run's income, cleared
+// by a prestige), and the main copy keeps to the main run.
+#include <gtest/gtest.h>
+
+#include "popup_fixture.h"
+#include "engine/core/time.h"
+#include "game/analytics/acquisition_info.h"
+#include "game/monetisation/ads_settings.h"
+#include "game/monetisation/boost_ads.h"
+#include "game/monetisation/views/rewarded_ad_offer_ui.h"
+#include "game/progression/prestige_system.h"
+#include "game/ui/hud/gameplay_ui.h"
+
+namespace orv::test {
+namespace {
+
+using events::EventMode;
+using monetisation::AdRoasMode;
+using monetisation::OfferChannel;
+using monetisation::RewardedAdOfferUI;
+using monetisation::RewardedOfferState;
+
+class PickupCopiesTest : public PopupStateTest {
+ protected:
+  void TearDown() override {
+    gameui::GameplayUI::ActiveMode = EventMode::None;
+    if (PlayerData::InEventEconomy()) PlayerData::ExitEventEconomy();
+    AdRoasMode::Acquisition = nullptr;
+    monetisation::AdsSettings::ResetToDefaults();
+    AdRoasMode::Reset();
+    PopupStateTest::TearDown();
+  }
+  RewardedAdOfferUI* Build(RewardedAdOfferUI::Copy copy) {
+    RewardedAdOfferUI* ui = RewardedAdOfferUI::BuildOnHud(ui::CreateUiObject("Hud"));
+    ui->InitCopy(Time::realtimeSinceStartup(), std::move(copy));
+    return ui;
+  }
+  static void SetAdRoas(bool on) {
+    static AcquisitionInfo info;
+    info.Network = "Unity";
+    info.Campaign = "US_Adroas_2024";
+    monetisation::AdsSettings::AdRoasNewAdsEnabled = on;
+    AdRoasMode::Acquisition = [] { return &info; };
+    AdRoasMode::Reset();
+    ASSERT_EQ(AdRoasMode::IsActive(), on);
+  }
+  static void SetEventEconomy(bool on) {
+    if (on && !PlayerData::InEventEconomy()) PlayerData::EnterEventEconomy(std::make_shared<WeaponEconomy>(), 0, 0, {});
+    if (!on && PlayerData::InEventEconomy()) PlayerData::ExitEventEconomy();
+  }
+  // Whether the copy arms once its initial delay has passed.
+  static bool ArmsAfterTheDelay(RewardedAdOfferUI& ui) {
+    monetisation::RewardedAdPickup* p = ui.Pickup();
+    p->Frame(Time::realtimeSinceStartup() + p->Config().InitialDelay + 1, 1.0f / 60);
+    return p->armed();
+  }
+};
+
+TEST_F(PickupCopiesTest, TheSolarCopyPlaysOnlyInTheSolarModeInsideTheEconomyInTheAdRoasMode) {
+  struct Case {
+    const char* name;
+    EventMode mode;
+    bool economy, ad_roas, arms;
+  };
+  const Case cases[] = {
+      {"all three", EventMode::Solar, true, true, true},
+      {"the main run's HUD", EventMode::None, true, true, false},
+      {"another mode's HUD", EventMode::Asteroid, true, true, false},
+      {"outside the event economy", EventMode::Solar, false, true, false},
+      {"outside the ad-ROAS mode", EventMode::Solar, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gameui::GameplayUI::ActiveMode = c.mode;
+    SetEventEconomy(c.economy);
+    SetAdRoas(c.ad_roas);
+    RewardedAdOfferUI* solar = Build(RewardedAdOfferUI::SolarCopy());
+    EXPECT_EQ(RewardedAdOfferUI::SolarCopyPlayable(), c.arms);
+    EXPECT_FALSE(solar->Pickup()->armed()) << "an event's copy waits its initial delay";
+    EXPECT_EQ(ArmsAfterTheDelay(*solar), c.arms);
+    RewardedAdOfferUI* main = Build(RewardedAdOfferUI::MainCopy());
+    EXPECT_EQ(ArmsAfterTheDelay(*main), c.mode == EventMode::None) << "the main copy plays only on the main run";
+    Destroy(solar->gameObject());
+    Destroy(main->gameObject());
+    Frames(1);
+  }
+}
+
+TEST_F(PickupCopiesTest, TheSolarCopyCountsItsOwnChannelAndPricesByTheMainRunsIncome) {
+  gameui::GameplayUI::ActiveMode = EventMode::Solar;
+  SetEventEconomy(true);
+  SetAdRoas(true);
+  RewardedAdOfferUI* solar = Build(RewardedAdOfferUI::SolarCopy());
+  monetisation::RewardedAdPickup* p = solar->Pickup();
+  // The main channel's day spent leaves the solar copy its own claims.
+  for (std::int32_t i = 0; i < p->Config().DailyLimit; ++i) RewardedOfferState::IncrementDailyCount(OfferChannel::Main);
+  EXPECT_TRUE(ArmsAfterTheDelay(*solar));
+  EXPECT_EQ(p->ResolveReward(Time::realtimeSinceStartup(), true).Channel(), OfferChannel::Solar);
+  // Credits paid inside the event are the copy's income until a prestige starts it over.
+  PlayerData::Award(BigDouble(1000));
+  const double now = Time::realtimeSinceStartup();
+  EXPECT_GT(p->Income().SumLast(now, 60), BigDouble(0));
+  PrestigeSystem::PrestigePerformed.Emit();
+  EXPECT_EQ(p->Income().SumLast(now, 60), BigDouble(0));
+}
+
+}  // namespace
+}  // namespace orv::test
