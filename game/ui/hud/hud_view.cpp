@@ -338,10 +338,14 @@ GameplayUI* BuildHud(HudViewOptions options) {
     auto badge = kit::Image(cell, th.KnobSprite(), pal.warning, "Badge").Anchor({0.5f, 1}).Size(34, 34).Pos(34, -6);
     kit::Label(badge, "!", kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).Color(pal.text);
     badge.Active(false);
-    // The pointer: an arrow bobbing above the button, kept while a page is open (it may point at
-    // the way out of one).
+    // The pointer: an arrow on the bar's top edge bobbing down onto the icon, kept while a page is
+    // open (it may point at the way out of one). It stays below what the HUD lays over the bar
+    // (the skill strip 8 px above it, the run column's cost tags in landscape), so it hides none.
+    // (Its pivot is the tab's top centre: the position is of its top edge.)
     widgets::TutorialUI* pointer =
-        widgets::BuildTutorialPointer(cell.transform(), {0.5f, 1}, {0, 46}, widgets::PointerDirection::Down, 60);
+        widgets::BuildTutorialPointer(cell.transform(), {0.5f, 1}, {0, kTabPointerLift + kTabPointerSize / 2},
+                                      widgets::PointerDirection::Down, kTabPointerSize);
+    pointer->moveDistance = -8;  // a shallow bob: the arrow points at the icon without hiding it
     pointer->HideWhilePageOpen = false;
     el->Data = std::move(d);
     el->IconImage = icon.image();

@@ -15,6 +15,11 @@ namespace orv::gameui {
 inline constexpr float kTopBarHeight = 132;
 inline constexpr float kRunStripHeight = 96;
 inline constexpr float kTabBarHeight = 148;
+// A tab's hint pointer: its size and its centre's height over the tab's top edge (below it). With
+// its 6 px halo it ends under the strip and the list laid over the bar (kTabBarHeight + 8), and
+// its arrow tip reaches into the tab's icon.
+inline constexpr float kTabPointerSize = 40;
+inline constexpr float kTabPointerLift = -10;
 
 struct RunLayout {
   bool landscape = false;

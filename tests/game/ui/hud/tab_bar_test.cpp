@@ -2,7 +2,12 @@
 // badge maps; the HUD's badges, pointers, queries, toasts and fade on top of it.
 #include "tests/game/ui/hud/hud_fixture.h"
 
+#include <array>
+#include <string>
+#include <utility>
+
 #include "game/state/player_data.h"
+#include "game/ui/hud/run_layout.h"
 #include "game/ui/widgets/pointers.h"
 
 namespace orv::gameui::testing {
@@ -260,6 +265,37 @@ TEST_F(HudTest, TabPointersAreAnimatedAndStayVisibleOverOpenPages) {
   EXPECT_TRUE(pointer->visualsOn());
   Tap(TabIds::Prestige);
   EXPECT_FALSE(pointer->wantsPlay()) << "its own tab is open";
+}
+
+TEST_F(HudTest, TabPointersSitOnTheBarUnderWhatIsLaidOverItAndReachTheirIcons) {
+  HudHooks::IsTabVisible = [](TabIds) { return true; };
+  for (const auto& [w, h] : {std::pair{720, 1280}, std::pair{720, 1560}, std::pair{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    test_support::ResetHeadlessUiScene(w, h);
+    Build();
+    Frame();
+    const auto corners = [](const Transform* t) {
+      std::array<Vec3, 4> c{};
+      ui::RectTransform::On(t->gameObject())->GetWorldCorners(c.data());
+      return c;  // bottom left, top left, top right, bottom right
+    };
+    const auto bar = corners(Bar()->transform());
+    const float unit = (bar[1].y - bar[0].y) / kTabBarHeight;
+    // What the HUD lays over the bar (the skill strip, the landscape list's cost tags) starts here.
+    const float covered_from = bar[1].y + (RunLayout::kListBottom - kTabBarHeight) * unit;
+    for (const Ref<TabBarElementUI>& el : Bar()->TabBarElements) {
+      SCOPED_TRACE(static_cast<int>(el->Data.TabId));
+      const auto pointer = corners(el->Tutorial->transform());
+      const auto icon = corners(el->IconImage->transform());
+      const auto cell = corners(el->transform());
+      constexpr float kHalo = 6;
+      EXPECT_LE(pointer[1].y + kHalo * unit, covered_from + 0.5f) << "the pointer and its halo stay under the strip";
+      EXPECT_LT(pointer[0].y, icon[1].y) << "its tip reaches into the icon";
+      EXPECT_GT(pointer[0].y, (icon[0].y + icon[1].y) / 2) << "and leaves most of it in view";
+      EXPECT_GE(pointer[0].x, cell[0].x - 0.5f);
+      EXPECT_LE(pointer[2].x, cell[2].x + 0.5f);
+    }
+  }
 }
 
 TEST_F(HudTest, QueriesAnswerFalseWithoutAHud) {
