@@ -31,7 +31,9 @@
 #include "server/auth/jwt.h"
 #include "server/auth/password.h"
 #include "server/auth/verified_tokens.h"
+#include "server/core/thread_name.h"
 #include "server/http/game_server.h"
+#include "server/storage/sqlite_storage.h"
 #include "game/events/shared/events_config.h"
 
 namespace orv::server {
@@ -70,7 +72,11 @@ class Load {
     const auto started = Clock::now();
     for (int i = 0; i < conns_; ++i) std::make_shared<Conn>(*this, i)->Start();
     std::vector<std::thread> ts;
-    for (int i = 0; i < threads_; ++i) ts.emplace_back([this] { ioc_.run(); });
+    for (int i = 0; i < threads_; ++i)
+      ts.emplace_back([this] {
+        NameThisThread("bench-client");
+        ioc_.run();
+      });
     for (auto& t : ts) t.join();
     LoadResult r;
     r.seconds = std::chrono::duration<double>(Clock::now() - started).count();
@@ -257,6 +263,65 @@ Bench& TheBench() {
 
 std::map<int, double> g_health_rate;  // by connection count
 
+// Where the server's threads spent a run, from the kernel's per-thread scheduler figures
+// (/proc/self/task/*/schedstat: time on a core and time runnable but waiting for one), grouped
+// by thread name. The load disturbs the waits, not the time on a core per answer.
+struct ThreadTime {
+  double cpu_ns = 0;
+  double wait_ns = 0;
+  int threads = 0;
+};
+std::map<std::string, ThreadTime> ThreadTimes() {
+  std::map<std::string, ThreadTime> out;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    double cpu = 0, wait = 0;
+    if (!(std::ifstream(task.path() / "schedstat") >> cpu >> wait)) continue;
+    // The bench's own threads apart; the server's unnamed ones (monitors, sweepers) together.
+    const std::string group = name.rfind("orv-", 0) == 0 ? name.substr(4) : name.rfind("bench-", 0) == 0 ? name : "other";
+    auto& t = out[group];
+    t.cpu_ns += cpu;
+    t.wait_ns += wait;
+    ++t.threads;
+  }
+  return out;
+}
+
+SaveBatcher::Counts WriterCounts() {
+  auto* sqlite = dynamic_cast<SqliteStorage*>(&TheBench().server->storage());
+  return sqlite ? sqlite->WriterCounts() : SaveBatcher::Counts{};
+}
+
+// Per answer: the server's CPU time (`cpu_us`) and, for each lane's threads, their time on a core
+// and waiting for one; the writer's share of the run it was on a core or waiting for one
+// (`writer_busy`, near 1 when it bounds the rate), and the mean writes per batch.
+void ReportThreads(benchmark::State& state, const std::map<std::string, ThreadTime>& before,
+                   const std::map<std::string, ThreadTime>& after, const SaveBatcher::Counts& writes_before,
+                   const LoadResult& r) {
+  if (r.answers == 0 || r.seconds <= 0) return;
+  const double per_answer_us = 1e-3 / static_cast<double>(r.answers);
+  double server_cpu = 0;
+  for (const auto& [group, t] : after) {
+    const auto it = before.find(group);
+    const double cpu = t.cpu_ns - (it == before.end() ? 0 : it->second.cpu_ns);
+    const double wait = t.wait_ns - (it == before.end() ? 0 : it->second.wait_ns);
+    if (group.rfind("bench-", 0) == 0) continue;
+    server_cpu += cpu;
+    if (group == "io" || group == "workers" || group == "writers" || group == "writer") {
+      state.counters[group + "_cpu_us"] = cpu * per_answer_us;
+      state.counters[group + "_wait_us"] = wait * per_answer_us;
+    }
+    if (group == "writer") state.counters["writer_busy"] = (cpu + wait) / (r.seconds * 1e9);
+  }
+  state.counters["cpu_us"] = server_cpu * per_answer_us;
+  const auto writes = WriterCounts();
+  if (writes.batches > writes_before.batches)
+    state.counters["batch"] = static_cast<double>(writes.writes - writes_before.writes) /
+                              static_cast<double>(writes.batches - writes_before.batches);
+}
+
 void Report(benchmark::State& state, const LoadResult& r, int connections, bool is_health) {
   state.SetIterationTime(r.seconds);
   state.counters["rate"] = r.rate();
@@ -279,7 +344,11 @@ void Route(benchmark::State& state, const char* name, RequestMaker make) {
   const int connections = static_cast<int>(state.range(0));
   for (auto _ : state) {
     Load load(b.server->port(), connections, make);
-    Report(state, load.Run(kRunTime), connections, std::string_view(name) == "healthz");
+    const auto threads_before = ThreadTimes();
+    const auto writes_before = WriterCounts();
+    const auto r = load.Run(kRunTime);
+    ReportThreads(state, threads_before, ThreadTimes(), writes_before, r);
+    Report(state, r, connections, std::string_view(name) == "healthz");
   }
 }
 
@@ -300,6 +369,7 @@ void BM_SaveCloudSave(benchmark::State& state) {
   std::atomic<bool> done{false};
   std::atomic<std::int64_t> wal_max{0};
   std::thread wal_watch([&] {
+    NameThisThread("bench-walwatch");
     while (!done && !b.wal_path.empty()) {
       std::error_code ec;
       const auto size = static_cast<std::int64_t>(std::filesystem::file_size(b.wal_path, ec));

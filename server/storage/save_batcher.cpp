@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <future>
 
+#include "server/core/thread_name.h"
+
 namespace orv::server {
 
 struct SaveBatcher::Waiting {
@@ -45,6 +47,10 @@ Flush SaveBatcher::FlushOf(const std::vector<Job*>& batch) {
              : Flush::Unflushed;
 }
 
+SaveBatcher::Counts SaveBatcher::counts() const {
+  return {batches_.load(std::memory_order_relaxed), jobs_.load(std::memory_order_relaxed)};
+}
+
 std::size_t SaveBatcher::Queued() {
   std::lock_guard lock(mu_);
   return queue_.size();
@@ -62,6 +68,7 @@ bool SaveBatcher::Enqueue(Job job) {
 }
 
 void SaveBatcher::Run() {
+  NameThisThread("orv-writer");
   std::unique_lock lock(mu_);
   for (;;) {
     cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -74,6 +81,8 @@ void SaveBatcher::Run() {
       queue_.pop_front();
     }
     lock.unlock();
+    batches_.fetch_add(1, std::memory_order_relaxed);
+    jobs_.fetch_add(batch.size(), std::memory_order_relaxed);
     try {
       commit_(batch);
       for (Waiting* w : waiting) {
