@@ -4,6 +4,7 @@
 //
 //   build/release/bench/bench_server_load [--benchmark_filter=...]
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -58,6 +59,7 @@ struct LoadResult {
   std::map<int, std::int64_t> statuses;
   double seconds = 0;
   double p50_ms = 0, p99_ms = 0;
+  std::int64_t client_cpu_ns = 0;  // the load's own threads: they share the machine with the server
   double rate() const { return seconds > 0 ? answers / seconds : 0; }
 };
 
@@ -76,6 +78,9 @@ class Load {
       ts.emplace_back([this] {
         NameThisThread("bench-client");
         ioc_.run();
+        timespec cpu{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        client_cpu_ns_ += cpu.tv_sec * 1'000'000'000LL + cpu.tv_nsec;
       });
     for (auto& t : ts) t.join();
     LoadResult r;
@@ -83,6 +88,7 @@ class Load {
     std::sort(latencies_.begin(), latencies_.end());
     r.answers = static_cast<std::int64_t>(latencies_.size());
     r.failures = failures_;
+    r.client_cpu_ns = client_cpu_ns_;
     r.statuses = statuses_;
     if (!latencies_.empty()) {
       r.p50_ms = latencies_[latencies_.size() / 2] / 1000.0;
@@ -148,6 +154,7 @@ class Load {
   std::vector<std::int64_t> latencies_;
   std::map<int, std::int64_t> statuses_;
   std::int64_t failures_ = 0;
+  std::atomic<std::int64_t> client_cpu_ns_{0};
 };
 
 std::string Get(const std::string& path) { return "GET " + path + " HTTP/1.1\r\nHost: bench\r\n\r\n"; }
@@ -316,10 +323,16 @@ void ReportThreads(benchmark::State& state, const std::map<std::string, ThreadTi
     if (group == "writer") state.counters["writer_busy"] = (cpu + wait) / (r.seconds * 1e9);
   }
   state.counters["cpu_us"] = server_cpu * per_answer_us;
+  state.counters["client_cpu_us"] = static_cast<double>(r.client_cpu_ns) * per_answer_us;
   const auto writes = WriterCounts();
-  if (writes.batches > writes_before.batches)
+  if (writes.batches > writes_before.batches) {
     state.counters["batch"] = static_cast<double>(writes.writes - writes_before.writes) /
                               static_cast<double>(writes.batches - writes_before.batches);
+    // The writer held between batches (the log's restarts): its share of the run and the longest
+    // hold since the start.
+    state.counters["restart_share"] = static_cast<double>(writes.between_ns - writes_before.between_ns) / (r.seconds * 1e9);
+    state.counters["restart_max_ms"] = static_cast<double>(writes.between_max_ns) / 1e6;
+  }
 }
 
 void Report(benchmark::State& state, const LoadResult& r, int connections, bool is_health) {

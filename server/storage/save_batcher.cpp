@@ -1,6 +1,7 @@
 #include "server/storage/save_batcher.h"
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 
 #include "server/core/thread_name.h"
@@ -48,7 +49,8 @@ Flush SaveBatcher::FlushOf(const std::vector<Job*>& batch) {
 }
 
 SaveBatcher::Counts SaveBatcher::counts() const {
-  return {batches_.load(std::memory_order_relaxed), jobs_.load(std::memory_order_relaxed)};
+  return {batches_.load(std::memory_order_relaxed), jobs_.load(std::memory_order_relaxed),
+          between_ns_.load(std::memory_order_relaxed), between_max_ns_.load(std::memory_order_relaxed)};
 }
 
 std::size_t SaveBatcher::Queued() {
@@ -93,7 +95,14 @@ void SaveBatcher::Run() {
       const auto e = std::current_exception();
       for (Waiting* w : waiting) w->result.set_exception(e);
     }
-    if (between_) between_();
+    if (between_) {
+      const auto started = std::chrono::steady_clock::now();
+      between_();
+      const auto ns = static_cast<std::uint64_t>(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count());
+      between_ns_.fetch_add(ns, std::memory_order_relaxed);
+      if (ns > between_max_ns_.load(std::memory_order_relaxed)) between_max_ns_.store(ns, std::memory_order_relaxed);
+    }
     lock.lock();
   }
 }

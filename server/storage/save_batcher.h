@@ -54,10 +54,14 @@ class SaveBatcher {
   // Writes waiting for a batch (not those being committed).
   std::size_t Queued();
 
-  // Batches taken and the writes in them since the start (their ratio is the mean batch size).
+  // Batches taken and the writes in them since the start (their ratio is the mean batch size),
+  // and the time spent between batches (`between`: the log's restart on SQLite), which holds
+  // every write waiting meanwhile.
   struct Counts {
     std::uint64_t batches = 0;
     std::uint64_t writes = 0;
+    std::uint64_t between_ns = 0;
+    std::uint64_t between_max_ns = 0;
   };
   Counts counts() const;
 
@@ -74,6 +78,8 @@ class SaveBatcher {
   bool stopping_ = false;
   std::atomic<std::uint64_t> batches_{0};
   std::atomic<std::uint64_t> jobs_{0};
+  std::atomic<std::uint64_t> between_ns_{0};
+  std::atomic<std::uint64_t> between_max_ns_{0};
   std::vector<std::thread> threads_;
 };
 
