@@ -4,6 +4,7 @@
 //
 //   build/release/bench/bench_server_load [--benchmark_filter=...]
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,7 +32,9 @@
 #include "server/auth/jwt.h"
 #include "server/auth/password.h"
 #include "server/auth/verified_tokens.h"
+#include "server/core/thread_name.h"
 #include "server/http/game_server.h"
+#include "server/storage/sqlite_storage.h"
 #include "game/events/shared/events_config.h"
 
 namespace orv::server {
@@ -56,6 +59,7 @@ struct LoadResult {
   std::map<int, std::int64_t> statuses;
   double seconds = 0;
   double p50_ms = 0, p99_ms = 0;
+  std::int64_t client_cpu_ns = 0;  // the load's own threads: they share the machine with the server
   double rate() const { return seconds > 0 ? answers / seconds : 0; }
 };
 
@@ -70,13 +74,21 @@ class Load {
     const auto started = Clock::now();
     for (int i = 0; i < conns_; ++i) std::make_shared<Conn>(*this, i)->Start();
     std::vector<std::thread> ts;
-    for (int i = 0; i < threads_; ++i) ts.emplace_back([this] { ioc_.run(); });
+    for (int i = 0; i < threads_; ++i)
+      ts.emplace_back([this] {
+        NameThisThread("bench-client");
+        ioc_.run();
+        timespec cpu{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        client_cpu_ns_ += cpu.tv_sec * 1'000'000'000LL + cpu.tv_nsec;
+      });
     for (auto& t : ts) t.join();
     LoadResult r;
     r.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     std::sort(latencies_.begin(), latencies_.end());
     r.answers = static_cast<std::int64_t>(latencies_.size());
     r.failures = failures_;
+    r.client_cpu_ns = client_cpu_ns_;
     r.statuses = statuses_;
     if (!latencies_.empty()) {
       r.p50_ms = latencies_[latencies_.size() / 2] / 1000.0;
@@ -142,6 +154,7 @@ class Load {
   std::vector<std::int64_t> latencies_;
   std::map<int, std::int64_t> statuses_;
   std::int64_t failures_ = 0;
+  std::atomic<std::int64_t> client_cpu_ns_{0};
 };
 
 std::string Get(const std::string& path) { return "GET " + path + " HTTP/1.1\r\nHost: bench\r\n\r\n"; }
@@ -257,6 +270,71 @@ Bench& TheBench() {
 
 std::map<int, double> g_health_rate;  // by connection count
 
+// Where the server's threads spent a run, from the kernel's per-thread scheduler figures
+// (/proc/self/task/*/schedstat: time on a core and time runnable but waiting for one), grouped
+// by thread name. The load disturbs the waits, not the time on a core per answer.
+struct ThreadTime {
+  double cpu_ns = 0;
+  double wait_ns = 0;
+  int threads = 0;
+};
+std::map<std::string, ThreadTime> ThreadTimes() {
+  std::map<std::string, ThreadTime> out;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    double cpu = 0, wait = 0;
+    if (!(std::ifstream(task.path() / "schedstat") >> cpu >> wait)) continue;
+    // The bench's own threads apart; the server's unnamed ones (monitors, sweepers) together.
+    const std::string group = name.rfind("orv-", 0) == 0 ? name.substr(4) : name.rfind("bench-", 0) == 0 ? name : "other";
+    auto& t = out[group];
+    t.cpu_ns += cpu;
+    t.wait_ns += wait;
+    ++t.threads;
+  }
+  return out;
+}
+
+SaveBatcher::Counts WriterCounts() {
+  auto* sqlite = dynamic_cast<SqliteStorage*>(&TheBench().server->storage());
+  return sqlite ? sqlite->WriterCounts() : SaveBatcher::Counts{};
+}
+
+// Per answer: the server's CPU time (`cpu_us`) and, for each lane's threads, their time on a core
+// and waiting for one; the writer's share of the run it was on a core or waiting for one
+// (`writer_busy`, near 1 when it bounds the rate), and the mean writes per batch.
+void ReportThreads(benchmark::State& state, const std::map<std::string, ThreadTime>& before,
+                   const std::map<std::string, ThreadTime>& after, const SaveBatcher::Counts& writes_before,
+                   const LoadResult& r) {
+  if (r.answers == 0 || r.seconds <= 0) return;
+  const double per_answer_us = 1e-3 / static_cast<double>(r.answers);
+  double server_cpu = 0;
+  for (const auto& [group, t] : after) {
+    const auto it = before.find(group);
+    const double cpu = t.cpu_ns - (it == before.end() ? 0 : it->second.cpu_ns);
+    const double wait = t.wait_ns - (it == before.end() ? 0 : it->second.wait_ns);
+    if (group.rfind("bench-", 0) == 0) continue;
+    server_cpu += cpu;
+    if (group == "io" || group == "workers" || group == "writers" || group == "writer") {
+      state.counters[group + "_cpu_us"] = cpu * per_answer_us;
+      state.counters[group + "_wait_us"] = wait * per_answer_us;
+    }
+    if (group == "writer") state.counters["writer_busy"] = (cpu + wait) / (r.seconds * 1e9);
+  }
+  state.counters["cpu_us"] = server_cpu * per_answer_us;
+  state.counters["client_cpu_us"] = static_cast<double>(r.client_cpu_ns) * per_answer_us;
+  const auto writes = WriterCounts();
+  if (writes.batches > writes_before.batches) {
+    state.counters["batch"] = static_cast<double>(writes.writes - writes_before.writes) /
+                              static_cast<double>(writes.batches - writes_before.batches);
+    // The writer held between batches (the log's restarts): its share of the run and the longest
+    // hold since the start.
+    state.counters["restart_share"] = static_cast<double>(writes.between_ns - writes_before.between_ns) / (r.seconds * 1e9);
+    state.counters["restart_max_ms"] = static_cast<double>(writes.between_max_ns) / 1e6;
+  }
+}
+
 void Report(benchmark::State& state, const LoadResult& r, int connections, bool is_health) {
   state.SetIterationTime(r.seconds);
   state.counters["rate"] = r.rate();
@@ -279,7 +357,11 @@ void Route(benchmark::State& state, const char* name, RequestMaker make) {
   const int connections = static_cast<int>(state.range(0));
   for (auto _ : state) {
     Load load(b.server->port(), connections, make);
-    Report(state, load.Run(kRunTime), connections, std::string_view(name) == "healthz");
+    const auto threads_before = ThreadTimes();
+    const auto writes_before = WriterCounts();
+    const auto r = load.Run(kRunTime);
+    ReportThreads(state, threads_before, ThreadTimes(), writes_before, r);
+    Report(state, r, connections, std::string_view(name) == "healthz");
   }
 }
 
@@ -300,6 +382,7 @@ void BM_SaveCloudSave(benchmark::State& state) {
   std::atomic<bool> done{false};
   std::atomic<std::int64_t> wal_max{0};
   std::thread wal_watch([&] {
+    NameThisThread("bench-walwatch");
     while (!done && !b.wal_path.empty()) {
       std::error_code ec;
       const auto size = static_cast<std::int64_t>(std::filesystem::file_size(b.wal_path, ec));

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/platform/log.h"
+#include "server/core/thread_name.h"
 
 namespace orv::server {
 
@@ -49,6 +50,7 @@ void WorkPool::Stop() {
 }
 
 void WorkPool::Run() {
+  NameThisThread("orv-" + name_);
   std::unique_lock lock(mu_);
   for (;;) {
     cv_.wait(lock, [this] { return stopping_ || !queue_.empty() || !priority_queue_.empty(); });

@@ -7,6 +7,7 @@
 #include "engine/platform/log.h"
 #include "server/analytics/analytics_intake.h"
 #include "server/core/address_group.h"
+#include "server/http/body_json.h"
 
 namespace orv::server {
 namespace {
@@ -59,12 +60,7 @@ void SendSession(Response& res, const AuthSession& s) {
 }
 
 // The body as a JSON object; an empty body is the empty object.
-std::optional<Json> BodyObject(const Request& req) {
-  if (req.body.empty()) return Json::object();
-  auto j = ParseJson(req.body);
-  if (!j || !j->is_object()) return std::nullopt;
-  return j;
-}
+std::optional<Json> BodyObject(const Request& req) { return http::ParseBodyObject(req.body); }
 
 std::string StringMember(const Json& j, const char* name) {
   auto it = j.find(name);

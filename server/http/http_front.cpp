@@ -21,6 +21,7 @@
 
 #include "engine/platform/log.h"
 #include "server/core/descriptors.h"
+#include "server/core/thread_name.h"
 #include "server/core/work_pool.h"
 
 namespace orv::server::http {
@@ -282,6 +283,9 @@ class Session : public std::enable_shared_from_this<Session> {
       const std::size_t need = declared ? static_cast<std::size_t>(*declared) : front_.limits.max_body_bytes;
       if (!front_.ReserveBody(need)) return Fail(503);
       body_reserved_ = need;
+      // Room for the body (up to a cap) before reading it: the buffer's few hundred bytes left by
+      // the headers would take an 8 KiB save in a dozen reads, each a pass through the reactor.
+      if (declared) buffer_.reserve(buffer_.size() + std::min<std::size_t>(need, kBodyReadBytes));
     }
     if (IEquals(request_.Header("Expect"), "100-continue")) {
       state_ = State::Writing;
@@ -431,6 +435,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string remote_;
   static constexpr std::int64_t kLingerMs = 1000;
   static constexpr std::size_t kLingerMaxBytes = 16 * 1024 * 1024;
+  static constexpr std::size_t kBodyReadBytes = 64 * 1024;
 
   State state_ = State::Waiting;
   bool keep_alive_ = true;
@@ -573,7 +578,10 @@ int Front::Start(const std::string& host, int port) {
   im.stopping = false;
   im.guard.emplace(im.ioc.get_executor());
   im.Accept();
-  for (int i = 0; i < std::max(1, im.limits.io_threads); ++i) im.threads.emplace_back([&im] { im.ioc.run(); });
+  for (int i = 0; i < std::max(1, im.limits.io_threads); ++i) im.threads.emplace_back([&im] {
+      NameThisThread("orv-io");
+      im.ioc.run();
+    });
   return im.acceptor->local_endpoint().port();
 }
 

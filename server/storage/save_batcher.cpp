@@ -1,7 +1,10 @@
 #include "server/storage/save_batcher.h"
 
 #include <algorithm>
+#include <chrono>
 #include <future>
+
+#include "server/core/thread_name.h"
 
 namespace orv::server {
 
@@ -45,6 +48,11 @@ Flush SaveBatcher::FlushOf(const std::vector<Job*>& batch) {
              : Flush::Unflushed;
 }
 
+SaveBatcher::Counts SaveBatcher::counts() const {
+  return {batches_.load(std::memory_order_relaxed), jobs_.load(std::memory_order_relaxed),
+          between_ns_.load(std::memory_order_relaxed), between_max_ns_.load(std::memory_order_relaxed)};
+}
+
 std::size_t SaveBatcher::Queued() {
   std::lock_guard lock(mu_);
   return queue_.size();
@@ -62,6 +70,7 @@ bool SaveBatcher::Enqueue(Job job) {
 }
 
 void SaveBatcher::Run() {
+  NameThisThread("orv-writer");
   std::unique_lock lock(mu_);
   for (;;) {
     cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -74,6 +83,8 @@ void SaveBatcher::Run() {
       queue_.pop_front();
     }
     lock.unlock();
+    batches_.fetch_add(1, std::memory_order_relaxed);
+    jobs_.fetch_add(batch.size(), std::memory_order_relaxed);
     try {
       commit_(batch);
       for (Waiting* w : waiting) {
@@ -84,7 +95,14 @@ void SaveBatcher::Run() {
       const auto e = std::current_exception();
       for (Waiting* w : waiting) w->result.set_exception(e);
     }
-    if (between_) between_();
+    if (between_) {
+      const auto started = std::chrono::steady_clock::now();
+      between_();
+      const auto ns = static_cast<std::uint64_t>(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count());
+      between_ns_.fetch_add(ns, std::memory_order_relaxed);
+      if (ns > between_max_ns_.load(std::memory_order_relaxed)) between_max_ns_.store(ns, std::memory_order_relaxed);
+    }
     lock.lock();
   }
 }

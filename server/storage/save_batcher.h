@@ -3,6 +3,7 @@
 // transaction (cloud saves and the other features' writes alike) and commits them together, so a
 // batch costs one commit instead of one per write. Each caller waits until its own write's
 // transaction committed, flushed to disk when any write of the batch asked for that.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -53,6 +54,17 @@ class SaveBatcher {
   // Writes waiting for a batch (not those being committed).
   std::size_t Queued();
 
+  // Batches taken and the writes in them since the start (their ratio is the mean batch size),
+  // and the time spent between batches (`between`: the log's restart on SQLite), which holds
+  // every write waiting meanwhile.
+  struct Counts {
+    std::uint64_t batches = 0;
+    std::uint64_t writes = 0;
+    std::uint64_t between_ns = 0;
+    std::uint64_t between_max_ns = 0;
+  };
+  Counts counts() const;
+
  private:
   struct Waiting;
   bool Enqueue(Job job);
@@ -64,6 +76,10 @@ class SaveBatcher {
   std::condition_variable cv_;
   std::deque<Waiting*> queue_;
   bool stopping_ = false;
+  std::atomic<std::uint64_t> batches_{0};
+  std::atomic<std::uint64_t> jobs_{0};
+  std::atomic<std::uint64_t> between_ns_{0};
+  std::atomic<std::uint64_t> between_max_ns_{0};
   std::vector<std::thread> threads_;
 };
 

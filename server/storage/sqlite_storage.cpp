@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/core/thread_name.h"
 #include "server/storage/save_batcher.h"
 #include "server/storage/sqlite_sql_tx.h"
 
@@ -464,6 +465,7 @@ class SqliteStorage::SaveWriter {
     return batcher_.Put(save, expected, flush);
   }
   void Write(const std::function<void(SqlTx&)>& write, Flush flush) { batcher_.Write(write, flush); }
+  SaveBatcher::Counts counts() const { return batcher_.counts(); }
 
  private:
   void Commit(const std::vector<SaveBatcher::Job*>& batch) {
@@ -612,7 +614,10 @@ class SqliteStorage::Checkpointer {
       }
       cv_.notify_one();
     };
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([this] {
+      NameThisThread("orv-checkpoint");
+      Run();
+    });
   }
   ~Checkpointer() {
     {
@@ -697,6 +702,8 @@ SqliteStorage::~SqliteStorage() {
 }
 
 int SqliteStorage::LatestSchemaVersion() { return kMigrationCount; }
+
+SaveBatcher::Counts SqliteStorage::WriterCounts() const { return writer_->counts(); }
 
 int SqliteStorage::SchemaVersion() {
   Lease c(*pool_);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "server/storage/save_batcher.h"
 #include "server/storage/storage.h"
 
 namespace orv::server {
@@ -61,6 +62,9 @@ class SqliteStorage : public Storage {
   bool PutPlayerProfile(const PlayerProfileRecord& profile) override;
   std::int64_t PruneExpired(std::int64_t now_ms) override;
   std::unique_ptr<SqlDb> OpenSqlDb(int connections) override;
+
+  // The writer's batches and the writes in them so far (the load benchmark's batch sizes).
+  SaveBatcher::Counts WriterCounts() const;
 
   struct Pool;
   class SaveWriter;

@@ -1,0 +1,76 @@
+// A request body read with its long plain strings copied whole gives exactly what the JSON
+// reader gives for the same text: the same members in the same order, or no object at all.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "server/http/body_json.h"
+
+namespace orv::server::http {
+namespace {
+
+const std::string kLong(2000, 'Q');  // past the lifted length, as a save's Base64 payload is
+const std::string kLong2 = std::string(900, 'a') + "+/=" + std::string(900, 'Z');
+
+std::optional<Json> Reference(const std::string& body) {
+  if (body.empty()) return Json::object();
+  auto j = ParseJson(body);
+  if (!j || !j->is_object()) return std::nullopt;
+  return j;
+}
+
+TEST(BodyJson, ReadsAsTheJsonReaderDoes) {
+  const std::string L = kLong;
+  const struct {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"empty", ""},
+      {"small", R"({"a":1,"b":"x","c":[1,2,{"d":null}]})"},
+      {"a save", R"({"payload":")" + L + R"(","saveVersion":3,"summary":{"planetsCleared":5},"deviceId":"d"})"},
+      {"two long members", R"({"payload":")" + L + R"(","other":")" + kLong2 + R"(","n":-1.5e3})"},
+      {"blanks everywhere", " \r\n{ \"payload\" :\t\"" + L + "\" , \"x\" : true }\n "},
+      {"an escape in the long string", R"({"payload":")" + L + R"(\/x"})"},
+      {"a unicode escape in the long string", R"({"payload":")" + L + R"(\u00e9"})"},
+      {"non-ASCII in the long string", R"({"payload":")" + L + "\xC3\xA9" + R"("})"},
+      {"invalid UTF-8 in the long string", R"({"payload":")" + L + "\xC3\x28" + R"("})"},
+      {"a raw control character", R"({"payload":")" + L + "\x01" + R"("})"},
+      {"a repeated key", R"({"payload":")" + L + R"(","payload":")" + kLong2 + R"("})"},
+      {"a repeated key, one short", R"({"payload":"short","payload":")" + L + R"("})"},
+      {"an escaped key naming it again", R"({"payload":")" + L + R"(","pay\u006coad":"x"})"},
+      {"nested long strings", R"({"summary":{"payload":")" + L + R"("},"list":[")" + L + R"("]})"},
+      {"a long string value of a nested key", R"({"a":{"b":")" + L + R"("},"payload":")" + kLong2 + R"("})"},
+      {"text after the object", R"({"payload":")" + L + R"("} x)"},
+      {"two objects", R"({"payload":")" + L + R"("}{})"},
+      {"not an object", R"(")" + L + R"(")"},
+      {"an array", R"([")" + L + R"("])"},
+      {"cut short in the string", R"({"payload":")" + L},
+      {"cut short after it", R"({"payload":")" + L + R"(",)"},
+      {"a missing comma", R"({"a":1 "payload":")" + L + R"("})"},
+      {"a missing colon", R"({"payload" ")" + L + R"("})"},
+      {"a bad literal beside it", R"({"payload":")" + L + R"(","x":tru})"},
+      {"a trailing comma", R"({"payload":")" + L + R"(",})"},
+      {"a quote inside an escape", R"({"k":"a\"b","payload":")" + L + R"("})"},
+      {"an unbalanced nest", R"({"a":[1,{"b":2]},"payload":")" + L + R"("})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto want = Reference(c.body);
+    const auto got = ParseBodyObject(c.body);
+    ASSERT_EQ(got.has_value(), want.has_value());
+    if (want) EXPECT_EQ(got->dump(), want->dump());
+  }
+}
+
+TEST(BodyJson, KeepsTheLongValueWhole) {
+  const auto j = ParseBodyObject(R"({"saveVersion":7,"payload":")" + kLong2 + R"(","deviceId":"d"})");
+  ASSERT_TRUE(j);
+  EXPECT_EQ((*j)["payload"].get<std::string>(), kLong2);
+  // The members keep their order.
+  std::string keys;
+  for (const auto& [k, v] : j->items()) keys += k + ",";
+  EXPECT_EQ(keys, "saveVersion,payload,deviceId,");
+}
+
+}  // namespace
+}  // namespace orv::server::http
