@@ -23,6 +23,9 @@ class AsteroidDemo {
   };
   explicit AsteroidDemo(Options options);
   ~AsteroidDemo();
+  // Moves `now`, the clock `system` reads, a few hours into the first running window of its
+  // schedule from there on (the run's HUD and popups count down a live window).
+  static void IntoRunningWindow(const EventSystem& system, std::int64_t& now);
 
   AsteroidEvent& event() { return *event_; }
   EventSystem& system() { return event_->system(); }

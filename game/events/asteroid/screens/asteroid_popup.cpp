@@ -48,6 +48,24 @@ void AsteroidPopup::Update() {
   Render();
 }
 
+void AsteroidPopup::LateUpdate() {
+  if (auto* own = GetComponent<ui::RectTransform>()) {
+    const Rect room = own->rect();
+    const int wide = room.width > room.height ? 1 : 0;
+    if (room.width > 0 && room.height > 0 && wide != shape_) {
+      shape_ = wide;
+      LayOut(wide == 1);
+    }
+  }
+  EventPopup::LateUpdate();
+}
+
+ui::RectTransform* AsteroidPopup::PanelRect() const {
+  ui::Label* title = TitleText.get();
+  Transform* panel = title ? title->transform()->parent() : nullptr;
+  return panel ? panel->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
+}
+
 void AsteroidPopup::OnDestroy() {
   for (Connection& c : changed_) c.Disconnect();
   changed_.clear();

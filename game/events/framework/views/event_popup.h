@@ -33,6 +33,9 @@ class EventPopup : public gameui::Popup, public gameui::PopupInput<EventModeId> 
   void Update() override;
   // Shrinks the popup to fit a screen shorter or narrower than its panel (wide and tall shapes).
   void LateUpdate() override;
+  // A panel whose middle scrolls: on a screen shorter than the panel it is first made shorter,
+  // down to this height, and only then scaled, so its text keeps its size (0: only scaled).
+  float shortest_panel = 0;
 
  protected:
   // The shared frame under `root`: a panel of `size` with the title, the corner close button and,
@@ -52,6 +55,7 @@ class EventPopup : public gameui::Popup, public gameui::PopupInput<EventModeId> 
 
  private:
   Ref<ui::RectTransform> panel_;
+  float authored_height_ = 0;
   int handoff_ = -1;
   bool handoff_ready_ = false;
   std::int64_t shown_minutes_ = -1;

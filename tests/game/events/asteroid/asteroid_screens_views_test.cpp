@@ -4,6 +4,7 @@
 // the rank now.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/anim/tween.h"
@@ -13,6 +14,7 @@
 #include "game/events/asteroid/screens/asteroid_collector_button_ui.h"
 #include "game/events/asteroid/screens/asteroid_demo.h"
 #include "game/events/asteroid/screens/asteroid_field_completed_popup.h"
+#include "game/events/asteroid/screens/asteroid_popup.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
 #include "game/events/asteroid/screens/asteroid_upgrades_popup.h"
 #include "game/events/asteroid/screens/asteroid_weapon_pick_popup.h"
@@ -398,3 +400,55 @@ TEST_F(AsteroidScreensTest, WeaponPickRerollsOncePerOfferAfterAnAd) {
 
 }  // namespace
 }  // namespace orv::events
+
+// Every text of the mode's own popups at least the kit's smallest size on every phone shape: a
+// popup too tall for a landscape screen lays itself out wide (the collector, the field completed)
+// or lets its scrolled cards give way (the shop, the upgrades) instead of shrinking its text as a
+// whole.
+TEST_F(AsteroidScreensTest, ThePopupsTextStaysReadableOnEveryShape) {
+  const struct {
+    const char* what;
+    std::function<void(gameui::GamePopupController&)> open;
+  } popups_shown[] = {
+      {"collector", [](gameui::GamePopupController& p) { p.ShowAsteroidCollectorPopup({}, false); }},
+      {"shop", [](gameui::GamePopupController& p) { p.ShowAsteroidShopPopup({}, false); }},
+      {"upgrades", [](gameui::GamePopupController& p) { p.ShowAsteroidUpgradesPopup({}, false); }},
+      {"boost info", [](gameui::GamePopupController& p) { p.ShowAsteroidBoostInfoPopup({}, false); }},
+      {"weapon info", [](gameui::GamePopupController& p) { p.ShowAsteroidWeaponInfoPopup(0, {}, false); }},
+      {"weapon pick", [](gameui::GamePopupController& p) { p.ShowAsteroidWeaponSelectPopup(0, {}, false); }},
+      {"field completed",
+       [](gameui::GamePopupController&) {
+         AsteroidFieldCompletion c;
+         c.CompletedField = 3;
+         c.FieldName = "Ryugu";
+         c.NextFieldName = "Eros";
+         c.RankBefore = 19;
+         c.GemsAwarded = 40;
+         AsteroidScreens::OpenFieldCompleted(c, {});
+         AsteroidScreens::Tick();
+       }},
+  };
+  const float smallest = ui::kit::Theme::Current().type.minimum;
+  for (const test_support::ScreenShape shape :
+       {test_support::ScreenShape{720, 1280}, test_support::ScreenShape{720, 1560}, test_support::ScreenShape{1280, 720}}) {
+    if (demo) EventModeRegistry::Main().Unregister(demo->system());
+    AsteroidScreens::Uninstall();
+    demo.reset();
+    test_support::ResetHeadlessUiScene(shape.width, shape.height);
+    popups = gameui::GamePopupController::Create();
+    Start({});
+    for (const auto& p : popups_shown) {
+      SCOPED_TRACE(std::string(p.what) + " " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
+      p.open(*popups);
+      Frames(12);
+      const std::vector<gameui::Popup*> open = popups->OpenPopups();
+      ASSERT_FALSE(open.empty());
+      auto* shown = dynamic_cast<AsteroidPopup*>(open.back());
+      ASSERT_NE(shown, nullptr);
+      EXPECT_GE(test_support::SmallestTextSize(shown->gameObject(), popups->transform()), smallest - 0.01f);
+      EXPECT_TRUE(test_support::OnScreen(shown->PanelRect(), shape));
+      popups->CloseAllPopups({});
+      Frames(12);
+    }
+  }
+}
