@@ -39,6 +39,14 @@ void AsteroidSession::SetViewArea(float left, float right, float bottom, float t
   FrameOverview();
 }
 
+void AsteroidSession::SetAspect(float aspect) {
+  if (!std::isfinite(aspect) || aspect <= 0) return;
+  aspect = std::max(aspect, 0.1f);
+  if (std::abs(aspect - aspect_) < 1e-4f) return;
+  aspect_ = aspect;
+  FrameOverview();
+}
+
 void AsteroidSession::ClearViewArea() {
   if (!area_set_) return;
   area_set_ = false;

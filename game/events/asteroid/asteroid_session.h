@@ -57,6 +57,10 @@ class AsteroidSession {
   // A changed area frames the overview again (at once while it shows), and the follow keeps
   // every ship inside the area.
   void SetViewArea(float left, float right, float bottom, float top);
+  // The screen's width over its height, followed as the camera's changes (a resized window, or the
+  // main run's narrower view still set on the camera when the session was made): framed again.
+  void SetAspect(float aspect);
+  float Aspect() const { return aspect_; }
   void ClearViewArea();
   float AreaLeft() const { return area_set_ ? area_left_ : 0.0f; }
   float AreaRight() const { return area_set_ ? area_right_ : 1.0f; }

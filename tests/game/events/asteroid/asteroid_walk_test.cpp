@@ -103,6 +103,7 @@ TEST_F(AsteroidWalk, FromTheButtonThroughTheFieldAndBackToTheClaim) {
   AsteroidSceneView* scene = AsteroidModeSession::Active();
   ASSERT_NE(scene, nullptr) << "entering did not start the asteroid scene";
   EXPECT_EQ(driver->Planet(), nullptr);
+  EXPECT_NEAR(scene->Session()->Aspect(), Camera::Main()->Aspect(), 1e-3f) << "framed for the screen the camera has";
 
   // The fleet breaks cells and earns the event's currency; the board places the player.
   AsteroidField* field = scene->Session()->Field();
