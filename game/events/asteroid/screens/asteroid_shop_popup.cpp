@@ -12,7 +12,7 @@ Template AsteroidShopPopup::MakeTemplate() {
     const kit::Spacing& sp = kit::Theme::Current().spacing;
     GameObject* root = ui::CreateUiObject("AsteroidShopPopup");
     auto* popup = root->AddComponent<AsteroidShopPopup>();
-    kit::ImageElement panel = popup->BuildFrame(root, {680, 1120}, false);
+    kit::ImageElement panel = popup->BuildFrame(root, {620, 1120}, false);
     popup->SetTitle("Events.Asteroid.Shop.Title");
     if (ui::Label* l = popup->TimerText.get()) Loc::Set(*l, "Events.Asteroid.Shop.Description");
     popup->TimerText = Ref<ui::Label>();

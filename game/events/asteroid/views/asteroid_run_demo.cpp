@@ -16,8 +16,11 @@ std::unique_ptr<AsteroidEvent> AsteroidRunDemo::Make(Options o) {
   AsteroidEvent::Sources s;
   auto now = std::make_shared<std::int64_t>(1798502400);
   s.clock = {[now] { return *now; }, [] { return 1000.0; }};
-  auto event = std::make_unique<AsteroidEvent>(EventsConfig::Defaults(), AsteroidEventConfig(d), s);
-  // A fixed second inside a running window, so the HUD counts a live window down.
+  // The built-in schedule runs the mode only in a line-up slot the demo has none of: its gaps are
+  // windows too, and the clock sits inside one, so the HUD counts a live window down.
+  EventsConfig events = EventsConfig::Defaults();
+  events.always_on = true;
+  auto event = std::make_unique<AsteroidEvent>(events, AsteroidEventConfig(d), s);
   AsteroidDemo::IntoRunningWindow(event->system(), *now);
   AsteroidState& state = event->state();
   state.EnsureRunFor("demo", &event->config(), false);

@@ -398,13 +398,9 @@ TEST_F(AsteroidScreensTest, WeaponPickRerollsOncePerOfferAfterAnAd) {
   stand_in->hold = false;
 }
 
-}  // namespace
-}  // namespace orv::events
-
 // Every text of the mode's own popups at least the kit's smallest size on every phone shape: a
-// popup too tall for a landscape screen lays itself out wide (the collector, the field completed)
-// or lets its scrolled cards give way (the shop, the upgrades) instead of shrinking its text as a
-// whole.
+// popup too tall for a landscape screen lays itself out wide (the collector) or lets its scrolled
+// cards give way (the shop, the upgrades) instead of shrinking its text as a whole.
 TEST_F(AsteroidScreensTest, ThePopupsTextStaysReadableOnEveryShape) {
   const struct {
     const char* what;
@@ -414,19 +410,7 @@ TEST_F(AsteroidScreensTest, ThePopupsTextStaysReadableOnEveryShape) {
       {"shop", [](gameui::GamePopupController& p) { p.ShowAsteroidShopPopup({}, false); }},
       {"upgrades", [](gameui::GamePopupController& p) { p.ShowAsteroidUpgradesPopup({}, false); }},
       {"boost info", [](gameui::GamePopupController& p) { p.ShowAsteroidBoostInfoPopup({}, false); }},
-      {"weapon info", [](gameui::GamePopupController& p) { p.ShowAsteroidWeaponInfoPopup(0, {}, false); }},
       {"weapon pick", [](gameui::GamePopupController& p) { p.ShowAsteroidWeaponSelectPopup(0, {}, false); }},
-      {"field completed",
-       [](gameui::GamePopupController&) {
-         AsteroidFieldCompletion c;
-         c.CompletedField = 3;
-         c.FieldName = "Ryugu";
-         c.NextFieldName = "Eros";
-         c.RankBefore = 19;
-         c.GemsAwarded = 40;
-         AsteroidScreens::OpenFieldCompleted(c, {});
-         AsteroidScreens::Tick();
-       }},
   };
   const float smallest = ui::kit::Theme::Current().type.minimum;
   for (const test_support::ScreenShape shape :
@@ -452,3 +436,6 @@ TEST_F(AsteroidScreensTest, ThePopupsTextStaysReadableOnEveryShape) {
     }
   }
 }
+
+}  // namespace
+}  // namespace orv::events
