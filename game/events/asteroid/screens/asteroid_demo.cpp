@@ -15,6 +15,7 @@ AsteroidDemo::AsteroidDemo(Options options) : options_(options) {
   s.clock = {[this] { return now_; }, [] { return 1000.0; }};
   s.identity = {[] { return std::string("me"); }, [] { return std::string("You"); }, [] { return std::string("DE"); }};
   s.planets_completed = [planets = options.planets_completed] { return planets; };
+  if (options.player_grants) s.grants = AsteroidGrants::Player();
   event_ = std::make_unique<AsteroidEvent>(schedule ? *schedule : EventsConfig{}, LoadAsteroidConfig(Loc::AssetDir()), s);
   now_ = 1798502400;
   IntoRunningWindow(system(), now_);

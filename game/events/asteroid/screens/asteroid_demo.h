@@ -20,6 +20,7 @@ class AsteroidDemo {
     bool result_owed = false;
     std::int64_t gems = 1240;    // event gems in the run
     std::int32_t planets_completed = 100;  // the unlock's count; below the configured one: locked
+    bool player_grants = false;  // rewards go to the player's own wallets, as in the game
   };
   explicit AsteroidDemo(Options options);
   ~AsteroidDemo();

@@ -340,6 +340,8 @@ TEST_F(AsteroidScreensTest, ButtonBadgeForAFullCollectorUnseen) {
   button->Open();
   button->Refresh();
   EXPECT_FALSE(button->Shown().badge) << "this fill was seen";
+  Frames();
+  EXPECT_NE(Open<EventJoinPopup>(), nullptr) << "a joined player meets the entry popup, where the field is entered again";
   popups->CloseAllPopups({});
   Frames(12);
 

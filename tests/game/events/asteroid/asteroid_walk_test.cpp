@@ -7,6 +7,7 @@
 
 #include <memory>
 
+
 #include "engine/core/scene.h"
 #include "game/events/asteroid/screens/asteroid_demo.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
@@ -37,7 +38,7 @@ class AsteroidWalk : public test::DriverTest {
     Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
     Loc::SetLanguage("en");
     popups = gameui::GamePopupController::Create();
-    demo = std::make_unique<AsteroidDemo>(AsteroidDemo::Options{});
+    demo = std::make_unique<AsteroidDemo>(AsteroidDemo::Options{.own_rank = 0, .player_grants = true});
     EventModeRegistry::Main().Register(demo->system());
     event_hook = AsteroidSceneHooks::Event.Install([this] { return &demo->event(); });
     RegisterShellScenes();
@@ -79,7 +80,7 @@ TEST_F(AsteroidWalk, FromTheButtonThroughTheFieldAndBackToTheClaim) {
   ASSERT_NE(driver->Planet(), nullptr);
   EventSystem& sys = demo->system();
   ASSERT_TRUE(sys.Window().IsActive);
-  ASSERT_TRUE(sys.IsJoined());
+  ASSERT_FALSE(sys.IsJoined());
 
   // The window is open: the column shows the event's button.
   GameObject* button = EventButton();
@@ -91,13 +92,17 @@ TEST_F(AsteroidWalk, FromTheButtonThroughTheFieldAndBackToTheClaim) {
   const std::size_t weapons = driver->Ship()->Logic().Attacks().size();
   const std::int32_t planet = run::SectorProgress::Current();
 
-  // The button opens the entry popup; the joined player enters from it.
+  // The button opens the entry popup: the player joins, then enters from it.
   auto* ui = button->GetComponent<EventButtonUI>();
   ASSERT_NE(ui, nullptr);
   ui->Open();
   Frames(3);
   auto* entry = Open<EventJoinPopup>();
   ASSERT_NE(entry, nullptr);
+  entry->OnJoinClicked();
+  Frames(3);
+  ASSERT_TRUE(sys.IsJoined());
+  ASSERT_EQ(Open<EventJoinPopup>(), entry);
   entry->OnJoinClicked();
   Frames(12);
   AsteroidSceneView* scene = AsteroidModeSession::Active();
