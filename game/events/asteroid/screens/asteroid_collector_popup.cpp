@@ -35,8 +35,10 @@ void AsteroidCollectorPopup::LayOut(bool wide) {
   const kit::Spacing& sp = kit::Theme::Current().spacing;
   const Vec2 size = wide ? kWideSize : kTallSize;
   if (ui::RectTransform* panel = PanelRect()) panel->setSizeDelta(size);
-  // The table's columns: header then value, across the panel or across its left half.
-  const float split = wide ? 0.31f : 0.62f, end = wide ? 0.5f : 1.0f;
+  // The table's columns: header then value, across the panel or across its left part (the offer's
+  // card takes the wider right part, for its line of contents beside the price).
+  constexpr float kWideTable = 0.45f;
+  const float split = wide ? 0.62f * kWideTable : 0.62f, end = wide ? kWideTable : 1.0f;
   for (const Row& r : Rows) {
     if (ui::Label* h = r.Header.get()) h->rectTransform()->setAnchors({0, 1}, {split, 1});
     if (ui::Label* v = r.Value.get()) v->rectTransform()->setAnchors({split, 1}, {end, 1});
@@ -45,12 +47,12 @@ void AsteroidCollectorPopup::LayOut(bool wide) {
   if (GameObject* card = Cards.empty() ? nullptr : Cards[0].Root.get())
     if (Transform* column = card->transform()->parent())
       if (auto* c = column->gameObject()->GetComponent<ui::RectTransform>()) {
-        c->setOffsetMin({wide ? size.x / 2 + sp.s : sp.l, c->offsetMin().y});
+        c->setOffsetMin({wide ? size.x * kWideTable + sp.s : sp.l, c->offsetMin().y});
         c->setOffsetMax({-sp.l, -cards_top});
       }
   if (ui::Button* b = CollectButton.get())
     if (auto* r = b->GetComponent<ui::RectTransform>()) {
-      const Vec2 at{wide ? 0.75f : 0.5f, 0};
+      const Vec2 at{wide ? (1 + kWideTable) / 2 : 0.5f, 0};
       r->setAnchors(at, at);
     }
 }

@@ -17,7 +17,7 @@ namespace kit = ui::kit;
 namespace {
 constexpr float kStarsLeft = 200, kStarPitch = 22, kStarSize = 20;  // after the longest weapon name
 // The cooldown gauge at the row's foot, and the room between it and the line of text above.
-constexpr float kGaugeBottom = 6, kGaugeHeight = 6, kGaugeGap = 6, kGaugeWidth = 360;
+constexpr float kGaugeBottom = 6, kGaugeHeight = 6, kGaugeGap = 6, kGaugeRight = 292, kInfoWidth = 360;
 }  // namespace
 
 void AsteroidWeaponStripUI::Bind(AsteroidEvent& event, AsteroidSession* session, std::int32_t ship) {
@@ -63,7 +63,7 @@ void AsteroidWeaponStripUI::Rebuild() {
     r.name = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Pos(16, -3).Size(kStarsLeft - 20, 26)
                  .Align(ui::HAlign::Left);
     r.info = kit::Label(card, "", kit::TextStyle::Small).Color(theme.palette.text_muted).Anchors({0, 0}, {0, 0})
-                 .Pivot({0, 0}).Pos(16, kGaugeBottom + kGaugeHeight + kGaugeGap).Size(kGaugeWidth, 24).Align(ui::HAlign::Left);
+                 .Pivot({0, 0}).Pos(16, kGaugeBottom + kGaugeHeight + kGaugeGap).Size(kInfoWidth, 24).Align(ui::HAlign::Left);
     // The milestone stars after the name, the way to the next under them.
     for (int i = 0; i < kStarImages; ++i)
       r.stars.push_back(kit::Icon(card, kIconPrestige, kStarSize).Anchors({0, 1}, {0, 1}).Pivot({0, 1})
@@ -72,8 +72,9 @@ void AsteroidWeaponStripUI::Rebuild() {
                           .Pos(kStarsLeft, -28).Size(kStarPitch * (kStarImages - 1) + kStarSize, 3);
     r.star_fill = kit::Box(star_track, theme.palette.credits, "StarFill").Fill();
     r.star_fill.FillAmount(0);
-    auto track = kit::Box(card, theme.palette.backdrop, "Cooldown").Anchors({0, 0}, {0, 0}).Pivot({0, 0})
-                     .Pos(16, kGaugeBottom).Size(kGaugeWidth, kGaugeHeight);
+    // Across the row up to the info button, whatever the strip's width.
+    auto track = kit::Box(card, theme.palette.backdrop, "Cooldown").Anchors({0, 0}, {1, 0}).Pivot({0, 0})
+                     .Pos(16, kGaugeBottom).Size(-(16 + kGaugeRight), kGaugeHeight);
     r.cooldown = kit::Box(track, theme.palette.action, "CooldownFill").Fill(1);
     r.cooldown.FillAmount(0);
     r.upgrade = kit::Button(card, "", kit::Accent::Credits).Anchor({1, 0.5f}).Pos(-8, 0).Size(210, kRowHeight - 10);
