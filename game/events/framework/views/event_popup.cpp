@@ -41,6 +41,11 @@ kit::ImageElement EventPopup::BuildFrame(GameObject* root, Vec2 size, bool leagu
   return panel;
 }
 
+void EventPopup::SetPanelHeight(float height) {
+  authored_height_ = height;
+  if (ui::RectTransform* p = panel_.get()) p->setSizeDelta({p->sizeDelta().x, height});
+}
+
 void EventPopup::BindClose() {
   if (ui::Button* b = CloseButton.get()) kit::Rebind(b->onClick, this, [this] { Close(); });
 }

@@ -42,6 +42,9 @@ class EventPopup : public gameui::Popup, public gameui::PopupInput<EventModeId> 
   // below the title, the league line and the timer line. Answers the panel.
   kit::ImageElement BuildFrame(GameObject* root, Vec2 size, bool league_line);
   void BindClose();
+  // A panel that sizes itself to its content: the new height is also the one a short screen
+  // shortens from (see shortest_panel).
+  void SetPanelHeight(float height);
   void SetTitle(const std::string& key);
   // The league line in the league's colour; hidden for a mode without leagues.
   void ShowLeague(std::int32_t league);

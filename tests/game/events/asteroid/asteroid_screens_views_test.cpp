@@ -402,7 +402,8 @@ TEST_F(AsteroidScreensTest, WeaponPickRerollsOncePerOfferAfterAnAd) {
 
 // Every text of the mode's own popups at least the kit's smallest size on every phone shape: a
 // popup too tall for a landscape screen lays itself out wide (the collector) or lets its scrolled
-// cards give way (the shop, the upgrades) instead of shrinking its text as a whole.
+// cards or rows give way (the shop, the upgrades, the board, the reward table) instead of
+// shrinking its text as a whole.
 TEST_F(AsteroidScreensTest, ThePopupsTextStaysReadableOnEveryShape) {
   const struct {
     const char* what;
@@ -413,6 +414,9 @@ TEST_F(AsteroidScreensTest, ThePopupsTextStaysReadableOnEveryShape) {
       {"upgrades", [](gameui::GamePopupController& p) { p.ShowAsteroidUpgradesPopup({}, false); }},
       {"boost info", [](gameui::GamePopupController& p) { p.ShowAsteroidBoostInfoPopup({}, false); }},
       {"weapon pick", [](gameui::GamePopupController& p) { p.ShowAsteroidWeaponSelectPopup(0, {}, false); }},
+      {"board", [](gameui::GamePopupController&) { EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Board, {}); }},
+      {"rewards",
+       [](gameui::GamePopupController&) { EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Rewards, {}); }},
   };
   const float smallest = ui::kit::Theme::Current().type.minimum;
   for (const test_support::ScreenShape shape :
@@ -429,10 +433,11 @@ TEST_F(AsteroidScreensTest, ThePopupsTextStaysReadableOnEveryShape) {
       Frames(12);
       const std::vector<gameui::Popup*> open = popups->OpenPopups();
       ASSERT_FALSE(open.empty());
-      auto* shown = dynamic_cast<AsteroidPopup*>(open.back());
-      ASSERT_NE(shown, nullptr);
+      gameui::Popup* shown = open.back();
       EXPECT_GE(test_support::SmallestTextSize(shown->gameObject(), popups->transform()), smallest - 0.01f);
-      EXPECT_TRUE(test_support::OnScreen(shown->PanelRect(), shape));
+      Transform* panel = shown->transform()->Find("Panel");
+      ASSERT_NE(panel, nullptr);
+      EXPECT_TRUE(test_support::OnScreen(panel->gameObject()->GetComponent<ui::RectTransform>(), shape));
       popups->CloseAllPopups({});
       Frames(12);
     }
