@@ -256,6 +256,10 @@ TEST_F(AsteroidHudOnScreen, TheFieldsAreaIsWhatTheHudLeavesOpenOnEveryShape) {
     EXPECT_GT(hud->Model().timer.value.size(), 0u);
     EXPECT_EQ(hud->Model().timer.value.find(" 0 s"), std::string::npos) << hud->Model().timer.value;
   }
+  // A window resized to another shape: the session frames for the camera's new aspect.
+  Camera::Main()->SetAspect(1.5f);
+  Frames(1);
+  EXPECT_FLOAT_EQ(scene->Session()->Aspect(), 1.5f);
 }
 
 TEST_F(AsteroidHudOnScreen, TheBarShowsTheBoostButtonOnlyInTheAdRoasMode) {
