@@ -6,6 +6,7 @@
 #include "engine/platform/math.h"
 #include "engine/platform/random.h"
 #include "game/events/asteroid/asteroid_event.h"
+#include "game/events/asteroid/asteroid_ship.h"
 
 namespace orv::events {
 namespace {
@@ -28,11 +29,53 @@ AsteroidSession::~AsteroidSession() {
 
 void AsteroidSession::SetViewArea(float left, float right, float bottom, float top) {
   if (!(std::isfinite(left) && std::isfinite(right) && std::isfinite(bottom) && std::isfinite(top))) return;
+  const float l = math::Clamp01(left), r = std::max(std::min(right, 1.0f), l + 0.05f);
+  if (area_set_ && l == area_left_ && r == area_right_ && bottom == area_bottom_ && top == area_top_) return;
   area_set_ = true;
-  area_left_ = math::Clamp01(left);
-  area_right_ = std::max(std::min(right, 1.0f), area_left_ + 0.05f);
+  area_left_ = l;
+  area_right_ = r;
   area_bottom_ = bottom;
   area_top_ = top;
+  FrameOverview();
+}
+
+void AsteroidSession::SetAspect(float aspect) {
+  if (!std::isfinite(aspect) || aspect <= 0) return;
+  aspect = std::max(aspect, 0.1f);
+  if (std::abs(aspect - aspect_) < 1e-4f) return;
+  aspect_ = aspect;
+  FrameOverview();
+}
+
+void AsteroidSession::ClearViewArea() {
+  if (!area_set_) return;
+  area_set_ = false;
+  FrameOverview();
+}
+
+void AsteroidSession::FrameOverview() {
+  if (!field_) return;
+  AsteroidRectF overview = field_->WorldRect();
+  overview.x -= kFleetSpot;
+  overview.width += kFleetSpot;
+  FrameRect(overview, overview_centre_, overview_half_);
+  // The area usually arrives with the HUD, just after the field was framed for the whole screen:
+  // the overview showing then is framed again at once, not eased over from the wrong frame.
+  if (overview_left_ > 0 && fly_left_ <= 0) {
+    view_centre_ = overview_centre_;
+    view_half_ = overview_half_;
+    ApplyCamera({});
+  }
+}
+
+float AsteroidSession::FitShips(Vec2 centre, float half) const {
+  const float m = event_.config()->ViewMargin;
+  const float across = std::max(0.1f, aspect_ * AreaWidth()), band = std::max(0.05f, Band());
+  for (const AsteroidShip* ship : fleet_->Ships()) {
+    const Vec2 d = ship->Position() - centre;
+    half = std::max({half, (std::abs(d.x) + m) / across, (std::abs(d.y) + m) / band});
+  }
+  return half;
 }
 
 float AsteroidSession::BandBottom() const {
@@ -74,10 +117,8 @@ void AsteroidSession::BuildField(bool fly_in) {
   hooks_.push_back(field_->Detonated.Connect([this](std::int32_t, std::int32_t) { shake_ = std::max(shake_, 0.35f); }));
   fleet_->SetField(field_.get());
 
-  AsteroidRectF overview = field_->WorldRect();
-  overview.x -= kFleetSpot;
-  overview.width += kFleetSpot;
-  FrameRect(overview, overview_centre_, overview_half_);
+  overview_left_ = 0;
+  FrameOverview();
   view_centre_ = overview_centre_;
   view_half_ = overview_half_;
   fly_left_ = 0;
@@ -196,6 +237,8 @@ void AsteroidSession::Update(float dt, bool paused) {
     target_half = zoom_half_;
     target_centre = fleet_->Centroid();
     if (fleet_->Chunk() >= 0) target_centre += (field_->RockCenterWorld(fleet_->Chunk()) - target_centre) * kFollowLean;
+    // A narrow open area (the landscape HUD's) would cut the fleet's orbit: widen to keep it in.
+    target_half = FitShips(target_centre, target_half);
     rate = view_half_ > 1.15f * target_half ? kZoomInRate : kFollowRate;
   }
   const float k = Ease(rate, dt);

@@ -54,8 +54,14 @@ class AsteroidSession {
   // The part of the screen the HUD leaves open for the field, as screen fractions: a landscape HUD
   // keeps a column on one side and a shorter panel, so the view is framed in what is left. Unset,
   // the field spans the screen's width and the configured band.
+  // A changed area frames the overview again (at once while it shows), and the follow keeps
+  // every ship inside the area.
   void SetViewArea(float left, float right, float bottom, float top);
-  void ClearViewArea() { area_set_ = false; }
+  // The screen's width over its height, followed as the camera's changes (a resized window, or the
+  // main run's narrower view still set on the camera when the session was made): framed again.
+  void SetAspect(float aspect);
+  float Aspect() const { return aspect_; }
+  void ClearViewArea();
   float AreaLeft() const { return area_set_ ? area_left_ : 0.0f; }
   float AreaRight() const { return area_set_ ? area_right_ : 1.0f; }
   float AreaWidth() const { return AreaRight() - AreaLeft(); }
@@ -84,6 +90,9 @@ class AsteroidSession {
 
  private:
   void FrameRect(AsteroidRectF rect, Vec2& centre, float& half) const;
+  void FrameOverview();
+  // The half height that shows every ship inside the open area around `centre`, at least `half`.
+  float FitShips(Vec2 centre, float half) const;
   void ApplyCamera(Vec2 offset);
   void OnCleared();
 

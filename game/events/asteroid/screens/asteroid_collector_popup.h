@@ -13,6 +13,10 @@ class AsteroidCollectorPopup final : public AsteroidPopup {
   void Init(Action on_complete) override;
   void Render() override;
   void OnCollectClicked();
+  // Tall: the table over the offer and the collect button. Wide: the table on the left, the offer
+  // and the collect button on the right, in a panel that fits a landscape screen unscaled.
+  void LayOut(bool wide) override;
+  static constexpr Vec2 kTallSize{620, 900}, kWideSize{1200, 600};
   // Where the collected gems fly from (the event screen's readout is theirs to fly to).
   static inline std::function<void(std::int64_t gems, Vec2 from)> FlyGems;
 };

@@ -15,13 +15,10 @@ AsteroidDemo::AsteroidDemo(Options options) : options_(options) {
   s.clock = {[this] { return now_; }, [] { return 1000.0; }};
   s.identity = {[] { return std::string("me"); }, [] { return std::string("You"); }, [] { return std::string("DE"); }};
   s.planets_completed = [planets = options.planets_completed] { return planets; };
+  if (options.player_grants) s.grants = AsteroidGrants::Player();
   event_ = std::make_unique<AsteroidEvent>(schedule ? *schedule : EventsConfig{}, LoadAsteroidConfig(Loc::AssetDir()), s);
-  // Into a running window of the shipped schedule, a few hours after its start.
   now_ = 1798502400;
-  for (int i = 0; i < 60 && !system().Window().IsActive; ++i) {
-    const EventWindow w = system().Window();
-    now_ = (w.StartsAt > now_ ? w.StartsAt : w.NextStartsAt) + 5 * 3600 + 1234;
-  }
+  IntoRunningWindow(system(), now_);
   const EventWindow w = system().Window();
   ScriptedEventServer::Bucket bucket;
   bucket.members = options_.members;
@@ -67,6 +64,13 @@ AsteroidDemo::AsteroidDemo(Options options) : options_(options) {
 }
 
 AsteroidDemo::~AsteroidDemo() { event_.reset(); }
+
+void AsteroidDemo::IntoRunningWindow(const EventSystem& system, std::int64_t& now) {
+  for (int i = 0; i < 60 && !system.Window().IsActive; ++i) {
+    const EventWindow w = system.Window();
+    now = (w.StartsAt > now ? w.StartsAt : w.NextStartsAt) + 5 * 3600 + 1234;
+  }
+}
 
 ResultRecord AsteroidDemo::Result() const {
   ResultRecord r;

@@ -20,9 +20,13 @@ class AsteroidDemo {
     bool result_owed = false;
     std::int64_t gems = 1240;    // event gems in the run
     std::int32_t planets_completed = 100;  // the unlock's count; below the configured one: locked
+    bool player_grants = false;  // rewards go to the player's own wallets, as in the game
   };
   explicit AsteroidDemo(Options options);
   ~AsteroidDemo();
+  // Moves `now`, the clock `system` reads, a few hours into the first running window of its
+  // schedule from there on (the run's HUD and popups count down a live window).
+  static void IntoRunningWindow(const EventSystem& system, std::int64_t& now);
 
   AsteroidEvent& event() { return *event_; }
   EventSystem& system() { return event_->system(); }

@@ -10,7 +10,7 @@ Template AsteroidFieldCompletedPopup::MakeTemplate() {
     const kit::Spacing& sp = th.spacing;
     GameObject* root = ui::CreateUiObject("AsteroidFieldCompletedPopup");
     auto* popup = root->AddComponent<AsteroidFieldCompletedPopup>();
-    kit::ImageElement panel = popup->BuildFrame(root, {660, 1000}, false);
+    kit::ImageElement panel = popup->BuildFrame(root, kTallSize, false);
     popup->NextText = popup->TimerText;
     popup->TimerText = Ref<ui::Label>();
     float y = 72 + sp.l + 40 + sp.m;
@@ -26,6 +26,7 @@ Template AsteroidFieldCompletedPopup::MakeTemplate() {
     kit::Element board = kit::Rect(panel, "Board").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
     board.Size(-2 * sp.l, 5 * EventRankClimbUI::kRowHeight + 2 * sp.s).Pos(0, -y - sp.s);
     popup->Climb = Ref<EventRankClimbUI>(BuildRankClimb(board, EventModeId::Asteroid));
+    popup->BoardRect = board.rect();
     y += 5 * EventRankClimbUI::kRowHeight + 3 * sp.s;
     popup->RankGapText = line("RankGap", kit::TextStyle::Small, 40, th.palette.text_muted);
     popup->BandGapText = line("BandGap", kit::TextStyle::Small, 40, th.palette.text_muted);
@@ -39,6 +40,41 @@ Template AsteroidFieldCompletedPopup::MakeTemplate() {
     popup->ContinueButton = go.button();
     return root;
   };
+}
+
+void AsteroidFieldCompletedPopup::LayOut(bool wide) {
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  if (ui::RectTransform* panel = PanelRect()) panel->setSizeDelta(wide ? kWideSize : kTallSize);
+  const float end = wide ? 0.5f : 1.0f;
+  auto at = [&](ui::Label* l, float y) {
+    if (!l) return;
+    ui::RectTransform* r = l->rectTransform();
+    r->setAnchors({0, 1}, {end, 1});
+    r->setAnchoredPosition({0, -y});
+  };
+  // The same lines as the template's, the board's height taken out of the column in wide.
+  const float top = 72 + sp.l + 40 + sp.m, board_h = 5 * EventRankClimbUI::kRowHeight + 2 * sp.s;
+  at(RewardText.get(), top);
+  at(RankText.get(), top + 64);
+  at(ClimbText.get(), top + 112);
+  const float gaps = wide ? top + 156 + sp.s : top + 156 + 5 * EventRankClimbUI::kRowHeight + 3 * sp.s;
+  at(RankGapText.get(), gaps);
+  at(BandGapText.get(), gaps + 40);
+  if (ui::RectTransform* b = BoardRect.get()) {
+    b->setAnchors({wide ? 0.5f : 0.0f, 1}, {1, 1});
+    b->setSizeDelta({-2 * sp.l, board_h});
+    b->setAnchoredPosition({0, -(wide ? top : top + 156 + sp.s)});
+  }
+  // The buttons keep to the left half in wide.
+  auto button = [&](ui::Button* btn, Vec2 anchor, float x, float width) {
+    if (auto* r = btn ? btn->GetComponent<ui::RectTransform>() : nullptr) {
+      r->setAnchors(anchor, anchor);
+      r->setAnchoredPosition({x, sp.l});
+      r->setSizeDelta({width, r->sizeDelta().y});
+    }
+  };
+  button(BoostButton.get(), {0, 0}, sp.l, wide ? 240.0f : 260.0f);
+  button(ContinueButton.get(), {end, 0}, -sp.l, wide ? 280.0f : 300.0f);
 }
 
 void AsteroidFieldCompletedPopup::Init(Action on_complete) {

@@ -17,12 +17,18 @@ class AsteroidFieldCompletedPopup final : public AsteroidPopup, public gameui::P
   Ref<ui::Label> NextText, RewardText, RankText, ClimbText, RankGapText, BandGapText;
   Ref<ui::Button> ContinueButton, BoostButton;
   Ref<EventRankClimbUI> Climb;
+  Ref<ui::RectTransform> BoardRect;
   AsteroidFieldCompletion Completion;
 
   using EventPopup::SetInput;
   void SetInput(const AsteroidFieldCompletion& c) override { Completion = c; }
   void Init(Action on_complete) override;
   void Render() override {}
+  // Tall: the gems, rank and climb over the board, its gaps and the buttons. Wide: the gems, rank,
+  // climb, gaps and buttons on the left, the board on the right, in a panel that fits a landscape
+  // screen unscaled.
+  void LayOut(bool wide) override;
+  static constexpr Vec2 kTallSize{660, 1000}, kWideSize{1200, 600};
   void OnHide() override;
   void OnDestroy() override;
   // Plays the climb towards the rank now (ignored below 1 and for the rank already aimed at).

@@ -48,6 +48,24 @@ void AsteroidPopup::Update() {
   Render();
 }
 
+void AsteroidPopup::LateUpdate() {
+  if (auto* own = GetComponent<ui::RectTransform>()) {
+    const Rect room = own->rect();
+    const int wide = room.width > room.height ? 1 : 0;
+    if (room.width > 0 && room.height > 0 && wide != shape_) {
+      shape_ = wide;
+      LayOut(wide == 1);
+    }
+  }
+  EventPopup::LateUpdate();
+}
+
+ui::RectTransform* AsteroidPopup::PanelRect() const {
+  ui::Label* title = TitleText.get();
+  Transform* panel = title ? title->transform()->parent() : nullptr;
+  return panel ? panel->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
+}
+
 void AsteroidPopup::OnDestroy() {
   for (Connection& c : changed_) c.Disconnect();
   changed_.clear();
@@ -96,11 +114,12 @@ void AsteroidPopup::BuildCards(kit::ImageElement& panel, float top, float bottom
     desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().Color(th.palette.text_muted);
     // Two lines at most; a longer text ends in an ellipsis inside the card.
     if (ui::Label* l = desc.label()) l->setOverflow(ui::TextOverflow::Ellipsis);
+    // The contents line runs across the whole card under the button, which keeps to the top.
     kit::LabelElement detail = kit::Label(card, "", kit::TextStyle::Small).Name("Detail");
-    detail.Anchors({0, 0}, {1, 0}).Pivot({0, 0}).Size(-(sp.m + kButtonWidth + sp.m + sp.s), 34).Pos(sp.m, sp.s);
+    detail.Anchors({0, 0}, {1, 0}).Pivot({0, 0}).Size(-2 * sp.m, 32).Pos(sp.m, 12);
     detail.Align(ui::HAlign::Left).Wrap(false).AutoSize();
     kit::ButtonElement buy = kit::Button(card, "", accent).Name("Buy");
-    buy.Anchor({1, 0.5f}).Size(kButtonWidth, sp.button_height).Pos(-sp.m, 0);
+    buy.Anchor({1, 1}).Size(kButtonWidth, sp.button_height).Pos(-sp.m, -sp.s);
     if (ui::Label* c = buy.caption()) kit::LabelElement(c->gameObject()).Wrap(false).AutoSize();
     Cards.push_back({card.object(), name.label(), desc.label(), detail.label(), buy.button(), buy.caption()});
   }

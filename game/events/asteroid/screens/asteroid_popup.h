@@ -34,9 +34,13 @@ class AsteroidPopup : public EventPopup {
 
   void Init(Action on_complete) override;
   void Update() override;
+  // Lays the popup out for its room's shape before the frame's fit.
+  void LateUpdate() override;
   void OnDestroy() override;
   // Redraws from the run now.
   virtual void Render() = 0;
+  // The panel's rectangle (the title's parent).
+  ui::RectTransform* PanelRect() const;
 
  protected:
   // Rows of header and value from `top` down the panel, `height` each.
@@ -47,6 +51,10 @@ class AsteroidPopup : public EventPopup {
   void ShowRows(const std::vector<InfoRow>& rows);
   void ShowCard(std::size_t i, const std::string& name, const std::string& description,
                 const std::string& detail, const std::string& button, bool interactable);
+  // Called at the first frame and whenever the room turns wide (landscape) or tall: a popup with a
+  // wide arrangement of its own moves its parts here, so it fits a short screen without shrinking
+  // its text.
+  virtual void LayOut(bool wide) { (void)wide; }
   // Another subsystem's warning toast, with the key's text.
   static void Toast(const std::string& key) { Warn(key); }
   bool per_second_ = false;
@@ -56,6 +64,7 @@ class AsteroidPopup : public EventPopup {
   std::vector<Connection> changed_;
   bool dirty_ = false;
   std::int64_t shown_second_ = -1;
+  int shape_ = -1;  // 1 wide, 0 tall, -1 not laid out yet
 };
 
 }  // namespace orv::events

@@ -12,11 +12,13 @@ Template AsteroidShopPopup::MakeTemplate() {
     const kit::Spacing& sp = kit::Theme::Current().spacing;
     GameObject* root = ui::CreateUiObject("AsteroidShopPopup");
     auto* popup = root->AddComponent<AsteroidShopPopup>();
-    kit::ImageElement panel = popup->BuildFrame(root, {680, 1120}, false);
+    kit::ImageElement panel = popup->BuildFrame(root, {620, 1120}, false);
     popup->SetTitle("Events.Asteroid.Shop.Title");
     if (ui::Label* l = popup->TimerText.get()) Loc::Set(*l, "Events.Asteroid.Shop.Description");
     popup->TimerText = Ref<ui::Label>();
     popup->BuildCards(panel, 72 + sp.l + 40 + sp.m, sp.l, kCards, 150, true, kit::Accent::Gems);
+    // The cards scroll: a short screen shows fewer of them rather than smaller ones.
+    popup->shortest_panel = 72 + sp.l + 40 + sp.m + 2 * 150 + sp.s + sp.l;
     popup->per_second_ = true;
     return root;
   };

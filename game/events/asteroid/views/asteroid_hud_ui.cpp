@@ -217,6 +217,23 @@ void AsteroidHudUI::PlaceTabs() {
     if (screen_) screen_->SetToastPlace({0.5f, 0}, stack_top + 24, 0);
   }
   LayOutBar();
+  FrameField(stack_top);
+}
+
+void AsteroidHudUI::FrameField(float stack_top) {
+  // The field is framed in what the HUD leaves open: beside the column and under the panel in
+  // landscape; between the panel and the stack of tabs, strip and bar in portrait, within the
+  // configured band.
+  const float w = canvas_size_.x, h = canvas_size_.y;
+  if (!session_ || !event_ || w <= 0 || h <= 0) return;
+  const float panel_foot = (h - kPanelHeight - 2 * kMargin) / h;
+  if (landscape_) {
+    session_->SetViewArea(0, (w - kColumnWidth - 2 * kMargin) / w, kMargin / h, panel_foot);
+    return;
+  }
+  const AsteroidEventConfig& c = event_->config();
+  session_->SetViewArea(0, 1, std::max(c->ViewBottomScreenY, (stack_top + kMargin) / h),
+                        std::min(c->ViewTopScreenY, panel_foot));
 }
 
 void AsteroidHudUI::CheckShape() {
@@ -229,15 +246,6 @@ void AsteroidHudUI::CheckShape() {
   landscape_ = landscape;
   shaped_ = true;
   PlaceTabs();
-  // The field is framed in what the HUD leaves open: beside the column and under the panel in
-  // landscape; portrait keeps the configured band across the whole width.
-  if (session_ && r.width > 0 && r.height > 0) {
-    if (landscape)
-      session_->SetViewArea(0, (r.width - kColumnWidth - 2 * kMargin) / r.width, kMargin / r.height,
-                            (r.height - kPanelHeight - 24) / r.height);
-    else
-      session_->ClearViewArea();
-  }
 }
 
 void AsteroidHudUI::FlyGems(std::int64_t amount) {

@@ -5,7 +5,8 @@
 // anything is affordable, shop, and the ad boost button in the ad-ROAS mode), the selected ship's
 // weapon strip above it, the ship tabs above the strip (a tab selects its ship), the field's
 // minimap and the collector button. On a landscape screen the tabs, strip and bar keep to a column
-// on the right, the panel to the left of it, and the session frames the field in what is left.
+// on the right, the panel to the left of it; on every shape the session frames the field in what
+// the HUD leaves open.
 // The values come from AsteroidHudModel, read as AsteroidHudCadence says; a text is rewritten only
 // when its value changed. Gems won by a field are held on the readout and released as the flying
 // gems land on it. The popups are not this HUD's: their buttons raise the AsteroidHudHooks signals,
@@ -80,6 +81,7 @@ class AsteroidHudUI final : public Component {
   };
   void RefreshTabs();
   void PlaceTabs();
+  void FrameField(float stack_top);
   void CheckShape();
   void LayOutBar();
   void BuildBar(ui::kit::Parent canvas);

@@ -1,7 +1,9 @@
 #include "game/events/asteroid/views/asteroid_run_demo.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "game/events/asteroid/screens/asteroid_demo.h"
 #include "game/events/shared/events_config.h"
 #include "game/localization/localization.h"
 
@@ -12,8 +14,14 @@ std::unique_ptr<AsteroidEvent> AsteroidRunDemo::Make(Options o) {
   const auto at = static_cast<std::size_t>(std::max(1, o.field) - 1);
   if (o.field_hp > 0 && at < d.Fields.size()) d.Fields[at].TotalHp = o.field_hp;
   AsteroidEvent::Sources s;
-  s.clock = {[] { return std::int64_t{1798502400}; }, [] { return 1000.0; }};
-  auto event = std::make_unique<AsteroidEvent>(EventsConfig::Defaults(), AsteroidEventConfig(d), s);
+  auto now = std::make_shared<std::int64_t>(1798502400);
+  s.clock = {[now] { return *now; }, [] { return 1000.0; }};
+  // The built-in schedule runs the mode only in a line-up slot the demo has none of: its gaps are
+  // windows too, and the clock sits inside one, so the HUD counts a live window down.
+  EventsConfig events = EventsConfig::Defaults();
+  events.always_on = true;
+  auto event = std::make_unique<AsteroidEvent>(events, AsteroidEventConfig(d), s);
+  AsteroidDemo::IntoRunningWindow(event->system(), *now);
   AsteroidState& state = event->state();
   state.EnsureRunFor("demo", &event->config(), false);
   state.Run().Field = o.field;

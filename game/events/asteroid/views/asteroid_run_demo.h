@@ -1,6 +1,7 @@
 #pragma once
-// A joined asteroid run for scenarios, tests and benchmarks: no server, a fixed clock, the full
-// fleet (three ships of three slots) owning all ten weapon kinds at one level, on a chosen field.
+// A joined asteroid run for scenarios, tests and benchmarks: no server, a fixed clock inside a
+// running window, the full fleet (three ships of three slots) owning all ten weapon kinds at one
+// level, on a chosen field.
 #include <cstdint>
 #include <memory>
 

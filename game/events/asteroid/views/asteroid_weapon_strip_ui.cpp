@@ -16,6 +16,8 @@ namespace kit = ui::kit;
 
 namespace {
 constexpr float kStarsLeft = 200, kStarPitch = 22, kStarSize = 20;  // after the longest weapon name
+// The cooldown gauge at the row's foot, and the room between it and the line of text above.
+constexpr float kGaugeBottom = 6, kGaugeHeight = 6, kGaugeGap = 6, kGaugeRight = 292, kInfoWidth = 360;
 }  // namespace
 
 void AsteroidWeaponStripUI::Bind(AsteroidEvent& event, AsteroidSession* session, std::int32_t ship) {
@@ -55,21 +57,25 @@ void AsteroidWeaponStripUI::Rebuild() {
     Row r;
     r.weapon = w;
     auto card = place(this, "WeaponRow");
-    r.name = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Pos(16, -3).Size(kStarsLeft - 20, 28)
+    // Two lines of text on the left (the name with its stars, then level and damage a second),
+    // and the cooldown on a line of its own under them: a trough darker than the row with the fill
+    // in it, so it reads as a gauge and not as the text's underline.
+    r.name = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Pos(16, -3).Size(kStarsLeft - 20, 26)
                  .Align(ui::HAlign::Left);
     r.info = kit::Label(card, "", kit::TextStyle::Small).Color(theme.palette.text_muted).Anchors({0, 0}, {0, 0})
-                 .Pivot({0, 0}).Pos(16, 7).Size(360, 24).Align(ui::HAlign::Left);
+                 .Pivot({0, 0}).Pos(16, kGaugeBottom + kGaugeHeight + kGaugeGap).Size(kInfoWidth, 24).Align(ui::HAlign::Left);
     // The milestone stars after the name, the way to the next under them.
     for (int i = 0; i < kStarImages; ++i)
       r.stars.push_back(kit::Icon(card, kIconPrestige, kStarSize).Anchors({0, 1}, {0, 1}).Pivot({0, 1})
                             .Pos(kStarsLeft + kStarPitch * static_cast<float>(i), -5).Raycast(false));
-    auto star_track = kit::Box(card, theme.palette.raised, "StarTrack").Anchors({0, 1}, {0, 1}).Pivot({0, 1})
+    auto star_track = kit::Box(card, theme.palette.panel, "StarTrack").Anchors({0, 1}, {0, 1}).Pivot({0, 1})
                           .Pos(kStarsLeft, -28).Size(kStarPitch * (kStarImages - 1) + kStarSize, 3);
     r.star_fill = kit::Box(star_track, theme.palette.credits, "StarFill").Fill();
     r.star_fill.FillAmount(0);
-    // The cooldown: a thin bar along the row's foot, under the texts.
-    auto track = kit::Box(card, theme.palette.raised, "Cooldown").Anchors({0, 0}, {0, 0}).Pivot({0, 0}).Pos(16, 3).Size(360, 4);
-    r.cooldown = kit::Box(track, theme.palette.action, "CooldownFill").Fill();
+    // Across the row up to the info button, whatever the strip's width.
+    auto track = kit::Box(card, theme.palette.backdrop, "Cooldown").Anchors({0, 0}, {1, 0}).Pivot({0, 0})
+                     .Pos(16, kGaugeBottom).Size(-(16 + kGaugeRight), kGaugeHeight);
+    r.cooldown = kit::Box(track, theme.palette.action, "CooldownFill").Fill(1);
     r.cooldown.FillAmount(0);
     r.upgrade = kit::Button(card, "", kit::Accent::Credits).Anchor({1, 0.5f}).Pos(-8, 0).Size(210, kRowHeight - 10);
     ui::Label* cap = r.upgrade.caption();

@@ -21,7 +21,7 @@ class AsteroidSession;
 
 class AsteroidWeaponStripUI final : public Component {
  public:
-  static constexpr float kRowHeight = 60, kRowGap = 4, kWalletCheckSeconds = 0.2f;
+  static constexpr float kRowHeight = 70, kRowGap = 4, kWalletCheckSeconds = 0.2f;
   static constexpr int kStarImages = 5;
 
   void Bind(AsteroidEvent& event, AsteroidSession* session, std::int32_t ship);

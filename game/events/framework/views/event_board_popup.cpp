@@ -78,6 +78,8 @@ Template EventBoardPopup::MakeTemplate(EventModeId mode) {
     auto* popup = root->AddComponent<EventBoardPopup>();
     popup->Mode = mode;
     kit::ImageElement panel = popup->BuildFrame(root, {672, 1170}, true);
+    // The rows scroll: a short screen shows fewer of them rather than smaller ones.
+    popup->shortest_panel = kRowsTop + 3 * kRowHeight + 96 + 2 * sp.l;
 
     kit::LabelElement description = kit::Label(panel, "", kit::TextStyle::Small).Name("Description");
     description.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, 48).Pos(0, -(72 + sp.l + 44 + 40));

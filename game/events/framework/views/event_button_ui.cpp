@@ -11,9 +11,13 @@ namespace orv::events {
 void EventButtonUI::Open() {
   EventSystem* sys = EventScreens::SystemOf(Mode);
   if (!sys) return;
-  if (const EventScreens* s = EventScreens::Of(Mode); s && s->badge_seen) s->badge_seen();
+  const EventScreens* s = EventScreens::Of(Mode);
+  if (s && s->badge_seen) s->badge_seen();
   sys->MarkSeen();
-  EventPopups::Open(Mode, sys->IsJoined() ? EventPopupRole::Board : EventPopupRole::Join, {});
+  // A mode with a scene of its own meets a joined player in its entry popup too: that is where the
+  // player enters again. The others show a joined player the board.
+  const bool entry = !sys->IsJoined() || (s && s->enter);
+  EventPopups::Open(Mode, entry ? EventPopupRole::Join : EventPopupRole::Board, {});
 }
 
 void EventButtonUI::Subscribe() {

@@ -23,6 +23,7 @@ kit::ImageElement EventPopup::BuildFrame(GameObject* root, Vec2 size, bool leagu
   kit::Element(root).Fill(0);
   kit::ImageElement panel = kit::Panel(root, "Panel").Size(size.x, size.y);
   panel_ = panel.rect();
+  authored_height_ = size.y;
   kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
   title.Dock(ui::RectTransform::Edge::Top, 72, sp.l).Align(ui::HAlign::Center).AutoSize();
   TitleText = title.label();
@@ -38,6 +39,11 @@ kit::ImageElement EventPopup::BuildFrame(GameObject* root, Vec2 size, bool leagu
   timer.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, 40).Pos(0, -y).Align(ui::HAlign::Center);
   TimerText = timer.label();
   return panel;
+}
+
+void EventPopup::SetPanelHeight(float height) {
+  authored_height_ = height;
+  if (ui::RectTransform* p = panel_.get()) p->setSizeDelta({p->sizeDelta().x, height});
 }
 
 void EventPopup::BindClose() {
@@ -82,8 +88,15 @@ void EventPopup::LateUpdate() {
   if (!panel || !own || hidden()) return;
   constexpr float kMargin = 16;
   const Rect room = own->rect();
-  const Vec2 size = panel->sizeDelta();
+  Vec2 size = panel->sizeDelta();
   if (size.x <= 0 || size.y <= 0 || room.width <= 0 || room.height <= 0) return;
+  if (shortest_panel > 0 && authored_height_ > 0) {
+    const float h = std::clamp(room.height - 2 * kMargin, std::min(shortest_panel, authored_height_), authored_height_);
+    if (std::abs(h - size.y) > 0.5f) {
+      size.y = h;
+      panel->setSizeDelta(size);
+    }
+  }
   const float fit = std::min({1.0f, (room.width - 2 * kMargin) / size.x, (room.height - 2 * kMargin) / size.y});
   const Vec3 now = transform()->localScale();
   if (std::abs(now.x - fit) > 1e-4f) transform()->setLocalScale({fit, fit, 1});

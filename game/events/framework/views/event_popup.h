@@ -33,12 +33,18 @@ class EventPopup : public gameui::Popup, public gameui::PopupInput<EventModeId> 
   void Update() override;
   // Shrinks the popup to fit a screen shorter or narrower than its panel (wide and tall shapes).
   void LateUpdate() override;
+  // A panel whose middle scrolls: on a screen shorter than the panel it is first made shorter,
+  // down to this height, and only then scaled, so its text keeps its size (0: only scaled).
+  float shortest_panel = 0;
 
  protected:
   // The shared frame under `root`: a panel of `size` with the title, the corner close button and,
   // below the title, the league line and the timer line. Answers the panel.
   kit::ImageElement BuildFrame(GameObject* root, Vec2 size, bool league_line);
   void BindClose();
+  // A panel that sizes itself to its content: the new height is also the one a short screen
+  // shortens from (see shortest_panel).
+  void SetPanelHeight(float height);
   void SetTitle(const std::string& key);
   // The league line in the league's colour; hidden for a mode without leagues.
   void ShowLeague(std::int32_t league);
@@ -52,6 +58,7 @@ class EventPopup : public gameui::Popup, public gameui::PopupInput<EventModeId> 
 
  private:
   Ref<ui::RectTransform> panel_;
+  float authored_height_ = 0;
   int handoff_ = -1;
   bool handoff_ready_ = false;
   std::int64_t shown_minutes_ = -1;

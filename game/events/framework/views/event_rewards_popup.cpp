@@ -38,11 +38,16 @@ Template EventRewardsPopup::MakeTemplate(EventModeId mode) {
     popup->NextLeagueButton = step("Next", 1, 0);
 
     const float top = kBandsTop;
-    kit::Element list = kit::Rect(panel, "Bands").Fill(ui::Padding{sp.l, sp.l, top, sp.l});
+    // The bands scroll: a screen shorter than the table shows fewer of them rather than smaller ones.
+    popup->shortest_panel = kMinPanel;
+    kit::ScrollListElement scroll = kit::ScrollList(panel).Name("Bands");
+    scroll.Fill(ui::Padding{sp.l, sp.l, top, sp.l});
+    kit::GroupElement list = scroll.content();
+    list.Spacing(6);
     for (int i = 0; i < kMaxBands; ++i) {
       kit::ImageElement bg = kit::Image(list, th.ButtonSprite(), i % 2 ? pal.raised.WithAlpha(0.55f) : pal.raised,
                                         "Band" + std::to_string(i));
-      bg.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(0, kBandHeight - 6).Pos(0, -i * kBandHeight).Raycast(false);
+      bg.Size(0, kBandHeight - 6).Preferred(-1, kBandHeight - 6).Raycast(false);
       kit::LabelElement rank = kit::Label(bg, "", kit::TextStyle::Number).Name("Ranks");
       rank.Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size(kLabelWidth, 0).Pos(sp.s, 0).Align(ui::HAlign::Left).AutoSize();
       kit::LabelElement rewards = kit::Label(bg, "", kit::TextStyle::Body).Name("Rewards");
@@ -50,8 +55,8 @@ Template EventRewardsPopup::MakeTemplate(EventModeId mode) {
       popup->Bands.push_back({Ref<GameObject>(bg.object()), Ref<ui::Label>(rank.label()), Ref<ui::Label>(rewards.label()),
                               Ref<ui::Image>(bg.image())});
     }
-    kit::LabelElement empty = kit::Label(list, "", kit::TextStyle::Muted).Name("Empty");
-    empty.Fill().Align(ui::HAlign::Center).Wrap();
+    kit::LabelElement empty = kit::Label(panel, "", kit::TextStyle::Muted).Name("Empty");
+    empty.Fill(ui::Padding{sp.l, sp.l, top, sp.l}).Align(ui::HAlign::Center).Wrap();
     popup->EmptyText = empty.label();
     return root;
   };
@@ -129,10 +134,8 @@ void EventRewardsPopup::Render() {
                                                          : (i % 2 ? pal.raised.WithAlpha(0.55f) : pal.raised));
   }
   // The panel fits the rows.
-  if (ui::RectTransform* p = Panel.get()) {
-    const float bands = static_cast<float>(std::min<std::size_t>(rows.size(), Bands.size()));
-    p->setSizeDelta({p->sizeDelta().x, std::max(kMinPanel, kBandsTop + bands * kBandHeight + 32)});
-  }
+  const float bands = static_cast<float>(std::min<std::size_t>(rows.size(), Bands.size()));
+  SetPanelHeight(std::max(kMinPanel, kBandsTop + bands * kBandHeight + 32));
   if (ui::Label* l = EmptyText.get()) {
     l->gameObject()->SetActive(ranges.empty());
     if (ranges.empty()) Loc::Set(*l, "Events.RewardsUnavailable");

@@ -4,6 +4,7 @@
 // the rank now.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/anim/tween.h"
@@ -13,6 +14,7 @@
 #include "game/events/asteroid/screens/asteroid_collector_button_ui.h"
 #include "game/events/asteroid/screens/asteroid_demo.h"
 #include "game/events/asteroid/screens/asteroid_field_completed_popup.h"
+#include "game/events/asteroid/screens/asteroid_popup.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
 #include "game/events/asteroid/screens/asteroid_upgrades_popup.h"
 #include "game/events/asteroid/screens/asteroid_weapon_pick_popup.h"
@@ -338,6 +340,8 @@ TEST_F(AsteroidScreensTest, ButtonBadgeForAFullCollectorUnseen) {
   button->Open();
   button->Refresh();
   EXPECT_FALSE(button->Shown().badge) << "this fill was seen";
+  Frames();
+  EXPECT_NE(Open<EventJoinPopup>(), nullptr) << "a joined player meets the entry popup, where the field is entered again";
   popups->CloseAllPopups({});
   Frames(12);
 
@@ -394,6 +398,50 @@ TEST_F(AsteroidScreensTest, WeaponPickRerollsOncePerOfferAfterAnAd) {
   EXPECT_FALSE(pick->Shown().can_reroll);
   EXPECT_FALSE(pick->RerollButton->gameObject()->activeSelf());
   stand_in->hold = false;
+}
+
+// Every text of the mode's own popups at least the kit's smallest size on every phone shape: a
+// popup too tall for a landscape screen lays itself out wide (the collector) or lets its scrolled
+// cards or rows give way (the shop, the upgrades, the board, the reward table) instead of
+// shrinking its text as a whole.
+TEST_F(AsteroidScreensTest, ThePopupsTextStaysReadableOnEveryShape) {
+  const struct {
+    const char* what;
+    std::function<void(gameui::GamePopupController&)> open;
+  } popups_shown[] = {
+      {"collector", [](gameui::GamePopupController& p) { p.ShowAsteroidCollectorPopup({}, false); }},
+      {"shop", [](gameui::GamePopupController& p) { p.ShowAsteroidShopPopup({}, false); }},
+      {"upgrades", [](gameui::GamePopupController& p) { p.ShowAsteroidUpgradesPopup({}, false); }},
+      {"boost info", [](gameui::GamePopupController& p) { p.ShowAsteroidBoostInfoPopup({}, false); }},
+      {"weapon pick", [](gameui::GamePopupController& p) { p.ShowAsteroidWeaponSelectPopup(0, {}, false); }},
+      {"board", [](gameui::GamePopupController&) { EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Board, {}); }},
+      {"rewards",
+       [](gameui::GamePopupController&) { EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Rewards, {}); }},
+  };
+  const float smallest = ui::kit::Theme::Current().type.minimum;
+  for (const test_support::ScreenShape shape :
+       {test_support::ScreenShape{720, 1280}, test_support::ScreenShape{720, 1560}, test_support::ScreenShape{1280, 720}}) {
+    if (demo) EventModeRegistry::Main().Unregister(demo->system());
+    AsteroidScreens::Uninstall();
+    demo.reset();
+    test_support::ResetHeadlessUiScene(shape.width, shape.height);
+    popups = gameui::GamePopupController::Create();
+    Start({});
+    for (const auto& p : popups_shown) {
+      SCOPED_TRACE(std::string(p.what) + " " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
+      p.open(*popups);
+      Frames(12);
+      const std::vector<gameui::Popup*> open = popups->OpenPopups();
+      ASSERT_FALSE(open.empty());
+      gameui::Popup* shown = open.back();
+      EXPECT_GE(test_support::SmallestTextSize(shown->gameObject(), popups->transform()), smallest - 0.01f);
+      Transform* panel = shown->transform()->Find("Panel");
+      ASSERT_NE(panel, nullptr);
+      EXPECT_TRUE(test_support::OnScreen(panel->gameObject()->GetComponent<ui::RectTransform>(), shape));
+      popups->CloseAllPopups({});
+      Frames(12);
+    }
+  }
 }
 
 }  // namespace

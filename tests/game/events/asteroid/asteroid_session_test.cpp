@@ -5,6 +5,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/random.h"
 #include "game/events/asteroid/asteroid_event.h"
+#include "game/events/asteroid/asteroid_ship.h"
 
 namespace orv::events {
 namespace {
@@ -79,6 +80,47 @@ TEST_F(Session, TheMainCameraValuesSetTheZoomAndAViewAreaFramesTheFieldInWhatIsL
   session->ClearViewArea();
   EXPECT_FLOAT_EQ(session->AreaWidth(), 1);
   EXPECT_FLOAT_EQ(session->BandBottom(), 0.39f);
+}
+
+// The landscape HUD's open area (left of its column, under its panel) set after the field was
+// framed for the whole screen: the overview is framed again inside it at once, and while the
+// camera follows, no ship of the full fleet leaves it.
+TEST_F(Session, ALandscapeAreaHoldsTheOverviewAndEveryShipOfTheFleet) {
+  AsteroidState& state = event->state();
+  for (std::int32_t ship = 0; ship < 3; ++ship) state.SetShipSlots(ship, 3);
+  for (std::int32_t w = 1; w < 10; ++w) state.OwnWeapon(w, w + 1, (w - 1) % 3);
+  for (std::int32_t w = 0; w < 10; ++w) state.SetWeaponLevel(w, 25, 0);
+  event->run().upgrades.Invalidate();
+  const AsteroidCameraSettings main{.present = true, .base_ortho_size = 6, .combat_zoom = 0.9f, .rest_zoom = 1.5f};
+  constexpr float kAspect = 1280.0f / 720;
+  session = std::make_unique<AsteroidSession>(*event, run::PlayerShip{}, main, kAspect, 720);
+  ASSERT_EQ(session->Fleet().Ships().size(), 3u);
+  const float left = 0, right = 0.51f, bottom = 0.02f, top = 0.72f;
+  session->SetViewArea(left, right, bottom, top);
+  // Screen fractions of a world point under the session's camera.
+  auto screen = [&](Vec2 p) {
+    const AsteroidSession::Camera& c = session->CurrentCamera();
+    return Vec2{(p.x - c.position.x) / (2 * kAspect * c.half_height) + 0.5f, (p.y - c.position.y) / (2 * c.half_height) + 0.5f};
+  };
+  auto inside = [&](Vec2 s, float slack) {
+    return s.x >= left - slack && s.x <= right + slack && s.y >= bottom - slack && s.y <= top + slack;
+  };
+  const AsteroidRectF f = session->Field()->WorldRect();
+  for (const Vec2 corner : {Vec2{f.x, f.y}, Vec2{f.x + f.width, f.y + f.height}}) {
+    const Vec2 s = screen(corner);
+    EXPECT_TRUE(inside(s, 0.001f)) << "overview corner at " << s.x << ", " << s.y;
+  }
+  int checked = 0, outside = 0;
+  for (int frame = 0; frame < 60 * 40; ++frame) {
+    session->Update(1.0f / 60, false);
+    if (frame < 60 * 6 || session->IsCompleting() || session->Fleet().Holding()) continue;
+    for (const AsteroidShip* ship : session->Fleet().Ships()) {
+      ++checked;
+      if (!inside(screen(ship->Position()), 0.01f)) ++outside;
+    }
+  }
+  EXPECT_GT(checked, 1000);
+  EXPECT_EQ(outside, 0) << "of " << checked << " ship positions";
 }
 
 TEST_F(Session, ClearedFieldWaitsForThePopupThenFliesIn) {

@@ -3,6 +3,10 @@
 // taps, the tone rock is drawn in, the event gem's own glyph and the strip rows' stars.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/input/input.h"
 #include "engine/render/icon_sheet.h"
 #include "game/events/asteroid/views/asteroid_boost_ad_button_ui.h"
 #include "game/events/asteroid/views/asteroid_hud_cadence.h"
@@ -22,6 +26,7 @@
 #include "game/events/asteroid/screens/asteroid_screen_models.h"
 #include "tests/game/events/asteroid/asteroid_test_fixture.h"
 #include "tests/game/run/driver_fixture.h"
+#include "tests/support/ui_scene.h"
 
 namespace orv::events {
 namespace {
@@ -202,6 +207,59 @@ TEST_F(AsteroidHudOnScreen, WalletsWaitForTheirCadenceAndTheBadgeFollowsWhatIsAf
   hud->Refresh();
   EXPECT_TRUE(hud->UpgradesBadgeShown());
   EXPECT_TRUE(AsteroidScreenModels::AnythingAffordable(event->run()));
+}
+
+// On every shape the session frames the field in what the HUD leaves open: no part of the HUD
+// (panel, ship tabs, strip, bar; in landscape also the minimap and collector, which share the
+// column's top) reaches into that area. A strip row's cooldown gauge has a line of its own under
+// the row's texts. The demo's clock sits inside a running window, so the panel counts down.
+TEST_F(AsteroidHudOnScreen, TheFieldsAreaIsWhatTheHudLeavesOpenOnEveryShape) {
+  for (const test_support::ScreenShape shape :
+       {test_support::ScreenShape{720, 1280}, test_support::ScreenShape{720, 1560}, test_support::ScreenShape{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    if (scene) Destroy(scene->gameObject());
+    Frames(1);
+    Input::SetScreenSize(shape.width, shape.height);
+    Camera::Main()->SetAspect(static_cast<float>(shape.width) / static_cast<float>(shape.height));
+    Build();
+    const bool landscape = shape.width > shape.height;
+    EXPECT_EQ(hud->Landscape(), landscape);
+    const AsteroidSession* s = scene->Session();
+    const Rect area{s->AreaLeft() * shape.width, s->BandBottom() * shape.height, s->AreaWidth() * shape.width,
+                    s->Band() * shape.height};
+    EXPECT_GT(area.width * area.height, 0.3f * shape.width * shape.height) << "the field keeps a good part of the screen";
+    std::vector<std::string> parts = {"AsteroidPanel", "AsteroidShipTabs", "AsteroidWeaponStrip", "AsteroidTabBar"};
+    if (landscape) parts.insert(parts.end(), {"AsteroidMinimap", "CollectorButton"});
+    for (const std::string& name : parts) {
+      Transform* t = hud->transform()->Find("AsteroidHud/" + name);
+      ASSERT_NE(t, nullptr) << name;
+      Vec3 c[4];
+      t->gameObject()->GetComponent<ui::RectTransform>()->GetWorldCorners(c);
+      const bool apart = c[2].x <= area.x + 1 || c[0].x >= area.x + area.width - 1 || c[2].y <= area.y + 1 ||
+                         c[0].y >= area.y + area.height - 1;
+      EXPECT_TRUE(apart) << name << " reaches into the field's area";
+    }
+    // The first strip row: every text ends above the gauge's line.
+    Transform* row = hud->transform()->Find("AsteroidHud/AsteroidWeaponStrip/WeaponRow");
+    ASSERT_NE(row, nullptr);
+    Transform* gauge = row->Find("Cooldown");
+    ASSERT_NE(gauge, nullptr);
+    Vec3 g[4];
+    gauge->gameObject()->GetComponent<ui::RectTransform>()->GetWorldCorners(g);
+    for (ui::Label* l : row->gameObject()->GetComponentsInChildren<ui::Label>()) {
+      if (l->transform()->parent() != row) continue;  // the buttons' captions sit beside it
+      Vec3 c[4];
+      l->rectTransform()->GetWorldCorners(c);
+      EXPECT_GE(c[0].y, g[1].y + 6) << "\"" << l->text() << "\" runs into the cooldown gauge";
+    }
+    EXPECT_TRUE(event->system().Window().IsActive);
+    EXPECT_GT(hud->Model().timer.value.size(), 0u);
+    EXPECT_EQ(hud->Model().timer.value.find(" 0 s"), std::string::npos) << hud->Model().timer.value;
+  }
+  // A window resized to another shape: the session frames for the camera's new aspect.
+  Camera::Main()->SetAspect(1.5f);
+  Frames(1);
+  EXPECT_FLOAT_EQ(scene->Session()->Aspect(), 1.5f);
 }
 
 TEST_F(AsteroidHudOnScreen, TheBarShowsTheBoostButtonOnlyInTheAdRoasMode) {
