@@ -10,6 +10,7 @@
 
 namespace orv::server {
 
+class PgPool;
 class SaveBatcher;
 
 class PostgresStorage : public Storage {
@@ -58,13 +59,12 @@ class PostgresStorage : public Storage {
   std::int64_t PruneExpired(std::int64_t now_ms) override;
   std::unique_ptr<SqlDb> OpenSqlDb(int connections) override;
 
-  struct Pool;
-
  private:
-  explicit PostgresStorage(std::unique_ptr<Pool> pool);
+  PostgresStorage(std::unique_ptr<PgPool> pool, std::unique_ptr<PgPool> writers);
   std::optional<CloudSaveRecord> ReadSave(const std::string& uid, bool payload);
-  std::unique_ptr<Pool> pool_;
-  std::unique_ptr<SaveBatcher> saves_;  // after the pool: stopped before it
+  std::unique_ptr<PgPool> pool_;
+  std::unique_ptr<PgPool> writers_;     // the save writers' own connections
+  std::unique_ptr<SaveBatcher> saves_;  // after the pools: stopped before them
 };
 
 }  // namespace orv::server
