@@ -179,7 +179,8 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Stora
   auto schedule = LoadEventSchedule(settings_.events_file);
   if (!events_db) {
     try {
-      events_db = storage_->OpenSqlDb(8);
+      // 16: on PostgreSQL a submit makes several reads, each a round trip holding a connection.
+      events_db = storage_->OpenSqlDb(16);
     } catch (const StorageError& e) {
       log::Warn(kOwner, std::string("no event functions: ") + e.what());
     }

@@ -7,10 +7,9 @@
 #include <pqxx/pqxx>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace orv::server {
@@ -205,56 +204,22 @@ std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& addres
 }
 
 namespace {
-bool WriteCloudSave(pqxx::transaction_base& w, const CloudSaveRecord& s, std::optional<std::int32_t> expected_version);
+void CommitSaves(PgSlot& slot, std::vector<SaveBatcher::Job*>& batch);
 }  // namespace
 
 PostgresStorage::PostgresStorage(std::unique_ptr<PgPool> pool, std::unique_ptr<PgPool> writers)
     : pool_(std::move(pool)), writers_(std::move(writers)) {
-  saves_ = std::make_unique<SaveBatcher>([this](const std::vector<SaveBatcher::Job*>& arrived) {
-    // In uid order, so that batches written side by side take their row locks in one order and
-    // never deadlock; saves of one user keep the order they came in.
-    std::vector<SaveBatcher::Job*> batch = arrived;
-    std::stable_sort(batch.begin(), batch.end(),
-                     [](const SaveBatcher::Job* a, const SaveBatcher::Job* b) { return a->save->uid < b->save->uid; });
-    auto fresh = [&] {
-      for (SaveBatcher::Job* job : batch) {
-        job->stored = false;
-        job->error = nullptr;
-      }
-    };
-    // A batch of unflushed saves only commits without waiting for the WAL's flush: it is on the
-    // database server when answered (lost only with that server's own crash).
-    const bool unflushed = SaveBatcher::FlushOf(batch) == Flush::Unflushed;
-    writers_->With([&](pqxx::connection& c) {
-      // First without savepoints, a round trip per save fewer; a save that fails takes the
-      // transaction with it, and then the batch goes again with each save in a savepoint.
-      fresh();
-      try {
-        pqxx::work w(c);
-        if (unflushed) w.exec0("SET LOCAL synchronous_commit TO OFF");
-        for (SaveBatcher::Job* job : batch) job->stored = WriteCloudSave(w, *job->save, job->expected);
-        w.commit();
-        return;
-      } catch (const pqxx::sql_error&) {
-      }
-      fresh();
-      pqxx::work w(c);
-      if (unflushed) w.exec0("SET LOCAL synchronous_commit TO OFF");
-      for (SaveBatcher::Job* job : batch) {
-        // Plain savepoints: a failed statement inside libpqxx's subtransaction left the whole
-        // transaction aborted, failing every save after it.
-        w.exec0("SAVEPOINT save");
-        try {
-          job->stored = WriteCloudSave(w, *job->save, job->expected);
-          w.exec0("RELEASE SAVEPOINT save");
-        } catch (const pqxx::sql_error& e) {
-          job->error = std::make_exception_ptr(StorageError(std::string("PostgreSQL: ") + e.what()));
-          w.exec0("ROLLBACK TO SAVEPOINT save");
-        }
-      }
-      w.commit();
-    });
-  }, std::function<void()>(), kSaveWriters);
+  saves_ = std::make_unique<SaveBatcher>(
+      [this](const std::vector<SaveBatcher::Job*>& arrived) {
+        // In uid order, so that batches written side by side take their row locks in one order and
+        // never deadlock; saves of one user keep the order they came in.
+        std::vector<SaveBatcher::Job*> batch = arrived;
+        std::stable_sort(batch.begin(), batch.end(), [](const SaveBatcher::Job* a, const SaveBatcher::Job* b) {
+          return a->save->uid < b->save->uid;
+        });
+        writers_->WithSlot([&](PgSlot& slot) { CommitSaves(slot, batch); });
+      },
+      std::function<void()>(), kSaveWriters);
 }
 PostgresStorage::~PostgresStorage() = default;
 
@@ -312,9 +277,11 @@ static const char* const kSelectUser =
     "FROM users u LEFT JOIN credentials c ON c.uid = u.uid AND c.provider = 'password' WHERE u.uid = $1";
 
 std::optional<UserRecord> PostgresStorage::GetUser(const std::string& uid) {
-  return pool_->With([&](pqxx::connection& c) -> std::optional<UserRecord> {
-    pqxx::nontransaction w(c);
-    auto r = w.exec_params(kSelectUser, uid);
+  // Every call's caller: prepared once per connection.
+  return pool_->WithSlot([&](PgSlot& s) -> std::optional<UserRecord> {
+    s.Prepare("orv_get_user", kSelectUser);
+    pqxx::nontransaction w(*s.conn);
+    auto r = w.exec_prepared("orv_get_user", uid);
     if (r.empty()) return std::nullopt;
     return ReadUser(r[0]);
   });
@@ -581,9 +548,10 @@ std::optional<CloudSaveRecord> PostgresStorage::ReadSave(const std::string& uid,
 }
 
 std::optional<PlayerProfileRecord> PostgresStorage::GetPlayerProfile(const std::string& uid) {
-  return pool_->With([&](pqxx::connection& c) -> std::optional<PlayerProfileRecord> {
-    pqxx::nontransaction w(c);
-    auto r = w.exec_params("SELECT uid, player_name, country_code, updated_ms FROM player_profiles WHERE uid = $1", uid);
+  return pool_->WithSlot([&](PgSlot& s) -> std::optional<PlayerProfileRecord> {
+    s.Prepare("orv_get_profile", "SELECT uid, player_name, country_code, updated_ms FROM player_profiles WHERE uid = $1");
+    pqxx::nontransaction w(*s.conn);
+    auto r = w.exec_prepared("orv_get_profile", uid);
     if (r.empty()) return std::nullopt;
     PlayerProfileRecord p;
     p.uid = Str(r[0][0]);
@@ -611,10 +579,18 @@ bool PostgresStorage::PutPlayerProfile(const PlayerProfileRecord& p) {
 
 namespace {
 
+using Job = SaveBatcher::Job;
+
 // One save inside a transaction (the batch's, in a savepoint of its own).
-bool WriteCloudSave(pqxx::transaction_base& w, const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
+bool WriteCloudSave(pqxx::transaction_base& w, const Job& job) {
+  const CloudSaveRecord& s = *job.save;
   pqxx::result r;
-  if (!expected_version) {
+  if (job.if_newer) {
+    r = w.exec_params(
+        "UPDATE cloud_saves SET save_version = $2, schema_version = $3, payload = $4, summary = $5, device_id = $6, "
+        "updated_ms = $7 WHERE uid = $1 AND save_version < $2 AND schema_version <= $3",
+        s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms);
+  } else if (!job.expected) {
     // The share lock waits out a deletion of the user running now, which then leaves no
     // user to save for: a save racing the deletion cannot outlive it.
     if (w.exec_params("SELECT 1 FROM users WHERE uid = $1 FOR SHARE", s.uid).empty()) return false;
@@ -628,10 +604,112 @@ bool WriteCloudSave(pqxx::transaction_base& w, const CloudSaveRecord& s, std::op
     r = w.exec_params(
         "UPDATE cloud_saves SET save_version = $2, schema_version = $3, payload = $4, summary = $5, device_id = $6, "
         "updated_ms = $7 WHERE uid = $1 AND save_version = $8",
-        s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms,
-        *expected_version);
+        s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms, *job.expected);
   }
   return r.affected_rows() == 1;
+}
+
+// The updates of `n` saves of distinct users as one statement: each stored over a row whose
+// version lies in [lo, hi] (the expected one, or any below its own) and whose schema is not above
+// its own; the users stored come back.
+std::string UpdatesSql(std::size_t n) {
+  std::string sql =
+      "UPDATE cloud_saves AS c SET save_version = v.save_version, schema_version = v.schema_version, "
+      "payload = v.payload, summary = v.summary, device_id = v.device_id, updated_ms = v.updated_ms FROM (VALUES ";
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t p = i * 9;
+    auto at = [&](std::size_t k, const char* type) { return "$" + std::to_string(p + k) + "::" + type; };
+    sql += (i ? ", (" : "(") + at(1, "TEXT") + ", " + at(2, "INTEGER") + ", " + at(3, "INTEGER") + ", " + at(4, "TEXT") +
+           ", " + at(5, "TEXT") + ", " + at(6, "TEXT") + ", " + at(7, "BIGINT") + ", " + at(8, "BIGINT") + ", " +
+           at(9, "BIGINT") + ")";
+  }
+  return sql +
+         ") AS v(uid, save_version, schema_version, payload, summary, device_id, updated_ms, lo, hi) "
+         "WHERE c.uid = v.uid AND c.save_version BETWEEN v.lo AND v.hi AND c.schema_version <= v.schema_version "
+         "RETURNING c.uid";
+}
+
+void WriteUpdates(pqxx::transaction_base& w, PgSlot& slot, const std::vector<Job*>& round) {
+  const std::string name = "orv_saves_" + std::to_string(round.size());
+  slot.Prepare(name, UpdatesSql(round.size()));
+  std::vector<std::string> values;
+  values.reserve(round.size() * 9);
+  for (const Job* job : round) {
+    const CloudSaveRecord& s = *job->save;
+    const std::int64_t lo = job->if_newer ? std::numeric_limits<std::int32_t>::min() : *job->expected;
+    const std::int64_t hi = job->if_newer ? std::int64_t{s.save_version} - 1 : *job->expected;
+    values.push_back(s.uid);
+    values.push_back(std::to_string(s.save_version));
+    values.push_back(std::to_string(s.schema_version));
+    values.push_back(s.payload);
+    values.push_back(s.summary_json);
+    values.push_back(s.device_id);
+    values.push_back(std::to_string(s.updated_ms));
+    values.push_back(std::to_string(lo));
+    values.push_back(std::to_string(hi));
+  }
+  std::unordered_set<std::string> stored;
+  for (const auto& row : w.exec_prepared(name, pqxx::prepare::make_dynamic_params(values)))
+    stored.insert(std::string(row[0].c_str(), row[0].size()));
+  for (Job* job : round) job->stored = stored.count(job->save->uid) > 0;
+}
+
+// A batch in as few round trips as it allows: its first saves (inserts, rare) one by one, then its
+// updates as one statement per round of distinct users (a user saving twice in one batch takes
+// two rounds, in order). Updates alone in one round are a statement outside a transaction block:
+// one round trip for the batch. A statement that fails sends the batch again with each save in a
+// savepoint of its own, so only that save fails.
+void CommitSaves(PgSlot& slot, std::vector<Job*>& batch) {
+  auto fresh = [&] {
+    for (Job* job : batch) {
+      job->stored = false;
+      job->error = nullptr;
+    }
+  };
+  // A batch of unflushed saves commits without waiting for the WAL's flush: it is on the database
+  // server when answered (lost only with that server's own crash). Set on the writers' own sessions.
+  slot.SynchronousCommit(SaveBatcher::FlushOf(batch) == Flush::Flushed);
+  fresh();
+  std::vector<Job*> inserts;
+  std::vector<std::vector<Job*>> rounds;
+  std::unordered_map<std::string, std::size_t> next_round;
+  for (Job* job : batch) {
+    if (!job->expected && !job->if_newer) {
+      inserts.push_back(job);
+      continue;
+    }
+    std::size_t& r = next_round[job->save->uid];
+    if (rounds.size() <= r) rounds.emplace_back();
+    rounds[r++].push_back(job);
+  }
+  try {
+    if (inserts.empty() && rounds.size() == 1) {
+      pqxx::nontransaction w(*slot.conn);
+      WriteUpdates(w, slot, rounds.front());
+      return;
+    }
+    pqxx::work w(*slot.conn);
+    for (Job* job : inserts) job->stored = WriteCloudSave(w, *job);
+    for (const auto& round : rounds) WriteUpdates(w, slot, round);
+    w.commit();
+    return;
+  } catch (const pqxx::sql_error&) {
+  }
+  fresh();
+  pqxx::work w(*slot.conn);
+  for (Job* job : batch) {
+    // Plain savepoints: a failed statement inside libpqxx's subtransaction left the whole
+    // transaction aborted, failing every save after it.
+    w.exec0("SAVEPOINT save");
+    try {
+      job->stored = WriteCloudSave(w, *job);
+      w.exec0("RELEASE SAVEPOINT save");
+    } catch (const pqxx::sql_error& e) {
+      job->error = std::make_exception_ptr(StorageError(std::string("PostgreSQL: ") + e.what()));
+      w.exec0("ROLLBACK TO SAVEPOINT save");
+    }
+  }
+  w.commit();
 }
 
 }  // namespace
@@ -642,6 +720,8 @@ bool PostgresStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::
                                    Flush flush) {
   return saves_->Put(s, expected_version, flush);
 }
+
+bool PostgresStorage::PutNewerCloudSave(const CloudSaveRecord& s, Flush flush) { return saves_->PutIfNewer(s, flush); }
 
 std::unique_ptr<SqlDb> OpenPostgresSqlDb(const std::string& address, int connections);
 

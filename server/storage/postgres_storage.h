@@ -54,6 +54,8 @@ class PostgresStorage : public Storage {
   std::optional<CloudSaveRecord> GetCloudSaveHead(const std::string& uid) override;
   bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version,
                     Flush flush = Flush::Flushed) override;
+  // One step: the batch's statement judges the stored version and schema (no read of the head).
+  bool PutNewerCloudSave(const CloudSaveRecord& save, Flush flush) override;
   std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) override;
   bool PutPlayerProfile(const PlayerProfileRecord& profile) override;
   std::int64_t PruneExpired(std::int64_t now_ms) override;
