@@ -108,8 +108,10 @@ class PgPool {
 
 template <class F>
 auto PgPool::WithSlot(F&& f, PgDeadlines deadlines) -> decltype(f(std::declval<PgSlot&>())) {
+  // One lease for both runs: the second gets this slot's connection made afresh, never another
+  // pooled one that may be stale too.
+  Lease lease(*this, deadlines.lease);
   for (int attempt = 0;; ++attempt) {
-    Lease lease(*this, deadlines.lease);
     bool fired = false;
     try {
       PgSlot& s = lease.Get();

@@ -610,22 +610,22 @@ bool WriteCloudSave(pqxx::transaction_base& w, const Job& job) {
 }
 
 // The updates of `n` saves of distinct users as one statement: each stored over a row whose
-// version lies in [lo, hi] (the expected one, or any below its own) and whose schema is not above
-// its own; the users stored come back.
+// version lies in [lo, hi] (the expected one, or any below its own) and whose schema is at most
+// `top` (its own for a newer save; any for a compare-and-set); the users stored come back.
 std::string UpdatesSql(std::size_t n) {
   std::string sql =
       "UPDATE cloud_saves AS c SET save_version = v.save_version, schema_version = v.schema_version, "
       "payload = v.payload, summary = v.summary, device_id = v.device_id, updated_ms = v.updated_ms FROM (VALUES ";
   for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t p = i * 9;
+    const std::size_t p = i * 10;
     auto at = [&](std::size_t k, const char* type) { return "$" + std::to_string(p + k) + "::" + type; };
     sql += (i ? ", (" : "(") + at(1, "TEXT") + ", " + at(2, "INTEGER") + ", " + at(3, "INTEGER") + ", " + at(4, "TEXT") +
            ", " + at(5, "TEXT") + ", " + at(6, "TEXT") + ", " + at(7, "BIGINT") + ", " + at(8, "BIGINT") + ", " +
-           at(9, "BIGINT") + ")";
+           at(9, "BIGINT") + ", " + at(10, "INTEGER") + ")";
   }
   return sql +
-         ") AS v(uid, save_version, schema_version, payload, summary, device_id, updated_ms, lo, hi) "
-         "WHERE c.uid = v.uid AND c.save_version BETWEEN v.lo AND v.hi AND c.schema_version <= v.schema_version "
+         ") AS v(uid, save_version, schema_version, payload, summary, device_id, updated_ms, lo, hi, top) "
+         "WHERE c.uid = v.uid AND c.save_version BETWEEN v.lo AND v.hi AND c.schema_version <= v.top "
          "RETURNING c.uid";
 }
 
@@ -633,7 +633,7 @@ void WriteUpdates(pqxx::transaction_base& w, PgSlot& slot, const std::vector<Job
   const std::string name = "orv_saves_" + std::to_string(round.size());
   slot.Prepare(name, UpdatesSql(round.size()));
   std::vector<std::string> values;
-  values.reserve(round.size() * 9);
+  values.reserve(round.size() * 10);
   for (const Job* job : round) {
     const CloudSaveRecord& s = *job->save;
     const std::int64_t lo = job->if_newer ? std::numeric_limits<std::int32_t>::min() : *job->expected;
@@ -647,6 +647,7 @@ void WriteUpdates(pqxx::transaction_base& w, PgSlot& slot, const std::vector<Job
     values.push_back(std::to_string(s.updated_ms));
     values.push_back(std::to_string(lo));
     values.push_back(std::to_string(hi));
+    values.push_back(std::to_string(job->if_newer ? s.schema_version : std::numeric_limits<std::int32_t>::max()));
   }
   std::unordered_set<std::string> stored;
   for (const auto& row : w.exec_prepared(name, pqxx::prepare::make_dynamic_params(values)))

@@ -149,6 +149,13 @@ class Load {
     for (const auto& [_, c] : counts_) n += c;
     return n;
   }
+  // "status: count" of every status heard, for a failure's message.
+  std::string Summary() {
+    std::lock_guard lock(mu_);
+    std::string out;
+    for (const auto& [status, n] : counts_) out += std::to_string(status) + ": " + std::to_string(n) + "  ";
+    return out;
+  }
   std::int64_t slowest_ms() {
     std::lock_guard lock(mu_);
     return slowest_ms_;
@@ -198,7 +205,7 @@ TEST(StoreOutage, ARestartedThenStalledPostgresGivesPromptAnswersAndRecoversByIt
   load.Reset();
   ASSERT_TRUE(WaitFor([&] { return load.Count(200) >= 200; }, 30));
   EXPECT_EQ(load.Count(500), 0);
-  EXPECT_EQ(load.Count(200), load.Total());
+  EXPECT_EQ(load.Count(200), load.Total()) << load.Summary();
 
   // A stall: /healthz says so at once, requests hear 503 with Retry-After (none hangs, none is
   // a 500), and nothing holds the workers.
@@ -265,7 +272,7 @@ TEST(StoreOutage, TheEventsStoreRestartedThenStalledAnswersPromptlyAndRecovers) 
   load.Reset();
   ASSERT_TRUE(WaitFor([&] { return load.Count(200) >= 200; }, 30));
   EXPECT_EQ(load.Count(500), 0);
-  EXPECT_EQ(load.Count(200), load.Total());
+  EXPECT_EQ(load.Count(200), load.Total()) << load.Summary();
 
   relay.Stall();
   load.Reset();
