@@ -148,6 +148,9 @@ class SharedSqlDb final : public SqlDb {
   explicit SharedSqlDb(std::shared_ptr<SqlDb> db) : db_(std::move(db)) {}
   void Read(const std::function<void(SqlTx&)>& f) override { db_->Read(f); }
   void Write(const std::function<void(SqlTx&)>& f, Flush flush) override { db_->Write(f, flush); }
+  std::int64_t WriteOne(const char* sql, std::initializer_list<SqlValue> params, Flush flush) override {
+    return db_->WriteOne(sql, params, flush);
+  }
 
  private:
   std::shared_ptr<SqlDb> db_;
