@@ -211,8 +211,10 @@ PostgresStorage::PostgresStorage(std::unique_ptr<PgPool> pool, std::unique_ptr<P
     : pool_(std::move(pool)), writers_(std::move(writers)) {
   saves_ = std::make_unique<SaveBatcher>(
       [this](const std::vector<SaveBatcher::Job*>& arrived) {
-        // In uid order, so that batches written side by side take their row locks in one order and
-        // never deadlock; saves of one user keep the order they came in.
+        // In uid order, so that batches written side by side take their row locks in one order
+        // (the batch's statement probes its list in order); saves of one user keep the order they
+        // came in. A deadlock the database still finds fails the statement, and the batch then goes
+        // again save by save.
         std::vector<SaveBatcher::Job*> batch = arrived;
         std::stable_sort(batch.begin(), batch.end(), [](const SaveBatcher::Job* a, const SaveBatcher::Job* b) {
           return a->save->uid < b->save->uid;
@@ -631,7 +633,7 @@ std::string UpdatesSql(std::size_t n) {
 
 void WriteUpdates(pqxx::transaction_base& w, PgSlot& slot, const std::vector<Job*>& round) {
   const std::string name = "orv_saves_" + std::to_string(round.size());
-  slot.Prepare(name, UpdatesSql(round.size()));
+  if (!slot.prepared.count(name)) slot.Prepare(name, UpdatesSql(round.size()));
   std::vector<std::string> values;
   values.reserve(round.size() * 10);
   for (const Job* job : round) {
