@@ -206,6 +206,18 @@ FunctionReply CloudSaveFunctions::Save(const FunctionCall& call) {
   rec.device_id = req.deviceId;
   rec.updated_ms = call.now_ms;
 
+  const Flush flush = settings_.saves_flushed ? Flush::Flushed : Flush::Unflushed;
+  auto stored = [&] {
+    SaveCloudSaveResponse r;
+    r.success = true;
+    r.saveVersion = rec.save_version;
+    r.serverUpdatedAtMs = rec.updated_ms;
+    return Reply(200, r);
+  };
+  // A save that is not fresh passes every rule over an older stored one (a lower version, a schema
+  // not above its own): judged by the store in the write itself, without reading the head first.
+  // When that finds none or a newer one, the loop below reads the head and says why.
+  if (!IsFreshSummary(req.summary) && storage_.PutNewerCloudSave(rec, flush)) return stored();
   // Compare-and-set: the rules are judged against the version read, and the write succeeds only
   // while that version is still the stored one. A writer that lost the race judges again.
   for (int attempt = 0; attempt < kCasAttempts; ++attempt) {
@@ -217,13 +229,7 @@ FunctionReply CloudSaveFunctions::Save(const FunctionCall& call) {
         return SaveError(409, "FRESH_OVER_RICH");
     }
     const auto expected = current ? std::optional<std::int32_t>(current->save_version) : std::nullopt;
-    if (storage_.PutCloudSave(rec, expected, settings_.saves_flushed ? Flush::Flushed : Flush::Unflushed)) {
-      SaveCloudSaveResponse r;
-      r.success = true;
-      r.saveVersion = rec.save_version;
-      r.serverUpdatedAtMs = rec.updated_ms;
-      return Reply(200, r);
-    }
+    if (storage_.PutCloudSave(rec, expected, flush)) return stored();
     if (!current && !storage_.GetUser(call.uid)) return SaveError(410, "ACCOUNT_DELETED");
   }
   return SaveError(409, "VERSION_NOT_ADVANCING");

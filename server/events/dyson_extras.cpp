@@ -42,10 +42,24 @@ std::int32_t DysonExtras::PlanetAt(double drained_total, std::int32_t stored) co
   return std::max(stored, DysonRing::PlanetAt(config_.dyson_planets, drained_total));
 }
 
-std::int32_t DysonExtras::PlanetOf(std::int64_t bucket_id, std::int64_t time) {
-  const RingState ring = seats_.RingOf(bucket_id);
+std::int32_t DysonExtras::PlanetIn(SqlTx& tx, std::int64_t bucket_id, std::int64_t time) const {
+  const RingState ring = EventSeatStore::RingIn(tx, bucket_id);
   if (ring.ends_at > 0) time = std::min(time, ring.ends_at);
-  return PlanetAt(seats_.DrainedTotal(bucket_id, time), ring.planet);
+  return PlanetAt(EventSeatStore::DrainedIn(tx, bucket_id, time), ring.planet);
+}
+
+std::int32_t DysonExtras::PlanetOf(std::int64_t bucket_id, std::int64_t time) {
+  std::int32_t planet = 1;
+  seats_.db().Read([&](SqlTx& tx) { planet = PlanetIn(tx, bucket_id, time); });
+  return planet;
+}
+
+void DysonExtras::KeepWithResults(SqlTx& tx, std::int64_t bucket_id, std::vector<EventResult>& results) {
+  // The star the bucket reached by the window's end, the same for every member.
+  Json kept = Json::object();
+  DysonWire::PutResultPlanet(kept, PlanetIn(tx, bucket_id, std::numeric_limits<std::int64_t>::max()));
+  const std::string text = kept.dump();
+  for (EventResult& r : results) r.extras_json = text;
 }
 
 void DysonExtras::OnJoin(const EventMember& member) { seats_.EnsureSeat(member, Seats()); }
@@ -159,7 +173,9 @@ void DysonExtras::Decorate(Json& answer, const std::optional<EventMember>& membe
   for (const char* name : {"pendingResult", "lastResult", "result"}) {
     auto r = answer.find(name);
     if (r == answer.end() || !r->is_object()) continue;
-    const auto seat = seats_.SeatOf(kMode, r->value("key", std::string()), uid);
+    const std::string key = r->value("key", std::string());
+    if (PutKept(*r, seats_.KeptOf(kMode, key, uid))) continue;
+    const auto seat = seats_.SeatOf(kMode, key, uid);
     DysonWire::PutResultPlanet(*r, seat ? PlanetOf(seat->bucket_id, std::numeric_limits<std::int64_t>::max()) : 1);
   }
 }

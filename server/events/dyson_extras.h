@@ -24,6 +24,8 @@ class DysonExtras : public ModeExtras {
              Json& answer) override;
   void Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
                 std::int64_t now_ms) override;
+  // Each result keeps the star its bucket reached.
+  void KeepWithResults(SqlTx& tx, std::int64_t bucket_id, std::vector<EventResult>& results) override;
 
   // How far the client's clock may run ahead of the server's before its drain is refused (what it
   // drained beyond the server's own figure is not stored).
@@ -35,6 +37,7 @@ class DysonExtras : public ModeExtras {
   std::int32_t PlanetAt(double drained_total, std::int32_t stored) const;
   // The bucket's star at `time` (never past its window's end) as stored and drained.
   std::int32_t PlanetOf(std::int64_t bucket_id, std::int64_t time);
+  std::int32_t PlanetIn(SqlTx& tx, std::int64_t bucket_id, std::int64_t time) const;
 
   EventSeatStore& seats_;
   const events::EventsConfig& config_;

@@ -97,7 +97,7 @@ EventWindow EventEngine::WindowFor(const ModeDescriptor& d, const std::optional<
 }
 
 bool EventEngine::SettleBucket(std::int64_t bucket_id, std::int64_t now_ms) {
-  return store_->SettleBucket(bucket_id, now_ms, [&](const std::vector<EventMember>& members) {
+  return store_->SettleBucket(bucket_id, now_ms, [&](SqlTx& tx, const std::vector<EventMember>& members) {
     std::vector<EventResult> out;
     if (members.empty()) return out;
     const ModeDescriptor* d = ModeDescriptors::Find(members.front().mode);
@@ -130,6 +130,7 @@ bool EventEngine::SettleBucket(std::int64_t bucket_id, std::int64_t now_ms) {
       r.expires_ms = now_ms + static_cast<std::int64_t>(m.result_days) * 86'400'000;
       out.push_back(std::move(r));
     }
+    if (ModeExtras* x = ExtrasOf(*d); x && !out.empty()) x->KeepWithResults(tx, bucket_id, out);
     return out;
   });
 }

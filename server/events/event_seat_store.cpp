@@ -22,13 +22,6 @@ EventSeat ReadSeat(const SqlRow& r) {
   return s;
 }
 
-std::vector<EventSeat> SeatsIn(SqlTx& tx, std::int64_t bucket_id) {
-  std::vector<EventSeat> out;
-  for (const SqlRow& r : tx.Query("SELECT " ORV_SEAT_COLS " FROM event_seats WHERE bucket_id = ? ORDER BY seat", {bucket_id}))
-    out.push_back(ReadSeat(r));
-  return out;
-}
-
 RingState ReadRing(const std::vector<SqlRow>& rows) {
   RingState r;
   if (rows.empty()) return r;
@@ -50,11 +43,6 @@ const char* const kSelectOwn = "SELECT " ORV_SEAT_COLS " FROM event_seats WHERE 
 const char* const kDrainedTotal =
     "SELECT COALESCE(SUM(drained + rate * (CASE WHEN ? > drained_at THEN ? - drained_at ELSE 0 END)), 0) "
     "FROM event_seats WHERE bucket_id = ?";
-
-double DrainedIn(SqlTx& tx, std::int64_t bucket_id, std::int64_t time) {
-  auto rows = tx.Query(kDrainedTotal, {time, time, bucket_id});
-  return rows.empty() ? 0 : rows.front().D(0);
-}
 
 // The member's seat, given under the ring lock when it has none: the lowest one nobody holds.
 EventSeat SeatLocked(SqlTx& tx, const EventMember& m, std::int32_t seats) {
@@ -79,6 +67,31 @@ EventSeat SeatLocked(SqlTx& tx, const EventMember& m, std::int32_t seats) {
 }
 
 }  // namespace
+
+std::vector<EventSeat> EventSeatStore::SeatsIn(SqlTx& tx, std::int64_t bucket_id) {
+  std::vector<EventSeat> out;
+  for (const SqlRow& r : tx.Query("SELECT " ORV_SEAT_COLS " FROM event_seats WHERE bucket_id = ? ORDER BY seat", {bucket_id}))
+    out.push_back(ReadSeat(r));
+  return out;
+}
+
+RingState EventSeatStore::RingIn(SqlTx& tx, std::int64_t bucket_id) {
+  return ReadRing(tx.Query("SELECT planet, ends_at FROM event_rings WHERE bucket_id = ?", {bucket_id}));
+}
+
+double EventSeatStore::DrainedIn(SqlTx& tx, std::int64_t bucket_id, std::int64_t time) {
+  auto rows = tx.Query(kDrainedTotal, {time, time, bucket_id});
+  return rows.empty() ? 0 : rows.front().D(0);
+}
+
+std::string EventSeatStore::KeptOf(const std::string& mode, const std::string& key, const std::string& uid) {
+  std::string out;
+  db_.Read([&](SqlTx& tx) {
+    auto rows = tx.Query("SELECT extras FROM event_results WHERE mode = ? AND window_key = ? AND uid = ?", {mode, key, uid});
+    if (!rows.empty()) out = rows.front().S(0);
+  });
+  return out;
+}
 
 EventSeat* EventRing::Find(const std::string& uid) {
   auto it = std::find_if(seats.begin(), seats.end(), [&](const EventSeat& s) { return s.uid == uid; });
@@ -116,7 +129,7 @@ std::vector<EventSeat> EventSeatStore::SeatsOf(std::int64_t bucket_id) {
 
 RingState EventSeatStore::RingOf(std::int64_t bucket_id) {
   RingState out;
-  db_.Read([&](SqlTx& tx) { out = ReadRing(tx.Query("SELECT planet, ends_at FROM event_rings WHERE bucket_id = ?", {bucket_id})); });
+  db_.Read([&](SqlTx& tx) { out = RingIn(tx, bucket_id); });
   return out;
 }
 
@@ -163,16 +176,11 @@ void EventSeatStore::WithRing(const EventMember& m, std::int32_t seats,
 }
 
 bool EventSeatStore::Touch(const EventMember& seen, std::int32_t stage, std::int64_t now_ms) {
-  std::int64_t changed = 0;
-  db_.Write(
-      [&](SqlTx& tx) {
-        changed = tx.Exec("UPDATE event_members SET stage = ?, last_submit_ms = ? WHERE mode = ? AND window_key = ? AND "
-                          "uid = ? AND best_sm = ? AND best_se = ? AND last_submit_ms = ?",
-                          {std::int64_t{stage}, now_ms, seen.mode, seen.key, seen.uid, seen.best.sm, seen.best.se,
-                           seen.last_submit_ms});
-      },
-      Flush::Unflushed);
-  return changed == 1;
+  return db_.WriteOne("UPDATE event_members SET stage = ?, last_submit_ms = ? WHERE mode = ? AND window_key = ? AND "
+                      "uid = ? AND best_sm = ? AND best_se = ? AND last_submit_ms = ?",
+                      {std::int64_t{stage}, now_ms, seen.mode, seen.key, seen.uid, seen.best.sm, seen.best.se,
+                       seen.last_submit_ms},
+                      Flush::Unflushed) == 1;
 }
 
 std::int64_t EventSeatStore::Prune() {

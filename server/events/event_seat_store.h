@@ -4,7 +4,7 @@
 // orbits, and each bucket's current star. A seat is the server's: the lowest one of the bucket
 // nobody holds, given under the bucket's ring row lock, so two joins never share one and two
 // neighbours' claims on one gap take turns. Rows go with the account (Storage::DeleteUser) and
-// with their pruned bucket.
+// with their pruned bucket; what a result needs of them is kept with the result at settlement.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -69,6 +69,15 @@ class EventSeatStore {
   bool Touch(const EventMember& seen, std::int32_t stage, std::int64_t now_ms);
   // Rows whose bucket is gone.
   std::int64_t Prune();
+  // What the result of (mode, key, uid) kept of the mode's own members at settlement (its
+  // extras_json); empty when there is no such result or it kept nothing.
+  std::string KeptOf(const std::string& mode, const std::string& key, const std::string& uid);
+
+  SqlDb& db() { return db_; }
+  // The readers above inside a transaction of the caller's.
+  static std::vector<EventSeat> SeatsIn(SqlTx& tx, std::int64_t bucket_id);
+  static RingState RingIn(SqlTx& tx, std::int64_t bucket_id);
+  static double DrainedIn(SqlTx& tx, std::int64_t bucket_id, std::int64_t time);
 
  private:
   SqlDb& db_;

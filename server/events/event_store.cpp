@@ -8,7 +8,7 @@ namespace {
   "m.last_submit_ms, m.variant, m.ends_at"
 #define ORV_RESULT_COLS \
   "mode, window_key, uid, league, new_league, final_rank, member_count, best_sm, best_se, stage, rewards, " \
-  "created_ms, expires_ms, claimed_ms, claimed_session, acknowledged_ms"
+  "created_ms, expires_ms, claimed_ms, claimed_session, acknowledged_ms, extras"
 
 EventMember ReadMember(const SqlRow& r) {
   EventMember m;
@@ -49,6 +49,7 @@ EventResult ReadResult(const SqlRow& r) {
   x.claimed_ms = r.I(13);
   x.claimed_session = r.S(14);
   x.acknowledged_ms = r.I(15);
+  x.extras_json = r.S(16);
   return x;
 }
 
@@ -149,17 +150,12 @@ std::optional<EventMember> EventStore::LatestMember(const std::string& mode, con
 }
 
 bool EventStore::SetBest(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms) {
-  std::int64_t changed = 0;
-  db_->Write(
-      [&](SqlTx& tx) {
-        changed = tx.Exec("UPDATE event_members SET best_sm = ?, best_se = ?, stage = ?, best_ms = ?, last_submit_ms = ? "
-                          "WHERE mode = ? AND window_key = ? AND uid = ? AND best_sm = ? AND best_se = ? AND "
-                          "last_submit_ms = ?",
-                          {score.sm, score.se, std::int64_t{stage}, now_ms, now_ms, seen.mode, seen.key, seen.uid,
-                           seen.best.sm, seen.best.se, seen.last_submit_ms});
-      },
-      Flush::Unflushed);
-  return changed == 1;
+  return db_->WriteOne("UPDATE event_members SET best_sm = ?, best_se = ?, stage = ?, best_ms = ?, last_submit_ms = ? "
+                       "WHERE mode = ? AND window_key = ? AND uid = ? AND best_sm = ? AND best_se = ? AND "
+                       "last_submit_ms = ?",
+                       {score.sm, score.se, std::int64_t{stage}, now_ms, now_ms, seen.mode, seen.key, seen.uid,
+                        seen.best.sm, seen.best.se, seen.last_submit_ms},
+                       Flush::Unflushed) == 1;
 }
 
 std::vector<EventMember> EventStore::Bucket(std::int64_t bucket_id) {
@@ -183,20 +179,19 @@ std::int32_t EventStore::League(const std::string& mode, const std::string& uid)
   return league < 1 ? 1 : league;
 }
 
-bool EventStore::SettleBucket(std::int64_t bucket_id, std::int64_t now_ms,
-                              const std::function<std::vector<EventResult>(const std::vector<EventMember>&)>& settle) {
+bool EventStore::SettleBucket(std::int64_t bucket_id, std::int64_t now_ms, const Settle& settle) {
   bool settled_now = false;
   db_->Write([&](SqlTx& tx) {
     settled_now = false;
     // The bucket's row lock: of two processes settling at once, the second finds it settled.
     auto b = tx.Query("SELECT settled_ms FROM event_buckets WHERE id = ?{LOCK}", {bucket_id});
     if (b.empty() || !std::holds_alternative<std::nullptr_t>(b.front().values[0])) return;
-    for (const EventResult& r : settle(BucketIn(tx, bucket_id))) {
-      tx.Exec("INSERT INTO event_results(" ORV_RESULT_COLS ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '', 0) "
+    for (const EventResult& r : settle(tx, BucketIn(tx, bucket_id))) {
+      tx.Exec("INSERT INTO event_results(" ORV_RESULT_COLS ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '', 0, ?) "
               "ON CONFLICT (mode, window_key, uid) DO NOTHING",
               {r.mode, r.key, r.uid, std::int64_t{r.league}, std::int64_t{r.new_league}, std::int64_t{r.final_rank},
                std::int64_t{r.member_count}, r.best.sm, r.best.se, std::int64_t{r.stage}, r.rewards_json, r.created_ms,
-               r.expires_ms});
+               r.expires_ms, r.extras_json});
       tx.Exec("INSERT INTO event_players(mode, uid, league) VALUES (?, ?, ?) "
               "ON CONFLICT (mode, uid) DO UPDATE SET league = excluded.league",
               {r.mode, r.uid, std::int64_t{r.new_league}});

@@ -44,6 +44,9 @@ struct EventResult {
   std::int64_t claimed_ms = 0;  // 0: unclaimed
   std::string claimed_session;
   std::int64_t acknowledged_ms = 0;  // 0: no device has said it granted the rewards
+  // The mode's own members of the result (a JSON object), kept at settlement: the rows they come
+  // from are pruned before the result. Empty for results settled before they were kept.
+  std::string extras_json;
 };
 
 struct ClaimOutcome {
@@ -79,9 +82,10 @@ class EventStore {
   std::int32_t League(const std::string& mode, const std::string& uid);
 
   // Settles the bucket once: `settle` turns its ordered members into results (and their next
-  // leagues), stored with the bucket marked settled. False when it had been settled already.
-  bool SettleBucket(std::int64_t bucket_id, std::int64_t now_ms,
-                    const std::function<std::vector<EventResult>(const std::vector<EventMember>&)>& settle);
+  // leagues), stored with the bucket marked settled, all in the transaction `settle` may read
+  // more in. False when it had been settled already.
+  using Settle = std::function<std::vector<EventResult>(SqlTx& tx, const std::vector<EventMember>& ordered)>;
+  bool SettleBucket(std::int64_t bucket_id, std::int64_t now_ms, const Settle& settle);
   // Buckets whose window ended before `ended_before` (Unix seconds) and are not settled.
   std::vector<std::int64_t> UnsettledBuckets(std::int64_t ended_before, int limit);
   bool IsSettled(std::int64_t bucket_id);

@@ -61,8 +61,22 @@ void ExoplanetExtras::Decorate(Json& answer, const std::optional<EventMember>& m
   for (const char* name : {"pendingResult", "lastResult", "result"}) {
     auto r = answer.find(name);
     if (r == answer.end() || !r->is_object()) continue;
-    const auto seat = seats_.SeatOf(kMode, r->value("key", std::string()), uid);
+    const std::string key = r->value("key", std::string());
+    if (PutKept(*r, seats_.KeptOf(kMode, key, uid))) continue;
+    const auto seat = seats_.SeatOf(kMode, key, uid);
     events::ExoplanetWire::PutResultOrbits(*r, seat ? seat->orbits : 0);
+  }
+}
+
+void ExoplanetExtras::KeepWithResults(SqlTx& tx, std::int64_t bucket_id, std::vector<EventResult>& results) {
+  // Each member's open orbits at the end.
+  std::map<std::string, std::int32_t> orbits;
+  for (const EventSeat& s : EventSeatStore::SeatsIn(tx, bucket_id)) orbits[s.uid] = s.orbits;
+  for (EventResult& r : results) {
+    Json kept = Json::object();
+    const auto it = orbits.find(r.uid);
+    events::ExoplanetWire::PutResultOrbits(kept, it == orbits.end() ? 0 : it->second);
+    r.extras_json = kept.dump();
   }
 }
 

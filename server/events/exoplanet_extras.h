@@ -20,6 +20,8 @@ class ExoplanetExtras : public ModeExtras {
              Json& answer) override;
   void Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
                 std::int64_t now_ms) override;
+  // Each result keeps its member's open orbits.
+  void KeepWithResults(SqlTx& tx, std::int64_t bucket_id, std::vector<EventResult>& results) override;
 
  private:
   EventSeatStore& seats_;

@@ -10,6 +10,14 @@ bool ModeExtras::NoPoints(const Json& body) {
   return it == body.end() || it->is_null() || (it->is_number() && it->get<double>() == 0);
 }
 
+bool ModeExtras::PutKept(Json& out, const std::string& kept) {
+  if (kept.empty()) return false;
+  const auto j = ParseJson(kept);
+  if (!j || !j->is_object()) return false;
+  for (auto it = j->begin(); it != j->end(); ++it) out[it.key()] = it.value();
+  return true;
+}
+
 std::array<std::unique_ptr<ModeExtras>, 7> MakeModeExtras(EventSeatStore& seats, const events::EventsConfig& config) {
   using Make = std::unique_ptr<ModeExtras> (*)(EventSeatStore&, const events::EventsConfig&);
   struct Entry {

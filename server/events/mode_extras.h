@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/platform/json_record.h"
 #include "game/events/shared/events_config.h"
@@ -43,6 +44,14 @@ class ModeExtras {
   // joined), the bucket's rows, "pendingResult", "lastResult" and a claim's "result" (of `uid`).
   virtual void Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
                         std::int64_t now_ms) = 0;
+  // At settlement, in its transaction: the members of its own each result keeps (`extras_json`),
+  // read from rows that are pruned before the results are.
+  virtual void KeepWithResults(SqlTx& tx, std::int64_t bucket_id, std::vector<EventResult>& results) = 0;
+
+ protected:
+  // The members a result kept at settlement (`kept`, its extras_json) added to its answer `out`;
+  // false for a result settled before they were kept (its members are then read from the rows).
+  static bool PutKept(Json& out, const std::string& kept);
 };
 
 // Every mode's extras by descriptor (null where a mode has none), over one seat store.

@@ -144,6 +144,9 @@ class SharedSqlDb final : public SqlDb {
   explicit SharedSqlDb(std::shared_ptr<SqlDb> db) : db_(std::move(db)) {}
   void Read(const std::function<void(SqlTx&)>& f) override { db_->Read(f); }
   void Write(const std::function<void(SqlTx&)>& f, Flush flush) override { db_->Write(f, flush); }
+  std::int64_t WriteOne(const char* sql, std::initializer_list<SqlValue> params, Flush flush) override {
+    return db_->WriteOne(sql, params, flush);
+  }
 
  private:
   std::shared_ptr<SqlDb> db_;
@@ -175,7 +178,8 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Stora
   auto schedule = LoadEventSchedule(settings_.events_file);
   if (!events_db) {
     try {
-      events_db = storage_->OpenSqlDb(8);
+      // 16: on PostgreSQL a submit makes several reads, each a round trip holding a connection.
+      events_db = storage_->OpenSqlDb(16);
     } catch (const StorageError& e) {
       log::Warn(kOwner, std::string("no event functions: ") + e.what());
     }

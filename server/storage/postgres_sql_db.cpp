@@ -1,15 +1,18 @@
-// The SQL executor on PostgreSQL: a pool of connections (made again when lost), one transaction per
-// write (a read runs its statements alone), `{LOCK}` as FOR UPDATE, `?` numbered as $1, $2, ...,
-// values read back as text.
+// The SQL executor on PostgreSQL: the store's pooled connections with their deadlines
+// (postgres_pool.h: a lease and a statement that take too long fail as StorageUnavailable, a stale
+// connection is replaced and the call runs once more), one transaction per write (a read runs its
+// statements alone), `{LOCK}` as FOR UPDATE, `?` numbered as $1, $2, ..., every statement prepared
+// once per connection, values read back as text.
 #include <pqxx/pqxx>
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
+#include "server/storage/postgres_pool.h"
 #include "server/storage/sql_db.h"
 
 namespace orv::server {
@@ -41,9 +44,32 @@ std::string Text(const SqlValue& v) {
   return {};
 }
 
+// Every statement text seen, translated and named once for the process.
+class Statements {
+ public:
+  struct Named {
+    std::string name, sql;
+  };
+  const Named& Of(const char* sql) {
+    const std::string key(sql);
+    {
+      std::shared_lock lock(mu_);
+      if (auto it = by_text_.find(key); it != by_text_.end()) return it->second;
+    }
+    std::unique_lock lock(mu_);
+    auto [it, added] = by_text_.try_emplace(key);
+    if (added) it->second = {"orv_sql_" + std::to_string(by_text_.size()), Translate(sql)};
+    return it->second;  // references into an unordered_map stay valid as it grows
+  }
+
+ private:
+  std::shared_mutex mu_;
+  std::unordered_map<std::string, Named> by_text_;
+};
+
 class PgTx final : public SqlTx {
  public:
-  PgTx(pqxx::transaction_base& w, std::unordered_map<const char*, std::string>& cache) : w_(w), cache_(cache) {}
+  PgTx(pqxx::transaction_base& w, PgSlot& slot, Statements& statements) : w_(w), slot_(slot), statements_(statements) {}
 
   std::vector<SqlRow> Query(const char* sql, std::initializer_list<SqlValue> params) override {
     auto r = Run(sql, params);
@@ -51,6 +77,7 @@ class PgTx final : public SqlTx {
     rows.reserve(r.size());
     for (const auto& row : r) {
       SqlRow out;
+      out.values.reserve(row.size());
       for (const auto& f : row) {
         if (f.is_null()) out.values.emplace_back(nullptr);
         else out.values.emplace_back(std::string(f.c_str(), f.size()));
@@ -68,100 +95,57 @@ class PgTx final : public SqlTx {
 
  private:
   pqxx::result Run(const char* sql, std::initializer_list<SqlValue> params) {
-    auto it = cache_.find(sql);
-    if (it == cache_.end()) it = cache_.emplace(sql, Translate(sql)).first;
+    const Statements::Named& s = statements_.Of(sql);
+    slot_.Prepare(s.name, s.sql);
     std::vector<std::string> values;
     values.reserve(params.size());
     for (const SqlValue& v : params) values.push_back(Text(v));
-    return w_.exec_params(it->second, pqxx::prepare::make_dynamic_params(values));
+    return w_.exec_prepared(s.name, pqxx::prepare::make_dynamic_params(values));
   }
   pqxx::transaction_base& w_;
-  std::unordered_map<const char*, std::string>& cache_;
+  PgSlot& slot_;
+  Statements& statements_;
 };
 
 class PostgresSqlDb final : public SqlDb {
  public:
-  PostgresSqlDb(std::string address, int connections) : address_(std::move(address)) {
-    slots_.resize(static_cast<std::size_t>(std::max(1, connections)));
-    for (std::size_t i = 0; i < slots_.size(); ++i) idle_.push_back(i);
-    slots_[0].conn = Connect();
-  }
+  PostgresSqlDb(const std::string& address, int connections) : pool_(address, connections) { pool_.ConnectFirst(); }
 
   // Each statement on its own: one round trip instead of three (BEGIN, the statement, COMMIT).
   // A read transaction at READ COMMITTED gave each of its statements a snapshot of its own
   // anyway, so a read of several statements sees what it saw before.
   void Read(const std::function<void(SqlTx&)>& f) override {
-    With([&](Slot& s) {
+    pool_.WithSlot([&](PgSlot& s) {
       pqxx::nontransaction w(*s.conn);
-      PgTx tx(w, s.cache);
+      PgTx tx(w, s, statements_);
       f(tx);
     });
   }
   void Write(const std::function<void(SqlTx&)>& f, Flush flush) override {
-    With([&](Slot& s) {
+    pool_.WithSlot([&](PgSlot& s) {
+      // Unflushed: the commit returns before its WAL is flushed (lost only with the database
+      // server's crash). Set on the session, so only a change of kind costs a round trip.
+      s.SynchronousCommit(flush == Flush::Flushed);
       pqxx::work w(*s.conn);
-      // The commit returns before its WAL is flushed (lost only with the database server's crash).
-      if (flush == Flush::Unflushed) w.exec0("SET LOCAL synchronous_commit TO OFF");
-      PgTx tx(w, s.cache);
+      PgTx tx(w, s, statements_);
       f(tx);
       w.commit();
     });
   }
+  // Outside a transaction block the statement is a transaction of its own: one round trip, not
+  // BEGIN and COMMIT around it.
+  std::int64_t WriteOne(const char* sql, std::initializer_list<SqlValue> params, Flush flush) override {
+    return pool_.WithSlot([&](PgSlot& s) {
+      s.SynchronousCommit(flush == Flush::Flushed);
+      pqxx::nontransaction w(*s.conn);
+      PgTx tx(w, s, statements_);
+      return tx.Exec(sql, params);
+    });
+  }
 
  private:
-  struct Slot {
-    std::unique_ptr<pqxx::connection> conn;
-    std::unordered_map<const char*, std::string> cache;
-  };
-
-  std::unique_ptr<pqxx::connection> Connect() {
-    try {
-      return std::make_unique<pqxx::connection>(address_);
-    } catch (const pqxx::broken_connection&) {
-      // Never the address: it may hold a password.
-      throw StorageError("cannot connect to the PostgreSQL database");
-    }
-  }
-
-  void With(const std::function<void(Slot&)>& f) {
-    std::size_t i = 0;
-    {
-      std::unique_lock lock(mu_);
-      cv_.wait(lock, [&] { return !idle_.empty(); });
-      i = idle_.back();
-      idle_.pop_back();
-    }
-    struct Back {
-      PostgresSqlDb* self;
-      std::size_t i;
-      ~Back() {
-        {
-          std::lock_guard lock(self->mu_);
-          self->idle_.push_back(i);
-        }
-        self->cv_.notify_one();
-      }
-    } back{this, i};
-    Slot& s = slots_[i];
-    try {
-      if (!s.conn || !s.conn->is_open()) s.conn = Connect();
-      f(s);
-    } catch (const pqxx::broken_connection&) {
-      s.conn.reset();
-      throw StorageError("the PostgreSQL connection broke");
-    } catch (const pqxx::sql_error& e) {
-      throw StorageError(std::string("PostgreSQL: ") + e.what());
-    } catch (const pqxx::failure& e) {
-      s.conn.reset();
-      throw StorageError(std::string("PostgreSQL: ") + e.what());
-    }
-  }
-
-  std::string address_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::vector<Slot> slots_;
-  std::vector<std::size_t> idle_;
+  PgPool pool_;
+  Statements statements_;
 };
 
 }  // namespace

@@ -1,17 +1,15 @@
 #include "server/storage/postgres_storage.h"
 
+#include "server/storage/postgres_pool.h"
 #include "server/storage/save_batcher.h"
 #include "server/storage/sql_db.h"
 
 #include <pqxx/pqxx>
 
-#include <sys/socket.h>
-
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace orv::server {
@@ -125,6 +123,9 @@ CREATE INDEX event_seats_uid ON event_seats(uid);
 CREATE TABLE event_rings (bucket_id BIGINT PRIMARY KEY, planet INTEGER NOT NULL, ends_at BIGINT NOT NULL,
   advanced_ms BIGINT NOT NULL);
 )sql",
+    // 7: what a mode keeps with a result (its own members, JSON): the seat rows they were read from
+    // are pruned 30 days after settlement, results may live longer. '' for results from before.
+    "ALTER TABLE event_results ADD COLUMN extras TEXT NOT NULL DEFAULT '';",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -171,185 +172,19 @@ MailRecord ReadMail(const pqxx::row& r) {
   return m;
 }
 
-// How long a call may wait for a pooled connection and for its statements. A database that
-// stops answering (paused, cut off) would otherwise hold every worker forever; past a deadline
-// the call fails as StorageUnavailable and its connection is dropped.
-struct Deadlines {
-  std::chrono::milliseconds lease;
-  std::chrono::milliseconds statements;
-};
-constexpr Deadlines kCallDeadlines{std::chrono::milliseconds(2000), std::chrono::milliseconds(5000)};
-// The health check fails fast.
-constexpr Deadlines kPingDeadlines{std::chrono::milliseconds(250), std::chrono::milliseconds(500)};
-constexpr int kConnectTimeoutSeconds = 2;  // libpq's own deadline for making a connection
 // Batches written side by side: a save's statements wait on round trips to the server, which
-// one writer would do one after another. Each has a connection of the pool's beyond those asked for.
+// one writer would do one after another. They have connections of their own (beside the pool's),
+// whose session settings (synchronous_commit) no other write shares.
 constexpr int kSaveWriters = 4;
-
-// libpq waits for a connection without limit unless told otherwise.
-std::string WithConnectTimeout(const std::string& address) {
-  if (address.find("connect_timeout") != std::string::npos) return address;
-  const std::string param = "connect_timeout=" + std::to_string(kConnectTimeoutSeconds);
-  if (address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0)
-    return address + (address.find('?') == std::string::npos ? "?" : "&") + param;
-  return address + " " + param;
-}
 
 }  // namespace
 
-struct PostgresStorage::Pool {
-  std::string address;
-  std::mutex mu;
-  std::condition_variable cv;
-  std::vector<std::unique_ptr<pqxx::connection>> slots;
-  std::vector<std::size_t> idle;
-
-  // A statement past its deadline has its connection's socket shut down by the watcher: libpq
-  // then fails the blocked call as a broken connection. A stalled server still acknowledges
-  // TCP, so no socket option would notice.
-  struct Watch {
-    int fd = -1;
-    std::chrono::steady_clock::time_point at;
-    bool fired = false;
-  };
-  std::mutex watch_mu;
-  std::condition_variable watch_cv;
-  std::vector<Watch> watches;  // by slot
-  bool stopping = false;
-  std::thread watcher;
-
-  void StartWatcher() {
-    watches.resize(slots.size());
-    watcher = std::thread([this] {
-      std::unique_lock lock(watch_mu);
-      while (!stopping) {
-        auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        const auto now = std::chrono::steady_clock::now();
-        for (auto& w : watches) {
-          if (w.fd < 0 || w.fired) continue;
-          if (w.at <= now) {
-            ::shutdown(w.fd, SHUT_RDWR);
-            w.fired = true;
-          } else {
-            next = std::min(next, w.at);
-          }
-        }
-        watch_cv.wait_until(lock, next);
-      }
-    });
-  }
-  ~Pool() {
-    if (!watcher.joinable()) return;
-    {
-      std::lock_guard lock(watch_mu);
-      stopping = true;
-    }
-    watch_cv.notify_all();
-    watcher.join();
-  }
-  void Arm(std::size_t slot, int fd, std::chrono::milliseconds within) {
-    {
-      std::lock_guard lock(watch_mu);
-      watches[slot] = Watch{fd, std::chrono::steady_clock::now() + within, false};
-    }
-    watch_cv.notify_all();
-  }
-  // Whether the deadline fired.
-  bool Disarm(std::size_t slot) {
-    std::lock_guard lock(watch_mu);
-    const bool fired = watches[slot].fired;
-    watches[slot] = Watch{};
-    return fired;
-  }
-
-  std::unique_ptr<pqxx::connection> Connect() {
-    try {
-      return std::make_unique<pqxx::connection>(address);
-    } catch (const pqxx::broken_connection&) {
-      throw StorageUnavailable("cannot connect to the PostgreSQL database");
-    }
-  }
-
-  class Lease {
-   public:
-    Lease(Pool& p, std::chrono::milliseconds wait) : p_(p) {
-      std::unique_lock lock(p_.mu);
-      if (!p_.cv.wait_for(lock, wait, [&] { return !p_.idle.empty(); }))
-        throw StorageUnavailable("no PostgreSQL connection came free in time");
-      slot_ = p_.idle.back();
-      p_.idle.pop_back();
-    }
-    ~Lease() {
-      {
-        std::lock_guard lock(p_.mu);
-        p_.idle.push_back(slot_);
-      }
-      p_.cv.notify_one();
-    }
-    // The slot's connection, made again when it was lost.
-    pqxx::connection& Get() {
-      auto& c = p_.slots[slot_];
-      if (!c || !c->is_open()) c = p_.Connect();
-      return *c;
-    }
-    void Drop() { p_.slots[slot_].reset(); }
-    std::size_t slot() const { return slot_; }
-
-   private:
-    Pool& p_;
-    std::size_t slot_;
-  };
-
-  // Runs f on a leased connection within the deadlines; database failures become StorageError,
-  // a database out of reach StorageUnavailable. A connection found broken before f got an
-  // answer (one pooled from before a restart of the server) is replaced and f runs once more:
-  // nothing of it was committed, since a commit cut off midway fails as in doubt instead.
-  template <class F>
-  auto With(F&& f, Deadlines deadlines = kCallDeadlines) -> decltype(f(std::declval<pqxx::connection&>())) {
-    for (int attempt = 0;; ++attempt) {
-      Lease lease(*this, deadlines.lease);
-      bool fired = false;
-      try {
-        pqxx::connection& c = lease.Get();
-        Arm(lease.slot(), c.sock(), deadlines.statements);
-        // Left before any handler below looks at `fired`.
-        struct Disarming {
-          Pool& pool;
-          std::size_t slot;
-          bool& fired;
-          ~Disarming() { fired = pool.Disarm(slot); }
-        } disarming{*this, lease.slot(), fired};
-        return f(c);
-      } catch (const pqxx::broken_connection&) {
-        lease.Drop();
-        if (fired) throw StorageUnavailable("PostgreSQL did not answer in time");
-        if (attempt > 0) throw StorageUnavailable("the PostgreSQL connection broke");
-      } catch (const pqxx::sql_error& e) {
-        if (fired) {
-          lease.Drop();
-          throw StorageUnavailable("PostgreSQL did not answer in time");
-        }
-        throw StorageError(std::string("PostgreSQL: ") + e.what());
-      } catch (const pqxx::failure& e) {
-        lease.Drop();
-        if (fired) throw StorageUnavailable("PostgreSQL did not answer in time");
-        throw StorageError(std::string("PostgreSQL: ") + e.what());
-      }
-    }
-  }
-};
-
 std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& address, int connections) {
-  auto pool = std::make_unique<Pool>();
-  pool->address = WithConnectTimeout(address);
-  if (connections < 1) connections = 1;
-  // The save writers' connections come on top: a batch holds one for all its round trips, and
-  // the reads each save makes first (its caller, its stored version) must not queue behind them.
-  connections += kSaveWriters;
-  pool->slots.resize(static_cast<std::size_t>(connections));
-  for (std::size_t i = 0; i < pool->slots.size(); ++i) pool->idle.push_back(i);
-  pool->StartWatcher();
-  pool->slots[0] = pool->Connect();
+  auto pool = std::make_unique<PgPool>(address, std::max(1, connections));
+  // The save writers' connections come beside the pool: a batch holds one for all its round trips,
+  // and the reads each save makes first (its caller) must not queue behind them.
+  auto writers = std::make_unique<PgPool>(address, kSaveWriters);
+  pool->ConnectFirst();
   pool->With([](pqxx::connection& c) {
     pqxx::work w(c);
     w.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLockKey) + ")");
@@ -365,59 +200,28 @@ std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& addres
     }
     w.commit();
   });
-  return std::unique_ptr<PostgresStorage>(new PostgresStorage(std::move(pool)));
+  return std::unique_ptr<PostgresStorage>(new PostgresStorage(std::move(pool), std::move(writers)));
 }
 
 namespace {
-bool WriteCloudSave(pqxx::transaction_base& w, const CloudSaveRecord& s, std::optional<std::int32_t> expected_version);
+void CommitSaves(PgSlot& slot, std::vector<SaveBatcher::Job*>& batch);
 }  // namespace
 
-PostgresStorage::PostgresStorage(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {
-  saves_ = std::make_unique<SaveBatcher>([this](const std::vector<SaveBatcher::Job*>& arrived) {
-    // In uid order, so that batches written side by side take their row locks in one order and
-    // never deadlock; saves of one user keep the order they came in.
-    std::vector<SaveBatcher::Job*> batch = arrived;
-    std::stable_sort(batch.begin(), batch.end(),
-                     [](const SaveBatcher::Job* a, const SaveBatcher::Job* b) { return a->save->uid < b->save->uid; });
-    auto fresh = [&] {
-      for (SaveBatcher::Job* job : batch) {
-        job->stored = false;
-        job->error = nullptr;
-      }
-    };
-    // A batch of unflushed saves only commits without waiting for the WAL's flush: it is on the
-    // database server when answered (lost only with that server's own crash).
-    const bool unflushed = SaveBatcher::FlushOf(batch) == Flush::Unflushed;
-    pool_->With([&](pqxx::connection& c) {
-      // First without savepoints, a round trip per save fewer; a save that fails takes the
-      // transaction with it, and then the batch goes again with each save in a savepoint.
-      fresh();
-      try {
-        pqxx::work w(c);
-        if (unflushed) w.exec0("SET LOCAL synchronous_commit TO OFF");
-        for (SaveBatcher::Job* job : batch) job->stored = WriteCloudSave(w, *job->save, job->expected);
-        w.commit();
-        return;
-      } catch (const pqxx::sql_error&) {
-      }
-      fresh();
-      pqxx::work w(c);
-      if (unflushed) w.exec0("SET LOCAL synchronous_commit TO OFF");
-      for (SaveBatcher::Job* job : batch) {
-        // Plain savepoints: a failed statement inside libpqxx's subtransaction left the whole
-        // transaction aborted, failing every save after it.
-        w.exec0("SAVEPOINT save");
-        try {
-          job->stored = WriteCloudSave(w, *job->save, job->expected);
-          w.exec0("RELEASE SAVEPOINT save");
-        } catch (const pqxx::sql_error& e) {
-          job->error = std::make_exception_ptr(StorageError(std::string("PostgreSQL: ") + e.what()));
-          w.exec0("ROLLBACK TO SAVEPOINT save");
-        }
-      }
-      w.commit();
-    });
-  }, std::function<void()>(), kSaveWriters);
+PostgresStorage::PostgresStorage(std::unique_ptr<PgPool> pool, std::unique_ptr<PgPool> writers)
+    : pool_(std::move(pool)), writers_(std::move(writers)) {
+  saves_ = std::make_unique<SaveBatcher>(
+      [this](const std::vector<SaveBatcher::Job*>& arrived) {
+        // In uid order, so that batches written side by side take their row locks in one order
+        // (the batch's statement probes its list in order); saves of one user keep the order they
+        // came in. A deadlock the database still finds fails the statement, and the batch then goes
+        // again save by save.
+        std::vector<SaveBatcher::Job*> batch = arrived;
+        std::stable_sort(batch.begin(), batch.end(), [](const SaveBatcher::Job* a, const SaveBatcher::Job* b) {
+          return a->save->uid < b->save->uid;
+        });
+        writers_->WithSlot([&](PgSlot& slot) { CommitSaves(slot, batch); });
+      },
+      std::function<void()>(), kSaveWriters);
 }
 PostgresStorage::~PostgresStorage() = default;
 
@@ -438,7 +242,7 @@ bool PostgresStorage::Ping() {
           pqxx::nontransaction w(c);
           return w.exec1("SELECT 1")[0].as<int>() == 1;
         },
-        kPingDeadlines);
+        kPgPingDeadlines);
   } catch (const StorageError&) {
     return false;
   }
@@ -475,9 +279,11 @@ static const char* const kSelectUser =
     "FROM users u LEFT JOIN credentials c ON c.uid = u.uid AND c.provider = 'password' WHERE u.uid = $1";
 
 std::optional<UserRecord> PostgresStorage::GetUser(const std::string& uid) {
-  return pool_->With([&](pqxx::connection& c) -> std::optional<UserRecord> {
-    pqxx::nontransaction w(c);
-    auto r = w.exec_params(kSelectUser, uid);
+  // Every call's caller: prepared once per connection.
+  return pool_->WithSlot([&](PgSlot& s) -> std::optional<UserRecord> {
+    s.Prepare("orv_get_user", kSelectUser);
+    pqxx::nontransaction w(*s.conn);
+    auto r = w.exec_prepared("orv_get_user", uid);
     if (r.empty()) return std::nullopt;
     return ReadUser(r[0]);
   });
@@ -549,6 +355,9 @@ bool PostgresStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
     for (const char* sql : {"DELETE FROM credentials WHERE uid = $1", "DELETE FROM refresh_tokens WHERE uid = $1",
                             "DELETE FROM reset_tokens WHERE uid = $1", "DELETE FROM mail_outbox WHERE uid = $1",
                             "DELETE FROM cloud_saves WHERE uid = $1", "DELETE FROM player_profiles WHERE uid = $1", "DELETE FROM users WHERE uid = $1",
+                            // The member leaves its buckets' counts with its rows (a full count refuses a joiner).
+                            "UPDATE event_buckets SET members = members - 1 WHERE id IN "
+                            "(SELECT bucket_id FROM event_members WHERE uid = $1)",
                             "DELETE FROM event_members WHERE uid = $1", "DELETE FROM event_results WHERE uid = $1",
                             "DELETE FROM event_players WHERE uid = $1", "DELETE FROM analytics_batches WHERE uid = $1",
                             "DELETE FROM event_seats WHERE uid = $1"})
@@ -741,9 +550,10 @@ std::optional<CloudSaveRecord> PostgresStorage::ReadSave(const std::string& uid,
 }
 
 std::optional<PlayerProfileRecord> PostgresStorage::GetPlayerProfile(const std::string& uid) {
-  return pool_->With([&](pqxx::connection& c) -> std::optional<PlayerProfileRecord> {
-    pqxx::nontransaction w(c);
-    auto r = w.exec_params("SELECT uid, player_name, country_code, updated_ms FROM player_profiles WHERE uid = $1", uid);
+  return pool_->WithSlot([&](PgSlot& s) -> std::optional<PlayerProfileRecord> {
+    s.Prepare("orv_get_profile", "SELECT uid, player_name, country_code, updated_ms FROM player_profiles WHERE uid = $1");
+    pqxx::nontransaction w(*s.conn);
+    auto r = w.exec_prepared("orv_get_profile", uid);
     if (r.empty()) return std::nullopt;
     PlayerProfileRecord p;
     p.uid = Str(r[0][0]);
@@ -771,10 +581,18 @@ bool PostgresStorage::PutPlayerProfile(const PlayerProfileRecord& p) {
 
 namespace {
 
+using Job = SaveBatcher::Job;
+
 // One save inside a transaction (the batch's, in a savepoint of its own).
-bool WriteCloudSave(pqxx::transaction_base& w, const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
+bool WriteCloudSave(pqxx::transaction_base& w, const Job& job) {
+  const CloudSaveRecord& s = *job.save;
   pqxx::result r;
-  if (!expected_version) {
+  if (job.if_newer) {
+    r = w.exec_params(
+        "UPDATE cloud_saves SET save_version = $2, schema_version = $3, payload = $4, summary = $5, device_id = $6, "
+        "updated_ms = $7 WHERE uid = $1 AND save_version < $2 AND schema_version <= $3",
+        s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms);
+  } else if (!job.expected) {
     // The share lock waits out a deletion of the user running now, which then leaves no
     // user to save for: a save racing the deletion cannot outlive it.
     if (w.exec_params("SELECT 1 FROM users WHERE uid = $1 FOR SHARE", s.uid).empty()) return false;
@@ -788,10 +606,113 @@ bool WriteCloudSave(pqxx::transaction_base& w, const CloudSaveRecord& s, std::op
     r = w.exec_params(
         "UPDATE cloud_saves SET save_version = $2, schema_version = $3, payload = $4, summary = $5, device_id = $6, "
         "updated_ms = $7 WHERE uid = $1 AND save_version = $8",
-        s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms,
-        *expected_version);
+        s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms, *job.expected);
   }
   return r.affected_rows() == 1;
+}
+
+// The updates of `n` saves of distinct users as one statement: each stored over a row whose
+// version lies in [lo, hi] (the expected one, or any below its own) and whose schema is at most
+// `top` (its own for a newer save; any for a compare-and-set); the users stored come back.
+std::string UpdatesSql(std::size_t n) {
+  std::string sql =
+      "UPDATE cloud_saves AS c SET save_version = v.save_version, schema_version = v.schema_version, "
+      "payload = v.payload, summary = v.summary, device_id = v.device_id, updated_ms = v.updated_ms FROM (VALUES ";
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t p = i * 10;
+    auto at = [&](std::size_t k, const char* type) { return "$" + std::to_string(p + k) + "::" + type; };
+    sql += (i ? ", (" : "(") + at(1, "TEXT") + ", " + at(2, "INTEGER") + ", " + at(3, "INTEGER") + ", " + at(4, "TEXT") +
+           ", " + at(5, "TEXT") + ", " + at(6, "TEXT") + ", " + at(7, "BIGINT") + ", " + at(8, "BIGINT") + ", " +
+           at(9, "BIGINT") + ", " + at(10, "INTEGER") + ")";
+  }
+  return sql +
+         ") AS v(uid, save_version, schema_version, payload, summary, device_id, updated_ms, lo, hi, top) "
+         "WHERE c.uid = v.uid AND c.save_version BETWEEN v.lo AND v.hi AND c.schema_version <= v.top "
+         "RETURNING c.uid";
+}
+
+void WriteUpdates(pqxx::transaction_base& w, PgSlot& slot, const std::vector<Job*>& round) {
+  const std::string name = "orv_saves_" + std::to_string(round.size());
+  if (!slot.prepared.count(name)) slot.Prepare(name, UpdatesSql(round.size()));
+  std::vector<std::string> values;
+  values.reserve(round.size() * 10);
+  for (const Job* job : round) {
+    const CloudSaveRecord& s = *job->save;
+    const std::int64_t lo = job->if_newer ? std::numeric_limits<std::int32_t>::min() : *job->expected;
+    const std::int64_t hi = job->if_newer ? std::int64_t{s.save_version} - 1 : *job->expected;
+    values.push_back(s.uid);
+    values.push_back(std::to_string(s.save_version));
+    values.push_back(std::to_string(s.schema_version));
+    values.push_back(s.payload);
+    values.push_back(s.summary_json);
+    values.push_back(s.device_id);
+    values.push_back(std::to_string(s.updated_ms));
+    values.push_back(std::to_string(lo));
+    values.push_back(std::to_string(hi));
+    values.push_back(std::to_string(job->if_newer ? s.schema_version : std::numeric_limits<std::int32_t>::max()));
+  }
+  std::unordered_set<std::string> stored;
+  for (const auto& row : w.exec_prepared(name, pqxx::prepare::make_dynamic_params(values)))
+    stored.insert(std::string(row[0].c_str(), row[0].size()));
+  for (Job* job : round) job->stored = stored.count(job->save->uid) > 0;
+}
+
+// A batch in as few round trips as it allows: its first saves (inserts, rare) one by one, then its
+// updates as one statement per round of distinct users (a user saving twice in one batch takes
+// two rounds, in order). Updates alone in one round are a statement outside a transaction block:
+// one round trip for the batch. A statement that fails sends the batch again with each save in a
+// savepoint of its own, so only that save fails.
+void CommitSaves(PgSlot& slot, std::vector<Job*>& batch) {
+  auto fresh = [&] {
+    for (Job* job : batch) {
+      job->stored = false;
+      job->error = nullptr;
+    }
+  };
+  // A batch of unflushed saves commits without waiting for the WAL's flush: it is on the database
+  // server when answered (lost only with that server's own crash). Set on the writers' own sessions.
+  slot.SynchronousCommit(SaveBatcher::FlushOf(batch) == Flush::Flushed);
+  fresh();
+  std::vector<Job*> inserts;
+  std::vector<std::vector<Job*>> rounds;
+  std::unordered_map<std::string, std::size_t> next_round;
+  for (Job* job : batch) {
+    if (!job->expected && !job->if_newer) {
+      inserts.push_back(job);
+      continue;
+    }
+    std::size_t& r = next_round[job->save->uid];
+    if (rounds.size() <= r) rounds.emplace_back();
+    rounds[r++].push_back(job);
+  }
+  try {
+    if (inserts.empty() && rounds.size() == 1) {
+      pqxx::nontransaction w(*slot.conn);
+      WriteUpdates(w, slot, rounds.front());
+      return;
+    }
+    pqxx::work w(*slot.conn);
+    for (Job* job : inserts) job->stored = WriteCloudSave(w, *job);
+    for (const auto& round : rounds) WriteUpdates(w, slot, round);
+    w.commit();
+    return;
+  } catch (const pqxx::sql_error&) {
+  }
+  fresh();
+  pqxx::work w(*slot.conn);
+  for (Job* job : batch) {
+    // Plain savepoints: a failed statement inside libpqxx's subtransaction left the whole
+    // transaction aborted, failing every save after it.
+    w.exec0("SAVEPOINT save");
+    try {
+      job->stored = WriteCloudSave(w, *job);
+      w.exec0("RELEASE SAVEPOINT save");
+    } catch (const pqxx::sql_error& e) {
+      job->error = std::make_exception_ptr(StorageError(std::string("PostgreSQL: ") + e.what()));
+      w.exec0("ROLLBACK TO SAVEPOINT save");
+    }
+  }
+  w.commit();
 }
 
 }  // namespace
@@ -803,10 +724,12 @@ bool PostgresStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::
   return saves_->Put(s, expected_version, flush);
 }
 
+bool PostgresStorage::PutNewerCloudSave(const CloudSaveRecord& s, Flush flush) { return saves_->PutIfNewer(s, flush); }
+
 std::unique_ptr<SqlDb> OpenPostgresSqlDb(const std::string& address, int connections);
 
 std::unique_ptr<SqlDb> PostgresStorage::OpenSqlDb(int connections) {
-  return OpenPostgresSqlDb(pool_->address, connections);
+  return OpenPostgresSqlDb(pool_->address(), connections);
 }
 
 std::int64_t PostgresStorage::PruneExpired(std::int64_t now_ms) {

@@ -10,6 +10,7 @@
 
 namespace orv::server {
 
+class PgPool;
 class SaveBatcher;
 
 class PostgresStorage : public Storage {
@@ -53,18 +54,19 @@ class PostgresStorage : public Storage {
   std::optional<CloudSaveRecord> GetCloudSaveHead(const std::string& uid) override;
   bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version,
                     Flush flush = Flush::Flushed) override;
+  // One step: the batch's statement judges the stored version and schema (no read of the head).
+  bool PutNewerCloudSave(const CloudSaveRecord& save, Flush flush) override;
   std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) override;
   bool PutPlayerProfile(const PlayerProfileRecord& profile) override;
   std::int64_t PruneExpired(std::int64_t now_ms) override;
   std::unique_ptr<SqlDb> OpenSqlDb(int connections) override;
 
-  struct Pool;
-
  private:
-  explicit PostgresStorage(std::unique_ptr<Pool> pool);
+  PostgresStorage(std::unique_ptr<PgPool> pool, std::unique_ptr<PgPool> writers);
   std::optional<CloudSaveRecord> ReadSave(const std::string& uid, bool payload);
-  std::unique_ptr<Pool> pool_;
-  std::unique_ptr<SaveBatcher> saves_;  // after the pool: stopped before it
+  std::unique_ptr<PgPool> pool_;
+  std::unique_ptr<PgPool> writers_;     // the save writers' own connections
+  std::unique_ptr<SaveBatcher> saves_;  // after the pools: stopped before them
 };
 
 }  // namespace orv::server

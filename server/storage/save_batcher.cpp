@@ -35,6 +35,14 @@ bool SaveBatcher::Put(const CloudSaveRecord& save, std::optional<std::int32_t> e
   return Enqueue(std::move(job));
 }
 
+bool SaveBatcher::PutIfNewer(const CloudSaveRecord& save, Flush flush) {
+  Job job;
+  job.save = &save;
+  job.if_newer = true;
+  job.flush = flush;
+  return Enqueue(std::move(job));
+}
+
 void SaveBatcher::Write(const std::function<void(SqlTx&)>& write, Flush flush) {
   Job job;
   job.write = &write;

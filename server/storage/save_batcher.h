@@ -27,6 +27,7 @@ class SaveBatcher {
     const CloudSaveRecord* save = nullptr;
     const std::function<void(SqlTx&)>* write = nullptr;
     std::optional<std::int32_t> expected;
+    bool if_newer = false;  // a save stored over any older one (Storage::PutNewerCloudSave); no `expected`
     Flush flush = Flush::Flushed;
     bool stored = false;
     std::exception_ptr error;  // of this write alone
@@ -45,6 +46,7 @@ class SaveBatcher {
 
   // Blocks until the save's batch committed; rethrows the save's or the batch's failure.
   bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected, Flush flush = Flush::Flushed);
+  bool PutIfNewer(const CloudSaveRecord& save, Flush flush);
   // Blocks until the write's batch committed; rethrows the write's or the batch's failure.
   void Write(const std::function<void(SqlTx&)>& write, Flush flush);
 

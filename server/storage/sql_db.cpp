@@ -31,6 +31,12 @@ std::string SqlRow::S(std::size_t i) const {
   return {};
 }
 
+std::int64_t SqlDb::WriteOne(const char* sql, std::initializer_list<SqlValue> params, Flush flush) {
+  std::int64_t changed = 0;
+  Write([&](SqlTx& tx) { changed = tx.Exec(sql, params); }, flush);
+  return changed;
+}
+
 std::unique_ptr<SqlDb> OpenSqlDb(const std::string& address, [[maybe_unused]] int connections) {
   constexpr std::string_view kSqlite = "sqlite:";
   if (address.rfind(kSqlite, 0) == 0)

@@ -41,6 +41,10 @@ class SqlDb {
   virtual ~SqlDb() = default;
   virtual void Read(const std::function<void(SqlTx&)>& f) = 0;
   virtual void Write(const std::function<void(SqlTx&)>& f, Flush flush = Flush::Flushed) = 0;
+  // A write of one statement; the rows changed. The statement must be safe to run twice (a
+  // compare-and-set): on PostgreSQL it runs outside a transaction block, in one round trip, and a
+  // connection that broke before its answer came is replaced and the statement sent again.
+  virtual std::int64_t WriteOne(const char* sql, std::initializer_list<SqlValue> params, Flush flush);
 };
 
 // The database of a PostgreSQL address, opened beside the store that owns its schema (the store's

@@ -134,6 +134,9 @@ CREATE INDEX event_seats_uid ON event_seats(uid);
 CREATE TABLE event_rings (bucket_id INTEGER PRIMARY KEY, planet INTEGER NOT NULL, ends_at INTEGER NOT NULL,
   advanced_ms INTEGER NOT NULL);
 )sql",
+    // 7: what a mode keeps with a result (its own members, JSON): the seat rows they were read from
+    // are pruned 30 days after settlement, results may live longer. '' for results from before.
+    "ALTER TABLE event_results ADD COLUMN extras TEXT NOT NULL DEFAULT '';",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -838,6 +841,8 @@ bool SqliteStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
       "DELETE FROM credentials WHERE uid = ?1",  "DELETE FROM refresh_tokens WHERE uid = ?1",
       "DELETE FROM reset_tokens WHERE uid = ?1", "DELETE FROM mail_outbox WHERE uid = ?1",
       "DELETE FROM cloud_saves WHERE uid = ?1", "DELETE FROM player_profiles WHERE uid = ?1",  "DELETE FROM users WHERE uid = ?1",
+      // The member leaves its buckets' counts with its rows (a full count refuses a joiner).
+      "UPDATE event_buckets SET members = members - 1 WHERE id IN (SELECT bucket_id FROM event_members WHERE uid = ?1)",
       "DELETE FROM event_members WHERE uid = ?1", "DELETE FROM event_results WHERE uid = ?1",
       "DELETE FROM event_players WHERE uid = ?1", "DELETE FROM event_seats WHERE uid = ?1",
       "DELETE FROM analytics_batches WHERE uid = ?1",

@@ -8,6 +8,16 @@
 
 namespace orv::server {
 
+bool Storage::PutNewerCloudSave(const CloudSaveRecord& save, Flush flush) {
+  // A writer that came between the read and the write is judged again, as the one-step form would.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const auto head = GetCloudSaveHead(save.uid);
+    if (!head || head->save_version >= save.save_version || head->schema_version > save.schema_version) return false;
+    if (PutCloudSave(save, head->save_version, flush)) return true;
+  }
+  return false;
+}
+
 std::unique_ptr<Storage> OpenStorage(const std::string& address) {
   constexpr std::string_view kSqlite = "sqlite:";
   if (address.rfind(kSqlite, 0) == 0) {

@@ -154,6 +154,11 @@ class Storage {
   // condition failed (another writer came first).
   virtual bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version,
                             Flush flush = Flush::Flushed) = 0;
+  // Stores `save` over the stored one only while that one is older: a lower save version and a
+  // schema version not above `save`'s, judged in the same step as the write. False when it is not,
+  // or none is stored (the caller reads the head to say which). A store without a one-step form
+  // reads the head and compares-and-sets.
+  virtual bool PutNewerCloudSave(const CloudSaveRecord& save, Flush flush);
 
   // Leaderboard profiles. False when the user does not exist (deleted meanwhile).
   virtual std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) = 0;

@@ -16,17 +16,17 @@ constexpr std::int64_t kStart = 1800230400;  // 2027-01-18 00:00 UTC, the rollin
 constexpr std::int64_t kEnd = kStart + 3 * 86400;
 constexpr const char* kKey = "2027-01-18";
 
-// Buckets of 4 seats; stars of 1000 energy times the square; a ring of 6 home columns and 2 gap
+// Buckets of 4 seats, results kept 60 days; stars of 1000 energy times the square; a ring of 6 home columns and 2 gap
 // columns four cells high at the first star, the gaps one column wider per later star.
 constexpr const char* kSchedule = R"({
   "dyson": {"rolling": true, "rollingAnchorDateUtc": "2027-01-18", "durationHours": 72, "bucketSize": 4,
-    "graceSeconds": 20, "submitSpacingSeconds": 5,
+    "graceSeconds": 20, "submitSpacingSeconds": 5, "resultDays": 60,
     "rankRewards": [{"id": "first", "rank": 1, "rewards": [{"type": "Gem", "amount": 80}]},
                     {"id": "rest", "toPercent": 100, "rewards": [{"type": "Gem", "amount": 5}]}],
     "ring": {"homeColumns": 6, "gapColumns": 2, "gapPerPlanet": 1},
     "planets": {"firstEnergy": 1000, "energyExponent": 2, "heights": [4]}},
   "exoplanet": {"rolling": true, "rollingAnchorDateUtc": "2027-01-18", "durationHours": 72, "bucketSize": 4,
-    "graceSeconds": 20, "submitSpacingSeconds": 5,
+    "graceSeconds": 20, "submitSpacingSeconds": 5, "resultDays": 60,
     "rankRewards": [{"id": "first", "rank": 1, "rewards": [{"type": "Gem", "amount": 60}]},
                     {"id": "rest", "toPercent": 100, "rewards": [{"type": "Gem", "amount": 3}]}]}
 })";
@@ -480,6 +480,64 @@ TEST_F(EventModesApi, SeatsGoWithTheirPrunedBucket) {
   EXPECT_FALSE(seats.SeatOf("dyson", kKey, a.uid));
   EXPECT_TRUE(seats.SeatsOf(bucket).empty());
   EXPECT_EQ(seats.RingOf(bucket).ends_at, 0);  // the ring row went too
+}
+
+// A result outlives its seat rows (pruned 30 days after settlement when results are kept 60):
+// it keeps its star and orbits; a result settled before they were kept reads them from the
+// seats while they are there.
+TEST_F(EventModesApi, ResultsKeepTheirStarAndOrbitsPastTheSeatsPruning) {
+  const auto a = server_.Anonymous();
+  JoinDyson(a);
+  ASSERT_TRUE(Report(a, 50, 0, 24, 24).body["success"].get<bool>());
+  ASSERT_TRUE(Call("joinexoplanetevent", "{}", a).body["success"].get<bool>());
+  ASSERT_TRUE(Call("submitexoplanetscore", R"({"points": 7, "orbits": 3, "planets": 1})", a).body["success"].get<bool>());
+  SetTime(kEnd + 3600);
+  ASSERT_EQ(server_.server().events()->Sweep(), 2);
+  const std::int64_t planet = Call("opendysonevent", "{}", a).body["pendingResult"]["planet"].get<std::int64_t>();
+  ASSERT_GT(planet, 2);
+  struct Case {
+    const char* open;
+    const char* member;
+    std::int64_t value;
+  };
+  const Case cases[] = {{"opendysonevent", "planet", planet}, {"openexoplanetevent", "orbits", 3}};
+
+  // Stored before the results kept them: read from the seat rows, as before.
+  auto& db = server_.server().events()->store().db();
+  db.Write([](SqlTx& tx) { tx.Exec("UPDATE event_results SET extras = ''", {}); });
+  for (const Case& c : cases) {
+    const Answer r = Call(c.open, "{}", a);
+    EXPECT_EQ(r.body["pendingResult"][c.member], c.value) << c.open << ": " << r.text;
+  }
+  SetTime(kEnd + 3600 + 31LL * 86400);
+  server_.server().events()->Sweep();
+  ASSERT_FALSE(server_.server().events()->seats().SeatOf("dyson", kKey, a.uid));
+  EXPECT_EQ(Call("opendysonevent", "{}", a).body["pendingResult"]["planet"], 1) << "an old result without its seats";
+
+  // Settled again with what they keep, then the seats pruned: the results still say it.
+  SetTime(kStart + 3600);
+  auto& store = server_.server().events()->store();
+  db.Write([](SqlTx& tx) { tx.Exec("DELETE FROM event_results", {}); });
+  const auto b = server_.Anonymous();
+  JoinDyson(b);
+  ASSERT_TRUE(Report(b, 50, 0, 24, 24).body["success"].get<bool>());
+  ASSERT_TRUE(Call("joinexoplanetevent", "{}", b).body["success"].get<bool>());
+  ASSERT_TRUE(Call("submitexoplanetscore", R"({"points": 7, "orbits": 3, "planets": 1})", b).body["success"].get<bool>());
+  SetTime(kEnd + 3600);
+  ASSERT_EQ(server_.server().events()->Sweep(), 2);
+  SetTime(kEnd + 3600 + 31LL * 86400);
+  server_.server().events()->Sweep();
+  ASSERT_FALSE(server_.server().events()->seats().SeatOf("dyson", kKey, b.uid));
+  ASSERT_TRUE(store.OpenResult("dyson", b.uid));
+  for (const Case& c : cases) {
+    const Answer r = Call(c.open, "{}", b);
+    EXPECT_EQ(r.body["pendingResult"][c.member], c.value) << c.open << ": " << r.text;
+  }
+  const std::string claims[] = {"claimdysonreward", "claimexoplanetreward"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Answer r = Call(claims[i], "{}", b);
+    EXPECT_EQ(r.body["result"][cases[i].member], cases[i].value) << claims[i] << ": " << r.text;
+  }
 }
 
 TEST_F(EventModesApi, DeletingTheAccountRemovesItsSeats) {

@@ -221,6 +221,31 @@ TEST_F(EventsApi, DeletingTheAccountRemovesItsEventRows) {
   EXPECT_FALSE(server_.server().events()->store().LatestMember("tournament", a.uid));
 }
 
+// A deleted member leaves its bucket's count: the next joiner takes the freed place, and the
+// bucket's size as read says so.
+TEST_F(EventsApi, DeletingAMemberFreesItsPlaceInTheBucket) {
+  SetTime(kTuesday + 60);
+  auto& store = server_.server().events()->store();
+  std::vector<TestServer::Session> players;
+  for (int i = 0; i < 3; ++i) {
+    players.push_back(server_.Anonymous());
+    ASSERT_TRUE(Call("jointournament", Json::object(), players.back()).body["success"].get<bool>());
+  }
+  const std::int64_t bucket = store.Member("tournament", "2027-01-19", players[0].uid)->bucket_id;
+  ASSERT_EQ(store.LatestMember("tournament", players[0].uid)->bucket_members, 3);
+  ASSERT_EQ(Call("deleteAccount", Json::object(), players[1]).status, 200);
+  EXPECT_EQ(store.LatestMember("tournament", players[0].uid)->bucket_members, 2);
+  EXPECT_EQ(store.Bucket(bucket).size(), 2u);
+
+  const auto next = server_.Anonymous();
+  ASSERT_TRUE(Call("jointournament", Json::object(), next).body["success"].get<bool>());
+  EXPECT_EQ(store.Member("tournament", "2027-01-19", next.uid)->bucket_id, bucket);
+  EXPECT_EQ(store.LatestMember("tournament", next.uid)->bucket_members, 3);
+  const auto after = server_.Anonymous();
+  ASSERT_TRUE(Call("jointournament", Json::object(), after).body["success"].get<bool>());
+  EXPECT_NE(store.Member("tournament", "2027-01-19", after.uid)->bucket_id, bucket);
+}
+
 // Two server processes on one PostgreSQL database agree on throttles and on bucket sizes.
 TEST_F(EventsApi, TwoProcessesOnOnePostgresAgree) {
   if (!server_.postgres()) GTEST_SKIP() << "needs ORVANTIS_TEST_SERVER_ON_POSTGRES=1";

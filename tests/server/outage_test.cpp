@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -110,15 +111,17 @@ class Relay {
   std::vector<std::thread> pumps_;
 };
 
-// Statuses answered to a crowd of clients calling a store-backed route, counted from a moment on.
+// Statuses answered to a crowd of clients calling store-backed routes (each client the given
+// paths in turn), counted from a moment on.
 class Load {
  public:
-  Load(TestServer& t, std::string id_token) : t_(t), token_(std::move(id_token)) {
+  Load(TestServer& t, std::string id_token, std::vector<std::string> paths = {"/auth/v1/lookup"})
+      : t_(t), token_(std::move(id_token)), paths_(std::move(paths)) {
     for (int i = 0; i < 6; ++i)
-      threads_.emplace_back([this] {
-        while (!stop_) {
+      threads_.emplace_back([this, i] {
+        for (std::size_t n = static_cast<std::size_t>(i); !stop_; ++n) {
           const auto started = Clock::now();
-          const int status = t_.Post("/auth/v1/lookup", Json::object(), token_).status;
+          const int status = t_.Post(paths_[n % paths_.size()], Json::object(), token_).status;
           const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
           std::lock_guard lock(mu_);
           ++counts_[status];
@@ -146,6 +149,13 @@ class Load {
     for (const auto& [_, c] : counts_) n += c;
     return n;
   }
+  // "status: count" of every status heard, for a failure's message.
+  std::string Summary() {
+    std::lock_guard lock(mu_);
+    std::string out;
+    for (const auto& [status, n] : counts_) out += std::to_string(status) + ": " + std::to_string(n) + "  ";
+    return out;
+  }
   std::int64_t slowest_ms() {
     std::lock_guard lock(mu_);
     return slowest_ms_;
@@ -154,6 +164,7 @@ class Load {
  private:
   TestServer& t_;
   std::string token_;
+  std::vector<std::string> paths_;
   std::atomic<bool> stop_{false};
   std::mutex mu_;
   std::map<int, int> counts_;
@@ -194,7 +205,7 @@ TEST(StoreOutage, ARestartedThenStalledPostgresGivesPromptAnswersAndRecoversByIt
   load.Reset();
   ASSERT_TRUE(WaitFor([&] { return load.Count(200) >= 200; }, 30));
   EXPECT_EQ(load.Count(500), 0);
-  EXPECT_EQ(load.Count(200), load.Total());
+  EXPECT_EQ(load.Count(200), load.Total()) << load.Summary();
 
   // A stall: /healthz says so at once, requests hear 503 with Retry-After (none hangs, none is
   // a 500), and nothing holds the workers.
@@ -223,6 +234,57 @@ TEST(StoreOutage, ARestartedThenStalledPostgresGivesPromptAnswersAndRecoversByIt
   relay.CutAll();
   relay.Resume();
   ASSERT_TRUE(WaitFor([&] { return t.Get("/healthz").status == 200; }, 30));
+  load.Reset();
+  ASSERT_TRUE(WaitFor([&] { return load.Count(200) >= 200; }, 30));
+  EXPECT_EQ(load.Count(500), 0);
+#endif
+}
+
+// The events store's own connections behind the relay (the accounts' reach the database
+// directly, so /healthz stays up): its leases and statements keep the same deadlines, a stale
+// connection after a restart is replaced without failing the call, and calls hear 503 while it
+// stalls.
+TEST(StoreOutage, TheEventsStoreRestartedThenStalledAnswersPromptlyAndRecovers) {
+#ifndef ORV_HAVE_POSTGRES
+  GTEST_SKIP() << "built without libpqxx";
+#else
+  const char* url = std::getenv("ORVANTIS_TEST_POSTGRES");
+  if (!url || !*url) GTEST_SKIP() << "set ORVANTIS_TEST_POSTGRES to a PostgreSQL URL to run this";
+  std::smatch m;
+  const std::string address(url);
+  ASSERT_TRUE(std::regex_search(address, m, std::regex(R"(@([0-9.]+):(\d+)/)"))) << "expected ...@IP:PORT/...";
+  Relay relay(m[1], std::stoi(m[2]));
+  testing::PostgresSchema schema;
+  testing::TempDir dir;
+  TestServer t(
+      [&](ServerSettings& s) {
+        s.events_file = dir.File("events.json");
+        std::ofstream(s.events_file) << R"({"alwaysOn": true, "tournament": {"bucketSize": 50}})";
+      },
+      {}, schema.Open(), OpenSqlDb(schema.Address("host=127.0.0.1&port=" + std::to_string(relay.port())), 4));
+  const auto guest = t.Anonymous();
+  ASSERT_FALSE(guest.id_token.empty());
+  // A write (an idempotent join: a transaction) and reads, in turn.
+  Load load(t, guest.id_token, {"/functions/jointournament", "/functions/opentournament"});
+  ASSERT_TRUE(WaitFor([&] { return load.Count(200) >= 50; }, 30));
+
+  relay.CutAll();
+  load.Reset();
+  ASSERT_TRUE(WaitFor([&] { return load.Count(200) >= 200; }, 30));
+  EXPECT_EQ(load.Count(500), 0);
+  EXPECT_EQ(load.Count(200), load.Total()) << load.Summary();
+
+  relay.Stall();
+  load.Reset();
+  ASSERT_TRUE(WaitFor([&] { return load.Count(503) >= 12; }, 60));
+  EXPECT_EQ(load.Count(500), 0);
+  EXPECT_EQ(load.Count(0), 0) << "no request went unanswered";
+  // Within the deadlines of a lease and a statement (2 s and 5 s), not the client's 30 s.
+  EXPECT_LT(load.slowest_ms(), 10000);
+  EXPECT_EQ(t.Get("/healthz").status, 200);  // the accounts' store still answers
+
+  relay.CutAll();
+  relay.Resume();
   load.Reset();
   ASSERT_TRUE(WaitFor([&] { return load.Count(200) >= 200; }, 30));
   EXPECT_EQ(load.Count(500), 0);

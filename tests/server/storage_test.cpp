@@ -439,6 +439,59 @@ TEST_P(Store, SavesWrittenTogetherKeepTheirOwnTextsAndVersions) {
   }
 }
 
+// A save stored over any older one, judged in the write: never over a newer or equal version or a
+// newer schema, never without a stored save to replace.
+TEST_P(Store, ANewerSaveReplacesOnlyAnOlderOne) {
+  Guest("u");
+  EXPECT_FALSE(store->PutNewerCloudSave(Save("u", 1), Flush::Flushed)) << "nothing stored to replace";
+  EXPECT_FALSE(store->GetCloudSave("u"));
+  ASSERT_TRUE(store->PutCloudSave(Save("u", 3), std::nullopt));
+  struct Case {
+    const char* what;
+    std::int32_t version, schema;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"an older version", 2, 3, false}, {"the same version", 3, 3, false}, {"a newer schema stored", 4, 2, false},
+      {"the next version", 4, 3, true},  {"a jump and a newer schema", 9, 4, true}, {"back below", 5, 4, false},
+  };
+  std::int32_t expected = 3;
+  for (const Case& c : cases) {
+    CloudSaveRecord save = Save("u", c.version);
+    save.schema_version = c.schema;
+    EXPECT_EQ(store->PutNewerCloudSave(save, Flush::Unflushed), c.stored) << c.what;
+    if (c.stored) expected = c.version;
+    EXPECT_EQ(store->GetCloudSave("u")->save_version, expected) << c.what;
+  }
+}
+
+// Many newer saves at once, several of one user in one batch (PostgreSQL writes them in rounds of
+// distinct users): each user ends on its highest.
+TEST_P(Store, NewerSavesRacingEndOnTheHighest) {
+  constexpr int kUsers = 6, kPerUser = 8;
+  for (int u = 0; u < kUsers; ++u) {
+    Guest("r" + std::to_string(u));
+    ASSERT_TRUE(store->PutCloudSave(Save("r" + std::to_string(u), 1), std::nullopt));
+  }
+  std::vector<std::thread> savers;
+  std::atomic<int> stored{0};
+  for (int u = 0; u < kUsers; ++u)
+    for (int i = 0; i < kPerUser; ++i)
+      savers.emplace_back([&, u, i] {
+        // Versions 2..9 of each user in a scrambled order.
+        if (store->PutNewerCloudSave(Save("r" + std::to_string(u), 2 + (i * 5) % kPerUser), Flush::Unflushed)) ++stored;
+      });
+  for (auto& t : savers) t.join();
+  for (int u = 0; u < kUsers; ++u) {
+    const auto s = store->GetCloudSave("r" + std::to_string(u));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->save_version, 1 + kPerUser) << u;
+    EXPECT_EQ(s->payload, "p" + std::to_string(1 + kPerUser)) << u;
+  }
+  EXPECT_GE(stored.load(), kUsers);
+  EXPECT_LE(stored.load(), kUsers * kPerUser);
+}
+
 TEST_P(Store, ConcurrentWritersOnOneVersionHaveOneWinner) {
   Guest("u");
   ASSERT_TRUE(store->PutCloudSave(Save("u", 1), std::nullopt));

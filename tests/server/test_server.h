@@ -137,9 +137,11 @@ class TestServer {
   static constexpr std::int64_t kStartMs = 1'800'000'000'000;
 
   // `before_start` may add routes of the test's own (the front takes routes only before it starts);
-  // `storage`, when given, is the store instead of a fresh one.
+  // `storage`, when given, is the store instead of a fresh one, and `events_db` the events store's
+  // database (else the store's own).
   explicit TestServer(const std::function<void(ServerSettings&)>& customise = {},
-                      const std::function<void(GameServer&)>& before_start = {}, std::unique_ptr<Storage> storage = nullptr) {
+                      const std::function<void(GameServer&)>& before_start = {}, std::unique_ptr<Storage> storage = nullptr,
+                      std::unique_ptr<SqlDb> events_db = nullptr) {
     // A refused upload is answered before all of it is read; the client's write then fails
     // instead of ending the test program.
     ::signal(SIGPIPE, SIG_IGN);
@@ -153,7 +155,6 @@ class TestServer {
     s.public_url = "http://127.0.0.1";
     s.rates = GenerousRates();
     if (customise) customise(s);
-    std::unique_ptr<SqlDb> events_db;
     if (!storage && PostgresSchema::Wanted()) {
       pg_ = std::make_unique<PostgresSchema>();
       storage = pg_->Open();
