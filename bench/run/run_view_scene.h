@@ -3,7 +3,7 @@
 // attached, sector 9, the run camera and the run driver's build on the largest planet, with the
 // ship's weapons set by `tune`. A frame steps the ship, syncs the weapon views it carries, flushes
 // the damage attribution and steps the planet renderer, the camera follow and the scheduler, by
-// hand (no Engine::Tick, HUD or other cameras).
+// hand (no Engine::Tick, HUD or other cameras), or, `ticked`, runs one Engine::Tick.
 #include <functional>
 #include <memory>
 
@@ -34,8 +34,12 @@ struct RunViewScene {
   int settle_frames;
   int min_solid;
 
-  RunViewScene(std::function<void(run::ShipView&)> tune, int settle, int min_solid_cells)
-      : settle_frames(settle), min_solid(min_solid_cells) {
+  // Through the engine's tick: every component's update, the particle systems and the clock the
+  // effects fade by, as the game runs; by hand, only the run's own components.
+  bool through_engine;
+
+  RunViewScene(std::function<void(run::ShipView&)> tune, int settle, int min_solid_cells, bool ticked = false)
+      : settle_frames(settle), min_solid(min_solid_cells), through_engine(ticked) {
     Engine::Reset();
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
     log::SetEnabled(false);
@@ -65,6 +69,11 @@ struct RunViewScene {
   void Frame() {
     constexpr float dt = 1.0f / 60;
     now += dt;
+    if (through_engine) {
+      Engine::Tick(dt);
+      SaveScheduler::Tick();
+      return;
+    }
     if (run::ShipView* ship = driver->Ship()) {
       ship->Step(dt);
       // The beams, areas and impacts of the shots fired this frame.
