@@ -99,8 +99,10 @@ void BM_SupernovaFrame_DrawSubmission(benchmark::State& state) {
   state.counters["lines"] = lines;
 }
 
-BENCHMARK(BM_SupernovaFrame_Simulation)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SupernovaFrame_DrawSubmission)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames: the scene changes as they pile up (the planet empties and is built
+// again), so every run measures the same sequence.
+BENCHMARK(BM_SupernovaFrame_Simulation)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_SupernovaFrame_DrawSubmission)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 }  // namespace orv

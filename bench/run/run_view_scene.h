@@ -13,6 +13,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
+#include "game/run/run_state.h"
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/state/player_data.h"
@@ -46,6 +47,7 @@ struct RunViewScene {
     SaveScheduler::EnsureRunner = [] {};
     SaveScheduler::Attach([this] { return now; });
     run::SectorProgress::DropCache();
+    run::RunState::DropCache();
     run::SectorProgress::SetCurrent(9);
     PlayerData::EnsureLoaded();
     GameObject* go = GameObject::Create("Main Camera");
@@ -90,6 +92,10 @@ struct RunViewScene {
     return !driver->Planet() || driver->Planet()->Grid()->SolidCount() < min_solid || driver->IsCompletionRunning();
   }
   void NewPlanet() {
+    // A whole planet again: ticked through the engine the run saves its broken cells, which the
+    // rebuild would lay over the new planet (and, the copy kept for the process, over the next
+    // scene's), so every later frame would ask for a new planet.
+    run::RunState::Clear();
     run::SectorProgress::SetCurrent(9);
     driver->Rebuild();
     Engine::Tick(1.0 / 60);  // the old planet's deferred destroys
