@@ -1,15 +1,20 @@
 // One frame of the main run on the largest planet (radius 60) with the five supernova weapons
-// (and, at Arg 2, the five exotic weapons) firing beside the ten main-game kinds: the run driver's build with the ship, the planet renderer
-// and the run camera, stepped by hand as bench_run_view_frame does. `Simulation` is the frame's
-// game work (ship, every weapon and its view, grid, rewards, the planet renderer, the camera);
-// `DrawSubmission` times only the engine's draw submission of the camera pass after such a frame,
-// recorded into a DrawRecorder (no GL). Targets: each within 1 ms.
+// (and, at Arg 2, the five exotic weapons) firing beside the ten main-game kinds: the run driver's
+// build with the ship, the planet renderer and the run camera, ticked through the engine, so the
+// effects fade on the game's clock and the particle systems live and die as in the game (stepped
+// by hand, the clock stood still: beams never faded and particles piled up to their systems'
+// limits, about 10,000). `Simulation` is the frame's tick; `DrawSubmission` times only the
+// engine's draw submission of the camera pass after such a frame, recorded into a DrawRecorder
+// (no GL), and counts what it was handed (lines shown, live particles, vertices). Targets: each
+// within 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <functional>
 #include <span>
 
 #include "bench/run/run_view_scene.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particles.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_config.h"
 
@@ -45,7 +50,7 @@ std::function<void(run::ShipView&)> EveryKind(std::int64_t mode) {
 }
 
 struct Scene : bench::RunViewScene {
-  explicit Scene(std::int64_t mode) : RunViewScene(EveryKind(mode), 240, 2000) {}
+  explicit Scene(std::int64_t mode) : RunViewScene(EveryKind(mode), 240, 2000, true) {}
   int LiveSupernovaEffects() const {
     int n = 0;
     if (run::ShipView* ship = driver->Ship())
@@ -86,10 +91,18 @@ void BM_SupernovaFrame_DrawSubmission(benchmark::State& state) {
     draws = s.recorder.DrawCalls();
   }
   state.counters["draw_calls"] = draws;
+  state.counters["vertices"] = s.recorder.VertexCount();
+  int particles = 0, lines = 0;
+  for (ParticleSystem* p : FindObjectsOfType<ParticleSystem>()) particles += p->ParticleCount();
+  for (LineRenderer* l : FindObjectsOfType<LineRenderer>()) lines += l->enabled();
+  state.counters["particles"] = particles;
+  state.counters["lines"] = lines;
 }
 
-BENCHMARK(BM_SupernovaFrame_Simulation)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SupernovaFrame_DrawSubmission)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames: the scene changes as they pile up (the planet empties and is built
+// again), so every run measures the same sequence.
+BENCHMARK(BM_SupernovaFrame_Simulation)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_SupernovaFrame_DrawSubmission)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 }  // namespace orv

@@ -3,7 +3,7 @@
 // attached, sector 9, the run camera and the run driver's build on the largest planet, with the
 // ship's weapons set by `tune`. A frame steps the ship, syncs the weapon views it carries, flushes
 // the damage attribution and steps the planet renderer, the camera follow and the scheduler, by
-// hand (no Engine::Tick, HUD or other cameras).
+// hand (no Engine::Tick, HUD or other cameras), or, `ticked`, runs one Engine::Tick.
 #include <functional>
 #include <memory>
 
@@ -13,6 +13,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
+#include "game/run/run_state.h"
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/state/player_data.h"
@@ -34,14 +35,19 @@ struct RunViewScene {
   int settle_frames;
   int min_solid;
 
-  RunViewScene(std::function<void(run::ShipView&)> tune, int settle, int min_solid_cells)
-      : settle_frames(settle), min_solid(min_solid_cells) {
+  // Through the engine's tick: every component's update, the particle systems and the clock the
+  // effects fade by, as the game runs; by hand, only the run's own components.
+  bool through_engine;
+
+  RunViewScene(std::function<void(run::ShipView&)> tune, int settle, int min_solid_cells, bool ticked = false)
+      : settle_frames(settle), min_solid(min_solid_cells), through_engine(ticked) {
     Engine::Reset();
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
     log::SetEnabled(false);
     SaveScheduler::EnsureRunner = [] {};
     SaveScheduler::Attach([this] { return now; });
     run::SectorProgress::DropCache();
+    run::RunState::DropCache();
     run::SectorProgress::SetCurrent(9);
     PlayerData::EnsureLoaded();
     GameObject* go = GameObject::Create("Main Camera");
@@ -65,6 +71,11 @@ struct RunViewScene {
   void Frame() {
     constexpr float dt = 1.0f / 60;
     now += dt;
+    if (through_engine) {
+      Engine::Tick(dt);
+      SaveScheduler::Tick();
+      return;
+    }
     if (run::ShipView* ship = driver->Ship()) {
       ship->Step(dt);
       // The beams, areas and impacts of the shots fired this frame.
@@ -81,6 +92,10 @@ struct RunViewScene {
     return !driver->Planet() || driver->Planet()->Grid()->SolidCount() < min_solid || driver->IsCompletionRunning();
   }
   void NewPlanet() {
+    // A whole planet again: ticked through the engine the run saves its broken cells, which the
+    // rebuild would lay over the new planet (and, the copy kept for the process, over the next
+    // scene's), so every later frame would ask for a new planet.
+    run::RunState::Clear();
     run::SectorProgress::SetCurrent(9);
     driver->Rebuild();
     Engine::Tick(1.0 / 60);  // the old planet's deferred destroys

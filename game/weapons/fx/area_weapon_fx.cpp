@@ -57,8 +57,9 @@ void AreaWeaponFx::Remove(const Attack* weapon) {
   std::erase_if(entries_, [weapon](const Entry& e) { return e.key == weapon; });
 }
 
-LineRenderer* AreaWeaponFx::LineAt(Entry& e, std::size_t slot, const Color& colour, float width, int points, bool loop) {
-  return e.lines.At(transform(), "WeaponLine", slot, colour, colour, width, points, loop);
+LineRenderer* AreaWeaponFx::LineAt(Entry& e, std::size_t slot, const Color& colour, float width, int points, bool loop,
+                                   bool smooth) {
+  return e.lines.At(transform(), "WeaponLine", slot, colour, colour, width, points, loop, smooth);
 }
 
 void AreaWeaponFx::HideFrom(Entry& e, std::size_t slot) { e.lines.HideFrom(slot); }
@@ -129,7 +130,7 @@ void AreaWeaponFx::SyncMortar(Entry& e, const MortarAttack& a) {
     }
     for (const auto& [ring, width] : {std::pair{s.BlastRing(), 0.09f}, std::pair{s.PressureRing(), 0.045f}}) {
       if (!ring.Visible) continue;
-      Circle(LineAt(e, slot++, ring.Tint, width, MortarShell::kRingSegments, true), s.BlastAt, ring.Radius,
+      Circle(LineAt(e, slot++, ring.Tint, width, MortarShell::kRingSegments, true, true), s.BlastAt, ring.Radius,
              MortarShell::kRingSegments);
     }
   }
@@ -142,7 +143,7 @@ void AreaWeaponFx::SyncNova(Entry& e, const ShockwaveNovaAttack& a) {
   for (const NovaRing& r : a.Rings()) {
     if (!r.Live || r.PrevRadiusCells <= 0) continue;
     const float f = r.Fade();
-    Circle(LineAt(e, slot++, wmath::WithAlpha(r.Tint, f * r.Tint.a), r.Width, NovaRing::kRingSegments, true),
+    Circle(LineAt(e, slot++, wmath::WithAlpha(r.Tint, f * r.Tint.a), r.Width, NovaRing::kRingSegments, true, true),
            r.CentreWorld, r.RadiusWorld(), NovaRing::kRingSegments);
     LineRenderer* crackle = LineAt(e, slot++, wmath::WithAlpha(wmath::Toward(r.Tint, Color::white(), 0.55f), 0.85f * f),
                                    0.5f * r.Width, NovaRing::kRingSegments, true);

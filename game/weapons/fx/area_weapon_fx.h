@@ -42,7 +42,8 @@ class AreaWeaponFx : public Component {
     std::vector<std::uint32_t> seen_shots;
     std::uint64_t seen_marks = 0;
   };
-  LineRenderer* LineAt(Entry& e, std::size_t slot, const Color& colour, float width, int points, bool loop = false);
+  LineRenderer* LineAt(Entry& e, std::size_t slot, const Color& colour, float width, int points, bool loop = false,
+                       bool smooth = false);
   void HideFrom(Entry& e, std::size_t slot);
   void SyncChain(Entry& e, const ChainArcAttack& a);
   void SyncScatter(Entry& e, const ScatterBurstAttack& a);

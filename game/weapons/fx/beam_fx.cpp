@@ -219,6 +219,7 @@ void PolyBeamFx::Capture(std::span<const Vec3> nodes) {
   }
   std::copy(nodes.begin(), nodes.end(), base_.begin());
   count_ = static_cast<int>(n);
+  path_key_.valid = false;
 }
 
 void PolyBeamFx::Show(std::span<const Vec3> nodes) {
@@ -288,6 +289,9 @@ void PolyBeamFx::ApplyPath() {
     const Vec3 o = PositionOf((*source_)[static_cast<std::size_t>(index_)]);
     offset = {o.x - anchor_.x, o.y - anchor_.y, o.z - anchor_.z};
   }
+  const PathKey key{true, seed_, RuntimeFx::BoltSubdivisions(), RuntimeFx::BoltJaggedness(), offset};
+  if (key == path_key_) return;
+  path_key_ = key;
   for (int i = 0; i < count_; ++i) {
     const Vec3& b = base_[static_cast<std::size_t>(i)];
     shifted_[static_cast<std::size_t>(i)] = {b.x + offset.x, b.y + offset.y, b.z + offset.z};

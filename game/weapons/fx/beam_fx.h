@@ -121,6 +121,14 @@ class PolyBeamFx {
   const OriginList* source_ = nullptr;
   int index_ = 0;
   Vec3 anchor_{};
+  // What the shown path was made from: between re-rolls a still bolt keeps its points.
+  struct PathKey {
+    bool valid = false;
+    std::int32_t seed = 0, subdivisions = 0;
+    float jaggedness = 0;
+    Vec3 offset{};
+    bool operator==(const PathKey&) const = default;
+  } path_key_;
 };
 
 // Hit particles of the whole game, through two shared systems under "[FX]/ImpactFx".

@@ -205,7 +205,7 @@ LineRenderer* RuntimeFx::NewLine(Transform* parent, const std::string& name, con
   line->SetPositionCount(std::max(0, position_count));
   line->style.widthMultiplier = glow_width_mul_ * width;
   line->style.widthCurve = AnimationCurve::Constant(0.f, 1.f, 1.f);
-  line->style.numCornerVertices = 2;
+  line->style.numCornerVertices = kRoundCornerVertices;
   line->style.numCapVertices = 4;
   line->style.textureMode = LineTextureMode::Stretch;
   SetLineColors(line, colour, colour);

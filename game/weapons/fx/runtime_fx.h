@@ -82,6 +82,8 @@ class RuntimeFx {
   static void ResetToDefaults();
 
   static constexpr const char* kGlowShaderName = "Orvantis/FxGlowLine";
+  // The points of a glow line's rounded joints.
+  static constexpr int kRoundCornerVertices = 2;
 
  private:
   static float DefaultNow();

@@ -47,8 +47,9 @@ void Ellipse(LineRenderer* line, Vec2 centre, Vec2 along, float half_length, flo
 
 }  // namespace
 
-LineRenderer* SupernovaWeaponFx::Pen::Line(const Color& start, const Color& end, float width, int points, bool loop) {
-  LineRenderer* line = e.lines.At(fx.transform(), "SupernovaLine", slot++, start, end, width, points, loop);
+LineRenderer* SupernovaWeaponFx::Pen::Line(const Color& start, const Color& end, float width, int points, bool loop,
+                                           bool smooth) {
+  LineRenderer* line = e.lines.At(fx.transform(), "SupernovaLine", slot++, start, end, width, points, loop, smooth);
   line->SetWidth(width, width);
   return line;
 }
@@ -103,7 +104,7 @@ void SupernovaWeaponFx::SyncBlackHole(Pen& pen, const BlackHoleAttack& a) {
   pen.e.quad.Feed();
   // The event horizon's glow line on the shared material, so it blooms with the other weapons.
   constexpr int kRing = 48;
-  LineRenderer* rim = pen.Line(A(t.RimColor, 0.8f), A(t.RimColor, 0.8f), 0.06f + 0.1f * f.Flare, kRing, true);
+  LineRenderer* rim = pen.Line(A(t.RimColor, 0.8f), A(t.RimColor, 0.8f), 0.06f + 0.1f * f.Flare, kRing, true, true);
   Ellipse(rim, f.CentreWorld, {1, 0}, r * 0.92f, r * 0.92f, f.Flow * 6, kRing);
 }
 
@@ -128,7 +129,7 @@ void SupernovaWeaponFx::SyncNebula(Pen& pen, const NebulaAttack& a) {
   // Its bright leading front as a glow line.
   constexpr int kPoints = 40;
   const Color front = wmath::Toward(t.WaveColor, SupernovaFxKit::Hot, 0.4f);
-  LineRenderer* line = pen.Line(A(front, 0.9f * f.Fade), A(front, 0.9f * f.Fade), 0.06f, kPoints, true);
+  LineRenderer* line = pen.Line(A(front, 0.9f * f.Fade), A(front, 0.9f * f.Fade), 0.06f, kPoints, true, true);
   Ellipse(line, f.DrawCentre + along * (0.1f * f.HalfLength), along, f.HalfLength * 0.55f, f.HalfWidth * 0.55f, f.Flow,
           kPoints);
 }
@@ -174,9 +175,12 @@ void SupernovaWeaponFx::SyncStarfall(Pen& pen, const StarfallAttack& a) {
     for (const Comet& c : v.Comets) {
       if (!c.Shown || c.Length <= 0) continue;
       const Vec2 dir = (c.To - c.From).normalized();
-      LineRenderer* line = pen.Line(wmath::Toward(t.HeadColor, Color::white(), 0.4f), A(t.TailColor, 0), 0.17f, 5);
+      // Straight, with width and colour running linearly from head to tail: the two ends draw it
+      // as points between them would.
+      LineRenderer* line = pen.Line(wmath::Toward(t.HeadColor, Color::white(), 0.4f), A(t.TailColor, 0), 0.17f, 2);
       line->SetWidth(0.17f, 0.02f);
-      for (int k = 0; k < 5; ++k) line->SetPosition(k, V3(c.Head - dir * (c.Length * static_cast<float>(k) / 4)));
+      line->SetPosition(0, V3(c.Head));
+      line->SetPosition(1, V3(c.Head - dir * c.Length));
     }
   }
 }
@@ -378,7 +382,7 @@ void SupernovaWeaponFx::SyncSolarScythe(Pen& pen, const SolarScytheAttack& a) {
   constexpr int kArc = 18;
   auto arc = [&](const SolarScytheFx& f, float from, float to, float radius, Color tail, Color head, float w_tail,
                  float w_head) {
-    LineRenderer* line = pen.Line(tail, head, w_head, kArc);
+    LineRenderer* line = pen.Line(tail, head, w_head, kArc, false, true);
     line->SetWidth(w_tail, w_head);
     for (int k = 0; k < kArc; ++k) {
       const float u = static_cast<float>(k) / static_cast<float>(kArc - 1);

@@ -50,7 +50,8 @@ class SupernovaWeaponFx : public Component {
     SupernovaWeaponFx& fx;
     Entry& e;
     std::size_t slot = 0;
-    LineRenderer* Line(const Color& start, const Color& end, float width, int points, bool loop = false);
+    LineRenderer* Line(const Color& start, const Color& end, float width, int points, bool loop = false,
+                       bool smooth = false);
     void Done();
   };
   void SyncBlackHole(Pen& pen, const BlackHoleAttack& a);

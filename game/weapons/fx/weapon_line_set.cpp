@@ -6,7 +6,7 @@
 namespace orv::weapons {
 
 LineRenderer* WeaponLineSet::At(Transform* parent, const char* prefix, std::size_t slot, const Color& start,
-                                const Color& end, float width, int points, bool loop) {
+                                const Color& end, float width, int points, bool loop, bool smooth) {
   if (lines_.size() <= slot) lines_.resize(slot + 1);
   LineRenderer* line = lines_[slot].get();
   if (!line) {
@@ -15,6 +15,7 @@ LineRenderer* WeaponLineSet::At(Transform* parent, const char* prefix, std::size
   }
   // A slot serves different parts from frame to frame, so its shape is set every time.
   line->SetLoop(loop);
+  line->style.numCornerVertices = smooth ? 0 : RuntimeFx::kRoundCornerVertices;
   if (line->PositionCount() != points) line->SetPositionCount(points);
   RuntimeFx::SetLineColors(line, start, end);
   line->setEnabled(true);

@@ -16,9 +16,11 @@ namespace orv::weapons {
 class WeaponLineSet {
  public:
   // The line at `slot`, enabled, with `points` points, the colours and the loop flag; a new line
-  // is named `prefix` and the slot and made `width` wide.
+  // is named `prefix` and the slot and made `width` wide. A `smooth` line traces a curve whose
+  // points bend by a few degrees each: its joints are mitred, which looks the same there as a
+  // rounded joint and costs the ribbon no arc (no trigonometry and 2 vertices instead of 4 a point).
   LineRenderer* At(Transform* parent, const char* prefix, std::size_t slot, const Color& start, const Color& end,
-                   float width, int points, bool loop);
+                   float width, int points, bool loop, bool smooth = false);
   // Hides the lines from `slot` on (the ones this frame did not use).
   void HideFrom(std::size_t slot);
   void DestroyAll();

@@ -1,6 +1,8 @@
 // Beams, bolts and impacts: timing of the punch and fade, attached beams, bolt geometry from the
 // seeded generator, reuse of the effect objects and the shared impact systems.
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "tests/game/weapons/fx/fx_fixture.h"
@@ -239,6 +241,44 @@ TEST_F(PolyBeamFxTest, FlickerReRollsOnItsIntervalAndAReshowKeepsThePattern) {
   now = t + 0.081f;
   bolt.Tick(0);
   EXPECT_NE(bolt.Seed(), first);
+}
+
+// Between re-rolls a still bolt hands its line the same points (the ribbon is kept); new nodes,
+// a moved origin and a new jaggedness reshape it at once.
+TEST_F(PolyBeamFxTest, AStillBoltKeepsItsPointsUntilSomethingReshapesIt) {
+  PolyBeamFx bolt(nullptr, "Arc", Color::white(), 0.1f, 1.0f, 0.0f, true, true);
+  OriginList origins{AttackOrigin::AtPoint({0, 0}, {})};
+  const Vec3 nodes[] = {{0, 0, 0}, {3, 0, 0}, {5, 2, 0}};
+  const float t = now;
+  bolt.ShowAttached(&origins, 0, nodes);
+  auto versions = [&] { return std::pair{bolt.Line()->PositionsVersion(), bolt.WrapLine()->PositionsVersion()}; };
+  const auto shown = versions();
+  now = t + 0.03f;
+  bolt.Tick(0);
+  EXPECT_EQ(versions(), shown) << "still, before the re-roll";
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Vec3 other[] = {{0, 0, 0}, {2, 1, 0}, {5, 2, 0}};
+  const Change changes[] = {
+      {"new nodes", [&] { bolt.ShowAttached(&origins, 0, other); }},
+      {"moved origin", [&] { origins[0] = AttackOrigin::AtPoint({1, 0}, {}); }},
+      {"jaggedness", [&] { RuntimeFx::SetBoltJaggedness(0.3f); }},
+  };
+  for (const Change& c : changes) {
+    const auto before = versions();
+    const Vec3 mid_before = bolt.Line()->GetPosition(2);
+    c.apply();
+    bolt.Tick(0);
+    EXPECT_NE(versions().first, before.first) << c.what;
+    EXPECT_FALSE(bolt.Line()->GetPosition(2) == mid_before) << c.what;
+    const auto after = versions();
+    bolt.Tick(0);
+    EXPECT_EQ(versions(), after) << "still again after " << c.what;
+  }
+  EXPECT_TRUE(bolt.Visible());
 }
 
 TEST_F(PolyBeamFxTest, FewerThanTwoNodesHideAndAttachedNodesMoveWithTheOrigin) {
