@@ -46,8 +46,9 @@ void World::Tick(double real_dt) {
   phase = Engine::Phase::Update;
   ++iterating;
   for (size_t i = 0, n = components.size(); i < n; ++i) {
+    if (!updating[i]) continue;
     Component* c = components[i];
-    if (c && c->enable_state_ && c->started_) Guarded("Update", [c] { c->Update(); });
+    Guarded("Update", [c] { c->Update(); });
   }
   --iterating;
 
@@ -60,8 +61,9 @@ void World::Tick(double real_dt) {
   phase = Engine::Phase::LateUpdate;
   ++iterating;
   for (size_t i = 0, n = components.size(); i < n; ++i) {
+    if (!updating[i]) continue;
     Component* c = components[i];
-    if (c && c->enable_state_ && c->started_) Guarded("LateUpdate", [c] { c->LateUpdate(); });
+    Guarded("LateUpdate", [c] { c->LateUpdate(); });
   }
   --iterating;
 
@@ -98,6 +100,7 @@ void World::ResetAll() {
   DestroyAllScenes();
   StopAllTasks();
   components.clear();
+  updating.clear();
   component_gaps = 0;
   iterating = 0;
   pending_start.clear();

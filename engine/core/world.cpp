@@ -40,13 +40,20 @@ std::vector<Ref<Component>> World::Snapshot(const GameObject* go) {
 void World::Register(Component* c) {
   c->registry_index_ = components.size();
   components.push_back(c);
+  updating.push_back(0);  // updates once enabled and started
 }
 
 void World::Unregister(Component* c) {
   if (c->registry_index_ < components.size() && components[c->registry_index_] == c) {
     components[c->registry_index_] = nullptr;
+    updating[c->registry_index_] = 0;
     ++component_gaps;
   }
+}
+
+void World::SyncUpdating(const Component* c) {
+  if (c->registry_index_ < components.size() && components[c->registry_index_] == c)
+    updating[c->registry_index_] = c->enable_state_ && c->started_ ? 1 : 0;
 }
 
 void World::CompactIfIdle(bool force) {
@@ -56,10 +63,12 @@ void World::CompactIfIdle(bool force) {
   for (size_t i = 0; i < components.size(); ++i) {
     Component* c = components[i];
     if (!c) continue;
+    updating[out] = updating[i];
     c->registry_index_ = out;
     components[out++] = c;
   }
   components.resize(out);
+  updating.resize(out);
   component_gaps = 0;
 }
 
@@ -75,6 +84,7 @@ void World::Enable(Component* c) {
   if (c->enable_state_ || c->destroyed_ || !c->enabled_ || !c->awoken_) return;
   if (!c->game_object_ || !c->game_object_->active_in_hierarchy_) return;
   c->enable_state_ = true;
+  SyncUpdating(c);
   if (!c->started_) pending_start.emplace_back(c);
   Guarded("OnEnable", [&] { c->OnEnable(); });
 }
@@ -82,6 +92,7 @@ void World::Enable(Component* c) {
 void World::Disable(Component* c) {
   if (!c->enable_state_) return;
   c->enable_state_ = false;
+  SyncUpdating(c);
   Ref<Component> self(c);
   Guarded("OnDisable", [&] { c->OnDisable(); });
   if (self && c->listening_) {
@@ -182,6 +193,7 @@ void World::RunStarts() {
       Component* c = r.get();
       if (!c || c->started_ || !c->enable_state_) continue;
       c->started_ = true;
+      SyncUpdating(c);
       Guarded("Start", [&] { c->Start(); });
     }
   }

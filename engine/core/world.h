@@ -58,6 +58,10 @@ class World {
 
   // ---- components
   std::vector<Component*> components;  // creation order, null gaps until compaction
+  // Beside `components`, index for index: 1 while the component gets Update and LateUpdate
+  // (OnEnable ran and so did Start). The frame's walks read this dense array and touch only
+  // those components, not the disabled or inactive ones (most of a built UI).
+  std::vector<std::uint8_t> updating;
   std::size_t component_gaps = 0;
   int iterating = 0;                   // loops over `components` in progress
   std::vector<Ref<Component>> pending_start;
@@ -70,6 +74,7 @@ class World {
   // Closes the registry's gaps once they are a good share of it, so a destroy costs O(1)
   // amortised; `force` closes any.
   void CompactIfIdle(bool force = false);
+  void SyncUpdating(const Component* c);
 
   // Awake + OnEnable for a component that may run them now.
   void Wake(Component* c);

@@ -138,10 +138,15 @@ std::vector<Camera*> Camera::AllCameras() {
   return out;
 }
 
+// The first tagged camera in AllCameras' order, found without building and sorting that list:
+// gameplay code asks for it many times a frame.
 Camera* Camera::Main() {
-  for (Camera* c : AllCameras())
-    if (c->gameObject() && c->gameObject()->CompareTag("MainCamera")) return c;
-  return nullptr;
+  Camera* best = nullptr;
+  for (Camera* c : Registry()) {
+    if (!c->isActiveAndEnabled() || !c->gameObject() || !c->gameObject()->CompareTag("MainCamera")) continue;
+    if (!best || c->depth < best->depth || (c->depth == best->depth && c->order_ < best->order_)) best = c;
+  }
+  return best;
 }
 
 }  // namespace orv

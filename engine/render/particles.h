@@ -217,6 +217,12 @@ class ParticleSimulation {
   // Replaces the live particles (at most maxParticles are kept); those with no lifetime left die
   // on the next update.
   void SetParticles(std::span<const Particle> particles);
+  // The live particles, changed in place (a replacement without the copies); those given no
+  // lifetime left die on the next update.
+  std::span<Particle> EditParticles() {
+    ++particle_changes_;
+    return particles_;
+  }
 
   // The current look of a particle.
   Color CurrentColor(const Particle& p) const;

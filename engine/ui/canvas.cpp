@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/input/input.h"
 #include "engine/render/layers.h"
@@ -333,10 +335,24 @@ void CanvasScaler::Changed() {
 
 // ---- groups and masks ---------------------------------------------------------------------------
 
+namespace {
+// The object's first canvas group. Every control asks up its whole parent chain every frame, so
+// the class is matched exactly (it is final: what a dynamic_cast would find) instead of casting
+// each component through its class hierarchy.
+const CanvasGroup* GroupOn(const GameObject* go) {
+  static_assert(std::is_final_v<CanvasGroup>);
+  for (int i = 0, n = go->componentCount(); i < n; ++i) {
+    const Component* c = go->GetComponentAt(i);
+    if (c && typeid(*c) == typeid(CanvasGroup)) return static_cast<const CanvasGroup*>(c);
+  }
+  return nullptr;
+}
+}  // namespace
+
 float CanvasGroup::AlphaOf(const GameObject* go) {
   float a = 1.0f;
   for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
-    if (auto* g = t->gameObject()->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled()) {
+    if (const CanvasGroup* g = GroupOn(t->gameObject()); g && g->isActiveAndEnabled()) {
       a *= g->alpha();
       if (g->ignoreParentGroups) break;
     }
@@ -346,7 +362,7 @@ float CanvasGroup::AlphaOf(const GameObject* go) {
 
 bool CanvasGroup::AllowsInteraction(const GameObject* go) {
   for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
-    if (auto* g = t->gameObject()->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled()) {
+    if (const CanvasGroup* g = GroupOn(t->gameObject()); g && g->isActiveAndEnabled()) {
       if (!g->interactable) return false;
       if (g->ignoreParentGroups) break;
     }
@@ -356,7 +372,7 @@ bool CanvasGroup::AllowsInteraction(const GameObject* go) {
 
 bool CanvasGroup::AllowsRaycasts(const GameObject* go) {
   for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
-    if (auto* g = t->gameObject()->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled()) {
+    if (const CanvasGroup* g = GroupOn(t->gameObject()); g && g->isActiveAndEnabled()) {
       if (!g->blocksRaycasts) return false;
       if (g->ignoreParentGroups) break;
     }

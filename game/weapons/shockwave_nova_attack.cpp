@@ -1,6 +1,7 @@
 #include "game/weapons/shockwave_nova_attack.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -21,15 +22,26 @@ float NovaRing::Fade() const {
 }
 
 std::vector<Vec2> NovaRing::CracklePoints() const {
+  static const std::array<Vec2, kRingSegments> kUnit = [] {
+    std::array<Vec2, kRingSegments> u{};
+    for (int k = 0; k < kRingSegments; ++k) {
+      const float theta = 2 * wmath::kPi * static_cast<float>(k) / kRingSegments;
+      u[static_cast<std::size_t>(k)] = {wmath::Cos(theta), wmath::Sin(theta)};
+    }
+    return u;
+  }();
+  if (!crackle_jitter_drawn_ || crackle_jitter_seed_ != CrackleSeed) {
+    SubtractiveRandom rng(CrackleSeed);
+    for (float& j : crackle_jitter_) j = 2 * static_cast<float>(rng.NextDouble()) - 1;
+    crackle_jitter_seed_ = CrackleSeed;
+    crackle_jitter_drawn_ = true;
+  }
   std::vector<Vec2> out;
   out.reserve(kRingSegments);
-  SubtractiveRandom rng(CrackleSeed);
   const float r = RadiusWorld();
   for (int k = 0; k < kRingSegments; ++k) {
-    const float theta = 2 * wmath::kPi * static_cast<float>(k) / kRingSegments;
-    const float q = static_cast<float>(rng.NextDouble());
-    const float h = r + kCrackleAmp * CellSize * (2 * q - 1);
-    out.push_back(CentreWorld + Vec2{wmath::Cos(theta), wmath::Sin(theta)} * h);
+    const float h = r + kCrackleAmp * CellSize * crackle_jitter_[static_cast<std::size_t>(k)];
+    out.push_back(CentreWorld + kUnit[static_cast<std::size_t>(k)] * h);
   }
   return out;
 }

@@ -3,6 +3,7 @@
 // speed to its final radius; each frame it damages exactly the cells its front passed since the
 // previous frame, so every cell inside the final circle is hit once per shot. At the end it may
 // sweep away small islands. The damage lands over later frames, each in its own scope.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,6 +60,12 @@ struct NovaRing {
   float Fade() const;
   // The crackle line's point k of kRingSegments: the front's radius with a seeded jitter.
   std::vector<Vec2> CracklePoints() const;
+
+ private:
+  // The seed's jitter per point (2q - 1), drawn once per seed: a shape holds for several frames.
+  mutable std::array<float, kRingSegments> crackle_jitter_{};
+  mutable std::int32_t crackle_jitter_seed_ = 0;
+  mutable bool crackle_jitter_drawn_ = false;
 };
 
 class ShockwaveNovaAttack : public TunedAttack<AttackKind::ShockwaveNova, ShockwaveNovaLevel, ShockwaveNovaTuning> {

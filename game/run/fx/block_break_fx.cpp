@@ -144,7 +144,6 @@ void BlockBreakFx::Init(const PlanetFrame* frame, const RunFxConfig* config, Tra
   energy_stream_speed_ = c.EnergyStreamSpeed;
   energy_stream_arc_ = c.EnergyStreamArc;
   energy_arrive_radius_ = c.EnergyArriveRadius;
-  if (collect_) collect_buf_.resize(kMaxLootParticles);
   for (int k = 0; k < 5; ++k) kind_colors_[k] = view_.KindColors[static_cast<std::size_t>(k)];
   exotic_idle_ = ExoticBlockIdleColor ? ExoticBlockIdleColor() : kind_colors_[4];
 
@@ -272,11 +271,11 @@ Vec3 BlockBreakFx::EnergyTarget(const Vec3& ship) const {
 
 int BlockBreakFx::Steer(ParticleSystem* ps, const Vec3& target, bool stream, float arc, bool notice, float dt) {
   if (!ps || ps->ParticleCount() == 0) return 0;
-  const int n = ps->GetParticles(std::span<Particle>(collect_buf_));
+  // In place: nothing in the loop can add to or remove from the system (arrivals are told after it).
+  const std::span<Particle> live = ps->EditParticles();
   const float damp = Clamp01((stream ? 10.0f : 6.0f) * dt);
   int arrived = 0;
-  for (int i = 0; i < n; ++i) {
-    Particle& q = collect_buf_[static_cast<std::size_t>(i)];
+  for (Particle& q : live) {
     const float r1 = static_cast<float>(q.randomSeed & 65535u) / 65535.0f;
     const float r2 = static_cast<float>((q.randomSeed >> 16) & 65535u) / 65535.0f;
     const float r3 = static_cast<float>((q.randomSeed >> 8) & 65535u) / 65535.0f;
@@ -288,10 +287,6 @@ int BlockBreakFx::Steer(ParticleSystem* ps, const Vec3& target, bool stream, flo
     if (d <= (stream ? energy_arrive_radius_ : kCollectArriveRadius)) {
       q.remainingLifetime = 0;
       ++arrived;
-      if (notice) {
-        if (EnergyArrivedOverride) EnergyArrivedOverride();
-        else EnergyParticleArrived.Emit();
-      }
       continue;
     }
     const float ux = dx / d, uy = dy / d;
@@ -327,7 +322,11 @@ int BlockBreakFx::Steer(ParticleSystem* ps, const Vec3& target, bool stream, flo
     q.position.y += vy * move;
     q.velocity = q.velocity * (1 - damp);
   }
-  ps->SetParticles(std::span<const Particle>(collect_buf_.data(), static_cast<std::size_t>(n)));
+  if (notice)
+    for (int i = 0; i < arrived; ++i) {
+      if (EnergyArrivedOverride) EnergyArrivedOverride();
+      else EnergyParticleArrived.Emit();
+    }
   return arrived;
 }
 

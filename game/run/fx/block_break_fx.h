@@ -218,7 +218,6 @@ class BlockBreakFx final : public Component {
         energy_arrive_radius_ = 0.8f;
   bool collect_ = false;
   float collect_delay_ = 0.25f, collect_speed_ = 30;
-  std::vector<Particle> collect_buf_;
   bool particles_enabled_ = true;
   RewardRouter* router_ = nullptr;
   Connection router_link_;

@@ -54,16 +54,20 @@ int CreditPopupSpawner::LiveCount() const {
   return static_cast<int>(std::count_if(popups_.begin(), popups_.end(), [](const Popup& p) { return p.Live; }));
 }
 
-bool CreditPopupSpawner::Place(Vec2 w, Vec2* local) const {
-  const Camera* cam = ViewCamera ? ViewCamera : Camera::Main();
-  ui::RectTransform* parent = Parent ? Parent : GetComponent<ui::RectTransform>();
-  if (!cam || !parent || !frame_) return false;
-  const Vec3 s = cam->WorldToScreenPoint({w.x, w.y, 0});
+std::optional<CreditPopupSpawner::View> CreditPopupSpawner::CurrentView() const {
+  View v;
+  v.Cam = ViewCamera ? ViewCamera : Camera::Main();
+  v.Parent = Parent ? Parent : GetComponent<ui::RectTransform>();
+  if (!v.Cam || !v.Parent || !frame_) return std::nullopt;
+  const ui::Canvas* canvas = v.Parent->canvas();
+  v.UiCam = canvas && canvas->renderMode() != ui::RenderMode::ScreenSpaceOverlay ? canvas->worldCamera() : nullptr;
+  return v;
+}
+
+bool CreditPopupSpawner::Place(const View& view, Vec2 w, Vec2* local) {
+  const Vec3 s = view.Cam->WorldToScreenPoint({w.x, w.y, 0});
   if (s.z < 0) return false;
-  const ui::Canvas* canvas = parent->canvas();
-  const Camera* ui_cam =
-      canvas && canvas->renderMode() != ui::RenderMode::ScreenSpaceOverlay ? canvas->worldCamera() : nullptr;
-  return ui::ScreenPointToLocalPointInRectangle(parent, {s.x, s.y}, ui_cam, local);
+  return ui::ScreenPointToLocalPointInRectangle(view.Parent, {s.x, s.y}, view.UiCam, local);
 }
 
 void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::string& format, const Color& colour,
@@ -85,20 +89,25 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
     }
   }
   // Over the cap with no pop-up of this kind yet this frame, one still shows.
+  const std::optional<View> view = CurrentView();
+  if (!view) return;
   Vec2 local;
-  const Vec2 cell = frame_ ? frame_->CellCenterToWorld(x, y) : Vec2{};
-  if (!Place(cell, &local)) return;
+  const Vec2 cell = frame_->CellCenterToWorld(x, y);
+  if (!Place(*view, cell, &local)) return;
   Vec2 at{local.x + Offset.x, local.y + Offset.y};
   // The floating texts over the cell reach down to half their line under its centre.
   const FloatingTextManager* texts = FloatingTextManager::Instance;
   Vec2 floor;
-  if (texts && texts->AmountLineHeight() > 0 && texts->Config().Enabled && Place({cell.x, cell.y - texts->AmountLineHeight() / 2}, &floor))
-    at.y = std::min(at.y, StartUnderTexts(floor.y, FontSize * 1.5f, Rise, TextGap));
+  if (texts && texts->Config().Enabled) {
+    const float line = texts->AmountLineHeight();
+    if (line > 0 && Place(*view, {cell.x, cell.y - line / 2}, &floor))
+      at.y = std::min(at.y, StartUnderTexts(floor.y, FontSize * 1.5f, Rise, TextGap));
+  }
   // Payments that land on a pop-up shown moments ago read as one pop-up (a blast's rings, ten
   // weapons on one spot); once a kind has MaxLive on screen, the youngest takes the rest.
   auto overlaps = [&](const Popup& p) {
     if (!p.Live || p.Age > MergeWindow) return false;
-    const Vec2 now = p.Label->GetComponent<ui::RectTransform>()->anchoredPosition();
+    const Vec2 now = p.Rect->anchoredPosition();
     return std::abs(now.x - at.x) < MergeBox.x && std::abs(now.y - at.y) < MergeBox.y;
   };
   // A young one of its kind where it lands takes it, before another kind's can push it aside.
@@ -130,7 +139,6 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
     Merge(*youngest, amount);
     return;
   }
-  ui::RectTransform* parent = Parent ? Parent : GetComponent<ui::RectTransform>();
   std::size_t slot = popups_.size();
   for (std::size_t i = 0; i < popups_.size(); ++i)
     if (!popups_[i].Live) {
@@ -138,7 +146,7 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
       break;
     }
   if (slot == popups_.size()) {
-    GameObject* go = ui::CreateUiObject("CreditPopup", parent->transform());
+    GameObject* go = ui::CreateUiObject("CreditPopup", view->Parent->transform());
     auto* rt = go->GetComponent<ui::RectTransform>();
     rt->setSizeDelta({400, FontSize * 1.5f});
     auto* label = go->AddComponent<ui::Label>();
@@ -146,6 +154,7 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
     label->setAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     Popup fresh;
     fresh.Label = label;
+    fresh.Rect = rt;
     popups_.push_back(std::move(fresh));
   }
   Popup& p = popups_[slot];
@@ -158,8 +167,7 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   p.TextStale = false;
   p.At = at;
   p.Label->gameObject()->SetActive(true);
-  auto* rt = p.Label->GetComponent<ui::RectTransform>();
-  rt->setAnchoredPosition(at);
+  p.Rect->setAnchoredPosition(at);
   Loc::SetText(*p.Label, AmountText(format, amount, energy));
   p.Label->setColor(colour);
   ++shown_this_frame_;
@@ -185,9 +193,8 @@ void CreditPopupSpawner::Step(float dt) {
       p.Label->gameObject()->SetActive(false);
       continue;
     }
-    auto* rt = p.Label->GetComponent<ui::RectTransform>();
-    const Vec2 a = rt->anchoredPosition();
-    rt->setAnchoredPosition({a.x, a.y + Rise * dt / Life});
+    const Vec2 a = p.Rect->anchoredPosition();
+    p.Rect->setAnchoredPosition({a.x, a.y + Rise * dt / Life});
     Color c = p.Label->color();
     const float t = p.Age / Life;
     c.a = t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;

@@ -8,6 +8,7 @@
 // weapons firing at once read as a few separate numbers, never as one blob. While the world's
 // floating texts show over the cells, the pop-ups rise in the room under them.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,7 @@ class CreditPopupSpawner final : public Component {
 
   struct Popup {
     ui::Label* Label = nullptr;
+    ui::RectTransform* Rect = nullptr;  // the label's
     BigDouble Amount;
     std::string Format;
     float Age = 0;
@@ -93,7 +95,14 @@ class CreditPopupSpawner final : public Component {
  private:
   // kind: 0 plain, 1 gold, 2 energy.
   void Show(int x, int y, const BigDouble& amount, const std::string& format, const Color& colour, int kind);
-  bool Place(Vec2 world, Vec2* local) const;
+  // What projects a cell into the pop-ups' rectangle, looked up once per payment.
+  struct View {
+    const Camera* Cam = nullptr;
+    ui::RectTransform* Parent = nullptr;
+    const Camera* UiCam = nullptr;
+  };
+  std::optional<View> CurrentView() const;
+  static bool Place(const View& view, Vec2 world, Vec2* local);
   static void Merge(Popup& p, const BigDouble& amount) {
     p.Amount += amount;
     p.TextStale = true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/platform/random.h"
 #include "engine/render/camera.h"
@@ -210,8 +211,20 @@ float FloatingTextManager::AmountLineHeight() const {
 float FloatingTextManager::Readable(float points, float min_pixels) const {
   const Camera* cam = ActiveCamera();
   if (!cam) return points;
+  return ReadablePoints(points, min_pixels, cam->orthographicSize, cam->PixelRect().height, ReferenceScale());
+}
+
+float FloatingTextManager::ReferenceScale() const {
   const ui::Canvas* ref = ReferenceCanvas.get();
-  return ReadablePoints(points, min_pixels, cam->orthographicSize, cam->PixelRect().height, ref ? ref->scaleFactor() : 1.f);
+  if (!ref) return 1.f;
+  if (!Engine::inFrame()) return ref->scaleFactor();
+  const std::int64_t frame = Time::frameCount();
+  if (frame != scale_frame_ || ref != scale_canvas_) {
+    scale_frame_ = frame;
+    scale_canvas_ = ref;
+    scale_ = ref->scaleFactor();
+  }
+  return scale_;
 }
 
 void FloatingTextManager::Bind(const PlanetFrame* frame, RewardRouter* router, Transform* ship, Camera* camera,

@@ -177,6 +177,9 @@ class FloatingTextManager final : public Component {
   FloatingTextItem* TakeItem();
   void Remove(FloatingTextItem* item);
   Camera* ActiveCamera() const;
+  // The reference canvas's scale. Every payment reads it and it changes only with the screen or
+  // the canvas's settings, so inside an engine frame it is read once per frame and canvas.
+  float ReferenceScale() const;
 
   std::unique_ptr<FloatingTextConfig> default_config_;
   const FloatingTextConfig* config_ = nullptr;
@@ -192,6 +195,9 @@ class FloatingTextManager final : public Component {
   float next_explosive_at_ = 0;
   std::string energy_format_ = "+{0} EN";
   std::string exotic_format_ = "+{0}";
+  mutable std::int64_t scale_frame_ = -1;
+  mutable const ui::Canvas* scale_canvas_ = nullptr;
+  mutable float scale_ = 1;
 };
 
 }  // namespace orv::run

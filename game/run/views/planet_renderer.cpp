@@ -182,10 +182,20 @@ void PlanetRenderer::MoveWindow() {
   if (x1 <= x0 || y1 <= y0) return;
   const CellRect next{x0, y0, x1 - x0, y1 - y0};
   if (has_window_ && next == window_) return;
-  // Cells outside the window were not tracked while away: those entering are drawn as they are now.
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (!has_window_ || !window_.Contains(x, y)) DrawCell(x, y);
+  // Cells outside the window were not tracked while away: those entering are drawn as they are now,
+  // row by row (in a row inside the old window, only the spans left and right of it).
+  const int ox0 = has_window_ ? std::min(window_.x, window_.x + window_.width) : 0;
+  const int ox1 = has_window_ ? std::max(window_.x, window_.x + window_.width) : 0;
+  const int oy0 = has_window_ ? std::min(window_.y, window_.y + window_.height) : 0;
+  const int oy1 = has_window_ ? std::max(window_.y, window_.y + window_.height) : 0;
+  for (int y = y0; y < y1; ++y) {
+    if (y < oy0 || y >= oy1 || ox1 <= ox0) {
+      for (int x = x0; x < x1; ++x) DrawCell(x, y);
+      continue;
+    }
+    for (int x = x0; x < std::min(x1, ox0); ++x) DrawCell(x, y);
+    for (int x = std::max(x0, ox1); x < x1; ++x) DrawCell(x, y);
+  }
   window_ = next;
   has_window_ = true;
   const BoundsInt bounds{{x0, y0, 0}, {next.width, next.height, 1}};

@@ -204,6 +204,56 @@ TEST_F(CoreTest, ChildrenGoWithParentParentFirst) {
   EXPECT_EQ(SceneManager::GetActiveScene()->rootCount(), 0);
 }
 
+// Disables `target` from its own Update.
+class Disabler : public Recorder {
+ public:
+  Disabler() : Recorder("X") {}
+  void Update() override {
+    Recorder::Update();
+    if (target) target->setEnabled(false);
+  }
+  Component* target = nullptr;
+};
+
+// The frame's walks skip what is not enabled and started without reading it; what they call must
+// follow its component through destroys, the registry's compaction and re-enables, in creation order.
+TEST_F(CoreTest, UpdatesReachExactlyTheEnabledStartedComponentsInCreationOrder) {
+  std::vector<GameObject*> objects;
+  std::vector<Recorder*> recorders;
+  for (char n : std::string("abcdefgh")) {
+    objects.push_back(GameObject::Create(std::string(1, n)));
+    recorders.push_back(objects.back()->AddComponent<Recorder>(std::string(1, n)));
+  }
+  auto updates = [&] {
+    Journal().clear();
+    driver.RunFrames(1);
+    std::string out;
+    for (const std::string& line : Only(TakeJournal(), ":Update")) out += line.substr(0, line.find(':'));
+    return out;
+  };
+  EXPECT_EQ(updates(), "abcdefgh");
+  // Three of eight gone closes the registry's gaps at the end of the frame.
+  Destroy(objects[1]);
+  Destroy(objects[2]);
+  Destroy(objects[3]);
+  recorders[5]->setEnabled(false);
+  objects[6]->SetActive(false);
+  EXPECT_EQ(updates(), "abcdeh");  // destroyed at the end of this frame
+  EXPECT_EQ(updates(), "aeh");
+  recorders[5]->setEnabled(true);
+  objects[6]->SetActive(true);
+  GameObject::Create("i")->AddComponent<Recorder>("i");
+  EXPECT_EQ(updates(), "aefghi");
+  // Disabled by an earlier component in the same walk: skipped in that walk and the late one.
+  auto* x = GameObject::Create("x")->AddComponent<Disabler>();
+  auto* j = GameObject::Create("j")->AddComponent<Recorder>("j");
+  driver.RunFrames(1);
+  Journal().clear();
+  x->target = j;
+  driver.RunFrames(1);
+  EXPECT_EQ(Only(TakeJournal(), "j:"), (Lines{"j:OnDisable"}));
+}
+
 // Destroys a target during its own Update, either deferred or at once.
 class Killer : public Recorder {
  public:

@@ -114,7 +114,12 @@ TEST_F(CameraTest, MainAndAllCamerasFollowTagsDepthAndEnabling) {
   EXPECT_EQ(all[1], main_a);
   EXPECT_EQ(all[2], main_b);
   EXPECT_EQ(all[3], ui);
+  // At equal depth the camera made first is the main one.
+  Camera* main_tie = make("MainCamera", 1);
+  EXPECT_EQ(Camera::Main(), main_a);
   main_a->setEnabled(false);
+  EXPECT_EQ(Camera::Main(), main_tie);
+  main_tie->gameObject()->SetActive(false);
   EXPECT_EQ(Camera::Main(), main_b);
   main_b->gameObject()->SetActive(false);
   EXPECT_EQ(Camera::Main(), nullptr);

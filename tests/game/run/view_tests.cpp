@@ -104,6 +104,39 @@ TEST_F(ViewTest, CellsBrokenOutsideTheWindowShowAsTheyAreWhenItArrives) {
   EXPECT_EQ(r->InsideLayer()->GetTile(10, 10), 0);
 }
 
+// A window that moves a few cells draws the cells entering it on each side (a full row, the spans
+// left or right of the old window) as they are now, broken ones included.
+TEST_F(ViewTest, AWindowThatMovesDrawsTheCellsEnteringItOnEverySide) {
+  std::vector<std::tuple<int, int, double>> cells;
+  for (int y = 40; y < 90; ++y)
+    for (int x = 40; x < 90; ++x) cells.emplace_back(x, y, 10.0);
+  ship_go = GameObject::Create("Ship");
+  auto* r = GameObject::Create("Planet")->AddComponent<run::PlanetRenderer>();
+  r->Init(GridWith(128, cells), 6, 5, Ref<Transform>(ship_go->transform()));
+  auto* in = r->InsideLayer();
+  ShipAtCell(r, 64, 64);
+  r->Refresh(0);
+  ASSERT_EQ(r->ActiveWindow(), (run::CellRect{59, 59, 11, 11}));
+  // Outside the window and its dirty margin: not recorded while away.
+  r->Grid()->ForceDestroy(72, 64);
+  r->Grid()->ForceDestroy(64, 56);
+  ShipAtCell(r, 67, 61);
+  r->Refresh(0);
+  ASSERT_EQ(r->ActiveWindow(), (run::CellRect{62, 56, 11, 11}));
+  struct Probe {
+    int x, y, tile;
+  };
+  for (const Probe& p : {Probe{72, 64, 0}, Probe{72, 63, 1}, Probe{70, 60, 1}, Probe{64, 56, 0}, Probe{64, 57, 1},
+                         Probe{62, 56, 1}})
+    EXPECT_EQ(in->GetTile(p.x, p.y), p.tile) << p.x << "," << p.y;
+  r->Grid()->ForceDestroy(56, 62);
+  ShipAtCell(r, 61, 61);
+  r->Refresh(0);
+  ASSERT_EQ(r->ActiveWindow(), (run::CellRect{56, 56, 11, 11}));
+  for (const Probe& p : {Probe{56, 62, 0}, Probe{57, 62, 1}, Probe{61, 66, 1}, Probe{56, 56, 1}})
+    EXPECT_EQ(in->GetTile(p.x, p.y), p.tile) << p.x << "," << p.y;
+}
+
 TEST_F(ViewTest, RegionColoursOfTheWrongLengthAreDropped) {
   run::PlanetRenderer* r = MakePlanet();
   r->SetRegionColors(std::vector<Color>(10, Color::white()), std::vector<Color>(10, Color::white()));

@@ -1,9 +1,13 @@
 // The mortar's shell, bury path and blast, and the shockwave nova's growing ring.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <random>
 
+#include "engine/platform/random.h"
+#include "game/weapons/attack_math.h"
+#include "game/weapons/shockwave_nova_attack.h"
 #include "weapons_fixture.h"
 
 namespace orv::test {
@@ -135,6 +139,42 @@ TEST_F(MortarNovaTest, NovaRingOffsetsAtRadiusTen) {
   for (int i = 0; i < 100 && nova.HasLiveAction(); ++i) nova.Tick(0.05f, ship, frame, nullptr);
   EXPECT_FALSE(nova.HasLiveAction());
   for (const auto& c : cases) EXPECT_EQ(Lost(15 + c.dx, 15 + c.dy) > 0, c.hit) << c.dx << "," << c.dy;
+}
+
+// The crackle line: the front's radius jittered by the seed's draws, one per point around the
+// circle. The draws are kept per seed, so a ring re-rolled to another seed (and back) must draw
+// the shape of the seed it has now, at the radius it has now.
+TEST_F(MortarNovaTest, NovaCrackleFollowsItsSeedAndRadius) {
+  auto expected = [](const weapons::NovaRing& r) {
+    std::vector<Vec2> out;
+    SubtractiveRandom rng(r.CrackleSeed);
+    for (int k = 0; k < weapons::NovaRing::kRingSegments; ++k) {
+      const float theta = 2 * weapons::wmath::kPi * static_cast<float>(k) / weapons::NovaRing::kRingSegments;
+      const float q = static_cast<float>(rng.NextDouble());
+      const float h = r.RadiusWorld() + weapons::NovaRing::kCrackleAmp * r.CellSize * (2 * q - 1);
+      out.push_back(r.CentreWorld + Vec2{weapons::wmath::Cos(theta), weapons::wmath::Sin(theta)} * h);
+    }
+    return out;
+  };
+  weapons::NovaRing ring;
+  ring.CentreWorld = {1.5f, -2};
+  ring.CellSize = 0.1f;
+  struct Step {
+    std::int32_t seed;
+    float radius_cells;
+  };
+  const Step steps[] = {{0, 1}, {7, 1}, {7, 4.5f}, {-123456, 4.5f}, {7, 9}, {INT32_MIN, 2}, {0, 3}};
+  for (const Step& st : steps) {
+    ring.CrackleSeed = st.seed;
+    ring.PrevRadiusCells = st.radius_cells;
+    const std::vector<Vec2> got = ring.CracklePoints();
+    const std::vector<Vec2> want = expected(ring);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      EXPECT_EQ(got[k].x, want[k].x) << st.seed << " point " << k;
+      EXPECT_EQ(got[k].y, want[k].y) << st.seed << " point " << k;
+    }
+  }
 }
 
 // The half-open bands of successive frames tile the disc: each cell inside the final radius is
