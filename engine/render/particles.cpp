@@ -67,12 +67,40 @@ bool UsesRandom(const MinMaxGradient& g) {
   return g.mode == MinMaxGradient::Mode::TwoColors || g.mode == MinMaxGradient::Mode::TwoGradients;
 }
 
+// A gradient of one colour key and one alpha key at each end, blended (a fade): read straight,
+// the same values as Gradient::Evaluate (the blend weight between keys at 0 and 1 is t itself).
+struct EndToEndGradient {
+  bool usable = false;
+  Color c0, c1;
+  float a0 = 1.f, a1 = 1.f;
+
+  explicit EndToEndGradient(const MinMaxGradient& g) {
+    if (g.mode != MinMaxGradient::Mode::Gradient) return;
+    const Gradient& gr = g.gradientMax;
+    const auto& c = gr.ColorKeys();
+    const auto& a = gr.AlphaKeys();
+    usable = gr.mode == GradientMode::Blend && c.size() == 2 && a.size() == 2 && c[0].time == 0.f && c[1].time == 1.f &&
+             a[0].time == 0.f && a[1].time == 1.f;
+    if (!usable) return;
+    c0 = c[0].color;
+    c1 = c[1].color;
+    a0 = a[0].alpha;
+    a1 = a[1].alpha;
+  }
+  Color At(float t) const {
+    if (!(t > 0.f)) return Color(c0.r, c0.g, c0.b, a0);  // NaN reads the start, as Evaluate does
+    if (t >= 1.f) return Color(c1.r, c1.g, c1.b, a1);
+    const Color rgb = Color::LerpUnclamped(c0, c1, t);
+    return Color(rgb.r, rgb.g, rgb.b, a0 + (a1 - a0) * t);
+  }
+};
+
 // The looks of a pass's particles over their lifetime. A burst's particles share their age and
 // start values, so a particle like the one before it takes its colour or size as they are (the
 // same inputs give the same values); without a per-particle random nothing else can differ.
 class LifetimeLooks {
  public:
-  LifetimeLooks(const ParticleSimulation& sim) : sim_(sim) {
+  LifetimeLooks(const ParticleSimulation& sim) : sim_(sim), fade_(sim.colorOverLifetime.color) {
     size_on_ = sim.sizeOverLifetime.enabled;
     size_same_ = !size_on_ || SameForAll(sim.sizeOverLifetime.size, size_factor_);
     size_random_ = size_on_ && UsesRandom(sim.sizeOverLifetime.size);
@@ -107,7 +135,9 @@ class LifetimeLooks {
           p.remainingLifetime == color_last_.remainingLifetime && p.startLifetime == color_last_.startLifetime)) {
       color_last_ = p;
       color_have_ = true;
-      color_value_ = render_detail::QuantiseColor(p.startColor * sim_.colorOverLifetime.color.Evaluate(p.NormalizedAge()));
+      const float age = p.NormalizedAge();
+      const Color tint = fade_.usable ? fade_.At(age) : sim_.colorOverLifetime.color.Evaluate(age);
+      color_value_ = render_detail::QuantiseColor(p.startColor * tint);
     }
     return color_value_;
   }
@@ -116,6 +146,7 @@ class LifetimeLooks {
   static bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
   const ParticleSimulation& sim_;
+  EndToEndGradient fade_;
   bool size_on_, size_same_, size_random_, tint_on_, tint_same_, tint_random_;
   float size_factor_ = 1.f;
   Color tint_ = Color::white();
