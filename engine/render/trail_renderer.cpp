@@ -82,7 +82,7 @@ std::span<const Vec3> TrailPath::HeadFirst() const {
 
 const LineStyle& TrailPath::OpenStyle() const {
   if (!style.loop) return style;
-  // Only a looping style is copied (once, then assigned over in place).
+  // Only a looping style is copied, into storage kept from one frame to the next.
   open_style_ = style;
   open_style_.loop = false;
   return open_style_;
