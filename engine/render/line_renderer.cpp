@@ -1,6 +1,7 @@
 #include "engine/render/line_renderer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/render/color_quantise.h"
@@ -20,12 +21,32 @@ struct Side {
   std::uint32_t left, right;
 };
 
+// Where a ribbon's vertices go: the float vertices of LineGeometry, or batched vertices with the
+// colour packed once per point.
+struct FloatVertices {
+  using PointColor = Color;
+  LineVertex* v;
+  static PointColor Pack(const Color& c) { return c; }
+  void Put(std::uint32_t i, const Vec3& p, const PointColor& c, float u, float vv) const {
+    LineVertex& at = v[i];
+    at.position = p;
+    at.color = c;
+    at.uv = {u, vv};
+  }
+};
+
+struct PackedVertices {
+  using PointColor = Color32;
+  BatchVertex* v;
+  static PointColor Pack(const Color& c) { return render_detail::QuantiseColor(c); }
+  void Put(std::uint32_t i, const Vec3& p, PointColor c, float u, float vv) const { v[i] = BatchVertex(p, c, {u, vv}); }
+};
+
+template <class Out>
 class Builder {
  public:
-  // `out`'s vertices and indices are already sized to the most the line can take: the build
-  // writes through a cursor and trims them at `Finish`.
-  Builder(const LineStyle& style, LineGeometry& out)
-      : s_(style), out_(out), v_(out.vertices.data()), i_(out.indices.data()) {
+  using PointColor = typename Out::PointColor;
+  Builder(const LineStyle& style, Out out, std::uint32_t* indices) : s_(style), out_(out), i_(indices) {
     // The cap's half circle is the same at both ends and for every line with as many cap
     // vertices: its directions are worked out once per count, not per build.
     thread_local CapTable table;
@@ -39,11 +60,8 @@ class Builder {
     cap_ = table.dirs;
   }
 
-  std::uint32_t Add(const Vec3& p, const Color& c, float u, float v) {
-    LineVertex& at = v_[nv_];
-    at.position = p;
-    at.color = c;
-    at.uv = {u, v};
+  std::uint32_t Add(const Vec3& p, const PointColor& c, float u, float v) {
+    out_.Put(nv_, p, c, u, v);
     return nv_++;
   }
   void Tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
@@ -52,10 +70,8 @@ class Builder {
     i_[ni_ + 2] = c;
     ni_ += 3;
   }
-  void Finish() {
-    out_.vertices.resize(nv_);
-    out_.indices.resize(ni_);
-  }
+  std::uint32_t Vertices() const { return nv_; }
+  std::size_t Indices() const { return ni_; }
   void Quad(Side from, Side to) {
     Tri(from.left, from.right, to.right);
     Tri(to.right, to.left, from.left);
@@ -63,7 +79,7 @@ class Builder {
 
   // A half circle around an open end, from the left vertex round to the right one. `away` points
   // out of the line.
-  void Cap(const Vec3& p, Vec2 n, Vec2 away, float h, const Color& c, float u, Side side) {
+  void Cap(const Vec3& p, Vec2 n, Vec2 away, float h, const PointColor& c, float u, Side side) {
     const int k = s_.numCapVertices;
     if (k <= 0 || h <= 0.f) return;
     std::uint32_t prev = side.left;
@@ -108,12 +124,11 @@ class Builder {
 
   // The vertices of an interior joint. Returns the side the incoming segment ends on and the side
   // the outgoing one starts from; `full` false emits only the outgoing side (the start of a loop,
-  // whose corner is drawn where the loop closes).
-  void Joint(const Vec3& p, Vec2 d_in, Vec2 d_out, float h, const Color& c, float u, bool full, Side& in,
-             Side& out) {
+  // whose corner is drawn where the loop closes). `round`: see RoundJoint.
+  void Joint(const Vec3& p, Vec2 d_in, Vec2 d_out, bool round, float h, const PointColor& c, float u, bool full,
+             Side& in, Side& out) {
     const Vec2 n_in = Perp(d_in), n_out = Perp(d_out);
     const float turn = Cross(d_in, d_out);
-    const bool round = s_.numCornerVertices > 0 && std::fabs(turn) > kStraight;
     Vec2 m = (n_in + n_out).normalized();
     float len = h;
     if (m.sqrMagnitude() < 0.5f) {
@@ -138,8 +153,6 @@ class Builder {
     const double ax = n_in.x * sign, ay = n_in.y * sign, bx = n_out.x * sign, by = n_out.y * sign;
     const int steps = s_.numCornerVertices;  // arc of steps + 1 points
     const double start_len = std::sqrt(ax * ax + ay * ay);
-    double rc, rs;
-    StepRotation(ax, ay, bx, by, steps, rc, rs);
     double px = start_len > 0 ? ax / start_len : 1.0, py = start_len > 0 ? ay / start_len : 0.0;
     auto arc_point = [&] {
       return Add(at(Vec2(static_cast<float>(px), static_cast<float>(py)) * h), c, u, outer_v);
@@ -151,11 +164,6 @@ class Builder {
       px = bx / end_len;
       py = by / end_len;
     };
-    auto turn_once = [&] {
-      const double x = px * rc - py * rs;
-      py = px * rs + py * rc;
-      px = x;
-    };
     if (!full) {
       to_end();
       const std::uint32_t last = arc_point();
@@ -163,12 +171,17 @@ class Builder {
       in = out;
       return;
     }
+    double rc = 1, rs = 0;
+    if (steps > 1) StepRotation(ax, ay, bx, by, steps, rc, rs);
     std::uint32_t first = arc_point(), prev = first;
     for (int j = 1; j <= steps; ++j) {
-      if (j == steps)
+      if (j == steps) {
         to_end();
-      else
-        turn_once();
+      } else {
+        const double x = px * rc - py * rs;
+        py = px * rs + py * rc;
+        px = x;
+      }
       const std::uint32_t idx = arc_point();
       Tri(inner, prev, idx);
       prev = idx;
@@ -184,99 +197,148 @@ class Builder {
     Vec2 dirs[kMaxCapTable];
   };
   const LineStyle& s_;
-  LineGeometry& out_;
-  LineVertex* v_;
+  Out out_;
   std::uint32_t* i_;
   std::uint32_t nv_ = 0;
   std::size_t ni_ = 0;
   const Vec2* cap_;
 };
 
-// Batch vertices of a ribbon. The vertices of one point share its colour, so a colour is packed
-// once per run of equal ones.
-void ToBatch(const std::vector<LineVertex>& in, BatchVertex* out) {
-  Color last = Color::white();
-  Color32 packed = render_detail::QuantiseColor(last);
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    const LineVertex& v = in[i];
-    if (!(v.color == last)) {
-      last = v.color;
-      packed = render_detail::QuantiseColor(last);
-    }
-    out[i] = BatchVertex(v.position, packed, v.uv);
-  }
+// Whether a joint turning from d_in to d_out is drawn with an arc.
+bool RoundJoint(const LineStyle& s, Vec2 d_in, Vec2 d_out) {
+  return s.numCornerVertices > 0 && std::fabs(Cross(d_in, d_out)) > kStraight;
 }
 
-}  // namespace
+// A ribbon worked out up to its vertices: the points walked, each one's half width, colour and
+// u, each segment's direction, and exactly how many vertices and indices it writes, so the
+// writing needs no checks and its buffers no trimming. Storage is per thread and reused.
+struct RibbonPlan {
+  std::span<const Vec3> pts;
+  bool loop = false;
+  std::size_t n = 0, m = 0;  // distinct points; points walked (a loop returns to its first)
+  std::vector<Vec3> kept;    // the distinct points when the input had repeats
+  std::vector<float> dist, t, half, u;
+  std::vector<Color> color;
+  std::vector<Vec2> segments;
+  bool same_color = false;
+  Color fixed_color;
+  std::size_t vertices = 0, indices = 0;
 
-void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, LineGeometry& out) {
-  std::vector<Vec3>& pts = out.scratch;
-  pts.clear();
-  for (const Vec3& p : points) {
-    if (!pts.empty() && (p - pts.back()).xy().sqrMagnitude() < kSamePoint * kSamePoint) continue;
-    pts.push_back(p);
+  const Vec3& P(std::size_t i) const { return pts[i < n ? i : i - n]; }
+
+  // False when there is nothing to draw.
+  bool Make(std::span<const Vec3> points, const LineStyle& style);
+};
+
+bool RibbonPlan::Make(std::span<const Vec3> points, const LineStyle& style) {
+  constexpr float kSame2 = kSamePoint * kSamePoint;
+  auto same = [](const Vec3& a, const Vec3& b) { return (a - b).xy().sqrMagnitude() < kSame2; };
+  // Points are used in place unless one repeats its predecessor.
+  std::size_t repeat = 1;
+  while (repeat < points.size() && !same(points[repeat], points[repeat - 1])) ++repeat;
+  if (repeat < points.size()) {
+    kept.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(repeat));
+    for (std::size_t i = repeat + 1; i < points.size(); ++i)
+      if (!same(points[i], kept.back())) kept.push_back(points[i]);
+    pts = kept;
+  } else {
+    pts = points;
   }
   // Two points cannot close into a shape: they draw as an open line.
-  bool loop = style.loop && pts.size() > 2;
-  if (loop && (pts.back() - pts.front()).xy().sqrMagnitude() < kSamePoint * kSamePoint) pts.pop_back();
+  loop = style.loop && pts.size() > 2;
+  if (loop && same(pts.back(), pts.front())) pts = pts.first(pts.size() - 1);
   loop = loop && pts.size() > 2;
-  if (pts.size() < 2) {
-    out.Clear();
-    return;
+  if (pts.size() < 2) return false;
+  n = pts.size();
+  m = loop ? n + 1 : n;
+
+  // Lengths and directions in one pass: a direction is its segment over the length just taken.
+  dist.resize(m);
+  segments.resize(m - 1);
+  dist[0] = 0.f;
+  for (std::size_t i = 1; i < m; ++i) {
+    const Vec2 d = (P(i) - P(i - 1)).xy();
+    const float len = d.magnitude();
+    dist[i] = dist[i - 1] + len;
+    segments[i - 1] = len > 1e-5f ? d / len : Vec2{};
   }
-  const std::size_t n = pts.size();
-  // The polyline walked: a loop returns to its first point.
-  const std::size_t m = loop ? n + 1 : n;
-  // i runs up to n at most, so no division is needed to wrap it.
-  auto P = [&](std::size_t i) -> const Vec3& { return pts[i < n ? i : i - n]; };
-
-  std::vector<float>& dist = out.distances;
-  dist.assign(m, 0.f);
-  for (std::size_t i = 1; i < m; ++i) dist[i] = dist[i - 1] + (P(i) - P(i - 1)).xy().magnitude();
   const float total = dist[m - 1];
-  auto frac = [&](std::size_t i) {
-    return total > 0.f ? dist[i] / total : static_cast<float>(i) / static_cast<float>(m - 1);
-  };
-  auto u_of = [&](std::size_t i) {
-    switch (style.textureMode) {
-      case LineTextureMode::Stretch: return frac(i);
-      case LineTextureMode::Tile: return dist[i];
-      case LineTextureMode::DistributePerSegment: return static_cast<float>(i) / static_cast<float>(m - 1);
-      case LineTextureMode::RepeatPerSegment: return static_cast<float>(i);
-    }
-    return frac(i);
-  };
+  t.resize(m);
+  const float last = static_cast<float>(m - 1);
+  for (std::size_t i = 0; i < m; ++i) t[i] = total > 0.f ? dist[i] / total : static_cast<float>(i) / last;
 
-  // The most a build can write: a round joint has corners + 2 vertices and `corners` triangles,
-  // a cap `caps` of each, each segment two triangles. Growing only (shrinking is free) keeps a
-  // line rebuilt every frame from filling its buffers again.
+  half.resize(m);
+  float fixed_width = 0.f;
+  if (style.widthCurve.ConstantValue(fixed_width)) {
+    const float h = std::max(0.f, 0.5f * style.widthMultiplier * fixed_width);
+    std::fill(half.begin(), half.end(), h);
+  } else {
+    style.widthCurve.EvaluateRising(t, half);
+    for (float& h : half) h = std::max(0.f, 0.5f * style.widthMultiplier * h);
+  }
+  same_color = style.colorGradient.ConstantValue(fixed_color);
+  if (!same_color) {
+    color.resize(m);
+    style.colorGradient.EvaluateRising(t, color);
+  }
+  u.resize(m);
+  switch (style.textureMode) {
+    case LineTextureMode::Stretch: std::copy(t.begin(), t.end(), u.begin()); break;
+    case LineTextureMode::Tile: std::copy(dist.begin(), dist.end(), u.begin()); break;
+    case LineTextureMode::DistributePerSegment:
+      for (std::size_t i = 0; i < m; ++i) u[i] = static_cast<float>(i) / last;
+      break;
+    case LineTextureMode::RepeatPerSegment:
+      for (std::size_t i = 0; i < m; ++i) u[i] = static_cast<float>(i);
+      break;
+  }
+
+  // Counts: two vertices a point and two triangles a segment; a rounded joint `corners` more of
+  // each (a loop's first point only starts its arc: no more); a cap on a drawn end `caps` of each.
   const std::size_t corners = static_cast<std::size_t>(std::max(0, style.numCornerVertices));
   const std::size_t caps = static_cast<std::size_t>(std::max(0, style.numCapVertices));
-  const std::size_t most_vertices = m * (2 + corners) + 2 * caps;
-  const std::size_t most_indices = 6 * (m - 1) + 3 * corners * m + 6 * caps;
-  if (out.vertices.size() < most_vertices) out.vertices.resize(most_vertices);
-  if (out.indices.size() < most_indices) out.indices.resize(most_indices);
-  Builder b(style, out);
-  // Each segment's direction, worked out once: a joint reads the one in and the one out.
-  thread_local std::vector<Vec2> segments;
-  segments.resize(m - 1);
-  for (std::size_t k = 0; k + 1 < m; ++k) segments[k] = (P(k + 1) - P(k)).xy().normalized();
+  vertices = 2 * m;
+  std::size_t triangles = 2 * (m - 1);
+  if (corners > 0) {
+    for (std::size_t i = 1; i < (loop ? m : m - 1); ++i) {
+      const Vec2 d_in = segments[i - 1];
+      const Vec2 d_out = i == m - 1 ? segments[0] : segments[i];
+      if (RoundJoint(style, d_in, d_out)) {
+        vertices += corners;
+        triangles += corners;
+      }
+    }
+  }
+  if (!loop && caps > 0) {
+    const std::size_t drawn = (half[0] > 0.f ? 1 : 0) + (half[m - 1] > 0.f ? 1 : 0);
+    vertices += drawn * caps;
+    triangles += drawn * caps;
+  }
+  indices = 3 * triangles;
+  return true;
+}
 
-  float fixed_width = 0.f;
-  Color fixed_color;
-  const bool same_width = style.widthCurve.ConstantValue(fixed_width);
-  const bool same_color = style.colorGradient.ConstantValue(fixed_color);
+RibbonPlan& Plan() {
+  thread_local RibbonPlan plan;
+  return plan;
+}
+
+// Writes a planned ribbon: exactly plan.vertices vertices and plan.indices indices.
+template <class Out>
+void WriteRibbon(const RibbonPlan& plan, const LineStyle& style, Out out, std::uint32_t* indices) {
+  Builder<Out> b(style, out, indices);
+  const std::size_t m = plan.m;
+  const auto& segments = plan.segments;
+  const typename Out::PointColor fixed = Out::Pack(plan.fixed_color);
   Side prev_out{};
   for (std::size_t i = 0; i < m; ++i) {
-    const float t = frac(i);
-    const float h =
-        std::max(0.f, 0.5f * style.widthMultiplier * (same_width ? fixed_width : style.widthCurve.Evaluate(t)));
-    const Color c = same_color ? fixed_color : style.colorGradient.Evaluate(t);
-    const float u = u_of(i);
-    const Vec3& p = P(i);
+    const float h = plan.half[i];
+    const typename Out::PointColor c = plan.same_color ? fixed : Out::Pack(plan.color[i]);
+    const float u = plan.u[i];
+    const Vec3& p = plan.P(i);
     Side in{}, out_side{};
     const bool first = i == 0, last = i == m - 1;
-    if (!loop && (first || last)) {
+    if (!plan.loop && (first || last)) {
       const Vec2 d = first ? segments[0] : segments[m - 2];
       const Vec2 nrm = Perp(d);
       const std::uint32_t l = b.Add(Vec3(p.x + nrm.x * h, p.y + nrm.y * h, p.z), c, u, 0.f);
@@ -288,19 +350,63 @@ void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, Lin
       // closing segment, out by the first.
       const Vec2 d_in = first ? segments[m - 2] : segments[i - 1];
       const Vec2 d_out = last ? segments[0] : segments[i];
-      b.Joint(p, d_in, d_out, h, c, u, !first, in, out_side);
+      b.Joint(p, d_in, d_out, RoundJoint(style, d_in, d_out), h, c, u, !first, in, out_side);
     }
     if (i > 0) b.Quad(prev_out, in);
     prev_out = out_side;
   }
-  b.Finish();
+  assert(b.Vertices() == plan.vertices && b.Indices() == plan.indices);
+}
+
+}  // namespace
+
+void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, LineGeometry& out) {
+  RibbonPlan& plan = Plan();
+  if (!plan.Make(points, style)) {
+    out.Clear();
+    return;
+  }
+  out.vertices.resize(plan.vertices);
+  out.indices.resize(plan.indices);
+  WriteRibbon(plan, style, FloatVertices{out.vertices.data()}, out.indices.data());
+}
+
+void BuildLineBatch(std::span<const Vec3> points, const LineStyle& style, std::vector<BatchVertex>& vertices,
+                    std::vector<std::uint32_t>& indices) {
+  RibbonPlan& plan = Plan();
+  if (!plan.Make(points, style)) {
+    vertices.clear();
+    indices.clear();
+    return;
+  }
+  vertices.resize(plan.vertices);
+  indices.resize(plan.indices);
+  WriteRibbon(plan, style, PackedVertices{vertices.data()}, indices.data());
+}
+
+void SubmitLine(DrawContext& context, const DrawState& state, std::span<const Vec3> points, const LineStyle& style) {
+  RibbonPlan& plan = Plan();
+  if (!plan.Make(points, style)) return;
+  auto g = context.Triangles(state, static_cast<int>(plan.vertices), static_cast<int>(plan.indices));
+  if (g.vertices.size() != plan.vertices || g.indices.size() != plan.indices) return;
+  WriteRibbon(plan, style, PackedVertices{g.vertices.data()}, g.indices.data());
 }
 
 void SubmitLineGeometry(DrawContext& context, const DrawState& state, const LineGeometry& geometry) {
   if (geometry.indices.empty()) return;
   auto g = context.Triangles(state, static_cast<int>(geometry.vertices.size()),
                              static_cast<int>(geometry.indices.size()));
-  ToBatch(geometry.vertices, g.vertices.data());
+  // The vertices of one point share its colour, so a colour is packed once per run of equal ones.
+  Color last = Color::white();
+  Color32 packed = render_detail::QuantiseColor(last);
+  for (std::size_t i = 0; i < geometry.vertices.size(); ++i) {
+    const LineVertex& v = geometry.vertices[i];
+    if (!(v.color == last)) {
+      last = v.color;
+      packed = render_detail::QuantiseColor(last);
+    }
+    g.vertices[i] = BatchVertex(v.position, packed, v.uv);
+  }
   std::copy(geometry.indices.begin(), geometry.indices.end(), g.indices.begin());
 }
 
@@ -326,15 +432,13 @@ Bounds LineRenderer::WorldBounds() const {
 void LineRenderer::Submit(DrawContext& context) {
   const Matrix4x4 m = Matrix();
   if (!geometry_valid_ || !geometry_key_.Matches(*this, m)) {
-    BuildWorld(m, geometry_);
-    batch_.resize(geometry_.vertices.size());
-    ToBatch(geometry_.vertices, batch_.data());
+    BuildLineBatch(WorldPoints(m), style, batch_, indices_);
     geometry_key_.Take(*this, m);
     geometry_valid_ = true;
     ++builds_;
   }
-  if (geometry_.indices.empty()) return;
-  context.Triangles(BaseDrawState(), batch_, geometry_.indices);
+  if (indices_.empty()) return;
+  context.Triangles(BaseDrawState(), batch_, indices_);
 }
 
 void LinePath::SetPositionCount(int count) {
@@ -365,14 +469,15 @@ void LinePath::SetPositions(std::span<const Vec3> points) {
   ++positions_version_;
 }
 
-void LinePath::BuildWorld(const Matrix4x4& local_to_world, LineGeometry& out) const {
-  if (useWorldSpace) {
-    BuildLineGeometry(positions_, style, out);
-    return;
-  }
+std::span<const Vec3> LinePath::WorldPoints(const Matrix4x4& local_to_world) const {
+  if (useWorldSpace) return positions_;
   scratch_.resize(positions_.size());
   for (std::size_t i = 0; i < positions_.size(); ++i) scratch_[i] = local_to_world.MultiplyPoint3x4(positions_[i]);
-  BuildLineGeometry(scratch_, style, out);
+  return scratch_;
+}
+
+void LinePath::BuildWorld(const Matrix4x4& local_to_world, LineGeometry& out) const {
+  BuildLineGeometry(WorldPoints(local_to_world), style, out);
 }
 
 void LinePath::WorldBounds(const Matrix4x4& local_to_world, Vec3& min, Vec3& max) const {

@@ -44,8 +44,6 @@ struct LineVertex {
 struct LineGeometry {
   std::vector<LineVertex> vertices;
   std::vector<std::uint32_t> indices;  // triangles
-  std::vector<Vec3> scratch;            // working storage kept between builds
-  std::vector<float> distances;
   void Clear() {
     vertices.clear();
     indices.clear();
@@ -60,6 +58,12 @@ struct LineGeometry {
 // the same per point, plus 2 where it closes, and no caps. Width and colour are read at the
 // fraction of the length from the first point.
 void BuildLineGeometry(std::span<const Vec3> points, const LineStyle& style, LineGeometry& out);
+// The same ribbon as batched vertices (each point's colour packed once), ready to submit.
+void BuildLineBatch(std::span<const Vec3> points, const LineStyle& style, std::vector<BatchVertex>& vertices,
+                    std::vector<std::uint32_t>& indices);
+// Builds the same ribbon straight into the frame's current batch (for lines that change every
+// frame and keep nothing).
+void SubmitLine(DrawContext& context, const DrawState& state, std::span<const Vec3> points, const LineStyle& style);
 
 // The line renderer's own state: points in local or world space and the style. A renderer
 // component draws BuildWorld's geometry with its material and sorting.
@@ -88,6 +92,10 @@ class LinePath {
 
   // Rises whenever a point changes (setting the same points again leaves it).
   std::uint64_t PositionsVersion() const { return positions_version_; }
+
+ protected:
+  // The points in world space: the positions themselves, or their transforms in scratch storage.
+  std::span<const Vec3> WorldPoints(const Matrix4x4& local_to_world) const;
 
  private:
   std::vector<Vec3> positions_;
@@ -128,8 +136,8 @@ class LineRenderer : public RendererComponent, public LinePath {
   };
   Matrix4x4 Matrix() const;
 
-  LineGeometry geometry_;
   std::vector<BatchVertex> batch_;
+  std::vector<std::uint32_t> indices_;
   Key geometry_key_;
   bool geometry_valid_ = false;
   mutable Key bounds_key_;

@@ -102,19 +102,14 @@ float Wrap(float t, float start, float end, CurveWrap mode) {
 
 }  // namespace
 
-float AnimationCurve::Evaluate(float t) const {
-  if (keys_.empty()) return 0.f;
-  if (keys_.size() == 1) return keys_[0].value;
-  const float start = keys_.front().time, end = keys_.back().time;
-  if (!std::isfinite(t)) t = start;
-  if (t < start) t = Wrap(t, start, end, preWrapMode);
-  if (t > end) t = Wrap(t, start, end, postWrapMode);
-  auto hi = std::upper_bound(keys_.begin(), keys_.end(), t,
-                             [](float v, const Keyframe& k) { return v < k.time; });
-  if (hi == keys_.begin()) return keys_.front().value;
-  if (hi == keys_.end()) return keys_.back().value;
-  const Keyframe& k0 = *(hi - 1);
-  const Keyframe& k1 = *hi;
+namespace {
+
+// The value between keys[hi - 1] and keys[hi], hi being the first key after t (t within the keys).
+float Between(const std::vector<Keyframe>& keys, std::size_t hi, float t) {
+  if (hi == 0) return keys.front().value;
+  if (hi == keys.size()) return keys.back().value;
+  const Keyframe& k0 = keys[hi - 1];
+  const Keyframe& k1 = keys[hi];
   if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;
   const float dt = k1.time - k0.time;
   const float s = (t - k0.time) / dt;
@@ -124,6 +119,41 @@ float AnimationCurve::Evaluate(float t) const {
   const float h01 = -2.f * s3 + 3.f * s2;
   const float h11 = s3 - s2;
   return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
+}
+
+}  // namespace
+
+float AnimationCurve::Evaluate(float t) const {
+  if (keys_.empty()) return 0.f;
+  if (keys_.size() == 1) return keys_[0].value;
+  const float start = keys_.front().time, end = keys_.back().time;
+  if (!std::isfinite(t)) t = start;
+  if (t < start) t = Wrap(t, start, end, preWrapMode);
+  if (t > end) t = Wrap(t, start, end, postWrapMode);
+  auto hi = std::upper_bound(keys_.begin(), keys_.end(), t,
+                             [](float v, const Keyframe& k) { return v < k.time; });
+  return Between(keys_, static_cast<std::size_t>(hi - keys_.begin()), t);
+}
+
+void AnimationCurve::EvaluateRising(std::span<const float> ts, std::span<float> out) const {
+  const std::size_t n = std::min(ts.size(), out.size());
+  if (keys_.size() < 2) {
+    const float v = keys_.empty() ? 0.f : keys_[0].value;
+    std::fill_n(out.begin(), n, v);
+    return;
+  }
+  const float start = keys_.front().time, end = keys_.back().time;
+  std::size_t hi = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float t = ts[i];
+    // Wrapped times leave the rising order: those take the ordinary search.
+    if (!(t >= start && t <= end)) {
+      out[i] = Evaluate(t);
+      continue;
+    }
+    while (hi < keys_.size() && keys_[hi].time <= t) ++hi;
+    out[i] = Between(keys_, hi, t);
+  }
 }
 
 bool AnimationCurve::ConstantValue(float& value) const {
@@ -175,13 +205,14 @@ void Gradient::SetKeys(std::vector<GradientColorKey> colors, std::vector<Gradien
 
 namespace {
 
-// Index of the first key at or after t and the blend weight from the key before it.
+// The keys' value at t. `i` is where the search for the first key at or after t starts (1 at
+// the least) and is left there, so rising times walk the keys once.
 template <class K, class V, class Get, class Lerp>
-V Sample(const std::vector<K>& keys, float t, GradientMode mode, V fallback, Get get, Lerp lerp) {
+V Sample(const std::vector<K>& keys, float t, GradientMode mode, V fallback, Get get, Lerp lerp, std::size_t& i) {
   if (keys.empty()) return fallback;
   if (t <= keys.front().time) return get(keys.front());
   if (t >= keys.back().time) return get(keys.back());
-  std::size_t i = 1;
+  if (i < 1) i = 1;
   while (keys[i].time < t) ++i;
   if (mode == GradientMode::Fixed) return get(keys[i]);
   const K& a = keys[i - 1];
@@ -191,17 +222,35 @@ V Sample(const std::vector<K>& keys, float t, GradientMode mode, V fallback, Get
   return lerp(get(a), get(b), w);
 }
 
+Color SampleBoth(const Gradient& g, float t, std::size_t& ci, std::size_t& ai) {
+  const Color rgb = Sample(
+      g.ColorKeys(), t, g.mode, Color::white(), [](const GradientColorKey& k) { return k.color; },
+      [](Color a, Color b, float w) { return Color::LerpUnclamped(a, b, w); }, ci);
+  const float a = Sample(
+      g.AlphaKeys(), t, g.mode, 1.f, [](const GradientAlphaKey& k) { return k.alpha; },
+      [](float x, float y, float w) { return x + (y - x) * w; }, ai);
+  return Color(rgb.r, rgb.g, rgb.b, a);
+}
+
 }  // namespace
 
 Color Gradient::Evaluate(float t) const {
   if (!std::isfinite(t)) t = 0.f;
-  const Color rgb = Sample(
-      colors_, t, mode, Color::white(), [](const GradientColorKey& k) { return k.color; },
-      [](Color a, Color b, float w) { return Color::LerpUnclamped(a, b, w); });
-  const float a = Sample(
-      alphas_, t, mode, 1.f, [](const GradientAlphaKey& k) { return k.alpha; },
-      [](float x, float y, float w) { return x + (y - x) * w; });
-  return Color(rgb.r, rgb.g, rgb.b, a);
+  std::size_t ci = 1, ai = 1;
+  return SampleBoth(*this, t, ci, ai);
+}
+
+void Gradient::EvaluateRising(std::span<const float> ts, std::span<Color> out) const {
+  const std::size_t n = std::min(ts.size(), out.size());
+  std::size_t ci = 1, ai = 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float t = ts[i];
+    if (!std::isfinite(t)) {
+      out[i] = Evaluate(t);
+      continue;
+    }
+    out[i] = SampleBoth(*this, t, ci, ai);
+  }
 }
 
 }  // namespace orv

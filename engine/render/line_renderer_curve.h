@@ -1,6 +1,7 @@
 #pragma once
 // Curves and gradients that effects, lines and tweens evaluate over a normalised time.
 #include <initializer_list>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,9 @@ class AnimationCurve {
 
   // An empty curve evaluates to 0; one key gives its value everywhere.
   float Evaluate(float t) const;
+  // Evaluate at each of `ts` (rising, as along a line) into `out` (as long): the same values, with
+  // the key search walked forward instead of started again for every point.
+  void EvaluateRising(std::span<const float> ts, std::span<float> out) const;
   // True when the curve has one value everywhere (its keys agree and none slopes; wrapping cannot
   // leave it either), written to `value`: callers then skip evaluating per point.
   bool ConstantValue(float& value) const;
@@ -87,6 +91,8 @@ class Gradient {
   // Keys are sorted by time; without colour keys rgb is white, without alpha keys alpha is 1.
   void SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);
   Color Evaluate(float t) const;
+  // Evaluate at each of `ts` (rising) into `out` (as long), walking the keys forward.
+  void EvaluateRising(std::span<const float> ts, std::span<Color> out) const;
   // True when every colour key shares one colour and every alpha key one alpha (blending equal
   // keys gives them back exactly), the colour written to `value`.
   bool ConstantValue(Color& value) const;

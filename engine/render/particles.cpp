@@ -58,6 +58,104 @@ bool SameForAll(const MinMaxGradient& g, Color& value) {
   }
 }
 
+// A lifetime curve's or gradient's value for one particle. The particle's own random only
+// matters between two bounds, so it is drawn only then: the same values as Evaluate(t, random).
+bool UsesRandom(const MinMaxCurve& c) {
+  return c.mode == MinMaxCurve::Mode::TwoConstants || c.mode == MinMaxCurve::Mode::TwoCurves;
+}
+bool UsesRandom(const MinMaxGradient& g) {
+  return g.mode == MinMaxGradient::Mode::TwoColors || g.mode == MinMaxGradient::Mode::TwoGradients;
+}
+
+// A gradient of one colour key and one alpha key at each end, blended (a fade): read straight,
+// the same values as Gradient::Evaluate (the blend weight between keys at 0 and 1 is t itself).
+struct EndToEndGradient {
+  bool usable = false;
+  Color c0, c1;
+  float a0 = 1.f, a1 = 1.f;
+
+  explicit EndToEndGradient(const MinMaxGradient& g) {
+    if (g.mode != MinMaxGradient::Mode::Gradient) return;
+    const Gradient& gr = g.gradientMax;
+    const auto& c = gr.ColorKeys();
+    const auto& a = gr.AlphaKeys();
+    usable = gr.mode == GradientMode::Blend && c.size() == 2 && a.size() == 2 && c[0].time == 0.f && c[1].time == 1.f &&
+             a[0].time == 0.f && a[1].time == 1.f;
+    if (!usable) return;
+    c0 = c[0].color;
+    c1 = c[1].color;
+    a0 = a[0].alpha;
+    a1 = a[1].alpha;
+  }
+  Color At(float t) const {
+    if (!(t > 0.f)) return Color(c0.r, c0.g, c0.b, a0);  // NaN reads the start, as Evaluate does
+    if (t >= 1.f) return Color(c1.r, c1.g, c1.b, a1);
+    const Color rgb = Color::LerpUnclamped(c0, c1, t);
+    return Color(rgb.r, rgb.g, rgb.b, a0 + (a1 - a0) * t);
+  }
+};
+
+// The looks of a pass's particles over their lifetime. A burst's particles share their age and
+// start values, so a particle like the one before it takes its colour or size as they are (the
+// same inputs give the same values); without a per-particle random nothing else can differ.
+class LifetimeLooks {
+ public:
+  LifetimeLooks(const ParticleSimulation& sim) : sim_(sim), fade_(sim.colorOverLifetime.color) {
+    size_on_ = sim.sizeOverLifetime.enabled;
+    size_same_ = !size_on_ || SameForAll(sim.sizeOverLifetime.size, size_factor_);
+    size_random_ = size_on_ && UsesRandom(sim.sizeOverLifetime.size);
+    tint_on_ = sim.colorOverLifetime.enabled;
+    tint_same_ = !tint_on_ || SameForAll(sim.colorOverLifetime.color, tint_);
+    tint_random_ = tint_on_ && UsesRandom(sim.colorOverLifetime.color);
+  }
+
+  float Size(const Particle& p) {
+    if (size_same_) return std::max(0.f, p.startSize * size_factor_);
+    if (size_random_) return sim_.CurrentSize(p);
+    if (!(size_have_ && p.startSize == size_last_.startSize && p.remainingLifetime == size_last_.remainingLifetime &&
+          p.startLifetime == size_last_.startLifetime)) {
+      size_last_ = p;
+      size_have_ = true;
+      size_value_ = std::max(0.f, p.startSize * sim_.sizeOverLifetime.size.Evaluate(p.NormalizedAge()));
+    }
+    return size_value_;
+  }
+
+  Color32 Packed(const Particle& p) {
+    if (!tint_on_ || tint_same_) {
+      if (!(color_have_ && SameColor(p.startColor, color_last_.startColor))) {
+        color_last_ = p;
+        color_have_ = true;
+        color_value_ = render_detail::QuantiseColor(tint_on_ ? p.startColor * tint_ : p.startColor);
+      }
+      return color_value_;
+    }
+    if (tint_random_) return render_detail::QuantiseColor(sim_.CurrentColor(p));
+    if (!(color_have_ && SameColor(p.startColor, color_last_.startColor) &&
+          p.remainingLifetime == color_last_.remainingLifetime && p.startLifetime == color_last_.startLifetime)) {
+      color_last_ = p;
+      color_have_ = true;
+      const float age = p.NormalizedAge();
+      const Color tint = fade_.usable ? fade_.At(age) : sim_.colorOverLifetime.color.Evaluate(age);
+      color_value_ = render_detail::QuantiseColor(p.startColor * tint);
+    }
+    return color_value_;
+  }
+
+ private:
+  static bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+  const ParticleSimulation& sim_;
+  EndToEndGradient fade_;
+  bool size_on_, size_same_, size_random_, tint_on_, tint_same_, tint_random_;
+  float size_factor_ = 1.f;
+  Color tint_ = Color::white();
+  Particle size_last_, color_last_;
+  bool size_have_ = false, color_have_ = false;
+  float size_value_ = 0.f;
+  Color32 color_value_{};
+};
+
 }  // namespace
 
 float MinMaxCurve::Evaluate(float t, float lerp) const {
@@ -517,14 +615,15 @@ Bounds ParticleSystem::WorldBounds() const {
   float biggest = 0.f;
   const auto particles = Particles();
   bounds_sizes_.resize(particles.size());
-  float factor = 1.f;
-  const bool same = !sizeOverLifetime.enabled || SameForAll(sizeOverLifetime.size, factor);
+  LifetimeLooks looks(*this);
+  const bool world = main.simulationSpace == ParticleSimulationSpace::World;
+  const Matrix4x4& emitter = EmitterTransform();
   for (std::size_t i = 0; i < particles.size(); ++i) {
     const Particle& p = particles[i];
-    const Vec3 w = WorldPosition(p);
+    const Vec3 w = world ? p.position : emitter.MultiplyPoint3x4(p.position);
     lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
     hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
-    const float size = same ? std::max(0.f, p.startSize * factor) : CurrentSize(p);
+    const float size = looks.Size(p);
     bounds_sizes_[i] = size;
     biggest = std::max(biggest, size);
   }
@@ -544,26 +643,32 @@ void ParticleSystem::Submit(DrawContext& context) {
   const bool sized = bounds_sizes_ready_ && bounds_sizes_for_ == ParticleChanges() && bounds_sizes_.size() == particles.size();
   bounds_sizes_ready_ = false;
   std::span<BatchVertex> quads = context.Quads(BaseDrawState(), static_cast<int>(particles.size()));
-  const Vec2 corners[4] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
-  const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-  Color tint = Color::white();
-  const bool tinted = colorOverLifetime.enabled;
-  const bool same_tint = !tinted || SameForAll(colorOverLifetime.color, tint);
-  for (std::size_t i = 0; i < particles.size(); ++i) {
+  LifetimeLooks looks(*this);
+  const bool world = main.simulationSpace == ParticleSimulationSpace::World;
+  const Matrix4x4& emitter = EmitterTransform();
+  BatchVertex* out = quads.data();
+  for (std::size_t i = 0; i < particles.size(); ++i, out += 4) {
     const Particle& p = particles[i];
-    const Vec3 c = WorldPosition(p);
-    const float size = (sized ? bounds_sizes_[i] : CurrentSize(p)) * scale;
-    const Color col_f = !tinted ? p.startColor : same_tint ? p.startColor * tint : CurrentColor(p);
-    const Color32 col = render_detail::QuantiseColor(col_f);
-    float cs = 1.f, sn = 0.f;
-    if (p.rotation != 0.f) {
-      const double a = static_cast<double>(p.rotation) * (3.14159265358979323846 / 180.0);
-      cs = static_cast<float>(std::cos(a));
-      sn = static_cast<float>(std::sin(a));
+    const Vec3 c = world ? p.position : emitter.MultiplyPoint3x4(p.position);
+    const float size = (sized ? bounds_sizes_[i] : looks.Size(p)) * scale;
+    const Color32 col = looks.Packed(p);
+    const float h = 0.5f * size;
+    if (p.rotation == 0.f) {
+      // Corners (-h, -h), (-h, h), (h, h), (h, -h) around the centre.
+      const float x0 = c.x + -h, x1 = c.x + h, y0 = c.y + -h, y1 = c.y + h;
+      out[0] = BatchVertex(Vec3(x0, y0, c.z), col, {0, 0});
+      out[1] = BatchVertex(Vec3(x0, y1, c.z), col, {0, 1});
+      out[2] = BatchVertex(Vec3(x1, y1, c.z), col, {1, 1});
+      out[3] = BatchVertex(Vec3(x1, y0, c.z), col, {1, 0});
+      continue;
     }
+    const double a = static_cast<double>(p.rotation) * (3.14159265358979323846 / 180.0);
+    const float cs = static_cast<float>(std::cos(a)), sn = static_cast<float>(std::sin(a));
+    const Vec2 corners[4] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
+    const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (int k = 0; k < 4; ++k) {
       const Vec2 o = corners[k] * size;
-      quads[4 * i + k] = BatchVertex(Vec3(c.x + o.x * cs - o.y * sn, c.y + o.x * sn + o.y * cs, c.z), col, uvs[k]);
+      out[k] = BatchVertex(Vec3(c.x + o.x * cs - o.y * sn, c.y + o.x * sn + o.y * cs, c.z), col, uvs[k]);
     }
   }
 }

@@ -40,8 +40,8 @@ Bounds TrailRenderer::WorldBounds() const {
 }
 
 void TrailRenderer::Submit(DrawContext& context) {
-  Build(geometry_);
-  SubmitLineGeometry(context, BaseDrawState(), geometry_);
+  // The head moves every frame: the ribbon goes straight into the frame, nothing is kept.
+  SubmitLine(context, BaseDrawState(), HeadFirst(), OpenStyle());
 }
 
 Vec3 TrailPath::GetPosition(int index) const {
@@ -72,18 +72,22 @@ void TrailPath::AddPositions(std::span<const Vec3> points) {
   for (const Vec3& p : points) AddPosition(p);
 }
 
-void TrailPath::Build(LineGeometry& out) const {
+std::span<const Vec3> TrailPath::HeadFirst() const {
   scratch_.clear();
   // Head first: the live position while emitting, then the dropped points newest to oldest.
   if (emitting && has_head_) scratch_.push_back(head_);
   for (auto it = points_.rbegin(); it != points_.rend(); ++it) scratch_.push_back(it->position);
-  if (!style.loop) {
-    BuildLineGeometry(scratch_, style, out);
-    return;
-  }
-  LineStyle open = style;
-  open.loop = false;
-  BuildLineGeometry(scratch_, open, out);
+  return scratch_;
 }
+
+const LineStyle& TrailPath::OpenStyle() const {
+  if (!style.loop) return style;
+  // Only a looping style is copied, into storage kept from one frame to the next.
+  open_style_ = style;
+  open_style_.loop = false;
+  return open_style_;
+}
+
+void TrailPath::Build(LineGeometry& out) const { BuildLineGeometry(HeadFirst(), OpenStyle(), out); }
 
 }  // namespace orv

@@ -35,6 +35,11 @@ class TrailPath {
   // World-space geometry (trails always live in world space).
   void Build(LineGeometry& out) const;
 
+ protected:
+  // The points drawn, head first, and the style drawn with (never a loop).
+  std::span<const Vec3> HeadFirst() const;
+  const LineStyle& OpenStyle() const;
+
  private:
   struct Point {
     Vec3 position;
@@ -47,6 +52,7 @@ class TrailPath {
   bool has_head_ = false;
   float now_ = 0.f;
   mutable std::vector<Vec3> scratch_;
+  mutable LineStyle open_style_;
 };
 
 // A trail behind its object: follows the transform's world position in LateUpdate, on the
@@ -56,9 +62,6 @@ class TrailRenderer : public RendererComponent, public TrailPath {
   void LateUpdate() override;
   Bounds WorldBounds() const override;
   void Submit(DrawContext& context) override;
-
- private:
-  LineGeometry geometry_;
 };
 
 }  // namespace orv

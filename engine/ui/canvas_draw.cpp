@@ -253,20 +253,22 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
     const UiMesh& mesh = g->Mesh();
     if (mesh.indices.empty()) continue;
     const Matrix4x4& m = g->transform()->localToWorldMatrix();
-    // Cull against the masks by the mesh's box; note the masks that cut it.
-    const Rect b = g->MeshBounds();
-    const Vec3 corners[4] = {m.MultiplyPoint3x4({b.xMin(), b.yMin(), 0}), m.MultiplyPoint3x4({b.xMin(), b.yMax(), 0}),
-                             m.MultiplyPoint3x4({b.xMax(), b.yMax(), 0}), m.MultiplyPoint3x4({b.xMax(), b.yMin(), 0})};
     const int partial_start = static_cast<int>(partial.size());
-    bool outside = false;
-    for (int c = item.clip; c >= 0 && !outside; c = clips[c].parent) {
-      const Cover cover = Classify(clips[c], corners);
-      if (cover == Cover::Outside) outside = true;
-      if (cover == Cover::Partial) partial.push_back(c);
-    }
-    if (outside) {
-      partial.resize(static_cast<std::size_t>(partial_start));
-      continue;
+    if (item.clip >= 0) {
+      // Cull against the masks by the mesh's box; note the masks that cut it.
+      const Rect b = g->MeshBounds();
+      const Vec3 corners[4] = {m.MultiplyPoint3x4({b.xMin(), b.yMin(), 0}), m.MultiplyPoint3x4({b.xMin(), b.yMax(), 0}),
+                               m.MultiplyPoint3x4({b.xMax(), b.yMax(), 0}), m.MultiplyPoint3x4({b.xMax(), b.yMin(), 0})};
+      bool outside = false;
+      for (int c = item.clip; c >= 0 && !outside; c = clips[c].parent) {
+        const Cover cover = Classify(clips[c], corners);
+        if (cover == Cover::Outside) outside = true;
+        if (cover == Cover::Partial) partial.push_back(c);
+      }
+      if (outside) {
+        partial.resize(static_cast<std::size_t>(partial_start));
+        continue;
+      }
     }
     ++drawn;
     for (const UiMesh::Part& part : mesh.parts) {

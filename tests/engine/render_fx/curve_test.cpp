@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "engine/render/line_renderer_curve.h"
 
@@ -59,6 +62,53 @@ TEST(AnimationCurve, KeysStaySortedAndWrap) {
   EXPECT_NEAR(saw.Evaluate(1.25f), 0.25f, 1e-5);
   EXPECT_NEAR(saw.Evaluate(-0.25f), 0.25f, 1e-5);
   EXPECT_NEAR(saw.Evaluate(-1.75f), 0.25f, 1e-5);
+}
+
+// Along a line the times rise: the walked search must give exactly what Evaluate gives, also
+// where a wrap sends a time back, at repeated times, on key times and for NaN.
+TEST(EvaluateRising, EqualsEvaluateAtEveryTime) {
+  const float inf = std::numeric_limits<float>::infinity();
+  AnimationCurve wrapped{{0.2f, 1.f, 0.f, 1.f}, {0.7f, 0.3f, -1.f, 0.f}};
+  wrapped.preWrapMode = CurveWrap::PingPong;
+  wrapped.postWrapMode = CurveWrap::Loop;
+  AnimationCurve smooth{{0.f, 0.2f}, {0.25f, 0.9f}, {0.4f, 0.1f}, {1.f, 0.6f}};
+  smooth.SmoothTangents();
+  const AnimationCurve curves[] = {
+      AnimationCurve{},
+      AnimationCurve{{0.3f, 7.f, 0.f, 0.f}},
+      AnimationCurve::Linear(0.f, 1.f, 1.f, 0.4f),
+      AnimationCurve{{0.f, 1.f, 0.f, inf}, {0.5f, 0.5f, 0.f, 0.f}, {1.f, 0.2f, 0.f, 0.f}},
+      wrapped,
+      smooth,
+  };
+  const Color a(0.1f, 0.9f, 0.3f, 0.7f), b(0.8f, 0.2f, 0.6f, 0.1f);
+  Gradient fixed({{a, 0.2f}, {b, 0.5f}}, {{0.5f, 0.4f}});
+  fixed.mode = GradientMode::Fixed;
+  const Gradient gradients[] = {
+      Gradient{},
+      Gradient::TwoColors(a, b),
+      Gradient({{a, 0.f}, {b, 0.3f}, {a, 0.9f}}, {{0.5f, 0.1f}, {1.f, 0.6f}}),
+      Gradient({{a, 0.f}, {b, 0.3f}, {b, 0.3f}, {a, 1.f}}, {}),
+      fixed,
+  };
+  std::vector<float> ts = {-0.5f, 0.f, 0.f, 0.1f, 0.2f, 0.2f, 0.25f, 0.3f, 0.33f, 0.4f, 0.5f, 0.69f, 0.7f, 0.9f, 1.f, 1.f, 1.4f};
+  for (int i = 0; i <= 64; ++i) ts.push_back(static_cast<float>(i) / 64.f);
+  std::sort(ts.begin(), ts.end());
+  ts.push_back(std::nanf(""));
+  for (std::size_t c = 0; c < std::size(curves); ++c) {
+    std::vector<float> out(ts.size());
+    curves[c].EvaluateRising(ts, out);
+    for (std::size_t i = 0; i < ts.size(); ++i) EXPECT_EQ(out[i], curves[c].Evaluate(ts[i])) << "curve " << c << " t " << ts[i];
+  }
+  for (std::size_t g = 0; g < std::size(gradients); ++g) {
+    std::vector<Color> out(ts.size());
+    gradients[g].EvaluateRising(ts, out);
+    for (std::size_t i = 0; i < ts.size(); ++i) {
+      const Color want = gradients[g].Evaluate(ts[i]);
+      EXPECT_TRUE(out[i].r == want.r && out[i].g == want.g && out[i].b == want.b && out[i].a == want.a)
+          << "gradient " << g << " t " << ts[i];
+    }
+  }
 }
 
 TEST(Gradient, EvaluatesColourAndAlphaKeysSeparately) {

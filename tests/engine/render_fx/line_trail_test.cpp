@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -278,6 +280,114 @@ TEST(LineRendererKeeping, RebuildsOnlyWhenPointsStyleSpaceOrMatrixChange) {
     EXPECT_EQ(line->WorldBounds().Min(), lo) << step.what;
     EXPECT_EQ(line->WorldBounds().Max(), hi) << step.what;
     last = now;
+  }
+  Engine::Reset();
+}
+
+// Lines drawn through a renderer or a trail are built as batched vertices (each point's colour
+// packed once): exactly the float geometry's positions, uvs and indices, with its colours
+// packed, for every kind of style; built straight into a frame too.
+TEST(LineBatch, EqualsTheFloatGeometryPacked) {
+  const std::vector<Vec3> zigzag = {{0, 0, 0.5f}, {1, 0.2f, 0.5f}, {2, -0.4f, 0.5f}, {2.1f, 1.5f, 0.5f}, {0.5f, 1, 0.5f}};
+  const std::vector<Vec3> repeats = {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+  const std::vector<Vec3> reverses = {{0, 0, 0}, {2, 0, 0}, {0, 0.01f, 0}, {2, 0.5f, 0}};
+  const std::vector<Vec3> one = {{1, 1, 0}};
+  struct Case {
+    const char* what;
+    std::function<void(LineStyle&)> style;
+  };
+  const Color a(0.9f, 0.3f, 0.1f, 0.8f), b(0.1f, 0.5f, 1.f, 0.2f);
+  const Case cases[] = {
+      {"plain", [](LineStyle&) {}},
+      {"glow line: one width, one colour, rounded", [&](LineStyle& s) {
+         s.widthMultiplier = 0.3f;
+         s.SetColors(a, a);
+         s.numCornerVertices = 2;
+         s.numCapVertices = 4;
+       }},
+      {"taper and fade", [&](LineStyle& s) {
+         s.SetWidth(1.f, 0.1f);
+         s.SetColors(a, b);
+         s.numCornerVertices = 4;
+         s.numCapVertices = 3;
+       }},
+      {"three corner points, tiled", [&](LineStyle& s) {
+         s.numCornerVertices = 3;
+         s.textureMode = LineTextureMode::Tile;
+         s.colorGradient = Gradient({{a, 0.f}, {b, 0.3f}, {a, 0.9f}}, {{0.5f, 0.1f}, {1.f, 0.6f}});
+       }},
+      {"loop", [&](LineStyle& s) {
+         s.loop = true;
+         s.numCornerVertices = 2;
+         s.numCapVertices = 4;
+         s.textureMode = LineTextureMode::DistributePerSegment;
+       }},
+      {"no width at one end, caps", [&](LineStyle& s) {
+         s.SetWidth(0.f, 1.f);
+         s.numCapVertices = 5;
+         s.textureMode = LineTextureMode::RepeatPerSegment;
+       }},
+      {"wrapped width curve", [&](LineStyle& s) {
+         s.widthCurve = AnimationCurve{{0.2f, 1.f, 0.f, 1.f}, {0.7f, 0.3f, -1.f, 0.f}};
+         s.widthCurve.postWrapMode = CurveWrap::PingPong;
+         s.numCornerVertices = 1;
+       }},
+  };
+  const std::vector<Vec3>* point_sets[] = {&zigzag, &repeats, &reverses, &one};
+  Engine::Reset();
+  GameObject* cam_go = GameObject::Create("Camera");
+  cam_go->transform()->setPosition({0, 0, -10});
+  auto* cam = cam_go->AddComponent<Camera>();
+  cam->orthographicSize = 10;
+  auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+  auto* trail = GameObject::Create("Trail")->AddComponent<TrailRenderer>();
+  trail->emitting = false;
+  trail->time = 1e6f;
+  DrawRecorder rec;
+  for (const Case& c : cases) {
+    for (std::size_t set = 0; set < std::size(point_sets); ++set) {
+      SCOPED_TRACE(std::string(c.what) + ", points " + std::to_string(set));
+      const std::vector<Vec3>& pts = *point_sets[set];
+      LineStyle style;
+      c.style(style);
+      LineGeometry want;
+      BuildLineGeometry(pts, style, want);
+      auto expect_same = [&](std::span<const BatchVertex> v, std::span<const std::uint32_t> idx) {
+        ASSERT_EQ(v.size(), want.vertices.size());
+        ASSERT_TRUE(std::equal(idx.begin(), idx.end(), want.indices.begin(), want.indices.end()));
+        for (std::size_t i = 0; i < v.size(); ++i) {
+          const LineVertex& w = want.vertices[i];
+          const Color32 packed = Color32::FromColor(w.color);
+          ASSERT_TRUE(v[i].x == w.position.x && v[i].y == w.position.y && v[i].z == w.position.z) << i;
+          ASSERT_TRUE(v[i].u == w.uv.x && v[i].v == w.uv.y) << i;
+          ASSERT_TRUE(v[i].color.r == packed.r && v[i].color.g == packed.g && v[i].color.b == packed.b &&
+                      v[i].color.a == packed.a)
+              << i;
+        }
+      };
+      std::vector<BatchVertex> v;
+      std::vector<std::uint32_t> idx;
+      BuildLineBatch(pts, style, v, idx);
+      expect_same(v, idx);
+
+      line->style = style;
+      line->SetPositions(pts);
+      // The trail draws its points newest first: give it them backwards.
+      std::vector<Vec3> backwards(pts.rbegin(), pts.rend());
+      trail->SetPositions(backwards);
+      trail->style = style;
+      trail->setEnabled(false);
+      rec.RecordCamera(*cam);
+      expect_same(rec.Vertices(), rec.Indices());
+      line->setEnabled(false);
+      trail->setEnabled(true);
+      rec.RecordCamera(*cam);
+      LineStyle open = style;
+      open.loop = false;
+      BuildLineGeometry(pts, open, want);
+      expect_same(rec.Vertices(), rec.Indices());
+      line->setEnabled(true);
+    }
   }
   Engine::Reset();
 }

@@ -560,6 +560,10 @@ TEST(ParticleSystemComponent, DrawnQuadsFollowTheLifetimeModulesInEveryMode) {
        MinMaxGradient(Gradient::TwoColors(amber, Color(0.f, 0.f, 1.f, 0.1f)))},
       {"two flat curves", true, MinMaxCurve(1.f, flat, AnimationCurve::Constant(0.f, 1.f, 0.4f)), true,
        MinMaxGradient(Gradient::TwoColors(amber, amber), Gradient::TwoColors(Color::white(), Color::white()))},
+      {"a spark's fade", false, MinMaxCurve(1.f), true,
+       MinMaxGradient(Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, {{1.f, 0.f}, {0.f, 1.f}}))},
+      {"keys inside the life", true, MinMaxCurve(1.f, AnimationCurve({{0.f, 1.f}, {0.3f, 0.4f}, {1.f, 0.9f}})), true,
+       MinMaxGradient(Gradient({{amber, 0.1f}, {Color::cyan(), 0.6f}}, {{0.9f, 0.2f}, {0.3f, 0.8f}}))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -578,6 +582,13 @@ TEST(ParticleSystemComponent, DrawnQuadsFollowTheLifetimeModulesInEveryMode) {
     ps->colorOverLifetime.enabled = c.color_on;
     ps->colorOverLifetime.color = c.color;
     ps->Emit(6);
+    // A burst of alike particles (one age, one start) beside them: drawn with the looks the
+    // particle before them had.
+    EmitParams alike;
+    alike.startLifetime = 2.f;
+    alike.startSize = 1.5f;
+    alike.startColor = amber;
+    ps->Emit(alike, 4);
     ps->Advance(0.5f);
     DrawRecorder rec;
     rec.RecordCamera(*camera);
