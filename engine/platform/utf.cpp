@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace orv::utf {
 
@@ -10,6 +11,14 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsCont(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Whether any of the 16 bytes at p has its high bit set (memcpy: no alignment assumed).
+bool HasHighBit16(const char* p) {
+  std::uint64_t a, b;
+  std::memcpy(&a, p, 8);
+  std::memcpy(&b, p + 8, 8);
+  return ((a | b) & 0x8080808080808080ull) != 0;
+}
 
 // One run of a case mapping: first, first + stride, ... (count code points) each map to cp + delta.
 struct CaseRun {
@@ -216,12 +225,14 @@ char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
 }
 
 bool IsValidUtf8(std::string_view utf8) {
+  const std::size_t n = utf8.size();
   std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
+  while (pos < n) {
+    // Runs of ASCII (a save's Base64, most of any text) 16 bytes at a time; the first block with
+    // a high bit goes byte by byte up to its first non-ASCII byte, which the decoder judges.
+    while (pos + 16 <= n && !HasHighBit16(utf8.data() + pos)) pos += 16;
+    while (pos < n && static_cast<unsigned char>(utf8[pos]) < 0x80) ++pos;
+    if (pos >= n) break;
     const std::size_t start = pos;
     const char32_t cp = NextCodePoint(utf8, pos);
     // A genuine U+FFFD is three bytes EF BF BD; a replacement for bad input never spans those.
