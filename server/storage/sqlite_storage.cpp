@@ -134,6 +134,23 @@ CREATE INDEX event_seats_uid ON event_seats(uid);
 CREATE TABLE event_rings (bucket_id INTEGER PRIMARY KEY, planet INTEGER NOT NULL, ends_at INTEGER NOT NULL,
   advanced_ms INTEGER NOT NULL);
 )sql",
+    // 7: a save's payload moves to the end of its row: the head (versions, summary, device, time)
+    // is then read from the row's first page without walking the payload's overflow pages.
+    R"sql(
+CREATE TABLE cloud_saves_v7 (
+  uid TEXT PRIMARY KEY,
+  save_version INTEGER NOT NULL,
+  schema_version INTEGER NOT NULL,
+  summary TEXT NOT NULL,
+  device_id TEXT NOT NULL,
+  updated_ms INTEGER NOT NULL,
+  payload TEXT NOT NULL
+);
+INSERT INTO cloud_saves_v7(uid, save_version, schema_version, summary, device_id, updated_ms, payload)
+  SELECT uid, save_version, schema_version, summary, device_id, updated_ms, payload FROM cloud_saves;
+DROP TABLE cloud_saves;
+ALTER TABLE cloud_saves_v7 RENAME TO cloud_saves;
+)sql",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));

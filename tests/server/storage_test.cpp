@@ -144,6 +144,63 @@ TEST(SqliteStoreFile, SchemaIsMigratedOnceAndANewerFileIsRefused) {
   EXPECT_THROW(OpenStorage("sqlite:" + dir.File("missing-dir/x.db")), StorageError);
 }
 
+// A file from before the payload moved to the end of the save's row: its saves read back whole
+// after the move, the head without the payload, and the payload is the row's last column.
+TEST(SqliteStoreFile, SavesStoredBeforeThePayloadMovedStayReadable) {
+  TempDir dir;
+  const std::string path = dir.File("store.db");
+  const std::string big(20000, 'Q');  // well past a page: the old head read walked its overflow
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string old_schema =
+        "CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, applied_ms INTEGER NOT NULL);"
+        "WITH RECURSIVE v(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM v WHERE n < 6) "
+        "INSERT INTO schema_migrations SELECT n, 0 FROM v;"
+        "CREATE TABLE cloud_saves (uid TEXT PRIMARY KEY, save_version INTEGER NOT NULL, schema_version INTEGER NOT NULL,"
+        " payload TEXT NOT NULL, summary TEXT NOT NULL, device_id TEXT NOT NULL, updated_ms INTEGER NOT NULL);"
+        "INSERT INTO cloud_saves VALUES ('u1', 4, 2, '" + big + "', '{\"level\":3}', 'dev-a', 1700);"
+        "INSERT INTO cloud_saves VALUES ('u2', 1, 1, 'AAAA', '{}', 'dev-b', 1800);";
+    ASSERT_EQ(sqlite3_exec(db, old_schema.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  auto store = SqliteStorage::Open(path, 2);
+  EXPECT_EQ(store->SchemaVersion(), SqliteStorage::LatestSchemaVersion());
+  const std::tuple<const char*, std::int32_t, std::int32_t, std::string, const char*, const char*, std::int64_t> want[] = {
+      {"u1", 4, 2, big, "{\"level\":3}", "dev-a", 1700},
+      {"u2", 1, 1, "AAAA", "{}", "dev-b", 1800},
+  };
+  for (const auto& [uid, version, schema, payload, summary, device, updated] : want) {
+    const auto whole = store->GetCloudSave(uid);
+    const auto head = store->GetCloudSaveHead(uid);
+    ASSERT_TRUE(whole && head) << uid;
+    for (const CloudSaveRecord* r : {&*whole, &*head}) {
+      EXPECT_EQ(r->uid, uid);
+      EXPECT_EQ(r->save_version, version);
+      EXPECT_EQ(r->schema_version, schema);
+      EXPECT_EQ(r->summary_json, summary);
+      EXPECT_EQ(r->device_id, device);
+      EXPECT_EQ(r->updated_ms, updated);
+    }
+    EXPECT_EQ(whole->payload, payload) << uid;
+    EXPECT_EQ(head->payload, "") << uid;
+  }
+  store.reset();
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  std::string last;
+  sqlite3_exec(
+      db, "SELECT name FROM pragma_table_info('cloud_saves') ORDER BY cid DESC LIMIT 1",
+      [](void* out, int, char** v, char**) {
+        *static_cast<std::string*>(out) = v[0] ? v[0] : "";
+        return 0;
+      },
+      &last, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(last, "payload");
+}
+
 TEST(SqliteStoreFile, TheFileAndItsCompanionsAreOwnerOnly) {
   TempDir dir;
   const std::string path = dir.File("store.db");
