@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace orv::utf {
 
@@ -10,6 +12,21 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsCont(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// How many of the 8 bytes at p, from the first, are ASCII (memcpy: no alignment assumed).
+std::size_t AsciiPrefix8(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  const std::uint64_t high = w & 0x8080808080808080ull;
+  if (high == 0) return 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(high)) / 8;
+  } else {
+    std::size_t i = 0;
+    while (static_cast<unsigned char>(p[i]) < 0x80) ++i;
+    return i;
+  }
+}
 
 // One run of a case mapping: first, first + stride, ... (count code points) each map to cp + delta.
 struct CaseRun {
@@ -216,10 +233,18 @@ char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
 }
 
 bool IsValidUtf8(std::string_view utf8) {
+  const std::size_t n = utf8.size();
   std::size_t pos = 0;
-  while (pos < utf8.size()) {
+  while (pos < n) {
     if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
-      ++pos;
+      // A run of ASCII (a save's Base64, most of any text) 8 bytes at a time, up to its first
+      // non-ASCII byte, which the decoder then judges.
+      while (pos + 8 <= n) {
+        const std::size_t ascii = AsciiPrefix8(utf8.data() + pos);
+        pos += ascii;
+        if (ascii < 8) break;
+      }
+      while (pos < n && static_cast<unsigned char>(utf8[pos]) < 0x80) ++pos;
       continue;
     }
     const std::size_t start = pos;

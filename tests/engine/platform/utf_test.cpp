@@ -220,5 +220,50 @@ TEST(Utf, SimpleMappingsLeaveUncasedCodePointsAlone) {
   }
 }
 
+
+// The check reads ASCII a block at a time: each sequence is judged the same wherever it falls
+// against the block edges, inside long ASCII runs, and next to other non-ASCII text.
+TEST(Utf, ValidityDoesNotDependOnWhereASequenceFalls) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"two-byte", "\xC3\xA9", true},
+      {"three-byte", "\xE2\x82\xAC", true},
+      {"four-byte", "\xF0\x9F\x98\x80", true},
+      {"genuine replacement", "\xEF\xBF\xBD", true},
+      {"highest", "\xF4\x8F\xBF\xBF", true},
+      {"stray continuation", "\x80", false},
+      {"invalid lead", "\xFF", false},
+      {"overlong two-byte", "\xC0\xAF", false},
+      {"overlong C1", "\xC1\xBF", false},
+      {"overlong three-byte", "\xE0\x80\xAF", false},
+      {"overlong four-byte", "\xF0\x80\x80\xAF", false},
+      {"surrogate", "\xED\xA0\x80", false},
+      {"last surrogate", "\xED\xBF\xBF", false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"truncated two-byte", "\xC3", false},
+      {"truncated three-byte", "\xE2\x82", false},
+      {"truncated four-byte", "\xF0\x9F\x98", false},
+      {"lead then ascii", "\xE2" "A", false},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t before = 0; before <= 33; ++before) {
+      for (std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{20}}) {
+        const std::string text = std::string(before, 'a') + c.bytes + std::string(after, 'b');
+        EXPECT_EQ(IsValidUtf8(text), c.valid) << c.name << ", " << before << " bytes before, " << after << " after";
+        // Beside a valid non-ASCII character in the same block, and with a truncation at the end.
+        EXPECT_EQ(IsValidUtf8("\xC3\xA9" + text), c.valid) << c.name << " at " << before;
+        if (c.valid) EXPECT_FALSE(IsValidUtf8(text + "\xE2\x82")) << c.name << " at " << before;
+      }
+    }
+  }
+  EXPECT_TRUE(IsValidUtf8(""));
+  EXPECT_TRUE(IsValidUtf8(std::string(1000, 'x')));
+  EXPECT_TRUE(IsValidUtf8(std::string(1, '\0') + std::string(40, '\x7F')));
+}
+
 }  // namespace
 }  // namespace orv::utf
