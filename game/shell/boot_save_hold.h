@@ -7,8 +7,6 @@
 // kMaxSeconds (a boot that waits on the network keeps its saves back no longer than that).
 #include <functional>
 
-#include "engine/core/signal.h"
-
 namespace orv {
 
 enum class GameState;
