@@ -4,6 +4,7 @@
 //   Simulation  one Engine::Tick without GL (pump, updates, routines, tweens, late update, end of frame),
 //               back to back, and paced at 60 frames a second as the client runs (SimulationPaced)
 //   Submission  every camera's pass recorded into a DrawRecorder (the engine's CPU half of drawing)
+//   NearlyClearedPlanet  the simulation with one cell left on the planet (the weapons' searches)
 //   Event/...   the costliest frame (tick and submission) of a prestige, a travel, a planet change and a save flush on the
 //               file store (commits on its writer thread), from the frame of the event until the
 //               planet is built again
@@ -30,6 +31,8 @@
 #include "engine/render/draw_recorder.h"
 #include "engine/ui/font.h"
 #include "game/progression/prestige_system.h"
+#include "engine/platform/random.h"
+#include "game/run/planet_generator.h"
 #include "game/run/screens/galaxy_popup.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/sector_progress.h"
@@ -182,14 +185,54 @@ struct Event {
   bool rebuilds;
 };
 
+run::MiningGrid* LiveGrid() {
+  auto* d = run::PlanetMiningSetup::Instance;
+  return d && d->Planet() ? d->Planet()->Grid() : nullptr;
+}
+
 // Breaks the live planet's solid cells but `leave`.
 void BreakAllBut(int leave) {
-  auto* d = run::PlanetMiningSetup::Instance;
-  run::MiningGrid* g = d && d->Planet() ? d->Planet()->Grid() : nullptr;
+  run::MiningGrid* g = LiveGrid();
   if (!g) return;
   for (int i = 0; i < g->Size() * g->Size() && g->SolidCount() > leave; ++i)
     if (g->IsSolid(i % g->Size(), i / g->Size())) g->ForceDestroy(i % g->Size(), i / g->Size());
 }
+
+// Breaks every cell but the last, and makes that one too strong for the weapons to break while
+// the effects settle: the planet stays one cell from cleared until the bench breaks it.
+void LeaveOneStrongCell() {
+  BreakAllBut(1);
+  run::MiningGrid* g = LiveGrid();
+  if (!g || g->SolidCount() != 1) return;
+  std::vector<double> hp(static_cast<std::size_t>(g->Size() * g->Size()), 0.0);
+  for (std::size_t i = 0; i < hp.size(); ++i)
+    if (g->Hp(static_cast<int>(i)) > 0) hp[i] = 1e30;
+  SubtractiveRandom rng(1);
+  g->Generate(&hp, run::BlockKindRoller(0, 0, 0), rng);
+}
+
+// The weapons on a planet one cell from cleared: every search crosses the empty grid to the one
+// cell left. The frame should cost no more than on a full planet (BM_Simulation).
+void BM_NearlyClearedPlanet(benchmark::State& state) {
+  GameplayScene scene;
+  if (!RunIsUp(state)) return;
+  LeaveOneStrongCell();
+  for (int i = 0; i < 400; ++i) {
+    scene.Tick();
+    scene.Submit();
+  }
+  std::vector<double> samples;
+  for (auto _ : state) {
+    const double cpu = scene.Tick();
+    scene.Submit();
+    state.SetIterationTime(cpu);
+    samples.push_back(cpu);
+  }
+  run::MiningGrid* g = LiveGrid();
+  if (!g || g->SolidCount() != 1) state.SkipWithError("the planet did not stay one cell from cleared");
+  Report(state, samples);
+}
+BENCHMARK(BM_NearlyClearedPlanet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1200);
 
 void BM_Event(benchmark::State& state, const Event& event) {
   GameplayScene scene;
@@ -228,9 +271,9 @@ void BM_Event(benchmark::State& state, const Event& event) {
 const Event kEvents[] = {
     {"prestige", nullptr, [] { PrestigeSystem::PerformPrestigeInto(run::SectorProgress::Galaxy(), 1.0f, true, false); }, true},
     {"travel", nullptr, [] { run::GalaxyTravel::TravelToGalaxy(2, 1.0); }, true},
-    // The planet's last cell breaks (the rest went before): the completion runs, then the next
-    // planet is built.
-    {"planet_change", [] { BreakAllBut(1); }, [] { BreakAllBut(0); }, true},
+    // The planet's last cell breaks (the rest went before, the weapons searching the empty
+    // planet for it meanwhile): the completion runs, then the next planet is built.
+    {"planet_change", [] { LeaveOneStrongCell(); }, [] { BreakAllBut(0); }, true},
     {"save_flush", nullptr,
      [] {
        PlayerData::AwardEnergy(1);

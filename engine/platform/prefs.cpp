@@ -123,6 +123,7 @@ struct SqlitePreferenceStore::Impl {
   Batch pending;  // changed since the last Save
   Batch held;     // saved during a held frame, handed over at the next pump
   std::function<bool()> hold;
+  std::function<bool()> keep;  // held saves stay held across frames while it answers true
   int poller = -1;
 
   // Shared with the writer, under `mutex`.
@@ -433,8 +434,15 @@ void SqlitePreferenceStore::HoldSavesWhile(std::function<bool()> hold) {
   impl_->hold = std::move(hold);
   if (impl_->poller < 0) {
     Impl* raw = impl_.get();
-    impl_->poller = AddFramePoller([raw] { raw->SubmitHeld(); });
+    impl_->poller = AddFramePoller([raw] {
+      if (!raw->keep || !raw->keep()) raw->SubmitHeld();
+    });
   }
+}
+
+void SqlitePreferenceStore::KeepHeldWhile(std::function<bool()> keep) {
+  impl_->keep = std::move(keep);
+  if (!impl_->hold) HoldSavesWhile([] { return false; });
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const {
@@ -488,7 +496,7 @@ void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
 bool SqlitePreferenceStore::Save() {
   Impl& d = *impl_;
   d.held.Absorb(std::move(d.pending));
-  if (d.hold && d.hold()) return true;
+  if ((d.hold && d.hold()) || (d.keep && d.keep())) return true;
   // Submitted even when empty: a failed commit waiting for its back-off is retried now.
   d.Submit(std::move(d.held));
   return true;

@@ -103,6 +103,11 @@ class SqlitePreferenceStore : public PreferenceStore {
   // and handed to the writer at the next PumpMainThread, so the several saves of one frame become
   // one commit. Saves outside (a pause or quit notification) go to the writer at once.
   void HoldSavesWhile(std::function<bool()> hold);
+  // While `keep` answers true (the client's boot), held saves also stay held across frames and
+  // saves outside a frame are held too; all of them go to the writer together at the first
+  // PumpMainThread after it answers false. WaitForCommits and the destructor hand them over
+  // regardless.
+  void KeepHeldWhile(std::function<bool()> keep);
 
   bool WaitForCommits() override;
 

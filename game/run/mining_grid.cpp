@@ -20,6 +20,45 @@ MiningGrid::MiningGrid(int size) : size_(std::max(0, size)) {
   hp_.assign(n, 0.0);
   max_hp_.assign(n, 0.0);
   kind_.assign(n, 0);
+  spans_ = (size_ + kSpan - 1) / kSpan;
+  RebuildSolidIndex();
+}
+
+void MiningGrid::RebuildSolidIndex() {
+  const auto n = static_cast<std::size_t>(size_);
+  const auto spans = n * static_cast<std::size_t>(spans_);
+  row_solid_.assign(n, 0);
+  col_solid_.assign(n, 0);
+  row_span_solid_.assign(spans, 0);
+  col_span_solid_.assign(spans, 0);
+  solid_x0_ = solid_y0_ = size_;
+  solid_x1_ = solid_y1_ = -1;
+  for (int y = 0; y < size_; ++y) {
+    for (int x = 0; x < size_; ++x) {
+      if (!(hp_[static_cast<std::size_t>(Index(x, y))] > 0)) continue;
+      ++row_solid_[static_cast<std::size_t>(y)];
+      ++col_solid_[static_cast<std::size_t>(x)];
+      ++row_span_solid_[static_cast<std::size_t>(y * spans_ + x / kSpan)];
+      ++col_span_solid_[static_cast<std::size_t>(x * spans_ + y / kSpan)];
+      solid_x0_ = std::min(solid_x0_, x);
+      solid_x1_ = std::max(solid_x1_, x);
+      solid_y0_ = std::min(solid_y0_, y);
+      solid_y1_ = std::max(solid_y1_, y);
+    }
+  }
+}
+
+void MiningGrid::DropFromSolidIndex(int index) {
+  const int x = index % size_, y = index / size_;
+  --row_solid_[static_cast<std::size_t>(y)];
+  --col_solid_[static_cast<std::size_t>(x)];
+  --row_span_solid_[static_cast<std::size_t>(y * spans_ + x / kSpan)];
+  --col_span_solid_[static_cast<std::size_t>(x * spans_ + y / kSpan)];
+  // The bounds only shrink, so over a planet's life these walks cost at most the grid's width.
+  while (solid_y0_ <= solid_y1_ && row_solid_[static_cast<std::size_t>(solid_y0_)] == 0) ++solid_y0_;
+  while (solid_y1_ >= solid_y0_ && row_solid_[static_cast<std::size_t>(solid_y1_)] == 0) --solid_y1_;
+  while (solid_x0_ <= solid_x1_ && col_solid_[static_cast<std::size_t>(solid_x0_)] == 0) ++solid_x0_;
+  while (solid_x1_ >= solid_x0_ && col_solid_[static_cast<std::size_t>(solid_x1_)] == 0) --solid_x1_;
 }
 
 void MiningGrid::ClearDirty() {
@@ -46,6 +85,7 @@ void MiningGrid::Generate(const std::vector<double>* hp, const BlockKindRoller& 
   solid_count_ = solid;
   total_hp_ = total;
   generated_solid_ = solid;
+  RebuildSolidIndex();
   SetBreakRamp(1, 0);
   dirty_rect_ = {0, 0, size_, size_};
 }
@@ -92,6 +132,7 @@ void MiningGrid::RecountSolid() {
   }
   solid_count_ = solid;
   total_hp_ = total;
+  RebuildSolidIndex();
 }
 
 void MiningGrid::SetBreakRamp(double first_share, int blocks) {
@@ -146,6 +187,7 @@ double MiningGrid::Break(int index) {
   }
   hp_[i] = 0;
   total_hp_ -= had;
+  if (had > 0) DropFromSolidIndex(index);
   Report(reported);
   if (ramp) {
     ++broken_;
@@ -328,7 +370,7 @@ void MiningGrid::MarkDirty(int x, int y) {
 
 std::optional<Cell> MiningGrid::FindNearestSolid(Vec2 from, int max_ring, const CellIndexSet* exclude) const {
   // A cleared planet is asked by every weapon every frame until the next one is built.
-  if (solid_count_ <= 0) return std::nullopt;
+  if (solid_count_ <= 0 || solid_x1_ < solid_x0_) return std::nullopt;
   if (!std::isfinite(from.x) || !std::isfinite(from.y)) return std::nullopt;
   float best = std::numeric_limits<float>::max();
   std::optional<Cell> best_cell;
@@ -337,12 +379,17 @@ std::optional<Cell> MiningGrid::FindNearestSolid(Vec2 from, int max_ring, const 
   if (std::fabs(fx) > 1e9f || std::fabs(fy) > 1e9f) return std::nullopt;
   const int sx = static_cast<int>(fx), sy = static_cast<int>(fy);
   // Unbounded means as many rings as the grid is wide (a start farther out than that finds
-  // nothing); of those only the rings that meet the grid are walked, and of each ring only its
-  // cells inside it.
+  // nothing). Cells are examined ring by ring, each ring top and bottom row together, then its
+  // sides, and the first of equally near cells wins; only rings that meet the bounds of the solid
+  // cells are walked, and of each ring only its parts inside those bounds, skipping every row,
+  // column or 16-cell span that holds no solid cell. What is skipped holds nothing the walk could
+  // pick, so it picks what a walk of every cell picks.
   const long long x0 = sx, y0 = sy, last = size_ - 1;
-  const long long near = std::max({0LL, -x0, x0 - last, -y0, y0 - last});
-  const long long reach = std::max({std::llabs(x0), std::llabs(x0 - last), std::llabs(y0), std::llabs(y0 - last)});
-  const long long rings = std::min<long long>(max_ring < 0 ? size_ : max_ring, reach);
+  const long long bx0 = solid_x0_, bx1 = solid_x1_, by0 = solid_y0_, by1 = solid_y1_;
+  const long long near = std::max({0LL, bx0 - x0, x0 - bx1, by0 - y0, y0 - by1});
+  const long long reach = std::max({std::llabs(x0 - bx0), std::llabs(x0 - bx1), std::llabs(y0 - by0), std::llabs(y0 - by1)});
+  const long long grid_reach = std::max({std::llabs(x0), std::llabs(x0 - last), std::llabs(y0), std::llabs(y0 - last)});
+  const long long rings = std::min({static_cast<long long>(max_ring < 0 ? size_ : max_ring), reach, grid_reach});
   auto examine = [&](long long x, long long y) {
     const int i = Index(static_cast<int>(x), static_cast<int>(y));
     if (!(hp_[static_cast<std::size_t>(i)] > 0)) return;
@@ -355,28 +402,49 @@ std::optional<Cell> MiningGrid::FindNearestSolid(Vec2 from, int max_ring, const 
       best_cell = Cell{static_cast<int>(x), static_cast<int>(y)};
     }
   };
-  auto in_range = [&](long long v) { return v >= 0 && v <= last; };
+  // Two parallel lines of a ring (rows a and b, or columns a and b) from lo to hi along them,
+  // cell by cell in step; `line_solid` and `span_solid` count a line's solid cells and its spans'.
+  auto walk_pair = [&](long long a, long long b, bool has_a, bool has_b, long long lo, long long hi,
+                       const std::vector<int>& line_solid, const std::vector<std::uint8_t>& span_solid,
+                       auto&& at) {
+    has_a = has_a && line_solid[static_cast<std::size_t>(a)] > 0;
+    has_b = has_b && line_solid[static_cast<std::size_t>(b)] > 0;
+    if (!has_a && !has_b) return;
+    const std::size_t base_a = static_cast<std::size_t>(a) * static_cast<std::size_t>(spans_);
+    const std::size_t base_b = static_cast<std::size_t>(b) * static_cast<std::size_t>(spans_);
+    for (long long v = lo; v <= hi;) {
+      const long long span = v / kSpan;
+      const long long span_end = std::min(hi, span * kSpan + kSpan - 1);
+      const bool in_a = has_a && span_solid[base_a + static_cast<std::size_t>(span)] > 0;
+      const bool in_b = has_b && span_solid[base_b + static_cast<std::size_t>(span)] > 0;
+      if (in_a || in_b) {
+        for (long long w = v; w <= span_end; ++w) {
+          if (in_a) at(a, w);
+          if (in_b) at(b, w);
+        }
+      }
+      v = span_end + 1;
+    }
+  };
+  auto in_rows = [&](long long y) { return y >= by0 && y <= by1; };
+  auto in_cols = [&](long long x) { return x >= bx0 && x <= bx1; };
   if (near == 0) examine(x0, y0);
   for (long long r = std::max(1LL, near); r <= rings; ++r) {
     const float inner = static_cast<float>(r - 1);
     if (inner * inner > best) break;
     // The ring's rows span x0-r..x0+r, its columns y0-r+1..y0+r-1; in the order top, bottom, sides.
-    const long long row_lo = std::max(x0 - r, 0LL), row_hi = std::min(x0 + r, last);
-    const long long col_lo = std::max(y0 - r + 1, 0LL), col_hi = std::min(y0 + r - 1, last);
-    const bool top = in_range(y0 + r), bottom = in_range(y0 - r);
-    if (top || bottom) {
-      for (long long x = row_lo; x <= row_hi; ++x) {
-        if (top) examine(x, y0 + r);
-        if (bottom) examine(x, y0 - r);
-      }
-    }
-    const bool left = in_range(x0 - r), right = in_range(x0 + r);
-    if (left || right) {
-      for (long long y = col_lo; y <= col_hi; ++y) {
-        if (left) examine(x0 - r, y);
-        if (right) examine(x0 + r, y);
-      }
-    }
+    const long long row_lo = std::max(x0 - r, bx0), row_hi = std::min(x0 + r, bx1);
+    const long long col_lo = std::max(y0 - r + 1, by0), col_hi = std::min(y0 + r - 1, by1);
+    const long long top = y0 + r, bottom = y0 - r;
+    const bool has_top = in_rows(top), has_bottom = in_rows(bottom);
+    if ((has_top || has_bottom) && row_lo <= row_hi)
+      walk_pair(has_top ? top : bottom, has_bottom ? bottom : top, has_top, has_bottom, row_lo, row_hi, row_solid_,
+                row_span_solid_, [&](long long y, long long x) { examine(x, y); });
+    const long long left = x0 - r, right = x0 + r;
+    const bool has_left = in_cols(left), has_right = in_cols(right);
+    if ((has_left || has_right) && col_lo <= col_hi)
+      walk_pair(has_left ? left : right, has_right ? right : left, has_left, has_right, col_lo, col_hi, col_solid_,
+                col_span_solid_, [&](long long x, long long y) { examine(x, y); });
   }
   return best_cell;
 }

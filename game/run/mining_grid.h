@@ -3,7 +3,10 @@
 // generated with and a block kind. Everything that mines a planet changes it only through this
 // class; it raises one event per destroyed cell, one per damaged cell and one when the last solid
 // cell goes, and records which cells changed so that the renderer redraws only those.
-// Plain data: three flat arrays indexed by x + y * Size, no object per cell.
+// Plain data: three flat arrays indexed by x + y * Size, no object per cell, and an index of where
+// the solid cells are (counts per row, per column and per 16-cell span of each, and their bounds)
+// that lets the nearest-cell search skip empty space: a nearly cleared planet costs it no more
+// than a full one.
 #include <cstdint>
 #include <optional>
 #include <unordered_set>
@@ -107,6 +110,10 @@ class MiningGrid {
 
  private:
   double Break(int index);
+  // The index of solid cells: rebuilt from the HP array, and kept by Break (the only way a cell
+  // stops being solid; none becomes solid outside Generate and ApplyOverrides).
+  void RebuildSolidIndex();
+  void DropFromSolidIndex(int index);
   void Destroy(int x, int y, double* hp_awarded);
   bool RampStamp(int x, int y, double damage, double* hp_awarded);
   void MarkDirty(int x, int y);
@@ -129,6 +136,12 @@ class MiningGrid {
   int generated_solid_ = 0;
   int broken_ = 0;
   std::vector<double> ramp_taken_;  // empty when no ramp runs
+  static constexpr int kSpan = 16;
+  int spans_ = 0;                       // spans per row (and per column)
+  std::vector<int> row_solid_, col_solid_;
+  std::vector<std::uint8_t> row_span_solid_;  // [y * spans_ + x / kSpan]
+  std::vector<std::uint8_t> col_span_solid_;  // [x * spans_ + y / kSpan]
+  int solid_x0_ = 0, solid_x1_ = -1, solid_y0_ = 0, solid_y1_ = -1;  // inclusive bounds; empty when x1 < x0
   std::vector<int> island_labels_, island_queue_, island_group_sizes_;
 };
 

@@ -33,11 +33,16 @@ bool FrameStatsWriter::Open(const std::string& path) {
 }
 
 void FrameStatsWriter::Record(double present_cpu_seconds, double wall_seconds) {
-  if (!file_) return;
   const FrameCpu& cpu = Engine::LastFrameCpu();
+  RecordFrame(cpu.simulation, cpu.render, Renderer::LastCameraCpu(), present_cpu_seconds, wall_seconds);
+}
+
+void FrameStatsWriter::RecordFrame(double simulation, double render, std::span<const Renderer::CameraCpu> camera_cpu,
+                                   double present, double wall_seconds) {
+  if (!file_) return;
   double submission = 0;
   std::string cameras;
-  for (const Renderer::CameraCpu& c : Renderer::LastCameraCpu()) {
+  for (const Renderer::CameraCpu& c : camera_cpu) {
     submission += c.submit_seconds;
     if (!cameras.empty()) cameras += '|';
     // Names are ours, but a comma or quote would break the row.
@@ -52,11 +57,11 @@ void FrameStatsWriter::Record(double present_cpu_seconds, double wall_seconds) {
     }
     camera_submission_[static_cast<std::size_t>(it - camera_names_.begin())].push_back(c.submit_seconds);
   }
-  const double gl = std::max(0.0, cpu.render - submission) + present_cpu_seconds;
+  const double gl = std::max(0.0, render - submission) + present;
   ++frame_;
-  std::fprintf(file_, "%ld,%s,%s,%s,%s,%s\n", frame_, Ms(wall_seconds).c_str(), Ms(cpu.simulation).c_str(),
+  std::fprintf(file_, "%ld,%s,%s,%s,%s,%s\n", frame_, Ms(wall_seconds).c_str(), Ms(simulation).c_str(),
                Ms(submission).c_str(), Ms(gl).c_str(), cameras.c_str());
-  simulation_.push_back(cpu.simulation);
+  simulation_.push_back(simulation);
   submission_.push_back(submission);
   gl_.push_back(gl);
   wall_.push_back(wall_seconds);

@@ -3,8 +3,11 @@
 // (simulation, each camera's submission, the rest of drawing and presenting, which is GL) and the
 // frame's wall time, and a summary of medians and 99th percentiles when it closes.
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "engine/render/renderer.h"
 
 namespace orv {
 
@@ -16,6 +19,11 @@ class FrameStatsWriter {
   // After each frame: reads the engine's and the renderer's figures of the frame just run;
   // `present_cpu` is the thread CPU of presenting it, `wall` its wall time (tick and present).
   void Record(double present_cpu_seconds, double wall_seconds);
+  // One frame's figures in seconds: the tick's simulation, the whole render phase (submission and
+  // its GL calls), each camera's submission, presenting and the wall time. GL is what the render
+  // phase spent beyond submitting, plus presenting.
+  void RecordFrame(double simulation, double render, std::span<const Renderer::CameraCpu> cameras, double present,
+                   double wall);
   // Closes the file and answers the summary line (empty when nothing was recorded).
   std::string Close();
 

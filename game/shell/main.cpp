@@ -23,7 +23,9 @@
 #include "game/shell/client_loop.h"
 #include "game/shell/client_options.h"
 #include "game/shell/controller_manager.h"
+#include "game/shell/boot_save_hold.h"
 #include "game/shell/frame_stats.h"
+#include "game/shell/game_controller.h"
 #include "game/shell/input_script.h"
 #include "game/shell/save_health.h"
 #include "game/shell/server_address.h"
@@ -40,7 +42,8 @@ std::string DataDir() {
 }
 
 // The store in `dir`; with `fresh` the directory is emptied first (a scenario's throw-away store).
-bool OpenPrefs(const std::string& dir, bool fresh) {
+// A real boot (`boot`) hands all its saves to the store in one commit.
+bool OpenPrefs(const std::string& dir, bool fresh, bool boot) {
   std::error_code ec;
   if (fresh) std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(dir, ec);
@@ -52,6 +55,19 @@ bool OpenPrefs(const std::string& dir, bool fresh) {
   if (auto& store = opened.store) {
     // The saves of one frame go to the writer thread together, at the start of the next frame.
     store->HoldSavesWhile([] { return orv::Engine::inFrame(); });
+    if (boot) {
+      orv::SqlitePreferenceStore* raw = store.get();
+      static const auto start = std::chrono::steady_clock::now();
+      static orv::BootSaveHold hold(
+          [] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); },
+          [raw] {
+            orv::log::Info("Prefs", "The boot's saves go to the store together (" + std::to_string(raw->CommitCount()) +
+                                        " commits before)");
+          });
+      static orv::Connection playing =
+          orv::GameController::StateChanged.Connect([](orv::GameState s) { hold.OnGameState(s); });
+      store->KeepHeldWhile([] { return hold.Holding(); });
+    }
     orv::SetPrefs(std::move(store));
     return true;
   }
@@ -135,7 +151,7 @@ int main(int argc, char** argv) {
   orv::ui::fonts::SetRasteriseOffThread(!(args.headless && !args.screenshot.empty()));
 
   const std::string data_dir = scenario ? DataDir() + "/scenarios/" + scenario->name : DataDir();
-  OpenPrefs(data_dir, scenario != nullptr);
+  OpenPrefs(data_dir, scenario != nullptr, scenario == nullptr);
   // Silent (but still bookkeeping) when no audio device exists.
   orv::AudioSystem::Init();
   orv::RegisterBuiltInClips(orv::AudioClipRegistry::Shared(), orv::AudioSystem::OutputRate());

@@ -331,6 +331,45 @@ TEST(SqlitePreferenceStore, HeldSavesOfAFrameBecomeOneCommitAtTheNextPump) {
   EXPECT_EQ(SqlitePreferenceStore::Open(path)->GetInt("at-exit"), 1);
 }
 
+// A boot's saves: held across frames and outside them while `keep` answers true, then handed over
+// together at the first pump after it answers false; a wait for the commits never leaves them held.
+TEST(SqlitePreferenceStore, SavesKeptHeldAcrossFramesBecomeOneCommitWhenTheKeepEnds) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  auto store = SqlitePreferenceStore::Open(path);
+  ASSERT_TRUE(store);
+  bool in_frame = false, keep = true;
+  store->HoldSavesWhile([&] { return in_frame; });
+  store->KeepHeldWhile([&] { return keep; });
+  for (int frame = 0; frame < 4; ++frame) {
+    in_frame = frame % 2 == 0;  // saves inside frames and between them alike
+    store->SetInt("k" + std::to_string(frame), frame);
+    ASSERT_TRUE(store->Save());
+    PumpMainThread();
+  }
+  EXPECT_EQ(store->CommitCount(), 0) << "nothing reaches the writer while the keep holds";
+  keep = false;
+  in_frame = true;
+  store->SetInt("last", 1);
+  ASSERT_TRUE(store->Save());
+  PumpMainThread();
+  ASSERT_TRUE(store->WaitForCommits());
+  EXPECT_EQ(store->CommitCount(), 1);
+  EXPECT_EQ(KeysOnDisk(path), (std::vector<std::string>{"k0", "k1", "k2", "k3", "last"}));
+
+  // Held again under a keep: a wait for the commits hands them over anyway (quit, tests).
+  keep = true;
+  store->SetInt("waited", 1);
+  ASSERT_TRUE(store->Save());
+  ASSERT_TRUE(store->WaitForCommits());
+  EXPECT_EQ(store->CommitCount(), 2);
+  keep = true;
+  store->SetInt("at-exit", 1);
+  store->Save();
+  store.reset();
+  EXPECT_EQ(SqlitePreferenceStore::Open(path)->GetInt("at-exit"), 1) << "the destructor commits what is kept";
+}
+
 TEST(SqlitePreferenceStore, UnusableFilesAreRefused) {
   TempDir dir;
   const std::string garbage = dir.File("garbage.db");

@@ -1,8 +1,11 @@
 // The cell grid: stamps, breaks, the run-start ramp, island removal, searches and dirty marking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <random>
 
 #include "run_fixture.h"
@@ -215,6 +218,125 @@ TEST_F(GridTest, NearestSolidMatchesAFullScan) {
     const float dx = found->x + 0.5f - from.x, dy = found->y + 0.5f - from.y;
     EXPECT_FLOAT_EQ(dx * dx + dy * dy, best);
   }
+}
+
+// The nearest-cell search as it was before the grid kept an index of its solid cells: every cell
+// of every ring, rows top and bottom in step, then the sides, the first of equally near cells
+// winning. The indexed search must pick the very same cell, ties included, or shots would move.
+std::optional<Cell> WholeRingWalk(const MiningGrid& g, Vec2 from, int max_ring, const run::CellIndexSet* exclude) {
+  if (g.SolidCount() <= 0 || !std::isfinite(from.x) || !std::isfinite(from.y)) return std::nullopt;
+  const float fx = std::floor(from.x), fy = std::floor(from.y);
+  if (std::fabs(fx) > 1e9f || std::fabs(fy) > 1e9f) return std::nullopt;
+  const long long x0 = static_cast<int>(fx), y0 = static_cast<int>(fy), last = g.Size() - 1;
+  const long long near = std::max({0LL, -x0, x0 - last, -y0, y0 - last});
+  const long long reach = std::max({std::llabs(x0), std::llabs(x0 - last), std::llabs(y0), std::llabs(y0 - last)});
+  const long long rings = std::min<long long>(max_ring < 0 ? g.Size() : max_ring, reach);
+  float best = std::numeric_limits<float>::max();
+  std::optional<Cell> best_cell;
+  auto examine = [&](long long x, long long y) {
+    const int i = g.Index(static_cast<int>(x), static_cast<int>(y));
+    if (!(g.Hp(i) > 0) || (exclude && exclude->count(i))) return;
+    const float dx = static_cast<float>(x) + 0.5f - from.x, dy = static_cast<float>(y) + 0.5f - from.y;
+    if (dx * dx + dy * dy < best) {
+      best = dx * dx + dy * dy;
+      best_cell = Cell{static_cast<int>(x), static_cast<int>(y)};
+    }
+  };
+  auto in_range = [&](long long v) { return v >= 0 && v <= last; };
+  if (near == 0) examine(x0, y0);
+  for (long long r = std::max(1LL, near); r <= rings; ++r) {
+    const float inner = static_cast<float>(r - 1);
+    if (inner * inner > best) break;
+    const bool top = in_range(y0 + r), bottom = in_range(y0 - r);
+    for (long long x = std::max(x0 - r, 0LL); x <= std::min(x0 + r, last); ++x) {
+      if (top) examine(x, y0 + r);
+      if (bottom) examine(x, y0 - r);
+    }
+    const bool left = in_range(x0 - r), right = in_range(x0 + r);
+    for (long long y = std::max(y0 - r + 1, 0LL); y <= std::min(y0 + r - 1, last); ++y) {
+      if (left) examine(x0 - r, y);
+      if (right) examine(x0 + r, y);
+    }
+  }
+  return best_cell;
+}
+
+// A table of planets (full, part mined, nearly cleared, one cell left in a corner, a rim, a
+// symmetric pattern full of ties) asked from cell centres (where ties are common), from random
+// points and from outside, with and without a ring limit and an exclusion set, while cells keep
+// breaking (the index follows every way a cell goes: stamps, circles, islands, forced breaks).
+TEST_F(GridTest, IndexedNearestSolidPicksWhatTheWholeRingWalkPicks) {
+  constexpr int kSize = 121;  // the radius-60 planet's grid
+  std::int32_t r = 0;
+  BigDouble total;
+  const std::vector<double> planet = run::PlanetGenerator::Generate(1, 9, kSize, r, total);
+  auto keep = [&](auto&& pred) {
+    std::vector<double> hp(planet.size(), 0.0);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        if (pred(x, y)) hp[static_cast<std::size_t>(x + y * kSize)] = 5.0;
+    return hp;
+  };
+  std::mt19937 pick(11);
+  struct Case {
+    const char* name;
+    std::vector<double> hp;
+  };
+  const std::vector<Case> cases = {
+      {"full planet", planet},
+      {"every third cell", keep([&](int x, int y) { return planet[static_cast<std::size_t>(x + y * kSize)] > 0 && (x + 2 * y) % 3 == 0; })},
+      {"a few hundred cells", keep([&](int x, int y) { return planet[static_cast<std::size_t>(x + y * kSize)] > 0 && pick() % 40 == 0; })},
+      {"a dozen cells", keep([&](int, int) { return pick() % 1200 == 0; })},
+      {"one corner cell", keep([](int x, int y) { return x == kSize - 1 && y == 0; })},
+      {"the rim", keep([](int x, int y) { return x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1; })},
+      {"a symmetric cross of ties", keep([](int x, int y) { return (x == 60 || y == 60) && (x + y) % 7 == 0; })},
+      {"a span edge", keep([](int x, int y) { return (x == 15 || x == 16 || x == 31 || x == 32) && y % 16 == 15; })},
+  };
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> inside(0.0f, static_cast<float>(kSize)), outside(-80.0f, kSize + 80.0f);
+  std::uniform_int_distribution<int> cell(0, kSize - 1);
+  const int rings[] = {-1, 0, 1, 4, 6, 12, 200};
+  int found = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto g = std::make_unique<MiningGrid>(kSize);
+    SubtractiveRandom kinds(1);
+    g->Generate(&c.hp, run::BlockKindRoller(0, 0, 0), kinds);
+    for (int round = 0; round < 12 && g->SolidCount() > 0; ++round) {
+      for (int q = 0; q < 60; ++q) {
+        Vec2 from;
+        if (q % 3 == 0) from = {cell(rng) + 0.5f, cell(rng) + 0.5f};
+        else if (q % 3 == 1) from = {inside(rng), inside(rng)};
+        else from = {outside(rng), outside(rng)};
+        const int max_ring = rings[static_cast<std::size_t>(q) % std::size(rings)];
+        run::CellIndexSet exclude;
+        if (q % 4 == 0) {
+          // The cells the walk would pick next, as a chain's visited set holds them.
+          for (int k = 0; k < 3; ++k)
+            if (auto next = WholeRingWalk(*g, from, -1, &exclude)) exclude.insert(g->Index(next->x, next->y));
+        }
+        const run::CellIndexSet* ex = exclude.empty() ? nullptr : &exclude;
+        const auto want = WholeRingWalk(*g, from, max_ring, ex);
+        const auto got = g->FindNearestSolid(from, max_ring, ex);
+        ASSERT_EQ(got, want) << "round " << round << " from " << from.x << "," << from.y << " rings " << max_ring;
+        found += want.has_value();
+      }
+      // Break some of what is left, each way a cell can go.
+      const int op = round % 4;
+      for (int k = 0; k < 40; ++k) {
+        const int x = cell(rng), y = cell(rng);
+        if (op == 0) g->ForceDestroy(x, y);
+        else if (op == 1) g->StampCircle(x, y, 6, 1e9);
+        else if (op == 2) g->StampPoint(x, y, 1e9);
+      }
+      if (op == 3) g->RemoveSmallIslands(4);
+      if (round == 10) {
+        // Down to the last cell, then none.
+        for (int i = 0; i < kSize * kSize && g->SolidCount() > 1; ++i) g->ForceDestroy(i % kSize, i / kSize);
+      }
+    }
+  }
+  EXPECT_GT(found, 1000) << "the table asks mostly questions that have an answer";
 }
 
 TEST_F(GridTest, Raycast) {

@@ -192,6 +192,10 @@ TEST_F(ClientRunTest, ABootAgainstALiveServerReachesPlayingAndCountsSessions) {
   EXPECT_NE(log.find("Time Fetch Completed - Success: True"), std::string::npos) << log;
   EXPECT_NE(log.find("[GameController] State changed to: Playing"), std::string::npos) << log;
   EXPECT_NE(log.find("[User] Session count: 1"), std::string::npos) << log;
+  // Every save of the boot, from the first frame to playing, reaches the store as one commit (it
+  // was one per frame that saved: four on a fresh boot).
+  const double held_until = StampOf(log, "The boot's saves go to the store together (0 commits before)");
+  EXPECT_GE(held_until, StampOf(log, "State changed to: Playing")) << log;
   const double begun = StampOf(log, "[User] ");
   const double playing = StampOf(log, "State changed to: Playing");
   EXPECT_GT(begun, 0);
