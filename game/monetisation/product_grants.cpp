@@ -7,6 +7,7 @@
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/drones/drone_mining_save.h"
 #include "game/drones/drone_omnium.h"
+#include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/satellites/satellite_system.h"
 #include "game/state/player_data.h"
 #include "game/supernova/exotic/exotic_system.h"
@@ -116,7 +117,11 @@ bool ProductGrants::Grant(const std::string& id, const ProductAmounts& a) {
     return true;
   }
   if (satellites::SatelliteSystem::GrantPack(id)) return true;
-  if (id == kBattlePass) return true;  // the pass grants its premium track on the completion
+  // The pass's flag is written here and flushed with the transaction's note by the caller.
+  if (id == kBattlePass) {
+    progression::BattlePassSystem::GrantPremium(/*flush=*/false);
+    return true;
+  }
   if (id == kStarterPack) {
     if (PlayerData::GrantPrestigeBoost2()) GrantGems(a.prestige2_bonus_gems);
     return true;
@@ -142,6 +147,7 @@ bool ProductGrants::OwnsOneTime(const std::string& id) {
   if (id == kDroneMiningOffer) return PlayerData::HasDroneMiningOffer();
   if (id == kLargeDroneMiningOffer) return PlayerData::HasLargeDroneMiningOffer();
   if (id == kSatelliteOffer) return PlayerData::HasSatelliteOffer();
+  if (id == kBattlePass) return progression::BattlePassSystem::HasPremium();
   if (id == kLargeSatelliteOffer) return PlayerData::HasLargeSatelliteOffer();
   if (id == kDarkMatterPack || id == kEpicDarkMatterPack)
     return SupernovaSystem::OwnsPack(id == kEpicDarkMatterPack);

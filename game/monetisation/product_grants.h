@@ -1,7 +1,8 @@
 #pragma once
 // What each store product gives the player when its purchase is verified. One-time products set
 // a flag once (their bonus gems go with the first grant only); consumables give their contents
-// every time. The battle pass grants its own premium track when it hears the completion.
+// every time. The battle pass's premium track is one of the one-time products: it is owned for good
+// (the ladder has no seasons), so a second install restores it.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,7 +41,8 @@ class ProductGrants {
   static constexpr const char* kIapSource = "iap_purchase";
   static constexpr const char* kPackSource = "iap_pack";
 
-  // Grants the product's contents; false when this game has nothing to give for the id.
+  // Grants the product's contents; false when this game has nothing to give for the id. Runs inside
+  // the purchase's batch, whose one flush commits what the grant wrote with the transaction's note.
   static bool Grant(const std::string& product, const ProductAmounts& amounts = {});
   // A product a subsystem outside this folder sells (an event mode's shop): its owner installs the
   // grant of its own id and keeps the handle; Grant hands the product to it, inside the purchase's

@@ -7,7 +7,6 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
-#include "game/monetisation/store_hooks.h"
 #include "game/run/sector_progress.h"
 #include "game/state/local_save.h"
 #include "game/state/player_data.h"
@@ -248,11 +247,12 @@ void BattlePassSystem::Grant(const BattlePassReward& reward, const std::string& 
   }
 }
 
-bool BattlePassSystem::GrantPremium() {
+bool BattlePassSystem::GrantPremium(bool flush) {
   EnsureLoaded();
   if (S().record->HasPremium) return false;
   S().record->HasPremium = true;
-  Save();
+  if (flush) Save();
+  else S().record.Write();
   S().changed.Emit();
   return true;
 }
@@ -287,17 +287,11 @@ Signal<>& BattlePassSystem::Changed() {
 }
 
 void BattlePassSystem::Install(const std::string& assets_dir) {
-  static bool store_connected = false;
   SetConfig(std::make_shared<const BattlePassConfig>(LoadBattlePassConfig(assets_dir)));
   LocalSave::RegisterCacheDropper(LocalSave::kBattlePassCache, [] { DropCache(); });
   // Read at once, so a record that cannot be read is kept aside at start, not whenever the pass
   // is first shown.
   EnsureLoaded();
-  if (store_connected) return;
-  store_connected = true;
-  StoreEvents::PurchaseCompleted.Connect([](std::string product) {
-    if (product == kPremiumProduct) GrantPremium();
-  });
 }
 
 }  // namespace orv::progression

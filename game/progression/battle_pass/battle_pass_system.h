@@ -141,15 +141,18 @@ class BattlePassSystem {
   static int LastReachedIndex();
   static int NextGoalIndex();
   static bool TryClaim(int tier_index, bool premium);
-  static bool GrantPremium();
+  // The store's grant of the premium pass (ProductGrants): sets the flag; false when it was set
+  // already. The record is written and, unless `flush` is false, flushed at once; the purchase's
+  // grant passes false and flushes it with the transaction's note, so a kill keeps both or neither.
+  static bool GrantPremium(bool flush = true);
   static std::optional<ChestType> ChestTypeOf(BattlePassRewardType type);
   static void Save();
   static void DropCache();
   // Subscribing loads the record.
   static Signal<>& Changed();
 
-  // Loads the shipped catalogue, grants the premium pass when the store confirms its product and
-  // drops the cache when a cloud save replaces the local one. Once per process is enough.
+  // Loads the shipped catalogue and drops the cache when a cloud save replaces the local one. Once
+  // per process is enough.
   static void Install(const std::string& assets_dir);
 
  private:

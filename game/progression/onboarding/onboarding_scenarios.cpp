@@ -21,6 +21,9 @@ void OpenAtStage(ScenarioContext& ctx, std::int32_t stage) {
   PlayerData::SetOnboardingStage(stage);
   // The block introductions of the planets passed on the way are behind the player.
   for (BlockKind k : {BlockKind::Explosive, BlockKind::Energy, BlockKind::Gold}) PlayerData::MarkSpecialIntroSeen(k);
+  // Clearing the second planet reveals the inventory and queues that planet's chest (the first
+  // planet's was skipped), which the chest button then points at until it is opened.
+  if (stage == 5) PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
   SceneManager::LoadScene("GameplayScene");
 }
 

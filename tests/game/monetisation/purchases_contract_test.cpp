@@ -12,10 +12,12 @@
 #include "game/monetisation/purchase_controller.h"
 #include "game/monetisation/store_hooks.h"
 #include "game/online/functions_client.h"
+#include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/supernova/supernova_system.h"
 #include "services/store/stand_in_store.h"
 #include "tests/server/test_server.h"
+#include "tests/support/flush_snapshots.h"
 
 namespace orv {
 namespace {
@@ -201,6 +203,72 @@ TEST_F(PurchasesContract, TheDarkMatterExoticAndShardPacksAreGrantedOncePerVerif
   EXPECT_EQ(ExoticSystem::Shards(weapon), ExoticSystem::PackShards(false) + ExoticSystem::PackShards(true));
   SupernovaSystem::ResetForTests();
   ExoticSystem::ResetForTests();
+}
+
+TEST_F(PurchasesContract, ThePremiumPassIsGrantedInThePurchasesOneFlushAndRestoredOnASecondInstall) {
+  using progression::BattlePassSystem;
+  BattlePassSystem::DropCache();
+  auto owned = std::make_unique<test::FlushSnapshots>(*store_);
+  test::FlushSnapshots* flushes = owned.get();
+  SetPrefs(std::move(owned));
+  std::optional<store::StoreTransaction> paid;
+  ledger->changed = [&](const StandInLedger& l) {
+    if (!paid && !l.open.empty()) paid = l.open.front();
+  };
+
+  auto i = NewInstall();
+  ASSERT_TRUE(i->controller->OnPurchaseClicked("brasko.battlepass"));
+  EXPECT_FALSE(BattlePassSystem::HasPremium()) << "nothing before the server's answer";
+  ASSERT_TRUE(Settles(*i));
+  ASSERT_TRUE(paid);
+  EXPECT_TRUE(BattlePassSystem::HasPremium());
+  EXPECT_EQ(completed, std::vector<std::string>{"brasko.battlepass"});
+  EXPECT_FALSE(i->controller->OnPurchaseClicked("brasko.battlepass")) << "owned: refused before payment";
+  EXPECT_EQ(i->confirmations, std::vector<std::string>{"brasko.battlepass"});
+
+  // Every flush holds both the pass and the transaction's note, or neither.
+  auto premium_in = [](const MemoryPreferenceStore& s) {
+    return s.GetString(BattlePassSystem::kPrefsKey).find("\"HasPremium\":true") != std::string::npos;
+  };
+  auto noted_in = [&](const MemoryPreferenceStore& s) {
+    return s.GetString(SavedKeys::kStoreGranted).find(paid->transaction_id) != std::string::npos;
+  };
+  std::optional<MemoryPreferenceStore> granted;
+  for (std::size_t f = 0; f < flushes->taken.size(); ++f) {
+    const MemoryPreferenceStore& s = flushes->taken[f];
+    EXPECT_EQ(premium_in(s), noted_in(s)) << "flush " << f;
+    if (!granted && noted_in(s)) granted = s;
+  }
+  ASSERT_TRUE(granted);
+
+  // Killed right after the grant's flush, before the store heard of it: the pass is kept and the
+  // next start finishes the transaction without granting it again.
+  i.reset();
+  SetPrefs(std::make_unique<MemoryPreferenceStore>(*granted));
+  PlayerData::DropCache();
+  BattlePassSystem::DropCache();
+  EXPECT_TRUE(BattlePassSystem::HasPremium());
+  ledger->open.push_back(*paid);
+  auto next = NewInstall();
+  ASSERT_TRUE(Until([&] { return ledger->open.empty(); }));
+  EXPECT_TRUE(BattlePassSystem::HasPremium());
+  EXPECT_EQ(completed.size(), 1u);
+  next.reset();
+
+  // The pass is owned for good: a second install restores it, once, and not as a new purchase.
+  WipeDevice();
+  BattlePassSystem::DropCache();
+  auto second = NewInstall();
+  EXPECT_FALSE(BattlePassSystem::HasPremium());
+  for (int expected : {1, 0}) {
+    std::optional<int> restored;
+    second->controller->RestorePurchases([&](int n) { restored = n; });
+    ASSERT_TRUE(Until([&] { return restored.has_value(); }));
+    EXPECT_EQ(*restored, expected);
+    EXPECT_TRUE(BattlePassSystem::HasPremium());
+  }
+  EXPECT_EQ(completed.size(), 1u);
+  BattlePassSystem::DropCache();
 }
 
 TEST_F(PurchasesContract, EveryWayAPurchaseEndsWithoutAGrantClearsTheInFlightFlag) {

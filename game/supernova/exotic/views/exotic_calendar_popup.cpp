@@ -1,7 +1,6 @@
 #include "game/supernova/exotic/views/exotic_calendar_popup.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/time.h"
 #include "engine/render/icon_sheet.h"
@@ -29,11 +28,10 @@ Template ExoticCalendarPopup::MakeTemplate() {
     kit::Element(root).Fill(0);
     auto* popup = root->AddComponent<ExoticCalendarPopup>();
     kit::ImageElement panel = kit::Panel(root, "Panel");
-    const float title_h = std::ceil(th.FontSize(kit::TextStyle::Title) * 1.6f);
-    kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
-    title.Dock(ui::RectTransform::Edge::Top, title_h, sp.m).Align(ui::HAlign::Center);
-    kit::ButtonElement close = kit::CornerCloseButton(panel);
-    float y = sp.m + title_h;
+    kit::PopupHead head = kit::PopupTitle(panel);
+    kit::LabelElement title = head.title;
+    kit::ButtonElement close = head.close;
+    float y = head.content_top;
     kit::LabelElement desc = kit::Label(panel, "", kit::TextStyle::Small).Name("Description");
     desc.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kRowWidth, 64).Pos(0, -y).Wrap().Align(ui::HAlign::Center);
     desc.Color(pal.text_muted);

@@ -1,7 +1,6 @@
 #include "game/supernova/exotic/views/exotic_evolution_popup.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
@@ -29,10 +28,10 @@ Template ExoticEvolutionPopup::MakeTemplate() {
     kit::Element(root).Fill(0);
     auto* popup = root->AddComponent<ExoticEvolutionPopup>();
     kit::ImageElement panel = kit::Panel(root, "Panel");
-    const float title_h = std::ceil(th.FontSize(kit::TextStyle::Title) * 1.6f);
-    kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
-    title.Dock(ui::RectTransform::Edge::Top, title_h, sp.m).Align(ui::HAlign::Center);
-    float y = sp.m + title_h;
+    // The choice is final: no corner close, only the confirm button.
+    kit::PopupHead head = kit::PopupTitle(panel, /*corner_close=*/false);
+    kit::LabelElement title = head.title;
+    float y = head.content_top;
     kit::LabelElement name = kit::Label(panel, "", kit::TextStyle::Body).Name("WeaponName");
     name.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(2 * kCardWidth + sp.s, 44).Pos(0, -y).Align(ui::HAlign::Center);
     name.Color(ExoticUi::Green);

@@ -1,7 +1,6 @@
 #include "game/supernova/exotic/views/exotic_weapons_popup.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/time.h"
 #include "engine/render/icon_sheet.h"
@@ -35,14 +34,13 @@ Template ExoticWeaponsPopup::MakeTemplate() {
     kit::Element(root).Fill(0);
     auto* popup = root->AddComponent<ExoticWeaponsPopup>();
     kit::ImageElement panel = kit::Panel(root, "Panel");
-    const float title_h = std::ceil(th.FontSize(kit::TextStyle::Title) * 1.6f);
-    kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
-    title.Dock(ui::RectTransform::Edge::Top, title_h, sp.m).Align(ui::HAlign::Center);
-    kit::ButtonElement close = kit::CornerCloseButton(panel);
+    kit::PopupHead head = kit::PopupTitle(panel);
+    kit::LabelElement title = head.title;
+    kit::ButtonElement close = head.close;
     // The calendar opposite the close button.
     kit::ButtonElement calendar = kit::Button(panel, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Calendar");
     calendar.Icon(kIconClock).Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Size(72, 72).Pos(sp.m, -sp.m);
-    float y = sp.m + title_h;
+    float y = head.content_top;
 
     // The weapon's name on the left, the week's time on the right.
     kit::LabelElement name = kit::Label(panel, "", kit::TextStyle::Body).Name("WeaponName");

@@ -1,5 +1,6 @@
 // The battle pass over a fresh save: tier keys, the catalogue's checks, the ladder and its
-// repetition, reached tiers, claims on both sides, the premium grant and the saved record.
+// repetition, reached tiers, claims on both sides, the premium grant and the saved record. The
+// store's purchase of the pass is tested with the purchases (monetisation/purchases_contract_test).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,7 +10,6 @@
 #include <tuple>
 #include <vector>
 
-#include "game/monetisation/store_hooks.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/run/owed_completion.h"
 #include "tests/game/run/run_fixture.h"
@@ -314,12 +314,13 @@ TEST_F(BattlePassTest, AFreshSaveMeetsTheShippedFirstTierOnItsFirstClearedPlanet
   EXPECT_TRUE(BattlePassSystem::TryClaim(0, false));
 }
 
-TEST_F(BattlePassTest, TheStoresPremiumProductGrantsThePass) {
+TEST_F(BattlePassTest, ThePurchasesGrantLeavesTheFlushToItsCallerAndACloudSaveDropsTheRecord) {
   BattlePassSystem::Install(ORV_SOURCE_DIR "/assets");
-  StoreEvents::PurchaseCompleted.Emit("brasko.starterpack");
-  EXPECT_FALSE(BattlePassSystem::HasPremium());
-  StoreEvents::PurchaseCompleted.Emit("brasko.battlepass");
-  EXPECT_TRUE(BattlePassSystem::HasPremium());
+  const int flushes = store_->save_count();
+  ASSERT_TRUE(BattlePassSystem::GrantPremium(/*flush=*/false));
+  EXPECT_EQ(Saved()["HasPremium"], true) << "written under its key";
+  EXPECT_EQ(store_->save_count(), flushes) << "committed by the purchase's own flush";
+  EXPECT_FALSE(BattlePassSystem::GrantPremium(false));
   // A cloud save replacing the local one drops the cached record.
   Prefs().SetString(BattlePassSystem::kPrefsKey, R"({"HasPremium":false})");
   LocalSave::DropCaches();
