@@ -1,5 +1,6 @@
 #include "server/http/body_json.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,10 +119,15 @@ std::optional<Json> ParseBodyObject(std::string_view body) {
   bool any_lifted = false;
   if (TopLevel(body).Walk(members)) {
     for (const Member& m : members) any_lifted = any_lifted || m.lift;
-    // A repeated key keeps the reader's own rule for which one counts.
-    for (std::size_t i = 0; any_lifted && i < members.size(); ++i)
-      for (std::size_t j = i + 1; j < members.size(); ++j)
-        if (members[i].key == members[j].key) any_lifted = false;
+    // A repeated key keeps the reader's own rule for which one counts. Sorted, not compared pair
+    // by pair: a body of many tiny members would otherwise cost quadratic time.
+    if (any_lifted) {
+      std::vector<std::string_view> keys;
+      keys.reserve(members.size());
+      for (const Member& m : members) keys.push_back(m.key);
+      std::sort(keys.begin(), keys.end());
+      if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) any_lifted = false;
+    }
   }
   if (!any_lifted) {
     auto j = ParseJson(body);

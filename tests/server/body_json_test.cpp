@@ -19,6 +19,14 @@ std::optional<Json> Reference(const std::string& body) {
   return j;
 }
 
+// A long member beside `n` small ones named k0..k(n-1), `repeat` naming one of them again last.
+std::string ManyMembers(int n, bool repeat) {
+  std::string body = R"({"payload":")" + kLong + "\"";
+  for (int i = 0; i < n; ++i) body += ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
+  if (repeat) body += ",\"k" + std::to_string(n / 2) + "\":-1";
+  return body + "}";
+}
+
 TEST(BodyJson, ReadsAsTheJsonReaderDoes) {
   const std::string L = kLong;
   const struct {
@@ -52,13 +60,17 @@ TEST(BodyJson, ReadsAsTheJsonReaderDoes) {
       {"a trailing comma", R"({"payload":")" + L + R"(",})"},
       {"a quote inside an escape", R"({"k":"a\"b","payload":")" + L + R"("})"},
       {"an unbalanced nest", R"({"a":[1,{"b":2]},"payload":")" + L + R"("})"},
+      {"many small members", ManyMembers(2000, false)},
+      {"many small members, one repeated far from the first", ManyMembers(2000, true)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const auto want = Reference(c.body);
     const auto got = ParseBodyObject(c.body);
     ASSERT_EQ(got.has_value(), want.has_value());
-    if (want) EXPECT_EQ(got->dump(), want->dump());
+    if (want) {
+      EXPECT_EQ(got->dump(), want->dump());
+    }
   }
 }
 
