@@ -226,13 +226,13 @@ struct Bench {
     EventEngine* events = server->events();
     const auto w = events->config().ScheduleOf(events::EventModeId::Tournament).WindowAt(now_s, {true, "", nullptr});
     for (int i = 0; i < kMaxUsers; ++i)
-      events->store().Join("tournament", w.Key, "benchuser" + std::to_string(i), 1, 100, w.EndsAt, "", now_s * 1000,
-                           nullptr);
+      (void)events->store().Join("tournament", w.Key, "benchuser" + std::to_string(i), 1, 100, w.EndsAt, "",
+                                 now_s * 1000, nullptr);
     // The Dyson event's members, seated on rings of 100.
     const auto dw = events->config().ScheduleOf(events::EventModeId::Dyson).WindowAt(now_s, {false, "", nullptr});
     for (int i = 0; i < kMaxUsers; ++i)
-      events->seats().EnsureSeat(events->store().Join("dyson", dw.Key, "benchuser" + std::to_string(i), 1, 100, dw.EndsAt,
-                                                      "", now_s * 1000, nullptr),
+      events->seats().EnsureSeat(*events->store().Join("dyson", dw.Key, "benchuser" + std::to_string(i), 1, 100,
+                                                       dw.EndsAt, "", now_s * 1000, nullptr),
                                  100);
   }
   ~Bench() {
@@ -459,6 +459,51 @@ void BM_IdTokenCheck(benchmark::State& state) {
     benchmark::DoNotOptimize(c);
   }
 }
+// Saves, submits and analytics batches side by side, 64 connections each (Arg): whether the
+// writes' p99 sees the analytics' log restarts. Counters per route (`save_`, `submit_`,
+// `analytics_`: rate, p99) and the writers' restart shares over the run.
+void BM_WritesBesideAnalytics(benchmark::State& state) {
+  auto& b = TheBench();
+  static const std::string body = AnalyticsBatchBody();
+  const int connections = static_cast<int>(state.range(0));
+  const std::int64_t base = g_score_base.fetch_add(100000);
+  struct Part {
+    const char* name;
+    RequestMaker make;
+    LoadResult result;
+  };
+  Part parts[] = {
+      {"save", [&b](int c, std::int64_t) {
+         return Post("/functions/saveCloudSave", b.SaveBody(c % kMaxUsers), b.tokens[c % kMaxUsers]);
+       }, {}},
+      {"submit", [&b, base](int c, std::int64_t seq) {
+         return Post("/functions/submittournamentscore",
+                     R"({"sm":1.5,"se":)" + std::to_string(base + seq) + R"(,"includeLeaderboard":false})",
+                     b.tokens[c % kMaxUsers]);
+       }, {}},
+      {"analytics", [&b](int c, std::int64_t) { return Post("/analytics", body, b.tokens[c % kMaxUsers]); }, {}},
+  };
+  for (auto _ : state) {
+    const auto writes_before = WriterCounts();
+    std::vector<std::thread> runs;
+    for (Part& part : parts)
+      runs.emplace_back([&b, &part, connections] {
+        Load load(b.server->port(), connections, part.make, 2);
+        part.result = load.Run(kRunTime);
+      });
+    for (auto& t : runs) t.join();
+    const auto writes = WriterCounts();
+    state.SetIterationTime(parts[0].result.seconds);
+    for (const Part& part : parts) {
+      state.counters[std::string(part.name) + "_rate"] = part.result.rate();
+      state.counters[std::string(part.name) + "_p99_ms"] = part.result.p99_ms;
+      state.counters[std::string(part.name) + "_failed"] = static_cast<double>(part.result.failures);
+    }
+    if (parts[0].result.seconds > 0)
+      state.counters["restart_share"] =
+          static_cast<double>(writes.between_ns - writes_before.between_ns) / (parts[0].result.seconds * 1e9);
+  }
+}
 // Production-cost hashing: beyond what the hashing pool holds, answers are "busy, retry".
 void BM_SignIn(benchmark::State& state) {
   Route(state, "signIn", [](int c, std::int64_t) {
@@ -511,6 +556,7 @@ BENCHMARK(BM_SubmitDysonScore)->Arg(64)->Iterations(1)->UseManualTime()->Unit(be
 BENCHMARK(BM_AnalyticsIntake);
 BENCHMARK(BM_IdTokenCheck)->Arg(0)->Arg(1);
 BENCHMARK(BM_Analytics)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritesBesideAnalytics)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignIn)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HealthzBesideIdleConnections)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HealthzWhileHashingIsSaturated)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

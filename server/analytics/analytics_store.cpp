@@ -9,8 +9,12 @@ void AnalyticsStore::Append(const std::string& uid, const std::string& events_js
   if (count <= 0) return;
   db_->Write(
       [&](SqlTx& tx) {
-        tx.Exec("INSERT INTO analytics_batches(uid, event_count, events, received_ms) VALUES (?, ?, ?, ?)",
-                {uid, count, events_json, now_ms});
+        // Not for a deleted account (a batch racing the deletion). The casts type the parameters
+        // for PostgreSQL, which reads the bare ones of a SELECT as text.
+        tx.Exec("INSERT INTO analytics_batches(uid, event_count, events, received_ms) "
+                "SELECT CAST(? AS TEXT), CAST(? AS INTEGER), CAST(? AS TEXT), CAST(? AS BIGINT) "
+                "WHERE NOT EXISTS (SELECT 1 FROM tombstones WHERE uid = ?)",
+                {uid, count, events_json, now_ms, uid});
       },
       Flush::Unflushed);
 }

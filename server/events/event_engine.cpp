@@ -331,8 +331,10 @@ FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) 
     variant = picked && turn.Name == "asteroid1" ? "solo" : "fleet";
   }
   bool joined = false;
-  const EventMember member =
+  const auto joined_member =
       store_->Join(d.name, w.Key, c.uid, league, m.bucket_size, w.EndsAt, variant, c.now_ms, &joined);
+  if (!joined_member) return Reply(d, 410, Refusal("ACCOUNT_DELETED", "The account was deleted."));
+  const EventMember& member = *joined_member;
   if (ModeExtras* x = ExtrasOf(d)) x->OnJoin(member);
   BoardAnswer a;
   a.success = true;

@@ -59,7 +59,11 @@ EventSeat SeatLocked(SqlTx& tx, const EventMember& m, std::int32_t seats) {
       s.seat = i;
       break;
     }
-  if (s.seat < 0) return s;
+  // No seat for an account deleted since it joined (its deletion has taken its member row).
+  if (s.seat < 0 || !EventStore::LockAccount(tx, m.uid)) {
+    s.seat = -1;
+    return s;
+  }
   tx.Exec("INSERT INTO event_seats(mode, window_key, uid, bucket_id, seat, drained, rate, drained_at, claim_l, claim_r, "
           "orbits) VALUES (?, ?, ?, ?, ?, 0, 0, ?, 0, 0, 0)",
           {m.mode, m.key, m.uid, m.bucket_id, std::int64_t{s.seat}, s.drained_at});

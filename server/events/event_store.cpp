@@ -86,13 +86,21 @@ std::int32_t RankIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count)
 
 }  // namespace
 
-EventMember EventStore::Join(const std::string& mode, const std::string& key, const std::string& uid,
-                             std::int32_t league, std::int32_t bucket_size, std::int64_t ends_at,
-                             const std::string& variant, std::int64_t now_ms, bool* joined) {
-  EventMember out;
+bool EventStore::LockAccount(SqlTx& tx, const std::string& uid) {
+  return !tx.Query("SELECT 1 FROM users WHERE uid = ?{LOCK}", {uid}).empty();
+}
+
+std::optional<EventMember> EventStore::Join(const std::string& mode, const std::string& key, const std::string& uid,
+                                            std::int32_t league, std::int32_t bucket_size, std::int64_t ends_at,
+                                            const std::string& variant, std::int64_t now_ms, bool* joined) {
+  std::optional<EventMember> out;
   bool added = false;
   db_->Write([&](SqlTx& tx) {
     added = false;
+    out.reset();
+    // The account's deletion takes the same row first: a join racing it either comes before it
+    // (and its rows go with the account) or finds no account.
+    if (!LockAccount(tx, uid)) return;
     // Joins of one window and league take turns, so a bucket never passes its size even when
     // several server processes place players at once.
     tx.LockKey("event-join:" + mode + ":" + key + ":" + std::to_string(league));

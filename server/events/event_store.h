@@ -62,9 +62,13 @@ class EventStore {
 
   // The caller's membership of the window, made when there is none: in the first bucket of its
   // league with room, else in a new one. Idempotent; `joined` says whether this call added it.
-  EventMember Join(const std::string& mode, const std::string& key, const std::string& uid, std::int32_t league,
+  // None when the account is gone (deleted meanwhile).
+  std::optional<EventMember> Join(const std::string& mode, const std::string& key, const std::string& uid, std::int32_t league,
                    std::int32_t bucket_size, std::int64_t ends_at, const std::string& variant, std::int64_t now_ms,
                    bool* joined);
+  // Whether the account still exists, holding its row (PostgreSQL) until the transaction ends,
+  // as the account's deletion does: rows keyed by it are written only after this answers true.
+  static bool LockAccount(SqlTx& tx, const std::string& uid);
   std::optional<EventMember> Member(const std::string& mode, const std::string& key, const std::string& uid);
   // The window the player joined last, with the stored profile's name and country and its bucket's size.
   std::optional<EventMember> LatestMember(const std::string& mode, const std::string& uid);

@@ -193,7 +193,10 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Stora
     purchase_functions_ = std::make_unique<PurchaseFunctions>(*purchase_store_, settings_.store_receipt_key,
                                                               LoadProducts(settings_.products_file));
     purchase_functions_->RegisterWith(functions_);
-    analytics_ = std::make_unique<AnalyticsStore>(std::make_unique<SharedSqlDb>(db));
+    // SQLite: a file of their own, whose log's pauses hold no save or submit.
+    auto analytics_db = storage_->OpenAnalyticsDb(4);
+    analytics_ = std::make_unique<AnalyticsStore>(analytics_db ? std::move(analytics_db)
+                                                               : std::make_unique<SharedSqlDb>(db));
   }
   InstallRoutes();
 }

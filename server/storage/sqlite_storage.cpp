@@ -140,6 +140,19 @@ CREATE TABLE event_rings (bucket_id INTEGER PRIMARY KEY, planet INTEGER NOT NULL
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
+
+// The analytics file's own schema, numbered apart from the main file's. Its tombstones are the
+// deleted accounts whose batches it refuses (an append racing the deletion stores nothing).
+const char* const kAnalyticsMigrations[] = {
+    // 1: batches as received, and the accounts deleted.
+    R"sql(
+CREATE TABLE analytics_batches (id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL, event_count INTEGER NOT NULL,
+  events TEXT NOT NULL, received_ms INTEGER NOT NULL);
+CREATE INDEX analytics_batches_uid ON analytics_batches(uid, id);
+CREATE TABLE tombstones (uid TEXT PRIMARY KEY, deleted_ms INTEGER NOT NULL);
+)sql",
+};
+constexpr int kAnalyticsMigrationCount = static_cast<int>(sizeof(kAnalyticsMigrations) / sizeof(kAnalyticsMigrations[0]));
 constexpr int kBusyTimeoutMs = 10000;
 // Sent mail stays readable in the outbox this long.
 constexpr std::int64_t kSentMailKeepMs = 30LL * 24 * 3600 * 1000;
@@ -557,6 +570,38 @@ class SqliteStorage::SaveWriter {
   SaveBatcher batcher_;  // last: its thread stops before the rest goes
 };
 
+namespace {
+
+// Schema changes are applied in order, each in a transaction with its record in schema_migrations.
+void Migrate(Connection& c, const std::string& path, const char* const* migrations, int count) {
+  c.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_ms INTEGER NOT NULL)");
+  int current = 0;
+  {
+    Stmt q(c, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    if (q.Step()) current = static_cast<int>(q.Int(0));
+  }
+  if (current > count)
+    throw StorageError("database " + path + " has schema version " + std::to_string(current) +
+                       ", newer than this server (" + std::to_string(count) + ")");
+  for (int v = current + 1; v <= count; ++v) {
+    Transaction t(c);
+    c.Exec(migrations[v - 1]);
+    Stmt ins(c, "INSERT INTO schema_migrations(version, applied_ms) VALUES (?1, CAST(strftime('%s','now') AS INTEGER) * 1000)");
+    ins.Bind(1, static_cast<std::int64_t>(v));
+    ins.Step();
+    t.Commit();
+  }
+}
+
+// A frame is a page and its 24-byte header.
+int LimitFrames(Connection& c, std::int64_t wal_limit_bytes) {
+  Stmt q(c, "PRAGMA page_size");
+  const std::int64_t page = q.Step() ? q.Int(0) : 4096;
+  return static_cast<int>(std::max<std::int64_t>(1, wal_limit_bytes / (page + 24)));
+}
+
+}  // namespace
+
 std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int connections,
                                                    std::int64_t wal_limit_bytes) {
   // A private in-memory database exists once per connection, so it gets exactly one.
@@ -565,33 +610,8 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int 
   auto pool = std::make_unique<Pool>();
   MakeOwnerOnly(path);
   auto first = OpenConnection(path, &pool->wal, wal_limit_bytes);
-  {
-    Stmt q(*first, "PRAGMA page_size");
-    const std::int64_t page = q.Step() ? q.Int(0) : 4096;
-    // A frame is a page and its 24-byte header.
-    pool->wal.limit_frames = static_cast<int>(std::max<std::int64_t>(1, wal_limit_bytes / (page + 24)));
-  }
-
-  {
-    first->Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_ms INTEGER NOT NULL)");
-    int current = 0;
-    {
-      Stmt q(*first, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
-      if (q.Step()) current = static_cast<int>(q.Int(0));
-    }
-    if (current > kMigrationCount)
-      throw StorageError("database " + path + " has schema version " + std::to_string(current) +
-                         ", newer than this server (" + std::to_string(kMigrationCount) + ")");
-    for (int v = current + 1; v <= kMigrationCount; ++v) {
-      Transaction t(*first);
-      first->Exec(kMigrations[v - 1]);
-      Stmt ins(*first, "INSERT INTO schema_migrations(version, applied_ms) VALUES (?1, CAST(strftime('%s','now') AS INTEGER) * 1000)");
-      ins.Bind(1, static_cast<std::int64_t>(v));
-      ins.Step();
-      t.Commit();
-    }
-  }
-
+  pool->wal.limit_frames = LimitFrames(*first, wal_limit_bytes);
+  Migrate(*first, path, kMigrations, kMigrationCount);
   pool->idle.push_back(first.get());
   pool->all.push_back(std::move(first));
   for (int i = 1; i < connections; ++i) {
@@ -599,7 +619,17 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int 
     pool->idle.push_back(c.get());
     pool->all.push_back(std::move(c));
   }
-  return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool), path, wal_limit_bytes));
+  auto store = std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool), path, wal_limit_bytes));
+  if (path != ":memory:" && path.rfind("file:", 0) != 0)
+    store->analytics_ = std::make_unique<AnalyticsFile>(AnalyticsPathOf(path), wal_limit_bytes);
+  return store;
+}
+
+std::string SqliteStorage::AnalyticsPathOf(const std::string& path) {
+  constexpr std::string_view kExt = ".db";
+  if (path.size() > kExt.size() && path.compare(path.size() - kExt.size(), kExt.size(), kExt) == 0)
+    return path.substr(0, path.size() - kExt.size()) + "-analytics.db";
+  return path + "-analytics";
 }
 
 // Copies the write-ahead log into the database file on a connection of its own with passive
@@ -692,6 +722,31 @@ class SqliteStorage::Checkpointer {
   std::thread thread_;
 };
 
+// The analytics batches' own file beside the main one: its own log, writer and checkpointer, so
+// its log's restarts (a synced copy of every frame while every write of that file waits) hold no
+// save or submit. Batches commit unflushed there too (they survive a kill of the process).
+struct SqliteStorage::AnalyticsFile {
+  AnalyticsFile(const std::string& file, std::int64_t wal_limit_bytes) : path(file) {
+    MakeOwnerOnly(path);  // account ids
+    auto first = OpenConnection(path, &pool.wal, wal_limit_bytes);
+    pool.wal.limit_frames = LimitFrames(*first, wal_limit_bytes);
+    Migrate(*first, path, kAnalyticsMigrations, kAnalyticsMigrationCount);
+    pool.idle.push_back(first.get());
+    pool.all.push_back(std::move(first));
+    writer = std::make_unique<SaveWriter>(pool, OpenConnection(path, &pool.wal, wal_limit_bytes));
+    checkpointer = std::make_unique<Checkpointer>(path, pool.wal, wal_limit_bytes);
+  }
+  ~AnalyticsFile() {
+    writer.reset();
+    checkpointer.reset();
+  }
+
+  std::string path;
+  Pool pool;
+  std::unique_ptr<SaveWriter> writer;
+  std::unique_ptr<Checkpointer> checkpointer;
+};
+
 SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path, std::int64_t wal_limit_bytes)
     : pool_(std::move(pool)),
       path_(path),
@@ -700,6 +755,7 @@ SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path
   if (path != ":memory:") checkpointer_ = std::make_unique<Checkpointer>(path, pool_->wal, wal_limit_bytes);
 }
 SqliteStorage::~SqliteStorage() {
+  analytics_.reset();
   writer_.reset();
   checkpointer_.reset();
 }
@@ -707,6 +763,9 @@ SqliteStorage::~SqliteStorage() {
 int SqliteStorage::LatestSchemaVersion() { return kMigrationCount; }
 
 SaveBatcher::Counts SqliteStorage::WriterCounts() const { return writer_->counts(); }
+SaveBatcher::Counts SqliteStorage::AnalyticsWriterCounts() const {
+  return analytics_ ? analytics_->writer->counts() : SaveBatcher::Counts{};
+}
 
 int SqliteStorage::SchemaVersion() {
   Lease c(*pool_);
@@ -830,6 +889,24 @@ void SqliteStorage::TouchSignIn(const std::string& uid, std::int64_t now_ms) {
 }
 
 bool SqliteStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
+  if (analytics_) {
+    {
+      Lease c(*pool_);
+      Stmt q(*c, "SELECT 1 FROM users WHERE uid = ?1");
+      q.Bind(1, uid);
+      if (!q.Step()) return false;
+    }
+    // The analytics file forgets the account first: a crash between the two files then leaves no
+    // batch of a deleted account (at worst a live account's later batches are refused).
+    analytics_->writer->Write(
+        [&](SqlTx& tx) {
+          tx.Exec("INSERT INTO tombstones(uid, deleted_ms) VALUES (?, ?) ON CONFLICT(uid) DO UPDATE SET deleted_ms = "
+                  "excluded.deleted_ms",
+                  {uid, now_ms});
+          tx.Exec("DELETE FROM analytics_batches WHERE uid = ?", {uid});
+        },
+        Flush::Flushed);
+  }
   Lease c(*pool_);
   Transaction t(*c);
   {
@@ -845,6 +922,7 @@ bool SqliteStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
       "UPDATE event_buckets SET members = members - 1 WHERE id IN (SELECT bucket_id FROM event_members WHERE uid = ?1)",
       "DELETE FROM event_members WHERE uid = ?1", "DELETE FROM event_results WHERE uid = ?1",
       "DELETE FROM event_players WHERE uid = ?1", "DELETE FROM event_seats WHERE uid = ?1",
+      // Batches stored before the analytics had a file of their own.
       "DELETE FROM analytics_batches WHERE uid = ?1",
   };
   for (const char* sql : kDeletes) {
@@ -1079,6 +1157,12 @@ std::unique_ptr<SqlDb> OpenSqliteSqlDb(const std::string& path, int readers,
 std::unique_ptr<SqlDb> SqliteStorage::OpenSqlDb(int connections) {
   return OpenSqliteSqlDb(path_, connections,
                          [w = writer_.get()](const std::function<void(SqlTx&)>& f, Flush flush) { w->Write(f, flush); });
+}
+
+std::unique_ptr<SqlDb> SqliteStorage::OpenAnalyticsDb(int connections) {
+  if (!analytics_) return nullptr;
+  return OpenSqliteSqlDb(analytics_->path, connections,
+                         [w = analytics_->writer.get()](const std::function<void(SqlTx&)>& f, Flush flush) { w->Write(f, flush); });
 }
 
 std::int64_t SqliteStorage::PruneExpired(std::int64_t now_ms) {

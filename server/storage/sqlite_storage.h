@@ -1,9 +1,11 @@
 #pragma once
 // The embedded store: one SQLite file in WAL mode, a small pool of connections (readers run
 // side by side, writers take the write lock at BEGIN IMMEDIATE), cloud saves and the SQL
-// executor's writes (OpenSqlDb: the events, purchases and analytics) written by one writer with
-// group commit, bound parameters only, and numbered schema migrations recorded in
-// schema_migrations.
+// executor's writes (OpenSqlDb: the events and purchases) written by one writer with group
+// commit, bound parameters only, and numbered schema migrations recorded in schema_migrations.
+// The analytics batches have a file of their own beside it (AnalyticsPathOf, OpenAnalyticsDb)
+// with its own log, writer and migrations; batches from before stay in the main file, where an
+// account's deletion removes them too.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,13 +64,20 @@ class SqliteStorage : public Storage {
   bool PutPlayerProfile(const PlayerProfileRecord& profile) override;
   std::int64_t PruneExpired(std::int64_t now_ms) override;
   std::unique_ptr<SqlDb> OpenSqlDb(int connections) override;
+  std::unique_ptr<SqlDb> OpenAnalyticsDb(int connections) override;
 
-  // The writer's batches and the writes in them so far (the load benchmark's batch sizes).
+  // The analytics file beside a database file: "x.db" -> "x-analytics.db", else PATH-analytics.
+  static std::string AnalyticsPathOf(const std::string& path);
+
+  // The writer's batches and the writes in them so far (the load benchmark's batch sizes); the
+  // analytics file's writer apart (none for an in-memory store).
   SaveBatcher::Counts WriterCounts() const;
+  SaveBatcher::Counts AnalyticsWriterCounts() const;
 
   struct Pool;
   class SaveWriter;
   class Checkpointer;
+  struct AnalyticsFile;
 
  private:
   SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path, std::int64_t wal_limit_bytes);
@@ -77,6 +86,7 @@ class SqliteStorage : public Storage {
   std::string path_;
   std::unique_ptr<SaveWriter> writer_;  // after the pool: stopped before it
   std::unique_ptr<Checkpointer> checkpointer_;
+  std::unique_ptr<AnalyticsFile> analytics_;  // none for an in-memory store
 };
 
 }  // namespace orv::server

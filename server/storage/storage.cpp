@@ -1,5 +1,6 @@
 #include "server/storage/storage.h"
 
+#include "server/storage/sql_db.h"
 #include "server/storage/sqlite_storage.h"
 
 #ifdef ORV_HAVE_POSTGRES
@@ -17,6 +18,8 @@ bool Storage::PutNewerCloudSave(const CloudSaveRecord& save, Flush flush) {
   }
   return false;
 }
+
+std::unique_ptr<SqlDb> Storage::OpenAnalyticsDb(int) { return nullptr; }
 
 std::unique_ptr<Storage> OpenStorage(const std::string& address) {
   constexpr std::string_view kSqlite = "sqlite:";

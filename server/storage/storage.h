@@ -108,7 +108,8 @@ class Storage {
   virtual void TouchSignIn(const std::string& uid, std::int64_t now_ms) = 0;
 
   // Removes the user and every record that belongs to it (credentials, tokens, cloud save, mail)
-  // and leaves a tombstone, in one transaction. False when there was no such user.
+  // and leaves a tombstone, in one transaction (a separate analytics database first, in one of
+  // its own). False when there was no such user.
   virtual bool DeleteUser(const std::string& uid, std::int64_t now_ms) = 0;
   // The deletion time when the uid was deleted.
   virtual std::optional<std::int64_t> TombstoneOf(const std::string& uid) = 0;
@@ -170,6 +171,9 @@ class Storage {
   // The SQL executor on this store's database for the features written once for both stores
   // (sql_db.h); on SQLite its writes share this store's one writer. Throws StorageError.
   virtual std::unique_ptr<SqlDb> OpenSqlDb(int connections) = 0;
+  // The analytics batches' database when it is not this store's own (SQLite: a file of its own,
+  // so its log's pauses hold no other write); none: they live beside the rest (OpenSqlDb).
+  virtual std::unique_ptr<SqlDb> OpenAnalyticsDb(int connections);
 };
 
 // "sqlite:PATH" (PATH may be ":memory:" for a private in-memory database). Throws StorageError
