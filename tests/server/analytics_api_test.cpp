@@ -2,12 +2,16 @@
 // anything else is refused whole, and one account's flood is held by its own limit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "server/storage/sqlite_storage.h"
 #include "test_server.h"
 
 namespace orv::server {
 namespace {
 
 using testing::Answer;
+using testing::TempDir;
 using testing::TestServer;
 
 Json Event(const std::string& name, Json params = Json::object(), std::int64_t ts = 5) {
@@ -137,6 +141,27 @@ TEST_F(AnalyticsApi, ADeletedAccountsEventsGoWithIt) {
   ASSERT_EQ(t.Post("/auth/v1/deleteAccount", Json::object(), player.id_token).status, 200);
   EXPECT_EQ(Stored(player.uid), 0u);
   EXPECT_EQ(t.Post("/analytics", Batch(1), player.id_token).status, 410);
+  // A batch whose caller was checked before the deletion and whose write comes after it.
+  t.server().analytics()->Append(player.uid, R"([{"name":"late","ts":1,"params":{}}])", 1, t.now_ms());
+  EXPECT_EQ(Stored(player.uid), 0u);
+}
+
+// A database from before the analytics had a file of their own is served: new batches go to the
+// new file beside it.
+TEST(AnalyticsApiFile, AServerOnAFileFromBeforeStoresBatchesBesideIt) {
+  TempDir dir;
+  const std::string main = dir.File("old.db");
+  {
+    auto store = SqliteStorage::Open(main, 1);
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(SqliteStorage::AnalyticsPathOf(main) + suffix);
+  ASSERT_FALSE(std::filesystem::exists(SqliteStorage::AnalyticsPathOf(main)));
+
+  TestServer t({}, {}, SqliteStorage::Open(main, 4));
+  const auto player = t.Anonymous();
+  ASSERT_EQ(t.Post("/analytics", Batch(2), player.id_token).status, 200);
+  EXPECT_EQ(t.server().analytics()->OfUser(player.uid, 10).size(), 2u);
+  EXPECT_TRUE(std::filesystem::exists(SqliteStorage::AnalyticsPathOf(main)));
 }
 
 }  // namespace

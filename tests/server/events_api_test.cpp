@@ -3,6 +3,7 @@
 // ends are reached by setting it, never by waiting.
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "tests/server/event_test_schedule.h"
 #include "tests/server/test_server.h"
@@ -219,6 +220,47 @@ TEST_F(EventsApi, DeletingTheAccountRemovesItsEventRows) {
   ASSERT_TRUE(server_.server().events()->store().LatestMember("tournament", a.uid));
   ASSERT_EQ(Call("deleteAccount", Json::object(), a).status, 200);
   EXPECT_FALSE(server_.server().events()->store().LatestMember("tournament", a.uid));
+}
+
+// A join whose caller was checked before the account's deletion and whose write comes after it
+// stores nothing (it had left a member row, and a place in its bucket's count, behind); so does
+// a seat; and joins racing their accounts' deletions leave the buckets' counts true.
+TEST_F(EventsApi, AJoinRacingTheAccountsDeletionLeavesNoRowBehind) {
+  SetTime(kTuesday + 60);
+  auto& store = server_.server().events()->store();
+  const auto stays = server_.Anonymous();
+  ASSERT_TRUE(Call("jointournament", Json::object(), stays).body["success"].get<bool>());
+  const EventMember kept = *store.Member("tournament", "2027-01-19", stays.uid);
+
+  const auto gone = server_.Anonymous();
+  ASSERT_EQ(Call("deleteAccount", Json::object(), gone).status, 200);
+  bool joined = true;
+  EXPECT_FALSE(store.Join("tournament", "2027-01-19", gone.uid, 1, 100, kDayEnd, "", kTuesday * 1000 + 61000, &joined));
+  EXPECT_FALSE(joined);
+  EXPECT_FALSE(store.LatestMember("tournament", gone.uid));
+  EXPECT_EQ(store.LatestMember("tournament", stays.uid)->bucket_members, 1);
+  EventMember ghost = kept;
+  ghost.uid = gone.uid;
+  EXPECT_LT(server_.server().events()->seats().EnsureSeat(ghost, 100).seat, 0);
+  EXPECT_FALSE(server_.server().events()->seats().SeatOf("tournament", "2027-01-19", gone.uid));
+
+  constexpr int kPairs = 16;
+  std::vector<TestServer::Session> racing;
+  for (int i = 0; i < kPairs; ++i) racing.push_back(server_.Anonymous());
+  std::vector<std::thread> threads;
+  for (const auto& s : racing) {
+    threads.emplace_back([&, s] { Call("jointournament", Json::object(), s); });
+    threads.emplace_back([&, s] { EXPECT_EQ(Call("deleteAccount", Json::object(), s).status, 200); });
+  }
+  for (auto& t : threads) t.join();
+  std::int64_t rows = -1, counted = -1;
+  store.db().Read([&](SqlTx& tx) {
+    rows = tx.Query("SELECT COUNT(*) FROM event_members", {}).front().I(0);
+    counted = tx.Query("SELECT COALESCE(SUM(members), 0) FROM event_buckets", {}).front().I(0);
+  });
+  for (const auto& s : racing) EXPECT_FALSE(store.LatestMember("tournament", s.uid)) << s.uid;
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(counted, 1);
 }
 
 // A deleted member leaves its bucket's count: the next joiner takes the freed place, and the

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "server/analytics/analytics_store.h"
 #include "server/storage/save_batcher.h"
 #include "server/storage/sql_db.h"
 #include "server/storage/sqlite_storage.h"
@@ -323,6 +324,93 @@ TEST(SqliteStoreFile, TheSqlExecutorSharesTheStoresWriter) {
 
   EXPECT_THROW(SqliteStorage::Open(":memory:")->OpenSqlDb(1), StorageError);
   EXPECT_THROW(OpenSqlDb("sqlite:" + dir.File("store.db"), 1), StorageError) << "no second writer on the file";
+}
+
+// Rows of a table in a file, counted on a connection of the test's own.
+std::int64_t CountIn(const std::string& path, const char* table) {
+  sqlite3* db = nullptr;
+  std::int64_t n = -1;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* q = nullptr;
+    const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+      n = sqlite3_column_int64(q, 0);
+    sqlite3_finalize(q);
+  }
+  sqlite3_close(db);
+  return n;
+}
+
+// The analytics batches have a file of their own beside the store's (its own writer: a batch is
+// no write of the main file's), owner-only, kept across a restart; an in-memory store has none.
+TEST(SqliteStoreFile, AnalyticsBatchesHaveAFileOfTheirOwn) {
+  struct PathCase {
+    const char* main;
+    const char* analytics;
+  };
+  for (const PathCase& c : {PathCase{"/srv/orvantis.db", "/srv/orvantis-analytics.db"},
+                            PathCase{"/srv/orvantis", "/srv/orvantis-analytics"},
+                            PathCase{"/srv/o.sqlite", "/srv/o.sqlite-analytics"}, PathCase{".db", ".db-analytics"}})
+    EXPECT_EQ(SqliteStorage::AnalyticsPathOf(c.main), c.analytics) << c.main;
+
+  TempDir dir;
+  const std::string main = dir.File("store.db"), side = dir.File("store-analytics.db");
+  {
+    auto store = SqliteStorage::Open(main, 2);
+    ASSERT_TRUE(store->CreateUser(UserRecord{"u", 1, false, "", ""}));
+    struct stat st {};
+    ASSERT_EQ(::stat(side.c_str(), &st), 0) << "the analytics file is made with the store";
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    const auto main_writes = store->WriterCounts().writes;
+    AnalyticsStore analytics(store->OpenAnalyticsDb(2));
+    analytics.Append("u", R"([{"name":"a","ts":1,"params":{}},{"name":"b","ts":2,"params":{"x":1}}])", 2, 50);
+    EXPECT_EQ(store->WriterCounts().writes, main_writes) << "the batch went through the main file's writer";
+    EXPECT_EQ(store->AnalyticsWriterCounts().writes, 1u);
+    EXPECT_EQ(CountIn(side, "analytics_batches"), 1);
+    EXPECT_EQ(CountIn(main, "analytics_batches"), 0);
+  }
+  auto store = SqliteStorage::Open(main, 2);
+  AnalyticsStore analytics(store->OpenAnalyticsDb(2));
+  const auto events = analytics.OfUser("u", 10);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].name, "b");
+  EXPECT_EQ(events[1].params_json, R"({"x":1})");
+  EXPECT_EQ(CountIn(side, "schema_migrations"), 1) << "its migrations are its own, applied once";
+
+  EXPECT_EQ(SqliteStorage::Open(":memory:")->OpenAnalyticsDb(1), nullptr);
+}
+
+// Deleting an account removes its batches from both files (those stored in the main file before
+// the analytics had one of their own too), and a batch written after the deletion (one racing it)
+// is not stored.
+TEST(SqliteStoreFile, DeletingAUserRemovesItsBatchesFromBothFiles) {
+  TempDir dir;
+  const std::string main = dir.File("store.db");
+  {
+    auto store = SqliteStorage::Open(main, 2);
+    ASSERT_TRUE(store->CreateUser(UserRecord{"u", 1, false, "", ""}));
+    ASSERT_TRUE(store->CreateUser(UserRecord{"v", 1, false, "", ""}));
+  }
+  // A file from before: its batches in the main file.
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(main.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw,
+                         "INSERT INTO analytics_batches(uid, event_count, events, received_ms) VALUES "
+                         "('u', 1, '[]', 1), ('v', 1, '[]', 1)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+
+  auto store = SqliteStorage::Open(main, 2);
+  AnalyticsStore analytics(store->OpenAnalyticsDb(2));
+  for (const char* uid : {"u", "v"}) analytics.Append(uid, R"([{"name":"a","ts":1,"params":{}}])", 1, 60);
+  ASSERT_TRUE(store->DeleteUser("u", 70));
+  analytics.Append("u", R"([{"name":"late","ts":2,"params":{}}])", 1, 80);
+  EXPECT_TRUE(analytics.OfUser("u", 10).empty());
+  EXPECT_EQ(analytics.OfUser("v", 10).size(), 1u);
+  EXPECT_EQ(CountIn(main, "analytics_batches"), 1) << "v's batch from before stays";
+  EXPECT_EQ(store->TombstoneOf("u"), 70);
+  EXPECT_FALSE(store->DeleteUser("u", 90));
 }
 
 TEST_P(Store, CredentialsAreUniqueAndLinkOnlyOnce) {
