@@ -300,13 +300,29 @@ SaveBatcher::Counts WriterCounts() {
   auto* sqlite = dynamic_cast<SqliteStorage*>(&TheBench().server->storage());
   return sqlite ? sqlite->WriterCounts() : SaveBatcher::Counts{};
 }
+// The analytics file's writer on SQLite (its batches are no writes of the main file's).
+SaveBatcher::Counts AnalyticsWriterCounts() {
+  auto* sqlite = dynamic_cast<SqliteStorage*>(&TheBench().server->storage());
+  return sqlite ? sqlite->AnalyticsWriterCounts() : SaveBatcher::Counts{};
+}
+
+// The writer's mean writes per batch (`<prefix>batch`), its share of the run held between
+// batches by the log's restarts (`<prefix>restart_share`) and the longest hold since the start.
+void ReportWriter(benchmark::State& state, const std::string& prefix, const SaveBatcher::Counts& before,
+                  const SaveBatcher::Counts& after, double seconds) {
+  if (after.batches <= before.batches || seconds <= 0) return;
+  state.counters[prefix + "batch"] =
+      static_cast<double>(after.writes - before.writes) / static_cast<double>(after.batches - before.batches);
+  state.counters[prefix + "restart_share"] = static_cast<double>(after.between_ns - before.between_ns) / (seconds * 1e9);
+  state.counters[prefix + "restart_max_ms"] = static_cast<double>(after.between_max_ns) / 1e6;
+}
 
 // Per answer: the server's CPU time (`cpu_us`) and, for each lane's threads, their time on a core
 // and waiting for one; the writer's share of the run it was on a core or waiting for one
 // (`writer_busy`, near 1 when it bounds the rate), and the mean writes per batch.
 void ReportThreads(benchmark::State& state, const std::map<std::string, ThreadTime>& before,
                    const std::map<std::string, ThreadTime>& after, const SaveBatcher::Counts& writes_before,
-                   const LoadResult& r) {
+                   const SaveBatcher::Counts& analytics_before, const LoadResult& r) {
   if (r.answers == 0 || r.seconds <= 0) return;
   const double per_answer_us = 1e-3 / static_cast<double>(r.answers);
   double server_cpu = 0;
@@ -324,15 +340,8 @@ void ReportThreads(benchmark::State& state, const std::map<std::string, ThreadTi
   }
   state.counters["cpu_us"] = server_cpu * per_answer_us;
   state.counters["client_cpu_us"] = static_cast<double>(r.client_cpu_ns) * per_answer_us;
-  const auto writes = WriterCounts();
-  if (writes.batches > writes_before.batches) {
-    state.counters["batch"] = static_cast<double>(writes.writes - writes_before.writes) /
-                              static_cast<double>(writes.batches - writes_before.batches);
-    // The writer held between batches (the log's restarts): its share of the run and the longest
-    // hold since the start.
-    state.counters["restart_share"] = static_cast<double>(writes.between_ns - writes_before.between_ns) / (r.seconds * 1e9);
-    state.counters["restart_max_ms"] = static_cast<double>(writes.between_max_ns) / 1e6;
-  }
+  ReportWriter(state, "", writes_before, WriterCounts(), r.seconds);
+  ReportWriter(state, "analytics_", analytics_before, AnalyticsWriterCounts(), r.seconds);
 }
 
 void Report(benchmark::State& state, const LoadResult& r, int connections, bool is_health) {
@@ -359,8 +368,9 @@ void Route(benchmark::State& state, const char* name, RequestMaker make) {
     Load load(b.server->port(), connections, make);
     const auto threads_before = ThreadTimes();
     const auto writes_before = WriterCounts();
+    const auto analytics_before = AnalyticsWriterCounts();
     const auto r = load.Run(kRunTime);
-    ReportThreads(state, threads_before, ThreadTimes(), writes_before, r);
+    ReportThreads(state, threads_before, ThreadTimes(), writes_before, analytics_before, r);
     Report(state, r, connections, std::string_view(name) == "healthz");
   }
 }
@@ -485,6 +495,7 @@ void BM_WritesBesideAnalytics(benchmark::State& state) {
   };
   for (auto _ : state) {
     const auto writes_before = WriterCounts();
+    const auto analytics_before = AnalyticsWriterCounts();
     std::vector<std::thread> runs;
     for (Part& part : parts)
       runs.emplace_back([&b, &part, connections] {
@@ -492,16 +503,15 @@ void BM_WritesBesideAnalytics(benchmark::State& state) {
         part.result = load.Run(kRunTime);
       });
     for (auto& t : runs) t.join();
-    const auto writes = WriterCounts();
-    state.SetIterationTime(parts[0].result.seconds);
+    const double seconds = parts[0].result.seconds;
+    state.SetIterationTime(seconds);
     for (const Part& part : parts) {
       state.counters[std::string(part.name) + "_rate"] = part.result.rate();
       state.counters[std::string(part.name) + "_p99_ms"] = part.result.p99_ms;
       state.counters[std::string(part.name) + "_failed"] = static_cast<double>(part.result.failures);
     }
-    if (parts[0].result.seconds > 0)
-      state.counters["restart_share"] =
-          static_cast<double>(writes.between_ns - writes_before.between_ns) / (parts[0].result.seconds * 1e9);
+    ReportWriter(state, "", writes_before, WriterCounts(), seconds);
+    ReportWriter(state, "analytics_", analytics_before, AnalyticsWriterCounts(), seconds);
   }
 }
 // Production-cost hashing: beyond what the hashing pool holds, answers are "busy, retry".

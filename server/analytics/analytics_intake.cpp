@@ -1,6 +1,6 @@
 #include "server/analytics/analytics_intake.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,37 +13,74 @@
 namespace orv::server {
 namespace {
 
+// Byte classes, one table lookup a byte on the paths every byte of a batch takes.
+struct ByteTable {
+  bool is[256] = {};
+};
+constexpr ByteTable SnakeBytes() {
+  ByteTable t;
+  for (int c = 'a'; c <= 'z'; ++c) t.is[c] = true;
+  for (int c = '0'; c <= '9'; ++c) t.is[c] = true;
+  t.is[static_cast<unsigned char>('_')] = true;
+  return t;
+}
+// What a JSON string holds as it is: printable ASCII but the quote and the backslash.
+constexpr ByteTable PlainStringBytes() {
+  ByteTable t;
+  for (int c = 0x20; c < 0x80; ++c) t.is[c] = c != '"' && c != '\\';
+  return t;
+}
+constexpr ByteTable kSnake = SnakeBytes();
+constexpr ByteTable kPlain = PlainStringBytes();
+
 bool IsSnakeName(const std::string& s) {
   if (s.empty() || s.size() > AnalyticsIntake::kMaxNameChars || !(s[0] >= 'a' && s[0] <= 'z')) return false;
   for (char c : s)
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    if (!kSnake.is[static_cast<unsigned char>(c)]) return false;
   return true;
 }
 
-// JSON text of a string the parser has already checked (valid UTF-8).
-void AppendString(std::string& out, const std::string& s) {
+// JSON text of a string the parser has already checked (valid UTF-8): runs that need no escape
+// are copied whole.
+void AppendString(std::string& out, std::string_view s) {
   static const char* const kHex = "0123456789abcdef";
   out += '"';
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20) {
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c != '"' && c != '\\' && c >= 0x20) continue;  // UTF-8 bytes too
+    out.append(s.data() + run, i - run);
+    run = i + 1;
+    if (c < 0x20) {
+      const char esc[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+      out.append(esc, sizeof esc);
     } else {
-      out += ch;
+      const char esc[] = {'\\', static_cast<char>(c)};
+      out.append(esc, sizeof esc);
     }
   }
+  out.append(s.data() + run, s.size() - run);
+  out += '"';
+}
+
+// A lower snake_case name needs no escape.
+void AppendName(std::string& out, std::string_view s) {
+  out += '"';
+  out.append(s);
   out += '"';
 }
 
 // Depths: 1 the body, 2 the events list, 3 an event, 4 its parameters.
 class Reader final : public nlohmann::json_sax<nlohmann::json> {
  public:
-  explicit Reader(AnalyticsBatch& b) : b_(b) { b_.events_json = "["; }
+  // `expected`: the body's size, about the normalised list's.
+  Reader(AnalyticsBatch& b, std::size_t expected) : b_(b) {
+    b_.events_json.reserve(expected);
+    b_.events_json = "[";
+  }
+
+  // The number's text as sent, for its normalised copy (set by the scanner before each number).
+  std::string_view number_text;
 
   bool null() override { return Value(nullptr); }
   bool boolean(bool v) override { return Value(std::int64_t{v ? 1 : 0}); }
@@ -86,10 +123,15 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
     if (depth_ == 3) {
       if (name_.empty()) return Fail(Where() + "needs a lower snake_case name of at most 64 characters");
       if (ts_ < 0) return Fail(Where() + "needs ts, a non-negative integer");
-      if (b_.count > 1) b_.events_json += ',';
-      b_.events_json += "{\"name\":";
-      AppendString(b_.events_json, name_);
-      b_.events_json += ",\"ts\":" + std::to_string(ts_) + ",\"params\":" + params_ + "}";
+      std::string& out = b_.events_json;
+      if (b_.count > 1) out += ',';
+      out += "{\"name\":";
+      AppendName(out, name_);
+      out += ",\"ts\":";
+      AppendInteger(out, ts_);
+      out += ",\"params\":";
+      out += params_;
+      out += '}';
     } else if (depth_ == 4) {
       params_ += '}';
     }
@@ -121,7 +163,7 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
       if (!IsSnakeName(k)) return Fail(Where() + "parameter names are lower snake_case");
       if (++param_count_ > AnalyticsIntake::kMaxParams) return Fail(Where() + "has more than 40 parameters");
       if (param_count_ > 1) params_ += ',';
-      AppendString(params_, k);
+      AppendName(params_, k);
       params_ += ':';
     }
     return true;
@@ -173,7 +215,7 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
         if (v.size() > AnalyticsIntake::kMaxTextChars) return Fail(Where() + key_ + " is too long");
         AppendString(params_, v);
       } else if constexpr (std::is_same_v<V, std::int64_t>) {
-        params_ += std::to_string(v);
+        AppendInteger(params_, v, number_text);
       } else if constexpr (std::is_same_v<V, double>) {
         params_ += float_text_;
       } else {
@@ -182,6 +224,17 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
       return true;
     }
     return Fail(depth_ == 1 ? "events must be a list" : Where() + "must be an object");
+  }
+  // The decimal text of an integer: the one sent when it is there (a JSON integer has no leading
+  // zero, so it is the canonical text, but for "-0"), else written out (a flag's 1 or 0).
+  static void AppendInteger(std::string& out, std::int64_t v, std::string_view text = {}) {
+    if (!text.empty() && v != 0) {
+      out.append(text);
+      return;
+    }
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    out.append(buf, static_cast<std::size_t>(end - buf));
   }
   bool Fail(const std::string& why, bool not_object = false) {
     if (b_.error.empty()) b_.error = why;
@@ -230,8 +283,8 @@ class Scanner {
       case '{': return Object();
       case '[': return Array();
       case '"': {
-        std::string v;
-        return String(v) ? r_.string(v) : r_.NotJson();
+        text_.clear();
+        return String(text_) ? r_.string(text_) : r_.NotJson();
       }
       case 't': return Literal("true") ? r_.boolean(true) : r_.NotJson();
       case 'f': return Literal("false") ? r_.boolean(false) : r_.NotJson();
@@ -258,9 +311,9 @@ class Scanner {
     }
     for (;;) {
       Space();
-      std::string k;
-      if (p_ == end_ || *p_ != '"' || !String(k)) return r_.NotJson();
-      if (!r_.key(k)) return false;
+      key_.clear();
+      if (p_ == end_ || *p_ != '"' || !String(key_)) return r_.NotJson();
+      if (!r_.key(key_)) return false;
       Space();
       if (p_ == end_ || *p_ != ':') return r_.NotJson();
       ++p_;
@@ -329,9 +382,7 @@ class Scanner {
     ++p_;  // the opening quote
     for (;;) {
       const char* run = p_;
-      while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 &&
-             static_cast<unsigned char>(*p_) < 0x80)
-        ++p_;
+      while (p_ != end_ && kPlain.is[static_cast<unsigned char>(*p_)]) ++p_;
       out.append(run, static_cast<std::size_t>(p_ - run));
       if (p_ == end_) return false;
       const auto c = static_cast<unsigned char>(*p_);
@@ -396,35 +447,42 @@ class Scanner {
       if (!digit()) return r_.NotJson();
       while (digit()) ++p_;
     }
-    std::string text(start, p_);
+    const std::string_view text(start, static_cast<std::size_t>(p_ - start));
+    r_.number_text = text;
+    struct Clear {
+      Reader& r;
+      ~Clear() { r.number_text = {}; }
+    } clear{r_};
     if (integer) {
       // As nlohmann reads them: a positive integer is unsigned, a negative one signed, and one out
       // of their range a floating-point number.
-      errno = 0;
-      char* stop = nullptr;
       if (negative) {
-        const long long v = std::strtoll(text.c_str(), &stop, 10);
-        if (errno == 0) return r_.number_integer(v);
+        std::int64_t v = 0;
+        const auto [end, ec] = std::from_chars(start, p_, v);
+        if (ec == std::errc() && end == p_) return r_.number_integer(v);
       } else {
-        const unsigned long long v = std::strtoull(text.c_str(), &stop, 10);
-        if (errno == 0) return r_.number_unsigned(v);
+        std::uint64_t v = 0;
+        const auto [end, ec] = std::from_chars(start, p_, v);
+        if (ec == std::errc() && end == p_) return r_.number_unsigned(v);
       }
     }
-    const double v = std::strtod(text.c_str(), nullptr);
+    const std::string copy(text);  // strtod reads a terminated string; rare here
+    const double v = std::strtod(copy.c_str(), nullptr);
     if (!std::isfinite(v)) return r_.NotJson();  // nlohmann's "number overflow"
-    return r_.number_float(v, text);
+    return r_.number_float(v, copy);
   }
 
   const char* p_;
   const char* end_;
   Reader& r_;
+  std::string key_, text_;  // reused: a batch has hundreds of each
 };
 
 }  // namespace
 
 AnalyticsBatch AnalyticsIntake::Read(std::string_view body) {
   AnalyticsBatch b;
-  Reader reader(b);
+  Reader reader(b, body.size());
   const bool parsed = Scanner(body, reader).Run();
   if (!reader.Finish(parsed)) {
     b.events_json.clear();

@@ -44,6 +44,27 @@ TEST(AnalyticsIntake, ReadsParameterValuesAsNlohmannDoes) {
   }
 }
 
+// The stored list byte for byte: members in the order name, ts, params whatever order they came
+// in, integers and numbers as sent (but -0), flags as 1 and 0, texts escaped as JSON needs.
+TEST(AnalyticsIntake, TheNormalisedListIsExact) {
+  struct Case {
+    std::string events, stored;
+  };
+  const Case cases[] = {
+      {R"({"params":{"x":99},"ts":7,"name":"n"})", R"({"name":"n","ts":7,"params":{"x":99}})"},
+      {R"({"name":"n","ts":0,"params":{"a":-0,"b":-12,"c":true,"d":false,"e":1.50,"f":2E+3}})",
+       R"({"name":"n","ts":0,"params":{"a":0,"b":-12,"c":1,"d":0,"e":1.50,"f":2E+3}})"},
+      {R"({"name":"n","ts":1,"params":{"t":"q\"b\\s\/\n\u0001\u00e9 end"}})",
+       "{\"name\":\"n\",\"ts\":1,\"params\":{\"t\":\"q\\\"b\\\\s/\\u000a\\u0001\xc3\xa9 end\"}}"},
+      {R"({"name":"n","ts":18446744073,"params":{}})", R"({"name":"n","ts":18446744073,"params":{}})"},
+  };
+  for (const Case& c : cases) {
+    const AnalyticsBatch b = AnalyticsIntake::Read(R"({"events":[)" + c.events + "," + c.events + "]}");
+    EXPECT_EQ(b.error, "") << c.events;
+    EXPECT_EQ(b.events_json, "[" + c.stored + "," + c.stored + "]") << c.events;
+  }
+}
+
 TEST(AnalyticsIntake, TheBodyAsAWholeIsJsonOrNot) {
   struct Case {
     std::string body;
