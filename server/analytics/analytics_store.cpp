@@ -9,12 +9,12 @@ void AnalyticsStore::Append(const std::string& uid, const std::string& events_js
   if (count <= 0) return;
   db_->Write(
       [&](SqlTx& tx) {
-        // Not for a deleted account (a batch racing the deletion). The casts type the parameters
-        // for PostgreSQL, which reads the bare ones of a SELECT as text.
+        // Not when the account was deleted since the batch came (a batch racing the deletion).
+        // The casts type the parameters for PostgreSQL, which reads the bare ones of a SELECT as text.
         tx.Exec("INSERT INTO analytics_batches(uid, event_count, events, received_ms) "
                 "SELECT CAST(? AS TEXT), CAST(? AS INTEGER), CAST(? AS TEXT), CAST(? AS BIGINT) "
-                "WHERE NOT EXISTS (SELECT 1 FROM tombstones WHERE uid = ?)",
-                {uid, count, events_json, now_ms, uid});
+                "WHERE NOT EXISTS (SELECT 1 FROM tombstones WHERE uid = ? AND deleted_ms >= ?)",
+                {uid, count, events_json, now_ms, uid, now_ms});
       },
       Flush::Unflushed);
 }

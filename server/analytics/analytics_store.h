@@ -3,8 +3,8 @@
 // its events (a JSON list of {"name", "ts", "params"}, as the intake normalised them) and their
 // count, so a batch costs one insert. A batch is committed without waiting for the disk flush
 // (see Flush): a power loss may drop the last batches, which analytics can afford, and the writes
-// do not hold the writer lane. Rows go with their account, and none is stored for an account
-// deleted (its tombstone) by the time its batch is written.
+// do not hold the writer lane. Rows go with their account, and a batch received before its
+// account's deletion (its tombstone's time) and written after it is not stored.
 #include <cstdint>
 #include <memory>
 #include <string>

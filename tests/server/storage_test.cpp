@@ -381,8 +381,8 @@ TEST(SqliteStoreFile, AnalyticsBatchesHaveAFileOfTheirOwn) {
 }
 
 // Deleting an account removes its batches from both files (those stored in the main file before
-// the analytics had one of their own too), and a batch written after the deletion (one racing it)
-// is not stored.
+// the analytics had one of their own too), and a batch received before the deletion and written
+// after it (one racing it) is not stored; one received later (a uid made again) is.
 TEST(SqliteStoreFile, DeletingAUserRemovesItsBatchesFromBothFiles) {
   TempDir dir;
   const std::string main = dir.File("store.db");
@@ -405,11 +405,17 @@ TEST(SqliteStoreFile, DeletingAUserRemovesItsBatchesFromBothFiles) {
   AnalyticsStore analytics(store->OpenAnalyticsDb(2));
   for (const char* uid : {"u", "v"}) analytics.Append(uid, R"([{"name":"a","ts":1,"params":{}}])", 1, 60);
   ASSERT_TRUE(store->DeleteUser("u", 70));
-  analytics.Append("u", R"([{"name":"late","ts":2,"params":{}}])", 1, 80);
+  analytics.Append("u", R"([{"name":"late","ts":2,"params":{}}])", 1, 70);
+  EXPECT_TRUE(analytics.OfUser("u", 10).empty());
+  analytics.Append("u", R"([{"name":"after","ts":3,"params":{}}])", 1, 71);
+  ASSERT_EQ(analytics.OfUser("u", 10).size(), 1u);
+  EXPECT_EQ(analytics.OfUser("u", 10)[0].name, "after");
+  ASSERT_TRUE(store->CreateUser(UserRecord{"u", 72, false, "", ""}));
+  ASSERT_TRUE(store->DeleteUser("u", 73));
   EXPECT_TRUE(analytics.OfUser("u", 10).empty());
   EXPECT_EQ(analytics.OfUser("v", 10).size(), 1u);
   EXPECT_EQ(CountIn(main, "analytics_batches"), 1) << "v's batch from before stays";
-  EXPECT_EQ(store->TombstoneOf("u"), 70);
+  EXPECT_EQ(store->TombstoneOf("u"), 73);
   EXPECT_FALSE(store->DeleteUser("u", 90));
 }
 
