@@ -138,7 +138,8 @@ events::EventsConfig LoadEventSchedule(const std::string& path) {
   return *c;
 }
 
-// One database handle for the events, the purchases and the analytics, each store owning a view.
+// One database handle for the events, the purchases and (where the store keeps no database of
+// their own for them) the analytics, each store owning a view.
 class SharedSqlDb final : public SqlDb {
  public:
   explicit SharedSqlDb(std::shared_ptr<SqlDb> db) : db_(std::move(db)) {}
@@ -193,7 +194,7 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Stora
     purchase_functions_ = std::make_unique<PurchaseFunctions>(*purchase_store_, settings_.store_receipt_key,
                                                               LoadProducts(settings_.products_file));
     purchase_functions_->RegisterWith(functions_);
-    // SQLite: a file of their own, whose log's pauses hold no save or submit.
+    // SQLite: a file of their own, whose log's restarts hold no write of the main file.
     auto analytics_db = storage_->OpenAnalyticsDb(4);
     analytics_ = std::make_unique<AnalyticsStore>(analytics_db ? std::move(analytics_db)
                                                                : std::make_unique<SharedSqlDb>(db));
