@@ -467,6 +467,10 @@ class SqliteStorage::SaveWriter {
   bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected, Flush flush) {
     return batcher_.Put(save, expected, flush);
   }
+  void PutThen(std::shared_ptr<const CloudSaveRecord> save, std::optional<std::int32_t> expected, Flush flush,
+               SaveBatcher::Done done) {
+    batcher_.PutThen(std::move(save), expected, false, flush, std::move(done));
+  }
   void Write(const std::function<void(SqlTx&)>& write, Flush flush) { batcher_.Write(write, flush); }
   SaveBatcher::Counts counts() const { return batcher_.counts(); }
 
@@ -1070,6 +1074,11 @@ bool SqliteStorage::PutPlayerProfile(const PlayerProfileRecord& p) {
 
 bool SqliteStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version, Flush flush) {
   return writer_->Put(s, expected_version, flush);
+}
+
+void SqliteStorage::PutCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save,
+                                     std::optional<std::int32_t> expected_version, Flush flush, WriteDone done) {
+  writer_->PutThen(std::move(save), expected_version, flush, std::move(done));
 }
 
 std::unique_ptr<SqlDb> OpenSqliteSqlDb(const std::string& path, int readers,

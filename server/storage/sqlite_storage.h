@@ -58,6 +58,8 @@ class SqliteStorage : public Storage {
   std::optional<CloudSaveRecord> GetCloudSaveHead(const std::string& uid) override;
   bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version,
                     Flush flush = Flush::Flushed) override;
+  void PutCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, std::optional<std::int32_t> expected_version,
+                        Flush flush, WriteDone done) override;
   std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) override;
   bool PutPlayerProfile(const PlayerProfileRecord& profile) override;
   std::int64_t PruneExpired(std::int64_t now_ms) override;

@@ -1,6 +1,7 @@
 // The front: time, country, remote configuration, health, unknown routes, proxy headers,
 // shutdown, and the executable with its command line and signals.
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -193,6 +194,99 @@ TEST(Front, StopLetsARunningRequestFinish) {
   stopper.join();
   EXPECT_EQ(answer.status, 200);
   EXPECT_EQ(t.Get("/healthz").status, 0) << "nothing listens after the stop";
+}
+
+// A route answered through its completion: held by another thread and sent from there later,
+// resumed on its lane (where the rest may wait), or dropped unsent (500, not a hung connection).
+// Each connection's answer is its own, and the stop waits for a completion still held.
+TEST(Front, CompletionsAreAnsweredFromOtherThreadsAndStopWaitsForThem) {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::vector<std::shared_ptr<http::Completion>> held;
+  std::string resumed_on;
+  TestServer t({}, [&](GameServer& g) {
+    http::Route r;
+    r.method = "POST";
+    r.path = "/test/later";
+    r.lane = [](const http::Request&) { return http::Lane::Write; };
+    r.async_handler = [&](const http::Request& req, std::shared_ptr<http::Completion> done) {
+      const std::string how = req.Header("X-How");
+      if (how == "drop") return;  // `done` goes with this scope
+      if (how == "resume") {
+        return done->Resume([&](const http::Request& again, http::Response& res) {
+          char name[16] = {};
+          pthread_getname_np(pthread_self(), name, sizeof name);
+          std::lock_guard lock(mu);
+          resumed_on = name;
+          res.Set(200, R"({"resumed":")" + again.body + "\"}");
+        });
+      }
+      std::lock_guard lock(mu);
+      held.push_back(std::move(done));
+      cv.notify_all();
+    };
+    g.http().Add(std::move(r));
+  });
+  const auto post = [&](const std::string& how, const std::string& body) {
+    return t.Post("/test/later", body, {}, {{"X-How", how}});
+  };
+  const auto wait_held = [&](std::size_t n) {
+    std::unique_lock lock(mu);
+    return cv.wait_for(lock, std::chrono::seconds(30), [&] { return held.size() >= n; });
+  };
+
+  // Two held at once, sent in the other order from a thread of the test's own.
+  Answer first, second;
+  std::thread a([&] { first = post("hold", "1"); });
+  ASSERT_TRUE(wait_held(1));
+  std::thread b([&] { second = post("hold", "2"); });
+  ASSERT_TRUE(wait_held(2));
+  std::thread([&] {
+    std::lock_guard lock(mu);
+    http::Response r2, r1;
+    r2.Set(200, R"({"n":2})");
+    r1.Set(201, R"({"n":1})");
+    held[1]->Send(std::move(r2));
+    held[0]->Send(std::move(r1));
+    held[0]->Send(http::Response{});  // a second send is ignored
+    held.clear();
+  }).join();
+  a.join();
+  b.join();
+  EXPECT_EQ(first.status, 201);
+  EXPECT_EQ(first.body.value("n", 0), 1);
+  EXPECT_EQ(second.status, 200);
+  EXPECT_EQ(second.body.value("n", 0), 2);
+
+  const Answer resumed = post("resume", "xyz");
+  EXPECT_EQ(resumed.status, 200);
+  EXPECT_EQ(resumed.body.value("resumed", ""), "xyz") << "the request is still readable when resumed";
+  EXPECT_EQ(resumed_on, "orv-writers") << "the rest runs on the route's lane";
+
+  EXPECT_EQ(post("drop", "").status, 500) << "a completion dropped unsent still answers";
+
+  // A stop with a completion held waits for it instead of leaving it a front that is gone.
+  Answer last;
+  std::thread c([&] { last = post("hold", "3"); });
+  ASSERT_TRUE(wait_held(1));
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    t.server().Stop();
+    stopped = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(stopped) << "the stop returned with a completion outstanding";
+  {
+    std::lock_guard lock(mu);
+    http::Response r;
+    r.Set(200, R"({"n":3})");
+    held[0]->Send(std::move(r));
+    held.clear();
+  }
+  stopper.join();
+  c.join();
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(last.status, 200) << "an answer sent during the stop's grace reaches its client";
 }
 
 // The listener thread may not have begun listening when Start returns; a stop at that moment

@@ -5,8 +5,12 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <future>
+#include <map>
+#include <mutex>
 #include <tuple>
 #include <thread>
 
@@ -296,6 +300,79 @@ TEST(SaveBatcher, WritesWaitingTogetherShareOneBatchAndItsFlush) {
   EXPECT_EQ(batches[0].size(), 1u);
   ASSERT_EQ(batches[1].size(), 2u);
   EXPECT_EQ(flushes, (std::vector<Flush>{Flush::Unflushed, Flush::Flushed}));
+}
+
+// A save handed over without a waiting thread is answered from the writer only after its batch
+// committed, in the order the saves came, each with its own outcome; a batch that failed answers
+// every save of it with that failure, and the writer goes on to the next batch.
+TEST(SaveBatcher, CalledBackSavesAreAnsweredAfterTheirCommitInOrder) {
+  std::mutex mu;
+  std::vector<std::string> events;  // commits and answers, as they happened
+  std::promise<void> gate_entered, open_gate;
+  auto gate = open_gate.get_future().share();
+  SaveBatcher batcher([&](const std::vector<SaveBatcher::Job*>& batch) {
+    if (batch.front()->save->uid == "gate") {
+      gate_entered.set_value();
+      gate.wait();
+    }
+    if (batch.front()->save->uid == "lost") throw StorageError("the disk is full");
+    for (SaveBatcher::Job* j : batch) {
+      if (j->save->uid == "refused") j->stored = false;
+      else if (j->save->uid == "broken") j->error = std::make_exception_ptr(StorageError("this one failed"));
+      else j->stored = true;
+    }
+    std::lock_guard lock(mu);
+    events.push_back("commit " + batch.front()->save->uid + " " + std::to_string(batch.size()));
+  });
+  struct Outcome {
+    bool stored = false;
+    std::string error;
+  };
+  std::map<std::string, Outcome> outcomes;
+  std::condition_variable answered;
+  const auto put = [&](const std::string& uid) {
+    auto rec = std::make_shared<CloudSaveRecord>(CloudSaveRecord{uid, 1, 1, "p", "{}", "d", 1});
+    batcher.PutThen(rec, std::nullopt, false, Flush::Unflushed, [&, uid, rec](bool stored, std::exception_ptr e) {
+      EXPECT_EQ(rec->uid, uid) << "the record lives until its answer";
+      Outcome o{stored, {}};
+      if (e) try {
+          std::rethrow_exception(e);
+        } catch (const StorageError& err) {
+          o.error = err.what();
+        }
+      std::lock_guard lock(mu);
+      events.push_back("answer " + uid);
+      outcomes[uid] = o;
+      answered.notify_all();
+    });
+  };
+  const auto wait_answers = [&](std::size_t n) {
+    std::unique_lock lock(mu);
+    return answered.wait_for(lock, std::chrono::seconds(30), [&] { return outcomes.size() >= n; });
+  };
+  put("gate");
+  gate_entered.get_future().wait();
+  for (const char* uid : {"a", "refused", "broken"}) put(uid);
+  while (batcher.Queued() < 3) std::this_thread::yield();
+  open_gate.set_value();
+  ASSERT_TRUE(wait_answers(4));
+  put("lost");  // its batch fails whole
+  ASSERT_TRUE(wait_answers(5));
+  put("after");
+  ASSERT_TRUE(wait_answers(6));
+
+  std::lock_guard lock(mu);
+  EXPECT_TRUE(outcomes["a"].stored);
+  EXPECT_FALSE(outcomes["refused"].stored);
+  EXPECT_TRUE(outcomes["refused"].error.empty());
+  EXPECT_NE(outcomes["broken"].error.find("this one failed"), std::string::npos);
+  EXPECT_FALSE(outcomes["lost"].stored);
+  EXPECT_NE(outcomes["lost"].error.find("disk is full"), std::string::npos) << "the batch's failure, not silence";
+  EXPECT_TRUE(outcomes["after"].stored) << "the writer goes on after a failed batch";
+  const std::vector<std::string> want = {"commit gate 1", "answer gate",   "commit a 3",   "answer a",
+                                         "answer refused", "answer broken", "answer lost", "commit after 1",
+                                         "answer after"};
+  EXPECT_EQ(events, want) << "each answer after its own batch's commit, in the order the saves came";
 }
 
 // The SQL executor of a SQLite store writes through the store's writer: its writes are in the
