@@ -517,28 +517,43 @@ TEST_P(Store, SavesWrittenTogetherKeepTheirOwnTextsAndVersions) {
 }
 
 // A save stored over any older one, judged in the write: never over a newer or equal version or a
-// newer schema, never without a stored save to replace.
+// newer schema, never without a stored save to replace. The called-back form answers the same, and
+// its save is in the store once it is answered.
 TEST_P(Store, ANewerSaveReplacesOnlyAnOlderOne) {
-  Guest("u");
-  EXPECT_FALSE(store->PutNewerCloudSave(Save("u", 1), Flush::Flushed)) << "nothing stored to replace";
-  EXPECT_FALSE(store->GetCloudSave("u"));
-  ASSERT_TRUE(store->PutCloudSave(Save("u", 3), std::nullopt));
-  struct Case {
-    const char* what;
-    std::int32_t version, schema;
-    bool stored;
+  const auto called_back = [&](const CloudSaveRecord& save) {
+    std::promise<bool> answer;
+    store->PutNewerCloudSaveThen(std::make_shared<CloudSaveRecord>(save), Flush::Unflushed,
+                                 [&](bool stored, std::exception_ptr e) {
+                                   if (e) answer.set_exception(e);
+                                   else answer.set_value(stored);
+                                 });
+    return answer.get_future().get();
   };
-  const Case cases[] = {
-      {"an older version", 2, 3, false}, {"the same version", 3, 3, false}, {"a newer schema stored", 4, 2, false},
-      {"the next version", 4, 3, true},  {"a jump and a newer schema", 9, 4, true}, {"back below", 5, 4, false},
-  };
-  std::int32_t expected = 3;
-  for (const Case& c : cases) {
-    CloudSaveRecord save = Save("u", c.version);
-    save.schema_version = c.schema;
-    EXPECT_EQ(store->PutNewerCloudSave(save, Flush::Unflushed), c.stored) << c.what;
-    if (c.stored) expected = c.version;
-    EXPECT_EQ(store->GetCloudSave("u")->save_version, expected) << c.what;
+  const auto waiting = [&](const CloudSaveRecord& save) { return store->PutNewerCloudSave(save, Flush::Unflushed); };
+  for (const bool then : {false, true}) {
+    const std::string uid = then ? "then" : "wait";
+    const auto put = [&](const CloudSaveRecord& save) { return then ? called_back(save) : waiting(save); };
+    Guest(uid);
+    EXPECT_FALSE(put(Save(uid, 1))) << "nothing stored to replace";
+    EXPECT_FALSE(store->GetCloudSave(uid));
+    ASSERT_TRUE(store->PutCloudSave(Save(uid, 3), std::nullopt));
+    struct Case {
+      const char* what;
+      std::int32_t version, schema;
+      bool stored;
+    };
+    const Case cases[] = {
+        {"an older version", 2, 3, false}, {"the same version", 3, 3, false}, {"a newer schema stored", 4, 2, false},
+        {"the next version", 4, 3, true},  {"a jump and a newer schema", 9, 4, true}, {"back below", 5, 4, false},
+    };
+    std::int32_t expected = 3;
+    for (const Case& c : cases) {
+      CloudSaveRecord save = Save(uid, c.version);
+      save.schema_version = c.schema;
+      EXPECT_EQ(put(save), c.stored) << c.what << (then ? " (called back)" : "");
+      if (c.stored) expected = c.version;
+      EXPECT_EQ(store->GetCloudSave(uid)->save_version, expected) << c.what << (then ? " (called back)" : "");
+    }
   }
 }
 
