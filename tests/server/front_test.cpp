@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -198,8 +199,8 @@ TEST(Front, StopLetsARunningRequestFinish) {
 
 // A route answered through its completion: held by another thread and sent from there later,
 // resumed on its lane (where the rest may wait), or dropped unsent (500, not a hung connection).
-// Each connection's answer is its own, and the stop waits for a completion still held.
-TEST(Front, CompletionsAreAnsweredFromOtherThreadsAndStopWaitsForThem) {
+// Each connection's answer is its own, also one sent while the front stops.
+TEST(Front, CompletionsAreAnsweredFromOtherThreads) {
   std::mutex mu;
   std::condition_variable cv;
   std::vector<std::shared_ptr<http::Completion>> held;
@@ -265,17 +266,12 @@ TEST(Front, CompletionsAreAnsweredFromOtherThreadsAndStopWaitsForThem) {
 
   EXPECT_EQ(post("drop", "").status, 500) << "a completion dropped unsent still answers";
 
-  // A stop with a completion held waits for it instead of leaving it a front that is gone.
+  // Within the stop's grace, a held completion is answered like any request in flight.
   Answer last;
   std::thread c([&] { last = post("hold", "3"); });
   ASSERT_TRUE(wait_held(1));
-  std::atomic<bool> stopped{false};
-  std::thread stopper([&] {
-    t.server().Stop();
-    stopped = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_FALSE(stopped) << "the stop returned with a completion outstanding";
+  std::thread stopper([&] { t.server().Stop(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   {
     std::lock_guard lock(mu);
     http::Response r;
@@ -285,8 +281,57 @@ TEST(Front, CompletionsAreAnsweredFromOtherThreadsAndStopWaitsForThem) {
   }
   stopper.join();
   c.join();
-  EXPECT_TRUE(stopped);
   EXPECT_EQ(last.status, 200) << "an answer sent during the stop's grace reaches its client";
+}
+
+// Past the grace the front's threads are gone, but a completion still held by another thread
+// (the store's writer) sends into the front: the stop waits for it instead of freeing the front.
+TEST(Front, StopWaitsPastItsGraceForAHeldCompletion) {
+  http::Limits limits;
+  limits.shutdown_grace_ms = 50;
+  auto front = std::make_unique<http::Front>(limits);
+  std::mutex mu;
+  std::condition_variable cv;
+  std::shared_ptr<http::Completion> held;
+  http::Route r;
+  r.method = "GET";
+  r.path = "/hold";
+  r.lane = [](const http::Request&) { return http::Lane::Write; };
+  r.async_handler = [&](const http::Request&, std::shared_ptr<http::Completion> done) {
+    std::lock_guard lock(mu);
+    held = std::move(done);
+    cv.notify_all();
+  };
+  front->Add(std::move(r));
+  const int port = front->Start("127.0.0.1", 0);
+  ASSERT_NE(port, 0);
+  std::thread client([port] {
+    httplib::Client c("127.0.0.1", port);
+    c.set_read_timeout(30, 0);
+    c.Get("/hold");  // unanswered: the grace ends before the answer
+  });
+  {
+    std::unique_lock lock(mu);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return held != nullptr; }));
+  }
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    front->Stop();
+    stopped = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(stopped) << "the stop returned while a completion was still held";
+  {
+    std::lock_guard lock(mu);
+    http::Response res;
+    res.Set(200, "{}");
+    held->Send(std::move(res));
+    held.reset();
+  }
+  stopper.join();
+  EXPECT_TRUE(stopped);
+  front.reset();  // with the answer still queued on its stopped threads: the connection closes
+  client.join();
 }
 
 // The listener thread may not have begun listening when Start returns; a stop at that moment
