@@ -1,7 +1,9 @@
 #include "server/cloudsave/cloud_save.h"
 
+#include <future>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "engine/platform/log.h"
@@ -234,6 +236,38 @@ FunctionReply CloudSaveFunctions::StoreJudged(const CloudSaveRecord& rec, bool f
     if (!current && !storage_.GetUser(rec.uid)) return SaveError(410, "ACCOUNT_DELETED");
   }
   return SaveError(409, "VERSION_NOT_ADVANCING");
+}
+
+namespace {
+
+// The answer of the called-back form, waited for on the calling thread; the rest of a resumed
+// save runs there too.
+class WaitedAnswer final : public FunctionCompletion {
+ public:
+  void Send(FunctionReply reply) override { reply_.set_value(std::move(reply)); }
+  void Resume(std::function<FunctionReply()> rest) override {
+    std::lock_guard lock(mu_);
+    rest_ = std::move(rest);
+    reply_.set_value(FunctionReply{});
+  }
+  FunctionReply Wait() {
+    FunctionReply r = reply_.get_future().get();
+    std::lock_guard lock(mu_);
+    return rest_ ? rest_() : r;
+  }
+
+ private:
+  std::promise<FunctionReply> reply_;
+  std::mutex mu_;
+  std::function<FunctionReply()> rest_;
+};
+
+}  // namespace
+
+FunctionReply CloudSaveFunctions::Save(const FunctionCall& call) {
+  auto answer = std::make_shared<WaitedAnswer>();
+  Save(call, answer);
+  return answer->Wait();
 }
 
 void CloudSaveFunctions::Save(const FunctionCall& call, std::shared_ptr<FunctionCompletion> done) {

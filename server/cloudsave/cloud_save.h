@@ -43,6 +43,8 @@ class CloudSaveFunctions {
   FunctionReply Load(const FunctionCall& call);
   // Answers through `done`: from the store's writer once the save committed.
   void Save(const FunctionCall& call, std::shared_ptr<FunctionCompletion> done);
+  // The same, waiting for the commit on the calling thread.
+  FunctionReply Save(const FunctionCall& call);
   FunctionReply DeleteAccount(const FunctionCall& call);
 
  private:
