@@ -1,5 +1,5 @@
-// The SQLite store's save reads on a warm cache: the head a new save is judged against, and the
-// whole save, for 8 KiB payloads (several pages each) across many users.
+// The SQLite store's reads on a warm cache: the head a new save is judged against, and the whole
+// save, for 8 KiB payloads (several pages each) across many users; a submit's rank in a full bucket.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "server/events/event_store.h"
 #include "server/storage/sqlite_storage.h"
 
 namespace orv::server {
@@ -58,6 +59,41 @@ void BM_SqliteSaveWhole(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(s.store().GetCloudSave(s.uid(i++)));
 }
 BENCHMARK(BM_SqliteSaveWhole);
+
+// A member's rank among 100 with scores spread over a few exponents, each member in turn: what a
+// submit reads after its write.
+void BM_SqliteEventRank(benchmark::State& state) {
+  SavedStore s;
+  EventStore events(s.store().OpenSqlDb(1));
+  std::vector<EventMember> members;
+  for (int i = 0; i < 100; ++i) {
+    const std::string uid = "r" + std::to_string(i);
+    s.store().CreateUser(UserRecord{uid, 1, false, "", ""});
+    bool joined = false;
+    EventMember m = events.Join("tournament", "bench", uid, 1, 100, 1900000000, "", i, &joined);
+    m.best = events::EventScore{1.0 + (i * 37 % 90) / 10.0, i % 4};
+    m.best_ms = 1000 + i % 7;
+    events.SetBest(m, m.best, 0, m.best_ms);
+    members.push_back(m);
+  }
+  const bool after_write = state.range(0) != 0;
+  std::size_t i = 0;
+  std::int32_t count = 0;
+  std::int64_t now = 2000;
+  for (auto _ : state) {
+    if (after_write) {
+      // As under load: another member's write lands first, and a reader of a changed file starts
+      // from an empty page cache.
+      state.PauseTiming();
+      EventMember& w = members[(i + 50) % members.size()];
+      if (events.SetBest(w, w.best, 0, ++now)) w.best_ms = w.last_submit_ms = now;
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(events.RankOf(members[i++ % members.size()], &count));
+  }
+}
+// Arg: 1 with a write before each rank.
+BENCHMARK(BM_SqliteEventRank)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace orv::server

@@ -1,6 +1,10 @@
 #include "server/cloudsave/cloud_save.h"
 
+#include <future>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 #include "engine/platform/log.h"
 #include "game/state/save_payload.h"
@@ -155,7 +159,9 @@ CloudSaveFunctions::CloudSaveFunctions(Storage& storage, const ServerSettings& s
 void CloudSaveFunctions::RegisterWith(FunctionRegistry& registry) {
   registry.Register("loadCloudSave", [this](const FunctionCall& c) { return Load(c); });
   // A save waits for its group commit: the writer lane.
-  registry.Register("saveCloudSave", [this](const FunctionCall& c) { return Save(c); }, http::Lane::Write);
+  registry.RegisterAsync(
+      "saveCloudSave", [this](const FunctionCall& c, std::shared_ptr<FunctionCompletion> done) { Save(c, std::move(done)); },
+      http::Lane::Write);
   registry.Register("deleteAccount", [this](const FunctionCall& c) { return DeleteAccount(c); });
 }
 
@@ -175,12 +181,12 @@ FunctionReply CloudSaveFunctions::Load(const FunctionCall& call) {
   return {200, ToJsonText(r)};
 }
 
-FunctionReply CloudSaveFunctions::Save(const FunctionCall& call) {
+std::optional<FunctionReply> CloudSaveFunctions::Prepare(const FunctionCall& call, SaveCloudSaveRequest& req,
+                                                          CloudSaveRecord& rec) {
   if (call.user->anonymous()) return SaveError(403, "ANONYMOUS_NOT_ALLOWED");
   if (const auto d = limiter_.Take("save:" + call.uid, settings_.rates.saves_per_account, call.now_ms); !d.allowed)
     return SaveError(429, "RATE_LIMITED", d.retry_after_ms);
 
-  SaveCloudSaveRequest req;
   if (const auto err = ParseSaveRequest(*call.body, req); !err.empty()) return SaveError(400, "INVALID_REQUEST");
   if (req.payload.size() > settings_.max_payload_chars) return SaveError(413, "PAYLOAD_TOO_LARGE");
   // Decoded once, as the client decodes it: what it refuses is INVALID_PAYLOAD, what it reads is
@@ -197,7 +203,6 @@ FunctionReply CloudSaveFunctions::Save(const FunctionCall& call) {
     return SaveError(400, fault.code);
   }
 
-  CloudSaveRecord rec;
   rec.uid = call.uid;
   rec.save_version = req.saveVersion;
   rec.schema_version = req.schemaVersion;
@@ -205,34 +210,85 @@ FunctionReply CloudSaveFunctions::Save(const FunctionCall& call) {
   rec.summary_json = ToJsonText(req.summary);
   rec.device_id = req.deviceId;
   rec.updated_ms = call.now_ms;
+  return std::nullopt;
+}
 
-  const Flush flush = settings_.saves_flushed ? Flush::Flushed : Flush::Unflushed;
-  auto stored = [&] {
-    SaveCloudSaveResponse r;
-    r.success = true;
-    r.saveVersion = rec.save_version;
-    r.serverUpdatedAtMs = rec.updated_ms;
-    return Reply(200, r);
-  };
-  // A save that is not fresh passes every rule over an older stored one (a lower version, a schema
-  // not above its own): judged by the store in the write itself, without reading the head first.
-  // When that finds none or a newer one, the loop below reads the head and says why.
-  if (!IsFreshSummary(req.summary) && storage_.PutNewerCloudSave(rec, flush)) return stored();
-  // Compare-and-set: the rules are judged against the version read, and the write succeeds only
-  // while that version is still the stored one. A writer that lost the race judges again.
+FunctionReply CloudSaveFunctions::Stored(const CloudSaveRecord& rec) {
+  SaveCloudSaveResponse r;
+  r.success = true;
+  r.saveVersion = rec.save_version;
+  r.serverUpdatedAtMs = rec.updated_ms;
+  return Reply(200, r);
+}
+
+// Compare-and-set: the rules are judged against the version read, and the write succeeds only
+// while that version is still the stored one. A writer that lost the race judges again.
+FunctionReply CloudSaveFunctions::StoreJudged(const CloudSaveRecord& rec, bool fresh, Flush flush) {
   for (int attempt = 0; attempt < kCasAttempts; ++attempt) {
-    const auto current = storage_.GetCloudSaveHead(call.uid);  // the payload is not judged
+    const auto current = storage_.GetCloudSaveHead(rec.uid);  // the payload is not judged
     if (current) {
-      if (current->schema_version > req.schemaVersion) return SaveError(409, "SCHEMA_TOO_OLD");
-      if (req.saveVersion <= current->save_version) return SaveError(409, "VERSION_NOT_ADVANCING");
-      if (IsFreshSummary(req.summary) && !IsFreshSummary(StoredSummary(current->summary_json)))
-        return SaveError(409, "FRESH_OVER_RICH");
+      if (current->schema_version > rec.schema_version) return SaveError(409, "SCHEMA_TOO_OLD");
+      if (rec.save_version <= current->save_version) return SaveError(409, "VERSION_NOT_ADVANCING");
+      if (fresh && !IsFreshSummary(StoredSummary(current->summary_json))) return SaveError(409, "FRESH_OVER_RICH");
     }
     const auto expected = current ? std::optional<std::int32_t>(current->save_version) : std::nullopt;
-    if (storage_.PutCloudSave(rec, expected, flush)) return stored();
-    if (!current && !storage_.GetUser(call.uid)) return SaveError(410, "ACCOUNT_DELETED");
+    if (storage_.PutCloudSave(rec, expected, flush)) return Stored(rec);
+    if (!current && !storage_.GetUser(rec.uid)) return SaveError(410, "ACCOUNT_DELETED");
   }
   return SaveError(409, "VERSION_NOT_ADVANCING");
+}
+
+namespace {
+
+// The answer of the called-back form, waited for on the calling thread; the rest of a resumed
+// save runs there too.
+class WaitedAnswer final : public FunctionCompletion {
+ public:
+  void Send(FunctionReply reply) override { reply_.set_value(std::move(reply)); }
+  void Resume(std::function<FunctionReply()> rest) override {
+    std::lock_guard lock(mu_);
+    rest_ = std::move(rest);
+    reply_.set_value(FunctionReply{});
+  }
+  FunctionReply Wait() {
+    FunctionReply r = reply_.get_future().get();
+    std::lock_guard lock(mu_);
+    return rest_ ? rest_() : r;
+  }
+
+ private:
+  std::promise<FunctionReply> reply_;
+  std::mutex mu_;
+  std::function<FunctionReply()> rest_;
+};
+
+}  // namespace
+
+FunctionReply CloudSaveFunctions::Save(const FunctionCall& call) {
+  auto answer = std::make_shared<WaitedAnswer>();
+  Save(call, answer);
+  return answer->Wait();
+}
+
+void CloudSaveFunctions::Save(const FunctionCall& call, std::shared_ptr<FunctionCompletion> done) {
+  SaveCloudSaveRequest req;
+  auto rec = std::make_shared<CloudSaveRecord>();
+  if (auto refused = Prepare(call, req, *rec)) return done->Send(std::move(*refused));
+  const Flush flush = settings_.saves_flushed ? Flush::Flushed : Flush::Unflushed;
+  const bool fresh = IsFreshSummary(req.summary);
+  if (fresh) return done->Send(StoreJudged(*rec, true, flush));
+  // A save that is not fresh passes every rule over an older stored one (a lower version, a schema
+  // not above its own): written in one step and answered from the writer once it committed, no
+  // thread waiting meanwhile. When that finds none or a newer one, lost a race or failed, the
+  // rest runs on the save's lane: the head read and compare-and-set say why, or the failure is
+  // answered as any handler's.
+  storage_.PutNewerCloudSaveThen(rec, flush, [this, done, rec, flush](bool stored, std::exception_ptr error) {
+    if (stored && !error) return done->Send(Stored(*rec));
+    done->Resume([this, rec, flush, error] {
+      if (error) std::rethrow_exception(error);
+      return StoreJudged(*rec, false, flush);
+    });
+  });
 }
 
 FunctionReply CloudSaveFunctions::DeleteAccount(const FunctionCall& call) {

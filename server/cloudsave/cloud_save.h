@@ -3,6 +3,8 @@
 // A save is a compare-and-set on the save version; its payload is decoded with every bound of
 // the snapshot format before anything is stored.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,10 +41,18 @@ class CloudSaveFunctions {
   void RegisterWith(FunctionRegistry& registry);
 
   FunctionReply Load(const FunctionCall& call);
+  // Answers through `done`: from the store's writer once the save committed.
+  void Save(const FunctionCall& call, std::shared_ptr<FunctionCompletion> done);
+  // The same, waiting for the commit on the calling thread.
   FunctionReply Save(const FunctionCall& call);
   FunctionReply DeleteAccount(const FunctionCall& call);
 
  private:
+  // The checks before any write, and the record to store; a reply when the save is refused.
+  std::optional<FunctionReply> Prepare(const FunctionCall& call, SaveCloudSaveRequest& req, CloudSaveRecord& rec);
+  FunctionReply StoreJudged(const CloudSaveRecord& rec, bool fresh, Flush flush);
+  static FunctionReply Stored(const CloudSaveRecord& rec);
+
   Storage& storage_;
   const ServerSettings& settings_;
   RateLimiter& limiter_;

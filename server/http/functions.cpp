@@ -1,5 +1,7 @@
 #include "server/http/functions.h"
 
+#include <stdexcept>
+
 namespace orv::server {
 
 std::string LowerAscii(std::string s) {
@@ -9,22 +11,47 @@ std::string LowerAscii(std::string s) {
 }
 
 void FunctionRegistry::Register(const std::string& name, FunctionHandler handler, http::Lane lane) {
-  std::lock_guard lock(mu_);
-  handlers_[LowerAscii(name)] = std::move(handler);
-  lanes_[LowerAscii(name)] = lane;
+  Put(name, FunctionEntry{std::move(handler), nullptr, lane});
 }
 
-http::Lane FunctionRegistry::LaneOf(const std::string& name) const {
-  std::lock_guard lock(mu_);
-  auto it = lanes_.find(LowerAscii(name));
-  return it == lanes_.end() ? http::Lane::Worker : it->second;
+void FunctionRegistry::RegisterAsync(const std::string& name, AsyncFunctionHandler handler, http::Lane lane) {
+  Put(name, FunctionEntry{nullptr, std::move(handler), lane});
 }
 
-std::optional<FunctionHandler> FunctionRegistry::Find(const std::string& name) const {
+void FunctionRegistry::Put(const std::string& name, FunctionEntry entry) {
+  if (name.size() > kMaxNameBytes) throw std::invalid_argument("function name too long: " + name);
+  auto e = std::make_shared<const FunctionEntry>(std::move(entry));
   std::lock_guard lock(mu_);
-  auto it = handlers_.find(LowerAscii(name));
-  if (it == handlers_.end()) return std::nullopt;
-  return it->second;
+  entries_[LowerAscii(name)] = std::move(e);
+}
+
+namespace {
+
+// Function names are short: lower-cased on the stack, no allocation per call.
+bool LowerShort(std::string_view name, char (&out)[FunctionRegistry::kMaxNameBytes], std::string_view& lowered) {
+  if (name.size() > sizeof(out)) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  lowered = std::string_view(out, name.size());
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const FunctionEntry> FunctionRegistry::Find(std::string_view name) const {
+  char buf[kMaxNameBytes];
+  std::string_view key;
+  if (!LowerShort(name, buf, key)) return nullptr;  // no registered name is this long
+  std::lock_guard lock(mu_);
+  auto it = entries_.find(key);
+  return it == entries_.end() ? nullptr : it->second;
+}
+
+http::Lane FunctionRegistry::LaneOf(std::string_view name) const {
+  const auto e = Find(name);
+  return e ? e->lane : http::Lane::Worker;
 }
 
 std::string ErrorBody(const std::string& code, const std::string& message) {

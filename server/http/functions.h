@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/platform/json_record.h"
 #include "server/http/http_front.h"
@@ -33,18 +35,42 @@ struct FunctionReply {
 
 using FunctionHandler = std::function<FunctionReply(const FunctionCall&)>;
 
+// The answer of a function that returns before it is ready (a save answered from the store's
+// writer once it committed). Exactly one Send or Resume, from any thread; the call's members are
+// gone once the handler returned, so whatever comes later keeps its own copies.
+class FunctionCompletion {
+ public:
+  virtual ~FunctionCompletion() = default;
+  virtual void Send(FunctionReply reply) = 0;
+  // Runs `rest` on the function's lane, where it may wait on the store; the store's failures are
+  // answered as a handler's are.
+  virtual void Resume(std::function<FunctionReply()> rest) = 0;
+};
+using AsyncFunctionHandler = std::function<void(const FunctionCall&, std::shared_ptr<FunctionCompletion>)>;
+
+struct FunctionEntry {
+  FunctionHandler handler;      // or
+  AsyncFunctionHandler async;
+  http::Lane lane = http::Lane::Worker;
+};
+
 class FunctionRegistry {
  public:
+  static constexpr std::size_t kMaxNameBytes = 64;
+
   // The name is stored lower-cased; registering a name twice replaces the handler. The lane is
   // where the front runs it: a handler that waits on a durable write declares Lane::Write.
   void Register(const std::string& name, FunctionHandler handler, http::Lane lane = http::Lane::Worker);
-  std::optional<FunctionHandler> Find(const std::string& name) const;
-  http::Lane LaneOf(const std::string& name) const;
+  void RegisterAsync(const std::string& name, AsyncFunctionHandler handler, http::Lane lane);
+  // Held by the caller, so a handler replaced meanwhile stays whole for a call already in it.
+  std::shared_ptr<const FunctionEntry> Find(std::string_view name) const;
+  http::Lane LaneOf(std::string_view name) const;
 
  private:
+  void Put(const std::string& name, FunctionEntry entry);
+
   mutable std::mutex mu_;
-  std::map<std::string, FunctionHandler> handlers_;
-  std::map<std::string, http::Lane> lanes_;
+  std::map<std::string, std::shared_ptr<const FunctionEntry>, std::less<>> entries_;
 };
 
 // ASCII lower case (function names are ASCII identifiers).

@@ -319,6 +319,66 @@ void GameServer::Stop() {
   log::Info(kOwner, "stopped");
 }
 
+void GameServer::Guarded(const Request& req, Response& res, bool uses_store, const std::function<void()>& h) {
+  const bool is_auth = IsAuthPath(req.path);
+  const auto unavailable = [&] {
+    SendJson(res, 503, is_auth ? AuthErrorJson({AuthErrorKind::Failure, "STORAGE_UNAVAILABLE"}) : ErrorBody("STORAGE_UNAVAILABLE"));
+    res.SetHeader("Retry-After", "1");
+  };
+  if (uses_store && !StoreAvailable()) return unavailable();
+  try {
+    h();
+  } catch (const StorageUnavailable&) {
+    // Not logged per request: the health monitor reports the store going and coming back.
+    unavailable();
+  } catch (const StorageError& e) {
+    log::Error(kOwner, std::string("storage failure on ") + req.path + ": " + e.what());
+    SendJson(res, 500, is_auth ? AuthErrorJson({AuthErrorKind::Failure, "Internal error"}) : ErrorBody("INTERNAL"));
+  }
+}
+
+void GameServer::LogAnswer(const Request& req, const Response& res, std::chrono::steady_clock::time_point started) const {
+  if (!settings_.log_requests) return;
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  // Path only: query strings and bodies may carry tokens.
+  log::Info("Http", req.method + " " + req.path + " " + std::to_string(res.status) + " " + std::to_string(ms.count()) + "ms");
+}
+
+// A function's answer sent through the front's completion: from the handler, from the store's
+// writer once a write committed, or from the function's lane when the rest must wait on the store.
+class GameServer::FunctionAnswer final : public FunctionCompletion {
+ public:
+  FunctionAnswer(GameServer& server, const Request& req, std::shared_ptr<http::Completion> done,
+                 std::chrono::steady_clock::time_point started)
+      : server_(server), req_(req), done_(std::move(done)), started_(started) {}
+
+  void Send(FunctionReply reply) override {
+    Response res;
+    SendJson(res, reply.status, std::move(reply.body));
+    Send(std::move(res));
+  }
+  void Send(Response res) {
+    server_.LogAnswer(req_, res, started_);
+    done_->Send(std::move(res));
+  }
+
+  void Resume(std::function<FunctionReply()> rest) override {
+    done_->Resume([&server = server_, started = started_, rest = std::move(rest)](const Request& req, Response& res) {
+      server.Guarded(req, res, false, [&] {
+        FunctionReply reply = rest();
+        SendJson(res, reply.status, std::move(reply.body));
+      });
+      server.LogAnswer(req, res, started);
+    });
+  }
+
+ private:
+  GameServer& server_;
+  const Request& req_;  // the front keeps it until the answer is sent
+  std::shared_ptr<http::Completion> done_;
+  std::chrono::steady_clock::time_point started_;
+};
+
 void GameServer::InstallRoutes() {
   using Handler = std::function<void(const Request&, Response&, const std::string& address)>;
 
@@ -328,30 +388,8 @@ void GameServer::InstallRoutes() {
     return [this, uses_store, h = std::move(h)](const Request& req, Response& res) {
       const auto started = std::chrono::steady_clock::now();
       const std::string address = ClientAddress(req);
-      const bool is_auth = IsAuthPath(req.path);
-      [&] {
-        const auto unavailable = [&] {
-          SendJson(res, 503,
-                   is_auth ? AuthErrorJson({AuthErrorKind::Failure, "STORAGE_UNAVAILABLE"}) : ErrorBody("STORAGE_UNAVAILABLE"));
-          res.SetHeader("Retry-After", "1");
-        };
-        if (uses_store && !StoreAvailable()) return unavailable();
-        try {
-          h(req, res, address);
-        } catch (const StorageUnavailable&) {
-          // Not logged per request: the health monitor reports the store going and coming back.
-          unavailable();
-        } catch (const StorageError& e) {
-          log::Error(kOwner, std::string("storage failure on ") + req.path + ": " + e.what());
-          SendJson(res, 500, is_auth ? AuthErrorJson({AuthErrorKind::Failure, "Internal error"}) : ErrorBody("INTERNAL"));
-        }
-      }();
-      if (settings_.log_requests) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-        // Path only: query strings and bodies may carry tokens.
-        log::Info("Http", req.method + " " + req.path + " " + std::to_string(res.status) + " " +
-                              std::to_string(ms.count()) + "ms");
-      }
+      Guarded(req, res, uses_store, [&] { h(req, res, address); });
+      LogAnswer(req, res, started);
     };
   };
 
@@ -546,23 +584,38 @@ void GameServer::InstallRoutes() {
   fn_route.lane = [this, kFunctionsPrefix](const Request& req) {
     return functions_.LaneOf(req.path.substr(kFunctionsPrefix.size()));
   };
-  fn_route.handler = route([this, kFunctionsPrefix](const Request& req, Response& res, const std::string& addr) {
-    const std::string name = req.path.substr(kFunctionsPrefix.size());
-    if (name.empty() || name.find('/') != std::string::npos) return SendJson(res, 404, ErrorBody("NOT_FOUND"));
-    const auto v = auth_->Verify(BearerToken(req));
-    if (v.status == VerifiedCaller::Status::Deleted) return SendJson(res, 410, ErrorBody("ACCOUNT_DELETED"));
-    if (v.status != VerifiedCaller::Status::Valid) return SendJson(res, 401, ErrorBody("UNAUTHORIZED"));
-    const std::int64_t now = now_();
-    if (const auto d = limiter_.Take("fn:" + v.user.uid, settings_.rates.functions_per_account, now); !d.allowed)
-      return SendJson(res, 429, Dump({{"success", false}, {"error", "RATE_LIMITED"}, {"retryAfterMs", d.retry_after_ms}}));
-    const auto handler = functions_.Find(name);
-    if (!handler) return SendJson(res, 404, ErrorBody("UNKNOWN_FUNCTION"));
-    auto body = BodyObject(req);
-    if (!body) return SendJson(res, 400, ErrorBody("INVALID_REQUEST", "The body must be a JSON object"));
-    FunctionCall call{v.user.uid, &v.user, &*body, addr, now, v.claims.session};
-    const FunctionReply reply = (*handler)(call);
-    SendJson(res, reply.status, reply.body);
-  });
+  // A function registered as asynchronous answers through its completion, possibly from the
+  // store's writer after the handler thread has gone back to its lane.
+  fn_route.async_handler = [this, kFunctionsPrefix](const Request& req, std::shared_ptr<http::Completion> done) {
+    const auto started = std::chrono::steady_clock::now();
+    auto answer = std::make_shared<FunctionAnswer>(*this, req, std::move(done), started);
+    Response res;
+    bool handed = false;
+    Guarded(req, res, true, [&] {
+      const std::string_view name = std::string_view(req.path).substr(kFunctionsPrefix.size());
+      if (name.empty() || name.find('/') != std::string_view::npos) return SendJson(res, 404, ErrorBody("NOT_FOUND"));
+      const auto v = auth_->Verify(BearerToken(req));
+      if (v.status == VerifiedCaller::Status::Deleted) return SendJson(res, 410, ErrorBody("ACCOUNT_DELETED"));
+      if (v.status != VerifiedCaller::Status::Valid) return SendJson(res, 401, ErrorBody("UNAUTHORIZED"));
+      const std::int64_t now = now_();
+      if (const auto d = limiter_.Take("fn:" + v.user.uid, settings_.rates.functions_per_account, now); !d.allowed)
+        return SendJson(res, 429, Dump({{"success", false}, {"error", "RATE_LIMITED"}, {"retryAfterMs", d.retry_after_ms}}));
+      const auto entry = functions_.Find(name);
+      if (!entry) return SendJson(res, 404, ErrorBody("UNKNOWN_FUNCTION"));
+      auto body = BodyObject(req);
+      if (!body) return SendJson(res, 400, ErrorBody("INVALID_REQUEST", "The body must be a JSON object"));
+      const std::string address = ClientAddress(req);
+      FunctionCall call{v.user.uid, &v.user, &*body, address, now, v.claims.session};
+      if (entry->async) {
+        entry->async(call, answer);
+        handed = true;  // not when it threw: then `res` holds the failure's answer
+        return;
+      }
+      const FunctionReply reply = entry->handler(call);
+      SendJson(res, reply.status, reply.body);
+    });
+    if (!handed) answer->Send(std::move(res));
+  };
   http_->Add(std::move(fn_route));
 
   // --- analytics: batches of the game's events, stored per account ---

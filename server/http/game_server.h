@@ -3,6 +3,8 @@
 // requests, authorises the caller and encodes answers. Tests and benchmarks run it in-process on
 // an ephemeral loopback port; main.cpp runs it until a signal.
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -71,6 +73,10 @@ class GameServer {
 
  private:
   void InstallRoutes();
+  // Runs `h`, answering a store that is away (503) or failed (500) as every route does.
+  void Guarded(const http::Request& req, http::Response& res, bool uses_store, const std::function<void()>& h);
+  void LogAnswer(const http::Request& req, const http::Response& res, std::chrono::steady_clock::time_point started) const;
+  class FunctionAnswer;
 
   ServerSettings settings_;
   NowMs now_;

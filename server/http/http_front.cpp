@@ -123,6 +123,10 @@ struct Front::Impl {
   std::unordered_set<Session*> sessions;
   std::atomic<bool> stopping{false};
   std::atomic<std::size_t> body_bytes{0};
+  // Completions not sent yet: Stop waits for them, as the store's writer may still send one.
+  std::mutex pending_mu;
+  std::condition_variable pending_cv;
+  std::size_t pending = 0;
 
   bool ReserveBody(std::size_t n) {
     std::size_t held = body_bytes.load();
@@ -165,6 +169,10 @@ struct Front::Impl {
     return best;
   }
 
+  WorkPool& PoolOf(Lane lane) {
+    return lane == Lane::Cpu || lane == Lane::CpuFirst ? *cpu : lane == Lane::Write ? *writers : *workers;
+  }
+
   void Fill(const Request& req, int status, Response& res) {
     res.status = status;
     res.body.clear();
@@ -188,6 +196,8 @@ struct Front::Impl {
 };
 
 class Session : public std::enable_shared_from_this<Session> {
+  friend class SessionCompletion;
+
  public:
   Session(Front::Impl& front, tcp::socket socket) : front_(front), stream_(std::move(socket)) {
     beast::error_code ec;
@@ -332,6 +342,12 @@ class Session : public std::enable_shared_from_this<Session> {
       if (!front_.admission(request_, res)) return Write(std::move(res));
     }
     const Lane lane = route->lane ? route->lane(request_) : Lane::Worker;
+    if (route->async_handler) {
+      if (lane == Lane::Io) return RunAsync(*route, lane);
+      auto task = [self = shared_from_this(), route, lane] { self->RunAsync(*route, lane); };
+      if (!front_.PoolOf(lane).TrySubmit(std::move(task), lane == Lane::CpuFirst)) return Busy(*route);
+      return;
+    }
     if (lane == Lane::Io) {
       Response res;
       Run(*route, request_, res);
@@ -342,26 +358,29 @@ class Session : public std::enable_shared_from_this<Session> {
       self->Run(*route, self->request_, *res);
       asio::post(self->stream_.get_executor(), [self, res] { self->Write(std::move(*res)); });
     };
-    const bool cpu = lane == Lane::Cpu || lane == Lane::CpuFirst;
-    WorkPool& pool = cpu ? *front_.cpu : lane == Lane::Write ? *front_.writers : *front_.workers;
-    if (!pool.TrySubmit(std::move(task), lane == Lane::CpuFirst)) {
-      Response res;
-      res.status = 503;
-      if (route->busy) route->busy(request_, res);
-      else front_.Fill(request_, 503, res);
-      return Write(std::move(res));
-    }
+    if (!front_.PoolOf(lane).TrySubmit(std::move(task), lane == Lane::CpuFirst)) return Busy(*route);
   }
 
-  void Run(const Route& route, const Request& req, Response& res) {
+  void Busy(const Route& route) {
+    Response res;
+    res.status = 503;
+    if (route.busy) route.busy(request_, res);
+    else front_.Fill(request_, 503, res);
+    Write(std::move(res));
+  }
+
+  void Run(const Route& route, const Request& req, Response& res) { Run(route.handler, req, res); }
+  void Run(const Handler& handler, const Request& req, Response& res) {
     try {
-      route.handler(req, res);
+      handler(req, res);
     } catch (const std::exception& e) {
       log::Error(kOwner, "unhandled failure on " + req.path + ": " + e.what());
       res = Response{};
       front_.Fill(req, 500, res);
     }
   }
+
+  void RunAsync(const Route& route, Lane lane);
 
   // An answer after which the connection closes: the rest of the request is not read.
   void Fail(int status) {
@@ -447,6 +466,68 @@ class Session : public std::enable_shared_from_this<Session> {
   bool first_ = true;
 };
 
+// Sends once; counted in the front's pending completions from its making to its send.
+class SessionCompletion final : public Completion, public std::enable_shared_from_this<SessionCompletion> {
+ public:
+  SessionCompletion(std::shared_ptr<Session> session, Lane lane) : session_(std::move(session)), lane_(lane) {
+    std::lock_guard lock(session_->front_.pending_mu);
+    ++session_->front_.pending;
+  }
+  ~SessionCompletion() override {
+    if (sent_.load()) return;
+    Response res;
+    session_->front_.Fill(session_->request_, 500, res);
+    Send(std::move(res));
+  }
+
+  void Send(Response res) override {
+    if (sent_.exchange(true)) return;
+    Front::Impl& front = session_->front_;
+    asio::post(session_->stream_.get_executor(),
+               [s = session_, res = std::move(res)]() mutable { s->Write(std::move(res)); });
+    // Notified under the lock: once it is let go, Stop may return and the front go.
+    std::lock_guard lock(front.pending_mu);
+    --front.pending;
+    front.pending_cv.notify_all();
+  }
+
+  void Resume(Handler rest) override {
+    if (sent_.load()) return;
+    auto task = [self = shared_from_this(), rest = std::move(rest)] {
+      Response res;
+      self->session_->Run(rest, self->session_->request_, res);
+      self->Send(std::move(res));
+    };
+    if (lane_ == Lane::Io) return asio::post(session_->stream_.get_executor(), std::move(task));
+    if (session_->front_.PoolOf(lane_).TrySubmit(std::move(task), true)) return;
+    Response res;
+    session_->front_.Fill(session_->request_, 503, res);
+    res.SetHeader("Retry-After", "1");
+    Send(std::move(res));
+  }
+
+  bool sent() const { return sent_.load(); }
+
+ private:
+  std::shared_ptr<Session> session_;
+  Lane lane_;
+  std::atomic<bool> sent_{false};
+};
+
+void Session::RunAsync(const Route& route, Lane lane) {
+  auto done = std::make_shared<SessionCompletion>(shared_from_this(), lane);
+  try {
+    route.async_handler(request_, done);
+  } catch (const std::exception& e) {
+    log::Error(kOwner, "unhandled failure on " + request_.path + ": " + e.what());
+    if (!done->sent()) {
+      Response res;
+      front_.Fill(request_, 500, res);
+      done->Send(std::move(res));
+    }
+  }
+}
+
 void Front::Impl::Accept() {
   acceptor->async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
@@ -518,11 +599,11 @@ Front::~Front() { Stop(); }
 void Front::Add(Route route) { impl_->routes.push_back(std::move(route)); }
 
 void Front::Get(std::string path, Handler h, Lane lane) {
-  Add(Route{"GET", std::move(path), false, std::move(h), [lane](const Request&) { return lane; }, nullptr});
+  Add(Route{"GET", std::move(path), false, std::move(h), nullptr, [lane](const Request&) { return lane; }, nullptr});
 }
 
 void Front::Post(std::string path, Handler h, Lane lane) {
-  Add(Route{"POST", std::move(path), false, std::move(h), [lane](const Request&) { return lane; }, nullptr});
+  Add(Route{"POST", std::move(path), false, std::move(h), nullptr, [lane](const Request&) { return lane; }, nullptr});
 }
 
 void Front::SetErrorFiller(ErrorFiller f) { impl_->error_filler = std::move(f); }
@@ -623,6 +704,11 @@ void Front::Stop() {
   im.workers->Stop();
   im.writers->Stop();
   im.cpu->Stop();
+  {
+    // A completion still held (by the store's writer) sends into this front: it must outlive them.
+    std::unique_lock lock(im.pending_mu);
+    im.pending_cv.wait(lock, [&] { return im.pending == 0; });
+  }
   if (im.reserve_fd >= 0) ::close(im.reserve_fd);
   im.reserve_fd = -1;
 }

@@ -49,11 +49,26 @@ enum class Lane { Io, Worker, Write, Cpu, CpuFirst };
 
 using Handler = std::function<void(const Request&, Response&)>;
 
+// The answer of a request whose handler returned before it was ready (a write answered from the
+// store's writer once it committed). Exactly one Send or Resume, from any thread; the request
+// stays readable until then. A completion dropped unsent answers 500.
+class Completion {
+ public:
+  virtual ~Completion() = default;
+  virtual void Send(Response res) = 0;
+  // Runs `rest` on the request's lane (a handler thread, which may wait on the store), then sends
+  // what it filled in; a 503 when the lane no longer takes work.
+  virtual void Resume(Handler rest) = 0;
+};
+using AsyncHandler = std::function<void(const Request&, std::shared_ptr<Completion>)>;
+
 struct Route {
   std::string method;
   std::string path;  // exact, or with prefix set the start of the path
   bool prefix = false;
   Handler handler;
+  // Instead of `handler`, when set: answers through the completion, now or later.
+  AsyncHandler async_handler;
   // Where the handler runs; Worker when unset.
   std::function<Lane(const Request&)> lane;
   // The answer when the lane's queue is full; a bare 503 when unset.

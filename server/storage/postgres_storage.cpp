@@ -726,6 +726,15 @@ bool PostgresStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::
 
 bool PostgresStorage::PutNewerCloudSave(const CloudSaveRecord& s, Flush flush) { return saves_->PutIfNewer(s, flush); }
 
+void PostgresStorage::PutCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save,
+                                       std::optional<std::int32_t> expected_version, Flush flush, WriteDone done) {
+  saves_->PutThen(std::move(save), expected_version, false, flush, std::move(done));
+}
+
+void PostgresStorage::PutNewerCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, Flush flush, WriteDone done) {
+  saves_->PutThen(std::move(save), std::nullopt, true, flush, std::move(done));
+}
+
 std::unique_ptr<SqlDb> OpenPostgresSqlDb(const std::string& address, int connections);
 
 std::unique_ptr<SqlDb> PostgresStorage::OpenSqlDb(int connections) {

@@ -56,6 +56,9 @@ class PostgresStorage : public Storage {
                     Flush flush = Flush::Flushed) override;
   // One step: the batch's statement judges the stored version and schema (no read of the head).
   bool PutNewerCloudSave(const CloudSaveRecord& save, Flush flush) override;
+  void PutCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, std::optional<std::int32_t> expected_version,
+                        Flush flush, WriteDone done) override;
+  void PutNewerCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, Flush flush, WriteDone done) override;
   std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) override;
   bool PutPlayerProfile(const PlayerProfileRecord& profile) override;
   std::int64_t PruneExpired(std::int64_t now_ms) override;

@@ -4,13 +4,33 @@
 #include <chrono>
 #include <future>
 
+#include "engine/platform/log.h"
 #include "server/core/thread_name.h"
 
 namespace orv::server {
 
+// A caller blocked on `result`, or one called back through `done` (which then owns the save).
 struct SaveBatcher::Waiting {
   Job job;
   std::promise<bool> result;
+  Done done;
+  std::shared_ptr<const CloudSaveRecord> owned;
+
+  void Finish(bool stored, std::exception_ptr error) {
+    if (!done) {
+      if (error) result.set_exception(error);
+      else result.set_value(stored);
+      return;
+    }
+    // The writer's thread goes on to the next batch whatever the callback does.
+    try {
+      done(stored, error);
+    } catch (const std::exception& e) {
+      log::Error("SaveBatcher", std::string("a write's completion failed: ") + e.what());
+    } catch (...) {
+      log::Error("SaveBatcher", "a write's completion failed");
+    }
+  }
 };
 
 SaveBatcher::SaveBatcher(Commit commit, std::function<void()> between, int threads)
@@ -43,6 +63,18 @@ bool SaveBatcher::PutIfNewer(const CloudSaveRecord& save, Flush flush) {
   return Enqueue(std::move(job));
 }
 
+void SaveBatcher::PutThen(std::shared_ptr<const CloudSaveRecord> save, std::optional<std::int32_t> expected,
+                          bool if_newer, Flush flush, Done done) {
+  auto* w = new Waiting{};
+  w->job.save = save.get();
+  w->job.expected = if_newer ? std::nullopt : expected;
+  w->job.if_newer = if_newer;
+  w->job.flush = flush;
+  w->done = std::move(done);
+  w->owned = std::move(save);
+  Push(w);
+}
+
 void SaveBatcher::Write(const std::function<void(SqlTx&)>& write, Flush flush) {
   Job job;
   job.write = &write;
@@ -67,14 +99,18 @@ std::size_t SaveBatcher::Queued() {
 }
 
 bool SaveBatcher::Enqueue(Job job) {
-  Waiting w{std::move(job), {}};
+  Waiting w{std::move(job), {}, {}, {}};
   auto done = w.result.get_future();
+  Push(&w);
+  return done.get();
+}
+
+void SaveBatcher::Push(Waiting* w) {
   {
     std::lock_guard lock(mu_);
-    queue_.push_back(&w);
+    queue_.push_back(w);
   }
   cv_.notify_one();
-  return done.get();
 }
 
 void SaveBatcher::Run() {
@@ -93,15 +129,17 @@ void SaveBatcher::Run() {
     lock.unlock();
     batches_.fetch_add(1, std::memory_order_relaxed);
     jobs_.fetch_add(batch.size(), std::memory_order_relaxed);
+    std::exception_ptr failed;
     try {
       commit_(batch);
-      for (Waiting* w : waiting) {
-        if (w->job.error) w->result.set_exception(w->job.error);
-        else w->result.set_value(w->job.stored);
-      }
     } catch (...) {
-      const auto e = std::current_exception();
-      for (Waiting* w : waiting) w->result.set_exception(e);
+      failed = std::current_exception();
+    }
+    // A called-back write is freed here; a blocked caller's lives on its own stack until it wakes.
+    for (Waiting* w : waiting) {
+      const bool owned = static_cast<bool>(w->done);
+      w->Finish(!failed && w->job.stored, failed ? failed : w->job.error);
+      if (owned) delete w;
     }
     if (between_) {
       const auto started = std::chrono::steady_clock::now();

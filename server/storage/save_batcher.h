@@ -2,13 +2,15 @@
 // The store's one writer with group commit: a thread takes every write waiting when it starts a
 // transaction (cloud saves and the other features' writes alike) and commits them together, so a
 // batch costs one commit instead of one per write. Each caller waits until its own write's
-// transaction committed, flushed to disk when any write of the batch asked for that.
+// transaction committed, flushed to disk when any write of the batch asked for that, or is called
+// back from the writer once it has (PutThen: no thread waits meanwhile).
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -47,6 +49,12 @@ class SaveBatcher {
   // Blocks until the save's batch committed; rethrows the save's or the batch's failure.
   bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected, Flush flush = Flush::Flushed);
   bool PutIfNewer(const CloudSaveRecord& save, Flush flush);
+  // The same without waiting: `done` runs on the writer's thread once the save's batch committed
+  // (stored or not) or failed (the save's or the batch's failure). It must not wait on the store:
+  // the writer takes no other batch meanwhile. `if_newer` as PutIfNewer, else `expected` as Put.
+  using Done = std::function<void(bool stored, std::exception_ptr error)>;
+  void PutThen(std::shared_ptr<const CloudSaveRecord> save, std::optional<std::int32_t> expected, bool if_newer,
+               Flush flush, Done done);
   // Blocks until the write's batch committed; rethrows the write's or the batch's failure.
   void Write(const std::function<void(SqlTx&)>& write, Flush flush);
 
@@ -70,6 +78,7 @@ class SaveBatcher {
  private:
   struct Waiting;
   bool Enqueue(Job job);
+  void Push(Waiting* w);
   void Run();
 
   Commit commit_;

@@ -480,6 +480,11 @@ class SqliteStorage::SaveWriter {
   bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected, Flush flush) {
     return batcher_.Put(save, expected, flush);
   }
+  bool PutIfNewer(const CloudSaveRecord& save, Flush flush) { return batcher_.PutIfNewer(save, flush); }
+  void PutThen(std::shared_ptr<const CloudSaveRecord> save, std::optional<std::int32_t> expected, bool if_newer,
+               Flush flush, SaveBatcher::Done done) {
+    batcher_.PutThen(std::move(save), expected, if_newer, flush, std::move(done));
+  }
   void Write(const std::function<void(SqlTx&)>& write, Flush flush) { batcher_.Write(write, flush); }
   SaveBatcher::Counts counts() const { return batcher_.counts(); }
 
@@ -522,7 +527,7 @@ class SqliteStorage::SaveWriter {
       // write may be several, so it gets a savepoint.
       if (job->save) {
         try {
-          job->stored = Write(*c, *job->save, job->expected);
+          job->stored = job->if_newer ? WriteIfNewer(*c, *job->save) : Write(*c, *job->save, job->expected);
         } catch (...) {
           job->error = std::current_exception();
           // An I/O or memory failure rolls the whole transaction back: the batch fails together,
@@ -541,6 +546,17 @@ class SqliteStorage::SaveWriter {
       }
     }
     t.Commit();
+  }
+
+  // Over a stored save of a lower version and a schema not above its own, judged in the statement.
+  static bool WriteIfNewer(Connection& c, const CloudSaveRecord& s) {
+    Stmt q(c,
+           "UPDATE cloud_saves SET save_version = ?2, schema_version = ?3, payload = ?4, summary = ?5, "
+           "device_id = ?6, updated_ms = ?7 WHERE uid = ?1 AND save_version < ?2 AND schema_version <= ?3");
+    q.Bind(1, s.uid).Bind(2, std::int64_t{s.save_version}).Bind(3, std::int64_t{s.schema_version});
+    q.Bind(4, s.payload).Bind(5, s.summary_json).Bind(6, s.device_id).Bind(7, s.updated_ms);
+    q.Step();
+    return q.Changes() == 1;
   }
 
   static bool Write(Connection& c, const CloudSaveRecord& s, std::optional<std::int32_t> expected_version) {
@@ -1148,6 +1164,18 @@ bool SqliteStorage::PutPlayerProfile(const PlayerProfileRecord& p) {
 
 bool SqliteStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version, Flush flush) {
   return writer_->Put(s, expected_version, flush);
+}
+
+void SqliteStorage::PutCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save,
+                                     std::optional<std::int32_t> expected_version, Flush flush, WriteDone done) {
+  writer_->PutThen(std::move(save), expected_version, false, flush, std::move(done));
+}
+
+// Judged in the writer's statement: no head read before it.
+bool SqliteStorage::PutNewerCloudSave(const CloudSaveRecord& s, Flush flush) { return writer_->PutIfNewer(s, flush); }
+
+void SqliteStorage::PutNewerCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, Flush flush, WriteDone done) {
+  writer_->PutThen(std::move(save), std::nullopt, true, flush, std::move(done));
 }
 
 std::unique_ptr<SqlDb> OpenSqliteSqlDb(const std::string& path, int readers,

@@ -60,6 +60,10 @@ class SqliteStorage : public Storage {
   std::optional<CloudSaveRecord> GetCloudSaveHead(const std::string& uid) override;
   bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version,
                     Flush flush = Flush::Flushed) override;
+  void PutCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, std::optional<std::int32_t> expected_version,
+                        Flush flush, WriteDone done) override;
+  bool PutNewerCloudSave(const CloudSaveRecord& save, Flush flush) override;
+  void PutNewerCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, Flush flush, WriteDone done) override;
   std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) override;
   bool PutPlayerProfile(const PlayerProfileRecord& profile) override;
   std::int64_t PruneExpired(std::int64_t now_ms) override;

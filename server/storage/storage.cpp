@@ -21,6 +21,31 @@ bool Storage::PutNewerCloudSave(const CloudSaveRecord& save, Flush flush) {
 
 std::unique_ptr<SqlDb> Storage::OpenAnalyticsDb(int) { return nullptr; }
 
+void Storage::PutCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, std::optional<std::int32_t> expected_version,
+                               Flush flush, WriteDone done) {
+  bool stored = false;
+  std::exception_ptr error;
+  try {
+    stored = PutCloudSave(*save, expected_version, flush);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  done(stored, error);
+}
+
+void Storage::PutNewerCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, Flush flush, WriteDone done) {
+  std::optional<CloudSaveRecord> head;
+  try {
+    head = GetCloudSaveHead(save->uid);
+  } catch (...) {
+    return done(false, std::current_exception());
+  }
+  if (!head || head->save_version >= save->save_version || head->schema_version > save->schema_version)
+    return done(false, nullptr);
+  const std::int32_t expected = head->save_version;
+  PutCloudSaveThen(std::move(save), expected, flush, std::move(done));
+}
+
 std::unique_ptr<Storage> OpenStorage(const std::string& address) {
   constexpr std::string_view kSqlite = "sqlite:";
   if (address.rfind(kSqlite, 0) == 0) {

@@ -5,6 +5,8 @@
 // a single-use token, a deletion of an account) is one call, so an implementation on a shared
 // database server keeps the same guarantees across server processes.
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -160,6 +162,15 @@ class Storage {
   // or none is stored (the caller reads the head to say which). A store without a one-step form
   // reads the head and compares-and-sets.
   virtual bool PutNewerCloudSave(const CloudSaveRecord& save, Flush flush);
+  // The two writes above without a thread waiting for the commit: `done` runs once the write
+  // committed (stored or not) or failed, on the store's writer where it has one, so it must not
+  // wait on the store. The one-step form here makes a single attempt: a writer that came between
+  // its head read and its write gives `false`, and the caller judges again. A store without a
+  // writer of its own writes at once and calls `done` before returning.
+  using WriteDone = std::function<void(bool stored, std::exception_ptr error)>;
+  virtual void PutCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, std::optional<std::int32_t> expected_version,
+                                Flush flush, WriteDone done);
+  virtual void PutNewerCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, Flush flush, WriteDone done);
 
   // Leaderboard profiles. False when the user does not exist (deleted meanwhile).
   virtual std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) = 0;

@@ -1,7 +1,9 @@
 // The tournament's functions against the real server (in-process, loopback) on SQLite, and on
 // PostgreSQL with ORVANTIS_TEST_SERVER_ON_POSTGRES=1. The server's clock is the test's: window
 // ends are reached by setting it, never by waiting.
+#include <algorithm>
 #include <fstream>
+#include <tuple>
 #include <set>
 #include <thread>
 
@@ -112,6 +114,51 @@ TEST_F(EventsApi, JoinSubmitAndWhatTheClientCannotDecide) {
   const auto b = Named("Other One");
   r = Call("submittournamentscore", Score(1, 3), b);
   EXPECT_TRUE(r.body["notJoined"].get<bool>());
+}
+
+// A member's rank counts everyone ahead in its bucket: a higher exponent, then a higher mantissa,
+// then on the same score whoever reached it first, joined first, then the lower id; members
+// with no score yet are neither ranked nor counted. Checked against the order sorted here.
+TEST_F(EventsApi, RanksCountEveryMemberAheadAndBreakTiesByWhoCameFirst) {
+  EventStore& store = server_.server().events()->store();
+  struct Case {
+    double sm;
+    std::int64_t se;
+    std::int64_t best_ms, joined_ms;
+  };
+  const Case cases[] = {
+      {5.0, 3, 900, 10}, {5.0, 3, 800, 20}, {5.0, 3, 800, 10}, {5.0, 3, 800, 10}, {7.5, 3, 999, 99},
+      {9.9, 2, 100, 1},  {1.0, 4, 999, 99}, {0.0, 0, 0, 5},    {5.0, 3, 800, 10}, {4.9, 3, 1, 1},
+  };
+  std::vector<EventMember> members;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const std::string uid = server_.Anonymous().uid;
+    bool joined = false;
+    EventMember m = store.Join("tournament", "rank-test", uid, 1, 100, kDayEnd, "", c.joined_ms, &joined);
+    ASSERT_TRUE(joined) << i;
+    if (c.sm > 0) {
+      ASSERT_TRUE(store.SetBest(m, events::EventScore{c.sm, c.se}, 0, c.best_ms)) << i;
+      m.best = events::EventScore{c.sm, c.se};
+      m.best_ms = c.best_ms;
+    }
+    members.push_back(m);
+  }
+  ASSERT_EQ(members.front().bucket_id, members.back().bucket_id) << "one bucket";
+  std::vector<const EventMember*> order;
+  for (const auto& m : members)
+    if (m.best.HasScore()) order.push_back(&m);
+  std::sort(order.begin(), order.end(), [](const EventMember* a, const EventMember* b) {
+    return std::make_tuple(-a->best.se, -a->best.sm, a->best_ms, a->joined_ms, a->uid) <
+           std::make_tuple(-b->best.se, -b->best.sm, b->best_ms, b->joined_ms, b->uid);
+  });
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    std::int32_t count = 0;
+    const std::int32_t rank = store.RankOf(members[i], &count);
+    EXPECT_EQ(count, static_cast<std::int32_t>(members.size())) << i;
+    const auto at = std::find(order.begin(), order.end(), &members[i]);
+    EXPECT_EQ(rank, at == order.end() ? 0 : static_cast<std::int32_t>(at - order.begin()) + 1) << "member " << i;
+  }
 }
 
 TEST_F(EventsApi, BucketsHoldAtMostTheirSize) {

@@ -1,6 +1,7 @@
 // The front: time, country, remote configuration, health, unknown routes, proxy headers,
 // shutdown, and the executable with its command line and signals.
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -193,6 +195,143 @@ TEST(Front, StopLetsARunningRequestFinish) {
   stopper.join();
   EXPECT_EQ(answer.status, 200);
   EXPECT_EQ(t.Get("/healthz").status, 0) << "nothing listens after the stop";
+}
+
+// A route answered through its completion: held by another thread and sent from there later,
+// resumed on its lane (where the rest may wait), or dropped unsent (500, not a hung connection).
+// Each connection's answer is its own, also one sent while the front stops.
+TEST(Front, CompletionsAreAnsweredFromOtherThreads) {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::vector<std::shared_ptr<http::Completion>> held;
+  std::string resumed_on;
+  TestServer t({}, [&](GameServer& g) {
+    http::Route r;
+    r.method = "POST";
+    r.path = "/test/later";
+    r.lane = [](const http::Request&) { return http::Lane::Write; };
+    r.async_handler = [&](const http::Request& req, std::shared_ptr<http::Completion> done) {
+      const std::string how = req.Header("X-How");
+      if (how == "drop") return;  // `done` goes with this scope
+      if (how == "resume") {
+        return done->Resume([&](const http::Request& again, http::Response& res) {
+          char name[16] = {};
+          pthread_getname_np(pthread_self(), name, sizeof name);
+          std::lock_guard lock(mu);
+          resumed_on = name;
+          res.Set(200, R"({"resumed":")" + again.body + "\"}");
+        });
+      }
+      std::lock_guard lock(mu);
+      held.push_back(std::move(done));
+      cv.notify_all();
+    };
+    g.http().Add(std::move(r));
+  });
+  const auto post = [&](const std::string& how, const std::string& body) {
+    return t.Post("/test/later", body, {}, {{"X-How", how}});
+  };
+  const auto wait_held = [&](std::size_t n) {
+    std::unique_lock lock(mu);
+    return cv.wait_for(lock, std::chrono::seconds(30), [&] { return held.size() >= n; });
+  };
+
+  // Two held at once, sent in the other order from a thread of the test's own.
+  Answer first, second;
+  std::thread a([&] { first = post("hold", "1"); });
+  ASSERT_TRUE(wait_held(1));
+  std::thread b([&] { second = post("hold", "2"); });
+  ASSERT_TRUE(wait_held(2));
+  std::thread([&] {
+    std::lock_guard lock(mu);
+    http::Response r2, r1;
+    r2.Set(200, R"({"n":2})");
+    r1.Set(201, R"({"n":1})");
+    held[1]->Send(std::move(r2));
+    held[0]->Send(std::move(r1));
+    held[0]->Send(http::Response{});  // a second send is ignored
+    held.clear();
+  }).join();
+  a.join();
+  b.join();
+  EXPECT_EQ(first.status, 201);
+  EXPECT_EQ(first.body.value("n", 0), 1);
+  EXPECT_EQ(second.status, 200);
+  EXPECT_EQ(second.body.value("n", 0), 2);
+
+  const Answer resumed = post("resume", "xyz");
+  EXPECT_EQ(resumed.status, 200);
+  EXPECT_EQ(resumed.body.value("resumed", ""), "xyz") << "the request is still readable when resumed";
+  EXPECT_EQ(resumed_on, "orv-writers") << "the rest runs on the route's lane";
+
+  EXPECT_EQ(post("drop", "").status, 500) << "a completion dropped unsent still answers";
+
+  // Within the stop's grace, a held completion is answered like any request in flight.
+  Answer last;
+  std::thread c([&] { last = post("hold", "3"); });
+  ASSERT_TRUE(wait_held(1));
+  std::thread stopper([&] { t.server().Stop(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  {
+    std::lock_guard lock(mu);
+    http::Response r;
+    r.Set(200, R"({"n":3})");
+    held[0]->Send(std::move(r));
+    held.clear();
+  }
+  stopper.join();
+  c.join();
+  EXPECT_EQ(last.status, 200) << "an answer sent during the stop's grace reaches its client";
+}
+
+// Past the grace the front's threads are gone, but a completion still held by another thread
+// (the store's writer) sends into the front: the stop waits for it instead of freeing the front.
+TEST(Front, StopWaitsPastItsGraceForAHeldCompletion) {
+  http::Limits limits;
+  limits.shutdown_grace_ms = 50;
+  auto front = std::make_unique<http::Front>(limits);
+  std::mutex mu;
+  std::condition_variable cv;
+  std::shared_ptr<http::Completion> held;
+  http::Route r;
+  r.method = "GET";
+  r.path = "/hold";
+  r.lane = [](const http::Request&) { return http::Lane::Write; };
+  r.async_handler = [&](const http::Request&, std::shared_ptr<http::Completion> done) {
+    std::lock_guard lock(mu);
+    held = std::move(done);
+    cv.notify_all();
+  };
+  front->Add(std::move(r));
+  const int port = front->Start("127.0.0.1", 0);
+  ASSERT_NE(port, 0);
+  std::thread client([port] {
+    httplib::Client c("127.0.0.1", port);
+    c.set_read_timeout(30, 0);
+    c.Get("/hold");  // unanswered: the grace ends before the answer
+  });
+  {
+    std::unique_lock lock(mu);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return held != nullptr; }));
+  }
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    front->Stop();
+    stopped = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(stopped) << "the stop returned while a completion was still held";
+  {
+    std::lock_guard lock(mu);
+    http::Response res;
+    res.Set(200, "{}");
+    held->Send(std::move(res));
+    held.reset();
+  }
+  stopper.join();
+  EXPECT_TRUE(stopped);
+  front.reset();  // with the answer still queued on its stopped threads: the connection closes
+  client.join();
 }
 
 // The listener thread may not have begun listening when Start returns; a stop at that moment

@@ -5,8 +5,12 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <future>
+#include <map>
+#include <mutex>
 #include <tuple>
 #include <thread>
 
@@ -299,6 +303,79 @@ TEST(SaveBatcher, WritesWaitingTogetherShareOneBatchAndItsFlush) {
   EXPECT_EQ(flushes, (std::vector<Flush>{Flush::Unflushed, Flush::Flushed}));
 }
 
+// A save handed over without a waiting thread is answered from the writer only after its batch
+// committed, in the order the saves came, each with its own outcome; a batch that failed answers
+// every save of it with that failure, and the writer goes on to the next batch.
+TEST(SaveBatcher, CalledBackSavesAreAnsweredAfterTheirCommitInOrder) {
+  std::mutex mu;
+  std::vector<std::string> events;  // commits and answers, as they happened
+  std::promise<void> gate_entered, open_gate;
+  auto gate = open_gate.get_future().share();
+  SaveBatcher batcher([&](const std::vector<SaveBatcher::Job*>& batch) {
+    if (batch.front()->save->uid == "gate") {
+      gate_entered.set_value();
+      gate.wait();
+    }
+    if (batch.front()->save->uid == "lost") throw StorageError("the disk is full");
+    for (SaveBatcher::Job* j : batch) {
+      if (j->save->uid == "refused") j->stored = false;
+      else if (j->save->uid == "broken") j->error = std::make_exception_ptr(StorageError("this one failed"));
+      else j->stored = true;
+    }
+    std::lock_guard lock(mu);
+    events.push_back("commit " + batch.front()->save->uid + " " + std::to_string(batch.size()));
+  });
+  struct Outcome {
+    bool stored = false;
+    std::string error;
+  };
+  std::map<std::string, Outcome> outcomes;
+  std::condition_variable answered;
+  const auto put = [&](const std::string& uid) {
+    auto rec = std::make_shared<CloudSaveRecord>(CloudSaveRecord{uid, 1, 1, "p", "{}", "d", 1});
+    batcher.PutThen(rec, std::nullopt, false, Flush::Unflushed, [&, uid, rec](bool stored, std::exception_ptr e) {
+      EXPECT_EQ(rec->uid, uid) << "the record lives until its answer";
+      Outcome o{stored, {}};
+      if (e) try {
+          std::rethrow_exception(e);
+        } catch (const StorageError& err) {
+          o.error = err.what();
+        }
+      std::lock_guard lock(mu);
+      events.push_back("answer " + uid);
+      outcomes[uid] = o;
+      answered.notify_all();
+    });
+  };
+  const auto wait_answers = [&](std::size_t n) {
+    std::unique_lock lock(mu);
+    return answered.wait_for(lock, std::chrono::seconds(30), [&] { return outcomes.size() >= n; });
+  };
+  put("gate");
+  gate_entered.get_future().wait();
+  for (const char* uid : {"a", "refused", "broken"}) put(uid);
+  while (batcher.Queued() < 3) std::this_thread::yield();
+  open_gate.set_value();
+  ASSERT_TRUE(wait_answers(4));
+  put("lost");  // its batch fails whole
+  ASSERT_TRUE(wait_answers(5));
+  put("after");
+  ASSERT_TRUE(wait_answers(6));
+
+  std::lock_guard lock(mu);
+  EXPECT_TRUE(outcomes["a"].stored);
+  EXPECT_FALSE(outcomes["refused"].stored);
+  EXPECT_TRUE(outcomes["refused"].error.empty());
+  EXPECT_NE(outcomes["broken"].error.find("this one failed"), std::string::npos);
+  EXPECT_FALSE(outcomes["lost"].stored);
+  EXPECT_NE(outcomes["lost"].error.find("disk is full"), std::string::npos) << "the batch's failure, not silence";
+  EXPECT_TRUE(outcomes["after"].stored) << "the writer goes on after a failed batch";
+  const std::vector<std::string> want = {"commit gate 1", "answer gate",   "commit a 3",   "answer a",
+                                         "answer refused", "answer broken", "answer lost", "commit after 1",
+                                         "answer after"};
+  EXPECT_EQ(events, want) << "each answer after its own batch's commit, in the order the saves came";
+}
+
 // The SQL executor of a SQLite store writes through the store's writer: its writes are in the
 // same file at once, a failing one is refused alone, and a private in-memory store has none.
 TEST(SqliteStoreFile, TheSqlExecutorSharesTheStoresWriter) {
@@ -534,28 +611,43 @@ TEST_P(Store, SavesWrittenTogetherKeepTheirOwnTextsAndVersions) {
 }
 
 // A save stored over any older one, judged in the write: never over a newer or equal version or a
-// newer schema, never without a stored save to replace.
+// newer schema, never without a stored save to replace. The called-back form answers the same, and
+// its save is in the store once it is answered.
 TEST_P(Store, ANewerSaveReplacesOnlyAnOlderOne) {
-  Guest("u");
-  EXPECT_FALSE(store->PutNewerCloudSave(Save("u", 1), Flush::Flushed)) << "nothing stored to replace";
-  EXPECT_FALSE(store->GetCloudSave("u"));
-  ASSERT_TRUE(store->PutCloudSave(Save("u", 3), std::nullopt));
-  struct Case {
-    const char* what;
-    std::int32_t version, schema;
-    bool stored;
+  const auto called_back = [&](const CloudSaveRecord& save) {
+    std::promise<bool> answer;
+    store->PutNewerCloudSaveThen(std::make_shared<CloudSaveRecord>(save), Flush::Unflushed,
+                                 [&](bool stored, std::exception_ptr e) {
+                                   if (e) answer.set_exception(e);
+                                   else answer.set_value(stored);
+                                 });
+    return answer.get_future().get();
   };
-  const Case cases[] = {
-      {"an older version", 2, 3, false}, {"the same version", 3, 3, false}, {"a newer schema stored", 4, 2, false},
-      {"the next version", 4, 3, true},  {"a jump and a newer schema", 9, 4, true}, {"back below", 5, 4, false},
-  };
-  std::int32_t expected = 3;
-  for (const Case& c : cases) {
-    CloudSaveRecord save = Save("u", c.version);
-    save.schema_version = c.schema;
-    EXPECT_EQ(store->PutNewerCloudSave(save, Flush::Unflushed), c.stored) << c.what;
-    if (c.stored) expected = c.version;
-    EXPECT_EQ(store->GetCloudSave("u")->save_version, expected) << c.what;
+  const auto waiting = [&](const CloudSaveRecord& save) { return store->PutNewerCloudSave(save, Flush::Unflushed); };
+  for (const bool then : {false, true}) {
+    const std::string uid = then ? "then" : "wait";
+    const auto put = [&](const CloudSaveRecord& save) { return then ? called_back(save) : waiting(save); };
+    Guest(uid);
+    EXPECT_FALSE(put(Save(uid, 1))) << "nothing stored to replace";
+    EXPECT_FALSE(store->GetCloudSave(uid));
+    ASSERT_TRUE(store->PutCloudSave(Save(uid, 3), std::nullopt));
+    struct Case {
+      const char* what;
+      std::int32_t version, schema;
+      bool stored;
+    };
+    const Case cases[] = {
+        {"an older version", 2, 3, false}, {"the same version", 3, 3, false}, {"a newer schema stored", 4, 2, false},
+        {"the next version", 4, 3, true},  {"a jump and a newer schema", 9, 4, true}, {"back below", 5, 4, false},
+    };
+    std::int32_t expected = 3;
+    for (const Case& c : cases) {
+      CloudSaveRecord save = Save(uid, c.version);
+      save.schema_version = c.schema;
+      EXPECT_EQ(put(save), c.stored) << c.what << (then ? " (called back)" : "");
+      if (c.stored) expected = c.version;
+      EXPECT_EQ(store->GetCloudSave(uid)->save_version, expected) << c.what << (then ? " (called back)" : "");
+    }
   }
 }
 
