@@ -70,7 +70,7 @@ void BM_SqliteEventRank(benchmark::State& state) {
     const std::string uid = "r" + std::to_string(i);
     s.store().CreateUser(UserRecord{uid, 1, false, "", ""});
     bool joined = false;
-    EventMember m = events.Join("tournament", "bench", uid, 1, 100, 1900000000, "", i, &joined);
+    EventMember m = events.Join("tournament", "bench", uid, 1, 100, 1900000000, "", i, &joined).value();
     m.best = events::EventScore{1.0 + (i * 37 % 90) / 10.0, i % 4};
     m.best_ms = 1000 + i % 7;
     events.SetBest(m, m.best, 0, m.best_ms);

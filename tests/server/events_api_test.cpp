@@ -135,8 +135,9 @@ TEST_F(EventsApi, RanksCountEveryMemberAheadAndBreakTiesByWhoCameFirst) {
     const Case& c = cases[i];
     const std::string uid = server_.Anonymous().uid;
     bool joined = false;
-    EventMember m = store.Join("tournament", "rank-test", uid, 1, 100, kDayEnd, "", c.joined_ms, &joined);
-    ASSERT_TRUE(joined) << i;
+    const auto member = store.Join("tournament", "rank-test", uid, 1, 100, kDayEnd, "", c.joined_ms, &joined);
+    ASSERT_TRUE(member && joined) << i;
+    EventMember m = *member;
     if (c.sm > 0) {
       ASSERT_TRUE(store.SetBest(m, events::EventScore{c.sm, c.se}, 0, c.best_ms)) << i;
       m.best = events::EventScore{c.sm, c.se};
