@@ -1,6 +1,5 @@
 #include "server/http/body_json.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,14 +118,12 @@ std::optional<Json> ParseBodyObject(std::string_view body) {
   bool any_lifted = false;
   if (TopLevel(body).Walk(members)) {
     for (const Member& m : members) any_lifted = any_lifted || m.lift;
-    // A repeated key keeps the reader's own rule for which one counts. Sorted, not compared pair
-    // by pair: a body of many tiny members would otherwise cost quadratic time.
+    // A repeated key keeps the reader's own rule for which one counts.
     if (any_lifted) {
       std::vector<std::string_view> keys;
       keys.reserve(members.size());
       for (const Member& m : members) keys.push_back(m.key);
-      std::sort(keys.begin(), keys.end());
-      if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) any_lifted = false;
+      if (HasRepeatedKey(keys)) any_lifted = false;
     }
   }
   if (!any_lifted) {
