@@ -143,9 +143,14 @@ std::optional<Json> ParseBodyObject(std::string_view body) {
   rest.append(body.substr(at));
   auto j = ParseJson(rest);
   // Emptying plain strings cannot make valid text invalid, nor the reverse: the reader has judged.
-  if (!j || !j->is_object()) return std::nullopt;
-  for (const Member& m : members)
-    if (m.lift) (*j)[std::string(m.key)] = std::string(body.substr(m.value_begin, m.value_end - m.value_begin));
+  if (!j || !j->is_object() || j->size() != members.size()) return std::nullopt;
+  // No key repeats, so the object's members are the walked ones in the same order: each lifted
+  // value goes to its place without a look-up by key (one per lifted member would be quadratic).
+  auto place = j->get_ref<Json::object_t&>().begin();
+  for (const Member& m : members) {
+    if (m.lift) place->second = std::string(body.substr(m.value_begin, m.value_end - m.value_begin));
+    ++place;
+  }
   return j;
 }
 
