@@ -51,17 +51,18 @@ class Builder {
   using string_t = Json::string_t;
   using binary_t = Json::binary_t;
 
-  bool null() { return Add(Json(nullptr)); }
-  bool boolean(bool v) { return Add(Json(v)); }
-  bool number_integer(number_integer_t v) { return Add(Json(v)); }
-  bool number_unsigned(number_unsigned_t v) { return Add(Json(v)); }
-  bool number_float(number_float_t v, const string_t& /*text*/) { return Add(Json(v)); }
-  bool string(string_t& v) { return Add(Json(std::move(v))); }
-  bool binary(binary_t& v) { return Add(Json(std::move(v))); }
+  bool null() { return Add(nullptr); }
+  bool boolean(bool v) { return Add(v); }
+  bool number_integer(number_integer_t v) { return Add(v); }
+  bool number_unsigned(number_unsigned_t v) { return Add(v); }
+  bool number_float(number_float_t v, const string_t& /*text*/) { return Add(v); }
+  // Copied, not moved: the reader's buffer keeps its room for the next string.
+  bool string(string_t& v) { return Add(std::as_const(v)); }
+  bool binary(binary_t& v) { return Add(std::move(v)); }
 
-  bool start_object(std::size_t /*count*/) { return Open(Json::object()); }
+  bool start_object(std::size_t /*count*/) { return Open(Json::value_t::object); }
   bool key(string_t& k) {
-    open_.back().key = std::move(k);
+    open_.back().key = k;
     return true;
   }
   bool end_object() {
@@ -74,7 +75,7 @@ class Builder {
     }
     return Add(std::move(value));
   }
-  bool start_array(std::size_t /*count*/) { return Open(Json::array()); }
+  bool start_array(std::size_t /*count*/) { return Open(Json::value_t::array); }
   bool end_array() { return Add(Close()); }
 
   template <typename Exception>
@@ -90,9 +91,9 @@ class Builder {
     string_t key;  // an object's member waiting for its value
   };
 
-  bool Open(Json container) {
+  bool Open(Json::value_t kind) {
     if (open_.size() >= kMaxJsonDepth) return false;
-    open_.push_back({std::move(container), {}});
+    open_.push_back({Json(kind), {}});
     return true;
   }
   Json Close() {
@@ -100,16 +101,18 @@ class Builder {
     open_.pop_back();
     return value;
   }
-  bool Add(Json v) {
+  // The value is built in its place, as the library's builder does.
+  template <typename V>
+  bool Add(V&& v) {
     if (open_.empty()) {
-      root_ = std::move(v);
+      root_ = Json(std::forward<V>(v));
       return true;
     }
     Building& top = open_.back();
     if (top.value.is_array()) {
-      top.value.get_ref<Json::array_t&>().push_back(std::move(v));
+      top.value.get_ref<Json::array_t&>().emplace_back(std::forward<V>(v));
     } else {
-      static_cast<Members&>(top.value.get_ref<Json::object_t&>()).emplace_back(std::move(top.key), std::move(v));
+      static_cast<Members&>(top.value.get_ref<Json::object_t&>()).emplace_back(std::move(top.key), std::forward<V>(v));
     }
     return true;
   }
