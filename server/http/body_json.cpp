@@ -110,6 +110,12 @@ class TopLevel {
   std::size_t p_ = 0;
 };
 
+std::optional<Json> ReadWhole(std::string_view body) {
+  auto j = ParseJson(body);
+  if (!j || !j->is_object()) return std::nullopt;
+  return j;
+}
+
 }  // namespace
 
 std::optional<Json> ParseBodyObject(std::string_view body) {
@@ -126,11 +132,7 @@ std::optional<Json> ParseBodyObject(std::string_view body) {
       if (HasRepeatedKey(keys)) any_lifted = false;
     }
   }
-  if (!any_lifted) {
-    auto j = ParseJson(body);
-    if (!j || !j->is_object()) return std::nullopt;
-    return j;
-  }
+  if (!any_lifted) return ReadWhole(body);
   // The rest with each lifted value emptied in place: the members keep their order.
   std::string rest;
   rest.reserve(1024);
@@ -143,7 +145,8 @@ std::optional<Json> ParseBodyObject(std::string_view body) {
   rest.append(body.substr(at));
   auto j = ParseJson(rest);
   // Emptying plain strings cannot make valid text invalid, nor the reverse: the reader has judged.
-  if (!j || !j->is_object() || j->size() != members.size()) return std::nullopt;
+  if (!j || !j->is_object()) return std::nullopt;
+  if (j->size() != members.size()) return ReadWhole(body);  // cannot happen; never a wrong object
   // No key repeats, so the object's members are the walked ones in the same order: each lifted
   // value goes to its place without a look-up by key (one per lifted member would be quadratic).
   auto place = j->get_ref<Json::object_t&>().begin();
