@@ -11,10 +11,12 @@
 //
 // and gets ToJson/FromJson (ordered members) through the functions below.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -26,8 +28,18 @@ namespace orv {
 
 using Json = nlohmann::ordered_json;
 
-// Parses text; nullopt when it is not valid JSON (never throws).
+// Objects and arrays nested deeper than this are refused by ParseJson: copying, comparing and
+// writing a value recurse once per level, so outside text could otherwise overflow the stack.
+// The game's own records nest a few levels.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
+// Parses text; nullopt when it is not valid JSON or nests deeper than kMaxJsonDepth (never
+// throws). The value is what Json::parse gives, in time n log n in an object's size: a repeated
+// key's member stands where the key first appeared and holds the value read last.
 std::optional<Json> ParseJson(std::string_view text);
+
+// Whether any key appears twice; may reorder the keys.
+bool HasRepeatedKey(std::span<std::string_view> keys);
 
 // A content file's whole text, bytes as stored; nullopt when it cannot be opened.
 std::optional<std::string> ReadTextFile(const std::string& path);

@@ -1,6 +1,5 @@
 #include "server/http/body_json.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +110,12 @@ class TopLevel {
   std::size_t p_ = 0;
 };
 
+std::optional<Json> ReadWhole(std::string_view body) {
+  auto j = ParseJson(body);
+  if (!j || !j->is_object()) return std::nullopt;
+  return j;
+}
+
 }  // namespace
 
 std::optional<Json> ParseBodyObject(std::string_view body) {
@@ -119,21 +124,15 @@ std::optional<Json> ParseBodyObject(std::string_view body) {
   bool any_lifted = false;
   if (TopLevel(body).Walk(members)) {
     for (const Member& m : members) any_lifted = any_lifted || m.lift;
-    // A repeated key keeps the reader's own rule for which one counts. Sorted, not compared pair
-    // by pair: a body of many tiny members would otherwise cost quadratic time.
+    // A repeated key keeps the reader's own rule for which one counts.
     if (any_lifted) {
       std::vector<std::string_view> keys;
       keys.reserve(members.size());
       for (const Member& m : members) keys.push_back(m.key);
-      std::sort(keys.begin(), keys.end());
-      if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) any_lifted = false;
+      if (HasRepeatedKey(keys)) any_lifted = false;
     }
   }
-  if (!any_lifted) {
-    auto j = ParseJson(body);
-    if (!j || !j->is_object()) return std::nullopt;
-    return j;
-  }
+  if (!any_lifted) return ReadWhole(body);
   // The rest with each lifted value emptied in place: the members keep their order.
   std::string rest;
   rest.reserve(1024);
@@ -147,8 +146,14 @@ std::optional<Json> ParseBodyObject(std::string_view body) {
   auto j = ParseJson(rest);
   // Emptying plain strings cannot make valid text invalid, nor the reverse: the reader has judged.
   if (!j || !j->is_object()) return std::nullopt;
-  for (const Member& m : members)
-    if (m.lift) (*j)[std::string(m.key)] = std::string(body.substr(m.value_begin, m.value_end - m.value_begin));
+  if (j->size() != members.size()) return ReadWhole(body);  // cannot happen; never a wrong object
+  // No key repeats, so the object's members are the walked ones in the same order: each lifted
+  // value goes to its place without a look-up by key (one per lifted member would be quadratic).
+  auto place = j->get_ref<Json::object_t&>().begin();
+  for (const Member& m : members) {
+    if (m.lift) place->second = std::string(body.substr(m.value_begin, m.value_end - m.value_begin));
+    ++place;
+  }
   return j;
 }
 

@@ -12,10 +12,11 @@ namespace {
 const std::string kLong(2000, 'Q');  // past the lifted length, as a save's Base64 payload is
 const std::string kLong2 = std::string(900, 'a') + "+/=" + std::string(900, 'Z');
 
+// What the library's own reader gives, which the body reader and ParseJson under it stand in for.
 std::optional<Json> Reference(const std::string& body) {
   if (body.empty()) return Json::object();
-  auto j = ParseJson(body);
-  if (!j || !j->is_object()) return std::nullopt;
+  Json j = Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
   return j;
 }
 
@@ -25,6 +26,16 @@ std::string ManyMembers(int n, bool repeat) {
   for (int i = 0; i < n; ++i) body += ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
   if (repeat) body += ",\"k" + std::to_string(n / 2) + "\":-1";
   return body + "}";
+}
+
+// Long members l0..l(n-1), each a different text, between small ones s0..s(n-1).
+std::string LongAndSmallInTurn(int n, const std::string& extra = "") {
+  std::string body = "{";
+  for (int i = 0; i < n; ++i) {
+    body += (i ? ",\"s" : "\"s") + std::to_string(i) + "\":" + std::to_string(i);
+    body += ",\"l" + std::to_string(i) + "\":\"" + std::to_string(i) + kLong + "\"";
+  }
+  return body + extra + "}";
 }
 
 TEST(BodyJson, ReadsAsTheJsonReaderDoes) {
@@ -62,6 +73,8 @@ TEST(BodyJson, ReadsAsTheJsonReaderDoes) {
       {"an unbalanced nest", R"({"a":[1,{"b":2]},"payload":")" + L + R"("})"},
       {"many small members", ManyMembers(2000, false)},
       {"many small members, one repeated far from the first", ManyMembers(2000, true)},
+      {"long and small members in turn", LongAndSmallInTurn(300)},
+      {"long and small members in turn, a long one repeated", LongAndSmallInTurn(300, R"(,"l7":"x")")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -72,6 +85,14 @@ TEST(BodyJson, ReadsAsTheJsonReaderDoes) {
       EXPECT_EQ(got->dump(), want->dump());
     }
   }
+}
+
+TEST(BodyJson, RefusesNestingPastTheReadersBound) {
+  const auto nested = [](std::size_t depth) {
+    return R"({"payload":")" + kLong + R"(","a":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+  };
+  EXPECT_TRUE(ParseBodyObject(nested(kMaxJsonDepth)));
+  EXPECT_FALSE(ParseBodyObject(nested(kMaxJsonDepth + 1)));
 }
 
 TEST(BodyJson, KeepsTheLongValueWhole) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -219,10 +220,95 @@ TEST(JsonParse, NeverThrows) {
   EXPECT_FALSE(ParseJson("{\"a\":}").has_value());
   EXPECT_FALSE(ParseJson("1e999").has_value());
   EXPECT_FALSE(ParseJson("\"\xc3\x28\"").has_value());
-  // Deep nesting from a hostile peer: parsed or refused, never a crash.
+  // Deep nesting from a hostile peer: refused, never a crash.
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-  EXPECT_TRUE(ParseJson(deep).has_value());
+  EXPECT_FALSE(ParseJson(deep).has_value());
   EXPECT_FALSE(ParseJson(std::string(100000, '[')).has_value());
+}
+
+// What the library's own reader gives (the reference ParseJson stands in for), or nullopt.
+std::optional<Json> LibraryParse(std::string_view text) {
+  Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded()) return std::nullopt;
+  return j;
+}
+
+// An object of `n` members k0..k(n-1) with the given values, then `extra` appended.
+std::string Members(int n, const std::string& extra = "") {
+  std::string text = "{";
+  for (int i = 0; i < n; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+  if (!extra.empty()) text += (n ? "," : "") + extra;
+  return text + "}";
+}
+
+TEST(JsonParse, GivesWhatTheLibraryReaderGives) {
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"scalars", "[null,true,false,0,-0,1.5,-2e-3,9007199254740993,18446744073709551615,-9223372036854775808]"},
+      {"a top-level scalar", " \"x\" "},
+      {"empty containers", R"({"a":{},"b":[],"c":[{}],"d":{"e":[]}})"},
+      {"member order kept", R"({"z":1,"a":2,"m":{"y":1,"b":2}})"},
+      {"arrays of objects", R"([{"a":1,"b":2},{"b":3,"a":4},[{"c":[{"d":5}]}]])"},
+      {"escapes and unicode", R"({"a\u0062":"\ud83d\ude00\n\t\"","\u00e9":"Ã©"})"},
+      {"a repeated key", R"({"a":1,"b":2,"a":3})"},
+      {"a key three times", R"({"a":1,"b":2,"a":3,"c":4,"a":5})"},
+      {"a repeated key, object then scalar", R"({"a":{"x":1},"b":0,"a":7})"},
+      {"a repeated key, scalar then object", R"({"a":7,"a":{"x":1,"x":2}})"},
+      {"an escaped key naming it again", R"({"ab":1,"a\u0062":2})"},
+      {"repeated keys in nested objects", R"([{"a":1,"a":2},{"o":{"p":1,"q":2,"p":3}}])"},
+      {"many members", Members(2000)},
+      {"many members, one repeated far apart", Members(2000, R"("k3":-1)")},
+      {"many members, several repeated", Members(40, R"("k39":-1,"k0":{"n":[1]},"k39":-2,"z":0)")},
+      {"keys differing only past a NUL escape", R"({"a\u0000b":1,"a\u0000c":2,"a":3})"},
+      {"blanks everywhere", " \r\n{ \"a\" :\t[ 1 , { } ] , \"b\" : null }\n "},
+      {"empty text", ""},
+      {"only blanks", "  \n"},
+      {"cut short", R"({"a":[1,2)"},
+      {"a trailing comma", R"({"a":1,})"},
+      {"a missing colon", R"({"a" 1})"},
+      {"a bad literal", R"({"a":tru})"},
+      {"text after the value", R"({"a":1} x)"},
+      {"two values", R"({}{})"},
+      {"a number out of range", R"({"a":1e999})"},
+      {"a leading zero", R"([01])"},
+      {"invalid UTF-8", "{\"a\":\"\xc3\x28\"}"},
+      {"a lone surrogate escape", R"(["\ud800"])"},
+      {"a raw control character", "[\"\x01\"]"},
+      {"a comment", "{\"a\":1 /* c */}"},
+      {"a single-quoted string", "{'a':1}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto want = LibraryParse(c.text);
+    const auto got = ParseJson(c.text);
+    ASSERT_EQ(got.has_value(), want.has_value());
+    if (want) {
+      EXPECT_EQ(got->dump(), want->dump());
+      EXPECT_TRUE(*got == *want);
+    }
+  }
+}
+
+TEST(JsonParse, RefusesNestingBeyondTheBound) {
+  const auto nest = [](std::size_t depth) {
+    std::string open, close;
+    for (std::size_t i = 0; i < depth; ++i) {
+      open += i % 2 ? "{\"k\":" : "[";
+      close.insert(0, i % 2 ? "}" : "]");
+    }
+    return open + "1" + close;
+  };
+  const std::string at_bound = nest(kMaxJsonDepth);
+  const auto j = ParseJson(at_bound);
+  ASSERT_TRUE(j.has_value());
+  EXPECT_EQ(j->dump(), LibraryParse(at_bound)->dump());
+  EXPECT_FALSE(ParseJson(nest(kMaxJsonDepth + 1)).has_value());
+  // Wide is not deep: many containers side by side stay within the bound.
+  std::string wide = "[";
+  for (int i = 0; i < 1000; ++i) wide += std::string(i ? "," : "") + "[[{\"a\":[]}]]";
+  EXPECT_TRUE(ParseJson(wide + "]").has_value());
 }
 
 TEST(JsonParse, KeepsMemberOrderAndExactIntegers) {
