@@ -421,8 +421,21 @@ const Texture* CellGridRenderer::MainTextureHint() const {
   return texture_ ? texture_.get() : Texture2D::White().get();
 }
 
+namespace {
+
+// A window's capacity in cells along one axis: the first window's size, then the whole grid once a
+// window outgrows it. A window that widens a row a frame, as a zooming camera's does, would
+// otherwise build a new mesh of thousands of quads every frame. Quads past the window collapse in
+// the shader.
+int WindowCapacity(int needed, int have, int grid) {
+  if (needed <= have) return have;
+  return have == 0 ? needed : std::max(needed, grid);
+}
+
+}  // namespace
+
 void CellGridRenderer::EnsureMesh() {
-  int w = std::max(mesh_w_, window_.size.x), h = std::max(mesh_h_, window_.size.y);
+  const int w = WindowCapacity(window_.size.x, mesh_w_, width_), h = WindowCapacity(window_.size.y, mesh_h_, height_);
   if (mesh_ && w == mesh_w_ && h == mesh_h_) return;
   mesh_ = WindowMesh(w, h);
   mesh_w_ = w;
