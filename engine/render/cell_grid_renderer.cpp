@@ -255,11 +255,23 @@ const MaterialPtr& CellMaterial() {
 }
 
 // One mesh per window capacity, shared by every grid of that capacity (the layers of a planet).
+// The two meshes handed out last stay alive: a planet built again after its predecessor was
+// destroyed usually needs the same capacity (capacities grow in steps), and a build costs
+// 0.3-1.5 ms.
+MeshPtr KeepRecent(MeshPtr m) {
+  static MeshPtr recent[2];
+  if (recent[0] != m) {
+    recent[1] = std::move(recent[0]);
+    recent[0] = m;
+  }
+  return m;
+}
+
 MeshPtr WindowMesh(int w, int h) {
   static std::map<std::pair<int, int>, std::weak_ptr<Mesh>> cache;
   auto key = std::make_pair(w, h);
   if (auto it = cache.find(key); it != cache.end())
-    if (MeshPtr m = it->second.lock()) return m;
+    if (MeshPtr m = it->second.lock()) return KeepRecent(std::move(m));
   std::size_t quads = static_cast<std::size_t>(w) * h;
   std::vector<Vec3> pos(quads * 4);
   std::vector<Vec2> uv(quads * 4);
@@ -287,7 +299,7 @@ MeshPtr WindowMesh(int w, int h) {
   cache[key] = m;
   // Drop entries whose meshes are gone so the map stays small.
   for (auto it = cache.begin(); it != cache.end();) it = it->second.expired() ? cache.erase(it) : std::next(it);
-  return m;
+  return KeepRecent(std::move(m));
 }
 
 Vec3 Pitch(const Vec3& size, const Vec3& gap) { return {size.x + gap.x, size.y + gap.y, size.z + gap.z}; }
@@ -423,13 +435,14 @@ const Texture* CellGridRenderer::MainTextureHint() const {
 
 namespace {
 
-// A window's capacity in cells along one axis: the first window's size, then the whole grid once a
-// window outgrows it. A window that widens a row a frame, as a zooming camera's does, would
-// otherwise build a new mesh of thousands of quads every frame. Quads past the window collapse in
-// the shader.
+// A window's capacity in cells along one axis grows in steps of 8 (never past the grid): a window
+// widening a row a frame, as a zooming camera's does, otherwise built a new mesh of thousands of
+// quads every frame. Quads past the window collapse in the shader, but the vertex shader still
+// runs on them, so the step stays small.
 int WindowCapacity(int needed, int have, int grid) {
+  constexpr int kStep = 8;
   if (needed <= have) return have;
-  return have == 0 ? needed : std::max(needed, grid);
+  return std::max(needed, std::min(grid, (needed + kStep - 1) / kStep * kStep));
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST_F(CellGridTest, WindowsBeyondSixteenBitIndicesReachTheirFarCells) {
   EXPECT_TRUE(Near(Pixel(45, 45), kBlack));
 }
 
-TEST_F(CellGridTest, AWindowGrowingARowAtATimeBuildsItsMeshTwice) {
+TEST_F(CellGridTest, AWindowGrowingARowAtATimeRebuildsItsMeshInSteps) {
   // 100 x 100 cells of a half pixel; the window widens one row a frame, as under a zooming camera.
   grid_go_->GetComponent<Grid>()->cellSize = {0.5f, 0.5f, 0};
   CellGridRenderer* g = Layer(0, 100);
@@ -218,10 +218,11 @@ TEST_F(CellGridTest, AWindowGrowingARowAtATimeBuildsItsMeshTwice) {
     const Mesh* mesh = rec.Commands()[0].mesh;
     ASSERT_NE(mesh, nullptr);
     EXPECT_GE(mesh->VertexCount(), 4 * 100 * rows);
+    EXPECT_LT(mesh->VertexCount(), 4 * 100 * (rows + 8));  // the vertex shader runs on every quad
     if (mesh != last) ++builds;
     last = mesh;
   }
-  EXPECT_EQ(builds, 2);  // the first window, then the whole grid
+  EXPECT_EQ(builds, 11);  // 24, 32, ..., 96 rows, then the grid's 100
 
   // Rows the mesh holds past the window draw nothing: rows 0..20 (pixels 0..10) only.
   g->SetWindow({{0, 0, 0}, {100, 20, 1}});
