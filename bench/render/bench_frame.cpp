@@ -394,6 +394,39 @@ void BM_PlanetCellGrid(benchmark::State& state, Mode mode) {
 BENCHMARK_CAPTURE(BM_PlanetCellGrid, record, Mode::Record)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlanetCellGrid, gl, Mode::Gl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A zooming camera's window: the planet's two layers see one more row each frame, from a third of
+// the planet to all of it (one iteration is the whole widening, on fresh layers). The record's
+// CPU only: what grows is the shared mesh the pass hands over.
+void BM_PlanetCellGridWindowWidening(benchmark::State& state) {
+  if (!Ready(state, Mode::Record)) return;
+  SceneGuard guard;
+  Camera* cam = MakeCamera();
+  GameObject* grid_go = MakePlanetGrid();
+  DrawRecorder rec;
+  int frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CellGridRenderer* layers[2];
+    for (int i = 0; i < 2; ++i) {
+      layers[i] = GameObject::Create(i ? "Stroke" : "Inside", grid_go->transform())->AddComponent<CellGridRenderer>();
+      layers[i]->Resize(kPlanet, kPlanet);
+      layers[i]->SetSortingOrder(i);
+      layers[i]->DefineTile(1, nullptr);
+      layers[i]->Fill(1, {255, 255, 255, 255});
+    }
+    state.ResumeTiming();
+    for (int rows = kPlanet / 3; rows <= kPlanet; ++rows, ++frames) {
+      for (CellGridRenderer* l : layers) l->SetWindow({{0, 0, 0}, {kPlanet, rows, 1}});
+      rec.RecordCamera(*cam);
+    }
+    state.PauseTiming();
+    for (CellGridRenderer* l : layers) DestroyImmediate(l->gameObject());
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PlanetCellGridWindowWidening)->Unit(benchmark::kMillisecond);
+
 // The same planet on two tilemaps, the path the cell grid replaces: a changed cell rebuilds its
 // 32 x 32 chunk during submission.
 void BM_PlanetTilemap(benchmark::State& state, Mode mode) {

@@ -255,11 +255,23 @@ const MaterialPtr& CellMaterial() {
 }
 
 // One mesh per window capacity, shared by every grid of that capacity (the layers of a planet).
+// The two meshes handed out last stay alive: a planet built again after its predecessor was
+// destroyed usually needs the same capacity (capacities grow in steps), and a build costs
+// 0.3-1.5 ms.
+MeshPtr KeepRecent(MeshPtr m) {
+  static MeshPtr recent[2];
+  if (recent[0] != m) {
+    recent[1] = std::move(recent[0]);
+    recent[0] = m;
+  }
+  return m;
+}
+
 MeshPtr WindowMesh(int w, int h) {
   static std::map<std::pair<int, int>, std::weak_ptr<Mesh>> cache;
   auto key = std::make_pair(w, h);
   if (auto it = cache.find(key); it != cache.end())
-    if (MeshPtr m = it->second.lock()) return m;
+    if (MeshPtr m = it->second.lock()) return KeepRecent(std::move(m));
   std::size_t quads = static_cast<std::size_t>(w) * h;
   std::vector<Vec3> pos(quads * 4);
   std::vector<Vec2> uv(quads * 4);
@@ -287,7 +299,7 @@ MeshPtr WindowMesh(int w, int h) {
   cache[key] = m;
   // Drop entries whose meshes are gone so the map stays small.
   for (auto it = cache.begin(); it != cache.end();) it = it->second.expired() ? cache.erase(it) : std::next(it);
-  return m;
+  return KeepRecent(std::move(m));
 }
 
 Vec3 Pitch(const Vec3& size, const Vec3& gap) { return {size.x + gap.x, size.y + gap.y, size.z + gap.z}; }
@@ -421,8 +433,22 @@ const Texture* CellGridRenderer::MainTextureHint() const {
   return texture_ ? texture_.get() : Texture2D::White().get();
 }
 
+namespace {
+
+// A window's capacity in cells along one axis grows in steps of 8 (never past the grid): a window
+// widening a row a frame, as a zooming camera's does, otherwise built a new mesh of thousands of
+// quads every frame. Quads past the window collapse in the shader, but the vertex shader still
+// runs on them, so the step stays small.
+int WindowCapacity(int needed, int have, int grid) {
+  constexpr int kStep = 8;
+  if (needed <= have) return have;
+  return std::max(needed, std::min(grid, (needed + kStep - 1) / kStep * kStep));
+}
+
+}  // namespace
+
 void CellGridRenderer::EnsureMesh() {
-  int w = std::max(mesh_w_, window_.size.x), h = std::max(mesh_h_, window_.size.y);
+  const int w = WindowCapacity(window_.size.x, mesh_w_, width_), h = WindowCapacity(window_.size.y, mesh_h_, height_);
   if (mesh_ && w == mesh_w_ && h == mesh_h_) return;
   mesh_ = WindowMesh(w, h);
   mesh_w_ = w;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/cell_grid_renderer.h"
+#include "engine/render/draw_recorder.h"
 #include "engine/render/tilemap.h"
 #include "tests/engine/render/render_fixture.h"
 
@@ -199,6 +200,37 @@ TEST_F(CellGridTest, WindowsBeyondSixteenBitIndicesReachTheirFarCells) {
   Renderer::RenderFrame();
   EXPECT_TRUE(Near(Pixel(48, 48), kGreen));  // cells 192..195 cover pixel 48
   EXPECT_TRUE(Near(Pixel(45, 45), kBlack));
+}
+
+TEST_F(CellGridTest, AWindowGrowingARowAtATimeRebuildsItsMeshInSteps) {
+  // 100 x 100 cells of a half pixel; the window widens one row a frame, as under a zooming camera.
+  grid_go_->GetComponent<Grid>()->cellSize = {0.5f, 0.5f, 0};
+  CellGridRenderer* g = Layer(0, 100);
+  g->Fill(1, kGreen);
+  Camera* cam = Camera::AllCameras().front();
+  DrawRecorder rec;
+  const Mesh* last = nullptr;
+  int builds = 0;
+  for (int rows = 20; rows <= 100; ++rows) {
+    g->SetWindow({{0, 0, 0}, {100, rows, 1}});
+    rec.RecordCamera(*cam);
+    ASSERT_EQ(rec.Commands().size(), 1u);
+    const Mesh* mesh = rec.Commands()[0].mesh;
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_GE(mesh->VertexCount(), 4 * 100 * rows);
+    EXPECT_LT(mesh->VertexCount(), 4 * 100 * (rows + 8));  // the vertex shader runs on every quad
+    if (mesh != last) ++builds;
+    last = mesh;
+  }
+  EXPECT_EQ(builds, 11);  // 24, 32, ..., 96 rows, then the grid's 100
+
+  // Rows the mesh holds past the window draw nothing: rows 0..20 (pixels 0..10) only.
+  g->SetWindow({{0, 0, 0}, {100, 20, 1}});
+  g->SetWindow({{0, 0, 0}, {100, 21, 1}});
+  Renderer::RenderFrame();
+  EXPECT_TRUE(Near(Pixel(5, 9), kGreen));
+  EXPECT_TRUE(Near(Pixel(5, 12), kBlack));
+  EXPECT_TRUE(Near(Pixel(5, 40), kBlack));
 }
 
 TEST_F(CellGridTest, DrawsTheSamePixelsAsATilemapOfTheSameCells) {
