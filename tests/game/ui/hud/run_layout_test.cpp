@@ -187,8 +187,9 @@ TEST(RunLayoutTest, WalletReadoutsNarrowTogetherOnANarrowCanvas) {
   for (const Case& c : cases) {
     const float k = ReadoutScale(c.bar_width, widths);
     EXPECT_NEAR(k, c.scale, 1e-4) << c.shape;
-    if (k < 1 && k > 0.6f)
+    if (k < 1 && k > 0.6f) {
       EXPECT_LE(2 * kReadoutEdge + 2 * kReadoutGap + 644 * k, c.bar_width + 0.01f) << c.shape << ": no overlap";
+    }
   }
 }
 
