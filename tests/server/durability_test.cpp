@@ -113,7 +113,9 @@ TEST(Durability, EveryAcknowledgedSaveSurvivesAKillDuringConcurrentWrites) {
     total += acked[i];
     const auto saved = store->GetCloudSave(uids[i]);
     ASSERT_TRUE(saved || acked[i] == 0) << "writer " << i;
-    if (saved) EXPECT_GE(saved->save_version, acked[i]) << "writer " << i << " lost an acknowledged save";
+    if (saved) {
+      EXPECT_GE(saved->save_version, acked[i]) << "writer " << i << " lost an acknowledged save";
+    }
   }
   EXPECT_GT(total, kWriters) << "the writers barely wrote: the kill proves little";
 }

@@ -109,6 +109,10 @@ void OnboardingController::SeedFollowedPathTo(Stage stage) {
     PlayerData::SetOnboardingSkillEquipDone();
     PlayerData::SetOnboardingSkillActivated();
   }
+  if (stage > Stage::InventoryRevealed) {
+    PlayerData::SetOnboardingInvChestOpened();
+    PlayerData::SetOnboardingInvEquipBestDone();
+  }
 }
 
 void OnboardingController::Reset() {
