@@ -63,7 +63,7 @@ class GameplayScene {
     ui::fonts::SetRasteriseOffThread(true);
     RegisterShellScenes();
     const Scenario* scenario = Scenarios::Find("run-all-kinds");
-    ScenarioContext ctx{Prefs(), dir_, ""};
+    ScenarioContext ctx{Prefs(), dir_, "", nullptr};
     scenario->run(ctx);
     FrameCpu::measure = true;
     for (int i = 0; i < 600; ++i) {

@@ -11,24 +11,24 @@ enum class AdFormat { Rewarded = 0, Interstitial = 1 };
 
 // One loaded ad as the network describes it. Revenue is US dollars per impression.
 struct AdInfo {
-  std::string unit_id;
-  std::string format;  // "REWARDED" or "INTER"
-  std::string network_name;
-  std::string creative_id;
-  std::string dsp_name;
+  std::string unit_id = {};
+  std::string format = {};  // "REWARDED" or "INTER"
+  std::string network_name = {};
+  std::string creative_id = {};
+  std::string dsp_name = {};
   double revenue = 0;
-  std::string revenue_precision;
+  std::string revenue_precision = {};
 };
 
 struct AdNetworkListener {
-  std::function<void(const std::string& unit, const AdInfo& ad)> loaded;
-  std::function<void(const std::string& unit, int error_code)> load_failed;
-  std::function<void(const std::string& unit)> displayed;
-  std::function<void(const std::string& unit, int error_code)> display_failed;
-  std::function<void(const std::string& unit)> hidden;
-  std::function<void(const std::string& unit)> reward_received;
-  std::function<void(const std::string& unit)> clicked;
-  std::function<void(const std::string& unit, const AdInfo& ad)> revenue_paid;
+  std::function<void(const std::string& unit, const AdInfo& ad)> loaded = nullptr;
+  std::function<void(const std::string& unit, int error_code)> load_failed = nullptr;
+  std::function<void(const std::string& unit)> displayed = nullptr;
+  std::function<void(const std::string& unit, int error_code)> display_failed = nullptr;
+  std::function<void(const std::string& unit)> hidden = nullptr;
+  std::function<void(const std::string& unit)> reward_received = nullptr;
+  std::function<void(const std::string& unit)> clicked = nullptr;
+  std::function<void(const std::string& unit, const AdInfo& ad)> revenue_paid = nullptr;
 };
 
 class AdNetwork {

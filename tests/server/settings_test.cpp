@@ -168,7 +168,9 @@ TEST(Settings, SaveDurabilityIsProcessUnlessTheMachineIsAskedFor) {
                         .dump());
     const auto r = LoadSettings({"--settings", file}, Env{});
     EXPECT_EQ(r.error.empty(), c.ok) << c.value;
-    if (c.ok) EXPECT_EQ(r.settings.saves_flushed, c.flushed) << c.value;
+    if (c.ok) {
+      EXPECT_EQ(r.settings.saves_flushed, c.flushed) << c.value;
+    }
   }
 }
 

@@ -158,7 +158,7 @@ TEST(SqliteStoreFile, TheFileAndItsCompanionsAreOwnerOnly) {
   };
   {
     auto store = SqliteStorage::Open(path, 2);
-    ASSERT_TRUE(store->CreateUser(UserRecord{"u1", 1}));
+    ASSERT_TRUE(store->CreateUser(UserRecord{"u1", 1, false, "", ""}));
     for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(mode(path + suffix), 0600) << suffix;
   }
   // A file an earlier build left readable to everyone is narrowed on the next start.
@@ -750,7 +750,9 @@ TEST_P(Store, ARotatedTokenIsReplayedOnceAndOnlyWhileNothingNewerWasUsed) {
     store->InsertRefreshToken({a, "u", fam, 0, 100000, std::nullopt, false});
     ASSERT_TRUE(store->ConsumeRefreshToken(a, 100)) << c.what;
     store->InsertRefreshToken({b, "u", fam, 100, 100000, std::nullopt, false});
-    if (c.successor_used) ASSERT_TRUE(store->ConsumeRefreshToken(b, *c.successor_used)) << c.what;
+    if (c.successor_used) {
+      ASSERT_TRUE(store->ConsumeRefreshToken(b, *c.successor_used)) << c.what;
+    }
     EXPECT_EQ(store->ClaimRefreshReplay(a, c.claim_at, 1000).has_value(), c.honoured) << c.what;
     EXPECT_FALSE(store->ClaimRefreshReplay(a, c.claim_at + 1, 1000)) << c.what << ": a second replay";
   }

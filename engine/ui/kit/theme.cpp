@@ -1,6 +1,7 @@
 #include "engine/ui/kit/theme.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -27,6 +28,34 @@ State& S() {
   return *s;
 }
 
+// The violet glyphs (gems, prestige) sit on violet gem-priced buttons as well as on dark panels: a
+// dark rim just outside their stroke keeps them apart from a fill of their own hue and is lost in a
+// dark panel. The rim follows the stroke (alpha at least half), not the glow.
+void AddDarkRim(PixelImage& img, Color rim, float radius_px) {
+  const int w = img.width, h = img.height, r = static_cast<int>(std::ceil(radius_px));
+  std::vector<std::uint8_t> core(img.pixels.size());
+  for (std::size_t i = 0; i < img.pixels.size(); ++i) core[i] = img.pixels[i].a >= 128;
+  std::vector<Color32> out = img.pixels;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float nearest = radius_px + 1;
+      for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+          const int sx = x + dx, sy = y + dy;
+          if (sx < 0 || sy < 0 || sx >= w || sy >= h || !core[static_cast<std::size_t>(sy) * w + sx]) continue;
+          nearest = std::min(nearest, std::sqrt(static_cast<float>(dx * dx + dy * dy)));
+        }
+      const float ra = std::clamp(radius_px + 0.5f - nearest, 0.f, 1.f) * rim.a;
+      if (ra <= 0) continue;
+      Color32& o = out[static_cast<std::size_t>(y) * w + x];
+      const Color g = o.ToColor();
+      const float a = g.a + ra * (1 - g.a);
+      const auto mix = [&](float gc, float rc) { return (gc * g.a + rc * ra * (1 - g.a)) / a; };
+      o = Color32::FromColor({mix(g.r, rim.r), mix(g.g, rim.g), mix(g.b, rim.b), a});
+    }
+  img.pixels = std::move(out);
+}
+
 // Builds the icon set once per theme: all icons on one page, since a sheet has one texture.
 void EnsureIcons() {
   State& s = S();
@@ -37,7 +66,7 @@ void EnsureIcons() {
     SpriteAtlas::Item item;
     item.key = std::string("icon:") + IconGlyphName(i) + ":" + std::to_string(kIconPixels) + ":" + ToHtmlRGBA(c) +
                ":g" + std::to_string(s.generation);
-    item.image = RenderIconGlyph(i, kIconPixels, c);
+    item.image = IconImage(s.theme, i, kIconPixels);
     items.push_back(std::move(item));
   }
   s.icons = SpriteAtlas::Shared().AddGroup(items);
@@ -174,6 +203,13 @@ std::shared_ptr<SpriteSheet> Theme::IconSheet() const {
 }
 
 void InstallIconSheet() { SpriteSheet::SetDefault(Theme::Current().IconSheet()); }
+
+PixelImage IconImage(const Theme& theme, int glyph, int size) {
+  const Color c = theme.IconColor(glyph);
+  PixelImage img = RenderIconGlyph(glyph, size, c);
+  if (c == theme.palette.gems) AddDarkRim(img, theme.palette.backdrop, static_cast<float>(size) / 20);
+  return img;
+}
 
 std::string SpriteTag(int glyph) { return "<sprite=" + std::to_string(glyph) + ">"; }
 

@@ -114,5 +114,8 @@ class Theme {
 void InstallIconSheet();
 // "<sprite=N>" for an icon glyph.
 std::string SpriteTag(int glyph);
+// One icon as the theme's sheet holds it: in its colour, the violet ones (gems, prestige) with a
+// dark rim so that they read on a violet button as on a dark panel.
+PixelImage IconImage(const Theme& theme, int glyph, int size);
 
 }  // namespace orv::ui::kit

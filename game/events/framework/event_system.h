@@ -24,7 +24,7 @@ struct EventClock {
   std::function<std::int64_t()> now;  // Unix seconds (the server-corrected clock)
   std::function<double()> realtime;   // seconds since start-up: report spacing and retry timing
   // Uniform in [0, 1): spreads the first owed-result check of many installs (absent: no delay).
-  std::function<double()> jitter;
+  std::function<double()> jitter = nullptr;
 };
 
 // Read on demand, never cached: a sign-in or a name change shows at the next request.

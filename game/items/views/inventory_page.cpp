@@ -266,13 +266,13 @@ void InventoryPage::LateUpdate() {
     auto* r = ui::RectTransform::On(Grid->gameObject());
     r->setAnchors({0, 0}, {1, 1});
     r->setOffsetMin({wide ? left : 0, 0});
-    r->setOffsetMax({0, wide ? 0 : -290});
+    r->setOffsetMax({0, wide ? 0.f : -290.f});
   }
   if (FocusOverlay) {
     if (wide) place(FocusOverlay.get(), {0, 0}, {0, 1}, {0, 0.5f}, {left, 0}, {0, 0});
     else place(FocusOverlay.get(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 290}, {0, 0});
   }
-  if (NoChestsText) ui::RectTransform::On(NoChestsText.get())->setAnchoredPosition({wide ? left / 2 : 0, wide ? 0 : -120});
+  if (NoChestsText) ui::RectTransform::On(NoChestsText.get())->setAnchoredPosition({wide ? left / 2 : 0, wide ? 0.f : -120.f});
 }
 
 bool InventoryPage::IsNew(const std::string& key) const {

@@ -9,6 +9,7 @@
 #include "game/localization/localization.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
+#include "game/ui/hud/run_layout.h"
 
 namespace orv::monetisation {
 
@@ -61,7 +62,11 @@ BoostAdButtonUI* BoostAdButtonUI::BuildOnHud(GameObject* hud) {
     r->setAnchorMin({1, 1});
     r->setAnchorMax({1, 1});
     r->setPivot({1, 1});
-    r->setAnchoredPosition({-16, -436});
+    // Where the run's layout puts the side widget on this canvas (the gameplay scene keeps it
+    // there as the canvas changes).
+    const auto* canvas = ui::RectTransform::On(hud);
+    const Rect area = canvas ? canvas->rect() : Rect{};
+    r->setAnchoredPosition(gameui::LayOutRun({area.width > 0 ? area.width : 720, area.height > 0 ? area.height : 1280}, 0, true).side_pos);
   }
   return b;
 }

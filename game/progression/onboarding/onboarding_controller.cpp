@@ -99,6 +99,22 @@ void OnboardingController::EnsureInit() {
   if (run::PlanetMiningSetup* d = run::PlanetMiningSetup::Instance; d && d->Planet()) OnPlanetBuilt(d->Planet());
 }
 
+void OnboardingController::SeedFollowedPathTo(Stage stage) {
+  PlayerData::SetOnboardingStage(static_cast<std::int32_t>(stage));
+  if (stage > Stage::PrestigeRevealed)
+    for (gameui::TabIds t : {gameui::TabIds::Shop, gameui::TabIds::Prestige}) PlayerData::MarkTabOpened(static_cast<std::int32_t>(t));
+  if (stage > Stage::SkillsRevealed) {
+    PlayerData::MarkTabOpened(static_cast<std::int32_t>(gameui::TabIds::Inventory));
+    PlayerData::SetOnboardingFreeSummonUsed();
+    PlayerData::SetOnboardingSkillEquipDone();
+    PlayerData::SetOnboardingSkillActivated();
+  }
+  if (stage > Stage::InventoryRevealed) {
+    PlayerData::SetOnboardingInvChestOpened();
+    PlayerData::SetOnboardingInvEquipBestDone();
+  }
+}
+
 void OnboardingController::Reset() {
   for (Connection& c : ProcessLinks()) c.Disconnect();
   ProcessLinks().clear();

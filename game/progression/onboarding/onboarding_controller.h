@@ -65,6 +65,11 @@ class OnboardingController {
   static void EnsureInit();
   // Back to the state of a fresh process (tests and a restarted shell).
   static void Reset();
+  // The stage with what a player who followed every earlier pointer has done by then (the tabs
+  // revealed before it opened, the skill tutorial finished once the inventory shows, the first
+  // chest opened and the best gear equipped once onboarding is completed), so that only
+  // the stage's own pointers show. For scenarios and tests.
+  static void SeedFollowedPathTo(Stage stage);
   static void OnSaveReplaced();
   static bool ConsumePlanetChestSuppression();
 

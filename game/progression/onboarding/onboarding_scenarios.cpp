@@ -4,6 +4,7 @@
 
 #include "engine/core/scene.h"
 #include "game/core/scenario.h"
+#include "game/progression/onboarding/onboarding_controller.h"
 #include "game/state/player_data.h"
 #include "game/state/saved_keys.h"
 
@@ -18,7 +19,8 @@ void OpenAtStage(ScenarioContext& ctx, std::int32_t stage) {
   SavedInts::kSector.Set(ctx.prefs, planet);
   ctx.OpenServiceRoot();
   PlayerData::EnsureLoaded();
-  PlayerData::SetOnboardingStage(stage);
+  // The pointers of the stages before are behind the player: only this stage's show.
+  progression::OnboardingController::SeedFollowedPathTo(static_cast<progression::Stage>(stage));
   // The block introductions of the planets passed on the way are behind the player.
   for (BlockKind k : {BlockKind::Explosive, BlockKind::Energy, BlockKind::Gold}) PlayerData::MarkSpecialIntroSeen(k);
   // Clearing the second planet reveals the inventory and queues that planet's chest (the first

@@ -95,7 +95,7 @@ void SkillBarUI::Show(SlotView& v, const SkillSlotState& s, float time) {
   if (v.shown_kind != s.kind || v.shown_rarity != s.rarity) {
     v.shown_kind = s.kind;
     v.shown_rarity = s.rarity;
-    v.shown_cost = SkillSlotState::kNoCost - 1;  // rewrite
+    v.shown_cost = SkillSlotState::kNoCost + 1;  // no slot's cost: the cost text is rewritten
     if (GameObject* e = v.Empty.get()) e->SetActive(!s.kind);
     if (ui::Image* icon = v.Icon.get()) {
       SpritePtr sprite = s.kind ? SkillIcons::For(*s.kind, 96) : nullptr;

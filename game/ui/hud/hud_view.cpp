@@ -165,11 +165,12 @@ GameplayUI* BuildHud(HudViewOptions options) {
 
   // Wallets.
   auto top = kit::Panel(root, "TopBar").Dock(E::Top, kTopBarHeight);
-  hud->GemText = Readout(top, "Gems", -1, pal.gems, {0, 0.5f}, kReadoutEdge, 196).label();
-  hud->CreditText = Readout(top, "Credits", kIconCredits, pal.credits, {0.5f, 0.5f}, 0, 252).label();
-  hud->EnergyText = Readout(top, "Energy", kIconEnergy, pal.action, {1, 0.5f}, -kReadoutEdge, 196).label();
+  hud->GemText = Readout(top, "Gems", -1, pal.gems, {0, 0.5f}, kReadoutEdge, kEdgeReadoutWidth).label();
+  hud->CreditText = Readout(top, "Credits", kIconCredits, pal.credits, {0.5f, 0.5f}, 0, kCreditReadoutWidth).label();
+  hud->EnergyText = Readout(top, "Energy", kIconEnergy, pal.action, {1, 0.5f}, -kReadoutEdge, kEdgeReadoutWidth).label();
   auto* readouts = top.object()->AddComponent<ReadoutRowFit>();
-  for (const auto& [label, w] : {std::pair{hud->GemText.get(), 196.f}, {hud->CreditText.get(), 252.f}, {hud->EnergyText.get(), 196.f}})
+  for (const auto& [label, w] : {std::pair{hud->GemText.get(), kEdgeReadoutWidth}, {hud->CreditText.get(), kCreditReadoutWidth},
+                                 {hud->EnergyText.get(), kEdgeReadoutWidth}})
     readouts->Pills.emplace_back(ui::RectTransform::On(label->transform()->parent()->gameObject()), w);
 
   // The active event mode's wallets, centred under the run strip clear of the icon column; hidden

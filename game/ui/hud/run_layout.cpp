@@ -83,13 +83,23 @@ RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
     if (list_shown) view_bottom = bottom + height;
     out.icons_bottom_inset = view_bottom + L::kMargin;
   }
-  // Where the planet view is too short for the side widget under the minimap (a 3:4 screen), it
-  // moves beside the minimap instead of over the list.
-  if (canvas.y + side_y - L::kSideWidgetSize.y < view_bottom + L::kMargin)
+  // The top bar's span between the credits and the energy readouts (at their full width).
+  const float span_left = canvas.x / 2 + kCreditReadoutWidth / 2 + kReadoutGap;
+  const float span_right = canvas.x - kReadoutEdge - kEdgeReadoutWidth - kReadoutGap;
+  if (out.landscape && span_right - span_left >= L::kSideWidgetSize.x && kTopBarHeight >= L::kSideWidgetSize.y) {
+    // Centred in that span: the run's view keeps its whole width.
+    out.side_in_top_bar = true;
+    out.side_pos = {-(canvas.x - (span_left + span_right + L::kSideWidgetSize.x) / 2),
+                    -(kTopBarHeight - L::kSideWidgetSize.y) / 2};
+  } else if (canvas.y + side_y - L::kSideWidgetSize.y < view_bottom + L::kMargin) {
+    // Where the planet view is too short for the side widget under the minimap (a 3:4 screen), it
+    // moves beside the minimap instead of over the list.
     out.side_pos = {out.minimap_pos.x - L::kMinimapSize - 16, out.minimap_pos.y};
-  // The icon column ends before the minimap and the side widget, whichever reaches further left.
-  out.icons_right_edge = canvas.x + std::min(out.minimap_pos.x - L::kMinimapSize, out.side_pos.x - L::kSideWidgetSize.x) -
-                         L::kMargin;
+  }
+  // The icon column ends before the minimap and the side widget (when it is in the view),
+  // whichever reaches further left.
+  const float side_left = out.side_in_top_bar ? canvas.x : canvas.x + out.side_pos.x - L::kSideWidgetSize.x;
+  out.icons_right_edge = std::min(canvas.x + out.minimap_pos.x - L::kMinimapSize, side_left) - L::kMargin;
   // Without the list (an event layout, a hidden main page) the camera keeps the whole screen, as
   // the event modes' own layouts expect.
   if (!list_shown) return out;

@@ -3,8 +3,10 @@
 // the run camera draws into: the area the bars, the weapon list and the skill strip leave open.
 // Portrait keeps the list across the foot of the screen with the skill strip under it, shorter on
 // a 3:4 screen so the planet keeps its room; landscape moves the list and the strip under it to
-// the right-hand side, so the planet keeps the whole height of the left, with the minimap and the
-// side widget (the boost button) down its right edge.
+// the right-hand side, so the planet keeps the whole height of the left, with the minimap down its
+// right edge. The side widget (the boost button) goes under the minimap only where the view is
+// wide enough around the planet (portrait); a landscape view is barely wider than tall, so there
+// it sits in the top bar's free span.
 #include <span>
 
 #include "engine/core/math_types.h"
@@ -29,9 +31,11 @@ struct RunLayout {
   // The skill strip's area, above the tab bar: across the canvas (portrait) or under the list
   // (landscape); pivot at its foot.
   Vec2 strip_anchor_min{}, strip_anchor_max{}, strip_pivot{}, strip_pos{}, strip_size{};
-  // The minimap's position from the canvas's top-right corner, and the side widget's under it
-  // (both with their pivot at their top-right corner).
+  // The minimap's position from the canvas's top-right corner, and the side widget's (both with
+  // their pivot at their top-right corner): under the minimap where the planet's view leaves it
+  // room, else in the top bar between the credits and energy readouts when that span holds it.
   Vec2 minimap_pos{}, side_pos{};
+  bool side_in_top_bar = false;
   // What the icon column must keep clear at the canvas's foot (the list in portrait, the bars),
   // and the canvas x (from the left) its buttons end before: the minimap and the side widget.
   float icons_bottom_inset = 0;
@@ -53,9 +57,12 @@ struct RunLayout {
   static constexpr float kMargin = 12;
 };
 
-// The top bar's readouts: their margin to the canvas edges and the least gap between two.
+// The top bar's readouts: their margin to the canvas edges and the least gap between two, and the
+// reference widths of the gems and energy pills (at the edges) and the credits pill (centred).
 inline constexpr float kReadoutEdge = 20;
 inline constexpr float kReadoutGap = 12;
+inline constexpr float kEdgeReadoutWidth = 196;
+inline constexpr float kCreditReadoutWidth = 252;
 // The factor (at most 1, at least 0.6) by which readouts of these reference widths narrow to share
 // a bar of `bar_width` with their edges and gaps.
 float ReadoutScale(float bar_width, std::span<const float> widths);

@@ -256,7 +256,9 @@ TEST(Utf, ValidityDoesNotDependOnWhereASequenceFalls) {
         EXPECT_EQ(IsValidUtf8(text), c.valid) << c.name << ", " << before << " bytes before, " << after << " after";
         // Beside a valid non-ASCII character in the same block, and with a truncation at the end.
         EXPECT_EQ(IsValidUtf8("\xC3\xA9" + text), c.valid) << c.name << " at " << before;
-        if (c.valid) EXPECT_FALSE(IsValidUtf8(text + "\xE2\x82")) << c.name << " at " << before;
+        if (c.valid) {
+          EXPECT_FALSE(IsValidUtf8(text + "\xE2\x82")) << c.name << " at " << before;
+        }
       }
     }
   }

@@ -1,12 +1,14 @@
 // The sprite atlas (packing, padding, groups, copies of factory sprites) and the icon sheet.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/render/icon_sheet.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/sprite_factory.h"
+#include "engine/ui/kit/theme.h"
 #include "tests/support/image_compare.h"
 
 namespace orv {
@@ -140,6 +142,40 @@ TEST(IconSheetTest, EveryIconHasANameAndInkAndOutOfRangeIsBlank) {
                 static_cast<std::uint8_t>(c.b * a + 15 * (1 - a)), 255);
   }
   EXPECT_TRUE(test_support::SavePng(std::string(ORV_BINARY_DIR) + "/kit_icon_page.png", img));
+}
+
+
+// The relative luminance of an sRGB colour, for contrast ratios.
+float Luminance(Color c) {
+  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+TEST(IconSheetTest, VioletIconsReadOnAVioletButtonAndOnAPanel) {
+  const ui::kit::Theme& theme = ui::kit::Theme::Current();
+  const ui::kit::Palette& pal = theme.palette;
+  for (int glyph : {kIconGem, kIconCrystal, kIconPrestige}) {
+    const PixelImage img = ui::kit::IconImage(theme, glyph, 64);
+    // Over each fill the icon keeps a ring of its own at least 4.5:1 away from it, and its
+    // stroke stays violet.
+    for (Color fill : {pal.gems, pal.panel, pal.raised}) {
+      float best = 1;
+      for (const Color32& p : img.pixels) {
+        const Color c = p.ToColor();
+        const Color over{c.r * c.a + fill.r * (1 - c.a), c.g * c.a + fill.g * (1 - c.a), c.b * c.a + fill.b * (1 - c.a), 1};
+        const float a = Luminance(over) + 0.05f, b = Luminance(fill) + 0.05f;
+        best = std::max(best, std::max(a, b) / std::min(a, b));
+      }
+      EXPECT_GE(best, 4.5f) << IconGlyphName(glyph) << " over " << ToHtmlRGBA(fill);
+    }
+    int violet = 0;
+    const Color32 g = Color32::FromColor(pal.gems);
+    for (const Color32& p : img.pixels)
+      violet += p.a > 200 && std::abs(p.r - g.r) < 8 && std::abs(p.g - g.g) < 8 && std::abs(p.b - g.b) < 8;
+    EXPECT_GT(violet, 0) << IconGlyphName(glyph);
+  }
+  // Icons of other hues are the plain glyph.
+  EXPECT_TRUE(ui::kit::IconImage(theme, kIconEnergy, 64).pixels == RenderIconGlyph(kIconEnergy, 64, pal.action).pixels);
 }
 
 }  // namespace

@@ -150,7 +150,9 @@ TEST_F(OfferPopupTest, NoAdsPerksOnlyWithTheNewLayout) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->PerkList->activeSelf(), alternate);
     EXPECT_EQ(popup->Hero->activeSelf(), !alternate);
-    if (alternate) EXPECT_NE(popup->PerkLines[1]->text().find("<color=#E5F36B>x2</color>"), std::string::npos);
+    if (alternate) {
+      EXPECT_NE(popup->PerkLines[1]->text().find("<color=#E5F36B>x2</color>"), std::string::npos);
+    }
     popup->CloseButton->onClick.Emit();
     Frames(3);
   }

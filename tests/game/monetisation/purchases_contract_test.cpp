@@ -173,10 +173,14 @@ TEST_F(PurchasesContract, TheDarkMatterExoticAndShardPacksAreGrantedOncePerVerif
     ASSERT_TRUE(StoreFront::Price(c.product)) << "in the catalogue";
     const std::int64_t shards = ExoticSystem::Shards(weapon);
     ASSERT_TRUE(i->controller->OnPurchaseClicked(c.product));
-    if (c.owned) EXPECT_FALSE(c.owned()) << "nothing before the server's answer";
+    if (c.owned) {
+      EXPECT_FALSE(c.owned()) << "nothing before the server's answer";
+    }
     ASSERT_TRUE(Settles(*i));
     bought.push_back(c.product);
-    if (c.owned) EXPECT_TRUE(c.owned());
+    if (c.owned) {
+      EXPECT_TRUE(c.owned());
+    }
     EXPECT_EQ(ExoticSystem::Shards(weapon) - shards, c.shards);
     if (c.one_time) {
       EXPECT_FALSE(i->controller->OnPurchaseClicked(c.product)) << "owned: refused before payment";
@@ -199,7 +203,9 @@ TEST_F(PurchasesContract, TheDarkMatterExoticAndShardPacksAreGrantedOncePerVerif
   ASSERT_TRUE(Until([&] { return restored.has_value(); }));
   EXPECT_EQ(*restored, 4);
   for (const Case& c : cases)
-    if (c.owned) EXPECT_TRUE(c.owned()) << c.product;
+    if (c.owned) {
+      EXPECT_TRUE(c.owned()) << c.product;
+    }
   EXPECT_EQ(ExoticSystem::Shards(weapon), ExoticSystem::PackShards(false) + ExoticSystem::PackShards(true));
   SupernovaSystem::ResetForTests();
   ExoticSystem::ResetForTests();

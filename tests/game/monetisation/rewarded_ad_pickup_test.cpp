@@ -205,8 +205,12 @@ TEST_F(PickupTest, RolledRewardsByChannel) {
     auto p = Make({}, c.channel);
     const auto r = p->ResolveReward(now, c.skills_done);
     EXPECT_EQ(r.Kind, c.kind) << static_cast<int>(c.channel) << " " << c.draw;
-    if (r.Kind == OfferRewardKind::Gems) EXPECT_TRUE(r.Gems >= 5 && r.Gems <= 12) << r.Gems;
-    if (r.Kind == OfferRewardKind::SolarGems) EXPECT_TRUE(r.Gems >= 10 && r.Gems <= 25) << r.Gems;
+    if (r.Kind == OfferRewardKind::Gems) {
+      EXPECT_TRUE(r.Gems >= 5 && r.Gems <= 12) << r.Gems;
+    }
+    if (r.Kind == OfferRewardKind::SolarGems) {
+      EXPECT_TRUE(r.Gems >= 10 && r.Gems <= 25) << r.Gems;
+    }
   }
 }
 

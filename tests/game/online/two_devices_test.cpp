@@ -86,7 +86,7 @@ class World {
   void StartServer() {
     port_ = FreePort();
     if (!server_.Start(port_, {"sqlite:" + root_ + "/server/db.sqlite", root_ + "/server/settings.json",
-                               root_ + "/server/log.txt"}))
+                               root_ + "/server/log.txt", ""}))
       ADD_FAILURE() << "the server did not answer: " << ReadFile(root_ + "/server/log.txt");
   }
   void StopServer() { server_.Stop(); }

@@ -105,8 +105,9 @@ TEST_F(RemoteConfigTest, ServerNumbersAreCheckedAsTheyWillBeStored) {
     }
     EXPECT_EQ(got, c.got) << c.json;
     EXPECT_EQ(warnings.size(), c.warns ? 1u : 0u) << c.json;
-    if (c.warns && !warnings.empty())
+    if (c.warns && !warnings.empty()) {
       EXPECT_NE(warnings[0].find("out of range — ignoring the override."), std::string::npos) << warnings[0];
+    }
   }
 }
 

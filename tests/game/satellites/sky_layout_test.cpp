@@ -84,7 +84,9 @@ TEST(SkyLayoutTest, LabelsSlideClearOfTheLinksInsideTheSky) {
     EXPECT_FLOAT_EQ(p.y, at.y) << what;
     EXPECT_LE(std::fabs(p.x - at.x), SkyLayout::MaxLabelSlide) << what;
     const bool crossed = sky.HitsLink(p, {half, 8});
-    if (must_clear) EXPECT_FALSE(crossed) << what;
+    if (must_clear) {
+      EXPECT_FALSE(crossed) << what;
+    }
     if (crossed) {
       EXPECT_EQ(p, at) << what;
       return;

@@ -28,7 +28,9 @@ TEST(ServerTimeAnswer, ReadsValidTimesAndRefusesTheRest) {
     SCOPED_TRACE(c.body);
     const ServerTimeAnswer a = ParseServerTimeAnswer(c.body);
     EXPECT_EQ(a.ok, c.ok);
-    if (c.ok) EXPECT_EQ(a.response.unixtime, c.unixtime);
+    if (c.ok) {
+      EXPECT_EQ(a.response.unixtime, c.unixtime);
+    }
     if (!c.ok) {
       EXPECT_EQ(a.error.rfind(c.error_start, 0), 0u) << a.error;
     }

@@ -29,7 +29,9 @@ TEST_F(SkillBarTest, SlotsShowTheEquippedKindsThenEmpty) {
   for (std::int32_t i = 0; i < 6; ++i) {
     const auto s = SkillBarModel::Slot(i, &ship, &energy);
     EXPECT_EQ(s.kind.has_value(), i < 4) << i;
-    if (s.kind) EXPECT_EQ(s.skill, ship.FindSkill(*s.kind));
+    if (s.kind) {
+      EXPECT_EQ(s.skill, ship.FindSkill(*s.kind));
+    }
   }
   EXPECT_FALSE(SkillBarModel::Fire(5, &ship)) << "an empty slot fires nothing";
   const auto no_run = SkillBarModel::Slot(0, nullptr, nullptr);

@@ -472,7 +472,9 @@ TEST_F(ExoticAttacksTest, APrismPassStrikesACrossingOnceAndTheSweepRunsCornerToC
     EXPECT_NEAR(Lost(c.x - h, c.y - h), (sweep ? 2 : 1) * hit, 1e-3 * hit);
     // The far corner lies on no line; only the sweep reaches it, as its last diagonal.
     EXPECT_NEAR(Lost(c.x + h, c.y + h), (sweep ? 1 : 0) * hit, 1e-3 * hit);
-    if (sweep) EXPECT_EQ(fx.SweepReached, 2 * h + 1);
+    if (sweep) {
+      EXPECT_EQ(fx.SweepReached, 2 * h + 1);
+    }
     EXPECT_NEAR(fx.EndedAt, fx.DoneAt, 1.0f / 120 + 1e-4f);
   }
 }

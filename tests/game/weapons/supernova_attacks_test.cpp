@@ -54,8 +54,12 @@ TEST_F(SupernovaAttacksTest, HashIsFixedPerCellAndTheRaggedRimStaysWithinItsBand
     for (int y = -8; y <= 8; ++y) {
       const float d = std::sqrt(static_cast<float>(x * x + y * y));
       const bool in = SupernovaFxKit::InRagged(static_cast<float>(x), static_cast<float>(y), 4, x, y, 9);
-      if (d <= 0.85f * 4) EXPECT_TRUE(in) << x << "," << y;
-      if (d > 1.15f * 4) EXPECT_FALSE(in) << x << "," << y;
+      if (d <= 0.85f * 4) {
+        EXPECT_TRUE(in) << x << "," << y;
+      }
+      if (d > 1.15f * 4) {
+        EXPECT_FALSE(in) << x << "," << y;
+      }
     }
 }
 
@@ -188,10 +192,14 @@ TEST_F(SupernovaAttacksTest, CycledWeaponsNeverOverlapAndRestAWholePeriodAfterAn
       const bool now = a->EffectActive();
       if (now && !was) {
         ++fires;
-        if (ended_at >= 0) EXPECT_GE(t - ended_at, period - 2 * dt) << weapons::Attack::NameOf(k);
+        if (ended_at >= 0) {
+          EXPECT_GE(t - ended_at, period - 2 * dt) << weapons::Attack::NameOf(k);
+        }
       }
       if (!now && was) ended_at = t;
-      if (now) EXPECT_FLOAT_EQ(a->CooldownProgress01(), 1.0f);
+      if (now) {
+        EXPECT_FLOAT_EQ(a->CooldownProgress01(), 1.0f);
+      }
       was = now;
     }
     EXPECT_GE(fires, 2) << weapons::Attack::NameOf(k);

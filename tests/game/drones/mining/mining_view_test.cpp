@@ -99,8 +99,12 @@ TEST_F(MiningViewTest, AToolWithoutChargesShowsItsRefillsLeft) {
       EXPECT_EQ(tb.ad_count->text(), "");  // no refill left today
       EXPECT_EQ(tb.daily_limit->text(), kit::SpriteTag(kIconPlay) + " 0/6");  // the ad glyph, then none left of 6
     }
-    if (tb.tool == DroneMiningToolType::DrillMissile) EXPECT_EQ(tb.ad_count->text(), "x1");
-    if (tb.tool == DroneMiningToolType::Laser) EXPECT_EQ(tb.count->text(), "30/30");
+    if (tb.tool == DroneMiningToolType::DrillMissile) {
+      EXPECT_EQ(tb.ad_count->text(), "x1");
+    }
+    if (tb.tool == DroneMiningToolType::Laser) {
+      EXPECT_EQ(tb.count->text(), "30/30");
+    }
   }
   // Pressing the tool without refills does nothing.
   view->OnToolButton(DroneMiningToolType::NovaBeam);

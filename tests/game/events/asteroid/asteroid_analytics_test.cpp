@@ -41,7 +41,9 @@ TEST_F(AsteroidAnalyticsTest, AnUpgradeBoughtOrShortOfGemsIsReported) {
     const struct {
       bool bought;
     } c{affordable};
-    if (!affordable) ASSERT_TRUE(run.gems.TrySpend(run.gems.Balance(), "test"));
+    if (!affordable) {
+      ASSERT_TRUE(run.gems.TrySpend(run.gems.Balance(), "test"));
+    }
     const std::string key = demo->event().state().RunKey();
     ASSERT_FALSE(key.empty());
     const std::vector<UpgradeRowView> rows = AsteroidScreenModels::Upgrades(run, demo->event().state().Solo());

@@ -79,7 +79,9 @@ TEST(AsteroidFieldGenerator, GoldFrequencyChangesOnlyGold) {
     gold_none += none.Kinds[k] == BlockKind::Gold;
     explosive_a += a.Kinds[k] == BlockKind::Explosive;
     explosive_none += none.Kinds[k] == BlockKind::Explosive;
-    if (a.Kinds[k] == BlockKind::Explosive) EXPECT_EQ(b.Kinds[k], BlockKind::Explosive);
+    if (a.Kinds[k] == BlockKind::Explosive) {
+      EXPECT_EQ(b.Kinds[k], BlockKind::Explosive);
+    }
   }
   EXPECT_GT(gold_b, gold_a);
   EXPECT_EQ(gold_none, 0);

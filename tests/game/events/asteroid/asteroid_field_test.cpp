@@ -28,7 +28,9 @@ TEST_F(Field, MatchesTheGeneratorCellForCell) {
   ASSERT_EQ(f.Size(), gen.GridSize);
   for (std::int32_t k = 0; k < f.Size() * f.Size(); ++k) {
     ASSERT_EQ(f.Grid().Hp(k), gen.Hp[k]);
-    if (gen.Hp[k] > 0) ASSERT_EQ(f.Grid().KindAt(k), gen.Kinds[k]);
+    if (gen.Hp[k] > 0) {
+      ASSERT_EQ(f.Grid().KindAt(k), gen.Kinds[k]);
+    }
   }
   EXPECT_EQ(f.TotalCells(), f.SolidCount());
   EXPECT_EQ(f.CurrentChunk(), 0);

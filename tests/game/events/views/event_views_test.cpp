@@ -231,7 +231,9 @@ TEST_F(EventViewsTest, OwnRowPinsToTheEdgeItIsScrolledPast) {
       EXPECT_FLOAT_EQ(r->anchorMin().y, c.edge == StickyEdge::Top ? 1.0f : 0.0f);
     }
     // The real row, where it is in view, hides under its copy and shows again once in view.
-    if (EventBoardRowUI* real = board->RowAt(36)) EXPECT_FLOAT_EQ(alpha(real), c.edge == StickyEdge::None ? 1.0f : 0.0f);
+    if (EventBoardRowUI* real = board->RowAt(36)) {
+      EXPECT_FLOAT_EQ(alpha(real), c.edge == StickyEdge::None ? 1.0f : 0.0f);
+    }
   }
   // A row recycled from the own place shows again.
   content->setAnchoredPosition({0, own_top + 1});
@@ -240,7 +242,9 @@ TEST_F(EventViewsTest, OwnRowPinsToTheEdgeItIsScrolledPast) {
   content->setAnchoredPosition({0, 0});
   Frames(1);
   for (int i = 0; i < 10; ++i)
-    if (EventBoardRowUI* row = board->RowAt(i)) EXPECT_FLOAT_EQ(alpha(row), 1.0f) << i;
+    if (EventBoardRowUI* row = board->RowAt(i)) {
+      EXPECT_FLOAT_EQ(alpha(row), 1.0f) << i;
+    }
 }
 
 // The board centres the own row when it first has one; whether a later place (a new answer, a

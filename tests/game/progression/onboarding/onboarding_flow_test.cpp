@@ -190,6 +190,43 @@ TEST_F(OnboardingTest, PlanetRevealsAndWhatTheTabsShow) {
   }
 }
 
+TEST_F(OnboardingTest, EachStageOnTheFollowedPathPointsOnlyAtItsOwnTarget) {
+  // The HUD's pointers (tab hints as the HUD derives them) for a player who followed every
+  // earlier pointer: the stage that reveals a tab points at it, the skills stage at the skills,
+  // the inventory stage at the chest button, nothing else.
+  struct Case {
+    Stage stage;
+    bool prestige_tab, inventory_tab, chest_button, skills_buy, skill_activate;
+  } cases[] = {
+      {Stage::Fresh, false, false, false, false, false},
+      {Stage::BoostRevealed, false, false, false, false, false},
+      {Stage::PrestigeRevealed, true, false, false, false, false},
+      {Stage::FirstPlanetDone, false, false, false, false, false},
+      {Stage::SkillsRevealed, false, true, false, true, false},
+      {Stage::InventoryRevealed, false, false, true, false, false},
+      {Stage::Completed, false, false, false, false, false},
+  };
+  auto tab_hint = [](TabIds t) {
+    return !OnboardingController::Skipped() && OnboardingController::IsTabVisible(t) &&
+           !PlayerData::HasOpenedTab(static_cast<std::int32_t>(t));
+  };
+  for (const Case& c : cases) {
+    store_->DeleteAll();
+    PlayerData::DropCache();
+    OnboardingController::SeedFollowedPathTo(c.stage);
+    const int s = static_cast<int>(c.stage);
+    EXPECT_EQ(OnboardingController::CurrentStage(), c.stage) << s;
+    EXPECT_EQ(tab_hint(TabIds::Prestige) || OnboardingController::ShouldPointPrestigeTab(), c.prestige_tab) << s;
+    EXPECT_EQ(OnboardingController::ShouldPointSkillsTab() || OnboardingController::ShouldPointInventoryTab(), c.inventory_tab) << s;
+    EXPECT_EQ(OnboardingController::ShouldPointChestButton(), c.chest_button) << s;
+    EXPECT_EQ(OnboardingController::ShouldPointSkillsBuy(), c.skills_buy) << s;
+    EXPECT_EQ(OnboardingController::ShouldPointSkillActivate(), c.skill_activate) << s;
+    EXPECT_FALSE(OnboardingController::ShouldPointSkillsEquipBest()) << s;
+    EXPECT_FALSE(OnboardingController::ShouldPointInventoryEquipBest()) << s;
+    EXPECT_FALSE(tab_hint(TabIds::Drones) || OnboardingController::ShouldPointSatellites()) << s;
+  }
+}
+
 TEST_F(OnboardingTest, ScreenEventsSetTheirFlagsOnceAndPointOn) {
   StartAt(Stage::InventoryRevealed);
   EXPECT_TRUE(OnboardingController::ShouldPointChestButton());

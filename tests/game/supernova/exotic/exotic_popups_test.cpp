@@ -199,7 +199,9 @@ TEST_F(ExoticPopupsTest, ThePanelEndsUnderItsLastShownPart) {
   const float pad = ui::kit::Theme::Current().spacing.l;
   for (const auto& c : cases) {
     PlayerData::AddExoticShards(weapon, c.shards, false);
-    if (c.choose) ASSERT_TRUE(ExoticSystem::ChooseEvolution(weapon, 0, 1, nullptr));
+    if (c.choose) {
+      ASSERT_TRUE(ExoticSystem::ChooseEvolution(weapon, 0, 1, nullptr));
+    }
     if (c.packs_owned) {
       ExoticSystem::GrantPack(false);
       ExoticSystem::GrantPack(true);

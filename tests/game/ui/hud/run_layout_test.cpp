@@ -41,11 +41,13 @@ TEST(RunLayoutTest, ListMinimapAndCameraShareEveryShapeWithoutOverlap) {
     Vec2 canvas;  // the HUD canvas of that screen, in canvas units
     bool landscape;
     float min_view_height;  // the run keeps at least this much
+    bool side_clear_of_middle;  // portrait: the side widget fits under the minimap
   } cases[] = {
-      {"9:16", {720, 1280}, false, 400},
-      {"9:19.5", {720, 1560}, false, 600},
-      {"3:4", {720, 960}, false, 250},
-      {"16:9", {1280, 720}, true, 320},
+      {"9:16", {720, 1280}, false, 400, true},
+      {"9:19.5", {720, 1560}, false, 600, true},
+      {"3:4", {720, 960}, false, 250, false},
+      {"16:9", {1280, 720}, true, 320, true},
+      {"20:9", {1600, 720}, true, 320, true},
   };
   const float top_cover = kTopBarHeight + kRunStripHeight;
   for (const Case& c : cases) {
@@ -77,12 +79,31 @@ TEST(RunLayoutTest, ListMinimapAndCameraShareEveryShapeWithoutOverlap) {
         EXPECT_NEAR(strip.x1, list.x1, 0.5f) << at;
         EXPECT_GE(view.height(), c.min_view_height) << at;
       }
-      // The side widget sits by the minimap, inside the planet view.
+      // The side widget never covers the minimap or the list. A portrait view is wide enough to
+      // hold it under the minimap, clear of the middle third where the planet turns; a landscape
+      // view is barely wider than tall, so it sits in the top bar between the credits and energy
+      // readouts and the run keeps its view.
       const Vec2 sw = RunLayout::kSideWidgetSize;
       const Box side{c.canvas.x + l.side_pos.x - sw.x, c.canvas.y + l.side_pos.y - sw.y, c.canvas.x + l.side_pos.x,
                      c.canvas.y + l.side_pos.y};
       EXPECT_FALSE(side.Overlaps(map)) << at;
-      EXPECT_TRUE(side.Inside(view)) << at;
+      EXPECT_FALSE(side.Overlaps(list)) << at;
+      EXPECT_TRUE(side.Inside(canvas)) << at;
+      EXPECT_EQ(l.side_in_top_bar, c.landscape) << at;
+      if (c.landscape) {
+        const float cy = c.canvas.y - kTopBarHeight / 2;
+        const Box credits{(c.canvas.x - kCreditReadoutWidth) / 2, cy - 36, (c.canvas.x + kCreditReadoutWidth) / 2, cy + 36};
+        const Box energy{c.canvas.x - kReadoutEdge - kEdgeReadoutWidth, cy - 36, c.canvas.x - kReadoutEdge, cy + 36};
+        EXPECT_TRUE(side.Inside(top)) << at;
+        EXPECT_FALSE(side.Overlaps(credits) || side.Overlaps(energy)) << at;
+        EXPECT_FALSE(side.Overlaps(view)) << at << ": the side widget covers the run";
+      } else {
+        EXPECT_TRUE(side.Inside(view)) << at;
+        const float sixth = (view.x1 - view.x0) / 6;
+        if (c.side_clear_of_middle) {
+          EXPECT_GE(side.x0, (view.x0 + view.x1) / 2 + sixth - 0.5f) << at << ": the side widget covers the run";
+        }
+      }
       EXPECT_TRUE(view.Inside(canvas)) << at;
       EXPECT_GE(view.height(), c.min_view_height - lift) << at;
       // However many feature buttons show, the column down the left edge wraps (and if need be
@@ -166,8 +187,9 @@ TEST(RunLayoutTest, WalletReadoutsNarrowTogetherOnANarrowCanvas) {
   for (const Case& c : cases) {
     const float k = ReadoutScale(c.bar_width, widths);
     EXPECT_NEAR(k, c.scale, 1e-4) << c.shape;
-    if (k < 1 && k > 0.6f)
+    if (k < 1 && k > 0.6f) {
       EXPECT_LE(2 * kReadoutEdge + 2 * kReadoutGap + 644 * k, c.bar_width + 0.01f) << c.shape << ": no overlap";
+    }
   }
 }
 
