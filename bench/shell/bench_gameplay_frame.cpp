@@ -238,6 +238,7 @@ void BM_Event(benchmark::State& state, const Event& event) {
   GameplayScene scene;
   if (!RunIsUp(state)) return;
   std::vector<double> worst;
+  std::vector<double> worst_at;  // which frame from the event's was the costliest
   for (auto _ : state) {
     scene.KeepOnLargestPlanet();
     run::SectorProgress::UnlockGalaxy(2);
@@ -253,19 +254,26 @@ void BM_Event(benchmark::State& state, const Event& event) {
     // Run by the next frame's pump: inside the frame, as a tap's answer would be.
     PostToMainThread(event.act);
     double max_cpu = 0;
+    int max_frame = 0;
     // The event's frame and those after it, until the planet is built again and the save is out.
     for (int frame = 0; frame < 2000; ++frame) {
       // The frame's whole main-thread CPU: its tick and every camera's submission.
       const double tick = scene.Tick();
-      max_cpu = std::max(max_cpu, tick + scene.Submit());
+      const double cpu = tick + scene.Submit();
+      if (cpu > max_cpu) {
+        max_cpu = cpu;
+        max_frame = frame;
+      }
       if ((!event.rebuilds || builds > 0) && !SaveScheduler::IsDirty() && frame > 2) break;
     }
     link.Disconnect();
     state.SetIterationTime(max_cpu);
     worst.push_back(max_cpu);
+    worst_at.push_back(max_frame);
     Prefs().WaitForCommits();
   }
   Report(state, worst);
+  state.counters["worst_frame"] = Percentile(worst_at, 50);
 }
 
 const Event kEvents[] = {

@@ -1,8 +1,13 @@
 // A full save of the player records, and the cloud payload of a whole snapshot.
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/platform/clock.h"
 #include "engine/platform/json_record.h"
 #include "engine/platform/prefs.h"
 #include "game/run/mining_grid.h"
@@ -127,5 +132,43 @@ void BM_LargestSaveUploadMainThreadPart(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(orv::LocalSave::Capture(false, false));
 }
 BENCHMARK(BM_LargestSaveUploadMainThreadPart)->Unit(benchmark::kMillisecond);
+
+// What a save flush of the largest planet's run save and the late-game player costs the main
+// thread on the file store (thread CPU): arg 0 serialises both there, as the flush did before
+// (plus the copy the capture now takes), arg 1 hands copies to the store's writer, which
+// serialises them in the commit. The commits are waited for outside the timing.
+void BM_FlushMainThreadCpu(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "orv-bench-flush-XXXXXX").string();
+  const std::string dir = mkdtemp(pattern.data());
+  FillPlayer();
+  orv::SetPrefs(orv::SqlitePreferenceStore::Open(dir + "/prefs.db"));
+  orv::run::PlanetConfig cfg;
+  orv::run::MiningGrid grid(cfg.GridSize);
+  orv::run::BuildMainPlanet(grid, cfg, 7, 9, false);
+  const int n = grid.Size();
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x)
+      if ((x * 7 + y * 13) % 5 == 0) grid.ForceDestroy(x, y);
+  orv::run::PlayerShip ship;
+  const bool on_main = state.range(0) == 0;
+  for (auto _ : state) {
+    const double start = orv::clock::ThreadCpuSeconds();
+    orv::run::RunState::Capture(7, 9, &grid, &ship, 0, orv::BigDouble::Zero(), /*flush=*/false);
+    if (on_main) {
+      orv::Prefs().SetString(orv::run::RunState::kKey, orv::ToJsonText(orv::run::RunState::Record()));
+      orv::Prefs().SetString(orv::PlayerData::kKey, orv::ToJsonText(orv::PlayerData::Record()));
+      orv::Prefs().Save();
+    } else {
+      orv::PlayerData::SaveDeferred();  // no frame loop: the scheduler flushes at once
+    }
+    state.SetIterationTime(orv::clock::ThreadCpuSeconds() - start);
+    orv::Prefs().WaitForCommits();
+  }
+  orv::SetPrefs(nullptr);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_FlushMainThreadCpu)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(60);
 
 }  // namespace

@@ -91,10 +91,37 @@ std::vector<std::string> MemoryPreferenceStore::Keys() const { return SortedKeys
 
 namespace {
 
-// Changes to write: a value, or nullopt to delete; `clear` empties the table first.
+// A text produced once, by whichever thread needs it first: the writer as it commits the save
+// holding it, or the main thread reading the key before that. A throw leaves it unproduced.
+class LateText {
+ public:
+  explicit LateText(std::function<std::string()> make) : make_(std::move(make)) {}
+  const std::string& Get() {
+    std::lock_guard lock(mutex_);
+    if (make_) {
+      text_ = make_();
+      make_ = nullptr;  // frees the copy it held
+    }
+    return text_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::function<std::string()> make_;
+  std::string text_;
+};
+
+// One key's change: a value, a text produced at commit time, or neither (the key is deleted).
+struct Change {
+  std::optional<Value> value;
+  std::shared_ptr<LateText> late;
+  bool deletes() const { return !value && !late; }
+};
+
+// Changes to write; `clear` empties the table first.
 struct Batch {
   bool clear = false;
-  std::map<std::string, std::optional<Value>, std::less<>> changes;
+  std::map<std::string, Change, std::less<>> changes;
 
   bool empty() const { return !clear && changes.empty(); }
   // `later` was saved after this batch: its values win, its clear drops what came before.
@@ -118,8 +145,9 @@ struct SqlitePreferenceStore::Impl {
   sqlite3* db = nullptr;  // the writer thread's once it runs
   std::string path;
 
-  // Main thread.
+  // Main thread. A key is held in `values` or, while its text waits to be produced, in `late`.
   ValueMap values;
+  std::map<std::string, std::shared_ptr<LateText>, std::less<>> late;
   Batch pending;  // changed since the last Save
   Batch held;     // saved during a held frame, handed over at the next pump
   std::function<bool()> hold;
@@ -189,8 +217,11 @@ struct SqlitePreferenceStore::Impl {
     return false;
   }
 
-  void MarkChanged(std::string_view key, std::optional<Value> v) {
-    pending.changes.insert_or_assign(std::string(key), std::move(v));
+  void MarkChanged(std::string_view key, Change change) {
+    pending.changes.insert_or_assign(std::string(key), std::move(change));
+  }
+  void ForgetLate(std::string_view key) {
+    if (auto it = late.find(key); it != late.end()) late.erase(it);
   }
 
   bool Load() {
@@ -249,8 +280,16 @@ struct SqlitePreferenceStore::Impl {
     return ok;
   }
 
-  // Writer thread.
+  // Writer thread. Late texts are produced before the transaction opens, so the file is locked
+  // only for the writing; one that cannot be produced fails the attempt (retried like a failed commit).
   bool Write(const Batch& batch) {
+    try {
+      for (const auto& [key, change] : batch.changes)
+        if (change.late) change.late->Get();
+    } catch (const std::exception& e) {
+      log::Error("Prefs", std::string("a value to save could not be produced: ") + e.what());
+      return false;
+    }
     if (!Exec("BEGIN IMMEDIATE")) return false;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
@@ -260,12 +299,17 @@ struct SqlitePreferenceStore::Impl {
     if (ok && batch.clear) ok = Exec("DELETE FROM prefs");
     for (auto it = batch.changes.begin(); ok && it != batch.changes.end(); ++it) {
       const std::string& key = it->first;
-      sqlite3_stmt* st = it->second ? upsert : remove;
+      const Change& change = it->second;
+      sqlite3_stmt* st = change.deletes() ? remove : upsert;
       sqlite3_reset(st);
       sqlite3_clear_bindings(st);
       sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      if (it->second) {
-        const Value& v = *it->second;
+      if (change.late) {
+        const std::string& text = change.late->Get();
+        sqlite3_bind_int(st, 2, kString);
+        sqlite3_bind_text(st, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      } else if (change.value) {
+        const Value& v = *change.value;
         if (const auto* s = std::get_if<std::string>(&v)) {
           sqlite3_bind_int(st, 2, kString);
           sqlite3_bind_text(st, 3, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
@@ -446,23 +490,35 @@ void SqlitePreferenceStore::KeepHeldWhile(std::function<bool()> keep) {
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const {
-  return impl_->values.find(key) != impl_->values.end();
+  return impl_->values.find(key) != impl_->values.end() || impl_->late.find(key) != impl_->late.end();
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
-  auto it = impl_->values.find(key);
-  if (it == impl_->values.end()) return;
-  impl_->values.erase(it);
-  impl_->MarkChanged(key, std::nullopt);
+  if (auto it = impl_->values.find(key); it != impl_->values.end()) {
+    impl_->values.erase(it);
+  } else if (auto l = impl_->late.find(key); l != impl_->late.end()) {
+    impl_->late.erase(l);
+  } else {
+    return;
+  }
+  impl_->MarkChanged(key, Change{});
 }
 
 void SqlitePreferenceStore::DeleteAll() {
   impl_->values.clear();
+  impl_->late.clear();
   impl_->pending = Batch{};
   impl_->pending.clear = true;
 }
 
 std::string SqlitePreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
+  if (auto l = impl_->late.find(key); l != impl_->late.end()) {
+    // Copied, not moved: the writer may be binding the same text.
+    std::string text = l->second->Get();
+    impl_->late.erase(l);
+    impl_->values.insert_or_assign(std::string(key), Value(text));
+    return text;
+  }
   const auto* v = Find<std::string>(impl_->values, key);
   return v ? *v : std::string(fallback);
 }
@@ -479,18 +535,28 @@ float SqlitePreferenceStore::GetFloat(std::string_view key, float fallback) cons
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
   Value v{std::string(value)};
+  impl_->ForgetLate(key);
   impl_->values.insert_or_assign(std::string(key), v);
-  impl_->MarkChanged(key, std::move(v));
+  impl_->MarkChanged(key, Change{std::move(v), nullptr});
 }
 
 void SqlitePreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+  impl_->ForgetLate(key);
   impl_->values.insert_or_assign(std::string(key), Value(value));
-  impl_->MarkChanged(key, Value(value));
+  impl_->MarkChanged(key, Change{Value(value), nullptr});
 }
 
 void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
+  impl_->ForgetLate(key);
   impl_->values.insert_or_assign(std::string(key), Value(value));
-  impl_->MarkChanged(key, Value(value));
+  impl_->MarkChanged(key, Change{Value(value), nullptr});
+}
+
+void SqlitePreferenceStore::SetStringFrom(std::string_view key, std::function<std::string()> make) {
+  auto text = std::make_shared<LateText>(std::move(make));
+  if (auto it = impl_->values.find(key); it != impl_->values.end()) impl_->values.erase(it);
+  impl_->late.insert_or_assign(std::string(key), text);
+  impl_->MarkChanged(key, Change{std::nullopt, std::move(text)});
 }
 
 bool SqlitePreferenceStore::Save() {
@@ -527,7 +593,13 @@ bool SqlitePreferenceStore::LastCommitFailed() const {
   return impl_->last_failed;
 }
 
-std::vector<std::string> SqlitePreferenceStore::Keys() const { return SortedKeys(impl_->values); }
+std::vector<std::string> SqlitePreferenceStore::Keys() const {
+  std::vector<std::string> keys = SortedKeys(impl_->values);
+  if (impl_->late.empty()) return keys;
+  for (const auto& [key, text] : impl_->late) keys.push_back(key);
+  std::stable_sort(keys.begin(), keys.end(), utf::OrdinalLess{});
+  return keys;
+}
 
 // ---- the process-wide store ------------------------------------------------------------------
 

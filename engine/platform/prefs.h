@@ -30,6 +30,12 @@ class PreferenceStore {
   virtual void SetString(std::string_view key, std::string_view value) = 0;
   virtual void SetInt(std::string_view key, std::int32_t value) = 0;
   virtual void SetFloat(std::string_view key, float value) = 0;
+  // Sets a text that `make` produces when the save holding it is committed: a store that commits
+  // on its own thread calls it there, so a large record is serialised off the main thread and
+  // still lands in the same commit as everything saved with it. `make` may run on another thread
+  // and must read only what it owns (a copy of the record); reading the key before then produces
+  // the text on the spot. This store produces it at once.
+  virtual void SetStringFrom(std::string_view key, std::function<std::string()> make) { SetString(key, make()); }
 
   // Hands every change since the last Save() to the store as one unit: a crash leaves either the
   // old or the new values. A store that writes on its own thread answers once the changes are
@@ -75,7 +81,8 @@ class MemoryPreferenceStore : public PreferenceStore {
 // order saved, each commit one transaction (WAL journal, synchronous FULL), so the main thread
 // never waits for the disk. Saves queued while the writer is busy are committed together; a crash
 // loses at most what was still queued and leaves the last committed state. A commit that fails
-// stays queued ahead of later saves and is retried (after a back-off, or at the next Save).
+// stays queued ahead of later saves and is retried (after a back-off, or at the next Save). Texts
+// set with SetStringFrom are produced on the writer, in the commit of the save that holds them.
 class SqlitePreferenceStore : public PreferenceStore {
  public:
   // busy_timeout_ms bounds how long a commit waits for another connection's lock.
@@ -127,6 +134,7 @@ class SqlitePreferenceStore : public PreferenceStore {
   void SetString(std::string_view key, std::string_view value) override;
   void SetInt(std::string_view key, std::int32_t value) override;
   void SetFloat(std::string_view key, float value) override;
+  void SetStringFrom(std::string_view key, std::function<std::string()> make) override;
   bool Save() override;
   std::vector<std::string> Keys() const override;
 

@@ -1,5 +1,6 @@
 #pragma once
 // Diagnostic timings written by the state and the screens; nothing reads them back.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -9,8 +10,9 @@ namespace orv {
 struct PerfProbe {
   static inline float LastFlushMs = 0;
   static inline std::int32_t FlushCount = 0;
-  static inline std::int32_t LastMainJsonChars = 0;
-  static inline std::int32_t LastInvJsonChars = 0;
+  // Set where the records are serialised: on the store's writer thread.
+  static inline std::atomic<std::int32_t> LastMainJsonChars = 0;
+  static inline std::atomic<std::int32_t> LastInvJsonChars = 0;
   static inline float LastRebuildMs = 0;
   static inline float LastPageOpenMs = 0;
   static inline float LastPopupMs = 0;

@@ -105,7 +105,9 @@ void RunState::Capture(std::int32_t galaxy, std::int32_t planet, const MiningGri
 
 void RunState::Write() {
   EnsureLoaded();
-  S().record.Write();
+  // The largest planet's save takes milliseconds to serialise: the store does it on its writer,
+  // in the same commit as the wallet written beside it.
+  S().record.WriteLater();
 }
 
 void RunState::Save() {

@@ -229,6 +229,13 @@ bool Migrate(PlayerDataDto& d) {
   return true;
 }
 
+// The player record is serialised on the store's writer, from a copy taken now, in the commit of
+// the save that follows (a prestige saves it several times in one frame).
+void WritePlayerRecord() {
+  PD().data.WriteLater(
+      [](std::string_view text) { PerfProbe::LastMainJsonChars = static_cast<std::int32_t>(utf::Utf16Length(text)); });
+}
+
 void FlushBatch() {
   auto& s = PD();
   if (s.held_inventory_save) {
@@ -312,7 +319,7 @@ void PlayerData::Save() {
   }
   EnsureLoaded();
   s.pending_write = false;
-  s.data.Write();
+  WritePlayerRecord();
   if (s.economy && s.save_callback) s.save_callback(true);
   Prefs().Save();
 }
@@ -324,8 +331,9 @@ void PlayerData::SaveInventory() {
     return;
   }
   EnsureLoaded();
-  const std::string text = s.inventory.Write();
-  PerfProbe::LastInvJsonChars = static_cast<std::int32_t>(utf::Utf16Length(text));
+  // Serialised on the store's writer, from a copy, in the commit of the save that follows.
+  s.inventory.WriteLater(
+      [](std::string_view text) { PerfProbe::LastInvJsonChars = static_cast<std::int32_t>(utf::Utf16Length(text)); });
 }
 
 void PlayerData::Batch(const std::function<void()>& body) {
@@ -380,8 +388,7 @@ bool PlayerData::WritePendingToPrefs() {
   auto& s = PD();
   if (!s.pending_write || !s.data) return false;
   s.pending_write = false;
-  const std::string text = s.data.Write();
-  PerfProbe::LastMainJsonChars = static_cast<std::int32_t>(utf::Utf16Length(text));
+  WritePlayerRecord();
   return true;
 }
 

@@ -103,6 +103,18 @@ class StoredRecord {
     Prefs().SetString(key_, text);
     return text;
   }
+  // Writes a copy of the held record under its key, serialised when the store commits it (on the
+  // store's writer thread): a large record costs the main thread only the copy, and changes made
+  // to the held record afterwards do not reach that save (no flush). `made` sees the text where it
+  // is made, which may be another thread.
+  void WriteLater(std::function<void(std::string_view text)> made = nullptr) {
+    pending_ = false;
+    Prefs().SetStringFrom(key_, [copy = Get(), made = std::move(made)] {
+      std::string text = ToJsonText(copy);
+      if (made) made(text);
+      return text;
+    });
+  }
   // Writes and flushes at once; false when the store could not write (the change stays pending
   // in the store).
   bool Save() {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +109,35 @@ TEST_P(PreferenceStoreContract, KeysInOrdinalUtf16Order) {
     store->SetInt(k, 1);
   }
   EXPECT_EQ(store->Keys(), (std::vector<std::string>{"", "B", "a", "a.b", "b", emoji, fullwidth_a}));
+}
+
+// A text set to be produced later reads, lists and deletes like any text, and a later set wins.
+TEST_P(PreferenceStoreContract, TextsProducedLaterReadLikeTexts) {
+  auto store = GetParam().make(dir_);
+  ASSERT_TRUE(store);
+  store->SetStringFrom("late", [] { return std::string("made"); });
+  store->SetInt("int", 2);
+  EXPECT_TRUE(store->HasKey("late"));
+  EXPECT_EQ(store->Keys(), (std::vector<std::string>{"int", "late"}));
+  EXPECT_EQ(store->GetInt("late", 9), 9);
+  EXPECT_EQ(store->GetString("late"), "made");
+  EXPECT_EQ(store->GetString("late"), "made");
+
+  store->SetStringFrom("late", [] { return std::string("again"); });
+  store->SetString("late", "plain");
+  EXPECT_EQ(store->GetString("late"), "plain");
+  store->SetInt("int", 3);
+  store->SetStringFrom("int", [] { return std::string("text now"); });
+  EXPECT_EQ(store->GetInt("int", -1), -1);
+  EXPECT_EQ(store->GetString("int"), "text now");
+
+  store->SetStringFrom("gone", [] { return std::string("x"); });
+  store->DeleteKey("gone");
+  EXPECT_FALSE(store->HasKey("gone"));
+  store->SetStringFrom("cleared", [] { return std::string("x"); });
+  store->DeleteAll();
+  EXPECT_TRUE(store->Keys().empty());
+  EXPECT_TRUE(store->Save());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -295,6 +326,73 @@ TEST(SqlitePreferenceStore, CommitsRunOnTheWriterInTheOrderSaved) {
   EXPECT_EQ(other->GetString("text"), "v199");
   EXPECT_FALSE(other->HasKey("odd"));
   EXPECT_FALSE(other->HasKey("before-clear"));
+}
+
+// The text is produced on the writer, once, and lands in the same commit as what was saved beside it;
+// what the main thread reads afterwards is that text, not a second production.
+TEST(SqlitePreferenceStore, TextsProducedLaterAreMadeOnTheWriterInTheirSavesCommit) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  auto store = SqlitePreferenceStore::Open(path);
+  ASSERT_TRUE(store);
+  bool in_frame = true;
+  store->HoldSavesWhile([&] { return in_frame; });
+  std::atomic<int> made{0};
+  std::thread::id made_on;
+  store->SetInt("wallet", 40);
+  store->SetStringFrom("run", [&] {
+    ++made;
+    made_on = std::this_thread::get_id();
+    return std::string("holes:40");
+  });
+  ASSERT_TRUE(store->Save());
+  // Held: nothing produced yet.
+  EXPECT_EQ(made.load(), 0);
+  PumpMainThread();
+  ASSERT_TRUE(store->WaitForCommits());
+  EXPECT_EQ(made.load(), 1);
+  EXPECT_NE(made_on, std::this_thread::get_id());
+  EXPECT_EQ(store->CommitCount(), 1);
+  EXPECT_EQ(store->GetString("run"), "holes:40");
+  EXPECT_EQ(made.load(), 1);
+  auto other = SqlitePreferenceStore::Open(path);
+  EXPECT_EQ(other->GetInt("wallet"), 40);
+  EXPECT_EQ(other->GetString("run"), "holes:40");
+
+  // Read on the main thread before the writer got to it: produced there, once for both.
+  store->SetStringFrom("run", [&] {
+    ++made;
+    return std::string("holes:41");
+  });
+  EXPECT_EQ(store->GetString("run"), "holes:41");
+  ASSERT_TRUE(store->Save());
+  PumpMainThread();
+  ASSERT_TRUE(store->WaitForCommits());
+  EXPECT_EQ(made.load(), 2);
+  EXPECT_EQ(SqlitePreferenceStore::Open(path)->GetString("run"), "holes:41");
+}
+
+// A text that cannot be produced fails the whole commit (its neighbours wait with it) and is
+// tried again at the next save.
+TEST(SqlitePreferenceStore, ATextThatCannotBeProducedFailsItsCommitAndIsRetried) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  auto store = SqlitePreferenceStore::Open(path);
+  ASSERT_TRUE(store);
+  std::atomic<int> attempts{0};
+  store->SetInt("wallet", 7);
+  store->SetStringFrom("run", [&]() -> std::string {
+    if (++attempts == 1) throw std::runtime_error("out of memory");
+    return "ok";
+  });
+  ASSERT_TRUE(store->Save());
+  EXPECT_FALSE(store->WaitForCommits());
+  EXPECT_TRUE(store->LastCommitFailed());
+  EXPECT_TRUE(KeysOnDisk(path).empty());
+  ASSERT_TRUE(store->Save());
+  ASSERT_TRUE(store->WaitForCommits());
+  EXPECT_EQ(attempts.load(), 2);
+  EXPECT_EQ(KeysOnDisk(path), (std::vector<std::string>{"run", "wallet"}));
 }
 
 TEST(SqlitePreferenceStore, HeldSavesOfAFrameBecomeOneCommitAtTheNextPump) {
@@ -489,8 +587,15 @@ std::string CrashValue(int generation, int key) {
   return v;
 }
 
+// Every third value is produced on the writer, as the largest records are: a kill while they are
+// made must leave the old generation like one during the commit.
 void WriteGeneration(PreferenceStore& store, int generation) {
-  for (int k = 0; k < kCrashKeys; ++k) store.SetString("key" + std::to_string(k), CrashValue(generation, k));
+  for (int k = 0; k < kCrashKeys; ++k) {
+    if (k % 3 == 0)
+      store.SetStringFrom("key" + std::to_string(k), [generation, k] { return CrashValue(generation, k); });
+    else
+      store.SetString("key" + std::to_string(k), CrashValue(generation, k));
+  }
   store.SetInt("generation", generation);
 }
 

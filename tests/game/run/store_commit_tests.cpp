@@ -13,8 +13,11 @@
 
 #include "driver_fixture.h"
 #include "engine/core/game_object.h"
+#include "engine/platform/json_record.h"
+#include "engine/platform/main_thread.h"
 #include "engine/platform/prefs.h"
 #include "game/progression/prestige_system.h"
+#include "game/run/run_state.h"
 #include "game/run/screens/galaxy_popup.h"
 
 namespace orv::test {
@@ -43,7 +46,7 @@ struct StoreEvent {
   friend void PrintTo(const StoreEvent& e, std::ostream* os) { *os << e.name; }
 };
 
-class StoreCommitTest : public DriverTest, public ::testing::WithParamInterface<StoreEvent> {
+class FileStoreTest : public DriverTest {
  protected:
   void SetUp() override {
     DriverTest::SetUp();
@@ -78,6 +81,57 @@ class StoreCommitTest : public DriverTest, public ::testing::WithParamInterface<
   std::string dir_;
   SqlitePreferenceStore* store_ = nullptr;
 };
+
+class StoreCommitTest : public FileStoreTest, public ::testing::WithParamInterface<StoreEvent> {};
+
+void BreakFirstSolidCell(run::MiningGrid* g) {
+  for (int i = 0; i < g->Size() * g->Size(); ++i) {
+    if (g->IsSolid(i % g->Size(), i / g->Size())) {
+      g->ForceDestroy(i % g->Size(), i / g->Size());
+      return;
+    }
+  }
+}
+
+// The run save is serialised on the store's writer from a copy taken at the flush: what the game
+// changes afterwards, before the writer gets to it, reaches the next save, not the queued one,
+// which lands in one commit.
+TEST_F(FileStoreTest, AQueuedSaveHoldsTheStateOfItsFlush) {
+  run::PlanetMiningSetup* d = StartDriver();
+  ASSERT_TRUE(d->Planet());
+  for (int i = 0; i < 5; ++i) Frame();
+  ASSERT_TRUE(store_->WaitForCommits());
+  bool held = true;
+  store_->HoldSavesWhile([&] { return held; });
+  run::MiningGrid* g = d->Planet()->Grid();
+  BreakFirstSolidCell(g);
+  SaveScheduler::Flush();
+  const std::string run_at_flush = ToJsonText(run::RunState::Record());
+  const std::int64_t commits = store_->CommitCount();
+
+  // The next frame's changes, written to the store but not yet saved.
+  BreakFirstSolidCell(g);
+  run::RunState::Capture(run::SectorProgress::Galaxy(), run::SectorProgress::Current(), g, &d->Ship()->Logic(), 0,
+                         BigDouble::Zero(), /*flush=*/false);
+  ASSERT_NE(ToJsonText(run::RunState::Record()), run_at_flush);
+
+  held = false;
+  PumpMainThread();
+  ASSERT_TRUE(store_->WaitForCommits());
+  EXPECT_EQ(store_->CommitCount(), commits + 1);
+  {
+    auto disk = SqlitePreferenceStore::Open(dir_ + "/prefs.db");
+    ASSERT_TRUE(disk);
+    EXPECT_EQ(disk->GetString(run::RunState::kKey), run_at_flush);
+  }
+
+  // The game reads its own latest values, and the next save takes them.
+  EXPECT_EQ(store_->GetString(run::RunState::kKey), ToJsonText(run::RunState::Record()));
+  ASSERT_TRUE(store_->Save());
+  ASSERT_TRUE(store_->WaitForCommits());
+  auto disk = SqlitePreferenceStore::Open(dir_ + "/prefs.db");
+  EXPECT_EQ(disk->GetString(run::RunState::kKey), ToJsonText(run::RunState::Record()));
+}
 
 TEST_P(StoreCommitTest, CommitsStayOffTheMainThreadOnePerFrame) {
   const StoreEvent& event = GetParam();
