@@ -140,7 +140,9 @@ TEST(Durability, EveryAcknowledgedSaveSurvivesAKillDuringConcurrentWrites) {
     total += run.acked[i];
     const auto saved = store->GetCloudSave(run.uids[i]);
     ASSERT_TRUE(saved || run.acked[i] == 0) << "writer " << i;
-    if (saved) EXPECT_GE(saved->save_version, run.acked[i]) << "writer " << i << " lost an acknowledged save";
+    if (saved) {
+      EXPECT_GE(saved->save_version, run.acked[i]) << "writer " << i << " lost an acknowledged save";
+    }
   }
   EXPECT_GT(total, KilledWhileWriting::kWriters) << "the writers barely wrote: the kill proves little";
 }
