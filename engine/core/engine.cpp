@@ -46,7 +46,7 @@ void World::Tick(double real_dt) {
   phase = Engine::Phase::Update;
   ++iterating;
   for (size_t i = 0, n = components.size(); i < n; ++i) {
-    if (!updating[i]) continue;
+    if (!(updating[i] & kCallsUpdate)) continue;
     Component* c = components[i];
     Guarded("Update", [c] { c->Update(); });
   }
@@ -61,7 +61,7 @@ void World::Tick(double real_dt) {
   phase = Engine::Phase::LateUpdate;
   ++iterating;
   for (size_t i = 0, n = components.size(); i < n; ++i) {
-    if (!updating[i]) continue;
+    if (!(updating[i] & kCallsLateUpdate)) continue;
     Component* c = components[i];
     Guarded("LateUpdate", [c] { c->LateUpdate(); });
   }
