@@ -155,6 +155,8 @@ class World {
 
   // ---- the frame
   void Tick(double real_dt);
+  template <class F>
+  void WalkUpdating(std::uint8_t calls, F&& call);
   void RunStarts();
   void ResetAll();
 
