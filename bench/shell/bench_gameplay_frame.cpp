@@ -122,6 +122,22 @@ bool RunIsUp(benchmark::State& state) {
   return false;
 }
 
+// What the frame's walks see: live components, those enabled on active objects, and of those
+// the ones whose class takes Update or LateUpdate (the only ones the walks call).
+void CountComponents(benchmark::State& state) {
+  int live = 0, enabled = 0, walked = 0;
+  for (Component* c : detail::AllComponents()) {
+    if (!c) continue;
+    ++live;
+    if (!c->isActiveAndEnabled()) continue;
+    ++enabled;
+    if (c->frameCalls() != 0) ++walked;
+  }
+  state.counters["components"] = live;
+  state.counters["enabled"] = enabled;
+  state.counters["walked"] = walked;
+}
+
 void BM_Simulation(benchmark::State& state) {
   GameplayScene scene;
   if (!RunIsUp(state)) return;
@@ -134,6 +150,7 @@ void BM_Simulation(benchmark::State& state) {
     if (samples.size() % 600 == 0) scene.KeepOnLargestPlanet();
   }
   Report(state, samples);
+  CountComponents(state);
 }
 BENCHMARK(BM_Simulation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3000);
 

@@ -11,7 +11,8 @@
 //   Update / LateUpdate   every frame while enabled on an active object.
 //   OnDisable  when the component is disabled, its object deactivated, or before OnDestroy.
 //   OnDestroy  once, when the component (or its object) is destroyed, if Awake had run.
-// Components update in the order they were created.
+// Components update in the order they were created. A class that overrides neither Update nor
+// LateUpdate is left out of the frame's walks (found when it is added, from its class).
 //
 // Listening: Component::Listen(signal, handler) connects for as long as the component listens.
 // A connection made while the component is enabled (in OnEnable, Start, Update, ...) ends in the
@@ -22,6 +23,7 @@
 // Destroy() is deferred to the end of the frame; Ref<T> handles read as gone once the object is
 // actually deleted. DestroyImmediate() deletes at once and is meant for tests and tear-down; never
 // destroy the object whose code is running with it.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +51,24 @@ struct Listening {
   std::vector<Connection> while_enabled;
   std::vector<Connection> while_alive;
 };
+// One address per component class, kept by each component for the class it was made as, so a
+// find for a final class compares one pointer instead of walking the type tree.
+template <class T>
+inline constexpr char kComponentClass = 0;
+// The per-frame calls a class takes (bits), from whether it overrides them. An override that is
+// not public cannot be named here and counts as one.
+enum : std::uint8_t { kCallsUpdate = 1, kCallsLateUpdate = 2 };
+template <class T>
+constexpr std::uint8_t FrameCalls() {
+  constexpr bool inherits_update =
+      requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
+  constexpr bool inherits_late =
+      requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; };
+  return static_cast<std::uint8_t>((inherits_update ? 0 : kCallsUpdate) | (inherits_late ? 0 : kCallsLateUpdate));
+}
+// `c` as a T, or null: dynamic_cast, or one compare for a final component class.
+template <class T>
+T* ComponentAs(Component* c);
 }  // namespace detail
 
 // Position, z rotation (degrees, counter-clockwise) and scale, relative to the parent.
@@ -173,19 +193,19 @@ class GameObject final : public Object {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
-    return AttachComponent(std::move(c)) ? raw : nullptr;
+    return AttachComponent(std::move(c), &detail::kComponentClass<T>, detail::FrameCalls<T>()) ? raw : nullptr;
   }
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = detail::ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   // This object first, then its descendants depth first; inactive objects only when asked.
@@ -226,12 +246,12 @@ class GameObject final : public Object {
   friend void DontDestroyOnLoad(GameObject*);
   friend void Destroy(GameObject*, float);
   explicit GameObject(std::string name);
-  bool AttachComponent(std::unique_ptr<Component> c);
+  bool AttachComponent(std::unique_ptr<Component> c, const void* component_class, std::uint8_t frame_calls);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool include_inactive) const {
     if (!include_inactive && !active_in_hierarchy_) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
     for (Transform* child : transform_.Kids())
       child->gameObject()->CollectInChildren<T>(out, include_inactive);
   }
@@ -279,6 +299,11 @@ class Component : public Object {
   template <class T, class... A>
   T* AddComponent(A&&... args) { return game_object_->AddComponent<T>(std::forward<A>(args)...); }
 
+  // The class it was made as (detail::kComponentClass of it).
+  const void* componentClass() const { return component_class_; }
+  // Which of Update and LateUpdate its class overrides (detail::kCallsUpdate, kCallsLateUpdate).
+  std::uint8_t frameCalls() const { return frame_calls_; }
+
   // Runs the routine until its first wait. Refused (empty handle, warning) while the object is
   // inactive or being destroyed.
   RoutineHandle StartRoutine(Routine routine);
@@ -325,8 +350,23 @@ class Component : public Object {
   bool enable_state_ = false;  // OnEnable ran and OnDisable has not
   bool destroy_pending_ = false;
   bool destroyed_ = false;     // OnDestroy ran or is running
+  std::uint8_t frame_calls_ = detail::kCallsUpdate | detail::kCallsLateUpdate;
+  const void* component_class_ = nullptr;
   std::size_t registry_index_ = 0;
 };
+
+namespace detail {
+template <class T>
+T* ComponentAs(Component* c) {
+  using Class = std::remove_cv_t<T>;
+  if constexpr (std::is_final_v<Class> && std::is_base_of_v<Component, Class>) {
+    // Nothing derives from a final class, so the class it was made as is the only match.
+    return c->componentClass() == &kComponentClass<Class> ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+}  // namespace detail
 
 // A factory that builds an object tree and returns its root.
 using Template = std::function<GameObject*()>;
@@ -365,7 +405,7 @@ T* FindObjectOfType(bool include_inactive = false) {
   for (Component* c : detail::AllComponents()) {
     if (!c || !c->gameObject()) continue;
     if (!include_inactive && !c->gameObject()->activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) return t;
+    if (auto* t = detail::ComponentAs<T>(c)) return t;
   }
   return nullptr;
 }
@@ -375,7 +415,7 @@ std::vector<T*> FindObjectsOfType(bool include_inactive = false) {
   for (Component* c : detail::AllComponents()) {
     if (!c || !c->gameObject()) continue;
     if (!include_inactive && !c->gameObject()->activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    if (auto* t = detail::ComponentAs<T>(c)) out.push_back(t);
   }
   return out;
 }

@@ -53,7 +53,7 @@ void World::Unregister(Component* c) {
 
 void World::SyncUpdating(const Component* c) {
   if (c->registry_index_ < components.size() && components[c->registry_index_] == c)
-    updating[c->registry_index_] = c->enable_state_ && c->started_ ? 1 : 0;
+    updating[c->registry_index_] = c->enable_state_ && c->started_ ? c->frame_calls_ : 0;
 }
 
 void World::CompactIfIdle(bool force) {
@@ -422,7 +422,8 @@ Component* GameObject::GetComponentAt(int index) const {
   return components_[static_cast<size_t>(index)].get();
 }
 
-bool GameObject::AttachComponent(std::unique_ptr<Component> c) {
+bool GameObject::AttachComponent(std::unique_ptr<Component> c, const void* component_class,
+                                 std::uint8_t frame_calls) {
   if (destroying_) {
     log::Warn("GameObject", "AddComponent refused on \"" + name_ + "\": it is being destroyed");
     return false;
@@ -430,6 +431,8 @@ bool GameObject::AttachComponent(std::unique_ptr<Component> c) {
   World& w = World::Get();
   Component* raw = c.get();
   raw->game_object_ = this;
+  raw->component_class_ = component_class;
+  raw->frame_calls_ = frame_calls;
   components_.push_back(std::move(c));
   w.Register(raw);
   if (w.construct_depth > 0) {

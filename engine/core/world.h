@@ -58,9 +58,10 @@ class World {
 
   // ---- components
   std::vector<Component*> components;  // creation order, null gaps until compaction
-  // Beside `components`, index for index: 1 while the component gets Update and LateUpdate
-  // (OnEnable ran and so did Start). The frame's walks read this dense array and touch only
-  // those components, not the disabled or inactive ones (most of a built UI).
+  // Beside `components`, index for index: while the component is enabled and started, the calls
+  // its class takes (kCallsUpdate, kCallsLateUpdate), else 0. The frame's walks read this dense
+  // array and touch only those components, not the disabled or inactive ones (most of a built
+  // UI) nor those whose class leaves Update and LateUpdate empty.
   std::vector<std::uint8_t> updating;
   std::size_t component_gaps = 0;
   int iterating = 0;                   // loops over `components` in progress
@@ -154,6 +155,8 @@ class World {
 
   // ---- the frame
   void Tick(double real_dt);
+  template <class F>
+  void WalkUpdating(std::uint8_t calls, F&& call);
   void RunStarts();
   void ResetAll();
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 #include "engine/platform/codec.h"
 
@@ -89,7 +88,7 @@ std::int32_t SubtractiveRandom::Next(std::int32_t min_inclusive, std::int32_t ma
 }
 
 // ---------------------------------------------------------------------------------------------
-// EngineRandom: xoshiro256** behind one lock
+// EngineRandom: xoshiro256**, one state per thread
 
 namespace {
 
@@ -102,22 +101,22 @@ std::uint64_t SplitMix64(std::uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-struct Engine {
-  std::mutex mu;
-  EngineRandom::State state{};
-  bool seeded = false;
+// Trivially built, so a thread's generator is reached without an initialisation guard.
+struct Generator {
+  EngineRandom::State state;
+  bool seeded;
 
-  void SeedLocked(std::uint64_t seed) {
+  void Seed(std::uint64_t seed) {
     for (auto& s : state.s) s = SplitMix64(seed);
     seeded = true;
   }
 
-  std::uint64_t NextLocked() {
+  std::uint64_t Next() {
     if (!seeded) {
       const Bytes b = codec::RandomBytes(8);
       std::uint64_t seed;
       std::memcpy(&seed, b.data(), sizeof seed);
-      SeedLocked(seed);
+      Seed(seed);
     }
     auto& s = state.s;
     const std::uint64_t result = Rotl(s[1] * 5, 7) * 9;
@@ -132,84 +131,63 @@ struct Engine {
   }
 
   // Uniform in [0, n) without modulo bias (multiply and reject).
-  std::uint64_t BelowLocked(std::uint64_t n) {
+  std::uint64_t Below(std::uint64_t n) {
     const std::uint64_t threshold = (0 - n) % n;
     while (true) {
-      const unsigned __int128 m = static_cast<unsigned __int128>(NextLocked()) * n;
+      const unsigned __int128 m = static_cast<unsigned __int128>(Next()) * n;
       if (static_cast<std::uint64_t>(m) >= threshold) return static_cast<std::uint64_t>(m >> 64);
     }
   }
 
   // 24 random bits over 2^24 - 1 steps: both 0 and 1 can come out, and every step is a float.
-  float UnitLocked() {
-    return static_cast<float>(NextLocked() >> 40) * (1.0f / 16777215.0f);
-  }
+  float Unit() { return static_cast<float>(Next() >> 40) * (1.0f / 16777215.0f); }
 };
 
-Engine& TheEngine() {
-  static Engine e;
-  return e;
-}
+// Per thread rather than shared behind a lock: the frame draws often, and a worker's draws must
+// not move the main thread's reproducible sequence.
+constinit thread_local Generator tls_generator{};
+
+Generator& Mine() { return tls_generator; }
 
 }  // namespace
 
-void EngineRandom::InitState(std::uint32_t seed) {
-  Engine& e = TheEngine();
-  std::lock_guard lock(e.mu);
-  e.SeedLocked(seed);
-}
+void EngineRandom::InitState(std::uint32_t seed) { Mine().Seed(seed); }
 
 EngineRandom::State EngineRandom::GetState() {
-  Engine& e = TheEngine();
-  std::lock_guard lock(e.mu);
-  if (!e.seeded) e.NextLocked();  // seeds; the state handed out is a real one
-  return e.state;
+  Generator& g = Mine();
+  if (!g.seeded) g.Next();  // seeds; the state handed out is a real one
+  return g.state;
 }
 
 void EngineRandom::SetState(const State& state) {
-  Engine& e = TheEngine();
-  std::lock_guard lock(e.mu);
-  e.state = state;
+  Generator& g = Mine();
+  g.state = state;
   // xoshiro must never run from the all-zero state.
-  if ((state.s[0] | state.s[1] | state.s[2] | state.s[3]) == 0) {
-    e.SeedLocked(0);
-  }
-  e.seeded = true;
+  if ((state.s[0] | state.s[1] | state.s[2] | state.s[3]) == 0) g.Seed(0);
+  g.seeded = true;
 }
 
 int EngineRandom::Range(int min_inclusive, int max_exclusive) {
   if (max_exclusive <= min_inclusive) return min_inclusive;
-  Engine& e = TheEngine();
-  std::lock_guard lock(e.mu);
   const std::uint64_t span =
       static_cast<std::uint64_t>(static_cast<std::int64_t>(max_exclusive) - min_inclusive);
-  return static_cast<int>(min_inclusive + static_cast<std::int64_t>(e.BelowLocked(span)));
+  return static_cast<int>(min_inclusive + static_cast<std::int64_t>(Mine().Below(span)));
 }
 
 float EngineRandom::Range(float min_inclusive, float max_inclusive) {
-  Engine& e = TheEngine();
-  float t;
-  {
-    std::lock_guard lock(e.mu);
-    t = e.UnitLocked();
-  }
+  const float t = Mine().Unit();
   const float v = min_inclusive + (max_inclusive - min_inclusive) * t;
   const float lo = std::fmin(min_inclusive, max_inclusive), hi = std::fmax(min_inclusive, max_inclusive);
   return math::Clamp(v, lo, hi);
 }
 
-float EngineRandom::Value() {
-  Engine& e = TheEngine();
-  std::lock_guard lock(e.mu);
-  return e.UnitLocked();
-}
+float EngineRandom::Value() { return Mine().Unit(); }
 
 Vec2 EngineRandom::InsideUnitCircle() {
-  Engine& e = TheEngine();
-  std::lock_guard lock(e.mu);
+  Generator& g = Mine();
   while (true) {
-    const float x = e.UnitLocked() * 2.0f - 1.0f;
-    const float y = e.UnitLocked() * 2.0f - 1.0f;
+    const float x = g.Unit() * 2.0f - 1.0f;
+    const float y = g.Unit() * 2.0f - 1.0f;
     if (x * x + y * y <= 1.0f) return {x, y};
   }
 }

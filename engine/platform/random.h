@@ -31,8 +31,9 @@ class SubtractiveRandom {
   int inextp_ = 21;
 };
 
-// The engine's shared generator (xoshiro256**): seeded from the system's random bytes until
-// InitState is called, state save/restore. Thread-safe; the same seed gives the same sequence.
+// The engine's generator (xoshiro256**), one state per thread: a thread's state is seeded from
+// the system's random bytes at its first draw unless InitState or SetState ran on that thread
+// first. The same seed gives the same sequence, and draws on one thread never move another's.
 class EngineRandom {
  public:
   struct State {

@@ -224,8 +224,11 @@ void WeaponRowView::DoUpgrade() {
 
 void WeaponRowView::TickUpgradeTutorial(float dt) {
   if (!bound_ || !UpgradeTutorial) return;
+  // Only the basic row hints (the hint answers None for the others): the other rows skip pricing
+  // their next level and reading the metrics every frame.
+  if (model_.Kind() != AttackKind::Basic) return;
   UpgradeHint::Inputs in;
-  in.basic_row = model_.Kind() == AttackKind::Basic;
+  in.basic_row = true;
   in.affordable = model_.Affordable();
   in.onboarding_skipped = OnboardingSkipped && OnboardingSkipped();
   in.shows_so_far = PlayerData::OnboardingWeaponHintShows();

@@ -497,6 +497,84 @@ TEST_F(CoreTest, ComponentQueriesSearchTheRightObjects) {
   EXPECT_EQ(GameObject::FindWithTag("Hidden"), nullptr);
 }
 
+// Finds for a final class compare the class a component was made as; they must answer what a
+// dynamic_cast would, beside a non-final base and another final class of the same base.
+class FinalMarker final : public Marker {
+ public:
+  FinalMarker() : Marker(7) {}
+};
+class OtherFinalMarker final : public Marker {
+ public:
+  OtherFinalMarker() : Marker(8) {}
+};
+
+TEST_F(CoreTest, FinalClassFindsAnswerAsADynamicCast) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* child = GameObject::Create("child", root->transform());
+  root->AddComponent<OtherFinalMarker>();
+  root->AddComponent<FinalMarker>();
+  child->AddComponent<Marker>(1);
+  child->AddComponent<OtherFinalMarker>();
+
+  EXPECT_EQ(root->GetComponent<FinalMarker>()->value, 7);
+  EXPECT_EQ(root->GetComponent<OtherFinalMarker>()->value, 8);
+  EXPECT_EQ(root->GetComponent<Marker>()->value, 8);  // the base still finds the first
+  EXPECT_EQ(child->GetComponent<FinalMarker>(), nullptr);
+  EXPECT_EQ(child->GetComponentInParent<FinalMarker>()->value, 7);
+  const GameObject* const_root = root;
+  EXPECT_EQ(const_root->GetComponent<const FinalMarker>()->value, 7);
+  EXPECT_EQ(root->GetComponentsInChildren<OtherFinalMarker>().size(), 2u);
+  EXPECT_EQ(FindObjectsOfType<FinalMarker>().size(), 1u);
+  EXPECT_EQ(FindObjectsOfType<Marker>().size(), 4u);
+  for (GameObject* go : {root, child})
+    for (int i = 0; i < go->componentCount(); ++i) {
+      Component* c = go->GetComponentAt(i);
+      EXPECT_EQ(detail::ComponentAs<FinalMarker>(c), dynamic_cast<FinalMarker*>(c));
+      EXPECT_EQ(detail::ComponentAs<OtherFinalMarker>(c), dynamic_cast<OtherFinalMarker*>(c));
+    }
+}
+
+// A class that leaves Update or LateUpdate to the base is not walked for it; an override is
+// called however it is declared (a private one too), in creation order with the rest.
+class StartOnly : public Component {
+ public:
+  void Start() override { Journal().push_back("S:Start"); }
+};
+class UpdateOnly : public Component {
+ public:
+  void Update() override { Journal().push_back("U:Update"); }
+};
+class LateOnly : public Component {
+ private:
+  void LateUpdate() override { Journal().push_back("L:LateUpdate"); }
+};
+class InheritsRecorder : public Recorder {
+ public:
+  InheritsRecorder() : Recorder("I") {}
+};
+
+TEST_F(CoreTest, FrameWalksTakeOnlyTheCallsAClassOverrides) {
+  EXPECT_EQ(detail::FrameCalls<StartOnly>(), 0);
+  EXPECT_EQ(detail::FrameCalls<Marker>(), 0);
+  EXPECT_EQ(detail::FrameCalls<UpdateOnly>(), detail::kCallsUpdate);
+  EXPECT_EQ(detail::FrameCalls<LateOnly>(), detail::kCallsLateUpdate);
+  EXPECT_EQ(detail::FrameCalls<Recorder>(), detail::kCallsUpdate | detail::kCallsLateUpdate);
+  EXPECT_EQ(detail::FrameCalls<InheritsRecorder>(), detail::kCallsUpdate | detail::kCallsLateUpdate);
+
+  GameObject* go = GameObject::Create("go");
+  go->AddComponent<StartOnly>();
+  go->AddComponent<LateOnly>();
+  go->AddComponent<UpdateOnly>();
+  go->AddComponent<InheritsRecorder>();
+  EXPECT_EQ(go->GetComponent<StartOnly>()->frameCalls(), 0);
+  driver.RunFrames(1);
+  EXPECT_EQ(TakeJournal(), (Lines{"I:Awake", "I:OnEnable", "S:Start", "I:Start", "U:Update", "I:Update",
+                                  "L:LateUpdate", "I:LateUpdate"}));
+  go->GetComponent<UpdateOnly>()->setEnabled(false);
+  driver.RunFrames(1);
+  EXPECT_EQ(TakeJournal(), (Lines{"I:Update", "L:LateUpdate", "I:LateUpdate"}));
+}
+
 TEST_F(CoreTest, LayerOutsideRangeIsRefused) {
   GameObject* go = GameObject::Create("o");
   go->setLayer(5);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -149,6 +150,38 @@ TEST(EngineRandom, SeedAndStateReproduceTheSequence) {
   std::vector<int> other;
   for (int i = 0; i < 20; ++i) other.push_back(EngineRandom::Range(0, 1000000));
   EXPECT_NE(first, other);
+}
+
+// The sequence a seed gives is pinned (saved states and seeded content replay it), and each
+// thread draws from its own state: a worker's draws leave the main thread's sequence where it was.
+TEST(EngineRandom, SeededSequenceIsPinnedAndPerThread) {
+  const std::vector<int> kSeed123 = {196694, 969572, 467440, 126983, 337781, 999907};
+  auto draw = [] {
+    std::vector<int> out;
+    for (int i = 0; i < 6; ++i) out.push_back(EngineRandom::Range(0, 1000000));
+    return out;
+  };
+  EngineRandom::InitState(123);
+  EXPECT_EQ(draw(), kSeed123);
+
+  EngineRandom::InitState(123);
+  std::vector<int> head;
+  for (int i = 0; i < 3; ++i) head.push_back(EngineRandom::Range(0, 1000000));
+  std::vector<int> worker_seeded, worker_unseeded;
+  std::thread seeded([&] {
+    EngineRandom::InitState(123);
+    worker_seeded = draw();
+  });
+  seeded.join();
+  std::thread unseeded([&] {
+    for (int i = 0; i < 1000; ++i) EngineRandom::Value();
+    worker_unseeded = draw();
+  });
+  unseeded.join();
+  for (int i = 0; i < 3; ++i) head.push_back(EngineRandom::Range(0, 1000000));
+  EXPECT_EQ(head, kSeed123);
+  EXPECT_EQ(worker_seeded, kSeed123);
+  EXPECT_NE(worker_unseeded, kSeed123);
 }
 
 TEST(EngineRandom, AllZeroStateIsNeverUsed) {
