@@ -53,15 +53,16 @@ PrestigeLayerLayout::Row PrestigeLayerLayout::BuildUpgradeRow(const char* name, 
   kit::ImageElement card = kit::Card(nullptr, name).Size(600, kRowHeight).Preferred(-1, kRowHeight);
   const float right = kRowButtonColumn;
   kit::LabelElement title = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
-  title.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + right + 110), 40).Pos(sp.m, -sp.s);
+  title.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + right + 110), 36).Pos(sp.m, -12);
   title.Align(ui::HAlign::Left).AutoSize();
   kit::LabelElement level = kit::Label(card, "", kit::TextStyle::Small).Name("Level");
-  level.Anchor({1, 1}).Size(100, 40).Pos(-(right + sp.s), -sp.s).Align(ui::HAlign::Right).Color(level_color);
+  level.Anchor({1, 1}).Size(100, 36).Pos(-(right + sp.s), -12).Align(ui::HAlign::Right).Color(level_color);
   kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
-  desc.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + right + sp.s), 36).Pos(sp.m, -(sp.s + 42));
-  desc.Align(ui::HAlign::Left).Wrap(false).AutoSize().Color(pal.text_muted);
+  // Two lines at most, in the room between the name and the effect line.
+  desc.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + right + sp.s), 54).Pos(sp.m, -48);
+  desc.Align(ui::HAlign::Left).Wrap(true).AutoSize().Color(pal.text_muted);
   kit::LabelElement effect = kit::Label(card, "", kit::TextStyle::Number).Name("Effect");
-  effect.Anchors({0, 0}, {1, 0}).Pivot({0, 0}).Size(-(sp.m + right + sp.s), 40).Pos(sp.m, sp.s);
+  effect.Anchors({0, 0}, {1, 0}).Pivot({0, 0}).Size(-(sp.m + right + sp.s), 34).Pos(sp.m, sp.xs);
   effect.Align(ui::HAlign::Left).AutoSize().Color(pal.action);
   // Secondary, so the currency icon in the price stands out on the dark fill.
   kit::ButtonElement buy = kit::Button(card, "", accent, kit::ButtonKind::Secondary).Name("Upgrade");
