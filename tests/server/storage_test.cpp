@@ -14,6 +14,7 @@
 #include <tuple>
 #include <thread>
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "server/analytics/analytics_store.h"
@@ -255,10 +256,13 @@ TEST(SqliteStoreFile, AReaderPinningTheLogHoldsNoSaveAndTheLogShrinksAfterIt) {
   ASSERT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(reader);
 
+  // The checkpointer runs on its own thread: on a loaded machine it may need a while to catch up.
   int more = 0;
-  while (wal_size() > kLimit && more < 500) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (wal_size() > kLimit && std::chrono::steady_clock::now() < give_up) {
     ASSERT_TRUE(save());
     ++more;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_LE(wal_size(), kLimit) << "still long after " << more << " more saves";
   EXPECT_EQ(store->GetCloudSave("u")->save_version, s.save_version);

@@ -233,6 +233,7 @@ PlanetRenderer* PlanetMiningSetup::BuildPlanet(ShipView* ship) {
   planet->ShimmerPeriod = ShaderBeatPeriodOf(config_->Fx);
   planet->Init(std::move(grid), cfg.WorldRadius, cfg.RenderWindowHalfRadius,
                ship ? Ref<Transform>(ship->transform()) : Ref<Transform>());
+  planet->ViewCamera = Ref<Camera>(Camera::Main());
   return planet;
 }
 

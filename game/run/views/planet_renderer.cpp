@@ -177,9 +177,24 @@ void PlanetRenderer::MoveWindow() {
   if (!std::isfinite(f.x) || !std::isfinite(f.y) || std::fabs(f.x) > 1e8f || std::fabs(f.y) > 1e8f) return;
   const int n = grid_->Size();
   const int cx = static_cast<int>(std::floor(f.x)), cy = static_cast<int>(std::floor(f.y));
-  const int x0 = std::max(0, cx - window_half_), x1 = std::min(n, cx + window_half_ + 1);
-  const int y0 = std::max(0, cy - window_half_), y1 = std::min(n, cy + window_half_ + 1);
+  int x0 = std::max(0, cx - window_half_), x1 = std::min(n, cx + window_half_ + 1);
+  int y0 = std::max(0, cy - window_half_), y1 = std::min(n, cy + window_half_ + 1);
   if (x1 <= x0 || y1 <= y0) return;
+  if (Camera* cam = ViewCamera.get(); cam && cam->enabled()) {
+    const Bounds view = cam->ViewBounds();
+    const Vec2 a = frame_.WorldToCell({view.Min().x, view.Min().y});
+    const Vec2 b = frame_.WorldToCell({view.Max().x, view.Max().y});
+    // Clamped before the cast: a view far from the planet must not overflow an int.
+    const auto cell = [n](float v) { return static_cast<int>(std::floor(std::clamp(v, -2.0f, n + 2.0f))); };
+    if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)) {
+      const int vx0 = std::max(0, cell(std::min(a.x, b.x)) - 1), vx1 = std::min(n, cell(std::max(a.x, b.x)) + 2);
+      const int vy0 = std::max(0, cell(std::min(a.y, b.y)) - 1), vy1 = std::min(n, cell(std::max(a.y, b.y)) + 2);
+      if (vx1 > vx0 && vy1 > vy0) {
+        x0 = std::min(x0, vx0), x1 = std::max(x1, vx1);
+        y0 = std::min(y0, vy0), y1 = std::max(y1, vy1);
+      }
+    }
+  }
   const CellRect next{x0, y0, x1 - x0, y1 - y0};
   if (has_window_ && next == window_) return;
   // Cells outside the window were not tracked while away: those entering are drawn as they are now,

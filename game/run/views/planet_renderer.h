@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/render/camera.h"
 #include "engine/render/cell_grid_renderer.h"
 #include "game/run/fx/block_break_fx.h"
 #include "game/run/mining_grid.h"
@@ -39,6 +40,9 @@ class PlanetRenderer final : public Component {
   // (0: none) and how far a beat lifts a cell toward white.
   float ShimmerPeriod = 0.8f;
   float ShimmerStrength = 0.35f;
+  // When set, the drawn window also covers what this camera sees: a wide view (landscape, or
+  // zoomed out for long-reaching weapons) would otherwise show the planet cut off at the window.
+  Ref<Camera> ViewCamera;
 
   // Tiles: null draws the generated look (RunLook); special kinds without a tile use the normal
   // one. All tiles must share one texture.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "driver_fixture.h"
+#include "engine/render/camera.h"
 #include "game/run/planet_generator.h"
 #include "game/run/views/planet_renderer.h"
 
@@ -42,6 +43,36 @@ TEST_F(ViewTest, WindowFollowsTheShipClippedToTheGrid) {
   EXPECT_EQ(r->ActiveWindow(), (run::CellRect{14, 14, 101, 101}));
   EXPECT_EQ(r->WorldToCell({0, 0}).x, 64.0f);
   EXPECT_NEAR(r->CellCenterToWorld(0, 0).x, 0.09375f / 2 - 6, 1e-6f);
+}
+
+TEST_F(ViewTest, TheWindowAlsoCoversWhatTheViewCameraSees) {
+  run::PlanetRenderer* r = MakePlanet(5);
+  auto* cam_go = GameObject::Create("Camera");
+  cam_go->transform()->setPosition({0, 0, -10});
+  auto* cam = cam_go->AddComponent<Camera>();
+  cam->SetAspect(1);
+  r->ViewCamera = Ref<Camera>(cam);
+  ShipAtCell(r, 64, 64);
+  struct Case {
+    float half_height;  // world units; cells are 0.09375
+    bool enabled;
+    run::CellRect window;
+  };
+  for (const Case& c : {
+           // Inside the ship's window: the window as the ship alone gives it.
+           Case{0.2f, true, {59, 59, 11, 11}},
+           // Wider: the cells under the view and one more on each side.
+           Case{1.5f, true, {47, 47, 35, 35}},
+           // Wider than the planet: the whole grid.
+           Case{20, true, {0, 0, 128, 128}},
+           // A camera switched off is not followed.
+           Case{20, false, {59, 59, 11, 11}},
+       }) {
+    cam->orthographicSize = c.half_height;
+    cam->setEnabled(c.enabled);
+    r->Refresh(0);
+    EXPECT_EQ(r->ActiveWindow(), c.window) << c.half_height;
+  }
 }
 
 TEST_F(ViewTest, TakesThePlanetsColoursFromTheContentAndKeepsItsOwnExoticLook) {
