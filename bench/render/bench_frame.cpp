@@ -351,19 +351,24 @@ GameObject* MakePlanetGrid() {
   return grid_go;
 }
 
+// The planet's two layers (inside, stroke) of one plain tile, as the planet renderer makes them.
+void AddPlanetLayers(GameObject* grid_go, CellGridRenderer* (&layers)[2]) {
+  for (int i = 0; i < 2; ++i) {
+    layers[i] = GameObject::Create(i ? "Stroke" : "Inside", grid_go->transform())->AddComponent<CellGridRenderer>();
+    layers[i]->Resize(kPlanet, kPlanet);
+    layers[i]->SetSortingOrder(i);
+    layers[i]->DefineTile(1, nullptr);
+  }
+}
+
 void BM_PlanetCellGrid(benchmark::State& state, Mode mode) {
   if (!Ready(state, mode)) return;
   SceneGuard guard;
   MakeCamera();
   GameObject* grid_go = MakePlanetGrid();
   CellGridRenderer* layers[2];
-  for (int i = 0; i < 2; ++i) {
-    layers[i] = GameObject::Create(i ? "Stroke" : "Inside", grid_go->transform())->AddComponent<CellGridRenderer>();
-    layers[i]->Resize(kPlanet, kPlanet);
-    layers[i]->SetSortingOrder(i);
-    layers[i]->DefineTile(1, nullptr);
-    layers[i]->SetWindow({{kWindowMin, kWindowMin, 0}, {kWindow, kWindow, 1}});
-  }
+  AddPlanetLayers(grid_go, layers);
+  for (CellGridRenderer* layer : layers) layer->SetWindow({{kWindowMin, kWindowMin, 0}, {kWindow, kWindow, 1}});
   for (int y = 0; y < kPlanet; ++y)
     for (int x = 0; x < kPlanet; ++x) {
       layers[0]->SetCell(x, y, 1, Base(x, y));
@@ -407,13 +412,8 @@ void BM_PlanetCellGridWindowWidening(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     CellGridRenderer* layers[2];
-    for (int i = 0; i < 2; ++i) {
-      layers[i] = GameObject::Create(i ? "Stroke" : "Inside", grid_go->transform())->AddComponent<CellGridRenderer>();
-      layers[i]->Resize(kPlanet, kPlanet);
-      layers[i]->SetSortingOrder(i);
-      layers[i]->DefineTile(1, nullptr);
-      layers[i]->Fill(1, {255, 255, 255, 255});
-    }
+    AddPlanetLayers(grid_go, layers);
+    for (CellGridRenderer* layer : layers) layer->Fill(1, {255, 255, 255, 255});
     state.ResumeTiming();
     for (int rows = kPlanet / 3; rows <= kPlanet; ++rows, ++frames) {
       for (CellGridRenderer* l : layers) l->SetWindow({{0, 0, 0}, {kPlanet, rows, 1}});

@@ -85,17 +85,21 @@ BENCHMARK(BM_SnapshotHash);
 
 // The largest save the game makes: the late-game player above, the run save of the largest
 // planet (radius 60) part mined, and a record for every galaxy up to the cap.
-orv::LocalSaveSnapshot LargestSnapshot() {
-  FillPlayer();
-  orv::PlayerData::SaveInventory();
-  orv::PlayerData::Save();
-  orv::run::PlanetConfig cfg;
-  orv::run::MiningGrid grid(cfg.GridSize);
-  orv::run::BuildMainPlanet(grid, cfg, 7, 9, false);
+// The largest planet (galaxy 7, planet 9) with a fifth of its cells broken: the run save at its largest.
+void BuildMinedPlanet(orv::run::MiningGrid& grid) {
+  orv::run::BuildMainPlanet(grid, orv::run::PlanetConfig{}, 7, 9, false);
   const int n = grid.Size();
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x)
       if ((x * 7 + y * 13) % 5 == 0) grid.ForceDestroy(x, y);
+}
+
+orv::LocalSaveSnapshot LargestSnapshot() {
+  FillPlayer();
+  orv::PlayerData::SaveInventory();
+  orv::PlayerData::Save();
+  orv::run::MiningGrid grid(orv::run::PlanetConfig{}.GridSize);
+  BuildMinedPlanet(grid);
   orv::run::PlayerShip ship;
   orv::run::RunState::Capture(7, 9, &grid, &ship);
   orv::Prefs().SetInt("orvantis.galaxy.highest", orv::SaveKeyRegistry::kMaxGalaxyNumber);
@@ -143,13 +147,8 @@ void BM_FlushMainThreadCpu(benchmark::State& state) {
   const std::string dir = mkdtemp(pattern.data());
   FillPlayer();
   orv::SetPrefs(orv::SqlitePreferenceStore::Open(dir + "/prefs.db"));
-  orv::run::PlanetConfig cfg;
-  orv::run::MiningGrid grid(cfg.GridSize);
-  orv::run::BuildMainPlanet(grid, cfg, 7, 9, false);
-  const int n = grid.Size();
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x)
-      if ((x * 7 + y * 13) % 5 == 0) grid.ForceDestroy(x, y);
+  orv::run::MiningGrid grid(orv::run::PlanetConfig{}.GridSize);
+  BuildMinedPlanet(grid);
   orv::run::PlayerShip ship;
   const bool on_main = state.range(0) == 0;
   for (auto _ : state) {

@@ -548,13 +548,18 @@ class SqliteStorage::SaveWriter {
     t.Commit();
   }
 
+  // ?1 to ?7: the save's row, in the order of the statements below.
+  static void BindSave(Stmt& q, const CloudSaveRecord& s) {
+    q.Bind(1, s.uid).Bind(2, std::int64_t{s.save_version}).Bind(3, std::int64_t{s.schema_version});
+    q.Bind(4, s.payload).Bind(5, s.summary_json).Bind(6, s.device_id).Bind(7, s.updated_ms);
+  }
+
   // Over a stored save of a lower version and a schema not above its own, judged in the statement.
   static bool WriteIfNewer(Connection& c, const CloudSaveRecord& s) {
     Stmt q(c,
            "UPDATE cloud_saves SET save_version = ?2, schema_version = ?3, payload = ?4, summary = ?5, "
            "device_id = ?6, updated_ms = ?7 WHERE uid = ?1 AND save_version < ?2 AND schema_version <= ?3");
-    q.Bind(1, s.uid).Bind(2, std::int64_t{s.save_version}).Bind(3, std::int64_t{s.schema_version});
-    q.Bind(4, s.payload).Bind(5, s.summary_json).Bind(6, s.device_id).Bind(7, s.updated_ms);
+    BindSave(q, s);
     q.Step();
     return q.Changes() == 1;
   }
@@ -566,16 +571,14 @@ class SqliteStorage::SaveWriter {
              "INSERT INTO cloud_saves(uid, save_version, schema_version, payload, summary, device_id, updated_ms) "
              "SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE EXISTS (SELECT 1 FROM users WHERE uid = ?1) "
              "ON CONFLICT(uid) DO NOTHING");
-      q.Bind(1, s.uid).Bind(2, std::int64_t{s.save_version}).Bind(3, std::int64_t{s.schema_version});
-      q.Bind(4, s.payload).Bind(5, s.summary_json).Bind(6, s.device_id).Bind(7, s.updated_ms);
+      BindSave(q, s);
       q.Step();
       return q.Changes() == 1;
     }
     Stmt q(c,
            "UPDATE cloud_saves SET save_version = ?2, schema_version = ?3, payload = ?4, summary = ?5, "
            "device_id = ?6, updated_ms = ?7 WHERE uid = ?1 AND save_version = ?8");
-    q.Bind(1, s.uid).Bind(2, std::int64_t{s.save_version}).Bind(3, std::int64_t{s.schema_version});
-    q.Bind(4, s.payload).Bind(5, s.summary_json).Bind(6, s.device_id).Bind(7, s.updated_ms);
+    BindSave(q, s);
     q.Bind(8, std::int64_t{*expected_version});
     q.Step();
     return q.Changes() == 1;
