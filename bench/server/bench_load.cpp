@@ -34,6 +34,7 @@
 #include "server/auth/verified_tokens.h"
 #include "server/core/thread_name.h"
 #include "server/http/game_server.h"
+#include "server/storage/postgres_storage.h"
 #include "server/storage/sqlite_storage.h"
 #include "game/events/shared/events_config.h"
 
@@ -297,8 +298,10 @@ std::map<std::string, ThreadTime> ThreadTimes() {
 }
 
 SaveBatcher::Counts WriterCounts() {
-  auto* sqlite = dynamic_cast<SqliteStorage*>(&TheBench().server->storage());
-  return sqlite ? sqlite->WriterCounts() : SaveBatcher::Counts{};
+  auto& storage = TheBench().server->storage();
+  if (auto* sqlite = dynamic_cast<SqliteStorage*>(&storage)) return sqlite->WriterCounts();
+  if (auto* postgres = dynamic_cast<PostgresStorage*>(&storage)) return postgres->WriterCounts();
+  return {};
 }
 // The analytics file's writer on SQLite (its batches are no writes of the main file's).
 SaveBatcher::Counts AnalyticsWriterCounts() {

@@ -37,6 +37,14 @@ std::string UidOfRefreshToken(const std::string& token) {
   return token.substr(0, dot);
 }
 
+// Forgets the account's cached record however the change ends: a store that threw may have
+// committed it.
+struct ForgetOnExit {
+  UserCache& users;
+  const std::string& uid;
+  ~ForgetOnExit() { users.Forget(uid); }
+};
+
 }  // namespace
 
 namespace {
@@ -270,6 +278,7 @@ Outcome<AuthSession> AuthService::LinkEmail(const std::string& uid, const std::s
   // Hashed before the address is judged: an address in use answers no sooner than a free one.
   const std::string hash = hasher_.Hash(password);
   if (hash.empty()) return Outcome<AuthSession>::Fail(AuthErrorKind::Failure, "Could not hash the password");
+  const ForgetOnExit forget{users_, uid};  // no longer a guest
   switch (storage_.LinkEmail(uid, *normalised, hash)) {
     case CredentialResult::Ok:
       break;
@@ -405,6 +414,7 @@ Outcome<Done> AuthService::SignOut(const std::string& refresh_token) {
 }
 
 Outcome<Done> AuthService::DeleteAccount(const std::string& uid) {
+  const ForgetOnExit forget{users_, uid};
   if (storage_.DeleteUser(uid, now_())) {
     log::Info(kOwner, "user " + uid + " deleted");
     return Outcome<Done>::Ok({});
@@ -415,6 +425,7 @@ Outcome<Done> AuthService::DeleteAccount(const std::string& uid) {
 Outcome<Done> AuthService::SetDisabled(const std::string& uid, bool disabled) {
   // Sessions are kept: every refresh and every call checks the flag, so enabling the account
   // again gives a guest its sessions back (a guest has no other way in).
+  const ForgetOnExit forget{users_, uid};
   if (!storage_.SetDisabled(uid, disabled)) return Outcome<Done>::Fail(AuthErrorKind::UserNotFound, "No such user");
   log::Info(kOwner, "user " + uid + (disabled ? " disabled" : " enabled"));
   return Outcome<Done>::Ok({});
@@ -422,14 +433,23 @@ Outcome<Done> AuthService::SetDisabled(const std::string& uid, bool disabled) {
 
 VerifiedCaller AuthService::Verify(const std::string& id_token) {
   VerifiedCaller v;
-  if (verified_.Verify(id_token, now_() / 1000, &v.claims) != TokenCheck::Valid) return v;
-  auto user = storage_.GetUser(v.claims.uid);
-  if (!user) {
-    v.status = storage_.TombstoneOf(v.claims.uid) ? VerifiedCaller::Status::Deleted
-                                                   : VerifiedCaller::Status::UnknownUser;
-    return v;
+  const std::int64_t now = now_();
+  if (verified_.Verify(id_token, now / 1000, &v.claims) != TokenCheck::Valid) return v;
+  if (auto cached = users_.Find(v.claims.uid, now)) {
+    v.user = std::move(*cached);
+  } else {
+    const auto ticket = users_.Ticket();
+    auto user = storage_.GetUser(v.claims.uid);
+    if (!user) {
+      v.status = storage_.TombstoneOf(v.claims.uid) ? VerifiedCaller::Status::Deleted
+                                                     : VerifiedCaller::Status::UnknownUser;
+      return v;
+    }
+    // No bearer call needs the hash; it is neither cached nor handed on.
+    user->password_hash.clear();
+    users_.Put(*user, ticket, now);
+    v.user = std::move(*user);
   }
-  v.user = std::move(*user);
   v.status = v.user.disabled ? VerifiedCaller::Status::Disabled : VerifiedCaller::Status::Valid;
   return v;
 }

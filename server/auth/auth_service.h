@@ -16,6 +16,7 @@
 #include "server/auth/verified_tokens.h"
 #include "server/mail/mailer.h"
 #include "server/auth/password.h"
+#include "server/auth/user_cache.h"
 #include "server/core/rate_limiter.h"
 #include "server/core/server_clock.h"
 #include "server/settings/settings.h"
@@ -96,7 +97,14 @@ class AuthService {
   Outcome<Done> DeleteAccount(const std::string& uid);
   Outcome<Done> SetDisabled(const std::string& uid, bool disabled);
 
+  // The caller's account is read from the store at most once per kUserCacheMs (see UserCache);
+  // `user` comes without its password hash.
   VerifiedCaller Verify(const std::string& id_token);
+  // For a path outside this class that deletes or disables an account: called before it answers.
+  void ForgetUser(const std::string& uid) { users_.Forget(uid); }
+
+  // How long a change of an account made by another process may go unseen by Verify.
+  static constexpr std::int64_t kUserCacheMs = 1000;
 
   std::int64_t NowMillis() const { return now_(); }
 
@@ -120,6 +128,7 @@ class AuthService {
   JwtSigner signer_;
   VerifiedTokens verified_{signer_};
   PasswordHasher hasher_;
+  UserCache users_{kUserCacheMs, 65536};
 
   void RunResets();
   void SendResetMail(const std::string& email);

@@ -153,8 +153,9 @@ std::string ParseSaveRequest(Json& body, SaveCloudSaveRequest& out) {
   return {};
 }
 
-CloudSaveFunctions::CloudSaveFunctions(Storage& storage, const ServerSettings& settings, RateLimiter& limiter)
-    : storage_(storage), settings_(settings), limiter_(limiter) {}
+CloudSaveFunctions::CloudSaveFunctions(Storage& storage, const ServerSettings& settings, RateLimiter& limiter,
+                                       std::function<void(const std::string& uid)> deleted)
+    : storage_(storage), settings_(settings), limiter_(limiter), deleted_(std::move(deleted)) {}
 
 void CloudSaveFunctions::RegisterWith(FunctionRegistry& registry) {
   registry.Register("loadCloudSave", [this](const FunctionCall& c) { return Load(c); });
@@ -293,6 +294,14 @@ void CloudSaveFunctions::Save(const FunctionCall& call, std::shared_ptr<Function
 
 FunctionReply CloudSaveFunctions::DeleteAccount(const FunctionCall& call) {
   // A concurrent deletion of the same account also ends in a deleted account: both succeed.
+  // Told however the store's call ends: one that threw may have committed.
+  struct Tell {
+    const std::function<void(const std::string&)>& deleted;
+    const std::string& uid;
+    ~Tell() {
+      if (deleted) deleted(uid);
+    }
+  } tell{deleted_, call.uid};
   if (storage_.DeleteUser(call.uid, call.now_ms) || storage_.TombstoneOf(call.uid)) {
     log::Info(kOwner, "account " + call.uid + " deleted with its cloud save");
     return {200, R"({"success":true})"};

@@ -3,6 +3,7 @@
 // A save is a compare-and-set on the save version; its payload is decoded with every bound of
 // the snapshot format before anything is stored.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,7 +38,10 @@ class CloudSaveFunctions {
   static constexpr std::size_t kMaxKnownKeys = 1000;
   static constexpr std::size_t kMaxKeyBytes = 256;
 
-  CloudSaveFunctions(Storage& storage, const ServerSettings& settings, RateLimiter& limiter);
+  // `deleted`, when set, is told of an account deleted here before the deletion is answered (the
+  // caller check's cache forgets it).
+  CloudSaveFunctions(Storage& storage, const ServerSettings& settings, RateLimiter& limiter,
+                     std::function<void(const std::string& uid)> deleted = {});
   void RegisterWith(FunctionRegistry& registry);
 
   FunctionReply Load(const FunctionCall& call);
@@ -56,6 +60,7 @@ class CloudSaveFunctions {
   Storage& storage_;
   const ServerSettings& settings_;
   RateLimiter& limiter_;
+  std::function<void(const std::string&)> deleted_;
 };
 
 }  // namespace orv::server

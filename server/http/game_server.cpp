@@ -172,7 +172,8 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Stora
       http_(std::make_unique<http::Front>(FrontLimits(settings_))) {
   mailer_ = std::make_unique<Mailer>(*storage_, settings_.mail, now_);
   auth_ = std::make_unique<AuthService>(*storage_, settings_, limiter_, *mailer_, now_);
-  cloud_save_ = std::make_unique<CloudSaveFunctions>(*storage_, settings_, limiter_);
+  cloud_save_ = std::make_unique<CloudSaveFunctions>(*storage_, settings_, limiter_,
+                                                     [this](const std::string& uid) { auth_->ForgetUser(uid); });
   cloud_save_->RegisterWith(functions_);
   profiles_ = std::make_unique<ProfileFunctions>(*storage_);
   profiles_->RegisterWith(functions_);

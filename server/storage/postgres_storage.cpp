@@ -735,6 +735,8 @@ void PostgresStorage::PutNewerCloudSaveThen(std::shared_ptr<const CloudSaveRecor
   saves_->PutThen(std::move(save), std::nullopt, true, flush, std::move(done));
 }
 
+SaveBatcher::Counts PostgresStorage::WriterCounts() const { return saves_->counts(); }
+
 std::unique_ptr<SqlDb> OpenPostgresSqlDb(const std::string& address, int connections);
 
 std::unique_ptr<SqlDb> PostgresStorage::OpenSqlDb(int connections) {

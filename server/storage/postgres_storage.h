@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "server/storage/save_batcher.h"
 #include "server/storage/storage.h"
 
 namespace orv::server {
@@ -59,6 +60,8 @@ class PostgresStorage : public Storage {
   void PutCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, std::optional<std::int32_t> expected_version,
                         Flush flush, WriteDone done) override;
   void PutNewerCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, Flush flush, WriteDone done) override;
+  // The save writers' batches and writes since the start (their ratio is the mean batch size).
+  SaveBatcher::Counts WriterCounts() const;
   std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) override;
   bool PutPlayerProfile(const PlayerProfileRecord& profile) override;
   std::int64_t PruneExpired(std::int64_t now_ms) override;

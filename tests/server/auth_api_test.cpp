@@ -321,6 +321,58 @@ TEST_F(AuthApi, ADisabledAccountIsLockedOutUntilEnabledAgain) {
   EXPECT_EQ(t.Post("/functions/loadCloudSave", Json::object(), s.id_token).status, 200);
 }
 
+// A bearer call's account is read through a cache: every way this process disables, enables,
+// deletes or links an account is seen by the very next call, though the account was cached by
+// the call before; a change only the store saw (another process's) within the cache's lifetime.
+TEST_F(AuthApi, EveryChangeOfACachedAccountIsSeenByTheNextCall) {
+  using Session = TestServer::Session;
+  struct Case {
+    const char* what;
+    bool anonymous;
+    std::function<void(const Session&)> before;  // before the account is cached
+    std::function<void(const Session&)> change;
+    int lookup;       // the lookup's status after the change
+    int load;         // loadCloudSave's
+  };
+  auto& auth = t.server().auth();
+  const Case cases[] = {
+      {"disabled", false, {}, [&](const Session& s) { ASSERT_TRUE(auth.SetDisabled(s.uid, true).ok()); }, 403, 401},
+      {"enabled again", false, [&](const Session& s) { ASSERT_TRUE(auth.SetDisabled(s.uid, true).ok()); },
+       [&](const Session& s) { ASSERT_TRUE(auth.SetDisabled(s.uid, false).ok()); }, 200, 200},
+      {"deleted by the auth route", false, {},
+       [&](const Session& s) { ASSERT_EQ(t.Post("/auth/v1/deleteAccount", Json::object(), s.id_token).status, 200); },
+       404, 410},
+      {"deleted with its cloud save", false, {},
+       [&](const Session& s) { ASSERT_EQ(t.Post("/functions/deleteAccount", Json::object(), s.id_token).status, 200); },
+       404, 410},
+      {"a guest linked", true, {},
+       [&](const Session& s) {
+         ASSERT_EQ(t.Post("/auth/v1/link", Json{{"email", "linked@example.com"}, {"password", "secret-1"}}, s.id_token).status,
+                   200);
+       },
+       200, 200},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Session s = c.anonymous ? t.Anonymous() : t.EmailUser("cached" + std::to_string(n++) + "@example.com");
+    if (c.before) c.before(s);
+    t.Post("/auth/v1/lookup", Json::object(), s.id_token);
+    t.Post("/functions/loadCloudSave", Json::object(), s.id_token);
+    c.change(s);
+    EXPECT_EQ(t.Post("/auth/v1/lookup", Json::object(), s.id_token).status, c.lookup);
+    EXPECT_EQ(t.Post("/functions/loadCloudSave", Json::object(), s.id_token).status, c.load);
+  }
+
+  // Another process (the admin command) writes the store only: seen once the lifetime passed.
+  const Session s = t.EmailUser("elsewhere@example.com");
+  ASSERT_EQ(t.Post("/functions/loadCloudSave", Json::object(), s.id_token).status, 200);
+  ASSERT_TRUE(t.server().storage().SetDisabled(s.uid, true));
+  EXPECT_EQ(t.Post("/functions/loadCloudSave", Json::object(), s.id_token).status, 200) << "served from the cache";
+  t.Advance(AuthService::kUserCacheMs);
+  EXPECT_EQ(t.Post("/functions/loadCloudSave", Json::object(), s.id_token).status, 401) << "after the lifetime";
+}
+
 TEST_F(AuthApi, PasswordResetByMailedSingleUseToken) {
   const auto s = t.EmailUser("reset@example.com", "old-password");
   ASSERT_EQ(t.Post("/auth/v1/sendPasswordReset", Json{{"email", "RESET@example.com"}}).status, 200);
