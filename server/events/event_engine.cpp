@@ -81,8 +81,12 @@ void EventEngine::RegisterWith(FunctionRegistry& registry) {
     const ModeDescriptor* dp = &d;
     registry.Register(d.functions.open, [this, dp](const FunctionCall& c) { return Open(*dp, c); }, http::Lane::Write);
     registry.Register(d.functions.join, [this, dp](const FunctionCall& c) { return Join(*dp, c); }, http::Lane::Write);
-    registry.Register(d.functions.submit, [this, dp](const FunctionCall& c) { return Submit(*dp, c); },
-                      http::Lane::Write);
+    registry.RegisterAsync(
+        d.functions.submit,
+        [this, dp](const FunctionCall& c, std::shared_ptr<FunctionCompletion> done) {
+          if (auto reply = Submit(*dp, c, done)) done->Send(std::move(*reply));
+        },
+        http::Lane::Write);
     registry.Register(d.functions.claim, [this, dp](const FunctionCall& c) { return Claim(*dp, c); }, http::Lane::Write);
   }
 }
@@ -188,7 +192,8 @@ void EventEngine::Stop() {
 
 void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, const EventWindow& w,
                             const std::optional<EventMember>& member, const std::optional<EventMember>& latest,
-                            bool include_rows, const std::string& content_version, BoardAnswer& a, bool results) {
+                            bool include_rows, const std::string& content_version, BoardAnswer& a, bool results,
+                            const EventStore::StoredBest* stored) {
   const events::ModeConfig& m = config_.Of(d.id);
   const auto index = static_cast<std::size_t>(d.id);
   a.server_time = c.now_ms / 1000;
@@ -209,7 +214,12 @@ void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, cons
     p.variant = member->variant;
     // The tournament's records carry no member count; the modes' take it as read with the member.
     const bool counted = member->bucket_members > 0 || d.dialect == events::WireDialect::Tournament;
-    p.rank = store_->RankOf(*member, counted ? nullptr : &a.member_count);
+    if (stored) {
+      p.rank = stored->rank;
+      if (!counted) a.member_count = stored->member_count;
+    } else {
+      p.rank = store_->RankOf(*member, counted ? nullptr : &a.member_count);
+    }
     if (counted) a.member_count = member->bucket_members;
   }
   a.player = p;
@@ -343,7 +353,8 @@ FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) 
   return Reply(d, 200, a, c.uid, member, c.now_ms);
 }
 
-FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c) {
+std::optional<FunctionReply> EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c,
+                                                const std::shared_ptr<FunctionCompletion>& done) {
   std::string bad;
   const auto req = EventWire::ReadSubmit(d, *c.body, &bad);
   if (auto refused = Unusable(d, req.has_value(), bad)) return *refused;
@@ -409,6 +420,11 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
       return Reply(d, 409, a);
     }
     const std::int32_t stage = std::max(0, req->stage);
+    // The common report (a new best in a running window, no board, no members of the mode's own)
+    // needs nothing after its write but its rank, which the writer's transaction reads.
+    if (done && attempt == 0 && !unchanged && !x && !req->include_board && row->key == w.Key &&
+        SubmitFromWriter(d, c, w, *row, req->score, stage, req->content_version, done))
+      return std::nullopt;
     if (unchanged && seats_->Touch(*row, stage, c.now_ms)) {
       row->stage = stage;
       row->last_submit_ms = c.now_ms;
@@ -438,6 +454,51 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
   // An answer about the window that just ended names that window.
   if (row->key != w.Key) a.window = config_.ScheduleOf(d.id).WindowAt(row->ends_at - 1, {false, row->key, &lineup_});
   return Reply(d, 200, a, c.uid, row, c.now_ms, extra);
+}
+
+namespace {
+
+// A call's members kept past its handler, for an answer made later on another thread.
+struct HeldCall {
+  std::string uid, session, address;
+  std::int64_t now_ms = 0;
+  Json body;
+  explicit HeldCall(const FunctionCall& c)
+      : uid(c.uid), session(c.session), address(c.client_address), now_ms(c.now_ms), body(*c.body) {}
+  FunctionCall Call() { return FunctionCall{uid, nullptr, &body, address, now_ms, session}; }
+};
+
+}  // namespace
+
+bool EventEngine::SubmitFromWriter(const ModeDescriptor& d, const FunctionCall& c, const EventWindow& w,
+                                   const EventMember& row, const events::EventScore& score, std::int32_t stage,
+                                   const std::string& content_version,
+                                   const std::shared_ptr<FunctionCompletion>& done) {
+  auto held = std::make_shared<HeldCall>(c);
+  const bool counted = row.bucket_members > 0 || d.dialect == events::WireDialect::Tournament;
+  const ModeDescriptor* dp = &d;
+  return store_->SetBestThen(
+      row, score, stage, c.now_ms, !counted,
+      [this, dp, w, row, score, stage, content_version, held, done](const EventStore::StoredBest& s,
+                                                                     std::exception_ptr error) {
+        // Another submit changed the row first, or the write failed: the lane's thread reads the
+        // row again and judges again, or answers the failure as a handler's.
+        if (error || !s.stored)
+          return done->Resume([this, dp, held, error]() -> FunctionReply {
+            if (error) std::rethrow_exception(error);
+            return *Submit(*dp, held->Call(), nullptr);
+          });
+        EventMember stored = row;
+        stored.best = score;
+        stored.stage = stage;
+        stored.best_ms = stored.last_submit_ms = held->now_ms;
+        BoardAnswer a;
+        a.success = true;
+        a.improved = true;
+        // Nothing here waits on the store: the name came with the row, the rank with the write.
+        FillBoard(*dp, held->Call(), w, stored, stored, false, content_version, a, false, &s);
+        done->Send(Reply(*dp, 200, a));
+      });
 }
 
 FunctionReply EventEngine::Claim(const ModeDescriptor& d, const FunctionCall& c) {

@@ -84,6 +84,11 @@ std::int32_t RankIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count)
   return static_cast<std::int32_t>(ahead.front().I(0)) + 1;
 }
 
+// A compare-and-set on the best and the last submit as read.
+const char* const kSetBest =
+    "UPDATE event_members SET best_sm = ?, best_se = ?, stage = ?, best_ms = ?, last_submit_ms = ? "
+    "WHERE mode = ? AND window_key = ? AND uid = ? AND best_sm = ? AND best_se = ? AND last_submit_ms = ?";
+
 }  // namespace
 
 bool EventStore::LockAccount(SqlTx& tx, const std::string& uid) {
@@ -158,12 +163,30 @@ std::optional<EventMember> EventStore::LatestMember(const std::string& mode, con
 }
 
 bool EventStore::SetBest(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms) {
-  return db_->WriteOne("UPDATE event_members SET best_sm = ?, best_se = ?, stage = ?, best_ms = ?, last_submit_ms = ? "
-                       "WHERE mode = ? AND window_key = ? AND uid = ? AND best_sm = ? AND best_se = ? AND "
-                       "last_submit_ms = ?",
+  return db_->WriteOne(kSetBest,
                        {score.sm, score.se, std::int64_t{stage}, now_ms, now_ms, seen.mode, seen.key, seen.uid,
                         seen.best.sm, seen.best.se, seen.last_submit_ms},
                        Flush::Unflushed) == 1;
+}
+
+bool EventStore::SetBestThen(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms,
+                             bool count_members, StoredBestDone done) {
+  auto out = std::make_shared<StoredBest>();
+  EventMember after = seen;
+  after.best = score;
+  after.stage = stage;
+  after.best_ms = after.last_submit_ms = now_ms;
+  auto write = [seen, after, out, count_members](SqlTx& tx) {
+    *out = {};
+    if (tx.Exec(kSetBest, {after.best.sm, after.best.se, std::int64_t{after.stage}, after.best_ms, after.best_ms,
+                           seen.mode, seen.key, seen.uid, seen.best.sm, seen.best.se, seen.last_submit_ms}) != 1)
+      return;
+    out->stored = true;
+    out->rank = RankIn(tx, after, count_members ? &out->member_count : nullptr);
+  };
+  return db_->WriteThen(std::move(write), Flush::Unflushed, [out, done = std::move(done)](std::exception_ptr error) {
+    done(error ? StoredBest{} : *out, error);
+  });
 }
 
 std::vector<EventMember> EventStore::Bucket(std::int64_t bucket_id) {
