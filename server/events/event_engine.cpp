@@ -192,8 +192,7 @@ void EventEngine::Stop() {
 
 void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, const EventWindow& w,
                             const std::optional<EventMember>& member, const std::optional<EventMember>& latest,
-                            bool include_rows, const std::string& content_version, BoardAnswer& a, bool results,
-                            const EventStore::StoredBest* stored) {
+                            bool include_rows, const std::string& content_version, BoardAnswer& a, bool results) {
   const events::ModeConfig& m = config_.Of(d.id);
   const auto index = static_cast<std::size_t>(d.id);
   a.server_time = c.now_ms / 1000;
@@ -214,12 +213,7 @@ void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, cons
     p.variant = member->variant;
     // The tournament's records carry no member count; the modes' take it as read with the member.
     const bool counted = member->bucket_members > 0 || d.dialect == events::WireDialect::Tournament;
-    if (stored) {
-      p.rank = stored->rank;
-      if (!counted) a.member_count = stored->member_count;
-    } else {
-      p.rank = store_->RankOf(*member, counted ? nullptr : &a.member_count);
-    }
+    p.rank = store_->RankOf(*member, counted ? nullptr : &a.member_count);
     if (counted) a.member_count = member->bucket_members;
   }
   a.player = p;
@@ -474,30 +468,29 @@ bool EventEngine::SubmitFromWriter(const ModeDescriptor& d, const FunctionCall& 
                                    const EventMember& row, const events::EventScore& score, std::int32_t stage,
                                    const std::string& content_version,
                                    const std::shared_ptr<FunctionCompletion>& done) {
+  // The answer is made here, before the write, so the writer (one thread for every write) only
+  // writes and sends. Its rank is the new best's among the others as they stand now: the
+  // player's own row holds a lower best, which is never ahead of it.
+  EventMember stored = row;
+  stored.best = score;
+  stored.stage = stage;
+  stored.best_ms = stored.last_submit_ms = c.now_ms;
+  BoardAnswer a;
+  a.success = true;
+  a.improved = true;
+  FillBoard(d, c, w, stored, stored, false, content_version, a, false);
   auto held = std::make_shared<HeldCall>(c);
-  const bool counted = row.bucket_members > 0 || d.dialect == events::WireDialect::Tournament;
   const ModeDescriptor* dp = &d;
   return store_->SetBestThen(
-      row, score, stage, c.now_ms, !counted,
-      [this, dp, w, row, score, stage, content_version, held, done](const EventStore::StoredBest& s,
-                                                                     std::exception_ptr error) {
+      row, score, stage, c.now_ms,
+      [this, dp, held, done, reply = Reply(d, 200, a)](bool written, std::exception_ptr error) {
+        if (!error && written) return done->Send(reply);
         // Another submit changed the row first, or the write failed: the lane's thread reads the
         // row again and judges again, or answers the failure as a handler's.
-        if (error || !s.stored)
-          return done->Resume([this, dp, held, error]() -> FunctionReply {
-            if (error) std::rethrow_exception(error);
-            return *Submit(*dp, held->Call(), nullptr);
-          });
-        EventMember stored = row;
-        stored.best = score;
-        stored.stage = stage;
-        stored.best_ms = stored.last_submit_ms = held->now_ms;
-        BoardAnswer a;
-        a.success = true;
-        a.improved = true;
-        // Nothing here waits on the store: the name came with the row, the rank with the write.
-        FillBoard(*dp, held->Call(), w, stored, stored, false, content_version, a, false, &s);
-        done->Send(Reply(*dp, 200, a));
+        done->Resume([this, dp, held, error]() -> FunctionReply {
+          if (error) std::rethrow_exception(error);
+          return *Submit(*dp, held->Call(), nullptr);
+        });
       });
 }
 

@@ -49,7 +49,8 @@ class EventEngine {
   // to the store's writer, which answers it once committed: nullopt then. Without, all of it here.
   std::optional<FunctionReply> Submit(const events::ModeDescriptor& d, const FunctionCall& c,
                                       const std::shared_ptr<FunctionCompletion>& done);
-  // The submit's best stored and answered from the writer; false when the store has no such writer.
+  // The submit's best stored and its answer sent from the writer once committed; false when the
+  // store has no such writer.
   bool SubmitFromWriter(const events::ModeDescriptor& d, const FunctionCall& c, const events::EventWindow& w,
                         const EventMember& row, const events::EventScore& score, std::int32_t stage,
                         const std::string& content_version, const std::shared_ptr<FunctionCompletion>& done);
@@ -60,12 +61,10 @@ class EventEngine {
   void SettleIfDue(const events::ModeDescriptor& d, const std::optional<EventMember>& latest, std::int64_t now_ms);
   bool SettleBucket(std::int64_t bucket_id, std::int64_t now_ms);
   // What every board answer carries. `results` looks up owed and last results (a submit skips
-  // them: while the player is a member of a running window nothing is left unclaimed); `stored`
-  // gives the member's rank (and the bucket's size) as read after the write.
+  // them: while the player is a member of a running window nothing is left unclaimed).
   void FillBoard(const events::ModeDescriptor& d, const FunctionCall& c, const events::EventWindow& w,
                  const std::optional<EventMember>& member, const std::optional<EventMember>& latest, bool include_rows,
-                 const std::string& content_version, events::BoardAnswer& a, bool results = true,
-                 const EventStore::StoredBest* stored = nullptr);
+                 const std::string& content_version, events::BoardAnswer& a, bool results = true);
   FunctionReply Reply(const events::ModeDescriptor& d, int status, const events::BoardAnswer& a) const;
   // Reply with the mode's own members added (its extras, of `member` and the caller `uid`) and
   // `extra`'s members beside them.

@@ -170,22 +170,14 @@ bool EventStore::SetBest(const EventMember& seen, const EventScore& score, std::
 }
 
 bool EventStore::SetBestThen(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms,
-                             bool count_members, StoredBestDone done) {
-  auto out = std::make_shared<StoredBest>();
-  EventMember after = seen;
-  after.best = score;
-  after.stage = stage;
-  after.best_ms = after.last_submit_ms = now_ms;
-  auto write = [seen, after, out, count_members](SqlTx& tx) {
-    *out = {};
-    if (tx.Exec(kSetBest, {after.best.sm, after.best.se, std::int64_t{after.stage}, after.best_ms, after.best_ms,
-                           seen.mode, seen.key, seen.uid, seen.best.sm, seen.best.se, seen.last_submit_ms}) != 1)
-      return;
-    out->stored = true;
-    out->rank = RankIn(tx, after, count_members ? &out->member_count : nullptr);
+                             StoredDone done) {
+  auto stored = std::make_shared<bool>(false);
+  auto write = [seen, score, stage, now_ms, stored](SqlTx& tx) {
+    *stored = tx.Exec(kSetBest, {score.sm, score.se, std::int64_t{stage}, now_ms, now_ms, seen.mode, seen.key, seen.uid,
+                                 seen.best.sm, seen.best.se, seen.last_submit_ms}) == 1;
   };
-  return db_->WriteThen(std::move(write), Flush::Unflushed, [out, done = std::move(done)](std::exception_ptr error) {
-    done(error ? StoredBest{} : *out, error);
+  return db_->WriteThen(std::move(write), Flush::Unflushed, [stored, done = std::move(done)](std::exception_ptr error) {
+    done(!error && *stored, error);
   });
 }
 

@@ -3,6 +3,7 @@
 // ends are reached by setting it, never by waiting.
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <tuple>
 #include <set>
 #include <thread>
@@ -160,6 +161,94 @@ TEST_F(EventsApi, RanksCountEveryMemberAheadAndBreakTiesByWhoCameFirst) {
     const auto at = std::find(order.begin(), order.end(), &members[i]);
     EXPECT_EQ(rank, at == order.end() ? 0 : static_cast<std::int32_t>(at - order.begin()) + 1) << "member " << i;
   }
+}
+
+// The usual report (no board) is answered from the store's writer: the answer comes after its
+// best is stored and names the rank read after that write; two reports at once of one player
+// still pass the throttle once, the other judged again on the row the first one wrote.
+TEST_F(EventsApi, AReportIsAnsweredAfterItsWriteWithTheRankAfterIt) {
+  SetTime(kTuesday + 60);
+  EventStore& store = server_.server().events()->store();
+  const char* const names[] = {"First", "Second", "Third"};
+  const TestServer::Session players[] = {Named(names[0]), Named(names[1]), Named(names[2])};
+  for (const auto& s : players) ASSERT_TRUE(Call("jointournament", Json::object(), s).body["success"].get<bool>());
+  const auto report = [](double sm, std::int64_t se) { return Json{{"sm", sm}, {"se", se}, {"includeLeaderboard", false}}; };
+  struct Step {
+    int who;
+    double sm;
+    std::int64_t se;
+    int rank;
+  };
+  const Step steps[] = {{0, 1.0, 10, 1}, {1, 1.0, 12, 1}, {0, 2.0, 11, 2}, {2, 5.0, 12, 1}, {1, 6.0, 12, 1}, {0, 1.0, 13, 1}};
+  for (const Step& st : steps) {
+    server_.Advance(6000);
+    const auto& s = players[st.who];
+    const auto r = Call("submittournamentscore", report(st.sm, st.se), s);
+    ASSERT_TRUE(r.body.value("success", false)) << r.text;
+    EXPECT_TRUE(r.body["improved"].get<bool>());
+    EXPECT_EQ(r.body["player"]["rank"], st.rank) << st.who << " at " << st.sm << "e" << st.se;
+    EXPECT_EQ(r.body["player"]["playerName"], names[st.who]);
+    EXPECT_EQ(r.body["player"]["best"]["se"], st.se);
+    // Stored before it was answered.
+    const auto stored = store.Member("tournament", "2027-01-19", s.uid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->best.se, st.se);
+    EXPECT_DOUBLE_EQ(stored->best.sm, st.sm);
+  }
+
+  server_.Advance(6000);
+  constexpr int kAtOnce = 8;
+  std::vector<Answer> answers(kAtOnce);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kAtOnce; ++i)
+    threads.emplace_back([&, i] { answers[static_cast<std::size_t>(i)] = Call("submittournamentscore", report(1.0 + i, 14), players[2]); });
+  for (auto& t : threads) t.join();
+  int accepted = 0;
+  double accepted_sm = 0;
+  for (const auto& r : answers) {
+    ASSERT_EQ(r.status, 200) << r.text;
+    if (r.body.value("success", false)) {
+      ++accepted;
+      accepted_sm = r.body["player"]["best"]["sm"].get<double>();
+    } else {
+      EXPECT_EQ(r.body["error"], "THROTTLED") << r.text;
+    }
+  }
+  EXPECT_EQ(accepted, 1);
+  const auto stored = store.Member("tournament", "2027-01-19", players[2].uid);
+  EXPECT_EQ(stored->best.se, 14);
+  EXPECT_DOUBLE_EQ(stored->best.sm, accepted_sm) << "the one accepted is the one stored";
+}
+
+// On SQLite a best is answered from the writer once committed; a row that changed since it was
+// read is not written.
+TEST_F(EventsApi, TheWritersBestIsCommittedBeforeItsCallback) {
+  if (server_.postgres()) GTEST_SKIP() << "PostgreSQL writes on the caller's connection";
+  EventStore& store = server_.server().events()->store();
+  const auto a = server_.Anonymous();
+  bool joined = false;
+  const EventMember seen = *store.Join("tournament", "2027-01-19", a.uid, 1, 100, kDayEnd, "", 1000, &joined);
+  const auto set_best = [&](double sm, std::int64_t se) {
+    std::promise<std::tuple<bool, std::optional<EventMember>, bool>> answered;
+    EXPECT_TRUE(store.SetBestThen(seen, events::EventScore{sm, se}, 0, 4000, [&](bool stored, std::exception_ptr e) {
+      // Read on another connection: the write has committed.
+      answered.set_value({stored, store.Member("tournament", seen.key, seen.uid), e == nullptr});
+    }));
+    auto f = answered.get_future();
+    EXPECT_EQ(f.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    return f.get();
+  };
+  auto [stored, after, ok] = set_best(1.0, 6);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(stored);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->best.se, 6);
+  EXPECT_EQ(after->last_submit_ms, 4000);
+  // `seen` no longer matches the row: nothing written.
+  std::tie(stored, after, ok) = set_best(9.0, 9);
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(after->best.se, 6);
 }
 
 TEST_F(EventsApi, BucketsHoldAtMostTheirSize) {
