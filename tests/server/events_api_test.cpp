@@ -400,6 +400,47 @@ TEST_F(EventsApi, AJoinRacingTheAccountsDeletionLeavesNoRowBehind) {
   EXPECT_EQ(counted, 1);
 }
 
+// Buckets settled while their members' accounts are deleted: a deleted account keeps no result
+// and no league, whichever comes first; every bucket is settled and the others get their results.
+TEST_F(EventsApi, ASettlementRacingTheAccountsDeletionLeavesNoRowBehind) {
+  EventStore& store = server_.server().events()->store();
+  constexpr int kBuckets = 12, kSize = 4;
+  std::vector<TestServer::Session> kept, gone;
+  for (int b = 0; b < kBuckets; ++b)
+    for (int i = 0; i < kSize; ++i) {
+      const auto s = server_.Anonymous();
+      bool joined = false;
+      // Windows that ended on Monday, with a score each: all due for the sweep.
+      const auto m = store.Join("tournament", "race-" + std::to_string(b), s.uid, 1, kSize, kMonday, "", 1000 + i, &joined);
+      ASSERT_TRUE(m && joined);
+      ASSERT_TRUE(store.SetBest(*m, events::EventScore{1.0 + i, 3}, 0, 2000));
+      (i % 2 ? gone : kept).push_back(s);
+    }
+  SetTime(kTuesday);
+  std::vector<std::thread> threads;
+  threads.emplace_back([&] { server_.server().events()->Sweep(); });
+  for (const auto& s : gone)
+    threads.emplace_back([&, s] { EXPECT_EQ(Call("deleteAccount", Json::object(), s).status, 200); });
+  for (auto& t : threads) t.join();
+  server_.server().events()->Sweep();  // whatever the first sweep left unsettled
+
+  std::int64_t unsettled = -1;
+  store.db().Read([&](SqlTx& tx) {
+    unsettled = tx.Query("SELECT COUNT(*) FROM event_buckets WHERE settled_ms IS NULL", {}).front().I(0);
+  });
+  EXPECT_EQ(unsettled, 0);
+  for (const auto& s : gone) {
+    std::int64_t results = -1, players = -1;
+    store.db().Read([&](SqlTx& tx) {
+      results = tx.Query("SELECT COUNT(*) FROM event_results WHERE uid = ?", {s.uid}).front().I(0);
+      players = tx.Query("SELECT COUNT(*) FROM event_players WHERE uid = ?", {s.uid}).front().I(0);
+    });
+    EXPECT_EQ(results, 0) << s.uid;
+    EXPECT_EQ(players, 0) << s.uid;
+  }
+  for (const auto& s : kept) EXPECT_TRUE(store.LatestResult("tournament", s.uid)) << s.uid;
+}
+
 // A deleted member leaves its bucket's count: the next joiner takes the freed place, and the
 // bucket's size as read says so.
 TEST_F(EventsApi, DeletingAMemberFreesItsPlaceInTheBucket) {
