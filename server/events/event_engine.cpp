@@ -1,6 +1,7 @@
 #include "server/events/event_engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "engine/platform/log.h"
@@ -462,15 +463,42 @@ struct HeldCall {
   FunctionCall Call() { return FunctionCall{uid, nullptr, &body, address, now_ms, session}; }
 };
 
+// A report's two halves, met without a wait: the answer made on the handler and the write's
+// outcome from the writer. Whichever comes second sends (or resumes).
+struct SubmitHalves {
+  std::atomic<int> left{2};
+  FunctionReply reply;
+  bool written = false;
+  std::exception_ptr error;
+};
+
 }  // namespace
 
 bool EventEngine::SubmitFromWriter(const ModeDescriptor& d, const FunctionCall& c, const EventWindow& w,
                                    const EventMember& row, const events::EventScore& score, std::int32_t stage,
                                    const std::string& content_version,
                                    const std::shared_ptr<FunctionCompletion>& done) {
-  // The answer is made here, before the write, so the writer (one thread for every write) only
-  // writes and sends. Its rank is the new best's among the others as they stand now: the
-  // player's own row holds a lower best, which is never ahead of it.
+  auto halves = std::make_shared<SubmitHalves>();
+  auto held = std::make_shared<HeldCall>(c);
+  const ModeDescriptor* dp = &d;
+  const auto finish = [this, dp, halves, held, done] {
+    if (!halves->error && halves->written) return done->Send(std::move(halves->reply));
+    // Another submit changed the row first, or the write failed: the lane's thread reads the row
+    // again and judges again, or answers the failure as a handler's.
+    done->Resume([this, dp, held, error = halves->error]() -> FunctionReply {
+      if (error) std::rethrow_exception(error);
+      return *Submit(*dp, held->Call(), nullptr);
+    });
+  };
+  if (!store_->SetBestThen(row, score, stage, c.now_ms, [halves, finish](bool written, std::exception_ptr error) {
+        halves->written = written;
+        halves->error = error;
+        if (halves->left.fetch_sub(1) == 1) finish();
+      }))
+    return false;
+  // The answer is made here while the write waits for its batch, so the writer (one thread for
+  // every write) only writes. Its rank is the new best's among the others: the player's own row,
+  // whether it holds the old best or already this one, is never ahead of it.
   EventMember stored = row;
   stored.best = score;
   stored.stage = stage;
@@ -479,19 +507,9 @@ bool EventEngine::SubmitFromWriter(const ModeDescriptor& d, const FunctionCall& 
   a.success = true;
   a.improved = true;
   FillBoard(d, c, w, stored, stored, false, content_version, a, false);
-  auto held = std::make_shared<HeldCall>(c);
-  const ModeDescriptor* dp = &d;
-  return store_->SetBestThen(
-      row, score, stage, c.now_ms,
-      [this, dp, held, done, reply = Reply(d, 200, a)](bool written, std::exception_ptr error) {
-        if (!error && written) return done->Send(reply);
-        // Another submit changed the row first, or the write failed: the lane's thread reads the
-        // row again and judges again, or answers the failure as a handler's.
-        done->Resume([this, dp, held, error]() -> FunctionReply {
-          if (error) std::rethrow_exception(error);
-          return *Submit(*dp, held->Call(), nullptr);
-        });
-      });
+  halves->reply = Reply(d, 200, a);
+  if (halves->left.fetch_sub(1) == 1) finish();
+  return true;
 }
 
 FunctionReply EventEngine::Claim(const ModeDescriptor& d, const FunctionCall& c) {
