@@ -1,7 +1,6 @@
 #include "server/events/event_engine.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 
 #include "engine/platform/log.h"
@@ -82,12 +81,8 @@ void EventEngine::RegisterWith(FunctionRegistry& registry) {
     const ModeDescriptor* dp = &d;
     registry.Register(d.functions.open, [this, dp](const FunctionCall& c) { return Open(*dp, c); }, http::Lane::Write);
     registry.Register(d.functions.join, [this, dp](const FunctionCall& c) { return Join(*dp, c); }, http::Lane::Write);
-    registry.RegisterAsync(
-        d.functions.submit,
-        [this, dp](const FunctionCall& c, std::shared_ptr<FunctionCompletion> done) {
-          if (auto reply = Submit(*dp, c, done)) done->Send(std::move(*reply));
-        },
-        http::Lane::Write);
+    registry.Register(d.functions.submit, [this, dp](const FunctionCall& c) { return Submit(*dp, c); },
+                      http::Lane::Write);
     registry.Register(d.functions.claim, [this, dp](const FunctionCall& c) { return Claim(*dp, c); }, http::Lane::Write);
   }
 }
@@ -348,8 +343,7 @@ FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) 
   return Reply(d, 200, a, c.uid, member, c.now_ms);
 }
 
-std::optional<FunctionReply> EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c,
-                                                const std::shared_ptr<FunctionCompletion>& done) {
+FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c) {
   std::string bad;
   const auto req = EventWire::ReadSubmit(d, *c.body, &bad);
   if (auto refused = Unusable(d, req.has_value(), bad)) return *refused;
@@ -415,11 +409,6 @@ std::optional<FunctionReply> EventEngine::Submit(const ModeDescriptor& d, const 
       return Reply(d, 409, a);
     }
     const std::int32_t stage = std::max(0, req->stage);
-    // The common report (a new best in a running window, no board, no members of the mode's own)
-    // needs nothing after its write but its rank, which the writer's transaction reads.
-    if (done && attempt == 0 && !unchanged && !x && !req->include_board && row->key == w.Key &&
-        SubmitFromWriter(d, c, w, *row, req->score, stage, req->content_version, done))
-      return std::nullopt;
     if (unchanged && seats_->Touch(*row, stage, c.now_ms)) {
       row->stage = stage;
       row->last_submit_ms = c.now_ms;
@@ -449,67 +438,6 @@ std::optional<FunctionReply> EventEngine::Submit(const ModeDescriptor& d, const 
   // An answer about the window that just ended names that window.
   if (row->key != w.Key) a.window = config_.ScheduleOf(d.id).WindowAt(row->ends_at - 1, {false, row->key, &lineup_});
   return Reply(d, 200, a, c.uid, row, c.now_ms, extra);
-}
-
-namespace {
-
-// A call's members kept past its handler, for an answer made later on another thread.
-struct HeldCall {
-  std::string uid, session, address;
-  std::int64_t now_ms = 0;
-  Json body;
-  explicit HeldCall(const FunctionCall& c)
-      : uid(c.uid), session(c.session), address(c.client_address), now_ms(c.now_ms), body(*c.body) {}
-  FunctionCall Call() { return FunctionCall{uid, nullptr, &body, address, now_ms, session}; }
-};
-
-// A report's two halves, met without a wait: the answer made on the handler and the write's
-// outcome from the writer. Whichever comes second sends (or resumes).
-struct SubmitHalves {
-  std::atomic<int> left{2};
-  FunctionReply reply;
-  bool written = false;
-  std::exception_ptr error;
-};
-
-}  // namespace
-
-bool EventEngine::SubmitFromWriter(const ModeDescriptor& d, const FunctionCall& c, const EventWindow& w,
-                                   const EventMember& row, const events::EventScore& score, std::int32_t stage,
-                                   const std::string& content_version,
-                                   const std::shared_ptr<FunctionCompletion>& done) {
-  auto halves = std::make_shared<SubmitHalves>();
-  auto held = std::make_shared<HeldCall>(c);
-  const ModeDescriptor* dp = &d;
-  const auto finish = [this, dp, halves, held, done] {
-    if (!halves->error && halves->written) return done->Send(std::move(halves->reply));
-    // Another submit changed the row first, or the write failed: the lane's thread reads the row
-    // again and judges again, or answers the failure as a handler's.
-    done->Resume([this, dp, held, error = halves->error]() -> FunctionReply {
-      if (error) std::rethrow_exception(error);
-      return *Submit(*dp, held->Call(), nullptr);
-    });
-  };
-  if (!store_->SetBestThen(row, score, stage, c.now_ms, [halves, finish](bool written, std::exception_ptr error) {
-        halves->written = written;
-        halves->error = error;
-        if (halves->left.fetch_sub(1) == 1) finish();
-      }))
-    return false;
-  // The answer is made here while the write waits for its batch, so the writer (one thread for
-  // every write) only writes. Its rank is the new best's among the others: the player's own row,
-  // whether it holds the old best or already this one, is never ahead of it.
-  EventMember stored = row;
-  stored.best = score;
-  stored.stage = stage;
-  stored.best_ms = stored.last_submit_ms = c.now_ms;
-  BoardAnswer a;
-  a.success = true;
-  a.improved = true;
-  FillBoard(d, c, w, stored, stored, false, content_version, a, false);
-  halves->reply = Reply(d, 200, a);
-  if (halves->left.fetch_sub(1) == 1) finish();
-  return true;
 }
 
 FunctionReply EventEngine::Claim(const ModeDescriptor& d, const FunctionCall& c) {

@@ -45,15 +45,7 @@ class EventEngine {
  private:
   FunctionReply Open(const events::ModeDescriptor& d, const FunctionCall& c);
   FunctionReply Join(const events::ModeDescriptor& d, const FunctionCall& c);
-  // With `done`, a submit that needs nothing more than its write and the rank after it is handed
-  // to the store's writer, which answers it once committed: nullopt then. Without, all of it here.
-  std::optional<FunctionReply> Submit(const events::ModeDescriptor& d, const FunctionCall& c,
-                                      const std::shared_ptr<FunctionCompletion>& done);
-  // The submit's best stored and its answer sent from the writer once committed; false when the
-  // store has no such writer.
-  bool SubmitFromWriter(const events::ModeDescriptor& d, const FunctionCall& c, const events::EventWindow& w,
-                        const EventMember& row, const events::EventScore& score, std::int32_t stage,
-                        const std::string& content_version, const std::shared_ptr<FunctionCompletion>& done);
+  FunctionReply Submit(const events::ModeDescriptor& d, const FunctionCall& c);
   FunctionReply Claim(const events::ModeDescriptor& d, const FunctionCall& c);
 
   events::EventWindow WindowFor(const events::ModeDescriptor& d, const std::optional<EventMember>& latest,

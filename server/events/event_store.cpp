@@ -84,11 +84,6 @@ std::int32_t RankIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count)
   return static_cast<std::int32_t>(ahead.front().I(0)) + 1;
 }
 
-// A compare-and-set on the best and the last submit as read.
-const char* const kSetBest =
-    "UPDATE event_members SET best_sm = ?, best_se = ?, stage = ?, best_ms = ?, last_submit_ms = ? "
-    "WHERE mode = ? AND window_key = ? AND uid = ? AND best_sm = ? AND best_se = ? AND last_submit_ms = ?";
-
 }  // namespace
 
 bool EventStore::LockAccount(SqlTx& tx, const std::string& uid) {
@@ -163,22 +158,12 @@ std::optional<EventMember> EventStore::LatestMember(const std::string& mode, con
 }
 
 bool EventStore::SetBest(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms) {
-  return db_->WriteOne(kSetBest,
+  return db_->WriteOne("UPDATE event_members SET best_sm = ?, best_se = ?, stage = ?, best_ms = ?, last_submit_ms = ? "
+                       "WHERE mode = ? AND window_key = ? AND uid = ? AND best_sm = ? AND best_se = ? AND "
+                       "last_submit_ms = ?",
                        {score.sm, score.se, std::int64_t{stage}, now_ms, now_ms, seen.mode, seen.key, seen.uid,
                         seen.best.sm, seen.best.se, seen.last_submit_ms},
                        Flush::Unflushed) == 1;
-}
-
-bool EventStore::SetBestThen(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms,
-                             StoredDone done) {
-  auto stored = std::make_shared<bool>(false);
-  auto write = [seen, score, stage, now_ms, stored](SqlTx& tx) {
-    *stored = tx.Exec(kSetBest, {score.sm, score.se, std::int64_t{stage}, now_ms, now_ms, seen.mode, seen.key, seen.uid,
-                                 seen.best.sm, seen.best.se, seen.last_submit_ms}) == 1;
-  };
-  return db_->WriteThen(std::move(write), Flush::Unflushed, [stored, done = std::move(done)](std::exception_ptr error) {
-    done(!error && *stored, error);
-  });
 }
 
 std::vector<EventMember> EventStore::Bucket(std::int64_t bucket_id) {

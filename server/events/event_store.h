@@ -79,12 +79,6 @@ class EventStore {
   // Flush): a crash of the machine may set it back to the one before, which the client's next
   // report raises again; everything else here is flushed.
   bool SetBest(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms);
-  // SetBest without waiting: `done` runs on the store's writer once the write committed (whether
-  // it stored) or failed; it must not wait on the store. False, with nothing written, where the
-  // store has no such writer (PostgreSQL writes on the caller's connection): SetBest there.
-  using StoredDone = std::function<void(bool stored, std::exception_ptr error)>;
-  bool SetBestThen(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms,
-                   StoredDone done);
   // The bucket's members, best first (ties: the earlier best, then the earlier join).
   std::vector<EventMember> Bucket(std::int64_t bucket_id);
   // 1 + the members ahead of this one (0 without a score); and the bucket's size unless null.

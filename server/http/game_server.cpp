@@ -148,9 +148,6 @@ class SharedSqlDb final : public SqlDb {
   std::int64_t WriteOne(const char* sql, std::initializer_list<SqlValue> params, Flush flush) override {
     return db_->WriteOne(sql, params, flush);
   }
-  bool WriteThen(std::function<void(SqlTx&)> f, Flush flush, WriteDone done) override {
-    return db_->WriteThen(std::move(f), flush, std::move(done));
-  }
 
  private:
   std::shared_ptr<SqlDb> db_;

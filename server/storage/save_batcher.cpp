@@ -9,14 +9,12 @@
 
 namespace orv::server {
 
-// A caller blocked on `result`, or one called back through `done` (which then owns the save or
-// the write).
+// A caller blocked on `result`, or one called back through `done` (which then owns the save).
 struct SaveBatcher::Waiting {
   Job job;
   std::promise<bool> result;
   Done done;
   std::shared_ptr<const CloudSaveRecord> owned;
-  std::function<void(SqlTx&)> owned_write;
 
   void Finish(bool stored, std::exception_ptr error) {
     if (!done) {
@@ -100,17 +98,8 @@ std::size_t SaveBatcher::Queued() {
   return queue_.size();
 }
 
-void SaveBatcher::WriteThen(std::function<void(SqlTx&)> write, Flush flush, Done done) {
-  auto* w = new Waiting{};
-  w->owned_write = std::move(write);
-  w->job.write = &w->owned_write;
-  w->job.flush = flush;
-  w->done = std::move(done);
-  Push(w);
-}
-
 bool SaveBatcher::Enqueue(Job job) {
-  Waiting w{std::move(job), {}, {}, {}, {}};
+  Waiting w{std::move(job), {}, {}, {}};
   auto done = w.result.get_future();
   Push(&w);
   return done.get();

@@ -37,8 +37,6 @@ std::int64_t SqlDb::WriteOne(const char* sql, std::initializer_list<SqlValue> pa
   return changed;
 }
 
-bool SqlDb::WriteThen(std::function<void(SqlTx&)>, Flush, WriteDone) { return false; }
-
 std::unique_ptr<SqlDb> OpenSqlDb(const std::string& address, [[maybe_unused]] int connections) {
   constexpr std::string_view kSqlite = "sqlite:";
   if (address.rfind(kSqlite, 0) == 0)

@@ -5,7 +5,6 @@
 // transaction each; on SQLite they go through the store's one writer (`SaveBatcher`), grouped into
 // one commit with the cloud saves and writes waiting beside them (each in a savepoint of its own).
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -46,12 +45,6 @@ class SqlDb {
   // compare-and-set): on PostgreSQL it runs outside a transaction block, in one round trip, and a
   // connection that broke before its answer came is replaced and the statement sent again.
   virtual std::int64_t WriteOne(const char* sql, std::initializer_list<SqlValue> params, Flush flush);
-  // A write answered from the writer: `done` runs on the writer's thread once the write's
-  // transaction committed (null) or failed (its failure); it must not wait on the store. False,
-  // with nothing written, where writes have no writer of their own to call back from (PostgreSQL
-  // writes on the caller's connection): write as usual there.
-  using WriteDone = std::function<void(std::exception_ptr error)>;
-  virtual bool WriteThen(std::function<void(SqlTx&)> f, Flush flush, WriteDone done);
 };
 
 // The database of a PostgreSQL address, opened beside the store that owns its schema (the store's

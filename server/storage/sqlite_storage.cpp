@@ -486,9 +486,6 @@ class SqliteStorage::SaveWriter {
     batcher_.PutThen(std::move(save), expected, if_newer, flush, std::move(done));
   }
   void Write(const std::function<void(SqlTx&)>& write, Flush flush) { batcher_.Write(write, flush); }
-  void WriteThen(std::function<void(SqlTx&)> write, Flush flush, SqlDb::WriteDone done) {
-    batcher_.WriteThen(std::move(write), flush, [done = std::move(done)](bool, std::exception_ptr e) { done(e); });
-  }
   SaveBatcher::Counts counts() const { return batcher_.counts(); }
 
  private:
@@ -1184,17 +1181,13 @@ void SqliteStorage::PutNewerCloudSaveThen(std::shared_ptr<const CloudSaveRecord>
   writer_->PutThen(std::move(save), std::nullopt, true, flush, std::move(done));
 }
 
-std::unique_ptr<SqlDb> OpenSqliteSqlDb(
-    const std::string& path, int readers, std::function<void(const std::function<void(SqlTx&)>&, Flush)> writer,
-    std::function<void(std::function<void(SqlTx&)>, Flush, SqlDb::WriteDone)> writer_then = nullptr);
+std::unique_ptr<SqlDb> OpenSqliteSqlDb(const std::string& path, int readers,
+                                       std::function<void(const std::function<void(SqlTx&)>&, Flush)> writer);
 
 // Its writes join the cloud saves' batches: one writer for the file, not one per feature.
 std::unique_ptr<SqlDb> SqliteStorage::OpenSqlDb(int connections) {
-  return OpenSqliteSqlDb(
-      path_, connections, [w = writer_.get()](const std::function<void(SqlTx&)>& f, Flush flush) { w->Write(f, flush); },
-      [w = writer_.get()](std::function<void(SqlTx&)> f, Flush flush, SqlDb::WriteDone done) {
-        w->WriteThen(std::move(f), flush, std::move(done));
-      });
+  return OpenSqliteSqlDb(path_, connections,
+                         [w = writer_.get()](const std::function<void(SqlTx&)>& f, Flush flush) { w->Write(f, flush); });
 }
 
 std::unique_ptr<SqlDb> SqliteStorage::OpenAnalyticsDb(int connections) {

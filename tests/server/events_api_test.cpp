@@ -3,7 +3,6 @@
 // ends are reached by setting it, never by waiting.
 #include <algorithm>
 #include <fstream>
-#include <future>
 #include <tuple>
 #include <set>
 #include <thread>
@@ -163,9 +162,9 @@ TEST_F(EventsApi, RanksCountEveryMemberAheadAndBreakTiesByWhoCameFirst) {
   }
 }
 
-// The usual report (no board) is answered from the store's writer: the answer comes after its
-// best is stored and names the rank read after that write; two reports at once of one player
-// still pass the throttle once, the other judged again on the row the first one wrote.
+// The usual report (no board): the answer comes after its best is stored and names the rank
+// after it; two reports at once of one player pass the throttle once, the other judged again on
+// the row the first one wrote.
 TEST_F(EventsApi, AReportIsAnsweredAfterItsWriteWithTheRankAfterIt) {
   SetTime(kTuesday + 60);
   EventStore& store = server_.server().events()->store();
@@ -218,37 +217,6 @@ TEST_F(EventsApi, AReportIsAnsweredAfterItsWriteWithTheRankAfterIt) {
   const auto stored = store.Member("tournament", "2027-01-19", players[2].uid);
   EXPECT_EQ(stored->best.se, 14);
   EXPECT_DOUBLE_EQ(stored->best.sm, accepted_sm) << "the one accepted is the one stored";
-}
-
-// On SQLite a best is answered from the writer once committed; a row that changed since it was
-// read is not written.
-TEST_F(EventsApi, TheWritersBestIsCommittedBeforeItsCallback) {
-  if (server_.postgres()) GTEST_SKIP() << "PostgreSQL writes on the caller's connection";
-  EventStore& store = server_.server().events()->store();
-  const auto a = server_.Anonymous();
-  bool joined = false;
-  const EventMember seen = *store.Join("tournament", "2027-01-19", a.uid, 1, 100, kDayEnd, "", 1000, &joined);
-  const auto set_best = [&](double sm, std::int64_t se) {
-    std::promise<std::tuple<bool, std::optional<EventMember>, bool>> answered;
-    EXPECT_TRUE(store.SetBestThen(seen, events::EventScore{sm, se}, 0, 4000, [&](bool stored, std::exception_ptr e) {
-      // Read on another connection: the write has committed.
-      answered.set_value({stored, store.Member("tournament", seen.key, seen.uid), e == nullptr});
-    }));
-    auto f = answered.get_future();
-    EXPECT_EQ(f.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    return f.get();
-  };
-  auto [stored, after, ok] = set_best(1.0, 6);
-  EXPECT_TRUE(ok);
-  EXPECT_TRUE(stored);
-  ASSERT_TRUE(after);
-  EXPECT_EQ(after->best.se, 6);
-  EXPECT_EQ(after->last_submit_ms, 4000);
-  // `seen` no longer matches the row: nothing written.
-  std::tie(stored, after, ok) = set_best(9.0, 9);
-  EXPECT_TRUE(ok);
-  EXPECT_FALSE(stored);
-  EXPECT_EQ(after->best.se, 6);
 }
 
 TEST_F(EventsApi, BucketsHoldAtMostTheirSize) {
