@@ -252,6 +252,14 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void ReadHeader() {
     state_ = State::Reading;
+    // Headers already whole in the buffer (they mostly come in one read) are parsed at once,
+    // without a read operation and its pass through the reactor; the parser's limits hold alike.
+    if (buffer_.size() > 0) {
+      beast::error_code ec;
+      buffer_.consume(parser_->put(buffer_.data(), ec));
+      if (!ec && parser_->is_header_done()) return OnHeader({});
+      if (ec && ec != bh::error::need_more) return OnHeader(ec);
+    }
     stream_.expires_after(ms(front_.limits.header_timeout_ms));
     bh::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       self->OnHeader(ec);
@@ -312,6 +320,17 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void ReadBody() {
     state_ = State::Reading;
+    // A small body usually comes in with its headers: what the buffer holds is parsed here, which
+    // spares the request a read operation and its pass through the reactor.
+    while (!parser_->is_done() && buffer_.size() > 0) {
+      beast::error_code ec;
+      const std::size_t used = parser_->put(buffer_.data(), ec);
+      buffer_.consume(used);
+      if (ec == bh::error::need_more) break;
+      if (ec == bh::error::body_limit) return Fail(413);
+      if (ec) return Fail(400);
+      if (used == 0) break;
+    }
     if (parser_->is_done()) return Dispatch();
     stream_.expires_after(ms(front_.limits.body_timeout_ms));
     bh::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {

@@ -162,6 +162,63 @@ TEST_F(EventsApi, RanksCountEveryMemberAheadAndBreakTiesByWhoCameFirst) {
   }
 }
 
+// The usual report (no board): the answer comes after its best is stored and names the rank
+// after it; two reports at once of one player pass the throttle once, the other judged again on
+// the row the first one wrote.
+TEST_F(EventsApi, AReportIsAnsweredAfterItsWriteWithTheRankAfterIt) {
+  SetTime(kTuesday + 60);
+  EventStore& store = server_.server().events()->store();
+  const char* const names[] = {"First", "Second", "Third"};
+  const TestServer::Session players[] = {Named(names[0]), Named(names[1]), Named(names[2])};
+  for (const auto& s : players) ASSERT_TRUE(Call("jointournament", Json::object(), s).body["success"].get<bool>());
+  const auto report = [](double sm, std::int64_t se) { return Json{{"sm", sm}, {"se", se}, {"includeLeaderboard", false}}; };
+  struct Step {
+    int who;
+    double sm;
+    std::int64_t se;
+    int rank;
+  };
+  const Step steps[] = {{0, 1.0, 10, 1}, {1, 1.0, 12, 1}, {0, 2.0, 11, 2}, {2, 5.0, 12, 1}, {1, 6.0, 12, 1}, {0, 1.0, 13, 1}};
+  for (const Step& st : steps) {
+    server_.Advance(6000);
+    const auto& s = players[st.who];
+    const auto r = Call("submittournamentscore", report(st.sm, st.se), s);
+    ASSERT_TRUE(r.body.value("success", false)) << r.text;
+    EXPECT_TRUE(r.body["improved"].get<bool>());
+    EXPECT_EQ(r.body["player"]["rank"], st.rank) << st.who << " at " << st.sm << "e" << st.se;
+    EXPECT_EQ(r.body["player"]["playerName"], names[st.who]);
+    EXPECT_EQ(r.body["player"]["best"]["se"], st.se);
+    // Stored before it was answered.
+    const auto stored = store.Member("tournament", "2027-01-19", s.uid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->best.se, st.se);
+    EXPECT_DOUBLE_EQ(stored->best.sm, st.sm);
+  }
+
+  server_.Advance(6000);
+  constexpr int kAtOnce = 8;
+  std::vector<Answer> answers(kAtOnce);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kAtOnce; ++i)
+    threads.emplace_back([&, i] { answers[static_cast<std::size_t>(i)] = Call("submittournamentscore", report(1.0 + i, 14), players[2]); });
+  for (auto& t : threads) t.join();
+  int accepted = 0;
+  double accepted_sm = 0;
+  for (const auto& r : answers) {
+    ASSERT_EQ(r.status, 200) << r.text;
+    if (r.body.value("success", false)) {
+      ++accepted;
+      accepted_sm = r.body["player"]["best"]["sm"].get<double>();
+    } else {
+      EXPECT_EQ(r.body["error"], "THROTTLED") << r.text;
+    }
+  }
+  EXPECT_EQ(accepted, 1);
+  const auto stored = store.Member("tournament", "2027-01-19", players[2].uid);
+  EXPECT_EQ(stored->best.se, 14);
+  EXPECT_DOUBLE_EQ(stored->best.sm, accepted_sm) << "the one accepted is the one stored";
+}
+
 TEST_F(EventsApi, BucketsHoldAtMostTheirSize) {
   SetTime(kTuesday + 60);
   std::map<std::string, int> per_bucket;
@@ -309,6 +366,47 @@ TEST_F(EventsApi, AJoinRacingTheAccountsDeletionLeavesNoRowBehind) {
   for (const auto& s : racing) EXPECT_FALSE(store.LatestMember("tournament", s.uid)) << s.uid;
   EXPECT_EQ(rows, 1);
   EXPECT_EQ(counted, 1);
+}
+
+// Buckets settled while their members' accounts are deleted: a deleted account keeps no result
+// and no league, whichever comes first; every bucket is settled and the others get their results.
+TEST_F(EventsApi, ASettlementRacingTheAccountsDeletionLeavesNoRowBehind) {
+  EventStore& store = server_.server().events()->store();
+  constexpr int kBuckets = 12, kSize = 4;
+  std::vector<TestServer::Session> kept, gone;
+  for (int b = 0; b < kBuckets; ++b)
+    for (int i = 0; i < kSize; ++i) {
+      const auto s = server_.Anonymous();
+      bool joined = false;
+      // Windows that ended on Monday, with a score each: all due for the sweep.
+      const auto m = store.Join("tournament", "race-" + std::to_string(b), s.uid, 1, kSize, kMonday, "", 1000 + i, &joined);
+      ASSERT_TRUE(m && joined);
+      ASSERT_TRUE(store.SetBest(*m, events::EventScore{1.0 + i, 3}, 0, 2000));
+      (i % 2 ? gone : kept).push_back(s);
+    }
+  SetTime(kTuesday);
+  std::vector<std::thread> threads;
+  threads.emplace_back([&] { server_.server().events()->Sweep(); });
+  for (const auto& s : gone)
+    threads.emplace_back([&, s] { EXPECT_EQ(Call("deleteAccount", Json::object(), s).status, 200); });
+  for (auto& t : threads) t.join();
+  server_.server().events()->Sweep();  // whatever the first sweep left unsettled
+
+  std::int64_t unsettled = -1;
+  store.db().Read([&](SqlTx& tx) {
+    unsettled = tx.Query("SELECT COUNT(*) FROM event_buckets WHERE settled_ms IS NULL", {}).front().I(0);
+  });
+  EXPECT_EQ(unsettled, 0);
+  for (const auto& s : gone) {
+    std::int64_t results = -1, players = -1;
+    store.db().Read([&](SqlTx& tx) {
+      results = tx.Query("SELECT COUNT(*) FROM event_results WHERE uid = ?", {s.uid}).front().I(0);
+      players = tx.Query("SELECT COUNT(*) FROM event_players WHERE uid = ?", {s.uid}).front().I(0);
+    });
+    EXPECT_EQ(results, 0) << s.uid;
+    EXPECT_EQ(players, 0) << s.uid;
+  }
+  for (const auto& s : kept) EXPECT_TRUE(store.LatestResult("tournament", s.uid)) << s.uid;
 }
 
 // A deleted member leaves its bucket's count: the next joiner takes the freed place, and the

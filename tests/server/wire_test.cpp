@@ -218,6 +218,27 @@ TEST(Wire, IdentityEncodingAndExpectContinueAreServed) {
   EXPECT_EQ(StatusOf(answer), 200) << answer;
 }
 
+// Requests that came in one write, bodies with their headers, are each read whole and answered
+// in order; a body or headers whose rest comes later are waited for.
+TEST(Wire, BodiesInTheBufferAndBehindItAreEachReadWholeInOrder) {
+  TestServer t;
+  Raw r(t.port());
+  const std::string post = "POST /functions/loadCloudSave HTTP/1.1\r\nHost: x\r\n";
+  ASSERT_TRUE(r.Send("POST /auth/v1/signUpAnonymous HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                     "Content-Length: 2\r\n\r\n{}" +
+                     post + "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n" + "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n" +
+                     post + "Content-Length: 2\r\n\r\n{"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(r.Send("}GET /heal"));  // the next request's headers come in two parts
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(r.Send("thz HTTP/1.1\r\nHost: x\r\n\r\n" + post + "Content-Length: 2\r\nConnection: close\r\n\r\n{}"));
+  const std::string all = r.ReadAll(kMustComeMs);
+  std::vector<int> statuses;
+  for (auto at = all.find("HTTP/1.1 "); at != std::string::npos; at = all.find("HTTP/1.1 ", at + 1))
+    statuses.push_back(std::atoi(all.c_str() + at + 9));
+  EXPECT_EQ(statuses, (std::vector<int>{200, 401, 200, 401, 200, 401})) << all;
+}
+
 TEST(Wire, SlowAndIdleConnectionsOnEveryIoThreadDoNotHoldUpOthers) {
   constexpr int kIoThreads = 2;
   TestServer t([](ServerSettings& s) {
