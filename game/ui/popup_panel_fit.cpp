@@ -35,6 +35,39 @@ void PopupPanelFit::Apply() {
   if (std::abs(transform()->localScale().x - fit.scale) > 0.001f) transform()->setLocalScale({fit.scale, fit.scale, 1});
 }
 
+float RoomScale(const Rect& panel, const Rect& room, float margin, float min_scale) {
+  float s = 1;
+  // Each edge of the panel beyond the pivot must stay inside the room's edge on its side.
+  auto keep = [&](float edge, float limit) {
+    if (edge > 0.5f && limit > 0) s = std::min(s, limit / edge);
+  };
+  keep(panel.xMax(), room.xMax() - margin);
+  keep(-panel.xMin(), -(room.xMin() + margin));
+  keep(panel.yMax(), room.yMax() - margin);
+  keep(-panel.yMin(), -(room.yMin() + margin));
+  return std::max(s, min_scale);
+}
+
+void PopupRoomScale::Apply() {
+  ui::RectTransform* panel = Panel.get();
+  Transform* parent = transform()->parent();
+  auto* canvas = parent ? ui::RectTransform::On(parent->gameObject()) : nullptr;
+  // Scale 0 is a hidden popup (the stack's); the show motion owns the panel's own scale.
+  if (!panel || !canvas || transform()->localScale().x <= 0) return;
+  // The popup covers its canvas (Popup::Show adds this only then), so its room is the canvas's
+  // rectangle about the popup's pivot, its centre.
+  const Rect c = canvas->rect();
+  if (c.width <= 1 || c.height <= 1) return;
+  const Rect room{-c.width / 2, -c.height / 2, c.width, c.height};
+  // The panel's box in the root's unscaled space: its own rectangle about its local position
+  // (the panel's scale-in is left out, so the fit does not follow the motion).
+  const Rect r = panel->rect();
+  const Vec3 at = panel->transform()->localPosition();
+  const Rect box{r.x + at.x, r.y + at.y, r.width, r.height};
+  const float s = RoomScale(box, room, Margin);
+  if (std::abs(transform()->localScale().x - s) > 0.001f) transform()->setLocalScale({s, s, 1});
+}
+
 PopupPanelFit* FitPanelToRoom(GameObject* root, ui::RectTransform* panel, Vec2 authored) {
   if (!root || !panel) return nullptr;
   auto* fit = root->AddComponent<PopupPanelFit>();

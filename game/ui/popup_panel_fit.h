@@ -39,6 +39,24 @@ class PopupPanelFit final : public Component {
   void LateUpdate() override { Apply(); }
 };
 
+// The scale (at most 1) that keeps a panel whose bounds, relative to its popup's pivot, are
+// `panel` inside the popup's room `room` (the same space), `margin` kept clear on each side, when
+// the popup scales about its pivot. Never below `min_scale`.
+float RoomScale(const Rect& panel, const Rect& room, float margin, float min_scale = 0.5f);
+
+// The safety net of popups without a fit of their own: the whole popup scales down so that its
+// panel, at whatever size it is laid out, stays inside the room (a panel authored for a tall
+// portrait screen, shown on a landscape one). `Popup::Show` adds it to every popup whose root
+// covers its canvas, has a child "Panel" and no PopupPanelFit.
+class PopupRoomScale final : public Component {
+ public:
+  Ref<ui::RectTransform> Panel;
+  float Margin = 24;
+
+  void Apply();
+  void LateUpdate() override { Apply(); }
+};
+
 // Adds the fit to a popup root whose panel was built at `authored` size.
 PopupPanelFit* FitPanelToRoom(GameObject* root, ui::RectTransform* panel, Vec2 authored);
 
