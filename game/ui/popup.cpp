@@ -39,7 +39,7 @@ void Popup::Show(bool) {
       auto* fit = GetComponent<PopupRoomScale>();
       if (!fit) fit = gameObject()->AddComponent<PopupRoomScale>();
       fit->Panel = rect;
-      fit->Apply();
+      if (fit->enabled()) fit->Apply();
     }
   }
 }

@@ -57,6 +57,28 @@ TEST_F(PopupTest, APopupTallerThanTheScreenScalesToKeepItsPanelOnScreen) {
   }
 }
 
+// A popup that fits itself (scales its own root, as the event popups do) keeps its own scale: the
+// net steps aside instead of the two fighting every frame.
+TEST_F(PopupTest, APopupThatScalesItselfKeepsItsOwnScale) {
+  struct SelfFit : Component {
+    void LateUpdate() override { transform()->setLocalScale({0.7f, 0.7f, 1}); }
+  };
+  popups->ShowPopup(
+      [] {
+        auto popup = ui::kit::Popup(nullptr, "self", {600, 1500});
+        popup.object()->AddComponent<ProbePopup>();
+        popup.object()->AddComponent<SelfFit>();
+        return popup.object();
+      },
+      {}, false);
+  driver.RunFrames(4);
+  Popup* top = popups->OpenPopups().back();
+  ASSERT_NE(top, nullptr);
+  EXPECT_FLOAT_EQ(top->transform()->localScale().x, 0.7f);
+  ASSERT_NE(top->GetComponent<PopupRoomScale>(), nullptr);
+  EXPECT_FALSE(top->GetComponent<PopupRoomScale>()->enabled());
+}
+
 TEST(PopupRoomScaleTest, TheScaleKeepsEveryEdgeInsideTheRoom) {
   const Rect room{-360, -640, 720, 1280};
   const struct {
@@ -66,6 +88,8 @@ TEST(PopupRoomScaleTest, TheScaleKeepsEveryEdgeInsideTheRoom) {
   } cases[] = {
       {"inside", {-300, -500, 600, 1000}, 1},
       {"exactly to the margins", {-336, -616, 672, 1232}, 1},
+      {"on screen, inside the margins: as authored", {-350, -630, 700, 1260}, 1},
+      {"just off screen: to the margins", {-300, -650, 600, 1300}, 616.f / 650},
       {"too tall", {-300, -800, 600, 1600}, 616.f / 800},
       {"off centre, its top the furthest", {-300, -200, 600, 1000}, 616.f / 800},
       {"far too small a room: the floor", {-300, -4000, 600, 8000}, 0.5f},
