@@ -15,6 +15,7 @@
 #include "game/shell/scene_loading_controller.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup_hooks.h"
+#include "game/ui/popup_panel_fit.h"
 
 namespace orv {
 
@@ -202,6 +203,8 @@ Template LanguageSelectPopup::MakeTemplate() {
     auto* popup = root->AddComponent<LanguageSelectPopup>();
 
     ImageElement panel = Panel(root, "Panel").Size(640, 1120);
+    // On a short screen the list of languages gives way (it scrolls), not the type.
+    gameui::FitPanelToRoom(root, panel.rect(), {640, 1120});
     const float title_h = TitleBandHeight();
     LabelElement title = PopupTitle(panel, false).title;
     ButtonElement close = Button(panel, "", Accent::Action, ButtonKind::Secondary).Name("Close");

@@ -6,6 +6,8 @@
 #include "engine/platform/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/theme.h"
+#include "engine/ui/rect_transform.h"
+#include "game/ui/popup_panel_fit.h"
 
 namespace orv::gameui {
 
@@ -27,6 +29,18 @@ void Popup::Show(bool) {
         .SetEase(anim::Ease::OutBack)
         .SetUpdate(true)
         .SetLink(anim::LinkBehaviour::KillOnInactive);
+    // A popup without its own fit still keeps its panel on screen: it scales to the room.
+    auto* root = ui::RectTransform::On(gameObject());
+    auto* rect = ui::RectTransform::On(panel->gameObject());
+    const bool covers = root && root->anchorMin() == Vec2{0, 0} && root->anchorMax() == Vec2{1, 1} &&
+                        root->sizeDelta() == Vec2{0, 0} && root->anchoredPosition() == Vec2{0, 0} &&
+                        root->pivot() == Vec2{0.5f, 0.5f};
+    if (covers && rect && !GetComponent<PopupPanelFit>()) {
+      auto* fit = GetComponent<PopupRoomScale>();
+      if (!fit) fit = gameObject()->AddComponent<PopupRoomScale>();
+      fit->Panel = rect;
+      if (fit->enabled()) fit->Apply();
+    }
   }
 }
 

@@ -35,6 +35,53 @@ void PopupPanelFit::Apply() {
   if (std::abs(transform()->localScale().x - fit.scale) > 0.001f) transform()->setLocalScale({fit.scale, fit.scale, 1});
 }
 
+float RoomScale(const Rect& panel, const Rect& room, float margin, float min_scale) {
+  // Each edge of the panel beyond the pivot must stay inside the room's edge on its side.
+  auto scale_within = [&](float m) {
+    float s = 1;
+    auto keep = [&](float edge, float limit) {
+      if (edge > 0.5f && limit > 0) s = std::min(s, limit / edge);
+    };
+    keep(panel.xMax(), room.xMax() - m);
+    keep(-panel.xMin(), -(room.xMin() + m));
+    keep(panel.yMax(), room.yMax() - m);
+    keep(-panel.yMin(), -(room.yMin() + m));
+    return s;
+  };
+  // A panel on screen stays as authored (its type keeps its size); one that leaves it shrinks to
+  // the margins.
+  if (scale_within(0) >= 1) return 1;
+  return std::max(scale_within(margin), min_scale);
+}
+
+void PopupRoomScale::Apply() {
+  ui::RectTransform* panel = Panel.get();
+  Transform* parent = transform()->parent();
+  auto* canvas = parent ? ui::RectTransform::On(parent->gameObject()) : nullptr;
+  // Scale 0 is a hidden popup (the stack's); the show motion owns the panel's own scale.
+  const float now = transform()->localScale().x;
+  if (!panel || !canvas || now <= 0) return;
+  // A popup that fits itself (scales its own root) is left to it: the net steps aside as soon as
+  // the scale is not the one it set, nor the 1 a show starts from.
+  if (set_ > 0 && std::abs(now - set_) > 0.001f && std::abs(now - 1) > 0.001f) {
+    setEnabled(false);
+    return;
+  }
+  // The popup covers its canvas (Popup::Show adds this only then), so its room is the canvas's
+  // rectangle about the popup's pivot, its centre.
+  const Rect c = canvas->rect();
+  if (c.width <= 1 || c.height <= 1) return;
+  const Rect room{-c.width / 2, -c.height / 2, c.width, c.height};
+  // The panel's box in the root's unscaled space: its own rectangle about its local position
+  // (the panel's scale-in is left out, so the fit does not follow the motion).
+  const Rect r = panel->rect();
+  const Vec3 at = panel->transform()->localPosition();
+  const Rect box{r.x + at.x, r.y + at.y, r.width, r.height};
+  const float s = RoomScale(box, room, Margin);
+  set_ = s;
+  if (std::abs(now - s) > 0.001f) transform()->setLocalScale({s, s, 1});
+}
+
 PopupPanelFit* FitPanelToRoom(GameObject* root, ui::RectTransform* panel, Vec2 authored) {
   if (!root || !panel) return nullptr;
   auto* fit = root->AddComponent<PopupPanelFit>();

@@ -39,6 +39,29 @@ class PopupPanelFit final : public Component {
   void LateUpdate() override { Apply(); }
 };
 
+// The scale (at most 1) for a popup scaling about its pivot whose panel's bounds, relative to
+// that pivot, are `panel` in its room `room` (the same space): 1 while the panel is inside the
+// room, else the scale that brings it inside with `margin` kept clear on each side. Never below
+// `min_scale`.
+float RoomScale(const Rect& panel, const Rect& room, float margin, float min_scale = 0.5f);
+
+// The safety net of popups without a fit of their own: the whole popup scales down so that its
+// panel, at whatever size it is laid out, stays inside the room (a panel authored for a tall
+// portrait screen, shown on a landscape one). `Popup::Show` adds it to every popup whose root
+// covers its canvas, has a child "Panel" and no PopupPanelFit; a popup that scales itself (the
+// event popups' own fit) is left to that once its scale differs from the net's.
+class PopupRoomScale final : public Component {
+ public:
+  Ref<ui::RectTransform> Panel;
+  float Margin = 24;
+
+  void Apply();
+  void LateUpdate() override { Apply(); }
+
+ private:
+  float set_ = -1;  // the scale it last set
+};
+
 // Adds the fit to a popup root whose panel was built at `authored` size.
 PopupPanelFit* FitPanelToRoom(GameObject* root, ui::RectTransform* panel, Vec2 authored);
 

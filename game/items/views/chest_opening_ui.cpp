@@ -261,6 +261,39 @@ void ChestOpeningUI::OnOpenAll() {
   Apply(flow_.OpenAll());
 }
 
+ChestOpeningPlacement PlaceChestOpening(Vec2 canvas) {
+  if (!(canvas.x > canvas.y)) return {{0, -170}, {0, 120}, {150, 250}, {0, -240}, {0, 250}, {0, 205}, {0, 100}};
+  // The two columns' centres, a quarter of the way in from each side (at most 300 from the middle).
+  const float side = std::min(300.f, canvas.x / 4);
+  // The tap hint's line is wider than the card: on a narrow landscape canvas it keeps inside.
+  const float hint = std::min(side, canvas.x / 2 - 308);
+  return {{0, -40}, {-side, -30}, {-side + 150, 100}, {side, 50}, {hint, 170}, {side, 128}, {side, 32}};
+}
+
+void ChestOpeningUI::LateUpdate() {
+  auto* root = ui::RectTransform::On(gameObject());
+  if (!root) return;
+  const Rect r = root->rect();
+  const Vec2 size{r.width, r.height};
+  if (size == placed_for_ || size.x <= 0 || size.y <= 0) return;
+  placed_for_ = size;
+  const ChestOpeningPlacement at = PlaceChestOpening(size);
+  auto place = [](const Component* c, Vec2 pos) {
+    if (auto* rt = c ? ui::RectTransform::On(c->gameObject()) : nullptr) rt->setAnchoredPosition(pos);
+  };
+  auto place_object = [](GameObject* go, Vec2 pos) {
+    if (auto* rt = go ? ui::RectTransform::On(go) : nullptr) rt->setAnchoredPosition(pos);
+  };
+  place(TitleText.get(), at.title);
+  place_object(ChestRoot.get(), at.chest);
+  place_object(RemainingCountRoot.get(), at.count);
+  place(CenterCard.get(), at.card);
+  place(CenterBlueprintCard.get(), at.card);
+  place(TapHintText.get(), at.hint);
+  place(OrText.get(), at.or_text);
+  if (ui::Button* b = OpenAllButton.get()) place(b, at.open_all);
+}
+
 void ChestOpeningUI::OnDestroy() {
   for (auto& t : tweens_) t.Kill();
 }

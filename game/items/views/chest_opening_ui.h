@@ -31,6 +31,16 @@ class ScrollTapClose final : public Component, public ui::PointerDownHandler, pu
   bool dragged_ = false;
 };
 
+// Where the reveal's parts sit on a canvas of `canvas` units, each as a position from its anchor:
+// the title from the top centre, the chest, its counter and the large card from the centre, the
+// tap hint, "or" and the open-all button from the bottom centre. Portrait stacks them down the
+// middle; a landscape canvas is too short for that, so the chest goes left and the card with its
+// hint and button right, under the title.
+struct ChestOpeningPlacement {
+  Vec2 title, chest, count, card, hint, or_text, open_all;
+};
+ChestOpeningPlacement PlaceChestOpening(Vec2 canvas);
+
 class ChestOpeningUI final : public Component {
  public:
   static constexpr float kCardPopDuration = 0.25f;
@@ -52,6 +62,8 @@ class ChestOpeningUI final : public Component {
   bool Animating() const;
 
   void OnDestroy() override;
+  // Places the reveal's parts for the canvas's shape when it changes.
+  void LateUpdate() override;
 
  private:
   void StartChest();
@@ -67,6 +79,7 @@ class ChestOpeningUI final : public Component {
   std::vector<Ref<GameObject>> grid_cards_;
   std::vector<anim::Tween> tweens_;
   int drawn_ = -1;  // the chest kind drawn
+  Vec2 placed_for_{-1, -1};
 };
 
 // The panel, hidden, on its own canvas over the HUD.

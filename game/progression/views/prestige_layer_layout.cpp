@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ui/scroll_view.h"
 #include "game/localization/localization.h"
 
 namespace orv::progression {
@@ -20,7 +21,8 @@ PrestigeLayerLayout::Header PrestigeLayerLayout::BuildHeader(kit::Parent card, c
   balance.Align(ui::HAlign::Center).AutoSize().Color(spec.balance_color);
   kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
   desc.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, 64).Pos(0, -(sp.s + 72));
-  desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().Color(pal.text_muted);
+  // Two lines on the reference width; a narrower card (a 9:19.5 phone) shrinks them to fit.
+  desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().AutoSize().Color(pal.text_muted);
   if (ui::Label* l = desc.label()) Loc::Set(*l, spec.description_key);
 
   constexpr float kButtonWidth = 260;
@@ -71,14 +73,43 @@ PrestigeLayerLayout::Row PrestigeLayerLayout::BuildUpgradeRow(const char* name, 
   return {card.object(), title.label(), level.label(), desc.label(), effect.label(), buy.caption(), buy.button()};
 }
 
+float PrestigeLayerLayout::PeekHeight(float room, int rows, float row, float gap) {
+  if (rows <= 0 || row <= 0) return room;
+  const float step = row + gap;
+  if (rows * step - gap <= room) return room;  // every row shows
+  const int full = static_cast<int>((room + gap) / step);
+  if (room - full * step >= kMinPeek || full < 2) return room;
+  return (full - 1) * step + kPeek;
+}
+
+int PrestigeLayerBody::RowCount() const {
+  const ui::RectTransform* list = List.get();
+  const ui::ScrollView* scroll = list ? list->GetComponent<ui::ScrollView>() : nullptr;
+  const ui::RectTransform* content = scroll ? scroll->content() : nullptr;
+  if (!content) return 0;
+  int n = 0;
+  for (int i = 0; i < content->transform()->childCount(); ++i) n += content->transform()->GetChild(i)->gameObject()->activeSelf();
+  return n;
+}
+
 bool PrestigeLayerBody::Apply() {
   ui::RectTransform* card = Card.get();
-  if (!card) return wide_;
-  const Rect rc = card->rect();
-  const Vec2 size{rc.width, rc.height};
-  if (size == laid_out_size_ && TabsShown == laid_out_tabs_) return wide_;
+  Transform* page = card ? card->transform()->parent() : nullptr;
+  auto* page_rect = page ? ui::RectTransform::On(page->gameObject()) : nullptr;
+  if (!card || !page_rect) return wide_;
+  // The card's size as built (its margins to the page then), so the choice does not follow the
+  // wide layout's own margins.
+  if (!has_tall_card_) {
+    tall_card_ = {card->anchorMin(), card->anchorMax(), card->pivot(), card->sizeDelta(), card->anchoredPosition()};
+    has_tall_card_ = true;
+  }
+  const Rect rp = page_rect->rect();
+  const Vec2 size{rp.width + tall_card_.size_delta.x, rp.height + tall_card_.size_delta.y};
+  const int rows = RowCount();
+  if (size == laid_out_size_ && TabsShown == laid_out_tabs_ && rows == laid_out_rows_) return wide_;
   laid_out_size_ = size;
   laid_out_tabs_ = TabsShown;
+  laid_out_rows_ = rows;
   const kit::Spacing& sp = kit::Theme::Current().spacing;
   ui::RectTransform* rects[] = {Title.get(), Balance.get(), Description.get(), Button.get(),
                                 Requirement.get(), List.get(), Foot.get(), Empty.get(), Tabs.get()};
@@ -96,30 +127,46 @@ bool PrestigeLayerBody::Apply() {
     r->setSizeDelta(p.size_delta);
     r->setAnchoredPosition(p.position);
   };
+  // The list gives up its foot where it would end just past a row's top, so its cut row shows.
+  auto peek = [&] {
+    ui::RectTransform* l = List.get();
+    if (!l) return;
+    const float room = l->rect().height;
+    const float h = PrestigeLayerLayout::PeekHeight(room, rows, PrestigeLayerLayout::kRowHeight, sp.xs);
+    if (h < room) l->setOffsetMin({l->offsetMin().x, l->offsetMin().y + (room - h)});
+  };
   if (ui::RectTransform* t = Title.get()) t->gameObject()->SetActive(!(wide_ && TabsShown));
   if (!wide_) {
+    place(card, tall_card_);
     for (std::size_t i = 0; i < tall_.size(); ++i) place(rects[i], tall_[i]);
     if (ui::RectTransform* l = List.get()) l->setOffsetMax({l->offsetMax().x, -list_top});
+    peek();
     return wide_;
   }
+  // Narrower margins above and below the card: on a landscape screen every unit of height is
+  // another part of a row.
+  const float inset_y = -tall_card_.size_delta.y / 2;
+  place(card, {tall_card_.anchor_min, tall_card_.anchor_max, tall_card_.pivot,
+               {tall_card_.size_delta.x, -2 * kWideCardInsetY}, tall_card_.position});
   // Left: title and balance, the description, the reset button with its requirement beside it.
   const float k = kSplit;
   const float desc_h = 96;
-  const float button_top = sp.s + 72 + desc_h + sp.xs;
   place(Title.get(), {{0, 1}, {0, 1}, {0, 1}, {360, 72}, {sp.l, -sp.s}});
   place(Balance.get(), {{k, 1}, {k, 1}, {1, 1}, {kWideBalanceWidth, 64}, {-sp.m, -20}});
   place(Description.get(), {{0, 1}, {k, 1}, {0, 1}, {-2 * sp.l, desc_h}, {sp.l, -(sp.s + 72)}});
-  place(Button.get(), {{0, 1}, {0, 1}, {0, 1}, {260, sp.button_height}, {sp.l, -button_top}});
-  place(Requirement.get(), {{0, 1}, {k, 1}, {0, 1}, {-(sp.l + 260 + sp.m + sp.m), sp.button_height},
-                            {sp.l + 260 + sp.m, -button_top}});
+  // The reset button and its requirement on the foot's line, so the card's bottom row lines up.
+  place(Button.get(), {{0, 0}, {0, 0}, {0, 0}, {260, sp.button_height}, {sp.l, sp.s}});
+  place(Requirement.get(), {{0, 0}, {k, 0}, {0, 0}, {-(sp.l + 260 + sp.m + sp.m), sp.button_height},
+                            {sp.l + 260 + sp.m, sp.s}});
   // Right: the list and the foot.
-  const float top = sp.m;
-  const float bottom = sp.s + sp.button_height + sp.s;
+  const float top = sp.xs;
+  const float bottom = sp.s + sp.button_height + sp.xs;
   if (ui::RectTransform* l = List.get()) {
     l->setAnchors({k, 0}, {1, 1});
     l->setOffsetMin({0, bottom});
     l->setOffsetMax({-sp.m, -top});
   }
+  peek();
   if (ui::RectTransform* e = Empty.get()) {
     e->setAnchors({k, 0}, {1, 1});
     e->setOffsetMin({sp.m, bottom});
@@ -134,7 +181,9 @@ bool PrestigeLayerBody::Apply() {
     t->setAnchors({0, 1}, {0, 1});
     t->setPivot({0, 1});
     t->setSizeDelta({std::max(0.0f, right - left), kTabsHeight});
-    t->setAnchoredPosition({left, -(CardInset + sp.s + (72 - kTabsHeight) / 2)});
+    // The card's top sits kWideCardInsetY under the page's (CardInset is its built margin).
+    const float card_top = CardInset > 0 ? CardInset - (inset_y - kWideCardInsetY) : 0;
+    t->setAnchoredPosition({left, -(card_top + sp.s + (72 - kTabsHeight) / 2)});
   }
   return wide_;
 }

@@ -57,16 +57,29 @@ class PrestigeLayerLayout {
   }
   // The buy button's column on the right of a row.
   static constexpr float kRowButtonColumn = 252;
+
+  // The least of a cut row a list shows, and what it shows of it when it gives way: a list whose
+  // last visible row is cut shows enough of it to say that the list goes on.
+  static constexpr float kMinPeek = 30;
+  static constexpr float kPeek = kRowHeight / 2;
+  // The height a list of `rows` rows (each `row` tall, `gap` between) shows in `room`: the whole
+  // room, unless it would end within kMinPeek of a row's top; then one row fewer and kPeek of the
+  // next. A room of less than two rows keeps its height.
+  static float PeekHeight(float room, int rows, float row, float gap);
 };
 
 // Lays a reset layer's body card out for its size: the head above the list when tall; when the
 // card is wider than tall and too short for the tall layout's list, the head in a left column and
-// the sub-tabs' band, the list and the foot in a right one. Set the rects after building.
+// the sub-tabs' band, the list and the foot in a right one, with the card's top and bottom margins
+// narrower so the list shows more than one row. Either way the list ends partway into a row when
+// more follow (`PeekHeight`). Set the rects after building.
 class PrestigeLayerBody final : public Component {
  public:
   static constexpr float kSplit = 0.46f;
   // The balance pill's width in the wide layout, beside the title or the sub-tabs.
   static constexpr float kWideBalanceWidth = 180;
+  // The card's margin to the page above and below it in the wide layout.
+  static constexpr float kWideCardInsetY = 16;
 
   Ref<ui::RectTransform> Card, Title, Balance, Description, Button, Requirement, List, Foot, Empty;
   // The page's sub-tabs (a sibling of the card, which the page insets by `CardInset`): placed by
@@ -79,6 +92,8 @@ class PrestigeLayerBody final : public Component {
   bool TabsShown = true;
 
   bool Wide() const { return wide_; }
+  // The list's rows now (its content's active children).
+  int RowCount() const;
   // Lays out now when the size or the tabs changed; true when the wide layout is in use.
   bool Apply();
   void Update() override { Apply(); }
@@ -88,8 +103,11 @@ class PrestigeLayerBody final : public Component {
     Vec2 anchor_min, anchor_max, pivot, size_delta, position;
   };
   std::vector<Placement> tall_;  // as built, taken at the first layout
+  Placement tall_card_{};
+  bool has_tall_card_ = false;
   Vec2 laid_out_size_{-1, -1};
   bool laid_out_tabs_ = false;
+  int laid_out_rows_ = -1;
   bool wide_ = false;
 };
 

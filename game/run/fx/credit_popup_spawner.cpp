@@ -202,6 +202,31 @@ void CreditPopupSpawner::Step(float dt) {
   }
 }
 
+Vec4 CreditPopupSpawner::ViewPadding(const Rect& rect, Vec2 view_min, Vec2 view_max) {
+  // A view off the rectangle leaves an empty clip at its edge, never a negative one.
+  const float x0 = std::clamp(view_min.x, rect.xMin(), rect.xMax()), x1 = std::clamp(view_max.x, x0, rect.xMax());
+  const float y0 = std::clamp(view_min.y, rect.yMin(), rect.yMax()), y1 = std::clamp(view_max.y, y0, rect.yMax());
+  return {x0 - rect.xMin(), y0 - rect.yMin(), rect.xMax() - x1, rect.yMax() - y1};
+}
+
+void CreditPopupSpawner::ClipToView() {
+  ui::RectTransform* parent = Parent ? Parent : GetComponent<ui::RectTransform>();
+  const Camera* cam = ViewCamera ? ViewCamera : Camera::Main();
+  if (!parent || !cam) return;
+  auto* mask = parent->GetComponent<ui::RectMask>();
+  if (!mask) mask = parent->gameObject()->AddComponent<ui::RectMask>();
+  const ui::Canvas* canvas = parent->canvas();
+  const Camera* ui_cam =
+      canvas && canvas->renderMode() != ui::RenderMode::ScreenSpaceOverlay ? canvas->worldCamera() : nullptr;
+  const Rect view = cam->PixelRect();
+  Vec2 lo, hi;
+  if (!ui::ScreenPointToLocalPointInRectangle(parent, {view.xMin(), view.yMin()}, ui_cam, &lo) ||
+      !ui::ScreenPointToLocalPointInRectangle(parent, {view.xMax(), view.yMax()}, ui_cam, &hi))
+    return;
+  const Vec4 padding = ViewPadding(parent->rect(), lo, hi);
+  if (padding != mask->padding) mask->padding = padding;
+}
+
 void CreditPopupSpawner::Update() { Step(Time::deltaTime()); }
 
 }  // namespace orv::run

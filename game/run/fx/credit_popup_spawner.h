@@ -6,7 +6,9 @@
 // last pop-up of their kind, a payment whose pop-up would overlap a young one of its kind adds
 // into it, and at most MaxLive of a kind are on screen (more add into the youngest), so ten
 // weapons firing at once read as a few separate numbers, never as one blob. While the world's
-// floating texts show over the cells, the pop-ups rise in the room under them.
+// floating texts show over the cells, the pop-ups rise in the room under them. They show only in
+// the part of the screen their camera draws into (the run's view), as the planet does, so none
+// draws over the bars or the weapon list beside the view.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -88,8 +90,17 @@ class CreditPopupSpawner final : public Component {
   // payments in one frame, and the text is notated once for all of them, in LateUpdate (and before
   // the next step, for payments made later in the frame).
   void FlushTexts();
+  // Clips the pop-ups' rectangle to the part of the screen the camera draws into (a mask on the
+  // rectangle, added once); done every late frame, so the clip follows the camera's viewport.
+  void ClipToView();
+  // The mask's padding (left, bottom, right, top) that leaves of `rect` only the view between
+  // `view_min` and `view_max` (all in the rectangle's own units); never negative.
+  static Vec4 ViewPadding(const Rect& rect, Vec2 view_min, Vec2 view_max);
   void Update() override;
-  void LateUpdate() override { FlushTexts(); }
+  void LateUpdate() override {
+    FlushTexts();
+    ClipToView();
+  }
   void OnDestroy() override { Unbind(); }
 
  private:

@@ -151,6 +151,7 @@ void GameplayUI::OnPlanetBuilt(const run::MiningGrid* grid, const Object* owner,
   }
   total_solid_ = grid ? grid->SolidCount() : 0;
   last_mined_shown_ = -1;
+  ShowCellCount(grid != nullptr);
   UpdatePlanetText();
   UpdateGalaxyText();
   UpdateCellCountText();
@@ -162,19 +163,23 @@ void GameplayUI::ForgetGrid(const run::MiningGrid* grid) {
     grid_ = nullptr;
     if (Minimap) Minimap->SetPlanet(nullptr, {});
     grid_owned_ = false;
+    ShowCellCount(false);
   }
 }
 
 void GameplayUI::LateUpdate() {
   const double now = Clock();
+  if (!multiplier_x_) ShowCellCount(grid_ != nullptr);  // the first frame: no planet yet, no pill
   if (grid_owned_ && !grid_owner_ && grid_) {
     grid_ = nullptr;
     if (Minimap) Minimap->SetPlanet(nullptr, {});
+    ShowCellCount(false);
   }
   if (grid_) UpdateCellCountText();
-  // The map belongs to the run: a page covers it, and the overlay layouts have none.
+  // The map belongs to the run: a page covers it, the overlay layouts have none, and without a
+  // planet it would show an empty (white) texture.
   if (Minimap && TabBar) {
-    const bool want = TabBar->IsOnMainTab() && !InOverlayMode();
+    const bool want = TabBar->IsOnMainTab() && !InOverlayMode() && grid_;
     if (Minimap->gameObject()->activeSelf() != want) Minimap->gameObject()->SetActive(want);
   }
   // The icon column is the main screen's too; a page drawn over it would show it through.
@@ -274,6 +279,19 @@ void GameplayUI::UpdatePlanetText() {
 void GameplayUI::UpdateGalaxyText() {
   if (!GalaxyText) return;
   Loc::SetText(*GalaxyText, InMode(EventMode::Solar) ? Loc::Get("UI.Hud.SolarSystem") : Loc::Galaxy(run::SectorProgress::Galaxy()));
+}
+
+void GameplayUI::ShowCellCount(bool shown) {
+  Transform* pill = CellCountText ? CellCountText->transform()->parent() : nullptr;
+  if (!pill) return;
+  if (pill->gameObject()->activeSelf() != shown) pill->gameObject()->SetActive(shown);
+  Transform* mult = BoostMultiplierText ? BoostMultiplierText->transform()->parent() : nullptr;
+  auto* m = mult ? ui::RectTransform::On(mult->gameObject()) : nullptr;
+  auto* p = ui::RectTransform::On(pill->gameObject());
+  if (!m || !p) return;
+  if (!multiplier_x_) multiplier_x_ = m->anchoredPosition().x;
+  const Vec2 at{shown ? *multiplier_x_ : p->anchoredPosition().x, m->anchoredPosition().y};
+  if (m->anchoredPosition() != at) m->setAnchoredPosition(at);
 }
 
 void GameplayUI::UpdateCellCountText() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,10 @@ class GameplayUI final : public Component {
   void HideAllBut(const std::vector<GameObject*>& kept);
 
  private:
+  // The cells pill tells the planet being mined: hidden while the HUD holds no grid (before the
+  // first build, between planets), rather than shown empty; the multiplier beside it then takes
+  // its place, so the run strip keeps no gap.
+  void ShowCellCount(bool shown);
   void ShowModeWallets(EventMode mode);
   std::vector<HudHooks::ModeWallet> mode_wallets_;
   std::vector<Ref<ui::Label>> mode_wallet_texts_;
@@ -289,6 +294,7 @@ class GameplayUI final : public Component {
   void TickFade();
 
   const run::MiningGrid* grid_ = nullptr;
+  std::optional<float> multiplier_x_;  // the multiplier pill's place beside the cells pill
   Ref<Object> grid_owner_;
   bool grid_owned_ = false;
   int total_solid_ = 0;

@@ -27,16 +27,24 @@ class PageShell final : public TabPageBase {};
 
 // The wallet readouts share the top bar: on a canvas narrower than the reference (a tall 9:19.5
 // phone) they narrow together instead of overlapping, keeping their edges (pivots sit at their
-// anchors); their numbers shrink to fit.
+// anchors); their numbers shrink to fit. They also narrow to leave the side widget its span in a
+// landscape bar too short of room for it at their full width (4:3).
 class ReadoutRowFit final : public Component {
  public:
   std::vector<std::pair<Ref<ui::RectTransform>, float>> Pills;  // each with its reference width
+  Ref<GameplayUI> Hud;
   void LateUpdate() override {
     auto* bar = ui::RectTransform::On(gameObject());
     if (!bar) return;
     std::vector<float> widths;
     for (const auto& pill : Pills) widths.push_back(pill.second);
-    const float k = ReadoutScale(bar->rect().width, widths);
+    float k = ReadoutScale(bar->rect().width, widths);
+    const GameObject* side = Hud ? Hud->SideWidget.get() : nullptr;
+    auto* canvas = Hud ? ui::RectTransform::On(Hud->gameObject()) : nullptr;
+    if (side && side->activeSelf() && canvas) {
+      const float side_k = SideWidgetReadoutScale({canvas->rect().width, canvas->rect().height});
+      if (side_k > 0) k = std::min(k, side_k);
+    }
     for (const auto& [rt, w] : Pills) {
       if (!rt) continue;
       const Vec2 size = rt->sizeDelta();
@@ -169,6 +177,7 @@ GameplayUI* BuildHud(HudViewOptions options) {
   hud->CreditText = Readout(top, "Credits", kIconCredits, pal.credits, {0.5f, 0.5f}, 0, kCreditReadoutWidth).label();
   hud->EnergyText = Readout(top, "Energy", kIconEnergy, pal.action, {1, 0.5f}, -kReadoutEdge, kEdgeReadoutWidth).label();
   auto* readouts = top.object()->AddComponent<ReadoutRowFit>();
+  readouts->Hud = hud;
   for (const auto& [label, w] : {std::pair{hud->GemText.get(), kEdgeReadoutWidth}, {hud->CreditText.get(), kCreditReadoutWidth},
                                  {hud->EnergyText.get(), kEdgeReadoutWidth}})
     readouts->Pills.emplace_back(ui::RectTransform::On(label->transform()->parent()->gameObject()), w);

@@ -13,6 +13,16 @@ float ReadoutScale(float bar_width, std::span<const float> widths) {
   return std::clamp((bar_width - 2 * kReadoutEdge - gaps) / sum, 0.6f, 1.f);
 }
 
+float SideWidgetReadoutScale(Vec2 canvas) {
+  if (!(canvas.x > canvas.y) || canvas.y < RunLayout::kSideWidgetSize.y) return 0;
+  // The span between the centred credits readout and the energy readout at the right edge, both
+  // narrowed by s: canvas.x / 2 - s * credits / 2 - gap - (edge + s * energy + gap).
+  const float room = canvas.x / 2 - 2 * kReadoutGap - kReadoutEdge - RunLayout::kSideWidgetSize.x;
+  const float s = room / (kCreditReadoutWidth / 2 + kEdgeReadoutWidth);
+  if (s >= 1) return 1;
+  return s >= kSideReadoutMinScale ? s : 0;
+}
+
 int IconColumnRows(float height, float cell, float gap) {
   if (!(cell > 0) || !(height > 0)) return 1;
   return std::max(1, static_cast<int>(std::floor((height + std::max(0.f, gap)) / (cell + std::max(0.f, gap)))));
@@ -83,12 +93,15 @@ RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
     if (list_shown) view_bottom = bottom + height;
     out.icons_bottom_inset = view_bottom + L::kMargin;
   }
-  // The top bar's span between the credits and the energy readouts (at their full width).
-  const float span_left = canvas.x / 2 + kCreditReadoutWidth / 2 + kReadoutGap;
-  const float span_right = canvas.x - kReadoutEdge - kEdgeReadoutWidth - kReadoutGap;
-  if (out.landscape && span_right - span_left >= L::kSideWidgetSize.x && kTopBarHeight >= L::kSideWidgetSize.y) {
+  // The top bar's span between the credits and the energy readouts, narrowed where that makes the
+  // room (a 4:3 landscape screen, whose view has none to spare beside the planet).
+  const float k = SideWidgetReadoutScale(canvas);
+  const float span_left = canvas.x / 2 + k * kCreditReadoutWidth / 2 + kReadoutGap;
+  const float span_right = canvas.x - kReadoutEdge - k * kEdgeReadoutWidth - kReadoutGap;
+  if (out.landscape && k > 0 && kTopBarHeight >= L::kSideWidgetSize.y) {
     // Centred in that span: the run's view keeps its whole width.
     out.side_in_top_bar = true;
+    out.readout_scale = k;
     out.side_pos = {-(canvas.x - (span_left + span_right + L::kSideWidgetSize.x) / 2),
                     -(kTopBarHeight - L::kSideWidgetSize.y) / 2};
   } else if (canvas.y + side_y - L::kSideWidgetSize.y < view_bottom + L::kMargin) {

@@ -36,6 +36,9 @@ struct RunLayout {
   // room, else in the top bar between the credits and energy readouts when that span holds it.
   Vec2 minimap_pos{}, side_pos{};
   bool side_in_top_bar = false;
+  // The factor (at most 1) the top bar's readouts narrow by to leave the side widget its span
+  // (a 4:3 landscape screen); 1 where it fits beside them at full width or sits elsewhere.
+  float readout_scale = 1;
   // What the icon column must keep clear at the canvas's foot (the list in portrait, the bars),
   // and the canvas x (from the left) its buttons end before: the minimap and the side widget.
   float icons_bottom_inset = 0;
@@ -66,6 +69,14 @@ inline constexpr float kCreditReadoutWidth = 252;
 // The factor (at most 1, at least 0.6) by which readouts of these reference widths narrow to share
 // a bar of `bar_width` with their edges and gaps.
 float ReadoutScale(float bar_width, std::span<const float> widths);
+
+// The least factor the readouts narrow by to make room for the side widget in a landscape top bar;
+// a canvas that would need more keeps the widget out of the bar.
+inline constexpr float kSideReadoutMinScale = 0.8f;
+// The factor the readouts narrow by so that the side widget fits in the top bar's span between the
+// credits and the energy readouts on a landscape `canvas`: 1 where it fits at full width, 0 where it
+// would need them narrower than kSideReadoutMinScale, and on a portrait canvas.
+float SideWidgetReadoutScale(Vec2 canvas);
 
 // How many feature buttons of `cell` (with `gap` between) fit one above another in a column of
 // `height`; the rest go into further columns. Never below 1.

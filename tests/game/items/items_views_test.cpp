@@ -459,3 +459,45 @@ TEST_F(ItemsViewsTest, TheCraftRevealTypesTheItemThenShowsItsSubStatsAndClaim) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// The reveal's parts on every shape: inside the canvas and clear of each other (the title, the
+// chest, the large card, the tap hint, "or" and the open-all button), so a landscape screen no
+// longer stacks the card under the chest and the button over the card.
+TEST(ChestOpeningPlacementTest, TheRevealsPartsShareEveryShapeWithoutOverlap) {
+  struct Box {
+    const char* name;
+    float x0, y0, x1, y1;
+  };
+  for (Vec2 canvas : {Vec2{720, 1280}, Vec2{652, 1413}, Vec2{1280, 720}, Vec2{1600, 720}, Vec2{1108, 831}}) {
+    const items::ChestOpeningPlacement at = items::PlaceChestOpening(canvas);
+    const float cx = canvas.x / 2, cy = canvas.y / 2;
+    // Sizes and pivots as built: the title hangs from the top, the hint, "or" and the button
+    // stand on the bottom, the rest are centred.
+    const Box boxes[] = {
+        {"title", cx + at.title.x - 320, canvas.y + at.title.y - 80, cx + at.title.x + 320, canvas.y + at.title.y},
+        {"chest", cx + at.chest.x - 150, cy + at.chest.y - 130, cx + at.chest.x + 150, cy + at.chest.y + 130},
+        {"card", cx + at.card.x - 150, cy + at.card.y - 150, cx + at.card.x + 150, cy + at.card.y + 150},
+        {"hint", cx + at.hint.x - 300, at.hint.y, cx + at.hint.x + 300, at.hint.y + 60},
+        {"or", cx + at.or_text.x - 100, at.or_text.y, cx + at.or_text.x + 100, at.or_text.y + 40},
+        {"open all", cx + at.open_all.x - 160, at.open_all.y, cx + at.open_all.x + 160, at.open_all.y + 88},
+    };
+    const std::string shape = std::to_string(int(canvas.x)) + "x" + std::to_string(int(canvas.y));
+    for (const Box& a : boxes) {
+      EXPECT_TRUE(a.x0 >= -0.5f && a.y0 >= -0.5f && a.x1 <= canvas.x + 0.5f && a.y1 <= canvas.y + 0.5f)
+          << shape << ": " << a.name << " off the canvas";
+      for (const Box& b : boxes) {
+        if (&a >= &b) continue;
+        // The tap hint shows with the closed chest only, before any card.
+        if (std::string(a.name) == "card" && std::string(b.name) == "hint") continue;
+        const bool overlap = a.x0 < b.x1 - 0.5f && b.x0 < a.x1 - 0.5f && a.y0 < b.y1 - 0.5f && b.y0 < a.y1 - 0.5f;
+        EXPECT_FALSE(overlap) << shape << ": " << a.name << " over " << b.name;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv::test

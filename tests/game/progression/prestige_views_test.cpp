@@ -3,6 +3,7 @@
 // state.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -422,6 +423,56 @@ TEST_F(PrestigePageTest, AWideShortPageLaysTheHeadBesideTheListAndATallOneAboveI
   EXPECT_FLOAT_EQ(body->List->anchorMin().x, 0);
   EXPECT_TRUE(body->Title->gameObject()->activeSelf());
   Destroy(screen);
+}
+
+// A list with more rows than it shows never ends on a row's edge: its cut row shows enough of
+// itself to say the list goes on, in the wide layout (a landscape screen) and the tall one.
+TEST_F(PrestigePageTest, TheUpgradeListShowsPartOfItsNextRowOnEveryShape) {
+  for (PrestigeEffectId e : {PrestigeEffectId::EnergyRegen, PrestigeEffectId::CreditMult})
+    config_.GeneralUpgrades.push_back(Upgrade(e, CurveShape::Linear, 1, 2, 10));
+  for (int i = 0; i < 5; ++i) PlayerData::IncrementPrestigeUpgradeUnlockCount();
+  GameObject* screen = ui::CreateUiObject("Screen");
+  auto* screen_rect = screen->GetComponent<ui::RectTransform>();
+  PrestigePage* page = Build();
+  page->transform()->SetParent(screen->transform(), false);
+  using L = progression::PrestigeLayerLayout;
+  const float step = L::kRowHeight + ui::kit::Theme::Current().spacing.xs;
+  // The page's room on each screen: the HUD's bars above and below it stay out.
+  for (Vec2 shape : {Vec2{1280, 720}, Vec2{720, 1280}, Vec2{652, 1413}}) {
+    screen_rect->setSizeDelta(shape);
+    Frames(2);
+    progression::PrestigeLayerBody* body = page->Body.get();
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->RowCount(), PrestigeUpgrades::VisibleCount());
+    const float h = body->List->rect().height;
+    const int rows = body->RowCount();
+    const std::string at = std::to_string(int(shape.x)) + "x" + std::to_string(int(shape.y));
+    const float gap = step - L::kRowHeight;
+    ASSERT_GT(rows * step - gap, h) << at << ": more rows than the list shows";
+    const float cut = h - std::floor((h + gap) / step) * step;
+    EXPECT_GE(cut, L::kMinPeek) << at << ": the next row's top shows";
+    EXPECT_GE(h, L::kRowHeight + L::kMinPeek) << at << ": at least a row and a part";
+  }
+  Destroy(screen);
+}
+
+TEST(PrestigeLayerLayoutTest, PeekHeightCutsTheLastRowWhereItShows) {
+  using L = progression::PrestigeLayerLayout;
+  const float row = 148, gap = 8, step = 156;
+  const struct {
+    const char* name;
+    float room;
+    int rows;
+    float height;
+  } cases[] = {
+      {"every row shows", 500, 3, 500},
+      {"a row and a third: kept", 200, 5, 200},
+      {"three rows and 4 units: two and a half", 464, 5, 2 * step + L::kPeek},
+      {"ends in a gap: two and a half", 3 * step - 4, 5, 2 * step + L::kPeek},
+      {"one row and a sliver: nothing better to show", 160, 5, 160},
+      {"no rows", 300, 0, 300},
+  };
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(L::PeekHeight(c.room, c.rows, row, gap), c.height) << c.name;
 }
 
 TEST_F(PrestigePageTest, TheOwnPopupQuietsThePointers) {

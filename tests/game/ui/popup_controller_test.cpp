@@ -6,6 +6,7 @@
 #include "game/ui/confirm_popup.h"
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/disabled_button_tap.h"
+#include "game/ui/popup_panel_fit.h"
 #include "tests/game/ui/popup_fixture.h"
 
 namespace orv::gameui::testing {
@@ -14,6 +15,86 @@ namespace {
 void TapBackdrop(GamePopupController* popups) {
   ui::PointerEventData e;
   popups->darkImage->GetComponent<ui::PointerListener>()->OnPointerClick(e);
+}
+
+// A popup whose panel was authored taller than the screen (a portrait panel on a landscape or
+// short screen) scales as a whole to keep its title and buttons on screen; one that fits, or that
+// has a fit of its own, is left as it is.
+TEST_F(PopupTest, APopupTallerThanTheScreenScalesToKeepItsPanelOnScreen) {
+  auto sized = [](Vec2 size, bool own_fit) -> Template {
+    return [size, own_fit] {
+      auto popup = ui::kit::Popup(nullptr, "sized", size);
+      popup.object()->AddComponent<ProbePopup>();
+      if (own_fit) FitPanelToRoom(popup.object(), popup.panel().rect(), size);
+      return popup.object();
+    };
+  };
+  const struct {
+    const char* name;
+    Vec2 size;
+    bool own_fit;
+    float scale;
+  } cases[] = {
+      {"fits", {500, 400}, false, 1},
+      {"taller than the screen", {600, 1500}, false, (640.f - 24) / 750},
+      {"wider than the screen", {900, 400}, false, (360.f - 24) / 450},
+      {"with its own fit", {600, 1500}, true, -1},
+  };
+  for (const auto& c : cases) {
+    popups->ShowPopup(sized(c.size, c.own_fit), {}, false);
+    driver.RunFrames(2);
+    Popup* top = popups->OpenPopups().back();
+    ASSERT_NE(top, nullptr) << c.name;
+    if (c.scale > 0) {
+      EXPECT_NEAR(top->transform()->localScale().x, c.scale, 1e-3) << c.name;
+      EXPECT_NE(top->GetComponent<PopupRoomScale>(), nullptr) << c.name;
+    } else {
+      EXPECT_EQ(top->GetComponent<PopupRoomScale>(), nullptr) << c.name << ": its own fit decides";
+    }
+    popups->CloseAllPopups({});
+    driver.RunFrames(30);
+    ASSERT_TRUE(popups->OpenPopups().empty()) << c.name;
+  }
+}
+
+// A popup that fits itself (scales its own root, as the event popups do) keeps its own scale: the
+// net steps aside instead of the two fighting every frame.
+TEST_F(PopupTest, APopupThatScalesItselfKeepsItsOwnScale) {
+  struct SelfFit : Component {
+    void LateUpdate() override { transform()->setLocalScale({0.7f, 0.7f, 1}); }
+  };
+  popups->ShowPopup(
+      [] {
+        auto popup = ui::kit::Popup(nullptr, "self", {600, 1500});
+        popup.object()->AddComponent<ProbePopup>();
+        popup.object()->AddComponent<SelfFit>();
+        return popup.object();
+      },
+      {}, false);
+  driver.RunFrames(4);
+  Popup* top = popups->OpenPopups().back();
+  ASSERT_NE(top, nullptr);
+  EXPECT_FLOAT_EQ(top->transform()->localScale().x, 0.7f);
+  ASSERT_NE(top->GetComponent<PopupRoomScale>(), nullptr);
+  EXPECT_FALSE(top->GetComponent<PopupRoomScale>()->enabled());
+}
+
+TEST(PopupRoomScaleTest, TheScaleKeepsEveryEdgeInsideTheRoom) {
+  const Rect room{-360, -640, 720, 1280};
+  const struct {
+    const char* name;
+    Rect panel;
+    float scale;
+  } cases[] = {
+      {"inside", {-300, -500, 600, 1000}, 1},
+      {"exactly to the margins", {-336, -616, 672, 1232}, 1},
+      {"on screen, inside the margins: as authored", {-350, -630, 700, 1260}, 1},
+      {"just off screen: to the margins", {-300, -650, 600, 1300}, 616.f / 650},
+      {"too tall", {-300, -800, 600, 1600}, 616.f / 800},
+      {"off centre, its top the furthest", {-300, -200, 600, 1000}, 616.f / 800},
+      {"far too small a room: the floor", {-300, -4000, 600, 8000}, 0.5f},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(RoomScale(c.panel, room, 24), c.scale, 1e-4) << c.name;
 }
 
 TEST_F(PopupTest, AFailedDirectOpenLeavesNoPopupNoBackdropAndCompletesOnce) {

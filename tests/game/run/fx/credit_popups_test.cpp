@@ -154,6 +154,48 @@ TEST_F(CreditPopupTest, BindingTheSameRouterTwiceKeepsOneSubscription) {
   EXPECT_EQ(spawner->LiveCount(), 1);
 }
 
+// The pop-ups show only where the camera draws (the run's view between the HUD's bars and the
+// weapon list), as the planet does: the clip follows the camera's viewport on every shape, and a
+// pop-up paid under the view's bottom edge (it rises under its cell) is cut away, not drawn over
+// the list.
+TEST_F(CreditPopupTest, PopupsAreClippedToTheCamerasView) {
+  FixedStepDriver driver;
+  driver.RunFrames(1);  // the canvas takes the screen's size
+  auto* rect = spawner->GetComponent<ui::RectTransform>();
+  const struct {
+    const char* shape;
+    Rect view;  // the camera's viewport, as the HUD's run layout sets it
+  } cases[] = {
+      {"the whole screen", {0, 0, 1, 1}},
+      {"portrait, over the list", {0, 0.44f, 1, 0.38f}},
+      {"landscape, left of the list", {0, 0.2f, 0.4f, 0.48f}},
+  };
+  for (const auto& c : cases) {
+    camera->rect = c.view;
+    spawner->ClipToView();
+    auto* mask = rect->GetComponent<ui::RectMask>();
+    ASSERT_NE(mask, nullptr) << c.shape;
+    const Rect r = rect->rect();
+    const Rect clip = mask->ClipRect();
+    EXPECT_NEAR(clip.xMin(), r.xMin() + c.view.x * r.width, 0.5f) << c.shape;
+    EXPECT_NEAR(clip.yMin(), r.yMin() + c.view.y * r.height, 0.5f) << c.shape;
+    EXPECT_NEAR(clip.width, c.view.width * r.width, 0.5f) << c.shape;
+    EXPECT_NEAR(clip.height, c.view.height * r.height, 0.5f) << c.shape;
+  }
+  // A payment on a cell just under the view's bottom edge (the planet's part the list covers):
+  // its pop-up is outside the clip.
+  camera->rect = {0, 0.5f, 1, 0.5f};
+  const Vec2 cell = frame.CellCenterToWorld(10, 0);
+  camera->transform()->setPosition({cell.x, cell.y + camera->orthographicSize + 3, -10});
+  spawner->ClipToView();
+  const Rect clip = rect->GetComponent<ui::RectMask>()->ClipRect();
+  router->CreditAwarded.Emit(10, 0, BigDouble(5), BlockKind::Normal);
+  ASSERT_EQ(spawner->LiveCount(), 1);
+  EXPECT_LT(spawner->Popups()[0].At.y + spawner->FontSize * 0.75f, clip.yMin());
+  // The texts still tell the amount (the clip hides it; nothing is lost).
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"+5 CR"}));
+}
+
 // The pop-up and the floating texts of the same payment never meet: over a table of cells (the
 // view's middle, its edges, neighbours paid together, a gold and a plain block on one spot), at
 // every frame of their lives each pop-up's top stays under the lowest edge of every amount text.

@@ -45,6 +45,36 @@ TEST_F(HudTest, ReadoutsShowTheSeededState) {
   EXPECT_EQ(Text(hud->CellCountText), Methods::NotateInt(1200, 2) + "/" + Methods::NotateInt(3400, 2));
 }
 
+// The cells pill and the minimap tell the planet being mined: with no planet held (a page's
+// screen before any run, a planet dropped) they are hidden instead of showing an empty pill and a
+// blank map, and they come back with the next planet.
+TEST_F(HudTest, PlanetReadoutsShowOnlyWhileAPlanetIsHeld) {
+  Build();
+  GameObject* pill = hud->CellCountText->transform()->parent()->gameObject();
+  auto* mult = ui::RectTransform::On(hud->BoostMultiplierText->transform()->parent()->gameObject());
+  const float pill_x = ui::RectTransform::On(pill)->anchoredPosition().x;
+  Frame();
+  EXPECT_FALSE(pill->activeSelf()) << "no planet yet";
+  EXPECT_FLOAT_EQ(mult->anchoredPosition().x, pill_x) << "the multiplier takes the pill's place";
+  EXPECT_FALSE(hud->Minimap->gameObject()->activeSelf()) << "no planet yet";
+  auto grid = MakeGrid(340);
+  hud->OnPlanetBuilt(grid.get());
+  Frame();
+  EXPECT_TRUE(pill->activeSelf());
+  EXPECT_TRUE(hud->Minimap->gameObject()->activeSelf());
+  EXPECT_EQ(Text(hud->CellCountText), "0/340");
+  EXPECT_LT(mult->anchoredPosition().x, pill_x - ui::RectTransform::On(pill)->sizeDelta().x) << "beside the pill again";
+  hud->ForgetGrid(grid.get());
+  Frame();
+  EXPECT_FALSE(pill->activeSelf()) << "the planet is gone";
+  EXPECT_FALSE(hud->Minimap->gameObject()->activeSelf()) << "the planet is gone";
+  auto next = MakeGrid(500);
+  hud->OnPlanetBuilt(next.get());
+  Frame();
+  EXPECT_TRUE(pill->activeSelf());
+  EXPECT_EQ(Text(hud->CellCountText), "0/500");
+}
+
 TEST_F(HudTest, WalletEventsRedrawCreditsAndEnergyOnceLateInTheFrame) {
   Build();
   const std::string before = Text(hud->CreditText);

@@ -48,6 +48,7 @@ TEST(RunLayoutTest, ListMinimapAndCameraShareEveryShapeWithoutOverlap) {
       {"3:4", {720, 960}, false, 250, false},
       {"16:9", {1280, 720}, true, 320, true},
       {"20:9", {1600, 720}, true, 320, true},
+      {"4:3 landscape", {1108, 831}, true, 320, true},  // a 1024 x 768 screen's canvas
   };
   const float top_cover = kTopBarHeight + kRunStripHeight;
   for (const Case& c : cases) {
@@ -91,9 +92,17 @@ TEST(RunLayoutTest, ListMinimapAndCameraShareEveryShapeWithoutOverlap) {
       EXPECT_TRUE(side.Inside(canvas)) << at;
       EXPECT_EQ(l.side_in_top_bar, c.landscape) << at;
       if (c.landscape) {
+        // The readouts narrow only as far as they still read (4:3); at 16:9 and wider they keep
+        // their full width.
+        const float k = l.readout_scale;
+        EXPECT_GE(k, kSideReadoutMinScale) << at;
+        if (c.canvas.x >= 1280) {
+          EXPECT_FLOAT_EQ(k, 1) << at;
+        }
         const float cy = c.canvas.y - kTopBarHeight / 2;
-        const Box credits{(c.canvas.x - kCreditReadoutWidth) / 2, cy - 36, (c.canvas.x + kCreditReadoutWidth) / 2, cy + 36};
-        const Box energy{c.canvas.x - kReadoutEdge - kEdgeReadoutWidth, cy - 36, c.canvas.x - kReadoutEdge, cy + 36};
+        const Box credits{(c.canvas.x - k * kCreditReadoutWidth) / 2, cy - 36, (c.canvas.x + k * kCreditReadoutWidth) / 2,
+                          cy + 36};
+        const Box energy{c.canvas.x - kReadoutEdge - k * kEdgeReadoutWidth, cy - 36, c.canvas.x - kReadoutEdge, cy + 36};
         EXPECT_TRUE(side.Inside(top)) << at;
         EXPECT_FALSE(side.Overlaps(credits) || side.Overlaps(energy)) << at;
         EXPECT_FALSE(side.Overlaps(view)) << at << ": the side widget covers the run";
@@ -127,6 +136,21 @@ TEST(RunLayoutTest, ListMinimapAndCameraShareEveryShapeWithoutOverlap) {
       }
     }
   }
+}
+
+// How far the readouts narrow for the side widget: not at all where it fits, as little as makes
+// its room, and never below what still reads (a near-square screen keeps it out of the bar).
+TEST(RunLayoutTest, TheReadoutsNarrowOnlyAsFarAsTheSideWidgetNeeds) {
+  EXPECT_FLOAT_EQ(SideWidgetReadoutScale({1280, 720}), 1);
+  EXPECT_FLOAT_EQ(SideWidgetReadoutScale({720, 1280}), 0) << "portrait keeps it under the minimap";
+  const float k = SideWidgetReadoutScale({1108, 831});
+  ASSERT_GT(k, kSideReadoutMinScale);
+  ASSERT_LT(k, 1);
+  const float span = 1108.f / 2 - k * kCreditReadoutWidth / 2 - 2 * kReadoutGap - kReadoutEdge - k * kEdgeReadoutWidth;
+  EXPECT_NEAR(span, RunLayout::kSideWidgetSize.x, 0.5f) << "exactly the widget's room";
+  const RunLayout near_square = LayOutRun({980, 940}, 0, true);
+  EXPECT_FALSE(near_square.side_in_top_bar);
+  EXPECT_FLOAT_EQ(near_square.readout_scale, 1);
 }
 
 TEST(RunLayoutTest, AHiddenListGivesTheWholeScreenBackToTheCamera) {
