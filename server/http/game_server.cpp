@@ -103,6 +103,8 @@ http::Limits FrontLimits(const ServerSettings& s) {
   l.io_threads = s.io_threads;
   l.worker_threads = s.threads;
   l.write_threads = s.write_threads;
+  l.bulk_threads = s.analytics_threads;
+  l.bulk_queue = static_cast<std::size_t>(s.analytics_queue);
   l.cpu_threads = s.hash_threads;
   l.cpu_queue = static_cast<std::size_t>(s.hash_queue);
   l.max_connections = static_cast<std::size_t>(s.max_connections);
@@ -638,7 +640,7 @@ void GameServer::InstallRoutes() {
                 if (!batch.error.empty()) return SendJson(res, 400, ErrorBody("INVALID_EVENT", batch.error));
                 analytics_->Append(v.user.uid, batch.events_json, static_cast<std::int64_t>(batch.count), now);
                 SendJson(res, 200, Dump({{"success", true}, {"stored", batch.count}}));
-              }), http::Lane::Write);  // it waits for the writer's commit, which holds no worker there
+              }), http::Lane::Bulk);  // a stall of its own store's writer holds no save or submit
 }
 
 }  // namespace orv::server
