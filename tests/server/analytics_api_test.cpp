@@ -171,16 +171,16 @@ TEST(AnalyticsApiFile, AServerOnAFileFromBeforeStoresBatchesBesideIt) {
   EXPECT_TRUE(std::filesystem::exists(SqliteStorage::AnalyticsPathOf(main)));
 }
 
-// The batches have a lane of their own: while the analytics file's writer is stalled (its write
-// lock held by another connection) the lane's threads and queue fill and further batches hear
-// 503 with Retry-After at once, a save still goes through the write lane, and every batch that
-// was taken is stored once the file is free again.
+// The batches have a lane of their own and a bound on those handed to the store: while the
+// analytics file's writer is stalled (its write lock held by another connection) the bound fills
+// and further batches hear 503 with Retry-After at once, a save still goes through the write
+// lane, and every batch that was taken is stored once the file is free again.
 TEST(AnalyticsLane, AStalledAnalyticsStoreFillsItsOwnLaneAndHoldsNoSave) {
   if (testing::PostgresSchema::Wanted()) GTEST_SKIP() << "the stall is held on the SQLite analytics file";
   TestServer t([](ServerSettings& s) {
     s.write_threads = 2;
     s.analytics_threads = 2;
-    s.analytics_queue = 4;  // a quarter kept for resumed work: 3 places for new batches
+    s.analytics_queue = 4;
     s.rates.analytics_per_account = BucketRule{100000, 100000};
   });
   const auto player = t.EmailUser("lane@example.com");
@@ -189,7 +189,7 @@ TEST(AnalyticsLane, AStalledAnalyticsStoreFillsItsOwnLaneAndHoldsNoSave) {
   ASSERT_EQ(sqlite3_open(SqliteStorage::AnalyticsPathOf(t.dir().File("server.db")).c_str(), &lock_holder), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(lock_holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-  constexpr int kSent = 9, kTaken = 2 + 3;
+  constexpr int kSent = 9, kTaken = 4;
   std::mutex mu;
   std::vector<int> statuses;
   int busy_with_retry_after = 0;
