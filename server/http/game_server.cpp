@@ -655,28 +655,24 @@ void GameServer::InstallRoutes() {
         return res.SetHeader("Retry-After", "1");
       }
       const std::size_t count = batch.count;
-      handed = true;  // from here the writer answers, also a failed batch
-      struct Unhand {  // unless the hand-over itself fails
-        bool& handed;
-        std::atomic<std::size_t>& in_flight;
-        bool armed = true;
-        ~Unhand() {
-          if (armed) handed = false, --in_flight;
-        }
-      } unhand{handed, analytics_in_flight_};
-      analytics_->AppendThen(
-          v.user.uid, std::move(batch.events_json), static_cast<std::int64_t>(count), now,
-          [this, &req, done, count, started](std::exception_ptr error) {
-            --analytics_in_flight_;
-            Response answer;
-            Guarded(req, answer, false, [&] {
-              if (error) std::rethrow_exception(error);
-              SendJson(answer, 200, Dump({{"success", true}, {"stored", count}}));
+      try {
+        analytics_->AppendThen(
+            v.user.uid, std::move(batch.events_json), static_cast<std::int64_t>(count), now,
+            [this, &req, done, count, started](std::exception_ptr error) {
+              --analytics_in_flight_;
+              Response answer;
+              Guarded(req, answer, false, [&] {
+                if (error) std::rethrow_exception(error);
+                SendJson(answer, 200, Dump({{"success", true}, {"stored", count}}));
+              });
+              LogAnswer(req, answer, started);
+              done->Send(std::move(answer));
             });
-            LogAnswer(req, answer, started);
-            done->Send(std::move(answer));
-          });
-      unhand.armed = false;
+      } catch (...) {
+        --analytics_in_flight_;  // not handed over
+        throw;
+      }
+      handed = true;  // the writer answers from here, also a failed batch
     });
     if (handed) return;
     LogAnswer(req, res, started);

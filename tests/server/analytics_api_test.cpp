@@ -236,5 +236,26 @@ TEST(AnalyticsLane, AStalledAnalyticsStoreFillsItsOwnLaneAndHoldsNoSave) {
   EXPECT_EQ(t.server().analytics()->OfUser(player.uid, 100).size(), static_cast<std::size_t>(kTaken));
 }
 
+// A batch answered from the writer is answered with the write's outcome: one its file cannot
+// store hears 500, not a success.
+TEST(AnalyticsLane, ABatchItsFileFailsToStoreIsNotAcknowledged) {
+  if (testing::PostgresSchema::Wanted()) GTEST_SKIP() << "the failure is made in the SQLite analytics file";
+  TestServer t;
+  const auto player = t.Anonymous();
+  ASSERT_EQ(t.Post("/analytics", Batch(1), player.id_token).status, 200);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(SqliteStorage::AnalyticsPathOf(t.dir().File("server.db")).c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE analytics_batches RENAME TO analytics_batches_gone", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const Answer failed = t.Post("/analytics", Batch(1), player.id_token);
+  EXPECT_EQ(failed.status, 500) << failed.text;
+  EXPECT_EQ(failed.body.value("error", ""), "INTERNAL");
+  ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE analytics_batches_gone RENAME TO analytics_batches", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_EQ(t.Post("/analytics", Batch(1), player.id_token).status, 200) << "the writer goes on";
+  EXPECT_EQ(t.server().analytics()->OfUser(player.uid, 10).size(), 2u);
+}
+
 }  // namespace
 }  // namespace orv::server
