@@ -643,7 +643,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int 
   }
   auto store = std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool), path, wal_limit_bytes));
   if (path != ":memory:" && path.rfind("file:", 0) != 0)
-    store->analytics_ = std::make_unique<AnalyticsFile>(AnalyticsPathOf(path), wal_limit_bytes);
+    store->analytics_ = std::make_unique<AnalyticsFile>(AnalyticsPathOf(path), std::min(wal_limit_bytes, kAnalyticsWalLimitBytes));
   return store;
 }
 
