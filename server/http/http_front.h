@@ -81,9 +81,8 @@ struct Limits {
   int io_threads = 2;
   int worker_threads = 8;
   int write_threads = 32;  // a group commit takes as many writes as wait: more threads, bigger batches
-  // Few: a bulk write waits on its own store's writer, so more threads only queue there; a stall
-  // of that store fills this lane's queue (then 503) instead of taking the write lane's threads.
-  int bulk_threads = 4;
+  // Apart from the write lane's: a stall of the bulk writes' own store takes none of those.
+  int bulk_threads = 16;
   std::size_t bulk_queue = 256;   // bulk tasks waiting beyond the running ones
   int cpu_threads = 2;
   std::size_t cpu_queue = 32;      // CPU tasks waiting beyond the running ones
