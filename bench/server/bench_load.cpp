@@ -335,7 +335,7 @@ void ReportThreads(benchmark::State& state, const std::map<std::string, ThreadTi
     const double wait = t.wait_ns - (it == before.end() ? 0 : it->second.wait_ns);
     if (group.rfind("bench-", 0) == 0) continue;
     server_cpu += cpu;
-    if (group == "io" || group == "workers" || group == "writers" || group == "writer") {
+    if (group == "io" || group == "workers" || group == "writers" || group == "bulk" || group == "writer") {
       state.counters[group + "_cpu_us"] = cpu * per_answer_us;
       state.counters[group + "_wait_us"] = wait * per_answer_us;
     }

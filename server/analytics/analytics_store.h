@@ -24,6 +24,10 @@ class AnalyticsStore {
   explicit AnalyticsStore(std::unique_ptr<SqlDb> db) : db_(std::move(db)) {}
 
   void Append(const std::string& uid, const std::string& events_json, std::int64_t count, std::int64_t now_ms);
+  // The same without waiting: `done` runs once the batch committed (a null error) or failed; on
+  // SQLite on the file's writer, so it must not wait on the store.
+  void AppendThen(std::string uid, std::string events_json, std::int64_t count, std::int64_t now_ms,
+                  SqlDb::WriteDone done);
   // The account's events, oldest first, at most `limit` (for tests and the operator).
   std::vector<StoredAnalyticsEvent> OfUser(const std::string& uid, std::size_t limit);
 

@@ -103,6 +103,8 @@ http::Limits FrontLimits(const ServerSettings& s) {
   l.io_threads = s.io_threads;
   l.worker_threads = s.threads;
   l.write_threads = s.write_threads;
+  l.bulk_threads = s.analytics_threads;
+  l.bulk_queue = static_cast<std::size_t>(s.analytics_queue);
   l.cpu_threads = s.hash_threads;
   l.cpu_queue = static_cast<std::size_t>(s.hash_queue);
   l.max_connections = static_cast<std::size_t>(s.max_connections);
@@ -620,26 +622,64 @@ void GameServer::InstallRoutes() {
   http_->Add(std::move(fn_route));
 
   // --- analytics: batches of the game's events, stored per account ---
+  // Checked on a lane of their own, then handed to the store: the writer answers each batch once
+  // its commit is done, so no handler thread waits for it. Batches handed over and not yet
+  // committed are bounded (a stalled store fills that bound, then batches hear 503 at once).
   constexpr std::size_t kMaxAnalyticsBodyBytes = 256 * 1024;
-  http_->Post("/analytics", route([this, kMaxAnalyticsBodyBytes](const Request& req, Response& res, const std::string&) {
-                if (!analytics_) return SendJson(res, 503, ErrorBody("ANALYTICS_UNAVAILABLE"));
-                const auto v = auth_->Verify(BearerToken(req));
-                if (v.status == VerifiedCaller::Status::Deleted) return SendJson(res, 410, ErrorBody("ACCOUNT_DELETED"));
-                if (v.status != VerifiedCaller::Status::Valid) return SendJson(res, 401, ErrorBody("UNAUTHORIZED"));
-                const std::int64_t now = now_();
-                if (const auto d = limiter_.Take("analytics:" + v.user.uid, settings_.rates.analytics_per_account, now);
-                    !d.allowed) {
-                  res.SetHeader("Retry-After", std::to_string((d.retry_after_ms + 999) / 1000));
-                  return SendJson(res, 429, Dump({{"success", false}, {"error", "RATE_LIMITED"}, {"retryAfterMs", d.retry_after_ms}}));
-                }
-                if (req.body.size() > kMaxAnalyticsBodyBytes) return SendJson(res, 413, ErrorBody("BATCH_TOO_LARGE"));
-                const AnalyticsBatch batch = AnalyticsIntake::Read(req.body);
-                if (batch.not_json) return SendJson(res, 400, ErrorBody("INVALID_REQUEST", "The body must be a JSON object"));
-                if (batch.too_large) return SendJson(res, 413, ErrorBody("BATCH_TOO_LARGE", batch.error));
-                if (!batch.error.empty()) return SendJson(res, 400, ErrorBody("INVALID_EVENT", batch.error));
-                analytics_->Append(v.user.uid, batch.events_json, static_cast<std::int64_t>(batch.count), now);
-                SendJson(res, 200, Dump({{"success", true}, {"stored", batch.count}}));
-              }), http::Lane::Write);  // it waits for the writer's commit, which holds no worker there
+  http::Route analytics_route;
+  analytics_route.method = "POST";
+  analytics_route.path = "/analytics";
+  analytics_route.lane = [](const Request&) { return http::Lane::Bulk; };
+  analytics_route.async_handler = [this, kMaxAnalyticsBodyBytes](const Request& req, std::shared_ptr<http::Completion> done) {
+    const auto started = std::chrono::steady_clock::now();
+    Response res;
+    bool handed = false;
+    Guarded(req, res, true, [&] {
+      if (!analytics_) return SendJson(res, 503, ErrorBody("ANALYTICS_UNAVAILABLE"));
+      const auto v = auth_->Verify(BearerToken(req));
+      if (v.status == VerifiedCaller::Status::Deleted) return SendJson(res, 410, ErrorBody("ACCOUNT_DELETED"));
+      if (v.status != VerifiedCaller::Status::Valid) return SendJson(res, 401, ErrorBody("UNAUTHORIZED"));
+      const std::int64_t now = now_();
+      if (const auto d = limiter_.Take("analytics:" + v.user.uid, settings_.rates.analytics_per_account, now);
+          !d.allowed) {
+        res.SetHeader("Retry-After", std::to_string((d.retry_after_ms + 999) / 1000));
+        return SendJson(res, 429, Dump({{"success", false}, {"error", "RATE_LIMITED"}, {"retryAfterMs", d.retry_after_ms}}));
+      }
+      if (req.body.size() > kMaxAnalyticsBodyBytes) return SendJson(res, 413, ErrorBody("BATCH_TOO_LARGE"));
+      AnalyticsBatch batch = AnalyticsIntake::Read(req.body);
+      if (batch.not_json) return SendJson(res, 400, ErrorBody("INVALID_REQUEST", "The body must be a JSON object"));
+      if (batch.too_large) return SendJson(res, 413, ErrorBody("BATCH_TOO_LARGE", batch.error));
+      if (!batch.error.empty()) return SendJson(res, 400, ErrorBody("INVALID_EVENT", batch.error));
+      if (analytics_in_flight_.fetch_add(1) >= static_cast<std::size_t>(settings_.analytics_queue)) {
+        --analytics_in_flight_;
+        SendJson(res, 503, ErrorBody("BUSY"));
+        return res.SetHeader("Retry-After", "1");
+      }
+      const std::size_t count = batch.count;
+      try {
+        analytics_->AppendThen(
+            v.user.uid, std::move(batch.events_json), static_cast<std::int64_t>(count), now,
+            [this, &req, done, count, started](std::exception_ptr error) {
+              --analytics_in_flight_;
+              Response answer;
+              Guarded(req, answer, false, [&] {
+                if (error) std::rethrow_exception(error);
+                SendJson(answer, 200, Dump({{"success", true}, {"stored", count}}));
+              });
+              LogAnswer(req, answer, started);
+              done->Send(std::move(answer));
+            });
+      } catch (...) {
+        --analytics_in_flight_;  // not handed over
+        throw;
+      }
+      handed = true;  // the writer answers from here, also a failed batch
+    });
+    if (handed) return;
+    LogAnswer(req, res, started);
+    done->Send(std::move(res));
+  };
+  http_->Add(std::move(analytics_route));
 }
 
 }  // namespace orv::server

@@ -90,6 +90,7 @@ class GameServer {
   std::unique_ptr<PurchaseStore> purchase_store_;
   std::unique_ptr<PurchaseFunctions> purchase_functions_;
   std::unique_ptr<AnalyticsStore> analytics_;
+  std::atomic<std::size_t> analytics_in_flight_{0};  // batches handed to the store, not yet committed
   FunctionRegistry functions_;
   RemoteConfig config_;
   std::unique_ptr<http::Front> http_;

@@ -53,6 +53,12 @@ int HexDigit(char c) {
   return -1;
 }
 
+bool HasHeader(const Response& res, std::string_view name) {
+  for (const auto& [k, v] : res.headers)
+    if (IEquals(k, name)) return true;
+  return false;
+}
+
 std::string FindParam(std::string_view text, std::string_view name) {
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -139,6 +145,7 @@ struct Front::Impl {
 
   std::unique_ptr<WorkPool> workers;
   std::unique_ptr<WorkPool> writers;
+  std::unique_ptr<WorkPool> bulk;
   std::unique_ptr<WorkPool> cpu;
 
   asio::io_context ioc;
@@ -170,7 +177,13 @@ struct Front::Impl {
   }
 
   WorkPool& PoolOf(Lane lane) {
-    return lane == Lane::Cpu || lane == Lane::CpuFirst ? *cpu : lane == Lane::Write ? *writers : *workers;
+    switch (lane) {
+      case Lane::Cpu:
+      case Lane::CpuFirst: return *cpu;
+      case Lane::Write: return *writers;
+      case Lane::Bulk: return *bulk;
+      default: return *workers;
+    }
   }
 
   void Fill(const Request& req, int status, Response& res) {
@@ -385,6 +398,7 @@ class Session : public std::enable_shared_from_this<Session> {
     res.status = 503;
     if (route.busy) route.busy(request_, res);
     else front_.Fill(request_, 503, res);
+    if (res.status == 503 && !HasHeader(res, "Retry-After")) res.SetHeader("Retry-After", "1");
     Write(std::move(res));
   }
 
@@ -673,6 +687,7 @@ int Front::Start(const std::string& host, int port) {
   // Every connection has at most one request in flight, so the connection limit bounds this queue.
   im.workers = std::make_unique<WorkPool>("workers", im.limits.worker_threads, im.limits.max_connections);
   im.writers = std::make_unique<WorkPool>("writers", im.limits.write_threads, im.limits.max_connections);
+  im.bulk = std::make_unique<WorkPool>("bulk", im.limits.bulk_threads, std::max<std::size_t>(1, im.limits.bulk_queue));
   im.cpu = std::make_unique<WorkPool>("cpu", im.limits.cpu_threads, std::max<std::size_t>(1, im.limits.cpu_queue));
   im.started = true;
   im.stopping = false;
@@ -722,6 +737,7 @@ void Front::Stop() {
   im.threads.clear();
   im.workers->Stop();
   im.writers->Stop();
+  im.bulk->Stop();
   im.cpu->Stop();
   {
     // A completion still held (by the store's writer) sends into this front: it must outlive them.

@@ -1,10 +1,12 @@
 #pragma once
 // The wire: HTTP/1.1 on Boost.Beast over Boost.Asio. A few I/O threads carry every connection
 // asynchronously, so an idle or slow client costs a socket and a buffer, never a thread. Route
-// handlers are plain functions run on one of four lanes: the I/O thread itself (no blocking
+// handlers are plain functions run on one of five lanes: the I/O thread itself (no blocking
 // work), the worker pool (store access), the writer pool (handlers that wait on a durable write,
-// kept apart so a slow disk cannot hold every worker), or the CPU pool (password hashing) whose
-// bounded queue answers "busy" at once when it is full.
+// kept apart so a slow disk cannot hold every worker), the bulk pool (high-volume writes to a
+// store of their own, the analytics, kept apart so that store's stalls hold no other write), or
+// the CPU pool (password hashing). The CPU and bulk pools' bounded queues answer "busy" at once
+// when full.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -45,7 +47,7 @@ struct Response {
 };
 
 // CpuFirst: the CPU pool's reserved share, ahead of the rest of its queue.
-enum class Lane { Io, Worker, Write, Cpu, CpuFirst };
+enum class Lane { Io, Worker, Write, Bulk, Cpu, CpuFirst };
 
 using Handler = std::function<void(const Request&, Response&)>;
 
@@ -79,6 +81,9 @@ struct Limits {
   int io_threads = 2;
   int worker_threads = 8;
   int write_threads = 32;  // a group commit takes as many writes as wait: more threads, bigger batches
+  // Apart from the write lane's: a stall of the bulk writes' own store takes none of those.
+  int bulk_threads = 16;
+  std::size_t bulk_queue = 256;   // bulk tasks waiting beyond the running ones
   int cpu_threads = 2;
   std::size_t cpu_queue = 32;      // CPU tasks waiting beyond the running ones
   std::size_t max_connections = 10000;

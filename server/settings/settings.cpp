@@ -136,6 +136,12 @@ bool Apply(ServerSettings& s, const std::string& name, const Json& v, std::strin
   } else if (name == "hash_queue") {
     if (!need_int(1, 100000, n)) return false;
     s.hash_queue = static_cast<int>(n);
+  } else if (name == "analytics_threads") {
+    if (!need_int(1, 256, n)) return false;
+    s.analytics_threads = static_cast<int>(n);
+  } else if (name == "analytics_queue") {
+    if (!need_int(1, 100000, n)) return false;
+    s.analytics_queue = static_cast<int>(n);
   } else if (name == "max_connections") {
     if (!need_int(1, 1000000, n)) return false;
     s.max_connections = static_cast<int>(n);

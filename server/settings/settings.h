@@ -56,6 +56,10 @@ struct ServerSettings {
   int io_threads = 2;        // threads carrying every connection
   int hash_threads = 2;      // concurrent password hashes, for the whole process
   int hash_queue = 16;       // hashing requests waiting beyond those; more are told to retry
+  // /analytics handlers, apart from the write lane. On SQLite they only check and hand over; on
+  // PostgreSQL each waits for its batch's write, so these are the batches written at once.
+  int analytics_threads = 16;
+  int analytics_queue = 256;   // batches waiting for them, and handed over uncommitted: more are told to retry
   int max_connections = 10000;
   std::size_t max_header_bytes = 16 * 1024;
   std::int64_t header_timeout_ms = 10000;  // first byte to last header line

@@ -15,6 +15,7 @@ struct SaveBatcher::Waiting {
   std::promise<bool> result;
   Done done;
   std::shared_ptr<const CloudSaveRecord> owned;
+  std::function<void(SqlTx&)> owned_write;
 
   void Finish(bool stored, std::exception_ptr error) {
     if (!done) {
@@ -82,6 +83,16 @@ void SaveBatcher::Write(const std::function<void(SqlTx&)>& write, Flush flush) {
   Enqueue(std::move(job));
 }
 
+void SaveBatcher::WriteThen(std::function<void(SqlTx&)> write, Flush flush, Done done) {
+  auto* w = new Waiting{};
+  w->owned_write = std::move(write);
+  w->job.write = &w->owned_write;
+  w->job.flush = flush;
+  w->job.stored = true;  // a feature's write has no outcome but its failure
+  w->done = std::move(done);
+  Push(w);
+}
+
 Flush SaveBatcher::FlushOf(const std::vector<Job*>& batch) {
   return std::any_of(batch.begin(), batch.end(), [](const Job* j) { return j->flush == Flush::Flushed; })
              ? Flush::Flushed
@@ -99,7 +110,7 @@ std::size_t SaveBatcher::Queued() {
 }
 
 bool SaveBatcher::Enqueue(Job job) {
-  Waiting w{std::move(job), {}, {}, {}};
+  Waiting w{std::move(job), {}, {}, {}, {}};
   auto done = w.result.get_future();
   Push(&w);
   return done.get();

@@ -57,6 +57,8 @@ class SaveBatcher {
                Flush flush, Done done);
   // Blocks until the write's batch committed; rethrows the write's or the batch's failure.
   void Write(const std::function<void(SqlTx&)>& write, Flush flush);
+  // The same without waiting, `done` as for PutThen (`stored` is true unless it failed).
+  void WriteThen(std::function<void(SqlTx&)> write, Flush flush, Done done);
 
   // Flushed when any write of the batch must be.
   static Flush FlushOf(const std::vector<Job*>& batch);

@@ -37,6 +37,16 @@ std::int64_t SqlDb::WriteOne(const char* sql, std::initializer_list<SqlValue> pa
   return changed;
 }
 
+void SqlDb::WriteThen(std::function<void(SqlTx&)> f, Flush flush, WriteDone done) {
+  std::exception_ptr error;
+  try {
+    Write(f, flush);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  done(error);
+}
+
 std::unique_ptr<SqlDb> OpenSqlDb(const std::string& address, [[maybe_unused]] int connections) {
   constexpr std::string_view kSqlite = "sqlite:";
   if (address.rfind(kSqlite, 0) == 0)

@@ -5,6 +5,7 @@
 // transaction each; on SQLite they go through the store's one writer (`SaveBatcher`), grouped into
 // one commit with the cloud saves and writes waiting beside them (each in a savepoint of its own).
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -45,6 +46,11 @@ class SqlDb {
   // compare-and-set): on PostgreSQL it runs outside a transaction block, in one round trip, and a
   // connection that broke before its answer came is replaced and the statement sent again.
   virtual std::int64_t WriteOne(const char* sql, std::initializer_list<SqlValue> params, Flush flush);
+  // Write without waiting: `done` runs once the write committed (a null error) or failed. On
+  // SQLite it runs on the file's writer after its batch and must not wait on the store; elsewhere
+  // the write runs on the caller's thread, then `done`.
+  using WriteDone = std::function<void(std::exception_ptr error)>;
+  virtual void WriteThen(std::function<void(SqlTx&)> f, Flush flush, WriteDone done);
 };
 
 // The database of a PostgreSQL address, opened beside the store that owns its schema (the store's

@@ -115,8 +115,10 @@ std::unique_ptr<SqliteSqlTx> ConnectReader(const std::string& path) {
 class SqliteSqlDb final : public SqlDb {
  public:
   using Writer = std::function<void(const std::function<void(SqlTx&)>&, Flush)>;
+  using WriterThen = std::function<void(std::function<void(SqlTx&)>, Flush, WriteDone)>;
 
-  SqliteSqlDb(const std::string& path, int readers, Writer writer) : writer_(std::move(writer)) {
+  SqliteSqlDb(const std::string& path, int readers, Writer writer, WriterThen writer_then)
+      : writer_(std::move(writer)), writer_then_(std::move(writer_then)) {
     for (int i = 0; i < std::max(1, readers); ++i) {
       readers_.push_back(ConnectReader(path));
       idle_.push_back(readers_.back().get());
@@ -146,9 +148,14 @@ class SqliteSqlDb final : public SqlDb {
   }
 
   void Write(const std::function<void(SqlTx&)>& f, Flush flush) override { writer_(f, flush); }
+  void WriteThen(std::function<void(SqlTx&)> f, Flush flush, WriteDone done) override {
+    if (!writer_then_) return SqlDb::WriteThen(std::move(f), flush, std::move(done));
+    writer_then_(std::move(f), flush, std::move(done));
+  }
 
  private:
   Writer writer_;
+  WriterThen writer_then_;
   std::vector<std::unique_ptr<SqliteSqlTx>> readers_;
   std::mutex mu_;
   std::condition_variable cv_;
@@ -157,10 +164,11 @@ class SqliteSqlDb final : public SqlDb {
 
 }  // namespace
 
-std::unique_ptr<SqlDb> OpenSqliteSqlDb(const std::string& path, int readers,
-                                       std::function<void(const std::function<void(SqlTx&)>&, Flush)> writer) {
+std::unique_ptr<SqlDb> OpenSqliteSqlDb(
+    const std::string& path, int readers, std::function<void(const std::function<void(SqlTx&)>&, Flush)> writer,
+    std::function<void(std::function<void(SqlTx&)>, Flush, SqlDb::WriteDone)> writer_then) {
   if (path == ":memory:") throw StorageError("the SQL executor needs a database file, not :memory:");
-  return std::make_unique<SqliteSqlDb>(path, readers, std::move(writer));
+  return std::make_unique<SqliteSqlDb>(path, readers, std::move(writer), std::move(writer_then));
 }
 
 }  // namespace orv::server

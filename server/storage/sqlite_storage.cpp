@@ -486,6 +486,9 @@ class SqliteStorage::SaveWriter {
     batcher_.PutThen(std::move(save), expected, if_newer, flush, std::move(done));
   }
   void Write(const std::function<void(SqlTx&)>& write, Flush flush) { batcher_.Write(write, flush); }
+  void WriteThen(std::function<void(SqlTx&)> write, Flush flush, SaveBatcher::Done done) {
+    batcher_.WriteThen(std::move(write), flush, std::move(done));
+  }
   SaveBatcher::Counts counts() const { return batcher_.counts(); }
 
  private:
@@ -640,7 +643,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int 
   }
   auto store = std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool), path, wal_limit_bytes));
   if (path != ":memory:" && path.rfind("file:", 0) != 0)
-    store->analytics_ = std::make_unique<AnalyticsFile>(AnalyticsPathOf(path), wal_limit_bytes);
+    store->analytics_ = std::make_unique<AnalyticsFile>(AnalyticsPathOf(path), std::min(wal_limit_bytes, kAnalyticsWalLimitBytes));
   return store;
 }
 
@@ -1181,19 +1184,29 @@ void SqliteStorage::PutNewerCloudSaveThen(std::shared_ptr<const CloudSaveRecord>
   writer_->PutThen(std::move(save), std::nullopt, true, flush, std::move(done));
 }
 
-std::unique_ptr<SqlDb> OpenSqliteSqlDb(const std::string& path, int readers,
-                                       std::function<void(const std::function<void(SqlTx&)>&, Flush)> writer);
+std::unique_ptr<SqlDb> OpenSqliteSqlDb(
+    const std::string& path, int readers, std::function<void(const std::function<void(SqlTx&)>&, Flush)> writer,
+    std::function<void(std::function<void(SqlTx&)>, Flush, SqlDb::WriteDone)> writer_then);
+
+namespace {
+// The file's readers, its writes through its one writer.
+std::unique_ptr<SqlDb> SqlDbWritingThrough(const std::string& path, int connections, SqliteStorage::SaveWriter* w) {
+  return OpenSqliteSqlDb(
+      path, connections, [w](const std::function<void(SqlTx&)>& f, Flush flush) { w->Write(f, flush); },
+      [w](std::function<void(SqlTx&)> f, Flush flush, SqlDb::WriteDone done) {
+        w->WriteThen(std::move(f), flush, [done = std::move(done)](bool, std::exception_ptr error) { done(error); });
+      });
+}
+}  // namespace
 
 // Its writes join the cloud saves' batches: one writer for the file, not one per feature.
 std::unique_ptr<SqlDb> SqliteStorage::OpenSqlDb(int connections) {
-  return OpenSqliteSqlDb(path_, connections,
-                         [w = writer_.get()](const std::function<void(SqlTx&)>& f, Flush flush) { w->Write(f, flush); });
+  return SqlDbWritingThrough(path_, connections, writer_.get());
 }
 
 std::unique_ptr<SqlDb> SqliteStorage::OpenAnalyticsDb(int connections) {
   if (!analytics_) return nullptr;
-  return OpenSqliteSqlDb(analytics_->path, connections,
-                         [w = analytics_->writer.get()](const std::function<void(SqlTx&)>& f, Flush flush) { w->Write(f, flush); });
+  return SqlDbWritingThrough(analytics_->path, connections, analytics_->writer.get());
 }
 
 std::int64_t SqliteStorage::PruneExpired(std::int64_t now_ms) {

@@ -19,6 +19,9 @@ class SqliteStorage : public Storage {
  public:
   // The write-ahead log is checkpointed back to this size whenever it grows past it.
   static constexpr std::int64_t kDefaultWalLimitBytes = 32 * 1024 * 1024;
+  // The analytics file's log, at most: its restart syncs what was copied since the last one while
+  // every batch waits, so a shorter log bounds that pause (more often, each shorter).
+  static constexpr std::int64_t kAnalyticsWalLimitBytes = 8 * 1024 * 1024;
 
   // Opens or creates the file and brings its schema up to date; throws StorageError.
   static std::unique_ptr<SqliteStorage> Open(const std::string& path, int connections = 8,

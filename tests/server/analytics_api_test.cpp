@@ -2,8 +2,15 @@
 // anything else is refused whole, and one account's flood is held by its own limit.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "game/state/save_payload.h"
 #include "server/storage/sqlite_storage.h"
 #include "test_server.h"
 
@@ -162,6 +169,92 @@ TEST(AnalyticsApiFile, AServerOnAFileFromBeforeStoresBatchesBesideIt) {
   ASSERT_EQ(t.Post("/analytics", Batch(2), player.id_token).status, 200);
   EXPECT_EQ(t.server().analytics()->OfUser(player.uid, 10).size(), 2u);
   EXPECT_TRUE(std::filesystem::exists(SqliteStorage::AnalyticsPathOf(main)));
+}
+
+// The batches have a lane of their own and a bound on those handed to the store: while the
+// analytics file's writer is stalled (its write lock held by another connection) the bound fills
+// and further batches hear 503 with Retry-After at once, a save still goes through the write
+// lane, and every batch that was taken is stored once the file is free again.
+TEST(AnalyticsLane, AStalledAnalyticsStoreFillsItsOwnLaneAndHoldsNoSave) {
+  if (testing::PostgresSchema::Wanted()) GTEST_SKIP() << "the stall is held on the SQLite analytics file";
+  TestServer t([](ServerSettings& s) {
+    s.write_threads = 2;
+    s.analytics_threads = 2;
+    s.analytics_queue = 4;
+    s.rates.analytics_per_account = BucketRule{100000, 100000};
+  });
+  const auto player = t.EmailUser("lane@example.com");
+
+  sqlite3* lock_holder = nullptr;
+  ASSERT_EQ(sqlite3_open(SqliteStorage::AnalyticsPathOf(t.dir().File("server.db")).c_str(), &lock_holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(lock_holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  constexpr int kSent = 9, kTaken = 4;
+  std::mutex mu;
+  std::vector<int> statuses;
+  int busy_with_retry_after = 0;
+  std::vector<std::thread> senders;
+  const std::string body = Batch(1).dump();
+  for (int i = 0; i < kSent; ++i)
+    senders.emplace_back([&] {
+      httplib::Client c("127.0.0.1", t.port());
+      c.set_read_timeout(30, 0);
+      const auto r = c.Post("/analytics", {{"Authorization", "Bearer " + player.id_token}}, body, "application/json");
+      std::lock_guard lock(mu);
+      statuses.push_back(r ? r->status : 0);
+      if (r && r->status == 503 && r->get_header_value("Retry-After") == "1") ++busy_with_retry_after;
+    });
+  const auto answered = [&] {
+    std::lock_guard lock(mu);
+    return statuses.size();
+  };
+  for (int i = 0; i < 3000 && answered() < static_cast<std::size_t>(kSent - kTaken); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  {
+    std::lock_guard lock(mu);
+    EXPECT_EQ(statuses.size(), static_cast<std::size_t>(kSent - kTaken)) << "only the overflow is answered meanwhile";
+    EXPECT_EQ(busy_with_retry_after, kSent - kTaken);
+  }
+
+  LocalSaveSnapshot snap;
+  snap.Entries.push_back(LocalSaveEntry::Int("orvantis.galaxy", 2));
+  const Json save = {{"payload", SavePayload::Encode(snap)},
+                     {"saveVersion", 1},
+                     {"schemaVersion", 457},
+                     {"syncedBuild", 456},
+                     {"knownKeys", {"orvantis.galaxy"}},
+                     {"deviceId", "0123456789abcdef0123456789abcdef"},
+                     {"summary", {{"galaxy", 1}, {"planet", 1}, {"highestGalaxy", 1}}}};
+  const auto saved = t.Post("/functions/saveCloudSave", save, player.id_token);
+  EXPECT_EQ(saved.status, 200) << saved.text;
+  EXPECT_EQ(answered(), static_cast<std::size_t>(kSent - kTaken)) << "the save was answered while the batches still wait";
+
+  ASSERT_EQ(sqlite3_exec(lock_holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(lock_holder);
+  for (auto& s : senders) s.join();
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), kTaken);
+  EXPECT_EQ(t.server().analytics()->OfUser(player.uid, 100).size(), static_cast<std::size_t>(kTaken));
+}
+
+// A batch answered from the writer is answered with the write's outcome: one its file cannot
+// store hears 500, not a success.
+TEST(AnalyticsLane, ABatchItsFileFailsToStoreIsNotAcknowledged) {
+  if (testing::PostgresSchema::Wanted()) GTEST_SKIP() << "the failure is made in the SQLite analytics file";
+  TestServer t;
+  const auto player = t.Anonymous();
+  ASSERT_EQ(t.Post("/analytics", Batch(1), player.id_token).status, 200);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(SqliteStorage::AnalyticsPathOf(t.dir().File("server.db")).c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE analytics_batches RENAME TO analytics_batches_gone", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const Answer failed = t.Post("/analytics", Batch(1), player.id_token);
+  EXPECT_EQ(failed.status, 500) << failed.text;
+  EXPECT_EQ(failed.body.value("error", ""), "INTERNAL");
+  ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE analytics_batches_gone RENAME TO analytics_batches", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_EQ(t.Post("/analytics", Batch(1), player.id_token).status, 200) << "the writer goes on";
+  EXPECT_EQ(t.server().analytics()->OfUser(player.uid, 10).size(), 2u);
 }
 
 }  // namespace

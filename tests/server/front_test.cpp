@@ -334,6 +334,73 @@ TEST(Front, StopWaitsPastItsGraceForAHeldCompletion) {
   client.join();
 }
 
+// A lane whose threads and queue are taken answers the next request at once with 503 and
+// Retry-After, and the other lanes go on meanwhile.
+TEST(Front, AFullLaneAnswers503WithRetryAfterAndHoldsNoOtherLane) {
+  http::Limits limits;
+  limits.bulk_threads = 1;
+  limits.bulk_queue = 1;
+  limits.io_threads = 1;  // a request takes its lane place before the next one is admitted
+  http::Front front(limits);
+  std::mutex mu;
+  std::condition_variable cv;
+  int entered = 0, admitted = 0;
+  bool release = false;
+  front.SetAdmission([&](const http::Request&, http::Response&) {
+    std::lock_guard lock(mu);
+    ++admitted;
+    cv.notify_all();
+    return true;
+  });
+  http::Route blocked;
+  blocked.method = "GET";
+  blocked.path = "/bulk";
+  blocked.lane = [](const http::Request&) { return http::Lane::Bulk; };
+  blocked.handler = [&](const http::Request&, http::Response& res) {
+    std::unique_lock lock(mu);
+    ++entered;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+    res.Set(200, "{}");
+  };
+  front.Add(std::move(blocked));
+  front.Get("/other", [](const http::Request&, http::Response& res) { res.Set(200, "{}"); }, http::Lane::Write);
+  const int port = front.Start("127.0.0.1", 0);
+  ASSERT_NE(port, 0);
+  std::vector<std::thread> held;
+  std::vector<int> held_status(2, 0);
+  // One running, then one queued (a task not yet taken by the thread counts as queued).
+  for (int i = 0; i < 2; ++i) {
+    held.emplace_back([port, &held_status, i] {
+      httplib::Client c("127.0.0.1", port);
+      c.set_read_timeout(30, 0);
+      const auto r = c.Get("/bulk");
+      held_status[static_cast<std::size_t>(i)] = r ? r->status : 0;
+    });
+    std::unique_lock lock(mu);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return entered == 1 && admitted == i + 1; }));
+  }
+  httplib::Client c("127.0.0.1", port);
+  c.set_read_timeout(30, 0);
+  const auto busy = c.Get("/bulk");
+  EXPECT_TRUE(busy) << httplib::to_string(busy.error());
+  if (busy) {
+    EXPECT_EQ(busy->status, 503);
+    EXPECT_EQ(busy->get_header_value("Retry-After"), "1");
+  }
+  const auto other = c.Get("/other");
+  EXPECT_TRUE(other);
+  if (other) EXPECT_EQ(other->status, 200) << "another lane is answered while this one is full";
+  {
+    std::lock_guard lock(mu);
+    release = true;
+  }
+  cv.notify_all();
+  for (auto& t : held) t.join();
+  EXPECT_EQ(held_status, (std::vector<int>{200, 200})) << "the running and the queued request are both answered";
+  front.Stop();
+}
+
 // The listener thread may not have begun listening when Start returns; a stop at that moment
 // must still end it (a signal right after start-up, a test server that is not used).
 TEST(Front, StopRightAfterStartReturns) {

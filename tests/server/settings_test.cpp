@@ -152,6 +152,23 @@ TEST(Settings, RateLimitsAndListsFromTheFile) {
   EXPECT_NE(LoadSettings({"--settings", file}, Env{}).error, "");
 }
 
+// The analytics lane's threads and bound come from the file, within their ranges.
+TEST(Settings, TheAnalyticsLaneIsSizedFromTheFile) {
+  TempDir dir;
+  const std::string file = dir.File("s.json");
+  const std::string key = codec::Base64Encode(Bytes(32, 1));
+  WriteFile(file, nlohmann::json{{"analytics_threads", 6}, {"analytics_queue", 100}, {"token_signing_key", key}}.dump());
+  auto r = LoadSettings({"--settings", file}, Env{{}});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.settings.analytics_threads, 6);
+  EXPECT_EQ(r.settings.analytics_queue, 100);
+  for (const auto& bad : {nlohmann::json{{"analytics_threads", 0}}, nlohmann::json{{"analytics_threads", 257}},
+                          nlohmann::json{{"analytics_queue", 0}}}) {
+    WriteFile(file, bad.dump());
+    EXPECT_NE(LoadSettings({"--settings", file}, Env{{}}).error, "") << bad.dump();
+  }
+}
+
 TEST(Settings, SaveDurabilityIsProcessUnlessTheMachineIsAskedFor) {
   TempDir dir;
   const std::string file = dir.File("s.json");

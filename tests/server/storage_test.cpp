@@ -407,6 +407,51 @@ TEST(SqliteStoreFile, TheSqlExecutorSharesTheStoresWriter) {
   EXPECT_THROW(OpenSqlDb("sqlite:" + dir.File("store.db"), 1), StorageError) << "no second writer on the file";
 }
 
+// A write handed over without waiting is called back from the writer once its batch committed
+// (the row is in the file by then) or with its own failure alone; nothing waits meanwhile.
+TEST(SqliteStoreFile, ACalledBackSqlWriteIsAnsweredAfterItsCommit) {
+  TempDir dir;
+  auto store = SqliteStorage::Open(dir.File("store.db"), 2);
+  ASSERT_TRUE(store->CreateUser(UserRecord{"u", 1, false, "", ""}));
+  auto db = store->OpenSqlDb(2);
+  const char* insert = "INSERT INTO event_players(mode, uid, league) VALUES (?, ?, ?)";
+  std::mutex mu;
+  std::condition_variable cv;
+  std::map<std::string, std::string> outcomes;  // league -> "ok", or the error
+  const auto write = [&](std::int64_t league) {
+    db->WriteThen([=](SqlTx& tx) { tx.Exec(insert, {std::string("t"), std::string("u"), league}); }, Flush::Unflushed,
+                  [&, league](std::exception_ptr e) {
+                    std::string outcome = "ok";
+                    if (e) try {
+                        std::rethrow_exception(e);
+                      } catch (const StorageError& err) {
+                        outcome = err.what();
+                      }
+                    std::int64_t stored = -1;
+                    sqlite3* raw = nullptr;
+                    if (sqlite3_open_v2(dir.File("store.db").c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+                      sqlite3_stmt* q = nullptr;
+                      if (sqlite3_prepare_v2(raw, "SELECT league FROM event_players WHERE uid = 'u'", -1, &q, nullptr) ==
+                              SQLITE_OK &&
+                          sqlite3_step(q) == SQLITE_ROW)
+                        stored = sqlite3_column_int64(q, 0);
+                      sqlite3_finalize(q);
+                    }
+                    sqlite3_close(raw);
+                    std::lock_guard lock(mu);
+                    outcomes[std::to_string(league)] = outcome + " stored " + std::to_string(stored);
+                    cv.notify_all();
+                  });
+  };
+  write(2);
+  write(3);  // the same member again: refused by the key, alone
+  std::unique_lock lock(mu);
+  ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return outcomes.size() == 2; }));
+  EXPECT_EQ(outcomes["2"], "ok stored 2") << "answered once its row is committed";
+  EXPECT_NE(outcomes["3"].find("stored 2"), std::string::npos);
+  EXPECT_EQ(outcomes["3"].rfind("ok", 0), std::string::npos) << "the failing write hears its own failure";
+}
+
 // Rows of a table in a file, counted on a connection of the test's own.
 std::int64_t CountIn(const std::string& path, const char* table) {
   sqlite3* db = nullptr;
