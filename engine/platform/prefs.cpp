@@ -95,7 +95,7 @@ const Value* PreferenceValues::Find(std::string_view key) const {
   return it == bucket->entries.end() ? nullptr : &it->second;
 }
 
-// A bucket made before the last share is the share's: it is copied before its first write.
+// A bucket made before the last copy is shared with it: it is copied before its first write.
 PreferenceValues::Map& PreferenceValues::Writable(std::size_t index) {
   auto& bucket = buckets_[index];
   if (!bucket) {
@@ -136,12 +136,6 @@ void PreferenceValues::ForEach(const std::function<void(const std::string&, cons
       for (const auto& [key, value] : bucket->entries) fn(key, value);
 }
 
-PreferenceValues PreferenceValues::Share() {
-  PreferenceValues shared = *this;
-  ++generation_;
-  return shared;
-}
-
 // ---- MemoryPreferenceStore -------------------------------------------------------------------
 
 bool MemoryPreferenceStore::HasKey(std::string_view key) const { return values_.Find(key) != nullptr; }
@@ -179,7 +173,7 @@ bool MemoryPreferenceStore::Save() {
 std::vector<std::string> MemoryPreferenceStore::Keys() const { return SortedKeys(values_); }
 
 std::shared_ptr<const PreferenceReader> MemoryPreferenceStore::Snapshot() {
-  return std::make_shared<ValuesSnapshot>(values_.Share(), ValuesSnapshot::LateTexts{});
+  return std::make_shared<ValuesSnapshot>(values_, ValuesSnapshot::LateTexts{});
 }
 
 // ---- SqlitePreferenceStore -------------------------------------------------------------------
@@ -664,7 +658,7 @@ bool SqlitePreferenceStore::LastCommitFailed() const {
 }
 
 std::shared_ptr<const PreferenceReader> SqlitePreferenceStore::Snapshot() {
-  return std::make_shared<ValuesSnapshot>(impl_->values.Share(), impl_->late);
+  return std::make_shared<ValuesSnapshot>(impl_->values, impl_->late);
 }
 
 std::vector<std::string> SqlitePreferenceStore::Keys() const {

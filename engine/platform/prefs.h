@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -27,13 +28,34 @@ class PreferenceReader {
   virtual float GetFloat(std::string_view key, float fallback = 0.0f) const = 0;
 };
 
-// Values under text keys, in buckets by the key's hash. A share copies the bucket pointers and
-// leaves every bucket to the share: the first write to a bucket after it copies that bucket
-// alone (about 1/256 of the values), so a share costs the same few microseconds however many
-// values there are, and what it holds never changes.
+// Values under text keys, in buckets by the key's hash. A copy shares every bucket with the
+// original: the first write to a bucket on either side copies that bucket alone (about 1/256 of
+// the values), so a copy costs the same few microseconds however many values there are, and a
+// copy nobody writes to can be read on another thread while the original changes. Copies are
+// made on the thread that writes the original.
 class PreferenceValues {
  public:
   using Value = std::variant<std::string, std::int32_t, float>;
+
+  PreferenceValues() = default;
+  PreferenceValues(const PreferenceValues& other)
+      : buckets_(other.buckets_), generation_(++other.generation_), size_(other.size_) {}
+  PreferenceValues& operator=(const PreferenceValues& other) {
+    if (this != &other) {
+      buckets_ = other.buckets_;
+      generation_ = ++other.generation_;
+      size_ = other.size_;
+    }
+    return *this;
+  }
+  PreferenceValues(PreferenceValues&& other) noexcept
+      : buckets_(std::move(other.buckets_)), generation_(other.generation_), size_(std::exchange(other.size_, 0)) {}
+  PreferenceValues& operator=(PreferenceValues&& other) noexcept {
+    buckets_ = std::move(other.buckets_);
+    generation_ = other.generation_;
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+  }
 
   const Value* Find(std::string_view key) const;
   template <typename T>
@@ -51,21 +73,19 @@ class PreferenceValues {
   std::size_t size() const { return size_; }
   // In no particular order.
   void ForEach(const std::function<void(const std::string&, const Value&)>& fn) const;
-  // The values as they stand, for reading only (from any thread) while this table goes on changing.
-  PreferenceValues Share();
 
  private:
   using Map = std::map<std::string, Value, std::less<>>;
   struct Bucket {
     Map entries;
-    std::uint64_t generation = 0;  // the share generation it was made in; older ones are shared
+    std::uint64_t generation = 0;  // the table's generation when made; older ones are shared
   };
   static constexpr std::size_t kBuckets = 256;
   static std::size_t BucketOf(std::string_view key);
   Map& Writable(std::size_t bucket);
 
   std::array<std::shared_ptr<Bucket>, kBuckets> buckets_{};
-  std::uint64_t generation_ = 0;
+  mutable std::uint64_t generation_ = 0;  // a copy moves it on, on both sides
   std::size_t size_ = 0;
 };
 

@@ -210,6 +210,29 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A copied store (what a kill after a flush leaves, in the relaunch tests) shares its value
+// buckets with the original until either writes: each side then sees only its own writes.
+TEST(MemoryPreferenceStore, CopiesAreIndependentBothWays) {
+  MemoryPreferenceStore original;
+  for (int i = 0; i < 1000; ++i) original.SetInt("k" + std::to_string(i), i);
+  MemoryPreferenceStore copy(original);
+  for (int i = 0; i < 1000; i += 3) original.SetInt("k" + std::to_string(i), -1);
+  for (int i = 1; i < 1000; i += 3) copy.DeleteKey("k" + std::to_string(i));
+  MemoryPreferenceStore assigned;
+  assigned = copy;
+  copy.SetString("only-copy", "x");
+  for (int i = 0; i < 1000; ++i) {
+    const std::string key = "k" + std::to_string(i);
+    ASSERT_EQ(original.GetInt(key, 7), i % 3 == 0 ? -1 : i) << i;
+    ASSERT_EQ(copy.GetInt(key, 7), i % 3 == 1 ? 7 : i) << i;
+    ASSERT_EQ(assigned.GetInt(key, 7), i % 3 == 1 ? 7 : i) << i;
+  }
+  EXPECT_FALSE(original.HasKey("only-copy"));
+  EXPECT_FALSE(assigned.HasKey("only-copy"));
+  EXPECT_EQ(original.Keys().size(), 1000u);
+  EXPECT_EQ(assigned.Keys().size(), 1000u - 333u);
+}
+
 // ---- the SQLite store -----------------------------------------------------------------------
 
 std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
