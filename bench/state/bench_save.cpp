@@ -1,9 +1,6 @@
 // A full save of the player records, and the cloud payload of a whole snapshot.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,12 +14,15 @@
 #include "game/state/local_save.h"
 #include "game/state/save_payload.h"
 #include "game/state/player_data.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
+using orv::test::TempDir;
+
 // A late-game player: every weapon levelled, skills, boosts, a full inventory and chest queue.
-void FillPlayer() {
-  orv::SetPrefs(std::make_unique<orv::MemoryPreferenceStore>());
+void FillPlayer(std::unique_ptr<orv::PreferenceStore> store = std::make_unique<orv::MemoryPreferenceStore>()) {
+  orv::SetPrefs(std::move(store));
   orv::PlayerData::DropCache();
   orv::PlayerDataDto d;
   d.SaveVersion = 3;
@@ -94,8 +94,8 @@ void BuildMinedPlanet(orv::run::MiningGrid& grid) {
       if ((x * 7 + y * 13) % 5 == 0) grid.ForceDestroy(x, y);
 }
 
-orv::LocalSaveSnapshot LargestSnapshot() {
-  FillPlayer();
+void LargestSave(std::unique_ptr<orv::PreferenceStore> store) {
+  FillPlayer(std::move(store));
   orv::PlayerData::SaveInventory();
   orv::PlayerData::Save();
   orv::run::MiningGrid grid(orv::run::PlanetConfig{}.GridSize);
@@ -105,6 +105,10 @@ orv::LocalSaveSnapshot LargestSnapshot() {
   orv::Prefs().SetInt("orvantis.galaxy.highest", orv::SaveKeyRegistry::kMaxGalaxyNumber);
   for (const auto& k : orv::SaveKeyRegistry::GalaxyRecordKeys(orv::SaveKeyRegistry::kMaxGalaxyNumber))
     orv::Prefs().SetInt(k, 2147483000);
+}
+
+orv::LocalSaveSnapshot LargestSnapshot() {
+  LargestSave(std::make_unique<orv::MemoryPreferenceStore>());
   return orv::LocalSave::Capture(false);
 }
 
@@ -129,24 +133,73 @@ void BM_LargestSaveCaptureAndHash(benchmark::State& state) {
 }
 BENCHMARK(BM_LargestSaveCaptureAndHash)->Unit(benchmark::kMillisecond);
 
-// What an upload of the largest save costs the main thread: the capture alone, its ordering,
-// hash and encoding left to the worker.
+// What an upload of the largest save costs the main thread (thread CPU, file store): the freeze,
+// and the frame after it, whose first writes copy the buckets they land in (a save flush's
+// records, the sector and a galaxy record). Reading the keys out of the frozen store, their
+// order, hash and encoding are the worker's (BM_LargestSaveWorkerPart). `freeze_us` is the freeze
+// alone, `next_frame_us` the frame after it.
 void BM_LargestSaveUploadMainThreadPart(benchmark::State& state) {
-  LargestSnapshot();
-  for (auto _ : state) benchmark::DoNotOptimize(orv::LocalSave::Capture(false, false));
+  TempDir dir;
+  LargestSave(orv::SqlitePreferenceStore::Open(dir.File("prefs.db")));
+  const std::string galaxy_key = orv::SaveKeyRegistry::GalaxyRecordKey(9000);
+  const std::string player = orv::Prefs().GetString(orv::PlayerData::kKey);
+  double freeze = 0, next_frame = 0;
+  for (auto _ : state) {
+    const double start = orv::clock::ThreadCpuSeconds();
+    orv::LocalSave::Frozen frozen = orv::LocalSave::Freeze(false);
+    const double frozen_at = orv::clock::ThreadCpuSeconds();
+    orv::Prefs().SetString(orv::PlayerData::kKey, player);
+    orv::Prefs().SetInt("orvantis.sector", 5);
+    orv::Prefs().SetInt(galaxy_key, 2147483000);
+    const double end = orv::clock::ThreadCpuSeconds();
+    state.SetIterationTime(end - start);
+    freeze += frozen_at - start;
+    next_frame += end - frozen_at;
+    benchmark::DoNotOptimize(frozen);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["freeze_us"] = freeze / n * 1e6;
+  state.counters["next_frame_us"] = next_frame / n * 1e6;
+  orv::SetPrefs(nullptr);
 }
-BENCHMARK(BM_LargestSaveUploadMainThreadPart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargestSaveUploadMainThreadPart)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same frame's writes without a freeze before them: what the copies add.
+void BM_LargestSaveFrameWritesAlone(benchmark::State& state) {
+  TempDir dir;
+  LargestSave(orv::SqlitePreferenceStore::Open(dir.File("prefs.db")));
+  const std::string galaxy_key = orv::SaveKeyRegistry::GalaxyRecordKey(9000);
+  const std::string player = orv::Prefs().GetString(orv::PlayerData::kKey);
+  for (auto _ : state) {
+    orv::Prefs().SetString(orv::PlayerData::kKey, player);
+    orv::Prefs().SetInt("orvantis.sector", 5);
+    orv::Prefs().SetInt(galaxy_key, 2147483000);
+  }
+  orv::SetPrefs(nullptr);
+}
+BENCHMARK(BM_LargestSaveFrameWritesAlone)->Unit(benchmark::kMicrosecond);
+
+// The worker's part of that upload: the keys read out of the frozen store, ordered, hashed and
+// encoded.
+void BM_LargestSaveWorkerPart(benchmark::State& state) {
+  LargestSave(std::make_unique<orv::MemoryPreferenceStore>());
+  const orv::LocalSave::Frozen frozen = orv::LocalSave::Freeze(false);
+  for (auto _ : state) {
+    const orv::LocalSaveSnapshot snapshot = orv::LocalSave::Read(frozen);
+    benchmark::DoNotOptimize(orv::LocalSave::Hash(snapshot));
+    benchmark::DoNotOptimize(orv::SavePayload::Encode(snapshot));
+  }
+}
+BENCHMARK(BM_LargestSaveWorkerPart)->Unit(benchmark::kMillisecond);
 
 // What a save flush of the largest planet's run save and the late-game player costs the main
 // thread on the file store (thread CPU): arg 0 serialises both there, as the flush did before
 // (plus the copy the capture now takes), arg 1 hands copies to the store's writer, which
 // serialises them in the commit. The commits are waited for outside the timing.
 void BM_FlushMainThreadCpu(benchmark::State& state) {
-  namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "orv-bench-flush-XXXXXX").string();
-  const std::string dir = mkdtemp(pattern.data());
+  const TempDir dir;
   FillPlayer();
-  orv::SetPrefs(orv::SqlitePreferenceStore::Open(dir + "/prefs.db"));
+  orv::SetPrefs(orv::SqlitePreferenceStore::Open(dir.File("prefs.db")));
   orv::run::MiningGrid grid(orv::run::PlanetConfig{}.GridSize);
   BuildMinedPlanet(grid);
   orv::run::PlayerShip ship;
@@ -165,8 +218,6 @@ void BM_FlushMainThreadCpu(benchmark::State& state) {
     orv::Prefs().WaitForCommits();
   }
   orv::SetPrefs(nullptr);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_FlushMainThreadCpu)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(60);
 

@@ -19,80 +19,20 @@
 namespace orv {
 namespace {
 
-using Value = MemoryPreferenceStore::Value;
-using ValueMap = std::map<std::string, Value, std::less<>>;
+using Value = PreferenceValues::Value;
 
-template <typename T>
-const T* Find(const ValueMap& values, std::string_view key) {
-  auto it = values.find(key);
-  if (it == values.end()) return nullptr;
-  return std::get_if<T>(&it->second);
-}
-
-std::vector<std::string> SortedKeys(const ValueMap& values) {
+std::vector<std::string> SortedKeys(const PreferenceValues& values) {
   std::vector<std::string> keys;
   keys.reserve(values.size());
-  for (const auto& [k, v] : values) keys.push_back(k);
+  values.ForEach([&](const std::string& k, const Value&) { keys.push_back(k); });
   // Ordinal means UTF-16 code units, which differs from byte order above U+FFFF.
   std::stable_sort(keys.begin(), keys.end(), utf::OrdinalLess{});
   return keys;
 }
 
-// Stored type tags; the float is kept as its 32-bit pattern so NaN payloads and -0 survive
-// (SQLite turns a NaN REAL into NULL).
-enum StoredType : int { kString = 0, kInt = 1, kFloat = 2 };
-
-}  // namespace
-
-// ---- MemoryPreferenceStore -------------------------------------------------------------------
-
-bool MemoryPreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
-
-void MemoryPreferenceStore::DeleteKey(std::string_view key) {
-  auto it = values_.find(key);
-  if (it != values_.end()) values_.erase(it);
-}
-
-void MemoryPreferenceStore::DeleteAll() { values_.clear(); }
-
-std::string MemoryPreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
-  const auto* v = Find<std::string>(values_, key);
-  return v ? *v : std::string(fallback);
-}
-
-std::int32_t MemoryPreferenceStore::GetInt(std::string_view key, std::int32_t fallback) const {
-  const auto* v = Find<std::int32_t>(values_, key);
-  return v ? *v : fallback;
-}
-
-float MemoryPreferenceStore::GetFloat(std::string_view key, float fallback) const {
-  const auto* v = Find<float>(values_, key);
-  return v ? *v : fallback;
-}
-
-void MemoryPreferenceStore::SetString(std::string_view key, std::string_view value) {
-  values_.insert_or_assign(std::string(key), Value(std::string(value)));
-}
-void MemoryPreferenceStore::SetInt(std::string_view key, std::int32_t value) {
-  values_.insert_or_assign(std::string(key), Value(value));
-}
-void MemoryPreferenceStore::SetFloat(std::string_view key, float value) {
-  values_.insert_or_assign(std::string(key), Value(value));
-}
-
-bool MemoryPreferenceStore::Save() {
-  ++save_count_;
-  return true;
-}
-
-std::vector<std::string> MemoryPreferenceStore::Keys() const { return SortedKeys(values_); }
-
-// ---- SqlitePreferenceStore -------------------------------------------------------------------
-
-namespace {
-
 // A text produced once, by whichever thread needs it first: the writer as it commits the save
-// holding it, or the main thread reading the key before that. A throw leaves it unproduced.
+// holding it, the main thread reading the key before that, or the reader of a snapshot holding
+// it. A throw leaves it unproduced.
 class LateText {
  public:
   explicit LateText(std::function<std::string()> make) : make_(std::move(make)) {}
@@ -110,6 +50,135 @@ class LateText {
   std::function<std::string()> make_;
   std::string text_;
 };
+
+// The values (and the texts still to be produced) as they stood when taken.
+class ValuesSnapshot final : public PreferenceReader {
+ public:
+  using LateTexts = std::map<std::string, std::shared_ptr<LateText>, std::less<>>;
+  ValuesSnapshot(PreferenceValues values, LateTexts late) : values_(std::move(values)), late_(std::move(late)) {}
+  bool HasKey(std::string_view key) const override {
+    return values_.Find(key) != nullptr || late_.find(key) != late_.end();
+  }
+  std::string GetString(std::string_view key, std::string_view fallback) const override {
+    if (auto l = late_.find(key); l != late_.end()) return l->second->Get();
+    const auto* v = values_.FindAs<std::string>(key);
+    return v ? *v : std::string(fallback);
+  }
+  std::int32_t GetInt(std::string_view key, std::int32_t fallback) const override {
+    const auto* v = values_.FindAs<std::int32_t>(key);
+    return v ? *v : fallback;
+  }
+  float GetFloat(std::string_view key, float fallback) const override {
+    const auto* v = values_.FindAs<float>(key);
+    return v ? *v : fallback;
+  }
+
+ private:
+  const PreferenceValues values_;
+  const LateTexts late_;
+};
+
+// Stored type tags; the float is kept as its 32-bit pattern so NaN payloads and -0 survive
+// (SQLite turns a NaN REAL into NULL).
+enum StoredType : int { kString = 0, kInt = 1, kFloat = 2 };
+
+}  // namespace
+
+// ---- PreferenceValues ------------------------------------------------------------------------
+
+std::size_t PreferenceValues::BucketOf(std::string_view key) { return std::hash<std::string_view>{}(key) % kBuckets; }
+
+const Value* PreferenceValues::Find(std::string_view key) const {
+  const auto& bucket = buckets_[BucketOf(key)];
+  if (!bucket) return nullptr;
+  auto it = bucket->entries.find(key);
+  return it == bucket->entries.end() ? nullptr : &it->second;
+}
+
+// A bucket made before the last copy is shared with it: it is copied before its first write.
+PreferenceValues::Map& PreferenceValues::Writable(std::size_t index) {
+  auto& bucket = buckets_[index];
+  if (!bucket) {
+    bucket = std::make_shared<Bucket>();
+    bucket->generation = generation_;
+  } else if (bucket->generation != generation_) {
+    auto copy = std::make_shared<Bucket>(*bucket);
+    copy->generation = generation_;
+    bucket = std::move(copy);
+  }
+  return bucket->entries;
+}
+
+void PreferenceValues::Set(std::string_view key, Value value) {
+  auto& entries = Writable(BucketOf(key));
+  auto it = entries.find(key);
+  if (it != entries.end()) {
+    it->second = std::move(value);
+    return;
+  }
+  entries.emplace(std::string(key), std::move(value));
+  ++size_;
+}
+
+bool PreferenceValues::Erase(std::string_view key) {
+  const std::size_t index = BucketOf(key);
+  const auto& bucket = buckets_[index];
+  if (!bucket || bucket->entries.find(key) == bucket->entries.end()) return false;
+  auto& entries = Writable(index);
+  entries.erase(entries.find(key));
+  --size_;
+  return true;
+}
+
+void PreferenceValues::ForEach(const std::function<void(const std::string&, const Value&)>& fn) const {
+  for (const auto& bucket : buckets_)
+    if (bucket)
+      for (const auto& [key, value] : bucket->entries) fn(key, value);
+}
+
+// ---- MemoryPreferenceStore -------------------------------------------------------------------
+
+bool MemoryPreferenceStore::HasKey(std::string_view key) const { return values_.Find(key) != nullptr; }
+
+void MemoryPreferenceStore::DeleteKey(std::string_view key) { values_.Erase(key); }
+
+void MemoryPreferenceStore::DeleteAll() { values_.Clear(); }
+
+std::string MemoryPreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
+  const auto* v = values_.FindAs<std::string>(key);
+  return v ? *v : std::string(fallback);
+}
+
+std::int32_t MemoryPreferenceStore::GetInt(std::string_view key, std::int32_t fallback) const {
+  const auto* v = values_.FindAs<std::int32_t>(key);
+  return v ? *v : fallback;
+}
+
+float MemoryPreferenceStore::GetFloat(std::string_view key, float fallback) const {
+  const auto* v = values_.FindAs<float>(key);
+  return v ? *v : fallback;
+}
+
+void MemoryPreferenceStore::SetString(std::string_view key, std::string_view value) {
+  values_.Set(key, Value(std::string(value)));
+}
+void MemoryPreferenceStore::SetInt(std::string_view key, std::int32_t value) { values_.Set(key, Value(value)); }
+void MemoryPreferenceStore::SetFloat(std::string_view key, float value) { values_.Set(key, Value(value)); }
+
+bool MemoryPreferenceStore::Save() {
+  ++save_count_;
+  return true;
+}
+
+std::vector<std::string> MemoryPreferenceStore::Keys() const { return SortedKeys(values_); }
+
+std::shared_ptr<const PreferenceReader> MemoryPreferenceStore::Snapshot() {
+  return std::make_shared<ValuesSnapshot>(values_, ValuesSnapshot::LateTexts{});
+}
+
+// ---- SqlitePreferenceStore -------------------------------------------------------------------
+
+namespace {
 
 // One key's change: a value, a text produced at commit time, or neither (the key is deleted).
 struct Change {
@@ -146,8 +215,8 @@ struct SqlitePreferenceStore::Impl {
   std::string path;
 
   // Main thread. A key is held in `values` or, while its text waits to be produced, in `late`.
-  ValueMap values;
-  std::map<std::string, std::shared_ptr<LateText>, std::less<>> late;
+  PreferenceValues values;
+  ValuesSnapshot::LateTexts late;
   Batch pending;  // changed since the last Save
   Batch held;     // saved during a held frame, handed over at the next pump
   std::function<bool()> hold;
@@ -238,17 +307,14 @@ struct SqlitePreferenceStore::Impl {
       switch (type) {
         case kString: {
           const auto* vp = static_cast<const char*>(sqlite3_column_blob(st, 2));
-          values.insert_or_assign(std::move(key),
-                                  Value(std::string(vp ? vp : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 2)))));
+          values.Set(key, Value(std::string(vp ? vp : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 2)))));
           break;
         }
         case kInt:
-          values.insert_or_assign(std::move(key), Value(static_cast<std::int32_t>(sqlite3_column_int64(st, 2))));
+          values.Set(key, Value(static_cast<std::int32_t>(sqlite3_column_int64(st, 2))));
           break;
         case kFloat:
-          values.insert_or_assign(
-              std::move(key),
-              Value(std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(st, 2)))));
+          values.Set(key, Value(std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(st, 2)))));
           break;
         default:
           log::Warn("Prefs", "skipping a value of unknown type " + std::to_string(type));
@@ -423,7 +489,7 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::OpenOrRecover(const std::st
   if (opened.store || !std::filesystem::is_regular_file(path, ec)) return opened;
 
   // Whatever rows still read (a guest's sign-in among them) are carried into the fresh file.
-  ValueMap kept;
+  PreferenceValues kept;
   {
     Impl reader;
     reader.path = path;
@@ -443,11 +509,11 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::OpenOrRecover(const std::st
   opened.moved_aside = aside;
   opened.store = Open(path, busy_timeout_ms);
   if (!opened.store) return opened;
-  for (const auto& [key, value] : kept) {
+  kept.ForEach([&](const std::string& key, const Value& value) {
     if (const auto* text = std::get_if<std::string>(&value)) opened.store->SetString(key, *text);
     else if (const auto* i = std::get_if<std::int32_t>(&value)) opened.store->SetInt(key, *i);
     else opened.store->SetFloat(key, std::get<float>(value));
-  }
+  });
   opened.kept_values = kept.size();
   opened.store->Save();
   log::Warn("Prefs", "the preference file was unusable and was moved to " + aside + "; " +
@@ -490,22 +556,20 @@ void SqlitePreferenceStore::KeepHeldWhile(std::function<bool()> keep) {
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const {
-  return impl_->values.find(key) != impl_->values.end() || impl_->late.find(key) != impl_->late.end();
+  return impl_->values.Find(key) != nullptr || impl_->late.find(key) != impl_->late.end();
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
-  if (auto it = impl_->values.find(key); it != impl_->values.end()) {
-    impl_->values.erase(it);
-  } else if (auto l = impl_->late.find(key); l != impl_->late.end()) {
+  if (!impl_->values.Erase(key)) {
+    auto l = impl_->late.find(key);
+    if (l == impl_->late.end()) return;
     impl_->late.erase(l);
-  } else {
-    return;
   }
   impl_->MarkChanged(key, Change{});
 }
 
 void SqlitePreferenceStore::DeleteAll() {
-  impl_->values.clear();
+  impl_->values.Clear();
   impl_->late.clear();
   impl_->pending = Batch{};
   impl_->pending.clear = true;
@@ -516,45 +580,45 @@ std::string SqlitePreferenceStore::GetString(std::string_view key, std::string_v
     // Copied, not moved: the writer may be binding the same text.
     std::string text = l->second->Get();
     impl_->late.erase(l);
-    impl_->values.insert_or_assign(std::string(key), Value(text));
+    impl_->values.Set(key, Value(text));
     return text;
   }
-  const auto* v = Find<std::string>(impl_->values, key);
+  const auto* v = impl_->values.FindAs<std::string>(key);
   return v ? *v : std::string(fallback);
 }
 
 std::int32_t SqlitePreferenceStore::GetInt(std::string_view key, std::int32_t fallback) const {
-  const auto* v = Find<std::int32_t>(impl_->values, key);
+  const auto* v = impl_->values.FindAs<std::int32_t>(key);
   return v ? *v : fallback;
 }
 
 float SqlitePreferenceStore::GetFloat(std::string_view key, float fallback) const {
-  const auto* v = Find<float>(impl_->values, key);
+  const auto* v = impl_->values.FindAs<float>(key);
   return v ? *v : fallback;
 }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
   Value v{std::string(value)};
   impl_->ForgetLate(key);
-  impl_->values.insert_or_assign(std::string(key), v);
+  impl_->values.Set(key, v);
   impl_->MarkChanged(key, Change{std::move(v), nullptr});
 }
 
 void SqlitePreferenceStore::SetInt(std::string_view key, std::int32_t value) {
   impl_->ForgetLate(key);
-  impl_->values.insert_or_assign(std::string(key), Value(value));
+  impl_->values.Set(key, Value(value));
   impl_->MarkChanged(key, Change{Value(value), nullptr});
 }
 
 void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
   impl_->ForgetLate(key);
-  impl_->values.insert_or_assign(std::string(key), Value(value));
+  impl_->values.Set(key, Value(value));
   impl_->MarkChanged(key, Change{Value(value), nullptr});
 }
 
 void SqlitePreferenceStore::SetStringFrom(std::string_view key, std::function<std::string()> make) {
   auto text = std::make_shared<LateText>(std::move(make));
-  if (auto it = impl_->values.find(key); it != impl_->values.end()) impl_->values.erase(it);
+  impl_->values.Erase(key);
   impl_->late.insert_or_assign(std::string(key), text);
   impl_->MarkChanged(key, Change{std::nullopt, std::move(text)});
 }
@@ -591,6 +655,10 @@ std::int64_t SqlitePreferenceStore::CommitsOnThread(std::thread::id thread) cons
 bool SqlitePreferenceStore::LastCommitFailed() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->last_failed;
+}
+
+std::shared_ptr<const PreferenceReader> SqlitePreferenceStore::Snapshot() {
+  return std::make_shared<ValuesSnapshot>(impl_->values, impl_->late);
 }
 
 std::vector<std::string> SqlitePreferenceStore::Keys() const {

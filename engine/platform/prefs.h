@@ -1,6 +1,7 @@
 #pragma once
 // The device's key-value preference store: string, int and float values under text keys, changed in
 // memory and written to disk by an explicit Save().
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,23 +10,89 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace orv {
 
-class PreferenceStore {
+// The read side of the store, also what a snapshot of it answers.
+class PreferenceReader {
  public:
-  virtual ~PreferenceStore() = default;
+  virtual ~PreferenceReader() = default;
 
   virtual bool HasKey(std::string_view key) const = 0;
-  virtual void DeleteKey(std::string_view key) = 0;
-  virtual void DeleteAll() = 0;
-
   // Getters answer the fallback when the key is absent or holds another type.
   virtual std::string GetString(std::string_view key, std::string_view fallback = {}) const = 0;
   virtual std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0) const = 0;
   virtual float GetFloat(std::string_view key, float fallback = 0.0f) const = 0;
+};
+
+// Values under text keys, in buckets by the key's hash. A copy shares every bucket with the
+// original: the first write to a bucket on either side copies that bucket alone (about 1/256 of
+// the values), so a copy costs the same few microseconds however many values there are, and a
+// copy nobody writes to can be read on another thread while the original changes. Copies are
+// made on the thread that writes the original.
+class PreferenceValues {
+ public:
+  using Value = std::variant<std::string, std::int32_t, float>;
+
+  PreferenceValues() = default;
+  PreferenceValues(const PreferenceValues& other)
+      : buckets_(other.buckets_), generation_(++other.generation_), size_(other.size_) {}
+  PreferenceValues& operator=(const PreferenceValues& other) {
+    if (this != &other) {
+      buckets_ = other.buckets_;
+      generation_ = ++other.generation_;
+      size_ = other.size_;
+    }
+    return *this;
+  }
+  PreferenceValues(PreferenceValues&& other) noexcept
+      : buckets_(std::move(other.buckets_)), generation_(other.generation_), size_(std::exchange(other.size_, 0)) {}
+  PreferenceValues& operator=(PreferenceValues&& other) noexcept {
+    buckets_ = std::move(other.buckets_);
+    generation_ = other.generation_;
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+  }
+
+  const Value* Find(std::string_view key) const;
+  template <typename T>
+  const T* FindAs(std::string_view key) const {
+    const Value* v = Find(key);
+    return v ? std::get_if<T>(v) : nullptr;
+  }
+  void Set(std::string_view key, Value value);
+  bool Erase(std::string_view key);
+  void Clear() {
+    buckets_ = {};
+    size_ = 0;
+  }
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  // In no particular order.
+  void ForEach(const std::function<void(const std::string&, const Value&)>& fn) const;
+
+ private:
+  using Map = std::map<std::string, Value, std::less<>>;
+  struct Bucket {
+    Map entries;
+    std::uint64_t generation = 0;  // the table's generation when made; older ones are shared
+  };
+  static constexpr std::size_t kBuckets = 256;
+  static std::size_t BucketOf(std::string_view key);
+  Map& Writable(std::size_t bucket);
+
+  std::array<std::shared_ptr<Bucket>, kBuckets> buckets_{};
+  mutable std::uint64_t generation_ = 0;  // a copy moves it on, on both sides
+  std::size_t size_ = 0;
+};
+
+class PreferenceStore : public PreferenceReader {
+ public:
+  virtual void DeleteKey(std::string_view key) = 0;
+  virtual void DeleteAll() = 0;
 
   virtual void SetString(std::string_view key, std::string_view value) = 0;
   virtual void SetInt(std::string_view key, std::int32_t value) = 0;
@@ -50,12 +117,17 @@ class PreferenceStore {
 
   // Keys currently held, in ordinal order (tests and diagnostics).
   virtual std::vector<std::string> Keys() const = 0;
+
+  // The values as they stand now, readable on any thread while the store goes on changing: later
+  // sets and deletes do not reach it. A few microseconds on the calling thread whatever the size;
+  // texts still to be produced (SetStringFrom) are produced by whichever reads them first.
+  virtual std::shared_ptr<const PreferenceReader> Snapshot() = 0;
 };
 
 // In-memory store for tests and for a device without storage; Save() always succeeds.
 class MemoryPreferenceStore : public PreferenceStore {
  public:
-  using Value = std::variant<std::string, std::int32_t, float>;
+  using Value = PreferenceValues::Value;
 
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
@@ -68,11 +140,12 @@ class MemoryPreferenceStore : public PreferenceStore {
   void SetFloat(std::string_view key, float value) override;
   bool Save() override;
   std::vector<std::string> Keys() const override;
+  std::shared_ptr<const PreferenceReader> Snapshot() override;
 
   int save_count() const { return save_count_; }
 
  private:
-  std::map<std::string, Value, std::less<>> values_;
+  PreferenceValues values_;
   int save_count_ = 0;
 };
 
@@ -137,6 +210,7 @@ class SqlitePreferenceStore : public PreferenceStore {
   void SetStringFrom(std::string_view key, std::function<std::string()> make) override;
   bool Save() override;
   std::vector<std::string> Keys() const override;
+  std::shared_ptr<const PreferenceReader> Snapshot() override;
 
  private:
   struct Impl;

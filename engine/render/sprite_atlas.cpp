@@ -110,7 +110,7 @@ SpritePtr SpriteAtlas::Blit(PageState& page, int x, int y, const Item& item) {
       block[static_cast<std::size_t>(dy) * bw + dx] = img.At(std::clamp(dx - pad, 0, img.width - 1), sy);
   }
   tex.SetPixels32(x, y, bw, bh, block);
-  tex.Apply(false, false);
+  tex.Apply(TextureRegion{x, y, bw, bh});  // only the block goes to a page already uploaded
   const Rect rect(static_cast<float>(x + pad), static_cast<float>(y + pad), static_cast<float>(img.width),
                   static_cast<float>(img.height));
   SpritePtr sprite = Sprite::Create(page.texture, rect, item.pivot, item.pixels_per_unit, item.border);

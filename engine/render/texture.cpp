@@ -223,6 +223,32 @@ bool Texture2D::SetPixels8(int x, int y, int bw, int bh, std::span<const std::ui
   return true;
 }
 
+bool Texture2D::UpdateBlock8(int x, int y, int bw, int bh, std::span<const std::uint8_t> alpha) {
+  if (format_ != TextureFormat::Alpha8 || bw < 0 || bh < 0 || x < 0 || y < 0 || x + bw > width_ || y + bh > height_ ||
+      alpha.size() != static_cast<std::size_t>(bw) * bh) {
+    log::Error("Render", "UpdateBlock8: not a single-channel texture, or a block outside it or of the wrong size");
+    return false;
+  }
+  if (readable_) {
+    SetPixels8(x, y, bw, bh, alpha);
+    Apply(TextureRegion{x, y, bw, bh});
+    return true;
+  }
+  if (!alpha_.empty()) {
+    // Its pixels wait for the first upload (no context yet): the whole image goes then.
+    for (int row = 0; row < bh; ++row)
+      std::copy_n(alpha.begin() + static_cast<std::ptrdiff_t>(row) * bw, bw,
+                  alpha_.begin() + static_cast<std::ptrdiff_t>(y + row) * width_ + x);
+    return true;
+  }
+  if (!gpu_allocated_) return false;
+  if (bw == 0 || bh == 0) return true;
+  blocks_.push_back({TextureRegion{x, y, bw, bh}, std::vector<std::uint8_t>(alpha.begin(), alpha.end())});
+  pending_upload_ = true;
+  if (gl::HasContext()) Upload();
+  return true;
+}
+
 bool Texture2D::SetPixels(std::span<const Color> pixels) {
   if (!Writable("SetPixels")) return false;
   if (pixels.size() != static_cast<std::size_t>(width_) * height_) {
@@ -293,7 +319,20 @@ void Texture2D::Apply(const TextureRegion& region) {
 TextureRegion Texture2D::PendingUpload() const {
   if (!pending_upload_ && gpu_allocated_) return {};
   if (!gpu_allocated_) return {0, 0, width_, height_};
-  return pending_region_;
+  TextureRegion r = pending_region_;
+  for (const Block& b : blocks_) {
+    if (r.empty()) {
+      r = b.region;
+      continue;
+    }
+    const int x1 = std::max(r.x + r.width, b.region.x + b.region.width);
+    const int y1 = std::max(r.y + r.height, b.region.y + b.region.height);
+    r.x = std::min(r.x, b.region.x);
+    r.y = std::min(r.y, b.region.y);
+    r.width = x1 - r.x;
+    r.height = y1 - r.y;
+  }
+  return r;
 }
 
 int Texture2D::MipmapCount() const {
@@ -307,7 +346,23 @@ int Texture2D::MipmapCount() const {
 }
 
 void Texture2D::Upload() {
-  if (!pending_upload_ || Empty()) return;
+  if (!pending_upload_) return;
+  if (Empty()) {
+    // No pixels: only the blocks written since the last upload go, into the GPU copy.
+    if (gpu_allocated_ && !blocks_.empty()) {
+      glBindTexture(GL_TEXTURE_2D, gl_);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      for (const Block& b : blocks_) {
+        const TextureRegion& r = b.region;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RED, GL_UNSIGNED_BYTE, b.alpha.data());
+        uploaded_bytes_ += b.alpha.size();
+      }
+    }
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    pending_upload_ = false;
+    return;
+  }
   bool fresh = gl_ == 0;
   if (fresh) glGenTextures(1, &gl_);
   glBindTexture(GL_TEXTURE_2D, gl_);
@@ -367,6 +422,7 @@ void Texture2D::ReleaseGpu() {
   gl_ = 0;
   gpu_allocated_ = false;
   sampler_dirty_ = true;
+  blocks_.clear();  // they went to the copy just released; the owner gives the whole image again
   pending_upload_ = !Empty();
   if (pending_upload_) MarkAll();
 }

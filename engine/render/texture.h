@@ -100,6 +100,13 @@ class Texture2D : public Texture {
   // Alpha8 textures only: the alpha bytes, and a block of them written at once.
   std::span<const std::uint8_t> Pixels8() const { return alpha_; }
   bool SetPixels8(int x, int y, int block_width, int block_height, std::span<const std::uint8_t> alpha);
+  // Alpha8: a block written and marked for upload. On a texture made non-readable (whose owner
+  // keeps the image, so the texture need not) the block alone is kept until the next upload
+  // sends it to the GPU copy. False when such a texture holds neither pixels nor a GPU copy (it
+  // was released): its owner gives the whole image again (NeedsImage).
+  bool UpdateBlock8(int x, int y, int block_width, int block_height, std::span<const std::uint8_t> alpha);
+  // Non-readable, and its GPU copy released: nothing is left to draw it from.
+  bool NeedsImage() const { return !readable_ && Empty() && !gpu_allocated_; }
   // Changes size and clears to transparent black; also makes a non-readable texture readable again.
   void Reinitialize(int width, int height, bool mip_chain);
 
@@ -131,6 +138,11 @@ class Texture2D : public Texture {
   TextureFormat format_ = TextureFormat::RGBA32;
   std::vector<Color32> pixels_;
   std::vector<std::uint8_t> alpha_;
+  struct Block {
+    TextureRegion region;
+    std::vector<std::uint8_t> alpha;
+  };
+  std::vector<Block> blocks_;  // UpdateBlock8 on a texture without pixels, until the next upload
   TextureRegion pending_region_{};
   std::uint64_t uploaded_bytes_ = 0;
   bool mip_chain_ = false;

@@ -64,9 +64,12 @@ constexpr int kGap = 1;
 struct Font::Impl {
   FT_Face face = nullptr;
   int face_index = 0;
+  bool open_failed = false;
   ~Impl() {
     if (face) FT_Done_Face(face);
   }
+  // The face, opened again on first use when it was closed after loading; null when it cannot be.
+  FT_Face Open(const std::string& path);
 };
 
 // Worker threads that render distance fields, each with its own FreeType library and faces (a
@@ -205,7 +208,20 @@ Font* Font::FromSerial(std::uint64_t serial) {
   return it == LiveFonts().end() ? nullptr : it->second;
 }
 
-std::shared_ptr<Font> Font::Load(std::string name, const std::string& path, int face_index) {
+FT_Face Font::Impl::Open(const std::string& path) {
+  if (face || open_failed) return face;
+  FT_Library lib = Library();
+  if (!lib || FT_New_Face(lib, path.c_str(), face_index, &face) != 0) {
+    face = nullptr;
+  } else if (FT_Set_Pixel_Sizes(face, 0, kRasterSize) != 0) {
+    FT_Done_Face(face);
+    face = nullptr;
+  }
+  open_failed = face == nullptr;
+  return face;
+}
+
+std::shared_ptr<Font> Font::Load(std::string name, const std::string& path, int face_index, bool keep_open) {
   FT_Library lib = Library();
   if (!lib) return nullptr;
   FT_Face face = nullptr;
@@ -227,11 +243,16 @@ std::shared_ptr<Font> Font::Load(std::string name, const std::string& path, int 
   font->descender_ = static_cast<float>(face->descender) / upem;
   font->line_height_ = static_cast<float>(face->height) / upem;
   if (font->line_height_ <= 0) font->line_height_ = font->ascender_ - font->descender_;
+  if (!keep_open) {
+    FT_Done_Face(face);
+    font->impl_->face = nullptr;
+  }
   return font;
 }
 
 bool Font::HasGlyph(char32_t cp) const {
-  return impl_ && FT_Get_Char_Index(impl_->face, cp) != 0;
+  FT_Face face = impl_ ? impl_->Open(path_) : nullptr;
+  return face && FT_Get_Char_Index(face, cp) != 0;
 }
 
 bool Font::Place(int w, int h, int* page, int* x, int* y) {
@@ -310,8 +331,8 @@ const Glyph* Font::GetGlyph(char32_t cp, bool bold) {
     // Asked for in full while its field is on the way: render it here (the late one is dropped).
     if (g.pending) {
       g.pending = false;
-      FT_Face face = impl_->face;
-      if (RenderField(face, g.index, bold)) {
+      FT_Face face = impl_->Open(path_);
+      if (face && RenderField(face, g.index, bold)) {
         const FT_Bitmap& bm = face->glyph->bitmap;
         Store(g, bm.buffer, bm.pitch, static_cast<int>(bm.width), static_cast<int>(bm.rows), face->glyph->bitmap_left,
               face->glyph->bitmap_top);
@@ -320,8 +341,8 @@ const Glyph* Font::GetGlyph(char32_t cp, bool bold) {
     return &g;
   }
   if (missing_.count(key) || !impl_) return nullptr;
-  FT_Face face = impl_->face;
-  const FT_UInt index = FT_Get_Char_Index(face, cp);
+  FT_Face face = impl_->Open(path_);
+  const FT_UInt index = face ? FT_Get_Char_Index(face, cp) : 0;
   if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
     missing_[key] = true;
     return nullptr;
@@ -345,8 +366,8 @@ const Glyph* Font::RequestGlyph(char32_t cp, bool bold) {
   const std::uint32_t key = static_cast<std::uint32_t>(cp) | (bold ? kBoldBit : 0u);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
   if (missing_.count(key) || !impl_) return nullptr;
-  FT_Face face = impl_->face;
-  const FT_UInt index = FT_Get_Char_Index(face, cp);
+  FT_Face face = impl_->Open(path_);
+  const FT_UInt index = face ? FT_Get_Char_Index(face, cp) : 0;
   // Loading the outline is quick; the distance field is the slow part.
   if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
     missing_[key] = true;
@@ -396,13 +417,13 @@ std::string FindFontFile(std::string_view file) {
   return {};
 }
 
-std::shared_ptr<Font> LoadSystem(std::string_view name, std::string_view file, int face = 0) {
+std::shared_ptr<Font> LoadSystem(std::string_view name, std::string_view file, int face = 0, bool keep_open = true) {
   const std::string path = FindFontFile(file);
   if (path.empty()) {
     log::Warn("Font", "system font not found: " + std::string(file));
     return nullptr;
   }
-  auto font = Font::Load(std::string(name), path, face);
+  auto font = Font::Load(std::string(name), path, face, keep_open);
   if (font) Register(font);
   return font;
 }
@@ -419,14 +440,18 @@ bool EnsureSystemFonts() {
     if (!s.default_font) s.default_font = latin;
   }
   std::vector<std::shared_ptr<Font>> list;
-  if (auto f = LoadSystem(kArabic, "NotoSansArabic-Regular.ttf")) {
-    if (auto bold = LoadSystem(std::string(kArabic) + "-Bold", "NotoSansArabic-Bold.ttf")) f->SetBoldVariant(bold);
+  // The fallbacks close their faces once loaded and open them at the first text that needs one:
+  // a game shown in a Latin script never holds the CJK collection's tables (several MB).
+  constexpr bool kOpenOnUse = false;
+  if (auto f = LoadSystem(kArabic, "NotoSansArabic-Regular.ttf", 0, kOpenOnUse)) {
+    if (auto bold = LoadSystem(std::string(kArabic) + "-Bold", "NotoSansArabic-Bold.ttf", 0, kOpenOnUse))
+      f->SetBoldVariant(bold);
     list.push_back(f);
   }
   // Face order of the Noto CJK collection: JP, KR, SC, TC, HK.
-  if (auto f = LoadSystem(kJapanese, "NotoSansCJK-Regular.ttc", 0)) list.push_back(f);
-  if (auto f = LoadSystem(kKorean, "NotoSansCJK-Regular.ttc", 1)) list.push_back(f);
-  if (auto f = LoadSystem(kTraditionalChinese, "NotoSansCJK-Regular.ttc", 3)) list.push_back(f);
+  if (auto f = LoadSystem(kJapanese, "NotoSansCJK-Regular.ttc", 0, kOpenOnUse)) list.push_back(f);
+  if (auto f = LoadSystem(kKorean, "NotoSansCJK-Regular.ttc", 1, kOpenOnUse)) list.push_back(f);
+  if (auto f = LoadSystem(kTraditionalChinese, "NotoSansCJK-Regular.ttc", 3, kOpenOnUse)) list.push_back(f);
   if (s.fallbacks.empty()) s.fallbacks = std::move(list);
   s.system_ok = latin != nullptr;
   ++s.generation;

@@ -41,8 +41,11 @@ class Font {
   static constexpr int kSpread = 8;
   static constexpr int kPageSize = 1024;
 
-  // nullptr when the file cannot be opened as a font.
-  static std::shared_ptr<Font> Load(std::string name, const std::string& path, int face_index = 0);
+  // nullptr when the file cannot be opened as a font. `keep_open` false closes the face once its
+  // metrics are read and opens it again at the first glyph asked for (a fallback that may never
+  // be needed holds no tables meanwhile).
+  static std::shared_ptr<Font> Load(std::string name, const std::string& path, int face_index = 0,
+                                    bool keep_open = true);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;

@@ -84,7 +84,8 @@ void SyncAtlasTextures() {
       continue;
     }
     const int page = it->first.page;
-    if (page < static_cast<int>(font->pages().size()) && font->pages()[page].version != it->second.version)
+    if (page < static_cast<int>(font->pages().size()) &&
+        (font->pages()[page].version != it->second.version || it->second.texture->NeedsImage()))
       AtlasTexture(font, page);
     ++it;
   }
@@ -94,15 +95,20 @@ Texture* AtlasTexture(Font* font, int page) {
   if (!font || page < 0 || page >= static_cast<int>(font->pages().size())) return Texture2D::White().get();
   const AtlasPage& p = font->pages()[page];
   AtlasEntry& e = Atlases()[AtlasKey{font->serial(), page}];
-  const bool fresh = !e.texture;
+  // The font keeps the page's pixels, so its texture keeps none after an upload: a released
+  // texture (the context went away) takes the whole page again.
+  bool fresh = !e.texture;
   if (fresh) {
     e.texture = Texture2D::Create(p.width, p.height, TextureFormat::Alpha8, false);
     e.texture->name = font->name() + " atlas " + std::to_string(page);
     e.texture->SetWrapMode(WrapMode::Clamp);
     e.texture->SetFilterMode(FilterMode::Bilinear);
     detail::RegisterFontPage(e.texture);
+  } else if (e.texture->NeedsImage()) {
+    e.texture->Reinitialize(p.width, p.height, false);
+    fresh = true;
   }
-  if (e.version != p.version) {
+  if (fresh || e.version != p.version) {
     // Only the rows the new glyphs touched are copied and uploaded; a fresh texture takes all.
     // Texture rows run bottom-up, atlas rows top-down.
     int x0 = 0, y0 = 0, x1 = p.width, y1 = p.height;
@@ -121,11 +127,11 @@ Texture* AtlasTexture(Font* font, int page) {
         std::copy_n(src, w, block.data() + static_cast<std::size_t>(row) * w);
       }
       const int ty = p.height - y1;
-      e.texture->SetPixels8(x0, ty, w, h, block);
       if (fresh) {
-        e.texture->Apply(false);
+        e.texture->SetPixels8(x0, ty, w, h, block);
+        e.texture->Apply(false, /*make_no_longer_readable=*/true);
       } else {
-        e.texture->Apply(TextureRegion{x0, ty, w, h});
+        e.texture->UpdateBlock8(x0, ty, w, h, block);
       }
     }
     font->ClearDirty(page);

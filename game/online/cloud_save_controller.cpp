@@ -41,10 +41,10 @@ std::string NewDeviceId() {
 
 CloudSaveController::SaveAccess CloudSaveController::SaveAccess::Local() {
   SaveAccess a;
-  a.capture = [](bool live, bool sorted) { return LocalSave::Capture(live, sorted); };
+  a.capture = [](bool live) { return LocalSave::Capture(live); };
   a.hash = [](const LocalSaveSnapshot& s) { return LocalSave::Hash(s); };
-  a.prepare_async = [](LocalSaveSnapshot s, std::string unchanged_if, std::function<void(LocalSave::Prepared)> done) {
-    LocalSave::PrepareAsync(std::move(s), std::move(unchanged_if), std::move(done));
+  a.prepare_async = [](std::string unchanged_if, std::function<void(LocalSave::Prepared)> done) {
+    LocalSave::PrepareAsync(LocalSave::Freeze(true), std::move(unchanged_if), std::move(done));
   };
   a.decode = [](std::string_view p) { return LocalSave::Decode(p); };
   a.apply = [](const LocalSaveSnapshot& s) { LocalSave::Apply(s); };
@@ -120,7 +120,7 @@ std::int32_t CloudSaveController::SyncedBuild() const {
 bool CloudSaveController::HasUnsyncedChanges() const {
   const std::string synced = SyncedHash();
   if (synced.empty()) return true;
-  return save_.hash(save_.capture(false, true)) != synced;
+  return save_.hash(save_.capture(false)) != synced;
 }
 
 bool CloudSaveController::IsLocalFresh() const { return save_.is_definitely_fresh && save_.is_definitely_fresh(); }
@@ -221,10 +221,8 @@ void CloudSaveController::StartUpload(Callback callback, bool only_if_changed) {
   // The summary first: reading it may store a record of its own (the metrics roll over to a new
   // day), which the snapshot must then hold, or the stored hash would never match the save.
   const CloudSaveSummary summary = save_.current_summary ? save_.current_summary() : CloudSaveSummary{};
-  LocalSaveSnapshot snapshot = save_.capture(true, false);
   const std::string unchanged_if = only_if_changed ? SyncedHash() : std::string();
-  save_.prepare_async(std::move(snapshot), unchanged_if, [this, alive, gen, summary,
-                                                          wrapped](LocalSave::Prepared prepared) {
+  save_.prepare_async(unchanged_if, [this, alive, gen, summary, wrapped](LocalSave::Prepared prepared) {
     if (auto a = alive.lock(); !a || !*a) return;
     if (gen != sync_generation_) {
       uploading_ = false;
@@ -516,7 +514,7 @@ void CloudSaveController::PrepareBoot() {
   RunStagedReplacement();
   const std::string synced = SyncedHash();
   if (synced.empty()) boot_local_state_ = LocalSaveState::Unknown;
-  else boot_local_state_ = save_.hash(save_.capture(false, true)) == synced ? LocalSaveState::Clean : LocalSaveState::Dirty;
+  else boot_local_state_ = save_.hash(save_.capture(false)) == synced ? LocalSaveState::Clean : LocalSaveState::Dirty;
 }
 
 void CloudSaveController::BeginBootReconcile(std::function<void()> on_decided, std::function<void()> on_need_user_choice) {
@@ -741,7 +739,7 @@ void CloudSaveController::RunStagedReplacement() {
       SetSwitchPending(false);
       SetConflictPending(false);
       StampLocalOwner();
-      SetSyncedHash(save_.hash(save_.capture(false, true)));
+      SetSyncedHash(save_.hash(save_.capture(false)));
       log::Info(kLog, "Applied cloud save — version " + std::to_string(last_uploaded_version_) + ".");
     }
   } else if (kind == StagedWipe) {

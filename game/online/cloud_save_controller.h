@@ -74,12 +74,11 @@ class CloudSaveController {
   };
   // The local save (LocalSave by default; tests give their own).
   struct SaveAccess {
-    // `sorted` false leaves the entries' order to prepare_async.
-    std::function<LocalSaveSnapshot(bool capture_live_run, bool sorted)> capture;
+    std::function<LocalSaveSnapshot(bool capture_live_run)> capture;
     std::function<std::string(const LocalSaveSnapshot&)> hash;
-    // Off the main thread: orders, hashes and (unless the hash equals the given one) encodes.
-    std::function<void(LocalSaveSnapshot, std::string unchanged_if, std::function<void(LocalSave::Prepared)>)>
-        prepare_async;
+    // The save with the live run as it stands now, read, hashed and (unless the hash equals the
+    // given one) encoded off the main thread.
+    std::function<void(std::string unchanged_if, std::function<void(LocalSave::Prepared)>)> prepare_async;
     std::function<LocalSaveSnapshot(std::string_view)> decode;  // throws on unreadable payloads
     std::function<void(const LocalSaveSnapshot&)> apply;
     std::function<void()> wipe;

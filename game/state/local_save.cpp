@@ -52,6 +52,34 @@ std::int32_t ToInt(double v) {
   return static_cast<std::int32_t>(v);
 }
 
+std::int32_t HighestGalaxyOf(const PreferenceReader& prefs) {
+  const std::int32_t highest = std::max(SavedInts::kHighestGalaxy.Get(prefs), SavedInts::kGalaxy.Get(prefs));
+  return std::min(highest, SaveKeyRegistry::kMaxGalaxyNumber);
+}
+
+// The registry's keys present in `prefs`, in key order; the nickname is left to the caller.
+LocalSaveSnapshot ReadEntries(const PreferenceReader& prefs) {
+  LocalSaveSnapshot snapshot;
+  for (const auto& key : SaveKeyRegistry::StringKeys())
+    if (prefs.HasKey(key)) snapshot.Entries.push_back(LocalSaveEntry::String(key, prefs.GetString(key)));
+  for (const auto& key : SaveKeyRegistry::IntKeys())
+    if (prefs.HasKey(key)) snapshot.Entries.push_back(LocalSaveEntry::Int(key, prefs.GetInt(key)));
+  // One key buffer and, for the galaxies that hold a record, one lookup: a save can hold thousands.
+  std::string key(SaveKeyRegistry::kGalaxyRecordPrefix);
+  const std::size_t prefix = key.size();
+  constexpr std::int32_t kAbsent = std::numeric_limits<std::int32_t>::min();
+  const std::int32_t last = std::max(2, std::min(HighestGalaxyOf(prefs), SaveKeyRegistry::kMaxGalaxyNumber - 1) + 1);
+  for (std::int32_t g = 2; g <= last; ++g) {
+    key.resize(prefix);
+    key += std::to_string(g);
+    const std::int32_t value = prefs.GetInt(key, kAbsent);
+    if (value != kAbsent) snapshot.Entries.push_back(LocalSaveEntry::Int(key, value));
+    else if (prefs.HasKey(key)) snapshot.Entries.push_back(LocalSaveEntry::Int(key, prefs.GetInt(key)));
+  }
+  LocalSave::SortEntries(snapshot);
+  return snapshot;
+}
+
 }  // namespace
 
 void LocalSave::RegisterCacheDropper(CacheSlot slot, std::function<void()> drop) {
@@ -64,34 +92,28 @@ void LocalSave::UnregisterCacheDropper(CacheSlot slot) {
   Droppers()[static_cast<std::size_t>(slot)] = nullptr;
 }
 
-std::int32_t LocalSave::LocalHighestGalaxy() {
-  const std::int32_t highest = std::max(SavedInts::kHighestGalaxy.Get(), SavedInts::kGalaxy.Get());
-  return std::min(highest, SaveKeyRegistry::kMaxGalaxyNumber);
-}
+std::int32_t LocalSave::LocalHighestGalaxy() { return HighestGalaxyOf(Prefs()); }
 
-LocalSaveSnapshot LocalSave::Capture(bool capture_live_run, bool sorted) {
+LocalSaveSnapshot LocalSave::Capture(bool capture_live_run) {
   if (capture_live_run && LiveRunHooks::CaptureRunStateHandler) LiveRunHooks::CaptureRunStateHandler();
   SaveScheduler::Flush();
-  auto& prefs = Prefs();
-  LocalSaveSnapshot snapshot;
-  for (const auto& key : StringKeys())
-    if (prefs.HasKey(key)) snapshot.Entries.push_back(LocalSaveEntry::String(key, prefs.GetString(key)));
-  for (const auto& key : IntKeys())
-    if (prefs.HasKey(key)) snapshot.Entries.push_back(LocalSaveEntry::Int(key, prefs.GetInt(key)));
-  // One key buffer and, for the galaxies that hold a record, one lookup: a save can hold thousands.
-  std::string key(SaveKeyRegistry::kGalaxyRecordPrefix);
-  const std::size_t prefix = key.size();
-  constexpr std::int32_t kAbsent = std::numeric_limits<std::int32_t>::min();
-  const std::int32_t last = std::max(2, std::min(LocalHighestGalaxy(), SaveKeyRegistry::kMaxGalaxyNumber - 1) + 1);
-  for (std::int32_t g = 2; g <= last; ++g) {
-    key.resize(prefix);
-    key += std::to_string(g);
-    const std::int32_t value = prefs.GetInt(key, kAbsent);
-    if (value != kAbsent) snapshot.Entries.push_back(LocalSaveEntry::Int(key, value));
-    else if (prefs.HasKey(key)) snapshot.Entries.push_back(LocalSaveEntry::Int(key, prefs.GetInt(key)));
-  }
-  if (sorted) SortEntries(snapshot);
+  LocalSaveSnapshot snapshot = ReadEntries(Prefs());
   if (UserController::IsUserLoaded()) snapshot.Nickname = UserController::GetNickname();
+  return snapshot;
+}
+
+LocalSave::Frozen LocalSave::Freeze(bool capture_live_run) {
+  if (capture_live_run && LiveRunHooks::CaptureRunStateHandler) LiveRunHooks::CaptureRunStateHandler();
+  SaveScheduler::Flush();
+  Frozen frozen;
+  frozen.values = Prefs().Snapshot();
+  if (UserController::IsUserLoaded()) frozen.nickname = UserController::GetNickname();
+  return frozen;
+}
+
+LocalSaveSnapshot LocalSave::Read(const Frozen& frozen) {
+  LocalSaveSnapshot snapshot = frozen.values ? ReadEntries(*frozen.values) : LocalSaveSnapshot{};
+  snapshot.Nickname = frozen.nickname;
   return snapshot;
 }
 
@@ -101,10 +123,10 @@ void LocalSave::SortEntries(LocalSaveSnapshot& snapshot) {
   });
 }
 
-void LocalSave::PrepareAsync(LocalSaveSnapshot snapshot, std::string unchanged_if, std::function<void(Prepared)> done) {
+void LocalSave::PrepareAsync(Frozen frozen, std::string unchanged_if, std::function<void(Prepared)> done) {
   RunWorker<Prepared>(
-      [snapshot = std::move(snapshot), unchanged_if = std::move(unchanged_if)]() mutable {
-        SortEntries(snapshot);
+      [frozen = std::move(frozen), unchanged_if = std::move(unchanged_if)]() {
+        const LocalSaveSnapshot snapshot = Read(frozen);
         Prepared out;
         out.hash = Hash(snapshot);
         out.unchanged = !unchanged_if.empty() && out.hash == unchanged_if;

@@ -5,6 +5,7 @@
 // local progress for the cloud-save decisions. Main thread, except the work of PrepareAsync.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
+#include "engine/platform/prefs.h"
 #include "game/state/save_payload.h"
 
 namespace orv {
@@ -23,14 +25,24 @@ class LocalSave {
   static const std::vector<std::string>& KnownKeys() { return SaveKeyRegistry::KnownKeys(); }
   static const std::vector<std::string>& KnownKeyPrefixes() { return SaveKeyRegistry::KnownKeyPrefixes(); }
 
-  // The entries in key order, as the hash and the payload expect them. Unsorted leaves the order
-  // to SortEntries, so a capture for an upload can leave it to the worker (on the largest save
-  // the sort is half the capture).
-  static LocalSaveSnapshot Capture(bool capture_live_run, bool sorted = true);
+  // The entries in key order, as the hash and the payload expect them.
+  static LocalSaveSnapshot Capture(bool capture_live_run);
   static void SortEntries(LocalSaveSnapshot& snapshot);
   static std::string Hash(const LocalSaveSnapshot& snapshot) { return SavePayload::Hash(snapshot); }
-  // A snapshot made ready for upload on a worker: sorted, hashed and, unless its hash equals
-  // `unchanged_if`, serialised, compressed and Base64-encoded.
+
+  // The main thread's share of an upload: the live run written, deferred writes flushed and the
+  // store's values frozen as they stand (a few microseconds whatever the save's size). Reading the
+  // keys out of it gives what Capture gives at that moment; changes after it do not reach it.
+  struct Frozen {
+    std::shared_ptr<const PreferenceReader> values;
+    std::string nickname;
+  };
+  static Frozen Freeze(bool capture_live_run);
+  // What Capture would have given when `frozen` was taken. Any thread.
+  static LocalSaveSnapshot Read(const Frozen& frozen);
+
+  // A frozen save made ready for upload on a worker: read, sorted, hashed and, unless its hash
+  // equals `unchanged_if`, serialised, compressed and Base64-encoded.
   struct Prepared {
     std::string hash;
     bool unchanged = false;
@@ -38,7 +50,7 @@ class LocalSave {
   };
   // `done` runs on the main thread, also when the work failed (with no hash and no payload), so an
   // upload is never left waiting.
-  static void PrepareAsync(LocalSaveSnapshot snapshot, std::string unchanged_if, std::function<void(Prepared)> done);
+  static void PrepareAsync(Frozen frozen, std::string unchanged_if, std::function<void(Prepared)> done);
   // Throws InvalidDataError.
   static LocalSaveSnapshot Decode(std::string_view payload) { return SavePayload::Decode(payload); }
   static void Apply(const LocalSaveSnapshot& incoming);

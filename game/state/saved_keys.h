@@ -32,7 +32,7 @@ struct StoredInt {
 
   bool Has() const { return Prefs().HasKey(key); }
   std::int32_t Get() const { return Get(Prefs()); }
-  std::int32_t Get(const PreferenceStore& prefs) const { return Bounded(prefs.GetInt(key, fallback)); }
+  std::int32_t Get(const PreferenceReader& prefs) const { return Bounded(prefs.GetInt(key, fallback)); }
   std::int32_t Bounded(std::int32_t value) const { return std::clamp(value, min, max); }
   void Set(std::int32_t value) const { Prefs().SetInt(key, Bounded(value)); }
   void Set(PreferenceStore& prefs, std::int32_t value) const { prefs.SetInt(key, Bounded(value)); }

@@ -1,6 +1,7 @@
 #include "engine/platform/prefs.h"
 
 #include "engine/platform/main_thread.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -32,22 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory per test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "orv-prefs-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return (fs::path(path_) / name).string(); }
-
- private:
-  std::string path_;
-};
+using test::TempDir;
 
 // ---- behaviour shared by both stores ----------------------------------------------------------
 
@@ -140,6 +126,80 @@ TEST_P(PreferenceStoreContract, TextsProducedLaterReadLikeTexts) {
   EXPECT_TRUE(store->Save());
 }
 
+// A snapshot answers what the store answered when it was taken, whatever is set, deleted or
+// cleared afterwards, and reads like the store (types, fallbacks, texts produced later).
+TEST_P(PreferenceStoreContract, ASnapshotKeepsTheValuesAsTheyStoodWhenTaken) {
+  auto store = GetParam().make(dir_);
+  ASSERT_TRUE(store);
+  // Enough keys that every bucket holds some, so later writes land in shared buckets.
+  for (int i = 0; i < 2000; ++i) store->SetInt("k" + std::to_string(i), i);
+  store->SetString("text", "before");
+  store->SetFloat("float", 1.5f);
+  int made = 0;
+  store->SetStringFrom("late", [&made] {
+    ++made;
+    return std::string("late text");
+  });
+
+  const auto snap = store->Snapshot();
+  for (int i = 0; i < 2000; i += 2) store->SetInt("k" + std::to_string(i), -i);
+  for (int i = 1; i < 2000; i += 4) store->DeleteKey("k" + std::to_string(i));
+  store->SetString("text", "after");
+  store->SetString("new", "x");
+  store->SetStringFrom("late", [] { return std::string("replaced"); });
+  const auto mid = store->Snapshot();
+  store->DeleteAll();
+  store->SetInt("text", 5);
+
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_TRUE(snap->HasKey("k" + std::to_string(i))) << i;
+    ASSERT_EQ(snap->GetInt("k" + std::to_string(i), -1), i) << i;
+  }
+  EXPECT_EQ(snap->GetString("text"), "before");
+  EXPECT_EQ(snap->GetInt("text", 7), 7);
+  EXPECT_EQ(snap->GetFloat("float"), 1.5f);
+  EXPECT_EQ(snap->GetString("float", "fb"), "fb");
+  EXPECT_FALSE(snap->HasKey("new"));
+  EXPECT_EQ(snap->GetString("new", "fb"), "fb");
+  EXPECT_EQ(snap->GetString("late"), "late text");
+  EXPECT_EQ(snap->GetString("late"), "late text");
+  EXPECT_EQ(made, 1);
+
+  for (int i = 0; i < 2000; ++i) {
+    const std::string key = "k" + std::to_string(i);
+    if (i % 4 == 1) ASSERT_FALSE(mid->HasKey(key)) << i;
+    else ASSERT_EQ(mid->GetInt(key, 1), i % 2 == 0 ? -i : i) << i;
+  }
+  EXPECT_EQ(mid->GetString("text"), "after");
+  EXPECT_EQ(mid->GetString("late"), "replaced");
+  EXPECT_TRUE(mid->HasKey("new"));
+
+  EXPECT_EQ(store->Keys(), std::vector<std::string>{"text"});
+  EXPECT_EQ(store->GetInt("text"), 5);
+}
+
+// A reader of a snapshot on another thread while the main thread rewrites every key.
+TEST_P(PreferenceStoreContract, ASnapshotReadsOnAnotherThreadWhileTheStoreChanges) {
+  auto store = GetParam().make(dir_);
+  ASSERT_TRUE(store);
+  constexpr int kKeys = 3000;
+  for (int i = 0; i < kKeys; ++i) store->SetInt("k" + std::to_string(i), i);
+  const auto snap = store->Snapshot();
+  std::atomic<int> wrong{0};
+  std::thread reader([&] {
+    for (int round = 0; round < 5; ++round)
+      for (int i = 0; i < kKeys; ++i)
+        if (snap->GetInt("k" + std::to_string(i), -1) != i) ++wrong;
+  });
+  for (int round = 1; round <= 5; ++round) {
+    for (int i = 0; i < kKeys; ++i) store->SetInt("k" + std::to_string(i), i + round * kKeys);
+    for (int i = 0; i < kKeys; i += 7) store->DeleteKey("k" + std::to_string(i));
+    store->Snapshot();  // every bucket shared again
+  }
+  reader.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stores, PreferenceStoreContract,
     ::testing::Values(StoreMaker{"Memory", [](const TempDir&) -> std::unique_ptr<PreferenceStore> {
@@ -149,6 +209,29 @@ INSTANTIATE_TEST_SUITE_P(
                                    return SqlitePreferenceStore::Open(d.File("prefs.db"));
                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A copied store (what a kill after a flush leaves, in the relaunch tests) shares its value
+// buckets with the original until either writes: each side then sees only its own writes.
+TEST(MemoryPreferenceStore, CopiesAreIndependentBothWays) {
+  MemoryPreferenceStore original;
+  for (int i = 0; i < 1000; ++i) original.SetInt("k" + std::to_string(i), i);
+  MemoryPreferenceStore copy(original);
+  for (int i = 0; i < 1000; i += 3) original.SetInt("k" + std::to_string(i), -1);
+  for (int i = 1; i < 1000; i += 3) copy.DeleteKey("k" + std::to_string(i));
+  MemoryPreferenceStore assigned;
+  assigned = copy;
+  copy.SetString("only-copy", "x");
+  for (int i = 0; i < 1000; ++i) {
+    const std::string key = "k" + std::to_string(i);
+    ASSERT_EQ(original.GetInt(key, 7), i % 3 == 0 ? -1 : i) << i;
+    ASSERT_EQ(copy.GetInt(key, 7), i % 3 == 1 ? 7 : i) << i;
+    ASSERT_EQ(assigned.GetInt(key, 7), i % 3 == 1 ? 7 : i) << i;
+  }
+  EXPECT_FALSE(original.HasKey("only-copy"));
+  EXPECT_FALSE(assigned.HasKey("only-copy"));
+  EXPECT_EQ(original.Keys().size(), 1000u);
+  EXPECT_EQ(assigned.Keys().size(), 1000u - 333u);
+}
 
 // ---- the SQLite store -----------------------------------------------------------------------
 

@@ -9,6 +9,8 @@
 #include "engine/platform/log.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/sprite_factory.h"
 #include "engine/render/tilemap.h"
 #include "tests/engine/render/render_fixture.h"
 
@@ -49,6 +51,27 @@ TEST_F(FrameTest, QuadsCoverExactlyTheirPixels) {
     EXPECT_TRUE(Near(Pixel(c.in_x1, c.in_y1 + 1), kBlack));
     Engine::Reset();
   }
+}
+
+// A sprite added to an atlas page already on the GPU sends its padded block, not the page.
+TEST_F(FrameTest, AnAtlasSpriteAddedLaterUploadsOnlyItsBlock) {
+  SpriteAtlas atlas(256, 2);
+  const SpritePtr first = atlas.Add("first", PixelImage{8, 8, std::vector<Color32>(64, kRed)});
+  ASSERT_TRUE(first);
+  auto* page = dynamic_cast<Texture2D*>(first->GetTexture().get());
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->GpuHandle(), 0u);
+  const std::uint64_t uploaded = page->UploadedBytes();
+  EXPECT_EQ(uploaded, 256u * 256u * 4u);
+
+  const SpritePtr second = atlas.Add("second", PixelImage{10, 6, std::vector<Color32>(60, kGreen)});
+  ASSERT_TRUE(second);
+  ASSERT_EQ(second->GetTexture().get(), page);
+  page->GpuHandle();
+  EXPECT_EQ(page->UploadedBytes() - uploaded, (10u + 4u) * (6u + 4u) * 4u);
+  const Rect r = second->GetRect();
+  EXPECT_EQ(page->GetPixel32(static_cast<int>(r.x), static_cast<int>(r.y)), kGreen);
+  EXPECT_EQ(page->GetPixel32(static_cast<int>(r.x) - 2, static_cast<int>(r.y) - 2), kGreen);  // padding
 }
 
 // Passes reuse a ring of fixed batch buffers: after the ring has grown to the frame's size no

@@ -296,5 +296,53 @@ TEST_F(UiScreenshotTest, AtlasPagesUploadOnlyTheGlyphsAddedSinceTheLastFrame) {
   EXPECT_EQ(page->UploadedBytes() - before, box);
 }
 
+// The font keeps each atlas page's pixels, so the page's texture keeps none once uploaded; when
+// the GPU copy is released (the context going away) the next frame gives the texture the whole
+// page again, and the text draws as before, new glyphs included.
+TEST_F(UiScreenshotTest, AtlasPagesKeepNoPixelsOfTheirOwnAndComeBackAfterARelease) {
+  fonts::EnsureSystemFonts();
+  auto font = Font::Load("release-probe", fonts::Default()->path());
+  ASSERT_TRUE(font);
+  GameObject* cgo = CreateUiObject("Canvas");
+  auto* canvas = cgo->AddComponent<Canvas>();
+  auto* label = Rect("label", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 60}, {0, 0})->gameObject()->AddComponent<Label>();
+  label->setFont(font);
+  label->setFontSize(40);
+  label->setText("Ore");
+  driver.RunFrames(1);
+  auto* page = dynamic_cast<Texture2D*>(AtlasTexture(font.get(), 0));
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->IsReadable());
+  EXPECT_TRUE(page->Pixels8().empty());
+  label->setText("Ores");  // a glyph written straight to the GPU copy
+  driver.RunFrames(1);
+  EXPECT_TRUE(page->Pixels8().empty());
+  int w = 0, h = 0;
+  const auto before = Renderer::ReadScreenPixels(&w, &h);
+
+  Renderer::ReleaseGpu();
+  EXPECT_TRUE(page->NeedsImage());
+  const std::uint64_t uploaded = page->UploadedBytes();
+  driver.RunFrames(1);
+  EXPECT_EQ(page->UploadedBytes() - uploaded, static_cast<std::uint64_t>(Font::kPageSize) * Font::kPageSize);
+  EXPECT_TRUE(page->Pixels8().empty());
+  const auto after = Renderer::ReadScreenPixels(&w, &h);
+  ASSERT_EQ(before.size(), after.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) differing += !(before[i] == after[i]);
+  EXPECT_EQ(differing, 0u);
+
+  // A glyph added after the refill goes to the GPU copy as its own block again.
+  const std::uint64_t refilled = page->UploadedBytes();
+  label->setText("Ores!");
+  driver.RunFrames(1);
+  const Glyph* bang = font->GetGlyph(U'!');
+  ASSERT_NE(bang, nullptr);
+  const auto box = static_cast<std::uint64_t>(std::lround((bang->u1 - bang->u0) * Font::kPageSize)) *
+                   static_cast<std::uint64_t>(std::lround((bang->v1 - bang->v0) * Font::kPageSize));
+  EXPECT_EQ(page->UploadedBytes() - refilled, box);
+  EXPECT_TRUE(page->Pixels8().empty());
+}
+
 }  // namespace
 }  // namespace orv::ui

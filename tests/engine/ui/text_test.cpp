@@ -2,12 +2,14 @@
 // can be worked out by hand; the font cases use the Noto fonts of the system.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/ui/font.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text_layout.h"
+#include "tests/support/temp_dir.h"
 
 namespace orv::ui {
 namespace {
@@ -464,6 +466,38 @@ TEST_F(SystemFonts, AtlasIsBuiltOnDemandAsDistanceField) {
   ASSERT_NE(bold, nullptr);
   EXPECT_GT(bold->advance, g->advance);
   EXPECT_GT(bold->right - bold->left, g->right - g->left);
+}
+
+// A font loaded closed (the fallbacks) opens its face at the first glyph asked for and then
+// answers as one kept open: the same metrics, coverage and fields. One whose file went away in
+// between has no glyphs.
+TEST_F(SystemFonts, AFontLoadedClosedOpensAtItsFirstGlyph) {
+  orv::test::TempDir dir;
+  const std::string copy = dir.File("latin.ttf");
+  std::filesystem::copy_file(fonts::Default()->path(), copy);
+  auto open = Font::Load("open-probe", copy);
+  auto closed = Font::Load("closed-probe", copy, 0, /*keep_open=*/false);
+  ASSERT_TRUE(open && closed);
+  EXPECT_EQ(closed->ascender(), open->ascender());
+  EXPECT_EQ(closed->descender(), open->descender());
+  EXPECT_EQ(closed->line_height(), open->line_height());
+  for (char32_t cp : {U'A', U'g', U'\u0416', U'\u4E2D'}) EXPECT_EQ(closed->HasGlyph(cp), open->HasGlyph(cp));
+  const Glyph* a = open->GetGlyph('R');
+  const Glyph* b = closed->GetGlyph('R');
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(b->advance, a->advance);
+  EXPECT_EQ(b->u0, a->u0);
+  EXPECT_EQ(b->v1, a->v1);
+  EXPECT_EQ(closed->pages()[0].pixels, open->pages()[0].pixels);
+
+  const std::string gone = dir.File("gone.ttf");
+  std::filesystem::copy_file(copy, gone);
+  auto orphan = Font::Load("gone-probe", gone, 0, /*keep_open=*/false);
+  ASSERT_TRUE(orphan);
+  std::filesystem::remove(gone);
+  EXPECT_FALSE(orphan->HasGlyph('A'));
+  EXPECT_EQ(orphan->GetGlyph('A'), nullptr);
+  EXPECT_EQ(orphan->RequestGlyph('B'), nullptr);
 }
 
 TEST_F(SystemFonts, LabelTextFallsBackPerCharacter) {

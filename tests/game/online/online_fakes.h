@@ -76,10 +76,10 @@ struct MemorySave {
 
   CloudSaveController::SaveAccess Bind() {
     CloudSaveController::SaveAccess a;
-    a.capture = [this](bool, bool) { return live; };
+    a.capture = [this](bool) { return live; };
     a.hash = [](const LocalSaveSnapshot& s) { return SavePayload::Hash(s); };
-    a.prepare_async = [this](LocalSaveSnapshot s, std::string unchanged_if,
-                             std::function<void(LocalSave::Prepared)> done) {
+    a.prepare_async = [this](std::string unchanged_if, std::function<void(LocalSave::Prepared)> done) {
+      const LocalSaveSnapshot& s = live;
       LocalSave::Prepared p;
       p.hash = SavePayload::Hash(s);
       p.unchanged = !unchanged_if.empty() && p.hash == unchanged_if;

@@ -3,6 +3,7 @@
 
 #include "engine/platform/main_thread.h"
 #include "state_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace orv::test {
 namespace {
@@ -81,33 +82,96 @@ TEST_F(LocalSaveTest, CapturedHashChangesWithTheProgress) {
   EXPECT_NE(LocalSave::Hash(LocalSave::Capture(false)), a);
 }
 
-// The worker orders an unsorted capture before hashing and encoding, so an upload's hash is the
-// one a sorted capture on the main thread gives; a save whose hash is the synced one is not encoded.
-TEST_F(LocalSaveTest, PrepareAsyncOrdersHashesAndEncodesOnAWorkerUnlessUnchanged) {
-  Prefs().SetInt("orvantis.sector", 2);
-  // Galaxies past 9: their keys' capture order ("...2" to "...12") is not the key order.
-  Prefs().SetInt("orvantis.galaxy.highest", 12);
-  for (int g = 2; g <= 12; ++g) Prefs().SetInt(SaveKeyRegistry::GalaxyRecordKey(g), g);
-  const LocalSaveSnapshot sorted = LocalSave::Capture(false);
-  ASSERT_NE(LocalSave::Capture(false, false), sorted);
-  const std::string expected_hash = LocalSave::Hash(sorted);
-  auto prepare = [](std::string unchanged_if) {
+// An upload freezes the store on the main thread and reads, hashes and encodes it on a worker: it
+// carries the bytes that encoding a main-thread capture at the freeze gives, on both stores and
+// for a table of saves, while the frame right after the freeze changes the store (not in the
+// payload). A save whose hash is the synced one is not encoded.
+TEST_F(LocalSaveTest, AnUploadCarriesWhatACaptureAtItsFreezeGives) {
+  struct Case {
+    const char* name;
+    std::function<void(PreferenceStore&)> fill;
+  };
+  auto player = [](PreferenceStore& p) {
+    p.SetString("orvantis.playerdata", "{\"Gems\":4}");
+    p.SetString("orvantis.metrics", "{\"DateUtc\":\"\"}");
+    p.SetString("settings_v2", "{}");  // not progress
+    p.SetInt("orvantis.sector", 3);
+  };
+  auto galaxies = [](PreferenceStore& p, std::int32_t highest) {
+    p.SetInt("orvantis.galaxy.highest", highest);
+    for (std::int32_t g = 2; g <= highest; ++g) p.SetInt(SaveKeyRegistry::GalaxyRecordKey(g), g * 3);
+  };
+  const std::vector<Case> cases = {
+      {"nothing saved", [](PreferenceStore&) {}},
+      {"a player", player},
+      // Galaxies past 9: read in galaxy order ("...2" to "...12"), which is not the key order.
+      {"twelve galaxies", [&](PreferenceStore& p) { player(p); galaxies(p, 12); }},
+      {"values of the wrong type",
+       [&](PreferenceStore& p) {
+         player(p);
+         p.SetString("orvantis.sector", "3");
+         p.SetInt("orvantis.battlepass", 4);
+         p.SetFloat(SaveKeyRegistry::GalaxyRecordKey(2), 1.5f);
+       }},
+      {"records produced at commit",
+       [&](PreferenceStore& p) {
+         player(p);
+         p.SetStringFrom("orvantis.playerdata", [] { return std::string("{\"Gems\":5}"); });
+         p.SetStringFrom("orvantis.runstate", [] { return std::string("{\"Planet\":9}"); });
+       }},
+      {"every galaxy up to the cap", [&](PreferenceStore& p) { player(p); galaxies(p, SaveKeyRegistry::kMaxGalaxyNumber); }},
+  };
+  // What the frame after the freeze does: progress, a deleted record, a new record, a new nickname.
+  auto next_frame = [this](PreferenceStore& p) {
+    p.SetInt("orvantis.sector", 77);
+    p.DeleteKey("orvantis.metrics");
+    p.SetStringFrom("orvantis.runstate", [] { return std::string("{\"Planet\":10}"); });
+    p.SetInt(SaveKeyRegistry::GalaxyRecordKey(2), -1);
+    p.SetInt("orvantis.galaxy.highest", 40);
+    for (std::int32_t g = 2; g <= 40; ++g) p.SetInt(SaveKeyRegistry::GalaxyRecordKey(g), 1);
+    nickname_ = "Renamed";
+  };
+  auto prepare = [](LocalSave::Frozen frozen, std::string unchanged_if, const std::function<void()>& meanwhile) {
     std::optional<LocalSave::Prepared> out;
-    LocalSave::PrepareAsync(LocalSave::Capture(false, false), std::move(unchanged_if),
-                            [&](LocalSave::Prepared p) { out = std::move(p); });
+    LocalSave::PrepareAsync(std::move(frozen), std::move(unchanged_if), [&](LocalSave::Prepared p) { out = std::move(p); });
+    meanwhile();  // while the worker reads
     EXPECT_TRUE(PumpMainThreadUntil([&] { return out.has_value(); }, 20.0));
     return out.value_or(LocalSave::Prepared{});
   };
-  const LocalSave::Prepared changed = prepare("some older hash");
-  EXPECT_EQ(changed.hash, expected_hash);
-  EXPECT_FALSE(changed.unchanged);
-  ASSERT_TRUE(changed.payload);
-  EXPECT_EQ(LocalSave::Decode(*changed.payload), sorted);
+  TempDir dir;
+  int file = 0;
+  const std::vector<std::pair<const char*, std::function<std::unique_ptr<PreferenceStore>()>>> stores = {
+      {"memory", [] { return std::make_unique<MemoryPreferenceStore>(); }},
+      {"file", [&] { return SqlitePreferenceStore::Open(dir.File("prefs" + std::to_string(++file) + ".db")); }},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [store_name, make] : stores) {
+      SCOPED_TRACE(std::string(c.name) + " on the " + store_name + " store");
+      nickname_ = "Pilot";
+      SetPrefs(std::make_unique<MemoryPreferenceStore>());
+      c.fill(Prefs());
+      const LocalSaveSnapshot expected = LocalSave::Capture(false);
+      const std::string expected_payload = SavePayload::Encode(expected);
 
-  const LocalSave::Prepared same = prepare(expected_hash);
-  EXPECT_TRUE(same.unchanged);
-  EXPECT_FALSE(same.payload);
-  EXPECT_EQ(same.hash, expected_hash);
+      auto store = make();
+      ASSERT_TRUE(store);
+      SetPrefs(std::move(store));
+      c.fill(Prefs());
+      LocalSave::Frozen frozen = LocalSave::Freeze(false);
+      const LocalSave::Prepared changed = prepare(frozen, "some older hash", [&] { next_frame(Prefs()); });
+      EXPECT_EQ(changed.hash, LocalSave::Hash(expected));
+      EXPECT_FALSE(changed.unchanged);
+      ASSERT_TRUE(changed.payload);
+      EXPECT_EQ(*changed.payload, expected_payload);
+      EXPECT_NE(SavePayload::Encode(LocalSave::Capture(false)), expected_payload);  // the next frame's changes landed
+
+      const LocalSave::Prepared same = prepare(std::move(frozen), changed.hash, [] {});
+      EXPECT_TRUE(same.unchanged);
+      EXPECT_FALSE(same.payload);
+      EXPECT_EQ(same.hash, changed.hash);
+      SetPrefs(nullptr);  // the file store commits and closes here
+    }
+  }
 }
 
 TEST_F(LocalSaveTest, ApplyReplacesTheProgressKeysOnly) {
