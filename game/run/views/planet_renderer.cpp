@@ -211,6 +211,10 @@ void PlanetRenderer::MoveWindow() {
     for (int x = x0; x < std::min(x1, ox0); ++x) DrawCell(x, y);
     for (int x = std::max(x0, ox1); x < x1; ++x) DrawCell(x, y);
   }
+  // A first window has just drawn every cell it holds as it is now: what the grid marked dirty
+  // before (all of it, for a new planet) needs no second drawing, and cells outside the window are
+  // drawn as they are when they enter it.
+  if (!has_window_) grid_->ClearDirty();
   window_ = next;
   has_window_ = true;
   const BoundsInt bounds{{x0, y0, 0}, {next.width, next.height, 1}};
