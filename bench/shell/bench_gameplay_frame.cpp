@@ -256,6 +256,7 @@ void BM_Event(benchmark::State& state, const Event& event) {
   if (!RunIsUp(state)) return;
   std::vector<double> worst;
   std::vector<double> worst_at;  // which frame from the event's was the costliest
+  int made_ahead = 0;            // builds that laid the cells a worker made before them
   for (auto _ : state) {
     scene.KeepOnLargestPlanet();
     run::SectorProgress::UnlockGalaxy(2);
@@ -284,6 +285,7 @@ void BM_Event(benchmark::State& state, const Event& event) {
       if ((!event.rebuilds || builds > 0) && !SaveScheduler::IsDirty() && frame > 2) break;
     }
     link.Disconnect();
+    if (builds > 0 && run::PlanetMiningSetup::Instance && run::PlanetMiningSetup::Instance->LastBuildMadeAhead()) ++made_ahead;
     state.SetIterationTime(max_cpu);
     worst.push_back(max_cpu);
     worst_at.push_back(max_frame);
@@ -291,6 +293,7 @@ void BM_Event(benchmark::State& state, const Event& event) {
   }
   Report(state, worst);
   state.counters["worst_frame"] = Percentile(worst_at, 50);
+  if (event.rebuilds) state.counters["made_ahead"] = static_cast<double>(made_ahead) / static_cast<double>(worst.size());
 }
 
 const Event kEvents[] = {
