@@ -7,7 +7,7 @@
 //   NearlyClearedPlanet  the simulation with one cell left on the planet (the weapons' searches)
 //   Event/...   the costliest frame (tick and submission) of a prestige, a travel, a planet change and a save flush on the
 //               file store (commits on its writer thread), from the frame of the event until the
-//               planet is built again
+//               planet is built again; EventPaced/... the same with the frames paced at 60 a second
 // Counters p50_ms, p99_ms and max_ms are over the measured frames.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -251,11 +251,14 @@ void BM_NearlyClearedPlanet(benchmark::State& state) {
 }
 BENCHMARK(BM_NearlyClearedPlanet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1200);
 
-void BM_Event(benchmark::State& state, const Event& event) {
+// `paced`: from the event on, each frame starts on the next 1/60 s as in the client (the worker
+// making the next planet's cells then has a frame's time; caches are colder, as in BM_SimulationPaced).
+void BM_Event(benchmark::State& state, const Event& event, bool paced) {
   GameplayScene scene;
   if (!RunIsUp(state)) return;
   std::vector<double> worst;
   std::vector<double> worst_at;  // which frame from the event's was the costliest
+  int made_ahead = 0;            // builds that laid the cells a worker made before them
   for (auto _ : state) {
     scene.KeepOnLargestPlanet();
     run::SectorProgress::UnlockGalaxy(2);
@@ -273,7 +276,10 @@ void BM_Event(benchmark::State& state, const Event& event) {
     double max_cpu = 0;
     int max_frame = 0;
     // The event's frame and those after it, until the planet is built again and the save is out.
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 60));
+    auto due = std::chrono::steady_clock::now();
     for (int frame = 0; frame < 2000; ++frame) {
+      if (paced) std::this_thread::sleep_until(due += period);
       // The frame's whole main-thread CPU: its tick and every camera's submission.
       const double tick = scene.Tick();
       const double cpu = tick + scene.Submit();
@@ -284,6 +290,7 @@ void BM_Event(benchmark::State& state, const Event& event) {
       if ((!event.rebuilds || builds > 0) && !SaveScheduler::IsDirty() && frame > 2) break;
     }
     link.Disconnect();
+    if (builds > 0 && run::PlanetMiningSetup::Instance && run::PlanetMiningSetup::Instance->LastBuildMadeAhead()) ++made_ahead;
     state.SetIterationTime(max_cpu);
     worst.push_back(max_cpu);
     worst_at.push_back(max_frame);
@@ -291,6 +298,7 @@ void BM_Event(benchmark::State& state, const Event& event) {
   }
   Report(state, worst);
   state.counters["worst_frame"] = Percentile(worst_at, 50);
+  if (event.rebuilds) state.counters["made_ahead"] = static_cast<double>(made_ahead) / static_cast<double>(worst.size());
 }
 
 const Event kEvents[] = {
@@ -308,11 +316,13 @@ const Event kEvents[] = {
 };
 
 [[maybe_unused]] const bool kRegistered = [] {
-  for (const Event& e : kEvents)
-    benchmark::RegisterBenchmark((std::string("BM_Event/") + e.name).c_str(), [&e](benchmark::State& s) { BM_Event(s, e); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(8);
+  for (const bool paced : {false, true})
+    for (const Event& e : kEvents)
+      benchmark::RegisterBenchmark((std::string(paced ? "BM_EventPaced/" : "BM_Event/") + e.name).c_str(),
+                                   [&e, paced](benchmark::State& s) { BM_Event(s, e, paced); })
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(8);
   return true;
 }();
 

@@ -66,18 +66,39 @@ void MiningGrid::ClearDirty() {
   dirty_cells_.clear();
 }
 
-void MiningGrid::Generate(const std::vector<double>* hp, const BlockKindRoller& roller, SubtractiveRandom& rng) {
-  const std::size_t n = hp_.size();
-  int solid = 0;
-  double total = 0;
+GridCells GridCells::Roll(int size, const std::vector<double>* hp, const BlockKindRoller& roller,
+                          SubtractiveRandom& rng) {
+  const auto n = static_cast<std::size_t>(std::max(0, size)) * static_cast<std::size_t>(std::max(0, size));
+  GridCells cells;
+  cells.Hp.assign(n, 0.0);
+  cells.Kind.assign(n, 0);
   for (std::size_t i = 0; i < n; ++i) {
     const double h = hp && i < hp->size() ? (*hp)[i] : 0.0;
+    if (!(h > 0)) continue;
+    cells.Hp[i] = h;
+    cells.Kind[i] = static_cast<std::uint8_t>(roller.Roll(rng));
+  }
+  return cells;
+}
+
+void MiningGrid::Generate(const std::vector<double>* hp, const BlockKindRoller& roller, SubtractiveRandom& rng) {
+  Take(GridCells::Roll(size_, hp, roller, rng));
+}
+
+bool MiningGrid::Take(GridCells cells) {
+  if (cells.Hp.size() != hp_.size() || cells.Kind.size() != kind_.size()) return false;
+  hp_ = std::move(cells.Hp);
+  max_hp_ = hp_;
+  kind_ = std::move(cells.Kind);
+  int solid = 0;
+  double total = 0;
+  for (std::size_t i = 0; i < hp_.size(); ++i) {
+    const double h = hp_[i];
     if (h > 0) {
-      hp_[i] = max_hp_[i] = h;
-      kind_[i] = static_cast<std::uint8_t>(roller.Roll(rng));
       ++solid;
       total += h;
     } else {
+      // Made elsewhere: an empty cell is plain and at zero whatever it held.
       hp_[i] = max_hp_[i] = 0;
       kind_[i] = 0;
     }
@@ -88,6 +109,7 @@ void MiningGrid::Generate(const std::vector<double>* hp, const BlockKindRoller& 
   RebuildSolidIndex();
   SetBreakRamp(1, 0);
   dirty_rect_ = {0, 0, size_, size_};
+  return true;
 }
 
 void MiningGrid::CaptureDamage(std::vector<std::int32_t>& idx, std::vector<double>& hp,

@@ -41,6 +41,16 @@ struct Cell {
 // Cell sets passed as the exclusion of the nearest-cell search, keyed by cell index.
 using CellIndexSet = std::unordered_set<int>;
 
+// A grid's cells made apart from any grid (on any thread): HP per cell (0 = empty) and each
+// cell's kind, indexed as the grid's arrays.
+struct GridCells {
+  std::vector<double> Hp;
+  std::vector<std::uint8_t> Kind;
+  // A size^2 grid's cells from `hp` (missing and non-positive entries empty), one kind drawn from
+  // `rng` for each solid cell in index order.
+  static GridCells Roll(int size, const std::vector<double>* hp, const BlockKindRoller& roller, SubtractiveRandom& rng);
+};
+
 class MiningGrid {
  public:
   static constexpr int kMaxDirtyCells = 4096;
@@ -74,6 +84,9 @@ class MiningGrid {
   void ClearDirty();
 
   void Generate(const std::vector<double>* hp, const BlockKindRoller& roller, SubtractiveRandom& rng);
+  // Lays cells made by GridCells::Roll, leaving the grid as Generate with the same arguments
+  // would; false (the grid unchanged) when they are not of this grid's size.
+  bool Take(GridCells cells);
   // Every cell that lost HP (damaged and broken alike), in index order.
   void CaptureDamage(std::vector<std::int32_t>& idx, std::vector<double>& hp, std::vector<std::uint8_t>& kind) const;
   // Lays saved cells over the generated planet. The saved values are outside input: HP is

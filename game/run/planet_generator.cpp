@@ -134,12 +134,36 @@ std::int32_t PlanetGenerator::DiskRadius(std::int32_t grid_size, std::int32_t pl
   return std::max(1, std::min(Balance::RadiusForPlanet(planet), (grid_size - 1) / 2));
 }
 
+PlanetRecipe PlanetRecipe::Shape(std::int32_t galaxy, std::int32_t planet, std::int32_t grid_size) {
+  PlanetRecipe r;
+  r.Galaxy = galaxy;
+  r.Planet = planet;
+  r.GridSize = grid_size < 2 ? 1 : grid_size;
+  r.DiskRadius = PlanetGenerator::DiskRadius(r.GridSize, planet);
+  r.CoreToEdgeHpRatio = Balance::CoreToEdgeHpRatio(planet);
+  r.TotalHp = Balance::PlanetTotalHp(planet) * BigDouble(Balance::GalaxyHealthMult(galaxy));
+  return r;
+}
+
+PlanetRecipe PlanetRecipe::For(const PlanetConfig& cfg, std::int32_t galaxy, std::int32_t planet) {
+  PlanetRecipe r = Shape(galaxy, planet, cfg.GridSize);
+  float explosive = 0, energy = 0, gold = 0;
+  SpecialBlockChances(cfg, planet, PrestigeEffects::SpecialBlockFreqMult(), explosive, energy, gold);
+  r.Roller = BlockKindRoller(explosive, energy, gold);
+  return r;
+}
+
 std::vector<double> PlanetGenerator::Generate(std::int32_t galaxy, std::int32_t planet, std::int32_t grid_size,
                                               std::int32_t& disk_radius, BigDouble& total_hp) {
-  const std::int32_t size = grid_size < 2 ? 1 : grid_size;
-  const std::int32_t r = DiskRadius(size, planet);
-  disk_radius = r;
-  const double q = std::pow(Balance::CoreToEdgeHpRatio(planet), 1.0 / static_cast<double>(r));
+  const PlanetRecipe recipe = PlanetRecipe::Shape(galaxy, planet, grid_size);
+  disk_radius = recipe.DiskRadius;
+  return Generate(recipe, total_hp);
+}
+
+std::vector<double> PlanetGenerator::Generate(const PlanetRecipe& recipe, BigDouble& total_hp) {
+  const std::int32_t size = recipe.GridSize < 2 ? 1 : recipe.GridSize;
+  const std::int32_t r = recipe.DiskRadius;
+  const double q = std::pow(recipe.CoreToEdgeHpRatio, 1.0 / static_cast<double>(r));
   const std::int32_t c = size / 2;
   std::vector<double> hp(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0.0);
   double raw_sum = 0;
@@ -156,7 +180,7 @@ std::vector<double> PlanetGenerator::Generate(std::int32_t galaxy, std::int32_t 
       raw_sum += raw;
     }
   }
-  const BigDouble target = Balance::PlanetTotalHp(planet) * BigDouble(Balance::GalaxyHealthMult(galaxy));
+  const BigDouble& target = recipe.TotalHp;
   const double scale = raw_sum > 0 ? (target / BigDouble(raw_sum)).ToDouble() : 0.0;
   for (double& h : hp) {
     if (h > 0) h = std::min(scale * h, 1e300);
@@ -170,6 +194,13 @@ std::vector<double> PlanetGenerator::Generate(std::int32_t galaxy, std::int32_t 
   return hp;
 }
 
+GridCells MakePlanetCells(const PlanetRecipe& recipe) {
+  BigDouble total;
+  const std::vector<double> hp = PlanetGenerator::Generate(recipe, total);
+  SubtractiveRandom rng(recipe.Planet);
+  return GridCells::Roll(recipe.GridSize, &hp, recipe.Roller, rng);
+}
+
 void SpecialBlockChances(const PlanetConfig& cfg, std::int32_t planet, float freq_mult, float& explosive,
                          float& energy, float& gold) {
   explosive = planet >= cfg.ExplosiveUnlockPlanet ? cfg.ExplosivePercent : 0.0f;
@@ -179,15 +210,23 @@ void SpecialBlockChances(const PlanetConfig& cfg, std::int32_t planet, float fre
 
 BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetConfig& cfg, std::int32_t galaxy, std::int32_t planet,
                             bool restore_from_save) {
+  PlanetRecipe recipe = PlanetRecipe::For(cfg, galaxy, planet);
+  recipe.GridSize = grid.Size() < 2 ? 1 : grid.Size();
+  recipe.DiskRadius = PlanetGenerator::DiskRadius(recipe.GridSize, planet);
+  return BuildMainPlanet(grid, recipe, restore_from_save);
+}
+
+BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetRecipe& recipe, bool restore_from_save,
+                            std::optional<GridCells> made) {
+  const std::int32_t galaxy = recipe.Galaxy, planet = recipe.Planet;
   BuiltPlanet out;
   out.Galaxy = galaxy;
   out.Planet = planet;
-  const auto hp = PlanetGenerator::Generate(galaxy, planet, grid.Size(), out.DiskRadius, out.TotalHp);
-  float explosive = 0, energy = 0, gold = 0;
-  SpecialBlockChances(cfg, planet, PrestigeEffects::SpecialBlockFreqMult(), explosive, energy, gold);
-  const BlockKindRoller roller(explosive, energy, gold);
-  SubtractiveRandom rng(planet);
-  grid.Generate(&hp, roller, rng);
+  out.DiskRadius = recipe.DiskRadius;
+  out.MadeAhead = made && grid.Take(std::move(*made));
+  if (!out.MadeAhead) grid.Take(MakePlanetCells(recipe));
+  // The generated planet's whole HP, before seeding and the saved damage change any cell.
+  out.TotalHp = BigDouble(grid.TotalHp());
   out.ExoticSeeded = ExoticHooks::SeedBlocks(grid, galaxy, planet);
   if (restore_from_save && RunState::HasStateFor(galaxy, planet)) {
     grid.ApplyOverrides(&RunState::CellIdx(), &RunState::CellHp(), &RunState::CellKind());

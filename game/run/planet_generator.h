@@ -3,12 +3,14 @@
 // planet numbers alone (HP falls geometrically from the core to the rim and sums to the balance's
 // planet HP), with special blocks rolled per cell from a generator seeded by the planet number.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/math_types.h"
 #include "engine/platform/bignum.h"
 #include "game/run/block_kind.h"
+#include "game/run/mining_grid.h"
 #include "game/run/run_hooks.h"
 
 namespace orv {
@@ -16,8 +18,6 @@ class SubtractiveRandom;
 }
 
 namespace orv::run {
-
-class MiningGrid;
 
 struct PlanetColorSet {
   Color PlanetColor{1, 1, 1, 1};
@@ -69,6 +69,7 @@ class BlockKindRoller {
   BlockKindRoller() = default;
   BlockKindRoller(float explosive_percent, float energy_percent, float gold_percent);
   BlockKind Roll(SubtractiveRandom& rng) const;
+  friend bool operator==(const BlockKindRoller&, const BlockKindRoller&) = default;
 
   float ExplosiveThreshold() const { return explosive_t_; }
   float EnergyThreshold() const { return energy_t_; }
@@ -78,12 +79,38 @@ class BlockKindRoller {
   float explosive_t_ = 0, energy_t_ = 0, gold_t_ = 0;
 };
 
+// What a main-run planet's cells follow from: the figures the balance and the prestige effects
+// give for it, read on the main thread. The cells are a function of these alone, so they can be
+// made on a worker ahead of the build (PlanetCellsAhead) and taken when the build's own recipe is
+// the same.
+struct PlanetRecipe {
+  std::int32_t Galaxy = 1;
+  std::int32_t Planet = 1;
+  std::int32_t GridSize = 1;
+  std::int32_t DiskRadius = 1;
+  double CoreToEdgeHpRatio = 1;
+  BigDouble TotalHp;  // what the cells add up to
+  BlockKindRoller Roller;
+
+  // The HP figures of planet `planet` in `galaxy` on a grid_size^2 grid; no special kinds.
+  static PlanetRecipe Shape(std::int32_t galaxy, std::int32_t planet, std::int32_t grid_size);
+  // The whole recipe of the run's planet as the balance and the prestige effects give it now.
+  static PlanetRecipe For(const PlanetConfig& cfg, std::int32_t galaxy, std::int32_t planet);
+  friend bool operator==(const PlanetRecipe&, const PlanetRecipe&) = default;
+};
+
 struct PlanetGenerator {
   static std::int32_t DiskRadius(std::int32_t grid_size, std::int32_t planet);
   // Cell HP of a grid_size^2 grid (0 = empty), with the disc radius and the total HP.
   static std::vector<double> Generate(std::int32_t galaxy, std::int32_t planet, std::int32_t grid_size,
                                       std::int32_t& disk_radius, BigDouble& total_hp);
+  // The same from a recipe; reads nothing else, so it runs on any thread.
+  static std::vector<double> Generate(const PlanetRecipe& recipe, BigDouble& total_hp);
 };
+
+// The recipe's cells: HP and the special kinds rolled from a generator seeded by the planet
+// number. Reads nothing but the recipe (any thread).
+GridCells MakePlanetCells(const PlanetRecipe& recipe);
 
 // The result of building the main run's planet.
 struct BuiltPlanet {
@@ -93,6 +120,7 @@ struct BuiltPlanet {
   BigDouble TotalHp;
   std::int32_t ExoticSeeded = 0;
   std::int32_t RestoredCells = 0;  // saved cells laid over the planet; 0 when none applied
+  bool MadeAhead = false;          // the cells were made before the build (given to it)
 };
 
 // The chances of the special kinds for a planet (percent), with the prestige frequency factor
@@ -104,5 +132,9 @@ void SpecialBlockChances(const PlanetConfig& cfg, std::int32_t planet, float fre
 // damage when the run save belongs to this planet, then the run-start ramp; logs both build lines.
 BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetConfig& cfg, std::int32_t galaxy, std::int32_t planet,
                             bool restore_from_save);
+// The same from a recipe, laying `made` when given (cells made ahead for this recipe) instead of
+// making the cells here.
+BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetRecipe& recipe, bool restore_from_save,
+                            std::optional<GridCells> made = std::nullopt);
 
 }  // namespace orv::run

@@ -225,7 +225,8 @@ PlanetRenderer* PlanetMiningSetup::BuildPlanet(ShipView* ship) {
   const PlanetConfig& cfg = config_->Planet;
   const std::int32_t g = SectorProgress::Galaxy(), p = SectorProgress::Current();
   auto grid = std::make_unique<MiningGrid>(cfg.GridSize);
-  BuildMainPlanet(*grid, cfg, g, p, /*restore_from_save=*/true);
+  const PlanetRecipe recipe = PlanetRecipe::For(cfg, g, p);
+  last_made_ahead_ = BuildMainPlanet(*grid, recipe, /*restore_from_save=*/true, next_cells_.Take(recipe)).MadeAhead;
   GameObject* go = GameObject::Create("Orvantis");
   spawned_.emplace_back(go);
   auto* planet = go->AddComponent<PlanetRenderer>();
@@ -458,6 +459,12 @@ void PlanetMiningSetup::RequestRebuild() {
   TeardownAll();
   rebuild_pending_ = true;
   rebuild_requested_frame_ = Time::frameCount();
+  MakeCellsAhead();
+}
+
+void PlanetMiningSetup::MakeCellsAhead() {
+  if (!config_) return;
+  next_cells_.Start(PlanetRecipe::For(config_->Planet, SectorProgress::Galaxy(), SectorProgress::Current()));
 }
 
 void PlanetMiningSetup::SaveRunState() {
@@ -491,6 +498,8 @@ void PlanetMiningSetup::OnPlanetCleared() {
   OwedCompletion::Owe(g, p, p > SectorProgress::BestCompletedIn(g));
   SectorProgress::Advance();
   RunState::Clear();
+  // The next planet is built when the completion ends, seconds from now.
+  MakeCellsAhead();
   log::Info(kOwner, fmt::Composite("Planet cleared. Advancing to Galaxy {0} sector {1} after the finale.",
                                    {SectorProgress::Galaxy(), SectorProgress::Current()}));
 

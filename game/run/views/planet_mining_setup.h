@@ -19,6 +19,7 @@
 #include "game/run/fx/block_break_fx.h"
 #include "game/run/fx/block_explosion_runner.h"
 #include "game/run/fx/floating_text_manager.h"
+#include "game/run/planet_cells_ahead.h"
 #include "game/run/planet_generator.h"
 #include "game/run/reward_router.h"
 #include "game/run/ship_content.h"
@@ -93,6 +94,9 @@ class PlanetMiningSetup final : public Component {
   // the transition, so neither frame carries both.
   void RequestRebuild();
   bool RebuildPending() const { return rebuild_pending_; }
+  // The cells being made for the next build, and whether the last build laid cells made ahead.
+  const PlanetCellsAhead& CellsAhead() const { return next_cells_; }
+  bool LastBuildMadeAhead() const { return last_made_ahead_; }
 
   // The switch into and out of the event modes; the event systems call these. An entry is refused
   // (false, nothing changed) while a mode is active, without the mode's configuration or while a
@@ -133,6 +137,8 @@ class PlanetMiningSetup final : public Component {
   void StepCompletion(float dt);
   void PrepareSeamlessArrival();
   void MarkRunChanged();
+  // Starts making the cells of the planet the run is on now, for the build to come.
+  void MakeCellsAhead();
   void OnAttackUnlocked(AttackKind kind);
   void RelevelWeapons();
   // Builds the ship's skills for the equipped set (none in the solar event).
@@ -156,6 +162,8 @@ class PlanetMiningSetup final : public Component {
 
   bool completion_running_ = false;
 
+  PlanetCellsAhead next_cells_;
+  bool last_made_ahead_ = false;
   bool rebuild_pending_ = false;
   std::int64_t rebuild_requested_frame_ = 0;
   Phase phase_ = Phase::None;

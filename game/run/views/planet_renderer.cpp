@@ -104,6 +104,7 @@ void PlanetRenderer::Bind(MiningGrid* grid, float world_radius, int window_half_
   stroke->DefineTile(1, tiles.stroke ? tiles.stroke : RunLook::StrokeTile(c));
   inside_ = inside;
   stroke_ = stroke;
+  layers_blank_ = true;
 }
 
 Color PlanetRenderer::BaseColor(int index, BlockKind kind) const {
@@ -203,14 +204,27 @@ void PlanetRenderer::MoveWindow() {
   const int ox1 = has_window_ ? std::max(window_.x, window_.x + window_.width) : 0;
   const int oy0 = has_window_ ? std::min(window_.y, window_.y + window_.height) : 0;
   const int oy1 = has_window_ ? std::max(window_.y, window_.y + window_.height) : 0;
-  for (int y = y0; y < y1; ++y) {
-    if (y < oy0 || y >= oy1 || ox1 <= ox0) {
-      for (int x = x0; x < x1; ++x) DrawCell(x, y);
-      continue;
+  if (!has_window_ && layers_blank_) {
+    // Layers just built hold no cell: only the solid cells need drawing (a small planet fills a
+    // tenth of the window).
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (grid_->IsSolid(x, y)) DrawCell(x, y);
+  } else {
+    for (int y = y0; y < y1; ++y) {
+      if (y < oy0 || y >= oy1 || ox1 <= ox0) {
+        for (int x = x0; x < x1; ++x) DrawCell(x, y);
+        continue;
+      }
+      for (int x = x0; x < std::min(x1, ox0); ++x) DrawCell(x, y);
+      for (int x = std::max(x0, ox1); x < x1; ++x) DrawCell(x, y);
     }
-    for (int x = x0; x < std::min(x1, ox0); ++x) DrawCell(x, y);
-    for (int x = std::max(x0, ox1); x < x1; ++x) DrawCell(x, y);
   }
+  // A first window has just drawn every cell it holds as it is now: what the grid marked dirty
+  // before (all of it, for a new planet) needs no second drawing, and cells outside the window are
+  // drawn as they are when they enter it.
+  if (!has_window_) grid_->ClearDirty();
+  layers_blank_ = false;
   window_ = next;
   has_window_ = true;
   const BoundsInt bounds{{x0, y0, 0}, {next.width, next.height, 1}};

@@ -112,6 +112,7 @@ class PlanetRenderer final : public Component {
   int window_half_ = 50;
   CellRect window_;
   bool has_window_ = false;
+  bool layers_blank_ = false;  // the layers were just built and no cell was drawn into them yet
   std::unordered_map<int, float> flash_;
   std::vector<int> flash_scratch_;
   std::vector<Color> region_base_, region_flash_;

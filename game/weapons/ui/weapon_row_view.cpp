@@ -402,14 +402,41 @@ void WeaponListPage::OnDestroy() {
 }
 
 void WeaponListPage::RebuildAll() {
-  for (auto& r : ordered_)
-    if (r) Destroy(r->gameObject());
+  std::vector<Ref<WeaponRowView>> old = std::move(ordered_);
   ordered_.clear();
-  if (unlock_) Destroy(unlock_->gameObject());
-  unlock_ = {};
-  if (!ElementsParent) return;
-  for (const AttackState& s : PlayerData::GetOwnedAttacksOrdered()) SpawnElement(s.Kind);
-  SpawnUnlockRow();
+  if (!ElementsParent) {
+    for (auto& r : old)
+      if (r) Destroy(r->gameObject());
+    if (unlock_) Destroy(unlock_->gameObject());
+    unlock_ = {};
+    return;
+  }
+  // A kind still owned keeps its row, bound again as a new row would be: building a row's tree is
+  // most of the cost, and a prestige (in its own frame) keeps the starter weapon.
+  for (const AttackState& s : PlayerData::GetOwnedAttacksOrdered()) {
+    auto kept = std::find_if(old.begin(), old.end(), [&](const Ref<WeaponRowView>& r) { return r && r->Kind() == s.Kind; });
+    if (kept == old.end()) {
+      SpawnElement(s.Kind);
+      continue;
+    }
+    WeaponRowView* row = kept->get();
+    kept->reset();
+    row->transform()->SetAsLastSibling();
+    row->RuntimeResolver = FindRuntimeAttack;
+    row->ShipProvider = ShipProvider;
+    row->HideUpgradeTutorial();
+    row->Bind(s.Kind, FindRuntimeAttack ? FindRuntimeAttack(s.Kind) : nullptr);
+    ordered_.emplace_back(row);
+  }
+  for (auto& r : old)
+    if (r) Destroy(r->gameObject());
+  if (UnlockRowView* u = unlock_.get()) {
+    // Hidden while every weapon was unlocked; shown again (and listening) like a new row.
+    u->gameObject()->SetActive(true);
+    u->Refresh();
+  } else {
+    SpawnUnlockRow();
+  }
   KeepTailLast();
 }
 

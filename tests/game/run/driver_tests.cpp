@@ -1,9 +1,12 @@
 // The run driver: building the run, saving the planet in progress, completion and the next planet.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "driver_fixture.h"
+#include "engine/platform/main_thread.h"
 #include "game/run/owed_completion.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/weapons/attack.h"
@@ -137,6 +140,60 @@ TEST_F(DriverTest, ClearingPlanetOneOwesItsRewardAdvancesAndArrivesOnPlanetTwo) 
   EXPECT_GT(std::sqrt(p.x * p.x + p.y * p.y), 4.0f);
   EXPECT_LT(p.x * h.x + p.y * h.y, 0.0f);  // flying toward the centre
   EXPECT_FALSE(d->Follow()->InFinale());
+}
+
+// The planet a build laid, as it stood when the build ended (before any weapon fired at it).
+struct BuiltCells {
+  std::vector<double> max_hp;
+  std::vector<std::uint8_t> kind;
+  std::int32_t galaxy = 0, planet = 0;
+};
+
+// What a build on the main thread alone makes of a planet.
+BuiltCells PlanetOf(std::int32_t galaxy, std::int32_t planet) {
+  run::MiningGrid g(run::PlanetConfig{}.GridSize);
+  run::BuildMainPlanet(g, run::PlanetConfig{}, galaxy, planet, false);
+  return {g.MaxHpArray(), g.KindArray(), galaxy, planet};
+}
+
+// The completion plays for seconds: the next planet's cells are made on a worker meanwhile and the
+// build lays them. A planet changed before the build (here by hand, as a reset would) is built as
+// that planet, whether or not its own cells were ready.
+TEST_F(DriverTest, TheNextPlanetIsMadeAheadAndAChangedPlanetIsStillTheRightOne) {
+  for (const bool change_first : {false, true}) {
+    SCOPED_TRACE(change_first ? "planet changed before the build" : "the next planet");
+    Engine::Reset();
+    MakeCamera();
+    run::SectorProgress::SetCurrent(4);
+    std::vector<BuiltCells> built;
+    run::PlanetMiningSetup::PlanetBuilt.Clear();
+    run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer* r) {
+      built.push_back({r->Grid()->MaxHpArray(), r->Grid()->KindArray(), run::SectorProgress::Galaxy(),
+                       run::SectorProgress::Current()});
+    });
+    run::PlanetMiningSetup* d = StartDriver();
+    ASSERT_EQ(built.size(), 1u);
+    BreakAllBut(d, 0);
+    ASSERT_TRUE(d->IsCompletionRunning());
+    const run::PlanetRecipe next = run::PlanetRecipe::For(run::PlanetConfig{}, 1, 5);
+    EXPECT_TRUE(d->CellsAhead().Holds(next));
+    // The worker had the completion's seconds; on a loaded machine give it what it needs.
+    for (int i = 0; i < 20000 && !d->CellsAhead().Made(next); ++i) {
+      PumpMainThread();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(d->CellsAhead().Made(next));
+    if (change_first) run::SectorProgress::SetCurrent(7);
+    for (int i = 0; i < 600 && built.size() < 2; ++i) Frames(1);
+    ASSERT_EQ(built.size(), 2u);
+    const std::int32_t planet = change_first ? 7 : 5;
+    EXPECT_EQ(built[1].planet, planet);
+    const BuiltCells expected = PlanetOf(1, planet);
+    EXPECT_EQ(built[1].max_hp, expected.max_hp);
+    EXPECT_EQ(built[1].kind, expected.kind);
+    if (!change_first) EXPECT_TRUE(d->LastBuildMadeAhead());
+    EXPECT_FALSE(d->CellsAhead().Holds(next));
+  }
 }
 
 TEST_F(DriverTest, ARewardWhosePopupNeverClosedIsGrantedAtTheNextStart) {

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <string>
+#include <thread>
 
+#include "engine/platform/main_thread.h"
+#include "game/run/planet_cells_ahead.h"
 #include "game/run/planet_content.h"
 #include "run_fixture.h"
 
@@ -155,6 +160,88 @@ TEST_F(PlanetTest, BuildLogsAndRestoresTheSavedPlanet) {
   run::MiningGrid other(128);
   run::BuildMainPlanet(other, cfg, 2, 1, true);
   EXPECT_EQ(other.SolidCount(), 1313);
+}
+
+// Waits for the worker's outcome to reach the main thread (at most 20 s on a loaded machine).
+bool WaitMade(const run::PlanetCellsAhead& ahead, const run::PlanetRecipe& recipe) {
+  for (int i = 0; i < 20000 && !ahead.Made(recipe); ++i) {
+    PumpMainThread();
+    if (!ahead.Made(recipe)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return ahead.Made(recipe);
+}
+
+void ExpectSameGrid(const run::MiningGrid& a, const run::MiningGrid& b, const std::string& what) {
+  EXPECT_EQ(a.HpArray(), b.HpArray()) << what;
+  EXPECT_EQ(a.MaxHpArray(), b.MaxHpArray()) << what;
+  EXPECT_EQ(a.KindArray(), b.KindArray()) << what;
+  EXPECT_EQ(a.SolidCount(), b.SolidCount()) << what;
+  EXPECT_EQ(a.TotalHp(), b.TotalHp()) << what;
+  EXPECT_EQ(a.BreakShare(), b.BreakShare()) << what;
+}
+
+// Cells made on a worker are the main thread's own, bit for bit: the smallest and the largest
+// planet, special kinds, a later galaxy and a raised special-block frequency.
+TEST_F(PlanetTest, CellsMadeAheadOnAWorkerAreTheBuildsOwn) {
+  struct Case {
+    std::int32_t galaxy, planet;
+    float freq_mult;
+  };
+  PlanetConfig cfg;
+  for (const Case& c : {Case{1, 1, 1}, Case{1, 6, 1}, Case{1, 9, 1}, Case{4, 12, 1}, Case{2, 7, 3}}) {
+    const std::string what = "galaxy " + std::to_string(c.galaxy) + " planet " + std::to_string(c.planet);
+    const HookHandle freq = PrestigeEffects::Installed.special_block_freq_mult.Install([&] { return c.freq_mult; });
+    ASSERT_EQ(PrestigeEffects::SpecialBlockFreqMult(), c.freq_mult);
+    const run::PlanetRecipe recipe = run::PlanetRecipe::For(cfg, c.galaxy, c.planet);
+    run::PlanetCellsAhead ahead;
+    ahead.Start(recipe);
+    ASSERT_TRUE(WaitMade(ahead, recipe)) << what;
+    run::MiningGrid made(cfg.GridSize), here(cfg.GridSize);
+    const run::BuiltPlanet a = run::BuildMainPlanet(made, recipe, false, ahead.Take(recipe));
+    const run::BuiltPlanet b = run::BuildMainPlanet(here, cfg, c.galaxy, c.planet, false);
+    EXPECT_TRUE(a.MadeAhead) << what;
+    EXPECT_FALSE(b.MadeAhead) << what;
+    EXPECT_FALSE(ahead.Holds(recipe)) << what << ": taken once";
+    EXPECT_EQ(a.DiskRadius, b.DiskRadius) << what;
+    EXPECT_EQ(a.TotalHp, b.TotalHp) << what;
+    ExpectSameGrid(made, here, what);
+  }
+}
+
+// A build whose recipe changed since the cells were started (another planet, a new frequency of
+// special blocks) or whose cells are still on their way makes its own.
+TEST_F(PlanetTest, CellsAheadAreTakenOnlyForTheirOwnRecipeOnceMade) {
+  PlanetConfig cfg;
+  const run::PlanetRecipe five = run::PlanetRecipe::For(cfg, 1, 5);
+  run::PlanetRecipe rarer = five;
+  rarer.Roller = run::BlockKindRoller(0.5f, 0.25f, 0.25f);
+  for (const run::PlanetRecipe& other : {run::PlanetRecipe::For(cfg, 1, 6), run::PlanetRecipe::For(cfg, 2, 5), rarer}) {
+    run::PlanetCellsAhead ahead;
+    ahead.Start(five);
+    ASSERT_TRUE(WaitMade(ahead, five));
+    run::MiningGrid g(cfg.GridSize), expected(cfg.GridSize);
+    const run::BuiltPlanet built = run::BuildMainPlanet(g, other, false, ahead.Take(other));
+    EXPECT_FALSE(built.MadeAhead);
+    EXPECT_FALSE(ahead.Holds(five)) << "given up";
+    run::BuildMainPlanet(expected, other, false);
+    ExpectSameGrid(g, expected, "planet " + std::to_string(other.Planet));
+  }
+  // Not yet on the main thread: the pump that delivers the outcome has not run.
+  run::PlanetCellsAhead ahead;
+  ahead.Start(five);
+  EXPECT_TRUE(ahead.Holds(five));
+  EXPECT_FALSE(ahead.Take(five).has_value());
+  EXPECT_FALSE(ahead.Holds(five));
+}
+
+// Cells of another size are refused and leave the grid as it was.
+TEST_F(PlanetTest, AGridTakesOnlyCellsOfItsSize) {
+  PlanetConfig cfg;
+  run::MiningGrid g(64);
+  run::BuildMainPlanet(g, cfg, 1, 1, false);
+  const std::vector<double> before = g.HpArray();
+  EXPECT_FALSE(g.Take(run::MakePlanetCells(run::PlanetRecipe::For(cfg, 1, 2))));
+  EXPECT_EQ(g.HpArray(), before);
 }
 
 }  // namespace

@@ -72,6 +72,42 @@ TEST_F(WeaponListPageTest, RowsFollowTheOwnedOrderWithTheUnlockRowLast) {
   EXPECT_EQ(Order(*page), (std::vector<int>{basic, -1, -2}));
 }
 
+// A reset keeps the rows of the kinds still owned (the starter's) and shows them as new rows
+// would: the starter's level, the pointer's idle time from zero, the unlock row shown again.
+TEST_F(WeaponListPageTest, AResetKeepsTheStarterRowShownAsANewOne) {
+  const std::int32_t max = PlayerData::MaxAttacks;
+  PlayerData::MaxAttacks = 3;  // every weapon unlocked once the two below are
+  ASSERT_TRUE(PlayerData::TryUnlock(AttackKind::Mortar));
+  ASSERT_TRUE(PlayerData::TryUnlock(AttackKind::ChainArc));
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  WeaponListPage* page = WeaponListPage::Build(canvas->transform());
+  page->Init();
+  ASSERT_EQ(page->Rows().size(), 3u);
+  ASSERT_TRUE(page->UnlockRow());
+  EXPECT_FALSE(page->UnlockRow()->gameObject()->activeSelf()) << "nothing left to unlock";
+  WeaponRowView* basic = page->Rows()[0].get();
+  for (int i = 0; i < 4; ++i) basic->DoUpgrade();
+  ASSERT_NE(basic->LevelText->text(), "Lv. 1");
+  basic->TickUpgradeTutorial(1.5f);  // most of the pointer's idle time
+
+  PlayerData::ResetAttacksToInitial();
+  PlayerData::MaxAttacks = max;
+  // The next frame's teardown of the rows that went.
+  Engine::Tick(1.0 / 60);
+  EXPECT_EQ(Order(*page), (std::vector<int>{0, -1, -2}));
+  ASSERT_EQ(page->Rows().size(), 1u);
+  EXPECT_EQ(page->Rows()[0].get(), basic) << "kept, not built again";
+  EXPECT_EQ(basic->LevelText->text(), "Lv. 1");
+  basic->TickUpgradeTutorial(1.0f);
+  EXPECT_FALSE(basic->UpgradeTutorial->wantsPlay()) << "the idle time starts again";
+  ASSERT_TRUE(page->UnlockRow());
+  EXPECT_TRUE(page->UnlockRow()->gameObject()->activeSelf());
+  // Still the row that buys: one click, one level.
+  basic->UpgradeButton->onClick.Emit();
+  EXPECT_EQ(PlayerData::GetAttackState(AttackKind::Basic).Level, 2);
+  EXPECT_EQ(basic->LevelText->text(), "Lv. 2");
+}
+
 TEST_F(WeaponListPageTest, HideRowWaitsForOnboardingAndAsksTheHud) {
   int stage = 3, hides = 0;
   WeaponListPage::OnboardingStage = [&stage] { return stage; };
