@@ -35,6 +35,7 @@
 #include "game/run/planet_generator.h"
 #include "game/run/screens/galaxy_popup.h"
 #include "game/run/views/planet_mining_setup.h"
+#include "game/run/views/run_scenarios.h"
 #include "game/run/sector_progress.h"
 #include "game/shell/frame_stats.h"
 #include "game/core/scenario.h"
@@ -95,6 +96,7 @@ class GameplayScene {
     if (run::SectorProgress::Current() == 9 && run::SectorProgress::Galaxy() == 1) return;
     run::SectorProgress::TravelTo(1);
     run::SectorProgress::SetCurrent(9);
+    run::OwnMainGameKinds(200);  // a prestige reset them
     if (auto* d = run::PlanetMiningSetup::Instance) d->Rebuild();
     for (int i = 0; i < 120; ++i) {
       Tick();
