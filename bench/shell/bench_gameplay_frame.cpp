@@ -118,10 +118,17 @@ void Report(benchmark::State& state, const std::vector<double>& samples) {
 // Each frame is ticked and recorded in both cases: effects that simulate only while drawn see
 // the same frames as in the client; each case times its own half.
 // A scene without its run measures an empty frame: say so instead of reporting it.
+// So is a player without the ten kinds (the weapon list would draw fewer rows than the case says).
 bool RunIsUp(benchmark::State& state) {
-  if (run::PlanetMiningSetup::Instance && run::PlanetMiningSetup::Instance->Planet()) return true;
-  state.SkipWithError("the gameplay scene has no run (are its features linked?)");
-  return false;
+  if (!run::PlanetMiningSetup::Instance || !run::PlanetMiningSetup::Instance->Planet()) {
+    state.SkipWithError("the gameplay scene has no run (are its features linked?)");
+    return false;
+  }
+  if (PlayerData::GetOwnedAttacksOrdered().size() < 10) {
+    state.SkipWithError("the player does not own the ten weapon kinds");
+    return false;
+  }
+  return true;
 }
 
 // What the frame's walks see: live components, those enabled on active objects, and of those
