@@ -286,9 +286,8 @@ void Texture2D::Apply(const TextureRegion& region) {
     p.width = std::max(px1, x1) - p.x;
     p.height = std::max(py1, y1) - p.y;
   }
-  // Sent when the texture is next bound for drawing: the GL copy runs in the render phase, and
-  // the rectangles of one frame go in one call.
   pending_upload_ = true;
+  if (gl::HasContext()) Upload();
 }
 
 TextureRegion Texture2D::PendingUpload() const {

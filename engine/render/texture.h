@@ -107,9 +107,8 @@ class Texture2D : public Texture {
   // update_mipmaps rebuilds the mip chain; make_no_longer_readable drops the CPU copy after the
   // upload, so that no later pixel access works.
   void Apply(bool update_mipmaps = true, bool make_no_longer_readable = false);
-  // Marks only a rectangle for upload: the next upload, when the texture is next bound for drawing,
-  // sends that block (the union of the rectangles marked since) instead of the whole image. Mips
-  // are not rebuilt.
+  // Marks only a rectangle for upload: the next upload sends that block (the union of the
+  // rectangles marked since) instead of the whole image. Mips are not rebuilt.
   void Apply(const TextureRegion& region);
   // What the next upload sends (empty: nothing pending); the whole image before the first.
   TextureRegion PendingUpload() const;

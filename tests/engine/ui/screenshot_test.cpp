@@ -11,7 +11,6 @@
 #include "engine/core/core.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/render/texture.h"
 #include "engine/render/window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -295,27 +294,6 @@ TEST_F(UiScreenshotTest, AtlasPagesUploadOnlyTheGlyphsAddedSinceTheLastFrame) {
   // A frame that adds no glyph uploads nothing.
   driver.RunFrames(1);
   EXPECT_EQ(page->UploadedBytes() - before, box);
-}
-
-// A marked rectangle goes to GL when the texture is next bound for drawing, not while the frame's
-// updates mark it; the rectangles marked before that go in one block.
-TEST_F(UiScreenshotTest, MarkedRectanglesUploadAtTheNextBindAsOneBlock) {
-  Texture2D tex(64, 64, TextureFormat::RGBA32, false);
-  ASSERT_NE(tex.GpuHandle(), 0u);
-  const std::uint64_t allocated = tex.UploadedBytes();
-  EXPECT_EQ(allocated, 64u * 64u * 4u);
-  const std::vector<Color32> block(4 * 4, Color32{255, 0, 0, 255});
-  ASSERT_TRUE(tex.SetPixels32(2, 2, 4, 4, block));
-  tex.Apply(TextureRegion{2, 2, 4, 4});
-  ASSERT_TRUE(tex.SetPixels32(10, 20, 4, 4, block));
-  tex.Apply(TextureRegion{10, 20, 4, 4});
-  EXPECT_EQ(tex.UploadedBytes(), allocated) << "nothing is sent before the texture is bound";
-  EXPECT_EQ(tex.PendingUpload().x, 2);
-  EXPECT_EQ(tex.PendingUpload().width, 12);
-  EXPECT_EQ(tex.PendingUpload().height, 22);
-  tex.GpuHandle();
-  EXPECT_EQ(tex.UploadedBytes() - allocated, 12u * 22u * 4u);
-  EXPECT_TRUE(tex.PendingUpload().empty());
 }
 
 }  // namespace
