@@ -35,6 +35,7 @@
 #include "game/run/planet_generator.h"
 #include "game/run/screens/galaxy_popup.h"
 #include "game/run/views/planet_mining_setup.h"
+#include "game/run/views/run_scenarios.h"
 #include "game/run/sector_progress.h"
 #include "game/shell/frame_stats.h"
 #include "game/core/scenario.h"
@@ -95,6 +96,7 @@ class GameplayScene {
     if (run::SectorProgress::Current() == 9 && run::SectorProgress::Galaxy() == 1) return;
     run::SectorProgress::TravelTo(1);
     run::SectorProgress::SetCurrent(9);
+    run::OwnMainGameKinds(200);  // a prestige reset them
     if (auto* d = run::PlanetMiningSetup::Instance) d->Rebuild();
     for (int i = 0; i < 120; ++i) {
       Tick();
@@ -116,10 +118,17 @@ void Report(benchmark::State& state, const std::vector<double>& samples) {
 // Each frame is ticked and recorded in both cases: effects that simulate only while drawn see
 // the same frames as in the client; each case times its own half.
 // A scene without its run measures an empty frame: say so instead of reporting it.
+// So is a player without the ten kinds (the weapon list would draw fewer rows than the case says).
 bool RunIsUp(benchmark::State& state) {
-  if (run::PlanetMiningSetup::Instance && run::PlanetMiningSetup::Instance->Planet()) return true;
-  state.SkipWithError("the gameplay scene has no run (are its features linked?)");
-  return false;
+  if (!run::PlanetMiningSetup::Instance || !run::PlanetMiningSetup::Instance->Planet()) {
+    state.SkipWithError("the gameplay scene has no run (are its features linked?)");
+    return false;
+  }
+  if (PlayerData::GetOwnedAttacksOrdered().size() < 10) {
+    state.SkipWithError("the player does not own the ten weapon kinds");
+    return false;
+  }
+  return true;
 }
 
 // What the frame's walks see: live components, those enabled on active objects, and of those

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
-#include <typeinfo>
 
 #include "engine/input/input.h"
 #include "engine/render/layers.h"
@@ -337,15 +336,11 @@ void CanvasScaler::Changed() {
 
 namespace {
 // The object's first canvas group. Every control asks up its whole parent chain every frame, so
-// the class is matched exactly (it is final: what a dynamic_cast would find) instead of casting
-// each component through its class hierarchy.
+// the class is matched by the pointer it was added with (it is final), not by comparing type
+// names (a string comparison for every other component on the way).
 const CanvasGroup* GroupOn(const GameObject* go) {
   static_assert(std::is_final_v<CanvasGroup>);
-  for (int i = 0, n = go->componentCount(); i < n; ++i) {
-    const Component* c = go->GetComponentAt(i);
-    if (c && typeid(*c) == typeid(CanvasGroup)) return static_cast<const CanvasGroup*>(c);
-  }
-  return nullptr;
+  return go->GetComponent<CanvasGroup>();
 }
 }  // namespace
 

@@ -72,8 +72,10 @@ void RewardedAdPickup::Frame(double now, float dt) {
     next_offer_time_ = now + std::max(config_.Cooldown, 1.0f);
     return;
   }
+  if (armed_ || now < next_offer_time_ || !Ask(services_.playable)) return;
+  // The daily count is a lookup in the player's records: asked only once an offer is due.
   const std::int32_t left = services_.daily_remaining ? services_.daily_remaining() : 1;
-  if (!armed_ && now >= next_offer_time_ && left > 0 && Ask(services_.playable)) armed_ = true;
+  if (left > 0) armed_ = true;
 }
 
 bool RewardedAdPickup::OnCellDestroyed(int x, int y, Vec3 screen, Vec2 screen_size, std::optional<Vec2> layout) {

@@ -1,5 +1,6 @@
 // The mining run's scenarios: a fresh save, a planet half mined (restored from its run save) and
 // a fast clear of planet 1 that ends with the ship arriving on planet 2.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <span>
@@ -7,7 +8,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "game/core/scenario.h"
+#include "game/state/player_data.h"
 #include "game/run/run_state.h"
+#include "game/run/views/run_scenarios.h"
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/weapons/attack.h"
@@ -53,26 +56,36 @@ ORV_SCENARIO(RunFastClear, "run-fast-clear", "planet 1 cleared by overpowered te
   SceneManager::LoadScene("GameplayScene");
 }
 
-// The frame-budget case: the largest planet (radius 60, planet 9) with the HUD, every one of the
-// ten main-game weapon kinds on the ship and strong enough to break cells as it flies.
+namespace run {
+
+void OwnMainGameKinds(std::int32_t level) {
+  PlayerData::EnsureLoaded();
+  std::int32_t step = 0;
+  // The first ten defined kinds are the main game's.
+  for (AttackKind kind : std::span(kAllAttackKinds).first<10>()) {
+    ++step;
+    const std::int32_t i = PlayerData::FindAttackIndexIn(PlayerData::Arsenal(), kind);
+    if (i < 0) continue;
+    AttackState& s = PlayerData::Arsenal()[static_cast<std::size_t>(i)];
+    s.Owned = true;
+    s.UnlockStep = step;
+    s.Level = level;
+  }
+  PlayerData::Unlocks() = std::max(PlayerData::Unlocks(), step);
+  PlayerData::UnlockPicks().clear();
+  PlayerData::Save();
+  PlayerData::AttacksReset.Emit();
+}
+
+}  // namespace run
+
+// The frame-budget case: the largest planet (radius 60, planet 9) with the HUD, the player owning
+// the ten main-game weapon kinds at level 200 (so the weapon list has ten rows), strong enough to
+// break cells as the ship flies.
 ORV_SCENARIO(RunAllKinds, "run-all-kinds", "the largest planet under fire from all ten weapon kinds, with the HUD") {
   run::SectorProgress::SetCurrent(9);
-  run::PlanetMiningSetup::TuneShip = [](run::ShipView& view) {
-    run::PlayerShip& ship = view.Logic();
-    weapons::AttackLoadoutConfig loadout;
-    std::int32_t step = 1;
-    // The first ten defined kinds are the main game's.
-    for (AttackKind kind : std::span(kAllAttackKinds).first<10>()) {
-      bool owned = false;
-      for (const auto& w : ship.Attacks())
-        if (auto* a = dynamic_cast<weapons::Attack*>(w.get()); a && a->Kind == kind) owned = true;
-      if (!owned) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, step, 200}));
-      ++step;
-    }
-    for (const auto& w : ship.Attacks())
-      if (auto* a = dynamic_cast<weapons::Attack*>(w.get())) a->SetLevel(200);
-    ship.RepelStrength = 0.02f;
-  };
+  run::OwnMainGameKinds(200);
+  run::PlanetMiningSetup::TuneShip = [](run::ShipView& view) { view.Logic().RepelStrength = 0.02f; };
   SceneManager::LoadScene("GameplayScene");
 }
 

@@ -109,7 +109,14 @@ std::string WeaponRowModel::DpsText(std::optional<double> dps) {
   return Loc::Get("UI.Main.WeaponDps", Methods::NotateInt(BigDouble(*dps), 2));
 }
 
-bool WeaponRowModel::Affordable() const { return !AtMax() && PlayerData::Credits() >= NextCost(); }
+bool WeaponRowModel::Affordable() const { return Face().interactable; }
+
+WeaponRowModel::ButtonFace WeaponRowModel::Face() const {
+  const AttackState s = PlayerData::GetAttackState(kind_);
+  if (s.Level >= PlayerData::kMaxAttackLevel) return {false, true};
+  const bool affordable = PlayerData::Credits() >= PlayerData::UpgradeCostFor(s.UnlockStep, s.Level);
+  return {affordable, affordable};
+}
 
 WeaponRowModel::Purchase WeaponRowModel::DoUpgrade() const {
   Purchase p;

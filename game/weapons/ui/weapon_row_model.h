@@ -92,8 +92,15 @@ class WeaponRowModel {
   bool Affordable() const;
   // The upgrade button: interactable only when affordable; the affordable face also at the maximum,
   // and the cost label untinted there.
-  bool ButtonInteractable() const { return Affordable(); }
-  bool AffordableFace() const { return AtMax() || Affordable(); }
+  struct ButtonFace {
+    bool interactable = false;
+    bool affordable_face = false;
+  };
+  // Both from one read of the weapon's state and at most one pricing (every row asks whenever the
+  // credits change, which is most frames while cells break).
+  ButtonFace Face() const;
+  bool ButtonInteractable() const { return Face().interactable; }
+  bool AffordableFace() const { return Face().affordable_face; }
 
   struct Purchase {
     bool bought = false;

@@ -209,8 +209,9 @@ void WeaponRowView::LateUpdate() {
 void WeaponRowView::RefreshButtonInteractable() {
   credits_changed_ = false;
   if (!bound_) return;
-  if (UpgradeButton) UpgradeButton->SetInteractable(model_.ButtonInteractable(), true);
-  gameui::CostTextTint::Apply(UpgradeCostText.get(), model_.AffordableFace());
+  const WeaponRowModel::ButtonFace face = model_.Face();
+  if (UpgradeButton) UpgradeButton->SetInteractable(face.interactable, true);
+  gameui::CostTextTint::Apply(UpgradeCostText.get(), face.affordable_face);
 }
 
 void WeaponRowView::DoUpgrade() {

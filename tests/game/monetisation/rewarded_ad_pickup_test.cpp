@@ -27,7 +27,10 @@ class PickupTest : public test::StateTest {
     s.playable = [this] { return playable; };
     s.main_screen_covered = [this] { return covered; };
     s.popups_busy = [this] { return popups; };
-    s.daily_remaining = [this] { return remaining; };
+    s.daily_remaining = [this] {
+      ++daily_reads;
+      return remaining;
+    };
     s.random01 = [this] { return draw; };
     s.cell_layout = [](int x, int y) { return std::optional<Vec2>(Vec2{float(x), float(y)}); };
     s.ship_world = [this] { return std::optional<Vec3>(ship); };
@@ -53,6 +56,7 @@ class PickupTest : public test::StateTest {
   double now = 1000;
   bool playable = true, covered = false, popups = false;
   std::int32_t remaining = 50;
+  int daily_reads = 0;
   double draw = 0.25;
   Vec3 ship{0, 0, 0};
 };
@@ -61,8 +65,12 @@ TEST_F(PickupTest, ArmsAfterTheInitialDelayWhilePlayableWithClaimsLeft) {
   auto p = Make();
   Run(*p, 89.9);
   EXPECT_FALSE(p->armed());
+  EXPECT_EQ(daily_reads, 0) << "the daily count is read only once an offer is due";
   Run(*p, 0.2);
   EXPECT_TRUE(p->armed()) << "90 s after initialisation";
+  EXPECT_EQ(daily_reads, 1);
+  Run(*p, 5);
+  EXPECT_EQ(daily_reads, 1) << "an armed pickup reads it no more";
 
   struct Case {
     const char* name;
