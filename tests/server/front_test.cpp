@@ -390,7 +390,9 @@ TEST(Front, AFullLaneAnswers503WithRetryAfterAndHoldsNoOtherLane) {
   }
   const auto other = c.Get("/other");
   EXPECT_TRUE(other);
-  if (other) EXPECT_EQ(other->status, 200) << "another lane is answered while this one is full";
+  if (other) {
+    EXPECT_EQ(other->status, 200) << "another lane is answered while this one is full";
+  }
   {
     std::lock_guard lock(mu);
     release = true;

@@ -191,7 +191,9 @@ TEST_F(DriverTest, TheNextPlanetIsMadeAheadAndAChangedPlanetIsStillTheRightOne) 
     const BuiltCells expected = PlanetOf(1, planet);
     EXPECT_EQ(built[1].max_hp, expected.max_hp);
     EXPECT_EQ(built[1].kind, expected.kind);
-    if (!change_first) EXPECT_TRUE(d->LastBuildMadeAhead());
+    if (!change_first) {
+      EXPECT_TRUE(d->LastBuildMadeAhead());
+    }
     EXPECT_FALSE(d->CellsAhead().Holds(next));
   }
 }
