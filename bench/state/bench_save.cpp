@@ -3,8 +3,10 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/platform/clock.h"
+#include "engine/platform/main_thread.h"
 #include "engine/platform/json_record.h"
 #include "engine/platform/prefs.h"
 #include "game/run/mining_grid.h"
@@ -163,6 +165,49 @@ void BM_LargestSaveUploadMainThreadPart(benchmark::State& state) {
   orv::SetPrefs(nullptr);
 }
 BENCHMARK(BM_LargestSaveUploadMainThreadPart)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// What a hash check of the largest save (at boot, on leaving, after a cloud save was applied)
+// costs the main thread (thread CPU, file store): arg 0 captures and hashes there, as the checks
+// did; arg 1 freezes, hands the frozen save to a worker (LocalSave::HashAsync) and takes the hash
+// when it arrives (the pump that delivers it is counted, the wait for the worker is not).
+void BM_LargestSaveHashCheckMainThreadPart(benchmark::State& state) {
+  TempDir dir;
+  LargestSave(orv::SqlitePreferenceStore::Open(dir.File("prefs.db")));
+  const bool on_worker = state.range(0) == 1;
+  const std::string synced = orv::LocalSave::Hash(orv::LocalSave::Capture(false));
+  bool clean = true;
+  for (auto _ : state) {
+    double cpu = 0;
+    if (!on_worker) {
+      const double start = orv::clock::ThreadCpuSeconds();
+      clean = orv::LocalSave::Hash(orv::LocalSave::Capture(false)) == synced;
+      cpu = orv::clock::ThreadCpuSeconds() - start;
+    } else {
+      bool arrived = false;
+      const double start = orv::clock::ThreadCpuSeconds();
+      orv::LocalSave::HashAsync(orv::LocalSave::Freeze(false), [&](std::string hash) {
+        clean = hash == synced;
+        arrived = true;
+      });
+      cpu = orv::clock::ThreadCpuSeconds() - start;
+      while (!arrived) {
+        while (orv::PendingMainThreadWork() == 0) std::this_thread::yield();
+        const double pump = orv::clock::ThreadCpuSeconds();
+        orv::PumpMainThread();
+        cpu += orv::clock::ThreadCpuSeconds() - pump;
+      }
+    }
+    state.SetIterationTime(cpu);
+  }
+  if (!clean) state.SkipWithError("the save was judged changed");
+  orv::SetPrefs(nullptr);
+}
+BENCHMARK(BM_LargestSaveHashCheckMainThreadPart)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);  // each check waits for its worker (about 10 ms) outside the timing
 
 // The same frame's writes without a freeze before them: what the copies add.
 void BM_LargestSaveFrameWritesAlone(benchmark::State& state) {

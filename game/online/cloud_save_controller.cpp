@@ -46,6 +46,9 @@ CloudSaveController::SaveAccess CloudSaveController::SaveAccess::Local() {
   a.prepare_async = [](std::string unchanged_if, std::function<void(LocalSave::Prepared)> done) {
     LocalSave::PrepareAsync(LocalSave::Freeze(true), std::move(unchanged_if), std::move(done));
   };
+  a.hash_async = [](std::function<void(std::string)> done) {
+    LocalSave::HashAsync(LocalSave::Freeze(false), std::move(done));
+  };
   a.decode = [](std::string_view p) { return LocalSave::Decode(p); };
   a.apply = [](const LocalSaveSnapshot& s) { LocalSave::Apply(s); };
   a.wipe = [] { LocalSave::Wipe(); };
@@ -123,6 +126,11 @@ bool CloudSaveController::HasUnsyncedChanges() const {
   return save_.hash(save_.capture(false)) != synced;
 }
 
+void CloudSaveController::HashSave(std::function<void(std::string)> done) {
+  if (save_.hash_async) return save_.hash_async(std::move(done));
+  done(save_.hash(save_.capture(false)));
+}
+
 bool CloudSaveController::IsLocalFresh() const { return save_.is_definitely_fresh && save_.is_definitely_fresh(); }
 
 void CloudSaveController::SetSyncedHash(const std::string& hash) {
@@ -133,6 +141,7 @@ void CloudSaveController::SetSyncedHash(const std::string& hash) {
     prefs_.SetString(SyncedHashKey, hash);
     prefs_.SetInt(SyncedBuildKey, SchemaVersion());
   }
+  ++synced_hash_writes_;
   Flush();
 }
 
@@ -172,7 +181,7 @@ void CloudSaveController::Tick(double now) {
       FlushAsync(nullptr, false);
     }
   }
-  if (uploading_ || IsGated() || !IsEligibleToSync()) return;
+  if (uploading_ || applied_hash_jobs_ > 0 || IsGated() || !IsEligibleToSync()) return;
   if (now < next_allowed_retry_at_ || now < next_auto_check_at_) return;
   next_auto_check_at_ = now + AutoSyncIntervalSeconds;
   // Whether anything changed is judged by the worker that would encode it: the main thread only
@@ -181,7 +190,8 @@ void CloudSaveController::Tick(double now) {
 }
 
 void CloudSaveController::OnLeave() {
-  if (!uploading_ && !IsGated() && IsEligibleToSync() && HasUnsyncedChanges()) FlushAsync(nullptr, false);
+  // As the periodic check: the worker that would encode the save judges whether it changed.
+  if (!uploading_ && !IsGated() && IsEligibleToSync()) FlushAsync(nullptr, false, /*only_if_changed=*/true);
 }
 
 void CloudSaveController::OnPurchaseGranted() {
@@ -206,7 +216,26 @@ void CloudSaveController::FlushAsync(Callback callback, bool decided_push, bool 
     flush_again_after_upload_ = true;
     return;
   }
+  if (applied_hash_jobs_ > 0) {
+    HeldFlush& held = held_flush_ ? *held_flush_ : held_flush_.emplace();
+    if (callback) held.callbacks.push_back(std::move(callback));
+    held.decided_push = held.decided_push || decided_push;
+    held.only_if_changed = held.only_if_changed && only_if_changed;
+    return;
+  }
   StartUpload(std::move(callback), only_if_changed);
+}
+
+void CloudSaveController::ResumeHeldFlushes() {
+  if (!held_flush_) return;
+  HeldFlush held = std::move(*held_flush_);
+  held_flush_.reset();
+  Callback combined;
+  if (!held.callbacks.empty())
+    combined = [callbacks = std::move(held.callbacks)](bool ok, std::optional<std::string> m) {
+      for (const auto& cb : callbacks) cb(ok, m);
+    };
+  FlushAsync(std::move(combined), held.decided_push, held.only_if_changed);
 }
 
 void CloudSaveController::StartUpload(Callback callback, bool only_if_changed) {
@@ -511,10 +540,33 @@ void CloudSaveController::HandleSignedOut() {
 void CloudSaveController::PrepareBoot() {
   if (boot_prepared_) return;
   boot_prepared_ = true;
+  const int applied_before = applied_hash_jobs_;
   RunStagedReplacement();
   const std::string synced = SyncedHash();
-  if (synced.empty()) boot_local_state_ = LocalSaveState::Unknown;
-  else boot_local_state_ = save_.hash(save_.capture(false)) == synced ? LocalSaveState::Clean : LocalSaveState::Dirty;
+  if (applied_hash_jobs_ > applied_before) {
+    boot_local_state_ = LocalSaveState::Clean;  // the local save is the cloud's, applied just now
+    return;
+  }
+  if (synced.empty()) {
+    boot_local_state_ = LocalSaveState::Unknown;
+    return;
+  }
+  // The save is judged as frozen now; the decision waits for the hash if the download comes first.
+  boot_local_state_ = LocalSaveState::Unknown;
+  boot_hash_pending_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  HashSave([this, alive, synced](std::string hash) {
+    if (auto a = alive.lock(); !a || !*a) return;
+    boot_hash_pending_ = false;
+    // A purchase made since the freeze has marked it dirty already; an unknown hash is not clean.
+    if (boot_local_state_ != LocalSaveState::Dirty)
+      boot_local_state_ = !hash.empty() && hash == synced ? LocalSaveState::Clean : LocalSaveState::Dirty;
+    if (!boot_remote_waiting_) return;
+    const std::optional<CloudSaveRemote> remote = std::move(*boot_remote_waiting_);
+    boot_remote_waiting_.reset();
+    if (boot_reconcile_abandoned_) ReleaseBootGate();
+    else RunBootDecision(remote);
+  });
 }
 
 void CloudSaveController::BeginBootReconcile(std::function<void()> on_decided, std::function<void()> on_need_user_choice) {
@@ -563,6 +615,10 @@ void CloudSaveController::StepBootDecision() {
   DownloadRemoteAsync([this](bool ok, std::optional<CloudSaveRemote> remote, std::optional<std::string>) {
     if (boot_reconcile_abandoned_ || !ok) {
       ReleaseBootGate();
+      return;
+    }
+    if (boot_hash_pending_) {
+      boot_remote_waiting_ = std::move(remote);
       return;
     }
     RunBootDecision(remote);
@@ -715,6 +771,20 @@ bool CloudSaveController::ReplaceLocalSave(const std::optional<CloudSaveRemote>&
   return true;
 }
 
+void CloudSaveController::HashAppliedSave() {
+  SetSyncedHash("");  // nothing is synced until the applied save's hash is known
+  ++applied_hash_jobs_;
+  const std::uint64_t gen = sync_generation_;
+  const std::uint64_t writes = synced_hash_writes_;
+  std::weak_ptr<bool> alive = alive_;
+  HashSave([this, alive, gen, writes](std::string hash) {
+    if (auto a = alive.lock(); !a || !*a) return;
+    // The hash is the save as frozen right after the apply: a change since then differs from it.
+    if (gen == sync_generation_ && writes == synced_hash_writes_) SetSyncedHash(hash);
+    if (--applied_hash_jobs_ == 0) ResumeHeldFlushes();
+  });
+}
+
 void CloudSaveController::StageWipe() {
   prefs_.SetString(StagedKindKey, StagedWipe);
   prefs_.DeleteKey(StagedPayloadKey);
@@ -739,7 +809,7 @@ void CloudSaveController::RunStagedReplacement() {
       SetSwitchPending(false);
       SetConflictPending(false);
       StampLocalOwner();
-      SetSyncedHash(save_.hash(save_.capture(false)));
+      HashAppliedSave();
       log::Info(kLog, "Applied cloud save — version " + std::to_string(last_uploaded_version_) + ".");
     }
   } else if (kind == StagedWipe) {

@@ -79,6 +79,9 @@ class CloudSaveController {
     // The save with the live run as it stands now, read, hashed and (unless the hash equals the
     // given one) encoded off the main thread.
     std::function<void(std::string unchanged_if, std::function<void(LocalSave::Prepared)>)> prepare_async;
+    // The save as it stands now (no live run), frozen here, hashed off the main thread; the hash
+    // ("" when that failed) comes back on the main thread. Without it, captured and hashed at once.
+    std::function<void(std::function<void(std::string hash)>)> hash_async;
     std::function<LocalSaveSnapshot(std::string_view)> decode;  // throws on unreadable payloads
     std::function<void(const LocalSaveSnapshot&)> apply;
     std::function<void()> wipe;
@@ -185,6 +188,9 @@ class CloudSaveController {
   void ReleaseBootGate();
   void StepBootDecision();
   void Flush();
+  void HashSave(std::function<void(std::string hash)> done);
+  void HashAppliedSave();
+  void ResumeHeldFlushes();
   void SetTime(const char* key, std::optional<std::int64_t>& field, std::optional<std::int64_t> value);
   bool IsLocalFresh() const;
 
@@ -207,6 +213,16 @@ class CloudSaveController {
   double next_allowed_retry_at_ = 0;
   double current_retry_backoff_ = MinRetrySeconds;
   std::uint64_t sync_generation_ = 0;
+  std::uint64_t synced_hash_writes_ = 0;  // SetSyncedHash calls, so a late hash never overwrites a newer one
+  // Hashes of applied cloud saves still on a worker; uploads wait for them (the synced hash is
+  // unknown meanwhile), held as one flush with what the requests asked.
+  int applied_hash_jobs_ = 0;
+  struct HeldFlush {
+    std::vector<Callback> callbacks;
+    bool decided_push = false;
+    bool only_if_changed = true;
+  };
+  std::optional<HeldFlush> held_flush_;
   std::string device_id_;
 
   LocalSaveState boot_local_state_ = LocalSaveState::Unknown;
@@ -214,6 +230,8 @@ class CloudSaveController {
   bool boot_reconcile_tried_ = false;
   bool boot_reconcile_abandoned_ = false;
   bool boot_decision_pending_ = false;
+  bool boot_hash_pending_ = false;
+  std::optional<std::optional<CloudSaveRemote>> boot_remote_waiting_;  // downloaded before the boot's hash came
   bool account_switched_ = false;
   std::function<void()> release_boot_gate_;
   std::function<void()> on_need_user_choice_;

@@ -146,6 +146,14 @@ void LocalSave::PrepareAsync(Frozen frozen, std::string unchanged_if, std::funct
       });
 }
 
+void LocalSave::HashAsync(Frozen frozen, std::function<void(std::string)> done) {
+  RunWorker<std::string>([frozen = std::move(frozen)]() { return Hash(Read(frozen)); },
+                         [done = std::move(done)](std::optional<std::string> hash, std::string error) {
+                           if (!hash) log::Error("CloudSave", "Hashing the save failed: " + error);
+                           if (done) done(hash ? std::move(*hash) : std::string());
+                         });
+}
+
 void LocalSave::DeleteEntries(std::int32_t highest) {
   auto& prefs = Prefs();
   for (const auto& key : KnownKeys()) prefs.DeleteKey(key);

@@ -51,6 +51,9 @@ class LocalSave {
   // `done` runs on the main thread, also when the work failed (with no hash and no payload), so an
   // upload is never left waiting.
   static void PrepareAsync(Frozen frozen, std::string unchanged_if, std::function<void(Prepared)> done);
+  // The hash of a frozen save, read and hashed on a worker; `done` runs on the main thread, with an
+  // empty hash when the work failed.
+  static void HashAsync(Frozen frozen, std::function<void(std::string hash)> done);
   // Throws InvalidDataError.
   static LocalSaveSnapshot Decode(std::string_view payload) { return SavePayload::Decode(payload); }
   static void Apply(const LocalSaveSnapshot& incoming);

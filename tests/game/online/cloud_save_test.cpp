@@ -328,6 +328,99 @@ TEST_F(CloudSaveTest, UnreadableCloudPayloadKeepsTheLocalSave) {
   EXPECT_FALSE(prefs.HasKey(C::StagedKindKey));
 }
 
+// The hash checks of leaving, of an applied cloud save and of the boot freeze the save here and
+// hash it on a worker: nothing is captured on the main thread, and what arrives judges the save
+// as frozen, so a change made after the freeze is never taken as synced.
+TEST_F(CloudSaveTest, LeavingUploadsOnlyAChangedSaveAndCapturesNothingHere) {
+  cloud->Tick(1);
+  net.Answer(200, SaveOk(1));
+  ASSERT_EQ(net.sent.size(), 1u);
+  cloud->OnLeave();
+  EXPECT_EQ(net.sent.size(), 1u);
+  save.Progress(4);
+  cloud->OnLeave();
+  ASSERT_EQ(net.sent.size(), 2u);
+  EXPECT_EQ(SavePayload::Decode(LastUpload()->payload), save.live);
+  EXPECT_EQ(save.captured, 0);
+}
+
+TEST_F(CloudSaveTest, AnAppliedSaveIsSyncedAsFrozenWhenItsHashArrives) {
+  LocalSaveSnapshot cloud_save;
+  cloud_save.Entries = {LocalSaveEntry::Int("orvantis.planets", 42)};
+  const CloudSaveRemote remote{SavePayload::Encode(cloud_save), 7, 0, 1800000000123, "other", {}};
+  struct Row {
+    const char* name;
+    bool change_after_freeze, sign_out_meanwhile, upload_after;
+  };
+  const Row rows[] = {
+      {"unchanged", false, false, false},
+      {"changed after the freeze", true, false, true},
+      {"signed out meanwhile", false, true, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    prefs.DeleteAll();
+    net.sent.clear();
+    has_user = true;
+    save.Progress(3);
+    save.hold_hashes = true;
+    Make();
+    ASSERT_TRUE(cloud->ReplaceLocalSave(remote, nullptr));
+    EXPECT_EQ(save.live, cloud_save);
+    EXPECT_EQ(cloud->SyncedHash(), "");  // not synced until the hash is known
+    if (r.change_after_freeze) save.Progress(50);
+    if (r.sign_out_meanwhile) {
+      cloud->HandleSignedOut();
+      has_user = false;
+    }
+    cloud->OnLeave();  // held while the hash is on its way
+    cloud->Tick(1);
+    EXPECT_TRUE(net.sent.empty());
+    ASSERT_EQ(save.held_hashes.size(), 1u);
+    save.hold_hashes = false;
+    save.RunHeldHashes();
+    EXPECT_EQ(cloud->SyncedHash(), r.sign_out_meanwhile ? "" : SavePayload::Hash(cloud_save));
+    ASSERT_EQ(net.sent.size(), r.upload_after ? 1u : 0u);
+    if (r.upload_after) {
+      EXPECT_EQ(SavePayload::Decode(LastUpload()->payload), save.live);
+      EXPECT_EQ(LastUpload()->saveVersion, 8);
+    }
+    EXPECT_EQ(save.captured, 0);
+    net.pending.clear();
+  }
+}
+
+TEST_F(CloudSaveTest, TheBootDecisionWaitsForTheBootHashAndKeepsAPurchaseMadeAfterTheFreeze) {
+  LocalSaveSnapshot cloud_save;
+  cloud_save.Entries = {LocalSaveEntry::Int("orvantis.planets", 42)};
+  for (const bool purchase_after_freeze : {false, true}) {
+    SCOPED_TRACE(purchase_after_freeze ? "a purchase after the freeze" : "clean");
+    prefs.DeleteAll();
+    save.Progress(3);
+    save.applied = 0;
+    prefs.SetInt(C::VersionKey, 4);
+    prefs.SetString(C::SyncUidKey, "uid-a");
+    prefs.SetString(C::SyncedHashKey, SavePayload::Hash(save.live));
+    save.hold_hashes = true;
+    Make();
+    bool decided = false;
+    cloud->BeginBootReconcile([&] { decided = true; }, nullptr);
+    EXPECT_EQ(cloud->bootLocalState(), LocalSaveState::Unknown);
+    if (purchase_after_freeze) cloud->OnPurchaseGranted();
+    ASSERT_EQ(net.pending.size(), 1u);
+    net.Answer(200, Remote(5, "other", cloud_save));  // the download comes before the hash
+    EXPECT_FALSE(decided);
+    save.hold_hashes = false;
+    save.RunHeldHashes();
+    EXPECT_TRUE(decided);
+    EXPECT_EQ(cloud->bootLocalState(), purchase_after_freeze ? LocalSaveState::Dirty : LocalSaveState::Clean);
+    // A clean save takes the newer cloud save; a dirty one is asked about (no question here: kept).
+    EXPECT_EQ(save.applied, purchase_after_freeze ? 0 : 1);
+    EXPECT_EQ(save.captured, 0);
+    net.pending.clear();
+  }
+}
+
 TEST_F(CloudSaveTest, RefusedPushOfOwnWriteRePushesAboveTheCloud) {
   prefs.SetInt(C::VersionKey, 4);
   Make();

@@ -71,12 +71,28 @@ struct MemorySave {
   bool fresh = false;
   std::optional<std::string> payload_override;  // what the encoder hands back instead
   bool encode_fails = false;
-  int applied = 0, wiped = 0, prepared = 0;
+  int applied = 0, wiped = 0, prepared = 0, captured = 0;
   CloudSaveSummary summary;
+  // Hashes frozen when asked for and, while `hold_hashes`, delivered by RunHeldHashes.
+  bool hold_hashes = false;
+  std::vector<std::function<void()>> held_hashes;
+  void RunHeldHashes() {
+    auto held = std::move(held_hashes);
+    held_hashes.clear();
+    for (auto& deliver : held) deliver();
+  }
 
   CloudSaveController::SaveAccess Bind() {
     CloudSaveController::SaveAccess a;
-    a.capture = [this](bool) { return live; };
+    a.capture = [this](bool) {
+      ++captured;
+      return live;
+    };
+    a.hash_async = [this](std::function<void(std::string)> done) {
+      auto deliver = [hash = SavePayload::Hash(live), done = std::move(done)] { done(hash); };
+      if (hold_hashes) held_hashes.push_back(std::move(deliver));
+      else deliver();
+    };
     a.hash = [](const LocalSaveSnapshot& s) { return SavePayload::Hash(s); };
     a.prepare_async = [this](std::string unchanged_if, std::function<void(LocalSave::Prepared)> done) {
       const LocalSaveSnapshot& s = live;

@@ -85,7 +85,8 @@ TEST_F(LocalSaveTest, CapturedHashChangesWithTheProgress) {
 // An upload freezes the store on the main thread and reads, hashes and encodes it on a worker: it
 // carries the bytes that encoding a main-thread capture at the freeze gives, on both stores and
 // for a table of saves, while the frame right after the freeze changes the store (not in the
-// payload). A save whose hash is the synced one is not encoded.
+// payload). A save whose hash is the synced one is not encoded. The hash checks' HashAsync over
+// the same freeze gives the same hash.
 TEST_F(LocalSaveTest, AnUploadCarriesWhatACaptureAtItsFreezeGives) {
   struct Case {
     const char* name;
@@ -158,8 +159,12 @@ TEST_F(LocalSaveTest, AnUploadCarriesWhatACaptureAtItsFreezeGives) {
       SetPrefs(std::move(store));
       c.fill(Prefs());
       LocalSave::Frozen frozen = LocalSave::Freeze(false);
+      std::optional<std::string> hashed;  // the hash checks' own worker, over the same freeze
+      LocalSave::HashAsync(frozen, [&](std::string h) { hashed = std::move(h); });
       const LocalSave::Prepared changed = prepare(frozen, "some older hash", [&] { next_frame(Prefs()); });
       EXPECT_EQ(changed.hash, LocalSave::Hash(expected));
+      EXPECT_TRUE(PumpMainThreadUntil([&] { return hashed.has_value(); }, 20.0));
+      EXPECT_EQ(hashed.value_or(""), changed.hash);
       EXPECT_FALSE(changed.unchanged);
       ASSERT_TRUE(changed.payload);
       EXPECT_EQ(*changed.payload, expected_payload);
