@@ -17,6 +17,8 @@ ui::CanvasGroup* Popup::Group() {
 }
 
 void Popup::Show(bool) {
+  // A popup parked by a close without destroy opens again: its fits read this flag.
+  hidden_ = false;
   if (auto* g = Group()) g->setAlpha(1);
   transform()->setLocalScale({1, 1, 1});
   // A kit popup carries its own dimming layer; on the stack the shared backdrop dims instead.

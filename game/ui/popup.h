@@ -32,7 +32,8 @@ class Popup : public Component {
   // Called once after the popup is built, before or after its push and Show.
   virtual void Init(Action on_complete) = 0;
 
-  // Visible at once; the panel scales in with the theme's popup motion. `scale` changes nothing.
+  // Visible at once (a hidden popup shown again included); the panel scales in with the theme's
+  // popup motion. `scale` changes nothing.
   void Show(bool scale = false);
   // Gone without the clean-up hook or any completion.
   void Kill();

@@ -149,7 +149,9 @@ Showcase BuildToastShowcase(float every) {
   BuildTopBar(s.canvas, 1250);
 
   // The leaderboard: 40 rows through the recycled list.
-  auto panel = kit::Panel(s.canvas, "Leaderboard").Size(640, 700).Pos(0, -260);
+  // Its top at the same share of the height as on the 720 x 1280 reference (730 of 1280), so the
+  // list gets shorter on a landscape screen instead of running off its foot.
+  auto panel = kit::Panel(s.canvas, "Leaderboard").Anchors({0.5f, 0}, {0.5f, 730.f / 1280}).Pivot({0.5f, 0}).Size(640, -30).Pos(0, 30);
   kit::Label(panel, Loc::Get("UI.Widgets.LeaderboardTitle"), kit::TextStyle::Title)
       .Anchor({0.5f, 1})
       .Pos(0, -24)

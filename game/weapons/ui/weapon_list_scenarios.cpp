@@ -63,7 +63,8 @@ weapons::WeaponListPage* BuildMainPage() {
       .Align(ui::HAlign::Left)
       .Color(pal.credits);
   kit::Icon(hud, kIconPlanet, 140).Anchor({0.5f, 1}).Pos(0, -138).Color(Color{0.55f, 0.45f, 0.35f, 1});
-  auto area = kit::Panel(hud, "MainPage").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-24, 972).Pos(0, 12);
+  // The list takes the height under the planet, so a landscape screen shows its first rows whole.
+  auto area = kit::Panel(hud, "MainPage").Fill(ui::Padding{12, 12, 296, 12});
   weapons::WeaponListPage* page = weapons::WeaponListPage::Build(area.transform());
   kit::Element(page->gameObject()).Fill(ui::Padding{0, 0, 8, 8});
   page->FindRuntimeAttack = FindScenarioAttack;

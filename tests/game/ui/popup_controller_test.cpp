@@ -79,6 +79,42 @@ TEST_F(PopupTest, APopupThatScalesItselfKeepsItsOwnScale) {
   EXPECT_FALSE(top->GetComponent<PopupRoomScale>()->enabled());
 }
 
+// A popup closed without being destroyed and shown again fits the room as it did the first time:
+// its own fit (scaling the whole popup once even the floor height does not fit) and the net alike.
+TEST_F(PopupTest, APopupShownAgainAfterAHideFitsAsBefore) {
+  const struct {
+    const char* name;
+    bool own_fit;
+    float scale;
+  } cases[] = {
+      {"its own fit below the floor", true, (1280.f - 48) / 1400},
+      {"the room scale", false, (640.f - 24) / 750},
+  };
+  for (const auto& c : cases) {
+    popups->ShowPopup(
+        [own_fit = c.own_fit] {
+          auto popup = ui::kit::Popup(nullptr, "reused", {600, 1500});
+          popup.object()->AddComponent<ProbePopup>();
+          if (own_fit) FitPanelToRoom(popup.object(), popup.panel().rect(), {600, 1500})->MinHeight = 1400;
+          return popup.object();
+        },
+        {}, false);
+    driver.RunFrames(2);
+    Popup* popup = popups->OpenPopups().back();
+    ASSERT_NE(popup, nullptr) << c.name;
+    ASSERT_NEAR(popup->transform()->localScale().x, c.scale, 1e-3) << c.name << ": first showing";
+    popup->Hide({}, false);
+    driver.RunFrames(2);
+    EXPECT_FLOAT_EQ(popup->transform()->localScale().x, 0) << c.name << ": hidden";
+    popup->Show();
+    EXPECT_FALSE(popup->hidden()) << c.name;
+    driver.RunFrames(2);
+    EXPECT_NEAR(popup->transform()->localScale().x, c.scale, 1e-3) << c.name << ": shown again";
+    popups->ResetForSceneReload();
+    driver.RunFrames(2);
+  }
+}
+
 TEST(PopupRoomScaleTest, TheScaleKeepsEveryEdgeInsideTheRoom) {
   const Rect room{-360, -640, 720, 1280};
   const struct {

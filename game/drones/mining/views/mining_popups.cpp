@@ -264,12 +264,16 @@ std::function<GameObject*()> OmniumExchangePopup::MakeTemplate() {
     const kit::Palette& pal = th.palette;
     GameObject* root = ui::CreateUiObject("OmniumExchangePopup");
     auto* popup = root->AddComponent<OmniumExchangePopup>();
-    Frame f = BuildFrame(root, "Popups.Exchange.Title", 680);
-    kit::LabelElement desc = kit::Label(f.panel, "", kit::TextStyle::Small).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
-    desc.Size(-2 * sp.l, 44).Pos(0, -(sp.m + 68)).Align(ui::HAlign::Center).Wrap().AutoSize().Color(pal.text_muted);
+    // From the panel's top: the title (sp.m + 64), the description under it with room for two
+    // lines of small print, then the sources' grid, the amounts and the exchange's sides.
+    const float desc_top = sp.m + 64 + sp.xs, desc_height = 60;
+    const float grid_top = desc_top + desc_height + sp.s;
+    Frame f = BuildFrame(root, "Popups.Exchange.Title", 704);
+    kit::LabelElement desc = kit::Label(f.panel, "", kit::TextStyle::Small).Name("Description").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
+    desc.Size(-2 * sp.l, desc_height).Pos(0, -desc_top).Align(ui::HAlign::Center).Wrap().AutoSize().Color(pal.text_muted);
     if (ui::Label* l = desc.label()) Loc::Set(*l, "Popups.Exchange.Description");
-    kit::GroupElement grid = kit::Grid(f.panel, {124, 110}, {sp.s, sp.s});
-    grid.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(4 * 124 + 3 * sp.s, 2 * 110 + sp.s).Pos(0, -(sp.m + 124));
+    kit::GroupElement grid = kit::Grid(f.panel, {124, 110}, {sp.s, sp.s}).Name("Sources");
+    grid.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(4 * 124 + 3 * sp.s, 2 * 110 + sp.s).Pos(0, -grid_top);
     auto tile = [&](SpaceOreType ore, bool gems) {
       kit::ButtonElement b = kit::Button(grid, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Source");
       if (ui::Label* c = b.caption()) c->gameObject()->SetActive(false);
@@ -283,7 +287,7 @@ std::function<GameObject*()> OmniumExchangePopup::MakeTemplate() {
     for (int i = 1; i <= 7; ++i) tile(static_cast<SpaceOreType>(i), false);
     tile(SpaceOreType::Omnium, true);
     kit::GroupElement chips = kit::Row(f.panel, sp.s).Name("Amounts");
-    chips.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(3 * 150 + 2 * sp.s, 64).Pos(0, -(sp.m + 124 + 2 * 110 + sp.s + sp.m));
+    chips.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(3 * 150 + 2 * sp.s, 64).Pos(0, -(grid_top + 2 * 110 + sp.s + sp.m));
     chips.ControlSize(true, true).Expand(true, true);
     for (std::int32_t steps : {1, 10, 0}) {
       kit::ButtonElement b = kit::Button(chips, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Amount");
@@ -293,7 +297,7 @@ std::function<GameObject*()> OmniumExchangePopup::MakeTemplate() {
       mark.Size(0, 6).Pos(0, 6);
       popup->Amounts.push_back({steps, b.button(), b.object()->GetComponent<ui::Image>(), label, mark.object()});
     }
-    const float row_y = sp.m + 124 + 2 * 110 + sp.s + sp.m + 64 + sp.s;
+    const float row_y = grid_top + 2 * 110 + sp.s + sp.m + 64 + sp.s;
     auto side = [&](float anchor_x, ui::HAlign align, Color colour) {
       kit::LabelElement l = kit::Label(f.panel, "", kit::TextStyle::Number).Anchor({anchor_x, 1}).Pivot({0.5f, 1});
       l.Size(180, 48).Pos(0, -row_y).Align(align).Wrap(false).AutoSize().Color(colour);

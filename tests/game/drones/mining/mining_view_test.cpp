@@ -432,6 +432,29 @@ TEST_F(MiningViewTest, TheExchangeTurnsOreStepsIntoOmnium) {
   EXPECT_EQ(popup->PickedSteps(popup->Sources[0]), 1);
 }
 
+// The exchange's parts stand one under another with a gap, the description under the title
+// included, and the panel stays inside a landscape screen's height.
+TEST_F(MiningViewTest, TheExchangesPartsDoNotMeet) {
+  GameObject* go = drones::OmniumExchangePopup::MakeTemplate()();
+  go->transform()->SetParent(canvas->transform(), false);
+  ui::Canvas::ForceUpdateCanvases();
+  Transform* panel = go->transform()->Find("Panel");
+  ASSERT_NE(panel, nullptr);
+  auto box = [&](const char* name) {
+    Transform* t = panel->Find(name);
+    EXPECT_NE(t, nullptr) << name;
+    Vec3 c[4]{};
+    if (auto* r = t ? ui::RectTransform::On(t->gameObject()) : nullptr) r->GetWorldCorners(c);
+    return std::pair{c[0].y, c[1].y};  // bottom, top
+  };
+  const char* order[] = {"Title", "Description", "Sources", "Amounts"};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+    EXPECT_GE(box(order[i]).first - box(order[i + 1]).second, ui::kit::Theme::Current().spacing.xs)
+        << order[i] << " over " << order[i + 1];
+  }
+  EXPECT_LE(ui::RectTransform::On(panel->gameObject())->rect().height, 720 - 2 * 8);
+}
+
 class AstronomyViewTest : public SatelliteTest {
  protected:
   void SetUp() override {
