@@ -217,7 +217,8 @@ void CloudSaveController::FlushAsync(Callback callback, bool decided_push, bool 
     return;
   }
   if (applied_hash_jobs_ > 0) {
-    HeldFlush& held = held_flush_ ? *held_flush_ : held_flush_.emplace();
+    if (!held_flush_) held_flush_ = HeldFlush{};
+    HeldFlush& held = *held_flush_;
     if (callback) held.callbacks.push_back(std::move(callback));
     held.decided_push = held.decided_push || decided_push;
     held.only_if_changed = held.only_if_changed && only_if_changed;
