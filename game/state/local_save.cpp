@@ -94,13 +94,7 @@ void LocalSave::UnregisterCacheDropper(CacheSlot slot) {
 
 std::int32_t LocalSave::LocalHighestGalaxy() { return HighestGalaxyOf(Prefs()); }
 
-LocalSaveSnapshot LocalSave::Capture(bool capture_live_run) {
-  if (capture_live_run && LiveRunHooks::CaptureRunStateHandler) LiveRunHooks::CaptureRunStateHandler();
-  SaveScheduler::Flush();
-  LocalSaveSnapshot snapshot = ReadEntries(Prefs());
-  if (UserController::IsUserLoaded()) snapshot.Nickname = UserController::GetNickname();
-  return snapshot;
-}
+LocalSaveSnapshot LocalSave::Capture(bool capture_live_run) { return Read(Freeze(capture_live_run)); }
 
 LocalSave::Frozen LocalSave::Freeze(bool capture_live_run) {
   if (capture_live_run && LiveRunHooks::CaptureRunStateHandler) LiveRunHooks::CaptureRunStateHandler();
