@@ -423,11 +423,8 @@ void WeaponListPage::RebuildAll() {
     WeaponRowView* row = kept->get();
     kept->reset();
     row->transform()->SetAsLastSibling();
-    row->RuntimeResolver = FindRuntimeAttack;
-    row->ShipProvider = ShipProvider;
     row->HideUpgradeTutorial();
-    row->Bind(s.Kind, FindRuntimeAttack ? FindRuntimeAttack(s.Kind) : nullptr);
-    ordered_.emplace_back(row);
+    AddRow(row, s.Kind);
   }
   for (auto& r : old)
     if (r) Destroy(r->gameObject());
@@ -469,12 +466,15 @@ void WeaponListPage::RebindAll() {
 
 void WeaponListPage::SpawnElement(AttackKind kind) {
   if (!ElementsParent) return;
-  WeaponRowView* row = WeaponRowView::Build(ElementsParent.get());
+  AddRow(WeaponRowView::Build(ElementsParent.get()), kind);
+  KeepTailLast();
+}
+
+void WeaponListPage::AddRow(WeaponRowView* row, AttackKind kind) {
   row->RuntimeResolver = FindRuntimeAttack;
   row->ShipProvider = ShipProvider;
   row->Bind(kind, FindRuntimeAttack ? FindRuntimeAttack(kind) : nullptr);
   ordered_.emplace_back(row);
-  KeepTailLast();
 }
 
 void WeaponListPage::SpawnUnlockRow() {

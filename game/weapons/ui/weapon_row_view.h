@@ -184,6 +184,8 @@ class WeaponListPage final : public Component {
 
  private:
   void SpawnElement(AttackKind kind);
+  // Binds `row` to `kind` with the page's resolvers and puts it last in the list's order.
+  void AddRow(WeaponRowView* row, AttackKind kind);
   void SpawnUnlockRow();
   void SpawnHideRow();
   void KeepTailLast();
