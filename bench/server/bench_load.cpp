@@ -28,7 +28,9 @@
 #include "engine/platform/codec.h"
 #include "engine/platform/log.h"
 #include "game/state/save_payload.h"
+#include "bench/server/bench_payloads.h"
 #include "server/analytics/analytics_intake.h"
+#include "server/analytics/analytics_store.h"
 #include "server/auth/jwt.h"
 #include "server/auth/password.h"
 #include "server/auth/verified_tokens.h"
@@ -216,13 +218,7 @@ struct Bench {
       tokens.push_back(signer.Sign({u.uid, "password", now_s, now_s + 3600, {}}));
     }
     // About 8 KB of Base64: records of some kilobytes, half of them compressible.
-    LocalSaveSnapshot snap;
-    for (int i = 0; i < 10; ++i)
-      snap.Entries.push_back(LocalSaveEntry::String(
-          "orvantis.record" + std::to_string(i),
-          R"({"values":")" + codec::HexLower(codec::RandomBytes(300)) + std::string(600, 'a') + R"("})"));
-    snap.Entries.push_back(LocalSaveEntry::Int("orvantis.galaxy", 4));
-    payload = SavePayload::Encode(snap);
+    payload = BenchPayload(10, 300, 600);
     for (int i = 0; i < kMaxUsers; ++i) Save(i);
     EventEngine* events = server->events();
     const auto w = events->config().ScheduleOf(events::EventModeId::Tournament).WindowAt(now_s, {true, "", nullptr});
@@ -318,6 +314,17 @@ void ReportWriter(benchmark::State& state, const std::string& prefix, const Save
       static_cast<double>(after.writes - before.writes) / static_cast<double>(after.batches - before.batches);
   state.counters[prefix + "restart_share"] = static_cast<double>(after.between_ns - before.between_ns) / (seconds * 1e9);
   state.counters[prefix + "restart_max_ms"] = static_cast<double>(after.between_max_ns) / 1e6;
+  // The 99th percentile of a write's wait for a writer and of its batch's commit, to the step's top.
+  const auto p99_ms = [](const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b) {
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) total += a[i] - b[i];
+    std::uint64_t seen = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if ((seen += a[i] - b[i]) * 100 >= total * 99) return static_cast<double>((i + 1) * SaveBatcher::kStepUs) / 1e3;
+    return 0.0;
+  };
+  state.counters[prefix + "queue_p99_ms"] = p99_ms(after.queued, before.queued);
+  state.counters[prefix + "commit_p99_ms"] = p99_ms(after.committed, before.committed);
 }
 
 // Per answer: the server's CPU time (`cpu_us`) and, for each lane's threads, their time on a core
@@ -446,17 +453,57 @@ std::string AnalyticsBatchBody() {
   }
   return R"({"events":[)" + events + "]}";
 }
+// A batch of 50 events of ten names with values that vary (the bench's own repeats one event,
+// which deflates far better than the game's batches do).
+std::string VariedAnalyticsBatchBody() {
+  static const char* const kNames[] = {"earn_virtual_currency", "spend_virtual_currency", "planet_completed",
+                                       "screen_view", "ad_impression", "upgrade_bought", "drone_launched",
+                                       "level_up", "session_start", "feature_first_use"};
+  static const char* const kSources[] = {"attack_milestone", "chest", "offline", "shop", "daily_bonus"};
+  std::uint64_t x = 88172645463325252ull;
+  const auto next = [&x](std::uint64_t below) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    return std::to_string(x % below);
+  };
+  std::string events;
+  for (int i = 0; i < 50; ++i) {
+    if (i) events += ',';
+    events += R"({"name":")" + std::string(kNames[std::stoi(next(10))]) + R"(","ts":1800000)" + next(1000000) +
+              R"(,"params":{"session_number":)" + next(400) + R"(,"playtime_sec":)" + next(1000000) +
+              R"(,"planet_index":)" + next(500) + R"(,"galaxy_index":)" + next(10) + R"(,"game_session_id":1)" +
+              next(1000000000000) + R"(,"source_name":")" + kSources[std::stoi(next(5))] +
+              R"(","currency_amount":)" + next(1000000000) + R"(,"balance_after":)" + next(1000000000000) +
+              R"(,"value_d":)" + next(1000000) + "." + next(1000) + "}}";
+  }
+  return R"({"events":[)" + events + "]}";
+}
+// BENCH_ANALYTICS_VARIED=1: the varied batch instead of the repeated event.
 void BM_Analytics(benchmark::State& state) {
   auto& b = TheBench();
-  static const std::string body = AnalyticsBatchBody();
+  static const std::string body = std::getenv("BENCH_ANALYTICS_VARIED") ? VariedAnalyticsBatchBody() : AnalyticsBatchBody();
   Route(state, "analytics", [&b](int c, std::int64_t) { return Post("/analytics", body, b.tokens[c % kMaxUsers]); });
 }
-// The intake's share of one batch, on one thread: reading the body and judging its 50 events.
+// The intake's share of one batch, on one thread: reading the body and judging its 50 events
+// (the bench's batch, 0, or the varied one, 1).
 void BM_AnalyticsIntake(benchmark::State& state) {
-  const std::string body = AnalyticsBatchBody();
+  const std::string body = state.range(0) ? VariedAnalyticsBatchBody() : AnalyticsBatchBody();
   for (auto _ : state) {
     benchmark::DoNotOptimize(AnalyticsIntake::Read(body).count);
   }
+}
+// The stored form of a batch's list, on one thread (the lane deflates each batch before its
+// writer stores it): the bench's batch (0) or the varied one (1); counters `list_bytes` and
+// `stored_bytes`.
+void BM_AnalyticsDeflate(benchmark::State& state) {
+  const std::string list =
+      AnalyticsIntake::Read(state.range(0) ? VariedAnalyticsBatchBody() : AnalyticsBatchBody()).events_json;
+  std::size_t stored = 0;
+  for (auto _ : state) {
+    stored = AnalyticsStore::Deflate(list).size();
+    benchmark::DoNotOptimize(stored);
+  }
+  state.counters["list_bytes"] = static_cast<double>(list.size());
+  state.counters["stored_bytes"] = static_cast<double>(stored);
 }
 // The signature and claims check of a caller's id token, on one thread: the signer's full check
 // and a repeat through the cache of checked tokens (arg 1).
@@ -566,7 +613,8 @@ BENCHMARK(BM_LoadCloudSave)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()-
 BENCHMARK(BM_SaveCloudSave)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubmitTournamentScore)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubmitDysonScore)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnalyticsIntake);
+BENCHMARK(BM_AnalyticsIntake)->Arg(0)->Arg(1);
+BENCHMARK(BM_AnalyticsDeflate)->Arg(0)->Arg(1);
 BENCHMARK(BM_IdTokenCheck)->Arg(0)->Arg(1);
 BENCHMARK(BM_Analytics)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritesBesideAnalytics)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

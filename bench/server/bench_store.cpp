@@ -1,5 +1,5 @@
 // The SQLite store's reads on a warm cache: the head a new save is judged against, and the whole
-// save, for 8 KiB payloads (several pages each) across many users; a submit's rank in a full bucket.
+// save, for 8 KiB payloads (several pages each) across many users; a submit's reads in a full bucket.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -60,11 +60,8 @@ void BM_SqliteSaveWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteSaveWhole);
 
-// A member's rank among 100 with scores spread over a few exponents, each member in turn: what a
-// submit reads after its write.
-void BM_SqliteEventRank(benchmark::State& state) {
-  SavedStore s;
-  EventStore events(s.store().OpenSqlDb(1));
+// A bucket of 100 members with scores spread over a few exponents and a few ties on time.
+std::vector<EventMember> BucketOf100(SavedStore& s, EventStore& events) {
   std::vector<EventMember> members;
   for (int i = 0; i < 100; ++i) {
     const std::string uid = "r" + std::to_string(i);
@@ -76,6 +73,15 @@ void BM_SqliteEventRank(benchmark::State& state) {
     events.SetBest(m, m.best, 0, m.best_ms);
     members.push_back(m);
   }
+  return members;
+}
+
+// A member's rank among 100 with scores spread over a few exponents, each member in turn: what a
+// submit reads after its write.
+void BM_SqliteEventRank(benchmark::State& state) {
+  SavedStore s;
+  EventStore events(s.store().OpenSqlDb(1));
+  std::vector<EventMember> members = BucketOf100(s, events);
   const bool after_write = state.range(0) != 0;
   std::size_t i = 0;
   std::int32_t count = 0;
@@ -94,6 +100,37 @@ void BM_SqliteEventRank(benchmark::State& state) {
 }
 // Arg: 1 with a write before each rank.
 BENCHMARK(BM_SqliteEventRank)->Arg(0)->Arg(1);
+
+// A report's reads in a bucket of 100, another member's write before each (as under load): its
+// row, then its rank in a read of its own (Arg 0), or the rank its score would take read with the
+// row (Arg 1).
+void BM_SqliteEventReportReads(benchmark::State& state) {
+  SavedStore s;
+  EventStore events(s.store().OpenSqlDb(1));
+  std::vector<EventMember> members = BucketOf100(s, events);
+  const bool with_row = state.range(0) != 0;
+  std::size_t i = 0;
+  std::int64_t now = 2000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    EventMember& w = members[(i + 50) % members.size()];
+    if (events.SetBest(w, w.best, 0, ++now)) w.best_ms = w.last_submit_ms = now;
+    state.ResumeTiming();
+    const EventMember& m = members[i++ % members.size()];
+    const events::EventScore raised{m.best.sm, m.best.se + 1};
+    std::int32_t rank = 0;
+    if (with_row) {
+      benchmark::DoNotOptimize(events.LatestMember("tournament", m.uid, raised, now, &rank));
+    } else {
+      auto row = events.LatestMember("tournament", m.uid);
+      row->best = raised;
+      row->best_ms = now;
+      rank = events.RankOf(*row, nullptr);
+    }
+    benchmark::DoNotOptimize(rank);
+  }
+}
+BENCHMARK(BM_SqliteEventReportReads)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace orv::server

@@ -87,9 +87,11 @@ local route = "%(route)s"
 local payload = %(payload)s
 local analytics = %(analytics)s
 local threads = 0
+local all = {}
 function setup(thread)
   thread:set("id", threads)
   threads = threads + 1
+  all[#all + 1] = thread
 end
 local mine, next_i, version, score = {}, 1, {}, 20
 function init(args)
@@ -115,9 +117,26 @@ function request()
     return wrk.format("POST", "/analytics", headers, analytics)
   end
 end
-local bad = 0
+-- Answers other than 200 by status, with the first bodies of each (what they were matters: a
+-- save racing another of its own account is refused with 409 by design, anything else is not).
+statuses, samples = {}, {}
 function response(status, headers, body)
-  if status ~= 200 then bad = bad + 1 end
+  if status ~= 200 then
+    local key = tostring(status)
+    statuses[key] = (statuses[key] or 0) + 1
+    if statuses[key] <= 2 then samples[#samples + 1] = key .. " " .. string.sub(body or "", 1, 160) end
+  end
+end
+function done(summary, latency, requests)
+  local total, shown = {}, {}
+  for _, t in ipairs(all) do
+    for k, n in pairs(t:get("statuses") or {}) do total[k] = (total[k] or 0) + n end
+    for _, line in ipairs(t:get("samples") or {}) do
+      if #shown < 6 then shown[#shown + 1] = line end
+    end
+  end
+  for k, n in pairs(total) do io.write("status ", k, ": ", n, "\n") end
+  for _, line in ipairs(shown) do io.write("answer ", line, "\n") end
 end
 """
 
@@ -132,7 +151,8 @@ def parse_wrk(out):
     rate = re.search(r"Requests/sec:\s+([\d.]+)", out)
     non2xx = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
     return {"rate": float(rate.group(1)) if rate else 0.0, "p50": ms("50%"), "p99": ms("99%"),
-            "non2xx": int(non2xx.group(1)) if non2xx else 0}
+            "non2xx": int(non2xx.group(1)) if non2xx else 0,
+            "answers": re.findall(r"^(?:status|answer) .*$", out, re.M)}
 
 
 def main():
@@ -195,6 +215,8 @@ def main():
             print(f"{route}: {r['rate']:.0f}/s, p50 {r['p50']:.2f} ms, p99 {r['p99']:.2f} ms, "
                   f"{r['rate'] / health['rate']:.3f} of /healthz, non-200 {r['non2xx']}"
                   f"; load average {os.getloadavg()[0]:.1f}")
+            for line in r["answers"]:
+                print("  " + line)
             wal = db[len("sqlite:"):] + "-wal" if db.startswith("sqlite:") else ""
             if wal and os.path.exists(wal):
                 print(f"  log now {os.path.getsize(wal) / 2**20:.1f} MB")

@@ -12,6 +12,7 @@
 #include <shared_mutex>
 #include <unordered_map>
 
+#include "engine/platform/codec.h"
 #include "server/storage/postgres_pool.h"
 #include "server/storage/sql_db.h"
 
@@ -41,6 +42,7 @@ std::string Text(const SqlValue& v) {
     return buf;
   }
   if (const auto* s = std::get_if<std::string>(&v)) return *s;
+  if (const auto* b = std::get_if<SqlBlob>(&v)) return "\\x" + codec::HexLower(AsBytes(b->bytes));  // bytea's text form
   return {};
 }
 

@@ -126,6 +126,16 @@ CREATE TABLE event_rings (bucket_id BIGINT PRIMARY KEY, planet INTEGER NOT NULL,
     // 7: what a mode keeps with a result (its own members, JSON): the seat rows they were read from
     // are pruned 30 days after settlement, results may live longer. '' for results from before.
     "ALTER TABLE event_results ADD COLUMN extras TEXT NOT NULL DEFAULT '';",
+    // 8: a member's new best changes no indexed column, so its update stays on the row's page
+    // (HOT: no new entry in any of the table's indexes, old versions pruned in place). With the
+    // best in an index every report left a dead entry in all three, which each rank count then
+    // walked through until the next vacuum. A rank counts its bucket's rows instead (at most the
+    // bucket's size); the pages keep room for the next versions.
+    R"sql(
+DROP INDEX event_members_board;
+CREATE INDEX event_members_bucket ON event_members(bucket_id);
+ALTER TABLE event_members SET (fillfactor = 50);
+)sql",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));

@@ -11,21 +11,30 @@ namespace orv::server {
 
 // A caller blocked on `result`, or one called back through `done` (which then owns the save).
 struct SaveBatcher::Waiting {
+  Waiting() = default;
+  explicit Waiting(Job j) : job(std::move(j)) {}
+
   Job job;
   std::promise<bool> result;
   Done done;
   std::shared_ptr<const CloudSaveRecord> owned;
   std::function<void(SqlTx&)> owned_write;
+  // The blocked callers of one batch wake each other, each the next two of a tree, so the writer
+  // wakes one of them and goes on to its next batch (a wake costs it several microseconds).
+  Waiting* wakes[2] = {nullptr, nullptr};
+  bool stored_out = false;
+  std::exception_ptr error_out;
+  std::chrono::steady_clock::time_point pushed;
 
-  void Finish(bool stored, std::exception_ptr error) {
-    if (!done) {
-      if (error) result.set_exception(error);
-      else result.set_value(stored);
-      return;
-    }
+  void Wake() {
+    if (error_out) result.set_exception(error_out);
+    else result.set_value(stored_out);
+  }
+  // A called-back write's completion, on the writer.
+  void CallBack() {
     // The writer's thread goes on to the next batch whatever the callback does.
     try {
-      done(stored, error);
+      done(stored_out, error_out);
     } catch (const std::exception& e) {
       log::Error("SaveBatcher", std::string("a write's completion failed: ") + e.what());
     } catch (...) {
@@ -100,9 +109,26 @@ Flush SaveBatcher::FlushOf(const std::vector<Job*>& batch) {
 }
 
 SaveBatcher::Counts SaveBatcher::counts() const {
-  return {batches_.load(std::memory_order_relaxed), jobs_.load(std::memory_order_relaxed),
-          between_ns_.load(std::memory_order_relaxed), between_max_ns_.load(std::memory_order_relaxed)};
+  Counts c;
+  c.batches = batches_.load(std::memory_order_relaxed);
+  c.writes = jobs_.load(std::memory_order_relaxed);
+  c.between_ns = between_ns_.load(std::memory_order_relaxed);
+  c.between_max_ns = between_max_ns_.load(std::memory_order_relaxed);
+  for (std::size_t i = 0; i < kSteps; ++i) {
+    c.queued[i] = queued_[i].load(std::memory_order_relaxed);
+    c.committed[i] = committed_[i].load(std::memory_order_relaxed);
+  }
+  return c;
 }
+
+namespace {
+
+std::size_t StepOf(std::chrono::steady_clock::duration d) {
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+  return static_cast<std::size_t>(std::clamp<std::int64_t>(us / SaveBatcher::kStepUs, 0, SaveBatcher::kSteps - 1));
+}
+
+}  // namespace
 
 std::size_t SaveBatcher::Queued() {
   std::lock_guard lock(mu_);
@@ -110,13 +136,18 @@ std::size_t SaveBatcher::Queued() {
 }
 
 bool SaveBatcher::Enqueue(Job job) {
-  Waiting w{std::move(job), {}, {}, {}, {}};
+  Waiting w(std::move(job));
   auto done = w.result.get_future();
   Push(&w);
+  done.wait();
+  // Those are still blocked, so still there; nothing else touches them now.
+  for (Waiting* next : w.wakes)
+    if (next) next->Wake();
   return done.get();
 }
 
 void SaveBatcher::Push(Waiting* w) {
+  w->pushed = std::chrono::steady_clock::now();
   {
     std::lock_guard lock(mu_);
     queue_.push_back(w);
@@ -140,17 +171,31 @@ void SaveBatcher::Run() {
     lock.unlock();
     batches_.fetch_add(1, std::memory_order_relaxed);
     jobs_.fetch_add(batch.size(), std::memory_order_relaxed);
+    const auto taken = std::chrono::steady_clock::now();
+    for (const Waiting* w : waiting) queued_[StepOf(taken - w->pushed)].fetch_add(1, std::memory_order_relaxed);
     std::exception_ptr failed;
     try {
       commit_(batch);
     } catch (...) {
       failed = std::current_exception();
     }
-    // A called-back write is freed here; a blocked caller's lives on its own stack until it wakes.
+    committed_[StepOf(std::chrono::steady_clock::now() - taken)].fetch_add(batch.size(), std::memory_order_relaxed);
+    // Blocked callers first, all through one wake; then the called-back writes, each freed here
+    // (a blocked caller's lives on its own stack until it wakes).
+    // Once the first is woken, no blocked caller's entry may be read here again.
+    std::vector<Waiting*> blocked, called;
     for (Waiting* w : waiting) {
-      const bool owned = static_cast<bool>(w->done);
-      w->Finish(!failed && w->job.stored, failed ? failed : w->job.error);
-      if (owned) delete w;
+      w->stored_out = !failed && w->job.stored;
+      w->error_out = failed ? failed : w->job.error;
+      (w->done ? called : blocked).push_back(w);
+    }
+    for (std::size_t i = 0; i < blocked.size(); ++i)
+      for (std::size_t k = 0; k < 2; ++k)
+        blocked[i]->wakes[k] = 2 * i + 1 + k < blocked.size() ? blocked[2 * i + 1 + k] : nullptr;
+    if (!blocked.empty()) blocked.front()->Wake();
+    for (Waiting* w : called) {
+      w->CallBack();
+      delete w;
     }
     if (between_) {
       const auto started = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 // batch costs one commit instead of one per write. Each caller waits until its own write's
 // transaction committed, flushed to disk when any write of the batch asked for that, or is called
 // back from the writer once it has (PutThen: no thread waits meanwhile).
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -69,11 +70,18 @@ class SaveBatcher {
   // Batches taken and the writes in them since the start (their ratio is the mean batch size),
   // and the time spent between batches (`between`: the log's restart on SQLite), which holds
   // every write waiting meanwhile.
+  // Where each write's time went, in steps of kStepUs up to kSteps - 1 steps (the last step counts
+  // all longer): `queued` waiting for a writer to take it, `committed` its batch's writing and
+  // commit (the store's round trips and flush). Their percentiles say which holds a slow write.
+  static constexpr std::size_t kSteps = 401;
+  static constexpr std::int64_t kStepUs = 250;
   struct Counts {
     std::uint64_t batches = 0;
     std::uint64_t writes = 0;
     std::uint64_t between_ns = 0;
     std::uint64_t between_max_ns = 0;
+    std::vector<std::uint64_t> queued = std::vector<std::uint64_t>(kSteps);
+    std::vector<std::uint64_t> committed = std::vector<std::uint64_t>(kSteps);
   };
   Counts counts() const;
 
@@ -93,6 +101,8 @@ class SaveBatcher {
   std::atomic<std::uint64_t> jobs_{0};
   std::atomic<std::uint64_t> between_ns_{0};
   std::atomic<std::uint64_t> between_max_ns_{0};
+  std::array<std::atomic<std::uint64_t>, kSteps> queued_{};
+  std::array<std::atomic<std::uint64_t>, kSteps> committed_{};
   std::vector<std::thread> threads_;
 };
 

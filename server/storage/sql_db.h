@@ -17,7 +17,13 @@
 
 namespace orv::server {
 
-using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+// Bytes bound as they are (SQLite's BLOB, PostgreSQL's bytea), not as text. A row reads them back
+// as a std::string of the same bytes (PostgreSQL: its text form of bytea).
+struct SqlBlob {
+  std::string bytes;
+};
+
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string, SqlBlob>;
 
 struct SqlRow {
   std::vector<SqlValue> values;

@@ -23,6 +23,14 @@ void Done(sqlite3_stmt* s) {
 
 }  // namespace
 
+void ConfigureSqliteOnce() {
+  static std::once_flag once;
+  // SQLite counts its allocations under one mutex of the process, on every allocation of every
+  // connection: the writer and all readers queued on it. Nothing here reads the count. Refused
+  // (and harmless) when SQLite was started already.
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 SqliteSqlTx::~SqliteSqlTx() {
   for (auto& [_, s] : cache_) sqlite3_finalize(s);
   if (owned_) sqlite3_close_v2(db_);
@@ -39,18 +47,29 @@ void SqliteSqlTx::Exec(const char* sql) {
 
 std::vector<SqlRow> SqliteSqlTx::Query(const char* sql, std::initializer_list<SqlValue> params) {
   sqlite3_stmt* s = Prepare(sql, params);
+  // However this ends, the statement lets go of the parameters it was bound to.
+  struct Reset {
+    sqlite3_stmt* s;
+    ~Reset() { Done(s); }
+  } reset{s};
   std::vector<SqlRow> rows;
   for (;;) {
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) Done(s), Fail(db_, "step");
+    if (rc != SQLITE_ROW) Fail(db_, "step");
     SqlRow row;
     const int n = sqlite3_column_count(s);
+    row.values.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
       switch (sqlite3_column_type(s, i)) {
         case SQLITE_INTEGER: row.values.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(s, i))); break;
         case SQLITE_FLOAT: row.values.emplace_back(sqlite3_column_double(s, i)); break;
         case SQLITE_NULL: row.values.emplace_back(nullptr); break;
+        case SQLITE_BLOB: {
+          const auto* p = static_cast<const char*>(sqlite3_column_blob(s, i));
+          row.values.emplace_back(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i))));
+          break;
+        }
         default: {
           const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
           row.values.emplace_back(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i))));
@@ -59,7 +78,6 @@ std::vector<SqlRow> SqliteSqlTx::Query(const char* sql, std::initializer_list<Sq
     }
     rows.push_back(std::move(row));
   }
-  Done(s);
   return rows;
 }
 
@@ -85,9 +103,13 @@ sqlite3_stmt* SqliteSqlTx::Prepare(const char* sql, std::initializer_list<SqlVal
     if (std::holds_alternative<std::nullptr_t>(v)) rc = sqlite3_bind_null(s, i);
     else if (const auto* x = std::get_if<std::int64_t>(&v)) rc = sqlite3_bind_int64(s, i, *x);
     else if (const auto* d = std::get_if<double>(&v)) rc = sqlite3_bind_double(s, i, *d);
+    else if (const auto* b = std::get_if<SqlBlob>(&v))
+      // The list outlives the statement's step: Done clears the bindings before Query returns.
+      rc = sqlite3_bind_blob(s, i, b->bytes.data(), static_cast<int>(b->bytes.size()), SQLITE_STATIC);
     else {
+      // Not copied: the parameters outlive the statement's run, which ends in Done (reset and unbound).
       const auto& t = std::get<std::string>(v);
-      rc = sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+      rc = sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
     }
     if (rc != SQLITE_OK) Done(s), Fail(db_, "bind");
     ++i;
@@ -98,6 +120,7 @@ sqlite3_stmt* SqliteSqlTx::Prepare(const char* sql, std::initializer_list<SqlVal
 namespace {
 
 std::unique_ptr<SqliteSqlTx> ConnectReader(const std::string& path) {
+  ConfigureSqliteOnce();
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     const std::string msg = db ? sqlite3_errmsg(db) : "out of memory";

@@ -9,6 +9,9 @@
 
 namespace orv::server {
 
+// The process's SQLite settings, before its first connection opens.
+void ConfigureSqliteOnce();
+
 class SqliteSqlTx final : public SqlTx {
  public:
   // With `owned`, the connection is closed with this object; otherwise it is only borrowed.

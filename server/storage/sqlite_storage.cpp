@@ -151,6 +151,9 @@ CREATE TABLE analytics_batches (id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT N
 CREATE INDEX analytics_batches_uid ON analytics_batches(uid, id);
 CREATE TABLE tombstones (uid TEXT PRIMARY KEY, deleted_ms INTEGER NOT NULL);
 )sql",
+    // 2: a batch's list deflated (RFC 1951; events '' then), a fraction of the text's bytes to log
+    // and copy back; rows from before keep their text and a null here.
+    "ALTER TABLE analytics_batches ADD COLUMN events_z BLOB;",
 };
 constexpr int kAnalyticsMigrationCount = static_cast<int>(sizeof(kAnalyticsMigrations) / sizeof(kAnalyticsMigrations[0]));
 constexpr int kBusyTimeoutMs = 10000;
@@ -329,6 +332,7 @@ int OnWalCommit(void* arg, sqlite3*, const char*, int frames) {
 
 std::unique_ptr<Connection> OpenConnection(const std::string& path, WalWatch* watch = nullptr,
                                            std::int64_t wal_limit_bytes = 0) {
+  ConfigureSqliteOnce();
   auto c = std::make_unique<Connection>();
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {

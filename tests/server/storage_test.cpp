@@ -11,8 +11,10 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <tuple>
 #include <thread>
+#include <utility>
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -307,6 +309,42 @@ TEST(SaveBatcher, WritesWaitingTogetherShareOneBatchAndItsFlush) {
   EXPECT_EQ(flushes, (std::vector<Flush>{Flush::Unflushed, Flush::Flushed}));
 }
 
+// Each write counts once in the wait for a writer and once in its batch's commit, at the step of
+// its own time: a commit held for 3 ms shows there, and so does the write queued behind it.
+TEST(SaveBatcher, CountsEachWritesQueueWaitAndItsBatchsCommit) {
+  std::promise<void> first_entered, release_first;
+  auto release = release_first.get_future().share();
+  bool first = true;
+  SaveBatcher batcher([&](const std::vector<SaveBatcher::Job*>& batch) {
+    if (std::exchange(first, false)) {
+      first_entered.set_value();
+      release.wait();
+    }
+    for (SaveBatcher::Job* j : batch) j->stored = true;
+  });
+  const CloudSaveRecord a{"a", 1, 1, "p", "{}", "d", 1}, b{"b", 1, 1, "p", "{}", "d", 1};
+  auto held = std::async(std::launch::async, [&] { return batcher.Put(a, std::nullopt, Flush::Unflushed); });
+  first_entered.get_future().wait();
+  auto queued = std::async(std::launch::async, [&] { return batcher.Put(b, std::nullopt, Flush::Unflushed); });
+  while (batcher.Queued() < 1) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  release_first.set_value();
+  ASSERT_TRUE(held.get());
+  ASSERT_TRUE(queued.get());
+
+  const auto c = batcher.counts();
+  constexpr std::size_t kHeldStep = 3000 / SaveBatcher::kStepUs;
+  const auto total = [](const std::vector<std::uint64_t>& h) { return std::accumulate(h.begin(), h.end(), std::uint64_t{0}); };
+  const auto from = [](const std::vector<std::uint64_t>& h, std::size_t step) {
+    return std::accumulate(h.begin() + static_cast<std::ptrdiff_t>(step), h.end(), std::uint64_t{0});
+  };
+  EXPECT_EQ(total(c.queued), 2u);
+  EXPECT_EQ(total(c.committed), 2u);
+  // At least the write behind the held commit (the first may have waited too on a busy machine).
+  EXPECT_GE(from(c.queued, kHeldStep), 1u) << "the write behind the held commit";
+  EXPECT_GE(from(c.committed, kHeldStep), 1u) << "the held commit";
+}
+
 // A save handed over without a waiting thread is answered from the writer only after its batch
 // committed, in the order the saves came, each with its own outcome; a batch that failed answers
 // every save of it with that failure, and the writer goes on to the next batch.
@@ -378,6 +416,70 @@ TEST(SaveBatcher, CalledBackSavesAreAnsweredAfterTheirCommitInOrder) {
                                          "answer refused", "answer broken", "answer lost", "commit after 1",
                                          "answer after"};
   EXPECT_EQ(events, want) << "each answer after its own batch's commit, in the order the saves came";
+}
+
+// Many callers blocked on one batch (the writer wakes one, they wake the rest) each hear their own
+// outcome, beside a called-back save of the same batch; a batch that fails whole reaches every one.
+TEST(SaveBatcher, EveryBlockedCallerOfABatchWakesWithItsOwnOutcome) {
+  constexpr int kCallers = 45;  // a tree of several levels, its last one partly filled
+  std::promise<void> gate_entered;
+  std::promise<void> open_gate;
+  auto gate = open_gate.get_future().share();
+  std::atomic<bool> fail_whole{false};
+  std::vector<std::size_t> sizes;
+  SaveBatcher batcher([&](const std::vector<SaveBatcher::Job*>& batch) {
+    if (batch.front()->save->uid == "gate") {
+      gate_entered.set_value();
+      gate.wait();
+      return;
+    }
+    sizes.push_back(batch.size());
+    if (fail_whole) throw StorageError("the disk is full");
+    for (SaveBatcher::Job* j : batch) {
+      const int n = std::stoi(j->save->uid.substr(1));
+      if (n % 3 == 1) j->error = std::make_exception_ptr(StorageError("save " + j->save->uid + " failed"));
+      else j->stored = n % 3 == 0;
+    }
+  });
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "the batch fails whole" : "each its own outcome");
+    fail_whole = whole;
+    gate_entered = {};
+    open_gate = {};
+    gate = open_gate.get_future().share();
+    batcher.PutThen(std::make_shared<CloudSaveRecord>(CloudSaveRecord{"gate", 1, 1, "p", "{}", "d", 1}), std::nullopt,
+                    false, Flush::Unflushed, [](bool, std::exception_ptr) {});
+    gate_entered.get_future().wait();
+    std::vector<CloudSaveRecord> records;
+    for (int i = 0; i < kCallers; ++i) records.push_back({"u" + std::to_string(i), 1, 1, "p", "{}", "d", 1});
+    std::vector<std::future<bool>> callers;
+    for (const auto& r : records)
+      callers.push_back(std::async(std::launch::async, [&batcher, &r] { return batcher.Put(r, std::nullopt, Flush::Unflushed); }));
+    std::promise<std::pair<bool, bool>> called;  // stored, failed
+    batcher.PutThen(std::make_shared<CloudSaveRecord>(CloudSaveRecord{"u99", 1, 1, "p", "{}", "d", 1}), std::nullopt,
+                    false, Flush::Unflushed, [&](bool stored, std::exception_ptr e) { called.set_value({stored, e != nullptr}); });
+    while (batcher.Queued() < static_cast<std::size_t>(kCallers) + 1) std::this_thread::yield();
+    open_gate.set_value();
+    for (int i = 0; i < kCallers; ++i) {
+      auto& f = callers[static_cast<std::size_t>(i)];
+      ASSERT_EQ(f.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "caller " << i << " never woke";
+      if (whole) {
+        EXPECT_THROW(f.get(), StorageError) << i;
+      } else if (i % 3 == 1) {
+        try {
+          f.get();
+          ADD_FAILURE() << "caller " << i << " should have failed";
+        } catch (const StorageError& e) {
+          EXPECT_NE(std::string(e.what()).find("save u" + std::to_string(i) + " failed"), std::string::npos) << e.what();
+        }
+      } else {
+        EXPECT_EQ(f.get(), i % 3 == 0) << i;
+      }
+    }
+    const auto c = called.get_future().get();
+    EXPECT_EQ(c, std::make_pair(!whole, whole));  // 99 % 3 == 0: stored unless the batch failed
+  }
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{kCallers + 1, kCallers + 1})) << "each round one batch";
 }
 
 // The SQL executor of a SQLite store writes through the store's writer: its writes are in the
@@ -488,7 +590,7 @@ TEST(SqliteStoreFile, AnalyticsBatchesHaveAFileOfTheirOwn) {
     ASSERT_EQ(::stat(side.c_str(), &st), 0) << "the analytics file is made with the store";
     EXPECT_EQ(st.st_mode & 077, 0u);
     const auto main_writes = store->WriterCounts().writes;
-    AnalyticsStore analytics(store->OpenAnalyticsDb(2));
+    AnalyticsStore analytics(store->OpenAnalyticsDb(2), AnalyticsStore::Stored::Deflated);
     analytics.Append("u", R"([{"name":"a","ts":1,"params":{}},{"name":"b","ts":2,"params":{"x":1}}])", 2, 50);
     EXPECT_EQ(store->WriterCounts().writes, main_writes) << "the batch went through the main file's writer";
     EXPECT_EQ(store->AnalyticsWriterCounts().writes, 1u);
@@ -496,12 +598,12 @@ TEST(SqliteStoreFile, AnalyticsBatchesHaveAFileOfTheirOwn) {
     EXPECT_EQ(CountIn(main, "analytics_batches"), 0);
   }
   auto store = SqliteStorage::Open(main, 2);
-  AnalyticsStore analytics(store->OpenAnalyticsDb(2));
+  AnalyticsStore analytics(store->OpenAnalyticsDb(2), AnalyticsStore::Stored::Deflated);
   const auto events = analytics.OfUser("u", 10);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].name, "b");
   EXPECT_EQ(events[1].params_json, R"({"x":1})");
-  EXPECT_EQ(CountIn(side, "schema_migrations"), 1) << "its migrations are its own, applied once";
+  EXPECT_EQ(CountIn(side, "schema_migrations"), 2) << "its migrations are its own, applied once";
 
   EXPECT_EQ(SqliteStorage::Open(":memory:")->OpenAnalyticsDb(1), nullptr);
 }
@@ -528,7 +630,7 @@ TEST(SqliteStoreFile, DeletingAUserRemovesItsBatchesFromBothFiles) {
   sqlite3_close(raw);
 
   auto store = SqliteStorage::Open(main, 2);
-  AnalyticsStore analytics(store->OpenAnalyticsDb(2));
+  AnalyticsStore analytics(store->OpenAnalyticsDb(2), AnalyticsStore::Stored::Deflated);
   for (const char* uid : {"u", "v"}) analytics.Append(uid, R"([{"name":"a","ts":1,"params":{}}])", 1, 60);
   ASSERT_TRUE(store->DeleteUser("u", 70));
   analytics.Append("u", R"([{"name":"late","ts":2,"params":{}}])", 1, 70);
@@ -656,6 +758,45 @@ TEST_P(Store, SavesWrittenTogetherKeepTheirOwnTextsAndVersions) {
     EXPECT_EQ(s->device_id, texts[i % texts.size()] + std::to_string(i)) << i;
     EXPECT_EQ(s->payload, "payload " + std::to_string(i) + texts[5 % texts.size()]) << i;
     EXPECT_EQ(s->updated_ms, 5000 + i) << i;
+  }
+}
+
+// A payload comes back byte for byte whatever its size: one kept in its row, one just too large
+// for a page and one far beyond it (PostgreSQL moves those out of the row), also when a save of
+// one size replaces a save of another.
+TEST_P(Store, PayloadsOfEverySizeComeBackWhole) {
+  const std::vector<std::size_t> sizes = {0, 100, 6000, 8100, 200000, 2u << 20};
+  auto payload_of = [](std::size_t n, std::uint64_t seed) {
+    static constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out(n, 'A');
+    for (auto& c : out) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      c = kB64[(seed >> 58) & 63];
+    }
+    return out;
+  };
+  for (std::size_t i = 0; i < sizes.size(); ++i) Guest("z" + std::to_string(i));
+  for (int version = 1; version <= 2; ++version) {
+    std::vector<std::thread> savers;  // side by side, so that sizes share batches
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+      savers.emplace_back([&, i, version] {
+        CloudSaveRecord s = Save("z" + std::to_string(i), version);
+        // The second round swaps sizes end for end.
+        s.payload = payload_of(sizes[version == 1 ? i : sizes.size() - 1 - i], i * 31 + version);
+        EXPECT_TRUE(store->PutCloudSave(s, version == 1 ? std::nullopt : std::optional<std::int32_t>(1))) << i;
+      });
+    for (auto& t : savers) t.join();
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const auto s = store->GetCloudSave("z" + std::to_string(i));
+      ASSERT_TRUE(s) << i;
+      EXPECT_EQ(s->save_version, version) << i;
+      EXPECT_TRUE(s->payload == payload_of(sizes[version == 1 ? i : sizes.size() - 1 - i], i * 31 + version))
+          << "user " << i << " round " << version << ": " << s->payload.size() << " bytes back";
+      const auto head = store->GetCloudSaveHead("z" + std::to_string(i));
+      ASSERT_TRUE(head) << i;
+      EXPECT_EQ(head->save_version, version) << i;
+      EXPECT_TRUE(head->payload.empty()) << i;
+    }
   }
 }
 
