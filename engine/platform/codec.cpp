@@ -66,7 +66,19 @@ Bytes GzipCompress(std::span<const std::uint8_t> input, int level) {
 }
 
 std::optional<Bytes> GzipDecompress(std::span<const std::uint8_t> input, std::size_t max_output) {
-  if (input.empty()) return std::nullopt;
+  // Header (10) and trailer (8): anything shorter is no member.
+  if (input.size() < 18) return std::nullopt;
+  // The trailer ends with the member's length modulo 2^32. Below a cap of 2^32 a valid member
+  // inflates to exactly that: more would be a wrong length or bytes after the member, both refused.
+  // So a bomb that tells its size costs nothing, and the output is one buffer filled in one call
+  // (with Z_FINISH zlib then keeps no window).
+  const std::uint8_t* t = input.data() + input.size() - 4;
+  const std::uint64_t declared = std::uint64_t{t[0]} | std::uint64_t{t[1]} << 8 | std::uint64_t{t[2]} << 16 |
+                                 std::uint64_t{t[3]} << 24;
+  if (max_output < (std::uint64_t{1} << 32) && declared > max_output) return std::nullopt;
+  const std::size_t limit =
+      max_output < (std::uint64_t{1} << 32) ? static_cast<std::size_t>(declared) : max_output;
+
   z_stream zs{};
   if (inflateInit2(&zs, kGzipWindowBits) != Z_OK) return std::nullopt;
   struct Guard {
@@ -74,20 +86,21 @@ std::optional<Bytes> GzipDecompress(std::span<const std::uint8_t> input, std::si
     ~Guard() { inflateEnd(z); }
   } guard{&zs};
 
-  Bytes out;
-  // Grow geometrically but never past the cap, so a small bomb never allocates its claimed size.
-  out.resize(std::min<std::size_t>(max_output, std::max<std::size_t>(input.size() * 4, 4096)));
+  // A trailer that lies gets no more at first than deflate can expand the input to (1032:1).
+  constexpr std::size_t kMaxDeflateRatio = 1032;
+  const std::size_t ceiling = input.size() > limit / kMaxDeflateRatio ? limit : input.size() * kMaxDeflateRatio;
+  Bytes out(std::min(limit, std::max<std::size_t>(ceiling, 4096)));
   zs.next_in = const_cast<Bytef*>(input.data());
   std::size_t in_left = input.size();
   std::size_t produced = 0;
-  std::uint8_t probe = 0;  // target of one extra byte: any output there means the cap is exceeded
+  std::uint8_t probe = 0;  // target of one extra byte: any output there means the limit is exceeded
   while (true) {
-    const bool at_cap = produced == max_output;
-    if (!at_cap && produced == out.size())
-      out.resize(std::min(max_output, std::max<std::size_t>(out.size() * 2, 4096)));
+    const bool at_limit = produced == limit;
+    if (!at_limit && produced == out.size())
+      out.resize(std::min(limit, std::max<std::size_t>(out.size() * 2, 4096)));
     zs.avail_in = ChunkOf(in_left);
     const uInt in_before = zs.avail_in;
-    if (at_cap) {
+    if (at_limit) {
       zs.next_out = &probe;
       zs.avail_out = 1;
     } else {
@@ -95,16 +108,16 @@ std::optional<Bytes> GzipDecompress(std::span<const std::uint8_t> input, std::si
       zs.avail_out = ChunkOf(out.size() - produced);
     }
     const uInt out_before = zs.avail_out;
-    const int rc = inflate(&zs, Z_NO_FLUSH);
+    const int rc = inflate(&zs, Z_FINISH);
     const std::size_t got = out_before - zs.avail_out;
     in_left -= in_before - zs.avail_in;
-    if (at_cap && got > 0) return std::nullopt;
+    if (at_limit && got > 0) return std::nullopt;
     produced += got;
     if (rc == Z_STREAM_END) break;
     if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR)
       return std::nullopt;
     // Output space is always offered, so no progress means the input ended inside the member.
-    if (rc == Z_BUF_ERROR) return std::nullopt;
+    if (got == 0 && zs.avail_in == in_before) return std::nullopt;
   }
   // One member only: bytes after its trailer (including a second member) make the input malformed.
   if (in_left != 0 || zs.avail_in != 0) return std::nullopt;

@@ -26,7 +26,8 @@ constexpr int kGzipFastestLevel = 1;
 Bytes GzipCompress(std::span<const std::uint8_t> input, int level = kGzipDefaultLevel);
 // Inflates one gzip member; nullopt when it is malformed, truncated, followed by further bytes
 // (a second member counts as malformed too), or would inflate to more than max_output bytes.
-// Exactly max_output bytes is accepted. Inflation stops at the cap, so a bomb costs no memory.
+// Exactly max_output bytes is accepted. Inflation stops at the cap, so a bomb costs no memory, and
+// one whose trailer declares more than the cap is refused before any inflating.
 std::optional<Bytes> GzipDecompress(std::span<const std::uint8_t> input, std::size_t max_output);
 
 // Standard alphabet with padding.

@@ -81,6 +81,9 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
 
   // The number's text as sent, for its normalised copy (set by the scanner before each number).
   std::string_view number_text;
+  // Set by the scanner before each key: it was read as a lower snake_case name of at most 64
+  // characters, without escapes (else the reader judges it itself).
+  bool key_is_name = false;
 
   bool null() override { return Value(nullptr); }
   bool boolean(bool v) override { return Value(std::int64_t{v ? 1 : 0}); }
@@ -160,7 +163,7 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
       return true;
     }
     if (depth_ == 4) {
-      if (!IsSnakeName(k)) return Fail(Where() + "parameter names are lower snake_case");
+      if (!key_is_name && !IsSnakeName(k)) return Fail(Where() + "parameter names are lower snake_case");
       if (++param_count_ > AnalyticsIntake::kMaxParams) return Fail(Where() + "has more than 40 parameters");
       if (param_count_ > 1) params_ += ',';
       AppendName(params_, k);
@@ -212,14 +215,14 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
     }
     if (depth_ == 4) {
       if constexpr (std::is_same_v<V, std::string>) {
-        if (v.size() > AnalyticsIntake::kMaxTextChars) return Fail(Where() + key_ + " is too long");
+        if (v.size() > AnalyticsIntake::kMaxTextChars) return Fail(Where().append(key_) + " is too long");
         AppendString(params_, v);
       } else if constexpr (std::is_same_v<V, std::int64_t>) {
         AppendInteger(params_, v, number_text);
       } else if constexpr (std::is_same_v<V, double>) {
         params_ += float_text_;
       } else {
-        return Fail(Where() + key_ + " must be text, a number or a flag");
+        return Fail(Where().append(key_) + " must be text, a number or a flag");
       }
       return true;
     }
@@ -246,7 +249,9 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
   AnalyticsBatch& b_;
   int depth_ = 0;
   bool in_events_ = false, seen_events_ = false, seen_params_ = false;
-  std::string key_, name_, params_, float_text_;
+  // The member's name being read: the scanner's buffer, which holds it until the next name.
+  std::string_view key_;
+  std::string name_, params_, float_text_;
   std::int64_t ts_ = -1;
   std::size_t param_count_ = 0;
 };
@@ -311,8 +316,7 @@ class Scanner {
     }
     for (;;) {
       Space();
-      key_.clear();
-      if (p_ == end_ || *p_ != '"' || !String(key_)) return r_.NotJson();
+      if (p_ == end_ || *p_ != '"' || !Key()) return r_.NotJson();
       if (!r_.key(key_)) return false;
       Space();
       if (p_ == end_ || *p_ != ':') return r_.NotJson();
@@ -378,6 +382,23 @@ class Scanner {
     p_ += n;
     return true;
   }
+  // A member's name: most are lower snake_case, told in the same pass that reads them.
+  bool Key() {
+    const char* start = p_ + 1;
+    const char* q = start;
+    while (q != end_ && kSnake.is[static_cast<unsigned char>(*q)]) ++q;
+    if (q != end_ && *q == '"' && q != start && *start >= 'a' && *start <= 'z' &&
+        static_cast<std::size_t>(q - start) <= AnalyticsIntake::kMaxNameChars) {
+      key_.assign(start, q);
+      p_ = q + 1;
+      r_.key_is_name = true;
+      return true;
+    }
+    key_.clear();
+    r_.key_is_name = false;
+    return String(key_);
+  }
+
   bool String(std::string& out) {
     ++p_;  // the opening quote
     for (;;) {

@@ -1,49 +1,157 @@
 #include "server/analytics/analytics_store.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+
 #include "engine/platform/json_record.h"
 
 namespace orv::server {
 
 namespace {
 
-void Insert(SqlTx& tx, const std::string& uid, const std::string& events_json, std::int64_t count, std::int64_t now_ms) {
-  // Not when the account was deleted since the batch came (a batch racing the deletion).
-  // The casts type the parameters for PostgreSQL, which reads the bare ones of a SELECT as text.
-  tx.Exec("INSERT INTO analytics_batches(uid, event_count, events, received_ms) "
-          "SELECT CAST(? AS TEXT), CAST(? AS INTEGER), CAST(? AS TEXT), CAST(? AS BIGINT) "
-          "WHERE NOT EXISTS (SELECT 1 FROM tombstones WHERE uid = ? AND deleted_ms >= ?)",
-          {uid, count, events_json, now_ms, uid, now_ms});
+// The casts type the parameters for PostgreSQL, which reads the bare ones of a SELECT as text.
+// Not when the account was deleted since the batch came (a batch racing the deletion).
+constexpr const char* kInsertText =
+    "INSERT INTO analytics_batches(uid, event_count, events, received_ms) "
+    "SELECT CAST(? AS TEXT), CAST(? AS INTEGER), CAST(? AS TEXT), CAST(? AS BIGINT) "
+    "WHERE NOT EXISTS (SELECT 1 FROM tombstones WHERE uid = ? AND deleted_ms >= ?)";
+// SQLite's analytics file only: a bare parameter keeps the blob a blob.
+constexpr const char* kInsertDeflated =
+    "INSERT INTO analytics_batches(uid, event_count, events, events_z, received_ms) "
+    "SELECT CAST(? AS TEXT), CAST(? AS INTEGER), '', ?, CAST(? AS BIGINT) "
+    "WHERE NOT EXISTS (SELECT 1 FROM tombstones WHERE uid = ? AND deleted_ms >= ?)";
+
+// What a row holds: the text, or the stream of the deflated form.
+struct Row {
+  std::string uid;
+  SqlValue list;
+  std::int64_t count, now_ms;
+};
+
+Row MakeRow(AnalyticsStore::Stored stored, std::string uid, std::string events_json, std::int64_t count,
+            std::int64_t now_ms) {
+  if (stored == AnalyticsStore::Stored::Deflated)
+    return {std::move(uid), SqlBlob{AnalyticsStore::Deflate(events_json)}, count, now_ms};
+  return {std::move(uid), std::move(events_json), count, now_ms};
 }
 
+void Insert(SqlTx& tx, const Row& r) {
+  tx.Exec(std::holds_alternative<SqlBlob>(r.list) ? kInsertDeflated : kInsertText,
+          {r.uid, r.count, r.list, r.now_ms, r.uid, r.now_ms});
+}
+
+// Raw deflate (RFC 1951): zlib's Adler-32 of the list cost a third of the deflate's time, and a
+// damaged stream is still told by its end (missing or followed by bytes) or the list's JSON.
+constexpr int kWindowBits = -MAX_WBITS;
+
+// Each lane thread keeps the room for a batch's stream up to this (a batch of 50 needs 15 KB).
+constexpr std::size_t kKeptRoomBytes = 64 * 1024;
+
+// One stream per thread, reset for each list: a deflate state is some 270 KB to set up.
+struct Deflater {
+  z_stream z{};
+  bool ready = false;
+  Deflater() { ready = deflateInit2(&z, 1, Z_DEFLATED, kWindowBits, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+  ~Deflater() {
+    if (ready) deflateEnd(&z);
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+};
+
 }  // namespace
+
+std::string AnalyticsStore::Deflate(std::string_view list) {
+  thread_local Deflater d;
+  if (!d.ready || deflateReset(&d.z) != Z_OK || list.size() > UINT_MAX) throw StorageError("zlib: cannot deflate");
+  thread_local std::string room;
+  room.resize(deflateBound(&d.z, static_cast<uLong>(list.size())));
+  d.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(list.data()));
+  d.z.avail_in = static_cast<uInt>(list.size());
+  d.z.next_out = reinterpret_cast<Bytef*>(room.data());
+  d.z.avail_out = static_cast<uInt>(room.size());
+  // The bound holds the whole stream, so one call finishes it.
+  if (deflate(&d.z, Z_FINISH) != Z_STREAM_END) throw StorageError("zlib: cannot deflate");
+  std::string stream(room.data(), d.z.total_out);
+  if (room.size() > kKeptRoomBytes) std::string().swap(room);  // a rare large list's room goes back
+  return stream;
+}
+
+std::optional<std::string> AnalyticsStore::Inflate(std::string_view stream, std::size_t max_bytes) {
+  if (stream.size() > UINT_MAX) return std::nullopt;
+  z_stream z{};
+  if (inflateInit2(&z, kWindowBits) != Z_OK) return std::nullopt;
+  struct End {
+    z_stream& z;
+    ~End() { inflateEnd(&z); }
+  } end{z};
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+  z.avail_in = static_cast<uInt>(stream.size());
+  std::string out;
+  // Grown as it fills, never past the cap plus one byte (which tells a longer list).
+  std::size_t room = std::min<std::size_t>(max_bytes + 1, std::max<std::size_t>(stream.size() * 8, 4096));
+  for (;;) {
+    const std::size_t have = out.size();
+    out.resize(room);
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + have);
+    z.avail_out = static_cast<uInt>(room - have);
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    out.resize(room - z.avail_out);
+    if (out.size() > max_bytes) return std::nullopt;
+    if (rc == Z_STREAM_END) {
+      if (z.avail_in != 0) return std::nullopt;  // bytes after the stream
+      return out;
+    }
+    if (rc != Z_OK && rc != Z_BUF_ERROR) return std::nullopt;
+    if (z.avail_out != 0) return std::nullopt;  // input used up before the end: truncated
+    room = std::min(max_bytes + 1, room * 2);
+  }
+}
 
 void AnalyticsStore::Append(const std::string& uid, const std::string& events_json, std::int64_t count,
                             std::int64_t now_ms) {
   if (count <= 0) return;
-  db_->Write([&](SqlTx& tx) { Insert(tx, uid, events_json, count, now_ms); }, Flush::Unflushed);
+  const Row row = MakeRow(stored_, uid, events_json, count, now_ms);
+  db_->Write([&](SqlTx& tx) { Insert(tx, row); }, Flush::Unflushed);
 }
 
 void AnalyticsStore::AppendThen(std::string uid, std::string events_json, std::int64_t count, std::int64_t now_ms,
                                 SqlDb::WriteDone done) {
   if (count <= 0) return done(nullptr);
-  db_->WriteThen([uid = std::move(uid), events = std::move(events_json), count,
-                  now_ms](SqlTx& tx) { Insert(tx, uid, events, count, now_ms); },
-                 Flush::Unflushed, std::move(done));
+  db_->WriteThen([row = MakeRow(stored_, std::move(uid), std::move(events_json), count, now_ms)](SqlTx& tx) {
+    Insert(tx, row);
+  }, Flush::Unflushed, std::move(done));
 }
 
-std::vector<StoredAnalyticsEvent> AnalyticsStore::OfUser(const std::string& uid, std::size_t limit) {
-  std::vector<StoredAnalyticsEvent> out;
+StoredAnalytics AnalyticsStore::Read(const std::string& uid, std::size_t limit) {
+  StoredAnalytics out;
   std::vector<SqlRow> rows;
   db_->Read([&](SqlTx& tx) {
-    rows = tx.Query("SELECT events, received_ms FROM analytics_batches WHERE uid = ? ORDER BY id", {uid});
+    rows = stored_ == Stored::Deflated
+               ? tx.Query("SELECT events, received_ms, events_z FROM analytics_batches WHERE uid = ? ORDER BY id", {uid})
+               : tx.Query("SELECT events, received_ms FROM analytics_batches WHERE uid = ? ORDER BY id", {uid});
   });
   for (const auto& r : rows) {
-    const auto list = ParseJson(r.S(0));
-    if (!list || !list->is_array()) continue;
+    std::optional<Json> list;
+    if (r.values.size() > 2 && !std::holds_alternative<std::nullptr_t>(r.values[2])) {
+      if (const auto text = Inflate(r.S(2))) list = ParseJson(*text);
+    } else {
+      list = ParseJson(r.S(0));
+    }
+    if (!list || !list->is_array()) {
+      ++out.unreadable_batches;
+      continue;
+    }
     for (const auto& e : *list) {
-      if (out.size() >= limit) return out;
-      out.push_back({uid, e.value("name", ""), e.contains("params") ? e["params"].dump() : "{}", e.value("ts", std::int64_t{0}),
-                     r.I(1)});
+      if (out.events.size() >= limit) return out;
+      if (!e.is_object()) continue;
+      StoredAnalyticsEvent ev{uid, "", "{}", 0, r.I(1)};
+      if (const auto n = e.find("name"); n != e.end() && n->is_string()) ev.name = n->get<std::string>();
+      if (const auto t = e.find("ts"); t != e.end() && t->is_number_integer()) ev.client_ms = t->get<std::int64_t>();
+      if (const auto p = e.find("params"); p != e.end()) ev.params_json = p->dump();
+      out.events.push_back(std::move(ev));
     }
   }
   return out;

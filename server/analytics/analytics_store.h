@@ -5,9 +5,16 @@
 // (see Flush): a power loss may drop the last batches, which analytics can afford, and the writes
 // do not hold the writer lane. Rows go with their account, and a batch received before its
 // account's deletion (its tombstone's time) and written after it is not stored.
+//
+// In the SQLite analytics file (`Stored::Deflated`) a batch's list is kept deflated (`events_z`,
+// a raw deflate stream at level 1, made on the caller's thread): as text a 14 KB batch of 50
+// events cost some 38 KB of disk writes (the log, the copy back, the file's growth), which held
+// the file's one writer. Rows from before keep their text in `events`; both are read back.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/storage/sql_db.h"
@@ -19,20 +26,43 @@ struct StoredAnalyticsEvent {
   std::int64_t client_ms = 0, received_ms = 0;
 };
 
+struct StoredAnalytics {
+  std::vector<StoredAnalyticsEvent> events;
+  std::size_t unreadable_batches = 0;  // rows whose list could not be read back (left in place)
+};
+
 class AnalyticsStore {
  public:
-  explicit AnalyticsStore(std::unique_ptr<SqlDb> db) : db_(std::move(db)) {}
+  // Text: the list in `events` (the main file's table, PostgreSQL). Deflated: the analytics
+  // file's table with `events_z`, which new rows fill.
+  enum class Stored { Text, Deflated };
+  // A stored list inflates to at most this: a body is at most 256 KiB and its normalised list
+  // at most three times that (an escape such as \b is written back as \u0008).
+  static constexpr std::size_t kMaxListBytes = 1024 * 1024;
+
+  explicit AnalyticsStore(std::unique_ptr<SqlDb> db, Stored stored = Stored::Text)
+      : db_(std::move(db)), stored_(stored) {}
 
   void Append(const std::string& uid, const std::string& events_json, std::int64_t count, std::int64_t now_ms);
   // The same without waiting: `done` runs once the batch committed (a null error) or failed; on
-  // SQLite on the file's writer, so it must not wait on the store.
+  // SQLite on the file's writer, so it must not wait on the store. The list is compressed on the
+  // caller's thread.
   void AppendThen(std::string uid, std::string events_json, std::int64_t count, std::int64_t now_ms,
                   SqlDb::WriteDone done);
   // The account's events, oldest first, at most `limit` (for tests and the operator).
-  std::vector<StoredAnalyticsEvent> OfUser(const std::string& uid, std::size_t limit);
+  StoredAnalytics Read(const std::string& uid, std::size_t limit);
+  std::vector<StoredAnalyticsEvent> OfUser(const std::string& uid, std::size_t limit) {
+    return Read(uid, limit).events;
+  }
+
+  // The deflate stream of a list, and back (nullopt when damaged, truncated, followed by other
+  // bytes or longer than `max_bytes`).
+  static std::string Deflate(std::string_view list);
+  static std::optional<std::string> Inflate(std::string_view stream, std::size_t max_bytes = kMaxListBytes);
 
  private:
   std::unique_ptr<SqlDb> db_;
+  Stored stored_;
 };
 
 }  // namespace orv::server

@@ -188,7 +188,8 @@ void EventEngine::Stop() {
 
 void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, const EventWindow& w,
                             const std::optional<EventMember>& member, const std::optional<EventMember>& latest,
-                            bool include_rows, const std::string& content_version, BoardAnswer& a, bool results) {
+                            bool include_rows, const std::string& content_version, BoardAnswer& a, bool results,
+                            std::optional<std::int32_t> rank) {
   const events::ModeConfig& m = config_.Of(d.id);
   const auto index = static_cast<std::size_t>(d.id);
   a.server_time = c.now_ms / 1000;
@@ -209,7 +210,8 @@ void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, cons
     p.variant = member->variant;
     // The tournament's records carry no member count; the modes' take it as read with the member.
     const bool counted = member->bucket_members > 0 || d.dialect == events::WireDialect::Tournament;
-    p.rank = store_->RankOf(*member, counted ? nullptr : &a.member_count);
+    if (rank && counted) p.rank = *rank;
+    else p.rank = store_->RankOf(*member, counted ? nullptr : &a.member_count);
     if (counted) a.member_count = member->bucket_members;
   }
   a.player = p;
@@ -361,7 +363,11 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
     return Reply(d, 400, a);
   }
   const std::int64_t now_s = c.now_ms / 1000;
-  auto latest = store_->LatestMember(d.name, c.uid);
+  // The rank the score takes if it is stored as the best is read with the row: an accepted
+  // raise's answer then needs no read after its write.
+  std::int32_t rank_as_best = 0;
+  auto latest = req->score.HasScore() ? store_->LatestMember(d.name, c.uid, req->score, c.now_ms, &rank_as_best)
+                                      : store_->LatestMember(d.name, c.uid);
   const EventWindow w = WindowFor(d, latest, now_s);
   // The score counts for the window the player joined while it runs and through the grace after
   // its end; later it is refused.
@@ -377,6 +383,7 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
   // (through one process or several) cannot both pass the throttle or both raise from one best.
   std::optional<EventMember> row = latest;
   bool same_best = false;  // taken for the mode's own members, the best unchanged
+  bool rank_known = false;  // rank_as_best is the stored best's: judged on the row it was read with
   for (int attempt = 0;; ++attempt) {
     if (!row) {
       BoardAnswer a = Refusal("NOT_JOINED", "Join the event first.");
@@ -419,6 +426,7 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
       row->best = req->score;
       row->stage = stage;
       row->best_ms = row->last_submit_ms = c.now_ms;
+      rank_known = attempt == 0;
       break;
     }
     if (attempt >= 3) throw StorageError("a member's row kept changing under a submit");
@@ -434,7 +442,8 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
   BoardAnswer a;
   a.success = true;
   a.improved = !same_best;
-  FillBoard(d, c, w, row, row, req->include_board, req->content_version, a, false);
+  FillBoard(d, c, w, row, row, req->include_board, req->content_version, a, false,
+            rank_known ? std::optional<std::int32_t>(rank_as_best) : std::nullopt);
   // An answer about the window that just ended names that window.
   if (row->key != w.Key) a.window = config_.ScheduleOf(d.id).WindowAt(row->ends_at - 1, {false, row->key, &lineup_});
   return Reply(d, 200, a, c.uid, row, c.now_ms, extra);

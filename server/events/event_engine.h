@@ -53,10 +53,12 @@ class EventEngine {
   void SettleIfDue(const events::ModeDescriptor& d, const std::optional<EventMember>& latest, std::int64_t now_ms);
   bool SettleBucket(std::int64_t bucket_id, std::int64_t now_ms);
   // What every board answer carries. `results` looks up owed and last results (a submit skips
-  // them: while the player is a member of a running window nothing is left unclaimed).
+  // them: while the player is a member of a running window nothing is left unclaimed); `rank`,
+  // when known already, is the member's rank, not read again.
   void FillBoard(const events::ModeDescriptor& d, const FunctionCall& c, const events::EventWindow& w,
                  const std::optional<EventMember>& member, const std::optional<EventMember>& latest, bool include_rows,
-                 const std::string& content_version, events::BoardAnswer& a, bool results = true);
+                 const std::string& content_version, events::BoardAnswer& a, bool results = true,
+                 std::optional<std::int32_t> rank = std::nullopt);
   FunctionReply Reply(const events::ModeDescriptor& d, int status, const events::BoardAnswer& a) const;
   // Reply with the mode's own members added (its extras, of `member` and the caller `uid`) and
   // `extra`'s members beside them.

@@ -157,6 +157,33 @@ std::optional<EventMember> EventStore::LatestMember(const std::string& mode, con
   return out;
 }
 
+std::optional<EventMember> EventStore::LatestMember(const std::string& mode, const std::string& uid,
+                                                    const EventScore& score, std::int64_t at_ms,
+                                                    std::int32_t* rank_as_best) {
+  std::optional<EventMember> out;
+  // One statement, so the count sees the same moment as the row on either store (a read runs its
+  // statements each on its own). The member's own row is never ahead of a score that raises its
+  // best, so it needs no test of its own; and every test but the last ties' reads only the board
+  // index, whose range starts at the score's exponent.
+  db_->Read([&](SqlTx& tx) {
+    auto rows = tx.Query(
+        "SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, ''), b.members, "
+        "(SELECT COUNT(*) FROM event_members o WHERE o.bucket_id = m.bucket_id AND o.best_sm > 0 "
+        "AND (o.best_se > ? OR (o.best_se = ? AND (o.best_sm > ? OR (o.best_sm = ? AND (o.best_ms < ? OR "
+        "(o.best_ms = ? AND (o.joined_ms < m.joined_ms OR (o.joined_ms = m.joined_ms AND o.uid < m.uid))))))))) "
+        "FROM event_members m LEFT JOIN player_profiles p ON p.uid = m.uid "
+        "JOIN event_buckets b ON b.id = m.bucket_id "
+        "WHERE m.mode = ? AND m.uid = ? ORDER BY m.joined_ms DESC LIMIT 1",
+        {score.se, score.se, score.sm, score.sm, at_ms, at_ms, mode, uid});
+    if (!rows.empty()) {
+      out = ReadMember(rows.front());
+      out->bucket_members = static_cast<std::int32_t>(rows.front().I(15));
+      if (rank_as_best) *rank_as_best = score.HasScore() ? static_cast<std::int32_t>(rows.front().I(16)) + 1 : 0;
+    }
+  });
+  return out;
+}
+
 bool EventStore::SetBest(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms) {
   return db_->WriteOne("UPDATE event_members SET best_sm = ?, best_se = ?, stage = ?, best_ms = ?, last_submit_ms = ? "
                        "WHERE mode = ? AND window_key = ? AND uid = ? AND best_sm = ? AND best_se = ? AND "

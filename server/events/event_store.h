@@ -72,6 +72,11 @@ class EventStore {
   std::optional<EventMember> Member(const std::string& mode, const std::string& key, const std::string& uid);
   // The window the player joined last, with the stored profile's name and country and its bucket's size.
   std::optional<EventMember> LatestMember(const std::string& mode, const std::string& uid);
+  // The same, and read with it the rank `score` would take as that member's best reached at
+  // `at_ms` (1 + the bucket's members ahead of it; 0 without a score), for a score above the
+  // member's stored best: a report's answer needs no second read after its write.
+  std::optional<EventMember> LatestMember(const std::string& mode, const std::string& uid, const EventScore& score,
+                                          std::int64_t at_ms, std::int32_t* rank_as_best);
   // Stores `score` as the best (with the stage, now as its time and as the last submit) only while
   // the row still holds the best and last submit of `seen` (a compare-and-set: of two submits
   // judged on the same row, in one process or several, one is stored). False: the row changed

@@ -198,9 +198,10 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Stora
                                                               LoadProducts(settings_.products_file));
     purchase_functions_->RegisterWith(functions_);
     // SQLite: a file of their own, whose log's restarts hold no write of the main file.
-    auto analytics_db = storage_->OpenAnalyticsDb(4);
-    analytics_ = std::make_unique<AnalyticsStore>(analytics_db ? std::move(analytics_db)
-                                                               : std::make_unique<SharedSqlDb>(db));
+    if (auto analytics_db = storage_->OpenAnalyticsDb(4))
+      analytics_ = std::make_unique<AnalyticsStore>(std::move(analytics_db), AnalyticsStore::Stored::Deflated);
+    else
+      analytics_ = std::make_unique<AnalyticsStore>(std::make_unique<SharedSqlDb>(db));
   }
   InstallRoutes();
 }
@@ -656,15 +657,17 @@ void GameServer::InstallRoutes() {
         return res.SetHeader("Retry-After", "1");
       }
       const std::size_t count = batch.count;
+      // Written here rather than on the file's one writer, which answers every batch.
+      std::string stored = Dump({{"success", true}, {"stored", count}});
       try {
         analytics_->AppendThen(
             v.user.uid, std::move(batch.events_json), static_cast<std::int64_t>(count), now,
-            [this, &req, done, count, started](std::exception_ptr error) {
+            [this, &req, done, stored = std::move(stored), started](std::exception_ptr error) mutable {
               --analytics_in_flight_;
               Response answer;
               Guarded(req, answer, false, [&] {
                 if (error) std::rethrow_exception(error);
-                SendJson(answer, 200, Dump({{"success", true}, {"stored", count}}));
+                SendJson(answer, 200, std::move(stored));
               });
               LogAnswer(req, answer, started);
               done->Send(std::move(answer));

@@ -65,6 +65,32 @@ TEST(AnalyticsIntake, TheNormalisedListIsExact) {
   }
 }
 
+// A parameter's name is judged on its decoded text: lower snake_case starting with a letter, at
+// most 64 characters, however it was escaped; an unfinished one is no JSON.
+TEST(AnalyticsIntake, ParameterNamesAreLowerSnakeCase) {
+  struct Case {
+    std::string key;  // as sent, between the quotes
+    const char* stored;  // nullptr: refused
+  };
+  const std::string longest(64, 'a');
+  const Case cases[] = {
+      {"a", "a"}, {"a_b9_", "a_b9_"}, {longest, longest.c_str()}, {R"(\u0061b)", "ab"}, {R"(a\u005fb)", "a_b"},
+      {"", nullptr}, {"A", nullptr}, {"aB", nullptr}, {"9a", nullptr}, {"_a", nullptr}, {"a-b", nullptr},
+      {"a b", nullptr}, {longest + "a", nullptr}, {R"(\u0041)", nullptr}, {"caf\xc3\xa9", nullptr}, {R"(a\")", nullptr},
+  };
+  for (const Case& c : cases) {
+    const AnalyticsBatch b = AnalyticsIntake::Read(R"({"events":[{"name":"n","ts":1,"params":{")" + c.key + R"(":1}}]})");
+    EXPECT_FALSE(b.not_json) << c.key;
+    if (c.stored) {
+      EXPECT_EQ(b.error, "") << c.key;
+      EXPECT_EQ(b.events_json, R"([{"name":"n","ts":1,"params":{")" + std::string(c.stored) + R"(":1}}])") << c.key;
+    } else {
+      EXPECT_NE(b.error, "") << c.key;
+    }
+  }
+  EXPECT_TRUE(AnalyticsIntake::Read(R"({"events":[{"name":"n","ts":1,"params":{"abc)").not_json);
+}
+
 TEST(AnalyticsIntake, TheBodyAsAWholeIsJsonOrNot) {
   struct Case {
     std::string body;

@@ -160,6 +160,35 @@ TEST_F(EventsApi, RanksCountEveryMemberAheadAndBreakTiesByWhoCameFirst) {
     const auto at = std::find(order.begin(), order.end(), &members[i]);
     EXPECT_EQ(rank, at == order.end() ? 0 : static_cast<std::int32_t>(at - order.begin()) + 1) << "member " << i;
   }
+
+  // The rank a report's score would take, read with the member's row before its write, is the
+  // rank read once it is stored: ties on the score broken by its time, then by the join.
+  bool joined = false;
+  const auto probe_member = store.Join("tournament", "rank-test", server_.Anonymous().uid, 1, 100, kDayEnd, "", 15, &joined);
+  ASSERT_TRUE(probe_member && joined);
+  struct Probe {
+    double sm;
+    std::int64_t se;
+    std::int64_t at_ms;
+  };
+  const Probe probes[] = {{2.0, 5, 1000}, {1.0, 4, 999}, {1.0, 4, 998}, {5.0, 3, 800}, {5.0, 3, 799},
+                          {5.0, 3, 801}, {7.5, 3, 999}, {4.9, 3, 1},   {1.0, 1, 5000}};
+  for (const Probe& p : probes) {
+    const events::EventScore score{p.sm, p.se};
+    std::int32_t predicted = -1;
+    const auto row = store.LatestMember("tournament", probe_member->uid, score, p.at_ms, &predicted);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->bucket_id, members.front().bucket_id);
+    ASSERT_TRUE(store.SetBest(*row, score, 0, p.at_ms));
+    EventMember stored = *row;
+    stored.best = score;
+    stored.best_ms = stored.last_submit_ms = p.at_ms;
+    EXPECT_EQ(predicted, store.RankOf(stored, nullptr)) << p.sm << "e" << p.se << " at " << p.at_ms;
+    ASSERT_TRUE(store.SetBest(stored, events::EventScore{}, 0, 0));  // no score again for the next probe
+  }
+  std::int32_t unscored = -1;
+  ASSERT_TRUE(store.LatestMember("tournament", probe_member->uid, events::EventScore{}, 1, &unscored));
+  EXPECT_EQ(unscored, 0);
 }
 
 // The usual report (no board): the answer comes after its best is stored and names the rank

@@ -123,6 +123,44 @@ TEST(Gzip, RefusesMalformedInput) {
     EXPECT_FALSE(GzipDecompress(input, 1 << 20).has_value()) << name;
 }
 
+// The trailer's length is read before inflating (a bomb that tells its size is refused at once,
+// the output sized by it): a trailer that lies, or bytes after the member that look like one,
+// must still refuse, and caps beyond a 32-bit length still inflate.
+TEST(Gzip, RefusesATrailerThatLiesAboutTheLength) {
+  const Bytes input = Noise(5000);
+  const Bytes good = GzipCompress(input);
+  auto with_length = [&](std::uint32_t n) {
+    Bytes z = good;
+    for (int i = 0; i < 4; ++i) z[z.size() - 4 + i] = static_cast<std::uint8_t>(n >> (8 * i));
+    return z;
+  };
+  Bytes echoed_trailer = good;  // the member, then its own trailer again: its last bytes look right
+  echoed_trailer.insert(echoed_trailer.end(), good.end() - 8, good.end());
+  Bytes echoed_length = good;
+  echoed_length.insert(echoed_length.end(), good.end() - 4, good.end());
+  struct Case {
+    const char* name;
+    Bytes z;
+    std::size_t cap;
+  };
+  const std::vector<Case> cases = {
+      {"zero", with_length(0), 1 << 20},
+      {"one short", with_length(4999), 1 << 20},
+      {"one over", with_length(5001), 1 << 20},
+      {"at the cap", with_length(1 << 20), 1 << 20},
+      {"over the cap", with_length((1 << 20) + 1), 1 << 20},
+      {"largest", with_length(0xFFFFFFFFu), 1 << 20},
+      {"echoed trailer", echoed_trailer, 1 << 20},
+      {"echoed length", echoed_length, 1 << 20},
+      {"lie past a 32-bit cap", with_length(4999), std::numeric_limits<std::size_t>::max()},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(GzipDecompress(c.z, c.cap).has_value()) << c.name;
+
+  const auto unbounded = GzipDecompress(good, std::numeric_limits<std::size_t>::max());
+  ASSERT_TRUE(unbounded.has_value());
+  EXPECT_EQ(*unbounded, input);
+}
+
 TEST(Gzip, RefusesEveryTruncation) {
   const Bytes good = GzipCompress(Noise(300));
   for (std::size_t n = 0; n < good.size(); ++n) {
@@ -153,6 +191,12 @@ TEST(Gzip, BombStopsAtTheCap) {
   ASSERT_LT(bomb.size(), 1u << 20);
   EXPECT_FALSE(GzipDecompress(bomb, 1 << 20).has_value());
   EXPECT_FALSE(GzipDecompress(bomb, 0).has_value());
+  // The same bomb claiming a small length: inflating stops just past the length it claims.
+  for (const std::uint32_t claimed : {0u, 100u, (1u << 20) - 1}) {
+    Bytes lying = bomb;
+    for (int i = 0; i < 4; ++i) lying[lying.size() - 4 + i] = static_cast<std::uint8_t>(claimed >> (8 * i));
+    EXPECT_FALSE(GzipDecompress(lying, 1 << 20).has_value()) << claimed;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
