@@ -97,6 +97,7 @@ void World::Tick(double real_dt) {
 
   const double cpu_render = measure ? clock::ThreadCpuSeconds() : 0;
   phase = Engine::Phase::Render;
+  Guarded("render", [] { Engine::beforeRender.Emit(); });
   if (render_system) Guarded("render", [this] { render_system(); });
   Guarded("render", [] { Engine::render.Emit(); });
   phase = Engine::Phase::Idle;
@@ -246,6 +247,7 @@ void Engine::Shutdown() {
 
 void Engine::Reset() {
   World::Get().ResetAll();
+  beforeRender.Clear();
   render.Clear();
   SceneManager::activeSceneChanged.Clear();
   SceneManager::sceneLoaded.Clear();

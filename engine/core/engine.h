@@ -13,7 +13,8 @@
 //   7. LateUpdate
 //   8. end of frame: EndOfFrame waits, due delayed destroys, deferred destroys, a scene load
 //      requested during the frame
-//   9. render: the installed render system (the renderer draws), then the `render` signal
+//   9. render: the `beforeRender` signal (texture uploads queued during the frame), the installed
+//      render system (the renderer draws), then the `render` signal
 // The host calls Tick once per frame with the measured real step; tests use FixedStepDriver.
 //
 // Engine systems are modules, not game state: installed once by the module (the tween engine on
@@ -68,6 +69,9 @@ class Engine {
   // The installed system (empty when none).
   static const std::function<void()>& System(Phase phase);
 
+  // Emitted once at the start of the render phase, before the render system's first draw, so
+  // that GL work queued by the frame's components runs with the drawing. Cleared by Reset.
+  static inline Signal<> beforeRender;
   // Emitted in the render phase, after the render system has drawn. Cleared by Reset.
   static inline Signal<> render;
 };

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hierarchy_epoch.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
@@ -233,6 +234,7 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
     Scene* target = old_scene && old_scene->loaded_ ? old_scene : world.CreationTarget();
     target->AddRoot(game_object_);
   }
+  ++detail::parent_epoch;
   if (world_position_stays) {
     Vec3 pscale = parent ? parent->lossyScale() : Vec3::one();
     local_scale_ = {SafeDiv(wscale.x, pscale.x), SafeDiv(wscale.y, pscale.y), SafeDiv(wscale.z, pscale.z)};

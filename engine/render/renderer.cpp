@@ -210,6 +210,32 @@ CameraOrder& OrderFor(const Camera& camera) {
   return s.orders.back();
 }
 
+// Every camera pass looks at every renderer (most of them only to cull), and between frames the
+// GL work has evicted them all: the renderer and then its game object are asked for a few entries
+// ahead instead of missing one after the other.
+void PrefetchRenderer(const std::vector<RendererComponent*>& all, std::size_t i) {
+  constexpr std::size_t kObject = 8, kOwner = 4, kPlace = 2;
+  if (i + kObject < all.size()) {
+    if (const char* r = reinterpret_cast<const char*>(all[i + kObject])) {
+      __builtin_prefetch(r);
+      __builtin_prefetch(r + 64);
+    }
+  }
+  if (i + kOwner < all.size()) {
+    if (const RendererComponent* r = all[i + kOwner]) {
+      if (const char* go = reinterpret_cast<const char*>(r->gameObject())) {
+        __builtin_prefetch(go);
+        __builtin_prefetch(go + 64);
+      }
+    }
+  }
+  if (i + kPlace < all.size()) {
+    if (const RendererComponent* r = all[i + kPlace]) {
+      if (const GameObject* go = r->gameObject()) __builtin_prefetch(go->transform());
+    }
+  }
+}
+
 // The visible renderers of a camera in draw order (see renderer_component.h).
 const std::vector<SortEntry>& Collect(const Camera& camera, const Bounds& view) {
   State& s = S();
@@ -225,7 +251,11 @@ const std::vector<SortEntry>& Collect(const Camera& camera, const Bounds& view) 
   std::size_t placed = 0;
   const bool groups = AnySortingGroups();
   int memo_layer_id = SortingLayers::kDefaultId, memo_layer_value = SortingLayers::LayerValue(memo_layer_id);
-  for (RendererComponent* r : RendererComponent::All()) {
+  const std::vector<RendererComponent*>& all = RendererComponent::All();
+  const std::size_t count = all.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    PrefetchRenderer(all, i);
+    RendererComponent* r = all[i];
     if (!r || !r->isActiveAndEnabled()) continue;
     int layer = r->gameObject()->layer();
     if ((camera.cullingMask & RenderLayers::Bit(layer)) == 0) continue;
@@ -333,9 +363,15 @@ int Renderer::SubmitCamera(Camera& camera, DrawRecorder& into) {
   const std::vector<SortEntry>& entries = Collect(camera, view);
   into.Begin(camera, view);
   std::uint64_t frame = render_detail::LastRenderedFrameRef();
-  for (const SortEntry& e : entries) {
-    e.renderer->Submit(into);
-    e.renderer->MarkVisible(frame);
+  const std::size_t n = entries.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    // The next renderer's state arrives while this one submits.
+    if (i + 1 < n) {
+      const char* next = reinterpret_cast<const char*>(entries[i + 1].renderer);
+      for (int at = 0; at < 4 * 64; at += 64) __builtin_prefetch(next + at);
+    }
+    entries[i].renderer->Submit(into);
+    entries[i].renderer->MarkVisible(frame);
   }
   into.Finish();
   return static_cast<int>(entries.size());

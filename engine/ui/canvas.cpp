@@ -4,6 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "engine/core/hierarchy_epoch.h"
 #include "engine/input/input.h"
 #include "engine/render/layers.h"
 #include "engine/ui/canvas_draw.h"
@@ -335,6 +336,15 @@ void CanvasScaler::Changed() {
 // ---- groups and masks ---------------------------------------------------------------------------
 
 namespace {
+std::uint64_t g_group_epoch = 1;
+}  // namespace
+
+namespace detail {
+void BumpGroupEpoch() { ++g_group_epoch; }
+std::uint64_t GroupEpoch() { return g_group_epoch; }
+}  // namespace detail
+
+namespace {
 // The object's first canvas group. Every control asks up its whole parent chain every frame, so
 // the class is matched by the pointer it was added with (it is final), not by comparing type
 // names (a string comparison for every other component on the way).
@@ -371,6 +381,46 @@ bool CanvasGroup::AllowsRaycasts(const GameObject* go) {
       if (!g->blocksRaycasts) return false;
       if (g->ignoreParentGroups) break;
     }
+  }
+  return true;
+}
+
+const std::vector<const CanvasGroup*>& CanvasGroupChain::Of(const GameObject* go) const {
+  if (go == of_ && parent_epoch_ == orv::detail::parent_epoch && group_epoch_ == g_group_epoch) return groups_;
+  of_ = go;
+  parent_epoch_ = orv::detail::parent_epoch;
+  group_epoch_ = g_group_epoch;
+  groups_.clear();
+  // Every group up to the root: whether one ignores its parents is read when asked.
+  for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+    if (const CanvasGroup* g = GroupOn(t->gameObject())) groups_.push_back(g);
+  return groups_;
+}
+
+float CanvasGroupChain::AlphaOf(const GameObject* go) const {
+  float a = 1.0f;
+  for (const CanvasGroup* g : Of(go)) {
+    if (!g->isActiveAndEnabled()) continue;
+    a *= g->alpha();
+    if (g->ignoreParentGroups) break;
+  }
+  return a;
+}
+
+bool CanvasGroupChain::AllowsInteraction(const GameObject* go) const {
+  for (const CanvasGroup* g : Of(go)) {
+    if (!g->isActiveAndEnabled()) continue;
+    if (!g->interactable) return false;
+    if (g->ignoreParentGroups) break;
+  }
+  return true;
+}
+
+bool CanvasGroupChain::AllowsRaycasts(const GameObject* go) const {
+  for (const CanvasGroup* g : Of(go)) {
+    if (!g->isActiveAndEnabled()) continue;
+    if (!g->blocksRaycasts) return false;
+    if (g->ignoreParentGroups) break;
   }
   return true;
 }

@@ -114,11 +114,23 @@ class CanvasScaler final : public Component {
   void Changed();
 };
 
+namespace detail {
+// Bumped when a canvas group is created or destroyed anywhere: cached chains of groups compare it.
+void BumpGroupEpoch();
+std::uint64_t GroupEpoch();
+}  // namespace detail
+
 // Fades a subtree and decides whether it takes part in interaction and raycasts.
 class CanvasGroup final : public Component {
  public:
-  CanvasGroup() { detail::BumpComponentEpoch(); }
-  ~CanvasGroup() override { detail::BumpComponentEpoch(); }
+  CanvasGroup() {
+    detail::BumpComponentEpoch();
+    detail::BumpGroupEpoch();
+  }
+  ~CanvasGroup() override {
+    detail::BumpComponentEpoch();
+    detail::BumpGroupEpoch();
+  }
   float alpha() const { return alpha_; }
   void setAlpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
   bool interactable = true;
@@ -132,6 +144,27 @@ class CanvasGroup final : public Component {
 
  private:
   float alpha_ = 1.0f;
+};
+
+// The canvas groups over one object (its own first, then its ancestors'), kept by a control that
+// asks every frame, so that a steady frame walks no parents. The list is looked up again after a
+// reparent anywhere or a group created or destroyed anywhere; the groups' flags, alpha and
+// enabled state are read when asked, so a change to them shows at once. Answers as the static
+// CanvasGroup functions do.
+class CanvasGroupChain {
+ public:
+  float AlphaOf(const GameObject* go) const;
+  bool AllowsInteraction(const GameObject* go) const;
+  bool AllowsRaycasts(const GameObject* go) const;
+  // The groups found by the last lookup (tests).
+  const std::vector<const CanvasGroup*>& groups() const { return groups_; }
+
+ private:
+  const std::vector<const CanvasGroup*>& Of(const GameObject* go) const;
+
+  mutable const GameObject* of_ = nullptr;
+  mutable std::uint64_t parent_epoch_ = 0, group_epoch_ = 0;
+  mutable std::vector<const CanvasGroup*> groups_;
 };
 
 // Clips the graphics of its descendants to its rectangle (also for raycasts).

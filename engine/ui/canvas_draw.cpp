@@ -57,6 +57,12 @@ void WalkNode(Transform* t, const RectTransform* rt, const Canvas& root, float a
   for (std::size_t i = 0; i < n; ++i) {
     Transform* ct = node->child_transforms[i];
     const RectTransform* crt = node->child_rects[i];
+    // The next sibling's objects arrive while this one's subtree is walked (they start cold).
+    if (i + 1 < n) {
+      __builtin_prefetch(node->child_transforms[i + 1]);
+      if (const char* next = reinterpret_cast<const char*>(node->child_rects[i + 1]))
+        for (std::size_t at = 0; at < sizeof(RectTransform); at += 64) __builtin_prefetch(next + at);
+    }
     WalkNode(ct, crt, root, alpha, raycastable, clip, items, clips);
   }
 }
@@ -178,6 +184,44 @@ bool SpriteUvsFit(const UiMesh& mesh, const UiMesh::Part& part) {
   return true;
 }
 
+// The same, answered from the graphic's cache while its mesh is unchanged.
+bool SpriteUvsFitCached(Graphic& g, const UiMesh& mesh, const UiMesh::Part& part) {
+  Graphic::SubmitCache& cache = g.submitCache();
+  const std::size_t index = static_cast<std::size_t>(&part - mesh.parts.data());
+  if (index >= 64) return SpriteUvsFit(mesh, part);
+  if (cache.fit_version != g.meshVersion()) {
+    cache.fit_version = g.meshVersion();
+    cache.fit_known = cache.fit = 0;
+  }
+  const std::uint64_t bit = std::uint64_t{1} << index;
+  if (!(cache.fit_known & bit)) {
+    cache.fit_known |= bit;
+    if (SpriteUvsFit(mesh, part)) cache.fit |= bit;
+  }
+  return (cache.fit & bit) != 0;
+}
+
+// The submission walks items whose graphics, game objects and transforms lie all over the heap
+// and start cold each frame (the GL work in between used the caches): their lines are asked for
+// a few items ahead, each step of the pointer chain once the step before it has arrived.
+void PrefetchItem(const std::vector<DrawItem>& items, std::size_t i) {
+  constexpr std::size_t kObject = 6, kChain = 3;
+  if (i + kObject < items.size()) {
+    const char* g = reinterpret_cast<const char*>(items[i + kObject].graphic);
+    for (std::size_t at = 0; at < sizeof(Graphic); at += 64) __builtin_prefetch(g + at);
+  }
+  if (i + kChain < items.size()) {
+    const Graphic* g = items[i + kChain].graphic;
+    if (const GameObject* go = g->gameObject()) {
+      __builtin_prefetch(go);
+      if (const Transform* t = go->transform()) {
+        const char* tp = reinterpret_cast<const char*>(t);
+        for (std::size_t at = 0; at < sizeof(Transform); at += 64) __builtin_prefetch(tp + at);
+      }
+    }
+  }
+}
+
 void EmitPart(DrawContext& context, const DrawState& st, const PartRef& r, bool remap) {
   const UiMesh& mesh = *r.mesh;
   const UiMesh::Part& part = *r.part;
@@ -245,7 +289,9 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
   const Material* sprite_material = Material::DefaultSprite().get();
   const Texture* white = Texture2D::White().get();
   const bool batching = UiBatching();
-  for (const DrawItem& item : items) {
+  for (std::size_t n = 0; n < items.size(); ++n) {
+    PrefetchItem(items, n);
+    const DrawItem& item = items[n];
     Graphic* g = item.graphic;
     const Color tint = g->tint();
     const Color multiply{tint.r, tint.g, tint.b, tint.a * item.alpha};
@@ -285,7 +331,7 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
         r.mode = UiMode::Text;
       } else if (r.material == sprite_material) {
         r.mode = r.texture == white ? UiMode::Solid : UiMode::Sprite;
-        r.batched = r.mode == UiMode::Solid || SpriteUvsFit(mesh, part);
+        r.batched = r.mode == UiMode::Solid || SpriteUvsFitCached(*g, mesh, part);
       }
       refs.push_back(r);
     }

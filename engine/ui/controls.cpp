@@ -16,7 +16,7 @@ namespace orv::ui {
 
 // ---- selectable ---------------------------------------------------------------------------------
 
-bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::AllowsInteraction(gameObject()); }
+bool Selectable::IsInteractable() const { return interactable_ && groups_.AllowsInteraction(gameObject()); }
 
 void Selectable::SetInteractable(bool on, bool instant) {
   if (interactable_ == on) return;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/signal.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
 
@@ -63,6 +64,7 @@ class Selectable : public Component,
 
  private:
   Ref<Graphic> target_;
+  CanvasGroupChain groups_;
   bool interactable_ = true;
   bool pointer_down_ = false;
   bool pointer_inside_ = false;

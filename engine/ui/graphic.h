@@ -115,6 +115,10 @@ class Graphic : public Component {
       std::vector<std::uint32_t> indices;
     };
     std::vector<Part> parts;
+    // Whether each sprite part's uvs fit the batching remap, for the first 64 parts of the mesh
+    // version `fit_version` (reading every vertex each frame costs more than the part's draw).
+    std::uint64_t fit_version = 0;
+    std::uint64_t fit_known = 0, fit = 0;
   };
   SubmitCache& submitCache() { return submit_cache_; }
 

@@ -72,8 +72,9 @@ TEST_F(CoreTest, ResetRestoresAFreshEngine) {
   Application::sleepTimeout = SleepTimeout::NeverSleep;
   Application::multiTouchEnabled = false;
   Time::setTimeScale(3);
-  int renders = 0;
+  int renders = 0, before = 0;
   Engine::render.Connect([&] { ++renders; });
+  Engine::beforeRender.Connect([&] { ++before; });
   driver.RunFrames(2);
   TakeJournal();
 
@@ -91,7 +92,26 @@ TEST_F(CoreTest, ResetRestoresAFreshEngine) {
   EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Untitled");
   EXPECT_EQ(FindObjectOfType<Recorder>(true), nullptr);
   driver.RunFrames(1);
-  EXPECT_EQ(renders, 2);  // the render hook was cleared
+  EXPECT_EQ(renders, 2);  // the render hooks were cleared
+  EXPECT_EQ(before, 2);
+}
+
+// Uploads queued by the frame go out once, after the frame's last LateUpdate and destroys and
+// before the render system's first draw.
+TEST_F(CoreTest, TheRenderPhaseOpensWithBeforeRenderOnceAFrame) {
+  struct Late : Component {
+    void LateUpdate() override { Journal().push_back("late"); }
+  };
+  GameObject::Create("l")->AddComponent<Late>();
+  const std::function<void()> kept = Engine::System(Engine::Phase::Render);
+  Engine::InstallSystem(Engine::Phase::Render, [] { Journal().push_back("draw"); });
+  Engine::beforeRender.Connect([] {
+    Journal().push_back(Engine::phase() == Engine::Phase::Render ? "before" : "before outside the render phase");
+  });
+  Engine::render.Connect([] { Journal().push_back("render"); });
+  driver.RunFrames(2);
+  Engine::InstallSystem(Engine::Phase::Render, kept);
+  EXPECT_EQ(TakeJournal(), (Lines{"late", "before", "draw", "render", "late", "before", "draw", "render"}));
 }
 
 TEST_F(CoreTest, TargetFrameIntervalForPacing) {

@@ -69,6 +69,56 @@ TEST_F(ControlsTest, InteractableWithAndWithoutTheVisualTransition) {
   EXPECT_EQ(b->currentState(), Selectable::State::Disabled);
 }
 
+// A control keeps the canvas groups over it between frames; a reparent, a group added or
+// destroyed above, and a group's flags or alpha changed each show on the very next question,
+// with the answers of a fresh walk up the parents.
+TEST_F(ControlsTest, TheKeptCanvasGroupsFollowEveryChangeAtOnce) {
+  RectTransform* a = MakeRect("a", canvas, {0, 0}, {1, 1}, {});
+  RectTransform* b = MakeRect("b", a, {0, 0}, {1, 1}, {});
+  RectTransform* c = MakeRect("c", canvas, {0, 0}, {1, 1}, {});
+  Image* img = MakeImage("button", b, {100, 40});
+  auto* button = img->gameObject()->AddComponent<Button>();
+  GameObject* other = MakeRect("other", c, {0, 0}, {1, 1}, {})->gameObject();
+  auto* c_group = c->gameObject()->AddComponent<CanvasGroup>();
+  c_group->interactable = false;
+  c_group->setAlpha(0.25f);
+  CanvasGroup* a_group = nullptr;
+  CanvasGroupChain chain;  // also asked about another object in between, as a copied control's would be
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool interactable;
+    float alpha;
+  };
+  const Step steps[] = {
+      {"no groups", [] {}, true, 1},
+      {"a group added above", [&] { a_group = a->gameObject()->AddComponent<CanvasGroup>(); a_group->interactable = false; },
+       false, 1},
+      {"its flag and alpha changed", [&] { a_group->interactable = true; a_group->setAlpha(0.5f); }, true, 0.5f},
+      {"switched off", [&] { a_group->setEnabled(false); }, true, 1},
+      {"switched on", [&] { a_group->setEnabled(true); }, true, 0.5f},
+      {"moved under another group", [&] { b->transform()->SetParent(c->transform()); }, false, 0.25f},
+      {"that group ignores its parents", [&] { c_group->ignoreParentGroups = true; c_group->setAlpha(0.4f); }, false, 0.4f},
+      {"moved back", [&] { b->transform()->SetParent(a->transform()); }, true, 0.5f},
+      {"the group above destroyed", [&] { DestroyImmediate(a_group); }, true, 1},
+      {"a group on the control itself", [&] { img->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false; },
+       true, 1},
+      {"an ancestor moved under the other group", [&] { a->transform()->SetParent(c->transform()); }, false, 0.4f},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(chain.AllowsInteraction(other), CanvasGroup::AllowsInteraction(other)) << s.what;
+    EXPECT_EQ(button->IsInteractable(), s.interactable) << s.what;
+    EXPECT_EQ(chain.AllowsInteraction(img->gameObject()), s.interactable) << s.what;
+    EXPECT_FLOAT_EQ(chain.AlphaOf(img->gameObject()), s.alpha) << s.what;
+    EXPECT_EQ(chain.AllowsRaycasts(img->gameObject()), CanvasGroup::AllowsRaycasts(img->gameObject())) << s.what;
+    EXPECT_FLOAT_EQ(CanvasGroup::AlphaOf(img->gameObject()), s.alpha) << s.what;
+    driver.RunFrames(1);
+    EXPECT_EQ(button->currentState() == Selectable::State::Disabled, !s.interactable) << s.what;
+  }
+}
+
 TEST_F(ControlsTest, SliderValues) {
   RectTransform* track = MakeRect("slider", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 20});
   track->gameObject()->AddComponent<Image>();  // what the pointer hits

@@ -198,6 +198,36 @@ TEST_F(UiTest, RawImageShowsItsUvRectangle) {
   EXPECT_EQ(Record(canvas)[0].texture, Texture2D::White().get());
 }
 
+// Whether a sprite part joins the batch is kept while its mesh is unchanged: a new uv rectangle
+// that leaves the batching range takes it out at once, and one back inside brings it back.
+TEST_F(UiTest, SpritePartLeavesAndRejoinsTheBatchWhenItsUvsChange) {
+  Canvas* canvas = MakeCanvas();
+  MakeImage("solid", canvas, {10, 10}, {-20, 0});
+  RectTransform* rt = MakeRect("raw", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10}, {20, 0});
+  auto* raw = rt->gameObject()->AddComponent<RawImage>();
+  auto tex = Texture2D::Create(16, 16);
+  raw->setTexture(tex);
+  const Material* batch = detail::UiBatchMaterial(nullptr);
+  const Material* sprite = Material::DefaultSprite().get();
+  struct Case {
+    Rect uv;
+    const Material* raw_material;
+  } cases[] = {
+      {Rect(0, 0, 1, 1), batch},
+      {Rect(0, 0, 4, 1), sprite},  // u up to 4: outside the range the batch shader reads
+      {Rect(0, 0, 4, 1), sprite},  // the same mesh again: answered from the cache
+      {Rect(0.5f, 0, 1, 1), batch},
+  };
+  for (const Case& c : cases) {
+    raw->setUvRect(c.uv);
+    const auto batches = Record(canvas);
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[1].material, c.raw_material) << c.uv.width;
+    EXPECT_EQ(batches[1].texture, tex.get());
+    EXPECT_FLOAT_EQ(batches[1].vertices[2].u, c.uv.xMax());
+  }
+}
+
 TEST(RadialFill, Polygons) {
   const Rect r(0, 0, 10, 10);
   struct Case {
