@@ -2,8 +2,10 @@
 // ten weapon kinds firing and the HUD loaded (the "run-all-kinds" scenario), and its big moments.
 // Every figure is the main thread's CPU time (not wall time), the same as `--frame-stats`:
 //   Simulation  one Engine::Tick without GL (pump, updates, routines, tweens, late update, end of frame),
-//               back to back, and paced at 60 frames a second as the client runs (SimulationPaced)
-//   Submission  every camera's pass recorded into a DrawRecorder (the engine's CPU half of drawing)
+//               back to back, paced at 60 frames a second as the client runs (SimulationPaced), and
+//               with the caches emptied before each frame (SimulationCold)
+//   Submission  every camera's pass recorded into a DrawRecorder (the engine's CPU half of drawing);
+//               SubmissionCold the same on caches evicted before it, as the client's GL work leaves them
 //   NearlyClearedPlanet  the simulation with one cell left on the planet (the weapons' searches)
 //   Event/...   the costliest frame (tick and submission) of a prestige, a travel, a planet change and a save flush on the
 //               file store (commits on its writer thread), from the frame of the event until the
@@ -11,9 +13,12 @@
 // Counters p50_ms, p99_ms and max_ms are over the measured frames.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,6 +35,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
 #include "engine/ui/font.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "game/progression/prestige_system.h"
 #include "engine/platform/random.h"
 #include "game/run/planet_generator.h"
@@ -37,6 +44,7 @@
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/run_scenarios.h"
 #include "game/run/sector_progress.h"
+#include "game/shell/controller_manager.h"
 #include "game/shell/frame_stats.h"
 #include "game/core/scenario.h"
 #include "game/shell/shell_scenes.h"
@@ -63,6 +71,8 @@ class GameplayScene {
     // As the client: first-seen glyphs are rasterised on workers.
     ui::fonts::SetRasteriseOffThread(true);
     RegisterShellScenes();
+    // One seed for every run: the same sparks and shots, so runs and builds can be compared.
+    ControllerManager::SeedOverride = 1;
     const Scenario* scenario = Scenarios::Find("run-all-kinds");
     ScenarioContext ctx{Prefs(), dir_, "", nullptr};
     scenario->run(ctx);
@@ -74,6 +84,7 @@ class GameplayScene {
   }
   ~GameplayScene() {
     FrameCpu::measure = false;
+    ControllerManager::SeedOverride.reset();
     run::PlanetMiningSetup::TuneShip = nullptr;
     Engine::Reset();
     SetPrefs(nullptr);
@@ -85,10 +96,20 @@ class GameplayScene {
     Engine::Tick(1.0 / 60);
     return Engine::LastFrameCpu().simulation;
   }
-  // Every camera's pass recorded; CPU seconds.
-  double Submit() {
+  // Every camera's pass recorded; CPU seconds. `per_camera`, when given, gets each camera's own
+  // seconds in drawing order.
+  double Submit(std::vector<double>* per_camera = nullptr) {
     const double start = clock::ThreadCpuSeconds();
-    for (Camera* c : Camera::AllCameras()) recorder_.RecordCamera(*c);
+    double at = start;
+    std::size_t i = 0;
+    for (Camera* c : Camera::AllCameras()) {
+      recorder_.RecordCamera(*c);
+      if (!per_camera) continue;
+      const double now = clock::ThreadCpuSeconds();
+      if (per_camera->size() <= i) per_camera->push_back(0);
+      (*per_camera)[i++] = now - at;
+      at = now;
+    }
     return clock::ThreadCpuSeconds() - start;
   }
   // Back on the largest planet when a clear or a reset moved the run.
@@ -189,6 +210,72 @@ void BM_SimulationPaced(benchmark::State& state) {
 }
 BENCHMARK(BM_SimulationPaced)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1200);
 
+// Every frame starts on caches emptied on purpose: a buffer twice the last-level cache (64 MB at
+// least, in small pages so the TLB empties too) is written between frames, so each tick pays for
+// every line and page it touches, as after the client's GL work (which also leaves dirty lines),
+// but the same every time instead of depending on what else the machine ran. Short runs of it
+// (ORV_BENCH_COLD_FRAMES) are what a cache simulator is pointed at.
+class CacheEvictor {
+ public:
+  CacheEvictor() {
+    long llc = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    if (llc <= 0) llc = sysconf(_SC_LEVEL2_CACHE_SIZE);
+    bytes_ = std::max<std::size_t>(std::size_t{64} << 20, static_cast<std::size_t>(std::max(llc, 0L)) * 2);
+    void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return;
+    madvise(p, bytes_, MADV_NOHUGEPAGE);
+    lines_ = static_cast<volatile std::uint64_t*>(p);
+  }
+  ~CacheEvictor() {
+    if (lines_) munmap(const_cast<std::uint64_t*>(lines_), bytes_);
+  }
+  CacheEvictor(const CacheEvictor&) = delete;
+  CacheEvictor& operator=(const CacheEvictor&) = delete;
+  bool ok() const { return lines_ != nullptr; }
+  // One write to every line.
+  void Evict() {
+    const std::size_t stride = 64 / sizeof(std::uint64_t);
+    for (std::size_t i = 0, n = bytes_ / sizeof(std::uint64_t); i < n; i += stride) lines_[i] = lines_[i] + 1;
+  }
+
+ private:
+  std::size_t bytes_ = 0;
+  volatile std::uint64_t* lines_ = nullptr;
+};
+
+int ColdFrames(int fallback) {
+  const char* v = getenv("ORV_BENCH_COLD_FRAMES");
+  if (!v) return fallback;
+  char* end = nullptr;
+  const long n = strtol(v, &end, 10);
+  return end != v && *end == 0 && n > 0 && n <= 100000 ? static_cast<int>(n) : fallback;
+}
+
+// Apart so a profiler can be told to count inside the measured ticks only
+// (callgrind --collect-atstart=no --toggle-collect='*ColdTick*').
+[[gnu::noinline]] double ColdTick(GameplayScene& scene) { return scene.Tick(); }
+
+void BM_SimulationCold(benchmark::State& state) {
+  GameplayScene scene;
+  if (!RunIsUp(state)) return;
+  CacheEvictor evictor;
+  if (!evictor.ok()) {
+    state.SkipWithError("no memory for the buffer that empties the caches");
+    return;
+  }
+  std::vector<double> samples;
+  for (auto _ : state) {
+    evictor.Evict();
+    const double cpu = ColdTick(scene);
+    scene.Submit();
+    state.SetIterationTime(cpu);
+    samples.push_back(cpu);
+    if (samples.size() % 600 == 0) scene.KeepOnLargestPlanet();
+  }
+  Report(state, samples);
+}
+BENCHMARK(BM_SimulationCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(ColdFrames(1200));
+
 void BM_SubmissionAllCameras(benchmark::State& state) {
   GameplayScene scene;
   if (!RunIsUp(state)) return;
@@ -203,6 +290,58 @@ void BM_SubmissionAllCameras(benchmark::State& state) {
   Report(state, samples);
 }
 BENCHMARK(BM_SubmissionAllCameras)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3000);
+
+// The client draws each frame's submission after llvmpipe's GL work of the frame before has run
+// on the same thread: the submission starts on caches that hold none of its data (CacheEvictor).
+// Every camera's submission on cold caches (the client's case); counters per camera in drawing
+// order (cam0_p50_ms is the main camera, cam1 the interface overlay).
+void BM_SubmissionCold(benchmark::State& state) {
+  GameplayScene scene;
+  if (!RunIsUp(state)) return;
+  CacheEvictor evictor;
+  if (!evictor.ok()) {
+    state.SkipWithError("no memory for the buffer that empties the caches");
+    return;
+  }
+  std::vector<double> samples, per_camera;
+  std::vector<std::vector<double>> camera_samples;
+  for (auto _ : state) {
+    scene.Tick();
+    evictor.Evict();
+    const double cpu = scene.Submit(&per_camera);
+    state.SetIterationTime(cpu);
+    samples.push_back(cpu);
+    if (camera_samples.size() < per_camera.size()) camera_samples.resize(per_camera.size());
+    for (std::size_t i = 0; i < per_camera.size(); ++i) camera_samples[i].push_back(per_camera[i]);
+    if (samples.size() % 600 == 0) scene.KeepOnLargestPlanet();
+  }
+  Report(state, samples);
+  // How much of the interface changes from one frame to the next (outside the timing): graphics
+  // drawn, and those whose mesh was rebuilt per frame.
+  std::vector<std::pair<ui::Graphic*, std::uint64_t>> graphics;
+  for (Component* c : detail::AllComponents())
+    if (auto* g = dynamic_cast<ui::Graphic*>(c); g && g->isActiveAndEnabled()) graphics.push_back({g, g->meshVersion()});
+  constexpr int kLooked = 100;
+  int rebuilt = 0;
+  for (int f = 0; f < kLooked; ++f) {
+    scene.Tick();
+    scene.Submit();
+    for (auto& [g, version] : graphics) {
+      if (g->meshVersion() == version) continue;
+      ++rebuilt;
+      version = g->meshVersion();
+    }
+  }
+  int drawn = 0;
+  for (ui::Canvas* c : ui::Canvas::AllCanvases()) drawn += c->lastDrawnGraphics();
+  state.counters["ui_drawn"] = drawn;
+  state.counters["ui_rebuilt_per_frame"] = rebuilt / static_cast<double>(kLooked);
+  for (std::size_t i = 0; i < camera_samples.size(); ++i) {
+    state.counters["cam" + std::to_string(i) + "_p50_ms"] = Percentile(camera_samples[i], 50) * 1000;
+    state.counters["cam" + std::to_string(i) + "_p99_ms"] = Percentile(camera_samples[i], 99) * 1000;
+  }
+}
+BENCHMARK(BM_SubmissionCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1200);
 
 struct Event {
   const char* name;

@@ -123,6 +123,9 @@ class CloudSaveController {
   bool IsBootDecisionPending() const { return boot_decision_pending_; }
   bool IsAccountSwitchPending() const { return switch_pending_; }
   bool IsSyncConflictPending() const { return conflict_pending_; }
+  // An applied cloud save's hash is still being made: until it arrives nothing counts as synced,
+  // so an app ended meanwhile judges the applied save changed at its next start.
+  bool IsAppliedHashPending() const { return applied_hash_jobs_ > 0; }
   bool IsSchemaBlocked() const { return schema_blocked_; }
   bool IsAccountGone() const { return account_gone_; }
   std::optional<std::int64_t> LastSyncUtcMs() const { return last_sync_ms_; }

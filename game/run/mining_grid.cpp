@@ -33,9 +33,12 @@ void MiningGrid::RebuildSolidIndex() {
   col_span_solid_.assign(spans, 0);
   solid_x0_ = solid_y0_ = size_;
   solid_x1_ = solid_y1_ = -1;
+  solid_words_ = (size_ + 63) / 64;
+  solid_bits_.assign(n * static_cast<std::size_t>(solid_words_), 0);
   for (int y = 0; y < size_; ++y) {
     for (int x = 0; x < size_; ++x) {
       if (!(hp_[static_cast<std::size_t>(Index(x, y))] > 0)) continue;
+      solid_bits_[static_cast<std::size_t>(y * solid_words_ + x / 64)] |= std::uint64_t{1} << (x % 64);
       ++row_solid_[static_cast<std::size_t>(y)];
       ++col_solid_[static_cast<std::size_t>(x)];
       ++row_span_solid_[static_cast<std::size_t>(y * spans_ + x / kSpan)];
@@ -50,6 +53,7 @@ void MiningGrid::RebuildSolidIndex() {
 
 void MiningGrid::DropFromSolidIndex(int index) {
   const int x = index % size_, y = index / size_;
+  solid_bits_[static_cast<std::size_t>(y * solid_words_ + x / 64)] &= ~(std::uint64_t{1} << (x % 64));
   --row_solid_[static_cast<std::size_t>(y)];
   --col_solid_[static_cast<std::size_t>(x)];
   --row_span_solid_[static_cast<std::size_t>(y * spans_ + x / kSpan)];

@@ -7,8 +7,11 @@
 // the solid cells are (counts per row, per column and per 16-cell span of each, and their bounds)
 // that lets the nearest-cell search skip empty space: a nearly cleared planet costs it no more
 // than a full one.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -109,6 +112,12 @@ class MiningGrid {
   bool IsInBounds(int x, int y) const { return x >= 0 && y >= 0 && x < size_ && y < size_; }
   bool IsSolid(int x, int y) const { return IsInBounds(x, y) && hp_[static_cast<std::size_t>(Index(x, y))] > 0; }
 
+  // Calls f(x, y) for each solid cell of [x0, x1) x [y0, y1), clipped to the grid, row by row and
+  // left to right (the order of a plain scan), from one bit a cell: a scan of a neighbourhood
+  // reads a line a row instead of eight a row of HP. An f that returns bool stops it with false.
+  template <class F>
+  void ForEachSolidIn(int x0, int y0, int x1, int y1, F&& f) const;
+
   // maxRing < 0 searches the whole grid.
   std::optional<Cell> FindNearestSolid(Vec2 from_cell, int max_ring, const CellIndexSet* exclude = nullptr) const;
   std::optional<Cell> Raycast(Vec2 origin, Vec2 dir, float max_dist) const;
@@ -155,7 +164,37 @@ class MiningGrid {
   std::vector<std::uint8_t> row_span_solid_;  // [y * spans_ + x / kSpan]
   std::vector<std::uint8_t> col_span_solid_;  // [x * spans_ + y / kSpan]
   int solid_x0_ = 0, solid_x1_ = -1, solid_y0_ = 0, solid_y1_ = -1;  // inclusive bounds; empty when x1 < x0
+  // Bit x % 64 of word y * solid_words_ + x / 64 is set while the cell is solid.
+  int solid_words_ = 0;
+  std::vector<std::uint64_t> solid_bits_;
   std::vector<int> island_labels_, island_queue_, island_group_sizes_;
 };
+
+template <class F>
+void MiningGrid::ForEachSolidIn(int x0, int y0, int x1, int y1, F&& f) const {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, size_);
+  y1 = std::min(y1, size_);
+  if (x0 >= x1) return;
+  for (int y = y0; y < y1; ++y) {
+    const std::uint64_t* row = solid_bits_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(solid_words_);
+    for (int w = x0 >> 6, last = (x1 - 1) >> 6; w <= last; ++w) {
+      const int base = w << 6;
+      std::uint64_t bits = row[w];
+      if (base < x0) bits &= ~std::uint64_t{0} << (x0 - base);
+      if (x1 - base < 64) bits &= (std::uint64_t{1} << (x1 - base)) - 1;
+      while (bits != 0) {
+        const int x = base + std::countr_zero(bits);
+        bits &= bits - 1;
+        if constexpr (std::is_same_v<std::invoke_result_t<F&, int, int>, bool>) {
+          if (!f(x, y)) return;
+        } else {
+          f(x, y);
+        }
+      }
+    }
+  }
+}
 
 }  // namespace orv::run

@@ -282,15 +282,11 @@ void PlayerShip::SteeringStep(float dt) {
       // Only the rows and columns inside the grid can hold solid cells.
       const int y0 = std::max(sy - n, 0), y1 = std::min(sy + n, grid->Size() - 1);
       const int x0 = std::max(sx - n, 0), x1 = std::min(sx + n, grid->Size() - 1);
-      const auto& hp = grid->HpArray();
-      for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-          if (!(hp[static_cast<std::size_t>(grid->Index(x, y))] > 0)) continue;
-          const Vec2 v = pos - planet_->CellCenterToWorld(x, y);
-          const float b = Len2(v);
-          if (b >= 1e-6f && b <= r2) repel = repel + v * ((1.0f / b - inv_r2) / Sqrt(b));
-        }
-      }
+      grid->ForEachSolidIn(x0, y0, x1 + 1, y1 + 1, [&](int x, int y) {
+        const Vec2 v = pos - planet_->CellCenterToWorld(x, y);
+        const float b = Len2(v);
+        if (b >= 1e-6f && b <= r2) repel = repel + v * ((1.0f / b - inv_r2) / Sqrt(b));
+      });
     }
   }
 

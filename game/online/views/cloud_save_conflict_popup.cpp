@@ -7,6 +7,7 @@
 #include "engine/ui/label.h"
 #include "game/localization/localization.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/popup_panel_fit.h"
 
 namespace orv::online {
 
@@ -79,24 +80,31 @@ void CloudSaveConflictPopup::OnHide() {
 
 Template CloudSaveConflictPopup::MakeTemplate() {
   return [] {
-    auto popup = kit::Popup(nullptr, Loc::Get("Popups.CloudConflict.Title"), {660, 1060});
+    const kit::Spacing& sp = kit::Theme::Current().spacing;
+    constexpr Vec2 kSize{660, 1000};
+    auto popup = kit::Popup(nullptr, Loc::Get("Popups.CloudConflict.Title"), kSize);
     popup.Name("CloudSaveConflictPopup");
     auto* p = popup.object()->AddComponent<CloudSaveConflictPopup>();
     p->titleText = popup.title().label();
-    p->descriptionText = kit::Label(popup.body(), Loc::Get("Popups.CloudConflict.Description")).Wrap().label();
+    // The body scrolls where the panel gets shorter (a landscape screen) so its text keeps its size.
+    popup.body().object()->SetActive(false);
+    const float top = sp.m + kit::TitleBandHeight() + sp.s, bottom = sp.l + sp.button_height + sp.m;
+    kit::GroupElement body = gameui::ScrollingRows(popup.panel(), top, bottom, sp.l, sp.s);
+    gameui::FitPanelToRoom(popup.object(), popup.panel().rect(), kSize)->MinHeight = top + bottom + 200;
+    p->descriptionText = kit::Label(body, Loc::Get("Popups.CloudConflict.Description")).Wrap().label();
     auto side = [&](const char* title_key, Ref<ui::Label>& title, Ref<ui::Label>& info) {
-      auto card = kit::Card(popup.body()).Preferred(-1, 230);
+      auto card = kit::Card(body).Preferred(-1, 230);
       auto col = kit::Column(card).Fill(16);
       title = kit::Label(col, Loc::Get(title_key), kit::TextStyle::Body).label();
       info = kit::Label(col, "", kit::TextStyle::Small).Wrap().Preferred(-1, 160).label();
     };
     side("Popups.CloudConflict.LocalTitle", p->localTitleText, p->LocalInfoText);
     side("Popups.CloudConflict.CloudTitle", p->cloudTitleText, p->CloudInfoText);
-    p->warningText = kit::Label(popup.body(), Loc::Get("Popups.CloudConflict.Warning"), kit::TextStyle::Small)
+    p->warningText = kit::Label(body, Loc::Get("Popups.CloudConflict.Warning"), kit::TextStyle::Small)
                          .Wrap()
                          .Color(kit::Theme::Current().palette.warning)
                          .label();
-    p->keepButton = kit::Button(popup.body(), Loc::Get("Popups.CloudConflict.KeepThisDevice"), kit::Accent::Action)
+    p->keepButton = kit::Button(body, Loc::Get("Popups.CloudConflict.KeepThisDevice"), kit::Accent::Action)
                         .Preferred(-1, 88)
                         .button();
     p->useCloudButton = kit::Button(popup.buttons(), Loc::Get("Popups.CloudConflict.UseCloud"), kit::Accent::Action,
@@ -105,6 +113,19 @@ Template CloudSaveConflictPopup::MakeTemplate() {
     p->logOutButton = kit::Button(popup.buttons(), Loc::Get("Popups.CloudConflict.LogOut"), kit::Accent::Warning,
                                   kit::ButtonKind::Secondary)
                           .button();
+    // On a landscape screen: the description and this device's save on the left, the cloud's
+    // save, the warning and the keep button on the right, so every choice shows at once.
+    kit::GroupElement right = gameui::ScrollingRows(popup.panel(), top, bottom, sp.l, sp.s);
+    right.transform()->parent()->gameObject()->SetActive(false);
+    auto* columns = popup.object()->AddComponent<gameui::TwoColumnRows>();
+    auto list_of = [](const kit::GroupElement& g) { return ui::RectTransform::On(g.transform()->parent()->gameObject()); };
+    columns->Left = list_of(body);
+    columns->Right = list_of(right);
+    columns->Tall = kSize;
+    columns->FirstRight = 2;
+    columns->Gap = sp.m;
+    columns->WideWidth = 2 * 540 + sp.m + 2 * sp.l;
+    columns->WideHeight = top + bottom + 400;
     return popup.object();
   };
 }

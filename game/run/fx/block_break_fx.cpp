@@ -426,6 +426,7 @@ void BlockBreakFx::HideArc(IdleArc& arc) {
   if (arc.Line) arc.Line->setEnabled(false);
   for (LineRenderer* b : arc.Branches)
     if (b) b->setEnabled(false);
+  arc.BranchesShown = 0;
   if (arc.Ghost) arc.Ghost->setEnabled(false);
 }
 
@@ -444,20 +445,17 @@ void BlockBreakFx::RescanIdle(float now, const CellRect& window) {
   }
   for (IdleArc& arc : idle_arcs_) arc.Claimed = false;
   const float amp = Amplification();
-  for (int y = y0; y < y1 && static_cast<int>(idle_cells_.size()) < kIdleCellCap; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      if (!grid_->IsSolid(x, y)) continue;
-      const BlockKind kind = grid_->GetKind(x, y);
-      if (kind == BlockKind::Normal) continue;
-      if (kind == BlockKind::Explosive) {
-        ClaimArc(x, y);
-        continue;
-      }
-      idle_cells_.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), kind,
-                             NextPulseTime(x, y, PulsePeriodOf(kind, amp), now)});
-      if (static_cast<int>(idle_cells_.size()) >= kIdleCellCap) break;
+  grid_->ForEachSolidIn(x0, y0, x1, y1, [&](int x, int y) {
+    const BlockKind kind = grid_->GetKind(x, y);
+    if (kind == BlockKind::Normal) return true;
+    if (kind == BlockKind::Explosive) {
+      ClaimArc(x, y);
+      return true;
     }
-  }
+    idle_cells_.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), kind,
+                           NextPulseTime(x, y, PulsePeriodOf(kind, amp), now)});
+    return static_cast<int>(idle_cells_.size()) < kIdleCellCap;
+  });
   for (IdleArc& arc : idle_arcs_) {
     if (!arc.Active || arc.Claimed) continue;
     arc.Active = false;
@@ -581,8 +579,11 @@ void BlockBreakFx::StepArcs(float now) {
     const float b = Clamp01((k - 0.08f) / 0.92f) * alpha;
     for (int j = 0; j < kIdleBranchMax; ++j) {
       LineRenderer* line = arc.Branches[static_cast<std::size_t>(j)];
+      const auto bit = static_cast<std::uint8_t>(1u << j);
       if (j >= arc.BranchCount || b < 0.03f) {
-        line->setEnabled(false);
+        // Most are off already: their lines are not worth a cache miss each frame.
+        if (arc.BranchesShown & bit) line->setEnabled(false);
+        arc.BranchesShown = static_cast<std::uint8_t>(arc.BranchesShown & ~bit);
         continue;
       }
       const auto& pts = arc.BranchPts[static_cast<std::size_t>(j)];
@@ -591,6 +592,7 @@ void BlockBreakFx::StepArcs(float now) {
       const Color bc = WithAlpha(col, 0.8f * b);
       line->SetColors(bc, bc);
       line->setEnabled(true);
+      arc.BranchesShown = static_cast<std::uint8_t>(arc.BranchesShown | bit);
     }
 
     if (arc.HasGhost) {

@@ -106,6 +106,8 @@ class BlockBreakFx final : public Component {
     std::array<LineRenderer*, kIdleBranchMax> Branches{};
     std::array<std::array<Vec3, kIdleBranchPts>, kIdleBranchMax> BranchPts{};
     int BranchCount = 2;
+    // Bit j: Branches[j] was switched on and not off since; the frame skips the hidden lines.
+    std::uint8_t BranchesShown = 0;
     LineRenderer* Ghost = nullptr;
     std::array<Vec3, kIdleArcPts> Pts{};
     std::array<Vec3, kIdleArcPts> GhostPts{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/ui/kit/clone.h"
 #include "engine/ui/rect_transform.h"
@@ -56,14 +57,19 @@ void MinimapPainter::CellDestroyed(int x, int y) {
   pixels_[static_cast<std::size_t>(x + y * size_)] = bg_;
   pending_ = true;
   --tracked_solid_;
-  if (dirty_.empty()) {
-    dirty_ = {x, y, x, y};
-  } else {
-    dirty_.x0 = std::min(dirty_.x0, x);
-    dirty_.y0 = std::min(dirty_.y0, y);
-    dirty_.x1 = std::max(dirty_.x1, x);
-    dirty_.y1 = std::max(dirty_.y1, y);
+  dirty_.Add({x, y, x, y});
+}
+
+void MinimapPainter::Box::Add(const Box& b) {
+  if (b.empty()) return;
+  if (empty()) {
+    *this = b;
+    return;
   }
+  x0 = std::min(x0, b.x0);
+  y0 = std::min(y0, b.y0);
+  x1 = std::max(x1, b.x1);
+  y1 = std::max(y1, b.y1);
 }
 
 MinimapPainter::Upload MinimapPainter::EndFrame() {
@@ -75,6 +81,8 @@ MinimapPainter::Upload MinimapPainter::EndFrame() {
   }
   if (!pending_) return Upload::None;
   pending_ = false;
+  region_ = dirty_;
+  dirty_ = {};
   return Upload::Region;
 }
 
@@ -121,10 +129,15 @@ Vec2 SatelliteMapPosition(Vec2 cell, int grid_size) {
 void MinimapUI::Awake() {
   if (auto* img = image.get()) img->raycastTarget = false;
   if (auto* m = shipMarker.get()) m->raycastTarget = false;
+  // Owned by the map, not by its enabled state: what was queued goes up even if the map is
+  // switched off before the frame draws.
+  render_listener_ = Engine::beforeRender.Connect(this, [this] { SendQueued(); });
 }
 
 void MinimapUI::SetPlanet(run::MiningGrid* grid, MinimapSource source) {
   cell_listener_.Disconnect();
+  queued_ = MinimapPainter::Upload::None;
+  queued_box_ = {};
   grid_ = grid;
   source_ = std::move(source);
   departed_ = false;
@@ -149,21 +162,39 @@ void MinimapUI::SetPlanet(run::MiningGrid* grid, MinimapSource source) {
     if (auto* img = image.get()) img->setTexture(tex_);
   }
   painter_.Bind(*grid, Color32::FromColor(fill), Color32::FromColor(bgColor), std::move(regions));
-  Upload(painter_.EndFrame());
+  // A new planet is painted at once (a full image, once per planet), whatever was queued.
+  Queue(painter_.EndFrame());
+  SendQueued();
   cell_listener_ = grid->CellDestroyed.Connect(this, [this](int x, int y, double, BlockKind) { painter_.CellDestroyed(x, y); });
 }
 
-void MinimapUI::Upload(MinimapPainter::Upload what) {
-  if (!tex_ || what == MinimapPainter::Upload::None) return;
+void MinimapUI::Queue(MinimapPainter::Upload what) {
+  using U = MinimapPainter::Upload;
+  if (what == U::Full) {
+    queued_ = U::Full;
+    queued_box_ = {};
+  } else if (what == U::Region && queued_ != U::Full) {
+    queued_ = U::Region;
+    queued_box_.Add(painter_.region());
+  }
+}
+
+void MinimapUI::SendQueued() {
+  using U = MinimapPainter::Upload;
+  const U what = queued_;
+  const MinimapPainter::Box d = queued_box_;
+  queued_ = U::None;
+  queued_box_ = {};
   const int n = painter_.size();
+  if (!tex_ || what == U::None || tex_->Width() != n || tex_->Height() != n) return;
   const auto& px = painter_.pixels();
-  if (what == MinimapPainter::Upload::Full) {
+  if (what == U::Full) {
     tex_->SetPixels32(px);
     tex_->Apply(false);
     ++full_repaints_;
   } else {
+    if (d.empty() || d.x0 < 0 || d.y0 < 0 || d.x1 >= n || d.y1 >= n) return;
     // Only the rectangle the broken cells touched goes to the texture and on to GL.
-    const auto& d = painter_.dirty();
     const int w = d.x1 - d.x0 + 1, h = d.y1 - d.y0 + 1;
     block_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y)
@@ -175,10 +206,7 @@ void MinimapUI::Upload(MinimapPainter::Upload what) {
 }
 
 void MinimapUI::LateUpdate() {
-  if (grid_) {
-    const MinimapPainter::Upload what = painter_.EndFrame();
-    Upload(what);
-  }
+  if (grid_) Queue(painter_.EndFrame());
   UpdateMapView();
 }
 
@@ -252,6 +280,7 @@ void MinimapUI::UpdateSatellites(Rect area, Vec2 marker_size) {
 
 void MinimapUI::OnDestroy() {
   cell_listener_.Disconnect();
+  render_listener_.Disconnect();
   tex_.reset();
 }
 

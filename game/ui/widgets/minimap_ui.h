@@ -44,17 +44,23 @@ class MinimapPainter {
   void FullRepaint();
   void CellDestroyed(int x, int y);
   // Late in the frame: repaints when the grid's solid count disagrees (cells changed without an
-  // event), else reports the changed rectangle once. The caller uploads what it is told.
+  // event), else reports the changed rectangle once. The caller uploads what it is told; a Region
+  // hands the rectangle over (region()) and the next one starts empty.
   Upload EndFrame();
 
   int size() const { return size_; }
   const std::vector<Color32>& pixels() const { return pixels_; }
-  // The rectangle of pixels written since the last upload (x, y, width, height).
+  // A rectangle of pixels, corners inclusive.
   struct Box {
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
     bool empty() const { return x1 < x0; }
+    void Add(const Box& b);
+    bool operator==(const Box&) const = default;
   };
+  // Written since the last EndFrame that reported Region.
   const Box& dirty() const { return dirty_; }
+  // Handed over by the last EndFrame that reported Region.
+  const Box& region() const { return region_; }
   int trackedSolidCount() const { return tracked_solid_; }
   bool pendingApply() const { return pending_; }
 
@@ -68,6 +74,7 @@ class MinimapPainter {
   bool pending_ = false;
   bool full_pending_ = false;
   Box dirty_;
+  Box region_;
 };
 
 // The slide to the ship (0 the whole planet, 1 centred on it) and the descent's outward stretch.
@@ -127,7 +134,7 @@ class MinimapUI final : public Component {
   const MinimapPainter& painter() const { return painter_; }
   bool departed() const { return departed_; }
   int activeSatelliteMarkers() const;
-  // Texture uploads asked for, and the full repaints among them (tests and benchmarks).
+  // Texture uploads sent, and the full repaints among them (tests and benchmarks).
   int uploads() const { return uploads_; }
   int fullRepaints() const { return full_repaints_; }
 
@@ -136,7 +143,10 @@ class MinimapUI final : public Component {
   void OnDestroy() override;
 
  private:
-  void Upload(MinimapPainter::Upload what);
+  // LateUpdate decides what goes up; the copy into the texture and its GL upload wait for the
+  // start of the render phase, where GL work belongs, before the first camera draws.
+  void Queue(MinimapPainter::Upload what);
+  void SendQueued();
   void UpdateMapView();
   void UpdateSatellites(Rect area, Vec2 marker_size);
 
@@ -144,6 +154,9 @@ class MinimapUI final : public Component {
   MinimapSource source_;
   run::MiningGrid* grid_ = nullptr;
   Connection cell_listener_;
+  Connection render_listener_;
+  MinimapPainter::Upload queued_ = MinimapPainter::Upload::None;
+  MinimapPainter::Box queued_box_;
   Texture2DPtr tex_;
   std::vector<Ref<ui::Image>> satellites_;
   std::vector<Color32> block_;

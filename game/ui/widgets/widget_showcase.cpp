@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/format.h"
 #include "engine/ui/kit/kit.h"
+#include "engine/ui/safe_area_fitter.h"
 #include "game/localization/localization.h"
 #include "game/ui/widgets/flying_icon_animator.h"
 #include "game/ui/widgets/pointers.h"
@@ -19,6 +20,8 @@ namespace {
 
 std::string Number(std::int64_t v) { return fmt::Format(v, "N0"); }
 
+constexpr float kTopBarHeight = 112;
+
 // The wallets' bar along the top: credits on the left, gems on the right.
 struct TopBar {
   Ref<ui::Label> gems;
@@ -27,7 +30,7 @@ struct TopBar {
 
 TopBar BuildTopBar(ui::Canvas* canvas, std::int64_t gems) {
   const kit::Theme& th = kit::Theme::Current();
-  auto bar = kit::Panel(canvas, "TopBar").Dock(RectTransform::Edge::Top, 112, 0);
+  auto bar = kit::Panel(canvas, "TopBar").Dock(RectTransform::Edge::Top, kTopBarHeight, 0);
   auto credits = kit::Row(bar, th.spacing.xs).Anchor({0, 0.5f}).Pos(th.spacing.m, 0).Size(300, 72);
   kit::Icon(credits, kIconCredits, 52).Preferred(52, 52);
   kit::Label(credits, "1.25M", kit::TextStyle::Number).Color(th.palette.credits).Align(ui::HAlign::Left).Preferred(220, 60);
@@ -192,27 +195,40 @@ Showcase BuildToastShowcase(float every) {
   // Pop-up texts over the list and one message toast, from a pool as the run uses them.
   auto pool = std::make_shared<anim::ObjectPool>(PopupTextTemplate());
   auto toasts = std::make_shared<anim::ObjectPool>(PopupTextTemplate(th.type.body, /*panel=*/true));
+  // Toasts and pop-ups keep to the safe area under the bar, each at a share of its height: a
+  // fixed offset from the centre that suits a tall screen runs off a short landscape one.
+  kit::Element safe = kit::Rect(s.canvas, "SafeArea").Fill();
+  safe.object()->AddComponent<ui::SafeAreaFitter>();
+  kit::Element under_bar = kit::Rect(safe, "UnderBar").Fill(ui::Padding{0, 0, kTopBarHeight, 0});
+  Ref<RectTransform> toast_area(under_bar.rect());
   Ref<ui::Canvas> canvas(s.canvas);
   auto* driver = s.canvas->gameObject()->AddComponent<ShowcaseDriver>();
   driver->every = every;
-  driver->replay = [pool, toasts, canvas] {
+  driver->replay = [pool, toasts, canvas, toast_area] {
     ui::Canvas* c = canvas.get();
-    if (!c) return;
+    RectTransform* area = toast_area.get();
+    if (!c || !area) return;
+    // Placed on the reference screen by their offsets from its centre; the share of the room
+    // under the bar keeps them there on a tall screen.
+    const Vec2 reference = kit::Theme::Current().reference_resolution;
+    auto share = [&](float from_centre) { return (reference.y / 2 + from_centre) / (reference.y - kTopBarHeight); };
     const kit::Theme& theme = kit::Theme::Current();
     const struct {
       float x, y;
       const char* text;
     } pops[] = {{-190, 150, "+1.2K"}, {30, 210, "+860"}, {200, 130, "+3.4K"}};
     for (const auto& p : pops) {
-      auto* t = pool->SpawnAs<TextUI>({0, 0, 0}, 0, c->transform());
+      auto* t = pool->SpawnAs<TextUI>({0, 0, 0}, 0, area->transform());
       if (!t) continue;
       t->pool = pool.get();
       t->SetText(kit::SpriteTag(kIconCredits) + " " + p.text);
       t->SetColor(theme.palette.credits);
-      t->GetComponent<RectTransform>()->setAnchoredPosition({p.x, p.y});
+      auto* rt = t->GetComponent<RectTransform>();
+      rt->setAnchors({0.5f, share(p.y)}, {0.5f, share(p.y)});
+      rt->setAnchoredPosition({p.x, 0});
       t->Play();
     }
-    auto* toast = toasts->SpawnAs<TextUI>({0, 0, 0}, 0, c->transform());
+    auto* toast = toasts->SpawnAs<TextUI>({0, 0, 0}, 0, area->transform());
     if (!toast) return;
     toast->pool = toasts.get();
     toast->Duration = 1.4f;
@@ -220,8 +236,9 @@ Showcase BuildToastShowcase(float every) {
     toast->SetText(Loc::Get("UI.Widgets.ToastSaved"));
     toast->SetColor(theme.palette.success);
     auto* rt = toast->GetComponent<RectTransform>();
+    rt->setAnchors({0.5f, share(400)}, {0.5f, share(400)});
     rt->setSizeDelta({560, 88});
-    rt->setAnchoredPosition({0, 400});
+    rt->setAnchoredPosition({0, 0});
     toast->Play();
   };
   return s;

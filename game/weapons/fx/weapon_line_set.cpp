@@ -1,5 +1,7 @@
 #include "game/weapons/fx/weapon_line_set.h"
 
+#include <algorithm>
+
 #include "game/weapons/fx/beam_fx.h"
 #include "game/weapons/fx/runtime_fx.h"
 
@@ -19,18 +21,23 @@ LineRenderer* WeaponLineSet::At(Transform* parent, const char* prefix, std::size
   if (line->PositionCount() != points) line->SetPositionCount(points);
   RuntimeFx::SetLineColors(line, start, end);
   line->setEnabled(true);
+  shown_to_ = std::max(shown_to_, slot + 1);
   return line;
 }
 
 void WeaponLineSet::HideFrom(std::size_t slot) {
-  for (std::size_t i = slot; i < lines_.size(); ++i)
+  // The lines past shown_to_ were hidden by an earlier call: most frames use as many slots as
+  // the last, and the tail is not visited (each line is a cold object of its own).
+  for (std::size_t i = slot, end = std::min(shown_to_, lines_.size()); i < end; ++i)
     if (LineRenderer* line = lines_[i].get()) line->setEnabled(false);
+  shown_to_ = std::min(shown_to_, slot);
 }
 
 void WeaponLineSet::DestroyAll() {
   for (auto& l : lines_)
     if (LineRenderer* line = l.get()) Destroy(line->gameObject());
   lines_.clear();
+  shown_to_ = 0;
 }
 
 int WeaponLineSet::Visible() const {

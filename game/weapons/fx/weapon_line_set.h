@@ -21,13 +21,15 @@ class WeaponLineSet {
   // rounded joint and costs the ribbon no arc (no trigonometry and 2 vertices instead of 4 a point).
   LineRenderer* At(Transform* parent, const char* prefix, std::size_t slot, const Color& start, const Color& end,
                    float width, int points, bool loop, bool smooth = false);
-  // Hides the lines from `slot` on (the ones this frame did not use).
+  // Hides the lines from `slot` on (the ones this frame did not use). Only At shows a line: one
+  // its caller switched on again by hand may stay on.
   void HideFrom(std::size_t slot);
   void DestroyAll();
   int Visible() const;
 
  private:
   std::vector<Ref<LineRenderer>> lines_;
+  std::size_t shown_to_ = 0;  // every line from this slot on is hidden
 };
 
 // Shows the impacts recorded after `seen` and moves `seen` past them.

@@ -458,5 +458,58 @@ TEST_F(GridTest, InvariantsHoldUnderRandomStamps) {
   }
 }
 
+// The neighbourhood scans (the ship's avoidance, the idle shimmer) read the solid cells of a
+// rectangle from a bit a cell: the same cells in the same order as a scan of the HP, as cells
+// break and on rectangles that cross word edges or leave the grid.
+TEST_F(GridTest, SolidCellsOfARectMatchAPlainScan) {
+  std::mt19937 rng(11);
+  for (const int size : {1, 5, 63, 64, 65, 130}) {
+    std::vector<std::tuple<int, int, double>> cells;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        if (rng() % 3 != 0) cells.emplace_back(x, y, 1.0 + static_cast<double>(rng() % 4));
+    auto g = GridWith(size, cells);
+    std::uniform_int_distribution<int> coord(-70, size + 70), len(0, 140);
+    for (int round = 0; round < 60; ++round) {
+      // Some of the cells break between the looks: the bits must follow.
+      for (int i = 0; i < size; ++i) g->StampPoint(static_cast<int>(rng() % size), static_cast<int>(rng() % size), 2.0);
+      const int x0 = coord(rng), y0 = coord(rng), x1 = x0 + len(rng), y1 = y0 + len(rng) / 4;
+      std::vector<std::pair<int, int>> want, got;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+          if (g->IsSolid(x, y)) want.emplace_back(x, y);
+      g->ForEachSolidIn(x0, y0, x1, y1, [&](int x, int y) { got.emplace_back(x, y); });
+      SCOPED_TRACE(testing::Message() << "size " << size << " round " << round << " rect " << x0 << "," << y0 << " to "
+                                      << x1 << "," << y1);
+      ASSERT_EQ(got, want);
+      // Stopped by the callback: the first cells only.
+      const std::size_t stop = want.size() / 2;
+      got.clear();
+      g->ForEachSolidIn(x0, y0, x1, y1, [&](int x, int y) {
+        got.emplace_back(x, y);
+        return got.size() <= stop;
+      });
+      want.resize(std::min(want.size(), stop + 1));
+      ASSERT_EQ(got, want);
+    }
+    // A restored planet's cells replace the bits.
+    std::vector<std::int32_t> idx;
+    std::vector<double> hp;
+    std::vector<std::uint8_t> kind;
+    for (int i = 0; i < size * size; i += 2) {
+      idx.push_back(i);
+      hp.push_back(i % 4 == 0 ? 1e9 : 0.0);
+      kind.push_back(0);
+    }
+    g->ApplyOverrides(&idx, &hp, &kind);
+    std::vector<std::pair<int, int>> want, got;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        if (g->IsSolid(x, y)) want.emplace_back(x, y);
+    g->ForEachSolidIn(0, 0, size, size, [&](int x, int y) { got.emplace_back(x, y); });
+    EXPECT_EQ(got, want);
+  }
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -254,7 +254,8 @@ class TwoInstalls : public gameui::testing::PopupTest {
 TEST_F(TwoInstalls, UsingTheCloudTakesTheOtherInstallsSave) {
   ASSERT_NO_FATAL_FAILURE(TwoInstallsInConflict());
   Tap(Conflict()->useCloudButton.get());
-  ASSERT_TRUE(PumpUntil([&] { return decided && Planets() == 10; }));
+  // Ended before the applied save's hash arrives, the next start would upload the same save again.
+  ASSERT_TRUE(PumpUntil([&] { return decided && Planets() == 10 && !services->cloud()->IsAppliedHashPending(); }));
   EndRun();
   EXPECT_EQ(Stored().saveVersion, b_version);
   EXPECT_EQ(PlanetsIn(Stored()), 10);

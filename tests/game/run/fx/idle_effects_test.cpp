@@ -294,5 +294,38 @@ TEST_F(IdleFxTest, StrikesStayInsideTheirCell) {
   }
 }
 
+// A bolt's branches flash with its strike and go dark as it fades; a strike with fewer branches
+// than the last leaves none of the old ones on, and a mined cell takes its whole arc with it.
+TEST_F(IdleFxTest, ArcBranchesShowWithTheirStrikeOnly) {
+  auto g = Sparse(8, {{3, 3, BlockKind::Explosive}});
+  BlockBreakFx* fx = Build(g.get());
+  int lit_frames = 0, dark_frames = 0, fewer = 0;
+  int last_count = 0;
+  for (int f = 0; f < 900; ++f) {
+    Tick(fx, 0.016f);
+    const auto& arc = fx->Arc(0);
+    ASSERT_TRUE(arc.Active);
+    int lit = 0;
+    for (int j = 0; j < BlockBreakFx::kIdleBranchMax; ++j) {
+      const bool on = arc.Branches[static_cast<std::size_t>(j)]->enabled();
+      if (j >= arc.BranchCount) EXPECT_FALSE(on) << "branch " << j << " of " << arc.BranchCount << ", frame " << f;
+      lit += on ? 1 : 0;
+    }
+    (lit > 0 ? lit_frames : dark_frames) += 1;
+    if (arc.BranchCount < last_count) ++fewer;
+    last_count = arc.BranchCount;
+  }
+  EXPECT_GT(lit_frames, 0);
+  EXPECT_GT(dark_frames, 0);
+  EXPECT_GT(fewer, 0) << "no strike drew fewer branches than the one before";
+  g->ForceDestroy(3, 3);
+  now += BlockBreakFx::kIdleRescanInterval;
+  fx->Step(0.016f);
+  const auto& arc = fx->Arc(0);
+  EXPECT_FALSE(arc.Active);
+  EXPECT_FALSE(arc.Line->enabled());
+  for (LineRenderer* b : arc.Branches) EXPECT_FALSE(b->enabled());
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -3,6 +3,7 @@
 // texture kept across planets of one size, the slide to the ship and the satellite markers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,24 +13,10 @@
 #include "game/run/planet_generator.h"
 #include "game/ui/widgets/minimap_ui.h"
 #include "tests/engine/ui/ui_fixture.h"
+#include "tests/game/ui/widgets/disc_grid.h"
 
 namespace orv::widgets {
 namespace {
-
-// A disc of solid cells in a square grid.
-std::unique_ptr<run::MiningGrid> Disc(int size, int radius) {
-  auto grid = std::make_unique<run::MiningGrid>(size);
-  grid->Detached = true;
-  std::vector<double> hp(static_cast<std::size_t>(size * size), 0.0);
-  const float c = (size - 1) * 0.5f;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x)
-      if ((x - c) * (x - c) + (y - c) * (y - c) <= static_cast<float>(radius * radius))
-        hp[static_cast<std::size_t>(x + y * size)] = 10;
-  SubtractiveRandom rng(1);
-  grid->Generate(&hp, run::BlockKindRoller(0, 0, 0), rng);
-  return grid;
-}
 
 TEST(MinimapColour, PlanetNumberCyclesTheListAndAConfiguredColourWins) {
   const auto list = DefaultMinimapColors();
@@ -72,6 +59,26 @@ TEST(MinimapPainter, BrokenCellsGoUpOncePerFrameAsOneRectangle) {
   EXPECT_EQ(p.EndFrame(), MinimapPainter::Upload::Region);
   EXPECT_EQ(p.EndFrame(), MinimapPainter::Upload::None);
   EXPECT_EQ(p.trackedSolidCount(), grid->SolidCount());
+}
+
+// Each frame's rectangle holds only the cells broken since the last one was handed over, not
+// every cell broken on the planet so far.
+TEST(MinimapPainter, EachFrameHandsOverOnlyTheCellsBrokenSinceTheLast) {
+  auto grid = Disc(32, 12);
+  MinimapPainter p;
+  p.Bind(*grid, {10, 20, 30, 255}, {0, 0, 0, 0});
+  ASSERT_EQ(p.EndFrame(), MinimapPainter::Upload::Full);
+  grid->CellDestroyed.Connect([&](int x, int y, double, BlockKind) { p.CellDestroyed(x, y); });
+  using Box = MinimapPainter::Box;
+  ASSERT_TRUE(grid->ForceDestroy(8, 9));
+  ASSERT_EQ(p.EndFrame(), MinimapPainter::Upload::Region);
+  EXPECT_EQ(p.region(), (Box{8, 9, 8, 9}));
+  EXPECT_TRUE(p.dirty().empty());
+  ASSERT_TRUE(grid->ForceDestroy(24, 22));
+  ASSERT_TRUE(grid->ForceDestroy(23, 24));
+  ASSERT_EQ(p.EndFrame(), MinimapPainter::Upload::Region);
+  EXPECT_EQ(p.region(), (Box{23, 22, 24, 24}));
+  EXPECT_EQ(p.EndFrame(), MinimapPainter::Upload::None);
 }
 
 TEST(MinimapPainter, CellsChangedWithoutAnEventBringAFullRepaint) {
@@ -153,6 +160,34 @@ TEST_F(MinimapViewTest, TwoCellsInOneFrameAreOneUploadOfTheirRectangle) {
   EXPECT_EQ(map->texture()->GetPixel32(16, 16), Color32::FromColor(DefaultMinimapColors()[0]));
   driver.RunFrames(3);
   EXPECT_EQ(map->uploads(), after_build + 1);
+}
+
+// The upload queued in LateUpdate waits for the render phase; a map destroyed at the end of that
+// frame, or switched off before it draws, neither sends into freed memory nor loses the pixels.
+TEST_F(MinimapViewTest, AnUploadQueuedLateInTheFrameGoesOutOrIsDroppedWithTheMap) {
+  struct LastLate : Component {
+    std::function<void()> then;
+    void LateUpdate() override {
+      if (then) then();
+      then = nullptr;
+    }
+  };
+  auto grid = Disc(32, 12);
+  map->SetPlanet(grid.get(), {});
+  auto* last = GameObject::Create("Last")->AddComponent<LastLate>();  // made after the map: runs after it
+  const int before = map->uploads();
+  grid->ForceDestroy(10, 12);
+  last->then = [this] { map->gameObject()->SetActive(false); };
+  driver.RunFrames(1);
+  EXPECT_EQ(map->uploads(), before + 1);
+  EXPECT_EQ(map->texture()->GetPixel32(10, 12), (Color32{0, 0, 0, 0}));
+
+  map->gameObject()->SetActive(true);
+  driver.RunFrames(1);
+  grid->ForceDestroy(13, 14);
+  last->then = [this] { Destroy(map->gameObject()); };
+  driver.RunFrames(2);
+  EXPECT_EQ(FindObjectOfType<MinimapUI>(true), nullptr);
 }
 
 TEST_F(MinimapViewTest, SameSizeKeepsTheTextureAnotherSizeReplacesIt) {

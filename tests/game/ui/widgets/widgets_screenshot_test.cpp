@@ -9,11 +9,15 @@
 #include "engine/core/core.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/ui/font.h"
 #include "engine/ui/kit/kit.h"
+#include "engine/ui/label.h"
 #include "game/ui/widgets/flying_icon_animator.h"
+#include "game/ui/widgets/pointers.h"
 #include "game/ui/widgets/widget_showcase.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/image_compare.h"
+#include "tests/support/ui_scene.h"
 
 namespace orv::widgets {
 namespace {
@@ -95,6 +99,35 @@ TEST_F(WidgetsScreenshotTest, ToastPopupsAndTheRecycledList) {
   const Vec2 c0 = test_support::ScreenCentre(list->poolRow(0)), c1 = test_support::ScreenCentre(list->poolRow(1));
   const int gap_y = static_cast<int>((c0.y + c1.y) / 2);
   EXPECT_GT(test_support::ChannelDistance(shot.At(static_cast<int>(c0.x), gap_y), Color32::FromColor(p.raised)), 4);
+}
+
+// On a short landscape screen the toast keeps its share of the room under the wallets' bar: on
+// screen, below the bar, and above the credit pop-ups as on the tall reference.
+TEST(WidgetsToastPlace, TheToastStaysOnScreenUnderTheBarWhenLandscape) {
+  constexpr test_support::ScreenShape shape{1280, 720};
+  test_support::ResetHeadlessUiScene(shape.width, shape.height);
+  ui::fonts::EnsureSystemFonts();
+  BuildToastShowcase(100);
+  FixedStepDriver{1.0 / 30.0}.RunFrames(3);
+  const RectTransform* toast = nullptr;
+  float lowest_pop_top = 1e9f;
+  for (TextUI* t : FindObjectsOfType<TextUI>()) {
+    auto* rt = t->GetComponent<RectTransform>();
+    if (rt->sizeDelta().x > 500) {
+      toast = rt;
+    } else {
+      Vec3 c[4];
+      rt->GetWorldCorners(c);
+      lowest_pop_top = std::min(lowest_pop_top, c[1].y);
+    }
+  }
+  ASSERT_NE(toast, nullptr);
+  EXPECT_TRUE(test_support::OnScreen(toast, shape));
+  Vec3 c[4];
+  toast->GetWorldCorners(c);
+  EXPECT_LE(c[1].y, shape.height - 112.f + 0.5f) << "under the bar";
+  EXPECT_GE(c[0].y, lowest_pop_top) << "above the pop-ups";
+  Engine::Reset();
 }
 
 }  // namespace

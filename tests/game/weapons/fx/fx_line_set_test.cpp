@@ -38,6 +38,32 @@ TEST_F(FxLineSetTest, ASlotTakesEachUsesJointsLoopAndPoints) {
   EXPECT_EQ(set.Visible(), 0);
 }
 
+// Frames use more, fewer or as many slots as the one before: after each frame's hide exactly the
+// slots it used are on, whatever the earlier frames left.
+TEST_F(FxLineSetTest, HidingLeavesOnlyTheSlotsOfTheFrame) {
+  GameObject* host = GameObject::Create("Ship");
+  WeaponLineSet set;
+  const Color lime{0.6f, 1, 0.2f, 1};
+  std::vector<LineRenderer*> made;
+  for (const std::size_t used : {5u, 2u, 2u, 0u, 4u, 6u, 1u, 6u, 3u}) {
+    for (std::size_t slot = 0; slot < used; ++slot) {
+      LineRenderer* line = set.At(host->transform(), "Line", slot, lime, lime, 0.1f, 2, false);
+      if (slot >= made.size()) made.push_back(line);
+      ASSERT_EQ(line, made[slot]) << "a slot keeps its line";
+    }
+    set.HideFrom(used);
+    EXPECT_EQ(set.Visible(), static_cast<int>(used));
+    for (std::size_t slot = 0; slot < made.size(); ++slot)
+      EXPECT_EQ(made[slot]->enabled(), slot < used) << "slot " << slot << " after a frame of " << used;
+  }
+  // A hide from inside the used slots hides the rest of them too.
+  for (std::size_t slot = 0; slot < 4; ++slot) set.At(host->transform(), "Line", slot, lime, lime, 0.1f, 2, false);
+  set.HideFrom(1);
+  EXPECT_EQ(set.Visible(), 1);
+  set.DestroyAll();
+  EXPECT_EQ(set.Visible(), 0);
+}
+
 // The rings, rims and arcs drawn smooth bend by at most 9 degrees a point; there a mitred joint's
 // outer and inner edges lie within 1 % of the line's width of the rounded joint's.
 TEST_F(FxLineSetTest, MitredRingsDrawTheRoundedRingsOutline) {
