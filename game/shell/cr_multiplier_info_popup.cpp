@@ -7,6 +7,7 @@
 #include "engine/ui/label.h"
 #include "game/localization/localization.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/popup_panel_fit.h"
 #include "game/ui/popup_hooks.h"
 
 namespace orv {
@@ -24,11 +25,24 @@ Template CrMultiplierInfoPopup::MakeTemplate() {
     const float row_h = 64;
     const float title_h = TitleBandHeight();
     const float list_h = static_cast<float>(rows.size()) * (row_h + sp.xs);
-    ImageElement panel = Panel(root, "Panel").Size(640, sp.m + title_h + sp.s + list_h + sp.m + sp.button_height + sp.l);
+    const float top = sp.m + title_h + sp.s, bottom = sp.l + sp.button_height + sp.m;
+    const Vec2 size{640, top + list_h + bottom};
+    ImageElement panel = Panel(root, "Panel").Size(size);
     LabelElement title = PopupTitle(panel, false).title;
-    GroupElement list = Column(panel, sp.xs).Name("Rows");
-    list.Fill(ui::Padding{sp.l, sp.l, sp.m + title_h + sp.s, sp.l + sp.button_height + sp.m});
-    list.ControlSize(true, true).Expand(true, false);
+    // On a short screen the panel gets shorter and the rows scroll, at their own type size.
+    GroupElement list = gameui::ScrollingRows(panel, top, bottom, sp.l, sp.xs);
+    gameui::FitPanelToRoom(root, panel.rect(), size)->MinHeight = top + bottom + 3 * (row_h + sp.xs);
+    // On a landscape screen the rows stand in two columns, so the total shows without a scroll.
+    GroupElement right = gameui::ScrollingRows(panel, top, bottom, sp.l, sp.xs);
+    right.transform()->parent()->gameObject()->SetActive(false);
+    auto* columns = root->AddComponent<gameui::TwoColumnRows>();
+    auto list_of = [](const GroupElement& g) { return ui::RectTransform::On(g.transform()->parent()->gameObject()); };
+    columns->Left = list_of(list);
+    columns->Right = list_of(right);
+    columns->Tall = size;
+    columns->RowStep = row_h + sp.xs;
+    columns->Gap = sp.m;
+    columns->WideWidth = 2 * 540 + sp.m + 2 * sp.l;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const bool total = i + 1 == rows.size();
       // The total stands apart in the credits' gold; the factors sit on plain cards.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
 #include "game/ui/popup.h"
 
 namespace orv::gameui {
@@ -80,6 +81,50 @@ void PopupRoomScale::Apply() {
   const float s = RoomScale(box, room, Margin);
   set_ = s;
   if (std::abs(now - s) > 0.001f) transform()->setLocalScale({s, s, 1});
+}
+
+ui::kit::GroupElement ScrollingRows(ui::kit::Parent panel, float top, float bottom, float side, float spacing) {
+  ui::kit::ScrollListElement list = ui::kit::ScrollList(panel).Name("Rows");
+  list.Fill(ui::Padding{side, side, top, bottom});
+  ui::kit::GroupElement content = list.content();
+  content.Spacing(spacing);
+  return content;
+}
+
+void TwoColumnRows::Apply() {
+  auto* own = ui::RectTransform::On(gameObject());
+  ui::RectTransform *left = Left.get(), *right = Right.get();
+  auto content_of = [](ui::RectTransform* list) {
+    auto* scroll = list ? list->GetComponent<ui::ScrollView>() : nullptr;
+    return scroll ? scroll->content() : nullptr;
+  };
+  ui::RectTransform *from = content_of(left), *to = content_of(right);
+  if (!own || !from || !to || (RowStep <= 0 && WideHeight <= 0)) return;
+  const Rect r = own->rect();
+  if (r.width <= 1 || r.height <= 1) return;  // not laid out yet
+  const int wide = r.height - 2 * Margin < Tall.y && r.width - 2 * Margin >= WideWidth ? 1 : 0;
+  if (wide == wide_) return;
+  if (wide_ < 0) left_right_ = left->offsetMax().x;
+  wide_ = wide;
+  // Every row back in the left list, then the second half over to the right one.
+  while (to->transform()->childCount() > 0) to->transform()->GetChild(0)->SetParent(from->transform(), false);
+  const int rows = from->transform()->childCount();
+  const int first_right = FirstRight >= 0 ? std::min(FirstRight, rows) : (rows + 1) / 2;
+  if (wide) {
+    while (from->transform()->childCount() > first_right)
+      from->transform()->GetChild(first_right)->SetParent(to->transform(), false);
+  }
+  right->gameObject()->SetActive(wide == 1);
+  left->setAnchors(left->anchorMin(), {wide ? 0.5f : 1.f, left->anchorMax().y});
+  left->setOffsetMax({wide ? -Gap / 2 : left_right_, left->offsetMax().y});
+  right->setAnchors({0.5f, right->anchorMin().y}, right->anchorMax());
+  right->setOffsetMin({Gap / 2, right->offsetMin().y});
+  const float wide_h = WideHeight > 0 ? WideHeight : Tall.y - (rows - first_right) * RowStep;
+  const Vec2 size = wide ? Vec2{WideWidth, wide_h} : Tall;
+  if (auto* fit = GetComponent<PopupPanelFit>()) {
+    fit->Authored = size;
+    fit->Apply();
+  }
 }
 
 PopupPanelFit* FitPanelToRoom(GameObject* root, ui::RectTransform* panel, Vec2 authored) {

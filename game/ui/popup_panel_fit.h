@@ -8,6 +8,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/math_types.h"
+#include "engine/ui/kit/kit.h"
 
 namespace orv::ui {
 class RectTransform;
@@ -60,6 +61,39 @@ class PopupRoomScale final : public Component {
 
  private:
   float set_ = -1;  // the scale it last set
+};
+
+// A vertical scroll list over a panel's middle: from `top` under the panel's top edge down to
+// `bottom` over its foot, `side` in from each side. What goes into the returned column stacks from
+// the top, `spacing` apart and stretched across; with the panel's fit its height gives way on a
+// short screen and the rows scroll, so their type keeps its size.
+ui::kit::GroupElement ScrollingRows(ui::kit::Parent panel, float top, float bottom, float side, float spacing);
+
+// Lays a popup's rows in two columns when its room is too short for the one column but wide
+// enough for two (a landscape screen): the panel widens to `WideWidth`, the left list takes the
+// left half, and the second half of the rows moves to the right list; back in one column
+// otherwise. Works with the panel's fit on the same root (it hands the fit the size to keep).
+class TwoColumnRows final : public Component {
+ public:
+  Ref<ui::RectTransform> Left, Right;  // the two scroll lists (the right one hidden in one column)
+  Vec2 Tall{};                         // the panel's size with one column
+  float WideWidth = 0;
+  float RowStep = 0;  // a row's height and the gap below it
+  // The first row of the right column (-1: the second half), and the panel's height with two
+  // columns (0: the one column's less the rows that moved, by RowStep).
+  int FirstRight = -1;
+  float WideHeight = 0;
+  float Gap = 16;     // between the columns
+  float Margin = 24;  // kept clear of the room's edges
+
+  // Whether two columns are in use (after the last Apply).
+  bool Wide() const { return wide_ == 1; }
+  void Apply();
+  void LateUpdate() override { Apply(); }
+
+ private:
+  int wide_ = -1;
+  float left_right_ = 0;  // the left list's right offset in one column
 };
 
 // Adds the fit to a popup root whose panel was built at `authored` size.

@@ -12,6 +12,7 @@
 #include "game/progression/views/prestige_breakdown.h"
 #include "game/state/player_data.h"
 #include "game/ui/popup_hooks.h"
+#include "game/ui/popup_panel_fit.h"
 
 namespace orv::progression {
 
@@ -102,10 +103,8 @@ Template PrestigeInfoPopup::MakeTemplate() {
     if (ui::Label* l = title.label()) Loc::Set(*l, "Common.Prestige");
     kit::ButtonElement close = head.close;
 
-    kit::GroupElement rows = kit::Column(panel, sp.xs).Name("Breakdown");
-    rows.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -lay.rows_top);
-    if (auto* r = rows.rect()) r->setSizeDelta({-2 * sp.l, 0});
-    rows.ControlSize(true, true).Expand(true, false).FitContent(false, true);
+    kit::GroupElement rows =
+        gameui::ScrollingRows(panel, lay.rows_top, lay.note_bottom + kNoteHeight + sp.s, sp.l, sp.xs).Name("Breakdown");
     GameObject* supernova_row = nullptr;
     popup->CreditsText = BreakdownRow(rows, "Credits", "Popups.PrestigeInfo.TotalCredits");
     popup->BaseRewardText = BreakdownRow(rows, "BaseReward", "Popups.PrestigeInfo.BaseReward");
@@ -146,7 +145,9 @@ Template PrestigeInfoPopup::MakeTemplate() {
     if (ui::Label* l = no_ads.caption()) Loc::Set(*l, "Common.Prestige");
 
     popup->ContentTransform = panel.rect();
+    popup->BreakdownList = rows.transform()->parent() ? ui::RectTransform::On(rows.transform()->parent()->gameObject()) : nullptr;
     panel.Size(kWidth, popup->ContentHeightClosed);
+    gameui::FitPanelToRoom(root, panel.rect(), {kWidth, popup->ContentHeightClosed});
     popup->CloseButton = close.button();
     popup->PrestigeButton = plain.button();
     popup->Prestige2xAdButton = ad.button();
@@ -247,18 +248,55 @@ void PrestigeInfoPopup::SetSupernovaRow(bool on) {
   const float d = h - supernova_row_height_;
   if (std::fabs(d) < 1e-4f) return;
   supernova_row_height_ = h;
-  if (ContentTransform) {
-    const Vec2 s = ContentTransform->sizeDelta();
-    ContentTransform->setSizeDelta({s.x, s.y + d});
-  }
+  ApplyPanelHeight();
 }
 
 void PrestigeInfoPopup::ApplyOffersLayout(bool visible) {
   if (OffersRoot) OffersRoot->SetActive(visible);
-  if (!ContentTransform) return;
-  const float offers = visible ? kOfferHeight + kit::Theme::Current().spacing.xs : 0.0f;
-  const Vec2 s = ContentTransform->sizeDelta();
-  ContentTransform->setSizeDelta({s.x, ContentHeightClosed + supernova_row_height_ + offers});
+  offers_shown_ = visible;
+  ApplyPanelHeight();
+}
+
+void PrestigeInfoPopup::ApplyPanelHeight() {
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  const Layout lay = Measure();
+  const float offers = offers_shown_ ? kOfferHeight + sp.xs : 0.0f;
+  const float rows = 7 * (kRowHeight + sp.xs) + supernova_row_height_;
+  // The parts on the panel's foot, in the full width or the right column.
+  auto rect_of = [](const Object* o) -> ui::RectTransform* {
+    if (auto* go = dynamic_cast<const GameObject*>(o)) return go->GetComponent<ui::RectTransform>();
+    if (auto* c = dynamic_cast<const Component*>(o)) return c->gameObject()->GetComponent<ui::RectTransform>();
+    return nullptr;
+  };
+  const float inner = sp.s / 2;
+  for (ui::RectTransform* r : {rect_of(PrestigeRequirementText.get()), rect_of(NormalButtonsRoot.get()), rect_of(OffersRoot.get())}) {
+    if (!r) continue;
+    r->setAnchors({wide_ ? 0.5f : 0.f, 0}, {1, 0});
+    r->setSizeDelta({wide_ ? -(inner + sp.l) : -2 * sp.l, r->sizeDelta().y});
+    r->setAnchoredPosition({wide_ ? (inner - sp.l) / 2 : 0, r->anchoredPosition().y});
+  }
+  if (ui::RectTransform* r = rect_of(NoAdsPrestigeButton.get())) {
+    r->setAnchors({wide_ ? 0.75f : 0.5f, 0}, {wide_ ? 0.75f : 0.5f, 0});
+    r->setAnchoredPosition({wide_ ? (inner - sp.l) / 2 : 0, r->anchoredPosition().y});
+  }
+  // The rows end above the offer cards, or run to the foot beside them in the wide layout.
+  if (ui::RectTransform* list = BreakdownList.get()) {
+    list->setAnchors(list->anchorMin(), {wide_ ? 0.5f : 1.f, list->anchorMax().y});
+    list->setOffsetMin({list->offsetMin().x, wide_ ? sp.l : lay.note_bottom + kNoteHeight + sp.s + offers});
+    list->setOffsetMax({wide_ ? -inner : -sp.l, list->offsetMax().y});
+  }
+  const float tall = ContentHeightClosed + supernova_row_height_ + offers;
+  const float foot = lay.note_bottom + kNoteHeight + sp.s + offers;  // the right column's stack
+  const Vec2 size = wide_ ? Vec2{kWideWidth, std::max(lay.rows_top + rows + sp.l, lay.rows_top + foot)} : Vec2{kWidth, tall};
+  auto* fit = GetComponent<gameui::PopupPanelFit>();
+  if (!fit) {
+    if (ui::RectTransform* panel = ContentTransform.get()) panel->setSizeDelta(size);
+    return;
+  }
+  // Two and a half rows of the breakdown stay in view however short the screen.
+  fit->Authored = size;
+  fit->MinHeight = wide_ ? size.y : size.y - rows + 2.5f * (kRowHeight + sp.xs);
+  fit->Apply();
 }
 
 void PrestigeInfoPopup::DoPrestige(float extra_multiplier) {
@@ -315,6 +353,18 @@ void PrestigeInfoPopup::UnlockAfterAd() {
 
 void PrestigeInfoPopup::Update() {
   if (breakdown_dirty_) RefreshBreakdown();
+  // Wide once the tall panel does not fit the room's height and two columns fit its width.
+  if (auto* own = ui::RectTransform::On(gameObject())) {
+    const Rect r = own->rect();
+    const float margin = 24;
+    const float tall = ContentHeightClosed + supernova_row_height_ +
+                       (offers_shown_ ? kOfferHeight + kit::Theme::Current().spacing.xs : 0.0f);
+    const bool wide = r.width - 2 * margin >= kWideWidth && r.height - 2 * margin < tall;
+    if (r.width > 1 && r.height > 1 && wide != wide_) {
+      wide_ = wide;
+      ApplyPanelHeight();
+    }
+  }
   const bool can = CanPrestigeNow();
   if (can != last_can_prestige_) {
     last_can_prestige_ = can;

@@ -41,6 +41,8 @@ class PrestigeInfoPopup final : public gameui::Popup, public gameui::PopupInput<
       TotalMultText, TotalRewardText, SupernovaMultHeaderText, Prestige2xAdButtonText, Offer2PriceText, Offer3PriceText;
   Ref<GameObject> PrestigeRequirementText, NormalButtonsRoot, OffersRoot, Offer2, Offer3, SupernovaRow;
   Ref<ui::RectTransform> ContentTransform;
+  // The breakdown's scrolled rows: they take what the panel loses on a short screen.
+  Ref<ui::RectTransform> BreakdownList;
   float SupernovaRowHeight = 60;
 
   void SetInput(const std::int32_t& travel_to_galaxy) override { TravelToGalaxy = travel_to_galaxy; }
@@ -63,16 +65,25 @@ class PrestigeInfoPopup final : public gameui::Popup, public gameui::PopupInput<
 
   bool adPending() const { return ad_pending_; }
   float supernovaRowHeight() const { return supernova_row_height_; }
+  bool wide() const { return wide_; }
+  // The panel's width in the wide layout.
+  static constexpr float kWideWidth = 1200;
 
  private:
   void LockForAd();
   void UnlockAfterAd();
   void WireButton(const Ref<ui::Button>& button, void (PrestigeInfoPopup::*handler)());
+  // Sizes the panel for its rows, the supernova row and the offers when shown (through the
+  // panel's fit, which lets the breakdown's height give way on a short screen).
+  void ApplyPanelHeight();
 
   bool breakdown_dirty_ = false;
   bool last_can_prestige_ = false;
   bool ad_pending_ = false;
   float supernova_row_height_ = 0;
+  bool offers_shown_ = false;
+  // On a short wide screen: the breakdown on the left, the offers, note and buttons on the right.
+  bool wide_ = false;
 };
 
 }  // namespace orv::progression

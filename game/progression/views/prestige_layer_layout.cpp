@@ -1,7 +1,12 @@
 #include "game/progression/views/prestige_layer_layout.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "game/localization/localization.h"
 
@@ -73,13 +78,19 @@ PrestigeLayerLayout::Row PrestigeLayerLayout::BuildUpgradeRow(const char* name, 
   return {card.object(), title.label(), level.label(), desc.label(), effect.label(), buy.caption(), buy.button()};
 }
 
-float PrestigeLayerLayout::PeekHeight(float room, int rows, float row, float gap) {
-  if (rows <= 0 || row <= 0) return room;
+PrestigeLayerLayout::RowFit PrestigeLayerLayout::FitRows(float room, int rows, float row, float gap) {
+  const RowFit as_given{row, gap};
+  if (rows <= 0 || row <= 0) return as_given;
   const float step = row + gap;
-  if (rows * step - gap <= room) return room;  // every row shows
+  if (rows * step - gap <= room) return as_given;  // every row shows
   const int full = static_cast<int>((room + gap) / step);
-  if (room - full * step >= kMinPeek || full < 2) return room;
-  return (full - 1) * step + kPeek;
+  if (full < 1 || room - full * step >= kMinPeek) return as_given;
+  // Each of the `full` rows above the cut one gives up its share of what the cut row lacks.
+  const float need = (full * step - (room - kMinPeek)) / full;
+  const float from_gap = std::max(0.f, gap - kMinRowGap);
+  if (need > from_gap + kMaxRowGive) return as_given;
+  const float g = gap - std::min(need, from_gap);
+  return {row - std::max(0.f, need - from_gap), g};
 }
 
 int PrestigeLayerBody::RowCount() const {
@@ -127,13 +138,11 @@ bool PrestigeLayerBody::Apply() {
     r->setSizeDelta(p.size_delta);
     r->setAnchoredPosition(p.position);
   };
-  // The list gives up its foot where it would end just past a row's top, so its cut row shows.
+  // The list fills its room; its rows close up where that lets the cut row show (set on the rows
+  // each frame, as the page rebuilds them).
   auto peek = [&] {
-    ui::RectTransform* l = List.get();
-    if (!l) return;
-    const float room = l->rect().height;
-    const float h = PrestigeLayerLayout::PeekHeight(room, rows, PrestigeLayerLayout::kRowHeight, sp.xs);
-    if (h < room) l->setOffsetMin({l->offsetMin().x, l->offsetMin().y + (room - h)});
+    if (ui::RectTransform* l = List.get())
+      row_fit_ = PrestigeLayerLayout::FitRows(l->rect().height, rows, PrestigeLayerLayout::kRowHeight, sp.xs);
   };
   if (ui::RectTransform* t = Title.get()) t->gameObject()->SetActive(!(wide_ && TabsShown));
   if (!wide_) {
@@ -186,6 +195,64 @@ bool PrestigeLayerBody::Apply() {
     t->setAnchoredPosition({left, -(card_top + sp.s + (72 - kTabsHeight) / 2)});
   }
   return wide_;
+}
+
+void PrestigeLayerBody::ApplyRowFit() {
+  ui::RectTransform* l = List.get();
+  auto* scroll = l ? l->GetComponent<ui::ScrollView>() : nullptr;
+  ui::RectTransform* content = scroll ? scroll->content() : nullptr;
+  if (!content || row_fit_.row <= 0) return;
+  if (auto* group = content->GetComponent<ui::VerticalLayoutGroup>(); group && group->spacing != row_fit_.gap) {
+    group->spacing = row_fit_.gap;
+    group->SetDirty();
+  }
+  for (int i = 0; i < content->transform()->childCount(); ++i) {
+    auto* le = content->transform()->GetChild(i)->gameObject()->GetComponent<ui::LayoutElement>();
+    if (!le || le->preferredHeight == row_fit_.row) continue;
+    le->preferredHeight = row_fit_.row;
+    le->Changed();
+  }
+}
+
+void PrestigeLayerBody::ShareTitleSize() {
+  ui::RectTransform* l = List.get();
+  auto* scroll = l ? l->GetComponent<ui::ScrollView>() : nullptr;
+  ui::RectTransform* content = scroll ? scroll->content() : nullptr;
+  if (!content) return;
+  const kit::Theme& th = kit::Theme::Current();
+  const struct {
+    const char* name;
+    kit::TextStyle style;
+  } parts[] = {{"Name", kit::TextStyle::Body}, {"Description", kit::TextStyle::Small}};
+  std::vector<ui::Label*> labels[std::size(parts)];
+  std::size_t key = 0;
+  auto mix = [&key](std::size_t h) { key ^= h + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2); };
+  for (int i = 0; i < content->transform()->childCount(); ++i) {
+    Transform* row = content->transform()->GetChild(i);
+    if (!row->gameObject()->activeSelf()) continue;
+    for (std::size_t k = 0; k < std::size(parts); ++k) {
+      Transform* t = row->Find(parts[k].name);
+      auto* label = t ? t->gameObject()->GetComponent<ui::Label>() : nullptr;
+      if (!label) continue;
+      labels[k].push_back(label);
+      mix(std::hash<std::string>{}(label->text()));
+      const ui::RectTransform* r = label->rectTransform();
+      mix(std::hash<float>{}(r ? r->rect().width : 0));
+    }
+  }
+  mix(labels[0].size());
+  if (key == titles_key_) return;
+  titles_key_ = key;
+  // Each part at the smallest size any row's text fits at, so no row's line stands apart.
+  for (std::size_t k = 0; k < std::size(parts); ++k) {
+    const float lo = th.type.minimum, hi = th.FontSize(parts[k].style);
+    float shared = hi;
+    for (ui::Label* t : labels[k]) {
+      t->setAutoSizeRange(lo, hi);
+      shared = std::min(shared, t->activeFontSize());
+    }
+    for (ui::Label* t : labels[k]) t->setAutoSizeRange(lo, shared);
+  }
 }
 
 }  // namespace orv::progression

@@ -58,21 +58,29 @@ class PrestigeLayerLayout {
   // The buy button's column on the right of a row.
   static constexpr float kRowButtonColumn = 252;
 
-  // The least of a cut row a list shows, and what it shows of it when it gives way: a list whose
-  // last visible row is cut shows enough of it to say that the list goes on.
+  // The least of a cut row a list shows to say that it goes on. The list always fills its room
+  // down to the foot; where it would end within kMinPeek of a row's top (or in a gap), its rows
+  // close up a little instead: the gaps down to kMinRowGap, then the rows down by kMaxRowGive
+  // (what their card leaves free between the description and the effect line).
   static constexpr float kMinPeek = 30;
-  static constexpr float kPeek = kRowHeight / 2;
-  // The height a list of `rows` rows (each `row` tall, `gap` between) shows in `room`: the whole
-  // room, unless it would end within kMinPeek of a row's top; then one row fewer and kPeek of the
-  // next. A room of less than two rows keeps its height.
-  static float PeekHeight(float room, int rows, float row, float gap);
+  static constexpr float kMinRowGap = 2;
+  static constexpr float kMaxRowGive = 8;
+  struct RowFit {
+    float row = 0, gap = 0;
+  };
+  // The rows' height and gap for a list of `rows` rows (each `row` tall, `gap` between) in `room`:
+  // as given when every row shows, when the cut row already shows kMinPeek, or when closing up by
+  // the most allowed would still not show it.
+  static RowFit FitRows(float room, int rows, float row, float gap);
 };
 
 // Lays a reset layer's body card out for its size: the head above the list when tall; when the
 // card is wider than tall and too short for the tall layout's list, the head in a left column and
 // the sub-tabs' band, the list and the foot in a right one, with the card's top and bottom margins
 // narrower so the list shows more than one row. Either way the list ends partway into a row when
-// more follow (`PeekHeight`). Set the rects after building.
+// more follow (`FitRows`). The rows' titles share one size, the smallest that fits each, and so
+// do their descriptions. Set the
+// rects after building.
 class PrestigeLayerBody final : public Component {
  public:
   static constexpr float kSplit = 0.46f;
@@ -96,7 +104,16 @@ class PrestigeLayerBody final : public Component {
   int RowCount() const;
   // Lays out now when the size or the tabs changed; true when the wide layout is in use.
   bool Apply();
-  void Update() override { Apply(); }
+  // Sets the rows' titles (their child "Name") to one size, and their descriptions to another,
+  // when a text or its width changed.
+  void ShareTitleSize();
+  // Gives the list's rows the height and gap the last layout chose.
+  void ApplyRowFit();
+  void Update() override {
+    Apply();
+    ApplyRowFit();
+    ShareTitleSize();
+  }
 
  private:
   struct Placement {
@@ -109,6 +126,8 @@ class PrestigeLayerBody final : public Component {
   bool laid_out_tabs_ = false;
   int laid_out_rows_ = -1;
   bool wide_ = false;
+  std::size_t titles_key_ = 0;
+  PrestigeLayerLayout::RowFit row_fit_{};
 };
 
 }  // namespace orv::progression

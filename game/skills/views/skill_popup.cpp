@@ -21,6 +21,8 @@ namespace kit = ui::kit;
 
 namespace {
 constexpr float kW = 620, kH = 900;
+// Two columns on a short wide screen.
+constexpr float kWideW = 1100, kWideH = 540;
 
 }  // namespace
 
@@ -160,9 +162,53 @@ void SkillPopup::LateUpdate() {
   Transform* panel = PanelRoot.get();
   auto* room = ui::RectTransform::On(gameObject());
   if (!panel || !room || hidden()) return;
-  const float h = room->rect().height - 32;
-  const float k = h > 1 ? std::min(1.0f, h / kH) : 1.0f;
+  const Rect r = room->rect();
+  if (r.width <= 1 || r.height <= 1) return;
+  const bool wide = r.width - 64 >= kWideW && r.height - 32 < kH;
+  if (static_cast<int>(wide) != wide_) Lay(wide);
+  const float h = r.height - 32;
+  const float k = std::min(1.0f, h / (wide ? kWideH : kH));
   if (std::abs(panel->localScale().x - k) > 0.001f) panel->setLocalScale({k, k, 1});
+}
+
+void SkillPopup::Lay(bool wide) {
+  wide_ = wide ? 1 : 0;
+  Transform* panel = PanelRoot.get();
+  if (!panel) return;
+  auto rect_of = [](const Component* c) { return c ? c->gameObject()->GetComponent<ui::RectTransform>() : nullptr; };
+  std::vector<ui::RectTransform*> parts = {ui::RectTransform::On(panel->gameObject()), rect_of(BackgroundImage.get()),
+                                           rect_of(NameText.get()), rect_of(RarityText.get()), rect_of(DescriptionText.get()),
+                                           rect_of(EquipButton.get())};
+  for (const Ref<ui::Label>& l : StatHeaderTexts)
+    if (ui::RectTransform* text = rect_of(l.get())) parts.push_back(ui::RectTransform::On(text->transform()->parent()->gameObject()));
+  if (tall_.empty())
+    for (ui::RectTransform* p : parts)
+      if (p) tall_.push_back({p, p->anchorMin(), p->anchorMax(), p->sizeDelta(), p->anchoredPosition()});
+  for (const Placement& t : tall_) {
+    if (ui::RectTransform* p = t.rect.get()) {
+      p->setAnchors(t.anchor_min, t.anchor_max);
+      p->setSizeDelta(t.size_delta);
+      p->setAnchoredPosition(t.position);
+    }
+  }
+  if (!wide) return;
+  // The skill (icon, name, rarity, description) in the left half; the figures from the top of
+  // the right half and the button at its foot.
+  auto half = [](ui::RectTransform* p, float from, float to) {
+    if (!p) return;
+    p->setAnchors({from, p->anchorMin().y}, {to, p->anchorMax().y});
+    p->setAnchoredPosition({0, p->anchoredPosition().y});
+  };
+  if (ui::RectTransform* p = parts[0]) p->setSizeDelta({kWideW, kWideH});
+  half(parts[1], 0.25f, 0.25f);
+  for (int i = 2; i <= 4; ++i) half(parts[static_cast<std::size_t>(i)], 0, 0.5f);
+  half(parts[5], 0.75f, 0.75f);
+  for (std::size_t i = 6; i < parts.size(); ++i) {
+    ui::RectTransform* p = parts[i];
+    if (!p) continue;
+    half(p, 0.5f, 1);
+    p->setAnchoredPosition({0, -104 - 62.0f * static_cast<float>(i - 6)});  // under the close button
+  }
 }
 
 void SkillPopup::CloseThen(Action after) {

@@ -38,11 +38,21 @@ class SkillPopup final : public gameui::Popup {
   void Refresh();
   void OnEquip();
   void OnClose();
-  // A short (landscape) screen shrinks the panel to the height there is.
+  // A short wide (landscape) screen lays the panel out in two columns, the skill on the left and
+  // its figures and button on the right; a short narrow one shrinks the panel to the height there is.
   void LateUpdate() override;
+  bool wide() const { return wide_ == 1; }
 
  private:
   void CloseThen(Action after);
+  void Lay(bool wide);
+
+  struct Placement {
+    Ref<ui::RectTransform> rect;
+    Vec2 anchor_min, anchor_max, size_delta, position;
+  };
+  std::vector<Placement> tall_;  // as built, taken at the first switch
+  int wide_ = -1;
 };
 
 }  // namespace orv::skills

@@ -12,6 +12,7 @@
 #include "game/supernova/views/supernova_view.h"
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/popup_hooks.h"
+#include "game/ui/popup_panel_fit.h"
 
 namespace orv::supernova {
 
@@ -111,11 +112,22 @@ Template SupernovaWeaponUpgradePopup::MakeTemplate() {
     desc.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, 56).Pos(0, -(sp.m + title_h));
     desc.Align(ui::HAlign::Center, ui::VAlign::Top).Wrap().Color(th.palette.text_muted);
     const float top = sp.m + title_h + 56 + sp.s;
-    kit::GroupElement rows = kit::Column(panel, sp.xs).Name("Rungs");
-    rows.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -top);
-    if (auto* r = rows.rect()) r->setSizeDelta({-2 * sp.l, 6 * (kRowHeight + sp.xs)});
-    rows.ControlSize(true, true).Expand(true, false);
-    panel.Size(kWidth, top + 6 * (kRowHeight + sp.xs) + sp.l);
+    // The rungs scroll where the panel gets shorter (a landscape screen), at their own type size.
+    kit::GroupElement rows = gameui::ScrollingRows(panel, top, sp.l, sp.l, sp.xs).Name("Rungs");
+    const Vec2 size{kWidth, top + 6 * (kRowHeight + sp.xs) + sp.l};
+    panel.Size(size);
+    gameui::FitPanelToRoom(root, panel.rect(), size)->MinHeight = top + sp.l + 2 * (kRowHeight + sp.xs);
+    // On a landscape screen the rungs stand in two columns, every rung in view.
+    kit::GroupElement right = gameui::ScrollingRows(panel, top, sp.l, sp.l, sp.xs).Name("RungsRight");
+    right.transform()->parent()->gameObject()->SetActive(false);
+    auto* columns = root->AddComponent<gameui::TwoColumnRows>();
+    auto list_of = [](const kit::GroupElement& g) { return ui::RectTransform::On(g.transform()->parent()->gameObject()); };
+    columns->Left = list_of(rows);
+    columns->Right = list_of(right);
+    columns->Tall = size;
+    columns->RowStep = kRowHeight + sp.xs;
+    columns->Gap = sp.m;
+    columns->WideWidth = 2 * 560 + sp.m + 2 * sp.l;
     popup->CloseButton = close.button();
     popup->TitleText = title.label();
     popup->DescriptionText = desc.label();

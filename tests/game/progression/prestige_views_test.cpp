@@ -9,6 +9,9 @@
 
 #include "engine/anim/tween.h"
 #include "engine/input/input.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/store_hooks.h"
 #include "game/progression/prestige_system.h"
@@ -425,9 +428,9 @@ TEST_F(PrestigePageTest, AWideShortPageLaysTheHeadBesideTheListAndATallOneAboveI
   Destroy(screen);
 }
 
-// A list with more rows than it shows never ends on a row's edge: its cut row shows enough of
-// itself to say the list goes on, in the wide layout (a landscape screen) and the tall one.
-TEST_F(PrestigePageTest, TheUpgradeListShowsPartOfItsNextRowOnEveryShape) {
+// The list reaches down to the foot on every shape (no gap left above the buttons), and with more
+// rows than it shows its cut row shows enough of itself to say the list goes on.
+TEST_F(PrestigePageTest, TheUpgradeListFillsToTheFootAndShowsPartOfItsNextRow) {
   for (PrestigeEffectId e : {PrestigeEffectId::EnergyRegen, PrestigeEffectId::CreditMult})
     config_.GeneralUpgrades.push_back(Upgrade(e, CurveShape::Linear, 1, 2, 10));
   for (int i = 0; i < 5; ++i) PlayerData::IncrementPrestigeUpgradeUnlockCount();
@@ -436,7 +439,7 @@ TEST_F(PrestigePageTest, TheUpgradeListShowsPartOfItsNextRowOnEveryShape) {
   PrestigePage* page = Build();
   page->transform()->SetParent(screen->transform(), false);
   using L = progression::PrestigeLayerLayout;
-  const float step = L::kRowHeight + ui::kit::Theme::Current().spacing.xs;
+  const ui::kit::Spacing& sp = ui::kit::Theme::Current().spacing;
   // The page's room on each screen: the HUD's bars above and below it stay out.
   for (Vec2 shape : {Vec2{1280, 720}, Vec2{720, 1280}, Vec2{652, 1413}}) {
     screen_rect->setSizeDelta(shape);
@@ -444,35 +447,61 @@ TEST_F(PrestigePageTest, TheUpgradeListShowsPartOfItsNextRowOnEveryShape) {
     progression::PrestigeLayerBody* body = page->Body.get();
     ASSERT_NE(body, nullptr);
     ASSERT_EQ(body->RowCount(), PrestigeUpgrades::VisibleCount());
+    const std::string at = std::to_string(int(shape.x)) + "x" + std::to_string(int(shape.y));
+    Vec3 list[4], foot[4];
+    body->List->GetWorldCorners(list);
+    body->Foot->GetWorldCorners(foot);
+    EXPECT_LE(list[0].y - foot[1].y, sp.m + 0.5f) << at << ": the list ends just above the foot";
+    auto* content = body->List->GetComponent<ui::ScrollView>()->content();
+    ASSERT_GT(content->transform()->childCount(), 0);
+    float row = 0;
+    for (int i = 0; i < content->transform()->childCount() && row <= 0; ++i)
+      if (GameObject* r = content->transform()->GetChild(i)->gameObject(); r->activeSelf())
+        row = r->GetComponent<ui::LayoutElement>()->preferredHeight;  // what the column lays it out at
+    const float gap = content->GetComponent<ui::VerticalLayoutGroup>()->spacing;
+    EXPECT_GE(row, L::kRowHeight - L::kMaxRowGive) << at;
+    EXPECT_GE(gap, L::kMinRowGap) << at;
     const float h = body->List->rect().height;
     const int rows = body->RowCount();
-    const std::string at = std::to_string(int(shape.x)) + "x" + std::to_string(int(shape.y));
-    const float gap = step - L::kRowHeight;
-    ASSERT_GT(rows * step - gap, h) << at << ": more rows than the list shows";
-    const float cut = h - std::floor((h + gap) / step) * step;
-    EXPECT_GE(cut, L::kMinPeek) << at << ": the next row's top shows";
-    EXPECT_GE(h, L::kRowHeight + L::kMinPeek) << at << ": at least a row and a part";
+    ASSERT_GT(rows * (row + gap) - gap, h) << at << ": more rows than the list shows";
+    const float cut = h - std::floor((h + gap) / (row + gap)) * (row + gap);
+    EXPECT_GE(cut, L::kMinPeek - 0.5f) << at << ": the next row's top shows";
+    // One size for every row's title, the one the longest fits at.
+    std::vector<float> sizes;
+    for (int i = 0; i < content->transform()->childCount(); ++i)
+      if (Transform* name = content->transform()->GetChild(i)->Find("Name"))
+        sizes.push_back(name->gameObject()->GetComponent<ui::Label>()->activeFontSize());
+    ASSERT_EQ(static_cast<int>(sizes.size()), rows) << at;
+    for (float s : sizes) EXPECT_FLOAT_EQ(s, sizes.front()) << at << ": the titles share a size";
   }
   Destroy(screen);
 }
 
-TEST(PrestigeLayerLayoutTest, PeekHeightCutsTheLastRowWhereItShows) {
+TEST(PrestigeLayerLayoutTest, FitRowsClosesUpSoTheCutRowShows) {
   using L = progression::PrestigeLayerLayout;
   const float row = 148, gap = 8, step = 156;
   const struct {
     const char* name;
     float room;
     int rows;
-    float height;
+    float row, gap;
   } cases[] = {
-      {"every row shows", 500, 3, 500},
-      {"a row and a third: kept", 200, 5, 200},
-      {"three rows and 4 units: two and a half", 464, 5, 2 * step + L::kPeek},
-      {"ends in a gap: two and a half", 3 * step - 4, 5, 2 * step + L::kPeek},
-      {"one row and a sliver: nothing better to show", 160, 5, 160},
-      {"no rows", 300, 0, 300},
+      {"every row shows", 500, 3, row, gap},
+      {"the cut row shows enough already", 3 * step + 40, 5, row, gap},
+      {"10 short: the gaps close up", 3 * step + 20, 5, row, gap - 10.f / 3},
+      {"ends in the gap after three rows: gaps, then rows", 3 * step - 4, 5, row - (34.f / 3 - 6), L::kMinRowGap},
+      {"two rows and their gap: too far to close up", 2 * step, 5, row, gap},
+      {"no rows", 300, 0, row, gap},
   };
-  for (const auto& c : cases) EXPECT_FLOAT_EQ(L::PeekHeight(c.room, c.rows, row, gap), c.height) << c.name;
+  for (const auto& c : cases) {
+    const L::RowFit fit = L::FitRows(c.room, c.rows, row, gap);
+    EXPECT_NEAR(fit.row, c.row, 1e-3f) << c.name;
+    EXPECT_NEAR(fit.gap, c.gap, 1e-3f) << c.name;
+    if (fit.row != row || fit.gap != gap) {
+      const int full = static_cast<int>((c.room + fit.gap) / (fit.row + fit.gap));
+      EXPECT_NEAR(c.room - full * (fit.row + fit.gap), L::kMinPeek, 1e-3f) << c.name << ": the cut row shows its peek";
+    }
+  }
 }
 
 TEST_F(PrestigePageTest, TheOwnPopupQuietsThePointers) {

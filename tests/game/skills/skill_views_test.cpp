@@ -19,6 +19,7 @@
 #include "game/skills/views/skills_view_hooks.h"
 #include "game/ui/widgets/pointers.h"
 #include "skills_fixture.h"
+#include "tests/support/ui_scene.h"
 
 namespace orv::test {
 namespace {
@@ -199,6 +200,27 @@ TEST_F(SkillViewsTest, BarShowsKindsAndItsEmptySlotsOpenTheSkillsScreen) {
   bar->LateUpdate();
   EXPECT_FALSE(bar->Content->activeSelf()) << "hidden until skills are revealed";
   skills::SkillBarUI::SkillsRevealed = nullptr;
+}
+
+// On a landscape screen the skill popup stands in two columns at a readable size, instead of
+// shrinking its tall panel's text below the minimum; portrait keeps the tall panel.
+TEST_F(SkillViewsTest, SkillPopupStandsInTwoColumnsWhenLandscape) {
+  Own({SkillKind::CapitalYield});
+  for (const test_support::ScreenShape shape : {test_support::ScreenShape{1280, 720}, test_support::ScreenShape{720, 1280}}) {
+    Input::SetScreenSize(shape.width, shape.height);
+    skills::SkillsPage* page = Page();
+    page->Cards[0].Button->Press();
+    skills::SkillPopup* popup = OpenPopup(page);
+    ASSERT_NE(popup, nullptr);
+    FixedStepDriver{1.0 / 30.0}.RunFrames(30);
+    const std::string at = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    EXPECT_EQ(popup->wide(), shape.width > shape.height) << at;
+    EXPECT_GE(test_support::SmallestTextSize(popup->gameObject(), canvas->transform()), 20.f) << at;
+    EXPECT_TRUE(test_support::OnScreen(ui::RectTransform::On(popup->PanelRoot->gameObject()), shape)) << at;
+    Destroy(page->gameObject());
+    Destroy(popup->gameObject());
+    FixedStepDriver{1.0 / 30.0}.RunFrames(1);
+  }
 }
 
 TEST_F(SkillViewsTest, PageEquipsAndTakesOffThroughTheSkillPopup) {

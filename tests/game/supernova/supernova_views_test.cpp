@@ -19,6 +19,7 @@
 #include "game/supernova/views/supernova_weapons_popup.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup_hooks.h"
+#include "tests/support/popup_shapes.h"
 #include "tests/game/run/driver_fixture.h"
 
 namespace orv::test {
@@ -189,6 +190,19 @@ TEST_F(SupernovaViewsTest, WeaponCardsUnlockAndOpenTheirLadder) {
   EXPECT_EQ(ladder->Rows()[0]->CostText->text(), Loc::Get("UI.Prestige.Upgraded"));
   EXPECT_FALSE(ladder->Rows()[1]->LockedOverlay->activeSelf());
   EXPECT_FALSE(ladder->Rows()[1]->UpgradeButton->interactable());  // 900 is not covered
+}
+
+// The ladder on every phone shape, landscape included: on a short screen its rungs scroll
+// instead of the whole popup shrinking its type below the readable size.
+TEST_F(SupernovaViewsTest, LadderFitsEveryPhoneShapeWithReadableText) {
+  test_support::ExpectReadableOnEveryShape([](ui::Canvas* canvas) {
+    GameObject* go = supernova::SupernovaWeaponUpgradePopup::MakeTemplate()();
+    go->transform()->SetParent(canvas->transform(), false);
+    auto* p = go->GetComponent<supernova::SupernovaWeaponUpgradePopup>();
+    p->Weapon = AttackKind::BlackHole;
+    p->Init({});
+    return go;
+  });
 }
 
 }  // namespace

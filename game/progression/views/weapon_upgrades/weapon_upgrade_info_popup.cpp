@@ -11,6 +11,7 @@
 #include "game/state/player_data.h"
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/popup_hooks.h"
+#include "game/ui/popup_panel_fit.h"
 #include "game/ui/widgets/pointers.h"
 
 namespace orv::progression {
@@ -129,12 +130,17 @@ Template WeaponUpgradeInfoPopup::MakeTemplate() {
 
     const float title_h = 72, list_h = 7 * kRowH + 6 * sp.xs;
     const float h = sp.l + title_h + sp.s + list_h + sp.l + sp.button_height + sp.l;
-    kit::ImageElement panel = kit::Panel(root, "Panel").Size(656, h);
+    const Vec2 size{656, h};
+    kit::ImageElement panel = kit::Panel(root, "Panel").Size(size);
     kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
     title.Dock(ui::RectTransform::Edge::Top, title_h, sp.l).Color(pal.gems).AutoSize();
     popup->CloseButton = kit::CornerCloseButton(panel).button();
     kit::ScrollListElement list = kit::ScrollList(panel).Name("Upgrades");
-    list.Anchor({0.5f, 1}).Size(656 - 2 * sp.m, list_h).Pos(0, -(sp.l + title_h + sp.s));
+    // The list takes what the panel loses on a short screen (a landscape one): it scrolls, and its
+    // rows keep their type size.
+    const float top = sp.l + title_h + sp.s, bottom = sp.l + sp.button_height + sp.l;
+    list.Fill(ui::Padding{sp.m, sp.m, top, bottom});
+    gameui::FitPanelToRoom(root, panel.rect(), size)->MinHeight = top + bottom + 2 * (kRowH + sp.xs);
     kit::GroupElement content = list.content();
     content.Spacing(sp.xs);
     popup->ElementsParent = content.transform();

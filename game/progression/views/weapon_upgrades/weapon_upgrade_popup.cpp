@@ -1,10 +1,14 @@
 #include "game/progression/views/weapon_upgrades/weapon_upgrade_popup.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
+#include "engine/ui/layout.h"
 #include "game/localization/localization.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/views/weapon_upgrades/weapon_upgrade_info_popup.h"
@@ -12,6 +16,7 @@
 #include "game/state/player_data.h"
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/popup_hooks.h"
+#include "game/ui/popup_panel_fit.h"
 #include "game/ui/widgets/pointers.h"
 
 namespace orv::progression {
@@ -21,6 +26,9 @@ namespace kit = ui::kit;
 namespace {
 
 constexpr float kCardW = 288, kCardH = 136, kGap = 16;
+// The wide layout: five columns of narrower cards.
+constexpr int kWideColumns = 5;
+constexpr float kWideCardW = 216;
 
 // A bobbing pointer over `parent`, stopped until the chain asks for it.
 widgets::TutorialUI* MakePointer(kit::Parent parent, Vec2 anchor, Vec2 offset) {
@@ -90,7 +98,8 @@ Template WeaponUpgradePopup::MakeTemplate() {
     const float title_h = 72, points_h = 40;
     const float grid_h = 5 * kCardH + 4 * kGap;
     const float h = sp.l + title_h + points_h + sp.s + grid_h + sp.l + sp.button_height + sp.l;
-    kit::ImageElement panel = kit::Panel(root, "Panel").Size(2 * kCardW + kGap + 2 * sp.m, h);
+    const Vec2 size{2 * kCardW + kGap + 2 * sp.m, h};
+    kit::ImageElement panel = kit::Panel(root, "Panel").Size(size);
     kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
     title.Dock(ui::RectTransform::Edge::Top, title_h, sp.l).Color(pal.gems).AutoSize();
     popup->CloseButton = kit::CornerCloseButton(panel).button();
@@ -98,8 +107,11 @@ Template WeaponUpgradePopup::MakeTemplate() {
     points.Dock(ui::RectTransform::Edge::Top, points_h, sp.l + title_h).Color(pal.gems);
     popup->PointsText = points.label();
 
-    kit::GroupElement grid = kit::Grid(panel, {kCardW, kCardH}, {kGap, kGap}).Name("Grid");
-    grid.Anchor({0.5f, 1}).Size(2 * kCardW + kGap, grid_h).Pos(0, -(sp.l + title_h + points_h + sp.s));
+    // The grid scrolls where the panel gets shorter (a landscape screen), at its own type size.
+    const float top = sp.l + title_h + points_h + sp.s, bottom = sp.l + sp.button_height + sp.l;
+    kit::GroupElement rows = gameui::ScrollingRows(panel, top, bottom, sp.m, 0);
+    kit::GroupElement grid = kit::Grid(rows, {kCardW, kCardH}, {kGap, kGap}).Name("Grid").Preferred(-1, grid_h);
+    gameui::FitPanelToRoom(root, panel.rect(), size)->MinHeight = top + bottom + kCardH + kGap + kCardH / 2;
     popup->GridParent = grid.transform();
 
     // Secondary: the prestige icon is violet and would vanish on a filled violet button.
@@ -148,6 +160,59 @@ void WeaponUpgradePopup::Init(Action on_complete) {
   BuildGrid();
   RefreshSummon();
   RefreshChainArrows();
+}
+
+void WeaponUpgradePopup::Update() {
+  // The cards' names at one size, the smallest any of them fits at, so a long name does not
+  // stand smaller than its neighbours.
+  std::size_t key = cards_.size();
+  for (const auto& c : cards_) {
+    const ui::Label* l = c ? c->NameText.get() : nullptr;
+    if (!l) continue;
+    key = key * 1000003u ^ std::hash<std::string>{}(l->text());
+    const ui::RectTransform* r = l->rectTransform();
+    key = key * 1000003u ^ std::hash<float>{}(r ? r->rect().width : 0);
+  }
+  if (key != names_key_) {
+    names_key_ = key;
+    const kit::Theme& th = kit::Theme::Current();
+    const float lo = th.type.minimum, hi = th.FontSize(kit::TextStyle::Body);
+    float shared = hi;
+    for (const auto& c : cards_)
+      if (ui::Label* l = c ? c->NameText.get() : nullptr) {
+        l->setAutoSizeRange(lo, hi);
+        shared = std::min(shared, l->activeFontSize());
+      }
+    for (const auto& c : cards_)
+      if (ui::Label* l = c ? c->NameText.get() : nullptr) l->setAutoSizeRange(lo, shared);
+  }
+  auto* own = ui::RectTransform::On(gameObject());
+  auto* fit = GetComponent<gameui::PopupPanelFit>();
+  Transform* grid_t = GridParent.get();
+  auto* grid = grid_t ? grid_t->gameObject()->GetComponent<ui::GridLayoutGroup>() : nullptr;
+  auto* cell = grid_t ? grid_t->gameObject()->GetComponent<ui::LayoutElement>() : nullptr;
+  if (!own || !fit || !grid || !cell) return;
+  const Rect r = own->rect();
+  if (r.width <= 1 || r.height <= 1) return;
+  static constexpr float kColumnsTall = 2;
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  const int cards = std::max<int>(1, static_cast<int>(cards_.size()));
+  auto grid_height = [&](float columns) {
+    const int rows = (cards + static_cast<int>(columns) - 1) / static_cast<int>(columns);
+    return rows * kCardH + (rows - 1) * kGap;
+  };
+  const float rest = fit->Authored.y - cell->preferredHeight;  // title, points, foot
+  const float tall_h = rest + grid_height(kColumnsTall);
+  const float wide_w = kWideColumns * kWideCardW + (kWideColumns - 1) * kGap + 2 * sp.m;
+  const int wide = r.width - 2 * fit->Margin >= wide_w && r.height - 2 * fit->Margin < tall_h ? 1 : 0;
+  if (wide == wide_) return;
+  wide_ = wide;
+  grid->cellSize = {wide ? kWideCardW : kCardW, kCardH};
+  grid->SetDirty();
+  cell->preferredHeight = grid_height(wide ? kWideColumns : kColumnsTall);
+  cell->Changed();
+  fit->Authored = {wide ? wide_w : 2 * kCardW + kGap + 2 * sp.m, rest + cell->preferredHeight};
+  fit->Apply();
 }
 
 void WeaponUpgradePopup::BuildGrid() {

@@ -80,10 +80,16 @@ class WeaponUpgradePopup final : public gameui::Popup {
   void OnPrestigeChanged();
   const std::vector<Ref<WeaponUpgradeElementUI>>& cards() const { return cards_; }
   bool infoOpen() const { return info_open_; }
+  // On a short wide screen the cards stand in five columns of narrower cards, so every card
+  // shows without a scroll.
+  bool wide() const { return wide_ == 1; }
+  void Update() override;
 
  private:
   std::vector<Ref<WeaponUpgradeElementUI>> cards_;
   bool info_open_ = false;
+  int wide_ = -1;
+  std::size_t names_key_ = 0;  // the cards' names and widths their shared size was taken for
 };
 
 // Registers both weapon upgrade templates with the popup factory (kept when already set).

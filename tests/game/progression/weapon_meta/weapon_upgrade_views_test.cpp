@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/progression/weapon_meta/weapon_upgrade_views_fixture.h"
+#include "tests/support/popup_shapes.h"
 
 namespace orv::test {
 namespace {
@@ -127,6 +128,42 @@ TEST_F(WeaponUpgradeViewsTest, AWeaponWithoutUpgradesOpensAnEmptyList) {
   });
   ASSERT_NE(popup, nullptr);
   EXPECT_TRUE(popup->rows().empty());
+}
+
+// Both popups on every phone shape, landscape included: on a short screen their lists scroll
+// instead of the whole popup shrinking its type below the readable size.
+TEST_F(WeaponUpgradeViewsTest, PopupsFitEveryPhoneShapeWithReadableText) {
+  PrestigeSystem::TrySummonWeapon(true);
+  test_support::ExpectReadableOnEveryShape([](ui::Canvas* canvas) {
+    GameObject* go = WeaponUpgradePopup::MakeTemplate()();
+    go->transform()->SetParent(canvas->transform(), false);
+    go->GetComponent<WeaponUpgradePopup>()->Init({});
+    return go;
+  });
+  // Landscape: five columns, every card in view without a scroll; portrait keeps two.
+  for (const test_support::ScreenShape shape : {test_support::ScreenShape{1280, 720}, test_support::ScreenShape{720, 1280}}) {
+    test_support::ResetHeadlessUiScene(shape.width, shape.height);
+    ui::fonts::EnsureSystemFonts();
+    GameObject* go = WeaponUpgradePopup::MakeTemplate()();
+    go->transform()->SetParent(ui::kit::MakeCanvas(ui::kit::CanvasPreset::Popup)->transform(), false);
+    auto* p = go->GetComponent<WeaponUpgradePopup>();
+    p->Init({});
+    FixedStepDriver{1.0 / 30.0}.RunFrames(3);
+    EXPECT_EQ(p->wide(), shape.width > shape.height);
+    for (const auto& card : p->cards()) {
+      EXPECT_TRUE(test_support::OnScreen(ui::RectTransform::On(card->gameObject()), shape)) << shape.width;
+      // One size for every name, the one the longest fits at.
+      EXPECT_FLOAT_EQ(card->NameText->activeFontSize(), p->cards().front()->NameText->activeFontSize()) << shape.width;
+    }
+  }
+  test_support::ExpectReadableOnEveryShape([](ui::Canvas* canvas) {
+    GameObject* go = WeaponUpgradeInfoPopup::MakeTemplate()();
+    go->transform()->SetParent(canvas->transform(), false);
+    auto* p = go->GetComponent<WeaponUpgradeInfoPopup>();
+    p->Weapon = AttackKind::ScatterBurst;
+    p->Init({});
+    return go;
+  });
 }
 
 }  // namespace
