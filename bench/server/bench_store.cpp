@@ -132,5 +132,31 @@ void BM_SqliteEventReportReads(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteEventReportReads)->Arg(0)->Arg(1);
 
+// A submit's compare-and-set of the best through the store's writer, one at a time (each its own
+// batch and commit, unflushed), as one statement (Arg 1: no savepoint around it) or as a write of
+// statements (Arg 0: in a savepoint of its own). CPU of the process: the caller's and the writer's.
+void BM_SqliteEventSetBest(benchmark::State& state) {
+  SavedStore s;
+  auto db = s.store().OpenSqlDb(1);
+  EventStore events(s.store().OpenSqlDb(1));
+  std::vector<EventMember> members = BucketOf100(s, events);
+  const bool one = state.range(0) != 0;
+  const char* const sql = "UPDATE event_members SET best_se = ?, best_ms = ? WHERE mode = ? AND window_key = ? AND uid = ?";
+  std::size_t i = 0;
+  std::int64_t now = 2000;
+  for (auto _ : state) {
+    const EventMember& m = members[i++ % members.size()];
+    ++now;
+    std::int64_t changed = 0;
+    if (one) {
+      changed = db->WriteOne(sql, {m.best.se, now, m.mode, m.key, m.uid}, Flush::Unflushed);
+    } else {
+      db->Write([&](SqlTx& tx) { changed = tx.Exec(sql, {m.best.se, now, m.mode, m.key, m.uid}); }, Flush::Unflushed);
+    }
+    benchmark::DoNotOptimize(changed);
+  }
+}
+BENCHMARK(BM_SqliteEventSetBest)->Arg(0)->Arg(1)->MeasureProcessCPUTime();
+
 }  // namespace
 }  // namespace orv::server

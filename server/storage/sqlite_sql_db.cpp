@@ -171,6 +171,11 @@ class SqliteSqlDb final : public SqlDb {
   }
 
   void Write(const std::function<void(SqlTx&)>& f, Flush flush) override { writer_(f, flush); }
+  std::int64_t WriteOne(const char* sql, std::initializer_list<SqlValue> params, Flush flush) override {
+    std::int64_t changed = 0;
+    writer_(SqliteOneStatement{sql, params, &changed}, flush);
+    return changed;
+  }
   void WriteThen(std::function<void(SqlTx&)> f, Flush flush, WriteDone done) override {
     if (!writer_then_) return SqlDb::WriteThen(std::move(f), flush, std::move(done));
     writer_then_(std::move(f), flush, std::move(done));

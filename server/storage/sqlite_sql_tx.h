@@ -9,6 +9,16 @@
 
 namespace orv::server {
 
+// A write of one statement (SqlDb::WriteOne). SQLite undoes a failed statement on its own, so the
+// store's writer runs it without a savepoint around it; `changed` gets the rows it changed. The
+// parameters are the caller's, which waits for the write.
+struct SqliteOneStatement {
+  const char* sql;
+  std::initializer_list<SqlValue> params;
+  std::int64_t* changed;
+  void operator()(SqlTx& tx) const { *changed = tx.Exec(sql, params); }
+};
+
 // The process's SQLite settings, before its first connection opens.
 void ConfigureSqliteOnce();
 

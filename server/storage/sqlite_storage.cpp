@@ -291,6 +291,24 @@ class Transaction {
   bool done_ = false;
 };
 
+// The store's writer's transaction: its BEGIN and COMMIT prepared once on its connection (through
+// sqlite3_exec each batch prepared both again, more work than a one-row write).
+class BatchTransaction {
+ public:
+  explicit BatchTransaction(Connection& c) : c_(c) { Stmt(c_, "BEGIN IMMEDIATE").Step(); }
+  ~BatchTransaction() {
+    if (!done_) sqlite3_exec(c_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void Commit() {
+    Stmt(c_, "COMMIT").Step();
+    done_ = true;
+  }
+
+ private:
+  Connection& c_;
+  bool done_ = false;
+};
+
 // The file holds password hashes and live reset links: owner-only. SQLite gives its WAL and
 // shared-memory files the mode of the database file, so making that one first is enough for a
 // new file; a file left readable by an earlier build is narrowed with its companions.
@@ -527,7 +545,7 @@ class SqliteStorage::SaveWriter {
           c.sync_normal = false;
       }
     } restore{*c, !own_};
-    Transaction t(*c);
+    BatchTransaction t(*c);
     for (SaveBatcher::Job* job : batch) {
       // A write that fails on its own is undone on its own; the rest of the batch goes on. A
       // save is one statement, which SQLite already undoes alone when it fails; a feature's
@@ -543,12 +561,26 @@ class SqliteStorage::SaveWriter {
         }
         continue;
       }
+      if (job->write->target<SqliteOneStatement>()) {
+        // One statement, undone alone when it fails, as a save is: no savepoint around it.
+        try {
+          (*job->write)(c->Sql());
+        } catch (...) {
+          job->error = std::current_exception();
+          if (sqlite3_get_autocommit(c->db)) throw;
+        }
+        continue;
+      }
       Stmt(*c, "SAVEPOINT write").Step();
       try {
         (*job->write)(c->Sql());
         Stmt(*c, "RELEASE write").Step();
       } catch (...) {
         job->error = std::current_exception();
+        // Gone with the transaction, the savepoint cannot be rolled back to, and a later write's
+        // SAVEPOINT would open a transaction of its own that its RELEASE commits: the batch fails
+        // together instead.
+        if (sqlite3_get_autocommit(c->db)) throw;
         sqlite3_exec(c->db, "ROLLBACK TO write; RELEASE write", nullptr, nullptr, nullptr);
       }
     }
