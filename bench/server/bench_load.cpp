@@ -38,6 +38,7 @@
 #include "server/http/game_server.h"
 #include "server/storage/postgres_storage.h"
 #include "server/storage/sqlite_storage.h"
+#include "game/events/shared/event_wire.h"
 #include "game/events/shared/events_config.h"
 
 namespace orv::server {
@@ -519,6 +520,31 @@ void BM_IdTokenCheck(benchmark::State& state) {
     benchmark::DoNotOptimize(c);
   }
 }
+// An accepted submit's answer (the board left out, the schedule's configuration included, as for
+// a request that names no content version), on one thread: built as a value and dumped (Arg 0)
+// or written as text (Arg 1, as the engine answers).
+void BM_SubmitAnswer(benchmark::State& state) {
+  const events::ModeDescriptor& d = events::ModeDescriptors::Of(events::EventModeId::Tournament);
+  events::BoardAnswer a;
+  a.success = a.improved = true;
+  a.server_time = 1798550000;
+  a.window = events::EventWindow{"2026-12-29", true, 1798502400, 1798588800, 1798588800, 1798761600};
+  events::PlayerRecord p;
+  p.user_id = "bd12dcbc8195134330428632595f585a";
+  p.player_name = "Guest912085";
+  p.league_index = p.rank = 1;
+  p.joined = true;
+  p.best = {1.5, 30};
+  a.player = p;
+  a.content_version = "b8e130dd8047600d";
+  a.config = Json::parse(R"({"bucketSize":100,"leagues":[{}],"rankRewards":{}})");
+  const bool text = state.range(0) != 0;
+  for (auto _ : state) {
+    std::string body = text ? events::EventWire::WriteBoardText(d, a)
+                            : events::EventWire::WriteBoard(d, a).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    benchmark::DoNotOptimize(body);
+  }
+}
 // Saves, submits and analytics batches side by side, 64 connections each (Arg): whether the
 // writes' p99 sees the analytics' log restarts. Counters per route (`save_`, `submit_`,
 // `analytics_`: rate, p99) and the writers' restart shares over the run.
@@ -616,6 +642,7 @@ BENCHMARK(BM_SubmitDysonScore)->Arg(64)->Iterations(1)->UseManualTime()->Unit(be
 BENCHMARK(BM_AnalyticsIntake)->Arg(0)->Arg(1);
 BENCHMARK(BM_AnalyticsDeflate)->Arg(0)->Arg(1);
 BENCHMARK(BM_IdTokenCheck)->Arg(0)->Arg(1);
+BENCHMARK(BM_SubmitAnswer)->Arg(0)->Arg(1);
 BENCHMARK(BM_Analytics)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritesBesideAnalytics)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignIn)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

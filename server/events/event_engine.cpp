@@ -247,7 +247,7 @@ void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, cons
 }
 
 FunctionReply EventEngine::Reply(const ModeDescriptor& d, int status, const BoardAnswer& a) const {
-  return {status, Dump(EventWire::WriteBoard(d, a))};
+  return {status, EventWire::WriteBoardText(d, a)};
 }
 
 FunctionReply EventEngine::Reply(const ModeDescriptor& d, int status, const BoardAnswer& a, const std::string& uid,

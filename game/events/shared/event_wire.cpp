@@ -1,6 +1,10 @@
 #include "game/events/shared/event_wire.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 
 #include "game/events/shared/wire_reader.h"
 
@@ -11,24 +15,151 @@ bool IsTournament(const ModeDescriptor& d) { return d.dialect == WireDialect::To
 const char* IncludeName(const ModeDescriptor& d) { return IsTournament(d) ? "includeLeaderboard" : "includeBoard"; }
 bool HasStage(const ModeDescriptor& d) { return d.stage_member[0] != '\0'; }
 
-Json ScoreJson(const EventScore& s) { return {{"sm", s.sm}, {"se", s.se}}; }
+// The answers are written once, to either sink: a Json value (JsonOut) or its text as
+// Json::dump(-1, ' ', false, replace) gives it (TextOut, with no value built on the way: the
+// server writes an answer per report). A sink takes Begin/End (an object), BeginList/EndList,
+// Key (a plain ASCII literal) before each member's value, and Value.
+class JsonOut {
+ public:
+  Json Take() { return std::move(root_); }
+  void Begin() { Open(Json::object()); }
+  void BeginList() { Open(Json::array()); }
+  void End() { open_.pop_back(); }
+  void EndList() { open_.pop_back(); }
+  void Key(const char* key) { key_ = key; }
+  template <class V>
+  void Value(V&& v) {
+    Put(Json(std::forward<V>(v)));
+  }
+
+ private:
+  void Open(Json v) { open_.push_back(Put(std::move(v))); }
+  // A parent grows only while it is the innermost open value, so the pointers held stay valid.
+  Json* Put(Json v) {
+    if (open_.empty()) return &(root_ = std::move(v));
+    Json& top = *open_.back();
+    if (top.is_array()) {
+      top.push_back(std::move(v));
+      return &top.back();
+    }
+    return &(top[key_] = std::move(v));
+  }
+
+  Json root_;
+  std::vector<Json*> open_;
+  const char* key_ = "";
+};
+
+class TextOut {
+ public:
+  TextOut() { out_.reserve(1024); }  // an answer without rows, at once
+  std::string Take() { return std::move(out_); }
+  void Begin() { Open('{'); }
+  void BeginList() { Open('['); }
+  void End() { Close('}'); }
+  void EndList() { Close(']'); }
+  void Key(const char* key) {
+    Separate();
+    out_ += '"';
+    out_ += key;
+    out_ += "\":";
+    keyed_ = true;
+  }
+  void Value(bool v) { Scalar(v ? "true" : "false"); }
+  void Value(std::nullptr_t) { Scalar("null"); }
+  void Value(std::int32_t v) { Value(static_cast<std::int64_t>(v)); }
+  void Value(std::int64_t v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    Scalar(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+  }
+  void Value(double v) {
+    // The library's own shortest form ("30.0", "1e+20"), so the text is the value's dump.
+    if (!std::isfinite(v)) return Scalar("null");
+    char buf[64];
+    const char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, v);
+    Scalar(std::string_view(buf, static_cast<std::size_t>(end - buf)));
+  }
+  void Value(const std::string& v) {
+    // Plain printable ASCII as it is; anything to escape or check (controls, quotes, UTF-8) by the
+    // library, which replaces what is not UTF-8 as it does everywhere else.
+    const bool plain = std::all_of(v.begin(), v.end(), [](char c) {
+      return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F && c != '"' && c != '\\';
+    });
+    if (!plain) return Value(Json(v));
+    Separate();
+    out_ += '"';
+    out_ += v;
+    out_ += '"';
+  }
+  void Value(const Json& v) { Scalar(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)); }
+
+ private:
+  void Separate() {
+    if (keyed_) {
+      keyed_ = false;
+      return;
+    }
+    if (first_.empty()) return;
+    if (!first_.back()) out_ += ',';
+    first_.back() = false;
+  }
+  void Scalar(std::string_view text) {
+    Separate();
+    out_ += text;
+  }
+  void Open(char c) {
+    Separate();
+    out_ += c;
+    first_.push_back(true);
+  }
+  void Close(char c) {
+    out_ += c;
+    first_.pop_back();
+  }
+
+  std::string out_;
+  std::vector<bool> first_;  // per open value: nothing written in it yet
+  bool keyed_ = false;       // a key was written: its value needs no separator
+};
+
+template <class O>
+void ScoreTo(O& o, const EventScore& s) {
+  o.Begin();
+  o.Key("sm"), o.Value(s.sm);
+  o.Key("se"), o.Value(s.se);
+  o.End();
+}
+
+template <class O>
+void RewardsTo(O& o, const std::vector<Reward>& rewards) {
+  o.BeginList();
+  for (const Reward& r : rewards) {
+    o.Begin();
+    o.Key("type"), o.Value(r.type);
+    o.Key("amount"), o.Value(r.amount);
+    o.End();
+  }
+  o.EndList();
+}
 
 Json RewardsJson(const std::vector<Reward>& rewards) {
-  Json out = Json::array();
-  for (const Reward& r : rewards) out.push_back({{"type", r.type}, {"amount", r.amount}});
-  return out;
+  JsonOut o;
+  RewardsTo(o, rewards);
+  return o.Take();
 }
 
 // The score members of a row, player or result: "best" for big numbers, "points" and "score" (or
 // "score" alone in a result) for points, "level" for levels.
-void PutScore(const ModeDescriptor& d, Json& j, const EventScore& s, bool result) {
+template <class O>
+void PutScore(const ModeDescriptor& d, O& o, const EventScore& s, bool result) {
   switch (d.score_model) {
-    case ScoreModel::BigNumber: j["best"] = ScoreJson(s); break;
+    case ScoreModel::BigNumber: o.Key("best"), ScoreTo(o, s); break;
     case ScoreModel::Points:
-      if (!result) j["points"] = s.Value();
-      j["score"] = s.Value();
+      if (!result) o.Key("points"), o.Value(s.Value());
+      o.Key("score"), o.Value(s.Value());
       break;
-    case ScoreModel::Level: j["level"] = static_cast<std::int64_t>(s.Value()); break;
+    case ScoreModel::Level: o.Key("level"), o.Value(static_cast<std::int64_t>(s.Value())); break;
   }
 }
 
@@ -76,11 +207,16 @@ struct In : WireReader {
   }
 };
 
-Json WindowJson(const ModeDescriptor& d, const EventWindow& w) {
-  Json j = {{"key", w.Key}, {"isActive", w.IsActive}, {"startsAt", w.StartsAt}, {"endsAt", w.EndsAt}};
-  if (!IsTournament(d)) j["joinClosesAt"] = w.JoinClosesAt;
-  j["nextStartsAt"] = w.NextStartsAt;
-  return j;
+template <class O>
+void WindowTo(O& o, const ModeDescriptor& d, const EventWindow& w) {
+  o.Begin();
+  o.Key("key"), o.Value(w.Key);
+  o.Key("isActive"), o.Value(w.IsActive);
+  o.Key("startsAt"), o.Value(w.StartsAt);
+  o.Key("endsAt"), o.Value(w.EndsAt);
+  if (!IsTournament(d)) o.Key("joinClosesAt"), o.Value(w.JoinClosesAt);
+  o.Key("nextStartsAt"), o.Value(w.NextStartsAt);
+  o.End();
 }
 
 EventWindow ReadWindow(In& in, const Json& o) {
@@ -95,18 +231,21 @@ EventWindow ReadWindow(In& in, const Json& o) {
   return w;
 }
 
-Json PlayerJson(const ModeDescriptor& d, const PlayerRecord& p) {
-  Json j = {{"userId", p.user_id}, {"playerName", p.player_name}};
+template <class O>
+void PlayerTo(O& o, const ModeDescriptor& d, const PlayerRecord& p) {
+  o.Begin();
+  o.Key("userId"), o.Value(p.user_id);
+  o.Key("playerName"), o.Value(p.player_name);
   if (IsTournament(d)) {
-    j["hasChosenName"] = p.has_chosen_name;
-    j["leagueIndex"] = p.league_index;
+    o.Key("hasChosenName"), o.Value(p.has_chosen_name);
+    o.Key("leagueIndex"), o.Value(p.league_index);
   }
-  j["joined"] = p.joined;
-  PutScore(d, j, p.best, false);
-  if (HasStage(d)) j[d.stage_member] = p.stage;
-  j["rank"] = p.rank;
-  if (d.has_variant) j["variant"] = p.variant;
-  return j;
+  o.Key("joined"), o.Value(p.joined);
+  PutScore(d, o, p.best, false);
+  if (HasStage(d)) o.Key(d.stage_member), o.Value(p.stage);
+  o.Key("rank"), o.Value(p.rank);
+  if (d.has_variant) o.Key("variant"), o.Value(p.variant);
+  o.End();
 }
 
 PlayerRecord ReadPlayer(const ModeDescriptor& d, In& in, const Json& o) {
@@ -123,14 +262,18 @@ PlayerRecord ReadPlayer(const ModeDescriptor& d, In& in, const Json& o) {
   return p;
 }
 
-Json RowJson(const ModeDescriptor& d, const RowRecord& r) {
-  Json j = {{"userId", r.user_id}, {"playerName", r.player_name}, {"countryCode", r.country_code}};
-  PutScore(d, j, r.best, false);
-  if (HasStage(d)) j[d.stage_member] = r.stage;
-  j["bestAt"] = r.best_at;
-  j["joinedAt"] = r.joined_at;
-  j["rank"] = r.rank;
-  return j;
+template <class O>
+void RowTo(O& o, const ModeDescriptor& d, const RowRecord& r) {
+  o.Begin();
+  o.Key("userId"), o.Value(r.user_id);
+  o.Key("playerName"), o.Value(r.player_name);
+  o.Key("countryCode"), o.Value(r.country_code);
+  PutScore(d, o, r.best, false);
+  if (HasStage(d)) o.Key(d.stage_member), o.Value(r.stage);
+  o.Key("bestAt"), o.Value(r.best_at);
+  o.Key("joinedAt"), o.Value(r.joined_at);
+  o.Key("rank"), o.Value(r.rank);
+  o.End();
 }
 
 RowRecord ReadRow(const ModeDescriptor& d, In& in, const Json& o) {
@@ -146,21 +289,29 @@ RowRecord ReadRow(const ModeDescriptor& d, In& in, const Json& o) {
   return r;
 }
 
-Json ResultJson(const ModeDescriptor& d, const ResultRecord& r) {
-  Json j = {{"key", r.key}};
+template <class O>
+void ResultTo(O& o, const ModeDescriptor& d, const ResultRecord& r) {
+  o.Begin();
+  o.Key("key"), o.Value(r.key);
   if (IsTournament(d)) {
-    j["leagueIndex"] = r.league_index;
-    j["newLeagueIndex"] = r.new_league_index;
+    o.Key("leagueIndex"), o.Value(r.league_index);
+    o.Key("newLeagueIndex"), o.Value(r.new_league_index);
   }
-  j["finalRank"] = r.final_rank;
-  j["memberCount"] = r.member_count;
-  PutScore(d, j, r.best, true);
-  if (HasStage(d)) j[d.stage_member] = r.stage;
-  j["rewards"] = RewardsJson(r.rewards);
-  j["claimed"] = r.claimed;
-  j["createdAt"] = r.created_at;
-  j["expiresAt"] = r.expires_at;
-  return j;
+  o.Key("finalRank"), o.Value(r.final_rank);
+  o.Key("memberCount"), o.Value(r.member_count);
+  PutScore(d, o, r.best, true);
+  if (HasStage(d)) o.Key(d.stage_member), o.Value(r.stage);
+  o.Key("rewards"), RewardsTo(o, r.rewards);
+  o.Key("claimed"), o.Value(r.claimed);
+  o.Key("createdAt"), o.Value(r.created_at);
+  o.Key("expiresAt"), o.Value(r.expires_at);
+  o.End();
+}
+
+Json ResultJson(const ModeDescriptor& d, const ResultRecord& r) {
+  JsonOut o;
+  ResultTo(o, d, r);
+  return o.Take();
 }
 
 ResultRecord ReadResult(const ModeDescriptor& d, In& in, const Json& o) {
@@ -184,6 +335,49 @@ void PutBase(Json& j, bool success, const std::string& message, bool disabled, c
   j["message"] = message;
   j["disabled"] = disabled;
   if (!error.empty()) j["error"] = error;
+}
+
+template <class O>
+void BoardTo(O& o, const ModeDescriptor& d, const BoardAnswer& a) {
+  o.Begin();
+  o.Key("success"), o.Value(a.success);
+  o.Key("message"), o.Value(a.message);
+  o.Key("disabled"), o.Value(a.disabled);
+  if (!a.error.empty()) o.Key("error"), o.Value(a.error);
+  if (a.retry_after_ms > 0) o.Key("retryAfterMs"), o.Value(a.retry_after_ms);
+  const bool t = IsTournament(d);
+  if (!t) o.Key("serverTime"), o.Value(a.server_time);
+  if (a.window) o.Key(t ? "tournament" : "window"), WindowTo(o, d, *a.window);
+  if (a.player) o.Key("player"), PlayerTo(o, d, *a.player);
+  o.Key(t ? "leaderboard" : "bucket");
+  o.BeginList();
+  for (const RowRecord& r : a.rows) RowTo(o, d, r);
+  o.EndList();
+  o.Key(t ? "leaderboardIncluded" : "bucketIncluded"), o.Value(a.rows_included);
+  if (t) {
+    o.Key("promotion"), o.Begin();
+    o.Key("promoteCount"), o.Value(a.promote_count);
+    o.Key("demoteCount"), o.Value(a.demote_count);
+    o.End();
+  } else {
+    o.Key("memberCount"), o.Value(a.member_count);
+  }
+  if (a.pending_result) o.Key("pendingResult"), ResultTo(o, d, *a.pending_result);
+  if (!t) {
+    o.Key("unsettled"), o.Value(a.unsettled);
+    if (a.last_result) o.Key("lastResult"), ResultTo(o, d, *a.last_result);
+  }
+  o.Key("contentVersion"), o.Value(a.content_version);
+  if (a.config) o.Key("config"), o.Value(*a.config);
+  o.Key("joined"), o.Value(a.joined);
+  if (d.has_join_cutoff) o.Key("joinClosed"), o.Value(a.join_closed);
+  o.Key("improved"), o.Value(a.improved);
+  o.Key("notJoined"), o.Value(a.not_joined);
+  o.Key("notActive"), o.Value(a.not_active);
+  o.Key("throttled"), o.Value(a.throttled);
+  if (d.score_model == ScoreModel::Level) o.Key("rejected"), o.Value(a.rejected);
+  o.Key("pendingRewardBlocked"), o.Value(a.pending_reward_blocked);
+  o.End();
 }
 
 }  // namespace
@@ -226,35 +420,15 @@ Json EventWire::WriteSubmit(const ModeDescriptor& d, const SubmitRequest& r) {
 }
 
 Json EventWire::WriteBoard(const ModeDescriptor& d, const BoardAnswer& a) {
-  Json j = Json::object();
-  PutBase(j, a.success, a.message, a.disabled, a.error);
-  if (a.retry_after_ms > 0) j["retryAfterMs"] = a.retry_after_ms;
-  const bool t = IsTournament(d);
-  if (!t) j["serverTime"] = a.server_time;
-  if (a.window) j[t ? "tournament" : "window"] = WindowJson(d, *a.window);
-  if (a.player) j["player"] = PlayerJson(d, *a.player);
-  Json rows = Json::array();
-  for (const RowRecord& r : a.rows) rows.push_back(RowJson(d, r));
-  j[t ? "leaderboard" : "bucket"] = std::move(rows);
-  j[t ? "leaderboardIncluded" : "bucketIncluded"] = a.rows_included;
-  if (t) j["promotion"] = {{"promoteCount", a.promote_count}, {"demoteCount", a.demote_count}};
-  else j["memberCount"] = a.member_count;
-  if (a.pending_result) j["pendingResult"] = ResultJson(d, *a.pending_result);
-  if (!t) {
-    j["unsettled"] = a.unsettled;
-    if (a.last_result) j["lastResult"] = ResultJson(d, *a.last_result);
-  }
-  j["contentVersion"] = a.content_version;
-  if (a.config) j["config"] = *a.config;
-  j["joined"] = a.joined;
-  if (d.has_join_cutoff) j["joinClosed"] = a.join_closed;
-  j["improved"] = a.improved;
-  j["notJoined"] = a.not_joined;
-  j["notActive"] = a.not_active;
-  j["throttled"] = a.throttled;
-  if (d.score_model == ScoreModel::Level) j["rejected"] = a.rejected;
-  j["pendingRewardBlocked"] = a.pending_reward_blocked;
-  return j;
+  JsonOut o;
+  BoardTo(o, d, a);
+  return o.Take();
+}
+
+std::string EventWire::WriteBoardText(const ModeDescriptor& d, const BoardAnswer& a) {
+  TextOut o;
+  BoardTo(o, d, a);
+  return o.Take();
 }
 
 Json EventWire::WriteClaim(const ModeDescriptor& d, const ClaimAnswer& a) {

@@ -105,6 +105,8 @@ class EventWire {
   static Json WriteOpen(const ModeDescriptor& d, const OpenRequest& r, bool join);
   static Json WriteSubmit(const ModeDescriptor& d, const SubmitRequest& r);
   static Json WriteBoard(const ModeDescriptor& d, const BoardAnswer& a);
+  // WriteBoard's text (as its dump with invalid UTF-8 replaced), written without building it.
+  static std::string WriteBoardText(const ModeDescriptor& d, const BoardAnswer& a);
   static Json WriteClaim(const ModeDescriptor& d, const ClaimAnswer& a);
 
   // Absent members keep their defaults; a member of the wrong type fails the read (the name of

@@ -253,6 +253,49 @@ TEST(Wire, RecordsRoundTripInEachDialect) {
   EXPECT_EQ(err, "sm");
 }
 
+// The server answers with WriteBoardText: the text of WriteBoard's value in every dialect, for
+// names that need escaping or are not UTF-8 and for scores the library writes in its own forms.
+TEST(Wire, AnAnswersTextIsItsValuesDump) {
+  const ModeDescriptor& t = ModeDescriptors::Of(EventModeId::Tournament);
+  BoardAnswer submit;  // an accepted report as the engine answers it (kept from before the text)
+  submit.success = submit.improved = true;
+  submit.window = EventWindow{"2026-12-29", true, 1798502400, 1798588800, 1798588800, 1798761600};
+  submit.player = PlayerRecord{"bd12dcbc", "Guest912085", false, 1, true, {1.5, 30}, 0, 1, ""};
+  submit.content_version = "b8e130dd8047600d";
+  submit.config = Json::parse(R"({"bucketSize":100,"leagues":[{}],"rankRewards":{}})");
+  EXPECT_EQ(EventWire::WriteBoardText(t, submit),
+            R"({"success":true,"message":"","disabled":false,"tournament":{"key":"2026-12-29","isActive":true,)"
+            R"("startsAt":1798502400,"endsAt":1798588800,"nextStartsAt":1798761600},"player":{"userId":"bd12dcbc",)"
+            R"("playerName":"Guest912085","hasChosenName":false,"leagueIndex":1,"joined":true,"best":{"sm":1.5,)"
+            R"("se":30},"rank":1},"leaderboard":[],"leaderboardIncluded":false,"promotion":{"promoteCount":0,)"
+            R"("demoteCount":0},"contentVersion":"b8e130dd8047600d","config":{"bucketSize":100,"leagues":[{}],)"
+            R"("rankRewards":{}},"joined":false,"improved":true,"notJoined":false,"notActive":false,"throttled":false,)"
+            R"("pendingRewardBlocked":false})");
+
+  BoardAnswer full = submit;
+  full.rows.push_back({"u2", "Quote \"q\" back\\slash", "DE", {9.999999999999998, 12}, 5, 10, 9, 1});
+  full.rows.push_back({"u3", "tab\tnew\nline\x01\x7f", "", {1e300, -3}, 0, -1, 0, 0});
+  full.rows.push_back({"u4", "Zo\xc3\xab \xe2\x98\x85", "FR", {2.0, 7}, 1, 2, 3, 2});
+  full.rows.push_back({"u5", "bad \xc3 \xff\xfe end", "", {std::numeric_limits<double>::quiet_NaN(), 0}, 0, 0, 0, 0});
+  full.rows.push_back({"u6", "", "", {-0.0, 0}, 0, 0, 0, 0});
+  full.rows_included = true;
+  full.pending_result = ResultRecord{"2026-02-27", 2, 3, 1, 40, {7.25, 1}, 2, {{"Gem", 50}, {"Chest\"", -1}}, false, 1, 2};
+  full.last_result = ResultRecord{"2026-02-20", 1, 1, 9, 9, {0.1, 0}, 0, {}, true, 3, 4};
+  full.unsettled = full.throttled = full.rejected = full.join_closed = true;
+  full.retry_after_ms = 1234;
+  full.server_time = 1798550000;
+  full.member_count = 37;
+  full.error = "THROTTLED";
+  full.message = "Too soon \u00e9";
+  full.config = Json::parse(R"({"ring":{"cells":[1,2.5,"\u00e9"],"x":null},"neg":-7})");
+  BoardAnswer empty;
+  for (const ModeDescriptor& d : ModeDescriptors::All())
+    for (const BoardAnswer* a : {&submit, &full, &empty})
+      EXPECT_EQ(EventWire::WriteBoardText(d, *a),
+                EventWire::WriteBoard(d, *a).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+          << d.name;
+}
+
 TEST(EventsConfig, TheShippedScheduleReadsAndBadMembersAreRefused) {
   std::string error;
   const auto c = LoadEventsConfig(std::string(ORV_SOURCE_DIR) + "/assets/server/events.json", &error);
