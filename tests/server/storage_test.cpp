@@ -554,6 +554,71 @@ TEST(SqliteStoreFile, ACalledBackSqlWriteIsAnsweredAfterItsCommit) {
   EXPECT_EQ(outcomes["3"].rfind("ok", 0), std::string::npos) << "the failing write hears its own failure";
 }
 
+// The writer's batches: a failing one-statement write (run without a savepoint) is undone alone
+// and its batch goes on; a write under which the whole transaction was rolled back (what SQLite
+// does on some I/O and memory failures, here by the write's own ROLLBACK) fails its batch with it,
+// so no later write of that batch commits on its own while it is told it failed.
+TEST(SqliteStoreFile, AWriteFailsAloneUnlessItLosesTheBatchsTransaction) {
+  TempDir dir;
+  auto store = SqliteStorage::Open(dir.File("store.db"), 2);
+  ASSERT_TRUE(store->CreateUser(UserRecord{"u", 1, false, "", ""}));
+  auto db = store->OpenSqlDb(2);
+  const char* insert = "INSERT INTO event_players(mode, uid, league) VALUES (?, ?, ?)";
+  const auto league_of = [&](const std::string& mode) {
+    std::int64_t league = -1;
+    db->Read([&](SqlTx& tx) {
+      const auto rows = tx.Query("SELECT league FROM event_players WHERE mode = ? AND uid = 'u'", {mode});
+      if (!rows.empty()) league = rows.front().I(0);
+    });
+    return league;
+  };
+  EXPECT_EQ(db->WriteOne(insert, {std::string("a"), std::string("u"), std::int64_t{2}}, Flush::Unflushed), 1);
+  EXPECT_THROW(db->WriteOne(insert, {std::string("a"), std::string("u"), std::int64_t{3}}, Flush::Unflushed), StorageError);
+  EXPECT_EQ(league_of("a"), 2);
+  EXPECT_EQ(db->WriteOne("UPDATE event_players SET league = 4 WHERE mode = 'a'", {}, Flush::Unflushed), 1);
+  EXPECT_EQ(league_of("a"), 4) << "the writer goes on after a failed statement";
+
+  // The first write holds the writer until the next two wait together, so they share a batch.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::mutex mu;
+  std::condition_variable cv;
+  std::map<std::string, bool> failed;
+  const auto done = [&](const std::string& name) {
+    return [&, name](std::exception_ptr e) {
+      std::lock_guard lock(mu);
+      failed[name] = e != nullptr;
+      cv.notify_all();
+    };
+  };
+  std::promise<void> holding;
+  db->WriteThen(
+      [&holding, released](SqlTx&) {
+        holding.set_value();
+        released.wait();
+      },
+      Flush::Unflushed, done("hold"));
+  holding.get_future().wait();
+  db->WriteThen(
+      [](SqlTx& tx) {
+        tx.Exec("ROLLBACK", {});
+        throw StorageError("disk I/O error");
+      },
+      Flush::Unflushed, done("lost"));
+  db->WriteThen([&](SqlTx& tx) { tx.Exec(insert, {std::string("b"), std::string("u"), std::int64_t{5}}); },
+                Flush::Unflushed, done("after"));
+  release.set_value();
+  std::unique_lock lock(mu);
+  ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return failed.size() == 3; }));
+  lock.unlock();
+  EXPECT_FALSE(failed["hold"]);
+  EXPECT_TRUE(failed["lost"]);
+  EXPECT_EQ(failed["after"], league_of("b") == -1) << "told it failed exactly when it was not stored";
+  EXPECT_TRUE(failed["after"]) << "the batch fails together";
+  EXPECT_EQ(db->WriteOne(insert, {std::string("c"), std::string("u"), std::int64_t{1}}, Flush::Unflushed), 1);
+  EXPECT_EQ(league_of("c"), 1) << "the next batch commits as usual";
+}
+
 // Rows of a table in a file, counted on a connection of the test's own.
 std::int64_t CountIn(const std::string& path, const char* table) {
   sqlite3* db = nullptr;
