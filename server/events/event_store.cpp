@@ -71,11 +71,6 @@ std::vector<EventMember> BucketIn(SqlTx& tx, std::int64_t bucket_id) {
   return out;
 }
 
-// The members ahead are counted over one range of the board index, from the score's exponent on:
-// `best_se >= ?` (implied by the ORs) is what makes SQLite take that range. Without it SQLite split
-// the ORs into two index searches and looked every member they found up in the table (pages read
-// again on every report, the readers' cache being dropped after each write); now only exact ties
-// on the score need the row.
 std::int32_t RankIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count) {
   if (member_count) {
     auto rows = tx.Query("SELECT members FROM event_buckets WHERE id = ?", {m.bucket_id});
@@ -83,11 +78,9 @@ std::int32_t RankIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count)
   }
   if (!m.best.HasScore()) return 0;
   const auto ahead = tx.Query(
-      "SELECT COUNT(*) FROM event_members WHERE bucket_id = ? AND best_sm > 0 AND best_se >= ? AND (best_se > ? OR "
-      "(best_se = ? AND (best_sm > ? OR (best_sm = ? AND (best_ms < ? OR (best_ms = ? AND (joined_ms < ? OR (joined_ms = ? "
-      "AND uid < ?))))))))",
-      {m.bucket_id, m.best.se, m.best.se, m.best.se, m.best.sm, m.best.sm, m.best_ms, m.best_ms, m.joined_ms, m.joined_ms,
-       m.uid});
+      "SELECT COUNT(*) FROM event_members WHERE bucket_id = ? AND best_sm > 0 AND (best_se > ? OR (best_se = ? AND "
+      "(best_sm > ? OR (best_sm = ? AND (best_ms < ? OR (best_ms = ? AND (joined_ms < ? OR (joined_ms = ? AND uid < ?))))))))",
+      {m.bucket_id, m.best.se, m.best.se, m.best.sm, m.best.sm, m.best_ms, m.best_ms, m.joined_ms, m.joined_ms, m.uid});
   return static_cast<std::int32_t>(ahead.front().I(0)) + 1;
 }
 
@@ -170,17 +163,18 @@ std::optional<EventMember> EventStore::LatestMember(const std::string& mode, con
   std::optional<EventMember> out;
   // One statement, so the count sees the same moment as the row on either store (a read runs its
   // statements each on its own). The member's own row is never ahead of a score that raises its
-  // best, so it needs no test of its own. The count reads as RankIn's: one range of the board index.
+  // best, so it needs no test of its own; and every test but the last ties' reads only the board
+  // index, whose range starts at the score's exponent.
   db_->Read([&](SqlTx& tx) {
     auto rows = tx.Query(
         "SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, ''), b.members, "
-        "(SELECT COUNT(*) FROM event_members o WHERE o.bucket_id = m.bucket_id AND o.best_sm > 0 AND o.best_se >= ? "
+        "(SELECT COUNT(*) FROM event_members o WHERE o.bucket_id = m.bucket_id AND o.best_sm > 0 "
         "AND (o.best_se > ? OR (o.best_se = ? AND (o.best_sm > ? OR (o.best_sm = ? AND (o.best_ms < ? OR "
         "(o.best_ms = ? AND (o.joined_ms < m.joined_ms OR (o.joined_ms = m.joined_ms AND o.uid < m.uid))))))))) "
         "FROM event_members m LEFT JOIN player_profiles p ON p.uid = m.uid "
         "JOIN event_buckets b ON b.id = m.bucket_id "
         "WHERE m.mode = ? AND m.uid = ? ORDER BY m.joined_ms DESC LIMIT 1",
-        {score.se, score.se, score.se, score.sm, score.sm, at_ms, at_ms, mode, uid});
+        {score.se, score.se, score.sm, score.sm, at_ms, at_ms, mode, uid});
     if (!rows.empty()) {
       out = ReadMember(rows.front());
       out->bucket_members = static_cast<std::int32_t>(rows.front().I(15));
