@@ -57,6 +57,10 @@ TEST(AnalyticsIntake, TheNormalisedListIsExact) {
       {R"({"name":"n","ts":1,"params":{"t":"q\"b\\s\/\n\u0001\u00e9 end"}})",
        "{\"name\":\"n\",\"ts\":1,\"params\":{\"t\":\"q\\\"b\\\\s/\\u000a\\u0001\xc3\xa9 end\"}}"},
       {R"({"name":"n","ts":18446744073,"params":{}})", R"({"name":"n","ts":18446744073,"params":{}})"},
+      {R"({"name":"n","params":{"s":"x","i":-7},"ts":3})", R"({"name":"n","ts":3,"params":{"s":"x","i":-7}})"},
+      {R"({"ts":2,"name":"n"})", R"({"name":"n","ts":2,"params":{}})"},
+      {R"({"name":"n","ts":9223372036854775807,"params":{"a":-9223372036854775808,"b":1234567890123456789}})",
+       R"({"name":"n","ts":9223372036854775807,"params":{"a":-9223372036854775808,"b":1234567890123456789}})"},
   };
   for (const Case& c : cases) {
     const AnalyticsBatch b = AnalyticsIntake::Read(R"({"events":[)" + c.events + "," + c.events + "]}");
@@ -122,6 +126,26 @@ TEST(AnalyticsIntake, TheBodyAsAWholeIsJsonOrNot) {
   }
   const AnalyticsBatch b = AnalyticsIntake::Read(R"({"events":[{"name":"a","ts":1,"params":{"x":true,"y":"q"}}]})");
   EXPECT_EQ(b.events_json, R"([{"name":"a","ts":1,"params":{"x":1,"y":"q"}}])");
+}
+
+// Events whose parameters come after their name and ts are written as read, the others once
+// the event closes: a batch mixing both keeps every event whole and in order, and a refused
+// event leaves no part of the list behind.
+TEST(AnalyticsIntake, EventsInAnyMemberOrderKeepTheirPlace) {
+  const AnalyticsBatch b = AnalyticsIntake::Read(
+      R"({"events":[{"name":"a","ts":1,"params":{"x":1}},{"params":{"y":"q"},"name":"b","ts":2},)"
+      R"({"name":"c","ts":3,"params":{"z":2.5}},{"name":"d","params":{},"ts":4}]})");
+  EXPECT_EQ(b.error, "");
+  EXPECT_EQ(b.count, 4u);
+  EXPECT_EQ(b.events_json, R"([{"name":"a","ts":1,"params":{"x":1}},{"name":"b","ts":2,"params":{"y":"q"}},)"
+                           R"({"name":"c","ts":3,"params":{"z":2.5}},{"name":"d","ts":4,"params":{}}])");
+  for (const char* refused : {R"({"name":"a","ts":1,"params":{"x":1},"ts":2})", R"({"name":"a","ts":1,"params":{"x":[1]}})",
+                              R"({"name":"a","ts":1,"params":{"x":1},"params":{}})", R"({"name":"a","ts":1,"params":{"X":1}})"}) {
+    const AnalyticsBatch r = AnalyticsIntake::Read(std::string(R"({"events":[{"name":"ok","ts":0},)") + refused + "]}");
+    EXPECT_NE(r.error, "") << refused;
+    EXPECT_EQ(r.events_json, "") << refused;
+    EXPECT_EQ(r.count, 0u) << refused;
+  }
 }
 
 }  // namespace
