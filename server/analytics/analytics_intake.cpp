@@ -78,7 +78,7 @@ class Reader {
   // `expected`: the body's size, about the normalised list's.
   Reader(AnalyticsBatch& b, std::size_t expected) : b_(b) {
     b_.events_json.reserve(expected);
-    b_.events_json = "[";
+    b_.events_json.push_back('[');
   }
 
   // The number's text as sent, for its normalised copy (set by the scanner before each number).
