@@ -9,6 +9,10 @@
 #include <string>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/platform/utf.h"
 
 namespace orv::server {
@@ -33,6 +37,37 @@ constexpr ByteTable PlainStringBytes() {
 }
 constexpr ByteTable kSnake = SnakeBytes();
 constexpr ByteTable kPlain = PlainStringBytes();
+
+// The first byte from q on (before end) outside the class: 16 at a time where SSE2 is there
+// (the classes are ranges of ASCII, so signed compares tell them), the table for the rest.
+const char* SkipSnake(const char* q, const char* end) {
+#if defined(__SSE2__)
+  for (; end - q >= 16; q += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(c, _mm_set1_epi8('z' + 1)));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1)));
+    const __m128i under = _mm_cmpeq_epi8(c, _mm_set1_epi8('_'));
+    const unsigned in = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(lower, digit), under)));
+    if (in != 0xFFFF) return q + __builtin_ctz(~in);
+  }
+#endif
+  while (q != end && kSnake.is[static_cast<unsigned char>(*q)]) ++q;
+  return q;
+}
+const char* SkipPlain(const char* q, const char* end) {
+#if defined(__SSE2__)
+  for (; end - q >= 16; q += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    // Above 0x1F as signed bytes: printable ASCII and DEL, not controls nor bytes from 0x80.
+    const __m128i printable = _mm_cmpgt_epi8(c, _mm_set1_epi8(0x1F));
+    const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('"')), _mm_cmpeq_epi8(c, _mm_set1_epi8('\\')));
+    const unsigned in = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, printable)));
+    if (in != 0xFFFF) return q + __builtin_ctz(~in);
+  }
+#endif
+  while (q != end && kPlain.is[static_cast<unsigned char>(*q)]) ++q;
+  return q;
+}
 
 bool IsSnakeName(std::string_view s) {
   if (s.empty() || s.size() > AnalyticsIntake::kMaxNameChars || !(s[0] >= 'a' && s[0] <= 'z')) return false;
@@ -424,8 +459,7 @@ class Scanner {
   // handed on as the body's bytes.
   bool Key(std::string_view& key) {
     const char* start = p_ + 1;
-    const char* q = start;
-    while (q != end_ && kSnake.is[static_cast<unsigned char>(*q)]) ++q;
+    const char* q = SkipSnake(start, end_);
     if (q != end_ && *q == '"' && q != start && *start >= 'a' && *start <= 'z' &&
         static_cast<std::size_t>(q - start) <= AnalyticsIntake::kMaxNameChars) {
       key = std::string_view(start, static_cast<std::size_t>(q - start));
@@ -443,8 +477,7 @@ class Scanner {
   // A string of printable ASCII without escapes (most of a batch's): its bytes as sent, which
   // are also its JSON text. False, reading nothing, for any other.
   bool PlainString(std::string_view& out) {
-    const char* q = p_ + 1;
-    while (q != end_ && kPlain.is[static_cast<unsigned char>(*q)]) ++q;
+    const char* q = SkipPlain(p_ + 1, end_);
     if (q == end_ || *q != '"') return false;
     out = std::string_view(p_ + 1, static_cast<std::size_t>(q - p_ - 1));
     p_ = q + 1;
@@ -455,7 +488,7 @@ class Scanner {
     ++p_;  // the opening quote
     for (;;) {
       const char* run = p_;
-      while (p_ != end_ && kPlain.is[static_cast<unsigned char>(*p_)]) ++p_;
+      p_ = SkipPlain(p_, end_);
       out.append(run, static_cast<std::size_t>(p_ - run));
       if (p_ == end_) return false;
       const auto c = static_cast<unsigned char>(*p_);

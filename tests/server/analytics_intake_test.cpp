@@ -69,6 +69,34 @@ TEST(AnalyticsIntake, TheNormalisedListIsExact) {
   }
 }
 
+// Names and texts are read 16 bytes at a time where the machine allows: every byte value, at
+// each place of a block and of the tail after it, is judged as one at a time would.
+TEST(AnalyticsIntake, EveryByteIsJudgedAlikeAnywhereInANameOrText) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    const bool snake = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    for (const std::size_t at : {0u, 1u, 7u, 15u, 16u, 17u, 30u, 33u}) {
+      std::string name(34, 'k');
+      name[at] = c;
+      const AnalyticsBatch n = AnalyticsIntake::Read(R"({"events":[{"name":"n","ts":1,"params":{")" + name + R"(":1}}]})");
+      const bool named = n.error.empty() && !n.not_json;
+      EXPECT_EQ(named, snake && !(at == 0 && c >= '0' && c <= '9') && !(at == 0 && c == '_')) << byte << " at " << at;
+
+      std::string text(34, 't');
+      text[at] = c;
+      const std::string body = R"({"events":[{"name":"n","ts":1,"params":{"p":")" + text + R"("}}]})";
+      const AnalyticsBatch t = AnalyticsIntake::Read(body);
+      const bool json = nlohmann::json::accept(body);
+      EXPECT_EQ(!t.not_json, json) << byte << " at " << at;
+      if (json && t.error.empty()) {
+        EXPECT_EQ(nlohmann::json::parse(t.events_json).at(0).at("params").at("p"),
+                  nlohmann::json::parse(body)["events"][0]["params"]["p"])
+            << byte << " at " << at;
+      }
+    }
+  }
+}
+
 // A parameter's name is judged on its decoded text: lower snake_case starting with a letter, at
 // most 64 characters, however it was escaped; an unfinished one is no JSON.
 TEST(AnalyticsIntake, ParameterNamesAreLowerSnakeCase) {
