@@ -6,7 +6,12 @@
 #include <cstdlib>
 #include <limits>
 
-#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/platform/utf.h"
 
@@ -33,7 +38,38 @@ constexpr ByteTable PlainStringBytes() {
 constexpr ByteTable kSnake = SnakeBytes();
 constexpr ByteTable kPlain = PlainStringBytes();
 
-bool IsSnakeName(const std::string& s) {
+// The first byte from q on (before end) outside the class: 16 at a time where SSE2 is there
+// (the classes are ranges of ASCII, so signed compares tell them), the table for the rest.
+const char* SkipSnake(const char* q, const char* end) {
+#if defined(__SSE2__)
+  for (; end - q >= 16; q += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(c, _mm_set1_epi8('z' + 1)));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1)));
+    const __m128i under = _mm_cmpeq_epi8(c, _mm_set1_epi8('_'));
+    const unsigned in = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(lower, digit), under)));
+    if (in != 0xFFFF) return q + __builtin_ctz(~in);
+  }
+#endif
+  while (q != end && kSnake.is[static_cast<unsigned char>(*q)]) ++q;
+  return q;
+}
+const char* SkipPlain(const char* q, const char* end) {
+#if defined(__SSE2__)
+  for (; end - q >= 16; q += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    // Above 0x1F as signed bytes: printable ASCII and DEL, not controls nor bytes from 0x80.
+    const __m128i printable = _mm_cmpgt_epi8(c, _mm_set1_epi8(0x1F));
+    const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('"')), _mm_cmpeq_epi8(c, _mm_set1_epi8('\\')));
+    const unsigned in = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, printable)));
+    if (in != 0xFFFF) return q + __builtin_ctz(~in);
+  }
+#endif
+  while (q != end && kPlain.is[static_cast<unsigned char>(*q)]) ++q;
+  return q;
+}
+
+bool IsSnakeName(std::string_view s) {
   if (s.empty() || s.size() > AnalyticsIntake::kMaxNameChars || !(s[0] >= 'a' && s[0] <= 'z')) return false;
   for (char c : s)
     if (!kSnake.is[static_cast<unsigned char>(c)]) return false;
@@ -70,13 +106,14 @@ void AppendName(std::string& out, std::string_view s) {
   out += '"';
 }
 
-// Depths: 1 the body, 2 the events list, 3 an event, 4 its parameters.
-class Reader final : public nlohmann::json_sax<nlohmann::json> {
+// Depths: 1 the body, 2 the events list, 3 an event, 4 its parameters. Driven by the Scanner
+// below with the events of a SAX reader; strings come as views valid until the next event.
+class Reader {
  public:
   // `expected`: the body's size, about the normalised list's.
   Reader(AnalyticsBatch& b, std::size_t expected) : b_(b) {
     b_.events_json.reserve(expected);
-    b_.events_json = "[";
+    b_.events_json.push_back('[');
   }
 
   // The number's text as sent, for its normalised copy (set by the scanner before each number).
@@ -85,22 +122,22 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
   // characters, without escapes (else the reader judges it itself).
   bool key_is_name = false;
 
-  bool null() override { return Value(nullptr); }
-  bool boolean(bool v) override { return Value(std::int64_t{v ? 1 : 0}); }
-  bool number_integer(number_integer_t v) override { return Value(std::int64_t{v}); }
-  bool number_unsigned(number_unsigned_t v) override {
+  bool null() { return Value(nullptr); }
+  bool boolean(bool v) { return Value(std::int64_t{v ? 1 : 0}); }
+  bool number_integer(std::int64_t v) { return Value(v); }
+  bool number_unsigned(std::uint64_t v) {
     if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return Fail("a number is too large");
     return Value(static_cast<std::int64_t>(v));
   }
-  bool number_float(number_float_t v, const string_t& text) override {
+  bool number_float(double v, std::string_view text) {
     if (!std::isfinite(v)) return Fail("a number is not finite");
     float_text_ = text;
     return Value(v);
   }
-  bool string(string_t& v) override { return Value(v); }
-  bool binary(binary_t&) override { return Fail("binary values are not taken"); }
+  // `plain`: the text as sent had only printable ASCII and no escape, so it is its own JSON text.
+  bool string(std::string_view v, bool plain) { return plain ? Value(Plain{v}) : Value(v); }
 
-  bool start_object(std::size_t) override {
+  bool start_object() {
     ++depth_;
     if (depth_ == 1) return true;
     if (depth_ == 3 && in_events_) {
@@ -111,37 +148,44 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
       name_.clear();
       ts_ = -1;
       params_ = "{}";
-      seen_params_ = false;
+      seen_params_ = in_place_ = false;
       return true;
     }
     if (depth_ == 4 && key_ == "params" && !seen_params_) {
       seen_params_ = true;
-      params_ = "{";
       param_count_ = 0;
+      // Name and ts already read (the order the game sends): the event is written up to its
+      // parameters now and they go straight after, else they wait in params_.
+      if (!name_.empty() && ts_ >= 0) {
+        in_place_ = true;
+        OpenEvent();
+        params_out_ = &b_.events_json;
+      } else {
+        params_.clear();
+        params_out_ = &params_;
+      }
+      *params_out_ += '{';
       return true;
     }
     return Fail(Where() + "must be flat");
   }
-  bool end_object() override {
+  bool end_object() {
     if (depth_ == 3) {
       if (name_.empty()) return Fail(Where() + "needs a lower snake_case name of at most 64 characters");
       if (ts_ < 0) return Fail(Where() + "needs ts, a non-negative integer");
       std::string& out = b_.events_json;
-      if (b_.count > 1) out += ',';
-      out += "{\"name\":";
-      AppendName(out, name_);
-      out += ",\"ts\":";
-      AppendInteger(out, ts_);
-      out += ",\"params\":";
-      out += params_;
+      if (!in_place_) {
+        OpenEvent();
+        out += params_;
+      }
       out += '}';
     } else if (depth_ == 4) {
-      params_ += '}';
+      *params_out_ += '}';
     }
     --depth_;
     return true;
   }
-  bool start_array(std::size_t) override {
+  bool start_array() {
     ++depth_;
     if (depth_ == 1) return Fail("the body must be a JSON object", true);
     if (depth_ == 2 && key_ == "events" && !seen_events_) {
@@ -150,12 +194,12 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
     }
     return Fail(depth_ == 2 ? "events must be a list" : Where() + "must be flat");
   }
-  bool end_array() override {
+  bool end_array() {
     if (depth_ == 2) in_events_ = false;
     --depth_;
     return true;
   }
-  bool key(string_t& k) override {
+  bool key(std::string_view k) {
     key_ = k;
     if (depth_ == 1) return k == "events" ? true : Fail("the body holds only events");
     if (depth_ == 3) {
@@ -165,13 +209,13 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
     if (depth_ == 4) {
       if (!key_is_name && !IsSnakeName(k)) return Fail(Where() + "parameter names are lower snake_case");
       if (++param_count_ > AnalyticsIntake::kMaxParams) return Fail(Where() + "has more than 40 parameters");
-      if (param_count_ > 1) params_ += ',';
-      AppendName(params_, k);
-      params_ += ':';
+      std::string& out = *params_out_;
+      if (param_count_ > 1) out += ',';
+      AppendName(out, k);
+      out += ':';
     }
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return NotJson(); }
   bool NotJson() {
     if (b_.error.empty()) {
       b_.not_json = true;
@@ -186,17 +230,32 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
     b_.events_json += ']';
     return true;
   }
-  bool root_is_object = false;
 
  private:
+  struct Plain {
+    std::string_view text;
+  };
+
+  // The event's members before its parameters.
+  void OpenEvent() {
+    std::string& out = b_.events_json;
+    if (b_.count > 1) out += ',';
+    out += "{\"name\":";
+    AppendName(out, name_);
+    out += ",\"ts\":";
+    AppendInteger(out, ts_);
+    out += ",\"params\":";
+  }
+
   template <class V>
   bool Value(const V& v) {
+    constexpr bool is_text = std::is_same_v<V, std::string_view> || std::is_same_v<V, Plain>;
     if (depth_ == 0) return Fail("the body must be a JSON object", true);
     if (depth_ == 3) {
       if (key_ == "name") {
-        if constexpr (std::is_same_v<V, std::string>) {
-          if (IsSnakeName(v) && name_.empty()) {
-            name_ = v;
+        if constexpr (is_text) {
+          if (IsSnakeName(Text(v)) && name_.empty()) {
+            name_ = Text(v);
             return true;
           }
         }
@@ -214,13 +273,20 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
       return Fail(Where() + "params must be an object");
     }
     if (depth_ == 4) {
-      if constexpr (std::is_same_v<V, std::string>) {
-        if (v.size() > AnalyticsIntake::kMaxTextChars) return Fail(Where().append(key_) + " is too long");
-        AppendString(params_, v);
+      std::string& out = *params_out_;
+      if constexpr (is_text) {
+        if (Text(v).size() > AnalyticsIntake::kMaxTextChars) return Fail(Where().append(key_) + " is too long");
+        if constexpr (std::is_same_v<V, Plain>) {
+          out += '"';
+          out.append(v.text);
+          out += '"';
+        } else {
+          AppendString(out, v);
+        }
       } else if constexpr (std::is_same_v<V, std::int64_t>) {
-        AppendInteger(params_, v, number_text);
+        AppendInteger(out, v, number_text);
       } else if constexpr (std::is_same_v<V, double>) {
-        params_ += float_text_;
+        out += float_text_;
       } else {
         return Fail(Where().append(key_) + " must be text, a number or a flag");
       }
@@ -228,6 +294,8 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
     }
     return Fail(depth_ == 1 ? "events must be a list" : Where() + "must be an object");
   }
+  static std::string_view Text(std::string_view v) { return v; }
+  static std::string_view Text(Plain v) { return v.text; }
   // The decimal text of an integer: the one sent when it is there (a JSON integer has no leading
   // zero, so it is the canonical text, but for "-0"), else written out (a flag's 1 or 0).
   static void AppendInteger(std::string& out, std::int64_t v, std::string_view text = {}) {
@@ -249,17 +317,19 @@ class Reader final : public nlohmann::json_sax<nlohmann::json> {
   AnalyticsBatch& b_;
   int depth_ = 0;
   bool in_events_ = false, seen_events_ = false, seen_params_ = false;
-  // The member's name being read: the scanner's buffer, which holds it until the next name.
+  bool in_place_ = false;  // this event's parameters are written straight into the list
+  // The member's name being read: the body's bytes or the scanner's buffer, held until the next name.
   std::string_view key_;
   std::string name_, params_, float_text_;
+  std::string* params_out_ = &params_;
   std::int64_t ts_ = -1;
   std::size_t param_count_ = 0;
 };
 
 
 // The JSON grammar (RFC 8259, as strict as nlohmann's parser: UTF-8 checked, no lone surrogate, no
-// leading zeros, nothing after the value) in one pass over the bytes, handing the reader the same
-// events nlohmann's SAX parser does: that parser's per-character input adapter cost most of a
+// leading zeros, nothing after the value) in one pass over the bytes, handing the reader the
+// events nlohmann's SAX parser would: that parser's per-character input adapter cost most of a
 // batch. Stops at the first event the reader refuses.
 class Scanner {
  public:
@@ -288,8 +358,10 @@ class Scanner {
       case '{': return Object();
       case '[': return Array();
       case '"': {
+        std::string_view plain;
+        if (PlainString(plain)) return r_.string(plain, true);
         text_.clear();
-        return String(text_) ? r_.string(text_) : r_.NotJson();
+        return String(text_) ? r_.string(text_, false) : r_.NotJson();
       }
       case 't': return Literal("true") ? r_.boolean(true) : r_.NotJson();
       case 'f': return Literal("false") ? r_.boolean(false) : r_.NotJson();
@@ -308,7 +380,7 @@ class Scanner {
 
   bool Object() {
     ++p_;
-    if (!r_.start_object(std::size_t(-1))) return false;
+    if (!r_.start_object()) return false;
     Space();
     if (p_ != end_ && *p_ == '}') {
       ++p_;
@@ -316,8 +388,9 @@ class Scanner {
     }
     for (;;) {
       Space();
-      if (p_ == end_ || *p_ != '"' || !Key()) return r_.NotJson();
-      if (!r_.key(key_)) return false;
+      std::string_view key;
+      if (p_ == end_ || *p_ != '"' || !Key(key)) return r_.NotJson();
+      if (!r_.key(key)) return false;
       Space();
       if (p_ == end_ || *p_ != ':') return r_.NotJson();
       ++p_;
@@ -330,7 +403,7 @@ class Scanner {
 
   bool Array() {
     ++p_;
-    if (!r_.start_array(std::size_t(-1))) return false;
+    if (!r_.start_array()) return false;
     Space();
     if (p_ != end_ && *p_ == ']') {
       ++p_;
@@ -382,28 +455,40 @@ class Scanner {
     p_ += n;
     return true;
   }
-  // A member's name: most are lower snake_case, told in the same pass that reads them.
-  bool Key() {
+  // A member's name: most are lower snake_case, told in the same pass that reads them and
+  // handed on as the body's bytes.
+  bool Key(std::string_view& key) {
     const char* start = p_ + 1;
-    const char* q = start;
-    while (q != end_ && kSnake.is[static_cast<unsigned char>(*q)]) ++q;
+    const char* q = SkipSnake(start, end_);
     if (q != end_ && *q == '"' && q != start && *start >= 'a' && *start <= 'z' &&
         static_cast<std::size_t>(q - start) <= AnalyticsIntake::kMaxNameChars) {
-      key_.assign(start, q);
+      key = std::string_view(start, static_cast<std::size_t>(q - start));
       p_ = q + 1;
       r_.key_is_name = true;
       return true;
     }
     key_.clear();
     r_.key_is_name = false;
-    return String(key_);
+    if (!String(key_)) return false;
+    key = key_;
+    return true;
+  }
+
+  // A string of printable ASCII without escapes (most of a batch's): its bytes as sent, which
+  // are also its JSON text. False, reading nothing, for any other.
+  bool PlainString(std::string_view& out) {
+    const char* q = SkipPlain(p_ + 1, end_);
+    if (q == end_ || *q != '"') return false;
+    out = std::string_view(p_ + 1, static_cast<std::size_t>(q - p_ - 1));
+    p_ = q + 1;
+    return true;
   }
 
   bool String(std::string& out) {
     ++p_;  // the opening quote
     for (;;) {
       const char* run = p_;
-      while (p_ != end_ && kPlain.is[static_cast<unsigned char>(*p_)]) ++p_;
+      p_ = SkipPlain(p_, end_);
       out.append(run, static_cast<std::size_t>(p_ - run));
       if (p_ == end_) return false;
       const auto c = static_cast<unsigned char>(*p_);
@@ -451,9 +536,13 @@ class Scanner {
     const bool negative = p_ != end_ && *p_ == '-';
     if (negative) ++p_;
     if (!digit()) return r_.NotJson();
+    // The integer part's value as it is read: 19 digits cannot overflow 64 bits.
+    std::uint64_t acc = 0;
+    const char* digits = p_;
     if (*p_ == '0') ++p_;
     else
-      while (digit()) ++p_;
+      for (; digit(); ++p_) acc = acc * 10 + static_cast<std::uint64_t>(*p_ - '0');
+    const bool exact = p_ - digits <= 19;
     bool integer = true;
     if (p_ != end_ && *p_ == '.') {
       integer = false;
@@ -477,6 +566,11 @@ class Scanner {
     if (integer) {
       // As nlohmann reads them: a positive integer is unsigned, a negative one signed, and one out
       // of their range a floating-point number.
+      constexpr std::uint64_t kMinMagnitude = std::uint64_t{1} << 63;
+      if (exact && !negative) return r_.number_unsigned(acc);
+      if (exact && acc <= kMinMagnitude)
+        return r_.number_integer(acc == kMinMagnitude ? std::numeric_limits<std::int64_t>::min()
+                                                      : -static_cast<std::int64_t>(acc));
       if (negative) {
         std::int64_t v = 0;
         const auto [end, ec] = std::from_chars(start, p_, v);

@@ -333,18 +333,23 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void ReadBody() {
     state_ = State::Reading;
-    // A small body usually comes in with its headers: what the buffer holds is parsed here, which
-    // spares the request a read operation and its pass through the reactor.
-    while (!parser_->is_done() && buffer_.size() > 0) {
-      beast::error_code ec;
-      const std::size_t used = parser_->put(buffer_.data(), ec);
-      buffer_.consume(used);
-      if (ec == bh::error::need_more) break;
-      if (ec == bh::error::body_limit) return Fail(413);
-      if (ec) return Fail(400);
-      if (used == 0) break;
+    // A small body usually comes in with its headers, and the rest of a larger one is mostly in
+    // the socket already (clients write a request whole): what the buffer holds, and then what
+    // one read that does not wait finds, is parsed here, which spares the request a read
+    // operation and its pass through the reactor. Whatever is still missing is read as before.
+    for (bool read_now = false;; read_now = true) {
+      while (!parser_->is_done() && buffer_.size() > 0) {
+        beast::error_code ec;
+        const std::size_t used = parser_->put(buffer_.data(), ec);
+        buffer_.consume(used);
+        if (ec == bh::error::need_more) break;
+        if (ec == bh::error::body_limit) return Fail(413);
+        if (ec) return Fail(400);
+        if (used == 0) break;
+      }
+      if (parser_->is_done()) return Dispatch();
+      if (read_now || !ReadReady()) break;
     }
-    if (parser_->is_done()) return Dispatch();
     stream_.expires_after(ms(front_.limits.body_timeout_ms));
     bh::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec == bh::error::body_limit) return self->Fail(413);
@@ -356,6 +361,20 @@ class Session : public std::enable_shared_from_this<Session> {
       }
       self->Dispatch();
     });
+  }
+
+  // What the socket holds now, into the buffer's room (at least 512 bytes); false when nothing
+  // came or on an error, which the read operation after it meets again.
+  bool ReadReady() {
+    beast::error_code ec;
+    auto& socket = stream_.socket();
+    if (!socket.non_blocking()) socket.non_blocking(true, ec);
+    if (ec) return false;
+    const std::size_t room = std::max<std::size_t>(512, buffer_.capacity() - buffer_.size());
+    const std::size_t n = socket.read_some(buffer_.prepare(room), ec);
+    if (ec) return false;
+    buffer_.commit(n);
+    return n > 0;
   }
 
   void Dispatch() {

@@ -57,11 +57,43 @@ TEST(AnalyticsIntake, TheNormalisedListIsExact) {
       {R"({"name":"n","ts":1,"params":{"t":"q\"b\\s\/\n\u0001\u00e9 end"}})",
        "{\"name\":\"n\",\"ts\":1,\"params\":{\"t\":\"q\\\"b\\\\s/\\u000a\\u0001\xc3\xa9 end\"}}"},
       {R"({"name":"n","ts":18446744073,"params":{}})", R"({"name":"n","ts":18446744073,"params":{}})"},
+      {R"({"name":"n","params":{"s":"x","i":-7},"ts":3})", R"({"name":"n","ts":3,"params":{"s":"x","i":-7}})"},
+      {R"({"ts":2,"name":"n"})", R"({"name":"n","ts":2,"params":{}})"},
+      {R"({"name":"n","ts":9223372036854775807,"params":{"a":-9223372036854775808,"b":1234567890123456789}})",
+       R"({"name":"n","ts":9223372036854775807,"params":{"a":-9223372036854775808,"b":1234567890123456789}})"},
   };
   for (const Case& c : cases) {
     const AnalyticsBatch b = AnalyticsIntake::Read(R"({"events":[)" + c.events + "," + c.events + "]}");
     EXPECT_EQ(b.error, "") << c.events;
     EXPECT_EQ(b.events_json, "[" + c.stored + "," + c.stored + "]") << c.events;
+  }
+}
+
+// Names and texts are read 16 bytes at a time where the machine allows: every byte value, at
+// each place of a block and of the tail after it, is judged as one at a time would.
+TEST(AnalyticsIntake, EveryByteIsJudgedAlikeAnywhereInANameOrText) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    const bool snake = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    for (const std::size_t at : {0u, 1u, 7u, 15u, 16u, 17u, 30u, 33u}) {
+      std::string name(34, 'k');
+      name[at] = c;
+      const AnalyticsBatch n = AnalyticsIntake::Read(R"({"events":[{"name":"n","ts":1,"params":{")" + name + R"(":1}}]})");
+      const bool named = n.error.empty() && !n.not_json;
+      EXPECT_EQ(named, snake && !(at == 0 && c >= '0' && c <= '9') && !(at == 0 && c == '_')) << byte << " at " << at;
+
+      std::string text(34, 't');
+      text[at] = c;
+      const std::string body = R"({"events":[{"name":"n","ts":1,"params":{"p":")" + text + R"("}}]})";
+      const AnalyticsBatch t = AnalyticsIntake::Read(body);
+      const bool json = nlohmann::json::accept(body);
+      EXPECT_EQ(!t.not_json, json) << byte << " at " << at;
+      if (json && t.error.empty()) {
+        EXPECT_EQ(nlohmann::json::parse(t.events_json).at(0).at("params").at("p"),
+                  nlohmann::json::parse(body)["events"][0]["params"]["p"])
+            << byte << " at " << at;
+      }
+    }
   }
 }
 
@@ -122,6 +154,26 @@ TEST(AnalyticsIntake, TheBodyAsAWholeIsJsonOrNot) {
   }
   const AnalyticsBatch b = AnalyticsIntake::Read(R"({"events":[{"name":"a","ts":1,"params":{"x":true,"y":"q"}}]})");
   EXPECT_EQ(b.events_json, R"([{"name":"a","ts":1,"params":{"x":1,"y":"q"}}])");
+}
+
+// Events whose parameters come after their name and ts are written as read, the others once
+// the event closes: a batch mixing both keeps every event whole and in order, and a refused
+// event leaves no part of the list behind.
+TEST(AnalyticsIntake, EventsInAnyMemberOrderKeepTheirPlace) {
+  const AnalyticsBatch b = AnalyticsIntake::Read(
+      R"({"events":[{"name":"a","ts":1,"params":{"x":1}},{"params":{"y":"q"},"name":"b","ts":2},)"
+      R"({"name":"c","ts":3,"params":{"z":2.5}},{"name":"d","params":{},"ts":4}]})");
+  EXPECT_EQ(b.error, "");
+  EXPECT_EQ(b.count, 4u);
+  EXPECT_EQ(b.events_json, R"([{"name":"a","ts":1,"params":{"x":1}},{"name":"b","ts":2,"params":{"y":"q"}},)"
+                           R"({"name":"c","ts":3,"params":{"z":2.5}},{"name":"d","ts":4,"params":{}}])");
+  for (const char* refused : {R"({"name":"a","ts":1,"params":{"x":1},"ts":2})", R"({"name":"a","ts":1,"params":{"x":[1]}})",
+                              R"({"name":"a","ts":1,"params":{"x":1},"params":{}})", R"({"name":"a","ts":1,"params":{"X":1}})"}) {
+    const AnalyticsBatch r = AnalyticsIntake::Read(std::string(R"({"events":[{"name":"ok","ts":0},)") + refused + "]}");
+    EXPECT_NE(r.error, "") << refused;
+    EXPECT_EQ(r.events_json, "") << refused;
+    EXPECT_EQ(r.count, 0u) << refused;
+  }
 }
 
 }  // namespace

@@ -239,6 +239,27 @@ TEST(Wire, BodiesInTheBufferAndBehindItAreEachReadWholeInOrder) {
   EXPECT_EQ(statuses, (std::vector<int>{200, 401, 200, 401, 200, 401})) << all;
 }
 
+// A body past the room made for it before its read (64 KiB), sent whole or with its rest coming
+// later, and a request right behind it on the same connection.
+TEST(Wire, LargeBodiesAreReadWholeHoweverTheyArrive) {
+  TestServer t;
+  const std::string body = "{" + std::string(300 * 1024, ' ') + "}";
+  const std::string request = "POST /auth/v1/signUpAnonymous HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                              "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  const std::string next = "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  for (const std::size_t first_part : {request.size(), std::size_t{1000}, std::size_t{100 * 1024}}) {
+    Raw r(t.port());
+    ASSERT_TRUE(r.Send(request.substr(0, first_part)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(r.Send(request.substr(first_part) + next));
+    const std::string all = r.ReadAll(kMustComeMs);
+    std::vector<int> statuses;
+    for (auto at = all.find("HTTP/1.1 "); at != std::string::npos; at = all.find("HTTP/1.1 ", at + 1))
+      statuses.push_back(std::atoi(all.c_str() + at + 9));
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200})) << first_part << ": " << all.substr(0, 300);
+  }
+}
+
 TEST(Wire, SlowAndIdleConnectionsOnEveryIoThreadDoNotHoldUpOthers) {
   constexpr int kIoThreads = 2;
   TestServer t([](ServerSettings& s) {
