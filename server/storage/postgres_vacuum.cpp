@@ -24,6 +24,14 @@ PgTableVacuum::~PgTableVacuum() {
   {
     std::lock_guard lock(mu_);
     stopping_ = true;
+    // A vacuum of a large table runs for minutes; stopping does not wait for it (libpq's cancel
+    // request goes on a connection of its own). Under the lock: the connection stays while set.
+    if (cancel_) {
+      try {
+        cancel_();
+      } catch (const std::exception&) {
+      }
+    }
   }
   cv_.notify_all();
   if (thread_.joinable()) thread_.join();
@@ -88,14 +96,27 @@ void PgTableVacuum::Run() {
       connection_->With(
           [&](pqxx::connection& c) {
             pqxx::nontransaction w(c);
+            {
+              std::lock_guard running(mu_);
+              if (stopping_) return;
+              cancel_ = [&c] { c.cancel_query(); };
+            }
+            struct Done {
+              PgTableVacuum& v;
+              ~Done() {
+                std::lock_guard running(v.mu_);
+                v.cancel_ = nullptr;
+              }
+            } done{*this};
             // SKIP_LOCKED: another process's vacuum, or autovacuum, already has it.
             w.exec0("VACUUM (SKIP_LOCKED) " + c.quote_name(table_));
             size = w.exec_params1("SELECT pg_table_size($1::regclass)", table_)[0].as<std::uint64_t>();
+            ok = true;
           },
           kVacuumDeadlines);
-      ok = true;
     } catch (const std::exception& e) {
-      log::Warn(kOwner, std::string("vacuum of ") + table_ + " failed: " + e.what());
+      std::lock_guard stopping(mu_);
+      if (!stopping_) log::Warn(kOwner, std::string("vacuum of ") + table_ + " failed: " + e.what());
     }
     const auto us = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <functional>
 #include <thread>
 
 namespace orv::server {
@@ -64,6 +65,7 @@ class PgTableVacuum {
   std::uint64_t written_ = 0;
   std::uint64_t threshold_;
   bool stopping_ = false;
+  std::function<void()> cancel_;  // of the vacuum running now
   Counts counts_;
   std::thread thread_;
 };

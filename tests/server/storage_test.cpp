@@ -69,9 +69,16 @@ class PostgresBackend : public Backend {
     } catch (...) {
     }
   }
-  std::unique_ptr<Storage> Open() override {
+  std::unique_ptr<Storage> Open() override { return OpenPostgres(); }
+  std::unique_ptr<PostgresStorage> OpenPostgres(const PgVacuumPolicy& vacuum = {}) {
     const char* sep = url_.find('?') == std::string::npos ? "?" : "&";
-    return PostgresStorage::Open(url_ + sep + "options=-csearch_path%3D" + schema_, 4);
+    return PostgresStorage::Open(url_ + sep + "options=-csearch_path%3D" + schema_, 4, vacuum);
+  }
+  // The bytes of `table` with its out-of-line values (not its indexes).
+  std::int64_t TableBytes(const std::string& table) {
+    pqxx::connection c(url_);
+    pqxx::nontransaction w(c);
+    return w.exec1("SELECT pg_table_size('" + schema_ + "." + table + "')")[0].as<std::int64_t>();
   }
 
  private:
@@ -1009,6 +1016,59 @@ TEST_P(Store, OutboxKeepsOrderAttemptsAndPrunesOldSentMail) {
   EXPECT_GE(store->PruneExpired(5 + 31LL * 24 * 3600 * 1000), 1);
   EXPECT_EQ(store->RecentMail(10).size(), 2u);
 }
+
+#ifdef ORV_HAVE_POSTGRES
+// Saves replacing their payloads leave the old ones dead beside the table, which grows by each
+// save's payload until a vacuum (autovacuum visits about once a minute). The store vacuums after
+// a set volume of its own writes, so the next payloads reuse the pages freed and the table stays
+// near its live size; without that, the same saves grow it by all they wrote.
+TEST(PostgresStore, ReplacedPayloadsAreVacuumedAndTheirPagesReused) {
+  const char* url = std::getenv("ORVANTIS_TEST_POSTGRES");
+  if (!url || !*url) GTEST_SKIP() << "set ORVANTIS_TEST_POSTGRES to a PostgreSQL URL to run these";
+  const auto bytes = codec::RandomBytes(4500);
+  const std::string payload = codec::Base64Encode(bytes);  // 6 KB, out of line, not compressible
+  constexpr int kSaves = 800;                               // 4.8 MB of payloads in all
+  constexpr std::int64_t kFloor = 256 << 10;
+  std::map<bool, std::int64_t> size_after;
+  for (bool vacuum : {false, true}) {
+    PostgresBackend backend(url);
+    auto store = backend.OpenPostgres(PgVacuumPolicy{vacuum, kFloor, 0.25});
+    UserRecord u;
+    u.uid = "u";
+    u.created_ms = 1;
+    ASSERT_TRUE(store->CreateUser(u));
+    CloudSaveRecord s;
+    s.uid = "u";
+    s.schema_version = 3;
+    s.payload = payload;
+    s.summary_json = "{}";
+    s.device_id = "d";
+    for (int v = 1; v <= kSaves; ++v) {
+      s.save_version = v;
+      s.updated_ms = v;
+      ASSERT_TRUE(v == 1 ? store->PutCloudSave(s, std::nullopt, Flush::Unflushed)
+                         : store->PutNewerCloudSave(s, Flush::Unflushed))
+          << v;
+    }
+    const auto runs = store->VacuumCounts();
+    EXPECT_EQ(runs.failures, 0u);
+    EXPECT_TRUE(runs.allowed);
+    if (vacuum) {
+      // About one run per floor written (the last may still be running).
+      EXPECT_GE(runs.runs, 4u);
+    } else {
+      EXPECT_EQ(runs.runs, 0u);
+    }
+    store.reset();  // a vacuum still running ends first
+    size_after[vacuum] = backend.TableBytes("cloud_saves");
+    ASSERT_EQ(backend.OpenPostgres()->GetCloudSave("u")->save_version, kSaves);
+  }
+  EXPECT_GT(size_after[false], kSaves * std::int64_t(payload.size()) * 3 / 4) << "the fixture shows no growth";
+  // The live payload, the floor's worth dead before each vacuum and what came while one ran (about
+  // 1.3 MB here; more where the vacuum waits for a core while the saves go on).
+  EXPECT_LT(size_after[true], size_after[false] / 2) << "unvacuumed: " << size_after[false];
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Backends, Store, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
