@@ -24,15 +24,11 @@ PgTableVacuum::~PgTableVacuum() {
   {
     std::lock_guard lock(mu_);
     stopping_ = true;
-    // A vacuum of a large table runs for minutes; stopping does not wait for it (libpq's cancel
-    // request goes on a connection of its own). Under the lock: the connection stays while set.
-    if (cancel_) {
-      try {
-        cancel_();
-      } catch (const std::exception&) {
-      }
-    }
   }
+  // A vacuum of a large table runs for minutes, and a stalled database answers nothing (a cancel
+  // request would wait for it too): its connection is cut instead. The vacuum ends on the
+  // database's side, which finds its client gone when it answers.
+  connection_->CutRunning();
   cv_.notify_all();
   if (thread_.joinable()) thread_.join();
 }
@@ -54,10 +50,17 @@ PgTableVacuum::Counts PgTableVacuum::counts() {
   return counts_;
 }
 
+// Asked inside a call, whose deadline is armed by then: a stop from there on cuts its statements.
+bool PgTableVacuum::Stopping() {
+  std::lock_guard lock(mu_);
+  return stopping_;
+}
+
 bool PgTableVacuum::MayVacuum() {
   // VACUUM only warns, and does nothing, for a table the role may not vacuum: asked once instead.
   return connection_->With(
       [&](pqxx::connection& c) {
+        if (Stopping()) return false;
         pqxx::nontransaction w(c);
         return w
             .exec_params1(
@@ -87,27 +90,17 @@ void PgTableVacuum::Run() {
         const bool allowed = MayVacuum();
         checked = true;
         if (!allowed) {
-          log::Info(kOwner, "this role may not vacuum " + table_ + ": it is left to autovacuum");
           lock.lock();
+          if (stopping_) return;
+          log::Info(kOwner, "this role may not vacuum " + table_ + ": it is left to autovacuum");
           counts_.allowed = false;
           return;
         }
       }
       connection_->With(
           [&](pqxx::connection& c) {
+            if (Stopping()) return;
             pqxx::nontransaction w(c);
-            {
-              std::lock_guard running(mu_);
-              if (stopping_) return;
-              cancel_ = [&c] { c.cancel_query(); };
-            }
-            struct Done {
-              PgTableVacuum& v;
-              ~Done() {
-                std::lock_guard running(v.mu_);
-                v.cancel_ = nullptr;
-              }
-            } done{*this};
             // SKIP_LOCKED: another process's vacuum, or autovacuum, already has it.
             w.exec0("VACUUM (SKIP_LOCKED) " + c.quote_name(table_));
             size = w.exec_params1("SELECT pg_table_size($1::regclass)", table_)[0].as<std::uint64_t>();

@@ -14,7 +14,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <functional>
 #include <thread>
 
 namespace orv::server {
@@ -56,6 +55,7 @@ class PgTableVacuum {
  private:
   void Run();
   bool MayVacuum();
+  bool Stopping();
 
   std::unique_ptr<PgPool> connection_;
   const std::string table_;
@@ -65,7 +65,6 @@ class PgTableVacuum {
   std::uint64_t written_ = 0;
   std::uint64_t threshold_;
   bool stopping_ = false;
-  std::function<void()> cancel_;  // of the vacuum running now
   Counts counts_;
   std::thread thread_;
 };

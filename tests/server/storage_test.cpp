@@ -27,7 +27,9 @@
 #ifdef ORV_HAVE_POSTGRES
 #include <pqxx/pqxx>
 
+#include "server/storage/postgres_pool.h"
 #include "server/storage/postgres_storage.h"
+#include "server/storage/postgres_vacuum.h"
 #endif
 
 namespace orv::server {
@@ -71,8 +73,12 @@ class PostgresBackend : public Backend {
   }
   std::unique_ptr<Storage> Open() override { return OpenPostgres(); }
   std::unique_ptr<PostgresStorage> OpenPostgres(const PgVacuumPolicy& vacuum = {}) {
+    return PostgresStorage::Open(Url(), 4, vacuum);
+  }
+  // The server's address, its schema first on the search path.
+  std::string Url() const {
     const char* sep = url_.find('?') == std::string::npos ? "?" : "&";
-    return PostgresStorage::Open(url_ + sep + "options=-csearch_path%3D" + schema_, 4, vacuum);
+    return url_ + sep + "options=-csearch_path%3D" + schema_;
   }
   // The bytes of `table` with its out-of-line values (not its indexes).
   std::int64_t TableBytes(const std::string& table) {
@@ -1067,6 +1073,37 @@ TEST(PostgresStore, ReplacedPayloadsAreVacuumedAndTheirPagesReused) {
   // The live payload, the floor's worth dead before each vacuum and what came while one ran (about
   // 1.3 MB here; more where the vacuum waits for a core while the saves go on).
   EXPECT_LT(size_after[true], size_after[false] / 2) << "unvacuumed: " << size_after[false];
+}
+
+// Stopping does not wait on a vacuum's statement the database holds (here behind a lock another
+// session keeps until the stop returned; as well a stalled database, or a vacuum of minutes).
+TEST(PostgresStore, StoppingCutsAVacuumTheDatabaseHolds) {
+  const char* url = std::getenv("ORVANTIS_TEST_POSTGRES");
+  if (!url || !*url) GTEST_SKIP() << "set ORVANTIS_TEST_POSTGRES to a PostgreSQL URL to run these";
+  PostgresBackend backend(url);
+  backend.OpenPostgres(PgVacuumPolicy{false});  // the tables
+  pqxx::connection holder(backend.Url());
+  pqxx::work lock(holder);
+  // VACUUM (SKIP_LOCKED) passes over the table; the size read after it waits.
+  lock.exec0("LOCK TABLE cloud_saves IN ACCESS EXCLUSIVE MODE");
+  auto vacuum = std::make_unique<PgTableVacuum>(std::make_unique<PgPool>(backend.Url(), 1), "cloud_saves",
+                                                PgVacuumPolicy{true, 1, 0.25});
+  vacuum->Wrote(1);
+  pqxx::connection watcher(url);
+  bool waiting = false;
+  for (int i = 0; i < 300 && !waiting; ++i) {
+    pqxx::nontransaction w(watcher);
+    waiting = !w.exec("SELECT 1 FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND query LIKE "
+                      "'SELECT pg_table_size%'")
+                   .empty();
+    if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(waiting) << "the vacuum's statement never waited on the lock";
+  auto stopped = std::async(std::launch::async, [&] { vacuum.reset(); });
+  const bool returned = stopped.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  lock.abort();  // lets a stop that waited on the statement return now
+  stopped.wait();
+  EXPECT_TRUE(returned) << "the stop waited for the database";
 }
 #endif
 
