@@ -1035,14 +1035,14 @@ TEST(PostgresStore, ReplacedPayloadsAreVacuumedAndTheirPagesReused) {
   const std::string payload = codec::Base64Encode(bytes);  // 6 KB, out of line, not compressible
   constexpr int kSaves = 800;                               // 4.8 MB of payloads in all
   constexpr std::int64_t kFloor = 256 << 10;
-  std::map<bool, std::int64_t> size_after;
-  for (bool vacuum : {false, true}) {
+  // The table's size after the saves, in a schema of its own.
+  auto saved = [&](bool vacuum) -> std::int64_t {
     PostgresBackend backend(url);
     auto store = backend.OpenPostgres(PgVacuumPolicy{vacuum, kFloor, 0.25});
     UserRecord u;
     u.uid = "u";
     u.created_ms = 1;
-    ASSERT_TRUE(store->CreateUser(u));
+    EXPECT_TRUE(store->CreateUser(u));
     CloudSaveRecord s;
     s.uid = "u";
     s.schema_version = 3;
@@ -1052,27 +1052,33 @@ TEST(PostgresStore, ReplacedPayloadsAreVacuumedAndTheirPagesReused) {
     for (int v = 1; v <= kSaves; ++v) {
       s.save_version = v;
       s.updated_ms = v;
-      ASSERT_TRUE(v == 1 ? store->PutCloudSave(s, std::nullopt, Flush::Unflushed)
-                         : store->PutNewerCloudSave(s, Flush::Unflushed))
-          << v;
+      const bool stored = v == 1 ? store->PutCloudSave(s, std::nullopt, Flush::Unflushed)
+                                 : store->PutNewerCloudSave(s, Flush::Unflushed);
+      if (!stored) ADD_FAILURE() << "save " << v << " not stored";
+      if (!stored) return -1;
     }
     const auto runs = store->VacuumCounts();
     EXPECT_EQ(runs.failures, 0u);
     EXPECT_TRUE(runs.allowed);
-    if (vacuum) {
-      // About one run per floor written (the last may still be running).
-      EXPECT_GE(runs.runs, 4u);
-    } else {
-      EXPECT_EQ(runs.runs, 0u);
-    }
-    store.reset();  // a vacuum still running ends first
-    size_after[vacuum] = backend.TableBytes("cloud_saves");
-    ASSERT_EQ(backend.OpenPostgres()->GetCloudSave("u")->save_version, kSaves);
-  }
-  EXPECT_GT(size_after[false], kSaves * std::int64_t(payload.size()) * 3 / 4) << "the fixture shows no growth";
+    // About one run per floor written (the last may still be running).
+    if (vacuum) EXPECT_GE(runs.runs, 4u);
+    else EXPECT_EQ(runs.runs, 0u);
+    store.reset();  // a vacuum still running is cut
+    EXPECT_EQ(backend.OpenPostgres()->GetCloudSave("u")->save_version, kSaves);
+    return backend.TableBytes("cloud_saves");
+  };
+  const std::int64_t unvacuumed = saved(false);
+  EXPECT_GT(unvacuumed, kSaves * std::int64_t(payload.size()) * 3 / 4) << "the fixture shows no growth";
   // The live payload, the floor's worth dead before each vacuum and what came while one ran (about
-  // 1.3 MB here; more where the vacuum waits for a core while the saves go on).
-  EXPECT_LT(size_after[true], size_after[false] / 2) << "unvacuumed: " << size_after[false];
+  // 1.3 MB here; more where the vacuum waits for a core while the saves go on). A vacuum frees
+  // only what no session's snapshot still sees: other cases' stores opening beside this one (each
+  // waits for the migrations' lock in a transaction) can hold that back for a whole attempt.
+  std::int64_t vacuumed = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    vacuumed = saved(true);
+    if (vacuumed >= 0 && vacuumed < unvacuumed / 2) break;
+  }
+  EXPECT_LT(vacuumed, unvacuumed / 2) << "unvacuumed: " << unvacuumed;
 }
 
 // Stopping does not wait on a vacuum's statement the database holds (here behind a lock another
