@@ -10,6 +10,11 @@ analytics events. Prints wrk's rate and latencies and the share of /healthz.
 
   bench/server/wrk_load.py [--server build/release/server/orvantis-server] [--routes save,submit]
                            [--connections 64] [--seconds 15] [--accounts 256] [--db URL]
+                           [--durability process|machine]
+
+--db takes sqlite:PATH or a libpq URL (postgresql://user@host:port/database; keep the password
+out of it, in PGPASSFILE or ~/.pgpass, which the server's libpq reads). --durability sets the
+server's save_durability (machine: each save's batch waits for the database's flush to disk).
 """
 import argparse
 import base64
@@ -164,6 +169,7 @@ def main():
     ap.add_argument("--seconds", type=int, default=15)
     ap.add_argument("--accounts", type=int, default=256)
     ap.add_argument("--db", default="")
+    ap.add_argument("--durability", choices=("process", "machine"), default="process")
     args = ap.parse_args()
 
     work = tempfile.mkdtemp(prefix="orvantis-wrk-")
@@ -173,7 +179,8 @@ def main():
     settings = {"rate_limits": {k: lifted for k in ("per_address", "auth_per_address", "signup_per_address",
                                                    "signin_per_account", "functions_per_account",
                                                    "saves_per_account", "analytics_per_account")},
-                "events": os.path.join(work, "events.json"), "max_connections": 20000}
+                "events": os.path.join(work, "events.json"), "max_connections": 20000,
+                "save_durability": args.durability}
     with open(settings["events"], "w") as f:
         json.dump({"alwaysOn": True, "tournament": {"bucketSize": 100, "submitSpacingSeconds": 0,
                                                     "growth": {"perHour": 1000000, "slack": 1000000}}}, f)

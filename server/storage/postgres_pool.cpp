@@ -53,6 +53,15 @@ void PgPool::ConnectFirst() {
   WithSlot([](PgSlot&) {});
 }
 
+void PgPool::CutRunning() {
+  std::lock_guard lock(watch_mu_);
+  for (auto& w : watches_) {
+    if (w.fd < 0 || w.fired) continue;
+    ::shutdown(w.fd, SHUT_RDWR);
+    w.fired = true;
+  }
+}
+
 void PgPool::WatchLoop() {
   std::unique_lock lock(watch_mu_);
   while (!stopping_) {

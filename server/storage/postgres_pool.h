@@ -55,6 +55,9 @@ class PgPool {
   const std::string& address() const { return address_; }
   // Makes the first connection now: a wrong address or a database away fails here.
   void ConnectFirst();
+  // Fails every call running now as if its deadline had passed (for a stop that must not wait on
+  // a long statement, or on a database that stopped answering).
+  void CutRunning();
 
   // Runs f(PgSlot&) on a leased connection within the deadlines; database failures become
   // StorageError, a database out of reach StorageUnavailable. f may run twice (a stale connection

@@ -1,6 +1,7 @@
 #include "server/storage/postgres_storage.h"
 
 #include "server/storage/postgres_pool.h"
+#include "server/storage/postgres_vacuum.h"
 #include "server/storage/save_batcher.h"
 #include "server/storage/sql_db.h"
 
@@ -136,6 +137,15 @@ DROP INDEX event_members_board;
 CREATE INDEX event_members_bucket ON event_members(bucket_id);
 ALTER TABLE event_members SET (fillfactor = 50);
 )sql",
+    // 9: a save replaces its payload out of line, leaving the old one's chunks dead until a vacuum
+    // (the store's own, PgTableVacuum, or autovacuum). Autovacuum runs unthrottled on this table
+    // so that it is short and never holds off the store's vacuum, and no vacuum truncates it: the
+    // truncation holds a lock that stops every save while it looks for empty pages at the end,
+    // which the next saves would only fill again.
+    R"sql(
+ALTER TABLE cloud_saves SET (vacuum_truncate = false, autovacuum_vacuum_cost_delay = 0,
+  toast.vacuum_truncate = false, toast.autovacuum_vacuum_cost_delay = 0);
+)sql",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -189,7 +199,8 @@ constexpr int kSaveWriters = 4;
 
 }  // namespace
 
-std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& address, int connections) {
+std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& address, int connections,
+                                                       const PgVacuumPolicy& vacuum) {
   auto pool = std::make_unique<PgPool>(address, std::max(1, connections));
   // The save writers' connections come beside the pool: a batch holds one for all its round trips,
   // and the reads each save makes first (its caller) must not queue behind them.
@@ -210,15 +221,19 @@ std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& addres
     }
     w.commit();
   });
-  return std::unique_ptr<PostgresStorage>(new PostgresStorage(std::move(pool), std::move(writers)));
+  auto vacuum_connection = std::make_unique<PgPool>(address, 1);
+  return std::unique_ptr<PostgresStorage>(new PostgresStorage(
+      std::move(pool), std::move(writers),
+      std::make_unique<PgTableVacuum>(std::move(vacuum_connection), "cloud_saves", vacuum)));
 }
 
 namespace {
 void CommitSaves(PgSlot& slot, std::vector<SaveBatcher::Job*>& batch);
 }  // namespace
 
-PostgresStorage::PostgresStorage(std::unique_ptr<PgPool> pool, std::unique_ptr<PgPool> writers)
-    : pool_(std::move(pool)), writers_(std::move(writers)) {
+PostgresStorage::PostgresStorage(std::unique_ptr<PgPool> pool, std::unique_ptr<PgPool> writers,
+                                 std::unique_ptr<PgTableVacuum> vacuum)
+    : pool_(std::move(pool)), writers_(std::move(writers)), vacuum_(std::move(vacuum)) {
   saves_ = std::make_unique<SaveBatcher>(
       [this](const std::vector<SaveBatcher::Job*>& arrived) {
         // In uid order, so that batches written side by side take their row locks in one order
@@ -230,6 +245,10 @@ PostgresStorage::PostgresStorage(std::unique_ptr<PgPool> pool, std::unique_ptr<P
           return a->save->uid < b->save->uid;
         });
         writers_->WithSlot([&](PgSlot& slot) { CommitSaves(slot, batch); });
+        std::uint64_t bytes = 0;
+        for (const SaveBatcher::Job* job : batch)
+          if (job->stored) bytes += job->save->payload.size();
+        vacuum_->Wrote(bytes);
       },
       std::function<void()>(), kSaveWriters);
 }
@@ -746,6 +765,7 @@ void PostgresStorage::PutNewerCloudSaveThen(std::shared_ptr<const CloudSaveRecor
 }
 
 SaveBatcher::Counts PostgresStorage::WriterCounts() const { return saves_->counts(); }
+PgTableVacuum::Counts PostgresStorage::VacuumCounts() const { return vacuum_->counts(); }
 
 std::unique_ptr<SqlDb> OpenPostgresSqlDb(const std::string& address, int connections);
 

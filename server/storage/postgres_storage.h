@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "server/storage/postgres_vacuum.h"
 #include "server/storage/save_batcher.h"
 #include "server/storage/storage.h"
 
@@ -18,7 +19,9 @@ class PostgresStorage : public Storage {
  public:
   // address: "postgresql://user:password@host:port/database" (any libpq connection string).
   // Throws StorageError; the message never repeats the address (it may hold a password).
-  static std::unique_ptr<PostgresStorage> Open(const std::string& address, int connections = 8);
+  // `vacuum`: when the store vacuums the cloud saves' table itself (PgTableVacuum).
+  static std::unique_ptr<PostgresStorage> Open(const std::string& address, int connections = 8,
+                                               const PgVacuumPolicy& vacuum = {});
   ~PostgresStorage() override;
 
   static int LatestSchemaVersion();
@@ -62,16 +65,19 @@ class PostgresStorage : public Storage {
   void PutNewerCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, Flush flush, WriteDone done) override;
   // The save writers' batches and writes since the start (their ratio is the mean batch size).
   SaveBatcher::Counts WriterCounts() const;
+  // The store's vacuums of the cloud saves' table.
+  PgTableVacuum::Counts VacuumCounts() const;
   std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) override;
   bool PutPlayerProfile(const PlayerProfileRecord& profile) override;
   std::int64_t PruneExpired(std::int64_t now_ms) override;
   std::unique_ptr<SqlDb> OpenSqlDb(int connections) override;
 
  private:
-  PostgresStorage(std::unique_ptr<PgPool> pool, std::unique_ptr<PgPool> writers);
+  PostgresStorage(std::unique_ptr<PgPool> pool, std::unique_ptr<PgPool> writers, std::unique_ptr<PgTableVacuum> vacuum);
   std::optional<CloudSaveRecord> ReadSave(const std::string& uid, bool payload);
   std::unique_ptr<PgPool> pool_;
   std::unique_ptr<PgPool> writers_;     // the save writers' own connections
+  std::unique_ptr<PgTableVacuum> vacuum_;  // told by the save writers
   std::unique_ptr<SaveBatcher> saves_;  // after the pools: stopped before them
 };
 

@@ -27,7 +27,9 @@
 #ifdef ORV_HAVE_POSTGRES
 #include <pqxx/pqxx>
 
+#include "server/storage/postgres_pool.h"
 #include "server/storage/postgres_storage.h"
+#include "server/storage/postgres_vacuum.h"
 #endif
 
 namespace orv::server {
@@ -69,9 +71,20 @@ class PostgresBackend : public Backend {
     } catch (...) {
     }
   }
-  std::unique_ptr<Storage> Open() override {
+  std::unique_ptr<Storage> Open() override { return OpenPostgres(); }
+  std::unique_ptr<PostgresStorage> OpenPostgres(const PgVacuumPolicy& vacuum = {}) {
+    return PostgresStorage::Open(Url(), 4, vacuum);
+  }
+  // The server's address, its schema first on the search path.
+  std::string Url() const {
     const char* sep = url_.find('?') == std::string::npos ? "?" : "&";
-    return PostgresStorage::Open(url_ + sep + "options=-csearch_path%3D" + schema_, 4);
+    return url_ + sep + "options=-csearch_path%3D" + schema_;
+  }
+  // The bytes of `table` with its out-of-line values (not its indexes).
+  std::int64_t TableBytes(const std::string& table) {
+    pqxx::connection c(url_);
+    pqxx::nontransaction w(c);
+    return w.exec1("SELECT pg_table_size('" + schema_ + "." + table + "')")[0].as<std::int64_t>();
   }
 
  private:
@@ -1074,6 +1087,96 @@ TEST_P(Store, OutboxKeepsOrderAttemptsAndPrunesOldSentMail) {
   EXPECT_GE(store->PruneExpired(5 + 31LL * 24 * 3600 * 1000), 1);
   EXPECT_EQ(store->RecentMail(10).size(), 2u);
 }
+
+#ifdef ORV_HAVE_POSTGRES
+// Saves replacing their payloads leave the old ones dead beside the table, which grows by each
+// save's payload until a vacuum (autovacuum visits about once a minute). The store vacuums after
+// a set volume of its own writes, so the next payloads reuse the pages freed and the table stays
+// near its live size; without that, the same saves grow it by all they wrote.
+TEST(PostgresStore, ReplacedPayloadsAreVacuumedAndTheirPagesReused) {
+  const char* url = std::getenv("ORVANTIS_TEST_POSTGRES");
+  if (!url || !*url) GTEST_SKIP() << "set ORVANTIS_TEST_POSTGRES to a PostgreSQL URL to run these";
+  const auto bytes = codec::RandomBytes(4500);
+  const std::string payload = codec::Base64Encode(bytes);  // 6 KB, out of line, not compressible
+  constexpr int kSaves = 800;                               // 4.8 MB of payloads in all
+  constexpr std::int64_t kFloor = 256 << 10;
+  // The table's size after the saves, in a schema of its own.
+  auto saved = [&](bool vacuum) -> std::int64_t {
+    PostgresBackend backend(url);
+    auto store = backend.OpenPostgres(PgVacuumPolicy{vacuum, kFloor, 0.25});
+    UserRecord u;
+    u.uid = "u";
+    u.created_ms = 1;
+    EXPECT_TRUE(store->CreateUser(u));
+    CloudSaveRecord s;
+    s.uid = "u";
+    s.schema_version = 3;
+    s.payload = payload;
+    s.summary_json = "{}";
+    s.device_id = "d";
+    for (int v = 1; v <= kSaves; ++v) {
+      s.save_version = v;
+      s.updated_ms = v;
+      const bool stored = v == 1 ? store->PutCloudSave(s, std::nullopt, Flush::Unflushed)
+                                 : store->PutNewerCloudSave(s, Flush::Unflushed);
+      if (!stored) ADD_FAILURE() << "save " << v << " not stored";
+      if (!stored) return -1;
+    }
+    const auto runs = store->VacuumCounts();
+    EXPECT_EQ(runs.failures, 0u);
+    EXPECT_TRUE(runs.allowed);
+    // About one run per floor written (the last may still be running).
+    if (vacuum) EXPECT_GE(runs.runs, 4u);
+    else EXPECT_EQ(runs.runs, 0u);
+    store.reset();  // a vacuum still running is cut
+    EXPECT_EQ(backend.OpenPostgres()->GetCloudSave("u")->save_version, kSaves);
+    return backend.TableBytes("cloud_saves");
+  };
+  const std::int64_t unvacuumed = saved(false);
+  EXPECT_GT(unvacuumed, kSaves * std::int64_t(payload.size()) * 3 / 4) << "the fixture shows no growth";
+  // The live payload, the floor's worth dead before each vacuum and what came while one ran (about
+  // 1.3 MB here; more where the vacuum waits for a core while the saves go on). A vacuum frees
+  // only what no session's snapshot still sees: other cases' stores opening beside this one (each
+  // waits for the migrations' lock in a transaction) can hold that back for a whole attempt.
+  std::int64_t vacuumed = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    vacuumed = saved(true);
+    if (vacuumed >= 0 && vacuumed < unvacuumed / 2) break;
+  }
+  EXPECT_LT(vacuumed, unvacuumed / 2) << "unvacuumed: " << unvacuumed;
+}
+
+// Stopping does not wait on a vacuum's statement the database holds (here behind a lock another
+// session keeps until the stop returned; as well a stalled database, or a vacuum of minutes).
+TEST(PostgresStore, StoppingCutsAVacuumTheDatabaseHolds) {
+  const char* url = std::getenv("ORVANTIS_TEST_POSTGRES");
+  if (!url || !*url) GTEST_SKIP() << "set ORVANTIS_TEST_POSTGRES to a PostgreSQL URL to run these";
+  PostgresBackend backend(url);
+  backend.OpenPostgres(PgVacuumPolicy{false});  // the tables
+  pqxx::connection holder(backend.Url());
+  pqxx::work lock(holder);
+  // VACUUM (SKIP_LOCKED) passes over the table; the size read after it waits.
+  lock.exec0("LOCK TABLE cloud_saves IN ACCESS EXCLUSIVE MODE");
+  auto vacuum = std::make_unique<PgTableVacuum>(std::make_unique<PgPool>(backend.Url(), 1), "cloud_saves",
+                                                PgVacuumPolicy{true, 1, 0.25});
+  vacuum->Wrote(1);
+  pqxx::connection watcher(url);
+  bool waiting = false;
+  for (int i = 0; i < 300 && !waiting; ++i) {
+    pqxx::nontransaction w(watcher);
+    waiting = !w.exec("SELECT 1 FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND query LIKE "
+                      "'SELECT pg_table_size%'")
+                   .empty();
+    if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(waiting) << "the vacuum's statement never waited on the lock";
+  auto stopped = std::async(std::launch::async, [&] { vacuum.reset(); });
+  const bool returned = stopped.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  lock.abort();  // lets a stop that waited on the statement return now
+  stopped.wait();
+  EXPECT_TRUE(returned) << "the stop waited for the database";
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Backends, Store, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
