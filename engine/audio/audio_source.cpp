@@ -26,6 +26,11 @@ float InOutQuad(float t) { return t < 0.5f ? 2.f * t * t : -1.f + (4.f - 2.f * t
 namespace {
 
 constexpr std::size_t kMaxCachedChunks = 192;
+// One-shots play at jittered pitches, so without a byte bound the cache filled with near-copies of
+// the same clips (192 chunks of battle sounds, about 7 MB). Chunks still playing are kept beyond it.
+constexpr std::size_t kMaxCachedBytes = 3u << 20;
+// Pitches are told apart in steps of 0.005 (under a tenth of a semitone).
+constexpr int kPitchStepsPerUnit = 200;
 
 struct CachedChunk {
   ClipPtr clip;  // keeps the clip alive while its converted form is cached
@@ -49,6 +54,7 @@ struct Mixer {
   std::uint64_t use_clock = 0;
   std::vector<AudioSource*> sources;
   std::map<std::pair<const AudioClip*, int>, CachedChunk> chunks;
+  std::size_t chunk_bytes = 0;
 };
 
 Mixer& M() {
@@ -57,7 +63,7 @@ Mixer& M() {
 }
 
 int PitchKey(float pitch) {
-  return static_cast<int>(std::lround(std::clamp(pitch, synth::kMinPitch, synth::kMaxPitch) * 1000.f));
+  return static_cast<int>(std::lround(std::clamp(pitch, synth::kMinPitch, synth::kMaxPitch) * kPitchStepsPerUnit));
 }
 
 bool ChunkInUse(const Mix_Chunk* chunk) {
@@ -66,16 +72,19 @@ bool ChunkInUse(const Mix_Chunk* chunk) {
   return false;
 }
 
-void EvictChunks() {
-  auto& chunks = M().chunks;
-  while (chunks.size() > kMaxCachedChunks) {
+// Drops the least recently used chunks that are not playing, never `keep` (the one about to play).
+void EvictChunks(const Mix_Chunk* keep) {
+  Mixer& m = M();
+  auto& chunks = m.chunks;
+  while (chunks.size() > kMaxCachedChunks || m.chunk_bytes > kMaxCachedBytes) {
     auto victim = chunks.end();
     for (auto it = chunks.begin(); it != chunks.end(); ++it) {
-      if (ChunkInUse(it->second.chunk)) continue;
+      if (it->second.chunk == keep || ChunkInUse(it->second.chunk)) continue;
       if (victim == chunks.end() || it->second.last_use < victim->second.last_use) victim = it;
     }
     if (victim == chunks.end()) return;  // everything is playing; keep them
     Mix_FreeChunk(victim->second.chunk);
+    m.chunk_bytes -= victim->second.pcm.size() * sizeof(Sint16);
     chunks.erase(victim);
   }
 }
@@ -88,7 +97,8 @@ Mix_Chunk* ChunkFor(const ClipPtr& clip, float pitch) {
   if (it == m.chunks.end()) {
     CachedChunk c;
     c.clip = clip;
-    const std::vector<float> mono = synth::Resample(*clip, key.second / 1000.f, m.rate);
+    const std::vector<float> mono =
+        synth::Resample(*clip, static_cast<float>(key.second) / kPitchStepsPerUnit, m.rate);
     if (mono.empty()) return nullptr;
     c.pcm.resize(mono.size() * static_cast<std::size_t>(m.out_channels));
     for (std::size_t i = 0; i < mono.size(); ++i) {
@@ -98,10 +108,13 @@ Mix_Chunk* ChunkFor(const ClipPtr& clip, float pitch) {
     c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
                                 static_cast<Uint32>(c.pcm.size() * sizeof(Sint16)));
     if (!c.chunk) return nullptr;
-    it = m.chunks.emplace(key, std::move(c)).first;
-    EvictChunks();
+    m.chunk_bytes += c.pcm.size() * sizeof(Sint16);
+    Mix_Chunk* made = c.chunk;
+    m.chunks.emplace(key, std::move(c));
+    // A full cache used to evict the chunk just made (it had not been used yet), so every new
+    // pitch past the limit played nothing.
+    EvictChunks(made);
     it = m.chunks.find(key);
-    if (it == m.chunks.end()) return nullptr;
   }
   it->second.last_use = ++m.use_clock;
   return it->second.chunk;
@@ -110,6 +123,7 @@ Mix_Chunk* ChunkFor(const ClipPtr& clip, float pitch) {
 void FreeAllChunks() {
   for (auto& [key, c] : M().chunks) Mix_FreeChunk(c.chunk);
   M().chunks.clear();
+  M().chunk_bytes = 0;
 }
 
 int ToMixVolume(float v) {
@@ -224,6 +238,7 @@ void AudioSystem::SetPaused(bool paused) {
 bool AudioSystem::Paused() { return M().paused; }
 
 std::size_t AudioSystem::CachedChunkCount() { return M().chunks.size(); }
+std::size_t AudioSystem::CachedChunkBytes() { return M().chunk_bytes; }
 
 void AudioSystem::ClearChunkCache() {
   if (!M().device) return;

@@ -55,8 +55,9 @@ class AudioSystem {
   static void SetPaused(bool paused);
   static bool Paused();
 
-  // Converted chunks kept for reuse, one per clip and pitch.
+  // Converted chunks kept for reuse, one per clip and pitch, and the bytes of their samples.
   static std::size_t CachedChunkCount();
+  static std::size_t CachedChunkBytes();
   static void ClearChunkCache();
 };
 

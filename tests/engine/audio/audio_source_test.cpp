@@ -209,6 +209,40 @@ TEST(AudioDevice, ConvertedChunksAreCachedPerPitch) {
   AudioSystem::Shutdown();
 }
 
+// Jittered one-shots each ask for a pitch of their own: the cache stays within its bytes, and a
+// pitch first asked for once the cache is full still plays.
+TEST(AudioDevice, ChunksPastTheCacheLimitsPlayAndTheCacheKeepsItsBytes) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AudioSettings settings;
+  settings.frequency = 22050;
+  if (!AudioSystem::Init(settings)) GTEST_SKIP() << "no audio driver on this machine";
+  struct Case {
+    const char* what;
+    float seconds;
+    int pitches;
+  };
+  const Case cases[] = {
+      {"long clips fill the bytes first", 2.f, 40},
+      {"short clips fill the count first", 0.02f, 260},
+  };
+  for (const Case& c : cases) {
+    AudioSource src;
+    ClipPtr clip = MakeClip(c.seconds);
+    int started = 0;
+    for (int i = 0; i < c.pitches; ++i) {
+      src.PlayOneShot(clip, 1.f, 0.5f + i * 0.01f);
+      started += src.PlayingOneShots();
+      src.Stop();
+    }
+    EXPECT_EQ(started, c.pitches) << c.what;
+    EXPECT_LE(AudioSystem::CachedChunkBytes(), std::size_t{3} << 20) << c.what;
+    EXPECT_LE(AudioSystem::CachedChunkCount(), 192u) << c.what;
+    AudioSystem::ClearChunkCache();
+    EXPECT_EQ(AudioSystem::CachedChunkBytes(), 0u) << c.what;
+  }
+  AudioSystem::Shutdown();
+}
+
 TEST(AudioDevice, TheFrameLoopDrivesSourcesOnUnscaledTime) {
   AudioSettings settings;
   settings.open_device = false;
