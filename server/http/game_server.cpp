@@ -651,11 +651,16 @@ void GameServer::InstallRoutes() {
       if (batch.not_json) return SendJson(res, 400, ErrorBody("INVALID_REQUEST", "The body must be a JSON object"));
       if (batch.too_large) return SendJson(res, 413, ErrorBody("BATCH_TOO_LARGE", batch.error));
       if (!batch.error.empty()) return SendJson(res, 400, ErrorBody("INVALID_EVENT", batch.error));
-      if (analytics_in_flight_.fetch_add(1) >= static_cast<std::size_t>(settings_.analytics_queue)) {
-        --analytics_in_flight_;
-        SendJson(res, 503, ErrorBody("BUSY"));
-        return res.SetHeader("Retry-After", "1");
-      }
+      // Taken only below the bound: an add undone after it would make a batch beside it see a
+      // full queue that was not.
+      const auto bound = static_cast<std::size_t>(settings_.analytics_queue);
+      std::size_t in_flight = analytics_in_flight_.load();
+      do {
+        if (in_flight >= bound) {
+          SendJson(res, 503, ErrorBody("BUSY"));
+          return res.SetHeader("Retry-After", "1");
+        }
+      } while (!analytics_in_flight_.compare_exchange_weak(in_flight, in_flight + 1));
       const std::size_t count = batch.count;
       // Written here rather than on the file's one writer, which answers every batch.
       std::string stored = Dump({{"success", true}, {"stored", count}});

@@ -62,6 +62,8 @@ class GameServer {
   // The stores of receipts and analytics events; none when the database cannot hold them.
   PurchaseStore* purchases() { return purchase_store_.get(); }
   AnalyticsStore* analytics() { return analytics_.get(); }
+  // Analytics batches handed to their store and not yet committed (bounded by analytics_queue).
+  std::size_t analytics_in_flight() const { return analytics_in_flight_.load(); }
   // The front itself, for benchmarks and tests that add routes of their own before Start.
   http::Front& http() { return *http_; }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -195,7 +196,13 @@ TEST(AnalyticsLane, AStalledAnalyticsStoreFillsItsOwnLaneAndHoldsNoSave) {
   int busy_with_retry_after = 0;
   std::vector<std::thread> senders;
   const std::string body = Batch(1).dump();
-  for (int i = 0; i < kSent; ++i)
+  // The batches the store takes are sent one at a time, each once the one before is handed over:
+  // sent at once, a loaded machine lets the lane's own queue (of the same bound) refuse some first.
+  const auto wait_for = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 3000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  for (int i = 0; i < kSent; ++i) {
+    if (i > 0 && i <= kTaken) wait_for([&] { return t.server().analytics_in_flight() >= static_cast<std::size_t>(i); });
     senders.emplace_back([&] {
       httplib::Client c("127.0.0.1", t.port());
       c.set_read_timeout(30, 0);
@@ -204,12 +211,12 @@ TEST(AnalyticsLane, AStalledAnalyticsStoreFillsItsOwnLaneAndHoldsNoSave) {
       statuses.push_back(r ? r->status : 0);
       if (r && r->status == 503 && r->get_header_value("Retry-After") == "1") ++busy_with_retry_after;
     });
+  }
   const auto answered = [&] {
     std::lock_guard lock(mu);
     return statuses.size();
   };
-  for (int i = 0; i < 3000 && answered() < static_cast<std::size_t>(kSent - kTaken); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  wait_for([&] { return answered() >= static_cast<std::size_t>(kSent - kTaken); });
   {
     std::lock_guard lock(mu);
     EXPECT_EQ(statuses.size(), static_cast<std::size_t>(kSent - kTaken)) << "only the overflow is answered meanwhile";
