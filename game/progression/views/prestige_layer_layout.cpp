@@ -267,7 +267,7 @@ void PrestigeLayerBody::ShareTitleSize() {
       shared = std::min(shared, t->activeFontSize());
     }
     if (parts[k].style == kit::TextStyle::Small)
-      if (const float one_line = OneLineSize(labels[k], lo, hi); one_line > 0) shared = std::min(shared, one_line);
+      if (const float one_line = OneLineSize(labels[k], lo, hi); one_line > 0) shared = one_line;
     for (ui::Label* t : labels[k]) t->setAutoSizeRange(lo, shared);
   }
 }
