@@ -21,7 +21,12 @@ void ScrollCue::Apply() {
   ui::Image* fade = Fade.get();
   if (!list || !fade || !list->content()) return;
   // Both in the view's space: what of the content reaches below the view's bottom edge.
-  const float hidden = list->ViewBounds().yMin() - list->ContentBounds().yMin();
+  const Rect view = list->ViewBounds();
+  const float hidden = view.yMin() - list->ContentBounds().yMin();
+  if (auto* r = ui::RectTransform::On(fade->gameObject())) {
+    const float h = std::max(0.f, std::min(Height, view.height / 4));
+    if (std::abs(r->sizeDelta().y - h) > 0.5f) r->setSizeDelta({0, h});
+  }
   const float s = ScrollCueStrength(hidden, Ramp);
   if (std::abs(s - strength_) < 0.01f) return;
   strength_ = s;
@@ -43,6 +48,7 @@ ScrollCue* AddScrollCue(GameObject* list, float height) {
   auto* cue = list->AddComponent<ScrollCue>();
   cue->List = scroll;
   cue->Fade = fade.image();
+  cue->Height = height;
   cue->Apply();
   return cue;
 }

@@ -19,6 +19,9 @@ class ScrollCue final : public Component {
   Ref<ui::ScrollView> List;
   Ref<ui::Image> Fade;  // white where the fade is full; the cue sets its alpha
   float Ramp = 48;
+  // The fade's height: at most this, and at most a quarter of the view, so that on a short list
+  // (a landscape page) it does not cover most of the one row it shows.
+  float Height = 56;
 
   // The strength it shows now (after the last late frame).
   float strength() const { return strength_; }
@@ -30,8 +33,8 @@ class ScrollCue final : public Component {
 };
 
 // Gives a vertical scroll list (the kit's ScrollList, the scroll view on `list`) its cue: a fade
-// in the panel's colour over its bottom `height` units, drawn over the rows and not catching
-// taps. A list that has one keeps it.
+// in the panel's colour over its bottom (`height` units at most), drawn over the rows and not
+// catching taps. A list that has one keeps it.
 ScrollCue* AddScrollCue(GameObject* list, float height = 56);
 
 }  // namespace orv::gameui

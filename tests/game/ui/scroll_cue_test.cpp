@@ -56,6 +56,11 @@ TEST_F(ScrollCueListTest, ShowsWhileRowsAreBelowAndGoesAtTheEnd) {
   EXPECT_FLOAT_EQ(cue->strength(), 1);
   EXPECT_TRUE(cue->Fade->gameObject()->activeInHierarchy());
   EXPECT_EQ(cue->Fade->transform()->GetSiblingIndex(), cue->transform()->childCount() - 1) << "drawn over the rows";
+  // The view is 500 tall: the fade keeps its 56; on a view of 160 it takes a quarter.
+  EXPECT_FLOAT_EQ(ui::RectTransform::On(cue->Fade->gameObject())->rect().height, 56);
+  ui::RectTransform::On(scroll->gameObject())->setOffsetMin({24, 640 - 100 - 160});  // a view of 160
+  FixedStepDriver{1.0 / 30.0}.RunFrames(2);
+  EXPECT_FLOAT_EQ(ui::RectTransform::On(cue->Fade->gameObject())->rect().height, 40);
   scroll->setVerticalNormalizedPosition(0);  // the bottom
   FixedStepDriver{1.0 / 30.0}.RunFrames(2);
   EXPECT_FLOAT_EQ(cue->strength(), 0);
