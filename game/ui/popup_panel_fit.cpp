@@ -6,6 +6,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "game/ui/popup.h"
+#include "game/ui/scroll_cue.h"
 
 namespace orv::gameui {
 
@@ -88,6 +89,7 @@ ui::kit::GroupElement ScrollingRows(ui::kit::Parent panel, float top, float bott
   list.Fill(ui::Padding{side, side, top, bottom});
   ui::kit::GroupElement content = list.content();
   content.Spacing(spacing);
+  AddScrollCue(list.object());
   return content;
 }
 
@@ -108,11 +110,19 @@ void TwoColumnRows::Apply() {
   wide_ = wide;
   // Every row back in the left list, then the second half over to the right one.
   while (to->transform()->childCount() > 0) to->transform()->GetChild(0)->SetParent(from->transform(), false);
+  if (head_moved_) {
+    from->transform()->GetChild(0)->SetSiblingIndex(LeftHead);
+    head_moved_ = false;
+  }
   const int rows = from->transform()->childCount();
   const int first_right = FirstRight >= 0 ? std::min(FirstRight, rows) : (rows + 1) / 2;
   if (wide) {
     while (from->transform()->childCount() > first_right)
       from->transform()->GetChild(first_right)->SetParent(to->transform(), false);
+    if (LeftHead > 0 && LeftHead < first_right) {
+      from->transform()->GetChild(LeftHead)->SetSiblingIndex(0);
+      head_moved_ = true;
+    }
   }
   right->gameObject()->SetActive(wide == 1);
   left->setAnchors(left->anchorMin(), {wide ? 0.5f : 1.f, left->anchorMax().y});

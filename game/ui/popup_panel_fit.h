@@ -66,7 +66,8 @@ class PopupRoomScale final : public Component {
 // A vertical scroll list over a panel's middle: from `top` under the panel's top edge down to
 // `bottom` over its foot, `side` in from each side. What goes into the returned column stacks from
 // the top, `spacing` apart and stretched across; with the panel's fit its height gives way on a
-// short screen and the rows scroll, so their type keeps its size.
+// short screen and the rows scroll, so their type keeps its size; a fade at the foot says when
+// rows lie below.
 ui::kit::GroupElement ScrollingRows(ui::kit::Parent panel, float top, float bottom, float side, float spacing);
 
 // Lays a popup's rows in two columns when its room is too short for the one column but wide
@@ -83,6 +84,9 @@ class TwoColumnRows final : public Component {
   // columns (0: the one column's less the rows that moved, by RowStep).
   int FirstRight = -1;
   float WideHeight = 0;
+  // A row of the left column that heads it when wide (-1: none moves), so that rows compared side
+  // by side (this one and the right column's first) stand level; it goes back in one column.
+  int LeftHead = -1;
   float Gap = 16;     // between the columns
   float Margin = 24;  // kept clear of the room's edges
 
@@ -93,6 +97,7 @@ class TwoColumnRows final : public Component {
 
  private:
   int wide_ = -1;
+  bool head_moved_ = false;
   float left_right_ = 0;  // the left list's right offset in one column
 };
 

@@ -16,6 +16,7 @@
 #include "game/satellites/satellite_system.h"
 #include "game/satellites/views/satellites_panel.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/scroll_cue.h"
 
 namespace orv::drones {
 
@@ -309,6 +310,7 @@ GameObject* DronesPage::Build() {
   if (ui::Label* l = heading.label()) Loc::Set(*l, "UI.Drones.Collection");
 
   kit::ScrollListElement list = kit::ScrollList(card);
+  gameui::AddScrollCue(list.object());
   list.Fill(ui::Padding{sp.m, sp.m, kListTop, sp.s + sp.button_height + sp.m});
   kit::GroupElement content = list.content();
   content.Spacing(sp.xs).Padding(ui::Padding{0, 0, 0, 0});

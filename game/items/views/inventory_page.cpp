@@ -22,6 +22,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/widgets/pointers.h"
+#include "game/ui/scroll_cue.h"
 
 namespace orv::items {
 namespace kit = ui::kit;
@@ -161,6 +162,7 @@ GameObject* InventoryPage::Build() {
   p->EquipBestPointer = pointer->gameObject();
 
   auto scroll = kit::ScrollList(inv).Name("Grid").Fill(ui::Padding{0, 0, 290, 0});
+  gameui::AddScrollCue(scroll.object());
   p->Grid = VirtualInventoryGrid::Attach(scroll.object());
 
   auto hint = kit::Label(inv, "", kit::TextStyle::Body).Anchor({0.5f, 0.5f}).Size(520, 160).Pos(0, -120)

@@ -22,6 +22,7 @@
 #include "game/ui/popup_hooks.h"
 #include "game/ui/popup_panel_fit.h"
 #include "game/items/views/grid_quick_select_view.h"
+#include "game/ui/scroll_cue.h"
 
 namespace orv::items {
 namespace kit = ui::kit;
@@ -170,6 +171,7 @@ kit::LabelElement Text(kit::Parent parent, float y, float h, kit::TextStyle styl
 // A scrolling card grid in `parent` filling `insets`.
 VirtualInventoryGrid* MakeGrid(kit::Parent parent, ui::Padding insets) {
   auto scroll = kit::ScrollList(parent).Name("Grid").Fill(insets);
+  gameui::AddScrollCue(scroll.object());
   auto* grid = VirtualInventoryGrid::Attach(scroll.object());
   grid->layout.Cell = 124;
   grid->layout.Spacing = 14;

@@ -25,6 +25,7 @@
 #include "game/ui/disabled_button_tap.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
+#include "game/ui/scroll_cue.h"
 
 namespace orv::monetisation {
 
@@ -67,6 +68,7 @@ GameObject* StoreTabPage::Build() {
   auto* p = page.object()->AddComponent<StoreTabPage>();
   kit::ImageElement body = kit::Panel(page, "Body").Fill(ui::Padding{sp.m, sp.m, sp.m, sp.m});
   kit::ScrollListElement list = kit::ScrollList(body);
+  gameui::AddScrollCue(list.object());
   list.Fill(ui::Padding{sp.m, sp.m, sp.m, sp.m});
   kit::GroupElement content = list.content();
   content.Spacing(sp.s).Padding(ui::Padding{0, 0, 0, sp.m});

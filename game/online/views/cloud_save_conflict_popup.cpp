@@ -113,8 +113,9 @@ Template CloudSaveConflictPopup::MakeTemplate() {
     p->logOutButton = kit::Button(popup.buttons(), Loc::Get("Popups.CloudConflict.LogOut"), kit::Accent::Warning,
                                   kit::ButtonKind::Secondary)
                           .button();
-    // On a landscape screen: the description and this device's save on the left, the cloud's
-    // save, the warning and the keep button on the right, so every choice shows at once.
+    // On a landscape screen: the two saves side by side at the top, level, to compare; the
+    // description under this device's, the warning and the keep button under the cloud's, so
+    // every choice shows at once.
     kit::GroupElement right = gameui::ScrollingRows(popup.panel(), top, bottom, sp.l, sp.s);
     right.transform()->parent()->gameObject()->SetActive(false);
     auto* columns = popup.object()->AddComponent<gameui::TwoColumnRows>();
@@ -123,6 +124,7 @@ Template CloudSaveConflictPopup::MakeTemplate() {
     columns->Right = list_of(right);
     columns->Tall = kSize;
     columns->FirstRight = 2;
+    columns->LeftHead = 1;
     columns->Gap = sp.m;
     columns->WideWidth = 2 * 540 + sp.m + 2 * sp.l;
     columns->WideHeight = top + bottom + 400;

@@ -214,6 +214,19 @@ void PrestigeLayerBody::ApplyRowFit() {
   }
 }
 
+float PrestigeLayerBody::OneLineSize(const std::vector<ui::Label*>& labels, float lo, float hi) {
+  float size = hi;
+  for (ui::Label* t : labels) {
+    const ui::RectTransform* r = t->rectTransform();
+    const float room = r ? r->rect().width : 0;
+    const float wide = t->GetPreferredValues(t->text(), 0).x;  // unwrapped, at the label's own size
+    if (room <= 1 || wide <= 0 || t->fontSize() <= 0) continue;
+    // Type scales linearly with its size; a little kept back for rounding at the smaller size.
+    size = std::min(size, t->fontSize() * room / wide * 0.98f);
+  }
+  return size >= lo ? size : 0;
+}
+
 void PrestigeLayerBody::ShareTitleSize() {
   ui::RectTransform* l = List.get();
   auto* scroll = l ? l->GetComponent<ui::ScrollView>() : nullptr;
@@ -243,7 +256,9 @@ void PrestigeLayerBody::ShareTitleSize() {
   mix(labels[0].size());
   if (key == titles_key_) return;
   titles_key_ = key;
-  // Each part at the smallest size any row's text fits at, so no row's line stands apart.
+  // Each part at the smallest size any row's text fits at, so no row's line stands apart. The
+  // descriptions keep to one line while every one of them fits on one at a readable size: a
+  // single row wrapping onto a second line would stand apart as much.
   for (std::size_t k = 0; k < std::size(parts); ++k) {
     const float lo = th.type.minimum, hi = th.FontSize(parts[k].style);
     float shared = hi;
@@ -251,6 +266,8 @@ void PrestigeLayerBody::ShareTitleSize() {
       t->setAutoSizeRange(lo, hi);
       shared = std::min(shared, t->activeFontSize());
     }
+    if (parts[k].style == kit::TextStyle::Small)
+      if (const float one_line = OneLineSize(labels[k], lo, hi); one_line > 0) shared = one_line;
     for (ui::Label* t : labels[k]) t->setAutoSizeRange(lo, shared);
   }
 }

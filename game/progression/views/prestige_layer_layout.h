@@ -56,7 +56,7 @@ class PrestigeLayerLayout {
     return row;
   }
   // The buy button's column on the right of a row.
-  static constexpr float kRowButtonColumn = 252;
+  static constexpr float kRowButtonColumn = 224;
 
   // The least of a cut row a list shows to say that it goes on. The list always fills its room
   // down to the foot; where it would end within kMinPeek of a row's top (or in a gap), its rows
@@ -107,6 +107,9 @@ class PrestigeLayerBody final : public Component {
   // Sets the rows' titles (their child "Name") to one size, and their descriptions to another,
   // when a text or its width changed.
   void ShareTitleSize();
+  // The largest size (at most `hi`) at which each label's text stands on one line in its width;
+  // 0 when one of them needs less than `lo`.
+  static float OneLineSize(const std::vector<ui::Label*>& labels, float lo, float hi);
   // Gives the list's rows the height and gap the last layout chose.
   void ApplyRowFit();
   void Update() override {

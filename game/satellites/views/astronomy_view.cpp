@@ -15,6 +15,7 @@
 #include "game/satellites/views/satellite_look.h"
 #include "game/satellites/views/satellite_popups.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/scroll_cue.h"
 
 namespace orv::satellites {
 
@@ -193,6 +194,7 @@ AstronomyView* AstronomyView::Build(Transform* parent) {
   v->back_ = back.button();
 
   kit::ScrollListElement list = kit::ScrollList(panel);
+  gameui::AddScrollCue(list.object());
   v->scroll_rect_ = list.rect();
   v->scroll_ = list.scroll();
   kit::GroupElement content = list.content();

@@ -17,9 +17,11 @@
 #include "game/state/player_data.h"
 #include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/widgets/pointers.h"
+#include "game/ui/scroll_cue.h"
 
 namespace orv::skills {
 namespace {
@@ -29,6 +31,14 @@ namespace kit = ui::kit;
 constexpr float kPageTop = 132 + 96;
 constexpr float kPageBottom = 148;  // the tab bar (the skill bar hides under pages)
 constexpr float kSlot = 92;
+constexpr float kSlotGap = 10;
+constexpr float kTitleHeight = 64;
+// Over the slots, for the replace mode's arrows.
+constexpr float kArrowRoom = 26;
+// Landscape: the arrows sit lower over their slots and the slot rows stand this far apart, so a
+// bobbing arrow keeps clear of the title and at most grazes the row above.
+constexpr float kWideArrowHome = 2;
+constexpr float kWideSlotGap = 24;
 constexpr float kCardW = 192;
 constexpr float kCardH = 156;
 
@@ -62,24 +72,30 @@ GameObject* SkillsPage::Build(Transform* parent) {
   kit::ImageElement body = kit::Panel(page, "Body").Fill(ui::Padding{sp.m, sp.m, sp.m, sp.m});
 
   kit::LabelElement title = kit::Label(body, "", kit::TextStyle::Title).Name("Title");
-  title.Anchor({0, 1}).Size(360, 64).Pos(sp.l, -sp.s).Align(ui::HAlign::Left);
+  title.Anchor({0, 1}).Size(360, kTitleHeight).Pos(sp.l, -sp.s).Align(ui::HAlign::Left);
   if (ui::Label* l = title.label()) Loc::Set(*l, "UI.Skills.Title");
   kit::ImageElement pill = kit::Image(body, th.PillSprite(), pal.raised, "Gems").Anchor({1, 1}).Size(200, 60).Pos(-sp.m, -sp.s - 2);
   p->GemsText = kit::Label(pill, "", kit::TextStyle::Number).Fill(ui::Padding{sp.s, sp.s, 0, 0}).Align(ui::HAlign::Center).Color(pal.gems).label();
 
   // Slots and cards scroll between the title and the actions where the screen is short.
   kit::ScrollListElement scroll = kit::ScrollList(body);
+  // A short cue: in landscape a card row fills nearly the whole list.
+  gameui::AddScrollCue(scroll.object(), 24);
   scroll.Name("Skills").Fill(ui::Padding{sp.s, sp.s, 92, sp.m + sp.button_height + sp.s});
   kit::GroupElement list = scroll.content();
   // Room over the slots for the replace arrows.
-  list.Padding(ui::Padding{0, 0, 26, 0}).Spacing(sp.m).ControlSize(true, false).Align(ui::Alignment::UpperCenter);
-  // The six equip slots.
-  auto slots = kit::Row(list, 10).Preferred(-1, kSlot).Size(0, kSlot);
-  slots.Align(ui::Alignment::MiddleCenter).ControlSize(false, false).Expand(false, false);
+  list.Padding(ui::Padding{0, 0, kArrowRoom, 0}).Spacing(sp.m).ControlSize(true, false).Align(ui::Alignment::UpperCenter);
+  // The six equip slots: one row of six over the cards, or three by two beside them (landscape).
+  auto slots = kit::Grid(list, {kSlot, kSlot}, {kSlotGap, kSlotGap}).Name("Slots").Preferred(-1, kSlot).Size(0, kSlot);
+  p->SlotGrid = slots.object()->GetComponent<ui::GridLayoutGroup>();
+  p->SlotGrid->constraint = ui::GridConstraint::FixedColumnCount;
+  p->SlotGrid->constraintCount = PlayerData::kMaxEquippedSkills;
+  p->SlotGrid->childAlignment = ui::Alignment::MiddleCenter;
+  p->SlotsRect = slots.rect();
   p->SlotRow = scroll.rect();
   for (std::int32_t i = 0; i < PlayerData::kMaxEquippedSkills; ++i) {
     Slot s;
-    auto plate = kit::Image(slots, th.ButtonSprite(), pal.raised, "Slot." + std::to_string(i)).Size(kSlot, kSlot).Preferred(kSlot, kSlot);
+    auto plate = kit::Image(slots, th.ButtonSprite(), pal.raised, "Slot." + std::to_string(i));
     plate.image()->setType(ui::ImageType::Sliced);
     plate.Raycast(true);
     s.Plate = plate.image();
@@ -211,15 +227,22 @@ bool SkillsPage::HasNotification() const {
 
 void SkillsPage::Update() { Advance(Time::unscaledDeltaTime()); }
 
+float SkillsPage::LandscapeColumn() {
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  return sp.l + 3 * kSlot + 2 * kSlotGap + sp.m;
+}
+
 void SkillsPage::ApplyOrientation(bool landscape) {
   const kit::Spacing& sp = kit::Theme::Current().spacing;
-  // Landscape has little height: the actions move up beside the title and the list takes the rest.
+  // Landscape has little height: the slots stand three by two under the title, the actions move
+  // up beside the title and the cards take the rest of the width, so a whole row of them shows.
+  const float column = LandscapeColumn();
   for (ui::RectTransform* r : {ActionsRect.get(), ModeRect.get()}) {
     if (!r) continue;
     if (landscape) {
       r->setAnchors({0, 1}, {1, 1});
       r->setPivot({0.5f, 1});
-      r->setOffsetMin({300, -sp.s - sp.button_height});
+      r->setOffsetMin({column, -sp.s - sp.button_height});
       r->setOffsetMax({-(200 + 2 * sp.m), -sp.s});
     } else {
       r->setAnchors({0, 0}, {1, 0});
@@ -229,9 +252,45 @@ void SkillsPage::ApplyOrientation(bool landscape) {
     }
   }
   if (auto* r = ScrollRect.get()) {
-    r->setOffsetMin({sp.s, landscape ? sp.s : sp.m + sp.button_height + sp.s});
+    r->setOffsetMin({landscape ? column : sp.s, landscape ? sp.s : sp.m + sp.button_height + sp.s});
     r->setOffsetMax({-sp.s, landscape ? -(2 * sp.s + sp.button_height) : -92.0f});
   }
+  ui::RectTransform* slots = SlotsRect.get();
+  ui::GridLayoutGroup* grid = SlotGrid.get();
+  auto* scroll = ScrollRect ? ScrollRect->GetComponent<ui::ScrollView>() : nullptr;
+  ui::RectTransform* content = scroll ? scroll->content() : nullptr;
+  if (!slots || !grid || !content) return;
+  if (auto* group = content->GetComponent<ui::LayoutGroup>()) {
+    group->padding.top = landscape ? 0 : kArrowRoom;
+    group->SetDirty();
+  }
+  auto* element = slots->GetComponent<ui::LayoutElement>();
+  if (landscape) {
+    Transform* body = transform()->Find("Body");
+    if (!body) return;
+    slots->transform()->SetParent(body, false);
+    if (element) element->ignoreLayout = true;
+    slots->setAnchors({0, 1}, {0, 1});
+    slots->setPivot({0, 1});
+    slots->setAnchoredPosition({sp.l, -(sp.s + kTitleHeight + kWideSlotGap)});
+    grid->constraintCount = 3;
+    grid->spacing = {kSlotGap, kWideSlotGap};
+  } else {
+    slots->transform()->SetParent(content->transform(), false);
+    slots->transform()->SetSiblingIndex(0);
+    if (element) element->ignoreLayout = false;
+    slots->setAnchors({0, 1}, {1, 1});
+    slots->setPivot({0.5f, 1});
+    grid->constraintCount = PlayerData::kMaxEquippedSkills;
+    grid->spacing = {kSlotGap, kSlotGap};
+  }
+  for (Slot& s : Slots) {
+    s.arrow_home = landscape ? kWideArrowHome : 18;
+    if (auto* rt = ui::RectTransform::On(s.Arrows.get())) rt->setAnchoredPosition({0, s.arrow_home});
+  }
+  if (element) element->Changed();
+  grid->SetDirty();
+  fitted_width_ = 0;  // the slots' size follows the new room
 }
 
 void SkillsPage::FitToWidth() {
@@ -248,10 +307,21 @@ void SkillsPage::FitToWidth() {
   const float w = row->rect().width - 16;
   if (w <= 1 || std::abs(w - fitted_width_) < 0.5f) return;
   fitted_width_ = w;
-  // Six square slots and three cards to a row, shrunk where the screen is narrow.
-  const float slot = std::clamp((w - 5 * 10) / 6, 56.0f, kSlot);
-  for (Slot& s : Slots)
-    if (auto* rt = s.Plate ? ui::RectTransform::On(s.Plate->gameObject()) : nullptr) rt->setSizeDelta({slot, slot});
+  // Six square slots in a row and three cards to a row, shrunk where the screen is narrow; in
+  // landscape the slots' two rows shrink where the page is short.
+  float slot = std::clamp((w - 5 * kSlotGap) / 6, 56.0f, kSlot);
+  if (landscape_) {
+    const kit::Spacing& sp = kit::Theme::Current().spacing;
+    Transform* b = transform()->Find("Body");
+    const auto* body = b ? ui::RectTransform::On(b->gameObject()) : nullptr;
+    const float room = body ? body->rect().height - (sp.s + kTitleHeight + kWideSlotGap) - sp.xs : 2 * kSlot + kWideSlotGap;
+    slot = std::clamp((room - kWideSlotGap) / 2, 56.0f, kSlot);
+  }
+  if (auto* g = SlotGrid.get()) {
+    g->cellSize = {slot, slot};
+    g->SetDirty();
+  }
+  if (auto* r = SlotsRect.get(); r && landscape_) r->setSizeDelta({3 * slot + 2 * kSlotGap, 2 * slot + kWideSlotGap});
   if (auto* g = CardGrid.get()) {
     const float card = std::clamp((w - 2 * 12) / 3, 150.0f, kCardW);
     g->cellSize = {card, kCardH};

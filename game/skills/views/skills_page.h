@@ -54,7 +54,11 @@ class SkillsPage final : public gameui::TabPageBase {
   Ref<GameObject> UpgradeBadge, EquipBestBadge, ModeRoot;
   Ref<widgets::TutorialUI> RollTutorial, EquipBestTutorial;
   Ref<ui::RectTransform> SlotRow;  // the scrolled area whose width the slots and cards share
-  Ref<ui::GridLayoutGroup> CardGrid;
+  Ref<ui::GridLayoutGroup> CardGrid, SlotGrid;
+  Ref<ui::RectTransform> SlotsRect;  // the slots' grid: in the scrolled list, or beside it when wide
+  // Where the cards' list starts from the body's left edge in landscape (the slots' column).
+  static float LandscapeColumn();
+  bool landscape() const { return landscape_; }
   Ref<ui::RectTransform> ActionsRect, ModeRect, ScrollRect;
 
   // A page object (for a tab, or under `parent` for a host page).

@@ -9,6 +9,7 @@
 
 #include "engine/anim/tween.h"
 #include "engine/input/input.h"
+#include "engine/ui/font.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
@@ -475,6 +476,42 @@ TEST_F(PrestigePageTest, TheUpgradeListFillsToTheFootAndShowsPartOfItsNextRow) {
     for (float s : sizes) EXPECT_FLOAT_EQ(s, sizes.front()) << at << ": the titles share a size";
   }
   Destroy(screen);
+}
+
+// The rows' descriptions share one size at which each stands on one line, the head start's (a
+// long one) included, on a tall and a wide page.
+TEST_F(PrestigePageTest, RowDescriptionsShareASizeOnOneLine) {
+  ui::fonts::EnsureSystemFonts();  // the shipped faces' widths
+  config_.GeneralUpgrades = {Upgrade(PrestigeEffectId::CreditMult, CurveShape::Linear, 1.1, 2, 10),
+                             Upgrade(PrestigeEffectId::StartingIncome, CurveShape::Linear, 500, 2, 10),
+                             Upgrade(PrestigeEffectId::AttackSpeed, CurveShape::Linear, 1.1, 2, 10)};
+  for (int i = 0; i < 5; ++i) PlayerData::IncrementPrestigeUpgradeUnlockCount();
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  PrestigePage* page = Build();
+  page->transform()->SetParent(canvas->transform(), false);
+  for (Vec2 shape : {Vec2{720, 1280}, Vec2{1280, 720}}) {
+    Input::SetScreenSize(static_cast<int>(shape.x), static_cast<int>(shape.y));
+    Frames(3);
+    const std::string at = std::to_string(int(shape.x)) + "x" + std::to_string(int(shape.y));
+    auto* content = page->Body->List->GetComponent<ui::ScrollView>()->content();
+    std::vector<float> sizes;
+    bool head_start = false;
+    for (int i = 0; i < content->transform()->childCount(); ++i) {
+      Transform* row = content->transform()->GetChild(i);
+      Transform* d = row->gameObject()->activeSelf() ? row->Find("Description") : nullptr;
+      auto* label = d ? d->gameObject()->GetComponent<ui::Label>() : nullptr;
+      if (!label || label->text().empty()) continue;
+      head_start |= label->text() == Loc::Get("Content.Upgrade.StartingIncome.Desc");
+      sizes.push_back(label->activeFontSize());
+      EXPECT_EQ(label->CurrentLayout().lines.size(), 1u) << at << ": " << label->text() << " at " << label->activeFontSize();
+    }
+    ASSERT_TRUE(head_start) << at;
+    for (float s : sizes) {
+      EXPECT_FLOAT_EQ(s, sizes.front()) << at << ": the descriptions share a size";
+      EXPECT_GE(s, ui::kit::Theme::Current().type.minimum) << at;
+    }
+  }
+  Destroy(canvas->gameObject());
 }
 
 TEST(PrestigeLayerLayoutTest, FitRowsClosesUpSoTheCutRowShows) {

@@ -5,6 +5,7 @@
 #include "game/localization/localization.h"
 #include "game/online/views/cloud_save_conflict_popup.h"
 #include "game/progression/views/prestige_info_popup.h"
+#include "engine/input/input.h"
 #include "engine/ui/scroll_view.h"
 #include "game/shell/cr_multiplier_info_popup.h"
 #include "game/ui/popup_panel_fit.h"
@@ -99,6 +100,37 @@ TEST_F(PopupShapesTest, CloudSaveConflict) {
     p->Init({});
     return p->gameObject();
   });
+}
+
+// Landscape: the two saves stand side by side and level at the top of their columns, with the
+// description under this device's; turned back to portrait the rows are in their first order.
+TEST_F(PopupShapesTest, CloudSaveConflictStandsItsSavesLevelWhenLandscape) {
+  test_support::ResetHeadlessUiScene(1280, 720);
+  ui::fonts::EnsureSystemFonts();
+  auto* p = Place<online::CloudSaveConflictPopup>(ui::kit::MakeCanvas(ui::kit::CanvasPreset::Popup));
+  p->SetData({}, [](std::int64_t) { return std::string("1 h ago"); }, [](online::ConflictChoice) {}, [] {});
+  p->Init({});
+  auto box = [](ui::Label* l, int up) {
+    Transform* t = l->transform();
+    for (int i = 0; i < up; ++i) t = t->parent();
+    Vec3 w[4];
+    ui::RectTransform::On(t->gameObject())->GetWorldCorners(w);
+    return Rect::MinMaxRect(w[0].x, w[0].y, w[2].x, w[2].y);
+  };
+  // A save's card holds its column, which holds its title.
+  auto local = [&] { return box(p->localTitleText.get(), 2); };
+  auto cloud = [&] { return box(p->cloudTitleText.get(), 2); };
+  auto description = [&] { return box(p->descriptionText.get(), 0); };
+  FixedStepDriver{1.0 / 30.0}.RunFrames(3);
+  ASSERT_TRUE(p->GetComponent<gameui::TwoColumnRows>()->Wide());
+  EXPECT_NEAR(local().yMax(), cloud().yMax(), 0.5f) << "the saves' cards are level";
+  EXPECT_LE(local().xMax(), cloud().xMin()) << "this device's save on the left";
+  EXPECT_LE(description().yMax(), local().yMin() + 0.5f) << "the description under this device's save";
+  Input::SetScreenSize(720, 1280);
+  FixedStepDriver{1.0 / 30.0}.RunFrames(3);
+  ASSERT_FALSE(p->GetComponent<gameui::TwoColumnRows>()->Wide());
+  EXPECT_LE(local().yMax(), description().yMin() + 0.5f) << "the description first again";
+  EXPECT_LE(cloud().yMax(), local().yMin() + 0.5f) << "the cloud's save under this device's";
 }
 
 }  // namespace

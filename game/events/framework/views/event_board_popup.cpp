@@ -8,6 +8,7 @@
 #include "game/localization/localization.h"
 #include "game/online/views/country_flag_controller.h"
 #include "game/state/player_data.h"
+#include "game/ui/scroll_cue.h"
 
 namespace orv::events {
 namespace {
@@ -89,6 +90,7 @@ Template EventBoardPopup::MakeTemplate(EventModeId mode) {
     kit::Element rows = kit::Rect(panel, "Rows").Fill(ui::Padding{sp.m, sp.m, kRowsTop, 96 + 2 * sp.l});
     popup->RowsRoot = rows.object();
     kit::ScrollListElement scroll = kit::ScrollList(rows).Name("List").Fill(0);
+    gameui::AddScrollCue(scroll.object());
     auto* list = scroll.object()->AddComponent<widgets::VirtualScrollList>();
     list->layout.RowHeight = kRowHeight - kRowSpacing;
     list->layout.Spacing = kRowSpacing;

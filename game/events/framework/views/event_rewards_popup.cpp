@@ -4,6 +4,7 @@
 
 #include "engine/render/icon_sheet.h"
 #include "game/localization/localization.h"
+#include "game/ui/scroll_cue.h"
 
 namespace orv::events {
 namespace {
@@ -41,6 +42,7 @@ Template EventRewardsPopup::MakeTemplate(EventModeId mode) {
     // The bands scroll: a screen shorter than the table shows fewer of them rather than smaller ones.
     popup->shortest_panel = kMinPanel;
     kit::ScrollListElement scroll = kit::ScrollList(panel).Name("Bands");
+    gameui::AddScrollCue(scroll.object());
     scroll.Fill(ui::Padding{sp.l, sp.l, top, sp.l});
     kit::GroupElement list = scroll.content();
     list.Spacing(6);

@@ -13,6 +13,7 @@
 #include "game/ui/popup_hooks.h"
 #include "game/ui/popup_panel_fit.h"
 #include "game/ui/widgets/pointers.h"
+#include "game/ui/scroll_cue.h"
 
 namespace orv::progression {
 
@@ -136,6 +137,7 @@ Template WeaponUpgradeInfoPopup::MakeTemplate() {
     title.Dock(ui::RectTransform::Edge::Top, title_h, sp.l).Color(pal.gems).AutoSize();
     popup->CloseButton = kit::CornerCloseButton(panel).button();
     kit::ScrollListElement list = kit::ScrollList(panel).Name("Upgrades");
+    gameui::AddScrollCue(list.object());
     // The list takes what the panel loses on a short screen (a landscape one): it scrolls, and its
     // rows keep their type size.
     const float top = sp.l + title_h + sp.s, bottom = sp.l + sp.button_height + sp.l;
