@@ -445,9 +445,9 @@ LayoutSizes Label::LayoutInput(Axis axis) const {
 }
 
 void Label::PrepareDraw() {
-  // Every frame for every label: the setters mark the mesh dirty, so only what changes outside
-  // them is compared here (hashing all the settings took the default font's shared pointer and
-  // a dozen mixes a label).
+  // Runs for every label every frame. The setters mark the mesh dirty, so only what changes
+  // outside them is compared (a hash of every setting costs a dozen mixes and a copy of the
+  // default font's shared pointer a label).
   const SpriteSheet* sheet = block_.EffectiveSheet();
   const bool pending = block_.layoutPending();
   if (fonts::Generation() != built_generation_ || sheet != built_sheet_ ||
