@@ -445,14 +445,27 @@ LayoutSizes Label::LayoutInput(Axis axis) const {
 }
 
 void Label::PrepareDraw() {
-  // Settings written through the block or a new fallback order also rebuild the mesh.
-  if (block_.Key() != mesh_key_) SetVerticesDirty();
+  // Runs for every label every frame. The setters mark the mesh dirty, so only what changes
+  // outside them is compared (a hash of every setting costs a dozen mixes and a copy of the
+  // default font's shared pointer a label).
+  const SpriteSheet* sheet = block_.EffectiveSheet();
+  const bool pending = block_.layoutPending();
+  if (fonts::Generation() != built_generation_ || sheet != built_sheet_ ||
+      (sheet ? sheet->glyphs.size() : 0) != built_sheet_glyphs_ || pending != built_pending_ ||
+      (pending && fonts::GlyphArrivals() != built_arrivals_))
+    SetVerticesDirty();
 }
 
 void Label::OnPopulateMesh(UiMeshBuilder& builder) {
+  // Read before the layout: glyphs arriving while it runs redraw the label once more.
+  built_arrivals_ = fonts::GlyphArrivals();
   const TextLayout& l = CurrentLayout();
-  mesh_key_ = block_.Key();
-  TextBlock::BuildMesh(l, block_.EffectiveSheet(), color_, 1.0f, builder.mesh());
+  const SpriteSheet* sheet = block_.EffectiveSheet();
+  built_generation_ = fonts::Generation();
+  built_sheet_ = sheet;
+  built_sheet_glyphs_ = sheet ? sheet->glyphs.size() : 0;
+  built_pending_ = l.pending;
+  TextBlock::BuildMesh(l, sheet, color_, 1.0f, builder.mesh());
 }
 
 // ---- world label --------------------------------------------------------------------------------

@@ -56,6 +56,8 @@ class TextBlock {
   const TextLayout& Layout(const TextRect& rect);
   TextSize Preferred(float wrap_width);
   void Invalidate() { version_++; }
+  // Whether the last layout waits for glyphs still being rasterised.
+  bool layoutPending() const { return layout_.pending; }
   // Changes whenever anything that shapes the layout changes (text, settings, fonts, and the
   // arrival of glyphs the last layout was waiting for).
   std::uint64_t Key() const;
@@ -151,7 +153,14 @@ class Label final : public Graphic {
  private:
   void Changed();
   TextBlock block_;
-  std::uint64_t mesh_key_ = 0;
+  // What the mesh was built against beyond the label's own settings (whose setters mark the mesh
+  // dirty): the fonts' generation (default font, fallback order), the sprite sheet and its glyph
+  // count, and the glyph arrivals a pending layout waits for.
+  std::uint64_t built_generation_ = 0;
+  std::uint64_t built_arrivals_ = 0;
+  const SpriteSheet* built_sheet_ = nullptr;
+  std::size_t built_sheet_glyphs_ = 0;
+  bool built_pending_ = false;
 };
 
 // A label drawn in the world by the cameras (name tags, floating numbers), sorted like sprites.

@@ -1,4 +1,6 @@
 // Label components on canvases and in the world, with the system's fonts.
+#include <functional>
+
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace orv::ui {
@@ -126,6 +128,57 @@ TEST_F(LabelTest, ReorderedFallbacksRedrawTheLabel) {
   ASSERT_EQ(second.size(), 1u);
   EXPECT_NE(second[0].texture, jp);
   EXPECT_EQ(l->CurrentLayout().quads[0].font->name(), fonts::kTraditionalChinese);
+}
+
+// What a canvas draws: each batch's texture and every vertex, in drawing order.
+using Drawn = std::pair<std::vector<const Texture*>, std::vector<float>>;
+Drawn DrawnGeometry(Canvas* canvas) {
+  Drawn out;
+  for (const auto& b : Record(canvas)) {
+    out.first.push_back(b.texture);
+    for (const BatchVertex& v : b.vertices)
+      out.second.insert(out.second.end(), {v.x, v.y, v.z, v.u, v.v, static_cast<float>(v.color.r),
+                                           static_cast<float>(v.color.g), static_cast<float>(v.color.b),
+                                           static_cast<float>(v.color.a)});
+  }
+  return out;
+}
+
+// The mesh is kept while nothing it shows changes and rebuilt for every change, whether made
+// through the label's setters or outside it (the fonts' fallback order, the sprite sheet's glyphs).
+TEST_F(LabelTest, AChangeRedrawsTheLabelAndASteadyFrameKeepsItsMesh) {
+  auto sheet = SpriteSheet::FromGrid(Texture2D::Create(64, 32), 2, 1, 1);  // one glyph of two cells
+  struct Case {
+    const char* what;
+    std::function<void(Label*)> change;
+  } cases[] = {
+      {"text", [](Label* l) { l->setText("ab<b>d</b><sprite=1>"); }},
+      {"font size", [](Label* l) { l->setFontSize(40); }},
+      {"character spacing", [](Label* l) { l->setCharacterSpacing(25); }},
+      {"alignment", [](Label* l) { l->setAlignment(HAlign::Right, VAlign::Top); }},
+      {"upper case", [](Label* l) { l->setFontStyle(kStyleUpperCase); }},
+      {"markup off", [](Label* l) { l->setRichText(false); }},
+      {"colour", [](Label* l) { l->setColor(Color(0, 1, 0, 1)); }},
+      {"rectangle", [](Label* l) { l->rectTransform()->setSizeDelta({200, 60}); }},
+      {"sheet gains the sprite asked for", [&](Label*) { sheet->glyphs.push_back(sheet->glyphs[0]); }},
+      {"fallback order", [](Label*) { ASSERT_TRUE(fonts::MoveFallbackToFront(fonts::kTraditionalChinese)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sheet->glyphs.resize(1);
+    Label* l = MakeLabel({300, 60}, "ab<b>c</b><sprite=1>中");
+    l->setSpriteSheet(sheet);
+    const Drawn before = DrawnGeometry(canvas);
+    const std::uint64_t version = l->meshVersion();
+    EXPECT_EQ(DrawnGeometry(canvas), before);
+    EXPECT_EQ(l->meshVersion(), version) << "rebuilt without a change";
+    c.change(l);
+    const Drawn after = DrawnGeometry(canvas);
+    EXPECT_NE(l->meshVersion(), version);
+    EXPECT_NE(after, before);
+    Destroy(l->gameObject());
+    driver.RunFrames(1);
+  }
 }
 
 TEST_F(LabelTest, WorldLabelsMeasureAndDrawInWorldUnits) {
