@@ -16,6 +16,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup_hooks.h"
 #include "game/ui/popup_panel_fit.h"
+#include "game/ui/scroll_cue.h"
 
 namespace orv {
 
@@ -215,6 +216,7 @@ Template LanguageSelectPopup::MakeTemplate() {
     }
     ScrollListElement list = ScrollList(panel).Name("Languages");
     list.Fill(ui::Padding{sp.l, sp.l, sp.m + title_h + sp.s, sp.l + sp.button_height + sp.m});
+    gameui::AddScrollCue(list.object());
     GroupElement content = list.content();
     content.Spacing(sp.s).ControlSize(true, true).Expand(true, false);
 

@@ -15,6 +15,7 @@
 #include "game/ui/widgets/flying_icon_animator.h"
 #include "game/ui/widgets/pointers.h"
 #include "game/ui/widgets/virtual_scroll_list.h"
+#include "game/ui/scroll_cue.h"
 
 namespace orv::progression {
 
@@ -281,6 +282,7 @@ GameObject* BuildAchievementRowTemplate() {
 VirtualScrollList* MakeList(kit::Parent body, float top, Template row) {
   auto scroll = kit::ScrollList(body).Name("List").Fill(ui::Padding{0, 0, top, 0});
   auto* list = scroll.object()->AddComponent<VirtualScrollList>();
+  gameui::AddScrollCue(scroll.object());
   list->layout.RowHeight = kRowHeight;
   list->layout.Spacing = 12;
   list->layout.RowWidth = 0;

@@ -10,6 +10,7 @@
 #include "game/ui/popup_hooks.h"
 #include "game/ui/popup_panel_fit.h"
 #include "game/weapons/weapon_damage_attribution.h"
+#include "game/ui/scroll_cue.h"
 
 namespace orv::weapons {
 
@@ -48,6 +49,7 @@ Template WeaponInfoPopup::MakeTemplate() {
     // The rows scroll when the panel is shorter than authored (landscape); title, text and close stay.
     kit::ScrollListElement scroll = kit::ScrollList(panel).Name("Rows");
     scroll.Fill(ui::Padding{sp.l, sp.l, sp.m + title_h + desc_h + sp.s, sp.l + sp.button_height + sp.m});
+    gameui::AddScrollCue(scroll.object());
     kit::GroupElement list = scroll.content();
     list.Spacing(sp.xs);
     for (const auto& [key, field] : rows) {

@@ -2,6 +2,7 @@
 
 #include "game/events/asteroid/screens/asteroid_screens.h"
 #include "game/localization/localization.h"
+#include "game/ui/scroll_cue.h"
 
 namespace orv::events {
 
@@ -98,6 +99,7 @@ void AsteroidPopup::BuildCards(kit::ImageElement& panel, float top, float bottom
     }
     kit::ScrollListElement list = kit::ScrollList(panel);
     list.Fill(ui::Padding{sp.l, sp.l, top, bottom});
+    gameui::AddScrollCue(list.object());
     kit::GroupElement c = list.content();
     c.Spacing(sp.s);
     return c;
