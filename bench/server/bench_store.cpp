@@ -76,6 +76,13 @@ std::vector<EventMember> BucketOf100(SavedStore& s, EventStore& events) {
   return members;
 }
 
+// Another member's write, as lands before a read under load: a reader of a changed file starts from
+// an empty page cache.
+void WriteAnother(EventStore& events, std::vector<EventMember>& members, std::size_t i, std::int64_t& now) {
+  EventMember& w = members[(i + 50) % members.size()];
+  if (events.SetBest(w, w.best, 0, ++now)) w.best_ms = w.last_submit_ms = now;
+}
+
 // A member's rank among 100 with scores spread over a few exponents, each member in turn: what a
 // submit reads after its write.
 void BM_SqliteEventRank(benchmark::State& state) {
@@ -91,8 +98,7 @@ void BM_SqliteEventRank(benchmark::State& state) {
       // As under load: another member's write lands first, and a reader of a changed file starts
       // from an empty page cache.
       state.PauseTiming();
-      EventMember& w = members[(i + 50) % members.size()];
-      if (events.SetBest(w, w.best, 0, ++now)) w.best_ms = w.last_submit_ms = now;
+      WriteAnother(events, members, i, now);
       state.ResumeTiming();
     }
     benchmark::DoNotOptimize(events.RankOf(members[i++ % members.size()], &count));
@@ -113,8 +119,7 @@ void BM_SqliteEventReportReads(benchmark::State& state) {
   std::int64_t now = 2000;
   for (auto _ : state) {
     state.PauseTiming();
-    EventMember& w = members[(i + 50) % members.size()];
-    if (events.SetBest(w, w.best, 0, ++now)) w.best_ms = w.last_submit_ms = now;
+    WriteAnother(events, members, i, now);
     state.ResumeTiming();
     const EventMember& m = members[i++ % members.size()];
     const events::EventScore raised{m.best.sm, m.best.se + 1};

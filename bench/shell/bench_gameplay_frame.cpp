@@ -255,14 +255,16 @@ int ColdFrames(int fallback) {
 // (callgrind --collect-atstart=no --toggle-collect='*ColdTick*').
 [[gnu::noinline]] double ColdTick(GameplayScene& scene) { return scene.Tick(); }
 
+bool EvictorIsUp(benchmark::State& state, const CacheEvictor& evictor) {
+  if (!evictor.ok()) state.SkipWithError("no memory for the buffer that empties the caches");
+  return evictor.ok();
+}
+
 void BM_SimulationCold(benchmark::State& state) {
   GameplayScene scene;
   if (!RunIsUp(state)) return;
   CacheEvictor evictor;
-  if (!evictor.ok()) {
-    state.SkipWithError("no memory for the buffer that empties the caches");
-    return;
-  }
+  if (!EvictorIsUp(state, evictor)) return;
   std::vector<double> samples;
   for (auto _ : state) {
     evictor.Evict();
@@ -299,10 +301,7 @@ void BM_SubmissionCold(benchmark::State& state) {
   GameplayScene scene;
   if (!RunIsUp(state)) return;
   CacheEvictor evictor;
-  if (!evictor.ok()) {
-    state.SkipWithError("no memory for the buffer that empties the caches");
-    return;
-  }
+  if (!EvictorIsUp(state, evictor)) return;
   std::vector<double> samples, per_camera;
   std::vector<std::vector<double>> camera_samples;
   for (auto _ : state) {

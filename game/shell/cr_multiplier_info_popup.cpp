@@ -30,19 +30,12 @@ Template CrMultiplierInfoPopup::MakeTemplate() {
     ImageElement panel = Panel(root, "Panel").Size(size);
     LabelElement title = PopupTitle(panel, false).title;
     // On a short screen the panel gets shorter and the rows scroll, at their own type size.
-    GroupElement list = gameui::ScrollingRows(panel, top, bottom, sp.l, sp.xs);
     gameui::FitPanelToRoom(root, panel.rect(), size)->MinHeight = top + bottom + 3 * (row_h + sp.xs);
     // On a landscape screen the rows stand in two columns, so the total shows without a scroll.
-    GroupElement right = gameui::ScrollingRows(panel, top, bottom, sp.l, sp.xs);
-    right.transform()->parent()->gameObject()->SetActive(false);
-    auto* columns = root->AddComponent<gameui::TwoColumnRows>();
-    auto list_of = [](const GroupElement& g) { return ui::RectTransform::On(g.transform()->parent()->gameObject()); };
-    columns->Left = list_of(list);
-    columns->Right = list_of(right);
-    columns->Tall = size;
-    columns->RowStep = row_h + sp.xs;
-    columns->Gap = sp.m;
-    columns->WideWidth = 2 * 540 + sp.m + 2 * sp.l;
+    gameui::TwoColumnLists lists = gameui::TwoColumnScrollingRows(root, panel, top, bottom, sp.l, sp.xs, size,
+                                                                  row_h + sp.xs, 2 * 540 + sp.m + 2 * sp.l);
+    lists.columns->Gap = sp.m;
+    GroupElement list = lists.left;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const bool total = i + 1 == rows.size();
       // The total stands apart in the credits' gold; the factors sit on plain cards.

@@ -93,6 +93,20 @@ ui::kit::GroupElement ScrollingRows(ui::kit::Parent panel, float top, float bott
   return content;
 }
 
+TwoColumnLists TwoColumnScrollingRows(GameObject* root, ui::kit::Parent panel, float top, float bottom, float side,
+                                      float spacing, Vec2 tall, float row_step, float wide_width) {
+  TwoColumnLists out{ScrollingRows(panel, top, bottom, side, spacing), ScrollingRows(panel, top, bottom, side, spacing)};
+  auto list_of = [](const ui::kit::GroupElement& g) { return ui::RectTransform::On(g.transform()->parent()->gameObject()); };
+  out.right.transform()->parent()->gameObject()->SetActive(false);
+  out.columns = root->AddComponent<TwoColumnRows>();
+  out.columns->Left = list_of(out.left);
+  out.columns->Right = list_of(out.right);
+  out.columns->Tall = tall;
+  out.columns->RowStep = row_step;
+  out.columns->WideWidth = wide_width;
+  return out;
+}
+
 void TwoColumnRows::Apply() {
   auto* own = ui::RectTransform::On(gameObject());
   ui::RectTransform *left = Left.get(), *right = Right.get();

@@ -101,6 +101,16 @@ class TwoColumnRows final : public Component {
   float left_right_ = 0;  // the left list's right offset in one column
 };
 
+// Rows that stand in two columns on a landscape screen: two `ScrollingRows` over `panel` (the right
+// one hidden in one column) and their `TwoColumnRows` on `root`, which widens the panel to
+// `wide_width`; rows go into `left`. Add the panel's fit to `root` first.
+struct TwoColumnLists {
+  ui::kit::GroupElement left, right;
+  TwoColumnRows* columns = nullptr;
+};
+TwoColumnLists TwoColumnScrollingRows(GameObject* root, ui::kit::Parent panel, float top, float bottom, float side,
+                                      float spacing, Vec2 tall, float row_step, float wide_width);
+
 // Adds the fit to a popup root whose panel was built at `authored` size.
 PopupPanelFit* FitPanelToRoom(GameObject* root, ui::RectTransform* panel, Vec2 authored);
 

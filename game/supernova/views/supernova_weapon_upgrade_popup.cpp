@@ -113,21 +113,15 @@ Template SupernovaWeaponUpgradePopup::MakeTemplate() {
     desc.Align(ui::HAlign::Center, ui::VAlign::Top).Wrap().Color(th.palette.text_muted);
     const float top = sp.m + title_h + 56 + sp.s;
     // The rungs scroll where the panel gets shorter (a landscape screen), at their own type size.
-    kit::GroupElement rows = gameui::ScrollingRows(panel, top, sp.l, sp.l, sp.xs).Name("Rungs");
     const Vec2 size{kWidth, top + 6 * (kRowHeight + sp.xs) + sp.l};
     panel.Size(size);
     gameui::FitPanelToRoom(root, panel.rect(), size)->MinHeight = top + sp.l + 2 * (kRowHeight + sp.xs);
     // On a landscape screen the rungs stand in two columns, every rung in view.
-    kit::GroupElement right = gameui::ScrollingRows(panel, top, sp.l, sp.l, sp.xs).Name("RungsRight");
-    right.transform()->parent()->gameObject()->SetActive(false);
-    auto* columns = root->AddComponent<gameui::TwoColumnRows>();
-    auto list_of = [](const kit::GroupElement& g) { return ui::RectTransform::On(g.transform()->parent()->gameObject()); };
-    columns->Left = list_of(rows);
-    columns->Right = list_of(right);
-    columns->Tall = size;
-    columns->RowStep = kRowHeight + sp.xs;
-    columns->Gap = sp.m;
-    columns->WideWidth = 2 * 560 + sp.m + 2 * sp.l;
+    gameui::TwoColumnLists lists = gameui::TwoColumnScrollingRows(root, panel, top, sp.l, sp.l, sp.xs, size,
+                                                                  kRowHeight + sp.xs, 2 * 560 + sp.m + 2 * sp.l);
+    lists.columns->Gap = sp.m;
+    kit::GroupElement rows = lists.left.Name("Rungs");
+    lists.right.Name("RungsRight");
     popup->CloseButton = close.button();
     popup->TitleText = title.label();
     popup->DescriptionText = desc.label();
