@@ -190,7 +190,9 @@ TEST(SqliteStoreFile, TheFileAndItsCompanionsAreOwnerOnly) {
 TEST(SqliteStoreFile, SustainedSavingKeepsTheLogNearItsLimit) {
   TempDir dir;
   const std::string path = dir.File("store.db");
-  constexpr std::int64_t kLimit = 1 << 20;
+  // Large enough that what a loaded machine commits during the log's last pass (about 1 MB seen)
+  // stays a share of it, small beside the 50 MB the log grew to unbounded.
+  constexpr std::int64_t kLimit = 4 << 20;
   constexpr int kWriters = 4, kSavesEach = 1500;
   auto store = SqliteStorage::Open(path, 6, kLimit);
   for (int w = 0; w < kWriters; ++w) ASSERT_TRUE(store->CreateUser(UserRecord{"u" + std::to_string(w), 1, false, "", ""}));
@@ -224,9 +226,8 @@ TEST(SqliteStoreFile, SustainedSavingKeepsTheLogNearItsLimit) {
     });
   for (auto& t : threads) t.join();
   // Without the bound the log held all 6,000 saves: about 50 MB.
-  // Past its limit by no more than the batches committed while the log's last pass finished; on a
-  // loaded machine those reach a third of a limit this small, so the bound is the served one: twice
-  // the limit (64 MB at the shipped 32 MiB).
+  // Past its limit by no more than the batches committed while the log's last pass finished, so
+  // the bound is the served one: twice the limit (64 MB at the shipped 32 MiB).
   EXPECT_LT(largest.load(), 2 * kLimit);
   for (int w = 0; w < kWriters; ++w) EXPECT_EQ(store->GetCloudSave("u" + std::to_string(w))->save_version, kSavesEach);
   store.reset();
