@@ -143,10 +143,12 @@ class Load {
     std::lock_guard lock(mu_);
     return counts_[status];
   }
-  int Total() {
+  // Answers of any other status, read under one lock: the crowd keeps counting between two reads.
+  int CountOtherThan(int status) {
     std::lock_guard lock(mu_);
     int n = 0;
-    for (const auto& [_, c] : counts_) n += c;
+    for (const auto& [s, c] : counts_)
+      if (s != status) n += c;
     return n;
   }
   // "status: count" of every status heard, for a failure's message.
@@ -205,7 +207,7 @@ TEST(StoreOutage, ARestartedThenStalledPostgresGivesPromptAnswersAndRecoversByIt
   load.Reset();
   ASSERT_TRUE(WaitFor([&] { return load.Count(200) >= 200; }, 30));
   EXPECT_EQ(load.Count(500), 0);
-  EXPECT_EQ(load.Count(200), load.Total()) << load.Summary();
+  EXPECT_EQ(load.CountOtherThan(200), 0) << load.Summary();
 
   // A stall: /healthz says so at once, requests hear 503 with Retry-After (none hangs, none is
   // a 500), and nothing holds the workers.
@@ -272,7 +274,7 @@ TEST(StoreOutage, TheEventsStoreRestartedThenStalledAnswersPromptlyAndRecovers) 
   load.Reset();
   ASSERT_TRUE(WaitFor([&] { return load.Count(200) >= 200; }, 30));
   EXPECT_EQ(load.Count(500), 0);
-  EXPECT_EQ(load.Count(200), load.Total()) << load.Summary();
+  EXPECT_EQ(load.CountOtherThan(200), 0) << load.Summary();
 
   relay.Stall();
   load.Reset();
