@@ -364,7 +364,10 @@ void Report(benchmark::State& state, const LoadResult& r, int connections, bool 
   state.counters["answers"] = static_cast<double>(r.answers);
   std::int64_t not_ok = 0;
   for (const auto& [status, n] : r.statuses)
-    if (status != 200) not_ok += n;
+    if (status != 200) {
+      not_ok += n;
+      state.counters["status_" + std::to_string(status)] = static_cast<double>(n);  // which failures
+    }
   state.counters["non200"] = static_cast<double>(not_ok);
   state.counters["ok_rate"] = r.seconds > 0 ? (r.answers - not_ok) / r.seconds : 0;
   if (is_health) g_health_rate[connections] = r.rate();

@@ -339,6 +339,9 @@ struct WalWatch {
   // After readers kept the log from starting over, the writer tries again only once the log has
   // grown this far: each try holds the writer for its wait on them.
   int retry_at_frames = 0;  // the writer's thread only
+  // Set by the writer when a pass of the checkpointer's refused its restart well past the limit:
+  // the checkpointer starts no pass then, so the writer's next try finds none running.
+  std::atomic<bool> restart_wanted{false};
 };
 
 int OnWalCommit(void* arg, sqlite3*, const char*, int frames) {
@@ -450,10 +453,12 @@ using Lease = SqliteStorage::Pool::Lease;
 // meanwhile) back to back once the log passes half its limit, so only a short tail is left to
 // copy when it passes the limit. The log starts over only once every frame is copied and no
 // reader still reads one, which needs a moment without commits: the writer makes that moment
-// itself, between two batches, with a restart checkpoint of that short tail, so nothing ever
-// waits on the checkpointer (SQLite refuses a second checkpoint at once: the writer then tries
-// again after its next batch). The restart waits for readers only briefly; one still reading
-// leaves the restart to the next commit, which starts the log over by itself once they are gone.
+// itself, between two batches, with a restart checkpoint of that short tail, so the writer does
+// not wait on the checkpointer. SQLite refuses a second checkpoint at once: the writer then tries
+// again after its next batch, and well past the limit the checkpointer starts no pass until the
+// writer's restart (a loaded machine's passes leave it almost no gap). The restart waits for
+// readers only briefly; one still reading leaves the restart to the next commit, which starts
+// the log over by itself once they are gone.
 // Data stays durable throughout: the database file is synced before any frame may be overwritten.
 constexpr int kRestartPolls = 20;  // 100 us apart: readers hold the log for well under 2 ms
 
@@ -493,6 +498,11 @@ class SqliteStorage::SaveWriter {
           try {
             With([&](Connection& c) {
               const Restart r = RestartLog(c, wal);
+              // Under load the checkpointer is nearly always inside a pass (its copy and the
+              // database's sync) and a pass refuses the restart, so tried only between passes the
+              // log could grow for minutes; well past the limit the checkpointer stands aside.
+              wal.restart_wanted.store(r == Restart::CheckpointerBusy && frames >= wal.limit_frames + wal.limit_frames / 4,
+                                       std::memory_order_relaxed);
               wal.retry_at_frames = r == Restart::ReadersStay ? frames + std::max(1, wal.limit_frames / 32) : 0;
             });
           } catch (...) {
@@ -746,7 +756,8 @@ class SqliteStorage::Checkpointer {
       const bool writer_busy = now_time - last_batch_seen < kQuietInterval;
       // Copying never holds a writer, so it goes on past the limit too: the writer's restart is
       // then left only the frames of the last moments to copy.
-      if (frames > 0 && frames != copied_up_to) {
+      const bool standing_aside = writer_busy && wal_.restart_wanted.load(std::memory_order_relaxed);
+      if (frames > 0 && frames != copied_up_to && !standing_aside) {
         int log_frames = 0, done = 0;
         if (sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, &done) ==
                 SQLITE_OK &&
