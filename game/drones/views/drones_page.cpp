@@ -30,6 +30,7 @@ constexpr float kPageTop = 132 + 96;
 constexpr float kPageBottom = 148;
 constexpr float kSlotW = 196, kSlotH = 236;
 constexpr float kCardH = 196;
+constexpr float kMinCardH = 150;
 constexpr int kColumns = 4;
 constexpr float kSlotsTop = 96;
 constexpr float kHintTop = kSlotsTop + kSlotH + 12;
@@ -310,7 +311,7 @@ GameObject* DronesPage::Build() {
   if (ui::Label* l = heading.label()) Loc::Set(*l, "UI.Drones.Collection");
 
   kit::ScrollListElement list = kit::ScrollList(card);
-  gameui::AddScrollCue(list.object());
+  p->ListCue = gameui::AddScrollCue(list.object());
   list.Fill(ui::Padding{sp.m, sp.m, kListTop, sp.s + sp.button_height + sp.m});
   kit::GroupElement content = list.content();
   content.Spacing(sp.xs).Padding(ui::Padding{0, 0, 0, 0});
@@ -494,6 +495,7 @@ bool DronesPage::ApplyLayout() {
   const float tab_font = Th().FontSize(wide_ ? kit::TextStyle::Small : kit::TextStyle::Body);
   for (ui::Button* b : {DronesTabButton.get(), SatellitesTabButton.get()})
     if (ui::Label* l = b ? b->gameObject()->GetComponentInChildren<ui::Label>() : nullptr) l->setFontSize(tab_font);
+  float list_h = kCardH;  // the wide list's height
   if (!wide_) {
     place(TitleRect.get(), {0, 1}, {0, 1}, {0, 1}, {320, 72}, {sp.l, -sp.s});
     place(OmniumRect.get(), {1, 1}, {1, 1}, {1, 1}, {260, 60}, {-sp.m, -22});
@@ -516,20 +518,40 @@ bool DronesPage::ApplyLayout() {
     place(TitleRect.get(), {0, 1}, {0, 1}, {0, 1}, {320, 72}, {sp.l, -sp.xs});
     place(SlotsRect.get(), {0, 1}, {kSplit, 1}, {0.5f, 1}, {-2 * sp.m, slot_h}, {0, -(72 + sp.s)});
     place(QuickEquipRect.get(), {kSplit, 1}, {kSplit, 1}, {1, 1}, {220, 64}, {-sp.m, -sp.xs - 4});
-    place(OmniumRect.get(), {1, 1}, {1, 1}, {1, 1}, {220, 56}, {-sp.m, -sp.s});
-    place(MiningButtonRect.get(), {1, 1}, {1, 1}, {1, 1}, {130, 56}, {-(sp.m + 220 + sp.s), -sp.s});
-    place(HintRect.get(), {kSplit, 1}, {1, 1}, {0.5f, 1}, {-(sp.m + 390), 56}, {-195, -sp.s});
-    place(HeadingRect.get(), {kSplit, 1}, {1, 1}, {0.5f, 1}, {-(sp.m + 390), 56}, {-195, -sp.s});
-    place(MiningOfferRect.get(), {1, 0}, {1, 0}, {1, 0}, {220, 56}, {-sp.m, sp.s});
+    // The head row of the right column, from the right: omnium, Mine, the offer's button while it
+    // shows, then the heading in what is left. The list takes the whole height under it, so its
+    // row of cards shows whole.
+    constexpr float kOmniumW = 180, kMineW = 130, kOfferW = 150, kMinHeadingW = 120;
+    place(OmniumRect.get(), {1, 1}, {1, 1}, {1, 1}, {kOmniumW, 56}, {-sp.m, -sp.s});
+    place(MiningButtonRect.get(), {1, 1}, {1, 1}, {1, 1}, {kMineW, 56}, {-(sp.m + kOmniumW + sp.s), -sp.s});
+    const float buttons = kOmniumW + sp.s + kMineW + sp.s;
+    // A column too narrow for the offer in its head row keeps it under the list.
+    const bool offer_in_head = offer && size.x * (1 - kSplit) - sp.m >= buttons + kOfferW + sp.s + kMinHeadingW;
+    const bool offer_at_foot = offer && !offer_in_head;
+    if (offer_at_foot) place(MiningOfferRect.get(), {1, 0}, {1, 0}, {1, 0}, {220, 56}, {-sp.m, sp.s});
+    else place(MiningOfferRect.get(), {1, 1}, {1, 1}, {1, 1}, {kOfferW, 56}, {-(sp.m + buttons), -sp.s});
+    const float head_right = sp.m + buttons + (offer_in_head ? kOfferW + sp.s : 0);
+    for (ui::RectTransform* r : {HintRect.get(), HeadingRect.get()}) {
+      if (!r) continue;
+      r->setAnchors({kSplit, 1}, {1, 1});
+      r->setPivot({0, 1});
+      r->setOffsetMin({0, -(sp.s + 56)});
+      r->setOffsetMax({-head_right, -sp.s});
+    }
     if (ui::RectTransform* l = ListRect.get()) {
       l->setAnchors({kSplit, 0}, {1, 1});
-      l->setOffsetMin({0, offer ? sp.s + 56 + sp.s : sp.s});
+      l->setOffsetMin({0, offer_at_foot ? sp.s + 56 + sp.s : sp.s});
       l->setOffsetMax({-sp.m, -(56 + 2 * sp.s)});
     }
+    list_h = size.y - (56 + 2 * sp.s) - (offer_at_foot ? sp.s + 56 + sp.s : sp.s);
   }
   // Four cards fill the list's width.
   const float list_w = wide_ ? size.x * (1 - kSplit) - sp.m : size.x - 2 * sp.m;
   card_w_ = std::clamp((list_w - (kColumns - 1) * sp.xs - 4) / kColumns, 100.0f, 200.0f);
+  // A short list (landscape) shows one whole row of cards, a little shorter where it must.
+  card_h_ = wide_ ? std::clamp(list_h, kMinCardH, kCardH) : kCardH;
+  // There the row fills the list: a short cue, so the cards' names under it stay readable.
+  if (ListCue) ListCue->Height = wide_ ? 24 : 56;
   SizeCards();
   // The slots' pictures follow the slot's height.
   const float slot_h = SlotsRect ? SlotsRect->sizeDelta().y : kSlotH;
@@ -564,8 +586,9 @@ void DronesPage::OnDestroy() { cards_.clear(); }
 void DronesPage::SizeCards() {
   for (const auto& c : cards_)
     if (DroneElementUI* card = c.get()) {
-      if (auto* r = card->GetComponent<ui::RectTransform>()) r->setSizeDelta({card_w_, kCardH});
-      kit::ImageElement(card->gameObject()).Preferred(card_w_, kCardH);
+      if (auto* r = card->GetComponent<ui::RectTransform>()) r->setSizeDelta({card_w_, card_h_});
+      kit::ImageElement(card->gameObject()).Preferred(card_w_, card_h_);
+      if (Transform* row = card->transform()->parent()) kit::Element(row->gameObject()).Preferred(-1, card_h_);
     }
 }
 

@@ -3,6 +3,8 @@
 // cover mode and maximum level; and the seams through which the rest of the game reaches the drones.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/core.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
@@ -218,6 +220,48 @@ TEST_F(DronesViewTest, TheMiningOfferButtonWalksTheTwoOffersAndThenHides) {
   };
   EXPECT_TRUE(disjoint(page->MiningOfferRect.get(), page->QuickEquipRect.get())) << "wide: " << page->WideLayout();
   EXPECT_TRUE(disjoint(page->MiningOfferRect.get(), page->ListRect.get())) << "wide: " << page->WideLayout();
+}
+
+// On a landscape phone, with the offer's button shown and without: the first row of cards shows
+// whole in the list, and the right column's head row (heading, offer, Mine, omnium) stands clear
+// of itself and of the list.
+TEST_F(DronesViewTest, AWidePageShowsAWholeRowOfCardsUnderItsHeadRow) {
+  test_support::ResetHeadlessUiScene(1280, 720);
+  canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
+  DronesPage* page = Page();
+  auto box = [](const Component* c) {
+    Vec3 w[4];
+    ui::RectTransform::On(c->gameObject())->GetWorldCorners(w);
+    return Rect::MinMaxRect(w[0].x, w[0].y, w[2].x, w[2].y);
+  };
+  auto apart = [](const Rect& a, const Rect& b) {
+    return a.xMax() <= b.xMin() + 0.5f || b.xMax() <= a.xMin() + 0.5f || a.yMax() <= b.yMin() + 0.5f || b.yMax() <= a.yMin() + 0.5f;
+  };
+  for (const bool offer : {true, false}) {
+    page->MiningOffer->gameObject()->SetActive(offer);
+    Engine::Tick(0.02);
+    Engine::Tick(0.02);
+    const std::string at = offer ? "with the offer" : "without the offer";
+    ASSERT_TRUE(page->WideLayout()) << at;
+    const Rect list = box(page->ListRect.get());
+    ASSERT_FALSE(page->Cards().empty());
+    const float top = box(page->Cards().front().get()).yMax();
+    int whole = 0;
+    for (const auto& c : page->Cards()) {
+      const Rect r = box(c.get());
+      if (std::abs(r.yMax() - top) > 0.5f) continue;
+      EXPECT_GE(r.yMin(), list.yMin() - 0.5f) << "a card of the first row cut at the list's foot, " << at;
+      EXPECT_LE(r.yMax(), list.yMax() + 0.5f) << at;
+      ++whole;
+    }
+    EXPECT_EQ(whole, 4) << at;
+    std::vector<Rect> head = {box(page->HeadingRect.get()), box(page->MiningButtonRect.get()), box(page->OmniumRect.get())};
+    if (offer) head.push_back(box(page->MiningOfferRect.get()));
+    for (std::size_t i = 0; i < head.size(); ++i) {
+      EXPECT_TRUE(apart(head[i], list)) << "head part " << i << ", " << at;
+      for (std::size_t j = i + 1; j < head.size(); ++j) EXPECT_TRUE(apart(head[i], head[j])) << i << " and " << j << ", " << at;
+    }
+  }
 }
 
 TEST_F(DronesViewTest, CostPopupLinesAndCoverMode) {
