@@ -372,6 +372,7 @@ void DronesPage::Init(GameController*) {
     if (gameObject()->activeInHierarchy()) RefreshSlots();
   });
   Show(ReplaceModeRoot, false);
+  ApplyModeHint();
   Show(SlotPickOverlay, false);
   if (ui::Button* b = DronesTabButton.get()) Listen(b->onClick, [this] { ShowView(DronesPageView::Drones); });
   if (ui::Button* b = SatellitesTabButton.get())
@@ -531,13 +532,15 @@ bool DronesPage::ApplyLayout() {
     if (offer_at_foot) place(MiningOfferRect.get(), {1, 0}, {1, 0}, {1, 0}, {220, 56}, {-sp.m, sp.s});
     else place(MiningOfferRect.get(), {1, 1}, {1, 1}, {1, 1}, {kOfferW, 56}, {-(sp.m + buttons), -sp.s});
     const float head_right = sp.m + buttons + (offer_in_head ? kOfferW + sp.s : 0);
-    for (ui::RectTransform* r : {HintRect.get(), HeadingRect.get()}) {
-      if (!r) continue;
+    if (ui::RectTransform* r = HeadingRect.get()) {
       r->setAnchors({kSplit, 1}, {1, 1});
       r->setPivot({0, 1});
       r->setOffsetMin({0, -(sp.s + 56)});
       r->setOffsetMax({-head_right, -sp.s});
     }
+    // The mode hint needs a row's width: it takes the left column's head (selector and quick
+    // equip) while a mode is on.
+    place(HintRect.get(), {0, 1}, {kSplit, 1}, {0.5f, 1}, {-2 * sp.m, 64}, {0, -(sp.xs + 4)});
     if (ui::RectTransform* l = ListRect.get()) {
       l->setAnchors({kSplit, 0}, {1, 1});
       l->setOffsetMin({0, offer_at_foot ? sp.s + 56 + sp.s : sp.s});
@@ -552,6 +555,7 @@ bool DronesPage::ApplyLayout() {
   card_h_ = wide_ ? std::clamp(list_h, kMinCardH, kCardH) : kCardH;
   // There the row fills the list: a short cue, so the cards' names under it stay readable.
   if (ListCue) ListCue->Height = wide_ ? 24 : 56;
+  ApplyModeHint();
   SizeCards();
   // The slots' pictures follow the slot's height.
   const float slot_h = SlotsRect ? SlotsRect->sizeDelta().y : kSlotH;
@@ -582,6 +586,15 @@ void DronesPage::Update() {
 }
 
 void DronesPage::OnDestroy() { cards_.clear(); }
+
+void DronesPage::ApplyModeHint() {
+  const bool on = ReplaceModeRoot && ReplaceModeRoot->activeSelf();
+  // The hint stands where the collection's heading is (tall) or the selector and quick equip are
+  // (wide); what it covers steps aside while it shows.
+  if (HeadingRect) HeadingRect->gameObject()->SetActive(!(on && !wide_));
+  for (const Ref<ui::RectTransform>& r : {TabsRect, QuickEquipRect})
+    if (r) r->gameObject()->SetActive(!(on && wide_));
+}
 
 void DronesPage::SizeCards() {
   for (const auto& c : cards_)
@@ -709,6 +722,7 @@ void DronesPage::EnterReplaceMode(const DroneDefinition* drone) {
   replace_mode_ = true;
   pending_drone_ = drone;
   Show(ReplaceModeRoot, true);
+  ApplyModeHint();
   SetText(ReplaceModeHint, Loc::Get("UI.Drones.ReplaceHint", drone ? Loc::Get("Content.Drone." + drone->Id) : std::string()));
   RefreshSlots();
 }
@@ -717,6 +731,7 @@ void DronesPage::ExitReplaceMode() {
   replace_mode_ = false;
   pending_drone_ = nullptr;
   Show(ReplaceModeRoot, false);
+  ApplyModeHint();
   for (const auto& s : EquipSlots)
     if (DroneEquipSlotUI* slot = s.get()) slot->SetReplaceHighlight(false);
 }
@@ -727,6 +742,7 @@ void DronesPage::EnterSlotPickMode(std::int32_t slot) {
   pending_slot_ = slot;
   Show(SlotPickOverlay, true);
   Show(ReplaceModeRoot, true);
+  ApplyModeHint();
   SetText(ReplaceModeHint, Loc::Get("UI.Drones.PickHint", slot + 1));
   for (const auto& c : cards_)
     if (DroneElementUI* card = c.get()) card->SetSlotPickMode(true);
@@ -738,6 +754,7 @@ void DronesPage::ExitSlotPickMode() {
   pending_slot_ = -1;
   Show(SlotPickOverlay, false);
   if (was && !replace_mode_) Show(ReplaceModeRoot, false);
+  ApplyModeHint();
   for (const auto& c : cards_)
     if (DroneElementUI* card = c.get()) card->SetSlotPickMode(false);
 }

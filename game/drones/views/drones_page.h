@@ -140,6 +140,7 @@ class DronesPage final : public gameui::TabPageBase {
   const DroneDefinition* pending_drone_ = nullptr;
   float next_poll_ = 0;
   void SizeCards();
+  void ApplyModeHint();
   Vec2 laid_out_size_{-1, -1};
   bool offer_laid_out_ = false;
   float card_w_ = 148, card_h_ = 196;

@@ -264,6 +264,42 @@ TEST_F(DronesViewTest, AWidePageShowsAWholeRowOfCardsUnderItsHeadRow) {
   }
 }
 
+// A mode's hint stands alone in its row on a tall and a wide page: nothing it covers stays shown
+// (the collection's heading drew over it; on a wide page it had 71 units for its text), and what
+// stepped aside comes back when the mode ends.
+TEST_F(DronesViewTest, TheModeHintHasItsRowToItself) {
+  Own("drone_common_1");
+  for (const test_support::ScreenShape shape : {test_support::ScreenShape{720, 1280}, test_support::ScreenShape{1280, 720}}) {
+    test_support::ResetHeadlessUiScene(shape.width, shape.height);
+    canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
+    DronesPage* page = Page();
+    Engine::Tick(0.02);
+    Engine::Tick(0.02);
+    const std::string at = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    page->EnterReplaceMode(Def("drone_common_1"));
+    Engine::Tick(0.02);
+    ASSERT_TRUE(page->ReplaceModeRoot->activeSelf()) << at;
+    auto box = [](GameObject* g) {
+      Vec3 w[4];
+      ui::RectTransform::On(g)->GetWorldCorners(w);
+      return Rect::MinMaxRect(w[0].x, w[0].y, w[2].x, w[2].y);
+    };
+    const Rect hint = box(page->ReplaceModeHint->gameObject());
+    EXPECT_GE(hint.width, 200.0f) << at;
+    for (const Ref<ui::RectTransform>& r : {page->HeadingRect, page->TabsRect, page->QuickEquipRect, page->TitleRect}) {
+      if (!r || !r->gameObject()->activeInHierarchy()) continue;
+      const Rect o = box(r->gameObject());
+      const bool apart = o.xMax() <= hint.xMin() + 0.5f || hint.xMax() <= o.xMin() + 0.5f || o.yMax() <= hint.yMin() + 0.5f ||
+                         hint.yMax() <= o.yMin() + 0.5f;
+      EXPECT_TRUE(apart) << r->gameObject()->name() << " under the hint, " << at;
+    }
+    page->ExitReplaceMode();
+    EXPECT_TRUE(page->HeadingRect->gameObject()->activeSelf()) << at;
+    EXPECT_TRUE(page->TabsRect->gameObject()->activeSelf()) << at;
+    EXPECT_TRUE(page->QuickEquipRect->gameObject()->activeSelf()) << at;
+  }
+}
+
 TEST_F(DronesViewTest, CostPopupLinesAndCoverMode) {
   // The ultimate drone's five craft lines use the second line of rows.
   auto* craft = Popup<drones::DroneCraftPopup>(drones::DroneCraftPopup::MakeTemplate(Def("drone_ultimate_1")));
