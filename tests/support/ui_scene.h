@@ -44,7 +44,10 @@ inline float SmallestTextSize(GameObject* root, const Transform* canvas) {
   if (!root || unit <= 0) return smallest;
   for (ui::Label* l : root->GetComponentsInChildren<ui::Label>()) {
     if (!l->gameObject()->activeInHierarchy() || l->text().empty()) continue;
-    smallest = std::min(smallest, l->activeFontSize() * l->transform()->lossyScale().y / unit);
+    // A label scaled to nothing (a badge before it pops in) is not drawn.
+    const float scale = l->transform()->lossyScale().y;
+    if (scale <= 0) continue;
+    smallest = std::min(smallest, l->activeFontSize() * scale / unit);
   }
   return smallest;
 }

@@ -30,6 +30,7 @@ constexpr float kPageTop = 132 + 96;
 constexpr float kPageBottom = 148;
 constexpr float kSlotW = 196, kSlotH = 236;
 constexpr float kCardH = 196;
+constexpr float kMinCardH = 150;
 constexpr int kColumns = 4;
 constexpr float kSlotsTop = 96;
 constexpr float kHintTop = kSlotsTop + kSlotH + 12;
@@ -310,7 +311,7 @@ GameObject* DronesPage::Build() {
   if (ui::Label* l = heading.label()) Loc::Set(*l, "UI.Drones.Collection");
 
   kit::ScrollListElement list = kit::ScrollList(card);
-  gameui::AddScrollCue(list.object());
+  p->ListCue = gameui::AddScrollCue(list.object());
   list.Fill(ui::Padding{sp.m, sp.m, kListTop, sp.s + sp.button_height + sp.m});
   kit::GroupElement content = list.content();
   content.Spacing(sp.xs).Padding(ui::Padding{0, 0, 0, 0});
@@ -371,6 +372,7 @@ void DronesPage::Init(GameController*) {
     if (gameObject()->activeInHierarchy()) RefreshSlots();
   });
   Show(ReplaceModeRoot, false);
+  ApplyModeHint();
   Show(SlotPickOverlay, false);
   if (ui::Button* b = DronesTabButton.get()) Listen(b->onClick, [this] { ShowView(DronesPageView::Drones); });
   if (ui::Button* b = SatellitesTabButton.get())
@@ -494,6 +496,7 @@ bool DronesPage::ApplyLayout() {
   const float tab_font = Th().FontSize(wide_ ? kit::TextStyle::Small : kit::TextStyle::Body);
   for (ui::Button* b : {DronesTabButton.get(), SatellitesTabButton.get()})
     if (ui::Label* l = b ? b->gameObject()->GetComponentInChildren<ui::Label>() : nullptr) l->setFontSize(tab_font);
+  float list_h = kCardH;  // the wide list's height
   if (!wide_) {
     place(TitleRect.get(), {0, 1}, {0, 1}, {0, 1}, {320, 72}, {sp.l, -sp.s});
     place(OmniumRect.get(), {1, 1}, {1, 1}, {1, 1}, {260, 60}, {-sp.m, -22});
@@ -516,20 +519,43 @@ bool DronesPage::ApplyLayout() {
     place(TitleRect.get(), {0, 1}, {0, 1}, {0, 1}, {320, 72}, {sp.l, -sp.xs});
     place(SlotsRect.get(), {0, 1}, {kSplit, 1}, {0.5f, 1}, {-2 * sp.m, slot_h}, {0, -(72 + sp.s)});
     place(QuickEquipRect.get(), {kSplit, 1}, {kSplit, 1}, {1, 1}, {220, 64}, {-sp.m, -sp.xs - 4});
-    place(OmniumRect.get(), {1, 1}, {1, 1}, {1, 1}, {220, 56}, {-sp.m, -sp.s});
-    place(MiningButtonRect.get(), {1, 1}, {1, 1}, {1, 1}, {130, 56}, {-(sp.m + 220 + sp.s), -sp.s});
-    place(HintRect.get(), {kSplit, 1}, {1, 1}, {0.5f, 1}, {-(sp.m + 390), 56}, {-195, -sp.s});
-    place(HeadingRect.get(), {kSplit, 1}, {1, 1}, {0.5f, 1}, {-(sp.m + 390), 56}, {-195, -sp.s});
-    place(MiningOfferRect.get(), {1, 0}, {1, 0}, {1, 0}, {220, 56}, {-sp.m, sp.s});
+    // The head row of the right column, from the right: omnium, Mine, the offer's button while it
+    // shows, then the heading in what is left. The list takes the whole height under it, so its
+    // row of cards shows whole.
+    constexpr float kOmniumW = 180, kMineW = 130, kOfferW = 150, kMinHeadingW = 120;
+    place(OmniumRect.get(), {1, 1}, {1, 1}, {1, 1}, {kOmniumW, 56}, {-sp.m, -sp.s});
+    place(MiningButtonRect.get(), {1, 1}, {1, 1}, {1, 1}, {kMineW, 56}, {-(sp.m + kOmniumW + sp.s), -sp.s});
+    const float buttons = kOmniumW + sp.s + kMineW + sp.s;
+    // A column too narrow for the offer in its head row keeps it under the list.
+    const bool offer_in_head = offer && size.x * (1 - kSplit) - sp.m >= buttons + kOfferW + sp.s + kMinHeadingW;
+    const bool offer_at_foot = offer && !offer_in_head;
+    if (offer_at_foot) place(MiningOfferRect.get(), {1, 0}, {1, 0}, {1, 0}, {220, 56}, {-sp.m, sp.s});
+    else place(MiningOfferRect.get(), {1, 1}, {1, 1}, {1, 1}, {kOfferW, 56}, {-(sp.m + buttons), -sp.s});
+    const float head_right = sp.m + buttons + (offer_in_head ? kOfferW + sp.s : 0);
+    if (ui::RectTransform* r = HeadingRect.get()) {
+      r->setAnchors({kSplit, 1}, {1, 1});
+      r->setPivot({0, 1});
+      r->setOffsetMin({0, -(sp.s + 56)});
+      r->setOffsetMax({-head_right, -sp.s});
+    }
+    // The mode hint needs a row's width: it takes the left column's head (selector and quick
+    // equip) while a mode is on.
+    place(HintRect.get(), {0, 1}, {kSplit, 1}, {0.5f, 1}, {-2 * sp.m, 64}, {0, -(sp.xs + 4)});
     if (ui::RectTransform* l = ListRect.get()) {
       l->setAnchors({kSplit, 0}, {1, 1});
-      l->setOffsetMin({0, offer ? sp.s + 56 + sp.s : sp.s});
+      l->setOffsetMin({0, offer_at_foot ? sp.s + 56 + sp.s : sp.s});
       l->setOffsetMax({-sp.m, -(56 + 2 * sp.s)});
     }
+    list_h = size.y - (56 + 2 * sp.s) - (offer_at_foot ? sp.s + 56 + sp.s : sp.s);
   }
   // Four cards fill the list's width.
   const float list_w = wide_ ? size.x * (1 - kSplit) - sp.m : size.x - 2 * sp.m;
   card_w_ = std::clamp((list_w - (kColumns - 1) * sp.xs - 4) / kColumns, 100.0f, 200.0f);
+  // A short list (landscape) shows one whole row of cards, a little shorter where it must.
+  card_h_ = wide_ ? std::clamp(list_h, kMinCardH, kCardH) : kCardH;
+  // There the row fills the list: a short cue, so the cards' names under it stay readable.
+  if (ListCue) ListCue->Height = wide_ ? 24 : 56;
+  ApplyModeHint();
   SizeCards();
   // The slots' pictures follow the slot's height.
   const float slot_h = SlotsRect ? SlotsRect->sizeDelta().y : kSlotH;
@@ -561,11 +587,21 @@ void DronesPage::Update() {
 
 void DronesPage::OnDestroy() { cards_.clear(); }
 
+void DronesPage::ApplyModeHint() {
+  const bool on = ReplaceModeRoot && ReplaceModeRoot->activeSelf();
+  // The hint stands where the collection's heading is (tall) or the selector and quick equip are
+  // (wide); what it covers steps aside while it shows.
+  if (HeadingRect) HeadingRect->gameObject()->SetActive(!(on && !wide_));
+  for (const Ref<ui::RectTransform>& r : {TabsRect, QuickEquipRect})
+    if (r) r->gameObject()->SetActive(!(on && wide_));
+}
+
 void DronesPage::SizeCards() {
   for (const auto& c : cards_)
     if (DroneElementUI* card = c.get()) {
-      if (auto* r = card->GetComponent<ui::RectTransform>()) r->setSizeDelta({card_w_, kCardH});
-      kit::ImageElement(card->gameObject()).Preferred(card_w_, kCardH);
+      if (auto* r = card->GetComponent<ui::RectTransform>()) r->setSizeDelta({card_w_, card_h_});
+      kit::ImageElement(card->gameObject()).Preferred(card_w_, card_h_);
+      if (Transform* row = card->transform()->parent()) kit::Element(row->gameObject()).Preferred(-1, card_h_);
     }
 }
 
@@ -686,6 +722,7 @@ void DronesPage::EnterReplaceMode(const DroneDefinition* drone) {
   replace_mode_ = true;
   pending_drone_ = drone;
   Show(ReplaceModeRoot, true);
+  ApplyModeHint();
   SetText(ReplaceModeHint, Loc::Get("UI.Drones.ReplaceHint", drone ? Loc::Get("Content.Drone." + drone->Id) : std::string()));
   RefreshSlots();
 }
@@ -694,6 +731,7 @@ void DronesPage::ExitReplaceMode() {
   replace_mode_ = false;
   pending_drone_ = nullptr;
   Show(ReplaceModeRoot, false);
+  ApplyModeHint();
   for (const auto& s : EquipSlots)
     if (DroneEquipSlotUI* slot = s.get()) slot->SetReplaceHighlight(false);
 }
@@ -704,6 +742,7 @@ void DronesPage::EnterSlotPickMode(std::int32_t slot) {
   pending_slot_ = slot;
   Show(SlotPickOverlay, true);
   Show(ReplaceModeRoot, true);
+  ApplyModeHint();
   SetText(ReplaceModeHint, Loc::Get("UI.Drones.PickHint", slot + 1));
   for (const auto& c : cards_)
     if (DroneElementUI* card = c.get()) card->SetSlotPickMode(true);
@@ -715,6 +754,7 @@ void DronesPage::ExitSlotPickMode() {
   pending_slot_ = -1;
   Show(SlotPickOverlay, false);
   if (was && !replace_mode_) Show(ReplaceModeRoot, false);
+  ApplyModeHint();
   for (const auto& c : cards_)
     if (DroneElementUI* card = c.get()) card->SetSlotPickMode(false);
 }

@@ -15,6 +15,7 @@
 #include "game/drones/views/drone_mining_offer_button.h"
 #include "game/satellites/views/astronomy_view.h"
 #include "game/ui/hud/tab_bar_ui.h"
+#include "game/ui/scroll_cue.h"
 
 namespace orv::drones {
 
@@ -74,6 +75,7 @@ class DronesPage final : public gameui::TabPageBase {
 
   std::vector<Ref<DroneEquipSlotUI>> EquipSlots;
   Ref<Transform> DroneListContent;
+  Ref<gameui::ScrollCue> ListCue;
   Ref<ui::Button> QuickEquipButton;
   Ref<GameObject> SlotPickOverlay, ReplaceModeRoot;
   Ref<ui::Button> ReplaceModeCancelButton;
@@ -138,9 +140,10 @@ class DronesPage final : public gameui::TabPageBase {
   const DroneDefinition* pending_drone_ = nullptr;
   float next_poll_ = 0;
   void SizeCards();
+  void ApplyModeHint();
   Vec2 laid_out_size_{-1, -1};
   bool offer_laid_out_ = false;
-  float card_w_ = 148;
+  float card_w_ = 148, card_h_ = 196;
   bool wide_ = false;
   DronesPageView view_ = DronesPageView::Drones;
 };

@@ -1,6 +1,7 @@
 #include "game/monetisation/views/offer_element_ui.h"
 
 #include "engine/ui/kit/kit.h"
+#include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/store_hooks.h"
 
@@ -8,26 +9,53 @@ namespace orv::monetisation {
 
 namespace kit = ui::kit;
 
+namespace {
+constexpr float kPriceWidth = 196;
+constexpr float kNameHeight = 44;
+}  // namespace
+
 OfferElementUI* OfferElementUI::BuildRow(kit::Parent parent, Color accent, float height) {
   const kit::Theme& th = kit::Theme::Current();
-  const kit::Spacing& sp = th.spacing;
-  constexpr float kPriceWidth = 196;
   kit::ImageElement card = kit::Card(parent, "OfferRow").Size(600, height).Preferred(-1, height);
   auto* el = card.object()->AddComponent<OfferElementUI>();
   kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
-  name.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + kPriceWidth + sp.m + sp.s), 44).Pos(sp.m, -sp.s);
   name.Align(ui::HAlign::Left).AutoSize().Color(accent);
   kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
-  desc.Anchors({0, 0}, {1, 1}).Pivot({0, 0}).Size(-(sp.m + kPriceWidth + sp.m + sp.s), -(sp.s + 44 + sp.xs)).Pos(sp.m, sp.s);
   desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().Color(th.palette.text_muted);
   kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems).Name("Buy");
-  buy.Anchor({1, 0.5f}).Size(kPriceWidth, sp.button_height).Pos(-sp.m, 0);
   if (ui::Label* c = buy.caption()) kit::LabelElement(c->gameObject()).Wrap(false).AutoSize();
   el->NameText = name.label();
   el->DescriptionText = desc.label();
   el->PriceText = buy.caption();
   el->BuyButton = buy.button();
+  el->tile_ = true;
+  el->SetTile(false);
   return el;
+}
+
+void OfferElementUI::SetTile(bool tile) {
+  if (tile == tile_) return;
+  tile_ = tile;
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  auto rect = [](const auto& ref) { return ref ? ui::RectTransform::On(ref->gameObject()) : nullptr; };
+  auto place = [](ui::RectTransform* r, Vec2 amin, Vec2 amax, Vec2 pivot, Vec2 size, Vec2 pos) {
+    if (!r) return;
+    r->setAnchors(amin, amax);
+    r->setPivot(pivot);
+    r->setSizeDelta(size);
+    r->setAnchoredPosition(pos);
+  };
+  if (!tile) {
+    const float text_w = -(sp.m + kPriceWidth + sp.m + sp.s);
+    place(rect(NameText), {0, 1}, {1, 1}, {0, 1}, {text_w, kNameHeight}, {sp.m, -sp.s});
+    place(rect(DescriptionText), {0, 0}, {1, 1}, {0, 0}, {text_w, -(sp.s + kNameHeight + sp.xs)}, {sp.m, sp.s});
+    place(rect(BuyButton), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {kPriceWidth, sp.button_height}, {-sp.m, 0});
+    return;
+  }
+  // From the top: the name (36), two lines of description (66), then the button over the foot.
+  place(rect(NameText), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, 36}, {0, -sp.xs});
+  place(rect(DescriptionText), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, 66}, {0, -(sp.xs + 36 + 2)});
+  place(rect(BuyButton), {0, 0}, {1, 0}, {0.5f, 0}, {-2 * sp.s, sp.button_height}, {0, sp.xs});
 }
 
 void OfferElementUI::Bind(const std::string& product, const std::string& name, const std::string& description) {

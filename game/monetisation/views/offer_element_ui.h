@@ -19,6 +19,12 @@ class OfferElementUI final : public Component {
 
   // A card row: name and description on the left, the price button on the right.
   static OfferElementUI* BuildRow(ui::kit::Parent parent, Color accent, float height);
+  // The height a row built by BuildRow needs when laid out as a tile (SetTile).
+  static constexpr float kTileHeight = 212;
+  // Lays a BuildRow card out as a tile (name, two lines of description, then the price button
+  // across its foot) for narrow cards side by side, or back as the row.
+  void SetTile(bool tile);
+  bool Tile() const { return tile_; }
 
   void Bind(const std::string& product, const std::string& name, const std::string& description);
   void BindProduct(const std::string& product);
@@ -32,6 +38,7 @@ class OfferElementUI final : public Component {
 
  private:
   std::string product_;
+  bool tile_ = false;
 };
 
 }  // namespace orv::monetisation

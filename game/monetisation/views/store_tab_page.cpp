@@ -37,14 +37,22 @@ namespace {
 constexpr float kPageTop = 132 + 96;
 constexpr float kPageBottom = 148;
 constexpr float kOfferRowHeight = 132;
+constexpr float kRibbonHeight = 64;
+// A wide page (a landscape phone) has 344 units between the HUD's bars: its offers stand as tiles
+// three to a line under a lower ribbon, inside narrower margins, so a whole line of them shows
+// with its ribbon.
+constexpr int kWideOfferColumns = 3;
+constexpr float kWideRibbonHeight = 52;
+constexpr float kWideCueHeight = 24;
 
 std::string GemCost(std::int64_t gems) { return fmt::Format(gems, "N0") + kit::SpriteTag(kIconGem); }
 
-kit::LabelElement Ribbon(kit::Parent parent, const char* key) {
+kit::LabelElement Ribbon(StoreTabPage* page, kit::Parent parent, const char* key) {
   const kit::Theme& th = kit::Theme::Current();
   kit::LabelElement l = kit::Label(parent, "", kit::TextStyle::Title).Name("Ribbon");
-  l.Preferred(-1, 64).Align(ui::HAlign::Left).Color(th.palette.credits);
+  l.Preferred(-1, kRibbonHeight).Align(ui::HAlign::Left).Color(th.palette.credits);
   if (ui::Label* lab = l.label()) Loc::Set(*lab, key);
+  page->Ribbons.emplace_back(l.object());
   return l;
 }
 
@@ -68,15 +76,17 @@ GameObject* StoreTabPage::Build() {
   auto* p = page.object()->AddComponent<StoreTabPage>();
   kit::ImageElement body = kit::Panel(page, "Body").Fill(ui::Padding{sp.m, sp.m, sp.m, sp.m});
   kit::ScrollListElement list = kit::ScrollList(body);
-  gameui::AddScrollCue(list.object());
+  p->Cue = gameui::AddScrollCue(list.object());
   list.Fill(ui::Padding{sp.m, sp.m, sp.m, sp.m});
+  p->BodyRect = body.rect();
+  p->ListRect = list.rect();
   kit::GroupElement content = list.content();
   content.Spacing(sp.s).Padding(ui::Padding{0, 0, 0, sp.m});
   p->ContentRect = content.rect();
   p->List = list.scroll();
 
   // Paid offers, in a grid of one column on a tall page and two on a wide one (Relayout).
-  Ribbon(content, "UI.Store.OffersRibbon");
+  Ribbon(p, content, "UI.Store.OffersRibbon");
   GameObject* row = nullptr;
   auto rows_grid = [&](const char* name) {
     kit::GroupElement g = kit::Grid(content, {600, kOfferRowHeight}, {sp.s, sp.s}).Name(name);
@@ -115,7 +125,7 @@ GameObject* StoreTabPage::Build() {
   p->MultiplicativeHint = hint.object();
 
   // Chest offers.
-  Ribbon(content, "UI.Store.ChestOffersRibbon");
+  Ribbon(p, content, "UI.Store.ChestOffersRibbon");
   rows_parent = rows_grid("ChestOffers");
   const ProductAmounts amounts;
   add(ProductGrants::kSmallChestOffer, Loc::Get("UI.Store.SmallChestOfferTitle"),
@@ -136,7 +146,7 @@ GameObject* StoreTabPage::Build() {
   }
 
   // Chests bought with gems; the Small one is free once a day.
-  Ribbon(content, "UI.Store.ChestsRibbon");
+  Ribbon(p, content, "UI.Store.ChestsRibbon");
   kit::LabelElement cdesc = kit::Label(content, "", kit::TextStyle::Small).Name("ChestsDescription");
   cdesc.Preferred(-1, 40).Align(ui::HAlign::Left).Color(pal.text_muted);
   if (ui::Label* l = cdesc.label()) Loc::Set(*l, "UI.Store.ChestsDescription");
@@ -163,7 +173,7 @@ GameObject* StoreTabPage::Build() {
   }
 
   // Boosters bought with gems.
-  Ribbon(content, "UI.Store.BoostersRibbon");
+  Ribbon(p, content, "UI.Store.BoostersRibbon");
   kit::LabelElement bdesc = kit::Label(content, "", kit::TextStyle::Small).Name("BoostersDescription");
   bdesc.Preferred(-1, 40).Align(ui::HAlign::Left).Color(pal.text_muted);
   if (ui::Label* l = bdesc.label()) Loc::Set(*l, "UI.Store.BoostersDescription");
@@ -195,7 +205,7 @@ GameObject* StoreTabPage::Build() {
     kit::GroupElement tools = kit::Column(content, sp.s).Name("MiningTools");
     tools.ControlSize(true, true).Expand(true, false).FitContent(false, true);
     p->ToolsRoot = tools.object();
-    Ribbon(tools, "UI.Store.MiningToolsRibbon");
+    Ribbon(p, tools, "UI.Store.MiningToolsRibbon");
     kit::LabelElement tdesc = kit::Label(tools, "", kit::TextStyle::Small).Name("MiningToolsDescription");
     tdesc.Preferred(-1, 40).Align(ui::HAlign::Left).Color(pal.text_muted);
     if (ui::Label* l = tdesc.label()) Loc::Set(*l, "UI.Store.MiningToolsDescription");
@@ -217,7 +227,7 @@ GameObject* StoreTabPage::Build() {
   }
 
   // Gem packs.
-  Ribbon(content, "UI.Store.GemsRibbon");
+  Ribbon(p, content, "UI.Store.GemsRibbon");
   kit::GroupElement grid = kit::Grid(content, {196, 216}, {sp.s, sp.s}).Name("GemPacks");
   grid.Preferred(-1, 2 * 216 + sp.s);
   if (auto* g = grid.object()->GetComponent<ui::GridLayoutGroup>()) {
@@ -248,7 +258,7 @@ GameObject* StoreTabPage::Build() {
     kit::GroupElement sats = kit::Column(content, sp.s).Name("SatellitePacks");
     sats.ControlSize(true, true).Expand(true, false).FitContent(false, true);
     p->SatelliteRoot = sats.object();
-    Ribbon(sats, "UI.Store.SatellitePacksRibbon");
+    Ribbon(p, sats, "UI.Store.SatellitePacksRibbon");
     kit::GroupElement row = kit::Row(sats, sp.s).Name("Packs");
     row.Preferred(-1, 216).ControlSize(true, true).Expand(true, true);
     static constexpr const char* kNames[3] = {"UI.Store.SatellitePackSmall", "UI.Store.SatellitePackMedium",
@@ -377,18 +387,38 @@ bool StoreTabPage::Wide() const {
   return r && r->rect().width > r->rect().height * 1.5f;
 }
 
+void StoreTabPage::ApplyMargins(bool wide) {
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  const float y = wide ? sp.s : sp.m;
+  for (ui::RectTransform* r : {BodyRect.get(), ListRect.get()}) {
+    if (!r) continue;
+    r->setOffsetMin({sp.m, y});
+    r->setOffsetMax({-sp.m, -y});
+  }
+  for (const Ref<GameObject>& r : Ribbons)
+    if (r) kit::Element(r.get()).Preferred(-1, wide ? kWideRibbonHeight : kRibbonHeight);
+  if (Cue) Cue->Height = wide ? kWideCueHeight : 56;
+}
+
 void StoreTabPage::SizeRowGrids() {
-  const int cols = Wide() ? 2 : 1;
+  const bool wide = Wide();
+  ApplyMargins(wide);
+  const int cols = wide ? kWideOfferColumns : 1;
+  const float cell_h = wide ? OfferElementUI::kTileHeight : kOfferRowHeight;
   const float width = ContentRect ? ContentRect->rect().width : 0;
   for (const Ref<ui::GridLayoutGroup>& g : RowGrids) {
     if (!g) continue;
     int shown = 0;
-    for (int i = 0; i < g->transform()->childCount(); ++i)
-      if (Transform* child = g->transform()->GetChild(i); child && child->gameObject()->activeSelf()) ++shown;
+    for (int i = 0; i < g->transform()->childCount(); ++i) {
+      Transform* child = g->transform()->GetChild(i);
+      if (!child) continue;
+      if (auto* offer = child->gameObject()->GetComponent<OfferElementUI>()) offer->SetTile(wide);
+      if (child->gameObject()->activeSelf()) ++shown;
+    }
     const int lines = (shown + cols - 1) / cols;
     g->constraintCount = cols;
-    if (width > 0) g->cellSize = {(width - g->spacing.x * static_cast<float>(cols - 1)) / static_cast<float>(cols), kOfferRowHeight};
-    kit::Element(g->gameObject()).Preferred(-1, lines > 0 ? lines * kOfferRowHeight + (lines - 1) * g->spacing.y : 0);
+    if (width > 0) g->cellSize = {(width - g->spacing.x * static_cast<float>(cols - 1)) / static_cast<float>(cols), cell_h};
+    kit::Element(g->gameObject()).Preferred(-1, lines > 0 ? lines * cell_h + (lines - 1) * g->spacing.y : 0);
     g->SetDirty();
   }
   if (GemGrid) {

@@ -19,6 +19,7 @@
 #include "game/monetisation/views/dark_matter_pack_card.h"
 #include "game/monetisation/views/offer_element_ui.h"
 #include "game/ui/hud/tab_bar_ui.h"
+#include "game/ui/scroll_cue.h"
 
 namespace orv::monetisation {
 
@@ -60,8 +61,13 @@ class StoreTabPage final : public gameui::TabPageBase {
   Ref<GameObject> ToolsRoot;  // shown once the drones are revealed
   std::vector<ToolView> Tools;
   Ref<ui::RectTransform> ContentRect;
-  // The paid and chest offer rows' grids (one column tall, two wide) and the gem packs' grid.
+  // The paid and chest offer rows' grids (rows in one column tall, tiles in three wide) and the
+  // gem packs' grid.
   std::vector<Ref<ui::GridLayoutGroup>> RowGrids;
+  // What a wide page trims in height: the body's and the list's margins, the ribbons, the cue.
+  Ref<ui::RectTransform> BodyRect, ListRect;
+  std::vector<Ref<GameObject>> Ribbons;
+  Ref<gameui::ScrollCue> Cue;
   Ref<ui::GridLayoutGroup> GemGrid;
   Ref<ui::ScrollView> List;
 
@@ -81,6 +87,7 @@ class StoreTabPage final : public gameui::TabPageBase {
   void RefreshBooster(BoosterView& v);
   bool Wide() const;
   void SizeRowGrids();
+  void ApplyMargins(bool wide);
   void OnBoosterClicked(const ShopBooster& b);
   void RefreshTools();
   void OnToolClicked(drones::DroneMiningToolType tool);

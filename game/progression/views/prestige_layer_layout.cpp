@@ -59,17 +59,20 @@ PrestigeLayerLayout::Row PrestigeLayerLayout::BuildUpgradeRow(const char* name, 
   const kit::Palette& pal = th.palette;
   kit::ImageElement card = kit::Card(nullptr, name).Size(600, kRowHeight).Preferred(-1, kRowHeight);
   const float right = kRowButtonColumn;
+  // The texts start sp.s in and end sp.xs short of the button's column: the one-line descriptions
+  // take every unit of the row they can.
+  const float left = sp.s;
   kit::LabelElement title = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
-  title.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + right + 110), 36).Pos(sp.m, -12);
+  title.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(left + right + 110), 36).Pos(left, -12);
   title.Align(ui::HAlign::Left).AutoSize();
   kit::LabelElement level = kit::Label(card, "", kit::TextStyle::Small).Name("Level");
   level.Anchor({1, 1}).Size(100, 36).Pos(-(right + sp.s), -12).Align(ui::HAlign::Right).Color(level_color);
   kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
   // Two lines at most, in the room between the name and the effect line.
-  desc.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + right + sp.s), 54).Pos(sp.m, -48);
+  desc.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(left + right + sp.xs), 54).Pos(left, -48);
   desc.Align(ui::HAlign::Left).Wrap(true).AutoSize().Color(pal.text_muted);
   kit::LabelElement effect = kit::Label(card, "", kit::TextStyle::Number).Name("Effect");
-  effect.Anchors({0, 0}, {1, 0}).Pivot({0, 0}).Size(-(sp.m + right + sp.s), 34).Pos(sp.m, sp.xs);
+  effect.Anchors({0, 0}, {1, 0}).Pivot({0, 0}).Size(-(left + right + sp.xs), 34).Pos(left, sp.xs);
   effect.Align(ui::HAlign::Left).AutoSize().Color(pal.action);
   // Secondary, so the currency icon in the price stands out on the dark fill.
   kit::ButtonElement buy = kit::Button(card, "", accent, kit::ButtonKind::Secondary).Name("Upgrade");

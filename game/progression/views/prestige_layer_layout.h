@@ -56,7 +56,7 @@ class PrestigeLayerLayout {
     return row;
   }
   // The buy button's column on the right of a row.
-  static constexpr float kRowButtonColumn = 224;
+  static constexpr float kRowButtonColumn = 208;
 
   // The least of a cut row a list shows to say that it goes on. The list always fills its room
   // down to the foot; where it would end within kMinPeek of a row's top (or in a gap), its rows

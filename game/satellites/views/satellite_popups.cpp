@@ -1,5 +1,6 @@
 #include "game/satellites/views/satellite_popups.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/icon_sheet.h"
@@ -11,7 +12,6 @@
 #include "game/satellites/satellite_observatory.h"
 #include "game/satellites/satellite_system.h"
 #include "game/satellites/satellite_texts.h"
-#include "game/satellites/views/panel_fit.h"
 #include "game/satellites/views/satellite_look.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
@@ -61,6 +61,16 @@ Ref<ui::Label> ValueRow(kit::Parent list, std::string_view header_key) {
 
 // ---- templates -----------------------------------------------------------------------------------
 
+// The popup's one fit: it scales the whole popup to its room (its rows do not give way). With a
+// fit of the panel's own as well, the stack's room scale shrank it a second time.
+gameui::PopupPanelFit* FitToRoom(GameObject* root, kit::ImageElement& panel, Vec2 size) {
+  auto* fit = root->AddComponent<gameui::PopupPanelFit>();
+  fit->Panel = panel.rect();
+  fit->Authored = size;
+  fit->MinHeight = size.y;
+  return fit;
+}
+
 }  // namespace
 
 Template SatelliteInfoPopup::MakeTemplate() {
@@ -71,7 +81,7 @@ Template SatelliteInfoPopup::MakeTemplate() {
     kit::Element(root).Fill(0);
     auto* popup = root->AddComponent<SatelliteInfoPopup>();
     kit::ImageElement panel = kit::Panel(root, "Panel").Size(640, 800);
-    panel.object()->AddComponent<PanelFit>();
+    FitToRoom(root, panel, {640, 800});
     kit::LabelElement name = kit::Label(panel, "", kit::TextStyle::Title).Name("Name");
     name.Dock(ui::RectTransform::Edge::Top, 60, sp.l).AutoSize();
     kit::LabelElement rarity = kit::Label(panel, "", kit::TextStyle::Small).Name("Rarity");
@@ -117,13 +127,15 @@ Template ObservatoryPopup::MakeTemplate() {
     GameObject* root = ui::CreateUiObject("ObservatoryPopup");
     kit::Element(root).Fill(0);
     auto* popup = root->AddComponent<ObservatoryPopup>();
-    kit::ImageElement panel = kit::Panel(root, "Panel").Size(660, 1060);
-    panel.object()->AddComponent<PanelFit>();
+    kit::ImageElement panel = kit::Panel(root, "Panel").Size(ObservatoryPopup::kTallSize);
+    popup->Fit = FitToRoom(root, panel, ObservatoryPopup::kTallSize);
+    popup->PanelRect = panel.rect();
     kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
     title.Dock(ui::RectTransform::Edge::Top, 60, sp.l).AutoSize();
     if (ui::Label* l = title.label()) Loc::Set(*l, "UI.Satellites.Observatory");
     kit::GroupElement list = kit::Column(panel, sp.xs).Name("Rows");
     list.Anchor({0.5f, 1}).Size(596, 9 * 60).Pos(0, -sp.l - 76);
+    popup->RowsRect = list.rect();
     list.ControlSize(true, true).Expand(true, false);
     popup->CapacityText = ValueRow(list, "Popups.Observatory.Capacity");
     popup->RateText = ValueRow(list, "Popups.Observatory.Rate");
@@ -154,6 +166,8 @@ Template ObservatoryPopup::MakeTemplate() {
     kit::ButtonElement collect = kit::FooterButton(panel, kit::Accent::Success, "Collect", 320);
     if (ui::Label* c = collect.caption()) Loc::Set(*c, "Common.Collect");
     kit::ButtonElement close = kit::CornerCloseButton(panel);
+    popup->CollectRect = collect.rect();
+    popup->OfferRect = card.rect();
     popup->CollectButton = collect.button();
     popup->CollectNotification = SatelliteLook::Badge(collect);
     popup->CloseButton = close.button();
@@ -176,7 +190,7 @@ Template ConstellationCompletePopup::MakeTemplate(const SkyConstellation* conste
     auto* popup = root->AddComponent<ConstellationCompletePopup>();
     popup->Constellation = constellation;
     kit::ImageElement panel = kit::Panel(root, "Panel").Size(640, 800);
-    panel.object()->AddComponent<PanelFit>();
+    FitToRoom(root, panel, {640, 800});
     kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
     title.Dock(ui::RectTransform::Edge::Top, 60, sp.l).AutoSize();
     kit::LabelElement name = kit::Label(panel, "", kit::TextStyle::Body).Name("NewSatellite");
@@ -357,6 +371,45 @@ void ObservatoryPopup::Init(Action on_complete) {
   boosts_ = PlayerData::BoostChanged.Connect(this, [this] { Refresh(); });
   last_second_ = SatelliteObservatory::Now();
   Refresh();
+}
+
+void ObservatoryPopup::LateUpdate() {
+  auto* own = ui::RectTransform::On(gameObject());
+  if (!own) return;
+  const Rect room = own->rect();
+  if (room.width <= 1 || room.height <= 1) return;
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  const float margin = Fit ? Fit->Margin : 24;
+  const float tall_scale = std::min({1.0f, (room.width - 2 * margin) / kTallSize.x, (room.height - 2 * margin) / kTallSize.y});
+  const bool wide = room.width > room.height && tall_scale < 0.85f;
+  if (laid_out_ && wide == wide_) return;
+  laid_out_ = true;
+  wide_ = wide;
+  const Vec2 size = wide ? kWideSize : kTallSize;
+  if (ui::RectTransform* r = PanelRect.get()) r->setSizeDelta(size);
+  auto place = [](ui::RectTransform* r, Vec2 anchor, Vec2 pivot, Vec2 pos) {
+    if (!r) return;
+    r->setAnchors(anchor, anchor);
+    r->setPivot(pivot);
+    r->setAnchoredPosition(pos);
+  };
+  const float top = sp.l + 76;
+  if (ui::RectTransform* r = RowsRect.get()) r->setSizeDelta({wide ? 560.0f : 596.0f, r->sizeDelta().y});
+  if (wide) {
+    place(RowsRect.get(), {0, 1}, {0, 1}, {sp.l, -top});
+    place(OfferRect.get(), {1, 1}, {1, 1}, {-sp.l, -top});
+    // Under the card's column, on the rows' foot line.
+    place(CollectRect.get(), {1, 0}, {0.5f, 0}, {-(sp.l + 298), sp.l});
+  } else {
+    place(RowsRect.get(), {0.5f, 1}, {0.5f, 1}, {0, -top});
+    place(OfferRect.get(), {0.5f, 0}, {0.5f, 0}, {0, sp.l + sp.button_height + sp.m});
+    place(CollectRect.get(), {0.5f, 0}, {0.5f, 0}, {0, sp.l});
+  }
+  if (gameui::PopupPanelFit* fit = Fit.get()) {
+    fit->Authored = size;
+    fit->MinHeight = size.y;
+    fit->Apply();
+  }
 }
 
 void ObservatoryPopup::Update() {

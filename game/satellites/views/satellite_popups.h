@@ -8,7 +8,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
 #include "game/satellites/satellite_config.h"
+#include "engine/ui/rect_transform.h"
 #include "game/ui/popup.h"
+#include "game/ui/popup_panel_fit.h"
 
 namespace orv::ui {
 class Button;
@@ -82,9 +84,17 @@ class ObservatoryPopup final : public gameui::Popup {
   Ref<GameObject> OfferCard;
   Ref<ui::Label> OfferTitleText, OfferMultiplierText, OfferCurrencyText, OfferGemsText;
   Ref<ui::Button> OfferButton;
+  // Tall: the rows over the offer card and the collect button. On a screen wider than tall, where
+  // the tall panel would scale its type under the floor, the rows stand left of the card and the
+  // button.
+  static constexpr Vec2 kTallSize{660, 1060}, kWideSize{1252, 680};
+  Ref<gameui::PopupPanelFit> Fit;
+  Ref<ui::RectTransform> PanelRect, RowsRect, OfferRect, CollectRect;
+  bool Wide() const { return wide_; }
 
   void Init(Action on_complete) override;
   void Update() override;
+  void LateUpdate() override;
   void Refresh();
   void OnCollectClicked();
   void OnCloseClicked();
@@ -92,6 +102,7 @@ class ObservatoryPopup final : public gameui::Popup {
 
  private:
   ScopedConnection changed_, boosts_;
+  bool wide_ = false, laid_out_ = false;
   std::int64_t last_second_ = -1;
   int refreshes_ = 0;
 };

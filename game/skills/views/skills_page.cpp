@@ -126,9 +126,10 @@ GameObject* SkillsPage::Build(Transform* parent) {
     card.Raycast(true);
     c.Plate = card.image();
     c.Button = card.object()->AddComponent<ui::Button>();
-    c.Icon = kit::Image(card, nullptr, Color::white(), "Icon").Anchor({0.5f, 1}).Size(56, 56).Pos(0, -10).Raycast(false).PreserveAspect(true).image();
-    c.Name = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-12, 30).Pos(0, -68).Align(ui::HAlign::Center).Wrap(false).AutoSize().label();
-    c.Rarity = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-12, 28).Pos(0, -96).Align(ui::HAlign::Center).AutoSize().label();
+    // From the top: icon, name and rarity lines, then the copies bar at the foot, each clear of the next.
+    c.Icon = kit::Image(card, nullptr, Color::white(), "Icon").Anchor({0.5f, 1}).Size(52, 52).Pos(0, -8).Raycast(false).PreserveAspect(true).image();
+    c.Name = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-12, 30).Pos(0, -60).Align(ui::HAlign::Center).Wrap(false).AutoSize().label();
+    c.Rarity = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-12, 28).Pos(0, -90).Align(ui::HAlign::Center).AutoSize().label();
     auto track = kit::Image(card, th.PillSprite(), pal.backdrop, "Copies").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-24, 26).Pos(0, 8).Raycast(false);
     auto fill = kit::Box(track, pal.success.WithAlpha(0.8f), "Fill").Fill(ui::Padding{10, 10, 5, 5}).Raycast(false);
     fill.image()->setType(ui::ImageType::Filled);

@@ -24,6 +24,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup_hooks.h"
 #include "tests/game/run/driver_fixture.h"
+#include "tests/support/ui_scene.h"
 
 namespace orv::test {
 namespace {
@@ -478,21 +479,22 @@ TEST_F(PrestigePageTest, TheUpgradeListFillsToTheFootAndShowsPartOfItsNextRow) {
   Destroy(screen);
 }
 
-// The rows' descriptions share one size at which each stands on one line, the head start's (a
-// long one) included, on a tall and a wide page.
+// The rows' descriptions share one size at which each stands on one line, every effect's
+// included, on each phone shape; and that size keeps clear of the floor (a tenth over it), so a
+// slightly longer text or narrower row does not drop them to two lines.
 TEST_F(PrestigePageTest, RowDescriptionsShareASizeOnOneLine) {
   ui::fonts::EnsureSystemFonts();  // the shipped faces' widths
-  config_.GeneralUpgrades = {Upgrade(PrestigeEffectId::CreditMult, CurveShape::Linear, 1.1, 2, 10),
-                             Upgrade(PrestigeEffectId::StartingIncome, CurveShape::Linear, 500, 2, 10),
-                             Upgrade(PrestigeEffectId::AttackSpeed, CurveShape::Linear, 1.1, 2, 10)};
-  for (int i = 0; i < 5; ++i) PlayerData::IncrementPrestigeUpgradeUnlockCount();
+  config_.GeneralUpgrades.clear();
+  for (std::int32_t e = 0; e < kPrestigeEffectCount; ++e)
+    config_.GeneralUpgrades.push_back(Upgrade(static_cast<PrestigeEffectId>(e), CurveShape::Linear, 1, 2, 10));
+  for (std::int32_t i = 0; i < kPrestigeEffectCount; ++i) PlayerData::IncrementPrestigeUpgradeUnlockCount();
   ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
   PrestigePage* page = Build();
   page->transform()->SetParent(canvas->transform(), false);
-  for (Vec2 shape : {Vec2{720, 1280}, Vec2{1280, 720}}) {
-    Input::SetScreenSize(static_cast<int>(shape.x), static_cast<int>(shape.y));
+  for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
+    Input::SetScreenSize(shape.width, shape.height);
     Frames(3);
-    const std::string at = std::to_string(int(shape.x)) + "x" + std::to_string(int(shape.y));
+    const std::string at = std::to_string(shape.width) + "x" + std::to_string(shape.height);
     auto* content = page->Body->List->GetComponent<ui::ScrollView>()->content();
     std::vector<float> sizes;
     bool head_start = false;
@@ -506,9 +508,10 @@ TEST_F(PrestigePageTest, RowDescriptionsShareASizeOnOneLine) {
       EXPECT_EQ(label->CurrentLayout().lines.size(), 1u) << at << ": " << label->text() << " at " << label->activeFontSize();
     }
     ASSERT_TRUE(head_start) << at;
+    EXPECT_EQ(static_cast<std::int32_t>(sizes.size()), kPrestigeEffectCount) << at;
     for (float s : sizes) {
       EXPECT_FLOAT_EQ(s, sizes.front()) << at << ": the descriptions share a size";
-      EXPECT_GE(s, ui::kit::Theme::Current().type.minimum) << at;
+      EXPECT_GE(s, ui::kit::Theme::Current().type.minimum * 1.1f) << at;
     }
   }
   Destroy(canvas->gameObject());

@@ -3,6 +3,8 @@
 // satellite, and the observatory popup's collection and offer card.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/anim/tween.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -16,6 +18,7 @@
 #include "game/satellites/views/satellite_popups.h"
 #include "game/satellites/views/satellites_panel.h"
 #include "tests/game/satellites/satellite_fixture.h"
+#include "tests/support/popup_shapes.h"
 #include "tests/support/ui_scene.h"
 
 namespace orv::test {
@@ -89,6 +92,38 @@ TEST_F(SatelliteViewsTest, TheSlotForSaleTurnsPressableWhenGemsArrive) {
   EXPECT_TRUE(panel->Slots()[1].empty->activeSelf());
   panel->Hide();
   EXPECT_FALSE(panel->gameObject()->activeSelf());
+}
+
+// On every phone shape, landscape included, the satellite popups stay on screen with no text drawn
+// under the readable size (a tall panel scaled to a landscape screen drew its stats at 19).
+TEST_F(SatelliteViewsTest, PopupsAreReadableOnEveryShape) {
+  const SkyConstellation* first = Cfg().GetConstellation("first");
+  ASSERT_NE(first, nullptr);
+  const struct {
+    const char* name;
+    std::function<GameObject*(ui::Canvas*)> open;
+  } cases[] = {
+      {"constellation complete",
+       [&](ui::Canvas* c) {
+         canvas = c;
+         auto* p = Open<ConstellationCompletePopup>(ConstellationCompletePopup::MakeTemplate(first));
+         p->Constellation = first;
+         p->Refresh();
+         return p->gameObject();
+       }},
+      {"satellite info", [&](ui::Canvas* c) {
+         canvas = c;
+         return Open<SatelliteInfoPopup>(SatelliteInfoPopup::MakeTemplate(), Cfg().GetSatellite("a"))->gameObject();
+       }},
+      {"observatory", [&](ui::Canvas* c) {
+         canvas = c;
+         return Open<ObservatoryPopup>(ObservatoryPopup::MakeTemplate())->gameObject();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::ExpectReadableOnEveryShape(c.open);
+  }
 }
 
 TEST_F(SatelliteViewsTest, InfoPopupOfAnUnownedSatelliteShowsTheWayToIt) {

@@ -270,6 +270,17 @@ TEST_F(SkillViewsTest, PageShowsItsSlotsCardsAndActionsWholeOnEveryShape) {
       EXPECT_TRUE(inside(c, list)) << "a card of the first row, " << at;
     }
     EXPECT_GE(in_first_row, 3) << at;
+    // A card's lines stand clear of one another: icon, name, rarity and the copies bar at its foot.
+    for (const auto& card : page->Cards) {
+      const Rect plate = box(card.Plate.get());
+      const Rect parts[] = {box(card.Icon.get()), box(card.Name.get()), box(card.Rarity.get()),
+                            box(ui::RectTransform::On(card.CopiesFill->transform()->parent()->gameObject()))};
+      for (std::size_t i = 0; i < std::size(parts); ++i) {
+        EXPECT_TRUE(inside(parts[i], plate)) << "part " << i << " of a card, " << at;
+        for (std::size_t j = i + 1; j < std::size(parts); ++j)
+          EXPECT_TRUE(apart(parts[i], parts[j])) << "parts " << i << " and " << j << " of a card, " << at;
+      }
+    }
     EXPECT_GE(test_support::SmallestTextSize(page->gameObject(), canvas->transform()), 20.f) << at;
     Destroy(page->gameObject());
     FixedStepDriver{1.0 / 30.0}.RunFrames(1);

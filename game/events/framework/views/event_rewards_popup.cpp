@@ -1,6 +1,8 @@
 #include "game/events/framework/views/event_rewards_popup.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "engine/render/icon_sheet.h"
 #include "game/localization/localization.h"
@@ -9,7 +11,8 @@
 namespace orv::events {
 namespace {
 
-constexpr float kLabelWidth = 210;
+// The rank column ("31-60", "101-200" with its check); the rewards take the rest of the band.
+constexpr float kLabelWidth = 150;
 constexpr float kBandHeight = 64, kBandsTop = 72 + 32 + 16 + 44 + 24, kMinPanel = 520;
 
 }  // namespace
@@ -86,6 +89,37 @@ void EventRewardsPopup::Init(Action on_complete) {
 void EventRewardsPopup::Step(int delta) {
   LeagueIndex = std::clamp<std::int32_t>(LeagueIndex + delta, 1, LeagueCount());
   Render();
+}
+
+void EventRewardsPopup::LateUpdate() {
+  EventPopup::LateUpdate();
+  ShareRewardSize();
+}
+
+void EventRewardsPopup::ShareRewardSize() {
+  std::vector<ui::Label*> shown;
+  std::size_t key = 0;
+  auto mix = [&key](std::size_t h) { key ^= h + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2); };
+  for (const Band& b : Bands) {
+    ui::Label* l = b.RewardsText.get();
+    if (!l || !b.Root || !b.Root->activeSelf() || l->text().empty()) continue;
+    const ui::RectTransform* r = l->rectTransform();
+    if (!r || r->rect().width <= 1) return;  // not laid out yet
+    shown.push_back(l);
+    mix(std::hash<std::string>{}(l->text()));
+    mix(std::hash<float>{}(r->rect().width));
+  }
+  mix(shown.size());
+  if (key == shared_key_) return;
+  shared_key_ = key;
+  const kit::Theme& th = kit::Theme::Current();
+  const float lo = th.type.minimum, hi = th.FontSize(kit::TextStyle::Body);
+  float shared = hi;
+  for (ui::Label* l : shown) {
+    l->setAutoSizeRange(lo, hi);
+    shared = std::min(shared, l->activeFontSize());
+  }
+  for (ui::Label* l : shown) l->setAutoSizeRange(lo, shared);
 }
 
 void EventRewardsPopup::Render() {

@@ -30,11 +30,18 @@ class EventRewardsPopup final : public EventPopup, public gameui::PopupInput<Eve
     LeagueIndex = league;
   }
   void Init(Action on_complete) override;
+  void LateUpdate() override;
   void Step(int delta);
   void Render();
   std::int32_t LeagueCount() const;
   // "4-10", or "1" for a range of one rank.
   static std::string RankRange(const RewardRange& r);
+
+ private:
+  // The shown bands' rewards at one size, the one the longest fits at, so that no band's line
+  // stands apart; again when a text or a width changes.
+  void ShareRewardSize();
+  std::size_t shared_key_ = 0;
 };
 
 }  // namespace orv::events

@@ -16,6 +16,7 @@
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_claim_popup.h"
 #include "game/events/framework/views/event_join_popup.h"
+#include "engine/ui/font.h"
 #include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/tournament/tournament_screens.h"
 #include "game/events/tournament/tournament_services.h"
@@ -420,6 +421,30 @@ TEST_F(EventViewsTest, RewardTableStepsWithinTheLeagues) {
     EXPECT_TRUE(table->Bands[0].Root->activeSelf());
     EXPECT_EQ(table->Bands[0].RankText->text(), "1");
     EXPECT_EQ(table->Bands[3].RankText->text(), "4-10");
+  }
+}
+
+// The bands' rewards share one size (the longest's), so a band with a short reward does not stand
+// out larger than the others, and none is drawn under the floor.
+TEST_F(EventViewsTest, RewardBandsShareOneSize) {
+  ui::fonts::EnsureSystemFonts();  // the shipped faces' widths
+  EventPopups::Open(EventModeId::Tournament, EventPopupRole::Rewards, {}, false, 1);
+  Frames();
+  auto* table = Open<EventRewardsPopup>();
+  ASSERT_NE(table, nullptr);
+  std::vector<float> sizes;
+  std::size_t longest = 0, shortest = std::string::npos;
+  for (const EventRewardsPopup::Band& b : table->Bands) {
+    if (!b.Root->activeSelf() || b.RewardsText->text().empty()) continue;
+    sizes.push_back(b.RewardsText->activeFontSize());
+    longest = std::max(longest, b.RewardsText->text().size());
+    shortest = std::min(shortest, b.RewardsText->text().size());
+  }
+  ASSERT_GE(sizes.size(), 2u);
+  ASSERT_GT(longest, shortest) << "the table needs rewards of different lengths";
+  for (float s : sizes) {
+    EXPECT_FLOAT_EQ(s, sizes.front()) << "the bands' rewards share a size";
+    EXPECT_GE(s, ui::kit::Theme::Current().type.minimum);
   }
 }
 
