@@ -1114,6 +1114,7 @@ TEST(PostgresStore, ReplacedPayloadsAreVacuumedAndTheirPagesReused) {
   constexpr int kSaves = 800;                               // 4.8 MB of payloads in all
   constexpr std::int64_t kFloor = 256 << 10;
   // The table's size after the saves, in a schema of its own.
+  std::uint64_t last_runs = 0;  // of the last stores' vacuum, for a failure's message
   auto saved = [&](bool vacuum) -> std::int64_t {
     PostgresBackend backend(url);
     auto store = backend.OpenPostgres(PgVacuumPolicy{vacuum, kFloor, 0.25});
@@ -1138,9 +1139,12 @@ TEST(PostgresStore, ReplacedPayloadsAreVacuumedAndTheirPagesReused) {
     const auto runs = store->VacuumCounts();
     EXPECT_EQ(runs.failures, 0u);
     EXPECT_TRUE(runs.allowed);
-    // About one run per floor written (the last may still be running).
-    if (vacuum) EXPECT_GE(runs.runs, 4u);
+    // How many ran depends on how fast each went beside the saves: about one per floor written on
+    // a quiet machine, two in all where a loaded one made each span hundreds of saves. That they
+    // came often enough shows in the table's size below, whatever the machine.
+    if (vacuum) EXPECT_GE(runs.runs, 1u);
     else EXPECT_EQ(runs.runs, 0u);
+    last_runs = runs.runs;
     store.reset();  // a vacuum still running is cut
     EXPECT_EQ(backend.OpenPostgres()->GetCloudSave("u")->save_version, kSaves);
     return backend.TableBytes("cloud_saves");
@@ -1156,7 +1160,7 @@ TEST(PostgresStore, ReplacedPayloadsAreVacuumedAndTheirPagesReused) {
     vacuumed = saved(true);
     if (vacuumed >= 0 && vacuumed < unvacuumed / 2) break;
   }
-  EXPECT_LT(vacuumed, unvacuumed / 2) << "unvacuumed: " << unvacuumed;
+  EXPECT_LT(vacuumed, unvacuumed / 2) << "unvacuumed: " << unvacuumed << ", vacuum runs: " << last_runs;
 }
 
 // Stopping does not wait on a vacuum's statement the database holds (here behind a lock another
