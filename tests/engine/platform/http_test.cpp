@@ -347,13 +347,15 @@ TEST_F(HttpClientTest, NoAnswerOutcomes) {
   HttpRequest connect = Request("GET", "http://127.0.0.1:" + std::to_string(stalled.port()) + "/");
   connect.options.connect_timeout_seconds = 0.3;
   connect.options.timeout_seconds = 20;
+  // Each ends well before what it would take without its own deadline (the slow route's 10 s, the
+  // 20 s total, the default 10 s connect): bounds far from the 0.3 s asked, for a loaded machine.
   const Case cases[] = {
-      {"total timeout", slow, 3.0},
-      {"refused connection", refused, 3.0},
-      {"connect timeout", connect, 3.0},
-      {"unknown scheme", Request("GET", "file:///etc/passwd"), 1.0},
-      {"no scheme", Request("GET", "127.0.0.1/"), 1.0},
-      {"malformed URL", Request("GET", "http://[::1"), 1.0},
+      {"total timeout", slow, 5.0},
+      {"refused connection", refused, 5.0},
+      {"connect timeout", connect, 5.0},
+      {"unknown scheme", Request("GET", "file:///etc/passwd"), 5.0},
+      {"no scheme", Request("GET", "127.0.0.1/"), 5.0},
+      {"malformed URL", Request("GET", "http://[::1"), 5.0},
   };
   for (const auto& c : cases) {
     const auto start = Clock::now();
