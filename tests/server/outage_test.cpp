@@ -55,8 +55,13 @@ class Relay {
     ::shutdown(listen_, SHUT_RDWR);
     acceptor_.join();
     ::close(listen_);
-    std::lock_guard lock(mu_);
-    for (auto& t : pumps_) t.join();
+    // Joined without the lock: a pump that ends takes it to count its connection out.
+    std::vector<std::thread> pumps;
+    {
+      std::lock_guard lock(mu_);
+      pumps.swap(pumps_);
+    }
+    for (auto& t : pumps) t.join();
   }
   int port() const { return local_port_; }
   void Stall() { stalled_ = true; }
