@@ -406,17 +406,30 @@ TEST(Front, AFullLaneAnswers503WithRetryAfterAndHoldsNoOtherLane) {
 // The listener thread may not have begun listening when Start returns; a stop at that moment
 // must still end it (a signal right after start-up, a test server that is not used).
 TEST(Front, StopRightAfterStartReturns) {
+  std::atomic<int> cycled{0};
   std::atomic<bool> done{false};
   std::thread cycles([&] {
-    for (int i = 0; i < 40; ++i) {
-      TestServer t;
-      ASSERT_NE(t.port(), 0);
-    }
+    [&] {
+      for (int i = 0; i < 40; ++i) {
+        TestServer t;
+        ASSERT_NE(t.port(), 0);
+        ++cycled;
+      }
+    }();
     done = true;
   });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done && std::chrono::steady_clock::now() < deadline)
+  // A hung stop makes no more progress; a loaded machine (or the sanitizers) only makes every
+  // cycle slower, so the wait is for the next cycle, not for all of them.
+  auto last_progress = std::chrono::steady_clock::now();
+  for (int seen = 0; !done;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (const int now = cycled.load(); now != seen) {
+      seen = now;
+      last_progress = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - last_progress > std::chrono::seconds(30)) {
+      break;
+    }
+  }
   if (!done) {
     // A hung stop cannot be joined; leave at once rather than at the suite's time-out.
     ADD_FAILURE() << "a stop right after the start did not return";

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstring>
 #include <fstream>
 #include <chrono>
 #include <map>
@@ -31,7 +33,9 @@ using Clock = std::chrono::steady_clock;
 
 // A TCP relay to the database: Stall() stops passing bytes (connections stay open, as to a
 // paused server), Resume() passes them again, CutAll() closes every relayed connection (as a
-// restarted server does).
+// restarted server does). CutBetweenHandshakes() does so once no connection is still being made:
+// a connect cut midway is refused (503 Retry-After), not a stale connection found on its next use,
+// and the pool makes its connections when the load first needs them, at any moment.
 class Relay {
  public:
   Relay(std::string host, int port) : host_(std::move(host)), port_(port) {
@@ -51,13 +55,29 @@ class Relay {
     ::shutdown(listen_, SHUT_RDWR);
     acceptor_.join();
     ::close(listen_);
-    std::lock_guard lock(mu_);
-    for (auto& t : pumps_) t.join();
+    // Joined without the lock: a pump that ends takes it to count its connection out.
+    std::vector<std::thread> pumps;
+    {
+      std::lock_guard lock(mu_);
+      pumps.swap(pumps_);
+    }
+    for (auto& t : pumps) t.join();
   }
   int port() const { return local_port_; }
   void Stall() { stalled_ = true; }
   void Resume() { stalled_ = false; }
-  void CutAll() { ++generation_; }
+  void CutAll() {
+    std::lock_guard lock(mu_);
+    ++generation_;
+  }
+  // False when a connection was still being made after a minute (only a stalled relay or database
+  // keeps one that long).
+  bool CutBetweenHandshakes() {
+    std::unique_lock lock(mu_);
+    const bool settled = cv_.wait_for(lock, std::chrono::minutes(1), [this] { return handshaking_ == 0; });
+    ++generation_;
+    return settled;
+  }
 
  private:
   void AcceptLoop() {
@@ -79,11 +99,29 @@ class Relay {
         continue;
       }
       std::lock_guard lock(mu_);
+      ++handshaking_;
       pumps_.emplace_back([this, client, upstream, gen = generation_.load()] { Pump(client, upstream, gen); });
     }
   }
+  // The server's first ReadyForQuery ('Z', length 5, a status byte) ends a connection's startup.
+  static bool EndsStartup(std::string& tail, const char* data, std::size_t n) {
+    tail.append(data, n);
+    for (std::size_t i = 0; i + 6 <= tail.size(); ++i)
+      if (tail.compare(i, 5, std::string("Z\0\0\0\x05", 5)) == 0 && std::strchr("ITE", tail[i + 5]) && tail[i + 5])
+        return true;
+    if (tail.size() > 5) tail.erase(0, tail.size() - 5);  // a message split between reads
+    return false;
+  }
   void Pump(int a, int b, int generation) {
     char buf[16384];
+    bool started = false;
+    std::string tail;
+    const auto settle = [&] {
+      if (std::exchange(started, true)) return;
+      std::lock_guard lock(mu_);
+      --handshaking_;
+      cv_.notify_all();
+    };
     while (!stop_ && generation_ == generation) {
       pollfd fds[2] = {{a, static_cast<short>(stalled_ ? 0 : POLLIN), 0}, {b, static_cast<short>(stalled_ ? 0 : POLLIN), 0}};
       if (::poll(fds, 2, 20) <= 0) continue;
@@ -93,9 +131,11 @@ class Relay {
         if (!(fds[i].revents & POLLIN)) continue;
         const ssize_t n = ::recv(fds[i].fd, buf, sizeof buf, 0);
         if (n <= 0 || ::send(fds[1 - i].fd, buf, static_cast<std::size_t>(n), MSG_NOSIGNAL) != n) closed = true;
+        else if (i == 1 && !started && EndsStartup(tail, buf, static_cast<std::size_t>(n))) settle();
       }
       if (closed) break;
     }
+    settle();  // a connection gone is no longer being made
     ::close(a);
     ::close(b);
   }
@@ -108,6 +148,8 @@ class Relay {
   std::atomic<int> generation_{0};
   std::thread acceptor_;
   std::mutex mu_;
+  std::condition_variable cv_;
+  int handshaking_ = 0;  // connections relayed whose startup has not ended
   std::vector<std::thread> pumps_;
 };
 
@@ -121,10 +163,10 @@ class Load {
       threads_.emplace_back([this, i] {
         for (std::size_t n = static_cast<std::size_t>(i); !stop_; ++n) {
           const auto started = Clock::now();
-          const int status = t_.Post(paths_[n % paths_.size()], Json::object(), token_).status;
+          const Answer a = t_.Post(paths_[n % paths_.size()], Json::object(), token_);
           const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
           std::lock_guard lock(mu_);
-          ++counts_[status];
+          if (++counts_[a.status] == 1) first_text_[a.status] = a.text.substr(0, 200);
           slowest_ms_ = std::max<std::int64_t>(slowest_ms_, ms);
         }
       });
@@ -137,6 +179,7 @@ class Load {
   void Reset() {
     std::lock_guard lock(mu_);
     counts_.clear();
+    first_text_.clear();
     slowest_ms_ = 0;
   }
   int Count(int status) {
@@ -151,11 +194,14 @@ class Load {
       if (s != status) n += c;
     return n;
   }
-  // "status: count" of every status heard, for a failure's message.
+  // "status: count" of every status heard and the first body of each but 200, for a failure's
+  // message.
   std::string Summary() {
     std::lock_guard lock(mu_);
     std::string out;
     for (const auto& [status, n] : counts_) out += std::to_string(status) + ": " + std::to_string(n) + "  ";
+    for (const auto& [status, text] : first_text_)
+      if (status != 200) out += "\n" + std::to_string(status) + " said: " + text;
     return out;
   }
   std::int64_t slowest_ms() {
@@ -170,6 +216,7 @@ class Load {
   std::atomic<bool> stop_{false};
   std::mutex mu_;
   std::map<int, int> counts_;
+  std::map<int, std::string> first_text_;
   std::int64_t slowest_ms_ = 0;
   std::vector<std::thread> threads_;
 };
@@ -203,7 +250,7 @@ TEST(StoreOutage, ARestartedThenStalledPostgresGivesPromptAnswersAndRecoversByIt
 
   // A restart: every pooled connection is stale, and each is replaced on its next use without
   // failing the request that found it so.
-  relay.CutAll();
+  ASSERT_TRUE(relay.CutBetweenHandshakes());
   load.Reset();
   ASSERT_TRUE(WaitFor([&] { return load.Count(200) >= 200; }, 30));
   EXPECT_EQ(load.Count(500), 0);
@@ -270,7 +317,7 @@ TEST(StoreOutage, TheEventsStoreRestartedThenStalledAnswersPromptlyAndRecovers) 
   Load load(t, guest.id_token, {"/functions/jointournament", "/functions/opentournament"});
   ASSERT_TRUE(WaitFor([&] { return load.Count(200) >= 50; }, 30));
 
-  relay.CutAll();
+  ASSERT_TRUE(relay.CutBetweenHandshakes());
   load.Reset();
   ASSERT_TRUE(WaitFor([&] { return load.Count(200) >= 200; }, 30));
   EXPECT_EQ(load.Count(500), 0);

@@ -37,6 +37,18 @@ namespace {
 
 using testing::TempDir;
 
+// Until `queued` writes wait in the batcher; false after a minute, which only a lost write
+// reaches. The callers then let the held commit go, so a failure ends the case instead of
+// hanging it.
+bool WaitQueued(SaveBatcher& batcher, std::size_t queued) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (batcher.Queued() < queued) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 // A fresh store of one kind, removed with the object.
 class Backend {
  public:
@@ -311,7 +323,7 @@ TEST(SaveBatcher, WritesWaitingTogetherShareOneBatchAndItsFlush) {
   const std::function<void(SqlTx&)> write = [](SqlTx&) {};
   auto second = std::async(std::launch::async, [&] { batcher.Write(write, Flush::Unflushed); });
   auto third = std::async(std::launch::async, [&] { return batcher.Put(b, std::nullopt, Flush::Flushed); });
-  while (batcher.Queued() < 2) std::this_thread::yield();
+  EXPECT_TRUE(WaitQueued(batcher, 2));
   release_first.set_value();
 
   EXPECT_TRUE(first.get());
@@ -340,7 +352,7 @@ TEST(SaveBatcher, CountsEachWritesQueueWaitAndItsBatchsCommit) {
   auto held = std::async(std::launch::async, [&] { return batcher.Put(a, std::nullopt, Flush::Unflushed); });
   first_entered.get_future().wait();
   auto queued = std::async(std::launch::async, [&] { return batcher.Put(b, std::nullopt, Flush::Unflushed); });
-  while (batcher.Queued() < 1) std::this_thread::yield();
+  EXPECT_TRUE(WaitQueued(batcher, 1));
   std::this_thread::sleep_for(std::chrono::milliseconds(3));
   release_first.set_value();
   ASSERT_TRUE(held.get());
@@ -410,7 +422,7 @@ TEST(SaveBatcher, CalledBackSavesAreAnsweredAfterTheirCommitInOrder) {
   put("gate");
   gate_entered.get_future().wait();
   for (const char* uid : {"a", "refused", "broken"}) put(uid);
-  while (batcher.Queued() < 3) std::this_thread::yield();
+  EXPECT_TRUE(WaitQueued(batcher, 3));
   open_gate.set_value();
   ASSERT_TRUE(wait_answers(4));
   put("lost");  // its batch fails whole
@@ -472,7 +484,7 @@ TEST(SaveBatcher, EveryBlockedCallerOfABatchWakesWithItsOwnOutcome) {
     std::promise<std::pair<bool, bool>> called;  // stored, failed
     batcher.PutThen(std::make_shared<CloudSaveRecord>(CloudSaveRecord{"u99", 1, 1, "p", "{}", "d", 1}), std::nullopt,
                     false, Flush::Unflushed, [&](bool stored, std::exception_ptr e) { called.set_value({stored, e != nullptr}); });
-    while (batcher.Queued() < static_cast<std::size_t>(kCallers) + 1) std::this_thread::yield();
+    EXPECT_TRUE(WaitQueued(batcher, static_cast<std::size_t>(kCallers) + 1));
     open_gate.set_value();
     for (int i = 0; i < kCallers; ++i) {
       auto& f = callers[static_cast<std::size_t>(i)];
@@ -1102,6 +1114,7 @@ TEST(PostgresStore, ReplacedPayloadsAreVacuumedAndTheirPagesReused) {
   constexpr int kSaves = 800;                               // 4.8 MB of payloads in all
   constexpr std::int64_t kFloor = 256 << 10;
   // The table's size after the saves, in a schema of its own.
+  std::uint64_t last_runs = 0;  // of the last stores' vacuum, for a failure's message
   auto saved = [&](bool vacuum) -> std::int64_t {
     PostgresBackend backend(url);
     auto store = backend.OpenPostgres(PgVacuumPolicy{vacuum, kFloor, 0.25});
@@ -1126,9 +1139,12 @@ TEST(PostgresStore, ReplacedPayloadsAreVacuumedAndTheirPagesReused) {
     const auto runs = store->VacuumCounts();
     EXPECT_EQ(runs.failures, 0u);
     EXPECT_TRUE(runs.allowed);
-    // About one run per floor written (the last may still be running).
-    if (vacuum) EXPECT_GE(runs.runs, 4u);
+    // How many ran depends on how fast each went beside the saves: about one per floor written on
+    // a quiet machine, two in all where a loaded one made each span hundreds of saves. That they
+    // came often enough shows in the table's size below, whatever the machine.
+    if (vacuum) EXPECT_GE(runs.runs, 1u);
     else EXPECT_EQ(runs.runs, 0u);
+    last_runs = runs.runs;
     store.reset();  // a vacuum still running is cut
     EXPECT_EQ(backend.OpenPostgres()->GetCloudSave("u")->save_version, kSaves);
     return backend.TableBytes("cloud_saves");
@@ -1144,7 +1160,7 @@ TEST(PostgresStore, ReplacedPayloadsAreVacuumedAndTheirPagesReused) {
     vacuumed = saved(true);
     if (vacuumed >= 0 && vacuumed < unvacuumed / 2) break;
   }
-  EXPECT_LT(vacuumed, unvacuumed / 2) << "unvacuumed: " << unvacuumed;
+  EXPECT_LT(vacuumed, unvacuumed / 2) << "unvacuumed: " << unvacuumed << ", vacuum runs: " << last_runs;
 }
 
 // Stopping does not wait on a vacuum's statement the database holds (here behind a lock another
@@ -1162,11 +1178,14 @@ TEST(PostgresStore, StoppingCutsAVacuumTheDatabaseHolds) {
                                                 PgVacuumPolicy{true, 1, 0.25});
   vacuum->Wrote(1);
   pqxx::connection watcher(url);
+  // Only a statement waiting on this lock counts: the suites running beside this one on the same
+  // server read table sizes too, and one of theirs waiting on a lock of its own is no proof here.
+  const std::string holder_pid = std::to_string(holder.backendpid());
   bool waiting = false;
   for (int i = 0; i < 300 && !waiting; ++i) {
     pqxx::nontransaction w(watcher);
     waiting = !w.exec("SELECT 1 FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND query LIKE "
-                      "'SELECT pg_table_size%'")
+                      "'SELECT pg_table_size%' AND " + holder_pid + " = ANY(pg_blocking_pids(pid))")
                    .empty();
     if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

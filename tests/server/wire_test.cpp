@@ -79,8 +79,11 @@ class Raw {
     const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
     char buf[4096];
     while (Clock::now() < deadline) {
-      const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
-      timeval tv{static_cast<time_t>(left / 1000000), static_cast<suseconds_t>(left % 1000000 + 1)};
+      // At least 1 us (a zero timeout blocks for ever) and under a second in the microseconds
+      // field (a full second there is refused, leaving the socket with no timeout at all).
+      const auto left = std::max<std::int64_t>(
+          1, std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count());
+      timeval tv{static_cast<time_t>(left / 1000000), static_cast<suseconds_t>(left % 1000000)};
       ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
       const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
       if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
@@ -516,8 +519,7 @@ TEST(Wire, BodiesShareOneMemoryBudget) {
   const std::string head = "POST /functions/loadCloudSave HTTP/1.1\r\nHost: x\r\nContent-Length: " +
                            std::to_string(kBody) + "\r\n\r\n";
   auto wait_for_bytes = [&](std::size_t n) {
-    for (int i = 0; i < 2000 && front.body_bytes_in_flight() != n; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    WaitFor([&] { return front.body_bytes_in_flight() == n; });
     return front.body_bytes_in_flight();
   };
   Raw a(t.port());
@@ -535,18 +537,18 @@ TEST(Wire, BodiesShareOneMemoryBudget) {
                                         "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n"}}) {
     Raw over(t.port());
     ASSERT_TRUE(over.Send(c.request));
-    const std::string answer = over.ReadAll(5000);
+    const std::string answer = over.ReadAll(kMustComeMs);
     EXPECT_EQ(StatusOf(answer), 503) << c.name << ": " << answer;
     EXPECT_NE(answer.find("Retry-After: 1"), std::string::npos) << c.name;
   }
 
   // The first body completes and is answered: its share is back, and a new body fits.
   ASSERT_TRUE(a.Send(std::string(kBody - 2, ' ')));
-  EXPECT_EQ(StatusOf(a.ReadAnswer(10000)), 401);
+  EXPECT_EQ(StatusOf(a.ReadAnswer(kMustComeMs)), 401);
   EXPECT_EQ(wait_for_bytes(kBody), kBody);
   Raw next(t.port());
   ASSERT_TRUE(next.Send(head + "{}" + std::string(kBody - 2, ' ')));
-  EXPECT_EQ(StatusOf(next.ReadAnswer(10000)), 401);
+  EXPECT_EQ(StatusOf(next.ReadAnswer(kMustComeMs)), 401);
   // A connection dropped mid-body gives its share back too.
   b.reset();
   EXPECT_EQ(wait_for_bytes(0), 0u);
@@ -597,11 +599,11 @@ TEST(Wire, FewDescriptorsUnderAnIdleFlood) {
     testing::TempDir dir;
     const std::string log_path = dir.File("server.log");
     const testing::ServerProcess server = testing::StartServerProcess(
-        binary, "sqlite:" + dir.File("o.db"), dir.File("settings.json"), log_path, 400, c.start_limit);
+        binary, "sqlite:" + dir.File("o.db"), dir.File("settings.json"), log_path, 2400, c.start_limit);
     ASSERT_NE(server.port, 0) << "the server did not start";
     Raw kept(server.port);
     ASSERT_TRUE(kept.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
-    ASSERT_EQ(StatusOf(kept.ReadAnswer(5000)), 200);
+    ASSERT_EQ(StatusOf(kept.ReadAnswer(kMustComeMs)), 200);
     std::size_t room = 0;
     if (c.lower_while_running) {
       // A handful of descriptors beyond those open now.
@@ -625,10 +627,10 @@ TEST(Wire, FewDescriptorsUnderAnIdleFlood) {
     // Every connection the server cannot hold hears 503 and is closed (a running process may
     // open or close a descriptor of its own meanwhile: a few either way).
     const std::size_t refused = kFlood - room - (c.lower_while_running ? 8 : 0);
-    EXPECT_GE(AnsweredWithin(flood, refused, 20000), refused);
-    EXPECT_EQ(StatusOf(flood.back()->ReadAll(5000)), 503);
+    EXPECT_GE(AnsweredWithin(flood, refused, 2 * kMustComeMs), refused);
+    EXPECT_EQ(StatusOf(flood.back()->ReadAll(kMustComeMs)), 503);
     ASSERT_TRUE(kept.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
-    EXPECT_EQ(StatusOf(kept.ReadAnswer(5000)), 200);
+    EXPECT_EQ(StatusOf(kept.ReadAnswer(kMustComeMs)), 200);
     flood.clear();
 
     ::kill(server.pid, SIGTERM);

@@ -103,18 +103,29 @@ class LocalServer {
   bool release_ = false;
 };
 
-// A port that refuses connections: bound once to learn a free number, then closed.
-int RefusingPort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  close(s);
-  return ntohs(a.sin_port);
-}
+// A loopback port that refuses connections: bound but never listening, and held while the object
+// lives, so no other program running beside the suite can take the number and answer on it.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+  }
+  ~RefusingPort() { close(fd_); }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
 
 // A listener whose backlog is full, so a new connection attempt is never completed.
 class StalledListener {
@@ -331,17 +342,20 @@ TEST_F(HttpClientTest, NoAnswerOutcomes) {
   };
   HttpRequest slow = Request("GET", server_.Url("/slow"));
   slow.options.timeout_seconds = 0.3;
-  HttpRequest refused = Request("GET", "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/");
+  const RefusingPort refusing;
+  HttpRequest refused = Request("GET", refusing.Url());
   HttpRequest connect = Request("GET", "http://127.0.0.1:" + std::to_string(stalled.port()) + "/");
   connect.options.connect_timeout_seconds = 0.3;
   connect.options.timeout_seconds = 20;
+  // Each ends well before what it would take without its own deadline (the slow route's 10 s, the
+  // 20 s total, the default 10 s connect): bounds far from the 0.3 s asked, for a loaded machine.
   const Case cases[] = {
-      {"total timeout", slow, 3.0},
-      {"refused connection", refused, 3.0},
-      {"connect timeout", connect, 3.0},
-      {"unknown scheme", Request("GET", "file:///etc/passwd"), 1.0},
-      {"no scheme", Request("GET", "127.0.0.1/"), 1.0},
-      {"malformed URL", Request("GET", "http://[::1"), 1.0},
+      {"total timeout", slow, 5.0},
+      {"refused connection", refused, 5.0},
+      {"connect timeout", connect, 5.0},
+      {"unknown scheme", Request("GET", "file:///etc/passwd"), 5.0},
+      {"no scheme", Request("GET", "127.0.0.1/"), 5.0},
+      {"malformed URL", Request("GET", "http://[::1"), 5.0},
   };
   for (const auto& c : cases) {
     const auto start = Clock::now();
@@ -476,7 +490,8 @@ TEST_F(HttpClientTest, BlockingSendFromAnyThread) {
   EXPECT_EQ(direct.status, 404);
   EXPECT_EQ(direct.body, "status 404");
 
-  auto refused = HttpClient::Send(Request("GET", "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/"));
+  const RefusingPort refusing;
+  auto refused = HttpClient::Send(Request("GET", refusing.Url()));
   EXPECT_FALSE(refused.answered);
   EXPECT_FALSE(refused.error.empty());
 

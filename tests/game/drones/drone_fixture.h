@@ -9,6 +9,7 @@
 #include "game/drones/drone_omnium.h"
 #include "game/drones/drone_system.h"
 #include "game/localization/localization.h"
+#include "game/weapons/weapon_damage_attribution.h"
 #include "tests/game/run/run_fixture.h"
 
 namespace orv::test {
@@ -24,8 +25,11 @@ class DroneTest : public RunTest {
     drones::DroneOmnium::SetConfig(mining);
     drones::DroneSystem::SetStatsSuspended(false);
     drones::DroneMiningSave::DropCache();  // each test starts before the first load
+    // Strikes an earlier test left unflushed would be credited to this one's fresh metrics.
+    weapons::WeaponDamageAttribution::Reset();
   }
   void TearDown() override {
+    weapons::WeaponDamageAttribution::Reset();
     drones::DroneMiningSave::DropCache();
     drones::DroneSystem::SetConfig(nullptr);
     drones::DroneOmnium::SetConfig(nullptr);

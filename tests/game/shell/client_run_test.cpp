@@ -62,6 +62,10 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
+// For runs whose checks read only the log and the stores: frames of a tiny surface are cheap, so
+// the game time a loaded machine's frames lag behind the clock (and the run's length) stays small.
+constexpr const char* kSmall = " --width 90 --height 160";
+
 class ClientRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -196,13 +200,12 @@ TEST_F(ClientRunTest, ABootAgainstALiveServerReachesPlayingAndCountsSessions) {
   // was one per frame that saved: four on a fresh boot).
   const double held_until = StampOf(log, "The boot's saves go to the store together (0 commits before)");
   EXPECT_GE(held_until, StampOf(log, "State changed to: Playing")) << log;
-  const double begun = StampOf(log, "[User] ");
-  const double playing = StampOf(log, "State changed to: Playing");
-  EXPECT_GT(begun, 0);
-  // Functional, not a speed target: with every answer in, the gate does not wait out its 8 s.
-  EXPECT_LT(playing - begun, 6.0) << "the boot waited for the maximum wait";
+  // With every answer in, the gate does not wait out its maximum: eight game seconds, which this
+  // run's five cannot hold (game time never runs ahead of the clock, and lags it on a loaded
+  // machine, so real seconds between the lines prove nothing). Reaching Playing above shows it.
+  EXPECT_EQ(log.find("Maximum wait expired"), std::string::npos) << "the boot waited for the maximum wait\n" << log;
 
-  ASSERT_EQ(RunClient("--headless --log --seconds 4", log), 0) << log;
+  ASSERT_EQ(RunClient(std::string("--headless --log --seconds 4") + kSmall, log), 0) << log;
   EXPECT_NE(log.find("[User] Session count: 2"), std::string::npos) << log;
 }
 
@@ -220,7 +223,7 @@ TEST_F(ClientRunTest, AValueChangedInTheServersConfigurationFileChangesTheGameAt
   write(3, 30);
   StartServer(config);
   std::string log;
-  ASSERT_EQ(RunClient("--headless --log --seconds 3", log), 0) << log;
+  ASSERT_EQ(RunClient(std::string("--headless --log --seconds 3") + kSmall, log), 0) << log;
   EXPECT_NE(log.find("[RemoteConfig] Applied - version 3"), std::string::npos) << log;
   EXPECT_NE(log.find("ad_break 4s"), std::string::npos) << log;
   EXPECT_EQ(stored("ad_test_config"), "1,30");
@@ -228,7 +231,7 @@ TEST_F(ClientRunTest, AValueChangedInTheServersConfigurationFileChangesTheGameAt
 
   // The operator's edit reaches the running server; the client takes it at its next start.
   write(4, 70);
-  ASSERT_EQ(RunClient("--headless --log --seconds 3", log), 0) << log;
+  ASSERT_EQ(RunClient(std::string("--headless --log --seconds 3") + kSmall, log), 0) << log;
   EXPECT_NE(log.find("[RemoteConfig] Applied - version 4"), std::string::npos) << log;
   EXPECT_EQ(stored("ad_test_config"), "1,70");
 }
@@ -236,7 +239,7 @@ TEST_F(ClientRunTest, AValueChangedInTheServersConfigurationFileChangesTheGameAt
 TEST_F(ClientRunTest, AStoreWhoseRecordsWereAllCutInHalfStartsAndKeepsEveryCutTextAside) {
   StartServer();
   std::string log;
-  ASSERT_EQ(RunClient("--headless --log --seconds 3", log), 0) << log;
+  ASSERT_EQ(RunClient(std::string("--headless --log --seconds 3") + kSmall, log), 0) << log;
   // Every stored record, as the first run left it or (where it wrote none) as the game would.
   using K = orv::SavedKeys;
   const std::pair<std::string, std::string> records[] = {
@@ -263,7 +266,7 @@ TEST_F(ClientRunTest, AStoreWhoseRecordsWereAllCutInHalfStartsAndKeepsEveryCutTe
     }
     ASSERT_TRUE(store->Save());
   }
-  ASSERT_EQ(RunClient("--headless --log --seconds 3", log), 0) << log;
+  ASSERT_EQ(RunClient(std::string("--headless --log --seconds 3") + kSmall, log), 0) << log;
   EXPECT_NE(log.find("State changed to: Playing"), std::string::npos) << log;
   auto store = orv::SqlitePreferenceStore::Open(dir_ + "/data/prefs.db");
   ASSERT_TRUE(store);
@@ -292,7 +295,7 @@ TEST_F(ClientRunTest, WithTheServerDownTheNoConnectionPopupShowsAndTheGameStarts
     StartServer();
   });
   // Room for a loaded machine, where the client can take seconds to boot before its first retry.
-  const int rc = RunClient("--headless --log --seconds 20", log);
+  const int rc = RunClient(std::string("--headless --log --seconds 20") + kSmall, log);
   later.join();
   ASSERT_EQ(rc, 0) << log;
   EXPECT_NE(log.find("Time Fetch Completed - Success: False"), std::string::npos) << log;

@@ -32,6 +32,8 @@ class CreditMultiplierTest : public ShellTest {
     prefs->SetString("loc_language", "en");
     Loc::ForceInvariantCulture();
     PlayerData::DropCache();
+    // The galaxy is cached for the process: one an earlier test read would hide the one set here.
+    run::SectorProgress::DropCache();
     Balance::ResetToDefaults();
   }
   void TearDown() override {

@@ -42,6 +42,9 @@ class TimeControllerTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
+    // The device clock stands still: an answer made from "now + N" must measure N, and a second
+    // ending between the test's reading and the controller's would measure N - 1.
+    clock::SetFakeUnixMillis(1'767'225'600'400);
     time = GameObject::Create("Time")->AddComponent<TimeController>();
     time->fetcher = [this](const std::string&, double timeout, HttpCallback done) {
       ++fetches;
@@ -59,6 +62,10 @@ class TimeControllerTest : public ShellTest {
       EXPECT_TRUE(close_existing);
       ++shown;
     };
+  }
+  void TearDown() override {
+    clock::ClearFakeTime();
+    ShellTest::TearDown();
   }
   // Answers the oldest request.
   void Answer(const std::string& body, bool answered = true, long status = 200) {

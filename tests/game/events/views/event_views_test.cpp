@@ -39,6 +39,9 @@ class EventViewsTest : public ::testing::Test {
 
   void SetUp() override {
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
+    // The player record is cached beside the store: credits an earlier test awarded would be
+    // reported to this one's tournament.
+    PlayerData::DropCache();
     Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
     test_support::ResetHeadlessUiScene(720, 1280);
     popups = gameui::GamePopupController::Create();
@@ -64,6 +67,7 @@ class EventViewsTest : public ::testing::Test {
     Input::Reset();
     PopupFactory::Installed = {};
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
+    PlayerData::DropCache();
   }
 
   EventSystem& sys() { return services->tournament().system(); }
