@@ -14,6 +14,7 @@
 #endif
 
 #include "engine/platform/utf.h"
+#include "server/analytics/list_room.h"
 
 namespace orv::server {
 namespace {
@@ -113,6 +114,7 @@ class Reader {
   // `expected`: the body's size, about the normalised list's. `copy_whole`: events as sent are
   // copied whole, not written out.
   Reader(AnalyticsBatch& b, std::size_t expected, bool copy_whole) : b_(b), copy_whole_(copy_whole) {
+    b_.events_json = analytics_room::Take();
     b_.events_json.reserve(expected);
     b_.events_json.push_back('[');
   }
