@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include <string>
@@ -160,6 +161,19 @@ class Reader {
     rewind_ = false;
     write_next_ = true;
     --b_.count;
+    return true;
+  }
+
+  // Inside the events list, between its events.
+  bool InEventList() const { return in_events_ && depth_ == 2; }
+  // An event the scanner matched in the client's form, all of it checked: its bytes
+  // [from, to) are its normalised text. False, taking nothing, past the batch's bound (the
+  // general way refuses it) or when events are to be written out.
+  bool EventAsSent(const char* from, const char* to) {
+    if (!copy_whole_ || b_.count >= AnalyticsIntake::kMaxEvents) return false;
+    std::string& out = b_.events_json;
+    if (++b_.count > 1) out += ',';
+    out.append(from, static_cast<std::size_t>(to - from));
     return true;
   }
 
@@ -488,10 +502,11 @@ class Scanner {
       ++p_;
       return r_.end_array();
     }
+    const bool events = r_.InEventList();
     for (;;) {
       const char* element = p_;
       // An event the reader could not copy whole is read once more, written out.
-      if (!Value() && !(r_.TakeRewind() && (p_ = element, Value()))) return false;
+      if (!(events && ClientEvent()) && !Value() && !(r_.TakeRewind() && (p_ = element, Value()))) return false;
       bool closed = false;
       if (!Next(']', closed)) return r_.NotJson();
       if (closed) return r_.end_array();
@@ -536,6 +551,84 @@ class Scanner {
     p_ += n;
     return true;
   }
+  // An event in the client's form, {"name":N,"ts":T,"params":{K:V,...}} without whitespace: N
+  // and each K a lower snake_case name of at most 64 characters, T an integer of at most 18
+  // digits, each V plain text of at most 256 characters, an integer of at most 18 digits (not
+  // -0) or a decimal number whose exponent has at most two digits (finite), at most 40 of them.
+  // Matched byte by byte, it is every check the general way makes, and its bytes are its
+  // normalised text, so the reader copies it. Anything else reads nothing: the general way
+  // judges it.
+  bool ClientEvent() {
+    const char* q = p_;
+    const auto word = [&](std::string_view w) {
+      if (static_cast<std::size_t>(end_ - q) < w.size() || std::memcmp(q, w.data(), w.size()) != 0) return false;
+      q += w.size();
+      return true;
+    };
+    // A name up to its closing quote, which is passed.
+    const auto name = [&] {
+      const char* start = q;
+      q = SkipSnake(q, end_);
+      if (q == start || *start < 'a' || *start > 'z' || static_cast<std::size_t>(q - start) > AnalyticsIntake::kMaxNameChars ||
+          q == end_ || *q != '"')
+        return false;
+      ++q;
+      return true;
+    };
+    // Digits without a leading zero, at most 18 (below 2^63), at least one.
+    const auto digits = [&] {
+      const char* start = q;
+      if (q == end_ || *q < '0' || *q > '9') return false;
+      if (*q++ != '0')
+        while (q != end_ && *q >= '0' && *q <= '9') ++q;
+      return q - start <= 18;
+    };
+    const auto number = [&] {
+      const bool negative = q != end_ && *q == '-';
+      if (negative) ++q;
+      const char* start = q;
+      if (!digits()) return false;
+      bool integer = true;
+      if (q != end_ && *q == '.') {
+        integer = false;
+        ++q;
+        const char* fraction = q;
+        while (q != end_ && *q >= '0' && *q <= '9') ++q;
+        if (q == fraction) return false;
+      }
+      if (q != end_ && (*q == 'e' || *q == 'E')) {
+        integer = false;
+        ++q;
+        if (q != end_ && (*q == '+' || *q == '-')) ++q;
+        const char* exponent = q;
+        while (q != end_ && *q >= '0' && *q <= '9') ++q;
+        if (q == exponent || q - exponent > 2) return false;
+      }
+      return !(integer && negative && q - start == 1 && *start == '0');  // -0 is stored as 0
+    };
+    if (!word(R"({"name":")") || !name() || !word(R"(,"ts":)") || !digits() || !word(R"(,"params":{)")) return false;
+    if (q != end_ && *q == '}') {
+      ++q;
+    } else {
+      for (std::size_t count = 1;; ++count) {
+        if (count > AnalyticsIntake::kMaxParams || !word("\"") || !name() || !word(":") || q == end_) return false;
+        if (*q == '"') {
+          const char* start = ++q;
+          q = SkipPlain(q, end_);
+          if (q == end_ || *q != '"' || static_cast<std::size_t>(q - start) > AnalyticsIntake::kMaxTextChars) return false;
+          ++q;
+        } else if (!number()) {
+          return false;
+        }
+        if (q == end_ || (*q != ',' && *q != '}')) return false;
+        if (*q++ == '}') break;
+      }
+    }
+    if (!word("}") || !r_.EventAsSent(p_, q)) return false;
+    p_ = q;
+    return true;
+  }
+
   // A member's name: most are lower snake_case, told in the same pass that reads them and
   // handed on as the body's bytes.
   bool Key(std::string_view& key) {

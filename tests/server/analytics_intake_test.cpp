@@ -190,6 +190,12 @@ void ExpectAsWrittenOut(const std::string& body) {
   EXPECT_EQ(got.too_large, want.too_large) << body;
 }
 
+std::string Params(int n) {
+  std::string p = "{";
+  for (int i = 0; i < n; ++i) p += (i ? "," : "") + std::string(R"("p)") + std::to_string(i) + R"(":)" + std::to_string(i);
+  return p + "}";
+}
+
 TEST(AnalyticsIntake, EventsCopiedWholeAreTheListWrittenOut) {
   const std::string ok = R"({"name":"ok","ts":0,"params":{}})";
   const std::vector<std::string> events = {
@@ -210,6 +216,20 @@ TEST(AnalyticsIntake, EventsCopiedWholeAreTheListWrittenOut) {
       R"({ "name":"a","ts":1,"params":{"X":1}})", R"({"name":"a","ts":1,"params":{"x":null}})", R"({"name":"a","ts":1,"params":{},"ts":2})",
       R"({"name":"a","params":{},"params":{}})", R"({"params":{}})", R"({"name":"A","ts":1,"params":{}})", R"({"name":"a","ts":1.5})",
       R"({"name":"a","ts":1,"params":{"t":")" + std::string(257, 'x') + R"("}})", "{}", "[]", "7",
+      // At the bounds of the client's form: names of 64 characters and 65, 18 digits and 19 (in
+      // range or not), exponents of two digits and three (finite or not), 40 parameters and 41.
+      R"({"name":")" + std::string(64, 'n') + R"(","ts":1,"params":{")" + std::string(64, 'k') + R"(":1}})",
+      R"({"name":")" + std::string(65, 'n') + R"(","ts":1,"params":{}})",
+      R"({"name":"a","ts":1,"params":{")" + std::string(65, 'k') + R"(":1}})",
+      R"({"name":"a","ts":123456789012345678,"params":{"i":-123456789012345678}})",
+      R"({"name":"a","ts":9223372036854775807,"params":{"i":-9223372036854775808,"j":9223372036854775807}})",
+      R"({"name":"a","ts":9223372036854775808,"params":{}})", R"({"name":"a","ts":1,"params":{"i":9223372036854775808}})",
+      R"({"name":"a","ts":1,"params":{"f":1.5e99,"g":-0.0,"h":0e1,"i":2E-07,"j":0.5}})",
+      R"({"name":"a","ts":1,"params":{"f":1e400}})", R"({"name":"a","ts":1,"params":{"f":1e-400}})",
+      R"({"name":"a","ts":1,"params":{"f":01}})", R"({"name":"a","ts":01,"params":{}})", R"({"name":"a","ts":1,"params":{"f":1.}})",
+      R"({"name":"a","ts":1,"params":{"f":-}})", R"({"name":"a","ts":1,"params":{"t":"a)" "\x01" R"("}})",
+      R"({"name":"a","ts":1,"params":{"t":"a)" "\x7f" R"("}})",
+      R"({"name":"a","ts":1,"params":)" + Params(40) + "}", R"({"name":"a","ts":1,"params":)" + Params(41) + "}",
   };
   for (const std::string& e : events) {
     ExpectAsWrittenOut(R"({"events":[)" + e + "]}");
