@@ -1,7 +1,7 @@
 // Analytics batches: the intake, which copies events sent as their list holds them straight from
 // the body, comes to the batch it writes out token by token (list, count, refusal and its
-// reason); its bodies are JSON exactly when nlohmann's reader says so; and a list it keeps is
-// JSON that reads back to as many events.
+// reason); what it calls no JSON object nlohmann's reader does not read as one, what it keeps
+// that reader does; and a list it keeps is JSON that reads back to as many events.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -21,7 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ORV_FUZZ_CHECK(got.count == want.count);
   ORV_FUZZ_CHECK(got.error == want.error);
   ORV_FUZZ_CHECK(got.not_json == want.not_json && got.too_large == want.too_large);
-  ORV_FUZZ_CHECK(got.not_json == !nlohmann::json::accept(body));
+  // It stops at the first event it refuses, so a refused body may be no JSON further on; one
+  // told to be no JSON object is none, and one it keeps is one. (nlohmann's reader ends its
+  // input at a NUL byte, which the intake reads as any other: those bodies are left out here.)
+  if (body.find('\0') == std::string_view::npos) {
+    const auto whole = nlohmann::json::parse(body, nullptr, false);
+    const bool object = !whole.is_discarded() && whole.is_object();
+    ORV_FUZZ_CHECK(!(got.not_json && object));
+    ORV_FUZZ_CHECK(!got.error.empty() || object);
+  }
   if (got.error.empty()) {
     const auto list = nlohmann::json::parse(got.events_json, nullptr, false);
     ORV_FUZZ_CHECK(list.is_array() && list.size() == got.count);
