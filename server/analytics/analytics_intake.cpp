@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include <string>
@@ -14,6 +15,7 @@
 #endif
 
 #include "engine/platform/utf.h"
+#include "server/analytics/list_room.h"
 
 namespace orv::server {
 namespace {
@@ -110,8 +112,10 @@ void AppendName(std::string& out, std::string_view s) {
 // below with the events of a SAX reader; strings come as views valid until the next event.
 class Reader {
  public:
-  // `expected`: the body's size, about the normalised list's.
-  Reader(AnalyticsBatch& b, std::size_t expected) : b_(b) {
+  // `expected`: the body's size, about the normalised list's. `copy_whole`: events as sent are
+  // copied whole, not written out.
+  Reader(AnalyticsBatch& b, std::size_t expected, bool copy_whole) : b_(b), copy_whole_(copy_whole) {
+    b_.events_json = analytics_room::Take();
     b_.events_json.reserve(expected);
     b_.events_json.push_back('[');
   }
@@ -121,9 +125,18 @@ class Reader {
   // Set by the scanner before each key: it was read as a lower snake_case name of at most 64
   // characters, without escapes (else the reader judges it itself).
   bool key_is_name = false;
+  // Set by the scanner: where in the body the object being opened starts (its brace) or the one
+  // being closed ends (past its brace); that whitespace was skipped since the reader cleared it;
+  // that the last text that was not plain had no escape (its bytes as sent are its JSON text).
+  const char* at = nullptr;
+  bool spaced = false;
+  bool text_as_sent = false;
 
   bool null() { return Value(nullptr); }
-  bool boolean(bool v) { return Value(std::int64_t{v ? 1 : 0}); }
+  bool boolean(bool v) {
+    as_sent_ = false;  // written as 1 or 0
+    return Value(std::int64_t{v ? 1 : 0});
+  }
   bool number_integer(std::int64_t v) { return Value(v); }
   bool number_unsigned(std::uint64_t v) {
     if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return Fail("a number is too large");
@@ -135,7 +148,34 @@ class Reader {
     return Value(v);
   }
   // `plain`: the text as sent had only printable ASCII and no escape, so it is its own JSON text.
-  bool string(std::string_view v, bool plain) { return plain ? Value(Plain{v}) : Value(v); }
+  bool string(std::string_view v, bool plain) {
+    if (!plain && !text_as_sent) as_sent_ = false;
+    return plain ? Value(Plain{v}) : Value(v);
+  }
+
+  // An event refused as sent but for its form (whitespace, member order, a flag, an escape, a
+  // missing params) asks to be read again from its start, written out; true once, then the
+  // scanner reads it again.
+  bool TakeRewind() {
+    if (!rewind_) return false;
+    rewind_ = false;
+    write_next_ = true;
+    --b_.count;
+    return true;
+  }
+
+  // Inside the events list, between its events.
+  bool InEventList() const { return in_events_ && depth_ == 2; }
+  // An event the scanner matched in the client's form, all of it checked: its bytes
+  // [from, to) are its normalised text. False, taking nothing, past the batch's bound (the
+  // general way refuses it) or when events are to be written out.
+  bool EventAsSent(const char* from, const char* to) {
+    if (!copy_whole_ || b_.count >= AnalyticsIntake::kMaxEvents) return false;
+    std::string& out = b_.events_json;
+    if (++b_.count > 1) out += ',';
+    out.append(from, static_cast<std::size_t>(to - from));
+    return true;
+  }
 
   bool start_object() {
     ++depth_;
@@ -149,11 +189,20 @@ class Reader {
       ts_ = -1;
       params_ = "{}";
       seen_params_ = in_place_ = false;
+      // Most events come as the list holds them (the client's order, compact, nothing to
+      // normalise): such an event is only checked, then copied whole from the body.
+      copying_ = copy_whole_ && !write_next_;
+      write_next_ = false;
+      as_sent_ = true;
+      spaced = false;
+      member_ = 0;
+      event_start_ = at;
       return true;
     }
     if (depth_ == 4 && key_ == "params" && !seen_params_) {
       seen_params_ = true;
       param_count_ = 0;
+      if (copying_) return true;
       // Name and ts already read (the order the game sends): the event is written up to its
       // parameters now and they go straight after, else they wait in params_.
       if (!name_.empty() && ts_ >= 0) {
@@ -174,12 +223,24 @@ class Reader {
       if (name_.empty()) return Fail(Where() + "needs a lower snake_case name of at most 64 characters");
       if (ts_ < 0) return Fail(Where() + "needs ts, a non-negative integer");
       std::string& out = b_.events_json;
+      if (copying_) {
+        // Name, ts and params in that order, each as sent and nothing between: the event's
+        // bytes are its normalised text.
+        --depth_;
+        if (as_sent_ && member_ == 3 && !spaced) {
+          if (b_.count > 1) out += ',';
+          out.append(event_start_, static_cast<std::size_t>(at - event_start_));
+          return true;
+        }
+        rewind_ = true;
+        return false;
+      }
       if (!in_place_) {
         OpenEvent();
         out += params_;
       }
       out += '}';
-    } else if (depth_ == 4) {
+    } else if (depth_ == 4 && !copying_) {
       *params_out_ += '}';
     }
     --depth_;
@@ -203,12 +264,19 @@ class Reader {
     key_ = k;
     if (depth_ == 1) return k == "events" ? true : Fail("the body holds only events");
     if (depth_ == 3) {
-      if (k != "name" && k != "ts" && k != "params") return Fail(Where() + "holds only name, ts and params");
+      static constexpr std::string_view kMembers[] = {"name", "ts", "params"};
+      if (k != kMembers[0] && k != kMembers[1] && k != kMembers[2]) return Fail(Where() + "holds only name, ts and params");
+      if (!key_is_name || member_ >= 3 || k != kMembers[member_]) as_sent_ = false;
+      ++member_;
       return true;
     }
     if (depth_ == 4) {
       if (!key_is_name && !IsSnakeName(k)) return Fail(Where() + "parameter names are lower snake_case");
       if (++param_count_ > AnalyticsIntake::kMaxParams) return Fail(Where() + "has more than 40 parameters");
+      if (copying_) {
+        if (!key_is_name) as_sent_ = false;
+        return true;
+      }
       std::string& out = *params_out_;
       if (param_count_ > 1) out += ',';
       AppendName(out, k);
@@ -265,6 +333,7 @@ class Reader {
         if constexpr (std::is_same_v<V, std::int64_t>) {
           if (v >= 0 && ts_ < 0) {
             ts_ = v;
+            if (v == 0 && number_text != "0") as_sent_ = false;  // "-0"
             return true;
           }
         }
@@ -273,6 +342,16 @@ class Reader {
       return Fail(Where() + "params must be an object");
     }
     if (depth_ == 4) {
+      if (copying_) {
+        if constexpr (is_text) {
+          if (Text(v).size() > AnalyticsIntake::kMaxTextChars) return Fail(Where().append(key_) + " is too long");
+        } else if constexpr (std::is_same_v<V, std::int64_t>) {
+          if (v == 0 && number_text != "0") as_sent_ = false;  // "-0", or a flag
+        } else if constexpr (!std::is_same_v<V, double>) {
+          return Fail(Where().append(key_) + " must be text, a number or a flag");
+        }
+        return true;
+      }
       std::string& out = *params_out_;
       if constexpr (is_text) {
         if (Text(v).size() > AnalyticsIntake::kMaxTextChars) return Fail(Where().append(key_) + " is too long");
@@ -315,6 +394,7 @@ class Reader {
   std::string Where() const { return "event " + std::to_string(b_.count == 0 ? 0 : b_.count - 1) + ": "; }
 
   AnalyticsBatch& b_;
+  const bool copy_whole_;
   int depth_ = 0;
   bool in_events_ = false, seen_events_ = false, seen_params_ = false;
   bool in_place_ = false;  // this event's parameters are written straight into the list
@@ -324,6 +404,13 @@ class Reader {
   std::string* params_out_ = &params_;
   std::int64_t ts_ = -1;
   std::size_t param_count_ = 0;
+  // The event is being checked to be copied whole (else written out as read); nothing read so
+  // far differs from its normalised text; its members so far; where it starts in the body.
+  bool copying_ = false, as_sent_ = false;
+  bool rewind_ = false;      // it was not as sent: read it again, written out
+  bool write_next_ = false;  // the event read next is the one read again
+  int member_ = 0;
+  const char* event_start_ = nullptr;
 };
 
 
@@ -342,8 +429,11 @@ class Scanner {
   }
 
  private:
+  static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
   void Space() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+    if (p_ == end_ || !IsSpace(*p_)) return;  // compact text: nothing to skip
+    r_.spaced = true;
+    while (p_ != end_ && IsSpace(*p_)) ++p_;
   }
   bool Literal(std::string_view word) {
     if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
@@ -379,11 +469,11 @@ class Scanner {
   }
 
   bool Object() {
-    ++p_;
+    r_.at = p_++;
     if (!r_.start_object()) return false;
     Space();
     if (p_ != end_ && *p_ == '}') {
-      ++p_;
+      r_.at = ++p_;
       return r_.end_object();
     }
     for (;;) {
@@ -397,7 +487,10 @@ class Scanner {
       if (!Value()) return false;
       bool closed = false;
       if (!Next('}', closed)) return r_.NotJson();
-      if (closed) return r_.end_object();
+      if (closed) {
+        r_.at = p_;
+        return r_.end_object();
+      }
     }
   }
 
@@ -409,8 +502,11 @@ class Scanner {
       ++p_;
       return r_.end_array();
     }
+    const bool events = r_.InEventList();
     for (;;) {
-      if (!Value()) return false;
+      const char* element = p_;
+      // An event the reader could not copy whole is read once more, written out.
+      if (!(events && ClientEvent()) && !Value() && !(r_.TakeRewind() && (p_ = element, Value()))) return false;
       bool closed = false;
       if (!Next(']', closed)) return r_.NotJson();
       if (closed) return r_.end_array();
@@ -455,6 +551,84 @@ class Scanner {
     p_ += n;
     return true;
   }
+  // An event in the client's form, {"name":N,"ts":T,"params":{K:V,...}} without whitespace: N
+  // and each K a lower snake_case name of at most 64 characters, T an integer of at most 18
+  // digits, each V plain text of at most 256 characters, an integer of at most 18 digits (not
+  // -0) or a decimal number whose exponent has at most two digits (finite), at most 40 of them.
+  // Matched byte by byte, it is every check the general way makes, and its bytes are its
+  // normalised text, so the reader copies it. Anything else reads nothing: the general way
+  // judges it.
+  bool ClientEvent() {
+    const char* q = p_;
+    const auto word = [&](std::string_view w) {
+      if (static_cast<std::size_t>(end_ - q) < w.size() || std::memcmp(q, w.data(), w.size()) != 0) return false;
+      q += w.size();
+      return true;
+    };
+    // A name up to its closing quote, which is passed.
+    const auto name = [&] {
+      const char* start = q;
+      q = SkipSnake(q, end_);
+      if (q == start || *start < 'a' || *start > 'z' || static_cast<std::size_t>(q - start) > AnalyticsIntake::kMaxNameChars ||
+          q == end_ || *q != '"')
+        return false;
+      ++q;
+      return true;
+    };
+    // Digits without a leading zero, at most 18 (below 2^63), at least one.
+    const auto digits = [&] {
+      const char* start = q;
+      if (q == end_ || *q < '0' || *q > '9') return false;
+      if (*q++ != '0')
+        while (q != end_ && *q >= '0' && *q <= '9') ++q;
+      return q - start <= 18;
+    };
+    const auto number = [&] {
+      const bool negative = q != end_ && *q == '-';
+      if (negative) ++q;
+      const char* start = q;
+      if (!digits()) return false;
+      bool integer = true;
+      if (q != end_ && *q == '.') {
+        integer = false;
+        ++q;
+        const char* fraction = q;
+        while (q != end_ && *q >= '0' && *q <= '9') ++q;
+        if (q == fraction) return false;
+      }
+      if (q != end_ && (*q == 'e' || *q == 'E')) {
+        integer = false;
+        ++q;
+        if (q != end_ && (*q == '+' || *q == '-')) ++q;
+        const char* exponent = q;
+        while (q != end_ && *q >= '0' && *q <= '9') ++q;
+        if (q == exponent || q - exponent > 2) return false;
+      }
+      return !(integer && negative && q - start == 1 && *start == '0');  // -0 is stored as 0
+    };
+    if (!word(R"({"name":")") || !name() || !word(R"(,"ts":)") || !digits() || !word(R"(,"params":{)")) return false;
+    if (q != end_ && *q == '}') {
+      ++q;
+    } else {
+      for (std::size_t count = 1;; ++count) {
+        if (count > AnalyticsIntake::kMaxParams || !word("\"") || !name() || !word(":") || q == end_) return false;
+        if (*q == '"') {
+          const char* start = ++q;
+          q = SkipPlain(q, end_);
+          if (q == end_ || *q != '"' || static_cast<std::size_t>(q - start) > AnalyticsIntake::kMaxTextChars) return false;
+          ++q;
+        } else if (!number()) {
+          return false;
+        }
+        if (q == end_ || (*q != ',' && *q != '}')) return false;
+        if (*q++ == '}') break;
+      }
+    }
+    if (!word("}") || !r_.EventAsSent(p_, q)) return false;
+    p_ = q;
+    return true;
+  }
+
   // A member's name: most are lower snake_case, told in the same pass that reads them and
   // handed on as the body's bytes.
   bool Key(std::string_view& key) {
@@ -486,6 +660,7 @@ class Scanner {
 
   bool String(std::string& out) {
     ++p_;  // the opening quote
+    r_.text_as_sent = true;
     for (;;) {
       const char* run = p_;
       p_ = SkipPlain(p_, end_);
@@ -502,6 +677,7 @@ class Scanner {
         continue;
       }
       if (++p_ == end_) return false;  // after the backslash
+      r_.text_as_sent = false;
       switch (*p_++) {
         case '"': out += '"'; break;
         case '\\': out += '\\'; break;
@@ -595,9 +771,11 @@ class Scanner {
 
 }  // namespace
 
-AnalyticsBatch AnalyticsIntake::Read(std::string_view body) {
+namespace {
+
+AnalyticsBatch ReadBody(std::string_view body, bool copy_whole) {
   AnalyticsBatch b;
-  Reader reader(b, body.size());
+  Reader reader(b, body.size(), copy_whole);
   const bool parsed = Scanner(body, reader).Run();
   if (!reader.Finish(parsed)) {
     b.events_json.clear();
@@ -605,5 +783,10 @@ AnalyticsBatch AnalyticsIntake::Read(std::string_view body) {
   }
   return b;
 }
+
+}  // namespace
+
+AnalyticsBatch AnalyticsIntake::Read(std::string_view body) { return ReadBody(body, true); }
+AnalyticsBatch AnalyticsIntake::ReadWrittenOut(std::string_view body) { return ReadBody(body, false); }
 
 }  // namespace orv::server

@@ -4,7 +4,8 @@
 // number or flag) and bounded; a batch with any event out of form is refused whole, so the
 // client drops it instead of sending it again. Read in one streaming pass that writes the
 // normalised list as it goes (flags as 1 and 0, members in the order name, ts, params): batches
-// are the server's busiest input, and no tree of the body is built.
+// are the server's busiest input, and no tree of the body is built. An event that already is its
+// normalised text (the client's compact order) is only checked and then copied whole.
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ class AnalyticsIntake {
   static constexpr std::size_t kMaxTextChars = 256;
 
   static AnalyticsBatch Read(std::string_view body);
+  // The same, every event written out as read: an event sent as its list holds it (the client's
+  // compact text in the order name, ts, params) is copied whole by Read instead, which must come
+  // to the same batch (the tests and the fuzz target hold it to this).
+  static AnalyticsBatch ReadWrittenOut(std::string_view body);
 };
 
 }  // namespace orv::server

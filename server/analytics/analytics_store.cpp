@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "engine/platform/json_record.h"
+#include "server/analytics/list_room.h"
 
 namespace orv::server {
 
@@ -32,8 +33,11 @@ struct Row {
 
 Row MakeRow(AnalyticsStore::Stored stored, std::string uid, std::string events_json, std::int64_t count,
             std::int64_t now_ms) {
-  if (stored == AnalyticsStore::Stored::Deflated)
-    return {std::move(uid), SqlBlob{AnalyticsStore::Deflate(events_json)}, count, now_ms};
+  if (stored == AnalyticsStore::Stored::Deflated) {
+    Row row{std::move(uid), SqlBlob{AnalyticsStore::Deflate(events_json)}, count, now_ms};
+    analytics_room::Give(std::move(events_json));  // the next batch's list on this thread
+    return row;
+  }
   return {std::move(uid), std::move(events_json), count, now_ms};
 }
 

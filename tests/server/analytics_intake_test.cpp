@@ -2,6 +2,8 @@
 // parameter value reads back as nlohmann reads it.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <nlohmann/json.hpp>
 
 #include "server/analytics/analytics_intake.h"
@@ -174,6 +176,123 @@ TEST(AnalyticsIntake, EventsInAnyMemberOrderKeepTheirPlace) {
     EXPECT_EQ(r.events_json, "") << refused;
     EXPECT_EQ(r.count, 0u) << refused;
   }
+}
+
+// An event sent as its list holds it is copied whole from the body; any other is written out.
+// Either way the batch is the one written out token by token: the same list, count and refusal.
+void ExpectAsWrittenOut(const std::string& body) {
+  const AnalyticsBatch got = AnalyticsIntake::Read(body);
+  const AnalyticsBatch want = AnalyticsIntake::ReadWrittenOut(body);
+  EXPECT_EQ(got.events_json, want.events_json) << body;
+  EXPECT_EQ(got.count, want.count) << body;
+  EXPECT_EQ(got.error, want.error) << body;
+  EXPECT_EQ(got.not_json, want.not_json) << body;
+  EXPECT_EQ(got.too_large, want.too_large) << body;
+}
+
+std::string Params(int n) {
+  std::string p = "{";
+  for (int i = 0; i < n; ++i) p += (i ? "," : "") + std::string(R"("p)") + std::to_string(i) + R"(":)" + std::to_string(i);
+  return p + "}";
+}
+
+TEST(AnalyticsIntake, EventsCopiedWholeAreTheListWrittenOut) {
+  const std::string ok = R"({"name":"ok","ts":0,"params":{}})";
+  const std::vector<std::string> events = {
+      // As the client sends them: copied.
+      R"({"name":"a","ts":1,"params":{"s":"x","i":-7,"z":0,"d":1.50,"e":2E+3}})",
+      "{\"name\":\"a\",\"ts\":1,\"params\":{\"u\":\"caf\xc3\xa9\",\"t\":\"" + std::string(256, 't') + "\"}}",
+      // Anything that normalises differently: whitespace anywhere inside, another member order,
+      // no params, a flag, -0, an escape in a name, a key or a text.
+      R"({ "name":"a","ts":1,"params":{}})", R"({"name" :"a","ts":1,"params":{}})", R"({"name":"a","ts":1,"params":{"x": 1}})",
+      R"({"name":"a","ts":1,"params":{"x":1} })", "{\"name\":\"a\",\"ts\":1,\"params\":{\"x\":1\n}}",
+      R"({"ts":1,"name":"a","params":{}})", R"({"params":{},"name":"a","ts":1})", R"({"name":"a","params":{},"ts":1})",
+      R"({"name":"a","ts":1})", R"({"name":"a","ts":1,"params":{"t":true,"f":false}})", R"({"name":"a","ts":-0,"params":{}})",
+      R"({"name":"a","ts":1,"params":{"z":-0}})", R"({"n\u0061me":"a","ts":1,"params":{}})", R"({"name":"\u0061","ts":1,"params":{}})",
+      R"({"name":"a","ts":1,"params":{"k\u005fb":1}})", R"({"name":"a","ts":1,"params":{"t":"q\"\\\/\n"}})",
+      R"({"name":"a","ts":1,"params":{"u":"caf\u00e9"}})",
+      // Refused, copied or written out.
+      R"({"name":"a","ts":1,"params":{"x":[1]}})", R"({"ts":1,"name":"a","params":{"x":[1]}})", R"({"name":"a","ts":1,"params":{"X":1}})",
+      R"({ "name":"a","ts":1,"params":{"X":1}})", R"({"name":"a","ts":1,"params":{"x":null}})", R"({"name":"a","ts":1,"params":{},"ts":2})",
+      R"({"name":"a","params":{},"params":{}})", R"({"params":{}})", R"({"name":"A","ts":1,"params":{}})", R"({"name":"a","ts":1.5})",
+      R"({"name":"a","ts":1,"params":{"t":")" + std::string(257, 'x') + R"("}})", "{}", "[]", "7",
+      // At the bounds of the client's form: names of 64 characters and 65, 18 digits and 19 (in
+      // range or not), exponents of two digits and three (finite or not), 40 parameters and 41.
+      R"({"name":")" + std::string(64, 'n') + R"(","ts":1,"params":{")" + std::string(64, 'k') + R"(":1}})",
+      R"({"name":")" + std::string(65, 'n') + R"(","ts":1,"params":{}})",
+      R"({"name":"a","ts":1,"params":{")" + std::string(65, 'k') + R"(":1}})",
+      R"({"name":"a","ts":123456789012345678,"params":{"i":-123456789012345678}})",
+      R"({"name":"a","ts":9223372036854775807,"params":{"i":-9223372036854775808,"j":9223372036854775807}})",
+      R"({"name":"a","ts":9223372036854775808,"params":{}})", R"({"name":"a","ts":1,"params":{"i":9223372036854775808}})",
+      R"({"name":"a","ts":1,"params":{"f":1.5e99,"g":-0.0,"h":0e1,"i":2E-07,"j":0.5}})",
+      R"({"name":"a","ts":1,"params":{"f":1e400}})", R"({"name":"a","ts":1,"params":{"f":1e-400}})",
+      R"({"name":"a","ts":1,"params":{"f":01}})", R"({"name":"a","ts":01,"params":{}})", R"({"name":"a","ts":1,"params":{"f":1.}})",
+      R"({"name":"a","ts":1,"params":{"f":-}})", R"({"name":"a","ts":1,"params":{"t":"a)" "\x01" R"("}})",
+      R"({"name":"a","ts":1,"params":{"t":"a)" "\x7f" R"("}})",
+      R"({"name":"a","ts":1,"params":)" + Params(40) + "}", R"({"name":"a","ts":1,"params":)" + Params(41) + "}",
+  };
+  for (const std::string& e : events) {
+    ExpectAsWrittenOut(R"({"events":[)" + e + "]}");
+    // Beside others, first, last and between, and in a spaced list.
+    ExpectAsWrittenOut(R"({"events":[)" + e + "," + ok + "," + e + "]}");
+    ExpectAsWrittenOut(R"({"events":[)" + ok + "," + e + "," + ok + "]}");
+    ExpectAsWrittenOut(R"({ "events" : [ )" + ok + " , " + e + " ] }");
+  }
+  // A list copied whole is the body's bytes.
+  const std::string list = "[" + ok + "," + events[0] + "]";
+  EXPECT_EQ(AnalyticsIntake::Read(R"({"events":)" + list + "}").events_json, list);
+  // Past the bound either way.
+  std::string many = R"({"events":[)" + ok;
+  for (std::size_t i = 0; i < AnalyticsIntake::kMaxEvents; ++i) many += i % 2 ? "," + ok : R"(,{"ts":0,"name":"b"})";
+  ExpectAsWrittenOut(many + "]}");
+  EXPECT_TRUE(AnalyticsIntake::Read(many + "]}").too_large);
+}
+
+// Batches made at random from the pieces above, mostly kept ones, cut short now and then: the
+// copy never differs.
+TEST(AnalyticsIntake, RandomBatchesCopiedWholeAreTheListWrittenOut) {
+  std::mt19937 rng(20261229);
+  const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  struct Pieces {
+    std::vector<std::string> good, other;  // other: refused, or kept but not as sent
+  };
+  // One in sixteen a piece of the other kind.
+  const auto from = [&](const Pieces& p) {
+    return pick(16) == 0 ? p.other[pick(p.other.size())] : p.good[pick(p.good.size())];
+  };
+  const Pieces names = {{R"("a")", R"("earn_virtual_currency")"}, {R"("\u0061b")", R"("B")", "1"}};
+  const Pieces keys = {{R"("k")", R"("source_name")", R"("x9")"}, {R"("k\u005f")", R"("K")", R"("")"}};
+  const Pieces values = {{R"("gem")", "20", "0", "-12", "1.5", "2E+3", "\"caf\xc3\xa9\"", R"("")"},
+                         {"-0", "true", "false", "null", R"("caf\u00e9")", R"("q\"")", "[1]", "{}", "18446744073709551616"}};
+  const Pieces stamps = {{"5", "0", "1800000000000"}, {"-0", "-1", "1.5", R"("5")"}};
+  const auto space = [&] { return pick(24) == 0 ? std::string(" ") : std::string(); };
+  std::size_t kept = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string body = R"({"events":[)";
+    const std::size_t count = pick(6);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i) body += space() + "," + space();
+      std::string params = "{";
+      const std::size_t n = pick(4);
+      for (std::size_t k = 0; k < n; ++k) {
+        if (k) params += ",";
+        params += space() + from(keys) + space() + ":" + space() + from(values) + space();
+      }
+      params += "}";
+      std::vector<std::string> members = {R"("name":)" + space() + from(names), R"("ts":)" + space() + from(stamps),
+                                          R"("params":)" + params};
+      if (pick(8) == 0) std::shuffle(members.begin(), members.end(), rng);
+      if (pick(16) == 0) members.pop_back();
+      std::string event = "{" + space();
+      for (std::size_t m = 0; m < members.size(); ++m) event += (m ? "," : "") + space() + members[m] + space();
+      body += event + "}";
+    }
+    body += "]}";
+    if (pick(16) == 0) body.resize(pick(body.size() + 1));
+    ExpectAsWrittenOut(body);
+    kept += AnalyticsIntake::Read(body).count > 1;
+  }
+  EXPECT_GT(kept, 1000u) << "the batches must mostly be kept for the comparison to say much";
 }
 
 }  // namespace
