@@ -75,6 +75,40 @@ std::string FindParam(std::string_view text, std::string_view name) {
 const char* const kBusyAnswer =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nRetry-After: 1\r\nConnection: close\r\n\r\n";
 
+// True on a lane's thread while it runs a request's handler. An answer made there goes out on the
+// socket from that thread: the I/O thread then only starts the next read, instead of also
+// serialising and sending every lane's answer (twice the work of an answer made on it). An answer
+// sent from any other thread (the store's writer, which every write shares) goes through the
+// I/O thread as before.
+thread_local bool t_on_lane = false;
+
+struct OnLane {
+  bool was = t_on_lane;
+  OnLane() { t_on_lane = true; }
+  ~OnLane() { t_on_lane = was; }
+  OnLane(const OnLane&) = delete;
+  OnLane& operator=(const OnLane&) = delete;
+};
+
+// The bytes Beast's writer would send for `msg`, in one piece.
+std::string Serialized(bh::response<bh::string_body>& msg) {
+  std::string out;
+  out.reserve(msg.body().size() + 256);
+  bh::response_serializer<bh::string_body> sr(msg);
+  beast::error_code ec;
+  do {
+    sr.next(ec, [&](beast::error_code&, const auto& buffers) {
+      std::size_t n = 0;
+      for (const auto b : beast::buffers_range_ref(buffers)) {
+        out.append(static_cast<const char*>(b.data()), b.size());
+        n += b.size();
+      }
+      sr.consume(n);
+    });
+  } while (!ec && !sr.is_done());
+  return out;
+}
+
 }  // namespace
 
 std::string UrlDecode(std::string_view s) {
@@ -395,7 +429,10 @@ class Session : public std::enable_shared_from_this<Session> {
     const Lane lane = route->lane ? route->lane(request_) : Lane::Worker;
     if (route->async_handler) {
       if (lane == Lane::Io) return RunAsync(*route, lane);
-      auto task = [self = shared_from_this(), route, lane] { self->RunAsync(*route, lane); };
+      auto task = [self = shared_from_this(), route, lane] {
+        const OnLane on_lane;
+        self->RunAsync(*route, lane);
+      };
       if (!front_.PoolOf(lane).TrySubmit(std::move(task), lane == Lane::CpuFirst)) return Busy(*route);
       return;
     }
@@ -405,9 +442,10 @@ class Session : public std::enable_shared_from_this<Session> {
       return Write(std::move(res));
     }
     auto task = [self = shared_from_this(), route] {
-      auto res = std::make_shared<Response>();
-      self->Run(*route, self->request_, *res);
-      asio::post(self->stream_.get_executor(), [self, res] { self->Write(std::move(*res)); });
+      const OnLane on_lane;
+      Response res;
+      self->Run(*route, self->request_, res);
+      self->SendHere(std::move(res));
     };
     if (!front_.PoolOf(lane).TrySubmit(std::move(task), lane == Lane::CpuFirst)) return Busy(*route);
   }
@@ -450,26 +488,73 @@ class Session : public std::enable_shared_from_this<Session> {
     body_reserved_ = 0;
   }
 
-  void Write(Response res) {
-    state_ = State::Writing;
-    // The handler is done with the body.
-    request_.body = std::string();
-    ReleaseBody();
+  std::shared_ptr<bh::response<bh::string_body>> Message(Response res) const {
     auto out = std::make_shared<bh::response<bh::string_body>>(static_cast<bh::status>(res.status), 11);
     out->set(bh::field::content_type, res.content_type);
     for (const auto& [k, v] : res.headers) out->insert(k, v);
     out->body() = std::move(res.body);
     out->keep_alive(keep_alive_ && !front_.stopping);
     out->prepare_payload();
+    return out;
+  }
+
+  // The handler is done with the request: its body and its share of the budget go.
+  void Handled() {
+    state_ = State::Writing;
+    request_.body = std::string();
+    ReleaseBody();
+  }
+
+  void Write(Response res) {
+    Handled();
+    auto out = Message(std::move(res));
     stream_.expires_after(ms(front_.limits.write_timeout_ms));
     bh::async_write(stream_, *out, [self = shared_from_this(), out](beast::error_code ec, std::size_t) {
-      if (!ec && self->linger_) return self->Linger();
-      if (ec || !out->keep_alive()) return self->Close();
-      self->first_ = false;
-      // An idle connection keeps no buffer beyond what it has already received.
-      if (self->buffer_.size() == 0) self->buffer_.shrink_to_fit();
-      self->WaitForRequest();
+      self->Written(ec, out->keep_alive());
     });
+  }
+
+  // On a lane's thread while the request is being handled (nothing on the I/O threads touches
+  // the socket then: no read, no timer, and a stop leaves a connection in this state alone): the
+  // answer is sent from here as far as the socket takes it without waiting, and the I/O thread
+  // is left the rest, if any, and the next read.
+  void SendHere(Response res) {
+    auto out = Message(std::move(res));
+    const bool keep_alive = out->keep_alive();
+    auto bytes = std::make_shared<std::string>(Serialized(*out));
+    out.reset();
+    std::size_t sent = 0;
+    bool failed = false;
+    const int fd = stream_.socket().native_handle();
+    while (sent < bytes->size()) {
+      const ssize_t n = ::send(fd, bytes->data() + sent, bytes->size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        sent += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        failed = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
+      }
+    }
+    asio::post(stream_.get_executor(), [self = shared_from_this(), bytes = std::move(bytes), sent, failed, keep_alive] {
+      self->Handled();
+      if (failed) return self->Close();
+      if (sent == bytes->size()) return self->Written({}, keep_alive);
+      // The client reads slower than it is answered: the rest as any answer, within the write time.
+      self->stream_.expires_after(ms(self->front_.limits.write_timeout_ms));
+      asio::async_write(self->stream_, asio::buffer(bytes->data() + sent, bytes->size() - sent),
+                        [self, bytes, keep_alive](beast::error_code ec, std::size_t) { self->Written(ec, keep_alive); });
+    });
+  }
+
+  void Written(beast::error_code ec, bool keep_alive) {
+    if (!ec && linger_) return Linger();
+    if (ec || !keep_alive) return Close();
+    first_ = false;
+    // An idle connection keeps no buffer beyond what it has already received.
+    if (buffer_.size() == 0) buffer_.shrink_to_fit();
+    WaitForRequest();
   }
 
   // After refusing a request whose body is still coming, the rest is read and dropped for a
@@ -535,8 +620,11 @@ class SessionCompletion final : public Completion, public std::enable_shared_fro
   void Send(Response res) override {
     if (sent_.exchange(true)) return;
     Front::Impl& front = session_->front_;
-    asio::post(session_->stream_.get_executor(),
-               [s = session_, res = std::move(res)]() mutable { s->Write(std::move(res)); });
+    if (t_on_lane)
+      session_->SendHere(std::move(res));
+    else
+      asio::post(session_->stream_.get_executor(),
+                 [s = session_, res = std::move(res)]() mutable { s->Write(std::move(res)); });
     // Notified under the lock: once it is let go, Stop may return and the front go.
     std::lock_guard lock(front.pending_mu);
     --front.pending;
@@ -551,7 +639,11 @@ class SessionCompletion final : public Completion, public std::enable_shared_fro
       self->Send(std::move(res));
     };
     if (lane_ == Lane::Io) return asio::post(session_->stream_.get_executor(), std::move(task));
-    if (session_->front_.PoolOf(lane_).TrySubmit(std::move(task), true)) return;
+    auto on_lane = [task = std::move(task)] {
+      const OnLane lane;
+      task();
+    };
+    if (session_->front_.PoolOf(lane_).TrySubmit(std::move(on_lane), true)) return;
     Response res;
     session_->front_.Fill(session_->request_, 503, res);
     res.SetHeader("Retry-After", "1");

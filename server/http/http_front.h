@@ -53,7 +53,9 @@ using Handler = std::function<void(const Request&, Response&)>;
 
 // The answer of a request whose handler returned before it was ready (a write answered from the
 // store's writer once it committed). Exactly one Send or Resume, from any thread; the request
-// stays readable until then. A completion dropped unsent answers 500.
+// stays readable until then. A completion dropped unsent answers 500. Sent from a lane's own
+// thread (as every answer of a lane's handler is), the answer goes out on the socket from there;
+// from any other thread it is handed to the connection's I/O thread.
 class Completion {
  public:
   virtual ~Completion() = default;

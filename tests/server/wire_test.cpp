@@ -702,5 +702,53 @@ TEST(WireTiming, ASaturatedHashingPoolAnswersRetryAtOnceWhileOtherRoutesStayFast
   EXPECT_LT(health_ms, kSlack * 250) << "other routes waited behind the hashing";
 }
 
+// A lane's answer goes out from the lane's thread as far as the socket takes it; what a client
+// reading slowly has not taken yet follows from the I/O thread. Each answer arrives whole and in
+// order, the connection goes on after it (or closes, when asked), from a plain handler and from
+// a completion alike.
+TEST(Wire, LaneAnswersLargerThanTheSocketTakesArriveWholeAndInOrder) {
+  constexpr std::size_t kBig = 16 * 1024 * 1024;  // far past loopback's socket buffers
+  std::string big(kBig, '\0');
+  for (std::size_t i = 0; i < kBig; ++i) big[i] = static_cast<char>('a' + i % 23);
+  http::Front front(http::Limits{});
+  front.Get("/big", [&](const http::Request&, http::Response& res) { res.Set(200, big, "text/plain"); });
+  http::Route later;
+  later.method = "POST";
+  later.path = "/later";
+  later.lane = [](const http::Request&) { return http::Lane::Write; };
+  later.async_handler = [](const http::Request& req, std::shared_ptr<http::Completion> done) {
+    http::Response res;
+    res.Set(201, std::string(4 * 1024 * 1024, req.body.empty() ? '-' : req.body[0]), "text/plain");
+    done->Send(std::move(res));
+  };
+  front.Add(std::move(later));
+  const int port = front.Start("127.0.0.1", 0);
+  ASSERT_NE(port, 0);
+  const auto body_of = [](const std::string& answer) {
+    const auto end = answer.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : answer.substr(end + 4);
+  };
+
+  Raw raw(port);
+  ASSERT_TRUE(raw.connected());
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(raw.Send("GET /big HTTP/1.1\r\nHost: t\r\n\r\n"));
+    // Not read for a moment: the lane's send fills the buffers and leaves the rest waiting.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string answer = raw.ReadAnswer(kMustComeMs);
+    ASSERT_EQ(StatusOf(answer), 200) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("Content-Length: " + std::to_string(kBig) + "\r\n"), std::string::npos);
+    EXPECT_TRUE(body_of(answer) == big) << "round " << round << ": " << body_of(answer).size() << " bytes";
+  }
+  ASSERT_TRUE(raw.Send("POST /later HTTP/1.1\r\nHost: t\r\nContent-Length: 1\r\nConnection: close\r\n\r\nx"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::string last = raw.ReadAll(kMustComeMs);
+  ASSERT_EQ(StatusOf(last), 201) << last.substr(0, 200);
+  EXPECT_NE(last.find("Connection: close\r\n"), std::string::npos);
+  EXPECT_TRUE(body_of(last) == std::string(4 * 1024 * 1024, 'x')) << body_of(last).size() << " bytes";
+  EXPECT_TRUE(raw.ClosedWithin(kMustComeMs)) << "closed after the answer it asked to be the last";
+  front.Stop();
+}
+
 }  // namespace
 }  // namespace orv::server
