@@ -19,6 +19,10 @@ class CreditEconomy;
 class EnergyEconomy;
 }  // namespace orv
 
+namespace orv::weapons {
+class Attack;
+}  // namespace orv::weapons
+
 namespace orv::run {
 
 class PlayerShip;
@@ -31,6 +35,9 @@ class ShipWeapon {
   virtual void TickVisuals(float dt) { (void)dt; }
   virtual bool HasLiveAction() const { return false; }
   virtual float DesiredFramingRadius() const { return 0; }
+  // This weapon as the weapons' base class, null for one that is not: what a dynamic cast
+  // answers, for callers that ask every frame.
+  virtual weapons::Attack* AsAttack() { return nullptr; }
 };
 
 class PlayerShip {

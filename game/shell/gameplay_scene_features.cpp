@@ -335,7 +335,7 @@ ORV_GAMEPLAY_FEATURE(WeaponList) {
                   const run::PlayerShip* ship = RunningShip();
                   if (!ship) return nullptr;
                   for (const auto& w : ship->Attacks())
-                    if (auto* a = dynamic_cast<weapons::Attack*>(w.get()); a && a->Kind == kind) return a;
+                    if (auto* a = w ? w->AsAttack() : nullptr; a && a->Kind == kind) return a;
                   return nullptr;
                 };
                 gameui::GameplayUI* hud = parts.hud;

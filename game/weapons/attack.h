@@ -46,6 +46,7 @@ class Attack : public run::ShipWeapon {
   static constexpr std::int32_t kMaxLevel = 100000;
 
   ~Attack() override = default;
+  Attack* AsAttack() final { return this; }
 
   std::string Name;
   AttackKind Kind = AttackKind::Basic;

@@ -32,6 +32,23 @@ State& S() {
   static State s;
   return s;
 }
+// The per-weapon statistics a flush adds into, resolved once: by name it was three hashed lookups
+// per weapon kind and frame under fire.
+struct WeaponMetricHandles {
+  std::vector<MetricHandle> damage, best, blocks;
+  WeaponMetricHandles() {
+    for (std::size_t k = 0; k < kKinds; ++k) {
+      const auto kind = static_cast<AttackKind>(k);
+      damage.emplace_back(MetricKeys::WeaponLifetimeDamage(kind));
+      best.emplace_back(MetricKeys::WeaponBestHit(kind));
+      blocks.emplace_back(MetricKeys::WeaponBlocksDestroyed(kind));
+    }
+  }
+};
+const WeaponMetricHandles& Handles() {
+  static const WeaponMetricHandles h;
+  return h;
+}
 std::size_t IndexOf(AttackKind k) {
   const auto v = static_cast<std::int32_t>(k);
   return v >= 0 && static_cast<std::size_t>(v) < kKinds ? static_cast<std::size_t>(v) : kKinds;
@@ -100,7 +117,6 @@ void WeaponDamageAttribution::Flush() {
   s.pending_any = false;
   for (std::size_t k = 0; k < s.pending_hp.size(); ++k) {
     if (s.pending_hp[k] <= 0 && s.pending_blocks[k] < 1) continue;
-    const auto kind = static_cast<AttackKind>(k);
     if (k >= kKinds) {
       // The event's statistics are per weapon; a fleet's damage there is not kept.
       if (!s.pending_in_event) {
@@ -115,11 +131,12 @@ void WeaponDamageAttribution::Flush() {
       SolarEventState::AddWeaponStats(static_cast<std::int32_t>(k), s.pending_hp[k], s.pending_best[k],
                                       s.pending_blocks[k]);
     } else {
+      const WeaponMetricHandles& h = Handles();
       if (s.pending_hp[k] > 0) {
-        Metrics::AddBig(MetricKeys::WeaponLifetimeDamage(kind), BigDouble(s.pending_hp[k]));
-        Metrics::ObserveBig(MetricKeys::WeaponBestHit(kind), BigDouble(s.pending_best[k]));
+        Metrics::AddBig(h.damage[k], BigDouble(s.pending_hp[k]));
+        Metrics::ObserveBig(h.best[k], BigDouble(s.pending_best[k]));
       }
-      if (s.pending_blocks[k] > 0) Metrics::Add(MetricKeys::WeaponBlocksDestroyed(kind), s.pending_blocks[k]);
+      if (s.pending_blocks[k] > 0) Metrics::Add(h.blocks[k], s.pending_blocks[k]);
     }
     s.pending_hp[k] = 0;
     s.pending_best[k] = 0;

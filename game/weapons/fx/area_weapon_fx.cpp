@@ -37,6 +37,7 @@ bool AreaWeaponFx::Add(const std::shared_ptr<Attack>& weapon) {
   Entry e;
   e.weapon = weapon;
   e.key = weapon.get();
+  e.shape = ShapeOf(weapon.get());
   // What the weapon did before the view existed is not shown late.
   if (auto* c = dynamic_cast<const ChainArcAttack*>(weapon.get())) {
     for (const auto& b : c->Bolts()) e.seen_shots.push_back(b.Shot);
@@ -227,15 +228,32 @@ void AreaWeaponFx::Sync() {
   std::erase_if(entries_, [](const Entry& e) { return e.weapon.expired(); });
   for (Entry& e : entries_) {
     const std::shared_ptr<Attack> w = e.weapon.lock();
-    if (auto* c = dynamic_cast<const ChainArcAttack*>(w.get())) SyncChain(e, *c);
-    else if (auto* s = dynamic_cast<const ScatterBurstAttack*>(w.get())) SyncScatter(e, *s);
-    else if (auto* t = dynamic_cast<const TreeLightningAttack*>(w.get())) SyncTree(e, *t);
-    else if (auto* m = dynamic_cast<const MortarAttack*>(w.get())) SyncMortar(e, *m);
-    else if (auto* n = dynamic_cast<const ShockwaveNovaAttack*>(w.get())) SyncNova(e, *n);
-    else if (auto* r = dynamic_cast<const RotatingAoeAttack*>(w.get())) SyncStar(e, *r);
-    else if (auto* b = dynamic_cast<const OrbitingSawAttack*>(w.get())) SyncSaw(e, *b);
-    else if (auto* k = dynamic_cast<const ShurikenAttack*>(w.get())) SyncShuriken(e, *k);
+    if (!w) continue;
+    switch (e.shape) {
+      case Shape::Chain: SyncChain(e, static_cast<const ChainArcAttack&>(*w)); break;
+      case Shape::Scatter: SyncScatter(e, static_cast<const ScatterBurstAttack&>(*w)); break;
+      case Shape::Tree: SyncTree(e, static_cast<const TreeLightningAttack&>(*w)); break;
+      case Shape::Mortar: SyncMortar(e, static_cast<const MortarAttack&>(*w)); break;
+      case Shape::Nova: SyncNova(e, static_cast<const ShockwaveNovaAttack&>(*w)); break;
+      case Shape::Star: SyncStar(e, static_cast<const RotatingAoeAttack&>(*w)); break;
+      case Shape::Saw: SyncSaw(e, static_cast<const OrbitingSawAttack&>(*w)); break;
+      case Shape::Shuriken: SyncShuriken(e, static_cast<const ShurikenAttack&>(*w)); break;
+      case Shape::None: break;
+    }
   }
+}
+
+// In the order the frame used to ask, so a class deriving from two of them is drawn as before.
+AreaWeaponFx::Shape AreaWeaponFx::ShapeOf(const Attack* w) {
+  if (dynamic_cast<const ChainArcAttack*>(w)) return Shape::Chain;
+  if (dynamic_cast<const ScatterBurstAttack*>(w)) return Shape::Scatter;
+  if (dynamic_cast<const TreeLightningAttack*>(w)) return Shape::Tree;
+  if (dynamic_cast<const MortarAttack*>(w)) return Shape::Mortar;
+  if (dynamic_cast<const ShockwaveNovaAttack*>(w)) return Shape::Nova;
+  if (dynamic_cast<const RotatingAoeAttack*>(w)) return Shape::Star;
+  if (dynamic_cast<const OrbitingSawAttack*>(w)) return Shape::Saw;
+  if (dynamic_cast<const ShurikenAttack*>(w)) return Shape::Shuriken;
+  return Shape::None;
 }
 
 int AreaWeaponFx::VisibleLines(const Attack* weapon) const {

@@ -5,6 +5,7 @@
 // spoked blades and the shuriken's curled blades, plus the impact flashes and bursts the logic
 // records. It sits on the ship's view object and mirrors the state its weapons' logic exposes;
 // every line is made on demand under this object and reused.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -33,9 +34,14 @@ class AreaWeaponFx : public Component {
   int VisibleLines(const Attack* weapon) const;
 
  private:
+  // The weapon's class among those drawn here, found once when it is added: asking every frame
+  // was a chain of dynamic casts over type information the frame otherwise never reads.
+  enum class Shape : std::uint8_t { Chain, Scatter, Tree, Mortar, Nova, Star, Saw, Shuriken, None };
+  static Shape ShapeOf(const Attack* weapon);
   struct Entry {
     std::weak_ptr<Attack> weapon;
     const Attack* key = nullptr;
+    Shape shape = Shape::None;
     WeaponLineSet lines;  // the kind's own lines, by slot
     std::vector<std::unique_ptr<BeamFx>> beams;
     std::vector<std::unique_ptr<PolyBeamFx>> bolts;

@@ -43,5 +43,22 @@ TEST_F(WeaponsTest, AllTenKindsFireAndAreCreditedOnOnePlanet) {
     EXPECT_GT(weapons::WeaponDamageAttribution::Damage(k).ToDouble(), 0) << weapons::Attack::NameOf(k);
 }
 
+// The weapon list finds a row's weapon through AsAttack every frame: it must answer what a
+// dynamic cast does, for every kind and for a ship weapon that is not an attack.
+TEST_F(WeaponsTest, AShipWeaponAnswersAsAttackWhatADynamicCastDoes) {
+  weapons::AttackLoadoutConfig loadout;
+  std::int32_t step = 1;
+  for (AttackKind k : {AttackKind::Basic, AttackKind::RotatingStar, AttackKind::DrillLance, AttackKind::Mortar,
+                       AttackKind::OrbitingSaw, AttackKind::ChainArc, AttackKind::ScatterBurst,
+                       AttackKind::ShockwaveNova, AttackKind::TreeLightning, AttackKind::Shuriken})
+    ASSERT_NE(weapons::BuildAndAddAttack(loadout, ship, AttackState{k, true, step++, 1}), nullptr);
+  struct Plain : run::ShipWeapon {
+    void Tick(float, run::PlayerShip&, const run::PlanetFrame&, CreditEconomy*) override {}
+  };
+  ship.AddAttack(std::make_shared<Plain>());
+  for (const auto& w : ship.Attacks()) EXPECT_EQ(w->AsAttack(), dynamic_cast<weapons::Attack*>(w.get()));
+  EXPECT_EQ(ship.Attacks().back()->AsAttack(), nullptr);
+}
+
 }  // namespace
 }  // namespace orv::test
