@@ -12,6 +12,7 @@
 //               planet is built again; EventPaced/... the same with the frames paced at 60 a second
 // Counters p50_ms, p99_ms and max_ms are over the measured frames.
 #include <benchmark/benchmark.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <sys/mman.h>
@@ -68,8 +69,9 @@ class GameplayScene {
     Engine::Reset();
     Input::Reset();
     Input::SetScreenSize(720, 1280);
-    // As the client: first-seen glyphs are rasterised on workers.
-    ui::fonts::SetRasteriseOffThread(true);
+    // As the client: first-seen glyphs are rasterised on workers (not while dumping, whose
+    // frames must not depend on when a worker finishes).
+    ui::fonts::SetRasteriseOffThread(getenv("ORV_BENCH_DUMP") == nullptr);
     RegisterShellScenes();
     // One seed for every run: the same sparks and shots, so runs and builds can be compared.
     ControllerManager::SeedOverride = 1;
@@ -91,6 +93,7 @@ class GameplayScene {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
+  const DrawRecorder& recorder() const { return recorder_; }
   // One tick; its simulation CPU in seconds.
   double Tick() {
     Engine::Tick(1.0 / 60);
@@ -341,6 +344,50 @@ void BM_SubmissionCold(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SubmissionCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1200);
+
+// With ORV_BENCH_DUMP=FILE, what every camera recorded over 300 frames is written to FILE
+// (commands, then vertices and indices as bytes): two builds that must draw the same compare
+// their files. Materials and textures are written by id, which follow creation order.
+void BM_DumpRecording(benchmark::State& state) {
+  const char* path = getenv("ORV_BENCH_DUMP");
+  if (!path) {
+    state.SkipWithError("set ORV_BENCH_DUMP to the file to write");
+    return;
+  }
+  GameplayScene scene;
+  if (!RunIsUp(state)) return;
+  FILE* out = fopen(path, "wb");
+  if (!out) {
+    state.SkipWithError("cannot open the dump file");
+    return;
+  }
+  std::vector<std::uint64_t> hashes;
+  for (auto _ : state) {
+    for (int frame = 0; frame < 300; ++frame) {
+      scene.Tick();
+      int camera_index = 0;
+      for (Camera* c : Camera::AllCameras()) {
+        DrawRecorder recorder;
+        recorder.RecordCamera(*c);
+        const std::uint32_t head[3] = {static_cast<std::uint32_t>(frame), static_cast<std::uint32_t>(camera_index++),
+                                       static_cast<std::uint32_t>(recorder.Commands().size())};
+        fwrite(head, sizeof head, 1, out);
+        for (const DrawRecorder::Command& cmd : recorder.Commands()) {
+          const std::uint64_t fields[6] = {cmd.material ? cmd.material->Id() : 0u, cmd.texture ? cmd.texture->Id() : 0u,
+                                           cmd.block_hash, cmd.mesh ? static_cast<std::uint64_t>(cmd.mesh->VertexCount()) : 0u,
+                                           cmd.index_start, cmd.index_count};
+          fwrite(fields, sizeof fields, 1, out);
+        }
+        const std::uint64_t sizes[2] = {recorder.Vertices().size(), recorder.Indices().size()};
+        fwrite(sizes, sizeof sizes, 1, out);
+        fwrite(recorder.Vertices().data(), sizeof(BatchVertex), recorder.Vertices().size(), out);
+        fwrite(recorder.Indices().data(), sizeof(std::uint32_t), recorder.Indices().size(), out);
+      }
+    }
+  }
+  fclose(out);
+}
+BENCHMARK(BM_DumpRecording)->Iterations(1);
 
 struct Event {
   const char* name;
