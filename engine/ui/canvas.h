@@ -17,7 +17,55 @@
 
 namespace orv::ui {
 
+class CanvasGroup;
 class Graphic;
+class RectMask;
+
+namespace detail {
+// The draw walk of a root canvas kept across frames: every graphic of the tree in draw order
+// (inactive subtrees included), with the groups, masks and nested canvases above it. What a
+// frame reads live (activity, enabled state, group alpha and flags, masks' rectangles and
+// placement, nested canvases' switches) is applied to it each frame; it is walked again only when
+// the tree's shape changes: components made or destroyed, children added, removed or reordered,
+// an element reparented or woken (TreeEpoch).
+struct KeptWalk {
+  struct Gate {  // a nested canvas: its subtree draws while it is on and does not sort on its own
+    const Canvas* canvas;
+    int parent;
+  };
+  struct Group {
+    const CanvasGroup* group;
+    int parent;
+  };
+  struct Mask {
+    const RectMask* mask;
+    const Transform* transform;
+    int parent;
+    int gate;
+  };
+  struct Item {
+    Graphic* graphic;
+    int group, mask, gate;
+  };
+  std::vector<Gate> gates;
+  std::vector<Group> groups;
+  std::vector<Mask> masks;
+  std::vector<Item> items;
+  std::uint64_t component_epoch = 0, tree_epoch = 0;
+  bool kept = false;       // the lists hold the tree as it is now
+  bool keepable = false;   // the last walk met no element without a rectangle (its children are not watched)
+  std::uint64_t walks = 0;
+  // One frame's answers, per gate, group and mask.
+  std::vector<char> gate_open;
+  std::vector<float> group_alpha;
+  std::vector<char> group_raycast;
+  std::vector<int> mask_clip;
+};
+// Bumped when an element's children are added, removed or reordered, when it moves to another
+// parent and when it wakes (children reordered before it woke were not reported).
+void BumpTreeEpoch();
+std::uint64_t TreeEpoch();
+}  // namespace detail
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
@@ -80,6 +128,9 @@ class Canvas final : public RendererComponent {
 
   // Graphics drawn in the last Submit (tests and benchmarks).
   int lastDrawnGraphics() const { return last_drawn_; }
+  // Walks over the whole tree the draws of this canvas made so far: a steady tree is walked
+  // once and its list kept (tests and benchmarks).
+  std::uint64_t treeWalks() const { return kept_.walks; }
 
  private:
   bool DrawsFor(const Camera& camera) const;
@@ -92,6 +143,7 @@ class Canvas final : public RendererComponent {
   std::vector<Ref<RectTransform>> dirty_roots_;
   int last_drawn_ = 0;
   Vec2 fitted_size_{-1, -1};
+  detail::KeptWalk kept_;
 };
 
 // Scales a canvas with the screen: reference resolution (480 x 720 unless set), width/height

@@ -152,6 +152,130 @@ void Walk(const Canvas& canvas, std::vector<DrawItem>& items, std::vector<ClipNo
   WalkNode(t, canvas.GetComponent<RectTransform>(), canvas, alpha, raycastable, clip, items, clips);
 }
 
+namespace {
+
+// Records the whole tree under `rt` (inactive parts too: activity is read per frame). False when
+// an element without a rectangle was met: changes of its children are not reported.
+bool KeepNode(const RectTransform& rt, const Canvas& root, int group, int mask, int gate, KeptWalk& kept) {
+  const RectTransform::Node& node = rt.node();
+  if (Canvas* nested = node.canvas; nested && nested != &root) {
+    kept.gates.push_back({nested, gate});
+    gate = static_cast<int>(kept.gates.size()) - 1;
+  }
+  if (node.group) {
+    kept.groups.push_back({node.group, group});
+    group = static_cast<int>(kept.groups.size()) - 1;
+  }
+  for (Graphic* gr : node.graphics) kept.items.push_back({gr, group, mask, gate});
+  if (node.mask) {
+    kept.masks.push_back({node.mask, rt.transform(), mask, gate});
+    mask = static_cast<int>(kept.masks.size()) - 1;
+  }
+  const std::size_t n = node.child_rects.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const RectTransform* child = node.child_rects[i];
+    if (!child || !KeepNode(*child, root, group, mask, gate, kept)) return false;
+  }
+  return true;
+}
+
+bool g_kept_walks = true;
+
+}  // namespace
+
+void SetKeptWalks(bool on) { g_kept_walks = on; }
+bool KeptWalks() { return g_kept_walks; }
+
+void WalkKept(const Canvas& canvas, KeptWalk& kept, std::vector<DrawItem>& items, std::vector<ClipNode>& clips) {
+  if (!g_kept_walks) {  // the kept list stays as it was
+    Walk(canvas, items, clips);
+    return;
+  }
+  const RectTransform* rt = canvas.GetComponent<RectTransform>();
+  // A nested canvas inherits from the chain above it, which is not watched: walked every time.
+  if (!rt || !canvas.isRootCanvas()) {
+    kept.kept = false;
+    Walk(canvas, items, clips);
+    return;
+  }
+  if (!kept.kept || kept.component_epoch != ComponentEpoch() || kept.tree_epoch != TreeEpoch()) {
+    kept.gates.clear();
+    kept.groups.clear();
+    kept.masks.clear();
+    kept.items.clear();
+    kept.component_epoch = ComponentEpoch();
+    kept.tree_epoch = TreeEpoch();
+    ++kept.walks;
+    kept.keepable = KeepNode(*rt, canvas, -1, -1, -1, kept);
+    kept.kept = kept.keepable;
+    if (!kept.keepable) {
+      Walk(canvas, items, clips);
+      return;
+    }
+  }
+  // The frame's state of what the tree holds, in the order the walk meets it (parents first).
+  kept.gate_open.resize(kept.gates.size());
+  for (std::size_t i = 0; i < kept.gates.size(); ++i) {
+    const KeptWalk::Gate& g = kept.gates[i];
+    kept.gate_open[i] = (g.parent < 0 || kept.gate_open[static_cast<std::size_t>(g.parent)]) && g.canvas->enabled() &&
+                        !g.canvas->overrideSorting();
+  }
+  kept.group_alpha.resize(kept.groups.size());
+  kept.group_raycast.resize(kept.groups.size());
+  for (std::size_t i = 0; i < kept.groups.size(); ++i) {
+    const KeptWalk::Group& g = kept.groups[i];
+    float alpha = 1.0f;
+    bool raycastable = true;
+    if (g.parent >= 0) {
+      alpha = kept.group_alpha[static_cast<std::size_t>(g.parent)];
+      raycastable = kept.group_raycast[static_cast<std::size_t>(g.parent)];
+    }
+    // A group on an inactive object hides what it holds anyway; its own state is left out as the
+    // walk leaves it out.
+    if (g.group->isActiveAndEnabled()) {
+      if (g.group->ignoreParentGroups) {
+        alpha = g.group->alpha();
+        raycastable = g.group->blocksRaycasts;
+      } else {
+        alpha *= g.group->alpha();
+        raycastable = raycastable && g.group->blocksRaycasts;
+      }
+    }
+    kept.group_alpha[i] = alpha;
+    kept.group_raycast[i] = raycastable;
+  }
+  kept.mask_clip.resize(kept.masks.size());
+  for (std::size_t i = 0; i < kept.masks.size(); ++i) {
+    const KeptWalk::Mask& m = kept.masks[i];
+    const int above = m.parent >= 0 ? kept.mask_clip[static_cast<std::size_t>(m.parent)] : -1;
+    const bool open = m.gate < 0 || kept.gate_open[static_cast<std::size_t>(m.gate)];
+    if (open && m.mask->isActiveAndEnabled()) {
+      clips.push_back({m.transform->worldToLocalMatrix(), m.mask->ClipRect(), above});
+      kept.mask_clip[i] = static_cast<int>(clips.size()) - 1;
+    } else {
+      kept.mask_clip[i] = above;
+    }
+  }
+  const std::size_t n = kept.items.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    // The graphics and their objects lie all over the heap and start cold.
+    if (i + 4 < n) __builtin_prefetch(kept.items[i + 4].graphic);
+    if (i + 2 < n) {
+      if (const char* go = reinterpret_cast<const char*>(kept.items[i + 2].graphic->gameObject())) {
+        __builtin_prefetch(go);
+        __builtin_prefetch(go + 64);
+      }
+    }
+    const KeptWalk::Item& it = kept.items[i];
+    if (!it.graphic->enabled() || !it.graphic->gameObject()->activeInHierarchy()) continue;
+    if (it.gate >= 0 && !kept.gate_open[static_cast<std::size_t>(it.gate)]) continue;
+    const std::size_t g = static_cast<std::size_t>(it.group);
+    items.push_back({it.graphic, it.group >= 0 ? kept.group_alpha[g] : 1.0f,
+                     it.mask >= 0 ? kept.mask_clip[static_cast<std::size_t>(it.mask)] : -1,
+                     it.group >= 0 ? kept.group_raycast[g] != 0 : true});
+  }
+}
+
 bool InsideClips(const std::vector<ClipNode>& clips, int clip, Vec3 world) {
   for (int c = clip; c >= 0; c = clips[c].parent) {
     const Vec3 l = clips[c].to_local.MultiplyPoint3x4(world);
