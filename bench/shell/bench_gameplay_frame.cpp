@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -37,7 +38,9 @@
 #include "engine/render/draw_recorder.h"
 #include "engine/ui/font.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_draw.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/label.h"
 #include "game/progression/prestige_system.h"
 #include "engine/platform/random.h"
 #include "game/run/planet_generator.h"
@@ -332,6 +335,11 @@ void BM_SubmissionCold(benchmark::State& state) {
       if (g->meshVersion() == version) continue;
       ++rebuilt;
       version = g->meshVersion();
+      if (getenv("ORV_BENCH_LIST_REBUILDS")) {
+        std::string path;
+        for (Transform* t = g->transform(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+        fprintf(stderr, "rebuilt %s %s\n", dynamic_cast<ui::Label*>(g) ? "label" : "graphic", path.c_str());
+      }
     }
   }
   int drawn = 0;
@@ -388,6 +396,58 @@ void BM_DumpRecording(benchmark::State& state) {
   fclose(out);
 }
 BENCHMARK(BM_DumpRecording)->Iterations(1);
+
+bool SameRecording(const DrawRecorder& a, const DrawRecorder& b) {
+  if (a.Commands().size() != b.Commands().size() || a.Vertices().size() != b.Vertices().size() ||
+      a.Indices().size() != b.Indices().size())
+    return false;
+  for (std::size_t i = 0; i < a.Commands().size(); ++i) {
+    const DrawRecorder::Command &x = a.Commands()[i], &y = b.Commands()[i];
+    if (x.material != y.material || x.texture != y.texture || x.block_hash != y.block_hash || x.mesh != y.mesh ||
+        x.index_start != y.index_start || x.index_count != y.index_count)
+      return false;
+  }
+  return memcmp(a.Vertices().data(), b.Vertices().data(), a.Vertices().size_bytes()) == 0 &&
+         memcmp(a.Indices().data(), b.Indices().data(), a.Indices().size_bytes()) == 0;
+}
+
+// The interface drawn from the canvases' kept walks against a fresh walk of every tree, in the
+// same frame (the scene's own frames differ from run to run): the overlay camera's recording must
+// be byte for byte the same in every frame. Counters: frames whose recording differed, per camera
+// (the main camera's effects step while drawn, so only the overlay's pair is the same state), and
+// how often a kept walk was walked again.
+void BM_KeptWalkAgainstFreshWalk(benchmark::State& state) {
+  GameplayScene scene;
+  if (!RunIsUp(state)) return;
+  constexpr int kFrames = 600;
+  std::vector<int> differing;
+  std::uint64_t walks = 0;
+  for (auto _ : state) {
+    DrawRecorder kept, fresh;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      scene.Tick();
+      std::uint64_t before = 0;
+      for (ui::Canvas* c : ui::Canvas::AllCanvases()) before += c->treeWalks();
+      std::size_t i = 0;
+      for (Camera* c : Camera::AllCameras()) {
+        ui::detail::SetKeptWalks(true);
+        kept.RecordCamera(*c);
+        ui::detail::SetKeptWalks(false);
+        fresh.RecordCamera(*c);
+        ui::detail::SetKeptWalks(true);
+        if (differing.size() <= i) differing.push_back(0);
+        if (!SameRecording(kept, fresh)) ++differing[i];
+        ++i;
+      }
+      for (ui::Canvas* c : ui::Canvas::AllCanvases()) walks += c->treeWalks();
+      walks -= before;
+    }
+  }
+  for (std::size_t i = 0; i < differing.size(); ++i) state.counters["cam" + std::to_string(i) + "_differing"] = differing[i];
+  state.counters["walks_per_frame"] = static_cast<double>(walks) / kFrames;
+  state.counters["canvases"] = static_cast<double>(ui::Canvas::AllCanvases().size());
+}
+BENCHMARK(BM_KeptWalkAgainstFreshWalk)->Iterations(1);
 
 struct Event {
   const char* name;
