@@ -22,44 +22,33 @@ class Graphic;
 class RectMask;
 
 namespace detail {
-// The draw walk of a root canvas kept across frames: every graphic of the tree in draw order
-// (inactive subtrees included), with the groups, masks and nested canvases above it. What a
-// frame reads live (activity, enabled state, group alpha and flags, masks' rectangles and
-// placement, nested canvases' switches) is applied to it each frame; it is walked again only when
-// the tree's shape changes: components made or destroyed, children added, removed or reordered,
-// an element reparented or woken (TreeEpoch).
+// The draw walk of a root canvas kept across frames: the tree's elements in draw order (a parent
+// before its children, siblings by index; inactive subtrees included, each with where it ends)
+// and the graphics, group, mask and nested canvas of each. What a frame reads live (activity,
+// enabled state, group alpha and flags, masks' rectangles and placement, nested canvases'
+// switches) is applied to it each frame, skipping inactive subtrees as a walk does; it is walked
+// again only when the tree's shape changes: components made or destroyed, children added, removed
+// or reordered, an element reparented or woken (TreeEpoch).
 struct KeptWalk {
-  struct Gate {  // a nested canvas: its subtree draws while it is on and does not sort on its own
-    const Canvas* canvas;
-    int parent;
-  };
-  struct Group {
+  struct Node {
+    const GameObject* object;
+    const Canvas* nested;  // a nested canvas: its subtree draws while it is on and does not sort on its own
     const CanvasGroup* group;
-    int parent;
-  };
-  struct Mask {
     const RectMask* mask;
-    const Transform* transform;
-    int parent;
-    int gate;
+    int parent;  // -1 for the root
+    int end;     // one past its subtree
+    int graphics_begin, graphics_end;
   };
-  struct Item {
-    Graphic* graphic;
-    int group, mask, gate;
-  };
-  std::vector<Gate> gates;
-  std::vector<Group> groups;
-  std::vector<Mask> masks;
-  std::vector<Item> items;
+  std::vector<Node> nodes;
+  std::vector<Graphic*> graphics;
   std::uint64_t component_epoch = 0, tree_epoch = 0;
-  bool kept = false;       // the lists hold the tree as it is now
-  bool keepable = false;   // the last walk met no element without a rectangle (its children are not watched)
+  bool kept = false;      // the lists hold the tree as it is now
+  bool keepable = false;  // the last walk met no element without a rectangle (its children are not watched)
   std::uint64_t walks = 0;
-  // One frame's answers, per gate, group and mask.
-  std::vector<char> gate_open;
-  std::vector<float> group_alpha;
-  std::vector<char> group_raycast;
-  std::vector<int> mask_clip;
+  // One frame's state per element, as its children inherit it.
+  std::vector<float> alpha;
+  std::vector<char> raycast;
+  std::vector<int> clip;
 };
 // Bumped when an element's children are added, removed or reordered, when it moves to another
 // parent and when it wakes (children reordered before it woke were not reported).

@@ -154,28 +154,24 @@ void Walk(const Canvas& canvas, std::vector<DrawItem>& items, std::vector<ClipNo
 
 namespace {
 
-// Records the whole tree under `rt` (inactive parts too: activity is read per frame). False when
-// an element without a rectangle was met: changes of its children are not reported.
-bool KeepNode(const RectTransform& rt, const Canvas& root, int group, int mask, int gate, KeptWalk& kept) {
+// Records the whole tree under `rt` in draw order (inactive parts too: activity is read per
+// frame). False when an element without a rectangle was met: changes of its children are not
+// reported.
+bool KeepNode(const RectTransform& rt, const Canvas& root, int parent, KeptWalk& kept) {
   const RectTransform::Node& node = rt.node();
-  if (Canvas* nested = node.canvas; nested && nested != &root) {
-    kept.gates.push_back({nested, gate});
-    gate = static_cast<int>(kept.gates.size()) - 1;
-  }
-  if (node.group) {
-    kept.groups.push_back({node.group, group});
-    group = static_cast<int>(kept.groups.size()) - 1;
-  }
-  for (Graphic* gr : node.graphics) kept.items.push_back({gr, group, mask, gate});
-  if (node.mask) {
-    kept.masks.push_back({node.mask, rt.transform(), mask, gate});
-    mask = static_cast<int>(kept.masks.size()) - 1;
-  }
-  const std::size_t n = node.child_rects.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const RectTransform* child = node.child_rects[i];
-    if (!child || !KeepNode(*child, root, group, mask, gate, kept)) return false;
-  }
+  const int at = static_cast<int>(kept.nodes.size());
+  KeptWalk::Node& n = kept.nodes.emplace_back();
+  n.object = rt.gameObject();
+  n.nested = node.canvas && node.canvas != &root ? node.canvas : nullptr;
+  n.group = node.group;
+  n.mask = node.mask;
+  n.parent = parent;
+  n.graphics_begin = static_cast<int>(kept.graphics.size());
+  kept.graphics.insert(kept.graphics.end(), node.graphics.begin(), node.graphics.end());
+  n.graphics_end = static_cast<int>(kept.graphics.size());
+  for (const RectTransform* child : node.child_rects)
+    if (!child || !KeepNode(*child, root, at, kept)) return false;
+  kept.nodes[static_cast<std::size_t>(at)].end = static_cast<int>(kept.nodes.size());
   return true;
 }
 
@@ -199,80 +195,69 @@ void WalkKept(const Canvas& canvas, KeptWalk& kept, std::vector<DrawItem>& items
     return;
   }
   if (!kept.kept || kept.component_epoch != ComponentEpoch() || kept.tree_epoch != TreeEpoch()) {
-    kept.gates.clear();
-    kept.groups.clear();
-    kept.masks.clear();
-    kept.items.clear();
+    kept.nodes.clear();
+    kept.graphics.clear();
     kept.component_epoch = ComponentEpoch();
     kept.tree_epoch = TreeEpoch();
     ++kept.walks;
-    kept.keepable = KeepNode(*rt, canvas, -1, -1, -1, kept);
+    kept.keepable = KeepNode(*rt, canvas, -1, kept);
     kept.kept = kept.keepable;
     if (!kept.keepable) {
       Walk(canvas, items, clips);
       return;
     }
   }
-  // The frame's state of what the tree holds, in the order the walk meets it (parents first).
-  kept.gate_open.resize(kept.gates.size());
-  for (std::size_t i = 0; i < kept.gates.size(); ++i) {
-    const KeptWalk::Gate& g = kept.gates[i];
-    kept.gate_open[i] = (g.parent < 0 || kept.gate_open[static_cast<std::size_t>(g.parent)]) && g.canvas->enabled() &&
-                        !g.canvas->overrideSorting();
-  }
-  kept.group_alpha.resize(kept.groups.size());
-  kept.group_raycast.resize(kept.groups.size());
-  for (std::size_t i = 0; i < kept.groups.size(); ++i) {
-    const KeptWalk::Group& g = kept.groups[i];
+  // As WalkNode, over the kept list: an inactive element or a nested canvas that is off or sorts
+  // on its own skips its subtree; a group fades its own graphics and its subtree, a mask clips
+  // its subtree only.
+  const std::size_t n = kept.nodes.size();
+  kept.alpha.resize(n);
+  kept.raycast.resize(n);
+  kept.clip.resize(n);
+  const KeptWalk::Node* nodes = kept.nodes.data();
+  for (std::size_t i = 0; i < n;) {
+    // The elements' objects lie all over the heap and start cold; the list is read in order.
+    if (i + 8 < n) {
+      const char* go = reinterpret_cast<const char*>(nodes[i + 8].object);
+      __builtin_prefetch(go);
+      __builtin_prefetch(go + 64);
+    }
+    const KeptWalk::Node& node = nodes[i];
+    if (!node.object->activeInHierarchy() ||
+        (node.nested && (!node.nested->enabled() || node.nested->overrideSorting()))) {
+      i = static_cast<std::size_t>(node.end);
+      continue;
+    }
     float alpha = 1.0f;
     bool raycastable = true;
-    if (g.parent >= 0) {
-      alpha = kept.group_alpha[static_cast<std::size_t>(g.parent)];
-      raycastable = kept.group_raycast[static_cast<std::size_t>(g.parent)];
+    int clip = -1;
+    if (node.parent >= 0) {
+      const std::size_t p = static_cast<std::size_t>(node.parent);
+      alpha = kept.alpha[p];
+      raycastable = kept.raycast[p] != 0;
+      clip = kept.clip[p];
     }
-    // A group on an inactive object hides what it holds anyway; its own state is left out as the
-    // walk leaves it out.
-    if (g.group->isActiveAndEnabled()) {
-      if (g.group->ignoreParentGroups) {
-        alpha = g.group->alpha();
-        raycastable = g.group->blocksRaycasts;
+    if (const CanvasGroup* g = node.group; g && g->isActiveAndEnabled()) {
+      if (g->ignoreParentGroups) {
+        alpha = g->alpha();
+        raycastable = g->blocksRaycasts;
       } else {
-        alpha *= g.group->alpha();
-        raycastable = raycastable && g.group->blocksRaycasts;
+        alpha *= g->alpha();
+        raycastable = raycastable && g->blocksRaycasts;
       }
     }
-    kept.group_alpha[i] = alpha;
-    kept.group_raycast[i] = raycastable;
-  }
-  kept.mask_clip.resize(kept.masks.size());
-  for (std::size_t i = 0; i < kept.masks.size(); ++i) {
-    const KeptWalk::Mask& m = kept.masks[i];
-    const int above = m.parent >= 0 ? kept.mask_clip[static_cast<std::size_t>(m.parent)] : -1;
-    const bool open = m.gate < 0 || kept.gate_open[static_cast<std::size_t>(m.gate)];
-    if (open && m.mask->isActiveAndEnabled()) {
-      clips.push_back({m.transform->worldToLocalMatrix(), m.mask->ClipRect(), above});
-      kept.mask_clip[i] = static_cast<int>(clips.size()) - 1;
-    } else {
-      kept.mask_clip[i] = above;
+    for (int k = node.graphics_begin; k < node.graphics_end; ++k) {
+      Graphic* gr = kept.graphics[static_cast<std::size_t>(k)];
+      if (gr->enabled()) items.push_back({gr, alpha, clip, raycastable});
     }
-  }
-  const std::size_t n = kept.items.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    // The graphics and their objects lie all over the heap and start cold.
-    if (i + 4 < n) __builtin_prefetch(kept.items[i + 4].graphic);
-    if (i + 2 < n) {
-      if (const char* go = reinterpret_cast<const char*>(kept.items[i + 2].graphic->gameObject())) {
-        __builtin_prefetch(go);
-        __builtin_prefetch(go + 64);
-      }
+    if (const RectMask* m = node.mask; m && m->isActiveAndEnabled()) {
+      clips.push_back({node.object->transform()->worldToLocalMatrix(), m->ClipRect(), clip});
+      clip = static_cast<int>(clips.size()) - 1;
     }
-    const KeptWalk::Item& it = kept.items[i];
-    if (!it.graphic->enabled() || !it.graphic->gameObject()->activeInHierarchy()) continue;
-    if (it.gate >= 0 && !kept.gate_open[static_cast<std::size_t>(it.gate)]) continue;
-    const std::size_t g = static_cast<std::size_t>(it.group);
-    items.push_back({it.graphic, it.group >= 0 ? kept.group_alpha[g] : 1.0f,
-                     it.mask >= 0 ? kept.mask_clip[static_cast<std::size_t>(it.mask)] : -1,
-                     it.group >= 0 ? kept.group_raycast[g] != 0 : true});
+    kept.alpha[i] = alpha;
+    kept.raycast[i] = raycastable;
+    kept.clip[i] = clip;
+    ++i;
   }
 }
 
