@@ -23,7 +23,7 @@ class RectMask;
 
 namespace detail {
 // The draw walk of a root canvas kept across frames: the tree's elements in draw order (a parent
-// before its children, siblings by index; inactive subtrees included, each with where it ends)
+// before its children, siblings by index; each with where its subtree ends)
 // and the graphics, group, mask and nested canvas of each. What a frame reads live (activity,
 // enabled state, group alpha and flags, masks' rectangles and placement, nested canvases'
 // switches) is applied to it each frame, skipping inactive subtrees as a walk does; it is walked
@@ -37,6 +37,9 @@ struct KeptWalk {
     const RectMask* mask;
     int parent;  // -1 for the root
     int end;     // one past its subtree
+    // Hidden when walked (inactive, or under a nested canvas that did not draw inline): its
+    // subtree is not in the list, and the list is walked again once it shows.
+    bool unexplored;
     int graphics_begin, graphics_end;
   };
   std::vector<Node> nodes;

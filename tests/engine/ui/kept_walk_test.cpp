@@ -1,5 +1,5 @@
 // The draw walk a root canvas keeps across frames: walked again exactly when the tree's shape
-// changes, and always what a fresh walk of the tree gives.
+// changes or a hidden part shows, and always what a fresh walk of the tree gives.
 #include <functional>
 
 #include "tests/engine/ui/ui_fixture.h"
@@ -136,7 +136,18 @@ TEST_F(KeptWalkTest, ShapeChangesWalkAgainAndEverythingElseIsReadLive) {
        true},
       // Read every frame from the kept list: nothing to walk.
       {"a subtree switched off", [](KeptWalkTest& t) { t.view->gameObject()->SetActive(false); }, false},
-      {"an inactive subtree switched on", [](KeptWalkTest& t) { t.hidden->gameObject()->SetActive(true); }, false},
+      // A subtree hidden at the last walk is not in the list: it is walked when it shows.
+      {"an inactive subtree switched on", [](KeptWalkTest& t) { t.hidden->gameObject()->SetActive(true); }, true},
+      {"a nested canvas switched on again",
+       [](KeptWalkTest& t) {
+         // Walked while it was off (a new image makes the walk), its subtree was left out.
+         t.nested->setEnabled(false);
+         MakeImage("new", t.panel, {10, 10});
+         Walked w;
+         detail::WalkKept(*t.canvas, t.kept, w.items, w.clips);
+         t.nested->setEnabled(true);
+       },
+       true},
       {"a graphic switched off", [](KeptWalkTest& t) { t.a->setEnabled(false); }, false},
       {"a graphic switched on", [](KeptWalkTest& t) { t.f->setEnabled(true); }, false},
       {"a group's alpha", [](KeptWalkTest& t) { t.outer->setAlpha(0.5f); }, false},
