@@ -12,12 +12,14 @@
 //               planet is built again; EventPaced/... the same with the frames paced at 60 a second
 // Counters p50_ms, p99_ms and max_ms are over the measured frames.
 #include <benchmark/benchmark.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -36,7 +38,9 @@
 #include "engine/render/draw_recorder.h"
 #include "engine/ui/font.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_draw.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/label.h"
 #include "game/progression/prestige_system.h"
 #include "engine/platform/random.h"
 #include "game/run/planet_generator.h"
@@ -68,8 +72,9 @@ class GameplayScene {
     Engine::Reset();
     Input::Reset();
     Input::SetScreenSize(720, 1280);
-    // As the client: first-seen glyphs are rasterised on workers.
-    ui::fonts::SetRasteriseOffThread(true);
+    // As the client: first-seen glyphs are rasterised on workers (not while dumping, whose
+    // frames must not depend on when a worker finishes).
+    ui::fonts::SetRasteriseOffThread(getenv("ORV_BENCH_DUMP") == nullptr);
     RegisterShellScenes();
     // One seed for every run: the same sparks and shots, so runs and builds can be compared.
     ControllerManager::SeedOverride = 1;
@@ -91,6 +96,7 @@ class GameplayScene {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
+  const DrawRecorder& recorder() const { return recorder_; }
   // One tick; its simulation CPU in seconds.
   double Tick() {
     Engine::Tick(1.0 / 60);
@@ -329,6 +335,11 @@ void BM_SubmissionCold(benchmark::State& state) {
       if (g->meshVersion() == version) continue;
       ++rebuilt;
       version = g->meshVersion();
+      if (getenv("ORV_BENCH_LIST_REBUILDS")) {
+        std::string path;
+        for (Transform* t = g->transform(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+        fprintf(stderr, "rebuilt %s %s\n", dynamic_cast<ui::Label*>(g) ? "label" : "graphic", path.c_str());
+      }
     }
   }
   int drawn = 0;
@@ -341,6 +352,102 @@ void BM_SubmissionCold(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SubmissionCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1200);
+
+// With ORV_BENCH_DUMP=FILE, what every camera recorded over 300 frames is written to FILE
+// (commands, then vertices and indices as bytes): two builds that must draw the same compare
+// their files. Materials and textures are written by id, which follow creation order.
+void BM_DumpRecording(benchmark::State& state) {
+  const char* path = getenv("ORV_BENCH_DUMP");
+  if (!path) {
+    state.SkipWithError("set ORV_BENCH_DUMP to the file to write");
+    return;
+  }
+  GameplayScene scene;
+  if (!RunIsUp(state)) return;
+  FILE* out = fopen(path, "wb");
+  if (!out) {
+    state.SkipWithError("cannot open the dump file");
+    return;
+  }
+  std::vector<std::uint64_t> hashes;
+  for (auto _ : state) {
+    for (int frame = 0; frame < 300; ++frame) {
+      scene.Tick();
+      int camera_index = 0;
+      for (Camera* c : Camera::AllCameras()) {
+        DrawRecorder recorder;
+        recorder.RecordCamera(*c);
+        const std::uint32_t head[3] = {static_cast<std::uint32_t>(frame), static_cast<std::uint32_t>(camera_index++),
+                                       static_cast<std::uint32_t>(recorder.Commands().size())};
+        fwrite(head, sizeof head, 1, out);
+        for (const DrawRecorder::Command& cmd : recorder.Commands()) {
+          const std::uint64_t fields[6] = {cmd.material ? cmd.material->Id() : 0u, cmd.texture ? cmd.texture->Id() : 0u,
+                                           cmd.block_hash, cmd.mesh ? static_cast<std::uint64_t>(cmd.mesh->VertexCount()) : 0u,
+                                           cmd.index_start, cmd.index_count};
+          fwrite(fields, sizeof fields, 1, out);
+        }
+        const std::uint64_t sizes[2] = {recorder.Vertices().size(), recorder.Indices().size()};
+        fwrite(sizes, sizeof sizes, 1, out);
+        fwrite(recorder.Vertices().data(), sizeof(BatchVertex), recorder.Vertices().size(), out);
+        fwrite(recorder.Indices().data(), sizeof(std::uint32_t), recorder.Indices().size(), out);
+      }
+    }
+  }
+  fclose(out);
+}
+BENCHMARK(BM_DumpRecording)->Iterations(1);
+
+bool SameRecording(const DrawRecorder& a, const DrawRecorder& b) {
+  if (a.Commands().size() != b.Commands().size() || a.Vertices().size() != b.Vertices().size() ||
+      a.Indices().size() != b.Indices().size())
+    return false;
+  for (std::size_t i = 0; i < a.Commands().size(); ++i) {
+    const DrawRecorder::Command &x = a.Commands()[i], &y = b.Commands()[i];
+    if (x.material != y.material || x.texture != y.texture || x.block_hash != y.block_hash || x.mesh != y.mesh ||
+        x.index_start != y.index_start || x.index_count != y.index_count)
+      return false;
+  }
+  return memcmp(a.Vertices().data(), b.Vertices().data(), a.Vertices().size_bytes()) == 0 &&
+         memcmp(a.Indices().data(), b.Indices().data(), a.Indices().size_bytes()) == 0;
+}
+
+// The interface drawn from the canvases' kept walks against a fresh walk of every tree, in the
+// same frame (the scene's own frames differ from run to run): the overlay camera's recording must
+// be byte for byte the same in every frame. Counters: frames whose recording differed, per camera
+// (the main camera's effects step while drawn, so only the overlay's pair is the same state), and
+// how often a kept walk was walked again.
+void BM_KeptWalkAgainstFreshWalk(benchmark::State& state) {
+  GameplayScene scene;
+  if (!RunIsUp(state)) return;
+  constexpr int kFrames = 600;
+  std::vector<int> differing;
+  std::uint64_t walks = 0;
+  for (auto _ : state) {
+    DrawRecorder kept, fresh;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      scene.Tick();
+      std::uint64_t before = 0;
+      for (ui::Canvas* c : ui::Canvas::AllCanvases()) before += c->treeWalks();
+      std::size_t i = 0;
+      for (Camera* c : Camera::AllCameras()) {
+        ui::detail::SetKeptWalks(true);
+        kept.RecordCamera(*c);
+        ui::detail::SetKeptWalks(false);
+        fresh.RecordCamera(*c);
+        ui::detail::SetKeptWalks(true);
+        if (differing.size() <= i) differing.push_back(0);
+        if (!SameRecording(kept, fresh)) ++differing[i];
+        ++i;
+      }
+      for (ui::Canvas* c : ui::Canvas::AllCanvases()) walks += c->treeWalks();
+      walks -= before;
+    }
+  }
+  for (std::size_t i = 0; i < differing.size(); ++i) state.counters["cam" + std::to_string(i) + "_differing"] = differing[i];
+  state.counters["walks_per_frame"] = static_cast<double>(walks) / kFrames;
+  state.counters["canvases"] = static_cast<double>(ui::Canvas::AllCanvases().size());
+}
+BENCHMARK(BM_KeptWalkAgainstFreshWalk)->Iterations(1);
 
 struct Event {
   const char* name;

@@ -311,7 +311,7 @@ void Canvas::Submit(DrawContext& context) {
   thread_local std::vector<detail::ClipNode> clips;
   items.clear();
   clips.clear();
-  detail::Walk(*this, items, clips);
+  detail::WalkKept(*this, kept_, items, clips);
   last_drawn_ = detail::DrawItems(context, items, clips);
 }
 

@@ -17,7 +17,47 @@
 
 namespace orv::ui {
 
+class CanvasGroup;
 class Graphic;
+class RectMask;
+
+namespace detail {
+// The draw walk of a root canvas kept across frames: the tree's elements in draw order (a parent
+// before its children, siblings by index; each with where its subtree ends)
+// and the graphics, group, mask and nested canvas of each. What a frame reads live (activity,
+// enabled state, group alpha and flags, masks' rectangles and placement, nested canvases'
+// switches) is applied to it each frame, skipping inactive subtrees as a walk does; it is walked
+// again only when the tree's shape changes: components made or destroyed, children added, removed
+// or reordered, an element reparented or woken (TreeEpoch).
+struct KeptWalk {
+  struct Node {
+    const GameObject* object;
+    const Canvas* nested;  // a nested canvas: its subtree draws while it is on and does not sort on its own
+    const CanvasGroup* group;
+    const RectMask* mask;
+    int parent;  // -1 for the root
+    int end;     // one past its subtree
+    // Hidden when walked (inactive, or under a nested canvas that did not draw inline): its
+    // subtree is not in the list, and the list is walked again once it shows.
+    bool unexplored;
+    int graphics_begin, graphics_end;
+  };
+  std::vector<Node> nodes;
+  std::vector<Graphic*> graphics;
+  std::uint64_t component_epoch = 0, tree_epoch = 0;
+  bool kept = false;      // the lists hold the tree as it is now
+  bool keepable = false;  // the last walk met no element without a rectangle (its children are not watched)
+  std::uint64_t walks = 0;
+  // One frame's state per element, as its children inherit it.
+  std::vector<float> alpha;
+  std::vector<char> raycast;
+  std::vector<int> clip;
+};
+// Bumped when an element's children are added, removed or reordered, when it moves to another
+// parent and when it wakes (children reordered before it woke were not reported).
+void BumpTreeEpoch();
+std::uint64_t TreeEpoch();
+}  // namespace detail
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
@@ -80,6 +120,9 @@ class Canvas final : public RendererComponent {
 
   // Graphics drawn in the last Submit (tests and benchmarks).
   int lastDrawnGraphics() const { return last_drawn_; }
+  // Walks over the whole tree the draws of this canvas made so far: a steady tree is walked
+  // once and its list kept (tests and benchmarks).
+  std::uint64_t treeWalks() const { return kept_.walks; }
 
  private:
   bool DrawsFor(const Camera& camera) const;
@@ -92,6 +135,7 @@ class Canvas final : public RendererComponent {
   std::vector<Ref<RectTransform>> dirty_roots_;
   int last_drawn_ = 0;
   Vec2 fitted_size_{-1, -1};
+  detail::KeptWalk kept_;
 };
 
 // Scales a canvas with the screen: reference resolution (480 x 720 unless set), width/height

@@ -1,6 +1,7 @@
 #include "engine/ui/canvas_draw.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "engine/ui/graphic.h"
@@ -152,6 +153,139 @@ void Walk(const Canvas& canvas, std::vector<DrawItem>& items, std::vector<ClipNo
   WalkNode(t, canvas.GetComponent<RectTransform>(), canvas, alpha, raycastable, clip, items, clips);
 }
 
+namespace {
+
+// Records the tree under `rt` in draw order as far as a walk reaches now: a hidden element is
+// kept without its subtree. False when an element without a rectangle was met: changes of its
+// children are not reported.
+bool KeepNode(const RectTransform& rt, const Canvas& root, int parent, KeptWalk& kept) {
+  const RectTransform::Node& node = rt.node();
+  const int at = static_cast<int>(kept.nodes.size());
+  KeptWalk::Node& n = kept.nodes.emplace_back();
+  n.object = rt.gameObject();
+  n.nested = node.canvas && node.canvas != &root ? node.canvas : nullptr;
+  n.group = node.group;
+  n.mask = node.mask;
+  n.parent = parent;
+  n.end = at + 1;
+  n.unexplored = !n.object->activeInHierarchy() ||
+                 (n.nested && (!n.nested->enabled() || n.nested->overrideSorting()));
+  n.graphics_begin = n.graphics_end = static_cast<int>(kept.graphics.size());
+  if (n.unexplored) return true;
+  kept.graphics.insert(kept.graphics.end(), node.graphics.begin(), node.graphics.end());
+  n.graphics_end = static_cast<int>(kept.graphics.size());
+  for (const RectTransform* child : node.child_rects)
+    if (!child || !KeepNode(*child, root, at, kept)) return false;
+  kept.nodes[static_cast<std::size_t>(at)].end = static_cast<int>(kept.nodes.size());
+  return true;
+}
+
+bool g_kept_walks = true;
+
+}  // namespace
+
+void SetKeptWalks(bool on) { g_kept_walks = on; }
+bool KeptWalks() { return g_kept_walks; }
+
+namespace {
+
+bool KeepTree(const Canvas& canvas, const RectTransform& rt, KeptWalk& kept) {
+  kept.nodes.clear();
+  kept.graphics.clear();
+  kept.component_epoch = ComponentEpoch();
+  kept.tree_epoch = TreeEpoch();
+  ++kept.walks;
+  kept.keepable = KeepNode(rt, canvas, -1, kept);
+  kept.kept = kept.keepable;
+  return kept.keepable;
+}
+
+// As WalkNode, over the kept list: an inactive element or a nested canvas that is off or sorts
+// on its own skips its subtree; a group fades its own graphics and its subtree, a mask clips its
+// subtree only. False when a part hidden at the last walk shows: it is not in the list.
+bool FromKept(KeptWalk& kept, std::vector<DrawItem>& items, std::vector<ClipNode>& clips) {
+  const std::size_t n = kept.nodes.size();
+  kept.alpha.resize(n);
+  kept.raycast.resize(n);
+  kept.clip.resize(n);
+  const KeptWalk::Node* nodes = kept.nodes.data();
+  for (std::size_t i = 0; i < n;) {
+    // The elements' objects lie all over the heap and start cold; the list is read in order.
+    if (i + 8 < n) {
+      const char* go = reinterpret_cast<const char*>(nodes[i + 8].object);
+      __builtin_prefetch(go);
+      __builtin_prefetch(go + 64);
+    }
+    const KeptWalk::Node& node = nodes[i];
+    if (!node.object->activeInHierarchy() ||
+        (node.nested && (!node.nested->enabled() || node.nested->overrideSorting()))) {
+      i = static_cast<std::size_t>(node.end);
+      continue;
+    }
+    if (node.unexplored) return false;
+    float alpha = 1.0f;
+    bool raycastable = true;
+    int clip = -1;
+    if (node.parent >= 0) {
+      const std::size_t p = static_cast<std::size_t>(node.parent);
+      alpha = kept.alpha[p];
+      raycastable = kept.raycast[p] != 0;
+      clip = kept.clip[p];
+    }
+    if (const CanvasGroup* g = node.group; g && g->isActiveAndEnabled()) {
+      if (g->ignoreParentGroups) {
+        alpha = g->alpha();
+        raycastable = g->blocksRaycasts;
+      } else {
+        alpha *= g->alpha();
+        raycastable = raycastable && g->blocksRaycasts;
+      }
+    }
+    for (int k = node.graphics_begin; k < node.graphics_end; ++k) {
+      Graphic* gr = kept.graphics[static_cast<std::size_t>(k)];
+      if (gr->enabled()) items.push_back({gr, alpha, clip, raycastable});
+    }
+    if (const RectMask* m = node.mask; m && m->isActiveAndEnabled()) {
+      clips.push_back({node.object->transform()->worldToLocalMatrix(), m->ClipRect(), clip});
+      clip = static_cast<int>(clips.size()) - 1;
+    }
+    kept.alpha[i] = alpha;
+    kept.raycast[i] = raycastable;
+    kept.clip[i] = clip;
+    ++i;
+  }
+  return true;
+}
+
+}  // namespace
+
+void WalkKept(const Canvas& canvas, KeptWalk& kept, std::vector<DrawItem>& items, std::vector<ClipNode>& clips) {
+  if (!g_kept_walks) {  // the kept list stays as it was
+    Walk(canvas, items, clips);
+    return;
+  }
+  const RectTransform* rt = canvas.GetComponent<RectTransform>();
+  // A nested canvas inherits from the chain above it, which is not watched: walked every time.
+  if (!rt || !canvas.isRootCanvas()) {
+    kept.kept = false;
+    Walk(canvas, items, clips);
+    return;
+  }
+  const std::size_t items_at = items.size(), clips_at = clips.size();
+  for (int pass = 0;; ++pass) {
+    if (pass > 0 || !kept.kept || kept.component_epoch != ComponentEpoch() || kept.tree_epoch != TreeEpoch()) {
+      items.resize(items_at);
+      clips.resize(clips_at);
+      if (!KeepTree(canvas, *rt, kept)) {
+        Walk(canvas, items, clips);
+        return;
+      }
+    }
+    // The walk just made holds everything that shows now, so a second pass always completes.
+    if (FromKept(kept, items, clips) || pass > 0) return;
+  }
+}
+
 bool InsideClips(const std::vector<ClipNode>& clips, int clip, Vec3 world) {
   for (int c = clip; c >= 0; c = clips[c].parent) {
     const Vec3 l = clips[c].to_local.MultiplyPoint3x4(world);
@@ -222,11 +356,10 @@ void PrefetchItem(const std::vector<DrawItem>& items, std::size_t i) {
   }
 }
 
-void EmitPart(DrawContext& context, const DrawState& st, const PartRef& r, bool remap) {
+// The graphic's kept submission of a part, emptied when its mesh, placement or tint changed.
+Graphic::SubmitCache::Part& CachedPart(const PartRef& r) {
   const UiMesh& mesh = *r.mesh;
-  const UiMesh::Part& part = *r.part;
   const Matrix4x4& m = *r.to_world;
-  // An unchanged graphic hands over what it submitted last frame.
   Graphic::SubmitCache& cache = r.graphic->submitCache();
   if (cache.mesh_version != r.graphic->meshVersion() || !(cache.to_world == m) || !(cache.multiply == r.multiply) ||
       cache.parts.size() != mesh.parts.size()) {
@@ -234,9 +367,17 @@ void EmitPart(DrawContext& context, const DrawState& st, const PartRef& r, bool 
     cache.to_world = m;
     cache.multiply = r.multiply;
     cache.parts.resize(mesh.parts.size());
-    for (auto& p : cache.parts) p.valid = false;
+    for (auto& p : cache.parts) p.valid = p.clipped_valid = false;
   }
-  Graphic::SubmitCache::Part& cp = cache.parts[static_cast<std::size_t>(r.part - mesh.parts.data())];
+  return cache.parts[static_cast<std::size_t>(r.part - mesh.parts.data())];
+}
+
+void EmitPart(DrawContext& context, const DrawState& st, const PartRef& r, bool remap) {
+  const UiMesh& mesh = *r.mesh;
+  const UiMesh::Part& part = *r.part;
+  const Matrix4x4& m = *r.to_world;
+  // An unchanged graphic hands over what it submitted last frame.
+  Graphic::SubmitCache::Part& cp = CachedPart(r);
   if (!cp.valid || cp.remap != remap || cp.mode != static_cast<int>(r.mode)) {
     std::uint32_t lo = UINT32_MAX, hi = 0;
     for (std::uint32_t k = 0; k < part.index_count; ++k) {
@@ -275,6 +416,7 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
     std::vector<BatchVertex> out_v;
     std::vector<std::uint32_t> out_i;
     std::vector<PartRef> refs;
+    std::vector<std::uint32_t> key;
   };
   thread_local Scratch scratch;
   std::vector<int>& partial = scratch.partial;
@@ -283,6 +425,7 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
   std::vector<BatchVertex>& out_v = scratch.out_v;
   std::vector<std::uint32_t>& out_i = scratch.out_i;
   std::vector<PartRef>& refs = scratch.refs;
+  std::vector<std::uint32_t>& key = scratch.key;
   partial.clear();
   refs.clear();
   const Material* text_material = TextMaterial();
@@ -372,7 +515,23 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
         EmitPart(context, st, r, remap);
         continue;
       }
-      // Clipped: each triangle against each cutting mask, re-triangulated as a fan.
+      // Clipped: each triangle against each cutting mask, re-triangulated as a fan; kept while
+      // the part, its placement and tint and the cutting masks are the same bits as last time.
+      Graphic::SubmitCache::Part& cp = CachedPart(r);
+      key.clear();
+      for (int c = 0; c < r.partial_count; ++c) {
+        const ClipNode& cn = clips[static_cast<std::size_t>(partial[static_cast<std::size_t>(r.partial_start + c)])];
+        const float rect[4] = {cn.rect.x, cn.rect.y, cn.rect.width, cn.rect.height};
+        const std::size_t at = key.size();
+        key.resize(at + 20);
+        std::memcpy(key.data() + at, cn.to_local.m, 16 * sizeof(float));
+        std::memcpy(key.data() + at + 16, rect, sizeof rect);
+      }
+      if (cp.clipped_valid && cp.clipped_remap == remap && cp.clipped_mode == static_cast<int>(r.mode) &&
+          cp.clip_key == key) {
+        if (!cp.clipped_indices.empty()) context.Triangles(st, cp.clipped_vertices, cp.clipped_indices);
+        continue;
+      }
       const UiMesh& mesh = *r.mesh;
       const UiMesh::Part& part = *r.part;
       const Matrix4x4& m = *r.to_world;
@@ -398,6 +557,12 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
           out_i.push_back(base + j + 1);
         }
       }
+      cp.clipped_vertices.assign(out_v.begin(), out_v.end());
+      cp.clipped_indices.assign(out_i.begin(), out_i.end());
+      cp.clip_key.swap(key);
+      cp.clipped_valid = true;
+      cp.clipped_remap = remap;
+      cp.clipped_mode = static_cast<int>(r.mode);
       if (!out_i.empty()) context.Triangles(st, out_v, out_i);
     }
     i = end;

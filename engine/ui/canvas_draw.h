@@ -29,6 +29,12 @@ struct DrawItem {
 
 // Graphics of a draw root (a root canvas, or a nested one that sorts on its own) in draw order.
 void Walk(const Canvas& canvas, std::vector<DrawItem>& items, std::vector<ClipNode>& clips);
+// The same items and masks from a walk kept in `kept`, walked again only when the tree's shape
+// changed; a tree with an element that has no rectangle is walked every time.
+void WalkKept(const Canvas& canvas, KeptWalk& kept, std::vector<DrawItem>& items, std::vector<ClipNode>& clips);
+// Off: every draw walks the whole tree (for comparisons).
+void SetKeptWalks(bool on);
+bool KeptWalks();
 // Draws the items; returns how many graphics drew something.
 int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const std::vector<ClipNode>& clips);
 // Whether a world point lies inside every mask of a chain.

@@ -113,6 +113,14 @@ class Graphic : public Component {
       int mode = 0;
       std::vector<BatchVertex> vertices;
       std::vector<std::uint32_t> indices;
+      // The part cut by masks, kept while the cutting masks' placement and rectangles (their
+      // bits, `clip_key`) stay the same too.
+      bool clipped_valid = false;
+      bool clipped_remap = false;
+      int clipped_mode = 0;
+      std::vector<std::uint32_t> clip_key;
+      std::vector<BatchVertex> clipped_vertices;
+      std::vector<std::uint32_t> clipped_indices;
     };
     std::vector<Part> parts;
     // Whether each sprite part's uvs fit the batching remap, for the first 64 parts of the mesh

@@ -11,6 +11,7 @@ int g_batch = 0;
 std::uint64_t g_component_epoch = 1;
 std::uint64_t g_rect_epoch = 1;
 std::uint64_t g_structure_epoch = 1;
+std::uint64_t g_tree_epoch = 1;
 }  // namespace
 
 namespace detail {
@@ -21,6 +22,8 @@ void BumpComponentEpoch() {
 std::uint64_t ComponentEpoch() { return g_component_epoch; }
 void BumpStructureEpoch() { ++g_structure_epoch; }
 std::uint64_t StructureEpoch() { return g_structure_epoch; }
+void BumpTreeEpoch() { ++g_tree_epoch; }
+std::uint64_t TreeEpoch() { return g_tree_epoch; }
 }  // namespace detail
 
 RectTransform::RectTransform() {
@@ -285,6 +288,9 @@ bool RectTransform::ContainsLocal(Vec2 p) const {
   return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
 }
 
+// Children reordered under an element that was not awake yet were not reported to it.
+void RectTransform::Awake() { detail::BumpTreeEpoch(); }
+
 void RectTransform::OnEnable() {
   if (!has_written_) Apply(false);
   MarkLayoutDirty();
@@ -298,11 +304,16 @@ void RectTransform::OnDisable() {
 void RectTransform::OnTransformParentChanged() {
   ++g_rect_epoch;
   ++g_structure_epoch;
+  detail::BumpTreeEpoch();
   Apply(true);
   MarkLayoutDirty();
 }
 
-// Children matter to a layout only through a group (which marks itself) or a fitter.
-void RectTransform::OnTransformChildrenChanged() { LayoutRebuilder::MarkForRebuild(this); }
+// Children matter to a layout only through a group (which marks itself) or a fitter; they
+// matter to the kept draw walks too (order, arrivals, departures).
+void RectTransform::OnTransformChildrenChanged() {
+  detail::BumpTreeEpoch();
+  LayoutRebuilder::MarkForRebuild(this);
+}
 
 }  // namespace orv::ui

@@ -88,6 +88,7 @@ class RectTransform final : public Component {
   void MarkLayoutDirty();
   RectTransform* LayoutRoot() const;
 
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnTransformParentChanged() override;

@@ -364,5 +364,78 @@ TEST_F(UiTest, CodeFilledMeshRebuildsWhenMarkedAndHitTestsItsTriangles) {
   for (Vec2 p : {Vec2{-25, -25}, Vec2{0, 0}, Vec2{20, 20}}) EXPECT_FALSE(g->HitTestLocal(p)) << p.x;
 }
 
+// A graphic cut by a mask keeps its cut geometry from frame to frame; a change of the mask's
+// placement, rectangle or padding, of the graphic's placement or of its tint cuts it again, as a
+// graphic drawn for the first time in that state is cut.
+TEST_F(UiTest, ClippedGraphicsKeepTheirCutUntilTheMaskOrTheGraphicChanges) {
+  struct State {
+    Vec2 mask_pos{0, 0};
+    Vec2 mask_size{100, 100};
+    Vec4 padding{};
+    Vec2 image_pos{60, 30};
+    float alpha = 1.0f;
+  };
+  struct Tree {
+    Canvas* canvas;
+    RectTransform* view;
+    RectMask* mask;
+    Image* image;
+    CanvasGroup* group;
+  };
+  auto apply = [](Tree& t, const State& s) {
+    t.view->setAnchoredPosition(s.mask_pos);
+    t.view->setSizeDelta(s.mask_size);
+    t.mask->padding = s.padding;
+    t.image->rectTransform()->setAnchoredPosition(s.image_pos);
+    t.group->setAlpha(s.alpha);
+    t.canvas->UpdateNow();
+  };
+  auto build = [&](const State& s) {
+    Tree t;
+    t.canvas = MakeCanvas();
+    t.view = MakeRect("view", t.canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100});
+    t.mask = t.view->gameObject()->AddComponent<RectMask>();
+    t.image = MakeImage("img", t.view, {80, 80}, {}, Color(1, 0.5f, 0.25f, 1));
+    t.group = t.image->gameObject()->AddComponent<CanvasGroup>();
+    apply(t, s);
+    return t;
+  };
+  auto vertices = [](const std::vector<RecordingContext::Batch>& batches) {
+    std::vector<float> out;
+    for (const auto& b : batches) {
+      for (const auto& v : b.vertices) {
+        out.insert(out.end(), {v.x, v.y, v.z, v.u, v.v});
+        out.push_back(static_cast<float>(v.color.r + 256 * (v.color.g + 256 * (v.color.b + 256 * v.color.a))));
+      }
+      for (std::uint32_t i : b.indices) out.push_back(static_cast<float>(i));
+    }
+    return out;
+  };
+  const State before;
+  struct Case {
+    const char* what;
+    State after;
+  } cases[] = {
+      {"nothing", before},
+      {"the mask moved", {{10, -5}, {100, 100}, {}, {60, 30}, 1}},
+      {"the mask resized", {{0, 0}, {120, 90}, {}, {60, 30}, 1}},
+      {"the mask's padding", {{0, 0}, {100, 100}, {4, 8, 12, 2}, {60, 30}, 1}},
+      {"the graphic moved", {{0, 0}, {100, 100}, {}, {40, -45}, 1}},
+      {"the graphic faded", {{0, 0}, {100, 100}, {}, {60, 30}, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree kept = build(before);
+    const auto first = vertices(Record(kept.canvas));
+    EXPECT_EQ(vertices(Record(kept.canvas)), first);  // a steady frame
+    apply(kept, c.after);
+    const auto changed = vertices(Record(kept.canvas));
+    DestroyImmediate(kept.canvas->gameObject());
+    Tree fresh = build(c.after);
+    EXPECT_EQ(changed, vertices(Record(fresh.canvas)));
+    DestroyImmediate(fresh.canvas->gameObject());
+  }
+}
+
 }  // namespace
 }  // namespace orv::ui
