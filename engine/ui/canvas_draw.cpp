@@ -11,6 +11,18 @@
 namespace orv::ui::detail {
 namespace {
 
+// A group's alpha and raycast flag over those its parents passed down.
+void ApplyGroup(const CanvasGroup* g, float& alpha, bool& raycastable) {
+  if (!g || !g->isActiveAndEnabled()) return;
+  if (g->ignoreParentGroups) {
+    alpha = g->alpha();
+    raycastable = g->blocksRaycasts;
+  } else {
+    alpha *= g->alpha();
+    raycastable = raycastable && g->blocksRaycasts;
+  }
+}
+
 void WalkNode(Transform* t, const RectTransform* rt, const Canvas& root, float alpha, bool raycastable, int clip,
               std::vector<DrawItem>& items, std::vector<ClipNode>& clips) {
   GameObject* go = t->gameObject();
@@ -34,15 +46,7 @@ void WalkNode(Transform* t, const RectTransform* rt, const Canvas& root, float a
   // A switched-off nested canvas hides its subtree; one that sorts on its own draws it itself.
   if (Canvas* nested = node->canvas; nested && nested != &root && (!nested->enabled() || nested->overrideSorting()))
     return;
-  if (CanvasGroup* g = node->group; g && g->isActiveAndEnabled()) {
-    if (g->ignoreParentGroups) {
-      alpha = g->alpha();
-      raycastable = g->blocksRaycasts;
-    } else {
-      alpha *= g->alpha();
-      raycastable = raycastable && g->blocksRaycasts;
-    }
-  }
+  ApplyGroup(node->group, alpha, raycastable);
   for (Graphic* gr : node->graphics) {
     if (gr->enabled()) items.push_back({gr, alpha, clip, raycastable});
   }
@@ -232,15 +236,7 @@ bool FromKept(KeptWalk& kept, std::vector<DrawItem>& items, std::vector<ClipNode
       raycastable = kept.raycast[p] != 0;
       clip = kept.clip[p];
     }
-    if (const CanvasGroup* g = node.group; g && g->isActiveAndEnabled()) {
-      if (g->ignoreParentGroups) {
-        alpha = g->alpha();
-        raycastable = g->blocksRaycasts;
-      } else {
-        alpha *= g->alpha();
-        raycastable = raycastable && g->blocksRaycasts;
-      }
-    }
+    ApplyGroup(node.group, alpha, raycastable);
     for (int k = node.graphics_begin; k < node.graphics_end; ++k) {
       Graphic* gr = kept.graphics[static_cast<std::size_t>(k)];
       if (gr->enabled()) items.push_back({gr, alpha, clip, raycastable});

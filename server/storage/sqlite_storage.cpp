@@ -339,9 +339,9 @@ struct WalWatch {
   // After readers kept the log from starting over, the writer tries again only once the log has
   // grown this far: each try holds the writer for its wait on them.
   int retry_at_frames = 0;  // the writer's thread only
-  // Set by the writer when a pass of the checkpointer's refused its restart well past the limit:
-  // the checkpointer starts no pass then, so the writer's next try finds none running.
-  std::atomic<bool> restart_wanted{false};
+  // Held by the checkpointer through each of its checkpoints, so that the writer can wait for
+  // the end of a pass (see RestartLog).
+  std::mutex pass;
 };
 
 int OnWalCommit(void* arg, sqlite3*, const char*, int frames) {
@@ -455,10 +455,10 @@ using Lease = SqliteStorage::Pool::Lease;
 // reader still reads one, which needs a moment without commits: the writer makes that moment
 // itself, between two batches, with a restart checkpoint of that short tail, so the writer does
 // not wait on the checkpointer. SQLite refuses a second checkpoint at once: the writer then tries
-// again after its next batch, and well past the limit the checkpointer starts no pass until the
-// writer's restart (a loaded machine's passes leave it almost no gap). The restart waits for
-// readers only briefly; one still reading leaves the restart to the next commit, which starts
-// the log over by itself once they are gone.
+// again after its next batch, and well past the limit it waits for the checkpointer's pass to end
+// (a loaded machine's passes leave it almost no gap). The restart waits for readers only briefly;
+// one still reading leaves the restart to the next commit, which starts the log over by itself
+// once they are gone.
 // Data stays durable throughout: the database file is synced before any frame may be overwritten.
 constexpr int kRestartPolls = 20;  // 100 us apart: readers hold the log for well under 2 ms
 
@@ -497,12 +497,15 @@ class SqliteStorage::SaveWriter {
           // Between batches, so the writes arriving meanwhile join the next one.
           try {
             With([&](Connection& c) {
-              const Restart r = RestartLog(c, wal);
+              Restart r = RestartLog(c, wal);
               // Under load the checkpointer is nearly always inside a pass (its copy and the
-              // database's sync) and a pass refuses the restart, so tried only between passes the
-              // log could grow for minutes; well past the limit the checkpointer stands aside.
-              wal.restart_wanted.store(r == Restart::CheckpointerBusy && frames >= wal.limit_frames + wal.limit_frames / 4,
-                                       std::memory_order_relaxed);
+              // database's sync) and a pass refuses the restart: tried only between passes, the
+              // log grew for minutes. Well past the limit the writer waits for the pass to end
+              // (no commit meanwhile, so the log stops growing) and restarts before the next.
+              if (r == Restart::CheckpointerBusy && frames >= wal.limit_frames + wal.limit_frames / 4) {
+                std::lock_guard pass(wal.pass);
+                r = RestartLog(c, wal);
+              }
               wal.retry_at_frames = r == Restart::ReadersStay ? frames + std::max(1, wal.limit_frames / 32) : 0;
             });
           } catch (...) {
@@ -756,8 +759,8 @@ class SqliteStorage::Checkpointer {
       const bool writer_busy = now_time - last_batch_seen < kQuietInterval;
       // Copying never holds a writer, so it goes on past the limit too: the writer's restart is
       // then left only the frames of the last moments to copy.
-      const bool standing_aside = writer_busy && wal_.restart_wanted.load(std::memory_order_relaxed);
-      if (frames > 0 && frames != copied_up_to && !standing_aside) {
+      std::unique_lock pass(wal_.pass);
+      if (frames > 0 && frames != copied_up_to) {
         int log_frames = 0, done = 0;
         if (sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, &done) ==
                 SQLITE_OK &&
@@ -769,6 +772,7 @@ class SqliteStorage::Checkpointer {
       if (frames >= wal_.limit_frames && !writer_busy && copied_up_to == frames &&
           RestartLog(*connection_, wal_) == Restart::Done)
         copied_up_to = -1;
+      pass.unlock();
       const int now = wal_.frames.load(std::memory_order_relaxed);
       const bool behind = now != copied_up_to;
       // Past the limit, a gap after each pass: the writer's restart between its batches is

@@ -63,7 +63,9 @@ TEST_F(StorePageTest, OffersStandAsRowsWhenTallAndAsTilesThreeToALineWhenWide) {
       EXPECT_TRUE(Apart(name, buy) && Apart(desc, buy)) << "the texts run under the button, " << at;
       // A row's description box reaches up into the name's (its first line sits under the name's
       // text); a tile's stand apart.
-      if (wide) EXPECT_TRUE(Apart(name, desc)) << at;
+      if (wide) {
+        EXPECT_TRUE(Apart(name, desc)) << at;
+      }
       // Every description keeps within its two lines.
       EXPECT_LE(offer->DescriptionText->CurrentLayout().lines.size(), 2u) << offer->DescriptionText->text() << ", " << at;
       whole += Inside(card, view);
