@@ -405,7 +405,8 @@ TEST_F(UiTest, ClippedGraphicsKeepTheirCutUntilTheMaskOrTheGraphicChanges) {
     for (const auto& b : batches) {
       for (const auto& v : b.vertices) {
         out.insert(out.end(), {v.x, v.y, v.z, v.u, v.v});
-        out.push_back(static_cast<float>(v.color.r + 256 * (v.color.g + 256 * (v.color.b + 256 * v.color.a))));
+        out.insert(out.end(), {static_cast<float>(v.color.r), static_cast<float>(v.color.g), static_cast<float>(v.color.b),
+                               static_cast<float>(v.color.a)});
       }
       for (std::uint32_t i : b.indices) out.push_back(static_cast<float>(i));
     }
