@@ -115,9 +115,12 @@ function request()
       ',"schemaVersion":457,"deviceId":"wrk","summary":{"planetsCleared":5,"highestGalaxy":2}}'
     return wrk.format("POST", "/functions/saveCloudSave", headers, body)
   elseif route == "submit" then
+    -- Ever higher, a thousand mantissas to an exponent: a fast run passes a million submits a
+    -- thread, and the exponent is bounded at a million.
     score = score + 1
+    local sm = string.format("%%.3f", 1 + (score %% 1000) * 0.008)
     return wrk.format("POST", "/functions/submittournamentscore", headers,
-      '{"sm":1.5,"se":' .. score .. ',"includeLeaderboard":false}')
+      '{"sm":' .. sm .. ',"se":' .. (20 + math.floor(score / 1000)) .. ',"includeLeaderboard":false}')
   else
     return wrk.format("POST", "/analytics", headers, analytics)
   end

@@ -273,7 +273,7 @@ GameObject* DronesPage::Build() {
   p->SatellitesRoot = satellites_panel->gameObject();
 
   kit::LabelElement title = kit::Label(card, "", kit::TextStyle::Title).Name("Title");
-  title.Anchor({0, 1}).Size(320, 72).Pos(sp.l, -sp.s).Align(ui::HAlign::Left);
+  title.Anchor({0, 1}).Size(320, 72).Pos(sp.l, -sp.s).Align(ui::HAlign::Left).AutoSize();
   if (ui::Label* l = title.label()) Loc::Set(*l, "UI.Drones.Title");
   kit::ImageElement pill = kit::Image(card, th.PillSprite(), pal.raised, "Omnium").Anchor({1, 1}).Size(260, 60).Pos(-sp.m, -22);
   kit::ImageElement gem = kit::Image(pill, SpriteFactory::Hexagon(48), DroneLook::OreColor(SpaceOreType::Omnium), "OmniumIcon");
@@ -498,9 +498,16 @@ bool DronesPage::ApplyLayout() {
     if (ui::Label* l = b ? b->gameObject()->GetComponentInChildren<ui::Label>() : nullptr) l->setFontSize(tab_font);
   float list_h = kCardH;  // the wide list's height
   if (!wide_) {
-    place(TitleRect.get(), {0, 1}, {0, 1}, {0, 1}, {320, 72}, {sp.l, -sp.s});
-    place(OmniumRect.get(), {1, 1}, {1, 1}, {1, 1}, {260, 60}, {-sp.m, -22});
-    place(MiningButtonRect.get(), {1, 1}, {1, 1}, {1, 1}, {150, 60}, {-(sp.m + 260 + sp.s), -22});
+    // The title takes what the omnium and Mine leave of the row (a tall phone's row is short).
+    constexpr float kOmniumW = 200, kMineW = 150;
+    if (ui::RectTransform* r = TitleRect.get()) {
+      r->setAnchors({0, 1}, {1, 1});
+      r->setPivot({0, 1});
+      r->setOffsetMin({sp.l, -(sp.s + 72)});
+      r->setOffsetMax({-(sp.m + kOmniumW + sp.s + kMineW + sp.s), -sp.s});
+    }
+    place(OmniumRect.get(), {1, 1}, {1, 1}, {1, 1}, {kOmniumW, 60}, {-sp.m, -22});
+    place(MiningButtonRect.get(), {1, 1}, {1, 1}, {1, 1}, {kMineW, 60}, {-(sp.m + kOmniumW + sp.s), -22});
     place(SlotsRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, kSlotH}, {0, -kSlotsTop});
     place(HintRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, 48}, {0, -kHintTop});
     place(HeadingRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, 48}, {0, -kHintTop});

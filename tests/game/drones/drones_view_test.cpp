@@ -267,6 +267,30 @@ TEST_F(DronesViewTest, AWidePageShowsAWholeRowOfCardsUnderItsHeadRow) {
 // A mode's hint stands alone in its row on a tall and a wide page: nothing it covers stays shown
 // (the collection's heading drew over it; on a wide page it had 71 units for its text), and what
 // stepped aside comes back when the mode ends.
+TEST_F(DronesViewTest, TheTitleStandsClearOfMineOnEveryTallShape) {
+  for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
+    if (shape.width > shape.height) continue;  // wide: the selector takes the title's place
+    test_support::ResetHeadlessUiScene(shape.width, shape.height);
+    canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
+    DronesPage* page = Page();
+    Engine::Tick(0.02);
+    Engine::Tick(0.02);
+    const std::string at = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    auto box = [](GameObject* g) {
+      Vec3 w[4];
+      ui::RectTransform::On(g)->GetWorldCorners(w);
+      return Rect::MinMaxRect(w[0].x, w[0].y, w[2].x, w[2].y);
+    };
+    const Rect title = box(page->TitleRect->gameObject()), mine = box(page->MiningButtonRect->gameObject());
+    EXPECT_LE(title.xMax(), mine.xMin() + 0.5f) << at;
+    // The title's text fits its box on one line (it shrinks rather than running under Mine).
+    auto* label = page->TitleRect->gameObject()->GetComponent<ui::Label>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->CurrentLayout().lines.size(), 1u) << at;
+    EXPECT_LE(label->preferredWidth(), page->TitleRect->rect().width + 0.5f) << at;
+  }
+}
+
 TEST_F(DronesViewTest, TheModeHintHasItsRowToItself) {
   Own("drone_common_1");
   for (const test_support::ScreenShape shape : {test_support::ScreenShape{720, 1280}, test_support::ScreenShape{1280, 720}}) {
