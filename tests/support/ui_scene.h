@@ -28,6 +28,23 @@ struct ScreenShape {
 };
 inline constexpr ScreenShape kPhoneShapes[] = {{720, 1280}, {720, 1560}, {960, 1280}, {1280, 720}};
 
+// A laid-out element's rectangle in world units (a screen-space canvas's pixels).
+inline Rect WorldBox(GameObject* g) {
+  Vec3 w[4];
+  ui::RectTransform::On(g)->GetWorldCorners(w);
+  return Rect::MinMaxRect(w[0].x, w[0].y, w[2].x, w[2].y);
+}
+inline Rect WorldBox(const Component* c) { return WorldBox(c->gameObject()); }
+// Half a unit of slack either way: layout rounds edges that meet.
+inline bool Inside(const Rect& in, const Rect& out) {
+  return in.xMin() >= out.xMin() - 0.5f && in.yMin() >= out.yMin() - 0.5f && in.xMax() <= out.xMax() + 0.5f &&
+         in.yMax() <= out.yMax() + 0.5f;
+}
+inline bool Apart(const Rect& a, const Rect& b) {
+  return a.xMax() <= b.xMin() + 0.5f || b.xMax() <= a.xMin() + 0.5f || a.yMax() <= b.yMin() + 0.5f ||
+         b.yMax() <= a.yMin() + 0.5f;
+}
+
 // Whether a laid-out rectangle of a screen-space canvas lies wholly on a screen of that size.
 inline bool OnScreen(const ui::RectTransform* rt, ScreenShape s, float slack = 0.5f) {
   if (!rt) return false;

@@ -229,44 +229,34 @@ TEST_F(DronesViewTest, AWidePageShowsAWholeRowOfCardsUnderItsHeadRow) {
   test_support::ResetHeadlessUiScene(1280, 720);
   canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
   DronesPage* page = Page();
-  auto box = [](const Component* c) {
-    Vec3 w[4];
-    ui::RectTransform::On(c->gameObject())->GetWorldCorners(w);
-    return Rect::MinMaxRect(w[0].x, w[0].y, w[2].x, w[2].y);
-  };
-  auto apart = [](const Rect& a, const Rect& b) {
-    return a.xMax() <= b.xMin() + 0.5f || b.xMax() <= a.xMin() + 0.5f || a.yMax() <= b.yMin() + 0.5f || b.yMax() <= a.yMin() + 0.5f;
-  };
   for (const bool offer : {true, false}) {
     page->MiningOffer->gameObject()->SetActive(offer);
     Engine::Tick(0.02);
     Engine::Tick(0.02);
     const std::string at = offer ? "with the offer" : "without the offer";
     ASSERT_TRUE(page->WideLayout()) << at;
-    const Rect list = box(page->ListRect.get());
+    const Rect list = test_support::WorldBox(page->ListRect.get());
     ASSERT_FALSE(page->Cards().empty());
-    const float top = box(page->Cards().front().get()).yMax();
+    const float top = test_support::WorldBox(page->Cards().front().get()).yMax();
     int whole = 0;
     for (const auto& c : page->Cards()) {
-      const Rect r = box(c.get());
+      const Rect r = test_support::WorldBox(c.get());
       if (std::abs(r.yMax() - top) > 0.5f) continue;
       EXPECT_GE(r.yMin(), list.yMin() - 0.5f) << "a card of the first row cut at the list's foot, " << at;
       EXPECT_LE(r.yMax(), list.yMax() + 0.5f) << at;
       ++whole;
     }
     EXPECT_EQ(whole, 4) << at;
-    std::vector<Rect> head = {box(page->HeadingRect.get()), box(page->MiningButtonRect.get()), box(page->OmniumRect.get())};
-    if (offer) head.push_back(box(page->MiningOfferRect.get()));
+    std::vector<Rect> head = {test_support::WorldBox(page->HeadingRect.get()), test_support::WorldBox(page->MiningButtonRect.get()), test_support::WorldBox(page->OmniumRect.get())};
+    if (offer) head.push_back(test_support::WorldBox(page->MiningOfferRect.get()));
     for (std::size_t i = 0; i < head.size(); ++i) {
-      EXPECT_TRUE(apart(head[i], list)) << "head part " << i << ", " << at;
-      for (std::size_t j = i + 1; j < head.size(); ++j) EXPECT_TRUE(apart(head[i], head[j])) << i << " and " << j << ", " << at;
+      EXPECT_TRUE(test_support::Apart(head[i], list)) << "head part " << i << ", " << at;
+      for (std::size_t j = i + 1; j < head.size(); ++j) EXPECT_TRUE(test_support::Apart(head[i], head[j])) << i << " and " << j << ", " << at;
     }
   }
 }
 
-// A mode's hint stands alone in its row on a tall and a wide page: nothing it covers stays shown
-// (the collection's heading drew over it; on a wide page it had 71 units for its text), and what
-// stepped aside comes back when the mode ends.
+// On every tall phone the page's title stands clear of Mine, whole on one line.
 TEST_F(DronesViewTest, TheTitleStandsClearOfMineOnEveryTallShape) {
   for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
     if (shape.width > shape.height) continue;  // wide: the selector takes the title's place
@@ -276,12 +266,7 @@ TEST_F(DronesViewTest, TheTitleStandsClearOfMineOnEveryTallShape) {
     Engine::Tick(0.02);
     Engine::Tick(0.02);
     const std::string at = std::to_string(shape.width) + "x" + std::to_string(shape.height);
-    auto box = [](GameObject* g) {
-      Vec3 w[4];
-      ui::RectTransform::On(g)->GetWorldCorners(w);
-      return Rect::MinMaxRect(w[0].x, w[0].y, w[2].x, w[2].y);
-    };
-    const Rect title = box(page->TitleRect->gameObject()), mine = box(page->MiningButtonRect->gameObject());
+    const Rect title = test_support::WorldBox(page->TitleRect->gameObject()), mine = test_support::WorldBox(page->MiningButtonRect->gameObject());
     EXPECT_LE(title.xMax(), mine.xMin() + 0.5f) << at;
     // The title's text fits its box on one line (it shrinks rather than running under Mine).
     auto* label = page->TitleRect->gameObject()->GetComponent<ui::Label>();
@@ -291,6 +276,9 @@ TEST_F(DronesViewTest, TheTitleStandsClearOfMineOnEveryTallShape) {
   }
 }
 
+// A mode's hint stands alone in its row on a tall and a wide page: nothing it covers stays shown
+// (the collection's heading drew over it; on a wide page it had 71 units for its text), and what
+// stepped aside comes back when the mode ends.
 TEST_F(DronesViewTest, TheModeHintHasItsRowToItself) {
   Own("drone_common_1");
   for (const test_support::ScreenShape shape : {test_support::ScreenShape{720, 1280}, test_support::ScreenShape{1280, 720}}) {
@@ -303,19 +291,12 @@ TEST_F(DronesViewTest, TheModeHintHasItsRowToItself) {
     page->EnterReplaceMode(Def("drone_common_1"));
     Engine::Tick(0.02);
     ASSERT_TRUE(page->ReplaceModeRoot->activeSelf()) << at;
-    auto box = [](GameObject* g) {
-      Vec3 w[4];
-      ui::RectTransform::On(g)->GetWorldCorners(w);
-      return Rect::MinMaxRect(w[0].x, w[0].y, w[2].x, w[2].y);
-    };
-    const Rect hint = box(page->ReplaceModeHint->gameObject());
+    const Rect hint = test_support::WorldBox(page->ReplaceModeHint->gameObject());
     EXPECT_GE(hint.width, 200.0f) << at;
     for (const Ref<ui::RectTransform>& r : {page->HeadingRect, page->TabsRect, page->QuickEquipRect, page->TitleRect}) {
       if (!r || !r->gameObject()->activeInHierarchy()) continue;
-      const Rect o = box(r->gameObject());
-      const bool apart = o.xMax() <= hint.xMin() + 0.5f || hint.xMax() <= o.xMin() + 0.5f || o.yMax() <= hint.yMin() + 0.5f ||
-                         hint.yMax() <= o.yMin() + 0.5f;
-      EXPECT_TRUE(apart) << r->gameObject()->name() << " under the hint, " << at;
+      const Rect o = test_support::WorldBox(r->gameObject());
+      EXPECT_TRUE(test_support::Apart(o, hint)) << r->gameObject()->name() << " under the hint, " << at;
     }
     page->ExitReplaceMode();
     EXPECT_TRUE(page->HeadingRect->gameObject()->activeSelf()) << at;

@@ -16,19 +16,9 @@ namespace {
 using monetisation::OfferElementUI;
 using monetisation::StoreTabPage;
 
-Rect Box(const Component* c) {
-  Vec3 w[4];
-  ui::RectTransform::On(c->gameObject())->GetWorldCorners(w);
-  return Rect::MinMaxRect(w[0].x, w[0].y, w[2].x, w[2].y);
-}
-bool Inside(const Rect& in, const Rect& out) {
-  return in.xMin() >= out.xMin() - 0.5f && in.yMin() >= out.yMin() - 0.5f && in.xMax() <= out.xMax() + 0.5f &&
-         in.yMax() <= out.yMax() + 0.5f;
-}
-bool Apart(const Rect& a, const Rect& b) {
-  return a.xMax() <= b.xMin() + 0.5f || b.xMax() <= a.xMin() + 0.5f || a.yMax() <= b.yMin() + 0.5f ||
-         b.yMax() <= a.yMin() + 0.5f;
-}
+using test_support::Apart;
+using test_support::Inside;
+constexpr auto Box = [](const Component* c) { return test_support::WorldBox(c); };
 
 class StorePageTest : public PopupStateTest {};
 

@@ -227,18 +227,8 @@ TEST_F(SkillViewsTest, SkillPopupStandsInTwoColumnsWhenLandscape) {
 // actions show whole inside the page's panel without overlapping, landscape included (where the
 // slots stand beside the cards).
 TEST_F(SkillViewsTest, PageShowsItsSlotsCardsAndActionsWholeOnEveryShape) {
-  auto box = [](const Component* c) {
-    Vec3 w[4];
-    ui::RectTransform::On(c->gameObject())->GetWorldCorners(w);
-    return Rect::MinMaxRect(w[0].x, w[0].y, w[2].x, w[2].y);
-  };
-  auto inside = [](const Rect& in, const Rect& out) {
-    return in.xMin() >= out.xMin() - 0.5f && in.yMin() >= out.yMin() - 0.5f && in.xMax() <= out.xMax() + 0.5f &&
-           in.yMax() <= out.yMax() + 0.5f;
-  };
-  auto apart = [](const Rect& a, const Rect& b) {
-    return a.xMax() <= b.xMin() + 0.5f || b.xMax() <= a.xMin() + 0.5f || a.yMax() <= b.yMin() + 0.5f || b.yMax() <= a.yMin() + 0.5f;
-  };
+  auto box = [](const Component* c) { return test_support::WorldBox(c); };
+  using test_support::Apart, test_support::Inside;
   for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
     Input::SetScreenSize(shape.width, shape.height);
     skills::SkillsPage* page = Page();
@@ -249,16 +239,16 @@ TEST_F(SkillViewsTest, PageShowsItsSlotsCardsAndActionsWholeOnEveryShape) {
     const Rect body = box(ui::RectTransform::On(page->transform()->Find("Body")->gameObject()));
     const Rect list = box(page->ScrollRect.get());
     const Rect actions = box(page->ActionsRect.get());
-    EXPECT_TRUE(inside(actions, body)) << "the actions, " << at;
-    EXPECT_TRUE(inside(list, body)) << "the list, " << at;
-    EXPECT_TRUE(apart(actions, list)) << at;
+    EXPECT_TRUE(Inside(actions, body)) << "the actions, " << at;
+    EXPECT_TRUE(Inside(list, body)) << "the list, " << at;
+    EXPECT_TRUE(Apart(actions, list)) << at;
     for (std::size_t i = 0; i < page->Slots.size(); ++i) {
       const Rect slot = box(page->Slots[i].Plate.get());
       EXPECT_GE(slot.width, 56 - 0.5f) << "slot " << i << ", " << at;
-      EXPECT_TRUE(inside(slot, body)) << "slot " << i << ", " << at;
-      EXPECT_TRUE(apart(slot, actions)) << "slot " << i << ", " << at;
-      if (landscape) EXPECT_TRUE(apart(slot, list)) << "slot " << i << " beside the cards, " << at;
-      else EXPECT_TRUE(inside(slot, list)) << "slot " << i << " over the cards, " << at;
+      EXPECT_TRUE(Inside(slot, body)) << "slot " << i << ", " << at;
+      EXPECT_TRUE(Apart(slot, actions)) << "slot " << i << ", " << at;
+      if (landscape) EXPECT_TRUE(Apart(slot, list)) << "slot " << i << " beside the cards, " << at;
+      else EXPECT_TRUE(Inside(slot, list)) << "slot " << i << " over the cards, " << at;
     }
     // The first row of cards (those level with the first) shows whole in the list.
     const float first_top = box(page->Cards[0].Plate.get()).yMax();
@@ -267,7 +257,7 @@ TEST_F(SkillViewsTest, PageShowsItsSlotsCardsAndActionsWholeOnEveryShape) {
       const Rect c = box(card.Plate.get());
       if (std::abs(c.yMax() - first_top) > 0.5f) continue;
       ++in_first_row;
-      EXPECT_TRUE(inside(c, list)) << "a card of the first row, " << at;
+      EXPECT_TRUE(Inside(c, list)) << "a card of the first row, " << at;
     }
     EXPECT_GE(in_first_row, 3) << at;
     // A card's lines stand clear of one another: icon, name, rarity and the copies bar at its foot.
@@ -276,9 +266,9 @@ TEST_F(SkillViewsTest, PageShowsItsSlotsCardsAndActionsWholeOnEveryShape) {
       const Rect parts[] = {box(card.Icon.get()), box(card.Name.get()), box(card.Rarity.get()),
                             box(ui::RectTransform::On(card.CopiesFill->transform()->parent()->gameObject()))};
       for (std::size_t i = 0; i < std::size(parts); ++i) {
-        EXPECT_TRUE(inside(parts[i], plate)) << "part " << i << " of a card, " << at;
+        EXPECT_TRUE(Inside(parts[i], plate)) << "part " << i << " of a card, " << at;
         for (std::size_t j = i + 1; j < std::size(parts); ++j)
-          EXPECT_TRUE(apart(parts[i], parts[j])) << "parts " << i << " and " << j << " of a card, " << at;
+          EXPECT_TRUE(Apart(parts[i], parts[j])) << "parts " << i << " and " << j << " of a card, " << at;
       }
     }
     EXPECT_GE(test_support::SmallestTextSize(page->gameObject(), canvas->transform()), 20.f) << at;
