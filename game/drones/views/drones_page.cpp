@@ -6,6 +6,7 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/render/sprite_factory.h"
 #include "engine/ui/kit/kit.h"
+#include "engine/ui/scroll_view.h"
 #include "game/drones/drone_omnium.h"
 #include "game/drones/drone_system.h"
 #include "game/drones/views/drone_look.h"
@@ -31,6 +32,7 @@ constexpr float kPageBottom = 148;
 constexpr float kSlotW = 196, kSlotH = 236;
 constexpr float kCardH = 196;
 constexpr float kMinCardH = 150;
+constexpr float kMinSlotH = 166;  // the picture at its least (56) over the name and level
 constexpr int kColumns = 4;
 constexpr float kSlotsTop = 96;
 constexpr float kHintTop = kSlotsTop + kSlotH + 12;
@@ -472,11 +474,26 @@ bool DronesPage::ApplyLayout() {
   const Vec2 size{rc.width, rc.height};
   const bool offer = MiningOffer && MiningOffer->gameObject()->activeSelf();
   if (size == laid_out_size_ && offer == offer_laid_out_) return wide_;
+  const kit::Spacing& sp = Th().spacing;
+  // The body's height as the tall layout gives it (under the selector's row), whichever layout
+  // it has now: the choice must not depend on itself.
+  const float tall_body_top = sp.m + kTabsHeight + sp.s;
+  const float tall_h = size.y - body->offsetMax().y - tall_body_top;
+  // Nothing to fit before the page's frame has its size (a layout chosen then would be undone a
+  // frame later, the list's content left scrolled).
+  if (size.x <= 0 || tall_h <= 0) return wide_;
+  const bool first = laid_out_size_.x < 0;
   laid_out_size_ = size;
   offer_laid_out_ = offer;
-  const kit::Spacing& sp = Th().spacing;
-  // Side by side once the tall layout's list would be shorter than one row of cards.
-  wide_ = size.y < kListTop + kCardH + sp.button_height + 2 * sp.m && size.x > size.y;
+  // Side by side once the tall layout's list would be shorter than one row of cards, on a page
+  // at least twice as wide as tall (a landscape phone's is five times). A near-square page (3:4)
+  // keeps the tall layout with its rows shortened instead: side by side its slots stood a third
+  // as wide as tall, their names broke letter by letter and the selector ran under quick equip.
+  constexpr float kSplit = 0.46f, kWideQuickW = 220;
+  const float tall_needs = kListTop + kCardH + sp.button_height + 2 * sp.m;
+  const bool wide = tall_h < tall_needs && size.x >= 2 * tall_h;
+  const bool relaid = first || wide != wide_;
+  wide_ = wide;
   auto place = [](ui::RectTransform* r, Vec2 amin, Vec2 amax, Vec2 pivot, Vec2 sd, Vec2 pos) {
     if (!r) return;
     r->setAnchors(amin, amax);
@@ -484,10 +501,10 @@ bool DronesPage::ApplyLayout() {
     r->setSizeDelta(sd);
     r->setAnchoredPosition(pos);
   };
-  constexpr float kSplit = 0.46f;
   // The selector: a row over the body when tall; in the wide layout it takes the title's place in
   // the body's title row (it names the view already), which gives the slots that row's height.
-  const float body_top = wide_ ? sp.m : sp.m + kTabsHeight + sp.s;
+  const float body_top = wide_ ? sp.m : tall_body_top;
+  const float body_h = tall_h + tall_body_top - body_top;  // once the offsets below apply
   for (ui::RectTransform* r : {body, SatellitesRect.get()})
     if (r) r->setOffsetMax({-sp.m, -body_top});
   if (TitleRect) TitleRect->gameObject()->SetActive(!wide_);
@@ -497,6 +514,11 @@ bool DronesPage::ApplyLayout() {
   for (ui::Button* b : {DronesTabButton.get(), SatellitesTabButton.get()})
     if (ui::Label* l = b ? b->gameObject()->GetComponentInChildren<ui::Label>() : nullptr) l->setFontSize(tab_font);
   float list_h = kCardH;  // the wide list's height
+  // A short tall page takes what it lacks from the slots' row first, then from the cards.
+  const float squeeze = wide_ ? 0 : std::max(0.0f, tall_needs - tall_h);
+  const float slot_h = kSlotH - std::min(squeeze, kSlotH - kMinSlotH);
+  const float tall_card_h = std::max(kMinCardH, kCardH - (squeeze - (kSlotH - slot_h)));
+  const float hint_top = kSlotsTop + slot_h + 12, list_top = hint_top + 56;
   if (!wide_) {
     // The title takes what the omnium and Mine leave of the row (a tall phone's row is short).
     constexpr float kOmniumW = 200, kMineW = 150;
@@ -508,24 +530,24 @@ bool DronesPage::ApplyLayout() {
     }
     place(OmniumRect.get(), {1, 1}, {1, 1}, {1, 1}, {kOmniumW, 60}, {-sp.m, -22});
     place(MiningButtonRect.get(), {1, 1}, {1, 1}, {1, 1}, {kMineW, 60}, {-(sp.m + kOmniumW + sp.s), -22});
-    place(SlotsRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, kSlotH}, {0, -kSlotsTop});
-    place(HintRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, 48}, {0, -kHintTop});
-    place(HeadingRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, 48}, {0, -kHintTop});
+    place(SlotsRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, slot_h}, {0, -kSlotsTop});
+    place(HintRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, 48}, {0, -hint_top});
+    place(HeadingRect.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-2 * sp.m, 48}, {0, -hint_top});
     // Quick equip moves left to make room for the offer's button.
     place(QuickEquipRect.get(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {360, sp.button_height}, {offer ? -(140 + sp.s) / 2.0f : 0, sp.m});
     place(MiningOfferRect.get(), {1, 0}, {1, 0}, {1, 0}, {140, sp.button_height}, {-sp.m, sp.m});
     if (ui::RectTransform* l = ListRect.get()) {
       l->setAnchors({0, 0}, {1, 1});
       l->setOffsetMin({sp.m, sp.s + sp.button_height + sp.m});
-      l->setOffsetMax({-sp.m, -kListTop});
+      l->setOffsetMax({-sp.m, -list_top});
     }
   } else {
     // Left: the title with quick equip beside it, then the slots; right: omnium, the heading or
     // hint, and the list.
-    const float slot_h = std::max(140.0f, size.y - (72 + sp.s) - sp.s);
+    const float wide_slot_h = std::max(140.0f, body_h - (72 + sp.s) - sp.s);
     place(TitleRect.get(), {0, 1}, {0, 1}, {0, 1}, {320, 72}, {sp.l, -sp.xs});
-    place(SlotsRect.get(), {0, 1}, {kSplit, 1}, {0.5f, 1}, {-2 * sp.m, slot_h}, {0, -(72 + sp.s)});
-    place(QuickEquipRect.get(), {kSplit, 1}, {kSplit, 1}, {1, 1}, {220, 64}, {-sp.m, -sp.xs - 4});
+    place(SlotsRect.get(), {0, 1}, {kSplit, 1}, {0.5f, 1}, {-2 * sp.m, wide_slot_h}, {0, -(72 + sp.s)});
+    place(QuickEquipRect.get(), {kSplit, 1}, {kSplit, 1}, {1, 1}, {kWideQuickW, 64}, {-sp.m, -sp.xs - 4});
     // The head row of the right column, from the right: omnium, Mine, the offer's button while it
     // shows, then the heading in what is left. The list takes the whole height under it, so its
     // row of cards shows whole.
@@ -553,23 +575,31 @@ bool DronesPage::ApplyLayout() {
       l->setOffsetMin({0, offer_at_foot ? sp.s + 56 + sp.s : sp.s});
       l->setOffsetMax({-sp.m, -(56 + 2 * sp.s)});
     }
-    list_h = size.y - (56 + 2 * sp.s) - (offer_at_foot ? sp.s + 56 + sp.s : sp.s);
+    list_h = body_h - (56 + 2 * sp.s) - (offer_at_foot ? sp.s + 56 + sp.s : sp.s);
   }
   // Four cards fill the list's width.
   const float list_w = wide_ ? size.x * (1 - kSplit) - sp.m : size.x - 2 * sp.m;
   card_w_ = std::clamp((list_w - (kColumns - 1) * sp.xs - 4) / kColumns, 100.0f, 200.0f);
   // A short list (landscape) shows one whole row of cards, a little shorter where it must.
-  card_h_ = wide_ ? std::clamp(list_h, kMinCardH, kCardH) : kCardH;
-  // There the row fills the list: a short cue, so the cards' names under it stay readable.
-  if (ListCue) ListCue->Height = wide_ ? 24 : 56;
+  card_h_ = wide_ ? std::clamp(list_h, kMinCardH, kCardH) : tall_card_h;
+  // There, and on a squeezed tall page, the row fills the list: a short cue, so the cards' names
+  // under it stay readable.
+  if (ListCue) ListCue->Height = wide_ || squeeze > 0 ? 24 : 56;
   ApplyModeHint();
   SizeCards();
+  // A list that changed its shape starts at its top: the offset it had in the other shape could
+  // leave its first row above the view for the spring's time.
+  if (relaid)
+    if (auto* view = ListRect ? ListRect->GetComponent<ui::ScrollView>() : nullptr) {
+      view->StopMovement();
+      view->setVerticalNormalizedPosition(1);
+    }
   // The slots' pictures follow the slot's height.
-  const float slot_h = SlotsRect ? SlotsRect->sizeDelta().y : kSlotH;
-  const float pic = std::clamp(slot_h - 124, 56.0f, 112.0f);
+  const float slots_h = SlotsRect ? SlotsRect->sizeDelta().y : kSlotH;
+  const float pic = std::clamp(slots_h - 124, 56.0f, 112.0f);
   // Centred over the name and level lines at the slot's foot (the picture's area starts under
   // the slot's label).
-  const float lift = std::max(18.0f, 74 + pic / 2 - (slot_h - 40) / 2);
+  const float lift = std::max(18.0f, 74 + pic / 2 - (slots_h - 40) / 2);
   for (const auto& s : EquipSlots)
     if (DroneEquipSlotUI* slot = s.get())
       for (const Ref<ui::Image>& img : {slot->IconImage, slot->GlowImage})

@@ -208,8 +208,10 @@ TEST_F(DronesViewTest, TheMiningOfferButtonWalksTheTwoOffersAndThenHides) {
     EXPECT_EQ(b->SmallOfferVisual->activeSelf(), s.small) << (s.bought ? s.bought : "nothing bought");
     EXPECT_EQ(b->LargeOfferVisual->activeSelf(), s.large) << (s.bought ? s.bought : "nothing bought");
   }
-  // The tall page keeps the button clear of quick equip.
+  // The tall page keeps the button clear of quick equip (the page's frame takes its size in the
+  // first frame, its layout follows in the next).
   page->MiningOffer->gameObject()->SetActive(true);
+  Engine::Tick(0.02);
   Engine::Tick(0.02);
   // Clear of quick equip and of the list in whichever layout the page took.
   auto disjoint = [](ui::RectTransform* a, ui::RectTransform* b) {
@@ -222,36 +224,50 @@ TEST_F(DronesViewTest, TheMiningOfferButtonWalksTheTwoOffersAndThenHides) {
   EXPECT_TRUE(disjoint(page->MiningOfferRect.get(), page->ListRect.get())) << "wide: " << page->WideLayout();
 }
 
-// On a landscape phone, with the offer's button shown and without: the first row of cards shows
-// whole in the list, and the right column's head row (heading, offer, Mine, omnium) stands clear
-// of itself and of the list.
-TEST_F(DronesViewTest, AWidePageShowsAWholeRowOfCardsUnderItsHeadRow) {
-  test_support::ResetHeadlessUiScene(1280, 720);
-  canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
-  DronesPage* page = Page();
-  for (const bool offer : {true, false}) {
-    page->MiningOffer->gameObject()->SetActive(offer);
-    Engine::Tick(0.02);
-    Engine::Tick(0.02);
-    const std::string at = offer ? "with the offer" : "without the offer";
-    ASSERT_TRUE(page->WideLayout()) << at;
-    const Rect list = test_support::WorldBox(page->ListRect.get());
-    ASSERT_FALSE(page->Cards().empty());
-    const float top = test_support::WorldBox(page->Cards().front().get()).yMax();
-    int whole = 0;
-    for (const auto& c : page->Cards()) {
-      const Rect r = test_support::WorldBox(c.get());
-      if (std::abs(r.yMax() - top) > 0.5f) continue;
-      EXPECT_GE(r.yMin(), list.yMin() - 0.5f) << "a card of the first row cut at the list's foot, " << at;
-      EXPECT_LE(r.yMax(), list.yMax() + 0.5f) << at;
-      ++whole;
-    }
-    EXPECT_EQ(whole, 4) << at;
-    std::vector<Rect> head = {test_support::WorldBox(page->HeadingRect.get()), test_support::WorldBox(page->MiningButtonRect.get()), test_support::WorldBox(page->OmniumRect.get())};
-    if (offer) head.push_back(test_support::WorldBox(page->MiningOfferRect.get()));
-    for (std::size_t i = 0; i < head.size(); ++i) {
-      EXPECT_TRUE(test_support::Apart(head[i], list)) << "head part " << i << ", " << at;
-      for (std::size_t j = i + 1; j < head.size(); ++j) EXPECT_TRUE(test_support::Apart(head[i], head[j])) << i << " and " << j << ", " << at;
+// On every phone shape, with the offer's button shown and without: the first row of cards shows
+// whole in the list; on a wide page the right column's head row (heading, offer, Mine, omnium)
+// stands clear of itself and of the list. Equipped slots keep their names on one line (on a 3:4
+// screen the side-by-side layout made the slots a third as wide as tall and broke the names
+// letter by letter) and the selector stands clear of quick equip.
+TEST_F(DronesViewTest, EveryShapeShowsAWholeRowOfCardsAndWholeSlotNames) {
+  Own("drone_epic_1");
+  ASSERT_TRUE(DroneSystem::EquipAt("drone_epic_1", 0));
+  for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
+    test_support::ResetHeadlessUiScene(shape.width, shape.height);
+    canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
+    DronesPage* page = Page();
+    for (const bool offer : {true, false}) {
+      page->MiningOffer->gameObject()->SetActive(offer);
+      // The page's frame takes its size in the first frame, its layout follows in the next.
+      Engine::Tick(0.02);
+      Engine::Tick(0.02);
+      const std::string at = std::to_string(shape.width) + "x" + std::to_string(shape.height) +
+                             (offer ? " with the offer" : " without the offer");
+      EXPECT_EQ(page->WideLayout(), shape.width > shape.height) << at;
+      const Rect list = test_support::WorldBox(page->ListRect.get());
+      ASSERT_FALSE(page->Cards().empty());
+      const float top = test_support::WorldBox(page->Cards().front().get()).yMax();
+      int whole = 0;
+      for (const auto& c : page->Cards()) {
+        const Rect r = test_support::WorldBox(c.get());
+        if (std::abs(r.yMax() - top) > 0.5f) continue;
+        EXPECT_GE(r.yMin(), list.yMin() - 0.5f) << "a card of the first row cut at the list's foot, " << at;
+        EXPECT_LE(r.yMax(), list.yMax() + 0.5f) << at;
+        ++whole;
+      }
+      EXPECT_EQ(whole, 4) << at;
+      ui::Label* name = page->EquipSlots[0]->NameText.get();
+      ASSERT_NE(name, nullptr);
+      ASSERT_TRUE(name->gameObject()->activeInHierarchy()) << at;
+      EXPECT_EQ(name->CurrentLayout().lines.size(), 1u) << at;
+      EXPECT_TRUE(test_support::Apart(test_support::WorldBox(page->TabsRect.get()), test_support::WorldBox(page->QuickEquipRect.get()))) << at;
+      if (!page->WideLayout()) continue;
+      std::vector<Rect> head = {test_support::WorldBox(page->HeadingRect.get()), test_support::WorldBox(page->MiningButtonRect.get()), test_support::WorldBox(page->OmniumRect.get())};
+      if (offer) head.push_back(test_support::WorldBox(page->MiningOfferRect.get()));
+      for (std::size_t i = 0; i < head.size(); ++i) {
+        EXPECT_TRUE(test_support::Apart(head[i], list)) << "head part " << i << ", " << at;
+        for (std::size_t j = i + 1; j < head.size(); ++j) EXPECT_TRUE(test_support::Apart(head[i], head[j])) << i << " and " << j << ", " << at;
+      }
     }
   }
 }
