@@ -308,7 +308,9 @@ TEST_F(IdleFxTest, ArcBranchesShowWithTheirStrikeOnly) {
     int lit = 0;
     for (int j = 0; j < BlockBreakFx::kIdleBranchMax; ++j) {
       const bool on = arc.Branches[static_cast<std::size_t>(j)]->enabled();
-      if (j >= arc.BranchCount) EXPECT_FALSE(on) << "branch " << j << " of " << arc.BranchCount << ", frame " << f;
+      if (j >= arc.BranchCount) {
+        EXPECT_FALSE(on) << "branch " << j << " of " << arc.BranchCount << ", frame " << f;
+      }
       lit += on ? 1 : 0;
     }
     (lit > 0 ? lit_frames : dark_frames) += 1;
