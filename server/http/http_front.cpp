@@ -75,11 +75,11 @@ std::string FindParam(std::string_view text, std::string_view name) {
 const char* const kBusyAnswer =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nRetry-After: 1\r\nConnection: close\r\n\r\n";
 
-// True on a lane's thread while it runs a request's handler. An answer made there goes out on the
-// socket from that thread: the I/O thread then only starts the next read, instead of also
-// serialising and sending every lane's answer (twice the work of an answer made on it). An answer
-// sent from any other thread (the store's writer, which every write shares) goes through the
-// I/O thread as before.
+// True on a lane's thread while it runs a request's handler or sends answers handed to it. An
+// answer made there goes out on the socket from that thread: the I/O thread then only starts the
+// next read, instead of also serialising and sending every lane's answer (twice the work of an
+// answer made on it). An answer sent from any other thread (the store's writer, which every write
+// shares) is handed to a thread of the request's lane, so the writer does no socket work.
 thread_local bool t_on_lane = false;
 
 struct OnLane {
@@ -254,7 +254,7 @@ struct Front::Impl {
   void HandOff(Lane lane, std::shared_ptr<Session> session, Response res);
   // Sends what the list holds, and settles it; on a lane's thread, or on the thread that handed
   // over when the lane took no drain.
-  void Drain(Handoff& h, bool once);
+  void Drain(Handoff& h);
 
   bool ReserveBody(std::size_t n) {
     std::size_t held = body_bytes.load();
@@ -811,33 +811,26 @@ void Front::Impl::HandOff(Lane lane, std::shared_ptr<Session> session, Response 
     h.draining = true;
   }
   // Ahead of the lane's new requests: an answer finishes work already done.
-  if (PoolOf(lane).TrySubmit([this, &h] { Drain(h, false); }, true)) return;
+  if (PoolOf(lane).TrySubmit([this, &h] { Drain(h); }, true)) return;
   // The pool no longer takes work (the front stops) or is full: sent from here rather than lost.
-  Drain(h, true);
+  Drain(h);
 }
 
-void Front::Impl::Drain(Handoff& h, bool once) {
+void Front::Impl::Drain(Handoff& h) {
   const OnLane on_lane;
-  for (;;) {
-    std::vector<std::pair<std::shared_ptr<Session>, Response>> answers;
-    {
-      std::lock_guard lock(h.mu);
-      if (h.answers.empty()) {
-        h.draining = false;
-        return;
-      }
-      answers.swap(h.answers);
-      // Answers handed over from now on start a drain of their own.
-      if (once) h.draining = false;
-    }
-    const std::size_t n = answers.size();
-    for (auto& [session, res] : answers) session->SendHere(std::move(res));
-    // The sessions are let go before the settle, after which the front may be gone; a drain on a
-    // lane's thread is joined by Stop before it waits for the pending answers.
-    answers.clear();
-    Settle(n);
-    if (once) return;
+  std::vector<std::pair<std::shared_ptr<Session>, Response>> answers;
+  {
+    std::lock_guard lock(h.mu);
+    answers.swap(h.answers);
+    // Answers handed over from now on start a drain of their own, which may run beside this
+    // one's sends: one thread sending every answer would bound the route at its pace.
+    h.draining = false;
   }
+  const std::size_t n = answers.size();
+  for (auto& [session, res] : answers) session->SendHere(std::move(res));
+  // The sessions are let go before the settle, after which the front may be gone.
+  answers.clear();
+  Settle(n);
 }
 
 void Front::Impl::Accept() {
