@@ -163,6 +163,42 @@ def parse_wrk(out):
             "answers": re.findall(r"^(?:status|answer) .*$", out, re.M)}
 
 
+def thread_times(pid):
+    """Per thread of the server: its name, and nanoseconds on a core and runnable waiting for one."""
+    out = {}
+    base = f"/proc/{pid}/task"
+    for tid in os.listdir(base):
+        try:
+            with open(f"{base}/{tid}/comm") as f:
+                name = f.read().strip()
+            with open(f"{base}/{tid}/schedstat") as f:
+                run, wait = (int(x) for x in f.read().split()[:2])
+        except (OSError, ValueError):
+            continue  # a thread gone meanwhile
+        out[tid] = (name, run, wait)
+    return out
+
+
+def cpu_per_answer(before, after, answers, seconds):
+    """The server's CPU an answer by thread class (on a core, and waiting for one), and the busiest
+    thread's share of the run on a core or waiting: what bounds a route shows as a class near its
+    threads' count in cores or as one thread near 1."""
+    by_class, busiest = {}, ("", 0.0)
+    for tid, (name, run, wait) in after.items():
+        _, run0, wait0 = before.get(tid, (name, 0, 0))
+        cls = by_class.setdefault(name, [0, 0])
+        cls[0] += run - run0
+        cls[1] += wait - wait0
+        share = (run - run0 + wait - wait0) / (seconds * 1e9)
+        if share > busiest[1]:
+            busiest = (name, share)
+    total = sum(c[0] for c in by_class.values())
+    parts = ", ".join(f"{name} {c[0] / answers / 1000:.1f} us (wait {c[1] / answers / 1000:.1f})"
+                      for name, c in sorted(by_class.items(), key=lambda kv: -kv[1][0]) if c[0] / answers >= 500)
+    return (f"server CPU an answer {total / answers / 1000:.1f} us: {parts}; busiest thread {busiest[0]} "
+            f"{busiest[1]:.2f} of the run")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--server", default="build/release/server/orvantis-server")
@@ -211,10 +247,17 @@ def main():
             cmd = ["wrk", f"-t{args.threads}", f"-c{args.connections}", f"-d{args.seconds}s", "--latency"]
             if script:
                 cmd += ["-s", script]
-            return parse_wrk(subprocess.run(cmd + [base + path], capture_output=True, text=True).stdout)
+            before, started = thread_times(server.pid), time.monotonic()
+            r = parse_wrk(subprocess.run(cmd + [base + path], capture_output=True, text=True).stdout)
+            seconds = time.monotonic() - started
+            if r["rate"] > 0:
+                r["cpu"] = cpu_per_answer(before, thread_times(server.pid), r["rate"] * args.seconds, seconds)
+            return r
 
         health = wrk("/healthz")
         print(f"/healthz: {health['rate']:.0f}/s, p50 {health['p50']:.2f} ms, p99 {health['p99']:.2f} ms")
+        if "cpu" in health:
+            print("  " + health["cpu"])
         for route in args.routes.split(","):
             script = os.path.join(work, route + ".lua")
             with open(script, "w") as f:
@@ -225,6 +268,8 @@ def main():
             print(f"{route}: {r['rate']:.0f}/s, p50 {r['p50']:.2f} ms, p99 {r['p99']:.2f} ms, "
                   f"{r['rate'] / health['rate']:.3f} of /healthz, non-200 {r['non2xx']}"
                   f"; load average {os.getloadavg()[0]:.1f}")
+            if "cpu" in r:
+                print("  " + r["cpu"])
             for line in r["answers"]:
                 print("  " + line)
             wal = db[len("sqlite:"):] + "-wal" if db.startswith("sqlite:") else ""

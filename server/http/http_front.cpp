@@ -75,11 +75,11 @@ std::string FindParam(std::string_view text, std::string_view name) {
 const char* const kBusyAnswer =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nRetry-After: 1\r\nConnection: close\r\n\r\n";
 
-// True on a lane's thread while it runs a request's handler. An answer made there goes out on the
-// socket from that thread: the I/O thread then only starts the next read, instead of also
-// serialising and sending every lane's answer (twice the work of an answer made on it). An answer
-// sent from any other thread (the store's writer, which every write shares) goes through the
-// I/O thread as before.
+// True on a lane's thread while it runs a request's handler or sends answers handed to it. An
+// answer made there goes out on the socket from that thread: the I/O thread then only starts the
+// next read, instead of also serialising and sending every lane's answer (twice the work of an
+// answer made on it). An answer sent from any other thread (the store's writer, which every write
+// shares) is handed to a thread of the request's lane, so the writer does no socket work.
 thread_local bool t_on_lane = false;
 
 struct OnLane {
@@ -89,6 +89,73 @@ struct OnLane {
   OnLane(const OnLane&) = delete;
   OnLane& operator=(const OnLane&) = delete;
 };
+
+// The room of the last body an I/O thread let go, for its next one: a fresh 14 KB string for
+// each analytics batch cost the I/O thread a malloc that first consolidated its small free
+// chunks, and a free. Room beyond this goes back to the heap.
+constexpr std::size_t kKeptBodyBytes = 64 * 1024;
+
+std::string& SpareBody() {
+  thread_local std::string room;
+  return room;
+}
+
+void KeepBody(std::string&& body) {
+  if (body.capacity() > kKeptBodyBytes || body.capacity() <= SpareBody().capacity()) return;
+  body.clear();
+  SpareBody() = std::move(body);
+}
+
+// Beast's string body, whose reader starts from the thread's spare room (its value is a plain
+// std::string, as Request::body).
+struct RequestBody {
+  using value_type = std::string;
+
+  class reader {
+   public:
+    template <bool isRequest, class Fields>
+    reader(bh::header<isRequest, Fields>&, value_type& body) : body_(body) {}
+
+    void init(const boost::optional<std::uint64_t>& length, beast::error_code& ec) {
+      if ((!length || *length <= kKeptBodyBytes) && body_.capacity() < SpareBody().capacity()) body_.swap(SpareBody());
+      body_.clear();
+      if (length) {
+        if (*length > body_.max_size()) {
+          ec = bh::error::buffer_overflow;
+          return;
+        }
+        body_.reserve(static_cast<std::size_t>(*length));
+      }
+      ec = {};
+    }
+
+    template <class ConstBufferSequence>
+    std::size_t put(const ConstBufferSequence& buffers, beast::error_code& ec) {
+      const std::size_t extra = beast::buffer_bytes(buffers);
+      if (extra > body_.max_size() - body_.size()) {
+        ec = bh::error::buffer_overflow;
+        return 0;
+      }
+      for (const auto b : beast::buffers_range_ref(buffers)) body_.append(static_cast<const char*>(b.data()), b.size());
+      ec = {};
+      return extra;
+    }
+
+    void finish(beast::error_code& ec) { ec = {}; }
+
+   private:
+    value_type& body_;
+  };
+};
+
+// What one read that does not wait takes of a body, on the I/O thread's own scratch.
+constexpr std::size_t kScratchReadBytes = 64 * 1024;
+
+char* ReadScratch() {
+  thread_local std::unique_ptr<char[]> scratch;
+  if (!scratch) scratch = std::make_unique<char[]>(kScratchReadBytes);
+  return scratch.get();
+}
 
 // The bytes Beast's writer would send for `msg`, in one piece.
 std::string Serialized(bh::response<bh::string_body>& msg) {
@@ -167,6 +234,27 @@ struct Front::Impl {
   std::mutex pending_mu;
   std::condition_variable pending_cv;
   std::size_t pending = 0;
+  // Notified under the lock: once it is let go, Stop may return and the front go.
+  void Settle(std::size_t n) {
+    std::lock_guard lock(pending_mu);
+    pending -= n;
+    pending_cv.notify_all();
+  }
+
+  // Answers made off the lanes (the store's writers answer every write they commit), sent from a
+  // thread of the request's lane: the writer only queues them, and one wake of that lane carries
+  // all it answers meanwhile. Each connection has at most one answer in flight, so the
+  // connection limit bounds these lists.
+  struct Handoff {
+    std::mutex mu;
+    std::vector<std::pair<std::shared_ptr<Session>, Response>> answers;
+    bool draining = false;  // a drain is queued or running: a new answer joins it
+  };
+  std::array<Handoff, 4> handoffs;  // one a pool
+  void HandOff(Lane lane, std::shared_ptr<Session> session, Response res);
+  // Sends what the list holds, and settles it; on a lane's thread, or on the thread that handed
+  // over when the lane took no drain.
+  void Drain(Handoff& h);
 
   bool ReserveBody(std::size_t n) {
     std::size_t held = body_bytes.load();
@@ -210,6 +298,15 @@ struct Front::Impl {
     return best;
   }
 
+  static std::size_t PoolIndex(Lane lane) {
+    switch (lane) {
+      case Lane::Cpu:
+      case Lane::CpuFirst: return 3;
+      case Lane::Write: return 1;
+      case Lane::Bulk: return 2;
+      default: return 0;
+    }
+  }
   WorkPool& PoolOf(Lane lane) {
     switch (lane) {
       case Lane::Cpu:
@@ -244,6 +341,7 @@ struct Front::Impl {
 
 class Session : public std::enable_shared_from_this<Session> {
   friend class SessionCompletion;
+  friend struct Front::Impl;
 
  public:
   Session(Front::Impl& front, tcp::socket socket) : front_(front), stream_(std::move(socket)) {
@@ -348,9 +446,6 @@ class Session : public std::enable_shared_from_this<Session> {
       const std::size_t need = declared ? static_cast<std::size_t>(*declared) : front_.limits.max_body_bytes;
       if (!front_.ReserveBody(need)) return Fail(503);
       body_reserved_ = need;
-      // Room for the body (up to a cap) before reading it: the buffer's few hundred bytes left by
-      // the headers would take an 8 KiB save in a dozen reads, each a pass through the reactor.
-      if (declared) buffer_.reserve(buffer_.size() + std::min<std::size_t>(need, kBodyReadBytes));
     }
     if (IEquals(request_.Header("Expect"), "100-continue")) {
       state_ = State::Writing;
@@ -372,18 +467,26 @@ class Session : public std::enable_shared_from_this<Session> {
     // one read that does not wait finds, is parsed here, which spares the request a read
     // operation and its pass through the reactor. Whatever is still missing is read as before.
     for (bool read_now = false;; read_now = true) {
-      while (!parser_->is_done() && buffer_.size() > 0) {
-        beast::error_code ec;
-        const std::size_t used = parser_->put(buffer_.data(), ec);
-        buffer_.consume(used);
-        if (ec == bh::error::need_more) break;
-        if (ec == bh::error::body_limit) return Fail(413);
-        if (ec) return Fail(400);
-        if (used == 0) break;
-      }
+      if (const int status = ParseBuffered()) return Fail(status);
       if (parser_->is_done()) return Dispatch();
-      if (read_now || !ReadReady()) break;
+      if (read_now) break;
+      // With nothing left over in the buffer, the read goes to the thread's scratch and straight
+      // to the body, so a body whole in the socket grows no buffer of the connection's; the bytes
+      // the parser leaves (the start of a next request, a chunk's size line cut short) are kept.
+      if (buffer_.size() == 0) {
+        const std::size_t n = ReadReady(asio::buffer(ReadScratch(), kScratchReadBytes));
+        if (n == 0) break;
+        std::string_view got(ReadScratch(), n);
+        if (const int status = Parse(got)) return Fail(status);
+        if (!got.empty()) buffer_.commit(asio::buffer_copy(buffer_.prepare(got.size()), asio::buffer(got.data(), got.size())));
+      } else if (!ReadReady()) {
+        break;
+      }
     }
+    // Room for the rest of the body (up to a cap): the buffer's few hundred bytes left by the
+    // headers would take an 8 KiB save in a dozen reads, each a pass through the reactor.
+    if (const auto rest = parser_->content_length_remaining())
+      buffer_.reserve(buffer_.size() + static_cast<std::size_t>(std::min<std::uint64_t>(*rest, kBodyReadBytes)));
     stream_.expires_after(ms(front_.limits.body_timeout_ms));
     bh::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec == bh::error::body_limit) return self->Fail(413);
@@ -397,16 +500,42 @@ class Session : public std::enable_shared_from_this<Session> {
     });
   }
 
-  // What the socket holds now, into the buffer's room (at least 512 bytes); false when nothing
-  // came or on an error, which the read operation after it meets again.
-  bool ReadReady() {
+  // Gives the parser what `data` holds; what it leaves is left in `data`. 0, or the status the
+  // request fails with.
+  int Parse(std::string_view& data) {
+    while (!parser_->is_done() && !data.empty()) {
+      beast::error_code ec;
+      const std::size_t used = parser_->put(asio::buffer(data.data(), data.size()), ec);
+      data.remove_prefix(used);
+      if (ec == bh::error::need_more) break;
+      if (ec == bh::error::body_limit) return 413;
+      if (ec) return 400;
+      if (used == 0) break;
+    }
+    return 0;
+  }
+  int ParseBuffered() {
+    std::string_view data(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+    const std::size_t had = data.size();
+    const int status = Parse(data);
+    buffer_.consume(had - data.size());
+    return status;
+  }
+
+  // What the socket holds now, into `to`; 0 when nothing came or on an error, which the read
+  // operation after it meets again.
+  std::size_t ReadReady(asio::mutable_buffer to) {
     beast::error_code ec;
     auto& socket = stream_.socket();
     if (!socket.non_blocking()) socket.non_blocking(true, ec);
-    if (ec) return false;
+    if (ec) return 0;
+    const std::size_t n = socket.read_some(to, ec);
+    return ec ? 0 : n;
+  }
+  // The same into the buffer's room (at least 512 bytes); false when nothing came.
+  bool ReadReady() {
     const std::size_t room = std::max<std::size_t>(512, buffer_.capacity() - buffer_.size());
-    const std::size_t n = socket.read_some(buffer_.prepare(room), ec);
-    if (ec) return false;
+    const std::size_t n = ReadReady(buffer_.prepare(room));
     buffer_.commit(n);
     return n > 0;
   }
@@ -501,6 +630,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // The handler is done with the request: its body and its share of the budget go.
   void Handled() {
     state_ = State::Writing;
+    KeepBody(std::move(request_.body));
     request_.body = std::string();
     ReleaseBody();
   }
@@ -586,7 +716,7 @@ class Session : public std::enable_shared_from_this<Session> {
   Front::Impl& front_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
-  std::optional<bh::request_parser<bh::string_body>> parser_;
+  std::optional<bh::request_parser<RequestBody>> parser_;
   Request request_;
   std::string remote_;
   static constexpr std::int64_t kLingerMs = 1000;
@@ -620,15 +750,15 @@ class SessionCompletion final : public Completion, public std::enable_shared_fro
   void Send(Response res) override {
     if (sent_.exchange(true)) return;
     Front::Impl& front = session_->front_;
-    if (t_on_lane)
+    if (t_on_lane) {
       session_->SendHere(std::move(res));
-    else
+    } else if (lane_ != Lane::Io) {
+      return front.HandOff(lane_, session_, std::move(res));  // settled once sent
+    } else {
       asio::post(session_->stream_.get_executor(),
                  [s = session_, res = std::move(res)]() mutable { s->Write(std::move(res)); });
-    // Notified under the lock: once it is let go, Stop may return and the front go.
-    std::lock_guard lock(front.pending_mu);
-    --front.pending;
-    front.pending_cv.notify_all();
+    }
+    front.Settle(1);
   }
 
   void Resume(Handler rest) override {
@@ -670,6 +800,37 @@ void Session::RunAsync(const Route& route, Lane lane) {
       done->Send(std::move(res));
     }
   }
+}
+
+void Front::Impl::HandOff(Lane lane, std::shared_ptr<Session> session, Response res) {
+  Handoff& h = handoffs[PoolIndex(lane)];
+  {
+    std::lock_guard lock(h.mu);
+    h.answers.emplace_back(std::move(session), std::move(res));
+    if (h.draining) return;
+    h.draining = true;
+  }
+  // Ahead of the lane's new requests: an answer finishes work already done.
+  if (PoolOf(lane).TrySubmit([this, &h] { Drain(h); }, true)) return;
+  // The pool no longer takes work (the front stops) or is full: sent from here rather than lost.
+  Drain(h);
+}
+
+void Front::Impl::Drain(Handoff& h) {
+  const OnLane on_lane;
+  std::vector<std::pair<std::shared_ptr<Session>, Response>> answers;
+  {
+    std::lock_guard lock(h.mu);
+    answers.swap(h.answers);
+    // Answers handed over from now on start a drain of their own, which may run beside this
+    // one's sends: one thread sending every answer would bound the route at its pace.
+    h.draining = false;
+  }
+  const std::size_t n = answers.size();
+  for (auto& [session, res] : answers) session->SendHere(std::move(res));
+  // The sessions are let go before the settle, after which the front may be gone.
+  answers.clear();
+  Settle(n);
 }
 
 void Front::Impl::Accept() {

@@ -55,7 +55,9 @@ using Handler = std::function<void(const Request&, Response&)>;
 // store's writer once it committed). Exactly one Send or Resume, from any thread; the request
 // stays readable until then. A completion dropped unsent answers 500. Sent from a lane's own
 // thread (as every answer of a lane's handler is), the answer goes out on the socket from there;
-// from any other thread it is handed to the connection's I/O thread.
+// from any other thread (a store's writer) it is handed to a thread of the request's lane (the
+// I/O thread for the I/O lane), or, once that lane takes no more work (the front stopping), sent
+// from the calling thread without waiting, so a stop loses none.
 class Completion {
  public:
   virtual ~Completion() = default;

@@ -19,10 +19,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -242,24 +244,56 @@ TEST(Wire, BodiesInTheBufferAndBehindItAreEachReadWholeInOrder) {
   EXPECT_EQ(statuses, (std::vector<int>{200, 401, 200, 401, 200, 401})) << all;
 }
 
-// A body past the room made for it before its read (64 KiB), sent whole or with its rest coming
-// later, and a request right behind it on the same connection.
-TEST(Wire, LargeBodiesAreReadWholeHoweverTheyArrive) {
+// Bodies below and past what one read takes at once (64 KiB), with a declared length or chunked,
+// sent whole with the next request in the same write, or cut anywhere (inside the headers, the
+// body, a chunk's size line) with the rest coming later: each is read whole, and the request
+// right behind it on the same connection too.
+TEST(Wire, BodiesAreReadWholeHoweverTheyArrive) {
   TestServer t;
-  const std::string body = "{" + std::string(300 * 1024, ' ') + "}";
-  const std::string request = "POST /auth/v1/signUpAnonymous HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
-                              "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  const std::string head = "POST /auth/v1/signUpAnonymous HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n";
+  const auto sized = [&](std::size_t n) {
+    const std::string body = "{" + std::string(n, ' ') + "}";
+    return head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  };
+  // Chunks of 10,000 bytes (size line "2710"); the cut lands inside the second one's size line.
+  const auto chunked = [&](std::size_t chunks) {
+    std::string out = head + "Transfer-Encoding: chunked\r\n\r\n1\r\n{\r\n";
+    for (std::size_t i = 0; i < chunks; ++i) out += "2710\r\n" + std::string(10000, ' ') + "\r\n";
+    return out + "1\r\n}\r\n0\r\n\r\n";
+  };
+  const std::string chunked_20 = chunked(20);
+  const std::size_t in_size_line = chunked_20.find("2710", chunked_20.find("2710") + 1) + 2;
   const std::string next = "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
-  for (const std::size_t first_part : {request.size(), std::size_t{1000}, std::size_t{100 * 1024}}) {
+  struct Case {
+    const char* what;
+    std::string request;
+    std::size_t first_part;  // sent first; the rest, with the next request, 50 ms later
+  };
+  const std::string small = sized(14 * 1024), large = sized(300 * 1024);
+  for (const Case& c : std::vector<Case>{
+           {"14 KiB whole, the next request with it", small, small.size() + next.size()},
+           {"14 KiB cut in the headers", small, 100},
+           {"14 KiB cut in the body", small, 4000},
+           {"300 KiB whole", large, large.size()},
+           {"300 KiB whole, the next request with it", large, large.size() + next.size()},
+           {"300 KiB cut early", large, 1000},
+           {"300 KiB cut past the first read", large, 100 * 1024},
+           {"chunked whole, the next request with it", chunked_20, chunked_20.size() + next.size()},
+           {"chunked cut in a size line", chunked_20, in_size_line},
+       }) {
+    SCOPED_TRACE(c.what);
+    const std::string all_sent = c.request + next;
     Raw r(t.port());
-    ASSERT_TRUE(r.Send(request.substr(0, first_part)));
+    ASSERT_TRUE(r.Send(all_sent.substr(0, c.first_part)));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(r.Send(request.substr(first_part) + next));
+    if (c.first_part < all_sent.size()) {
+      ASSERT_TRUE(r.Send(all_sent.substr(c.first_part)));
+    }
     const std::string all = r.ReadAll(kMustComeMs);
     std::vector<int> statuses;
     for (auto at = all.find("HTTP/1.1 "); at != std::string::npos; at = all.find("HTTP/1.1 ", at + 1))
       statuses.push_back(std::atoi(all.c_str() + at + 9));
-    EXPECT_EQ(statuses, (std::vector<int>{200, 200})) << first_part << ": " << all.substr(0, 300);
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200})) << all.substr(0, 300);
   }
 }
 
@@ -748,6 +782,143 @@ TEST(Wire, LaneAnswersLargerThanTheSocketTakesArriveWholeAndInOrder) {
   EXPECT_TRUE(body_of(last) == std::string(4 * 1024 * 1024, 'x')) << body_of(last).size() << " bytes";
   EXPECT_TRUE(raw.ClosedWithin(kMustComeMs)) << "closed after the answer it asked to be the last";
   front.Stop();
+}
+
+// Answers a store's writer makes (sent from a thread that is no lane's) go out from a thread of
+// the request's lane: answers larger than the socket takes, sent together from one thread to
+// connections that do not read them for a moment, each arrive whole and in order, and the
+// connections go on after them.
+TEST(Wire, AnswersSentFromAnotherThreadLargerThanTheSocketTakesArriveWholeAndInOrder) {
+  constexpr std::size_t kBig = 4 * 1024 * 1024;
+  constexpr int kConnections = 4;
+  std::mutex mu;
+  std::condition_variable cv;
+  std::vector<std::pair<std::string, std::shared_ptr<http::Completion>>> held;
+  http::Front front(http::Limits{});
+  http::Route later;
+  later.method = "POST";
+  later.path = "/later";
+  later.lane = [](const http::Request&) { return http::Lane::Bulk; };
+  later.async_handler = [&](const http::Request& req, std::shared_ptr<http::Completion> done) {
+    std::lock_guard lock(mu);
+    held.emplace_back(req.body, std::move(done));
+    cv.notify_all();
+  };
+  front.Add(std::move(later));
+  const int port = front.Start("127.0.0.1", 0);
+  ASSERT_NE(port, 0);
+  // Each answer's bytes tell its request and their place in it.
+  const auto answer_for = [&](const std::string& body) {
+    std::string out(kBig, '\0');
+    for (std::size_t i = 0; i < kBig; ++i) out[i] = static_cast<char>('a' + (i + body.size() * 7 + body[0]) % 23);
+    return out;
+  };
+
+  std::vector<std::unique_ptr<Raw>> raws;
+  for (int c = 0; c < kConnections; ++c) {
+    raws.push_back(std::make_unique<Raw>(port));
+    ASSERT_TRUE(raws.back()->connected());
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (int c = 0; c < kConnections; ++c) {
+      const std::string body = std::string(1, static_cast<char>('A' + c)) + std::string(static_cast<std::size_t>(round), 'r');
+      ASSERT_TRUE(raws[static_cast<std::size_t>(c)]->Send("POST /later HTTP/1.1\r\nHost: t\r\nContent-Length: " +
+                                                         std::to_string(body.size()) + "\r\n\r\n" + body));
+    }
+    {
+      std::unique_lock lock(mu);
+      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return held.size() == kConnections; }));
+    }
+    std::thread writer([&] {
+      std::lock_guard lock(mu);
+      for (auto& [body, done] : held) {
+        http::Response res;
+        res.Set(200, answer_for(body), "text/plain");
+        done->Send(std::move(res));
+      }
+      held.clear();
+    });
+    writer.join();
+    // Not read for a moment: the sends fill the socket buffers and leave the rest waiting.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int c = 0; c < kConnections; ++c) {
+      const std::string body = std::string(1, static_cast<char>('A' + c)) + std::string(static_cast<std::size_t>(round), 'r');
+      const std::string answer = raws[static_cast<std::size_t>(c)]->ReadAnswer(kMustComeMs);
+      ASSERT_EQ(StatusOf(answer), 200) << answer.substr(0, 200);
+      const auto end = answer.find("\r\n\r\n");
+      ASSERT_NE(end, std::string::npos);
+      EXPECT_TRUE(answer.compare(end + 4, std::string::npos, answer_for(body)) == 0)
+          << "round " << round << ", connection " << c << ": " << answer.size() - end - 4 << " bytes";
+    }
+  }
+  front.Stop();
+}
+
+// Answers sent from another thread while the front stops are not lost: within the grace they
+// go out as any answer; past it, with the front's threads gone, from the sending thread itself.
+// The stop returns only once every held answer was sent.
+TEST(Wire, AnswersHeldByAnotherThreadDuringTheStopReachTheirClients) {
+  for (const bool past_grace : {false, true}) {
+    SCOPED_TRACE(past_grace ? "past the grace" : "within the grace");
+    constexpr int kConnections = 6;
+    http::Limits limits;
+    limits.shutdown_grace_ms = past_grace ? 50 : 30000;
+    auto front = std::make_unique<http::Front>(limits);
+    std::mutex mu;
+    std::condition_variable cv;
+    std::vector<std::pair<std::string, std::shared_ptr<http::Completion>>> held;
+    http::Route later;
+    later.method = "POST";
+    later.path = "/later";
+    later.lane = [](const http::Request&) { return http::Lane::Bulk; };
+    later.async_handler = [&](const http::Request& req, std::shared_ptr<http::Completion> done) {
+      std::lock_guard lock(mu);
+      held.emplace_back(req.body, std::move(done));
+      cv.notify_all();
+    };
+    front->Add(std::move(later));
+    const int port = front->Start("127.0.0.1", 0);
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<Raw>> raws;
+    for (int c = 0; c < kConnections; ++c) {
+      raws.push_back(std::make_unique<Raw>(port));
+      ASSERT_TRUE(raws.back()->connected());
+      const std::string body = "n" + std::to_string(c);
+      ASSERT_TRUE(raws.back()->Send("POST /later HTTP/1.1\r\nHost: t\r\nContent-Length: " + std::to_string(body.size()) +
+                                    "\r\n\r\n" + body));
+    }
+    {
+      std::unique_lock lock(mu);
+      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return held.size() == kConnections; }));
+    }
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+      front->Stop();
+      stopped = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(stopped) << "the stop returned with answers still held";
+    {
+      std::lock_guard lock(mu);
+      for (auto& [body, done] : held) {
+        http::Response res;
+        res.Set(200, "{\"for\":\"" + body + "\"}");
+        done->Send(std::move(res));
+      }
+      held.clear();
+    }
+    stopper.join();
+    EXPECT_TRUE(stopped);
+    for (int c = 0; c < kConnections; ++c) {
+      const std::string answer = raws[static_cast<std::size_t>(c)]->ReadAnswer(kMustComeMs);
+      EXPECT_EQ(StatusOf(answer), 200) << "connection " << c << ": " << answer.substr(0, 200);
+      EXPECT_NE(answer.find("\r\n\r\n{\"for\":\"n" + std::to_string(c) + "\"}"), std::string::npos) << answer;
+      EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << "no request follows a stop";
+    }
+    front.reset();
+    for (int c = 0; c < kConnections; ++c)
+      EXPECT_TRUE(raws[static_cast<std::size_t>(c)]->ClosedWithin(kMustComeMs)) << "connection " << c;
+  }
 }
 
 }  // namespace
