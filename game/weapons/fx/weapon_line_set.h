@@ -22,13 +22,18 @@ class WeaponLineSet {
   LineRenderer* At(Transform* parent, const char* prefix, std::size_t slot, const Color& start, const Color& end,
                    float width, int points, bool loop, bool smooth = false);
   // Hides the lines from `slot` on (the ones this frame did not use). Only At shows a line: one
-  // its caller switched on again by hand may stay on.
+  // its caller switched on again by hand may stay on. Only At colours a set's lines: a slot given
+  // the colours it already has does not read the line's gradient.
   void HideFrom(std::size_t slot);
   void DestroyAll();
   int Visible() const;
 
  private:
-  std::vector<Ref<LineRenderer>> lines_;
+  struct Slot {
+    Ref<LineRenderer> line;
+    Color start, end;  // what At gave the line last
+  };
+  std::vector<Slot> slots_;
   std::size_t shown_to_ = 0;  // every line from this slot on is hidden
 };
 
