@@ -416,6 +416,9 @@ void BlockBreakFx::BuildIdle() {
     for (int j = 0; j < kIdleBranchMax; ++j)
       arc.Branches[static_cast<std::size_t>(j)] = line("IdleArcBranch" + n + "_" + std::to_string(j), kBranchWidth, kIdleBranchPts);
     arc.Ghost = line("IdleArcGhost" + n, kGhostWidth, kIdleArcPts);
+    // New lines start off.
+    arc.LineShown = arc.GhostShown = false;
+    arc.BranchesShown = 0;
   }
   idle_arc_buf_.resize(kIdleArcPts);
   idle_base_buf_.resize(2);
