@@ -90,8 +90,10 @@ void FeatureList::Install(GameplayParts& parts) {
   }
   installed_ = true;
   walked_.clear();
+  ticking_.clear();
   for (std::size_t i : Resolve()) {
     walked_.push_back(i);
+    if (features_[i].tick) ticking_.push_back(&features_[i].tick);
     if (features_[i].install) features_[i].install(parts);
   }
 }
@@ -103,14 +105,14 @@ void FeatureList::Build(run::PlanetRenderer* planet) {
 }
 
 void FeatureList::Tick(float dt) {
-  for (std::size_t k = 0; k < walked_.size(); ++k)
-    if (const Feature& f = features_[walked_[k]]; f.tick) f.tick(dt);
+  for (std::size_t k = 0; k < ticking_.size(); ++k) (*ticking_[k])(dt);
 }
 
 void FeatureList::Teardown() {
   // Taken first: a teardown that ends the scene again must not walk the list twice.
   std::vector<std::size_t> walked = std::move(walked_);
   walked_.clear();
+  ticking_.clear();
   installed_ = false;
   for (auto it = walked.rbegin(); it != walked.rend(); ++it)
     if (features_[*it].teardown) features_[*it].teardown();

@@ -56,6 +56,10 @@ class FeatureList {
 
   std::deque<Feature> features_;  // a feature added during a walk moves no other
   std::vector<std::size_t> walked_;  // installed features, in installation order
+  // The installed ticks in the same order, apart: a frame reads only these (most features have
+  // none, and each record spans several cache lines). They point into features_, which never moves
+  // an element.
+  std::vector<const std::function<void(float)>*> ticking_;
   mutable std::vector<std::string> problems_;
   bool installed_ = false;
 };

@@ -22,6 +22,12 @@ float NovaRing::Fade() const {
 }
 
 std::vector<Vec2> NovaRing::CracklePoints() const {
+  std::vector<Vec2> out(kRingSegments);
+  CracklePoints(std::span<Vec2, kRingSegments>(out.data(), kRingSegments));
+  return out;
+}
+
+void NovaRing::CracklePoints(std::span<Vec2, kRingSegments> out) const {
   static const std::array<Vec2, kRingSegments> kUnit = [] {
     std::array<Vec2, kRingSegments> u{};
     for (int k = 0; k < kRingSegments; ++k) {
@@ -36,14 +42,11 @@ std::vector<Vec2> NovaRing::CracklePoints() const {
     crackle_jitter_seed_ = CrackleSeed;
     crackle_jitter_drawn_ = true;
   }
-  std::vector<Vec2> out;
-  out.reserve(kRingSegments);
   const float r = RadiusWorld();
   for (int k = 0; k < kRingSegments; ++k) {
     const float h = r + kCrackleAmp * CellSize * crackle_jitter_[static_cast<std::size_t>(k)];
-    out.push_back(CentreWorld + kUnit[static_cast<std::size_t>(k)] * h);
+    out[static_cast<std::size_t>(k)] = CentreWorld + kUnit[static_cast<std::size_t>(k)] * h;
   }
-  return out;
 }
 
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "game/weapons/attack_visuals.h"
@@ -60,6 +61,8 @@ struct NovaRing {
   float Fade() const;
   // The crackle line's point k of kRingSegments: the front's radius with a seeded jitter.
   std::vector<Vec2> CracklePoints() const;
+  // The same points written into `out` (kRingSegments of them), for a frame that draws them.
+  void CracklePoints(std::span<Vec2, kRingSegments> out) const;
 
  private:
   // The seed's jitter per point (2q - 1), drawn once per seed: a shape holds for several frames.

@@ -416,6 +416,9 @@ void BlockBreakFx::BuildIdle() {
     for (int j = 0; j < kIdleBranchMax; ++j)
       arc.Branches[static_cast<std::size_t>(j)] = line("IdleArcBranch" + n + "_" + std::to_string(j), kBranchWidth, kIdleBranchPts);
     arc.Ghost = line("IdleArcGhost" + n, kGhostWidth, kIdleArcPts);
+    // New lines start off.
+    arc.LineShown = arc.GhostShown = false;
+    arc.BranchesShown = 0;
   }
   idle_arc_buf_.resize(kIdleArcPts);
   idle_base_buf_.resize(2);
@@ -428,6 +431,7 @@ void BlockBreakFx::HideArc(IdleArc& arc) {
     if (b) b->setEnabled(false);
   arc.BranchesShown = 0;
   if (arc.Ghost) arc.Ghost->setEnabled(false);
+  arc.LineShown = arc.GhostShown = false;
 }
 
 void BlockBreakFx::RescanIdle(float now, const CellRect& window) {
@@ -574,7 +578,8 @@ void BlockBreakFx::StepArcs(float now) {
         RuntimeFx::GlowWidthMultiplier() * kArcWidth * (1 + 0.6f * k) * (1 + 0.35f * (amp - 1));
     for (int i = 0; i < kIdleArcPts; ++i) idle_arc_buf_[static_cast<std::size_t>(i)] = arc.Pts[static_cast<std::size_t>(i)] + Disc(0.014f);
     arc.Line->SetPositions(idle_arc_buf_);
-    arc.Line->setEnabled(true);
+    if (!arc.LineShown) arc.Line->setEnabled(true);
+    arc.LineShown = true;
 
     const float b = Clamp01((k - 0.08f) / 0.92f) * alpha;
     for (int j = 0; j < kIdleBranchMax; ++j) {
@@ -591,7 +596,7 @@ void BlockBreakFx::StepArcs(float now) {
       line->SetPositions(std::span<const Vec3>(idle_arc_buf_.data(), kIdleBranchPts));
       const Color bc = WithAlpha(col, 0.8f * b);
       line->SetColors(bc, bc);
-      line->setEnabled(true);
+      if (!(arc.BranchesShown & bit)) line->setEnabled(true);
       arc.BranchesShown = static_cast<std::uint8_t>(arc.BranchesShown | bit);
     }
 
@@ -600,11 +605,13 @@ void BlockBreakFx::StepArcs(float now) {
       if (g < 0.03f) {
         arc.HasGhost = false;
         arc.Ghost->setEnabled(false);
+        arc.GhostShown = false;
       } else {
         arc.Ghost->SetPositions(arc.GhostPts);
         const Color gc = WithAlpha(explosive_idle_, g * explosive_idle_.a);
         arc.Ghost->SetColors(gc, gc);
-        arc.Ghost->setEnabled(true);
+        if (!arc.GhostShown) arc.Ghost->setEnabled(true);
+        arc.GhostShown = true;
       }
     }
   }

@@ -109,6 +109,8 @@ class BlockBreakFx final : public Component {
     // Bit j: Branches[j] was switched on and not off since; the frame skips the hidden lines.
     std::uint8_t BranchesShown = 0;
     LineRenderer* Ghost = nullptr;
+    // Line and Ghost switched on and not off since: a frame does not read them to switch them on.
+    bool LineShown = false, GhostShown = false;
     std::array<Vec3, kIdleArcPts> Pts{};
     std::array<Vec3, kIdleArcPts> GhostPts{};
     std::uint16_t X = 0, Y = 0;

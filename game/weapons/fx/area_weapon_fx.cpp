@@ -1,8 +1,11 @@
 #include "game/weapons/fx/area_weapon_fx.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/platform/math.h"
 #include "game/weapons/attack_math.h"
@@ -21,11 +24,38 @@ bool Drawn(const Attack* a) {
          dynamic_cast<const OrbitingSawAttack*>(a) || dynamic_cast<const ShurikenAttack*>(a);
 }
 
-void Circle(LineRenderer* line, Vec2 centre, float radius, int points) {
+// The frame's points of one line, handed over at once.
+std::vector<Vec3>& PointBuffer(std::size_t n) {
+  static std::vector<Vec3> points;
+  points.resize(n);
+  return points;
+}
+
+// The unit circle of `points` points, worked out once per count (a frame draws a few dozen rings
+// of two or three counts: each point's sine and cosine every frame was most of their cost).
+std::span<const Vec2> UnitCircle(int points) {
+  struct Table {
+    int points;
+    std::vector<Vec2> unit;
+  };
+  static std::vector<Table> tables;
+  for (const Table& t : tables)
+    if (t.points == points) return t.unit;
+  Table t{points, std::vector<Vec2>(static_cast<std::size_t>(std::max(points, 0)))};
   for (int k = 0; k < points; ++k) {
-    const float t = 2 * wmath::kPi * static_cast<float>(k) / static_cast<float>(points);
-    line->SetPosition(k, V3(centre + Vec2{wmath::Cos(t), wmath::Sin(t)} * radius));
+    const float a = 2 * wmath::kPi * static_cast<float>(k) / static_cast<float>(points);
+    t.unit[static_cast<std::size_t>(k)] = Vec2{wmath::Cos(a), wmath::Sin(a)};
   }
+  tables.push_back(std::move(t));
+  return tables.back().unit;
+}
+
+void Circle(LineRenderer* line, Vec2 centre, float radius, int points) {
+  if (points <= 0) return;
+  const std::span<const Vec2> unit = UnitCircle(points);
+  std::vector<Vec3>& out = PointBuffer(unit.size());
+  for (std::size_t k = 0; k < unit.size(); ++k) out[k] = V3(centre + unit[k] * radius);
+  line->SetPositions(out);
 }
 
 }  // namespace
@@ -148,8 +178,11 @@ void AreaWeaponFx::SyncNova(Entry& e, const ShockwaveNovaAttack& a) {
            r.CentreWorld, r.RadiusWorld(), NovaRing::kRingSegments);
     LineRenderer* crackle = LineAt(e, slot++, wmath::WithAlpha(wmath::Toward(r.Tint, Color::white(), 0.55f), 0.85f * f),
                                    0.5f * r.Width, NovaRing::kRingSegments, true);
-    const auto points = r.CracklePoints();
-    for (int k = 0; k < NovaRing::kRingSegments; ++k) crackle->SetPosition(k, V3(points[static_cast<std::size_t>(k)]));
+    std::array<Vec2, NovaRing::kRingSegments> points;
+    r.CracklePoints(points);
+    std::vector<Vec3>& out = PointBuffer(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) out[k] = V3(points[k]);
+    crackle->SetPositions(out);
   }
   HideFrom(e, slot);
   SyncImpacts(e, a.Impacts());

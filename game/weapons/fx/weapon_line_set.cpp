@@ -9,17 +9,24 @@ namespace orv::weapons {
 
 LineRenderer* WeaponLineSet::At(Transform* parent, const char* prefix, std::size_t slot, const Color& start,
                                 const Color& end, float width, int points, bool loop, bool smooth) {
-  if (lines_.size() <= slot) lines_.resize(slot + 1);
-  LineRenderer* line = lines_[slot].get();
+  if (slots_.size() <= slot) slots_.resize(slot + 1);
+  Slot& s = slots_[slot];
+  LineRenderer* line = s.line.get();
   if (!line) {
     line = RuntimeFx::NewLine(parent, prefix + std::to_string(slot), start, width, points);
-    lines_[slot] = line;
+    s.line = line;
+    s.start = s.end = start;
   }
   // A slot serves different parts from frame to frame, so its shape is set every time.
   line->SetLoop(loop);
   line->style.numCornerVertices = smooth ? 0 : RuntimeFx::kRoundCornerVertices;
   if (line->PositionCount() != points) line->SetPositionCount(points);
-  RuntimeFx::SetLineColors(line, start, end);
+  // The gradient's keys live apart from the line: most frames give a slot its colours again.
+  if (!(s.start == start) || !(s.end == end)) {
+    RuntimeFx::SetLineColors(line, start, end);
+    s.start = start;
+    s.end = end;
+  }
   line->setEnabled(true);
   shown_to_ = std::max(shown_to_, slot + 1);
   return line;
@@ -28,22 +35,22 @@ LineRenderer* WeaponLineSet::At(Transform* parent, const char* prefix, std::size
 void WeaponLineSet::HideFrom(std::size_t slot) {
   // The lines past shown_to_ were hidden by an earlier call: most frames use as many slots as
   // the last, and the tail is not visited (each line is a cold object of its own).
-  for (std::size_t i = slot, end = std::min(shown_to_, lines_.size()); i < end; ++i)
-    if (LineRenderer* line = lines_[i].get()) line->setEnabled(false);
+  for (std::size_t i = slot, end = std::min(shown_to_, slots_.size()); i < end; ++i)
+    if (LineRenderer* line = slots_[i].line.get()) line->setEnabled(false);
   shown_to_ = std::min(shown_to_, slot);
 }
 
 void WeaponLineSet::DestroyAll() {
-  for (auto& l : lines_)
-    if (LineRenderer* line = l.get()) Destroy(line->gameObject());
-  lines_.clear();
+  for (Slot& s : slots_)
+    if (LineRenderer* line = s.line.get()) Destroy(line->gameObject());
+  slots_.clear();
   shown_to_ = 0;
 }
 
 int WeaponLineSet::Visible() const {
   int n = 0;
-  for (const auto& l : lines_)
-    if (const LineRenderer* line = l.get(); line && line->enabled()) ++n;
+  for (const Slot& s : slots_)
+    if (const LineRenderer* line = s.line.get(); line && line->enabled()) ++n;
   return n;
 }
 

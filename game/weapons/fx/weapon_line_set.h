@@ -19,6 +19,7 @@ class WeaponLineSet {
   // is named `prefix` and the slot and made `width` wide. A `smooth` line traces a curve whose
   // points bend by a few degrees each: its joints are mitred, which looks the same there as a
   // rounded joint and costs the ribbon no arc (no trigonometry and 2 vertices instead of 4 a point).
+  // Only At colours a set's lines: a slot given the colours it has keeps its gradient unread.
   LineRenderer* At(Transform* parent, const char* prefix, std::size_t slot, const Color& start, const Color& end,
                    float width, int points, bool loop, bool smooth = false);
   // Hides the lines from `slot` on (the ones this frame did not use). Only At shows a line: one
@@ -28,7 +29,11 @@ class WeaponLineSet {
   int Visible() const;
 
  private:
-  std::vector<Ref<LineRenderer>> lines_;
+  struct Slot {
+    Ref<LineRenderer> line;
+    Color start, end;  // what At gave the line last
+  };
+  std::vector<Slot> slots_;
   std::size_t shown_to_ = 0;  // every line from this slot on is hidden
 };
 

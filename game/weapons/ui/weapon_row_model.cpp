@@ -151,10 +151,7 @@ UpgradeHint::Step UpgradeHint::Tick(float dt, const Inputs& in) {
     Hide();
     return Step::Hide;
   }
-  if (in.onboarding_skipped || in.shows_so_far >= std::max(1, TutorialMaxShows) ||
-      in.lifetime_play_seconds >= TutorialWindowSeconds ||
-      in.lifetime_weapon_upgrades >= std::max(1, TutorialSkipAfterUpgrades))
-    return Step::None;
+  if (Closed(in)) return Step::None;
   if (!in.affordable) {
     timer_ = 0;
     return Step::None;

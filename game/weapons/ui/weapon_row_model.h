@@ -2,6 +2,7 @@
 // The logic of a weapon row of the main page: the hold-to-repeat timing of its upgrade button, the
 // lap colours of its milestone stars and what the row reads and does for one weapon kind. Plain
 // classes (no engine objects): the row view feeds them pointer events and frame times.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -140,6 +141,13 @@ class UpgradeHint {
   };
   enum class Step { None, Show, Hide };
   Step Tick(float dt, const Inputs& in);
+  // Hidden and past its window (skipped, shown enough, played or upgraded enough): Tick answers
+  // None whatever `affordable` says, so the row need not price its next level.
+  bool Closed(const Inputs& in) const {
+    return !visible_ && (in.onboarding_skipped || in.shows_so_far >= std::max(1, TutorialMaxShows) ||
+                         in.lifetime_play_seconds >= TutorialWindowSeconds ||
+                         in.lifetime_weapon_upgrades >= std::max(1, TutorialSkipAfterUpgrades));
+  }
   // A purchase or a refusal of the pointer: the timer restarts.
   void Hide() {
     timer_ = 0;

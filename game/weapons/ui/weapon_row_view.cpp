@@ -230,11 +230,12 @@ void WeaponRowView::TickUpgradeTutorial(float dt) {
   if (model_.Kind() != AttackKind::Basic) return;
   UpgradeHint::Inputs in;
   in.basic_row = true;
-  in.affordable = model_.Affordable();
   in.onboarding_skipped = OnboardingSkipped && OnboardingSkipped();
   in.shows_so_far = PlayerData::OnboardingWeaponHintShows();
   in.lifetime_play_seconds = Metrics::Get("lifetime_playtime_sec");
   in.lifetime_weapon_upgrades = Metrics::Get("lifetime_weapon_upgrades");
+  // Past the hint's window the price does not matter: most frames of a later game skip it.
+  if (!Hint.Closed(in)) in.affordable = model_.Affordable();
   switch (Hint.Tick(dt, in)) {
     case UpgradeHint::Step::Show:
       UpgradeTutorial->PlayTutorial();
@@ -257,8 +258,12 @@ void WeaponRowView::OnUpgradeClicked() {
 }
 
 void WeaponRowView::FitRow() {
-  ui::RectTransform* card = gameObject()->GetComponent<ui::RectTransform>();
-  if (!card) return;
+  ui::RectTransform* card = card_.get();
+  if (!card) {
+    card = gameObject()->GetComponent<ui::RectTransform>();
+    if (!card) return;
+    card_ = card;
+  }
   const float width = card->rect().width;
   if (width <= 0 || width == fitted_to_) return;
   fitted_to_ = width;

@@ -122,6 +122,7 @@ class WeaponRowView final : public Component {
   // Credits change with every cell paid (dozens a frame under fire): the button follows once a frame.
   bool credits_changed_ = false;
   float fitted_to_ = -1;
+  Ref<ui::RectTransform> card_;  // looked up once: the row reads its width every frame
 };
 
 // The row that opens the weapon pick, or says why no weapon can be unlocked.

@@ -121,6 +121,28 @@ TEST_F(FeatureListTest, WalksRunInOrderAndTeardownInReverse) {
   EXPECT_TRUE(journal.lines.empty());
 }
 
+// The walk ticks only the features that have a tick, in the install order; features added after
+// the install (enough to grow the list's storage many times) tick from the next install on.
+TEST_F(FeatureListTest, TicksSkipFeaturesWithoutOneAndLateFeaturesWaitForTheNextInstall) {
+  for (const char* name : {"a", "b", "c", "d", "e"}) {
+    Feature f = journal.Make(name);
+    if (std::string(name) == "b" || std::string(name) == "d") f.tick = {};
+    ASSERT_TRUE(list.Add(std::move(f)));
+  }
+  list.Install(parts);
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(list.Add(journal.Make("late" + std::to_string(1000 + i))));
+  journal.lines.clear();
+  list.Tick(0.1f);
+  EXPECT_EQ(journal.lines, (Names{"tick a", "tick c", "tick e"}));
+  list.Teardown();
+  list.Install(parts);
+  journal.lines.clear();
+  list.Tick(0.1f);
+  ASSERT_EQ(journal.lines.size(), 203u);
+  EXPECT_EQ(journal.lines.front(), "tick a");
+  EXPECT_EQ(journal.lines.back(), "tick late1199");
+}
+
 TEST_F(FeatureListTest, ASecondInstallDoesNothingUntilTheTeardown) {
   ASSERT_TRUE(list.Add(journal.Make("hud")));
   list.Install(parts);

@@ -203,7 +203,23 @@ TEST_F(WeaponListTest, UpgradeHintOnlyOnTheBasicRowAndOnlyEarly) {
     UpgradeHint h;
     EXPECT_EQ(h.Tick(10, n), UpgradeHint::Step::None);
     EXPECT_EQ(h.Tick(10, n), UpgradeHint::Step::None);
+    // Closed, the row leaves `affordable` unpriced: either value answers the same.
+    if (!n.basic_row) continue;
+    EXPECT_TRUE(h.Closed(n));
+    UpgradeHint::Inputs unpriced = n;
+    unpriced.affordable = false;
+    EXPECT_EQ(h.Tick(10, unpriced), UpgradeHint::Step::None);
+    EXPECT_EQ(h.Tick(10, n), UpgradeHint::Step::None);
   }
+  // Open inputs, or a pointer on screen (it hides when the level stops being affordable, even
+  // past the window), need the price.
+  EXPECT_FALSE(UpgradeHint{}.Closed({true, true}));
+  UpgradeHint shown;
+  ASSERT_EQ(shown.Tick(5, {true, true}), UpgradeHint::Step::Show);
+  const UpgradeHint::Inputs late{true, false, false, 3};
+  EXPECT_FALSE(shown.Closed(late));
+  EXPECT_EQ(shown.Tick(0.1f, late), UpgradeHint::Step::Hide);
+  EXPECT_TRUE(shown.Closed(late));
 }
 
 TEST_F(WeaponListTest, UnlockRowConditions) {

@@ -2,6 +2,7 @@
 // explosive cells' arcs, driven on the test's clock.
 #include <cfloat>
 #include <cmath>
+#include <memory>
 
 #include "engine/render/line_renderer.h"
 #include "fx_run_fixture.h"
@@ -305,6 +306,11 @@ TEST_F(IdleFxTest, ArcBranchesShowWithTheirStrikeOnly) {
     Tick(fx, 0.016f);
     const auto& arc = fx->Arc(0);
     ASSERT_TRUE(arc.Active);
+    // The scan claims the arc after the frame's arcs were drawn: lit from the next frame on.
+    if (f > 0) {
+      EXPECT_TRUE(arc.Line->enabled()) << "frame " << f;
+      EXPECT_EQ(arc.Ghost->enabled(), arc.HasGhost) << "frame " << f;
+    }
     int lit = 0;
     for (int j = 0; j < BlockBreakFx::kIdleBranchMax; ++j) {
       const bool on = arc.Branches[static_cast<std::size_t>(j)]->enabled();
@@ -327,6 +333,47 @@ TEST_F(IdleFxTest, ArcBranchesShowWithTheirStrikeOnly) {
   EXPECT_FALSE(arc.Active);
   EXPECT_FALSE(arc.Line->enabled());
   for (LineRenderer* b : arc.Branches) EXPECT_FALSE(b->enabled());
+  EXPECT_FALSE(arc.Ghost->enabled());
+}
+
+// An arc hidden when its cell leaves the drawn window shows its lines again when it serves a cell
+// that comes into view: an arc's frame switches on only lines it has not shown since.
+TEST_F(IdleFxTest, AnArcHiddenAndClaimedAgainShowsItsLines) {
+  auto g = Sparse(8, {{1, 1, BlockKind::Explosive}, {6, 6, BlockKind::Explosive}});
+  BlockBreakFx* fx = Build(g.get());
+  auto shown = std::make_shared<run::CellRect>(run::CellRect{0, 0, 3, 3});
+  run::PlanetDrawnView view;
+  view.DrawnWindow = [shown]() -> std::optional<run::CellRect> { return *shown; };
+  fx->SetDrawnView(std::move(view));
+  const auto& arc = fx->Arc(0);
+  const run::CellRect windows[] = {{0, 0, 3, 3}, {5, 5, 3, 3}, {0, 0, 3, 3}};
+  for (const run::CellRect& w : windows) {
+    *shown = w;
+    now += BlockBreakFx::kIdleRescanInterval;
+    bool branch_lit = false, ghost_lit = false, served = false;
+    for (int f = 0; f < 300; ++f) {
+      Tick(fx, 0.016f);
+      // Claimed by a frame's scan, the arc is drawn from the next frame on.
+      const bool serves_arc0 = arc.Active && arc.X == 1;
+      const bool drawn = serves_arc0 && served;
+      served = serves_arc0;
+      if (serves_arc0 && !drawn) continue;
+      if (!serves_arc0) {
+        EXPECT_FALSE(arc.Line->enabled()) << "frame " << f;
+        EXPECT_FALSE(arc.Ghost->enabled()) << "frame " << f;
+        continue;
+      }
+      EXPECT_TRUE(arc.Line->enabled()) << "frame " << f;
+      EXPECT_EQ(arc.Ghost->enabled(), arc.HasGhost) << "frame " << f;
+      for (LineRenderer* b : arc.Branches) branch_lit = branch_lit || b->enabled();
+      ghost_lit = ghost_lit || arc.HasGhost;
+    }
+    if (w.x == 0) {
+      EXPECT_TRUE(arc.Active);
+      EXPECT_TRUE(branch_lit);
+      EXPECT_TRUE(ghost_lit);
+    }
+  }
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The view of the area and multi-target kinds: it mirrors what each weapon's logic exposes into
 // lines, beams and bolts while the effect lives and hides them when it ends.
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/platform/random.h"
 #include "fx_fixture.h"
 #include "game/progression/progression_hooks.h"
 #include "game/run/planet_generator.h"
 #include "game/weapons/attack_config.h"
+#include "game/weapons/attack_math.h"
 #include "game/weapons/fx/area_weapon_fx.h"
 #include "game/weapons/fx/supernova_disc_fx.h"
 #include "game/weapons/fx/supernova_weapon_fx.h"
@@ -69,6 +73,73 @@ TEST_F(FxAreaWeaponsTest, EveryKindIsDrawnWhileItsEffectLivesAndHiddenAfter) {
     fx->Remove(a.get());
   }
   EXPECT_EQ(fx->WeaponCount(), 0);
+}
+
+// A nova's front and crackle lines take every point the ring's own numbers give, frame after
+// frame (the front from a circle worked out once per point count, the crackle from its seeded
+// jitter); a mortar's and a shuriken's rings stay circles of their point counts.
+TEST_F(FxAreaWeaponsTest, RingLinesTakeThePointsOfTheirRings) {
+  AttackLoadoutConfig loadout;
+  auto line_at = [&](std::size_t slot) -> const LineRenderer* {
+    Transform* t = host->transform()->Find("WeaponLine" + std::to_string(slot));
+    return t ? t->gameObject()->GetComponent<LineRenderer>() : nullptr;
+  };
+  std::shared_ptr<Attack> nova = loadout.Get(AttackKind::ShockwaveNova)->Build();
+  ASSERT_TRUE(fx->Add(nova));
+  const auto& rings = static_cast<const ShockwaveNovaAttack&>(*nova).Rings();
+  ship.SetState({0, -13}, {0, 1});
+  int checked = 0;
+  for (int f = 0; f < 80; ++f) {
+    Frame(*nova, 0.02f, f % 20 == 0);
+    std::size_t slot = 0;
+    for (const NovaRing& r : rings) {
+      if (!r.Live || r.PrevRadiusCells <= 0) continue;
+      const LineRenderer* front = line_at(slot++);
+      const LineRenderer* crackle = line_at(slot++);
+      ASSERT_TRUE(front && crackle);
+      ASSERT_EQ(front->PositionCount(), NovaRing::kRingSegments);
+      ASSERT_EQ(crackle->PositionCount(), NovaRing::kRingSegments);
+      const std::vector<Vec2> jitter = r.CracklePoints();
+      for (int k = 0; k < NovaRing::kRingSegments; ++k) {
+        const float t = 2 * wmath::kPi * static_cast<float>(k) / static_cast<float>(NovaRing::kRingSegments);
+        const Vec2 p = r.CentreWorld + Vec2{wmath::Cos(t), wmath::Sin(t)} * r.RadiusWorld();
+        EXPECT_EQ(front->GetPosition(k), (Vec3{p.x, p.y, 0})) << "frame " << f << " point " << k;
+        EXPECT_EQ(crackle->GetPosition(k), (Vec3{jitter[static_cast<std::size_t>(k)].x, jitter[static_cast<std::size_t>(k)].y, 0}))
+            << "frame " << f << " point " << k;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 10);
+  fx->Remove(nova.get());
+  for (AttackKind kind : {AttackKind::Mortar, AttackKind::Shuriken}) {
+    // A host of its own: the removed weapon's lines go at the end of the frame, under the same names.
+    host = GameObject::Create("Ship");
+    fx = host->AddComponent<AreaWeaponFx>();
+    std::shared_ptr<Attack> a = loadout.Get(kind)->Build();
+    ASSERT_TRUE(fx->Add(a));
+    int rings_seen = 0;
+    for (int f = 0; f < 120; ++f) {
+      Frame(*a, 0.02f, f % 30 == 0);
+      for (std::size_t slot = 0; const LineRenderer* l = line_at(slot); ++slot) {
+        const int n = l->PositionCount();
+        if (!l->enabled() || !l->Loop() || (n != MortarShell::kRingSegments && n != 14)) continue;
+        Vec3 c{};
+        for (int k = 0; k < n; ++k) c = c + l->GetPosition(k) * (1.0f / static_cast<float>(n));
+        const Vec3 d0 = l->GetPosition(0) - c;
+        const float radius = std::sqrt(d0.x * d0.x + d0.y * d0.y);
+        for (int k = 0; k < n; ++k) {
+          const float t = 2 * wmath::kPi * static_cast<float>(k) / static_cast<float>(n);
+          const Vec3 d = l->GetPosition(k) - c;
+          EXPECT_NEAR(d.x, radius * std::cos(t), 1e-3f * (1 + radius)) << Attack::NameOf(kind) << " point " << k;
+          EXPECT_NEAR(d.y, radius * std::sin(t), 1e-3f * (1 + radius)) << Attack::NameOf(kind) << " point " << k;
+        }
+        ++rings_seen;
+      }
+    }
+    EXPECT_GT(rings_seen, 0) << Attack::NameOf(kind);
+    fx->Remove(a.get());
+  }
 }
 
 TEST_F(FxAreaWeaponsTest, SawBladesStayDrawnAndLineWeaponsAreNotTaken) {

@@ -38,6 +38,33 @@ TEST_F(FxLineSetTest, ASlotTakesEachUsesJointsLoopAndPoints) {
   EXPECT_EQ(set.Visible(), 0);
 }
 
+// A slot keeps the colours it was given last, whether they change, repeat or come back, and
+// takes both ends on its first use.
+TEST_F(FxLineSetTest, ASlotShowsTheColoursOfEachUse) {
+  GameObject* host = GameObject::Create("Ship");
+  WeaponLineSet set;
+  const Color lime{0.6f, 1, 0.2f, 1}, red{1, 0.1f, 0.1f, 0.5f}, clear{0.6f, 1, 0.2f, 0};
+  struct Use {
+    Color start, end;
+  };
+  const Use uses[] = {{lime, red}, {lime, red}, {red, red}, {red, lime}, {red, lime}, {lime, lime}, {lime, clear}, {lime, red}};
+  LineRenderer* line = nullptr;
+  for (const Use& u : uses) {
+    line = set.At(host->transform(), "Line", 0, u.start, u.end, 0.1f, 2, false);
+    const Gradient& g = line->style.colorGradient;
+    ASSERT_EQ(g.ColorKeys().size(), 2u);
+    ASSERT_EQ(g.AlphaKeys().size(), 2u);
+    EXPECT_EQ(g.ColorKeys()[0].color, u.start);
+    EXPECT_EQ(g.ColorKeys()[1].color, u.end);
+    EXPECT_EQ(g.AlphaKeys()[0].alpha, u.start.a);
+    EXPECT_EQ(g.AlphaKeys()[1].alpha, u.end.a);
+  }
+  // A line destroyed under the set is made again with the colours asked for.
+  DestroyImmediate(line->gameObject());
+  LineRenderer* again = set.At(host->transform(), "Line", 0, lime, red, 0.1f, 2, false);
+  EXPECT_EQ(again->style.colorGradient.ColorKeys()[1].color, red);
+}
+
 // Frames use more, fewer or as many slots as the one before: after each frame's hide exactly the
 // slots it used are on, whatever the earlier frames left.
 TEST_F(FxLineSetTest, HidingLeavesOnlyTheSlotsOfTheFrame) {
