@@ -122,6 +122,12 @@ TEST_F(KeptSubmissionTest, EveryChangeToWhatAGraphicDrawsFromShows) {
        }},
       {"a material", [](KeptSubmissionTest& t) { t.a->setMaterial(Material::Create()); }},
       {"a size", [](KeptSubmissionTest& t) { t.a->rectTransform()->setSizeDelta({30, 10}); }},
+      {"a size, the mesh rebuilt before the draw",
+       [](KeptSubmissionTest& t) {
+         t.a->rectTransform()->setSizeDelta({30, 10});
+         t.canvas->UpdateNow();
+         t.a->Mesh();  // as a hit test or a layout query may
+       }},
       {"a parent's size under stretched children",
        [](KeptSubmissionTest& t) {
          t.c->rectTransform()->setAnchors({0, 0}, {1, 1});
