@@ -125,6 +125,9 @@ class Transform final : public Object {
   // Rotation and scale.
   Vec3 TransformVector(Vec3 v) const { return localToWorldMatrix().MultiplyVector(v); }
   Vec3 InverseTransformVector(Vec3 v) const { return worldToLocalMatrix().MultiplyVector(v); }
+  // Counts the times the world matrix went stale (its own placement, a parent's, a new parent):
+  // read with localToWorldMatrix(), an unchanged count later means the same matrix.
+  std::uint32_t worldChanges() const { return world_changes_; }
 
  private:
   friend class GameObject;
@@ -153,6 +156,7 @@ class Transform final : public Object {
   Vec3 local_scale_ = Vec3::one();
   mutable Matrix4x4 world_;
   mutable bool world_dirty_ = true;
+  std::uint32_t world_changes_ = 0;
 };
 
 class GameObject final : public Object {

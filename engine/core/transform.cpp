@@ -29,6 +29,7 @@ void Transform::MarkDirty() {
   // If this one is dirty, every descendant is too: a clean descendant would have cleaned it.
   if (world_dirty_) return;
   world_dirty_ = true;
+  ++world_changes_;
   for (Transform* c : children_)
     if (c) c->MarkDirty();
 }

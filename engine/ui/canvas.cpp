@@ -312,7 +312,7 @@ void Canvas::Submit(DrawContext& context) {
   items.clear();
   clips.clear();
   detail::WalkKept(*this, kept_, items, clips);
-  last_drawn_ = detail::DrawItems(context, items, clips);
+  last_drawn_ = detail::DrawItems(context, items, clips, detail::ClipGeneration(kept_, clips));
 }
 
 // ---- scaler -------------------------------------------------------------------------------------

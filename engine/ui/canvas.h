@@ -52,6 +52,10 @@ struct KeptWalk {
   std::vector<float> alpha;
   std::vector<char> raycast;
   std::vector<int> clip;
+  // The masks of the last draw, as bits, and the generation they were given: a new one whenever
+  // they differ, so a masked graphic keeps its submission while its masks stand.
+  std::vector<std::uint32_t> clip_bits;
+  std::uint64_t clip_generation = 0;
 };
 // Bumped when an element's children are added, removed or reordered, when it moves to another
 // parent and when it wakes (children reordered before it woke were not reported).

@@ -185,8 +185,11 @@ bool KeepNode(const RectTransform& rt, const Canvas& root, int parent, KeptWalk&
 }
 
 bool g_kept_walks = true;
+int g_last_known = 0;
 
 }  // namespace
+
+int LastDrawKnown() { return g_last_known; }
 
 void SetKeptWalks(bool on) { g_kept_walks = on; }
 bool KeptWalks() { return g_kept_walks; }
@@ -282,6 +285,26 @@ void WalkKept(const Canvas& canvas, KeptWalk& kept, std::vector<DrawItem>& items
   }
 }
 
+std::uint64_t ClipGeneration(KeptWalk& kept, const std::vector<ClipNode>& clips) {
+  // Generations are shared by every canvas, so a graphic moved to another tree never matches.
+  static std::uint64_t next = 0;
+  constexpr std::size_t kWords = 16 + 4 + 1;
+  thread_local std::vector<std::uint32_t> bits;
+  bits.resize(clips.size() * kWords);
+  for (std::size_t i = 0; i < clips.size(); ++i) {
+    std::uint32_t* at = bits.data() + i * kWords;
+    const float rect[4] = {clips[i].rect.x, clips[i].rect.y, clips[i].rect.width, clips[i].rect.height};
+    std::memcpy(at, clips[i].to_local.m, 16 * sizeof(float));
+    std::memcpy(at + 16, rect, sizeof rect);
+    at[20] = static_cast<std::uint32_t>(clips[i].parent);
+  }
+  if (kept.clip_generation == 0 || bits != kept.clip_bits) {
+    kept.clip_bits = bits;
+    kept.clip_generation = ++next;
+  }
+  return kept.clip_generation;
+}
+
 bool InsideClips(const std::vector<ClipNode>& clips, int clip, Vec3 world) {
   for (int c = clip; c >= 0; c = clips[c].parent) {
     const Vec3 l = clips[c].to_local.MultiplyPoint3x4(world);
@@ -306,6 +329,7 @@ struct PartRef {
   Texture* texture;
   bool batched;  // drawn with the batching material in `mode`
   UiMode mode;
+  bool known;  // the graphic is as at its last submit: its kept parts are current
 };
 
 bool SpriteUvsFit(const UiMesh& mesh, const UiMesh::Part& part) {
@@ -368,12 +392,38 @@ Graphic::SubmitCache::Part& CachedPart(const PartRef& r) {
   return cache.parts[static_cast<std::size_t>(r.part - mesh.parts.data())];
 }
 
+// The kept submission of a part of a graphic whose stamp held: the last submit checked it.
+Graphic::SubmitCache::Part& KnownPart(const PartRef& r) {
+  return r.graphic->submitCache().parts[static_cast<std::size_t>(r.part - r.mesh->parts.data())];
+}
+
+// What a graphic's kept submission was made under besides its own inputs: the batching state
+// and the stock materials it compares against. A new generation whenever any differs.
+std::uint64_t SubmitGeneration(const Material* text, const Material* sprite, const Texture* white, bool batching) {
+  struct Seen {
+    const Material* text = nullptr;
+    const Material* sprite = nullptr;
+    const Texture* white = nullptr;
+    bool batching = false;
+    std::uint64_t batch_generation = 0;
+    std::uint64_t generation = 0;
+  };
+  static Seen seen;
+  const std::uint64_t batch = BatchGeneration();
+  if (seen.generation == 0 || seen.text != text || seen.sprite != sprite || seen.white != white ||
+      seen.batching != batching || seen.batch_generation != batch) {
+    const std::uint64_t next = seen.generation + 1;
+    seen = {text, sprite, white, batching, batch, next};
+  }
+  return seen.generation;
+}
+
 void EmitPart(DrawContext& context, const DrawState& st, const PartRef& r, bool remap) {
   const UiMesh& mesh = *r.mesh;
   const UiMesh::Part& part = *r.part;
   const Matrix4x4& m = *r.to_world;
   // An unchanged graphic hands over what it submitted last frame.
-  Graphic::SubmitCache::Part& cp = CachedPart(r);
+  Graphic::SubmitCache::Part& cp = r.known ? KnownPart(r) : CachedPart(r);
   if (!cp.valid || cp.remap != remap || cp.mode != static_cast<int>(r.mode)) {
     std::uint32_t lo = UINT32_MAX, hi = 0;
     for (std::uint32_t k = 0; k < part.index_count; ++k) {
@@ -402,7 +452,8 @@ void EmitPart(DrawContext& context, const DrawState& st, const PartRef& r, bool 
 
 }  // namespace
 
-int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const std::vector<ClipNode>& clips) {
+int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const std::vector<ClipNode>& clips,
+              std::uint64_t clip_generation) {
   int drawn = 0;
   // Kept from one submit to the next so a steady frame allocates nothing; a submit never runs
   // inside another on the same thread.
@@ -428,6 +479,9 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
   const Material* sprite_material = Material::DefaultSprite().get();
   const Texture* white = Texture2D::White().get();
   const bool batching = UiBatching();
+  const std::uint64_t generation = SubmitGeneration(text_material, sprite_material, white, batching);
+  const bool keep = KeptWalks();
+  int known = 0;
   for (std::size_t n = 0; n < items.size(); ++n) {
     PrefetchItem(items, n);
     const DrawItem& item = items[n];
@@ -435,9 +489,36 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
     const Color tint = g->tint();
     const Color multiply{tint.r, tint.g, tint.b, tint.a * item.alpha};
     if (multiply.a <= 0.0f) continue;
+    const Transform* t = g->transform();
+    Graphic::SubmitCache& cache = g->submitCache();
+    Graphic::SubmitCache::Stamp& stamp = cache.stamp;
+    // Unchanged since its last submit (placement, tint and fade, masks, mesh and its inputs,
+    // materials): what it made then is handed over without reading its mesh, rectangle or
+    // materials. The mesh check comes last: a label's compares its outside inputs.
+    if (keep && stamp.valid && stamp.world_changes == t->worldChanges() && stamp.draw_changes == g->drawChanges() &&
+        stamp.multiply == multiply && stamp.clip == item.clip && stamp.generation == generation &&
+        (item.clip < 0 || (clip_generation != 0 && stamp.clip_generation == clip_generation)) && !g->readsLive() &&
+        stamp.mesh_version == g->meshVersion() && !g->MeshDue()) {
+      if (!stamp.drew) continue;
+      ++drawn;
+      ++known;
+      const int partial_start = static_cast<int>(partial.size());
+      partial.insert(partial.end(), cache.cutting.begin(), cache.cutting.end());
+      const UiMesh& mesh = g->builtMesh();
+      const Matrix4x4& m = t->localToWorldMatrix();
+      for (const Graphic::SubmitCache::PartDraw& d : cache.draws)
+        refs.push_back({&item, g, &mesh, &mesh.parts[d.part], &m, multiply, partial_start,
+                        static_cast<int>(cache.cutting.size()), d.material, d.texture, d.batched,
+                        static_cast<UiMode>(d.mode), true});
+      continue;
+    }
     const UiMesh& mesh = g->Mesh();
+    const Matrix4x4& m = t->localToWorldMatrix();
+    stamp = {true, false, item.clip, t->worldChanges(), g->drawChanges(), g->meshVersion(), generation,
+             clip_generation, multiply};
+    cache.draws.clear();
+    cache.cutting.clear();
     if (mesh.indices.empty()) continue;
-    const Matrix4x4& m = g->transform()->localToWorldMatrix();
     const int partial_start = static_cast<int>(partial.size());
     if (item.clip >= 0) {
       // Cull against the masks by the mesh's box; note the masks that cut it.
@@ -456,10 +537,12 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
       }
     }
     ++drawn;
+    stamp.drew = true;
+    cache.cutting.assign(partial.begin() + partial_start, partial.end());
     for (const UiMesh::Part& part : mesh.parts) {
       if (part.index_count == 0) continue;
       PartRef r{&item, g, &mesh, &part, &m, multiply, partial_start, static_cast<int>(partial.size()) - partial_start,
-                nullptr, nullptr, false, UiMode::Sprite};
+                nullptr, nullptr, false, UiMode::Sprite, false};
       r.material = part.material ? part.material : g->EffectiveMaterial();
       if (g->material() && part.material == text_material) r.material = g->material().get();
       r.texture = part.texture ? part.texture : g->mainTexture();
@@ -473,6 +556,8 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
         r.batched = r.mode == UiMode::Solid || SpriteUvsFitCached(*g, mesh, part);
       }
       refs.push_back(r);
+      cache.draws.push_back({static_cast<std::uint32_t>(&part - mesh.parts.data()), r.batched, static_cast<int>(r.mode),
+                             r.material, r.texture});
     }
   }
 
@@ -513,7 +598,11 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
       }
       // Clipped: each triangle against each cutting mask, re-triangulated as a fan; kept while
       // the part, its placement and tint and the cutting masks are the same bits as last time.
-      Graphic::SubmitCache::Part& cp = CachedPart(r);
+      Graphic::SubmitCache::Part& cp = r.known ? KnownPart(r) : CachedPart(r);
+      if (r.known && cp.clipped_valid && cp.clipped_remap == remap && cp.clipped_mode == static_cast<int>(r.mode)) {
+        if (!cp.clipped_indices.empty()) context.Triangles(st, cp.clipped_vertices, cp.clipped_indices);
+        continue;
+      }
       key.clear();
       for (int c = 0; c < r.partial_count; ++c) {
         const ClipNode& cn = clips[static_cast<std::size_t>(partial[static_cast<std::size_t>(r.partial_start + c)])];
@@ -563,6 +652,7 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
     }
     i = end;
   }
+  g_last_known = known;
   return drawn;
 }
 

@@ -35,8 +35,16 @@ void WalkKept(const Canvas& canvas, KeptWalk& kept, std::vector<DrawItem>& items
 // Off: every draw walks the whole tree (for comparisons).
 void SetKeptWalks(bool on);
 bool KeptWalks();
-// Draws the items; returns how many graphics drew something.
-int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const std::vector<ClipNode>& clips);
+// The generation of a draw's masks: the last one while they are bit for bit those of the draw
+// before (kept in `kept`), else a new one.
+std::uint64_t ClipGeneration(KeptWalk& kept, const std::vector<ClipNode>& clips);
+// How many graphics the last DrawItems handed over unread (tests and benchmarks).
+int LastDrawKnown();
+// Draws the items; returns how many graphics drew something. With kept walks on, a graphic whose
+// inputs are unchanged since its last submit hands over what it made then without being read;
+// its masks count as unchanged only under the same nonzero `clip_generation`.
+int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const std::vector<ClipNode>& clips,
+              std::uint64_t clip_generation = 0);
 // Whether a world point lies inside every mask of a chain.
 bool InsideClips(const std::vector<ClipNode>& clips, int clip, Vec3 world);
 

@@ -58,7 +58,10 @@ void Graphic::setColor(Color c) {
   vertices_dirty_ = true;
 }
 
-void Graphic::setMaterial(MaterialPtr m) { material_ = std::move(m); }
+void Graphic::setMaterial(MaterialPtr m) {
+  material_ = std::move(m);
+  ++draw_changes_;
+}
 
 const Material* Graphic::EffectiveMaterial() const {
   return material_ ? material_.get() : Material::DefaultSprite().get();
@@ -102,9 +105,18 @@ bool Graphic::SizeChanged() const {
   return rt->rect().size() != built_size_ || rt->pivot() != built_pivot_;
 }
 
-const UiMesh& Graphic::Mesh() {
+bool Graphic::MeshDue() {
   PrepareDraw();
-  if (vertices_dirty_ || SizeChanged()) {
+  if (vertices_dirty_) return true;
+  // Sizes and pivots change only with the rectangle epoch.
+  if (size_epoch_ == detail::RectEpoch()) return false;
+  if (SizeChanged()) return true;
+  size_epoch_ = detail::RectEpoch();
+  return false;
+}
+
+const UiMesh& Graphic::Mesh() {
+  if (MeshDue()) {
     mesh_.Clear();
     UiMeshBuilder builder(mesh_);
     OnPopulateMesh(builder);
@@ -114,6 +126,7 @@ const UiMesh& Graphic::Mesh() {
       built_size_ = rt->rect().size();
       built_pivot_ = rt->pivot();
     }
+    size_epoch_ = detail::RectEpoch();
     if (mesh_.vertices.empty()) {
       mesh_bounds_ = {};
     } else {

@@ -77,7 +77,10 @@ class Graphic : public Component {
   Canvas* canvas() const;
 
   // The mesh is rebuilt before the next draw.
-  void SetVerticesDirty() { vertices_dirty_ = true; }
+  void SetVerticesDirty() {
+    vertices_dirty_ = true;
+    ++draw_changes_;
+  }
   // The layout that holds this element runs again.
   void SetLayoutDirty();
   void SetAllDirty();
@@ -100,6 +103,16 @@ class Graphic : public Component {
   Rect MeshBounds() const { return mesh_bounds_; }
   // Changes whenever the mesh is rebuilt.
   std::uint64_t meshVersion() const { return mesh_version_; }
+  // Whether Mesh() would build the mesh again now: its inputs, or its rectangle's size or pivot,
+  // changed since the last build.
+  bool MeshDue();
+  // The mesh as last built, without a rebuild.
+  const UiMesh& builtMesh() const { return mesh_; }
+  // Counts the changes to what a canvas draws of it other than its placement and tint: the
+  // vertices marked dirty, the material set. A graphic with a public input read as it draws
+  // (`readsLive`) has no such count and is read in full every frame.
+  std::uint64_t drawChanges() const { return draw_changes_; }
+  bool readsLive() const { return reads_live_; }
 
   // What the canvas last submitted for this graphic's unclipped parts, in world space: kept while
   // the mesh, the placement, the tint and the batching state stay the same (canvas internal).
@@ -127,6 +140,27 @@ class Graphic : public Component {
     // version `fit_version` (reading every vertex each frame costs more than the part's draw).
     std::uint64_t fit_version = 0;
     std::uint64_t fit_known = 0, fit = 0;
+    // What the last submit read of the graphic and what it made of that: while every count and
+    // input in the stamp is the same, the next submit takes `draws` and `cutting` instead of
+    // reading the graphic, its mesh, its rectangle and its materials again.
+    struct Stamp {
+      bool valid = false;
+      bool drew = false;  // false: nothing to draw (an empty mesh, or outside its masks)
+      int clip = -1;
+      std::uint32_t world_changes = 0;
+      std::uint64_t draw_changes = 0, mesh_version = 0, generation = 0, clip_generation = 0;
+      Color multiply;
+    };
+    Stamp stamp;
+    struct PartDraw {
+      std::uint32_t part;  // index in the mesh's parts
+      bool batched;
+      int mode;
+      const Material* material;
+      Texture* texture;
+    };
+    std::vector<PartDraw> draws;
+    std::vector<int> cutting;  // the masks that cut it, by index in the draw's mask list
   };
   SubmitCache& submitCache() { return submit_cache_; }
 
@@ -147,10 +181,13 @@ class Graphic : public Component {
   Color tint_ = Color::white();
   MaterialPtr material_;
   bool vertices_dirty_ = true;
+  bool reads_live_ = false;
 
  private:
   UiMesh mesh_;
   std::uint64_t mesh_version_ = 0;
+  std::uint64_t draw_changes_ = 0;
+  std::uint64_t size_epoch_ = 0;  // the rectangle epoch at which the size was last found unchanged
   SubmitCache submit_cache_;
   Rect mesh_bounds_{};
   Vec2 built_size_{-1, -1};
@@ -243,6 +280,7 @@ class RawImage final : public Graphic {
 class UiMeshGraphic final : public Graphic {
  public:
   enum class HitTest { Rect, Triangles };
+  UiMeshGraphic() { reads_live_ = true; }  // `texture` is set without a call
   std::function<void(UiMeshBuilder&, const Rect&)> populate;
   HitTest hitTest = HitTest::Rect;
   TexturePtr texture;

@@ -22,6 +22,7 @@ void BumpComponentEpoch() {
 std::uint64_t ComponentEpoch() { return g_component_epoch; }
 void BumpStructureEpoch() { ++g_structure_epoch; }
 std::uint64_t StructureEpoch() { return g_structure_epoch; }
+std::uint64_t RectEpoch() { return g_rect_epoch; }
 void BumpTreeEpoch() { ++g_tree_epoch; }
 std::uint64_t TreeEpoch() { return g_tree_epoch; }
 }  // namespace detail

@@ -28,6 +28,8 @@ std::uint64_t ComponentEpoch();
 // tree (the canvas of a graphic) are cached against it.
 void BumpStructureEpoch();
 std::uint64_t StructureEpoch();
+// Bumped whenever any rectangle's size, anchors, pivot or parent may have changed.
+std::uint64_t RectEpoch();
 }  // namespace detail
 
 class RectTransform final : public Component {

@@ -156,8 +156,13 @@ class Layouter {
     return false;
   }
 
-  Pass Break(const std::vector<RichItem>& items, float size, float width, bool wrap) const {
-    Pass p;
+  // Fills `p` (its buffers reused: an auto-sized label breaks its text up to 17 times).
+  void Break(const std::vector<RichItem>& items, float size, float width, bool wrap, Pass& p) const {
+    p.lines.clear();
+    p.ascent.clear();
+    p.descent.clear();
+    p.gap.clear();
+    p.word_split = false;
     const int n = static_cast<int>(items.size());
     int start = 0;
     float x = 0, trail = 0;
@@ -198,7 +203,6 @@ class Layouter {
     }
     end_line(start, n);
     Finish(items, size, p);
-    return p;
   }
 
   void Finish(const std::vector<RichItem>& items, float size, Pass& p) const {
@@ -278,13 +282,15 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, const
   if (settings.auto_size) {
     const float lo_bound = std::max(0.0f, std::min(settings.min_size, settings.max_size));
     const float hi_bound = std::max(lo_bound, settings.max_size);
-    pass = lay.Break(out.items, hi_bound, rect.width, wrap);
+    lay.Break(out.items, hi_bound, rect.width, wrap, pass);
     size = hi_bound;
     if (!lay.Fits(pass, rect, wrap)) {
       float lo = lo_bound, hi = hi_bound;
+      Pass trial;
       for (int it = 0; it < 14; ++it) {
         const float mid = 0.5f * (lo + hi);
-        if (lay.Fits(lay.Break(out.items, mid, rect.width, wrap), rect, wrap)) {
+        lay.Break(out.items, mid, rect.width, wrap, trial);
+        if (lay.Fits(trial, rect, wrap)) {
           lo = mid;
         } else {
           hi = mid;
@@ -295,13 +301,13 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, const
       size = std::max(lo_bound, std::floor(lo * 20.0f) / 20.0f);
       const float upper = std::floor(hi * 20.0f) / 20.0f;
       if (upper > size && upper < hi) {
-        Pass p = lay.Break(out.items, upper, rect.width, wrap);
-        if (lay.Fits(p, rect, wrap)) size = upper;
+        lay.Break(out.items, upper, rect.width, wrap, trial);
+        if (lay.Fits(trial, rect, wrap)) size = upper;
       }
-      pass = lay.Break(out.items, size, rect.width, wrap);
+      lay.Break(out.items, size, rect.width, wrap, pass);
     }
   } else {
-    pass = lay.Break(out.items, size, rect.width, wrap);
+    lay.Break(out.items, size, rect.width, wrap, pass);
   }
   out.font_size = size;
   out.fits = lay.Fits(pass, rect, wrap);

@@ -68,22 +68,33 @@ MaterialPtr Make(const TexturePtr& page) {
 
 namespace {
 bool g_batching = true;
+std::uint64_t g_batch_generation = 1;
 }
-void SetUiBatching(bool on) { g_batching = on; }
+void SetUiBatching(bool on) {
+  if (on != g_batching) ++g_batch_generation;
+  g_batching = on;
+}
 bool UiBatching() { return g_batching; }
+std::uint64_t BatchGeneration() { return g_batch_generation; }
 
 void RegisterFontPage(const TexturePtr& page) {
-  if (page && !Materials().count(page.get())) Materials()[page.get()] = Make(page);
+  if (page && !Materials().count(page.get())) {
+    Materials()[page.get()] = Make(page);
+    ++g_batch_generation;
+  }
 }
 
 void UnregisterFontPage(const Texture* page) {
-  if (page) Materials().erase(page);
+  if (page && Materials().erase(page)) ++g_batch_generation;
 }
 
 const Material* UiBatchMaterial(const Texture* font_page) {
   auto& m = Materials();
   if (auto it = m.find(font_page); it != m.end()) return it->second.get();
-  if (!font_page) return (m[nullptr] = Make(nullptr)).get();
+  if (!font_page) {
+    ++g_batch_generation;
+    return (m[nullptr] = Make(nullptr)).get();
+  }
   return nullptr;
 }
 

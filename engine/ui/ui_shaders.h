@@ -31,6 +31,8 @@ bool UiBatching();
 // Font pages the batching material may sample (the atlas registers each page it creates).
 void RegisterFontPage(const TexturePtr& page);
 void UnregisterFontPage(const Texture* page);
+// Changes whenever what UiBatching and UiBatchMaterial answer may have changed.
+std::uint64_t BatchGeneration();
 // The batching material with `font_page` bound as its text page (null: none); null when the page
 // was never registered.
 const Material* UiBatchMaterial(const Texture* font_page);

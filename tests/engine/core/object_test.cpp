@@ -699,6 +699,51 @@ TEST_F(CoreTest, ChildFollowsWhenParentMovesAfterCaching) {
   EXPECT_NEAR(right.y, 1, 1e-5);
 }
 
+// Caches of world geometry compare the count instead of the matrix: every change that can move
+// the matrix moves the count, whether the chain was read between changes or not; reads and moves
+// of other objects leave it.
+TEST_F(CoreTest, TheWorldChangeCountMovesWithEveryChangeThatCanMoveTheMatrix) {
+  struct Tree {
+    GameObject *root, *mid, *leaf, *other;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Tree&)> change;
+    bool moves;
+  } cases[] = {
+      {"its own position", [](Tree& t) { t.leaf->transform()->setLocalPosition({2, 0, 0}); }, true},
+      {"its own rotation", [](Tree& t) { t.leaf->transform()->setLocalRotationZ(45); }, true},
+      {"its own scale", [](Tree& t) { t.leaf->transform()->setLocalScale({2, 2, 1}); }, true},
+      {"a grandparent's move", [](Tree& t) { t.root->transform()->setPosition({0, 3, 0}); }, true},
+      {"a parent's rotation", [](Tree& t) { t.mid->transform()->Rotate(30); }, true},
+      {"a new parent", [](Tree& t) { t.leaf->transform()->SetParent(t.other->transform(), false); }, true},
+      {"a parent moved twice unread, then itself",
+       [](Tree& t) {
+         t.mid->transform()->setLocalPosition({1, 1, 0});
+         t.mid->transform()->setLocalPosition({2, 1, 0});
+         t.leaf->transform()->setLocalPosition({0, 4, 0});
+       },
+       true},
+      {"a read of the chain", [](Tree& t) { (void)t.root->transform()->localToWorldMatrix(); }, false},
+      {"another object's move", [](Tree& t) { t.other->transform()->setLocalPosition({9, 9, 0}); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree t;
+    t.root = GameObject::Create("root");
+    t.mid = GameObject::Create("mid", t.root->transform());
+    t.leaf = GameObject::Create("leaf", t.mid->transform());
+    t.other = GameObject::Create("other");
+    t.leaf->transform()->setLocalPosition({1, 0, 0});
+    const Matrix4x4 before = t.leaf->transform()->localToWorldMatrix();
+    const std::uint32_t count = t.leaf->transform()->worldChanges();
+    c.change(t);
+    const Matrix4x4 after = t.leaf->transform()->localToWorldMatrix();
+    EXPECT_EQ(t.leaf->transform()->worldChanges() != count, c.moves);
+    if (!c.moves) EXPECT_TRUE(before == after);
+  }
+}
+
 TEST_F(CoreTest, SetParentKeepsWorldOrLocalAsAsked) {
   GameObject* p = GameObject::Create("p");
   p->transform()->setPosition({10, 0, 0});
