@@ -13,6 +13,7 @@
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/platform/code_pages.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/renderer.h"
@@ -145,6 +146,9 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
+  // The loader, the GL driver's start-up and our static set-up ran once; the pages the frames
+  // need come back as they run.
+  orv::platform::ReleaseIdleCodePages();
   if (orv::Application::targetFrameRate <= 0) orv::Application::targetFrameRate = 60;
   // First-seen glyphs are rasterised on workers so no frame stalls on FreeType; a headless
   // screenshot run keeps them synchronous so its single captured frame shows every text.
@@ -178,6 +182,7 @@ int main(int argc, char** argv) {
   loop.limits.frames = args.frames;
   loop.limits.seconds = args.seconds;
   loop.paced = !args.unpaced;
+  loop.release_code_after_frames = 180;
   loop.input = args.input_file.empty() ? nullptr : &player;
   loop.before_last_present = [&] {
     if (!args.screenshot.empty()) shot_ok = orv::Renderer::CaptureScreenshot(args.screenshot);
