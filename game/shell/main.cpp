@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_registry.h"
 #include "engine/core/application.h"
@@ -90,6 +94,15 @@ void InstallTimedLog() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // A software GL driver frees each frame's binned geometry (megabytes in blocks of 64 KB) once it
+  // is drawn. By default the heap's free top then went back to the system and came back through
+  // page faults in the next frame (about 350 a frame); up to 32 MB of free top now stays. Blocks
+  // of 1 MB and more (textures, surfaces, whole meshes) are mapped on their own and go back when
+  // freed.
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   orv::Loc::ForceInvariantCulture();
   const orv::ParsedOptions parsed = orv::ParseClientOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.ok) {
