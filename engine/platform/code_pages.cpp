@@ -5,7 +5,11 @@
 #include <iterator>
 
 #if defined(__linux__)
+#include <link.h>
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #endif
 
 namespace orv::platform {
@@ -105,17 +109,69 @@ std::vector<CodeMapping> ReleasableCodeMappings(std::string_view smaps) {
       if (!KilobyteField(value, bytes)) return out;
       (name == "Swap" ? p.saw_swap : p.saw_anonymous) = true;
       if (bytes != 0) p.clean = false;
+    } else if (name == "Private_Hugetlb") {
+      // A private huge page's copy is not counted as anonymous.
+      if (!KilobyteField(value, bytes)) return out;
+      if (bytes != 0) p.clean = false;
     }
   }
   Finish(p, out);
   return out;
 }
 
-CodePagesReport ReleaseIdleCodePages() {
+#if defined(__linux__)
+namespace {
+
+struct Release {
+  const std::vector<CodeMapping>* clean = nullptr;
   CodePagesReport report;
+};
+
+// An object whose text the loader relocated holds pages that exist only in memory.
+bool HasTextRelocations(const dl_phdr_info& info) {
+  for (int i = 0; i < info.dlpi_phnum; ++i) {
+    const ElfW(Phdr)& ph = info.dlpi_phdr[i];
+    if (ph.p_type != PT_DYNAMIC) continue;
+    for (auto* d = reinterpret_cast<const ElfW(Dyn)*>(info.dlpi_addr + ph.p_vaddr); d->d_tag != DT_NULL; ++d) {
+      if (d->d_tag == DT_TEXTREL || (d->d_tag == DT_FLAGS && (d->d_un.d_val & DF_TEXTREL))) return true;
+    }
+  }
+  return false;
+}
+
+// Called with the loader's lock held, so no object listed can be unloaded (and its range mapped
+// anew) while its pages are released.
+int ReleaseObject(dl_phdr_info* info, std::size_t, void* data) {
+  auto& r = *static_cast<Release*>(data);
+  if (HasTextRelocations(*info)) return 0;
+  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+    if (ph.p_type != PT_LOAD || (ph.p_flags & PF_W) || !(ph.p_flags & PF_R) || ph.p_memsz == 0) continue;
+    const std::uintptr_t begin = (info->dlpi_addr + ph.p_vaddr) & ~(page - 1);
+    const std::uintptr_t end = (info->dlpi_addr + ph.p_vaddr + ph.p_memsz + page - 1) & ~(page - 1);
+    // Only what the maps showed as clean file pages: a page of the segment that was copied on
+    // write (or shares its page with a writable segment) sits in a mapping of its own.
+    for (const CodeMapping& m : *r.clean) {
+      const std::uintptr_t lo = std::max(begin, m.begin), hi = std::min(end, m.end);
+      if (lo >= hi) continue;
+      void* at = reinterpret_cast<void*>(lo);
+      // Random first, so no fault between the two calls maps the neighbourhood again.
+      if (madvise(at, hi - lo, MADV_RANDOM) != 0 || madvise(at, hi - lo, MADV_DONTNEED) != 0) continue;
+      ++r.report.mappings;
+      r.report.resident_bytes += m.resident_bytes * (hi - lo) / (m.end - m.begin);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+#endif
+
+CodePagesReport ReleaseIdleCodePages() {
 #if defined(__linux__)
   std::ifstream in("/proc/self/smaps", std::ios::binary);
-  if (!in) return report;
+  if (!in) return {};
   // A process's map list is a few hundred KB; a far larger one is not read whole.
   constexpr std::size_t kMaxBytes = 16u << 20;
   std::string text;
@@ -124,18 +180,18 @@ CodePagesReport ReleaseIdleCodePages() {
     in.read(buf, sizeof buf);
     text.append(buf, static_cast<std::size_t>(in.gcount()));
   }
-  if (text.size() >= kMaxBytes) return report;
-  for (const CodeMapping& m : ReleasableCodeMappings(text)) {
-    void* at = reinterpret_cast<void*>(m.begin);
-    const std::size_t len = m.end - m.begin;
-    // Random first, so no fault between the two calls maps the neighbourhood again.
-    if (madvise(at, len, MADV_RANDOM) != 0) continue;
-    if (madvise(at, len, MADV_DONTNEED) != 0) continue;
-    ++report.mappings;
-    report.resident_bytes += m.resident_bytes;
-  }
+  if (text.size() >= kMaxBytes) return {};
+  const std::vector<CodeMapping> clean = ReleasableCodeMappings(text);
+  // The loaded objects' read-only segments alone: any other file mapping (a font, a database)
+  // may be unmapped by its owner on another thread, and its range reused for memory whose
+  // contents a release would drop.
+  Release r;
+  r.clean = &clean;
+  dl_iterate_phdr(&ReleaseObject, &r);
+  return r.report;
+#else
+  return {};
 #endif
-  return report;
 }
 
 }  // namespace orv::platform

@@ -42,6 +42,10 @@ TEST(CodePages, OnlyClean_ReadOnly_PrivateFileMappingsAreReleasable) {
       {"shared file", Block("7f0000060000-7f0000070000 r--s 00000000 fe:00 99   /data/prefs.db-shm", 8, 0), false},
       {"anonymous", Block("7f0000070000-7f0000080000 r--p 00000000 00:00 0", 8, 0), false},
       {"vdso", Block("7ffd00000000-7ffd00002000 r-xp 00000000 00:00 0   [vdso]", 8, 0), false},
+      {"a private huge page",
+       Block("7f0000090000-7f00000a0000 r--p 00000000 00:10 55   /dev/hugepages/table", 0, 0) +
+           "Private_Hugetlb:    2048 kB\n",
+       false},
       {"guard", Block("7f0000080000-7f0000090000 ---p 00040000 fe:00 1234   /usr/lib/libfoo.so", 0, 0), false},
   };
   for (const Case& c : cases) {
@@ -105,64 +109,52 @@ MappingState StateOf(const void* begin) {
   return s;
 }
 
-class CodePagesLive : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char name[] = "/tmp/orv_code_pages_XXXXXX";
-    fd_ = mkstemp(name);
-    ASSERT_GE(fd_, 0);
-    unlink(name);
-    const std::string page(4096, 'a');
-    for (std::size_t at = 0; at < kSize; at += page.size())
-      ASSERT_EQ(write(fd_, page.data(), page.size()), static_cast<ssize_t>(page.size()));
-  }
-  void TearDown() override {
-    for (void* m : maps_) munmap(m, kSize);
-    if (fd_ >= 0) close(fd_);
-  }
-  char* Map(int prot) {
-    void* m = mmap(nullptr, kSize, prot, MAP_PRIVATE, fd_, 0);
-    if (m == MAP_FAILED) return nullptr;
-    maps_.push_back(m);
-    return static_cast<char*>(m);
-  }
-  static constexpr std::size_t kSize = 256 * 1024;
-  int fd_ = -1;
-  std::vector<void*> maps_;
-};
+// Three pages of this program's constants.
+alignas(4096) const char kTable[3 * 4096] = {'a', 'b', 'c'};
 
-TEST_F(CodePagesLive, CleanFilePagesLeaveAndComeBackWhileCopiedPagesStay) {
-  // A read-only view of the file, read through: every page resident and identical to the file.
-  char* clean = Map(PROT_READ);
-  ASSERT_NE(clean, nullptr);
-  for (std::size_t i = 0; i < kSize; i += 4096) ASSERT_EQ(static_cast<volatile char*>(clean)[i], 'a');
+TEST(CodePagesLive, Clean_ConstantPagesLeaveWhileACopiedPageStays) {
+  // The middle page written through, as the loader does to relocated constants: its copy exists
+  // nowhere else, so releasing it would lose the write. It becomes a mapping of its own.
+  char* copied = const_cast<char*>(kTable) + 4096;
+  ASSERT_EQ(mprotect(copied, 4096, PROT_READ | PROT_WRITE), 0);
+  copied[7] = 'z';
+  ASSERT_EQ(mprotect(copied, 4096, PROT_READ), 0);
+  const char* clean = kTable + 2 * 4096;
+  ASSERT_EQ(static_cast<const volatile char*>(clean)[0], 0);
   ASSERT_GT(StateOf(clean).rss_kb, 0u);
-
-  // A private view written to and made read-only again, as relocated constants are: its written
-  // page exists nowhere else, so releasing it would lose the write.
-  char* copied = Map(PROT_READ | PROT_WRITE);
-  ASSERT_NE(copied, nullptr);
-  copied[100] = 'z';
-  ASSERT_EQ(mprotect(copied, kSize, PROT_READ), 0);
 
   const CodePagesReport report = ReleaseIdleCodePages();
   EXPECT_GT(report.mappings, 0u);
 
   const MappingState after = StateOf(clean);
   ASSERT_TRUE(after.found);
-  EXPECT_EQ(after.rss_kb, 0u);
   EXPECT_NE(after.flags.find(" rr"), std::string::npos) << after.flags;  // no fault-around
-  // Read again from the page cache.
-  EXPECT_EQ(clean[0], 'a');
-  EXPECT_EQ(clean[kSize - 1], 'a');
-  EXPECT_GT(StateOf(clean).rss_kb, 0u);
-
-  EXPECT_EQ(copied[100], 'z');
-  EXPECT_EQ(copied[101], 'a');
-  EXPECT_EQ(StateOf(copied).flags.find(" rr"), std::string::npos);
+  EXPECT_EQ(StateOf(copied).flags.find(" rr"), std::string::npos) << StateOf(copied).flags;
+  EXPECT_EQ(static_cast<const volatile char*>(copied)[7], 'z');
+  EXPECT_EQ(static_cast<const volatile char*>(kTable)[1], 'b');
+  EXPECT_EQ(static_cast<const volatile char*>(clean)[0], 0);
 }
 
-TEST_F(CodePagesLive, TheProcessRunsOnAfterItsOwnCodeIsReleased) {
+TEST(CodePagesLive, FileMappingsOutsideTheLoadedObjectsStay) {
+  // A font or a database mapped by its owner may be unmapped on another thread at any time.
+  char name[] = "/tmp/orv_code_pages_XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  unlink(name);
+  const std::string page(4096, 'a');
+  ASSERT_EQ(write(fd, page.data(), page.size()), static_cast<ssize_t>(page.size()));
+  void* m = mmap(nullptr, page.size(), PROT_READ, MAP_PRIVATE, fd, 0);
+  ASSERT_NE(m, MAP_FAILED);
+  ASSERT_EQ(static_cast<const volatile char*>(m)[0], 'a');
+  ReleaseIdleCodePages();
+  const MappingState s = StateOf(m);
+  EXPECT_EQ(s.rss_kb, 4u);
+  EXPECT_EQ(s.flags.find(" rr"), std::string::npos) << s.flags;
+  munmap(m, page.size());
+  close(fd);
+}
+
+TEST(CodePagesLive, TheProcessRunsOnAfterItsOwnCodeIsReleased) {
   ReleaseIdleCodePages();
   // Code, constants and the library's tables come back from their files.
   std::ostringstream out;
