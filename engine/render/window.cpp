@@ -37,7 +37,9 @@ WindowState& W() {
 void WaitForFrameInFlight() {
   WindowState& w = W();
   if (!w.in_flight) return;
-  glClientWaitSync(w.in_flight, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+  // Present flushed the fence: flushing again here would end the driver's scene of what the frame
+  // queued so far and begin another.
+  glClientWaitSync(w.in_flight, 0, 1'000'000'000);
   glDeleteSync(w.in_flight);
   w.in_flight = nullptr;
 }
