@@ -24,7 +24,7 @@ std::string Block(const std::string& header, int rss_kb, int anon_kb, int swap_k
          " kB\nSwap:               " + std::to_string(swap_kb) + " kB\nVmFlags: rd ex mr mw me\n";
 }
 
-TEST(CodePages, OnlyClean_ReadOnly_PrivateFileMappingsAreReleasable) {
+TEST(CodePages, OnlyCleanReadOnlyPrivateFileMappingsAreReleasable) {
   struct Case {
     const char* what;
     std::string block;
@@ -74,7 +74,8 @@ TEST(CodePages, DamagedTextKeepsWhatParsedBeforeAndNeverGuesses) {
       {"no anonymous count", "7f0000000000-7f0000010000 r-xp 0 fe:00 1 /usr/lib/a.so\nRss: 4 kB\nSwap: 0 kB\n", 0},
       {"bad range", good + Block("7f00zz-7f0000010000 r-xp 0 fe:00 1 /usr/lib/a.so", 4, 0), 1},
       {"end before begin", good + Block("7f0000020000-7f0000010000 r-xp 0 fe:00 1 /usr/lib/a.so", 4, 0), 1},
-      {"a count that is no number", good + Block("7f0000020000-7f0000030000 r-xp 0 fe:00 1 /a", 4, 0) + "Rss: lots\n", 1},
+      {"a count that is no number",
+       good + Block("7f0000020000-7f0000030000 r-xp 0 fe:00 1 /a", 4, 0) + "Rss: lots\n", 1},
       {"an anonymous count without a unit",
        "7f0000000000-7f0000010000 r-xp 0 fe:00 1 /usr/lib/a.so\nAnonymous: 0\nSwap: 0 kB\n", 0},
       {"fields before any mapping", "Rss: 4 kB\n" + good, 0},
@@ -112,7 +113,7 @@ MappingState StateOf(const void* begin) {
 // Three pages of this program's constants.
 alignas(4096) const char kTable[3 * 4096] = {'a', 'b', 'c'};
 
-TEST(CodePagesLive, Clean_ConstantPagesLeaveWhileACopiedPageStays) {
+TEST(CodePagesLive, CleanConstantPagesLeaveWhileACopiedPageStays) {
   // The middle page written through, as the loader does to relocated constants: its copy exists
   // nowhere else, so releasing it would lose the write. It becomes a mapping of its own.
   char* copied = const_cast<char*>(kTable) + 4096;
