@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <fstream>
-#include <iterator>
 
 #if defined(__linux__)
 #include <link.h>
@@ -42,7 +41,7 @@ struct Pending {
   bool candidate = false;
   bool saw_anonymous = false;
   bool saw_swap = false;
-  bool clean = true;  // no anonymous or swapped-out page
+  bool clean = true;  // no anonymous, swapped-out or private huge page
 };
 
 void Finish(Pending& p, std::vector<CodeMapping>& out) {
