@@ -24,10 +24,24 @@ struct WindowState {
   Uint64 last_present = 0;
   // Headless: the fence of the frame presented last (see Present).
   GLsync in_flight = nullptr;
+  Connection render_start;
 };
 WindowState& W() {
   static WindowState w;
   return w;
+}
+
+// Headless: the frame presented last is drawn before the next one's draws are queued, so the
+// software rasteriser holds one frame's binned geometry at a time instead of two (the frame being
+// drawn and the one being queued). The simulation still overlaps the drawing.
+void WaitForFrameInFlight() {
+  WindowState& w = W();
+  if (!w.in_flight) return;
+  // Present flushed the fence: flushing again here would end the driver's scene of what the frame
+  // queued so far and begin another.
+  glClientWaitSync(w.in_flight, 0, 1'000'000'000);
+  glDeleteSync(w.in_flight);
+  w.in_flight = nullptr;
 }
 
 double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
@@ -71,8 +85,10 @@ bool Window::Open(const WindowOptions& options) {
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (!options.headless) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 
-  // Depth 24 with stencil first, then what smaller devices offer.
-  const int formats[][2] = {{24, 8}, {16, 0}, {0, 0}};
+  // Nothing tests depth or stencil (sorting orders the draws, masks clip on the CPU), so the
+  // smallest depth buffer will do. Not none: llvmpipe then takes its linear path for opaque
+  // draws, which reads elements of uniform arrays wrongly (frame_test's custom shader cases).
+  const int formats[][2] = {{16, 0}, {0, 0}};
   for (const auto& f : formats) {
     SetGlAttributes(f[0], f[1]);
     w.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
@@ -107,6 +123,7 @@ bool Window::Open(const WindowOptions& options) {
 void Window::Close() {
   WindowState& w = W();
   if (!w.window) return;
+  w.render_start.Disconnect();
   if (w.in_flight) {
     glDeleteSync(w.in_flight);
     w.in_flight = nullptr;
@@ -181,11 +198,10 @@ void Window::Present() {
     // thread). As a display's swap chain does, keep at most one frame in flight.
     GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
-    if (w.in_flight) {
-      glClientWaitSync(w.in_flight, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
-      glDeleteSync(w.in_flight);
-    }
+    WaitForFrameInFlight();  // a frame presented without a render phase since
     w.in_flight = fence;
+    // Engine::Reset clears the engine's signals.
+    if (!w.render_start.connected()) w.render_start = Engine::beforeRender.Connect(&WaitForFrameInFlight);
   }
   if (!w.headless) {
     double interval = Application::TargetFrameInterval();

@@ -9,6 +9,8 @@
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/code_pages.h"
+#include "engine/platform/task.h"
 #include "game/shell/input_script.h"
 
 namespace orv {
@@ -53,6 +55,7 @@ int RunClientLoop(const ClientLoop& loop) {
                        std::chrono::duration<double>(Clock::now() - now).count());
     }
     if (done) break;
+    if (frames == loop.release_code_after_frames) detail::RunOnWorkerPool([] { platform::ReleaseIdleCodePages(); });
     if (headless && loop.paced) {
       // Each frame's game time falls due at the same real time after the start.
       const auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(elapsed));

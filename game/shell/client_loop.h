@@ -19,6 +19,10 @@ struct ClientLoop {
   // After each frame is presented: the thread CPU of presenting it and the wall time of its tick
   // and present (seconds).
   std::function<void(double present_cpu, double wall)> after_frame;
+  // After this many frames the code pages mapped so far are given back (ReleaseIdleCodePages, on
+  // a worker): the first seconds of play compile the scene's shaders and the states first drawn,
+  // whose code (LLVM's, under a software GL driver) later frames rarely run again. 0: never.
+  int release_code_after_frames = 0;
 };
 
 // Returns the number of frames run.

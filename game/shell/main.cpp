@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_registry.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/platform/code_pages.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/renderer.h"
@@ -89,6 +94,15 @@ void InstallTimedLog() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // A software GL driver frees each frame's binned geometry (megabytes in blocks of 64 KB) once it
+  // is drawn. By default the heap's free top then went back to the system and came back through
+  // page faults in the next frame (about 350 a frame); up to 32 MB of free top now stays. Blocks
+  // of 1 MB and more (textures, surfaces, whole meshes) are mapped on their own and go back when
+  // freed.
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   orv::Loc::ForceInvariantCulture();
   const orv::ParsedOptions parsed = orv::ParseClientOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.ok) {
@@ -145,6 +159,9 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
+  // The loader, the GL driver's start-up and our static set-up ran once; the pages the frames
+  // need come back as they run.
+  orv::platform::ReleaseIdleCodePages();
   if (orv::Application::targetFrameRate <= 0) orv::Application::targetFrameRate = 60;
   // First-seen glyphs are rasterised on workers so no frame stalls on FreeType; a headless
   // screenshot run keeps them synchronous so its single captured frame shows every text.
@@ -178,6 +195,7 @@ int main(int argc, char** argv) {
   loop.limits.frames = args.frames;
   loop.limits.seconds = args.seconds;
   loop.paced = !args.unpaced;
+  loop.release_code_after_frames = 180;
   loop.input = args.input_file.empty() ? nullptr : &player;
   loop.before_last_present = [&] {
     if (!args.screenshot.empty()) shot_ok = orv::Renderer::CaptureScreenshot(args.screenshot);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/render/window.h"
 
 namespace orv {
@@ -79,6 +80,38 @@ TEST(PresentFence, WhenPresentReturnsTheFrameBeforeTheLastIsDrawn) {
     Window::Present();
     EXPECT_TRUE(Signalled(slow)) << "the frame before the last was still being drawn";
     glDeleteSync(slow);
+  }
+  glDeleteVertexArrays(1, &vao);
+  glDeleteProgram(program);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  Window::Close();
+}
+
+// The software rasteriser bins a whole frame's geometry before it draws it: a frame queued while the
+// one before is still drawn doubles what it holds. So the render phase starts on a drawn screen.
+TEST(PresentFence, TheRenderPhaseStartsOnceThePresentedFrameIsDrawn) {
+  WindowOptions o;
+  o.headless = true;
+  o.width = 512;
+  o.height = 512;
+  ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
+  const GLuint program = SlowProgram();
+  GLuint vao = 0;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glUseProgram(program);
+  glViewport(0, 0, Window::DrawableWidth(), Window::DrawableHeight());
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    glUniform1f(glGetUniformLocation(program, "u_seed"), static_cast<float>(round));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    GLsync slow = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    Window::Present();
+    // Engine::Reset (between rounds here) clears the engine's signals; presenting connects again.
+    Engine::beforeRender.Emit();
+    EXPECT_TRUE(Signalled(slow)) << "the next frame's draws would queue beside the one being drawn";
+    glDeleteSync(slow);
+    Engine::Reset();
   }
   glDeleteVertexArrays(1, &vao);
   glDeleteProgram(program);
