@@ -740,7 +740,9 @@ TEST_F(CoreTest, TheWorldChangeCountMovesWithEveryChangeThatCanMoveTheMatrix) {
     c.change(t);
     const Matrix4x4 after = t.leaf->transform()->localToWorldMatrix();
     EXPECT_EQ(t.leaf->transform()->worldChanges() != count, c.moves);
-    if (!c.moves) EXPECT_TRUE(before == after);
+    if (!c.moves) {
+      EXPECT_TRUE(before == after);
+    }
   }
 }
 
