@@ -7,6 +7,7 @@ namespace orv {
 namespace {
 struct Registry {
   std::vector<RendererComponent*> all;
+  std::vector<std::uint8_t> may_draw;
   std::vector<std::size_t> free_slots;
   std::uint64_t next_order = 0;
 };
@@ -31,19 +32,34 @@ RendererComponent::RendererComponent() {
     slot_ = r.free_slots.back();
     r.free_slots.pop_back();
     r.all[slot_] = this;
+    r.may_draw[slot_] = 1;
   } else {
     slot_ = r.all.size();
     r.all.push_back(this);
+    r.may_draw.push_back(1);
   }
 }
 
 RendererComponent::~RendererComponent() {
   Registry& r = Reg();
   r.all[slot_] = nullptr;
+  r.may_draw[slot_] = 0;
   r.free_slots.push_back(slot_);
 }
 
 const std::vector<RendererComponent*>& RendererComponent::All() { return Reg().all; }
+const std::vector<std::uint8_t>& RendererComponent::MayDraw() { return Reg().may_draw; }
+
+void RendererComponent::OnEnable() {
+  enable_seen_ = true;
+  Reg().may_draw[slot_] = 1;
+}
+
+void RendererComponent::OnDisable() {
+  // Without this class's OnEnable seen, an override that does not call it may hide the next
+  // enable: such a renderer is never skipped.
+  if (enable_seen_) Reg().may_draw[slot_] = 0;
+}
 
 std::uint64_t RendererComponent::LastRenderedFrame() { return render_detail::LastRenderedFrameRef(); }
 
