@@ -353,14 +353,17 @@ void BM_SubmissionCold(benchmark::State& state) {
     }
   }
   // What the culling walk visits against what each camera draws.
-  int renderers = 0, renderers_enabled = 0;
-  for (RendererComponent* r : RendererComponent::All()) {
+  int renderers = 0, renderers_enabled = 0, renderers_walked = 0;
+  for (std::size_t i = 0; i < RendererComponent::All().size(); ++i) {
+    const RendererComponent* r = RendererComponent::All()[i];
     if (!r) continue;
     ++renderers;
     if (r->isActiveAndEnabled()) ++renderers_enabled;
+    if (RendererComponent::MayDraw()[i]) ++renderers_walked;
   }
   state.counters["renderers"] = renderers;
   state.counters["renderers_enabled"] = renderers_enabled;
+  state.counters["renderers_walked"] = renderers_walked;
   {
     DrawRecorder recorder;
     std::size_t i = 0;

@@ -272,7 +272,11 @@ const std::vector<SortEntry>& Collect(const Camera& camera, const Bounds& view) 
   for (std::size_t k = 0; k < visits; ++k) {
     PrefetchRenderer(all, visit, k);
     RendererComponent* r = all[visit[k]];
-    if (!r || !r->isActiveAndEnabled()) continue;
+    if (!r) continue;
+    if (!r->isActiveAndEnabled()) {
+      r->NoteSwitchedOff();
+      continue;
+    }
     int layer = r->gameObject()->layer();
     if ((camera.cullingMask & RenderLayers::Bit(layer)) == 0) continue;
     Bounds b = r->WorldBounds();

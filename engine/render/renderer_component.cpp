@@ -1,5 +1,7 @@
 #include "engine/render/renderer_component.h"
 
+#include <algorithm>
+
 #include "engine/platform/log.h"
 
 namespace orv {
@@ -8,6 +10,8 @@ namespace {
 struct Registry {
   std::vector<RendererComponent*> all;
   std::vector<std::uint8_t> may_draw;
+  // Classes (as made, Component::componentClass) whose OnEnable was seen reaching ours.
+  std::vector<const void*> enabling_classes;
   std::vector<std::size_t> free_slots;
   std::uint64_t next_order = 0;
 };
@@ -52,7 +56,19 @@ const std::vector<std::uint8_t>& RendererComponent::MayDraw() { return Reg().may
 
 void RendererComponent::OnEnable() {
   enable_seen_ = true;
-  Reg().may_draw[slot_] = 1;
+  Registry& r = Reg();
+  r.may_draw[slot_] = 1;
+  const void* cls = componentClass();
+  if (cls && std::find(r.enabling_classes.begin(), r.enabling_classes.end(), cls) == r.enabling_classes.end())
+    r.enabling_classes.push_back(cls);
+}
+
+void RendererComponent::NoteSwitchedOff() {
+  if (enable_seen_) return;  // its OnDisable keeps the byte
+  Registry& r = Reg();
+  const void* cls = componentClass();
+  if (cls && std::find(r.enabling_classes.begin(), r.enabling_classes.end(), cls) != r.enabling_classes.end())
+    r.may_draw[slot_] = 0;
 }
 
 void RendererComponent::OnDisable() {

@@ -75,6 +75,10 @@ class RendererComponent : public Component {
   // skips those renderers without touching them; the others are still checked in full. A class
   // that overrides OnEnable or OnDisable calls this class's (one that does not is never skipped).
   static const std::vector<std::uint8_t>& MayDraw();
+  // A pass found it switched off: one never enabled yet (made under an inactive object, or made
+  // and switched off at once, as pooled effects are) is skipped from now on too, once another
+  // renderer of its class has shown that the class's OnEnable reaches this class's.
+  void NoteSwitchedOff();
   std::uint64_t CreationOrder() const { return order_; }
   void MarkVisible(std::uint64_t frame) { visible_frame_ = frame; }
   // Where the renderer stood in the last sorted order of a camera (the camera's instance id):

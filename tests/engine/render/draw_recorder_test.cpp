@@ -161,8 +161,9 @@ bool SameRecording(const DrawRecorder& a, const DrawRecorder& b) {
          std::memcmp(a.Vertices().data(), b.Vertices().data(), a.Vertices().size_bytes()) == 0;
 }
 
-// A pass skips renderers their OnDisable marked switched off; every way back to drawing is seen,
-// and the recording equals a walk over every renderer after each change.
+// A pass skips renderers their OnDisable marked switched off, and those never enabled once their
+// class is known to reach the base's OnEnable; every way back to drawing is seen, and the
+// recording equals a walk over every renderer after each change.
 TEST_F(DrawRecorderTest, SwitchedOffRenderersAreSkippedAndEveryWayBackIsSeen) {
   auto tex = Texture2D::Create(2, 2);
   GameObject* parent = GameObject::Create("Parent");
@@ -175,6 +176,7 @@ TEST_F(DrawRecorderTest, SwitchedOffRenderersAreSkippedAndEveryWayBackIsSeen) {
   auto* own = own_go->AddComponent<OwnEnableSprite>();
   own->SetSprite(Sprite::Create(tex, 1.0f));
   SpriteRenderer* later = nullptr;
+  SpriteRenderer* pooled = nullptr;
 
   auto skipped = [](const RendererComponent* r) {
     const auto& all = RendererComponent::All();
@@ -213,8 +215,26 @@ TEST_F(DrawRecorderTest, SwitchedOffRenderersAreSkippedAndEveryWayBackIsSeen) {
        },
        3, [] { return true; }},
       {"that object active", [&] { later->gameObject()->SetActive(true); }, 4, [&] { return !skipped(later); }},
-      {"destroyed", [&] { DestroyImmediate(plain->gameObject()); }, 3, [] { return true; }},
-      {"its slot taken by a new one", [&] { Sprite(tex, 5); }, 4, [] { return true; }},
+      {"made under an inactive object (pooled)",
+       [&] {
+         parent->SetActive(false);
+         GameObject* go = GameObject::Create("Pooled", parent->transform());
+         pooled = go->AddComponent<SpriteRenderer>();
+         pooled->SetSprite(Sprite::Create(tex, 1.0f));
+       },
+       3, [&] { return skipped(pooled); }},
+      {"its parent active", [&] { parent->SetActive(true); }, 5, [&] { return !skipped(pooled); }},
+      {"an override without the base's, never enabled",
+       [&] {
+         GameObject* go = GameObject::Create("OwnPooled");
+         go->SetActive(false);
+         own = go->AddComponent<OwnEnableSprite>();
+         own->SetSprite(Sprite::Create(tex, 1.0f));
+       },
+       5, [&] { return !skipped(own); }},
+      {"that object active", [&] { own->gameObject()->SetActive(true); }, 6, [&] { return !skipped(own); }},
+      {"destroyed", [&] { DestroyImmediate(plain->gameObject()); }, 5, [] { return true; }},
+      {"its slot taken by a new one", [&] { Sprite(tex, 5); }, 6, [] { return true; }},
   };
   DrawRecorder full;
   for (const Step& step : steps) {
