@@ -36,6 +36,9 @@
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
+#include "engine/render/renderer_component.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/font.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_draw.h"
@@ -260,6 +263,13 @@ int ColdFrames(int fallback) {
 // Apart so a profiler can be told to count inside the measured ticks only
 // (callgrind --collect-atstart=no --toggle-collect='*ColdTick*').
 [[gnu::noinline]] double ColdTick(GameplayScene& scene) { return scene.Tick(); }
+// The same for the measured submissions (--toggle-collect='*ColdSubmit*').
+// Not a tail call: the profiler must see it return, or it keeps counting past it.
+[[gnu::noinline]] double ColdSubmit(GameplayScene& scene, std::vector<double>& per_camera) {
+  const double cpu = scene.Submit(&per_camera);
+  benchmark::DoNotOptimize(cpu);
+  return cpu;
+}
 
 bool EvictorIsUp(benchmark::State& state, const CacheEvictor& evictor) {
   if (!evictor.ok()) state.SkipWithError("no memory for the buffer that empties the caches");
@@ -313,7 +323,7 @@ void BM_SubmissionCold(benchmark::State& state) {
   for (auto _ : state) {
     scene.Tick();
     evictor.Evict();
-    const double cpu = scene.Submit(&per_camera);
+    const double cpu = ColdSubmit(scene, per_camera);
     state.SetIterationTime(cpu);
     samples.push_back(cpu);
     if (camera_samples.size() < per_camera.size()) camera_samples.resize(per_camera.size());
@@ -342,6 +352,23 @@ void BM_SubmissionCold(benchmark::State& state) {
       }
     }
   }
+  // What the culling walk visits against what each camera draws.
+  int renderers = 0, renderers_enabled = 0, renderers_walked = 0;
+  for (std::size_t i = 0; i < RendererComponent::All().size(); ++i) {
+    const RendererComponent* r = RendererComponent::All()[i];
+    if (!r) continue;
+    ++renderers;
+    if (r->isActiveAndEnabled()) ++renderers_enabled;
+    if (RendererComponent::MayDraw()[i]) ++renderers_walked;
+  }
+  state.counters["renderers"] = renderers;
+  state.counters["renderers_enabled"] = renderers_enabled;
+  state.counters["renderers_walked"] = renderers_walked;
+  {
+    DrawRecorder recorder;
+    std::size_t i = 0;
+    for (Camera* c : Camera::AllCameras()) state.counters["cam" + std::to_string(i++) + "_drawn"] = recorder.RecordCamera(*c);
+  }
   int drawn = 0;
   for (ui::Canvas* c : ui::Canvas::AllCanvases()) drawn += c->lastDrawnGraphics();
   state.counters["ui_drawn"] = drawn;
@@ -351,7 +378,7 @@ void BM_SubmissionCold(benchmark::State& state) {
     state.counters["cam" + std::to_string(i) + "_p99_ms"] = Percentile(camera_samples[i], 99) * 1000;
   }
 }
-BENCHMARK(BM_SubmissionCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1200);
+BENCHMARK(BM_SubmissionCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(ColdFrames(1200));
 
 // With ORV_BENCH_DUMP=FILE, what every camera recorded over 300 frames is written to FILE
 // (commands, then vertices and indices as bytes): two builds that must draw the same compare
@@ -448,6 +475,48 @@ void BM_KeptWalkAgainstFreshWalk(benchmark::State& state) {
   state.counters["canvases"] = static_cast<double>(ui::Canvas::AllCanvases().size());
 }
 BENCHMARK(BM_KeptWalkAgainstFreshWalk)->Iterations(1);
+
+// The main camera drawn with what the renderers keep across frames (switched-off renderers
+// skipped by their bytes, lines built straight while they change or kept while still) against a
+// pass that walks every renderer and builds every line afresh, in the same frame: the recordings
+// must be byte for byte the same. Counters: frames whose recordings differed, per camera, and the
+// lines built straight per frame.
+void BM_KeptRenderersAgainstFreshPass(benchmark::State& state) {
+  GameplayScene scene;
+  if (!RunIsUp(state)) return;
+  constexpr int kFrames = 600;
+  std::vector<int> differing;
+  std::uint64_t straight = 0;
+  auto straight_builds = [] {
+    std::uint64_t n = 0;
+    for (RendererComponent* r : RendererComponent::All())
+      if (auto* line = dynamic_cast<LineRenderer*>(r)) n += line->StraightBuilds();
+    return n;
+  };
+  for (auto _ : state) {
+    DrawRecorder kept, fresh;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      scene.Tick();
+      const std::uint64_t before = straight_builds();
+      std::size_t i = 0;
+      for (Camera* c : Camera::AllCameras()) {
+        kept.RecordCamera(*c);
+        Renderer::SetSkipSwitchedOff(false);
+        LineRenderer::SetKeepRibbons(false);
+        fresh.RecordCamera(*c);
+        Renderer::SetSkipSwitchedOff(true);
+        LineRenderer::SetKeepRibbons(true);
+        if (differing.size() <= i) differing.push_back(0);
+        if (!SameRecording(kept, fresh)) ++differing[i];
+        ++i;
+      }
+      straight += straight_builds() - before;
+    }
+  }
+  for (std::size_t i = 0; i < differing.size(); ++i) state.counters["cam" + std::to_string(i) + "_differing"] = differing[i];
+  state.counters["straight_lines_per_frame"] = static_cast<double>(straight) / kFrames;
+}
+BENCHMARK(BM_KeptRenderersAgainstFreshPass)->Iterations(1);
 
 struct Event {
   const char* name;

@@ -429,11 +429,35 @@ Bounds LineRenderer::WorldBounds() const {
   return bounds_;
 }
 
+namespace {
+bool keep_ribbons = true;
+}  // namespace
+
+void LineRenderer::SetKeepRibbons(bool keep) { keep_ribbons = keep; }
+
 void LineRenderer::Submit(DrawContext& context) {
   const Matrix4x4 m = Matrix();
-  if (!geometry_valid_ || !geometry_key_.Matches(*this, m)) {
-    BuildLineBatch(WorldPoints(m), style, batch_, indices_);
+  if (!keep_ribbons) {
+    SubmitLine(context, BaseDrawState(), WorldPoints(m), style);
+    return;
+  }
+  // The key stays current while nothing is kept, so a line that stops changing is noticed.
+  const bool changed = !geometry_key_.Matches(*this, m);
+  if (changed) {
     geometry_key_.Take(*this, m);
+    ++changed_streak_;
+  } else {
+    changed_streak_ = 0;
+  }
+  if (changed && changed_streak_ > kStraightAfter) {
+    geometry_valid_ = false;
+    ++builds_;
+    ++straight_builds_;
+    SubmitLine(context, BaseDrawState(), WorldPoints(m), style);
+    return;
+  }
+  if (changed || !geometry_valid_) {
+    BuildLineBatch(WorldPoints(m), style, batch_, indices_);
     geometry_valid_ = true;
     ++builds_;
   }

@@ -108,7 +108,10 @@ void SubmitLineGeometry(DrawContext& context, const DrawState& state, const Line
 
 // Draws a LinePath at its object's transform (local points) or as given (world points). The ribbon
 // and its bounds are kept until the points, the style, the space or (local points) the matrix
-// change, as sprites keep their quads.
+// change, as sprites keep their quads. A line that changed at each of its last kStraightAfter
+// submissions (a beam that moves every frame) is built straight into the frame instead: a kept
+// copy would be written, read back and thrown away each frame. It is kept again from the first
+// submission that finds it unchanged.
 class LineRenderer : public RendererComponent, public LinePath {
  public:
   Bounds WorldBounds() const override;
@@ -116,6 +119,12 @@ class LineRenderer : public RendererComponent, public LinePath {
 
   // Times the ribbon was built (tests of the keeping).
   std::uint64_t Builds() const { return builds_; }
+  // Of those, the ones built straight into the frame and not kept.
+  std::uint64_t StraightBuilds() const { return straight_builds_; }
+  static constexpr int kStraightAfter = 4;
+  // Off: every line builds straight into the frame and leaves what it keeps alone, as a line
+  // that keeps nothing would draw (benchmarks compare the kept drawing against it). On by default.
+  static void SetKeepRibbons(bool keep);
 
  private:
   struct Key {
@@ -143,7 +152,8 @@ class LineRenderer : public RendererComponent, public LinePath {
   mutable Key bounds_key_;
   mutable bool bounds_valid_ = false;
   mutable Bounds bounds_;
-  std::uint64_t builds_ = 0;
+  std::uint64_t builds_ = 0, straight_builds_ = 0;
+  int changed_streak_ = 0;  // consecutive submissions that found the line changed
 };
 
 }  // namespace orv

@@ -88,6 +88,8 @@ struct State {
   std::vector<CameraOrder> orders;
   std::vector<SortEntry> next, extra;
   std::vector<SortLevel> next_levels;
+  std::vector<std::uint32_t> visit;  // the slots a pass's walk visits
+  bool skip_switched_off = true;
   std::uint64_t order_clock = 0;
   std::uint64_t sorts = 0;
   // Per-pass batch buffers: a ring of fixed buffers that grow only when a pass needs more, so a
@@ -213,24 +215,26 @@ CameraOrder& OrderFor(const Camera& camera) {
 // Every camera pass looks at every renderer (most of them only to cull), and between frames the
 // GL work has evicted them all: the renderer and then its game object are asked for a few entries
 // ahead instead of missing one after the other.
-void PrefetchRenderer(const std::vector<RendererComponent*>& all, std::size_t i) {
+void PrefetchRenderer(const std::vector<RendererComponent*>& all, const std::vector<std::uint32_t>& visit,
+                      std::size_t k) {
   constexpr std::size_t kObject = 8, kOwner = 4, kPlace = 2;
-  if (i + kObject < all.size()) {
-    if (const char* r = reinterpret_cast<const char*>(all[i + kObject])) {
+  const std::size_t n = visit.size();
+  if (k + kObject < n) {
+    if (const char* r = reinterpret_cast<const char*>(all[visit[k + kObject]])) {
       __builtin_prefetch(r);
       __builtin_prefetch(r + 64);
     }
   }
-  if (i + kOwner < all.size()) {
-    if (const RendererComponent* r = all[i + kOwner]) {
+  if (k + kOwner < n) {
+    if (const RendererComponent* r = all[visit[k + kOwner]]) {
       if (const char* go = reinterpret_cast<const char*>(r->gameObject())) {
         __builtin_prefetch(go);
         __builtin_prefetch(go + 64);
       }
     }
   }
-  if (i + kPlace < all.size()) {
-    if (const RendererComponent* r = all[i + kPlace]) {
+  if (k + kPlace < n) {
+    if (const RendererComponent* r = all[visit[k + kPlace]]) {
       if (const GameObject* go = r->gameObject()) __builtin_prefetch(go->transform());
     }
   }
@@ -252,11 +256,27 @@ const std::vector<SortEntry>& Collect(const Camera& camera, const Bounds& view) 
   const bool groups = AnySortingGroups();
   int memo_layer_id = SortingLayers::kDefaultId, memo_layer_value = SortingLayers::LayerValue(memo_layer_id);
   const std::vector<RendererComponent*>& all = RendererComponent::All();
+  const std::vector<std::uint8_t>& may_draw = RendererComponent::MayDraw();
   const std::size_t count = all.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    PrefetchRenderer(all, i);
-    RendererComponent* r = all[i];
-    if (!r || !r->isActiveAndEnabled()) continue;
+  // Most renderers are switched off (effects' pools, hidden lines): their bytes say so, and the
+  // walk visits only the others' slots.
+  std::vector<std::uint32_t>& visit = s.visit;
+  visit.clear();
+  if (s.skip_switched_off) {
+    for (std::size_t i = 0; i < count; ++i)
+      if (may_draw[i]) visit.push_back(static_cast<std::uint32_t>(i));
+  } else {
+    for (std::size_t i = 0; i < count; ++i) visit.push_back(static_cast<std::uint32_t>(i));
+  }
+  const std::size_t visits = visit.size();
+  for (std::size_t k = 0; k < visits; ++k) {
+    PrefetchRenderer(all, visit, k);
+    RendererComponent* r = all[visit[k]];
+    if (!r) continue;
+    if (!r->isActiveAndEnabled()) {
+      r->NoteSwitchedOff();
+      continue;
+    }
     int layer = r->gameObject()->layer();
     if ((camera.cullingMask & RenderLayers::Bit(layer)) == 0) continue;
     Bounds b = r->WorldBounds();
@@ -530,6 +550,8 @@ std::span<const Renderer::CameraCpu> Renderer::LastCameraCpu() {
 }
 
 std::uint64_t Renderer::FrameCount() { return S().frames; }
+
+void Renderer::SetSkipSwitchedOff(bool skip) { S().skip_switched_off = skip; }
 
 std::uint64_t Renderer::OrderSorts() { return S().sorts; }
 

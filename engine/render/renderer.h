@@ -62,6 +62,9 @@ class Renderer {
   // Times a per-pass batch buffer had to be (re)allocated: it stops rising once the ring of
   // buffers has grown to what the passes need.
   static std::uint64_t BufferAllocations();
+  // Whether a pass skips renderers whose OnDisable marked them switched off (on by default;
+  // benchmarks and tests compare against walking every renderer).
+  static void SetSkipSwitchedOff(bool skip);
   // Frames drawn so far by RenderFrame.
   static std::uint64_t FrameCount();
 

@@ -1,5 +1,7 @@
 #include "engine/render/renderer_component.h"
 
+#include <algorithm>
+
 #include "engine/platform/log.h"
 
 namespace orv {
@@ -7,6 +9,9 @@ namespace orv {
 namespace {
 struct Registry {
   std::vector<RendererComponent*> all;
+  std::vector<std::uint8_t> may_draw;
+  // Classes (as made, Component::componentClass) whose OnEnable was seen reaching ours.
+  std::vector<const void*> enabling_classes;
   std::vector<std::size_t> free_slots;
   std::uint64_t next_order = 0;
 };
@@ -31,19 +36,46 @@ RendererComponent::RendererComponent() {
     slot_ = r.free_slots.back();
     r.free_slots.pop_back();
     r.all[slot_] = this;
+    r.may_draw[slot_] = 1;
   } else {
     slot_ = r.all.size();
     r.all.push_back(this);
+    r.may_draw.push_back(1);
   }
 }
 
 RendererComponent::~RendererComponent() {
   Registry& r = Reg();
   r.all[slot_] = nullptr;
+  r.may_draw[slot_] = 0;
   r.free_slots.push_back(slot_);
 }
 
 const std::vector<RendererComponent*>& RendererComponent::All() { return Reg().all; }
+const std::vector<std::uint8_t>& RendererComponent::MayDraw() { return Reg().may_draw; }
+
+void RendererComponent::OnEnable() {
+  enable_seen_ = true;
+  Registry& r = Reg();
+  r.may_draw[slot_] = 1;
+  const void* cls = componentClass();
+  if (cls && std::find(r.enabling_classes.begin(), r.enabling_classes.end(), cls) == r.enabling_classes.end())
+    r.enabling_classes.push_back(cls);
+}
+
+void RendererComponent::NoteSwitchedOff() {
+  if (enable_seen_) return;  // its OnDisable keeps the byte
+  Registry& r = Reg();
+  const void* cls = componentClass();
+  if (cls && std::find(r.enabling_classes.begin(), r.enabling_classes.end(), cls) != r.enabling_classes.end())
+    r.may_draw[slot_] = 0;
+}
+
+void RendererComponent::OnDisable() {
+  // Without this class's OnEnable seen, an override that does not call it may hide the next
+  // enable: such a renderer is never skipped.
+  if (enable_seen_) Reg().may_draw[slot_] = 0;
+}
 
 std::uint64_t RendererComponent::LastRenderedFrame() { return render_detail::LastRenderedFrameRef(); }
 

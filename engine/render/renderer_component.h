@@ -70,6 +70,15 @@ class RendererComponent : public Component {
 
   // Renderer internal: every renderer that exists (null gaps), in creation order.
   static const std::vector<RendererComponent*>& All();
+  // Beside All(), slot for slot: 0 while the renderer is known to be disabled or inactive (its
+  // OnDisable ran after an OnEnable of this class), else 1. A camera pass reads these bytes and
+  // skips those renderers without touching them; the others are still checked in full. A class
+  // that overrides OnEnable or OnDisable calls this class's (one that does not is never skipped).
+  static const std::vector<std::uint8_t>& MayDraw();
+  // A pass found it switched off: one never enabled yet (made under an inactive object, or made
+  // and switched off at once, as pooled effects are) is skipped from now on too, once another
+  // renderer of its class has shown that the class's OnEnable reaches this class's.
+  void NoteSwitchedOff();
   std::uint64_t CreationOrder() const { return order_; }
   void MarkVisible(std::uint64_t frame) { visible_frame_ = frame; }
   // Where the renderer stood in the last sorted order of a camera (the camera's instance id):
@@ -85,6 +94,9 @@ class RendererComponent : public Component {
   }
   static std::uint64_t LastRenderedFrame();
 
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   MaterialPtr material_;
   bool own_material_ = false;
@@ -97,6 +109,7 @@ class RendererComponent : public Component {
   std::uint64_t order_camera_[2] = {0, 0};
   std::uint32_t order_slot_[2] = {~0u, ~0u};
   int order_next_ = 0;
+  bool enable_seen_ = false;  // this class's OnEnable ran: its OnDisable may mark it skipped
 };
 
 // Makes the renderers of an object and its descendants sort as one unit.

@@ -1,12 +1,17 @@
 // Recording a camera pass without GL: batching, index rebasing, meshes and culling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace orv {
@@ -133,6 +138,114 @@ TEST_F(DrawRecorderTest, CulledAndInactiveRenderersAreNotRecorded) {
   Sprite(tex, 5)->gameObject()->SetActive(false);
   EXPECT_EQ(rec_.RecordCamera(*camera_), 1);
   EXPECT_EQ(rec_.Vertices().size(), 4u);
+}
+
+// A renderer whose OnEnable leaves out its base class's: it can never be told switched off.
+class OwnEnableSprite final : public SpriteRenderer {
+ public:
+  void OnEnable() override { ++enables; }
+  int enables = 0;
+};
+
+bool SameRecording(const DrawRecorder& a, const DrawRecorder& b) {
+  if (a.Commands().size() != b.Commands().size() || a.Vertices().size() != b.Vertices().size() ||
+      a.Indices().size() != b.Indices().size())
+    return false;
+  for (std::size_t i = 0; i < a.Commands().size(); ++i) {
+    const DrawRecorder::Command &x = a.Commands()[i], &y = b.Commands()[i];
+    if (x.material != y.material || x.texture != y.texture || x.index_start != y.index_start ||
+        x.index_count != y.index_count)
+      return false;
+  }
+  return std::equal(a.Indices().begin(), a.Indices().end(), b.Indices().begin()) &&
+         std::memcmp(a.Vertices().data(), b.Vertices().data(), a.Vertices().size_bytes()) == 0;
+}
+
+// A pass skips renderers their OnDisable marked switched off, and those never enabled once their
+// class is known to reach the base's OnEnable; every way back to drawing is seen, and the
+// recording equals a walk over every renderer after each change.
+TEST_F(DrawRecorderTest, SwitchedOffRenderersAreSkippedAndEveryWayBackIsSeen) {
+  auto tex = Texture2D::Create(2, 2);
+  GameObject* parent = GameObject::Create("Parent");
+  GameObject* other = GameObject::Create("Other");
+  SpriteRenderer* child = Sprite(tex, -20);
+  child->transform()->SetParent(parent->transform());
+  SpriteRenderer* plain = Sprite(tex, 0);
+  GameObject* own_go = GameObject::Create("Own");
+  own_go->transform()->setPosition({20, 0, 0});
+  auto* own = own_go->AddComponent<OwnEnableSprite>();
+  own->SetSprite(Sprite::Create(tex, 1.0f));
+  SpriteRenderer* later = nullptr;
+  SpriteRenderer* pooled = nullptr;
+
+  auto skipped = [](const RendererComponent* r) {
+    const auto& all = RendererComponent::All();
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (all[i] == r) return RendererComponent::MayDraw()[i] == 0;
+    return false;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int drawn;
+    std::function<bool()> skips;  // the renderer the step switched off is not visited
+  };
+  const Step steps[] = {
+      {"all on", [] {}, 3, [] { return true; }},
+      {"component disabled", [&] { plain->setEnabled(false); }, 2, [&] { return skipped(plain); }},
+      {"component enabled", [&] { plain->setEnabled(true); }, 3, [&] { return !skipped(plain); }},
+      {"object inactive", [&] { plain->gameObject()->SetActive(false); }, 2, [&] { return skipped(plain); }},
+      {"disabled while inactive", [&] { plain->setEnabled(false); }, 2, [&] { return skipped(plain); }},
+      {"object active, still disabled", [&] { plain->gameObject()->SetActive(true); }, 2, [&] { return skipped(plain); }},
+      {"enabled on an active object", [&] { plain->setEnabled(true); }, 3, [&] { return !skipped(plain); }},
+      {"parent inactive", [&] { parent->SetActive(false); }, 2, [&] { return skipped(child); }},
+      {"moved under an active parent", [&] { child->transform()->SetParent(other->transform()); }, 3,
+       [&] { return !skipped(child); }},
+      {"moved back under the inactive one", [&] { child->transform()->SetParent(parent->transform()); }, 2,
+       [&] { return skipped(child); }},
+      {"parent active", [&] { parent->SetActive(true); }, 3, [&] { return !skipped(child); }},
+      {"an override without the base's: off", [&] { own->setEnabled(false); }, 2, [&] { return !skipped(own); }},
+      {"an override without the base's: on", [&] { own->setEnabled(true); }, 3, [&] { return own->enables == 2; }},
+      {"added to an inactive object",
+       [&] {
+         GameObject* go = GameObject::Create("Later");
+         go->SetActive(false);
+         later = go->AddComponent<SpriteRenderer>();
+         later->SetSprite(Sprite::Create(tex, 1.0f));
+       },
+       3, [] { return true; }},
+      {"that object active", [&] { later->gameObject()->SetActive(true); }, 4, [&] { return !skipped(later); }},
+      {"made under an inactive object (pooled)",
+       [&] {
+         parent->SetActive(false);
+         GameObject* go = GameObject::Create("Pooled", parent->transform());
+         pooled = go->AddComponent<SpriteRenderer>();
+         pooled->SetSprite(Sprite::Create(tex, 1.0f));
+       },
+       3, [&] { return skipped(pooled); }},
+      {"its parent active", [&] { parent->SetActive(true); }, 5, [&] { return !skipped(pooled); }},
+      {"an override without the base's, never enabled",
+       [&] {
+         GameObject* go = GameObject::Create("OwnPooled");
+         go->SetActive(false);
+         own = go->AddComponent<OwnEnableSprite>();
+         own->SetSprite(Sprite::Create(tex, 1.0f));
+       },
+       5, [&] { return !skipped(own); }},
+      {"that object active", [&] { own->gameObject()->SetActive(true); }, 6, [&] { return !skipped(own); }},
+      {"destroyed", [&] { DestroyImmediate(plain->gameObject()); }, 5, [] { return true; }},
+      {"its slot taken by a new one", [&] { Sprite(tex, 5); }, 6, [] { return true; }},
+  };
+  DrawRecorder full;
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(rec_.RecordCamera(*camera_), step.drawn) << step.what;
+    EXPECT_TRUE(step.skips()) << step.what;
+    Renderer::SetSkipSwitchedOff(false);
+    EXPECT_EQ(full.RecordCamera(*camera_), step.drawn) << step.what;
+    Renderer::SetSkipSwitchedOff(true);
+    EXPECT_TRUE(SameRecording(rec_, full)) << step.what;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -281,6 +283,42 @@ TEST(LineRendererKeeping, RebuildsOnlyWhenPointsStyleSpaceOrMatrixChange) {
     EXPECT_EQ(line->WorldBounds().Max(), hi) << step.what;
     last = now;
   }
+  Engine::Reset();
+}
+
+// A line that changes every frame is built straight into the frame once it has changed at
+// kStraightAfter submissions in a row, and is kept again from the first frame it stands still:
+// every frame draws exactly what a fresh build of its points gives.
+TEST(LineRendererKeeping, ALineChangingEveryFrameIsBuiltStraightThenKeptOnceStill) {
+  Engine::Reset();
+  GameObject* cam_go = GameObject::Create("Camera");
+  cam_go->transform()->setPosition({0, 0, -10});
+  auto* cam = cam_go->AddComponent<Camera>();
+  cam->orthographicSize = 10;
+  auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+  line->style.numCapVertices = 3;
+  line->SetColors(Color(1, 0, 0, 1), Color(0, 0, 1, 0.5f));
+  DrawRecorder rec;
+  constexpr int kMoving = 12, kStill = 3;
+  std::vector<Vec3> points;
+  for (int frame = 0; frame < kMoving + kStill; ++frame) {
+    if (frame < kMoving) {
+      const float t = static_cast<float>(frame);
+      points = {{0, 0, 0}, {2, 0.1f * t, 0}, {3, 2, 0}, {1 + 0.05f * t, 3, 0}};
+      line->SetPositions(points);
+    }
+    rec.RecordCamera(*cam);
+    std::vector<BatchVertex> want_v;
+    std::vector<std::uint32_t> want_i;
+    BuildLineBatch(points, line->style, want_v, want_i);
+    ASSERT_EQ(rec.Vertices().size(), want_v.size()) << frame;
+    ASSERT_EQ(rec.Indices().size(), want_i.size()) << frame;
+    EXPECT_EQ(std::memcmp(rec.Vertices().data(), want_v.data(), want_v.size() * sizeof(BatchVertex)), 0) << frame;
+    EXPECT_TRUE(std::equal(want_i.begin(), want_i.end(), rec.Indices().begin())) << frame;
+  }
+  EXPECT_EQ(line->StraightBuilds(), static_cast<std::uint64_t>(kMoving - LineRenderer::kStraightAfter));
+  // One build for each moving frame, one more to keep it when it stood still, none after.
+  EXPECT_EQ(line->Builds(), static_cast<std::uint64_t>(kMoving + 1));
   Engine::Reset();
 }
 
