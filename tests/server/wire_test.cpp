@@ -784,6 +784,37 @@ TEST(Wire, LaneAnswersLargerThanTheSocketTakesArriveWholeAndInOrder) {
   front.Stop();
 }
 
+// A bulk route whose requests wait, each with its completion, until the test answers them from a
+// thread that is no lane's, as a store's writer does.
+struct HeldAnswers {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::vector<std::pair<std::string, std::shared_ptr<http::Completion>>> held;
+
+  http::Route Route() {
+    http::Route r;
+    r.method = "POST";
+    r.path = "/later";
+    r.lane = [](const http::Request&) { return http::Lane::Bulk; };
+    r.async_handler = [this](const http::Request& req, std::shared_ptr<http::Completion> done) {
+      std::lock_guard lock(mu);
+      held.emplace_back(req.body, std::move(done));
+      cv.notify_all();
+    };
+    return r;
+  }
+  bool WaitFor(std::size_t n) {
+    std::unique_lock lock(mu);
+    return cv.wait_for(lock, std::chrono::seconds(30), [&] { return held.size() == n; });
+  }
+  // Answers every waiting request with what `answer` makes of its body, from the calling thread.
+  void AnswerAll(const std::function<http::Response(const std::string&)>& answer) {
+    std::lock_guard lock(mu);
+    for (auto& [body, done] : held) done->Send(answer(body));
+    held.clear();
+  }
+};
+
 // Answers a store's writer makes (sent from a thread that is no lane's) go out from a thread of
 // the request's lane: answers larger than the socket takes, sent together from one thread to
 // connections that do not read them for a moment, each arrive whole and in order, and the
@@ -791,20 +822,9 @@ TEST(Wire, LaneAnswersLargerThanTheSocketTakesArriveWholeAndInOrder) {
 TEST(Wire, AnswersSentFromAnotherThreadLargerThanTheSocketTakesArriveWholeAndInOrder) {
   constexpr std::size_t kBig = 4 * 1024 * 1024;
   constexpr int kConnections = 4;
-  std::mutex mu;
-  std::condition_variable cv;
-  std::vector<std::pair<std::string, std::shared_ptr<http::Completion>>> held;
+  HeldAnswers later;
   http::Front front(http::Limits{});
-  http::Route later;
-  later.method = "POST";
-  later.path = "/later";
-  later.lane = [](const http::Request&) { return http::Lane::Bulk; };
-  later.async_handler = [&](const http::Request& req, std::shared_ptr<http::Completion> done) {
-    std::lock_guard lock(mu);
-    held.emplace_back(req.body, std::move(done));
-    cv.notify_all();
-  };
-  front.Add(std::move(later));
+  front.Add(later.Route());
   const int port = front.Start("127.0.0.1", 0);
   ASSERT_NE(port, 0);
   // Each answer's bytes tell its request and their place in it.
@@ -825,18 +845,13 @@ TEST(Wire, AnswersSentFromAnotherThreadLargerThanTheSocketTakesArriveWholeAndInO
       ASSERT_TRUE(raws[static_cast<std::size_t>(c)]->Send("POST /later HTTP/1.1\r\nHost: t\r\nContent-Length: " +
                                                          std::to_string(body.size()) + "\r\n\r\n" + body));
     }
-    {
-      std::unique_lock lock(mu);
-      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return held.size() == kConnections; }));
-    }
+    ASSERT_TRUE(later.WaitFor(kConnections));
     std::thread writer([&] {
-      std::lock_guard lock(mu);
-      for (auto& [body, done] : held) {
+      later.AnswerAll([&](const std::string& body) {
         http::Response res;
         res.Set(200, answer_for(body), "text/plain");
-        done->Send(std::move(res));
-      }
-      held.clear();
+        return res;
+      });
     });
     writer.join();
     // Not read for a moment: the sends fill the socket buffers and leave the rest waiting.
@@ -864,19 +879,8 @@ TEST(Wire, AnswersHeldByAnotherThreadDuringTheStopReachTheirClients) {
     http::Limits limits;
     limits.shutdown_grace_ms = past_grace ? 50 : 30000;
     auto front = std::make_unique<http::Front>(limits);
-    std::mutex mu;
-    std::condition_variable cv;
-    std::vector<std::pair<std::string, std::shared_ptr<http::Completion>>> held;
-    http::Route later;
-    later.method = "POST";
-    later.path = "/later";
-    later.lane = [](const http::Request&) { return http::Lane::Bulk; };
-    later.async_handler = [&](const http::Request& req, std::shared_ptr<http::Completion> done) {
-      std::lock_guard lock(mu);
-      held.emplace_back(req.body, std::move(done));
-      cv.notify_all();
-    };
-    front->Add(std::move(later));
+    HeldAnswers later;
+    front->Add(later.Route());
     const int port = front->Start("127.0.0.1", 0);
     ASSERT_NE(port, 0);
     std::vector<std::unique_ptr<Raw>> raws;
@@ -887,10 +891,7 @@ TEST(Wire, AnswersHeldByAnotherThreadDuringTheStopReachTheirClients) {
       ASSERT_TRUE(raws.back()->Send("POST /later HTTP/1.1\r\nHost: t\r\nContent-Length: " + std::to_string(body.size()) +
                                     "\r\n\r\n" + body));
     }
-    {
-      std::unique_lock lock(mu);
-      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return held.size() == kConnections; }));
-    }
+    ASSERT_TRUE(later.WaitFor(kConnections));
     std::atomic<bool> stopped{false};
     std::thread stopper([&] {
       front->Stop();
@@ -898,15 +899,11 @@ TEST(Wire, AnswersHeldByAnotherThreadDuringTheStopReachTheirClients) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(stopped) << "the stop returned with answers still held";
-    {
-      std::lock_guard lock(mu);
-      for (auto& [body, done] : held) {
-        http::Response res;
-        res.Set(200, "{\"for\":\"" + body + "\"}");
-        done->Send(std::move(res));
-      }
-      held.clear();
-    }
+    later.AnswerAll([](const std::string& body) {
+      http::Response res;
+      res.Set(200, "{\"for\":\"" + body + "\"}");
+      return res;
+    });
     stopper.join();
     EXPECT_TRUE(stopped);
     for (int c = 0; c < kConnections; ++c) {

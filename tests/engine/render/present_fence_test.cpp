@@ -55,24 +55,44 @@ bool Signalled(GLsync s) {
   return status == GL_SIGNALED;
 }
 
-TEST(PresentFence, WhenPresentReturnsTheFrameBeforeTheLastIsDrawn) {
-  WindowOptions o;
-  o.headless = true;
-  o.width = 512;
-  o.height = 512;
-  ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
-  const GLuint program = SlowProgram();
-  GLuint vao = 0;
-  glGenVertexArrays(1, &vao);
-  glBindVertexArray(vao);
-  glUseProgram(program);
-  glViewport(0, 0, Window::DrawableWidth(), Window::DrawableHeight());
+// A 512 x 512 headless window drawing with the slow program, for one test.
+class PresentFence : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WindowOptions o;
+    o.headless = true;
+    o.width = 512;
+    o.height = 512;
+    ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
+    program_ = SlowProgram();
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glUseProgram(program_);
+    glViewport(0, 0, Window::DrawableWidth(), Window::DrawableHeight());
+  }
+  void TearDown() override {
+    if (!Window::IsOpen()) return;
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteProgram(program_);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    Window::Close();
+  }
+  // The slow frame for a round, marked by a fence of our own right after its draw.
+  GLsync DrawSlowFrame(int round) {
+    glUniform1f(glGetUniformLocation(program_, "u_seed"), static_cast<float>(round));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    return glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  }
+
+ private:
+  GLuint program_ = 0, vao_ = 0;
+};
+
+
+TEST_F(PresentFence, WhenPresentReturnsTheFrameBeforeTheLastIsDrawn) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    // The slow frame, marked by a fence of our own right after its draw.
-    glUniform1f(glGetUniformLocation(program, "u_seed"), static_cast<float>(round));
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    GLsync slow = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    GLsync slow = DrawSlowFrame(round);
     Window::Present();
     // A cheap frame after it: presenting it may leave it in flight, never the slow one.
     glClearColor(0, 0, 0, 1);
@@ -81,31 +101,14 @@ TEST(PresentFence, WhenPresentReturnsTheFrameBeforeTheLastIsDrawn) {
     EXPECT_TRUE(Signalled(slow)) << "the frame before the last was still being drawn";
     glDeleteSync(slow);
   }
-  glDeleteVertexArrays(1, &vao);
-  glDeleteProgram(program);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  Window::Close();
 }
 
 // The software rasteriser bins a whole frame's geometry before it draws it: a frame queued while the
 // one before is still drawn doubles what it holds. So the render phase starts on a drawn screen.
-TEST(PresentFence, TheRenderPhaseStartsOnceThePresentedFrameIsDrawn) {
-  WindowOptions o;
-  o.headless = true;
-  o.width = 512;
-  o.height = 512;
-  ASSERT_TRUE(Window::Open(o)) << "no headless GL context";
-  const GLuint program = SlowProgram();
-  GLuint vao = 0;
-  glGenVertexArrays(1, &vao);
-  glBindVertexArray(vao);
-  glUseProgram(program);
-  glViewport(0, 0, Window::DrawableWidth(), Window::DrawableHeight());
+TEST_F(PresentFence, TheRenderPhaseStartsOnceThePresentedFrameIsDrawn) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    glUniform1f(glGetUniformLocation(program, "u_seed"), static_cast<float>(round));
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    GLsync slow = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    GLsync slow = DrawSlowFrame(round);
     Window::Present();
     // Engine::Reset (between rounds here) clears the engine's signals; presenting connects again.
     Engine::beforeRender.Emit();
@@ -113,10 +116,6 @@ TEST(PresentFence, TheRenderPhaseStartsOnceThePresentedFrameIsDrawn) {
     glDeleteSync(slow);
     Engine::Reset();
   }
-  glDeleteVertexArrays(1, &vao);
-  glDeleteProgram(program);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  Window::Close();
 }
 
 }  // namespace
