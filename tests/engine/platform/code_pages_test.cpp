@@ -96,7 +96,8 @@ MappingState StateOf(const void* begin) {
   MappingState s;
   bool in_it = false;
   char prefix[32];
-  std::snprintf(prefix, sizeof prefix, "%lx-", reinterpret_cast<unsigned long>(begin));
+  // The kernel pads addresses to eight digits at least (a non-PIE build maps low).
+  std::snprintf(prefix, sizeof prefix, "%08lx-", reinterpret_cast<unsigned long>(begin));
   while (std::getline(in, line)) {
     if (line.rfind(prefix, 0) == 0) {
       in_it = s.found = true;
