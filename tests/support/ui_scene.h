@@ -3,6 +3,7 @@
 // input or layers left from the last test, and the input screen at the suite's size.
 // Header-only so a suite links only the engine parts it already uses.
 #include <algorithm>
+#include <string>
 
 #include "engine/anim/tween.h"
 #include "engine/core/engine.h"
@@ -27,6 +28,8 @@ struct ScreenShape {
   int width, height;
 };
 inline constexpr ScreenShape kPhoneShapes[] = {{720, 1280}, {720, 1560}, {960, 1280}, {1280, 720}};
+// "720x1280", for the messages of a check run over shapes.
+inline std::string Name(ScreenShape s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 
 // A laid-out element's rectangle in world units (a screen-space canvas's pixels).
 inline Rect WorldBox(GameObject* g) {

@@ -17,6 +17,7 @@
 #include "game/satellites/satellite_system.h"
 #include "game/satellites/views/satellites_panel.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/rect_place.h"
 #include "game/ui/scroll_cue.h"
 
 namespace orv::drones {
@@ -494,13 +495,7 @@ bool DronesPage::ApplyLayout() {
   const bool wide = tall_h < tall_needs && size.x >= 2 * tall_h;
   const bool relaid = first || wide != wide_;
   wide_ = wide;
-  auto place = [](ui::RectTransform* r, Vec2 amin, Vec2 amax, Vec2 pivot, Vec2 sd, Vec2 pos) {
-    if (!r) return;
-    r->setAnchors(amin, amax);
-    r->setPivot(pivot);
-    r->setSizeDelta(sd);
-    r->setAnchoredPosition(pos);
-  };
+  const auto place = gameui::PlaceRect;
   // The selector: a row over the body when tall; in the wide layout it takes the title's place in
   // the body's title row (it names the view already), which gives the slots that row's height.
   const float body_top = wide_ ? sp.m : tall_body_top;

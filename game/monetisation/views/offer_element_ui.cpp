@@ -4,6 +4,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/store_hooks.h"
+#include "game/ui/rect_place.h"
 
 namespace orv::monetisation {
 
@@ -38,13 +39,7 @@ void OfferElementUI::SetTile(bool tile) {
   tile_ = tile;
   const kit::Spacing& sp = kit::Theme::Current().spacing;
   auto rect = [](const auto& ref) { return ref ? ui::RectTransform::On(ref->gameObject()) : nullptr; };
-  auto place = [](ui::RectTransform* r, Vec2 amin, Vec2 amax, Vec2 pivot, Vec2 size, Vec2 pos) {
-    if (!r) return;
-    r->setAnchors(amin, amax);
-    r->setPivot(pivot);
-    r->setSizeDelta(size);
-    r->setAnchoredPosition(pos);
-  };
+  const auto place = gameui::PlaceRect;
   if (!tile) {
     const float text_w = -(sp.m + kPriceWidth + sp.m + sp.s);
     place(rect(NameText), {0, 1}, {1, 1}, {0, 1}, {text_w, kNameHeight}, {sp.m, -sp.s});

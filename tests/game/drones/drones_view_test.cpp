@@ -42,6 +42,16 @@ class DronesViewTest : public DroneTest {
     Engine::Reset();
     DroneTest::TearDown();
   }
+  // The page laid out on a screen of `shape` (its frame takes its size in the first frame, its
+  // layout follows in the next).
+  DronesPage* PageOn(test_support::ScreenShape shape) {
+    test_support::ResetHeadlessUiScene(shape.width, shape.height);
+    canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
+    DronesPage* page = Page();
+    Engine::Tick(0.02);
+    Engine::Tick(0.02);
+    return page;
+  }
   DronesPage* Page() {
     GameObject* go = DronesPage::Build();
     go->transform()->SetParent(canvas->transform(), false);
@@ -233,16 +243,12 @@ TEST_F(DronesViewTest, EveryShapeShowsAWholeRowOfCardsAndWholeSlotNames) {
   Own("drone_epic_1");
   ASSERT_TRUE(DroneSystem::EquipAt("drone_epic_1", 0));
   for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
-    test_support::ResetHeadlessUiScene(shape.width, shape.height);
-    canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
-    DronesPage* page = Page();
+    DronesPage* page = PageOn(shape);
     for (const bool offer : {true, false}) {
       page->MiningOffer->gameObject()->SetActive(offer);
-      // The page's frame takes its size in the first frame, its layout follows in the next.
       Engine::Tick(0.02);
       Engine::Tick(0.02);
-      const std::string at = std::to_string(shape.width) + "x" + std::to_string(shape.height) +
-                             (offer ? " with the offer" : " without the offer");
+      const std::string at = test_support::Name(shape) + (offer ? " with the offer" : " without the offer");
       EXPECT_EQ(page->WideLayout(), shape.width > shape.height) << at;
       const Rect list = test_support::WorldBox(page->ListRect.get());
       ASSERT_FALSE(page->Cards().empty());
@@ -276,12 +282,8 @@ TEST_F(DronesViewTest, EveryShapeShowsAWholeRowOfCardsAndWholeSlotNames) {
 TEST_F(DronesViewTest, TheTitleStandsClearOfMineOnEveryTallShape) {
   for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
     if (shape.width > shape.height) continue;  // wide: the selector takes the title's place
-    test_support::ResetHeadlessUiScene(shape.width, shape.height);
-    canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
-    DronesPage* page = Page();
-    Engine::Tick(0.02);
-    Engine::Tick(0.02);
-    const std::string at = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    DronesPage* page = PageOn(shape);
+    const std::string at = test_support::Name(shape);
     const Rect title = test_support::WorldBox(page->TitleRect->gameObject()), mine = test_support::WorldBox(page->MiningButtonRect->gameObject());
     EXPECT_LE(title.xMax(), mine.xMin() + 0.5f) << at;
     // The title's text fits its box on one line (it shrinks rather than running under Mine).
@@ -298,12 +300,8 @@ TEST_F(DronesViewTest, TheTitleStandsClearOfMineOnEveryTallShape) {
 TEST_F(DronesViewTest, TheModeHintHasItsRowToItself) {
   Own("drone_common_1");
   for (const test_support::ScreenShape shape : {test_support::ScreenShape{720, 1280}, test_support::ScreenShape{1280, 720}}) {
-    test_support::ResetHeadlessUiScene(shape.width, shape.height);
-    canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
-    DronesPage* page = Page();
-    Engine::Tick(0.02);
-    Engine::Tick(0.02);
-    const std::string at = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    DronesPage* page = PageOn(shape);
+    const std::string at = test_support::Name(shape);
     page->EnterReplaceMode(Def("drone_common_1"));
     Engine::Tick(0.02);
     ASSERT_TRUE(page->ReplaceModeRoot->activeSelf()) << at;
