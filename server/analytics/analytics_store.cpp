@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <iterator>
 
 #include "engine/platform/json_record.h"
 #include "server/analytics/list_room.h"
@@ -114,17 +116,34 @@ std::optional<std::string> AnalyticsStore::Inflate(std::string_view stream, std:
   }
 }
 
+AnalyticsStore::AnalyticsStore(std::unique_ptr<SqlDb> db, Stored stored) : stored_(stored) {
+  files_.push_back(std::move(db));
+}
+
+AnalyticsStore::AnalyticsStore(std::vector<std::unique_ptr<SqlDb>> files, Stored stored)
+    : files_(std::move(files)), stored_(stored) {
+  if (files_.empty()) throw StorageError("analytics: no file to store batches in");
+}
+
+std::size_t AnalyticsStore::FileOf(std::string_view uid, std::size_t files) {
+  // FNV-1a, not std::hash, which may differ between builds: an account's batches stay in one file.
+  std::uint32_t h = 2166136261u;
+  for (const char c : uid) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return files <= 1 ? 0 : h % files;
+}
+
 void AnalyticsStore::Append(const std::string& uid, const std::string& events_json, std::int64_t count,
                             std::int64_t now_ms) {
   if (count <= 0) return;
   const Row row = MakeRow(stored_, uid, events_json, count, now_ms);
-  db_->Write([&](SqlTx& tx) { Insert(tx, row); }, Flush::Unflushed);
+  FileFor(uid).Write([&](SqlTx& tx) { Insert(tx, row); }, Flush::Unflushed);
 }
 
 void AnalyticsStore::AppendThen(std::string uid, std::string events_json, std::int64_t count, std::int64_t now_ms,
                                 SqlDb::WriteDone done) {
   if (count <= 0) return done(nullptr);
-  db_->WriteThen([row = MakeRow(stored_, std::move(uid), std::move(events_json), count, now_ms)](SqlTx& tx) {
+  SqlDb& file = FileFor(uid);
+  file.WriteThen([row = MakeRow(stored_, std::move(uid), std::move(events_json), count, now_ms)](SqlTx& tx) {
     Insert(tx, row);
   }, Flush::Unflushed, std::move(done));
 }
@@ -132,11 +151,15 @@ void AnalyticsStore::AppendThen(std::string uid, std::string events_json, std::i
 StoredAnalytics AnalyticsStore::Read(const std::string& uid, std::size_t limit) {
   StoredAnalytics out;
   std::vector<SqlRow> rows;
-  db_->Read([&](SqlTx& tx) {
-    rows = stored_ == Stored::Deflated
-               ? tx.Query("SELECT events, received_ms, events_z FROM analytics_batches WHERE uid = ? ORDER BY id", {uid})
-               : tx.Query("SELECT events, received_ms FROM analytics_batches WHERE uid = ? ORDER BY id", {uid});
-  });
+  // Each file's rows in order, the files in theirs: an account's batches in the first file from
+  // before the split are older than those in its own file.
+  for (const auto& file : files_)
+    file->Read([&](SqlTx& tx) {
+      auto got = stored_ == Stored::Deflated
+                     ? tx.Query("SELECT events, received_ms, events_z FROM analytics_batches WHERE uid = ? ORDER BY id", {uid})
+                     : tx.Query("SELECT events, received_ms FROM analytics_batches WHERE uid = ? ORDER BY id", {uid});
+      rows.insert(rows.end(), std::make_move_iterator(got.begin()), std::make_move_iterator(got.end()));
+    });
   for (const auto& r : rows) {
     std::optional<Json> list;
     if (r.values.size() > 2 && !std::holds_alternative<std::nullptr_t>(r.values[2])) {

@@ -40,8 +40,11 @@ class AnalyticsStore {
   // at most three times that (an escape such as \b is written back as \u0008).
   static constexpr std::size_t kMaxListBytes = 1024 * 1024;
 
-  explicit AnalyticsStore(std::unique_ptr<SqlDb> db, Stored stored = Stored::Text)
-      : db_(std::move(db)), stored_(stored) {}
+  explicit AnalyticsStore(std::unique_ptr<SqlDb> db, Stored stored = Stored::Text);
+  // Several files (SQLite's analytics files), each with its own writer: an account's new batches
+  // go to the file FileOf names, and a read looks in every file (as the store's deletion clears
+  // every file), so batches an account left in another one (before the split) stay its own.
+  AnalyticsStore(std::vector<std::unique_ptr<SqlDb>> files, Stored stored);
 
   void Append(const std::string& uid, const std::string& events_json, std::int64_t count, std::int64_t now_ms);
   // The same without waiting: `done` runs once the batch committed (a null error) or failed; on
@@ -49,6 +52,9 @@ class AnalyticsStore {
   // caller's thread.
   void AppendThen(std::string uid, std::string events_json, std::int64_t count, std::int64_t now_ms,
                   SqlDb::WriteDone done);
+  // The file of `files` an account's new batches go to: the same for a uid in every process.
+  static std::size_t FileOf(std::string_view uid, std::size_t files);
+
   // The account's events, oldest first, at most `limit` (for tests and the operator).
   StoredAnalytics Read(const std::string& uid, std::size_t limit);
   std::vector<StoredAnalyticsEvent> OfUser(const std::string& uid, std::size_t limit) {
@@ -61,7 +67,9 @@ class AnalyticsStore {
   static std::optional<std::string> Inflate(std::string_view stream, std::size_t max_bytes = kMaxListBytes);
 
  private:
-  std::unique_ptr<SqlDb> db_;
+  SqlDb& FileFor(std::string_view uid) { return *files_[FileOf(uid, files_.size())]; }
+
+  std::vector<std::unique_ptr<SqlDb>> files_;  // at least one
   Stored stored_;
 };
 

@@ -197,9 +197,10 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Stora
     purchase_functions_ = std::make_unique<PurchaseFunctions>(*purchase_store_, settings_.store_receipt_key,
                                                               LoadProducts(settings_.products_file));
     purchase_functions_->RegisterWith(functions_);
-    // SQLite: a file of their own, whose log's restarts hold no write of the main file.
-    if (auto analytics_db = storage_->OpenAnalyticsDb(4))
-      analytics_ = std::make_unique<AnalyticsStore>(std::move(analytics_db), AnalyticsStore::Stored::Deflated);
+    // SQLite: files of their own, whose logs' restarts hold no write of the main file, and whose
+    // writers take batches side by side.
+    if (auto analytics_dbs = storage_->OpenAnalyticsDbs(2); !analytics_dbs.empty())
+      analytics_ = std::make_unique<AnalyticsStore>(std::move(analytics_dbs), AnalyticsStore::Stored::Deflated);
     else
       analytics_ = std::make_unique<AnalyticsStore>(std::make_unique<SharedSqlDb>(db));
   }

@@ -692,15 +692,19 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int 
   }
   auto store = std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool), path, wal_limit_bytes));
   if (path != ":memory:" && path.rfind("file:", 0) != 0)
-    store->analytics_ = std::make_unique<AnalyticsFile>(AnalyticsPathOf(path), std::min(wal_limit_bytes, kAnalyticsWalLimitBytes));
+    for (int i = 0; i < kAnalyticsFiles; ++i)
+      store->analytics_.push_back(
+          std::make_unique<AnalyticsFile>(AnalyticsPathOf(path, i), std::min(wal_limit_bytes, kAnalyticsWalLimitBytes)));
   return store;
 }
 
-std::string SqliteStorage::AnalyticsPathOf(const std::string& path) {
+std::string SqliteStorage::AnalyticsPathOf(const std::string& path, int file) {
   constexpr std::string_view kExt = ".db";
+  std::string name = "-analytics";
+  if (file != 0) name.append("-").append(std::to_string(file));
   if (path.size() > kExt.size() && path.compare(path.size() - kExt.size(), kExt.size(), kExt) == 0)
-    return path.substr(0, path.size() - kExt.size()) + "-analytics.db";
-  return path + "-analytics";
+    return path.substr(0, path.size() - kExt.size()) + name + ".db";
+  return path + name;
 }
 
 // Copies the write-ahead log into the database file on a connection of its own with passive
@@ -828,7 +832,7 @@ SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path
   if (path != ":memory:") checkpointer_ = std::make_unique<Checkpointer>(path, pool_->wal, wal_limit_bytes);
 }
 SqliteStorage::~SqliteStorage() {
-  analytics_.reset();
+  analytics_.clear();
   writer_.reset();
   checkpointer_.reset();
 }
@@ -837,7 +841,19 @@ int SqliteStorage::LatestSchemaVersion() { return kMigrationCount; }
 
 SaveBatcher::Counts SqliteStorage::WriterCounts() const { return writer_->counts(); }
 SaveBatcher::Counts SqliteStorage::AnalyticsWriterCounts() const {
-  return analytics_ ? analytics_->writer->counts() : SaveBatcher::Counts{};
+  SaveBatcher::Counts sum;
+  for (const auto& file : analytics_) {
+    const SaveBatcher::Counts c = file->writer->counts();
+    sum.batches += c.batches;
+    sum.writes += c.writes;
+    sum.between_ns += c.between_ns;
+    sum.between_max_ns = std::max(sum.between_max_ns, c.between_max_ns);
+    for (std::size_t i = 0; i < SaveBatcher::kSteps; ++i) {
+      sum.queued[i] += c.queued[i];
+      sum.committed[i] += c.committed[i];
+    }
+  }
+  return sum;
 }
 
 int SqliteStorage::SchemaVersion() {
@@ -962,23 +978,25 @@ void SqliteStorage::TouchSignIn(const std::string& uid, std::int64_t now_ms) {
 }
 
 bool SqliteStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
-  if (analytics_) {
+  if (!analytics_.empty()) {
     {
       Lease c(*pool_);
       Stmt q(*c, "SELECT 1 FROM users WHERE uid = ?1");
       q.Bind(1, uid);
       if (!q.Step()) return false;
     }
-    // The analytics file forgets the account first: a crash between the two files then leaves no
-    // batch of a deleted account (at worst a live account's later batches are refused).
-    analytics_->writer->Write(
-        [&](SqlTx& tx) {
-          tx.Exec("INSERT INTO tombstones(uid, deleted_ms) VALUES (?, ?) ON CONFLICT(uid) DO UPDATE SET deleted_ms = "
-                  "excluded.deleted_ms",
-                  {uid, now_ms});
-          tx.Exec("DELETE FROM analytics_batches WHERE uid = ?", {uid});
-        },
-        Flush::Flushed);
+    // The analytics files forget the account first, each of them (its batches may lie in any): a
+    // crash between the files then leaves no batch of a deleted account (at worst a live
+    // account's later batches are refused).
+    for (const auto& file : analytics_)
+      file->writer->Write(
+          [&](SqlTx& tx) {
+            tx.Exec("INSERT INTO tombstones(uid, deleted_ms) VALUES (?, ?) ON CONFLICT(uid) DO UPDATE SET deleted_ms = "
+                    "excluded.deleted_ms",
+                    {uid, now_ms});
+            tx.Exec("DELETE FROM analytics_batches WHERE uid = ?", {uid});
+          },
+          Flush::Flushed);
   }
   Lease c(*pool_);
   Transaction t(*c);
@@ -1255,9 +1273,10 @@ std::unique_ptr<SqlDb> SqliteStorage::OpenSqlDb(int connections) {
   return SqlDbWritingThrough(path_, connections, writer_.get());
 }
 
-std::unique_ptr<SqlDb> SqliteStorage::OpenAnalyticsDb(int connections) {
-  if (!analytics_) return nullptr;
-  return SqlDbWritingThrough(analytics_->path, connections, analytics_->writer.get());
+std::vector<std::unique_ptr<SqlDb>> SqliteStorage::OpenAnalyticsDbs(int connections) {
+  std::vector<std::unique_ptr<SqlDb>> dbs;
+  for (const auto& file : analytics_) dbs.push_back(SqlDbWritingThrough(file->path, connections, file->writer.get()));
+  return dbs;
 }
 
 std::int64_t SqliteStorage::PruneExpired(std::int64_t now_ms) {

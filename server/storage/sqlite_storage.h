@@ -3,12 +3,14 @@
 // side by side, writers take the write lock at BEGIN IMMEDIATE), cloud saves and the SQL
 // executor's writes (OpenSqlDb: the events and purchases) written by one writer with group
 // commit, bound parameters only, and numbered schema migrations recorded in schema_migrations.
-// The analytics batches have a file of their own beside it (AnalyticsPathOf, OpenAnalyticsDb)
-// with its own log, writer and migrations; batches from before stay in the main file, where an
+// The analytics batches have files of their own beside it (AnalyticsPathOf, OpenAnalyticsDbs),
+// each with its own log, writer and migrations: one file's single writer bounded how many
+// batches a second the server could take. Batches from before stay in the main file, where an
 // account's deletion removes them too.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/storage/save_batcher.h"
 #include "server/storage/storage.h"
@@ -22,6 +24,10 @@ class SqliteStorage : public Storage {
   // The analytics file's log, at most: its restart syncs what was copied since the last one while
   // every batch waits, so a shorter log bounds that pause (more often, each shorter).
   static constexpr std::int64_t kAnalyticsWalLimitBytes = 8 * 1024 * 1024;
+  // The analytics files. Fixed, so that every file ever written is read and cleared on an
+  // account's deletion (an account's batches may lie in any of them: which file takes a batch is
+  // the analytics store's choice).
+  static constexpr int kAnalyticsFiles = 4;
 
   // Opens or creates the file and brings its schema up to date; throws StorageError.
   static std::unique_ptr<SqliteStorage> Open(const std::string& path, int connections = 8,
@@ -71,13 +77,15 @@ class SqliteStorage : public Storage {
   bool PutPlayerProfile(const PlayerProfileRecord& profile) override;
   std::int64_t PruneExpired(std::int64_t now_ms) override;
   std::unique_ptr<SqlDb> OpenSqlDb(int connections) override;
-  std::unique_ptr<SqlDb> OpenAnalyticsDb(int connections) override;
+  // One per analytics file, in file order (none for an in-memory store).
+  std::vector<std::unique_ptr<SqlDb>> OpenAnalyticsDbs(int connections) override;
 
-  // The analytics file beside a database file: "x.db" -> "x-analytics.db", else PATH-analytics.
-  static std::string AnalyticsPathOf(const std::string& path);
+  // An analytics file beside a database file: "x.db" -> "x-analytics.db", else PATH-analytics;
+  // the files after the first take "-N" after "analytics" ("x-analytics-1.db").
+  static std::string AnalyticsPathOf(const std::string& path, int file = 0);
 
   // The writer's batches and the writes in them so far (the load benchmark's batch sizes); the
-  // analytics file's writer apart (none for an in-memory store).
+  // analytics files' writers apart, summed (none for an in-memory store).
   SaveBatcher::Counts WriterCounts() const;
   SaveBatcher::Counts AnalyticsWriterCounts() const;
 
@@ -93,7 +101,7 @@ class SqliteStorage : public Storage {
   std::string path_;
   std::unique_ptr<SaveWriter> writer_;  // after the pool: stopped before it
   std::unique_ptr<Checkpointer> checkpointer_;
-  std::unique_ptr<AnalyticsFile> analytics_;  // none for an in-memory store
+  std::vector<std::unique_ptr<AnalyticsFile>> analytics_;  // none for an in-memory store
 };
 
 }  // namespace orv::server

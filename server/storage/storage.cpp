@@ -19,7 +19,7 @@ bool Storage::PutNewerCloudSave(const CloudSaveRecord& save, Flush flush) {
   return false;
 }
 
-std::unique_ptr<SqlDb> Storage::OpenAnalyticsDb(int) { return nullptr; }
+std::vector<std::unique_ptr<SqlDb>> Storage::OpenAnalyticsDbs(int) { return {}; }
 
 void Storage::PutCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, std::optional<std::int32_t> expected_version,
                                Flush flush, WriteDone done) {

@@ -182,9 +182,10 @@ class Storage {
   // The SQL executor on this store's database for the features written once for both stores
   // (sql_db.h); on SQLite its writes share this store's one writer. Throws StorageError.
   virtual std::unique_ptr<SqlDb> OpenSqlDb(int connections) = 0;
-  // The analytics batches' database when it is not this store's own (SQLite: a file of its own,
-  // so its log's pauses hold no other write); none: they live beside the rest (OpenSqlDb).
-  virtual std::unique_ptr<SqlDb> OpenAnalyticsDb(int connections);
+  // The analytics batches' databases when they are not this store's own (SQLite: files of their
+  // own, so their logs' pauses hold no other write, each with its writer); none: they live beside
+  // the rest (OpenSqlDb).
+  virtual std::vector<std::unique_ptr<SqlDb>> OpenAnalyticsDbs(int connections);
 };
 
 // "sqlite:PATH" (PATH may be ":memory:" for a private in-memory database). Throws StorageError

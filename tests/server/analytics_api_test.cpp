@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "game/state/save_payload.h"
+#include "server/analytics/analytics_store.h"
 #include "server/storage/sqlite_storage.h"
 #include "test_server.h"
 
@@ -162,14 +163,22 @@ TEST(AnalyticsApiFile, AServerOnAFileFromBeforeStoresBatchesBesideIt) {
   {
     auto store = SqliteStorage::Open(main, 1);
   }
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(SqliteStorage::AnalyticsPathOf(main) + suffix);
+  for (int i = 0; i < SqliteStorage::kAnalyticsFiles; ++i)
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(SqliteStorage::AnalyticsPathOf(main, i) + suffix);
   ASSERT_FALSE(std::filesystem::exists(SqliteStorage::AnalyticsPathOf(main)));
 
   TestServer t({}, {}, SqliteStorage::Open(main, 4));
   const auto player = t.Anonymous();
   ASSERT_EQ(t.Post("/analytics", Batch(2), player.id_token).status, 200);
   EXPECT_EQ(t.server().analytics()->OfUser(player.uid, 10).size(), 2u);
-  EXPECT_TRUE(std::filesystem::exists(SqliteStorage::AnalyticsPathOf(main)));
+  for (int i = 0; i < SqliteStorage::kAnalyticsFiles; ++i)
+    EXPECT_TRUE(std::filesystem::exists(SqliteStorage::AnalyticsPathOf(main, i))) << i;
+}
+
+// The analytics file an account's batches go to.
+std::string AnalyticsFileOf(TestServer& t, const std::string& uid) {
+  return SqliteStorage::AnalyticsPathOf(
+      t.dir().File("server.db"), static_cast<int>(AnalyticsStore::FileOf(uid, SqliteStorage::kAnalyticsFiles)));
 }
 
 // The batches have a lane of their own and a bound on those handed to the store: while the
@@ -187,7 +196,7 @@ TEST(AnalyticsLane, AStalledAnalyticsStoreFillsItsOwnLaneAndHoldsNoSave) {
   const auto player = t.EmailUser("lane@example.com");
 
   sqlite3* lock_holder = nullptr;
-  ASSERT_EQ(sqlite3_open(SqliteStorage::AnalyticsPathOf(t.dir().File("server.db")).c_str(), &lock_holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(AnalyticsFileOf(t, player.uid).c_str(), &lock_holder), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(lock_holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
   constexpr int kSent = 9, kTaken = 4;
@@ -251,7 +260,7 @@ TEST(AnalyticsLane, ABatchItsFileFailsToStoreIsNotAcknowledged) {
   const auto player = t.Anonymous();
   ASSERT_EQ(t.Post("/analytics", Batch(1), player.id_token).status, 200);
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(SqliteStorage::AnalyticsPathOf(t.dir().File("server.db")).c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(AnalyticsFileOf(t, player.uid).c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE analytics_batches RENAME TO analytics_batches_gone", nullptr, nullptr, nullptr),
             SQLITE_OK);
   const Answer failed = t.Post("/analytics", Batch(1), player.id_token);

@@ -90,7 +90,7 @@ INSERT INTO analytics_batches(uid, event_count, events, received_ms)
   VALUES ('u', 2, '[{"name":"old_a","ts":1,"params":{"x":1}},{"name":"old_b","ts":2,"params":{}}]', 10);
 )sql");
     store_ = SqliteStorage::Open(dir_.File("store.db"), 2);
-    analytics_ = std::make_unique<AnalyticsStore>(store_->OpenAnalyticsDb(2), AnalyticsStore::Stored::Deflated);
+    analytics_ = std::make_unique<AnalyticsStore>(store_->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
   }
   void TearDown() override { sqlite3_close(raw_); }
   void Exec(const std::string& sql) {

@@ -161,7 +161,7 @@ TEST(Durability, EveryAcknowledgedAnalyticsBatchSurvivesAKill) {
 
   EXPECT_TRUE(std::filesystem::exists(SqliteStorage::AnalyticsPathOf(run.db)));
   auto store = SqliteStorage::Open(run.db, 1);
-  AnalyticsStore analytics(store->OpenAnalyticsDb(1), AnalyticsStore::Stored::Deflated);
+  AnalyticsStore analytics(store->OpenAnalyticsDbs(1), AnalyticsStore::Stored::Deflated);
   int total = 0;
   for (int i = 0; i < KilledWhileWriting::kWriters; ++i) {
     total += run.acked[i];

@@ -665,23 +665,29 @@ std::int64_t CountIn(const std::string& path, const char* table) {
 TEST(SqliteStoreFile, AnalyticsBatchesHaveAFileOfTheirOwn) {
   struct PathCase {
     const char* main;
+    int file;
     const char* analytics;
   };
-  for (const PathCase& c : {PathCase{"/srv/orvantis.db", "/srv/orvantis-analytics.db"},
-                            PathCase{"/srv/orvantis", "/srv/orvantis-analytics"},
-                            PathCase{"/srv/o.sqlite", "/srv/o.sqlite-analytics"}, PathCase{".db", ".db-analytics"}})
-    EXPECT_EQ(SqliteStorage::AnalyticsPathOf(c.main), c.analytics) << c.main;
+  for (const PathCase& c : {PathCase{"/srv/orvantis.db", 0, "/srv/orvantis-analytics.db"},
+                            PathCase{"/srv/orvantis.db", 3, "/srv/orvantis-analytics-3.db"},
+                            PathCase{"/srv/orvantis", 0, "/srv/orvantis-analytics"},
+                            PathCase{"/srv/orvantis", 1, "/srv/orvantis-analytics-1"},
+                            PathCase{"/srv/o.sqlite", 0, "/srv/o.sqlite-analytics"}, PathCase{".db", 0, ".db-analytics"}})
+    EXPECT_EQ(SqliteStorage::AnalyticsPathOf(c.main, c.file), c.analytics) << c.main << " " << c.file;
 
   TempDir dir;
   const std::string main = dir.File("store.db"), side = dir.File("store-analytics.db");
+  ASSERT_EQ(AnalyticsStore::FileOf("u", SqliteStorage::kAnalyticsFiles), 0u) << "the cases below read u's file as the first";
   {
     auto store = SqliteStorage::Open(main, 2);
     ASSERT_TRUE(store->CreateUser(UserRecord{"u", 1, false, "", ""}));
-    struct stat st {};
-    ASSERT_EQ(::stat(side.c_str(), &st), 0) << "the analytics file is made with the store";
-    EXPECT_EQ(st.st_mode & 077, 0u);
+    for (int i = 0; i < SqliteStorage::kAnalyticsFiles; ++i) {
+      struct stat st {};
+      ASSERT_EQ(::stat(SqliteStorage::AnalyticsPathOf(main, i).c_str(), &st), 0) << "made with the store: file " << i;
+      EXPECT_EQ(st.st_mode & 077, 0u) << "file " << i;
+    }
     const auto main_writes = store->WriterCounts().writes;
-    AnalyticsStore analytics(store->OpenAnalyticsDb(2), AnalyticsStore::Stored::Deflated);
+    AnalyticsStore analytics(store->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
     analytics.Append("u", R"([{"name":"a","ts":1,"params":{}},{"name":"b","ts":2,"params":{"x":1}}])", 2, 50);
     EXPECT_EQ(store->WriterCounts().writes, main_writes) << "the batch went through the main file's writer";
     EXPECT_EQ(store->AnalyticsWriterCounts().writes, 1u);
@@ -689,14 +695,79 @@ TEST(SqliteStoreFile, AnalyticsBatchesHaveAFileOfTheirOwn) {
     EXPECT_EQ(CountIn(main, "analytics_batches"), 0);
   }
   auto store = SqliteStorage::Open(main, 2);
-  AnalyticsStore analytics(store->OpenAnalyticsDb(2), AnalyticsStore::Stored::Deflated);
+  AnalyticsStore analytics(store->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
   const auto events = analytics.OfUser("u", 10);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].name, "b");
   EXPECT_EQ(events[1].params_json, R"({"x":1})");
   EXPECT_EQ(CountIn(side, "schema_migrations"), 2) << "its migrations are its own, applied once";
 
-  EXPECT_EQ(SqliteStorage::Open(":memory:")->OpenAnalyticsDb(1), nullptr);
+  EXPECT_EQ(SqliteStorage::Open(":memory:")->OpenAnalyticsDbs(1).size(), 0u);
+}
+
+// Batches are spread over the analytics files by account, each file with its own writer; an
+// account's batches are read back from every file, by arrival (those it left in the first file
+// before the split come first), and its deletion clears every file.
+TEST(SqliteStoreFile, AnalyticsFilesShareTheAccountsAndAreEachReadAndCleared) {
+  TempDir dir;
+  const std::string main = dir.File("store.db");
+  const std::size_t files = SqliteStorage::kAnalyticsFiles;
+  std::vector<std::string> uids;
+  std::vector<int> per_file(files);
+  for (int i = 0; uids.size() < 2 * files && i < 1000; ++i) {
+    const std::string uid = "acct-" + std::to_string(i);
+    if (per_file[AnalyticsStore::FileOf(uid, files)] < 2) {
+      ++per_file[AnalyticsStore::FileOf(uid, files)];
+      uids.push_back(uid);
+    }
+  }
+  ASSERT_EQ(uids.size(), 2 * files) << "accounts reach every file";
+  // An account whose new batches go to a file after the first, with a batch from before the
+  // split in the first.
+  const std::string late = *std::find_if(uids.begin(), uids.end(),
+                                         [&](const std::string& u) { return AnalyticsStore::FileOf(u, files) != 0; });
+  {
+    auto store = SqliteStorage::Open(main, 2);
+    for (const auto& uid : uids) ASSERT_TRUE(store->CreateUser(UserRecord{uid, 1, false, "", ""}));
+  }
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(SqliteStorage::AnalyticsPathOf(main, 0).c_str(), &raw), SQLITE_OK);
+    const std::string sql = "INSERT INTO analytics_batches(uid, event_count, events, received_ms) VALUES ('" + late +
+                            R"(', 1, '[{"name":"before","ts":1,"params":{}}]', 5))";
+    ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+  }
+
+  auto store = SqliteStorage::Open(main, 2);
+  AnalyticsStore analytics(store->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
+  std::int64_t t = 10;
+  for (const auto& uid : uids)
+    for (const char* name : {"first", "second"})
+      analytics.Append(uid, std::string(R"([{"name":")") + name + R"(","ts":1,"params":{}}])", 1, ++t);
+  EXPECT_EQ(store->AnalyticsWriterCounts().writes, 4 * files) << "the files' writers are counted together";
+  for (std::size_t f = 0; f < files; ++f)
+    EXPECT_EQ(CountIn(SqliteStorage::AnalyticsPathOf(main, static_cast<int>(f)), "analytics_batches"),
+              static_cast<std::int64_t>(2 * 2 + (f == 0 ? 1 : 0)))
+        << "file " << f << " holds its two accounts' batches";
+
+  for (const auto& uid : uids) {
+    const auto events = analytics.OfUser(uid, 10);
+    std::vector<std::string> names;
+    for (const auto& e : events) names.push_back(e.name);
+    const std::vector<std::string> want = uid == late ? std::vector<std::string>{"before", "first", "second"}
+                                                      : std::vector<std::string>{"first", "second"};
+    EXPECT_EQ(names, want) << uid;
+  }
+  EXPECT_EQ(analytics.OfUser(late, 2).size(), 2u) << "the limit holds across files";
+
+  ASSERT_TRUE(store->DeleteUser(late, 100));
+  EXPECT_TRUE(analytics.OfUser(late, 10).empty());
+  EXPECT_EQ(CountIn(SqliteStorage::AnalyticsPathOf(main, 0), "analytics_batches"), 4) << "its old batch went too";
+  analytics.Append(late, R"([{"name":"racing","ts":1,"params":{}}])", 1, 99);
+  EXPECT_TRUE(analytics.OfUser(late, 10).empty()) << "every file refuses a batch from before the deletion";
+  for (const auto& uid : uids)
+    if (uid != late) EXPECT_EQ(analytics.OfUser(uid, 10).size(), 2u) << uid << " keeps its batches";
 }
 
 // Deleting an account removes its batches from both files (those stored in the main file before
@@ -721,7 +792,7 @@ TEST(SqliteStoreFile, DeletingAUserRemovesItsBatchesFromBothFiles) {
   sqlite3_close(raw);
 
   auto store = SqliteStorage::Open(main, 2);
-  AnalyticsStore analytics(store->OpenAnalyticsDb(2), AnalyticsStore::Stored::Deflated);
+  AnalyticsStore analytics(store->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
   for (const char* uid : {"u", "v"}) analytics.Append(uid, R"([{"name":"a","ts":1,"params":{}}])", 1, 60);
   ASSERT_TRUE(store->DeleteUser("u", 70));
   analytics.Append("u", R"([{"name":"late","ts":2,"params":{}}])", 1, 70);
