@@ -799,9 +799,10 @@ class SqliteStorage::Checkpointer {
   std::thread thread_;
 };
 
-// The analytics batches' own file beside the main one: its own log, writer and checkpointer, so
-// its log's restarts (a synced copy of every frame while every write of that file waits) hold no
-// save or submit. Batches commit unflushed there too (they survive a kill of the process).
+// One of the analytics batches' files beside the main one: its own log, writer and checkpointer,
+// so its log's restarts (a synced copy of every frame while every write of that file waits) hold
+// no save or submit, nor the other analytics files' batches. Batches commit unflushed there too
+// (they survive a kill of the process).
 struct SqliteStorage::AnalyticsFile {
   AnalyticsFile(const std::string& file, std::int64_t wal_limit_bytes) : path(file) {
     MakeOwnerOnly(path);  // account ids
