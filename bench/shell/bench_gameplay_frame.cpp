@@ -31,6 +31,7 @@
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/heap_pages.h"
 #include "engine/platform/log.h"
 #include "engine/platform/main_thread.h"
 #include "engine/platform/prefs.h"
@@ -252,6 +253,10 @@ class CacheEvictor {
   volatile std::uint64_t* lines_ = nullptr;
 };
 
+// The client asks for huge pages under its heap first thing in main; the frames measured here
+// run on the same pages.
+[[maybe_unused]] const bool kHeapPagesAdvised = orv::platform::AdviseHeapHugePages().advised;
+
 int ColdFrames(int fallback) {
   const char* v = getenv("ORV_BENCH_COLD_FRAMES");
   if (!v) return fallback;
@@ -288,6 +293,7 @@ void BM_SimulationCold(benchmark::State& state) {
     scene.Submit();
     state.SetIterationTime(cpu);
     samples.push_back(cpu);
+    orv::platform::KeepHeapHugePages();  // as the client does after each frame
     if (samples.size() % 600 == 0) scene.KeepOnLargestPlanet();
   }
   Report(state, samples);
@@ -326,6 +332,7 @@ void BM_SubmissionCold(benchmark::State& state) {
     const double cpu = ColdSubmit(scene, per_camera);
     state.SetIterationTime(cpu);
     samples.push_back(cpu);
+    orv::platform::KeepHeapHugePages();
     if (camera_samples.size() < per_camera.size()) camera_samples.resize(per_camera.size());
     for (std::size_t i = 0; i < per_camera.size(); ++i) camera_samples[i].push_back(per_camera[i]);
     if (samples.size() % 600 == 0) scene.KeepOnLargestPlanet();

@@ -36,19 +36,6 @@ bool Hex(std::string_view s, std::uintptr_t& out) {
   return r.ec == std::errc{} && r.ptr == s.data() + s.size();
 }
 
-struct Pending {
-  CodeMapping mapping;
-  bool candidate = false;
-  bool saw_anonymous = false;
-  bool saw_swap = false;
-  bool clean = true;  // no anonymous, swapped-out or private huge page
-};
-
-void Finish(Pending& p, std::vector<CodeMapping>& out) {
-  if (p.candidate && p.saw_anonymous && p.saw_swap && p.clean) out.push_back(std::move(p.mapping));
-  p = Pending{};
-}
-
 // "Name:   123 kB" as bytes; false for another form.
 bool KilobyteField(std::string_view value, std::size_t& bytes) {
   value = Trim(value);
@@ -63,9 +50,17 @@ bool KilobyteField(std::string_view value, std::size_t& bytes) {
 
 }  // namespace
 
-std::vector<CodeMapping> ReleasableCodeMappings(std::string_view smaps) {
-  std::vector<CodeMapping> out;
-  Pending p;
+bool SmapsMapping::HasVmFlag(std::string_view flag) const {
+  std::string_view rest = vm_flags;
+  while (!rest.empty()) {
+    if (Token(rest) == flag) return true;
+  }
+  return false;
+}
+
+std::vector<SmapsMapping> ParseSmaps(std::string_view smaps) {
+  std::vector<SmapsMapping> out;
+  SmapsMapping m;
   bool in_mapping = false;
   while (!smaps.empty()) {
     const std::size_t nl = smaps.find('\n');
@@ -78,44 +73,80 @@ std::vector<CodeMapping> ReleasableCodeMappings(std::string_view smaps) {
     const bool header = dash != std::string_view::npos && (colon == std::string_view::npos || dash < colon) &&
                         line.find(' ') > dash;
     if (header) {
-      Finish(p, out);
+      if (in_mapping) out.push_back(std::move(m));
+      m = SmapsMapping{};
       std::string_view rest = line;
       const std::string_view range = Token(rest), perms = Token(rest);
       Token(rest);  // offset
       Token(rest);  // device
       const std::string_view inode = Token(rest);
-      const std::string_view path = Trim(rest);
-      std::uintptr_t begin = 0, end = 0;
       const std::size_t d = range.find('-');
-      if (!Hex(range.substr(0, d), begin) || !Hex(range.substr(d + 1), end) || end <= begin || perms.size() != 4)
+      if (!Hex(range.substr(0, d), m.begin) || !Hex(range.substr(d + 1), m.end) || m.end <= m.begin ||
+          perms.size() != 4)
         return out;
       in_mapping = true;
-      p.mapping.begin = begin;
-      p.mapping.end = end;
-      p.mapping.path = std::string(path);
-      // Readable, not writable, private, and backed by a file (inode 0 is anonymous memory).
-      p.candidate = perms[0] == 'r' && perms[1] == '-' && perms[3] == 'p' && !path.empty() && path.front() == '/' &&
-                    inode != "0" && !inode.empty();
+      m.perms = std::string(perms);
+      m.file_backed = !inode.empty() && inode != "0";
+      m.path = std::string(Trim(rest));
       continue;
     }
     if (!in_mapping || colon == std::string_view::npos) return out;
     const std::string_view name = line.substr(0, colon), value = line.substr(colon + 1);
-    std::size_t bytes = 0;
+    std::size_t* field = nullptr;
     if (name == "Rss") {
-      if (!KilobyteField(value, bytes)) return out;
-      p.mapping.resident_bytes = bytes;
-    } else if (name == "Anonymous" || name == "Swap") {
-      if (!KilobyteField(value, bytes)) return out;
-      (name == "Swap" ? p.saw_swap : p.saw_anonymous) = true;
-      if (bytes != 0) p.clean = false;
+      field = &m.rss_bytes;
+    } else if (name == "Anonymous") {
+      field = &m.anonymous_bytes;
+      m.has_anonymous = true;
+    } else if (name == "Swap") {
+      field = &m.swap_bytes;
+      m.has_swap = true;
     } else if (name == "Private_Hugetlb") {
-      // A private huge page's copy is not counted as anonymous.
-      if (!KilobyteField(value, bytes)) return out;
-      if (bytes != 0) p.clean = false;
+      field = &m.private_hugetlb_bytes;
+    } else if (name == "AnonHugePages") {
+      field = &m.anon_huge_bytes;
+    } else if (name == "VmFlags") {
+      m.vm_flags = std::string(Trim(value));
     }
+    if (field && !KilobyteField(value, *field)) return out;
   }
-  Finish(p, out);
+  if (in_mapping) out.push_back(std::move(m));
   return out;
+}
+
+std::vector<CodeMapping> ReleasableCodeMappings(std::string_view smaps) {
+  std::vector<CodeMapping> out;
+  for (SmapsMapping& m : ParseSmaps(smaps)) {
+    // Readable, not writable, private and backed by a file, with every page still the file's: no
+    // page copied on write (anonymous), swapped out or a private huge page (whose copy is not
+    // counted as anonymous).
+    const bool candidate = m.perms[0] == 'r' && m.perms[1] == '-' && m.perms[3] == 'p' && m.file_backed &&
+                           !m.path.empty() && m.path.front() == '/';
+    if (!candidate || !m.has_anonymous || !m.has_swap || m.anonymous_bytes != 0 || m.swap_bytes != 0 ||
+        m.private_hugetlb_bytes != 0)
+      continue;
+    out.push_back(CodeMapping{m.begin, m.end, m.rss_bytes, std::move(m.path)});
+  }
+  return out;
+}
+
+std::string ReadSelfSmaps() {
+#if defined(__linux__)
+  std::ifstream in("/proc/self/smaps", std::ios::binary);
+  if (!in) return {};
+  // A process's map list is a few hundred KB; a far larger one is not read whole.
+  constexpr std::size_t kMaxBytes = 16u << 20;
+  std::string text;
+  char buf[1 << 16];
+  while (in && text.size() < kMaxBytes) {
+    in.read(buf, sizeof buf);
+    text.append(buf, static_cast<std::size_t>(in.gcount()));
+  }
+  if (text.size() >= kMaxBytes) return {};
+  return text;
+#else
+  return {};
+#endif
 }
 
 #if defined(__linux__)
@@ -169,17 +200,8 @@ int ReleaseObject(dl_phdr_info* info, std::size_t, void* data) {
 
 CodePagesReport ReleaseIdleCodePages() {
 #if defined(__linux__)
-  std::ifstream in("/proc/self/smaps", std::ios::binary);
-  if (!in) return {};
-  // A process's map list is a few hundred KB; a far larger one is not read whole.
-  constexpr std::size_t kMaxBytes = 16u << 20;
-  std::string text;
-  char buf[1 << 16];
-  while (in && text.size() < kMaxBytes) {
-    in.read(buf, sizeof buf);
-    text.append(buf, static_cast<std::size_t>(in.gcount()));
-  }
-  if (text.size() >= kMaxBytes) return {};
+  const std::string text = ReadSelfSmaps();
+  if (text.empty()) return {};
   const std::vector<CodeMapping> clean = ReleasableCodeMappings(text);
   // The loaded objects' read-only segments alone: any other file mapping (a font, a database)
   // may be unmapped by its owner on another thread, and its range reused for memory whose

@@ -14,6 +14,27 @@
 
 namespace orv::platform {
 
+// One mapping of /proc/PID/smaps with the fields the platform reads.
+struct SmapsMapping {
+  std::uintptr_t begin = 0, end = 0;
+  std::string perms;  // "r-xp"
+  bool file_backed = false;  // a nonzero inode: anonymous memory has none
+  std::string path;          // a file, "[heap]", "[stack]", ... or empty
+  std::size_t rss_bytes = 0, anonymous_bytes = 0, swap_bytes = 0, private_hugetlb_bytes = 0,
+              anon_huge_bytes = 0;
+  bool has_anonymous = false, has_swap = false;  // the line was there
+  std::string vm_flags;                          // "rd wr mr mw me ac hg"
+
+  bool HasVmFlag(std::string_view flag) const;
+};
+
+// The mappings of `smaps` (the text of /proc/PID/smaps) in order. Malformed text yields the
+// mappings completed before it.
+std::vector<SmapsMapping> ParseSmaps(std::string_view smaps);
+
+// The text of /proc/self/smaps; empty where it cannot be read or is implausibly large.
+std::string ReadSelfSmaps();
+
 // One mapping of /proc/self/smaps that can be unmapped and faulted in again from its file.
 struct CodeMapping {
   std::uintptr_t begin = 0, end = 0;

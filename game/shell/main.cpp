@@ -18,6 +18,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/platform/code_pages.h"
+#include "engine/platform/heap_pages.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/renderer.h"
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 32 << 20);
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
+  // Huge pages under the heap: each frame starts on cold caches and TLB, and its few thousand
+  // lines of scene and draw data then share a few TLB entries instead of one per 4 KiB page.
+  orv::platform::AdviseHeapHugePages();
   orv::Loc::ForceInvariantCulture();
   const orv::ParsedOptions parsed = orv::ParseClientOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.ok) {
@@ -200,9 +204,10 @@ int main(int argc, char** argv) {
   loop.before_last_present = [&] {
     if (!args.screenshot.empty()) shot_ok = orv::Renderer::CaptureScreenshot(args.screenshot);
   };
-  if (frame_stats.IsOpen()) {
-    loop.after_frame = [&](double present_cpu, double wall) { frame_stats.Record(present_cpu, wall); };
-  }
+  loop.after_frame = [&](double present_cpu, double wall) {
+    orv::platform::KeepHeapHugePages();
+    if (frame_stats.IsOpen()) frame_stats.Record(present_cpu, wall);
+  };
   orv::RunClientLoop(loop);
   if (frame_stats.IsOpen()) std::printf("frame-stats: %s\n", frame_stats.Close().c_str());
 

@@ -1,0 +1,98 @@
+#include "engine/platform/heap_pages.h"
+
+#include "engine/platform/code_pages.h"
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <iterator>
+#endif
+
+namespace orv::platform {
+
+HeapSpan FindHeapSpan(std::string_view smaps) {
+  HeapSpan span;
+  for (const SmapsMapping& m : ParseSmaps(smaps)) {
+    if (m.path != "[heap]" || m.file_backed) continue;
+    if (span.begin == 0) {
+      span = {m.begin, m.end};
+    } else if (m.begin == span.end) {
+      span.end = m.end;
+    } else {
+      break;  // only the run of mappings that starts the heap
+    }
+  }
+  return span;
+}
+
+#if defined(__linux__) && defined(__GLIBC__)
+namespace {
+
+// Main thread only, like the calls.
+std::uintptr_t g_heap_begin = 0;
+std::uintptr_t g_advised_end = 0;
+
+std::uintptr_t HeapEnd() {
+  void* end = sbrk(0);  // glibc answers from its own record: no system call
+  return end == reinterpret_cast<void*>(-1) ? 0 : reinterpret_cast<std::uintptr_t>(end);
+}
+
+bool Advise(std::uintptr_t begin, std::uintptr_t end) {
+  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  begin &= ~(page - 1);
+  end = (end + page - 1) & ~(page - 1);
+  if (end <= begin) return true;
+  return madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) == 0;
+}
+
+}  // namespace
+
+HeapPagesReport AdviseHeapHugePages(std::size_t step_bytes) {
+  if (g_heap_begin != 0) return {true, g_advised_end - g_heap_begin, 0};
+  const HeapSpan span = FindHeapSpan(ReadSelfSmaps());
+  // No heap, or one glibc does not grow with brk: nothing to follow.
+  if (span.begin == 0 || HeapEnd() < span.end) return {};
+  if (!Advise(span.begin, span.end)) {
+    // A kernel without THP (EINVAL) or out of mappings: the heap keeps 4 KiB pages.
+    HeapPagesReport r;
+    r.error = errno;
+    return r;
+  }
+  // Each growth of the heap then reserves a step beyond the request. Taking what is free at the
+  // top makes it grow now, in blocks under any mmap threshold (128 KB at the least) so they come
+  // from the heap; freed, they go back to the top, which the trim leaves since it keeps the step.
+  if (mallopt(M_TOP_PAD, static_cast<int>(step_bytes)) == 1 && mallinfo2().keepcost < step_bytes / 2) {
+    constexpr std::size_t kBlock = 64u << 10;
+    void* held[128];
+    std::size_t n = 0;
+    const std::uintptr_t before = HeapEnd();
+    while (n < std::size(held) && HeapEnd() == before && (held[n] = malloc(kBlock)) != nullptr) ++n;
+    while (n > 0) free(held[--n]);
+  }
+  g_heap_begin = span.begin;
+  g_advised_end = span.end;
+  KeepHeapHugePages();
+  return {true, g_advised_end - g_heap_begin, 0};
+}
+
+void KeepHeapHugePages() {
+  if (g_heap_begin == 0) return;
+  const std::uintptr_t end = HeapEnd();
+  // A trim shrinks the heap; what grows back is a new mapping again.
+  if (end < g_advised_end) g_advised_end = end < g_heap_begin ? g_heap_begin : end;
+  if (end <= g_advised_end) return;
+  if (Advise(g_advised_end, end)) g_advised_end = end;
+}
+
+#else
+
+HeapPagesReport AdviseHeapHugePages(std::size_t) { return {}; }
+void KeepHeapHugePages() {}
+
+#endif
+
+}  // namespace orv::platform

@@ -1,0 +1,37 @@
+#pragma once
+// Transparent huge pages for the malloc heap. A frame touches a few thousand cache lines spread
+// over the heap's pages; each frame starts with cold caches and TLB, so 4 KiB pages cost a page
+// walk for almost every line, and 2 MiB pages save most of them. The kernel backs memory with
+// huge pages only where asked (THP in `madvise` mode); the brk heap loses that advice when it
+// grows, since the kernel maps each extension as a mapping of its own, so the advice is renewed
+// after growth. Linux with glibc; elsewhere, or where the kernel refuses, nothing happens.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace orv::platform {
+
+struct HeapPagesReport {
+  bool advised = false;  // the kernel took the advice
+  std::size_t heap_bytes = 0;  // the heap's span advised, reserve included
+  int error = 0;               // errno of a refused advice
+};
+
+// Asks for huge pages on the brk heap and makes it grow in steps of `step_bytes`, so that most
+// of each step is advised before it is first touched. Grows the heap by one step now, so the
+// allocations of start-up land in advised memory; the step stays untouched (no resident
+// memory) until used. Call once, early in main, from the main thread.
+HeapPagesReport AdviseHeapHugePages(std::size_t step_bytes = 8u << 20);
+
+// Renews the advice over what the heap grew by since the last call: one comparison when it has
+// not grown. Call once a frame from the thread that called AdviseHeapHugePages.
+void KeepHeapHugePages();
+
+// The span [begin, end) of the brk heap in `smaps` (the text of /proc/PID/smaps; the heap may
+// show as several adjacent mappings), or begin == end == 0 where there is none.
+struct HeapSpan {
+  std::uintptr_t begin = 0, end = 0;
+};
+HeapSpan FindHeapSpan(std::string_view smaps);
+
+}  // namespace orv::platform
