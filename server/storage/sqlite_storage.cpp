@@ -352,7 +352,7 @@ int OnWalCommit(void* arg, sqlite3*, const char*, int frames) {
 }
 
 std::unique_ptr<Connection> OpenConnection(const std::string& path, WalWatch* watch = nullptr,
-                                           std::int64_t wal_limit_bytes = 0) {
+                                           std::int64_t wal_limit_bytes = 0, int page_size = 0) {
   ConfigureSqliteOnce();
   auto c = std::make_unique<Connection>();
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -362,6 +362,8 @@ std::unique_ptr<Connection> OpenConnection(const std::string& path, WalWatch* wa
   }
   sqlite3_busy_handler(c->db, OnBusy, &c->busy);
   sqlite3_extended_result_codes(c->db, 1);
+  // Before the log is set up: only a database not yet written takes a page size.
+  if (page_size > 0) c->Exec(("PRAGMA page_size=" + std::to_string(page_size)).c_str());
   c->Exec("PRAGMA journal_mode=WAL");
   c->Exec("PRAGMA synchronous=FULL");
   c->Exec("PRAGMA foreign_keys=ON");
@@ -803,10 +805,15 @@ class SqliteStorage::Checkpointer {
 // so its log's restarts (a synced copy of every frame while every write of that file waits) hold
 // no save or submit, nor the other analytics files' batches. Batches commit unflushed there too
 // (they survive a kill of the process).
+// A batch adds its row at the table's end and an entry in the account's page of the uid index,
+// somewhere in the middle: each commit logs that whole page for a batch's few dozen bytes of
+// index. Pages of 1 KiB log a quarter of the 4 KiB default (files made before keep theirs).
+constexpr int kAnalyticsPageBytes = 1024;
+
 struct SqliteStorage::AnalyticsFile {
   AnalyticsFile(const std::string& file, std::int64_t wal_limit_bytes) : path(file) {
     MakeOwnerOnly(path);  // account ids
-    auto first = OpenConnection(path, &pool.wal, wal_limit_bytes);
+    auto first = OpenConnection(path, &pool.wal, wal_limit_bytes, kAnalyticsPageBytes);
     pool.wal.limit_frames = LimitFrames(*first, wal_limit_bytes);
     Migrate(*first, path, kAnalyticsMigrations, kAnalyticsMigrationCount);
     pool.idle.push_back(first.get());

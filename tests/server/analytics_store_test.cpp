@@ -132,6 +132,7 @@ TEST_F(AnalyticsFileFromBefore, ItsTextRowsAreReadBesideTheDeflatedOnes) {
   EXPECT_EQ(got.events[2].received_ms, 20);
 
   EXPECT_EQ(Column("SELECT MAX(version) FROM schema_migrations"), "2");
+  EXPECT_EQ(Column("PRAGMA page_size"), "4096") << "a file written before keeps its pages";
   EXPECT_EQ(Column("SELECT events_z FROM analytics_batches WHERE id = 1"), "(none)") << "the old row is left as it was";
   EXPECT_EQ(Column("SELECT events FROM analytics_batches WHERE id = 2"), "");
   EXPECT_EQ(Column("SELECT typeof(events_z) FROM analytics_batches WHERE id = 2"), "blob");

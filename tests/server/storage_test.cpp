@@ -646,6 +646,19 @@ TEST(SqliteStoreFile, AWriteFailsAloneUnlessItLosesTheBatchsTransaction) {
 }
 
 // Rows of a table in a file, counted on a connection of the test's own.
+std::int64_t PageSizeOf(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::int64_t n = -1;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+      n = sqlite3_column_int64(q, 0);
+    sqlite3_finalize(q);
+  }
+  sqlite3_close(db);
+  return n;
+}
+
 std::int64_t CountIn(const std::string& path, const char* table) {
   sqlite3* db = nullptr;
   std::int64_t n = -1;
@@ -685,7 +698,9 @@ TEST(SqliteStoreFile, AnalyticsBatchesHaveAFileOfTheirOwn) {
       struct stat st {};
       ASSERT_EQ(::stat(SqliteStorage::AnalyticsPathOf(main, i).c_str(), &st), 0) << "made with the store: file " << i;
       EXPECT_EQ(st.st_mode & 077, 0u) << "file " << i;
+      EXPECT_EQ(PageSizeOf(SqliteStorage::AnalyticsPathOf(main, i)), 1024) << "file " << i << " is made with small pages";
     }
+    EXPECT_EQ(PageSizeOf(main), 4096);
     const auto main_writes = store->WriterCounts().writes;
     AnalyticsStore analytics(store->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
     analytics.Append("u", R"([{"name":"a","ts":1,"params":{}},{"name":"b","ts":2,"params":{"x":1}}])", 2, 50);
