@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/code_pages.h"
+#include "engine/platform/heap_pages.h"
 #include "engine/platform/task.h"
 #include "game/shell/input_script.h"
 
@@ -54,6 +55,8 @@ int RunClientLoop(const ClientLoop& loop) {
       loop.after_frame(clock::ThreadCpuSeconds() - present_cpu,
                        std::chrono::duration<double>(Clock::now() - now).count());
     }
+    // What the heap grew by this frame keeps its huge pages (nothing unless main asked for them).
+    platform::KeepHeapHugePages();
     if (done) break;
     if (frames == loop.release_code_after_frames) detail::RunOnWorkerPool([] { platform::ReleaseIdleCodePages(); });
     if (headless && loop.paced) {

@@ -204,10 +204,9 @@ int main(int argc, char** argv) {
   loop.before_last_present = [&] {
     if (!args.screenshot.empty()) shot_ok = orv::Renderer::CaptureScreenshot(args.screenshot);
   };
-  loop.after_frame = [&](double present_cpu, double wall) {
-    orv::platform::KeepHeapHugePages();
-    if (frame_stats.IsOpen()) frame_stats.Record(present_cpu, wall);
-  };
+  if (frame_stats.IsOpen()) {
+    loop.after_frame = [&](double present_cpu, double wall) { frame_stats.Record(present_cpu, wall); };
+  }
   orv::RunClientLoop(loop);
   if (frame_stats.IsOpen()) std::printf("frame-stats: %s\n", frame_stats.Close().c_str());
 

@@ -108,6 +108,18 @@ Flush SaveBatcher::FlushOf(const std::vector<Job*>& batch) {
              : Flush::Unflushed;
 }
 
+SaveBatcher::Counts& SaveBatcher::Counts::operator+=(const Counts& o) {
+  batches += o.batches;
+  writes += o.writes;
+  between_ns += o.between_ns;
+  between_max_ns = std::max(between_max_ns, o.between_max_ns);
+  for (std::size_t i = 0; i < kSteps && i < o.queued.size() && i < o.committed.size(); ++i) {
+    queued[i] += o.queued[i];
+    committed[i] += o.committed[i];
+  }
+  return *this;
+}
+
 SaveBatcher::Counts SaveBatcher::counts() const {
   Counts c;
   c.batches = batches_.load(std::memory_order_relaxed);

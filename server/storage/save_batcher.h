@@ -82,6 +82,9 @@ class SaveBatcher {
     std::uint64_t between_max_ns = 0;
     std::vector<std::uint64_t> queued = std::vector<std::uint64_t>(kSteps);
     std::vector<std::uint64_t> committed = std::vector<std::uint64_t>(kSteps);
+
+    // Adds another writer's counts (the longest time between batches is the larger).
+    Counts& operator+=(const Counts& o);
   };
   Counts counts() const;
 

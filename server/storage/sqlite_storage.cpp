@@ -801,15 +801,15 @@ class SqliteStorage::Checkpointer {
   std::thread thread_;
 };
 
-// One of the analytics batches' files beside the main one: its own log, writer and checkpointer,
-// so its log's restarts (a synced copy of every frame while every write of that file waits) hold
-// no save or submit, nor the other analytics files' batches. Batches commit unflushed there too
-// (they survive a kill of the process).
 // A batch adds its row at the table's end and an entry in the account's page of the uid index,
 // somewhere in the middle: each commit logs that whole page for a batch's few dozen bytes of
 // index. Pages of 1 KiB log a quarter of the 4 KiB default (files made before keep theirs).
 constexpr int kAnalyticsPageBytes = 1024;
 
+// One of the analytics batches' files beside the main one: its own log, writer and checkpointer,
+// so its log's restarts (a synced copy of every frame while every write of that file waits) hold
+// no save or submit, nor the other analytics files' batches. Batches commit unflushed there too
+// (they survive a kill of the process).
 struct SqliteStorage::AnalyticsFile {
   AnalyticsFile(const std::string& file, std::int64_t wal_limit_bytes) : path(file) {
     MakeOwnerOnly(path);  // account ids
@@ -850,17 +850,7 @@ int SqliteStorage::LatestSchemaVersion() { return kMigrationCount; }
 SaveBatcher::Counts SqliteStorage::WriterCounts() const { return writer_->counts(); }
 SaveBatcher::Counts SqliteStorage::AnalyticsWriterCounts() const {
   SaveBatcher::Counts sum;
-  for (const auto& file : analytics_) {
-    const SaveBatcher::Counts c = file->writer->counts();
-    sum.batches += c.batches;
-    sum.writes += c.writes;
-    sum.between_ns += c.between_ns;
-    sum.between_max_ns = std::max(sum.between_max_ns, c.between_max_ns);
-    for (std::size_t i = 0; i < SaveBatcher::kSteps; ++i) {
-      sum.queued[i] += c.queued[i];
-      sum.committed[i] += c.committed[i];
-    }
-  }
+  for (const auto& file : analytics_) sum += file->writer->counts();
   return sum;
 }
 

@@ -646,12 +646,13 @@ TEST(SqliteStoreFile, AWriteFailsAloneUnlessItLosesTheBatchsTransaction) {
 }
 
 // Rows of a table in a file, counted on a connection of the test's own.
-std::int64_t PageSizeOf(const std::string& path) {
+// The first column of the first row `sql` gives in the file, read-only; -1 when there is none.
+std::int64_t IntIn(const std::string& path, const std::string& sql) {
   sqlite3* db = nullptr;
   std::int64_t n = -1;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* q = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
       n = sqlite3_column_int64(q, 0);
     sqlite3_finalize(q);
   }
@@ -659,18 +660,10 @@ std::int64_t PageSizeOf(const std::string& path) {
   return n;
 }
 
+std::int64_t PageSizeOf(const std::string& path) { return IntIn(path, "PRAGMA page_size"); }
+
 std::int64_t CountIn(const std::string& path, const char* table) {
-  sqlite3* db = nullptr;
-  std::int64_t n = -1;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* q = nullptr;
-    const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
-      n = sqlite3_column_int64(q, 0);
-    sqlite3_finalize(q);
-  }
-  sqlite3_close(db);
-  return n;
+  return IntIn(path, std::string("SELECT COUNT(*) FROM ") + table);
 }
 
 // The analytics batches have a file of their own beside the store's (its own writer: a batch is
