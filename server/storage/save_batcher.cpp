@@ -246,7 +246,14 @@ void SaveBatcher::WriteBatch(std::vector<Waiting*> waiting) {
   }
   if (between_) {
     const auto started = std::chrono::steady_clock::now();
-    between_();
+    // Whatever it does, the batch's thread goes on: a caller leading must leave the batcher free.
+    try {
+      between_();
+    } catch (const std::exception& e) {
+      log::Error("SaveBatcher", std::string("the step between batches failed: ") + e.what());
+    } catch (...) {
+      log::Error("SaveBatcher", "the step between batches failed");
+    }
     const auto ns = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count());
     between_ns_.fetch_add(ns, std::memory_order_relaxed);
