@@ -307,13 +307,17 @@ SaveBatcher::Counts AnalyticsWriterCounts() {
 }
 
 // The writer's mean writes per batch (`<prefix>batch`), its share of the run held between
-// batches by the log's restarts (`<prefix>restart_share`) and the longest hold since the start.
+// batches by the log's restarts (`<prefix>restart_share`) and the longest hold since the start,
+// and the share of batches written by their callers (`<prefix>led_share`).
 void ReportWriter(benchmark::State& state, const std::string& prefix, const SaveBatcher::Counts& before,
                   const SaveBatcher::Counts& after, double seconds) {
   if (after.batches <= before.batches || seconds <= 0) return;
   state.counters[prefix + "batch"] =
       static_cast<double>(after.writes - before.writes) / static_cast<double>(after.batches - before.batches);
   state.counters[prefix + "restart_share"] = static_cast<double>(after.between_ns - before.between_ns) / (seconds * 1e9);
+  // Of the batches, those a caller wrote itself on finding the writer idle (Lead::Caller).
+  state.counters[prefix + "led_share"] =
+      static_cast<double>(after.led - before.led) / static_cast<double>(after.batches - before.batches);
   state.counters[prefix + "restart_max_ms"] = static_cast<double>(after.between_max_ns) / 1e6;
   // The 99th percentile of a write's wait for a writer and of its batch's commit, to the step's top.
   const auto p99_ms = [](const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b) {

@@ -48,8 +48,9 @@ class AnalyticsStore {
 
   void Append(const std::string& uid, const std::string& events_json, std::int64_t count, std::int64_t now_ms);
   // The same without waiting: `done` runs once the batch committed (a null error) or failed; on
-  // SQLite on the file's writer, so it must not wait on the store. The list is compressed on the
-  // caller's thread.
+  // SQLite on the file's writer, or on this thread before the call returns when it found that
+  // writer idle (it then commits the batch itself), so `done` must not wait on the store. The
+  // list is compressed on the caller's thread.
   void AppendThen(std::string uid, std::string events_json, std::int64_t count, std::int64_t now_ms,
                   SqlDb::WriteDone done);
   // The file of `files` an account's new batches go to: the same for a uid in every process.

@@ -27,6 +27,10 @@ bool WorkPool::TrySubmit(std::function<void()> task, bool priority) {
     const std::size_t reserved = max_queued_ > 1 ? std::max<std::size_t>(1, max_queued_ / 4) : 0;
     if (queued >= max_queued_ || (!priority && queued >= max_queued_ - reserved)) return false;
     (priority ? priority_queue_ : queue_).push_back(std::move(task));
+    if (watching_.load(std::memory_order_relaxed)) {
+      watching_.store(false, std::memory_order_release);
+      return true;
+    }
   }
   cv_.notify_one();
   return true;
@@ -49,10 +53,29 @@ void WorkPool::Stop() {
   threads_.clear();
 }
 
+void WorkPool::Watch() {
+  const auto until = std::chrono::steady_clock::now() + kWatchFor;
+  while (watching_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+}
+
 void WorkPool::Run() {
   NameThisThread("orv-" + name_);
   std::unique_lock lock(mu_);
+  bool worked = false;
   for (;;) {
+    // Only right after a task: an idle pool sleeps.
+    if (worked && !stopping_ && queue_.empty() && priority_queue_.empty() &&
+        !watching_.load(std::memory_order_relaxed)) {
+      watching_.store(true, std::memory_order_relaxed);
+      lock.unlock();
+      Watch();
+      lock.lock();
+      watching_.store(false, std::memory_order_relaxed);  // no submitter hands it one now
+    }
     cv_.wait(lock, [this] { return stopping_ || !queue_.empty() || !priority_queue_.empty(); });
     auto& from = !priority_queue_.empty() ? priority_queue_ : queue_;
     if (from.empty()) return;  // stopping and drained
@@ -69,6 +92,7 @@ void WorkPool::Run() {
     }
     lock.lock();
     --running_;
+    worked = true;
   }
 }
 

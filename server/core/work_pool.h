@@ -2,6 +2,12 @@
 // A fixed set of threads over a bounded queue. A full queue refuses work at once instead of
 // letting callers pile up: the caller answers "busy, retry later" while the pool stays at its
 // chosen depth.
+//
+// A thread that finds the queue empty after a task watches it for a moment before it sleeps (one
+// thread at a time): a task coming meanwhile is taken without a wake, which on a virtual machine
+// costs the submitter a system call and the task the wakee's scheduling delay.
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -33,8 +39,13 @@ class WorkPool {
   // Tasks queued or running.
   std::size_t load() const;
 
+  // How long a thread watches the empty queue after a task.
+  static constexpr std::chrono::microseconds kWatchFor{50};
+
  private:
   void Run();
+  // Without the lock: until a submitter hands a task to the watching thread, or kWatchFor passed.
+  void Watch();
 
   std::string name_;
   std::size_t max_queued_;
@@ -44,6 +55,9 @@ class WorkPool {
   std::deque<std::function<void()>> priority_queue_;
   std::size_t running_ = 0;
   bool stopping_ = false;
+  // A thread watches the queue; set and cleared under the lock. A submitter that finds it set
+  // clears it instead of notifying: that task is the watcher's.
+  std::atomic<bool> watching_{false};
   std::vector<std::thread> threads_;
 };
 

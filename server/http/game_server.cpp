@@ -624,8 +624,9 @@ void GameServer::InstallRoutes() {
   http_->Add(std::move(fn_route));
 
   // --- analytics: batches of the game's events, stored per account ---
-  // Checked on a lane of their own, then handed to the store: the writer answers each batch once
-  // its commit is done, so no handler thread waits for it. Batches handed over and not yet
+  // Checked on a lane of their own, then handed to the store: the batch's committer answers it
+  // once its commit is done (the handler's own thread when it found the file's writer idle), so no
+  // handler thread waits for another's commit. Batches handed over and not yet
   // committed are bounded (a stalled store fills that bound, then batches hear 503 at once).
   constexpr std::size_t kMaxAnalyticsBodyBytes = 256 * 1024;
   http::Route analytics_route;
@@ -663,7 +664,7 @@ void GameServer::InstallRoutes() {
         }
       } while (!analytics_in_flight_.compare_exchange_weak(in_flight, in_flight + 1));
       const std::size_t count = batch.count;
-      // Written here rather than on the file's one writer, which answers every batch.
+      // Written here rather than by the batch's committer, which may be the file's one writer.
       std::string stored = Dump({{"success", true}, {"stored", count}});
       try {
         analytics_->AppendThen(
@@ -682,7 +683,7 @@ void GameServer::InstallRoutes() {
         --analytics_in_flight_;  // not handed over
         throw;
       }
-      handed = true;  // the writer answers from here, also a failed batch
+      handed = true;  // the committer answers from here (maybe already has), also a failed batch
     });
     if (handed) return;
     LogAnswer(req, res, started);

@@ -43,9 +43,9 @@ struct SaveBatcher::Waiting {
   }
 };
 
-SaveBatcher::SaveBatcher(Commit commit, std::function<void()> between, int threads)
-    : commit_(std::move(commit)), between_(std::move(between)) {
-  for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { Run(); });
+SaveBatcher::SaveBatcher(Commit commit, std::function<void()> between, int threads, Lead lead)
+    : commit_(std::move(commit)), between_(std::move(between)), writers_(std::max(1, threads)), lead_(lead) {
+  for (int i = 0; i < writers_; ++i) threads_.emplace_back([this] { Run(); });
 }
 
 SaveBatcher::~SaveBatcher() {
@@ -54,6 +54,7 @@ SaveBatcher::~SaveBatcher() {
     stopping_ = true;
   }
   cv_.notify_all();
+  // The threads leave once the queue is empty and no caller leads any more.
   for (auto& t : threads_) t.join();
 }
 
@@ -82,7 +83,7 @@ void SaveBatcher::PutThen(std::shared_ptr<const CloudSaveRecord> save, std::opti
   w->job.flush = flush;
   w->done = std::move(done);
   w->owned = std::move(save);
-  Push(w);
+  Push(w, true);
 }
 
 void SaveBatcher::Write(const std::function<void(SqlTx&)>& write, Flush flush) {
@@ -99,7 +100,7 @@ void SaveBatcher::WriteThen(std::function<void(SqlTx&)> write, Flush flush, Done
   w->job.flush = flush;
   w->job.stored = true;  // a feature's write has no outcome but its failure
   w->done = std::move(done);
-  Push(w);
+  Push(w, true);
 }
 
 Flush SaveBatcher::FlushOf(const std::vector<Job*>& batch) {
@@ -111,6 +112,7 @@ Flush SaveBatcher::FlushOf(const std::vector<Job*>& batch) {
 SaveBatcher::Counts& SaveBatcher::Counts::operator+=(const Counts& o) {
   batches += o.batches;
   writes += o.writes;
+  led += o.led;
   between_ns += o.between_ns;
   between_max_ns = std::max(between_max_ns, o.between_max_ns);
   for (std::size_t i = 0; i < kSteps && i < o.queued.size() && i < o.committed.size(); ++i) {
@@ -124,6 +126,7 @@ SaveBatcher::Counts SaveBatcher::counts() const {
   Counts c;
   c.batches = batches_.load(std::memory_order_relaxed);
   c.writes = jobs_.load(std::memory_order_relaxed);
+  c.led = led_.load(std::memory_order_relaxed);
   c.between_ns = between_ns_.load(std::memory_order_relaxed);
   c.between_max_ns = between_max_ns_.load(std::memory_order_relaxed);
   for (std::size_t i = 0; i < kSteps; ++i) {
@@ -150,7 +153,7 @@ std::size_t SaveBatcher::Queued() {
 bool SaveBatcher::Enqueue(Job job) {
   Waiting w(std::move(job));
   auto done = w.result.get_future();
-  Push(&w);
+  Push(&w, false);
   done.wait();
   // Those are still blocked, so still there; nothing else touches them now.
   for (Waiting* next : w.wakes)
@@ -158,66 +161,103 @@ bool SaveBatcher::Enqueue(Job job) {
   return done.get();
 }
 
-void SaveBatcher::Push(Waiting* w) {
+void SaveBatcher::Push(Waiting* w, bool may_lead) {
   w->pushed = std::chrono::steady_clock::now();
-  {
-    std::lock_guard lock(mu_);
-    queue_.push_back(w);
+  std::unique_lock lock(mu_);
+  queue_.push_back(w);
+  if (writing_ >= writers_) return;  // each writing thread looks at the queue after its batch
+  if (!may_lead || lead_ != Lead::Caller || stopping_) {
+    lock.unlock();
+    cv_.notify_one();
+    return;
   }
-  cv_.notify_one();
+  const auto until = w->pushed + kLeadFor;
+  for (;;) {
+    auto waiting = Take();
+    lock.unlock();
+    led_.fetch_add(1, std::memory_order_relaxed);
+    WriteBatch(std::move(waiting));
+    lock.lock();
+    --writing_;
+    if (queue_.empty() || stopping_ || std::chrono::steady_clock::now() >= until) break;
+  }
+  // Under the lock: once it is let go, a stop may find nothing left and the batcher go.
+  if (!queue_.empty() || stopping_) cv_.notify_all();
+}
+
+std::vector<SaveBatcher::Waiting*> SaveBatcher::Take() {
+  std::vector<Waiting*> waiting;
+  while (!queue_.empty() && waiting.size() < kMaxBatch) {
+    waiting.push_back(queue_.front());
+    queue_.pop_front();
+  }
+  ++writing_;
+  return waiting;
 }
 
 void SaveBatcher::Run() {
   NameThisThread("orv-writer");
   std::unique_lock lock(mu_);
   for (;;) {
-    cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    cv_.wait(lock, [this] {
+      return (!queue_.empty() && writing_ < writers_) || (stopping_ && queue_.empty() && writing_ == 0);
+    });
     if (queue_.empty()) return;
-    std::vector<Waiting*> waiting;
-    std::vector<Job*> batch;
-    while (!queue_.empty() && batch.size() < kMaxBatch) {
-      waiting.push_back(queue_.front());
-      batch.push_back(&queue_.front()->job);
-      queue_.pop_front();
-    }
+    auto waiting = Take();
     lock.unlock();
-    batches_.fetch_add(1, std::memory_order_relaxed);
-    jobs_.fetch_add(batch.size(), std::memory_order_relaxed);
-    const auto taken = std::chrono::steady_clock::now();
-    for (const Waiting* w : waiting) queued_[StepOf(taken - w->pushed)].fetch_add(1, std::memory_order_relaxed);
-    std::exception_ptr failed;
-    try {
-      commit_(batch);
-    } catch (...) {
-      failed = std::current_exception();
-    }
-    committed_[StepOf(std::chrono::steady_clock::now() - taken)].fetch_add(batch.size(), std::memory_order_relaxed);
-    // Blocked callers first, all through one wake; then the called-back writes, each freed here
-    // (a blocked caller's lives on its own stack until it wakes).
-    // Once the first is woken, no blocked caller's entry may be read here again.
-    std::vector<Waiting*> blocked, called;
-    for (Waiting* w : waiting) {
-      w->stored_out = !failed && w->job.stored;
-      w->error_out = failed ? failed : w->job.error;
-      (w->done ? called : blocked).push_back(w);
-    }
-    for (std::size_t i = 0; i < blocked.size(); ++i)
-      for (std::size_t k = 0; k < 2; ++k)
-        blocked[i]->wakes[k] = 2 * i + 1 + k < blocked.size() ? blocked[2 * i + 1 + k] : nullptr;
-    if (!blocked.empty()) blocked.front()->Wake();
-    for (Waiting* w : called) {
-      w->CallBack();
-      delete w;
-    }
-    if (between_) {
-      const auto started = std::chrono::steady_clock::now();
-      between_();
-      const auto ns = static_cast<std::uint64_t>(
-          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count());
-      between_ns_.fetch_add(ns, std::memory_order_relaxed);
-      if (ns > between_max_ns_.load(std::memory_order_relaxed)) between_max_ns_.store(ns, std::memory_order_relaxed);
-    }
+    WriteBatch(std::move(waiting));
     lock.lock();
+    --writing_;
+    if (stopping_) cv_.notify_all();  // the others may wait for this batch's end to leave
+  }
+}
+
+void SaveBatcher::WriteBatch(std::vector<Waiting*> waiting) {
+  std::vector<Job*> batch;
+  batch.reserve(waiting.size());
+  for (Waiting* w : waiting) batch.push_back(&w->job);
+  batches_.fetch_add(1, std::memory_order_relaxed);
+  jobs_.fetch_add(batch.size(), std::memory_order_relaxed);
+  const auto taken = std::chrono::steady_clock::now();
+  for (const Waiting* w : waiting) queued_[StepOf(taken - w->pushed)].fetch_add(1, std::memory_order_relaxed);
+  std::exception_ptr failed;
+  try {
+    commit_(batch);
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  committed_[StepOf(std::chrono::steady_clock::now() - taken)].fetch_add(batch.size(), std::memory_order_relaxed);
+  // Blocked callers first, all through one wake; then the called-back writes, each freed here
+  // (a blocked caller's lives on its own stack until it wakes).
+  // Once the first is woken, no blocked caller's entry may be read here again.
+  std::vector<Waiting*> blocked, called;
+  for (Waiting* w : waiting) {
+    w->stored_out = !failed && w->job.stored;
+    w->error_out = failed ? failed : w->job.error;
+    (w->done ? called : blocked).push_back(w);
+  }
+  for (std::size_t i = 0; i < blocked.size(); ++i)
+    for (std::size_t k = 0; k < 2; ++k)
+      blocked[i]->wakes[k] = 2 * i + 1 + k < blocked.size() ? blocked[2 * i + 1 + k] : nullptr;
+  if (!blocked.empty()) blocked.front()->Wake();
+  for (Waiting* w : called) {
+    w->CallBack();
+    delete w;
+  }
+  if (between_) {
+    const auto started = std::chrono::steady_clock::now();
+    // Whatever it does, the batch's thread goes on: a caller leading must leave the batcher free.
+    try {
+      between_();
+    } catch (const std::exception& e) {
+      log::Error("SaveBatcher", std::string("the step between batches failed: ") + e.what());
+    } catch (...) {
+      log::Error("SaveBatcher", "the step between batches failed");
+    }
+    const auto ns = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count());
+    between_ns_.fetch_add(ns, std::memory_order_relaxed);
+    if (ns > between_max_ns_.load(std::memory_order_relaxed)) between_max_ns_.store(ns, std::memory_order_relaxed);
   }
 }
 

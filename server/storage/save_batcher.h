@@ -4,8 +4,15 @@
 // batch costs one commit instead of one per write. Each caller waits until its own write's
 // transaction committed, flushed to disk when any write of the batch asked for that, or is called
 // back from the writer once it has (PutThen: no thread waits meanwhile).
+//
+// With Lead::Caller a called-back write that finds no batch being written is written on the
+// caller's own thread, with whatever waits, and that thread goes on with the batches queued behind
+// it for a moment: no writer thread is woken, and the callbacks run where the caller can answer
+// from (a handler's lane) instead of being handed back to it. Every write still goes in the order
+// it came, one batch at a time per writer thread.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -39,10 +46,18 @@ class SaveBatcher {
   using Commit = std::function<void(const std::vector<Job*>& batch)>;
   static constexpr std::size_t kMaxBatch = 256;
 
+  // Writer: every batch on the batcher's threads. Caller: see above; `done` may then run on the
+  // caller's thread before PutThen or WriteThen returns, so the caller must hold no lock `done`
+  // takes.
+  enum class Lead { Writer, Caller };
+  // While a caller leads it writes the batches queued behind its own for at most this long, then
+  // leaves the rest to a writer thread: a handler's thread is not kept from its lane for long.
+  static constexpr std::chrono::microseconds kLeadFor{2000};
+
   // `between`, when set, runs after each batch, before that thread takes the next one. With
   // several `threads`, batches are written side by side (for a store whose statements wait on a
   // network round trip rather than on the disk).
-  explicit SaveBatcher(Commit commit, std::function<void()> between = {}, int threads = 1);
+  explicit SaveBatcher(Commit commit, std::function<void()> between = {}, int threads = 1, Lead lead = Lead::Writer);
   ~SaveBatcher();
   SaveBatcher(const SaveBatcher&) = delete;
   SaveBatcher& operator=(const SaveBatcher&) = delete;
@@ -78,6 +93,7 @@ class SaveBatcher {
   struct Counts {
     std::uint64_t batches = 0;
     std::uint64_t writes = 0;
+    std::uint64_t led = 0;  // of `batches`, written on a caller's thread (Lead::Caller)
     std::uint64_t between_ns = 0;
     std::uint64_t between_max_ns = 0;
     std::vector<std::uint64_t> queued = std::vector<std::uint64_t>(kSteps);
@@ -91,17 +107,27 @@ class SaveBatcher {
  private:
   struct Waiting;
   bool Enqueue(Job job);
-  void Push(Waiting* w);
+  // `may_lead`: a called-back write, which may be written here (Lead::Caller).
+  void Push(Waiting* w, bool may_lead);
   void Run();
+  // Under the lock: the next batch off the queue, counted as being written.
+  std::vector<Waiting*> Take();
+  // Without the lock: writes and commits a batch, then answers it and runs `between`.
+  void WriteBatch(std::vector<Waiting*> waiting);
 
   Commit commit_;
   std::function<void()> between_;
   std::mutex mu_;
   std::condition_variable cv_;
   std::deque<Waiting*> queue_;
+  // Batches being written, on writer threads or callers; at most `writers_` at once.
+  int writing_ = 0;
+  int writers_ = 1;
+  Lead lead_;
   bool stopping_ = false;
   std::atomic<std::uint64_t> batches_{0};
   std::atomic<std::uint64_t> jobs_{0};
+  std::atomic<std::uint64_t> led_{0};
   std::atomic<std::uint64_t> between_ns_{0};
   std::atomic<std::uint64_t> between_max_ns_{0};
   std::array<std::atomic<std::uint64_t>, kSteps> queued_{};

@@ -490,7 +490,8 @@ class SqliteStorage::SaveWriter {
  public:
   // `own`: the writer's connection, apart from the pool so that no batch waits for one of the
   // pool's readers to hand theirs back; none for a private in-memory file, which has only one.
-  SaveWriter(Pool& pool, std::unique_ptr<Connection> own)
+  // `lead`: Caller where the writes come from a lane that answers them (the analytics files).
+  SaveWriter(Pool& pool, std::unique_ptr<Connection> own, SaveBatcher::Lead lead = SaveBatcher::Lead::Writer)
       : pool_(pool), own_(std::move(own)), batcher_([this](const std::vector<SaveBatcher::Job*>& batch) { Commit(batch); }, [this] {
           WalWatch& wal = pool_.wal;
           wal.batches.fetch_add(1, std::memory_order_relaxed);
@@ -512,7 +513,7 @@ class SqliteStorage::SaveWriter {
             });
           } catch (...) {
           }
-        }) {}
+        }, 1, lead) {}
 
   bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected, Flush flush) {
     return batcher_.Put(save, expected, flush);
@@ -818,7 +819,10 @@ struct SqliteStorage::AnalyticsFile {
     Migrate(*first, path, kAnalyticsMigrations, kAnalyticsMigrationCount);
     pool.idle.push_back(first.get());
     pool.all.push_back(std::move(first));
-    writer = std::make_unique<SaveWriter>(pool, OpenConnection(path, &pool.wal, wal_limit_bytes));
+    // Its batches come from the bulk lane, which answers them: a handler finding the writer idle
+    // commits its own batch and sends the answer itself, without two threads' wakes between.
+    writer = std::make_unique<SaveWriter>(pool, OpenConnection(path, &pool.wal, wal_limit_bytes),
+                                          SaveBatcher::Lead::Caller);
     checkpointer = std::make_unique<Checkpointer>(path, pool.wal, wal_limit_bytes);
   }
   ~AnalyticsFile() {

@@ -508,6 +508,209 @@ TEST(SaveBatcher, EveryBlockedCallerOfABatchWakesWithItsOwnOutcome) {
   EXPECT_EQ(sizes, (std::vector<std::size_t>{kCallers + 1, kCallers + 1})) << "each round one batch";
 }
 
+// Lead::Caller: a called-back write that finds no batch being written is written on its caller's
+// thread and answered there before the call returns; a blocking write, or any write of a batcher
+// that leads from its writer, goes to the writer's thread.
+TEST(SaveBatcherLead, OnlyACalledBackWriteOfACallerLedBatcherIsWrittenOnItsCaller) {
+  struct Case {
+    SaveBatcher::Lead lead;
+    bool called_back;
+    bool on_caller;
+  };
+  const Case cases[] = {
+      {SaveBatcher::Lead::Caller, true, true},
+      {SaveBatcher::Lead::Caller, false, false},
+      {SaveBatcher::Lead::Writer, true, false},
+      {SaveBatcher::Lead::Writer, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lead == SaveBatcher::Lead::Caller ? "caller-led" : "writer-led") +
+                 (c.called_back ? ", called back" : ", blocking"));
+    std::atomic<std::thread::id> committed_on{};
+    SaveBatcher batcher([&](const std::vector<SaveBatcher::Job*>&) { committed_on = std::this_thread::get_id(); }, {}, 1,
+                        c.lead);
+    std::promise<std::thread::id> answered_on;
+    bool answered_before_return = false;
+    if (c.called_back) {
+      batcher.WriteThen([](SqlTx&) {}, Flush::Unflushed, [&](bool stored, std::exception_ptr e) {
+        EXPECT_TRUE(stored);
+        EXPECT_FALSE(e);
+        answered_on.set_value(std::this_thread::get_id());
+      });
+      auto f = answered_on.get_future();
+      answered_before_return = f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+      ASSERT_EQ(f.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+      EXPECT_EQ(f.get() == std::this_thread::get_id(), c.on_caller);
+    } else {
+      batcher.Write([](SqlTx&) {}, Flush::Unflushed);
+    }
+    EXPECT_EQ(committed_on.load() == std::this_thread::get_id(), c.on_caller);
+    if (c.on_caller) EXPECT_TRUE(answered_before_return);
+    EXPECT_EQ(batcher.counts().led, c.on_caller ? 1u : 0u);
+  }
+}
+
+// While a caller writes its batch the writes coming meanwhile queue behind it (no second batch at
+// once on the one connection); a leader past its time leaves them to the writer's thread instead of
+// writing them itself, and they keep their order.
+TEST(SaveBatcherLead, ALeaderPastItsTimeLeavesTheQueuedWritesToTheWriter) {
+  std::mutex mu;
+  std::vector<std::pair<std::string, std::thread::id>> commits;
+  std::atomic<int> writing{0}, most_at_once{0};
+  std::promise<void> gate_entered, open_gate;
+  auto gate = open_gate.get_future().share();
+  SaveBatcher batcher(
+      [&](const std::vector<SaveBatcher::Job*>& batch) {
+        const int now = ++writing;
+        most_at_once = std::max(most_at_once.load(), now);
+        std::string names;
+        for (SaveBatcher::Job* j : batch) names += j->save->uid;
+        if (names == "a") {
+          gate_entered.set_value();
+          gate.wait();
+        }
+        for (SaveBatcher::Job* j : batch) j->stored = true;
+        {
+          std::lock_guard lock(mu);
+          commits.emplace_back(names, std::this_thread::get_id());
+        }
+        --writing;
+      },
+      {}, 1, SaveBatcher::Lead::Caller);
+  std::vector<std::string> answers;
+  std::promise<void> all_answered;
+  const auto put = [&](const std::string& uid) {
+    batcher.PutThen(std::make_shared<CloudSaveRecord>(CloudSaveRecord{uid, 1, 1, "p", "{}", "d", 1}), std::nullopt, false,
+                    Flush::Unflushed, [&, uid](bool stored, std::exception_ptr) {
+                      EXPECT_TRUE(stored) << uid;
+                      std::lock_guard lock(mu);
+                      answers.push_back(uid);
+                      if (answers.size() == 3) all_answered.set_value();
+                    });
+  };
+  std::thread::id leader;
+  auto first = std::async(std::launch::async, [&] {
+    leader = std::this_thread::get_id();
+    put("a");
+  });
+  gate_entered.get_future().wait();
+  put("b");  // queued: the leader is writing
+  put("c");
+  EXPECT_EQ(batcher.Queued(), 2u);
+  std::this_thread::sleep_for(SaveBatcher::kLeadFor + std::chrono::milliseconds(2));
+  open_gate.set_value();
+  first.get();
+  ASSERT_EQ(all_answered.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+
+  std::lock_guard lock(mu);
+  ASSERT_EQ(commits.size(), 2u);
+  EXPECT_EQ(commits[0].first, "a");
+  EXPECT_EQ(commits[0].second, leader);
+  EXPECT_EQ(commits[1].first, "bc") << "the writes that came meanwhile, in order, in one batch";
+  EXPECT_NE(commits[1].second, leader) << "written by the writer once the leader's time was up";
+  EXPECT_NE(commits[1].second, std::this_thread::get_id());
+  EXPECT_EQ(answers, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(most_at_once.load(), 1);
+  EXPECT_EQ(batcher.counts().led, 1u);
+}
+
+// Callers leading, queueing behind a leader, blocking on the writer and chaining a write from an
+// answer, all at once: every write is written once, each caller's in the order it made them, never
+// two batches at once, and each answered once with its batch's outcome (also a batch that failed).
+TEST(SaveBatcherLead, NoWriteIsLostOrReorderedWhenCallersLeadBesideTheWriter) {
+  struct Case {
+    const char* name;
+    int callers;
+    int writes;
+    int blocking_every;  // every n-th write of a caller blocks (0: none)
+    int chain_every;     // every n-th answer makes one more write (0: none)
+    int fail_every;      // every n-th batch fails whole (0: none)
+    std::chrono::microseconds commit;
+  };
+  const Case cases[] = {
+      {"called back only, instant commits", 8, 400, 0, 0, 0, std::chrono::microseconds(0)},
+      {"blocking beside, slow commits", 8, 100, 3, 0, 0, std::chrono::microseconds(200)},
+      {"answers chaining writes", 6, 200, 0, 4, 0, std::chrono::microseconds(20)},
+      {"failing batches", 6, 200, 5, 0, 3, std::chrono::microseconds(20)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mutex mu;
+    std::map<int, std::vector<int>> written;  // caller -> its writes' numbers as committed
+    std::atomic<int> writing{0}, overlapped{0}, batches{0};
+    std::atomic<int> answered{0}, failed_answers{0}, chained{0};
+    std::condition_variable all_answered;
+    {
+      SaveBatcher batcher(
+          [&](const std::vector<SaveBatcher::Job*>& batch) {
+            if (++writing != 1) ++overlapped;
+            if (c.commit.count() > 0) std::this_thread::sleep_for(c.commit);
+            const bool fail = c.fail_every && ++batches % c.fail_every == 0;
+            if (!fail) {
+              std::lock_guard lock(mu);
+              for (SaveBatcher::Job* j : batch) {
+                const int id = std::stoi(j->save->uid);
+                written[id / 100000].push_back(id % 100000);
+                j->stored = true;
+              }
+            }
+            --writing;
+            if (fail) throw StorageError("the disk is full");
+          },
+          {}, 1, SaveBatcher::Lead::Caller);
+      const int chain_total = c.chain_every ? c.callers * c.writes / c.chain_every : 0;
+      const int total_called = c.callers * (c.writes - (c.blocking_every ? c.writes / c.blocking_every : 0)) + chain_total;
+      std::function<void(int, int)> put_then;
+      put_then = [&](int caller, int n) {
+        auto rec = std::make_shared<CloudSaveRecord>(
+            CloudSaveRecord{std::to_string(caller * 100000 + n), 1, 1, "p", "{}", "d", 1});
+        batcher.PutThen(rec, std::nullopt, false, Flush::Unflushed, [&, caller, n](bool stored, std::exception_ptr e) {
+          EXPECT_EQ(stored, e == nullptr);
+          if (e) ++failed_answers;
+          // A chained write, of a caller of its own (its numbers rise as the answers come).
+          if (c.chain_every && caller < c.callers && n % c.chain_every == 0) put_then(c.callers + caller, chained++);
+          std::lock_guard lock(mu);
+          if (++answered == total_called) all_answered.notify_all();
+        });
+      };
+      std::vector<std::thread> callers;
+      for (int caller = 0; caller < c.callers; ++caller)
+        callers.emplace_back([&, caller] {
+          for (int n = 1; n <= c.writes; ++n) {
+            if (c.blocking_every && n % c.blocking_every == 0) {
+              const CloudSaveRecord r{std::to_string(caller * 100000 + n), 1, 1, "p", "{}", "d", 1};
+              try {
+                EXPECT_TRUE(batcher.Put(r, std::nullopt, Flush::Unflushed));
+              } catch (const StorageError&) {
+                ++failed_answers;
+              }
+            } else {
+              put_then(caller, n);
+            }
+          }
+        });
+      for (auto& t : callers) t.join();
+      std::unique_lock lock(mu);
+      ASSERT_TRUE(all_answered.wait_for(lock, std::chrono::seconds(60), [&] { return answered == total_called; }))
+          << answered << " of " << total_called << " answered";
+      EXPECT_EQ(written.size(), static_cast<std::size_t>(c.chain_every ? 2 * c.callers : c.callers))
+          << "every caller's writes";
+      std::size_t stored = 0;
+      for (const auto& [caller, ns] : written) {
+        EXPECT_TRUE(std::is_sorted(ns.begin(), ns.end())) << "caller " << caller << "'s writes out of order";
+        EXPECT_EQ(std::adjacent_find(ns.begin(), ns.end()), ns.end()) << "caller " << caller << " written twice";
+        stored += ns.size();
+      }
+      const int total = c.callers * c.writes + chain_total;
+      EXPECT_EQ(stored + static_cast<std::size_t>(failed_answers.load()), static_cast<std::size_t>(total))
+          << "each write stored or told of its batch's failure";
+      if (!c.fail_every) EXPECT_EQ(failed_answers.load(), 0);
+      EXPECT_GT(batcher.counts().led, 0u) << "some caller led";
+    }  // the batcher stops here with nothing left: no hang
+    EXPECT_EQ(overlapped.load(), 0) << "two batches at once";
+  }
+}
+
 // The SQL executor of a SQLite store writes through the store's writer: its writes are in the
 // same file at once, a failing one is refused alone, and a private in-memory store has none.
 TEST(SqliteStoreFile, TheSqlExecutorSharesTheStoresWriter) {
