@@ -10,11 +10,14 @@ analytics events. Prints wrk's rate and latencies and the share of /healthz.
 
   bench/server/wrk_load.py [--server build/release/server/orvantis-server] [--routes save,submit]
                            [--connections 64] [--seconds 15] [--accounts 256] [--db URL]
-                           [--durability process|machine]
+                           [--durability process|machine] [--rounds N]
 
 --db takes sqlite:PATH or a libpq URL (postgresql://user@host:port/database; keep the password
 out of it, in PGPASSFILE or ~/.pgpass, which the server's libpq reads). --durability sets the
 server's save_durability (machine: each save's batch waits for the database's flush to disk).
+--rounds N runs /healthz and the routes in turn N times on the one server and ends with the
+medians: /healthz alone swings by half from run to run on a virtual machine, so one pair's
+share says more about the moment than about the route.
 """
 import argparse
 import base64
@@ -23,6 +26,7 @@ import json
 import os
 import random
 import re
+import statistics
 import socket
 import struct
 import subprocess
@@ -209,7 +213,10 @@ def main():
     ap.add_argument("--accounts", type=int, default=256)
     ap.add_argument("--db", default="")
     ap.add_argument("--durability", choices=("process", "machine"), default="process")
+    ap.add_argument("--rounds", type=int, default=1)
     args = ap.parse_args()
+    if args.rounds < 1:
+        ap.error("--rounds must be at least 1")
 
     work = tempfile.mkdtemp(prefix="orvantis-wrk-")
     port = free_port()
@@ -254,27 +261,40 @@ def main():
                 r["cpu"] = cpu_per_answer(before, thread_times(server.pid), r["rate"] * args.seconds, seconds)
             return r
 
-        health = wrk("/healthz")
-        print(f"/healthz: {health['rate']:.0f}/s, p50 {health['p50']:.2f} ms, p99 {health['p99']:.2f} ms")
-        if "cpu" in health:
-            print("  " + health["cpu"])
-        for route in args.routes.split(","):
-            script = os.path.join(work, route + ".lua")
-            with open(script, "w") as f:
-                f.write(LUA % {"tokens": ",".join(lua_string(t) for t in tokens), "route": route,
-                               "payload": lua_string(save_payload()), "analytics": lua_string(analytics_body()),
-                               "threads": args.threads})
-            r = wrk("/", script)
-            print(f"{route}: {r['rate']:.0f}/s, p50 {r['p50']:.2f} ms, p99 {r['p99']:.2f} ms, "
-                  f"{r['rate'] / health['rate']:.3f} of /healthz, non-200 {r['non2xx']}"
-                  f"; load average {os.getloadavg()[0]:.1f}")
-            if "cpu" in r:
-                print("  " + r["cpu"])
-            for line in r["answers"]:
-                print("  " + line)
-            wal = db[len("sqlite:"):] + "-wal" if db.startswith("sqlite:") else ""
-            if wal and os.path.exists(wal):
-                print(f"  log now {os.path.getsize(wal) / 2**20:.1f} MB")
+        rates = {"/healthz": []}
+        for n in range(args.rounds):
+            if args.rounds > 1:
+                print(f"round {n + 1} of {args.rounds}")
+            health = wrk("/healthz")
+            rates["/healthz"].append(health["rate"])
+            print(f"/healthz: {health['rate']:.0f}/s, p50 {health['p50']:.2f} ms, p99 {health['p99']:.2f} ms")
+            if "cpu" in health:
+                print("  " + health["cpu"])
+            for route in args.routes.split(","):
+                script = os.path.join(work, route + ".lua")
+                with open(script, "w") as f:
+                    f.write(LUA % {"tokens": ",".join(lua_string(t) for t in tokens), "route": route,
+                                   "payload": lua_string(save_payload()), "analytics": lua_string(analytics_body()),
+                                   "threads": args.threads})
+                r = wrk("/", script)
+                rates.setdefault(route, []).append(r["rate"])
+                print(f"{route}: {r['rate']:.0f}/s, p50 {r['p50']:.2f} ms, p99 {r['p99']:.2f} ms, "
+                      f"{r['rate'] / health['rate']:.3f} of /healthz, non-200 {r['non2xx']}"
+                      f"; load average {os.getloadavg()[0]:.1f}")
+                if "cpu" in r:
+                    print("  " + r["cpu"])
+                for line in r["answers"]:
+                    print("  " + line)
+                wal = db[len("sqlite:"):] + "-wal" if db.startswith("sqlite:") else ""
+                if wal and os.path.exists(wal):
+                    print(f"  log now {os.path.getsize(wal) / 2**20:.1f} MB")
+        if args.rounds > 1:
+            health = statistics.median(rates["/healthz"])
+            parts = [f"/healthz {health:.0f}/s"]
+            for route in args.routes.split(","):
+                rate = statistics.median(rates[route])
+                parts.append(f"{route} {rate:.0f}/s, {rate / health:.3f} of /healthz")
+            print(f"medians of {args.rounds} rounds: " + "; ".join(parts))
     finally:
         server.terminate()
         server.wait(timeout=30)
