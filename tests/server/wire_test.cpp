@@ -79,7 +79,6 @@ class Raw {
   std::string Read(int wait_ms, bool until_close) {
     std::string out;
     const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
-    char buf[4096];
     while (Clock::now() < deadline) {
       // At least 1 us (a zero timeout blocks for ever) and under a second in the microseconds
       // field (a full second there is refused, leaving the socket with no timeout at all).
@@ -87,13 +86,13 @@ class Raw {
           1, std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count());
       timeval tv{static_cast<time_t>(left / 1000000), static_cast<suseconds_t>(left % 1000000)};
       ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      const ssize_t n = ::recv(fd_, buf_.data(), buf_.size(), 0);
       if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
         closed_ = true;
         break;
       }
       if (n < 0) break;
-      out.append(buf, static_cast<std::size_t>(n));
+      out.append(buf_.data(), static_cast<std::size_t>(n));
       if (!until_close && Complete(out)) break;
     }
     return out;
@@ -109,6 +108,10 @@ class Raw {
   int fd_ = -1;
   bool connected_ = false;
   bool closed_ = false;
+  // Reads of more than a loopback segment (64 KiB): a reader taking a few KiB at a time frees too
+  // little window for the kernel to announce before its delayed acknowledgement, and a large
+  // answer then crawls at a window per timer (1 MB/s under the sanitizers).
+  std::vector<char> buf_ = std::vector<char>(256 * 1024);
 };
 
 // How long a read waits for what must come: only a hung server reaches it.
