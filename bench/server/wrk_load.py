@@ -114,7 +114,7 @@ function request()
   next_i = next_i %% #mine + 1
   local headers = {["Content-Type"] = "application/json", ["Authorization"] = "Bearer " .. tokens[i]}
   if route == "save" then
-    version[i] = (version[i] or 1) + 1
+    version[i] = (version[i] or %(first_version)d) + 1
     local body = '{"payload":"' .. payload .. '","saveVersion":' .. version[i] ..
       ',"schemaVersion":457,"deviceId":"wrk","summary":{"planetsCleared":5,"highestGalaxy":2}}'
     return wrk.format("POST", "/functions/saveCloudSave", headers, body)
@@ -261,6 +261,7 @@ def main():
                 r["cpu"] = cpu_per_answer(before, thread_times(server.pid), r["rate"] * args.seconds, seconds)
             return r
 
+        routes = args.routes.split(",")
         rates = {"/healthz": []}
         for n in range(args.rounds):
             if args.rounds > 1:
@@ -270,12 +271,13 @@ def main():
             print(f"/healthz: {health['rate']:.0f}/s, p50 {health['p50']:.2f} ms, p99 {health['p99']:.2f} ms")
             if "cpu" in health:
                 print("  " + health["cpu"])
-            for route in args.routes.split(","):
+            for route in routes:
                 script = os.path.join(work, route + ".lua")
+                # Each wrk starts the script afresh: a round's saves start above the last round's.
                 with open(script, "w") as f:
                     f.write(LUA % {"tokens": ",".join(lua_string(t) for t in tokens), "route": route,
                                    "payload": lua_string(save_payload()), "analytics": lua_string(analytics_body()),
-                                   "threads": args.threads})
+                                   "threads": args.threads, "first_version": 1 + n * 100_000_000})
                 r = wrk("/", script)
                 rates.setdefault(route, []).append(r["rate"])
                 print(f"{route}: {r['rate']:.0f}/s, p50 {r['p50']:.2f} ms, p99 {r['p99']:.2f} ms, "
@@ -291,7 +293,7 @@ def main():
         if args.rounds > 1:
             health = statistics.median(rates["/healthz"])
             parts = [f"/healthz {health:.0f}/s"]
-            for route in args.routes.split(","):
+            for route in routes:
                 rate = statistics.median(rates[route])
                 parts.append(f"{route} {rate:.0f}/s, {rate / health:.3f} of /healthz")
             print(f"medians of {args.rounds} rounds: " + "; ".join(parts))

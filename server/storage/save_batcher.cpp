@@ -172,27 +172,25 @@ void SaveBatcher::Push(Waiting* w, bool may_lead) {
     return;
   }
   const auto until = w->pushed + kLeadFor;
-  for (;;) {
-    auto waiting = Take();
-    lock.unlock();
+  do {
     led_.fetch_add(1, std::memory_order_relaxed);
-    WriteBatch(std::move(waiting));
-    lock.lock();
-    --writing_;
-    if (queue_.empty() || stopping_ || std::chrono::steady_clock::now() >= until) break;
-  }
+    WriteNext(lock);
+  } while (!queue_.empty() && !stopping_ && std::chrono::steady_clock::now() < until);
   // Under the lock: once it is let go, a stop may find nothing left and the batcher go.
   if (!queue_.empty() || stopping_) cv_.notify_all();
 }
 
-std::vector<SaveBatcher::Waiting*> SaveBatcher::Take() {
+void SaveBatcher::WriteNext(std::unique_lock<std::mutex>& lock) {
   std::vector<Waiting*> waiting;
   while (!queue_.empty() && waiting.size() < kMaxBatch) {
     waiting.push_back(queue_.front());
     queue_.pop_front();
   }
   ++writing_;
-  return waiting;
+  lock.unlock();
+  WriteBatch(std::move(waiting));
+  lock.lock();
+  --writing_;
 }
 
 void SaveBatcher::Run() {
@@ -203,11 +201,7 @@ void SaveBatcher::Run() {
       return (!queue_.empty() && writing_ < writers_) || (stopping_ && queue_.empty() && writing_ == 0);
     });
     if (queue_.empty()) return;
-    auto waiting = Take();
-    lock.unlock();
-    WriteBatch(std::move(waiting));
-    lock.lock();
-    --writing_;
+    WriteNext(lock);
     if (stopping_) cv_.notify_all();  // the others may wait for this batch's end to leave
   }
 }

@@ -110,8 +110,9 @@ class SaveBatcher {
   // `may_lead`: a called-back write, which may be written here (Lead::Caller).
   void Push(Waiting* w, bool may_lead);
   void Run();
-  // Under the lock: the next batch off the queue, counted as being written.
-  std::vector<Waiting*> Take();
+  // Takes the next batch off the queue under `lock` and writes it without, counted as being
+  // written meanwhile; holds the lock again on return.
+  void WriteNext(std::unique_lock<std::mutex>& lock);
   // Without the lock: writes and commits a batch, then answers it and runs `between`.
   void WriteBatch(std::vector<Waiting*> waiting);
 
