@@ -203,6 +203,32 @@ void BM_Particles2kLifetimeLooks(benchmark::State& state, Mode mode) {
 BENCHMARK_CAPTURE(BM_Particles2kLifetimeLooks, record, Mode::Record)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Particles2kLifetimeLooks, gl, Mode::Gl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// 2,000 particles as the break effects' motes draw them: lifetimes drawn between two bounds (so
+// no two share an age), a fade of three alpha keys and a size curve that eases down, ticked so
+// every frame evaluates both at new ages. Stepped by hand: an engine tick would draw the frame too.
+void BM_Particles2kFadingMotes(benchmark::State& state, Mode mode) {
+  if (!Ready(state, mode)) return;
+  SceneGuard guard;
+  MakeCamera();
+  auto* ps = GameObject::Create("Particles")->AddComponent<ParticleSystem>();
+  ps->main.maxParticles = 2000;
+  ps->main.startLifetime = MinMaxCurve(500.0f, 1000.0f);
+  ps->main.startSpeed = 0.0f;
+  ps->main.startSize = MinMaxCurve(0.05f, 0.1f);
+  ps->main.playOnAwake = false;
+  ps->main.simulationSpace = ParticleSimulationSpace::World;
+  ps->emission.rateOverTime = 0.0f;
+  ps->shape.radius = 40.0f;
+  ps->sizeOverLifetime.enabled = true;
+  ps->sizeOverLifetime.size = MinMaxCurve(1.f, AnimationCurve({{0.f, 1.f}, {1.f, 0.35f}}));
+  ps->colorOverLifetime.enabled = true;
+  ps->colorOverLifetime.color = MinMaxGradient(
+      Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, {{1.f, 0.f}, {1.f, 0.6f}, {0.f, 1.f}}));
+  ps->Emit(2000);
+  RunFrames(state, mode, [&] { ps->Advance(1.0f / 60.0f); });
+}
+BENCHMARK_CAPTURE(BM_Particles2kFadingMotes, record, Mode::Record)->Unit(benchmark::kMillisecond);
+
 // ---- lines ----------------------------------------------------------------------------------
 
 // 200 beams of 12 points with round corners and caps, moved and faded every frame (so every

@@ -104,13 +104,8 @@ float Wrap(float t, float start, float end, CurveWrap mode) {
 
 namespace {
 
-// The value between keys[hi - 1] and keys[hi], hi being the first key after t (t within the keys).
-float Between(const std::vector<Keyframe>& keys, std::size_t hi, float t) {
-  if (hi == 0) return keys.front().value;
-  if (hi == keys.size()) return keys.back().value;
-  const Keyframe& k0 = keys[hi - 1];
-  const Keyframe& k1 = keys[hi];
-  if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;
+// The segment from k0 to k1 at t (k0.time <= t < k1.time), tangents finite.
+inline float Hermite(const Keyframe& k0, const Keyframe& k1, float t) {
   const float dt = k1.time - k0.time;
   const float s = (t - k0.time) / dt;
   const float s2 = s * s, s3 = s2 * s;
@@ -119,6 +114,16 @@ float Between(const std::vector<Keyframe>& keys, std::size_t hi, float t) {
   const float h01 = -2.f * s3 + 3.f * s2;
   const float h11 = s3 - s2;
   return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
+}
+
+// The value between keys[hi - 1] and keys[hi], hi being the first key after t (t within the keys).
+float Between(const std::vector<Keyframe>& keys, std::size_t hi, float t) {
+  if (hi == 0) return keys.front().value;
+  if (hi == keys.size()) return keys.back().value;
+  const Keyframe& k0 = keys[hi - 1];
+  const Keyframe& k1 = keys[hi];
+  if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;
+  return Hermite(k0, k1, t);
 }
 
 }  // namespace
@@ -153,6 +158,29 @@ void AnimationCurve::EvaluateRising(std::span<const float> ts, std::span<float> 
     }
     while (hi < keys_.size() && keys_[hi].time <= t) ++hi;
     out[i] = Between(keys_, hi, t);
+  }
+}
+
+void AnimationCurve::EvaluateMany(std::span<const float> ts, std::span<float> out) const {
+  const std::size_t n = std::min(ts.size(), out.size());
+  if (keys_.size() != 2) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = i > 0 && ts[i] == ts[i - 1] ? out[i - 1] : Evaluate(ts[i]);
+    return;
+  }
+  // One segment (the common shape of a lifetime curve): its keys and stepping read once. Times
+  // outside it, the end included, take Evaluate's way through the wrap modes.
+  const Keyframe& k0 = keys_[0];
+  const Keyframe& k1 = keys_[1];
+  const bool steps = std::isinf(k0.outTangent) || std::isinf(k1.inTangent);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float t = ts[i];
+    if (i > 0 && t == ts[i - 1]) {
+      out[i] = out[i - 1];
+    } else if (t >= k0.time && t < k1.time) {
+      out[i] = steps ? k0.value : Hermite(k0, k1, t);
+    } else {
+      out[i] = Evaluate(t);
+    }
   }
 }
 
@@ -250,6 +278,42 @@ void Gradient::EvaluateRising(std::span<const float> ts, std::span<Color> out) c
       continue;
     }
     out[i] = SampleBoth(*this, t, ci, ai);
+  }
+}
+
+void Gradient::EvaluateMany(std::span<const float> ts, std::span<Color> out) const {
+  const std::size_t n = std::min(ts.size(), out.size());
+  // Colour keys of one rgb (a fade) blend back to it exactly wherever t falls, unless a channel
+  // is not finite or a negative zero (adding the blend's zero makes it positive).
+  Color rgb = Color::white();
+  bool one_rgb = true;
+  for (const GradientColorKey& k : colors_) {
+    const Color& c = k.color;
+    const Color& f = colors_.front().color;
+    for (float v : {c.r, c.g, c.b})
+      if (!std::isfinite(v) || (v == 0.f && std::signbit(v))) one_rgb = false;
+    if (c.r != f.r || c.g != f.g || c.b != f.b) one_rgb = false;
+  }
+  if (one_rgb && !colors_.empty()) rgb = colors_.front().color;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float t = ts[i];
+    if (i > 0 && t == ts[i - 1]) {
+      out[i] = out[i - 1];
+      continue;
+    }
+    if (!std::isfinite(t)) {
+      out[i] = Evaluate(t);
+      continue;
+    }
+    std::size_t ci = 1, ai = 1;
+    if (!one_rgb) {
+      out[i] = SampleBoth(*this, t, ci, ai);
+      continue;
+    }
+    const float a = Sample(
+        alphas_, t, mode, 1.f, [](const GradientAlphaKey& k) { return k.alpha; },
+        [](float x, float y, float w) { return x + (y - x) * w; }, ai);
+    out[i] = Color(rgb.r, rgb.g, rgb.b, a);
   }
 }
 

@@ -39,6 +39,9 @@ class AnimationCurve {
   // Evaluate at each of `ts` (rising, as along a line) into `out` (as long): the same values, with
   // the key search walked forward instead of started again for every point.
   void EvaluateRising(std::span<const float> ts, std::span<float> out) const;
+  // Evaluate at each of `ts` (in any order, as particles' ages) into `out` (as long): the same
+  // values from one loop, a time equal to the one before it taking its value.
+  void EvaluateMany(std::span<const float> ts, std::span<float> out) const;
   // True when the curve has one value everywhere (its keys agree and none slopes; wrapping cannot
   // leave it either), written to `value`: callers then skip evaluating per point.
   bool ConstantValue(float& value) const;
@@ -93,6 +96,8 @@ class Gradient {
   Color Evaluate(float t) const;
   // Evaluate at each of `ts` (rising) into `out` (as long), walking the keys forward.
   void EvaluateRising(std::span<const float> ts, std::span<Color> out) const;
+  // Evaluate at each of `ts` (in any order) into `out` (as long), as AnimationCurve::EvaluateMany.
+  void EvaluateMany(std::span<const float> ts, std::span<Color> out) const;
   // True when every colour key shares one colour and every alpha key one alpha (blending equal
   // keys gives them back exactly), the colour written to `value`.
   bool ConstantValue(Color& value) const;

@@ -121,6 +121,37 @@ class LifetimeLooks {
     return size_value_;
   }
 
+  // Size of each particle into `out` (as long as `ps`): the values Size gives, a lifetime curve
+  // evaluated over all their ages in one loop.
+  void Sizes(std::span<const Particle> ps, float* out) {
+    const MinMaxCurve& curve = sim_.sizeOverLifetime.size;
+    if (size_same_ || size_random_ || curve.mode != MinMaxCurve::Mode::Curve) {
+      for (std::size_t i = 0; i < ps.size(); ++i) out[i] = Size(ps[i]);
+      return;
+    }
+    const std::span<float> ages = Ages(ps);
+    curve.curveMax.EvaluateMany(ages, {out, ps.size()});
+    for (std::size_t i = 0; i < ps.size(); ++i) out[i] = std::max(0.f, ps[i].startSize * (out[i] * curve.multiplier));
+  }
+
+  // Colour of each particle into `out`, as Packed gives them, a gradient evaluated in one loop.
+  void Colors(std::span<const Particle> ps, Color32* out) {
+    const MinMaxGradient& tint = sim_.colorOverLifetime.color;
+    if (!tint_on_ || tint_same_ || tint_random_ || (!fade_.usable && tint.mode != MinMaxGradient::Mode::Gradient)) {
+      for (std::size_t i = 0; i < ps.size(); ++i) out[i] = Packed(ps[i]);
+      return;
+    }
+    const std::span<float> ages = Ages(ps);
+    std::vector<Color>& tints = Scratch().tints;
+    tints.resize(ps.size());
+    if (fade_.usable) {
+      for (std::size_t i = 0; i < ps.size(); ++i) tints[i] = fade_.At(ages[i]);
+    } else {
+      tint.gradientMax.EvaluateMany(ages, tints);
+    }
+    for (std::size_t i = 0; i < ps.size(); ++i) out[i] = render_detail::QuantiseColor(ps[i].startColor * tints[i]);
+  }
+
   Color32 Packed(const Particle& p) {
     if (!tint_on_ || tint_same_) {
       if (!(color_have_ && SameColor(p.startColor, color_last_.startColor))) {
@@ -144,6 +175,22 @@ class LifetimeLooks {
 
  private:
   static bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+  // Kept from one pass to the next so a steady frame allocates nothing; passes do not nest.
+  struct Buffers {
+    std::vector<float> ages;
+    std::vector<Color> tints;
+  };
+  static Buffers& Scratch() {
+    thread_local Buffers buffers;
+    return buffers;
+  }
+  static std::span<float> Ages(std::span<const Particle> ps) {
+    std::vector<float>& ages = Scratch().ages;
+    ages.resize(ps.size());
+    for (std::size_t i = 0; i < ps.size(); ++i) ages[i] = ps[i].NormalizedAge();
+    return ages;
+  }
 
   const ParticleSimulation& sim_;
   EndToEndGradient fade_;
@@ -618,14 +665,13 @@ Bounds ParticleSystem::WorldBounds() const {
   LifetimeLooks looks(*this);
   const bool world = main.simulationSpace == ParticleSimulationSpace::World;
   const Matrix4x4& emitter = EmitterTransform();
+  looks.Sizes(particles, bounds_sizes_.data());
   for (std::size_t i = 0; i < particles.size(); ++i) {
     const Particle& p = particles[i];
     const Vec3 w = world ? p.position : emitter.MultiplyPoint3x4(p.position);
     lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
     hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
-    const float size = looks.Size(p);
-    bounds_sizes_[i] = size;
-    biggest = std::max(biggest, size);
+    biggest = std::max(biggest, bounds_sizes_[i]);
   }
   bounds_sizes_for_ = ParticleChanges();
   bounds_sizes_ready_ = true;
@@ -644,14 +690,20 @@ void ParticleSystem::Submit(DrawContext& context) {
   bounds_sizes_ready_ = false;
   std::span<BatchVertex> quads = context.Quads(BaseDrawState(), static_cast<int>(particles.size()));
   LifetimeLooks looks(*this);
+  if (!sized) {
+    bounds_sizes_.resize(particles.size());
+    looks.Sizes(particles, bounds_sizes_.data());
+  }
+  colors_.resize(particles.size());
+  looks.Colors(particles, colors_.data());
   const bool world = main.simulationSpace == ParticleSimulationSpace::World;
   const Matrix4x4& emitter = EmitterTransform();
   BatchVertex* out = quads.data();
   for (std::size_t i = 0; i < particles.size(); ++i, out += 4) {
     const Particle& p = particles[i];
     const Vec3 c = world ? p.position : emitter.MultiplyPoint3x4(p.position);
-    const float size = (sized ? bounds_sizes_[i] : looks.Size(p)) * scale;
-    const Color32 col = looks.Packed(p);
+    const float size = bounds_sizes_[i] * scale;
+    const Color32 col = colors_[i];
     const float h = 0.5f * size;
     if (p.rotation == 0.f) {
       // Corners (-h, -h), (-h, h), (h, h), (h, -h) around the centre.

@@ -306,6 +306,7 @@ class ParticleSystem : public RendererComponent, public ParticleSimulation {
   mutable std::vector<float> bounds_sizes_;
   mutable std::uint64_t bounds_sizes_for_ = 0;
   mutable bool bounds_sizes_ready_ = false;
+  std::vector<Color32> colors_;  // Submit's, kept for the next
 };
 
 }  // namespace orv

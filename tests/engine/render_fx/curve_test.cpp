@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -106,6 +108,68 @@ TEST(EvaluateRising, EqualsEvaluateAtEveryTime) {
     for (std::size_t i = 0; i < ts.size(); ++i) {
       const Color want = gradients[g].Evaluate(ts[i]);
       EXPECT_TRUE(out[i].r == want.r && out[i].g == want.g && out[i].b == want.b && out[i].a == want.a)
+          << "gradient " << g << " t " << ts[i];
+    }
+  }
+}
+
+// Particles' ages come in any order: evaluating them in one loop must give bit for bit what
+// Evaluate gives, including runs of equal times, times past either end, NaN, and fades whose
+// colour keys share an rgb (read once) next to ones that only look alike.
+TEST(EvaluateMany, EqualsEvaluateBitForBitInAnyOrder) {
+  const float inf = std::numeric_limits<float>::infinity();
+  AnimationCurve wrapped{{0.2f, 1.f, 0.f, 1.f}, {0.7f, 0.3f, -1.f, 0.f}};
+  wrapped.preWrapMode = CurveWrap::PingPong;
+  wrapped.postWrapMode = CurveWrap::Loop;
+  AnimationCurve smooth{{0.f, 0.2f}, {0.25f, 0.9f}, {0.4f, 0.1f}, {1.f, 0.6f}};
+  smooth.SmoothTangents();
+  const AnimationCurve curves[] = {
+      AnimationCurve{},
+      AnimationCurve{{0.3f, 7.f, 0.f, 0.f}},
+      AnimationCurve::Linear(0.f, 1.f, 1.f, 0.4f),
+      AnimationCurve({{0.f, 1.f}, {1.f, 0.35f}}),
+      AnimationCurve{{0.f, 1.f, 0.f, inf}, {1.f, 0.5f, 0.f, 0.f}},
+      AnimationCurve{{0.f, 1.f, 0.f, inf}, {0.5f, 0.5f, 0.f, 0.f}, {1.f, 0.2f, 0.f, 0.f}},
+      wrapped,
+      smooth,
+  };
+  const Color a(0.1f, 0.9f, 0.3f, 0.7f), b(0.8f, 0.2f, 0.6f, 0.1f);
+  const std::vector<GradientAlphaKey> fade = {{1.f, 0.f}, {1.f, 0.6f}, {0.f, 1.f}};
+  Gradient fixed({{a, 0.2f}, {a, 0.5f}}, fade);
+  fixed.mode = GradientMode::Fixed;
+  const Gradient gradients[] = {
+      Gradient{},
+      Gradient::TwoColors(a, b),
+      Gradient({{a, 0.f}, {b, 0.3f}, {a, 0.9f}}, {{0.5f, 0.1f}, {1.f, 0.6f}}),
+      Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, fade),
+      Gradient({{a, 0.1f}, {a.WithAlpha(0.2f), 0.8f}}, fade),
+      Gradient({}, fade),
+      Gradient({{Color(-0.f, 0.5f, 1.f), 0.f}, {Color(-0.f, 0.5f, 1.f), 1.f}}, fade),
+      Gradient({{Color(inf, 0.5f, 1.f), 0.f}, {Color(inf, 0.5f, 1.f), 1.f}}, fade),
+      Gradient({{a, 0.f}, {Color(a.r, a.g, 0.31f), 1.f}}, fade),
+      fixed,
+  };
+  std::vector<float> ts = {0.5f, -0.5f, 1.f, 0.f, 0.f, 0.25f, 0.2f, 0.2f, 0.7f, 1.4f, 0.33f, std::nanf(""), 0.69f, 0.6f, 1.f};
+  for (int i = 0; i <= 64; ++i) ts.push_back(static_cast<float>((i * 37) % 65) / 64.f);
+  ts.push_back(inf);
+  auto bits = [](float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+  };
+  for (std::size_t c = 0; c < std::size(curves); ++c) {
+    std::vector<float> out(ts.size());
+    curves[c].EvaluateMany(ts, out);
+    for (std::size_t i = 0; i < ts.size(); ++i)
+      EXPECT_EQ(bits(out[i]), bits(curves[c].Evaluate(ts[i]))) << "curve " << c << " t " << ts[i];
+  }
+  for (std::size_t g = 0; g < std::size(gradients); ++g) {
+    std::vector<Color> out(ts.size());
+    gradients[g].EvaluateMany(ts, out);
+    for (std::size_t i = 0; i < ts.size(); ++i) {
+      const Color want = gradients[g].Evaluate(ts[i]);
+      EXPECT_TRUE(bits(out[i].r) == bits(want.r) && bits(out[i].g) == bits(want.g) && bits(out[i].b) == bits(want.b) &&
+                  bits(out[i].a) == bits(want.a))
           << "gradient " << g << " t " << ts[i];
     }
   }

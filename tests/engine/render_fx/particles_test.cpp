@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -538,6 +539,12 @@ TEST(ParticleSystemComponent, DrawnQuadsHaveEachParticlesCurrentSize) {
   Engine::Reset();
 }
 
+Gradient FixedFade(const Color& c) {
+  Gradient g({{c, 0.f}, {c, 0.5f}}, {{1.f, 0.f}, {0.6f, 0.5f}, {0.1f, 1.f}});
+  g.mode = GradientMode::Fixed;
+  return g;
+}
+
 // However the lifetime modules are set (off, the same for every particle, or varying), each drawn
 // quad has its particle's own colour and size.
 TEST(ParticleSystemComponent, DrawnQuadsFollowTheLifetimeModulesInEveryMode) {
@@ -562,6 +569,11 @@ TEST(ParticleSystemComponent, DrawnQuadsFollowTheLifetimeModulesInEveryMode) {
        MinMaxGradient(Gradient::TwoColors(amber, amber), Gradient::TwoColors(Color::white(), Color::white()))},
       {"a spark's fade", false, MinMaxCurve(1.f), true,
        MinMaxGradient(Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, {{1.f, 0.f}, {0.f, 1.f}}))},
+      {"a mote's fade and shrink", true, MinMaxCurve(1.f, AnimationCurve({{0.f, 1.f}, {1.f, 0.35f}})), true,
+       MinMaxGradient(Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, {{1.f, 0.f}, {1.f, 0.6f}, {0.f, 1.f}}))},
+      {"a stepped curve, a fixed fade of one colour", true,
+       MinMaxCurve(2.f, AnimationCurve{{0.f, 1.f, 0.f, std::numeric_limits<float>::infinity()}, {1.f, 0.5f, 0.f, 0.f}}), true,
+       MinMaxGradient(FixedFade(amber))},
       {"keys inside the life", true, MinMaxCurve(1.f, AnimationCurve({{0.f, 1.f}, {0.3f, 0.4f}, {1.f, 0.9f}})), true,
        MinMaxGradient(Gradient({{amber, 0.1f}, {Color::cyan(), 0.6f}}, {{0.9f, 0.2f}, {0.3f, 0.8f}}))},
   };
