@@ -388,7 +388,7 @@ void BM_SubmissionCold(benchmark::State& state) {
 BENCHMARK(BM_SubmissionCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(ColdFrames(1200));
 
 // With ORV_BENCH_DUMP=FILE, what every camera recorded over 300 frames is written to FILE
-// (commands, then vertices and indices as bytes): two builds that must draw the same compare
+// (commands, then vertices, indices and squares as bytes): two builds that must draw the same compare
 // their files. Materials and textures are written by id, which follow creation order.
 void BM_DumpRecording(benchmark::State& state) {
   const char* path = getenv("ORV_BENCH_DUMP");
@@ -417,13 +417,15 @@ void BM_DumpRecording(benchmark::State& state) {
         for (const DrawRecorder::Command& cmd : recorder.Commands()) {
           const std::uint64_t fields[6] = {cmd.material ? cmd.material->Id() : 0u, cmd.texture ? cmd.texture->Id() : 0u,
                                            cmd.block_hash, cmd.mesh ? static_cast<std::uint64_t>(cmd.mesh->VertexCount()) : 0u,
-                                           cmd.index_start, cmd.index_count};
+                                           cmd.squares ? cmd.square_start : cmd.index_start,
+                                           cmd.squares ? cmd.square_count : cmd.index_count};
           fwrite(fields, sizeof fields, 1, out);
         }
-        const std::uint64_t sizes[2] = {recorder.Vertices().size(), recorder.Indices().size()};
+        const std::uint64_t sizes[3] = {recorder.Vertices().size(), recorder.Indices().size(), recorder.SquareList().size()};
         fwrite(sizes, sizeof sizes, 1, out);
         fwrite(recorder.Vertices().data(), sizeof(BatchVertex), recorder.Vertices().size(), out);
         fwrite(recorder.Indices().data(), sizeof(std::uint32_t), recorder.Indices().size(), out);
+        fwrite(recorder.SquareList().data(), sizeof(Square), recorder.SquareList().size(), out);
       }
     }
   }
@@ -433,16 +435,18 @@ BENCHMARK(BM_DumpRecording)->Iterations(1);
 
 bool SameRecording(const DrawRecorder& a, const DrawRecorder& b) {
   if (a.Commands().size() != b.Commands().size() || a.Vertices().size() != b.Vertices().size() ||
-      a.Indices().size() != b.Indices().size())
+      a.Indices().size() != b.Indices().size() || a.SquareList().size() != b.SquareList().size())
     return false;
   for (std::size_t i = 0; i < a.Commands().size(); ++i) {
     const DrawRecorder::Command &x = a.Commands()[i], &y = b.Commands()[i];
     if (x.material != y.material || x.texture != y.texture || x.block_hash != y.block_hash || x.mesh != y.mesh ||
-        x.index_start != y.index_start || x.index_count != y.index_count)
+        x.index_start != y.index_start || x.index_count != y.index_count || x.squares != y.squares ||
+        x.square_start != y.square_start || x.square_count != y.square_count)
       return false;
   }
   return memcmp(a.Vertices().data(), b.Vertices().data(), a.Vertices().size_bytes()) == 0 &&
-         memcmp(a.Indices().data(), b.Indices().data(), a.Indices().size_bytes()) == 0;
+         memcmp(a.Indices().data(), b.Indices().data(), a.Indices().size_bytes()) == 0 &&
+         memcmp(a.SquareList().data(), b.SquareList().data(), a.SquareList().size_bytes()) == 0;
 }
 
 // The interface drawn from the canvases' kept walks against a fresh walk of every tree, in the

@@ -26,6 +26,24 @@ struct BatchVertex {
 };
 static_assert(sizeof(BatchVertex) == 24);
 
+// An upright square facing the camera (20 bytes): its centre, half its side and its colour, as
+// particles draw. Drawn as the quad SquareQuad writes, corners (-h, -h), (-h, h), (h, h), (h, -h)
+// with uv (0, 0), (0, 1), (1, 1), (1, 0).
+struct Square {
+  float x = 0, y = 0, z = 0, half = 0;
+  Color32 color{255, 255, 255, 255};
+};
+static_assert(sizeof(Square) == 20);
+
+// The four vertices of a square's quad, in the order DrawContext::Quads takes them.
+inline void SquareQuad(const Square& s, BatchVertex* out) {
+  const float x0 = s.x + -s.half, x1 = s.x + s.half, y0 = s.y + -s.half, y1 = s.y + s.half;
+  out[0] = BatchVertex(Vec3(x0, y0, s.z), s.color, {0, 0});
+  out[1] = BatchVertex(Vec3(x0, y1, s.z), s.color, {0, 1});
+  out[2] = BatchVertex(Vec3(x1, y1, s.z), s.color, {1, 1});
+  out[3] = BatchVertex(Vec3(x1, y0, s.z), s.color, {1, 0});
+}
+
 // What a batch is keyed by. The material and texture must outlive the camera pass (the
 // renderer's own references keep them); property values are copied when submitted.
 struct DrawState {
@@ -55,6 +73,12 @@ class DrawContext {
   // of a quad run around it (e.g. bottom-left, top-left, top-right, bottom-right): triangles
   // (0, 1, 2) and (2, 3, 0).
   virtual std::span<BatchVertex> Quads(const DrawState& state, int quad_count) = 0;
+
+  // Room for `count` squares, drawn as their quads would be: the vertex shader makes the corners,
+  // so a square costs a fifth of a quad's bytes here. Empty when this context cannot (the
+  // default) or the state's shader lacks the standard attributes (Shader::DrawsSquares): the
+  // caller then writes quads.
+  virtual std::span<Square> Squares(const DrawState& state, int count) { return {}; }
 
   // Copies ready-made geometry (indices relative to the first vertex).
   void Triangles(const DrawState& state, std::span<const BatchVertex> vertices,

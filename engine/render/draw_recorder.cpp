@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "engine/render/renderer.h"
+#include "engine/render/shader.h"
 
 namespace orv {
 
 void DrawRecorder::Begin(const Camera& camera, const Bounds& view) {
   camera_ = &camera;
   view_ = view;
-  vertex_count_ = index_count_ = 0;
+  vertex_count_ = index_count_ = square_count_ = 0;
   commands_.clear();
   // Emptied, not dropped: their storage serves the next copies, and no texture is held past the
   // recording that used it.
@@ -59,6 +60,31 @@ std::span<BatchVertex> DrawRecorder::Quads(const DrawState& state, int quad_coun
   return {vertices_.data() + base, 4 * static_cast<std::size_t>(quad_count)};
 }
 
+std::span<Square> DrawRecorder::Squares(const DrawState& state, int count) {
+  FixUp();
+  if (count <= 0) return {};
+  const Material* mat = state.material ? state.material : Material::DefaultSprite().get();
+  if (!mat->GetShader() || !mat->GetShader()->DrawsSquares()) return {};
+  const std::uint64_t hash = BlockHash(state);
+  Command* cmd = nullptr;
+  if (!commands_.empty()) {
+    Command& last = commands_.back();
+    if (last.squares && last.material == mat && last.texture == state.texture && last.block_hash == hash) cmd = &last;
+  }
+  if (!cmd) {
+    Command made = MakeCommand(state, hash);
+    made.squares = true;
+    made.square_start = static_cast<std::uint32_t>(square_count_);
+    commands_.push_back(made);
+    cmd = &commands_.back();
+  }
+  const std::size_t at = square_count_;
+  square_count_ += static_cast<std::size_t>(count);
+  if (squares_.size() < square_count_) squares_.resize(std::max(square_count_, 2 * squares_.size()));
+  cmd->square_count += static_cast<std::uint32_t>(count);
+  return {squares_.data() + at, static_cast<std::size_t>(count)};
+}
+
 void DrawRecorder::DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4& object_to_world) {
   FixUp();
   if (mesh.Indices().empty()) return;
@@ -70,7 +96,8 @@ void DrawRecorder::DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4&
 
 int DrawRecorder::DrawCalls() const {
   int n = 0;
-  for (const Command& c : commands_) n += (c.mesh ? !c.mesh->Indices().empty() : c.index_count > 0) ? 1 : 0;
+  for (const Command& c : commands_)
+    n += (c.mesh ? !c.mesh->Indices().empty() : c.squares ? c.square_count > 0 : c.index_count > 0) ? 1 : 0;
   return n;
 }
 
@@ -89,7 +116,7 @@ std::size_t DrawRecorder::GrowIndices(std::size_t n) {
 }
 
 int DrawRecorder::VertexCount() const {
-  std::size_t n = vertex_count_;
+  std::size_t n = vertex_count_ + 4 * square_count_;
   for (const Command& c : commands_)
     if (c.mesh) n += static_cast<std::size_t>(c.mesh->VertexCount());
   return static_cast<int>(n);
@@ -128,7 +155,8 @@ DrawRecorder::Command& DrawRecorder::BatchFor(const DrawState& state) {
   const std::uint64_t hash = BlockHash(state);
   if (!commands_.empty()) {
     Command& last = commands_.back();
-    if (!last.mesh && last.material == mat && last.texture == state.texture && last.block_hash == hash) return last;
+    if (!last.mesh && !last.squares && last.material == mat && last.texture == state.texture && last.block_hash == hash)
+      return last;
   }
   Command cmd = MakeCommand(state, hash);
   cmd.index_start = static_cast<std::uint32_t>(index_count_);

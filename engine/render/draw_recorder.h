@@ -24,6 +24,10 @@ class DrawRecorder final : public DrawContext {
     Matrix4x4 object_to_world;  // meshes only; batches are in world space
     std::uint32_t index_start = 0;
     std::uint32_t index_count = 0;
+    // A run of squares (Squares()): drawn instanced, with no batch indices.
+    bool squares = false;
+    std::uint32_t square_start = 0;
+    std::uint32_t square_count = 0;
   };
 
   // Starts a recording for a camera and the view it sees; drops the previous one (its buffers
@@ -42,14 +46,16 @@ class DrawRecorder final : public DrawContext {
   Geometry Triangles(const DrawState& state, int vertex_count, int index_count) override;
   using DrawContext::Triangles;
   std::span<BatchVertex> Quads(const DrawState& state, int quad_count) override;
+  std::span<Square> Squares(const DrawState& state, int count) override;
   void DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4& object_to_world) override;
 
   std::span<const BatchVertex> Vertices() const { return {vertices_.data(), vertex_count_}; }
   std::span<const std::uint32_t> Indices() const { return {indices_.data(), index_count_}; }
+  std::span<const Square> SquareList() const { return {squares_.data(), square_count_}; }
   const std::vector<Command>& Commands() const { return commands_; }
   // Draw calls this recording makes: batches with indices plus meshes with indices.
   int DrawCalls() const;
-  // Vertices drawn: batched vertices plus those of the recorded meshes.
+  // Vertices drawn: batched vertices, four a square, plus those of the recorded meshes.
   int VertexCount() const;
   bool HasCamera() const { return camera_ != nullptr; }
 
@@ -69,7 +75,8 @@ class DrawRecorder final : public DrawContext {
   // nothing is initialised twice.
   std::vector<BatchVertex> vertices_;
   std::vector<std::uint32_t> indices_;
-  std::size_t vertex_count_ = 0, index_count_ = 0;
+  std::vector<Square> squares_;
+  std::size_t vertex_count_ = 0, index_count_ = 0, square_count_ = 0;
   std::vector<Command> commands_;
   // Stable addresses for Command::block. Sheets stay across recordings and are assigned over,
   // so a steady frame's overrides reuse their storage instead of allocating a copy per draw.

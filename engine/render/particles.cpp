@@ -1,5 +1,6 @@
 #include "engine/render/particles.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/time.h"
@@ -682,13 +683,18 @@ Bounds ParticleSystem::WorldBounds() const {
   return b;
 }
 
+namespace {
+bool draw_as_squares = true;
+}  // namespace
+
+void ParticleSystem::SetDrawAsSquares(bool on) { draw_as_squares = on; }
+
 void ParticleSystem::Submit(DrawContext& context) {
   const auto particles = Particles();
   if (particles.empty()) return;
   const float scale = SizeScale();
   const bool sized = bounds_sizes_ready_ && bounds_sizes_for_ == ParticleChanges() && bounds_sizes_.size() == particles.size();
   bounds_sizes_ready_ = false;
-  std::span<BatchVertex> quads = context.Quads(BaseDrawState(), static_cast<int>(particles.size()));
   LifetimeLooks looks(*this);
   if (!sized) {
     bounds_sizes_.resize(particles.size());
@@ -698,6 +704,19 @@ void ParticleSystem::Submit(DrawContext& context) {
   looks.Colors(particles, colors_.data());
   const bool world = main.simulationSpace == ParticleSimulationSpace::World;
   const Matrix4x4& emitter = EmitterTransform();
+  const DrawState state = BaseDrawState();
+  // Upright particles go as squares: a fifth of the bytes a quad takes, corners made on the GPU.
+  const bool upright =
+      draw_as_squares && std::all_of(particles.begin(), particles.end(), [](const Particle& p) { return p.rotation == 0.f; });
+  if (std::span<Square> squares = upright ? context.Squares(state, static_cast<int>(particles.size())) : std::span<Square>{};
+      !squares.empty()) {
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+      const Vec3 c = world ? particles[i].position : emitter.MultiplyPoint3x4(particles[i].position);
+      squares[i] = {c.x, c.y, c.z, 0.5f * (bounds_sizes_[i] * scale), colors_[i]};
+    }
+    return;
+  }
+  std::span<BatchVertex> quads = context.Quads(state, static_cast<int>(particles.size()));
   BatchVertex* out = quads.data();
   for (std::size_t i = 0; i < particles.size(); ++i, out += 4) {
     const Particle& p = particles[i];
@@ -706,12 +725,7 @@ void ParticleSystem::Submit(DrawContext& context) {
     const Color32 col = colors_[i];
     const float h = 0.5f * size;
     if (p.rotation == 0.f) {
-      // Corners (-h, -h), (-h, h), (h, h), (h, -h) around the centre.
-      const float x0 = c.x + -h, x1 = c.x + h, y0 = c.y + -h, y1 = c.y + h;
-      out[0] = BatchVertex(Vec3(x0, y0, c.z), col, {0, 0});
-      out[1] = BatchVertex(Vec3(x0, y1, c.z), col, {0, 1});
-      out[2] = BatchVertex(Vec3(x1, y1, c.z), col, {1, 1});
-      out[3] = BatchVertex(Vec3(x1, y0, c.z), col, {1, 0});
+      SquareQuad({c.x, c.y, c.z, h, col}, out);
       continue;
     }
     const double a = static_cast<double>(p.rotation) * (3.14159265358979323846 / 180.0);

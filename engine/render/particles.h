@@ -294,6 +294,10 @@ class ParticleSystem : public RendererComponent, public ParticleSimulation {
   // Copies settings and renderer set-up (material, sorting) from a template system.
   void CopyFrom(const ParticleSystem& other);
 
+  // Off: particles are submitted as quads even where they could be squares (a context and a
+  // shader that draw squares, no particle rotated), for comparisons. On by default.
+  static void SetDrawAsSquares(bool on);
+
  private:
   template <class F>
   void ForTree(F f);

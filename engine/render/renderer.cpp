@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -97,7 +98,12 @@ struct State {
   struct PassBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::size_t vbo_bytes = 0, ibo_bytes = 0;
+    // Squares: their own array (corners shared, squares per instance) and instance buffer.
+    GLuint square_vao = 0, square_vbo = 0;
+    std::size_t square_vbo_bytes = 0;
   };
+  // A square's four corners and its two triangles, shared by every pass.
+  GLuint corner_vbo = 0, corner_ibo = 0;
   static constexpr std::size_t kRing = 4;
   std::array<PassBuffers, kRing> ring;
   std::size_t ring_next = 0;
@@ -138,6 +144,44 @@ State::PassBuffers& NextBatchBuffers() {
   glVertexAttrib2f(3, 0, 0);
   glBindVertexArray(0);
   return b;
+}
+
+// The squares' vertex array of a pass's buffers, made on first use: the shared corners per
+// vertex; a_color and orv_Square per instance, pointed at each run's first square when drawn.
+void BindSquareArray(State::PassBuffers& b) {
+  State& s = S();
+  if (!s.corner_vbo) {
+    // Corners in the order SquareQuad writes them, and its triangles (0, 1, 2) and (2, 3, 0).
+    const float corners[8] = {-1, -1, -1, 1, 1, 1, 1, -1};
+    const std::uint16_t triangles[6] = {0, 1, 2, 2, 3, 0};
+    glGenBuffers(1, &s.corner_vbo);
+    glGenBuffers(1, &s.corner_ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, s.corner_vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // The element buffer binding belongs to whichever vertex array is bound: none here.
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.corner_ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof triangles, triangles, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
+  if (b.square_vao) {
+    glBindVertexArray(b.square_vao);
+    return;
+  }
+  glGenVertexArrays(1, &b.square_vao);
+  glGenBuffers(1, &b.square_vbo);
+  glBindVertexArray(b.square_vao);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.corner_ibo);
+  glBindBuffer(GL_ARRAY_BUFFER, s.corner_vbo);
+  glEnableVertexAttribArray(kCornerAttribute);
+  glVertexAttribPointer(kCornerAttribute, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glVertexAttribDivisor(kCornerAttribute, 0);
+  glEnableVertexAttribArray(1);
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(kSquareAttribute);
+  glVertexAttribDivisor(kSquareAttribute, 1);
+  glDisableVertexAttribArray(3);
 }
 
 // Room for `bytes` in the bound buffer: grown (to a power of two, at least 64 KB) only when short.
@@ -340,18 +384,38 @@ void Execute(const DrawRecorder& ctx, const render_detail::PassUniforms& pass) {
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), idx.data());
   }
   s.stats.vertices += static_cast<int>(verts.size());
+  std::span<const Square> squares = ctx.SquareList();
+  if (!squares.empty()) {
+    BindSquareArray(buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.square_vbo);
+    Fit(GL_ARRAY_BUFFER, buffers.square_vbo_bytes, squares.size_bytes());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(squares.size_bytes()), squares.data());
+    glBindVertexArray(buffers.vao);
+    s.stats.vertices += 4 * static_cast<int>(squares.size());
+  }
 
   const Matrix4x4 identity;
   bool batch_vao_bound = true;
   for (const DrawRecorder::Command& cmd : ctx.Commands()) {
     const Material& mat = *cmd.material;
     Shader& shader = *mat.GetShader();
-    Shader::Program* prog = shader.Variant(mat.Keywords());
+    Shader::Program* prog = shader.Variant(mat.Keywords(), cmd.squares);
     if (!prog || prog->failed) continue;
     const Matrix4x4& model = cmd.mesh ? cmd.object_to_world : identity;
     if (!render_detail::ApplyProgram(*prog, shader, pass, model, cmd.block, &mat.Properties(), cmd.texture)) continue;
     ApplyBlend(mat.ResolvedBlend());
-    if (cmd.mesh) {
+    if (cmd.squares) {
+      if (cmd.square_count == 0) continue;
+      BindSquareArray(buffers);
+      batch_vao_bound = false;
+      // No base instance in GLES 3.0: the run's per-instance attributes start at its first square.
+      glBindBuffer(GL_ARRAY_BUFFER, buffers.square_vbo);
+      const std::uintptr_t at = static_cast<std::uintptr_t>(cmd.square_start) * sizeof(Square);
+      glVertexAttribPointer(kSquareAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Square), reinterpret_cast<void*>(at));
+      glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Square),
+                            reinterpret_cast<void*>(at + offsetof(Square, color)));
+      glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(cmd.square_count));
+    } else if (cmd.mesh) {
       if (!cmd.mesh->Bind()) {
         batch_vao_bound = false;
         continue;
@@ -565,8 +629,17 @@ void Renderer::ReleaseGpu() {
       glDeleteBuffers(1, &b.vbo);
       glDeleteBuffers(1, &b.ibo);
     }
+    if (gl::HasContext() && b.square_vao) {
+      glDeleteVertexArrays(1, &b.square_vao);
+      glDeleteBuffers(1, &b.square_vbo);
+    }
     b = {};
   }
+  if (gl::HasContext() && s.corner_vbo) {
+    glDeleteBuffers(1, &s.corner_vbo);
+    glDeleteBuffers(1, &s.corner_ibo);
+  }
+  s.corner_vbo = s.corner_ibo = 0;
   s.ring_next = 0;
   Shader::ReleaseAllGpu();
   render_detail::ForEachLiveTexture([](Texture& t) { t.ReleaseGpu(); });

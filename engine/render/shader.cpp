@@ -67,7 +67,36 @@ PropertySheet& MutableGlobals() {
 }
 }  // namespace
 
-Shader::Shader(ShaderDesc desc) : desc_(std::move(desc)) {
+namespace {
+
+// The vertex source with its a_position and a_uv inputs made from a square's corner (-1 or 1 on
+// each axis) and its centre and half side: the arithmetic SquareQuad does, so a square lands on
+// the pixels its quad would. Nothing when the source does not declare both inputs as stated.
+std::optional<std::string> SquaresSource(const std::string& vertex) {
+  static const std::string kPosition = "in vec3 a_position;", kUv = "in vec2 a_uv;";
+  const std::size_t p = vertex.find(kPosition), u = vertex.find(kUv);
+  if (p == std::string::npos || u == std::string::npos) return std::nullopt;
+  if (vertex.find(kPosition, p + 1) != std::string::npos || vertex.find(kUv, u + 1) != std::string::npos)
+    return std::nullopt;
+  std::string out = vertex;
+  const std::string made =
+      "in vec2 orv_Corner;\nin vec4 orv_Square;\n"
+      "#define a_position vec3(orv_Square.xy + orv_Corner * orv_Square.w, orv_Square.z)\n"
+      "#define a_uv (orv_Corner * 0.5 + 0.5)\n";
+  // The later declaration first, so the earlier one's offset still holds.
+  if (p > u) {
+    out.replace(p, kPosition.size(), "");
+    out.replace(u, kUv.size(), made);
+  } else {
+    out.replace(u, kUv.size(), "");
+    out.replace(p, kPosition.size(), made);
+  }
+  return out;
+}
+
+}  // namespace
+
+Shader::Shader(ShaderDesc desc) : desc_(std::move(desc)), squares_source_(SquaresSource(desc_.vertex)) {
   for (const ShaderProperty& p : desc_.properties) property_ids_.push_back(PropertyId(p.name));
 }
 
@@ -181,14 +210,17 @@ std::string VariantKey(std::span<const std::string> keywords) {
 }
 }  // namespace
 
-Shader::Program* Shader::Variant(std::span<const std::string> keywords) {
+Shader::Program* Shader::Variant(std::span<const std::string> keywords, bool squares) {
+  if (squares && !squares_source_) return nullptr;
   std::string key = VariantKey(keywords);
+  if (squares) key += "\n squares";  // no keyword holds a line break
   auto it = variants_.find(key);
   if (it != variants_.end()) return it->second.get();
   if (!gl::HasContext()) return nullptr;
 
   auto prog = std::make_unique<Program>();
-  GLuint vs = CompileStage(GL_VERTEX_SHADER, WithPrelude(desc_.vertex, keywords), desc_.name);
+  GLuint vs = CompileStage(GL_VERTEX_SHADER, WithPrelude(squares ? *squares_source_ : desc_.vertex, keywords),
+                           desc_.name);
   GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, WithPrelude(desc_.fragment, keywords), desc_.name) : 0;
   if (vs && fs) {
     GLuint p = glCreateProgram();
@@ -198,6 +230,8 @@ Shader::Program* Shader::Variant(std::span<const std::string> keywords) {
     glBindAttribLocation(p, 1, "a_color");
     glBindAttribLocation(p, 2, "a_uv");
     glBindAttribLocation(p, 3, "a_uv1");
+    glBindAttribLocation(p, kCornerAttribute, "orv_Corner");
+    glBindAttribLocation(p, kSquareAttribute, "orv_Square");
     glLinkProgram(p);
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);

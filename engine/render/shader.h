@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -95,12 +96,19 @@ class Shader {
   explicit Shader(ShaderDesc desc);
   ~Shader();
 
-  // Renderer internal: the program of a keyword variant, compiled on demand.
+  // Whether the vertex source declares a_position and a_uv as stated above, so that its
+  // squares variant can make them from each square's corner (DrawContext::Squares).
+  bool DrawsSquares() const { return squares_source_.has_value(); }
+
+  // Renderer internal: the program of a keyword variant, compiled on demand. `squares`: the
+  // variant that draws instanced squares (a_position and a_uv made from attributes orv_Corner,
+  // per vertex, and orv_Square, per instance), null when the shader does not draw squares.
   struct Program;
-  Program* Variant(std::span<const std::string> keywords);
+  Program* Variant(std::span<const std::string> keywords, bool squares = false);
 
  private:
   ShaderDesc desc_;
+  std::optional<std::string> squares_source_;  // the vertex source of the squares variants
   std::vector<int> property_ids_;
   std::map<std::string, std::unique_ptr<Program>> variants_;
   bool failed_ = false;

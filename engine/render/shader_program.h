@@ -26,6 +26,10 @@ struct Shader::Program {
   std::uint64_t frame_stamp = 0;  // the camera pass whose built-ins were last set
 };
 
+// Attribute locations of a squares variant's corner and square (a_color stays at 1).
+inline constexpr GLuint kCornerAttribute = 4;
+inline constexpr GLuint kSquareAttribute = 5;
+
 namespace render_detail {
 
 // Values of the built-in uniforms for one camera pass.

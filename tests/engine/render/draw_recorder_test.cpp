@@ -12,6 +12,7 @@
 #include "engine/render/draw_recorder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shader.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace orv {
@@ -58,6 +59,59 @@ TEST_F(DrawRecorderTest, NeighboursOfOneTextureShareABatchWithAbsoluteIndices) {
   EXPECT_EQ(rec_.Indices()[12], 8u);
   EXPECT_EQ(rec_.Indices()[17], 8u);
   EXPECT_FLOAT_EQ(rec_.Vertices()[8].x, 9.0f);  // a 2-unit sprite centred on x = 10
+}
+
+// Squares of one state run together in one instanced draw; a batch of vertices, another state or
+// a shader without the standard inputs ends the run (the last leaves the caller to write quads).
+TEST_F(DrawRecorderTest, SquaresOfOneStateRunTogetherAndAnythingElseEndsTheRun) {
+  auto a = Texture2D::Create(2, 2), b = Texture2D::Create(2, 2);
+  ShaderDesc own;
+  own.name = "Test/OwnInputs";
+  own.vertex = "in highp vec3 a_position;\nvoid main() { gl_Position = vec4(a_position, 1.0); }\n";
+  own.fragment = "precision mediump float;\nout vec4 o;\nvoid main() { o = vec4(1.0); }\n";
+  const MaterialPtr plain = Material::Create(Shader::Register(own));
+  ASSERT_FALSE(plain->GetShader()->DrawsSquares());
+  ASSERT_TRUE(Material::DefaultSprite()->GetShader()->DrawsSquares());
+
+  rec_.Begin(*camera_, camera_->ViewBounds());
+  auto squares = [&](Texture* t, int n, float x) {
+    std::span<Square> s = rec_.Squares({nullptr, t, nullptr}, n);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = {x + static_cast<float>(i), 0, 0, 1, {}};
+    return s.size();
+  };
+  EXPECT_EQ(squares(a.get(), 3, 0), 3u);
+  EXPECT_EQ(squares(a.get(), 2, 10), 2u);
+  EXPECT_EQ(squares(a.get(), 0, 0), 0u);
+  EXPECT_EQ(rec_.Quads({nullptr, a.get(), nullptr}, 1).size(), 4u);
+  EXPECT_EQ(squares(a.get(), 1, 20), 1u);
+  EXPECT_EQ(squares(b.get(), 1, 30), 1u);
+  EXPECT_TRUE(rec_.Squares({plain.get(), a.get(), nullptr}, 4).empty());
+  rec_.Finish();
+
+  struct Want {
+    bool squares;
+    Texture* texture;
+    std::uint32_t start, count;
+  };
+  const Want want[] = {{true, a.get(), 0, 5}, {false, a.get(), 0, 6}, {true, a.get(), 5, 1}, {true, b.get(), 6, 1}};
+  ASSERT_EQ(rec_.Commands().size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    const DrawRecorder::Command& c = rec_.Commands()[i];
+    EXPECT_EQ(c.squares, want[i].squares);
+    EXPECT_EQ(c.texture, want[i].texture);
+    EXPECT_EQ(c.squares ? c.square_start : c.index_start, want[i].start);
+    EXPECT_EQ(c.squares ? c.square_count : c.index_count, want[i].count);
+  }
+  ASSERT_EQ(rec_.SquareList().size(), 7u);
+  EXPECT_FLOAT_EQ(rec_.SquareList()[3].x, 10.f);
+  EXPECT_FLOAT_EQ(rec_.SquareList()[5].x, 20.f);
+  EXPECT_EQ(rec_.DrawCalls(), 4);
+  EXPECT_EQ(rec_.VertexCount(), 4 * 7 + 4);
+  // The next recording starts without squares.
+  rec_.Begin(*camera_, camera_->ViewBounds());
+  rec_.Finish();
+  EXPECT_TRUE(rec_.SquareList().empty());
 }
 
 TEST_F(DrawRecorderTest, TrianglesAreRebasedAndAMeshEndsTheBatch) {

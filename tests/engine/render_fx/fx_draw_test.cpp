@@ -1,6 +1,7 @@
 // Lines, trails, particles and factory sprites drawn headless, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include "engine/render/draw_recorder.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/render/sprite_factory.h"
@@ -75,6 +76,93 @@ TEST_F(FxDrawTest, ParticlesDrawWhereTheyAreAndMoveWithTheFrames) {
   EXPECT_EQ(ps->ParticleCount(), 0);
   Renderer::RenderFrame();
   EXPECT_TRUE(Near(Pixel(57, 42), kBlack));
+}
+
+// Particles drawn as squares (the GPU makes the corners) land on exactly the pixels they would as
+// quads: sizes and places off the pixel grid, a particle system that moved with its object, a
+// shader that reads uv and colour, and a system with a turned particle (it goes as quads).
+TEST_F(FxDrawTest, SquaresDrawThePixelsTheirQuadsWould) {
+  MakeCamera(Color(0.1f, 0.1f, 0.2f, 1));
+  ShaderDesc uv;
+  uv.name = "Test/UvTint";
+  uv.vertex = R"(
+in vec3 a_position;
+in vec4 a_color;
+in vec2 a_uv;
+uniform mat4 orv_MatrixVP;
+uniform mat4 orv_ObjectToWorld;
+out vec4 v_color;
+out vec2 v_uv;
+void main() {
+  gl_Position = orv_MatrixVP * (orv_ObjectToWorld * vec4(a_position, 1.0));
+  v_color = a_color;
+  v_uv = a_uv;
+}
+)";
+  uv.fragment = R"(
+precision highp float;
+in vec4 v_color;
+in vec2 v_uv;
+out vec4 o_color;
+void main() { o_color = vec4(v_color.rgb * vec3(v_uv, 1.0), v_color.a); }
+)";
+  const MaterialPtr uv_material = Material::Create(Shader::Register(uv));
+  ASSERT_TRUE(uv_material->GetShader()->DrawsSquares());
+
+  auto system = [](const char* name, Vec3 at, ParticleSimulationSpace space) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->setPosition(at);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->main.playOnAwake = false;
+    ps->main.simulationSpace = space;
+    ps->emission.rateOverTime = 0.f;
+    ps->shape.enabled = false;
+    return ps;
+  };
+  auto emit = [](ParticleSystem* ps, Vec3 p, float size, Color c, float rotation = 0.f) {
+    EmitParams e;
+    e.position = p;
+    e.velocity = Vec3{};
+    e.startSize = size;
+    e.startLifetime = 5.f;
+    e.startColor = c;
+    e.rotation = rotation;
+    ps->Emit(e, 1);
+  };
+  ParticleSystem* world = system("World", {}, ParticleSimulationSpace::World);
+  emit(world, {-20.3f, 11.6f, 0}, 7.3f, Color(1, 0.5f, 0.2f, 0.8f));
+  emit(world, {-9.5f, 12.5f, 0}, 4.f, Color(0.2f, 1, 0.6f, 1));
+  emit(world, {-14.1f, 8.2f, 0}, 2.6f, Color(0.9f, 0.9f, 1, 0.5f));
+  ParticleSystem* local = system("Local", {10.25f, -6.5f, 0}, ParticleSimulationSpace::Local);
+  local->SetSharedMaterial(uv_material);
+  emit(local, {1.5f, 2.25f, 0}, 9.1f, Color::white());
+  emit(local, {-6.f, -8.7f, 0}, 5.5f, Color(1, 1, 0, 1));
+  ParticleSystem* turned = system("Turned", {}, ParticleSimulationSpace::World);
+  emit(turned, {12.f, 18.f, 0}, 6.f, Color(0.4f, 0.6f, 1, 1));
+  emit(turned, {20.f, 18.f, 0}, 6.f, Color(0.4f, 0.6f, 1, 1), 30.f);
+  local->transform()->setPosition({11.75f, -5.5f, 0});  // moved since its particles were made
+  FixedStepDriver(0.f).RunFrames(1);
+
+  DrawRecorder rec;
+  rec.RecordCamera(*Camera::Main());
+  EXPECT_EQ(rec.SquareList().size(), 5u) << "the upright systems go as squares, the turned one as quads";
+  EXPECT_EQ(rec.Vertices().size(), 8u);
+
+  int w = 0, h = 0;
+  Renderer::RenderFrame();
+  const auto squares = Renderer::ReadScreenPixels(&w, &h);
+  ParticleSystem::SetDrawAsSquares(false);
+  Renderer::RenderFrame();
+  const auto quads = Renderer::ReadScreenPixels(&w, &h);
+  ParticleSystem::SetDrawAsSquares(true);
+  ASSERT_EQ(squares.size(), quads.size());
+  std::size_t differing = 0, lit = 0;
+  for (std::size_t i = 0; i < squares.size(); ++i) {
+    differing += !(squares[i] == quads[i]);
+    lit += quads[i].r > 40;
+  }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_GT(lit, 150u) << "the particles were on screen";
 }
 
 TEST_F(FxDrawTest, ATrailFollowsItsObject) {

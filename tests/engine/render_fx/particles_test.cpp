@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -470,6 +471,16 @@ TEST(ParticleSystemComponent, EmitsUseTheObjectsCurrentPlace) {
   }
 }
 
+// What a recording drew as quads, squares written out as the quads they stand for.
+std::vector<BatchVertex> DrawnQuads(const DrawRecorder& rec) {
+  std::vector<BatchVertex> out(rec.Vertices().begin(), rec.Vertices().end());
+  for (const Square& s : rec.SquareList()) {
+    out.resize(out.size() + 4);
+    SquareQuad(s, out.data() + out.size() - 4);
+  }
+  return out;
+}
+
 // A 64 x 64 screen filmed by a camera that sees all of it.
 Camera* SmallCamera() {
   Input::SetScreenSize(64, 64);
@@ -496,7 +507,7 @@ TEST(ParticleSystemComponent, DrawnQuadsHaveEachParticlesCurrentSize) {
   DrawRecorder rec;
   auto expect_sizes = [&] {
     const auto particles = ps->Particles();
-    const auto verts = rec.Vertices();
+    const auto verts = DrawnQuads(rec);
     ASSERT_EQ(verts.size(), 4 * particles.size());
     for (std::size_t i = 0; i < particles.size(); ++i) {
       SCOPED_TRACE(i);
@@ -605,8 +616,17 @@ TEST(ParticleSystemComponent, DrawnQuadsFollowTheLifetimeModulesInEveryMode) {
     DrawRecorder rec;
     rec.RecordCamera(*camera);
     const auto particles = ps->Particles();
-    const auto verts = rec.Vertices();
+    const auto verts = DrawnQuads(rec);
     ASSERT_EQ(verts.size(), 4 * particles.size());
+    EXPECT_EQ(rec.SquareList().size(), particles.size()) << "upright particles go as squares";
+    // Submitted as quads, the same particles give the same vertices to the bit.
+    ParticleSystem::SetDrawAsSquares(false);
+    DrawRecorder as_quads;
+    as_quads.RecordCamera(*camera);
+    ParticleSystem::SetDrawAsSquares(true);
+    EXPECT_TRUE(as_quads.SquareList().empty());
+    ASSERT_EQ(as_quads.Vertices().size(), verts.size());
+    EXPECT_EQ(std::memcmp(as_quads.Vertices().data(), verts.data(), verts.size() * sizeof(BatchVertex)), 0);
     for (std::size_t i = 0; i < particles.size(); ++i) {
       SCOPED_TRACE(i);
       const Color32 want = render_detail::QuantiseColor(ps->CurrentColor(particles[i]));
