@@ -154,7 +154,8 @@ BENCHMARK_CAPTURE(BM_Sprites10kHundredMoving, gl, Mode::Gl)->Unit(benchmark::kMi
 
 // ---- particles ------------------------------------------------------------------------------
 
-// 2,000 particles orbiting the centre, simulated every frame by an engine tick.
+// 2,000 particles orbiting the centre, stepped every frame. By hand: with the window open, an
+// engine tick would also draw the frame with GL, which `record` leaves out.
 void BM_Particles2k(benchmark::State& state, Mode mode) {
   if (!Ready(state, mode)) return;
   SceneGuard guard;
@@ -171,8 +172,7 @@ void BM_Particles2k(benchmark::State& state, Mode mode) {
   ps->emission.rateOverTime = 0.0f;
   ps->shape.radius = 40.0f;
   ps->Emit(2000);
-  FixedStepDriver driver(1.0 / 60.0);
-  RunFrames(state, mode, [&] { driver.RunFrames(1); });
+  RunFrames(state, mode, [&] { ps->Advance(1.0f / 60.0f); });
   // Seconds each particle was simulated: shows the frames really advanced them.
   state.counters["simulated_s"] = ps->Particles()[0].startLifetime - ps->Particles()[0].remainingLifetime;
 }
