@@ -66,64 +66,18 @@ TEST(AnimationCurve, KeysStaySortedAndWrap) {
   EXPECT_NEAR(saw.Evaluate(-1.75f), 0.25f, 1e-5);
 }
 
-// Along a line the times rise: the walked search must give exactly what Evaluate gives, also
-// where a wrap sends a time back, at repeated times, on key times and for NaN.
-TEST(EvaluateRising, EqualsEvaluateAtEveryTime) {
+// Curves and gradients that the batch evaluations must agree with Evaluate on: empty and one-key
+// curves, straight and eased segments, stepping tangents, wraps, smooth keys; gradients of one or
+// many keys, both blend modes, fades whose colour keys share an rgb, one with a negative zero and
+// one with an infinite channel (they only look alike), and ones that differ by a hair.
+std::vector<AnimationCurve> TableCurves() {
   const float inf = std::numeric_limits<float>::infinity();
   AnimationCurve wrapped{{0.2f, 1.f, 0.f, 1.f}, {0.7f, 0.3f, -1.f, 0.f}};
   wrapped.preWrapMode = CurveWrap::PingPong;
   wrapped.postWrapMode = CurveWrap::Loop;
   AnimationCurve smooth{{0.f, 0.2f}, {0.25f, 0.9f}, {0.4f, 0.1f}, {1.f, 0.6f}};
   smooth.SmoothTangents();
-  const AnimationCurve curves[] = {
-      AnimationCurve{},
-      AnimationCurve{{0.3f, 7.f, 0.f, 0.f}},
-      AnimationCurve::Linear(0.f, 1.f, 1.f, 0.4f),
-      AnimationCurve{{0.f, 1.f, 0.f, inf}, {0.5f, 0.5f, 0.f, 0.f}, {1.f, 0.2f, 0.f, 0.f}},
-      wrapped,
-      smooth,
-  };
-  const Color a(0.1f, 0.9f, 0.3f, 0.7f), b(0.8f, 0.2f, 0.6f, 0.1f);
-  Gradient fixed({{a, 0.2f}, {b, 0.5f}}, {{0.5f, 0.4f}});
-  fixed.mode = GradientMode::Fixed;
-  const Gradient gradients[] = {
-      Gradient{},
-      Gradient::TwoColors(a, b),
-      Gradient({{a, 0.f}, {b, 0.3f}, {a, 0.9f}}, {{0.5f, 0.1f}, {1.f, 0.6f}}),
-      Gradient({{a, 0.f}, {b, 0.3f}, {b, 0.3f}, {a, 1.f}}, {}),
-      fixed,
-  };
-  std::vector<float> ts = {-0.5f, 0.f, 0.f, 0.1f, 0.2f, 0.2f, 0.25f, 0.3f, 0.33f, 0.4f, 0.5f, 0.69f, 0.7f, 0.9f, 1.f, 1.f, 1.4f};
-  for (int i = 0; i <= 64; ++i) ts.push_back(static_cast<float>(i) / 64.f);
-  std::sort(ts.begin(), ts.end());
-  ts.push_back(std::nanf(""));
-  for (std::size_t c = 0; c < std::size(curves); ++c) {
-    std::vector<float> out(ts.size());
-    curves[c].EvaluateRising(ts, out);
-    for (std::size_t i = 0; i < ts.size(); ++i) EXPECT_EQ(out[i], curves[c].Evaluate(ts[i])) << "curve " << c << " t " << ts[i];
-  }
-  for (std::size_t g = 0; g < std::size(gradients); ++g) {
-    std::vector<Color> out(ts.size());
-    gradients[g].EvaluateRising(ts, out);
-    for (std::size_t i = 0; i < ts.size(); ++i) {
-      const Color want = gradients[g].Evaluate(ts[i]);
-      EXPECT_TRUE(out[i].r == want.r && out[i].g == want.g && out[i].b == want.b && out[i].a == want.a)
-          << "gradient " << g << " t " << ts[i];
-    }
-  }
-}
-
-// Particles' ages come in any order: evaluating them in one loop must give bit for bit what
-// Evaluate gives, including runs of equal times, times past either end, NaN, and fades whose
-// colour keys share an rgb (read once) next to ones that only look alike.
-TEST(EvaluateMany, EqualsEvaluateBitForBitInAnyOrder) {
-  const float inf = std::numeric_limits<float>::infinity();
-  AnimationCurve wrapped{{0.2f, 1.f, 0.f, 1.f}, {0.7f, 0.3f, -1.f, 0.f}};
-  wrapped.preWrapMode = CurveWrap::PingPong;
-  wrapped.postWrapMode = CurveWrap::Loop;
-  AnimationCurve smooth{{0.f, 0.2f}, {0.25f, 0.9f}, {0.4f, 0.1f}, {1.f, 0.6f}};
-  smooth.SmoothTangents();
-  const AnimationCurve curves[] = {
+  return {
       AnimationCurve{},
       AnimationCurve{{0.3f, 7.f, 0.f, 0.f}},
       AnimationCurve::Linear(0.f, 1.f, 1.f, 0.4f),
@@ -133,45 +87,87 @@ TEST(EvaluateMany, EqualsEvaluateBitForBitInAnyOrder) {
       wrapped,
       smooth,
   };
+}
+
+// A float's bits: equal values compare equal even when they are NaN, and a negative zero does not
+// pass for a positive one.
+std::uint32_t Bits(float v) {
+  std::uint32_t u;
+  std::memcpy(&u, &v, sizeof u);
+  return u;
+}
+
+bool SameBits(const Color& x, const Color& y) {
+  return Bits(x.r) == Bits(y.r) && Bits(x.g) == Bits(y.g) && Bits(x.b) == Bits(y.b) && Bits(x.a) == Bits(y.a);
+}
+
+std::vector<Gradient> TableGradients() {
+  const float inf = std::numeric_limits<float>::infinity();
   const Color a(0.1f, 0.9f, 0.3f, 0.7f), b(0.8f, 0.2f, 0.6f, 0.1f);
-  const std::vector<GradientAlphaKey> fade = {{1.f, 0.f}, {1.f, 0.6f}, {0.f, 1.f}};
-  Gradient fixed({{a, 0.2f}, {a, 0.5f}}, fade);
+  Gradient fixed({{a, 0.2f}, {b, 0.5f}}, {{0.5f, 0.4f}});
   fixed.mode = GradientMode::Fixed;
-  const Gradient gradients[] = {
+  const std::vector<GradientAlphaKey> fade = {{1.f, 0.f}, {1.f, 0.6f}, {0.f, 1.f}};
+  Gradient fixed_fade({{a, 0.2f}, {a, 0.5f}}, fade);
+  fixed_fade.mode = GradientMode::Fixed;
+  return {
       Gradient{},
       Gradient::TwoColors(a, b),
       Gradient({{a, 0.f}, {b, 0.3f}, {a, 0.9f}}, {{0.5f, 0.1f}, {1.f, 0.6f}}),
+      Gradient({{a, 0.f}, {b, 0.3f}, {b, 0.3f}, {a, 1.f}}, {}),
+      fixed,
       Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, fade),
       Gradient({{a, 0.1f}, {a.WithAlpha(0.2f), 0.8f}}, fade),
       Gradient({}, fade),
       Gradient({{Color(-0.f, 0.5f, 1.f), 0.f}, {Color(-0.f, 0.5f, 1.f), 1.f}}, fade),
       Gradient({{Color(inf, 0.5f, 1.f), 0.f}, {Color(inf, 0.5f, 1.f), 1.f}}, fade),
       Gradient({{a, 0.f}, {Color(a.r, a.g, 0.31f), 1.f}}, fade),
-      fixed,
+      fixed_fade,
   };
+}
+
+// Along a line the times rise: the walked search must give exactly what Evaluate gives, also
+// where a wrap sends a time back, at repeated times, on key times and for NaN.
+TEST(EvaluateRising, EqualsEvaluateAtEveryTime) {
+  const std::vector<AnimationCurve> curves = TableCurves();
+  const std::vector<Gradient> gradients = TableGradients();
+  std::vector<float> ts = {-0.5f, 0.f, 0.f, 0.1f, 0.2f, 0.2f, 0.25f, 0.3f, 0.33f, 0.4f, 0.5f, 0.69f, 0.7f, 0.9f, 1.f, 1.f, 1.4f};
+  for (int i = 0; i <= 64; ++i) ts.push_back(static_cast<float>(i) / 64.f);
+  std::sort(ts.begin(), ts.end());
+  ts.push_back(std::nanf(""));
+  for (std::size_t c = 0; c < curves.size(); ++c) {
+    std::vector<float> out(ts.size());
+    curves[c].EvaluateRising(ts, out);
+    for (std::size_t i = 0; i < ts.size(); ++i)
+      EXPECT_EQ(Bits(out[i]), Bits(curves[c].Evaluate(ts[i]))) << "curve " << c << " t " << ts[i];
+  }
+  for (std::size_t g = 0; g < gradients.size(); ++g) {
+    std::vector<Color> out(ts.size());
+    gradients[g].EvaluateRising(ts, out);
+    for (std::size_t i = 0; i < ts.size(); ++i)
+      EXPECT_TRUE(SameBits(out[i], gradients[g].Evaluate(ts[i]))) << "gradient " << g << " t " << ts[i];
+  }
+}
+
+// Particles' ages come in any order: evaluating them in one loop must give bit for bit what
+// Evaluate gives, including runs of equal times, times past either end, infinity and NaN.
+TEST(EvaluateMany, EqualsEvaluateBitForBitInAnyOrder) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<AnimationCurve> curves = TableCurves();
+  const std::vector<Gradient> gradients = TableGradients();
   std::vector<float> ts = {0.5f, -0.5f, 1.f, 0.f, 0.f, 0.25f, 0.2f, 0.2f, 0.7f, 1.4f, 0.33f, std::nanf(""), 0.69f, 0.6f, 1.f};
   for (int i = 0; i <= 64; ++i) ts.push_back(static_cast<float>((i * 37) % 65) / 64.f);
   ts.push_back(inf);
-  auto bits = [](float v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, sizeof u);
-    return u;
-  };
-  for (std::size_t c = 0; c < std::size(curves); ++c) {
+  for (std::size_t c = 0; c < curves.size(); ++c) {
     std::vector<float> out(ts.size());
     curves[c].EvaluateMany(ts, out);
     for (std::size_t i = 0; i < ts.size(); ++i)
-      EXPECT_EQ(bits(out[i]), bits(curves[c].Evaluate(ts[i]))) << "curve " << c << " t " << ts[i];
+      EXPECT_EQ(Bits(out[i]), Bits(curves[c].Evaluate(ts[i]))) << "curve " << c << " t " << ts[i];
   }
-  for (std::size_t g = 0; g < std::size(gradients); ++g) {
+  for (std::size_t g = 0; g < gradients.size(); ++g) {
     std::vector<Color> out(ts.size());
     gradients[g].EvaluateMany(ts, out);
-    for (std::size_t i = 0; i < ts.size(); ++i) {
-      const Color want = gradients[g].Evaluate(ts[i]);
-      EXPECT_TRUE(bits(out[i].r) == bits(want.r) && bits(out[i].g) == bits(want.g) && bits(out[i].b) == bits(want.b) &&
-                  bits(out[i].a) == bits(want.a))
-          << "gradient " << g << " t " << ts[i];
-    }
+    for (std::size_t i = 0; i < ts.size(); ++i)
+      EXPECT_TRUE(SameBits(out[i], gradients[g].Evaluate(ts[i]))) << "gradient " << g << " t " << ts[i];
   }
 }
 
