@@ -204,8 +204,8 @@ BENCHMARK_CAPTURE(BM_Particles2kLifetimeLooks, record, Mode::Record)->Unit(bench
 BENCHMARK_CAPTURE(BM_Particles2kLifetimeLooks, gl, Mode::Gl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 2,000 particles as the break effects' motes draw them: lifetimes drawn between two bounds (so
-// no two share an age), a fade of three alpha keys and a size curve that eases down, ticked so
-// every frame evaluates both at new ages. Stepped by hand: an engine tick would draw the frame too.
+// no two share an age), a fade of three alpha keys and a size curve that eases down, stepped so
+// every frame evaluates both at new ages (by hand: an engine tick would draw the frame too).
 void BM_Particles2kFadingMotes(benchmark::State& state, Mode mode) {
   if (!Ready(state, mode)) return;
   SceneGuard guard;
