@@ -1,6 +1,7 @@
 #include "engine/render/particles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/time.h"
@@ -265,8 +266,30 @@ void ParticleSimulation::SetEmitterTransform(const Matrix4x4& local_to_world) {
   world_to_emitter_ = local_to_world.Inverse();
 }
 
+namespace {
+// Set: the auto seeds' sequence, its start in the high half and how many were drawn in the low.
+// Atomic because systems may restart on a worker.
+std::atomic<bool> auto_seeds_set{false};
+std::atomic<std::uint64_t> auto_seeds{0};
+
+std::uint32_t NextAutoSeed() {
+  // splitmix64 over (start, n): neighbouring draws and neighbouring starts share no pattern.
+  std::uint64_t z = auto_seeds.fetch_add(1, std::memory_order_relaxed) + 0x9e3779b97f4a7c15ull;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 16);
+}
+}  // namespace
+
+void ParticleSimulation::DrawAutoSeedsFrom(std::optional<std::uint32_t> seed) {
+  auto_seeds.store(seed ? static_cast<std::uint64_t>(*seed) << 32 : 0, std::memory_order_relaxed);
+  auto_seeds_set.store(seed.has_value(), std::memory_order_release);
+}
+
 void ParticleSimulation::Reseed() {
-  if (useAutoRandomSeed) {
+  if (useAutoRandomSeed && auto_seeds_set.load(std::memory_order_acquire)) {
+    rng_.seed(NextAutoSeed());
+  } else if (useAutoRandomSeed) {
     std::random_device rd;
     rng_.seed(rd());
   } else {

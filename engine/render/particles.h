@@ -179,6 +179,10 @@ class ParticleSimulation {
   // re-seeds from randomSeed, so a run repeats exactly.
   bool useAutoRandomSeed = true;
   std::uint32_t randomSeed = 0;
+  // With a seed set, auto seeds are drawn in turn from one sequence started from it instead of
+  // from the device, so a run started with the same seed repeats its particles; nullopt goes
+  // back to the device.
+  static void DrawAutoSeedsFrom(std::optional<std::uint32_t> seed);
 
   // Where the emitter is: local-space shapes and local simulation use it.
   void SetEmitterTransform(const Matrix4x4& local_to_world);

@@ -92,7 +92,7 @@ std::string ClientHelpText() {
       "development switches (review and tests):\n"
       "  --log               keep the log on (the shipped client switches it off); lines carry the\n"
       "                      real seconds since start\n"
-      "  --seed N            seed the engine's random generator with N instead of the clock\n"
+      "  --seed N            seed the engine's random generator and the particles with N instead of the clock\n"
       "  --scenario NAME     open a scenario on a fresh store under ORVANTIS_DATA_DIR\n"
       "  --input FILE        play timed taps and drags from FILE (format below)\n"
       "  --frame-stats FILE  write each frame's main-thread CPU by part (simulation, each camera's\n"

@@ -8,6 +8,7 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
+#include "engine/render/particles.h"
 #include "game/events/tournament/tournament_services.h"
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
@@ -211,6 +212,7 @@ void ControllerManager::Awake() {
   Application::multiTouchEnabled = false;
   Input::SetMultiTouchEnabled(false);
   EngineRandom::InitState(SeedOverride ? *SeedOverride : static_cast<std::uint32_t>(clock::UnixMillis() % 1000));
+  ParticleSimulation::DrawAutoSeedsFrom(SeedOverride);
   Instance = this;
   registered_ = true;
   if (!gameObject()->transform()->parent()) DontDestroyOnLoad(gameObject());

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -221,6 +223,31 @@ TEST(ParticleSimulation, SeedsRepeatAndStartValuesStayInRange) {
   }
   EXPECT_TRUE(differs);
   EXPECT_TRUE(sizes_vary);
+}
+
+// A run started from one seed (the client's --seed) must repeat its auto-seeded particles too.
+TEST(ParticleSimulation, AutoSeedsDrawnFromASetSeedRepeatTheRun) {
+  auto run = [](std::optional<std::uint32_t> seed) {
+    ParticleSimulation::DrawAutoSeedsFrom(seed);
+    std::vector<Vec3> out;
+    for (int system = 0; system < 3; ++system) {
+      ParticleSimulation ps = Quiet();
+      ps.useAutoRandomSeed = true;
+      ps.shape.enabled = true;
+      ps.Play();
+      ps.Emit(4);
+      for (const Particle& p : ps.Particles()) out.push_back(p.position);
+    }
+    ParticleSimulation::DrawAutoSeedsFrom(std::nullopt);
+    return out;
+  };
+  const std::vector<Vec3> first = run(5), again = run(5), other = run(6), device = run(std::nullopt);
+  ASSERT_EQ(first.size(), 12u);
+  EXPECT_EQ(first, again);
+  EXPECT_NE(first, other);
+  EXPECT_NE(first, device);
+  // Each system draws its own seed from the sequence, not all the same one.
+  EXPECT_FALSE(std::equal(first.begin(), first.begin() + 4, first.begin() + 4));
 }
 
 TEST(ParticleSimulation, ShapeSurfaceAndEmitAt) {
