@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/time.h"
 #include "engine/platform/math.h"
@@ -680,28 +681,62 @@ void ParticleSystem::LateUpdate() {
   Advance(main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
 }
 
+void ParticleSystem::BuildDrawn(Vec3& lo, Vec3& hi, float& biggest) const {
+  const auto particles = Particles();
+  const std::size_t n = particles.size();
+  drawn_.squares.resize(n);
+  drawn_.particles = ParticleChanges();
+  drawn_.emitter = EmitterTransform();
+  drawn_.scale = SizeScale();
+  drawn_.ready = true;
+  LifetimeLooks looks(*this);
+  const bool world = main.simulationSpace == ParticleSimulationSpace::World;
+  const Matrix4x4& emitter = drawn_.emitter;
+  const float scale = drawn_.scale;
+  // A chunk's particles stay in the cache from the first of its loops to the last, so each
+  // particle is read from memory once, however many loops its looks take.
+  constexpr std::size_t kChunk = 128;
+  float sizes[kChunk];
+  Color32 colors[kChunk];
+  bool turned = false;
+  for (std::size_t at = 0; at < n; at += kChunk) {
+    const std::span<const Particle> chunk = particles.subspan(at, std::min(kChunk, n - at));
+    looks.Sizes(chunk, sizes);
+    looks.Colors(chunk, colors);
+    Square* out = drawn_.squares.data() + at;
+    auto place = [&](auto to_world) {
+      for (std::size_t i = 0; i < chunk.size(); ++i) {
+        const Particle& p = chunk[i];
+        const Vec3 c = to_world(p.position);
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
+        biggest = std::max(biggest, sizes[i]);
+        turned |= p.rotation != 0.f;
+        // The colour goes over as one word: member by member the compiler moves it a byte at a time.
+        Square& q = out[i];
+        q.x = c.x;
+        q.y = c.y;
+        q.z = c.z;
+        q.half = 0.5f * (sizes[i] * scale);
+        std::memcpy(&q.color, &colors[i], sizeof(Color32));
+      }
+    };
+    if (world)
+      place([](const Vec3& v) { return v; });
+    else
+      place([&](const Vec3& v) { return emitter.MultiplyPoint3x4(v); });
+  }
+  drawn_.turned = turned;
+}
+
 Bounds ParticleSystem::WorldBounds() const {
   const Transform* t = transform();
   Vec3 lo = t ? t->position() : Vec3{}, hi = lo;
   float biggest = 0.f;
-  const auto particles = Particles();
-  bounds_sizes_.resize(particles.size());
-  LifetimeLooks looks(*this);
-  const bool world = main.simulationSpace == ParticleSimulationSpace::World;
-  const Matrix4x4& emitter = EmitterTransform();
-  looks.Sizes(particles, bounds_sizes_.data());
-  for (std::size_t i = 0; i < particles.size(); ++i) {
-    const Particle& p = particles[i];
-    const Vec3 w = world ? p.position : emitter.MultiplyPoint3x4(p.position);
-    lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
-    hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
-    biggest = std::max(biggest, bounds_sizes_[i]);
-  }
-  bounds_sizes_for_ = ParticleChanges();
-  bounds_sizes_ready_ = true;
+  BuildDrawn(lo, hi, biggest);
   Bounds b = Bounds::FromMinMax(lo, hi);
   // A rotated quad reaches out to half its diagonal.
-  const float pad = 0.7072f * biggest * SizeScale();
+  const float pad = 0.7072f * biggest * drawn_.scale;
   b.extents += Vec3(pad, pad, 0.f);
   return b;
 }
@@ -715,49 +750,48 @@ void ParticleSystem::SetDrawAsSquares(bool on) { draw_as_squares = on; }
 void ParticleSystem::Submit(DrawContext& context) {
   const auto particles = Particles();
   if (particles.empty()) return;
-  const float scale = SizeScale();
-  const bool sized = bounds_sizes_ready_ && bounds_sizes_for_ == ParticleChanges() && bounds_sizes_.size() == particles.size();
-  bounds_sizes_ready_ = false;
-  LifetimeLooks looks(*this);
-  if (!sized) {
-    bounds_sizes_.resize(particles.size());
-    looks.Sizes(particles, bounds_sizes_.data());
+  const bool fresh = drawn_.ready && drawn_.particles == ParticleChanges() && drawn_.squares.size() == particles.size() &&
+                     drawn_.emitter == EmitterTransform() && drawn_.scale == SizeScale();
+  if (!fresh) {
+    Vec3 lo, hi;
+    float biggest = 0.f;
+    BuildDrawn(lo, hi, biggest);
   }
-  colors_.resize(particles.size());
-  looks.Colors(particles, colors_.data());
-  const bool world = main.simulationSpace == ParticleSimulationSpace::World;
-  const Matrix4x4& emitter = EmitterTransform();
+  drawn_.ready = false;
+  const std::span<const Square> drawn = drawn_.squares;
   const DrawState state = BaseDrawState();
   // Upright particles go as squares: a fifth of the bytes a quad takes, corners made on the GPU.
-  const bool upright =
-      draw_as_squares && std::all_of(particles.begin(), particles.end(), [](const Particle& p) { return p.rotation == 0.f; });
-  if (std::span<Square> squares = upright ? context.Squares(state, static_cast<int>(particles.size())) : std::span<Square>{};
+  if (std::span<Square> squares = draw_as_squares && !drawn_.turned ? context.Squares(state, static_cast<int>(drawn.size()))
+                                                                    : std::span<Square>{};
       !squares.empty()) {
-    for (std::size_t i = 0; i < particles.size(); ++i) {
-      const Vec3 c = world ? particles[i].position : emitter.MultiplyPoint3x4(particles[i].position);
-      squares[i] = {c.x, c.y, c.z, 0.5f * (bounds_sizes_[i] * scale), colors_[i]};
-    }
+    std::copy(drawn.begin(), drawn.end(), squares.begin());
     return;
   }
   std::span<BatchVertex> quads = context.Quads(state, static_cast<int>(particles.size()));
   BatchVertex* out = quads.data();
+  // A turned particle's corners take its whole size, which the half side may not give back to
+  // the bit (a half of a subnormal rounds): the sizes are worked out again for those.
+  std::vector<float>& sizes = turned_sizes_;
+  if (drawn_.turned) {
+    sizes.resize(particles.size());
+    LifetimeLooks(*this).Sizes(particles, sizes.data());
+  }
+  const float scale = drawn_.scale;
   for (std::size_t i = 0; i < particles.size(); ++i, out += 4) {
     const Particle& p = particles[i];
-    const Vec3 c = world ? p.position : emitter.MultiplyPoint3x4(p.position);
-    const float size = bounds_sizes_[i] * scale;
-    const Color32 col = colors_[i];
-    const float h = 0.5f * size;
+    const Square& sq = drawn[i];
     if (p.rotation == 0.f) {
-      SquareQuad({c.x, c.y, c.z, h, col}, out);
+      SquareQuad(sq, out);
       continue;
     }
+    const float size = sizes[i] * scale;
     const double a = static_cast<double>(p.rotation) * (3.14159265358979323846 / 180.0);
     const float cs = static_cast<float>(std::cos(a)), sn = static_cast<float>(std::sin(a));
     const Vec2 corners[4] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
     const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (int k = 0; k < 4; ++k) {
       const Vec2 o = corners[k] * size;
-      out[k] = BatchVertex(Vec3(c.x + o.x * cs - o.y * sn, c.y + o.x * sn + o.y * cs, c.z), col, uvs[k]);
+      out[k] = BatchVertex(Vec3(sq.x + o.x * cs - o.y * sn, sq.y + o.x * sn + o.y * cs, sq.z), sq.color, uvs[k]);
     }
   }
 }

@@ -308,13 +308,22 @@ class ParticleSystem : public RendererComponent, public ParticleSimulation {
   void SyncTransform();
   float SizeScale() const;
 
-  // The sizes WorldBounds worked out, for the Submit that follows it in the same pass (a pass
-  // asks for bounds, then submits, with nothing in between): each particle's size curve is then
-  // read once. Used once, and only while the particles are those the sizes came from.
-  mutable std::vector<float> bounds_sizes_;
-  mutable std::uint64_t bounds_sizes_for_ = 0;
-  mutable bool bounds_sizes_ready_ = false;
-  std::vector<Color32> colors_;  // Submit's, kept for the next
+  // Every particle as it is drawn: its square (world centre, half side, colour) and whether any
+  // particle is turned. WorldBounds works it out in its one read of the particles, for the Submit
+  // that follows it in the same pass (a pass asks for bounds, then submits, with nothing in
+  // between). Used once, and only while particles, emitter and scale are those it came from.
+  struct Drawn {
+    std::vector<Square> squares;
+    bool turned = false;
+    std::uint64_t particles = 0;
+    Matrix4x4 emitter;
+    float scale = 1.f;
+    bool ready = false;
+  };
+  // Fills `drawn_` and returns the bounds of the squares' centres and the largest size.
+  void BuildDrawn(Vec3& lo, Vec3& hi, float& biggest) const;
+  mutable Drawn drawn_;
+  std::vector<float> turned_sizes_;  // Submit's, kept for the next
 };
 
 }  // namespace orv

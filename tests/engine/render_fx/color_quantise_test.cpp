@@ -26,9 +26,14 @@ TEST(QuantiseColor, MatchesFromColorEverywhere) {
   }
   for (float v : {-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), 1e-30f, 0.99999994f})
     same(v);
+  // Each channel packs into its own byte.
   EXPECT_EQ(render_detail::QuantiseColor(Color(0.2f, 0.4f, 0.6f, 1.f)), Color32::FromColor(Color(0.2f, 0.4f, 0.6f, 1.f)));
-  // Not a number packs as nothing rather than whatever the conversion makes of it.
-  EXPECT_EQ(render_detail::QuantiseChannel(std::numeric_limits<float>::quiet_NaN()), 0);
+  EXPECT_EQ(render_detail::QuantiseColor(Color(1.f, -1.f, 0.5f / 255.f, 2.f)), (Color32{255, 0, 1, 255}));
+  // Not a number packs as nothing rather than whatever the conversion makes of it, in any channel.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(render_detail::QuantiseChannel(nan), 0);
+  EXPECT_EQ(render_detail::QuantiseColor(Color(nan, 1.f, nan, 0.5f)), (Color32{0, 255, 0, 128}));
+  EXPECT_EQ(render_detail::QuantiseColor(Color(-0.f, nan, 1.f, nan)), (Color32{0, 0, 255, 0}));
 }
 
 }  // namespace

@@ -518,9 +518,9 @@ Camera* SmallCamera() {
   return camera;
 }
 
-// A pass reads each particle's size once, for its bounds, and draws with it; whatever changed the
-// particles after the bounds were taken is drawn as it is now.
-TEST(ParticleSystemComponent, DrawnQuadsHaveEachParticlesCurrentSize) {
+// A pass reads each particle once, for its bounds, and draws what it worked out then; whatever
+// changed the particles or the emitter after the bounds were taken is drawn as it is now.
+TEST(ParticleSystemComponent, DrawnQuadsHaveEachParticlesCurrentSizeAndPlace) {
   Camera* camera = SmallCamera();
   auto* ps = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
   ps->main.playOnAwake = false;
@@ -541,6 +541,9 @@ TEST(ParticleSystemComponent, DrawnQuadsHaveEachParticlesCurrentSize) {
       const BatchVertex& from = verts[4 * i];
       const BatchVertex& to = verts[4 * i + 2];
       EXPECT_NEAR(std::hypot(to.x - from.x, to.y - from.y), ps->CurrentSize(particles[i]) * std::sqrt(2.f), 1e-4f);
+      const Vec3 at = ps->WorldPosition(particles[i]);
+      EXPECT_NEAR(0.5f * (from.x + to.x), at.x, 1e-4f);
+      EXPECT_NEAR(0.5f * (from.y + to.y), at.y, 1e-4f);
     }
   };
   ps->Emit(3);
@@ -559,6 +562,7 @@ TEST(ParticleSystemComponent, DrawnQuadsHaveEachParticlesCurrentSize) {
          std::vector<Particle> kept(ps->Particles().begin(), ps->Particles().begin() + 1);
          ps->SetParticles(kept);
        }},
+      {"the emitter moved", [&] { ps->SetEmitterTransform(Matrix4x4::Translate({3.f, -2.f, 0.f})); }},
   };
   // Bounds taken, then the particles change before a submission of the system alone.
   for (const Step& step : steps) {
@@ -631,7 +635,9 @@ TEST(ParticleSystemComponent, DrawnQuadsFollowTheLifetimeModulesInEveryMode) {
     ps->sizeOverLifetime.size = c.size;
     ps->colorOverLifetime.enabled = c.color_on;
     ps->colorOverLifetime.color = c.color;
-    ps->Emit(6);
+    // Enough particles that a pass works through them in more than one block, the alike burst
+    // below falling across the first block's end.
+    ps->Emit(126);
     // A burst of alike particles (one age, one start) beside them: drawn with the looks the
     // particle before them had.
     EmitParams alike;
