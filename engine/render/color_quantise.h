@@ -2,8 +2,8 @@
 // Float colour to 8-bit channels, the same bytes as Color32::FromColor (clamp, then round half
 // away from zero) without a libm call per channel: per-vertex packing of lines and particles is
 // hot. NaN packs as 0.
+#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,11 +32,8 @@ inline Color32 QuantiseColor(const Color& c) {
   const __m128i up = _mm_castps_si128(_mm_cmpge_ps(_mm_sub_ps(x, _mm_cvtepi32_ps(whole)), _mm_set1_ps(0.5f)));
   const __m128i q = _mm_sub_epi32(whole, up);  // up is all ones (-1) where the channel rounds up
   const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q, q), _mm_setzero_si128());
-  const std::uint32_t word = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
-  Color32 out;
-  static_assert(sizeof out == sizeof word);
-  std::memcpy(&out, &word, sizeof out);  // r, g, b, a: the lanes' order in memory
-  return out;
+  // r, g, b, a: the lanes' order in memory.
+  return std::bit_cast<Color32>(static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes)));
 #else
   return {QuantiseChannel(c.r), QuantiseChannel(c.g), QuantiseChannel(c.b), QuantiseChannel(c.a)};
 #endif

@@ -183,15 +183,21 @@ class LifetimeLooks {
   struct Buffers {
     std::vector<float> ages;
     std::vector<Color> tints;
+    const LifetimeLooks* ages_by = nullptr;
   };
   static Buffers& Scratch() {
     thread_local Buffers buffers;
     return buffers;
   }
-  static std::span<float> Ages(std::span<const Particle> ps) {
-    std::vector<float>& ages = Scratch().ages;
+  // The sizes and the colours of one run of particles both take its ages: worked out once.
+  std::span<float> Ages(std::span<const Particle> ps) {
+    Buffers& scratch = Scratch();
+    std::vector<float>& ages = scratch.ages;
+    if (scratch.ages_by == this && ps.data() == ages_of_ && ps.size() == ages.size()) return ages;
     ages.resize(ps.size());
     for (std::size_t i = 0; i < ps.size(); ++i) ages[i] = ps[i].NormalizedAge();
+    scratch.ages_by = this;
+    ages_of_ = ps.data();
     return ages;
   }
 
@@ -204,6 +210,7 @@ class LifetimeLooks {
   bool size_have_ = false, color_have_ = false;
   float size_value_ = 0.f;
   Color32 color_value_{};
+  const Particle* ages_of_ = nullptr;  // whose ages the scratch holds; the particles stay put meanwhile
 };
 
 }  // namespace
@@ -705,13 +712,18 @@ void ParticleSystem::BuildDrawn(Vec3& lo, Vec3& hi, float& biggest) const {
     looks.Colors(chunk, colors);
     Square* out = drawn_.squares.data() + at;
     auto place = [&](auto to_world) {
+      // Locals, not the caller's references: the squares' stores could alias those, which would
+      // send every comparison through memory.
+      Vec3 l = lo, h = hi;
+      float big = biggest;
+      bool any_turned = false;
       for (std::size_t i = 0; i < chunk.size(); ++i) {
         const Particle& p = chunk[i];
         const Vec3 c = to_world(p.position);
-        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
-        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
-        biggest = std::max(biggest, sizes[i]);
-        turned |= p.rotation != 0.f;
+        l = {std::min(l.x, c.x), std::min(l.y, c.y), std::min(l.z, c.z)};
+        h = {std::max(h.x, c.x), std::max(h.y, c.y), std::max(h.z, c.z)};
+        big = std::max(big, sizes[i]);
+        any_turned |= p.rotation != 0.f;
         // The colour goes over as one word: member by member the compiler moves it a byte at a time.
         Square& q = out[i];
         q.x = c.x;
@@ -720,6 +732,10 @@ void ParticleSystem::BuildDrawn(Vec3& lo, Vec3& hi, float& biggest) const {
         q.half = 0.5f * (sizes[i] * scale);
         std::memcpy(&q.color, &colors[i], sizeof(Color32));
       }
+      lo = l;
+      hi = h;
+      biggest = big;
+      turned |= any_turned;
     };
     if (world)
       place([](const Vec3& v) { return v; });
