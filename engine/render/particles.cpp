@@ -456,13 +456,24 @@ void ParticleSimulation::StepParticles(float dt) {
   const Vec3 centre = Centre();
   const Vec3 gravity = GravityInSimSpace();
   const bool linear_needs_convert = velocityOverLifetime.space != main.simulationSpace;
+  // A gravity modifier of one constant (the usual) is the same for every particle: read once,
+  // and then a particle needs its age only for modules that vary over its life.
+  const bool fixed_gravity = main.gravityModifier.mode == MinMaxCurve::Mode::Constant;
+  const float fixed_g = fixed_gravity ? main.gravityModifier.Evaluate(0.f, 0.f) : 0.f;
+  const bool noisy = noise.enabled;
+  const bool needs_age = !fixed_gravity || any_velocity || noisy;
+  // The particles by a local pointer: their stores could alias this object's members, which
+  // would read the settings and the size again each time round.
+  Particle* const ps = particles_.data();
+  const std::size_t n = particles_.size();
   std::size_t live = 0;
-  for (std::size_t i = 0; i < particles_.size(); ++i) {
-    Particle p = particles_[i];
+  for (std::size_t i = 0; i < n; ++i) {
+    // Stepped in place; moved down only past a particle that died.
+    Particle& p = ps[i];
     p.remainingLifetime -= dt;
     if (p.remainingLifetime <= 0.f) continue;
-    const float t = p.NormalizedAge();
-    const float g = main.gravityModifier.Evaluate(t, ParticleRandom(p.randomSeed, 1));
+    const float t = needs_age ? p.NormalizedAge() : 0.f;
+    const float g = fixed_gravity ? fixed_g : main.gravityModifier.Evaluate(t, ParticleRandom(p.randomSeed, 1));
     Vec3 move = p.velocity;
     if (g != 0.f) {
       // Moving at the step's mean velocity makes a fall the same at every frame rate.
@@ -491,7 +502,7 @@ void ParticleSimulation::StepParticles(float dt) {
         p.position = centre + offset;
       }
     }
-    if (noise.enabled) {
+    if (noisy) {
       const float strength = noise.strength.Evaluate(t, ParticleRandom(p.randomSeed, 3));
       const float f = noise.frequency;
       const float s = noise.scrollSpeed * total_time_;
@@ -511,7 +522,8 @@ void ParticleSimulation::StepParticles(float dt) {
     }
     p.position += move * dt;
     p.rotation += p.angularVelocity * dt;
-    particles_[live++] = p;
+    if (live != i) ps[live] = p;
+    ++live;
   }
   particles_.resize(live);
   ++particle_changes_;
