@@ -167,21 +167,27 @@ void AnimationCurve::EvaluateMany(std::span<const float> ts, std::span<float> ou
     for (std::size_t i = 0; i < n; ++i) out[i] = i > 0 && ts[i] == ts[i - 1] ? out[i - 1] : Evaluate(ts[i]);
     return;
   }
-  // One segment (the common shape of a lifetime curve): its keys and stepping read once. Times
-  // outside it, the end included, take Evaluate's way through the wrap modes.
-  const Keyframe& k0 = keys_[0];
-  const Keyframe& k1 = keys_[1];
-  const bool steps = std::isinf(k0.outTangent) || std::isinf(k1.inTangent);
-  for (std::size_t i = 0; i < n; ++i) {
-    const float t = ts[i];
-    if (i > 0 && t == ts[i - 1]) {
-      out[i] = out[i - 1];
-    } else if (t >= k0.time && t < k1.time) {
-      out[i] = steps ? k0.value : Hermite(k0, k1, t);
-    } else {
-      out[i] = Evaluate(t);
-    }
+  // One segment (the common shape of a lifetime curve). Every time goes through its polynomial
+  // in a loop without branches, which the compiler runs several at a time (the keys are copied
+  // out so the stores cannot alias them; the operations are the scalar ones, so the values are
+  // too). The few times outside the segment, the end included, then take Evaluate's way through
+  // the wrap modes.
+  const Keyframe k0 = keys_[0];
+  const Keyframe k1 = keys_[1];
+  const float* t = ts.data();
+  float* o = out.data();
+  if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) {
+    std::fill_n(o, n, k0.value);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) o[i] = Hermite(k0, k1, t[i]);
   }
+  // Counted first in a loop that runs several at a time: ages mostly all lie inside.
+  const float t0 = k0.time, t1 = k1.time;
+  std::size_t outside = 0;
+  for (std::size_t i = 0; i < n; ++i) outside += !((t[i] >= t0) & (t[i] < t1));
+  if (outside == 0) return;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!(t[i] >= k0.time && t[i] < k1.time)) o[i] = Evaluate(t[i]);
 }
 
 bool AnimationCurve::ConstantValue(float& value) const {
@@ -295,6 +301,50 @@ void Gradient::EvaluateMany(std::span<const float> ts, std::span<Color> out) con
     if (c.r != f.r || c.g != f.g || c.b != f.b) one_rgb = false;
   }
   if (one_rgb && !colors_.empty()) rgb = colors_.front().color;
+  if (one_rgb && !alphas_.empty() && mode == GradientMode::Blend) {
+    // A fade through the alpha keys: Sample's steps as selects, in loops the compiler runs
+    // several at a time with Sample's own operations, so the values are the same. A time past
+    // a key takes the lerp of the segment after it, so the last such key's wins; the ends then
+    // take their keys' alphas. Times that are not finite take Evaluate's way afterwards.
+    const GradientAlphaKey& front = alphas_.front();
+    const GradientAlphaKey& back = alphas_.back();
+    const float front_t = front.time, front_a = front.alpha, back_t = back.time, back_a = back.alpha;
+    const float* t = ts.data();
+    Color* o = out.data();
+    constexpr std::size_t kRun = 64;
+    float a[kRun], lerp[kRun];
+    for (std::size_t at = 0; at < n; at += kRun) {
+      const std::size_t m = std::min(kRun, n - at);
+      const float* tr = t + at;
+      std::fill_n(a, m, front_a);
+      for (std::size_t k = 1; k < alphas_.size(); ++k) {
+        const float t0 = alphas_[k - 1].time, x = alphas_[k - 1].alpha, y = alphas_[k].alpha;
+        const float span = alphas_[k].time - t0;
+        // No time lies inside a segment that does not go forward.
+        if (!(span > 0.f)) continue;
+        // Apart, so no division waits on a condition (the compiler will not run those together).
+        for (std::size_t i = 0; i < m; ++i) lerp[i] = x + (y - x) * ((tr[i] - t0) / span);
+        for (std::size_t i = 0; i < m; ++i) a[i] = tr[i] > t0 ? lerp[i] : a[i];
+      }
+      for (std::size_t i = 0; i < m; ++i) {
+        const float v = tr[i] >= back_t ? back_a : a[i];
+        a[i] = tr[i] <= front_t ? front_a : v;
+      }
+      // The colour whole, then its alpha: two stores, where building each one takes a dozen steps.
+      const Color base(rgb.r, rgb.g, rgb.b, 0.f);
+      for (std::size_t i = 0; i < m; ++i) {
+        o[at + i] = base;
+        o[at + i].a = a[i];
+      }
+    }
+    // t - t is 0 for a finite t only.
+    std::size_t not_finite = 0;
+    for (std::size_t i = 0; i < n; ++i) not_finite += !(t[i] - t[i] == 0.f);
+    if (not_finite == 0) return;
+    for (std::size_t i = 0; i < n; ++i)
+      if (!std::isfinite(t[i])) o[i] = Evaluate(t[i]);
+    return;
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const float t = ts[i];
     if (i > 0 && t == ts[i - 1]) {

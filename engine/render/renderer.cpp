@@ -87,7 +87,7 @@ struct CameraOrder {
 struct State {
   DrawRecorder pass;
   std::vector<CameraOrder> orders;
-  std::vector<SortEntry> next, extra;
+  std::vector<SortEntry> next, extra, merged;
   std::vector<SortLevel> next_levels;
   std::vector<std::uint32_t> visit;  // the slots a pass's walk visits
   bool skip_switched_off = true;
@@ -358,8 +358,18 @@ const std::vector<SortEntry>& Collect(const Camera& camera, const Bounds& view) 
   if (!in_order) {
     next.erase(std::remove_if(next.begin(), next.end(), [](const SortEntry& e) { return e.renderer == nullptr; }),
                next.end());
-    next.insert(next.end(), s.extra.begin(), s.extra.end());
-    std::sort(next.begin(), next.end(), before);
+    // Mostly a few renderers came or went (effects taken from their pools) and those that stayed
+    // are still in order: the newcomers are sorted alone and merged in. The order is total (the
+    // creation order decides last), so this is the order a full sort gives.
+    if (std::is_sorted(next.begin(), next.end(), before)) {
+      std::sort(s.extra.begin(), s.extra.end(), before);
+      s.merged.resize(next.size() + s.extra.size());
+      std::merge(next.begin(), next.end(), s.extra.begin(), s.extra.end(), s.merged.begin(), before);
+      next.swap(s.merged);
+    } else {
+      next.insert(next.end(), s.extra.begin(), s.extra.end());
+      std::sort(next.begin(), next.end(), before);
+    }
     for (std::size_t i = 0; i < next.size(); ++i)
       next[i].renderer->SetDrawOrderSlot(order.camera, static_cast<std::uint32_t>(i));
     ++s.sorts;

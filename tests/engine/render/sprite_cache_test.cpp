@@ -104,6 +104,51 @@ TEST_F(SpriteCacheTest, EditedCachedSceneDrawsLikeTheSameSceneBuiltAfresh) {
   EXPECT_GT(changed, 100);
 }
 
+// Renderers that come or go while the others keep their order: the newcomers join the kept
+// order where a sort of the whole scene puts them, ties on every key included.
+TEST_F(SpriteCacheTest, RenderersComingAndGoingTakeTheFreshSortsPlaces) {
+  auto newcomer = [](Scene& s, Vec3 at, int order) {
+    GameObject* go = GameObject::Create("Late");
+    go->transform()->setPosition(at);
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->SetSprite(s.stripes);
+    sr->SetSortingOrder(order);
+    sr->color = {0.4f, 1, 0.6f, 0.8f};
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Scene&)> edit;
+  };
+  const Case cases[] = {
+      {"one comes between orders", [&](Scene& s) { newcomer(s, {-10, -18, 0}, 1); }},
+      {"one goes", [](Scene& s) { s.sprites[4]->gameObject()->SetActive(false); }},
+      {"one goes, two come", [&](Scene& s) {
+         s.sprites[7]->gameObject()->SetActive(false);
+         newcomer(s, {3, -15, 0}, 0);
+         newcomer(s, {-20, -12, 0}, 2);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Reset();
+    MakeCamera(Color::black());
+    Scene kept = Build();
+    Draw();
+    Draw();
+    c.edit(kept);
+    const std::vector<Color32> got = Draw();
+    Engine::Reset();
+    MakeCamera(Color::black());
+    Scene fresh = Build();
+    c.edit(fresh);
+    const std::vector<Color32> want = Draw();
+    ASSERT_EQ(got.size(), want.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) differing += Near(got[i], want[i], 0) ? 0 : 1;
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST_F(SpriteCacheTest, DrawOrderIsSortedOnlyWhenItMayHaveChanged) {
   Camera* cam = MakeCamera();
   Scene s = Build();

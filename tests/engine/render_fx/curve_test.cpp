@@ -69,7 +69,8 @@ TEST(AnimationCurve, KeysStaySortedAndWrap) {
 // Curves and gradients that the batch evaluations must agree with Evaluate on: empty and one-key
 // curves, straight and eased segments, stepping tangents, wraps, smooth keys; gradients of one or
 // many keys, both blend modes, fades whose colour keys share an rgb, one with a negative zero and
-// one with an infinite channel (they only look alike), and ones that differ by a hair.
+// one with an infinite channel (they only look alike), and ones that differ by a hair; fades of
+// one alpha key and of several, with a step.
 std::vector<AnimationCurve> TableCurves() {
   const float inf = std::numeric_limits<float>::infinity();
   AnimationCurve wrapped{{0.2f, 1.f, 0.f, 1.f}, {0.7f, 0.3f, -1.f, 0.f}};
@@ -86,6 +87,7 @@ std::vector<AnimationCurve> TableCurves() {
       AnimationCurve{{0.f, 1.f, 0.f, inf}, {0.5f, 0.5f, 0.f, 0.f}, {1.f, 0.2f, 0.f, 0.f}},
       wrapped,
       smooth,
+      AnimationCurve{{0.5f, 1.f, 0.f, 2.f}, {0.5f, 0.2f, -1.f, 0.f}},  // both keys at one time
   };
 }
 
@@ -122,6 +124,10 @@ std::vector<Gradient> TableGradients() {
       Gradient({{Color(inf, 0.5f, 1.f), 0.f}, {Color(inf, 0.5f, 1.f), 1.f}}, fade),
       Gradient({{a, 0.f}, {Color(a.r, a.g, 0.31f), 1.f}}, fade),
       fixed_fade,
+      // Fades of one alpha, of four with a step (two keys at one time), and keys past the ends.
+      Gradient({{a, 0.f}, {a, 1.f}}, {{0.4f, 0.3f}}),
+      Gradient({{a, 0.f}, {a, 1.f}}, {{0.f, 0.f}, {1.f, 0.2f}, {0.3f, 0.2f}, {0.f, 0.9f}}),
+      Gradient({{a, 0.f}, {a, 1.f}}, {{0.9f, -0.2f}, {0.1f, 0.45f}, {0.6f, 1.3f}}),
   };
 }
 
@@ -157,6 +163,8 @@ TEST(EvaluateMany, EqualsEvaluateBitForBitInAnyOrder) {
   std::vector<float> ts = {0.5f, -0.5f, 1.f, 0.f, 0.f, 0.25f, 0.2f, 0.2f, 0.7f, 1.4f, 0.33f, std::nanf(""), 0.69f, 0.6f, 1.f};
   for (int i = 0; i <= 64; ++i) ts.push_back(static_cast<float>((i * 37) % 65) / 64.f);
   ts.push_back(inf);
+  // Past the first run of times the batch works in: the step's time, and a NaN in the next run.
+  for (float t : {0.2f, 0.45f, 0.3f, -inf, std::nanf(""), 0.95f}) ts.push_back(t);
   for (std::size_t c = 0; c < curves.size(); ++c) {
     std::vector<float> out(ts.size());
     curves[c].EvaluateMany(ts, out);
