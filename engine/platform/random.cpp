@@ -30,18 +30,27 @@ SubtractiveRandom::SubtractiveRandom(std::int32_t seed) {
   std::int32_t mj = WrapSub(kMseed, sub);
   seed_array_[55] = mj;
   std::int32_t mk = 1;
+  // Effects seed a generator for each bolt or ring they draw, so this runs many times a frame:
+  // the index steps and wraps instead of taking a remainder, and each mixing pass runs as its
+  // two halves, whose partners are 31 on and 24 back (1 + (i + 30) % 55), without a remainder
+  // or a branch; the compiler runs those several at a time. The values are the same.
+  int ii = 0;
   for (int i = 1; i < 55; ++i) {
-    const int ii = (21 * i) % 55;
+    ii += 21;
+    if (ii >= 55) ii -= 55;
     seed_array_[ii] = mk;
     mk = WrapSub(mj, mk);
     if (mk < 0) mk = WrapAdd(mk, kMbig);
     mj = seed_array_[ii];
   }
+  auto mix = [](std::int32_t a, std::int32_t b) {
+    const std::int32_t d = WrapSub(a, b);
+    return d < 0 ? WrapAdd(d, kMbig) : d;
+  };
+  std::int32_t* a = seed_array_.data();
   for (int k = 1; k < 5; ++k) {
-    for (int i = 1; i < 56; ++i) {
-      seed_array_[i] = WrapSub(seed_array_[i], seed_array_[1 + (i + 30) % 55]);
-      if (seed_array_[i] < 0) seed_array_[i] = WrapAdd(seed_array_[i], kMbig);
-    }
+    for (int i = 1; i < 25; ++i) a[i] = mix(a[i], a[i + 31]);
+    for (int i = 25; i < 56; ++i) a[i] = mix(a[i], a[i - 24]);
   }
   inext_ = 0;
   inextp_ = 21;

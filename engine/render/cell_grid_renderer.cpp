@@ -59,8 +59,19 @@ bool CellDataTexture::Write(int x, int y, const std::uint8_t* bytes) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
   std::uint32_t i = static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(width_) + static_cast<std::uint32_t>(x);
   std::uint8_t* p = data_.data() + static_cast<std::size_t>(i) * channels_;
-  if (std::memcmp(p, bytes, static_cast<std::size_t>(channels_)) == 0) return false;
-  std::memcpy(p, bytes, static_cast<std::size_t>(channels_));
+  // A texel is one byte or four: compared and copied by those fixed sizes, inline (most writes
+  // of a frame's redrawn cells find the texel unchanged, and a library call each way cost more
+  // than the rest of the write).
+  if (channels_ == 1) {
+    if (*p == *bytes) return false;
+    *p = *bytes;
+  } else {
+    std::uint32_t was, now;
+    std::memcpy(&was, p, 4);
+    std::memcpy(&now, bytes, 4);
+    if (was == now) return false;
+    std::memcpy(p, &now, 4);
+  }
   Enqueue();
   if (!all_dirty_ && !dirty_flag_[i]) {
     dirty_flag_[i] = 1;

@@ -124,6 +124,18 @@ TEST_F(CellGridTest, AChangedCellUploadsAndRedrawsOnlyItself) {
     EXPECT_TRUE(Near(CellPixel(6, 9), c.cell_blank ? kBlack : kRed));
   }
 
+  // A colour that differs in its last byte only is a change too.
+  {
+    const Color32 was = g->GetColor32(6, 9);
+    const CellDataTexture::UploadStats s0 = g->Uploads();
+    g->SetColor(6, 9, Color32{was.r, was.g, was.b, static_cast<std::uint8_t>(was.a ^ 1)});
+    EXPECT_EQ(g->PendingCells(), 1);
+    Renderer::RenderFrame();
+    EXPECT_EQ(g->Uploads().bytes - s0.bytes, 4u);
+    g->SetColor(6, 9, was);
+    Renderer::RenderFrame();
+  }
+
   // An unchanged frame, a repeated value and a moved window upload nothing.
   CellDataTexture::UploadStats s0 = g->Uploads();
   g->SetColor(6, 9, g->GetColor32(6, 9));
