@@ -172,13 +172,15 @@ struct Color32 {
   constexpr Color32() = default;
   constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_ = 255)
       : r(r_), g(g_), b(b_), a(a_) {}
-  // Clamped to [0, 1], scaled by 255 and rounded.
-  static Color32 FromColor(Color c) {
-    auto q = [](float v) {
-      v = v < 0 ? 0 : (v > 1 ? 1 : v);
-      return static_cast<std::uint8_t>(std::lround(v * 255.0f));
-    };
-    return {q(c.r), q(c.g), q(c.b), q(c.a)};
+  // Clamped to [0, 1], scaled by 255 and rounded half away from zero (as std::lround); NaN is 0.
+  static Color32 FromColor(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+  // One channel so, without a libm call: colours are packed per cell and per vertex.
+  static std::uint8_t Channel(float v) {
+    v = v > 0.f ? (v < 1.f ? v : 1.f) : 0.f;
+    const float x = v * 255.0f;
+    // x - trunc(x) is exact for 0 <= x <= 255, so the comparison rounds exactly as lround does.
+    const int whole = static_cast<int>(x);
+    return static_cast<std::uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
   }
   constexpr Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
   friend constexpr bool operator==(Color32, Color32) = default;

@@ -1,7 +1,7 @@
 #pragma once
 // Float colour to 8-bit channels, the same bytes as Color32::FromColor (clamp, then round half
-// away from zero) without a libm call per channel: per-vertex packing of lines and particles is
-// hot. NaN packs as 0.
+// away from zero), four channels at once: per-vertex packing of lines and particles is hot. NaN
+// packs as 0.
 #include <bit>
 #include <cstdint>
 
@@ -13,17 +13,9 @@
 
 namespace orv::render_detail {
 
-inline std::uint8_t QuantiseChannel(float v) {
-  v = v > 0.f ? (v < 1.f ? v : 1.f) : 0.f;
-  const float x = v * 255.0f;
-  // x - trunc(x) is exact for 0 <= x <= 255, so the comparison rounds exactly as lround does.
-  const int whole = static_cast<int>(x);
-  return static_cast<std::uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
-}
-
 inline Color32 QuantiseColor(const Color& c) {
 #if defined(__SSE2__)
-  // QuantiseChannel's steps on the four channels at once. max(v, 0) then min(., 1) keep its
+  // Color32::Channel's steps on the four channels at once. max(v, 0) then min(., 1) keep its
   // comparisons' order, so NaN still packs as 0; the truncation and the half test are the same.
   __m128 v = _mm_set_ps(c.a, c.b, c.g, c.r);
   v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.f));
@@ -35,7 +27,7 @@ inline Color32 QuantiseColor(const Color& c) {
   // r, g, b, a: the lanes' order in memory.
   return std::bit_cast<Color32>(static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes)));
 #else
-  return {QuantiseChannel(c.r), QuantiseChannel(c.g), QuantiseChannel(c.b), QuantiseChannel(c.a)};
+  return Color32::FromColor(c);
 #endif
 }
 

@@ -267,9 +267,16 @@ bool ParticleEmissionModule::RemoveBurst(int index) {
   return true;
 }
 
-ParticleSimulation::ParticleSimulation() { Reseed(); }
+ParticleSimulation::ParticleSimulation() {
+  // The inverse is always the one worked out from the emitter, bit for bit (see below).
+  world_to_emitter_ = emitter_.Inverse();
+  Reseed();
+}
 
 void ParticleSimulation::SetEmitterTransform(const Matrix4x4& local_to_world) {
+  // Set before every emission and every step, mostly to the matrix it already holds: the same
+  // bits have the same inverse.
+  if (std::memcmp(&emitter_, &local_to_world, sizeof(Matrix4x4)) == 0) return;
   emitter_ = local_to_world;
   world_to_emitter_ = local_to_world.Inverse();
 }

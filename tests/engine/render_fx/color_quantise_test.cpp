@@ -1,6 +1,8 @@
-// The per-vertex colour packing gives the bytes of Color32::FromColor for every channel value.
+// Colour packing, one channel at a time (Color32::FromColor) and four at once (QuantiseColor),
+// gives the bytes of clamping and std::lround for every channel value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,10 +11,12 @@
 namespace orv {
 namespace {
 
-TEST(QuantiseColor, MatchesFromColorEverywhere) {
+TEST(ColorPacking, RoundsAsLroundEverywhere) {
   auto same = [](float v) {
     SCOPED_TRACE(v);
     const Color c(v, v, v, v);
+    const auto q = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.0f));
+    EXPECT_EQ(Color32::FromColor(c), (Color32{q, q, q, q}));
     EXPECT_EQ(render_detail::QuantiseColor(c), Color32::FromColor(c));
   };
   // A fine sweep across and beyond [0, 1], and every level's rounding edge (k + 0.5) / 255 with
@@ -31,7 +35,8 @@ TEST(QuantiseColor, MatchesFromColorEverywhere) {
   EXPECT_EQ(render_detail::QuantiseColor(Color(1.f, -1.f, 0.5f / 255.f, 2.f)), (Color32{255, 0, 1, 255}));
   // Not a number packs as nothing rather than whatever the conversion makes of it, in any channel.
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  EXPECT_EQ(render_detail::QuantiseChannel(nan), 0);
+  EXPECT_EQ(Color32::Channel(nan), 0);
+  EXPECT_EQ(Color32::FromColor(Color(nan, 1.f, nan, 0.5f)), (Color32{0, 255, 0, 128}));
   EXPECT_EQ(render_detail::QuantiseColor(Color(nan, 1.f, nan, 0.5f)), (Color32{0, 255, 0, 128}));
   EXPECT_EQ(render_detail::QuantiseColor(Color(-0.f, nan, 1.f, nan)), (Color32{0, 0, 255, 0}));
 }

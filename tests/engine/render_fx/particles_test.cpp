@@ -273,6 +273,27 @@ TEST(ParticleSimulation, ShapeSurfaceAndEmitAt) {
   }
 }
 
+// A local system keeps particles in the emitter's space: a world point emitted at lands there
+// whatever the emitter was set to before, the same matrix set twice included.
+TEST(ParticleSimulation, EmitAtAWorldPointFollowsEveryEmitterSet) {
+  ParticleSimulation ps = Quiet();
+  ps.main.simulationSpace = ParticleSimulationSpace::Local;
+  const Vec3 at{-3, 4, 0};
+  const Matrix4x4 moves[] = {Matrix4x4{}, Matrix4x4::Translate({5, 5, 0}), Matrix4x4::Translate({5, 5, 0}),
+                             Matrix4x4::Translate({-2, 1, 0}), Matrix4x4{}};
+  for (std::size_t k = 0; k < std::size(moves); ++k) {
+    SCOPED_TRACE(k);
+    ps.SetEmitterTransform(moves[k]);
+    ps.Clear();
+    ps.EmitAt(at, 1);
+    ASSERT_EQ(ps.ParticleCount(), 1);
+    EXPECT_TRUE(ps.EmitterTransform() == moves[k]);
+    // Held in the emitter's space, shown at the point.
+    EXPECT_NEAR(Vec3::Distance(moves[k].MultiplyPoint3x4(ps.Particles()[0].position), at), 0.f, 1e-5f);
+    EXPECT_NEAR(Vec3::Distance(ps.WorldPosition(ps.Particles()[0]), at), 0.f, 1e-5f);
+  }
+}
+
 TEST(ParticleSimulation, WorldParticlesStayWhenTheEmitterMovesLocalOnesFollow) {
   for (auto space : {ParticleSimulationSpace::World, ParticleSimulationSpace::Local}) {
     ParticleSimulation ps = Quiet();
