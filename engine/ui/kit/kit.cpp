@@ -721,7 +721,13 @@ void ThemedControl::SetColor(Graphic* g, Color normal) {
 }
 
 bool ThemedControl::Interactable() const {
-  auto* sel = GetComponent<Selectable>();
+  // Kept from one frame to the next: the lookup casts the object's components in turn, and runs
+  // for every themed control every frame.
+  Selectable* sel = selectable_.get();
+  if (!sel) {
+    sel = GetComponent<Selectable>();
+    selectable_ = Ref<Selectable>(sel);
+  }
   return !sel || sel->IsInteractable();
 }
 

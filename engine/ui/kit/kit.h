@@ -409,6 +409,7 @@ class ThemedControl final : public Component, public PointerDownHandler, public 
  private:
   bool Interactable() const;
   std::vector<Entry> entries_;
+  mutable Ref<Selectable> selectable_;  // the object's, once found
   bool shown_interactable_ = true;
   bool applied_ = false;
   bool armed_ = false;  // the press began while the control took taps

@@ -168,6 +168,10 @@ TEST_F(KitTest, DisabledButtonTurnsHalfSaturatedAndDoesNotPunch) {
   s.popup.panel().object()->AddComponent<CanvasGroup>()->interactable = false;
   driver.RunFrames(1);
   EXPECT_EQ(fill->color(), Theme::Disabled(accent));
+  // Without its button the control takes no state from one: it looks enabled again.
+  Destroy(s.upgrade.button());
+  driver.RunFrames(2);
+  EXPECT_EQ(fill->color(), accent);
 }
 
 TEST_F(KitTest, ToggleAndSliderFollowTheirValues) {
