@@ -37,7 +37,6 @@
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
-#include "engine/render/particles.h"
 #include "engine/render/renderer_component.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/renderer.h"
@@ -84,8 +83,7 @@ class GameplayScene {
     // One seed for every run: the same sparks and shots, so runs and builds can be compared.
     // Seeded here as well, since this scene has no controllers to seed from the override.
     ControllerManager::SeedOverride = 1;
-    EngineRandom::InitState(1);
-    ParticleSimulation::DrawAutoSeedsFrom(1);
+    ControllerManager::ApplySeed(1);
     const Scenario* scenario = Scenarios::Find("run-all-kinds");
     ScenarioContext ctx{Prefs(), dir_, "", nullptr};
     scenario->run(ctx);
@@ -98,7 +96,7 @@ class GameplayScene {
   ~GameplayScene() {
     FrameCpu::measure = false;
     ControllerManager::SeedOverride.reset();
-    ParticleSimulation::DrawAutoSeedsFrom(std::nullopt);
+    ControllerManager::ApplySeed(std::nullopt);
     run::PlanetMiningSetup::TuneShip = nullptr;
     Engine::Reset();
     SetPrefs(nullptr);

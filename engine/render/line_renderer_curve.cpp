@@ -183,11 +183,12 @@ void AnimationCurve::EvaluateMany(std::span<const float> ts, std::span<float> ou
   }
   // Counted first in a loop that runs several at a time: ages mostly all lie inside.
   const float t0 = k0.time, t1 = k1.time;
+  auto inside = [t0, t1](float v) { return (v >= t0) & (v < t1); };
   std::size_t outside = 0;
-  for (std::size_t i = 0; i < n; ++i) outside += !((t[i] >= t0) & (t[i] < t1));
+  for (std::size_t i = 0; i < n; ++i) outside += !inside(t[i]);
   if (outside == 0) return;
   for (std::size_t i = 0; i < n; ++i)
-    if (!(t[i] >= k0.time && t[i] < k1.time)) o[i] = Evaluate(t[i]);
+    if (!inside(t[i])) o[i] = Evaluate(t[i]);
 }
 
 bool AnimationCurve::ConstantValue(float& value) const {
@@ -313,6 +314,7 @@ void Gradient::EvaluateMany(std::span<const float> ts, std::span<Color> out) con
     Color* o = out.data();
     constexpr std::size_t kRun = 64;
     float a[kRun], lerp[kRun];
+    const Color base(rgb.r, rgb.g, rgb.b, 0.f);
     for (std::size_t at = 0; at < n; at += kRun) {
       const std::size_t m = std::min(kRun, n - at);
       const float* tr = t + at;
@@ -331,7 +333,6 @@ void Gradient::EvaluateMany(std::span<const float> ts, std::span<Color> out) con
         a[i] = tr[i] <= front_t ? front_a : v;
       }
       // The colour whole, then its alpha: two stores, where building each one takes a dozen steps.
-      const Color base(rgb.r, rgb.g, rgb.b, 0.f);
       for (std::size_t i = 0; i < m; ++i) {
         o[at + i] = base;
         o[at + i].a = a[i];

@@ -197,6 +197,11 @@ ControllerManager* ControllerManager::Create() {
   return root;
 }
 
+void ControllerManager::ApplySeed(std::optional<std::uint32_t> seed) {
+  if (seed) EngineRandom::InitState(*seed);
+  ParticleSimulation::DrawAutoSeedsFrom(seed);
+}
+
 void ControllerManager::Awake() {
   if (Instance && Instance != this) {
     // Before any service starts: a second root must not run sessions or fetches of its own.
@@ -211,8 +216,8 @@ void ControllerManager::Awake() {
   Application::sleepTimeout = SleepTimeout::NeverSleep;
   Application::multiTouchEnabled = false;
   Input::SetMultiTouchEnabled(false);
-  EngineRandom::InitState(SeedOverride ? *SeedOverride : static_cast<std::uint32_t>(clock::UnixMillis() % 1000));
-  ParticleSimulation::DrawAutoSeedsFrom(SeedOverride);
+  if (!SeedOverride) EngineRandom::InitState(static_cast<std::uint32_t>(clock::UnixMillis() % 1000));
+  ApplySeed(SeedOverride);
   Instance = this;
   registered_ = true;
   if (!gameObject()->transform()->parent()) DontDestroyOnLoad(gameObject());

@@ -42,6 +42,9 @@ class ControllerManager final : public Component {
   static inline ControllerManager* Instance = nullptr;
   // Development switches of the client: a fixed random seed, and the logger left on.
   static inline std::optional<std::uint32_t> SeedOverride;
+  // Seeds the engine's generator and the particles' auto seeds with `seed`. Without one the
+  // particles go back to the device's seeds and the generator is left as it is.
+  static void ApplySeed(std::optional<std::uint32_t> seed);
   static inline bool KeepLogging = false;
 
   // The root with its services, or the existing one (a second is never built).

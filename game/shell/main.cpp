@@ -21,8 +21,6 @@
 #include "engine/platform/heap_pages.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
-#include "engine/platform/random.h"
-#include "engine/render/particles.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/font.h"
@@ -129,8 +127,7 @@ int main(int argc, char** argv) {
   }
   orv::ControllerManager::SeedOverride = args.seed;
   // Seeded from the start too: a scenario's scene draws before the controllers seed again.
-  if (args.seed) orv::EngineRandom::InitState(*args.seed);
-  orv::ParticleSimulation::DrawAutoSeedsFrom(args.seed);
+  orv::ControllerManager::ApplySeed(args.seed);
 
   orv::InputScript script;
   if (!args.input_file.empty()) {
