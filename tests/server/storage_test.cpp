@@ -545,7 +545,9 @@ TEST(SaveBatcherLead, OnlyACalledBackWriteOfACallerLedBatcherIsWrittenOnItsCalle
       batcher.Write([](SqlTx&) {}, Flush::Unflushed);
     }
     EXPECT_EQ(committed_on.load() == std::this_thread::get_id(), c.on_caller);
-    if (c.on_caller) EXPECT_TRUE(answered_before_return);
+    if (c.on_caller) {
+      EXPECT_TRUE(answered_before_return);
+    }
     EXPECT_EQ(batcher.counts().led, c.on_caller ? 1u : 0u);
   }
 }
@@ -704,7 +706,9 @@ TEST(SaveBatcherLead, NoWriteIsLostOrReorderedWhenCallersLeadBesideTheWriter) {
       const int total = c.callers * c.writes + chain_total;
       EXPECT_EQ(stored + static_cast<std::size_t>(failed_answers.load()), static_cast<std::size_t>(total))
           << "each write stored or told of its batch's failure";
-      if (!c.fail_every) EXPECT_EQ(failed_answers.load(), 0);
+      if (!c.fail_every) {
+        EXPECT_EQ(failed_answers.load(), 0);
+      }
       EXPECT_GT(batcher.counts().led, 0u) << "some caller led";
     }  // the batcher stops here with nothing left: no hang
     EXPECT_EQ(overlapped.load(), 0) << "two batches at once";
@@ -978,7 +982,9 @@ TEST(SqliteStoreFile, AnalyticsFilesShareTheAccountsAndAreEachReadAndCleared) {
   analytics.Append(late, R"([{"name":"racing","ts":1,"params":{}}])", 1, 99);
   EXPECT_TRUE(analytics.OfUser(late, 10).empty()) << "every file refuses a batch from before the deletion";
   for (const auto& uid : uids)
-    if (uid != late) EXPECT_EQ(analytics.OfUser(uid, 10).size(), 2u) << uid << " keeps its batches";
+    if (uid != late) {
+      EXPECT_EQ(analytics.OfUser(uid, 10).size(), 2u) << uid << " keeps its batches";
+    }
 }
 
 // Deleting an account removes its batches from both files (those stored in the main file before
