@@ -20,6 +20,7 @@ MiningGrid::MiningGrid(int size) : size_(std::max(0, size)) {
   hp_.assign(n, 0.0);
   max_hp_.assign(n, 0.0);
   kind_.assign(n, 0);
+  dirty_listed_.assign(n, 0);
   spans_ = (size_ + kSpan - 1) / kSpan;
   RebuildSolidIndex();
 }
@@ -67,6 +68,7 @@ void MiningGrid::DropFromSolidIndex(int index) {
 
 void MiningGrid::ClearDirty() {
   dirty_rect_ = {};
+  for (int i : dirty_cells_) dirty_listed_[static_cast<std::size_t>(i)] = 0;
   dirty_cells_.clear();
 }
 
@@ -380,8 +382,12 @@ BlockKind MiningGrid::GetKind(int x, int y) const {
 
 void MiningGrid::MarkDirty(int x, int y) {
   if (DirtyClip.width > 0 && !DirtyClip.Contains(x, y)) return;
-  if (ScatteredHits && dirty_cells_.size() < static_cast<std::size_t>(kMaxDirtyCells)) {
-    dirty_cells_.push_back(Index(x, y));
+  const int i = Index(x, y);
+  std::uint8_t& listed = dirty_listed_[static_cast<std::size_t>(i)];
+  if (listed) return;
+  if (dirty_cells_.size() < static_cast<std::size_t>(kMaxDirtyCells)) {
+    listed = 1;
+    dirty_cells_.push_back(i);
     return;
   }
   if (dirty_rect_.Empty()) {

@@ -78,10 +78,11 @@ class MiningGrid {
 
   // A grid that is not the real run (a weapon preview) reports no damage attribution.
   bool Detached = false;
-  // While set, changed cells are listed one by one (up to kMaxDirtyCells) instead of growing DirtyRect.
-  bool ScatteredHits = false;
   // When its width is above 0, only cells inside it are marked dirty.
   CellRect DirtyClip;
+  // What changed since ClearDirty: each changed cell listed once, up to kMaxDirtyCells (weapons
+  // hit cells all over the planet in one frame, and the rect around them holds mostly cells that
+  // did not change); changes past that, and whole-grid changes, grow DirtyRect instead.
   const CellRect& DirtyRect() const { return dirty_rect_; }
   const std::vector<int>& DirtyCells() const { return dirty_cells_; }
   void ClearDirty();
@@ -150,6 +151,7 @@ class MiningGrid {
   std::vector<std::uint8_t> kind_;
   CellRect dirty_rect_;
   std::vector<int> dirty_cells_;
+  std::vector<std::uint8_t> dirty_listed_;  // per cell: in dirty_cells_
   int solid_count_ = 0;
   double total_hp_ = 0;
   double break_share_ = 1;

@@ -576,11 +576,6 @@ void QuasarAttack::Burn(run::MiningGrid& grid, const PlanetFrame& planet, float 
   f.Budget -= amount;
   const double each = static_cast<double>(amount) / static_cast<double>(total);
   {
-    struct Scattered {
-      run::MiningGrid& g;
-      explicit Scattered(run::MiningGrid& grid) : g(grid) { g.ScatteredHits = true; }
-      ~Scattered() { g.ScatteredHits = false; }
-    } scattered(grid);
     AttributionScope scope(Kind);
     for (int i = 0; i < f.Count; ++i)
       for (const run::Cell c : f.Rays[static_cast<std::size_t>(i)].Line) grid.StampPoint(c.x, c.y, each);

@@ -355,27 +355,37 @@ TEST_F(GridTest, Raycast) {
 }
 
 TEST_F(GridTest, DirtyMarking) {
+  using Cells = std::vector<int>;
   auto g = GridWith(100, {});
   std::vector<double> hp(10000, 1.0);
   SubtractiveRandom rng(1);
   g->Generate(&hp, run::BlockKindRoller(0, 0, 0), rng);
   EXPECT_EQ(g->DirtyRect(), (run::CellRect{0, 0, 100, 100}));
+  EXPECT_TRUE(g->DirtyCells().empty());
   g->ClearDirty();
-  g->StampPoint(3, 4, 0.5);
-  g->StampPoint(10, 2, 0.5);
-  EXPECT_EQ(g->DirtyRect(), (run::CellRect{3, 2, 8, 3}));
+  // Changed cells are listed, each once, and grow no rect.
+  g->StampPoint(3, 4, 0.1);
+  g->StampPoint(10, 2, 0.1);
+  g->StampPoint(3, 4, 0.1);
+  EXPECT_EQ(g->DirtyCells(), (Cells{g->Index(3, 4), g->Index(10, 2)}));
+  EXPECT_TRUE(g->DirtyRect().Empty());
   g->ClearDirty();
-  g->ScatteredHits = true;
+  // Cleared cells are listed again when they change again.
+  g->StampPoint(3, 4, 0.1);
+  EXPECT_EQ(g->DirtyCells(), (Cells{g->Index(3, 4)}));
+  g->ClearDirty();
+  // Past the list's capacity the rect takes the rest; a listed cell does not grow it.
   for (int i = 0; i < 4097; ++i) g->StampPoint(i % 100, i / 100, 0.1);
+  g->StampPoint(0, 0, 0.1);
   EXPECT_EQ(g->DirtyCells().size(), 4096u);
   EXPECT_EQ(g->DirtyRect(), (run::CellRect{96, 40, 1, 1}));
   g->ClearDirty();
-  g->ScatteredHits = false;
   g->DirtyClip = {50, 50, 10, 10};
   EXPECT_TRUE(g->ForceDestroy(0, 0));
+  EXPECT_TRUE(g->DirtyCells().empty());
   EXPECT_TRUE(g->DirtyRect().Empty());
   g->MutateKind(55, 55, BlockKind::Gold);
-  EXPECT_EQ(g->DirtyRect(), (run::CellRect{55, 55, 1, 1}));
+  EXPECT_EQ(g->DirtyCells(), (Cells{g->Index(55, 55)}));
 }
 
 // Saved cells are outside input: mismatched arrays change nothing; indices outside the grid are
