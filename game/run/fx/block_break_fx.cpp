@@ -1,10 +1,16 @@
 #include "game/run/fx/block_break_fx.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/time.h"
 #include "engine/platform/random.h"
@@ -269,59 +275,183 @@ Vec3 BlockBreakFx::EnergyTarget(const Vec3& ship) const {
   return ship;
 }
 
-int BlockBreakFx::Steer(ParticleSystem* ps, const Vec3& target, bool stream, float arc, bool notice, float dt) {
-  if (!ps || ps->ParticleCount() == 0) return 0;
-  // In place: nothing in the loop can add to or remove from the system (arrivals are told after it).
-  const std::span<Particle> live = ps->EditParticles();
-  const float damp = Clamp01((stream ? 10.0f : 6.0f) * dt);
-  int arrived = 0;
-  for (Particle& q : live) {
-    const float r1 = static_cast<float>(q.randomSeed & 65535u) / 65535.0f;
+namespace {
+
+// The pass on one particle; answers whether it arrived. The settings come in as locals: read
+// through `this` they would be loaded again after every particle store, which may alias them.
+template <bool Stream>
+inline bool SteerOne(Particle& q, float tx, float ty, float delay_base, float arrive, float fly, float stream_speed,
+                     float arc, float dt, float keep) {
+  const float r1 = static_cast<float>(q.randomSeed & 65535u) / 65535.0f;
+  const float age = q.startLifetime - q.remainingLifetime;
+  const float delay = delay_base * (Stream ? 0.8f + 0.5f * r1 : 0.7f + 0.8f * r1);
+  if (age < delay) return false;
+  const float dx = tx - q.position.x, dy = ty - q.position.y;
+  const float d = std::sqrt(dx * dx + dy * dy);
+  if (d <= arrive) {
+    q.remainingLifetime = 0;
+    return true;
+  }
+  const float ux = dx / d, uy = dy / d;
+  float speed, sx, sy, bend;
+  if constexpr (!Stream) {
+    const float ramp = Clamp01((age - delay) / 0.15f);
+    speed = ramp * std::min(d / std::max(q.remainingLifetime, 0.06f), fly);
+    sx = -uy;
+    sy = ux;
+    bend = (r1 - 0.5f) * 1.4f * std::min(0.25f * d, 1.0f);
+  } else {
     const float r2 = static_cast<float>((q.randomSeed >> 16) & 65535u) / 65535.0f;
     const float r3 = static_cast<float>((q.randomSeed >> 8) & 65535u) / 65535.0f;
-    const float age = q.startLifetime - q.remainingLifetime;
-    const float delay = collect_delay_ * (stream ? 0.8f + 0.5f * r1 : 0.7f + 0.8f * r1);
-    if (age < delay) continue;
-    const float dx = target.x - q.position.x, dy = target.y - q.position.y;
-    const float d = std::sqrt(dx * dx + dy * dy);
-    if (d <= (stream ? energy_arrive_radius_ : kCollectArriveRadius)) {
-      q.remainingLifetime = 0;
-      ++arrived;
-      continue;
-    }
-    const float ux = dx / d, uy = dy / d;
-    float speed, sx, sy, bend;
-    if (!stream) {
-      const float ramp = Clamp01((age - delay) / 0.15f);
-      speed = ramp * std::min(d / std::max(q.remainingLifetime, 0.06f), collect_speed_);
+    const float x = Clamp01((age - delay) / 0.6f);
+    const float ramp = 3 * x * x - 2 * x * x * x;
+    speed = stream_speed * (0.85f + 0.3f * r2) * (0.45f + 0.55f * ramp) * (1 + 0.5f * (1 - std::min(d / 3, 1.0f)));
+    if (ux >= 0) {
       sx = -uy;
       sy = ux;
-      bend = (r1 - 0.5f) * 1.4f * std::min(0.25f * d, 1.0f);
     } else {
-      const float x = Clamp01((age - delay) / 0.6f);
-      const float ramp = 3 * x * x - 2 * x * x * x;
-      speed = energy_stream_speed_ * (0.85f + 0.3f * r2) * (0.45f + 0.55f * ramp) * (1 + 0.5f * (1 - std::min(d / 3, 1.0f)));
-      if (ux >= 0) {
-        sx = -uy;
-        sy = ux;
-      } else {
-        sx = uy;
-        sy = -ux;
-      }
-      const float w = std::min(0.25f * d, 1.0f);
-      bend = (r1 - 0.5f) * 0.18f * std::min(d / 1.2f, 1.0f) + (3 * w * w - 2 * w * w * w) * arc * (0.75f + 0.5f * r3);
+      sx = uy;
+      sy = -ux;
     }
-    float vx = ux + sx * bend, vy = uy + sy * bend;
-    const float vl = std::sqrt(vx * vx + vy * vy);
-    if (vl > 1e-6f) {
-      vx /= vl;
-      vy /= vl;
-    }
-    const float move = std::min(d, speed * dt);
-    q.position.x += vx * move;
-    q.position.y += vy * move;
-    q.velocity = q.velocity * (1 - damp);
+    const float w = std::min(0.25f * d, 1.0f);
+    bend = (r1 - 0.5f) * 0.18f * std::min(d / 1.2f, 1.0f) + (3 * w * w - 2 * w * w * w) * arc * (0.75f + 0.5f * r3);
   }
+  float vx = ux + sx * bend, vy = uy + sy * bend;
+  const float vl = std::sqrt(vx * vx + vy * vy);
+  if (vl > 1e-6f) {
+    vx /= vl;
+    vy /= vl;
+  }
+  const float move = std::min(d, speed * dt);
+  q.position.x += vx * move;
+  q.position.y += vy * move;
+  q.velocity = q.velocity * keep;
+  return false;
+}
+
+float SteerKeep(const MoteSteer& s) { return 1 - Clamp01((s.Stream ? 10.0f : 6.0f) * s.Dt); }
+
+template <bool Stream>
+int SteerRange(std::span<Particle> live, const MoteSteer& s) {
+  const float tx = s.Target.x, ty = s.Target.y, delay = s.Delay, arrive = s.ArriveRadius, fly = s.FlySpeed,
+              stream_speed = s.StreamSpeed, arc = s.Arc, dt = s.Dt, keep = SteerKeep(s);
+  int arrived = 0;
+  for (Particle& q : live) arrived += SteerOne<Stream>(q, tx, ty, delay, arrive, fly, stream_speed, arc, dt, keep) ? 1 : 0;
+  return arrived;
+}
+
+#if defined(__SSE2__)
+// The loot pass on four particles, lane by lane the scalar one: the same operations in the same
+// order (packed sums, products, quotients and square roots round as the scalar ones do), and every
+// min, max and clamp is the comparison std::min, std::max and std::clamp make, NaN and signed
+// zeros included. Lanes that wait or arrive are masked out and their particles left as they are.
+static_assert(offsetof(Particle, position) == 0 && offsetof(Particle, remainingLifetime) ==
+                                                       offsetof(Particle, startLifetime) + sizeof(float));
+static_assert(offsetof(Particle, randomSeed) + sizeof(std::uint32_t) == sizeof(Particle) &&
+              offsetof(Particle, randomSeed) >= 3 * sizeof(float));
+
+inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+// std::max(a, b) is (a < b) ? b : a and std::min(a, b) is (b < a) ? b : a: maxps and minps with
+// the operands swapped, which answer their second operand on a tie or NaN as those do.
+inline __m128 MaxOf(__m128 a, __m128 b) { return _mm_max_ps(b, a); }
+inline __m128 MinOf(__m128 a, __m128 b) { return _mm_min_ps(b, a); }
+
+// Four 16-byte rows at `offset` in p[0..3], as columns: the rows' first two or last floats.
+inline void Columns01(const Particle* p, std::size_t offset, __m128* c0, __m128* c1) {
+  const auto row = [&](int i) { return _mm_loadu_ps(reinterpret_cast<const float*>(reinterpret_cast<const char*>(p + i) + offset)); };
+  const __m128 a = _mm_unpacklo_ps(row(0), row(1)), b = _mm_unpacklo_ps(row(2), row(3));
+  *c0 = _mm_movelh_ps(a, b);
+  *c1 = _mm_movehl_ps(b, a);
+}
+inline __m128 Column3(const Particle* p, std::size_t offset) {
+  const auto row = [&](int i) { return _mm_loadu_ps(reinterpret_cast<const float*>(reinterpret_cast<const char*>(p + i) + offset)); };
+  const __m128 a = _mm_unpackhi_ps(row(0), row(1)), b = _mm_unpackhi_ps(row(2), row(3));
+  return _mm_movehl_ps(b, a);
+}
+
+int SteerLoot4(Particle* p, float tx, float ty, float delay_base, float arrive, float fly, float dt, float keep) {
+  __m128 px, py, start, remaining;
+  Columns01(p, offsetof(Particle, position), &px, &py);
+  Columns01(p, offsetof(Particle, startLifetime), &start, &remaining);
+  const __m128i seed = _mm_castps_si128(Column3(p, offsetof(Particle, randomSeed) - 3 * sizeof(float)));
+  const __m128 r1 = _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(seed, _mm_set1_epi32(65535))), _mm_set1_ps(65535.0f));
+  const __m128 age = _mm_sub_ps(start, remaining);
+  const __m128 delay =
+      _mm_mul_ps(_mm_set1_ps(delay_base), _mm_add_ps(_mm_set1_ps(0.7f), _mm_mul_ps(_mm_set1_ps(0.8f), r1)));
+  const __m128 wait = _mm_cmplt_ps(age, delay);
+  const int waiting = _mm_movemask_ps(wait);
+  if (waiting == 0xF) return 0;
+  const __m128 dx = _mm_sub_ps(_mm_set1_ps(tx), px), dy = _mm_sub_ps(_mm_set1_ps(ty), py);
+  const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+  const int arriving = _mm_movemask_ps(_mm_cmple_ps(d, _mm_set1_ps(arrive))) & ~waiting;
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+  const __m128 ux = _mm_div_ps(dx, d), uy = _mm_div_ps(dy, d);
+  // Clamp01, as std::clamp takes it: min(max(v, 0), 1).
+  const __m128 ramp = MinOf(MaxOf(_mm_div_ps(_mm_sub_ps(age, delay), _mm_set1_ps(0.15f)), zero), one);
+  const __m128 speed = _mm_mul_ps(ramp, MinOf(_mm_div_ps(d, MaxOf(remaining, _mm_set1_ps(0.06f))), _mm_set1_ps(fly)));
+  const __m128 sx = _mm_xor_ps(uy, _mm_set1_ps(-0.0f)), sy = ux;
+  const __m128 bend = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(r1, _mm_set1_ps(0.5f)), _mm_set1_ps(1.4f)),
+                                 MinOf(_mm_mul_ps(_mm_set1_ps(0.25f), d), one));
+  __m128 vx = _mm_add_ps(ux, _mm_mul_ps(sx, bend)), vy = _mm_add_ps(uy, _mm_mul_ps(sy, bend));
+  const __m128 vl = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)));
+  const __m128 unit = _mm_cmpgt_ps(vl, _mm_set1_ps(1e-6f));
+  vx = Select(unit, _mm_div_ps(vx, vl), vx);
+  vy = Select(unit, _mm_div_ps(vy, vl), vy);
+  const __m128 move = MinOf(d, _mm_mul_ps(speed, _mm_set1_ps(dt)));
+  const __m128 nx = _mm_add_ps(px, _mm_mul_ps(vx, move)), ny = _mm_add_ps(py, _mm_mul_ps(vy, move));
+  // x and y of lanes 0 and 1, then of 2 and 3.
+  const __m128 xy01 = _mm_unpacklo_ps(nx, ny), xy23 = _mm_unpackhi_ps(nx, ny);
+  const int moving = ~(waiting | arriving) & 0xF;
+  const auto steer = [&](int i, __m128 xy, bool high) {
+    Particle& q = p[i];
+    if (arriving & (1 << i)) q.remainingLifetime = 0;
+    if (!(moving & (1 << i))) return;
+    if (high) _mm_storeh_pi(reinterpret_cast<__m64*>(&q.position), xy);
+    else _mm_storel_pi(reinterpret_cast<__m64*>(&q.position), xy);
+    q.velocity = q.velocity * keep;
+  };
+  steer(0, xy01, false);
+  steer(1, xy01, true);
+  steer(2, xy23, false);
+  steer(3, xy23, true);
+  // Few groups have an arrival; without a popcount instruction the count is a library call.
+  return arriving ? std::popcount(static_cast<unsigned>(arriving)) : 0;
+}
+#endif
+
+}  // namespace
+
+int SteerMotesOneByOne(std::span<Particle> live, const MoteSteer& s) {
+  return s.Stream ? SteerRange<true>(live, s) : SteerRange<false>(live, s);
+}
+
+int SteerMotes(std::span<Particle> live, const MoteSteer& s) {
+#if defined(__SSE2__)
+  if (!s.Stream) {
+    const float tx = s.Target.x, ty = s.Target.y, delay = s.Delay, arrive = s.ArriveRadius, fly = s.FlySpeed,
+                dt = s.Dt, keep = SteerKeep(s);
+    const std::size_t whole = live.size() / 4 * 4;
+    int arrived = 0;
+    for (std::size_t i = 0; i < whole; i += 4) arrived += SteerLoot4(live.data() + i, tx, ty, delay, arrive, fly, dt, keep);
+    return arrived + SteerRange<false>(live.subspan(whole), s);
+  }
+#endif
+  return SteerMotesOneByOne(live, s);
+}
+
+int BlockBreakFx::Steer(ParticleSystem* ps, const Vec3& target, bool stream, float arc, bool notice, float dt) {
+  if (!ps || ps->ParticleCount() == 0) return 0;
+  MoteSteer s;
+  s.Target = target;
+  s.Stream = stream;
+  s.Arc = arc;
+  s.Delay = collect_delay_;
+  s.FlySpeed = collect_speed_;
+  s.StreamSpeed = energy_stream_speed_;
+  s.ArriveRadius = stream ? energy_arrive_radius_ : kCollectArriveRadius;
+  s.Dt = dt;
+  // In place: nothing in the pass can add to or remove from the system (arrivals are told after it).
+  const int arrived = SteerMotes(ps->EditParticles(), s);
   if (notice)
     for (int i = 0; i < arrived; ++i) {
       if (EnergyArrivedOverride) EnergyArrivedOverride();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -78,6 +79,25 @@ struct PlanetDrawnView {
   std::array<Color, 5> KindColors{Color{1, 0.95f, 0.7f, 1}, Color{1, 0.35f, 0.15f, 1}, Color{0.3f, 0.85f, 1, 1},
                                   Color{1, 0.85f, 0.2f, 1}, Color{0.616f, 1, 0.341f, 1}};
 };
+
+// One frame's pull of collected particles toward a target: loot flies into the ship, energy motes
+// (Stream) arc to the HUD's energy bar. A particle waits out its delay, then turns toward the
+// target and speeds up; within the arrive radius it ends (its lifetime set to 0) and counts as
+// arrived. Velocities are damped, so the system's own motion fades under the pull.
+struct MoteSteer {
+  Vec3 Target{};
+  bool Stream = false;
+  float Arc = 0;
+  float Delay = 0.25f;
+  float FlySpeed = 30;
+  float StreamSpeed = 15;
+  float ArriveRadius = 0.4f;
+  float Dt = 0;
+};
+// Steers the particles in place and answers how many arrived. Loot goes four particles at a time
+// where the machine has vector registers; every particle ends on the bits SteerMotesOneByOne gives.
+int SteerMotes(std::span<Particle> live, const MoteSteer& s);
+int SteerMotesOneByOne(std::span<Particle> live, const MoteSteer& s);
 
 // The burst count a template was authored with: its bursts' constant counts rounded half to
 // even (negatives as 0), 12 when that is below 1.

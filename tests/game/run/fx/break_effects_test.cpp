@@ -1,4 +1,10 @@
 // Block break effects: bursts, energy held for the motes and every way it is credited.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
 #include "fx_run_fixture.h"
 #include "game/run/fx/block_break_fx.h"
 #include "game/run/reward_router.h"
@@ -199,6 +205,76 @@ TEST_F(BreakFxTest, DetonationBurstsFromTheTemplateOrTheFallbackSparks) {
   BlockBreakFx* templated = Build(&config, ship);
   templated->EmitDetonation(4, 4);
   EXPECT_EQ(templated->LiveParticles(), 12);
+}
+
+// Every float of two particles has the same bits; a NaN only needs to be NaN in both (its sign
+// and payload follow the operand order the compiler picks for a sum or a product).
+bool SameBits(const Particle& a, const Particle& b) {
+  static_assert(sizeof(Particle) == 16 * sizeof(float));
+  float fa[16], fb[16];
+  std::memcpy(fa, &a, sizeof fa);
+  std::memcpy(fb, &b, sizeof fb);
+  for (int i = 0; i < 15; ++i)
+    if (std::memcmp(&fa[i], &fb[i], sizeof(float)) != 0 && !(std::isnan(fa[i]) && std::isnan(fb[i]))) return false;
+  return a.randomSeed == b.randomSeed;
+}
+
+// The loot pass that steers four particles at a time leaves every particle on the bits the
+// one-by-one pass gives: over runs of every length around the group of four, with particles that
+// wait, arrive, fly far or close, near the lifetime floor, and the odd ones (at the target, NaN,
+// signed zeros, no lifetime left).
+TEST(SteerMotes, FourAtATimeEndsOnTheBitsOfOneByOne) {
+  std::mt19937 rng(7);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  run::MoteSteer s;
+  s.Target = {1.5f, -2.25f, 0};
+  s.Dt = 1.0f / 60;
+  auto particle = [&] {
+    Particle q;
+    const float r = uniform(0, 1) < 0.1f ? uniform(0, 0.5f) : uniform(0.5f, 12);
+    const float a = uniform(0, 6.2831853f);
+    q.position = {s.Target.x + r * std::cos(a), s.Target.y + r * std::sin(a), uniform(-1, 1)};
+    q.velocity = {uniform(-2, 2), uniform(-2, 2), uniform(-2, 2)};
+    q.startLifetime = uniform(0.45f, 1.2f);
+    q.remainingLifetime = uniform(-0.05f, q.startLifetime);
+    q.randomSeed = static_cast<std::uint32_t>(rng());
+    return q;
+  };
+  std::vector<Particle> odd(7);
+  for (Particle& q : odd) {
+    q = particle();
+    q.remainingLifetime = 0.01f;  // past every delay
+  }
+  odd[0].position = s.Target;
+  odd[1].position.x = std::numeric_limits<float>::quiet_NaN();
+  odd[2].position = {-0.0f, -0.0f, -0.0f};
+  odd[2].velocity = {-0.0f, 0.0f, -0.0f};
+  odd[3].remainingLifetime = 0;
+  odd[4].remainingLifetime = -0.0f;
+  odd[5].position = {s.Target.x + 0.4f, s.Target.y, 0};  // on the arrive radius
+  odd[6].remainingLifetime = std::numeric_limits<float>::quiet_NaN();
+  int waited = 0, arrived = 0, moved = 0;
+  for (const std::size_t n : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 64u, 203u}) {
+    for (const bool with_odd : {false, true}) {
+      std::vector<Particle> a;
+      for (std::size_t i = 0; i < n; ++i) a.push_back(particle());
+      if (with_odd) a.insert(a.begin() + static_cast<std::ptrdiff_t>(n / 2), odd.begin(), odd.end());
+      std::vector<Particle> b = a;
+      const std::vector<Particle> before = a;
+      const int got = run::SteerMotes(a, s);
+      EXPECT_EQ(got, run::SteerMotesOneByOne(b, s)) << n;
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_TRUE(SameBits(a[i], b[i])) << "particle " << i << " of " << a.size();
+        if (a[i].remainingLifetime == 0 && before[i].remainingLifetime != 0) ++arrived;
+        else if (std::memcmp(&a[i], &before[i], sizeof(Particle)) == 0) ++waited;
+        else ++moved;
+      }
+    }
+  }
+  // The runs reached every branch of the pass.
+  EXPECT_GT(waited, 20);
+  EXPECT_GT(arrived, 20);
+  EXPECT_GT(moved, 200);
 }
 
 TEST(AuthoredBurstCount, SumsRoundedBurstsAndFallsBackToTwelve) {
