@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
@@ -64,10 +65,29 @@ std::optional<CreditPopupSpawner::View> CreditPopupSpawner::CurrentView() const 
   return v;
 }
 
+const Matrix4x4& CreditPopupSpawner::ParentInverse(const Transform& parent) {
+  const Matrix4x4& m = parent.localToWorldMatrix();
+  if (!inverse_valid_ || std::memcmp(&m, &inverse_of_, sizeof(Matrix4x4)) != 0) {
+    inverse_of_ = m;
+    inverse_ = m.Inverse();
+    inverse_valid_ = true;
+  }
+  return inverse_;
+}
+
 bool CreditPopupSpawner::Place(const View& view, Vec2 w, Vec2* local) {
   const Vec3 s = view.Cam->WorldToScreenPoint({w.x, w.y, 0});
   if (s.z < 0) return false;
-  return ui::ScreenPointToLocalPointInRectangle(view.Parent, {s.x, s.y}, view.UiCam, local);
+  const Transform& parent = *view.Parent->transform();
+  const float z = parent.position().z;
+  Vec3 world{s.x, s.y, z};
+  if (view.UiCam) {
+    world = view.UiCam->ScreenToWorldPoint({s.x, s.y, z - view.UiCam->transform()->position().z});
+    world.z = z;
+  }
+  const Vec3 l = ParentInverse(parent).MultiplyPoint3x4(world);
+  *local = {l.x, l.y};
+  return true;
 }
 
 void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::string& format, const Color& colour,

@@ -113,7 +113,11 @@ class CreditPopupSpawner final : public Component {
     const Camera* UiCam = nullptr;
   };
   std::optional<View> CurrentView() const;
-  static bool Place(const View& view, Vec2 world, Vec2* local);
+  // A world point in the pop-ups' rectangle: the camera's screen point, then
+  // ui::ScreenPointToLocalPointInRectangle's steps with the rectangle's inverse kept (it inverts
+  // the matrix on every call, two calls a payment; the rectangle hardly ever moves).
+  bool Place(const View& view, Vec2 world, Vec2* local);
+  const Matrix4x4& ParentInverse(const Transform& parent);
   static void Merge(Popup& p, const BigDouble& amount) {
     p.Amount += amount;
     p.TextStale = true;
@@ -126,6 +130,9 @@ class CreditPopupSpawner final : public Component {
   std::int64_t frame_of_count_ = -1;
   int shown_this_frame_ = 0;
   int last_credit_ = -1, last_energy_ = -1;
+  // The parent's world matrix the inverse was worked out from: the same bits, the same inverse.
+  bool inverse_valid_ = false;
+  Matrix4x4 inverse_of_{}, inverse_{};
 };
 
 }  // namespace orv::run

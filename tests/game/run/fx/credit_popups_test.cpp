@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/events.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "fx_run_fixture.h"
@@ -194,6 +195,41 @@ TEST_F(CreditPopupTest, PopupsAreClippedToTheCamerasView) {
   EXPECT_LT(spawner->Popups()[0].At.y + spawner->FontSize * 0.75f, clip.yMin());
   // The texts still tell the amount (the clip hides it; nothing is lost).
   EXPECT_EQ(Texts(), (std::vector<std::string>{"+5 CR"}));
+}
+
+// A pop-up starts where the engine places its cell in the pop-ups' rectangle, to the bit, also
+// after the rectangle moved (and scaled) between payments.
+TEST_F(CreditPopupTest, PopupsStartWhereTheirRectanglePlacesTheCell) {
+  auto* rect = spawner->GetComponent<ui::RectTransform>();
+  const Vec2 cell = frame.CellCenterToWorld(12, 7);
+  auto expected = [&] {
+    const Vec3 s = camera->WorldToScreenPoint({cell.x, cell.y, 0});
+    Vec2 local;
+    EXPECT_TRUE(ui::ScreenPointToLocalPointInRectangle(rect, {s.x, s.y}, nullptr, &local));
+    return Vec2{local.x + spawner->Offset.x, local.y + spawner->Offset.y};
+  };
+  const struct {
+    const char* move;
+    Vec2 anchored;
+    Vec3 scale;
+  } cases[] = {{"as built", {0, 0}, {1, 1, 1}}, {"moved", {137.5f, -41.25f}, {1, 1, 1}}, {"scaled", {137.5f, -41.25f}, {0.75f, 1.5f, 1}}};
+  std::vector<Vec2> starts;
+  for (const auto& c : cases) {
+    rect->setAnchoredPosition(c.anchored);
+    rect->transform()->setLocalScale(c.scale);
+    router->CreditAwarded.Emit(12, 7, BigDouble(5), BlockKind::Normal);
+    ASSERT_EQ(spawner->LiveCount(), 1) << c.move;
+    const Vec2 at = spawner->Popups()[0].At;
+    const Vec2 want = expected();
+    EXPECT_EQ(at.x, want.x) << c.move;
+    if (!FloatingTextManager::Instance) {
+      EXPECT_EQ(at.y, want.y) << c.move;  // no texts to keep under
+    }
+    starts.push_back(at);
+    spawner->Step(spawner->Life + 1);
+  }
+  EXPECT_NE(starts[0].x, starts[1].x);
+  EXPECT_NE(starts[1].x, starts[2].x);
 }
 
 // The pop-up and the floating texts of the same payment never meet: over a table of cells (the
