@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/core/time.h"
 #include "engine/platform/math.h"
 #include "engine/render/color_quantise.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orv {
 namespace {
@@ -68,6 +74,32 @@ bool UsesRandom(const MinMaxCurve& c) {
 }
 bool UsesRandom(const MinMaxGradient& g) {
   return g.mode == MinMaxGradient::Mode::TwoColors || g.mode == MinMaxGradient::Mode::TwoGradients;
+}
+
+// Each particle's NormalizedAge into `out`, four at a time where the platform allows: the same
+// operations in the same order (a lane's clamp takes max then min with the scalar's operand
+// order, so NaN and negative zero come out alike), so the same bits.
+void NormalizedAges(const Particle* ps, std::size_t n, float* out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  static_assert(offsetof(Particle, remainingLifetime) == offsetof(Particle, startLifetime) + sizeof(float));
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f);
+  // A particle's start and remaining lifetime side by side: one 8-byte load each.
+  auto pair = [ps](__m128 v, std::size_t k, bool high) {
+    const auto* at = reinterpret_cast<const __m64*>(&ps[k].startLifetime);
+    return high ? _mm_loadh_pi(v, at) : _mm_loadl_pi(v, at);
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128 a = pair(pair(zero, i, false), i + 1, true);      // s0 r0 s1 r1
+    const __m128 b = pair(pair(zero, i + 2, false), i + 3, true);  // s2 r2 s3 r3
+    const __m128 start = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 left = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 age = _mm_min_ps(one, _mm_max_ps(zero, _mm_sub_ps(one, _mm_div_ps(left, start))));
+    const __m128 lived = _mm_cmpgt_ps(start, zero);
+    _mm_storeu_ps(out + i, _mm_or_ps(_mm_and_ps(lived, age), _mm_andnot_ps(lived, one)));
+  }
+#endif
+  for (; i < n; ++i) out[i] = ps[i].NormalizedAge();
 }
 
 // A gradient of one colour key and one alpha key at each end, blended (a fade): read straight,
@@ -195,7 +227,7 @@ class LifetimeLooks {
     std::vector<float>& ages = scratch.ages;
     if (scratch.ages_by == this && ps.data() == ages_of_ && ps.size() == ages.size()) return ages;
     ages.resize(ps.size());
-    for (std::size_t i = 0; i < ps.size(); ++i) ages[i] = ps[i].NormalizedAge();
+    NormalizedAges(ps.data(), ps.size(), ages.data());
     scratch.ages_by = this;
     ages_of_ = ps.data();
     return ages;
@@ -722,7 +754,7 @@ void ParticleSystem::BuildDrawn(Vec3& lo, Vec3& hi, float& biggest) const {
   // A chunk's particles stay in the cache from the first of its loops to the last, so each
   // particle is read from memory once, however many loops its looks take.
   constexpr std::size_t kChunk = 128;
-  float sizes[kChunk];
+  float sizes[kChunk], halves[kChunk];
   Color32 colors[kChunk];
   bool turned = false;
   for (std::size_t at = 0; at < n; at += kChunk) {
@@ -730,36 +762,74 @@ void ParticleSystem::BuildDrawn(Vec3& lo, Vec3& hi, float& biggest) const {
     looks.Sizes(chunk, sizes);
     looks.Colors(chunk, colors);
     Square* out = drawn_.squares.data() + at;
-    auto place = [&](auto to_world) {
-      // Locals, not the caller's references: the squares' stores could alias those, which would
-      // send every comparison through memory.
-      Vec3 l = lo, h = hi;
-      float big = biggest;
-      bool any_turned = false;
+    // Locals, not the caller's references: the squares' stores could alias those, which would
+    // send every comparison through memory.
+    float big = biggest;
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    // Sizes are never negative zero or NaN (each is a max with 0), so their largest is the same
+    // taken four lanes at a time.
+    __m128 big4 = _mm_set1_ps(big);
+    const __m128 scale4 = _mm_set1_ps(scale), a_half = _mm_set1_ps(0.5f);
+    for (; k + 4 <= chunk.size(); k += 4) {
+      const __m128 s = _mm_loadu_ps(sizes + k);
+      big4 = _mm_max_ps(s, big4);
+      _mm_storeu_ps(halves + k, _mm_mul_ps(a_half, _mm_mul_ps(s, scale4)));
+    }
+    alignas(16) float bigs[4];
+    _mm_store_ps(bigs, big4);
+    big = std::max(std::max(bigs[0], bigs[1]), std::max(bigs[2], bigs[3]));
+#endif
+    for (; k < chunk.size(); ++k) {
+      big = std::max(big, sizes[k]);
+      halves[k] = 0.5f * (sizes[k] * scale);
+    }
+    biggest = big;
+    // A rotation is not zero when its bits other than the sign are not: or-ed together, and
+    // masked once.
+    std::uint32_t rotations = 0;
+#if defined(__SSE2__)
+    if (world) {
+      // The centre as one vector (its fourth lane, the velocity's x, is carried and dropped):
+      // the bounds' min and max per lane are the scalar ones with their operand order, and the
+      // square goes out as centre and half side in one store.
+      static_assert(offsetof(Particle, position) == 0 && offsetof(Square, half) == 3 * sizeof(float));
+      __m128 l = _mm_setr_ps(lo.x, lo.y, lo.z, 0.f), h = _mm_setr_ps(hi.x, hi.y, hi.z, 0.f);
       for (std::size_t i = 0; i < chunk.size(); ++i) {
-        const Particle& p = chunk[i];
-        const Vec3 c = to_world(p.position);
-        l = {std::min(l.x, c.x), std::min(l.y, c.y), std::min(l.z, c.z)};
-        h = {std::max(h.x, c.x), std::max(h.y, c.y), std::max(h.z, c.z)};
-        big = std::max(big, sizes[i]);
-        any_turned |= p.rotation != 0.f;
-        // The colour goes over as one word: member by member the compiler moves it a byte at a time.
-        Square& q = out[i];
-        q.x = c.x;
-        q.y = c.y;
-        q.z = c.z;
-        q.half = 0.5f * (sizes[i] * scale);
-        std::memcpy(&q.color, &colors[i], sizeof(Color32));
+        const __m128 c = _mm_loadu_ps(&chunk[i].position.x);
+        l = _mm_min_ps(c, l);
+        h = _mm_max_ps(c, h);
+        const __m128 zh = _mm_shuffle_ps(c, _mm_load_ss(&halves[i]), _MM_SHUFFLE(0, 0, 2, 2));
+        _mm_storeu_ps(&out[i].x, _mm_shuffle_ps(c, zh, _MM_SHUFFLE(2, 0, 1, 0)));
+        std::memcpy(&out[i].color, &colors[i], sizeof(Color32));
+        rotations |= std::bit_cast<std::uint32_t>(chunk[i].rotation);
       }
-      lo = l;
-      hi = h;
-      biggest = big;
-      turned |= any_turned;
-    };
-    if (world)
-      place([](const Vec3& v) { return v; });
-    else
-      place([&](const Vec3& v) { return emitter.MultiplyPoint3x4(v); });
+      turned |= (rotations & 0x7fffffffu) != 0;
+      alignas(16) float lv[4], hv[4];
+      _mm_store_ps(lv, l);
+      _mm_store_ps(hv, h);
+      lo = {lv[0], lv[1], lv[2]};
+      hi = {hv[0], hv[1], hv[2]};
+      continue;
+    }
+#endif
+    Vec3 l = lo, h = hi;
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+      const Vec3 c = world ? chunk[i].position : emitter.MultiplyPoint3x4(chunk[i].position);
+      l = {std::min(l.x, c.x), std::min(l.y, c.y), std::min(l.z, c.z)};
+      h = {std::max(h.x, c.x), std::max(h.y, c.y), std::max(h.z, c.z)};
+      // The colour goes over as one word: member by member the compiler moves it a byte at a time.
+      Square& q = out[i];
+      q.x = c.x;
+      q.y = c.y;
+      q.z = c.z;
+      q.half = halves[i];
+      std::memcpy(&q.color, &colors[i], sizeof(Color32));
+      rotations |= std::bit_cast<std::uint32_t>(chunk[i].rotation);
+    }
+    turned |= (rotations & 0x7fffffffu) != 0;
+    lo = l;
+    hi = h;
   }
   drawn_.turned = turned;
 }

@@ -694,6 +694,87 @@ TEST(ParticleSystemComponent, DrawnQuadsFollowTheLifetimeModulesInEveryMode) {
   Engine::Reset();
 }
 
+// The squares and bounds a pass works out several particles at a time are, to the bit, what each
+// particle's own looks and place give, over lifetimes and places at the edges: no lifetime, one
+// not a number or infinite, more left than given, none left, a place not a number or a negative
+// zero; over more particles than a block, and a last run shorter than the width taken at once.
+TEST(ParticleSystemComponent, DrawnSquaresAndBoundsAreEachParticlesToTheBit) {
+  Camera* camera = SmallCamera();
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  struct Life {
+    float start, left;
+  };
+  const Life lives[] = {{1.f, 0.25f}, {0.f, 0.5f}, {-1.f, 0.5f}, {kNaN, 0.5f}, {1.f, 2.f},
+                        {1.f, -0.5f}, {1.f, kNaN}, {kInf, 3.f},  {2.f, 2.f},  {3.f, 0.7f}};
+  auto* ps = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
+  ps->main.playOnAwake = false;
+  ps->main.maxParticles = 1000;
+  ps->main.simulationSpace = ParticleSimulationSpace::World;
+  ps->sizeOverLifetime.enabled = true;
+  ps->sizeOverLifetime.size = MinMaxCurve(1.5f, AnimationCurve::Linear(0.f, 1.f, 1.f, 0.2f));
+  ps->colorOverLifetime.enabled = true;
+  ps->colorOverLifetime.color =
+      MinMaxGradient(Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, {{1.f, 0.f}, {1.f, 0.6f}, {0.f, 1.f}}));
+  for (int count : {131, 7}) {
+    SCOPED_TRACE(count);
+    std::vector<Particle> made(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      Particle& p = made[static_cast<std::size_t>(i)];
+      const Life& life = lives[static_cast<std::size_t>(i) % std::size(lives)];
+      p.startLifetime = life.start;
+      p.remainingLifetime = life.left;
+      p.position = {static_cast<float>(i % 13) - 6.f, 5.f - static_cast<float>(i % 7), static_cast<float>(i % 3)};
+      p.velocity = {kNaN, kNaN, kNaN};  // read beside the place, never part of it
+      p.startSize = 0.5f + 0.01f * static_cast<float>(i);
+      p.startColor = Color(1.f, 0.5f, 0.25f, 0.8f);
+      p.rotation = i % 2 ? -0.f : 0.f;  // a negative zero does not turn a particle
+    }
+    made[3].position.x = kNaN;
+    made[4].position = {-0.f, -0.f, -0.f};
+    ps->SetParticles(made);
+
+    const Bounds b = ps->WorldBounds();
+    Vec3 lo = ps->transform()->position(), hi = lo;
+    float biggest = 0.f;
+    for (const Particle& p : ps->Particles()) {
+      lo = {std::min(lo.x, p.position.x), std::min(lo.y, p.position.y), std::min(lo.z, p.position.z)};
+      hi = {std::max(hi.x, p.position.x), std::max(hi.y, p.position.y), std::max(hi.z, p.position.z)};
+      biggest = std::max(biggest, ps->CurrentSize(p));
+    }
+    Bounds want = Bounds::FromMinMax(lo, hi);
+    want.extents += Vec3(0.7072f * biggest, 0.7072f * biggest, 0.f);
+    EXPECT_EQ(std::memcmp(&b, &want, sizeof(Bounds)), 0);
+
+    DrawRecorder rec;
+    rec.RecordCamera(*camera);
+    const auto squares = rec.SquareList();
+    ASSERT_EQ(squares.size(), made.size()) << "upright particles go as squares";
+    for (std::size_t i = 0; i < squares.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Particle& p = ps->Particles()[i];
+      Square want_square;
+      want_square.x = p.position.x;
+      want_square.y = p.position.y;
+      want_square.z = p.position.z;
+      want_square.half = 0.5f * ps->CurrentSize(p);
+      want_square.color = render_detail::QuantiseColor(ps->CurrentColor(p));
+      EXPECT_EQ(std::memcmp(&squares[i], &want_square, sizeof(Square)), 0);
+    }
+  }
+  // One particle turned, however small its turn or wherever it sits: the system goes as quads.
+  for (const float turn : {kNaN, -1e-30f}) {
+    std::vector<Particle> made(ps->Particles().begin(), ps->Particles().end());
+    made.back().rotation = turn;
+    ps->SetParticles(made);
+    DrawRecorder rec;
+    rec.RecordCamera(*camera);
+    EXPECT_TRUE(rec.SquareList().empty());
+    EXPECT_EQ(rec.Vertices().size(), 4 * made.size());
+  }
+  Engine::Reset();
+}
+
 TEST(MinMaxCurve, EvaluatesEveryMode) {
   EXPECT_EQ(MinMaxCurve(3.f).Evaluate(0.7f, 0.1f), 3.f);
   EXPECT_EQ(MinMaxCurve(2.f, 4.f).Evaluate(0.f, 0.25f), 2.5f);
