@@ -378,7 +378,7 @@ void ParticleSimulation::Play() {
 }
 
 void ParticleSimulation::Pause() {
-  if (playing_ || !particles_.empty()) paused_ = true;
+  if (playing_ || !Particles().empty()) paused_ = true;
   playing_ = false;
 }
 
@@ -392,6 +392,7 @@ void ParticleSimulation::Stop(ParticleStopBehavior behavior) {
 
 void ParticleSimulation::Clear() {
   particles_.clear();
+  head_ = 0;
   ++particle_changes_;
 }
 
@@ -406,7 +407,7 @@ void ParticleSimulation::Simulate(float t, bool restart) {
   paused_ = false;
   for (float left = std::max(0.f, t); left > 1e-6f; left -= kSimulateStep) Step(std::min(kSimulateStep, left));
   // Left paused at the simulated moment, as long as it has not finished.
-  paused_ = playing_ || !particles_.empty();
+  paused_ = playing_ || !Particles().empty();
   playing_ = false;
 }
 
@@ -503,15 +504,52 @@ void ParticleSimulation::StepParticles(float dt) {
   const bool needs_age = !fixed_gravity || any_velocity || noisy;
   // The particles by a local pointer: their stores could alias this object's members, which
   // would read the settings and the size again each time round.
-  Particle* const ps = particles_.data();
-  const std::size_t n = particles_.size();
-  std::size_t live = 0;
+  Particle* const ps = particles_.data() + head_;
+  const std::size_t n = particles_.size() - head_;
+  // Stepped in place; the dead are noted and dropped afterwards, moving as few as their places
+  // allow.
+  dead_.clear();
+  if (!needs_age) {
+    // Nothing but a constant gravity acts: the same step for every particle, without the
+    // modules' tests.
+    if (fixed_g != 0.f) {
+      const Vec3 dv = gravity * (fixed_g * dt);
+      const Vec3 mean = dv * 0.5f;
+      for (std::size_t i = 0; i < n; ++i) {
+        Particle& p = ps[i];
+        p.remainingLifetime -= dt;
+        if (p.remainingLifetime <= 0.f) {
+          dead_.push_back(static_cast<std::uint32_t>(i));
+          continue;
+        }
+        // Moving at the step's mean velocity makes a fall the same at every frame rate.
+        p.velocity += dv;
+        p.position += (p.velocity - mean) * dt;
+        p.rotation += p.angularVelocity * dt;
+      }
+    } else {
+      for (std::size_t i = 0; i < n; ++i) {
+        Particle& p = ps[i];
+        p.remainingLifetime -= dt;
+        if (p.remainingLifetime <= 0.f) {
+          dead_.push_back(static_cast<std::uint32_t>(i));
+          continue;
+        }
+        p.position += p.velocity * dt;
+        p.rotation += p.angularVelocity * dt;
+      }
+    }
+    DropDead();
+    return;
+  }
   for (std::size_t i = 0; i < n; ++i) {
-    // Stepped in place; moved down only past a particle that died.
     Particle& p = ps[i];
     p.remainingLifetime -= dt;
-    if (p.remainingLifetime <= 0.f) continue;
-    const float t = needs_age ? p.NormalizedAge() : 0.f;
+    if (p.remainingLifetime <= 0.f) {
+      dead_.push_back(static_cast<std::uint32_t>(i));
+      continue;
+    }
+    const float t = p.NormalizedAge();
     const float g = fixed_gravity ? fixed_g : main.gravityModifier.Evaluate(t, ParticleRandom(p.randomSeed, 1));
     Vec3 move = p.velocity;
     if (g != 0.f) {
@@ -561,15 +599,47 @@ void ParticleSimulation::StepParticles(float dt) {
     }
     p.position += move * dt;
     p.rotation += p.angularVelocity * dt;
-    if (live != i) ps[live] = p;
-    ++live;
   }
-  particles_.resize(live);
-  ++particle_changes_;
+  DropDead();
 }
 
+void ParticleSimulation::DropDead() {
+  ++particle_changes_;
+  const std::size_t m = dead_.size();
+  if (m == 0) return;
+  Particle* const ps = particles_.data() + head_;
+  const std::size_t n = particles_.size() - head_;
+  const std::uint32_t* const d = dead_.data();
+  // The first `split` deaths are closed by moving the survivors before them up, the rest by
+  // moving those after them down: the split that moves the fewest.
+  std::size_t split = 0, fewest = static_cast<std::size_t>(-1);
+  for (std::size_t j = 0; j <= m; ++j) {
+    const std::size_t up = j > 0 ? d[j - 1] + 1 - j : 0;
+    const std::size_t down = j < m ? n - d[j] - (m - j) : 0;
+    if (up + down < fewest) {
+      fewest = up + down;
+      split = j;
+    }
+  }
+  // Up, the run before each of the first deaths by the deaths from it to the split, the last run
+  // first and each from its end, so nothing is overwritten before it moved.
+  for (std::size_t k = split; k-- > 0;) {
+    const std::size_t from = k > 0 ? d[k - 1] + 1 : 0, by = split - k;
+    for (std::size_t i = d[k]; i-- > from;) ps[i + by] = ps[i];
+  }
+  // Down, the run after each of the other deaths by the deaths from the split to it.
+  for (std::size_t k = split; k < m; ++k) {
+    const std::size_t to = k + 1 < m ? d[k + 1] : n, by = k - split + 1;
+    for (std::size_t i = d[k] + 1; i < to; ++i) ps[i - by] = ps[i];
+  }
+  head_ += split;
+  particles_.resize(particles_.size() - (m - split));
+}
+
+
+
 void ParticleSimulation::EmitOne(const EmitParams* params, float age) {
-  if (static_cast<int>(particles_.size()) >= std::max(0, main.maxParticles)) return;
+  if (ParticleCount() >= std::max(0, main.maxParticles)) return;
   const float duration = std::max(1e-4f, main.duration);
   const float nt = std::clamp(time_ / duration, 0.f, 1.f);
   Particle p;
@@ -633,6 +703,11 @@ void ParticleSimulation::EmitOne(const EmitParams* params, float age) {
   }
   if (!(p.startLifetime > 0.f)) return;  // would be born dead
   p.remainingLifetime = p.startLifetime;
+  if (head_ > 0 && particles_.size() == particles_.capacity()) {
+    // The room the dead left at the front is taken back before the storage grows.
+    particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+  }
   particles_.push_back(p);
   ++particle_changes_;
   // Emitted part way through a step: catch up on the time it has already lived.
@@ -670,14 +745,16 @@ void ParticleSimulation::EmitAt(const Vec3& world_point, int count) {
 }
 
 int ParticleSimulation::GetParticles(std::span<Particle> out) const {
-  const std::size_t n = std::min(out.size(), particles_.size());
-  std::copy_n(particles_.begin(), n, out.begin());
+  const std::span<const Particle> live = Particles();
+  const std::size_t n = std::min(out.size(), live.size());
+  std::copy_n(live.begin(), n, out.begin());
   return static_cast<int>(n);
 }
 
 void ParticleSimulation::SetParticles(std::span<const Particle> particles) {
   const std::size_t n = std::min(particles.size(), static_cast<std::size_t>(std::max(0, main.maxParticles)));
   particles_.assign(particles.begin(), particles.begin() + static_cast<std::ptrdiff_t>(n));
+  head_ = 0;
   ++particle_changes_;
 }
 

@@ -204,8 +204,8 @@ class ParticleSimulation {
   bool IsPlaying() const { return playing_; }
   bool IsPaused() const { return paused_; }
   bool IsEmitting() const { return playing_ && emitting_; }
-  bool IsStopped() const { return !playing_ && !paused_ && particles_.empty(); }
-  bool IsAlive() const { return IsEmitting() || !particles_.empty(); }
+  bool IsStopped() const { return !playing_ && !paused_ && Particles().empty(); }
+  bool IsAlive() const { return IsEmitting() || !Particles().empty(); }
   float PlaybackTime() const { return time_; }  // seconds into the duration
 
   // Explicit emission, also on a system that is not playing. Beyond maxParticles, nothing.
@@ -214,8 +214,8 @@ class ParticleSimulation {
   // `count` particles at a world point (the shape's spread added).
   void EmitAt(const Vec3& world_point, int count);
 
-  int ParticleCount() const { return static_cast<int>(particles_.size()); }
-  std::span<const Particle> Particles() const { return particles_; }
+  int ParticleCount() const { return static_cast<int>(particles_.size() - head_); }
+  std::span<const Particle> Particles() const { return std::span<const Particle>(particles_).subspan(head_); }
   // Copies up to out.size() live particles; returns how many.
   int GetParticles(std::span<Particle> out) const;
   // Replaces the live particles (at most maxParticles are kept); those with no lifetime left die
@@ -225,7 +225,7 @@ class ParticleSimulation {
   // lifetime left die on the next update.
   std::span<Particle> EditParticles() {
     ++particle_changes_;
-    return particles_;
+    return std::span<Particle>(particles_).subspan(head_);
   }
 
   // The current look of a particle.
@@ -248,10 +248,15 @@ class ParticleSimulation {
   void Step(float dt);
   void StepEmission(float dt);
   void StepParticles(float dt);
+  void DropDead();
   Vec3 Centre() const;
   Vec3 GravityInSimSpace() const;
 
+  // The live particles are particles_[head_..]: a step whose deaths lie near the front moves the
+  // few particles before them up instead of all those after them down.
   std::vector<Particle> particles_;
+  std::size_t head_ = 0;
+  std::vector<std::uint32_t> dead_;  // a step's deaths, from head_ on, rising
   std::mt19937 rng_;
   Matrix4x4 emitter_{};
   Matrix4x4 world_to_emitter_{};

@@ -138,6 +138,83 @@ TEST(ParticleSimulation, ReadAndWriteLiveParticles) {
   EXPECT_EQ(ps.GetParticles(small), 1);
 }
 
+// However a step's deaths fall (at the front, the back, together, apart), the survivors stay in
+// their order, and what is emitted next goes after them, as it does where the dead left room at
+// the front of a full store.
+TEST(ParticleSimulation, DeathsAnywhereKeepTheSurvivorsInOrder) {
+  struct Case {
+    const char* what;
+    std::vector<int> dying;  // of ten particles, which die on the next step
+  };
+  const Case cases[] = {
+      {"none", {}},
+      {"the first", {0}},
+      {"the first three", {0, 1, 2}},
+      {"near the front", {1, 3}},
+      {"the last", {9}},
+      {"near the back", {6, 8}},
+      {"both ends", {0, 1, 8, 9}},
+      {"apart", {1, 4, 5, 8}},
+      {"all but one", {0, 1, 2, 3, 4, 6, 7, 8, 9}},
+      {"all", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+  };
+  for (const bool gravity : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(gravity);
+      ParticleSimulation ps = Quiet();
+      ps.main.gravityModifier = gravity ? 1.f : 0.f;
+      ps.main.maxParticles = 20;
+      std::vector<Particle> made(10);
+      for (std::size_t i = 0; i < made.size(); ++i) {
+        made[i].startSize = static_cast<float>(i);  // the particle's name
+        made[i].startLifetime = 10.f;
+        made[i].remainingLifetime = 5.f;
+      }
+      for (const int i : c.dying) made[static_cast<std::size_t>(i)].remainingLifetime = 0.01f;
+      ps.SetParticles(made);
+      // One more, so the store has room to spare past the live ones.
+      EmitParams named;
+      named.startLifetime = 5.f;
+      named.startSize = 10.f;
+      ps.Emit(named, 1);
+      ps.Advance(0.1f);
+      std::vector<float> want;
+      for (std::size_t i = 0; i < made.size(); ++i)
+        if (std::find(c.dying.begin(), c.dying.end(), static_cast<int>(i)) == c.dying.end())
+          want.push_back(static_cast<float>(i));
+      want.push_back(10.f);
+      auto names = [&] {
+        std::vector<float> got;
+        for (const Particle& p : ps.Particles()) got.push_back(p.startSize);
+        return got;
+      };
+      EXPECT_EQ(names(), want);
+      ASSERT_EQ(ps.ParticleCount(), static_cast<int>(want.size()));
+      std::vector<Particle> copied(made.size() + 1);
+      ASSERT_EQ(ps.GetParticles(copied), ps.ParticleCount());
+      for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(copied[i].startSize, want[i]);
+      for (std::size_t i = 0; i + 1 < want.size(); ++i) EXPECT_FLOAT_EQ(ps.Particles()[i].remainingLifetime, 4.9f);
+
+      // A change through the live span lands on the particle it was made to.
+      ps.EditParticles()[0].startSize = -1.f;
+      EXPECT_EQ(ps.Particles()[0].startSize, -1.f);
+      ps.EditParticles()[0].remainingLifetime = 0.f;
+      ps.Advance(0.1f);
+      want.erase(want.begin());
+      EXPECT_EQ(names(), want);
+      // Then more: emitted after the survivors, up to the capacity and no further.
+      const int room = 20 - static_cast<int>(want.size());
+      for (int k = 0; k < 24; ++k) {
+        named.startSize = 100.f + static_cast<float>(k);
+        ps.Emit(named, 1);
+        if (k < room) want.push_back(named.startSize.value());
+      }
+      EXPECT_EQ(names(), want);
+    }
+  }
+}
+
 TEST(ParticleSimulation, PrewarmSimulateAheadAndPlayStates) {
   ParticleSimulation ps = Quiet();
   ps.main.startLifetime = 2.f;
