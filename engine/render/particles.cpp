@@ -24,6 +24,23 @@ constexpr double kTau = 6.283185307179586;
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
+// Evaluate with its constant modes inline, where a particle is born (start values are mostly
+// a constant or two): the same values.
+float StartValue(const MinMaxCurve& c, float t, float lerp) {
+  switch (c.mode) {
+    case MinMaxCurve::Mode::Constant: return c.constant * c.multiplier;
+    case MinMaxCurve::Mode::TwoConstants: return Lerp(c.constantMin, c.constantMax, lerp) * c.multiplier;
+    default: return c.Evaluate(t, lerp);
+  }
+}
+Color StartValue(const MinMaxGradient& g, float t, float lerp) {
+  switch (g.mode) {
+    case MinMaxGradient::Mode::Color: return g.colorMax;
+    case MinMaxGradient::Mode::TwoColors: return Color::LerpUnclamped(g.colorMin, g.colorMax, lerp);
+    default: return g.Evaluate(t, lerp);
+  }
+}
+
 // A particle's own random in [0, 1) for the given purpose, stable over its life.
 float ParticleRandom(std::uint32_t seed, std::uint32_t salt) {
   std::uint32_t x = seed ^ (salt * 0x9E3779B9u);
@@ -682,13 +699,13 @@ void ParticleSimulation::EmitOne(const EmitParams* params, float age) {
   const Vec3 sim_pos = world ? emitter_.MultiplyPoint3x4(local_pos) : local_pos;
   const Vec3 sim_dir = world ? emitter_.MultiplyVector(dir).normalized() : dir;
 
-  const float speed = main.startSpeed.Evaluate(nt, Random01());
+  const float speed = StartValue(main.startSpeed, nt, Random01());
   p.position = sim_pos;
   p.velocity = sim_dir * speed;
-  p.startSize = main.startSize.Evaluate(nt, Random01());
-  p.rotation = main.startRotation.Evaluate(nt, Random01());
-  p.startLifetime = main.startLifetime.Evaluate(nt, Random01());
-  p.startColor = main.startColor.Evaluate(nt, Random01());
+  p.startSize = StartValue(main.startSize, nt, Random01());
+  p.rotation = StartValue(main.startRotation, nt, Random01());
+  p.startLifetime = StartValue(main.startLifetime, nt, Random01());
+  p.startColor = StartValue(main.startColor, nt, Random01());
   if (params) {
     if (params->position) {
       const Vec3 shape_offset = sim_pos - (world ? emitter_.MultiplyPoint3x4(Vec3{}) : Vec3{});
