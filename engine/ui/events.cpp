@@ -297,15 +297,19 @@ void EventSystem::Update() {
   }
 }
 
-bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vec2 screen, const Camera* camera, Vec2* local) {
-  if (!rect) return false;
-  const float z = rect->transform()->position().z;
+Vec3 ScreenPointToRectanglePlane(const RectTransform& rect, Vec2 screen, const Camera* camera) {
+  const float z = rect.transform()->position().z;
   Vec3 world{screen.x, screen.y, z};
   if (camera) {
     world = camera->ScreenToWorldPoint({screen.x, screen.y, z - camera->transform()->position().z});
     world.z = z;
   }
-  const Vec3 l = rect->transform()->InverseTransformPoint(world);
+  return world;
+}
+
+bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vec2 screen, const Camera* camera, Vec2* local) {
+  if (!rect) return false;
+  const Vec3 l = rect->transform()->InverseTransformPoint(ScreenPointToRectanglePlane(*rect, screen, camera));
   if (local) *local = {l.x, l.y};
   return true;
 }

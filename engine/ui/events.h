@@ -209,6 +209,9 @@ class PointerListener final : public Component,
 
 // A screen point in the space of a rectangle, through `camera` (null for overlay canvases).
 bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vec2 screen, const Camera* camera, Vec2* local);
+// The world point a screen point meets in the rectangle's plane (the first step of the above), for
+// callers that keep the rectangle's inverse themselves. `rect` must not be null.
+Vec3 ScreenPointToRectanglePlane(const RectTransform& rect, Vec2 screen, const Camera* camera);
 // Whether a screen point lies inside a rectangle.
 bool RectangleContainsScreenPoint(const RectTransform* rect, Vec2 screen, const Camera* camera);
 // A world point on the screen through `camera` (null: the point itself, as overlays use pixels).

@@ -78,14 +78,8 @@ const Matrix4x4& CreditPopupSpawner::ParentInverse(const Transform& parent) {
 bool CreditPopupSpawner::Place(const View& view, Vec2 w, Vec2* local) {
   const Vec3 s = view.Cam->WorldToScreenPoint({w.x, w.y, 0});
   if (s.z < 0) return false;
-  const Transform& parent = *view.Parent->transform();
-  const float z = parent.position().z;
-  Vec3 world{s.x, s.y, z};
-  if (view.UiCam) {
-    world = view.UiCam->ScreenToWorldPoint({s.x, s.y, z - view.UiCam->transform()->position().z});
-    world.z = z;
-  }
-  const Vec3 l = ParentInverse(parent).MultiplyPoint3x4(world);
+  const Vec3 world = ui::ScreenPointToRectanglePlane(*view.Parent, {s.x, s.y}, view.UiCam);
+  const Vec3 l = ParentInverse(*view.Parent->transform()).MultiplyPoint3x4(world);
   *local = {l.x, l.y};
   return true;
 }

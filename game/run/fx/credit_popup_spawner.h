@@ -113,9 +113,9 @@ class CreditPopupSpawner final : public Component {
     const Camera* UiCam = nullptr;
   };
   std::optional<View> CurrentView() const;
-  // A world point in the pop-ups' rectangle: the camera's screen point, then
-  // ui::ScreenPointToLocalPointInRectangle's steps with the rectangle's inverse kept (it inverts
-  // the matrix on every call, two calls a payment; the rectangle hardly ever moves).
+  // A world point in the pop-ups' rectangle, as ui::ScreenPointToLocalPointInRectangle places it
+  // but with the rectangle's inverse kept: that inverts the matrix on every call, two calls a
+  // payment, and the rectangle hardly ever moves.
   bool Place(const View& view, Vec2 world, Vec2* local);
   const Matrix4x4& ParentInverse(const Transform& parent);
   static void Merge(Popup& p, const BigDouble& amount) {
