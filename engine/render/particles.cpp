@@ -651,9 +651,11 @@ void ParticleSimulation::DropDead() {
   }
   head_ += split;
   particles_.resize(particles_.size() - (m - split));
+  if (head_ == particles_.size()) {
+    particles_.clear();  // all gone: the room at the front is free again
+    head_ = 0;
+  }
 }
-
-
 
 void ParticleSimulation::EmitOne(const EmitParams* params, float age) {
   if (ParticleCount() >= std::max(0, main.maxParticles)) return;
