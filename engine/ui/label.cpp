@@ -253,7 +253,7 @@ const TextLayout& TextBlock::Layout(const TextRect& rect) {
     layout_arrivals_ = fonts::GlyphArrivals();
     FontGlyphSource src(EffectiveFont(), true);
     const SpriteSheet* sheet = EffectiveSheet();
-    layout_ = LayoutText(text_, Effective(), rect, src, sheet ? &sheet->glyphs : nullptr);
+    LayoutText(text_, Effective(), rect, src, sheet ? &sheet->glyphs : nullptr, layout_);
     layout_key_ = key;
     layout_rect_ = rect;
     layout_version_ = 1;

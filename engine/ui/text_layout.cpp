@@ -2,13 +2,62 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/ui/font.h"
 
 namespace orv::ui {
 
+namespace {
+
+// Which font draws a code point for a primary font (fonts::ResolveStyled), remembered: the answer
+// asks FreeType's character map of the primary and of every fallback before the one that has it,
+// for each character of every layout. The faces' coverage never changes, so it holds while the
+// fallback list does (fonts::Generation); whether a bold face has the character is kept per bold
+// face, by serial.
+struct ResolvedGlyph {
+  std::uint64_t generation = 0;  // 0: empty
+  std::uint64_t primary = 0;     // serial, 0 for none
+  char32_t cp = 0;
+  Font* font = nullptr;          // fonts::Resolve
+  std::uint64_t bold_face = 0;   // serial of the bold face `bold_has` was asked of, 0: not asked
+  bool bold_has = false;
+};
+
+thread_local ResolvedGlyph g_resolved[256];
+
+fonts::Styled ResolveStyledKept(Font* primary, char32_t cp, bool bold) {
+  const std::uint64_t generation = fonts::Generation();
+  const std::uint64_t serial = primary ? primary->serial() : 0;
+  const std::uint32_t hash = static_cast<std::uint32_t>(cp) * 0x9E3779B1u ^ static_cast<std::uint32_t>(serial) * 0x85EBCA6Bu;
+  ResolvedGlyph& e = g_resolved[hash >> 24];
+  if (e.generation != generation || e.primary != serial || e.cp != cp) {
+    e.generation = generation;
+    e.primary = serial;
+    e.cp = cp;
+    e.font = fonts::Resolve(primary, cp);
+    e.bold_face = 0;
+  }
+  fonts::Styled r;
+  r.font = e.font;
+  if (!r.font || !bold) return r;
+  Font* variant = r.font->bold_variant().get();
+  if (variant && variant->serial() != e.bold_face) {
+    e.bold_face = variant->serial();
+    e.bold_has = variant->HasGlyph(cp);
+  }
+  if (variant && e.bold_has) {
+    r.font = variant;
+  } else {
+    r.synthetic_bold = true;
+  }
+  return r;
+}
+
+}  // namespace
+
 bool FontGlyphSource::Glyph(char32_t cp, bool bold, GlyphBox* out) {
-  auto styled = fonts::ResolveStyled(primary_, cp, bold);
+  auto styled = ResolveStyledKept(primary_, cp, bold);
   if (!styled.font) return false;
   const ui::Glyph* g = request_ ? styled.font->RequestGlyph(cp, styled.synthetic_bold)
                                 : styled.font->GetGlyph(cp, styled.synthetic_bold);
@@ -88,11 +137,12 @@ struct Pass {
 
 class Layouter {
  public:
-  Layouter(const TextSettings& s, GlyphSource& glyphs, const std::vector<SpriteGlyph>* sprites)
-      : s_(s), glyphs_(glyphs), sprites_(sprites) {}
+  Layouter(const TextSettings& s, GlyphSource& glyphs, const std::vector<SpriteGlyph>* sprites,
+           std::vector<Measured>& measured)
+      : s_(s), glyphs_(glyphs), sprites_(sprites), measured_(measured) {}
 
   void Measure(std::vector<RichItem>& items) {
-    measured_.resize(items.size());
+    measured_.assign(items.size(), Measured{});
     GlyphBox fallback;
     bool have_fallback = false;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -165,6 +215,16 @@ class Layouter {
     p.word_split = false;
     const int n = static_cast<int>(items.size());
     int start = 0;
+    if (!wrap) {  // only the newlines end lines
+      for (int i = 0; i < n; ++i) {
+        if (!measured_[i].newline) continue;
+        p.lines.push_back({start, i});
+        start = i + 1;
+      }
+      p.lines.push_back({start, n});
+      Finish(items, size, p);
+      return;
+    }
     float x = 0, trail = 0;
     int last_break = -1;
     auto end_line = [&](int first, int end) {
@@ -210,6 +270,9 @@ class Layouter {
     const float gap = std::max(0.0f, glyphs_.LineHeight() - (asc + desc));
     const float spacing = s_.line_spacing * 0.01f * size;
     p.widths.clear();
+    p.ascent.clear();
+    p.descent.clear();
+    p.gap.clear();
     p.height = 0;
     p.max_width = 0;
     for (std::size_t l = 0; l < p.lines.size(); ++l) {
@@ -259,26 +322,62 @@ class Layouter {
   const TextSettings& s_;
   GlyphSource& glyphs_;
   const std::vector<SpriteGlyph>* sprites_;
-  std::vector<Measured> measured_;
+  std::vector<Measured>& measured_;
 
  public:
   const std::vector<Measured>& measured() const { return measured_; }
   std::vector<Measured>& measured_mut() { return measured_; }
 };
 
+// The working buffers of a layout, kept from one to the next so that a text laid out again
+// (a counter, every frame) allocates nothing; every one is refilled before it is read.
+struct Scratch {
+  std::vector<Measured> measured;
+  Pass pass, trial, kept;
+  std::vector<int> ellipsis_at;
+  std::vector<float> widths;
+  bool busy = false;
+};
+
+thread_local Scratch g_scratch;
+
 }  // namespace
 
 TextLayout LayoutText(std::string_view text, const TextSettings& settings, const TextRect& rect, GlyphSource& glyphs,
                       const std::vector<SpriteGlyph>* sprites) {
   TextLayout out;
+  LayoutText(text, settings, rect, glyphs, sprites, out);
+  return out;
+}
+
+void LayoutText(std::string_view text, const TextSettings& settings, const TextRect& rect, GlyphSource& glyphs,
+                const std::vector<SpriteGlyph>* sprites, TextLayout& out) {
+  // A glyph source that lays text out itself gets buffers of its own.
+  std::unique_ptr<Scratch> own;
+  Scratch* held = g_scratch.busy ? (own = std::make_unique<Scratch>()).get() : &g_scratch;
+  struct Busy {
+    bool& busy;
+    ~Busy() { busy = false; }
+  } busy{held->busy};
+  held->busy = true;
+  Scratch& scratch = *held;
+  {
+    std::vector<TextQuad> quads = std::move(out.quads);
+    std::vector<TextLine> lines = std::move(out.lines);
+    out = TextLayout{};
+    quads.clear();
+    lines.clear();
+    out.quads.swap(quads);
+    out.lines.swap(lines);
+  }
   out.items = ParseRichText(text, {settings.rich, settings.uppercase});
-  Layouter lay(settings, glyphs, sprites);
+  Layouter lay(settings, glyphs, sprites, scratch.measured);
   lay.Measure(out.items);
   const bool wrap = settings.wrap && rect.width > 0;
   const float spacing_per_size = settings.line_spacing * 0.01f;
 
   float size = std::max(0.0f, settings.font_size);
-  Pass pass;
+  Pass& pass = scratch.pass;
   if (settings.auto_size) {
     const float lo_bound = std::max(0.0f, std::min(settings.min_size, settings.max_size));
     const float hi_bound = std::max(lo_bound, settings.max_size);
@@ -286,7 +385,7 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, const
     size = hi_bound;
     if (!lay.Fits(pass, rect, wrap)) {
       float lo = lo_bound, hi = hi_bound;
-      Pass trial;
+      Pass& trial = scratch.trial;
       for (int it = 0; it < 14; ++it) {
         const float mid = 0.5f * (lo + hi);
         lay.Break(out.items, mid, rect.width, wrap, trial);
@@ -323,7 +422,8 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, const
   }
 
   // Ellipsis: cut the last kept line (or any unwrapped line that is too wide) to end in "…".
-  std::vector<int> ellipsis_at(keep, -1);
+  std::vector<int>& ellipsis_at = scratch.ellipsis_at;
+  ellipsis_at.assign(keep, -1);
   if (settings.overflow == TextOverflow::Ellipsis && keep > 0) {
     GlyphBox dots;
     const bool bold = settings.bold;
@@ -363,11 +463,12 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, const
 
   pass.lines.resize(keep);
   // Re-measure widths and vertical metrics of the (possibly cut) kept lines.
-  std::vector<LineRange> ranges = pass.lines;
-  Pass kept;
-  kept.lines = ranges;
+  Pass& kept = scratch.kept;
+  kept.lines.assign(pass.lines.begin(), pass.lines.end());
+  const std::vector<LineRange>& ranges = kept.lines;
   lay.Finish(out.items, size, kept);
-  std::vector<float> widths = kept.widths;
+  std::vector<float>& widths = scratch.widths;
+  widths.assign(kept.widths.begin(), kept.widths.end());
   for (std::size_t l = 0; l < keep; ++l)
     if (ellipsis_at[l] >= 0) widths[l] += lay.Advance(out.items, ellipsis_at[l], size);
 
@@ -396,11 +497,12 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, const
     if (settings.halign == HAlign::Right) line.x = rect.x + rect.width - line.width;
     out.width = std::max(out.width, line.width);
 
-    std::vector<int> order;
-    for (int i = ranges[l].first; i < ranges[l].end; ++i) order.push_back(i);
-    if (ellipsis_at[l] >= 0) order.push_back(ellipsis_at[l]);
+    // The line's items in order, then its ellipsis.
+    const int first = ranges[l].first, end = ranges[l].end;
+    const int count = end - first + (ellipsis_at[l] >= 0 ? 1 : 0);
     float pen = 0;
-    for (int i : order) {
+    for (int at = 0; at < count; ++at) {
+      const int i = first + at < end ? first + at : ellipsis_at[l];
       const RichItem& it = out.items[i];
       const Measured& m = lay.measured()[i];
       const float adv = lay.Advance(out.items, i, size);
@@ -457,8 +559,10 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, const
     }
     out.lines.push_back(line);
   }
-  std::stable_sort(out.quads.begin(), out.quads.end(), [](const TextQuad& a, const TextQuad& b) { return a.item < b.item; });
-  return out;
+  // Out of order only after an ellipsis on a line before the last.
+  const auto by_item = [](const TextQuad& a, const TextQuad& b) { return a.item < b.item; };
+  if (!std::is_sorted(out.quads.begin(), out.quads.end(), by_item))
+    std::stable_sort(out.quads.begin(), out.quads.end(), by_item);
 }
 
 namespace {

@@ -136,6 +136,10 @@ struct TextLayout {
 // one-em advance so that the text around them does not move when a sheet is missing).
 TextLayout LayoutText(std::string_view text, const TextSettings& settings, const TextRect& rect, GlyphSource& glyphs,
                       const std::vector<SpriteGlyph>* sprites);
+// The same into `out`, replacing all of it; its buffers are reused (a text laid out again every
+// frame allocates nothing).
+void LayoutText(std::string_view text, const TextSettings& settings, const TextRect& rect, GlyphSource& glyphs,
+                const std::vector<SpriteGlyph>* sprites, TextLayout& out);
 
 // Size the text asks for: width of its widest line unwrapped and the height of its lines wrapped
 // in `wrap_width` (when wrapping is on), at font_size (max_size with auto-size).
