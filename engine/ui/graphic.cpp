@@ -450,28 +450,6 @@ void UiMeshGraphic::OnPopulateMesh(UiMeshBuilder& builder) {
   populate(builder, rt->rect());
 }
 
-void SubmitMeshPart(DrawContext& context, const DrawState& state, const UiMesh& mesh, const UiMesh::Part& part,
-                    const std::function<Vec3(Vec2)>& to_world, Color multiply) {
-  if (part.index_count == 0) return;
-  std::uint32_t lo = UINT32_MAX, hi = 0;
-  for (std::uint32_t k = 0; k < part.index_count; ++k) {
-    const std::uint32_t i = mesh.indices[part.index_start + k];
-    lo = std::min(lo, i);
-    hi = std::max(hi, i);
-  }
-  const int nv = static_cast<int>(hi - lo + 1);
-  auto g = context.Triangles(state, nv, static_cast<int>(part.index_count));
-  if (g.vertices.empty()) return;
-  const bool tint = !(multiply == Color::white());
-  for (int i = 0; i < nv; ++i) {
-    const UiVertex& v = mesh.vertices[lo + i];
-    Color32 c = v.color;
-    if (tint) c = Color32::FromColor(c.ToColor() * multiply);
-    g.vertices[i] = BatchVertex(to_world(v.position), c, v.uv);
-  }
-  for (std::uint32_t k = 0; k < part.index_count; ++k) g.indices[k] = mesh.indices[part.index_start + k] - lo;
-}
-
 bool MeshContains(const UiMesh& mesh, Vec2 p) {
   auto cross = [](Vec2 a, Vec2 b, Vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
   for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {

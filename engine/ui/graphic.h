@@ -292,10 +292,30 @@ class UiMeshGraphic final : public Graphic {
   void OnPopulateMesh(UiMeshBuilder& builder) override;
 };
 
-// Submits one part of a mesh: its vertices go through `to_world`, colours are multiplied by
-// `multiply`. Indices are remapped to the part's own vertex range.
+// Submits one part of a mesh: its vertices go through `to_world` (Vec3(Vec2), called once per
+// vertex), colours are multiplied by `multiply`. Indices are remapped to the part's own vertex range.
+template <class ToWorld>
 void SubmitMeshPart(DrawContext& context, const DrawState& state, const UiMesh& mesh, const UiMesh::Part& part,
-                    const std::function<Vec3(Vec2)>& to_world, Color multiply);
+                    const ToWorld& to_world, Color multiply) {
+  if (part.index_count == 0) return;
+  std::uint32_t lo = UINT32_MAX, hi = 0;
+  for (std::uint32_t k = 0; k < part.index_count; ++k) {
+    const std::uint32_t i = mesh.indices[part.index_start + k];
+    lo = i < lo ? i : lo;
+    hi = i > hi ? i : hi;
+  }
+  const int nv = static_cast<int>(hi - lo + 1);
+  auto g = context.Triangles(state, nv, static_cast<int>(part.index_count));
+  if (g.vertices.empty()) return;
+  const bool tint = !(multiply == Color::white());
+  for (int i = 0; i < nv; ++i) {
+    const UiVertex& v = mesh.vertices[lo + i];
+    Color32 c = v.color;
+    if (tint) c = Color32::FromColor(c.ToColor() * multiply);
+    g.vertices[i] = BatchVertex(to_world(v.position), c, v.uv);
+  }
+  for (std::uint32_t k = 0; k < part.index_count; ++k) g.indices[k] = mesh.indices[part.index_start + k] - lo;
+}
 
 // Whether a point lies in the triangles of a mesh (edges included).
 bool MeshContains(const UiMesh& mesh, Vec2 p);

@@ -245,6 +245,10 @@ std::uint64_t TextBlock::Key() const {
   return layout_.pending ? Mix(k, fonts::GlyphArrivals()) : k;
 }
 
+std::uint64_t TextBlock::LayoutKey() const {
+  return layout_.pending ? Mix(layout_key_, fonts::GlyphArrivals()) : layout_key_;
+}
+
 const TextLayout& TextBlock::Layout(const TextRect& rect) {
   const std::uint64_t key = SettingsKey();
   if (key != layout_key_ || rect.x != layout_rect_.x || rect.y != layout_rect_.y || rect.width != layout_rect_.width ||
@@ -289,27 +293,54 @@ void TextBlock::BuildMesh(const TextLayout& layout, const SpriteSheet* sheet, Co
   const Material* text_mat = TextMaterial();
   const Material* sprite_mat = Material::DefaultSprite().get();
   Texture* sheet_tex = sheet && sheet->texture ? sheet->texture.get() : nullptr;
+  mesh.vertices.reserve(mesh.vertices.size() + 4 * layout.quads.size());
+  mesh.indices.reserve(mesh.indices.size() + 6 * layout.quads.size());
+  // Neighbouring glyphs mostly share an atlas page: its texture is brought up to date once.
+  const Font* page_font = nullptr;
+  int page = -1;
+  Texture* page_texture = nullptr;
+  // The part the quads go to: a new one only when the texture or material changes.
+  Texture* part_texture = nullptr;
+  const Material* part_material = nullptr;
+  bool have_part = false;
   for (const TextQuad& q : layout.quads) {
     Color32 c = base;
+    Texture* texture;
+    const Material* material;
     if (q.sprite) {
       if (!sheet_tex) continue;
-      b.SetTexture(sheet_tex, sprite_mat);
+      texture = sheet_tex;
+      material = sprite_mat;
       c = Color32(255, 255, 255, base.a);
     } else {
-      b.SetTexture(AtlasTexture(q.font, q.page), text_mat);
+      if (!page_texture || q.font != page_font || q.page != page) {
+        page_texture = AtlasTexture(q.font, q.page);
+        page_font = q.font;
+        page = q.page;
+      }
+      texture = page_texture;
+      material = text_mat;
       if (q.has_color) c = TagColor(q.color, color.a);
+    }
+    if (!have_part || texture != part_texture || material != part_material) {
+      b.SetTexture(texture, material);
+      part_texture = texture;
+      part_material = material;
+      have_part = true;
     }
     const float x0 = q.x0 * scale, x1 = q.x1 * scale, y0 = q.y0 * scale, y1 = q.y1 * scale;
     const float sh = q.shear * scale;
     // Atlas v runs top-down, texture v bottom-up; sprite sheets are already bottom-up.
     const float v_bottom = q.sprite ? q.v1 : 1.0f - q.v1;
     const float v_top = q.sprite ? q.v0 : 1.0f - q.v0;
-    const int v = b.AddVertex({x0, y0}, c, {q.u0, v_bottom});
-    b.AddVertex({x0 + sh, y1}, c, {q.u0, v_top});
-    b.AddVertex({x1 + sh, y1}, c, {q.u1, v_top});
-    b.AddVertex({x1, y0}, c, {q.u1, v_bottom});
-    b.AddTriangle(v, v + 1, v + 2);
-    b.AddTriangle(v + 2, v + 3, v);
+    // As AddVertex and AddTriangle would write them.
+    const std::uint32_t v = static_cast<std::uint32_t>(mesh.vertices.size());
+    mesh.vertices.push_back({{x0, y0}, c, {q.u0, v_bottom}});
+    mesh.vertices.push_back({{x0 + sh, y1}, c, {q.u0, v_top}});
+    mesh.vertices.push_back({{x1 + sh, y1}, c, {q.u1, v_top}});
+    mesh.vertices.push_back({{x1, y0}, c, {q.u1, v_bottom}});
+    for (std::uint32_t k : {v, v + 1, v + 2, v + 2, v + 3, v}) mesh.indices.push_back(k);
+    mesh.parts.back().index_count += 6;
   }
 }
 
@@ -507,7 +538,7 @@ void WorldLabel::Submit(DrawContext& context) {
   const TextRect rect = LocalRect();
   const TextLayout& l = block_.Layout(rect);
   // The mesh is kept until the text, its settings, its rectangle or its colour change.
-  const std::uint64_t key = block_.Key();
+  const std::uint64_t key = block_.LayoutKey();
   if (key != mesh_key_ || !(color == mesh_color_) || rect.x != mesh_rect_.x || rect.y != mesh_rect_.y ||
       rect.width != mesh_rect_.width || rect.height != mesh_rect_.height || mesh_.parts.empty()) {
     mesh_.Clear();
@@ -525,11 +556,14 @@ void WorldLabel::Submit(DrawContext& context) {
     st.properties = PropertyBlockOrNull();
     // The renderer's own material replaces the text material when one is set.
     if (SharedMaterial() && p.material == TextMaterial()) st.material = SharedMaterial().get();
-    SubmitMeshPart(context, st, mesh_, p, [&](Vec2 v) {
-      Vec3 w = m.MultiplyPoint3x4({v.x, v.y, 0});
-      w.z = z;
-      return w;
-    }, Color::white());
+    SubmitMeshPart(
+        context, st, mesh_, p,
+        [&](Vec2 v) {
+          Vec3 w = m.MultiplyPoint3x4({v.x, v.y, 0});
+          w.z = z;
+          return w;
+        },
+        Color::white());
   }
 }
 

@@ -61,6 +61,8 @@ class TextBlock {
   // Changes whenever anything that shapes the layout changes (text, settings, fonts, and the
   // arrival of glyphs the last layout was waiting for).
   std::uint64_t Key() const;
+  // Key() right after a Layout: that layout's key without working it out again.
+  std::uint64_t LayoutKey() const;
   // Builds the glyph quads of a layout into a mesh (`scale` multiplies positions).
   static void BuildMesh(const TextLayout& layout, const SpriteSheet* sheet, Color color, float scale, UiMesh& mesh);
 
