@@ -1,5 +1,7 @@
 // Label components on canvases and in the world, with the system's fonts.
+#include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -179,6 +181,68 @@ TEST_F(LabelTest, AChangeRedrawsTheLabelAndASteadyFrameKeepsItsMesh) {
     Destroy(l->gameObject());
     driver.RunFrames(1);
   }
+}
+
+// A text mesh: a part for each run of glyphs on one texture, in the glyphs' order, and each
+// glyph's quad as its four corners (bottom-left, top-left, top-right, bottom-right) in its colour.
+TEST_F(LabelTest, TextMeshesHaveAPartPerRunOfOneTexture) {
+  auto sheet = SpriteSheet::FromGrid(Texture2D::Create(64, 32), 2, 1);
+  Label* l = MakeLabel({900, 60}, "Ab<sprite=1>c\u4E2D<i><color=#FF000080>d</color></i>");
+  l->setSpriteSheet(sheet);
+  const Color color(0.2f, 0.4f, 0.6f, 0.5f);
+  const TextLayout& lay = l->CurrentLayout();
+  ASSERT_EQ(lay.quads.size(), 6u);
+  UiMesh mesh;
+  TextBlock::BuildMesh(lay, sheet.get(), color, 2.0f, mesh);
+
+  Font* latin = fonts::Default().get();
+  Font* cjk = lay.quads[4].font;
+  ASSERT_NE(cjk, latin);
+  Texture* latin_page = AtlasTexture(latin, lay.quads[0].page);
+  struct Part {
+    Texture* texture;
+    const Material* material;
+    std::uint32_t quads;
+  } expected[] = {{latin_page, TextMaterial(), 2},
+                  {sheet->texture.get(), Material::DefaultSprite().get(), 1},
+                  {latin_page, TextMaterial(), 1},
+                  {AtlasTexture(cjk, lay.quads[4].page), TextMaterial(), 1},
+                  {latin_page, TextMaterial(), 1}};
+  ASSERT_EQ(mesh.parts.size(), std::size(expected));
+  std::uint32_t start = 0;
+  for (std::size_t i = 0; i < mesh.parts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(mesh.parts[i].texture, expected[i].texture);
+    EXPECT_EQ(mesh.parts[i].material, expected[i].material);
+    EXPECT_EQ(mesh.parts[i].index_start, start);
+    EXPECT_EQ(mesh.parts[i].index_count, 6 * expected[i].quads);
+    start += 6 * expected[i].quads;
+  }
+  ASSERT_EQ(mesh.vertices.size(), 4 * lay.quads.size());
+  ASSERT_EQ(mesh.indices.size(), 6 * lay.quads.size());
+  const Color32 base = Color32::FromColor(color);
+  for (std::size_t k = 0; k < lay.quads.size(); ++k) {
+    SCOPED_TRACE(k);
+    const TextQuad& q = lay.quads[k];
+    Color32 c = base;
+    if (q.sprite) c = Color32(255, 255, 255, base.a);
+    if (q.has_color) c = Color32(255, 0, 0, static_cast<std::uint8_t>(std::lround(128 / 255.0f * 0.5f * 255)));
+    const float vb = q.sprite ? q.v1 : 1 - q.v1, vt = q.sprite ? q.v0 : 1 - q.v0;
+    const UiVertex want[4] = {{{2 * q.x0, 2 * q.y0}, c, {q.u0, vb}},
+                              {{2 * q.x0 + 2 * q.shear, 2 * q.y1}, c, {q.u0, vt}},
+                              {{2 * q.x1 + 2 * q.shear, 2 * q.y1}, c, {q.u1, vt}},
+                              {{2 * q.x1, 2 * q.y0}, c, {q.u1, vb}}};
+    for (int v = 0; v < 4; ++v) {
+      const UiVertex& got = mesh.vertices[4 * k + v];
+      EXPECT_EQ(got.position, want[v].position);
+      EXPECT_EQ(got.uv, want[v].uv);
+      EXPECT_TRUE(got.color == want[v].color);
+    }
+    const std::uint32_t b = static_cast<std::uint32_t>(4 * k);
+    const std::vector<std::uint32_t> quad(mesh.indices.begin() + 6 * k, mesh.indices.begin() + 6 * k + 6);
+    EXPECT_EQ(quad, (std::vector<std::uint32_t>{b, b + 1, b + 2, b + 2, b + 3, b}));
+  }
+  EXPECT_NE(lay.quads[5].shear, 0.0f);  // the italic glyph leans
 }
 
 TEST_F(LabelTest, WorldLabelsMeasureAndDrawInWorldUnits) {

@@ -2,7 +2,10 @@
 // can be worked out by hand; the font cases use the Noto fonts of the system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -309,6 +312,113 @@ TEST(TextLayout, OverflowModes) {
   EXPECT_FALSE(l.truncated);
 }
 
+// Every field of two layouts, bit for bit.
+void ExpectSameLayout(const TextLayout& a, const TextLayout& b) {
+  auto bits = [](float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  ASSERT_EQ(a.items.size(), b.items.size());
+  for (std::size_t i = 0; i < a.items.size(); ++i) {
+    const RichItem &x = a.items[i], &y = b.items[i];
+    EXPECT_TRUE(x.kind == y.kind && x.cp == y.cp && x.sprite == y.sprite && x.color == y.color &&
+                x.has_color == y.has_color && x.bold == y.bold && x.italic == y.italic &&
+                bits(x.size_scale) == bits(y.size_scale) && bits(x.size_px) == bits(y.size_px) && x.source == y.source)
+        << "item " << i;
+  }
+  ASSERT_EQ(a.quads.size(), b.quads.size());
+  for (std::size_t i = 0; i < a.quads.size(); ++i) {
+    const TextQuad &x = a.quads[i], &y = b.quads[i];
+    for (auto [p, q] : {std::pair{x.x0, y.x0}, {x.y0, y.y0}, {x.x1, y.x1}, {x.y1, y.y1}, {x.u0, y.u0}, {x.v0, y.v0},
+                        {x.u1, y.u1}, {x.v1, y.v1}, {x.shear, y.shear}, {x.size, y.size}})
+      EXPECT_EQ(bits(p), bits(q)) << "quad " << i;
+    EXPECT_TRUE(x.color == y.color && x.has_color == y.has_color && x.sprite == y.sprite &&
+                x.synthetic_bold == y.synthetic_bold && x.font == y.font && x.page == y.page &&
+                x.sprite_index == y.sprite_index && x.line == y.line && x.item == y.item && x.cp == y.cp)
+        << "quad " << i;
+  }
+  ASSERT_EQ(a.lines.size(), b.lines.size());
+  for (std::size_t i = 0; i < a.lines.size(); ++i) {
+    const TextLine &x = a.lines[i], &y = b.lines[i];
+    EXPECT_TRUE(x.first_item == y.first_item && x.end_item == y.end_item && bits(x.width) == bits(y.width) &&
+                bits(x.baseline) == bits(y.baseline) && bits(x.ascent) == bits(y.ascent) &&
+                bits(x.descent) == bits(y.descent) && bits(x.x) == bits(y.x))
+        << "line " << i;
+  }
+  EXPECT_EQ(bits(a.font_size), bits(b.font_size));
+  EXPECT_EQ(bits(a.width), bits(b.width));
+  EXPECT_EQ(bits(a.height), bits(b.height));
+  EXPECT_EQ(a.total_lines, b.total_lines);
+  EXPECT_EQ(a.truncated, b.truncated);
+  EXPECT_EQ(a.fits, b.fits);
+  EXPECT_EQ(a.pending, b.pending);
+  EXPECT_EQ(a.has_first_visible, b.has_first_visible);
+  EXPECT_EQ(a.first_item, b.first_item);
+  for (auto [p, q] : {std::pair{a.first_x0, b.first_x0}, {a.first_y0, b.first_y0}, {a.first_x1, b.first_x1},
+                      {a.first_y1, b.first_y1}})
+    EXPECT_EQ(bits(p), bits(q));
+}
+
+// A layout made into one used before (a label laying out its changed text) is the layout made
+// afresh, whatever the earlier one held; lines that do not wrap end at their newlines only.
+TEST(TextLayout, LayingOutIntoAUsedLayoutGivesTheFreshLayout) {
+  FixedGlyphs glyphs;
+  std::vector<SpriteGlyph> sheet(1);
+  struct Case {
+    const char* what;
+    const char* text;
+    TextRect rect;
+    std::function<void(TextSettings&)> set;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"wrapped", "aa bb cc dd", {0, 0, 30, 100}, [](TextSettings&) {}, {"aa bb ", "cc dd"}},
+      {"unwrapped with newlines", "aa bb\ncc dd\n", {0, 0, 10, 100}, [](TextSettings& s) { s.wrap = false; },
+       {"aa bb", "cc dd", ""}},
+      {"no width: one line", "aa bb cc", {0, 0, 0, 100}, [](TextSettings&) {}, {"aa bb cc"}},
+      {"auto-size", "abcdef abcdef", {0, 0, 40, 12},
+       [](TextSettings& s) {
+         s.auto_size = true;
+         s.min_size = 4;
+         s.max_size = 30;
+       },
+       {"abcdef abcdef"}},  // on one line at 6.15 px: two lines fit only below 5.45
+      {"unwrapped, an ellipsis on each line", "hello world\nhello world", {0, 0, 30, 100},
+       [](TextSettings& s) {
+         s.wrap = false;
+         s.overflow = TextOverflow::Ellipsis;
+       },
+       {"hello", "hello"}},
+      {"truncated, right to left, centred", "<color=#FF0000>aa</color> <i>bb</i> <sprite=0> cc", {5, 5, 30, 22},
+       [](TextSettings& s) {
+         s.overflow = TextOverflow::Ellipsis;
+         s.right_to_left = true;
+         s.halign = HAlign::Center;
+         s.valign = VAlign::Middle;
+       },
+       {"aa bb"}},  // the sprite's line does not fit; the first ends in the ellipsis
+      {"empty", "", {0, 0, 30, 100}, [](TextSettings&) {}, {""}},
+  };
+  TextLayout used;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextSettings s = Size10();
+    c.set(s);
+    const TextLayout fresh = LayoutText(c.text, s, c.rect, glyphs, &sheet);
+    EXPECT_EQ(LineTexts(fresh), c.lines);
+    EXPECT_TRUE(std::is_sorted(fresh.quads.begin(), fresh.quads.end(),
+                               [](const TextQuad& a, const TextQuad& b) { return a.item < b.item; }));
+    // Into a layout left by each of the other cases.
+    for (const auto& before : cases) {
+      TextSettings bs = Size10();
+      before.set(bs);
+      LayoutText(before.text, bs, before.rect, glyphs, &sheet, used);
+      LayoutText(c.text, s, c.rect, glyphs, &sheet, used);
+      ExpectSameLayout(used, fresh);
+    }
+  }
+}
+
 TEST(TextLayout, RightToLeftMirrorsEachLine) {
   FixedGlyphs glyphs;
   TextSettings s = Size10();
@@ -516,6 +626,40 @@ TEST_F(SystemFonts, LabelTextFallsBackPerCharacter) {
   l = LayoutText("A", s, TextRect{0, 0, 400, 100}, src, nullptr);
   ASSERT_EQ(l.quads.size(), 1u);
   EXPECT_EQ(l.quads[0].font->name(), std::string(fonts::kLatin) + "-Bold");
+  EXPECT_FALSE(l.quads[0].synthetic_bold);
+}
+
+// Which font draws a character is worked out once and remembered, so a change to what decides
+// it must show in the next layout: the fallback order, and a bold face given to a font later.
+TEST_F(SystemFonts, LayoutsFollowTheFallbackOrderAndBoldFacesGivenLater) {
+  auto probe = Font::Load("bold-probe", fonts::Default()->path());
+  ASSERT_TRUE(probe);
+  FontGlyphSource src(probe.get());
+  TextSettings s;
+  s.font_size = 20;
+  auto font_of = [&](const char* text) {
+    const TextLayout l = LayoutText(text, s, TextRect{0, 0, 400, 100}, src, nullptr);
+    return l.quads.size() == 1 ? l.quads[0].font : nullptr;
+  };
+  // Every CJK font has the character: the first in the list draws it.
+  const std::string first = fonts::Fallbacks()[1]->name();
+  ASSERT_NE(first, fonts::kTraditionalChinese);
+  ASSERT_NE(font_of("中"), nullptr);
+  EXPECT_EQ(font_of("中")->name(), first);
+  ASSERT_TRUE(fonts::MoveFallbackToFront(fonts::kTraditionalChinese));
+  EXPECT_EQ(font_of("中")->name(), fonts::kTraditionalChinese);
+
+  // Without a bold face bold is synthesised; with one given afterwards the face draws it.
+  s.bold = true;
+  TextLayout l = LayoutText("A", s, TextRect{0, 0, 400, 100}, src, nullptr);
+  ASSERT_EQ(l.quads.size(), 1u);
+  EXPECT_EQ(l.quads[0].font, probe.get());
+  EXPECT_TRUE(l.quads[0].synthetic_bold);
+  probe->SetBoldVariant(fonts::Default()->bold_variant());
+  ASSERT_TRUE(probe->bold_variant());
+  l = LayoutText("A", s, TextRect{0, 0, 400, 100}, src, nullptr);
+  ASSERT_EQ(l.quads.size(), 1u);
+  EXPECT_EQ(l.quads[0].font, probe->bold_variant().get());
   EXPECT_FALSE(l.quads[0].synthetic_bold);
 }
 
