@@ -42,6 +42,23 @@ struct PackedVertices {
   void Put(std::uint32_t i, const Vec3& p, PointColor c, float u, float vv) const { v[i] = BatchVertex(p, c, {u, vv}); }
 };
 
+// A segment's left normal in double: as given, its square length, its length and the unit normal.
+// A joint's arc starts and ends on its segments' normals, so each is worked out once per segment.
+struct UnitNormal {
+  double rx = 0, ry = 0, sq = 0, len = 0, x = 0, y = 0;
+};
+UnitNormal SegmentNormal(Vec2 d) {
+  const Vec2 n = Perp(d);
+  UnitNormal u;
+  u.rx = n.x;
+  u.ry = n.y;
+  u.sq = u.rx * u.rx + u.ry * u.ry;
+  u.len = std::sqrt(u.sq);
+  u.x = u.rx / u.len;
+  u.y = u.ry / u.len;
+  return u;
+}
+
 template <class Out>
 class Builder {
  public:
@@ -101,13 +118,14 @@ class Builder {
     Tri(side.left, prev, side.right);
   }
 
-  // The rotation by 1/steps of the short turn from a to b. Halving the angle needs only square
-  // roots (the turn is within half a circle, so each half's cosine is not negative): the usual
-  // corner counts 1, 2 and 4 take no trigonometry at all.
-  static void StepRotation(double ax, double ay, double bx, double by, int steps, double& rc, double& rs) {
-    const double lens = std::sqrt((ax * ax + ay * ay) * (bx * bx + by * by));
+  // The rotation by 1/steps of the short turn from one normal to the other (their signs do not
+  // matter: both outer normals take the same one). Halving the angle needs only square roots (the
+  // turn is within half a circle, so each half's cosine is not negative): the usual corner counts
+  // 1, 2 and 4 take no trigonometry at all.
+  static void StepRotation(const UnitNormal& a, const UnitNormal& b, int steps, double& rc, double& rs) {
+    const double lens = std::sqrt(a.sq * b.sq);
     if ((steps & (steps - 1)) == 0 && lens > 0) {
-      double c = std::clamp((ax * bx + ay * by) / lens, -1.0, 1.0), s = (ax * by - ay * bx) / lens;
+      double c = std::clamp((a.rx * b.rx + a.ry * b.ry) / lens, -1.0, 1.0), s = (a.rx * b.ry - a.ry * b.rx) / lens;
       for (int k = steps; k > 1; k /= 2) {
         const double half_c = std::sqrt(0.5 * (1 + c));
         s = std::copysign(std::sqrt(std::max(0.0, 0.5 * (1 - c))), s);
@@ -117,52 +135,61 @@ class Builder {
       rs = s;
       return;
     }
-    const double step = std::atan2(ax * by - ay * bx, ax * bx + ay * by) / steps;
+    const double step = std::atan2(a.rx * b.ry - a.ry * b.rx, a.rx * b.rx + a.ry * b.ry) / steps;
     rc = std::cos(step);
     rs = std::sin(step);
   }
 
-  // The vertices of an interior joint. Returns the side the incoming segment ends on and the side
-  // the outgoing one starts from; `full` false emits only the outgoing side (the start of a loop,
-  // whose corner is drawn where the loop closes). `round`: see RoundJoint.
-  void Joint(const Vec3& p, Vec2 d_in, Vec2 d_out, bool round, float h, const PointColor& c, float u, bool full,
-             Side& in, Side& out) {
+  // The mitre direction and length of a joint; a line doubling back is squared off.
+  static void MitreOf(Vec2 d_in, Vec2 d_out, float h, Vec2& m, float& len) {
     const Vec2 n_in = Perp(d_in), n_out = Perp(d_out);
-    const float turn = Cross(d_in, d_out);
-    Vec2 m = (n_in + n_out).normalized();
-    float len = h;
+    m = (n_in + n_out).normalized();
+    len = h;
     if (m.sqrMagnitude() < 0.5f) {
-      m = n_in;  // the line doubles back: square it off
+      m = n_in;
     } else {
       len = h / std::max(Vec2::Dot(m, n_in), kMinMiterCos);
     }
-    auto at = [&](Vec2 off) { return Vec3(p.x + off.x, p.y + off.y, p.z); };
-    if (!round) {
-      const std::uint32_t l = Add(at(m * len), c, u, 0.f);
-      const std::uint32_t r = Add(at(m * -len), c, u, 1.f);
-      in = out = {l, r};
-      return;
-    }
+  }
+  static Vec3 At(const Vec3& p, Vec2 off) { return Vec3(p.x + off.x, p.y + off.y, p.z); }
+
+  // A mitred joint's two vertices.
+  Side Mitre(const Vec3& p, Vec2 d_in, Vec2 d_out, float h, const PointColor& c, float u) {
+    Vec2 m;
+    float len;
+    MitreOf(d_in, d_out, h, m, len);
+    const std::uint32_t l = Add(At(p, m * len), c, u, 0.f);
+    const std::uint32_t r = Add(At(p, m * -len), c, u, 1.f);
+    return {l, r};
+  }
+
+  // The vertices of a rounded joint turning by `turn` (the cross of its directions). Returns the
+  // side the incoming segment ends on and the side the outgoing one starts from; `full` false
+  // emits only the outgoing side (the start of a loop, whose corner is drawn where the loop
+  // closes). `in_n` and `out_n` are the segments' unit normals (SegmentNormal).
+  [[gnu::always_inline]] void Round(const Vec3& p, Vec2 d_in, Vec2 d_out, float turn, const UnitNormal& in_n, const UnitNormal& out_n,
+             float h, const PointColor& c, float u, bool full, Side& in, Side& out) {
+    Vec2 m;
+    float len;
+    MitreOf(d_in, d_out, h, m, len);
     // Turning left puts the outer edge on the right; the inner edge keeps the mitre point.
     const bool outer_left = turn < 0.f;
     const float sign = outer_left ? 1.f : -1.f;
     const float outer_v = outer_left ? 0.f : 1.f;
-    const std::uint32_t inner = Add(at(m * (-sign * len)), c, u, 1.f - outer_v);
+    const std::uint32_t inner = Add(At(p, m * (-sign * len)), c, u, 1.f - outer_v);
     // The arc runs the short way from the outer normal in to the outer normal out: one angle per
-    // joint, then each step turns the previous point by the same rotation.
-    const double ax = n_in.x * sign, ay = n_in.y * sign, bx = n_out.x * sign, by = n_out.y * sign;
-    const int steps = s_.numCornerVertices;  // arc of steps + 1 points
-    const double start_len = std::sqrt(ax * ax + ay * ay);
-    double px = start_len > 0 ? ax / start_len : 1.0, py = start_len > 0 ? ay / start_len : 0.0;
+    // joint, then each step turns the previous point by the same rotation. The outer normals are
+    // the segments' unit normals times the sign, exactly (negating commutes with the rounding).
+    const double dsign = sign;
+    double px = in_n.len > 0 ? in_n.x * dsign : 1.0, py = in_n.len > 0 ? in_n.y * dsign : 0.0;
     auto arc_point = [&] {
-      return Add(at(Vec2(static_cast<float>(px), static_cast<float>(py)) * h), c, u, outer_v);
+      return Add(At(p, Vec2(static_cast<float>(px), static_cast<float>(py)) * h), c, u, outer_v);
     };
     // The arc ends exactly on the outgoing normal, not where the turns add up to.
-    const double end_len = std::sqrt(bx * bx + by * by);
     auto to_end = [&] {
-      if (end_len <= 0) return;
-      px = bx / end_len;
-      py = by / end_len;
+      if (out_n.len <= 0) return;
+      px = out_n.x * dsign;
+      py = out_n.y * dsign;
     };
     if (!full) {
       to_end();
@@ -171,8 +198,9 @@ class Builder {
       in = out;
       return;
     }
+    const int steps = s_.numCornerVertices;  // arc of steps + 1 points
     double rc = 1, rs = 0;
-    if (steps > 1) StepRotation(ax, ay, bx, by, steps, rc, rs);
+    if (steps > 1) StepRotation(in_n, out_n, steps, rc, rs);
     std::uint32_t first = arc_point(), prev = first;
     for (int j = 1; j <= steps; ++j) {
       if (j == steps) {
@@ -204,22 +232,30 @@ class Builder {
   const Vec2* cap_;
 };
 
-// Whether a joint turning from d_in to d_out is drawn with an arc.
-bool RoundJoint(const LineStyle& s, Vec2 d_in, Vec2 d_out) {
-  return s.numCornerVertices > 0 && std::fabs(Cross(d_in, d_out)) > kStraight;
+// Grows `v` to at least n elements and never shrinks it: lines of many sizes built in turn neither
+// refill nor free the per-thread storage.
+template <class T>
+T* Room(std::vector<T>& v, std::size_t n) {
+  if (v.size() < n) v.resize(n);
+  return v.data();
 }
 
 // A ribbon worked out up to its vertices: the points walked, each one's half width, colour and
-// u, each segment's direction, and exactly how many vertices and indices it writes, so the
-// writing needs no checks and its buffers no trimming. Storage is per thread and reused.
+// u, each segment's direction, each joint's turn, and exactly how many vertices and indices it
+// writes, so the writing needs no checks and its buffers no trimming. Storage is per thread and
+// reused; only the first m entries of each array are this line's.
 struct RibbonPlan {
   std::span<const Vec3> pts;
   bool loop = false;
   std::size_t n = 0, m = 0;  // distinct points; points walked (a loop returns to its first)
   std::vector<Vec3> kept;    // the distinct points when the input had repeats
-  std::vector<float> dist, t, half, u;
-  std::vector<Color> color;
-  std::vector<Vec2> segments;
+  std::vector<float> dist_store, t_store, half_store, u_store, turn_store;
+  std::vector<Color> color_store;
+  std::vector<Vec2> segment_store;
+  float *dist = nullptr, *t = nullptr, *half = nullptr, *turn = nullptr;
+  const float* u = nullptr;  // t, dist or u_store, as the texture mode says
+  Color* color = nullptr;
+  Vec2* segments = nullptr;
   bool same_color = false;
   Color fixed_color;
   std::size_t vertices = 0, indices = 0;
@@ -228,86 +264,117 @@ struct RibbonPlan {
 
   // False when there is nothing to draw.
   bool Make(std::span<const Vec3> points, const LineStyle& style);
+
+ private:
+  // Lengths and directions of pts' segments from the first on, until one is a repeat (shorter
+  // than kSamePoint): returns the number of points walked without one.
+  std::size_t Walk(std::size_t count);
+  void Segment(std::size_t i, Vec2 d, float sq) {
+    const float len = detail::Sqrtf(sq);
+    dist[i] = dist[i - 1] + len;
+    segments[i - 1] = len > 1e-5f ? d / len : Vec2{};
+  }
 };
+
+std::size_t RibbonPlan::Walk(std::size_t count) {
+  constexpr float kSame2 = kSamePoint * kSamePoint;
+  dist[0] = 0.f;
+  for (std::size_t i = 1; i < count; ++i) {
+    // The repeat test and the length read the same square.
+    const Vec2 d = (pts[i] - pts[i - 1]).xy();
+    const float sq = d.sqrMagnitude();
+    if (sq < kSame2) return i;
+    Segment(i, d, sq);
+  }
+  return count;
+}
 
 bool RibbonPlan::Make(std::span<const Vec3> points, const LineStyle& style) {
   constexpr float kSame2 = kSamePoint * kSamePoint;
   auto same = [](const Vec3& a, const Vec3& b) { return (a - b).xy().sqrMagnitude() < kSame2; };
-  // Points are used in place unless one repeats its predecessor.
-  std::size_t repeat = 1;
-  while (repeat < points.size() && !same(points[repeat], points[repeat - 1])) ++repeat;
+  if (points.size() < 2) return false;
+  // Room for every point and a loop's return to its first.
+  const std::size_t room = points.size() + 1;
+  dist = Room(dist_store, room);
+  t = Room(t_store, room);
+  half = Room(half_store, room);
+  segments = Room(segment_store, room);
+  // Points are used in place unless one repeats its predecessor: the walk stops there and runs
+  // again over the points kept.
+  pts = points;
+  const std::size_t repeat = Walk(points.size());
   if (repeat < points.size()) {
     kept.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(repeat));
     for (std::size_t i = repeat + 1; i < points.size(); ++i)
       if (!same(points[i], kept.back())) kept.push_back(points[i]);
     pts = kept;
-  } else {
-    pts = points;
+    Walk(pts.size());
   }
-  // Two points cannot close into a shape: they draw as an open line.
+  // Two points cannot close into a shape: they draw as an open line. Dropping a last point that
+  // returns to the first leaves the walk's other segments as they were.
   loop = style.loop && pts.size() > 2;
   if (loop && same(pts.back(), pts.front())) pts = pts.first(pts.size() - 1);
   loop = loop && pts.size() > 2;
   if (pts.size() < 2) return false;
   n = pts.size();
   m = loop ? n + 1 : n;
-
-  // Lengths and directions in one pass: a direction is its segment over the length just taken.
-  dist.resize(m);
-  segments.resize(m - 1);
-  dist[0] = 0.f;
-  for (std::size_t i = 1; i < m; ++i) {
-    const Vec2 d = (P(i) - P(i - 1)).xy();
-    const float len = d.magnitude();
-    dist[i] = dist[i - 1] + len;
-    segments[i - 1] = len > 1e-5f ? d / len : Vec2{};
+  if (loop) {
+    const Vec2 d = (pts[0] - pts[n - 1]).xy();
+    Segment(n, d, d.sqrMagnitude());
+    segments[m - 1] = segments[0];  // the closing joint goes out by the first segment
   }
+
   const float total = dist[m - 1];
-  t.resize(m);
   const float last = static_cast<float>(m - 1);
   for (std::size_t i = 0; i < m; ++i) t[i] = total > 0.f ? dist[i] / total : static_cast<float>(i) / last;
 
-  half.resize(m);
   float fixed_width = 0.f;
   if (style.widthCurve.ConstantValue(fixed_width)) {
     const float h = std::max(0.f, 0.5f * style.widthMultiplier * fixed_width);
-    std::fill(half.begin(), half.end(), h);
+    std::fill_n(half, m, h);
   } else {
-    style.widthCurve.EvaluateRising(t, half);
-    for (float& h : half) h = std::max(0.f, 0.5f * style.widthMultiplier * h);
+    style.widthCurve.EvaluateRising({t, m}, {half, m});
+    for (std::size_t i = 0; i < m; ++i) half[i] = std::max(0.f, 0.5f * style.widthMultiplier * half[i]);
   }
   same_color = style.colorGradient.ConstantValue(fixed_color);
   if (!same_color) {
-    color.resize(m);
-    style.colorGradient.EvaluateRising(t, color);
+    color = Room(color_store, room);
+    style.colorGradient.EvaluateRising({t, m}, {color, m});
   }
-  u.resize(m);
   switch (style.textureMode) {
-    case LineTextureMode::Stretch: std::copy(t.begin(), t.end(), u.begin()); break;
-    case LineTextureMode::Tile: std::copy(dist.begin(), dist.end(), u.begin()); break;
-    case LineTextureMode::DistributePerSegment:
-      for (std::size_t i = 0; i < m; ++i) u[i] = static_cast<float>(i) / last;
+    case LineTextureMode::Stretch: u = t; break;
+    case LineTextureMode::Tile: u = dist; break;
+    case LineTextureMode::DistributePerSegment: {
+      float* w = Room(u_store, room);
+      for (std::size_t i = 0; i < m; ++i) w[i] = static_cast<float>(i) / last;
+      u = w;
       break;
-    case LineTextureMode::RepeatPerSegment:
-      for (std::size_t i = 0; i < m; ++i) u[i] = static_cast<float>(i);
+    }
+    case LineTextureMode::RepeatPerSegment: {
+      float* w = Room(u_store, room);
+      for (std::size_t i = 0; i < m; ++i) w[i] = static_cast<float>(i);
+      u = w;
       break;
+    }
   }
 
   // Counts: two vertices a point and two triangles a segment; a rounded joint `corners` more of
   // each (a loop's first point only starts its arc: no more); a cap on a drawn end `caps` of each.
+  // Each joint's turn is kept for the writing, which draws its arc from it.
   const std::size_t corners = static_cast<std::size_t>(std::max(0, style.numCornerVertices));
   const std::size_t caps = static_cast<std::size_t>(std::max(0, style.numCapVertices));
   vertices = 2 * m;
   std::size_t triangles = 2 * (m - 1);
   if (corners > 0) {
+    turn = Room(turn_store, room);
+    std::size_t round = 0;
     for (std::size_t i = 1; i < (loop ? m : m - 1); ++i) {
-      const Vec2 d_in = segments[i - 1];
-      const Vec2 d_out = i == m - 1 ? segments[0] : segments[i];
-      if (RoundJoint(style, d_in, d_out)) {
-        vertices += corners;
-        triangles += corners;
-      }
+      turn[i] = Cross(segments[i - 1], segments[i]);
+      round += std::fabs(turn[i]) > kStraight ? 1 : 0;
     }
+    if (loop) turn[0] = turn[m - 1];
+    vertices += round * corners;
+    triangles += round * corners;
   }
   if (!loop && caps > 0) {
     const std::size_t drawn = (half[0] > 0.f ? 1 : 0) + (half[m - 1] > 0.f ? 1 : 0);
@@ -323,37 +390,73 @@ RibbonPlan& Plan() {
   return plan;
 }
 
-// Writes a planned ribbon: exactly plan.vertices vertices and plan.indices indices.
+// Writes a planned ribbon: exactly plan.vertices vertices and plan.indices indices. The ends are
+// written apart from the loop over interior points, which then needs no test of where it is.
 template <class Out>
 void WriteRibbon(const RibbonPlan& plan, const LineStyle& style, Out out, std::uint32_t* indices) {
+  using PointColor = typename Out::PointColor;
   Builder<Out> b(style, out, indices);
   const std::size_t m = plan.m;
-  const auto& segments = plan.segments;
-  const typename Out::PointColor fixed = Out::Pack(plan.fixed_color);
-  Side prev_out{};
-  for (std::size_t i = 0; i < m; ++i) {
+  const Vec2* segments = plan.segments;
+  const PointColor fixed = Out::Pack(plan.fixed_color);
+  auto color_at = [&](std::size_t i) { return plan.same_color ? fixed : Out::Pack(plan.color[i]); };
+  const bool rounds = style.numCornerVertices > 0;
+  // An open end: its two vertices square to its segment, and its cap.
+  auto end = [&](std::size_t i, Vec2 d, bool first) {
     const float h = plan.half[i];
-    const typename Out::PointColor c = plan.same_color ? fixed : Out::Pack(plan.color[i]);
+    const PointColor c = color_at(i);
     const float u = plan.u[i];
-    const Vec3& p = plan.P(i);
-    Side in{}, out_side{};
-    const bool first = i == 0, last = i == m - 1;
-    if (!plan.loop && (first || last)) {
-      const Vec2 d = first ? segments[0] : segments[m - 2];
-      const Vec2 nrm = Perp(d);
-      const std::uint32_t l = b.Add(Vec3(p.x + nrm.x * h, p.y + nrm.y * h, p.z), c, u, 0.f);
-      const std::uint32_t r = b.Add(Vec3(p.x - nrm.x * h, p.y - nrm.y * h, p.z), c, u, 1.f);
-      in = out_side = {l, r};
-      b.Cap(p, nrm, first ? -d : d, h, c, u, in);
-    } else {
-      // Around a loop's first point the neighbours are its last point and its second: in by the
-      // closing segment, out by the first.
-      const Vec2 d_in = first ? segments[m - 2] : segments[i - 1];
-      const Vec2 d_out = last ? segments[0] : segments[i];
-      b.Joint(p, d_in, d_out, RoundJoint(style, d_in, d_out), h, c, u, !first, in, out_side);
+    const Vec3& p = plan.pts[first ? 0 : plan.n - 1];
+    const Vec2 nrm = Perp(d);
+    const std::uint32_t l = b.Add(Vec3(p.x + nrm.x * h, p.y + nrm.y * h, p.z), c, u, 0.f);
+    const std::uint32_t r = b.Add(Vec3(p.x - nrm.x * h, p.y - nrm.y * h, p.z), c, u, 1.f);
+    const Side side{l, r};
+    b.Cap(p, nrm, first ? -d : d, h, c, u, side);
+    return side;
+  };
+  // Joint i at point p, from segment i - 1 to segment i (a loop's closing joint i = m - 1 goes
+  // out by its first segment, which the plan repeats there). `in_n` is the incoming segment's
+  // normal, and becomes the outgoing one's when the line rounds its joints.
+  UnitNormal in_n;
+  auto joint = [&](std::size_t i, const Vec3& p, bool full, Side& in, Side& out_side) __attribute__((always_inline)) {
+    const float h = plan.half[i];
+    const PointColor c = color_at(i);
+    const float u = plan.u[i];
+    const Vec2 d_in = segments[i - 1 + (i == 0 ? m - 1 : 0)], d_out = segments[i];
+    if (!rounds) {
+      in = out_side = b.Mitre(p, d_in, d_out, h, c, u);
+      return;
     }
-    if (i > 0) b.Quad(prev_out, in);
+    const UnitNormal out_n = SegmentNormal(d_out);
+    const float turn = plan.turn[i];
+    if (std::fabs(turn) > kStraight) {
+      b.Round(p, d_in, d_out, turn, in_n, out_n, h, c, u, full, in, out_side);
+    } else {
+      in = out_side = b.Mitre(p, d_in, d_out, h, c, u);
+    }
+    in_n = out_n;
+  };
+  Side prev_out{}, in{}, out_side{};
+  std::size_t last_joint = m - 1;  // interior joints run from 1 up to before it
+  if (!plan.loop) {
+    prev_out = end(0, segments[0], true);
+    if (rounds) in_n = SegmentNormal(segments[0]);
+  } else {
+    // Around a loop's first point the neighbours are its last point and its second: in by the
+    // closing segment, out by the first.
+    if (rounds) in_n = SegmentNormal(segments[m - 2]);
+    joint(0, plan.pts[0], false, in, prev_out);
+    last_joint = m;
+  }
+  const std::size_t n = plan.n;
+  for (std::size_t i = 1; i < last_joint; ++i) {
+    joint(i, plan.pts[i < n ? i : 0], true, in, out_side);
+    b.Quad(prev_out, in);
     prev_out = out_side;
+  }
+  if (!plan.loop) {
+    in = end(m - 1, segments[m - 2], false);
+    b.Quad(prev_out, in);
   }
   assert(b.Vertices() == plan.vertices && b.Indices() == plan.indices);
 }
