@@ -1,8 +1,15 @@
 #include "engine/render/line_renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/color_quantise.h"
 
@@ -520,13 +527,130 @@ Matrix4x4 LineRenderer::Matrix() const {
   return t ? t->localToWorldMatrix() : Matrix4x4{};
 }
 
+namespace {
+
+// Keys are floats without padding: compared and copied as words.
+template <class T>
+constexpr bool kKeyWords = sizeof(T) % 4 == 0 && std::is_trivially_copyable_v<T>;
+
+// Whether two arrays of keys hold the same bytes; with `copy`, `to` takes `from`'s in the same
+// pass (as words: a call to memcpy or a vector's assignment costs more than a few keys).
+template <bool copy, class T>
+bool WordPass(T* to, const T* from, std::size_t count) {
+  static_assert(kKeyWords<T>);
+  const std::size_t bytes = count * sizeof(T);
+  char* p = reinterpret_cast<char*>(to);
+  const char* q = reinterpret_cast<const char*>(from);
+  std::uint64_t diff = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&y, q + i, 8);
+    if constexpr (copy) {
+      std::memcpy(p + i, &y, 8);
+    } else {
+      std::memcpy(&x, p + i, 8);
+      diff |= x ^ y;
+    }
+  }
+  if (i < bytes) {
+    std::uint32_t x, y;
+    std::memcpy(&y, q + i, 4);
+    if constexpr (copy) {
+      std::memcpy(p + i, &y, 4);
+    } else {
+      std::memcpy(&x, p + i, 4);
+      diff |= x ^ y;
+    }
+  }
+  return diff == 0;
+}
+
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && WordPass<false>(const_cast<T*>(a.data()), b.data(), a.size());
+}
+
+// Makes `to` hold `from`'s keys, as words when the counts agree (a line restyled every frame keeps
+// its counts).
+template <class T>
+void TakeBytes(std::vector<T>& to, const std::vector<T>& from) {
+  if (to.size() != from.size()) {
+    to = from;
+    return;
+  }
+  WordPass<true>(to.data(), from.data(), to.size());
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// The key takes a style field by field: a field added to LineStyle, AnimationCurve or Gradient
+// must be added to the key.
+struct CurveFields {
+  CurveWrap pre, post;
+  std::vector<Keyframe> keys;
+};
+struct GradientFields {
+  GradientMode mode;
+  std::vector<GradientColorKey> colors;
+  std::vector<GradientAlphaKey> alphas;
+};
+struct StyleFields {
+  float width_multiplier;
+  CurveFields width;
+  GradientFields colors;
+  int corners, caps;
+  LineTextureMode texture;
+  bool loop;
+};
+static_assert(sizeof(LineStyle) == sizeof(StyleFields) && sizeof(AnimationCurve) == sizeof(CurveFields) &&
+                  sizeof(Gradient) == sizeof(GradientFields),
+              "a style field the line renderer's key does not take");
+
+}  // namespace
+
+bool LineRenderer::Key::Matches(const LinePath& path, const Matrix4x4& m) const {
+  if (version != path.PositionsVersion() || world != path.useWorldSpace || (!world && !(matrix == m))) return false;
+  const LineStyle& s = path.style;
+  const AnimationCurve& w = s.widthCurve;
+  const Gradient& g = s.colorGradient;
+  return SameBits(width_multiplier, s.widthMultiplier) && corners == s.numCornerVertices &&
+         caps == s.numCapVertices && texture == s.textureMode && loop == s.loop && pre_wrap == w.preWrapMode &&
+         post_wrap == w.postWrapMode && color_mode == g.mode && SameBytes(width_keys, w.Keys()) &&
+         SameBytes(color_keys, g.ColorKeys()) && SameBytes(alpha_keys, g.AlphaKeys());
+}
+
+void LineRenderer::Key::Take(const LinePath& path, const Matrix4x4& m) {
+  version = path.PositionsVersion();
+  world = path.useWorldSpace;
+  if (!world) matrix = m;
+  const LineStyle& s = path.style;
+  width_multiplier = s.widthMultiplier;
+  corners = s.numCornerVertices;
+  caps = s.numCapVertices;
+  texture = s.textureMode;
+  loop = s.loop;
+  pre_wrap = s.widthCurve.preWrapMode;
+  post_wrap = s.widthCurve.postWrapMode;
+  color_mode = s.colorGradient.mode;
+  TakeBytes(width_keys, s.widthCurve.Keys());
+  TakeBytes(color_keys, s.colorGradient.ColorKeys());
+  TakeBytes(alpha_keys, s.colorGradient.AlphaKeys());
+}
+
 Bounds LineRenderer::WorldBounds() const {
   const Matrix4x4 m = Matrix();
-  if (!bounds_valid_ || !bounds_key_.Matches(*this, m)) {
+  const float pad = BoundsPad();
+  BoundsKey& k = bounds_key_;
+  if (!bounds_valid_ || k.version != PositionsVersion() || k.world != useWorldSpace || (!k.world && !(k.matrix == m)) ||
+      !SameBits(k.pad, pad)) {
     Vec3 lo, hi;
     LinePath::WorldBounds(m, lo, hi);
     bounds_ = Bounds::FromMinMax(lo, hi);
-    bounds_key_.Take(*this, m);
+    k.version = PositionsVersion();
+    k.world = useWorldSpace;
+    if (!k.world) k.matrix = m;
+    k.pad = pad;
     bounds_valid_ = true;
   }
   return bounds_;
@@ -607,22 +731,55 @@ void LinePath::BuildWorld(const Matrix4x4& local_to_world, LineGeometry& out) co
   BuildLineGeometry(WorldPoints(local_to_world), style, out);
 }
 
+float LinePath::BoundsPad() const {
+  float widest = 0.f;
+  for (const Keyframe& k : style.widthCurve.Keys()) widest = std::max(widest, k.value);
+  return 0.5f * std::fabs(style.widthMultiplier) * widest;
+}
+
 void LinePath::WorldBounds(const Matrix4x4& local_to_world, Vec3& min, Vec3& max) const {
   min = max = Vec3{};
   if (positions_.empty()) return;
-  float widest = 0.f;
-  for (const Keyframe& k : style.widthCurve.Keys()) widest = std::max(widest, k.value);
-  if (style.widthCurve.Keys().empty()) widest = 0.f;
-  const float pad = 0.5f * std::fabs(style.widthMultiplier) * widest;
-  bool firstp = true;
-  for (const Vec3& q : positions_) {
-    const Vec3 w = useWorldSpace ? q : local_to_world.MultiplyPoint3x4(q);
-    if (firstp) {
-      min = max = w;
-      firstp = false;
+  const float pad = BoundsPad();
+  const std::size_t count = positions_.size();
+  const Vec3* q = positions_.data();
+  if (!useWorldSpace) {
+    min = max = local_to_world.MultiplyPoint3x4(q[0]);
+    for (std::size_t i = 1; i < count; ++i) {
+      const Vec3 w = local_to_world.MultiplyPoint3x4(q[i]);
+      min = {std::min(min.x, w.x), std::min(min.y, w.y), std::min(min.z, w.z)};
+      max = {std::max(max.x, w.x), std::max(max.y, w.y), std::max(max.z, w.z)};
     }
-    min = {std::min(min.x, w.x), std::min(min.y, w.y), std::min(min.z, w.z)};
-    max = {std::max(max.x, w.x), std::max(max.y, w.y), std::max(max.z, w.z)};
+  } else {
+#if defined(__SSE2__)
+    // Three lanes at a time; minps(w, lo) is w < lo ? w : lo, as std::min(lo, w), so a NaN is
+    // taken and kept exactly as there. A point's load reads the next one's x too (ignored): the
+    // last point is read alone.
+    __m128 lo = _mm_set_ps(0.f, q[0].z, q[0].y, q[0].x), hi = lo;
+    for (std::size_t i = 1; i + 1 < count; ++i) {
+      const __m128 w = _mm_loadu_ps(&q[i].x);
+      lo = _mm_min_ps(w, lo);
+      hi = _mm_max_ps(w, hi);
+    }
+    if (count > 1) {
+      const Vec3& l = q[count - 1];
+      const __m128 w = _mm_set_ps(0.f, l.z, l.y, l.x);
+      lo = _mm_min_ps(w, lo);
+      hi = _mm_max_ps(w, hi);
+    }
+    alignas(16) float a[4], b[4];
+    _mm_store_ps(a, lo);
+    _mm_store_ps(b, hi);
+    min = {a[0], a[1], a[2]};
+    max = {b[0], b[1], b[2]};
+#else
+    min = max = q[0];
+    for (std::size_t i = 1; i < count; ++i) {
+      const Vec3& w = q[i];
+      min = {std::min(min.x, w.x), std::min(min.y, w.y), std::min(min.z, w.z)};
+      max = {std::max(max.x, w.x), std::max(max.y, w.y), std::max(max.z, w.z)};
+    }
+#endif
   }
   min -= Vec3(pad, pad, 0.f);
   max += Vec3(pad, pad, 0.f);

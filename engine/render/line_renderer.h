@@ -87,8 +87,10 @@ class LinePath {
 
   // Geometry in world space: local points go through local_to_world first.
   void BuildWorld(const Matrix4x4& local_to_world, LineGeometry& out) const;
-  // Bounds of the points in world space, grown by the widest half width.
+  // Bounds of the points in world space, grown by the widest half width (BoundsPad).
   void WorldBounds(const Matrix4x4& local_to_world, Vec3& min, Vec3& max) const;
+  // Half the widest width the style's curve keys give (the x and y padding of WorldBounds).
+  float BoundsPad() const;
 
   // Rises whenever a point changes (setting the same points again leaves it).
   std::uint64_t PositionsVersion() const { return positions_version_; }
@@ -127,21 +129,32 @@ class LineRenderer : public RendererComponent, public LinePath {
   static void SetKeepRibbons(bool keep);
 
  private:
+  // What the kept ribbon was built from: the style as its fields, so it is compared bit for bit (a
+  // ribbon built from the same bits is the same ribbon; float equality would also call 0 and -0
+  // the same) and taken as a few words copied (a line restyled every frame keeps its key counts).
   struct Key {
     std::uint64_t version = 0;
-    LineStyle style;
     bool world = true;
-    Matrix4x4 matrix;
-    bool Matches(const LinePath& path, const Matrix4x4& m) const {
-      return version == path.PositionsVersion() && world == path.useWorldSpace && (world || matrix == m) &&
-             style == path.style;
-    }
-    void Take(const LinePath& path, const Matrix4x4& m) {
-      version = path.PositionsVersion();
-      world = path.useWorldSpace;
-      matrix = m;
-      if (!(style == path.style)) style = path.style;
-    }
+    Matrix4x4 matrix;  // read for local points only
+    float width_multiplier = 0.f;
+    int corners = 0, caps = 0;
+    LineTextureMode texture = LineTextureMode::Stretch;
+    bool loop = false;
+    CurveWrap pre_wrap = CurveWrap::Clamp, post_wrap = CurveWrap::Clamp;
+    GradientMode color_mode = GradientMode::Blend;
+    std::vector<Keyframe> width_keys;
+    std::vector<GradientColorKey> color_keys;
+    std::vector<GradientAlphaKey> alpha_keys;
+    bool Matches(const LinePath& path, const Matrix4x4& m) const;
+    void Take(const LinePath& path, const Matrix4x4& m);
+  };
+  // What the bounds were worked out from: of the style, only the padding it gives them, so bounds
+  // neither compare nor copy a style.
+  struct BoundsKey {
+    std::uint64_t version = 0;
+    bool world = true;
+    Matrix4x4 matrix;  // read for local points only
+    float pad = 0.f;
   };
   Matrix4x4 Matrix() const;
 
@@ -149,7 +162,7 @@ class LineRenderer : public RendererComponent, public LinePath {
   std::vector<std::uint32_t> indices_;
   Key geometry_key_;
   bool geometry_valid_ = false;
-  mutable Key bounds_key_;
+  mutable BoundsKey bounds_key_;
   mutable bool bounds_valid_ = false;
   mutable Bounds bounds_;
   std::uint64_t builds_ = 0, straight_builds_ = 0;

@@ -224,6 +224,40 @@ TEST(LinePath, PositionsInLocalOrWorldSpace) {
   EXPECT_EQ(line.PositionCount(), 1);
 }
 
+// Bounds take every point, whichever holds an extreme (the first, the last or one between), in
+// world and in local space, grown by half the widest width.
+TEST(LinePath, WorldBoundsHoldEveryPoint) {
+  const Matrix4x4 m = Matrix4x4::TRS({3, -1, 0}, 30.f, {2, 2, 1});
+  for (std::size_t count = 1; count <= 6; ++count) {
+    for (std::size_t far = 0; far < count; ++far) {
+      SCOPED_TRACE("points " + std::to_string(count) + ", extremes at " + std::to_string(far));
+      std::vector<Vec3> pts;
+      for (std::size_t i = 0; i < count; ++i) {
+        const float k = static_cast<float>(i);
+        pts.push_back(i == far ? Vec3(9.f, -8.f, 2.f) : Vec3(0.1f * k, 0.2f * k, -0.1f * k));
+      }
+      // The point after the extreme holds the other extremes where there is one.
+      if (far + 1 < count) pts[far + 1] = {-7.f, 6.f, -3.f};
+      LinePath line;
+      line.SetPositions(pts);
+      line.SetWidth(1.f, 3.f);  // widest 3: half of it pads x and y
+      for (bool world : {true, false}) {
+        line.useWorldSpace = world;
+        Vec3 want_lo = world ? pts[0] : m.MultiplyPoint3x4(pts[0]), want_hi = want_lo;
+        for (const Vec3& p : pts) {
+          const Vec3 w = world ? p : m.MultiplyPoint3x4(p);
+          want_lo = {std::min(want_lo.x, w.x), std::min(want_lo.y, w.y), std::min(want_lo.z, w.z)};
+          want_hi = {std::max(want_hi.x, w.x), std::max(want_hi.y, w.y), std::max(want_hi.z, w.z)};
+        }
+        Vec3 lo, hi;
+        line.WorldBounds(m, lo, hi);
+        EXPECT_EQ(lo, want_lo - Vec3(1.5f, 1.5f, 0.f)) << world;
+        EXPECT_EQ(hi, want_hi + Vec3(1.5f, 1.5f, 0.f)) << world;
+      }
+    }
+  }
+}
+
 // The ribbon is built again only when what it is made of changes; what is drawn follows every change.
 TEST(LineRendererKeeping, RebuildsOnlyWhenPointsStyleSpaceOrMatrixChange) {
   Engine::Reset();
@@ -260,6 +294,7 @@ TEST(LineRendererKeeping, RebuildsOnlyWhenPointsStyleSpaceOrMatrixChange) {
       {"local points", [&] { line->useWorldSpace = false; }, true},
       {"the object moved", [&] { line->transform()->setPosition({2, 0, 0}); }, true},
       {"the object again", [] {}, false},
+      {"the width curve (wider bounds)", [&] { line->SetWidth(0.5f, 3.f); }, true},
       {"fewer points", [&] { line->SetPositionCount(2); }, true},
   };
   std::uint64_t builds = line->Builds();
