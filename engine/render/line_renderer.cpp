@@ -174,8 +174,10 @@ class Builder {
   // side the incoming segment ends on and the side the outgoing one starts from; `full` false
   // emits only the outgoing side (the start of a loop, whose corner is drawn where the loop
   // closes). `in_n` and `out_n` are the segments' unit normals (SegmentNormal).
-  [[gnu::always_inline]] void Round(const Vec3& p, Vec2 d_in, Vec2 d_out, float turn, const UnitNormal& in_n, const UnitNormal& out_n,
-             float h, const PointColor& c, float u, bool full, Side& in, Side& out) {
+  // `steps` is the style's corner count (a constant where the caller knows it).
+  [[gnu::always_inline]] void Round(const Vec3& p, Vec2 d_in, Vec2 d_out, float turn, const UnitNormal& in_n,
+                                    const UnitNormal& out_n, int steps, float h, const PointColor& c, float u,
+                                    bool full, Side& in, Side& out) {
     Vec2 m;
     float len;
     MitreOf(d_in, d_out, h, m, len);
@@ -205,7 +207,7 @@ class Builder {
       in = out;
       return;
     }
-    const int steps = s_.numCornerVertices;  // arc of steps + 1 points
+    // The arc has steps + 1 points.
     double rc = 1, rs = 0;
     if (steps > 1) StepRotation(in_n, out_n, steps, rc, rs);
     std::uint32_t first = arc_point(), prev = first;
@@ -425,19 +427,20 @@ void WriteRibbon(const RibbonPlan& plan, const LineStyle& style, Out out, std::u
   // out by its first segment, which the plan repeats there). `in_n` is the incoming segment's
   // normal, and becomes the outgoing one's when the line rounds its joints.
   UnitNormal in_n;
-  auto joint = [&](std::size_t i, const Vec3& p, bool full, Side& in, Side& out_side) __attribute__((always_inline)) {
+  auto joint = [&](std::size_t i, const Vec3& p, bool full, int steps, Side& in, Side& out_side)
+                   __attribute__((always_inline)) {
     const float h = plan.half[i];
     const PointColor c = color_at(i);
     const float u = plan.u[i];
     const Vec2 d_in = segments[i - 1 + (i == 0 ? m - 1 : 0)], d_out = segments[i];
-    if (!rounds) {
+    if (steps <= 0) {
       in = out_side = b.Mitre(p, d_in, d_out, h, c, u);
       return;
     }
     const UnitNormal out_n = SegmentNormal(d_out);
     const float turn = plan.turn[i];
     if (std::fabs(turn) > kStraight) {
-      b.Round(p, d_in, d_out, turn, in_n, out_n, h, c, u, full, in, out_side);
+      b.Round(p, d_in, d_out, turn, in_n, out_n, steps, h, c, u, full, in, out_side);
     } else {
       in = out_side = b.Mitre(p, d_in, d_out, h, c, u);
     }
@@ -452,14 +455,24 @@ void WriteRibbon(const RibbonPlan& plan, const LineStyle& style, Out out, std::u
     // Around a loop's first point the neighbours are its last point and its second: in by the
     // closing segment, out by the first.
     if (rounds) in_n = SegmentNormal(segments[m - 2]);
-    joint(0, plan.pts[0], false, in, prev_out);
+    joint(0, plan.pts[0], false, style.numCornerVertices, in, prev_out);
     last_joint = m;
   }
   const std::size_t n = plan.n;
-  for (std::size_t i = 1; i < last_joint; ++i) {
-    joint(i, plan.pts[i < n ? i : 0], true, in, out_side);
-    b.Quad(prev_out, in);
-    prev_out = out_side;
+  auto interior = [&](int steps) __attribute__((always_inline)) {
+    for (std::size_t i = 1; i < last_joint; ++i) {
+      joint(i, plan.pts[i < n ? i : 0], true, steps, in, out_side);
+      b.Quad(prev_out, in);
+      prev_out = out_side;
+    }
+  };
+  // Mitred lines and two corner points (the effects' round joints) are laid out for their count.
+  if (style.numCornerVertices <= 0) {
+    interior(0);
+  } else if (style.numCornerVertices == 2) {
+    interior(2);
+  } else {
+    interior(style.numCornerVertices);
   }
   if (!plan.loop) {
     in = end(m - 1, segments[m - 2], false);
