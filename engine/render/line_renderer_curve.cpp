@@ -210,7 +210,16 @@ bool Gradient::ConstantValue(Color& value) const {
   }
   for (const GradientAlphaKey& k : alphas_)
     if (k.alpha != alphas_.front().alpha) return false;
-  value = Evaluate(0.f);
+  // Evaluate(0): the first keys' values when neither starts after 0 (as the usual keys at 0 and
+  // 1), which is what Sample returns there.
+  const bool rgb_first = colors_.empty() || 0.f <= colors_.front().time;
+  const bool alpha_first = alphas_.empty() || 0.f <= alphas_.front().time;
+  if (rgb_first && alpha_first) {
+    const Color rgb = colors_.empty() ? Color::white() : colors_.front().color;
+    value = Color(rgb.r, rgb.g, rgb.b, alphas_.empty() ? 1.f : alphas_.front().alpha);
+  } else {
+    value = Evaluate(0.f);
+  }
   return true;
 }
 

@@ -255,6 +255,11 @@ TEST(ConstantValue, OnlyCurvesAndGradientsTheSameEverywhere) {
       {"equal fixed keys", fixed, true, teal},
       {"colour changes", Gradient::TwoColors(teal, Color(0.2f, 0.6f, 0.6f, 0.4f)), false, {}},
       {"alpha changes", Gradient::TwoColors(teal, Color(0.2f, 0.6f, 0.5f, 0.3f)), false, {}},
+      {"keys from after 0", Gradient({{teal, 0.3f}, {teal, 0.8f}}, {{0.4f, 0.5f}}), true, teal},
+      // Blending -0 with 0 before the first key gives 0: the value is Evaluate(0)'s, bit for bit.
+      {"keys from before 0, a channel -0 then 0",
+       Gradient({{Color(-0.f, 0.6f, 0.5f), -0.5f}, {Color(0.f, 0.6f, 0.5f), 0.5f}}, {{0.4f, -0.2f}, {0.4f, 1.f}}),
+       true, Color(0.f, 0.6f, 0.5f, 0.4f)},
   };
   for (const GradientCase& c : gradients) {
     SCOPED_TRACE(c.what);
@@ -262,6 +267,8 @@ TEST(ConstantValue, OnlyCurvesAndGradientsTheSameEverywhere) {
     EXPECT_EQ(c.gradient.ConstantValue(v), c.constant);
     if (!c.constant) continue;
     EXPECT_EQ(v, c.value);
+    const Color at0 = c.gradient.Evaluate(0.f);
+    EXPECT_EQ(std::memcmp(&v, &at0, sizeof(Color)), 0);
     for (float t : {-1.f, 0.f, 0.25f, 0.95f, 1.f}) EXPECT_EQ(c.gradient.Evaluate(t), c.value) << t;
   }
 }
