@@ -633,11 +633,16 @@ bool LineRenderer::Key::Matches(const LinePath& path, const Matrix4x4& m) const 
          SameBytes(color_keys, g.ColorKeys()) && SameBytes(alpha_keys, g.AlphaKeys());
 }
 
+LineRenderer::Key::Key() { TakeStyle(LineStyle{}); }
+
 void LineRenderer::Key::Take(const LinePath& path, const Matrix4x4& m) {
   version = path.PositionsVersion();
   world = path.useWorldSpace;
   if (!world) matrix = m;
-  const LineStyle& s = path.style;
+  TakeStyle(path.style);
+}
+
+void LineRenderer::Key::TakeStyle(const LineStyle& s) {
   width_multiplier = s.widthMultiplier;
   corners = s.numCornerVertices;
   caps = s.numCapVertices;

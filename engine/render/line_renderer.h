@@ -145,8 +145,10 @@ class LineRenderer : public RendererComponent, public LinePath {
     std::vector<Keyframe> width_keys;
     std::vector<GradientColorKey> color_keys;
     std::vector<GradientAlphaKey> alpha_keys;
+    Key();  // holds a default style, as a line renderer starts with
     bool Matches(const LinePath& path, const Matrix4x4& m) const;
     void Take(const LinePath& path, const Matrix4x4& m);
+    void TakeStyle(const LineStyle& s);
   };
   // What the bounds were worked out from: of the style, only the padding it gives them, so bounds
   // neither compare nor copy a style.
