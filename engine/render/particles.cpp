@@ -26,21 +26,6 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 // Evaluate with its constant modes inline, where a particle is born (start values are mostly
 // a constant or two): the same values.
-float StartValue(const MinMaxCurve& c, float t, float lerp) {
-  switch (c.mode) {
-    case MinMaxCurve::Mode::Constant: return c.constant * c.multiplier;
-    case MinMaxCurve::Mode::TwoConstants: return Lerp(c.constantMin, c.constantMax, lerp) * c.multiplier;
-    default: return c.Evaluate(t, lerp);
-  }
-}
-Color StartValue(const MinMaxGradient& g, float t, float lerp) {
-  switch (g.mode) {
-    case MinMaxGradient::Mode::Color: return g.colorMax;
-    case MinMaxGradient::Mode::TwoColors: return Color::LerpUnclamped(g.colorMin, g.colorMax, lerp);
-    default: return g.Evaluate(t, lerp);
-  }
-}
-
 // A particle's own random in [0, 1) for the given purpose, stable over its life.
 float ParticleRandom(std::uint32_t seed, std::uint32_t salt) {
   std::uint32_t x = seed ^ (salt * 0x9E3779B9u);
@@ -264,10 +249,10 @@ class LifetimeLooks {
 
 }  // namespace
 
-float MinMaxCurve::Evaluate(float t, float lerp) const {
+float MinMaxCurve::EvaluateCurves(float t, float lerp) const {
   switch (mode) {
-    case Mode::Constant: return constant * multiplier;
-    case Mode::TwoConstants: return Lerp(constantMin, constantMax, lerp) * multiplier;
+    case Mode::Constant:
+    case Mode::TwoConstants: return Evaluate(t, lerp);
     case Mode::Curve: return curveMax.Evaluate(t) * multiplier;
     case Mode::TwoCurves: return Lerp(curveMin.Evaluate(t), curveMax.Evaluate(t), lerp) * multiplier;
   }
@@ -289,10 +274,10 @@ float MinMaxCurve::MaxValue() const {
   return 0.f;
 }
 
-Color MinMaxGradient::Evaluate(float t, float lerp) const {
+Color MinMaxGradient::EvaluateGradients(float t, float lerp) const {
   switch (mode) {
-    case Mode::Color: return colorMax;
-    case Mode::TwoColors: return Color::LerpUnclamped(colorMin, colorMax, lerp);
+    case Mode::Color:
+    case Mode::TwoColors: return Evaluate(t, lerp);
     case Mode::Gradient: return gradientMax.Evaluate(t);
     case Mode::TwoGradients: return Color::LerpUnclamped(gradientMin.Evaluate(t), gradientMax.Evaluate(t), lerp);
   }
@@ -701,13 +686,13 @@ void ParticleSimulation::EmitOne(const EmitParams* params, float age) {
   const Vec3 sim_pos = world ? emitter_.MultiplyPoint3x4(local_pos) : local_pos;
   const Vec3 sim_dir = world ? emitter_.MultiplyVector(dir).normalized() : dir;
 
-  const float speed = StartValue(main.startSpeed, nt, Random01());
+  const float speed = main.startSpeed.Evaluate(nt, Random01());
   p.position = sim_pos;
   p.velocity = sim_dir * speed;
-  p.startSize = StartValue(main.startSize, nt, Random01());
-  p.rotation = StartValue(main.startRotation, nt, Random01());
-  p.startLifetime = StartValue(main.startLifetime, nt, Random01());
-  p.startColor = StartValue(main.startColor, nt, Random01());
+  p.startSize = main.startSize.Evaluate(nt, Random01());
+  p.rotation = main.startRotation.Evaluate(nt, Random01());
+  p.startLifetime = main.startLifetime.Evaluate(nt, Random01());
+  p.startColor = main.startColor.Evaluate(nt, Random01());
   if (params) {
     if (params->position) {
       const Vec3 shape_offset = sim_pos - (world ? emitter_.MultiplyPoint3x4(Vec3{}) : Vec3{});

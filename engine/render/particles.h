@@ -35,9 +35,17 @@ struct MinMaxCurve {
       : mode(Mode::TwoCurves), curveMin(std::move(min)), curveMax(std::move(max)), multiplier(scale) {}
 
   // t: normalised time 0..1; lerp: where between the two bounds (a particle's own random).
-  float Evaluate(float t, float lerp = 1.f) const;
+  // The constant modes are inline: every emit takes several start values, most of them constant.
+  float Evaluate(float t, float lerp = 1.f) const {
+    if (mode == Mode::Constant) return constant * multiplier;
+    if (mode == Mode::TwoConstants) return (constantMin + (constantMax - constantMin) * lerp) * multiplier;
+    return EvaluateCurves(t, lerp);
+  }
   // The largest value the curve can give (bounds and capacity estimates).
   float MaxValue() const;
+
+ private:
+  float EvaluateCurves(float t, float lerp) const;
 };
 
 struct MinMaxGradient {
@@ -53,7 +61,14 @@ struct MinMaxGradient {
   MinMaxGradient(orv::Gradient a, orv::Gradient b)
       : mode(Mode::TwoGradients), gradientMin(std::move(a)), gradientMax(std::move(b)) {}
 
-  Color Evaluate(float t, float lerp = 1.f) const;
+  Color Evaluate(float t, float lerp = 1.f) const {
+    if (mode == Mode::Color) return colorMax;
+    if (mode == Mode::TwoColors) return Color::LerpUnclamped(colorMin, colorMax, lerp);
+    return EvaluateGradients(t, lerp);
+  }
+
+ private:
+  Color EvaluateGradients(float t, float lerp) const;
 };
 
 struct Particle {
