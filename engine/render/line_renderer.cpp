@@ -7,10 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "engine/platform/simd.h"
 #include "engine/render/color_quantise.h"
 
 namespace orv {
@@ -770,20 +767,19 @@ void LinePath::WorldBounds(const Matrix4x4& local_to_world, Vec3& min, Vec3& max
     }
   } else {
 #if defined(__SSE2__)
-    // Three lanes at a time; minps(w, lo) is w < lo ? w : lo, as std::min(lo, w), so a NaN is
-    // taken and kept exactly as there. A point's load reads the next one's x too (ignored): the
-    // last point is read alone.
+    // Three lanes at a time, with std::min's and std::max's comparisons (NaN kept as there). A
+    // point's load reads the next one's x too (ignored): the last point is read alone.
     __m128 lo = _mm_set_ps(0.f, q[0].z, q[0].y, q[0].x), hi = lo;
     for (std::size_t i = 1; i + 1 < count; ++i) {
       const __m128 w = _mm_loadu_ps(&q[i].x);
-      lo = _mm_min_ps(w, lo);
-      hi = _mm_max_ps(w, hi);
+      lo = simd::Min(lo, w);
+      hi = simd::Max(hi, w);
     }
     if (count > 1) {
       const Vec3& l = q[count - 1];
       const __m128 w = _mm_set_ps(0.f, l.z, l.y, l.x);
-      lo = _mm_min_ps(w, lo);
-      hi = _mm_max_ps(w, hi);
+      lo = simd::Min(lo, w);
+      hi = simd::Max(hi, w);
     }
     alignas(16) float a[4], b[4];
     _mm_store_ps(a, lo);

@@ -9,11 +9,9 @@
 
 #include "engine/core/time.h"
 #include "engine/platform/math.h"
+#include "engine/platform/simd.h"
 #include "engine/render/color_quantise.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace orv {
 namespace {
@@ -96,9 +94,9 @@ void NormalizedAges(const Particle* ps, std::size_t n, float* out) {
     const __m128 b = pair(pair(zero, i + 2, false), i + 3, true);  // s2 r2 s3 r3
     const __m128 start = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 left = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-    const __m128 age = _mm_min_ps(one, _mm_max_ps(zero, _mm_sub_ps(one, _mm_div_ps(left, start))));
+    const __m128 age = simd::Clamp(_mm_sub_ps(one, _mm_div_ps(left, start)), zero, one);
     const __m128 lived = _mm_cmpgt_ps(start, zero);
-    _mm_storeu_ps(out + i, _mm_or_ps(_mm_and_ps(lived, age), _mm_andnot_ps(lived, one)));
+    _mm_storeu_ps(out + i, simd::Select(lived, age, one));
   }
 #endif
   for (; i < n; ++i) out[i] = ps[i].NormalizedAge();
@@ -854,7 +852,7 @@ void ParticleSystem::BuildDrawn(Vec3& lo, Vec3& hi, float& biggest) const {
     const __m128 scale4 = _mm_set1_ps(scale), a_half = _mm_set1_ps(0.5f);
     for (; k + 4 <= chunk.size(); k += 4) {
       const __m128 s = _mm_loadu_ps(sizes + k);
-      big4 = _mm_max_ps(s, big4);
+      big4 = simd::Max(big4, s);
       _mm_storeu_ps(halves + k, _mm_mul_ps(a_half, _mm_mul_ps(s, scale4)));
     }
     alignas(16) float bigs[4];
@@ -878,8 +876,8 @@ void ParticleSystem::BuildDrawn(Vec3& lo, Vec3& hi, float& biggest) const {
       __m128 l = _mm_setr_ps(lo.x, lo.y, lo.z, 0.f), h = _mm_setr_ps(hi.x, hi.y, hi.z, 0.f);
       for (std::size_t i = 0; i < chunk.size(); ++i) {
         const __m128 c = _mm_loadu_ps(&chunk[i].position.x);
-        l = _mm_min_ps(c, l);
-        h = _mm_max_ps(c, h);
+        l = simd::Min(l, c);
+        h = simd::Max(h, c);
         const __m128 zh = _mm_shuffle_ps(c, _mm_load_ss(&halves[i]), _MM_SHUFFLE(0, 0, 2, 2));
         _mm_storeu_ps(&out[i].x, _mm_shuffle_ps(c, zh, _MM_SHUFFLE(2, 0, 1, 0)));
         std::memcpy(&out[i].color, &colors[i], sizeof(Color32));

@@ -8,12 +8,9 @@
 #include <numbers>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/core/time.h"
 #include "engine/platform/random.h"
+#include "engine/platform/simd.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "game/loadout/loadout_hooks.h"
@@ -350,22 +347,20 @@ static_assert(offsetof(Particle, position) == 0 && offsetof(Particle, remainingL
 static_assert(offsetof(Particle, randomSeed) + sizeof(std::uint32_t) == sizeof(Particle) &&
               offsetof(Particle, randomSeed) >= 3 * sizeof(float));
 
-inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
-// std::max(a, b) is (a < b) ? b : a and std::min(a, b) is (b < a) ? b : a: maxps and minps with
-// the operands swapped, which answer their second operand on a tie or NaN as those do.
-inline __m128 MaxOf(__m128 a, __m128 b) { return _mm_max_ps(b, a); }
-inline __m128 MinOf(__m128 a, __m128 b) { return _mm_min_ps(b, a); }
-
+// Particle i's 16 bytes at `offset`.
+inline __m128 Row(const Particle* p, int i, std::size_t offset) {
+  return _mm_loadu_ps(reinterpret_cast<const float*>(reinterpret_cast<const char*>(p + i) + offset));
+}
 // Four 16-byte rows at `offset` in p[0..3], as columns: the rows' first two or last floats.
 inline void Columns01(const Particle* p, std::size_t offset, __m128* c0, __m128* c1) {
-  const auto row = [&](int i) { return _mm_loadu_ps(reinterpret_cast<const float*>(reinterpret_cast<const char*>(p + i) + offset)); };
-  const __m128 a = _mm_unpacklo_ps(row(0), row(1)), b = _mm_unpacklo_ps(row(2), row(3));
+  const __m128 a = _mm_unpacklo_ps(Row(p, 0, offset), Row(p, 1, offset));
+  const __m128 b = _mm_unpacklo_ps(Row(p, 2, offset), Row(p, 3, offset));
   *c0 = _mm_movelh_ps(a, b);
   *c1 = _mm_movehl_ps(b, a);
 }
 inline __m128 Column3(const Particle* p, std::size_t offset) {
-  const auto row = [&](int i) { return _mm_loadu_ps(reinterpret_cast<const float*>(reinterpret_cast<const char*>(p + i) + offset)); };
-  const __m128 a = _mm_unpackhi_ps(row(0), row(1)), b = _mm_unpackhi_ps(row(2), row(3));
+  const __m128 a = _mm_unpackhi_ps(Row(p, 0, offset), Row(p, 1, offset));
+  const __m128 b = _mm_unpackhi_ps(Row(p, 2, offset), Row(p, 3, offset));
   return _mm_movehl_ps(b, a);
 }
 
@@ -386,18 +381,17 @@ int SteerLoot4(Particle* p, float tx, float ty, float delay_base, float arrive, 
   const int arriving = _mm_movemask_ps(_mm_cmple_ps(d, _mm_set1_ps(arrive))) & ~waiting;
   const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
   const __m128 ux = _mm_div_ps(dx, d), uy = _mm_div_ps(dy, d);
-  // Clamp01, as std::clamp takes it: min(max(v, 0), 1).
-  const __m128 ramp = MinOf(MaxOf(_mm_div_ps(_mm_sub_ps(age, delay), _mm_set1_ps(0.15f)), zero), one);
-  const __m128 speed = _mm_mul_ps(ramp, MinOf(_mm_div_ps(d, MaxOf(remaining, _mm_set1_ps(0.06f))), _mm_set1_ps(fly)));
+  const __m128 ramp = simd::Clamp(_mm_div_ps(_mm_sub_ps(age, delay), _mm_set1_ps(0.15f)), zero, one);
+  const __m128 speed = _mm_mul_ps(ramp, simd::Min(_mm_div_ps(d, simd::Max(remaining, _mm_set1_ps(0.06f))), _mm_set1_ps(fly)));
   const __m128 sx = _mm_xor_ps(uy, _mm_set1_ps(-0.0f)), sy = ux;
   const __m128 bend = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(r1, _mm_set1_ps(0.5f)), _mm_set1_ps(1.4f)),
-                                 MinOf(_mm_mul_ps(_mm_set1_ps(0.25f), d), one));
+                                 simd::Min(_mm_mul_ps(_mm_set1_ps(0.25f), d), one));
   __m128 vx = _mm_add_ps(ux, _mm_mul_ps(sx, bend)), vy = _mm_add_ps(uy, _mm_mul_ps(sy, bend));
   const __m128 vl = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)));
   const __m128 unit = _mm_cmpgt_ps(vl, _mm_set1_ps(1e-6f));
-  vx = Select(unit, _mm_div_ps(vx, vl), vx);
-  vy = Select(unit, _mm_div_ps(vy, vl), vy);
-  const __m128 move = MinOf(d, _mm_mul_ps(speed, _mm_set1_ps(dt)));
+  vx = simd::Select(unit, _mm_div_ps(vx, vl), vx);
+  vy = simd::Select(unit, _mm_div_ps(vy, vl), vy);
+  const __m128 move = simd::Min(d, _mm_mul_ps(speed, _mm_set1_ps(dt)));
   const __m128 nx = _mm_add_ps(px, _mm_mul_ps(vx, move)), ny = _mm_add_ps(py, _mm_mul_ps(vy, move));
   // x and y of lanes 0 and 1, then of 2 and 3.
   const __m128 xy01 = _mm_unpacklo_ps(nx, ny), xy23 = _mm_unpackhi_ps(nx, ny);
