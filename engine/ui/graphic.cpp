@@ -39,12 +39,8 @@ void UiMeshBuilder::AddTriangle(int a, int b, int c) {
 }
 
 void UiMeshBuilder::AddQuad(Vec2 min, Vec2 max, Color32 color, Vec2 uv_min, Vec2 uv_max) {
-  const int v = AddVertex({min.x, min.y}, color, {uv_min.x, uv_min.y});
-  AddVertex({min.x, max.y}, color, {uv_min.x, uv_max.y});
-  AddVertex({max.x, max.y}, color, {uv_max.x, uv_max.y});
-  AddVertex({max.x, min.y}, color, {uv_max.x, uv_min.y});
-  AddTriangle(v, v + 1, v + 2);
-  AddTriangle(v + 2, v + 3, v);
+  AddQuad({{min.x, min.y}, color, {uv_min.x, uv_min.y}}, {{min.x, max.y}, color, {uv_min.x, uv_max.y}},
+          {{max.x, max.y}, color, {uv_max.x, uv_max.y}}, {{max.x, min.y}, color, {uv_max.x, uv_min.y}});
 }
 
 // ---- graphic ------------------------------------------------------------------------------------

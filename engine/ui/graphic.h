@@ -51,6 +51,17 @@ class UiMeshBuilder {
   void AddTriangle(int a, int b, int c);
   // Four vertices around a quad (bottom-left, top-left, top-right, bottom-right).
   void AddQuad(Vec2 min, Vec2 max, Color32 color, Vec2 uv_min = {0, 0}, Vec2 uv_max = {1, 1});
+  // The same for any four corners in that order. Inline: text writes one per glyph.
+  void AddQuad(const UiVertex& bl, const UiVertex& tl, const UiVertex& tr, const UiVertex& br) {
+    if (mesh_.parts.empty()) SetTexture(nullptr);
+    const auto v = static_cast<std::uint32_t>(mesh_.vertices.size());
+    mesh_.vertices.push_back(bl);
+    mesh_.vertices.push_back(tl);
+    mesh_.vertices.push_back(tr);
+    mesh_.vertices.push_back(br);
+    for (std::uint32_t k : {v, v + 1, v + 2, v + 2, v + 3, v}) mesh_.indices.push_back(k);
+    mesh_.parts.back().index_count += 6;
+  }
   UiMesh& mesh() { return mesh_; }
 
  private:

@@ -333,14 +333,8 @@ void TextBlock::BuildMesh(const TextLayout& layout, const SpriteSheet* sheet, Co
     // Atlas v runs top-down, texture v bottom-up; sprite sheets are already bottom-up.
     const float v_bottom = q.sprite ? q.v1 : 1.0f - q.v1;
     const float v_top = q.sprite ? q.v0 : 1.0f - q.v0;
-    // As AddVertex and AddTriangle would write them.
-    const std::uint32_t v = static_cast<std::uint32_t>(mesh.vertices.size());
-    mesh.vertices.push_back({{x0, y0}, c, {q.u0, v_bottom}});
-    mesh.vertices.push_back({{x0 + sh, y1}, c, {q.u0, v_top}});
-    mesh.vertices.push_back({{x1 + sh, y1}, c, {q.u1, v_top}});
-    mesh.vertices.push_back({{x1, y0}, c, {q.u1, v_bottom}});
-    for (std::uint32_t k : {v, v + 1, v + 2, v + 2, v + 3, v}) mesh.indices.push_back(k);
-    mesh.parts.back().index_count += 6;
+    b.AddQuad({{x0, y0}, c, {q.u0, v_bottom}}, {{x0 + sh, y1}, c, {q.u0, v_top}},
+              {{x1 + sh, y1}, c, {q.u1, v_top}}, {{x1, y0}, c, {q.u1, v_bottom}});
   }
 }
 
