@@ -96,6 +96,14 @@ endfunction()
 function(orv_scenarios)
   _orv_whole_objects(orv_scenarios ORV_SCENARIO_LIBS ${ARGN})
 endfunction()
+# orv_whole_program(target): links target with link-time optimisation where the build has it
+# (ORV_LTO_ACTIVE). lld reads no GCC intermediate form, so such a program links with GNU ld.
+function(orv_whole_program target)
+  if(ORV_LTO_ACTIVE)
+    target_link_options(${target} PRIVATE -flto=auto -fuse-ld=bfd)
+  endif()
+endfunction()
+
 # orv_link_scenarios(target): links every folder's scenarios into target.
 function(orv_link_scenarios target)
   _orv_link_whole_objects(${target} ORV_SCENARIO_LIBS)
