@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/core/time.h"
 #include "engine/platform/math.h"
@@ -512,9 +513,11 @@ void ParticleSimulation::StepParticles(float dt) {
   if (!needs_age) {
     // Nothing but a constant gravity acts: the same step for every particle, without the
     // modules' tests.
-    if (fixed_g != 0.f) {
-      const Vec3 dv = gravity * (fixed_g * dt);
-      const Vec3 mean = dv * 0.5f;
+    const Vec3 dv = gravity * (fixed_g * dt);
+    const Vec3 mean = dv * 0.5f;
+    // Without gravity the velocity is left alone rather than given a zero step, which would turn
+    // a negative zero positive.
+    auto step = [&](auto falls) {
       for (std::size_t i = 0; i < n; ++i) {
         Particle& p = ps[i];
         p.remainingLifetime -= dt;
@@ -522,23 +525,18 @@ void ParticleSimulation::StepParticles(float dt) {
           dead_.push_back(static_cast<std::uint32_t>(i));
           continue;
         }
-        // Moving at the step's mean velocity makes a fall the same at every frame rate.
-        p.velocity += dv;
-        p.position += (p.velocity - mean) * dt;
-        p.rotation += p.angularVelocity * dt;
-      }
-    } else {
-      for (std::size_t i = 0; i < n; ++i) {
-        Particle& p = ps[i];
-        p.remainingLifetime -= dt;
-        if (p.remainingLifetime <= 0.f) {
-          dead_.push_back(static_cast<std::uint32_t>(i));
-          continue;
+        if constexpr (decltype(falls)::value) {
+          // Moving at the step's mean velocity makes a fall the same at every frame rate.
+          p.velocity += dv;
+          p.position += (p.velocity - mean) * dt;
+        } else {
+          p.position += p.velocity * dt;
         }
-        p.position += p.velocity * dt;
         p.rotation += p.angularVelocity * dt;
       }
-    }
+    };
+    if (fixed_g != 0.f) step(std::true_type{});
+    else step(std::false_type{});
     DropDead();
     return;
   }
