@@ -3,9 +3,11 @@
 // Every figure is the main thread's CPU time (not wall time), the same as `--frame-stats`:
 //   Simulation  one Engine::Tick without GL (pump, updates, routines, tweens, late update, end of frame),
 //               back to back, paced at 60 frames a second as the client runs (SimulationPaced), and
-//               with the caches emptied before each frame (SimulationCold)
+//               with the caches emptied before each frame (SimulationCold: the client's first
+//               700 frames, as `--frame-stats` measures them)
 //   Submission  every camera's pass recorded into a DrawRecorder (the engine's CPU half of drawing);
-//               SubmissionCold the same on caches evicted before it, as the client's GL work leaves them
+//               SubmissionCold the same on caches evicted before it, as the client's GL work leaves
+//               them, over the client's first 700 frames
 //   NearlyClearedPlanet  the simulation with one cell left on the planet (the weapons' searches)
 //   Event/...   the costliest frame (tick and submission) of a prestige, a travel, a planet change and a save flush on the
 //               file store (commits on its writer thread), from the frame of the event until the
@@ -56,6 +58,7 @@
 #include "game/shell/frame_stats.h"
 #include "game/core/scenario.h"
 #include "game/shell/shell_scenes.h"
+#include "game/state/local_save.h"
 #include "game/state/player_data.h"
 #include "game/state/save_scheduler.h"
 
@@ -64,15 +67,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Frames the cold cases measure from the scenario's first on, as `--frames 700 --frame-stats`
+// does: a fresh planet, boot's first frames and the tab pages built on idle frames included.
+constexpr int kClientFrames = 700;
+
 class GameplayScene {
  public:
-  GameplayScene() {
+  // `warm_frames` ticked and recorded before any case measures (0: the client's frames).
+  explicit GameplayScene(int warm_frames = 600) {
     log::SetEnabled(false);
     std::string pattern = (fs::temp_directory_path() / "orv-bench-frame-XXXXXX").string();
     dir_ = mkdtemp(pattern.data());
     auto store = SqlitePreferenceStore::Open(dir_ + "/prefs.db");
     store->HoldSavesWhile([] { return Engine::inFrame(); });
     SetPrefs(std::move(store));
+    // A player of its own, as a fresh client process has: without this the cached player data,
+    // run and progress of the case before (its broken cells among them) would carry over.
+    LocalSave::DropCaches();
+    LocalSave::Replaced.Emit();
     Engine::Reset();
     Input::Reset();
     Input::SetScreenSize(720, 1280);
@@ -88,7 +100,7 @@ class GameplayScene {
     ScenarioContext ctx{Prefs(), dir_, "", nullptr};
     scenario->run(ctx);
     FrameCpu::measure = true;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < warm_frames; ++i) {
       Engine::Tick(1.0 / 60);
       Submit();
     }
@@ -164,6 +176,26 @@ bool RunIsUp(benchmark::State& state) {
   }
   return true;
 }
+
+// Cells broken a frame on the live planet from the frame it was first seen: the weight of the
+// reward and effects work the measured frames carry.
+class CellsBroken {
+ public:
+  void AfterFrame() {
+    auto* d = run::PlanetMiningSetup::Instance;
+    const int solid = d && d->Planet() && d->Planet()->Grid() ? d->Planet()->Grid()->SolidCount() : -1;
+    if (solid < 0) return;
+    if (last_ >= 0 && solid <= last_) broken_ += last_ - solid;
+    if (last_ >= 0 || solid > 0) ++frames_;
+    last_ = solid;
+  }
+  double PerFrame() const { return frames_ > 1 ? static_cast<double>(broken_) / (frames_ - 1) : 0; }
+
+ private:
+  int last_ = -1;
+  long broken_ = 0;
+  int frames_ = 0;
+};
 
 // What the frame's walks see: live components, those enabled on active objects, and of those
 // the ones whose class takes Update or LateUpdate (the only ones the walks call).
@@ -285,10 +317,12 @@ bool EvictorIsUp(benchmark::State& state, const CacheEvictor& evictor) {
 }
 
 void BM_SimulationCold(benchmark::State& state) {
-  GameplayScene scene;
-  if (!RunIsUp(state)) return;
+  // The run is built on the scenario's first frames, which are measured as well: whether it
+  // came up is asked after them.
+  GameplayScene scene(0);
   CacheEvictor evictor;
   if (!EvictorIsUp(state, evictor)) return;
+  CellsBroken cells;
   std::vector<double> samples;
   for (auto _ : state) {
     evictor.Evict();
@@ -296,12 +330,15 @@ void BM_SimulationCold(benchmark::State& state) {
     scene.Submit();
     state.SetIterationTime(cpu);
     samples.push_back(cpu);
+    cells.AfterFrame();
     orv::platform::KeepHeapHugePages();  // as the client does after each frame
     if (samples.size() % 600 == 0) scene.KeepOnLargestPlanet();
   }
+  if (!RunIsUp(state)) return;
   Report(state, samples);
+  state.counters["cells_per_frame"] = cells.PerFrame();
 }
-BENCHMARK(BM_SimulationCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(ColdFrames(1200));
+BENCHMARK(BM_SimulationCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(ColdFrames(kClientFrames));
 
 void BM_SubmissionAllCameras(benchmark::State& state) {
   GameplayScene scene;
@@ -323,10 +360,12 @@ BENCHMARK(BM_SubmissionAllCameras)->UseManualTime()->Unit(benchmark::kMillisecon
 // Every camera's submission on cold caches (the client's case); counters per camera in drawing
 // order (cam0_p50_ms is the main camera, cam1 the interface overlay).
 void BM_SubmissionCold(benchmark::State& state) {
-  GameplayScene scene;
-  if (!RunIsUp(state)) return;
+  // The run is built on the scenario's first frames, which are measured as well: whether it
+  // came up is asked after them.
+  GameplayScene scene(0);
   CacheEvictor evictor;
   if (!EvictorIsUp(state, evictor)) return;
+  CellsBroken cells;
   std::vector<double> samples, per_camera;
   std::vector<std::vector<double>> camera_samples;
   for (auto _ : state) {
@@ -335,12 +374,15 @@ void BM_SubmissionCold(benchmark::State& state) {
     const double cpu = ColdSubmit(scene, per_camera);
     state.SetIterationTime(cpu);
     samples.push_back(cpu);
+    cells.AfterFrame();
     orv::platform::KeepHeapHugePages();
     if (camera_samples.size() < per_camera.size()) camera_samples.resize(per_camera.size());
     for (std::size_t i = 0; i < per_camera.size(); ++i) camera_samples[i].push_back(per_camera[i]);
     if (samples.size() % 600 == 0) scene.KeepOnLargestPlanet();
   }
+  if (!RunIsUp(state)) return;
   Report(state, samples);
+  state.counters["cells_per_frame"] = cells.PerFrame();
   // How much of the interface changes from one frame to the next (outside the timing): graphics
   // drawn, and those whose mesh was rebuilt per frame.
   std::vector<std::pair<ui::Graphic*, std::uint64_t>> graphics;
@@ -388,7 +430,7 @@ void BM_SubmissionCold(benchmark::State& state) {
     state.counters["cam" + std::to_string(i) + "_p99_ms"] = Percentile(camera_samples[i], 99) * 1000;
   }
 }
-BENCHMARK(BM_SubmissionCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(ColdFrames(1200));
+BENCHMARK(BM_SubmissionCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(ColdFrames(kClientFrames));
 
 // With ORV_BENCH_DUMP=FILE, what every camera recorded over 300 frames is written to FILE
 // (commands, then vertices, indices and squares as bytes): two builds that must draw the same compare
