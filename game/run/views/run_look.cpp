@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -72,12 +73,37 @@ TilePair& Tiles(float cell_size) {
 
 }  // namespace
 
+namespace {
+// Where the edge a-b crosses the line at height y; only for an edge that spans it. One
+// expression for both tests, so they agree to the bit.
+inline bool Spans(Vec2 a, Vec2 b, float y) { return (a.y > y) != (b.y > y); }
+inline float CrossingX(Vec2 a, Vec2 b, float y) { return (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x; }
+}  // namespace
+
 bool RunLook::InPolygon(const std::vector<Vec2>& poly, float x, float y) {
   bool in = false;
   for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
     const Vec2 a = poly[i], b = poly[j];
-    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+    if (Spans(a, b, y) && x < CrossingX(a, b, y)) in = !in;
   }
+  return in;
+}
+
+bool PolygonInside::operator()(float x, float y) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &y, sizeof bits);
+  Line& line = lines_[(bits * 2654435761u) >> 26];
+  if (!line.valid || line.y_bits != bits) {
+    line.valid = true;
+    line.y_bits = bits;
+    line.crossings.clear();
+    for (std::size_t i = 0, j = poly_.size() - 1; i < poly_.size(); j = i++) {
+      const Vec2 a = poly_[i], b = poly_[j];
+      if (Spans(a, b, y)) line.crossings.push_back(CrossingX(a, b, y));
+    }
+  }
+  bool in = false;
+  for (const float cx : line.crossings) in ^= x < cx;
   return in;
 }
 
@@ -113,17 +139,17 @@ PixelImage RunLook::Render(int w, int h, const std::function<Color(float, float)
 SpritePtr RunLook::ShipHull() {
   if (SpritePtr s = SpriteAtlas::Shared().Find("run.ship.hull")) return s;
   constexpr int kW = 48, kH = 64;
-  const std::vector<Vec2>& body = HullBody();
+  PolygonInside inside(HullBody());
   const Color hull{0.78f, 0.84f, 0.92f, 1}, edge{0.30f, 0.36f, 0.48f, 1};
   const Color accent{0.30f, 0.85f, 1.0f, 1}, canopy{0.10f, 0.22f, 0.38f, 1};
   auto img = Render(kW, kH, [&](float x, float y) {
     const float ex = std::fabs(x - 24), ey = y - 3;
     const float engine = std::max(0.0f, 1.0f - std::sqrt((ex - 4) * (ex - 4) + ey * ey * 0.8f) / 4.0f);
-    if (!InPolygon(body, x, y)) return Color{accent.r, accent.g, accent.b, 0.9f * engine};
+    if (!inside(x, y)) return Color{accent.r, accent.g, accent.b, 0.9f * engine};
     // Darker towards the outline (sampled by the distance to the nearest edge probe).
     bool near_edge = false;
     for (const Vec2 o : {Vec2{1.6f, 0}, Vec2{-1.6f, 0}, Vec2{0, 1.6f}, Vec2{0, -1.6f}})
-      near_edge = near_edge || !InPolygon(body, x + o.x, y + o.y);
+      near_edge = near_edge || !inside(x + o.x, y + o.y);
     if (near_edge) return edge;
     const float cx = (x - 24) / 4.0f, cy = (y - 38) / 9.0f;
     if (cx * cx + cy * cy < 1) return Mix(canopy, accent, std::max(0.0f, cy) * 0.6f);
@@ -138,13 +164,13 @@ SpritePtr RunLook::ShipSilhouette() {
   if (SpritePtr s = SpriteAtlas::Shared().Find("run.ship.silhouette")) return s;
   constexpr int kS = 96;
   constexpr float kScale = kS * 0.9f / 64;  // the body's height fills nine tenths of the square
-  const std::vector<Vec2>& body = HullBody();
+  PolygonInside inside(HullBody());
   auto img = Render(kS, kS, [&](float px, float py) {
     const float x = (px - kS / 2.0f) / kScale + 24, y = (py - kS / 2.0f) / kScale + 33;
-    if (!InPolygon(body, x, y)) return Color{1, 1, 1, 0};
+    if (!inside(x, y)) return Color{1, 1, 1, 0};
     bool near_edge = false;
     for (const Vec2 o : {Vec2{1.6f, 0}, Vec2{-1.6f, 0}, Vec2{0, 1.6f}, Vec2{0, -1.6f}})
-      near_edge = near_edge || !InPolygon(body, x + o.x, y + o.y);
+      near_edge = near_edge || !inside(x + o.x, y + o.y);
     if (near_edge) return Color{0.72f, 0.72f, 0.72f, 1};
     const float cx = (x - 24) / 4.0f, cy = (y - 38) / 9.0f;
     if (cx * cx + cy * cy < 1) return Color{0.45f, 0.45f, 0.45f, 1};  // the canopy

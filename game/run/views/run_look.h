@@ -2,6 +2,8 @@
 // The generated look of the mining run: the cell tiles of the planet (a fill block tinted per
 // cell and a dark rim that separates neighbouring cells), the ship's hull and the glow that marks
 // the ship. Every image is drawn here by code, so real art replaces them in this one place.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -27,6 +29,25 @@ struct RunLook {
   static PixelImage Render(int w, int h, const std::function<Color(float, float)>& colour_at);
   // Whether (x, y) lies inside the polygon (even-odd rule), for outlines drawn through Render.
   static bool InPolygon(const std::vector<Vec2>& poly, float x, float y);
+};
+
+// InPolygon for the many points of a Render: where the polygon's edges cross a horizontal line is
+// worked out once per line and kept, so a point costs a count over those crossings instead of a
+// walk over every edge. Answers exactly what InPolygon answers. Holds a reference to `poly`.
+class PolygonInside {
+ public:
+  explicit PolygonInside(const std::vector<Vec2>& poly) : poly_(poly) {}
+  bool operator()(float x, float y);
+
+ private:
+  struct Line {
+    std::uint32_t y_bits = 0;
+    bool valid = false;
+    std::vector<float> crossings;
+  };
+  const std::vector<Vec2>& poly_;
+  // By the bits of y; a Render's 4 x 4 samples and their neighbours touch a dozen lines a row.
+  std::array<Line, 64> lines_;
 };
 
 }  // namespace orv::run

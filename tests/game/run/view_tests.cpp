@@ -1,10 +1,15 @@
-// The planet renderer's window and colours and the run camera's zoom, shake and finale, without drawing.
+// The planet renderer's window and colours, the run camera's zoom, shake and finale, and the
+// generated look's polygon test, without drawing.
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
 
 #include "driver_fixture.h"
 #include "engine/render/camera.h"
 #include "game/run/planet_generator.h"
 #include "game/run/views/planet_renderer.h"
+#include "game/run/views/run_look.h"
 
 namespace orv::test {
 namespace {
@@ -350,6 +355,46 @@ TEST_F(CameraTest, FinaleHoldsTheZoomWhileTheShipCruises) {
   for (int i = 0; i < 60; ++i) f->Step(1.0f / 60);
   EXPECT_NEAR(f->Zoom(), 1.5f, 1e-4f);
   EXPECT_TRUE(f->Holding());
+}
+
+// The kept crossings must answer as the walk over the edges does, to the bit, at every point a
+// Render asks: on vertices, on the lines through them, on and off edges, far outside and NaN.
+TEST(PolygonInsideTest, AnswersAsInPolygonEverywhere) {
+  const std::vector<std::vector<Vec2>> polygons = {
+      // the hull's dart: concave, with a vertex at the tip
+      {{24, 62}, {31, 36}, {45, 14}, {44, 6}, {31, 12}, {28, 4}, {20, 4}, {17, 12}, {4, 6}, {3, 14}, {17, 36}},
+      {{0, 0}, {10, 0}, {5, 8}},                    // a triangle with a horizontal edge
+      {{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}},     // a notch whose vertex sits on an inner line
+      {{0, 0}, {6, 6}, {0, 6}, {6, 0}},             // self-crossing (even-odd)
+      {{1, 1}, {1, 1}, {1, 1}},                     // degenerate
+      {},
+  };
+  for (std::size_t k = 0; k < polygons.size(); ++k) {
+    const std::vector<Vec2>& poly = polygons[k];
+    run::PolygonInside inside(poly);
+    std::vector<Vec2> points;
+    // A grid finer than a Render's samples, far past the shape, in two passes so lines are both
+    // kept and asked again after others took their place.
+    for (int pass = 0; pass < 2; ++pass)
+      for (float y = -3.0f; y <= 66.0f; y += 0.37f)
+        for (float x = -3.0f; x <= 48.0f; x += 0.53f) points.push_back({x, y});
+    for (const Vec2 v : poly)
+      for (const float d : {-1.6f, -0.125f, 0.0f, 0.125f, 1.6f}) {
+        points.push_back({v.x + d, v.y});
+        points.push_back({v.x, v.y + d});
+      }
+    for (std::size_t i = 0, j = poly.empty() ? 0 : poly.size() - 1; i < poly.size(); j = i++) {
+      const Vec2 a = poly[i], b = poly[j];
+      for (const float t : {0.25f, 0.5f, 0.75f}) points.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    points.push_back({nan, 5});
+    points.push_back({5, nan});
+    int disagree = 0;
+    for (const Vec2 p : points)
+      if (inside(p.x, p.y) != run::RunLook::InPolygon(poly, p.x, p.y)) ++disagree;
+    EXPECT_EQ(disagree, 0) << "polygon " << k;
+  }
 }
 
 }  // namespace
