@@ -1,5 +1,6 @@
 #include "game/items/views/inventory_page.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/icon_sheet.h"
@@ -229,12 +230,27 @@ void InventoryPage::Init(GameController* controller) {
 
 void InventoryPage::OnDestroy() { inventory_link_.Disconnect(); }
 
+TypeRowPlacement PlaceTypeRow(float page_width) {
+  constexpr float kMargin = 24, kTabGap = 8, kBestGap = 4;
+  TypeRowPlacement row;
+  const float needed = 2 * kMargin + 2 * kTabGap + kBestGap;
+  const float widths = 3 * row.tab_width + row.best_width;
+  if (page_width >= needed + widths) return row;
+  const float k = std::max(0.0f, page_width - needed) / widths;
+  row.tab_width *= k;
+  row.tab_step = row.tab_width + kTabGap;
+  row.best_width *= k;
+  return row;
+}
+
 void InventoryPage::LateUpdate() {
   auto* root = InventoryRoot ? ui::RectTransform::On(InventoryRoot.get()) : nullptr;
   if (!root || root->rect().height <= 1) return;
   const int wide = root->rect().width > 2 * root->rect().height ? 1 : 0;
-  if (wide == wide_) return;
+  if (wide == wide_ && root->rect().width == laid_width_) return;
   wide_ = wide;
+  laid_width_ = root->rect().width;
+  const TypeRowPlacement row = PlaceTypeRow(root->rect().width);
   auto place = [](GameObject* go, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 size, Vec2 pos) {
     if (!go) return;
     auto* r = ui::RectTransform::On(go);
@@ -258,11 +274,12 @@ void InventoryPage::LateUpdate() {
   for (std::size_t t = 0; t < TypeTabs.size(); ++t) {
     GameObject* go = TypeTabs[t] ? TypeTabs[t]->gameObject() : nullptr;
     const auto i = static_cast<float>(t);
-    place(go, {0, 1}, {0, 1}, {0, 1}, {wide ? 128.f : 138.f, wide ? 56.f : 60.f}, {24 + (wide ? 136 : 146) * i, wide ? -144.f : -214.f});
+    place(go, {0, 1}, {0, 1}, {0, 1}, {wide ? 128.f : row.tab_width, wide ? 56.f : 60.f},
+          {24 + (wide ? 136 : row.tab_step) * i, wide ? -144.f : -214.f});
   }
   if (EquipBestButton) {
     if (wide) place(EquipBestButton->gameObject(), {0, 1}, {0, 1}, {0, 1}, {160, 56}, {24 + 3 * 136, -144});
-    else place(EquipBestButton->gameObject(), {1, 1}, {1, 1}, {1, 1}, {190, 60}, {-24, -214});
+    else place(EquipBestButton->gameObject(), {1, 1}, {1, 1}, {1, 1}, {row.best_width, 60}, {-24, -214});
   }
   if (Grid) {
     auto* r = ui::RectTransform::On(Grid->gameObject());

@@ -47,6 +47,14 @@ class ItemEquipSlotUI final : public Component {
   std::optional<InventoryItemModel> model_;
 };
 
+// The portrait row under the slots, in the page's units: the three type tabs from the left
+// margin and Equip best against the right one. A page too narrow for their built widths (a tall
+// phone's canvas) narrows all four alike so they keep a gap between them.
+struct TypeRowPlacement {
+  float tab_width = 138, tab_step = 146, best_width = 190;
+};
+TypeRowPlacement PlaceTypeRow(float page_width);
+
 class InventoryPage final : public gameui::TabPageBase {
  public:
   // The skills page's builder, set by the skills feature; unset, the sub-tab shows "coming soon".
@@ -103,6 +111,7 @@ class InventoryPage final : public gameui::TabPageBase {
   InventoryPageTab sub_tab_ = InventoryPageTab::Inventory;
   bool focus_ = false;
   int wide_ = -1;  // the layout applied: -1 none yet, 0 portrait, 1 side by side
+  float laid_width_ = -1;  // the page width it was applied at
   Ref<GameObject> skills_page_;
   Connection inventory_link_;
 };

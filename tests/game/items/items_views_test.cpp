@@ -499,5 +499,26 @@ TEST(ChestOpeningPlacementTest, TheRevealsPartsShareEveryShapeWithoutOverlap) {
   }
 }
 
+// The portrait row of type tabs and Equip best: as built wherever it fits, and on a narrower
+// page (a tall phone's canvas) narrowed so the last tab still ends before the button begins.
+TEST(TypeRowPlacementTest, FitsThePageAndKeepsTheBuiltSizesWhereTheyFit) {
+  const items::TypeRowPlacement built;
+  for (const float width : {720.0f, 674.0f, 672.0f, 671.0f, 652.0f, 604.0f, 560.0f, 420.0f}) {
+    const items::TypeRowPlacement row = items::PlaceTypeRow(width);
+    const float last_tab_end = 24 + 2 * row.tab_step + row.tab_width;
+    const float best_start = width - 24 - row.best_width;
+    EXPECT_GE(best_start - last_tab_end, 4.0f - 1e-3f) << width;
+    EXPECT_GE(row.tab_step - row.tab_width, 4.0f) << width;
+    if (width >= 672) {
+      EXPECT_FLOAT_EQ(row.tab_width, built.tab_width) << width;
+      EXPECT_FLOAT_EQ(row.tab_step, built.tab_step) << width;
+      EXPECT_FLOAT_EQ(row.best_width, built.best_width) << width;
+    } else {
+      EXPECT_LT(row.tab_width, built.tab_width) << width;
+      EXPECT_NEAR(row.best_width / row.tab_width, built.best_width / built.tab_width, 1e-4) << width;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orv::test
