@@ -135,9 +135,10 @@ GameObject* InventoryPage::Build() {
   }
 
   // The type tabs with their badges, and Equip best.
+  const TypeRowPlacement row;
   for (int t = 0; t < kInventoryItemTypeCount; ++t) {
     auto b = kit::Button(inv, "", kit::Accent::Action, kit::ButtonKind::Secondary).Anchor({0, 1}).Pivot({0, 1})
-                 .Size(138, 60).Pos(sp.m + 146.0f * static_cast<float>(t), -214);
+                 .Size(row.tab_width, 60).Pos(sp.m + row.tab_step * static_cast<float>(t), -214);
     if (auto* c = b.caption()) {
       Loc::SetText(*c, Loc::ItemTypeName(static_cast<InventoryItemType>(t)));
       c->setFontSize(24);
@@ -150,7 +151,7 @@ GameObject* InventoryPage::Build() {
     p->TypeTabs.emplace_back(b.button());
     p->TypeBadges.emplace_back(badge.object());
   }
-  auto best = kit::Button(inv, "", kit::Accent::Success).Anchor({1, 1}).Pivot({1, 1}).Size(190, 60).Pos(-sp.m, -214);
+  auto best = kit::Button(inv, "", kit::Accent::Success).Anchor({1, 1}).Pivot({1, 1}).Size(row.best_width, 60).Pos(-sp.m, -214);
   if (auto* c = best.caption()) {
     Loc::Set(*c, "Common.EquipBest");
     c->setFontSize(24);

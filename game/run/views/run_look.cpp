@@ -71,9 +71,6 @@ TilePair& Tiles(float cell_size) {
   return by_size[key] = TilePair{sprites[0], sprites[1]};
 }
 
-}  // namespace
-
-namespace {
 // Where the edge a-b crosses the line at height y; only for an edge that spans it. One
 // expression for both tests, so they agree to the bit.
 inline bool Spans(Vec2 a, Vec2 b, float y) { return (a.y > y) != (b.y > y); }
