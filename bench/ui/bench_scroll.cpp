@@ -31,7 +31,8 @@ class SinkContext final : public DrawContext {
             std::span<std::uint32_t>(indices_.data() + i, static_cast<std::size_t>(index_count))};
   }
   std::span<BatchVertex> Quads(const DrawState& s, int quads) override { return Triangles(s, quads * 4, quads * 6).vertices; }
-  void DrawMesh(const DrawState&, Mesh&, const Matrix4x4&) override {}
+  void DrawMesh(const DrawState&, Mesh&, const Matrix4x4&, const MeshPart&) override {}
+  using DrawContext::DrawMesh;
   void Reset() {
     vertices_.clear();
     indices_.clear();

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <utility>
 
 #include "engine/platform/log.h"
@@ -166,9 +165,9 @@ namespace {
 
 constexpr const char* kShaderName = "Orvantis/CellGrid";
 
-// a_position.xy is the quad corner (0 or 1), a_uv the cell's column and row within the window.
-// Cells outside the window or without a tile collapse to a point outside the clip volume. The
-// two markers take a variant's declarations and colour step.
+// a_position.xy is the quad corner (0 or 1), a_uv.x the cell's column within the window and the
+// instance its row. Cells outside the window or without a tile collapse to a point outside the
+// clip volume. The two markers take a variant's declarations and colour step.
 const char* kCellVertex = R"(
 in vec3 a_position;
 in vec4 a_color;
@@ -187,7 +186,7 @@ out vec4 v_color;
 out vec2 v_uv;
 @DECLARATIONS@
 void main() {
-  ivec2 local = ivec2(a_uv + 0.5);
+  ivec2 local = ivec2(int(a_uv.x + 0.5), gl_InstanceID);
   int tile = 0;
   ivec2 cell = ivec2(_CellWindow.xy + 0.5) + local;
   if (local.x < int(_CellWindow.z + 0.5) && local.y < int(_CellWindow.w + 0.5))
@@ -265,52 +264,30 @@ const MaterialPtr& CellMaterial() {
   return material;
 }
 
-// One mesh per window capacity, shared by every grid of that capacity (the layers of a planet).
-// The two meshes handed out last stay alive: a planet built again after its predecessor was
-// destroyed usually needs the same capacity (capacities grow in steps), and a build costs
-// 0.3-1.5 ms.
-MeshPtr KeepRecent(MeshPtr m) {
-  static MeshPtr recent[2];
-  if (recent[0] != m) {
-    recent[1] = std::move(recent[0]);
-    recent[0] = m;
-  }
-  return m;
-}
-
-MeshPtr WindowMesh(int w, int h) {
-  static std::map<std::pair<int, int>, std::weak_ptr<Mesh>> cache;
-  auto key = std::make_pair(w, h);
-  if (auto it = cache.find(key); it != cache.end())
-    if (MeshPtr m = it->second.lock()) return KeepRecent(std::move(m));
-  std::size_t quads = static_cast<std::size_t>(w) * h;
+// One row of `w` quads; the grid draws a prefix of it once per row of its window.
+MeshPtr RowMesh(int w) {
+  const std::size_t quads = static_cast<std::size_t>(w);
   std::vector<Vec3> pos(quads * 4);
   std::vector<Vec2> uv(quads * 4);
   std::vector<std::uint32_t> idx(quads * 6);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      std::size_t q = static_cast<std::size_t>(y) * w + x;
-      Vec2 cell{static_cast<float>(x), static_cast<float>(y)};
-      const Vec3 corners[4] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
-      for (int c = 0; c < 4; ++c) {
-        pos[q * 4 + c] = corners[c];
-        uv[q * 4 + c] = cell;
-      }
-      std::uint32_t v = static_cast<std::uint32_t>(q * 4);
-      std::uint32_t* p = idx.data() + q * 6;
-      p[0] = v, p[1] = v + 1, p[2] = v + 2, p[3] = v + 2, p[4] = v + 3, p[5] = v;
+  const Vec3 corners[4] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+  for (std::size_t q = 0; q < quads; ++q) {
+    for (std::size_t c = 0; c < 4; ++c) {
+      pos[q * 4 + c] = corners[c];
+      uv[q * 4 + c] = {static_cast<float>(q), 0};
     }
+    const std::uint32_t v = static_cast<std::uint32_t>(q * 4);
+    std::uint32_t* p = idx.data() + q * 6;
+    p[0] = v, p[1] = v + 1, p[2] = v + 2, p[3] = v + 2, p[4] = v + 3, p[5] = v;
+  }
   MeshPtr m = Mesh::Create();
-  m->name = "CellGridWindow";
+  m->name = "CellGridRow";
   m->SetVertices(pos);
   m->SetUVs(0, uv);
   if (pos.size() > 65536) m->SetIndexFormat(IndexFormat::UInt32);
   m->SetIndices(std::span<const std::uint32_t>(idx), MeshTopology::Triangles, false);
-  m->SetBounds(Bounds::FromMinMax({0, 0, 0}, {static_cast<float>(w), static_cast<float>(h), 0}));
-  cache[key] = m;
-  // Drop entries whose meshes are gone so the map stays small.
-  for (auto it = cache.begin(); it != cache.end();) it = it->second.expired() ? cache.erase(it) : std::next(it);
-  return KeepRecent(std::move(m));
+  m->SetBounds(Bounds::FromMinMax({0, 0, 0}, {static_cast<float>(w), 1, 0}));
+  return m;
 }
 
 Vec3 Pitch(const Vec3& size, const Vec3& gap) { return {size.x + gap.x, size.y + gap.y, size.z + gap.z}; }
@@ -330,6 +307,7 @@ CellGridRenderer::~CellGridRenderer() = default;
 void CellGridRenderer::Resize(int width, int height) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
+  if (!row_ || row_->VertexCount() != 4 * width_) row_ = RowMesh(width_);
   tiles_ = std::make_shared<CellDataTexture>(width_, height_, 1);
   tiles_->name = "CellTiles";
   colors_ = std::make_shared<CellDataTexture>(width_, height_, 4);
@@ -444,28 +422,6 @@ const Texture* CellGridRenderer::MainTextureHint() const {
   return texture_ ? texture_.get() : Texture2D::White().get();
 }
 
-namespace {
-
-// A window's capacity in cells along one axis grows in steps of 8 (never past the grid): a window
-// widening a row a frame, as a zooming camera's does, otherwise built a new mesh of thousands of
-// quads every frame. Quads past the window collapse in the shader, but the vertex shader still
-// runs on them, so the step stays small.
-int WindowCapacity(int needed, int have, int grid) {
-  constexpr int kStep = 8;
-  if (needed <= have) return have;
-  return std::max(needed, std::min(grid, (needed + kStep - 1) / kStep * kStep));
-}
-
-}  // namespace
-
-void CellGridRenderer::EnsureMesh() {
-  const int w = WindowCapacity(window_.size.x, mesh_w_, width_), h = WindowCapacity(window_.size.y, mesh_h_, height_);
-  if (mesh_ && w == mesh_w_ && h == mesh_h_) return;
-  mesh_ = WindowMesh(w, h);
-  mesh_w_ = w;
-  mesh_h_ = h;
-}
-
 void CellGridRenderer::RefreshBlock(const Vec3& size, const Vec3& gap) {
   block_size_ = size;
   block_gap_ = gap;
@@ -501,11 +457,11 @@ void CellGridRenderer::Submit(DrawContext& context) {
   if (Grid* g = LayoutGrid()) size = g->cellSize, gap = g->cellGap;
   if (block_dirty_ || !(size == block_size_) || !(gap == block_gap_) || !(color == block_tint_))
     RefreshBlock(size, gap);
-  EnsureMesh();
   DrawState state = BaseDrawState();
   state.texture = texture_ ? texture_.get() : Texture2D::White().get();
   state.properties = &block_;
-  context.DrawMesh(state, *mesh_, transform()->localToWorldMatrix());
+  context.DrawMesh(state, *row_, transform()->localToWorldMatrix(),
+                   {static_cast<std::uint32_t>(window_.size.x) * 6, static_cast<std::uint32_t>(window_.size.y)});
 }
 
 }  // namespace orv

@@ -1,9 +1,11 @@
 #pragma once
 // A rectangular grid of cells drawn through per-cell data textures: each cell holds a tile number
-// (0: nothing drawn) and a colour. The geometry is one static mesh of window-sized quads shared by
-// every grid of that window size; the vertex shader reads each cell's tile and colour from the
-// data textures, so changing a cell writes its bytes in place and uploads only those bytes on the
-// next draw, and moving the window changes a uniform. Nothing is rebuilt while a frame submits.
+// (0: nothing drawn) and a colour. The geometry is one static row of quads as wide as the grid,
+// drawn once per row of the window (instanced: the row is gl_InstanceID) and only as far as the
+// window is wide; the vertex shader reads each cell's tile and colour from the data textures, so
+// changing a cell writes its bytes in place and uploads only those bytes on the next draw, and
+// moving or resizing the window changes a uniform and the draw's counts. Nothing is rebuilt while
+// a frame submits.
 //
 // Cells sit on the Grid of this object or its nearest ancestor (1 x 1 cells without one), like a
 // Tilemap's: cell (x, y) has its bottom-left corner at local (x * pitch.x, y * pitch.y), and a tile
@@ -131,7 +133,6 @@ class CellGridRenderer : public RendererComponent {
 
  private:
   void RefreshBlock(const Vec3& size, const Vec3& gap);
-  void EnsureMesh();
 
   int width_ = 0, height_ = 0;
   std::shared_ptr<CellDataTexture> tiles_;   // 1 byte per cell: the tile number
@@ -140,8 +141,7 @@ class CellGridRenderer : public RendererComponent {
   SpritePtr sprites_[kMaxTiles];
   bool defined_[kMaxTiles] = {};
   TexturePtr texture_;
-  std::shared_ptr<Mesh> mesh_;  // window-sized quads, shared between grids of that capacity
-  int mesh_w_ = 0, mesh_h_ = 0;
+  std::shared_ptr<Mesh> row_;  // a row of width_ quads, cell x's carrying uv (x, 0)
   MaterialPropertyBlock block_;
   bool block_dirty_ = true;
   Vec3 block_size_{}, block_gap_{};

@@ -84,8 +84,18 @@ class DrawContext {
   void Triangles(const DrawState& state, std::span<const BatchVertex> vertices,
                  std::span<const std::uint32_t> indices);
 
+  // Which part of a mesh a draw takes: its first `index_count` indices (0: all of them), drawn
+  // `instances` times (the vertex shader tells the copies apart by gl_InstanceID).
+  struct MeshPart {
+    std::uint32_t index_count = 0;
+    std::uint32_t instances = 1;
+  };
+
   // Draws a mesh with its own buffers (ends the current batch).
-  virtual void DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4& object_to_world) = 0;
+  virtual void DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4& object_to_world, const MeshPart& part) = 0;
+  void DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4& object_to_world) {
+    DrawMesh(state, mesh, object_to_world, MeshPart{});
+  }
 };
 
 }  // namespace orv

@@ -85,12 +85,16 @@ std::span<Square> DrawRecorder::Squares(const DrawState& state, int count) {
   return {squares_.data() + at, static_cast<std::size_t>(count)};
 }
 
-void DrawRecorder::DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4& object_to_world) {
+void DrawRecorder::DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4& object_to_world,
+                            const MeshPart& part) {
   FixUp();
-  if (mesh.Indices().empty()) return;
+  if (mesh.Indices().empty() || part.instances == 0) return;
   Command cmd = MakeCommand(state, BlockHash(state));
   cmd.mesh = &mesh;
   cmd.object_to_world = object_to_world;
+  cmd.mesh_part = part;
+  const std::uint32_t all = static_cast<std::uint32_t>(mesh.DrawIndexCount());
+  if (cmd.mesh_part.index_count == 0 || cmd.mesh_part.index_count > all) cmd.mesh_part.index_count = all;
   commands_.push_back(cmd);
 }
 
@@ -118,7 +122,9 @@ std::size_t DrawRecorder::GrowIndices(std::size_t n) {
 int DrawRecorder::VertexCount() const {
   std::size_t n = vertex_count_ + 4 * square_count_;
   for (const Command& c : commands_)
-    if (c.mesh) n += static_cast<std::size_t>(c.mesh->VertexCount());
+    if (c.mesh)
+      n += static_cast<std::size_t>(c.mesh->VertexCount()) * c.mesh_part.index_count /
+           static_cast<std::size_t>(c.mesh->DrawIndexCount()) * c.mesh_part.instances;
   return static_cast<int>(n);
 }
 

@@ -22,6 +22,7 @@ class DrawRecorder final : public DrawContext {
     std::uint64_t block_hash = 0;
     Mesh* mesh = nullptr;
     Matrix4x4 object_to_world;  // meshes only; batches are in world space
+    MeshPart mesh_part;         // meshes only
     std::uint32_t index_start = 0;
     std::uint32_t index_count = 0;
     // A run of squares (Squares()): drawn instanced, with no batch indices.
@@ -47,7 +48,8 @@ class DrawRecorder final : public DrawContext {
   using DrawContext::Triangles;
   std::span<BatchVertex> Quads(const DrawState& state, int quad_count) override;
   std::span<Square> Squares(const DrawState& state, int count) override;
-  void DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4& object_to_world) override;
+  void DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4& object_to_world, const MeshPart& part) override;
+  using DrawContext::DrawMesh;
 
   std::span<const BatchVertex> Vertices() const { return {vertices_.data(), vertex_count_}; }
   std::span<const std::uint32_t> Indices() const { return {indices_.data(), index_count_}; }
@@ -55,7 +57,8 @@ class DrawRecorder final : public DrawContext {
   const std::vector<Command>& Commands() const { return commands_; }
   // Draw calls this recording makes: batches with indices plus meshes with indices.
   int DrawCalls() const;
-  // Vertices drawn: batched vertices, four a square, plus those of the recorded meshes.
+  // Vertices drawn: batched vertices, four a square, plus those of the recorded meshes (the
+  // share of a mesh's vertices its part's indices take, once an instance).
   int VertexCount() const;
   bool HasCamera() const { return camera_ != nullptr; }
 

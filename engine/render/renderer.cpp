@@ -432,8 +432,14 @@ void Execute(const DrawRecorder& ctx, const render_detail::PassUniforms& pass) {
       }
       batch_vao_bound = false;
       GLenum type = cmd.mesh->GetIndexFormat() == IndexFormat::UInt16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-      glDrawElements(GlTopology(cmd.mesh->Topology()), cmd.mesh->DrawIndexCount(), type, nullptr);
-      s.stats.vertices += cmd.mesh->VertexCount();
+      const GLsizei count = static_cast<GLsizei>(cmd.mesh_part.index_count);
+      const GLsizei instances = static_cast<GLsizei>(cmd.mesh_part.instances);
+      if (instances == 1)
+        glDrawElements(GlTopology(cmd.mesh->Topology()), count, type, nullptr);
+      else
+        glDrawElementsInstanced(GlTopology(cmd.mesh->Topology()), count, type, nullptr, instances);
+      s.stats.vertices += static_cast<int>(static_cast<std::int64_t>(cmd.mesh->VertexCount()) * count /
+                                           cmd.mesh->DrawIndexCount() * instances);
     } else {
       if (cmd.index_count == 0) continue;
       if (!batch_vao_bound) {

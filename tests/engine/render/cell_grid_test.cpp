@@ -203,8 +203,8 @@ TEST_F(CellGridTest, LayersSortAndSpriteTilesUseTheirAtlasRects) {
   EXPECT_TRUE(Near(CellPixel(2, 2, 2, 2), kBlue));
 }
 
-TEST_F(CellGridTest, WindowsBeyondSixteenBitIndicesReachTheirFarCells) {
-  // 200 x 200 cells of a quarter pixel: 160,000 vertices need 32-bit indices.
+TEST_F(CellGridTest, AWindowOfFortyThousandCellsReachesItsFarCells) {
+  // 200 x 200 cells of a quarter pixel: the far corner is the last row's last quads.
   grid_go_->GetComponent<Grid>()->cellSize = {0.25f, 0.25f, 0};
   CellGridRenderer* g = Layer(0, 200);
   for (int y = 184; y < 200; ++y)
@@ -214,35 +214,50 @@ TEST_F(CellGridTest, WindowsBeyondSixteenBitIndicesReachTheirFarCells) {
   EXPECT_TRUE(Near(Pixel(45, 45), kBlack));
 }
 
-TEST_F(CellGridTest, AWindowGrowingARowAtATimeRebuildsItsMeshInSteps) {
-  // 100 x 100 cells of a half pixel; the window widens one row a frame, as under a zooming camera.
+TEST_F(CellGridTest, AWindowOfAnySizeDrawsExactlyItsCellsFromOneRowMesh) {
+  // 100 x 100 cells of a half pixel; the window widens a row a frame, as under a zooming camera,
+  // and narrows and moves at the end.
   grid_go_->GetComponent<Grid>()->cellSize = {0.5f, 0.5f, 0};
   CellGridRenderer* g = Layer(0, 100);
   g->Fill(1, kGreen);
   Camera* cam = Camera::AllCameras().front();
   DrawRecorder rec;
-  const Mesh* last = nullptr;
-  int builds = 0;
-  for (int rows = 20; rows <= 100; ++rows) {
-    g->SetWindow({{0, 0, 0}, {100, rows, 1}});
+  const Mesh* first = nullptr;
+  struct Window {
+    int x, y, w, h;
+  };
+  std::vector<Window> windows;
+  for (int rows = 20; rows <= 100; ++rows) windows.push_back({0, 0, 100, rows});
+  windows.push_back({10, 30, 37, 1});
+  windows.push_back({99, 99, 1, 1});
+  for (const Window& w : windows) {
+    g->SetWindow({{w.x, w.y, 0}, {w.w, w.h, 1}});
     rec.RecordCamera(*cam);
     ASSERT_EQ(rec.Commands().size(), 1u);
-    const Mesh* mesh = rec.Commands()[0].mesh;
-    ASSERT_NE(mesh, nullptr);
-    EXPECT_GE(mesh->VertexCount(), 4 * 100 * rows);
-    EXPECT_LT(mesh->VertexCount(), 4 * 100 * (rows + 8));  // the vertex shader runs on every quad
-    if (mesh != last) ++builds;
-    last = mesh;
+    const DrawRecorder::Command& cmd = rec.Commands()[0];
+    ASSERT_NE(cmd.mesh, nullptr);
+    if (!first) first = cmd.mesh;
+    EXPECT_EQ(cmd.mesh, first) << w.w << " x " << w.h;  // nothing is built as the window changes
+    EXPECT_EQ(cmd.mesh_part.index_count, 6u * w.w);
+    EXPECT_EQ(cmd.mesh_part.instances, static_cast<std::uint32_t>(w.h));
+    EXPECT_EQ(rec.VertexCount(), 4 * w.w * w.h);  // the vertex shader runs on no cell outside
   }
-  EXPECT_EQ(builds, 11);  // 24, 32, ..., 96 rows, then the grid's 100
 
-  // Rows the mesh holds past the window draw nothing: rows 0..20 (pixels 0..10) only.
-  g->SetWindow({{0, 0, 0}, {100, 20, 1}});
+  // Rows 0..20 (pixels 0..10) only.
   g->SetWindow({{0, 0, 0}, {100, 21, 1}});
   Renderer::RenderFrame();
   EXPECT_TRUE(Near(Pixel(5, 9), kGreen));
   EXPECT_TRUE(Near(Pixel(5, 12), kBlack));
   EXPECT_TRUE(Near(Pixel(5, 40), kBlack));
+  // Columns 20..59 of rows 40..43 (pixels 10..29 by 20..21).
+  g->SetWindow({{20, 40, 0}, {40, 4, 1}});
+  Renderer::RenderFrame();
+  EXPECT_TRUE(Near(Pixel(11, 21), kGreen));
+  EXPECT_TRUE(Near(Pixel(28, 20), kGreen));
+  EXPECT_TRUE(Near(Pixel(8, 21), kBlack));
+  EXPECT_TRUE(Near(Pixel(31, 21), kBlack));
+  EXPECT_TRUE(Near(Pixel(15, 18), kBlack));
+  EXPECT_TRUE(Near(Pixel(15, 23), kBlack));
 }
 
 TEST_F(CellGridTest, DrawsTheSamePixelsAsATilemapOfTheSameCells) {

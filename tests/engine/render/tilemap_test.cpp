@@ -31,7 +31,8 @@ class RecordingContext final : public DrawContext {
     verts_.resize(4 * q);
     return verts_;
   }
-  void DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4&) override {
+  using DrawContext::DrawMesh;
+  void DrawMesh(const DrawState& state, Mesh& mesh, const Matrix4x4&, const MeshPart&) override {
     meshes.push_back(&mesh);
     textures.push_back(state.texture);
   }

@@ -100,7 +100,8 @@ class RecordingContext final : public DrawContext {
     b.vertices.resize(static_cast<std::size_t>(quad_count) * 4);
     return b.vertices;
   }
-  void DrawMesh(const DrawState&, Mesh&, const Matrix4x4&) override {}
+  void DrawMesh(const DrawState&, Mesh&, const Matrix4x4&, const MeshPart&) override {}
+  using DrawContext::DrawMesh;
 
   std::vector<Batch> batches;
 
