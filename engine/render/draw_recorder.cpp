@@ -119,12 +119,16 @@ std::size_t DrawRecorder::GrowIndices(std::size_t n) {
   return at;
 }
 
+std::size_t DrawRecorder::Command::MeshVertices() const {
+  if (!mesh || mesh->DrawIndexCount() == 0) return 0;
+  return static_cast<std::size_t>(mesh->VertexCount()) * mesh_part.index_count /
+         static_cast<std::size_t>(mesh->DrawIndexCount()) * mesh_part.instances;
+}
+
 int DrawRecorder::VertexCount() const {
   std::size_t n = vertex_count_ + 4 * square_count_;
   for (const Command& c : commands_)
-    if (c.mesh)
-      n += static_cast<std::size_t>(c.mesh->VertexCount()) * c.mesh_part.index_count /
-           static_cast<std::size_t>(c.mesh->DrawIndexCount()) * c.mesh_part.instances;
+    n += c.MeshVertices();
   return static_cast<int>(n);
 }
 

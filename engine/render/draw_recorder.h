@@ -4,6 +4,7 @@
 // one of these for every camera and then plays it to GL, so the recording is exactly the engine's
 // own share of a frame; benchmarks and tests record into one of their own to measure or inspect
 // submission apart from the driver.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -23,6 +24,8 @@ class DrawRecorder final : public DrawContext {
     Mesh* mesh = nullptr;
     Matrix4x4 object_to_world;  // meshes only; batches are in world space
     MeshPart mesh_part;         // meshes only
+    // The mesh's vertices its part draws: the share its indices take, once an instance.
+    std::size_t MeshVertices() const;
     std::uint32_t index_start = 0;
     std::uint32_t index_count = 0;
     // A run of squares (Squares()): drawn instanced, with no batch indices.
@@ -57,8 +60,7 @@ class DrawRecorder final : public DrawContext {
   const std::vector<Command>& Commands() const { return commands_; }
   // Draw calls this recording makes: batches with indices plus meshes with indices.
   int DrawCalls() const;
-  // Vertices drawn: batched vertices, four a square, plus those of the recorded meshes (the
-  // share of a mesh's vertices its part's indices take, once an instance).
+  // Vertices drawn: batched vertices, four a square, plus those of the recorded meshes' parts.
   int VertexCount() const;
   bool HasCamera() const { return camera_ != nullptr; }
 

@@ -438,8 +438,7 @@ void Execute(const DrawRecorder& ctx, const render_detail::PassUniforms& pass) {
         glDrawElements(GlTopology(cmd.mesh->Topology()), count, type, nullptr);
       else
         glDrawElementsInstanced(GlTopology(cmd.mesh->Topology()), count, type, nullptr, instances);
-      s.stats.vertices += static_cast<int>(static_cast<std::int64_t>(cmd.mesh->VertexCount()) * count /
-                                           cmd.mesh->DrawIndexCount() * instances);
+      s.stats.vertices += static_cast<int>(cmd.MeshVertices());
     } else {
       if (cmd.index_count == 0) continue;
       if (!batch_vao_bound) {
