@@ -494,9 +494,9 @@ bool SameRecording(const DrawRecorder& a, const DrawRecorder& b) {
          memcmp(a.SquareList().data(), b.SquareList().data(), a.SquareList().size_bytes()) == 0;
 }
 
-// The interface drawn from the canvases' kept walks against a fresh walk of every tree, in the
-// same frame (the scene's own frames differ from run to run): the overlay camera's recording must
-// be byte for byte the same in every frame. Counters: frames whose recording differed, per camera
+// The interface drawn from the canvases' kept walks against a fresh walk of every tree that culls
+// no subtree out of its masks, in the same frame (the scene's own frames differ from run to run):
+// the overlay camera's recording must be byte for byte the same in every frame. Counters: frames whose recording differed, per camera
 // (the main camera's effects step while drawn, so only the overlay's pair is the same state), and
 // how often a kept walk was walked again.
 void BM_KeptWalkAgainstFreshWalk(benchmark::State& state) {
@@ -516,8 +516,10 @@ void BM_KeptWalkAgainstFreshWalk(benchmark::State& state) {
         ui::detail::SetKeptWalks(true);
         kept.RecordCamera(*c);
         ui::detail::SetKeptWalks(false);
+        ui::detail::SetMaskCulling(false);
         fresh.RecordCamera(*c);
         ui::detail::SetKeptWalks(true);
+        ui::detail::SetMaskCulling(true);
         if (differing.size() <= i) differing.push_back(0);
         if (!SameRecording(kept, fresh)) ++differing[i];
         ++i;

@@ -20,6 +20,7 @@ namespace orv::ui {
 class CanvasGroup;
 class Graphic;
 class RectMask;
+class MaskCull;
 
 namespace detail {
 // The draw walk of a root canvas kept across frames: the tree's elements in draw order (a parent
@@ -35,6 +36,8 @@ struct KeptWalk {
     const Canvas* nested;  // a nested canvas: its subtree draws while it is on and does not sort on its own
     const CanvasGroup* group;
     const RectMask* mask;
+    const MaskCull* cull;
+    const RectTransform* rect;
     int parent;  // -1 for the root
     int end;     // one past its subtree
     // Hidden when walked (inactive, or under a nested canvas that did not draw inline): its
@@ -223,6 +226,17 @@ class RectMask final : public Component {
   // Extra space removed from the clip rectangle on each side: left, bottom, right, top.
   Vec4 padding{};
   Rect ClipRect() const;
+};
+
+// Declares that an element's subtree draws only inside its rectangle grown by `margin` on every
+// side (units of its own space). Under a mask, the whole subtree is skipped, neither drawn, hit
+// nor read, while that box lies outside one of its masks: the rows of a long masked list cost
+// nothing out of view. Content reaching past the box would vanish early near the mask's edges.
+class MaskCull final : public Component {
+ public:
+  MaskCull() { detail::BumpComponentEpoch(); }
+  ~MaskCull() override { detail::BumpComponentEpoch(); }
+  float margin = 0;
 };
 
 }  // namespace orv::ui

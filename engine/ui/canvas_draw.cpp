@@ -23,6 +23,10 @@ void ApplyGroup(const CanvasGroup* g, float& alpha, bool& raycastable) {
   }
 }
 
+bool g_mask_culling = true;
+
+bool CulledByMasks(const MaskCull* cull, const RectTransform& rt, const std::vector<ClipNode>& clips, int clip);
+
 void WalkNode(Transform* t, const RectTransform* rt, const Canvas& root, float alpha, bool raycastable, int clip,
               std::vector<DrawItem>& items, std::vector<ClipNode>& clips) {
   GameObject* go = t->gameObject();
@@ -36,6 +40,7 @@ void WalkNode(Transform* t, const RectTransform* rt, const Canvas& root, float a
     for (Graphic* g : go->GetComponents<Graphic>()) scratch.graphics.push_back(g);
     scratch.group = go->GetComponent<CanvasGroup>();
     scratch.mask = go->GetComponent<RectMask>();
+    scratch.cull = go->GetComponent<MaskCull>();
     scratch.canvas = go->GetComponent<Canvas>();
     for (int i = 0; i < t->childCount(); ++i) {
       scratch.child_transforms.push_back(t->GetChild(i));
@@ -46,6 +51,7 @@ void WalkNode(Transform* t, const RectTransform* rt, const Canvas& root, float a
   // A switched-off nested canvas hides its subtree; one that sorts on its own draws it itself.
   if (Canvas* nested = node->canvas; nested && nested != &root && (!nested->enabled() || nested->overrideSorting()))
     return;
+  if (rt && CulledByMasks(node->cull, *rt, clips, clip)) return;
   ApplyGroup(node->group, alpha, raycastable);
   for (Graphic* gr : node->graphics) {
     if (gr->enabled()) items.push_back({gr, alpha, clip, raycastable});
@@ -128,6 +134,21 @@ Cover Classify(const ClipNode& n, const Vec3 corners[4]) {
   return Cover::Partial;
 }
 
+// Whether an element that draws inside its box lies wholly outside one of the masks over it.
+bool CulledByMasks(const MaskCull* cull, const RectTransform& rt, const std::vector<ClipNode>& clips, int clip) {
+  if (!cull || clip < 0 || !g_mask_culling || !cull->isActiveAndEnabled()) return false;
+  const Rect r = rt.rect();
+  const float m = cull->margin;
+  const Matrix4x4& to_world = rt.transform()->localToWorldMatrix();
+  const Vec3 corners[4] = {to_world.MultiplyPoint3x4({r.xMin() - m, r.yMin() - m, 0}),
+                           to_world.MultiplyPoint3x4({r.xMin() - m, r.yMax() + m, 0}),
+                           to_world.MultiplyPoint3x4({r.xMax() + m, r.yMax() + m, 0}),
+                           to_world.MultiplyPoint3x4({r.xMax() + m, r.yMin() - m, 0})};
+  for (int c = clip; c >= 0; c = clips[static_cast<std::size_t>(c)].parent)
+    if (Classify(clips[static_cast<std::size_t>(c)], corners) == Cover::Outside) return true;
+  return false;
+}
+
 }  // namespace
 
 void Walk(const Canvas& canvas, std::vector<DrawItem>& items, std::vector<ClipNode>& clips) {
@@ -170,6 +191,8 @@ bool KeepNode(const RectTransform& rt, const Canvas& root, int parent, KeptWalk&
   n.nested = node.canvas && node.canvas != &root ? node.canvas : nullptr;
   n.group = node.group;
   n.mask = node.mask;
+  n.cull = node.cull;
+  n.rect = &rt;
   n.parent = parent;
   n.end = at + 1;
   n.unexplored = !n.object->activeInHierarchy() ||
@@ -192,6 +215,8 @@ int g_last_known = 0;
 int LastDrawKnown() { return g_last_known; }
 
 void SetKeptWalks(bool on) { g_kept_walks = on; }
+void SetMaskCulling(bool on) { g_mask_culling = on; }
+bool MaskCulling() { return g_mask_culling; }
 bool KeptWalks() { return g_kept_walks; }
 
 namespace {
@@ -229,7 +254,6 @@ bool FromKept(KeptWalk& kept, std::vector<DrawItem>& items, std::vector<ClipNode
       i = static_cast<std::size_t>(node.end);
       continue;
     }
-    if (node.unexplored) return false;
     float alpha = 1.0f;
     bool raycastable = true;
     int clip = -1;
@@ -239,6 +263,12 @@ bool FromKept(KeptWalk& kept, std::vector<DrawItem>& items, std::vector<ClipNode
       raycastable = kept.raycast[p] != 0;
       clip = kept.clip[p];
     }
+    // Culled before its subtree is needed: a part hidden at the last walk may stay unexplored.
+    if (CulledByMasks(node.cull, *node.rect, clips, clip)) {
+      i = static_cast<std::size_t>(node.end);
+      continue;
+    }
+    if (node.unexplored) return false;
     ApplyGroup(node.group, alpha, raycastable);
     for (int k = node.graphics_begin; k < node.graphics_end; ++k) {
       Graphic* gr = kept.graphics[static_cast<std::size_t>(k)];

@@ -49,6 +49,7 @@ const RectTransform::Node& RectTransform::node() const {
     node_.graphics.clear();
     node_.group = nullptr;
     node_.mask = nullptr;
+    node_.cull = nullptr;
     node_.canvas = nullptr;
     node_.layout_groups.clear();
     node_.fitter = nullptr;
@@ -62,6 +63,8 @@ const RectTransform::Node& RectTransform::node() const {
         if (!node_.group) node_.group = cg;
       } else if (auto* m = dynamic_cast<RectMask*>(c)) {
         if (!node_.mask) node_.mask = m;
+      } else if (auto* mc = dynamic_cast<MaskCull*>(c)) {
+        if (!node_.cull) node_.cull = mc;
       } else if (auto* lg = dynamic_cast<LayoutGroup*>(c)) {
         node_.layout_groups.push_back(lg);
       } else if (auto* le = dynamic_cast<LayoutElement*>(c)) {

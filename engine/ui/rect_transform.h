@@ -18,6 +18,7 @@ class Graphic;
 class LayoutElement;
 class LayoutGroup;
 class RectMask;
+class MaskCull;
 
 namespace detail {
 // Bumped whenever an interface component is created or destroyed: cached per-node component
@@ -106,6 +107,7 @@ class RectTransform final : public Component {
     std::vector<Graphic*> graphics;
     CanvasGroup* group = nullptr;
     RectMask* mask = nullptr;
+    MaskCull* cull = nullptr;
     Canvas* canvas = nullptr;
     std::vector<LayoutGroup*> layout_groups;
     ContentSizeFitter* fitter = nullptr;

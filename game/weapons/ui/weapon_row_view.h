@@ -77,6 +77,8 @@ class WeaponRowView final : public Component {
  public:
   using Resolver = std::function<Attack*(AttackKind)>;
   static constexpr int kStarImages = 5;
+  // How far past its card a row may draw (its box for culling out of the list's view).
+  static constexpr float kRowCullMargin = 96;
 
   // The row's tree; Bind it after building.
   static WeaponRowView* Build(Transform* parent);

@@ -203,5 +203,83 @@ TEST_F(KeptWalkTest, ATreeWithAnElementWithoutARectangleIsWalkedEveryFrame) {
   EXPECT_EQ(kept.walks, walks + 1);
 }
 
+// Whether both of an element's graphics (its own and its child's) are among the walked items.
+bool Walks(const Walked& w, const Graphic* own, const Graphic* child) {
+  int found = 0;
+  for (const detail::DrawItem& it : w.items) found += it.graphic == own || it.graphic == child;
+  EXPECT_NE(found, 1) << "a culled element is skipped with its subtree";
+  return found == 2;
+}
+
+TEST_F(KeptWalkTest, AMaskCulledSubtreeIsSkippedWholeOnlyWhileItsBoxLiesOutsideItsMasks) {
+  // `view` masks (-50, -50)-(50, 50) in its space; the row is 40 x 20 with a child inside it.
+  struct Case {
+    const char* what;
+    Vec2 at;
+    float margin;
+    std::function<void(KeptWalkTest&, Image* row)> also;
+    bool drawn;
+  } cases[] = {
+      {"inside the mask", {0, 0}, 0, nullptr, true},
+      {"across the mask's edge", {0, 55}, 0, nullptr, true},
+      {"touching the mask's edge", {0, 60}, 0, nullptr, true},
+      {"outside the mask", {0, 80}, 0, nullptr, false},
+      {"outside to the side", {-80, 0}, 0, nullptr, false},
+      {"outside, its margin reaching in", {0, 80}, 25, nullptr, true},
+      {"outside, the mask switched off", {0, 80}, 0, [](KeptWalkTest& t, Image*) { t.mask->setEnabled(false); }, true},
+      {"outside, the cull switched off", {0, 80}, 0,
+       [](KeptWalkTest&, Image* row) { row->GetComponent<MaskCull>()->setEnabled(false); }, true},
+      {"outside, turned with its mask", {0, 80}, 0,
+       [](KeptWalkTest& t, Image*) { t.view->transform()->setLocalRotationZ(90); }, false},
+      {"outside the outer mask only", {0, 80}, 0,
+       [](KeptWalkTest& t, Image*) {
+         t.mask->padding = {0, 0, 0, -100};  // the inner mask now reaches up to 150
+         t.panel->gameObject()->AddComponent<RectMask>();
+         t.panel->rectTransform()->setSizeDelta({300, 120});  // the outer one up to 60
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    kept = {};
+    Image* row = MakeImage("row", view, {40, 20}, c.at);
+    Image* cell = MakeImage("cell", row, {10, 10});
+    row->gameObject()->AddComponent<MaskCull>()->margin = c.margin;
+    if (c.also) c.also(*this, row);
+    canvas->UpdateNow();
+    const Walked walked = Kept();
+    ExpectSame(walked, Fresh());
+    EXPECT_EQ(Walks(walked, row, cell), c.drawn);
+    detail::SetMaskCulling(false);
+    EXPECT_TRUE(Walks(Kept(), row, cell));
+    EXPECT_TRUE(Walks(Fresh(), row, cell));
+    detail::SetMaskCulling(true);
+  }
+}
+
+TEST_F(KeptWalkTest, ACulledSubtreeIsNotReadAndShowsAgainWithoutAWalk) {
+  Image* row = MakeImage("row", view, {40, 20}, {0, 80});
+  Image* cell = MakeImage("cell", row, {10, 10});
+  row->gameObject()->AddComponent<MaskCull>();
+  canvas->UpdateNow();
+  Record(canvas);
+  const std::uint64_t walks = canvas->treeWalks();
+  const std::uint64_t version = cell->meshVersion();
+  cell->setColor(Color::red());
+  Record(canvas);
+  EXPECT_EQ(cell->meshVersion(), version) << "out of view, its mesh waits";
+  // Scrolled into view: drawn at once in its new colour, from the kept list.
+  row->rectTransform()->setAnchoredPosition({0, 0});
+  bool red = false;
+  for (const auto& batch : Record(canvas))
+    for (const BatchVertex& v : batch.vertices) red = red || v.color == Color32(255, 0, 0, 255);
+  EXPECT_TRUE(red);
+  EXPECT_EQ(canvas->treeWalks(), walks);
+  // And hit by the pointer there, not while out of view.
+  EXPECT_TRUE(Walks(Fresh(), row, cell));
+}
+
 }  // namespace
 }  // namespace orv::ui

@@ -5,6 +5,7 @@
 #include "../state/state_fixture.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/kit/kit.h"
 #include "game/weapons/ui/weapon_row_view.h"
@@ -208,6 +209,48 @@ TEST_F(WeaponListPageTest, StarsStayClearOfTheInfoButtonOnEveryShape) {
     EXPECT_LT(last.xMax(), info.xMin());
     EXPECT_LT(info.xMax(), upgrade.xMin());
     EXPECT_GE(first.width, WeaponRowFit::kMinStarSize * canvas->scaleFactor() - 0.01f);
+  }
+}
+
+// Out of the list's view a row is skipped whole by its box (its card grown by the cull margin): what
+// it draws stays inside that box with the upgrade pointer shown at its scale-in's overshoot and
+// the button at its punch's largest, on every shape.
+TEST_F(WeaponListPageTest, EveryGraphicOfARowDrawsInsideItsCullBox) {
+  for (auto [w, h] : {std::pair{720, 1280}, {720, 1560}, {1280, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Engine::Reset();
+    Input::SetScreenSize(w, h);
+    ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+    WeaponListPage* page = WeaponListPage::Build(canvas->transform());
+    page->Init();
+    ASSERT_FALSE(page->Rows().empty());
+    WeaponRowView* row = page->Rows()[0].get();
+    row->TickUpgradeTutorial(10);
+    ASSERT_TRUE(row->UpgradeTutorial->gameObject()->activeInHierarchy());
+    Transform* pointer = row->UpgradeTutorial->transform();
+    ASSERT_GT(pointer->childCount(), 0);
+    pointer->GetChild(0)->setLocalScale({1.12f, 1.12f, 1});  // what scales in and bobs
+    row->UpgradeButton->transform()->setLocalScale({1.08f, 1.08f, 1});
+    ui::Canvas::ForceUpdateCanvases();
+    auto* card = row->GetComponent<ui::RectTransform>();
+    ASSERT_TRUE(row->GetComponent<ui::MaskCull>());
+    const float margin = row->GetComponent<ui::MaskCull>()->margin;
+    const orv::Rect r = card->rect();
+    const Matrix4x4 to_card = card->transform()->worldToLocalMatrix();
+    int graphics = 0;
+    for (ui::Graphic* g : row->gameObject()->GetComponentsInChildren<ui::Graphic>()) {
+      if (!g->enabled() || g->Mesh().indices.empty()) continue;
+      ++graphics;
+      const orv::Rect b = g->MeshBounds();
+      for (Vec2 p : {Vec2{b.xMin(), b.yMin()}, Vec2{b.xMin(), b.yMax()}, Vec2{b.xMax(), b.yMax()}, Vec2{b.xMax(), b.yMin()}}) {
+        const Vec3 at = to_card.MultiplyPoint3x4(g->transform()->TransformPoint({p.x, p.y, 0}));
+        EXPECT_GE(at.x, r.xMin() - margin) << g->gameObject()->name();
+        EXPECT_LE(at.x, r.xMax() + margin) << g->gameObject()->name();
+        EXPECT_GE(at.y, r.yMin() - margin) << g->gameObject()->name();
+        EXPECT_LE(at.y, r.yMax() + margin) << g->gameObject()->name();
+      }
+    }
+    EXPECT_GT(graphics, 10);
   }
 }
 
