@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <deque>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -84,8 +86,17 @@ struct CameraOrder {
   std::vector<SortLevel> levels;
 };
 
+// Where a camera's pass draws: its framebuffer and pixel rectangle.
+struct PassTarget {
+  GLuint fbo = 0;
+  GLint x = 0, y = 0;
+  GLsizei w = 0, h = 0;
+};
+
 struct State {
-  DrawRecorder pass;
+  // One recording per camera of a frame, kept so their buffers are reused.
+  std::deque<DrawRecorder> passes;
+  std::vector<std::optional<PassTarget>> targets;
   std::vector<CameraOrder> orders;
   std::vector<SortEntry> next, extra, merged;
   std::vector<SortLevel> next_levels;
@@ -491,23 +502,49 @@ bool Renderer::Installed() {
   return fn && *fn == &OnRender;
 }
 
-bool Renderer::RenderCamera(Camera& camera) {
-  if (!gl::HasContext()) return false;
-  State& s = S();
-  GLuint fbo = 0;
+namespace {
+
+// Null when the camera cannot draw now (its texture refused, or an empty rectangle).
+std::optional<PassTarget> TargetOf(Camera& camera) {
+  PassTarget t;
   if (const RenderTexturePtr& rt = camera.TargetTexture()) {
     // A refused target is not asked for again every frame (each try would log).
-    if (!rt->IsCreated() && (rt->CreateFailed() || !rt->Create())) return false;
-    fbo = rt->Framebuffer();
+    if (!rt->IsCreated() && (rt->CreateFailed() || !rt->Create())) return std::nullopt;
+    t.fbo = rt->Framebuffer();
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   Rect pr = camera.PixelRect();
-  GLint x = static_cast<GLint>(std::lround(pr.x)), y = static_cast<GLint>(std::lround(pr.y));
-  GLsizei w = static_cast<GLsizei>(std::lround(pr.xMax())) - x, h = static_cast<GLsizei>(std::lround(pr.yMax())) - y;
-  if (w <= 0 || h <= 0) return false;
-  glViewport(x, y, w, h);
+  t.x = static_cast<GLint>(std::lround(pr.x));
+  t.y = static_cast<GLint>(std::lround(pr.y));
+  t.w = static_cast<GLsizei>(std::lround(pr.xMax())) - t.x;
+  t.h = static_cast<GLsizei>(std::lround(pr.yMax())) - t.y;
+  if (t.w <= 0 || t.h <= 0) return std::nullopt;
+  return t;
+}
+
+// The CPU half, timed per camera when frame figures are asked for.
+void RecordPass(Camera& camera, DrawRecorder& into) {
+  State& s = S();
+  if (!FrameCpu::measure) {
+    s.stats.renderers += Renderer::SubmitCamera(camera, into);
+    return;
+  }
+  const double cpu = clock::ThreadCpuSeconds();
+  s.stats.renderers += Renderer::SubmitCamera(camera, into);
+  if (s.camera_cpu.size() <= s.camera_cpu_count) s.camera_cpu.emplace_back();
+  Renderer::CameraCpu& entry = s.camera_cpu[s.camera_cpu_count++];
+  if (const GameObject* go = camera.gameObject()) {
+    if (entry.camera != go->name()) entry.camera = go->name();
+  }
+  entry.submit_seconds = clock::ThreadCpuSeconds() - cpu;
+}
+
+// The GL half: clears the target as the camera asks and plays its recording.
+void PlayPass(Camera& camera, const PassTarget& t, const DrawRecorder& ctx) {
+  State& s = S();
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glViewport(t.x, t.y, t.w, t.h);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(x, y, w, h);
+  glScissor(t.x, t.y, t.w, t.h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
@@ -523,24 +560,10 @@ bool Renderer::RenderCamera(Camera& camera) {
     case CameraClearFlags::Nothing: break;
   }
 
-  DrawRecorder& ctx = s.pass;
-  if (FrameCpu::measure) {
-    const double cpu = clock::ThreadCpuSeconds();
-    s.stats.renderers += SubmitCamera(camera, ctx);
-    if (s.camera_cpu.size() <= s.camera_cpu_count) s.camera_cpu.emplace_back();
-    Renderer::CameraCpu& entry = s.camera_cpu[s.camera_cpu_count++];
-    if (const GameObject* go = camera.gameObject()) {
-      if (entry.camera != go->name()) entry.camera = go->name();
-    }
-    entry.submit_seconds = clock::ThreadCpuSeconds() - cpu;
-  } else {
-    s.stats.renderers += SubmitCamera(camera, ctx);
-  }
-
   render_detail::PassUniforms pass;
   pass.view_projection = camera.ViewProjectionMatrix();
-  float t = Time::time();
-  pass.time = {t / 20.0f, t, t * 2.0f, t * 3.0f};
+  float time = Time::time();
+  pass.time = {time / 20.0f, time, time * 2.0f, time * 3.0f};
   float tw = static_cast<float>(camera.TargetWidth()), th = static_cast<float>(camera.TargetHeight());
   pass.screen = {tw, th, 1.0f + 1.0f / tw, 1.0f + 1.0f / th};
   pass.stamp = ++s.pass_stamp;
@@ -550,6 +573,18 @@ bool Renderer::RenderCamera(Camera& camera) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   ++s.stats.cameras;
   gl::CheckErrors("camera pass");
+}
+
+}  // namespace
+
+bool Renderer::RenderCamera(Camera& camera) {
+  if (!gl::HasContext()) return false;
+  const std::optional<PassTarget> target = TargetOf(camera);
+  if (!target) return false;
+  State& s = S();
+  if (s.passes.empty()) s.passes.emplace_back();
+  RecordPass(camera, s.passes.front());
+  PlayPass(camera, *target, s.passes.front());
   return true;
 }
 
@@ -572,7 +607,19 @@ void Renderer::RenderFrame() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (Camera* c : cams) RenderCamera(*c);
+  // Every camera's CPU half first, then the GL halves in the same order: a pass is recorded on
+  // the caches the frame left, not on what the driver's work of the pass before emptied them to.
+  std::vector<std::optional<PassTarget>>& targets = s.targets;
+  targets.assign(cams.size(), std::nullopt);
+  // A recording past the cameras there are would keep its textures: dropped.
+  while (s.passes.size() > std::max<std::size_t>(cams.size(), 1)) s.passes.pop_back();
+  while (s.passes.size() < cams.size()) s.passes.emplace_back();
+  for (std::size_t i = 0; i < cams.size(); ++i) {
+    targets[i] = TargetOf(*cams[i]);
+    if (targets[i]) RecordPass(*cams[i], s.passes[i]);
+  }
+  for (std::size_t i = 0; i < cams.size(); ++i)
+    if (targets[i]) PlayPass(*cams[i], *targets[i], s.passes[i]);
 }
 
 std::vector<Color32> Renderer::ReadScreenPixels(int* width, int* height) {
