@@ -96,6 +96,8 @@ void World::Tick(double real_dt) {
   CompactIfIdle();
 
   const double cpu_render = measure ? clock::ThreadCpuSeconds() : 0;
+  phase = Engine::Phase::Record;
+  if (record_system) Guarded("record", [this] { record_system(); });
   phase = Engine::Phase::Render;
   Guarded("render", [] { Engine::beforeRender.Emit(); });
   if (render_system) Guarded("render", [this] { render_system(); });
@@ -159,6 +161,8 @@ std::function<void()>* SystemSlot(Engine::Phase phase) {
   switch (phase) {
     case Engine::Phase::Animation:
       return &w.animation_system;
+    case Engine::Phase::Record:
+      return &w.record_system;
     case Engine::Phase::Render:
       return &w.render_system;
     default:
@@ -170,7 +174,7 @@ std::function<void()>* SystemSlot(Engine::Phase phase) {
 bool Engine::InstallSystem(Phase phase, std::function<void()> system) {
   std::function<void()>* slot = SystemSlot(phase);
   if (!slot) {
-    log::Error("Engine", "InstallSystem: only the animation and render phases take a system");
+    log::Error("Engine", "InstallSystem: only the animation, record and render phases take a system");
     return false;
   }
   *slot = std::move(system);

@@ -13,8 +13,10 @@
 //   7. LateUpdate
 //   8. end of frame: EndOfFrame waits, due delayed destroys, deferred destroys, a scene load
 //      requested during the frame
-//   9. render: the `beforeRender` signal (texture uploads queued during the frame), the installed
-//      render system (the renderer draws), then the `render` signal
+//   9. record: the installed record system (the renderer records every camera's pass: CPU work
+//      only, done before the frame waits on the one the driver is still drawing)
+//  10. render: the `beforeRender` signal (texture uploads queued during the frame), the installed
+//      render system (the renderer plays what it recorded to GL), then the `render` signal
 // The host calls Tick once per frame with the measured real step; tests use FixedStepDriver.
 //
 // Engine systems are modules, not game state: installed once by the module (the tween engine on
@@ -36,7 +38,7 @@ struct FrameCpu {
 
 class Engine {
  public:
-  enum class Phase { Idle, Pump, Scenes, Start, Update, Routines, Animation, LateUpdate, EndOfFrame, Render };
+  enum class Phase { Idle, Pump, Scenes, Start, Update, Routines, Animation, LateUpdate, EndOfFrame, Record, Render };
 
   static void Tick(double real_dt_seconds);
   static Phase phase();
@@ -62,15 +64,17 @@ class Engine {
   // application settings to their defaults. Installed engine systems stay.
   static void Reset();
 
-  // Installs the system of a phase (Phase::Animation or Phase::Render; others are refused with
-  // an error and false). Replaces the one installed; an empty function uninstalls.
+  // Installs the system of a phase (Phase::Animation, Phase::Record or Phase::Render; others are
+  // refused with an error and false). Replaces the one installed; an empty function uninstalls.
   static bool InstallSystem(Phase phase, std::function<void()> system);
   static bool SystemInstalled(Phase phase);
   // The installed system (empty when none).
   static const std::function<void()>& System(Phase phase);
 
-  // Emitted once at the start of the render phase, before the render system's first draw, so
-  // that GL work queued by the frame's components runs with the drawing. Cleared by Reset.
+  // Emitted once at the start of the render phase, after the record system and before the render
+  // system's first draw, so that GL work queued by the frame's components runs with the drawing.
+  // Handlers may upload but not destroy what draws: the frame's recordings point at it. Cleared
+  // by Reset.
   static inline Signal<> beforeRender;
   // Emitted in the render phase, after the render system has drawn. Cleared by Reset.
   static inline Signal<> render;

@@ -161,7 +161,7 @@ class World {
   void ResetAll();
 
   // ---- engine systems (kept across Reset)
-  std::function<void()> animation_system, render_system;
+  std::function<void()> animation_system, record_system, render_system;
 };
 
 

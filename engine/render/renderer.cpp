@@ -96,7 +96,11 @@ struct PassTarget {
 struct State {
   // One recording per camera of a frame, kept so their buffers are reused.
   std::deque<DrawRecorder> passes;
+  // The cameras of the frame being drawn, in order, and where each draws; recorded and not yet
+  // played while `recorded`.
+  std::vector<Camera*> cams;
   std::vector<std::optional<PassTarget>> targets;
+  bool recorded = false;
   std::vector<CameraOrder> orders;
   std::vector<SortEntry> next, extra, merged;
   std::vector<SortLevel> next_levels;
@@ -464,7 +468,8 @@ void Execute(const DrawRecorder& ctx, const render_detail::PassUniforms& pass) {
   glBindVertexArray(0);
 }
 
-void OnRender() { Renderer::RenderFrame(); }
+void OnRecord() { Renderer::RecordFrame(); }
+void OnRender() { Renderer::PlayFrame(); }
 
 }  // namespace
 
@@ -489,11 +494,15 @@ int Renderer::SubmitCamera(Camera& camera, DrawRecorder& into) {
 
 // The engine's render system: it stays installed across Engine::Reset.
 void Renderer::Install() {
-  if (!Installed()) Engine::InstallSystem(Engine::Phase::Render, &OnRender);
+  if (Installed()) return;
+  Engine::InstallSystem(Engine::Phase::Record, &OnRecord);
+  Engine::InstallSystem(Engine::Phase::Render, &OnRender);
 }
 
 void Renderer::Uninstall() {
-  if (Installed()) Engine::InstallSystem(Engine::Phase::Render, nullptr);
+  if (!Installed()) return;
+  Engine::InstallSystem(Engine::Phase::Record, nullptr);
+  Engine::InstallSystem(Engine::Phase::Render, nullptr);
 }
 
 bool Renderer::Installed() {
@@ -588,18 +597,35 @@ bool Renderer::RenderCamera(Camera& camera) {
   return true;
 }
 
-void Renderer::RenderFrame() {
+void Renderer::RecordFrame() {
   if (!gl::HasContext()) return;
   State& s = S();
   s.stats = {};
   s.camera_cpu_count = 0;
   ++s.frames;
   render_detail::LastRenderedFrameRef() = s.frames;
+  s.cams = Camera::AllCameras();
+  const std::size_t n = s.cams.size();
+  // A recording past the cameras there are would keep its textures: dropped.
+  while (s.passes.size() > std::max<std::size_t>(n, 1)) s.passes.pop_back();
+  while (s.passes.size() < n) s.passes.emplace_back();
+  s.targets.assign(n, std::nullopt);
+  for (std::size_t i = 0; i < n; ++i) {
+    s.targets[i] = TargetOf(*s.cams[i]);
+    if (s.targets[i]) RecordPass(*s.cams[i], s.passes[i]);
+  }
+  s.recorded = true;
+}
+
+void Renderer::PlayFrame() {
+  if (!gl::HasContext()) return;
+  State& s = S();
+  if (!s.recorded) RecordFrame();
+  s.recorded = false;
   // Cell data changed since the last frame goes up before any pass draws with it.
   CellDataTexture::UploadAllPending();
-  std::vector<Camera*> cams = Camera::AllCameras();
   bool screen_drawn = false;
-  for (Camera* c : cams)
+  for (Camera* c : s.cams)
     if (!c->TargetTexture()) screen_drawn = true;
   if (!screen_drawn) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -607,19 +633,14 @@ void Renderer::RenderFrame() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  // Every camera's CPU half first, then the GL halves in the same order: a pass is recorded on
-  // the caches the frame left, not on what the driver's work of the pass before emptied them to.
-  std::vector<std::optional<PassTarget>>& targets = s.targets;
-  targets.assign(cams.size(), std::nullopt);
-  // A recording past the cameras there are would keep its textures: dropped.
-  while (s.passes.size() > std::max<std::size_t>(cams.size(), 1)) s.passes.pop_back();
-  while (s.passes.size() < cams.size()) s.passes.emplace_back();
-  for (std::size_t i = 0; i < cams.size(); ++i) {
-    targets[i] = TargetOf(*cams[i]);
-    if (targets[i]) RecordPass(*cams[i], s.passes[i]);
-  }
-  for (std::size_t i = 0; i < cams.size(); ++i)
-    if (targets[i]) PlayPass(*cams[i], *targets[i], s.passes[i]);
+  for (std::size_t i = 0; i < s.cams.size(); ++i)
+    if (s.targets[i]) PlayPass(*s.cams[i], *s.targets[i], s.passes[i]);
+  s.cams.clear();
+}
+
+void Renderer::RenderFrame() {
+  RecordFrame();
+  PlayFrame();
 }
 
 std::vector<Color32> Renderer::ReadScreenPixels(int* width, int* height) {

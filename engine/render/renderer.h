@@ -30,8 +30,14 @@ class Renderer {
   static void Uninstall();
   static bool Installed();
 
-  // Draws all cameras now (what the render signal does). Nothing without a GL context.
+  // Draws all cameras now: RecordFrame, then PlayFrame. Nothing without a GL context.
   static void RenderFrame();
+  // The engine's record phase: every camera's pass recorded (CPU work only), before the frame
+  // waits on the one the driver is still drawing.
+  static void RecordFrame();
+  // The engine's render phase: the cell data uploaded and each recording played to GL in camera
+  // order (recorded first when RecordFrame has not run since the last play).
+  static void PlayFrame();
   // Draws one camera into its target. False without a context or a usable target.
   static bool RenderCamera(Camera& camera);
 

@@ -96,22 +96,29 @@ TEST_F(CoreTest, ResetRestoresAFreshEngine) {
   EXPECT_EQ(before, 2);
 }
 
-// Uploads queued by the frame go out once, after the frame's last LateUpdate and destroys and
-// before the render system's first draw.
-TEST_F(CoreTest, TheRenderPhaseOpensWithBeforeRenderOnceAFrame) {
+// The passes are recorded after the frame's last LateUpdate and destroys and before the render
+// phase; uploads queued by the frame go out once, after the recording and before the render
+// system's first draw.
+TEST_F(CoreTest, TheRenderPhaseOpensWithBeforeRenderOnceAFrameAfterTheRecording) {
   struct Late : Component {
     void LateUpdate() override { Journal().push_back("late"); }
   };
   GameObject::Create("l")->AddComponent<Late>();
+  const std::function<void()> kept_record = Engine::System(Engine::Phase::Record);
   const std::function<void()> kept = Engine::System(Engine::Phase::Render);
+  Engine::InstallSystem(Engine::Phase::Record, [] {
+    Journal().push_back(Engine::phase() == Engine::Phase::Record ? "record" : "record outside its phase");
+  });
   Engine::InstallSystem(Engine::Phase::Render, [] { Journal().push_back("draw"); });
   Engine::beforeRender.Connect([] {
     Journal().push_back(Engine::phase() == Engine::Phase::Render ? "before" : "before outside the render phase");
   });
   Engine::render.Connect([] { Journal().push_back("render"); });
   driver.RunFrames(2);
+  Engine::InstallSystem(Engine::Phase::Record, kept_record);
   Engine::InstallSystem(Engine::Phase::Render, kept);
-  EXPECT_EQ(TakeJournal(), (Lines{"late", "before", "draw", "render", "late", "before", "draw", "render"}));
+  EXPECT_EQ(TakeJournal(), (Lines{"late", "record", "before", "draw", "render", "late", "record", "before", "draw",
+                                  "render"}));
 }
 
 TEST_F(CoreTest, TargetFrameIntervalForPacing) {

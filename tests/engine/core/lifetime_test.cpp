@@ -272,7 +272,7 @@ TEST_F(LifetimeTest, SystemsRunAtTheirPhaseAndSurviveReset) {
   }));
   ASSERT_TRUE(Engine::InstallSystem(Engine::Phase::Render, [] { Journal().push_back("render system"); }));
   EXPECT_FALSE(Engine::InstallSystem(Engine::Phase::Update, [] {}));
-  EXPECT_TRUE(Logged("only the animation and render phases"));
+  EXPECT_TRUE(Logged("only the animation, record and render phases"));
   Engine::Reset();
   EXPECT_TRUE(Engine::SystemInstalled(Engine::Phase::Animation));
   EXPECT_TRUE(Engine::SystemInstalled(Engine::Phase::Render));
