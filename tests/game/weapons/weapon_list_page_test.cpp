@@ -40,6 +40,17 @@ class WeaponListPageTest : public StateTest {
     EXPECT_EQ(page->Rows().size(), 1u);
     return page->Rows().size() == 1 ? page->Rows()[0].get() : nullptr;
   }
+  // The first row of a page built on a screen of that shape (the engine reset first); null
+  // without rows.
+  WeaponRowView* FirstRowOn(int w, int h, ui::Canvas** canvas_out = nullptr) {
+    Engine::Reset();
+    Input::SetScreenSize(w, h);
+    ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+    if (canvas_out) *canvas_out = canvas;
+    WeaponListPage* page = WeaponListPage::Build(canvas->transform());
+    page->Init();
+    return page->Rows().empty() ? nullptr : page->Rows()[0].get();
+  }
   // What the list shows, top to bottom: a weapon kind's number, -1 for the unlock row, -2 for a
   // shown hide row.
   std::vector<int> Order(const WeaponListPage& page) {
@@ -192,14 +203,10 @@ TEST_F(WeaponListPageTest, StarsStayClearOfTheInfoButtonOnEveryShape) {
   };
   for (auto [w, h] : {std::pair{720, 1280}, {720, 1560}, {720, 1680}, {960, 1280}, {1280, 720}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    Engine::Reset();
-    Input::SetScreenSize(w, h);
-    ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
-    WeaponListPage* page = WeaponListPage::Build(canvas->transform());
-    page->Init();
-    ASSERT_FALSE(page->Rows().empty());
+    ui::Canvas* canvas = nullptr;
+    WeaponRowView* row = FirstRowOn(w, h, &canvas);
+    ASSERT_TRUE(row);
     ui::Canvas::ForceUpdateCanvases();
-    WeaponRowView* row = page->Rows()[0].get();
     row->Update();
     ASSERT_TRUE(row->InfoButton && !row->StarImages.empty());
     const orv::Rect info = world(row->InfoButton->GetComponent<ui::RectTransform>());
@@ -218,13 +225,8 @@ TEST_F(WeaponListPageTest, StarsStayClearOfTheInfoButtonOnEveryShape) {
 TEST_F(WeaponListPageTest, EveryGraphicOfARowDrawsInsideItsCullBox) {
   for (auto [w, h] : {std::pair{720, 1280}, {720, 1560}, {1280, 720}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    Engine::Reset();
-    Input::SetScreenSize(w, h);
-    ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
-    WeaponListPage* page = WeaponListPage::Build(canvas->transform());
-    page->Init();
-    ASSERT_FALSE(page->Rows().empty());
-    WeaponRowView* row = page->Rows()[0].get();
+    WeaponRowView* row = FirstRowOn(w, h);
+    ASSERT_TRUE(row);
     row->TickUpgradeTutorial(10);
     ASSERT_TRUE(row->UpgradeTutorial->gameObject()->activeInHierarchy());
     Transform* pointer = row->UpgradeTutorial->transform();
