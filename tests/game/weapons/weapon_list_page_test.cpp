@@ -2,9 +2,14 @@
 // row added before it, a reset rebuilding the list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../state/state_fixture.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_recorder.h"
+#include "engine/ui/canvas_draw.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/kit/kit.h"
@@ -254,6 +259,67 @@ TEST_F(WeaponListPageTest, EveryGraphicOfARowDrawsInsideItsCullBox) {
     }
     EXPECT_GT(graphics, 10);
   }
+}
+
+// Scrolled through, a list whose rows out of view are culled records the same geometry as one
+// that walks every row.
+TEST_F(WeaponListPageTest, ACulledListDrawsWhatTheFullWalkDrawsAtEveryScroll) {
+  for (AttackKind k : {AttackKind::Mortar, AttackKind::ChainArc, AttackKind::Shuriken, AttackKind::ScatterBurst,
+                       AttackKind::TreeLightning})
+    ASSERT_TRUE(PlayerData::TryUnlock(k));
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  WeaponListPage* page = WeaponListPage::Build(canvas->transform());
+  page->Init();
+  ASSERT_GE(page->Rows().size(), 6u);
+  // The pointer below the first row shown at its full size (its scale-in is a tween).
+  page->Rows()[0]->TickUpgradeTutorial(10);
+  Transform* pointer = page->Rows()[0]->UpgradeTutorial->transform();
+  ASSERT_GT(pointer->childCount(), 0);
+  pointer->GetChild(0)->setLocalScale({1, 1, 1});
+  // A view of about two rows, as on the main page.
+  auto* view = page->GetComponent<ui::RectTransform>();
+  view->setAnchors({0, 0}, {1, 0});
+  view->setPivot({0.5f, 0});
+  view->setSizeDelta({0, 400});
+  view->setAnchoredPosition({0, 100});
+  ui::Canvas::ForceUpdateCanvases();
+  auto* content = page->ElementsParent->gameObject()->GetComponent<ui::RectTransform>();
+  ASSERT_TRUE(content);
+  Camera* overlay = ui::detail::OverlayCamera(true);
+  auto record = [&](bool cull) {
+    ui::detail::SetMaskCulling(cull);
+    DrawRecorder rec;
+    rec.RecordCamera(*overlay);
+    ui::detail::SetMaskCulling(true);
+    std::vector<std::uint8_t> bytes;
+    auto add = [&bytes](const void* p, std::size_t n) {
+      bytes.insert(bytes.end(), static_cast<const std::uint8_t*>(p), static_cast<const std::uint8_t*>(p) + n);
+    };
+    add(rec.Vertices().data(), rec.Vertices().size_bytes());
+    add(rec.Indices().data(), rec.Indices().size_bytes());
+    for (const DrawRecorder::Command& c : rec.Commands()) {
+      add(&c.material, sizeof c.material);
+      add(&c.texture, sizeof c.texture);
+      add(&c.index_count, sizeof c.index_count);
+    }
+    return bytes;
+  };
+  auto walks_last_row = [&] {
+    std::vector<ui::detail::DrawItem> items;
+    std::vector<ui::detail::ClipNode> clips;
+    ui::detail::Walk(*canvas, items, clips);
+    const auto* card = page->Rows().back()->GetComponent<ui::Graphic>();
+    return std::any_of(items.begin(), items.end(), [card](const auto& it) { return it.graphic == card; });
+  };
+  for (float y = -200; y <= 1400; y += 13) {
+    SCOPED_TRACE(y);
+    content->setAnchoredPosition({0, y});
+    ui::Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(record(true), record(false));
+  }
+  content->setAnchoredPosition({0, 0});
+  ui::Canvas::ForceUpdateCanvases();
+  EXPECT_FALSE(walks_last_row()) << "the last row is out of view at the top";
 }
 
 class WeaponRowCreditsTest : public WeaponListPageTest {
