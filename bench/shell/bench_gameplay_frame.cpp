@@ -496,9 +496,9 @@ bool SameRecording(const DrawRecorder& a, const DrawRecorder& b) {
 
 // The interface drawn from the canvases' kept walks against a fresh walk of every tree that culls
 // no subtree out of its masks, in the same frame (the scene's own frames differ from run to run):
-// the overlay camera's recording must be byte for byte the same in every frame. Counters: frames whose recording differed, per camera
-// (the main camera's effects step while drawn, so only the overlay's pair is the same state), and
-// how often a kept walk was walked again.
+// the overlay camera's recording must be byte for byte the same in every frame. Counters: frames
+// whose recording differed, per camera (the main camera's effects step while drawn, so only the
+// overlay's pair is the same state), and how often a kept walk was walked again.
 void BM_KeptWalkAgainstFreshWalk(benchmark::State& state) {
   GameplayScene scene;
   if (!RunIsUp(state)) return;

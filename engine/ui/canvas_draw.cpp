@@ -119,6 +119,14 @@ void ClipAgainst(std::vector<CV>& poly, const ClipNode& n, std::vector<CV>& tmp)
 
 enum class Cover { Outside, Inside, Partial };
 
+// A rectangle's corners through a matrix, in the order Classify takes them.
+void WorldCorners(const Matrix4x4& m, const Rect& r, Vec3 out[4]) {
+  out[0] = m.MultiplyPoint3x4({r.xMin(), r.yMin(), 0});
+  out[1] = m.MultiplyPoint3x4({r.xMin(), r.yMax(), 0});
+  out[2] = m.MultiplyPoint3x4({r.xMax(), r.yMax(), 0});
+  out[3] = m.MultiplyPoint3x4({r.xMax(), r.yMin(), 0});
+}
+
 // Where the world box of a mesh lies relative to one mask.
 Cover Classify(const ClipNode& n, const Vec3 corners[4]) {
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
@@ -139,11 +147,9 @@ bool CulledByMasks(const MaskCull* cull, const RectTransform& rt, const std::vec
   if (!cull || clip < 0 || !g_mask_culling || !cull->isActiveAndEnabled()) return false;
   const Rect r = rt.rect();
   const float m = cull->margin;
-  const Matrix4x4& to_world = rt.transform()->localToWorldMatrix();
-  const Vec3 corners[4] = {to_world.MultiplyPoint3x4({r.xMin() - m, r.yMin() - m, 0}),
-                           to_world.MultiplyPoint3x4({r.xMin() - m, r.yMax() + m, 0}),
-                           to_world.MultiplyPoint3x4({r.xMax() + m, r.yMax() + m, 0}),
-                           to_world.MultiplyPoint3x4({r.xMax() + m, r.yMin() - m, 0})};
+  Vec3 corners[4];
+  WorldCorners(rt.transform()->localToWorldMatrix(),
+               Rect::MinMaxRect(r.xMin() - m, r.yMin() - m, r.xMax() + m, r.yMax() + m), corners);
   for (int c = clip; c >= 0; c = clips[static_cast<std::size_t>(c)].parent)
     if (Classify(clips[static_cast<std::size_t>(c)], corners) == Cover::Outside) return true;
   return false;
@@ -216,7 +222,6 @@ int LastDrawKnown() { return g_last_known; }
 
 void SetKeptWalks(bool on) { g_kept_walks = on; }
 void SetMaskCulling(bool on) { g_mask_culling = on; }
-bool MaskCulling() { return g_mask_culling; }
 bool KeptWalks() { return g_kept_walks; }
 
 namespace {
@@ -552,9 +557,8 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
     const int partial_start = static_cast<int>(partial.size());
     if (item.clip >= 0) {
       // Cull against the masks by the mesh's box; note the masks that cut it.
-      const Rect b = g->MeshBounds();
-      const Vec3 corners[4] = {m.MultiplyPoint3x4({b.xMin(), b.yMin(), 0}), m.MultiplyPoint3x4({b.xMin(), b.yMax(), 0}),
-                               m.MultiplyPoint3x4({b.xMax(), b.yMax(), 0}), m.MultiplyPoint3x4({b.xMax(), b.yMin(), 0})};
+      Vec3 corners[4];
+      WorldCorners(m, g->MeshBounds(), corners);
       bool outside = false;
       for (int c = item.clip; c >= 0 && !outside; c = clips[c].parent) {
         const Cover cover = Classify(clips[c], corners);

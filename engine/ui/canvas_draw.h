@@ -37,7 +37,6 @@ void SetKeptWalks(bool on);
 bool KeptWalks();
 // Off: subtrees marked with MaskCull are walked and drawn wherever they lie (for comparisons).
 void SetMaskCulling(bool on);
-bool MaskCulling();
 // The generation of a draw's masks: the last one while they are bit for bit those of the draw
 // before (kept in `kept`), else a new one.
 std::uint64_t ClipGeneration(KeptWalk& kept, const std::vector<ClipNode>& clips);

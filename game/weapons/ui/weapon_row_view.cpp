@@ -108,8 +108,8 @@ WeaponRowView* WeaponRowView::Build(Transform* parent) {
   const float h = 156;
   kit::ImageElement card = kit::Card(parent, "WeaponRow").Preferred(-1, h);
   auto* row = card.object()->AddComponent<WeaponRowView>();
-  // Rows out of the list's view are skipped whole. The upgrade pointer hangs 60 units below the
-  // card (a few more while its button punches and it scales in); nothing else leaves the card.
+  // Rows out of the list's view are skipped whole. The upgrade pointer hangs about 35 units below
+  // the card (more while its button punches and it scales in); nothing else leaves the card.
   card.object()->AddComponent<ui::MaskCull>()->margin = kRowCullMargin;
 
   kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
