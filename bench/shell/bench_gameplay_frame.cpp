@@ -6,8 +6,8 @@
 //               with the caches emptied before each frame (SimulationCold: the client's first
 //               700 frames, as `--frame-stats` measures them)
 //   Submission  every camera's pass recorded into a DrawRecorder (the engine's CPU half of drawing);
-//               SubmissionCold the same on caches evicted before it, as the client's GL work leaves
-//               them, over the client's first 700 frames
+//               SubmissionCold the same right after a tick that started on caches evicted as the
+//               client's GL work leaves them, over the client's first 700 frames
 //   NearlyClearedPlanet  the simulation with one cell left on the planet (the weapons' searches)
 //   Event/...   the costliest frame (tick and submission) of a prestige, a travel, a planet change and a save flush on the
 //               file store (commits on its writer thread), from the frame of the event until the
@@ -355,9 +355,9 @@ void BM_SubmissionAllCameras(benchmark::State& state) {
 }
 BENCHMARK(BM_SubmissionAllCameras)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3000);
 
-// The client draws each frame's submission after llvmpipe's GL work of the frame before has run
-// on the same thread: the submission starts on caches that hold none of its data (CacheEvictor).
-// Every camera's submission on cold caches (the client's case); counters per camera in drawing
+// The client's frame starts on the caches llvmpipe's GL work of the frame before left (CacheEvictor),
+// and records every camera right after the frame's tick: the submission is timed there, on what the
+// tick brought back into the caches, as `--frame-stats` times it. Counters per camera in drawing
 // order (cam0_p50_ms is the main camera, cam1 the interface overlay).
 void BM_SubmissionCold(benchmark::State& state) {
   // The run is built on the scenario's first frames, which are measured as well: whether it
@@ -369,8 +369,8 @@ void BM_SubmissionCold(benchmark::State& state) {
   std::vector<double> samples, per_camera;
   std::vector<std::vector<double>> camera_samples;
   for (auto _ : state) {
-    scene.Tick();
     evictor.Evict();
+    scene.Tick();
     const double cpu = ColdSubmit(scene, per_camera);
     state.SetIterationTime(cpu);
     samples.push_back(cpu);
