@@ -300,13 +300,59 @@ int ColdFrames(int fallback) {
   return end != v && *end == 0 && n > 0 && n <= 100000 ? static_cast<int>(n) : fallback;
 }
 
+// perf's control pipes (ORV_BENCH_PERF_CTL=CTL,ACK, as given to `perf record --control
+// fifo:CTL,ACK -D -1`): perf samples inside the measured ticks and submissions only, not in
+// the eviction that dwarfs them.
+class PerfWindow {
+ public:
+  PerfWindow() {
+    const char* v = getenv("ORV_BENCH_PERF_CTL");
+    const char* comma = v ? strchr(v, ',') : nullptr;
+    if (!comma) return;
+    ctl_ = fopen(std::string(v, comma).c_str(), "w");
+    ack_ = fopen(comma + 1, "r");
+  }
+  ~PerfWindow() {
+    if (ctl_) fclose(ctl_);
+    if (ack_) fclose(ack_);
+  }
+  PerfWindow(const PerfWindow&) = delete;
+  PerfWindow& operator=(const PerfWindow&) = delete;
+  void Enable() { Send("enable\n"); }
+  void Disable() { Send("disable\n"); }
+
+ private:
+  // Waits for perf's ack, so no sample of the window is lost or taken outside it.
+  void Send(const char* command) {
+    if (!ctl_ || !ack_) return;
+    fputs(command, ctl_);
+    fflush(ctl_);
+    char ack[8];
+    if (!fgets(ack, sizeof ack, ack_)) ack_ = nullptr;
+  }
+  FILE* ctl_ = nullptr;
+  FILE* ack_ = nullptr;
+};
+
+PerfWindow& Perf() {
+  static PerfWindow window;
+  return window;
+}
+
 // Apart so a profiler can be told to count inside the measured ticks only
-// (callgrind --collect-atstart=no --toggle-collect='*ColdTick*').
-[[gnu::noinline]] double ColdTick(GameplayScene& scene) { return scene.Tick(); }
+// (callgrind --collect-atstart=no --toggle-collect='*ColdTick*'; perf through Perf()).
+[[gnu::noinline]] double ColdTick(GameplayScene& scene) {
+  Perf().Enable();
+  const double cpu = scene.Tick();
+  Perf().Disable();
+  return cpu;
+}
 // The same for the measured submissions (--toggle-collect='*ColdSubmit*').
 // Not a tail call: the profiler must see it return, or it keeps counting past it.
 [[gnu::noinline]] double ColdSubmit(GameplayScene& scene, std::vector<double>& per_camera) {
+  Perf().Enable();
   const double cpu = scene.Submit(&per_camera);
+  Perf().Disable();
   benchmark::DoNotOptimize(cpu);
   return cpu;
 }
