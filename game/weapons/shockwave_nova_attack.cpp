@@ -109,15 +109,26 @@ void ShockwaveNovaAttack::DamageAnnulus(run::MiningGrid& grid, const NovaRing& r
   const int bx = wmath::FloorToInt(cx), by = wmath::FloorToInt(cy);
   const int n = wmath::ClampToInt(std::ceil(outer), 0, 1 << 20) + 1;
   const float in2 = inner * inner, out2 = outer * outer;
+  // A frame's annulus is a thin ring: each row visits only the cells a cell's width around its
+  // two spans, and the exact test below still decides, so the cells and their order are those
+  // of the whole square.
+  const auto span_floor = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e9f, 1e9f))); };
   for (int i = -n; i <= n; ++i) {
     const int y = by + i;
     if (y < 0 || y >= grid.Size()) continue;
     const float dy = static_cast<float>(y) + 0.5f - cy;
-    for (int j = -n; j <= n; ++j) {
-      const int x = bx + j;
-      if (x < 0 || x >= grid.Size()) continue;
+    const float dy2 = dy * dy;
+    if (!(dy2 < out2)) continue;  // adding dx * dx cannot bring the row under the outer edge
+    const float reach = std::sqrt(out2 - dy2), hole = in2 > dy2 ? std::sqrt(in2 - dy2) : 0.0f;
+    const int x0 = std::max({bx - n, 0, span_floor(cx - 0.5f - reach) - 1});
+    const int x1 = std::min({bx + n, grid.Size() - 1, span_floor(cx - 0.5f + reach) + 2});
+    // Every cell strictly inside this range lies a cell's width inside the inner edge.
+    const int skip0 = span_floor(cx - 0.5f - hole) + 2, skip1 = span_floor(cx - 0.5f + hole) - 1;
+    for (int x = x0; x <= x1; ++x) {
+      if (x == skip0 && skip0 <= skip1) x = skip1 + 1;
+      if (x > x1) break;
       const float dx = static_cast<float>(x) + 0.5f - cx;
-      const float d2 = dx * dx + dy * dy;
+      const float d2 = dx * dx + dy2;
       if (d2 >= in2 && d2 < out2) grid.StampPoint(x, y, ring.Damage);
     }
   }

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "engine/platform/random.h"
 #include "game/weapons/attack_math.h"
@@ -221,6 +223,44 @@ TEST_F(MortarNovaTest, NovaLongFrameStampsTheDiscAtOnceAndOverlapsKeepTheirDamag
   for (int i = 0; i < 20; ++i) nova.Tick(0.1f, ship, frame, nullptr);
   EXPECT_DOUBLE_EQ(Lost(15, 12), 2 * nova.Damage());
   EXPECT_FALSE(nova.HasLiveAction());
+}
+
+// A frame's ring visits only the cells around its two spans per row: the cells it stamps, and
+// their order, are those a walk of the whole square around it stamps, wherever the centre falls
+// (between cells, on an edge, outside the grid) and however thin or wide the ring.
+TEST_F(MortarNovaTest, NovaAnnulusStampsTheCellsOfTheWholeSquareInItsOrder) {
+  struct Case {
+    Vec2 centre;
+    float inner, outer;
+  };
+  const Case cases[] = {
+      {{12.5f, 12.5f}, 0.0f, 0.0f},    {{12.5f, 12.5f}, 0.0f, 0.4f},   {{12.5f, 12.5f}, 0.0f, 3.0f},
+      {{12.5f, 12.5f}, 2.9f, 3.1f},    {{12.5f, 12.5f}, 6.999f, 7.0f}, {{12.3f, 11.8f}, 4.2f, 4.7f},
+      {{0.5f, 0.5f}, 1.5f, 5.25f},     {{23.9f, 0.1f}, 3.0f, 9.5f},    {{-3.0f, 12.0f}, 2.0f, 6.0f},
+      {{12.5f, 12.5f}, 20.0f, 40.0f},  {{12.5f, 12.5f}, 0.5f, 35.0f},  {{12.5f, 12.5f}, 5.0f, 5.0f},
+      {{12.5f, 30.0f}, 10.0f, 17.5f},  {{7.77f, 15.01f}, 0.01f, 2.0f},
+  };
+  constexpr int kSize = 24;
+  for (const Case& c : cases) {
+    weapons::NovaRing ring;
+    ring.CentreCellF = c.centre;
+    ring.Damage = 1;
+    std::vector<std::pair<int, int>> expected;
+    const int bx = static_cast<int>(std::floor(c.centre.x)), by = static_cast<int>(std::floor(c.centre.y));
+    const int n = static_cast<int>(std::ceil(c.outer)) + 1;
+    for (int y = by - n; y <= by + n; ++y)
+      for (int x = bx - n; x <= bx + n; ++x) {
+        if (x < 0 || y < 0 || x >= kSize || y >= kSize) continue;
+        const float dx = static_cast<float>(x) + 0.5f - c.centre.x, dy = static_cast<float>(y) + 0.5f - c.centre.y;
+        const float d2 = dx * dx + dy * dy;
+        if (d2 >= c.inner * c.inner && d2 < c.outer * c.outer) expected.push_back({x, y});
+      }
+    MakeFullGrid(kSize, 1e9);
+    std::vector<std::pair<int, int>> stamped;
+    grid->CellDamaged.Connect([&](int x, int y, double) { stamped.push_back({x, y}); });
+    ShockwaveNovaAttack::DamageAnnulus(*grid, ring, c.inner, c.outer);
+    EXPECT_EQ(stamped, expected) << "centre " << c.centre.x << "," << c.centre.y << " ring " << c.inner << "-" << c.outer;
+  }
 }
 
 }  // namespace
