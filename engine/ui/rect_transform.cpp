@@ -1,7 +1,8 @@
 #include "engine/ui/rect_transform.h"
 
-#include "engine/ui/canvas.h"
+#include <unordered_map>
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 
@@ -37,6 +38,35 @@ RectTransform::~RectTransform() {
   ++g_rect_epoch;
 }
 
+namespace {
+// What a component is to the interface's tree. It follows from the class a component was made
+// as, so each class is cast once: a failed dynamic_cast walks the class tree and compares type
+// names, and a frame that adds or removes a component anywhere sends every node back here.
+enum class NodeRole : std::uint8_t { None, Graphic, Group, Mask, Cull, LayoutGroup, LayoutElement, Fitter, Canvas };
+
+NodeRole CastRole(Component* c) {
+  if (dynamic_cast<Graphic*>(c)) return NodeRole::Graphic;
+  if (dynamic_cast<CanvasGroup*>(c)) return NodeRole::Group;
+  if (dynamic_cast<RectMask*>(c)) return NodeRole::Mask;
+  if (dynamic_cast<MaskCull*>(c)) return NodeRole::Cull;
+  if (dynamic_cast<LayoutGroup*>(c)) return NodeRole::LayoutGroup;
+  if (dynamic_cast<LayoutElement*>(c)) return NodeRole::LayoutElement;
+  if (dynamic_cast<ContentSizeFitter*>(c)) return NodeRole::Fitter;
+  if (dynamic_cast<Canvas*>(c)) return NodeRole::Canvas;
+  return NodeRole::None;
+}
+
+NodeRole RoleOf(Component* c) {
+  const void* made_as = c->componentClass();
+  if (!made_as) return CastRole(c);
+  static std::unordered_map<const void*, NodeRole> roles;  // main thread only, as the tree
+  if (auto it = roles.find(made_as); it != roles.end()) return it->second;
+  const NodeRole role = CastRole(c);
+  roles.emplace(made_as, role);
+  return role;
+}
+}  // namespace
+
 const RectTransform::Node& RectTransform::node() const {
   GameObject* go = gameObject();
   Transform* t = transform();
@@ -57,22 +87,28 @@ const RectTransform::Node& RectTransform::node() const {
     for (int i = 0; i < go->componentCount(); ++i) {
       Component* c = go->GetComponentAt(i);
       if (!c) continue;
-      if (auto* g = dynamic_cast<Graphic*>(c)) {
-        node_.graphics.push_back(g);
-      } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
-        if (!node_.group) node_.group = cg;
-      } else if (auto* m = dynamic_cast<RectMask*>(c)) {
-        if (!node_.mask) node_.mask = m;
-      } else if (auto* mc = dynamic_cast<MaskCull*>(c)) {
-        if (!node_.cull) node_.cull = mc;
-      } else if (auto* lg = dynamic_cast<LayoutGroup*>(c)) {
-        node_.layout_groups.push_back(lg);
-      } else if (auto* le = dynamic_cast<LayoutElement*>(c)) {
-        if (!node_.layout_element) node_.layout_element = le;
-      } else if (auto* f = dynamic_cast<ContentSizeFitter*>(c)) {
-        if (!node_.fitter) node_.fitter = f;
-      } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
-        if (!node_.canvas) node_.canvas = cv;
+      switch (RoleOf(c)) {
+        case NodeRole::Graphic: node_.graphics.push_back(static_cast<Graphic*>(c)); break;
+        case NodeRole::Group:
+          if (!node_.group) node_.group = static_cast<CanvasGroup*>(c);
+          break;
+        case NodeRole::Mask:
+          if (!node_.mask) node_.mask = static_cast<RectMask*>(c);
+          break;
+        case NodeRole::Cull:
+          if (!node_.cull) node_.cull = static_cast<MaskCull*>(c);
+          break;
+        case NodeRole::LayoutGroup: node_.layout_groups.push_back(static_cast<LayoutGroup*>(c)); break;
+        case NodeRole::LayoutElement:
+          if (!node_.layout_element) node_.layout_element = static_cast<LayoutElement*>(c);
+          break;
+        case NodeRole::Fitter:
+          if (!node_.fitter) node_.fitter = static_cast<ContentSizeFitter*>(c);
+          break;
+        case NodeRole::Canvas:
+          if (!node_.canvas) node_.canvas = static_cast<Canvas*>(c);
+          break;
+        case NodeRole::None: break;
       }
     }
   }
