@@ -685,6 +685,7 @@ void BM_Event(benchmark::State& state, const Event& event, bool paced) {
   if (!RunIsUp(state)) return;
   std::vector<double> worst;
   std::vector<double> worst_at;  // which frame from the event's was the costliest
+  std::vector<double> worst_tick, worst_submit;  // the costliest frame's two halves
   int made_ahead = 0;            // builds that laid the cells a worker made before them
   for (auto _ : state) {
     scene.KeepOnLargestPlanet();
@@ -700,18 +701,22 @@ void BM_Event(benchmark::State& state, const Event& event, bool paced) {
     auto link = run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer*) { ++builds; });
     // Run by the next frame's pump: inside the frame, as a tap's answer would be.
     PostToMainThread(event.act);
-    double max_cpu = 0;
+    double max_cpu = 0, max_tick = 0;
     int max_frame = 0;
     // The event's frame and those after it, until the planet is built again and the save is out.
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 60));
     auto due = std::chrono::steady_clock::now();
     for (int frame = 0; frame < 2000; ++frame) {
       if (paced) std::this_thread::sleep_until(due += period);
-      // The frame's whole main-thread CPU: its tick and every camera's submission.
+      // The frame's whole main-thread CPU: its tick and every camera's submission (perf's
+      // window: the event's own frame).
+      if (frame == 0) Perf().Enable();
       const double tick = scene.Tick();
       const double cpu = tick + scene.Submit();
+      if (frame == 0) Perf().Disable();
       if (cpu > max_cpu) {
         max_cpu = cpu;
+        max_tick = tick;
         max_frame = frame;
       }
       if ((!event.rebuilds || builds > 0) && !SaveScheduler::IsDirty() && frame > 2) break;
@@ -721,10 +726,14 @@ void BM_Event(benchmark::State& state, const Event& event, bool paced) {
     state.SetIterationTime(max_cpu);
     worst.push_back(max_cpu);
     worst_at.push_back(max_frame);
+    worst_tick.push_back(max_tick);
+    worst_submit.push_back(max_cpu - max_tick);
     Prefs().WaitForCommits();
   }
   Report(state, worst);
   state.counters["worst_frame"] = Percentile(worst_at, 50);
+  state.counters["worst_tick_p50_ms"] = Percentile(worst_tick, 50) * 1000;
+  state.counters["worst_submit_p50_ms"] = Percentile(worst_submit, 50) * 1000;
   if (event.rebuilds) state.counters["made_ahead"] = static_cast<double>(made_ahead) / static_cast<double>(worst.size());
 }
 
