@@ -112,7 +112,9 @@ void ShockwaveNovaAttack::DamageAnnulus(run::MiningGrid& grid, const NovaRing& r
   // A frame's annulus is a thin ring: each row visits only the cells a cell's width around its
   // two spans, and the exact test below still decides, so the cells and their order are those
   // of the whole square.
-  const auto span_floor = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e9f, 1e9f))); };
+  const auto span_floor = [](float v) {
+    return std::isnan(v) ? 0 : static_cast<int>(std::floor(std::clamp(v, -1e9f, 1e9f)));
+  };
   for (int i = -n; i <= n; ++i) {
     const int y = by + i;
     if (y < 0 || y >= grid.Size()) continue;
