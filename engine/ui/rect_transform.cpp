@@ -1,5 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/ui/canvas.h"
@@ -87,27 +88,19 @@ const RectTransform::Node& RectTransform::node() const {
     for (int i = 0; i < go->componentCount(); ++i) {
       Component* c = go->GetComponentAt(i);
       if (!c) continue;
+      // Of the single roles, the first component holding one keeps it.
+      const auto first = [c](auto*& slot) {
+        if (!slot) slot = static_cast<std::remove_reference_t<decltype(slot)>>(c);
+      };
       switch (RoleOf(c)) {
         case NodeRole::Graphic: node_.graphics.push_back(static_cast<Graphic*>(c)); break;
-        case NodeRole::Group:
-          if (!node_.group) node_.group = static_cast<CanvasGroup*>(c);
-          break;
-        case NodeRole::Mask:
-          if (!node_.mask) node_.mask = static_cast<RectMask*>(c);
-          break;
-        case NodeRole::Cull:
-          if (!node_.cull) node_.cull = static_cast<MaskCull*>(c);
-          break;
         case NodeRole::LayoutGroup: node_.layout_groups.push_back(static_cast<LayoutGroup*>(c)); break;
-        case NodeRole::LayoutElement:
-          if (!node_.layout_element) node_.layout_element = static_cast<LayoutElement*>(c);
-          break;
-        case NodeRole::Fitter:
-          if (!node_.fitter) node_.fitter = static_cast<ContentSizeFitter*>(c);
-          break;
-        case NodeRole::Canvas:
-          if (!node_.canvas) node_.canvas = static_cast<Canvas*>(c);
-          break;
+        case NodeRole::Group: first(node_.group); break;
+        case NodeRole::Mask: first(node_.mask); break;
+        case NodeRole::Cull: first(node_.cull); break;
+        case NodeRole::LayoutElement: first(node_.layout_element); break;
+        case NodeRole::Fitter: first(node_.fitter); break;
+        case NodeRole::Canvas: first(node_.canvas); break;
         case NodeRole::None: break;
       }
     }
