@@ -576,15 +576,15 @@ bool WordPass(T* to, const T* from, std::size_t count) {
   return diff == 0;
 }
 
-template <class T>
-bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
-  return a.size() == b.size() && WordPass<false>(const_cast<T*>(a.data()), b.data(), a.size());
+template <class List>
+bool SameBytes(const List& a, const List& b) {
+  return a.size() == b.size() && WordPass<false>(const_cast<typename List::value_type*>(a.data()), b.data(), a.size());
 }
 
 // Makes `to` hold `from`'s keys, as words when the counts agree (a line restyled every frame keeps
 // its counts).
-template <class T>
-void TakeBytes(std::vector<T>& to, const std::vector<T>& from) {
+template <class List>
+void TakeBytes(List& to, const List& from) {
   if (to.size() != from.size()) {
     to = from;
     return;
@@ -598,12 +598,12 @@ bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std:
 // must be added to the key.
 struct CurveFields {
   CurveWrap pre, post;
-  std::vector<Keyframe> keys;
+  AnimationCurve::KeyList keys;
 };
 struct GradientFields {
   GradientMode mode;
-  std::vector<GradientColorKey> colors;
-  std::vector<GradientAlphaKey> alphas;
+  Gradient::ColorKeyList colors;
+  Gradient::AlphaKeyList alphas;
 };
 struct StyleFields {
   float width_multiplier;
@@ -699,12 +699,37 @@ void LineRenderer::Submit(DrawContext& context) {
     return;
   }
   if (changed || !geometry_valid_) {
-    BuildLineBatch(WorldPoints(m), style, batch_, indices_);
+    RibbonPlan& plan = Plan();
+    if (plan.Make(WorldPoints(m), style)) {
+      ribbon_.SetCounts(plan.vertices, plan.indices);
+      WriteRibbon(plan, style, PackedVertices{ribbon_.Vertices()}, ribbon_.Indices());
+    } else {
+      ribbon_.SetCounts(0, 0);
+    }
     geometry_valid_ = true;
     ++builds_;
   }
-  if (indices_.empty()) return;
-  context.Triangles(BaseDrawState(), batch_, indices_);
+  if (ribbon_.IndexCount() == 0) return;
+  context.Triangles(BaseDrawState(), std::span<const BatchVertex>(ribbon_.Vertices(), ribbon_.VertexCount()),
+                    std::span<const std::uint32_t>(ribbon_.Indices(), ribbon_.IndexCount()));
+}
+
+LineRenderer::KeptRibbon::~KeptRibbon() { ::operator delete(block_); }
+
+void LineRenderer::KeptRibbon::SetCounts(std::size_t vertices, std::size_t indices) {
+  static_assert(sizeof(BatchVertex) % alignof(std::uint32_t) == 0 && std::is_trivially_copyable_v<BatchVertex>);
+  const std::size_t bytes = vertices * sizeof(BatchVertex) + indices * sizeof(std::uint32_t);
+  if (bytes > bytes_) {
+    // A line whose point count changes now and then grows by half again, not once per point.
+    const std::size_t room = std::max(bytes, bytes_ + bytes_ / 2);
+    ::operator delete(block_);
+    block_ = nullptr;
+    bytes_ = 0;
+    block_ = ::operator new(room);
+    bytes_ = room;
+  }
+  vertices_ = vertices;
+  indices_ = indices;
 }
 
 void LinePath::SetPositionCount(int count) {
@@ -737,9 +762,11 @@ void LinePath::SetPositions(std::span<const Vec3> points) {
 
 std::span<const Vec3> LinePath::WorldPoints(const Matrix4x4& local_to_world) const {
   if (useWorldSpace) return positions_;
-  scratch_.resize(positions_.size());
-  for (std::size_t i = 0; i < positions_.size(); ++i) scratch_[i] = local_to_world.MultiplyPoint3x4(positions_[i]);
-  return scratch_;
+  // Read at once by the build that asked: one buffer a thread serves every line.
+  thread_local std::vector<Vec3> scratch;
+  if (scratch.size() < positions_.size()) scratch.resize(positions_.size());
+  for (std::size_t i = 0; i < positions_.size(); ++i) scratch[i] = local_to_world.MultiplyPoint3x4(positions_[i]);
+  return std::span<const Vec3>(scratch.data(), positions_.size());
 }
 
 void LinePath::BuildWorld(const Matrix4x4& local_to_world, LineGeometry& out) const {

@@ -7,6 +7,7 @@
 
 #include "engine/core/math_types.h"
 #include "engine/render/draw.h"
+#include "engine/render/inline_vector.h"
 #include "engine/render/line_renderer_curve.h"
 #include "engine/render/renderer_component.h"
 
@@ -96,13 +97,15 @@ class LinePath {
   std::uint64_t PositionsVersion() const { return positions_version_; }
 
  protected:
-  // The points in world space: the positions themselves, or their transforms in scratch storage.
+  // The points in world space: the positions themselves, or their transforms in the thread's
+  // scratch storage (valid until the next call on this thread).
   std::span<const Vec3> WorldPoints(const Matrix4x4& local_to_world) const;
 
  private:
-  std::vector<Vec3> positions_;
+  // Up to this many points live in the path itself: effect lines mostly have a few.
+  static constexpr std::size_t kInlinePoints = 12;
+  InlineVector<Vec3, kInlinePoints> positions_;
   std::uint64_t positions_version_ = 0;
-  mutable std::vector<Vec3> scratch_;
 };
 
 // Writes line geometry into the frame's current batch.
@@ -142,9 +145,9 @@ class LineRenderer : public RendererComponent, public LinePath {
     bool loop = false;
     CurveWrap pre_wrap = CurveWrap::Clamp, post_wrap = CurveWrap::Clamp;
     GradientMode color_mode = GradientMode::Blend;
-    std::vector<Keyframe> width_keys;
-    std::vector<GradientColorKey> color_keys;
-    std::vector<GradientAlphaKey> alpha_keys;
+    AnimationCurve::KeyList width_keys;
+    Gradient::ColorKeyList color_keys;
+    Gradient::AlphaKeyList alpha_keys;
     Key();  // holds a default style, as a line renderer starts with
     bool Matches(const LinePath& path, const Matrix4x4& m) const;
     void Take(const LinePath& path, const Matrix4x4& m);
@@ -158,10 +161,30 @@ class LineRenderer : public RendererComponent, public LinePath {
     Matrix4x4 matrix;  // read for local points only
     float pad = 0.f;
   };
+  // The kept ribbon's vertices and then its indices in one block, which grows and never shrinks.
+  class KeptRibbon {
+   public:
+    KeptRibbon() = default;
+    KeptRibbon(const KeptRibbon&) = delete;
+    KeptRibbon& operator=(const KeptRibbon&) = delete;
+    ~KeptRibbon();
+    // Room for exactly this many of each (their old contents are not kept).
+    void SetCounts(std::size_t vertices, std::size_t indices);
+    BatchVertex* Vertices() const { return static_cast<BatchVertex*>(block_); }
+    std::uint32_t* Indices() const {
+      return reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(block_) + vertices_ * sizeof(BatchVertex));
+    }
+    std::size_t VertexCount() const { return vertices_; }
+    std::size_t IndexCount() const { return indices_; }
+
+   private:
+    void* block_ = nullptr;
+    std::size_t bytes_ = 0;
+    std::size_t vertices_ = 0, indices_ = 0;
+  };
   Matrix4x4 Matrix() const;
 
-  std::vector<BatchVertex> batch_;
-  std::vector<std::uint32_t> indices_;
+  KeptRibbon ribbon_;
   Key geometry_key_;
   bool geometry_valid_ = false;
   mutable BoundsKey bounds_key_;

@@ -117,7 +117,7 @@ inline float Hermite(const Keyframe& k0, const Keyframe& k1, float t) {
 }
 
 // The value between keys[hi - 1] and keys[hi], hi being the first key after t (t within the keys).
-float Between(const std::vector<Keyframe>& keys, std::size_t hi, float t) {
+float Between(const AnimationCurve::KeyList& keys, std::size_t hi, float t) {
   if (hi == 0) return keys.front().value;
   if (hi == keys.size()) return keys.back().value;
   const Keyframe& k0 = keys[hi - 1];
@@ -224,7 +224,9 @@ bool Gradient::ConstantValue(Color& value) const {
 }
 
 Gradient Gradient::TwoColors(const Color& from, const Color& to) {
-  return Gradient({{from, 0.f}, {to, 1.f}}, {{from.a, 0.f}, {to.a, 1.f}});
+  Gradient g;
+  g.SetTwoColors(from, to);
+  return g;
 }
 
 void Gradient::SetTwoColors(const Color& from, const Color& to) {
@@ -243,24 +245,24 @@ void Gradient::SetKeys(std::vector<GradientColorKey> colors, std::vector<Gradien
   auto by_time = [](auto& a, auto& b) { return a.time < b.time; };
   if (!std::is_sorted(colors.begin(), colors.end(), by_time)) std::stable_sort(colors.begin(), colors.end(), by_time);
   if (!std::is_sorted(alphas.begin(), alphas.end(), by_time)) std::stable_sort(alphas.begin(), alphas.end(), by_time);
-  colors_ = std::move(colors);
-  alphas_ = std::move(alphas);
+  colors_ = colors;
+  alphas_ = alphas;
 }
 
 namespace {
 
 // The keys' value at t. `i` is where the search for the first key at or after t starts (1 at
 // the least) and is left there, so rising times walk the keys once.
-template <class K, class V, class Get, class Lerp>
-V Sample(const std::vector<K>& keys, float t, GradientMode mode, V fallback, Get get, Lerp lerp, std::size_t& i) {
+template <class Keys, class V, class Get, class Lerp>
+V Sample(const Keys& keys, float t, GradientMode mode, V fallback, Get get, Lerp lerp, std::size_t& i) {
   if (keys.empty()) return fallback;
   if (t <= keys.front().time) return get(keys.front());
   if (t >= keys.back().time) return get(keys.back());
   if (i < 1) i = 1;
   while (keys[i].time < t) ++i;
   if (mode == GradientMode::Fixed) return get(keys[i]);
-  const K& a = keys[i - 1];
-  const K& b = keys[i];
+  const auto& a = keys[i - 1];
+  const auto& b = keys[i];
   const float span = b.time - a.time;
   const float w = span > 0.f ? (t - a.time) / span : 1.f;
   return lerp(get(a), get(b), w);

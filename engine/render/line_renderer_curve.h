@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/math_types.h"
+#include "engine/render/inline_vector.h"
 
 namespace orv {
 
@@ -22,6 +23,9 @@ enum class CurveWrap { Clamp, Loop, PingPong };
 // Cubic Hermite segments between keys sorted by time.
 class AnimationCurve {
  public:
+  // Two keys (a constant, a line, an ease) are held in the curve itself.
+  using KeyList = InlineVector<Keyframe, 2>;
+
   AnimationCurve() = default;
   AnimationCurve(std::initializer_list<Keyframe> keys);
 
@@ -51,7 +55,7 @@ class AnimationCurve {
   int AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0.f, 0.f}); }
   bool RemoveKey(int index);
   void Clear() { keys_.clear(); }
-  const std::vector<Keyframe>& Keys() const { return keys_; }
+  const KeyList& Keys() const { return keys_; }
   int Length() const { return static_cast<int>(keys_.size()); }
   // Sets key tangents to the average slope of its neighbours (one-sided at the ends).
   void SmoothTangents();
@@ -62,7 +66,7 @@ class AnimationCurve {
   friend bool operator==(const AnimationCurve&, const AnimationCurve&) = default;
 
  private:
-  std::vector<Keyframe> keys_;
+  KeyList keys_;
 };
 
 struct GradientColorKey {
@@ -81,6 +85,10 @@ enum class GradientMode { Blend, Fixed };
 // Colour and alpha keys evaluated separately: rgb from the colour keys, a from the alpha keys.
 class Gradient {
  public:
+  // A two-colour gradient's keys are held in the gradient itself, and a fade's few alpha keys.
+  using ColorKeyList = InlineVector<GradientColorKey, 2>;
+  using AlphaKeyList = InlineVector<GradientAlphaKey, 4>;
+
   Gradient() = default;
   Gradient(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas) {
     SetKeys(std::move(colors), std::move(alphas));
@@ -101,8 +109,8 @@ class Gradient {
   // True when every colour key shares one colour and every alpha key one alpha (blending equal
   // keys gives them back exactly), the colour written to `value`.
   bool ConstantValue(Color& value) const;
-  const std::vector<GradientColorKey>& ColorKeys() const { return colors_; }
-  const std::vector<GradientAlphaKey>& AlphaKeys() const { return alphas_; }
+  const ColorKeyList& ColorKeys() const { return colors_; }
+  const AlphaKeyList& AlphaKeys() const { return alphas_; }
 
   // Blend interpolates between keys; Fixed holds each key's value up to its time.
   GradientMode mode = GradientMode::Blend;
@@ -110,8 +118,8 @@ class Gradient {
   friend bool operator==(const Gradient&, const Gradient&) = default;
 
  private:
-  std::vector<GradientColorKey> colors_;
-  std::vector<GradientAlphaKey> alphas_;
+  ColorKeyList colors_;
+  AlphaKeyList alphas_;
 };
 
 }  // namespace orv

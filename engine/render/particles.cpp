@@ -708,6 +708,7 @@ void ParticleSimulation::EmitOne(const EmitParams* params, float age) {
     particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(head_));
     head_ = 0;
   }
+  particles_.Room(particles_.size() + 1);
   particles_.push_back(p);
   ++particle_changes_;
   // Emitted part way through a step: catch up on the time it has already lived.
@@ -753,6 +754,7 @@ int ParticleSimulation::GetParticles(std::span<Particle> out) const {
 
 void ParticleSimulation::SetParticles(std::span<const Particle> particles) {
   const std::size_t n = std::min(particles.size(), static_cast<std::size_t>(std::max(0, main.maxParticles)));
+  particles_.Room(n);
   particles_.assign(particles.begin(), particles.begin() + static_cast<std::ptrdiff_t>(n));
   head_ = 0;
   ++particle_changes_;
@@ -819,6 +821,7 @@ void ParticleSystem::LateUpdate() {
 void ParticleSystem::BuildDrawn(Vec3& lo, Vec3& hi, float& biggest) const {
   const auto particles = Particles();
   const std::size_t n = particles.size();
+  drawn_.squares.Room(n);
   drawn_.squares.resize(n);
   drawn_.particles = ParticleChanges();
   drawn_.emitter = EmitterTransform();

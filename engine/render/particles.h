@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/math_types.h"
+#include "engine/render/large_arrays.h"
 #include "engine/render/line_renderer_curve.h"
 #include "engine/render/renderer_component.h"
 
@@ -268,8 +269,9 @@ class ParticleSimulation {
   Vec3 GravityInSimSpace() const;
 
   // The live particles are particles_[head_..]: a step whose deaths lie near the front moves the
-  // few particles before them up instead of all those after them down.
-  std::vector<Particle> particles_;
+  // few particles before them up instead of all those after them down. A large block goes on to
+  // the next system that grows as far (render_detail::LargeArrays).
+  render_detail::RecycledVector<Particle> particles_;
   std::size_t head_ = 0;
   std::vector<std::uint32_t> dead_;  // a step's deaths, from head_ on, rising
   std::mt19937 rng_;
@@ -333,7 +335,7 @@ class ParticleSystem : public RendererComponent, public ParticleSimulation {
   // that follows it in the same pass (a pass asks for bounds, then submits, with nothing in
   // between). Used once, and only while particles, emitter and scale are those it came from.
   struct Drawn {
-    std::vector<Square> squares;
+    render_detail::RecycledVector<Square> squares;
     bool turned = false;
     std::uint64_t particles = 0;
     Matrix4x4 emitter;

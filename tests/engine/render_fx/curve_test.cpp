@@ -6,8 +6,10 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <vector>
 
+#include "engine/render/inline_vector.h"
 #include "engine/render/line_renderer_curve.h"
 
 namespace orv {
@@ -43,6 +45,87 @@ TEST(AnimationCurve, EvaluatesTable) {
       {"nan reads the start", lin, std::nanf(""), 1.f},
   };
   for (const Case& c : cases) EXPECT_NEAR(c.curve.Evaluate(c.t), c.expected, 1e-5) << c.what;
+}
+
+// The keys' and points' small vector does what a std::vector does under every operation the
+// curves, gradients and lines use, on either side of its own storage, copies and moves included.
+TEST(InlineVector, MatchesAVectorAcrossItsOwnStorage) {
+  using Small = InlineVector<Keyframe, 3>;
+  auto same = [](const Small& s, const std::vector<Keyframe>& v) {
+    return s.size() == v.size() && std::equal(s.begin(), s.end(), v.begin(), v.end()) &&
+           (s.size() <= Small::kInline || !s.IsInline());
+  };
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    Small s;
+    std::vector<Keyframe> v;
+    auto key = [&] { return Keyframe{static_cast<float>(rng() % 100), static_cast<float>(rng() % 7), 0.f, 1.f}; };
+    for (int step = 0; step < 60; ++step) {
+      const std::size_t at = v.empty() ? 0 : rng() % (v.size() + 1);
+      switch (rng() % 9) {
+        case 0:
+        case 1: {
+          const Keyframe k = key();
+          s.push_back(k);
+          v.push_back(k);
+          break;
+        }
+        case 2: {
+          const Keyframe k = key();
+          s.insert(s.begin() + at, k);
+          v.insert(v.begin() + static_cast<std::ptrdiff_t>(at), k);
+          break;
+        }
+        case 3:
+          if (at < v.size()) {
+            s.erase(s.begin() + at);
+            v.erase(v.begin() + static_cast<std::ptrdiff_t>(at));
+          }
+          break;
+        case 4: {
+          const std::size_t n = rng() % 8;
+          s.resize(n);
+          v.resize(n);
+          break;
+        }
+        case 5: {
+          const std::size_t n = rng() % 6;
+          const Keyframe k = key();
+          s.assign(n, k);
+          v.assign(n, k);
+          break;
+        }
+        case 6:
+          if (!v.empty()) {  // an element of its own storage pushed again
+            s.push_back(s[at % s.size()]);
+            v.push_back(v[at % v.size()]);
+          }
+          break;
+        case 7: {  // a copy is its own; the original goes on unchanged
+          Small copy = s;
+          ASSERT_TRUE(same(copy, v));
+          copy.push_back(key());
+          ASSERT_TRUE(same(s, v));
+          Small assigned;
+          assigned.push_back(key());
+          assigned = s;
+          ASSERT_TRUE(same(assigned, v));
+          break;
+        }
+        case 8: {  // moved out and back: nothing lost, the source left empty in its own storage
+          Small moved = std::move(s);
+          ASSERT_TRUE(same(moved, v));
+          EXPECT_TRUE(s.empty() && s.IsInline());
+          s = std::move(moved);
+          EXPECT_TRUE(moved.empty() && moved.IsInline());
+          break;
+        }
+      }
+      ASSERT_TRUE(same(s, v)) << "step " << step;
+      ASSERT_EQ(s == Small(v), true);
+    }
+  }
 }
 
 TEST(AnimationCurve, KeysStaySortedAndWrap) {

@@ -365,6 +365,10 @@ TEST(LineBatch, EqualsTheFloatGeometryPacked) {
   const std::vector<Vec3> repeats = {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
   const std::vector<Vec3> reverses = {{0, 0, 0}, {2, 0, 0}, {0, 0.01f, 0}, {2, 0.5f, 0}};
   const std::vector<Vec3> one = {{1, 1, 0}};
+  // More points than a line holds in itself: its points and kept ribbon move to the heap.
+  std::vector<Vec3> spiral;
+  for (int i = 0; i < 20; ++i)
+    spiral.push_back({0.2f * i * std::cos(0.7f * i), 0.2f * i * std::sin(0.7f * i), 0.25f});
   struct Case {
     const char* what;
     std::function<void(LineStyle&)> style;
@@ -400,13 +404,19 @@ TEST(LineBatch, EqualsTheFloatGeometryPacked) {
          s.numCapVertices = 5;
          s.textureMode = LineTextureMode::RepeatPerSegment;
        }},
+      {"more keys than the style holds in itself", [&](LineStyle& s) {
+         s.widthCurve = AnimationCurve::Piecewise({{0.f, 0.2f}, {0.25f, 1.f}, {0.5f, 0.4f}, {1.f, 0.8f}});
+         s.colorGradient = Gradient({{a, 0.f}, {b, 0.2f}, {a, 0.5f}, {b, 0.7f}, {a, 1.f}},
+                                    {{0.f, 0.f}, {1.f, 0.1f}, {0.3f, 0.4f}, {0.9f, 0.6f}, {0.5f, 0.9f}, {1.f, 1.f}});
+         s.numCornerVertices = 2;
+       }},
       {"wrapped width curve", [&](LineStyle& s) {
          s.widthCurve = AnimationCurve{{0.2f, 1.f, 0.f, 1.f}, {0.7f, 0.3f, -1.f, 0.f}};
          s.widthCurve.postWrapMode = CurveWrap::PingPong;
          s.numCornerVertices = 1;
        }},
   };
-  const std::vector<Vec3>* point_sets[] = {&zigzag, &repeats, &reverses, &one};
+  const std::vector<Vec3>* point_sets[] = {&zigzag, &spiral, &repeats, &reverses, &one};
   Engine::Reset();
   GameObject* cam_go = GameObject::Create("Camera");
   cam_go->transform()->setPosition({0, 0, -10});

@@ -546,6 +546,60 @@ TEST(ParticleSimulation, CopySettingsTakesModulesNotParticles) {
   EXPECT_EQ(copy.Particles()[0].startColor, Color(0, 1, 0, 1));
 }
 
+// A system's large particle array is kept when it ends and taken by the next system that grows
+// as far, whose particles are those fresh storage would have held; small arrays, and large ones
+// past the cap, are freed as before.
+TEST(ParticleArrays, ALargeArrayGoesToTheNextSystemThatGrowsAsFar) {
+  using Held = render_detail::LargeArrays<Particle>;
+  Held::Drop();
+  auto emit = [](ParticleSimulation& ps) {
+    ps.shape.enabled = true;  // every particle somewhere of its own
+    ps.main.maxParticles = 5000;
+    ps.Play();  // seeded from randomSeed
+    ps.Emit(3000);
+  };
+  std::vector<Particle> want;
+  const Particle* block = nullptr;
+  {
+    ParticleSimulation first = Quiet();
+    emit(first);
+    want.assign(first.Particles().begin(), first.Particles().end());
+    block = first.Particles().data();
+    // Growing past 64 KB kept the blocks it left (1024 and 2048 particles).
+    EXPECT_EQ(Held::HeldCount(), 2u);
+  }
+  EXPECT_EQ(Held::HeldCount(), 3u);
+  {
+    ParticleSimulation second = Quiet();
+    emit(second);
+    EXPECT_EQ(second.Particles().data(), block);
+    ASSERT_EQ(second.Particles().size(), want.size());
+    EXPECT_EQ(std::memcmp(second.Particles().data(), want.data(), want.size() * sizeof(Particle)), 0);
+    // It took each block it grew into and gave back each it left: the same three are held.
+    EXPECT_EQ(Held::HeldCount(), 2u);
+  }
+  EXPECT_EQ(Held::HeldCount(), 3u);
+
+  Held::Drop();
+  std::vector<Particle> small(16);
+  Held::Give(std::move(small));
+  EXPECT_EQ(Held::HeldCount(), 0u);
+  for (std::size_t i = 0; i < Held::kMaxHeld + 3; ++i) {
+    std::vector<Particle> large;
+    large.reserve(2048);
+    Held::Give(std::move(large));
+    EXPECT_TRUE(large.empty() && large.capacity() == 0);
+  }
+  EXPECT_EQ(Held::HeldCount(), std::min(Held::kMaxHeld, Held::kMaxBytes / (2048 * sizeof(Particle))));
+  EXPECT_LE(Held::HeldBytes(), Held::kMaxBytes);
+  // The smallest that fits is taken, empty; none that fits gives none.
+  EXPECT_EQ(Held::Take(1u << 20).capacity(), 0u);
+  const std::vector<Particle> taken = Held::Take(1500);
+  EXPECT_TRUE(taken.empty() && taken.capacity() == 2048);
+  Held::Drop();
+  EXPECT_EQ(Held::HeldBytes(), 0u);
+}
+
 // Explicit emits on a system component go where its object is now, even before the frame's own
 // update caught up with the transform (just created, or moved earlier in the same frame).
 TEST(ParticleSystemComponent, EmitsUseTheObjectsCurrentPlace) {
