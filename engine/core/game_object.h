@@ -190,6 +190,11 @@ class GameObject final : public Object {
   // How many times the object has gone inactive in the hierarchy: a changed count tells that it
   // was switched off in between, even if it is active again.
   std::uint32_t deactivationCount() const { return deactivations_; }
+  // Rises whenever a component is added to or removed from this object.
+  std::uint32_t componentsVersion() const { return components_version_; }
+  // Rises whenever a child leaves this object or a child's components change: what was read of
+  // the children's components may no longer hold (a child that joins shows in the list itself).
+  std::uint32_t childrenVersion() const { return children_version_; }
 
   // Constructs T(args...) on this object. Null when the object is being destroyed.
   template <class T, class... A>
@@ -251,6 +256,7 @@ class GameObject final : public Object {
   friend void Destroy(GameObject*, float);
   explicit GameObject(std::string name);
   bool AttachComponent(std::unique_ptr<Component> c, const void* component_class, std::uint8_t frame_calls);
+  void NoteComponentsChanged();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool include_inactive) const {
     if (!include_inactive && !active_in_hierarchy_) return;
@@ -268,6 +274,8 @@ class GameObject final : public Object {
   bool destroy_pending_ = false;
   bool destroying_ = false;
   std::uint32_t deactivations_ = 0;
+  std::uint32_t components_version_ = 0;
+  std::uint32_t children_version_ = 0;
   Scene* scene_ = nullptr;  // set on root objects only
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -70,6 +70,8 @@ void Transform::RemoveChild(Transform* child) {
     ++holes_;
   }
   child->parent_ = nullptr;
+  // A view of the children may hold the leaver's components, and a new object can take its address.
+  ++game_object_->children_version_;
 }
 
 void Transform::setLocalPosition(Vec3 p) {

@@ -308,6 +308,7 @@ void World::DestroyComponentNow(Component* c) {
   auto& list = go->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
   if (it != list.end()) list.erase(it);
+  go->NoteComponentsChanged();
   CompactIfIdle();
 }
 
@@ -422,6 +423,11 @@ Component* GameObject::GetComponentAt(int index) const {
   return components_[static_cast<size_t>(index)].get();
 }
 
+void GameObject::NoteComponentsChanged() {
+  ++components_version_;
+  if (transform_.parent_) ++transform_.parent_->game_object_->children_version_;
+}
+
 bool GameObject::AttachComponent(std::unique_ptr<Component> c, const void* component_class,
                                  std::uint8_t frame_calls) {
   if (destroying_) {
@@ -434,6 +440,7 @@ bool GameObject::AttachComponent(std::unique_ptr<Component> c, const void* compo
   raw->component_class_ = component_class;
   raw->frame_calls_ = frame_calls;
   components_.push_back(std::move(c));
+  NoteComponentsChanged();
   w.Register(raw);
   if (w.construct_depth > 0) {
     w.construct_pending.emplace_back(raw);

@@ -66,9 +66,10 @@ const Material* Graphic::EffectiveMaterial() const {
 Texture* Graphic::mainTexture() const { return Texture2D::White().get(); }
 
 RectTransform* Graphic::rectTransform() const {
-  if (rect_epoch_ != detail::ComponentEpoch()) {
+  // The object's version is at least 1 once the graphic is on it, so the first call looks.
+  if (rect_epoch_ != gameObject()->componentsVersion()) {
     rect_ = GetComponent<RectTransform>();
-    rect_epoch_ = detail::ComponentEpoch();
+    rect_epoch_ = gameObject()->componentsVersion();
   }
   return rect_;
 }

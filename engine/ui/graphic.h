@@ -204,8 +204,8 @@ class Graphic : public Component {
   Vec2 built_size_{-1, -1};
   Vec2 built_pivot_{-1, -1};
   anim::Tween fade_;
-  mutable RectTransform* rect_ = nullptr;  // valid while the component epoch holds
-  mutable std::uint64_t rect_epoch_ = 0;
+  mutable RectTransform* rect_ = nullptr;  // valid while the object's components stay
+  mutable std::uint32_t rect_epoch_ = 0;      // the object's components version it was found at
 };
 
 // How an image fills its rectangle.

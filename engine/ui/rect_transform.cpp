@@ -42,7 +42,7 @@ RectTransform::~RectTransform() {
 namespace {
 // What a component is to the interface's tree. It follows from the class a component was made
 // as, so each class is cast once: a failed dynamic_cast walks the class tree and compares type
-// names, and a frame that adds or removes a component anywhere sends every node back here.
+// names, and a node is read again whenever a component of its object comes or goes.
 enum class NodeRole : std::uint8_t { None, Graphic, Group, Mask, Cull, LayoutGroup, LayoutElement, Fitter, Canvas };
 
 NodeRole CastRole(Component* c) {
@@ -71,9 +71,11 @@ NodeRole RoleOf(Component* c) {
 const RectTransform::Node& RectTransform::node() const {
   GameObject* go = gameObject();
   Transform* t = transform();
-  const bool components_stale = node_.epoch != g_component_epoch;
+  // The object's own attachment made its version at least 1, so a node never read is stale.
+  const bool components_stale = node_.components_version != go->componentsVersion();
+  const bool kids_changed = node_.children_version != go->childrenVersion();
   const int n = t->childCount();
-  bool children_stale = components_stale || static_cast<int>(node_.child_transforms.size()) != n;
+  bool children_stale = components_stale || kids_changed || static_cast<int>(node_.child_transforms.size()) != n;
   for (int i = 0; i < n && !children_stale; ++i) children_stale = node_.child_transforms[i] != t->GetChild(i);
   if (!children_stale) return node_;
   if (components_stale) {
@@ -105,15 +107,16 @@ const RectTransform::Node& RectTransform::node() const {
       }
     }
   }
-  // With the components unchanged, children still in the list keep their looked-up rectangle (a
-  // child added or removed under a long list costs one lookup, not one per child).
+  // While no child left and no child's components changed, children still in the list keep their
+  // looked-up rectangle (a child added or moved under a long list costs one lookup, not one per child).
   std::vector<Transform*> old_t;
   std::vector<RectTransform*> old_r;
-  if (!components_stale) {
+  if (!kids_changed) {
     old_t.swap(node_.child_transforms);
     old_r.swap(node_.child_rects);
   }
-  node_.epoch = g_component_epoch;
+  node_.components_version = go->componentsVersion();
+  node_.children_version = go->childrenVersion();
   node_.child_transforms.resize(n);
   node_.child_rects.resize(n);
   std::size_t j = 0;

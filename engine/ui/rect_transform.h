@@ -102,8 +102,10 @@ class RectTransform final : public Component {
   static void EndBatch();
 
   // The interface parts of this node and its child rectangles, cached for the per-frame walks.
+  // Kept until the object's components or its children change (not on a change elsewhere).
   struct Node {
-    std::uint64_t epoch = 0;
+    std::uint32_t components_version = 0;  // of the object when its components were read
+    std::uint32_t children_version = 0;    // of the object when its children were read
     std::vector<Graphic*> graphics;
     CanvasGroup* group = nullptr;
     RectMask* mask = nullptr;

@@ -815,5 +815,53 @@ TEST_F(CoreTest, SiblingOrderFindAndCycles) {
   EXPECT_EQ(SceneManager::GetActiveScene()->GetRootGameObjects().front(), q);
 }
 
+
+// A view kept of an object's components or of its children's is told apart by the two versions:
+// each change below raises exactly the versions it names, on the object and on its parent.
+TEST_F(CoreTest, ComponentAndChildChangesRaiseTheVersionsOfTheirObjectAndItsParent) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject* parent, GameObject* child, GameObject* other)> change;
+    bool child_components, parent_children;
+  } cases[] = {
+      {"a component added", [](GameObject*, GameObject* c, GameObject*) { c->AddComponent<Recorder>("r"); }, true, true},
+      {"a component destroyed", [](GameObject*, GameObject* c, GameObject*) { DestroyImmediate(c->GetComponent<Recorder>()); },
+       true, true},
+      {"a component destroyed at the frame's end",
+       [](GameObject*, GameObject* c, GameObject*) {
+         Destroy(c->GetComponent<Recorder>());
+         Engine::Tick(0.1);
+       },
+       true, true},
+      {"the child moved away", [](GameObject*, GameObject* c, GameObject* o) { c->transform()->SetParent(o->transform()); },
+       false, true},
+      {"the child destroyed", [](GameObject*, GameObject* c, GameObject*) { DestroyImmediate(c); }, false, true},
+      {"another child added", [](GameObject* p, GameObject*, GameObject*) { GameObject::Create("new", p->transform()); }, false,
+       false},
+      {"the child's sibling order", [](GameObject* p, GameObject* c, GameObject*) {
+         GameObject::Create("new", p->transform());
+         c->transform()->SetAsLastSibling();
+       }, false, false},
+      {"a component added elsewhere", [](GameObject*, GameObject*, GameObject* o) { o->AddComponent<Recorder>("o"); }, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Reset();
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* other = GameObject::Create("other");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    child->AddComponent<Recorder>("c");
+    const std::uint32_t own = child->componentsVersion();
+    const std::uint32_t kids = parent->childrenVersion();
+    const std::uint32_t parent_own = parent->componentsVersion();
+    Ref<GameObject> alive(child);
+    c.change(parent, child, other);
+    if (alive) EXPECT_EQ(child->componentsVersion() != own, c.child_components);
+    EXPECT_EQ(parent->childrenVersion() != kids, c.parent_children);
+    EXPECT_EQ(parent->componentsVersion(), parent_own);
+  }
+}
+
 }  // namespace
 }  // namespace orv::testing

@@ -1,4 +1,6 @@
 // Rectangles inside canvases, the canvas fitting and the layout components on real objects.
+#include <functional>
+
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace orv::ui {
@@ -251,6 +253,74 @@ TEST_F(UiTest, FitterSizesToWrappedLabelText) {
   label->setText("Short");
   canvas->UpdateNow();
   EXPECT_LT(rt->rect().height, h / 1.5f);
+}
+
+// What a node reads of its object (its interface parts) and of its children (their rectangles) is
+// kept until that object's components or children change: after every change below it is what
+// the object holds now, and a change on another object leaves it as it was.
+TEST_F(UiTest, ANodeHoldsWhatItsObjectAndChildrenHoldAfterEveryChange) {
+  struct Case {
+    const char* what;
+    std::function<void(RectTransform* node, RectTransform* other)> change;
+  } cases[] = {
+      {"a graphic added", [](RectTransform* n, RectTransform*) { n->gameObject()->AddComponent<Image>(); }},
+      {"a graphic destroyed",
+       [](RectTransform* n, RectTransform*) { DestroyImmediate(n->gameObject()->GetComponent<Image>()); }},
+      {"a group added", [](RectTransform* n, RectTransform*) { n->gameObject()->AddComponent<CanvasGroup>(); }},
+      {"a layout group added", [](RectTransform* n, RectTransform*) { n->gameObject()->AddComponent<VerticalLayoutGroup>(); }},
+      {"a child added", [](RectTransform* n, RectTransform*) { MakeRect("new", n, {0, 0}, {1, 1}, {}); }},
+      {"a child without a rectangle added",
+       [](RectTransform* n, RectTransform*) { GameObject::Create("plain", n->transform()); }},
+      {"a child destroyed", [](RectTransform* n, RectTransform*) { DestroyImmediate(n->transform()->GetChild(0)->gameObject()); }},
+      {"a child destroyed and another made in its place",
+       [](RectTransform* n, RectTransform*) {
+         // The new object may take the old one's address and its place in the list; it has a
+         // rectangle where the old one had none.
+         DestroyImmediate(n->transform()->GetChild(2)->gameObject());
+         GameObject* go = GameObject::Create("again", nullptr);
+         go->AddComponent<RectTransform>();
+         go->transform()->SetParent(n->transform(), false);
+       }},
+      {"a child's rectangle destroyed",
+       [](RectTransform* n, RectTransform*) { DestroyImmediate(n->transform()->GetChild(0)->gameObject()->GetComponent<RectTransform>()); }},
+      {"a rectangle added to a plain child",
+       [](RectTransform* n, RectTransform*) { n->transform()->GetChild(2)->gameObject()->AddComponent<RectTransform>(); }},
+      {"children reordered", [](RectTransform* n, RectTransform*) { n->transform()->GetChild(0)->SetAsLastSibling(); }},
+      {"a child moved away", [](RectTransform* n, RectTransform* o) { n->transform()->GetChild(1)->SetParent(o->transform()); }},
+      {"a child moved in", [](RectTransform* n, RectTransform* o) { o->transform()->GetChild(0)->SetParent(n->transform()); }},
+      {"a graphic added elsewhere", [](RectTransform*, RectTransform* o) { o->gameObject()->AddComponent<Image>(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Canvas* canvas = MakeCanvas();
+    RectTransform* node = MakeImage("node", canvas, {100, 100})->rectTransform();
+    RectTransform* other = MakeRect("other", canvas, {0, 0}, {1, 1}, {});
+    MakeRect("a", node, {0, 0}, {1, 1}, {});
+    MakeRect("b", node, {0, 0}, {1, 1}, {});
+    GameObject::Create("plain", node->transform());
+    MakeRect("o", other, {0, 0}, {1, 1}, {});
+    (void)node->node();
+    (void)other->node();
+    c.change(node, other);
+    for (RectTransform* rt : {node, other}) {
+      const RectTransform::Node& n = rt->node();
+      GameObject* go = rt->gameObject();
+      std::vector<Graphic*> graphics = go->GetComponents<Graphic>();
+      EXPECT_EQ(n.graphics, graphics);
+      EXPECT_EQ(n.group, go->GetComponent<CanvasGroup>());
+      EXPECT_EQ(n.layout_groups, go->GetComponents<LayoutGroup>());
+      const int kids = rt->transform()->childCount();
+      ASSERT_EQ(n.child_rects.size(), static_cast<std::size_t>(kids));
+      for (int i = 0; i < kids; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(n.child_transforms[static_cast<std::size_t>(i)], rt->transform()->GetChild(i));
+        EXPECT_EQ(n.child_rects[static_cast<std::size_t>(i)],
+                  rt->transform()->GetChild(i)->gameObject()->GetComponent<RectTransform>());
+      }
+    }
+  }
 }
 
 }  // namespace
