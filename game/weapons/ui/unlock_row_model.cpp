@@ -1,8 +1,12 @@
 #include "game/weapons/ui/unlock_row_model.h"
 
+#include <limits>
+
 #include "game/localization/localization.h"
+#include "game/state/balance.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
+#include "game/weapons/ui/weapon_row_model.h"
 
 namespace orv::weapons {
 
@@ -35,6 +39,15 @@ bool UnlockRowModel::ButtonInteractable() {
   if (EventSlotsFull()) return true;
   if (Blocked() || PlayerData::AllAttacksUnlocked()) return false;
   return PlayerData::Credits() >= PlayerData::UnlockCost();
+}
+
+bool UnlockRowModel::ButtonInteractable(KeptPrice& price) {
+  if (EventSlotsFull()) return true;
+  if (Blocked() || PlayerData::AllAttacksUnlocked()) return false;
+  // The unlock price is the first level of the next unlock step (PlayerData::UnlockCostFor).
+  const std::int32_t unlocks = PlayerData::GlobalUnlockCount();
+  const std::int32_t step = unlocks >= std::numeric_limits<std::int32_t>::max() ? unlocks : unlocks + 1;
+  return PlayerData::Credits() >= price.Get(step, 1, Balance::TierBaseCost(step), [] { return PlayerData::UnlockCost(); });
 }
 
 }  // namespace orv::weapons

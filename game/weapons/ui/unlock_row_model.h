@@ -6,6 +6,8 @@
 
 namespace orv::weapons {
 
+class KeptPrice;
+
 class UnlockRowModel {
  public:
   // The weapon-slot prestige upgrade is at its maximum (installed by progression; none reads as not).
@@ -21,6 +23,8 @@ class UnlockRowModel {
   static const char* CostKey();
   static std::string CostText();
   static bool ButtonInteractable();
+  // The same, with the unlock price kept in `price` while its inputs stay the same.
+  static bool ButtonInteractable(KeptPrice& price);
 
   enum class Tap { OpenPick, OpenSolarShipUpgrades };
   static Tap OnTap() { return EventSlotsFull() ? Tap::OpenSolarShipUpgrades : Tap::OpenPick; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/platform/format.h"
 #include "game/localization/localization.h"
@@ -92,9 +93,32 @@ std::int32_t WeaponRowModel::Stars() const { return PlayerData::StarsFor(Level()
 float WeaponRowModel::StarProgress01() const { return Balance::MilestoneProgress01(Level()); }
 bool WeaponRowModel::AtMax() const { return Level() >= PlayerData::kMaxAttackLevel; }
 
+namespace {
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+bool KeptPrice::SameCostInputs(double tier_base) const {
+  return planet_ == PlayerData::CostPlanet() && SameBits(tier_base_, tier_base) &&
+         SameBits(growth_, Balance::LevelCostGrowth) && SameBits(planet_base_, Balance::PlanetCostBase) &&
+         SameBits(planet_growth_, Balance::PlanetCostGrowth);
+}
+
+void KeptPrice::TakeCostInputs(double tier_base) {
+  planet_ = PlayerData::CostPlanet();
+  tier_base_ = tier_base;
+  growth_ = Balance::LevelCostGrowth;
+  planet_base_ = Balance::PlanetCostBase;
+  planet_growth_ = Balance::PlanetCostGrowth;
+}
+
+BigDouble WeaponRowModel::Price(std::int32_t step, std::int32_t level) const {
+  // LevelCost reads the base of max(step, 1), which TierBaseCost maps as it maps the step itself.
+  return price_.Get(step, level, Balance::TierBaseCost(step), [&] { return PlayerData::UpgradeCostFor(step, level); });
+}
+
 BigDouble WeaponRowModel::NextCost() const {
   const AttackState s = PlayerData::GetAttackState(kind_);
-  return PlayerData::UpgradeCostFor(s.UnlockStep, s.Level);
+  return Price(s.UnlockStep, s.Level);
 }
 
 std::string WeaponRowModel::CostText() const {
@@ -114,7 +138,7 @@ bool WeaponRowModel::Affordable() const { return Face().interactable; }
 WeaponRowModel::ButtonFace WeaponRowModel::Face() const {
   const AttackState s = PlayerData::GetAttackState(kind_);
   if (s.Level >= PlayerData::kMaxAttackLevel) return {false, true};
-  const bool affordable = PlayerData::Credits() >= PlayerData::UpgradeCostFor(s.UnlockStep, s.Level);
+  const bool affordable = PlayerData::Credits() >= Price(s.UnlockStep, s.Level);
   return {affordable, affordable};
 }
 

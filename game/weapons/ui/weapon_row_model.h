@@ -71,6 +71,39 @@ class StarLaps {
   static std::int32_t StarIndex(std::int32_t star_number, std::int32_t images);
 };
 
+// A weapon price kept while what it is worked out from stays the same. A price (Balance::LevelCost)
+// reads the weapon's unlock step and level, that step's base cost, the cost planet and the
+// balance's growth values, never the credits; the rows compare it with the credits nearly every
+// frame, and pricing is a `pow`. The inputs are compared bit for bit each time, so a level, a
+// planet, an event economy's cost planet or a balance override prices again at once, whether or
+// not anything announces it.
+class KeptPrice {
+ public:
+  // The price for (step, level) with `tier_base` the base cost the price reads for its step
+  // (Balance::TierBaseCost): `price()` is called only when an input changed since the last call.
+  template <class F>
+  const BigDouble& Get(std::int32_t step, std::int32_t level, double tier_base, F&& price) {
+    if (!valid_ || step != step_ || level != level_ || !SameCostInputs(tier_base)) {
+      value_ = price();
+      step_ = step;
+      level_ = level;
+      TakeCostInputs(tier_base);
+      valid_ = true;
+    }
+    return value_;
+  }
+  void Forget() { valid_ = false; }
+
+ private:
+  bool SameCostInputs(double tier_base) const;
+  void TakeCostInputs(double tier_base);
+
+  bool valid_ = false;
+  std::int32_t step_ = 0, level_ = 0, planet_ = 0;
+  double tier_base_ = 0, growth_ = 0, planet_base_ = 0, planet_growth_ = 0;
+  BigDouble value_;
+};
+
 // What a row shows and does for one owned weapon kind, read from the player state.
 class WeaponRowModel {
  public:
@@ -119,7 +152,9 @@ class WeaponRowModel {
   static std::string MilestoneToastText(const std::string& weapon_name);
 
  private:
+  BigDouble Price(std::int32_t step, std::int32_t level) const;
   AttackKind kind_;
+  mutable KeptPrice price_;
 };
 
 // The tutorial pointer over the basic weapon's upgrade button: offered a few times early in the

@@ -340,7 +340,7 @@ void UnlockRowView::LateUpdate() {
 
 void UnlockRowView::RefreshButtonInteractable() {
   credits_changed_ = false;
-  const bool on = UnlockRowModel::ButtonInteractable();
+  const bool on = UnlockRowModel::ButtonInteractable(price_);
   if (UnlockButton) UnlockButton->SetInteractable(on, true);
   gameui::CostTextTint::Apply(CostText.get(), on);
 }

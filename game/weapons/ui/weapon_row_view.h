@@ -143,6 +143,7 @@ class UnlockRowView final : public Component {
 
  private:
   bool credits_changed_ = false;
+  KeptPrice price_;
 };
 
 // The row that hides the weapon list (the HUD shows its own button to bring it back).

@@ -2,6 +2,7 @@
 // purchases, the unlock row's conditions, the pick's hand and reroll rules, the info popup's values.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "../state/state_fixture.h"
@@ -240,6 +241,69 @@ TEST_F(WeaponListTest, UnlockRowConditions) {
   EXPECT_STREQ(UnlockRowModel::CostKey(), "UI.Main.UnlockMoreWithSupernova");
   EXPECT_FALSE(UnlockRowModel::ButtonInteractable());
   EXPECT_TRUE(UnlockRowModel::Visible());
+}
+
+// The rows keep their prices between frames (the credits change nearly every frame, a price does
+// not): a change of any input of a price, announced or not, must price again. Each case primes a
+// weapon row's model and a kept unlock price, changes one input, and sets the credits between the
+// old and the new price, so a stale price answers the wrong way.
+TEST_F(WeaponListTest, KeptPricesFollowEveryInputOfThePrice) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<void()> before = [] {};  // run before the prices are primed
+  };
+  std::int32_t planet = 3;
+  auto basic = [] { return PlayerData::GetAttackState(AttackKind::Basic); };
+  auto basic_state = [](auto edit) {
+    for (AttackState& s : PlayerData::Arsenal())
+      if (s.Kind == AttackKind::Basic) edit(s);
+  };
+  const Case cases[] = {
+      {"a level bought", [] { PlayerData::Wallet() = BigDouble::FromParts(1, 60); ASSERT_TRUE(PlayerData::TryUpgrade(AttackKind::Basic)); }},
+      {"a level set without a signal", [&] { basic_state([](AttackState& s) { s.Level += 7; }); }},
+      {"another unlock step", [&] { basic_state([](AttackState& s) { s.UnlockStep = 2; }); }},
+      {"a weapon unlocked", [] { PlayerData::Wallet() = BigDouble::FromParts(1, 60); ASSERT_TRUE(PlayerData::TryUnlock(AttackKind::Mortar)); }},
+      {"the next planet", [&] { planet = 4; }},
+      {"the level growth", [] { Balance::LevelCostGrowth = 1.2; }},
+      {"the planet cost base", [] { Balance::PlanetCostBase = 2.5; }},
+      {"the planet cost growth", [] { Balance::PlanetCostGrowth = 1.3; }},
+      {"a tier base cost in place", [] { for (double& c : Balance::TierBaseCostTable) c *= 3; }},
+      {"the tier table replaced", [] { Balance::ApplyRemoteOverrides({40, 400}, {}, 0); }},
+      {"an event economy", [] { PlayerData::EnterEventEconomy(std::make_shared<WeaponEconomy>(), 9, 10, nullptr); }},
+      {"the event's cost planet", [] { PlayerData::SetEventCostPlanet(12); },
+       [] { PlayerData::EnterEventEconomy(std::make_shared<WeaponEconomy>(), 9, 10, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    planet = 3;
+    Balance::ResetToDefaults();
+    StoreBasicAt(5);
+    SectorProgressHooks::CurrentPlanetHandler = [&planet] { return planet; };
+    c.before();
+    const WeaponRowModel row(AttackKind::Basic);
+    KeptPrice unlock;
+    const BigDouble old_cost = row.NextCost(), old_unlock = PlayerData::UnlockCost();
+    PlayerData::Wallet() = BigDouble::Zero();
+    EXPECT_FALSE(row.Face().interactable);
+    ASSERT_FALSE(UnlockRowModel::Blocked()) << "the unlock price is read";
+    EXPECT_FALSE(UnlockRowModel::ButtonInteractable(unlock));
+    c.change();
+    const BigDouble fresh = PlayerData::UpgradeCostFor(basic().UnlockStep, basic().Level);
+    const BigDouble fresh_unlock = PlayerData::UnlockCost();
+    const bool cost_moved = fresh != old_cost, unlock_moved = fresh_unlock != old_unlock;
+    EXPECT_TRUE(cost_moved || unlock_moved) << "the case changes no price";
+    EXPECT_EQ(row.NextCost(), fresh);
+    for (const BigDouble& credits : {old_cost, fresh}) {
+      PlayerData::Wallet() = credits;
+      EXPECT_EQ(row.Face().interactable, credits >= fresh);
+    }
+    for (const BigDouble& credits : {old_unlock, fresh_unlock}) {
+      PlayerData::Wallet() = credits;
+      EXPECT_EQ(UnlockRowModel::ButtonInteractable(unlock), UnlockRowModel::ButtonInteractable());
+    }
+    PlayerData::ExitEventEconomy();
+  }
 }
 
 TEST_F(WeaponListTest, PickShowsTheSavedHandAndRerollsOnce) {
