@@ -301,7 +301,11 @@ void GameplayUI::UpdateCellCountText() {
   const int broken = total_solid_ - grid_->SolidCount();
   if (broken == last_mined_shown_) return;
   last_mined_shown_ = broken;
-  label->setText(Methods::NotateInt(broken, 2) + "/" + Methods::NotateInt(total_solid_, 2));
+  if (total_text_of_ != total_solid_) {
+    total_text_ = "/" + Methods::NotateInt(total_solid_, 2);
+    total_text_of_ = total_solid_;
+  }
+  label->setText(Methods::NotateInt(broken, 2) + total_text_);
 }
 
 void GameplayUI::UpdateSolarGemUI() {

@@ -299,6 +299,9 @@ class GameplayUI final : public Component {
   bool grid_owned_ = false;
   int total_solid_ = 0;
   int last_mined_shown_ = -1;
+  // "/<total>" of the cell count, notated once per total: the broken count changes most frames.
+  std::string total_text_;
+  int total_text_of_ = -1;
   std::int64_t gem_hold_ = 0, solar_gem_hold_ = 0;
   double gem_hold_expiry_ = 0, solar_gem_hold_expiry_ = 0;
   Punch gem_punch_, solar_gem_punch_;
