@@ -30,11 +30,12 @@ const std::vector<Component*>& AllComponents() { return World::Get().components;
 
 // ---------------------------------------------------------------- component registry
 
-std::vector<Ref<Component>> World::Snapshot(const GameObject* go) {
-  std::vector<Ref<Component>> out;
-  out.reserve(go->components_.size());
-  for (const auto& c : go->components_) out.emplace_back(c.get());
-  return out;
+RefStack<Component>::Frame World::Snapshot(const GameObject* go) {
+  return {component_refs, go->components_, [](const std::unique_ptr<Component>& c) { return c.get(); }};
+}
+
+RefStack<GameObject>::Frame World::Children(const GameObject* go) {
+  return {object_refs, go->transform_.Kids(), [](Transform* t) { return t->gameObject(); }};
 }
 
 void World::Register(Component* c) {
@@ -103,9 +104,9 @@ void World::Disable(Component* c) {
 }
 
 void World::ActivateComponents(GameObject* go) {
-  std::vector<Ref<Component>> list = Snapshot(go);
-  for (Ref<Component>& r : list) {
-    Component* c = r.get();
+  const auto list = Snapshot(go);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
     if (!c || c->destroyed_) continue;
     if (!go->active_in_hierarchy_) return;
     if (!c->awoken_) {
@@ -114,7 +115,7 @@ void World::ActivateComponents(GameObject* go) {
         continue;
       }
       Wake(c);
-      if (!r) continue;
+      if (!list[i]) continue;
     }
     Enable(c);
   }
@@ -122,9 +123,9 @@ void World::ActivateComponents(GameObject* go) {
 
 void World::DeactivateComponents(GameObject* go) {
   ++go->deactivations_;
-  std::vector<Ref<Component>> list = Snapshot(go);
-  for (Ref<Component>& r : list) {
-    Component* c = r.get();
+  const auto list = Snapshot(go);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
     if (!c) continue;
     StopRoutines(c);
     Disable(c);
@@ -141,12 +142,9 @@ void World::SetHierarchyActive(GameObject* go, bool active) {
     DeactivateComponents(go);
   }
   if (!self) return;
-  const std::vector<Transform*>& kids = go->transform_.Kids();
-  std::vector<Ref<GameObject>> children;
-  children.reserve(kids.size());
-  for (Transform* t : kids) children.emplace_back(t->gameObject());
-  for (Ref<GameObject>& r : children) {
-    GameObject* child = r.get();
+  const auto children = Children(go);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    GameObject* child = children[i];
     if (!child || child->transform_.parent_ != &go->transform_) continue;
     SetHierarchyActive(child, go->active_in_hierarchy_ && child->active_self_);
   }
@@ -167,21 +165,22 @@ void World::EndConstruct() {
 }
 
 void World::NotifyParentChanged(GameObject* go) {
-  std::vector<Ref<Component>> list = Snapshot(go);
-  for (auto& r : list)
-    if (Component* c = r.get(); c && c->awoken_ && !c->destroyed_)
-      Guarded("OnTransformParentChanged", [&] { c->OnTransformParentChanged(); });
-  std::vector<Ref<GameObject>> children;
-  for (Transform* t : go->transform_.Kids()) children.emplace_back(t->gameObject());
-  for (auto& r : children)
-    if (GameObject* child = r.get()) NotifyParentChanged(child);
+  {
+    const auto list = Snapshot(go);
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (Component* c = list[i]; c && c->awoken_ && !c->destroyed_)
+        Guarded("OnTransformParentChanged", [&] { c->OnTransformParentChanged(); });
+  }
+  const auto children = Children(go);
+  for (std::size_t i = 0; i < children.size(); ++i)
+    if (GameObject* child = children[i]) NotifyParentChanged(child);
 }
 
 void World::NotifyChildrenChanged(GameObject* go) {
   if (go->destroying_) return;
-  std::vector<Ref<Component>> list = Snapshot(go);
-  for (auto& r : list)
-    if (Component* c = r.get(); c && c->awoken_ && !c->destroyed_)
+  const auto list = Snapshot(go);
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (Component* c = list[i]; c && c->awoken_ && !c->destroyed_)
       Guarded("OnTransformChildrenChanged", [&] { c->OnTransformChildrenChanged(); });
 }
 
@@ -235,20 +234,21 @@ void World::RunDestroyCallbacks(Component* c) {
 void World::RunDestroyCallbacks(GameObject* go) {
   // Every OnDisable of the object, then every OnDestroy; then the children, parent first.
   Ref<GameObject> self(go);
-  std::vector<Ref<Component>> list = Snapshot(go);
-  for (auto& r : list)
-    if (Component* c = r.get()) {
-      StopRoutines(c);
-      Disable(c);
-    }
-  for (auto& r : list)
-    if (Component* c = r.get()) RunDestroyCallbacks(c);
+  {
+    const auto list = Snapshot(go);
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (Component* c = list[i]) {
+        StopRoutines(c);
+        Disable(c);
+      }
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (Component* c = list[i]) RunDestroyCallbacks(c);
+  }
   // A handler may have deleted this object outright (by destroying an ancestor at once).
   if (!self) return;
-  std::vector<Ref<GameObject>> children;
-  for (Transform* t : go->transform_.Kids()) children.emplace_back(t->gameObject());
-  for (auto& r : children)
-    if (GameObject* child = r.get()) {
+  const auto children = Children(go);
+  for (std::size_t i = 0; i < children.size(); ++i)
+    if (GameObject* child = children[i]) {
       child->destroying_ = true;
       RunDestroyCallbacks(child);
     }

@@ -19,6 +19,36 @@
 
 namespace orv::detail {
 
+// Refs to a list's members taken before calling out (a callback may change the list), kept on one
+// stack so that walking a tree to enable, disable or destroy it allocates nothing per object.
+template <class T>
+class RefStack {
+ public:
+  // One list's refs, on top of the stack while it is in scope (frames nest as calls do).
+  class Frame {
+   public:
+    template <class Range, class Get>
+    Frame(RefStack& stack, const Range& range, Get get) : stack_(stack), begin_(stack.refs_.size()) {
+      for (const auto& x : range) stack.refs_.emplace_back(get(x));
+      size_ = stack.refs_.size() - begin_;
+    }
+    ~Frame() { stack_.refs_.resize(begin_); }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    std::size_t size() const { return size_; }
+    // Read by index each time: a nested frame may have moved the stack's storage.
+    T* operator[](std::size_t i) const { return stack_.refs_[begin_ + i].get(); }
+
+   private:
+    RefStack& stack_;
+    std::size_t begin_;
+    std::size_t size_;
+  };
+
+ private:
+  std::vector<Ref<T>> refs_;
+};
+
 enum class WaitKind { None, NextFrame, Seconds, Realtime, Until, While, EndOfFrame, ForRoutine };
 
 struct RoutineTask {
@@ -69,7 +99,12 @@ class World {
   int construct_depth = 0;
   std::vector<Ref<Component>> construct_pending;
 
-  static std::vector<Ref<Component>> Snapshot(const GameObject* go);
+  RefStack<Component> component_refs;
+  RefStack<GameObject> object_refs;
+  // The object's components as they are now.
+  RefStack<Component>::Frame Snapshot(const GameObject* go);
+  // The object's children as they are now.
+  RefStack<GameObject>::Frame Children(const GameObject* go);
   void Register(Component* c);
   void Unregister(Component* c);
   // Closes the registry's gaps once they are a good share of it, so a destroy costs O(1)
