@@ -96,6 +96,14 @@ class LinePath {
   // Rises whenever a point changes (setting the same points again leaves it).
   std::uint64_t PositionsVersion() const { return positions_version_; }
 
+  // Asks the cache for the path's style and points ahead of a restyle or new points: callers that
+  // update many cold lines in a row ask for them all first, so their misses overlap.
+  void Prefetch() const {
+    const char* p = reinterpret_cast<const char*>(this);
+    for (std::size_t at = 0; at < sizeof(LinePath); at += 64) __builtin_prefetch(p + at);
+    if (!positions_.IsInline()) __builtin_prefetch(positions_.data());
+  }
+
  protected:
   // The points in world space: the positions themselves, or their transforms in the thread's
   // scratch storage (valid until the next call on this thread).

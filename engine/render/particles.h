@@ -21,19 +21,21 @@ namespace orv {
 // random between two curves. `multiplier` scales every mode.
 struct MinMaxCurve {
   enum class Mode { Constant, TwoConstants, Curve, TwoCurves };
+  // What the constant modes read comes first, together: most values are constants, read at
+  // every emit and step from a system that is often cold.
   Mode mode = Mode::Constant;
   float constant = 0.f;
   float constantMin = 0.f, constantMax = 0.f;
-  AnimationCurve curveMin, curveMax;
   float multiplier = 1.f;
+  AnimationCurve curveMin, curveMax;
 
   MinMaxCurve() = default;
   MinMaxCurve(float value) : constant(value) {}  // NOLINT: a number is a constant curve
   MinMaxCurve(float min, float max) : mode(Mode::TwoConstants), constantMin(min), constantMax(max) {}
   MinMaxCurve(float scale, AnimationCurve curve)
-      : mode(Mode::Curve), curveMax(std::move(curve)), multiplier(scale) {}
+      : mode(Mode::Curve), multiplier(scale), curveMax(std::move(curve)) {}
   MinMaxCurve(float scale, AnimationCurve min, AnimationCurve max)
-      : mode(Mode::TwoCurves), curveMin(std::move(min)), curveMax(std::move(max)), multiplier(scale) {}
+      : mode(Mode::TwoCurves), multiplier(scale), curveMin(std::move(min)), curveMax(std::move(max)) {}
 
   // t: normalised time 0..1; lerp: where between the two bounds (a particle's own random).
   // The constant modes are inline: every emit takes several start values, most of them constant.

@@ -678,6 +678,15 @@ void BlockBreakFx::Pulse(const IdleCell& cell, float amp) {
 
 void BlockBreakFx::StepArcs(float now) {
   const float amp = Amplification();
+  // The arcs' lines are cold at the start of a frame: asked for together, their misses overlap
+  // instead of each line waiting for its own in turn.
+  for (const IdleArc& arc : idle_arcs_) {
+    if (!arc.Active) continue;
+    arc.Line->Prefetch();
+    for (int j = 0; j < kIdleBranchMax; ++j)
+      if (arc.BranchesShown & (1u << j)) arc.Branches[static_cast<std::size_t>(j)]->Prefetch();
+    if (arc.HasGhost) arc.Ghost->Prefetch();
+  }
   for (IdleArc& arc : idle_arcs_) {
     if (!arc.Active) continue;
     if (!grid_->IsSolid(arc.X, arc.Y) || grid_->GetKind(arc.X, arc.Y) != BlockKind::Explosive) {

@@ -462,6 +462,10 @@ TEST(LineBatch, EqualsTheFloatGeometryPacked) {
       trail->setEnabled(false);
       rec.RecordCamera(*cam);
       expect_same(rec.Vertices(), rec.Indices());
+      // Changed at every case, the line is built straight into the frame; standing still, it is
+      // drawn from the ribbon it keeps.
+      rec.RecordCamera(*cam);
+      expect_same(rec.Vertices(), rec.Indices());
       line->setEnabled(false);
       trail->setEnabled(true);
       rec.RecordCamera(*cam);
