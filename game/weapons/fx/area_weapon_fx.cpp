@@ -50,6 +50,14 @@ std::span<const Vec2> UnitCircle(int points) {
   return tables.back().unit;
 }
 
+// A bolt's nodes in the plane, in a buffer kept between shows.
+std::span<const Vec3> NodesOf(const std::vector<Vec2>& nodes) {
+  static std::vector<Vec3> out;
+  out.clear();
+  for (Vec2 n : nodes) out.push_back(V3(n));
+  return out;
+}
+
 void Circle(LineRenderer* line, Vec2 centre, float radius, int points) {
   if (points <= 0) return;
   const std::span<const Vec2> unit = UnitCircle(points);
@@ -57,6 +65,23 @@ void Circle(LineRenderer* line, Vec2 centre, float radius, int points) {
   for (std::size_t k = 0; k < unit.size(); ++k) out[k] = V3(centre + unit[k] * radius);
   line->SetPositions(out);
 }
+
+// A shuriken blade's curl at its seven points, for the two tips it draws: how far each point has
+// swept back (degrees) and its share of the radius. The same every frame: the power behind the
+// sweep was a few percent of the view.
+struct SicklePoint {
+  float bend, reach;
+};
+std::array<SicklePoint, 7> SickleCurl(float tip) {
+  std::array<SicklePoint, 7> out{};
+  for (int j = 0; j < 7; ++j) {
+    const float s = static_cast<float>(j) / 6 * tip;
+    out[static_cast<std::size_t>(j)] = {110.0f * wmath::Pow(s, 1.4f), 0.3f + 0.7f * std::clamp(s, 0.0f, 1.0f)};
+  }
+  return out;
+}
+const std::array<SicklePoint, 7> kSickleInner = SickleCurl(0.92f);
+const std::array<SicklePoint, 7> kSickleFull = SickleCurl(1.0f);
 
 }  // namespace
 
@@ -97,21 +122,35 @@ void AreaWeaponFx::HideFrom(Entry& e, std::size_t slot) { e.lines.HideFrom(slot)
 
 void AreaWeaponFx::SyncImpacts(Entry& e, const ImpactMarks& marks) { ShowNewImpacts(marks, e.seen_marks); }
 
+// Only Show switches a bolt's or beam's line on, and a hidden one's tick does nothing.
+void AreaWeaponFx::TickBolt(PolyBeamFx& bolt, std::uint8_t& on) {
+  if (!on) return;
+  bolt.Tick(0.f);
+  on = bolt.Visible();
+}
+
+void AreaWeaponFx::TickBeam(BeamFx& beam, std::uint8_t& on) {
+  if (!on) return;
+  beam.Tick(0.f);
+  on = beam.Visible();
+}
+
 void AreaWeaponFx::SyncChain(Entry& e, const ChainArcAttack& a) {
   const auto& bolts = a.Bolts();
   if (e.seen_shots.size() < bolts.size()) e.seen_shots.resize(bolts.size());
   for (std::size_t i = 0; i < bolts.size(); ++i) {
     const BeamLook& look = a.Tuning.Beam;
-    while (e.bolts.size() <= i)
+    while (e.bolts.size() <= i) {
       e.bolts.push_back(std::make_unique<PolyBeamFx>(transform(), "ChainArcBeam" + std::to_string(e.bolts.size()),
                                                      look.Tint, look.Width, look.Duration, a.Tuning.Jitter, true, false));
+      e.bolts_on.push_back(1);
+    }
     if (bolts[i].Shot != e.seen_shots[i] && bolts[i].Nodes.size() >= 2) {
-      std::vector<Vec3> nodes;
-      for (Vec2 n : bolts[i].Nodes) nodes.push_back(V3(n));
-      e.bolts[i]->Show(nodes);
+      e.bolts[i]->Show(NodesOf(bolts[i].Nodes));
+      e.bolts_on[i] = 1;
     }
     e.seen_shots[i] = bolts[i].Shot;
-    e.bolts[i]->Tick(0.f);
+    TickBolt(*e.bolts[i], e.bolts_on[i]);
   }
   SyncImpacts(e, a.Impacts());
 }
@@ -120,13 +159,18 @@ void AreaWeaponFx::SyncScatter(Entry& e, const ScatterBurstAttack& a) {
   const auto& beams = a.Beams();
   if (e.seen_shots.size() < beams.size()) e.seen_shots.resize(beams.size());
   for (std::size_t i = 0; i < beams.size(); ++i) {
-    while (e.beams.size() <= i)
+    while (e.beams.size() <= i) {
       e.beams.push_back(std::make_unique<BeamFx>(transform(), "ScatterPellet" + std::to_string(e.beams.size()),
                                                  a.Tuning.Beam.Tint, a.Tuning.Beam.Width,
                                                  a.Tuning.Beam.Duration));
-    if (beams[i].Shot != e.seen_shots[i]) e.beams[i]->Show(V3(beams[i].From), V3(beams[i].To));
+      e.beams_on.push_back(1);
+    }
+    if (beams[i].Shot != e.seen_shots[i]) {
+      e.beams[i]->Show(V3(beams[i].From), V3(beams[i].To));
+      e.beams_on[i] = 1;
+    }
     e.seen_shots[i] = beams[i].Shot;
-    e.beams[i]->Tick(0.f);
+    TickBeam(*e.beams[i], e.beams_on[i]);
   }
 }
 
@@ -135,16 +179,17 @@ void AreaWeaponFx::SyncTree(Entry& e, const TreeLightningAttack& a) {
   if (e.seen_shots.size() < beams.size()) e.seen_shots.resize(beams.size());
   for (std::size_t i = 0; i < beams.size(); ++i) {
     const BeamLook& look = a.Tuning.Bolt;
-    while (e.bolts.size() <= i)
+    while (e.bolts.size() <= i) {
       e.bolts.push_back(std::make_unique<PolyBeamFx>(transform(), "TreeLightningBeam" + std::to_string(e.bolts.size()),
                                                      look.Tint, look.Width, look.Duration, a.Tuning.Jitter, false, true));
+      e.bolts_on.push_back(1);
+    }
     if (beams[i].Shot != e.seen_shots[i] && beams[i].Nodes.size() >= 2) {
-      std::vector<Vec3> nodes;
-      for (Vec2 n : beams[i].Nodes) nodes.push_back(V3(n));
-      e.bolts[i]->Show(nodes);
+      e.bolts[i]->Show(NodesOf(beams[i].Nodes));
+      e.bolts_on[i] = 1;
     }
     e.seen_shots[i] = beams[i].Shot;
-    e.bolts[i]->Tick(0.f);
+    TickBolt(*e.bolts[i], e.bolts_on[i]);
   }
   SyncImpacts(e, a.Impacts());
 }
@@ -235,16 +280,15 @@ void AreaWeaponFx::SyncShuriken(Entry& e, const ShurikenAttack& a) {
     Circle(LineAt(e, slot++, a.Tuning.ShurikenColor, 0.075f * a.Tuning.ShurikenSize, 14, true), b.Pos, 0.3f * r, 14);
     // Three curled blades that start near the hub and sweep back as they reach out.
     for (int blade = 0; blade < 3; ++blade) {
-      for (const auto& [colour, width, radius, base, tip] :
-           {std::tuple{deep, 0.2f, 0.86f * r, 120.0f * static_cast<float>(blade) + 7, 0.92f},
-            std::tuple{a.Tuning.ShurikenColor, 0.11f, r, 120.0f * static_cast<float>(blade), 1.0f}}) {
+      for (const auto& [colour, width, radius, base, curl] :
+           {std::tuple{deep, 0.2f, 0.86f * r, 120.0f * static_cast<float>(blade) + 7, kSickleInner.data()},
+            std::tuple{a.Tuning.ShurikenColor, 0.11f, r, 120.0f * static_cast<float>(blade), kSickleFull.data()}}) {
         LineRenderer* sickle = LineAt(e, slot++, colour, width * a.Tuning.ShurikenSize, 7);
         sickle->SetWidth(1.f, 0.35f);
         sickle->SetSortingOrder(6);
         for (int j = 0; j < 7; ++j) {
-          const float s = static_cast<float>(j) / 6 * tip;
-          const float angle = base - 110.0f * wmath::Pow(s, 1.4f) - b.SpinDeg;
-          const float dist = (0.3f + 0.7f * std::clamp(s, 0.0f, 1.0f)) * radius;
+          const float angle = base - curl[j].bend - b.SpinDeg;
+          const float dist = curl[j].reach * radius;
           sickle->SetPosition(j, V3(b.Pos + wmath::FromAngleDeg(angle) * dist));
         }
       }
@@ -262,6 +306,7 @@ void AreaWeaponFx::Sync() {
   for (Entry& e : entries_) {
     const std::shared_ptr<Attack> w = e.weapon.lock();
     if (!w) continue;
+    e.lines.Prefetch();
     switch (e.shape) {
       case Shape::Chain: SyncChain(e, static_cast<const ChainArcAttack&>(*w)); break;
       case Shape::Scatter: SyncScatter(e, static_cast<const ScatterBurstAttack&>(*w)); break;

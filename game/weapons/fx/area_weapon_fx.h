@@ -45,6 +45,9 @@ class AreaWeaponFx : public Component {
     WeaponLineSet lines;  // the kind's own lines, by slot
     std::vector<std::unique_ptr<BeamFx>> beams;
     std::vector<std::unique_ptr<PolyBeamFx>> bolts;
+    // Per beam or bolt: shown after its last tick. A hidden one stays hidden until this view
+    // shows it again, so its tick (two cold objects read to find it hidden) is skipped.
+    std::vector<std::uint8_t> beams_on, bolts_on;
     std::vector<std::uint32_t> seen_shots;
     std::uint64_t seen_marks = 0;
   };
@@ -60,6 +63,9 @@ class AreaWeaponFx : public Component {
   void SyncSaw(Entry& e, const OrbitingSawAttack& a);
   void SyncShuriken(Entry& e, const ShurikenAttack& a);
   void SyncImpacts(Entry& e, const ImpactMarks& marks);
+  // The bolt's or beam's tick while it may be shown; `on` keeps what it was after it.
+  static void TickBolt(PolyBeamFx& bolt, std::uint8_t& on);
+  static void TickBeam(BeamFx& beam, std::uint8_t& on);
 
   std::vector<Entry> entries_;
 };

@@ -32,6 +32,18 @@ LineRenderer* WeaponLineSet::At(Transform* parent, const char* prefix, std::size
   return line;
 }
 
+void WeaponLineSet::Prefetch() const {
+  for (std::size_t i = 0, end = std::min(shown_to_, slots_.size()); i < end; ++i) {
+    const LineRenderer* line = slots_[i].line.get();
+    if (!line) continue;
+    // From the component's flags to the end of the path's style and inline points: what At and
+    // the callers' points read and write.
+    const char* from = reinterpret_cast<const char*>(line);
+    const char* to = reinterpret_cast<const char*>(static_cast<const LinePath*>(line)) + sizeof(LinePath);
+    for (const char* p = from; p < to; p += 64) __builtin_prefetch(p);
+  }
+}
+
 void WeaponLineSet::HideFrom(std::size_t slot) {
   // The lines past shown_to_ were hidden by an earlier call: most frames use as many slots as
   // the last, and the tail is not visited (each line is a cold object of its own).

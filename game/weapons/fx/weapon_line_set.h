@@ -25,6 +25,10 @@ class WeaponLineSet {
   // Hides the lines from `slot` on (the ones this frame did not use). Only At shows a line: one
   // its caller switched on again by hand may stay on.
   void HideFrom(std::size_t slot);
+  // Asks the cache for the lines the last frame showed, ahead of a frame that reshapes them:
+  // each is a cold object of its own, and asked for together their misses overlap instead of
+  // each At waiting for one. Changes nothing.
+  void Prefetch() const;
   void DestroyAll();
   int Visible() const;
 

@@ -1,5 +1,6 @@
 // The view of the area and multi-target kinds: it mirrors what each weapon's logic exposes into
 // lines, beams and bolts while the effect lives and hides them when it ends.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -140,6 +141,70 @@ TEST_F(FxAreaWeaponsTest, RingLinesTakeThePointsOfTheirRings) {
     EXPECT_GT(rings_seen, 0) << Attack::NameOf(kind);
     fx->Remove(a.get());
   }
+}
+
+// A bolt or pellet that went out is skipped until a shot shows it again: shown again it fades
+// and goes out as the first time did.
+TEST_F(FxAreaWeaponsTest, BoltsAndPelletsShowAgainAfterTheyWentOut) {
+  AttackLoadoutConfig loadout;
+  for (AttackKind kind : {AttackKind::ChainArc, AttackKind::ScatterBurst, AttackKind::TreeLightning}) {
+    std::shared_ptr<Attack> a = loadout.Get(kind)->Build();
+    ASSERT_TRUE(fx->Add(a));
+    ship.SetState({0, -13}, {0, 1});
+    for (int round = 0; round < 3; ++round) {
+      // Firing until the weapon is ready again and its shot shows.
+      int frames = 0;
+      for (; frames < 200 && fx->VisibleLines(a.get()) == 0; ++frames) Frame(*a, 0.02f, true);
+      EXPECT_GT(fx->VisibleLines(a.get()), 0) << Attack::NameOf(kind) << " round " << round;
+      for (int i = 0; i < 200; ++i) Frame(*a, 0.05f, false);
+      EXPECT_EQ(fx->VisibleLines(a.get()), 0) << Attack::NameOf(kind) << " round " << round << " after its effect";
+    }
+    fx->Remove(a.get());
+  }
+}
+
+// A shuriken's curled blades take the points of their curve exactly: the sweep worked out once
+// per point gives what the power did each frame.
+TEST_F(FxAreaWeaponsTest, ShurikenBladesFollowTheirCurl) {
+  AttackLoadoutConfig loadout;
+  std::shared_ptr<Attack> a = loadout.Get(AttackKind::Shuriken)->Build();
+  ASSERT_TRUE(fx->Add(a));
+  const auto& shuriken = static_cast<const ShurikenAttack&>(*a);
+  auto line_at = [&](std::size_t slot) -> const LineRenderer* {
+    Transform* t = host->transform()->Find("WeaponLine" + std::to_string(slot));
+    return t ? t->gameObject()->GetComponent<LineRenderer>() : nullptr;
+  };
+  ship.SetState({0, -13}, {0, 1});
+  const float size = shuriken.Tuning.ShurikenSize, r = size / 2;
+  int checked = 0;
+  for (int f = 0; f < 120; ++f) {
+    Frame(*a, 0.02f, f % 30 == 0);
+    std::size_t slot = 0;
+    for (const ShurikenBlade& b : shuriken.Blades()) {
+      if (!b.InFlight) continue;
+      ++slot;  // the hub
+      for (int blade = 0; blade < 3; ++blade) {
+        struct {
+          float radius, base, tip;
+        } const kCurls[] = {{0.86f * r, 120.0f * static_cast<float>(blade) + 7, 0.92f},
+                            {r, 120.0f * static_cast<float>(blade), 1.0f}};
+        for (const auto& c : kCurls) {
+          const LineRenderer* sickle = line_at(slot++);
+          ASSERT_TRUE(sickle && sickle->enabled());
+          ASSERT_EQ(sickle->PositionCount(), 7);
+          for (int j = 0; j < 7; ++j) {
+            const float s = static_cast<float>(j) / 6 * c.tip;
+            const float angle = c.base - 110.0f * wmath::Pow(s, 1.4f) - b.SpinDeg;
+            const float dist = (0.3f + 0.7f * std::clamp(s, 0.0f, 1.0f)) * c.radius;
+            const Vec2 p = b.Pos + wmath::FromAngleDeg(angle) * dist;
+            EXPECT_EQ(sickle->GetPosition(j), (Vec3{p.x, p.y, 0})) << "frame " << f << " slot " << slot - 1 << " point " << j;
+          }
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 60);
 }
 
 TEST_F(FxAreaWeaponsTest, SawBladesStayDrawnAndLineWeaponsAreNotTaken) {
