@@ -857,7 +857,9 @@ TEST_F(CoreTest, ComponentAndChildChangesRaiseTheVersionsOfTheirObjectAndItsPare
     const std::uint32_t parent_own = parent->componentsVersion();
     Ref<GameObject> alive(child);
     c.change(parent, child, other);
-    if (alive) EXPECT_EQ(child->componentsVersion() != own, c.child_components);
+    if (alive) {
+      EXPECT_EQ(child->componentsVersion() != own, c.child_components);
+    }
     EXPECT_EQ(parent->childrenVersion() != kids, c.parent_children);
     EXPECT_EQ(parent->componentsVersion(), parent_own);
   }
