@@ -36,11 +36,11 @@ void WeaponLineSet::Prefetch() const {
   for (std::size_t i = 0, end = std::min(shown_to_, slots_.size()); i < end; ++i) {
     const LineRenderer* line = slots_[i].line.get();
     if (!line) continue;
-    // From the component's flags to the end of the path's style and inline points: what At and
-    // the callers' points read and write.
+    // The component's flags (At reads them), then the path's style and points.
+    const LinePath* path = line;
     const char* from = reinterpret_cast<const char*>(line);
-    const char* to = reinterpret_cast<const char*>(static_cast<const LinePath*>(line)) + sizeof(LinePath);
-    for (const char* p = from; p < to; p += 64) __builtin_prefetch(p);
+    for (const char* p = from; p < reinterpret_cast<const char*>(path); p += 64) __builtin_prefetch(p);
+    path->Prefetch();
   }
 }
 

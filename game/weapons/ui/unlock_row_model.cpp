@@ -36,9 +36,8 @@ std::string UnlockRowModel::CostText() {
 }
 
 bool UnlockRowModel::ButtonInteractable() {
-  if (EventSlotsFull()) return true;
-  if (Blocked() || PlayerData::AllAttacksUnlocked()) return false;
-  return PlayerData::Credits() >= PlayerData::UnlockCost();
+  KeptPrice fresh;
+  return ButtonInteractable(fresh);
 }
 
 bool UnlockRowModel::ButtonInteractable(KeptPrice& price) {
