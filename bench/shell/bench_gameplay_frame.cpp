@@ -339,6 +339,17 @@ PerfWindow& Perf() {
   return window;
 }
 
+// Which frame of an event perf samples, counted from the event's (0).
+int PerfFrame() {
+  static const int frame = [] {
+    const char* v = getenv("ORV_BENCH_PERF_FRAME");
+    char* end = nullptr;
+    const long n = v ? strtol(v, &end, 10) : 0;
+    return v && end != v && *end == 0 && n >= 0 && n < 2000 ? static_cast<int>(n) : 0;
+  }();
+  return frame;
+}
+
 // Apart so a profiler can be told to count inside the measured ticks only
 // (callgrind --collect-atstart=no --toggle-collect='*ColdTick*'; perf through Perf()).
 [[gnu::noinline]] double ColdTick(GameplayScene& scene) {
@@ -709,11 +720,11 @@ void BM_Event(benchmark::State& state, const Event& event, bool paced) {
     for (int frame = 0; frame < 2000; ++frame) {
       if (paced) std::this_thread::sleep_until(due += period);
       // The frame's whole main-thread CPU: its tick and every camera's submission (perf's
-      // window: the event's own frame).
-      if (frame == 0) Perf().Enable();
+      // window: the event's own frame, or the one ORV_BENCH_PERF_FRAME counts from it).
+      if (frame == PerfFrame()) Perf().Enable();
       const double tick = scene.Tick();
       const double cpu = tick + scene.Submit();
-      if (frame == 0) Perf().Disable();
+      if (frame == PerfFrame()) Perf().Disable();
       if (cpu > max_cpu) {
         max_cpu = cpu;
         max_tick = tick;
