@@ -76,13 +76,26 @@ void ConfigureOverlayCamera() {
 
 // ---- canvas -------------------------------------------------------------------------------------
 
+namespace {
+// A root canvas coming up lays out its whole tree; a nested one is laid out as part of its root's
+// tree, so only the subtree its rectangle belongs to is laid out again (a whole pass of a large
+// interface for every panel with its own canvas shown would cost a frame).
+void MarkOwnLayoutDirty(Canvas& canvas) {
+  if (canvas.isRootCanvas()) {
+    canvas.MarkLayoutDirty();
+  } else if (auto* rt = canvas.GetComponent<RectTransform>()) {
+    rt->MarkLayoutDirty();
+  }
+}
+}  // namespace
+
 void Canvas::Awake() {
   RectTransform::On(gameObject());
   setRenderMode(mode_);
 }
 
 void Canvas::OnEnable() {
-  MarkLayoutDirty();
+  MarkOwnLayoutDirty(*this);
   if (EffectiveMode() == RenderMode::ScreenSpaceOverlay && isRootCanvas()) detail::OverlayCamera(true);
 }
 
@@ -99,7 +112,7 @@ void Canvas::setRenderMode(RenderMode mode) {
     gameObject()->setLayer(RenderLayers::kUI);
   }
   fitted_size_ = {-1, -1};
-  MarkLayoutDirty();
+  MarkOwnLayoutDirty(*this);
 }
 
 void Canvas::setWorldCamera(Camera* camera) {

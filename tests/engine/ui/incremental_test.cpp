@@ -73,6 +73,58 @@ TEST_F(IncrementalLayoutTest, ATextChangeLaysOutOnlyItsGroupAndMatchesAFullPass)
   EXPECT_EQ(b.group->passes(), b0 + 1);
 }
 
+// A panel element with a canvas of its own (as HUD panels that sort apart) comes up inside a
+// group: that group is laid out again, as a full pass places it, and the rest of the tree is not.
+TEST_F(IncrementalLayoutTest, ANestedCanvasComingUpLaysOutOnlyItsGroupAndMatchesAFullPass) {
+  fonts::EnsureSystemFonts();
+  struct Case {
+    const char* name;
+    void (*hide)(GameObject*, Canvas*);
+    void (*show)(GameObject*, Canvas*);
+    bool shifts;  // the badge joins the group's children
+  };
+  const Case cases[] = {
+      {"object shown", [](GameObject* go, Canvas*) { go->SetActive(false); },
+       [](GameObject* go, Canvas*) { go->SetActive(true); }, true},
+      {"canvas switched on", [](GameObject*, Canvas* c) { c->setEnabled(false); },
+       [](GameObject*, Canvas* c) { c->setEnabled(true); }, false},
+      {"made on a shown object", nullptr, nullptr, false},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    Canvas* canvas = MakeCanvas();
+    Panel a = MakePanel(canvas, -10), b = MakePanel(canvas, -60);
+    // The badge goes between the readout and the tail.
+    GameObject* badge = CreateUiObject("badge", a.group->transform());
+    badge->transform()->SetSiblingIndex(2);
+    badge->AddComponent<Image>();
+    badge->AddComponent<LayoutElement>()->preferredWidth = 50;
+    Canvas* own = tc.show ? badge->AddComponent<Canvas>() : nullptr;
+    if (tc.hide) tc.hide(badge, own);
+    canvas->UpdateNow();
+    const int a0 = a.group->passes(), b0 = b.group->passes();
+    const Vec2 tail_before = a.children.back()->anchoredPosition();
+
+    if (tc.show) {
+      tc.show(badge, own);
+    } else {
+      badge->AddComponent<Canvas>();
+    }
+    canvas->UpdateNow();
+    EXPECT_EQ(a.group->passes(), a0 + 1);
+    EXPECT_EQ(b.group->passes(), b0);
+    const std::vector<Vec2> incremental = Placements(a);
+    const Vec2 badge_at = badge->GetComponent<RectTransform>()->anchoredPosition();
+    canvas->MarkLayoutDirty();
+    canvas->UpdateNow();
+    EXPECT_EQ(Placements(a), incremental);
+    EXPECT_EQ(badge->GetComponent<RectTransform>()->anchoredPosition(), badge_at);
+    // Shown inside the group, the badge pushed the tail right by its width and the spacing.
+    if (tc.shifts) EXPECT_NEAR(incremental[6].x - tail_before.x, 54.0f, 1e-3f);
+    DestroyImmediate(canvas->gameObject());
+  }
+}
+
 TEST_F(IncrementalLayoutTest, ElementsOutsideGroupsComeAndGoWithoutALayoutPass) {
   fonts::EnsureSystemFonts();
   Canvas* canvas = MakeCanvas();
