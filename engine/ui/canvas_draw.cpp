@@ -393,7 +393,9 @@ bool SpriteUvsFitCached(Graphic& g, const UiMesh& mesh, const UiMesh::Part& part
 // The submission walks items whose graphics, game objects and transforms lie all over the heap
 // and start cold each frame (the GL work in between used the caches): their lines are asked for
 // a few items ahead, each step of the pointer chain once the step before it has arrived.
-void PrefetchItem(const std::vector<DrawItem>& items, std::size_t i) {
+// Inlined by force: as a function of its own it reads memory and writes nothing, so the compiler
+// takes it for pure and drops the unused call, prefetches and all.
+[[gnu::always_inline]] inline void PrefetchItem(const std::vector<DrawItem>& items, std::size_t i) {
   constexpr std::size_t kObject = 6, kChain = 3;
   if (i + kObject < items.size()) {
     const char* g = reinterpret_cast<const char*>(items[i + kObject].graphic);
