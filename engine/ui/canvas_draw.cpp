@@ -402,7 +402,14 @@ bool SpriteUvsFitCached(Graphic& g, const UiMesh& mesh, const UiMesh::Part& part
     for (std::size_t at = 0; at < sizeof(Graphic); at += 64) __builtin_prefetch(g + at);
   }
   if (i + kChain < items.size()) {
-    const Graphic* g = items[i + kChain].graphic;
+    Graphic* g = items[i + kChain].graphic;
+    // What an unchanged graphic hands over lies in its cache's own blocks: the parts it drew
+    // and the first part's kept submission (their vertices are asked for as they are emitted).
+    Graphic::SubmitCache& cache = g->submitCache();
+    __builtin_prefetch(cache.draws.data());
+    if (!cache.cutting.empty()) __builtin_prefetch(cache.cutting.data());
+    if (const char* part = reinterpret_cast<const char*>(cache.parts.data()))
+      for (std::size_t at = 0; at < sizeof(Graphic::SubmitCache::Part); at += 64) __builtin_prefetch(part + at);
     if (const GameObject* go = g->gameObject()) {
       __builtin_prefetch(go);
       if (const Transform* t = go->transform()) {
@@ -453,6 +460,20 @@ std::uint64_t SubmitGeneration(const Material* text, const Material* sprite, con
     seen = {text, sprite, white, batching, batch, next};
   }
   return seen.generation;
+}
+
+// The kept vertices and indices an unchanged part hands over, asked for a few parts before it is
+// emitted (its cache entry came in with its graphic). Their first lines: the copy streams on.
+constexpr std::size_t kEmitAhead = 2;
+[[gnu::always_inline]] inline void PrefetchKept(const PartRef& r) {
+  if (!r.known) return;
+  const Graphic::SubmitCache::Part& cp = KnownPart(r);
+  const bool clipped = r.partial_count > 0;
+  const char* v = reinterpret_cast<const char*>(clipped ? cp.clipped_vertices.data() : cp.vertices.data());
+  const char* i = reinterpret_cast<const char*>(clipped ? cp.clipped_indices.data() : cp.indices.data());
+  __builtin_prefetch(v);
+  __builtin_prefetch(v + 64);
+  __builtin_prefetch(i);
 }
 
 void EmitPart(DrawContext& context, const DrawState& st, const PartRef& r, bool remap) {
@@ -628,6 +649,7 @@ int DrawItems(DrawContext& context, const std::vector<DrawItem>& items, const st
     }
     for (std::size_t k = i; k < end; ++k) {
       const PartRef& r = refs[k];
+      if (k + kEmitAhead < refs.size()) PrefetchKept(refs[k + kEmitAhead]);
       if (r.partial_count == 0) {
         EmitPart(context, st, r, remap);
         continue;
