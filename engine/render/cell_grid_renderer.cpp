@@ -19,6 +19,42 @@ std::vector<CellDataTexture*>& Pending() {
   static auto* list = new std::vector<CellDataTexture*>();
   return *list;
 }
+
+// Texel and flag buffers of textures gone, kept for the next ones: a planet's grids are made again
+// with every planet, the frame after the old ones went, and asking the allocator for their large
+// blocks then had it sort everything the old run's destruction freed. Never destroyed either.
+std::vector<std::vector<std::uint8_t>>& SpareBuffers() {
+  static auto* spare = new std::vector<std::vector<std::uint8_t>>();
+  return *spare;
+}
+// Two planets' worth of layers; buffers below a page are not worth keeping.
+constexpr std::size_t kMaxSpareBuffers = 16;
+constexpr std::size_t kMinSpareBytes = 4096;
+
+// An empty buffer with room for `bytes`: the closest spare one that does not waste most of
+// itself, else a new one.
+std::vector<std::uint8_t> TakeBuffer(std::size_t bytes) {
+  std::vector<std::vector<std::uint8_t>>& spare = SpareBuffers();
+  std::size_t best = spare.size();
+  for (std::size_t i = 0; i < spare.size(); ++i) {
+    const std::size_t c = spare[i].capacity();
+    if (c >= bytes && c / 4 <= bytes && (best == spare.size() || c < spare[best].capacity())) best = i;
+  }
+  std::vector<std::uint8_t> out;
+  if (best < spare.size()) {
+    out.swap(spare[best]);
+    spare.erase(spare.begin() + static_cast<std::ptrdiff_t>(best));
+  }
+  out.clear();
+  return out;
+}
+
+void GiveBuffer(std::vector<std::uint8_t>& buffer) {
+  if (buffer.capacity() < kMinSpareBytes) return;
+  std::vector<std::vector<std::uint8_t>>& spare = SpareBuffers();
+  if (spare.size() >= kMaxSpareBuffers) spare.erase(spare.begin());  // the oldest goes
+  spare.emplace_back().swap(buffer);
+}
 }  // namespace
 
 void CellDataTexture::Enqueue() {
@@ -42,12 +78,30 @@ CellDataTexture::CellDataTexture(int width, int height, int channels)
   filter_ = FilterMode::Point;
   wrap_u_ = wrap_v_ = WrapMode::Clamp;
   std::size_t n = static_cast<std::size_t>(width_) * height_;
+  data_ = TakeBuffer(n * channels_);
   data_.assign(n * channels_, 0);
+  dirty_flag_ = TakeBuffer(n);
   dirty_flag_.assign(n, 0);
+}
+
+CellDataTexture::CellDataTexture(int width, int height, int channels, const std::uint8_t* fill)
+    : Texture(width, height), channels_(channels == 1 ? 1 : 4) {
+  filter_ = FilterMode::Point;
+  wrap_u_ = wrap_v_ = WrapMode::Clamp;
+  std::size_t n = static_cast<std::size_t>(width_) * height_;
+  // Laid once with the fill instead of zeroed first and filled after.
+  data_ = TakeBuffer(n * channels_);
+  data_.resize(n * channels_);
+  FillTexels(fill);
+  dirty_flag_ = TakeBuffer(n);
+  dirty_flag_.assign(n, 0);
+  Enqueue();
 }
 
 CellDataTexture::~CellDataTexture() {
   ReleaseGpu();
+  GiveBuffer(data_);
+  GiveBuffer(dirty_flag_);
   if (queued_) {
     auto& list = Pending();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -86,9 +140,22 @@ const std::uint8_t* CellDataTexture::Read(int x, int y) const {
   return data_.data() + (static_cast<std::size_t>(y) * width_ + x) * channels_;
 }
 
+void CellDataTexture::FillTexels(const std::uint8_t* bytes) {
+  // By the texel's fixed size, never a library call per texel: a texel of four equal bytes (white,
+  // clear) is one memset, any other a run of four-byte stores.
+  if (data_.empty()) return;
+  if (channels_ == 1 || (bytes[0] == bytes[1] && bytes[0] == bytes[2] && bytes[0] == bytes[3])) {
+    std::memset(data_.data(), bytes[0], data_.size());
+    return;
+  }
+  std::uint32_t texel;
+  std::memcpy(&texel, bytes, 4);
+  std::uint8_t* p = data_.data();
+  for (std::size_t i = 0, n = data_.size() / 4; i < n; ++i) std::memcpy(p + i * 4, &texel, 4);
+}
+
 void CellDataTexture::Fill(const std::uint8_t* bytes) {
-  for (std::size_t i = 0; i < dirty_flag_.size(); ++i)
-    std::memcpy(data_.data() + i * channels_, bytes, static_cast<std::size_t>(channels_));
+  FillTexels(bytes);
   MarkAll();
   Enqueue();
 }
@@ -290,6 +357,18 @@ MeshPtr RowMesh(int w) {
   return m;
 }
 
+// The row mesh of width `w`, shared: a mesh is never changed once made, and every grid of a width
+// draws the same one (a planet's layers, and every planet after it). The last few widths stay
+// made while no grid uses them; never destroyed, like the mesh list.
+const MeshPtr& SharedRowMesh(int w) {
+  static auto* recent = new std::vector<MeshPtr>();
+  for (const MeshPtr& m : *recent)
+    if (m->VertexCount() == 4 * w) return m;
+  if (recent->size() >= 4) recent->erase(recent->begin());
+  recent->push_back(RowMesh(w));
+  return recent->back();
+}
+
 Vec3 Pitch(const Vec3& size, const Vec3& gap) { return {size.x + gap.x, size.y + gap.y, size.z + gap.z}; }
 
 }  // namespace
@@ -307,13 +386,12 @@ CellGridRenderer::~CellGridRenderer() = default;
 void CellGridRenderer::Resize(int width, int height) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
-  if (!row_ || row_->VertexCount() != 4 * width_) row_ = RowMesh(width_);
+  if (!row_ || row_->VertexCount() != 4 * width_) row_ = SharedRowMesh(width_);
   tiles_ = std::make_shared<CellDataTexture>(width_, height_, 1);
   tiles_->name = "CellTiles";
-  colors_ = std::make_shared<CellDataTexture>(width_, height_, 4);
-  colors_->name = "CellColors";
   const std::uint8_t white[4] = {255, 255, 255, 255};
-  colors_->Fill(white);
+  colors_ = std::make_shared<CellDataTexture>(width_, height_, 4, white);
+  colors_->name = "CellColors";
   SetWindow({{0, 0, 0}, {width_, height_, 1}});
   block_dirty_ = true;
 }
@@ -353,8 +431,9 @@ void CellGridRenderer::SetCell(int x, int y, int tile, Color32 c) {
 }
 
 void CellGridRenderer::SetTile(int x, int y, int tile) {
-  std::uint8_t b = static_cast<std::uint8_t>(tile > 0 && tile < kMaxTiles ? tile : 0);
-  tiles_->Write(x, y, &b);
+  // The tile texture reads byte 0; the texel is passed whole so that no path reads past it.
+  const std::uint8_t b[4] = {static_cast<std::uint8_t>(tile > 0 && tile < kMaxTiles ? tile : 0), 0, 0, 0};
+  tiles_->Write(x, y, b);
 }
 
 void CellGridRenderer::SetColor(int x, int y, Color32 c) {
@@ -363,8 +442,8 @@ void CellGridRenderer::SetColor(int x, int y, Color32 c) {
 }
 
 void CellGridRenderer::Fill(int tile, Color32 c) {
-  std::uint8_t t = static_cast<std::uint8_t>(tile > 0 && tile < kMaxTiles ? tile : 0);
-  tiles_->Fill(&t);
+  const std::uint8_t t[4] = {static_cast<std::uint8_t>(tile > 0 && tile < kMaxTiles ? tile : 0), 0, 0, 0};
+  tiles_->Fill(t);
   const std::uint8_t b[4] = {c.r, c.g, c.b, c.a};
   colors_->Fill(b);
 }

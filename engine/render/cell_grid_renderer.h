@@ -33,6 +33,8 @@ namespace orv {
 class CellDataTexture final : public Texture {
  public:
   CellDataTexture(int width, int height, int channels);
+  // Every texel `fill` (channels bytes), as a Fill right after construction leaves it.
+  CellDataTexture(int width, int height, int channels, const std::uint8_t* fill);
   ~CellDataTexture() override;
 
   int Channels() const { return channels_; }
@@ -60,6 +62,7 @@ class CellDataTexture final : public Texture {
   void Upload();
   void MarkAll();
   void Enqueue();
+  void FillTexels(const std::uint8_t* bytes);
 
   int channels_;
   std::vector<std::uint8_t> data_;

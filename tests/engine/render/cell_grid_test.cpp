@@ -147,6 +147,47 @@ TEST_F(CellGridTest, AChangedCellUploadsAndRedrawsOnlyItself) {
   EXPECT_TRUE(Near(CellPixel(2, 2), kBlue));
 }
 
+// Every texel holds what a fill or a construction laid, for texels of equal bytes and of four
+// different ones, for both sizes of texel; and a texture made on the buffers of textures gone
+// (they are kept for the next of a size) holds nothing of theirs.
+TEST_F(CellGridTest, FillsAndNewTexturesLayEveryTexel) {
+  struct Case {
+    int channels;
+    std::uint8_t texel[4];
+  };
+  const Case cases[] = {{4, {255, 255, 255, 255}}, {4, {1, 2, 3, 4}}, {4, {0, 0, 0, 0}}, {4, {9, 9, 9, 8}},
+                        {1, {7, 0, 0, 0}},         {1, {0, 0, 0, 0}}};
+  const auto all = [](const CellDataTexture& t, const std::uint8_t* texel) {
+    int wrong = 0;
+    for (int y = 0; y < t.Height(); ++y)
+      for (int x = 0; x < t.Width(); ++x)
+        for (int c = 0; c < t.Channels(); ++c) wrong += t.Read(x, y)[c] != texel[c] ? 1 : 0;
+    return wrong;
+  };
+  const std::uint8_t zero[4] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channel(s), texel " << int(c.texel[0]) << "," << int(c.texel[1])
+                                    << "," << int(c.texel[2]) << "," << int(c.texel[3]));
+    for (int round = 0; round < 2; ++round) {
+      // 96 x 80: buffers large enough to be kept; the second round is made on the first's.
+      auto filled = std::make_shared<CellDataTexture>(96, 80, c.channels);
+      EXPECT_EQ(all(*filled, zero), 0);
+      EXPECT_EQ(filled->PendingTexels(), 96 * 80);
+      filled->Fill(c.texel);
+      EXPECT_EQ(all(*filled, c.texel), 0);
+      EXPECT_EQ(filled->PendingTexels(), 96 * 80);
+      auto made = std::make_shared<CellDataTexture>(96, 80, c.channels, c.texel);
+      EXPECT_EQ(all(*made, c.texel), 0);
+      EXPECT_EQ(made->PendingTexels(), 96 * 80);
+      // Writes over the laid texels still count as changes only where they change one.
+      const std::uint8_t other[4] = {static_cast<std::uint8_t>(c.texel[0] ^ 0x55), c.texel[1], c.texel[2], c.texel[3]};
+      EXPECT_FALSE(made->Write(3, 4, c.texel));
+      EXPECT_TRUE(made->Write(3, 4, other));
+      EXPECT_EQ(made->Read(3, 4)[0], other[0]);
+    }
+  }
+}
+
 TEST_F(CellGridTest, ScatteredAndNeighbouringChangesUploadByRuns) {
   CellGridRenderer* g = Layer(0);
   g->Fill(1, kBlue);
