@@ -25,6 +25,23 @@ MiningGrid::MiningGrid(int size) : size_(std::max(0, size)) {
   RebuildSolidIndex();
 }
 
+MiningGrid::MiningGrid(int size, GridCells cells) : size_(std::max(0, size)) {
+  const auto n = static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_);
+  spans_ = (size_ + kSpan - 1) / kSpan;
+  dirty_listed_.assign(n, 0);
+  if (cells.Hp.size() != n || cells.Kind.size() != n) {
+    hp_.assign(n, 0.0);
+    max_hp_.assign(n, 0.0);
+    kind_.assign(n, 0);
+    RebuildSolidIndex();
+    return;
+  }
+  hp_ = std::move(cells.Hp);
+  max_hp_ = hp_;
+  kind_ = std::move(cells.Kind);
+  LayTaken();
+}
+
 void MiningGrid::RebuildSolidIndex() {
   const auto n = static_cast<std::size_t>(size_);
   const auto spans = n * static_cast<std::size_t>(spans_);
@@ -96,6 +113,11 @@ bool MiningGrid::Take(GridCells cells) {
   hp_ = std::move(cells.Hp);
   max_hp_ = hp_;
   kind_ = std::move(cells.Kind);
+  LayTaken();
+  return true;
+}
+
+void MiningGrid::LayTaken() {
   int solid = 0;
   double total = 0;
   for (std::size_t i = 0; i < hp_.size(); ++i) {
@@ -115,7 +137,6 @@ bool MiningGrid::Take(GridCells cells) {
   RebuildSolidIndex();
   SetBreakRamp(1, 0);
   dirty_rect_ = {0, 0, size_, size_};
-  return true;
 }
 
 void MiningGrid::CaptureDamage(std::vector<std::int32_t>& idx, std::vector<double>& hp,

@@ -59,6 +59,10 @@ class MiningGrid {
   static constexpr int kMaxDirtyCells = 4096;
 
   explicit MiningGrid(int size);
+  // The grid MiningGrid(size) followed by Take(cells) leaves, laid from the cells without the
+  // empty grid first (cells of another size leave it empty). Reads nothing but its arguments, so
+  // a planet made ahead on a worker is handed over whole, allocated and indexed there.
+  MiningGrid(int size, GridCells cells);
   MiningGrid(const MiningGrid&) = delete;
   MiningGrid& operator=(const MiningGrid&) = delete;
 
@@ -132,6 +136,8 @@ class MiningGrid {
   static inline void (*DamageSink)(double hp) = nullptr;
 
  private:
+  // Settles cells just moved into hp_ and kind_ (max_hp_ their copy) as Take leaves them.
+  void LayTaken();
   double Break(int index);
   // The index of solid cells: rebuilt from the HP array, and kept by Break (the only way a cell
   // stops being solid; none becomes solid outside Generate and ApplyOverrides).

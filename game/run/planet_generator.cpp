@@ -216,15 +216,14 @@ BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetConfig& cfg, std::int3
   return BuildMainPlanet(grid, recipe, restore_from_save);
 }
 
-BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetRecipe& recipe, bool restore_from_save,
-                            std::optional<GridCells> made) {
+namespace {
+BuiltPlanet FinishBuild(MiningGrid& grid, const PlanetRecipe& recipe, bool restore_from_save, bool made_ahead) {
   const std::int32_t galaxy = recipe.Galaxy, planet = recipe.Planet;
   BuiltPlanet out;
   out.Galaxy = galaxy;
   out.Planet = planet;
   out.DiskRadius = recipe.DiskRadius;
-  out.MadeAhead = made && grid.Take(std::move(*made));
-  if (!out.MadeAhead) grid.Take(MakePlanetCells(recipe));
+  out.MadeAhead = made_ahead;
   // The generated planet's whole HP, before seeding and the saved damage change any cell.
   out.TotalHp = BigDouble(grid.TotalHp());
   out.ExoticSeeded = ExoticHooks::SeedBlocks(grid, galaxy, planet);
@@ -242,6 +241,18 @@ BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetRecipe& recipe, bool r
                            {galaxy, planet, out.DiskRadius, grid.SolidCount(), out.ExoticSeeded,
                             Methods::NotateInt(out.TotalHp, 2), grid.BreakShare()}));
   return out;
+}
+}  // namespace
+
+BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetRecipe& recipe, bool restore_from_save,
+                            std::optional<GridCells> made) {
+  const bool made_ahead = made && grid.Take(std::move(*made));
+  if (!made_ahead) grid.Take(MakePlanetCells(recipe));
+  return FinishBuild(grid, recipe, restore_from_save, made_ahead);
+}
+
+BuiltPlanet FinishMainPlanet(MiningGrid& grid, const PlanetRecipe& recipe, bool restore_from_save) {
+  return FinishBuild(grid, recipe, restore_from_save, true);
 }
 
 }  // namespace orv::run

@@ -136,5 +136,9 @@ BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetConfig& cfg, std::int3
 // making the cells here.
 BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetRecipe& recipe, bool restore_from_save,
                             std::optional<GridCells> made = std::nullopt);
+// The rest of that build on a grid that already holds the recipe's cells (laid ahead with them,
+// MiningGrid(size, MakePlanetCells(recipe))): the seeding, the saved damage, the ramp and the log
+// lines. MadeAhead is set.
+BuiltPlanet FinishMainPlanet(MiningGrid& grid, const PlanetRecipe& recipe, bool restore_from_save);
 
 }  // namespace orv::run

@@ -224,9 +224,15 @@ ShipView* PlanetMiningSetup::BuildShip() {
 PlanetRenderer* PlanetMiningSetup::BuildPlanet(ShipView* ship) {
   const PlanetConfig& cfg = config_->Planet;
   const std::int32_t g = SectorProgress::Galaxy(), p = SectorProgress::Current();
-  auto grid = std::make_unique<MiningGrid>(cfg.GridSize);
   const PlanetRecipe recipe = PlanetRecipe::For(cfg, g, p);
-  last_made_ahead_ = BuildMainPlanet(*grid, recipe, /*restore_from_save=*/true, next_cells_.Take(recipe)).MadeAhead;
+  // The grid laid ahead is this build's own when its recipe and size are; otherwise it is laid here.
+  std::unique_ptr<MiningGrid> grid = next_cells_.Take(recipe);
+  if (grid && grid->Size() == std::max(0, cfg.GridSize)) {
+    last_made_ahead_ = FinishMainPlanet(*grid, recipe, /*restore_from_save=*/true).MadeAhead;
+  } else {
+    grid = std::make_unique<MiningGrid>(cfg.GridSize);
+    last_made_ahead_ = BuildMainPlanet(*grid, recipe, /*restore_from_save=*/true).MadeAhead;
+  }
   GameObject* go = GameObject::Create("Orvantis");
   spawned_.emplace_back(go);
   auto* planet = go->AddComponent<PlanetRenderer>();

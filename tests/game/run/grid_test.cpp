@@ -521,5 +521,68 @@ TEST_F(GridTest, SolidCellsOfARectMatchAPlainScan) {
   }
 }
 
+
+// A grid laid straight from cells (as a planet made on a worker is) is the grid MiningGrid(size)
+// then Take(cells) leaves: the same arrays, counts, ramp and dirt, a solid index the searches and
+// breaks agree on, and cells of another size refused alike. Empty cells carry junk (NaN or
+// negative HP, a kind) that both must drop.
+TEST_F(GridTest, AGridLaidFromCellsIsTheGridThatTakesThem) {
+  struct Case {
+    int size, cells_size;
+  };
+  std::mt19937 rng(5);
+  for (const Case c : {Case{1, 1}, Case{5, 5}, Case{64, 64}, Case{130, 130}, Case{16, 15}, Case{16, 17}, Case{0, 0}}) {
+    SCOPED_TRACE(testing::Message() << "size " << c.size << ", cells of " << c.cells_size);
+    const auto n = static_cast<std::size_t>(c.cells_size) * static_cast<std::size_t>(c.cells_size);
+    run::GridCells cells;
+    cells.Hp.assign(n, 0.0);
+    cells.Kind.assign(n, 0);
+    const double junk[] = {0.0, -3.0, std::numeric_limits<double>::quiet_NaN()};
+    for (std::size_t i = 0; i < n; ++i) {
+      if (rng() % 3 != 0) cells.Hp[i] = 1.0 + static_cast<double>(rng() % 7);
+      else cells.Hp[i] = junk[rng() % 3];
+      cells.Kind[i] = static_cast<std::uint8_t>(rng() % 5);
+    }
+    MiningGrid taken(c.size);
+    EXPECT_EQ(taken.Take(cells), c.size == c.cells_size);
+    MiningGrid laid(c.size, cells);
+    ASSERT_EQ(laid.Size(), taken.Size());
+    EXPECT_EQ(laid.MaxHpArray(), taken.MaxHpArray());
+    EXPECT_EQ(laid.KindArray(), taken.KindArray());
+    EXPECT_EQ(laid.SolidCount(), taken.SolidCount());
+    EXPECT_EQ(laid.TotalHp(), taken.TotalHp());
+    EXPECT_EQ(laid.BreakShare(), taken.BreakShare());
+    EXPECT_EQ(laid.RampRunning(), taken.RampRunning());
+    EXPECT_EQ(laid.DirtyRect(), taken.DirtyRect());
+    EXPECT_EQ(laid.DirtyCells(), taken.DirtyCells());
+    // Both broken alike, step by step: every stamp answers the same, and the searches and scans
+    // read the same solid cells as they go.
+    Recorder<int, int, double, BlockKind> laid_broken(laid.CellDestroyed), taken_broken(taken.CellDestroyed);
+    laid.ClearDirty();
+    taken.ClearDirty();
+    const int size = std::max(1, c.size);
+    for (int step = 0; step < 12; ++step) {
+      for (int k = 0; k < 3 * size; ++k) {
+        const int x = static_cast<int>(rng() % size), y = static_cast<int>(rng() % size);
+        const double d = static_cast<double>(rng() % 6);
+        ASSERT_EQ(laid.StampPoint(x, y, d), taken.StampPoint(x, y, d));
+      }
+      ASSERT_EQ(laid.HpArray(), taken.HpArray());
+      ASSERT_EQ(laid.DirtyCells(), taken.DirtyCells());
+      laid.ClearDirty();
+      taken.ClearDirty();
+      const Vec2 from{static_cast<float>(rng() % (size + 20)) - 10.0f, static_cast<float>(rng() % (size + 20)) - 10.0f};
+      const auto a = laid.FindNearestSolid(from, -1), b = taken.FindNearestSolid(from, -1);
+      ASSERT_EQ(a.has_value(), b.has_value());
+      if (a) ASSERT_EQ(*a, *b);
+      std::vector<int> sa, sb;
+      laid.ForEachSolidIn(0, 0, size, size, [&](int x, int y) { sa.push_back(laid.Index(x, y)); });
+      taken.ForEachSolidIn(0, 0, size, size, [&](int x, int y) { sb.push_back(taken.Index(x, y)); });
+      ASSERT_EQ(sa, sb);
+    }
+    EXPECT_EQ(laid_broken.count(), taken_broken.count());
+  }
+}
+
 }  // namespace
 }  // namespace orv::test

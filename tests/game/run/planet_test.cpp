@@ -172,15 +172,28 @@ bool WaitMade(const run::PlanetCellsAhead& ahead, const run::PlanetRecipe& recip
 }
 
 void ExpectSameGrid(const run::MiningGrid& a, const run::MiningGrid& b, const std::string& what) {
+  EXPECT_EQ(a.Size(), b.Size()) << what;
   EXPECT_EQ(a.HpArray(), b.HpArray()) << what;
   EXPECT_EQ(a.MaxHpArray(), b.MaxHpArray()) << what;
   EXPECT_EQ(a.KindArray(), b.KindArray()) << what;
   EXPECT_EQ(a.SolidCount(), b.SolidCount()) << what;
   EXPECT_EQ(a.TotalHp(), b.TotalHp()) << what;
   EXPECT_EQ(a.BreakShare(), b.BreakShare()) << what;
+  EXPECT_EQ(a.DirtyRect(), b.DirtyRect()) << what;
+  // The index of solid cells: the searches and scans that read it find the same cells.
+  const int n = a.Size();
+  for (const Vec2 from : {Vec2{0, 0}, Vec2{n * 0.5f, n * 0.5f}, Vec2{n - 1.0f, 3}, Vec2{-20, n + 20.0f}}) {
+    const auto fa = a.FindNearestSolid(from, -1), fb = b.FindNearestSolid(from, -1);
+    ASSERT_EQ(fa.has_value(), fb.has_value()) << what;
+    if (fa) EXPECT_EQ(*fa, *fb) << what << " from " << from.x << "," << from.y;
+  }
+  std::vector<int> sa, sb;
+  a.ForEachSolidIn(0, 0, n, n, [&](int x, int y) { sa.push_back(a.Index(x, y)); });
+  b.ForEachSolidIn(0, 0, n, n, [&](int x, int y) { sb.push_back(b.Index(x, y)); });
+  EXPECT_EQ(sa, sb) << what;
 }
 
-// Cells made on a worker are the main thread's own, bit for bit: the smallest and the largest
+// A grid made on a worker is the main thread's own, bit for bit: the smallest and the largest
 // planet, special kinds, a later galaxy and a raised special-block frequency.
 TEST_F(PlanetTest, CellsMadeAheadOnAWorkerAreTheBuildsOwn) {
   struct Case {
@@ -196,41 +209,44 @@ TEST_F(PlanetTest, CellsMadeAheadOnAWorkerAreTheBuildsOwn) {
     run::PlanetCellsAhead ahead;
     ahead.Start(recipe);
     ASSERT_TRUE(WaitMade(ahead, recipe)) << what;
-    run::MiningGrid made(cfg.GridSize), here(cfg.GridSize);
-    const run::BuiltPlanet a = run::BuildMainPlanet(made, recipe, false, ahead.Take(recipe));
+    const std::unique_ptr<run::MiningGrid> made = ahead.Take(recipe);
+    ASSERT_NE(made, nullptr) << what;
+    run::MiningGrid here(cfg.GridSize);
+    const run::BuiltPlanet a = run::FinishMainPlanet(*made, recipe, false);
     const run::BuiltPlanet b = run::BuildMainPlanet(here, cfg, c.galaxy, c.planet, false);
     EXPECT_TRUE(a.MadeAhead) << what;
     EXPECT_FALSE(b.MadeAhead) << what;
     EXPECT_FALSE(ahead.Holds(recipe)) << what << ": taken once";
+    EXPECT_EQ(ahead.Take(recipe), nullptr) << what << ": taken once";
     EXPECT_EQ(a.DiskRadius, b.DiskRadius) << what;
     EXPECT_EQ(a.TotalHp, b.TotalHp) << what;
-    ExpectSameGrid(made, here, what);
+    ExpectSameGrid(*made, here, what);
   }
 }
 
-// A build whose recipe changed since the cells were started (another planet, a new frequency of
-// special blocks) or whose cells are still on their way makes its own.
+// A build whose recipe changed since the grid was started (another planet, a new frequency of
+// special blocks, another grid size) or whose grid is still on its way gets none: it makes its own.
 TEST_F(PlanetTest, CellsAheadAreTakenOnlyForTheirOwnRecipeOnceMade) {
   PlanetConfig cfg;
   const run::PlanetRecipe five = run::PlanetRecipe::For(cfg, 1, 5);
   run::PlanetRecipe rarer = five;
   rarer.Roller = run::BlockKindRoller(0.5f, 0.25f, 0.25f);
-  for (const run::PlanetRecipe& other : {run::PlanetRecipe::For(cfg, 1, 6), run::PlanetRecipe::For(cfg, 2, 5), rarer}) {
+  run::PlanetRecipe smaller = five;
+  smaller.GridSize = 64;
+  for (const run::PlanetRecipe& other :
+       {run::PlanetRecipe::For(cfg, 1, 6), run::PlanetRecipe::For(cfg, 2, 5), rarer, smaller}) {
     run::PlanetCellsAhead ahead;
     ahead.Start(five);
     ASSERT_TRUE(WaitMade(ahead, five));
-    run::MiningGrid g(cfg.GridSize), expected(cfg.GridSize);
-    const run::BuiltPlanet built = run::BuildMainPlanet(g, other, false, ahead.Take(other));
-    EXPECT_FALSE(built.MadeAhead);
+    EXPECT_EQ(ahead.Take(other), nullptr) << "planet " << other.Planet;
     EXPECT_FALSE(ahead.Holds(five)) << "given up";
-    run::BuildMainPlanet(expected, other, false);
-    ExpectSameGrid(g, expected, "planet " + std::to_string(other.Planet));
+    EXPECT_EQ(ahead.Take(five), nullptr) << "given up";
   }
   // Not yet on the main thread: the pump that delivers the outcome has not run.
   run::PlanetCellsAhead ahead;
   ahead.Start(five);
   EXPECT_TRUE(ahead.Holds(five));
-  EXPECT_FALSE(ahead.Take(five).has_value());
+  EXPECT_EQ(ahead.Take(five), nullptr);
   EXPECT_FALSE(ahead.Holds(five));
 }
 
