@@ -48,6 +48,22 @@ float Amplification() { return std::max(1.0f, SkillBuffs::SpecialBlockEffectMult
 
 constexpr float kArcWidth = 0.018f, kBranchWidth = 0.012f, kGhostWidth = 0.014f;
 constexpr int kIdleSortingOrder = 3;
+constexpr int kLinesPerArc = 2 + BlockBreakFx::kIdleBranchMax;
+
+// The idle arcs' lines of effects gone, for the next effects to take: their group object (a scene
+// root while parked) and the lines in the order BuildIdle makes them (per arc its bolt, its
+// branches, its ghost), with the glow width and material they were made with.
+struct ParkedArcLines {
+  Ref<GameObject> group;
+  std::vector<Ref<LineRenderer>> lines;
+  float glow_width = 0;
+  const Material* material = nullptr;
+};
+
+ParkedArcLines& Parked() {
+  static ParkedArcLines parked;
+  return parked;
+}
 
 }  // namespace
 
@@ -528,18 +544,28 @@ void BlockBreakFx::BuildIdle() {
   idle_ps_->colorOverLifetime.color = MinMaxGradient(
       Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, {{0.f, 0.f}, {1.f, 0.35f}, {0.8f, 0.65f}, {0.f, 1.f}}));
   idle_cells_.reserve(kIdleCellCap);
-  auto line = [&](const std::string& name, float width, int points) {
-    LineRenderer* l = RuntimeFx::NewLine(transform(), name, explosive_idle_, width, points);
-    l->SetSortingOrder(kIdleSortingOrder);
-    return l;
-  };
-  for (int i = 0; i < kIdleArcPool; ++i) {
-    IdleArc& arc = idle_arcs_[static_cast<std::size_t>(i)];
-    const std::string n = std::to_string(i);
-    arc.Line = line("IdleArc" + n, kArcWidth, kIdleArcPts);
-    for (int j = 0; j < kIdleBranchMax; ++j)
-      arc.Branches[static_cast<std::size_t>(j)] = line("IdleArcBranch" + n + "_" + std::to_string(j), kBranchWidth, kIdleBranchPts);
-    arc.Ghost = line("IdleArcGhost" + n, kGhostWidth, kIdleArcPts);
+  if (!TakeParkedArcLines()) {
+    // The lines share a group object of their own, so that handing them to the next planet's
+    // effects moves one object.
+    GameObject* group = GameObject::Create("IdleArcLines", transform());
+    arc_group_ = group;
+    arc_glow_width_ = RuntimeFx::GlowWidthMultiplier();
+    arc_material_ = RuntimeFx::SharedLineMaterial().get();
+    auto line = [&](const std::string& name, float width, int points) {
+      LineRenderer* l = RuntimeFx::NewLine(group->transform(), name, explosive_idle_, width, points);
+      l->SetSortingOrder(kIdleSortingOrder);
+      return l;
+    };
+    for (int i = 0; i < kIdleArcPool; ++i) {
+      IdleArc& arc = idle_arcs_[static_cast<std::size_t>(i)];
+      const std::string n = std::to_string(i);
+      arc.Line = line("IdleArc" + n, kArcWidth, kIdleArcPts);
+      for (int j = 0; j < kIdleBranchMax; ++j)
+        arc.Branches[static_cast<std::size_t>(j)] = line("IdleArcBranch" + n + "_" + std::to_string(j), kBranchWidth, kIdleBranchPts);
+      arc.Ghost = line("IdleArcGhost" + n, kGhostWidth, kIdleArcPts);
+    }
+  }
+  for (IdleArc& arc : idle_arcs_) {
     // New lines start off.
     arc.LineShown = arc.GhostShown = false;
     arc.BranchesShown = 0;
@@ -547,6 +573,82 @@ void BlockBreakFx::BuildIdle() {
   idle_arc_buf_.resize(kIdleArcPts);
   idle_base_buf_.resize(2);
   idle_rescan_at_ = 0;
+}
+
+bool BlockBreakFx::TakeParkedArcLines() {
+  ParkedArcLines& parked = Parked();
+  GameObject* group = parked.group.get();
+  if (!group) return false;
+  const std::size_t count = static_cast<std::size_t>(kIdleArcPool * kLinesPerArc);
+  bool whole = !group->destroyPending() && group->transform()->parent() == nullptr &&
+               parked.lines.size() == count && group->transform()->childCount() == static_cast<int>(count);
+  for (std::size_t k = 0; whole && k < count; ++k) {
+    const LineRenderer* l = parked.lines[k].get();
+    whole = l && !l->gameObject()->destroyPending();
+  }
+  if (!whole) {
+    // Something ended part of them: they go, and new ones are made.
+    if (!group->destroyPending()) Destroy(group);
+    parked = {};
+    return false;
+  }
+  group->transform()->SetParent(transform(), false);
+  arc_group_ = group;
+  std::size_t k = 0;
+  for (IdleArc& arc : idle_arcs_) {
+    arc.Line = parked.lines[k++].get();
+    for (LineRenderer*& b : arc.Branches) b = parked.lines[k++].get();
+    arc.Ghost = parked.lines[k++].get();
+  }
+  // Points and colours are set before an arc shows a line; what new lines would have differently
+  // is a glow width or material changed since these were made.
+  arc_glow_width_ = parked.glow_width;
+  arc_material_ = parked.material;
+  parked = {};
+  const float glow = RuntimeFx::GlowWidthMultiplier();
+  const Material* material = RuntimeFx::SharedLineMaterial().get();
+  if (glow != arc_glow_width_ || material != arc_material_) {
+    for (IdleArc& arc : idle_arcs_) {
+      const auto restyle = [&](LineRenderer* l, float width) {
+        l->style.widthMultiplier = glow * width;
+        l->SetSharedMaterial(RuntimeFx::SharedLineMaterial());
+      };
+      restyle(arc.Line, kArcWidth);
+      for (LineRenderer* b : arc.Branches) restyle(b, kBranchWidth);
+      restyle(arc.Ghost, kGhostWidth);
+    }
+    arc_glow_width_ = glow;
+    arc_material_ = material;
+  }
+  return true;
+}
+
+void BlockBreakFx::HandOverArcLines() {
+  GameObject* group = arc_group_.get();
+  if (!group || group->destroyPending() || group->transform()->parent() != transform()) return;
+  ParkedArcLines& parked = Parked();
+  // A group parked before and never taken is replaced.
+  if (GameObject* old = parked.group.get(); old && !old->destroyPending()) Destroy(old);
+  parked = {};
+  for (IdleArc& arc : idle_arcs_) {
+    // Only the lines an arc shows are on.
+    if (arc.LineShown) arc.Line->setEnabled(false);
+    for (int j = 0; j < kIdleBranchMax; ++j)
+      if (arc.BranchesShown & (1u << j)) arc.Branches[static_cast<std::size_t>(j)]->setEnabled(false);
+    if (arc.GhostShown) arc.Ghost->setEnabled(false);
+    parked.lines.emplace_back(arc.Line);
+    for (LineRenderer* b : arc.Branches) parked.lines.emplace_back(b);
+    parked.lines.emplace_back(arc.Ghost);
+    arc = IdleArc{};
+  }
+  parked.glow_width = arc_glow_width_;
+  parked.material = arc_material_;
+  // A scene root of the scene it was in; its lines are all off.
+  group->transform()->SetParent(nullptr, false);
+  parked.group = group;
+  arc_group_ = nullptr;
+  // Without their lines the arcs never run again here.
+  enable_shimmer_ = false;
 }
 
 void BlockBreakFx::HideArc(IdleArc& arc) {

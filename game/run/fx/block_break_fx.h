@@ -23,6 +23,7 @@
 namespace orv {
 class Camera;
 class LineRenderer;
+class Material;
 }
 
 namespace orv::run {
@@ -177,6 +178,11 @@ class BlockBreakFx final : public Component {
   // driver calls it before it replaces the economy; a destroy at the end of the frame would be
   // too late. Safe to call twice.
   void Teardown();
+  // Hides the idle arcs and parks their lines, switched off, for the next effects' Init to take
+  // instead of making its own: the run driver rebuilds the effects with every planet, and making
+  // the pool's lines (an object and a line renderer each) was a tenth of the build's frame. The
+  // idle effects stay off after it.
+  void HandOverArcLines();
 
   // The energy the router holds for the motes.
   std::int64_t PendingEnergy() const;
@@ -211,6 +217,8 @@ class BlockBreakFx final : public Component {
   ParticleSystem* SharedEmitter(const ParticleSimulation& templ, const char* name, int cap);
   void StepCollect(float dt);
   void BuildIdle();
+  // The lines a handover parked, set up as new ones; false (nothing taken) when none are whole.
+  bool TakeParkedArcLines();
   void RescanIdle(float now, const CellRect& window);
   void ClaimArc(int x, int y);
   void HideArc(IdleArc& arc);
@@ -252,6 +260,10 @@ class BlockBreakFx final : public Component {
   float idle_rescan_at_ = 0;
   std::vector<IdleCell> idle_cells_;
   std::array<IdleArc, kIdleArcPool> idle_arcs_{};
+  // The arcs' lines' object, and the glow width and material their lines were made with.
+  Ref<GameObject> arc_group_;
+  float arc_glow_width_ = 0;
+  const Material* arc_material_ = nullptr;
   std::vector<Vec3> idle_arc_buf_, idle_base_buf_;
   ParticleSystem* idle_ps_ = nullptr;
   Color explosive_idle_{1, 0.95f, 0.55f, 1}, gold_idle_{1, 1, 0.88f, 1}, energy_idle_{0.65f, 1, 1, 1},

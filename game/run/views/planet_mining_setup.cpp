@@ -449,6 +449,7 @@ void PlanetMiningSetup::Rebuild() {
     return;
   }
   rebuild_pending_ = false;
+  HandOverToNextBuild();
   TeardownAll();
   BuildAll();
 }
@@ -462,10 +463,15 @@ void PlanetMiningSetup::RequestRebuild() {
     log::Warn(kOwner, warning);
     return;
   }
+  HandOverToNextBuild();
   TeardownAll();
   rebuild_pending_ = true;
   rebuild_requested_frame_ = Time::frameCount();
   MakeCellsAhead();
+}
+
+void PlanetMiningSetup::HandOverToNextBuild() {
+  if (BlockBreakFx* fx = break_fx_.get()) fx->HandOverArcLines();
 }
 
 void PlanetMiningSetup::MakeCellsAhead() {

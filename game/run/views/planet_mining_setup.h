@@ -137,6 +137,8 @@ class PlanetMiningSetup final : public Component {
   void StepCompletion(float dt);
   void PrepareSeamlessArrival();
   void MarkRunChanged();
+  // What the planet being torn down leaves to the next build (its effects' arc lines).
+  void HandOverToNextBuild();
   // Starts making the cells of the planet the run is on now, for the build to come.
   void MakeCellsAhead();
   void OnAttackUnlocked(AttackKind kind);

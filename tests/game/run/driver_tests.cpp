@@ -7,6 +7,8 @@
 
 #include "driver_fixture.h"
 #include "engine/platform/main_thread.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/renderer_component.h"
 #include "game/run/owed_completion.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/weapons/attack.h"
@@ -266,6 +268,35 @@ TEST_F(DriverTest, RebuildsRenewTheirSubscriptionsWithoutDoublingThem) {
   EXPECT_EQ(PlayerData::Credits(), mined);  // one router pays, however often the run was rebuilt
   EXPECT_NEAR(mined.ToDouble(), 10986.0, 1e-9);
   EXPECT_EQ(run::SectorProgress::Current(), 2);
+}
+
+// A rebuild's planet effects draw on the last planet's arc lines, at once or on the next frame:
+// one pool of them lives, under the live planet's effects.
+TEST_F(DriverTest, RebuildsHandTheArcLinesToTheNextPlanet) {
+  run::PlanetMiningSetup* d = StartDriver();
+  ASSERT_NE(d->BreakFx(), nullptr);
+  LineRenderer* const first = d->BreakFx()->Arc(0).Line;
+  ASSERT_NE(first, nullptr);
+  const auto live_arc_lines = [] {
+    int n = 0;
+    for (RendererComponent* r : RendererComponent::All())
+      if (r && r->gameObject() && !r->gameObject()->destroyPending() && r->gameObject()->name() == "IdleArc0") ++n;
+    return n;
+  };
+  for (const bool next_frame : {false, true, false}) {
+    SCOPED_TRACE(next_frame ? "requested" : "at once");
+    if (next_frame) {
+      d->RequestRebuild();
+      Frames(1);
+    } else {
+      d->Rebuild();
+    }
+    Frames(1);
+    ASSERT_NE(d->BreakFx(), nullptr);
+    EXPECT_EQ(d->BreakFx()->Arc(0).Line, first);
+    EXPECT_EQ(first->transform()->parent()->parent(), d->BreakFx()->transform());
+    EXPECT_EQ(live_arc_lines(), 1);
+  }
 }
 
 }  // namespace

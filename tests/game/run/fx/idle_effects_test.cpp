@@ -376,5 +376,156 @@ TEST_F(IdleFxTest, AnArcHiddenAndClaimedAgainShowsItsLines) {
   }
 }
 
+
+// What a frame leaves of an arc's lines: shown or not, and the points and look of the shown ones.
+struct LineState {
+  bool enabled = false;
+  std::vector<Vec3> points;
+  LineStyle style;
+  bool operator==(const LineState&) const = default;
+};
+std::vector<LineState> ArcLineStates(const BlockBreakFx* fx) {
+  std::vector<LineState> out;
+  for (int i = 0; i < BlockBreakFx::kIdleArcPool; ++i) {
+    const auto& arc = fx->Arc(i);
+    std::vector<LineRenderer*> lines{arc.Line};
+    for (LineRenderer* b : arc.Branches) lines.push_back(b);
+    lines.push_back(arc.Ghost);
+    for (LineRenderer* l : lines) {
+      LineState s;
+      s.enabled = l->enabled();
+      if (s.enabled) {
+        for (int k = 0; k < l->PositionCount(); ++k) s.points.push_back(l->GetPosition(k));
+        s.style = l->style;
+      }
+      out.push_back(std::move(s));
+    }
+  }
+  return out;
+}
+
+// The lines of a planet's arcs handed over to the next planet's effects: switched off meanwhile,
+// taken whole by the next Init (none made), under its object as new ones are, with the look new
+// ones have, and drawn frame for frame as new lines would be.
+TEST_F(IdleFxTest, ArcLinesHandedOverAreTheNextEffectsOwnAndDrawAsNewOnes) {
+  auto g = Filled(20, {});
+  for (int x = 0; x < 17; ++x) g->MutateKind(x, 3 + x % 4, BlockKind::Explosive);
+  BlockBreakFx* old_fx = Build(g.get());
+  for (int f = 0; f < 40; ++f) Tick(old_fx, 0.016f);
+  ASSERT_EQ(old_fx->ActiveArcs(), BlockBreakFx::kIdleArcPool);
+  std::vector<LineRenderer*> handed;
+  for (int i = 0; i < BlockBreakFx::kIdleArcPool; ++i) {
+    const auto& arc = old_fx->Arc(i);
+    handed.push_back(arc.Line);
+    for (LineRenderer* b : arc.Branches) handed.push_back(b);
+    handed.push_back(arc.Ghost);
+  }
+  old_fx->HandOverArcLines();
+  EXPECT_EQ(old_fx->ActiveArcs(), 0);
+  for (LineRenderer* l : handed) EXPECT_FALSE(l->enabled());
+  for (int f = 0; f < 5; ++f) Tick(old_fx, 0.016f);  // its idle effects stay off
+  EXPECT_EQ(old_fx->ActiveArcs(), 0);
+  for (LineRenderer* l : handed) EXPECT_FALSE(l->enabled());
+  DestroyImmediate(old_fx->gameObject());
+  for (LineRenderer* l : handed) ASSERT_TRUE(Ref<LineRenderer>(l)) << "parked lines outlive the planet";
+
+  // A new glow width and material reach the lines taken again as they reach new ones.
+  weapons::RuntimeFx::Configure(1.7f, weapons::RuntimeFx::BeamCoreFraction(), weapons::RuntimeFx::SparkCoreFraction(),
+                                weapons::RuntimeFx::CoreSharpness());
+  const float start = now;
+  EngineRandom::InitState(9);
+  BlockBreakFx* taken = Build(g.get());
+  std::size_t k = 0;
+  for (int i = 0; i < BlockBreakFx::kIdleArcPool; ++i) {
+    const auto& arc = taken->Arc(i);
+    EXPECT_EQ(arc.Line, handed[k++]);
+    for (LineRenderer* b : arc.Branches) EXPECT_EQ(b, handed[k++]);
+    EXPECT_EQ(arc.Ghost, handed[k++]);
+  }
+  const auto lines_of = [](const BlockBreakFx* fx) {
+    std::vector<const LineRenderer*> out;
+    for (int i = 0; i < BlockBreakFx::kIdleArcPool; ++i) {
+      const auto& arc = fx->Arc(i);
+      out.push_back(arc.Line);
+      for (const LineRenderer* b : arc.Branches) out.push_back(b);
+      out.push_back(arc.Ghost);
+    }
+    return out;
+  };
+  struct Look {
+    std::string name;
+    const Transform* under = nullptr;
+    Vec3 at;
+    int order = 0;
+    const Material* material = nullptr;
+    float width = 0;
+    int points = 0;
+    bool enabled = false;
+    bool operator==(const Look&) const = default;
+  };
+  const auto looks_of = [&](const BlockBreakFx* fx) {
+    std::vector<Look> out;
+    for (const LineRenderer* l : lines_of(fx))
+      out.push_back({l->gameObject()->name(), l->transform()->parent()->parent(), l->transform()->localPosition(),
+                     l->SortingOrder(), l->SharedMaterial().get(), l->style.widthMultiplier, l->PositionCount(),
+                     l->enabled()});
+    return out;
+  };
+  std::vector<Look> taken_looks = looks_of(taken);
+  for (Look& l : taken_looks) {
+    EXPECT_EQ(l.under, taken->transform());
+    l.under = nullptr;
+  }
+  std::vector<std::string> taken_children;
+  for (int c = 0; c < taken->transform()->childCount(); ++c)
+    taken_children.push_back(taken->transform()->GetChild(c)->gameObject()->name());
+
+  std::vector<std::vector<LineState>> taken_frames;
+  for (int f = 0; f < 60; ++f) {
+    Tick(taken, 0.016f);
+    taken_frames.push_back(ArcLineStates(taken));
+  }
+  // The same planet again on new lines, from the same clock and random state.
+  now = start;
+  EngineRandom::InitState(9);
+  BlockBreakFx* fresh = Build(g.get());
+  for (LineRenderer* l : handed) EXPECT_NE(fresh->Arc(0).Line, l) << "nothing left to take";
+  // Made where new ones are, with the look new ones have (their points and colours are set
+  // before they show).
+  std::vector<std::string> fresh_children;
+  for (int c = 0; c < fresh->transform()->childCount(); ++c)
+    fresh_children.push_back(fresh->transform()->GetChild(c)->gameObject()->name());
+  EXPECT_EQ(fresh_children, taken_children);
+  std::vector<Look> fresh_looks = looks_of(fresh);
+  for (Look& l : fresh_looks) {
+    EXPECT_EQ(l.under, fresh->transform());
+    l.under = nullptr;
+  }
+  EXPECT_EQ(fresh_looks, taken_looks);
+  for (int f = 0; f < 60; ++f) {
+    Tick(fresh, 0.016f);
+    ASSERT_EQ(ArcLineStates(fresh), taken_frames[static_cast<std::size_t>(f)]) << "frame " << f;
+  }
+}
+
+// Parked lines that are no longer whole (one ended meanwhile) are not taken: the next effects
+// make their own, and the rest of the pool goes.
+TEST_F(IdleFxTest, ArcLinesNoLongerWholeAreNotTaken) {
+  auto g = Sparse(8, {{3, 3, BlockKind::Explosive}});
+  BlockBreakFx* old_fx = Build(g.get());
+  Tick(old_fx, 0.016f);
+  LineRenderer* first = old_fx->Arc(0).Line;
+  LineRenderer* gone = old_fx->Arc(5).Ghost;
+  old_fx->HandOverArcLines();
+  DestroyImmediate(old_fx->gameObject());
+  DestroyImmediate(gone->gameObject());
+  BlockBreakFx* fx = Build(g.get());
+  EXPECT_NE(fx->Arc(0).Line, first);
+  for (int i = 0; i < BlockBreakFx::kIdleArcPool; ++i) ASSERT_NE(fx->Arc(i).Ghost, nullptr);
+  for (int f = 0; f < 30; ++f) Tick(fx, 0.016f);
+  EXPECT_TRUE(fx->Arc(0).Active);
+  EXPECT_TRUE(fx->Arc(0).Line->enabled());
+}
+
 }  // namespace
 }  // namespace orv::test
