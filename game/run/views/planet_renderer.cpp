@@ -170,6 +170,42 @@ void PlanetRenderer::DrawCell(int x, int y) {
   st->SetCell(x, y, 1, Color32{255, 255, 255, 255});
 }
 
+void PlanetRenderer::DrawSolidCells(int x0, int y0, int x1, int y1) {
+  CellGridRenderer* in = inside_.get();
+  CellGridRenderer* st = stroke_.get();
+  if (!in || !st) return;
+  // What DrawCell draws, for the thousands of cells of a new planet's window: the solid ones read
+  // from the grid's bits, and the colour worked out once for the cells of a kind at one HP share
+  // (nearly all of them are whole), which is the same colour unless region colours give normal
+  // cells one each.
+  struct Memo {
+    bool set = false;
+    float t = 0;
+    Color32 colour{};
+  };
+  Memo memo[5];
+  const bool normal_shared = region_base_.empty();
+  const Color32 white{255, 255, 255, 255};
+  grid_->ForEachSolidIn(x0, y0, x1, y1, [&](int x, int y) {
+    const int i = grid_->Index(x, y);
+    const BlockKind kind = grid_->KindAt(i);
+    const auto k = static_cast<std::size_t>(kind);
+    const float t = std::clamp(grid_->Remaining01(i), 0.0f, 1.0f);
+    Memo* m = k < 5 && (kind != BlockKind::Normal || normal_shared) ? &memo[k] : nullptr;
+    if (!m || !m->set || !(m->t == t)) {
+      const Color32 c = Color32::FromColor(Lerp(DamagedColor(i, kind), BaseColor(i, kind), t));
+      if (!m) {
+        in->SetCell(x, y, kTileOfKind[k < 5 ? k : 0], c);
+        st->SetCell(x, y, 1, white);
+        return;
+      }
+      *m = {true, t, c};
+    }
+    in->SetCell(x, y, kTileOfKind[k], m->colour);
+    st->SetCell(x, y, 1, white);
+  });
+}
+
 void PlanetRenderer::MoveWindow() {
   Transform* ship = ship_.get();
   if (!ship) return;
@@ -207,9 +243,7 @@ void PlanetRenderer::MoveWindow() {
   if (!has_window_ && layers_blank_) {
     // Layers just built hold no cell: only the solid cells need drawing (a small planet fills a
     // tenth of the window).
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (grid_->IsSolid(x, y)) DrawCell(x, y);
+    DrawSolidCells(x0, y0, x1, y1);
   } else {
     for (int y = y0; y < y1; ++y) {
       if (y < oy0 || y >= oy1 || ox1 <= ox0) {

@@ -97,6 +97,8 @@ class PlanetRenderer final : public Component {
   void DrainDirty();
   void UpdateFlashes(float dt);
   void DrawCell(int x, int y);
+  // DrawCell of every solid cell of [x0, x1) x [y0, y1).
+  void DrawSolidCells(int x0, int y0, int x1, int y1);
   void DrawColor(int x, int y, const Color& c);
   Color DamagedColor(int index, BlockKind kind) const;
   Color BaseColor(int index, BlockKind kind) const;

@@ -130,51 +130,77 @@ TEST_F(ViewTest, CellsFadeWithTheirHpAndFlashOnDamage) {
 }
 
 // A new planet's first window draws every cell it holds as the planet stands, whatever happened
-// before it (cells damaged and broken while the ship was away, special kinds), and the cells
-// changed after it are drawn as before.
+// before it (cells damaged and broken while the ship was away, every special kind, the run-start
+// ramp, region colours that give each normal cell its own), and the cells changed after it are
+// drawn as before. Without flashes every cell shows its colour at once.
 TEST_F(ViewTest, TheFirstWindowShowsThePlanetAsItStands) {
-  std::vector<std::tuple<int, int, double>> cells;
-  for (int y = 50; y < 80; ++y)
-    for (int x = 50; x < 80; ++x)
-      if ((x * 7 + y * 3) % 5 != 0) cells.emplace_back(x, y, 10.0);
-  ship_go = GameObject::Create("Ship");
-  auto* r = GameObject::Create("Planet")->AddComponent<run::PlanetRenderer>();
-  r->Init(GridWith(128, cells), 6, 20, Ref<Transform>(ship_go->transform()));
-  r->PlanetColor = {0.2f, 0.4f, 0.6f, 1};
-  run::MiningGrid* g = r->Grid();
-  g->MutateKind(60, 61, BlockKind::Gold);
-  ShipAtCell(r, -400, -400);  // far off the grid: no window yet
-  r->Refresh(0);
-  ASSERT_FALSE(r->HasActiveWindow());
-  g->StampPoint(64, 64, 5);
-  g->ForceDestroy(66, 66);
-  g->StampPoint(70, 52, 2);
-  ShipAtCell(r, 64, 64);
-  r->Refresh(0);
-  ASSERT_TRUE(r->HasActiveWindow());
-  const auto expect_window = [&](const char* when) {
-    const run::CellRect w = r->ActiveWindow();
-    int wrong = 0;
-    for (int y = w.y; y < w.y + w.height; ++y)
-      for (int x = w.x; x < w.x + w.width; ++x) {
-        const bool solid = g->IsSolid(x, y);
-        const int tile = solid ? run::PlanetRenderer::kTileOfKind[static_cast<int>(g->KindAt(g->Index(x, y)))] : 0;
-        if (r->InsideLayer()->GetTile(x, y) != tile || r->StrokeLayer()->GetTile(x, y) != (solid ? 1 : 0)) ++wrong;
-        if (solid && r->FlashingCells() == 0 &&
-            r->InsideLayer()->GetColor32(x, y) != Color32::FromColor(r->CellColor(x, y)))
-          ++wrong;
-      }
-    EXPECT_EQ(wrong, 0) << when;
+  struct Case {
+    bool flashes, regions, ramp;
   };
-  expect_window("first window");
-  EXPECT_EQ(r->InsideLayer()->GetTile(60, 61), run::PlanetRenderer::kTileOfKind[static_cast<int>(BlockKind::Gold)]);
-  EXPECT_EQ(r->InsideLayer()->GetTile(66, 66), 0);
-  // Changed after the first window: drawn at the next refresh.
-  g->ForceDestroy(64, 64);
-  g->StampPoint(58, 58, 9);
-  for (int i = 0; i < 10; ++i) r->Refresh(0.05f);
-  EXPECT_EQ(r->InsideLayer()->GetTile(64, 64), 0);
-  expect_window("after later changes");
+  for (const Case c : {Case{true, false, false}, Case{false, false, false}, Case{false, true, false},
+                       Case{false, false, true}}) {
+    SCOPED_TRACE(testing::Message() << "flashes " << c.flashes << ", regions " << c.regions << ", ramp " << c.ramp);
+    std::vector<std::tuple<int, int, double>> cells;
+    for (int y = 50; y < 80; ++y)
+      for (int x = 50; x < 80; ++x)
+        if ((x * 7 + y * 3) % 5 != 0) cells.emplace_back(x, y, 10.0);
+    ship_go = GameObject::Create("Ship");
+    auto* r = GameObject::Create("Planet")->AddComponent<run::PlanetRenderer>();
+    r->Init(GridWith(128, cells), 6, 20, Ref<Transform>(ship_go->transform()));
+    r->PlanetColor = {0.2f, 0.4f, 0.6f, 1};
+    if (!c.flashes) r->DamageFlashSeconds = 0;
+    run::MiningGrid* g = r->Grid();
+    if (c.ramp) g->SetBreakRamp(0.25, 50);
+    g->MutateKind(60, 61, BlockKind::Gold);
+    g->MutateKind(61, 61, BlockKind::Explosive);
+    g->MutateKind(62, 61, BlockKind::Energy);
+    g->MutateKind(63, 61, BlockKind::Exotic);
+    if (c.regions) {
+      std::vector<Color> base(128 * 128), flash(128 * 128);
+      for (std::size_t i = 0; i < base.size(); ++i) {
+        base[i] = {static_cast<float>(i % 7) / 7, static_cast<float>(i % 11) / 11, 0.5f, 1};
+        flash[i] = {1, static_cast<float>(i % 3) / 3, 0, 1};
+      }
+      r->SetRegionColors(std::move(base), std::move(flash));
+      ASSERT_TRUE(r->HasRegionColors());
+    }
+    ShipAtCell(r, -400, -400);  // far off the grid: no window yet
+    r->Refresh(0);
+    ASSERT_FALSE(r->HasActiveWindow());
+    g->StampPoint(64, 64, 5);
+    g->ForceDestroy(66, 66);
+    g->StampPoint(70, 52, 2);
+    g->StampPoint(71, 52, 2);
+    g->StampPoint(61, 61, 3);  // a damaged special cell among whole ones of its kind
+    ShipAtCell(r, 64, 64);
+    r->Refresh(0);
+    ASSERT_TRUE(r->HasActiveWindow());
+    EXPECT_EQ(r->FlashingCells() > 0, c.flashes);
+    const auto expect_window = [&](const char* when) {
+      const run::CellRect w = r->ActiveWindow();
+      int wrong = 0;
+      for (int y = w.y; y < w.y + w.height; ++y)
+        for (int x = w.x; x < w.x + w.width; ++x) {
+          const bool solid = g->IsSolid(x, y);
+          const int tile = solid ? run::PlanetRenderer::kTileOfKind[static_cast<int>(g->KindAt(g->Index(x, y)))] : 0;
+          if (r->InsideLayer()->GetTile(x, y) != tile || r->StrokeLayer()->GetTile(x, y) != (solid ? 1 : 0)) ++wrong;
+          if (solid && r->FlashingCells() == 0 &&
+              r->InsideLayer()->GetColor32(x, y) != Color32::FromColor(r->CellColor(x, y)))
+            ++wrong;
+          if (r->StrokeLayer()->GetColor32(x, y) != Color32{255, 255, 255, 255}) ++wrong;
+        }
+      EXPECT_EQ(wrong, 0) << when;
+    };
+    expect_window("first window");
+    EXPECT_EQ(r->InsideLayer()->GetTile(60, 61), run::PlanetRenderer::kTileOfKind[static_cast<int>(BlockKind::Gold)]);
+    EXPECT_EQ(r->InsideLayer()->GetTile(66, 66), 0);
+    // Changed after the first window: drawn at the next refresh.
+    g->ForceDestroy(64, 64);
+    g->StampPoint(58, 58, 9);
+    for (int i = 0; i < 10; ++i) r->Refresh(0.05f);
+    EXPECT_EQ(r->InsideLayer()->GetTile(64, 64), 0);
+    expect_window("after later changes");
+  }
 }
 
 TEST_F(ViewTest, CellsBrokenOutsideTheWindowShowAsTheyAreWhenItArrives) {
