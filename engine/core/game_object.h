@@ -364,7 +364,6 @@ class Component : public Object {
   bool destroyed_ = false;     // OnDestroy ran or is running
   std::uint8_t frame_calls_ = detail::kCallsUpdate | detail::kCallsLateUpdate;
   const void* component_class_ = nullptr;
-  std::size_t registry_index_ = 0;
 };
 
 namespace detail {

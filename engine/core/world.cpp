@@ -39,22 +39,35 @@ RefStack<GameObject>::Frame World::Children(const GameObject* go) {
 }
 
 void World::Register(Component* c) {
-  c->registry_index_ = components.size();
+  // ResetAll empties `components` and `updating` itself: this table follows them first.
+  component_handles.resize(components.size());
+  const std::uint32_t h = c->handleIndex();
+  if (h >= registry_slots.size()) registry_slots.resize(std::max<std::size_t>(h + 1, registry_slots.size() * 2));
+  registry_slots[h] = static_cast<std::uint32_t>(components.size());
   components.push_back(c);
   updating.push_back(0);  // updates once enabled and started
+  component_handles.push_back(h);
+}
+
+std::size_t World::RegistryIndex(const Component* c) const {
+  const std::uint32_t h = c->handleIndex();
+  if (h >= registry_slots.size()) return components.size();
+  const std::size_t i = registry_slots[h];
+  // The slot may be left from an earlier holder of the handle: only a match counts.
+  return i < components.size() && components[i] == c ? i : components.size();
 }
 
 void World::Unregister(Component* c) {
-  if (c->registry_index_ < components.size() && components[c->registry_index_] == c) {
-    components[c->registry_index_] = nullptr;
-    updating[c->registry_index_] = 0;
+  if (const std::size_t i = RegistryIndex(c); i < components.size()) {
+    components[i] = nullptr;
+    updating[i] = 0;
     ++component_gaps;
   }
 }
 
 void World::SyncUpdating(const Component* c) {
-  if (c->registry_index_ < components.size() && components[c->registry_index_] == c)
-    updating[c->registry_index_] = c->enable_state_ && c->started_ ? c->frame_calls_ : 0;
+  if (const std::size_t i = RegistryIndex(c); i < components.size())
+    updating[i] = c->enable_state_ && c->started_ ? c->frame_calls_ : 0;
 }
 
 void World::CompactIfIdle(bool force) {
@@ -64,12 +77,15 @@ void World::CompactIfIdle(bool force) {
   for (size_t i = 0; i < components.size(); ++i) {
     Component* c = components[i];
     if (!c) continue;
+    const std::uint32_t h = component_handles[i];
     updating[out] = updating[i];
-    c->registry_index_ = out;
+    component_handles[out] = h;
+    registry_slots[h] = static_cast<std::uint32_t>(out);
     components[out++] = c;
   }
   components.resize(out);
   updating.resize(out);
+  component_handles.resize(out);
   component_gaps = 0;
 }
 

@@ -93,6 +93,12 @@ class World {
   // array and touch only those components, not the disabled or inactive ones (most of a built
   // UI) nor those whose class leaves Update and LateUpdate empty.
   std::vector<std::uint8_t> updating;
+  // Beside `components` as well: each entry's handle index. With `registry_slots` (a registered
+  // component's position by its handle index) closing the gaps rewrites positions in these two
+  // tables and never touches a component: after a big teardown a compaction would otherwise miss
+  // the cache once for every live component.
+  std::vector<std::uint32_t> component_handles;
+  std::vector<std::uint32_t> registry_slots;
   std::size_t component_gaps = 0;
   int iterating = 0;                   // loops over `components` in progress
   std::vector<Ref<Component>> pending_start;
@@ -107,6 +113,8 @@ class World {
   RefStack<GameObject>::Frame Children(const GameObject* go);
   void Register(Component* c);
   void Unregister(Component* c);
+  // Where `c` is in `components`, or components.size() when it is not registered.
+  std::size_t RegistryIndex(const Component* c) const;
   // Closes the registry's gaps once they are a good share of it, so a destroy costs O(1)
   // amortised; `force` closes any.
   void CompactIfIdle(bool force = false);
