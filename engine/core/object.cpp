@@ -3,6 +3,16 @@
 namespace orv {
 
 namespace {
+// Deliberately never freed (see detail::handle_slots).
+std::vector<detail::HandleSlot>& Slots() {
+  static auto* slots = [] {
+    auto* s = new std::vector<detail::HandleSlot>(1);
+    detail::handle_slots = s->data();
+    detail::handle_slot_count = static_cast<std::uint32_t>(s->size());
+    return s;
+  }();
+  return *slots;
+}
 std::vector<std::uint32_t>& FreeSlots() {
   static auto* free_slots = new std::vector<std::uint32_t>();
   return *free_slots;
@@ -10,7 +20,7 @@ std::vector<std::uint32_t>& FreeSlots() {
 }  // namespace
 
 Object::Object() {
-  auto& slots = detail::HandleSlots();
+  auto& slots = Slots();
   auto& free_slots = FreeSlots();
   std::uint32_t index;
   if (!free_slots.empty()) {
@@ -19,6 +29,8 @@ Object::Object() {
   } else {
     index = static_cast<std::uint32_t>(slots.size());
     slots.push_back({});
+    detail::handle_slots = slots.data();
+    detail::handle_slot_count = static_cast<std::uint32_t>(slots.size());
   }
   slots[index].ptr = this;
   handle_index_ = index;
@@ -28,7 +40,7 @@ Object::Object() {
 Object::~Object() { ReleaseHandle(); }
 
 void Object::ReleaseHandle() {
-  auto& slots = detail::HandleSlots();
+  auto& slots = Slots();
   if (handle_index_ == 0 || handle_index_ >= slots.size()) return;
   detail::HandleSlot& s = slots[handle_index_];
   if (s.ptr != this || s.gen != handle_gen_) return;  // already released

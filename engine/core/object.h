@@ -18,16 +18,16 @@ struct HandleSlot {
   Object* ptr = nullptr;
   std::uint32_t gen = 1;
 };
-// Index 0 is never handed out, so a zero-initialised Ref is null. Deliberately never freed: a Ref
-// resolved during static destruction must still find a table.
-inline std::vector<HandleSlot>& HandleSlots() {
-  static auto* slots = new std::vector<HandleSlot>(1);
-  return *slots;
-}
+// The table's slots as Ref reads them (object.cpp owns the table and keeps these two current).
+// Plain constant-initialised globals: resolving is a bounds check and a compare, with no guard of
+// a function-local static and no call. Index 0 is never handed out and its slot holds no object,
+// so a zero-initialised Ref is null. Never freed: a Ref resolved during static destruction must
+// still find a table.
+inline constinit HandleSlot* handle_slots = nullptr;
+inline constinit std::uint32_t handle_slot_count = 0;
 inline Object* ResolveHandle(std::uint32_t index, std::uint32_t gen) {
-  auto& slots = HandleSlots();
-  if (index == 0 || index >= slots.size()) return nullptr;
-  const HandleSlot& s = slots[index];
+  if (index >= handle_slot_count) return nullptr;
+  const HandleSlot& s = handle_slots[index];
   return s.gen == gen ? s.ptr : nullptr;
 }
 }  // namespace detail
