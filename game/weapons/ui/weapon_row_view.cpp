@@ -206,8 +206,7 @@ void WeaponRowView::Refresh() {
 }
 
 void WeaponRowView::LateUpdate() {
-  // A row that goes at the end of this frame (its weapon was reset away) is not drawn again.
-  if (credits_changed_ && !gameObject()->destroyPending()) RefreshButtonInteractable();
+  if (credits_changed_) RefreshButtonInteractable();
 }
 
 void WeaponRowView::RefreshButtonInteractable() {
@@ -292,12 +291,9 @@ void WeaponRowView::FitRow() {
 }
 
 void WeaponRowView::Update() {
-  // A row that goes at the end of this frame draws nothing more; the pointer's rules still run
-  // (they count its shows in the save).
-  const bool going = gameObject()->destroyPending();
-  if (!going) FitRow();
+  FitRow();
   TickUpgradeTutorial(Time::deltaTime());
-  if (going || !bound_ || !CooldownImage) return;
+  if (!bound_ || !CooldownImage) return;
   Attack* a = Runtime();
   CooldownImage->setFillAmount(a ? a->CooldownProgress01() : 0.f);
 }
