@@ -117,6 +117,7 @@ void World::ResetAll() {
   StopAllTasks();
   components.clear();
   updating.clear();
+  component_handles.clear();
   component_gaps = 0;
   iterating = 0;
   pending_start.clear();

@@ -39,8 +39,6 @@ RefStack<GameObject>::Frame World::Children(const GameObject* go) {
 }
 
 void World::Register(Component* c) {
-  // ResetAll empties `components` and `updating` itself: this table follows them first.
-  component_handles.resize(components.size());
   const std::uint32_t h = c->handleIndex();
   if (h >= registry_slots.size()) registry_slots.resize(std::max<std::size_t>(h + 1, registry_slots.size() * 2));
   registry_slots[h] = static_cast<std::uint32_t>(components.size());

@@ -244,11 +244,9 @@ BuiltPlanet FinishBuild(MiningGrid& grid, const PlanetRecipe& recipe, bool resto
 }
 }  // namespace
 
-BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetRecipe& recipe, bool restore_from_save,
-                            std::optional<GridCells> made) {
-  const bool made_ahead = made && grid.Take(std::move(*made));
-  if (!made_ahead) grid.Take(MakePlanetCells(recipe));
-  return FinishBuild(grid, recipe, restore_from_save, made_ahead);
+BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetRecipe& recipe, bool restore_from_save) {
+  grid.Take(MakePlanetCells(recipe));
+  return FinishBuild(grid, recipe, restore_from_save, false);
 }
 
 BuiltPlanet FinishMainPlanet(MiningGrid& grid, const PlanetRecipe& recipe, bool restore_from_save) {

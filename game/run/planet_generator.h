@@ -3,7 +3,6 @@
 // planet numbers alone (HP falls geometrically from the core to the rim and sums to the balance's
 // planet HP), with special blocks rolled per cell from a generator seeded by the planet number.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,10 +131,8 @@ void SpecialBlockChances(const PlanetConfig& cfg, std::int32_t planet, float fre
 // damage when the run save belongs to this planet, then the run-start ramp; logs both build lines.
 BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetConfig& cfg, std::int32_t galaxy, std::int32_t planet,
                             bool restore_from_save);
-// The same from a recipe, laying `made` when given (cells made ahead for this recipe) instead of
-// making the cells here.
-BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetRecipe& recipe, bool restore_from_save,
-                            std::optional<GridCells> made = std::nullopt);
+// The same from a recipe, its cells made here.
+BuiltPlanet BuildMainPlanet(MiningGrid& grid, const PlanetRecipe& recipe, bool restore_from_save);
 // The rest of that build on a grid that already holds the recipe's cells (laid ahead with them,
 // MiningGrid(size, MakePlanetCells(recipe))): the seeding, the saved damage, the ramp and the log
 // lines. MadeAhead is set.

@@ -192,16 +192,14 @@ void PlanetRenderer::DrawSolidCells(int x0, int y0, int x1, int y1) {
     const auto k = static_cast<std::size_t>(kind);
     const float t = std::clamp(grid_->Remaining01(i), 0.0f, 1.0f);
     Memo* m = k < 5 && (kind != BlockKind::Normal || normal_shared) ? &memo[k] : nullptr;
-    if (!m || !m->set || !(m->t == t)) {
-      const Color32 c = Color32::FromColor(Lerp(DamagedColor(i, kind), BaseColor(i, kind), t));
-      if (!m) {
-        in->SetCell(x, y, kTileOfKind[k < 5 ? k : 0], c);
-        st->SetCell(x, y, 1, white);
-        return;
-      }
-      *m = {true, t, c};
+    Color32 c;
+    if (m && m->set && m->t == t) {
+      c = m->colour;
+    } else {
+      c = Color32::FromColor(Lerp(DamagedColor(i, kind), BaseColor(i, kind), t));
+      if (m) *m = {true, t, c};
     }
-    in->SetCell(x, y, kTileOfKind[k], m->colour);
+    in->SetCell(x, y, kTileOfKind[k < 5 ? k : 0], c);
     st->SetCell(x, y, 1, white);
   });
 }
