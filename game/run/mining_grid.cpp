@@ -446,7 +446,7 @@ std::optional<Cell> MiningGrid::FindNearestSolid(Vec2 from, int max_ring, const 
   auto examine = [&](long long x, long long y) {
     const int i = Index(static_cast<int>(x), static_cast<int>(y));
     if (!(hp_[static_cast<std::size_t>(i)] > 0)) return;
-    if (exclude && exclude->count(i)) return;
+    if (exclude && exclude->contains(i)) return;
     const float dx = static_cast<float>(x) + 0.5f - from.x;
     const float dy = static_cast<float>(y) + 0.5f - from.y;
     const float d2 = dx * dx + dy * dy;

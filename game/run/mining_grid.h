@@ -9,10 +9,11 @@
 // than a full one.
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <type_traits>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/signal.h"
@@ -41,8 +42,38 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-// Cell sets passed as the exclusion of the nearest-cell search, keyed by cell index.
-using CellIndexSet = std::unordered_set<int>;
+// Cell sets passed as the exclusion of the nearest-cell search, keyed by cell index. They hold a
+// chain's visited cells, a handful, and are asked about every solid cell the search meets: a
+// sorted flat vector answers from a line or two where a hashed set hashes and chases a bucket.
+class CellIndexSet {
+ public:
+  CellIndexSet() = default;
+  CellIndexSet(std::initializer_list<int> cells) {
+    for (int c : cells) insert(c);
+  }
+  // False when the cell was in the set already.
+  bool insert(int cell) {
+    const auto at = std::lower_bound(cells_.begin(), cells_.end(), cell);
+    if (at != cells_.end() && *at == cell) return false;
+    cells_.insert(at, cell);
+    return true;
+  }
+  bool contains(int cell) const {
+    if (cells_.size() > kScanned) return std::binary_search(cells_.begin(), cells_.end(), cell);
+    for (int c : cells_)
+      if (c == cell) return true;
+    return false;
+  }
+  std::size_t count(int cell) const { return contains(cell) ? 1 : 0; }
+  bool empty() const { return cells_.empty(); }
+  std::size_t size() const { return cells_.size(); }
+  void clear() { cells_.clear(); }
+
+ private:
+  // Up to this many a scan costs less than the bisection's unpredictable branches.
+  static constexpr std::size_t kScanned = 16;
+  std::vector<int> cells_;
+};
 
 // A grid's cells made apart from any grid (on any thread): HP per cell (0 = empty) and each
 // cell's kind, indexed as the grid's arrays.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 
 #include "run_fixture.h"
 
@@ -187,6 +188,30 @@ TEST_F(GridTest, NearestSolidTiesAndExclusion) {
   auto far = g->FindNearestSolid({-3.0f, 5.5f}, -1);
   ASSERT_TRUE(far);
   EXPECT_EQ(*far, (Cell{4, 5}));
+}
+
+// The exclusion set answers as an ordered set would, small (scanned) and large (bisected), with
+// repeated inserts and cells inserted out of order.
+TEST_F(GridTest, CellIndexSetAnswersAsAnOrderedSet) {
+  std::mt19937 rng(3);
+  for (const int inserts : {0, 1, 5, 16, 17, 40, 300}) {
+    SCOPED_TRACE(inserts);
+    run::CellIndexSet set;
+    std::set<int> want;
+    for (int k = 0; k < inserts; ++k) {
+      const int cell = static_cast<int>(rng() % 200) * 3;
+      EXPECT_EQ(set.insert(cell), want.insert(cell).second) << cell;
+    }
+    EXPECT_EQ(set.size(), want.size());
+    EXPECT_EQ(set.empty(), want.empty());
+    for (int cell = -2; cell < 602; ++cell) ASSERT_EQ(set.count(cell), want.count(cell)) << cell;
+    set.clear();
+    EXPECT_TRUE(set.empty());
+    EXPECT_FALSE(set.contains(0));
+  }
+  const run::CellIndexSet listed{9, 2, 9, 5};
+  EXPECT_EQ(listed.size(), 3u);
+  EXPECT_TRUE(listed.contains(2) && listed.contains(5) && listed.contains(9));
 }
 
 // The ring walk against a scan of every cell within as many rings as the grid is wide: the same
