@@ -63,7 +63,12 @@ void PlanetRenderer::Bind(MiningGrid* grid, float world_radius, int window_half_
   window_half_ = std::max(1, window_half_radius_cells);
   const Vec3 centre = transform()->position();
   frame_ = PlanetFrame(grid_, world_radius, {centre.x, centre.y});
-  flash_.clear();
+  ClearFlashes();
+  // Every slot is -1 again; a grid of another size needs a table of its own.
+  if (grid_) {
+    const std::size_t cells = static_cast<std::size_t>(grid_->Size()) * static_cast<std::size_t>(grid_->Size());
+    if (flash_slot_.size() != cells) flash_slot_.assign(cells, -1);
+  }
   has_window_ = false;
   window_ = {};
   if (!grid_) {
@@ -75,7 +80,7 @@ void PlanetRenderer::Bind(MiningGrid* grid, float world_radius, int window_half_
     return;
   }
   damaged_ = grid_->CellDamaged.Connect(static_cast<const Object*>(this), [this](int x, int y, double damage) {
-    if (damage > 0 && DamageFlashSeconds > 0) flash_[grid_->Index(x, y)] = 1.0f;
+    if (damage > 0 && DamageFlashSeconds > 0) StartFlash(grid_->Index(x, y));
   });
 
   const int n = grid_->Size();
@@ -286,28 +291,50 @@ void PlanetRenderer::DrainDirty() {
   grid_->ClearDirty();
 }
 
+void PlanetRenderer::StartFlash(int index) {
+  std::int32_t& slot = flash_slot_[static_cast<std::size_t>(index)];
+  if (slot >= 0) {
+    flashes_[static_cast<std::size_t>(slot)].level = 1.0f;
+    return;
+  }
+  slot = static_cast<std::int32_t>(flashes_.size());
+  flashes_.push_back({index, 1.0f});
+}
+
+void PlanetRenderer::ClearFlashes() {
+  for (const Flash& f : flashes_) flash_slot_[static_cast<std::size_t>(f.index)] = -1;
+  flashes_.clear();
+}
+
 void PlanetRenderer::UpdateFlashes(float dt) {
-  if (flash_.empty()) return;
-  flash_scratch_.clear();
-  for (const auto& [i, level] : flash_) flash_scratch_.push_back(i);
+  if (flashes_.empty()) return;
   const int n = grid_->Size();
   const float strength = std::clamp(DamageFlashStrength, 0.0f, 1.0f);
-  for (int i : flash_scratch_) {
+  const float fade = dt / std::max(DamageFlashSeconds, 0.02f);
+  // Each flash draws its own cell only, so the order they are walked in leaves the same pixels;
+  // the ones still lit are packed to the front as the walk goes.
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < flashes_.size(); ++k) {
+    const Flash f = flashes_[k];
+    const int i = f.index;
     const int x = i % n, y = i / n;
-    if (!grid_->IsSolid(x, y) || !has_window_ || !window_.Contains(x, y)) {
-      flash_.erase(i);
-      continue;
+    bool lit = false;
+    if (grid_->IsSolid(x, y) && has_window_ && window_.Contains(x, y)) {
+      const float level = f.level - fade;
+      const Color current = CellColor(x, y);
+      if (level <= 0) {
+        DrawColor(x, y, current);
+      } else {
+        DrawColor(x, y, Lerp(current, DamagedColor(i, grid_->KindAt(i)), std::clamp(level * strength, 0.0f, 1.0f)));
+        flashes_[kept] = {i, level};
+        flash_slot_[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(kept);
+        ++kept;
+        lit = true;
+      }
     }
-    const float level = flash_[i] - dt / std::max(DamageFlashSeconds, 0.02f);
-    const Color current = CellColor(x, y);
-    if (level <= 0) {
-      DrawColor(x, y, current);
-      flash_.erase(i);
-      continue;
-    }
-    DrawColor(x, y, Lerp(current, DamagedColor(i, grid_->KindAt(i)), std::clamp(level * strength, 0.0f, 1.0f)));
-    flash_[i] = level;
+    if (!lit) flash_slot_[static_cast<std::size_t>(i)] = -1;
   }
+  flashes_.resize(kept);
 }
 
 void PlanetRenderer::Refresh(float dt) {

@@ -4,8 +4,8 @@
 // square window of cells around the ship. Each late frame it moves the window, redraws only the
 // cells the grid marked dirty and fades the hit flashes of damaged cells. It owns the grid (or
 // draws one another object owns, through Attach) and the PlanetFrame that ship and weapons aim with.
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -85,7 +85,7 @@ class PlanetRenderer final : public Component {
   // dropped (with a warning when base was given).
   void SetRegionColors(std::vector<Color> base, std::vector<Color> flash);
   bool HasRegionColors() const { return !region_base_.empty(); }
-  std::size_t FlashingCells() const { return flash_.size(); }
+  std::size_t FlashingCells() const { return flashes_.size(); }
 
   // The late-frame work, public for drivers that step the planet themselves (benchmarks).
   void Refresh(float dt);
@@ -115,8 +115,16 @@ class PlanetRenderer final : public Component {
   CellRect window_;
   bool has_window_ = false;
   bool layers_blank_ = false;  // the layers were just built and no cell was drawn into them yet
-  std::unordered_map<int, float> flash_;
-  std::vector<int> flash_scratch_;
+  // The damaged cells' flashes, in no order, and per grid cell its entry there (-1: none): a hit
+  // restarts or appends one without hashing, and the fade walks a packed array.
+  struct Flash {
+    int index;
+    float level;
+  };
+  void StartFlash(int index);
+  void ClearFlashes();
+  std::vector<Flash> flashes_;
+  std::vector<std::int32_t> flash_slot_;
   std::vector<Color> region_base_, region_flash_;
   Connection damaged_;
   static inline std::vector<PlanetRenderer*> live_;

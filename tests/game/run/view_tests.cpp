@@ -2,7 +2,10 @@
 // generated look's polygon test, without drawing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
+#include <map>
+#include <random>
 #include <vector>
 
 #include "driver_fixture.h"
@@ -127,6 +130,93 @@ TEST_F(ViewTest, CellsFadeWithTheirHpAndFlashOnDamage) {
   r->Refresh(0);
   EXPECT_EQ(in->GetTile(64, 64), 0);
   EXPECT_EQ(r->StrokeLayer()->GetTile(64, 64), 0);
+}
+
+// Many cells flashing at once, hit again while lit, after their flash ended, broken while lit or
+// left behind by the window, with frames of changing length: each frame the flashing cells and
+// every colour in the window are those of one flash per cell, restarted by each hit, fading by
+// the frame's share of DamageFlashSeconds and ending at zero, with the cell or the window.
+TEST_F(ViewTest, EveryDamagedCellFlashesOnItsOwn) {
+  std::vector<std::tuple<int, int, double>> cells;
+  for (int y = 40; y < 71; ++y)
+    for (int x = 40; x < 71; ++x) cells.emplace_back(x, y, 1000.0);
+  ship_go = GameObject::Create("Ship");
+  auto* r = GameObject::Create("Planet")->AddComponent<run::PlanetRenderer>();
+  r->Init(GridWith(128, cells), 6, 10, Ref<Transform>(ship_go->transform()));
+  r->PlanetColor = {0.2f, 0.4f, 0.6f, 1};
+  r->HitFlashColor = {1, 1, 1, 1};
+  r->DamageFlashSeconds = 0.2f;
+  r->DamageFlashStrength = 0.8f;
+  run::MiningGrid* g = r->Grid();
+  ShipAtCell(r, 55, 55);
+  r->Refresh(0);
+  std::map<int, float> lit;  // what each cell's flash should be at
+  std::mt19937 rng(17);
+  std::uniform_int_distribution<int> near(42, 68);
+  const float dts[] = {0.05f, 0.03f, 0.0f, 0.07f, 0.04f};
+  auto close = [](Color32 a, Color32 b) {
+    return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1 && a.a == b.a;
+  };
+  for (int frame = 0; frame < 60; ++frame) {
+    SCOPED_TRACE(frame);
+    // A few cells hit over and over, others once; some hits land outside the window.
+    for (int k = 0; k < 12; ++k) {
+      const int x = k < 4 ? 50 + k : near(rng), y = k < 4 ? 50 : near(rng);
+      if (!g->IsSolid(x, y)) continue;
+      if (k < 4 && frame % (k + 2) != 0) continue;
+      g->StampPoint(x, y, 1);
+      lit[g->Index(x, y)] = 1.0f;
+    }
+    if (frame % 7 == 3) g->ForceDestroy(near(rng), near(rng));
+    if (frame % 9 == 5 && !lit.empty()) {
+      const int i = std::next(lit.begin(), static_cast<long>(rng() % lit.size()))->first;
+      g->ForceDestroy(i % 128, i / 128);
+    }
+    if (frame == 25) ShipAtCell(r, 60, 50);
+    if (frame == 45) ShipAtCell(r, 55, 55);
+    const float dt = dts[frame % std::size(dts)];
+    r->Refresh(dt);
+    const run::CellRect w = r->ActiveWindow();
+    for (auto it = lit.begin(); it != lit.end();) {
+      const int x = it->first % 128, y = it->first / 128;
+      it->second -= dt / 0.2f;
+      if (!g->IsSolid(x, y) || !w.Contains(x, y) || it->second <= 0) it = lit.erase(it);
+      else ++it;
+    }
+    ASSERT_EQ(r->FlashingCells(), lit.size());
+    int wrong = 0;
+    for (int y = w.y; y < w.y + w.height; ++y)
+      for (int x = w.x; x < w.x + w.width; ++x) {
+        if (!g->IsSolid(x, y)) continue;
+        const Color base = r->CellColor(x, y);
+        Color want = base;
+        if (const auto f = lit.find(g->Index(x, y)); f != lit.end()) {
+          const float t = std::clamp(f->second * 0.8f, 0.0f, 1.0f);
+          want = {base.r + (1 - base.r) * t, base.g + (1 - base.g) * t, base.b + (1 - base.b) * t, 1};
+        }
+        if (!close(r->InsideLayer()->GetColor32(x, y), Color32::FromColor(want))) ++wrong;
+      }
+    ASSERT_EQ(wrong, 0);
+  }
+  ASSERT_FALSE(lit.empty());
+
+  // A new grid, of the same size or another, starts with no flash, and its hits flash as before.
+  for (const int size : {128, 64}) {
+    SCOPED_TRACE(size);
+    r->Init(GridWith(size, {{50, 50, 10}, {51, 50, 10}}), 6, 10, Ref<Transform>(ship_go->transform()));
+    EXPECT_EQ(r->FlashingCells(), 0u);
+    ShipAtCell(r, 50, 50);
+    r->Refresh(0);
+    r->Grid()->StampPoint(50, 50, 1);
+    r->Grid()->StampPoint(51, 50, 1);
+    r->Grid()->StampPoint(50, 50, 1);
+    EXPECT_EQ(r->FlashingCells(), 2u);
+    r->Refresh(0.1f);
+    EXPECT_EQ(r->FlashingCells(), 2u);
+    r->Refresh(0.1f);
+    EXPECT_EQ(r->FlashingCells(), 0u);
+    EXPECT_EQ(r->InsideLayer()->GetColor32(50, 50), Color32::FromColor(r->CellColor(50, 50)));
+  }
 }
 
 // A new planet's first window draws every cell it holds as the planet stands, whatever happened
