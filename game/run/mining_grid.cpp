@@ -258,14 +258,8 @@ void MiningGrid::Destroy(int x, int y, double* hp_awarded) {
   }
 }
 
-bool MiningGrid::StampPoint(int x, int y, double damage, double* hp_awarded) {
-  if (hp_awarded) *hp_awarded = 0;
-  // NaN would leave the cell unbreakable and negative damage would heal it.
-  if (!(damage > 0)) return false;
-  if (!IsInBounds(x, y)) return false;
-  const int i = Index(x, y);
-  const auto c = static_cast<std::size_t>(i);
-  if (!(hp_[c] > 0)) return false;
+bool MiningGrid::StampSolid(int x, int y, double damage, double* hp_awarded) {
+  const auto c = static_cast<std::size_t>(Index(x, y));
   if (!ramp_taken_.empty()) return RampStamp(x, y, damage, hp_awarded);
   if (hp_[c] - damage <= 0) {
     Destroy(x, y, hp_awarded);

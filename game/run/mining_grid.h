@@ -136,8 +136,14 @@ class MiningGrid {
   void SetBreakRamp(double first_share, int blocks);
   float Remaining01(int index) const;
 
-  // Stamps do nothing unless damage is a number above zero.
-  bool StampPoint(int x, int y, double damage, double* hp_awarded = nullptr);
+  // Stamps do nothing unless damage is a number above zero. Inline up to the cell's HP: a ring or
+  // an arm sweeping the rock meets many empty cells, and those cost no call.
+  bool StampPoint(int x, int y, double damage, double* hp_awarded = nullptr) {
+    if (hp_awarded) *hp_awarded = 0;
+    // NaN would leave the cell unbreakable and negative damage would heal it.
+    if (!(damage > 0) || !IsInBounds(x, y) || !(hp_[static_cast<std::size_t>(Index(x, y))] > 0)) return false;
+    return StampSolid(x, y, damage, hp_awarded);
+  }
   // Stamps the cells of a disc that lie inside the grid.
   int StampCircle(int cx, int cy, int radius, double damage, double* hp_awarded = nullptr);
   bool ForceDestroy(int x, int y);
@@ -175,6 +181,8 @@ class MiningGrid {
   void RebuildSolidIndex();
   void DropFromSolidIndex(int index);
   void Destroy(int x, int y, double* hp_awarded);
+  // StampPoint on a solid cell inside the grid, with damage above zero.
+  bool StampSolid(int x, int y, double damage, double* hp_awarded);
   bool RampStamp(int x, int y, double damage, double* hp_awarded);
   void MarkDirty(int x, int y);
   void Report(double hp) const {

@@ -52,6 +52,30 @@ TEST_F(GridTest, StampIgnoresDamageThatIsNotAPositiveNumber) {
   }
 }
 
+// A stamp that meets no solid cell (an empty one, or any side of the grid) changes nothing,
+// raises nothing and awards nothing, whatever the award held before.
+TEST_F(GridTest, StampsThatMissASolidCellDoNothing) {
+  struct Case {
+    const char* name;
+    int x, y;
+  };
+  for (const Case& c : {Case{"empty cell", 2, 2}, Case{"left", -1, 1}, Case{"right", 4, 1}, Case{"below", 1, -1},
+                        Case{"above", 1, 4}, Case{"far out", std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}}) {
+    SCOPED_TRACE(c.name);
+    auto g = GridWith(4, {{1, 1, 10}, {3, 1, 10}, {1, 3, 10}});
+    g->ClearDirty();
+    Recorder<int, int, double> damaged(g->CellDamaged);
+    Recorder<int, int, double, BlockKind> destroyed(g->CellDestroyed);
+    double awarded = 7;
+    EXPECT_FALSE(g->StampPoint(c.x, c.y, 1e9, &awarded));
+    EXPECT_EQ(awarded, 0);
+    EXPECT_EQ(damaged.count() + destroyed.count(), 0u);
+    EXPECT_EQ(g->SolidCount(), 3);
+    EXPECT_EQ(g->TotalHp(), 30);
+    EXPECT_TRUE(g->DirtyCells().empty());
+  }
+}
+
 TEST_F(GridTest, LastCellRaisesDestroyedWithCountStillOneThenAllCleared) {
   auto g = GridWith(4, {{0, 0, 5}});
   std::vector<std::string> order;
