@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/input/input.h"
@@ -17,23 +18,25 @@ std::uint64_t NextOrder() {
   static std::uint64_t next = 0;
   return ++next;
 }
+}  // namespace
 
-// The camera's placement: position and z rotation of its transform (scale does not zoom).
-struct Pose {
-  Vec3 position;
-  float cos_r = 1, sin_r = 0;
-};
-Pose PoseOf(const Camera& c) {
+Camera::Pose Camera::CurrentPose() const {
   Pose p;
-  if (const Transform* t = c.transform()) {
+  if (const Transform* t = transform()) {
     p.position = t->position();
-    double rad = static_cast<double>(t->rotationZ()) * (3.14159265358979323846 / 180.0);
-    p.cos_r = static_cast<float>(std::cos(rad));
-    p.sin_r = static_cast<float>(std::sin(rad));
+    const float deg = t->rotationZ();
+    const auto bits = std::bit_cast<std::uint32_t>(deg);
+    if (bits != rotation_bits_) {
+      const double rad = static_cast<double>(deg) * (3.14159265358979323846 / 180.0);
+      cos_r_ = static_cast<float>(std::cos(rad));
+      sin_r_ = static_cast<float>(std::sin(rad));
+      rotation_bits_ = bits;
+    }
+    p.cos_r = cos_r_;
+    p.sin_r = sin_r_;
   }
   return p;
 }
-}  // namespace
 
 Camera::Camera() : order_(NextOrder()) { Registry().push_back(this); }
 
@@ -66,7 +69,7 @@ float Camera::Aspect() const {
 }
 
 Matrix4x4 Camera::WorldToCameraMatrix() const {
-  Pose p = PoseOf(*this);
+  Pose p = CurrentPose();
   // Inverse of translate * rotate, then z flipped: GL view space looks down -z, the camera +z.
   Matrix4x4 m;
   m(0, 0) = p.cos_r;
@@ -86,7 +89,7 @@ Matrix4x4 Camera::ProjectionMatrix() const {
 }
 
 Bounds Camera::ViewBounds() const {
-  Pose p = PoseOf(*this);
+  Pose p = CurrentPose();
   float h = orthographicSize, w = orthographicSize * Aspect();
   // The rotated view rectangle's box.
   float ex = std::fabs(p.cos_r) * w + std::fabs(p.sin_r) * h;
@@ -96,7 +99,7 @@ Bounds Camera::ViewBounds() const {
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
-  Pose p = PoseOf(*this);
+  Pose p = CurrentPose();
   Vec3 d = world - p.position;
   float vx = p.cos_r * d.x + p.sin_r * d.y;
   float vy = -p.sin_r * d.x + p.cos_r * d.y;
@@ -105,7 +108,7 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
 }
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
-  Pose p = PoseOf(*this);
+  Pose p = CurrentPose();
   float h = orthographicSize, w = orthographicSize * Aspect();
   float vx = (viewport.x - 0.5f) * 2 * w, vy = (viewport.y - 0.5f) * 2 * h;
   return {p.position.x + p.cos_r * vx - p.sin_r * vy, p.position.y + p.sin_r * vx + p.cos_r * vy,

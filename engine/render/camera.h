@@ -73,9 +73,20 @@ class Camera : public Component {
   static std::vector<Camera*> AllCameras();
 
  private:
+  // Where the camera stands: its transform's position and z rotation (scale does not zoom).
+  struct Pose {
+    Vec3 position;
+    float cos_r = 1, sin_r = 0;
+  };
+  Pose CurrentPose() const;
+
   RenderTexturePtr target_;
   float aspect_ = 0.0f;
   std::uint64_t order_ = 0;
+  // The cosine and sine of the rotation last seen, keyed by its bits (0 degrees to start): a
+  // frame's many conversions take them once, and the same angle gives the very same figures.
+  mutable std::uint32_t rotation_bits_ = 0;
+  mutable float cos_r_ = 1, sin_r_ = 0;
 };
 
 }  // namespace orv

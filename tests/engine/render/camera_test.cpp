@@ -95,6 +95,45 @@ TEST_F(CameraTest, AspectViewBoundsAndPixelRect) {
   EXPECT_FLOAT_EQ(cam->Aspect(), 3);
 }
 
+// A camera turned again and again (by itself or by its parent, back to an angle seen before and
+// back to none) converts exactly as a camera first placed at that pose does.
+TEST_F(CameraTest, EveryTurnOfTheCameraShowsInItsConversions) {
+  Input::SetScreenSize(300, 200);
+  GameObject* rig = GameObject::Create("Rig");
+  GameObject* go = GameObject::Create("Cam", rig->transform());
+  go->transform()->setLocalPosition({1, -2, -10});
+  auto* cam = go->AddComponent<Camera>();
+  cam->orthographicSize = 3;
+  struct Step {
+    float rig, local;
+  };
+  const Step steps[] = {{0, 0}, {0, 30}, {0, 30}, {0, -30}, {0, 0}, {90, 0}, {90, 45}, {0, 45}, {0, 30}, {180, 180}, {0, 0}};
+  const Vec3 worlds[] = {{0, 0, 0}, {2.5f, -1, 3}, {-7, 4, 0}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << "rig " << s.rig << ", local " << s.local);
+    rig->transform()->setLocalRotationZ(s.rig);
+    go->transform()->setLocalRotationZ(s.local);
+    // Asked before and after the reference is made: a first answer must not differ from a later one.
+    const Vec3 first = cam->WorldToViewportPoint(worlds[1]);
+    GameObject* ref_go = GameObject::Create("Reference");
+    ref_go->transform()->setPosition(go->transform()->position());
+    ref_go->transform()->setRotationZ(go->transform()->rotationZ());
+    auto* ref = ref_go->AddComponent<Camera>();
+    ref->orthographicSize = 3;
+    for (const Vec3& w : worlds) {
+      EXPECT_EQ(cam->WorldToViewportPoint(w), ref->WorldToViewportPoint(w));
+      EXPECT_EQ(cam->ViewportToWorldPoint(w), ref->ViewportToWorldPoint(w));
+    }
+    EXPECT_EQ(first, ref->WorldToViewportPoint(worlds[1]));
+    const Bounds a = cam->ViewBounds(), b = ref->ViewBounds();
+    EXPECT_EQ(a.Min(), b.Min());
+    EXPECT_EQ(a.Max(), b.Max());
+    const Matrix4x4 ma = cam->WorldToCameraMatrix(), mb = ref->WorldToCameraMatrix();
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(ma.m[k], mb.m[k]) << k;
+    DestroyImmediate(ref_go);
+  }
+}
+
 TEST_F(CameraTest, MainAndAllCamerasFollowTagsDepthAndEnabling) {
   auto make = [](const char* tag, float depth) {
     GameObject* go = GameObject::Create("Cam");
