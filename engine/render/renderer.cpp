@@ -273,9 +273,11 @@ CameraOrder& OrderFor(const Camera& camera) {
 
 // Every camera pass looks at every renderer (most of them only to cull), and between frames the
 // GL work has evicted them all: the renderer and then its game object are asked for a few entries
-// ahead instead of missing one after the other.
-void PrefetchRenderer(const std::vector<RendererComponent*>& all, const std::vector<std::uint32_t>& visit,
-                      std::size_t k) {
+// ahead instead of missing one after the other. Inlined by force: as a function of its own it
+// reads memory and writes nothing, so the compiler takes it for pure and drops the unused call,
+// prefetches and all.
+[[gnu::always_inline]] inline void PrefetchRenderer(const std::vector<RendererComponent*>& all,
+                                                    const std::vector<std::uint32_t>& visit, std::size_t k) {
   constexpr std::size_t kObject = 8, kOwner = 4, kPlace = 2;
   const std::size_t n = visit.size();
   if (k + kObject < n) {
