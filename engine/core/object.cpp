@@ -40,9 +40,10 @@ Object::Object() {
 Object::~Object() { ReleaseHandle(); }
 
 void Object::ReleaseHandle() {
-  auto& slots = Slots();
-  if (handle_index_ == 0 || handle_index_ >= slots.size()) return;
-  detail::HandleSlot& s = slots[handle_index_];
+  // Read through the resolver's view: an object's destructor asks again after the engine released
+  // it, and that second call should cost a compare.
+  if (handle_index_ == 0 || handle_index_ >= detail::handle_slot_count) return;
+  detail::HandleSlot& s = detail::handle_slots[handle_index_];
   if (s.ptr != this || s.gen != handle_gen_) return;  // already released
   s.ptr = nullptr;
   // A slot whose generation would wrap to 0 is retired rather than risk an old Ref matching again.

@@ -71,8 +71,10 @@ void World::SyncUpdating(const Component* c) {
 void World::CompactIfIdle(bool force) {
   if (component_gaps == 0 || iterating > 0) return;
   if (!force && component_gaps * 4 < components.size()) return;
+  // Up to the first gap nothing moves.
   size_t out = 0;
-  for (size_t i = 0; i < components.size(); ++i) {
+  while (out < components.size() && components[out]) ++out;
+  for (size_t i = out; i < components.size(); ++i) {
     Component* c = components[i];
     if (!c) continue;
     const std::uint32_t h = component_handles[i];
@@ -141,7 +143,7 @@ void World::DeactivateComponents(GameObject* go) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
     if (!c) continue;
-    StopRoutines(c);
+    if (c->routines_) StopRoutines(c);
     Disable(c);
   }
 }
@@ -227,7 +229,7 @@ void World::DetachFromParentOrScene(GameObject* go) {
 void World::RunDestroyCallbacks(Component* c) {
   // A handler may delete the component itself (DestroyImmediate from its own OnDisable).
   Ref<Component> self(c);
-  StopRoutines(c);
+  if (c->routines_) StopRoutines(c);
   Disable(c);
   if (!self) return;
   if (!c->destroyed_) {
@@ -242,7 +244,7 @@ void World::RunDestroyCallbacks(Component* c) {
   }
   // OnDisable may have started a routine (the component was not marked destroyed yet); it must
   // not outlive the component it points into.
-  StopRoutines(c);
+  if (c->routines_) StopRoutines(c);
 }
 
 void World::RunDestroyCallbacks(GameObject* go) {
@@ -252,7 +254,7 @@ void World::RunDestroyCallbacks(GameObject* go) {
     const auto list = Snapshot(go);
     for (std::size_t i = 0; i < list.size(); ++i)
       if (Component* c = list[i]) {
-        StopRoutines(c);
+        if (c->routines_) StopRoutines(c);
         Disable(c);
       }
     for (std::size_t i = 0; i < list.size(); ++i)
