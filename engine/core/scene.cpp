@@ -167,6 +167,23 @@ void World::DestroyAllScenes() {
     }
     s->loaded_ = false;
   }
+  // An OnDestroy after its scene's turn (a later scene's, the persistent one's) makes its objects
+  // in a scene already emptied: the first loaded one stays the creation target until the list is
+  // cleared. They go as well, or they would outlive the teardown and a reset after it.
+  auto first_with_roots = [this]() -> Scene* {
+    for (Scene* s : loaded)
+      if (s->rootCount() > 0) return s;
+    return persistent && persistent->rootCount() > 0 ? persistent : nullptr;
+  };
+  for (int guard = 0; guard < 1000; ++guard) {
+    Scene* s = first_with_roots();
+    if (!s) break;
+    const std::vector<GameObject*>& now = s->Roots();
+    std::vector<Ref<GameObject>> roots(now.begin(), now.end());
+    for (auto& r : roots)
+      if (GameObject* go = r.get()) DestroyObjectNow(go);
+    s->loaded_ = false;
+  }
   loaded.clear();
   active = nullptr;
 }

@@ -96,6 +96,48 @@ TEST_F(CoreTest, ResetRestoresAFreshEngine) {
   EXPECT_EQ(before, 2);
 }
 
+// An OnDestroy run by the engine's teardown may make an object, which lands in the first loaded
+// scene whether or not that scene's turn is over; it goes with the rest, wherever its maker was.
+TEST_F(CoreTest, AnObjectMadeDuringTheTeardownGoesWithIt) {
+  struct Maker : Component {
+    Ref<GameObject>* made = nullptr;
+    void OnDestroy() override {
+      GameObject* go = GameObject::Create("made");
+      go->AddComponent<Recorder>("M");
+      *made = go;
+    }
+  };
+  enum class Where { ActiveScene, LaterScene, Persistent };
+  struct Case {
+    const char* name;
+    Where where;
+    bool shutdown;  // Engine::Shutdown, else Engine::Reset
+  };
+  for (const Case& c : {Case{"active scene, reset", Where::ActiveScene, false},
+                        Case{"later scene, reset", Where::LaterScene, false},
+                        Case{"persistent, reset", Where::Persistent, false},
+                        Case{"later scene, shutdown", Where::LaterScene, true},
+                        Case{"persistent, shutdown", Where::Persistent, true}}) {
+    SCOPED_TRACE(c.name);
+    Engine::Reset();
+    GameObject::Create("first")->AddComponent<Recorder>("F");
+    GameObject* maker = GameObject::Create("maker");
+    Ref<GameObject> made;
+    maker->AddComponent<Maker>()->made = &made;
+    if (c.where == Where::LaterScene) SceneManager::MoveGameObjectToScene(maker, SceneManager::CreateScene("Later"));
+    if (c.where == Where::Persistent) DontDestroyOnLoad(maker);
+    TakeJournal();
+
+    if (c.shutdown) {
+      Engine::Shutdown();
+    } else {
+      Engine::Reset();
+    }
+    EXPECT_FALSE(made) << "the object outlived the teardown";
+    EXPECT_EQ(Only(TakeJournal(), "M:"), (Lines{"M:Awake", "M:OnEnable", "M:OnDisable", "M:OnDestroy"}));
+  }
+}
+
 // The passes are recorded after the frame's last LateUpdate and destroys and before the render
 // phase; uploads queued by the frame go out once, after the recording and before the render
 // system's first draw.
