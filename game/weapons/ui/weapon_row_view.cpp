@@ -206,7 +206,8 @@ void WeaponRowView::Refresh() {
 }
 
 void WeaponRowView::LateUpdate() {
-  if (credits_changed_) RefreshButtonInteractable();
+  // A row that goes at the end of this frame (its weapon was reset away) is not drawn again.
+  if (credits_changed_ && !gameObject()->destroyPending()) RefreshButtonInteractable();
 }
 
 void WeaponRowView::RefreshButtonInteractable() {
@@ -291,9 +292,12 @@ void WeaponRowView::FitRow() {
 }
 
 void WeaponRowView::Update() {
-  FitRow();
+  // A row that goes at the end of this frame draws nothing more; the pointer's rules still run
+  // (they count its shows in the save).
+  const bool going = gameObject()->destroyPending();
+  if (!going) FitRow();
   TickUpgradeTutorial(Time::deltaTime());
-  if (!bound_ || !CooldownImage) return;
+  if (going || !bound_ || !CooldownImage) return;
   Attack* a = Runtime();
   CooldownImage->setFillAmount(a ? a->CooldownProgress01() : 0.f);
 }

@@ -345,5 +345,41 @@ TEST_F(WeaponRowCreditsTest, UpgradeButtonFollowsTheCreditsWithinTheFrame) {
   EXPECT_FALSE(row->UpgradeButton->interactable());
 }
 
+// A row whose object goes at the end of the frame is not drawn again: that frame it neither fits
+// itself to the card, nor moves its cooldown bar, nor turns its button's face. The pointer's rules
+// run all the same, since they count its showings in the save.
+TEST_F(WeaponListPageTest, ARowThatGoesDrawsNothingMoreButStillCountsThePointer) {
+  for (const bool going : {false, true}) {
+    SCOPED_TRACE(going ? "going" : "staying");
+    Engine::Reset();
+    Input::SetScreenSize(720, 1680);
+    Engine::Tick(1.0 / 60);  // a frame's time for the row's own Update below
+    PlayerData::GrantStartingCredits(starting_credits_);
+    ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+    WeaponListPage* page = WeaponListPage::Build(canvas->transform());
+    page->Init();
+    ASSERT_FALSE(page->Rows().empty());
+    WeaponRowView* row = page->Rows()[0].get();
+    ui::Canvas::ForceUpdateCanvases();
+    auto* upgrade = row->UpgradeButton->GetComponent<ui::RectTransform>();
+    const float built_width = upgrade->sizeDelta().x;
+    const WeaponRowFit fit = WeaponRowFit::For(row->GetComponent<ui::RectTransform>()->rect().width, WeaponRowView::kStarImages);
+    ASSERT_NE(fit.upgrade_width, built_width) << "a shape whose row is narrowed";
+    row->CooldownImage->setFillAmount(0.5f);
+    row->TickUpgradeTutorial(1.99f);  // the pointer's idle time but for its last moment
+    const std::int32_t shows = PlayerData::OnboardingWeaponHintShows();
+    ASSERT_TRUE(row->UpgradeButton->interactable());
+
+    if (going) Destroy(row->gameObject());
+    row->Update();
+    PlayerData::ResetCreditsForPrestige();  // the button can no longer buy
+    row->LateUpdate();
+    EXPECT_EQ(PlayerData::OnboardingWeaponHintShows(), shows + 1);
+    EXPECT_EQ(upgrade->sizeDelta().x, going ? built_width : fit.upgrade_width);
+    EXPECT_EQ(row->CooldownImage->fillAmount(), going ? 0.5f : 0.f);
+    EXPECT_EQ(row->UpgradeButton->interactable(), going);
+  }
+}
+
 }  // namespace
 }  // namespace orv::test
