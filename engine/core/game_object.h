@@ -106,7 +106,11 @@ class Transform final : public Object {
   bool IsChildOf(const Transform* ancestor) const;  // true for itself too
 
   int childCount() const { return static_cast<int>(children_.size() - holes_); }
-  Transform* GetChild(int index) const;
+  // Inline: UI nodes compare their kept children with these on every read, child by child.
+  Transform* GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return Kids()[static_cast<size_t>(index)];
+  }
   // Index among the parent's children, or among its scene's root objects.
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);

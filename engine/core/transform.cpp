@@ -147,11 +147,6 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
   return false;
 }
 
-Transform* Transform::GetChild(int index) const {
-  if (index < 0 || index >= childCount()) return nullptr;
-  return Kids()[static_cast<size_t>(index)];
-}
-
 int Transform::GetSiblingIndex() const {
   if (parent_) {
     parent_->Kids();
