@@ -155,8 +155,7 @@ void World::Kill(RoutineTask* t) {
   CompactTasks();
 }
 
-void World::StopRoutines(Component* owner) {
-  if (!owner) return;
+void World::StopOwnedRoutines(Component* owner) {
   // Only the owner's own list: the cost does not grow with other components' routines. Kill
   // unlinks first, so this ends even if a routine's frame starts another while being destroyed.
   while (RoutineTask* t = owner->routines_) Kill(t);

@@ -143,7 +143,7 @@ void World::DeactivateComponents(GameObject* go) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
     if (!c) continue;
-    if (c->routines_) StopRoutines(c);
+    StopRoutines(c);
     Disable(c);
   }
 }
@@ -229,7 +229,7 @@ void World::DetachFromParentOrScene(GameObject* go) {
 void World::RunDestroyCallbacks(Component* c) {
   // A handler may delete the component itself (DestroyImmediate from its own OnDisable).
   Ref<Component> self(c);
-  if (c->routines_) StopRoutines(c);
+  StopRoutines(c);
   Disable(c);
   if (!self) return;
   if (!c->destroyed_) {
@@ -244,7 +244,7 @@ void World::RunDestroyCallbacks(Component* c) {
   }
   // OnDisable may have started a routine (the component was not marked destroyed yet); it must
   // not outlive the component it points into.
-  if (c->routines_) StopRoutines(c);
+  StopRoutines(c);
 }
 
 void World::RunDestroyCallbacks(GameObject* go) {
@@ -254,7 +254,7 @@ void World::RunDestroyCallbacks(GameObject* go) {
     const auto list = Snapshot(go);
     for (std::size_t i = 0; i < list.size(); ++i)
       if (Component* c = list[i]) {
-        if (c->routines_) StopRoutines(c);
+        StopRoutines(c);
         Disable(c);
       }
     for (std::size_t i = 0; i < list.size(); ++i)

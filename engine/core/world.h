@@ -189,7 +189,11 @@ class World {
   RoutineTask* FindTask(std::uint64_t id);
   void Resume(RoutineTask* t);
   void Kill(RoutineTask* t);
-  void StopRoutines(Component* owner);
+  // Most components own no routine: the check is inline so the teardown's walks skip the call.
+  void StopRoutines(Component* owner) {
+    if (owner && owner->routines_) StopOwnedRoutines(owner);
+  }
+  void StopOwnedRoutines(Component* owner);
   void StopAllTasks();
   void CompactTasks(bool force = false);
   void RunRoutinePhase();
