@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "driver_fixture.h"
@@ -20,10 +21,18 @@ namespace {
 class ViewTest : public DriverTest {
  protected:
   // A 128 grid of 12 world units (cells of 0.09375) with one solid cell, and a ship object.
-  run::PlanetRenderer* MakePlanet(int window_half = 50) {
+  run::PlanetRenderer* MakePlanet(int window_half = 50) { return MakePlanetOf({{64, 64, 10}, {10, 10, 4}}, window_half); }
+  // The same grid with a solid square of cells from `lo` to below `hi` on both axes instead.
+  run::PlanetRenderer* MakeSquarePlanet(int lo, int hi, double hp, int window_half) {
+    std::vector<std::tuple<int, int, double>> cells;
+    for (int y = lo; y < hi; ++y)
+      for (int x = lo; x < hi; ++x) cells.emplace_back(x, y, hp);
+    return MakePlanetOf(cells, window_half);
+  }
+  run::PlanetRenderer* MakePlanetOf(const std::vector<std::tuple<int, int, double>>& cells, int window_half) {
     ship_go = GameObject::Create("Ship");
     auto* r = GameObject::Create("Planet")->AddComponent<run::PlanetRenderer>();
-    r->Init(GridWith(128, {{64, 64, 10}, {10, 10, 4}}), 6, window_half, Ref<Transform>(ship_go->transform()));
+    r->Init(GridWith(128, cells), 6, window_half, Ref<Transform>(ship_go->transform()));
     return r;
   }
   void ShipAtCell(run::PlanetRenderer* r, int x, int y) {
@@ -137,12 +146,7 @@ TEST_F(ViewTest, CellsFadeWithTheirHpAndFlashOnDamage) {
 // every colour in the window are those of one flash per cell, restarted by each hit, fading by
 // the frame's share of DamageFlashSeconds and ending at zero, with the cell or the window.
 TEST_F(ViewTest, EveryDamagedCellFlashesOnItsOwn) {
-  std::vector<std::tuple<int, int, double>> cells;
-  for (int y = 40; y < 71; ++y)
-    for (int x = 40; x < 71; ++x) cells.emplace_back(x, y, 1000.0);
-  ship_go = GameObject::Create("Ship");
-  auto* r = GameObject::Create("Planet")->AddComponent<run::PlanetRenderer>();
-  r->Init(GridWith(128, cells), 6, 10, Ref<Transform>(ship_go->transform()));
+  run::PlanetRenderer* r = MakeSquarePlanet(40, 71, 1000.0, 10);
   r->PlanetColor = {0.2f, 0.4f, 0.6f, 1};
   r->HitFlashColor = {1, 1, 1, 1};
   r->DamageFlashSeconds = 0.2f;
@@ -307,12 +311,7 @@ TEST_F(ViewTest, CellsBrokenOutsideTheWindowShowAsTheyAreWhenItArrives) {
 // A window that moves a few cells draws the cells entering it on each side (a full row, the spans
 // left or right of the old window) as they are now, broken ones included.
 TEST_F(ViewTest, AWindowThatMovesDrawsTheCellsEnteringItOnEverySide) {
-  std::vector<std::tuple<int, int, double>> cells;
-  for (int y = 40; y < 90; ++y)
-    for (int x = 40; x < 90; ++x) cells.emplace_back(x, y, 10.0);
-  ship_go = GameObject::Create("Ship");
-  auto* r = GameObject::Create("Planet")->AddComponent<run::PlanetRenderer>();
-  r->Init(GridWith(128, cells), 6, 5, Ref<Transform>(ship_go->transform()));
+  run::PlanetRenderer* r = MakeSquarePlanet(40, 90, 10.0, 5);
   auto* in = r->InsideLayer();
   ShipAtCell(r, 64, 64);
   r->Refresh(0);
