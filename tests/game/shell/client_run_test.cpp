@@ -154,6 +154,21 @@ TEST_F(ClientRunTest, HeadlessFramesArePacedToRealTimeUnlessUnpaced) {
   EXPECT_LT(unpaced.first - unpaced.second, 19.0) << "unpaced frames do not wait for the clock";
 }
 
+// The release build's profile is taken on this scenario, so each of its moments must happen, in
+// turn: the planet cleared and the next one built, a travel, a prestige and a travel back.
+TEST_F(ClientRunTest, TheMomentsScenarioClearsTravelsAndPrestigesInTurn) {
+  std::string log;
+  ASSERT_EQ(RunClient(std::string("--headless --unpaced --log --frames 1250 --seed 7 --scenario run-all-kinds-moments") + kSmall, log), 0)
+      << log;
+  std::size_t at = 0;
+  for (const char* built : {"Galaxy 1 Planet 9:", "Galaxy 1 Planet 10:", "Galaxy 2 Planet 1:", "Galaxy 2 Planet 1:",
+                            "Galaxy 1 Planet 1:"}) {
+    at = log.find(built, at);
+    ASSERT_NE(at, std::string::npos) << "no " << built << " where it was due\n" << log;
+    ++at;
+  }
+}
+
 TEST_F(ClientRunTest, AScriptedTapOnRetryFetchesAgain) {
   {
     std::ofstream f(dir_ + "/taps.txt");
