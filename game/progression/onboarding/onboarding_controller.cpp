@@ -310,7 +310,12 @@ void OnboardingController::RefreshPrestigeChainDone() {
 
 // ---- queries -------------------------------------------------------------------------------------
 
-Stage OnboardingController::CurrentStage() { return SkipOnboarding() ? Stage::Completed : StoredStage(); }
+// The stored stage is read first: once it is far enough the skip cannot change the answer, and
+// its galaxy and hooks (asked by the HUD and the ads every frame) are not asked.
+Stage OnboardingController::CurrentStage() {
+  const Stage stored = StoredStage();
+  return stored == Stage::Completed || !SkipOnboarding() ? stored : Stage::Completed;
+}
 
 bool OnboardingController::DevSkipOnboarding() { return Ask(Installed.dev_skip); }
 
@@ -318,8 +323,10 @@ bool OnboardingController::SkipOnboarding() {
   return InLaterGalaxy() || DevSkipOnboarding() || Ask(Installed.show_everything);
 }
 
-bool OnboardingController::IsBoostVisible() { return CurrentStage() >= Stage::BoostRevealed; }
-bool OnboardingController::IsSkillsFeatureRevealed() { return CurrentStage() >= Stage::SkillsRevealed; }
+bool OnboardingController::IsBoostVisible() { return StoredStage() >= Stage::BoostRevealed || SkipOnboarding(); }
+bool OnboardingController::IsSkillsFeatureRevealed() {
+  return StoredStage() >= Stage::SkillsRevealed || SkipOnboarding();
+}
 bool OnboardingController::IsQuestButtonVisible() {
   return PlayerData::OnboardingQuestsRevealed() || CurrentStage() == Stage::Completed;
 }

@@ -274,6 +274,31 @@ TEST_F(OnboardingTest, ALaterGalaxyReadsAsCompleted) {
   EXPECT_FALSE(OnboardingController::Watching());
 }
 
+// Every stored stage under each way of skipping: a skip reads as completed whatever is stored,
+// and the reveals follow the stage read, not the stored one.
+TEST_F(OnboardingTest, EachSkipReadsAsCompletedOverEveryStoredStage) {
+  enum class Skip { None, LaterGalaxy, DevFlag, ShowEverything };
+  // The stored stage only moves on, so it is the outer loop.
+  for (int stored = 0; stored <= 6; ++stored) {
+    StartAt(static_cast<Stage>(stored));
+    ASSERT_EQ(PlayerData::OnboardingStage(), stored);
+    for (Skip skip : {Skip::None, Skip::LaterGalaxy, Skip::DevFlag, Skip::ShowEverything}) {
+      Prefs().SetInt(run::SectorProgress::kGalaxyKey, skip == Skip::LaterGalaxy ? 2 : 1);
+      run::SectorProgress::DropCache();
+      OnboardingController::Installed.dev_skip = [skip] { return skip == Skip::DevFlag; };
+      OnboardingController::Installed.show_everything = [skip] { return skip == Skip::ShowEverything; };
+      const Stage read = skip == Skip::None ? static_cast<Stage>(stored) : Stage::Completed;
+      const std::string s = "stored " + std::to_string(stored) + ", skip " + std::to_string(static_cast<int>(skip));
+      EXPECT_EQ(OnboardingController::CurrentStage(), read) << s;
+      EXPECT_EQ(OnboardingController::IsBoostVisible(), read >= Stage::BoostRevealed) << s;
+      EXPECT_EQ(OnboardingController::IsSkillsFeatureRevealed(), read >= Stage::SkillsRevealed) << s;
+      EXPECT_EQ(OnboardingController::IsTabVisible(TabIds::Prestige), read >= Stage::PrestigeRevealed) << s;
+    }
+  }
+  Prefs().SetInt(run::SectorProgress::kGalaxyKey, 1);
+  run::SectorProgress::DropCache();
+}
+
 TEST_F(OnboardingTest, ShowEverythingWritesEverythingCompleted) {
   OnboardingController::Installed.show_everything = [] { return true; };
   int skipped = 0;
