@@ -11,6 +11,9 @@
 #include "engine/core/time.h"
 #include "engine/platform/random.h"
 #include "engine/platform/simd.h"
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "game/loadout/loadout_hooks.h"
@@ -427,6 +430,89 @@ int SteerLoot4(Particle* p, float tx, float ty, float delay_base, float arrive, 
   // Few groups have an arrival; without a popcount instruction the count is a library call.
   return arriving ? std::popcount(static_cast<unsigned>(arriving)) : 0;
 }
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ORV_STEER_LOOT8 1
+// The loot pass on eight particles where the machine has 256-bit registers: SteerLoot4's
+// operations lane for lane (VEX forms round as the SSE ones; the comparisons are the same
+// predicates, and no multiply and add is fused), on half the instructions.
+namespace avx {
+[[gnu::target("avx2")]] inline __m256 Join(__m128 lo, __m128 hi) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+[[gnu::target("avx2")]] inline __m256 Max(__m256 a, __m256 b) { return _mm256_max_ps(b, a); }
+[[gnu::target("avx2")]] inline __m256 Min(__m256 a, __m256 b) { return _mm256_min_ps(b, a); }
+[[gnu::target("avx2")]] inline __m256 Clamp(__m256 v, __m256 lo, __m256 hi) { return Min(Max(v, lo), hi); }
+[[gnu::target("avx2")]] inline __m256 Select(__m256 mask, __m256 a, __m256 b) {
+  return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b));
+}
+}  // namespace avx
+
+[[gnu::target("avx2")]] int SteerLoot8(Particle* p, float tx, float ty, float delay_base, float arrive, float fly, float dt,
+                                       float keep) {
+  __m128 px0, py0, start0, remaining0, px1, py1, start1, remaining1;
+  Columns01(p, offsetof(Particle, position), &px0, &py0);
+  Columns01(p + 4, offsetof(Particle, position), &px1, &py1);
+  Columns01(p, offsetof(Particle, startLifetime), &start0, &remaining0);
+  Columns01(p + 4, offsetof(Particle, startLifetime), &start1, &remaining1);
+  const __m256 px = avx::Join(px0, px1), py = avx::Join(py0, py1), start = avx::Join(start0, start1),
+               remaining = avx::Join(remaining0, remaining1);
+  const std::size_t seed_at = offsetof(Particle, randomSeed) - 3 * sizeof(float);
+  const __m256i seed = _mm256_castps_si256(avx::Join(Column3(p, seed_at), Column3(p + 4, seed_at)));
+  const __m256 r1 =
+      _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_and_si256(seed, _mm256_set1_epi32(65535))), _mm256_set1_ps(65535.0f));
+  const __m256 age = _mm256_sub_ps(start, remaining);
+  const __m256 delay = _mm256_mul_ps(_mm256_set1_ps(delay_base),
+                                     _mm256_add_ps(_mm256_set1_ps(0.7f), _mm256_mul_ps(_mm256_set1_ps(0.8f), r1)));
+  const int waiting = _mm256_movemask_ps(_mm256_cmp_ps(age, delay, _CMP_LT_OS));
+  if (waiting == 0xFF) return 0;
+  const __m256 dx = _mm256_sub_ps(_mm256_set1_ps(tx), px), dy = _mm256_sub_ps(_mm256_set1_ps(ty), py);
+  const __m256 d = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)));
+  const int arriving = _mm256_movemask_ps(_mm256_cmp_ps(d, _mm256_set1_ps(arrive), _CMP_LE_OS)) & ~waiting;
+  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+  const __m256 ux = _mm256_div_ps(dx, d), uy = _mm256_div_ps(dy, d);
+  const __m256 ramp = avx::Clamp(_mm256_div_ps(_mm256_sub_ps(age, delay), _mm256_set1_ps(0.15f)), zero, one);
+  const __m256 speed =
+      _mm256_mul_ps(ramp, avx::Min(_mm256_div_ps(d, avx::Max(remaining, _mm256_set1_ps(0.06f))), _mm256_set1_ps(fly)));
+  const __m256 sx = _mm256_xor_ps(uy, _mm256_set1_ps(-0.0f)), sy = ux;
+  const __m256 bend = _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(r1, _mm256_set1_ps(0.5f)), _mm256_set1_ps(1.4f)),
+                                    avx::Min(_mm256_mul_ps(_mm256_set1_ps(0.25f), d), one));
+  __m256 vx = _mm256_add_ps(ux, _mm256_mul_ps(sx, bend)), vy = _mm256_add_ps(uy, _mm256_mul_ps(sy, bend));
+  const __m256 vl = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(vx, vx), _mm256_mul_ps(vy, vy)));
+  const __m256 unit = _mm256_cmp_ps(vl, _mm256_set1_ps(1e-6f), _CMP_GT_OS);
+  vx = avx::Select(unit, _mm256_div_ps(vx, vl), vx);
+  vy = avx::Select(unit, _mm256_div_ps(vy, vl), vy);
+  const __m256 move = avx::Min(d, _mm256_mul_ps(speed, _mm256_set1_ps(dt)));
+  const __m256 nx = _mm256_add_ps(px, _mm256_mul_ps(vx, move)), ny = _mm256_add_ps(py, _mm256_mul_ps(vy, move));
+  // Per 128-bit half: x and y of lanes 0 and 1 (4 and 5), then of 2 and 3 (6 and 7).
+  const __m256 xy_lo = _mm256_unpacklo_ps(nx, ny), xy_hi = _mm256_unpackhi_ps(nx, ny);
+  const int moving = ~(waiting | arriving) & 0xFF;
+  const auto steer = [&](int i, __m128 xy, bool high) {
+    Particle& q = p[i];
+    if (arriving & (1 << i)) q.remainingLifetime = 0;
+    if (!(moving & (1 << i))) return;
+    if (high) _mm_storeh_pi(reinterpret_cast<__m64*>(&q.position), xy);
+    else _mm_storel_pi(reinterpret_cast<__m64*>(&q.position), xy);
+    q.velocity = q.velocity * keep;
+  };
+  const __m128 xy01 = _mm256_castps256_ps128(xy_lo), xy23 = _mm256_castps256_ps128(xy_hi);
+  const __m128 xy45 = _mm256_extractf128_ps(xy_lo, 1), xy67 = _mm256_extractf128_ps(xy_hi, 1);
+  steer(0, xy01, false);
+  steer(1, xy01, true);
+  steer(2, xy23, false);
+  steer(3, xy23, true);
+  steer(4, xy45, false);
+  steer(5, xy45, true);
+  steer(6, xy67, false);
+  steer(7, xy67, true);
+  return arriving ? std::popcount(static_cast<unsigned>(arriving)) : 0;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
 #endif
 
 }  // namespace
@@ -440,9 +526,15 @@ int SteerMotes(std::span<Particle> live, const MoteSteer& s) {
   if (!s.Stream) {
     const float tx = s.Target.x, ty = s.Target.y, delay = s.Delay, arrive = s.ArriveRadius, fly = s.FlySpeed,
                 dt = s.Dt, keep = SteerKeep(s);
-    const std::size_t whole = live.size() / 4 * 4;
+    std::size_t i = 0;
     int arrived = 0;
-    for (std::size_t i = 0; i < whole; i += 4) arrived += SteerLoot4(live.data() + i, tx, ty, delay, arrive, fly, dt, keep);
+#if defined(ORV_STEER_LOOT8)
+    if (HasAvx2())
+      for (const std::size_t whole8 = live.size() / 8 * 8; i < whole8; i += 8)
+        arrived += SteerLoot8(live.data() + i, tx, ty, delay, arrive, fly, dt, keep);
+#endif
+    const std::size_t whole = live.size() / 4 * 4;
+    for (; i < whole; i += 4) arrived += SteerLoot4(live.data() + i, tx, ty, delay, arrive, fly, dt, keep);
     return arrived + SteerRange<false>(live.subspan(whole), s);
   }
 #endif

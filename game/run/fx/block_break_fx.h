@@ -96,7 +96,8 @@ struct MoteSteer {
   float Dt = 0;
 };
 // Steers the particles in place and answers how many arrived. Loot goes four particles at a time
-// where the machine has vector registers; every particle ends on the bits SteerMotesOneByOne gives.
+// where the machine has vector registers, eight where they are 256 bits wide; every particle ends
+// on the bits SteerMotesOneByOne gives.
 int SteerMotes(std::span<Particle> live, const MoteSteer& s);
 int SteerMotesOneByOne(std::span<Particle> live, const MoteSteer& s);
 

@@ -219,16 +219,18 @@ bool SameBits(const Particle& a, const Particle& b) {
   return a.randomSeed == b.randomSeed;
 }
 
-// The loot pass that steers four particles at a time leaves every particle on the bits the
-// one-by-one pass gives: over runs of every length around the group of four, with particles that
-// wait, arrive, fly far or close, near the lifetime floor, and the odd ones (at the target, NaN,
-// signed zeros, no lifetime left).
+// The loot pass that steers four or eight particles at a time leaves every particle on the bits
+// the one-by-one pass gives: over runs of every length around the groups of four and eight (the
+// odd ones falling in either), with particles that wait, arrive, fly far or close, near the
+// lifetime floor, and the odd ones (at the target, NaN, signed zeros, no lifetime left).
 TEST(SteerMotes, FourAtATimeEndsOnTheBitsOfOneByOne) {
   std::mt19937 rng(7);
   auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
   run::MoteSteer s;
   s.Target = {1.5f, -2.25f, 0};
   s.Dt = 1.0f / 60;
+  // A radius the odd particle below can stand on exactly.
+  s.ArriveRadius = 0.5f;
   auto particle = [&] {
     Particle q;
     const float r = uniform(0, 1) < 0.1f ? uniform(0, 0.5f) : uniform(0.5f, 12);
@@ -251,10 +253,10 @@ TEST(SteerMotes, FourAtATimeEndsOnTheBitsOfOneByOne) {
   odd[2].velocity = {-0.0f, 0.0f, -0.0f};
   odd[3].remainingLifetime = 0;
   odd[4].remainingLifetime = -0.0f;
-  odd[5].position = {s.Target.x + 0.4f, s.Target.y, 0};  // on the arrive radius
+  odd[5].position = {s.Target.x + 0.5f, s.Target.y, 0};  // on the arrive radius
   odd[6].remainingLifetime = std::numeric_limits<float>::quiet_NaN();
   int waited = 0, arrived = 0, moved = 0;
-  for (const std::size_t n : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 64u, 203u}) {
+  for (const std::size_t n : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 12u, 15u, 16u, 17u, 64u, 203u}) {
     for (const bool with_odd : {false, true}) {
       std::vector<Particle> a;
       for (std::size_t i = 0; i < n; ++i) a.push_back(particle());
