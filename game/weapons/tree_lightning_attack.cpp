@@ -156,7 +156,9 @@ void TreeLightningAttack::Fire(const AttackOrigin& origin, int index, PlayerShip
   rp.EndWorld = w;
   rp.EndDir = d;
   rp.HitAny = true;
-  rp.Dmg = Damage();
+  // Nothing in the planning below deals damage, so one reading serves every branch of the shot.
+  const double dmg = Damage();
+  rp.Dmg = dmg;
   rp.TipReported = true;
   plans_.push_back(rp);
   AddSpawnPoint(w, d);
@@ -168,7 +170,6 @@ void TreeLightningAttack::Fire(const AttackOrigin& origin, int index, PlayerShip
   for (int guard = 0; !frontier_.empty() && guard < kMaxSeeds; ++guard) {
     const BranchSeed seed = frontier_.front();
     frontier_.pop_front();
-    const double d0 = Damage();
     const int start = static_cast<int>(plan_cells_.size());
     run::Cell end;
     bool hit = false;
@@ -183,7 +184,7 @@ void TreeLightningAttack::Fire(const AttackOrigin& origin, int index, PlayerShip
     bp.EndWorld = planet.CellCenterToWorld(hit ? end : seed.From);
     bp.EndDir = seed.Dir;
     bp.HitAny = hit;
-    bp.Dmg = std::max(1.0, d0 * static_cast<double>(DepthFactor(seed.Depth)));
+    bp.Dmg = std::max(1.0, dmg * static_cast<double>(DepthFactor(seed.Depth)));
     plans_.push_back(bp);
     if (hit) {
       ++nodes;
