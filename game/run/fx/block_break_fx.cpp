@@ -448,6 +448,15 @@ namespace avx {
 }
 }  // namespace avx
 
+[[gnu::target("avx2"), gnu::always_inline]] inline void SteerStore8(Particle& q, __m128 xy, bool high, bool arrived,
+                                                                    bool moved, float keep) {
+  if (arrived) q.remainingLifetime = 0;
+  if (!moved) return;
+  if (high) _mm_storeh_pi(reinterpret_cast<__m64*>(&q.position), xy);
+  else _mm_storel_pi(reinterpret_cast<__m64*>(&q.position), xy);
+  q.velocity = q.velocity * keep;
+}
+
 [[gnu::target("avx2")]] int SteerLoot8(Particle* p, float tx, float ty, float delay_base, float arrive, float fly, float dt,
                                        float keep) {
   __m128 px0, py0, start0, remaining0, px1, py1, start1, remaining1;
@@ -487,24 +496,20 @@ namespace avx {
   // Per 128-bit half: x and y of lanes 0 and 1 (4 and 5), then of 2 and 3 (6 and 7).
   const __m256 xy_lo = _mm256_unpacklo_ps(nx, ny), xy_hi = _mm256_unpackhi_ps(nx, ny);
   const int moving = ~(waiting | arriving) & 0xFF;
-  const auto steer = [&](int i, __m128 xy, bool high) {
-    Particle& q = p[i];
-    if (arriving & (1 << i)) q.remainingLifetime = 0;
-    if (!(moving & (1 << i))) return;
-    if (high) _mm_storeh_pi(reinterpret_cast<__m64*>(&q.position), xy);
-    else _mm_storel_pi(reinterpret_cast<__m64*>(&q.position), xy);
-    q.velocity = q.velocity * keep;
-  };
+  // No lambda here: a lambda does not take the function's target, and SSE code run between
+  // 256-bit instructions with the upper halves dirty stalls at every switch.
+#define ORV_STEER_STORE(i, xy, high) SteerStore8(p[i], xy, high, (arriving >> (i)) & 1, (moving >> (i)) & 1, keep)
   const __m128 xy01 = _mm256_castps256_ps128(xy_lo), xy23 = _mm256_castps256_ps128(xy_hi);
   const __m128 xy45 = _mm256_extractf128_ps(xy_lo, 1), xy67 = _mm256_extractf128_ps(xy_hi, 1);
-  steer(0, xy01, false);
-  steer(1, xy01, true);
-  steer(2, xy23, false);
-  steer(3, xy23, true);
-  steer(4, xy45, false);
-  steer(5, xy45, true);
-  steer(6, xy67, false);
-  steer(7, xy67, true);
+  ORV_STEER_STORE(0, xy01, false);
+  ORV_STEER_STORE(1, xy01, true);
+  ORV_STEER_STORE(2, xy23, false);
+  ORV_STEER_STORE(3, xy23, true);
+  ORV_STEER_STORE(4, xy45, false);
+  ORV_STEER_STORE(5, xy45, true);
+  ORV_STEER_STORE(6, xy67, false);
+  ORV_STEER_STORE(7, xy67, true);
+#undef ORV_STEER_STORE
   return arriving ? std::popcount(static_cast<unsigned>(arriving)) : 0;
 }
 
