@@ -108,16 +108,12 @@ class Signal {
   Signal(Signal&& o) : core_(std::exchange(o.core_, std::make_shared<Core>())) {}
   Signal& operator=(Signal&& o) {
     if (this != &o) {
-      core_->ClearAll();
-      core_->dead = true;
+      Retire();
       core_ = std::exchange(o.core_, std::make_shared<Core>());
     }
     return *this;
   }
-  ~Signal() {
-    core_->ClearAll();
-    core_->dead = true;
-  }
+  ~Signal() { Retire(); }
 
   Connection Connect(Handler handler) { return Add(nullptr, {}, std::move(handler)); }
   // Bound to the lifetime of `owner`: skipped and dropped once the object is gone.
@@ -160,10 +156,11 @@ class Signal {
   bool empty() const { return size() == 0; }
 
   void Emit(Args... args) const {
-    // Keeps the state alive even if a handler destroys this signal.
-    std::shared_ptr<Core> core = core_;
+    // A handler may destroy this signal: the state then keeps itself alive until the outermost
+    // dispatch ends (Retire), so no reference count is taken on every emit.
+    Core* core = core_.get();
     const std::size_t n = core->slots.size();  // connections made during dispatch wait
-    ++core->depth;
+    const Dispatch dispatch(*core);
     for (std::size_t i = 0; i < n && i < core->slots.size(); ++i) {
       Slot& s = *core->slots[i];  // stable: slots are only removed when depth is 0
       if (!s.alive) continue;
@@ -174,8 +171,6 @@ class Signal {
       s.fn(args...);
       if (core->dead) break;  // the signal was destroyed by a handler
     }
-    --core->depth;
-    core->Compact(true);
   }
   void operator()(Args... args) const { Emit(std::forward<Args>(args)...); }
 
@@ -203,6 +198,9 @@ class Signal {
   }
   struct Core final : detail::SignalCore {
     std::vector<std::unique_ptr<Slot>> slots;
+    // Set while a dispatch runs on a signal that was destroyed or assigned over: the state
+    // outlives it until that dispatch returns.
+    std::shared_ptr<Core> keep_alive;
     std::size_t live = 0;
     std::size_t bound_count = 0;  // live slots with an owner object
     std::size_t prune_at = 16;
@@ -262,6 +260,26 @@ class Signal {
       ended = 0;
     }
   };
+
+  // One dispatch level; the outermost one's end erases ended slots and lets go of a retired state.
+  struct Dispatch {
+    explicit Dispatch(Core& c) : core(c) { ++core.depth; }
+    ~Dispatch() {
+      if (--core.depth > 0) return;
+      core.Compact(true);
+      if (core.keep_alive) std::shared_ptr<Core> last = std::move(core.keep_alive);  // may free `core`
+    }
+    Dispatch(const Dispatch&) = delete;
+    Dispatch& operator=(const Dispatch&) = delete;
+    Core& core;
+  };
+
+  // Ends every connection of the current state; one still dispatching keeps itself alive.
+  void Retire() {
+    core_->ClearAll();
+    core_->dead = true;
+    if (core_->depth > 0) core_->keep_alive = core_;
+  }
 
   std::shared_ptr<Core> core_;
 };

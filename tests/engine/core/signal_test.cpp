@@ -191,6 +191,46 @@ TEST(Signal, HandlerMayDestroyTheSignal) {
   c.Disconnect();  // the signal is gone: nothing happens
 }
 
+// The signal goes away inside a nested dispatch: the dispatches below it stop once they get back,
+// nothing runs on the old state afterwards, and its connections are ended (and safe to use).
+struct GoneInNestedDispatchCase {
+  const char* name;
+  bool replace;  // assigned over instead of destroyed
+};
+
+class SignalGoneInNestedDispatch : public ::testing::TestWithParam<GoneInNestedDispatchCase> {};
+
+TEST_P(SignalGoneInNestedDispatch, OuterDispatchStopsAndConnectionsEnd) {
+  auto s = std::make_unique<Signal<int>>();
+  Log log;
+  Connection outer = s->Connect([&](int depth) {
+    log.push_back("a" + std::to_string(depth));
+    if (depth == 0) s->Emit(1);
+  });
+  s->Connect([&](int depth) {
+    log.push_back("b" + std::to_string(depth));
+    if (depth != 1) return;
+    if (GetParam().replace) *s = Signal<int>();
+    else s.reset();
+  });
+  Connection last = s->Connect([&](int depth) { log.push_back("c" + std::to_string(depth)); });
+  s->Emit(0);
+  EXPECT_EQ(log, (Log{"a0", "a1", "b1"}));
+  EXPECT_FALSE(outer.connected());
+  EXPECT_FALSE(last.connected());
+  last.Disconnect();
+  if (s) {
+    s->Emit(0);  // the new state has no handlers
+    EXPECT_EQ(log.size(), 3u);
+    EXPECT_TRUE(s->empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signal, SignalGoneInNestedDispatch,
+                         ::testing::Values(GoneInNestedDispatchCase{"destroyed", false},
+                                           GoneInNestedDispatchCase{"assigned_over", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Signal, OwnerKeysRemoveMostRecentOrAll) {
   Signal<> s;
   Log log;
