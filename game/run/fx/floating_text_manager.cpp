@@ -203,8 +203,16 @@ Camera* FloatingTextManager::ActiveCamera() const { return camera_.get(); }
 
 float FloatingTextManager::AmountLineHeight() const {
   if (!config_) return 0;
-  const float damage = FloatingTextBox(1, Readable(config_->DamageTextSize, config_->MinDamagePixels)).y;
-  const float reward = FloatingTextBox(1, Readable(config_->RewardTextSize, config_->MinRewardPixels)).y;
+  // Asked on every payment: the camera is read once for both sizes.
+  const Camera* cam = ActiveCamera();
+  float damage_points = config_->DamageTextSize, reward_points = config_->RewardTextSize;
+  if (cam) {
+    const float ortho = cam->orthographicSize, pixels = cam->PixelRect().height, scale = ReferenceScale();
+    damage_points = ReadablePoints(damage_points, config_->MinDamagePixels, ortho, pixels, scale);
+    reward_points = ReadablePoints(reward_points, config_->MinRewardPixels, ortho, pixels, scale);
+  }
+  const float damage = FloatingTextBox(1, damage_points).y;
+  const float reward = FloatingTextBox(1, reward_points).y;
   return std::max(damage, reward) * (1 + std::max(0.f, config_->PunchScale));
 }
 
@@ -362,7 +370,6 @@ void FloatingTextManager::PostAmount(int category, int x, int y, const BigDouble
   if (!(amount > BigDouble(0)) || !frame_) return;
   const Vec2 c = frame_->CellCenterToWorld(x, y);
   Vec3 p{c.x, c.y, 0};
-  const bool offscreen = OffScreen(p);
   // A wide view draws the texts larger than configured; they merge and keep apart in step.
   const float readable = Readable(size, category == CatDamage ? config_->MinDamagePixels : config_->MinRewardPixels);
   const float grow = size > 0 ? readable / size : 1.f;
@@ -378,6 +385,8 @@ void FloatingTextManager::PostAmount(int category, int x, int y, const BigDouble
     if (d < r2 && (!near || d < near_d)) near = item, near_d = d;
     if (!any || d < any_d) any = item, any_d = d;
   }
+  // Most amounts land next to a live text: the projection is needed only when none takes it.
+  const bool offscreen = !near && OffScreen(p);
   FloatingTextItem* target = near ? near : (count < cap && !offscreen) ? nullptr : any;
   if (target) {
     target->Add(amount, gold);

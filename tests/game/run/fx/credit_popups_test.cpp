@@ -112,6 +112,31 @@ TEST_F(CreditPopupTest, PaymentsLandingOnAFreshPopupReadAsOne) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"+8 CR", "+10 CR", "+5 CR", "+2 CR"}));
 }
 
+// A pop-up takes only payments told in its own words: the economy's format can change while it
+// shows (the solar event starting), and then the new payments read apart even on the same cell.
+TEST_F(CreditPopupTest, PaymentsInAnotherFormatKeepApartOnTheSameCell) {
+  struct Case {
+    const char* name;
+    const char* second;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"the same format merges", "+{0} CR", {"+9 CR"}},
+      {"a format of the same length keeps apart", "+{0} XR", {"+6 CR", "+3 XR"}},
+      {"a longer format keeps apart", "+{0} CR!", {"+6 CR", "+3 CR!"}},
+  };
+  for (const Case& c : cases) {
+    spawner->Step(10);  // every pop-up of the case before has gone
+    spawner->Format = "+{0} CR";
+    router->CreditAwarded.Emit(5, 5, BigDouble(2), BlockKind::Normal);
+    spawner->Format = c.second;
+    router->CreditAwarded.Emit(5, 5, BigDouble(3), BlockKind::Normal);
+    // Back in the first words: it joins the first pop-up, whatever showed in between.
+    spawner->Format = "+{0} CR";
+    router->CreditAwarded.Emit(5, 5, BigDouble(4), BlockKind::Normal);
+    EXPECT_EQ(Texts(), c.texts) << c.name;
+  }
+}
+
 TEST_F(CreditPopupTest, AStampOfDozensOfCellsShowsAtMostTheCapAndLosesNoCredit) {
   spawner->MergeBox = {0, 0};
   spawner->MaxLive = 100;  // the frame's cap alone

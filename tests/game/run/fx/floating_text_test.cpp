@@ -86,6 +86,44 @@ TEST_F(FloatingTextTest, TextsThroughAWideCameraDrawAtLeastTheirFloorAndKeepApar
   EXPECT_EQ(Credits().size(), 2u) << "absorbed by the grown radius";
 }
 
+// Where an amount goes against the camera's view: one off the view shows at its edge unless a live
+// text takes it (any, however far); one in the view merges only within the radius.
+TEST_F(FloatingTextTest, AmountsOffTheViewShowAtItsEdgeOrMergeIntoALiveText) {
+  Input::SetScreenSize(720, 1280);
+  GameObject* cam_go = GameObject::Create("Camera");
+  cam_go->transform()->setPosition({0, 0, -10});
+  auto* cam = cam_go->AddComponent<Camera>();
+  cam->orthographicSize = 10;  // 20 units tall, 11.25 wide: no text grows
+  struct Case {
+    const char* name;
+    bool live_text_first;  // a text over the centre cell (world 0.5, 0.5) first
+    int x, y;
+    std::size_t texts;
+  } cases[] = {
+      {"off the view, nothing live: a text at the view's edge", false, 39, 20, 1},
+      {"off the view, a live text 19 units away takes it", true, 39, 20, 1},
+      {"in the view 6 units away, beyond the radius: a text of its own", true, 20, 26, 2},
+      {"in the view 2 units away: merged", true, 20, 22, 1},
+  };
+  const float margin = config.ScreenEdgeMargin;
+  for (const Case& c : cases) {
+    manager->Bind(&frame, router.get(), nullptr, cam, &config);  // starts without texts
+    if (c.live_text_first) Pay(20, 20, 1);
+    Pay(c.x, c.y, 5);
+    const auto texts = Credits();
+    ASSERT_EQ(texts.size(), c.texts) << c.name;
+    BigDouble sum = BigDouble::Zero();
+    for (FloatingTextItem* t : texts) {
+      sum += t->Amount();
+      const Vec3 v = cam->WorldToViewportPoint(t->BasePos);
+      EXPECT_TRUE(v.x >= margin - 1e-4f && v.x <= 1 - margin + 1e-4f && v.y >= margin - 1e-4f &&
+                  v.y <= 1 - margin + 1e-4f)
+          << c.name << ": a text outside the view at " << v.x << ", " << v.y;
+    }
+    EXPECT_EQ(sum, BigDouble(c.live_text_first ? 6 : 5)) << c.name;
+  }
+}
+
 TEST_F(FloatingTextTest, NearbyAmountsMergeAndTheLabelShowsTheirSum) {
   Pay(5, 5, 100);
   Pay(6, 5, 250);  // 1 unit away, inside the absorb radius
