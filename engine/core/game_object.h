@@ -199,6 +199,9 @@ class GameObject final : public Object {
   // Rises whenever a child leaves this object or a child's components change: what was read of
   // the children's components may no longer hold (a child that joins shows in the list itself).
   std::uint32_t childrenVersion() const { return children_version_; }
+  // Rises with childrenVersion and also when a child joins or moves among its siblings: while it
+  // holds, the list of children and what was read of their components are as they were.
+  std::uint32_t childListVersion() const { return child_list_version_; }
 
   // Constructs T(args...) on this object. Null when the object is being destroyed.
   template <class T, class... A>
@@ -280,6 +283,7 @@ class GameObject final : public Object {
   std::uint32_t deactivations_ = 0;
   std::uint32_t components_version_ = 0;
   std::uint32_t children_version_ = 0;
+  std::uint32_t child_list_version_ = 0;
   Scene* scene_ = nullptr;  // set on root objects only
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

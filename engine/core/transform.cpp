@@ -49,6 +49,7 @@ void Transform::AddChild(Transform* child) {
   child->parent_ = this;
   child->slot_ = static_cast<std::uint32_t>(children_.size());
   children_.push_back(child);
+  ++game_object_->child_list_version_;
 }
 
 void Transform::RemoveChild(Transform* child) {
@@ -72,6 +73,7 @@ void Transform::RemoveChild(Transform* child) {
   child->parent_ = nullptr;
   // A view of the children may hold the leaver's components, and a new object can take its address.
   ++game_object_->children_version_;
+  ++game_object_->child_list_version_;
 }
 
 void Transform::setLocalPosition(Vec3 p) {
@@ -178,6 +180,7 @@ void Transform::SetSiblingIndex(int index) {
     parent_->Kids();
     MoveWithin(parent_->children_, slot_, index,
                [](Transform* t, std::size_t i) { t->slot_ = static_cast<std::uint32_t>(i); });
+    ++parent_->game_object_->child_list_version_;
     detail::World::Get().NotifyChildrenChanged(parent_->game_object_);
   } else if (Scene* s = game_object_->scene()) {
     const auto& roots = s->Roots();

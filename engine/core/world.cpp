@@ -275,6 +275,7 @@ void World::DeleteTree(GameObject* go) {
   while (!t.children_.empty()) {
     Transform* child = t.children_.back();
     t.children_.pop_back();
+    ++go->child_list_version_;
     if (!child) {
       --t.holes_;
       continue;
@@ -441,7 +442,10 @@ Component* GameObject::GetComponentAt(int index) const {
 
 void GameObject::NoteComponentsChanged() {
   ++components_version_;
-  if (transform_.parent_) ++transform_.parent_->game_object_->children_version_;
+  if (transform_.parent_) {
+    ++transform_.parent_->game_object_->children_version_;
+    ++transform_.parent_->game_object_->child_list_version_;
+  }
 }
 
 bool GameObject::AttachComponent(std::unique_ptr<Component> c, const void* component_class,

@@ -73,6 +73,9 @@ const RectTransform::Node& RectTransform::node() const {
   Transform* t = transform();
   // The object's own attachment made its version at least 1, so a node never read is stale.
   const bool components_stale = node_.components_version != go->componentsVersion();
+  // Nothing joined, left, moved or changed its components since the last read: most reads.
+  if (!components_stale && node_.child_list_version == go->childListVersion()) return node_;
+  node_.child_list_version = go->childListVersion();
   const bool kids_changed = node_.children_version != go->childrenVersion();
   const int n = t->childCount();
   bool children_stale = components_stale || kids_changed || static_cast<int>(node_.child_transforms.size()) != n;

@@ -106,6 +106,7 @@ class RectTransform final : public Component {
   struct Node {
     std::uint32_t components_version = 0;  // of the object when its components were read
     std::uint32_t children_version = 0;    // of the object when its children were read
+    std::uint32_t child_list_version = 0;  // of the object when its children were last compared
     std::vector<Graphic*> graphics;
     CanvasGroup* group = nullptr;
     RectMask* mask = nullptr;
