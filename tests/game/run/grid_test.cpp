@@ -623,7 +623,9 @@ TEST_F(GridTest, AGridLaidFromCellsIsTheGridThatTakesThem) {
       const Vec2 from{static_cast<float>(rng() % (size + 20)) - 10.0f, static_cast<float>(rng() % (size + 20)) - 10.0f};
       const auto a = laid.FindNearestSolid(from, -1), b = taken.FindNearestSolid(from, -1);
       ASSERT_EQ(a.has_value(), b.has_value());
-      if (a) ASSERT_EQ(*a, *b);
+      if (a) {
+        ASSERT_EQ(*a, *b);
+      }
       std::vector<int> sa, sb;
       laid.ForEachSolidIn(0, 0, size, size, [&](int x, int y) { sa.push_back(laid.Index(x, y)); });
       taken.ForEachSolidIn(0, 0, size, size, [&](int x, int y) { sb.push_back(taken.Index(x, y)); });

@@ -185,7 +185,9 @@ void ExpectSameGrid(const run::MiningGrid& a, const run::MiningGrid& b, const st
   for (const Vec2 from : {Vec2{0, 0}, Vec2{n * 0.5f, n * 0.5f}, Vec2{n - 1.0f, 3}, Vec2{-20, n + 20.0f}}) {
     const auto fa = a.FindNearestSolid(from, -1), fb = b.FindNearestSolid(from, -1);
     ASSERT_EQ(fa.has_value(), fb.has_value()) << what;
-    if (fa) EXPECT_EQ(*fa, *fb) << what << " from " << from.x << "," << from.y;
+    if (fa) {
+      EXPECT_EQ(*fa, *fb) << what << " from " << from.x << "," << from.y;
+    }
   }
   std::vector<int> sa, sb;
   a.ForEachSolidIn(0, 0, n, n, [&](int x, int y) { sa.push_back(a.Index(x, y)); });
