@@ -26,9 +26,11 @@ class WorkerPool {
   }
 
  private:
+  // Read once: the count of processors is read from a file each time it is asked, and work
+  // arrives from inside frames.
   static int Limit() {
-    const unsigned hw = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(hw / 2, 2u, 4u));
+    static const int limit = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u));
+    return limit;
   }
 
   void Loop() {
