@@ -98,12 +98,14 @@ Bounds Camera::ViewBounds() const {
   return {{p.position.x, p.position.y, (zn + zf) * 0.5f}, {ex, ey, (zf - zn) * 0.5f}};
 }
 
-Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
+Vec3 Camera::WorldToViewportPoint(Vec3 world) const { return ToViewport(world, Aspect()); }
+
+Vec3 Camera::ToViewport(Vec3 world, float aspect) const {
   Pose p = CurrentPose();
   Vec3 d = world - p.position;
   float vx = p.cos_r * d.x + p.sin_r * d.y;
   float vy = -p.sin_r * d.x + p.cos_r * d.y;
-  float h = orthographicSize, w = orthographicSize * Aspect();
+  float h = orthographicSize, w = orthographicSize * aspect;
   return {w != 0 ? vx / (2 * w) + 0.5f : 0.5f, h != 0 ? vy / (2 * h) + 0.5f : 0.5f, d.z};
 }
 
@@ -126,7 +128,12 @@ Vec3 Camera::ScreenToViewportPoint(Vec3 screen) const {
           screen.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+// The pixel rectangle read once for both halves: the aspect and the viewport-to-pixel mapping.
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+  const Rect r = PixelRect();
+  const Vec3 v = ToViewport(world, aspect_ > 0 ? aspect_ : (r.height > 0 ? r.width / r.height : 1.0f));
+  return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
+}
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
 

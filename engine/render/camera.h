@@ -79,6 +79,7 @@ class Camera : public Component {
     float cos_r = 1, sin_r = 0;
   };
   Pose CurrentPose() const;
+  Vec3 ToViewport(Vec3 world, float aspect) const;
 
   RenderTexturePtr target_;
   float aspect_ = 0.0f;

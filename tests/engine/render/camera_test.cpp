@@ -64,6 +64,14 @@ TEST_F(CameraTest, ConversionsTable) {
     Vec4 clip = cam->ViewProjectionMatrix() * Vec4(c.world, 1);
     EXPECT_NEAR((clip.x / clip.w + 1) * 0.5f, c.viewport.x, 1e-3f);
     EXPECT_NEAR((clip.y / clip.w + 1) * 0.5f, c.viewport.y, 1e-3f);
+    // World to screen in one step is the two steps to the bit, with the aspect the rectangle
+    // gives and with one set (what is placed from it must not move by a rounding).
+    for (const float aspect : {0.0f, 1.7f}) {
+      if (aspect > 0) cam->SetAspect(aspect);
+      const Vec3 one = cam->WorldToScreenPoint(c.world);
+      const Vec3 two = cam->ViewportToScreenPoint(cam->WorldToViewportPoint(c.world));
+      EXPECT_TRUE(one.x == two.x && one.y == two.y && one.z == two.z) << aspect;
+    }
     DestroyImmediate(go);
   }
 }
