@@ -4,6 +4,7 @@
 // the rest of the game follows. Main thread only.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -146,6 +147,10 @@ class PlayerData {
   static std::int32_t StarsFor(std::int32_t level);
   static BigDouble UnlockCost();
   static BigDouble UnlockCostFor(std::int32_t unlocks_done);
+  // The unlock step the next unlock takes after `unlocks_done`: one more, held at the top of the range.
+  static constexpr std::int32_t NextUnlockStep(std::int32_t unlocks_done) {
+    return unlocks_done >= std::numeric_limits<std::int32_t>::max() ? unlocks_done : unlocks_done + 1;
+  }
   static BigDouble UpgradeCostFor(std::int32_t unlock_step, std::int32_t level);
   static bool TryUnlock(AttackKind kind);
   static bool TryUpgrade(AttackKind kind);

@@ -158,8 +158,7 @@ BigDouble PlayerData::UnlockCost() {
 
 BigDouble PlayerData::UnlockCostFor(std::int32_t unlocks_done) {
   EnsureLoaded();
-  const std::int32_t step = unlocks_done >= 2147483647 ? unlocks_done : unlocks_done + 1;
-  return Balance::UnlockCost(step, CostPlanet());
+  return Balance::UnlockCost(NextUnlockStep(unlocks_done), CostPlanet());
 }
 
 BigDouble PlayerData::UpgradeCostFor(std::int32_t unlock_step, std::int32_t level) {

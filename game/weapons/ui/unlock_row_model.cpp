@@ -1,7 +1,5 @@
 #include "game/weapons/ui/unlock_row_model.h"
 
-#include <limits>
-
 #include "game/localization/localization.h"
 #include "game/state/balance.h"
 #include "game/state/notation.h"
@@ -44,8 +42,7 @@ bool UnlockRowModel::ButtonInteractable(KeptPrice& price) {
   if (EventSlotsFull()) return true;
   if (Blocked() || PlayerData::AllAttacksUnlocked()) return false;
   // The unlock price is the first level of the next unlock step (PlayerData::UnlockCostFor).
-  const std::int32_t unlocks = PlayerData::GlobalUnlockCount();
-  const std::int32_t step = unlocks >= std::numeric_limits<std::int32_t>::max() ? unlocks : unlocks + 1;
+  const std::int32_t step = PlayerData::NextUnlockStep(PlayerData::GlobalUnlockCount());
   return PlayerData::Credits() >= price.Get(step, 1, Balance::TierBaseCost(step), [] { return PlayerData::UnlockCost(); });
 }
 
