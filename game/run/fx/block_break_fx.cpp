@@ -383,6 +383,17 @@ inline __m128 Column3(const Particle* p, std::size_t offset) {
   return _mm_movehl_ps(b, a);
 }
 
+// One particle's end of a steering pass: `xy` holds its new position in its low or high half.
+// Inlined by force into both passes, so it is compiled with each pass's own target (an outlined
+// SSE store between 256-bit instructions stalls at every switch).
+[[gnu::always_inline]] inline void SteerStore(Particle& q, __m128 xy, bool high, bool arrived, bool moved, float keep) {
+  if (arrived) q.remainingLifetime = 0;
+  if (!moved) return;
+  if (high) _mm_storeh_pi(reinterpret_cast<__m64*>(&q.position), xy);
+  else _mm_storel_pi(reinterpret_cast<__m64*>(&q.position), xy);
+  q.velocity = q.velocity * keep;
+}
+
 int SteerLoot4(Particle* p, float tx, float ty, float delay_base, float arrive, float fly, float dt, float keep) {
   __m128 px, py, start, remaining;
   Columns01(p, offsetof(Particle, position), &px, &py);
@@ -415,18 +426,7 @@ int SteerLoot4(Particle* p, float tx, float ty, float delay_base, float arrive, 
   // x and y of lanes 0 and 1, then of 2 and 3.
   const __m128 xy01 = _mm_unpacklo_ps(nx, ny), xy23 = _mm_unpackhi_ps(nx, ny);
   const int moving = ~(waiting | arriving) & 0xF;
-  const auto steer = [&](int i, __m128 xy, bool high) {
-    Particle& q = p[i];
-    if (arriving & (1 << i)) q.remainingLifetime = 0;
-    if (!(moving & (1 << i))) return;
-    if (high) _mm_storeh_pi(reinterpret_cast<__m64*>(&q.position), xy);
-    else _mm_storel_pi(reinterpret_cast<__m64*>(&q.position), xy);
-    q.velocity = q.velocity * keep;
-  };
-  steer(0, xy01, false);
-  steer(1, xy01, true);
-  steer(2, xy23, false);
-  steer(3, xy23, true);
+  for (int i = 0; i < 4; ++i) SteerStore(p[i], i < 2 ? xy01 : xy23, i & 1, (arriving >> i) & 1, (moving >> i) & 1, keep);
   // Few groups have an arrival; without a popcount instruction the count is a library call.
   return arriving ? std::popcount(static_cast<unsigned>(arriving)) : 0;
 }
@@ -447,15 +447,6 @@ namespace avx {
   return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b));
 }
 }  // namespace avx
-
-[[gnu::target("avx2"), gnu::always_inline]] inline void SteerStore8(Particle& q, __m128 xy, bool high, bool arrived,
-                                                                    bool moved, float keep) {
-  if (arrived) q.remainingLifetime = 0;
-  if (!moved) return;
-  if (high) _mm_storeh_pi(reinterpret_cast<__m64*>(&q.position), xy);
-  else _mm_storel_pi(reinterpret_cast<__m64*>(&q.position), xy);
-  q.velocity = q.velocity * keep;
-}
 
 [[gnu::target("avx2")]] int SteerLoot8(Particle* p, float tx, float ty, float delay_base, float arrive, float fly, float dt,
                                        float keep) {
@@ -496,9 +487,8 @@ namespace avx {
   // Per 128-bit half: x and y of lanes 0 and 1 (4 and 5), then of 2 and 3 (6 and 7).
   const __m256 xy_lo = _mm256_unpacklo_ps(nx, ny), xy_hi = _mm256_unpackhi_ps(nx, ny);
   const int moving = ~(waiting | arriving) & 0xFF;
-  // No lambda here: a lambda does not take the function's target, and SSE code run between
-  // 256-bit instructions with the upper halves dirty stalls at every switch.
-#define ORV_STEER_STORE(i, xy, high) SteerStore8(p[i], xy, high, (arriving >> (i)) & 1, (moving >> (i)) & 1, keep)
+  // No lambda here: a lambda does not take the function's target.
+#define ORV_STEER_STORE(i, xy, high) SteerStore(p[i], xy, high, (arriving >> (i)) & 1, (moving >> (i)) & 1, keep)
   const __m128 xy01 = _mm256_castps256_ps128(xy_lo), xy23 = _mm256_castps256_ps128(xy_hi);
   const __m128 xy45 = _mm256_extractf128_ps(xy_lo, 1), xy67 = _mm256_extractf128_ps(xy_hi, 1);
   ORV_STEER_STORE(0, xy01, false);

@@ -21,11 +21,6 @@ namespace orv::run {
 
 namespace {
 
-// Compared for every live pop-up on every payment; kept inline (the formats are a few bytes).
-bool SameFormat(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
 // Energy reads in whole units, every other kind with two decimals.
 std::string AmountText(const std::string& format, const BigDouble& amount, bool energy) {
   return FillPlaceholder(format, Methods::NotateInt(amount, energy ? 0 : 2));
@@ -102,7 +97,7 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   int& last = energy ? last_energy_ : last_credit_;
   if (shown_this_frame_ >= std::max(MaxPerFrame, 1) && last >= 0) {
     Popup& p = popups_[static_cast<std::size_t>(last)];
-    if (p.Live && p.Kind == kind && SameFormat(p.Format, format)) {
+    if (p.Live && p.Kind == kind && p.Format == format) {
       Merge(p, amount);
       return;
     }
@@ -131,7 +126,7 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   };
   // A young one of its kind where it lands takes it, before another kind's can push it aside.
   for (Popup& p : popups_) {
-    if (p.Kind != kind || !SameFormat(p.Format, format) || !overlaps(p)) continue;
+    if (p.Kind != kind || p.Format != format || !overlaps(p)) continue;
     Merge(p, amount);
     return;
   }
@@ -139,14 +134,14 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
   // floating texts over the cell).
   for (int step = 0; step < 3; ++step) {
     const bool clash = std::any_of(popups_.begin(), popups_.end(),
-                                   [&](const Popup& p) { return (p.Kind != kind || !SameFormat(p.Format, format)) && overlaps(p); });
+                                   [&](const Popup& p) { return (p.Kind != kind || p.Format != format) && overlaps(p); });
     if (!clash) break;
     at.y -= MergeBox.y;
   }
   Popup* youngest = nullptr;
   int live_of_kind = 0;
   for (Popup& p : popups_) {
-    if (!p.Live || p.Kind != kind || !SameFormat(p.Format, format)) continue;
+    if (!p.Live || p.Kind != kind || p.Format != format) continue;
     ++live_of_kind;
     if (!youngest || p.Age < youngest->Age) youngest = &p;
     // Where the pop-up has risen to by now, not where it started.
