@@ -101,8 +101,6 @@ std::int32_t SubtractiveRandom::Next(std::int32_t min_inclusive, std::int32_t ma
 
 namespace {
 
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-
 std::uint64_t SplitMix64(std::uint64_t& x) {
   std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -110,55 +108,38 @@ std::uint64_t SplitMix64(std::uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-// Trivially built, so a thread's generator is reached without an initialisation guard.
-struct Generator {
-  EngineRandom::State state;
-  bool seeded;
+using Generator = random_detail::EngineGenerator;
 
-  void Seed(std::uint64_t seed) {
-    for (auto& s : state.s) s = SplitMix64(seed);
-    seeded = true;
+// Uniform in [0, n) without modulo bias (multiply and reject).
+std::uint64_t Below(Generator& g, std::uint64_t n) {
+  const std::uint64_t threshold = (0 - n) % n;
+  while (true) {
+    const unsigned __int128 m = static_cast<unsigned __int128>(g.Next()) * n;
+    if (static_cast<std::uint64_t>(m) >= threshold) return static_cast<std::uint64_t>(m >> 64);
   }
+}
 
-  std::uint64_t Next() {
-    if (!seeded) {
-      const Bytes b = codec::RandomBytes(8);
-      std::uint64_t seed;
-      std::memcpy(&seed, b.data(), sizeof seed);
-      Seed(seed);
-    }
-    auto& s = state.s;
-    const std::uint64_t result = Rotl(s[1] * 5, 7) * 9;
-    const std::uint64_t t = s[1] << 17;
-    s[2] ^= s[0];
-    s[3] ^= s[1];
-    s[1] ^= s[2];
-    s[0] ^= s[3];
-    s[2] ^= t;
-    s[3] = Rotl(s[3], 45);
-    return result;
-  }
-
-  // Uniform in [0, n) without modulo bias (multiply and reject).
-  std::uint64_t Below(std::uint64_t n) {
-    const std::uint64_t threshold = (0 - n) % n;
-    while (true) {
-      const unsigned __int128 m = static_cast<unsigned __int128>(Next()) * n;
-      if (static_cast<std::uint64_t>(m) >= threshold) return static_cast<std::uint64_t>(m >> 64);
-    }
-  }
-
-  // 24 random bits over 2^24 - 1 steps: both 0 and 1 can come out, and every step is a float.
-  float Unit() { return static_cast<float>(Next() >> 40) * (1.0f / 16777215.0f); }
-};
-
-// Per thread rather than shared behind a lock: the frame draws often, and a worker's draws must
-// not move the main thread's reproducible sequence.
-constinit thread_local Generator tls_generator{};
-
-Generator& Mine() { return tls_generator; }
+Generator& Mine() { return random_detail::tls_generator; }
 
 }  // namespace
+
+namespace random_detail {
+
+constinit thread_local EngineGenerator tls_generator{};
+
+void EngineGenerator::Seed(std::uint64_t seed) {
+  for (auto& s : state.s) s = SplitMix64(seed);
+  seeded = true;
+}
+
+void EngineGenerator::SeedFromSystem() {
+  const Bytes b = codec::RandomBytes(8);
+  std::uint64_t seed;
+  std::memcpy(&seed, b.data(), sizeof seed);
+  Seed(seed);
+}
+
+}  // namespace random_detail
 
 void EngineRandom::InitState(std::uint32_t seed) { Mine().Seed(seed); }
 
@@ -180,7 +161,7 @@ int EngineRandom::Range(int min_inclusive, int max_exclusive) {
   if (max_exclusive <= min_inclusive) return min_inclusive;
   const std::uint64_t span =
       static_cast<std::uint64_t>(static_cast<std::int64_t>(max_exclusive) - min_inclusive);
-  return static_cast<int>(min_inclusive + static_cast<std::int64_t>(Mine().Below(span)));
+  return static_cast<int>(min_inclusive + static_cast<std::int64_t>(Below(Mine(), span)));
 }
 
 float EngineRandom::Range(float min_inclusive, float max_inclusive) {
@@ -191,15 +172,6 @@ float EngineRandom::Range(float min_inclusive, float max_inclusive) {
 }
 
 float EngineRandom::Value() { return Mine().Unit(); }
-
-Vec2 EngineRandom::InsideUnitCircle() {
-  Generator& g = Mine();
-  while (true) {
-    const float x = g.Unit() * 2.0f - 1.0f;
-    const float y = g.Unit() * 2.0f - 1.0f;
-    if (x * x + y * y <= 1.0f) return {x, y};
-  }
-}
 
 std::string NewGuid() {
   Bytes b = codec::RandomBytes(16);

@@ -47,8 +47,60 @@ class EngineRandom {
   // Uniform float in [min, max] (inclusive).
   static float Range(float min_inclusive, float max_inclusive);
   static float Value();  // [0, 1]
-  static Vec2 InsideUnitCircle();  // uniform in the disc of radius 1 (its edge included)
+  // Uniform in the disc of radius 1 (its edge included). Inline: every break burst draws one per
+  // particle, and the call and the seeded check in each draw cost as much as the draws.
+  static Vec2 InsideUnitCircle();
 };
+
+namespace random_detail {
+
+// xoshiro256** on one thread's state; trivially built, so a thread reaches its own without an
+// initialisation guard.
+struct EngineGenerator {
+  EngineRandom::State state;
+  bool seeded;
+
+  static std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  void Seed(std::uint64_t seed);
+  // From the system's random bytes: a thread's first draw when nothing seeded it.
+  void SeedFromSystem();
+  // One step of a seeded state.
+  std::uint64_t NextSeeded() {
+    auto& s = state.s;
+    const std::uint64_t result = Rotl(s[1] * 5, 7) * 9;
+    const std::uint64_t t = s[1] << 17;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = Rotl(s[3], 45);
+    return result;
+  }
+  std::uint64_t Next() {
+    if (!seeded) SeedFromSystem();
+    return NextSeeded();
+  }
+  // 24 random bits over 2^24 - 1 steps: both 0 and 1 can come out, and every step is a float.
+  static float UnitOf(std::uint64_t bits) { return static_cast<float>(bits >> 40) * (1.0f / 16777215.0f); }
+  float Unit() { return UnitOf(Next()); }
+};
+
+// Per thread rather than shared behind a lock: the frame draws often, and a worker's draws must
+// not move the main thread's reproducible sequence.
+extern constinit thread_local EngineGenerator tls_generator;
+
+}  // namespace random_detail
+
+inline Vec2 EngineRandom::InsideUnitCircle() {
+  random_detail::EngineGenerator& g = random_detail::tls_generator;
+  if (!g.seeded) g.SeedFromSystem();
+  while (true) {
+    const float x = random_detail::EngineGenerator::UnitOf(g.NextSeeded()) * 2.0f - 1.0f;
+    const float y = random_detail::EngineGenerator::UnitOf(g.NextSeeded()) * 2.0f - 1.0f;
+    if (x * x + y * y <= 1.0f) return {x, y};
+  }
+}
 
 // Random GUID v4 in the 36-character hyphenated lower-case form.
 std::string NewGuid();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -236,6 +238,46 @@ TEST(EngineRandom, FloatRangesAreInclusiveAndDiscIsFilled) {
   EXPECT_GT(hi, 0.999f);
   for (int q : quadrants) EXPECT_GT(q, 4000);
   EXPECT_EQ(EngineRandom::Range(2.0f, 2.0f), 2.0f);
+}
+
+// The disc as first written, from the public unit draws: two draws a try, x first, until the
+// point lies within the edge.
+Vec2 ReferenceDisc() {
+  while (true) {
+    const float x = EngineRandom::Value() * 2.0f - 1.0f;
+    const float y = EngineRandom::Value() * 2.0f - 1.0f;
+    if (x * x + y * y <= 1.0f) return {x, y};
+  }
+}
+
+// The disc draws the same points and leaves the generator where the reference leaves it, from
+// seeded states, the all-zero state's replacement and a thread's own unseeded first draw.
+TEST(EngineRandom, DiscMatchesTheReferenceForm) {
+  auto compare = [](const char* from) {
+    for (int i = 0; i < 20000; ++i) {
+      const EngineRandom::State before = EngineRandom::GetState();
+      const Vec2 want = ReferenceDisc();
+      const EngineRandom::State after = EngineRandom::GetState();
+      EngineRandom::SetState(before);
+      const Vec2 got = EngineRandom::InsideUnitCircle();
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want)) << from << " #" << i;
+      const EngineRandom::State now = EngineRandom::GetState();
+      ASSERT_EQ(0, std::memcmp(&now, &after, sizeof now)) << from << " #" << i;
+    }
+  };
+  for (const std::uint32_t seed : {0u, 1u, 7u, 123u, 0x80000000u, 0xFFFFFFFFu}) {
+    EngineRandom::InitState(seed);
+    compare("seeded");
+  }
+  EngineRandom::SetState(EngineRandom::State{{0, 0, 0, 0}});
+  compare("zero state");
+  // A thread's first draw seeds it: the inline form must seed as the reference's first draw does.
+  std::thread fresh([&] {
+    const Vec2 first = EngineRandom::InsideUnitCircle();
+    EXPECT_LE(first.x * first.x + first.y * first.y, 1.0f);
+    compare("unseeded thread");
+  });
+  fresh.join();
 }
 
 TEST(Guid, IsVersionFourInTheHyphenatedLowerCaseForm) {
