@@ -25,29 +25,36 @@ std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
+// The slot each step of the seeding fills: 21 x i mod 55.
+constexpr std::array<std::uint8_t, 55> kSeedSlots = [] {
+  std::array<std::uint8_t, 55> slots{};
+  for (int i = 1; i < 55; ++i) slots[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(21 * i % 55);
+  return slots;
+}();
+
 SubtractiveRandom::SubtractiveRandom(std::int32_t seed) {
   const std::int32_t sub = seed == INT32_MIN ? kMbig : (seed < 0 ? -seed : seed);
-  std::int32_t mj = WrapSub(kMseed, sub);
-  seed_array_[55] = mj;
-  std::int32_t mk = 1;
-  // Effects seed a generator for each bolt or ring they draw, so this runs many times a frame:
-  // the index steps and wraps instead of taking a remainder, and each mixing pass runs as its
-  // two halves, whose partners are 31 on and 24 back (1 + (i + 30) % 55), without a remainder
-  // or a branch; the compiler runs those several at a time. The values are the same.
-  int ii = 0;
-  for (int i = 1; i < 55; ++i) {
-    ii += 21;
-    if (ii >= 55) ii -= 55;
-    seed_array_[ii] = mk;
-    mk = WrapSub(mj, mk);
-    if (mk < 0) mk = WrapAdd(mk, kMbig);
-    mj = seed_array_[ii];
-  }
   auto mix = [](std::int32_t a, std::int32_t b) {
     const std::int32_t d = WrapSub(a, b);
     return d < 0 ? WrapAdd(d, kMbig) : d;
   };
   std::int32_t* a = seed_array_.data();
+  a[0] = 0;  // never drawn
+  std::int32_t mj = WrapSub(kMseed, sub);
+  a[55] = mj;
+  std::int32_t mk = 1;
+  // Effects seed a generator for each bolt or ring they draw, so this runs many times a frame.
+  // The fill is one chain of subtractions: unrolled, with the slots known, each step is the
+  // subtraction, its wrap and a store. Each mixing pass runs as its two halves, whose partners are
+  // 31 on and 24 back (1 + (i + 30) % 55), without a remainder or a branch; the compiler runs those
+  // several at a time. The values are the same.
+#pragma GCC unroll 54
+  for (int i = 1; i < 55; ++i) {
+    a[kSeedSlots[static_cast<std::size_t>(i)]] = mk;
+    const std::int32_t next = mix(mj, mk);
+    mj = mk;
+    mk = next;
+  }
   for (int k = 1; k < 5; ++k) {
     for (int i = 1; i < 25; ++i) a[i] = mix(a[i], a[i + 31]);
     for (int i = 25; i < 56; ++i) a[i] = mix(a[i], a[i - 24]);

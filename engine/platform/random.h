@@ -26,7 +26,7 @@ class SubtractiveRandom {
  private:
   std::int32_t Sample();  // one raw draw
   double SampleForLargeRange();
-  std::array<std::int32_t, 56> seed_array_{};
+  std::array<std::int32_t, 56> seed_array_;  // filled whole by the constructor
   int inext_ = 0;
   int inextp_ = 21;
 };

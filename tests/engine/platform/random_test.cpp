@@ -131,6 +131,66 @@ TEST(SubtractiveRandom, SameSeedSameSequence) {
   EXPECT_TRUE(differs);
 }
 
+// The seeding as first written (each index a remainder, the mixing passes as one loop with a
+// remainder), the form the generator's sequences are defined by: the first 112 draws cover the
+// whole table twice, so a seeding that differs anywhere shows.
+std::vector<std::int32_t> ReferenceDraws(std::int32_t seed, int count) {
+  constexpr std::int32_t kMbig = 2147483647, kMseed = 161803398;
+  auto sub = [](std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+  };
+  auto add = [](std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+  };
+  std::int32_t t[56] = {};
+  const std::int32_t abs = seed == INT32_MIN ? kMbig : (seed < 0 ? -seed : seed);
+  std::int32_t mj = sub(kMseed, abs);
+  t[55] = mj;
+  std::int32_t mk = 1;
+  for (int i = 1; i < 55; ++i) {
+    const int ii = (21 * i) % 55;
+    t[ii] = mk;
+    mk = sub(mj, mk);
+    if (mk < 0) mk = add(mk, kMbig);
+    mj = t[ii];
+  }
+  for (int k = 1; k < 5; ++k) {
+    for (int i = 1; i < 56; ++i) {
+      t[i] = sub(t[i], t[1 + (i + 30) % 55]);
+      if (t[i] < 0) t[i] = add(t[i], kMbig);
+    }
+  }
+  int inext = 0, inextp = 21;
+  std::vector<std::int32_t> out;
+  for (int n = 0; n < count; ++n) {
+    if (++inext >= 56) inext = 1;
+    if (++inextp >= 56) inextp = 1;
+    std::int32_t r = sub(t[inext], t[inextp]);
+    if (r == kMbig) --r;
+    if (r < 0) r = add(r, kMbig);
+    t[inext] = r;
+    out.push_back(r);
+  }
+  return out;
+}
+
+TEST(SubtractiveRandom, SeedingMatchesTheReferenceForm) {
+  std::vector<std::int32_t> seeds = {0,         1,          -1,         2,          42,         -42,
+                                     55,        161803397,  161803398,  161803399,  -161803398, 1 << 30,
+                                     INT32_MAX, INT32_MAX - 1, INT32_MIN, INT32_MIN + 1, 0x5F3759DF, 20261218};
+  // And a spread over the whole range, as the bolts' seeds are (any int).
+  std::uint32_t x = 12345;
+  for (int i = 0; i < 3000; ++i) {
+    x = x * 1664525u + 1013904223u;
+    seeds.push_back(static_cast<std::int32_t>(x));
+  }
+  for (const std::int32_t seed : seeds) {
+    const std::vector<std::int32_t> want = ReferenceDraws(seed, 112);
+    SubtractiveRandom r(seed);
+    for (int n = 0; n < 112; ++n) ASSERT_EQ(r.Next(), want[static_cast<std::size_t>(n)]) << "seed " << seed << " #" << n;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // EngineRandom
 
