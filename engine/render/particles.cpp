@@ -300,6 +300,30 @@ bool ParticleEmissionModule::RemoveBurst(int index) {
   return true;
 }
 
+void ParticleTwister::seed(std::uint32_t value) {
+  state_[0] = value;
+  for (int i = 1; i < kWords; ++i) {
+    const std::uint32_t x = state_[i - 1];
+    state_[i] = 1812433253u * (x ^ (x >> 30)) + static_cast<std::uint32_t>(i);
+  }
+  next_ = kWords;
+}
+
+void ParticleTwister::Refill() {
+  constexpr int kShift = 397, kSplit = kWords - kShift;
+  auto twist = [](std::uint32_t word, std::uint32_t following, std::uint32_t far) {
+    const std::uint32_t y = (word & 0x80000000u) | (following & 0x7fffffffu);
+    return far ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908b0dfu);
+  };
+  std::uint32_t* s = state_;
+  // The words a pass reads ahead are still the old ones, and those it reads behind were renewed
+  // 227 words before: both loops go four words at a time with the same values.
+  for (int k = 0; k < kSplit; ++k) s[k] = twist(s[k], s[k + 1], s[k + kShift]);
+  for (int k = kSplit; k < kWords - 1; ++k) s[k] = twist(s[k], s[k + 1], s[k - kSplit]);
+  s[kWords - 1] = twist(s[kWords - 1], s[0], s[kShift - 1]);
+  next_ = 0;
+}
+
 ParticleSimulation::ParticleSimulation() {
   // The inverse is always the one worked out from the emitter, bit for bit (see below).
   world_to_emitter_ = emitter_.Inverse();

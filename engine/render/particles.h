@@ -181,6 +181,31 @@ struct ParticleNoiseModule {
   int octaveCount = 1;
 };
 
+// The emission's generator: the 32-bit Mersenne twister, drawing the sequence std::mt19937 draws
+// for the same seed. Each particle born takes seven draws, and the library's engine was most of
+// the emission's cost: here the state is 32-bit words (half the memory, which a cold frame reads
+// whole at each refill), the refill runs four words at a time and a draw is inline.
+class ParticleTwister {
+ public:
+  static constexpr int kWords = 624;
+  explicit ParticleTwister(std::uint32_t value = 5489u) { seed(value); }
+  void seed(std::uint32_t value);
+  std::uint32_t operator()() {
+    if (next_ >= kWords) [[unlikely]] Refill();
+    std::uint32_t y = state_[next_++];
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9d2c5680u;
+    y ^= (y << 15) & 0xefc60000u;
+    y ^= y >> 18;
+    return y;
+  }
+
+ private:
+  void Refill();
+  std::uint32_t state_[kWords];
+  int next_ = kWords;
+};
+
 class ParticleSimulation {
  public:
   ParticleSimulation();
@@ -276,7 +301,7 @@ class ParticleSimulation {
   render_detail::RecycledVector<Particle> particles_;
   std::size_t head_ = 0;
   std::vector<std::uint32_t> dead_;  // a step's deaths, from head_ on, rising
-  std::mt19937 rng_;
+  ParticleTwister rng_;
   Matrix4x4 emitter_{};
   Matrix4x4 world_to_emitter_{};
   bool playing_ = false;

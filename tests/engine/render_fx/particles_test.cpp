@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -34,6 +35,35 @@ ParticleSimulation Quiet() {
 
 void Advance(ParticleSimulation& ps, float seconds, float dt = 1.f / 60.f) {
   for (float t = 0; t < seconds - 1e-4f; t += dt) ps.Advance(dt);
+}
+
+// The emission's generator draws what the standard library's twister draws for the same seed,
+// across several refills, from the edge seeds and a spread of others.
+TEST(ParticleTwister, DrawsTheStandardTwistersSequence) {
+  std::vector<std::uint32_t> seeds = {0u, 1u, 5489u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu};
+  std::uint32_t x = 2463534242u;
+  for (int i = 0; i < 200; ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    seeds.push_back(x);
+  }
+  for (const std::uint32_t seed : seeds) {
+    std::mt19937 want(seed);
+    ParticleTwister got(seed);
+    for (int n = 0; n < 3 * ParticleTwister::kWords + 7; ++n)
+      ASSERT_EQ(got(), static_cast<std::uint32_t>(want())) << "seed " << seed << " #" << n;
+  }
+  // Seeded again part way through, as a restart does: the sequence starts over.
+  ParticleTwister again(9);
+  for (int n = 0; n < 1000; ++n) again();
+  again.seed(17);
+  std::mt19937 want(17);
+  for (int n = 0; n < 2 * ParticleTwister::kWords; ++n) ASSERT_EQ(again(), static_cast<std::uint32_t>(want())) << n;
+  // The default seed is the standard engine's.
+  ParticleTwister unseeded;
+  std::mt19937 standard;
+  EXPECT_EQ(unseeded(), static_cast<std::uint32_t>(standard()));
 }
 
 TEST(ParticleSimulation, RateLifetimeAndCapacity) {
