@@ -101,7 +101,10 @@ struct MetricsState {
   std::uint64_t generation = 1;
 };
 
-MetricsState& M() {
+// Inline, with the record's load below out of line: a destroyed cell and a payment write several
+// statistics, each reaching the state three or four times, and a call per reach cost more than
+// the writes.
+[[gnu::always_inline]] inline MetricsState& M() {
   static MetricsState s;
   return s;
 }
@@ -126,7 +129,7 @@ void WriteNow() {
   M().dto.Save();
 }
 
-void Load() {
+[[gnu::noinline]] void Load() {
   auto& s = M();
   s.loaded = true;
   ++s.generation;
@@ -145,9 +148,10 @@ void Load() {
   }
 }
 
-MetricsDto& LoadedDto() {
-  if (!M().loaded) Load();
-  return *M().dto;
+[[gnu::always_inline]] inline MetricsDto& LoadedDto() {
+  MetricsState& s = M();
+  if (!s.loaded) [[unlikely]] Load();
+  return *s.dto;
 }
 
 template <typename V>
@@ -189,9 +193,9 @@ void StoreNumber(std::string_view key, double value) {
 // The handle's value in the record loaded now, found (or, with `create`, added) on first use of
 // each load; null when absent and not created.
 template <typename V>
-V* HandleSlot(const MetricHandle& h, std::uint64_t& generation, std::size_t& slot, std::vector<std::string>& keys,
+[[gnu::always_inline]] inline V* HandleSlot(const MetricHandle& h, std::uint64_t& generation, std::size_t& slot, std::vector<std::string>& keys,
               std::vector<V>& values, KeyMap<std::size_t>& index, bool create) {
-  if (generation == M().generation) return &values[slot];
+  if (generation == M().generation) [[likely]] return &values[slot];
   V* v = create ? &Slot(keys, values, index, h.key()) : Find(values, index, h.key());
   if (v) {
     generation = M().generation;
@@ -314,12 +318,12 @@ MetricHandle::MetricHandle(std::string key) : key_(std::move(key)), kind_(Metric
 namespace {
 bool IsBigKind(MetricKind k) { return k == MetricKind::AccumulatorBig || k == MetricKind::HighWaterBig; }
 
-double* NumberOf(const MetricHandle& h, std::uint64_t& generation, std::size_t& slot, bool create) {
+[[gnu::always_inline]] inline double* NumberOf(const MetricHandle& h, std::uint64_t& generation, std::size_t& slot, bool create) {
   auto& d = LoadedDto();
   return HandleSlot(h, generation, slot, d.NumKeys, d.NumValues, M().num_index, create);
 }
 
-BigDouble* BigOf(const MetricHandle& h, std::uint64_t& generation, std::size_t& slot, bool create) {
+[[gnu::always_inline]] inline BigDouble* BigOf(const MetricHandle& h, std::uint64_t& generation, std::size_t& slot, bool create) {
   auto& d = LoadedDto();
   return HandleSlot(h, generation, slot, d.BigKeys, d.BigValues, M().big_index, create);
 }
@@ -375,6 +379,16 @@ void Metrics::ObserveBig(const MetricHandle& h, const BigDouble& value) {
 }
 
 void Metrics::SetValue(std::string_view key, double value) { StoreNumber(key, value); }
+
+void Metrics::MarkDistinct(const MetricHandle& h, std::int32_t index) {
+  if (index < 0 || index > 63) return;
+  auto& d = LoadedDto();
+  std::int64_t& mask = *HandleSlot(h, h.generation_, h.slot_, d.ColKeys, d.ColMasks, M().col_index, true);
+  const std::uint64_t bit = 1ull << index;
+  if ((static_cast<std::uint64_t>(mask) & bit) != 0) return;
+  mask = static_cast<std::int64_t>(static_cast<std::uint64_t>(mask) | bit);
+  M().dirty = true;
+}
 
 void Metrics::MarkDistinct(std::string_view key, std::int32_t index) {
   if (index < 0 || index > 63) return;

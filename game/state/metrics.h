@@ -82,6 +82,7 @@ class Metrics {
   static void Add(const MetricHandle& key, double amount);
   static void AddBig(const MetricHandle& key, const BigDouble& amount);
   static void ObserveBig(const MetricHandle& key, const BigDouble& value);
+  static void MarkDistinct(const MetricHandle& key, std::int32_t index);
   static void SetValue(std::string_view key, double value);
   static void MarkDistinct(std::string_view key, std::int32_t index);
   static void RegisterLiveProvider(const std::string& key, std::function<double()> provider);

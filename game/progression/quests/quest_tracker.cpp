@@ -33,6 +33,7 @@ struct PerCellKeys {
   MetricHandle explosive{"lifetime_explosive_blocks"}, energy{"lifetime_energy_blocks"}, gold{"lifetime_gold_blocks"};
   MetricHandle today_credits{"today_credits_earned"}, lifetime_credits{"lifetime_credits_earned"};
   MetricHandle planet_credits{"max_credits_single_planet"}, peak_balance{"peak_credit_balance"};
+  MetricHandle block_kinds{"distinct_block_kinds_destroyed"};
 };
 
 const PerCellKeys& CellKeys() {
@@ -202,7 +203,7 @@ void QuestTracker::OnCellDestroyed(double hp, std::int32_t kind) {
   Metrics::Add(keys.today_blocks, 1);
   Metrics::Add(keys.lifetime_blocks, 1);
   const auto k = static_cast<BlockKind>(kind);
-  if (k != BlockKind::Exotic) Metrics::MarkDistinct("distinct_block_kinds_destroyed", kind);
+  if (k != BlockKind::Exotic) Metrics::MarkDistinct(keys.block_kinds, kind);
   Metrics::Add(keys.today_damage, hp);
   Metrics::Add(keys.lifetime_damage, hp);
   switch (k) {

@@ -219,6 +219,48 @@ TEST_F(MetricsTest, AHandleWritesWhatItsKeyWouldAcrossReloads) {
 }
 
 // A number the JSON record cannot hold must not cost the other statistics at the next load.
+// The same for the collections: a handle marks the bits its key would, at the record's own
+// positions after each reload, and a bit already set leaves the store clean.
+TEST_F(MetricsTest, AHandleMarksWhatItsKeyWouldAcrossReloads) {
+  const std::vector<std::string> keys = {"distinct_block_kinds_destroyed", "distinct_weapons_unlocked",
+                                         "not_a_registered_key"};
+  std::vector<MetricHandle> handles;
+  for (const auto& k : keys) handles.emplace_back(k);
+  struct Snapshot {
+    std::vector<std::string> col_keys;
+    std::vector<std::int64_t> col_masks;
+    bool dirty, dirty_after_repeat;
+  };
+  auto run = [&](const std::vector<std::string>& first, bool by_handle) {
+    Prefs().DeleteKey(Metrics::kKey);
+    Metrics::DropCache();
+    for (const auto& k : first) Metrics::MarkDistinct(k, 5);
+    Metrics::Tick();
+    const auto mark = [&](std::size_t i, std::int32_t bit) {
+      by_handle ? Metrics::MarkDistinct(handles[i], bit) : Metrics::MarkDistinct(keys[i], bit);
+    };
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      for (const std::int32_t bit : {-1, 64, 3, 3, 63, 0, 5}) mark(i, bit);
+    const bool dirty = Metrics::IsDirty();
+    Metrics::Tick();
+    for (std::size_t i = 0; i < keys.size(); ++i) mark(i, 3);
+    const MetricsDto& d = Metrics::Record();
+    return Snapshot{d.ColKeys, d.ColMasks, dirty, Metrics::IsDirty()};
+  };
+  const std::vector<std::vector<std::string>> layouts = {
+      {}, {"distinct_weapons_unlocked", "x", "distinct_block_kinds_destroyed"}, {"y", "z"}, {}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.size());
+    const Snapshot by_key = run(layout, false);
+    const Snapshot by_handle = run(layout, true);
+    EXPECT_EQ(by_handle.col_keys, by_key.col_keys);
+    EXPECT_EQ(by_handle.col_masks, by_key.col_masks);
+    EXPECT_EQ(by_handle.dirty, by_key.dirty);
+    EXPECT_EQ(by_handle.dirty_after_repeat, by_key.dirty_after_repeat);
+    EXPECT_FALSE(by_handle.dirty_after_repeat);
+  }
+}
+
 TEST_F(MetricsTest, NumbersBeyondTheDoubleRangeKeepTheRecordReadable) {
   constexpr double kMax = std::numeric_limits<double>::max();
   constexpr double kInf = std::numeric_limits<double>::infinity();
