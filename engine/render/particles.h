@@ -190,7 +190,7 @@ class ParticleTwister {
   static constexpr int kWords = 624;
   explicit ParticleTwister(std::uint32_t value = 5489u) { seed(value); }
   void seed(std::uint32_t value);
-  std::uint32_t operator()() {
+  [[gnu::always_inline]] std::uint32_t operator()() {
     if (next_ >= kWords) [[unlikely]] Refill();
     std::uint32_t y = state_[next_++];
     y ^= y >> 11;
