@@ -25,6 +25,8 @@ namespace kit = ui::kit;
 
 namespace {
 constexpr float kTagSize = 84;
+// Past the reset's frame, the next planet's build and the fade that follows.
+constexpr std::int64_t kFreeClearedAfterFrames = 30;
 
 bool GamePaused() { return run::PlayerShip::GamePaused && run::PlayerShip::GamePaused(); }
 
@@ -126,10 +128,20 @@ void RewardedAdOfferUI::InitCopy(double now, Copy copy) {
     if (pickup_) pickup_->Income().Record(Time::realtimeSinceStartup(), amount);
   }));
   // A prestige starts the income over: the run it ended no longer prices a reward.
-  subs_.emplace_back(PrestigeSystem::PrestigePerformed.Connect(this, [this] {
-    if (pickup_) pickup_->Income().Clear();
-  }));
+  subs_.emplace_back(PrestigeSystem::PrestigePerformed.Connect(this, [this] { ClearIncome(); }));
   if (auto* run = run::PlanetMiningSetup::Instance) Bind(run->Planet());
+}
+
+void RewardedAdOfferUI::ClearIncome() {
+  if (!pickup_) return;
+  IncomeWindow& live = pickup_->Income();
+  if (live.Size() == 0) return;
+  const float retention = live.RetentionSeconds;
+  // A second clearing before then frees the first one's entries in its own frame.
+  cleared_income_ = std::make_unique<IncomeWindow>(std::move(live));
+  live = IncomeWindow{};
+  live.RetentionSeconds = retention;
+  free_cleared_at_ = Time::frameCount() + kFreeClearedAfterFrames;
 }
 
 void RewardedAdOfferUI::Bind(run::PlanetRenderer* renderer) {
@@ -179,6 +191,7 @@ void RewardedAdOfferUI::DismissLiveOffer() {
 }
 
 void RewardedAdOfferUI::Update() {
+  if (cleared_income_ && Time::frameCount() >= free_cleared_at_) cleared_income_.reset();
   if (!pickup_) return;
   if (Rect) pickup_->half_width = Rect->rect().width * 0.5f;
   pickup_->Frame(Time::realtimeSinceStartup(), Time::deltaTime());

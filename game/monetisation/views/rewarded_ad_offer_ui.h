@@ -5,6 +5,7 @@
 // its own channel: the main game's and the solar event's follow the main run (its planets, the
 // player's credit income, cleared by a prestige); an event with a field of its own (the asteroid)
 // says which ship the copy trails, binds each field's renderer and records the event's income.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -64,8 +65,13 @@ class RewardedAdOfferUI final : public Component {
   std::optional<Vec2> WorldToLayout(Vec3 world) const;
   RewardedAdPickup::Services MakeServices(OfferChannel channel);
   void Apply();
+  void ClearIncome();
 
   std::unique_ptr<RewardedAdPickup> pickup_;
+  // Income cleared by a prestige, freed some frames later: a minute of payouts is thousands of
+  // entries, and the prestige's frame and the next planet's build are the costliest of a run.
+  std::unique_ptr<IncomeWindow> cleared_income_;
+  std::int64_t free_cleared_at_ = 0;
   Ref<run::PlanetRenderer> renderer_;
   std::vector<ScopedConnection> subs_;
   ScopedConnection grid_sub_;

@@ -106,5 +106,29 @@ TEST_F(PickupCopiesTest, TheSolarCopyCountsItsOwnChannelAndPricesByTheMainRunsIn
   EXPECT_EQ(p->Income().SumLast(now, 60), BigDouble(0));
 }
 
+// A prestige starts the main copy's income over with the window it had: what is paid after it
+// counts alone and still drops out after the configured seconds.
+TEST_F(PickupCopiesTest, APrestigeStartsTheIncomeOverWithTheSameWindow) {
+  RewardedAdOfferUI* main = Build(RewardedAdOfferUI::MainCopy());
+  monetisation::RewardedAdPickup* p = main->Pickup();
+  const float window = p->Config().CreditRewardWindowSeconds;
+  ASSERT_LT(window, monetisation::IncomeWindow{}.RetentionSeconds) << "a window the default would not keep";
+  const double now = Time::realtimeSinceStartup();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    p->Income().Record(now, BigDouble(100));
+    PrestigeSystem::PrestigePerformed.Emit();
+    EXPECT_EQ(p->Income().Size(), 0u);
+    p->Income().Record(now, BigDouble(7));
+    EXPECT_EQ(p->Income().SumLast(now, 60), BigDouble(7));
+    // Recorded past the window: the earlier payment drops out.
+    p->Income().Record(now + window + 1, BigDouble(5));
+    EXPECT_EQ(p->Income().SumLast(now + window + 1, 60), BigDouble(5));
+    Frames(40);  // the cleared entries are freed meanwhile; the live window is not touched
+    EXPECT_EQ(p->Income().SumLast(now + window + 1, 60), BigDouble(5));
+    PrestigeSystem::PrestigePerformed.Emit();
+  }
+}
+
 }  // namespace
 }  // namespace orv::test
