@@ -309,7 +309,10 @@ void PrestigePage::Init(GameController*) {
   // The page is hidden between visits, so these last until it is destroyed, not until it hides.
   const Object* owner = this;
   PlayerData::PrestigeUpgradesChanged.Connect(owner, [this] { OnUpgradesChanged(); });
+  // A closed page (its object off) is shown again only through OnPageShown, which refreshes all of
+  // it: a prestige or a travel, made while it is closed, does not redraw it for nothing.
   PlayerData::PrestigeChanged.Connect(owner, [this](std::int64_t) {
+    if (!gameObject()->activeSelf()) return;
     RefreshSummon();
     RefreshBalance();
   });
@@ -318,7 +321,9 @@ void PrestigePage::Init(GameController*) {
     RefreshSummon();
     RefreshChainArrows();
   });
-  run::SectorProgress::GalaxyChanged().Connect(owner, [this] { RefreshSubTabs(); });
+  run::SectorProgress::GalaxyChanged().Connect(owner, [this] {
+    if (gameObject()->activeSelf()) RefreshSubTabs();
+  });
   PrestigePageHooks::SupernovaEnabledChanged.Connect(owner, [this] { RefreshSubTabs(); });
   if (PrestigePageTabSelector* s = SubTabSelector.get()) {
     s->OnTabSelected.Connect(owner, [this](PrestigePageTab tab) {

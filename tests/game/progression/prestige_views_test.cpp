@@ -396,6 +396,41 @@ TEST_F(PrestigePageTest, EmptyListFreeRevealAndSupernovaTab) {
   EXPECT_TRUE(Shown(page->PrestigeRoot));
 }
 
+// A page closed while the balance moves and the galaxy changes (a prestige, a travel) shows all of
+// it as it is once opened again: the balance, the summon's price against it, and the sub-tabs of
+// the galaxy it opens in.
+TEST_F(PrestigePageTest, AClosedPageOpensOnTheStateItMissed) {
+  bool enabled = true;
+  PrestigePageHooks::SupernovaEnabled = [&] { return enabled; };
+  PrestigePageHooks::SupernovaUnlocked = [] { return true; };
+  PrestigePage* page = Build();
+  Click(page->SubTabSelector->Tabs[1].Button);
+  ASSERT_EQ(page->subTab(), progression::PrestigePageTab::Supernova);
+  EXPECT_EQ(page->PrestigeBalanceText->text(), "<sprite=3>0");
+  EXPECT_FALSE(page->SummonButton->interactable());
+
+  page->OnPageHidden();
+  page->gameObject()->SetActive(false);
+  PlayerData::AwardPrestige(100, "test");
+  enabled = false;
+  run::SectorProgress::TravelTo(2);
+  page->gameObject()->SetActive(true);
+  page->OnPageShown();
+  EXPECT_EQ(page->PrestigeBalanceText->text(), "<sprite=3>100");
+  EXPECT_EQ(page->SummonCostText->text(), "Unlock 47<sprite=3>");
+  EXPECT_TRUE(page->SummonButton->interactable());
+  EXPECT_FALSE(page->SubTabSelector->gameObject()->activeSelf());
+  EXPECT_EQ(page->subTab(), progression::PrestigePageTab::Prestige);
+  EXPECT_TRUE(Shown(page->PrestigeRoot));
+
+  // Open, the page follows at once.
+  PlayerData::AwardPrestige(50, "test");
+  EXPECT_EQ(page->PrestigeBalanceText->text(), "<sprite=3>150");
+  enabled = true;
+  run::SectorProgress::TravelTo(3);
+  EXPECT_TRUE(page->SubTabSelector->gameObject()->activeSelf());
+}
+
 TEST_F(PrestigePageTest, AWideShortPageLaysTheHeadBesideTheListAndATallOneAboveIt) {
   GameObject* screen = ui::CreateUiObject("Screen");
   auto* screen_rect = screen->GetComponent<ui::RectTransform>();
