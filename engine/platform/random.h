@@ -92,7 +92,7 @@ extern constinit thread_local EngineGenerator tls_generator;
 
 }  // namespace random_detail
 
-inline Vec2 EngineRandom::InsideUnitCircle() {
+[[gnu::always_inline]] inline Vec2 EngineRandom::InsideUnitCircle() {
   random_detail::EngineGenerator& g = random_detail::tls_generator;
   if (!g.seeded) g.SeedFromSystem();
   while (true) {
