@@ -153,11 +153,6 @@ void BeamFx::Tick(float dt) {
 
 int BoltPath::Build(std::span<const Vec3> base, std::vector<Vec3>& out, float jaggedness, std::int32_t subdivisions,
                     std::int32_t seed) {
-  return Build(base, out, jaggedness, subdivisions, SubtractiveRandom(seed));
-}
-
-int BoltPath::Build(std::span<const Vec3> base, std::vector<Vec3>& out, float jaggedness, std::int32_t subdivisions,
-                    const SubtractiveRandom& seeded) {
   const int n = static_cast<int>(base.size());
   if (n < 2) {
     if (out.size() < static_cast<std::size_t>(n)) out.resize(2);
@@ -169,7 +164,7 @@ int BoltPath::Build(std::span<const Vec3> base, std::vector<Vec3>& out, float ja
   const int total = (n - 1) * stride + 1;
   if (out.size() < static_cast<std::size_t>(total)) out.resize(static_cast<std::size_t>(total));
   for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i * stride)] = base[static_cast<std::size_t>(i)];
-  SubtractiveRandom rng = seeded;
+  SubtractiveRandom rng(seed);
   float jag = jaggedness;
   for (int step = stride; step >= 2; step /= 2) {
     const int half = step / 2;
@@ -302,19 +297,15 @@ void PolyBeamFx::ApplyPath() {
     shifted_[static_cast<std::size_t>(i)] = {b.x + offset.x, b.y + offset.y, b.z + offset.z};
   }
   const std::span<const Vec3> shifted(shifted_.data(), static_cast<std::size_t>(count_));
-  if (seeded_for_ != seed_ && (fractal_ || wrap_.get())) {
-    seeded_ = SubtractiveRandom(seed_);
-    seeded_for_ = seed_;
-  }
   if (fractal_) {
     const int n =
-        BoltPath::Build(shifted, bolt_, RuntimeFx::BoltJaggedness(), RuntimeFx::BoltSubdivisions(), seeded_);
+        BoltPath::Build(shifted, bolt_, RuntimeFx::BoltJaggedness(), RuntimeFx::BoltSubdivisions(), seed_);
     l->SetPositions({bolt_.data(), static_cast<std::size_t>(n)});
   } else {
     l->SetPositions(shifted);
   }
   if (LineRenderer* w = wrap_.get()) {
-    const int n = BoltPath::Build(shifted, wrap_bolt_, kWrapJaggedness, 2, seeded_);
+    const int n = BoltPath::Build(shifted, wrap_bolt_, kWrapJaggedness, 2, seed_);
     w->SetPositions({wrap_bolt_.data(), static_cast<std::size_t>(n)});
     w->setEnabled(l->enabled());
   }

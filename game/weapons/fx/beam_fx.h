@@ -13,7 +13,6 @@
 #include "engine/core/math_types.h"
 #include "engine/core/object.h"
 #include "engine/render/line_renderer.h"
-#include "engine/platform/random.h"
 #include "engine/render/particles.h"
 #include "game/weapons/attack.h"
 
@@ -72,10 +71,6 @@ struct BoltPath {
   // when too small and never shrunk, and returns how many. The same seed gives the same bolt.
   static int Build(std::span<const Vec3> base, std::vector<Vec3>& out, float jaggedness, std::int32_t subdivisions,
                    std::int32_t seed);
-  // The same bolt, drawn from a copy of a generator given the seed and not drawn from yet: a
-  // caller that builds several bolts on one seed seeds once.
-  static int Build(std::span<const Vec3> base, std::vector<Vec3>& out, float jaggedness, std::int32_t subdivisions,
-                   const SubtractiveRandom& seeded);
 };
 
 class PolyBeamFx {
@@ -123,10 +118,6 @@ class PolyBeamFx {
   int count_ = 0;
   float hide_time_ = 0, live_window_ = 0, reroll_time_ = 0;
   std::int32_t seed_ = 0;
-  // The generator seeded with seeded_for_, undrawn: a bolt and its companion share the seed, and
-  // an attached bolt is built again on it every frame its source moves.
-  SubtractiveRandom seeded_{0};
-  std::int32_t seeded_for_ = 0;
   const OriginList* source_ = nullptr;
   int index_ = 0;
   Vec3 anchor_{};

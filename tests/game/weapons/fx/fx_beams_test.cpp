@@ -2,8 +2,6 @@
 // seeded generator, reuse of the effect objects and the shared impact systems.
 #include <cmath>
 #include <functional>
-#include <span>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -281,62 +279,6 @@ TEST_F(PolyBeamFxTest, AStillBoltKeepsItsPointsUntilSomethingReshapesIt) {
     EXPECT_EQ(versions(), after) << "still again after " << c.what;
   }
   EXPECT_TRUE(bolt.Visible());
-}
-
-// A bolt and its wrap are the bolts their seed builds, whatever came before: through moves of the
-// origin (built again on the same seed), re-rolls, new nodes and new settings.
-TEST_F(PolyBeamFxTest, BoltAndWrapAreTheirSeedsBoltsThroughMovesAndReRolls) {
-  PolyBeamFx bolt(nullptr, "Arc", Color::white(), 0.1f, 1.0f, 0.0f, true, true);
-  OriginList origins{AttackOrigin::AtPoint({0, 0}, {})};
-  const Vec3 first[] = {{0, 0, 0}, {3, 0, 0}, {5, 2, 0}};
-  const Vec3 second[] = {{1, 1, 0}, {2, -1, 0}, {4, 0, 0}, {6, 3, 0}};
-  std::span<const Vec3> nodes = first;
-  const float t = now;
-  bolt.ShowAttached(&origins, 0, nodes);
-  Vec2 anchor = origins[0].Position;  // where the origin stood at the show
-  auto expect_built = [&](const char* what) {
-    const Vec2 o = origins[0].Position;
-    std::vector<Vec3> shifted;
-    for (const Vec3& n : nodes) shifted.push_back({n.x + (o.x - anchor.x), n.y + (o.y - anchor.y), n.z});
-    std::vector<Vec3> line, wrap;
-    const int n =
-        BoltPath::Build(shifted, line, RuntimeFx::BoltJaggedness(), RuntimeFx::BoltSubdivisions(), bolt.Seed());
-    const int w = BoltPath::Build(shifted, wrap, PolyBeamFx::kWrapJaggedness, 2, bolt.Seed());
-    ASSERT_EQ(bolt.Line()->PositionCount(), n) << what;
-    ASSERT_EQ(bolt.WrapLine()->PositionCount(), w) << what;
-    for (int i = 0; i < n; ++i)
-      EXPECT_TRUE(bolt.Line()->GetPosition(i) == line[static_cast<std::size_t>(i)]) << what << " #" << i;
-    for (int i = 0; i < w; ++i)
-      EXPECT_TRUE(bolt.WrapLine()->GetPosition(i) == wrap[static_cast<std::size_t>(i)]) << what << " #" << i;
-  };
-  expect_built("shown");
-  struct Step {
-    const char* what;
-    std::function<void()> apply;
-  };
-  const Step steps[] = {
-      {"moved", [&] { origins[0] = AttackOrigin::AtPoint({1, 0}, {}); }},
-      {"moved again", [&] { origins[0] = AttackOrigin::AtPoint({1, 2.5f}, {}); }},
-      {"re-rolled", [&] { now = t + 0.09f; }},
-      {"moved after the re-roll", [&] { origins[0] = AttackOrigin::AtPoint({-2, 1}, {}); }},
-      {"new nodes",
-       [&] {
-         nodes = second;
-         bolt.ShowAttached(&origins, 0, nodes);
-         anchor = origins[0].Position;
-       }},
-      {"finer", [&] { RuntimeFx::SetBoltSubdivisions(3); }},
-      {"re-rolled again", [&] { now = t + 0.2f; }},
-  };
-  std::int32_t seed = bolt.Seed();
-  for (const Step& step : steps) {
-    step.apply();
-    bolt.Tick(0);
-    ASSERT_TRUE(bolt.Visible()) << step.what;
-    expect_built(step.what);
-    if (std::string(step.what).starts_with("re-rolled")) EXPECT_NE(bolt.Seed(), seed) << step.what;
-    seed = bolt.Seed();
-  }
 }
 
 TEST_F(PolyBeamFxTest, FewerThanTwoNodesHideAndAttachedNodesMoveWithTheOrigin) {
