@@ -193,8 +193,9 @@ void StoreNumber(std::string_view key, double value) {
 // The handle's value in the record loaded now, found (or, with `create`, added) on first use of
 // each load; null when absent and not created.
 template <typename V>
-[[gnu::always_inline]] inline V* HandleSlot(const MetricHandle& h, std::uint64_t& generation, std::size_t& slot, std::vector<std::string>& keys,
-              std::vector<V>& values, KeyMap<std::size_t>& index, bool create) {
+[[gnu::always_inline]] inline V* HandleSlot(const MetricHandle& h, std::uint64_t& generation, std::size_t& slot,
+                                            std::vector<std::string>& keys, std::vector<V>& values,
+                                            KeyMap<std::size_t>& index, bool create) {
   if (generation == M().generation) [[likely]] return &values[slot];
   V* v = create ? &Slot(keys, values, index, h.key()) : Find(values, index, h.key());
   if (v) {
@@ -318,12 +319,14 @@ MetricHandle::MetricHandle(std::string key) : key_(std::move(key)), kind_(Metric
 namespace {
 bool IsBigKind(MetricKind k) { return k == MetricKind::AccumulatorBig || k == MetricKind::HighWaterBig; }
 
-[[gnu::always_inline]] inline double* NumberOf(const MetricHandle& h, std::uint64_t& generation, std::size_t& slot, bool create) {
+[[gnu::always_inline]] inline double* NumberOf(const MetricHandle& h, std::uint64_t& generation, std::size_t& slot,
+                                               bool create) {
   auto& d = LoadedDto();
   return HandleSlot(h, generation, slot, d.NumKeys, d.NumValues, M().num_index, create);
 }
 
-[[gnu::always_inline]] inline BigDouble* BigOf(const MetricHandle& h, std::uint64_t& generation, std::size_t& slot, bool create) {
+[[gnu::always_inline]] inline BigDouble* BigOf(const MetricHandle& h, std::uint64_t& generation, std::size_t& slot,
+                                               bool create) {
   auto& d = LoadedDto();
   return HandleSlot(h, generation, slot, d.BigKeys, d.BigValues, M().big_index, create);
 }
@@ -380,24 +383,26 @@ void Metrics::ObserveBig(const MetricHandle& h, const BigDouble& value) {
 
 void Metrics::SetValue(std::string_view key, double value) { StoreNumber(key, value); }
 
-void Metrics::MarkDistinct(const MetricHandle& h, std::int32_t index) {
-  if (index < 0 || index > 63) return;
-  auto& d = LoadedDto();
-  std::int64_t& mask = *HandleSlot(h, h.generation_, h.slot_, d.ColKeys, d.ColMasks, M().col_index, true);
+namespace {
+// A bit already set leaves the record clean.
+void MarkBit(std::int64_t& mask, std::int32_t index) {
   const std::uint64_t bit = 1ull << index;
   if ((static_cast<std::uint64_t>(mask) & bit) != 0) return;
   mask = static_cast<std::int64_t>(static_cast<std::uint64_t>(mask) | bit);
   M().dirty = true;
 }
+}  // namespace
+
+void Metrics::MarkDistinct(const MetricHandle& h, std::int32_t index) {
+  if (index < 0 || index > 63) return;
+  auto& d = LoadedDto();
+  MarkBit(*HandleSlot(h, h.generation_, h.slot_, d.ColKeys, d.ColMasks, M().col_index, true), index);
+}
 
 void Metrics::MarkDistinct(std::string_view key, std::int32_t index) {
   if (index < 0 || index > 63) return;
   auto& d = LoadedDto();
-  std::int64_t& mask = Slot(d.ColKeys, d.ColMasks, M().col_index, key);
-  const std::uint64_t bit = 1ull << index;
-  if ((static_cast<std::uint64_t>(mask) & bit) != 0) return;
-  mask = static_cast<std::int64_t>(static_cast<std::uint64_t>(mask) | bit);
-  M().dirty = true;
+  MarkBit(Slot(d.ColKeys, d.ColMasks, M().col_index, key), index);
 }
 
 void Metrics::RegisterLiveProvider(const std::string& key, std::function<double()> provider) {
