@@ -191,6 +191,9 @@ class GameObject final : public Object {
   Scene* scene() const;
   // Destroy() was called and the end of frame has not come yet, or destruction is under way.
   bool destroyPending() const { return destroy_pending_ || destroying_; }
+  // Destruction is under way (its callbacks or an ancestor's are running): unlike a pending
+  // destroy, the object takes no part in this frame any more.
+  bool beingDestroyed() const { return destroying_; }
   // How many times the object has gone inactive in the hierarchy: a changed count tells that it
   // was switched off in between, even if it is active again.
   std::uint32_t deactivationCount() const { return deactivations_; }

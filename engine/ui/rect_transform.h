@@ -90,6 +90,10 @@ class RectTransform final : public Component {
   // or the element itself. Elements outside that subtree keep their layout.
   void MarkLayoutDirty();
   RectTransform* LayoutRoot() const;
+  // Its object is being destroyed: any layout root its change could reach goes with the
+  // destroyed tree or is the one the tree's top queued when it was switched off (an object's
+  // components are switched off before its children's), so its marks can be skipped.
+  bool InTreeBeingDestroyed() const { return gameObject()->beingDestroyed(); }
 
   void Awake() override;
   void OnEnable() override;

@@ -179,6 +179,89 @@ TEST_F(UiTest, VerticalGroupWithFitterStacksRowsFromTheTop) {
   EXPECT_NEAR(content->rect().height, 76, kTol);
 }
 
+// A row destroyed with everything under it leaves the list as if it had never been there, whatever
+// the row holds: the rectangles under it skip their own layout marks, the row's marks the list.
+TEST_F(UiTest, AListClosesUpOverARowDestroyedWithItsTree) {
+  enum class Shape { Plain, Imaged, Nested, Fitted };
+  // A row of the list: `Nested` holds a bar laid out by its own group, `Fitted` has no graphic and
+  // holds a fitted column of images.
+  const auto make_row = [](RectTransform* content, Shape shape, float h) {
+    Row row = MakeRow(content, 200, h);
+    if (shape == Shape::Imaged || shape == Shape::Nested) row.rt->gameObject()->AddComponent<Image>();
+    if (shape == Shape::Nested) {
+      RectTransform* bar = MakeRect("bar", row.rt, {0, 0}, {1, 1}, {});
+      bar->gameObject()->AddComponent<HorizontalLayoutGroup>();
+      for (int i = 0; i < 2; ++i) MakeImage("icon", bar, {20, 20});
+    }
+    if (shape == Shape::Fitted) {
+      RectTransform* column = MakeRect("column", row.rt, {0, 1}, {1, 1}, {});
+      column->gameObject()->AddComponent<VerticalLayoutGroup>();
+      column->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+      for (int i = 0; i < 3; ++i) MakeImage("line", column, {20, 20})->gameObject()->AddComponent<LayoutElement>()->preferredHeight = 15;
+    }
+    return row.rt;
+  };
+  const auto make_list = [](Canvas* canvas) {
+    RectTransform* content = MakeRect("content", canvas, {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
+    auto* group = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+    group->spacing = 10;
+    group->childForceExpandHeight = false;
+    content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    return content;
+  };
+  const Shape shapes[] = {Shape::Plain, Shape::Imaged, Shape::Nested, Shape::Fitted};
+  const float heights[] = {40, 60, 80, 100};
+  for (const Shape gone : shapes)
+    for (const bool immediate : {false, true}) {
+      SCOPED_TRACE(static_cast<int>(gone) * 2 + immediate);
+      TearDown();
+      SetUp();
+      Canvas* canvas = MakeCanvas();
+      RectTransform* content = make_list(canvas);
+      std::vector<RectTransform*> rows;
+      for (int i = 0; i < 4; ++i) rows.push_back(make_row(content, shapes[i], heights[i]));
+      canvas->UpdateNow();
+      const int at = static_cast<int>(gone);
+      if (immediate) {
+        DestroyImmediate(rows[at]->gameObject());
+      } else {
+        Destroy(rows[at]->gameObject());
+        driver.RunFrames(1);
+      }
+      canvas->UpdateNow();
+      // The same list built without the row.
+      RectTransform* fresh = make_list(canvas);
+      std::vector<RectTransform*> kept;
+      for (int i = 0; i < 4; ++i)
+        if (i != at) kept.push_back(make_row(fresh, shapes[i], heights[i]));
+      canvas->UpdateNow();
+      EXPECT_NEAR(content->rect().height, fresh->rect().height, kTol);
+      ASSERT_EQ(content->transform()->childCount(), 3);
+      for (int i = 0; i < 3; ++i) {
+        auto* rt = content->transform()->GetChild(i)->gameObject()->GetComponent<RectTransform>();
+        EXPECT_NEAR(rt->anchoredPosition().y, kept[static_cast<std::size_t>(i)]->anchoredPosition().y, kTol) << i;
+      }
+    }
+}
+
+// Until the end of its frame a list whose destroy was asked for is still drawn, so it is still
+// laid out: only a destroy under way drops the marks.
+TEST_F(UiTest, AListDueToBeDestroyedIsLaidOutUntilItGoes) {
+  Canvas* canvas = MakeCanvas();
+  RectTransform* content = MakeRect("content", canvas, {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
+  auto* group = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+  group->childForceExpandHeight = false;
+  content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+  for (float h : {40.0f, 60.0f}) MakeRow(content, 200, h);
+  canvas->UpdateNow();
+  EXPECT_NEAR(content->rect().height, 100, kTol);
+  Destroy(content->gameObject());
+  group->spacing = 20;
+  group->SetDirty();
+  canvas->UpdateNow();
+  EXPECT_NEAR(content->rect().height, 120, kTol);
+}
+
 TEST_F(UiTest, HorizontalGroupSharesTheWidth) {
   Canvas* canvas = MakeCanvas();
   RectTransform* bar = MakeRect("bar", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 40});
