@@ -350,6 +350,25 @@ int PerfFrame() {
   return frame;
 }
 
+// ORV_BENCH_EVENT_FRAMES=FILE: every frame of every event, as "event,run,frame,tick_ms,submit_ms"
+// lines, to see how an event's cost spreads over the frames after it.
+FILE* EventFramesOut() {
+  static FILE* out = [] {
+    const char* v = getenv("ORV_BENCH_EVENT_FRAMES");
+    return v && *v ? fopen(v, "w") : nullptr;
+  }();
+  return out;
+}
+
+// The frame of an event a profiler looks at, apart for the same reason (callgrind
+// --toggle-collect='*EventFrame*').
+[[gnu::noinline]] void EventFrame(GameplayScene& scene, double& tick, double& cpu) {
+  Perf().Enable();
+  tick = scene.Tick();
+  cpu = tick + scene.Submit();
+  Perf().Disable();
+}
+
 // Apart so a profiler can be told to count inside the measured ticks only
 // (callgrind --collect-atstart=no --toggle-collect='*ColdTick*'; perf through Perf()).
 [[gnu::noinline]] double ColdTick(GameplayScene& scene) {
@@ -694,10 +713,14 @@ BENCHMARK(BM_NearlyClearedPlanet)->UseManualTime()->Unit(benchmark::kMillisecond
 void BM_Event(benchmark::State& state, const Event& event, bool paced) {
   GameplayScene scene;
   if (!RunIsUp(state)) return;
+  // The player has seen the whole HUD: travel and prestige are tapped on the prestige tab, which
+  // the onboarding shows only from its third stage on (the frame-budget scenario is a new player's).
+  PlayerData::SetOnboardingStage(6);
   std::vector<double> worst;
   std::vector<double> worst_at;  // which frame from the event's was the costliest
   std::vector<double> worst_tick, worst_submit;  // the costliest frame's two halves
   int made_ahead = 0;            // builds that laid the cells a worker made before them
+  int run = 0;
   for (auto _ : state) {
     scene.KeepOnLargestPlanet();
     run::SectorProgress::UnlockGalaxy(2);
@@ -721,10 +744,15 @@ void BM_Event(benchmark::State& state, const Event& event, bool paced) {
       if (paced) std::this_thread::sleep_until(due += period);
       // The frame's whole main-thread CPU: its tick and every camera's submission (perf's
       // window: the event's own frame, or the one ORV_BENCH_PERF_FRAME counts from it).
-      if (frame == PerfFrame()) Perf().Enable();
-      const double tick = scene.Tick();
-      const double cpu = tick + scene.Submit();
-      if (frame == PerfFrame()) Perf().Disable();
+      double tick = 0, cpu = 0;
+      if (frame == PerfFrame()) {
+        EventFrame(scene, tick, cpu);
+      } else {
+        tick = scene.Tick();
+        cpu = tick + scene.Submit();
+      }
+      if (FILE* out = EventFramesOut())
+        fprintf(out, "%s,%d,%d,%.4f,%.4f\n", event.name, run, frame, tick * 1000, (cpu - tick) * 1000);
       if (cpu > max_cpu) {
         max_cpu = cpu;
         max_tick = tick;
@@ -740,6 +768,7 @@ void BM_Event(benchmark::State& state, const Event& event, bool paced) {
     worst_tick.push_back(max_tick);
     worst_submit.push_back(max_cpu - max_tick);
     Prefs().WaitForCommits();
+    ++run;
   }
   Report(state, worst);
   state.counters["worst_frame"] = Percentile(worst_at, 50);
