@@ -49,6 +49,7 @@
 #include "engine/ui/label.h"
 #include "game/progression/prestige_system.h"
 #include "engine/platform/random.h"
+#include "engine/platform/task.h"
 #include "game/run/planet_generator.h"
 #include "game/run/screens/galaxy_popup.h"
 #include "game/run/views/planet_mining_setup.h"
@@ -91,6 +92,7 @@ class GameplayScene {
     // As the client: first-seen glyphs are rasterised on workers (not while dumping, whose
     // frames must not depend on when a worker finishes).
     ui::fonts::SetRasteriseOffThread(getenv("ORV_BENCH_DUMP") == nullptr);
+    detail::StartWorkerPool();  // as the client's start does
     RegisterShellScenes();
     // One seed for every run: the same sparks and shots, so runs and builds can be compared.
     // Seeded here as well, since this scene has no controllers to seed from the override.

@@ -14,6 +14,13 @@ namespace {
 // never destroyed, so work still running at exit cannot meet a destroyed queue.
 class WorkerPool {
  public:
+  // Starts the threads not started yet, so that none starts inside a frame later.
+  int StartAll() {
+    std::lock_guard lock(mutex_);
+    for (; threads_ < Limit(); ++threads_) std::thread([this] { Loop(); }).detach();
+    return threads_;
+  }
+
   void Run(std::function<void()> fn) {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(fn));
@@ -63,5 +70,7 @@ WorkerPool& Pool() {
 }  // namespace
 
 void RunOnWorkerPool(std::function<void()> fn) { Pool().Run(std::move(fn)); }
+
+int StartWorkerPool() { return Pool().StartAll(); }
 
 }  // namespace orv::detail

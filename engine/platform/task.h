@@ -19,6 +19,9 @@ namespace orv {
 namespace detail {
 // Runs fn on one of the pool's threads (started on first use, at most four).
 void RunOnWorkerPool(std::function<void()> fn);
+// Starts all of the pool's threads now (a thread's start and the processor count read cost a
+// frame's worth of time where work first arrives); returns how many the pool has.
+int StartWorkerPool();
 }  // namespace detail
 
 // Called on the main thread with the result, or with nullopt and the error text when the work threw.

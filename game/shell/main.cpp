@@ -21,6 +21,7 @@
 #include "engine/platform/heap_pages.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/task.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/font.h"
@@ -172,6 +173,8 @@ int main(int argc, char** argv) {
   // First-seen glyphs are rasterised on workers so no frame stalls on FreeType; a headless
   // screenshot run keeps them synchronous so its single captured frame shows every text.
   orv::ui::fonts::SetRasteriseOffThread(!(args.headless && !args.screenshot.empty()));
+  // Work first reaches the workers from inside frames (glyphs, a planet's cells, saves).
+  orv::detail::StartWorkerPool();
 
   const std::string data_dir = scenario ? DataDir() + "/scenarios/" + scenario->name : DataDir();
   OpenPrefs(data_dir, scenario != nullptr, scenario == nullptr);

@@ -138,6 +138,32 @@ TEST(WorkerTask, ManyTasksRunConcurrentlyAndEachGetsItsOwnResult) {
   EXPECT_LE(workers.size(), 4u);
 }
 
+// Started ahead of any work, the pool's threads are the ones the work runs on: as many tasks as
+// threads run at once and no thread is added for them.
+TEST(WorkerTask, AStartedPoolRunsOnTheThreadsItStarted) {
+  const int threads = detail::StartWorkerPool();
+  ASSERT_GE(threads, 2);
+  ASSERT_LE(threads, 4);
+  EXPECT_EQ(detail::StartWorkerPool(), threads);
+  std::mutex mutex;
+  std::condition_variable together;
+  std::set<std::thread::id> workers;
+  int inside = 0;
+  std::vector<WorkerTask<bool>> tasks;
+  for (int i = 0; i < threads; ++i)
+    tasks.push_back(RunWorker<bool>([&] {
+      std::unique_lock lock(mutex);
+      workers.insert(std::this_thread::get_id());
+      ++inside;
+      together.notify_all();
+      return together.wait_for(lock, std::chrono::seconds(20), [&] { return inside == threads; });
+    }));
+  ASSERT_TRUE(PumpUntil([&] { return std::all_of(tasks.begin(), tasks.end(), [](auto& t) { return t.is_done(); }); }));
+  for (auto& t : tasks) EXPECT_TRUE(t.ok() && t.result()) << "every task saw all of them running";
+  EXPECT_EQ(workers.size(), static_cast<std::size_t>(threads));
+  EXPECT_EQ(detail::StartWorkerPool(), threads);
+}
+
 TEST(WorkerTask, ACallbackMayStartTheNextTask) {
   std::vector<int> chain;
   std::function<void(int)> step = [&](int n) {
