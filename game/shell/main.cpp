@@ -173,7 +173,8 @@ int main(int argc, char** argv) {
   // First-seen glyphs are rasterised on workers so no frame stalls on FreeType; a headless
   // screenshot run keeps them synchronous so its single captured frame shows every text.
   orv::ui::fonts::SetRasteriseOffThread(!(args.headless && !args.screenshot.empty()));
-  // Work first reaches the workers from inside frames (glyphs, a planet's cells, saves).
+  // Work first reaches the pool from inside frames (the next planet's cells, a cloud save's
+  // encoding): its threads start here instead.
   orv::detail::StartWorkerPool();
 
   const std::string data_dir = scenario ? DataDir() + "/scenarios/" + scenario->name : DataDir();
