@@ -162,7 +162,7 @@ void ExplosiveBlastFx::RebindSharedMaterials() {
 
 void ExplosiveBlastFx::Play() {
   elapsed_ = 0;
-  ring_seed_ = RandomSeed();
+  ReseedRing(RandomSeed());
   ring_reroll_at_ = 0;
   ring_->setEnabled(false);
   for (int i = 0; i < kArcCount; ++i) {
@@ -200,6 +200,11 @@ void ExplosiveBlastFx::Play() {
 
 void ExplosiveBlastFx::Update() { Step(Time::deltaTime(), RuntimeFx::Now()); }
 
+void ExplosiveBlastFx::ReseedRing(std::int32_t seed) {
+  SubtractiveRandom jitter(seed);
+  for (float& v : ring_jitter_) v = static_cast<float>(jitter.NextDouble());
+}
+
 void ExplosiveBlastFx::Step(float dt, float now) {
   if (!playing_) return;
   elapsed_ += dt;
@@ -211,7 +216,7 @@ void ExplosiveBlastFx::Step(float dt, float now) {
   const float t = std::clamp(elapsed_ / ring_time_, 0.0f, 1.0f);
   const float rho = max_radius_ * (1 - (1 - t) * (1 - t));
   if (now >= ring_reroll_at_) {
-    ring_seed_ = RandomSeed();
+    ReseedRing(RandomSeed());
     ring_reroll_at_ = now + RuntimeFx::BoltFlickerInterval();
   }
   Color rc = color_;
@@ -219,10 +224,9 @@ void ExplosiveBlastFx::Step(float dt, float now) {
   ring_->SetColors(rc, rc);
   ring_->setEnabled(rho > 0.05f);
   if (rho > 0.05f) {
-    SubtractiveRandom jitter(ring_seed_);
     for (int k = 0; k < kRingSegments; ++k) {
       const float ang = static_cast<float>(k) / kRingSegments * 2.0f * std::numbers::pi_v<float>;
-      const float v = static_cast<float>(jitter.NextDouble());
+      const float v = ring_jitter_[static_cast<std::size_t>(k)];
       const float d = rho + (0.06f * rho + 0.12f) * (2 * v - 1);
       ring_->SetPosition(k, {center_.x + std::cos(ang) * d, center_.y + std::sin(ang) * d, 0});
     }

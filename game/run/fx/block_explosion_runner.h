@@ -3,6 +3,7 @@
 // destroyed one ring at a time through the grid, so they pay, burst and count like any break.
 // BlockExplosionRunner keeps the schedule (it is the grid's first listener); ExplosiveBlastFx is
 // the pooled picture of one blast: a jittered expanding ring, lightning arcs and sparks.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -83,12 +84,14 @@ class ExplosiveBlastFx final : public Component {
   void RebindSharedMaterials();
   void Play();
   void Despawn();
+  void ReseedRing(std::int32_t seed);
 
   Vec3 center_{};
   float max_radius_ = 1, ring_time_ = 0.18f, life_ = 0.53f;
   Color color_{1, 0.35f, 0.15f, 1};
   LineRenderer* ring_ = nullptr;
-  std::int32_t ring_seed_ = 0;
+  // The ring's jitter draws for its current seed, kept from one re-roll to the next.
+  std::array<float, kRingSegments> ring_jitter_{};
   float ring_reroll_at_ = 0;
   Arc arcs_[kArcCount];
   std::vector<Vec3> arc_buf_;

@@ -1,4 +1,5 @@
 // Explosive blocks: the ring schedule, the grid edge, chains, overlaps and the amplified radius.
+#include <cmath>
 #include <set>
 
 #include "fx_run_fixture.h"
@@ -172,6 +173,47 @@ TEST_F(ExplosiveTest, BlastIsSizedForItsRingsAndReturnsToThePool) {
   EXPECT_EQ(again, fx);
   EXPECT_FLOAT_EQ(again->Life(), 0.53f);
   EXPECT_EQ(run::ExplosiveBlastFx::PooledCount(), 0);
+}
+
+// The ring's jitter holds from one re-roll to the next (the ring only grows) and changes at each:
+// its shape, each point's distance from the centre less their mean and scaled to unit length,
+// is compared across steps.
+TEST_F(ExplosiveTest, TheBlastRingKeepsItsJitterUntilItsNextReroll) {
+  auto grid = Filled(10, {});
+  run::PlanetFrame frame(grid.get(), 5.0f);
+  auto* fx = run::ExplosiveBlastFx::Spawn(&frame, 3, 3, 0, 0.05f, Color{1, 0.35f, 0.15f, 1});
+  ASSERT_NE(fx, nullptr);
+  const Vec2 c = frame.CellCenterToWorld(3, 3);
+  const auto shape = [&] {
+    std::vector<float> d;
+    for (int k = 0; k < run::ExplosiveBlastFx::kRingSegments; ++k) {
+      const Vec3 p = fx->Ring()->GetPosition(k);
+      d.push_back(std::hypot(p.x - c.x, p.y - c.y));
+    }
+    float mean = 0, norm = 0;
+    for (float v : d) mean += v / static_cast<float>(d.size());
+    for (float& v : d) norm += (v - mean) * (v - mean);
+    for (float& v : d) v = (v - mean) / std::sqrt(norm);
+    return d;
+  };
+  const auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (std::abs(a[i] - b[i]) > 1e-4f) return false;
+    return true;
+  };
+  // Flicker every 0.08 s: a re-roll at the first step, none at the next two, one at the fourth.
+  fx->Step(0.01f, now + 0.01f);
+  ASSERT_TRUE(fx->Ring()->enabled());
+  const std::vector<float> first = shape();
+  fx->Step(0.03f, now + 0.04f);
+  EXPECT_TRUE(same(shape(), first));
+  fx->Step(0.03f, now + 0.07f);
+  EXPECT_TRUE(same(shape(), first));
+  fx->Step(0.03f, now + 0.10f);
+  const std::vector<float> second = shape();
+  EXPECT_FALSE(same(second, first));
+  fx->Step(0.03f, now + 0.13f);
+  EXPECT_TRUE(same(shape(), second));
 }
 
 }  // namespace
