@@ -352,7 +352,7 @@ int PerfFrame() {
   return frame;
 }
 
-// ORV_BENCH_EVENT_FRAMES=FILE: every frame of every event, as "event,run,frame,tick_ms,submit_ms"
+// ORV_BENCH_EVENT_FRAMES=FILE: every frame of every event, as "event,iteration,frame,tick_ms,submit_ms"
 // lines, to see how an event's cost spreads over the frames after it.
 FILE* EventFramesOut() {
   static FILE* out = [] {
@@ -722,7 +722,7 @@ void BM_Event(benchmark::State& state, const Event& event, bool paced) {
   std::vector<double> worst_at;  // which frame from the event's was the costliest
   std::vector<double> worst_tick, worst_submit;  // the costliest frame's two halves
   int made_ahead = 0;            // builds that laid the cells a worker made before them
-  int run = 0;
+  int iteration = 0;
   for (auto _ : state) {
     scene.KeepOnLargestPlanet();
     run::SectorProgress::UnlockGalaxy(2);
@@ -754,7 +754,7 @@ void BM_Event(benchmark::State& state, const Event& event, bool paced) {
         cpu = tick + scene.Submit();
       }
       if (FILE* out = EventFramesOut())
-        fprintf(out, "%s,%d,%d,%.4f,%.4f\n", event.name, run, frame, tick * 1000, (cpu - tick) * 1000);
+        fprintf(out, "%s,%d,%d,%.4f,%.4f\n", event.name, iteration, frame, tick * 1000, (cpu - tick) * 1000);
       if (cpu > max_cpu) {
         max_cpu = cpu;
         max_tick = tick;
@@ -770,7 +770,7 @@ void BM_Event(benchmark::State& state, const Event& event, bool paced) {
     worst_tick.push_back(max_tick);
     worst_submit.push_back(max_cpu - max_tick);
     Prefs().WaitForCommits();
-    ++run;
+    ++iteration;
   }
   Report(state, worst);
   state.counters["worst_frame"] = Percentile(worst_at, 50);

@@ -19,8 +19,8 @@ namespace orv {
 namespace detail {
 // Runs fn on one of the pool's threads (started on first use, at most four).
 void RunOnWorkerPool(std::function<void()> fn);
-// Starts all of the pool's threads now (a thread's start and the processor count read cost a
-// frame's worth of time where work first arrives); returns how many the pool has.
+// Starts all of the pool's threads now, so that a thread's start (and the processor count read)
+// does not fall in the frame whose work first finds every thread busy; returns how many it has.
 int StartWorkerPool();
 }  // namespace detail
 
