@@ -47,6 +47,7 @@
 #include "engine/ui/canvas_draw.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
+#include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/prestige_system.h"
 #include "engine/platform/random.h"
 #include "engine/platform/task.h"
@@ -717,7 +718,7 @@ void BM_Event(benchmark::State& state, const Event& event, bool paced) {
   if (!RunIsUp(state)) return;
   // The player has seen the whole HUD: travel and prestige are tapped on the prestige tab, which
   // the onboarding shows only from its third stage on (the frame-budget scenario is a new player's).
-  PlayerData::SetOnboardingStage(6);
+  PlayerData::SetOnboardingStage(static_cast<std::int32_t>(progression::Stage::Completed));
   std::vector<double> worst;
   std::vector<double> worst_at;  // which frame from the event's was the costliest
   std::vector<double> worst_tick, worst_submit;  // the costliest frame's two halves

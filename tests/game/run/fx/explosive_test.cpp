@@ -192,7 +192,7 @@ TEST_F(ExplosiveTest, TheBlastRingKeepsItsJitterUntilItsNextReroll) {
     }
     float mean = 0, norm = 0;
     for (float v : d) mean += v / static_cast<float>(d.size());
-    for (float& v : d) norm += (v - mean) * (v - mean);
+    for (float v : d) norm += (v - mean) * (v - mean);
     for (float& v : d) v = (v - mean) / std::sqrt(norm);
     return d;
   };
