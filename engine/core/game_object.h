@@ -264,6 +264,7 @@ class GameObject final : public Object {
   friend class detail::World;
   friend void DontDestroyOnLoad(GameObject*);
   friend void Destroy(GameObject*, float);
+  friend void Retire(GameObject*);
   explicit GameObject(std::string name);
   bool AttachComponent(std::unique_ptr<Component> c, const void* component_class, std::uint8_t frame_calls);
   void NoteComponentsChanged();
@@ -409,6 +410,12 @@ T* InstantiateAs(const Template& templ, Transform* parent = nullptr) {
 // Destroys at the end of the frame, or `delay` seconds of scaled time later. Null is ignored.
 void Destroy(GameObject* object, float delay = 0);
 void Destroy(Component* component, float delay = 0);
+// Switches the object off now and destroys it three frames later: a frame that replaces a large
+// tree (a list's rows) then pays neither for deleting the old one nor, in the next frame, for
+// building what replaces it. OnDisable runs now and OnDestroy then, so whatever lives outside the
+// tree and must go with it cannot wait for OnDestroy. Counted in frames, not seconds: a paused
+// game lets it go too. Null, or an object already being destroyed, is ignored.
+void Retire(GameObject* object);
 // Destroys now: OnDisable / OnDestroy run before this returns.
 void DestroyImmediate(GameObject* object);
 void DestroyImmediate(Component* component);

@@ -334,7 +334,7 @@ void World::ProcessDestroys() {
   if (!delayed_destroys.empty()) {
     std::vector<Delayed> keep;
     for (Delayed& d : delayed_destroys) {
-      if (d.due <= time + 1e-6) {
+      if (d.due <= time + 1e-6 && d.due_frame <= frame) {
         if (GameObject* go = d.object.get()) {
           go->destroy_pending_ = true;
           destroy_objects.push_back(d.object);
@@ -582,6 +582,20 @@ void Destroy(Component* component, float delay) {
   if (component->destroy_pending_) return;
   component->destroy_pending_ = true;
   w.destroy_components.emplace_back(component);
+}
+
+namespace {
+// The frame of the Retire, then the one that builds what replaces the object, then one to spare.
+constexpr std::int64_t kRetireFrames = 3;
+}  // namespace
+
+void Retire(GameObject* object) {
+  if (!object || object->destroying_ || object->destroy_pending_) return;
+  Ref<GameObject> self(object);
+  object->SetActive(false);
+  if (!self) return;  // an OnDisable destroyed it outright
+  World& w = World::Get();
+  w.delayed_destroys.push_back({self, {}, w.time, w.frame + kRetireFrames});
 }
 
 void DestroyImmediate(GameObject* object) { World::Get().DestroyObjectNow(object); }

@@ -137,6 +137,7 @@ class World {
     Ref<GameObject> object;
     Ref<Component> component;
     double due;
+    std::int64_t due_frame = 0;  // and not before the end of this frame (Retire)
   };
   std::vector<Ref<GameObject>> destroy_objects;
   std::vector<Ref<Component>> destroy_components;

@@ -438,8 +438,9 @@ void WeaponListPage::RebuildAll() {
     row->HideUpgradeTutorial();
     AddRow(row, s.Kind);
   }
+  // Off the list at once; deleting their trees waits for a quieter frame than a prestige's.
   for (auto& r : old)
-    if (r) Destroy(r->gameObject());
+    if (r) Retire(r->gameObject());
   if (UnlockRowView* u = unlock_.get()) {
     // Hidden while every weapon was unlocked; shown again (and listening) like a new row.
     u->gameObject()->SetActive(true);

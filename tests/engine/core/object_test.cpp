@@ -349,6 +349,39 @@ TEST_F(CoreTest, DelayedDestroyFollowsScaledTime) {
   }
 }
 
+TEST_F(CoreTest, ARetiredObjectGoesOffAtOnceAndIsDestroyedThreeFramesLater) {
+  // Counted in frames: a paused game lets it go as well.
+  for (const float scale : {1.0f, 0.0f}) {
+    Engine::Reset();
+    Time::setTimeScale(scale);
+    GameObject* go = GameObject::Create("o");
+    go->AddComponent<Recorder>("A");
+    GameObject::Create("c", go->transform())->AddComponent<Recorder>("C");
+    driver.RunFrames(1);
+    TakeJournal();
+    Ref<GameObject> r(go);
+    Retire(go);
+    EXPECT_FALSE(go->activeSelf());
+    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"A:OnDisable", "C:OnDisable"})) << "scale " << scale;
+    driver.RunFrames(2);
+    EXPECT_TRUE(r.alive()) << "scale " << scale;
+    EXPECT_TRUE(TakeJournal().empty()) << "switched off: no frame calls, no OnDestroy yet";
+    driver.RunFrames(1);
+    EXPECT_FALSE(r.alive()) << "scale " << scale;
+    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"A:OnDestroy", "C:OnDestroy"})) << "scale " << scale;
+  }
+  // Destroyed outright meanwhile, it goes once and its retirement finds nothing left.
+  Time::setTimeScale(1);
+  GameObject* go = GameObject::Create("o");
+  go->AddComponent<Recorder>("B");
+  Ref<GameObject> r(go);
+  Retire(go);
+  Destroy(go);
+  driver.RunFrames(5);
+  EXPECT_FALSE(r.alive());
+  EXPECT_EQ(Only(TakeJournal(), "B:OnDestroy").size(), 1u);
+}
+
 // Tries to extend its dying object from OnDestroy.
 class Reviver : public Component {
  public:

@@ -64,7 +64,9 @@ class WeaponListPageTest : public StateTest {
     for (int i = 0; parent && i < parent->childCount(); ++i) {
       GameObject* go = parent->GetChild(i)->gameObject();
       if (go->destroyPending()) continue;
-      if (auto* row = go->GetComponent<WeaponRowView>()) out.push_back(static_cast<int>(row->Kind()));
+      if (auto* row = go->GetComponent<WeaponRowView>()) {
+        if (go->activeSelf()) out.push_back(static_cast<int>(row->Kind()));  // a row that went is off
+      }
       else if (go->GetComponent<UnlockRowView>()) out.push_back(-1);
       else if (go->GetComponent<HideRowView>() && go->activeSelf()) out.push_back(-2);
     }
@@ -84,8 +86,14 @@ TEST_F(WeaponListPageTest, RowsFollowTheOwnedOrderWithTheUnlockRowLast) {
   ASSERT_TRUE(PlayerData::TryUnlock(AttackKind::Shuriken));
   EXPECT_EQ(Order(*page), (std::vector<int>{basic, mortar, chain, shuriken, -1, -2}));
   ASSERT_EQ(page->Rows().size(), 4u);
-  // A prestige reset of the weapons rebuilds the list from the starter.
+  // A prestige reset of the weapons rebuilds the list from the starter: the rows that went are
+  // off it at once, and their trees deleted a few frames later.
+  Transform* content = page->ElementsParent.get();
   PlayerData::ResetAttacksToInitial();
+  EXPECT_EQ(Order(*page), (std::vector<int>{basic, -1, -2}));
+  EXPECT_EQ(content->childCount(), 6);
+  FixedStepDriver().RunFrames(3);
+  EXPECT_EQ(content->childCount(), 3);
   EXPECT_EQ(Order(*page), (std::vector<int>{basic, -1, -2}));
 }
 
@@ -109,7 +117,7 @@ TEST_F(WeaponListPageTest, AResetKeepsTheStarterRowShownAsANewOne) {
 
   PlayerData::ResetAttacksToInitial();
   PlayerData::MaxAttacks = max;
-  // The next frame's teardown of the rows that went.
+  // A frame on (the rows that went are off the list at once, deleted a few frames later).
   Engine::Tick(1.0 / 60);
   EXPECT_EQ(Order(*page), (std::vector<int>{0, -1, -2}));
   ASSERT_EQ(page->Rows().size(), 1u);
