@@ -87,12 +87,14 @@ TEST_F(WeaponListPageTest, RowsFollowTheOwnedOrderWithTheUnlockRowLast) {
   EXPECT_EQ(Order(*page), (std::vector<int>{basic, mortar, chain, shuriken, -1, -2}));
   ASSERT_EQ(page->Rows().size(), 4u);
   // A prestige reset of the weapons rebuilds the list from the starter: the rows that went are
-  // off it at once, and their trees deleted a few frames later.
+  // off it at once, and their trees deleted only after the reset's frame and the next.
   Transform* content = page->ElementsParent.get();
   PlayerData::ResetAttacksToInitial();
   EXPECT_EQ(Order(*page), (std::vector<int>{basic, -1, -2}));
+  FixedStepDriver driver;
+  driver.RunFrames(2);
   EXPECT_EQ(content->childCount(), 6);
-  FixedStepDriver().RunFrames(3);
+  driver.RunFrames(1);
   EXPECT_EQ(content->childCount(), 3);
   EXPECT_EQ(Order(*page), (std::vector<int>{basic, -1, -2}));
 }
