@@ -180,7 +180,7 @@ LayoutSizes LayoutInputOf(RectTransform* rt, Axis axis) {
 }
 
 void LayoutRebuilder::MarkForRebuild(RectTransform* rt) {
-  if (!rt || rt->InTreeBeingDestroyed()) return;
+  if (!rt || rt->InTreeBeingDestroyed() || rt->SwitchedOff()) return;
   const RectTransform::Node& node = rt->node();
   bool relevant = !node.layout_groups.empty() || node.fitter || node.layout_element;
   if (!relevant) {

@@ -215,7 +215,7 @@ RectTransform* RectTransform::LayoutRoot() const {
 }
 
 void RectTransform::MarkLayoutDirty() {
-  if (g_batch > 0 || InTreeBeingDestroyed()) return;
+  if (g_batch > 0 || InTreeBeingDestroyed() || SwitchedOff()) return;
   if (Canvas* c = canvas()) c->MarkLayoutRootDirty(LayoutRoot());
 }
 

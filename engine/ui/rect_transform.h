@@ -94,6 +94,10 @@ class RectTransform final : public Component {
   // destroyed tree or is the one the tree's top queued when it was switched off (an object's
   // components are switched off before its children's), so its marks can be skipped.
   bool InTreeBeingDestroyed() const { return gameObject()->beingDestroyed(); }
+  // Its object is switched off: no layout that runs reads it (a switched-off child takes no part
+  // in its parent's) and switching it on queues its layout again, so its marks can be skipped as
+  // well. The top of a tree being switched off still queues its parent's, from its OnDisable.
+  bool SwitchedOff() const { return !gameObject()->activeInHierarchy(); }
 
   void Awake() override;
   void OnEnable() override;

@@ -179,38 +179,46 @@ TEST_F(UiTest, VerticalGroupWithFitterStacksRowsFromTheTop) {
   EXPECT_NEAR(content->rect().height, 76, kTol);
 }
 
+// Rows of the lists below: `Nested` holds a bar laid out by its own group, `Fitted` has no graphic
+// and holds a fitted column of `lines` images.
+enum class Shape { Plain, Imaged, Nested, Fitted };
+constexpr Shape kShapes[] = {Shape::Plain, Shape::Imaged, Shape::Nested, Shape::Fitted};
+constexpr float kRowHeights[] = {40, 60, 80, 100};
+
+RectTransform* MakeShapedRow(RectTransform* content, Shape shape, float h, int lines = 3) {
+  Row row = MakeRow(content, 200, h);
+  if (shape == Shape::Imaged || shape == Shape::Nested) row.rt->gameObject()->AddComponent<Image>();
+  if (shape == Shape::Nested) {
+    RectTransform* bar = UiTest::MakeRect("bar", row.rt, {0, 0}, {1, 1}, {});
+    bar->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    for (int i = 0; i < 2; ++i) UiTest::MakeImage("icon", bar, {20, 20});
+  }
+  if (shape == Shape::Fitted) {
+    RectTransform* column = UiTest::MakeRect("column", row.rt, {0, 1}, {1, 1}, {});
+    column->gameObject()->AddComponent<VerticalLayoutGroup>();
+    column->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    for (int i = 0; i < lines; ++i)
+      UiTest::MakeImage("line", column, {20, 20})->gameObject()->AddComponent<LayoutElement>()->preferredHeight = 15;
+  }
+  return row.rt;
+}
+
+RectTransform* MakeList(Canvas* canvas) {
+  RectTransform* content = UiTest::MakeRect("content", canvas, {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
+  auto* group = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+  group->spacing = 10;
+  group->childForceExpandHeight = false;
+  content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+  return content;
+}
+
 // A row destroyed with everything under it leaves the list as if it had never been there, whatever
 // the row holds: the rectangles under it skip their own layout marks, the row's marks the list.
 TEST_F(UiTest, AListClosesUpOverARowDestroyedWithItsTree) {
-  enum class Shape { Plain, Imaged, Nested, Fitted };
-  // A row of the list: `Nested` holds a bar laid out by its own group, `Fitted` has no graphic and
-  // holds a fitted column of images.
-  const auto make_row = [](RectTransform* content, Shape shape, float h) {
-    Row row = MakeRow(content, 200, h);
-    if (shape == Shape::Imaged || shape == Shape::Nested) row.rt->gameObject()->AddComponent<Image>();
-    if (shape == Shape::Nested) {
-      RectTransform* bar = MakeRect("bar", row.rt, {0, 0}, {1, 1}, {});
-      bar->gameObject()->AddComponent<HorizontalLayoutGroup>();
-      for (int i = 0; i < 2; ++i) MakeImage("icon", bar, {20, 20});
-    }
-    if (shape == Shape::Fitted) {
-      RectTransform* column = MakeRect("column", row.rt, {0, 1}, {1, 1}, {});
-      column->gameObject()->AddComponent<VerticalLayoutGroup>();
-      column->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
-      for (int i = 0; i < 3; ++i) MakeImage("line", column, {20, 20})->gameObject()->AddComponent<LayoutElement>()->preferredHeight = 15;
-    }
-    return row.rt;
-  };
-  const auto make_list = [](Canvas* canvas) {
-    RectTransform* content = MakeRect("content", canvas, {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
-    auto* group = content->gameObject()->AddComponent<VerticalLayoutGroup>();
-    group->spacing = 10;
-    group->childForceExpandHeight = false;
-    content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
-    return content;
-  };
-  const Shape shapes[] = {Shape::Plain, Shape::Imaged, Shape::Nested, Shape::Fitted};
-  const float heights[] = {40, 60, 80, 100};
+  const auto make_row = [](RectTransform* content, Shape shape, float h) { return MakeShapedRow(content, shape, h); };
+  const auto make_list = MakeList;
+  const auto& shapes = kShapes;
+  const auto& heights = kRowHeights;
   for (const Shape gone : shapes)
     for (const bool immediate : {false, true}) {
       SCOPED_TRACE(static_cast<int>(gone) * 2 + immediate);
@@ -242,6 +250,70 @@ TEST_F(UiTest, AListClosesUpOverARowDestroyedWithItsTree) {
         EXPECT_NEAR(rt->anchoredPosition().y, kept[static_cast<std::size_t>(i)]->anchoredPosition().y, kTol) << i;
       }
     }
+}
+
+// A row switched off leaves the list at the next pass, and comes back laid out as it was changed
+// while off, whatever it holds: the rectangles of a switched-off tree skip their layout marks.
+TEST_F(UiTest, ARowSwitchedOffLeavesTheListAndComesBackAsItWasChangedMeanwhile) {
+  // Each row's height and (for the fitted row) lines; `at` is switched off, changed, switched on.
+  const auto make_list = [](Canvas* canvas, int at, bool changed, bool with_row) {
+    RectTransform* content = MakeList(canvas);
+    for (int i = 0; i < 4; ++i) {
+      if (i == at && !with_row) continue;
+      const bool grown = i == at && changed;
+      MakeShapedRow(content, kShapes[i], kRowHeights[i] + (grown ? 30 : 0), grown ? 4 : 3);
+    }
+    return content;
+  };
+  // Heights and tops of the rows and of what is under them, in tree order.
+  const auto shape_of = [](RectTransform* content) {
+    std::vector<float> out{content->rect().height};
+    std::vector<RectTransform*> todo{content};
+    while (!todo.empty()) {
+      RectTransform* rt = todo.back();
+      todo.pop_back();
+      Transform* t = rt->transform();
+      for (int i = t->childCount() - 1; i >= 0; --i) {
+        GameObject* go = t->GetChild(i)->gameObject();
+        if (!go->activeInHierarchy()) continue;
+        auto* child = go->GetComponent<RectTransform>();
+        out.push_back(child->rect().height);
+        out.push_back(child->anchoredPosition().y);
+        todo.push_back(child);
+      }
+    }
+    return out;
+  };
+  const auto expect_same = [](const std::vector<float>& a, const std::vector<float>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], kTol) << i;
+  };
+  for (int at = 0; at < 4; ++at) {
+    SCOPED_TRACE(at);
+    TearDown();
+    SetUp();
+    Canvas* canvas = MakeCanvas();
+    RectTransform* content = make_list(canvas, at, false, true);
+    canvas->UpdateNow();
+    GameObject* row = content->transform()->GetChild(at)->gameObject();
+    row->SetActive(false);
+    canvas->UpdateNow();
+    RectTransform* without = make_list(canvas, at, false, false);
+    canvas->UpdateNow();
+    expect_same(shape_of(content), shape_of(without));
+    // Changed while off: taller, and the fitted row's column one line longer.
+    row->GetComponent<LayoutElement>()->preferredHeight += 30;
+    row->GetComponent<LayoutElement>()->Changed();
+    if (kShapes[at] == Shape::Fitted)
+      MakeImage("line", row->transform()->GetChild(0)->gameObject()->GetComponent<RectTransform>(), {20, 20})
+          ->gameObject()->AddComponent<LayoutElement>()->preferredHeight = 15;
+    canvas->UpdateNow();
+    row->SetActive(true);
+    canvas->UpdateNow();
+    RectTransform* fresh = make_list(canvas, at, true, true);
+    canvas->UpdateNow();
+    expect_same(shape_of(content), shape_of(fresh));
+  }
 }
 
 // Until the end of its frame a list whose destroy was asked for is still drawn, so it is still
