@@ -215,19 +215,15 @@ RectTransform* MakeList(Canvas* canvas) {
 // A row destroyed with everything under it leaves the list as if it had never been there, whatever
 // the row holds: the rectangles under it skip their own layout marks, the row's marks the list.
 TEST_F(UiTest, AListClosesUpOverARowDestroyedWithItsTree) {
-  const auto make_row = [](RectTransform* content, Shape shape, float h) { return MakeShapedRow(content, shape, h); };
-  const auto make_list = MakeList;
-  const auto& shapes = kShapes;
-  const auto& heights = kRowHeights;
-  for (const Shape gone : shapes)
+  for (const Shape gone : kShapes)
     for (const bool immediate : {false, true}) {
       SCOPED_TRACE(static_cast<int>(gone) * 2 + immediate);
       TearDown();
       SetUp();
       Canvas* canvas = MakeCanvas();
-      RectTransform* content = make_list(canvas);
+      RectTransform* content = MakeList(canvas);
       std::vector<RectTransform*> rows;
-      for (int i = 0; i < 4; ++i) rows.push_back(make_row(content, shapes[i], heights[i]));
+      for (int i = 0; i < 4; ++i) rows.push_back(MakeShapedRow(content, kShapes[i], kRowHeights[i]));
       canvas->UpdateNow();
       const int at = static_cast<int>(gone);
       if (immediate) {
@@ -238,10 +234,10 @@ TEST_F(UiTest, AListClosesUpOverARowDestroyedWithItsTree) {
       }
       canvas->UpdateNow();
       // The same list built without the row.
-      RectTransform* fresh = make_list(canvas);
+      RectTransform* fresh = MakeList(canvas);
       std::vector<RectTransform*> kept;
       for (int i = 0; i < 4; ++i)
-        if (i != at) kept.push_back(make_row(fresh, shapes[i], heights[i]));
+        if (i != at) kept.push_back(MakeShapedRow(fresh, kShapes[i], kRowHeights[i]));
       canvas->UpdateNow();
       EXPECT_NEAR(content->rect().height, fresh->rect().height, kTol);
       ASSERT_EQ(content->transform()->childCount(), 3);
