@@ -719,6 +719,8 @@ void BM_Event(benchmark::State& state, const Event& event, bool paced) {
   // The player has seen the whole HUD: travel and prestige are tapped on the prestige tab, which
   // the onboarding shows only from its third stage on (the frame-budget scenario is a new player's).
   PlayerData::SetOnboardingStage(static_cast<std::int32_t>(progression::Stage::Completed));
+  // Told as the game tells a stage change, so the HUD shows it now and not in the first event's frame.
+  progression::OnboardingController::Changed.Emit();
   std::vector<double> worst;
   std::vector<double> worst_at;  // which frame from the event's was the costliest
   std::vector<double> worst_tick, worst_submit;  // the costliest frame's two halves
