@@ -100,15 +100,19 @@ namespace {
 
 // Every kPeriod frames the next of the run's big moments, in turn: the planet cleared at once
 // (its completion and the next planet's build), a travel to galaxy 2, a prestige there and a
-// travel back to galaxy 1 (each a reset, a save and a rebuild). After each reset the player owns
-// the ten kinds again, so the frames between stay those of the full weapon list.
+// travel back to galaxy 1 (each a reset, a save and a rebuild). kGiveBack frames after each reset
+// the player owns the ten kinds again, so the frames between stay those of the full weapon list
+// and the reset's own frames are not also buying nine weapons, as no player's are.
 class RunMoments final : public Component {
  public:
   static constexpr int kPeriod = 300;
+  static constexpr int kGiveBack = 30;
 
  private:
   void Update() override {
-    if (++frame_ % kPeriod != 0) return;
+    ++frame_;
+    if (frame_ == give_back_at_) run::OwnMainGameKinds(200);
+    if (frame_ % kPeriod != 0) return;
     switch ((frame_ / kPeriod) % 4) {
       case 1:
         if (auto* setup = run::PlanetMiningSetup::Instance; setup && setup->Planet() && setup->Planet()->Grid()) {
@@ -120,18 +124,19 @@ class RunMoments final : public Component {
         break;
       case 2:
         run::SectorProgress::UnlockGalaxy(2);
-        if (PrestigeSystem::TravelToGalaxy(2, 1.0f)) run::OwnMainGameKinds(200);
+        if (PrestigeSystem::TravelToGalaxy(2, 1.0f)) give_back_at_ = frame_ + kGiveBack;
         break;
       case 3:
         PrestigeSystem::PerformPrestigeInto(run::SectorProgress::Galaxy(), 1.0f, true, false);
-        run::OwnMainGameKinds(200);
+        give_back_at_ = frame_ + kGiveBack;
         break;
       default:
-        if (PrestigeSystem::TravelToGalaxy(1, 1.0f)) run::OwnMainGameKinds(200);
+        if (PrestigeSystem::TravelToGalaxy(1, 1.0f)) give_back_at_ = frame_ + kGiveBack;
         break;
     }
   }
   int frame_ = 0;
+  int give_back_at_ = -1;
 };
 
 }  // namespace
