@@ -258,6 +258,13 @@ void BM_SimulationPaced(benchmark::State& state) {
 }
 BENCHMARK(BM_SimulationPaced)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1200);
 
+// An object's place in the scene, as the listings below print it: "Root/Child/.../Object/".
+std::string PathOf(Transform* t) {
+  std::string path;
+  for (; t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+  return path;
+}
+
 // Every frame starts on caches emptied on purpose: a buffer twice the last-level cache (64 MB at
 // least, in small pages so the TLB empties too) is written between frames, so each tick pays for
 // every line and page it touches, as after the client's GL work (which also leaves dirty lines),
@@ -476,11 +483,8 @@ void BM_SubmissionCold(benchmark::State& state) {
       if (g->meshVersion() == version) continue;
       ++rebuilt;
       version = g->meshVersion();
-      if (getenv("ORV_BENCH_LIST_REBUILDS")) {
-        std::string path;
-        for (Transform* t = g->transform(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
-        fprintf(stderr, "rebuilt %s %s\n", dynamic_cast<ui::Label*>(g) ? "label" : "graphic", path.c_str());
-      }
+      if (getenv("ORV_BENCH_LIST_REBUILDS"))
+        fprintf(stderr, "rebuilt %s %s\n", dynamic_cast<ui::Label*>(g) ? "label" : "graphic", PathOf(g->transform()).c_str());
     }
   }
   // What the culling walk visits against what each camera draws.
@@ -652,6 +656,14 @@ void BM_KeptRenderersAgainstFreshPass(benchmark::State& state) {
   }
   for (std::size_t i = 0; i < differing.size(); ++i) state.counters["cam" + std::to_string(i) + "_differing"] = differing[i];
   state.counters["straight_lines_per_frame"] = static_cast<double>(straight) / kFrames;
+  // ORV_BENCH_LIST_LINES: every line ever built straight, by path, with its points and its
+  // straight builds since it was made (the scene's first frames included).
+  if (getenv("ORV_BENCH_LIST_LINES"))
+    for (RendererComponent* r : RendererComponent::All())
+      if (auto* line = dynamic_cast<LineRenderer*>(r); line && line->StraightBuilds() > 0)
+        fprintf(stderr, "line %s points=%d world=%d straight=%llu\n", PathOf(line->transform()).c_str(),
+                line->PositionCount(), line->useWorldSpace ? 1 : 0,
+                static_cast<unsigned long long>(line->StraightBuilds()));
 }
 BENCHMARK(BM_KeptRenderersAgainstFreshPass)->Iterations(1);
 
