@@ -56,15 +56,15 @@ void PumpMainThread() {
   }
   for (auto& fn : batch) RunGuarded(fn, "posted work");
 
-  // Snapshot the ids so that pollers may add or remove pollers (themselves included) while running.
-  std::vector<int> ids;
-  ids.reserve(s.pollers.size());
-  for (const auto& [id, fn] : s.pollers) ids.push_back(id);
-  for (int id : ids) {
-    auto it = s.pollers.find(id);
-    if (it == s.pollers.end()) continue;
+  // In id order, the next one found afresh after each has run, so pollers may add or remove
+  // pollers (themselves included) while running: one removed meanwhile is skipped, one added has
+  // an id past `end` and waits for the next pump. (A snapshot of the ids was an allocation a frame.)
+  const int end = s.next_poller_id;
+  for (auto it = s.pollers.begin(); it != s.pollers.end() && it->first < end;) {
+    const int id = it->first;
     auto poller = it->second;  // a copy: the poller may remove itself while it runs
     RunGuarded(poller, "frame poller");
+    it = s.pollers.upper_bound(id);
   }
 }
 

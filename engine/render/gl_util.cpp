@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -9,7 +10,17 @@
 
 namespace orv::gl {
 
-bool HasContext() { return SDL_GL_GetCurrentContext() != nullptr; }
+namespace {
+std::atomic<int> contexts_made{0};
+}  // namespace
+
+bool HasContext() {
+  return contexts_made.load(std::memory_order_relaxed) > 0 && SDL_GL_GetCurrentContext() != nullptr;
+}
+
+void NoteContextMade() { contexts_made.fetch_add(1, std::memory_order_relaxed); }
+
+void NoteContextDeleted() { contexts_made.fetch_sub(1, std::memory_order_relaxed); }
 
 bool CheckErrors(std::string_view where) {
   bool ok = true;

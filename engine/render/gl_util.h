@@ -8,6 +8,10 @@ namespace orv::gl {
 
 // Whether a GL context is current on this thread (SDL's notion of it).
 bool HasContext();
+// The window tells each context it makes and deletes: with none made, HasContext answers without
+// asking SDL, whose answer then formats an error message each call (headless runs ask a frame).
+void NoteContextMade();
+void NoteContextDeleted();
 // Logs pending GL errors under the given label; true when there were none.
 bool CheckErrors(std::string_view where);
 GLenum BlendFactorToGl(int factor);

@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
+#include "engine/render/gl_util.h"
 #include "engine/render/renderer.h"
 
 namespace orv {
@@ -104,6 +105,7 @@ bool Window::Open(const WindowOptions& options) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
+  gl::NoteContextMade();
   SDL_GL_MakeCurrent(w.window, w.context);
   w.vsync = !options.headless && options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!w.vsync) SDL_GL_SetSwapInterval(0);
@@ -132,6 +134,7 @@ void Window::Close() {
   Renderer::Uninstall();
   SDL_GL_MakeCurrent(w.window, nullptr);
   SDL_GL_DeleteContext(w.context);
+  gl::NoteContextDeleted();
   SDL_DestroyWindow(w.window);
   w.window = nullptr;
   w.context = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/render/gl_util.h"
 #include "engine/render/window.h"
 
 namespace orv {
@@ -69,6 +70,14 @@ TEST_F(WindowEventsTest, QuitEventsAskTheEngineToStop) {
     Window::HandleEvent(AppEvent(type));
     EXPECT_TRUE(Engine::quit_requested());
   }
+}
+
+// Headless runs ask every frame (each texture upload does); SDL's own answer without a window
+// sets an error, formatting its message each time.
+TEST(GlContextTest, WithoutAWindowNoneIsCurrentAndSdlIsNotAsked) {
+  SDL_ClearError();
+  EXPECT_FALSE(gl::HasContext());
+  EXPECT_STREQ(SDL_GetError(), "");
 }
 
 }  // namespace
