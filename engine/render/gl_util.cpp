@@ -11,16 +11,16 @@
 namespace orv::gl {
 
 namespace {
-std::atomic<int> contexts_made{0};
+std::atomic<int> live_contexts{0};
 }  // namespace
 
 bool HasContext() {
-  return contexts_made.load(std::memory_order_relaxed) > 0 && SDL_GL_GetCurrentContext() != nullptr;
+  return live_contexts.load(std::memory_order_relaxed) > 0 && SDL_GL_GetCurrentContext() != nullptr;
 }
 
-void NoteContextMade() { contexts_made.fetch_add(1, std::memory_order_relaxed); }
+void NoteContextMade() { live_contexts.fetch_add(1, std::memory_order_relaxed); }
 
-void NoteContextDeleted() { contexts_made.fetch_sub(1, std::memory_order_relaxed); }
+void NoteContextDeleted() { live_contexts.fetch_sub(1, std::memory_order_relaxed); }
 
 bool CheckErrors(std::string_view where) {
   bool ok = true;

@@ -8,8 +8,9 @@ namespace orv::gl {
 
 // Whether a GL context is current on this thread (SDL's notion of it).
 bool HasContext();
-// The window tells each context it makes and deletes: with none made, HasContext answers without
-// asking SDL, whose answer then formats an error message each call (headless runs ask a frame).
+// The window tells each context it makes and deletes: with none alive, HasContext answers without
+// asking SDL, whose answer without a window formats an error message each call (the benchmarks,
+// which open none, ask every frame).
 void NoteContextMade();
 void NoteContextDeleted();
 // Logs pending GL errors under the given label; true when there were none.

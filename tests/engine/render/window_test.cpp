@@ -72,8 +72,8 @@ TEST_F(WindowEventsTest, QuitEventsAskTheEngineToStop) {
   }
 }
 
-// Headless runs ask every frame (each texture upload does); SDL's own answer without a window
-// sets an error, formatting its message each time.
+// Runs without a window (the benchmarks) ask every frame, at each texture upload; SDL's own answer
+// then sets an error, formatting its message each time.
 TEST(GlContextTest, WithoutAWindowNoneIsCurrentAndSdlIsNotAsked) {
   SDL_ClearError();
   EXPECT_FALSE(gl::HasContext());
