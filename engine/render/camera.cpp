@@ -148,6 +148,12 @@ std::vector<Camera*> Camera::AllCameras() {
   return out;
 }
 
+bool Camera::AnyOtherOnScreen(const Camera* self) {
+  for (Camera* c : Registry())
+    if (c != self && c->isActiveAndEnabled() && !c->TargetTexture()) return true;
+  return false;
+}
+
 // The first tagged camera in AllCameras' order, found without building and sorting that list:
 // gameplay code asks for it many times a frame.
 Camera* Camera::Main() {

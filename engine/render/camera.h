@@ -71,6 +71,9 @@ class Camera : public Component {
   static Camera* Main();
   // Enabled cameras on active objects, sorted by depth (stable).
   static std::vector<Camera*> AllCameras();
+  // Whether an enabled camera on an active object other than `self` draws to the screen (no
+  // target texture); asked every frame, so no list is built.
+  static bool AnyOtherOnScreen(const Camera* self);
 
  private:
   // Where the camera stands: its transform's position and z rotation (scale does not zoom).

@@ -65,10 +65,7 @@ void ConfigureOverlayCamera() {
   cam->transform()->setPosition({screen.x * 0.5f, screen.y * 0.5f, -500.0f});
   cam->transform()->setRotationZ(0);
   // Alone it clears the screen; after world cameras it draws over them.
-  bool other = false;
-  for (Camera* c : Camera::AllCameras())
-    if (c != cam && !c->TargetTexture()) other = true;
-  cam->clearFlags = other ? CameraClearFlags::Nothing : CameraClearFlags::SolidColor;
+  cam->clearFlags = Camera::AnyOtherOnScreen(cam) ? CameraClearFlags::Nothing : CameraClearFlags::SolidColor;
   cam->backgroundColor = Color(0, 0, 0, 1);
 }
 

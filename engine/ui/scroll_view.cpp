@@ -200,14 +200,40 @@ void ScrollView::OnDisable() {
   dragging_ = false;
   velocity_ = {};
   has_prev_ = false;
+  resting_ = false;
+}
+
+ScrollView::Rest ScrollView::RestOf(const RectTransform& content) const {
+  const RectTransform* v = ViewRect();
+  // A change counts only on a transform whose matrix was read since its last one: read both.
+  (void)content.transform()->localToWorldMatrix();
+  if (v) (void)v->transform()->localToWorldMatrix();
+  Rest r;
+  r.content = &content;
+  r.view = v;
+  r.content_changes = content.transform()->worldChanges();
+  r.view_changes = v ? v->transform()->worldChanges() : 0;
+  r.content_rect = content.rect();
+  r.view_rect = v ? v->rect() : Rect{};
+  r.horizontal = horizontal;
+  r.vertical = vertical;
+  r.movement = movementType;
+  return r;
 }
 
 void ScrollView::LateUpdate() {
   RectTransform* c = content_.get();
   if (!c) return;
   EnsureLayout();
+  if (resting_ && !dragging_ && velocity_ == Vec2{} && rest_ == RestOf(*c)) {
+    prev_position_ = c->anchoredPosition();
+    has_prev_ = true;
+    return;
+  }
+  resting_ = false;
   const float dt = Time::unscaledDeltaTime();
   const Vec2 offset = CalculateOffset({});
+  const bool at_rest = !dragging_ && offset == Vec2{} && velocity_ == Vec2{};
   if (!dragging_ && (offset != Vec2{} || velocity_ != Vec2{}) && dt > 0) {
     Vec2 position = c->anchoredPosition();
     for (int axis = 0; axis < 2; ++axis) {
@@ -243,6 +269,12 @@ void ScrollView::LateUpdate() {
   has_prev_ = true;
   // Content moved or resized by others (a layout pass) also reports.
   const Vec2 n = normalizedPosition();
+  // Taken after the bounds were read (their transforms are current, so a later move counts) and
+  // before the notice, whose listeners may move the content.
+  if (at_rest) {
+    rest_ = RestOf(*c);
+    resting_ = true;
+  }
   if (n != last_normalized_) Notify();
 }
 

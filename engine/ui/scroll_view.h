@@ -1,6 +1,8 @@
 #pragma once
 // A scroll view: a content rectangle dragged inside a viewport, with inertia, elastic or clamped
 // edges and the wheel. The normalised position runs from 0 (left / bottom) to 1 (right / top).
+#include <cstdint>
+
 #include "engine/core/signal.h"
 #include "engine/ui/events.h"
 #include "engine/ui/rect_transform.h"
@@ -68,7 +70,22 @@ class ScrollView final : public Component,
   // Runs the canvas's pending layout pass, so that bounds read now see content added since.
   void EnsureLayout() const;
 
+  // What a frame at rest (nothing dragged or moving, no edge to return from) saw: while all of it
+  // holds, the next frame is at rest too and its bounds need not be read again.
+  struct Rest {
+    const RectTransform* content = nullptr;
+    const RectTransform* view = nullptr;
+    std::uint32_t content_changes = 0, view_changes = 0;
+    Rect content_rect, view_rect;
+    bool horizontal = false, vertical = false;
+    Movement movement = Movement::Elastic;
+    bool operator==(const Rest&) const = default;
+  };
+  Rest RestOf(const RectTransform& content) const;
+
   Ref<RectTransform> content_, viewport_;
+  Rest rest_{};
+  bool resting_ = false;
   Vec2 velocity_{};
   bool dragging_ = false;
   Vec2 pointer_start_local_{};

@@ -341,6 +341,17 @@ void AddNumber(const MetricHandle& h, std::uint64_t& generation, std::size_t& sl
 }
 }  // namespace
 
+double Metrics::Get(const MetricHandle& h) {
+  switch (h.kind_) {
+    case MetricKind::Accumulator:
+    case MetricKind::HighWater: {
+      const double* v = NumberOf(h, h.generation_, h.slot_, false);
+      return v ? *v : 0.0;
+    }
+    default: return Get(h.key_);
+  }
+}
+
 void Metrics::Add(const MetricHandle& h, double amount) {
   if (amount == 0) return;
   switch (h.kind_) {

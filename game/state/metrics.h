@@ -79,6 +79,7 @@ class Metrics {
   static void Observe(std::string_view key, double value);
   static void ObserveBig(std::string_view key, const BigDouble& value);
   // The same as the forms by key, without looking the key up again.
+  static double Get(const MetricHandle& key);
   static void Add(const MetricHandle& key, double amount);
   static void AddBig(const MetricHandle& key, const BigDouble& amount);
   static void ObserveBig(const MetricHandle& key, const BigDouble& value);

@@ -36,9 +36,9 @@ class ReadoutRowFit final : public Component {
   void LateUpdate() override {
     auto* bar = ui::RectTransform::On(gameObject());
     if (!bar) return;
-    std::vector<float> widths;
-    for (const auto& pill : Pills) widths.push_back(pill.second);
-    float k = ReadoutScale(bar->rect().width, widths);
+    widths_.clear();  // kept between frames: no allocation once it has grown
+    for (const auto& pill : Pills) widths_.push_back(pill.second);
+    float k = ReadoutScale(bar->rect().width, widths_);
     const GameObject* side = Hud ? Hud->SideWidget.get() : nullptr;
     auto* canvas = Hud ? ui::RectTransform::On(Hud->gameObject()) : nullptr;
     if (side && side->activeSelf() && canvas) {
@@ -51,6 +51,9 @@ class ReadoutRowFit final : public Component {
       if (std::abs(size.x - w * k) > 0.5f) rt->setSizeDelta({w * k, size.y});
     }
   }
+
+ private:
+  std::vector<float> widths_;
 };
 
 // A readout: an icon, then its number, on a raised pill.

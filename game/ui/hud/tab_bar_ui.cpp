@@ -240,11 +240,20 @@ void TabBarUI::MoveSelectedImageTo(TabBarElementUI* element, bool instant) {
   if (instant || SelectedAnimationDuration <= 0) {
     slide_t_ = 1;
     slide_from_ = slide_to_ = to;
-    Vec3 p = SelectedImage->transform()->position();
-    SelectedImage->transform()->setPosition({to.x, p.y, p.z});
+    Transform* image = SelectedImage->transform();
+    if (rest_valid_ && to == rest_to_ && image->worldChanges() == rest_changes_ &&
+        SelectedImage->sizeDelta().x == to.y)
+      return;
+    Vec3 p = image->position();
+    image->setPosition({to.x, p.y, p.z});
     SelectedImage->setSizeDelta({to.y, SelectedImage->sizeDelta().y});
+    (void)image->position();  // settles the chain, so the count read next is the one a later frame sees
+    rest_to_ = to;
+    rest_changes_ = image->worldChanges();
+    rest_valid_ = true;
     return;
   }
+  rest_valid_ = false;
   slide_from_ = {SelectedImage->transform()->position().x, SelectedImage->sizeDelta().x};
   slide_to_ = to;
   slide_t_ = 0;

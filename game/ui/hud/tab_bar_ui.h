@@ -152,6 +152,11 @@ class TabBarUI final : public Component {
   // The highlight's slide: from and to (x, width), and how far along it is.
   Vec2 slide_from_{}, slide_to_{};
   float slide_t_ = 1;
+  // What the highlight was last put at rest on, and its chain's change count then: at rest it
+  // follows its button every frame, and setting what it already holds costs a matrix inverse.
+  Vec2 rest_to_{};
+  std::uint32_t rest_changes_ = 0;
+  bool rest_valid_ = false;
   int frames_since_init_ = -1;  // -1 until Init
   bool prebuild_done_ = false;
   int prebuilt_ = 0;

@@ -29,14 +29,16 @@ const std::vector<std::unique_ptr<BeamFx>> kNoBeams;
 }  // namespace
 
 bool LineWeaponFx::Add(const std::shared_ptr<Attack>& weapon) {
-  if (!weapon || !LookOf(weapon.get()).shots) return false;
+  const std::vector<BeamShot>* shots = weapon ? LookOf(weapon.get()).shots : nullptr;
+  if (!shots) return false;
   for (const Entry& e : entries_)
     if (e.key == weapon.get() && !e.weapon.expired()) return false;
   Entry e;
   e.weapon = weapon;
   e.key = weapon.get();
+  e.shots = shots;
   // Shots timed before the view existed are not shown late.
-  e.seen = *LookOf(weapon.get()).shots;
+  e.seen = *shots;
   entries_.push_back(std::move(e));
   return true;
 }
@@ -64,8 +66,7 @@ void LineWeaponFx::Sync() {
   // A weapon gone with its run takes its beams along.
   std::erase_if(entries_, [](const Entry& e) { return e.weapon.expired(); });
   for (Entry& e : entries_) {
-    const std::shared_ptr<Attack> weapon = e.weapon.lock();
-    const std::vector<BeamShot>& shots = *LookOf(weapon.get()).shots;
+    const std::vector<BeamShot>& shots = *e.shots;
     if (e.seen.size() < shots.size()) e.seen.resize(shots.size());
     for (std::size_t i = 0; i < shots.size(); ++i) {
       const BeamShot& s = shots[i];

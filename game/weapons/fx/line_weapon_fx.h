@@ -33,6 +33,8 @@ class LineWeaponFx : public Component {
   struct Entry {
     std::weak_ptr<Attack> weapon;
     const Attack* key = nullptr;
+    // The weapon's shot list, found once: it lives as long as the weapon, which is checked first.
+    const std::vector<BeamShot>* shots = nullptr;
     std::vector<std::unique_ptr<BeamFx>> beams;
     std::vector<BeamShot> seen;
   };

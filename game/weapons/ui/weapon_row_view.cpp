@@ -236,8 +236,10 @@ void WeaponRowView::TickUpgradeTutorial(float dt) {
   in.basic_row = true;
   in.onboarding_skipped = OnboardingSkipped && OnboardingSkipped();
   in.shows_so_far = PlayerData::OnboardingWeaponHintShows();
-  in.lifetime_play_seconds = Metrics::Get("lifetime_playtime_sec");
-  in.lifetime_weapon_upgrades = Metrics::Get("lifetime_weapon_upgrades");
+  static const MetricHandle kPlaySeconds("lifetime_playtime_sec");
+  static const MetricHandle kWeaponUpgrades("lifetime_weapon_upgrades");
+  in.lifetime_play_seconds = Metrics::Get(kPlaySeconds);
+  in.lifetime_weapon_upgrades = Metrics::Get(kWeaponUpgrades);
   // Past the hint's window the price does not matter: most frames of a later game skip it.
   if (!Hint.Closed(in)) in.affordable = model_.Affordable();
   switch (Hint.Tick(dt, in)) {

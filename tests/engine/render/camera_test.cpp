@@ -1,6 +1,8 @@
 // Camera maths: projections and the world / viewport / screen conversions.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -171,6 +173,31 @@ TEST_F(CameraTest, MainAndAllCamerasFollowTagsDepthAndEnabling) {
   main_b->gameObject()->SetActive(false);
   EXPECT_EQ(Camera::Main(), nullptr);
   EXPECT_EQ(Camera::AllCameras().size(), 2u);
+}
+
+// The interface's overlay clears the screen only when no other camera draws to it.
+TEST_F(CameraTest, AnotherCameraOnScreenIsOneEnabledActiveAndWithoutATarget) {
+  Camera* self = GameObject::Create("Overlay")->AddComponent<Camera>();
+  struct Case {
+    const char* what;
+    std::function<void(Camera*)> make;
+    bool on_screen;
+  } cases[] = {
+      {"a plain camera", [](Camera*) {}, true},
+      {"one drawing into a texture", [](Camera* c) { c->SetTargetTexture(RenderTexture::Create(8, 8)); }, false},
+      {"a disabled one", [](Camera* c) { c->setEnabled(false); }, false},
+      {"one on an inactive object", [](Camera* c) { c->gameObject()->SetActive(false); }, false},
+  };
+  EXPECT_FALSE(Camera::AnyOtherOnScreen(self)) << "alone";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* go = GameObject::Create("Other");
+    Camera* other = go->AddComponent<Camera>();
+    c.make(other);
+    EXPECT_EQ(Camera::AnyOtherOnScreen(self), c.on_screen);
+    EXPECT_TRUE(Camera::AnyOtherOnScreen(other)) << "the overlay is on screen for the other";
+    DestroyImmediate(go);
+  }
 }
 
 }  // namespace

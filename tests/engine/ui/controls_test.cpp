@@ -374,6 +374,60 @@ TEST_F(ScrollTest, NormalizedPositionRightAfterTheContentIsFilled) {
   EXPECT_NEAR(content->anchoredPosition().y, 2000 - 600, 1e-2f);
 }
 
+// A view at rest skips reading its bounds while nothing it reads changed; each of these changes
+// must still bring the content back inside the edges.
+TEST_F(ScrollTest, AViewAtRestWakesForEveryChangeOfItsBounds) {
+  struct Case {
+    const char* what;
+    std::function<void(ScrollTest&)> change;
+    float settled;
+  } cases[] = {
+      {"the content moved past its top by code",
+       [](ScrollTest& t) { t.content->setAnchoredPosition({0, -300}); }, 0},
+      {"the content shrunk below the view while scrolled down",
+       [](ScrollTest& t) {
+         t.content->setAnchoredPosition({0, 700});
+         t.driver.RunFrames(5);
+         t.content->setSizeDelta({0, 300});
+       },
+       0},
+      {"the view grown past the content while scrolled down",
+       [](ScrollTest& t) {
+         t.content->setAnchoredPosition({0, 700});
+         t.driver.RunFrames(5);
+         t.view->setSizeDelta({480, 2400});
+       },
+       0},
+      {"the edges turned on under content left outside them",
+       [](ScrollTest& t) {
+         t.scroll->movementType = ScrollView::Movement::Unrestricted;
+         t.content->setAnchoredPosition({0, -300});
+         t.driver.RunFrames(5);
+         t.scroll->movementType = ScrollView::Movement::Elastic;
+       },
+       0},
+      {"a listener of the notice moving the content past its top",
+       [](ScrollTest& t) {
+         t.scroll->onValueChanged.Connect([&t, once = true](Vec2) mutable {
+           if (once) t.content->setAnchoredPosition({0, -250});
+           once = false;
+         });
+         t.content->setAnchoredPosition({0, 100});
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    scroll->inertia = false;
+    driver.RunFrames(5);  // at rest at the top
+    c.change(*this);
+    driver.RunFrames(120);
+    EXPECT_NEAR(content->anchoredPosition().y, c.settled, 0.5f);
+  }
+}
+
 TEST_F(ScrollTest, WheelScrollsTheViewUnderThePointer) {
   scroll->movementType = ScrollView::Movement::Clamped;
   es->ProcessScroll({240, 300}, {0, -3});

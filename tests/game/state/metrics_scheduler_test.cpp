@@ -164,8 +164,8 @@ TEST_F(MetricsTest, DropCacheReloadsAndReportsAChangeNextTick) {
   EXPECT_EQ(changed.count(), 1u);
 }
 
-// A handle writes what its key would, also after the record was loaded again with its values at
-// other positions.
+// A handle writes and reads what its key would, also after the record was loaded again with its
+// values at other positions.
 TEST_F(MetricsTest, AHandleWritesWhatItsKeyWouldAcrossReloads) {
   const std::vector<std::string> keys = {"today_blocks_destroyed",    "lifetime_credits_earned",
                                          "max_weapon_level",          "max_credits_single_planet",
@@ -177,16 +177,22 @@ TEST_F(MetricsTest, AHandleWritesWhatItsKeyWouldAcrossReloads) {
     std::vector<std::string> num_keys, big_keys;
     std::vector<double> num_values;
     std::vector<BigDouble> big_values;
+    std::vector<double> reads;
     bool dirty;
   };
   // Starts a fresh record laid out by `first` (written before the keys under test), then applies
-  // the same writes to every key, by key or by handle.
+  // the same writes to every key, by key or by handle, reading each before and after.
   auto run = [&](const std::vector<std::string>& first, bool by_handle) {
     Prefs().DeleteKey(Metrics::kKey);
     Metrics::DropCache();
     for (const auto& k : first) Metrics::AddBig(k, BigDouble(1));
     Metrics::Tick();
+    std::vector<double> reads;
+    const auto read = [&](std::size_t i) {
+      reads.push_back(by_handle ? Metrics::Get(handles[i]) : Metrics::Get(keys[i]));
+    };
     for (std::size_t i = 0; i < keys.size(); ++i) {
+      read(i);
       const auto add = [&](double v) { by_handle ? Metrics::Add(handles[i], v) : Metrics::Add(keys[i], v); };
       const auto add_big = [&](BigDouble v) { by_handle ? Metrics::AddBig(handles[i], v) : Metrics::AddBig(keys[i], v); };
       const auto observe_big = [&](BigDouble v) {
@@ -200,9 +206,10 @@ TEST_F(MetricsTest, AHandleWritesWhatItsKeyWouldAcrossReloads) {
       observe_big(BigDouble(4));
       observe_big(BigDouble(1));
       add(1);
+      read(i);
     }
     const MetricsDto& d = Metrics::Record();
-    return Snapshot{d.NumKeys, d.BigKeys, d.NumValues, d.BigValues, Metrics::IsDirty()};
+    return Snapshot{d.NumKeys, d.BigKeys, d.NumValues, d.BigValues, reads, Metrics::IsDirty()};
   };
   const std::vector<std::vector<std::string>> layouts = {
       {}, {"max_weapon_level", "lifetime_credits_earned", "today_blocks_destroyed"}, {"x", "y", "z", "w"}, {}};
@@ -214,6 +221,7 @@ TEST_F(MetricsTest, AHandleWritesWhatItsKeyWouldAcrossReloads) {
     EXPECT_EQ(by_handle.num_values, by_key.num_values);
     EXPECT_EQ(by_handle.big_keys, by_key.big_keys);
     EXPECT_EQ(by_handle.big_values, by_key.big_values);
+    EXPECT_EQ(by_handle.reads, by_key.reads);
     EXPECT_EQ(by_handle.dirty, by_key.dirty);
   }
 }

@@ -44,6 +44,31 @@ TEST_F(HudTest, PagesAreBuiltOnceAndTheEventsComeInOrder) {
   EXPECT_EQ(built[2], 2);
 }
 
+TEST_F(HudTest, TheHighlightSlidesToATappedTabAndAtRestFollowsItsButtonOnly) {
+  Build();
+  ui::RectTransform* image = Bar()->SelectedImage.get();
+  ASSERT_NE(image, nullptr);
+  auto button_x = [this](TabIds id) { return Bar()->ElementFor(id)->transform()->position().x; };
+  Tap(TabIds::Shop);
+  for (int i = 0; i < 30; ++i) Frame();  // the slide takes a quarter of a second
+  EXPECT_FLOAT_EQ(image->transform()->position().x, button_x(TabIds::Shop));
+
+  // At rest nothing is set while nothing moved, so the highlight's chain reads unchanged.
+  const std::uint32_t settled = image->transform()->worldChanges();
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(image->transform()->worldChanges(), settled);
+
+  // A button moved by the bar's layout, and the highlight moved by something else: the highlight
+  // goes back onto its button.
+  Transform* button = Bar()->ElementFor(TabIds::Shop)->transform();
+  button->setLocalPosition(button->localPosition() + Vec3{40, 0, 0});
+  Frame();
+  EXPECT_FLOAT_EQ(image->transform()->position().x, button_x(TabIds::Shop));
+  image->transform()->setLocalPosition(image->transform()->localPosition() + Vec3{-25, 0, 0});
+  Frame();
+  EXPECT_FLOAT_EQ(image->transform()->position().x, button_x(TabIds::Shop));
+}
+
 TEST_F(HudTest, ATabWhosePageCannotBeBuiltLeavesTheOpenPageOpen) {
   upgrades_builds = false;
   drones_throw = true;
