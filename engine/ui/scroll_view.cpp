@@ -200,7 +200,7 @@ void ScrollView::OnDisable() {
   dragging_ = false;
   velocity_ = {};
   has_prev_ = false;
-  resting_ = false;
+  rest_ = {};
 }
 
 ScrollView::Rest ScrollView::RestOf(const RectTransform& content) const {
@@ -225,12 +225,12 @@ void ScrollView::LateUpdate() {
   RectTransform* c = content_.get();
   if (!c) return;
   EnsureLayout();
-  if (resting_ && !dragging_ && velocity_ == Vec2{} && rest_ == RestOf(*c)) {
+  if (rest_.content && !dragging_ && velocity_ == Vec2{} && rest_ == RestOf(*c)) {
     prev_position_ = c->anchoredPosition();
     has_prev_ = true;
     return;
   }
-  resting_ = false;
+  rest_ = {};
   const float dt = Time::unscaledDeltaTime();
   const Vec2 offset = CalculateOffset({});
   const bool at_rest = !dragging_ && offset == Vec2{} && velocity_ == Vec2{};
@@ -271,10 +271,7 @@ void ScrollView::LateUpdate() {
   const Vec2 n = normalizedPosition();
   // Taken after the bounds were read (their transforms are current, so a later move counts) and
   // before the notice, whose listeners may move the content.
-  if (at_rest) {
-    rest_ = RestOf(*c);
-    resting_ = true;
-  }
+  if (at_rest) rest_ = RestOf(*c);
   if (n != last_normalized_) Notify();
 }
 

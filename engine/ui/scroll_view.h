@@ -71,7 +71,8 @@ class ScrollView final : public Component,
   void EnsureLayout() const;
 
   // What a frame at rest (nothing dragged or moving, no edge to return from) saw: while all of it
-  // holds, the next frame is at rest too and its bounds need not be read again.
+  // holds, the next frame is at rest too and its bounds need not be read again. Empty (no content)
+  // when the last frame was not at rest, so nothing matches it.
   struct Rest {
     const RectTransform* content = nullptr;
     const RectTransform* view = nullptr;
@@ -85,7 +86,6 @@ class ScrollView final : public Component,
 
   Ref<RectTransform> content_, viewport_;
   Rest rest_{};
-  bool resting_ = false;
   Vec2 velocity_{};
   bool dragging_ = false;
   Vec2 pointer_start_local_{};
