@@ -4,8 +4,6 @@
 #include "game/items/blueprint_system.h"
 #include "game/items/chest_controller.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
-#include "game/supernova/exotic/exotic_system.h"
-#include "game/supernova/supernova_system.h"
 #include "game/progression/offline_earnings.h"
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/prestige_system.h"
@@ -14,6 +12,8 @@
 #include "game/run/views/planet_mining_setup.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
+#include "game/supernova/exotic/exotic_system.h"
+#include "game/supernova/supernova_system.h"
 #include "game/ui/hud/tab_bar_ui.h"
 
 namespace orv {

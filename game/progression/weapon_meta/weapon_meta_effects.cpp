@@ -5,12 +5,12 @@
 #include <limits>
 #include <memory>
 
-#include "game/events/event_mode_hooks.h"
 #include "game/progression/prestige_catalogue.h"
 #include "game/progression/prestige_system.h"
 #include "game/run/views/planet_mining_setup.h"
+#include "game/seams/event_mode_hooks.h"
+#include "game/seams/supernova_hooks.h"
 #include "game/state/player_data.h"
-#include "game/supernova/supernova_hooks.h"
 #include "game/weapons/attack_config.h"
 
 namespace orv {

@@ -16,7 +16,7 @@
 
 #include "game/progression/prestige_config.h"
 #include "game/progression/weapon_meta/weapon_meta_catalogue.h"
-#include "game/progression/progression_hooks.h"
+#include "game/seams/progression_hooks.h"
 #include "game/state/records.h"
 
 namespace orv {

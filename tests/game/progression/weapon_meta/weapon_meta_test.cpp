@@ -7,13 +7,13 @@
 #include <set>
 #include <sstream>
 
-#include "game/events/event_mode_hooks.h"
 #include "game/progression/prestige_catalogue.h"
-#include "game/progression/prestige_upgrades.h"
 #include "game/progression/prestige_system.h"
+#include "game/progression/prestige_upgrades.h"
 #include "game/progression/weapon_meta/weapon_meta_catalogue.h"
 #include "game/progression/weapon_meta/weapon_meta_effects.h"
 #include "game/run/event_mode_switch.h"
+#include "game/seams/event_mode_hooks.h"
 #include "game/weapons/attack_config.h"
 #include "game/weapons/weapon_texts.h"
 #include "tests/game/run/run_fixture.h"
