@@ -61,7 +61,8 @@ class WeaponMetaEffects {
   // Called before the run driver is made, so its own handler of the same events reads fresh
   // values.
   static void Install();
-  // The loadout WeaponParamBase reads; unset, the running run driver's (none outside a run).
+  // The loadout WeaponParamBase reads; unset, the one the run installs on the floor
+  // (LivePlanetHooks::AttackLoadout; none outside a run).
   static inline std::function<const weapons::AttackLoadoutConfig*()> LoadoutProvider;
 
  private:

@@ -128,6 +128,15 @@ void PlanetMiningSetup::Awake() {
   driver_hooks_ += ::orv::LiveRunHooks::CaptureRunStateHandler.Install([] {
     if (Instance) Instance->SaveRunState();
   });
+  // What logic asks of the live planet, answered while this driver lives.
+  driver_hooks_ += LivePlanetHooks::CurrentHandler.Install([] {
+    const PlanetRenderer* planet = Instance ? Instance->Planet() : nullptr;
+    return planet ? LivePlanet{planet->Grid(), planet} : LivePlanet{};
+  });
+  driver_hooks_ += LivePlanetHooks::AttackLoadoutHandler.Install([]() -> const weapons::AttackLoadoutConfig* {
+    const MiningGameConfig* cfg = Instance ? Instance->Config() : nullptr;
+    return cfg ? cfg->Attacks.get() : nullptr;
+  });
   // The live ship follows the player's weapons: a new one joins it, levels are applied again.
   Listen(PlayerData::AttackUnlocked, [this](AttackKind kind) { OnAttackUnlocked(kind); });
   Listen(PlayerData::AttackLeveledUp, [this](AttackKind) { RelevelWeapons(); });
@@ -351,6 +360,7 @@ bool PlanetMiningSetup::BuildAll() {
   progression::QuestTracker::OnPlanetBuilt(grid);
   // The scene's features first, in the list's order, then everyone else who listens.
   features::GameplayFeatures::List().Build(planet);
+  LivePlanetHooks::Built.Emit(LivePlanet{grid, planet});
   PlanetBuilt.Emit(planet);
   return true;
 }
