@@ -7,7 +7,7 @@
 #include "engine/platform/prefs.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
-#include "game/progression/progression_hooks.h"
+#include "game/seams/progression_hooks.h"
 #include "game/state/player_data.h"
 
 namespace orv {

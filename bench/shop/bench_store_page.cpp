@@ -12,8 +12,8 @@
 #include "engine/render/draw_recorder.h"
 #include "engine/ui/canvas_draw.h"
 #include "engine/ui/font.h"
-#include "game/monetisation/store_hooks.h"
 #include "game/monetisation/views/store_tab_page.h"
+#include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/hud/hud_view.h"
 

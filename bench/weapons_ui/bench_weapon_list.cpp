@@ -15,8 +15,8 @@
 #include "engine/ui/font.h"
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/scroll_view.h"
-#include "game/progression/progression_hooks.h"
-#include "game/run/run_hooks.h"
+#include "game/seams/progression_hooks.h"
+#include "game/seams/run_hooks.h"
 #include "game/state/player_data.h"
 #include "game/weapons/ui/weapon_row_view.h"
 

@@ -6,7 +6,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "game/analytics/acquisition_info.h"
-#include "game/analytics/game_events.h"
+#include "game/seams/game_events.h"
 
 namespace orv {
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/utf.h"
 #include "game/analytics/analytics_ids.h"
-#include "game/analytics/game_tracking.h"
 #include "game/events/framework/event_system.h"
+#include "game/seams/game_tracking.h"
 
 namespace orv {
 

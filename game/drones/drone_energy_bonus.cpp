@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/drones/drone_hooks.h"
+#include "game/seams/drone_hooks.h"
 #include "game/state/player_data.h"
 
 namespace orv::drones {

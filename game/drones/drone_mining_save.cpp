@@ -5,8 +5,8 @@
 
 #include "game/drones/drone_config.h"
 #include "game/drones/drone_omnium.h"
+#include "game/seams/saved_keys.h"
 #include "game/state/player_data.h"
-#include "game/state/saved_keys.h"
 
 namespace orv::drones {
 

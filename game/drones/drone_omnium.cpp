@@ -5,9 +5,9 @@
 
 #include "game/analytics/analytics_events.h"
 #include "game/analytics/analytics_ids.h"
-#include "game/analytics/game_events.h"
 #include "game/drones/drone_mining_save.h"
 #include "game/drones/drone_system.h"
+#include "game/seams/game_events.h"
 #include "game/state/player_data.h"
 
 namespace orv::drones {

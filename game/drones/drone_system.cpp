@@ -7,11 +7,11 @@
 #include "engine/platform/format.h"
 #include "game/analytics/analytics_events.h"
 #include "game/analytics/analytics_ids.h"
-#include "game/drones/drone_hooks.h"
 #include "game/drones/drone_omnium.h"
 #include "game/localization/localization.h"
+#include "game/seams/drone_hooks.h"
+#include "game/seams/supernova_hooks.h"
 #include "game/state/player_data.h"
-#include "game/supernova/supernova_hooks.h"
 
 namespace orv::drones {
 

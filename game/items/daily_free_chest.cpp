@@ -4,8 +4,8 @@
 #include "game/core/server_clock.h"
 #include "game/items/chest_controller.h"
 #include "game/items/chest_service.h"
+#include "game/seams/saved_keys.h"
 #include "game/state/player_data.h"
-#include "game/state/saved_keys.h"
 
 namespace orv::items {
 

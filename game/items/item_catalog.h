@@ -11,7 +11,8 @@
 
 #include "engine/platform/json_record.h"
 #include "game/items/item_level_table.h"
-#include "game/loadout/loadout_hooks.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/state/records.h"
 
 namespace orv::items {
 

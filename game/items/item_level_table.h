@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/platform/json_record.h"
-#include "game/loadout/loadout_hooks.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/state/records.h"
 
 namespace orv::items {
 

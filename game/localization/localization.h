@@ -25,8 +25,8 @@
 #include "engine/platform/format.h"
 #include "engine/platform/system_language.h"
 #include "game/localization/loc_table.h"
-#include "game/run/block_kind.h"
-#include "game/run/run_hooks.h"
+#include "game/seams/block_kind.h"
+#include "game/seams/run_hooks.h"
 #include "game/state/records.h"
 
 namespace orv::ui {

@@ -5,9 +5,9 @@
 #include "engine/platform/log.h"
 #include "game/analytics/tracking_controller.h"
 #include "game/monetisation/no_ads_pricing.h"
-#include "game/monetisation/store_hooks.h"
+#include "game/seams/saved_keys.h"
+#include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
-#include "game/state/saved_keys.h"
 
 namespace orv {
 namespace {

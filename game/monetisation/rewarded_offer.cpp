@@ -6,7 +6,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/random.h"
 #include "game/core/server_clock.h"
-#include "game/state/saved_keys.h"
+#include "game/seams/saved_keys.h"
 
 namespace orv::monetisation {
 

@@ -8,8 +8,8 @@
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/random.h"
-#include "game/online/cloud_boot_hooks.h"
 #include "game/online/functions_client.h"
+#include "game/seams/cloud_boot_hooks.h"
 #include "game/state/local_save.h"
 
 namespace orv::online {

@@ -9,7 +9,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/utf.h"
 #include "game/core/hash_string_helper.h"
-#include "game/online/online_hooks.h"
+#include "game/seams/online_hooks.h"
 #include "game/state/notation.h"
 #include "game/state/stored_record.h"
 

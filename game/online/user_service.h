@@ -15,7 +15,7 @@
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
 #include "engine/platform/stored_text.h"
-#include "game/state/saved_keys.h"
+#include "game/seams/saved_keys.h"
 
 namespace orv::online {
 

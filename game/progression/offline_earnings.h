@@ -12,7 +12,7 @@
 #include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/platform/bignum.h"
-#include "game/state/saved_keys.h"
+#include "game/seams/saved_keys.h"
 
 namespace orv {
 

@@ -2,9 +2,9 @@
 
 #include "engine/platform/log.h"
 #include "game/progression/prestige_gain.h"
-#include "game/progression/progression_hooks.h"
 #include "game/run/run_state.h"
 #include "game/run/sector_progress.h"
+#include "game/seams/progression_hooks.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
 #include "game/state/records.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "game/events/event_mode_hooks.h"
 #include "game/progression/prestige_gain.h"
 #include "game/progression/prestige_system.h"
-#include "game/progression/progression_hooks.h"
+#include "game/seams/event_mode_hooks.h"
+#include "game/seams/progression_hooks.h"
 #include "game/state/player_data.h"
 
 namespace orv {

@@ -2,12 +2,13 @@
 
 #include <array>
 
-#include "game/drones/drone_hooks.h"
-#include "game/loadout/loadout_hooks.h"
-#include "game/progression/progression_hooks.h"
 #include "game/run/sector_progress.h"
-#include "game/satellites/satellite_hooks.h"
+#include "game/seams/drone_hooks.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/seams/progression_hooks.h"
+#include "game/seams/satellite_hooks.h"
 #include "game/state/player_data.h"
+#include "game/state/records.h"
 
 namespace orv::run {
 

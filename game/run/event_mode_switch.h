@@ -10,7 +10,7 @@
 #include <memory>
 #include <utility>
 
-#include "game/events/event_mode_hooks.h"
+#include "game/seams/event_mode_hooks.h"
 
 namespace orv::run {
 

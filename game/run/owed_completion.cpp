@@ -4,8 +4,8 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
-#include "game/run/planet_completion_hooks.h"
 #include "game/run/sector_progress.h"
+#include "game/seams/planet_completion_hooks.h"
 #include "game/state/player_data.h"
 #include "game/state/stored_record.h"
 

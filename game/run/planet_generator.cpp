@@ -6,12 +6,12 @@
 #include "engine/platform/format.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
-#include "game/progression/progression_hooks.h"
 #include "game/run/mining_grid.h"
 #include "game/run/run_state.h"
+#include "game/seams/progression_hooks.h"
+#include "game/seams/supernova_hooks.h"
 #include "game/state/balance.h"
 #include "game/state/notation.h"
-#include "game/supernova/supernova_hooks.h"
 
 namespace orv::run {
 

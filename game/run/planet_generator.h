@@ -8,9 +8,9 @@
 
 #include "engine/core/math_types.h"
 #include "engine/platform/bignum.h"
-#include "game/run/block_kind.h"
 #include "game/run/mining_grid.h"
-#include "game/run/run_hooks.h"
+#include "game/seams/block_kind.h"
+#include "game/seams/run_hooks.h"
 
 namespace orv {
 class SubtractiveRandom;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/analytics/game_tracking.h"
-#include "game/drones/drone_hooks.h"
-#include "game/events/solar/solar_hooks.h"
-#include "game/progression/progression_hooks.h"
+#include "game/seams/drone_hooks.h"
+#include "game/seams/game_tracking.h"
+#include "game/seams/progression_hooks.h"
+#include "game/seams/solar_hooks.h"
 #include "game/state/economy.h"
 #include "game/state/player_data.h"
 

@@ -11,8 +11,9 @@
 
 #include "engine/core/hook.h"
 #include "engine/platform/math.h"
-#include "game/loadout/loadout_hooks.h"
 #include "game/run/planet_frame.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/state/records.h"
 
 namespace orv {
 class CreditEconomy;

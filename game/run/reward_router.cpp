@@ -5,13 +5,14 @@
 #include <limits>
 #include <utility>
 
-#include "game/events/solar/solar_hooks.h"
-#include "game/loadout/loadout_hooks.h"
-#include "game/progression/progression_hooks.h"
 #include "game/run/credit_multiplier_sources.h"
 #include "game/run/mining_grid.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/seams/progression_hooks.h"
+#include "game/seams/solar_hooks.h"
+#include "game/seams/supernova_hooks.h"
 #include "game/state/economy.h"
-#include "game/supernova/supernova_hooks.h"
+#include "game/state/records.h"
 
 namespace orv::run {
 

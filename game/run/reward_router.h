@@ -10,8 +10,8 @@
 
 #include "engine/core/signal.h"
 #include "engine/platform/bignum.h"
-#include "game/run/block_kind.h"
-#include "game/run/run_hooks.h"
+#include "game/seams/block_kind.h"
+#include "game/seams/run_hooks.h"
 
 namespace orv {
 class CreditEconomy;

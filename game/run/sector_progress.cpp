@@ -4,7 +4,7 @@
 #include <map>
 
 #include "engine/platform/prefs.h"
-#include "game/run/run_hooks.h"
+#include "game/seams/run_hooks.h"
 #include "game/state/local_save.h"
 
 namespace orv::run {

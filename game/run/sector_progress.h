@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/signal.h"
-#include "game/state/saved_keys.h"
+#include "game/seams/saved_keys.h"
 
 namespace orv::run {
 

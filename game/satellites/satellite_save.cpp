@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/core/server_clock.h"
+#include "game/seams/saved_keys.h"
 #include "game/state/local_save.h"
-#include "game/state/saved_keys.h"
 #include "game/state/stored_record.h"
 
 namespace orv::satellites {

@@ -7,13 +7,13 @@
 
 #include "engine/platform/log.h"
 #include "game/analytics/analytics_events.h"
-#include "game/analytics/game_events.h"
 #include "game/run/sector_progress.h"
-#include "game/satellites/satellite_hooks.h"
 #include "game/satellites/satellite_observatory.h"
+#include "game/seams/game_events.h"
+#include "game/seams/satellite_hooks.h"
+#include "game/seams/supernova_hooks.h"
 #include "game/state/local_save.h"
 #include "game/state/player_data.h"
-#include "game/supernova/supernova_hooks.h"
 
 namespace orv::satellites {
 

@@ -6,8 +6,8 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/clip_registry.h"
-#include "game/run/block_kind.h"
-#include "game/run/run_hooks.h"
+#include "game/seams/block_kind.h"
+#include "game/seams/run_hooks.h"
 #include "game/state/records.h"
 
 namespace orv {

@@ -11,8 +11,8 @@
 #include "engine/platform/task.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/events.h"
-#include "game/monetisation/store_hooks.h"
-#include "game/progression/progression_hooks.h"
+#include "game/seams/progression_hooks.h"
+#include "game/seams/store_hooks.h"
 #include "game/shell/sound_clips.h"
 #include "game/state/player_data.h"
 

@@ -6,9 +6,9 @@
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/label.h"
 #include "game/localization/localization.h"
+#include "game/seams/popup_hooks.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup_panel_fit.h"
-#include "game/ui/popup_hooks.h"
 
 namespace orv {
 

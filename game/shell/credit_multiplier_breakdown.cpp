@@ -2,18 +2,19 @@
 
 #include <cmath>
 
-#include "game/drones/drone_hooks.h"
-#include "game/loadout/loadout_hooks.h"
 #include "game/localization/localization.h"
-#include "game/progression/progression_hooks.h"
 #include "game/run/credit_multiplier_sources.h"
-#include "game/run/run_hooks.h"
 #include "game/run/sector_progress.h"
-#include "game/satellites/satellite_hooks.h"
+#include "game/seams/drone_hooks.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/seams/progression_hooks.h"
+#include "game/seams/run_hooks.h"
+#include "game/seams/satellite_hooks.h"
 #include "game/state/balance.h"
 #include "game/state/economy.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
+#include "game/state/records.h"
 
 namespace orv {
 

@@ -2,13 +2,14 @@
 // equipped items and a prestige bonus, the popup open over the gameplay scene.
 #include "engine/core/scene.h"
 #include "game/core/scenario.h"
-#include "game/loadout/loadout_hooks.h"
-#include "game/progression/progression_hooks.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/seams/progression_hooks.h"
+#include "game/seams/saved_keys.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/cr_multiplier_info_popup.h"
 #include "game/state/player_data.h"
+#include "game/state/records.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/state/saved_keys.h"
 
 namespace orv {
 

@@ -3,7 +3,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
-#include "game/run/run_hooks.h"
+#include "game/seams/run_hooks.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/scene_loading_controller.h"
 

@@ -1,9 +1,9 @@
 #include "game/shell/no_connection_popup.h"
 
 #include "game/localization/localization.h"
+#include "game/seams/popup_hooks.h"
 #include "game/shell/shell_look.h"
 #include "game/shell/time_controller.h"
-#include "game/ui/popup_hooks.h"
 
 namespace orv {
 

@@ -9,8 +9,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
+#include "game/seams/saved_keys.h"
 #include "game/shell/settings_record.h"
-#include "game/state/saved_keys.h"
 
 namespace orv {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/anim/tween.h"
+#include "game/seams/popup_hooks.h"
 #include "game/shell/shell_look.h"
-#include "game/ui/popup_hooks.h"
 
 namespace orv {
 

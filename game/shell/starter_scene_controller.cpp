@@ -3,14 +3,14 @@
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
-#include "game/online/cloud_boot_hooks.h"
 #include "game/online/online_services.h"
 #include "game/online/user_service.h"
+#include "game/seams/cloud_boot_hooks.h"
+#include "game/seams/popup_hooks.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/remote_config_boot.h"
 #include "game/shell/scene_loading_controller.h"
 #include "game/shell/time_controller.h"
-#include "game/ui/popup_hooks.h"
 
 namespace orv {
 

@@ -7,10 +7,10 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "game/core/server_clock.h"
-#include "game/online/online_hooks.h"
+#include "game/seams/online_hooks.h"
+#include "game/seams/popup_hooks.h"
 #include "game/shell/no_connection_popup.h"
 #include "game/shell/shell_util.h"
-#include "game/ui/popup_hooks.h"
 
 namespace orv {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/loadout/loadout_hooks.h"
-#include "game/run/block_kind.h"
+#include "game/seams/block_kind.h"
+#include "game/seams/loadout_hooks.h"
 #include "game/state/records.h"
 
 namespace orv::skills {

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/loadout/loadout_hooks.h"
 #include "game/run/mining_grid.h"
+#include "game/seams/loadout_hooks.h"
 #include "game/skills/skill.h"
 #include "game/skills/skill_kinds.h"
+#include "game/state/records.h"
 
 namespace orv::skills {
 

@@ -8,7 +8,7 @@
 #include "engine/core/hook.h"
 #include "engine/core/math_types.h"
 #include "engine/core/signal.h"
-#include "game/run/block_kind.h"
+#include "game/seams/block_kind.h"
 #include "game/state/records.h"
 
 namespace orv::run {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "game/loadout/loadout_hooks.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/state/records.h"
 
 namespace orv::skills {
 

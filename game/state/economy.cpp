@@ -2,14 +2,15 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
-#include "game/drones/drone_hooks.h"
-#include "game/events/solar/solar_hooks.h"
-#include "game/loadout/loadout_hooks.h"
-#include "game/progression/progression_hooks.h"
-#include "game/run/run_hooks.h"
-#include "game/satellites/satellite_hooks.h"
+#include "game/seams/drone_hooks.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/seams/progression_hooks.h"
+#include "game/seams/run_hooks.h"
+#include "game/seams/satellite_hooks.h"
+#include "game/seams/solar_hooks.h"
 #include "game/state/balance.h"
 #include "game/state/player_data.h"
+#include "game/state/records.h"
 
 namespace orv {
 

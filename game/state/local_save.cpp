@@ -9,14 +9,14 @@
 #include "engine/platform/task.h"
 #include "engine/platform/utf.h"
 #include "game/core/server_clock.h"
-#include "game/online/online_hooks.h"
-#include "game/progression/progression_hooks.h"
-#include "game/run/run_hooks.h"
+#include "game/seams/online_hooks.h"
+#include "game/seams/progression_hooks.h"
+#include "game/seams/run_hooks.h"
+#include "game/seams/saved_keys.h"
+#include "game/seams/supernova_hooks.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
 #include "game/state/save_scheduler.h"
-#include "game/state/saved_keys.h"
-#include "game/supernova/supernova_hooks.h"
 
 namespace orv {
 namespace {

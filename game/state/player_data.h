@@ -13,10 +13,10 @@
 
 #include "engine/core/signal.h"
 #include "engine/platform/bignum.h"
-#include "game/run/block_kind.h"
-#include "game/run/run_hooks.h"
+#include "game/seams/block_kind.h"
+#include "game/seams/run_hooks.h"
+#include "game/seams/saved_keys.h"
 #include "game/state/records.h"
-#include "game/state/saved_keys.h"
 
 namespace orv {
 

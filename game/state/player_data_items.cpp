@@ -3,10 +3,11 @@
 #include <limits>
 
 #include "engine/platform/random.h"
-#include "game/analytics/game_tracking.h"
-#include "game/loadout/loadout_hooks.h"
-#include "game/progression/progression_hooks.h"
+#include "game/seams/game_tracking.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/seams/progression_hooks.h"
 #include "game/state/player_data_state.h"
+#include "game/state/records.h"
 
 namespace orv {
 

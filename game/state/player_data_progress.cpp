@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "game/analytics/game_events.h"
-#include "game/analytics/game_tracking.h"
+#include "game/seams/game_events.h"
+#include "game/seams/game_tracking.h"
+#include "game/seams/supernova_hooks.h"
 #include "game/state/player_data_state.h"
-#include "game/supernova/supernova_hooks.h"
 
 namespace orv {
 

@@ -1,12 +1,12 @@
 // Weapon ownership, unlock picks, levels and the weapon reset of a prestige.
 #include <algorithm>
 
-#include "game/analytics/game_tracking.h"
-#include "game/events/solar/solar_hooks.h"
-#include "game/progression/progression_hooks.h"
+#include "game/seams/game_tracking.h"
+#include "game/seams/progression_hooks.h"
+#include "game/seams/solar_hooks.h"
+#include "game/seams/supernova_hooks.h"
 #include "game/state/balance.h"
 #include "game/state/player_data_state.h"
-#include "game/supernova/supernova_hooks.h"
 
 namespace orv {
 

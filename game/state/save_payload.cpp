@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/platform/utf.h"
-#include "game/state/saved_keys.h"
+#include "game/seams/saved_keys.h"
 
 namespace orv {
 

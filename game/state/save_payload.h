@@ -16,7 +16,7 @@
 
 #include "engine/platform/codec.h"
 #include "engine/platform/json_record.h"
-#include "game/state/saved_keys.h"
+#include "game/seams/saved_keys.h"
 
 namespace orv {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "game/events/event_mode_hooks.h"
 #include "game/progression/prestige_config.h"
+#include "game/seams/event_mode_hooks.h"
+#include "game/seams/supernova_hooks.h"
 #include "game/state/player_data.h"
-#include "game/supernova/supernova_hooks.h"
 #include "game/supernova/supernova_system.h"
 
 namespace orv {

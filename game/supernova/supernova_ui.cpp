@@ -5,7 +5,7 @@
 #include "engine/platform/format.h"
 #include "game/localization/localization.h"
 #include "game/progression/prestige_config.h"
-#include "game/progression/progression_hooks.h"
+#include "game/seams/progression_hooks.h"
 #include "game/supernova/supernova_system.h"
 #include "game/weapons/weapon_texts.h"
 

@@ -6,10 +6,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/clone.h"
 #include "engine/ui/kit/kit.h"
+#include "game/seams/popup_hooks.h"
+#include "game/seams/supernova_hooks.h"
 #include "game/state/player_data.h"
-#include "game/supernova/supernova_hooks.h"
 #include "game/ui/confirm_popup.h"
-#include "game/ui/popup_hooks.h"
 
 namespace orv::gameui {
 

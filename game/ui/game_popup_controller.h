@@ -15,14 +15,14 @@
 #include <string>
 
 #include "game/events/asteroid/asteroid_records.h"
-#include "game/events/shared/event_wire.h"
 #include "game/events/dyson/dyson_records.h"
 #include "game/events/exoplanet/exoplanet_records.h"
 #include "game/events/gates/gates_records.h"
+#include "game/events/shared/event_wire.h"
 #include "game/events/solar/solar_records.h"
 #include "game/events/terraform/terraform_records.h"
-#include "game/run/block_kind.h"
-#include "game/run/run_hooks.h"
+#include "game/seams/block_kind.h"
+#include "game/seams/run_hooks.h"
 #include "game/state/records.h"
 #include "game/ui/popup_controller.h"
 

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/drones/drone_hooks.h"
-#include "game/events/solar/solar_hooks.h"
-#include "game/loadout/loadout_hooks.h"
-#include "game/progression/progression_hooks.h"
-#include "game/satellites/satellite_hooks.h"
+#include "game/seams/drone_hooks.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/seams/progression_hooks.h"
+#include "game/seams/satellite_hooks.h"
+#include "game/seams/solar_hooks.h"
+#include "game/seams/supernova_hooks.h"
 #include "game/state/balance.h"
 #include "game/state/player_data.h"
-#include "game/supernova/supernova_hooks.h"
+#include "game/state/records.h"
 #include "game/weapons/weapon_damage_attribution.h"
 
 namespace orv::weapons {

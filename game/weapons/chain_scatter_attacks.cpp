@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/progression/progression_hooks.h"
+#include "game/seams/progression_hooks.h"
 #include "game/weapons/attack_math.h"
 
 namespace orv::weapons {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/platform/random.h"
-#include "game/supernova/supernova_hooks.h"
+#include "game/seams/supernova_hooks.h"
 #include "game/weapons/attack_math.h"
 
 namespace orv::weapons {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "game/events/solar/solar_hooks.h"
-#include "game/progression/progression_hooks.h"
+#include "game/seams/progression_hooks.h"
+#include "game/seams/solar_hooks.h"
 #include "game/state/player_data.h"
 #include "game/weapons/attack_math.h"
 #include "game/weapons/attack_visuals.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/platform/random.h"
-#include "game/progression/progression_hooks.h"
+#include "game/seams/progression_hooks.h"
 #include "game/weapons/attack_math.h"
 #include "game/weapons/weapon_damage_attribution.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/events/solar/solar_hooks.h"
-#include "game/progression/progression_hooks.h"
+#include "game/seams/progression_hooks.h"
+#include "game/seams/solar_hooks.h"
 #include "game/state/player_data.h"
 #include "game/weapons/attack_math.h"
 #include "game/weapons/weapon_damage_attribution.h"

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/platform/random.h"
-#include "game/progression/progression_hooks.h"
-#include "game/run/block_kind.h"
+#include "game/seams/block_kind.h"
+#include "game/seams/progression_hooks.h"
 #include "game/weapons/attack_math.h"
 #include "game/weapons/weapon_damage_attribution.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/events/solar/solar_hooks.h"
 #include "game/run/mining_grid.h"
+#include "game/seams/solar_hooks.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/progression/progression_hooks.h"
+#include "game/seams/progression_hooks.h"
 #include "game/state/records.h"
 
 namespace orv::weapons {

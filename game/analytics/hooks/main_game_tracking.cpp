@@ -4,16 +4,16 @@
 #include "game/items/blueprint_system.h"
 #include "game/items/chest_controller.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
-#include "game/supernova/exotic/exotic_system.h"
-#include "game/supernova/supernova_system.h"
 #include "game/progression/offline_earnings.h"
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/quests/quest_system.h"
 #include "game/run/sector_progress.h"
-#include "game/run/views/planet_mining_setup.h"
+#include "game/seams/live_planet_hooks.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
+#include "game/supernova/exotic/exotic_system.h"
+#include "game/supernova/supernova_system.h"
 #include "game/ui/hud/tab_bar_ui.h"
 
 namespace orv {
@@ -50,17 +50,17 @@ MainGameTracking::MainGameTracking(GameAnalytics& game) : game_(game) {
   game_.progress = &ReadProgress;
   auto catch_up = [this] { game_.CatchUpProgress(ReadProgress()); };
 
-  subs_.push_back(run::PlanetMiningSetup::PlanetBuilt.Connect([this, catch_up](run::PlanetRenderer*) {
+  subs_.push_back(LivePlanetHooks::Built.Connect([this, catch_up](const LivePlanet&) {
     game_.GameplayStarted();
     catch_up();
   }));
   // Raised before the sector advances: the cleared planet is still the current one.
-  subs_.push_back(run::PlanetMiningSetup::PlanetCompleted.Connect([this] {
+  subs_.push_back(LivePlanetHooks::Completed.Connect([this] {
     const std::int32_t g = run::SectorProgress::Galaxy();
     game_.PlanetCompleted({PlayerData::EquippedSkillCount(),
                            run::SectorProgress::Current() > run::SectorProgress::BestCompletedIn(g), WeaponLevels()});
   }));
-  subs_.push_back(run::PlanetMiningSetup::GalaxyUnlocked.Connect([this, catch_up](std::int32_t galaxy) {
+  subs_.push_back(LivePlanetHooks::GalaxyUnlocked.Connect([this, catch_up](std::int32_t galaxy) {
     game_.GalaxyUnlocked(galaxy);
     catch_up();
   }));

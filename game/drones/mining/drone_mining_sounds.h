@@ -2,7 +2,7 @@
 // The drone-mining shaft's sounds, borrowed from the main game's weapon-fire and block-break sets
 // through the shell's audio service, which the mini-game cannot see. Silent until installed.
 #include "engine/core/hook.h"
-#include "game/run/block_kind.h"
+#include "game/seams/block_kind.h"
 #include "game/state/records.h"
 
 namespace orv::drones {

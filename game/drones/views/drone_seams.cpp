@@ -1,10 +1,10 @@
 #include "game/drones/views/drone_seams.h"
 
-#include "game/drones/drone_hooks.h"
 #include "game/drones/drone_mining_save.h"
 #include "game/drones/drone_system.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/progression/offline/offline_income.h"
+#include "game/seams/drone_hooks.h"
 #include "game/state/local_save.h"
 #include "game/ui/hud/gameplay_ui.h"
 

@@ -5,7 +5,6 @@
 
 #include "engine/core/hook.h"
 #include "game/drones/drone_energy_bonus.h"
-#include "game/drones/drone_hooks.h"
 #include "game/drones/drone_mining_save.h"
 #include "game/drones/drone_omnium.h"
 #include "game/drones/drone_system.h"
@@ -15,6 +14,7 @@
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
 #include "game/run/views/planet_mining_setup.h"
+#include "game/seams/drone_hooks.h"
 #include "game/state/player_data.h"
 
 namespace orv::drones {

@@ -8,7 +8,7 @@
 
 #include "engine/platform/bignum.h"
 #include "game/events/asteroid/asteroid_config.h"
-#include "game/run/block_kind.h"
+#include "game/seams/block_kind.h"
 
 namespace orv::events {
 

@@ -11,7 +11,7 @@
 #include "engine/core/math_types.h"
 #include "engine/platform/math.h"
 #include "game/events/asteroid/asteroid_config.h"
-#include "game/run/block_kind.h"
+#include "game/seams/block_kind.h"
 
 namespace orv::events {
 

@@ -9,10 +9,9 @@
 
 #include "game/events/shared/event_schedule.h"
 #include "game/events/shared/event_score.h"
+#include "game/seams/event_mode_id.h"
 
 namespace orv::events {
-
-enum class EventModeId : std::int32_t { Tournament = 0, Solar, Gates, Dyson, Exoplanet, Asteroid, Terraform };
 
 // The tournament's records name things differently ("tournament", "leaderboard", leagues) from
 // the modes' ("window", "bucket").

@@ -1,9 +1,9 @@
 #include "game/events/tournament/tournament.h"
 
 #include "engine/platform/log.h"
-#include "game/state/player_data.h"
-#include "game/state/saved_keys.h"
 #include "game/satellites/satellite_system.h"
+#include "game/seams/saved_keys.h"
+#include "game/state/player_data.h"
 
 namespace orv::events {
 namespace {

@@ -12,16 +12,16 @@
 #include "game/items/chest_service.h"
 #include "game/items/item_stat_calculator.h"
 #include "game/items/salvage_preview.h"
+#include "game/items/views/grid_quick_select_view.h"
 #include "game/items/views/item_art.h"
 #include "game/items/views/item_card.h"
 #include "game/items/views/items_view_hooks.h"
 #include "game/items/views/virtual_inventory_grid.h"
 #include "game/localization/localization.h"
 #include "game/progression/quests/quest_tracker.h"
+#include "game/seams/popup_hooks.h"
 #include "game/state/player_data.h"
-#include "game/ui/popup_hooks.h"
 #include "game/ui/popup_panel_fit.h"
-#include "game/items/views/grid_quick_select_view.h"
 #include "game/ui/scroll_cue.h"
 
 namespace orv::items {

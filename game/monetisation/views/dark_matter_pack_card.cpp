@@ -2,7 +2,7 @@
 
 #include "engine/platform/format.h"
 #include "game/localization/localization.h"
-#include "game/monetisation/store_hooks.h"
+#include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
 #include "game/supernova/supernova_system.h"
 #include "game/supernova/supernova_ui.h"

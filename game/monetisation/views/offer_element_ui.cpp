@@ -3,7 +3,7 @@
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
-#include "game/monetisation/store_hooks.h"
+#include "game/seams/store_hooks.h"
 #include "game/ui/rect_place.h"
 
 namespace orv::monetisation {

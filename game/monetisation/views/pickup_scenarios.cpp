@@ -7,9 +7,9 @@
 #include "game/localization/localization.h"
 #include "game/monetisation/rewarded_offer.h"
 #include "game/monetisation/views/rewarded_ad_offer_popup.h"
-#include "game/run/block_kind.h"
+#include "game/seams/block_kind.h"
+#include "game/seams/saved_keys.h"
 #include "game/state/player_data.h"
-#include "game/state/saved_keys.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
 

@@ -4,7 +4,7 @@
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/label.h"
 #include "game/localization/localization.h"
-#include "game/online/online_hooks.h"
+#include "game/seams/online_hooks.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv::online {

@@ -1,12 +1,12 @@
 #include "game/online/views/online_popups.h"
 
 #include "game/localization/localization.h"
-#include "game/online/online_hooks.h"
 #include "game/online/online_services.h"
 #include "game/online/profile_client.h"
 #include "game/online/views/account_popup.h"
 #include "game/online/views/cloud_save_conflict_popup.h"
 #include "game/online/views/nickname_popup.h"
+#include "game/seams/online_hooks.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv::online {

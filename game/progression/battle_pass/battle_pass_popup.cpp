@@ -10,8 +10,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
-#include "game/monetisation/store_hooks.h"
-#include "game/ui/popup_hooks.h"
+#include "game/seams/popup_hooks.h"
+#include "game/seams/store_hooks.h"
 #include "game/ui/popup_panel_fit.h"
 #include "game/ui/widgets/decorations.h"
 

@@ -9,7 +9,7 @@
 #include "game/core/server_clock.h"
 #include "game/progression/offline/offline_earnings_popup.h"
 #include "game/progression/prestige_config.h"
-#include "game/run/views/planet_mining_setup.h"
+#include "game/seams/live_planet_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
@@ -38,7 +38,7 @@ bool AwayFromOwnPlanet() {
 void OfflineEarningsController::Awake() { Instance = this; }
 
 void OfflineEarningsController::OnEnable() {
-  Listen(run::PlanetMiningSetup::PlanetBuilt, [this](run::PlanetRenderer*) { OnPlanetBuilt(); });
+  Listen(LivePlanetHooks::Built, [this](const LivePlanet&) { OnPlanetBuilt(); });
 }
 
 void OfflineEarningsController::OnDisable() { show_waiting_ = false; }

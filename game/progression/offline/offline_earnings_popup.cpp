@@ -9,9 +9,9 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
+#include "game/seams/popup_hooks.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
-#include "game/ui/popup_hooks.h"
 
 namespace orv::progression {
 

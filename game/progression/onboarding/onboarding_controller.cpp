@@ -9,10 +9,10 @@
 #include "game/progression/prestige_config.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
-#include "game/progression/progression_hooks.h"
 #include "game/run/mining_grid.h"
 #include "game/run/sector_progress.h"
-#include "game/run/views/planet_mining_setup.h"
+#include "game/seams/live_planet_hooks.h"
+#include "game/seams/progression_hooks.h"
 #include "game/state/local_save.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
@@ -85,8 +85,8 @@ void OnboardingController::EnsureInit() {
   }
   RefreshPlanetReveals();
   auto& links = ProcessLinks();
-  links.push_back(run::PlanetMiningSetup::PlanetBuilt.Connect([](run::PlanetRenderer* r) { OnPlanetBuilt(r); }));
-  links.push_back(run::PlanetMiningSetup::PlanetCompleted.Connect([] { OnPlanetCompleted(); }));
+  links.push_back(LivePlanetHooks::Built.Connect([](const LivePlanet& p) { OnPlanetBuilt(p.grid, p.owner); }));
+  links.push_back(LivePlanetHooks::Completed.Connect([] { OnPlanetCompleted(); }));
   links.push_back(PrestigeSystem::PrestigePerformed.Connect([] { OnPrestigePerformed(); }));
   links.push_back(PlayerData::PrestigeUpgradesChanged.Connect([] { RefreshPrestigeChainDone(); }));
   links.push_back(PlayerData::WeaponUpgradesChanged.Connect([] { RefreshPrestigeChainDone(); }));
@@ -96,7 +96,7 @@ void OnboardingController::EnsureInit() {
   LocalSave::RegisterCacheDropper(LocalSave::kOnboardingCache, [] { OnSaveReplaced(); });
   in_later_galaxy_ = InLaterGalaxy();
   RefreshPrestigeChainDone();
-  if (run::PlanetMiningSetup* d = run::PlanetMiningSetup::Instance; d && d->Planet()) OnPlanetBuilt(d->Planet());
+  if (const LivePlanet p = LivePlanetHooks::Current(); p.grid) OnPlanetBuilt(p.grid, p.owner);
 }
 
 void OnboardingController::SeedFollowedPathTo(Stage stage) {
@@ -181,10 +181,6 @@ bool OnboardingController::Watching() {
     return false;
   }
   return true;
-}
-
-void OnboardingController::OnPlanetBuilt(run::PlanetRenderer* renderer) {
-  OnPlanetBuilt(renderer ? renderer->Grid() : nullptr, renderer);
 }
 
 void OnboardingController::OnPlanetBuilt(run::MiningGrid* grid, const Object* owner) {

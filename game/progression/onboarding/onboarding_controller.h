@@ -16,7 +16,6 @@
 
 namespace orv::run {
 class MiningGrid;
-class PlanetRenderer;
 }  // namespace orv::run
 
 namespace orv::progression {
@@ -75,7 +74,6 @@ class OnboardingController {
 
   // Run events. A build with an owner forgets the grid as soon as the owner is gone.
   static void OnPlanetBuilt(run::MiningGrid* grid, const Object* owner = nullptr);
-  static void OnPlanetBuilt(run::PlanetRenderer* renderer);
   static void OnPlanetCompleted();
   static void OnGalaxyChanged();
 

@@ -5,8 +5,8 @@
 #include "engine/core/scene.h"
 #include "game/core/scenario.h"
 #include "game/progression/onboarding/onboarding_controller.h"
+#include "game/seams/saved_keys.h"
 #include "game/state/player_data.h"
-#include "game/state/saved_keys.h"
 
 namespace orv {
 

@@ -7,15 +7,15 @@
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
 #include "game/progression/quests/quest_system.h"
+#include "game/seams/popup_hooks.h"
 #include "game/state/metrics.h"
 #include "game/state/notation.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/popup_hooks.h"
 #include "game/ui/popup_panel_fit.h"
+#include "game/ui/scroll_cue.h"
 #include "game/ui/widgets/flying_icon_animator.h"
 #include "game/ui/widgets/pointers.h"
 #include "game/ui/widgets/virtual_scroll_list.h"
-#include "game/ui/scroll_cue.h"
 
 namespace orv::progression {
 

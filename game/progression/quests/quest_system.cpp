@@ -6,7 +6,7 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/random.h"
-#include "game/progression/progression_hooks.h"
+#include "game/seams/progression_hooks.h"
 #include "game/state/local_save.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"

@@ -14,7 +14,7 @@
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
 #include "game/progression/quests/quest_config.h"
-#include "game/state/saved_keys.h"
+#include "game/seams/saved_keys.h"
 #include "game/state/stored_record.h"
 
 namespace orv::progression {

@@ -5,16 +5,17 @@
 #include <cmath>
 #include <string>
 
-#include "game/events/event_mode_hooks.h"
-#include "game/loadout/loadout_hooks.h"
-#include "game/monetisation/store_hooks.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
-#include "game/progression/progression_hooks.h"
 #include "game/progression/quests/quest_system.h"
 #include "game/run/mining_grid.h"
+#include "game/seams/event_mode_hooks.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/seams/progression_hooks.h"
+#include "game/seams/store_hooks.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
+#include "game/state/records.h"
 #include "game/weapons/weapon_damage_attribution.h"
 
 namespace orv::progression {

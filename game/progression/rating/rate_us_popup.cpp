@@ -9,7 +9,7 @@
 #include "game/localization/localization.h"
 #include "game/online/user_service.h"
 #include "game/progression/rating/rate_us_prompt.h"
-#include "game/ui/popup_hooks.h"
+#include "game/seams/popup_hooks.h"
 #include "services/store_review/store_review.h"
 
 namespace orv::progression {

@@ -4,8 +4,8 @@
 
 #include "game/online/user_service.h"
 #include "game/progression/onboarding/onboarding_controller.h"
-#include "game/progression/progression_hooks.h"
 #include "game/progression/rating/rate_us_popup.h"
+#include "game/seams/progression_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 

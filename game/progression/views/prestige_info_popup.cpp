@@ -7,11 +7,11 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
-#include "game/monetisation/store_hooks.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/views/prestige_breakdown.h"
+#include "game/seams/popup_hooks.h"
+#include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
-#include "game/ui/popup_hooks.h"
 #include "game/ui/popup_panel_fit.h"
 
 namespace orv::progression {

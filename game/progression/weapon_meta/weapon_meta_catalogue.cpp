@@ -6,7 +6,7 @@
 
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
-#include "game/progression/progression_hooks.h"
+#include "game/seams/progression_hooks.h"
 #include "game/state/records.h"
 
 namespace orv {

@@ -5,12 +5,12 @@
 #include <limits>
 #include <memory>
 
-#include "game/events/event_mode_hooks.h"
 #include "game/progression/prestige_catalogue.h"
 #include "game/progression/prestige_system.h"
-#include "game/run/views/planet_mining_setup.h"
+#include "game/seams/event_mode_hooks.h"
+#include "game/seams/live_planet_hooks.h"
+#include "game/seams/supernova_hooks.h"
 #include "game/state/player_data.h"
-#include "game/supernova/supernova_hooks.h"
 #include "game/weapons/attack_config.h"
 
 namespace orv {
@@ -27,9 +27,7 @@ bool InRange(std::int32_t param) { return param >= 0 && param < kWeaponParamCoun
 
 const weapons::AttackLoadoutConfig* CurrentLoadout() {
   if (WeaponMetaEffects::LoadoutProvider) return WeaponMetaEffects::LoadoutProvider();
-  const auto* driver = run::PlanetMiningSetup::Instance;
-  const auto* cfg = driver ? driver->Config() : nullptr;
-  return cfg ? cfg->Attacks.get() : nullptr;
+  return LivePlanetHooks::AttackLoadout();
 }
 
 // "0.##" in the invariant culture: up to two decimals (halves away from zero), no trailing zeros.

@@ -16,7 +16,7 @@
 
 #include "game/progression/prestige_config.h"
 #include "game/progression/weapon_meta/weapon_meta_catalogue.h"
-#include "game/progression/progression_hooks.h"
+#include "game/seams/progression_hooks.h"
 #include "game/state/records.h"
 
 namespace orv {
@@ -61,7 +61,8 @@ class WeaponMetaEffects {
   // Called before the run driver is made, so its own handler of the same events reads fresh
   // values.
   static void Install();
-  // The loadout WeaponParamBase reads; unset, the running run driver's (none outside a run).
+  // The loadout WeaponParamBase reads; unset, the one the run installs on the floor
+  // (LivePlanetHooks::AttackLoadout; none outside a run).
   static inline std::function<const weapons::AttackLoadoutConfig*()> LoadoutProvider;
 
  private:

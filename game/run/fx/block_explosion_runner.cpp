@@ -7,7 +7,8 @@
 
 #include "engine/core/time.h"
 #include "engine/platform/random.h"
-#include "game/loadout/loadout_hooks.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/state/records.h"
 #include "game/weapons/fx/beam_fx.h"
 #include "game/weapons/fx/runtime_fx.h"
 

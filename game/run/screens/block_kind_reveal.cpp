@@ -15,12 +15,12 @@
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
 #include "game/run/planet_generator.h"
-#include "game/run/screens/reveal_demo_scene.h"
 #include "game/run/screens/reveal_demo.h"
+#include "game/run/screens/reveal_demo_scene.h"
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
+#include "game/seams/popup_hooks.h"
 #include "game/state/player_data.h"
-#include "game/ui/popup_hooks.h"
 #include "game/weapons/attack_config.h"
 
 namespace orv::run {

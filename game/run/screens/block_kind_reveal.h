@@ -14,8 +14,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/hook.h"
 #include "engine/core/signal.h"
-#include "game/run/block_kind.h"
-#include "game/run/run_hooks.h"
+#include "game/seams/block_kind.h"
+#include "game/seams/run_hooks.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup.h"
 

@@ -10,10 +10,10 @@
 #include "game/run/run_state.h"
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
+#include "game/seams/popup_hooks.h"
 #include "game/state/balance.h"
 #include "game/state/notation.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/popup_hooks.h"
 
 namespace orv::run {
 namespace kit = ui::kit;

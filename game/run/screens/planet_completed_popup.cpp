@@ -11,9 +11,9 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
-#include "game/run/planet_completion_hooks.h"
+#include "game/seams/planet_completion_hooks.h"
+#include "game/seams/popup_hooks.h"
 #include "game/state/player_data.h"
-#include "game/ui/popup_hooks.h"
 
 namespace orv::run {
 namespace {

@@ -3,10 +3,10 @@
 #include "engine/core/scene.h"
 #include "game/core/scenario.h"
 #include "game/localization/localization.h"
-#include "game/run/planet_completion_hooks.h"
 #include "game/run/screens/planet_completed_popup.h"
+#include "game/seams/planet_completion_hooks.h"
+#include "game/seams/saved_keys.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/state/saved_keys.h"
 
 namespace orv {
 

@@ -17,14 +17,14 @@
 #include "game/progression/prestige_catalogue.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
-#include "game/progression/progression_hooks.h"
 #include "game/progression/quests/quest_tracker.h"
 #include "game/run/fx/ship_trail_fx.h"
 #include "game/run/owed_completion.h"
-#include "game/run/planet_completion_hooks.h"
 #include "game/run/planet_content.h"
 #include "game/run/run_state.h"
 #include "game/run/sector_progress.h"
+#include "game/seams/planet_completion_hooks.h"
+#include "game/seams/progression_hooks.h"
 #include "game/state/balance.h"
 #include "game/state/player_data.h"
 #include "game/state/remote_gameplay_overrides.h"
@@ -127,6 +127,15 @@ void PlanetMiningSetup::Awake() {
   });
   driver_hooks_ += ::orv::LiveRunHooks::CaptureRunStateHandler.Install([] {
     if (Instance) Instance->SaveRunState();
+  });
+  // What logic asks of the live planet, answered while this driver lives.
+  driver_hooks_ += LivePlanetHooks::CurrentHandler.Install([] {
+    const PlanetRenderer* planet = Instance ? Instance->Planet() : nullptr;
+    return planet ? LivePlanet{planet->Grid(), planet} : LivePlanet{};
+  });
+  driver_hooks_ += LivePlanetHooks::AttackLoadoutHandler.Install([]() -> const weapons::AttackLoadoutConfig* {
+    const MiningGameConfig* cfg = Instance ? Instance->Config() : nullptr;
+    return cfg ? cfg->Attacks.get() : nullptr;
   });
   // The live ship follows the player's weapons: a new one joins it, levels are applied again.
   Listen(PlayerData::AttackUnlocked, [this](AttackKind kind) { OnAttackUnlocked(kind); });
@@ -351,6 +360,7 @@ bool PlanetMiningSetup::BuildAll() {
   progression::QuestTracker::OnPlanetBuilt(grid);
   // The scene's features first, in the list's order, then everyone else who listens.
   features::GameplayFeatures::List().Build(planet);
+  LivePlanetHooks::Built.Emit(LivePlanet{grid, planet});
   PlanetBuilt.Emit(planet);
   return true;
 }

@@ -26,6 +26,7 @@
 #include "game/run/views/camera_follow.h"
 #include "game/run/views/planet_renderer.h"
 #include "game/run/views/ship_view.h"
+#include "game/seams/live_planet_hooks.h"
 #include "game/state/balance.h"
 #include "game/state/economy.h"
 #include "game/weapons/attack_config.h"
@@ -56,12 +57,13 @@ struct MiningGameConfig {
 class PlanetMiningSetup final : public Component {
  public:
   static inline PlanetMiningSetup* Instance = nullptr;
-  // Raised at the end of every build with the new planet.
+  // Raised at the end of every build with the new planet, after the floor's LivePlanetHooks::Built.
   static inline Signal<PlanetRenderer*> PlanetBuilt;
+  // The floor's signals under the driver's names: views and logic hear one signal in one order.
   // Raised once per cleared planet, before the sector advances (listeners read the cleared one).
-  static inline Signal<> PlanetCompleted;
+  static inline Signal<>& PlanetCompleted = LivePlanetHooks::Completed;
   // Raised when clearing a planet unlocks the next galaxy, with that galaxy.
-  static inline Signal<std::int32_t> GalaxyUnlocked;
+  static inline Signal<std::int32_t>& GalaxyUnlocked = LivePlanetHooks::GalaxyUnlocked;
   // Development aid for scenarios and tests: runs on the ship after its weapons are on it.
   static inline std::function<void(ShipView&)> TuneShip;
 

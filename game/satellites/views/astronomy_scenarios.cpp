@@ -6,10 +6,10 @@
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/localization/localization.h"
-#include "game/satellites/satellite_hooks.h"
 #include "game/satellites/satellite_system.h"
 #include "game/satellites/views/astronomy_view.h"
-#include "game/state/saved_keys.h"
+#include "game/seams/satellite_hooks.h"
+#include "game/seams/saved_keys.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv::satellites {

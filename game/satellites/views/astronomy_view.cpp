@@ -9,11 +9,11 @@
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/layout.h"
 #include "game/localization/localization.h"
-#include "game/satellites/satellite_hooks.h"
 #include "game/satellites/satellite_system.h"
 #include "game/satellites/satellite_texts.h"
 #include "game/satellites/views/satellite_look.h"
 #include "game/satellites/views/satellite_popups.h"
+#include "game/seams/satellite_hooks.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/scroll_cue.h"
 

@@ -13,10 +13,10 @@
 #include "game/satellites/satellite_system.h"
 #include "game/satellites/satellite_texts.h"
 #include "game/satellites/views/satellite_look.h"
+#include "game/seams/popup_hooks.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/popup_hooks.h"
 #include "game/ui/widgets/pointers.h"
 
 namespace orv::satellites {

@@ -11,8 +11,8 @@
 #include "game/satellites/satellite_system.h"
 #include "game/satellites/views/satellite_popups.h"
 #include "game/satellites/views/satellites_panel.h"
+#include "game/seams/saved_keys.h"
 #include "game/state/player_data.h"
-#include "game/state/saved_keys.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv::satellites {

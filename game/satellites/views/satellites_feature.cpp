@@ -10,10 +10,10 @@
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/ship_view.h"
-#include "game/satellites/satellite_hooks.h"
 #include "game/satellites/satellite_system.h"
 #include "game/satellites/views/satellite_fleet_view.h"
 #include "game/satellites/views/satellite_popups.h"
+#include "game/seams/satellite_hooks.h"
 #include "game/weapons/attack.h"
 
 namespace orv::satellites {

@@ -7,7 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
 #include "engine/render/particles.h"
-#include "game/run/block_kind.h"
+#include "game/seams/block_kind.h"
 
 namespace orv::skills {
 

@@ -9,12 +9,12 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
+#include "game/seams/popup_hooks.h"
 #include "game/skills/skill_look.h"
 #include "game/skills/views/skill_icons.h"
 #include "game/skills/views/skill_stat_display.h"
 #include "game/skills/views/skills_view_hooks.h"
 #include "game/state/player_data.h"
-#include "game/ui/popup_hooks.h"
 
 namespace orv::skills {
 namespace kit = ui::kit;

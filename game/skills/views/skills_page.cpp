@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/time.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/render/sprite_factory.h"
 #include "engine/ui/kit/kit.h"
-#include "game/loadout/loadout_hooks.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
 #include "game/localization/localization.h"
+#include "game/seams/loadout_hooks.h"
 #include "game/skills/skill.h"
 #include "game/skills/skill_buffs.h"
 #include "game/skills/skill_look.h"
@@ -15,13 +18,11 @@
 #include "game/skills/views/skill_popup.h"
 #include "game/skills/views/skills_view_hooks.h"
 #include "game/state/player_data.h"
-#include "engine/core/time.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/scroll_view.h"
+#include "game/state/records.h"
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/hud/hud_view.h"
-#include "game/ui/widgets/pointers.h"
 #include "game/ui/scroll_cue.h"
+#include "game/ui/widgets/pointers.h"
 
 namespace orv::skills {
 namespace {

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "engine/platform/random.h"
-#include "game/analytics/game_events.h"
 #include "game/core/server_clock.h"
 #include "game/online/rules/event_calendar.h"
 #include "game/progression/weapon_meta/weapon_meta_effects.h"
 #include "game/run/mining_grid.h"
 #include "game/run/sector_progress.h"
+#include "game/seams/game_events.h"
+#include "game/seams/supernova_hooks.h"
 #include "game/state/player_data.h"
-#include "game/supernova/supernova_hooks.h"
 
 namespace orv {
 

@@ -10,11 +10,11 @@
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
 #include "game/progression/views/prestige_info_popup.h"
+#include "game/seams/popup_hooks.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
 #include "game/supernova/supernova_system.h"
 #include "game/supernova/supernova_ui.h"
-#include "game/ui/popup_hooks.h"
 
 namespace orv::supernova {
 

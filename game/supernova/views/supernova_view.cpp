@@ -1,15 +1,15 @@
 #include "game/supernova/views/supernova_view.h"
 
-#include "game/supernova/views/dark_matter_buy_button.h"
 #include "engine/core/time.h"
 #include "game/localization/localization.h"
 #include "game/progression/views/prestige_layer_layout.h"
 #include "game/progression/views/prestige_page.h"
+#include "game/seams/progression_hooks.h"
 #include "game/state/player_data.h"
 #include "game/supernova/supernova_ui.h"
+#include "game/supernova/views/dark_matter_buy_button.h"
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/progression/progression_hooks.h"
 #include "game/weapons/attack_config.h"
 
 namespace orv::supernova {

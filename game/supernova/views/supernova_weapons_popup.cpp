@@ -1,14 +1,14 @@
 #include "game/supernova/views/supernova_weapons_popup.h"
 
-#include "game/supernova/views/dark_matter_buy_button.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
+#include "game/seams/popup_hooks.h"
 #include "game/state/player_data.h"
 #include "game/supernova/supernova_system.h"
 #include "game/supernova/supernova_ui.h"
+#include "game/supernova/views/dark_matter_buy_button.h"
 #include "game/supernova/views/supernova_view.h"
 #include "game/ui/cost_text_tint.h"
-#include "game/ui/popup_hooks.h"
 
 namespace orv::supernova {
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/core.h"
 #include "engine/core/hook.h"
-#include "game/events/event_mode_hooks.h"
+#include "game/seams/event_mode_hooks.h"
 
 namespace orv::gameui {
 

@@ -10,8 +10,8 @@
 #include "engine/core/hook.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
+#include "game/seams/popup_hooks.h"
 #include "game/ui/popup.h"
-#include "game/ui/popup_hooks.h"
 
 namespace orv::gameui {
 

@@ -6,11 +6,11 @@
 
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
+#include "game/seams/popup_hooks.h"
 #include "game/state/player_data.h"
-#include "game/ui/popup_hooks.h"
 #include "game/ui/popup_panel_fit.h"
-#include "game/weapons/weapon_damage_attribution.h"
 #include "game/ui/scroll_cue.h"
+#include "game/weapons/weapon_damage_attribution.h"
 
 namespace orv::weapons {
 

@@ -58,7 +58,7 @@ class MainGameTrackingTest : public GameAnalyticsTest {
   void Check(const std::vector<Case>& cases) {
     for (const Case& c : cases) EXPECT_EQ(After(c.action), c.expected) << c.what;
   }
-  static void Built() { run::PlanetMiningSetup::PlanetBuilt.Emit(nullptr); }
+  static void Built() { LivePlanetHooks::Built.Emit(LivePlanet{}); }
 
   std::int64_t playtime = 0;
   std::unique_ptr<MainGameTracking> tracking;

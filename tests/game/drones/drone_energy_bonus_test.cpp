@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/drones/drone_energy_bonus.h"
-#include "game/drones/drone_hooks.h"
+#include "game/seams/drone_hooks.h"
 #include "game/state/player_data.h"
 #include "tests/game/drones/drone_fixture.h"
 

@@ -2,7 +2,7 @@
 // that cannot be read or holds values out of bounds.
 #include <gtest/gtest.h>
 
-#include "game/state/saved_keys.h"
+#include "game/seams/saved_keys.h"
 #include "tests/game/drones/drone_fixture.h"
 
 namespace orv::test {

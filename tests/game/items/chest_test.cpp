@@ -3,14 +3,14 @@
 // completion.
 #include <gtest/gtest.h>
 
-#include "engine/platform/random.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/random.h"
 #include "game/core/server_clock.h"
 #include "game/items/chest_controller.h"
 #include "game/items/daily_free_chest.h"
-#include "game/state/saved_keys.h"
 #include "game/run/owed_completion.h"
-#include "game/run/planet_completion_hooks.h"
+#include "game/seams/planet_completion_hooks.h"
+#include "game/seams/saved_keys.h"
 #include "tests/game/items/items_fixture.h"
 
 namespace orv::test {

@@ -13,9 +13,9 @@
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/monetisation/offer_kinds.h"
 #include "game/monetisation/purchase_controller.h"
-#include "game/monetisation/store_hooks.h"
 #include "game/monetisation/views/offer_popup.h"
 #include "game/progression/offline_earnings.h"
+#include "game/seams/store_hooks.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv::test {

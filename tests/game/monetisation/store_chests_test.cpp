@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/platform/prefs.h"
-#include "game/analytics/game_events.h"
 #include "game/items/chest_config.h"
 #include "game/items/chest_service.h"
 #include "game/items/daily_free_chest.h"
 #include "game/monetisation/store_chests.h"
 #include "game/monetisation/store_shop.h"
-#include "game/state/saved_keys.h"
+#include "game/seams/game_events.h"
+#include "game/seams/saved_keys.h"
 #include "tests/game/items/items_fixture.h"
 
 namespace orv::test {

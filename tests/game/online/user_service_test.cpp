@@ -6,7 +6,7 @@
 #include "engine/platform/codec.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
-#include "game/online/online_hooks.h"
+#include "game/seams/online_hooks.h"
 
 namespace orv::online {
 namespace {

@@ -2,13 +2,14 @@
 // after a reset cleared the process-wide source signals under its forwarding.
 #include <gtest/gtest.h>
 
-#include "game/drones/drone_hooks.h"
-#include "game/loadout/loadout_hooks.h"
-#include "game/progression/progression_hooks.h"
 #include "game/run/credit_multiplier_sources.h"
 #include "game/run/sector_progress.h"
-#include "game/satellites/satellite_hooks.h"
+#include "game/seams/drone_hooks.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/seams/progression_hooks.h"
+#include "game/seams/satellite_hooks.h"
 #include "game/state/player_data.h"
+#include "game/state/records.h"
 
 namespace orv::run {
 namespace {

@@ -7,8 +7,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
-#include "game/run/planet_completion_hooks.h"
 #include "game/run/views/planet_mining_setup.h"
+#include "game/seams/planet_completion_hooks.h"
 #include "game/state/save_scheduler.h"
 #include "run_fixture.h"
 

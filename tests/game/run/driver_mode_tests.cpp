@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "driver_fixture.h"
-#include "game/events/event_mode_hooks.h"
 #include "game/run/run_state.h"
 #include "game/run/sector_progress.h"
+#include "game/seams/event_mode_hooks.h"
 
 namespace orv::test {
 namespace {

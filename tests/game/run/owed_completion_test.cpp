@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/run/owed_completion.h"
-#include "game/state/saved_keys.h"
+#include "game/seams/saved_keys.h"
 #include "run_fixture.h"
 
 namespace orv::test {

@@ -1,8 +1,8 @@
 // Sector and galaxy progress over their preference keys.
 #include <gtest/gtest.h>
 
+#include "game/seams/saved_keys.h"
 #include "game/state/local_save.h"
-#include "game/state/saved_keys.h"
 #include "run_fixture.h"
 
 namespace orv::test {

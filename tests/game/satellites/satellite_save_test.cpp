@@ -2,7 +2,7 @@
 // cannot be read, and the cache generation.
 #include <gtest/gtest.h>
 
-#include "game/state/saved_keys.h"
+#include "game/seams/saved_keys.h"
 #include "tests/game/satellites/satellite_fixture.h"
 
 namespace orv::test {

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "game/events/tournament/tournament.h"
-#include "game/satellites/satellite_hooks.h"
 #include "game/satellites/satellite_observatory.h"
-#include "game/supernova/supernova_hooks.h"
+#include "game/seams/satellite_hooks.h"
+#include "game/seams/supernova_hooks.h"
 #include "tests/game/satellites/satellite_fixture.h"
 
 namespace orv::test {

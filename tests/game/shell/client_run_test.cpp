@@ -21,7 +21,7 @@
 
 #include "engine/platform/http.h"
 #include "engine/platform/prefs.h"
-#include "game/state/saved_keys.h"
+#include "game/seams/saved_keys.h"
 #include "services/auth/auth_service.h"
 #include "tests/support/image_compare.h"
 #include "tests/support/server_process.h"

@@ -11,9 +11,9 @@
 #include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/run/screens/galaxy_popup.h"
 #include "game/run/sector_progress.h"
+#include "game/seams/saved_keys.h"
 #include "game/state/local_save.h"
 #include "game/state/save_payload.h"
-#include "game/state/saved_keys.h"
 #include "tests/game/shell/shell_fixture.h"
 
 namespace orv {

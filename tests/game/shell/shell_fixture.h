@@ -12,7 +12,8 @@
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "game/core/server_clock.h"
-#include "game/online/online_hooks.h"
+#include "game/seams/online_hooks.h"
+#include "game/seams/popup_hooks.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/game_controller.h"
 #include "game/shell/no_connection_popup.h"
@@ -21,7 +22,6 @@
 #include "game/shell/session_controller.h"
 #include "game/shell/starter_scene_controller.h"
 #include "game/shell/time_controller.h"
-#include "game/ui/popup_hooks.h"
 
 namespace orv::testing {
 

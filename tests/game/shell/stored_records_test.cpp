@@ -14,11 +14,11 @@
 #include "game/progression/quests/quest_system.h"
 #include "game/run/owed_completion.h"
 #include "game/run/run_state.h"
+#include "game/seams/saved_keys.h"
 #include "game/shell/settings_controller.h"
 #include "game/state/local_save.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
-#include "game/state/saved_keys.h"
 #include "services/auth/auth_service.h"
 #include "tests/game/shell/shell_fixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/progression/progression_hooks.h"
+#include "game/seams/progression_hooks.h"
 #include "game/supernova/supernova_config.h"
 
 namespace orv::test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/events/event_mode_hooks.h"
+#include "game/seams/event_mode_hooks.h"
 #include "tests/game/supernova/supernova_fixture.h"
 
 namespace orv::test {

@@ -11,6 +11,7 @@
 #include "game/progression/prestige_system.h"
 #include "game/progression/views/prestige_page.h"
 #include "game/progression/weapon_meta/weapon_meta_effects.h"
+#include "game/seams/popup_hooks.h"
 #include "game/supernova/supernova_effects.h"
 #include "game/supernova/supernova_system.h"
 #include "game/supernova/views/supernova_info_popup.h"
@@ -18,9 +19,8 @@
 #include "game/supernova/views/supernova_weapon_upgrade_popup.h"
 #include "game/supernova/views/supernova_weapons_popup.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/popup_hooks.h"
-#include "tests/support/popup_shapes.h"
 #include "tests/game/run/driver_fixture.h"
+#include "tests/support/popup_shapes.h"
 
 namespace orv::test {
 namespace {

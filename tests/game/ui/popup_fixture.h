@@ -14,8 +14,8 @@
 #include "engine/render/layers.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
+#include "game/seams/popup_hooks.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/popup_hooks.h"
 #include "tests/support/ui_scene.h"
 
 namespace orv::gameui::testing {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <set>
 
-#include "game/supernova/supernova_hooks.h"
+#include "game/seams/supernova_hooks.h"
 #include "game/weapons/attack_math.h"
 #include "game/weapons/exotic_attack.h"
 #include "game/weapons/gravity_claw_attack.h"

@@ -8,10 +8,11 @@
 #include "engine/render/layers.h"
 #include "engine/render/sprite_factory.h"
 #include "game/drones/mining/views/mining_look.h"
-#include "game/loadout/loadout_hooks.h"
 #include "game/run/ship_content.h"
 #include "game/run/views/run_look.h"
+#include "game/seams/loadout_hooks.h"
 #include "game/state/player_data.h"
+#include "game/state/records.h"
 
 namespace orv::drones {
 

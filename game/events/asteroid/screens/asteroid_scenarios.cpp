@@ -16,7 +16,7 @@
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/localization/localization.h"
-#include "game/monetisation/store_hooks.h"
+#include "game/seams/store_hooks.h"
 #include "game/ui/game_popup_controller.h"
 #include "services/store/stand_in_store.h"
 

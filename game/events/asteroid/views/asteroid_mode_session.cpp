@@ -4,8 +4,8 @@
 #include "engine/platform/log.h"
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/views/asteroid_hud_ui.h"
-#include "game/events/event_mode_hooks.h"
 #include "game/run/views/planet_mining_setup.h"
+#include "game/seams/event_mode_hooks.h"
 
 namespace orv::events {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "game/events/framework/event_view_model.h"
 #include "game/localization/localization.h"
-#include "game/ui/popup_hooks.h"
+#include "game/seams/popup_hooks.h"
 
 namespace orv::events {
 

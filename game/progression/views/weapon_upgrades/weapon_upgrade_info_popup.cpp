@@ -8,12 +8,12 @@
 #include "game/progression/prestige_system.h"
 #include "game/progression/views/weapon_upgrades/weapon_upgrade_popup.h"
 #include "game/progression/weapon_meta/weapon_meta_effects.h"
+#include "game/seams/popup_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/cost_text_tint.h"
-#include "game/ui/popup_hooks.h"
 #include "game/ui/popup_panel_fit.h"
-#include "game/ui/widgets/pointers.h"
 #include "game/ui/scroll_cue.h"
+#include "game/ui/widgets/pointers.h"
 
 namespace orv::progression {
 

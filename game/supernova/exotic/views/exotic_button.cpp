@@ -4,12 +4,12 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
+#include "game/seams/popup_hooks.h"
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/supernova/exotic/views/exotic_ui.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/hud_view.h"
-#include "game/ui/popup_hooks.h"
 
 namespace orv::exotic {
 

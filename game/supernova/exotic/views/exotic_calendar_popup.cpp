@@ -6,9 +6,9 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
+#include "game/seams/popup_hooks.h"
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/supernova/exotic/views/exotic_ui.h"
-#include "game/ui/popup_hooks.h"
 #include "game/ui/popup_panel_fit.h"
 
 namespace orv::exotic {

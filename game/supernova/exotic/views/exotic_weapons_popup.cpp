@@ -6,12 +6,12 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
-#include "game/monetisation/store_hooks.h"
 #include "game/monetisation/views/offer_element_ui.h"
+#include "game/seams/popup_hooks.h"
+#include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/supernova/exotic/views/exotic_ui.h"
-#include "game/ui/popup_hooks.h"
 #include "game/ui/popup_panel_fit.h"
 
 namespace orv::exotic {

@@ -24,9 +24,9 @@
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/localization/localization.h"
+#include "game/seams/popup_hooks.h"
 #include "game/state/balance.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/popup_hooks.h"
 #include "services/ads/rewarded_ads.h"
 #include "tests/support/ui_scene.h"
 

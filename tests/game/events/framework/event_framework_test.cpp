@@ -14,7 +14,7 @@
 #include "game/events/framework/event_view_model.h"
 #include "game/events/framework/result_fetch.h"
 #include "game/events/tournament/tournament.h"
-#include "game/state/saved_keys.h"
+#include "game/seams/saved_keys.h"
 #include "tests/game/online/online_fakes.h"
 
 namespace orv::events {

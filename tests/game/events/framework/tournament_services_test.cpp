@@ -9,8 +9,8 @@
 #include "engine/platform/prefs.h"
 #include "game/events/tournament/tournament_services.h"
 #include "game/online/user_service.h"
+#include "game/seams/saved_keys.h"
 #include "game/state/local_save.h"
-#include "game/state/saved_keys.h"
 #include "tests/game/online/online_fakes.h"
 
 namespace orv::events {

@@ -10,8 +10,8 @@
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
 #include "game/progression/battle_pass/battle_pass_popup.h"
+#include "game/seams/popup_hooks.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/popup_hooks.h"
 #include "tests/game/run/run_fixture.h"
 #include "tests/support/gl_screen.h"
 

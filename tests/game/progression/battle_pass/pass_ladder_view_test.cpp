@@ -16,9 +16,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
-#include "game/monetisation/store_hooks.h"
 #include "game/progression/battle_pass/battle_pass_popup.h"
-#include "game/ui/popup_hooks.h"
+#include "game/seams/popup_hooks.h"
+#include "game/seams/store_hooks.h"
 #include "tests/game/run/run_fixture.h"
 #include "tests/support/ui_scene.h"
 

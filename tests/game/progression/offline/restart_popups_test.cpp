@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/run/planet_completion_hooks.h"
+#include "game/seams/planet_completion_hooks.h"
 #include "offline_fixture.h"
 
 namespace orv::test {

@@ -10,6 +10,7 @@
 #include "game/progression/prestige_system.h"
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
+#include "game/seams/live_planet_hooks.h"
 #include "game/weapons/ui/weapon_row_view.h"
 #include "tests/game/run/run_fixture.h"
 
@@ -451,6 +452,42 @@ TEST_F(OnboardingTest, TheSceneInstallAnswersTheWeaponListAndItsHandlesTakeTheAn
   }
   EXPECT_FALSE(weapons::WeaponRowView::OnboardingSkipped);
   EXPECT_FALSE(weapons::WeaponListPage::OnboardingStage);
+}
+
+// The run reaches onboarding through the floor: the planet it announces, and at start-up the planet
+// already standing. With nothing installed no planet is watched.
+TEST_F(OnboardingTest, HearsThePlanetThroughTheRunsSeam) {
+  struct Case {
+    const char* name;
+    bool standing_at_init;  // the run answers the current planet before onboarding starts
+    bool announced;         // the run announces the planet after onboarding started
+    float fraction;         // after 3 of 10 cells break
+    Stage expected;
+  };
+  const Case cases[] = {
+      {"no run installed: nothing watched", false, false, 0.0f, Stage::Fresh},
+      {"a planet standing at start-up is watched", true, false, 0.3f, Stage::BoostRevealed},
+      {"an announced planet is watched", false, true, 0.3f, Stage::BoostRevealed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnboardingController::Reset();
+    StartAt(Stage::Fresh);
+    auto grid = std::make_unique<run::MiningGrid>(10);
+    std::vector<double> hp(100, 0.0);
+    for (int i = 0; i < 10; ++i) hp[static_cast<std::size_t>(i)] = 1;
+    SubtractiveRandom rng(1);
+    grid->Generate(&hp, run::BlockKindRoller(0, 0, 0), rng);
+    HookHandle current;
+    if (c.standing_at_init)
+      current = LivePlanetHooks::CurrentHandler.Install([g = grid.get()] { return LivePlanet{g, nullptr}; });
+    OnboardingController::EnsureInit();
+    if (c.announced) LivePlanetHooks::Built.Emit(LivePlanet{grid.get(), nullptr});
+    for (int x = 0; x < 3; ++x) grid->ForceDestroy(x, 0);
+    EXPECT_FLOAT_EQ(static_cast<float>(OnboardingController::MinedFraction()), c.fraction);
+    EXPECT_EQ(OnboardingController::CurrentStage(), c.expected);
+    OnboardingController::Reset();
+  }
 }
 
 }  // namespace

@@ -7,13 +7,14 @@
 #include <set>
 #include <sstream>
 
-#include "game/events/event_mode_hooks.h"
 #include "game/progression/prestige_catalogue.h"
-#include "game/progression/prestige_upgrades.h"
 #include "game/progression/prestige_system.h"
+#include "game/progression/prestige_upgrades.h"
 #include "game/progression/weapon_meta/weapon_meta_catalogue.h"
 #include "game/progression/weapon_meta/weapon_meta_effects.h"
 #include "game/run/event_mode_switch.h"
+#include "game/seams/event_mode_hooks.h"
+#include "game/seams/live_planet_hooks.h"
 #include "game/weapons/attack_config.h"
 #include "game/weapons/weapon_texts.h"
 #include "tests/game/run/run_fixture.h"
@@ -387,6 +388,20 @@ TEST_F(WeaponMetaTest, TheSolarEventSuspendsThePrestigeAndTheWeaponCaches) {
     EXPECT_FLOAT_EQ(PrestigeWeaponEffects::DamageMult(K(AttackKind::Basic)), 2.0f);
   }
   EventModeHooks::Reset();
+}
+
+// Without a loadout of its own the cache reads the one the run installs on the floor; with no run
+// the counts start from 0.
+TEST_F(WeaponMetaTest, BaseCountsComeFromTheRunsInstalledLoadout) {
+  WeaponMetaEffects::LoadoutProvider = nullptr;
+  loadout_.ScatterBurst->Parameters.PelletCount = 4;
+  const auto k = AttackKind::ScatterBurst;
+  EXPECT_EQ(WeaponMetaEffects::WeaponParamBase(k, I(P::PelletCount)), 0.0f) << "no run";
+  {
+    HookHandle run = LivePlanetHooks::AttackLoadoutHandler.Install([this] { return &loadout_; });
+    EXPECT_EQ(WeaponMetaEffects::WeaponParamBase(k, I(P::PelletCount)), 4.0f);
+  }
+  EXPECT_EQ(WeaponMetaEffects::WeaponParamBase(k, I(P::PelletCount)), 0.0f) << "the run is gone";
 }
 
 }  // namespace

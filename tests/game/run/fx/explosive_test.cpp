@@ -3,7 +3,8 @@
 #include <set>
 
 #include "fx_run_fixture.h"
-#include "game/loadout/loadout_hooks.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/state/records.h"
 
 namespace orv::test {
 namespace {

@@ -6,8 +6,9 @@
 
 #include "engine/render/line_renderer.h"
 #include "fx_run_fixture.h"
-#include "game/loadout/loadout_hooks.h"
 #include "game/run/fx/block_break_fx.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/state/records.h"
 
 namespace orv::test {
 namespace {

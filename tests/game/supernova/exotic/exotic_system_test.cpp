@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/analytics/game_events.h"
 #include "game/run/planet_generator.h"
+#include "game/seams/game_events.h"
 #include "tests/game/supernova/exotic/exotic_fixture.h"
 
 namespace orv::test {

@@ -8,8 +8,8 @@
 
 #include "engine/platform/random.h"
 #include "fx_fixture.h"
-#include "game/progression/progression_hooks.h"
 #include "game/run/planet_generator.h"
+#include "game/seams/progression_hooks.h"
 #include "game/weapons/attack_config.h"
 #include "game/weapons/attack_math.h"
 #include "game/weapons/fx/area_weapon_fx.h"

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/random.h"
-#include "game/events/asteroid/views/asteroid_run_demo.h"
 #include "game/events/asteroid/views/asteroid_hud_ui.h"
 #include "game/events/asteroid/views/asteroid_mode_session.h"
-#include "game/events/event_mode_hooks.h"
+#include "game/events/asteroid/views/asteroid_run_demo.h"
+#include "game/seams/event_mode_hooks.h"
 #include "game/state/player_data.h"
 #include "tests/game/run/driver_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/platform/bignum.h"
-#include "game/state/records.h"
+#include "game/seams/record_kinds.h"
 
 namespace orv {
 class EnergyEconomy;

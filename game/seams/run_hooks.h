@@ -9,7 +9,7 @@
 
 #include "engine/core/hook.h"
 #include "engine/platform/prefs.h"
-#include "game/state/saved_keys.h"
+#include "game/seams/saved_keys.h"
 
 namespace orv {
 

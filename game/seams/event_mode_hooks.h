@@ -12,7 +12,7 @@
 
 #include "engine/core/hook.h"
 #include "engine/core/signal.h"
-#include "game/events/shared/mode_descriptor.h"
+#include "game/seams/event_mode_id.h"
 
 namespace orv::events {
 

@@ -1,0 +1,10 @@
+#pragma once
+// The framework's identity of an event mode, shared with the server (its descriptors, the store's
+// mode column) and with every feature that asks a mode something. Header only, no engine objects.
+#include <cstdint>
+
+namespace orv::events {
+
+enum class EventModeId : std::int32_t { Tournament = 0, Solar, Gates, Dyson, Exoplanet, Asteroid, Terraform };
+
+}  // namespace orv::events
