@@ -4,7 +4,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "game/skills/skill_buffs.h"
+#include "game/skills/active_skills.h"
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/run/sector_progress.h"
@@ -161,9 +161,9 @@ class SkillEventBeat final : public Component {
     if (t_ < 0.45f) return;
     t_ = 0;
     const float side = (n_++ % 2) ? 1.0f : -1.0f;
-    skills::SkillBuffs::RevenueProc.Emit({p.x + 1.2f * side, p.y + 0.6f}, 10);
-    skills::SkillBuffs::SpecialConvertCast.Emit({p.x - 1.4f * side, p.y - 1.1f}, 0.4f);
-    skills::SkillBuffs::SpecialBlockConverted.Emit({p.x + 0.9f * side, p.y - 1.3f}, BlockKind::Gold);
+    skills::ActiveSkills::RevenueProc.Emit({p.x + 1.2f * side, p.y + 0.6f}, 10);
+    skills::ActiveSkills::SpecialConvertCast.Emit({p.x - 1.4f * side, p.y - 1.1f}, 0.4f);
+    skills::ActiveSkills::SpecialBlockConverted.Emit({p.x + 0.9f * side, p.y - 1.3f}, BlockKind::Gold);
   }
 
  private:
