@@ -9,7 +9,7 @@
 #include "bench/run/main_run_fixture.h"
 #include "game/skills/ship_skills.h"
 #include "game/skills/skill_bar_model.h"
-#include "game/skills/skill_buffs.h"
+#include "game/skills/active_skills.h"
 #include "game/skills/skill_loadout_config.h"
 #include "game/skills/views/skill_aura_fx.h"
 #include "game/skills/views/skill_event_fx.h"
@@ -28,7 +28,7 @@ struct Run : bench::MainRunFixture {
 
   explicit Run(bool with_skills) : MainRunFixture(5), skills(with_skills) {
     PlayerData::EnsureLoaded();
-    skills::SkillBuffs::Install();
+    skills::ActiveSkills::Install();
     Build();
     AddLaserAndLance(2000);
     if (!skills) return;
@@ -63,7 +63,7 @@ struct Run : bench::MainRunFixture {
   void Build() {
     // The registry hears a break before the router pays it, as in the run.
     BuildPlanet([this](run::MiningGrid& g) {
-      if (skills) skills::SkillBuffs::BindGrid(&g);
+      if (skills) skills::ActiveSkills::BindGrid(&g);
     });
   }
   void Frame() {
@@ -85,7 +85,7 @@ struct Run : bench::MainRunFixture {
 void RunFrame(benchmark::State& state, bool with_skills) {
   Run r(with_skills);
   bench::MeasureFrames(state, r, [&] { r.Frame(); }, [&] { r.Build(); });
-  state.counters["active_skills"] = static_cast<double>(skills::SkillBuffs::ActiveSkills().size());
+  state.counters["active_skills"] = static_cast<double>(skills::ActiveSkills::All().size());
 }
 
 void BM_RunFrame_NoSkills(benchmark::State& state) { RunFrame(state, false); }

@@ -12,16 +12,16 @@ void Call(const F& f, A&&... a) {
 }
 }  // namespace
 
-bool EventModeSwitch::CanEnter(EventMode mode) const {
-  if (mode == EventMode::None || mode_ != EventMode::None) return false;
+bool EventModeSwitch::CanEnter(EventModeId mode) const {
+  if (mode == EventModeId::Tournament || mode_) return false;
   if (!H::HasConfig(mode)) return false;
   return !(run_.completion_running && run_.completion_running());
 }
 
-bool EventModeSwitch::Enter(EventMode mode) {
+bool EventModeSwitch::Enter(EventModeId mode) {
   if (!CanEnter(mode)) return false;
   Call(run_.save);
-  if (mode == EventMode::Solar) {
+  if (mode == EventModeId::Solar) {
     // Frozen with today's gear, drone and prestige bonuses: the solar run keeps them fixed.
     energy_cap_ = run_.max_energy ? run_.max_energy() : 0;
     energy_regen_ = run_.energy_regen ? run_.energy_regen() : 0;
@@ -45,9 +45,9 @@ bool EventModeSwitch::Enter(EventMode mode) {
   return true;
 }
 
-void EventModeSwitch::Exit(EventMode mode, bool time_up) {
-  if (mode == EventMode::None || mode_ != mode || exiting_) return;
-  if (mode != EventMode::Gates && H::PopupActive && H::PopupActive() && H::CloseAllPopups) {
+void EventModeSwitch::Exit(EventModeId mode, bool time_up) {
+  if (mode_ != mode || exiting_) return;
+  if (mode != EventModeId::Gates && H::PopupActive && H::PopupActive() && H::CloseAllPopups) {
     exiting_ = true;
     // The popups may finish closing after the driver (and this switch) is gone.
     H::CloseAllPopups([this, alive = std::weak_ptr<int>(alive_), mode, time_up] {
@@ -60,37 +60,37 @@ void EventModeSwitch::Exit(EventMode mode, bool time_up) {
   FinishExit(mode, time_up);
 }
 
-void EventModeSwitch::FinishExit(EventMode mode, bool time_up) {
+void EventModeSwitch::FinishExit(EventModeId mode, bool time_up) {
   // The mode may have ended another way while the popups were closing.
   if (mode_ != mode) return;
-  if (mode == EventMode::Solar) {
+  if (mode == EventModeId::Solar) {
     Call(H::FinishSolarRun, time_up);
-    mode_ = EventMode::None;
+    mode_.reset();
     Call(H::LeaveSolarEconomy);
     H::SuspendRunEffects.Emit(false);
     Call(H::SuspendQuests, false);
-    Call(H::SetHudMode, EventMode::None);
+    Call(H::SetHudMode, std::nullopt);
     Call(run_.rebuild);
     Call(H::MarkAwayForOfflineEarnings, false);
     return;
   }
   H::CloseSession(mode, time_up);
   H::DestroySession(mode);
-  mode_ = EventMode::None;
+  mode_.reset();
   Call(run_.set_up_camera);
   Call(run_.camera_follow, true);
   Call(H::SuspendQuests, false);
-  Call(H::SetHudMode, EventMode::None);
+  Call(H::SetHudMode, std::nullopt);
   Call(run_.rebuild);
   Call(H::MarkAwayForOfflineEarnings, false);
 }
 
 void EventModeSwitch::Release() {
-  const EventMode mode = mode_;
-  if (mode == EventMode::None) return;
-  mode_ = EventMode::None;
+  if (!mode_) return;
+  const EventModeId mode = *mode_;
+  mode_.reset();
   exiting_ = false;
-  if (mode == EventMode::Solar) {
+  if (mode == EventModeId::Solar) {
     Call(H::SaveSolarSnapshot);
     Call(H::LeaveSolarEconomy);
     H::SuspendRunEffects.Emit(false);

@@ -1,5 +1,6 @@
 #pragma once
-// The switch between the main run and the six event modes. The solar event plays on the main run:
+// The switch between the main run and the six event modes (the tournament plays on the main run
+// and is never entered). The solar event plays on the main run:
 // the run is saved, the player state enters the event economy with the energy values frozen, the
 // run's bonus effects are suspended and the run is rebuilt as the solar run. The other five
 // replace the run with a session of their own and rebuild it from its save when they end. At most
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "game/seams/event_mode_hooks.h"
@@ -16,7 +18,7 @@ namespace orv::run {
 
 class EventModeSwitch {
  public:
-  using EventMode = events::EventMode;
+  using EventModeId = events::EventModeId;
 
   // What the switch does to the run it belongs to (the run driver installs them).
   struct Run {
@@ -32,29 +34,30 @@ class EventModeSwitch {
 
   explicit EventModeSwitch(Run run) : run_(std::move(run)) {}
 
-  EventMode Active() const { return mode_; }
-  bool InSolarEvent() const { return mode_ == EventMode::Solar; }
-  bool InMode(EventMode m) const { return mode_ == m; }
+  // The mode being played; none on the main run.
+  std::optional<EventModeId> Active() const { return mode_; }
+  bool InSolarEvent() const { return mode_ == EventModeId::Solar; }
+  bool InMode(EventModeId m) const { return mode_ == m; }
   // The energy values held while in the solar event.
   double EventEnergyCap() const { return energy_cap_; }
   double EventEnergyRegen() const { return energy_regen_; }
 
   // False (doing nothing) while a mode is active, its configuration is missing or a completion
-  // runs; `mode` None is refused.
-  bool Enter(EventMode mode);
+  // runs; the tournament is refused.
+  bool Enter(EventModeId mode);
   // Leaves `mode` when it is the active one. With popups open they close first and the switch
   // completes in their completion (the gates mode leaves at once).
-  void Exit(EventMode mode, bool time_up);
+  void Exit(EventModeId mode, bool time_up);
   // The run driver is going away inside a mode: the solar snapshot is saved, the economy and the
   // suspensions are lifted, a session is closed (not by time up); nothing is rebuilt.
   void Release();
 
  private:
-  bool CanEnter(EventMode mode) const;
-  void FinishExit(EventMode mode, bool time_up);
+  bool CanEnter(EventModeId mode) const;
+  void FinishExit(EventModeId mode, bool time_up);
 
   Run run_;
-  EventMode mode_ = EventMode::None;
+  std::optional<EventModeId> mode_;
   double energy_cap_ = 0;
   double energy_regen_ = 0;
   bool exiting_ = false;

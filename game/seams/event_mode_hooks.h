@@ -4,8 +4,10 @@
 // the prestige and supernova effects, offline earnings and the popups. Each reads
 // neutral until its owner installs it: no configuration (so no entry), and every step a no-op.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -16,34 +18,29 @@
 
 namespace orv::events {
 
-enum class EventMode : std::int32_t { None = 0, Solar, Gates, Dyson, Exoplanet, Asteroid, Terraform };
-constexpr int kEventModeCount = 7;
-
-// A call slot with one owner per mode: each mode installs its own answer for its own key, so a
+// A call slot with one owner per mode: each mode installs its own answer for its own id, so a
 // second mode never replaces the first (a second install for the same mode is refused, as with
 // Hook). Callers name the mode; a mode without an answer reads as R{} (no, nothing, a no-op).
 //
 // Assigning a function that takes the mode sets one answer for every mode without its own
 // (tests and scenarios set the slot by hand); assigning nullptr clears that and every mode's.
-//
-// Slots are keyed by the framework's mode id too. Its six event modes share EventMode's slots; the
-// tournament plays on the main run and is never entered, so it has no EventMode and a slot of its
-// own, answered only by its own install or assignment (the shared answer takes an EventMode).
 template <class F>
 class ModeHook;
 
 template <class R, class... A>
-class ModeHook<R(EventMode, A...)> {
+class ModeHook<R(EventModeId, A...)> {
  public:
   using Fn = std::function<R(A...)>;
-  using AnyFn = std::function<R(EventMode, A...)>;
+  using AnyFn = std::function<R(EventModeId, A...)>;
 
-  explicit ModeHook(const char* name) : slots_(Slots(name, std::make_index_sequence<kSlotCount>{})) {}
+  explicit ModeHook(const char* name) : slots_(Slots(name, std::make_index_sequence<kEventModeCount>{})) {}
   ModeHook(const ModeHook&) = delete;
   ModeHook& operator=(const ModeHook&) = delete;
 
-  [[nodiscard]] HookHandle Install(EventMode mode, Fn fn) { return InstallAt(Index(mode), std::move(fn)); }
-  [[nodiscard]] HookHandle Install(EventModeId id, Fn fn) { return InstallAt(Index(id), std::move(fn)); }
+  [[nodiscard]] HookHandle Install(EventModeId id, Fn fn) {
+    const int i = Index(id);
+    return i < 0 ? HookHandle{} : slots_[i].Install(std::move(fn));
+  }
   ModeHook& operator=(AnyFn fn) {
     if (!fn)
       for (auto& s : slots_) s = nullptr;
@@ -56,54 +53,34 @@ class ModeHook<R(EventMode, A...)> {
     if (const int i = Index(id); i >= 0) slots_[i] = std::move(fn);
   }
 
-  // Whether `mode` has an answer (its own or the shared one).
-  bool Has(EventMode mode) const {
-    const int i = Index(mode);
-    return (i >= 0 && static_cast<bool>(slots_[i])) || static_cast<bool>(any_);
-  }
+  // Whether `id` has an answer (its own or the shared one).
   bool Has(EventModeId id) const {
-    return id == EventModeId::Tournament ? static_cast<bool>(slots_[Index(id)]) : Has(ModeOf(id));
-  }
-  bool Installed(EventMode mode) const {
-    const int i = Index(mode);
-    return i >= 0 && slots_[i].Installed();
+    const int i = Index(id);
+    return i >= 0 && (static_cast<bool>(slots_[i]) || static_cast<bool>(any_));
   }
   bool Installed(EventModeId id) const {
     const int i = Index(id);
     return i >= 0 && slots_[i].Installed();
   }
-  R operator()(EventMode mode, A... a) const {
-    const int i = Index(mode);
-    if (i >= 0 && slots_[i]) return slots_[i](std::forward<A>(a)...);
-    if (any_) return any_(mode, std::forward<A>(a)...);
-    if constexpr (!std::is_void_v<R>) return R{};
-  }
   R operator()(EventModeId id, A... a) const {
-    if (id != EventModeId::Tournament) return (*this)(ModeOf(id), std::forward<A>(a)...);
-    if (const auto& s = slots_[Index(id)]) return s(std::forward<A>(a)...);
+    const int i = Index(id);
+    if (i >= 0 && slots_[i]) return slots_[i](std::forward<A>(a)...);
+    if (i >= 0 && any_) return any_(id, std::forward<A>(a)...);
     if constexpr (!std::is_void_v<R>) return R{};
   }
 
  private:
-  static constexpr int kTournamentSlot = kEventModeCount;
-  static constexpr int kSlotCount = kEventModeCount + 1;
-  static_assert(static_cast<int>(EventModeId::Solar) == static_cast<int>(EventMode::Solar) &&
-                    static_cast<int>(EventModeId::Terraform) == static_cast<int>(EventMode::Terraform),
-                "the six modes' ids are their EventMode values");
-
   template <std::size_t... I>
-  static std::array<Hook<R(A...)>, kSlotCount> Slots(const char* name, std::index_sequence<I...>) {
+  static std::array<Hook<R(A...)>, kEventModeCount> Slots(const char* name, std::index_sequence<I...>) {
     return {Hook<R(A...)>((std::string(name) + "[" + std::to_string(I) + "]").c_str())...};
   }
-  static EventMode ModeOf(EventModeId id) { return static_cast<EventMode>(static_cast<int>(id)); }
-  static int Index(EventMode m) {
-    const int i = static_cast<int>(m);
-    return i >= 0 && i < kEventModeCount ? i : -1;
+  // An id from outside the seven (a stray number) has no slot and reads as unanswered.
+  static int Index(EventModeId id) {
+    const int i = static_cast<int>(id);
+    return i >= 0 && i < static_cast<int>(kEventModeCount) ? i : -1;
   }
-  static int Index(EventModeId id) { return id == EventModeId::Tournament ? kTournamentSlot : Index(ModeOf(id)); }
-  HookHandle InstallAt(int i, Fn fn) { return i < 0 ? HookHandle{} : slots_[i].Install(std::move(fn)); }
 
-  std::array<Hook<R(A...)>, kSlotCount> slots_;
+  std::array<Hook<R(A...)>, kEventModeCount> slots_;
   AnyFn any_;
 };
 
@@ -112,7 +89,7 @@ struct EventModeHooks {
 
   // Whether the mode's configuration exists (the solar one: the solar event system's); each mode
   // answers its own.
-  static inline ModeHook<bool(EventMode)> HasConfig{"EventModeHooks::HasConfig"};
+  static inline ModeHook<bool(EventModeId)> HasConfig{"EventModeHooks::HasConfig"};
 
   // The solar event plays on the main run inside the event economy.
   static inline Hook<void(double max_energy, double energy_regen)> EnterSolarEconomy{"EventModeHooks::EnterSolarEconomy"};
@@ -134,13 +111,14 @@ struct EventModeHooks {
   static inline Hook<void(bool suspended)> SuspendQuests{"EventModeHooks::SuspendQuests"};
   static inline Hook<void()> ClearSkillBuffs{"EventModeHooks::ClearSkillBuffs"};
   static inline Hook<void(bool away)> MarkAwayForOfflineEarnings{"EventModeHooks::MarkAwayForOfflineEarnings"};
-  static inline Hook<void(EventMode)> SetHudMode{"EventModeHooks::SetHudMode"};
+  // The HUD's layout: a mode's, or none for the main run's.
+  static inline Hook<void(std::optional<EventModeId>)> SetHudMode{"EventModeHooks::SetHudMode"};
 
   // The other five replace the run with a session object of their own, each mode its own slots.
-  static inline ModeHook<void(EventMode)> CreateSession{"EventModeHooks::CreateSession"};
+  static inline ModeHook<void(EventModeId)> CreateSession{"EventModeHooks::CreateSession"};
   // The mode's closing step (snapshot, screen closing) while the session still exists.
-  static inline ModeHook<void(EventMode, bool time_up)> CloseSession{"EventModeHooks::CloseSession"};
-  static inline ModeHook<void(EventMode)> DestroySession{"EventModeHooks::DestroySession"};
+  static inline ModeHook<void(EventModeId, bool time_up)> CloseSession{"EventModeHooks::CloseSession"};
+  static inline ModeHook<void(EventModeId)> DestroySession{"EventModeHooks::DestroySession"};
 
   // Popups: whether one is open, and closing them all before `then`.
   static inline Hook<bool()> PopupActive{"EventModeHooks::PopupActive"};

@@ -1,6 +1,7 @@
 #include "game/shell/analytics_wiring.h"
 
 #include <cctype>
+#include <iterator>
 
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -104,11 +105,14 @@ AnalyticsWiring::AnalyticsWiring(AnalyticsController& analytics, analytics::Anal
             default: break;
           }
         }
+        // By mode id; the tournament plays on the main page.
         static const char* const modes[] = {nullptr, "solar", "gates", "dyson", "exoplanet", "asteroid", "terraform"};
         static const char* const classes[] = {nullptr, "SolarEvent", "GatesEvent", "DysonEvent", "ExoplanetEvent",
                                               "AsteroidEvent", "TerraformEvent"};
-        const auto m = static_cast<std::size_t>(gameui::GameplayUI::ActiveMode);
-        if (m > 0 && m < 7) return {modes[m], classes[m]};
+        static_assert(std::size(modes) == events::kEventModeCount && std::size(classes) == events::kEventModeCount);
+        const auto active = gameui::GameplayUI::ActiveMode;
+        const auto m = active ? static_cast<std::size_t>(*active) : 0;
+        if (m > 0 && m < std::size(modes)) return {modes[m], classes[m]};
         return {hud && hud->IsMainPageHidden() ? "main_hidden" : "main", "MainPage"};
       },
       [this](const std::string& event, std::string name, std::string cls, std::int64_t ms, std::string next) {

@@ -5,7 +5,7 @@
 #include "engine/platform/log.h"
 #include "game/run/player_ship.h"
 #include "game/skills/skill.h"
-#include "game/skills/skill_buffs.h"
+#include "game/skills/active_skills.h"
 #include "game/state/player_data.h"
 
 namespace orv::skills {
@@ -102,7 +102,7 @@ void ShipSkills::Build(run::PlayerShip& ship) {
 }
 
 void ShipSkills::Install(const std::string& assets_dir) {
-  SkillBuffs::Install();
+  ActiveSkills::Install();
   static HookHandles held;
   if (held.size() > 0) return;
   const SkillsContent& content = SkillsContent::Shipped(assets_dir);
@@ -110,9 +110,9 @@ void ShipSkills::Install(const std::string& assets_dir) {
     content.MakeCurrent();
     Build(ship);
   });
-  held += SkillRunHooks::BindGrid.Install([](run::MiningGrid* grid) { SkillBuffs::BindGrid(grid); });
-  held += SkillRunHooks::ClearActive.Install([] { SkillBuffs::ClearActive(); });
-  held += SkillRunHooks::Reset.Install([] { SkillBuffs::Reset(); });
+  held += SkillRunHooks::BindGrid.Install([](run::MiningGrid* grid) { ActiveSkills::BindGrid(grid); });
+  held += SkillRunHooks::ClearActive.Install([] { ActiveSkills::ClearActive(); });
+  held += SkillRunHooks::Reset.Install([] { ActiveSkills::Reset(); });
 }
 
 }  // namespace orv::skills

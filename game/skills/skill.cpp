@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/skills/skill_buffs.h"
+#include "game/skills/active_skills.h"
 #include "game/state/economy.h"
 
 namespace orv::skills {
@@ -14,7 +14,7 @@ float SavedTime(float t) { return std::isfinite(t) && t > 0 ? t : 0.0f; }
 
 }  // namespace
 
-Skill::~Skill() { SkillBuffs::OnExpired(this); }
+Skill::~Skill() { ActiveSkills::OnExpired(this); }
 
 float Skill::ActiveFraction01() const {
   if (!IsActive() || !(fill_window_ > 0)) return 0;
@@ -33,24 +33,24 @@ void Skill::SetLevel(std::int32_t level) {
 
 bool Skill::CanActivate(const EnergyEconomy* energy) const {
   if (IsOnCooldown() || IsActive()) return false;
-  const std::int64_t cost = SkillBuffs::ApplyCostReduction(this, EnergyCost);
+  const std::int64_t cost = ActiveSkills::ApplyCostReduction(this, EnergyCost);
   if (cost < 1) return true;
   return energy && energy->Energy() >= cost;
 }
 
 bool Skill::TryActivate(run::PlayerShip* ship, const run::PlanetFrame* planet, EnergyEconomy* energy) {
   if (!ship || !planet || IsOnCooldown() || IsActive()) return false;
-  const std::int64_t cost = SkillBuffs::ApplyCostReduction(this, EnergyCost);
+  const std::int64_t cost = ActiveSkills::ApplyCostReduction(this, EnergyCost);
   if (cost >= 1 && !(energy && energy->TrySpend(cost))) return false;
   ship_ = ship;
   planet_ = planet;
   energy_ = energy;
-  SkillBuffs::ApplyOverrideActivation(this);
+  ActiveSkills::ApplyOverrideActivation(this);
   if (ActiveDurationSeconds > 0) {
-    const float bonus = SkillBuffs::ActivationDurationBonus(this);
+    const float bonus = ActiveSkills::ActivationDurationBonus(this);
     active_remaining_ = ActiveDurationSeconds + bonus;
     fill_window_ = active_remaining_;
-    SkillBuffs::OnActivated(this);
+    ActiveSkills::OnActivated(this);
     OnActivated();
   } else {
     OnActivated();
@@ -66,7 +66,7 @@ void Skill::Tick(float dt) {
     active_remaining_ -= dt;
     if (active_remaining_ <= 0) {
       active_remaining_ = 0;
-      SkillBuffs::OnExpired(this);
+      ActiveSkills::OnExpired(this);
       OnExpired();
       StartCooldown();  // counts from the next frame
     }
@@ -78,7 +78,7 @@ void Skill::Tick(float dt) {
 void Skill::CancelActive() {
   if (!IsActive()) return;
   active_remaining_ = 0;
-  SkillBuffs::OnExpired(this);
+  ActiveSkills::OnExpired(this);
   OnExpired();
 }
 
@@ -100,7 +100,7 @@ void Skill::RestoreState(float cooldown, float active, float fill_window, std::i
   energy_ = energy;
   active_remaining_ = a;
   fill_window_ = std::max(a, std::min(SavedTime(fill_window), longest));
-  SkillBuffs::OnActivated(this);
+  ActiveSkills::OnActivated(this);
   OnActivated();
   OnActivationProgressRestored(progress);
 }

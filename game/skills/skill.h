@@ -69,7 +69,7 @@ class Skill : public ShipSkill {
   EnergyEconomy* energy_ = nullptr;
 
  private:
-  friend class SkillBuffs;
+  friend class ActiveSkills;
   void StartCooldown() { cooldown_remaining_ = CooldownSeconds > 0 ? CooldownSeconds : 0.0f; }
   std::int32_t level_ = 0;
   float cooldown_remaining_ = 0;

@@ -4,7 +4,7 @@
 
 #include "game/run/player_ship.h"
 #include "game/skills/skill.h"
-#include "game/skills/skill_buffs.h"
+#include "game/skills/active_skills.h"
 #include "game/skills/skill_look.h"
 #include "game/state/economy.h"
 #include "game/state/player_data.h"
@@ -22,7 +22,7 @@ SkillSlotState SkillBarModel::Slot(std::int32_t slot, const run::PlayerShip* shi
   s.skill = skill;
   if (!skill) return s;
   s.interactable = skill->CanActivate(energy);
-  s.cost = SkillBuffs::ApplyCostReduction(skill, skill->EnergyCost);
+  s.cost = ActiveSkills::ApplyCostReduction(skill, skill->EnergyCost);
   if (skill->IsActive()) {
     s.tint = RarityLook::ActiveOverlay();
     s.fill = skill->ActiveFraction01();
@@ -32,7 +32,7 @@ SkillSlotState SkillBarModel::Slot(std::int32_t slot, const run::PlayerShip* shi
   }
   s.unaffordable = energy && s.cost > 0 && energy->Energy() < s.cost;
   if (skill->EnergyCost > 0 && !dynamic_cast<const ISystemicOverride*>(skill)) {
-    for (const Skill* a : SkillBuffs::ActiveSkills())
+    for (const Skill* a : ActiveSkills::All())
       if (dynamic_cast<const ISystemicOverride*>(a)) s.override_glow = true;
   }
   return s;

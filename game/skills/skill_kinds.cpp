@@ -7,7 +7,7 @@
 #include "game/run/mining_grid.h"
 #include "game/run/planet_frame.h"
 #include "game/run/player_ship.h"
-#include "game/skills/skill_buffs.h"
+#include "game/skills/active_skills.h"
 #include "game/state/player_data.h"
 
 namespace orv::skills {
@@ -117,7 +117,7 @@ void RevenueProcSkill::OnCellDestroyed(int x, int y, double, BlockKind kind) {
   pending_for_cell_ = true;
   if (r * 100 < ChancePercent) {
     pending_ = StaticMultiplier;
-    if (planet_) SkillBuffs::RevenueProc.Emit(planet_->CellCenterToWorld(x, y), StaticMultiplier);
+    if (planet_) ActiveSkills::RevenueProc.Emit(planet_->CellCenterToWorld(x, y), StaticMultiplier);
   } else {
     pending_ = 1;
   }
@@ -212,7 +212,7 @@ void SpecialBlockGenSkill::OnTickActive(float dt) {
   const float dy = target.y - from.y;
   const float travel = TravelTime(std::sqrt(dx * dx + dy * dy));
   pending_.push_back({x, y, travel});
-  SkillBuffs::SpecialConvertCast.Emit(target, travel);
+  ActiveSkills::SpecialConvertCast.Emit(target, travel);
 }
 
 bool SpecialBlockGenSkill::PickTarget(int& out_x, int& out_y) const {
@@ -245,7 +245,7 @@ void SpecialBlockGenSkill::Convert(int x, int y) {
   const BlockKind kind = ConvertibleKinds[static_cast<std::size_t>(EngineRandom::Range(0, 3))];
   grid->MutateKind(x, y, kind);
   ++ConvertedThisActivation;
-  SkillBuffs::SpecialBlockConverted.Emit(planet_->CellCenterToWorld(x, y), kind);
+  ActiveSkills::SpecialBlockConverted.Emit(planet_->CellCenterToWorld(x, y), kind);
 }
 
 }  // namespace orv::skills

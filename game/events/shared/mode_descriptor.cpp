@@ -2,12 +2,12 @@
 
 namespace orv::events {
 
-const std::array<ModeDescriptor, 7>& ModeDescriptors::All() {
+const std::array<ModeDescriptor, kEventModeCount>& ModeDescriptors::All() {
   using M = EventModeId;
   using S = ScoreModel;
   using W = WindowModel;
   using D = WireDialect;
-  static const std::array<ModeDescriptor, 7> all = {{
+  static const std::array<ModeDescriptor, kEventModeCount> all = {{
       {M::Tournament, "tournament", "[Tournament]", EventId::None,
        {"opentournament", "jointournament", "submittournamentscore", "claimtournamentreward"}, S::BigNumber,
        W::Weekdays, D::Tournament, false, false, true, "", false, 24, {60, 12, false}},

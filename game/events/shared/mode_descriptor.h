@@ -3,6 +3,7 @@
 // its score and window are formed, its slot rules and its growth ceiling. The tournament is the
 // first of seven; the client's descriptor adds the mode's own code on top of this one.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,7 +47,7 @@ struct ModeDescriptor {
 
 class ModeDescriptors {
  public:
-  static const std::array<ModeDescriptor, 7>& All();
+  static const std::array<ModeDescriptor, kEventModeCount>& All();
   static const ModeDescriptor& Of(EventModeId id);
   static const ModeDescriptor* Find(std::string_view name);
 };

@@ -3,7 +3,10 @@
 // and reports its live score when the scene ends.
 #include <memory>
 
-#include "game/events/tournament/tournament_hud.h"
+#include "game/events/framework/event_mode_registry.h"
+#include "game/events/framework/views/event_button_ui.h"
+#include "game/events/tournament/tournament_screens.h"
+#include "game/events/tournament/tournament_services.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
 #include "game/ui/hud/gameplay_ui.h"
@@ -19,20 +22,26 @@ ORV_GAMEPLAY_FEATURE(EventModes) {
           .after = {"hud-buttons"},
           .install =
               [held, changed](features::GameplayParts& parts) {
-                if (!TournamentHud::InstallScreens(parts.popups)) return;
-                *held += gameui::IconsHooks::EventButtonVisible.Install(EventModeId::Tournament,
-                                                                        [] { return TournamentHud::Enabled(); });
-                *changed = TournamentHud::OnChanged([] { gameui::IconsHooks::TournamentStateChanged.Emit(); });
+                // A bare scene runs without the tournament's services.
+                TournamentServices* services = TournamentServices::Instance();
+                if (!services) return;
+                TournamentScreens::Install(services->tournament(), parts.popups);
+                *held += gameui::IconsHooks::EventButtonVisible.Install(EventModeId::Tournament, [] {
+                  TournamentServices* s = TournamentServices::Instance();
+                  return s && s->tournament().system().Enabled();
+                });
+                *changed = services->tournament().system().Changed.Connect(
+                    [] { gameui::IconsHooks::TournamentStateChanged.Emit(); });
                 if (parts.hud && parts.hud->Icons) {
                   gameui::IconsUI* column = parts.hud->Icons.get();
-                  if (GameObject* button = TournamentHud::BuildButton(column->transform()))
-                    column->SetButton(gameui::IconSlot::Tournament, button);
+                  if (EventButtonUI* b = BuildEventButton(column->transform(), EventModeId::Tournament))
+                    column->SetButton(gameui::IconSlot::Tournament, b->gameObject());
                 }
               },
-          .tick = [](float) { TournamentHud::TickModes(); },
+          .tick = [](float) { EventModeRegistry::Main().TickAll(); },
           .teardown =
               [held, changed] {
-                TournamentHud::FlushModes();
+                EventModeRegistry::Main().FlushAll();
                 changed->Disconnect();
                 held->Clear();
               }};

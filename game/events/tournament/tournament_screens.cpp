@@ -1,10 +1,5 @@
 #include "game/events/tournament/tournament_screens.h"
 
-#include "game/events/framework/event_mode_registry.h"
-#include "game/events/framework/views/event_button_ui.h"
-#include "game/events/tournament/tournament_hud.h"
-#include "game/events/tournament/tournament_services.h"
-
 #include <array>
 
 #include "engine/render/icon_sheet.h"
@@ -81,30 +76,5 @@ void TournamentScreens::Install(Tournament& tournament, gameui::GamePopupControl
   set(popups->TournamentRewardClaimPopupPrefab, EventClaimPopup::MakeTemplate());
   set(popups->TournamentRewardsPopupPrefab, EventRewardsPopup::MakeTemplate());
 }
-
-bool TournamentHud::InstallScreens(gameui::GamePopupController* popups) {
-  TournamentServices* services = TournamentServices::Instance();
-  if (!services) return false;
-  TournamentScreens::Install(services->tournament(), popups);
-  return true;
-}
-
-bool TournamentHud::Enabled() {
-  TournamentServices* services = TournamentServices::Instance();
-  return services && services->tournament().system().Enabled();
-}
-
-GameObject* TournamentHud::BuildButton(Transform* parent) {
-  EventButtonUI* b = BuildEventButton(parent, EventModeId::Tournament);
-  return b ? b->gameObject() : nullptr;
-}
-
-Connection TournamentHud::OnChanged(std::function<void()> fn) {
-  TournamentServices* services = TournamentServices::Instance();
-  return services ? services->tournament().system().Changed.Connect(std::move(fn)) : Connection{};
-}
-
-void TournamentHud::TickModes() { EventModeRegistry::Main().TickAll(); }
-void TournamentHud::FlushModes() { EventModeRegistry::Main().FlushAll(); }
 
 }  // namespace orv::events

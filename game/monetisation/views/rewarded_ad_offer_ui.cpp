@@ -93,7 +93,7 @@ RewardedAdOfferUI::Copy RewardedAdOfferUI::MainCopy() {
 }
 
 bool RewardedAdOfferUI::SolarCopyPlayable() {
-  return gameui::GameplayUI::InMode(events::EventMode::Solar) && PlayerData::InEventEconomy() && AdRoasMode::IsActive() &&
+  return gameui::GameplayUI::InMode(events::EventModeId::Solar) && PlayerData::InEventEconomy() && AdRoasMode::IsActive() &&
          !GamePaused();
 }
 

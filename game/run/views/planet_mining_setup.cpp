@@ -40,20 +40,20 @@ namespace orv::run {
 namespace {
 constexpr const char* kOwner = "PlanetMiningSetup";
 
-using events::EventMode;
+using events::EventModeId;
 
 // What a rebuild says while an event session replaces the run, in the order the sessions are checked.
 const char* SessionRebuildWarning(const EventModeSwitch& modes) {
   struct Entry {
-    EventMode mode;
+    EventModeId mode;
     const char* text;
   };
   static constexpr Entry kWarnings[] = {
-      {EventMode::Gates, "PlanetMiningSetup.Rebuild: skipped inside the Gates event."},
-      {EventMode::Dyson, "PlanetMiningSetup.Rebuild: skipped inside the Dyson Sphere Event."},
-      {EventMode::Exoplanet, "PlanetMiningSetup.Rebuild: skipped inside the Exoplanet Event."},
-      {EventMode::Asteroid, "PlanetMiningSetup.Rebuild: skipped inside the Asteroid Field Event."},
-      {EventMode::Terraform, "PlanetMiningSetup.Rebuild: skipped inside the Terraform Event."},
+      {EventModeId::Gates, "PlanetMiningSetup.Rebuild: skipped inside the Gates event."},
+      {EventModeId::Dyson, "PlanetMiningSetup.Rebuild: skipped inside the Dyson Sphere Event."},
+      {EventModeId::Exoplanet, "PlanetMiningSetup.Rebuild: skipped inside the Exoplanet Event."},
+      {EventModeId::Asteroid, "PlanetMiningSetup.Rebuild: skipped inside the Asteroid Field Event."},
+      {EventModeId::Terraform, "PlanetMiningSetup.Rebuild: skipped inside the Terraform Event."},
   };
   for (const Entry& e : kWarnings)
     if (modes.InMode(e.mode)) return e.text;
@@ -677,7 +677,7 @@ void PlanetMiningSetup::OnDestroy() {
   progression::QuestTracker::Suspended = false;
   // A scene change saves the planet as a quit does; inside a mode the switch saves what the mode
   // owns and lifts what it suspended.
-  if (modes_.Active() == EventMode::None) SaveRunState();
+  if (!modes_.Active()) SaveRunState();
   modes_.Release();
   SaveScheduler::UnregisterWriter(kRunStateWriter);
   if (Instance == this) {

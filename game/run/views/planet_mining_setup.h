@@ -103,12 +103,12 @@ class PlanetMiningSetup final : public Component {
   // The switch into and out of the event modes; the event systems call these. An entry is refused
   // (false, nothing changed) while a mode is active, without the mode's configuration or while a
   // completion runs.
-  bool EnterEventMode(events::EventMode mode) { return modes_.Enter(mode); }
-  void ExitEventMode(events::EventMode mode, bool time_up) { modes_.Exit(mode, time_up); }
-  bool EnterSolarEvent() { return EnterEventMode(events::EventMode::Solar); }
-  void ExitSolarEvent(bool time_up) { ExitEventMode(events::EventMode::Solar, time_up); }
+  bool EnterEventMode(events::EventModeId mode) { return modes_.Enter(mode); }
+  void ExitEventMode(events::EventModeId mode, bool time_up) { modes_.Exit(mode, time_up); }
+  bool EnterSolarEvent() { return EnterEventMode(events::EventModeId::Solar); }
+  void ExitSolarEvent(bool time_up) { ExitEventMode(events::EventModeId::Solar, time_up); }
   bool InSolarEvent() const { return modes_.InSolarEvent(); }
-  bool InEventMode(events::EventMode mode) const { return modes_.InMode(mode); }
+  bool InEventMode(events::EventModeId mode) const { return modes_.InMode(mode); }
   const EventModeSwitch& EventModes() const { return modes_; }
   // Saves the live planet into the run save now (nothing while a completion runs).
   void SaveRunState();

@@ -5,7 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/platform/random.h"
-#include "game/skills/skill_buffs.h"
+#include "game/skills/active_skills.h"
 #include "game/weapons/fx/runtime_fx.h"
 
 namespace orv::skills {
@@ -38,9 +38,9 @@ void SkillEventFx::Awake() {
   ps->SetSortingOrder(11);  // over the hull: the pops mark blocks the ship may sit on
   burst_ = ps;
   casts_.reserve(8);
-  proc_ = SkillBuffs::RevenueProc.Connect([this](Vec2 p, float m) { OnRevenueProc(p, m); });
-  cast_ = SkillBuffs::SpecialConvertCast.Connect([this](Vec2 p, float t) { OnSpecialConvertCast(p, t); });
-  converted_ = SkillBuffs::SpecialBlockConverted.Connect([this](Vec2 p, BlockKind k) { OnSpecialBlockConverted(p, k); });
+  proc_ = ActiveSkills::RevenueProc.Connect([this](Vec2 p, float m) { OnRevenueProc(p, m); });
+  cast_ = ActiveSkills::SpecialConvertCast.Connect([this](Vec2 p, float t) { OnSpecialConvertCast(p, t); });
+  converted_ = ActiveSkills::SpecialBlockConverted.Connect([this](Vec2 p, BlockKind k) { OnSpecialBlockConverted(p, k); });
 }
 
 void SkillEventFx::OnDestroy() {

@@ -10,7 +10,7 @@
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/ship_view.h"
 #include "game/run/fx/floating_text_manager.h"
-#include "game/skills/skill_buffs.h"
+#include "game/skills/active_skills.h"
 #include "game/skills/views/skill_aura_fx.h"
 #include "game/skills/views/skill_event_fx.h"
 #include "game/skills/views/skill_indicator_view.h"
@@ -101,7 +101,7 @@ ORV_GAMEPLAY_FEATURE(Skills) {
                 };
                 // The proc's multiplier as a floating text at its block; the registry's reset
                 // drops proc listeners, so each build listens again.
-                *proc_text = SkillBuffs::RevenueProc.Connect([](Vec2 p, float m) {
+                *proc_text = ActiveSkills::RevenueProc.Connect([](Vec2 p, float m) {
                   if (run::FloatingTextManager* t = run::FloatingTextManager::Instance) t->OnRevenueProc({p.x, p.y, 0}, m);
                 });
               },

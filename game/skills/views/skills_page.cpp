@@ -12,7 +12,7 @@
 #include "game/localization/localization.h"
 #include "game/seams/loadout_hooks.h"
 #include "game/skills/skill.h"
-#include "game/skills/skill_buffs.h"
+#include "game/skills/active_skills.h"
 #include "game/skills/skill_look.h"
 #include "game/skills/views/skill_icons.h"
 #include "game/skills/views/skill_popup.h"

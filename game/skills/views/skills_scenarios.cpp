@@ -13,7 +13,7 @@
 #include "game/run/views/ship_view.h"
 #include "game/seams/saved_keys.h"
 #include "game/skills/ship_skills.h"
-#include "game/skills/skill_buffs.h"
+#include "game/skills/active_skills.h"
 #include "game/skills/skill_look.h"
 #include "game/skills/views/skill_claim_ui.h"
 #include "game/skills/views/skills_page.h"
@@ -161,9 +161,9 @@ class SkillEventBeat final : public Component {
     if (t_ < 0.45f) return;
     t_ = 0;
     const float side = (n_++ % 2) ? 1.0f : -1.0f;
-    skills::SkillBuffs::RevenueProc.Emit({p.x + 1.2f * side, p.y + 0.6f}, 10);
-    skills::SkillBuffs::SpecialConvertCast.Emit({p.x - 1.4f * side, p.y - 1.1f}, 0.4f);
-    skills::SkillBuffs::SpecialBlockConverted.Emit({p.x + 0.9f * side, p.y - 1.3f}, BlockKind::Gold);
+    skills::ActiveSkills::RevenueProc.Emit({p.x + 1.2f * side, p.y + 0.6f}, 10);
+    skills::ActiveSkills::SpecialConvertCast.Emit({p.x - 1.4f * side, p.y - 1.1f}, 0.4f);
+    skills::ActiveSkills::SpecialBlockConverted.Emit({p.x + 0.9f * side, p.y - 1.3f}, BlockKind::Gold);
   }
 
  private:

@@ -4,7 +4,7 @@
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
 #include "game/skills/skill.h"
-#include "game/skills/skill_buffs.h"
+#include "game/skills/active_skills.h"
 #include "game/ui/widgets/pointers.h"
 
 namespace orv::skills {
@@ -15,7 +15,7 @@ void SkillsViewHooks::Warn(const char* key) {
 }
 
 bool IsSkillActiveInRun(SkillKind kind) {
-  for (const Skill* s : SkillBuffs::ActiveSkills())
+  for (const Skill* s : ActiveSkills::All())
     if (s && s->Kind() == kind) return true;
   return false;
 }

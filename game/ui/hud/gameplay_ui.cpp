@@ -48,7 +48,7 @@ void GameplayUI::Awake() {
   Instance = this;
   InstallFlyAndPopupHooks();
   // The mode switch sets the layout; a second HUD (a scenario's) leaves the first one's slot.
-  hud_mode_ = events::EventModeHooks::SetHudMode.Install([this](EventMode m) { SetEventMode(m); });
+  hud_mode_ = events::EventModeHooks::SetHudMode.Install([this](std::optional<EventModeId> m) { SetEventMode(m); });
 
   Listen(PlayerData::GemsChanged, [this](std::int64_t) { UpdateGemUI(); });
   Listen(PlayerData::CreditsChanged, [this](const BigDouble&) { credit_dirty_ = true; });
@@ -72,7 +72,7 @@ void GameplayUI::Init(GameController* controller) {
     b->SetActive(false);
     if (auto* button = b->GetComponent<ui::Button>()) Listen(button->onClick, [this] { OnShowMainPageClicked(); });
   }
-  const EventLayout& solar = Layout(EventMode::Solar);
+  const EventLayout& solar = Layout(EventModeId::Solar);
   if (solar.TabBar && !(TabBar && TabBar->gameObject() == solar.TabBar.get())) solar.TabBar->SetActive(false);
   if (CreditText) credit_.BaseColor = CreditText->color();
   if (DysonCreditText) dyson_warp_.BaseColor = DysonCreditText->color();
@@ -131,7 +131,7 @@ void GameplayUI::InstallFlyAndPopupHooks() {
 void GameplayUI::OnDestroy() {
   if (Instance == this) Instance = nullptr;
   if (fly_hud_ && widgets::GemFlyHud::Installed == fly_hud_.get()) widgets::GemFlyHud::Installed = nullptr;
-  ActiveMode = EventMode::None;
+  ActiveMode.reset();
   hud_mode_.Disconnect();
   grid_ = nullptr;
   if (Minimap) Minimap->SetPlanet(nullptr, {});
@@ -234,13 +234,13 @@ void GameplayUI::UpdateGemUI() {
 }
 
 void GameplayUI::UpdateCreditUI() {
-  if (InMode(EventMode::Dyson) && DysonCreditText && HudHooks::Dyson.Balance) {
+  if (InMode(EventModeId::Dyson) && DysonCreditText && HudHooks::Dyson.Balance) {
     BigDouble d = HudHooks::Dyson.Balance() - dyson_warp_.Hold;
     if (!(d > BigDouble::Zero())) d = BigDouble::Zero();
     DysonCreditText->setText(HudHooks::Dyson.Format ? HudHooks::Dyson.Format(d) : Methods::Notate(d, 2));
     return;
   }
-  if (InMode(EventMode::Exoplanet) && ExoplanetCreditText && HudHooks::Exoplanet.Balance) {
+  if (InMode(EventModeId::Exoplanet) && ExoplanetCreditText && HudHooks::Exoplanet.Balance) {
     BigDouble d = HudHooks::Exoplanet.Balance() - exoplanet_warp_.Hold;
     if (!(d > BigDouble::Zero())) d = BigDouble::Zero();
     ExoplanetCreditText->setText(HudHooks::Exoplanet.Format ? HudHooks::Exoplanet.Format(d) : Methods::Notate(d, 2));
@@ -268,9 +268,9 @@ void GameplayUI::UpdateBoostUI() {
 }
 
 void GameplayUI::UpdatePlanetText() {
-  ui::Label* label = InMode(EventMode::Solar) && EventPlanetText ? EventPlanetText.get() : PlanetText.get();
+  ui::Label* label = InMode(EventModeId::Solar) && EventPlanetText ? EventPlanetText.get() : PlanetText.get();
   if (!label) return;
-  if (InMode(EventMode::Solar))
+  if (InMode(EventModeId::Solar))
     Loc::SetText(*label, HudHooks::SolarStopName ? HudHooks::SolarStopName() : std::string());
   else
     Loc::SetText(*label, Loc::Planet(run::SectorProgress::Current()));
@@ -278,7 +278,7 @@ void GameplayUI::UpdatePlanetText() {
 
 void GameplayUI::UpdateGalaxyText() {
   if (!GalaxyText) return;
-  Loc::SetText(*GalaxyText, InMode(EventMode::Solar) ? Loc::Get("UI.Hud.SolarSystem") : Loc::Galaxy(run::SectorProgress::Galaxy()));
+  Loc::SetText(*GalaxyText, InMode(EventModeId::Solar) ? Loc::Get("UI.Hud.SolarSystem") : Loc::Galaxy(run::SectorProgress::Galaxy()));
 }
 
 void GameplayUI::ShowCellCount(bool shown) {
@@ -296,7 +296,7 @@ void GameplayUI::ShowCellCount(bool shown) {
 
 void GameplayUI::UpdateCellCountText() {
   if (InOverlayMode()) return;
-  ui::Label* label = InMode(EventMode::Solar) && EventCellCountText ? EventCellCountText.get() : CellCountText.get();
+  ui::Label* label = InMode(EventModeId::Solar) && EventCellCountText ? EventCellCountText.get() : CellCountText.get();
   if (!label || !grid_) return;
   const int broken = total_solid_ - grid_->SolidCount();
   if (broken == last_mined_shown_) return;
@@ -528,7 +528,7 @@ void GameplayUI::ApplyTabHint(TabIds tab) {
 }
 
 void GameplayUI::ApplyOnboarding() {
-  if (InMode(EventMode::Solar)) return;
+  if (InMode(EventModeId::Solar)) return;
   auto visible = [](TabIds t) { return HudHooks::IsTabVisible ? HudHooks::IsTabVisible(t) : true; };
   auto set = [](const Ref<GameObject>& go, bool on) {
     if (go) go->SetActive(on);
@@ -568,9 +568,9 @@ void GameplayUI::OpenSkillsScreen() {
 }
 
 void GameplayUI::ShowMilestoneToast(const std::string& message) {
-  if (InMode(EventMode::Dyson) && DysonMilestoneToast) return DysonMilestoneToast->Show(message, false);
-  if (InMode(EventMode::Exoplanet) && ExoplanetMilestoneToast) return ExoplanetMilestoneToast->Show(message, false);
-  if (InMode(EventMode::Solar) && EventMilestoneToast) return EventMilestoneToast->Show(message, false);
+  if (InMode(EventModeId::Dyson) && DysonMilestoneToast) return DysonMilestoneToast->Show(message, false);
+  if (InMode(EventModeId::Exoplanet) && ExoplanetMilestoneToast) return ExoplanetMilestoneToast->Show(message, false);
+  if (InMode(EventModeId::Solar) && EventMilestoneToast) return EventMilestoneToast->Show(message, false);
   if (MilestoneToast) MilestoneToast->Show(message, Ask(HudHooks::IsSkillsFeatureRevealed, true));
 }
 
@@ -646,47 +646,47 @@ void GameplayUI::SetCanvasEnabled(bool on) {
 
 namespace {
 
-const char* ModeName(events::EventMode m) {
-  using events::EventMode;
+const char* ModeName(events::EventModeId m) {
+  using events::EventModeId;
   switch (m) {
-    case EventMode::Solar: return "solar";
-    case EventMode::Gates: return "gates";
-    case EventMode::Dyson: return "dyson";
-    case EventMode::Exoplanet: return "exoplanet";
-    case EventMode::Asteroid: return "asteroid";
-    case EventMode::Terraform: return "terraform";
-    case EventMode::None: break;
+    case EventModeId::Solar: return "solar";
+    case EventModeId::Gates: return "gates";
+    case EventModeId::Dyson: return "dyson";
+    case EventModeId::Exoplanet: return "exoplanet";
+    case EventModeId::Asteroid: return "asteroid";
+    case EventModeId::Terraform: return "terraform";
+    case EventModeId::Tournament: break;
   }
   return "";
 }
 
 }  // namespace
 
-void GameplayUI::TellLayout(EventMode mode, bool on) {
+void GameplayUI::TellLayout(EventModeId mode, bool on) {
   if (Icons) Icons->SetEventMode(mode, on);
   if (HudHooks::EventLayoutChanged) HudHooks::EventLayoutChanged(ModeName(mode), on);
 }
 
-void GameplayUI::SetEventMode(EventMode mode) {
-  if (Slot(mode) != static_cast<std::size_t>(mode)) return;
+void GameplayUI::SetEventMode(std::optional<EventModeId> mode) {
+  if (mode && !HasLayout(*mode)) return;
   if (mode == ActiveMode) return;
-  if (ActiveMode != EventMode::None) {
-    const EventMode leaving = ActiveMode;
-    ActiveMode = EventMode::None;
+  if (ActiveMode) {
+    const EventModeId leaving = *ActiveMode;
+    ActiveMode.reset();
     SwitchLayout(leaving, false);
   }
   ShowModeWallets(mode);
-  if (mode == EventMode::None) return;
+  if (!mode) return;
   ActiveMode = mode;
-  SwitchLayout(mode, true);
+  SwitchLayout(*mode, true);
 }
 
-void GameplayUI::ShowModeWallets(EventMode mode) {
+void GameplayUI::ShowModeWallets(std::optional<EventModeId> mode) {
   // Each label sits in its own pill.
   for (Ref<ui::Label>& l : mode_wallet_texts_)
     if (l) Destroy(l->transform()->parent()->gameObject());
   mode_wallet_texts_.clear();
-  mode_wallets_ = mode == EventMode::None ? std::vector<HudHooks::ModeWallet>{} : HudHooks::ModeWallets(mode);
+  mode_wallets_ = mode ? HudHooks::ModeWallets(*mode) : std::vector<HudHooks::ModeWallet>{};
   std::erase_if(mode_wallets_, [](const HudHooks::ModeWallet& w) { return !w.text; });
   ui::RectTransform* row = ModeWalletRow.get();
   if (!row) return;
@@ -714,7 +714,7 @@ void GameplayUI::UpdateModeWallets() {
   }
 }
 
-void GameplayUI::SwitchLayout(EventMode mode, bool active) {
+void GameplayUI::SwitchLayout(EventModeId mode, bool active) {
   switch (KindOf(mode)) {
     case EventLayout::Kind::Overlay: return SetOverlayLayout(mode, active);
     case EventLayout::Kind::Solar: return SetSolarLayout(active);
@@ -722,7 +722,7 @@ void GameplayUI::SwitchLayout(EventMode mode, bool active) {
   }
 }
 
-void GameplayUI::SetOverlayLayout(EventMode mode, bool active) {
+void GameplayUI::SetOverlayLayout(EventModeId mode, bool active) {
   EventLayout& layout = Layout(mode);
   if (active) {
     if (TabBar) TabBar->ClosePageAndActivateMain();
@@ -751,9 +751,9 @@ void GameplayUI::SetOverlayLayout(EventMode mode, bool active) {
 }
 
 void GameplayUI::SetSolarLayout(bool active) {
-  EventLayout& layout = Layout(EventMode::Solar);
+  EventLayout& layout = Layout(EventModeId::Solar);
   if (active && TabBar) TabBar->ClosePageAndActivateMain();
-  TellLayout(EventMode::Solar, active);
+  TellLayout(EventModeId::Solar, active);
   if (active) SaveAndHide(layout);
   else Restore(layout);
   for (auto& go : layout.Show)
@@ -774,7 +774,7 @@ void GameplayUI::SetSolarLayout(bool active) {
   UpdateSolarGemUI();
 }
 
-void GameplayUI::SetHideAllLayout(EventMode mode, bool active) {
+void GameplayUI::SetHideAllLayout(EventModeId mode, bool active) {
   EventLayout& layout = Layout(mode);
   if (active) {
     if (TabBar) TabBar->ClosePageAndActivateMain();
@@ -831,10 +831,10 @@ void GameplayUI::SetMainPageHidden(bool hidden) {
   main_page_hidden_ = hidden;
   if (TabBar && TabBar->MainPage) TabBar->MainPage->gameObject()->SetActive(!hidden);
   // The layouts with a button of their own: the overlays and the solar run.
-  const bool own_button = ActiveMode != EventMode::None && KindOf(ActiveMode) != EventLayout::Kind::HideAll;
+  const bool own_button = ActiveMode && KindOf(*ActiveMode) != EventLayout::Kind::HideAll;
   if (ShowMainPageElement) ShowMainPageElement->SetActive(hidden && !own_button);
   for (std::size_t i = 1; i < kModeCount; ++i)
-    if (layouts_[i].ShowMainPage) layouts_[i].ShowMainPage->SetActive(hidden && ActiveMode == static_cast<EventMode>(i));
+    if (layouts_[i].ShowMainPage) layouts_[i].ShowMainPage->SetActive(hidden && ActiveMode == static_cast<EventModeId>(i));
 }
 
 }  // namespace orv::gameui

@@ -50,7 +50,7 @@ struct HudHooks {
   };
   // Each mode answers its own wallets; the HUD's one active mode shows them in the wallet row
   // under the run strip (none answered: the row stays hidden).
-  static inline events::ModeHook<std::vector<ModeWallet>(events::EventMode)> ModeWallets{"HudHooks::ModeWallets"};
+  static inline events::ModeHook<std::vector<ModeWallet>(events::EventModeId)> ModeWallets{"HudHooks::ModeWallets"};
   static inline Hook<std::int64_t()> SolarGemBalance{"HudHooks::SolarGemBalance"};
   static inline Hook<std::string()> SolarStopName{"HudHooks::SolarStopName"};
 
@@ -87,14 +87,14 @@ class MilestoneToastSink {
 
 class GameplayUI final : public Component {
  public:
-  using EventMode = events::EventMode;
+  using EventModeId = events::EventModeId;
   static inline GameplayUI* Instance = nullptr;
-  // The event mode whose layout is on (None: the main run's); changed only through SetEventMode,
+  // The event mode whose layout is on (none: the main run's); changed only through SetEventMode,
   // which the mode switch calls (EventModeHooks::SetHudMode).
-  static inline EventMode ActiveMode = EventMode::None;
-  static bool InMode(EventMode m) { return ActiveMode == m; }
+  static inline std::optional<EventModeId> ActiveMode;
+  static bool InMode(EventModeId m) { return ActiveMode == m; }
   // A mode with a screen of its own (not the solar run, which plays on the main run's planet).
-  static bool InOverlayMode() { return ActiveMode != EventMode::None && ActiveMode != EventMode::Solar && ActiveMode != EventMode::Gates; }
+  static bool InOverlayMode() { return ActiveMode && *ActiveMode != EventModeId::Solar && *ActiveMode != EventModeId::Gates; }
 
   static constexpr float GemHoldMaxSeconds = 6.0f;
   static constexpr float CreditHoldMaxSeconds = 8.0f;
@@ -209,7 +209,7 @@ class GameplayUI final : public Component {
   static bool IsRevealPanelActive();
   bool IsChestOpeningActive() const { return ChestOpening && ChestOpening->activeSelf(); }
   static bool IsMainScreenCovered() { return IsTabPageOpen() || IsRevealPanelActive(); }
-  static bool IsAwayFromOwnPlanet() { return ActiveMode != EventMode::None; }
+  static bool IsAwayFromOwnPlanet() { return ActiveMode.has_value(); }
 
   // Badges and pointers.
   void UpdateInventoryNotification();
@@ -246,18 +246,20 @@ class GameplayUI final : public Component {
     std::vector<bool> SavedStates;      // own active flags of Hide, between on and off
     bool Saved = false;
   };
-  static constexpr std::size_t kModeCount = 7;  // by EventMode, None included (unused)
-  static constexpr EventLayout::Kind KindOf(EventMode m) {
-    return m == EventMode::Solar ? EventLayout::Kind::Solar
-           : m == EventMode::Gates ? EventLayout::Kind::HideAll
-                                  : EventLayout::Kind::Overlay;
+  // By mode id; the tournament plays on the main run's layout, so its slot stays unused.
+  static constexpr std::size_t kModeCount = events::kEventModeCount;
+  static constexpr EventLayout::Kind KindOf(EventModeId m) {
+    return m == EventModeId::Solar ? EventLayout::Kind::Solar
+           : m == EventModeId::Gates ? EventLayout::Kind::HideAll
+                                    : EventLayout::Kind::Overlay;
   }
-  EventLayout& Layout(EventMode m) { return layouts_[Slot(m)]; }
+  EventLayout& Layout(EventModeId m) { return layouts_[Slot(m)]; }
   // The kept settings button of every hide-all layout.
   Ref<GameObject> SettingsButton;
 
-  // The one layout switch: the active mode's layout goes off, `mode`'s goes on (None: the run's).
-  void SetEventMode(EventMode mode);
+  // The one layout switch: the active mode's layout goes off, `mode`'s goes on (none: the run's).
+  // A mode without a layout of its own (the tournament, a stray id) changes nothing.
+  void SetEventMode(std::optional<EventModeId> mode);
   void SetGatesRunHidden(bool hidden);
   void SetMainPageHidden(bool hidden);
   void OnShowMainPageClicked() { SetMainPageHidden(false); }
@@ -269,23 +271,24 @@ class GameplayUI final : public Component {
   // first build, between planets), rather than shown empty; the multiplier beside it then takes
   // its place, so the run strip keeps no gap.
   void ShowCellCount(bool shown);
-  void ShowModeWallets(EventMode mode);
+  void ShowModeWallets(std::optional<EventModeId> mode);
   std::vector<HudHooks::ModeWallet> mode_wallets_;
   std::vector<Ref<ui::Label>> mode_wallet_texts_;
   double Clock() const;
   void InstallFlyAndPopupHooks();
-  static std::size_t Slot(EventMode m) {
+  static std::size_t Slot(EventModeId m) {
     const auto i = static_cast<std::size_t>(m);
     return i < kModeCount ? i : 0;
   }
-  void SwitchLayout(EventMode mode, bool active);
-  void SetOverlayLayout(EventMode mode, bool active);
+  static bool HasLayout(EventModeId m) { return m != EventModeId::Tournament && Slot(m) == static_cast<std::size_t>(m); }
+  void SwitchLayout(EventModeId mode, bool active);
+  void SetOverlayLayout(EventModeId mode, bool active);
   void SetSolarLayout(bool active);
-  void SetHideAllLayout(EventMode mode, bool active);
+  void SetHideAllLayout(EventModeId mode, bool active);
   static void SaveAndHide(EventLayout& layout);
   static void Restore(EventLayout& layout);
   void SetCanvasEnabled(bool on);
-  void TellLayout(EventMode mode, bool on);
+  void TellLayout(EventModeId mode, bool on);
   void TickPunch(ui::Label* label, Punch& p, double now);
   void StartCreditPunch(ui::Label* label, CountUp& c, Color highlight, double now);
   void TickCountUp(CountUp& c, double now);

@@ -125,10 +125,9 @@ ORV_SCENARIO(HudIcons, "hud-icons", "the HUD mid-run with the icon column: setti
     if (PlayerData::PendingChestCount() == 0) PlayerData::GrantChest(ChestType{}, "scenario", nullptr);
     H::TournamentButtonVisible = H::BattlePassEnabled = H::BattlePassButtonVisible = [] { return true; };
     H::ExoticUnlocked = [] { return true; };
-    H::EventButtonVisible = [](events::EventMode m) {
-      return m == events::EventMode::Solar || m == events::EventMode::Dyson;
+    H::EventButtonVisible = [](events::EventModeId m) {
+      return m == events::EventModeId::Tournament || m == events::EventModeId::Solar || m == events::EventModeId::Dyson;
     };
-    H::EventButtonVisible.Assign(events::EventModeId::Tournament, [] { return true; });
     gameui::GameplayUI* hud = MidRunHud();
     // Stand-ins for the features' own buttons, in the column's look.
     struct Stand {
@@ -149,12 +148,12 @@ ORV_SCENARIO(HudModeWallets, "hud-mode-wallets", "the HUD in an event mode's lay
   SceneManager::Register("Scenario.HudModeWallets", [](Scene&) {
     using W = gameui::HudHooks::ModeWallet;
     const ui::kit::Palette& pal = ui::kit::Theme::Current().palette;
-    gameui::HudHooks::ModeWallets = [pal](events::EventMode) {
+    gameui::HudHooks::ModeWallets = [pal](events::EventModeId) {
       return std::vector<W>{{kIconCredits, pal.credits, [] { return std::string("48.2M"); }},
                             {kIconPrestige, pal.gems, [] { return std::string("1,240"); }}};
     };
     gameui::GameplayUI* hud = MidRunHud();
-    hud->SetEventMode(events::EventMode::Dyson);
+    hud->SetEventMode(events::EventModeId::Dyson);
   });
   SceneManager::LoadScene("Scenario.HudModeWallets");
 }

@@ -8,26 +8,26 @@
 namespace orv::gameui {
 
 namespace {
-using events::EventMode;
+using events::EventModeId;
 bool Ask(const std::function<bool()>& f) { return f && f(); }
 
 // What a mode's state change refreshes: the solar, asteroid and terraform buttons share one group;
 // the dyson and exoplanet buttons give way to the gates event.
-std::vector<EventMode> GroupOf(EventMode m) {
+std::vector<EventModeId> GroupOf(EventModeId m) {
   switch (m) {
-    case EventMode::Solar: return {EventMode::Solar, EventMode::Asteroid, EventMode::Terraform};
-    case EventMode::Gates: return {EventMode::Gates, EventMode::Dyson, EventMode::Exoplanet};
-    case EventMode::Dyson: return {EventMode::Dyson, EventMode::Exoplanet};
-    case EventMode::Exoplanet: return {EventMode::Exoplanet, EventMode::Dyson};
-    case EventMode::Asteroid: return {EventMode::Asteroid, EventMode::Solar, EventMode::Terraform};
-    case EventMode::Terraform: return {EventMode::Terraform, EventMode::Solar, EventMode::Asteroid};
-    case EventMode::None: break;
+    case EventModeId::Solar: return {EventModeId::Solar, EventModeId::Asteroid, EventModeId::Terraform};
+    case EventModeId::Gates: return {EventModeId::Gates, EventModeId::Dyson, EventModeId::Exoplanet};
+    case EventModeId::Dyson: return {EventModeId::Dyson, EventModeId::Exoplanet};
+    case EventModeId::Exoplanet: return {EventModeId::Exoplanet, EventModeId::Dyson};
+    case EventModeId::Asteroid: return {EventModeId::Asteroid, EventModeId::Solar, EventModeId::Terraform};
+    case EventModeId::Terraform: return {EventModeId::Terraform, EventModeId::Solar, EventModeId::Asteroid};
+    case EventModeId::Tournament: return {EventModeId::Tournament};
   }
   return {};
 }
 
-constexpr EventMode kPollOrder[] = {EventMode::Solar,     EventMode::Gates,    EventMode::Dyson,
-                                    EventMode::Exoplanet, EventMode::Asteroid, EventMode::Terraform};
+constexpr EventModeId kPollOrder[] = {EventModeId::Solar,     EventModeId::Gates,    EventModeId::Dyson,
+                                    EventModeId::Exoplanet, EventModeId::Asteroid, EventModeId::Terraform};
 }  // namespace
 
 void IconsHooks::Reset() {
@@ -44,15 +44,15 @@ void IconsHooks::Reset() {
 
 double IconsUI::Clock() const { return Now ? Now() : Time::unscaledTimeAsDouble(); }
 
-IconSlot IconsUI::SlotOf(EventMode mode) {
+IconSlot IconsUI::SlotOf(EventModeId mode) {
   switch (mode) {
-    case EventMode::Solar: return IconSlot::SolarEvent;
-    case EventMode::Gates: return IconSlot::GatesEvent;
-    case EventMode::Dyson: return IconSlot::DysonEvent;
-    case EventMode::Exoplanet: return IconSlot::ExoplanetEvent;
-    case EventMode::Asteroid: return IconSlot::AsteroidEvent;
-    case EventMode::Terraform: return IconSlot::TerraformEvent;
-    case EventMode::None: break;
+    case EventModeId::Solar: return IconSlot::SolarEvent;
+    case EventModeId::Gates: return IconSlot::GatesEvent;
+    case EventModeId::Dyson: return IconSlot::DysonEvent;
+    case EventModeId::Exoplanet: return IconSlot::ExoplanetEvent;
+    case EventModeId::Asteroid: return IconSlot::AsteroidEvent;
+    case EventModeId::Terraform: return IconSlot::TerraformEvent;
+    case EventModeId::Tournament: return IconSlot::Tournament;
   }
   return IconSlot::Settings;
 }
@@ -91,7 +91,8 @@ bool IconsUI::ShouldShow(IconSlot slot) const {
     case IconSlot::ExoplanetEvent:
     case IconSlot::AsteroidEvent:
     case IconSlot::TerraformEvent: {
-      const auto mode = static_cast<EventMode>(static_cast<int>(slot) - static_cast<int>(IconSlot::SolarEvent) + 1);
+      const auto mode = static_cast<EventModeId>(static_cast<int>(slot) - static_cast<int>(IconSlot::SolarEvent) +
+                                                 static_cast<int>(EventModeId::Solar));
       return IconsHooks::EventButtonVisible(mode);
     }
     case IconSlot::OfferPack:
@@ -113,8 +114,8 @@ void IconsUI::Refresh(IconSlot slot) {
   button->SetActive(show);
 }
 
-void IconsUI::RefreshEvent(EventMode mode) {
-  if (mode != EventMode::None) Refresh(SlotOf(mode));
+void IconsUI::RefreshEvent(EventModeId mode) {
+  Refresh(SlotOf(mode));
 }
 
 void IconsUI::RefreshAll() {
@@ -143,8 +144,8 @@ void IconsUI::Init() {
       RefreshTournament();
       RefreshBattlePass();
     }));
-    keep(IconsHooks::EventStateChanged, IconsHooks::EventStateChanged.Connect(self, [this](EventMode m) {
-      for (EventMode g : GroupOf(m)) RefreshEvent(g);
+    keep(IconsHooks::EventStateChanged, IconsHooks::EventStateChanged.Connect(self, [this](EventModeId m) {
+      for (EventModeId g : GroupOf(m)) RefreshEvent(g);
     }));
     keep(run::SectorProgress::GalaxyChanged(), run::SectorProgress::GalaxyChanged().Connect(self, [this] {
       RefreshExotic();
@@ -155,9 +156,10 @@ void IconsUI::Init() {
   RefreshAll();
 }
 
-void IconsUI::SetEventMode(EventMode mode, bool active) {
+void IconsUI::SetEventMode(EventModeId mode, bool active) {
   const auto i = static_cast<std::size_t>(mode);
-  if (mode == EventMode::None || i >= mode_on_.size()) return;
+  // The tournament plays on the main run's layout: nothing to latch.
+  if (mode == EventModeId::Tournament || i >= mode_on_.size()) return;
   mode_on_[i] = active;
   if (!active) RefreshAll();
 }
@@ -168,7 +170,7 @@ void IconsUI::Update() {
   next_solar_check_ = now + SolarScheduleCheckSeconds;
   // A window that opens or closes without a state event still shows within one period; the
   // modes update while latched, the buttons do not.
-  for (EventMode m : kPollOrder) {
+  for (EventModeId m : kPollOrder) {
     if (IconsHooks::RefreshEventLocalState) IconsHooks::RefreshEventLocalState(m);
     RefreshEvent(m);
   }

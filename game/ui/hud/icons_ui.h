@@ -37,21 +37,21 @@ constexpr int kIconSlotCount = 15;
 // install the queries; an unset query reads as "not there", so its button stays hidden.
 struct IconsHooks {
   static inline Signal<> TournamentStateChanged, OnboardingChanged, ExoticChanged;
-  static inline Signal<events::EventMode> EventStateChanged;
+  static inline Signal<events::EventModeId> EventStateChanged;
   static inline Hook<bool()> TournamentButtonVisible{"IconsHooks::TournamentButtonVisible"};
   static inline Hook<bool()> BattlePassEnabled{"IconsHooks::BattlePassEnabled"};
   static inline Hook<bool()> BattlePassButtonVisible{"IconsHooks::BattlePassButtonVisible"};
   static inline Hook<bool()> ExoticUnlocked{"IconsHooks::ExoticUnlocked"};
-  // Each mode answers for its own button, the tournament too (by its mode id); the tournament's
-  // button also waits for its onboarding reveal.
-  static inline events::ModeHook<bool(events::EventMode)> EventButtonVisible{"IconsHooks::EventButtonVisible"};
+  // Each mode answers for its own button, the tournament too; the tournament's button also waits
+  // for its onboarding reveal.
+  static inline events::ModeHook<bool(events::EventModeId)> EventButtonVisible{"IconsHooks::EventButtonVisible"};
   // A chest offered without a queued one (the daily free chest) keeps the chest button shown.
   static inline Hook<bool()> ChestOffered{"IconsHooks::ChestOffered"};
   // The paid offers' buttons: whether a slot's offer shows, and the signal that re-asks.
   static inline Hook<bool(IconSlot)> OfferButtonVisible{"IconsHooks::OfferButtonVisible"};
   static inline Signal<> OffersChanged;
   // Brings a mode's local state up to date with the current event window.
-  static inline Hook<void(events::EventMode)> RefreshEventLocalState{"IconsHooks::RefreshEventLocalState"};
+  static inline Hook<void(events::EventModeId)> RefreshEventLocalState{"IconsHooks::RefreshEventLocalState"};
   static void Reset();
 };
 
@@ -75,20 +75,20 @@ class IconsUI final : public Component {
   void RefreshBattlePass() { Refresh(IconSlot::BattlePass); }
   void RefreshExotic() { Refresh(IconSlot::Exotic); }
   void RefreshOffers();
-  void RefreshEvent(events::EventMode mode);
+  void RefreshEvent(events::EventModeId mode);
 
   // An event layout's switch: while any is on, no refresh changes a button; switching one off
   // refreshes them all.
-  void SetEventMode(events::EventMode mode, bool active);
-  void SetSolarEventMode(bool a) { SetEventMode(events::EventMode::Solar, a); }
-  void SetGatesEventMode(bool a) { SetEventMode(events::EventMode::Gates, a); }
-  void SetDysonEventMode(bool a) { SetEventMode(events::EventMode::Dyson, a); }
-  void SetExoplanetEventMode(bool a) { SetEventMode(events::EventMode::Exoplanet, a); }
-  void SetAsteroidEventMode(bool a) { SetEventMode(events::EventMode::Asteroid, a); }
-  void SetTerraformEventMode(bool a) { SetEventMode(events::EventMode::Terraform, a); }
+  void SetEventMode(events::EventModeId mode, bool active);
+  void SetSolarEventMode(bool a) { SetEventMode(events::EventModeId::Solar, a); }
+  void SetGatesEventMode(bool a) { SetEventMode(events::EventModeId::Gates, a); }
+  void SetDysonEventMode(bool a) { SetEventMode(events::EventModeId::Dyson, a); }
+  void SetExoplanetEventMode(bool a) { SetEventMode(events::EventModeId::Exoplanet, a); }
+  void SetAsteroidEventMode(bool a) { SetEventMode(events::EventModeId::Asteroid, a); }
+  void SetTerraformEventMode(bool a) { SetEventMode(events::EventModeId::Terraform, a); }
   bool Latched() const;
 
-  static IconSlot SlotOf(events::EventMode mode);
+  static IconSlot SlotOf(events::EventModeId mode);
 
   void Update() override;
   void OnDestroy() override;
@@ -99,7 +99,7 @@ class IconsUI final : public Component {
   bool ShouldShow(IconSlot slot) const;
 
   std::array<Ref<GameObject>, kIconSlotCount> buttons_{};
-  std::array<bool, 7> mode_on_{};  // by EventMode
+  std::array<bool, events::kEventModeCount> mode_on_{};  // by mode id
   bool subscribed_ = false;
   double next_solar_check_ = 0;
   std::vector<Connection> connections_;

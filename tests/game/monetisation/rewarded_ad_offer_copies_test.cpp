@@ -16,7 +16,7 @@
 namespace orv::test {
 namespace {
 
-using events::EventMode;
+using events::EventModeId;
 using monetisation::AdRoasMode;
 using monetisation::OfferChannel;
 using monetisation::RewardedAdOfferUI;
@@ -25,7 +25,7 @@ using monetisation::RewardedOfferState;
 class PickupCopiesTest : public PopupStateTest {
  protected:
   void TearDown() override {
-    gameui::GameplayUI::ActiveMode = EventMode::None;
+    gameui::GameplayUI::ActiveMode.reset();
     if (PlayerData::InEventEconomy()) PlayerData::ExitEventEconomy();
     AdRoasMode::Acquisition = nullptr;
     monetisation::AdsSettings::ResetToDefaults();
@@ -61,15 +61,15 @@ class PickupCopiesTest : public PopupStateTest {
 TEST_F(PickupCopiesTest, TheSolarCopyPlaysOnlyInTheSolarModeInsideTheEconomyInTheAdRoasMode) {
   struct Case {
     const char* name;
-    EventMode mode;
+    std::optional<EventModeId> mode;
     bool economy, ad_roas, arms;
   };
   const Case cases[] = {
-      {"all three", EventMode::Solar, true, true, true},
-      {"the main run's HUD", EventMode::None, true, true, false},
-      {"another mode's HUD", EventMode::Asteroid, true, true, false},
-      {"outside the event economy", EventMode::Solar, false, true, false},
-      {"outside the ad-ROAS mode", EventMode::Solar, true, false, false},
+      {"all three", EventModeId::Solar, true, true, true},
+      {"the main run's HUD", std::nullopt, true, true, false},
+      {"another mode's HUD", EventModeId::Asteroid, true, true, false},
+      {"outside the event economy", EventModeId::Solar, false, true, false},
+      {"outside the ad-ROAS mode", EventModeId::Solar, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,7 +81,7 @@ TEST_F(PickupCopiesTest, TheSolarCopyPlaysOnlyInTheSolarModeInsideTheEconomyInTh
     EXPECT_FALSE(solar->Pickup()->armed()) << "an event's copy waits its initial delay";
     EXPECT_EQ(ArmsAfterTheDelay(*solar), c.arms);
     RewardedAdOfferUI* main = Build(RewardedAdOfferUI::MainCopy());
-    EXPECT_EQ(ArmsAfterTheDelay(*main), c.mode == EventMode::None) << "the main copy plays only on the main run";
+    EXPECT_EQ(ArmsAfterTheDelay(*main), !c.mode) << "the main copy plays only on the main run";
     Destroy(solar->gameObject());
     Destroy(main->gameObject());
     Frames(1);
@@ -89,7 +89,7 @@ TEST_F(PickupCopiesTest, TheSolarCopyPlaysOnlyInTheSolarModeInsideTheEconomyInTh
 }
 
 TEST_F(PickupCopiesTest, TheSolarCopyCountsItsOwnChannelAndPricesByTheMainRunsIncome) {
-  gameui::GameplayUI::ActiveMode = EventMode::Solar;
+  gameui::GameplayUI::ActiveMode = EventModeId::Solar;
   SetEventEconomy(true);
   SetAdRoas(true);
   RewardedAdOfferUI* solar = Build(RewardedAdOfferUI::SolarCopy());

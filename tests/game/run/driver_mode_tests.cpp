@@ -13,7 +13,7 @@
 namespace orv::test {
 namespace {
 
-using events::EventMode;
+using events::EventModeId;
 using events::EventModeHooks;
 
 class DriverModeTest : public DriverTest {
@@ -21,11 +21,11 @@ class DriverModeTest : public DriverTest {
   void SetUp() override {
     DriverTest::SetUp();
     EventModeHooks::Reset();
-    EventModeHooks::HasConfig = [](EventMode) { return true; };
+    EventModeHooks::HasConfig = [](EventModeId) { return true; };
     EventModeHooks::SaveSolarSnapshot = [this] { ++solar_snapshots; };
     EventModeHooks::EnterSolarEconomy = [this](double cap, double) { solar_cap = cap; };
-    EventModeHooks::CreateSession = [this](EventMode m) { sessions.push_back(m); };
-    EventModeHooks::DestroySession = [this](EventMode) { sessions.pop_back(); };
+    EventModeHooks::CreateSession = [this](EventModeId m) { sessions.push_back(m); };
+    EventModeHooks::DestroySession = [this](EventModeId) { sessions.pop_back(); };
     run::PlanetMiningSetup::PlanetBuilt.Connect([this](run::PlanetRenderer*) { ++built; });
   }
   void TearDown() override {
@@ -43,7 +43,7 @@ class DriverModeTest : public DriverTest {
   int built = 0;
   int solar_snapshots = 0;
   double solar_cap = 0;
-  std::vector<EventMode> sessions;
+  std::vector<EventModeId> sessions;
 };
 
 TEST_F(DriverModeTest, LeavingTheSolarEventRestoresTheMainPlanetAsItWasAtEntry) {
@@ -66,7 +66,7 @@ TEST_F(DriverModeTest, LeavingTheSolarEventRestoresTheMainPlanetAsItWasAtEntry) 
   EXPECT_EQ(solar_snapshots, 2);
   Frames(2 * 60);
   EXPECT_EQ(solar_snapshots, 3);
-  EXPECT_FALSE(d->EnterEventMode(EventMode::Gates));  // one mode at a time
+  EXPECT_FALSE(d->EnterEventMode(EventModeId::Gates));  // one mode at a time
 
   d->ExitSolarEvent(false);
   EXPECT_FALSE(d->InSolarEvent());
@@ -84,11 +84,11 @@ TEST_F(DriverModeTest, ASessionReplacesTheRunAndHandsItBack) {
   d->Rewards()->OnCellDestroyed(20, 20, 1.0, BlockKind::Energy);
   const std::int64_t held = d->Rewards()->HeldEnergy();
   ASSERT_GT(held, 0);
-  ASSERT_TRUE(d->EnterEventMode(EventMode::Gates));
+  ASSERT_TRUE(d->EnterEventMode(EventModeId::Gates));
   EXPECT_EQ(PlayerData::Energy(), std::min<std::int64_t>(energy + held, PlayerData::MaxEnergy));
   EXPECT_EQ(d->Planet(), nullptr);
   EXPECT_EQ(d->Ship(), nullptr);
-  EXPECT_EQ(sessions, std::vector<EventMode>{EventMode::Gates});
+  EXPECT_EQ(sessions, std::vector<EventModeId>{EventModeId::Gates});
   ASSERT_NE(run::CameraFollow::Active, nullptr);
   EXPECT_FALSE(run::CameraFollow::Active->enabled());
   Frames(3);
@@ -98,7 +98,7 @@ TEST_F(DriverModeTest, ASessionReplacesTheRunAndHandsItBack) {
   EXPECT_TRUE(Logged("PlanetMiningSetup.Rebuild: skipped inside the Gates event."));
   EXPECT_EQ(d->Planet(), nullptr);
 
-  d->ExitEventMode(EventMode::Gates, false);
+  d->ExitEventMode(EventModeId::Gates, false);
   EXPECT_TRUE(sessions.empty());
   ASSERT_NE(d->Planet(), nullptr);
   EXPECT_EQ(d->Planet()->Grid()->SolidCount(), at_entry);
@@ -110,7 +110,7 @@ TEST_F(DriverModeTest, NoModeIsEnteredWhileAPlanetCompletes) {
   BreakAllBut(d, 0);
   ASSERT_TRUE(d->IsCompletionRunning());
   EXPECT_FALSE(d->EnterSolarEvent());
-  EXPECT_FALSE(d->EnterEventMode(EventMode::Asteroid));
+  EXPECT_FALSE(d->EnterEventMode(EventModeId::Asteroid));
   EXPECT_TRUE(sessions.empty());
 }
 

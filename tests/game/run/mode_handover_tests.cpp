@@ -10,7 +10,7 @@
 namespace orv::test {
 namespace {
 
-using events::EventMode;
+using events::EventModeId;
 using events::EventModeHooks;
 using run::EventModeSwitch;
 using Journal = std::vector<std::string>;
@@ -19,7 +19,7 @@ class EventModeSwitchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EventModeHooks::Reset();
-    EventModeHooks::HasConfig = [this](EventMode) { return has_config; };
+    EventModeHooks::HasConfig = [this](EventModeId) { return has_config; };
     EventModeHooks::EnterSolarEconomy = [this](double cap, double regen) {
       Note("economy in " + std::to_string(static_cast<int>(cap)) + "/" + std::to_string(static_cast<int>(regen)));
     };
@@ -29,10 +29,12 @@ class EventModeSwitchTest : public ::testing::Test {
     EventModeHooks::SuspendQuests = [this](bool on) { Note(on ? "quests off" : "quests on"); };
     EventModeHooks::ClearSkillBuffs = [this] { Note("buffs cleared"); };
     EventModeHooks::MarkAwayForOfflineEarnings = [this](bool away) { Note(away ? "away" : "back"); };
-    EventModeHooks::SetHudMode = [this](EventMode m) { Note("hud " + std::to_string(static_cast<int>(m))); };
-    EventModeHooks::CreateSession = [this](EventMode) { Note("session made"); };
-    EventModeHooks::CloseSession = [this](EventMode, bool up) { Note(up ? "session closing, time up" : "session closing"); };
-    EventModeHooks::DestroySession = [this](EventMode) { Note("session gone"); };
+    EventModeHooks::SetHudMode = [this](std::optional<EventModeId> m) {
+      Note("hud " + (m ? std::to_string(static_cast<int>(*m)) : std::string("none")));
+    };
+    EventModeHooks::CreateSession = [this](EventModeId) { Note("session made"); };
+    EventModeHooks::CloseSession = [this](EventModeId, bool up) { Note(up ? "session closing, time up" : "session closing"); };
+    EventModeHooks::DestroySession = [this](EventModeId) { Note("session gone"); };
     EventModeHooks::SaveSolarSnapshot = [this] { Note("solar snapshot"); };
     EventModeHooks::PopupActive = [this] { return popup_open; };
     EventModeHooks::CloseAllPopups = [this](EventModeHooks::Action then) {
@@ -66,26 +68,26 @@ class EventModeSwitchTest : public ::testing::Test {
 
 TEST_F(EventModeSwitchTest, SolarEventPlaysOnTheRunInsideTheEventEconomy) {
   EventModeSwitch s(Make());
-  ASSERT_TRUE(s.Enter(EventMode::Solar));
+  ASSERT_TRUE(s.Enter(EventModeId::Solar));
   EXPECT_TRUE(s.InSolarEvent());
   EXPECT_EQ(s.EventEnergyCap(), 120.0);
   EXPECT_EQ(s.EventEnergyRegen(), 3.0);
   EXPECT_EQ(journal, (Journal{"save", "economy in 120/3", "effects off", "quests off", "buffs cleared", "away",
                               "hud 1", "rebuild"}));
   journal.clear();
-  s.Exit(EventMode::Solar, true);
-  EXPECT_EQ(s.Active(), EventMode::None);
-  EXPECT_EQ(journal, (Journal{"solar final score", "economy out", "effects on", "quests on", "hud 0", "rebuild",
+  s.Exit(EventModeId::Solar, true);
+  EXPECT_EQ(s.Active(), std::nullopt);
+  EXPECT_EQ(journal, (Journal{"solar final score", "economy out", "effects on", "quests on", "hud none", "rebuild",
                               "back"}));
 }
 
 TEST_F(EventModeSwitchTest, SessionModesReplaceTheRunAndRebuildItWhenTheyEnd) {
   EventModeSwitch s(Make());
-  ASSERT_TRUE(s.Enter(EventMode::Asteroid));
+  ASSERT_TRUE(s.Enter(EventModeId::Asteroid));
   EXPECT_EQ(journal, (Journal{"save", "quests off", "away", "hud 5", "teardown", "follow off", "session made"}));
   journal.clear();
-  s.Exit(EventMode::Asteroid, false);
-  EXPECT_EQ(journal, (Journal{"session closing", "session gone", "camera set up", "follow on", "quests on", "hud 0",
+  s.Exit(EventModeId::Asteroid, false);
+  EXPECT_EQ(journal, (Journal{"session closing", "session gone", "camera set up", "follow on", "quests on", "hud none",
                               "rebuild", "back"}));
 }
 
@@ -93,28 +95,28 @@ TEST_F(EventModeSwitchTest, EntryIsRefusedWithoutLeavingATrace) {
   struct Case {
     const char* why;
     bool config, completing, already_in;
-    EventMode mode;
+    EventModeId mode;
   };
   const Case cases[] = {
-      {"no configuration", false, false, false, EventMode::Dyson},
+      {"no configuration", false, false, false, EventModeId::Dyson},
       // A completion owes the main run its reward and sector: no economy switch under it.
-      {"completion running", true, true, false, EventMode::Solar},
-      {"completion running, session", true, true, false, EventMode::Gates},
-      {"another mode active", true, false, true, EventMode::Terraform},
-      {"no mode", true, false, false, EventMode::None},
+      {"completion running", true, true, false, EventModeId::Solar},
+      {"completion running, session", true, true, false, EventModeId::Gates},
+      {"another mode active", true, false, true, EventModeId::Terraform},
+      {"the tournament, which plays on the main run", true, false, false, EventModeId::Tournament},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     EventModeSwitch s(Make());
     if (c.already_in) {
-      ASSERT_TRUE(s.Enter(EventMode::Exoplanet));
+      ASSERT_TRUE(s.Enter(EventModeId::Exoplanet));
     }
     journal.clear();
     has_config = c.config;
     completing = c.completing;
     EXPECT_FALSE(s.Enter(c.mode));
     EXPECT_TRUE(journal.empty());
-    EXPECT_EQ(s.Active(), c.already_in ? EventMode::Exoplanet : EventMode::None);
+    EXPECT_EQ(s.Active(), c.already_in ? std::optional(EventModeId::Exoplanet) : std::nullopt);
     has_config = true;
     completing = false;
   }
@@ -122,45 +124,45 @@ TEST_F(EventModeSwitchTest, EntryIsRefusedWithoutLeavingATrace) {
 
 TEST_F(EventModeSwitchTest, ExitsWaitForOpenPopupsExceptTheGatesMode) {
   EventModeSwitch s(Make());
-  ASSERT_TRUE(s.Enter(EventMode::Dyson));
+  ASSERT_TRUE(s.Enter(EventModeId::Dyson));
   popup_open = true;
   journal.clear();
-  s.Exit(EventMode::Dyson, false);
-  s.Exit(EventMode::Dyson, false);  // a second ask while closing does nothing more
+  s.Exit(EventModeId::Dyson, false);
+  s.Exit(EventModeId::Dyson, false);  // a second ask while closing does nothing more
   EXPECT_EQ(journal, (Journal{"close popups"}));
-  EXPECT_EQ(s.Active(), EventMode::Dyson);  // unchanged until the popups have closed
+  EXPECT_EQ(s.Active(), EventModeId::Dyson);  // unchanged until the popups have closed
   ASSERT_TRUE(pending_close);
   pending_close();
-  EXPECT_EQ(s.Active(), EventMode::None);
+  EXPECT_EQ(s.Active(), std::nullopt);
   EXPECT_EQ(journal.back(), "back");
 
-  ASSERT_TRUE(s.Enter(EventMode::Gates));
+  ASSERT_TRUE(s.Enter(EventModeId::Gates));
   journal.clear();
-  s.Exit(EventMode::Gates, false);
+  s.Exit(EventModeId::Gates, false);
   EXPECT_EQ(journal.front(), "session closing");
-  EXPECT_EQ(s.Active(), EventMode::None);
+  EXPECT_EQ(s.Active(), std::nullopt);
 }
 
 TEST_F(EventModeSwitchTest, AnExitOfAModeThatIsNotActiveDoesNothing) {
   EventModeSwitch s(Make());
-  s.Exit(EventMode::Solar, true);
-  ASSERT_TRUE(s.Enter(EventMode::Terraform));
+  s.Exit(EventModeId::Solar, true);
+  ASSERT_TRUE(s.Enter(EventModeId::Terraform));
   journal.clear();
-  s.Exit(EventMode::Solar, false);
-  s.Exit(EventMode::Asteroid, true);
+  s.Exit(EventModeId::Solar, false);
+  s.Exit(EventModeId::Asteroid, true);
   EXPECT_TRUE(journal.empty());
-  EXPECT_TRUE(s.InMode(EventMode::Terraform));
+  EXPECT_TRUE(s.InMode(EventModeId::Terraform));
 }
 
 // The driver going away inside a mode leaves nothing suspended and rebuilds nothing.
 TEST_F(EventModeSwitchTest, ReleaseLiftsWhatTheModeSuspended) {
   struct Case {
-    EventMode mode;
+    EventModeId mode;
     Journal expected;
   };
   const Case cases[] = {
-      {EventMode::Solar, {"solar snapshot", "economy out", "effects on", "quests on"}},
-      {EventMode::Asteroid, {"session closing", "session gone", "quests on"}},
+      {EventModeId::Solar, {"solar snapshot", "economy out", "effects on", "quests on"}},
+      {EventModeId::Asteroid, {"session closing", "session gone", "quests on"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
@@ -169,7 +171,7 @@ TEST_F(EventModeSwitchTest, ReleaseLiftsWhatTheModeSuspended) {
     journal.clear();
     s.Release();
     EXPECT_EQ(journal, c.expected);
-    EXPECT_EQ(s.Active(), EventMode::None);
+    EXPECT_EQ(s.Active(), std::nullopt);
     journal.clear();
     s.Release();
     EXPECT_TRUE(journal.empty());
@@ -179,9 +181,9 @@ TEST_F(EventModeSwitchTest, ReleaseLiftsWhatTheModeSuspended) {
 TEST_F(EventModeSwitchTest, PopupsClosingAfterTheSwitchIsGoneDoNothing) {
   {
     EventModeSwitch s(Make());
-    ASSERT_TRUE(s.Enter(EventMode::Dyson));
+    ASSERT_TRUE(s.Enter(EventModeId::Dyson));
     popup_open = true;
-    s.Exit(EventMode::Dyson, false);
+    s.Exit(EventModeId::Dyson, false);
   }
   journal.clear();
   ASSERT_TRUE(pending_close);
@@ -196,38 +198,58 @@ TEST(EventModeSlots, EachSessionModeKeepsItsOwnSlots) {
   EventModeHooks::Reset();
   Journal journal;
   HookHandles asteroid, terraform;
-  auto install = [&](HookHandles& held, EventMode mode, const std::string& name) {
+  auto install = [&](HookHandles& held, EventModeId mode, const std::string& name) {
     held += EventModeHooks::HasConfig.Install(mode, [] { return true; });
     held += EventModeHooks::CreateSession.Install(mode, [&journal, name] { journal.push_back(name + " made"); });
     held += EventModeHooks::CloseSession.Install(
         mode, [&journal, name](bool up) { journal.push_back(name + (up ? " closing, time up" : " closing")); });
     held += EventModeHooks::DestroySession.Install(mode, [&journal, name] { journal.push_back(name + " gone"); });
   };
-  install(asteroid, EventMode::Asteroid, "asteroid");
-  install(terraform, EventMode::Terraform, "terraform");
+  install(asteroid, EventModeId::Asteroid, "asteroid");
+  install(terraform, EventModeId::Terraform, "terraform");
   EXPECT_EQ(asteroid.size(), 4u);
   EXPECT_EQ(terraform.size(), 4u);
-  HookHandle second = EventModeHooks::CreateSession.Install(EventMode::Asteroid, [&journal] { journal.push_back("x"); });
+  HookHandle second = EventModeHooks::CreateSession.Install(EventModeId::Asteroid, [&journal] { journal.push_back("x"); });
   EXPECT_FALSE(second.connected());
 
   EventModeSwitch::Run none;
   {
     EventModeSwitch s(none);
-    EXPECT_FALSE(s.Enter(EventMode::Dyson));  // no mode answers for it
-    ASSERT_TRUE(s.Enter(EventMode::Asteroid));
-    s.Exit(EventMode::Asteroid, true);
-    ASSERT_TRUE(s.Enter(EventMode::Terraform));
-    s.Exit(EventMode::Terraform, false);
+    EXPECT_FALSE(s.Enter(EventModeId::Dyson));  // no mode answers for it
+    ASSERT_TRUE(s.Enter(EventModeId::Asteroid));
+    s.Exit(EventModeId::Asteroid, true);
+    ASSERT_TRUE(s.Enter(EventModeId::Terraform));
+    s.Exit(EventModeId::Terraform, false);
   }
   EXPECT_EQ(journal, (Journal{"asteroid made", "asteroid closing, time up", "asteroid gone", "terraform made",
                               "terraform closing", "terraform gone"}));
 
   asteroid.Clear();
-  EXPECT_FALSE(EventModeHooks::HasConfig(EventMode::Asteroid));
-  EXPECT_TRUE(EventModeHooks::HasConfig(EventMode::Terraform));
-  EXPECT_TRUE(EventModeHooks::CreateSession.Installed(EventMode::Terraform));
+  EXPECT_FALSE(EventModeHooks::HasConfig(EventModeId::Asteroid));
+  EXPECT_TRUE(EventModeHooks::HasConfig(EventModeId::Terraform));
+  EXPECT_TRUE(EventModeHooks::CreateSession.Installed(EventModeId::Terraform));
   EventModeHooks::Reset();
-  EXPECT_FALSE(EventModeHooks::HasConfig(EventMode::Terraform));
+  EXPECT_FALSE(EventModeHooks::HasConfig(EventModeId::Terraform));
+}
+
+// The shared answer reaches every mode, the tournament too; an id outside the seven (a stray
+// number) has no slot: nothing installs there, nothing answers for it, and it is never entered.
+TEST(EventModeSlots, AnIdOutsideTheModesHasNoSlot) {
+  EventModeHooks::Reset();
+  EventModeHooks::HasConfig = [](EventModeId) { return true; };
+  EXPECT_TRUE(EventModeHooks::HasConfig(EventModeId::Tournament));
+  EventModeSwitch s(EventModeSwitch::Run{});
+  EXPECT_FALSE(s.Enter(EventModeId::Tournament)) << "it plays on the main run, whatever answers";
+  for (int stray : {-1, 7, 99}) {
+    SCOPED_TRACE(stray);
+    const auto id = static_cast<EventModeId>(stray);
+    EXPECT_FALSE(EventModeHooks::CreateSession.Install(id, [] {}).connected());
+    EXPECT_FALSE(EventModeHooks::HasConfig.Has(id));
+    EXPECT_FALSE(EventModeHooks::HasConfig(id));
+    EXPECT_FALSE(s.Enter(id));
+    EXPECT_EQ(s.Active(), std::nullopt);
+  }
+  EventModeHooks::Reset();
 }
 
 }  // namespace

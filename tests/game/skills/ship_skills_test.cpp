@@ -68,8 +68,8 @@ TEST_F(ShipSkillsTest, RebuildKeepsRunningSkillsAndCancelsDroppedOnes) {
   ShipSkills::Build(ship);
   EXPECT_EQ(ship.FindSkill(SkillKind::MoveSpeed), speed) << "the same skill, running on";
   EXPECT_FLOAT_EQ(speed->ActiveTimeRemaining(), left);
-  EXPECT_FLOAT_EQ(skills::SkillBuffs::CreditMultiplier(), 1) << "the unequipped skill ended";
-  EXPECT_FLOAT_EQ(skills::SkillBuffs::MoveSpeedMultiplier(), 1.5f);
+  EXPECT_FLOAT_EQ(skills::ActiveSkills::CreditMultiplier(), 1) << "the unequipped skill ended";
+  EXPECT_FLOAT_EQ(skills::ActiveSkills::MoveSpeedMultiplier(), 1.5f);
   // A new rarity rebuilds the kind at its level and carries its activation over.
   SkillKind k;
   bool n;
@@ -79,8 +79,8 @@ TEST_F(ShipSkillsTest, RebuildKeepsRunningSkillsAndCancelsDroppedOnes) {
   ShipSkill* rare = ship.FindSkill(SkillKind::MoveSpeed);
   EXPECT_NE(rare, speed);
   EXPECT_FLOAT_EQ(rare->ActiveTimeRemaining(), left);
-  EXPECT_FLOAT_EQ(skills::SkillBuffs::MoveSpeedMultiplier(), 1.7f);
-  EXPECT_EQ(skills::SkillBuffs::ActiveSkills().size(), 1u);
+  EXPECT_FLOAT_EQ(skills::ActiveSkills::MoveSpeedMultiplier(), 1.7f);
+  EXPECT_EQ(skills::ActiveSkills::All().size(), 1u);
 }
 
 TEST_F(ShipSkillsTest, FiringByKindFollowsTheEquipChangeMidRun) {
@@ -108,7 +108,7 @@ TEST_F(ShipSkillsTest, FiringByKindFollowsTheEquipChangeMidRun) {
     EXPECT_TRUE(s->IsActive()) << "button " << i << " fired the skill it shows";
   }
   EXPECT_EQ(ship.FindSkill(SkillKind::BaseDamage), nullptr);
-  EXPECT_FLOAT_EQ(skills::SkillBuffs::DamageMultiplier(), 1);
+  EXPECT_FLOAT_EQ(skills::ActiveSkills::DamageMultiplier(), 1);
 }
 
 TEST_F(ShipSkillsTest, ActiveSkillSurvivesAKilledProcess) {
@@ -122,14 +122,14 @@ TEST_F(ShipSkillsTest, ActiveSkillSurvivesAKilledProcess) {
   run::RunState::Capture(1, 1, grid.get(), &ship);
   // The process dies here: nothing is torn down, only the store survives.
   run::RunState::DropCache();
-  skills::SkillBuffs::Reset();
+  skills::ActiveSkills::Reset();
   run::PlayerShip next;
   next.Init(&frame, &credit, &energy);
   ShipSkills::Build(next);
   ASSERT_TRUE(run::RunState::HasStateFor(1, 1));
   EXPECT_EQ(run::RunState::RestoreShipSkills(next), 1);
   EXPECT_FLOAT_EQ(next.FindSkill(SkillKind::SpecialBlockAmp)->ActiveTimeRemaining(), left);
-  EXPECT_FLOAT_EQ(skills::SkillBuffs::SpecialBlockEffectMultiplier(), 1.5f);
+  EXPECT_FLOAT_EQ(skills::ActiveSkills::SpecialBlockEffectMultiplier(), 1.5f);
 }
 
 }  // namespace

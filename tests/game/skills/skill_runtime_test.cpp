@@ -10,7 +10,7 @@
 namespace orv::test {
 namespace {
 
-using skills::SkillBuffs;
+using skills::ActiveSkills;
 
 TEST_F(SkillsTest, ActivationSpendsOnceThenRunsActiveThenCools) {
   auto s = Make(SkillKind::BaseDamage, 0, 30);
@@ -22,7 +22,7 @@ TEST_F(SkillsTest, ActivationSpendsOnceThenRunsActiveThenCools) {
   EXPECT_EQ(PlayerData::Energy(), 150);
   EXPECT_FALSE(Fire(*s)) << "while active";
   EXPECT_EQ(PlayerData::Energy(), 150) << "a refused activation takes nothing";
-  EXPECT_FLOAT_EQ(SkillBuffs::DamageMultiplier(), 1.5f);
+  EXPECT_FLOAT_EQ(ActiveSkills::DamageMultiplier(), 1.5f);
   EXPECT_FLOAT_EQ(s->ActiveFraction01(), 1);
   s->Tick(30);
   EXPECT_FLOAT_EQ(s->ActiveFraction01(), 0.5f);
@@ -30,7 +30,7 @@ TEST_F(SkillsTest, ActivationSpendsOnceThenRunsActiveThenCools) {
   s->Tick(45);
   EXPECT_FALSE(s->IsActive());
   EXPECT_FLOAT_EQ(s->CooldownRemaining(), 30);
-  EXPECT_FLOAT_EQ(SkillBuffs::DamageMultiplier(), 1);
+  EXPECT_FLOAT_EQ(ActiveSkills::DamageMultiplier(), 1);
   EXPECT_FALSE(Fire(*s)) << "while cooling";
   s->Tick(10);
   EXPECT_FLOAT_EQ(s->CooldownFraction01(), 20.0f / 30);
@@ -63,7 +63,7 @@ TEST_F(SkillsTest, CancelEndsWithoutCooldownAndLeavesCoolingAlone) {
   s->CancelActive();
   EXPECT_FALSE(s->IsActive());
   EXPECT_FALSE(s->IsOnCooldown());
-  EXPECT_FLOAT_EQ(SkillBuffs::CreditMultiplier(), 1);
+  EXPECT_FLOAT_EQ(ActiveSkills::CreditMultiplier(), 1);
   ASSERT_TRUE(Fire(*s));
   s->Tick(100);
   const float cd = s->CooldownRemaining();
@@ -76,12 +76,12 @@ TEST_F(SkillsTest, SkillDestroyedWhileActiveLeavesTheRegistry) {
   auto s = Make(SkillKind::BaseDamage);
   ASSERT_TRUE(Fire(*s));
   int changed = 0;
-  ScopedConnection l = SkillBuffs::Changed().Connect([&] { ++changed; });
+  ScopedConnection l = SkillBuffs::Changed.Connect([&] { ++changed; });
   s.reset();
-  EXPECT_TRUE(SkillBuffs::ActiveSkills().empty());
+  EXPECT_TRUE(ActiveSkills::All().empty());
   EXPECT_EQ(changed, 1);
-  EXPECT_EQ(SkillBuffs::DamageMultiplier(), 1);
-  SkillBuffs::ClearActive();
+  EXPECT_EQ(ActiveSkills::DamageMultiplier(), 1);
+  ActiveSkills::ClearActive();
 }
 
 TEST_F(SkillsTest, RestoreBoundsSavedTimers) {
@@ -104,13 +104,13 @@ TEST_F(SkillsTest, RestoreBoundsSavedTimers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SkillBuffs::Reset();
+    ActiveSkills::Reset();
     auto s = Make(SkillKind::BaseDamage, 0, 120);
     s->RestoreState(c.cooldown, c.active, c.window, 0, &ship, &frame, &energy);
     EXPECT_FLOAT_EQ(s->CooldownRemaining(), c.want_cooldown);
     EXPECT_FLOAT_EQ(s->ActiveTimeRemaining(), c.want_active);
     EXPECT_FLOAT_EQ(s->ActiveFraction01(), c.want_fraction);
-    EXPECT_EQ(SkillBuffs::ActiveSkills().size(), c.want_active > 0 ? 1u : 0u);
+    EXPECT_EQ(ActiveSkills::All().size(), c.want_active > 0 ? 1u : 0u);
   }
 }
 
@@ -128,8 +128,8 @@ TEST_F(SkillsTest, OverrideCutsOthersCostAndLengthensThem) {
   const struct {
     std::int64_t raw, want;
   } cuts[] = {{150, 128}, {130, 110}, {0, 0}, {-5, -5}, {1, 1}};
-  for (const auto& c : cuts) EXPECT_EQ(SkillBuffs::ApplyCostReduction(dmg.get(), c.raw), c.want) << c.raw;
-  EXPECT_EQ(SkillBuffs::ApplyCostReduction(over.get(), 150), 150) << "never its own";
+  for (const auto& c : cuts) EXPECT_EQ(ActiveSkills::ApplyCostReduction(dmg.get(), c.raw), c.want) << c.raw;
+  EXPECT_EQ(ActiveSkills::ApplyCostReduction(over.get(), 150), 150) << "never its own";
   auto speed = Make(SkillKind::MoveSpeed);
   ASSERT_TRUE(Fire(*speed));
   EXPECT_FLOAT_EQ(speed->ActiveTimeRemaining(), 60 + 10) << "fired while the override runs";
@@ -138,35 +138,35 @@ TEST_F(SkillsTest, OverrideCutsOthersCostAndLengthensThem) {
   other->ReductionBasePercent = 90;
   other->SetLevel(0);
   ASSERT_TRUE(Fire(*other));
-  EXPECT_EQ(SkillBuffs::ApplyCostReduction(dmg.get(), 500), 0);
+  EXPECT_EQ(ActiveSkills::ApplyCostReduction(dmg.get(), 500), 0);
 }
 
 TEST_F(SkillsTest, RegistryMultipliersEventsAndClearing) {
-  EXPECT_EQ(SkillBuffs::DamageMultiplier(), 1);
-  EXPECT_EQ(SkillBuffs::MoveSpeedMultiplier(), 1);
-  EXPECT_EQ(SkillBuffs::CreditMultiplier(), 1);
-  EXPECT_EQ(SkillBuffs::SpecialBlockEffectMultiplier(), 1);
+  EXPECT_EQ(ActiveSkills::DamageMultiplier(), 1);
+  EXPECT_EQ(ActiveSkills::MoveSpeedMultiplier(), 1);
+  EXPECT_EQ(ActiveSkills::CreditMultiplier(), 1);
+  EXPECT_EQ(ActiveSkills::SpecialBlockEffectMultiplier(), 1);
   PlayerData::AwardEnergy(10000);
   auto a = Make(SkillKind::MoveSpeed, 2);
   auto b = Make(SkillKind::IncomeMultiplier, 1);
   auto c = Make(SkillKind::SpecialBlockAmp, 4);
   int changed = 0;
-  ScopedConnection l = SkillBuffs::Changed().Connect([&] { ++changed; });
+  ScopedConnection l = SkillBuffs::Changed.Connect([&] { ++changed; });
   ASSERT_TRUE(Fire(*a) && Fire(*b) && Fire(*c));
   EXPECT_EQ(changed, 3);
-  EXPECT_FLOAT_EQ(SkillBuffs::MoveSpeedMultiplier(), 1.9f);
-  EXPECT_FLOAT_EQ(SkillBuffs::CreditMultiplier(), 2.5f);
-  EXPECT_FLOAT_EQ(SkillBuffs::SpecialBlockEffectMultiplier(), 2.5f);
-  SkillBuffs::ClearActive();
+  EXPECT_FLOAT_EQ(ActiveSkills::MoveSpeedMultiplier(), 1.9f);
+  EXPECT_FLOAT_EQ(ActiveSkills::CreditMultiplier(), 2.5f);
+  EXPECT_FLOAT_EQ(ActiveSkills::SpecialBlockEffectMultiplier(), 2.5f);
+  ActiveSkills::ClearActive();
   EXPECT_EQ(changed, 4) << "once for the whole clear";
   EXPECT_FALSE(a->IsActive() || a->IsOnCooldown());
-  SkillBuffs::ClearActive();
+  ActiveSkills::ClearActive();
   EXPECT_EQ(changed, 4) << "nothing to clear";
   int procs = 0;
-  ScopedConnection p = SkillBuffs::RevenueProc.Connect([&](Vec2, float) { ++procs; });
-  SkillBuffs::Reset();
-  SkillBuffs::RevenueProc.Emit({}, 1);
-  SkillBuffs::Changed().Emit();
+  ScopedConnection p = ActiveSkills::RevenueProc.Connect([&](Vec2, float) { ++procs; });
+  ActiveSkills::Reset();
+  ActiveSkills::RevenueProc.Emit({}, 1);
+  SkillBuffs::Changed.Emit();
   EXPECT_EQ(procs, 0) << "Reset drops the proc listeners";
   EXPECT_EQ(changed, 5) << "and keeps the change listeners";
 }
@@ -178,12 +178,12 @@ TEST_F(SkillsTest, BrokenBlocksReachActiveSkillsOfTheBoundGridOnly) {
   stack->SetLevel(0);
   ASSERT_TRUE(Fire(*stack));
   auto other = GridWith(8, {{5, 5, 1}});
-  SkillBuffs::BindGrid(grid.get());
+  ActiveSkills::BindGrid(grid.get());
   grid->ForceDestroy(1, 1);
   grid->ForceDestroy(2, 1);
   EXPECT_EQ(stack->BlocksMinedThisActivation, 2);
   EXPECT_FLOAT_EQ(stack->CurrentBonusPercent, 0.5f);
-  SkillBuffs::BindGrid(other.get());
+  ActiveSkills::BindGrid(other.get());
   grid->ForceDestroy(3, 1);
   EXPECT_EQ(stack->BlocksMinedThisActivation, 2) << "the first grid is let go";
   other->ForceDestroy(5, 5);
@@ -203,7 +203,7 @@ TEST_F(SkillsTest, StackingDamageGrowsByWholeChunksUpToItsCap) {
       {1, 5000, 2, 5000, 2}, {0, 50, 100, 0, 0},
   };
   for (const Case& c : cases) {
-    SkillBuffs::Reset();
+    ActiveSkills::Reset();
     auto s = std::make_unique<skills::StackingDamageSkill>();
     s->BlockThreshold = c.threshold;
     s->CapBasePercent = c.cap;
@@ -224,7 +224,7 @@ TEST_F(SkillsTest, RevenueProcPaysTheBlockItWasRolledFor) {
   ASSERT_TRUE(Fire(*s));
   EXPECT_EQ(skills::RevenueProcSkill::ActiveInstance, s.get());
   std::vector<Vec2> at;
-  ScopedConnection l = SkillBuffs::RevenueProc.Connect([&](Vec2 p, float) { at.push_back(p); });
+  ScopedConnection l = ActiveSkills::RevenueProc.Connect([&](Vec2 p, float) { at.push_back(p); });
   s->OnCellDestroyed(1, 1, 5, BlockKind::Normal);
   EXPECT_EQ(s->ConsumePendingProcMultiplier(), 10);
   EXPECT_EQ(s->ConsumePendingProcMultiplier(), 1) << "one block only";
@@ -257,8 +257,8 @@ TEST_F(SkillsTest, SpecialBlockGenConvertsNearbyNormalBlocksUpToItsCount) {
   ASSERT_TRUE(Fire(*s));
   int casts = 0;
   int landed = 0;
-  ScopedConnection a = SkillBuffs::SpecialConvertCast.Connect([&](Vec2, float) { ++casts; });
-  ScopedConnection b = SkillBuffs::SpecialBlockConverted.Connect([&](Vec2, BlockKind k) {
+  ScopedConnection a = ActiveSkills::SpecialConvertCast.Connect([&](Vec2, float) { ++casts; });
+  ScopedConnection b = ActiveSkills::SpecialBlockConverted.Connect([&](Vec2, BlockKind k) {
     EXPECT_NE(k, BlockKind::Normal);
     ++landed;
   });

@@ -104,7 +104,7 @@ TEST_F(SkillViewsTest, AuraDrawsEachStyleOnlyWhileItsSkillRuns) {
     EXPECT_EQ(aura->VisibleParts(), 0) << "nothing once the skill ends " << static_cast<int>(c.style);
     Destroy(view->gameObject());
   }
-  skills::SkillBuffs::ClearActive();
+  skills::ActiveSkills::ClearActive();
 }
 
 TEST_F(SkillViewsTest, AurasStackByLaneFlareWithTheOverrideAndGoWithTheirSkill) {
@@ -145,7 +145,7 @@ TEST_F(SkillViewsTest, AurasStackByLaneFlareWithTheOverrideAndGoWithTheirSkill) 
   EXPECT_LE(marks->LiveParticles(), before) << "without an inward burst";
   EXPECT_EQ(aura->AuraOf(list[1].get())->Lane(), 1) << "a kept skill keeps its aura and lane";
   Destroy(view->gameObject());
-  skills::SkillBuffs::ClearActive();
+  skills::ActiveSkills::ClearActive();
 }
 
 TEST_F(SkillViewsTest, OrbitLaysItsDashesOutAgainWhenShownAgain) {
@@ -177,7 +177,7 @@ TEST_F(SkillViewsTest, OrbitLaysItsDashesOutAgainWhenShownAgain) {
   aura->Step(0.1f);
   EXPECT_EQ(a->MoteCount(), 5);
   Destroy(view->gameObject());
-  skills::SkillBuffs::ClearActive();
+  skills::ActiveSkills::ClearActive();
 }
 
 TEST_F(SkillViewsTest, BarShowsKindsAndItsEmptySlotsOpenTheSkillsScreen) {
@@ -440,7 +440,7 @@ TEST_F(SkillViewsTest, EquipBestNeverDropsARunningSkill) {
   page->EquipBestButton->Press();
   EXPECT_EQ(PlayerData::EquippedSkillCount(), 1) << "the running Common skill is not among the best six";
   EXPECT_EQ(warnings, std::vector<std::string>{Loc::Get("Messages.SkillActive")});
-  skills::SkillBuffs::ClearActive();
+  skills::ActiveSkills::ClearActive();
   page->EquipBestButton->Press();
   EXPECT_TRUE(PlayerData::IsCurrentEquipBest());
   EXPECT_FALSE(PlayerData::IsSkillEquipped(SkillKind::BaseDamage));
@@ -561,14 +561,14 @@ TEST_F(SkillViewsTest, ProcAndConversionEventsLeaveTheirMarks) {
   GameObject* hull = GameObject::Create("Ship");
   hull->transform()->setPosition({1, 1, 0});
   auto* fx = skills::SkillEventFx::On(hull);
-  skills::SkillBuffs::RevenueProc.Emit({4, 4}, 10);
+  skills::ActiveSkills::RevenueProc.Emit({4, 4}, 10);
   EXPECT_EQ(fx->LiveParticles(), skills::SkillEventFx::kProcPop) << "a gold pop at the block";
-  skills::SkillBuffs::SpecialBlockConverted.Emit({2, 2}, BlockKind::Gold);
+  skills::ActiveSkills::SpecialBlockConverted.Emit({2, 2}, BlockKind::Gold);
   EXPECT_EQ(fx->LiveParticles(), skills::SkillEventFx::kProcPop + skills::SkillEventFx::kConvertPop);
 
   // A cast straight above the ship bends along x (the side of an upward line); a zero travel time
   // still lasts 0.05 s; it flies from the ship to the target.
-  skills::SkillBuffs::SpecialConvertCast.Emit({1, 5}, 0);
+  skills::ActiveSkills::SpecialConvertCast.Emit({1, 5}, 0);
   ASSERT_EQ(fx->Casts().size(), 1u);
   const auto cast = fx->Casts()[0];
   EXPECT_FLOAT_EQ(cast.duration, 0.05f);
@@ -585,8 +585,8 @@ TEST_F(SkillViewsTest, ProcAndConversionEventsLeaveTheirMarks) {
 
   // The run's reset drops proc listeners; the marks of a torn-down ship go with it.
   DestroyImmediate(hull);
-  skills::SkillBuffs::RevenueProc.Emit({4, 4}, 10);
-  skills::SkillBuffs::SpecialConvertCast.Emit({1, 5}, 1);
+  skills::ActiveSkills::RevenueProc.Emit({4, 4}, 10);
+  skills::ActiveSkills::SpecialConvertCast.Emit({1, 5}, 1);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "../run/run_fixture.h"
 #include "game/run/planet_frame.h"
 #include "game/run/player_ship.h"
-#include "game/skills/skill_buffs.h"
+#include "game/skills/active_skills.h"
 #include "game/skills/skill_kinds.h"
 #include "game/skills/skill_loadout_config.h"
 #include "game/skills/skill_look.h"
@@ -16,7 +16,7 @@ class SkillsTest : public RunTest {
  protected:
   void SetUp() override {
     RunTest::SetUp();
-    skills::SkillBuffs::Reset();
+    skills::ActiveSkills::Reset();
     PlayerData::MaxEnergy = 0;  // no cap
     skills::SkillLoadoutConfig::Current = std::make_shared<skills::SkillLoadoutConfig>();
     skills::SkillRarityConfig::Apply(nullptr);
@@ -25,7 +25,7 @@ class SkillsTest : public RunTest {
     ship.Init(&frame, &credit, &energy);
   }
   void TearDown() override {
-    skills::SkillBuffs::Reset();
+    skills::ActiveSkills::Reset();
     skills::SkillLoadoutConfig::Current.reset();
     skills::SkillRarityConfig::Apply(nullptr);
     PlayerData::MaxEnergy = 100;

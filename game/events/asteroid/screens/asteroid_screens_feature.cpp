@@ -23,12 +23,12 @@ ORV_GAMEPLAY_FEATURE(AsteroidScreensFeature) {
                 AsteroidEvent* event = AsteroidEvent::Instance();
                 if (!event) return;
                 AsteroidScreens::Install(*event, parts.popups);
-                *held += gameui::IconsHooks::EventButtonVisible.Install(EventMode::Asteroid, [] {
+                *held += gameui::IconsHooks::EventButtonVisible.Install(EventModeId::Asteroid, [] {
                   AsteroidEvent* e = AsteroidEvent::Instance();
                   return e && AsteroidScreens::ButtonVisible(*e);
                 });
                 *changed = event->system().Changed.Connect(
-                    [] { gameui::IconsHooks::EventStateChanged.Emit(EventMode::Asteroid); });
+                    [] { gameui::IconsHooks::EventStateChanged.Emit(EventModeId::Asteroid); });
                 if (parts.hud && parts.hud->Icons) {
                   gameui::IconsUI* column = parts.hud->Icons.get();
                   if (EventButtonUI* b = BuildEventButton(column->transform(), EventModeId::Asteroid))

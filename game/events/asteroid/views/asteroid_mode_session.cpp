@@ -85,10 +85,10 @@ AsteroidSceneView::Settings AsteroidModeSession::SettingsFromRun() {
 HookHandles AsteroidModeSession::Install(GameObject* hud_root) {
   HookHandles held;
   HudRoot() = hud_root;
-  held += H::HasConfig.Install(EventMode::Asteroid, [] { return TheEvent() != nullptr; });
-  held += H::CreateSession.Install(EventMode::Asteroid, [] { Create(); });
-  held += H::CloseSession.Install(EventMode::Asteroid, [](bool time_up) { Close(time_up); });
-  held += H::DestroySession.Install(EventMode::Asteroid, [] { DestroyScene(); });
+  held += H::HasConfig.Install(EventModeId::Asteroid, [] { return TheEvent() != nullptr; });
+  held += H::CreateSession.Install(EventModeId::Asteroid, [] { Create(); });
+  held += H::CloseSession.Install(EventModeId::Asteroid, [](bool time_up) { Close(time_up); });
+  held += H::DestroySession.Install(EventModeId::Asteroid, [] { DestroyScene(); });
   return held;
 }
 
@@ -99,14 +99,14 @@ bool AsteroidModeSession::Enter() {
   run::PlanetMiningSetup* driver = run::PlanetMiningSetup::Instance;
   if (!event || !driver) return false;
   if (!event->TryEnter()) return false;
-  if (driver->EnterEventMode(EventMode::Asteroid)) return true;
+  if (driver->EnterEventMode(EventModeId::Asteroid)) return true;
   // The switch refused (a planet completion runs): the event system is told the player is out.
   event->Leave();
   return false;
 }
 
 void AsteroidModeSession::Leave(bool time_up) {
-  if (run::PlanetMiningSetup* driver = run::PlanetMiningSetup::Instance) driver->ExitEventMode(EventMode::Asteroid, time_up);
+  if (run::PlanetMiningSetup* driver = run::PlanetMiningSetup::Instance) driver->ExitEventMode(EventModeId::Asteroid, time_up);
 }
 
 }  // namespace orv::events

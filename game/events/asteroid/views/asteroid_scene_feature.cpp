@@ -31,7 +31,7 @@ ORV_GAMEPLAY_FEATURE(AsteroidScene) {
                 if (parts.hud) {
                   r = GameObject::Create("AsteroidHudRoot");
                   r->SetActive(false);
-                  auto& layout = parts.hud->Layout(EventMode::Asteroid);
+                  auto& layout = parts.hud->Layout(EventModeId::Asteroid);
                   layout.Show.push_back(r);
                   *root = r;
                 }

@@ -375,14 +375,14 @@ TEST_F(WeaponMetaTest, TheSolarEventSuspendsThePrestigeAndTheWeaponCaches) {
   UseConfig();
   Bought(AttackKind::Basic, 1);
   ASSERT_FLOAT_EQ(PrestigeWeaponEffects::DamageMult(K(AttackKind::Basic)), 2.0f);
-  EventModeHooks::HasConfig = [](events::EventMode) { return true; };
+  EventModeHooks::HasConfig = [](events::EventModeId) { return true; };
   {
     run::EventModeSwitch modes{run::EventModeSwitch::Run{}};
-    ASSERT_TRUE(modes.Enter(events::EventMode::Solar));
+    ASSERT_TRUE(modes.Enter(events::EventModeId::Solar));
     EXPECT_TRUE(PrestigeUpgrades::Suspended());
     EXPECT_TRUE(WeaponMetaEffects::Suspended());
     EXPECT_EQ(PrestigeWeaponEffects::DamageMult(K(AttackKind::Basic)), 1.0f);
-    modes.Exit(events::EventMode::Solar, false);
+    modes.Exit(events::EventModeId::Solar, false);
     EXPECT_FALSE(PrestigeUpgrades::Suspended());
     EXPECT_FALSE(WeaponMetaEffects::Suspended());
     EXPECT_FLOAT_EQ(PrestigeWeaponEffects::DamageMult(K(AttackKind::Basic)), 2.0f);

@@ -20,22 +20,22 @@ TEST_F(HudTest, DysonLayoutRestoresWhatItHid) {
   readout->SetActive(false);
   GameObject* bar = Obj(root, "DysonBar");
   bar->SetActive(false);
-  hud->Layout(events::EventMode::Dyson).Hide = {shown, nullptr, hidden};
-  hud->Layout(events::EventMode::Dyson).Show = {readout};
-  hud->Layout(events::EventMode::Dyson).TabBar = bar;
+  hud->Layout(events::EventModeId::Dyson).Hide = {shown, nullptr, hidden};
+  hud->Layout(events::EventModeId::Dyson).Show = {readout};
+  hud->Layout(events::EventModeId::Dyson).TabBar = bar;
   Tap(TabIds::Inventory);
   journal.clear();
 
-  hud->SetEventMode(events::EventMode::Dyson);
+  hud->SetEventMode(events::EventModeId::Dyson);
   EXPECT_EQ(journal, (J{"page4 hidden", "unmute", "changed 0", "closed"})) << "the page closes first";
-  EXPECT_TRUE(GameplayUI::InMode(events::EventMode::Dyson));
+  EXPECT_TRUE(GameplayUI::InMode(events::EventModeId::Dyson));
   EXPECT_FALSE(shown->activeSelf());
   EXPECT_TRUE(readout->activeSelf());
   EXPECT_TRUE(bar->activeSelf());
   EXPECT_FALSE(Bar()->gameObject()->activeSelf());
   EXPECT_FALSE(hud->Minimap->gameObject()->activeSelf());
 
-  hud->SetEventMode(events::EventMode::None);
+  hud->SetEventMode(std::nullopt);
   EXPECT_TRUE(shown->activeSelf());
   EXPECT_FALSE(hidden->activeSelf()) << "hidden before, hidden after";
   EXPECT_FALSE(readout->activeSelf());
@@ -44,7 +44,7 @@ TEST_F(HudTest, DysonLayoutRestoresWhatItHid) {
   EXPECT_TRUE(Bar()->IsOnMainTab());
   EXPECT_TRUE(hud->Minimap->gameObject()->activeSelf());
   // Off without on restores nothing and does not throw.
-  hud->SetEventMode(events::EventMode::None);
+  hud->SetEventMode(std::nullopt);
 }
 
 TEST_F(HudTest, GatesLayoutKeepsOnlyItsChainAndRestoresExactly) {
@@ -59,16 +59,16 @@ TEST_F(HudTest, GatesLayoutKeepsOnlyItsChainAndRestoresExactly) {
   GameObject* off = Obj(root, "Off");
   off->SetActive(false);
   hud->SettingsButton = settings;
-  hud->Layout(events::EventMode::Gates).Keep = {gates};
-  hud->Layout(events::EventMode::Gates).TabBar = gates_bar;
+  hud->Layout(events::EventModeId::Gates).Keep = {gates};
+  hud->Layout(events::EventModeId::Gates).TabBar = gates_bar;
 
-  hud->SetEventMode(events::EventMode::Gates);
+  hud->SetEventMode(events::EventModeId::Gates);
   EXPECT_TRUE(GameplayUI::IsAwayFromOwnPlanet());
   for (GameObject* kept : {corner, settings, gates, gates_bar, root}) EXPECT_TRUE(kept->activeSelf()) << kept->name();
   for (GameObject* gone : {sibling, Bar()->gameObject(), hud->Minimap->gameObject()})
     EXPECT_FALSE(gone->activeSelf()) << gone->name();
 
-  hud->SetEventMode(events::EventMode::None);
+  hud->SetEventMode(std::nullopt);
   EXPECT_FALSE(gates_bar->activeSelf());
   EXPECT_TRUE(sibling->activeSelf());
   EXPECT_TRUE(Bar()->gameObject()->activeSelf());
@@ -81,16 +81,16 @@ TEST_F(HudTest, TheShowListButtonOfTheLayoutInForceIsShown) {
   GameObject* main_button = Obj(hud->gameObject(), "ShowMain");
   GameObject* solar_button = Obj(hud->gameObject(), "ShowSolar");
   hud->ShowMainPageElement = main_button;
-  hud->Layout(events::EventMode::Solar).ShowMainPage = solar_button;
+  hud->Layout(events::EventModeId::Solar).ShowMainPage = solar_button;
   hud->SetMainPageHidden(true);
   EXPECT_FALSE(Bar()->MainPage->gameObject()->activeSelf());
   EXPECT_TRUE(main_button->activeSelf());
   EXPECT_FALSE(solar_button->activeSelf());
-  hud->SetEventMode(events::EventMode::Solar);
+  hud->SetEventMode(events::EventModeId::Solar);
   EXPECT_FALSE(main_button->activeSelf());
   EXPECT_TRUE(solar_button->activeSelf());
   EXPECT_TRUE(hud->Minimap->gameObject()->activeSelf()) << "the solar layout keeps the minimap";
-  hud->SetEventMode(events::EventMode::None);
+  hud->SetEventMode(std::nullopt);
   EXPECT_TRUE(main_button->activeSelf());
   hud->OnShowMainPageClicked();
   EXPECT_FALSE(main_button->activeSelf());
@@ -102,7 +102,7 @@ TEST_F(HudTest, TheShowListButtonOfTheLayoutInForceIsShown) {
 // another restores the first one's layout before the second one hides, and the HUD's end lets
 // the hook go.
 TEST_F(HudTest, OneActiveModeSetByTheModeSwitch) {
-  using events::EventMode;
+  using events::EventModeId;
   Build();
   GameObject* root = hud->gameObject();
   GameObject* shown = Obj(root, "Shown");
@@ -110,26 +110,35 @@ TEST_F(HudTest, OneActiveModeSetByTheModeSwitch) {
   GameObject* asteroid_readout = Obj(root, "AsteroidReadout");
   dyson_readout->SetActive(false);
   asteroid_readout->SetActive(false);
-  hud->Layout(EventMode::Dyson).Hide = {shown};
-  hud->Layout(EventMode::Dyson).Show = {dyson_readout};
-  hud->Layout(EventMode::Asteroid).Show = {asteroid_readout};
+  hud->Layout(EventModeId::Dyson).Hide = {shown};
+  hud->Layout(EventModeId::Dyson).Show = {dyson_readout};
+  hud->Layout(EventModeId::Asteroid).Show = {asteroid_readout};
   ASSERT_TRUE(events::EventModeHooks::SetHudMode.Installed());
 
-  events::EventModeHooks::SetHudMode(EventMode::Dyson);
-  EXPECT_TRUE(GameplayUI::InMode(EventMode::Dyson));
+  events::EventModeHooks::SetHudMode(EventModeId::Dyson);
+  EXPECT_TRUE(GameplayUI::InMode(EventModeId::Dyson));
   EXPECT_FALSE(shown->activeSelf());
-  events::EventModeHooks::SetHudMode(EventMode::Asteroid);
-  EXPECT_EQ(GameplayUI::ActiveMode, EventMode::Asteroid);
+  events::EventModeHooks::SetHudMode(EventModeId::Asteroid);
+  EXPECT_EQ(GameplayUI::ActiveMode, EventModeId::Asteroid);
   EXPECT_TRUE(shown->activeSelf()) << "the dyson layout gave back what it hid";
   EXPECT_FALSE(dyson_readout->activeSelf());
   EXPECT_TRUE(asteroid_readout->activeSelf());
   EXPECT_TRUE(hud->Icons->Latched());
-  events::EventModeHooks::SetHudMode(EventMode::None);
+  events::EventModeHooks::SetHudMode(std::nullopt);
   EXPECT_FALSE(asteroid_readout->activeSelf());
   EXPECT_FALSE(GameplayUI::IsAwayFromOwnPlanet());
   EXPECT_FALSE(hud->Icons->Latched());
-  hud->SetEventMode(static_cast<EventMode>(99));
-  EXPECT_EQ(GameplayUI::ActiveMode, EventMode::None) << "an unknown mode changes nothing";
+  hud->SetEventMode(static_cast<EventModeId>(99));
+  EXPECT_EQ(GameplayUI::ActiveMode, std::nullopt) << "an unknown mode changes nothing";
+  // The tournament plays on the main run's layout: it has none to switch to, from either side.
+  hud->SetEventMode(EventModeId::Tournament);
+  EXPECT_EQ(GameplayUI::ActiveMode, std::nullopt);
+  EXPECT_FALSE(hud->Icons->Latched());
+  hud->SetEventMode(EventModeId::Dyson);
+  hud->SetEventMode(EventModeId::Tournament);
+  EXPECT_EQ(GameplayUI::ActiveMode, EventModeId::Dyson);
+  EXPECT_FALSE(shown->activeSelf()) << "the dyson layout stays on";
+  hud->SetEventMode(std::nullopt);
 
   Destroy(hud->gameObject()->transform()->root()->gameObject());
   Frame();
@@ -140,14 +149,14 @@ TEST_F(HudTest, OneActiveModeSetByTheModeSwitch) {
 // Each mode answers its own wallets; the HUD shows the active mode's only, follows their values
 // each frame, and hides the row outside the modes (or for a mode without wallets).
 TEST_F(HudTest, TheActiveModeShowsItsOwnWallets) {
-  using events::EventMode;
+  using events::EventModeId;
   Build();
   std::int64_t points = 12;
-  HookHandle dyson = HudHooks::ModeWallets.Install(EventMode::Dyson, [&] {
+  HookHandle dyson = HudHooks::ModeWallets.Install(EventModeId::Dyson, [&] {
     return std::vector<HudHooks::ModeWallet>{{kIconCredits, Color::white(), [] { return std::string("4.2K"); }},
                                              {kIconPrestige, Color::white(), [&] { return std::to_string(points); }}};
   });
-  HookHandle exo = HudHooks::ModeWallets.Install(EventMode::Exoplanet, [] {
+  HookHandle exo = HudHooks::ModeWallets.Install(EventModeId::Exoplanet, [] {
     return std::vector<HudHooks::ModeWallet>{{kIconPlanet, Color::white(), [] { return std::string("7"); }}};
   });
   ASSERT_TRUE(dyson.connected() && exo.connected());
@@ -159,18 +168,18 @@ TEST_F(HudTest, TheActiveModeShowsItsOwnWallets) {
   };
   auto tagged = [](int glyph, const std::string& text) { return ui::kit::SpriteTag(glyph) + " " + text; };
   EXPECT_FALSE(hud->ModeWalletRow->gameObject()->activeSelf());
-  hud->SetEventMode(EventMode::Dyson);
+  hud->SetEventMode(EventModeId::Dyson);
   EXPECT_TRUE(hud->ModeWalletRow->gameObject()->activeSelf());
   EXPECT_EQ(texts(), (std::vector<std::string>{tagged(kIconCredits, "4.2K"), tagged(kIconPrestige, "12")}));
   points = 13;
   Frame();
   EXPECT_EQ(texts().back(), tagged(kIconPrestige, "13"));
-  hud->SetEventMode(EventMode::Exoplanet);
+  hud->SetEventMode(EventModeId::Exoplanet);
   EXPECT_EQ(texts(), (std::vector<std::string>{tagged(kIconPlanet, "7")}));
-  hud->SetEventMode(EventMode::Asteroid);
+  hud->SetEventMode(EventModeId::Asteroid);
   EXPECT_TRUE(texts().empty());
   EXPECT_FALSE(hud->ModeWalletRow->gameObject()->activeSelf()) << "a mode without wallets shows none";
-  hud->SetEventMode(EventMode::None);
+  hud->SetEventMode(std::nullopt);
   EXPECT_FALSE(hud->ModeWalletRow->gameObject()->activeSelf());
 }
 

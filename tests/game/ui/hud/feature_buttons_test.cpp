@@ -10,7 +10,7 @@
 namespace orv::gameui::testing {
 namespace {
 
-using events::EventMode;
+using events::EventModeId;
 
 class ColumnTest : public HudTest {
  protected:
@@ -18,8 +18,8 @@ class ColumnTest : public HudTest {
     HudTest::SetUp();
     IconsHooks::Reset();
     IconsUI::Now = [this] { return now; };
-    IconsHooks::EventButtonVisible = [this](EventMode m) { return event_visible[static_cast<int>(m)]; };
-    IconsHooks::RefreshEventLocalState = [this](EventMode m) { polled.push_back(m); };
+    IconsHooks::EventButtonVisible = [this](EventModeId m) { return event_visible[static_cast<int>(m)]; };
+    IconsHooks::RefreshEventLocalState = [this](EventModeId m) { polled.push_back(m); };
     IconsHooks::EventButtonVisible.Assign(events::EventModeId::Tournament, [this] { return tournament_enabled; });
     IconsHooks::TournamentButtonVisible = [this] { return tournament_revealed; };
     IconsHooks::BattlePassEnabled = [] { return true; };
@@ -52,9 +52,9 @@ class ColumnTest : public HudTest {
     for (bool& v : event_visible) v = on;
   }
 
-  bool event_visible[7] = {};
+  bool event_visible[events::kEventModeCount] = {};  // the shared answer, by mode id
   bool tournament_enabled = false, tournament_revealed = false, pass_revealed = false, exotic = false;
-  std::vector<EventMode> polled;
+  std::vector<EventModeId> polled;
 };
 
 TEST_F(ColumnTest, EachButtonFollowsItsFeaturesState) {
@@ -107,33 +107,37 @@ TEST_F(ColumnTest, APageCoversTheColumnWhichStillFollowsTheFeaturesMeanwhile) {
 TEST_F(ColumnTest, EachModeAnswersForItsOwnEventButton) {
   // The modes install their own answers over the test's shared one; neither replaces the other.
   bool asteroid_on = true, dyson_on = false;
-  HookHandle asteroid = IconsHooks::EventButtonVisible.Install(EventMode::Asteroid, [&] { return asteroid_on; });
-  HookHandle dyson = IconsHooks::EventButtonVisible.Install(EventMode::Dyson, [&] { return dyson_on; });
+  HookHandle asteroid = IconsHooks::EventButtonVisible.Install(EventModeId::Asteroid, [&] { return asteroid_on; });
+  HookHandle dyson = IconsHooks::EventButtonVisible.Install(EventModeId::Dyson, [&] { return dyson_on; });
   ASSERT_TRUE(asteroid.connected() && dyson.connected());
-  EXPECT_FALSE(IconsHooks::EventButtonVisible.Install(EventMode::Asteroid, [] { return false; }).connected());
+  EXPECT_FALSE(IconsHooks::EventButtonVisible.Install(EventModeId::Asteroid, [] { return false; }).connected());
   hud->Icons->RefreshAll();
   EXPECT_EQ(EventRow(), "000010");
   dyson_on = true;
   asteroid_on = false;
-  IconsHooks::EventStateChanged.Emit(EventMode::Dyson);
+  IconsHooks::EventStateChanged.Emit(EventModeId::Dyson);
   EXPECT_EQ(EventRow(), "001010");  // only the mode that changed is asked again
-  IconsHooks::EventStateChanged.Emit(EventMode::Asteroid);
+  IconsHooks::EventStateChanged.Emit(EventModeId::Asteroid);
   EXPECT_EQ(EventRow(), "001000");
   // Dropping the asteroid's answer leaves the dyson's and falls back to the shared one.
   asteroid.Disconnect();
-  event_visible[static_cast<int>(EventMode::Asteroid)] = true;
+  event_visible[static_cast<int>(EventModeId::Asteroid)] = true;
   hud->Icons->RefreshAll();
   EXPECT_EQ(EventRow(), "001010");
 }
 
-TEST_F(ColumnTest, TheTournamentsSlotIsAModesSlotOfItsOwn) {
+TEST_F(ColumnTest, TheTournamentsSlotIsAModesSlotLikeTheOthers) {
   using events::EventModeId;
   IconsHooks::EventButtonVisible.Assign(EventModeId::Tournament, nullptr);  // the test's hand-set answer
-  SetAllEvents(true);  // the shared answer takes an EventMode: it never answers for the tournament
   tournament_revealed = true;
   hud->Icons->RefreshAll();
   EXPECT_FALSE(Shown(IconSlot::Tournament));
-  EXPECT_FALSE(IconsHooks::EventButtonVisible.Has(EventModeId::Tournament));
+  // Without an answer of its own it reads the shared one, as every mode does.
+  EXPECT_TRUE(IconsHooks::EventButtonVisible.Has(EventModeId::Tournament));
+  SetAllEvents(true);
+  hud->Icons->RefreshAll();
+  EXPECT_TRUE(Shown(IconSlot::Tournament));
+  SetAllEvents(false);
 
   bool enabled = true;
   HookHandle tournament = IconsHooks::EventButtonVisible.Install(EventModeId::Tournament, [&] { return enabled; });
@@ -144,8 +148,7 @@ TEST_F(ColumnTest, TheTournamentsSlotIsAModesSlotOfItsOwn) {
   // Its own slot: the six modes' answers neither see nor replace it.
   HookHandle solar = IconsHooks::EventButtonVisible.Install(EventModeId::Solar, [] { return false; });
   ASSERT_TRUE(solar.connected());
-  EXPECT_FALSE(IconsHooks::EventButtonVisible.Install(EventMode::Solar, [] { return true; }).connected())
-      << "a mode's id and its EventMode are one slot";
+  SetAllEvents(true);
   hud->Icons->RefreshAll();
   EXPECT_TRUE(Shown(IconSlot::Tournament));
   EXPECT_EQ(EventRow(), "011111");
@@ -153,21 +156,24 @@ TEST_F(ColumnTest, TheTournamentsSlotIsAModesSlotOfItsOwn) {
   IconsHooks::TournamentStateChanged.Emit();
   EXPECT_FALSE(Shown(IconSlot::Tournament));
   enabled = true;
+  IconsHooks::EventStateChanged.Emit(EventModeId::Tournament);
+  EXPECT_TRUE(Shown(IconSlot::Tournament)) << "its state change refreshes its own button";
+  event_visible[static_cast<int>(EventModeId::Tournament)] = false;
   tournament.Disconnect();
   hud->Icons->RefreshAll();
-  EXPECT_FALSE(Shown(IconSlot::Tournament)) << "gone with its owner's handle";
+  EXPECT_FALSE(Shown(IconSlot::Tournament)) << "gone with its owner's handle, back to the shared answer";
   EXPECT_TRUE(IconsHooks::EventButtonVisible.Install(EventModeId::Tournament, [] { return true; }).connected())
       << "free for the next owner";
 }
 
 TEST_F(ColumnTest, AnEventsStateChangeRefreshesItsGroup) {
   struct Case {
-    EventMode changed;
+    EventModeId changed;
     const char* row;  // solar gates dyson exoplanet asteroid terraform, all visible after the change
   };
   const Case cases[] = {
-      {EventMode::Solar, "100011"},     {EventMode::Asteroid, "100011"}, {EventMode::Terraform, "100011"},
-      {EventMode::Gates, "011100"},     {EventMode::Dyson, "001100"},    {EventMode::Exoplanet, "001100"},
+      {EventModeId::Solar, "100011"},     {EventModeId::Asteroid, "100011"}, {EventModeId::Terraform, "100011"},
+      {EventModeId::Gates, "011100"},     {EventModeId::Dyson, "001100"},    {EventModeId::Exoplanet, "001100"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.changed));
@@ -180,17 +186,17 @@ TEST_F(ColumnTest, AnEventsStateChangeRefreshesItsGroup) {
 }
 
 TEST_F(ColumnTest, AnEventLayoutFreezesTheColumnUntilItIsSwitchedOff) {
-  hud->SetEventMode(events::EventMode::Dyson);
+  hud->SetEventMode(events::EventModeId::Dyson);
   EXPECT_TRUE(hud->Icons->Latched());
   SetAllEvents(true);
   PlayerData::GrantChest(ChestType{}, "test", nullptr);
-  IconsHooks::EventStateChanged.Emit(EventMode::Solar);
+  IconsHooks::EventStateChanged.Emit(EventModeId::Solar);
   now += 25;
   driver.RunFrames(1);  // the poll runs while latched: the modes update, the buttons do not
   EXPECT_FALSE(polled.empty());
   EXPECT_EQ(EventRow(), "000000");
   EXPECT_FALSE(Shown(IconSlot::Chest));
-  hud->SetEventMode(events::EventMode::None);
+  hud->SetEventMode(std::nullopt);
   EXPECT_FALSE(hud->Icons->Latched());
   EXPECT_EQ(EventRow(), "111111") << "switching off refreshes every button";
   EXPECT_TRUE(Shown(IconSlot::Chest));
@@ -204,11 +210,11 @@ TEST_F(ColumnTest, OfferButtonsFollowTheirRuleWhenTheOffersChange) {
   IconsHooks::OffersChanged.Emit();
   EXPECT_TRUE(Shown(IconSlot::OfferPack));
   EXPECT_FALSE(Shown(IconSlot::OfferNoAds));
-  hud->SetEventMode(events::EventMode::Dyson);
+  hud->SetEventMode(events::EventModeId::Dyson);
   pack = false;
   IconsHooks::OffersChanged.Emit();
   EXPECT_TRUE(Shown(IconSlot::OfferPack)) << "frozen while an event layout is on";
-  hud->SetEventMode(events::EventMode::None);
+  hud->SetEventMode(std::nullopt);
   EXPECT_FALSE(Shown(IconSlot::OfferPack));
 }
 
@@ -217,10 +223,10 @@ TEST_F(ColumnTest, AWindowEndingWithoutAnEventHidesItsButtonWithinTwentySeconds)
   polled.clear();
   now = 200;
   driver.RunFrames(1);
-  EXPECT_EQ(polled, (std::vector<EventMode>{EventMode::Solar, EventMode::Gates, EventMode::Dyson,
-                                            EventMode::Exoplanet, EventMode::Asteroid, EventMode::Terraform}));
+  EXPECT_EQ(polled, (std::vector<EventModeId>{EventModeId::Solar, EventModeId::Gates, EventModeId::Dyson,
+                                            EventModeId::Exoplanet, EventModeId::Asteroid, EventModeId::Terraform}));
   EXPECT_EQ(EventRow(), "111111");
-  event_visible[static_cast<int>(EventMode::Solar)] = false;
+  event_visible[static_cast<int>(EventModeId::Solar)] = false;
   polled.clear();
   now = 210;
   driver.RunFrames(1);

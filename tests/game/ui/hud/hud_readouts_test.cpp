@@ -39,7 +39,7 @@ TEST_F(HudTest, ReadoutsShowTheSeededState) {
   Frame();
   EXPECT_EQ(Text(hud->CellCountText), Methods::NotateInt(1200, 2) + "/" + Methods::NotateInt(3400, 2));
   // In the dyson layout the count stays as it was.
-  hud->SetEventMode(events::EventMode::Dyson);
+  hud->SetEventMode(events::EventModeId::Dyson);
   Break(*big, 10);
   Frame();
   EXPECT_EQ(Text(hud->CellCountText), Methods::NotateInt(1200, 2) + "/" + Methods::NotateInt(3400, 2));
@@ -160,7 +160,7 @@ TEST_F(HudTest, TimeWarpPayoutWaitsForTheShopToClose) {
   Build();
   ui::Label* label = NewLabel();
   hud->DysonCreditText = label;
-  GameplayUI::ActiveMode = events::EventMode::Dyson;
+  GameplayUI::ActiveMode = events::EventModeId::Dyson;
 
   // Bought with the shop open for 5 s: the payout stays out, then counts up once it closes.
   balance += BigDouble(10000);

@@ -334,7 +334,7 @@ TEST_F(HudTest, QueriesAnswerFalseWithoutAHud) {
   EXPECT_FALSE(GameplayUI::IsMainScreenCovered());
   Tap(TabIds::Inventory);
   EXPECT_TRUE(GameplayUI::IsMainScreenCovered());
-  hud->SetEventMode(events::EventMode::Gates);
+  hud->SetEventMode(events::EventModeId::Gates);
   EXPECT_TRUE(Bar()->IsOnMainTab()) << "a layout switch sends the bar home";
   EXPECT_TRUE(GameplayUI::IsAwayFromOwnPlanet());
   Destroy(hud->gameObject()->transform()->root()->gameObject());
@@ -359,14 +359,14 @@ TEST_F(HudTest, MilestoneToastsGoToTheLayoutsToast) {
   hud->ShowMilestoneToast("a");
   skills = true;
   hud->ShowMilestoneToast("b");
-  GameplayUI::ActiveMode = events::EventMode::Dyson;
+  GameplayUI::ActiveMode = events::EventModeId::Dyson;
   hud->ShowMilestoneToast("c");  // no dyson toast: the main one, placed by the strip
   hud->DysonMilestoneToast = &dyson;
   hud->ShowMilestoneToast("d");
-  GameplayUI::ActiveMode = events::EventMode::None;
-  GameplayUI::ActiveMode = events::EventMode::Solar;
+  GameplayUI::ActiveMode.reset();
+  GameplayUI::ActiveMode = events::EventModeId::Solar;
   hud->ShowMilestoneToast("e");
-  GameplayUI::ActiveMode = events::EventMode::None;
+  GameplayUI::ActiveMode.reset();
   EXPECT_EQ(main.shown, (J{"a", "b +skills", "c +skills"}));
   EXPECT_EQ(dyson.shown, (J{"d"}));
   EXPECT_EQ(solar.shown, (J{"e"}));

@@ -47,12 +47,12 @@ TEST_F(AsteroidModeTest, EnteringAndLeavingLeavesTheMainRunAsItWas) {
   const BigDouble credits = PlayerData::Credits();
   const std::size_t weapons = d->Ship()->Logic().Attacks().size();
 
-  ASSERT_TRUE(d->EnterEventMode(EventMode::Asteroid));
+  ASSERT_TRUE(d->EnterEventMode(EventModeId::Asteroid));
   AsteroidSceneView* scene = AsteroidModeSession::Active();
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->ViewCamera(), Camera::Main());
   EXPECT_EQ(d->Planet(), nullptr);
-  EXPECT_FALSE(d->EnterEventMode(EventMode::Asteroid));  // one session at a time
+  EXPECT_FALSE(d->EnterEventMode(EventModeId::Asteroid));  // one session at a time
   EXPECT_NE(hud_root->GetComponentInChildren<AsteroidHudUI>(), nullptr);
   // The fleet mined (a landscape HUD frames a wider view, where the first cells take longer): the
   // field's damage lives only in the event's run.
@@ -66,7 +66,7 @@ TEST_F(AsteroidModeTest, EnteringAndLeavingLeavesTheMainRunAsItWas) {
   EXPECT_GT(broken, 0);
   EXPECT_EQ(PlayerData::Credits().ToDouble(), credits.ToDouble());
 
-  d->ExitEventMode(EventMode::Asteroid, false);
+  d->ExitEventMode(EventModeId::Asteroid, false);
   Frames(2);
   EXPECT_EQ(AsteroidModeSession::Active(), nullptr);
   EXPECT_EQ(GameObject::Find("AsteroidEvent"), nullptr);
@@ -83,9 +83,9 @@ TEST_F(AsteroidModeTest, EnteringAndLeavingLeavesTheMainRunAsItWas) {
 TEST_F(AsteroidModeTest, TheSwitchAnswersOnlyForTheAsteroidModeAndNeedsTheEvent) {
   run::PlanetMiningSetup* d = StartDriver();
   held = AsteroidModeSession::Install();
-  EXPECT_FALSE(d->EnterEventMode(EventMode::Gates));
+  EXPECT_FALSE(d->EnterEventMode(EventModeId::Gates));
   event_hook = HookHandle{};
-  EXPECT_FALSE(d->EnterEventMode(EventMode::Asteroid));
+  EXPECT_FALSE(d->EnterEventMode(EventModeId::Asteroid));
   EXPECT_NE(d->Planet(), nullptr);
   EXPECT_EQ(AsteroidModeSession::Active(), nullptr);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The registry of the skills active right now: their combined multipliers, the override kind's
-// cross-skill rules, the broken blocks of the bound grid passed on to them, and the events the HUD
-// and the auras draw. One per process; the run binds it to each planet's grid.
+// The registry of the skills active right now: their combined multipliers (what the rest of the
+// game reads as SkillBuffs), the override kind's cross-skill rules, the broken blocks of the bound
+// grid passed on to them, and the events the HUD and the auras draw. One per process; the run
+// binds it to each planet's grid.
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/core/math_types.h"
 #include "engine/core/signal.h"
 #include "game/seams/block_kind.h"
+#include "game/seams/loadout_hooks.h"
 #include "game/state/records.h"
 
 namespace orv::run {
@@ -19,11 +21,9 @@ namespace orv::skills {
 
 class Skill;
 
-class SkillBuffs {
+class ActiveSkills {
  public:
-  // Raised when the set of active skills changes (the same signal the rest of the game listens to
-  // through the loadout hooks).
-  static Signal<>& Changed();
+  // A change of the set of active skills raises SkillBuffs::Changed.
   static inline Signal<Vec2, float> RevenueProc;            // world position, multiplier
   static inline Signal<Vec2, float> SpecialConvertCast;     // target world position, travel seconds
   static inline Signal<Vec2, BlockKind> SpecialBlockConverted;
@@ -31,7 +31,7 @@ class SkillBuffs {
   static void OnActivated(Skill* skill);
   static void OnExpired(Skill* skill);
   static void RaiseChanged();
-  static const std::vector<Skill*>& ActiveSkills() { return active_; }
+  static const std::vector<Skill*>& All() { return active_; }
 
   static std::int64_t ApplyCostReduction(const Skill* activating, std::int64_t raw_cost);
   static void ApplyOverrideActivation(Skill* activating);
@@ -51,7 +51,7 @@ class SkillBuffs {
   // ClearActive, UnbindGrid and every revenue-proc listener dropped.
   static void Reset();
 
-  // Puts the registry behind the loadout hooks the weapons, ship, economy and router read.
+  // Puts the registry behind SkillBuffs, which the weapons, ship, economy and router read.
   // Held for the process; a second call does nothing.
   static void Install();
 

@@ -1,4 +1,4 @@
-#include "game/skills/skill_buffs.h"
+#include "game/skills/active_skills.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,26 +11,24 @@
 
 namespace orv::skills {
 
-Signal<>& SkillBuffs::Changed() { return ::orv::SkillBuffs::Changed; }
-
-void SkillBuffs::OnActivated(Skill* skill) {
+void ActiveSkills::OnActivated(Skill* skill) {
   if (!skill || std::find(active_.begin(), active_.end(), skill) != active_.end()) return;
   active_.push_back(skill);
   RaiseChanged();
 }
 
-void SkillBuffs::OnExpired(Skill* skill) {
+void ActiveSkills::OnExpired(Skill* skill) {
   auto it = std::find(active_.begin(), active_.end(), skill);
   if (it == active_.end()) return;
   active_.erase(it);
   RaiseChanged();
 }
 
-void SkillBuffs::RaiseChanged() {
-  if (!suppress_changed_) Changed().Emit();
+void ActiveSkills::RaiseChanged() {
+  if (!suppress_changed_) SkillBuffs::Changed.Emit();
 }
 
-std::int64_t SkillBuffs::ApplyCostReduction(const Skill* activating, std::int64_t raw_cost) {
+std::int64_t ActiveSkills::ApplyCostReduction(const Skill* activating, std::int64_t raw_cost) {
   if (raw_cost <= 0) return raw_cost;
   float sum = 0;
   for (const Skill* s : active_)
@@ -41,7 +39,7 @@ std::int64_t SkillBuffs::ApplyCostReduction(const Skill* activating, std::int64_
   return std::max<std::int64_t>(0, static_cast<std::int64_t>(reduced));
 }
 
-void SkillBuffs::ApplyOverrideActivation(Skill* activating) {
+void ActiveSkills::ApplyOverrideActivation(Skill* activating) {
   const auto* o = dynamic_cast<const ISystemicOverride*>(activating);
   if (!o) return;
   const float ext = o->DurationExtensionSeconds();
@@ -50,7 +48,7 @@ void SkillBuffs::ApplyOverrideActivation(Skill* activating) {
     if (s != activating) s->ExtendActive(ext);
 }
 
-float SkillBuffs::ActivationDurationBonus(const Skill* activating) {
+float ActiveSkills::ActivationDurationBonus(const Skill* activating) {
   float bonus = 0;
   for (const Skill* s : active_) {
     if (s == activating) continue;
@@ -59,31 +57,31 @@ float SkillBuffs::ActivationDurationBonus(const Skill* activating) {
   return bonus;
 }
 
-float SkillBuffs::DamageMultiplier() {
+float ActiveSkills::DamageMultiplier() {
   float m = 1;
   for (const Skill* s : active_) m *= s->DamageMultiplierContribution();
   return m;
 }
 
-float SkillBuffs::MoveSpeedMultiplier() {
+float ActiveSkills::MoveSpeedMultiplier() {
   float m = 1;
   for (const Skill* s : active_) m *= s->MoveSpeedMultiplierContribution();
   return m;
 }
 
-float SkillBuffs::CreditMultiplier() {
+float ActiveSkills::CreditMultiplier() {
   float m = 1;
   for (const Skill* s : active_) m *= s->CreditMultiplierContribution();
   return m;
 }
 
-float SkillBuffs::SpecialBlockEffectMultiplier() {
+float ActiveSkills::SpecialBlockEffectMultiplier() {
   float m = 1;
   for (const Skill* s : active_) m *= s->SpecialBlockEffectMultiplierContribution();
   return m;
 }
 
-void SkillBuffs::BindGrid(run::MiningGrid* grid) {
+void ActiveSkills::BindGrid(run::MiningGrid* grid) {
   UnbindGrid();
   if (!grid) return;
   grid_ = grid;
@@ -91,18 +89,18 @@ void SkillBuffs::BindGrid(run::MiningGrid* grid) {
       [](int x, int y, double hp, BlockKind kind) { GridCellDestroyed(x, y, hp, kind); });
 }
 
-void SkillBuffs::UnbindGrid() {
+void ActiveSkills::UnbindGrid() {
   grid_link_.Disconnect();
   grid_link_ = {};
   grid_ = nullptr;
 }
 
-void SkillBuffs::GridCellDestroyed(int x, int y, double hp_awarded, BlockKind kind) {
+void ActiveSkills::GridCellDestroyed(int x, int y, double hp_awarded, BlockKind kind) {
   const std::size_t n = active_.size();
   for (std::size_t i = 0; i < n && i < active_.size(); ++i) active_[i]->OnCellDestroyed(x, y, hp_awarded, kind);
 }
 
-void SkillBuffs::ClearActive() {
+void ActiveSkills::ClearActive() {
   if (active_.empty()) return;
   suppress_changed_ = true;
   struct Lift {
@@ -112,19 +110,19 @@ void SkillBuffs::ClearActive() {
   for (Skill* s : snapshot) s->CancelActive();
   active_.clear();
   suppress_changed_ = false;
-  Changed().Emit();
+  SkillBuffs::Changed.Emit();
 }
 
-void SkillBuffs::Reset() {
+void ActiveSkills::Reset() {
   ClearActive();
   UnbindGrid();
   RevenueProc.Clear();
 }
 
-void SkillBuffs::Install() {
+void ActiveSkills::Install() {
   static HookHandles held;
   if (held.size() > 0) return;
-  using H = ::orv::SkillBuffs;
+  using H = SkillBuffs;
   held += H::CreditMultiplierHandler.Install([] { return CreditMultiplier(); });
   held += H::DamageMultiplierHandler.Install([] { return DamageMultiplier(); });
   held += H::MoveSpeedMultiplierHandler.Install([] { return MoveSpeedMultiplier(); });
