@@ -7,6 +7,7 @@
 #include "game/analytics/analytics_ids.h"
 #include "game/drones/drone_mining_save.h"
 #include "game/drones/drone_system.h"
+#include "game/monetisation/product_grants.h"
 #include "game/seams/game_events.h"
 #include "game/state/player_data.h"
 
@@ -168,6 +169,30 @@ void DroneOmnium::ReconcileOfferOmnium(bool notify) {
 std::string DroneOmnium::Glyph() {
   const DroneMiningConfig* c = Config();
   return c ? "<sprite=" + std::to_string(c->OmniumSpriteIndex) + ">" : "";
+}
+
+HookHandles DroneOmnium::InstallProductGrants() {
+  HookHandles held;
+  for (const bool large : {false, true})
+    held += ProductGrants::InstallGrant(
+        large ? kLargeOfferProduct : kOfferProduct,
+        [large] {
+          const DroneMiningConfig* c = Config();
+          if (!c) return false;
+          // The record is read before the flag is set, so the omnium below is paid against what is stored.
+          DroneMiningSave::Get();
+          const bool fresh = large ? PlayerData::GrantLargeDroneMiningOffer() : PlayerData::GrantDroneMiningOffer();
+          // The gems come with the first grant only; the omnium is paid once by its own mark, so a
+          // grant replayed after a crash between the two still delivers it.
+          if (fresh) {
+            const std::int32_t gems = large ? c->LargeOfferGems : c->SmallOfferGems;
+            if (gems > 0) PlayerData::AwardGems(gems, ProductGrants::kIapSource);
+          }
+          ReconcileOfferOmnium(true);
+          return true;
+        },
+        [large] { return large ? PlayerData::HasLargeDroneMiningOffer() : PlayerData::HasDroneMiningOffer(); });
+  return held;
 }
 
 }  // namespace orv::drones

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/hook.h"
 #include "game/drones/drone_config.h"
 #include "game/drones/drone_mining_config.h"
 
@@ -37,6 +38,13 @@ class DroneOmnium {
   static bool TryExchangeOre(SpaceOreType ore, std::int32_t steps);
   static bool TryExchangeGems(std::int32_t steps);
   static void ReconcileOfferOmnium(bool notify);
+
+  static constexpr const char* kOfferProduct = "brasko.droneminingoffer";
+  static constexpr const char* kLargeOfferProduct = "brasko.largedroneminingoffer";
+  // The store's grants of the two drone-mining offers (one-time): the flag, the configured gems on
+  // the first grant and the omnium once. Refused until the mining configuration is read, so a
+  // purchase never sets the flag without its contents. The drones' feature entry keeps the handles.
+  [[nodiscard]] static HookHandles InstallProductGrants();
   // "<sprite=N>" of the omnium glyph; empty without settings.
   static std::string Glyph();
 };

@@ -1,13 +1,21 @@
 #pragma once
-// What each store product gives the player when its purchase is verified. One-time products set
-// a flag once (their bonus gems go with the first grant only); consumables give their contents
-// every time. The battle pass's premium track is one of the one-time products: it is owned for good
-// (the ladder has no seasons), so a second install restores it.
+// The owners of the store's products. Each product is granted by the one subsystem that sells it:
+// the owner installs the grant of its own ids from its registration place and keeps the handle
+// for as long as it can grant; `Grant` hands a verified purchase to it, inside the purchase's one
+// flush. The grant answers whether it granted (an owner may refuse, e.g. before its configuration
+// is read: the purchase then waits), and the owner of a one-time product answers whether the
+// player owns it already. The shop's own products (gems, chest offers, no-ads, the lifetime boost,
+// the tournament offers) are owned by the shop for the whole process.
+//
+// Installing is header-only, so a feature's logic installs its grants without linking the store.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/hook.h"
+#include "engine/core/signal.h"
 
 namespace orv {
 
@@ -25,37 +33,55 @@ struct ProductAmounts {
 class ProductGrants {
  public:
   static constexpr const char* kLifetimeBoost = "brasko.lifetimeboost";
-  static constexpr const char* kBattlePass = "brasko.battlepass";
   static constexpr const char* kStarterPack = "brasko.starterpack";
   static constexpr const char* kEpicPack = "brasko.epicpack";
   static constexpr const char* kSmallChestOffer = "brasko.smallchestoffer";
   static constexpr const char* kLargeChestOffer = "brasko.largechestoffer";
-  static constexpr const char* kDroneMiningOffer = "brasko.droneminingoffer";
-  static constexpr const char* kLargeDroneMiningOffer = "brasko.largedroneminingoffer";
-  static constexpr const char* kSatelliteOffer = "brasko.satelliteoffer";
-  static constexpr const char* kLargeSatelliteOffer = "brasko.largesatelliteoffer";
-  static constexpr const char* kDarkMatterPack = "brasko.darkmatterpack";
-  static constexpr const char* kEpicDarkMatterPack = "brasko.epicdarkmatterpack";
-  static constexpr const char* kExoticPack = "brasko.exoticpack";
-  static constexpr const char* kEpicExoticPack = "brasko.epicexoticpack";
   static constexpr const char* kIapSource = "iap_purchase";
   static constexpr const char* kPackSource = "iap_pack";
 
-  // Grants the product's contents; false when this game has nothing to give for the id. Runs inside
-  // the purchase's batch, whose one flush commits what the grant wrote with the transaction's note.
-  static bool Grant(const std::string& product, const ProductAmounts& amounts = {});
-  // A product a subsystem outside this folder sells (an event mode's shop): its owner installs the
-  // grant of its own id and keeps the handle; Grant hands the product to it, inside the purchase's
-  // one flush. A second install for an id is refused.
-  [[nodiscard]] static HookHandle InstallGrant(const std::string& product, std::function<void()> grant);
-  // A one-time product the player owns already (refused before payment).
+  // True when it granted (a one-time product owned already grants nothing more and answers true);
+  // false refuses: nothing was written, and the purchase stays open until it is tried again.
+  using GrantFn = std::function<bool()>;
+  // For a one-time product: the player owns it already (refused before payment).
+  using OwnedFn = std::function<bool()>;
+
+  // The owner of `product` installs its grant and keeps the handle. A second install for an id
+  // is refused (empty handle). Each install raises OwnerInstalled.
+  [[nodiscard]] static HookHandle InstallGrant(const std::string& product, GrantFn grant, OwnedFn owned = {});
+  // A purchase the owner should see: announced after an owner installs, so that what waited for
+  // it is tried again.
+  static inline Signal<std::string> OwnerInstalled;
+
+  // Grants the product's contents through its owner; false when no owner is there or it refused.
+  // Runs inside the purchase's batch, whose one flush commits what the grant wrote with the
+  // transaction's note.
+  static bool Grant(const std::string& product);
+  static bool HasOwner(const std::string& product);
+  // A one-time product the player owns already, as its owner answers (false without one).
   static bool OwnsOneTime(const std::string& product);
-  // The gems, Small, Large and Tournament chests of a pack, queued in one save.
-  static void GrantPack(std::int32_t gems, std::int32_t small, std::int32_t large, std::int32_t tournament);
-  // A drone-mining offer: its flag, its gems on the first grant, and its omnium once.
-  static void GrantDroneMiningOffer(bool large);
-  // Raises the tournament offer's climb for the first two offers.
-  static void NoteTournamentPurchase(const std::string& product);
+
+ private:
+  enum class Ask { Grant, Owned };
+  using Slot = Hook<bool(Ask)>;
+  // Lives for the process: the installers' handles may outlive any owner of it.
+  static std::map<std::string, std::unique_ptr<Slot>>& Slots() {
+    static auto* slots = new std::map<std::string, std::unique_ptr<Slot>>();
+    return *slots;
+  }
+  // The held slot of `product`, or null. The shop's own owners are installed before the first look.
+  static const Slot* Find(const std::string& product);
 };
+
+inline HookHandle ProductGrants::InstallGrant(const std::string& product, GrantFn grant, OwnedFn owned) {
+  if (product.empty() || !grant) return {};
+  std::unique_ptr<Slot>& slot = Slots()[product];
+  if (!slot) slot = std::make_unique<Slot>(("ProductGrants[" + product + "]").c_str());
+  HookHandle handle = slot->Install([grant = std::move(grant), owned = std::move(owned)](Ask a) {
+    return a == Ask::Grant ? grant() : (owned && owned());
+  });
+  if (handle.connected()) OwnerInstalled.Emit(product);
+  return handle;
+}
 
 }  // namespace orv

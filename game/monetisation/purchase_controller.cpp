@@ -1,8 +1,10 @@
 #include "game/monetisation/purchase_controller.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/platform/log.h"
+#include "engine/platform/main_thread.h"
 #include "game/analytics/tracking_controller.h"
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/seams/saved_keys.h"
@@ -34,13 +36,13 @@ bool Contains(const std::vector<std::string>& v, const std::string& id) {
 
 }  // namespace
 
-PurchaseController::PurchaseController(store::StoreService& store, ReceiptVerifier& verifier, Account account,
-                                       ProductAmounts amounts)
+PurchaseController::PurchaseController(store::StoreService& store, ReceiptVerifier& verifier, Account account)
     : store_(store),
       verifier_(verifier),
       account_(std::move(account)),
-      amounts_(amounts),
-      record_(SavedKeys::kStoreGranted, kOwner, {.normalise = GrantedTransactions::Bound}) {}
+      record_(SavedKeys::kStoreGranted, kOwner, {.normalise = GrantedTransactions::Bound}) {
+  owners_ = ProductGrants::OwnerInstalled.Connect([this](const std::string&) { OwnerInstalled(); });
+}
 
 PurchaseController::~PurchaseController() { *alive_ = false; }
 
@@ -63,6 +65,7 @@ void PurchaseController::Start() {
       return p && p->available;
     }));
     StoreFront::ProductsReady.Emit();
+    started_ = true;
     ResumeUnfinished();
   });
 }
@@ -90,6 +93,12 @@ bool PurchaseController::OnPurchaseClicked(const std::string& requested) {
   if (ProductGrants::OwnsOneTime(product)) {
     log::Info(kOwner, "'" + product + "' is owned already; no purchase");
     PurchaseFailed.Emit(product, PurchaseFailure::Owned);
+    return false;
+  }
+  // Nothing here could grant it now: no payment is asked.
+  if (!ProductGrants::HasOwner(product)) {
+    log::Warn(kOwner, "'" + product + "' has no owner to grant it now; no purchase");
+    PurchaseFailed.Emit(product, PurchaseFailure::NotReady);
     return false;
   }
   const std::string account = account_ ? account_() : std::string();
@@ -120,24 +129,45 @@ bool PurchaseController::OnPurchaseClicked(const std::string& requested) {
 void PurchaseController::EndRequest(const std::string& product, std::optional<PurchaseFailure> failure) {
   in_flight_ = false;
   if (failure) PurchaseFailed.Emit(product, *failure);
+  if (retry_owed_ && !resuming_) {
+    retry_owed_ = false;
+    RetryWaiting();
+  }
 }
 
 void PurchaseController::Verify(store::StoreTransaction tx, Origin origin,
                                 std::function<void(std::optional<PurchaseFailure>)> done) {
   verifier_.Verify(tx, [this, alive = alive_, tx, origin, done](VerifyAnswer a) {
     if (!*alive) return;
-    bool granted = false;
+    const bool restore = origin == Origin::Restore;
     std::optional<PurchaseFailure> failure;
     switch (a.kind) {
-      case VerifyAnswer::Kind::Verified:
-        if (a.grant) granted = GrantOnce(tx, origin != Origin::Restore);
-        else log::Info(kOwner, "'" + tx.product_id + "' was granted on another device already");
-        if (!granted && origin != Origin::Restore) failure = PurchaseFailure::Pending;
-        if (origin != Origin::Restore) {
-          store_.Finish(tx.transaction_id);
-          if (a.grant) FinishWithServer(tx.transaction_id);
+      case VerifyAnswer::Kind::Verified: {
+        if (!a.grant) {
+          log::Info(kOwner, "'" + tx.product_id + "' was granted on another device already");
+          if (!restore) {
+            failure = PurchaseFailure::Pending;
+            store_.Finish(tx.transaction_id);
+          }
+          break;
         }
-        if (granted && origin != Origin::Restore) {
+        const Granting g = GrantOnce(tx, !restore);
+        if (g == Granting::Waits) {
+          // Paid and verified, but nothing granted it: left open with the store and not noted, so
+          // it is granted once its owner is there (the server's answer stays the same until then).
+          log::Warn(kOwner, "'" + tx.product_id + "' found no owner to grant it; it waits");
+          failure = PurchaseFailure::Pending;
+          break;
+        }
+        if (!restore) {
+          store_.Finish(tx.transaction_id);
+          FinishWithServer(tx.transaction_id);
+        }
+        if (g == Granting::GrantedBefore) {
+          if (!restore) failure = PurchaseFailure::Pending;
+          break;
+        }
+        if (!restore) {
           const auto p = store_.Product(tx.product_id);
           TrackingController::PurchaseCompleted.Emit(tx.product_id, p ? p->currency : std::string(),
                                                      p ? static_cast<double>(p->price_micros) / 1e6 : 0.0,
@@ -146,10 +176,11 @@ void PurchaseController::Verify(store::StoreTransaction tx, Origin origin,
           PurchaseSuccessful.Emit(tx.product_id);
         }
         break;
+      }
       case VerifyAnswer::Kind::Refused:
         // The server will never take this receipt: the store stops offering it, nothing is granted.
         log::Warn(kOwner, "the server refused the receipt of '" + tx.product_id + "' (" + a.code + "); not granted");
-        if (origin != Origin::Restore) store_.Finish(tx.transaction_id);
+        if (!restore) store_.Finish(tx.transaction_id);
         failure = PurchaseFailure::Refused;
         break;
       case VerifyAnswer::Kind::Unreachable:
@@ -162,22 +193,24 @@ void PurchaseController::Verify(store::StoreTransaction tx, Origin origin,
   });
 }
 
-bool PurchaseController::GrantOnce(const store::StoreTransaction& tx, bool owe_finish) {
+PurchaseController::Granting PurchaseController::GrantOnce(const store::StoreTransaction& tx, bool owe_finish) {
   auto& rec = record_.Get();
-  if (Contains(rec.Granted, tx.transaction_id)) return false;
+  if (Contains(rec.Granted, tx.transaction_id)) return Granting::GrantedBefore;
   // The contents and the note of the grant reach the store in one flush: a kill leaves both or
-  // neither.
+  // neither. An owner that refuses wrote nothing, and the transaction is not noted.
+  bool granted = false;
   PlayerData::Batch([&] {
-    if (!ProductGrants::Grant(tx.product_id, amounts_))
-      log::Warn(kOwner, "'" + tx.product_id + "' has nothing to grant in this game");
+    granted = ProductGrants::Grant(tx.product_id);
+    if (!granted) return;
     rec.Granted.push_back(tx.transaction_id);
     if (owe_finish) rec.FinishOwed.push_back(tx.transaction_id);
     GrantedTransactions::Bound(rec);
     record_.Write();
     PlayerData::Save();
   });
+  if (!granted) return Granting::Waits;
   log::Info(kOwner, "granted '" + tx.product_id + "'");
-  return true;
+  return Granting::Granted;
 }
 
 void PurchaseController::FinishWithServer(const std::string& transaction_id) {
@@ -191,21 +224,79 @@ void PurchaseController::FinishWithServer(const std::string& transaction_id) {
 
 void PurchaseController::ResumeUnfinished() {
   for (const std::string& tid : std::vector<std::string>(record_.Get().FinishOwed)) FinishWithServer(tid);
-  const auto open = store_.Unfinished();
-  if (open.empty() || resuming_) return;
+  if (resuming_) {
+    retry_owed_ = true;
+    return;
+  }
+  auto open = store_.Unfinished();
+  // One whose owner is not there is not even verified: it waits for the owner's install.
+  std::erase_if(open, [this](const store::StoreTransaction& tx) {
+    return !WasGranted(tx.transaction_id) && !ProductGrants::HasOwner(tx.product_id);
+  });
+  if (open.empty()) return;
   resuming_ = true;
   auto left = std::make_shared<std::size_t>(open.size());
   for (const auto& tx : open) {
     // Granted before a kill but not finished: finish only.
     if (WasGranted(tx.transaction_id)) {
       store_.Finish(tx.transaction_id);
-      if (--*left == 0) resuming_ = false;
+      if (--*left == 0) ResumeDone();
       continue;
     }
     Verify(tx, Origin::Resume, [this, alive = alive_, left](std::optional<PurchaseFailure>) {
-      if (*alive && --*left == 0) resuming_ = false;
+      if (*alive && --*left == 0) ResumeDone();
     });
   }
+}
+
+void PurchaseController::ResumeDone() {
+  resuming_ = false;
+  if (retry_owed_ && !in_flight_) {
+    retry_owed_ = false;
+    RetryWaiting();
+  }
+}
+
+void PurchaseController::OwnerInstalled() {
+  if (!started_ || retry_posted_) return;
+  retry_posted_ = true;
+  PostToMainThread([this, alive = alive_] {
+    if (!*alive) return;
+    retry_posted_ = false;
+    RetryWaiting();
+  });
+}
+
+void PurchaseController::RetryWaiting() {
+  if (in_flight_ || resuming_) {
+    retry_owed_ = true;
+    return;
+  }
+  ResumeUnfinished();
+  for (const auto& tx : std::exchange(restore_waiting_, {})) RestoreOne(tx, {});
+}
+
+void PurchaseController::RestoreOne(const store::StoreTransaction& tx, std::function<void(bool)> done) {
+  auto wait = [this](const store::StoreTransaction& t) {
+    const bool known = std::any_of(restore_waiting_.begin(), restore_waiting_.end(),
+                                   [&](const store::StoreTransaction& w) { return w.transaction_id == t.transaction_id; });
+    if (!known) restore_waiting_.push_back(t);
+  };
+  if (WasGranted(tx.transaction_id) || ProductGrants::OwnsOneTime(tx.product_id)) {
+    if (done) done(false);
+    return;
+  }
+  if (!ProductGrants::HasOwner(tx.product_id)) {
+    wait(tx);
+    if (done) done(false);
+    return;
+  }
+  Verify(tx, Origin::Restore, [this, alive = alive_, tx, wait, done](std::optional<PurchaseFailure> f) {
+    if (!*alive) return;
+    const bool granted = WasGranted(tx.transaction_id);
+    if (!granted && f == PurchaseFailure::Pending) wait(tx);
+    if (done) done(granted);
+  });
 }
 
 void PurchaseController::RestorePurchases(std::function<void(int)> done) {
@@ -218,17 +309,11 @@ void PurchaseController::RestorePurchases(std::function<void(int)> done) {
     }
     auto left = std::make_shared<std::size_t>(owned.size());
     auto granted = std::make_shared<int>(0);
-    for (const auto& tx : owned) {
-      if (WasGranted(tx.transaction_id) || ProductGrants::OwnsOneTime(tx.product_id)) {
-        if (--*left == 0 && done) done(*granted);
-        continue;
-      }
-      Verify(tx, Origin::Restore, [this, alive, tx, left, granted, done](std::optional<PurchaseFailure>) {
-        if (!*alive) return;
-        if (WasGranted(tx.transaction_id)) ++*granted;
+    for (const auto& tx : owned)
+      RestoreOne(tx, [left, granted, done](bool g) {
+        if (g) ++*granted;
         if (--*left == 0 && done) done(*granted);
       });
-    }
   });
 }
 

@@ -3,9 +3,10 @@
 // refused before payment, the cloud-save guards), the store's confirmation and payment, the game
 // server's verification of the receipt and only then the grant: grant and the note that this
 // transaction was granted in one flush, then the transaction is finished with the store and the
-// server. A transaction paid but not granted (the game was killed, the server was away) is taken
-// up again at the next start; a granted one is never granted again here, and a consumable
-// finished on another device is not granted again there (the server says so).
+// server. A transaction paid but not granted (the game was killed, the server was away, its owner
+// was not there or refused it) stays open and is taken up again at the next start or when a
+// product's owner installs; a granted one is never granted again here, and a consumable finished
+// on another device is not granted again there (the server says so).
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,8 +48,7 @@ class PurchaseController {
   // Shows a warning toast with the text of a localisation key.
   static inline Hook<void(const std::string& key)> Warn{"PurchaseController::Warn"};
 
-  PurchaseController(store::StoreService& store, ReceiptVerifier& verifier, Account account,
-                     ProductAmounts amounts = {});
+  PurchaseController(store::StoreService& store, ReceiptVerifier& verifier, Account account);
   ~PurchaseController();
   PurchaseController(const PurchaseController&) = delete;
   PurchaseController& operator=(const PurchaseController&) = delete;
@@ -60,7 +60,7 @@ class PurchaseController {
   bool OnPurchaseClicked(const std::string& product);
   bool InFlight() const { return in_flight_; }
   // The account's owned one-time products, granted once (a second install); `done` gets how many
-  // were granted now.
+  // were granted now. One whose owner is not there is granted when the owner installs.
   void RestorePurchases(std::function<void(int granted)> done = {});
   // Verifies and grants the store's open transactions and tells the server of owed finishes.
   void ResumeUnfinished();
@@ -68,21 +68,32 @@ class PurchaseController {
 
  private:
   enum class Origin { Purchase, Resume, Restore };
+  enum class Granting { Granted, GrantedBefore, Waits };
   // `done` gets why nothing was granted, or nothing when it was.
   void Verify(store::StoreTransaction tx, Origin origin, std::function<void(std::optional<PurchaseFailure>)> done);
-  bool GrantOnce(const store::StoreTransaction& tx, bool owe_finish);
+  Granting GrantOnce(const store::StoreTransaction& tx, bool owe_finish);
   void FinishWithServer(const std::string& transaction_id);
   void EndRequest(const std::string& product, std::optional<PurchaseFailure> failure);
+  void ResumeDone();
+  // An owner installed: the open transactions and the restores that waited are tried once the
+  // current request or resume is over (one try for a burst of installs).
+  void OwnerInstalled();
+  void RetryWaiting();
+  void RestoreOne(const store::StoreTransaction& tx, std::function<void(bool granted)> done);
 
   store::StoreService& store_;
   ReceiptVerifier& verifier_;
   Account account_;
-  ProductAmounts amounts_;
   StoredRecord<GrantedTransactions> record_;
   std::vector<HookHandle> front_;
+  ScopedConnection owners_;
+  std::vector<store::StoreTransaction> restore_waiting_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool in_flight_ = false;
   bool resuming_ = false;
+  bool started_ = false;
+  bool retry_posted_ = false;
+  bool retry_owed_ = false;
 };
 
 }  // namespace orv

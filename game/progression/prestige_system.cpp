@@ -1,6 +1,7 @@
 #include "game/progression/prestige_system.h"
 
 #include "engine/platform/log.h"
+#include "game/monetisation/product_grants.h"
 #include "game/progression/prestige_gain.h"
 #include "game/run/run_state.h"
 #include "game/run/sector_progress.h"
@@ -100,6 +101,26 @@ void PrestigeSystem::PerformPrestigeInto(std::int32_t target_galaxy, float extra
   PrestigeEffects::Performed.Emit();
   // The ad boost never decides the rating prompt.
   if (unboosted >= kRatePromptMinGain) RateUs::TryShow(static_cast<std::int32_t>(RateUsTrigger::PrestigeGain));
+}
+
+HookHandles PrestigeSystem::InstallProductGrants() {
+  const ProductAmounts amounts;
+  HookHandles held;
+  held += ProductGrants::InstallGrant(
+      ProductGrants::kStarterPack,
+      [gems = amounts.prestige2_bonus_gems] {
+        if (PlayerData::GrantPrestigeBoost2() && gems > 0) PlayerData::AwardGems(gems, ProductGrants::kIapSource);
+        return true;
+      },
+      [] { return PlayerData::HasPrestigeBoost2(); });
+  held += ProductGrants::InstallGrant(
+      ProductGrants::kEpicPack,
+      [gems = amounts.prestige3_bonus_gems] {
+        if (PlayerData::GrantPrestigeBoost3() && gems > 0) PlayerData::AwardGems(gems, ProductGrants::kIapSource);
+        return true;
+      },
+      [] { return PlayerData::HasPrestigeBoost3(); });
+  return held;
 }
 
 }  // namespace orv

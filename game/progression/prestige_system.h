@@ -54,6 +54,11 @@ class PrestigeSystem {
   // An unboosted gain from this size on asks for a store rating.
   static constexpr std::int64_t kRatePromptMinGain = 150;
 
+  // The store's grants of the prestige packs (the starter pack's x2 and the epic pack's x3, each
+  // one-time, with bonus gems on the first grant only). The prestige's feature entry keeps the
+  // handles.
+  [[nodiscard]] static HookHandles InstallProductGrants();
+
  private:
   static inline BigDouble last_credits_{};
   static inline bool last_first_ = false;

@@ -8,6 +8,7 @@
 #include "engine/platform/log.h"
 #include "game/analytics/analytics_events.h"
 #include "game/run/sector_progress.h"
+#include "game/monetisation/product_grants.h"
 #include "game/satellites/satellite_observatory.h"
 #include "game/seams/game_events.h"
 #include "game/seams/satellite_hooks.h"
@@ -160,6 +161,23 @@ bool SatelliteSystem::GrantOffer(bool large) {
   });
   if (granted) RaiseChanged();
   return granted;
+}
+
+HookHandles SatelliteSystem::InstallProductGrants() {
+  HookHandles held;
+  for (const bool large : {false, true})
+    held += ProductGrants::InstallGrant(
+        large ? kLargeOfferProduct : kOfferProduct,
+        [large] {
+          if (!Config()) return false;
+          // Owned already: nothing more to pay, and the purchase is done.
+          GrantOffer(large);
+          return true;
+        },
+        [large] { return large ? PlayerData::HasLargeSatelliteOffer() : PlayerData::HasSatelliteOffer(); });
+  for (const char* id : kPackProducts)
+    held += ProductGrants::InstallGrant(id, [product = std::string(id)] { return GrantPack(product); });
+  return held;
 }
 
 std::int32_t SatelliteSystem::PackCurrency(const std::string& product_id) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "game/satellites/satellite_config.h"
 #include "game/satellites/satellite_save.h"
@@ -52,6 +53,12 @@ class SatelliteSystem {
   // The store's grant of a satellite offer: the flag and the currency (and gems) reach the store
   // in one flush, so a crash never leaves an owned offer unpaid or a paid one unowned.
   static bool GrantOffer(bool large);
+  static constexpr const char* kOfferProduct = "brasko.satelliteoffer";
+  static constexpr const char* kLargeOfferProduct = "brasko.largesatelliteoffer";
+  // The store's grants of the offers (one-time; refused until the configuration is read, so the
+  // flag is never set without its contents) and of the currency packs (every time; the built-in
+  // amounts before the configuration). The satellites' feature entry keeps the handles.
+  [[nodiscard]] static HookHandles InstallProductGrants();
   // The store's grant of a satellite currency pack: its currency every time, in the caller's
   // flush. Without a loaded configuration the built-in amounts are paid, so a pack bought before
   // the satellites are set up is not granted as nothing. False for other products.

@@ -6,6 +6,7 @@
 #include "game/analytics/analytics_events.h"
 #include "engine/platform/bignum.h"
 #include "engine/platform/log.h"
+#include "game/monetisation/product_grants.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/weapon_meta/weapon_meta_effects.h"
 #include "game/run/sector_progress.h"
@@ -219,6 +220,19 @@ std::int64_t SupernovaSystem::PackBonusOwedAt(double multiplier) {
 std::int64_t SupernovaSystem::PackInstantDarkMatter(bool epic) {
   if (OwnsPack(epic)) return 0;
   return PackBonusOwedAt(PackMultiplier() * PackMultiplierOf(epic));
+}
+
+HookHandles SupernovaSystem::InstallProductGrants() {
+  HookHandles held;
+  for (const bool epic : {false, true})
+    held += ProductGrants::InstallGrant(
+        epic ? kEpicPackProduct : kPackProduct,
+        [epic] {
+          GrantPack(epic);
+          return true;
+        },
+        [epic] { return OwnsPack(epic); });
+  return held;
 }
 
 std::int64_t SupernovaSystem::GrantPack(bool epic) {

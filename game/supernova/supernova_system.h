@@ -87,6 +87,11 @@ class SupernovaSystem {
   static std::int64_t PackBonusOwedAt(double multiplier);
   static std::int64_t PackInstantDarkMatter(bool epic);
   static std::int64_t GrantPack(bool epic);
+  static constexpr const char* kPackProduct = "brasko.darkmatterpack";
+  static constexpr const char* kEpicPackProduct = "brasko.epicdarkmatterpack";
+  // The store's grants of the two dark matter packs (one-time: their bonus once, an owned pack
+  // grants nothing more). The supernova's feature entry keeps the handles.
+  [[nodiscard]] static HookHandles InstallProductGrants();
 
   // ---- General upgrades (index = position in the configuration's list)
   static std::int32_t GeneralUpgradeCount();

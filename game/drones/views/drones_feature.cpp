@@ -22,6 +22,7 @@ namespace {
 
 struct State {
   HookHandles held;
+  HookHandles grants;  // the drone-mining offers, granted while the scene lives
   ScopedConnection changed;
   Ref<run::PlanetMiningSetup> run;
   Ref<DroneFleetView> fleet;
@@ -46,6 +47,7 @@ ORV_GAMEPLAY_FEATURE(Drones) {
               [s](features::GameplayParts& parts) {
                 s->run = parts.run;
                 InstallDroneSeams(s->held);
+                s->grants = DroneOmnium::InstallProductGrants();
                 // Read at once, so a record that cannot be read is kept aside at start.
                 DroneMiningSave::Get();
                 DroneSystem::RecomputeStats();
@@ -75,6 +77,7 @@ ORV_GAMEPLAY_FEATURE(Drones) {
                 s->changed = ScopedConnection();
                 s->energy.Restore();
                 RemoveDroneSeams(s->held);
+                s->grants.Clear();
                 DroneStats::Reset();
               }};
 }

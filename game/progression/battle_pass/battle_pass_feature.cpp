@@ -1,15 +1,25 @@
-// The battle pass's entry of the gameplay scene's feature list: the system and its ladder popup.
+// The battle pass's entry of the gameplay scene's feature list: the system, its ladder popup and
+// the grant of the premium pass bought in the store.
+#include <memory>
+
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
 #include "game/progression/battle_pass/battle_pass_popup.h"
+#include "game/progression/battle_pass/battle_pass_system.h"
 
 namespace orv::progression {
 namespace {
 
 ORV_GAMEPLAY_FEATURE(BattlePass) {
-  return {.name = "battle-pass", .after = {"onboarding-offline"}, .install = [](features::GameplayParts& parts) {
-            if (parts.popups) InstallBattlePassScreens(parts.popups, Loc::AssetDir());
-          }};
+  auto grant = std::make_shared<HookHandle>();
+  return {.name = "battle-pass",
+          .after = {"onboarding-offline"},
+          .install =
+              [grant](features::GameplayParts& parts) {
+                if (parts.popups) InstallBattlePassScreens(parts.popups, Loc::AssetDir());
+                *grant = BattlePassSystem::InstallProductGrant();
+              },
+          .teardown = [grant] { grant->Disconnect(); }};
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "game/monetisation/product_grants.h"
 #include "game/run/sector_progress.h"
 #include "game/state/local_save.h"
 #include "game/state/player_data.h"
@@ -245,6 +246,16 @@ void BattlePassSystem::Grant(const BattlePassReward& reward, const std::string& 
     case BattlePassRewardType::DrillMissile: tools(0, reward.Amount, 0); break;
     case BattlePassRewardType::NovaBeam: tools(0, 0, reward.Amount); break;
   }
+}
+
+HookHandle BattlePassSystem::InstallProductGrant() {
+  return ProductGrants::InstallGrant(
+      kPremiumProduct,
+      [] {
+        GrantPremium(/*flush=*/false);
+        return true;
+      },
+      [] { return HasPremium(); });
 }
 
 bool BattlePassSystem::GrantPremium(bool flush) {

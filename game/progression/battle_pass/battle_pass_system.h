@@ -145,6 +145,9 @@ class BattlePassSystem {
   // already. The record is written and, unless `flush` is false, flushed at once; the purchase's
   // grant passes false and flushes it with the transaction's note, so a kill keeps both or neither.
   static bool GrantPremium(bool flush = true);
+  // The store's grant of the premium pass (one-time; the flag is written and flushed with the
+  // purchase's note). The battle pass's feature entry keeps the handle.
+  [[nodiscard]] static HookHandle InstallProductGrant();
   static std::optional<ChestType> ChestTypeOf(BattlePassRewardType type);
   static void Save();
   static void DropCache();

@@ -1,6 +1,7 @@
 // The satellites' entry of the gameplay scene's feature list: the configuration and the rules with
 // their answers to the rest of the game (credit percent, offline DPS, onboarding), the popup
-// templates, and the fleet put into orbit at every build outside the solar event.
+// templates, the grants of the store's satellite products, and the fleet put into orbit at every
+// build outside the solar event.
 #include "engine/core/hook.h"
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
@@ -32,15 +33,17 @@ double ShipDps() {
 
 ORV_GAMEPLAY_FEATURE(Satellites) {
   auto held = std::make_shared<HookHandles>();
+  auto grants = std::make_shared<HookHandles>();
   return {.name = "satellites",
           .after = {"run"},
           .install =
-              [held](features::GameplayParts& parts) {
+              [held, grants](features::GameplayParts& parts) {
                 if (!SatelliteSystem::Config())
                   SatelliteSystem::SetConfig(std::make_shared<const SatelliteConfig>(LoadSatelliteConfig(Loc::AssetDir())));
                 SatelliteSystem::Installed.show_everything = parts.shell.show_everything;
                 SatelliteSave::RegisterWithLocalSave();
                 SatelliteSystem::EnsureInit();
+                *grants = SatelliteSystem::InstallProductGrants();
                 *held += SatelliteHooks::CreditMultPercentHandler.Install(
                     [] { return static_cast<float>(SatelliteSystem::GetTotalCreditMultPercent()); });
                 auto& onboarding = progression::OnboardingController::Installed;
@@ -78,8 +81,9 @@ ORV_GAMEPLAY_FEATURE(Satellites) {
                 fleet->Step(paused ? 0.0f : dt);
               },
           .teardown =
-              [held] {
+              [held, grants] {
                 held->Clear();
+                grants->Clear();
                 progression::OfflineIncome::SatellitesDps = nullptr;
                 SatelliteStats::Reset();
               }};

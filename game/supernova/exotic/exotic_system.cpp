@@ -5,6 +5,7 @@
 
 #include "engine/platform/random.h"
 #include "game/core/server_clock.h"
+#include "game/monetisation/product_grants.h"
 #include "game/online/rules/event_calendar.h"
 #include "game/progression/weapon_meta/weapon_meta_effects.h"
 #include "game/run/mining_grid.h"
@@ -407,6 +408,21 @@ std::int64_t ExoticSystem::GrantShardPack(std::int32_t pack, AttackKind& weapon)
   AwardShards(weapon, shards, ShardPackAnalyticsId(pack));
   PackGranted.Emit(ShardPackAnalyticsId(pack), shards, weapon);
   return shards;
+}
+
+HookHandles ExoticSystem::InstallProductGrants() {
+  HookHandles held;
+  for (const bool epic : {false, true})
+    held += ProductGrants::InstallGrant(
+        epic ? "brasko.epicexoticpack" : "brasko.exoticpack",
+        [epic] {
+          GrantPack(epic);
+          return true;
+        },
+        [epic] { return OwnsPack(epic); });
+  for (std::int32_t pack = 0; pack < 3; ++pack)
+    held += ProductGrants::InstallGrant(ShardPackProductId(pack), [id = ShardPackProductId(pack)] { return GrantProduct(id); });
+  return held;
 }
 
 bool ExoticSystem::GrantProduct(const std::string& product_id) {

@@ -126,6 +126,9 @@ class ExoticSystem {
   static ExoticRefusal PackRefusal(bool epic);
   static std::int64_t PackShards(bool epic);
   static std::int64_t GrantPack(bool epic);
+  // The store's grants of the two exotic packs (one-time: their shards once) and the three shard
+  // packs (this week's weapon, every time). The exotic feature entry keeps the handles.
+  [[nodiscard]] static HookHandles InstallProductGrants();
   static bool ShardPacksOffered();
   static std::string ShardPackProductId(std::int32_t pack);
   static std::int32_t ShardPackOf(const std::string& product_id);

@@ -34,6 +34,12 @@ HookHandles& Held() {
   return held;
 }
 
+// The grants of the products the supernova sells, held while the scene can grant them.
+HookHandles& Grants() {
+  static HookHandles grants;
+  return grants;
+}
+
 ORV_GAMEPLAY_FEATURE(Supernova) {
   return {.name = "supernova",
           .after = {"prestige-screens"},
@@ -43,6 +49,7 @@ ORV_GAMEPLAY_FEATURE(Supernova) {
                 SupernovaSystem::Install();
                 SupernovaEffects::SetSuspended(false);
                 InstallScreenReaders();
+                Grants() = SupernovaSystem::InstallProductGrants();
                 auto& held = Held();
                 held.Clear();
                 if (parts.shell.show_everything)
@@ -68,6 +75,7 @@ ORV_GAMEPLAY_FEATURE(Supernova) {
           .teardown =
               [] {
                 Held().Clear();
+                Grants().Clear();
                 SupernovaEffects::SetSuspended(false);
               }};
 }

@@ -11,7 +11,14 @@ namespace orv::test {
 namespace {
 
 using drones::DroneOmnium;
-using DroneOfferGrantsTest = DroneTest;
+class DroneOfferGrantsTest : public DroneTest {
+ protected:
+  void SetUp() override {
+    DroneTest::SetUp();
+    grants = DroneOmnium::InstallProductGrants();
+  }
+  HookHandles grants;
+};
 
 TEST_F(DroneOfferGrantsTest, EachOfferPaysItsGemsAndOmniumOnce) {
   struct Case {

@@ -5,6 +5,7 @@
 #include "../state/state_fixture.h"
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/monetisation/product_grants.h"
+#include "game/progression/prestige_system.h"
 
 namespace orv {
 namespace {
@@ -113,6 +114,7 @@ TEST_F(NoAdsPricingTest, AForcedListTurnsWithEachLaunchAndOneBadEntryCancelsIt) 
 }
 
 TEST_F(NoAdsPricingTest, ProductGrantsGiveOneTimeProductsOnceAndConsumablesEveryTime) {
+  const HookHandles prestige = PrestigeSystem::InstallProductGrants();
   struct Case {
     const char* product;
     std::int64_t gems_after_two;

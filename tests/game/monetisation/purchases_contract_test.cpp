@@ -4,14 +4,25 @@
 // in-flight flag.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "../state/state_fixture.h"
 #include "engine/platform/http.h"
 #include "engine/platform/main_thread.h"
 #include "game/analytics/tracking_controller.h"
+#include "game/drones/drone_mining_save.h"
+#include "game/drones/drone_omnium.h"
+#include "game/events/asteroid/screens/asteroid_demo.h"
+#include "game/events/asteroid/screens/asteroid_screens.h"
+#include "game/localization/localization.h"
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/monetisation/purchase_controller.h"
 #include "game/online/functions_client.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
+#include "game/progression/prestige_system.h"
+#include "game/satellites/satellite_save.h"
+#include "game/satellites/satellite_system.h"
+#include "game/state/balance.h"
 #include "game/seams/store_hooks.h"
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/supernova/supernova_system.h"
@@ -79,11 +90,26 @@ class PurchasesContract : public test::StateTest {
     listening.push_back(StoreEvents::PurchaseCompleted.Connect([this](std::string p) { completed.push_back(p); }));
     listening.push_back(PurchaseController::PurchaseFailed.Connect(
         [this](std::string p, PurchaseFailure f) { failures.emplace_back(p, f); }));
+    InstallOwners();
   }
   void TearDown() override {
+    owners.clear();
     NoAdsPricing::ResetForTests();
     StateTest::TearDown();
   }
+  // The features' product owners, installed as their feature entries install them (the shop's own
+  // products are owned by the shop for the process).
+  void InstallOwners() {
+    owners.push_back(SupernovaSystem::InstallProductGrants());
+    owners.push_back(ExoticSystem::InstallProductGrants());
+    owners.push_back(PrestigeSystem::InstallProductGrants());
+    owners.push_back(satellites::SatelliteSystem::InstallProductGrants());
+    owners.push_back(drones::DroneOmnium::InstallProductGrants());
+    HookHandles pass;
+    pass += progression::BattlePassSystem::InstallProductGrant();
+    owners.push_back(std::move(pass));
+  }
+  std::vector<HookHandles> owners;
   std::unique_ptr<Install> NewInstall(int port = 0) {
     return std::make_unique<Install>(server, http, player, key, ledger, port);
   }
@@ -92,6 +118,43 @@ class PurchasesContract : public test::StateTest {
     PlayerData::DropCache();
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
   }
+  // A fresh device with every feature's record read again from it.
+  void FreshDevice() {
+    WipeDevice();
+    NoAdsPricing::ResetForTests();
+    SupernovaSystem::ResetForTests();
+    ExoticSystem::ResetForTests();
+    progression::BattlePassSystem::DropCache();
+    satellites::SatelliteSystem::Reset();
+    satellites::SatelliteSave::DropCache();
+    drones::DroneMiningSave::DropCache();
+  }
+  // The configurations the owners that refuse without one read.
+  void Configure() {
+    satellites::SatelliteConfigData data;
+    data.SmallPackCurrency = 310;
+    data.MediumPackCurrency = 760;
+    data.LargePackCurrency = 1510;
+    data.SatelliteOffer = {1000, 2, 0};
+    data.LargeSatelliteOffer = {3000, 3, 1500};
+    satellites::SatelliteSystem::SetConfig(std::make_shared<const satellites::SatelliteConfig>(data));
+    drones::DroneOmnium::SetConfig(std::make_shared<const drones::DroneMiningConfig>(mining));
+  }
+  void Unconfigure() {
+    satellites::SatelliteSystem::SetConfig(nullptr);
+    drones::DroneOmnium::SetConfig(nullptr);
+  }
+  // Kept while the test runs: the transaction the store opened first.
+  std::optional<store::StoreTransaction> WatchPaid() {
+    paid.reset();
+    ledger->changed = [this](const StandInLedger& l) {
+      if (!paid && !l.open.empty()) paid = l.open.front();
+    };
+    return paid;
+  }
+  static void Idle() { PumpMainThreadUntil([] { return false; }, 0.3); }
+  std::optional<store::StoreTransaction> paid;
+  drones::DroneMiningConfig mining;
   static bool Until(const std::function<bool()>& done) { return PumpMainThreadUntil(done, 20); }
   bool Settles(Install& i) {
     return Until([&] { return !i.controller->InFlight(); });
@@ -127,9 +190,12 @@ TEST_F(PurchasesContract, ABoughtProductIsGrantedOnceAfterTheServersVerification
 
 TEST_F(PurchasesContract, AProductOfAnotherSubsystemIsGrantedThroughItsOwnGrantOnce) {
   int granted = 0;
-  HookHandle own = ProductGrants::InstallGrant("brasko.asteroidgems1", [&] { ++granted; });
+  HookHandle own = ProductGrants::InstallGrant("brasko.asteroidgems1", [&] {
+    ++granted;
+    return true;
+  });
   ASSERT_TRUE(own.connected());
-  EXPECT_FALSE(ProductGrants::InstallGrant("brasko.asteroidgems1", [] {}).connected()) << "one owner per product";
+  EXPECT_FALSE(ProductGrants::InstallGrant("brasko.asteroidgems1", [] { return true; }).connected()) << "one owner per product";
   auto i = NewInstall();
   EXPECT_EQ(StoreFront::Price("brasko.asteroidgems1")->price, "$0.99");
   ASSERT_TRUE(i->controller->OnPurchaseClicked("brasko.asteroidgems1"));
@@ -426,6 +492,265 @@ TEST_F(PurchasesContract, AServerOutOfReachLeavesThePaymentOpenForTheNextStart) 
   auto i = NewInstall();
   ASSERT_TRUE(Until([&] { return ledger->open.empty(); }));
   EXPECT_EQ(PlayerData::Gems(), 100);
+}
+
+// Every product of the catalogue, bought on a fresh device, is granted once by its owner: the
+// effect it shows comes once, and neither the transaction offered again by the store nor a
+// restore grants it a second time.
+TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
+  using satellites::SatelliteSystem;
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  Balance::ResetToDefaults();
+  Configure();
+  std::unique_ptr<events::AsteroidDemo> demo;
+  auto asteroid_gems = [&] { return demo->event().run().gems.Balance(); };
+  std::int64_t bundle_a = 0, bundle_b = 0, pack[3] = {};
+  {
+    events::AsteroidDemo probe({});
+    const events::AsteroidShop& shop = probe.event().run().shop;
+    bundle_a = shop.Bundle(false)->AsteroidGems;
+    bundle_b = shop.Bundle(true)->AsteroidGems;
+    pack[0] = shop.Pack(events::AsteroidShop::kPackSmall)->AsteroidGems;
+    pack[1] = shop.Pack(events::AsteroidShop::kPackMedium)->AsteroidGems;
+    pack[2] = shop.Pack(events::AsteroidShop::kPackLarge)->AsteroidGems;
+  }
+  auto flag = [](bool (*f)()) { return [f] { return std::int64_t{f()}; }; };
+  auto gems = [] { return PlayerData::Gems(); };
+  auto chests = [] { return std::int64_t{PlayerData::PendingChestCount()}; };
+  auto sat_currency = [] { return SatelliteSystem::Currency(); };
+  auto shards = [] { return ExoticSystem::Shards(ExoticSystem::CurrentWeapon()); };
+  struct Case {
+    const char* product;
+    std::function<std::int64_t()> seen;  // the effect the player sees
+    std::int64_t once;                   // what one grant adds to it
+    bool asteroid = false;               // sold by the asteroid event's shop
+  };
+  const Case cases[] = {
+      {"brasko.lifetimeboost", flag(&PlayerData::HasLifetimeCreditBoost), 1},
+      {"brasko.noads", flag(&PlayerData::HasNoAds), 1},
+      {"brasko.noads_low", flag(&PlayerData::HasNoAds), 1},
+      {"brasko.noads_high", flag(&PlayerData::HasNoAds), 1},
+      {"brasko.gem1", gems, 100},
+      {"brasko.gem2", gems, 255},
+      {"brasko.gem3", gems, 520},
+      {"brasko.gem4", gems, 1100},
+      {"brasko.gem5", gems, 2700},
+      {"brasko.gem6", gems, 5500},
+      {"brasko.smallchestoffer", chests, 1},
+      {"brasko.largechestoffer", chests, 3},
+      {"brasko.tournamentoffer", chests, 7},
+      {"brasko.tournamentoffer2", chests, 17},
+      {"brasko.tournamentoffer3", chests, 35},
+      {"brasko.droneminingoffer", [] { return std::int64_t{drones::DroneOmnium::Count()}; }, mining.SmallOfferOmnium},
+      {"brasko.largedroneminingoffer", [] { return std::int64_t{drones::DroneOmnium::Count()}; }, mining.LargeOfferOmnium},
+      {"brasko.satelliteoffer", sat_currency, 1000},
+      {"brasko.largesatelliteoffer", gems, 1500},
+      {"brasko.battlepass", flag(&progression::BattlePassSystem::HasPremium), 1},
+      {"brasko.starterpack", gems, 150},
+      {"brasko.epicpack", gems, 750},
+      {"brasko.darkmatterpack", [] { return std::int64_t{SupernovaSystem::OwnsPack(false)}; }, 1},
+      {"brasko.epicdarkmatterpack", [] { return std::int64_t{SupernovaSystem::OwnsPack(true)}; }, 1},
+      {"brasko.exoticpack", shards, ExoticSystem::PackShards(false)},
+      {"brasko.epicexoticpack", shards, ExoticSystem::PackShards(true)},
+      {"brasko.exoticshards1", shards, 40000},
+      {"brasko.exoticshards2", shards, 120000},
+      {"brasko.exoticshards3", shards, 250000},
+      {"brasko.satellitepacksmall", sat_currency, 310},
+      {"brasko.satellitepackmedium", sat_currency, 760},
+      {"brasko.satellitepacklarge", sat_currency, 1510},
+      {events::AsteroidShop::kBundleA, asteroid_gems, bundle_a, true},
+      {events::AsteroidShop::kBundleB, asteroid_gems, bundle_b, true},
+      {events::AsteroidShop::kPackSmall, asteroid_gems, pack[0], true},
+      {events::AsteroidShop::kPackMedium, asteroid_gems, pack[1], true},
+      {events::AsteroidShop::kPackLarge, asteroid_gems, pack[2], true},
+  };
+
+  // The table is the catalogue: a product added to it without its case fails here.
+  const auto catalogue = store::ProductCatalogue::Load(ORV_SOURCE_DIR "/assets/store/products.json");
+  ASSERT_TRUE(catalogue);
+  std::set<std::string> listed, covered;
+  for (const auto& p : catalogue->products()) listed.insert(p.id);
+  for (const Case& c : cases) covered.insert(c.product);
+  EXPECT_EQ(covered, listed);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.product);
+    FreshDevice();
+    Configure();
+    HookHandles asteroid;
+    if (c.asteroid) {
+      demo = std::make_unique<events::AsteroidDemo>(events::AsteroidDemo::Options{});
+      asteroid = events::AsteroidScreens::InstallProductGrants(demo->event());
+    }
+    completed.clear();
+    ledger = std::make_shared<StandInLedger>();  // an account of its own: a restore brings only this one
+    auto i = NewInstall();
+    WatchPaid();
+    const std::int64_t before = c.seen();
+    ASSERT_TRUE(i->controller->OnPurchaseClicked(c.product));
+    ASSERT_TRUE(Settles(*i));
+    EXPECT_EQ(i->confirmations, std::vector<std::string>{c.product}) << "this very product was paid";
+    EXPECT_EQ(c.seen() - before, c.once);
+    EXPECT_EQ(completed, std::vector<std::string>{c.product});
+    EXPECT_TRUE(i->store->Unfinished().empty());
+    ASSERT_TRUE(paid);
+    EXPECT_TRUE(i->controller->WasGranted(paid->transaction_id));
+
+    // Offered again by the store (a kill before it heard of the finish), resumed and restored:
+    // nothing more.
+    ledger->open.push_back(*paid);
+    i->controller->ResumeUnfinished();
+    ASSERT_TRUE(Until([&] { return ledger->open.empty(); }));
+    std::optional<int> restored;
+    i->controller->RestorePurchases([&](int n) { restored = n; });
+    ASSERT_TRUE(Until([&] { return restored.has_value(); }));
+    EXPECT_EQ(*restored, 0);
+    EXPECT_EQ(c.seen() - before, c.once);
+    EXPECT_EQ(completed.size(), 1u);
+    i.reset();
+    asteroid.Clear();
+    demo.reset();
+  }
+  Unconfigure();
+}
+
+// A paid product whose owner is not there (the scene that owns it is not built, or went while the
+// server answered) is not granted, not noted, not finished and not announced: it stays open and
+// is granted exactly once when its owner installs.
+TEST_F(PurchasesContract, APurchaseWhoseOwnerIsAbsentWaitsAndIsGrantedOnceWhenTheOwnerComes) {
+  Configure();
+  struct Case {
+    const char* product;
+    std::function<std::int64_t()> seen;
+    std::int64_t once;
+  };
+  const Case cases[] = {
+      {"brasko.battlepass", [] { return std::int64_t{progression::BattlePassSystem::HasPremium()}; }, 1},
+      {"brasko.satellitepackmedium", [] { return satellites::SatelliteSystem::Currency(); }, 760},
+      {"brasko.exoticshards1", [] { return ExoticSystem::Shards(ExoticSystem::CurrentWeapon()); }, 40000},
+      {"brasko.largedroneminingoffer", [] { return std::int64_t{drones::DroneOmnium::Count()}; }, mining.LargeOfferOmnium},
+  };
+  enum class Gone { BeforeTheNextStart, WhileTheServerAnswers };
+  for (const Gone gone : {Gone::BeforeTheNextStart, Gone::WhileTheServerAnswers})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.product) + (gone == Gone::BeforeTheNextStart ? " at the next start" : " while answered"));
+      FreshDevice();
+      Configure();
+      completed.clear();
+      failures.clear();
+      ledger = std::make_shared<StandInLedger>();
+      const std::int64_t before = c.seen();
+      auto i = NewInstall();
+      WatchPaid();
+      ASSERT_TRUE(i->controller->OnPurchaseClicked(c.product));
+      if (gone == Gone::BeforeTheNextStart) {
+        i.reset();  // killed before the server answered
+        owners.clear();
+        i = NewInstall();
+        Idle();
+      } else {
+        owners.clear();
+        ASSERT_TRUE(Settles(*i));
+        ASSERT_FALSE(failures.empty());
+        EXPECT_EQ(failures.back().second, PurchaseFailure::Pending);
+      }
+      ASSERT_TRUE(paid);
+      EXPECT_EQ(c.seen(), before);
+      EXPECT_TRUE(completed.empty()) << "not announced";
+      EXPECT_EQ(ledger->open.size(), 1u) << "open with the store";
+      EXPECT_FALSE(i->controller->WasGranted(paid->transaction_id));
+      EXPECT_EQ(Prefs().GetString(SavedKeys::kStoreGranted).find(paid->transaction_id), std::string::npos);
+      const auto row = server.server().purchases()->Find(paid->transaction_id);
+      EXPECT_TRUE(!row || row->finished_ms == 0) << "not finished with the server";
+      EXPECT_FALSE(i->controller->OnPurchaseClicked(c.product)) << "no payment while nothing can grant it";
+
+      InstallOwners();  // the owner's scene is built
+      ASSERT_TRUE(Until([&] { return ledger->open.empty(); }));
+      EXPECT_EQ(c.seen() - before, c.once);
+      EXPECT_EQ(completed, std::vector<std::string>{c.product});
+      EXPECT_TRUE(i->controller->WasGranted(paid->transaction_id));
+      // Built again (a scene's teardown and build): nothing more.
+      owners.clear();
+      InstallOwners();
+      Idle();
+      EXPECT_EQ(c.seen() - before, c.once);
+      EXPECT_EQ(completed.size(), 1u);
+    }
+  Unconfigure();
+}
+
+// An owner that cannot grant yet refuses: the purchase stays pending, nothing of it is written
+// (the one-time offer's flag neither), and it is granted once the owner grants.
+TEST_F(PurchasesContract, AnOwnerThatRefusesLeavesThePurchasePending) {
+  struct Case {
+    const char* product;
+    bool (*owned)();
+    std::function<std::int64_t()> seen;
+  };
+  const Case cases[] = {
+      {"brasko.satelliteoffer", &PlayerData::HasSatelliteOffer, [] { return satellites::SatelliteSystem::Currency(); }},
+      {"brasko.droneminingoffer", &PlayerData::HasDroneMiningOffer, [] { return std::int64_t{drones::DroneOmnium::Count()}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.product);
+    FreshDevice();
+    Unconfigure();  // read at the scene's build; not yet
+    completed.clear();
+    failures.clear();
+    ledger = std::make_shared<StandInLedger>();
+    auto i = NewInstall();
+    WatchPaid();
+    ASSERT_TRUE(i->controller->OnPurchaseClicked(c.product));
+    ASSERT_TRUE(Settles(*i));
+    ASSERT_FALSE(failures.empty());
+    EXPECT_EQ(failures.back().second, PurchaseFailure::Pending);
+    EXPECT_FALSE(c.owned()) << "no flag without its contents";
+    EXPECT_EQ(c.seen(), 0);
+    EXPECT_TRUE(completed.empty());
+    EXPECT_EQ(ledger->open.size(), 1u);
+    ASSERT_TRUE(paid);
+    EXPECT_FALSE(i->controller->WasGranted(paid->transaction_id));
+
+    Configure();
+    owners.clear();
+    InstallOwners();
+    ASSERT_TRUE(Until([&] { return ledger->open.empty(); }));
+    EXPECT_TRUE(c.owned());
+    EXPECT_GT(c.seen(), 0);
+    EXPECT_EQ(completed, std::vector<std::string>{c.product});
+  }
+  Unconfigure();
+}
+
+// A restore on a second install follows the same rule: a one-time product whose owner is not
+// there is not counted nor noted, and is granted when the owner comes.
+TEST_F(PurchasesContract, ARestoreWhoseOwnerIsAbsentIsGrantedWhenTheOwnerComes) {
+  using progression::BattlePassSystem;
+  {
+    auto i = NewInstall();
+    WatchPaid();
+    ASSERT_TRUE(i->controller->OnPurchaseClicked("brasko.battlepass"));
+    ASSERT_TRUE(Settles(*i));
+    ASSERT_TRUE(BattlePassSystem::HasPremium());
+  }
+  FreshDevice();
+  owners.clear();
+  auto second = NewInstall();
+  std::optional<int> restored;
+  second->controller->RestorePurchases([&](int n) { restored = n; });
+  ASSERT_TRUE(Until([&] { return restored.has_value(); }));
+  EXPECT_EQ(*restored, 0);
+  EXPECT_FALSE(BattlePassSystem::HasPremium());
+  ASSERT_TRUE(paid);
+  EXPECT_FALSE(second->controller->WasGranted(paid->transaction_id)) << "nothing noted";
+
+  InstallOwners();
+  ASSERT_TRUE(Until([] { return BattlePassSystem::HasPremium(); }));
+  EXPECT_EQ(completed.size(), 1u) << "a restore is not a new purchase";
+  restored.reset();
+  second->controller->RestorePurchases([&](int n) { restored = n; });
+  ASSERT_TRUE(Until([&] { return restored.has_value(); }));
+  EXPECT_EQ(*restored, 0) << "granted once";
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ class SatelliteGrantsTest : public SatelliteTest {
     data.SatelliteOffer = {1000, 2, 0};
     data.LargeSatelliteOffer = {3000, 3, 1500};
     Apply();
+    grants = SatelliteSystem::InstallProductGrants();
   }
+  HookHandles grants;
 };
 
 TEST_F(SatelliteGrantsTest, EachProductPaysWhatItSaysAndOneTimeOffersPayOnce) {

@@ -172,7 +172,9 @@ HookHandles AsteroidScreens::InstallProductGrants(AsteroidEvent& event) {
   using Shop = AsteroidShop;
   for (const char* id : {Shop::kBundleA, Shop::kBundleB, Shop::kPackSmall, Shop::kPackMedium, Shop::kPackLarge})
     held += ProductGrants::InstallGrant(id, [&event, product = std::string(id)] {
-      if (event.run().shop.Grant(product)) AsteroidAnalytics::ProductGranted(event.run(), product);
+      if (!event.run().shop.Grant(product)) return false;
+      AsteroidAnalytics::ProductGranted(event.run(), product);
+      return true;
     });
   return held;
 }

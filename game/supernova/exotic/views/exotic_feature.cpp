@@ -30,6 +30,12 @@ HookHandles& Held() {
   return held;
 }
 
+// The grants of the products the exotic event sells, held while the scene can grant them.
+HookHandles& Grants() {
+  static HookHandles grants;
+  return grants;
+}
+
 ScopedConnection& PlanetLink() {
   static ScopedConnection link;
   return link;
@@ -43,6 +49,7 @@ ORV_GAMEPLAY_FEATURE(Exotic) {
                 if (!ExoticSystem::Config) ExoticSystem::Config = &ShippedConfig();
                 ExoticSystem::Install();
                 ExoticSystem::ApplyRemoteOverrides(RemoteGameplayOverrides::Values().ExoticEnabled);
+                Grants() = ExoticSystem::InstallProductGrants();
                 auto& held = Held();
                 held.Clear();
                 if (parts.shell.show_everything)
@@ -76,6 +83,7 @@ ORV_GAMEPLAY_FEATURE(Exotic) {
                 ExoticSystem::FlushMinedShardsAnalytics();
                 PlanetLink() = ScopedConnection();
                 Held().Clear();
+                Grants().Clear();
                 run::BlockBreakFx::ExoticBlockIdleColor = nullptr;
               }};
 }
