@@ -7,7 +7,7 @@
 #include "game/analytics/analytics_ids.h"
 #include "game/drones/drone_mining_save.h"
 #include "game/drones/drone_system.h"
-#include "game/monetisation/product_grants.h"
+#include "game/seams/product_grants.h"
 #include "game/seams/game_events.h"
 #include "game/state/player_data.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/platform/format.h"
 #include "game/monetisation/no_ads_pricing.h"
-#include "game/monetisation/product_grants.h"
+#include "game/seams/product_grants.h"
 #include "game/state/player_data.h"
 
 namespace orv::monetisation {

@@ -1,4 +1,4 @@
-#include "game/monetisation/product_grants.h"
+#include "game/seams/product_grants.h"
 
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/state/player_data.h"

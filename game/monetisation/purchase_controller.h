@@ -15,7 +15,7 @@
 #include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
-#include "game/monetisation/product_grants.h"
+#include "game/seams/product_grants.h"
 #include "game/monetisation/receipt_verifier.h"
 #include "game/state/stored_record.h"
 #include "services/store/store_service.h"

@@ -4,7 +4,7 @@
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/monetisation/offer_kinds.h"
 #include "game/monetisation/offer_popup_director.h"
-#include "game/monetisation/product_grants.h"
+#include "game/seams/product_grants.h"
 #include "game/satellites/satellite_system.h"
 #include "game/state/player_data.h"
 

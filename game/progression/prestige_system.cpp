@@ -1,7 +1,7 @@
 #include "game/progression/prestige_system.h"
 
 #include "engine/platform/log.h"
-#include "game/monetisation/product_grants.h"
+#include "game/seams/product_grants.h"
 #include "game/progression/prestige_gain.h"
 #include "game/run/run_state.h"
 #include "game/run/sector_progress.h"

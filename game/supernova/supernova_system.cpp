@@ -6,7 +6,7 @@
 #include "game/analytics/analytics_events.h"
 #include "engine/platform/bignum.h"
 #include "engine/platform/log.h"
-#include "game/monetisation/product_grants.h"
+#include "game/seams/product_grants.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/weapon_meta/weapon_meta_effects.h"
 #include "game/run/sector_progress.h"

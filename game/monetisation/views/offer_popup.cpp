@@ -10,7 +10,7 @@
 #include "game/analytics/game_analytics.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/no_ads_pricing.h"
-#include "game/monetisation/product_grants.h"
+#include "game/seams/product_grants.h"
 #include "game/monetisation/purchase_controller.h"
 #include "game/progression/offline_earnings.h"
 #include "game/seams/store_hooks.h"

@@ -15,7 +15,7 @@
 #include "game/localization/localization.h"
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/monetisation/offer_kinds.h"
-#include "game/monetisation/product_grants.h"
+#include "game/seams/product_grants.h"
 #include "game/monetisation/purchase_controller.h"
 #include "game/satellites/satellite_system.h"
 #include "game/seams/store_hooks.h"

@@ -7,7 +7,7 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
-#include "game/monetisation/product_grants.h"
+#include "game/seams/product_grants.h"
 #include "game/run/sector_progress.h"
 #include "game/state/local_save.h"
 #include "game/state/player_data.h"

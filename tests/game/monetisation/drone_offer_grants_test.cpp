@@ -4,7 +4,7 @@
 
 #include "game/drones/drone_mining_save.h"
 #include "game/drones/drone_omnium.h"
-#include "game/monetisation/product_grants.h"
+#include "game/seams/product_grants.h"
 #include "tests/game/drones/drone_fixture.h"
 
 namespace orv::test {

@@ -4,7 +4,7 @@
 
 #include "../state/state_fixture.h"
 #include "game/monetisation/no_ads_pricing.h"
-#include "game/monetisation/product_grants.h"
+#include "game/seams/product_grants.h"
 #include "game/progression/prestige_system.h"
 
 namespace orv {

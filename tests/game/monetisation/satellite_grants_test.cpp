@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/monetisation/product_grants.h"
+#include "game/seams/product_grants.h"
 #include "game/satellites/satellite_save.h"
 #include "tests/game/satellites/satellite_fixture.h"
 

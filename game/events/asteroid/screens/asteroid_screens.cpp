@@ -17,7 +17,7 @@
 #include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/tournament/tournament_screens.h"
 #include "game/localization/localization.h"
-#include "game/monetisation/product_grants.h"
+#include "game/seams/product_grants.h"
 #include "game/state/notation.h"
 #include "engine/platform/prefs.h"
 #include "game/ui/game_popup_controller.h"

@@ -9,7 +9,7 @@
 #include "game/events/asteroid/screens/asteroid_screen_models.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
 #include "game/localization/localization.h"
-#include "game/monetisation/product_grants.h"
+#include "game/seams/product_grants.h"
 #include "game/state/balance.h"
 #include "tests/game/analytics/game_analytics_fixture.h"
 

@@ -7,7 +7,8 @@
 // player owns it already. The shop's own products (gems, chest offers, no-ads, the lifetime boost,
 // the tournament offers) are owned by the shop for the whole process.
 //
-// Installing is header-only, so a feature's logic installs its grants without linking the store.
+// A seam: the owners install from their own folders (header-only, without linking the store); the
+// shop asks through Grant, HasOwner and OwnsOneTime, which the store's library defines.
 #include <cstdint>
 #include <functional>
 #include <map>
