@@ -8,6 +8,7 @@
 #include "game/monetisation/store_hooks.h"
 #include "game/state/player_data.h"
 #include "game/state/saved_keys.h"
+#include "game/monetisation/monetisation_saved_keys.h"
 
 namespace orv {
 namespace {
@@ -40,7 +41,7 @@ PurchaseController::PurchaseController(store::StoreService& store, ReceiptVerifi
       verifier_(verifier),
       account_(std::move(account)),
       amounts_(amounts),
-      record_(SavedKeys::kStoreGranted, kOwner, {.normalise = GrantedTransactions::Bound}) {}
+      record_(MonetisationSavedKeys::kStoreGranted, kOwner, {.normalise = GrantedTransactions::Bound}) {}
 
 PurchaseController::~PurchaseController() { *alive_ = false; }
 

@@ -4,6 +4,7 @@
 #include "engine/platform/main_thread.h"
 #include "state_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "game/progression/onboarding/onboarding_saved_keys.h"
 
 namespace orv::test {
 namespace {
@@ -366,7 +367,7 @@ TEST_F(LocalSaveTest, ApplyGrantsNoOfflineTimeAlreadyPlayed) {
 
 TEST_F(LocalSaveTest, DropCachesRunsEverySystemInOrder) {
   std::vector<int> order;
-  for (int slot = 1; slot <= LocalSave::kOnboardingCache; ++slot)
+  for (int slot = 1; slot <= OnboardingSavedKeys::kCacheSlot; ++slot)
     LocalSave::RegisterCacheDropper(static_cast<LocalSave::CacheSlot>(slot), [&order, slot] { order.push_back(slot); });
   PrestigeEffects::Installed.invalidate = [&] { order.push_back(-17); };
   PrestigeWeaponEffects::OnInvalidate = [&] { order.push_back(-18); };
