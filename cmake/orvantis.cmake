@@ -27,6 +27,8 @@ function(orv_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # A test sees the registry the game has.
+  orv_link_saved_keys(${name})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
@@ -54,6 +56,7 @@ function(orv_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(bench_${name} ${A_SOURCES})
   target_link_libraries(bench_${name} PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  orv_link_saved_keys(bench_${name})
   set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
@@ -107,6 +110,19 @@ endfunction()
 # orv_link_scenarios(target): links every folder's scenarios into target.
 function(orv_link_scenarios target)
   _orv_link_whole_objects(${target} ORV_SCENARIO_LIBS)
+endfunction()
+
+# orv_saved_keys(SOURCES ...): a folder's saved-key registrations (files defining a
+# SavedKeyRegistration, game/state/save_payload.h). They need nothing but the payload library, so
+# every program that reads the registry links them all: the client, the server, tests, benchmarks
+# and fuzzers.
+function(orv_saved_keys)
+  cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
+  _orv_whole_objects(orv_saved_keys ORV_SAVED_KEY_LIBS SOURCES ${A_SOURCES} LIBS orv_save_payload)
+endfunction()
+# orv_link_saved_keys(target): links every folder's saved-key registrations into target.
+function(orv_link_saved_keys target)
+  _orv_link_whole_objects(${target} ORV_SAVED_KEY_LIBS)
 endfunction()
 
 # orv_gameplay_features(SOURCES ... LIBS ...): a subsystem's entries of the gameplay scene's

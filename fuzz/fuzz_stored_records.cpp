@@ -34,6 +34,16 @@
 #include "game/state/stored_record.h"
 #include "services/analytics/queued_analytics.h"
 #include "services/store/stand_in_store.h"
+#include "game/shell/shell_saved_keys.h"
+#include "game/satellites/satellite_saved_keys.h"
+#include "game/run/run_saved_keys.h"
+#include "game/progression/quests/quest_saved_keys.h"
+#include "game/progression/offline_saved_keys.h"
+#include "game/progression/battle_pass/battle_pass_saved_keys.h"
+#include "game/online/online_saved_keys.h"
+#include "game/monetisation/monetisation_saved_keys.h"
+#include "game/events/tournament/tournament_saved_keys.h"
+#include "game/drones/drone_saved_keys.h"
 
 namespace {
 
@@ -89,7 +99,7 @@ std::string OfflineRound() {
   OfflineEarnings::Enabled = false;
   OfflineGrant out;
   ORV_FUZZ_CHECK(OfflineEarnings::TryResolve(1'700'000'000, out));
-  return Prefs().GetString(SavedKeys::kOfflinePending);
+  return Prefs().GetString(OfflineSavedKeys::kPending);
 }
 
 // The user record is kept with its hash: the input is taken as hashed, so the fuzzer reaches the
@@ -115,19 +125,19 @@ std::string UserRound() {
 std::string SettingsRound() {
   const Settings s = LoadStoredSettings();
   ORV_FUZZ_CHECK(s.AudioVolume >= 0 && s.AudioVolume <= 1 && s.MusicVolume >= 0 && s.MusicVolume <= 1);
-  Prefs().SetString(SavedKeys::kSettings, ToJsonText(s));
-  return Prefs().GetString(SavedKeys::kSettings);
+  Prefs().SetString(ShellSavedKeys::kSettings, ToJsonText(s));
+  return Prefs().GetString(ShellSavedKeys::kSettings);
 }
 
 std::string LedgerRound() {
   store::StandInLedger ledger;
-  if (!ledger.FromText(Prefs().GetString(SavedKeys::kStandInStoreLedger))) return "unreadable";
-  Prefs().SetString(SavedKeys::kStandInStoreLedger, ledger.ToText());
+  if (!ledger.FromText(Prefs().GetString(ShellSavedKeys::kStandInStoreLedger))) return "unreadable";
+  Prefs().SetString(ShellSavedKeys::kStandInStoreLedger, ledger.ToText());
   return ledger.ToText();
 }
 
 std::string AnalyticsQueueRound() {
-  analytics::QueuedAnalytics queue(&Prefs(), SavedKeys::kAnalyticsQueue);
+  analytics::QueuedAnalytics queue(&Prefs(), ShellSavedKeys::kAnalyticsQueue);
   ORV_FUZZ_CHECK(queue.size() <= analytics::QueuedAnalytics::kDefaultCapacity);
   for (const analytics::Event& e : queue.queue()) {
     ORV_FUZZ_CHECK(!e.name.empty() && e.name.size() <= 64 && e.ts_ms >= 0);
@@ -135,7 +145,7 @@ std::string AnalyticsQueueRound() {
       if (const auto* d = std::get_if<double>(&p.value)) ORV_FUZZ_CHECK(std::isfinite(*d));
   }
   queue.Persist(false);
-  return Prefs().GetString(SavedKeys::kAnalyticsQueue);
+  return Prefs().GetString(ShellSavedKeys::kAnalyticsQueue);
 }
 
 struct Entry {
@@ -147,60 +157,60 @@ const std::vector<Entry>& Entries() {
   static const std::vector<Entry> entries = {
       {SavedKeys::kPlayerData, PlayerDataRound},
       {SavedKeys::kInventory, PlayerDataRound},
-      {SavedKeys::kRunState,
+      {RunSavedKeys::kRunState,
        [] {
          run::RunState::DropCache();
          (void)run::RunState::Record();
          run::RunState::Write();
-         return Prefs().GetString(SavedKeys::kRunState);
+         return Prefs().GetString(RunSavedKeys::kRunState);
        }},
       {SavedKeys::kMetrics, [] { return PlainRound<MetricsDto>(SavedKeys::kMetrics, "Metrics"); }},
-      {SavedKeys::kQuests, [] { return PlainRound<progression::QuestRecord>(SavedKeys::kQuests, "Quests"); }},
-      {SavedKeys::kBattlePass,
-       [] { return PlainRound<progression::BattlePassSystem::Dto>(SavedKeys::kBattlePass, "BattlePass"); }},
-      {SavedKeys::kDroneMining,
+      {QuestSavedKeys::kRecord, [] { return PlainRound<progression::QuestRecord>(QuestSavedKeys::kRecord, "Quests"); }},
+      {BattlePassSavedKeys::kRecord,
+       [] { return PlainRound<progression::BattlePassSystem::Dto>(BattlePassSavedKeys::kRecord, "BattlePass"); }},
+      {DroneSavedKeys::kMining,
        [] {
          drones::DroneMiningSave::DropCache();
          (void)drones::DroneMiningSave::Get();
          drones::DroneMiningSave::ForceSave();
-         return Prefs().GetString(SavedKeys::kDroneMining);
+         return Prefs().GetString(DroneSavedKeys::kMining);
        }},
-      {SavedKeys::kSatellites,
+      {SatelliteSavedKeys::kRecord,
        [] {
          satellites::SatelliteSave::DropCache();
          const satellites::SatelliteData& d = satellites::SatelliteSave::Get();
          (void)d;
          satellites::SatelliteSave::ForceSave();
-         return Prefs().GetString(SavedKeys::kSatellites);
+         return Prefs().GetString(SatelliteSavedKeys::kRecord);
        }},
-      {SavedKeys::kOwedCompletion,
+      {RunSavedKeys::kOwedCompletion,
        [] {
          const auto owed = run::OwedCompletion::Pending();
          if (!owed) return std::string("none");
          ORV_FUZZ_CHECK(owed->Galaxy >= 1 && owed->Planet >= 1);
          run::OwedCompletion::Owe(owed->Galaxy, owed->Planet, owed->FirstClear);
-         return Prefs().GetString(SavedKeys::kOwedCompletion);
+         return Prefs().GetString(RunSavedKeys::kOwedCompletion);
        }},
-      {SavedKeys::kTournament,
+      {TournamentSavedKeys::kRecord,
        [] {
-         events::TournamentState state(SavedKeys::kTournament, "Tournament");
+         events::TournamentState state(TournamentSavedKeys::kRecord, "Tournament");
          CheckEvent(state.Record().Event);
          return state.Stored().Write();
        }},
-      {SavedKeys::kOfflinePending, OfflineRound},
-      {SavedKeys::kStoreGranted,
+      {OfflineSavedKeys::kPending, OfflineRound},
+      {MonetisationSavedKeys::kStoreGranted,
        [] {
-         StoredRecord<GrantedTransactions> record{SavedKeys::kStoreGranted, "PurchaseController",
+         StoredRecord<GrantedTransactions> record{MonetisationSavedKeys::kStoreGranted, "PurchaseController",
                                                   {.normalise = GrantedTransactions::Bound}};
          record.Load();
          ORV_FUZZ_CHECK(record->Granted.size() <= GrantedTransactions::kMaxKept &&
                         record->FinishOwed.size() <= GrantedTransactions::kMaxKept);
          return record.Write();
        }},
-      {SavedKeys::kStandInStoreLedger, LedgerRound},
-      {SavedKeys::kAnalyticsQueue, AnalyticsQueueRound},
-      {SavedKeys::kUser, UserRound},
-      {SavedKeys::kSettings, SettingsRound},
+      {ShellSavedKeys::kStandInStoreLedger, LedgerRound},
+      {ShellSavedKeys::kAnalyticsQueue, AnalyticsQueueRound},
+      {OnlineSavedKeys::kUser, UserRound},
+      {ShellSavedKeys::kSettings, SettingsRound},
   };
   return entries;
 }

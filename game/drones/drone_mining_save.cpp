@@ -7,6 +7,8 @@
 #include "game/drones/drone_omnium.h"
 #include "game/seams/saved_keys.h"
 #include "game/state/player_data.h"
+#include "game/seams/saved_keys.h"
+#include "game/drones/drone_saved_keys.h"
 
 namespace orv::drones {
 
@@ -87,7 +89,7 @@ void NormaliseDroneMiningData(DroneMiningData& d) {
 }
 
 StoredRecord<DroneMiningData>& DroneMiningSave::Record() {
-  static StoredRecord<DroneMiningData> record{SavedKeys::kDroneMining, "DroneMiningSave",
+  static StoredRecord<DroneMiningData> record{DroneSavedKeys::kMining, "DroneMiningSave",
                                               {.normalise = NormaliseDroneMiningData}};
   return record;
 }

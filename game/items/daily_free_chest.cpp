@@ -6,6 +6,8 @@
 #include "game/items/chest_service.h"
 #include "game/seams/saved_keys.h"
 #include "game/state/player_data.h"
+#include "game/seams/saved_keys.h"
+#include "game/items/item_saved_keys.h"
 
 namespace orv::items {
 
@@ -13,11 +15,11 @@ std::string DailyFreeChest::TodayKey() { return ServerClock::UtcDateKey(); }
 
 bool DailyFreeChest::IsAvailable() {
   if (OnboardingDone && !OnboardingDone()) return false;
-  return Prefs().GetString(SavedKeys::kFreeChestDate, "") != TodayKey();
+  return Prefs().GetString(ItemSavedKeys::kFreeChestDate, "") != TodayKey();
 }
 
 void DailyFreeChest::MarkClaimed() {
-  Prefs().SetString(SavedKeys::kFreeChestDate, TodayKey());
+  Prefs().SetString(ItemSavedKeys::kFreeChestDate, TodayKey());
   Prefs().Save();
   Changed.Emit();
 }
@@ -31,7 +33,7 @@ bool DailyFreeChest::Claim() {
   // the day's chest is neither lost nor claimed twice.
   PlayerData::Batch([&] {
     PlayerData::GrantChest(ChestType::Small, "daily_free", &ids);
-    Prefs().SetString(SavedKeys::kFreeChestDate, TodayKey());
+    Prefs().SetString(ItemSavedKeys::kFreeChestDate, TodayKey());
     PlayerData::Save();
   });
   Changed.Emit();

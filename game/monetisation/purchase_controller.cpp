@@ -10,6 +10,8 @@
 #include "game/seams/saved_keys.h"
 #include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
+#include "game/seams/saved_keys.h"
+#include "game/monetisation/monetisation_saved_keys.h"
 
 namespace orv {
 namespace {
@@ -40,7 +42,7 @@ PurchaseController::PurchaseController(store::StoreService& store, ReceiptVerifi
     : store_(store),
       verifier_(verifier),
       account_(std::move(account)),
-      record_(SavedKeys::kStoreGranted, kOwner, {.normalise = GrantedTransactions::Bound}) {
+      record_(MonetisationSavedKeys::kStoreGranted, kOwner, {.normalise = GrantedTransactions::Bound}) {
   owners_ = ProductGrants::OwnerInstalled.Connect([this](const std::string&) { OwnerInstalled(); });
 }
 

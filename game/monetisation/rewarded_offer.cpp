@@ -7,6 +7,8 @@
 #include "engine/platform/random.h"
 #include "game/core/server_clock.h"
 #include "game/seams/saved_keys.h"
+#include "game/seams/saved_keys.h"
+#include "game/monetisation/monetisation_saved_keys.h"
 
 namespace orv::monetisation {
 
@@ -60,7 +62,7 @@ std::string RewardedOfferState::CountKeyOf(OfferChannel channel) {
   switch (channel) {
     case OfferChannel::Solar: return "rewardedoffer.solar.dailycount";
     case OfferChannel::Asteroid: return "rewardedoffer.asteroid.dailycount";
-    default: return SavedKeys::kRewardedOfferCount;
+    default: return MonetisationSavedKeys::kRewardedOfferCount;
   }
 }
 
@@ -68,7 +70,7 @@ std::string RewardedOfferState::DateKeyOf(OfferChannel channel) {
   switch (channel) {
     case OfferChannel::Solar: return "rewardedoffer.solar.dailydate";
     case OfferChannel::Asteroid: return "rewardedoffer.asteroid.dailydate";
-    default: return SavedKeys::kRewardedOfferDate;
+    default: return MonetisationSavedKeys::kRewardedOfferDate;
   }
 }
 

@@ -16,6 +16,8 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/stored_text.h"
 #include "game/seams/saved_keys.h"
+#include "game/seams/saved_keys.h"
+#include "game/online/online_saved_keys.h"
 
 namespace orv::online {
 
@@ -51,8 +53,8 @@ ORV_RECORD(UserRecord, UserId, Nickname, CountryCode, AvatarId, Server, Email, I
 
 class UserService final : public Component {
  public:
-  static constexpr const char* kUserKey = SavedKeys::kUser;
-  static constexpr const char* kHashKey = SavedKeys::kUserHash;
+  static constexpr const char* kUserKey = OnlineSavedKeys::kUser;
+  static constexpr const char* kHashKey = OnlineSavedKeys::kUserHash;
   // Where a record that could not be read is kept for inspection ("current_user.unreadable").
   static std::string UnreadableKey() { return ::orv::UnreadableKey(kUserKey); }
 

@@ -13,6 +13,8 @@
 #include "engine/core/signal.h"
 #include "engine/platform/bignum.h"
 #include "game/seams/saved_keys.h"
+#include "game/seams/saved_keys.h"
+#include "game/progression/offline_saved_keys.h"
 
 namespace orv {
 
@@ -33,7 +35,7 @@ struct OfflineGrant {
 
 class OfflineEarnings {
  public:
-  static constexpr const char* kPendingKey = SavedKeys::kOfflinePending;
+  static constexpr const char* kPendingKey = OfflineSavedKeys::kPending;
 
   static inline bool Enabled = true;
   static inline float BaseCapHours = 4.0f;

@@ -8,6 +8,8 @@
 
 #include "engine/platform/json_record.h"
 #include "game/seams/saved_keys.h"
+#include "game/seams/saved_keys.h"
+#include "game/run/run_saved_keys.h"
 
 namespace orv::run {
 
@@ -20,7 +22,7 @@ ORV_RECORD(OwedCompletionDto, Galaxy, Planet, FirstClear)
 
 class OwedCompletion {
  public:
-  static constexpr const char* kKey = SavedKeys::kOwedCompletion;
+  static constexpr const char* kKey = RunSavedKeys::kOwedCompletion;
 
   // Notes the reward of a cleared planet (written, not flushed: the sector advance flushes it).
   static void Owe(std::int32_t galaxy, std::int32_t planet, bool first_clear);

@@ -11,6 +11,7 @@
 #include "game/run/player_ship.h"
 #include "game/state/local_save.h"
 #include "game/state/stored_record.h"
+#include "game/run/run_saved_keys.h"
 
 namespace orv::run {
 
@@ -126,7 +127,7 @@ void RunState::DropCache() {
 
 void RunState::Install() {
   // A replaced save (a cloud restore) is read afresh rather than overwritten from the copy held.
-  LocalSave::RegisterCacheDropper(LocalSave::kRunSaveCache, [] { DropCache(); });
+  LocalSave::RegisterCacheDropper(RunSavedKeys::kRunSaveCache, [] { DropCache(); });
 }
 
 int RunState::RestoreShipSkills(PlayerShip& ship) {

@@ -11,6 +11,8 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/math.h"
 #include "game/seams/saved_keys.h"
+#include "game/seams/saved_keys.h"
+#include "game/run/run_saved_keys.h"
 
 namespace orv::run {
 
@@ -41,7 +43,7 @@ ORV_RECORD(RunStateDto, HasState, PlanetIndex, GalaxyIndex, CellIdx, CellHp, Cel
 
 class RunState {
  public:
-  static constexpr const char* kKey = SavedKeys::kRunState;
+  static constexpr const char* kKey = RunSavedKeys::kRunState;
 
   static void EnsureLoaded();
   static bool HasStateFor(std::int32_t galaxy, std::int32_t planet);

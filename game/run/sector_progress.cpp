@@ -6,6 +6,7 @@
 #include "engine/platform/prefs.h"
 #include "game/seams/run_hooks.h"
 #include "game/state/local_save.h"
+#include "game/run/run_saved_keys.h"
 
 namespace orv::run {
 
@@ -118,7 +119,7 @@ void SectorProgress::DropCache() { C() = Cache{}; }
 void SectorProgress::Install() {
   // A save replaced under a running game (a cloud restore) is read afresh, or the values cached
   // before it would be written back over it at the next advance.
-  LocalSave::RegisterCacheDropper(LocalSave::kSectorProgressCache, [] { DropCache(); });
+  LocalSave::RegisterCacheDropper(RunSavedKeys::kSectorProgressCache, [] { DropCache(); });
   // Held for the process (the answers are static); installed again only once cleared.
   using H = orv::SectorProgressHooks;
   static HookHandles held;

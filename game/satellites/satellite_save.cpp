@@ -7,6 +7,7 @@
 #include "game/seams/saved_keys.h"
 #include "game/state/local_save.h"
 #include "game/state/stored_record.h"
+#include "game/satellites/satellite_saved_keys.h"
 
 namespace orv::satellites {
 
@@ -16,7 +17,7 @@ constexpr std::int32_t kMaxZenith = 100000;
 constexpr std::size_t kMaxIdLength = 128;
 
 struct State {
-  StoredRecord<SatelliteData> record{SavedKeys::kSatellites, SatelliteSave::kOwner,
+  StoredRecord<SatelliteData> record{SatelliteSavedKeys::kRecord, SatelliteSave::kOwner,
                                      {.normalise = [](SatelliteData& d) {
                                        NormaliseSatelliteData(d, ServerClock::NowUnixSeconds());
                                      }}};
@@ -90,7 +91,7 @@ void SatelliteSave::DropCache() {
 int SatelliteSave::Generation() { return S().generation; }
 
 void SatelliteSave::RegisterWithLocalSave() {
-  LocalSave::RegisterCacheDropper(LocalSave::kSatellitesCache, [] { DropCache(); });
+  LocalSave::RegisterCacheDropper(SatelliteSavedKeys::kCacheSlot, [] { DropCache(); });
 }
 
 }  // namespace orv::satellites

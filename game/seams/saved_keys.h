@@ -1,11 +1,12 @@
 #pragma once
-// Every key the game saves under, spelled once. Readers and writers, the cloud-save registry
-// (game/state/save_payload.cpp, whose order is part of the payload) and the scenarios that seed a
-// store all name them from here. The auth session's keys belong to services/auth (below the game)
-// and are spelled in auth_service.h. A record that cannot be read is kept under
+// Saved keys: how an owner describes the keys it saves under, and the keys game/state owns. Every
+// other key is spelled and registered in its owner's folder (a `*_saved_keys.cpp` file linked whole
+// into every program that reads the registry). The auth session's keys belong to services/auth
+// (below the game) and are spelled in auth_service.h. A record that cannot be read is kept under
 // "<key>.unreadable" (engine/platform/stored_text.h).
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -38,50 +39,55 @@ struct StoredInt {
   void Set(PreferenceStore& prefs, std::int32_t value) const { prefs.SetInt(key, Bounded(value)); }
 };
 
+// How restoring a cloud save treats a key that today's local play may already have claimed.
+enum class DailyRule : std::uint8_t {
+  kNone,
+  // A "yyyyMMdd" text: the local one is kept when it is today's.
+  kKeepTodaysDate,
+  // An integer count of the day held under `day_key`: while that day is today locally, the larger
+  // of the local count and the cloud's count of the same day.
+  kTodaysCount,
+};
+
+// One saved key as its owner registers it (SaveKeyRegistry, game/state/save_payload.h).
+struct SavedKey {
+  std::string key;
+  // The cloud-save slot: fixes the key's place in the registry (texts, then integers, each by
+  // slot), an order the upload carries; one key per slot. 0 keeps the key on this device only.
+  int slot = 0;
+  bool is_int = false;
+  // Integers: what an absent key reads as and the range play can reach.
+  std::int32_t fallback = 0;
+  std::int32_t min = std::numeric_limits<std::int32_t>::min();
+  std::int32_t max = std::numeric_limits<std::int32_t>::max();
+  DailyRule daily = DailyRule::kNone;
+  std::string day_key;  // kTodaysCount: the date key of the count
+  // Texts: what a restore stores from the incoming text (empty when the cloud save has none), the
+  // local text and today ("yyyy-MM-dd"); without incoming text an empty result stores nothing.
+  using Merge = std::function<std::string(const std::string& incoming, const std::string& local, const std::string& today)>;
+  Merge merge;
+
+  bool travels() const { return slot > 0; }
+  StoredInt Int() const { return {key, fallback, min, max}; }
+};
+
+// The keys game/state saves for itself: the player record, the metrics and the run's position
+// (whose galaxy records the registry reads).
 struct SavedKeys {
-  // JSON records that travel in the cloud save, in registry order.
   static constexpr const char* kPlayerData = "orvantis.playerdata";
   static constexpr const char* kInventory = "orvantis.inventory";
-  static constexpr const char* kRunState = "orvantis.runstate";
   static constexpr const char* kMetrics = "orvantis.metrics";
-  static constexpr const char* kQuests = "orvantis.quests";
-  static constexpr const char* kBattlePass = "orvantis.battlepass";
-  static constexpr const char* kDroneMining = "orvantis.dronemining";
-  static constexpr const char* kSatellites = "orvantis.satellites";
-  static constexpr const char* kTournament = "orvantis.tournament";
-  static constexpr const char* kSolarEvent = "orvantis.solarevent";
-  static constexpr const char* kGatesEvent = "orvantis.gatesevent";
-  static constexpr const char* kDysonEvent = "orvantis.dysonevent";
-  static constexpr const char* kExoplanetEvent = "orvantis.exoplanetevent";
-  static constexpr const char* kAsteroidEvent = "orvantis.asteroidevent";
-  static constexpr const char* kAsteroidEventField = "orvantis.asteroidevent.field";
-  static constexpr const char* kTerraformEvent = "orvantis.terraformevent";
-  // Daily dates ("yyyyMMdd" texts) that travel in the cloud save.
-  static constexpr const char* kFreeChestDate = "freechest.dailydate";
-  static constexpr const char* kRewardedOfferDate = "rewardedoffer.dailydate";
 
-  // Integers that travel in the cloud save, in registry order.
   static constexpr const char* kSector = "orvantis.sector";
   static constexpr const char* kGalaxy = "orvantis.galaxy";
   static constexpr const char* kHighestGalaxy = "orvantis.galaxy.highest";
   static constexpr const char* kSeenGalaxy = "orvantis.galaxy.seen";
   static constexpr const char* kBestSector = "orvantis.sector.best";
-  static constexpr const char* kRewardedOfferCount = "rewardedoffer.dailycount";
   // The best sector of galaxy n >= 2 is under this prefix followed by n.
   static constexpr const char* kBestSectorOfGalaxyPrefix = "orvantis.sector.best.g";
   static std::string BestSectorKey(std::int32_t galaxy) {
     return galaxy > 1 ? kBestSectorOfGalaxyPrefix + std::to_string(galaxy) : std::string(kBestSector);
   }
-
-  // Records kept on this device only.
-  static constexpr const char* kOwedCompletion = "orvantis.run.completion.owed";
-  static constexpr const char* kOfflinePending = "orvantis.offline.pending";
-  static constexpr const char* kUser = "current_user";
-  static constexpr const char* kUserHash = "current_user_hash";
-  static constexpr const char* kSettings = "settings_v2";
-  static constexpr const char* kStoreGranted = "orvantis.store.granted";
-  static constexpr const char* kStandInStoreLedger = "standin_store.ledger";
-  static constexpr const char* kAnalyticsQueue = "analytics.queue";
 };
 
 // The integers of the run's position, with the value a store without them reads as and the range
@@ -92,7 +98,6 @@ struct SavedInts {
   static inline const StoredInt kGalaxy{SavedKeys::kGalaxy, 1, 1, B::kMaxGalaxy};
   static inline const StoredInt kHighestGalaxy{SavedKeys::kHighestGalaxy, 1, 1, B::kMaxGalaxy};
   static inline const StoredInt kSeenGalaxy{SavedKeys::kSeenGalaxy, 1, 1, B::kMaxGalaxy};
-  static inline const StoredInt kRewardedOfferCount{SavedKeys::kRewardedOfferCount, 0, 0, B::kMaxDailyCount};
   static StoredInt BestSector(std::int32_t galaxy) { return {SavedKeys::BestSectorKey(galaxy), 0, 0, B::kMaxSector}; }
 };
 

@@ -29,6 +29,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "services/analytics/queued_analytics.h"
 #include "services/store/stand_in_store.h"
+#include "game/shell/shell_saved_keys.h"
 
 namespace orv {
 namespace {
@@ -50,10 +51,10 @@ Bytes ReceiptKey() {
 
 std::shared_ptr<store::StandInLedger> KeptLedger() {
   auto ledger = std::make_shared<store::StandInLedger>();
-  if (const std::string text = Prefs().GetString(SavedKeys::kStandInStoreLedger); !text.empty() && !ledger->FromText(text))
+  if (const std::string text = Prefs().GetString(ShellSavedKeys::kStandInStoreLedger); !text.empty() && !ledger->FromText(text))
     log::Warn(kOwner, "the stand-in store's ledger cannot be read; it starts empty");
   ledger->changed = [](const store::StandInLedger& l) {
-    Prefs().SetString(SavedKeys::kStandInStoreLedger, l.ToText());
+    Prefs().SetString(ShellSavedKeys::kStandInStoreLedger, l.ToText());
     Prefs().Save();
   };
   return ledger;
@@ -76,7 +77,7 @@ void CommerceServices::Build() {
   if (queue_ || !online || !online->functions()) return;
 
   // Analytics first: the purchases report into it.
-  queue_ = std::make_unique<analytics::QueuedAnalytics>(&Prefs(), SavedKeys::kAnalyticsQueue);
+  queue_ = std::make_unique<analytics::QueuedAnalytics>(&Prefs(), ShellSavedKeys::kAnalyticsQueue);
   online::FunctionEndpoints ep;
   ep.primary_template = online->serverAddress + "/analytics";
   ep.alternate_base = online->serverAddress;

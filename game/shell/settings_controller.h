@@ -11,12 +11,14 @@
 #include "engine/platform/json_record.h"
 #include "game/seams/saved_keys.h"
 #include "game/shell/settings_record.h"
+#include "game/seams/saved_keys.h"
+#include "game/shell/shell_saved_keys.h"
 
 namespace orv {
 
 class SettingsController final : public Component {
  public:
-  static constexpr const char* SettingsKey = SavedKeys::kSettings;
+  static constexpr const char* SettingsKey = ShellSavedKeys::kSettings;
 
   // True when the particles are now shown.
   Signal<bool> BlockParticlesChanged;

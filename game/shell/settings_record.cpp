@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "game/state/stored_record.h"
+#include "game/shell/shell_saved_keys.h"
 
 namespace orv {
 
@@ -20,7 +21,7 @@ std::optional<Settings> ReadSettings(std::string_view text) {
 
 Settings LoadStoredSettings() {
   // Not-a-number reads as the default (JSON has no such value), so clamping covers the rest.
-  StoredRecord<Settings> stored{SavedKeys::kSettings, "SettingsController", {.normalise = [](Settings& s) {
+  StoredRecord<Settings> stored{ShellSavedKeys::kSettings, "SettingsController", {.normalise = [](Settings& s) {
                                                                                s.AudioVolume = Clamp01(s.AudioVolume);
                                                                                s.MusicVolume = Clamp01(s.MusicVolume);
                                                                              },

@@ -1,7 +1,7 @@
 #include "game/state/local_save.h"
 
 #include <algorithm>
-#include <array>
+#include <map>
 #include <limits>
 
 #include "engine/platform/log.h"
@@ -21,18 +21,29 @@
 namespace orv {
 namespace {
 
-constexpr const char* kQuestsKey = SavedKeys::kQuests;
-constexpr const char* kFreeChestKey = SavedKeys::kFreeChestDate;
-constexpr const char* kOfferDateKey = SavedKeys::kRewardedOfferDate;
-constexpr const char* kOfferCountKey = SavedKeys::kRewardedOfferCount;
-
-std::array<std::function<void()>, 30>& Droppers() {
-  static std::array<std::function<void()>, 30> droppers;
+std::map<int, std::function<void()>>& Droppers() {
+  static std::map<int, std::function<void()>> droppers;
   return droppers;
 }
 
-void RunDropper(int slot) {
-  if (auto& fn = Droppers()[static_cast<std::size_t>(slot)]) fn();
+bool IsBuiltInCache(int slot) {
+  return slot == LocalSave::kSaveSchedulerCache || slot == LocalSave::kPlayerDataCache ||
+         slot == LocalSave::kMetricsCache ||
+         (slot >= LocalSave::kPrestigeEffectsCache && slot <= LocalSave::kExoticWeaponCache);
+}
+
+// The registered drops above `after` and up to `last`, in ascending position. Read one at a time,
+// as a drop may register or remove another.
+void RunDroppers(int after, int last) {
+  for (;;) {
+    auto& droppers = Droppers();
+    auto it = droppers.upper_bound(after);
+    if (it == droppers.end() || it->first > last) return;
+    after = it->first;
+    if (IsBuiltInCache(after) || !it->second) continue;
+    const std::function<void()> drop = it->second;
+    drop();
+  }
 }
 
 bool InList(const std::vector<std::string>& list, std::string_view key) {
@@ -83,14 +94,12 @@ LocalSaveSnapshot ReadEntries(const PreferenceReader& prefs) {
 }  // namespace
 
 void LocalSave::RegisterCacheDropper(CacheSlot slot, std::function<void()> drop) {
-  if (slot < 1 || slot > kOnboardingCache) return;
-  Droppers()[static_cast<std::size_t>(slot)] = std::move(drop);
+  if (slot < 1) return;
+  if (drop) Droppers()[slot] = std::move(drop);
+  else Droppers().erase(slot);
 }
 
-void LocalSave::UnregisterCacheDropper(CacheSlot slot) {
-  if (slot < 1 || slot > kOnboardingCache) return;
-  Droppers()[static_cast<std::size_t>(slot)] = nullptr;
-}
+void LocalSave::UnregisterCacheDropper(CacheSlot slot) { Droppers().erase(slot); }
 
 std::int32_t LocalSave::LocalHighestGalaxy() { return HighestGalaxyOf(Prefs()); }
 
@@ -161,43 +170,82 @@ void LocalSave::SetNickname(const std::string& nickname) {
 
 void LocalSave::Apply(const LocalSaveSnapshot& incoming) {
   auto& prefs = Prefs();
-  const std::string quest_day = ServerClock::UtcDate();
+  const std::string today = ServerClock::UtcDate();
   const std::string today_key = ServerClock::UtcDateKey();
-
   const std::int64_t last_seen = PlayerData::OfflineLastSeenUnix();
-  const std::string local_quests = prefs.GetString(kQuestsKey, "");
-  const std::string local_free_chest = prefs.GetString(kFreeChestKey, "");
-  const std::string local_offer_date = prefs.GetString(kOfferDateKey, "");
-  const std::int32_t local_offer_count = SavedInts::kRewardedOfferCount.Get(prefs);
+
+  // What today's local play holds under the keys whose owners keep it over a restore, read before
+  // the local save is replaced.
+  struct Kept {
+    const SavedKey* key;
+    std::string local_text;
+    std::int32_t local_count = 0;
+  };
+  std::vector<Kept> kept;
+  for (const SavedKey& k : SaveKeyRegistry::Table().All()) {
+    if (!k.travels() || (k.daily == DailyRule::kNone && !k.merge)) continue;
+    Kept& e = kept.emplace_back(Kept{&k, {}});
+    if (k.is_int) e.local_count = k.Int().Get(prefs);
+    else e.local_text = prefs.GetString(k.key, "");
+  }
+  const auto local_text = [&](const std::string& key) {
+    for (const Kept& e : kept)
+      if (e.key->key == key) return e.local_text;
+    return prefs.GetString(key, "");  // a day key no rule keeps was not replaced yet
+  };
+  std::vector<std::string> day_keys;
+  std::vector<std::string> local_days;
+  for (const Kept& e : kept)
+    if (e.key->daily == DailyRule::kTodaysCount) {
+      day_keys.push_back(e.key->day_key);
+      local_days.push_back(local_text(e.key->day_key));
+    }
 
   DeleteEntries(std::max(LocalHighestGalaxy(), HighestGalaxyIn(incoming)));
 
-  std::int32_t incoming_offer_count = 0;
-  std::string incoming_offer_date;
+  // The last entry of a key counts, as the store keeps the last write.
+  std::map<std::string, std::string, std::less<>> incoming_texts;
+  std::map<std::string, std::int32_t, std::less<>> incoming_ints;
   for (const auto& e : incoming.Entries) {
     if (!IsProgressKey(e.Key) || !TypeMatchesRegistry(e)) continue;
     if (e.IsInt) {
       const std::int32_t value = SaveKeyRegistry::Bounded(e.Key, e.IntValue);
       prefs.SetInt(e.Key, value);
-      if (e.Key == kOfferCountKey) incoming_offer_count = value;
+      incoming_ints[e.Key] = value;
       continue;
     }
-    if (e.Key == kQuestsKey) {
-      prefs.SetString(e.Key, QuestMergeHooks::MergeTodayClaims(e.StringValue, local_quests, quest_day));
+    incoming_texts[e.Key] = e.StringValue;
+    const SavedKey* k = SaveKeyRegistry::Find(e.Key);
+    if (k && k->merge) {
+      const Kept* local = nullptr;
+      for (const Kept& c : kept)
+        if (c.key == k) local = &c;
+      prefs.SetString(e.Key, k->merge(e.StringValue, local ? local->local_text : std::string(), today));
       continue;
     }
     prefs.SetString(e.Key, e.StringValue);
-    if (e.Key == kOfferDateKey) incoming_offer_date = e.StringValue;
   }
-  if (!prefs.HasKey(kQuestsKey) && !local_quests.empty()) {
-    const std::string merged = QuestMergeHooks::MergeTodayClaims("", local_quests, quest_day);
-    if (!merged.empty()) prefs.SetString(kQuestsKey, merged);
+  for (const Kept& e : kept) {
+    const SavedKey& k = *e.key;
+    if (k.merge && !prefs.HasKey(k.key) && !e.local_text.empty()) {
+      // A cloud save without the record keeps today's local claims through a merge with nothing.
+      const std::string merged = k.merge("", e.local_text, today);
+      if (!merged.empty()) prefs.SetString(k.key, merged);
+    }
+    if (k.daily == DailyRule::kKeepTodaysDate && e.local_text == today_key) prefs.SetString(k.key, e.local_text);
   }
-  if (local_free_chest == today_key) prefs.SetString(kFreeChestKey, local_free_chest);
-  if (local_offer_date == today_key) {
-    prefs.SetString(kOfferDateKey, today_key);
-    const std::int32_t cloud_count = incoming_offer_date == today_key ? incoming_offer_count : 0;
-    SavedInts::kRewardedOfferCount.Set(prefs, std::max(local_offer_count, cloud_count));
+  std::size_t day = 0;
+  for (const Kept& e : kept) {
+    if (e.key->daily != DailyRule::kTodaysCount) continue;
+    const std::string& day_key = day_keys[day];
+    const bool local_today = local_days[day++] == today_key;
+    if (!local_today) continue;
+    prefs.SetString(day_key, today_key);
+    const auto in_day = incoming_texts.find(day_key);
+    const auto in_count = incoming_ints.find(e.key->key);
+    const bool cloud_today = in_day != incoming_texts.end() && in_day->second == today_key;
+    const std::int32_t cloud_count = cloud_today && in_count != incoming_ints.end() ? in_count->second : 0;
+    e.key->Int().Set(prefs, std::max(e.local_count, cloud_count));
   }
   SetNickname(incoming.Nickname);
   prefs.Save();
@@ -217,15 +265,14 @@ void LocalSave::Wipe() {
 void LocalSave::DropCaches() {
   SaveScheduler::Discard();
   PlayerData::DropCache();
-  RunDropper(kRunSaveCache);
-  RunDropper(kSectorProgressCache);
+  RunDroppers(kPlayerDataCache, kMetricsCache - 1);
   Metrics::DropCache();
-  for (int slot = kQuestsCache; slot <= kTerraformEventStateCache; ++slot) RunDropper(slot);
+  RunDroppers(kMetricsCache, kPrestigeEffectsCache - 1);
   PrestigeEffects::Invalidate();
   PrestigeWeaponEffects::Invalidate();
   SupernovaEffectHooks::Invalidate();
   ExoticHooks::NotifyChanged();
-  for (int slot = kSolarShipUpgradesCache; slot <= kOnboardingCache; ++slot) RunDropper(slot);
+  RunDroppers(kExoticWeaponCache, std::numeric_limits<int>::max());
 }
 
 CloudSaveSummary LocalSave::CurrentSummary() {

@@ -74,40 +74,18 @@ class LocalSave {
   // Raised after Apply replaced or Wipe emptied the local save.
   static inline Signal<> Replaced;
 
-  // The systems whose caches DropCaches clears, in the order it clears them. The save scheduler,
-  // the player state, the metrics and the prestige, supernova and exotic effects (1, 2, 5, 17-20)
-  // are called directly; the others register their drop here when they exist.
-  enum CacheSlot : int {
-    kSaveSchedulerCache = 1,
-    kPlayerDataCache = 2,
-    kRunSaveCache = 3,
-    kSectorProgressCache = 4,
-    kMetricsCache = 5,
-    kQuestsCache = 6,
-    kBattlePassCache = 7,
-    kDroneMiningCache = 8,
-    kSatellitesCache = 9,
-    kTournamentStateCache = 10,
-    kSolarEventStateCache = 11,
-    kGatesEventStateCache = 12,
-    kDysonEventStateCache = 13,
-    kExoplanetEventStateCache = 14,
-    kAsteroidEventStateCache = 15,
-    kTerraformEventStateCache = 16,
-    kPrestigeEffectsCache = 17,
-    kPrestigeWeaponEffectsCache = 18,
-    kSupernovaEffectsCache = 19,
-    kExoticWeaponCache = 20,
-    kSolarShipUpgradesCache = 21,
-    kTournamentSystemSession = 22,
-    kSolarEventSession = 23,
-    kGatesEventSession = 24,
-    kDysonEventSession = 25,
-    kExoplanetEventSession = 26,
-    kAsteroidEventSession = 27,
-    kTerraformEventSession = 28,
-    kOnboardingCache = 29,
-  };
+  // The systems whose caches DropCaches clears, in ascending position. The save scheduler, the
+  // player state and the metrics (1, 2, 5) and the prestige, supernova and exotic effects (17-20)
+  // are called directly; every other owner registers its drop at the position it spells in its
+  // own folder. A registration at a built-in position never runs.
+  using CacheSlot = int;
+  static constexpr CacheSlot kSaveSchedulerCache = 1;
+  static constexpr CacheSlot kPlayerDataCache = 2;
+  static constexpr CacheSlot kMetricsCache = 5;
+  static constexpr CacheSlot kPrestigeEffectsCache = 17;
+  static constexpr CacheSlot kPrestigeWeaponEffectsCache = 18;
+  static constexpr CacheSlot kSupernovaEffectsCache = 19;
+  static constexpr CacheSlot kExoticWeaponCache = 20;
   static void RegisterCacheDropper(CacheSlot slot, std::function<void()> drop);
   static void UnregisterCacheDropper(CacheSlot slot);
 };

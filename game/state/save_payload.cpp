@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/platform/log.h"
 #include "engine/platform/utf.h"
 #include "game/seams/saved_keys.h"
 
@@ -27,34 +28,67 @@ LocalSaveEntry LocalSaveEntry::Int(std::string key, std::int32_t value) {
 // ---------------------------------------------------------------------------------------------
 // Registry
 
-const std::vector<std::string>& SaveKeyRegistry::StringKeys() {
-  using K = SavedKeys;
-  static const std::vector<std::string> keys = {
-      K::kPlayerData,     K::kInventory,     K::kRunState,      K::kMetrics,
-      K::kQuests,         K::kBattlePass,    K::kDroneMining,   K::kSatellites,
-      K::kTournament,     K::kSolarEvent,    K::kGatesEvent,    K::kDysonEvent,
-      K::kExoplanetEvent, K::kAsteroidEvent, K::kAsteroidEventField, K::kTerraformEvent,
-      K::kFreeChestDate,  K::kRewardedOfferDate,
+bool SavedKeyTable::Add(SavedKey key) {
+  const auto refuse = [&key](const std::string& why) {
+    log::Error("SavedKeys", "The saved key \"" + key.key + "\" is refused: " + why);
+    return false;
   };
-  return keys;
+  if (key.key.empty()) return refuse("it has no name.");
+  if (key.slot < 0) return refuse("its cloud slot " + std::to_string(key.slot) + " is negative.");
+  if (std::string_view(key.key).starts_with(SaveKeyRegistry::kGalaxyRecordPrefix))
+    return refuse("the galaxy records are read by their own rule.");
+  if (key.is_int && (key.min > key.max || key.fallback < key.min || key.fallback > key.max))
+    return refuse("its range is empty or leaves out its fallback.");
+  if (key.is_int && key.merge) return refuse("only a text is merged.");
+  if (key.daily == DailyRule::kTodaysCount && (!key.is_int || key.day_key.empty()))
+    return refuse("a day's count is an integer with its date key.");
+  if (key.daily == DailyRule::kKeepTodaysDate && key.is_int) return refuse("a date is a text.");
+  for (const SavedKey& k : keys_) {
+    if (k.key == key.key) return refuse("it is registered already.");
+    if (key.slot > 0 && k.slot == key.slot) return refuse("cloud slot " + std::to_string(key.slot) + " holds \"" + k.key + "\".");
+  }
+  // Cloud keys by slot, then the keys of this device in the order they came.
+  const auto at = std::find_if(keys_.begin(), keys_.end(), [&key](const SavedKey& k) {
+    return key.travels() && (!k.travels() || k.slot > key.slot);
+  });
+  keys_.insert(at, std::move(key));
+  text_.clear();
+  int_.clear();
+  for (const SavedKey& k : keys_)
+    if (k.travels()) (k.is_int ? int_ : text_).push_back(k.key);
+  known_ = text_;
+  known_.insert(known_.end(), int_.begin(), int_.end());
+  return true;
 }
 
-const std::vector<std::string>& SaveKeyRegistry::IntKeys() {
-  using K = SavedKeys;
-  static const std::vector<std::string> keys = {
-      K::kSector, K::kGalaxy, K::kHighestGalaxy, K::kSeenGalaxy, K::kBestSector, K::kRewardedOfferCount,
-  };
-  return keys;
+const SavedKey* SavedKeyTable::Find(std::string_view key) const {
+  for (const SavedKey& k : keys_)
+    if (k.key == key) return &k;
+  return nullptr;
 }
 
-const std::vector<std::string>& SaveKeyRegistry::KnownKeys() {
-  static const std::vector<std::string> keys = [] {
-    std::vector<std::string> all = StringKeys();
-    all.insert(all.end(), IntKeys().begin(), IntKeys().end());
-    return all;
+SavedKeyTable& SaveKeyRegistry::Table() {
+  // Built on first use, so owners may register from their files' start-up in any order.
+  static SavedKeyTable table = [] {
+    using K = SavedKeys;
+    SavedKeyTable t;
+    t.Add({.key = K::kPlayerData, .slot = 1});
+    t.Add({.key = K::kInventory, .slot = 2});
+    t.Add({.key = K::kMetrics, .slot = 4});
+    const auto integer = [&t](const StoredInt& i, int slot) {
+      t.Add({.key = i.key, .slot = slot, .is_int = true, .fallback = i.fallback, .min = i.min, .max = i.max});
+    };
+    integer(SavedInts::kSector, 19);
+    integer(SavedInts::kGalaxy, 20);
+    integer(SavedInts::kHighestGalaxy, 21);
+    integer(SavedInts::kSeenGalaxy, 22);
+    integer(SavedInts::BestSector(1), 23);
+    return t;
   }();
-  return keys;
+  return table;
 }
+
+bool SaveKeyRegistry::Register(SavedKey key) { return Table().Add(std::move(key)); }
 
 const std::vector<std::string>& SaveKeyRegistry::KnownKeyPrefixes() {
   static const std::vector<std::string> prefixes = {std::string(kGalaxyRecordPrefix)};
@@ -112,10 +146,7 @@ std::int32_t SaveKeyRegistry::HighestGalaxyIn(const LocalSaveSnapshot& snapshot)
 }
 
 std::optional<StoredInt> SaveKeyRegistry::IntKeyOf(std::string_view key) {
-  for (const StoredInt* k : {&SavedInts::kSector, &SavedInts::kGalaxy, &SavedInts::kHighestGalaxy,
-                             &SavedInts::kSeenGalaxy, &SavedInts::kRewardedOfferCount})
-    if (k->key == key) return *k;
-  if (key == SavedKeys::kBestSector) return SavedInts::BestSector(1);
+  if (const SavedKey* k = Find(key); k && k->is_int && k->travels()) return k->Int();
   if (const std::int32_t g = GalaxyOfRecordKey(key); g != 0) return SavedInts::BestSector(g);
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 // String7 (text). String7 is a base-128 varint byte count followed by the UTF-8 bytes.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <stdexcept>
 #include <optional>
@@ -46,15 +47,44 @@ class InvalidDataError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The keys that together make up the player's progress, in registry order.
+// Saved keys by their owners. A key registered twice, a cloud slot taken twice, a key in the
+// galaxy records' range or an integer whose range is empty or misses its fallback is refused and
+// logged; what was registered before stays.
+class SavedKeyTable {
+ public:
+  bool Add(SavedKey key);
+  // The registered key, or null.
+  const SavedKey* Find(std::string_view key) const;
+  // Keys that travel in the cloud save, texts and integers each by slot.
+  const std::vector<std::string>& TextKeys() const { return text_; }
+  const std::vector<std::string>& IntKeys() const { return int_; }
+  const std::vector<std::string>& KnownKeys() const { return known_; }
+  // Every registered key, also those kept on this device only.
+  const std::vector<SavedKey>& All() const { return keys_; }
+
+ private:
+  std::vector<SavedKey> keys_;
+  std::vector<std::string> text_, int_, known_;
+};
+
+// The keys that together make up the player's progress, in registry order. game/state registers
+// its own keys; every other owner registers its keys from its folder at start, so the registry is
+// complete before main runs.
 struct SaveKeyRegistry {
+  // The game's table: game/state's keys and every registration so far.
+  static SavedKeyTable& Table();
+  // Adds to the game's table; false (logged) when refused.
+  static bool Register(SavedKey key);
+  // The registered key, or null.
+  static const SavedKey* Find(std::string_view key) { return Table().Find(key); }
+
   static constexpr std::string_view kGalaxyRecordPrefix = SavedKeys::kBestSectorOfGalaxyPrefix;
   // Galaxy record numbers above this are not progress keys (SavedBounds: no save reaches it); the
   // bound keeps the per-galaxy loops of capture, apply and wipe short.
   static constexpr std::int32_t kMaxGalaxyNumber = SavedBounds::kMaxGalaxy;
 
   // The accessor of an integer progress key, whose range is what play can reach; nullopt for
-  // other keys.
+  // other keys (also for integers kept on this device only).
   static std::optional<StoredInt> IntKeyOf(std::string_view key);
   // The value held within the key's range: how a cloud save's integers are applied.
   static std::int32_t Bounded(std::string_view key, std::int32_t value);
@@ -62,9 +92,10 @@ struct SaveKeyRegistry {
   // Galaxy and sector numbers below their minimum read as the minimum and are accepted.
   static std::string ImplausibleValue(const LocalSaveSnapshot& snapshot);
 
-  static const std::vector<std::string>& StringKeys();  // 18 keys
-  static const std::vector<std::string>& IntKeys();     // 6 keys
-  static const std::vector<std::string>& KnownKeys();   // string keys, then integer keys
+  static const std::vector<std::string>& StringKeys() { return Table().TextKeys(); }
+  static const std::vector<std::string>& IntKeys() { return Table().IntKeys(); }
+  // String keys, then integer keys.
+  static const std::vector<std::string>& KnownKeys() { return Table().KnownKeys(); }
   static const std::vector<std::string>& KnownKeyPrefixes();
 
   // "orvantis.sector.best.g<n>" for n = 2 .. max(2, highest + 1), the highest capped at
@@ -81,6 +112,15 @@ struct SaveKeyRegistry {
   static std::int32_t HighestGalaxyIn(const LocalSaveSnapshot& snapshot);
   // The most entries a capture can hold: the registry keys and the galaxy records 2 .. cap.
   static std::size_t MaxCaptureEntries();
+};
+
+// Registers an owner's keys at start, from a file of its folder linked whole into the program:
+//   const SavedKeyRegistration kQuestKeys{{SavedKey{.key = QuestSavedKeys::kRecord, .slot = 5}}};
+// (each entry spelled SavedKey{...}: a lone braced entry of two members could be read as a text)
+struct SavedKeyRegistration {
+  SavedKeyRegistration(std::initializer_list<SavedKey> keys) {
+    for (const SavedKey& k : keys) SaveKeyRegistry::Register(k);
+  }
 };
 
 struct SavePayload {

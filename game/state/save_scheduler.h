@@ -21,16 +21,13 @@ class SaveScheduler {
   // Seconds from the first mark to the write.
   static inline float Interval = 3.0f;
 
-  // Writer positions. The player record and the metrics are built in at 1 and 2; the event states
-  // register at 3 to 7, later systems after them. Writers run in ascending position.
+  // Writer positions. The player record and the metrics are built in at 1 and 2; other owners
+  // register from kFirstOwnerWriter on, at the position they spell in their own folder. Writers
+  // run in ascending position.
   enum WriterSlot : int {
     kPlayerDataWriter = 1,
     kMetricsWriter = 2,
-    kSolarEventWriter = 3,
-    kDysonEventWriter = 4,
-    kExoplanetEventWriter = 5,
-    kAsteroidEventWriter = 6,
-    kTerraformEventWriter = 7,
+    kFirstOwnerWriter = 3,
   };
   // A writer writes its key when it has a pending change (no flush), clears its flag and reports
   // whether it wrote. Registering a taken position replaces that writer.

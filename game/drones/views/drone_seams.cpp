@@ -7,6 +7,7 @@
 #include "game/seams/drone_hooks.h"
 #include "game/state/local_save.h"
 #include "game/ui/hud/gameplay_ui.h"
+#include "game/drones/drone_saved_keys.h"
 
 namespace orv::drones {
 
@@ -18,7 +19,7 @@ void InstallDroneSeams(HookHandles& held) {
         DroneSystem::GrantToolBundle(lasers, missiles, novas);
       });
   progression::OfflineIncome::DronesDps = [](double weapon_dps) { return DroneSystem::GetEquippedDronesDps(weapon_dps); };
-  LocalSave::RegisterCacheDropper(LocalSave::kDroneMiningCache, [] {
+  LocalSave::RegisterCacheDropper(DroneSavedKeys::kMiningCache, [] {
     DroneMiningSave::DropCache();
     DroneSystem::RaiseChanged();
   });
@@ -27,7 +28,7 @@ void InstallDroneSeams(HookHandles& held) {
 void RemoveDroneSeams(HookHandles& held) {
   held.Clear();
   progression::OfflineIncome::DronesDps = nullptr;
-  LocalSave::UnregisterCacheDropper(LocalSave::kDroneMiningCache);
+  LocalSave::UnregisterCacheDropper(DroneSavedKeys::kMiningCache);
 }
 
 }  // namespace orv::drones

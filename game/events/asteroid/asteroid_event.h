@@ -12,6 +12,7 @@
 #include "game/events/asteroid/asteroid_run.h"
 #include "game/events/asteroid/asteroid_state.h"
 #include "game/events/framework/event_system.h"
+#include "game/events/asteroid/asteroid_saved_keys.h"
 
 namespace orv::events {
 
@@ -24,7 +25,7 @@ class AsteroidEvent {
     AsteroidGrants grants;
     // Lifetime planets completed (the mode unlocks at the configuration's PlanetsToUnlock).
     std::function<std::int32_t()> planets_completed;
-    std::string save_key = "orvantis.asteroidevent", field_key = "orvantis.asteroidevent.field";
+    std::string save_key = AsteroidSavedKeys::kRecord, field_key = AsteroidSavedKeys::kField;
   };
 
   AsteroidEvent(const EventsConfig& events, AsteroidEventConfig config, Sources sources);

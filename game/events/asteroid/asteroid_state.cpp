@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/state/save_scheduler.h"
+#include "game/events/asteroid/asteroid_saved_keys.h"
 
 namespace orv::events {
 namespace {
@@ -58,7 +59,7 @@ void NormaliseAsteroidRecord(AsteroidRecord& r) {
 
 AsteroidState::AsteroidState(std::string key, std::string field_key)
     : StoredEventState<AsteroidRecord>(std::move(key), "AsteroidEvent", NormaliseAsteroidRecord,
-                                       SaveScheduler::kAsteroidEventWriter),
+                                       AsteroidSavedKeys::kWriterSlot),
       snapshot_(std::move(field_key), "AsteroidEvent") {}
 
 bool AsteroidState::EnsureRunFor(const std::string& key, const AsteroidEventConfig* config, bool solo) {

@@ -11,6 +11,7 @@
 #include "engine/platform/bignum.h"
 #include "game/events/asteroid/asteroid_config.h"
 #include "game/events/framework/event_state.h"
+#include "game/events/asteroid/asteroid_saved_keys.h"
 
 namespace orv::events {
 
@@ -72,7 +73,7 @@ void NormaliseAsteroidRecord(AsteroidRecord& r);
 
 class AsteroidState : public StoredEventState<AsteroidRecord> {
  public:
-  AsteroidState(std::string key = "orvantis.asteroidevent", std::string field_key = "orvantis.asteroidevent.field");
+  AsteroidState(std::string key = AsteroidSavedKeys::kRecord, std::string field_key = AsteroidSavedKeys::kField);
 
   AsteroidRunRecord& Run() { return Record().Run; }
   const std::string& RunKey() { return Run().RunKey; }

@@ -4,6 +4,7 @@
 #include "game/satellites/satellite_system.h"
 #include "game/seams/saved_keys.h"
 #include "game/state/player_data.h"
+#include "game/events/tournament/tournament_saved_keys.h"
 
 namespace orv::events {
 namespace {
@@ -42,7 +43,7 @@ void Tournament::RegisterRewards(RewardRegistry& registry, const TournamentGrant
 ClientMode Tournament::Mode(TournamentState& state, std::function<BigDouble()> credits) {
   ClientMode m;
   m.server = &ModeDescriptors::Of(EventModeId::Tournament);
-  m.save_key = SavedKeys::kTournament;
+  m.save_key = TournamentSavedKeys::kRecord;
   m.scoring_allowed = [&state](const std::string& key) { return state.Record().ScoringArmedKey == key; };
   m.live_score = [credits = std::move(credits)] { return credits ? EventScore::From(credits()) : EventScore::None(); };
   return m;
@@ -51,7 +52,7 @@ ClientMode Tournament::Mode(TournamentState& state, std::function<BigDouble()> c
 Tournament::Tournament(const EventsConfig& config, online::FunctionsClient* functions, EventClock clock,
                        EventIdentity identity, TournamentGrants grants, std::function<BigDouble()> credits_this_prestige)
     : configured_(config.Of(EventModeId::Tournament).league_rewards),
-      state_(SavedKeys::kTournament, "Tournament"),
+      state_(TournamentSavedKeys::kRecord, "Tournament"),
       rewards_("Tournament"),
       system_(Mode(state_, std::move(credits_this_prestige)), config, state_,
               EventClient(ModeDescriptors::Of(EventModeId::Tournament), functions), rewards_, std::move(clock),

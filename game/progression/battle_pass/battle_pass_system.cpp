@@ -12,6 +12,7 @@
 #include "game/state/local_save.h"
 #include "game/state/player_data.h"
 #include "game/state/stored_record.h"
+#include "game/progression/battle_pass/battle_pass_saved_keys.h"
 
 namespace orv::progression {
 
@@ -299,7 +300,7 @@ Signal<>& BattlePassSystem::Changed() {
 
 void BattlePassSystem::Install(const std::string& assets_dir) {
   SetConfig(std::make_shared<const BattlePassConfig>(LoadBattlePassConfig(assets_dir)));
-  LocalSave::RegisterCacheDropper(LocalSave::kBattlePassCache, [] { DropCache(); });
+  LocalSave::RegisterCacheDropper(BattlePassSavedKeys::kCacheSlot, [] { DropCache(); });
   // Read at once, so a record that cannot be read is kept aside at start, not whenever the pass
   // is first shown.
   EnsureLoaded();

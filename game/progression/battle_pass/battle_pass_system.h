@@ -20,6 +20,8 @@
 #include "engine/platform/json_record.h"
 #include "game/seams/saved_keys.h"
 #include "game/state/records.h"
+#include "game/seams/saved_keys.h"
+#include "game/progression/battle_pass/battle_pass_saved_keys.h"
 
 namespace orv::progression {
 
@@ -107,7 +109,7 @@ std::vector<BattlePassTier> BuildLadder(const BattlePassConfig& config, std::int
 
 class BattlePassSystem {
  public:
-  static constexpr const char* kPrefsKey = SavedKeys::kBattlePass;
+  static constexpr const char* kPrefsKey = BattlePassSavedKeys::kRecord;
   static constexpr const char* kPremiumProduct = "brasko.battlepass";
 
   struct Dto {

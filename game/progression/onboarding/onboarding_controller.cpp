@@ -16,6 +16,7 @@
 #include "game/state/local_save.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
+#include "game/progression/onboarding/onboarding_saved_keys.h"
 
 namespace orv::progression {
 
@@ -93,7 +94,7 @@ void OnboardingController::EnsureInit() {
   links.push_back(PlayerData::SkillEquipChanged.Connect([] { OnSkillEquipChanged(); }));
   links.push_back(SkillActivations::Activated.Connect([] { NotifySkillActivated(); }));
   links.push_back(run::SectorProgress::GalaxyChanged().Connect([] { OnGalaxyChanged(); }));
-  LocalSave::RegisterCacheDropper(LocalSave::kOnboardingCache, [] { OnSaveReplaced(); });
+  LocalSave::RegisterCacheDropper(OnboardingSavedKeys::kCacheSlot, [] { OnSaveReplaced(); });
   in_later_galaxy_ = InLaterGalaxy();
   RefreshPrestigeChainDone();
   if (const LivePlanet p = LivePlanetHooks::Current(); p.grid) OnPlanetBuilt(p.grid, p.owner);

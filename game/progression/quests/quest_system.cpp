@@ -10,6 +10,7 @@
 #include "game/state/local_save.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
+#include "game/progression/quests/quest_saved_keys.h"
 
 namespace orv::progression {
 
@@ -367,7 +368,7 @@ void QuestSystem::InstallHooks() {
         [](const std::string& incoming, const std::string& local, const std::string& today) {
           return MergeTodayClaims(incoming, local, today);
         });
-  LocalSave::RegisterCacheDropper(LocalSave::kQuestsCache, [] { DropCache(); });
+  LocalSave::RegisterCacheDropper(QuestSavedKeys::kCacheSlot, [] { DropCache(); });
 }
 
 void QuestSystem::ResetForTests() {

@@ -16,6 +16,7 @@
 #include "game/progression/quests/quest_config.h"
 #include "game/seams/saved_keys.h"
 #include "game/state/stored_record.h"
+#include "game/progression/quests/quest_saved_keys.h"
 
 namespace orv::progression {
 
@@ -58,7 +59,7 @@ ORV_RECORD(QuestRecord, DailyDateUtc, DailyTaskIds, DailyClaimed, AchGroupIds, A
 class QuestSystem {
  public:
   using Dto = QuestRecord;
-  static constexpr const char* kKey = SavedKeys::kQuests;
+  static constexpr const char* kKey = QuestSavedKeys::kRecord;
   static constexpr const char* kCompleteAllId = "complete_all_dailies";
 
   // Analytics seams; absent handlers drop the report.
@@ -120,7 +121,7 @@ class QuestSystem {
   static DailyView CompleteAllView();
 
   static inline std::shared_ptr<const QuestConfig> config_;
-  static inline StoredRecord<Dto> record_{SavedKeys::kQuests, "Quests"};
+  static inline StoredRecord<Dto> record_{QuestSavedKeys::kRecord, "Quests"};
   static inline Connection rollover_;
 };
 

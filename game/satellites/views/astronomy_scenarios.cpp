@@ -11,6 +11,7 @@
 #include "game/seams/satellite_hooks.h"
 #include "game/seams/saved_keys.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/satellites/satellite_saved_keys.h"
 
 namespace orv::satellites {
 
@@ -31,7 +32,7 @@ ORV_SCENARIO(AstronomyScenario, "astronomy",
   // The observatory full, so its button carries the badge.
   d.ObservatoryStarted = true;
   d.ObservatoryStored = 20;
-  ctx.prefs.SetString(SavedKeys::kSatellites, ToJsonText(d));
+  ctx.prefs.SetString(SatelliteSavedKeys::kRecord, ToJsonText(d));
   SatelliteSave::DropCache();
   SatelliteSystem::SetConfig(std::make_shared<const SatelliteConfig>(LoadSatelliteConfig(Loc::AssetDir())));
   SceneManager::Register("Scenario.Astronomy", [](Scene&) {
@@ -56,7 +57,7 @@ ORV_SCENARIO(AstronomyFirstStarScenario, "astronomy-first-star",
   d.Unlocked = true;
   d.Currency = 40;
   d.TabOpened = d.TabOpenedSeeded = true;
-  ctx.prefs.SetString(SavedKeys::kSatellites, ToJsonText(d));
+  ctx.prefs.SetString(SatelliteSavedKeys::kRecord, ToJsonText(d));
   SatelliteSave::DropCache();
   SatelliteSystem::SetConfig(std::make_shared<const SatelliteConfig>(LoadSatelliteConfig(Loc::AssetDir())));
   SatelliteHooks::ShouldPointSatellites = [] { return true; };

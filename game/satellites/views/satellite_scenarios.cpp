@@ -14,6 +14,7 @@
 #include "game/seams/saved_keys.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/satellites/satellite_saved_keys.h"
 
 namespace orv::satellites {
 
@@ -37,7 +38,7 @@ void SeedSatellites(PreferenceStore& prefs, double observatory_hours) {
   d.ObservatoryStored = 0;
   d.ObservatoryAnchor = ServerClock::NowUnixSeconds() - static_cast<std::int64_t>(observatory_hours * 3600);
   d.TabOpened = d.TabOpenedSeeded = true;
-  prefs.SetString(SavedKeys::kSatellites, ToJsonText(d));
+  prefs.SetString(SatelliteSavedKeys::kRecord, ToJsonText(d));
   SatelliteSave::DropCache();
   SatelliteSystem::SetConfig(std::make_shared<const SatelliteConfig>(LoadSatelliteConfig(Loc::AssetDir())));
 }

@@ -4,6 +4,7 @@
 
 #include "game/seams/saved_keys.h"
 #include "tests/game/drones/drone_fixture.h"
+#include "game/drones/drone_saved_keys.h"
 
 namespace orv::test {
 namespace {
@@ -23,12 +24,12 @@ TEST_F(DroneSaveTest, FreshRecordIsMigratedAndWritten) {
   EXPECT_EQ(d.UnlockedDroneSlots, 1);
   EXPECT_EQ(d.ReworkVersion, 1);
   EXPECT_EQ(d.MilestoneClaimedLevel, 1);
-  EXPECT_TRUE(Prefs().HasKey(SavedKeys::kDroneMining));
+  EXPECT_TRUE(Prefs().HasKey(DroneSavedKeys::kMining));
 }
 
 TEST_F(DroneSaveTest, OldRecordKeepsItsMilestonesAndOwnedOffers) {
   PlayerData::GrantDroneMiningOffer();
-  Prefs().SetString(SavedKeys::kDroneMining, R"({"MineLevel":7,"OreCounts":[0,5]})");
+  Prefs().SetString(DroneSavedKeys::kMining, R"({"MineLevel":7,"OreCounts":[0,5]})");
   const DroneMiningData& d = DroneMiningSave::Get();
   EXPECT_EQ(d.MilestoneClaimedLevel, 7);
   EXPECT_TRUE(d.LegacyLaserCapSmall);
@@ -75,15 +76,15 @@ TEST_F(DroneSaveTest, UnreadableTextIsKeptAsideAndOtherKeysStay) {
     SCOPED_TRACE(text);
     DroneMiningSave::DropCache();
     Prefs().SetString("orvantis.other", "keep");
-    Prefs().SetString(SavedKeys::kDroneMining, text);
+    Prefs().SetString(DroneSavedKeys::kMining, text);
     EXPECT_EQ(DroneMiningSave::Get().ReworkVersion, 1);
-    EXPECT_EQ(Prefs().GetString(std::string(SavedKeys::kDroneMining) + ".unreadable"), text);
+    EXPECT_EQ(Prefs().GetString(std::string(DroneSavedKeys::kMining) + ".unreadable"), text);
     EXPECT_EQ(Prefs().GetString("orvantis.other"), "keep");
   }
 }
 
 TEST_F(DroneSaveTest, StoredValuesAreBounded) {
-  Prefs().SetString(SavedKeys::kDroneMining,
+  Prefs().SetString(DroneSavedKeys::kMining,
                     R"({"OreCounts":[-5,3,1,1,1,1,1,1,1,1,1,1],"Laser":-3,"UnlockedDroneSlots":-2,)"
                     R"("OwnedDrones":[{"Id":"drone_common_1","Level":99999999},{"Id":"drone_common_1","Level":4},)"
                     R"({"Id":"","Level":3}],"ReworkVersion":1})");

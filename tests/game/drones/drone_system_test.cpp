@@ -15,6 +15,7 @@
 #include "services/analytics/analytics_service.h"
 #include "tests/game/drones/drone_fixture.h"
 #include "tests/game/drones/recorded_analytics.h"
+#include "game/drones/drone_saved_keys.h"
 
 namespace orv::test {
 namespace {
@@ -68,7 +69,7 @@ TEST_F(DroneSystemTest, EquipBestKeepsPlacedCandidatesAndFillsGaps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DroneMiningSave::DropCache();
-    Prefs().DeleteKey(SavedKeys::kDroneMining);
+    Prefs().DeleteKey(DroneSavedKeys::kMining);
     DroneSystem::SetConfig(RankedCatalogue(c.a, c.b, c.c));
     Data().UnlockedDroneSlots = 3;
     for (const auto& id : c.crafted) Own(id);
@@ -175,7 +176,7 @@ TEST_F(DroneSystemTest, CoverRefusedChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DroneMiningSave::DropCache();
-    Prefs().DeleteKey(SavedKeys::kDroneMining);
+    Prefs().DeleteKey(DroneSavedKeys::kMining);
     Give(O::Ferrite, 8);
     Give(O::Omnium, 24);
     std::int32_t spent = -1;

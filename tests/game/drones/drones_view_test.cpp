@@ -19,6 +19,7 @@
 #include "game/seams/saved_keys.h"
 #include "tests/game/drones/drone_fixture.h"
 #include "tests/support/ui_scene.h"
+#include "game/drones/drone_saved_keys.h"
 
 namespace orv::test {
 namespace {
@@ -398,7 +399,7 @@ TEST_F(DroneSeamsTest, TheRestOfTheGameReachesTheDrones) {
   ASSERT_TRUE(progression::OfflineIncome::DronesDps);
   EXPECT_NEAR(progression::OfflineIncome::DronesDps(1000), 356.4, 1e-2);
   // A cloud restore drops the cached record: what the store holds now is read.
-  Prefs().SetString(SavedKeys::kDroneMining, R"({"ReworkVersion":1,"Laser":9})");
+  Prefs().SetString(DroneSavedKeys::kMining, R"({"ReworkVersion":1,"Laser":9})");
   LocalSave::DropCaches();
   EXPECT_EQ(Data().Laser, 9);
   drones::RemoveDroneSeams(held);

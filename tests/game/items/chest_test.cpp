@@ -12,6 +12,7 @@
 #include "game/seams/planet_completion_hooks.h"
 #include "game/seams/saved_keys.h"
 #include "tests/game/items/items_fixture.h"
+#include "game/items/item_saved_keys.h"
 
 namespace orv::test {
 namespace {
@@ -260,7 +261,7 @@ TEST_F(ChestTest, TheDailyFreeChestComesOncePerServerDayAfterOnboarding) {
   DailyFreeChest::OnboardingDone = nullptr;
   // Never claimed, or a damaged date: today's chest waits.
   for (const char* stored : {"", "garbage", "2001-01-01"}) {
-    Prefs().SetString(SavedKeys::kFreeChestDate, stored);
+    Prefs().SetString(ItemSavedKeys::kFreeChestDate, stored);
     EXPECT_TRUE(DailyFreeChest::IsAvailable()) << stored;
   }
   // An empty catalogue rolls nothing: nothing is queued and the day stays unclaimed.
@@ -273,7 +274,7 @@ TEST_F(ChestTest, TheDailyFreeChestComesOncePerServerDayAfterOnboarding) {
   ASSERT_TRUE(DailyFreeChest::Claim());
   EXPECT_EQ(PlayerData::PendingChestCount(), 1);
   EXPECT_EQ(PlayerData::PendingPreRolledItemIds().size(), 3u);
-  EXPECT_EQ(Prefs().GetString(SavedKeys::kFreeChestDate), DailyFreeChest::TodayKey());
+  EXPECT_EQ(Prefs().GetString(ItemSavedKeys::kFreeChestDate), DailyFreeChest::TodayKey());
   EXPECT_EQ(PlayerData::Gems(), 0) << "free";
   EXPECT_EQ(changed, 1);
   EXPECT_FALSE(DailyFreeChest::Claim()) << "once a day";

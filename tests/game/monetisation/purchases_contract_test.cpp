@@ -29,6 +29,7 @@
 #include "services/store/stand_in_store.h"
 #include "tests/server/test_server.h"
 #include "tests/support/flush_snapshots.h"
+#include "game/monetisation/monetisation_saved_keys.h"
 
 namespace orv {
 namespace {
@@ -184,7 +185,7 @@ TEST_F(PurchasesContract, ABoughtProductIsGrantedOnceAfterTheServersVerification
   // The grant and its note were flushed together, and the server hears of the finish.
   EXPECT_TRUE(Until([&] {
     const auto rows = server.server().purchases();
-    return rows && Prefs().GetString(SavedKeys::kStoreGranted).find("FinishOwed\":[]") != std::string::npos;
+    return rows && Prefs().GetString(MonetisationSavedKeys::kStoreGranted).find("FinishOwed\":[]") != std::string::npos;
   }));
 }
 
@@ -303,7 +304,7 @@ TEST_F(PurchasesContract, ThePremiumPassIsGrantedInThePurchasesOneFlushAndRestor
     return s.GetString(BattlePassSystem::kPrefsKey).find("\"HasPremium\":true") != std::string::npos;
   };
   auto noted_in = [&](const MemoryPreferenceStore& s) {
-    return s.GetString(SavedKeys::kStoreGranted).find(paid->transaction_id) != std::string::npos;
+    return s.GetString(MonetisationSavedKeys::kStoreGranted).find(paid->transaction_id) != std::string::npos;
   };
   std::optional<MemoryPreferenceStore> granted;
   for (std::size_t f = 0; f < flushes->taken.size(); ++f) {

@@ -15,6 +15,7 @@
 #include "game/seams/game_events.h"
 #include "game/seams/saved_keys.h"
 #include "tests/game/items/items_fixture.h"
+#include "game/items/item_saved_keys.h"
 
 namespace orv::test {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(StoreChestsTest, ButtonStatesFollowTheFreeChestAndTheGems) {
   };
   for (const Case& c : cases) {
     onboarded = c.onboarded;
-    Prefs().SetString(SavedKeys::kFreeChestDate, c.claimed_today ? items::DailyFreeChest::TodayKey() : "");
+    Prefs().SetString(ItemSavedKeys::kFreeChestDate, c.claimed_today ? items::DailyFreeChest::TodayKey() : "");
     PlayerData::TrySpendGems(PlayerData::Gems(), "test");
     PlayerData::AwardGems(c.gems, "test");
     const auto s = StoreChests::State(ChestType::Small);

@@ -4,6 +4,7 @@
 
 #include "game/seams/saved_keys.h"
 #include "tests/game/satellites/satellite_fixture.h"
+#include "game/satellites/satellite_saved_keys.h"
 
 namespace orv::test {
 namespace {
@@ -14,7 +15,7 @@ using satellites::SatelliteSave;
 class SatelliteSaveTest : public SatelliteTest {
  protected:
   SatelliteData Stored(const std::string& text) {
-    Prefs().SetString(SavedKeys::kSatellites, text);
+    Prefs().SetString(SatelliteSavedKeys::kRecord, text);
     SatelliteSave::DropCache();
     return SatelliteSave::Get();
   }
@@ -54,12 +55,12 @@ TEST_F(SatelliteSaveTest, LoadedValuesAreBoundedAndFutureStampsRebasedToNow) {
 
 TEST_F(SatelliteSaveTest, UnreadableTextIsKeptAsideAndTheRecordStartsFresh) {
   for (const char* bad : {"{\"Unlocked\":tr", "[1,2,3]", "\x01\x02garbage", "42"}) {
-    Prefs().DeleteKey(std::string(SavedKeys::kSatellites) + ".unreadable");
+    Prefs().DeleteKey(std::string(SatelliteSavedKeys::kRecord) + ".unreadable");
     const SatelliteData d = Stored(bad);
     EXPECT_FALSE(d.Unlocked) << bad;
     EXPECT_EQ(d.Currency, 0) << bad;
     SatelliteSave::ForceSave();
-    EXPECT_EQ(Prefs().GetString(std::string(SavedKeys::kSatellites) + ".unreadable", ""), bad);
+    EXPECT_EQ(Prefs().GetString(std::string(SatelliteSavedKeys::kRecord) + ".unreadable", ""), bad);
   }
 }
 

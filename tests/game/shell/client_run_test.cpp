@@ -22,6 +22,13 @@
 #include "engine/platform/http.h"
 #include "engine/platform/prefs.h"
 #include "game/seams/saved_keys.h"
+#include "game/online/online_saved_keys.h"
+#include "game/progression/battle_pass/battle_pass_saved_keys.h"
+#include "game/progression/offline_saved_keys.h"
+#include "game/progression/quests/quest_saved_keys.h"
+#include "game/run/run_saved_keys.h"
+#include "game/shell/shell_saved_keys.h"
+#include "game/seams/saved_keys.h"
 #include "services/auth/auth_service.h"
 #include "tests/support/image_compare.h"
 #include "tests/support/server_process.h"
@@ -261,14 +268,14 @@ TEST_F(ClientRunTest, AStoreWhoseRecordsWereAllCutInHalfStartsAndKeepsEveryCutTe
       {K::kPlayerData, R"({"Gems":120,"SaveVersion":3})"},
       {K::kInventory, R"({"OwnedInventoryItems":[],"OwnedBlueprints":[]})"},
       {K::kMetrics, R"({"DateUtc":"2026-01-01","NumKeys":["lifetime_x"],"NumValues":[5]})"},
-      {K::kQuests, R"({"AchGroupIds":["planets"],"AchClaimedTier":[2]})"},
-      {K::kBattlePass, R"({"HasPremium":true,"ClaimedFree":[10001],"ClaimedPremium":[]})"},
-      {K::kRunState, R"({"HasState":true,"PlanetIndex":1,"GalaxyIndex":1})"},
-      {K::kOwedCompletion, R"({"Galaxy":1,"Planet":1,"FirstClear":true})"},
-      {K::kOfflinePending, R"({"SecondsAway":3600,"Amount":{"mantissa":5.0,"exponent":2}})"},
-      {K::kUser, R"({"Nickname":"Ada","SessionCount":3})"},
+      {orv::QuestSavedKeys::kRecord, R"({"AchGroupIds":["planets"],"AchClaimedTier":[2]})"},
+      {orv::BattlePassSavedKeys::kRecord, R"({"HasPremium":true,"ClaimedFree":[10001],"ClaimedPremium":[]})"},
+      {orv::RunSavedKeys::kRunState, R"({"HasState":true,"PlanetIndex":1,"GalaxyIndex":1})"},
+      {orv::RunSavedKeys::kOwedCompletion, R"({"Galaxy":1,"Planet":1,"FirstClear":true})"},
+      {orv::OfflineSavedKeys::kPending, R"({"SecondsAway":3600,"Amount":{"mantissa":5.0,"exponent":2}})"},
+      {orv::OnlineSavedKeys::kUser, R"({"Nickname":"Ada","SessionCount":3})"},
       {orv::auth::ServerAuthService::kUserKey, R"({"uid":"u1","email":"","isAnonymous":true})"},
-      {K::kSettings, R"({"AudioVolume":0.5,"MusicVolume":0.5})"},
+      {orv::ShellSavedKeys::kSettings, R"({"AudioVolume":0.5,"MusicVolume":0.5})"},
   };
   std::vector<std::pair<std::string, std::string>> cut;
   {

@@ -15,6 +15,7 @@
 #include "game/state/local_save.h"
 #include "game/state/save_payload.h"
 #include "tests/game/shell/shell_fixture.h"
+#include "game/monetisation/monetisation_saved_keys.h"
 
 namespace orv {
 namespace {
@@ -58,10 +59,10 @@ TEST_F(HostileSaveTest, ACloudSaveWithAbsurdValuesIsAppliedClamped) {
   LocalSaveSnapshot s;
   s.Entries = {LocalSaveEntry::Int(SavedKeys::kHighestGalaxy, INT_MAX), LocalSaveEntry::Int(SavedKeys::kGalaxy, INT_MAX),
                LocalSaveEntry::Int(SavedKeys::kSector, INT_MAX), LocalSaveEntry::Int(SavedKeys::kBestSector, INT_MIN),
-               LocalSaveEntry::Int(SavedKeys::kRewardedOfferCount, -9)};
+               LocalSaveEntry::Int(MonetisationSavedKeys::kRewardedOfferCount, -9)};
   LocalSave::Apply(SavePayload::Decode(SavePayload::Encode(s)));
   EXPECT_EQ(Prefs().GetInt(SavedKeys::kHighestGalaxy, 0), SavedBounds::kMaxGalaxy) << "stored clamped";
-  EXPECT_EQ(Prefs().GetInt(SavedKeys::kRewardedOfferCount, 7), 0);
+  EXPECT_EQ(Prefs().GetInt(MonetisationSavedKeys::kRewardedOfferCount, 7), 0);
   ExpectBounded();
   // The next upload carries the clamped values.
   EXPECT_EQ(LocalSave::CurrentSummary().highestGalaxy, SavedBounds::kMaxGalaxy);

@@ -21,6 +21,12 @@
 #include "game/state/player_data.h"
 #include "services/auth/auth_service.h"
 #include "tests/game/shell/shell_fixture.h"
+#include "game/shell/shell_saved_keys.h"
+#include "game/run/run_saved_keys.h"
+#include "game/progression/quests/quest_saved_keys.h"
+#include "game/progression/offline_saved_keys.h"
+#include "game/progression/battle_pass/battle_pass_saved_keys.h"
+#include "game/online/online_saved_keys.h"
 
 namespace orv {
 namespace {
@@ -77,28 +83,28 @@ class StoredRecordsTest : public ShellTest {
          }},
         {"metrics", SavedKeys::kMetrics, "Metrics", R"({"NumKeys":["lifetime_x"],"NumValues":[5]})", "5",
          [] { return Metrics::Get("lifetime_x") == 5 ? std::string("5") : std::string(); }},
-        {"quests", SavedKeys::kQuests, "Quests", R"({"AchGroupIds":["g1"],"AchClaimedTier":[2]})", "2",
+        {"quests", QuestSavedKeys::kRecord, "Quests", R"({"AchGroupIds":["g1"],"AchClaimedTier":[2]})", "2",
          [] {
            const auto tier = progression::QuestSystem::GetClaimedTier("g1");
            return tier ? std::to_string(tier) : std::string();
          }},
-        {"battle pass", SavedKeys::kBattlePass, "BattlePass", R"({"HasPremium":true,"ClaimedFree":[10001]})", "premium",
+        {"battle pass", BattlePassSavedKeys::kRecord, "BattlePass", R"({"HasPremium":true,"ClaimedFree":[10001]})", "premium",
          [] { return progression::BattlePassSystem::HasPremium() ? std::string("premium") : std::string(); }},
-        {"run state", SavedKeys::kRunState, "RunState", R"({"HasState":true,"PlanetIndex":3,"GalaxyIndex":1})", "3",
+        {"run state", RunSavedKeys::kRunState, "RunState", R"({"HasState":true,"PlanetIndex":3,"GalaxyIndex":1})", "3",
          [] { return run::RunState::HasStateFor(1, 3) ? std::string("3") : std::string(); }},
-        {"owed completion", SavedKeys::kOwedCompletion, "PlanetMiningSetup",
+        {"owed completion", RunSavedKeys::kOwedCompletion, "PlanetMiningSetup",
          R"({"Galaxy":1,"Planet":4,"FirstClear":true})", "4",
          [] {
            const auto owed = run::OwedCompletion::Pending();
            return owed ? std::to_string(owed->Planet) : std::string();
          }},
-        {"offline grant", SavedKeys::kOfflinePending, "OfflineEarnings",
+        {"offline grant", OfflineSavedKeys::kPending, "OfflineEarnings",
          R"({"SecondsAway":3600,"Amount":{"mantissa":5.0,"exponent":2}})", "3600",
          [] {
            const auto& grant = OfflineEarnings::Pending();
            return grant ? std::to_string(grant->SecondsAway) : std::string();
          }},
-        {"user", SavedKeys::kUser, "User", R"({"Nickname":"Ada","SessionCount":3})", "Ada",
+        {"user", OnlineSavedKeys::kUser, "User", R"({"Nickname":"Ada","SessionCount":3})", "Ada",
          [] {
            auto* user = GameObject::Create("User")->AddComponent<online::UserService>();
            user->InitUser();
@@ -112,7 +118,7 @@ class StoredRecordsTest : public ShellTest {
            const auto& user = auth_->CurrentUser();
            return user ? user->uid : std::string();
          }},
-        {"settings", SavedKeys::kSettings, "SettingsController", R"({"MusicVolume":0.25})", "0.25",
+        {"settings", ShellSavedKeys::kSettings, "SettingsController", R"({"MusicVolume":0.25})", "0.25",
          [] {
            auto* settings = GameObject::Create("Settings")->AddComponent<SettingsController>();
            return settings->GetSettings().MusicVolume == 0.25f ? std::string("0.25") : std::string();
@@ -123,7 +129,7 @@ class StoredRecordsTest : public ShellTest {
   // Seeds every record readable, with what the records beside them need to be read.
   void SeedAll(const std::vector<Record>& records) {
     for (const auto& r : records) prefs->SetString(r.key, r.text);
-    prefs->SetString(SavedKeys::kUserHash, online::UserService::HashOf(R"({"Nickname":"Ada","SessionCount":3})"));
+    prefs->SetString(OnlineSavedKeys::kUserHash, online::UserService::HashOf(R"({"Nickname":"Ada","SessionCount":3})"));
     prefs->SetString(auth::ServerAuthService::kRefreshTokenKey, "refresh");
   }
 

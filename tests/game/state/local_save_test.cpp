@@ -4,6 +4,7 @@
 #include "engine/platform/main_thread.h"
 #include "state_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "game/progression/onboarding/onboarding_saved_keys.h"
 
 namespace orv::test {
 namespace {
@@ -58,6 +59,71 @@ TEST_F(LocalSaveTest, CaptureTakesTheRegistryKeysSortedOrdinally) {
   EXPECT_TRUE(captured_run);
   user_loaded_ = false;
   EXPECT_EQ(LocalSave::Capture(false).Nickname, "");
+}
+
+// Every key the game sends in its cloud save, in the registry's order: the order is on the wire
+// (the upload's known keys), so a key whose registration is missing or whose slot moved shows here.
+const std::vector<std::string> kCloudKeysInOrder = {
+    "orvantis.playerdata", "orvantis.inventory", "orvantis.runstate", "orvantis.metrics",
+    "orvantis.quests", "orvantis.battlepass", "orvantis.dronemining", "orvantis.satellites",
+    "orvantis.tournament", "orvantis.solarevent", "orvantis.gatesevent", "orvantis.dysonevent",
+    "orvantis.exoplanetevent", "orvantis.asteroidevent", "orvantis.asteroidevent.field", "orvantis.terraformevent",
+    "freechest.dailydate", "rewardedoffer.dailydate",
+    "orvantis.sector", "orvantis.galaxy", "orvantis.galaxy.highest", "orvantis.galaxy.seen", "orvantis.sector.best",
+    "rewardedoffer.dailycount",
+};
+
+TEST_F(LocalSaveTest, CaptureOfAFullStoreIsTheSamePayloadAsEver) {
+  EXPECT_EQ(LocalSave::KnownKeys(), kCloudKeysInOrder);
+  auto& p = Prefs();
+  LocalSaveSnapshot want;
+  for (std::size_t i = 0; i < 18; ++i) p.SetString(kCloudKeysInOrder[i], "{\"n\":" + std::to_string(i) + "}");
+  for (std::size_t i = 18; i < kCloudKeysInOrder.size(); ++i) p.SetInt(kCloudKeysInOrder[i], static_cast<int>(i));
+  p.SetInt("orvantis.galaxy.highest", 3);
+  p.SetInt("orvantis.sector.best.g2", 40);
+  p.SetInt("orvantis.sector.best.g4", 41);
+  // Kept on this device only.
+  for (const char* key : {"settings_v2", "current_user", "current_user_hash", "orvantis.store.granted",
+                          "orvantis.offline.pending", "orvantis.run.completion.owed", "analytics.queue",
+                          "standin_store.ledger", "orvantis.asteroidevent.collectorseen"})
+    p.SetString(key, "{}");
+  nickname_ = "Pilot";
+
+  const LocalSaveSnapshot s = LocalSave::Capture(false);
+  using E = LocalSaveEntry;
+  // Ordinal key order, as the payload has always held it.
+  want.Entries = {
+      E::String("freechest.dailydate", "{\"n\":16}"),
+      E::String("orvantis.asteroidevent", "{\"n\":13}"),
+      E::String("orvantis.asteroidevent.field", "{\"n\":14}"),
+      E::String("orvantis.battlepass", "{\"n\":5}"),
+      E::String("orvantis.dronemining", "{\"n\":6}"),
+      E::String("orvantis.dysonevent", "{\"n\":11}"),
+      E::String("orvantis.exoplanetevent", "{\"n\":12}"),
+      E::Int("orvantis.galaxy", 19),
+      E::Int("orvantis.galaxy.highest", 3),
+      E::Int("orvantis.galaxy.seen", 21),
+      E::String("orvantis.gatesevent", "{\"n\":10}"),
+      E::String("orvantis.inventory", "{\"n\":1}"),
+      E::String("orvantis.metrics", "{\"n\":3}"),
+      E::String("orvantis.playerdata", "{\"n\":0}"),
+      E::String("orvantis.quests", "{\"n\":4}"),
+      E::String("orvantis.runstate", "{\"n\":2}"),
+      E::String("orvantis.satellites", "{\"n\":7}"),
+      E::Int("orvantis.sector", 18),
+      E::Int("orvantis.sector.best", 22),
+      E::Int("orvantis.sector.best.g2", 40),
+      E::Int("orvantis.sector.best.g4", 41),
+      E::String("orvantis.solarevent", "{\"n\":9}"),
+      E::String("orvantis.terraformevent", "{\"n\":15}"),
+      E::String("orvantis.tournament", "{\"n\":8}"),
+      E::Int("rewardedoffer.dailycount", 23),
+      E::String("rewardedoffer.dailydate", "{\"n\":17}"),
+  };
+  want.Nickname = "Pilot";
+  EXPECT_EQ(Keys(s), Keys(want));
+  EXPECT_EQ(SavePayload::Serialize(s), SavePayload::Serialize(want));
+  EXPECT_EQ(LocalSave::Hash(s), "aadafc2b8eba2e77");
 }
 
 TEST_F(LocalSaveTest, CaptureFlushesDeferredWritesFirst) {
@@ -301,7 +367,7 @@ TEST_F(LocalSaveTest, ApplyGrantsNoOfflineTimeAlreadyPlayed) {
 
 TEST_F(LocalSaveTest, DropCachesRunsEverySystemInOrder) {
   std::vector<int> order;
-  for (int slot = 1; slot <= LocalSave::kOnboardingCache; ++slot)
+  for (int slot = 1; slot <= OnboardingSavedKeys::kCacheSlot; ++slot)
     LocalSave::RegisterCacheDropper(static_cast<LocalSave::CacheSlot>(slot), [&order, slot] { order.push_back(slot); });
   PrestigeEffects::Installed.invalidate = [&] { order.push_back(-17); };
   PrestigeWeaponEffects::OnInvalidate = [&] { order.push_back(-18); };

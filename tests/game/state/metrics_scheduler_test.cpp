@@ -317,7 +317,7 @@ class SchedulerTest : public StateTest {
   void SetUp() override {
     StateTest::SetUp();
     SaveScheduler::Attach([this] { return now_; });
-    SaveScheduler::RegisterWriter(SaveScheduler::kSolarEventWriter, [this] {
+    SaveScheduler::RegisterWriter(SaveScheduler::kFirstOwnerWriter, [this] {
       ++writer_calls_;
       if (!event_pending_) return false;
       event_pending_ = false;

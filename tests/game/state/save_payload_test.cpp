@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/platform/codec.h"
+#include "engine/platform/log.h"
 #include "engine/platform/utf.h"
 
 namespace orv {
@@ -308,6 +309,65 @@ TEST(SaveKeyRegistry, KeyListsInRegistryOrder) {
   EXPECT_EQ(known[18], "orvantis.sector");
   EXPECT_EQ(known.back(), "rewardedoffer.dailycount");
   EXPECT_EQ(SaveKeyRegistry::KnownKeyPrefixes(), std::vector<std::string>{"orvantis.sector.best.g"});
+}
+
+TEST(SaveKeyRegistry, RefusesAKeyOrSlotTakenTwiceAndKeysItCouldNotRead) {
+  std::vector<std::string> errors;
+  log::SetSink([&errors](log::Level level, const std::string& line) {
+    if (level == log::Level::Error) errors.push_back(line);
+  });
+  SavedKeyTable t;
+  ASSERT_TRUE(t.Add({.key = "a.text", .slot = 2}));
+  ASSERT_TRUE(t.Add({.key = "a.count", .slot = 1, .is_int = true, .min = 0, .max = 9}));
+  ASSERT_TRUE(t.Add({.key = "a.device"}));
+  ASSERT_TRUE(t.Add({.key = "another.device"}));  // slot 0 is not a slot taken
+  struct Case {
+    const char* name;
+    SavedKey key;
+  };
+  const Case cases[] = {
+      {"the same key again", {.key = "a.text", .slot = 7}},
+      {"a device key again", {.key = "a.device"}},
+      {"a slot taken", {.key = "b.text", .slot = 2}},
+      {"a slot taken by an integer", {.key = "b.count", .slot = 1, .is_int = true}},
+      {"no name", {.key = "", .slot = 8}},
+      {"a negative slot", {.key = "c.text", .slot = -1}},
+      {"a galaxy record", {.key = "orvantis.sector.best.g7", .slot = 9, .is_int = true}},
+      {"an empty range", {.key = "d.count", .slot = 10, .is_int = true, .min = 5, .max = 4}},
+      {"a fallback outside its range", {.key = "e.count", .slot = 11, .is_int = true, .fallback = -1, .min = 0}},
+      {"a merged integer",
+       {.key = "f.count", .slot = 12, .is_int = true, .merge = [](auto&, auto&, auto&) { return std::string(); }}},
+      {"a day's count without its date", {.key = "g.count", .slot = 13, .is_int = true, .daily = DailyRule::kTodaysCount}},
+      {"a date that is an integer", {.key = "h.date", .slot = 14, .is_int = true, .daily = DailyRule::kKeepTodaysDate}},
+  };
+  for (const Case& c : cases) {
+    errors.clear();
+    EXPECT_FALSE(t.Add(c.key)) << c.name;
+    ASSERT_EQ(errors.size(), 1u) << c.name;
+    EXPECT_NE(errors[0].find("[SavedKeys]"), std::string::npos) << c.name;
+  }
+  // What was registered before stays, in slot order; keys of this device are no progress keys.
+  EXPECT_EQ(t.TextKeys(), std::vector<std::string>{"a.text"});
+  EXPECT_EQ(t.IntKeys(), std::vector<std::string>{"a.count"});
+  EXPECT_EQ(t.KnownKeys(), (std::vector<std::string>{"a.text", "a.count"}));
+  EXPECT_EQ(t.All().size(), 4u);
+  EXPECT_EQ(t.Find("a.count")->max, 9);
+
+  // The game's registry refuses a second owner of a key or a slot and stays as it was.
+  const std::vector<std::string> before = SaveKeyRegistry::KnownKeys();
+  errors.clear();
+  EXPECT_FALSE(SaveKeyRegistry::Register({.key = "orvantis.playerdata", .slot = 99}));
+  EXPECT_FALSE(SaveKeyRegistry::Register({.key = "orvantis.somethingnew", .slot = 1}));
+  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_EQ(SaveKeyRegistry::KnownKeys(), before);
+  log::SetSink(nullptr);
+}
+
+TEST(SaveKeyRegistry, KeysSortBySlotWhateverOrderTheyCameIn) {
+  SavedKeyTable t;
+  for (int slot : {5, 1, 3}) t.Add({.key = "t" + std::to_string(slot), .slot = slot});
+  for (int slot : {4, 2}) t.Add({.key = "i" + std::to_string(slot), .slot = slot, .is_int = true});
+  EXPECT_EQ(t.KnownKeys(), (std::vector<std::string>{"t1", "t3", "t5", "i2", "i4"}));
 }
 
 TEST(SaveKeyRegistry, ProgressKeys) {

@@ -31,6 +31,8 @@
 #include "game/state/records.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/state/save_scheduler.h"
+#include "game/seams/supernova_hooks.h"
+#include "game/progression/onboarding/onboarding_saved_keys.h"
 
 namespace orv::test {
 
@@ -67,9 +69,9 @@ inline void ResetHooks() {
   UserController::IsUserLoadedHandler = nullptr;
   UserController::GetNicknameHandler = nullptr;
   UserController::SetNicknameHandler = nullptr;
-  for (int slot = 1; slot <= LocalSave::kOnboardingCache; ++slot)
+  for (int slot = 1; slot <= OnboardingSavedKeys::kCacheSlot; ++slot)
     LocalSave::UnregisterCacheDropper(static_cast<LocalSave::CacheSlot>(slot));
-  for (int slot = SaveScheduler::kSolarEventWriter; slot <= 20; ++slot) SaveScheduler::UnregisterWriter(slot);
+  for (int slot = SaveScheduler::kFirstOwnerWriter; slot <= 20; ++slot) SaveScheduler::UnregisterWriter(slot);
 }
 
 class StateTest : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/asteroid_records.h"
 #include "game/events/framework/views/event_screens.h"
+#include "game/events/asteroid/asteroid_saved_keys.h"
 
 namespace orv::gameui {
 class GamePopupController;
@@ -50,7 +51,7 @@ class AsteroidScreens {
   // The entry popup's enter: into the event's scene through the run's switch (the scene installs
   // it; absent: the event system's entry alone).
   static inline std::function<bool()> EnterScene;
-  static constexpr const char* kCollectorSeenKey = "orvantis.asteroidevent.collectorseen";
+  static constexpr const char* kCollectorSeenKey = AsteroidSavedKeys::kCollectorSeen;
 
   // The opens for the event's own views. False when the popup cannot open now.
   static bool OpenWeaponPick(std::int32_t ship);

@@ -16,6 +16,7 @@
 #include "game/events/tournament/tournament.h"
 #include "game/seams/saved_keys.h"
 #include "tests/game/online/online_fakes.h"
+#include "game/events/tournament/tournament_saved_keys.h"
 
 namespace orv::events {
 namespace {
@@ -459,13 +460,13 @@ TEST_F(TournamentTest, BadgeUntilSeenAndWhileARewardIsPending) {
 // --- the saved layer ---
 
 TEST_F(EventFrameworkTest, UnreadableRecordIsKeptAsideAndBoundsHold) {
-  Prefs().SetString(SavedKeys::kTournament, "{\"Event\":{\"LeagueIndex\":\"x\"}");
-  TournamentState s(SavedKeys::kTournament, "Tournament");
+  Prefs().SetString(TournamentSavedKeys::kRecord, "{\"Event\":{\"LeagueIndex\":\"x\"}");
+  TournamentState s(TournamentSavedKeys::kRecord, "Tournament");
   EXPECT_EQ(s.LeagueIndex(), 1);
   EXPECT_FALSE(s.Best().HasScore());
-  EXPECT_EQ(Prefs().GetString(std::string(SavedKeys::kTournament) + ".unreadable"), "{\"Event\":{\"LeagueIndex\":\"x\"}");
+  EXPECT_EQ(Prefs().GetString(std::string(TournamentSavedKeys::kRecord) + ".unreadable"), "{\"Event\":{\"LeagueIndex\":\"x\"}");
 
-  Prefs().SetString(SavedKeys::kTournament, R"({"Event":{"LeagueIndex":-4,"BestSm":-2,"BestSe":9,"PendingKey":"","PendingSm":3}})");
+  Prefs().SetString(TournamentSavedKeys::kRecord, R"({"Event":{"LeagueIndex":-4,"BestSm":-2,"BestSe":9,"PendingKey":"","PendingSm":3}})");
   s.DropCache();
   EXPECT_EQ(s.LeagueIndex(), 1);
   EXPECT_FALSE(s.Best().HasScore());
@@ -473,7 +474,7 @@ TEST_F(EventFrameworkTest, UnreadableRecordIsKeptAsideAndBoundsHold) {
 }
 
 TEST_F(EventFrameworkTest, StagedScoreOnlyRisesWithinAWindow) {
-  TournamentState s(SavedKeys::kTournament, "Tournament");
+  TournamentState s(TournamentSavedKeys::kRecord, "Tournament");
   s.StagePendingSubmit("A", {5, 3}, 0);
   s.MarkPendingSubmitFailed();
   s.StagePendingSubmit("A", {4, 3}, 0);

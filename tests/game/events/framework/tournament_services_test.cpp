@@ -12,6 +12,7 @@
 #include "game/seams/saved_keys.h"
 #include "game/state/local_save.h"
 #include "tests/game/online/online_fakes.h"
+#include "game/events/tournament/tournament_saved_keys.h"
 
 namespace orv::events {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(TournamentServicesTest, AReplacedSaveForgetsTheSessionAndReadsTheRecordAg
   EXPECT_EQ(sys.LeagueIndex(), 1);
   TournamentRecord replaced;
   replaced.Event.LeagueIndex = 4;
-  Prefs().SetString(SavedKeys::kTournament, ToJsonText(replaced));
+  Prefs().SetString(TournamentSavedKeys::kRecord, ToJsonText(replaced));
   EXPECT_EQ(sys.LeagueIndex(), 1) << "the held copy stays until the save is replaced";
   LocalSave::Replaced.Emit();
   EXPECT_EQ(sys.LeagueIndex(), 4);

@@ -1,0 +1,13 @@
+#include "game/drones/drone_saved_keys.h"
+
+#include "game/state/save_payload.h"
+
+namespace orv {
+namespace {
+
+const SavedKeyRegistration kDroneKeys{{
+    SavedKey{.key = DroneSavedKeys::kMining, .slot = DroneSavedKeys::kMiningSlot},
+}};
+
+}  // namespace
+}  // namespace orv

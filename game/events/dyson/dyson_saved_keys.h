@@ -1,0 +1,17 @@
+#pragma once
+// The dyson event's saved keys and its places in the save's drop and write orders; the mode's
+// state keeps these so a save written before the mode is built reads the same.
+namespace orv {
+
+struct DysonSavedKeys {
+  // The mode's saved state, in the cloud save at slot 12.
+  static constexpr const char* kRecord = "orvantis.dysonevent";
+  static constexpr int kSlot = 12;
+  // Positions in LocalSave::DropCaches: the saved state, then the open session.
+  static constexpr int kCacheSlot = 13;
+  static constexpr int kSessionCache = 25;
+  // The save scheduler's writer position of the saved state.
+  static constexpr int kWriterSlot = 4;
+};
+
+}  // namespace orv

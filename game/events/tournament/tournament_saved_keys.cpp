@@ -1,0 +1,13 @@
+#include "game/events/tournament/tournament_saved_keys.h"
+
+#include "game/state/save_payload.h"
+
+namespace orv {
+namespace {
+
+const SavedKeyRegistration kTournamentKeys{{
+    SavedKey{.key = TournamentSavedKeys::kRecord, .slot = TournamentSavedKeys::kSlot},
+}};
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,23 @@
+#include "game/monetisation/monetisation_saved_keys.h"
+
+#include "game/state/save_payload.h"
+
+namespace orv {
+namespace {
+
+const SavedKeyRegistration kMonetisationKeys{{
+    SavedKey{.key = MonetisationSavedKeys::kRewardedOfferDate, .slot = MonetisationSavedKeys::kRewardedOfferDateSlot,
+     .daily = DailyRule::kKeepTodaysDate},
+    SavedKey{.key = MonetisationSavedKeys::kRewardedOfferCount,
+     .slot = MonetisationSavedKeys::kRewardedOfferCountSlot,
+     .is_int = true,
+     .fallback = 0,
+     .min = 0,
+     .max = SavedBounds::kMaxDailyCount,
+     .daily = DailyRule::kTodaysCount,
+     .day_key = MonetisationSavedKeys::kRewardedOfferDate},
+    SavedKey{.key = MonetisationSavedKeys::kStoreGranted},
+}};
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,14 @@
+#include "game/online/online_saved_keys.h"
+
+#include "game/state/save_payload.h"
+
+namespace orv {
+namespace {
+
+const SavedKeyRegistration kOnlineKeys{{
+    SavedKey{.key = OnlineSavedKeys::kUser},
+    SavedKey{.key = OnlineSavedKeys::kUserHash},
+}};
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,13 @@
+#include "game/satellites/satellite_saved_keys.h"
+
+#include "game/state/save_payload.h"
+
+namespace orv {
+namespace {
+
+const SavedKeyRegistration kSatelliteKeys{{
+    SavedKey{.key = SatelliteSavedKeys::kRecord, .slot = SatelliteSavedKeys::kSlot},
+}};
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,15 @@
+#include "game/shell/shell_saved_keys.h"
+
+#include "game/state/save_payload.h"
+
+namespace orv {
+namespace {
+
+const SavedKeyRegistration kShellKeys{{
+    SavedKey{.key = ShellSavedKeys::kSettings},
+    SavedKey{.key = ShellSavedKeys::kStandInStoreLedger},
+    SavedKey{.key = ShellSavedKeys::kAnalyticsQueue},
+}};
+
+}  // namespace
+}  // namespace orv
