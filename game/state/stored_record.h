@@ -2,7 +2,7 @@
 // One saved JSON record of the game: the held copy, how it is read and bounded, and how it
 // reaches the store. Every saved record goes through this piece:
 //
-//   StoredRecord<QuestRecord> record{SavedKeys::kQuests, "Quests"};
+//   StoredRecord<QuestRecord> record{QuestSavedKeys::kRecord, "Quests"};
 //   record.Get().DailyClaimed.push_back(id);   // loads on first use
 //   record.Save();                             // written and flushed now
 //   record.MarkDirty();                        // or written by the save scheduler's next flush

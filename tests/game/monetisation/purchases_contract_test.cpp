@@ -660,7 +660,7 @@ TEST_F(PurchasesContract, APurchaseWhoseOwnerIsAbsentWaitsAndIsGrantedOnceWhenTh
       EXPECT_TRUE(completed.empty()) << "not announced";
       EXPECT_EQ(ledger->open.size(), 1u) << "open with the store";
       EXPECT_FALSE(i->controller->WasGranted(paid->transaction_id));
-      EXPECT_EQ(Prefs().GetString(SavedKeys::kStoreGranted).find(paid->transaction_id), std::string::npos);
+      EXPECT_EQ(Prefs().GetString(MonetisationSavedKeys::kStoreGranted).find(paid->transaction_id), std::string::npos);
       const auto row = server.server().purchases()->Find(paid->transaction_id);
       EXPECT_TRUE(!row || row->finished_ms == 0) << "not finished with the server";
       EXPECT_FALSE(i->controller->OnPurchaseClicked(c.product)) << "no payment while nothing can grant it";
