@@ -1,19 +1,15 @@
 #!/usr/bin/env bash
-# Runs every client-side test program (tests/game, tests/engine, tests/services) whole, in one
-# process each and in shuffled order, side by side over the cores. CTest runs each test in a
-# process of its own, so a static one test leaves behind never reaches another there; here it
-# does, and the test that trips over it fails.
+# Runs every test program whole, in one process each and in shuffled order, side by side over the
+# cores. CTest runs each test in a process of its own, so a static one test leaves behind never
+# reaches another there; here it does, and the test that trips over it fails.
 #
 #   tools/ci/whole-programs.sh [BUILD_DIR] [jobs]
 #
 # The shuffle seed is printed; ORV_TEST_SEED=N repeats a run's order. A failing program's output
 # is printed with the command that repeats it alone.
 #
-# Left out:
-# - tests/server: each suite starts its own server and store per test, and the server has no
-#   client statics to leak; its suites keep their own runs.
-# - tests labelled "wallclock" (a whole program when its pattern is ".*"): their proof is a
-#   wall-clock time, which a loaded machine starves (./run wallclock runs them one at a time).
+# Left out: the tests labelled "wallclock" (a whole program when its pattern is ".*"). Their proof
+# is a wall-clock time, which a loaded machine starves; ./run wallclock runs them one at a time.
 set -uo pipefail
 
 build=${1:-build/debug}
@@ -26,9 +22,8 @@ trap 'rm -rf "$out"' EXIT
 
 # One line per program to run: its path, then its gtest filter.
 plan() {
-  local dir program labels wallclock
-  while IFS=$'\t' read -r dir program labels wallclock; do
-    case "$dir" in tests/game* | tests/engine* | tests/services*) ;; *) continue ;; esac
+  local _dir program _labels wallclock
+  while IFS=$'\t' read -r _dir program _labels wallclock; do
     [ -x "$program" ] || { echo "[whole] $program is not built" >&2; echo "missing $program"; continue; }
     if [ -z "$wallclock" ]; then
       echo "$program *"
