@@ -20,11 +20,12 @@ endfunction()
 # registered with CTest. Label "sanitize" puts the suite in the sanitizer run; "server" marks suites
 # that start a server. WALLCLOCK names the tests (all with ".*") whose proof is a wall-clock time:
 # they get the label "wallclock", which plain runs leave out (`./run wallclock` runs them), and run
-# alone, so a loaded machine does not starve their timed input.
+# alone, so a loaded machine does not starve their timed input. Every program links the test main
+# of tests/support, which puts back the call slots each test changed.
 function(orv_test name)
   cmake_parse_arguments(A "" "TIMEOUT;WALLCLOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock orv_test_main)
   target_compile_definitions(${name} PRIVATE
     ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   # A test sees the registry the game has.
@@ -49,7 +50,20 @@ function(orv_test name)
     file(WRITE "${_file}" "${_script}")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_file}")
   endif()
+  # One row of test-programs.tsv: folder, program, labels, wall-clock tests.
+  file(RELATIVE_PATH _dir "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(REPLACE ";" "," _row_labels "${A_LABELS}")
+  set_property(GLOBAL APPEND PROPERTY ORV_TEST_PROGRAMS "${_dir}\t$<TARGET_FILE:${name}>\t${_row_labels}\t${A_WALLCLOCK}")
 endfunction()
+
+# build/<preset>/test-programs.tsv lists every test program once, for the pass that runs each whole
+# (tools/ci/whole-programs.sh); written after all folders ran.
+function(_orv_write_test_programs)
+  get_property(_rows GLOBAL PROPERTY ORV_TEST_PROGRAMS)
+  list(JOIN _rows "\n" _text)
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/test-programs.tsv" CONTENT "${_text}\n")
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _orv_write_test_programs)
 
 # orv_bench(name SOURCES ... LIBS ...): a Google Benchmark program, run by ./run bench.
 function(orv_bench name)

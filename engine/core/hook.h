@@ -10,7 +10,8 @@
 //
 // Plain assignment stays for tests and scenarios, which set a slot by hand (and for clearing it);
 // assigning one function over another is logged, and an installer's handle then leaves the
-// override alone.
+// override alone. Every change is recorded in the slot journal while a test program keeps it.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/signal.h"
+#include "engine/core/slot_journal.h"
 #include "engine/platform/log.h"
 
 namespace orv {
@@ -93,6 +95,7 @@ class Hook<R(A...)> {
                               " is held already; the second install is refused");
       return {};
     }
+    Remember();
     c.fn = std::move(fn);
     c.id = detail::NextConnectionId();
     return HookHandle(Connection(std::weak_ptr<detail::SignalCore>(core_), c.id));
@@ -111,16 +114,36 @@ class Hook<R(A...)> {
     std::string name;
     Fn fn;
     std::uint64_t id = 0;  // the installation holding fn; 0 for an assigned function or none
+    const std::uint64_t born = slot_journal::Epoch();
+    // Installations ended while an assignment held the slot, so the journal never puts one back.
+    std::vector<std::uint64_t> ended;
     void DisconnectId(std::uint64_t which) override {
-      if (which == 0 || which != id) return;
+      if (which == 0) return;
+      if (which != id) {
+        if (slot_journal::Recording()) ended.push_back(which);
+        return;
+      }
       fn = nullptr;
       id = 0;
     }
     bool ConnectedId(std::uint64_t which) const override { return which != 0 && which == id; }
   };
 
+  // Records how to put the slot back as it is now.
+  void Remember() {
+    if (!slot_journal::Recording()) return;
+    slot_journal::Record(core_->born, [w = std::weak_ptr<Core>(core_), fn = core_->fn, id = core_->id]() mutable {
+      const auto c = w.lock();
+      if (!c) return;
+      const bool ended = id != 0 && std::find(c->ended.begin(), c->ended.end(), id) != c->ended.end();
+      c->fn = ended ? nullptr : std::move(fn);
+      c->id = ended ? 0 : id;
+    });
+  }
+
   void Assign(Fn fn) {
     Core& c = *core_;
+    Remember();
     if (c.fn && fn)
       log::Warn("Hooks", (c.name.empty() ? std::string("a hook") : c.name) +
                              (c.id != 0 ? " was installed by its owner and is overridden by assignment"

@@ -117,6 +117,8 @@ alignas(4096) const char kTable[3 * 4096] = {'a', 'b', 'c'};
 TEST(CodePagesLive, CleanConstantPagesLeaveWhileACopiedPageStays) {
   // The middle page written through, as the loader does to relocated constants: its copy exists
   // nowhere else, so releasing it would lose the write. It becomes a mapping of its own.
+  // An earlier release in this process left its advice on these pages; the copy would inherit it.
+  ASSERT_EQ(madvise(const_cast<char*>(kTable), sizeof kTable, MADV_NORMAL), 0);
   char* copied = const_cast<char*>(kTable) + 4096;
   ASSERT_EQ(mprotect(copied, 4096, PROT_READ | PROT_WRITE), 0);
   copied[7] = 'z';

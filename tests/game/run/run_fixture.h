@@ -11,27 +11,12 @@
 
 namespace orv::test {
 
+// The run's hooks come back after each test by themselves (the test main); its statistics caches
+// do not.
 inline void ResetRunHooks() {
-  SkillBuffs::DamageMultiplierHandler = nullptr;
-  SkillBuffs::MoveSpeedMultiplierHandler = nullptr;
-  SkillBuffs::SpecialBlockEffectMultiplierHandler = nullptr;
-  RevenueProcSkill::ConsumePendingHandler = nullptr;
-  CapitalYieldSkill::ComputeBonusHandler = nullptr;
   InventoryStats::Reset();
   DroneStats::Reset();
   SatelliteStats::Reset();
-  PrestigeWeaponEffects::DamageMultHandler = nullptr;
-  PrestigeWeaponEffects::AttackSpeedHandler = nullptr;
-  PrestigeWeaponEffects::CountHandler = nullptr;
-  SupernovaEffectHooks::AllWeaponDamageMultHandler = nullptr;
-  SupernovaEffectHooks::WeaponDamageMultHandler = nullptr;
-  ExoticHooks::SeedBlocksHandler = nullptr;
-  ExoticHooks::OnBlockDestroyedHandler = nullptr;
-  SolarShipUpgrades::GoldBlockValueMultHandler = nullptr;
-  SolarShipUpgrades::AttackSpeedMultHandler = nullptr;
-  SolarShipUpgrades::MoveSpeedMultHandler = nullptr;
-  SolarShipUpgrades::DamageMultHandler = nullptr;
-  SolarEventState::AddWeaponStatsHandler = nullptr;
 }
 
 class RunTest : public StateTest {

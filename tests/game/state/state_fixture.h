@@ -39,36 +39,14 @@ namespace orv::test {
 // 2024-03-10 12:00:00 UTC.
 inline constexpr std::int64_t kNowMs = 1710072000000LL;
 
+// The call slots (Hook) a test assigns are put back by the test main after every test; these are
+// the plain statics and registries it cannot see.
 inline void ResetHooks() {
   GameEvents::OnEarn = nullptr;
   GameEvents::OnSpend = nullptr;
   GameTracking::Installed = {};
-  PrestigeEffects::Installed = {};
-  PrestigeWeaponEffects::OnInvalidate = nullptr;
-  QuestMergeHooks::MergeHandler = nullptr;
-  RateUs::OnTryShow = nullptr;
-  SupernovaEffectHooks::WeaponSlotBonusHandler = nullptr;
-  SupernovaEffectHooks::OnInvalidate = nullptr;
-  ExoticHooks::IsWeaponUnlockedHandler = nullptr;
-  ExoticHooks::OnNotifyChanged = nullptr;
   RarityRules::ConfiguredCounts.reset();
-  SkillBuffs::CreditMultiplierHandler = nullptr;
-  InventoryItemStatCalculator::MiningProfitBonusHandler = nullptr;
   InventoryItemRegistry::Instance = nullptr;
-  DroneHooks::CreditMultPercentHandler = nullptr;
-  SatelliteHooks::CreditMultPercentHandler = nullptr;
-  SolarEventBoosts::CreditMultiplierHandler = nullptr;
-  SolarShipUpgrades::CreditMultHandler = nullptr;
-  SolarShop::ScrMultiplierHandler = nullptr;
-  SolarGems::OnWeaponStarsHandler = nullptr;
-  SectorProgressHooks::CurrentPlanetHandler = nullptr;
-  SectorProgressHooks::GalaxyHandler = nullptr;
-  SectorProgressHooks::HighestGalaxyHandler = nullptr;
-  SectorProgressHooks::BestSectorHandler = nullptr;
-  LiveRunHooks::CaptureRunStateHandler = nullptr;
-  UserController::IsUserLoadedHandler = nullptr;
-  UserController::GetNicknameHandler = nullptr;
-  UserController::SetNicknameHandler = nullptr;
   for (int slot = 1; slot <= OnboardingSavedKeys::kCacheSlot; ++slot)
     LocalSave::UnregisterCacheDropper(static_cast<LocalSave::CacheSlot>(slot));
   for (int slot = SaveScheduler::kFirstOwnerWriter; slot <= 20; ++slot) SaveScheduler::UnregisterWriter(slot);
