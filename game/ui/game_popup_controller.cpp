@@ -1,5 +1,6 @@
 #include "game/ui/game_popup_controller.h"
 
+#include <map>
 #include <stdexcept>
 
 #include "engine/platform/log.h"
@@ -16,17 +17,20 @@ namespace orv::gameui {
 namespace {
 constexpr const char* kOwner = "GamePopupController";
 
-bool EventEconomy() {
-  return GamePopupController::InEventEconomy ? GamePopupController::InEventEconomy() : PlayerData::InEventEconomy();
+const PopupKind kConfirmPopup{"ConfirmPopup", {.missing = MissingGroup::Error}};
+
+// An id's name in the logs: the template slot authors know it by.
+std::string SlotName(std::string_view id) { return std::string(id) + "Prefab"; }
+
+std::string_view IdOf(std::string_view name) {
+  constexpr std::string_view kSuffix = "Prefab";
+  if (name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix)
+    name.remove_suffix(kSuffix.size());
+  return name;
 }
 
-template <class... A>
-std::function<void(Popup&)> HandOver(A... values) {
-  return [=](Popup& popup) {
-    auto* input = dynamic_cast<PopupInput<A...>*>(&popup);
-    if (!input) throw std::runtime_error("the template's popup does not take this kind's data");
-    input->SetInput(values...);
-  };
+bool EventEconomy() {
+  return GamePopupController::InEventEconomy ? GamePopupController::InEventEconomy() : PlayerData::InEventEconomy();
 }
 
 std::function<void(Popup&)> NoData() { return {}; }
@@ -94,6 +98,91 @@ Template TemplateRef::Builder() const {
   return {};
 }
 
+// ---- templates by id -----------------------------------------------------------------------------
+
+struct GamePopupController::TemplateTable final : detail::SignalCore {
+  struct Slot {
+    TemplateRef templ;
+    PopupTraits traits;
+    std::uint64_t install = 0;  // the installation holding it; 0 when set by hand
+  };
+  std::map<std::string, Slot, std::less<>> slots;
+
+  void DisconnectId(std::uint64_t which) override {
+    if (which == 0) return;
+    for (auto it = slots.begin(); it != slots.end(); ++it)
+      if (it->second.install == which) {
+        slots.erase(it);
+        return;
+      }
+  }
+  bool ConnectedId(std::uint64_t which) const override {
+    if (which == 0) return false;
+    for (const auto& [id, slot] : slots)
+      if (slot.install == which) return true;
+    return false;
+  }
+};
+
+GamePopupController::TemplateTable& GamePopupController::Table() {
+  if (!table_) table_ = std::make_shared<TemplateTable>();
+  return *table_;
+}
+
+HookHandle GamePopupController::Install(const PopupKind& kind, TemplateRef templ) {
+  if (kind.id().empty() || !templ.IsSet()) return {};
+  TemplateTable& table = Table();
+  auto it = table.slots.find(kind.id());
+  if (it != table.slots.end() && it->second.templ.IsSet()) {
+    if (it->second.install != 0)
+      log::Error(kOwner, "the popup template " + kind.id() + " is held already; the second install is refused");
+    return {};
+  }
+  TemplateTable::Slot& slot = table.slots[kind.id()];
+  slot.templ = std::move(templ);
+  slot.traits = kind.traits();
+  slot.install = detail::NextConnectionId();
+  return HookHandle(Connection(std::weak_ptr<detail::SignalCore>(table_), slot.install));
+}
+
+const TemplateRef* GamePopupController::Find(std::string_view id) const {
+  const TemplateTable* table = TableIfAny();
+  if (!table) return nullptr;
+  auto it = table->slots.find(id);
+  return it == table->slots.end() ? nullptr : &it->second.templ;
+}
+
+bool GamePopupController::Open(const PopupKind& kind, Action on_complete, bool close_existing,
+                               std::function<void(Popup&)> handover) {
+  return OpenWith(kind.id(), kind.traits(), std::move(on_complete), close_existing, std::move(handover));
+}
+
+bool GamePopupController::Open(std::string_view id, Action on_complete, bool close_existing,
+                               std::function<void(Popup&)> handover) {
+  PopupTraits traits;
+  const TemplateTable* table = TableIfAny();
+  const auto it = table ? table->slots.find(id) : std::map<std::string, TemplateTable::Slot, std::less<>>::const_iterator();
+  if (table && it != table->slots.end()) {
+    traits = it->second.traits;
+  } else if (const PopupKind* declared = PopupKind::Find(id)) {
+    traits = declared->traits();
+  }
+  return OpenWith(id, traits, std::move(on_complete), close_existing, std::move(handover));
+}
+
+bool GamePopupController::OpenWith(std::string_view id, const PopupTraits& traits, Action on_complete,
+                                   bool close_existing, std::function<void(Popup&)> handover) {
+  const TemplateRef* found = Find(id);
+  const TemplateRef templ = found ? *found : TemplateRef();
+  if (traits.completes_when_missing && !templ.IsLive()) {
+    if (on_complete) on_complete();
+    return false;
+  }
+  if (Missing(templ, SlotName(id), traits.missing)) return false;
+  OpenKind(templ, traits.order, std::move(on_complete), close_existing, std::move(handover), traits.dark_alpha);
+  return true;
+}
+
 // ---- the factory ---------------------------------------------------------------------------------
 
 GamePopupController* GamePopupController::Create() {
@@ -102,7 +191,7 @@ GamePopupController* GamePopupController::Create() {
   DontDestroyOnLoad(canvas->gameObject());
   auto* factory = canvas->gameObject()->AddComponent<GamePopupController>();
   factory->Build(canvas);
-  factory->ConfirmPopupPrefab = ConfirmPopup::MakeTemplate();
+  factory->confirm_ = factory->Install(kConfirmPopup, ConfirmPopup::MakeTemplate());
   instance_ = factory;
   InstallHook();
   return factory;
@@ -125,7 +214,14 @@ TemplateRef* GamePopupController::Field(std::string_view name) {
   if (name == #field) return &field;
   ORV_POPUP_TEMPLATE_FIELDS(ORV_FIELD)
 #undef ORV_FIELD
-  return nullptr;
+  const std::string_view id = IdOf(name);
+  if (id.empty()) return nullptr;
+  TemplateTable& table = Table();
+  auto it = table.slots.find(id);
+  if (it != table.slots.end()) return &it->second.templ;
+  TemplateTable::Slot& slot = table.slots[std::string(id)];
+  if (const PopupKind* declared = PopupKind::Find(id)) slot.traits = declared->traits();
+  return &slot.templ;
 }
 
 bool GamePopupController::PrefabMissing(const TemplateRef& templ, std::string_view field_name) {
@@ -312,14 +408,16 @@ void GamePopupController::ShowAutoMinePopup(std::function<void(std::int32_t)> on
 
 void GamePopupController::ShowConfirmPopup(std::string title, std::string body, std::string confirm_label,
                                            std::string cancel_label, std::function<void(bool)> on_result) {
-  if (PrefabMissing(ConfirmPopupPrefab, "ConfirmPopupPrefab")) {
+  const TemplateRef* found = Find(kConfirmPopup.id());
+  const TemplateRef confirm = found ? *found : TemplateRef();
+  if (PrefabMissing(confirm, SlotName(kConfirmPopup.id()))) {
     if (on_result) on_result(false);
     return;
   }
   auto answer = std::make_shared<std::function<void(bool)>>(std::move(on_result));
   Ref<GamePopupController> self(this);
   ExecuteShow(
-      [self, builder = ConfirmPopupPrefab.Builder(), title = std::move(title), body = std::move(body),
+      [self, builder = confirm.Builder(), title = std::move(title), body = std::move(body),
        confirm_label = std::move(confirm_label), cancel_label = std::move(cancel_label), answer] {
         if (!self) return;
         self->ActivateDarkImage(kDarkAlpha);

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "game/events/asteroid/asteroid_records.h"
@@ -24,7 +26,9 @@
 #include "game/run/block_kind.h"
 #include "game/run/run_hooks.h"
 #include "game/state/records.h"
+#include "engine/core/hook.h"
 #include "game/ui/popup_controller.h"
+#include "game/ui/popup_kind.h"
 
 namespace orv::gameui {
 
@@ -57,10 +61,16 @@ class PopupInput {
   virtual void SetInput(const A&... values) = 0;
 };
 
-enum class InitOrder {
-  InitFirst,  // Init, push, Show
-  ShowFirst,  // push, Show, Init (the popup is on the stack and visible while it sets up)
-};
+// The handover of a kind's data: the new popup takes it through its `PopupInput<A...>`; a popup
+// that does not fails the open.
+template <class... A>
+std::function<void(Popup&)> HandOver(A... values) {
+  return [=](Popup& popup) {
+    auto* input = dynamic_cast<PopupInput<A...>*>(&popup);
+    if (!input) throw std::runtime_error("the template's popup does not take this kind's data");
+    input->SetInput(values...);
+  };
+}
 
 // The template fields, in their declared order.
 #define ORV_POPUP_TEMPLATE_FIELDS(X)                                                                              \
@@ -92,7 +102,7 @@ enum class InitOrder {
   X(GatesEventEntryPopupPrefab) X(GatesEventBoardPopupPrefab) X(GatesEventRewardsPopupPrefab)                     \
   X(GatesLevelResultPopupPrefab) X(GatesEventResultPopupPrefab) X(GatesUpgradesPopupPrefab) X(GatesShopPopupPrefab) \
   X(GalaxyPopupPrefab) X(BattlePassPopupPrefab) X(NicknamePopupPrefab) X(AccountPopupPrefab)                      \
-  X(CloudSaveConflictPopupPrefab) X(ConfirmPopupPrefab) X(BlueprintInfoPopupPrefab) X(DroneCraftPopupPrefab)      \
+  X(CloudSaveConflictPopupPrefab) X(BlueprintInfoPopupPrefab) X(DroneCraftPopupPrefab)      \
   X(DroneInfoPopupPrefab) X(DroneUpgradePopupPrefab) X(MiningRarityPopupPrefab) X(AutoMinePopupPrefab)            \
   X(OmniumExchangePopupPrefab) X(SatelliteInfoPopupPrefab) X(ConstellationCompletePopupPrefab)                    \
   X(ObservatoryPopupPrefab) X(AdBreakPopupPrefab) X(PlanetCompletedNoRewardsPopupPrefab) X(AdInfoPopupPrefab)     \
@@ -199,7 +209,7 @@ enum class AdInfoKind : std::int32_t { CreditBoost = 0, SolarBoost = 1, Prestige
 
 class GamePopupController final : public PopupController {
  public:
-  enum class MissingGroup { Warning, Error, Silent };
+  using MissingGroup = gameui::MissingGroup;
 
   // The persistent popup canvas with the factory on it (one; a second call returns it), installed
   // as the shell's popup stack.
@@ -210,10 +220,30 @@ class GamePopupController final : public PopupController {
   static inline std::function<bool()> InEventEconomy;
   static inline std::function<bool()> IsAwayFromOwnPlanet;
 
+  // ---- templates by id ----------------------------------------------------------------------------
+  // The owner's installation of its kind's template; the handle's end removes it. A second install
+  // of an id held by another install is refused and logged; one set by hand (scenarios, tests)
+  // stays, and the install is refused quietly.
+  [[nodiscard]] HookHandle Install(const PopupKind& kind, TemplateRef templ);
+  // The template under `id`, or null.
+  const TemplateRef* Find(std::string_view id) const;
+  bool IsLive(std::string_view id) const {
+    const TemplateRef* t = Find(id);
+    return t && t->IsLive();
+  }
+  // Opens the kind's template: tests it by the kind's missing group (a completed kind completes at
+  // once when missing), then opens it in the kind's order, handing over its data. False when missing.
+  bool Open(const PopupKind& kind, Action on_complete = {}, bool close_existing = false,
+            std::function<void(Popup&)> handover = {});
+  // The same by id, with the traits it was installed or declared with.
+  bool Open(std::string_view id, Action on_complete = {}, bool close_existing = false,
+            std::function<void(Popup&)> handover = {});
+
 #define ORV_FIELD(name) TemplateRef name;
   ORV_POPUP_TEMPLATE_FIELDS(ORV_FIELD)
 #undef ORV_FIELD
-  // The field of a name ("SettingsPopupPrefab"), or null.
+  // The template slot of an id ("SettingsPopup", or its authored name "SettingsPopupPrefab"), made
+  // on demand, for scenarios and tests that set a template by hand; null for an empty name.
   TemplateRef* Field(std::string_view name);
 
   // True (logged as an error naming the field and why) when the template is unset or destroyed.
@@ -280,6 +310,13 @@ class GamePopupController final : public PopupController {
  private:
   // The kind's template test by its group; true when the show must stop.
   bool Missing(const TemplateRef& templ, std::string_view field, MissingGroup group);
+  bool OpenWith(std::string_view id, const PopupTraits& traits, Action on_complete, bool close_existing,
+                std::function<void(Popup&)> handover);
+  struct TemplateTable;
+  TemplateTable& Table();
+  const TemplateTable* TableIfAny() const { return table_.get(); }
+  std::shared_ptr<TemplateTable> table_;
+  HookHandle confirm_;
   static inline Ref<GamePopupController> instance_;
 };
 

@@ -151,7 +151,7 @@ TEST_F(PopupTest, ConfirmDialogAnswersExactlyOnceHoweverItCloses) {
     driver.RunFrames(1);
   }
   std::vector<bool> answers;
-  popups->ConfirmPopupPrefab = {};
+  *popups->Field("ConfirmPopupPrefab") = {};
   popups->ShowConfirmPopup("Leave?", "", "Leave", "Stay", [&](bool yes) { answers.push_back(yes); });
   EXPECT_EQ(answers, std::vector<bool>{false}) << "a missing dialog counts as a refusal";
 }
