@@ -8,7 +8,6 @@
 #include "engine/ui/kit/clone.h"
 #include "engine/ui/kit/kit.h"
 #include "game/state/player_data.h"
-#include "game/supernova/supernova_hooks.h"
 #include "game/ui/confirm_popup.h"
 #include "game/ui/popup_hooks.h"
 
@@ -28,15 +27,6 @@ std::string_view IdOf(std::string_view name) {
     name.remove_suffix(kSuffix.size());
   return name;
 }
-
-bool EventEconomy() {
-  return GamePopupController::InEventEconomy ? GamePopupController::InEventEconomy() : PlayerData::InEventEconomy();
-}
-
-std::function<void(Popup&)> NoData() { return {}; }
-
-enum class EventOpener { Own, Asteroid, Terraform };
-enum class EventMissing { Logged, Completes };
 
 // The factory behind the shell's popup hook.
 void InstallHook() {
@@ -82,6 +72,10 @@ void InstallHook() {
   PopupFactory::Installed = std::move(h);
 }
 }  // namespace
+
+bool GamePopupController::EventEconomy() {
+  return InEventEconomy ? InEventEconomy() : PlayerData::InEventEconomy();
+}
 
 // ---- template references -------------------------------------------------------------------------
 
@@ -191,7 +185,7 @@ GamePopupController* GamePopupController::Create() {
   DontDestroyOnLoad(canvas->gameObject());
   auto* factory = canvas->gameObject()->AddComponent<GamePopupController>();
   factory->Build(canvas);
-  factory->confirm_ = factory->Install(kConfirmPopup, ConfirmPopup::MakeTemplate());
+  factory->kept_ += factory->Install(kConfirmPopup, ConfirmPopup::MakeTemplate());
   instance_ = factory;
   InstallHook();
   return factory;
@@ -210,10 +204,6 @@ void GamePopupController::OnDestroy() {
 }
 
 TemplateRef* GamePopupController::Field(std::string_view name) {
-#define ORV_FIELD(field) \
-  if (name == #field) return &field;
-  ORV_POPUP_TEMPLATE_FIELDS(ORV_FIELD)
-#undef ORV_FIELD
   const std::string_view id = IdOf(name);
   if (id.empty()) return nullptr;
   TemplateTable& table = Table();
@@ -283,129 +273,6 @@ void GamePopupController::OpenKind(const TemplateRef& templ, InitOrder order, Ac
       });
 }
 
-#define ORV_SHOW(kind, group, order)                                                                 \
-  void GamePopupController::Show##kind(Action on_complete, bool close_existing) {                    \
-    if (Missing(kind##Prefab, #kind "Prefab", MissingGroup::group)) return;                          \
-    OpenKind(kind##Prefab, InitOrder::order, std::move(on_complete), close_existing);                \
-  }
-ORV_PLAIN_POPUP_KINDS(ORV_SHOW)
-#undef ORV_SHOW
-
-void GamePopupController::ShowExoticCalendarPopup(Action on_complete) {
-  if (PrefabMissing(ExoticCalendarPopupPrefab, "ExoticCalendarPopupPrefab")) return;
-  OpenKind(ExoticCalendarPopupPrefab, InitOrder::ShowFirst, std::move(on_complete), false);
-}
-
-GamePopupController::Choice GamePopupController::ChooseAttackSelect() {
-  if (EventEconomy()) return {&SolarAttackSelectPopupPrefab, "SolarAttackSelectPopupPrefab"};
-  return {&AttackSelectPopupPrefab, "AttackSelectPopupPrefab"};
-}
-
-GamePopupController::Choice GamePopupController::ChooseWeaponInfo(AttackKind weapon) {
-  const auto kind = static_cast<std::int32_t>(weapon);
-  if (EventEconomy()) return {&SolarWeaponInfoPopupPrefab, "SolarWeaponInfoPopupPrefab"};
-  // The supernova template has no fallback; its warning names the main field.
-  if (SupernovaHooks::IsSupernovaWeapon(kind)) return {&SupernovaWeaponInfoPopupPrefab, "WeaponInfoPopupPrefab"};
-  if (ExoticWeaponInfoPopupPrefab.IsLive() && ExoticHooks::IsExoticWeapon(kind)) {
-    return {&ExoticWeaponInfoPopupPrefab, "WeaponInfoPopupPrefab"};
-  }
-  return {&WeaponInfoPopupPrefab, "WeaponInfoPopupPrefab"};
-}
-
-void GamePopupController::ShowAttackSelectPopup(Action on_complete, bool close_existing) {
-  const Choice c = ChooseAttackSelect();
-  if (Missing(*c.templ, c.warning_field, MissingGroup::Warning)) return;
-  OpenKind(*c.templ, InitOrder::ShowFirst, std::move(on_complete), close_existing);
-}
-
-void GamePopupController::ShowWeaponInfoPopup(AttackKind weapon, Action on_complete, bool close_existing) {
-  const Choice c = ChooseWeaponInfo(weapon);
-  if (Missing(*c.templ, c.warning_field, MissingGroup::Warning)) return;
-  OpenKind(*c.templ, InitOrder::InitFirst, std::move(on_complete), close_existing, HandOver(weapon));
-}
-
-void GamePopupController::ShowChestRatesInfoPopup(ChestType chest, Action on_complete, bool close_existing) {
-  if (Missing(ChestRatesInfoPopupPrefab, "ChestRatesInfoPopupPrefab", MissingGroup::Warning)) return;
-  OpenKind(ChestRatesInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing, HandOver(chest));
-}
-
-void GamePopupController::ShowSpecialBlockInfoPopup(BlockKind block, Action on_complete, bool close_existing) {
-  if (Missing(SpecialBlockInfoPopupPrefab, "SpecialBlockInfoPopupPrefab", MissingGroup::Warning)) return;
-  OpenKind(SpecialBlockInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing, HandOver(block));
-}
-
-void GamePopupController::ShowBlueprintInfoPopup(LegendaryBlueprintModel blueprint,
-                                                 std::function<void(InventoryItemModel)> on_crafted,
-                                                 Action on_complete, bool close_existing) {
-  if (Missing(BlueprintInfoPopupPrefab, "BlueprintInfoPopupPrefab", MissingGroup::Warning)) return;
-  OpenKind(BlueprintInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,
-           HandOver(std::move(blueprint), std::move(on_crafted)));
-}
-
-void GamePopupController::ShowPlanetCompletedPopup(const TemplateRef& templ, ChestType type, std::string title,
-                                                   Action on_complete, bool close_existing) {
-  OpenKind(templ, InitOrder::InitFirst, std::move(on_complete), close_existing, HandOver(type, std::move(title)));
-}
-
-void GamePopupController::ShowPrestigeInfoPopup(Action on_complete, bool close_existing, std::int32_t travel_to_galaxy) {
-  if (Missing(PrestigeInfoPopupPrefab, "PrestigeInfoPopupPrefab", MissingGroup::Warning)) return;
-  OpenKind(PrestigeInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,
-           HandOver(travel_to_galaxy));
-}
-
-void GamePopupController::ShowWeaponUpgradeInfoPopup(AttackKind weapon, Action on_complete, bool close_existing) {
-  if (Missing(WeaponUpgradeInfoPopupPrefab, "WeaponUpgradeInfoPopupPrefab", MissingGroup::Warning)) return;
-  OpenKind(WeaponUpgradeInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,
-           HandOver(weapon));
-}
-
-void GamePopupController::ShowSupernovaWeaponUpgradePopup(AttackKind weapon, Action on_complete, bool close_existing) {
-  if (PrefabMissing(SupernovaWeaponUpgradePopupPrefab, "SupernovaWeaponUpgradePopupPrefab")) return;
-  OpenKind(SupernovaWeaponUpgradePopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,
-           HandOver(weapon));
-}
-
-void GamePopupController::ShowExoticEvolutionPopup(AttackKind weapon, std::int32_t tier, Action on_complete,
-                                                   bool close_existing) {
-  if (PrefabMissing(ExoticEvolutionPopupPrefab, "ExoticEvolutionPopupPrefab")) return;
-  OpenKind(ExoticEvolutionPopupPrefab, InitOrder::ShowFirst, std::move(on_complete), close_existing,
-           HandOver(weapon, tier));
-}
-
-void GamePopupController::ShowOfferPopup(OfferPopupKind kind, std::string trigger, Action on_complete,
-                                         bool close_existing) {
-  if (Missing(OfferPopupPrefab, "OfferPopupPrefab", MissingGroup::Warning)) return;
-  if (IsAwayFromOwnPlanet && IsAwayFromOwnPlanet()) return;  // no offers during an event mode
-  OpenKind(OfferPopupPrefab, InitOrder::ShowFirst, std::move(on_complete), close_existing,
-           HandOver(kind, std::move(trigger)));
-}
-
-bool GamePopupController::ShowAdBreakPopup(float seconds, Action on_finished) {
-  if (PrefabMissing(AdBreakPopupPrefab, "AdBreakPopupPrefab")) return false;
-  OpenKind(AdBreakPopupPrefab, InitOrder::InitFirst, std::move(on_finished), false, HandOver(seconds));
-  return true;
-}
-
-bool GamePopupController::ShowPlanetCompletedNoRewardsPopup(std::int32_t planet, Action on_complete) {
-  if (PrefabMissing(PlanetCompletedNoRewardsPopupPrefab, "PlanetCompletedNoRewardsPopupPrefab")) return false;
-  OpenKind(PlanetCompletedNoRewardsPopupPrefab, InitOrder::InitFirst, std::move(on_complete), false, HandOver(planet));
-  return true;
-}
-
-void GamePopupController::ShowTournamentRewardsPopup(std::int32_t league_index, Action on_complete,
-                                                     bool close_existing) {
-  if (Missing(TournamentRewardsPopupPrefab, "TournamentRewardsPopupPrefab", MissingGroup::Silent)) return;
-  OpenKind(TournamentRewardsPopupPrefab, InitOrder::ShowFirst, std::move(on_complete), close_existing,
-           HandOver(league_index));
-}
-
-void GamePopupController::ShowAutoMinePopup(std::function<void(std::int32_t)> on_start, Action on_complete,
-                                            bool close_existing) {
-  if (PrefabMissing(AutoMinePopupPrefab, "AutoMinePopupPrefab")) return;
-  OpenKind(AutoMinePopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,
-           HandOver(std::move(on_start)));
-}
-
 void GamePopupController::ShowConfirmPopup(std::string title, std::string body, std::string confirm_label,
                                            std::string cancel_label, std::function<void(bool)> on_result) {
   const TemplateRef* found = Find(kConfirmPopup.id());
@@ -445,61 +312,5 @@ void GamePopupController::ShowConfirmPopup(std::string title, std::string body, 
         }
       });
 }
-
-}  // namespace orv::gameui
-
-namespace orv::gameui {
-
-GamePopupController::Choice GamePopupController::ChooseAdInfo(AdInfoKind kind) {
-  if (kind == AdInfoKind::AsteroidBoost) return {&AsteroidAdInfoPopupPrefab, "AsteroidAdInfoPopupPrefab"};
-  if (kind == AdInfoKind::TerraformBoost) return {&TerraformAdInfoPopupPrefab, "TerraformAdInfoPopupPrefab"};
-  if (EventEconomy()) return {&SolarAdInfoPopupPrefab, "SolarAdInfoPopupPrefab"};
-  return {&AdInfoPopupPrefab, "AdInfoPopupPrefab"};
-}
-
-bool GamePopupController::ShowAdInfoPopup(AdInfoKind kind, std::function<void(float)> on_rewarded,
-                                          float speed_multiplier, std::int32_t boost_minutes, Action on_complete) {
-  const Choice c = ChooseAdInfo(kind);
-  if (PrefabMissing(*c.templ, c.warning_field)) return false;
-  OpenKind(*c.templ, InitOrder::InitFirst, std::move(on_complete), false,
-           HandOver(kind, std::move(on_rewarded), speed_multiplier, boost_minutes));
-  return true;
-}
-
-// ---- the event modes' popups ---------------------------------------------------------------------
-
-void GamePopupController::ShowAsteroidPopup(const TemplateRef& templ, std::string_view name, Action on_complete,
-                                            bool close_existing, std::function<void(Popup&)> setup) {
-  if (PrefabMissing(templ, name)) return;
-  OpenKind(templ, InitOrder::ShowFirst, std::move(on_complete), close_existing, std::move(setup));
-}
-
-void GamePopupController::ShowTerraformPopup(const TemplateRef& templ, std::string_view name, Action on_complete,
-                                             bool close_existing, std::function<void(Popup&)> setup) {
-  if (PrefabMissing(templ, name)) return;
-  OpenKind(templ, InitOrder::ShowFirst, std::move(on_complete), close_existing, std::move(setup));
-}
-
-#define ORV_SHOW(kind, opener, order, missing, params, handover)                                           \
-  void GamePopupController::Show##kind params {                                                             \
-    if (EventMissing::missing == EventMissing::Completes && !kind##Prefab.IsLive()) {                     \
-      if (on_complete) on_complete();                                                                       \
-      return;                                                                                               \
-    }                                                                                                       \
-    std::function<void(Popup&)> setup = handover;                                                           \
-    switch (EventOpener::opener) {                                                                          \
-      case EventOpener::Asteroid:                                                                           \
-        return ShowAsteroidPopup(kind##Prefab, #kind "Prefab", std::move(on_complete), close_existing,     \
-                                 std::move(setup));                                                         \
-      case EventOpener::Terraform:                                                                          \
-        return ShowTerraformPopup(kind##Prefab, #kind "Prefab", std::move(on_complete), close_existing,    \
-                                  std::move(setup));                                                        \
-      case EventOpener::Own:                                                                                \
-        if (PrefabMissing(kind##Prefab, #kind "Prefab")) return;                                            \
-        return OpenKind(kind##Prefab, InitOrder::order, std::move(on_complete), close_existing, std::move(setup)); \
-    }                                                                                                       \
-  }
-ORV_EVENT_POPUP_KINDS(ORV_SHOW)
-#undef ORV_SHOW
 
 }  // namespace orv::gameui

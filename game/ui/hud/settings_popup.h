@@ -11,6 +11,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
 #include "game/ui/popup.h"
+#include "game/ui/popup_kind.h"
 #include "game/ui/popup_hooks.h"
 
 namespace orv::gameui {
@@ -53,6 +54,8 @@ struct SettingsPopupHooks {
 
   static void Reset();
 };
+
+extern const PopupKind kSettingsPopup;
 
 class SettingsPopup final : public Popup {
  public:

@@ -14,6 +14,7 @@
 #include "engine/render/layers.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
+#include "game/state/records.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup_hooks.h"
 #include "tests/support/ui_scene.h"
