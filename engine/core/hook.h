@@ -47,6 +47,12 @@ class HookHandles {
     handles_.push_back(std::move(h));
     return *this;
   }
+  // Takes over another owner's handles.
+  HookHandles& operator+=(HookHandles&& o) {
+    for (HookHandle& h : o.handles_) handles_.push_back(std::move(h));
+    o.handles_.clear();
+    return *this;
+  }
   void Clear() {
     while (!handles_.empty()) handles_.pop_back();
   }

@@ -152,8 +152,12 @@ ControllerManager* ControllerManager::Create() {
   root->user_->onLifetimeBaseLoaded = [time](std::int32_t seconds) {
     if (time) time->LoadLifetimeBase(seconds);
   };
-  // The shell's own layer stays a fallback; the gameplay scene's features set their templates.
-  gameui::GamePopupController::Create();
+  // The shell's own layer stays a fallback; the gameplay scene's features install their templates.
+  // The shell's popups are there before any scene: the language list opens from the boot screens.
+  if (gameui::GamePopupController* popups = gameui::GamePopupController::Create()) {
+    LanguageSelectPopup::InstallTemplate(*popups);
+    CrMultiplierInfoPopup::InstallTemplate(*popups);
+  }
   Ref<GameResources> resources = root->resources_;
   gameui::CostTextTint::InsufficientCostColor = [resources]() -> std::optional<Color> {
     if (!resources) return std::nullopt;

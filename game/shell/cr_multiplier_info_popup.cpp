@@ -96,20 +96,21 @@ void CRMultipliersInfoButtonUI::Init() {
   ui::kit::Rebind(Button->onClick, this, [this] { Open(); });
 }
 
+const gameui::PopupKind CrMultiplierInfoPopup::Kind{"CrMultiplierInfoPopup", {.missing = gameui::MissingGroup::Warning}};
+
 void CrMultiplierInfoPopup::InstallTemplate(gameui::GamePopupController& popups) {
-  if (!popups.CrMultiplierInfoPopupPrefab.IsSet()) popups.CrMultiplierInfoPopupPrefab = MakeTemplate();
+  if (!popups.Find(Kind.id())) popups.Kept() += popups.Install(Kind, MakeTemplate());
 }
 
 void CRMultipliersInfoButtonUI::Open() {
   gameui::GamePopupController* popups = gameui::GamePopupController::Instance();
   if (!popups) return;
   if (InSolarMode && InSolarMode()) {
-    if (popups->PrefabMissing(popups->SolarBoostInfoPopupPrefab, "SolarBoostInfoPopupPrefab")) return;
-    popups->OpenKind(popups->SolarBoostInfoPopupPrefab, gameui::InitOrder::InitFirst, {}, false);
+    popups->Open(CrMultiplierInfoPopup::kEventBoostInfoPopup, {}, false);
     return;
   }
   CrMultiplierInfoPopup::InstallTemplate(*popups);
-  popups->ShowCrMultiplierInfoPopup({}, false);
+  popups->Open(CrMultiplierInfoPopup::Kind, {}, false);
 }
 
 }  // namespace orv

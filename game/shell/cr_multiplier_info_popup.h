@@ -2,12 +2,14 @@
 // The credit multiplier breakdown on screen: the HUD's info button and the popup listing each
 // factor of the credit multiplier on its own row with the total, kept current while it is open.
 #include <functional>
+#include <string_view>
 #include <memory>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "game/shell/credit_multiplier_breakdown.h"
 #include "game/ui/popup.h"
+#include "game/ui/popup_kind.h"
 
 namespace orv::gameui {
 class GamePopupController;
@@ -24,8 +26,11 @@ class CrMultiplierInfoPopup final : public gameui::Popup {
  public:
   // The popup's tree (the factory's template).
   static Template MakeTemplate();
-  // The factory's template, where it is unset.
+  // The factory's template, where none is installed; the canvas keeps it.
   static void InstallTemplate(gameui::GamePopupController& popups);
+  static const gameui::PopupKind Kind;
+  // The event economy's boost breakdown, installed by its mode.
+  static constexpr std::string_view kEventBoostInfoPopup = "SolarBoostInfoPopup";
 
   Ref<ui::Label> TitleText;
   // One heading and one value label per row, in the breakdown's order.

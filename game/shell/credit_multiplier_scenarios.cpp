@@ -22,7 +22,7 @@ ORV_SCENARIO(CreditMultiplier, "credit-multiplier", "the credit multiplier break
   ControllerManager::Create();
   SceneManager::LoadScene("GameplayScene");
   if (gameui::GamePopupController* popups = gameui::GamePopupController::Instance())
-    popups->ShowCrMultiplierInfoPopup({}, false);
+    popups->Open(CrMultiplierInfoPopup::Kind, {}, false);
 }
 
 }  // namespace orv

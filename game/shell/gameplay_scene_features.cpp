@@ -41,6 +41,7 @@
 #include "game/ui/hud/settings_popup.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/ui/weapon_info_popup.h"
+#include "game/weapons/ui/weapon_popups.h"
 #include "game/weapons/ui/weapon_row_view.h"
 
 namespace orv {
@@ -133,7 +134,7 @@ void InstallAccountHooks(HookHandles& held) {
     return u ? u->GetDisplayNickname() : std::string();
   });
   held += H::OpenNicknamePopup.Install([](std::function<void()> done) {
-    if (auto* p = gameui::GamePopupController::Instance()) p->ShowNicknamePopup(std::move(done), false);
+    if (auto* p = gameui::GamePopupController::Instance()) p->Open(online::kNicknamePopup, std::move(done), false);
     else if (done) done();
   });
   held += H::IsLinked.Install([] { auto* a = Account(); return a && a->IsLinked(); });
@@ -234,7 +235,11 @@ ORV_GAMEPLAY_FEATURE(Settings) {
   auto held = Held();
   return {.name = "settings",
           .after = {"hud"},
-          .install = [held](GameplayParts&) { InstallSettingsPopupHooks(*held); },
+          .install =
+              [held](GameplayParts& parts) {
+                InstallSettingsPopupHooks(*held);
+                if (parts.popups) *held += parts.popups->Install(gameui::kSettingsPopup, gameui::SettingsPopup::MakeTemplate());
+              },
           .teardown = [held] { held->Clear(); }};
 }
 
@@ -327,7 +332,7 @@ ORV_GAMEPLAY_FEATURE(WeaponList) {
               [held, list](GameplayParts& parts) {
                 weapons::WeaponListPage* page = parts.weapon_list;
                 *held += weapons::WeaponInfoPopup::ShipProvider.Install(&RunningShip);
-                weapons::WeaponListPage::InstallPopupTemplates(parts.popups);
+                if (parts.popups) *held += weapons::InstallWeaponPopups(*parts.popups);
                 if (!page) return;
                 *list = page;
                 page->ShipProvider = &RunningShip;

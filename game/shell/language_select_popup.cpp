@@ -85,14 +85,16 @@ void LanguageItemUI::SetSelected(bool selected) {
 
 // ---- The popup ----
 
+const gameui::PopupKind LanguageSelectPopup::Kind{"LanguageSelectPopup"};
+
 void LanguageSelectPopup::InstallTemplate(gameui::GamePopupController& popups) {
-  if (!popups.LanguageSelectPopupPrefab.IsSet()) popups.LanguageSelectPopupPrefab = MakeTemplate();
+  if (!popups.Find(Kind.id())) popups.Kept() += popups.Install(Kind, MakeTemplate());
 }
 
 void LanguageSelectPopup::Open(std::function<void()> on_closed) {
   if (gameui::GamePopupController* popups = gameui::GamePopupController::Instance()) {
     InstallTemplate(*popups);
-    popups->ShowLanguageSelectPopup(std::move(on_closed), false);
+    popups->Open(Kind, std::move(on_closed), false);
     return;
   }
   // Without the game's popup stack (the shell's fallback layer) nothing calls Init.

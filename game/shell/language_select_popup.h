@@ -11,6 +11,7 @@
 #include "engine/render/sprite.h"
 #include "game/localization/localization.h"
 #include "game/ui/popup.h"
+#include "game/ui/popup_kind.h"
 
 namespace orv::gameui {
 class GamePopupController;
@@ -66,8 +67,9 @@ class LanguageSelectPopup final : public gameui::Popup {
   static void Open(std::function<void()> on_closed = {});
   // The popup's tree (the factory's template), not yet initialised.
   static Template MakeTemplate();
-  // The factory's template, where it is unset.
+  // The factory's template, where none is installed; the canvas keeps it.
   static void InstallTemplate(gameui::GamePopupController& popups);
+  static const gameui::PopupKind Kind;
   // The row template.
   static Template MakeItemTemplate();
 

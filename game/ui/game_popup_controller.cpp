@@ -1,5 +1,6 @@
 #include "game/ui/game_popup_controller.h"
 
+#include <map>
 #include <stdexcept>
 
 #include "engine/platform/log.h"
@@ -16,23 +17,17 @@ namespace orv::gameui {
 namespace {
 constexpr const char* kOwner = "GamePopupController";
 
-bool EventEconomy() {
-  return GamePopupController::InEventEconomy ? GamePopupController::InEventEconomy() : PlayerData::InEventEconomy();
+const PopupKind kConfirmPopup{"ConfirmPopup", {.missing = MissingGroup::Error}};
+
+// An id's name in the logs: the template slot authors know it by.
+std::string SlotName(std::string_view id) { return std::string(id) + "Prefab"; }
+
+std::string_view IdOf(std::string_view name) {
+  constexpr std::string_view kSuffix = "Prefab";
+  if (name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix)
+    name.remove_suffix(kSuffix.size());
+  return name;
 }
-
-template <class... A>
-std::function<void(Popup&)> HandOver(A... values) {
-  return [=](Popup& popup) {
-    auto* input = dynamic_cast<PopupInput<A...>*>(&popup);
-    if (!input) throw std::runtime_error("the template's popup does not take this kind's data");
-    input->SetInput(values...);
-  };
-}
-
-std::function<void(Popup&)> NoData() { return {}; }
-
-enum class EventOpener { Own, Asteroid, Terraform };
-enum class EventMissing { Logged, Completes };
 
 // The factory behind the shell's popup hook.
 void InstallHook() {
@@ -79,6 +74,10 @@ void InstallHook() {
 }
 }  // namespace
 
+bool GamePopupController::EventEconomy() {
+  return InEventEconomy ? InEventEconomy() : PlayerData::InEventEconomy();
+}
+
 // ---- template references -------------------------------------------------------------------------
 
 TemplateRef TemplateRef::Of(GameObject* prototype) {
@@ -94,6 +93,91 @@ Template TemplateRef::Builder() const {
   return {};
 }
 
+// ---- templates by id -----------------------------------------------------------------------------
+
+struct GamePopupController::TemplateTable final : detail::SignalCore {
+  struct Slot {
+    TemplateRef templ;
+    PopupTraits traits;
+    std::uint64_t install = 0;  // the installation holding it; 0 when set by hand
+  };
+  std::map<std::string, Slot, std::less<>> slots;
+
+  void DisconnectId(std::uint64_t which) override {
+    if (which == 0) return;
+    for (auto it = slots.begin(); it != slots.end(); ++it)
+      if (it->second.install == which) {
+        slots.erase(it);
+        return;
+      }
+  }
+  bool ConnectedId(std::uint64_t which) const override {
+    if (which == 0) return false;
+    for (const auto& [id, slot] : slots)
+      if (slot.install == which) return true;
+    return false;
+  }
+};
+
+GamePopupController::TemplateTable& GamePopupController::Table() {
+  if (!table_) table_ = std::make_shared<TemplateTable>();
+  return *table_;
+}
+
+HookHandle GamePopupController::Install(const PopupKind& kind, TemplateRef templ) {
+  if (kind.id().empty() || !templ.IsSet()) return {};
+  TemplateTable& table = Table();
+  auto it = table.slots.find(kind.id());
+  if (it != table.slots.end() && it->second.templ.IsSet()) {
+    if (it->second.install != 0)
+      log::Error(kOwner, "the popup template " + kind.id() + " is held already; the second install is refused");
+    return {};
+  }
+  TemplateTable::Slot& slot = table.slots[kind.id()];
+  slot.templ = std::move(templ);
+  slot.traits = kind.traits();
+  slot.install = detail::NextConnectionId();
+  return HookHandle(Connection(std::weak_ptr<detail::SignalCore>(table_), slot.install));
+}
+
+const TemplateRef* GamePopupController::Find(std::string_view id) const {
+  const TemplateTable* table = TableIfAny();
+  if (!table) return nullptr;
+  auto it = table->slots.find(id);
+  return it == table->slots.end() ? nullptr : &it->second.templ;
+}
+
+bool GamePopupController::Open(const PopupKind& kind, Action on_complete, bool close_existing,
+                               std::function<void(Popup&)> handover) {
+  return OpenWith(kind.id(), kind.traits(), std::move(on_complete), close_existing, std::move(handover));
+}
+
+bool GamePopupController::Open(std::string_view id, Action on_complete, bool close_existing,
+                               std::function<void(Popup&)> handover) {
+  PopupTraits traits;
+  const TemplateTable* table = TableIfAny();
+  const auto it = table ? table->slots.find(id) : std::map<std::string, TemplateTable::Slot, std::less<>>::const_iterator();
+  if (table && it != table->slots.end()) {
+    traits = it->second.traits;
+  } else if (const PopupKind* declared = PopupKind::Find(id)) {
+    traits = declared->traits();
+  }
+  return OpenWith(id, traits, std::move(on_complete), close_existing, std::move(handover));
+}
+
+bool GamePopupController::OpenWith(std::string_view id, const PopupTraits& traits, Action on_complete,
+                                   bool close_existing, std::function<void(Popup&)> handover) {
+  const TemplateRef* found = Find(id);
+  const TemplateRef templ = found ? *found : TemplateRef();
+  if (traits.completes_when_missing && !templ.IsLive()) {
+    if (on_complete) on_complete();
+    return false;
+  }
+  if (Missing(templ, SlotName(id), traits.missing)) return false;
+  OpenKind(templ, traits.order, std::move(on_complete), close_existing, std::move(handover), traits.dark_alpha);
+  return true;
+}
+
 // ---- the factory ---------------------------------------------------------------------------------
 
 GamePopupController* GamePopupController::Create() {
@@ -102,7 +186,7 @@ GamePopupController* GamePopupController::Create() {
   DontDestroyOnLoad(canvas->gameObject());
   auto* factory = canvas->gameObject()->AddComponent<GamePopupController>();
   factory->Build(canvas);
-  factory->ConfirmPopupPrefab = ConfirmPopup::MakeTemplate();
+  factory->kept_ += factory->Install(kConfirmPopup, ConfirmPopup::MakeTemplate());
   instance_ = factory;
   InstallHook();
   return factory;
@@ -121,11 +205,14 @@ void GamePopupController::OnDestroy() {
 }
 
 TemplateRef* GamePopupController::Field(std::string_view name) {
-#define ORV_FIELD(field) \
-  if (name == #field) return &field;
-  ORV_POPUP_TEMPLATE_FIELDS(ORV_FIELD)
-#undef ORV_FIELD
-  return nullptr;
+  const std::string_view id = IdOf(name);
+  if (id.empty()) return nullptr;
+  TemplateTable& table = Table();
+  auto it = table.slots.find(id);
+  if (it != table.slots.end()) return &it->second.templ;
+  TemplateTable::Slot& slot = table.slots[std::string(id)];
+  if (const PopupKind* declared = PopupKind::Find(id)) slot.traits = declared->traits();
+  return &slot.templ;
 }
 
 bool GamePopupController::PrefabMissing(const TemplateRef& templ, std::string_view field_name) {
@@ -187,139 +274,18 @@ void GamePopupController::OpenKind(const TemplateRef& templ, InitOrder order, Ac
       });
 }
 
-#define ORV_SHOW(kind, group, order)                                                                 \
-  void GamePopupController::Show##kind(Action on_complete, bool close_existing) {                    \
-    if (Missing(kind##Prefab, #kind "Prefab", MissingGroup::group)) return;                          \
-    OpenKind(kind##Prefab, InitOrder::order, std::move(on_complete), close_existing);                \
-  }
-ORV_PLAIN_POPUP_KINDS(ORV_SHOW)
-#undef ORV_SHOW
-
-void GamePopupController::ShowExoticCalendarPopup(Action on_complete) {
-  if (PrefabMissing(ExoticCalendarPopupPrefab, "ExoticCalendarPopupPrefab")) return;
-  OpenKind(ExoticCalendarPopupPrefab, InitOrder::ShowFirst, std::move(on_complete), false);
-}
-
-GamePopupController::Choice GamePopupController::ChooseAttackSelect() {
-  if (EventEconomy()) return {&SolarAttackSelectPopupPrefab, "SolarAttackSelectPopupPrefab"};
-  return {&AttackSelectPopupPrefab, "AttackSelectPopupPrefab"};
-}
-
-GamePopupController::Choice GamePopupController::ChooseWeaponInfo(AttackKind weapon) {
-  const auto kind = static_cast<std::int32_t>(weapon);
-  if (EventEconomy()) return {&SolarWeaponInfoPopupPrefab, "SolarWeaponInfoPopupPrefab"};
-  // The supernova template has no fallback; its warning names the main field.
-  if (SupernovaHooks::IsSupernovaWeapon(kind)) return {&SupernovaWeaponInfoPopupPrefab, "WeaponInfoPopupPrefab"};
-  if (ExoticWeaponInfoPopupPrefab.IsLive() && ExoticHooks::IsExoticWeapon(kind)) {
-    return {&ExoticWeaponInfoPopupPrefab, "WeaponInfoPopupPrefab"};
-  }
-  return {&WeaponInfoPopupPrefab, "WeaponInfoPopupPrefab"};
-}
-
-void GamePopupController::ShowAttackSelectPopup(Action on_complete, bool close_existing) {
-  const Choice c = ChooseAttackSelect();
-  if (Missing(*c.templ, c.warning_field, MissingGroup::Warning)) return;
-  OpenKind(*c.templ, InitOrder::ShowFirst, std::move(on_complete), close_existing);
-}
-
-void GamePopupController::ShowWeaponInfoPopup(AttackKind weapon, Action on_complete, bool close_existing) {
-  const Choice c = ChooseWeaponInfo(weapon);
-  if (Missing(*c.templ, c.warning_field, MissingGroup::Warning)) return;
-  OpenKind(*c.templ, InitOrder::InitFirst, std::move(on_complete), close_existing, HandOver(weapon));
-}
-
-void GamePopupController::ShowChestRatesInfoPopup(ChestType chest, Action on_complete, bool close_existing) {
-  if (Missing(ChestRatesInfoPopupPrefab, "ChestRatesInfoPopupPrefab", MissingGroup::Warning)) return;
-  OpenKind(ChestRatesInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing, HandOver(chest));
-}
-
-void GamePopupController::ShowSpecialBlockInfoPopup(BlockKind block, Action on_complete, bool close_existing) {
-  if (Missing(SpecialBlockInfoPopupPrefab, "SpecialBlockInfoPopupPrefab", MissingGroup::Warning)) return;
-  OpenKind(SpecialBlockInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing, HandOver(block));
-}
-
-void GamePopupController::ShowBlueprintInfoPopup(LegendaryBlueprintModel blueprint,
-                                                 std::function<void(InventoryItemModel)> on_crafted,
-                                                 Action on_complete, bool close_existing) {
-  if (Missing(BlueprintInfoPopupPrefab, "BlueprintInfoPopupPrefab", MissingGroup::Warning)) return;
-  OpenKind(BlueprintInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,
-           HandOver(std::move(blueprint), std::move(on_crafted)));
-}
-
-void GamePopupController::ShowPlanetCompletedPopup(const TemplateRef& templ, ChestType type, std::string title,
-                                                   Action on_complete, bool close_existing) {
-  OpenKind(templ, InitOrder::InitFirst, std::move(on_complete), close_existing, HandOver(type, std::move(title)));
-}
-
-void GamePopupController::ShowPrestigeInfoPopup(Action on_complete, bool close_existing, std::int32_t travel_to_galaxy) {
-  if (Missing(PrestigeInfoPopupPrefab, "PrestigeInfoPopupPrefab", MissingGroup::Warning)) return;
-  OpenKind(PrestigeInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,
-           HandOver(travel_to_galaxy));
-}
-
-void GamePopupController::ShowWeaponUpgradeInfoPopup(AttackKind weapon, Action on_complete, bool close_existing) {
-  if (Missing(WeaponUpgradeInfoPopupPrefab, "WeaponUpgradeInfoPopupPrefab", MissingGroup::Warning)) return;
-  OpenKind(WeaponUpgradeInfoPopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,
-           HandOver(weapon));
-}
-
-void GamePopupController::ShowSupernovaWeaponUpgradePopup(AttackKind weapon, Action on_complete, bool close_existing) {
-  if (PrefabMissing(SupernovaWeaponUpgradePopupPrefab, "SupernovaWeaponUpgradePopupPrefab")) return;
-  OpenKind(SupernovaWeaponUpgradePopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,
-           HandOver(weapon));
-}
-
-void GamePopupController::ShowExoticEvolutionPopup(AttackKind weapon, std::int32_t tier, Action on_complete,
-                                                   bool close_existing) {
-  if (PrefabMissing(ExoticEvolutionPopupPrefab, "ExoticEvolutionPopupPrefab")) return;
-  OpenKind(ExoticEvolutionPopupPrefab, InitOrder::ShowFirst, std::move(on_complete), close_existing,
-           HandOver(weapon, tier));
-}
-
-void GamePopupController::ShowOfferPopup(OfferPopupKind kind, std::string trigger, Action on_complete,
-                                         bool close_existing) {
-  if (Missing(OfferPopupPrefab, "OfferPopupPrefab", MissingGroup::Warning)) return;
-  if (IsAwayFromOwnPlanet && IsAwayFromOwnPlanet()) return;  // no offers during an event mode
-  OpenKind(OfferPopupPrefab, InitOrder::ShowFirst, std::move(on_complete), close_existing,
-           HandOver(kind, std::move(trigger)));
-}
-
-bool GamePopupController::ShowAdBreakPopup(float seconds, Action on_finished) {
-  if (PrefabMissing(AdBreakPopupPrefab, "AdBreakPopupPrefab")) return false;
-  OpenKind(AdBreakPopupPrefab, InitOrder::InitFirst, std::move(on_finished), false, HandOver(seconds));
-  return true;
-}
-
-bool GamePopupController::ShowPlanetCompletedNoRewardsPopup(std::int32_t planet, Action on_complete) {
-  if (PrefabMissing(PlanetCompletedNoRewardsPopupPrefab, "PlanetCompletedNoRewardsPopupPrefab")) return false;
-  OpenKind(PlanetCompletedNoRewardsPopupPrefab, InitOrder::InitFirst, std::move(on_complete), false, HandOver(planet));
-  return true;
-}
-
-void GamePopupController::ShowTournamentRewardsPopup(std::int32_t league_index, Action on_complete,
-                                                     bool close_existing) {
-  if (Missing(TournamentRewardsPopupPrefab, "TournamentRewardsPopupPrefab", MissingGroup::Silent)) return;
-  OpenKind(TournamentRewardsPopupPrefab, InitOrder::ShowFirst, std::move(on_complete), close_existing,
-           HandOver(league_index));
-}
-
-void GamePopupController::ShowAutoMinePopup(std::function<void(std::int32_t)> on_start, Action on_complete,
-                                            bool close_existing) {
-  if (PrefabMissing(AutoMinePopupPrefab, "AutoMinePopupPrefab")) return;
-  OpenKind(AutoMinePopupPrefab, InitOrder::InitFirst, std::move(on_complete), close_existing,
-           HandOver(std::move(on_start)));
-}
-
 void GamePopupController::ShowConfirmPopup(std::string title, std::string body, std::string confirm_label,
                                            std::string cancel_label, std::function<void(bool)> on_result) {
-  if (PrefabMissing(ConfirmPopupPrefab, "ConfirmPopupPrefab")) {
+  const TemplateRef* found = Find(kConfirmPopup.id());
+  const TemplateRef confirm = found ? *found : TemplateRef();
+  if (PrefabMissing(confirm, SlotName(kConfirmPopup.id()))) {
     if (on_result) on_result(false);
     return;
   }
   auto answer = std::make_shared<std::function<void(bool)>>(std::move(on_result));
   Ref<GamePopupController> self(this);
   ExecuteShow(
-      [self, builder = ConfirmPopupPrefab.Builder(), title = std::move(title), body = std::move(body),
+      [self, builder = confirm.Builder(), title = std::move(title), body = std::move(body),
        confirm_label = std::move(confirm_label), cancel_label = std::move(cancel_label), answer] {
         if (!self) return;
         self->ActivateDarkImage(kDarkAlpha);
@@ -347,61 +313,5 @@ void GamePopupController::ShowConfirmPopup(std::string title, std::string body, 
         }
       });
 }
-
-}  // namespace orv::gameui
-
-namespace orv::gameui {
-
-GamePopupController::Choice GamePopupController::ChooseAdInfo(AdInfoKind kind) {
-  if (kind == AdInfoKind::AsteroidBoost) return {&AsteroidAdInfoPopupPrefab, "AsteroidAdInfoPopupPrefab"};
-  if (kind == AdInfoKind::TerraformBoost) return {&TerraformAdInfoPopupPrefab, "TerraformAdInfoPopupPrefab"};
-  if (EventEconomy()) return {&SolarAdInfoPopupPrefab, "SolarAdInfoPopupPrefab"};
-  return {&AdInfoPopupPrefab, "AdInfoPopupPrefab"};
-}
-
-bool GamePopupController::ShowAdInfoPopup(AdInfoKind kind, std::function<void(float)> on_rewarded,
-                                          float speed_multiplier, std::int32_t boost_minutes, Action on_complete) {
-  const Choice c = ChooseAdInfo(kind);
-  if (PrefabMissing(*c.templ, c.warning_field)) return false;
-  OpenKind(*c.templ, InitOrder::InitFirst, std::move(on_complete), false,
-           HandOver(kind, std::move(on_rewarded), speed_multiplier, boost_minutes));
-  return true;
-}
-
-// ---- the event modes' popups ---------------------------------------------------------------------
-
-void GamePopupController::ShowAsteroidPopup(const TemplateRef& templ, std::string_view name, Action on_complete,
-                                            bool close_existing, std::function<void(Popup&)> setup) {
-  if (PrefabMissing(templ, name)) return;
-  OpenKind(templ, InitOrder::ShowFirst, std::move(on_complete), close_existing, std::move(setup));
-}
-
-void GamePopupController::ShowTerraformPopup(const TemplateRef& templ, std::string_view name, Action on_complete,
-                                             bool close_existing, std::function<void(Popup&)> setup) {
-  if (PrefabMissing(templ, name)) return;
-  OpenKind(templ, InitOrder::ShowFirst, std::move(on_complete), close_existing, std::move(setup));
-}
-
-#define ORV_SHOW(kind, opener, order, missing, params, handover)                                           \
-  void GamePopupController::Show##kind params {                                                             \
-    if (EventMissing::missing == EventMissing::Completes && !kind##Prefab.IsLive()) {                     \
-      if (on_complete) on_complete();                                                                       \
-      return;                                                                                               \
-    }                                                                                                       \
-    std::function<void(Popup&)> setup = handover;                                                           \
-    switch (EventOpener::opener) {                                                                          \
-      case EventOpener::Asteroid:                                                                           \
-        return ShowAsteroidPopup(kind##Prefab, #kind "Prefab", std::move(on_complete), close_existing,     \
-                                 std::move(setup));                                                         \
-      case EventOpener::Terraform:                                                                          \
-        return ShowTerraformPopup(kind##Prefab, #kind "Prefab", std::move(on_complete), close_existing,    \
-                                  std::move(setup));                                                        \
-      case EventOpener::Own:                                                                                \
-        if (PrefabMissing(kind##Prefab, #kind "Prefab")) return;                                            \
-        return OpenKind(kind##Prefab, InitOrder::order, std::move(on_complete), close_existing, std::move(setup)); \
-    }                                                                                                       \
-  }
-ORV_EVENT_POPUP_KINDS(ORV_SHOW)
-#undef ORV_SHOW
 
 }  // namespace orv::gameui

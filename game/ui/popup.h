@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/game_object.h"
+#include "game/ui/popup_kind.h"
 
 namespace orv::ui {
 class CanvasGroup;

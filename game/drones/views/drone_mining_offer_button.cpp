@@ -5,6 +5,7 @@
 #include "game/monetisation/purchase_controller.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/monetisation/views/offer_open.h"
 
 namespace orv::drones {
 
@@ -45,7 +46,7 @@ void DroneMiningOfferButton::Refresh() {
 void DroneMiningOfferButton::Open() {
   const auto kind = monetisation::OfferButtonRules::DronesPageKind();
   if (!kind) return;
-  if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowOfferPopup(*kind, "drones_page", {}, false);
+  if (auto* popups = gameui::GamePopupController::Instance()) monetisation::OpenOfferPopup(*popups, *kind, "drones_page", {}, false);
 }
 
 }  // namespace orv::drones

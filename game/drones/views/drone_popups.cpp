@@ -10,6 +10,7 @@
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/monetisation/views/offer_open.h"
 
 namespace orv::drones {
 
@@ -279,9 +280,9 @@ void DroneCostPopup::OnDisabledTap() {
   auto* popups = gameui::GamePopupController::Instance();
   if (!popups) return;
   if (!PlayerData::HasDroneMiningOffer())
-    popups->ShowOfferPopup(OfferPopupKind::DroneMiningOffer, IsCraft() ? "craft_no_omnium" : "upgrade_no_omnium", {}, false);
+    monetisation::OpenOfferPopup(*popups, OfferPopupKind::DroneMiningOffer, IsCraft() ? "craft_no_omnium" : "upgrade_no_omnium", {}, false);
   else if (!PlayerData::HasLargeDroneMiningOffer())
-    popups->ShowOfferPopup(OfferPopupKind::LargeDroneMiningOffer, IsCraft() ? "craft_no_omnium" : "upgrade_no_omnium", {}, false);
+    monetisation::OpenOfferPopup(*popups, OfferPopupKind::LargeDroneMiningOffer, IsCraft() ? "craft_no_omnium" : "upgrade_no_omnium", {}, false);
   else
     DronePopups::Warn(Loc::Get("Messages.NotEnoughResources"));
 }

@@ -13,6 +13,17 @@
 #include "game/satellites/satellite_system.h"
 
 namespace orv::events {
+namespace {
+// The tournament's popups, opened by (mode, role) through the event framework.
+const gameui::PopupKind kJoinPopup{"TournamentJoinPopup", {.order = gameui::InitOrder::ShowFirst}};
+const gameui::PopupKind kBoardPopup{"TournamentPopup", {.order = gameui::InitOrder::ShowFirst}};
+const gameui::PopupKind kClaimPopup{"TournamentRewardClaimPopup", {.order = gameui::InitOrder::ShowFirst}};
+const gameui::PopupKind kRewardsPopup{
+    "TournamentRewardsPopup", {.missing = gameui::MissingGroup::Silent, .order = gameui::InitOrder::ShowFirst}};
+// Other owners' popups the tournament opens by id.
+constexpr std::string_view kNicknamePopupId = "NicknamePopup";
+constexpr std::string_view kPrestigeInfoPopupId = "PrestigeInfoPopup";
+}  // namespace
 
 Color TournamentScreens::LeagueColor(std::int32_t league) {
   static constexpr std::array<Color, 5> kColors = {{{0.85f, 0.55f, 0.33f, 1},
@@ -56,11 +67,11 @@ EventScreens TournamentScreens::Of(Tournament& t) {
   s.reward_text = &RewardText;
   s.has_chosen_name = [&t] { return t.HasChosenName(); };
   s.ask_name = [](std::function<void()> done) {
-    if (auto* p = gameui::GamePopupController::Instance()) p->ShowNicknamePopup(std::move(done), false);
+    if (auto* p = gameui::GamePopupController::Instance()) p->Open(kNicknamePopupId, std::move(done), false);
     else if (done) done();
   };
   s.progress = [] {
-    if (auto* p = gameui::GamePopupController::Instance()) p->ShowPrestigeInfoPopup({}, false, 0);
+    if (auto* p = gameui::GamePopupController::Instance()) p->Open(kPrestigeInfoPopupId, {}, false, gameui::HandOver(std::int32_t{0}));
   };
   return s;
 }
@@ -68,13 +79,10 @@ EventScreens TournamentScreens::Of(Tournament& t) {
 void TournamentScreens::Install(Tournament& tournament, gameui::GamePopupController* popups) {
   EventScreens::Register(Of(tournament));
   if (!popups) return;
-  auto set = [](gameui::TemplateRef& field, Template make) {
-    if (!field.IsSet()) field = std::move(make);
-  };
-  set(popups->TournamentJoinPopupPrefab, EventJoinPopup::MakeTemplate());
-  set(popups->TournamentPopupPrefab, EventBoardPopup::MakeTemplate());
-  set(popups->TournamentRewardClaimPopupPrefab, EventClaimPopup::MakeTemplate());
-  set(popups->TournamentRewardsPopupPrefab, EventRewardsPopup::MakeTemplate());
+  popups->InstallKept(kJoinPopup, EventJoinPopup::MakeTemplate());
+  popups->InstallKept(kBoardPopup, EventBoardPopup::MakeTemplate());
+  popups->InstallKept(kClaimPopup, EventClaimPopup::MakeTemplate());
+  popups->InstallKept(kRewardsPopup, EventRewardsPopup::MakeTemplate());
 }
 
 }  // namespace orv::events

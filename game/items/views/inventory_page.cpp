@@ -471,7 +471,7 @@ void InventoryPage::OnBlueprintTapped(BlueprintCardUI* card) {
   if (focus_ || !card || !card->Blueprint()) return;
   auto* popups = gameui::GamePopupController::Instance();
   if (!popups) return;
-  popups->ShowBlueprintInfoPopup(*card->Blueprint(), [](InventoryItemModel crafted) {
+  BlueprintInfoPopup::Open(*popups, *card->Blueprint(), [](InventoryItemModel crafted) {
     const ItemCatalog* cat = ItemCatalog::Active();
     const auto* d = cat ? cat->Data(crafted.ItemId) : nullptr;
     if (!d) return;

@@ -23,6 +23,7 @@
 #include "game/state/player_data.h"
 #include "game/ui/popup_panel_fit.h"
 #include "game/ui/scroll_cue.h"
+#include "game/ui/game_popup_controller.h"
 
 namespace orv::items {
 namespace kit = ui::kit;
@@ -817,8 +818,24 @@ void BlueprintInfoPopup::Craft() {
 }
 
 void InstallItemPopupTemplates(GamePopupController& popups) {
-  popups.ChestRatesInfoPopupPrefab = ChestRatesInfoPopup::MakeTemplate();
-  popups.BlueprintInfoPopupPrefab = BlueprintInfoPopup::MakeTemplate();
+  popups.InstallKept(ChestRatesInfoPopup::Kind, ChestRatesInfoPopup::MakeTemplate());
+  popups.InstallKept(BlueprintInfoPopup::Kind, BlueprintInfoPopup::MakeTemplate());
 }
+
+void ChestRatesInfoPopup::Open(gameui::GamePopupController& popups, ChestType chest, Action on_complete,
+                               bool close_existing) {
+  popups.Open(Kind, std::move(on_complete), close_existing, gameui::HandOver(chest));
+}
+
+void BlueprintInfoPopup::Open(gameui::GamePopupController& popups, LegendaryBlueprintModel blueprint,
+                              std::function<void(InventoryItemModel)> on_crafted, Action on_complete,
+                              bool close_existing) {
+  popups.Open(Kind, std::move(on_complete), close_existing,
+              gameui::HandOver(std::move(blueprint), std::move(on_crafted)));
+}
+
+const gameui::PopupKind ChestRatesInfoPopup::Kind{"ChestRatesInfoPopup", {.missing = gameui::MissingGroup::Warning}};
+
+const gameui::PopupKind BlueprintInfoPopup::Kind{"BlueprintInfoPopup", {.missing = gameui::MissingGroup::Warning}};
 
 }  // namespace orv::items

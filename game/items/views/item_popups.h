@@ -27,6 +27,9 @@ class GridQuickSelectView;
 
 class ChestRatesInfoPopup final : public gameui::Popup, public gameui::PopupInput<ChestType> {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
+  static void Open(gameui::GamePopupController& popups, ChestType chest, Action on_complete, bool close_existing);
   static Template MakeTemplate();
   Ref<ui::Label> TitleText;
   std::vector<Ref<ui::Label>> RateTexts;  // one per rarity
@@ -101,6 +104,10 @@ class ItemSalvagePopup final : public gameui::Popup {
 class BlueprintInfoPopup final : public gameui::Popup,
                                  public gameui::PopupInput<LegendaryBlueprintModel, std::function<void(InventoryItemModel)>> {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
+  static void Open(gameui::GamePopupController& popups, LegendaryBlueprintModel blueprint,
+                   std::function<void(InventoryItemModel)> on_crafted, Action on_complete, bool close_existing);
   static Template MakeTemplate();
   struct Slot {
     Ref<ItemCardUI> card;
@@ -144,6 +151,7 @@ class BlueprintInfoPopup final : public gameui::Popup,
 };
 
 // Sets the factory's templates of the popups it opens by kind (the drop rates, the craft).
+// Installs the chest rates and blueprint templates where none is; the canvas keeps them.
 void InstallItemPopupTemplates(gameui::GamePopupController& popups);
 
 }  // namespace orv::items

@@ -190,7 +190,7 @@ ORV_SCENARIO(BlueprintCraft, "blueprint-craft", "the craft of a Legendary hull, 
   OpenScene("Scenario.BlueprintCraft", [](gameui::GameplayUI* hud) {
     hud->TabBar->OpenTabByTabId(gameui::TabIds::Inventory);
     const LegendaryBlueprintModel bp = PlayerData::OwnedBlueprints().front();
-    gameui::GamePopupController::Instance()->ShowBlueprintInfoPopup(bp, {}, {}, false);
+    BlueprintInfoPopup::Open(*gameui::GamePopupController::Instance(), bp, {}, {}, false);
     if (auto* p = gameui::GamePopupController::Instance()->gameObject()->GetComponentInChildren<BlueprintInfoPopup>()) p->AutoFill();
   });
 }
@@ -199,7 +199,7 @@ ORV_SCENARIO(ChestRates, "chest-rates", "the drop rates of the Tournament chest"
   ctx.prefs.SetString("loc_language", "en");
   Catalog();
   OpenScene("Scenario.ChestRates", [](gameui::GameplayUI*) {
-    gameui::GamePopupController::Instance()->ShowChestRatesInfoPopup(ChestType::Tournament, {}, false);
+    ChestRatesInfoPopup::Open(*gameui::GamePopupController::Instance(), ChestType::Tournament, {}, false);
   });
 }
 

@@ -9,6 +9,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/hud_view.h"
+#include "game/monetisation/views/offer_open.h"
 
 namespace orv::monetisation {
 
@@ -71,7 +72,7 @@ void OfferButtonUI::Refresh() {
 void OfferButtonUI::Open() {
   const auto kind = OfferButtonRules::TryGetKind(Mode, FixedKind);
   if (!kind) return;
-  if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowOfferPopup(*kind, "hud_button", {}, false);
+  if (auto* popups = gameui::GamePopupController::Instance()) OpenOfferPopup(*popups, *kind, "hud_button", {}, false);
 }
 
 }  // namespace orv::monetisation

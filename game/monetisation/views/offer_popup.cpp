@@ -138,7 +138,7 @@ Template OfferPopup::MakeTemplate() {
 }
 
 void OfferPopup::InstallTemplate(gameui::GamePopupController& popups) {
-  if (!popups.OfferPopupPrefab.IsSet()) popups.OfferPopupPrefab = MakeTemplate();
+  popups.InstallKept(OfferPopup::TemplateKind, MakeTemplate());
 }
 
 void OfferPopup::Init(Action on_complete) {
@@ -263,5 +263,7 @@ void OfferPopup::OnHide() {
 }
 
 void OfferPopup::OnDestroy() { subs_.clear(); }
+
+const gameui::PopupKind OfferPopup::TemplateKind{"OfferPopup", {.missing = gameui::MissingGroup::Warning, .order = gameui::InitOrder::ShowFirst}};
 
 }  // namespace orv::monetisation

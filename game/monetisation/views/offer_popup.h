@@ -19,6 +19,8 @@ namespace orv::monetisation {
 
 class OfferPopup final : public gameui::Popup, public gameui::PopupInput<OfferPopupKind, std::string> {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind TemplateKind;
   OfferPopupKind Kind = OfferPopupKind::StarterPack;
   std::string Trigger = "manual";
 

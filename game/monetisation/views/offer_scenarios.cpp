@@ -18,6 +18,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/hud/icons_ui.h"
+#include "game/monetisation/views/offer_open.h"
 
 namespace orv {
 namespace {
@@ -53,7 +54,7 @@ void OpenOffer(const char* scene, OfferPopupKind kind, const char* trigger) {
   StoreFront::PriceOf = &ScenarioPrice;
   SceneManager::Register(scene, [kind, trigger](Scene&) {
     OffersHud();
-    if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowOfferPopup(kind, trigger, {}, false);
+    if (auto* popups = gameui::GamePopupController::Instance()) monetisation::OpenOfferPopup(*popups, kind, trigger, {}, false);
   });
   SceneManager::LoadScene(scene);
 }

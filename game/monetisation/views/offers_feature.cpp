@@ -28,6 +28,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/icons_ui.h"
+#include "game/monetisation/views/offer_open.h"
 
 namespace orv::monetisation {
 namespace {
@@ -58,7 +59,7 @@ OfferPopupDirector::Services DirectorServices() {
     if (auto* p = gameui::GamePopupController::Instance()) p->EnqueuePopup(std::move(show), delay, priority, key);
   };
   s.show = [](OfferPopupKind kind, const std::string& trigger) {
-    if (auto* p = gameui::GamePopupController::Instance()) p->ShowOfferPopup(kind, trigger, {}, false);
+    if (auto* p = gameui::GamePopupController::Instance()) OpenOfferPopup(*p, kind, trigger, {}, false);
   };
   s.event_shown = [] { return gameui::GameplayUI::IsAwayFromOwnPlanet(); };
   s.realtime = [] { return static_cast<double>(Time::realtimeSinceStartup()); };

@@ -11,22 +11,30 @@
 
 namespace orv::online {
 
+const gameui::PopupKind kNicknamePopup{"NicknamePopup", {.order = gameui::InitOrder::ShowFirst}};
+const gameui::PopupKind kAccountPopup{"AccountPopup"};
+const gameui::PopupKind kCloudSaveConflictPopup{"CloudSaveConflictPopup"};
+
 void InstallOnlinePopups() {
   auto* popups = gameui::GamePopupController::Instance();
   if (!popups) return;
-  if (!popups->CloudSaveConflictPopupPrefab.IsSet()) popups->CloudSaveConflictPopupPrefab = CloudSaveConflictPopup::MakeTemplate();
-  if (!popups->NicknamePopupPrefab.IsSet()) popups->NicknamePopupPrefab = NicknamePopup::MakeTemplate();
-  if (!popups->AccountPopupPrefab.IsSet()) popups->AccountPopupPrefab = AccountPopup::MakeTemplate();
+  auto install = [popups](const gameui::PopupKind& kind, Template make) {
+    if (!popups->Find(kind.id())) popups->Kept() += popups->Install(kind, std::move(make));
+  };
+  install(kCloudSaveConflictPopup, CloudSaveConflictPopup::MakeTemplate());
+  install(kNicknamePopup, NicknamePopup::MakeTemplate());
+  install(kAccountPopup, AccountPopup::MakeTemplate());
 }
 
 void ShowAccountPopup(AccountController* account, bool sign_in, std::string prefill_email,
                       std::function<void()> on_complete) {
   auto* p = gameui::GamePopupController::Instance();
-  if (!p || p->PrefabMissing(p->AccountPopupPrefab, "AccountPopupPrefab")) {
+  if (!p || !p->IsLive(kAccountPopup.id())) {
+    if (p) p->Open(kAccountPopup);  // logs the missing template
     if (on_complete) on_complete();
     return;
   }
-  p->OpenKind(p->AccountPopupPrefab, gameui::InitOrder::InitFirst, std::move(on_complete), false,
+  p->Open(kAccountPopup, std::move(on_complete), false,
               [account, sign_in, prefill_email](gameui::Popup& popup) {
                 auto* form = dynamic_cast<AccountPopup*>(&popup);
                 if (!form) throw std::runtime_error("the account template is not an account popup");
@@ -67,7 +75,8 @@ void WireAccountScreens(OnlineServices& services) {
   ui.show_conflict = [&services](const ConflictSides& sides, std::function<void(ConflictChoice)> on_choice,
                                  std::function<void()> on_closed) {
     auto* p = gameui::GamePopupController::Instance();
-    if (!p || p->PrefabMissing(p->CloudSaveConflictPopupPrefab, "CloudSaveConflictPopupPrefab")) {
+    if (!p || !p->IsLive(kCloudSaveConflictPopup.id())) {
+      if (p) p->Open(kCloudSaveConflictPopup);  // logs the missing template
       if (on_closed) on_closed();
       return;
     }
@@ -75,7 +84,7 @@ void WireAccountScreens(OnlineServices& services) {
     auto age = [owner](std::int64_t ms) {
       return owner && owner->account() ? owner->account()->FormatAgo(ms) : std::string();
     };
-    p->OpenKind(p->CloudSaveConflictPopupPrefab, gameui::InitOrder::InitFirst, {}, false,
+    p->Open(kCloudSaveConflictPopup, {}, false,
                 [sides, age, on_choice, on_closed](gameui::Popup& popup) {
                   auto* conflict = dynamic_cast<CloudSaveConflictPopup*>(&popup);
                   if (!conflict) throw std::runtime_error("the conflict template is not a conflict popup");

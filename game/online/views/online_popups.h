@@ -3,10 +3,17 @@
 #include <functional>
 #include <string>
 
+#include "game/ui/popup_kind.h"
+
 namespace orv::online {
+extern const gameui::PopupKind kNicknamePopup;
+extern const gameui::PopupKind kAccountPopup;
+extern const gameui::PopupKind kCloudSaveConflictPopup;
+
 class AccountController;
 class OnlineServices;
-// Assigns the conflict and nickname templates; call once the popup canvas exists.
+// Installs the conflict, nickname and account templates where none is; the canvas keeps them (the
+// account flows run before and between scenes). Call once the popup canvas exists.
 void InstallOnlinePopups();
 // The account flows' screens: warnings, confirmations, the conflict popup and the sign-in form of
 // the reconnect flow.

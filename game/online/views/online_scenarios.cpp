@@ -37,7 +37,7 @@ ORV_SCENARIO(CloudConflict, "cloud-conflict", "the cloud-save conflict question 
   sides.local_saved_ms = 0;
   sides.cloud = {14, 3, 14, 171, 190, 3, 52000, 980, true, "Star Miner"};
   sides.cloud_saved_ms = 1;
-  popups->OpenKind(popups->CloudSaveConflictPopupPrefab, gameui::InitOrder::InitFirst, {}, false,
+  popups->Open(online::kCloudSaveConflictPopup, {}, false,
                    [sides](gameui::Popup& p) {
                      dynamic_cast<online::CloudSaveConflictPopup&>(p).SetData(
                          sides, [](std::int64_t) { return Loc::Get("Popups.Account.Ago", "3 h"); },
@@ -57,7 +57,7 @@ ORV_SCENARIO(AccountSignIn, "account-sign-in", "the account form in sign-in mode
 
 ORV_SCENARIO(NicknameForm, "nickname", "the nickname form") {
   auto* popups = OpenScene("Scenario.Nickname");
-  popups->ShowNicknamePopup({}, false);
+  popups->Open(online::kNicknamePopup, {}, false);
 }
 
 ORV_SCENARIO(CountryFlags, "flags", "every drawn country flag with its code, and the unknown flag") {

@@ -517,7 +517,7 @@ void BattlePassButtonUI::RefreshNotification() {
 }
 
 void BattlePassButtonUI::Open() {
-  if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowBattlePassPopup({}, false);
+  if (auto* popups = gameui::GamePopupController::Instance()) popups->Open(BattlePassPopup::Kind, {}, false);
 }
 
 BattlePassButtonUI* BuildBattlePassButton(kit::Parent parent) {
@@ -533,7 +533,9 @@ BattlePassButtonUI* BuildBattlePassButton(kit::Parent parent) {
 
 void InstallBattlePassScreens(gameui::GamePopupController* popups, const std::string& assets_dir) {
   BattlePassSystem::Install(assets_dir);
-  if (popups && !popups->BattlePassPopupPrefab.IsSet()) popups->BattlePassPopupPrefab = BattlePassPopup::MakeTemplate();
+  if (popups) popups->InstallKept(BattlePassPopup::Kind, BattlePassPopup::MakeTemplate());
 }
+
+const gameui::PopupKind BattlePassPopup::Kind{"BattlePassPopup", {.order = gameui::InitOrder::ShowFirst}};
 
 }  // namespace orv::progression

@@ -99,6 +99,8 @@ class BattlePassRowUI final : public Component {
 
 class BattlePassPopup final : public gameui::Popup {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   static Template MakeTemplate();
   // One row of the ladder (free cell, level cell, premium cell), as the template builds it.
   static Template MakeRowTemplate(float row_height);

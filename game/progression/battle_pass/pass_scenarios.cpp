@@ -36,7 +36,7 @@ ORV_SCENARIO(BattlePass, "battle-pass", "the battle pass popup: six tiers reache
   ctx.prefs.SetString("loc_language", "en");
   SeedLadder();
   OpenScene("Scenario.BattlePass");
-  gameui::GamePopupController::Instance()->ShowBattlePassPopup({}, false);
+  gameui::GamePopupController::Instance()->Open(progression::BattlePassPopup::Kind, {}, false);
 }
 
 ORV_SCENARIO(BattlePassButton, "battle-pass-button", "the HUD's battle pass button with its badge on") {

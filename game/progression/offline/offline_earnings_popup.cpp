@@ -71,11 +71,11 @@ Template OfflineEarningsPopup::MakeTemplate() {
 bool OfflineEarningsPopup::Show(const OfflineGrant& grant, Action on_complete, bool close_existing) {
   gameui::GamePopupController* factory = gameui::GamePopupController::Instance();
   if (!factory) return false;
-  if (!factory->OfflineEarningsPopupPrefab.IsLive()) {
+  if (!factory->IsLive(OfflineEarningsPopup::Kind.id())) {
     log::Warn("Popups", "OfflineEarningsPopupPrefab is not set; the welcome-back popup stays queued");
     return false;
   }
-  factory->OpenKind(factory->OfflineEarningsPopupPrefab, gameui::InitOrder::ShowFirst, std::move(on_complete),
+  factory->OpenKind(*factory->Find(OfflineEarningsPopup::Kind.id()), gameui::InitOrder::ShowFirst, std::move(on_complete),
                     close_existing, [grant](gameui::Popup& p) {
                       auto* in = dynamic_cast<gameui::PopupInput<OfflineGrant>*>(&p);
                       if (!in) throw std::runtime_error("the template's popup does not take an offline grant");
@@ -223,5 +223,7 @@ std::string OfflineEarningsPopup::FormatMult(float m) {
   }
   return buf;
 }
+
+const gameui::PopupKind OfflineEarningsPopup::Kind{"OfflineEarningsPopup", {.missing = gameui::MissingGroup::Warning, .order = gameui::InitOrder::ShowFirst}};
 
 }  // namespace orv::progression

@@ -19,6 +19,8 @@ namespace orv::progression {
 
 class OfflineEarningsPopup final : public gameui::Popup, public gameui::PopupInput<OfflineGrant> {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   static constexpr const char* HighlightOpen = "<color=#E5F36B>";
   static constexpr const char* HighlightClose = "</color>";
   static constexpr const char* RateTemplate = "{0}/h";

@@ -120,7 +120,7 @@ HookHandles InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMini
   });
 
   if (auto* popups = gameui::GamePopupController::Instance()) {
-    if (!popups->OfflineEarningsPopupPrefab.IsSet()) popups->OfflineEarningsPopupPrefab = OfflineEarningsPopup::MakeTemplate();
+    popups->InstallKept(OfflineEarningsPopup::Kind, OfflineEarningsPopup::MakeTemplate());
   }
   if (run) {
     ConfigureOffline(run);

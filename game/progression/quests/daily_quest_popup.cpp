@@ -539,7 +539,7 @@ void DailyQuestButtonUI::RefreshNotification() {
 }
 
 void DailyQuestButtonUI::Open() {
-  if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowDailyQuestPopup({}, false);
+  if (auto* popups = gameui::GamePopupController::Instance()) popups->Open(DailyQuestPopup::Kind, {}, false);
 }
 
 DailyQuestButtonUI* BuildDailyQuestButton(Transform* parent) {
@@ -568,8 +568,10 @@ void InstallQuestScreens(gameui::GameplayUI* hud, const Json* remote) {
   QuestSystem::InstallHooks();
   if (remote) QuestSystem::ApplyRemoteConfig(*remote);
   if (auto* popups = gameui::GamePopupController::Instance()) {
-    if (!popups->DailyQuestPopupPrefab.IsSet()) popups->DailyQuestPopupPrefab = DailyQuestPopup::MakeTemplate();
+    popups->InstallKept(DailyQuestPopup::Kind, DailyQuestPopup::MakeTemplate());
   }
 }
+
+const gameui::PopupKind DailyQuestPopup::Kind{"DailyQuestPopup", {.missing = gameui::MissingGroup::Warning}};
 
 }  // namespace orv::progression

@@ -2,7 +2,7 @@
 // The quest screens: the HUD button with its badge, the popup with the daily and achievement
 // tabs on recycled-row lists, one row component per daily task (also the complete-all bonus) and
 // per achievement, and the texts they show. The popup opens through the popup factory
-// (DailyQuestPopupPrefab, installed by InstallQuestScreens).
+// (installed by InstallQuestScreens).
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -103,6 +103,8 @@ class AchievementElementUI final : public Component {
 
 class DailyQuestPopup final : public gameui::Popup {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   enum class Tab : std::int32_t { Daily = 0, Achievements = 1 };
   // Raised whenever a quest popup object goes away.
   static inline Signal<> Closed;

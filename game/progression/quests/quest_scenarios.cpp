@@ -67,7 +67,7 @@ void OpenScene(const char* name, bool achievements) {
   gameui::GamePopupController::Create();
   progression::InstallQuestScreens(nullptr);
   auto* popups = gameui::GamePopupController::Instance();
-  popups->ShowDailyQuestPopup({}, false);
+  popups->Open(DailyQuestPopup::Kind, {}, false);
   if (achievements) {
     if (auto* p = FindObjectOfType<DailyQuestPopup>()) p->SelectTab(DailyQuestPopup::Tab::Achievements);
   }

@@ -372,4 +372,6 @@ void PrestigeInfoPopup::Update() {
   }
 }
 
+const gameui::PopupKind PrestigeInfoPopup::Kind{"PrestigeInfoPopup", {.missing = gameui::MissingGroup::Warning}};
+
 }  // namespace orv::progression

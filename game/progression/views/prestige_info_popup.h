@@ -23,6 +23,8 @@ Ref<ui::Label> BreakdownRow(ui::kit::GroupElement list, const char* name, const 
 
 class PrestigeInfoPopup final : public gameui::Popup, public gameui::PopupInput<std::int32_t> {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   static Template MakeTemplate();
 
   // Store and ad seams, installed by the monetisation subsystem. Unset, a card's buy button stays

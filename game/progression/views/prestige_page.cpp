@@ -463,11 +463,12 @@ void PrestigePage::OnPrestigeClicked() {
   own_popup_open_ = true;
   RefreshChainArrows();
   Ref<PrestigePage> self(this);
-  popups->ShowPrestigeInfoPopup(
+  popups->Open(
+      PrestigeInfoPopup::Kind,
       [self] {
         if (self) self->OnOwnPopupClosed();
       },
-      false, 0);
+      false, gameui::HandOver(std::int32_t{0}));
 }
 
 void PrestigePage::OnWeaponUpgradesClicked() {
@@ -476,7 +477,9 @@ void PrestigePage::OnWeaponUpgradesClicked() {
   own_popup_open_ = true;
   RefreshChainArrows();
   Ref<PrestigePage> self(this);
-  popups->ShowWeaponUpgradePopup(
+  // The weapon upgrades' own screens install it.
+  popups->Open(
+      "WeaponUpgradePopup",
       [self] {
         if (self) self->OnOwnPopupClosed();
       },
@@ -509,7 +512,7 @@ void InstallPrestigeScreens(std::vector<gameui::TabData>& tabs) {
     });
   gameui::SetTabPage(tabs, gameui::TabIds::Prestige, [] { return PrestigePage::Build(); });
   if (auto* popups = gameui::GamePopupController::Instance())
-    if (!popups->PrestigeInfoPopupPrefab.IsSet()) popups->PrestigeInfoPopupPrefab = PrestigeInfoPopup::MakeTemplate();
+    popups->InstallKept(PrestigeInfoPopup::Kind, PrestigeInfoPopup::MakeTemplate());
 }
 
 }  // namespace orv::progression

@@ -71,7 +71,8 @@ ORV_SCENARIO(PrestigePopupScenario, "prestige-popup",
   };
   SceneManager::Register("Scenario.PrestigePopup", [](Scene&) {
     PrestigeHud()->TabBar->OpenTabByTabId(gameui::TabIds::Prestige);
-    gameui::GamePopupController::Instance()->ShowPrestigeInfoPopup({}, false, 0);
+    gameui::GamePopupController::Instance()->Open(progression::PrestigeInfoPopup::Kind, {}, false,
+                                                  gameui::HandOver(std::int32_t{0}));
   });
   SceneManager::LoadScene("Scenario.PrestigePopup");
 }

@@ -126,7 +126,7 @@ void SpecialBlockIntroController::Update() {
   wait_.reset();
   // The popup marks the kind as introduced once it is really on screen, so a missing template
   // or a failed open leaves it due for the next build.
-  if (step == SpecialBlockIntro::Step::Show) popups->ShowSpecialBlockInfoPopup(kind, {}, false);
+  if (step == SpecialBlockIntro::Step::Show) popups->Open(SpecialBlockInfoPopup::Kind, {}, false, gameui::HandOver(kind));
 }
 
 // ---- the popup ----------------------------------------------------------------------------------
@@ -348,7 +348,9 @@ void SpecialBlockInfoPopup::OnDestroy() {
 }
 
 void InstallSpecialBlockIntro(gameui::GamePopupController& popups) {
-  if (!popups.SpecialBlockInfoPopupPrefab.IsSet()) popups.SpecialBlockInfoPopupPrefab = SpecialBlockInfoPopup::MakeTemplate();
+  popups.InstallKept(SpecialBlockInfoPopup::Kind, SpecialBlockInfoPopup::MakeTemplate());
 }
+
+const gameui::PopupKind SpecialBlockInfoPopup::Kind{"SpecialBlockInfoPopup", {.missing = gameui::MissingGroup::Warning}};
 
 }  // namespace orv::run

@@ -94,6 +94,8 @@ class SpecialBlockIntroController final : public Component {
 
 class SpecialBlockInfoPopup final : public gameui::Popup, public gameui::PopupInput<BlockKind> {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   static Template MakeTemplate();
 
   Ref<ui::Button> OkayButton, CloseButton;

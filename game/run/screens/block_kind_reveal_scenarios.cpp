@@ -13,7 +13,7 @@ void ShowIntro(ScenarioContext& ctx, BlockKind kind, int planet) {
   SavedInts::kSector.Set(ctx.prefs, planet);
   ctx.OpenServiceRoot();
   SceneManager::LoadScene("GameplayScene");
-  if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowSpecialBlockInfoPopup(kind, {}, false);
+  if (auto* popups = gameui::GamePopupController::Instance()) popups->Open(run::SpecialBlockInfoPopup::Kind, {}, false, gameui::HandOver(kind));
 }
 }  // namespace
 

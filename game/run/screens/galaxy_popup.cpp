@@ -176,12 +176,14 @@ void GalaxyPopup::Travel(std::int32_t target, bool confirmed) {
   if (GalaxyTravel::CanPrestige()) {
     // The prestige popup performs the prestige; the browser only goes once the run has moved.
     if (!popups) return;
-    popups->ShowPrestigeInfoPopup(
+    // The prestige popup is its screens' own; it takes the galaxy to travel to.
+    popups->Open(
+        kPrestigeInfoPopupId,
         [self, target] {
           if (!self || SectorProgress::Galaxy() != target) return;
           if (auto* p = gameui::GamePopupController::Instance()) p->ClosePopup(self.get(), self->Callback());
         },
-        false, target);
+        false, gameui::HandOver(std::int32_t{target}));
     return;
   }
   if (!confirmed) {
@@ -218,18 +220,20 @@ void GalaxyButtonUI::OnEnable() {
 }
 
 void GalaxyPopup::InstallTemplate(gameui::GamePopupController& popups) {
-  if (!popups.GalaxyPopupPrefab.IsSet()) popups.GalaxyPopupPrefab = MakeTemplate();
+  popups.InstallKept(GalaxyPopup::Kind, MakeTemplate());
 }
 
 void GalaxyButtonUI::Open() {
   gameui::GamePopupController* popups = gameui::GamePopupController::Instance();
   if (!popups) return;
   GalaxyPopup::InstallTemplate(*popups);
-  popups->ShowGalaxyPopup({}, false);
+  popups->Open(GalaxyPopup::Kind, {}, false);
 }
 
 void GalaxyButtonUI::RefreshNotification() {
   if (Notification) Notification->SetActive(SectorProgress::HasUnseenGalaxy());
 }
+
+const gameui::PopupKind GalaxyPopup::Kind{"GalaxyPopup", {}};
 
 }  // namespace orv::run

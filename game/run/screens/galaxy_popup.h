@@ -47,9 +47,13 @@ struct GalaxyTravel {
 
 class GalaxyPopup final : public gameui::Popup {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   static Template MakeTemplate();
   // The factory's template, where it is unset.
   static void InstallTemplate(gameui::GamePopupController& popups);
+  // The prestige popup, opened by id: its owner installs it.
+  static constexpr std::string_view kPrestigeInfoPopupId = "PrestigeInfoPopup";
 
   Ref<ui::Button> CloseButton, PreviousGalaxyButton, NextGalaxyButton, TravelButton;
   Ref<ui::Label> NameText, HealthMultText, IncomeMultText, HighestReachedText, WarningText;

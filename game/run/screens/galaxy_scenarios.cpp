@@ -24,7 +24,7 @@ class StepBrowser final : public Component {
 void OpenBrowser(int steps) {
   gameui::GamePopupController* popups = gameui::GamePopupController::Instance();
   if (!popups) return;
-  popups->ShowGalaxyPopup({}, false);
+  popups->Open(run::GalaxyPopup::Kind, {}, false);
   if (steps == 0) return;
   GameObject* go = GameObject::Create("StepBrowser");
   DontDestroyOnLoad(go);

@@ -194,8 +194,7 @@ gameui::TemplateRef& RewardTemplate() {
 }  // namespace
 
 HookHandle InstallPlanetCompletedPopups(gameui::GamePopupController& popups) {
-  if (!popups.PlanetCompletedNoRewardsPopupPrefab.IsSet())
-    popups.PlanetCompletedNoRewardsPopupPrefab = PlanetCompletedNoRewardsPopup::MakeTemplate();
+  popups.InstallKept(PlanetCompletedNoRewardsPopup::Kind, PlanetCompletedNoRewardsPopup::MakeTemplate());
   if (!RewardTemplate().IsSet()) RewardTemplate() = PlanetCompletedPopup::MakeTemplate();
   return PlanetCompletionHooks::ShowPopup.Install([](std::int32_t, std::int32_t planet, bool first_clear,
                                                      PlanetCompletionHooks::Closed closed) {
@@ -210,7 +209,7 @@ HookHandle InstallPlanetCompletedPopups(gameui::GamePopupController& popups) {
     gameui::GamePopupController* p = gameui::GamePopupController::Instance();
     if (!p) return done();
     const bool plain = !first_clear && PlanetCompletedServices::AdRoasSegmentMode &&
-                       PlanetCompletedServices::AdRoasSegmentMode() && p->PlanetCompletedNoRewardsPopupPrefab.IsSet();
+                       PlanetCompletedServices::AdRoasSegmentMode() && p->Find(PlanetCompletedNoRewardsPopup::Kind.id()) && p->Find(PlanetCompletedNoRewardsPopup::Kind.id())->IsSet();
     if (!first_clear && !plain) return done();
     // Queued, not opened at once: after a restart the welcome-back popup may already be waiting
     // or showing, and the two open one after the other.
@@ -218,14 +217,16 @@ HookHandle InstallPlanetCompletedPopups(gameui::GamePopupController& popups) {
     auto show = [popups, done, first_clear, planet] {
       if (!popups) return done();
       if (first_clear) {
-        popups->ShowPlanetCompletedPopup(RewardTemplate(), ChestType::Small,
-                                         Loc::Get("Popups.PlanetCompleted.NoRewardsTitle", planet), done, false);
-      } else if (!popups->ShowPlanetCompletedNoRewardsPopup(planet, done)) {
+        popups->OpenKind(RewardTemplate(), gameui::InitOrder::InitFirst, done, false,
+                         gameui::HandOver(ChestType::Small, Loc::Get("Popups.PlanetCompleted.NoRewardsTitle", planet)));
+      } else if (!popups->Open(PlanetCompletedNoRewardsPopup::Kind, done, false, gameui::HandOver(planet))) {
         done();
       }
     };
     if (!p->EnqueuePopup(show, 0, kPlanetCompletedPriority, std::string(kPlanetCompletedKey))) done();
   });
 }
+
+const gameui::PopupKind PlanetCompletedNoRewardsPopup::Kind{"PlanetCompletedNoRewardsPopup", {}};
 
 }  // namespace orv::run

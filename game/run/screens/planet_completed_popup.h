@@ -68,6 +68,8 @@ class PlanetCompletedPopup final : public gameui::Popup, public gameui::PopupInp
 
 class PlanetCompletedNoRewardsPopup final : public gameui::Popup, public gameui::PopupInput<std::int32_t> {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   static Template MakeTemplate();
 
   Ref<ui::Label> TitleText, DescriptionText, ContinueButtonText;

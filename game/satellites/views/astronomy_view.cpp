@@ -351,7 +351,7 @@ void AstronomyView::ScrollToLayoutY(float y) {
 void AstronomyView::OnObservatoryClicked() {
   if (auto* popups = gameui::GamePopupController::Instance()) {
     InstallSatellitePopupTemplates(*popups);
-    popups->ShowObservatoryPopup({}, false);
+    popups->Open(ObservatoryPopup::Kind, {}, false);
   }
 }
 

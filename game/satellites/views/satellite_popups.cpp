@@ -18,6 +18,7 @@
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/widgets/pointers.h"
+#include "game/monetisation/views/offer_open.h"
 
 namespace orv::satellites {
 
@@ -273,8 +274,8 @@ void ConstellationCompletePopup::Refresh() {
 }
 
 void InstallSatellitePopupTemplates(gameui::GamePopupController& popups) {
-  if (!popups.SatelliteInfoPopupPrefab.IsSet()) popups.SatelliteInfoPopupPrefab = SatelliteInfoPopup::MakeTemplate();
-  if (!popups.ObservatoryPopupPrefab.IsSet()) popups.ObservatoryPopupPrefab = ObservatoryPopup::MakeTemplate();
+  popups.InstallKept(SatelliteInfoPopup::Kind, SatelliteInfoPopup::MakeTemplate());
+  popups.InstallKept(ObservatoryPopup::Kind, ObservatoryPopup::MakeTemplate());
 }
 
 bool ShowSatelliteInfoPopup(const SatelliteDefinition* satellite,
@@ -283,8 +284,8 @@ bool ShowSatelliteInfoPopup(const SatelliteDefinition* satellite,
   gameui::GamePopupController* popups = gameui::GamePopupController::Instance();
   if (!popups || !satellite) return false;
   InstallSatellitePopupTemplates(*popups);
-  if (popups->PrefabMissing(popups->SatelliteInfoPopupPrefab, "SatelliteInfoPopupPrefab")) return false;
-  popups->OpenKind(popups->SatelliteInfoPopupPrefab, gameui::InitOrder::ShowFirst, std::move(on_complete), false,
+  if (!popups->IsLive(SatelliteInfoPopup::Kind.id())) return popups->Open(SatelliteInfoPopup::Kind);  // logs it
+  popups->Open(SatelliteInfoPopup::Kind, std::move(on_complete), false,
                    [satellite, cb = std::move(on_astronomy)](gameui::Popup& p) {
                      auto& info = dynamic_cast<SatelliteInfoPopup&>(p);
                      info.Satellite = satellite;
@@ -365,7 +366,7 @@ void ObservatoryPopup::Init(Action on_complete) {
     kit::Rebind(OfferButton->onClick, this, [] {
       const auto next = SatelliteTexts::NextOffer(PlayerData::HasSatelliteOffer(), PlayerData::HasLargeSatelliteOffer());
       if (auto* popups = gameui::GamePopupController::Instance(); popups && next)
-        popups->ShowOfferPopup(*next, "astronomy", {}, false);
+        monetisation::OpenOfferPopup(*popups, *next, "astronomy", {}, false);
     });
   changed_ = SatelliteSystem::Changed.Connect(this, [this] { Refresh(); });
   boosts_ = PlayerData::BoostChanged.Connect(this, [this] { Refresh(); });
@@ -456,5 +457,9 @@ void ObservatoryPopup::Refresh() {
 void ObservatoryPopup::OnCollectClicked() { SatelliteObservatory::Collect(); }
 
 void ObservatoryPopup::OnCloseClicked() { PopupFactory::CloseActivePopup(true, Callback()); }
+
+const gameui::PopupKind SatelliteInfoPopup::Kind{"SatelliteInfoPopup", {.order = gameui::InitOrder::ShowFirst}};
+
+const gameui::PopupKind ObservatoryPopup::Kind{"ObservatoryPopup", {.order = gameui::InitOrder::ShowFirst}};
 
 }  // namespace orv::satellites

@@ -37,6 +37,8 @@ bool ShowSatelliteInfoPopup(const SatelliteDefinition* satellite,
 
 class SatelliteInfoPopup final : public gameui::Popup {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   static constexpr float kUnlockedHeight = 200, kLockedHeight = 240;
   static Template MakeTemplate();
   const SatelliteDefinition* Satellite = nullptr;
@@ -75,6 +77,8 @@ class ConstellationCompletePopup final : public gameui::Popup {
 
 class ObservatoryPopup final : public gameui::Popup {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   static Template MakeTemplate();
   Ref<ui::Label> CapacityText, RateText, TimeToFullText, StarBonusText, SatelliteBonusText, OfferMultText,
       LargeOfferMultText, TotalMultText, TotalRewardText;

@@ -72,7 +72,7 @@ ORV_SCENARIO(ObservatoryPopupScenario, "observatory-popup",
     ui::kit::MakeMainCamera();
     gameui::GamePopupController* popups = gameui::GamePopupController::Create();
     InstallSatellitePopupTemplates(*popups);
-    popups->ShowObservatoryPopup({}, false);
+    popups->Open(ObservatoryPopup::Kind, {}, false);
   });
   SceneManager::LoadScene("Scenario.Observatory");
 }

@@ -292,7 +292,7 @@ void SatellitesPanel::OnAstronomyClicked() {
   }
   if (auto* popups = gameui::GamePopupController::Instance()) {
     InstallSatellitePopupTemplates(*popups);
-    popups->ShowObservatoryPopup({}, false);
+    popups->Open(ObservatoryPopup::Kind, {}, false);
   }
 }
 

@@ -64,11 +64,9 @@ ORV_GAMEPLAY_FEATURE(Supernova) {
                 held += gameui::HudHooks::HasUnseenSupernovaUnlock.Install([] { return SupernovaSystem::HasUnseenUnlock(); });
                 held += ScopedConnection(SupernovaSystem::EnabledChanged.Connect([] { PrestigePageHooks::SupernovaEnabledChanged.Emit(); }));
                 if (auto* popups = parts.popups) {
-                  if (!popups->SupernovaInfoPopupPrefab.IsSet()) popups->SupernovaInfoPopupPrefab = SupernovaInfoPopup::MakeTemplate();
-                  if (!popups->SupernovaWeaponsPopupPrefab.IsSet())
-                    popups->SupernovaWeaponsPopupPrefab = SupernovaWeaponsPopup::MakeTemplate();
-                  if (!popups->SupernovaWeaponUpgradePopupPrefab.IsSet())
-                    popups->SupernovaWeaponUpgradePopupPrefab = SupernovaWeaponUpgradePopup::MakeTemplate();
+                  popups->InstallKept(SupernovaInfoPopup::Kind, SupernovaInfoPopup::MakeTemplate());
+                  popups->InstallKept(SupernovaWeaponsPopup::Kind, SupernovaWeaponsPopup::MakeTemplate());
+                  popups->InstallKept(SupernovaWeaponUpgradePopup::Kind, SupernovaWeaponUpgradePopup::MakeTemplate());
                 }
               },
           .on_build = [](run::PlanetRenderer*) { SupernovaEffects::Invalidate(); },

@@ -144,4 +144,6 @@ void SupernovaInfoPopup::OnSupernovaClicked() {
 
 void SupernovaInfoPopup::Close() { PopupFactory::CloseActivePopup(true, Callback()); }
 
+const gameui::PopupKind SupernovaInfoPopup::Kind{"SupernovaInfoPopup", {}};
+
 }  // namespace orv::supernova

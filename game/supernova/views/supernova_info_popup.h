@@ -16,6 +16,8 @@ namespace orv::supernova {
 
 class SupernovaInfoPopup final : public gameui::Popup {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   static Template MakeTemplate();
   Ref<ui::Button> CloseButton, SupernovaButton;
   Ref<ui::Label> LifetimePrestigeText, BaseRewardText, PackMultText, EpicPackMultText, TotalMultText, RewardText;

@@ -85,9 +85,10 @@ void OpenSupernovaTab() {
   ui::kit::MakeMainCamera();
   gameui::GamePopupController::Create();
   if (auto* popups = gameui::GamePopupController::Instance()) {
-    popups->SupernovaInfoPopupPrefab = supernova::SupernovaInfoPopup::MakeTemplate();
-    popups->SupernovaWeaponsPopupPrefab = supernova::SupernovaWeaponsPopup::MakeTemplate();
-    popups->SupernovaWeaponUpgradePopupPrefab = supernova::SupernovaWeaponUpgradePopup::MakeTemplate();
+    *popups->Field(supernova::SupernovaInfoPopup::Kind.id()) = supernova::SupernovaInfoPopup::MakeTemplate();
+    *popups->Field(supernova::SupernovaWeaponsPopup::Kind.id()) = supernova::SupernovaWeaponsPopup::MakeTemplate();
+    *popups->Field(supernova::SupernovaWeaponUpgradePopup::Kind.id()) =
+        supernova::SupernovaWeaponUpgradePopup::MakeTemplate();
   }
   std::vector<gameui::TabData> tabs = gameui::DefaultTabs();
   progression::InstallPrestigeScreens(tabs);
@@ -145,18 +146,18 @@ ORV_SCENARIO(SupernovaPageAfter, "supernova-page-after",
 
 ORV_SCENARIO(SupernovaPopup, "supernova-popup", "the supernova popup: the reward breakdown of a first supernova") {
   ctx.prefs.SetString("loc_language", "en");
-  PageScene(&SeedBefore, "Scenario.SupernovaPopup", [] { Popups()->ShowSupernovaInfoPopup(nullptr, true); });
+  PageScene(&SeedBefore, "Scenario.SupernovaPopup", [] { Popups()->Open(supernova::SupernovaInfoPopup::Kind, nullptr, true); });
 }
 
 ORV_SCENARIO(SupernovaWeapons, "supernova-weapons", "the supernova weapons popup: two weapons unlocked, three to buy") {
   ctx.prefs.SetString("loc_language", "en");
-  PageScene(&SeedAfter, "Scenario.SupernovaWeapons", [] { Popups()->ShowSupernovaWeaponsPopup(nullptr, true); });
+  PageScene(&SeedAfter, "Scenario.SupernovaWeapons", [] { Popups()->Open(supernova::SupernovaWeaponsPopup::Kind, nullptr, true); });
 }
 
 ORV_SCENARIO(SupernovaLadder, "supernova-ladder", "the black hole's upgrade ladder with two rungs bought") {
   ctx.prefs.SetString("loc_language", "en");
   PageScene(&SeedAfter, "Scenario.SupernovaLadder",
-            [] { Popups()->ShowSupernovaWeaponUpgradePopup(AttackKind::BlackHole, nullptr, true); });
+            [] { Popups()->Open(supernova::SupernovaWeaponUpgradePopup::Kind, nullptr, true, gameui::HandOver(AttackKind::BlackHole)); });
 }
 
 ORV_SCENARIO(SupernovaBlackHole, "supernova-black-hole", "the black hole eating the largest planet") {

@@ -11,6 +11,8 @@
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/weapons/attack_config.h"
+#include "game/supernova/views/supernova_info_popup.h"
+#include "game/supernova/views/supernova_weapons_popup.h"
 
 namespace orv::supernova {
 
@@ -170,11 +172,11 @@ void SupernovaView::Awake() {
 void SupernovaView::OnShown() {
   if (SupernovaButton)
     kit::Rebind(SupernovaButton->onClick, this, [] {
-      if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowSupernovaInfoPopup(nullptr, true);
+      if (auto* popups = gameui::GamePopupController::Instance()) popups->Open(SupernovaInfoPopup::Kind, nullptr, true);
     });
   if (WeaponsButton)
     kit::Rebind(WeaponsButton->onClick, this, [] {
-      if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowSupernovaWeaponsPopup(nullptr, true);
+      if (auto* popups = gameui::GamePopupController::Instance()) popups->Open(SupernovaWeaponsPopup::Kind, nullptr, true);
     });
   RebuildRows();
   RefreshBalance();

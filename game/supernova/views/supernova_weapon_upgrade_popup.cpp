@@ -144,4 +144,6 @@ void SupernovaWeaponUpgradePopup::Init(Action on_complete) {
   }
 }
 
+const gameui::PopupKind SupernovaWeaponUpgradePopup::Kind{"SupernovaWeaponUpgradePopup", {}};
+
 }  // namespace orv::supernova

@@ -29,6 +29,8 @@ class SupernovaWeaponUpgradeElementUI final : public Component {
 
 class SupernovaWeaponUpgradePopup final : public gameui::Popup, public gameui::PopupInput<AttackKind> {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   static Template MakeTemplate();
   static GameObject* BuildRow();
   AttackKind Weapon = AttackKind::BlackHole;

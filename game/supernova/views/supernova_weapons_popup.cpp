@@ -9,6 +9,8 @@
 #include "game/supernova/views/dark_matter_buy_button.h"
 #include "game/supernova/views/supernova_view.h"
 #include "game/ui/cost_text_tint.h"
+#include "game/seams/popup_hooks.h"
+#include "game/supernova/views/supernova_weapon_upgrade_popup.h"
 
 namespace orv::supernova {
 
@@ -129,10 +131,12 @@ void SupernovaWeaponsPopup::Init(Action on_complete) {
     go->transform()->SetParent(parent, false);
     auto* card = go->GetComponent<SupernovaWeaponElementUI>();
     card->Bind(kind, [](AttackKind k) {
-      if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowSupernovaWeaponUpgradePopup(k, nullptr, false);
+      if (auto* popups = gameui::GamePopupController::Instance()) popups->Open(SupernovaWeaponUpgradePopup::Kind, nullptr, false, gameui::HandOver(k));
     });
     cards_.emplace_back(card);
   }
 }
+
+const gameui::PopupKind SupernovaWeaponsPopup::Kind{"SupernovaWeaponsPopup", {}};
 
 }  // namespace orv::supernova

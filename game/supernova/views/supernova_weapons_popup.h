@@ -31,6 +31,8 @@ class SupernovaWeaponElementUI final : public Component {
 
 class SupernovaWeaponsPopup final : public gameui::Popup {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   static Template MakeTemplate();
   static GameObject* BuildCard();
   Ref<ui::Button> CloseButton;

@@ -87,8 +87,8 @@ ORV_SCENARIO(HudSettings, "hud-settings", "the settings popup over the HUD, sign
     H::CurrentEmail = [] { return std::string("pilot@example.org"); };
     H::FormatLastSync = [] { return std::string("2m"); };
     gameui::GamePopupController* popups = gameui::GamePopupController::Create();
-    popups->SettingsPopupPrefab = gameui::SettingsPopup::MakeTemplate();
-    popups->ShowSettingsPopup({}, false);
+    *popups->Field(gameui::kSettingsPopup.id()) = gameui::SettingsPopup::MakeTemplate();
+    popups->Open(gameui::kSettingsPopup, {}, false);
   });
   SceneManager::LoadScene("Scenario.HudSettings");
 }

@@ -278,8 +278,7 @@ GameplayUI* BuildHud(HudViewOptions options) {
   icons->SetButton(IconSlot::Settings, BuildIconButton(kIconSettings, "", [] {
                      auto* popups = GamePopupController::Instance();
                      if (!popups) return;
-                     if (!popups->SettingsPopupPrefab.IsSet()) popups->SettingsPopupPrefab = SettingsPopup::MakeTemplate();
-                     popups->ShowSettingsPopup({}, false);
+                     popups->Open(kSettingsPopup, {}, false);
                    }));
   icons->Button(IconSlot::Settings)->setName("SettingsButton");
   hud->Icons = icons;

@@ -7,6 +7,8 @@
 
 namespace orv::gameui {
 
+const PopupKind kSettingsPopup{"SettingsPopup", {.missing = MissingGroup::Warning}};
+
 namespace kit = ui::kit;
 
 void SettingsPopupHooks::Reset() {

@@ -12,6 +12,8 @@
 #include "engine/ui/label.h"
 #include "game/seams/popup_hooks.h"
 #include "game/ui/popup.h"
+#include "game/ui/popup_kind.h"
+#include "game/seams/popup_hooks.h"
 
 namespace orv::gameui {
 
@@ -53,6 +55,8 @@ struct SettingsPopupHooks {
 
   static void Reset();
 };
+
+extern const PopupKind kSettingsPopup;
 
 class SettingsPopup final : public Popup {
  public:

@@ -15,6 +15,7 @@
 #include "game/weapons/line_attacks.h"
 #include "game/weapons/ui/attack_select_popup.h"
 #include "game/weapons/ui/weapon_info_popup.h"
+#include "game/weapons/ui/weapon_popups.h"
 #include "game/weapons/ui/weapon_info_texts.h"
 #include "game/weapons/ui/weapon_row_view.h"
 #include "game/weapons/weapon_damage_attribution.h"
@@ -74,7 +75,7 @@ weapons::WeaponListPage* BuildMainPage() {
 }
 
 void InstallTemplates(gameui::GamePopupController* popups) {
-  weapons::WeaponListPage::InstallPopupTemplates(popups);
+  popups->Kept() += weapons::InstallWeaponPopups(*popups);
   weapons::WeaponInfoPopup::ShipProvider = [] { return static_cast<const run::PlayerShip*>(&ScenarioShip()); };
 }
 
@@ -101,7 +102,7 @@ ORV_SCENARIO(WeaponPick, "weapon-pick", "the weapon pick popup with three cards 
   weapons::AttackSelectPopup::OwnsNoAds = [] { return false; };
   weapons::AttackSelectPopup::RewardedAdReady = [] { return true; };
   OpenScene("Scenario.WeaponPick");
-  gameui::GamePopupController::Instance()->ShowAttackSelectPopup({}, false);
+  weapons::OpenAttackSelectPopup(*gameui::GamePopupController::Instance(), {}, false);
 }
 
 ORV_SCENARIO(WeaponInfo, "weapon-info", "the info popup of the mining laser with accounted damage") {
@@ -121,7 +122,7 @@ ORV_SCENARIO(WeaponInfo, "weapon-info", "the info popup of the mining laser with
   }
   weapons::WeaponDamageAttribution::Flush();
   OpenScene("Scenario.WeaponInfo");
-  gameui::GamePopupController::Instance()->ShowWeaponInfoPopup(AttackKind::Basic, {}, false);
+  weapons::OpenWeaponInfoPopup(*gameui::GamePopupController::Instance(), AttackKind::Basic, {}, false);
 }
 
 }  // namespace orv

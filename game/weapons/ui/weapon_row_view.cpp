@@ -14,6 +14,7 @@
 #include "game/weapons/ui/unlock_row_model.h"
 #include "game/weapons/ui/attack_select_popup.h"
 #include "game/weapons/ui/weapon_info_popup.h"
+#include "game/weapons/ui/weapon_popups.h"
 
 namespace orv::weapons {
 
@@ -168,7 +169,7 @@ void WeaponRowView::Bind(AttackKind kind, Attack* runtime) {
   if (UpgradeButton) kit::Rebind(UpgradeButton->onClick, this, [this] { OnUpgradeClicked(); });
   if (Hold) kit::Rebind(Hold->Repeated, this, [this] { DoUpgrade(); });
   if (InfoButton) kit::Rebind(InfoButton->onClick, this, [this] {
-    if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWeaponInfoPopup(Kind(), {}, false);
+    if (auto* popups = gameui::GamePopupController::Instance()) OpenWeaponInfoPopup(*popups, Kind(), {}, false);
   });
   RebindRuntime(runtime);
 }
@@ -355,8 +356,7 @@ void UnlockRowView::OnButtonClicked() {
   if (UnlockRowModel::OnTap() == UnlockRowModel::Tap::OpenSolarShipUpgrades) {
     auto* popups = gameui::GamePopupController::Instance();
     if (popups && !popups->ActivePopup()) {
-      if (!popups->PrefabMissing(popups->SolarShipUpgradesPopupPrefab, "SolarShipUpgradesPopupPrefab"))
-        popups->OpenKind(popups->SolarShipUpgradesPopupPrefab, gameui::InitOrder::InitFirst, {}, false);
+      popups->Open(kEventShipUpgradesPopup, {}, false);
     }
     return;
   }
@@ -513,13 +513,8 @@ void WeaponListPage::OnAttackUnlocked(AttackKind kind) {
 
 void WeaponListPage::OnUnlockRequested() {
   auto* popups = gameui::GamePopupController::Instance();
-  if (popups && !popups->ActivePopup()) popups->ShowAttackSelectPopup({}, false);
+  if (popups && !popups->ActivePopup()) OpenAttackSelectPopup(*popups, {}, false);
 }
 
-void WeaponListPage::InstallPopupTemplates(gameui::GamePopupController* popups) {
-  if (!popups) return;
-  if (!popups->AttackSelectPopupPrefab.IsSet()) popups->AttackSelectPopupPrefab = AttackSelectPopup::MakeTemplate();
-  if (!popups->WeaponInfoPopupPrefab.IsSet()) popups->WeaponInfoPopupPrefab = WeaponInfoPopup::MakeTemplate();
-}
 
 }  // namespace orv::weapons

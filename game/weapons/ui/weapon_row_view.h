@@ -161,8 +161,6 @@ class HideRowView final : public Component {
 class WeaponListPage final : public Component {
  public:
   static WeaponListPage* Build(Transform* parent);
-  // The templates of the popups the rows open (pick and weapon info), where they are unset.
-  static void InstallPopupTemplates(gameui::GamePopupController* popups);
 
   // The weapon of the running ship for a kind, or none; handed to every row.
   WeaponRowView::Resolver FindRuntimeAttack;

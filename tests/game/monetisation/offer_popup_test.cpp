@@ -17,6 +17,7 @@
 #include "game/progression/offline_earnings.h"
 #include "game/seams/store_hooks.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/monetisation/views/offer_open.h"
 
 namespace orv::test {
 namespace {
@@ -49,7 +50,7 @@ class OfferPopupTest : public PopupStateTest {
     PopupStateTest::TearDown();
   }
   OfferPopup* Open(K kind, const std::string& trigger = "test") {
-    popups->ShowOfferPopup(kind, trigger, [this] { ++completions; }, false);
+    monetisation::OpenOfferPopup(*popups, kind, trigger, [this] { ++completions; }, false);
     Frames(3);
     return dynamic_cast<OfferPopup*>(popups->ActivePopup());
   }

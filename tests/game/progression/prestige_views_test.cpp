@@ -75,7 +75,7 @@ class PrestigeViewsTest : public DriverTest {
   }
   PrestigeInfoPopup* OpenPopup(std::int32_t target = 0) {
     closed = 0;
-    popups->ShowPrestigeInfoPopup([this] { ++closed; }, false, target);
+    popups->Open(PrestigeInfoPopup::Kind, [this] { ++closed; }, false, gameui::HandOver(std::int32_t{target}));
     Frames(1);
     auto found = FindObjectsOfType<PrestigeInfoPopup>();
     return found.empty() ? nullptr : found.front();

@@ -131,7 +131,7 @@ TEST_F(SpecialBlockIntroTest, EnergyBarFillsPerMoteAndRestartsWithTheLoop) {
   run::SpecialBlockInfoPopup::PauseGame = [&] { return ++paused > 0; };
   run::SpecialBlockInfoPopup::ResumeGame = [&] { ++resumed; };
   int closed = 0;
-  popups->ShowSpecialBlockInfoPopup(BlockKind::Energy, [&] { ++closed; }, false);
+  popups->Open(run::SpecialBlockInfoPopup::Kind, [&] { ++closed; }, false, gameui::HandOver(BlockKind::Energy));
   auto* p = Open<run::SpecialBlockInfoPopup>();
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->EnergyBarRoot->activeSelf());
@@ -156,7 +156,7 @@ TEST_F(SpecialBlockIntroTest, EnergyBarFillsPerMoteAndRestartsWithTheLoop) {
 
 TEST_F(SpecialBlockIntroTest, GoldBadgeShowsAfterTheBreakAndHidesASecondLater) {
   run::InstallSpecialBlockIntro(*popups);
-  popups->ShowSpecialBlockInfoPopup(BlockKind::Gold, {}, false);
+  popups->Open(run::SpecialBlockInfoPopup::Kind, {}, false, gameui::HandOver(BlockKind::Gold));
   auto* p = Open<run::SpecialBlockInfoPopup>();
   ASSERT_NE(p, nullptr);
   EXPECT_FALSE(p->GoldRewardPop->activeSelf());
@@ -172,7 +172,7 @@ TEST_F(SpecialBlockIntroTest, GoldBadgeShowsAfterTheBreakAndHidesASecondLater) {
 
 TEST_F(SpecialBlockIntroTest, TheDemonstrationBreaksTheBlockAndItsMotesFillTheBar) {
   run::InstallSpecialBlockIntro(*popups);
-  popups->ShowSpecialBlockInfoPopup(BlockKind::Energy, {}, false);
+  popups->Open(run::SpecialBlockInfoPopup::Kind, {}, false, gameui::HandOver(BlockKind::Energy));
   auto* p = Open<run::SpecialBlockInfoPopup>();
   ASSERT_NE(p, nullptr);
   ASSERT_NE(p->stage(), nullptr);
@@ -192,7 +192,7 @@ TEST_F(SpecialBlockIntroTest, TheDemonstrationBreaksTheBlockAndItsMotesFillTheBa
 
 TEST_F(SpecialBlockIntroTest, TheExplosiveDemonstrationBlowsUpTheDiscAndBuildsItAgain) {
   run::InstallSpecialBlockIntro(*popups);
-  popups->ShowSpecialBlockInfoPopup(BlockKind::Explosive, {}, false);
+  popups->Open(run::SpecialBlockInfoPopup::Kind, {}, false, gameui::HandOver(BlockKind::Explosive));
   auto* p = Open<run::SpecialBlockInfoPopup>();
   ASSERT_NE(p, nullptr);
   const int disc = p->stage()->grid().SolidCount();
@@ -210,7 +210,7 @@ TEST_F(SpecialBlockIntroTest, TheExplosiveDemonstrationBlowsUpTheDiscAndBuildsIt
 TEST_F(SpecialBlockIntroTest, WithoutTheRunsPlanetConfigurationThePopupHidesItsDemonstration) {
   run::SpecialBlockIntroController::ConfigSource = [] { return static_cast<const run::PlanetConfig*>(nullptr); };
   run::InstallSpecialBlockIntro(*popups);
-  popups->ShowSpecialBlockInfoPopup(BlockKind::Gold, {}, false);
+  popups->Open(run::SpecialBlockInfoPopup::Kind, {}, false, gameui::HandOver(BlockKind::Gold));
   auto* p = Open<run::SpecialBlockInfoPopup>();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->scene(), nullptr);
@@ -220,7 +220,7 @@ TEST_F(SpecialBlockIntroTest, WithoutTheRunsPlanetConfigurationThePopupHidesItsD
 
 TEST_F(SpecialBlockIntroTest, TheDemonstrationLivesExactlyAsLongAsThePopup) {
   run::InstallSpecialBlockIntro(*popups);
-  popups->ShowSpecialBlockInfoPopup(BlockKind::Energy, {}, false);
+  popups->Open(run::SpecialBlockInfoPopup::Kind, {}, false, gameui::HandOver(BlockKind::Energy));
   auto* p = Open<run::SpecialBlockInfoPopup>();
   ASSERT_NE(p, nullptr);
   ASSERT_NE(p->scene(), nullptr);

@@ -16,8 +16,8 @@ class PlanetCompletedTest : public ScreensTest {
     run::PlanetCompletedServices::PlayPlanetComplete = [this] { ++sounds; };
   }
   run::PlanetCompletedPopup* OpenReward(std::string title = "Planet Completed!") {
-    popups->ShowPlanetCompletedPopup(run::PlanetCompletedPopup::MakeTemplate(), ChestType::Small, std::move(title),
-                                     [this] { ++closed; }, false);
+    popups->OpenKind(run::PlanetCompletedPopup::MakeTemplate(), gameui::InitOrder::InitFirst, [this] { ++closed; }, false,
+                     gameui::HandOver(ChestType::Small, std::move(title)));
     return Open<run::PlanetCompletedPopup>();
   }
   HookHandle completion;
@@ -105,7 +105,8 @@ TEST_F(PlanetCompletedTest, WithoutAClaimButtonItWarnsAndTheCloseButtonStillClai
     p->ClaimButton = Ref<ui::Button>();
     return go;
   };
-  popups->ShowPlanetCompletedPopup(templ, ChestType::Small, "", [this] { ++closed; }, false);
+  popups->OpenKind(templ, gameui::InitOrder::InitFirst, [this] { ++closed; }, false,
+                   gameui::HandOver(ChestType::Small, std::string()));
   auto* p = Open<run::PlanetCompletedPopup>();
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(Logged("[PlanetCompletedPopup] ClaimButton is not assigned"));
@@ -116,7 +117,7 @@ TEST_F(PlanetCompletedTest, WithoutAClaimButtonItWarnsAndTheCloseButtonStillClai
 }
 
 TEST_F(PlanetCompletedTest, NoRewardsPopupNamesThePlanetAndContinuesOnce) {
-  ASSERT_TRUE(popups->ShowPlanetCompletedNoRewardsPopup(7, [this] { ++closed; }));
+  ASSERT_TRUE(popups->Open(run::PlanetCompletedNoRewardsPopup::Kind, [this] { ++closed; }, false, gameui::HandOver(std::int32_t{7})));
   auto* p = Open<run::PlanetCompletedNoRewardsPopup>();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->TitleText->text(), "Planet 7 Completed!");
@@ -162,7 +163,7 @@ TEST_F(PlanetCompletedTest, CompletionHookOpensTheRewardOnAFirstClearAndThePlain
 TEST_F(PlanetCompletedTest, CompletionHookRunsTheCloseAtOnceWhenNothingCanOpen) {
   int granted = 0;
   run::PlanetCompletedServices::AdRoasSegmentMode = [] { return true; };
-  popups->PlanetCompletedNoRewardsPopupPrefab = gameui::TemplateRef();
+  *popups->Field("PlanetCompletedNoRewardsPopup") = gameui::TemplateRef();
   run::PlanetCompletionHooks::ShowPopup(1, 4, false, [&] { ++granted; });
   EXPECT_EQ(granted, 1);
   Engine::Reset();  // no popup factory at all

@@ -24,10 +24,10 @@ class GalaxyBrowserTest : public ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
-    popups->GalaxyPopupPrefab = GalaxyPopup::MakeTemplate();
+    *popups->Field("GalaxyPopup") = GalaxyPopup::MakeTemplate();
   }
   GalaxyPopup* OpenBrowser() {
-    popups->ShowGalaxyPopup([this] { ++closed; }, false);
+    popups->Open(GalaxyPopup::Kind, [this] { ++closed; }, false);
     return Open<GalaxyPopup>();
   }
   static void UnlockUpTo(std::int32_t galaxy) {
@@ -139,7 +139,7 @@ TEST_F(GalaxyBrowserTest, WithoutAPrestigeTravelAsksFirstAndCancelLeavesTheRunAs
 TEST_F(GalaxyBrowserTest, WithAPrestigeThePrestigePopupTravelsAndTheBrowserFollows) {
   UnlockUpTo(2);
   run::GalaxyTravel::CanPrestigeHandler = [] { return true; };
-  popups->PrestigeInfoPopupPrefab = gameui::TemplateRef([] {
+  *popups->Field("PrestigeInfoPopup") = gameui::TemplateRef([] {
     GameObject* go = ui::CreateUiObject("Prestige");
     go->AddComponent<PrestigeProbe>();
     return go;

@@ -132,7 +132,7 @@ class CrMultiplierPopupTest : public CreditMultiplierTest {
   void SetUp() override {
     CreditMultiplierTest::SetUp();
     popups = gameui::GamePopupController::Create();
-    popups->CrMultiplierInfoPopupPrefab = CrMultiplierInfoPopup::MakeTemplate();
+    *popups->Field("CrMultiplierInfoPopup") = CrMultiplierInfoPopup::MakeTemplate();
     auto* button_go = ui::CreateUiObject("Info");
     info = button_go->AddComponent<CRMultipliersInfoButtonUI>();
     info->Button = button_go->AddComponent<ui::Button>();
@@ -211,7 +211,7 @@ TEST_F(CrMultiplierPopupTest, TheHudChipAndTheOpenBreakdownShowOneFigureOverEver
 
 TEST_F(CrMultiplierPopupTest, CloseRunsTheCompletionAndTheRowsStopListening) {
   int closed = 0;
-  popups->ShowCrMultiplierInfoPopup([&] { ++closed; }, false);
+  popups->Open(CrMultiplierInfoPopup::Kind, [&] { ++closed; }, false);
   driver.RunFrames(1);
   auto found = FindObjectsOfType<CrMultiplierInfoPopup>();
   ASSERT_EQ(found.size(), 1u);
@@ -224,7 +224,7 @@ TEST_F(CrMultiplierPopupTest, CloseRunsTheCompletionAndTheRowsStopListening) {
 
 TEST_F(CrMultiplierPopupTest, InSolarModeTheButtonOpensTheSolarBoostInfoInstead) {
   int solar = 0;
-  popups->SolarBoostInfoPopupPrefab = Template([&solar] {
+  *popups->Field("SolarBoostInfoPopup") = Template([&solar] {
     ++solar;
     return ui::CreateUiObject("SolarBoostInfo");
   });

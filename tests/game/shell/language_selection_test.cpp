@@ -39,7 +39,7 @@ class LanguageTest : public ShellTest {
       Loc::Set(*label, "Popups.Language.Title");
       title = label;
     });
-    gameui::GamePopupController::Create()->LanguageSelectPopupPrefab = LanguageSelectPopup::MakeTemplate();
+    *gameui::GamePopupController::Create()->Field("LanguageSelectPopup") = LanguageSelectPopup::MakeTemplate();
   }
   void TearDown() override {
     GameTracking::Installed = {};

@@ -47,9 +47,9 @@ class SupernovaViewsTest : public DriverTest {
     PrestigePageHooks::ShowWarning = [this](const std::string& m) { warnings.push_back(m); };
     supernova::InstallScreenReaders();
     popups = gameui::GamePopupController::Create();
-    popups->SupernovaInfoPopupPrefab = supernova::SupernovaInfoPopup::MakeTemplate();
-    popups->SupernovaWeaponsPopupPrefab = supernova::SupernovaWeaponsPopup::MakeTemplate();
-    popups->SupernovaWeaponUpgradePopupPrefab = supernova::SupernovaWeaponUpgradePopup::MakeTemplate();
+    *popups->Field("SupernovaInfoPopup") = supernova::SupernovaInfoPopup::MakeTemplate();
+    *popups->Field("SupernovaWeaponsPopup") = supernova::SupernovaWeaponsPopup::MakeTemplate();
+    *popups->Field("SupernovaWeaponUpgradePopup") = supernova::SupernovaWeaponUpgradePopup::MakeTemplate();
   }
   void TearDown() override {
     PrestigePageHooks::Reset();
@@ -142,7 +142,7 @@ TEST_F(SupernovaViewsTest, RowsNameTheirUpgradeAndRefusalsSayWhy) {
 TEST_F(SupernovaViewsTest, ThePopupShowsTheRewardAndPerformsTheSupernova) {
   Open();
   int closed = 0;
-  popups->ShowSupernovaInfoPopup([&] { ++closed; }, false);
+  popups->Open(supernova::SupernovaInfoPopup::Kind, [&] { ++closed; }, false);
   Frames(1);
   auto* popup = Find<supernova::SupernovaInfoPopup>();
   ASSERT_NE(popup, nullptr);
@@ -159,7 +159,7 @@ TEST_F(SupernovaViewsTest, ThePopupShowsTheRewardAndPerformsTheSupernova) {
 
 TEST_F(SupernovaViewsTest, WeaponCardsUnlockAndOpenTheirLadder) {
   Open();
-  popups->ShowSupernovaWeaponsPopup(nullptr, false);
+  popups->Open(supernova::SupernovaWeaponsPopup::Kind, nullptr, false);
   Frames(1);
   auto* popup = Find<supernova::SupernovaWeaponsPopup>();
   ASSERT_NE(popup, nullptr);

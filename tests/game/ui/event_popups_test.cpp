@@ -1,11 +1,13 @@
-// The event modes' popups on the factory: every kind opens its own template in its order of Init,
-// hands its values over before the popup is stacked, and a missing template either logs (nothing
-// called back) or, for the completed kinds, completes at once. Also the boost-ad dialog's variants.
+// The generic open by kind and by id: every kind opens its own template in its order of Init, hands
+// its values over before the popup is stacked, and a missing template either logs (nothing called
+// back) or, for the completed kinds, completes at once.
 #include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
 
+#include "game/events/asteroid/asteroid_records.h"
+#include "game/events/shared/event_wire.h"
 #include "tests/game/ui/popup_fixture.h"
 
 namespace orv::gameui::testing {
@@ -35,50 +37,49 @@ Template ProbeOf(std::string tag) {
   };
 }
 
-using Show = std::function<void(GamePopupController*, Action, bool)>;
+using Show = std::function<bool(GamePopupController*, Action, bool)>;
 constexpr std::int32_t kHandedInt = 7;
 
+// A kind with data and one without; the record kinds hand their record (and a preview flag).
 struct Row {
   std::string kind;
-  TemplateRef GamePopupController::*field;
   Template probe;
   Show show;
 };
 
-// One overload per argument shape: the stand-in takes the shape's data and the call passes some.
-using C = GamePopupController;
-Row MakeRow(std::string kind, TemplateRef C::*field, void (C::*show)(Action, bool)) {
-  Template t = ProbeTemplate(kind);
-  return {kind, field, t, [show](C* p, Action done, bool close) { (p->*show)(std::move(done), close); }};
+template <class... Data>
+Row MakeRow(const PopupKind& kind, Data... data) {
+  Template t = ProbeTemplate(kind.id());
+  std::function<void(Popup&)> handover;
+  if constexpr (sizeof...(Data) > 0) {
+    t = ProbeOf<RoleProbe<Data...>>(kind.id());
+    handover = HandOver(data...);
+  }
+  return {kind.id(), t, [&kind, handover](GamePopupController* p, Action done, bool close) {
+            return p->Open(kind, std::move(done), close, handover);
+          }};
 }
-template <class R>
-Row MakeRow(std::string kind, TemplateRef C::*field, void (C::*show)(const R&, Action, bool, bool)) {
-  Template t = ProbeOf<RoleProbe<R, bool>>(kind);
-  return {kind, field, t, [show](C* p, Action done, bool close) { (p->*show)(R{}, std::move(done), close, true); }};
-}
-template <class R>
-Row MakeRow(std::string kind, TemplateRef C::*field, void (C::*show)(const R&, Action, bool)) {
-  Template t = ProbeOf<RoleProbe<R>>(kind);
-  return {kind, field, t, [show](C* p, Action done, bool close) { (p->*show)(R{}, std::move(done), close); }};
-}
-Row MakeRow(std::string kind, TemplateRef C::*field, void (C::*show)(std::int32_t, Action, bool)) {
-  Template t = ProbeOf<RoleProbe<std::int32_t>>(kind);
-  return {kind, field, t, [show](C* p, Action done, bool close) { (p->*show)(kHandedInt, std::move(done), close); }};
-}
+
+constexpr PopupTraits kShown{.order = InitOrder::ShowFirst};
+constexpr PopupTraits kShownCompletes{.order = InitOrder::ShowFirst, .completes_when_missing = true};
+const PopupKind kEntry{"ProbeEventEntryPopup", kShown};
+const PopupKind kField{"ProbeFieldCompletedPopup", kShownCompletes};
+const PopupKind kResult{"ProbeEventResultPopup", kShown};
+const PopupKind kGenerator{"ProbeGeneratorInfoPopup", {}};
+const PopupKind kWeapon{"ProbeWeaponSelectPopup", kShown};
+const PopupKind kLevel{"ProbeLevelResultPopup", kShown};
 
 std::vector<Row> Family() {
-  std::vector<Row> rows;
-#define ORV_ROW(kind, opener, order, missing, params, handover) \
-  rows.push_back(MakeRow(#kind, &C::kind##Prefab, &C::Show##kind));
-  ORV_EVENT_POPUP_KINDS(ORV_ROW)
-#undef ORV_ROW
-  return rows;
+  return {MakeRow(kEntry),
+          MakeRow(kField, events::AsteroidFieldCompletion{}),
+          MakeRow(kResult, std::optional<events::ResultRecord>{}, true),
+          MakeRow(kGenerator, kHandedInt),
+          MakeRow(kWeapon, kHandedInt),
+          MakeRow(kLevel, events::ResultRecord{})};
 }
 
-const std::set<std::string> kInitFirst = {"DysonGeneratorInfoPopup", "ExoplanetGeneratorInfoPopup",
-                                          "SolarBoostInfoPopup"};
-const std::set<std::string> kCompletes = {"AsteroidFieldCompletedPopup", "DysonPlanetCompletedPopup",
-                                          "SolarPlanetCompletedPopup", "TerraformPlanetCompletedPopup"};
+const std::set<std::string> kInitFirst = {"ProbeGeneratorInfoPopup"};
+const std::set<std::string> kCompletes = {"ProbeFieldCompletedPopup"};
 
 // Whether the stand-in was handed its values (and while unstacked); kinds without data say so.
 struct Handed {
@@ -90,40 +91,19 @@ Handed HandedTo(Popup* p) {
   if (auto* r = dynamic_cast<RoleProbe<std::int32_t>*>(p)) {
     h = {r->handed_once, r->on_stack_when_handed, false, std::get<0>(r->handed)};
   }
-  auto result = [&](auto* r) {
-    if (r) h = {r->handed_once, r->on_stack_when_handed, std::get<1>(r->handed), 0};
-  };
-  result(dynamic_cast<RoleProbe<std::optional<events::ResultRecord>, bool>*>(p));
-  result(dynamic_cast<RoleProbe<events::DysonResultDTO, bool>*>(p));
-  result(dynamic_cast<RoleProbe<events::ExoplanetResultDTO, bool>*>(p));
-  result(dynamic_cast<RoleProbe<events::SolarResultDTO, bool>*>(p));
-  result(dynamic_cast<RoleProbe<events::TerraformResultDTO, bool>*>(p));
+  if (auto* r = dynamic_cast<RoleProbe<std::optional<events::ResultRecord>, bool>*>(p))
+    h = {r->handed_once, r->on_stack_when_handed, std::get<1>(r->handed), 0};
   auto single = [&](auto* r) {
     if (r) h = {r->handed_once, r->on_stack_when_handed, false, 0};
   };
-  single(dynamic_cast<RoleProbe<events::GatesResultDTO>*>(p));
-  single(dynamic_cast<RoleProbe<events::GatesRunOutcome>*>(p));
+  single(dynamic_cast<RoleProbe<events::ResultRecord>*>(p));
   single(dynamic_cast<RoleProbe<events::AsteroidFieldCompletion>*>(p));
-  single(dynamic_cast<RoleProbe<events::DysonPlanetCompletion>*>(p));
-  single(dynamic_cast<RoleProbe<events::SolarStopCompletion>*>(p));
-  single(dynamic_cast<RoleProbe<events::TerraformPlanetCompletion>*>(p));
   return h;
-}
-
-TEST_F(PopupTest, TheFamilyHasFiftySixKindsSixModes) {
-  const std::vector<Row> rows = Family();
-  EXPECT_EQ(rows.size(), 56u);
-  std::map<std::string, int> per_mode;
-  for (const Row& r : rows)
-    for (const char* mode : {"Asteroid", "Dyson", "Exoplanet", "Solar", "Terraform", "Gates"})
-      if (r.kind.rfind(mode, 0) == 0) ++per_mode[mode];
-  EXPECT_EQ(per_mode, (std::map<std::string, int>{{"Asteroid", 11}, {"Dyson", 10}, {"Exoplanet", 9},
-                                                  {"Solar", 9}, {"Terraform", 10}, {"Gates", 7}}));
 }
 
 TEST_F(PopupTest, EveryEventKindOpensItsTemplateInItsOrderWithItsValuesHandedFirst) {
   const std::vector<Row> rows = Family();
-  for (const Row& r : rows) popups->*r.field = r.probe;
+  for (const Row& r : rows) *popups->Field(r.kind) = r.probe;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.kind);
     int completed = 0;
@@ -140,7 +120,7 @@ TEST_F(PopupTest, EveryEventKindOpensItsTemplateInItsOrderWithItsValuesHandedFir
     }
     if (r.kind.find("EventResult") != std::string::npos) {
       EXPECT_TRUE(h.data);
-      EXPECT_EQ(h.preview, r.kind.rfind("Gates", 0) != 0) << "preview is handed except in gates";
+      EXPECT_TRUE(h.preview) << "the preview flag is handed";
     }
     if (h.data) {
       EXPECT_FALSE(h.on_stack) << "values are written before the popup is stacked";
@@ -170,40 +150,29 @@ TEST_F(PopupTest, AMissingEventTemplateLogsOrCompletesAtOnce) {
   }
   // A destroyed authored template counts as missing too.
   GameObject* authored = ProbeTemplate("authored")();
-  popups->TerraformPlanetCompletedPopupPrefab = TemplateRef::Of(authored);
+  *popups->Field(kField.id()) = TemplateRef::Of(authored);
   DestroyImmediate(authored);
   int completed = 0;
-  popups->ShowTerraformPlanetCompletedPopup({}, [&] { ++completed; }, false);
+  popups->Open(kField, [&] { ++completed; }, false, HandOver(events::AsteroidFieldCompletion{}));
   EXPECT_EQ(completed, 1);
 }
 
 TEST_F(PopupTest, TheHandedRecordsArriveWhole) {
-  popups->DysonEventResultPopupPrefab = ProbeOf<RoleProbe<events::DysonResultDTO, bool>>("dyson");
-  popups->GatesLevelResultPopupPrefab = ProbeOf<RoleProbe<events::GatesRunOutcome>>("gates");
-  popups->AsteroidFieldCompletedPopupPrefab = ProbeOf<RoleProbe<events::AsteroidFieldCompletion>>("field");
-  events::DysonResultDTO result;
+  *popups->Field(kLevel.id()) = ProbeOf<RoleProbe<events::ResultRecord>>("level");
+  *popups->Field(kField.id()) = ProbeOf<RoleProbe<events::AsteroidFieldCompletion>>("field");
+  events::ResultRecord result;
   result.key = "w-12";
-  result.finalRank = 3;
-  popups->ShowDysonEventResultPopup(result, {}, false, false);
-  auto* dyson = dynamic_cast<RoleProbe<events::DysonResultDTO, bool>*>(popups->ActivePopup());
-  ASSERT_NE(dyson, nullptr);
-  EXPECT_EQ(std::get<0>(dyson->handed).key, "w-12");
-  EXPECT_EQ(std::get<0>(dyson->handed).finalRank, 3);
-  EXPECT_FALSE(std::get<1>(dyson->handed));
-
-  events::GatesRunOutcome outcome;
-  outcome.Level = 9;
-  outcome.Outcome = events::GatesOutcome::Won;
-  popups->ShowGatesLevelResultPopup(outcome, {}, false);
-  auto* gates = dynamic_cast<RoleProbe<events::GatesRunOutcome>*>(popups->ActivePopup());
-  ASSERT_NE(gates, nullptr);
-  EXPECT_EQ(std::get<0>(gates->handed).Level, 9);
-  EXPECT_TRUE(std::get<0>(gates->handed).Won());
+  result.final_rank = 3;
+  popups->Open(kLevel, {}, false, HandOver(result));
+  auto* level = dynamic_cast<RoleProbe<events::ResultRecord>*>(popups->ActivePopup());
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(std::get<0>(level->handed).key, "w-12");
+  EXPECT_EQ(std::get<0>(level->handed).final_rank, 3);
 
   events::AsteroidFieldCompletion field;
   field.FieldName = "Kessler Belt";
   field.GemsAwarded = 40;
-  popups->ShowAsteroidFieldCompletedPopup(field, {}, false);
+  popups->Open(kField, {}, false, HandOver(field));
   auto* done = dynamic_cast<RoleProbe<events::AsteroidFieldCompletion>*>(popups->ActivePopup());
   ASSERT_NE(done, nullptr);
   EXPECT_EQ(std::get<0>(done->handed).FieldName, "Kessler Belt");
@@ -211,60 +180,37 @@ TEST_F(PopupTest, TheHandedRecordsArriveWhole) {
 }
 
 TEST_F(PopupTest, AStandInWithoutTheKindsDataFailsTheOpenAndCompletes) {
-  popups->AsteroidWeaponSelectPopupPrefab = ProbeTemplate("no data");
+  *popups->Field(kWeapon.id()) = ProbeTemplate("no data");
   int completed = 0;
-  popups->ShowAsteroidWeaponSelectPopup(2, [&] { ++completed; }, false);
+  popups->Open(kWeapon, [&] { ++completed; }, false, HandOver(std::int32_t{2}));
   EXPECT_EQ(popups->ActivePopup(), nullptr);
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(PopupObjects(), 0) << "nothing left behind";
 }
 
-TEST_F(PopupTest, TheGenericOpenersNameTheirFieldAndRunTheSetupBeforeTheAppend) {
-  popups->ShowAsteroidPopup(TemplateRef(), "AsteroidShopPopupPrefab", {}, false);
-  EXPECT_TRUE(Logged("GamePopupController.AsteroidShopPopupPrefab is empty"));
+TEST_F(PopupTest, AnOpenByIdNamesItsTemplateAndRunsTheHandoverBeforeTheAppend) {
+  popups->Open("ProbeShopPopup", {}, false);
+  EXPECT_TRUE(Logged("GamePopupController.ProbeShopPopupPrefab is empty"));
   bool stacked_at_setup = true;
-  popups->ShowTerraformPopup(TemplateRef(ProbeTemplate("terra")), "TerraformShopPopupPrefab", {}, false,
-                             [&](Popup& p) {
-                               stacked_at_setup = false;
-                               for (Popup* open : popups->OpenPopups()) stacked_at_setup |= open == &p;
-                             });
+  *popups->Field(kEntry.id()) = ProbeTemplate("entry");
+  popups->Open(kEntry.id(), {}, false, [&](Popup& p) {
+    stacked_at_setup = false;
+    for (Popup* open : popups->OpenPopups()) stacked_at_setup |= open == &p;
+  });
   auto* open = dynamic_cast<ProbePopup*>(popups->ActivePopup());
   ASSERT_NE(open, nullptr);
   EXPECT_FALSE(stacked_at_setup);
-  EXPECT_TRUE(open->onStackAtInit);
+  EXPECT_TRUE(open->onStackAtInit) << "the declared kind's order: shown first";
 }
 
-TEST_F(PopupTest, TheBoostAdDialogPicksItsTemplateByKindAndEconomy) {
-  popups->AdInfoPopupPrefab = ProbeTemplate("main");
-  popups->SolarAdInfoPopupPrefab = ProbeTemplate("solar");
-  popups->AsteroidAdInfoPopupPrefab = ProbeTemplate("asteroid");
-  popups->TerraformAdInfoPopupPrefab = ProbeTemplate("terraform");
-  struct Case {
-    AdInfoKind kind;
-    bool economy;
-    const TemplateRef* expected;
-  };
-  const Case cases[] = {
-      {AdInfoKind::SolarBoost, false, &popups->AdInfoPopupPrefab},
-      {AdInfoKind::CreditBoost, true, &popups->SolarAdInfoPopupPrefab},
-      {AdInfoKind::Prestige, true, &popups->SolarAdInfoPopupPrefab},
-      {AdInfoKind::Prestige, false, &popups->AdInfoPopupPrefab},
-      {AdInfoKind::AsteroidBoost, true, &popups->AsteroidAdInfoPopupPrefab},
-      {AdInfoKind::TerraformBoost, false, &popups->TerraformAdInfoPopupPrefab},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.kind));
-    in_event_economy = c.economy;
-    EXPECT_EQ(popups->ChooseAdInfo(c.kind).templ, c.expected);
-  }
-  in_event_economy = false;
-  popups->AsteroidAdInfoPopupPrefab = TemplateRef();
-  EXPECT_FALSE(popups->ShowAdInfoPopup(AdInfoKind::AsteroidBoost, {}, 2, 30, {}));
-  EXPECT_TRUE(Logged("GamePopupController.AsteroidAdInfoPopupPrefab is empty"));
-  using AdProbe = RoleProbe<AdInfoKind, std::function<void(float)>, float, std::int32_t>;
-  popups->AdInfoPopupPrefab = ProbeOf<AdProbe>("main");
+TEST_F(PopupTest, AKindWithSeveralValuesHandsThemAllInItsOrder) {
+  using AdProbe = RoleProbe<std::int32_t, std::function<void(float)>, float, std::int32_t>;
+  const PopupKind kind{"ProbeAdInfoPopup"};
+  *popups->Field(kind.id()) = ProbeOf<AdProbe>("main");
   float rewarded = 0;
-  EXPECT_TRUE(popups->ShowAdInfoPopup(AdInfoKind::CreditBoost, [&](float m) { rewarded = m; }, 2, 30, {}));
+  EXPECT_TRUE(popups->Open(kind, {}, false,
+                           HandOver(std::int32_t{0}, std::function<void(float)>([&](float m) { rewarded = m; }), 2.0f,
+                                    std::int32_t{30})));
   auto* ad = dynamic_cast<AdProbe*>(popups->ActivePopup());
   ASSERT_NE(ad, nullptr);
   EXPECT_FALSE(ad->onStackAtInit) << "init first";

@@ -7,6 +7,7 @@
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/disabled_button_tap.h"
 #include "game/ui/popup_panel_fit.h"
+#include "game/weapons/ui/weapon_popups.h"
 #include "tests/game/ui/popup_fixture.h"
 
 namespace orv::gameui::testing {
@@ -159,8 +160,8 @@ TEST_F(PopupTest, AFailedDirectOpenLeavesNoPopupNoBackdropAndCompletesOnce) {
 
 TEST_F(PopupTest, AFailedHandOverIsContainedLikeAFailedInit) {
   int done = 0;
-  popups->WeaponInfoPopupPrefab = ProbeTemplate("no weapon input");
-  popups->ShowWeaponInfoPopup(AttackKind::Basic, [&] { ++done; }, false);
+  *popups->Field("WeaponInfoPopup") = ProbeTemplate("no weapon input");
+  weapons::OpenWeaponInfoPopup(*popups, AttackKind::Basic, [&] { ++done; }, false);
   EXPECT_EQ(done, 1);
   EXPECT_FALSE(DarkOn());
   EXPECT_EQ(PopupObjects(), 0);

@@ -2,10 +2,20 @@
 // offer guard and the confirm dialog's single answer.
 #include "engine/ui/events.h"
 #include "game/ui/confirm_popup.h"
+#include "game/monetisation/views/offer_open.h"
+#include "game/weapons/ui/weapon_popups.h"
 #include "tests/game/ui/popup_fixture.h"
 
 namespace orv::gameui::testing {
 namespace {
+
+// Kinds of each missing group and order, as their owners declare them.
+const PopupKind kSettings{"SettingsPopup", {.missing = MissingGroup::Warning}};
+const PopupKind kGalaxy{"GalaxyPopup"};
+const PopupKind kNickname{"NicknamePopup", {.order = InitOrder::ShowFirst}};
+const PopupKind kTournamentRewards{"TournamentRewardsPopup", {.missing = MissingGroup::Silent, .order = InitOrder::ShowFirst}};
+const PopupKind kAdBreak{"AdBreakPopup"};
+const PopupKind kNoRewards{"PlanetCompletedNoRewardsPopup"};
 
 TEST_F(PopupTest, MissingTemplatesLogTheirFieldAndOpenNothing) {
   popups->ShowPopup(ProbeTemplate("open"), {}, false);
@@ -16,20 +26,20 @@ TEST_F(PopupTest, MissingTemplatesLogTheirFieldAndOpenNothing) {
     const char* message;  // empty: silent
   };
   const Case cases[] = {
-      {"warning group", [&] { popups->ShowSettingsPopup([&] { ++called; }, true); },
+      {"warning group", [&] { popups->Open(kSettings, [&] { ++called; }, true); },
        "GamePopupController: SettingsPopupPrefab is not assigned."},
-      {"error group", [&] { popups->ShowGalaxyPopup([&] { ++called; }, true); },
+      {"error group", [&] { popups->Open(kGalaxy, [&] { ++called; }, true); },
        "GamePopupController.GalaxyPopupPrefab is empty"},
       {"variant warning names the chosen field",
        [&] {
          in_event_economy = true;
-         popups->ShowAttackSelectPopup([&] { ++called; }, true);
+         weapons::OpenAttackSelectPopup(*popups, [&] { ++called; }, true);
          in_event_economy = false;
        },
        "GamePopupController: SolarAttackSelectPopupPrefab is not assigned."},
-      {"supernova weapon names the main field", [&] { popups->ShowWeaponInfoPopup(AttackKind{13}, {}, true); },
+      {"supernova weapon names the main field", [&] { weapons::OpenWeaponInfoPopup(*popups, AttackKind{13}, {}, true); },
        "GamePopupController: WeaponInfoPopupPrefab is not assigned."},
-      {"silent kind", [&] { popups->ShowTournamentRewardsPopup(2, [&] { ++called; }, true); }, ""},
+      {"silent kind", [&] { popups->Open(kTournamentRewards, [&] { ++called; }, true, HandOver(std::int32_t{2})); }, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -43,31 +53,31 @@ TEST_F(PopupTest, MissingTemplatesLogTheirFieldAndOpenNothing) {
     EXPECT_EQ(popups->OpenPopups().size(), 1u) << "close existing closed nothing";
   }
   EXPECT_EQ(called, 0) << "nothing is called back";
-  EXPECT_FALSE(popups->ShowAdBreakPopup(5, [&] { ++called; }));
-  EXPECT_FALSE(popups->ShowPlanetCompletedNoRewardsPopup(3, {}));
+  EXPECT_FALSE(popups->Open(kAdBreak, [&] { ++called; }, false, HandOver(5.0f)));
+  EXPECT_FALSE(popups->Open(kNoRewards, {}, false, HandOver(std::int32_t{3})));
   EXPECT_EQ(called, 0);
 }
 
 TEST_F(PopupTest, ADestroyedTemplateObjectGivesTheDestroyedError) {
   GameObject* authored = ProbeTemplate("authored")();
-  popups->GalaxyPopupPrefab = TemplateRef::Of(authored);
-  EXPECT_TRUE(popups->GalaxyPopupPrefab.IsLive());
+  *popups->Field("GalaxyPopup") = TemplateRef::Of(authored);
+  EXPECT_TRUE((*popups->Field("GalaxyPopup")).IsLive());
   DestroyImmediate(authored);
-  EXPECT_TRUE(popups->GalaxyPopupPrefab.IsDestroyed());
-  popups->ShowGalaxyPopup({}, false);
+  EXPECT_TRUE((*popups->Field("GalaxyPopup")).IsDestroyed());
+  popups->Open(kGalaxy, {}, false);
   EXPECT_TRUE(Logged("GalaxyPopupPrefab is assigned but its object is gone"));
   EXPECT_FALSE(Logged("is empty"));
   EXPECT_EQ(popups->ActivePopup(), nullptr);
 }
 
 TEST_F(PopupTest, InitFirstKindsInitBeforeThePushShowFirstKindsAfter) {
-  popups->SettingsPopupPrefab = ProbeTemplate("settings");
-  popups->NicknamePopupPrefab = ProbeTemplate("nickname");
-  popups->ShowSettingsPopup({}, false);
+  *popups->Field("SettingsPopup") = ProbeTemplate("settings");
+  *popups->Field("NicknamePopup") = ProbeTemplate("nickname");
+  popups->Open(kSettings, {}, false);
   auto* settings = static_cast<ProbePopup*>(popups->ActivePopup());
   ASSERT_NE(settings, nullptr);
   EXPECT_FALSE(settings->onStackAtInit);
-  popups->ShowNicknamePopup({}, false);
+  popups->Open(kNickname, {}, false);
   auto* nickname = static_cast<ProbePopup*>(popups->ActivePopup());
   ASSERT_NE(nickname, nullptr);
   EXPECT_TRUE(nickname->onStackAtInit);
@@ -75,13 +85,13 @@ TEST_F(PopupTest, InitFirstKindsInitBeforeThePushShowFirstKindsAfter) {
 }
 
 TEST_F(PopupTest, WeaponInfoChoosesItsVariantTemplate) {
-  popups->WeaponInfoPopupPrefab = ProbeTemplate("main");
-  popups->SolarWeaponInfoPopupPrefab = ProbeTemplate("solar");
-  popups->SupernovaWeaponInfoPopupPrefab = ProbeTemplate("supernova");
-  const TemplateRef* main = &popups->WeaponInfoPopupPrefab;
-  const TemplateRef* solar = &popups->SolarWeaponInfoPopupPrefab;
-  const TemplateRef* supernova = &popups->SupernovaWeaponInfoPopupPrefab;
-  const TemplateRef* exotic = &popups->ExoticWeaponInfoPopupPrefab;
+  *popups->Field("WeaponInfoPopup") = ProbeTemplate("main");
+  *popups->Field("SolarWeaponInfoPopup") = ProbeTemplate("solar");
+  *popups->Field("SupernovaWeaponInfoPopup") = ProbeTemplate("supernova");
+  const TemplateRef* main = popups->Field("WeaponInfoPopup");
+  const TemplateRef* solar = popups->Field("SolarWeaponInfoPopup");
+  const TemplateRef* supernova = popups->Field("SupernovaWeaponInfoPopup");
+  const TemplateRef* exotic = popups->Field("ExoticWeaponInfoPopup");
   struct Case {
     int weapon;
     bool event_economy;
@@ -96,27 +106,27 @@ TEST_F(PopupTest, WeaponInfoChoosesItsVariantTemplate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "weapon " << c.weapon << " event " << c.event_economy);
     in_event_economy = c.event_economy;
-    popups->ExoticWeaponInfoPopupPrefab = c.exotic_set ? TemplateRef(ProbeTemplate("exotic")) : TemplateRef();
-    EXPECT_EQ(popups->ChooseWeaponInfo(AttackKind{c.weapon}).templ, c.expected);
+    *popups->Field("ExoticWeaponInfoPopup") = c.exotic_set ? TemplateRef(ProbeTemplate("exotic")) : TemplateRef();
+    EXPECT_EQ(popups->Field(weapons::ChooseWeaponInfo(*popups, AttackKind{c.weapon}).id), c.expected);
   }
 }
 
 TEST_F(PopupTest, DataIsHandedOverBeforeInit) {
-  popups->WeaponInfoPopupPrefab = Template([] {
+  *popups->Field("WeaponInfoPopup") = Template([] {
     GameObject* go = ui::CreateUiObject("WeaponInfoPopup");
     go->AddComponent<WeaponProbePopup>();
     return go;
   });
-  popups->ShowWeaponInfoPopup(AttackKind{5}, {}, false);
+  weapons::OpenWeaponInfoPopup(*popups, AttackKind{5}, {}, false);
   auto* info = dynamic_cast<WeaponProbePopup*>(popups->ActivePopup());
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(static_cast<int>(info->weapon), 5);
 }
 
 TEST_F(PopupTest, OffersStayShutDuringAnEventMode) {
-  popups->OfferPopupPrefab = ProbeTemplate("offer");
+  *popups->Field("OfferPopup") = ProbeTemplate("offer");
   away = true;
-  popups->ShowOfferPopup(OfferPopupKind::StarterPack, "session", {}, false);
+  monetisation::OpenOfferPopup(*popups, OfferPopupKind::StarterPack, "session", {}, false);
   EXPECT_EQ(popups->ActivePopup(), nullptr);
   EXPECT_TRUE(log_lines.empty());
 }
@@ -151,7 +161,7 @@ TEST_F(PopupTest, ConfirmDialogAnswersExactlyOnceHoweverItCloses) {
     driver.RunFrames(1);
   }
   std::vector<bool> answers;
-  popups->ConfirmPopupPrefab = {};
+  *popups->Field("ConfirmPopupPrefab") = {};
   popups->ShowConfirmPopup("Leave?", "", "Leave", "Stay", [&](bool yes) { answers.push_back(yes); });
   EXPECT_EQ(answers, std::vector<bool>{false}) << "a missing dialog counts as a refusal";
 }

@@ -15,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
 #include "game/seams/popup_hooks.h"
+#include "game/state/records.h"
 #include "game/ui/game_popup_controller.h"
 #include "tests/support/ui_scene.h"
 

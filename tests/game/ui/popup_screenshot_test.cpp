@@ -111,12 +111,12 @@ TEST_F(PopupScreenshotTest, ConfirmDialogOverTheDimmedHud) {
 TEST_F(PopupScreenshotTest, AFailedOpenLeavesTheScreenAsItWas) {
   Settle();
   const Image before = Screen();
-  popups->GalaxyPopupPrefab = Template([] () -> GameObject* {
+  *popups->Field("GalaxyPopup") = Template([] () -> GameObject* {
     auto popup = kit::Popup(nullptr, "Half built", {600, 600});
     (void)popup;
     throw std::runtime_error("template failed half way");
   });
-  popups->ShowGalaxyPopup({}, false);
+  popups->Open("GalaxyPopup", {}, false);
   Settle();
   test_support::CompareOptions same;
   same.tolerance = 2;

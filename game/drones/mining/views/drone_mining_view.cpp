@@ -20,6 +20,7 @@
 #include "game/state/player_data.h"
 #include "game/ui/widgets/flying_icon_animator.h"
 #include "game/analytics/analytics_events.h"
+#include "game/monetisation/views/offer_open.h"
 
 namespace orv::drones {
 
@@ -477,7 +478,7 @@ void DroneMiningView::OnAutoMineButton() {
   // Auto-mine comes with either drone-mining offer: a tap without one offers the small one.
   if (!DroneSystem::IsAutoMineUnlocked()) {
     if (auto* popups = gameui::GamePopupController::Instance()) {
-      if (popups->OfferPopupPrefab.IsLive()) popups->ShowOfferPopup(OfferPopupKind::DroneMiningOffer, "auto_mine", {}, false);
+      if (popups->IsLive(monetisation::kOfferPopupId)) monetisation::OpenOfferPopup(*popups, OfferPopupKind::DroneMiningOffer, "auto_mine", {}, false);
       else popups->ShowWarning(Loc::Get("Messages.Mining.AutoMineLocked"));
     }
     return;

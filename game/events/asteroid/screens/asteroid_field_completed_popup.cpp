@@ -1,6 +1,7 @@
 #include "game/events/asteroid/screens/asteroid_field_completed_popup.h"
 
 #include "game/localization/localization.h"
+#include "game/events/asteroid/screens/asteroid_popups.h"
 
 namespace orv::events {
 
@@ -83,7 +84,7 @@ void AsteroidFieldCompletedPopup::Init(Action on_complete) {
   if (ui::Button* b = ContinueButton.get()) kit::Rebind(b->onClick, this, [this] { Close(); });
   if (ui::Button* b = BoostButton.get())
     kit::Rebind(b->onClick, this, [] {
-      if (auto* p = gameui::GamePopupController::Instance()) p->ShowAsteroidShopPopup({}, false);
+      if (auto* p = gameui::GamePopupController::Instance()) p->Open(AsteroidPopups::Shop, {}, false);
     });
   AsteroidRun* run = Run();
   EventSystem* sys = System();

@@ -19,6 +19,7 @@
 #include "game/seams/store_hooks.h"
 #include "game/ui/game_popup_controller.h"
 #include "services/store/stand_in_store.h"
+#include "game/events/asteroid/screens/asteroid_popups.h"
 
 namespace orv::events {
 namespace {
@@ -91,15 +92,15 @@ ORV_ASTEROID_SCENARIO(AsteroidButton, "asteroid-button", "the asteroid event's H
 ORV_ASTEROID_SCENARIO(AsteroidEntry, "asteroid-entry", "the asteroid event's entry popup while a window runs, before joining",
                       (AsteroidDemo::Options{.own_rank = 0}), EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Join, {}))
 ORV_ASTEROID_SCENARIO(AsteroidWeaponPick, "asteroid-weapon-pick", "the weapon pick of a ship with a free slot: three offered weapons and the reroll",
-                      (AsteroidDemo::Options{}), p.ShowAsteroidWeaponSelectPopup(0, {}, false))
+                      (AsteroidDemo::Options{}), AsteroidPopups::OpenWeaponSelect(p, 0, {}, false))
 ORV_ASTEROID_SCENARIO(AsteroidWeaponInfo, "asteroid-weapon-info", "the info of the cutter beam: level, milestones, damage, speed, share and the run's statistics",
-                      (AsteroidDemo::Options{}), p.ShowAsteroidWeaponInfoPopup(0, {}, false))
+                      (AsteroidDemo::Options{}), AsteroidPopups::OpenWeaponInfo(p, 0, {}, false))
 ORV_ASTEROID_SCENARIO(AsteroidFleetUpgrades, "asteroid-fleet-upgrades", "the fleet upgrades: the ships' slots and the six upgrades, priced in event gems",
-                      (AsteroidDemo::Options{}), p.ShowAsteroidUpgradesPopup({}, false))
+                      (AsteroidDemo::Options{}), p.Open(AsteroidPopups::Upgrades, {}, false))
 ORV_ASTEROID_SCENARIO(AsteroidBoard, "asteroid-board", "the asteroid board of 60: the player 12th, a markup name shown plainly",
                       (AsteroidDemo::Options{}), EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Board, {}))
 ORV_ASTEROID_SCENARIO(AsteroidRankClimb, "asteroid-rank-climb", "the climb of the player's row from 19th to 12th after a cleared field",
-                      (AsteroidDemo::Options{}), p.ShowAsteroidFieldCompletedPopup(Cleared(), {}, false))
+                      (AsteroidDemo::Options{}), AsteroidPopups::OpenFieldCompleted(p, Cleared(), {}, false))
 ORV_ASTEROID_SCENARIO(AsteroidRewards, "asteroid-rewards", "the asteroid event's reward table by rank band",
                       (AsteroidDemo::Options{}), EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Rewards, {}))
 ORV_ASTEROID_SCENARIO(AsteroidFieldCompleted, "asteroid-field-completed", "a cleared field: its gems, the climb on the board and the gaps to the next rank and band",
@@ -113,18 +114,18 @@ ORV_ASTEROID_SCENARIO(AsteroidResultNone, "asteroid-result-none",
                         const EventWindow w = Demo()->system().Window();
                         Demo()->SetNow(w.EndsAt + Demo()->system().config().grace_seconds +
                                        EventSystem::kSettleDelaySeconds + 5);
-                        p.ShowAsteroidEventResultPopup(std::nullopt, {}, false, false);
+                        AsteroidPopups::OpenEventResult(p, std::nullopt, {}, false, false);
                       })
 ORV_ASTEROID_SCENARIO(AsteroidShop, "asteroid-shop", "the asteroid store: two bundles, three gem packs and the two boosters",
-                      (AsteroidDemo::Options{}), p.ShowAsteroidShopPopup({}, false))
+                      (AsteroidDemo::Options{}), p.Open(AsteroidPopups::Shop, {}, false))
 ORV_ASTEROID_SCENARIO(AsteroidBoostInfo, "asteroid-boost-info", "the factors of the ACR multiplier and their total",
-                      (AsteroidDemo::Options{}), p.ShowAsteroidBoostInfoPopup({}, false))
+                      (AsteroidDemo::Options{}), p.Open(AsteroidPopups::BoostInfo, {}, false))
 ORV_ASTEROID_SCENARIO(AsteroidCollector, "asteroid-collector", "the gem collector: its store, time to full, rate, multipliers and the first bundle",
                       (AsteroidDemo::Options{}), {
                         Demo()->event().run().collector.StartIfNeeded();
                         // Two hours of filling: 20 of the 40 gems.
                         Demo()->SetNow(Demo()->Now() + 2 * 3600);
-                        p.ShowAsteroidCollectorPopup({}, false);
+                        p.Open(AsteroidPopups::Collector, {}, false);
                       })
 
 }  // namespace orv::events

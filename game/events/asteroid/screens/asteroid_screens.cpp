@@ -21,6 +21,7 @@
 #include "game/state/notation.h"
 #include "engine/platform/prefs.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/events/asteroid/screens/asteroid_popups.h"
 
 namespace orv::events {
 namespace {
@@ -146,21 +147,19 @@ void AsteroidScreens::Install(AsteroidEvent& event, gameui::GamePopupController*
   Current() = &event;
   EventScreens::Register(Of(event));
   if (!popups) return;
-  auto set = [](gameui::TemplateRef& field, Template make) {
-    if (!field.IsSet()) field = std::move(make);
-  };
   constexpr EventModeId m = EventModeId::Asteroid;
-  set(popups->AsteroidEventEntryPopupPrefab, EventJoinPopup::MakeTemplate(m));
-  set(popups->AsteroidEventBoardPopupPrefab, EventBoardPopup::MakeTemplate(m));
-  set(popups->AsteroidEventResultPopupPrefab, EventClaimPopup::MakeTemplate(m));
-  set(popups->AsteroidEventRewardsPopupPrefab, EventRewardsPopup::MakeTemplate(m));
-  set(popups->AsteroidWeaponSelectPopupPrefab, AsteroidWeaponPickPopup::MakeTemplate());
-  set(popups->AsteroidWeaponInfoPopupPrefab, AsteroidWeaponInfoPopup::MakeTemplate());
-  set(popups->AsteroidUpgradesPopupPrefab, AsteroidUpgradesPopup::MakeTemplate());
-  set(popups->AsteroidShopPopupPrefab, AsteroidShopPopup::MakeTemplate());
-  set(popups->AsteroidBoostInfoPopupPrefab, AsteroidBoostInfoPopup::MakeTemplate());
-  set(popups->AsteroidCollectorPopupPrefab, AsteroidCollectorPopup::MakeTemplate());
-  set(popups->AsteroidFieldCompletedPopupPrefab, AsteroidFieldCompletedPopup::MakeTemplate());
+  using P = AsteroidPopups;
+  popups->InstallKept(P::EventEntry, EventJoinPopup::MakeTemplate(m));
+  popups->InstallKept(P::EventBoard, EventBoardPopup::MakeTemplate(m));
+  popups->InstallKept(P::EventResult, EventClaimPopup::MakeTemplate(m));
+  popups->InstallKept(P::EventRewards, EventRewardsPopup::MakeTemplate(m));
+  popups->InstallKept(P::WeaponSelect, AsteroidWeaponPickPopup::MakeTemplate());
+  popups->InstallKept(P::WeaponInfo, AsteroidWeaponInfoPopup::MakeTemplate());
+  popups->InstallKept(P::Upgrades, AsteroidUpgradesPopup::MakeTemplate());
+  popups->InstallKept(P::Shop, AsteroidShopPopup::MakeTemplate());
+  popups->InstallKept(P::BoostInfo, AsteroidBoostInfoPopup::MakeTemplate());
+  popups->InstallKept(P::Collector, AsteroidCollectorPopup::MakeTemplate());
+  popups->InstallKept(P::FieldCompleted, AsteroidFieldCompletedPopup::MakeTemplate());
 }
 
 void AsteroidScreens::Uninstall() { Current() = nullptr; }
@@ -182,14 +181,14 @@ HookHandles AsteroidScreens::InstallProductGrants(AsteroidEvent& event) {
 bool AsteroidScreens::OpenWeaponPick(std::int32_t ship) {
   gameui::GamePopupController* p = Popups();
   if (!p || !Event()) return false;
-  p->ShowAsteroidWeaponSelectPopup(ship, {}, false);
+  AsteroidPopups::OpenWeaponSelect(*p, ship, {}, false);
   return true;
 }
 
 bool AsteroidScreens::OpenWeaponInfo(std::int32_t weapon) {
   gameui::GamePopupController* p = Popups();
   if (!p || !Event()) return false;
-  p->ShowAsteroidWeaponInfoPopup(weapon, {}, false);
+  AsteroidPopups::OpenWeaponInfo(*p, weapon, {}, false);
   return true;
 }
 
@@ -197,18 +196,18 @@ bool AsteroidScreens::OpenWeaponInfo(std::int32_t weapon) {
   bool AsteroidScreens::name() {                   \
     gameui::GamePopupController* p = Popups();     \
     if (!p || !Event()) return false;              \
-    p->Show##kind({}, false);                      \
+    p->Open(AsteroidPopups::kind, {}, false);      \
     return true;                                   \
   }
-ORV_ASTEROID_OPEN(OpenUpgrades, AsteroidUpgradesPopup)
-ORV_ASTEROID_OPEN(OpenShop, AsteroidShopPopup)
-ORV_ASTEROID_OPEN(OpenBoostInfo, AsteroidBoostInfoPopup)
+ORV_ASTEROID_OPEN(OpenUpgrades, Upgrades)
+ORV_ASTEROID_OPEN(OpenShop, Shop)
+ORV_ASTEROID_OPEN(OpenBoostInfo, BoostInfo)
 #undef ORV_ASTEROID_OPEN
 
 bool AsteroidScreens::OpenCollector() {
   // The HUD's collector button opens nothing over another popup.
   if (PopupOpen() || !Popups() || !Event()) return false;
-  Popups()->ShowAsteroidCollectorPopup({}, false);
+  Popups()->Open(AsteroidPopups::Collector, {}, false);
   return true;
 }
 
@@ -226,7 +225,7 @@ void AsteroidScreens::Tick() {
   if (!Gate().Waiting()) return;
   auto held = Gate().Poll(PopupOpen());
   if (!held) return;
-  if (gameui::GamePopupController* p = Popups()) p->ShowAsteroidFieldCompletedPopup(held->first, std::move(held->second), false);
+  if (gameui::GamePopupController* p = Popups()) AsteroidPopups::OpenFieldCompleted(*p, held->first, std::move(held->second), false);
   else if (held->second) held->second();
 }
 

@@ -218,4 +218,6 @@ void WeaponUpgradeInfoPopup::BuildList() {
 
 void WeaponUpgradeInfoPopup::OnCloseClicked() { PopupFactory::CloseActivePopup(true, Callback()); }
 
+const gameui::PopupKind WeaponUpgradeInfoPopup::Kind{"WeaponUpgradeInfoPopup", {.missing = gameui::MissingGroup::Warning}};
+
 }  // namespace orv::progression

@@ -46,6 +46,8 @@ class WeaponUpgradeInfoElementUI final : public Component {
 
 class WeaponUpgradeInfoPopup final : public gameui::Popup, public gameui::PopupInput<AttackKind> {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   static Template MakeTemplate();
 
   AttackKind Weapon = AttackKind::Basic;

@@ -275,9 +275,9 @@ void WeaponUpgradePopup::OnCardClicked(AttackKind kind) {
   info_open_ = true;
   RefreshChainArrows();
   Ref<WeaponUpgradePopup> self(this);
-  popups->ShowWeaponUpgradeInfoPopup(kind, [self] {
+  popups->Open(WeaponUpgradeInfoPopup::Kind, [self] {
     if (self) self->OnInfoPopupClosed();
-  }, false);
+  }, false, gameui::HandOver(kind));
 }
 
 void WeaponUpgradePopup::OnInfoPopupClosed() {
@@ -308,14 +308,15 @@ void WeaponUpgradePopup::OnPrestigeChanged() { RefreshSummon(); }
 
 void InstallWeaponUpgradePopups(gameui::GamePopupController* popups) {
   if (!popups) return;
-  if (!popups->WeaponUpgradePopupPrefab.IsSet()) popups->WeaponUpgradePopupPrefab = WeaponUpgradePopup::MakeTemplate();
-  if (!popups->WeaponUpgradeInfoPopupPrefab.IsSet())
-    popups->WeaponUpgradeInfoPopupPrefab = WeaponUpgradeInfoPopup::MakeTemplate();
+  popups->InstallKept(WeaponUpgradePopup::Kind, WeaponUpgradePopup::MakeTemplate());
+  popups->InstallKept(WeaponUpgradeInfoPopup::Kind, WeaponUpgradeInfoPopup::MakeTemplate());
 }
 
 void InstallWeaponUpgradeScreens() {
   InstallWeaponMeta(Loc::AssetDir());
   InstallWeaponUpgradePopups(gameui::GamePopupController::Instance());
 }
+
+const gameui::PopupKind WeaponUpgradePopup::Kind{"WeaponUpgradePopup", {.missing = gameui::MissingGroup::Warning}};
 
 }  // namespace orv::progression

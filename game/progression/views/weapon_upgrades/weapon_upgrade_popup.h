@@ -58,6 +58,8 @@ class WeaponUpgradeElementUI final : public Component {
 
 class WeaponUpgradePopup final : public gameui::Popup {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   static Template MakeTemplate();
 
   Ref<ui::Button> CloseButton, SummonButton;

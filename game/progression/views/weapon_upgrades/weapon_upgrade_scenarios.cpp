@@ -10,6 +10,7 @@
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/weapons/attack_config.h"
+#include "game/progression/views/weapon_upgrades/weapon_upgrade_info_popup.h"
 
 namespace orv {
 
@@ -43,13 +44,14 @@ gameui::GamePopupController* OpenScene(const char* name) {
 ORV_SCENARIO(WeaponUpgrades, "weapon-upgrades", "the weapon upgrade grid with four weapons revealed and the next reveal") {
   ctx.prefs.SetString("loc_language", "en");
   Seed(4, 150);
-  OpenScene("Scenario.WeaponUpgrades")->ShowWeaponUpgradePopup({}, false);
+  OpenScene("Scenario.WeaponUpgrades")->Open(progression::WeaponUpgradePopup::Kind, {}, false);
 }
 
 ORV_SCENARIO(WeaponUpgradeInfo, "weapon-upgrade-info", "the scatter burst's upgrade list with two bought and the third in reach") {
   ctx.prefs.SetString("loc_language", "en");
   Seed(7, 120);
-  OpenScene("Scenario.WeaponUpgradeInfo")->ShowWeaponUpgradeInfoPopup(AttackKind::ScatterBurst, {}, false);
+  OpenScene("Scenario.WeaponUpgradeInfo")->Open(progression::WeaponUpgradeInfoPopup::Kind, {}, false,
+                                                      gameui::HandOver(AttackKind::ScatterBurst));
 }
 
 }  // namespace orv

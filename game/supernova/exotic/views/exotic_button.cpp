@@ -10,6 +10,8 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/hud_view.h"
+#include "game/seams/popup_hooks.h"
+#include "game/supernova/exotic/views/exotic_weapons_popup.h"
 
 namespace orv::exotic {
 
@@ -84,7 +86,7 @@ void ExoticButtonUI::Update() {
 void ExoticButtonUI::Open() {
   auto* popups = gameui::GamePopupController::Instance();
   if (!popups || PopupFactory::IsPopupActive()) return;
-  popups->ShowExoticWeaponsPopup(nullptr, false);
+  popups->Open(ExoticWeaponsPopup::Kind, nullptr, false);
 }
 
 }  // namespace orv::exotic

@@ -128,4 +128,6 @@ void ExoticCalendarPopup::Update() {
   Refresh();
 }
 
+const gameui::PopupKind ExoticCalendarPopup::Kind{"ExoticCalendarPopup", {.order = gameui::InitOrder::ShowFirst}};
+
 }  // namespace orv::exotic

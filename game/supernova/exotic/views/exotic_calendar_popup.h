@@ -16,6 +16,8 @@ namespace orv::exotic {
 
 class ExoticCalendarPopup final : public gameui::Popup {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   static constexpr int kStars = 5;
   static Template MakeTemplate();
   struct Row {

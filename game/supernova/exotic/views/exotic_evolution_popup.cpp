@@ -134,4 +134,6 @@ void ExoticEvolutionPopup::OnDestroy() {
     ExoticPreviewStage::Clear(stages_[static_cast<std::size_t>(i)], Cards[static_cast<std::size_t>(i)].Preview.get());
 }
 
+const gameui::PopupKind ExoticEvolutionPopup::Kind{"ExoticEvolutionPopup", {.order = gameui::InitOrder::ShowFirst}};
+
 }  // namespace orv::exotic

@@ -17,6 +17,8 @@ namespace orv::exotic {
 class ExoticEvolutionPopup final : public gameui::Popup,
                                    public gameui::PopupInput<AttackKind, std::int32_t> {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   static Template MakeTemplate();
   struct Card {
     Ref<ui::Button> Button;

@@ -56,11 +56,9 @@ ORV_GAMEPLAY_FEATURE(Exotic) {
                   held += ExoticSystem::ShowEverything.Install(parts.shell.show_everything);
                 run::BlockBreakFx::ExoticBlockIdleColor = [] { return ExoticSystem::Cfg().BlockIdleColor; };
                 if (auto* popups = parts.popups) {
-                  if (!popups->ExoticWeaponsPopupPrefab.IsSet()) popups->ExoticWeaponsPopupPrefab = ExoticWeaponsPopup::MakeTemplate();
-                  if (!popups->ExoticEvolutionPopupPrefab.IsSet())
-                    popups->ExoticEvolutionPopupPrefab = ExoticEvolutionPopup::MakeTemplate();
-                  if (!popups->ExoticCalendarPopupPrefab.IsSet())
-                    popups->ExoticCalendarPopupPrefab = ExoticCalendarPopup::MakeTemplate();
+                  popups->InstallKept(ExoticWeaponsPopup::Kind, ExoticWeaponsPopup::MakeTemplate());
+                  popups->InstallKept(ExoticEvolutionPopup::Kind, ExoticEvolutionPopup::MakeTemplate());
+                  popups->InstallKept(ExoticCalendarPopup::Kind, ExoticCalendarPopup::MakeTemplate());
                 }
                 held += gameui::IconsHooks::ExoticUnlocked.Install(
                     [] { return ExoticSystem::Enabled() && ExoticSystem::IsUnlocked(); });

@@ -15,6 +15,8 @@
 #include "game/weapons/exotic_attack.h"
 #include "game/supernova/exotic/views/exotic_weapons_popup.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/supernova/exotic/views/exotic_evolution_popup.h"
+#include "game/supernova/exotic/views/exotic_calendar_popup.h"
 
 namespace orv {
 
@@ -79,24 +81,24 @@ ORV_SCENARIO(ExoticHudButton, "exotic-hud-button", "the run with the exotic butt
 }
 ORV_SCENARIO(ExoticWeaponsPopupScenario, "exotic-weapons-popup",
              "the exotic weapons popup: this week's weapon at two stars with its live preview") {
-  ExoticScreen(40000, [](gameui::GamePopupController& p) { p.ShowExoticWeaponsPopup(nullptr, false); });
+  ExoticScreen(40000, [](gameui::GamePopupController& p) { p.Open(exotic::ExoticWeaponsPopup::Kind, nullptr, false); });
 }
 ORV_SCENARIO(ExoticWeaponsPopupSplit, "exotic-weapons-popup-split",
              "the exotic weapons popup previewing the first evolution star: its two options side by side") {
   ExoticScreen(40000, [](gameui::GamePopupController& p) {
-    p.ShowExoticWeaponsPopup(nullptr, false);
+    p.Open(exotic::ExoticWeaponsPopup::Kind, nullptr, false);
     if (auto* popup = FindObjectOfType<exotic::ExoticWeaponsPopup>()) popup->SelectStar(ExoticSystem::EvolutionStar(0));
   });
 }
 ORV_SCENARIO(ExoticEvolutionPopupScenario, "exotic-evolution-popup",
              "the evolution choice of this week's weapon with both options previewed") {
   ExoticScreen(120000, [](gameui::GamePopupController& p) {
-    p.ShowExoticEvolutionPopup(ExoticSystem::CurrentWeapon(), 0, nullptr, false);
+    p.Open(exotic::ExoticEvolutionPopup::Kind, nullptr, false, gameui::HandOver(ExoticSystem::CurrentWeapon(), std::int32_t{0}));
   });
 }
 
 ORV_SCENARIO(ExoticCalendar, "exotic-calendar", "the exotic calendar: this week's weapon and when the others return") {
-  ExoticScreen(40000, [](gameui::GamePopupController& p) { p.ShowExoticCalendarPopup(nullptr); });
+  ExoticScreen(40000, [](gameui::GamePopupController& p) { p.Open(exotic::ExoticCalendarPopup::Kind, nullptr); });
 }
 
 ORV_SCENARIO(ExoticBlocks, "exotic-blocks", "planet 5 of galaxy 12 with its exotic blocks among the rock") {

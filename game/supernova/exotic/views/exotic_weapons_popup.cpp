@@ -13,6 +13,8 @@
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/supernova/exotic/views/exotic_ui.h"
 #include "game/ui/popup_panel_fit.h"
+#include "game/supernova/exotic/views/exotic_evolution_popup.h"
+#include "game/supernova/exotic/views/exotic_calendar_popup.h"
 
 namespace orv::exotic {
 
@@ -193,7 +195,7 @@ void ExoticWeaponsPopup::Init(Action on_complete) {
     kit::Rebind(CalendarButton->onClick, this, [this] {
       // An offer the calendar covered comes again once it closes.
       if (auto* popups = gameui::GamePopupController::Instance())
-        popups->ShowExoticCalendarPopup([ref = Ref<ExoticWeaponsPopup>(this)] {
+        popups->Open(ExoticCalendarPopup::Kind, [ref = Ref<ExoticWeaponsPopup>(this)] {
           if (ExoticWeaponsPopup* p = ref.get()) p->OfferEvolution();
         });
     });
@@ -421,12 +423,12 @@ void ExoticWeaponsPopup::OpenEvolutionOf(AttackKind weapon) {
   ClearPreview();
   offer_at_ = -1;
   choice_open_ = true;
-  popups->ShowExoticEvolutionPopup(weapon, tier, [this, weapon, tier] {
+  popups->Open(ExoticEvolutionPopup::Kind, [this, weapon, tier] {
     choice_open_ = false;
     if (weapon == weapon_) star_ = std::clamp(ExoticSystem::EvolutionStar(tier), 1, kStars);
     RefreshAll();
     OfferEvolution();  // a second open tier comes next
-  }, false);
+  }, false, gameui::HandOver(weapon, std::int32_t{tier}));
 }
 
 void ExoticWeaponsPopup::Update() {
@@ -443,5 +445,7 @@ void ExoticWeaponsPopup::Update() {
 }
 
 void ExoticWeaponsPopup::OnDestroy() { ClearPreview(); }
+
+const gameui::PopupKind ExoticWeaponsPopup::Kind{"ExoticWeaponsPopup", {.order = gameui::InitOrder::ShowFirst}};
 
 }  // namespace orv::exotic

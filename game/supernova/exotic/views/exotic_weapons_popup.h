@@ -19,6 +19,8 @@ namespace orv::exotic {
 
 class ExoticWeaponsPopup final : public gameui::Popup {
  public:
+  // Its template's id and how it opens.
+  static const gameui::PopupKind Kind;
   static constexpr int kStars = 5;
   static Template MakeTemplate();
 

@@ -29,6 +29,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "services/ads/rewarded_ads.h"
 #include "tests/support/ui_scene.h"
+#include "game/events/asteroid/screens/asteroid_popups.h"
 
 namespace orv::events {
 namespace {
@@ -154,7 +155,7 @@ TEST_F(AsteroidScreensTest, TheResultPopupShowsTheRecordItIsGivenOrFetchesItsOwn
       r.body = EventWire::WriteBoard(d, off).dump();
       return r;
     };
-    popups->ShowAsteroidEventResultPopup(c.given ? std::optional<ResultRecord>(demo->Result()) : std::nullopt, {},
+    AsteroidPopups::OpenEventResult(*popups, c.given ? std::optional<ResultRecord>(demo->Result()) : std::nullopt, {},
                                          false, false);
     Frames();
     auto* popup = Open<EventClaimPopup>();
@@ -227,7 +228,7 @@ TEST_F(AsteroidScreensTest, WeaponPickUnlocksOnTheShipAndCloses) {
   Start({});
   AsteroidRun& run = demo->event().run();
   run.state().Run().Wallet = BigDouble(0);
-  popups->ShowAsteroidWeaponSelectPopup(0, {}, false);
+  AsteroidPopups::OpenWeaponSelect(*popups, 0, {}, false);
   Frames();
   auto* pick = Open<AsteroidWeaponPickPopup>();
   ASSERT_NE(pick, nullptr);
@@ -252,7 +253,7 @@ TEST_F(AsteroidScreensTest, WeaponPickUnlocksOnTheShipAndCloses) {
 // A purchase the gems do not cover changes nothing; a covered one redraws the rows.
 TEST_F(AsteroidScreensTest, UpgradesBuyAndRefuse) {
   Start({.gems = 0});
-  popups->ShowAsteroidUpgradesPopup({}, false);
+  popups->Open(AsteroidPopups::Upgrades, {}, false);
   Frames();
   auto* up = Open<AsteroidUpgradesPopup>();
   ASSERT_NE(up, nullptr);
@@ -275,7 +276,7 @@ TEST_F(AsteroidScreensTest, UpgradesBuyAndRefuse) {
 // rank now, counting every rank once.
 TEST_F(AsteroidScreensTest, FieldCompletedWaitsThenClimbs) {
   Start({});
-  popups->ShowAsteroidBoostInfoPopup({}, false);
+  popups->Open(AsteroidPopups::BoostInfo, {}, false);
   Frames();
   AsteroidFieldCompletion c;
   c.CompletedField = 3;
@@ -368,7 +369,7 @@ TEST_F(AsteroidScreensTest, WeaponPickRerollsOncePerOfferAfterAnAd) {
   ASSERT_NE(stand_in, nullptr);
   stand_in->loaded = false;
   stand_in->hold = true;
-  popups->ShowAsteroidWeaponSelectPopup(0, {}, false);
+  AsteroidPopups::OpenWeaponSelect(*popups, 0, {}, false);
   Frames();
   auto* pick = Open<AsteroidWeaponPickPopup>();
   ASSERT_NE(pick, nullptr);
@@ -409,11 +410,11 @@ TEST_F(AsteroidScreensTest, ThePopupsTextStaysReadableOnEveryShape) {
     const char* what;
     std::function<void(gameui::GamePopupController&)> open;
   } popups_shown[] = {
-      {"collector", [](gameui::GamePopupController& p) { p.ShowAsteroidCollectorPopup({}, false); }},
-      {"shop", [](gameui::GamePopupController& p) { p.ShowAsteroidShopPopup({}, false); }},
-      {"upgrades", [](gameui::GamePopupController& p) { p.ShowAsteroidUpgradesPopup({}, false); }},
-      {"boost info", [](gameui::GamePopupController& p) { p.ShowAsteroidBoostInfoPopup({}, false); }},
-      {"weapon pick", [](gameui::GamePopupController& p) { p.ShowAsteroidWeaponSelectPopup(0, {}, false); }},
+      {"collector", [](gameui::GamePopupController& p) { p.Open(AsteroidPopups::Collector, {}, false); }},
+      {"shop", [](gameui::GamePopupController& p) { p.Open(AsteroidPopups::Shop, {}, false); }},
+      {"upgrades", [](gameui::GamePopupController& p) { p.Open(AsteroidPopups::Upgrades, {}, false); }},
+      {"boost info", [](gameui::GamePopupController& p) { p.Open(AsteroidPopups::BoostInfo, {}, false); }},
+      {"weapon pick", [](gameui::GamePopupController& p) { AsteroidPopups::OpenWeaponSelect(p, 0, {}, false); }},
       {"board", [](gameui::GamePopupController&) { EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Board, {}); }},
       {"rewards",
        [](gameui::GamePopupController&) { EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Rewards, {}); }},

@@ -19,6 +19,7 @@
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
+#include "game/online/views/online_popups.h"
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/shell/shell_scenes.h"
@@ -151,6 +152,20 @@ TEST_F(AsteroidWalk, FromTheButtonThroughTheFieldAndBackToTheClaim) {
   EXPECT_EQ(answered, 2);
   EXPECT_EQ(granted, 1);
   EXPECT_EQ(PlayerData::Gems(), gems + 450) << "the result's 450 gems, once";
+}
+
+// Once the gameplay scene is built, every popup kind declared by any folder linked into the client
+// has a live template to open (the kinds of modes not built yet are not declared by anyone). The
+// account flows' popups are installed by the services root, as the client does before any scene;
+// the tournament's only while its services run, which this scene has not.
+TEST_F(AsteroidWalk, EveryDeclaredPopupKindHasALiveTemplateOnceTheSceneIsBuilt) {
+  online::InstallOnlinePopups();
+  const auto& declared = gameui::PopupKind::Declared();
+  ASSERT_FALSE(declared.empty());
+  std::vector<std::string> missing;
+  for (const gameui::PopupKind* kind : declared)
+    if (!popups->IsLive(kind->id()) && kind->id().rfind("Tournament", 0) != 0) missing.push_back(kind->id());
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class OnlineViews : public gameui::testing::PopupTest {
     PopupTest::TearDown();
   }
   CloudSaveConflictPopup* OpenConflict(ConflictSides sides = {}) {
-    popups->OpenKind(popups->CloudSaveConflictPopupPrefab, gameui::InitOrder::InitFirst, {}, false,
+    popups->Open(kCloudSaveConflictPopup, {}, false,
                      [this, sides](gameui::Popup& p) {
                        dynamic_cast<CloudSaveConflictPopup&>(p).SetData(
                            sides, [](std::int64_t) { return std::string("1 h ago"); },
@@ -156,7 +156,7 @@ TEST_F(OnlineViews, NicknameIsCheckedThenSentOnce) {
     sent.push_back(name);
     answer = std::move(done);
   };
-  popups->ShowNicknamePopup({}, false);
+  popups->Open(kNicknamePopup, {}, false);
   driver.RunFrames(1);
   auto* popup = dynamic_cast<NicknamePopup*>(popups->ActivePopup());
   ASSERT_NE(popup, nullptr);

@@ -317,7 +317,7 @@ TEST_F(TwoInstalls, LoggingOutLeavesTheCloudToTheOtherInstall) {
 TEST_F(TwoInstalls, TheNicknameFormStoresTheNameOnTheServer) {
   StartRun(a_dir);
   const std::string uid = services->auth()->Uid();
-  popups->ShowNicknamePopup({}, false);
+  popups->Open(kNicknamePopup, {}, false);
   driver.RunFrames(2);
   auto* form = dynamic_cast<NicknamePopup*>(popups->ActivePopup());
   ASSERT_NE(form, nullptr);

@@ -64,7 +64,7 @@ BattlePassRowUI* RowOf(const BattlePassPopup& p, int tier) {
 TEST_F(PassLadderScreenshotTest, SeededLadderShowsItsClaimableCellFillAndTrack) {
   run::SectorProgress::NoteCompletedIn(1, 3);
   ASSERT_TRUE(BattlePassSystem::TryClaim(0, false));
-  popups->ShowBattlePassPopup({}, false);
+  popups->Open(progression::BattlePassPopup::Kind, {}, false);
   driver.RunSeconds(kit::Theme::Current().motion.popup_in + 0.3);
   auto* popup = dynamic_cast<BattlePassPopup*>(popups->ActivePopup());
   ASSERT_NE(popup, nullptr);

@@ -24,7 +24,7 @@ class OfflineTest : public ScreensTest {
     progression::OfflineEarningsPopup::OwnsNoAds = nullptr;
     ads::RewardedAds::Install(nullptr);
     PlayerData::SetOnboardingStage(2);
-    popups->OfflineEarningsPopupPrefab = progression::OfflineEarningsPopup::MakeTemplate();
+    *popups->Field("OfflineEarningsPopup") = progression::OfflineEarningsPopup::MakeTemplate();
   }
   void TearDown() override {
     progression::OfflineEarningsController::Installed = {};

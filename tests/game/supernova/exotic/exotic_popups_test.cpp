@@ -262,16 +262,16 @@ TEST_F(ExoticPopupsTest, TheWeaponsPopupOffersAnOpenEvolutionByItself) {
   test_support::ResetHeadlessUiScene(720, 1280);
   ui::fonts::EnsureSystemFonts();
   auto* popups = gameui::GamePopupController::Create();
-  popups->ExoticWeaponsPopupPrefab = ExoticWeaponsPopup::MakeTemplate();
-  popups->ExoticEvolutionPopupPrefab = ExoticEvolutionPopup::MakeTemplate();
+  *popups->Field("ExoticWeaponsPopup") = ExoticWeaponsPopup::MakeTemplate();
+  *popups->Field("ExoticEvolutionPopup") = ExoticEvolutionPopup::MakeTemplate();
   PlayerData::AddExoticShards(weapon, 10000000, false);  // every star: both tiers open
   ASSERT_EQ(ExoticSystem::PendingEvolutionTier(weapon), 0);
-  popups->ShowExoticWeaponsPopup(nullptr, false);
+  popups->Open(ExoticWeaponsPopup::Kind, nullptr, false);
   FixedStepDriver driver{1.0 / 60.0};
   driver.RunFrames(1);
   auto* weapons = dynamic_cast<ExoticWeaponsPopup*>(popups->ActivePopup());
   ASSERT_NE(weapons, nullptr);
-  popups->ExoticCalendarPopupPrefab = ExoticCalendarPopup::MakeTemplate();
+  *popups->Field("ExoticCalendarPopup") = ExoticCalendarPopup::MakeTemplate();
   weapons->CalendarButton->Press();
   driver.RunSeconds(1);
   auto* calendar = dynamic_cast<ExoticCalendarPopup*>(popups->ActivePopup());

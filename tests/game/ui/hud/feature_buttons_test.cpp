@@ -385,8 +385,8 @@ TEST_F(HudTest, TheHudsButtonsOpenTheGalaxyBrowserAndTheSettings) {
       return popup.object();
     });
   };
-  popups->GalaxyPopupPrefab = stand_in("galaxy");
-  popups->SettingsPopupPrefab = stand_in("settings");
+  *popups->Field("GalaxyPopup") = stand_in("galaxy");
+  *popups->Field("SettingsPopup") = stand_in("settings");
   Build();
   auto press = [this](const char* path) {
     Transform* t = hud->transform()->Find(path);
