@@ -9,6 +9,7 @@
 
 #include "game_analytics_fixture.h"
 #include "game/analytics/game_analytics.h"
+#include "game/analytics/mode_analytics.h"
 #include "game/events/framework/event_system.h"
 #include "game/events/shared/event_wire.h"
 #include "tests/game/online/online_fakes.h"
@@ -251,6 +252,27 @@ TEST_F(ModeAnalyticsTest, EachModesLifeCycleIsReportedAsBefore) {
       EXPECT_EQ(sent[i].params, m.life[i].params) << m.life[i].name;
     }
   }
+}
+
+// A mode's schema replaces its earlier one, and a mode without one sends nothing of its own.
+TEST_F(ModeAnalyticsTest, ASchemaReplacesTheModesEarlierOneAndItsAbsenceSendsNothing) {
+  const ModeAnalyticsSchema* before = ModeAnalytics::Of(EventModeId::Solar);
+  ASSERT_NE(before, nullptr);
+  const ModeAnalyticsSchema kept = *before;
+  ModeAnalyticsSchema other;
+  other.mode = EventModeId::Solar;
+  other.events = {{"solar_probe", {{"event_key", ModeEventKind::Text}, {"depth", ModeEventKind::Int}}}};
+  ModeAnalytics::Register(other);
+  EXPECT_TRUE(g->ModeEvent("solar_probe", "k", {3}));
+  EXPECT_EQ(Typed(Last()), (std::vector<std::string>{"event_key=s:k", "depth=i:3"}));
+  EXPECT_FALSE(g->ModeEvent("solar_joined", "k", {})) << "the earlier catalogue is gone";
+  ModeAnalytics::Unregister(EventModeId::Solar);
+  EXPECT_EQ(ModeAnalytics::Of(EventModeId::Solar), nullptr);
+  EXPECT_FALSE(g->ModeEvent("solar_probe", "k", {3}));
+  ModeAnalytics::Register(kept);
+  service.events.clear();
+  EXPECT_TRUE(g->ModeEvent("solar_joined", "k", {}));
+  EXPECT_EQ(service.events.size(), 1u);
 }
 
 }  // namespace
