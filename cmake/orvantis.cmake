@@ -144,6 +144,15 @@ endfunction()
 function(orv_gameplay_features)
   _orv_whole_objects(orv_feature_entries ORV_FEATURE_LIBS ${ARGN})
 endfunction()
+# orv_registrations(SOURCES ... LIBS ...): what a feature or mode installs at start from its own
+# folder into the shared layers (static registration objects).
+function(orv_registrations)
+  _orv_whole_objects(orv_registrations ORV_REGISTRATION_LIBS ${ARGN})
+endfunction()
+# orv_link_registrations(target): links every folder's registrations into target.
+function(orv_link_registrations target)
+  _orv_link_whole_objects(${target} ORV_REGISTRATION_LIBS)
+endfunction()
 # orv_link_gameplay_features(target): links every folder's feature entries into target.
 function(orv_link_gameplay_features target)
   _orv_link_whole_objects(${target} ORV_FEATURE_LIBS)

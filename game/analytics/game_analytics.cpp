@@ -51,109 +51,9 @@ std::string TextOr(const std::optional<std::string>& v, const char* fallback) {
   return v && !v->empty() ? *v : std::string(fallback);
 }
 
-const char* ModePrefix(events::EventModeId id) {
-  using events::EventModeId;
-  switch (id) {
-    case EventModeId::Solar: return "solar";
-    case EventModeId::Gates: return "gates";
-    case EventModeId::Dyson: return "dyson";
-    case EventModeId::Exoplanet: return "exoplanet";
-    case EventModeId::Asteroid: return "asteroid";
-    case EventModeId::Terraform: return "terraform";
-    default: return nullptr;  // the tournament reports its joins as "tournament_joined"
-  }
-}
-
 }  // namespace
 
-using K = GameAnalytics::Kind;
-
-const std::vector<GameAnalytics::ModeEventSpec>& GameAnalytics::ModeEvents() {
-  static const std::vector<ModeEventSpec> table = {
-      // Solar
-      {"solar_joined", {{"event_key", K::Text}}},
-      {"solar_entered", {{"event_key", K::Text}, {"stop", K::Int}}},
-      {"solar_left", {{"event_key", K::Text}, {"stop", K::Int}, {"reason", K::Text}}},
-      {"solar_stop_completed", {{"event_key", K::Text}, {"stop", K::Int}, {"boosters_bought", K::Int}}},
-      {"solar_booster_granted", {{"product_id", K::Text}, {"event_key", K::Text}, {"stop", K::Int}}},
-      {"solar_result_claimed", {{"event_key", K::Text}, {"final_rank", K::Int}, {"stop", K::Int}}},
-      // Gates
-      {"gates_joined", {{"event_key", K::Text}}},
-      {"gates_entered", {{"event_key", K::Text}, {"level", K::Int}}},
-      {"gates_left", {{"event_key", K::Text}, {"level", K::Int}, {"reason", K::Text}}},
-      {"gates_run_started", {{"event_key", K::Text}, {"level", K::Int}, {"tokens_left", K::Int}}},
-      {"gates_run_finished",
-       {{"event_key", K::Text}, {"level", K::Int}, {"result", K::Text}, {"progress", K::Int}, {"tokens_left", K::Int},
-        {"gate_gems_earned", K::Int}, {"multiplier", K::RoundedNumber}, {"upgrades_total", K::Int}}},
-      {"gates_upgrade_bought",
-       {{"event_key", K::Text}, {"track", K::Text}, {"level", K::Int}, {"cost", K::Int}, {"gate_gems_after", K::Int},
-        {"upgrades_total", K::Int}, {"ladder_level", K::Int}}},
-      {"gates_bundle_granted",
-       {{"event_key", K::Text}, {"bundle", K::Text}, {"multiplier_after", K::RoundedNumber}, {"ladder_level", K::Int}}},
-      {"gates_tokens_added",
-       {{"event_key", K::Text}, {"source", K::Text}, {"amount", K::Int}, {"tokens_after", K::Int}}},
-      {"gates_result_claimed", {{"event_key", K::Text}, {"final_rank", K::Int}, {"level", K::Int}}},
-      // Dyson
-      {"dyson_joined", {{"event_key", K::Text}, {"seat", K::Int}}},
-      {"dyson_entered", {{"event_key", K::Text}, {"planet", K::Int}, {"cells", K::Int}}},
-      {"dyson_left", {{"event_key", K::Text}, {"planet", K::Int}, {"reason", K::Text}}},
-      {"dyson_generator_bought", {{"event_key", K::Text}, {"generator", K::Int}, {"level", K::Int}}},
-      {"dyson_upgrade_bought", {{"event_key", K::Text}, {"upgrade", K::Text}, {"level", K::Int}}},
-      {"dyson_prestiged",
-       {{"event_key", K::Text}, {"prestiges", K::Int}, {"dp_gained", K::Number}, {"dp_base", K::Number},
-        {"multiplier", K::RoundedNumber}}},
-      {"dyson_column_claimed",
-       {{"event_key", K::Text}, {"side", K::Text}, {"claim_l", K::Int}, {"claim_r", K::Int}}},
-      {"dyson_storage_collected", {{"event_key", K::Text}, {"dcr", K::Number}}},
-      {"dyson_booster_used", {{"event_key", K::Text}, {"booster", K::Text}, {"gems_spent", K::Int}}},
-      {"dyson_bundle_granted", {{"event_key", K::Text}, {"bundle", K::Text}, {"multiplier_after", K::RoundedNumber}}},
-      {"dyson_time_warp_granted", {{"event_key", K::Text}, {"pack", K::Text}, {"hours", K::Number}, {"dcr", K::Number}}},
-      {"dyson_planet_completed", {{"event_key", K::Text}, {"planet", K::Int}, {"rank", K::Int}}},
-      {"dyson_result_claimed",
-       {{"event_key", K::Text}, {"final_rank", K::Int}, {"planet", K::Int}, {"final_score", K::Number}}},
-      // Exoplanet
-      {"exoplanet_joined", {{"event_key", K::Text}, {"seat", K::Int}}},
-      {"exoplanet_entered", {{"event_key", K::Text}, {"orbits", K::Int}, {"planets", K::Int}}},
-      {"exoplanet_left", {{"event_key", K::Text}, {"planets", K::Int}, {"reason", K::Text}}},
-      {"exoplanet_planet_bought", {{"event_key", K::Text}, {"planet", K::Int}, {"level", K::Int}}},
-      {"exoplanet_upgrade_bought", {{"event_key", K::Text}, {"upgrade", K::Text}, {"level", K::Int}}},
-      {"exoplanet_prestiged",
-       {{"event_key", K::Text}, {"prestiges", K::Int}, {"ep_gained", K::Number}, {"ep_base", K::Number},
-        {"multiplier", K::RoundedNumber}}},
-      {"exoplanet_storage_collected", {{"event_key", K::Text}, {"ecr", K::Number}}},
-      {"exoplanet_booster_used", {{"event_key", K::Text}, {"booster", K::Text}, {"gems_spent", K::Int}}},
-      {"exoplanet_bundle_granted",
-       {{"event_key", K::Text}, {"bundle", K::Text}, {"multiplier_after", K::RoundedNumber}}},
-      {"exoplanet_time_warp_granted",
-       {{"event_key", K::Text}, {"pack", K::Text}, {"hours", K::Number}, {"ecr", K::Number}}},
-      {"exoplanet_result_claimed",
-       {{"event_key", K::Text}, {"final_rank", K::Int}, {"planets", K::Int}, {"final_score", K::Number}}},
-      // Asteroid
-      {"asteroid_joined", {{"event_key", K::Text}, {"variant", K::Text}}},
-      {"asteroid_entered", {{"event_key", K::Text}, {"field", K::Int}}},
-      {"asteroid_left", {{"event_key", K::Text}, {"field", K::Int}, {"reason", K::Text}}},
-      {"asteroid_field_completed",
-       {{"event_key", K::Text}, {"field", K::Int}, {"seconds", K::RoundedSeconds}, {"boosters_bought", K::Int}}},
-      {"asteroid_weapon_unlocked", {{"event_key", K::Text}, {"weapon", K::Text}, {"step", K::Int}, {"ship", K::Int}}},
-      {"asteroid_ship_bought", {{"event_key", K::Text}, {"ship", K::Int}, {"slots", K::Int}}},
-      {"asteroid_upgrade_bought", {{"event_key", K::Text}, {"upgrade", K::Text}, {"level", K::Int}}},
-      {"asteroid_booster_granted", {{"product_id", K::Text}, {"event_key", K::Text}, {"field", K::Int}}},
-      {"asteroid_bundle_granted", {{"event_key", K::Text}, {"product_id", K::Text}}},
-      {"asteroid_result_claimed", {{"event_key", K::Text}, {"final_rank", K::Int}, {"field", K::Int}}},
-      // Terraform
-      {"terraform_joined", {{"event_key", K::Text}}},
-      {"terraform_entered", {{"event_key", K::Text}, {"planet", K::Int}}},
-      {"terraform_left", {{"event_key", K::Text}, {"planet", K::Int}, {"reason", K::Text}}},
-      {"terraform_planet_completed",
-       {{"event_key", K::Text}, {"planet", K::Int}, {"seconds", K::RoundedSeconds}, {"boosters_bought", K::Int}}},
-      {"terraform_generator_opened", {{"event_key", K::Text}, {"planet", K::Int}, {"station", K::Int}}},
-      {"terraform_upgrade_bought", {{"event_key", K::Text}, {"upgrade", K::Text}, {"level", K::Int}}},
-      {"terraform_booster_granted", {{"product_id", K::Text}, {"event_key", K::Text}, {"planet", K::Int}}},
-      {"terraform_bundle_granted", {{"event_key", K::Text}, {"product_id", K::Text}}},
-      {"terraform_result_claimed", {{"event_key", K::Text}, {"final_rank", K::Int}, {"planet", K::Int}}},
-  };
-  return table;
-}
+const std::vector<GameAnalytics::ModeEventSpec>& GameAnalytics::ModeEvents() { return ModeAnalytics::Events(); }
 
 GameAnalytics::GameAnalytics(AnalyticsController& analytics, PreferenceStore& prefs,
                              std::function<std::int64_t()> game_session_id, PriceLookup prices)
@@ -443,7 +343,7 @@ bool GameAnalytics::ModeEvent(const std::string& name, const std::optional<std::
   const auto& table = ModeEvents();
   const auto it = std::find_if(table.begin(), table.end(), [&](const ModeEventSpec& s) { return s.name == name; });
   if (it == table.end() || values.size() + 1 != it->params.size()) return false;
-  const bool generator = name == "dyson_generator_bought" || name == "exoplanet_planet_bought";
+  const bool generator = it->milestone_levels;
   AnalyticsParams p;
   std::size_t v = 0;
   for (const auto& [param, kind] : it->params) {
@@ -516,47 +416,36 @@ void GameAnalytics::Install() {
     Log("language_changed", {{"from_language", TextOr(from, "unknown")}, {"to_language", TextOr(to, "unknown")}});
   };
 
-  // Every event mode's life cycle, from the framework.
+  // Every registered mode's life cycle, from the framework; a mode without a schema sends none.
   auto stage_of = [](const events::EventSystem& s) { return s.mode().stage ? s.mode().stage() : 0; };
-  auto value_of = [](const events::EventSystem& s, const char* name) -> std::int32_t {
-    const auto v = s.mode().analytics_value ? s.mode().analytics_value(name) : 0;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-  };
-  using events::EventModeId;
   listening_.push_back(events::EventLifecycle::Joined.Connect(
-      [this, value_of](const events::EventSystem& s, std::string key, std::string variant) {
-        const char* m = ModePrefix(s.id());
+      [this](const events::EventSystem& s, std::string key, std::string variant) {
+        const ModeAnalyticsSchema* m = ModeAnalytics::Of(s.id());
         if (!m) return;
-        std::vector<AnalyticsValue> v;
-        if (s.id() == EventModeId::Dyson || s.id() == EventModeId::Exoplanet) v.emplace_back(value_of(s, "seat"));
-        if (s.id() == EventModeId::Asteroid) v.emplace_back(variant.empty() ? std::string("solo") : variant);
-        ModeEvent(std::string(m) + "_joined", key, v);
+        ModeEvent(ModeAnalytics::EventName(s.id(), "joined"), key,
+                  m->joined ? m->joined(s, variant) : std::vector<AnalyticsValue>{});
       }));
   listening_.push_back(events::EventLifecycle::Entered.Connect(
-      [this, stage_of, value_of](const events::EventSystem& s, std::string key) {
-        const char* m = ModePrefix(s.id());
+      [this, stage_of](const events::EventSystem& s, std::string key) {
+        const ModeAnalyticsSchema* m = ModeAnalytics::Of(s.id());
         if (!m) return;
-        std::vector<AnalyticsValue> v;
-        if (s.id() == EventModeId::Exoplanet) v.emplace_back(value_of(s, "orbits"));
-        v.emplace_back(stage_of(s));
-        if (s.id() == EventModeId::Dyson) v.emplace_back(value_of(s, "cells"));
-        ModeEvent(std::string(m) + "_entered", key, v);
+        const std::int32_t stage = stage_of(s);
+        ModeEvent(ModeAnalytics::EventName(s.id(), "entered"), key,
+                  m->entered ? m->entered(s, stage) : std::vector<AnalyticsValue>{stage});
       }));
   listening_.push_back(events::EventLifecycle::Left.Connect(
       [this, stage_of](const events::EventSystem& s, std::string key, std::string reason) {
-        if (const char* m = ModePrefix(s.id())) ModeEvent(std::string(m) + "_left", key, {stage_of(s), reason});
+        if (ModeAnalytics::Of(s.id())) ModeEvent(ModeAnalytics::EventName(s.id(), "left"), key, {stage_of(s), reason});
       }));
   listening_.push_back(
       events::EventLifecycle::Claimed.Connect([this](const events::EventSystem& s, events::ResultRecord r) {
-        const char* m = ModePrefix(s.id());
+        const ModeAnalyticsSchema* m = ModeAnalytics::Of(s.id());
         if (!m) return;
         // A level-scored mode carries its level as the score, not as a stage.
         const bool level_scored = s.mode().server->score_model == events::ScoreModel::Level;
         const std::int32_t stage = level_scored ? static_cast<std::int32_t>(r.best.Value()) : r.stage;
-        std::vector<AnalyticsValue> v{r.final_rank, stage};
-        if (s.id() == EventModeId::Dyson || s.id() == EventModeId::Exoplanet) v.emplace_back(r.best.Value());
-        ModeEvent(std::string(m) + "_result_claimed", r.key, v);
+        ModeEvent(ModeAnalytics::EventName(s.id(), "result_claimed"), r.key,
+                  m->claimed ? m->claimed(s, r, stage) : std::vector<AnalyticsValue>{r.final_rank, stage});
       }));
 }
 

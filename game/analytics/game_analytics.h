@@ -1,7 +1,8 @@
 #pragma once
 // The game's analytics events: the handlers behind `GameTracking`, the first use of features, the
-// offers' show and close reports, the shortfall taps, the tournament join, and every event mode's
-// events (their life cycle heard from the event framework, their economy through ModeEvent).
+// offers' show and close reports, the shortfall taps, the tournament join, and the event modes'
+// events by the schemas they register (their life cycle heard from the event framework, their
+// economy through ModeEvent).
 // Counters and one-shot guards live in preference keys beginning "analytics.".
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "engine/core/signal.h"
 #include "game/analytics/analytics_controller.h"
+#include "game/analytics/mode_analytics.h"
 
 namespace orv {
 
@@ -133,18 +135,15 @@ class GameAnalytics {
 
   // An event mode's event by its name, with the values of its parameters after "event_key" in
   // the catalogue's order. False (and nothing sent) for a name outside the catalogue or a wrong
-  // number of values. Multipliers and seconds are rounded as the catalogue says; the generator
-  // events send only level 1 and multiples of 25.
+  // number of values. Multipliers and seconds are rounded as the catalogue says; an event of
+  // milestone levels sends only level 1 and multiples of 25.
   bool ModeEvent(const std::string& name, const std::optional<std::string>& event_key,
                  const std::vector<AnalyticsValue>& values);
 
-  // The catalogue of the event modes' events: parameter names in order, with "event_key" where it
-  // stands, and how each value is sent.
-  enum class Kind { Int, Number, Text, RoundedNumber, RoundedSeconds };
-  struct ModeEventSpec {
-    std::string_view name;
-    std::vector<std::pair<std::string_view, Kind>> params;
-  };
+  // The registered modes' catalogue (ModeAnalytics): parameter names in order, with "event_key"
+  // where it stands, and how each value is sent.
+  using Kind = ModeEventKind;
+  using ModeEventSpec = ::orv::ModeEventSpec;
   static const std::vector<ModeEventSpec>& ModeEvents();
 
   static std::string NormalizeReason(const std::optional<std::string>& reason);

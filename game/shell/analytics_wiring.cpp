@@ -1,7 +1,6 @@
 #include "game/shell/analytics_wiring.h"
 
 #include <cctype>
-#include <iterator>
 
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -9,10 +8,12 @@
 #include "game/analytics/analytics_controller.h"
 #include "game/analytics/game_analytics.h"
 #include "game/analytics/hooks/main_game_tracking.h"
+#include "game/analytics/mode_analytics.h"
 #include "game/analytics/screen_tracker.h"
 #include "game/analytics/social_controller.h"
 #include "game/analytics/tracking_controller.h"
 #include "game/core/server_clock.h"
+#include "game/events/framework/event_mode.h"
 #include "game/monetisation/ad_analytics.h"
 #include "game/monetisation/advertisement_controller.h"
 #include "game/monetisation/boost_ads.h"
@@ -105,14 +106,12 @@ AnalyticsWiring::AnalyticsWiring(AnalyticsController& analytics, analytics::Anal
             default: break;
           }
         }
-        // By mode id; the tournament plays on the main page.
-        static const char* const modes[] = {nullptr, "solar", "gates", "dyson", "exoplanet", "asteroid", "terraform"};
-        static const char* const classes[] = {nullptr, "SolarEvent", "GatesEvent", "DysonEvent", "ExoplanetEvent",
-                                              "AsteroidEvent", "TerraformEvent"};
-        static_assert(std::size(modes) == events::kEventModeCount && std::size(classes) == events::kEventModeCount);
-        const auto active = gameui::GameplayUI::ActiveMode;
-        const auto m = active ? static_cast<std::size_t>(*active) : 0;
-        if (m > 0 && m < std::size(modes)) return {modes[m], classes[m]};
+        // A mode with an analytics schema is a screen of its own, named after its descriptor; the
+        // others (the tournament) play on the main page.
+        if (const auto active = gameui::GameplayUI::ActiveMode; active && ModeAnalytics::Of(*active)) {
+          const events::ModeDescriptor& d = events::ModeDescriptors::Of(*active);
+          return {std::string(d.Name()), events::LogOwnerOf(d)};
+        }
         return {hud && hud->IsMainPageHidden() ? "main_hidden" : "main", "MainPage"};
       },
       [this](const std::string& event, std::string name, std::string cls, std::int64_t ms, std::string next) {

@@ -166,8 +166,8 @@ void IconsUI::SetEventMode(EventModeId mode, bool active) {
 
 void IconsUI::Update() {
   const double now = Clock();
-  if (now < next_solar_check_) return;
-  next_solar_check_ = now + SolarScheduleCheckSeconds;
+  if (now < next_event_check_) return;
+  next_event_check_ = now + EventScheduleCheckSeconds;
   // A window that opens or closes without a state event still shows within one period; the
   // modes update while latched, the buttons do not.
   for (EventModeId m : kPollOrder) {

@@ -57,7 +57,8 @@ struct IconsHooks {
 
 class IconsUI final : public Component {
  public:
-  static constexpr float SolarScheduleCheckSeconds = 20.0f;
+  // The period of the modes' window checks (a window opens or closes without a state event).
+  static constexpr float EventScheduleCheckSeconds = 20.0f;
   // Unscaled seconds; tests may replace it.
   static inline Hook<double()> Now{"IconsUI::Now"};
 
@@ -80,12 +81,6 @@ class IconsUI final : public Component {
   // An event layout's switch: while any is on, no refresh changes a button; switching one off
   // refreshes them all.
   void SetEventMode(events::EventModeId mode, bool active);
-  void SetSolarEventMode(bool a) { SetEventMode(events::EventModeId::Solar, a); }
-  void SetGatesEventMode(bool a) { SetEventMode(events::EventModeId::Gates, a); }
-  void SetDysonEventMode(bool a) { SetEventMode(events::EventModeId::Dyson, a); }
-  void SetExoplanetEventMode(bool a) { SetEventMode(events::EventModeId::Exoplanet, a); }
-  void SetAsteroidEventMode(bool a) { SetEventMode(events::EventModeId::Asteroid, a); }
-  void SetTerraformEventMode(bool a) { SetEventMode(events::EventModeId::Terraform, a); }
   bool Latched() const;
 
   static IconSlot SlotOf(events::EventModeId mode);
@@ -101,7 +96,7 @@ class IconsUI final : public Component {
   std::array<Ref<GameObject>, kIconSlotCount> buttons_{};
   std::array<bool, events::kEventModeCount> mode_on_{};  // by mode id
   bool subscribed_ = false;
-  double next_solar_check_ = 0;
+  double next_event_check_ = 0;
   std::vector<Connection> connections_;
 };
 

@@ -1,0 +1,39 @@
+// What the asteroid event installs into the game's shared layers at start: its analytics schema (the
+// catalogue of its events and the variant of its join).
+#include <string>
+#include <vector>
+
+#include "game/analytics/mode_analytics.h"
+#include "game/events/framework/event_system.h"
+
+namespace orv::events {
+namespace {
+
+ModeAnalyticsSchema Analytics() {
+  using K = ModeEventKind;
+  ModeAnalyticsSchema s;
+  s.mode = EventModeId::Asteroid;
+  s.events = {
+      {"asteroid_joined", {{"event_key", K::Text}, {"variant", K::Text}}},
+      {"asteroid_entered", {{"event_key", K::Text}, {"field", K::Int}}},
+      {"asteroid_left", {{"event_key", K::Text}, {"field", K::Int}, {"reason", K::Text}}},
+      {"asteroid_field_completed",
+       {{"event_key", K::Text}, {"field", K::Int}, {"seconds", K::RoundedSeconds}, {"boosters_bought", K::Int}}},
+      {"asteroid_weapon_unlocked", {{"event_key", K::Text}, {"weapon", K::Text}, {"step", K::Int}, {"ship", K::Int}}},
+      {"asteroid_ship_bought", {{"event_key", K::Text}, {"ship", K::Int}, {"slots", K::Int}}},
+      {"asteroid_upgrade_bought", {{"event_key", K::Text}, {"upgrade", K::Text}, {"level", K::Int}}},
+      {"asteroid_booster_granted", {{"product_id", K::Text}, {"event_key", K::Text}, {"field", K::Int}}},
+      {"asteroid_bundle_granted", {{"event_key", K::Text}, {"product_id", K::Text}}},
+      {"asteroid_result_claimed", {{"event_key", K::Text}, {"final_rank", K::Int}, {"field", K::Int}}},
+  };
+  // A join without a variant is a solo one.
+  s.joined = [](const EventSystem&, const std::string& variant) -> std::vector<AnalyticsValue> {
+    return {variant.empty() ? std::string("solo") : variant};
+  };
+  return s;
+}
+
+const ModeAnalyticsRegistration kAnalytics{Analytics()};
+
+}  // namespace
+}  // namespace orv::events

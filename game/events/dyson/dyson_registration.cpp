@@ -1,0 +1,53 @@
+// What the Dyson event installs into the game's shared layers at start: its analytics schema (the
+// catalogue of its events and the figures it adds to its life cycle).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/analytics/mode_analytics.h"
+#include "game/events/framework/event_system.h"
+#include "game/events/shared/event_wire.h"
+
+namespace orv::events {
+namespace {
+
+ModeAnalyticsSchema Analytics() {
+  using K = ModeEventKind;
+  ModeAnalyticsSchema s;
+  s.mode = EventModeId::Dyson;
+  s.events = {
+      {"dyson_joined", {{"event_key", K::Text}, {"seat", K::Int}}},
+      {"dyson_entered", {{"event_key", K::Text}, {"planet", K::Int}, {"cells", K::Int}}},
+      {"dyson_left", {{"event_key", K::Text}, {"planet", K::Int}, {"reason", K::Text}}},
+      {"dyson_generator_bought", {{"event_key", K::Text}, {"generator", K::Int}, {"level", K::Int}}, true},
+      {"dyson_upgrade_bought", {{"event_key", K::Text}, {"upgrade", K::Text}, {"level", K::Int}}},
+      {"dyson_prestiged",
+       {{"event_key", K::Text}, {"prestiges", K::Int}, {"dp_gained", K::Number}, {"dp_base", K::Number},
+        {"multiplier", K::RoundedNumber}}},
+      {"dyson_column_claimed", {{"event_key", K::Text}, {"side", K::Text}, {"claim_l", K::Int}, {"claim_r", K::Int}}},
+      {"dyson_storage_collected", {{"event_key", K::Text}, {"dcr", K::Number}}},
+      {"dyson_booster_used", {{"event_key", K::Text}, {"booster", K::Text}, {"gems_spent", K::Int}}},
+      {"dyson_bundle_granted", {{"event_key", K::Text}, {"bundle", K::Text}, {"multiplier_after", K::RoundedNumber}}},
+      {"dyson_time_warp_granted",
+       {{"event_key", K::Text}, {"pack", K::Text}, {"hours", K::Number}, {"dcr", K::Number}}},
+      {"dyson_planet_completed", {{"event_key", K::Text}, {"planet", K::Int}, {"rank", K::Int}}},
+      {"dyson_result_claimed",
+       {{"event_key", K::Text}, {"final_rank", K::Int}, {"planet", K::Int}, {"final_score", K::Number}}},
+  };
+  // It joins with its seat, enters at a planet with its cells, and its result carries the score.
+  s.joined = [](const EventSystem& sys, const std::string&) -> std::vector<AnalyticsValue> {
+    return {ModeAnalytics::Figure(sys, "seat")};
+  };
+  s.entered = [](const EventSystem& sys, std::int32_t stage) -> std::vector<AnalyticsValue> {
+    return {stage, ModeAnalytics::Figure(sys, "cells")};
+  };
+  s.claimed = [](const EventSystem&, const ResultRecord& r, std::int32_t stage) -> std::vector<AnalyticsValue> {
+    return {r.final_rank, stage, r.best.Value()};
+  };
+  return s;
+}
+
+const ModeAnalyticsRegistration kAnalytics{Analytics()};
+
+}  // namespace
+}  // namespace orv::events

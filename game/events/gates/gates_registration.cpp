@@ -1,0 +1,35 @@
+// What the gates event installs into the game's shared layers at start: its analytics schema (the
+// catalogue of its events).
+#include "game/analytics/mode_analytics.h"
+
+namespace orv::events {
+namespace {
+
+ModeAnalyticsSchema Analytics() {
+  using K = ModeEventKind;
+  ModeAnalyticsSchema s;
+  s.mode = EventModeId::Gates;
+  s.events = {
+      {"gates_joined", {{"event_key", K::Text}}},
+      {"gates_entered", {{"event_key", K::Text}, {"level", K::Int}}},
+      {"gates_left", {{"event_key", K::Text}, {"level", K::Int}, {"reason", K::Text}}},
+      {"gates_run_started", {{"event_key", K::Text}, {"level", K::Int}, {"tokens_left", K::Int}}},
+      {"gates_run_finished",
+       {{"event_key", K::Text}, {"level", K::Int}, {"result", K::Text}, {"progress", K::Int}, {"tokens_left", K::Int},
+        {"gate_gems_earned", K::Int}, {"multiplier", K::RoundedNumber}, {"upgrades_total", K::Int}}},
+      {"gates_upgrade_bought",
+       {{"event_key", K::Text}, {"track", K::Text}, {"level", K::Int}, {"cost", K::Int}, {"gate_gems_after", K::Int},
+        {"upgrades_total", K::Int}, {"ladder_level", K::Int}}},
+      {"gates_bundle_granted",
+       {{"event_key", K::Text}, {"bundle", K::Text}, {"multiplier_after", K::RoundedNumber}, {"ladder_level", K::Int}}},
+      {"gates_tokens_added",
+       {{"event_key", K::Text}, {"source", K::Text}, {"amount", K::Int}, {"tokens_after", K::Int}}},
+      {"gates_result_claimed", {{"event_key", K::Text}, {"final_rank", K::Int}, {"level", K::Int}}},
+  };
+  return s;
+}
+
+const ModeAnalyticsRegistration kAnalytics{Analytics()};
+
+}  // namespace
+}  // namespace orv::events

@@ -1,0 +1,26 @@
+// What the solar event installs into the game's shared layers at start: its analytics schema (the
+// catalogue of its events).
+#include "game/analytics/mode_analytics.h"
+
+namespace orv::events {
+namespace {
+
+ModeAnalyticsSchema Analytics() {
+  using K = ModeEventKind;
+  ModeAnalyticsSchema s;
+  s.mode = EventModeId::Solar;
+  s.events = {
+      {"solar_joined", {{"event_key", K::Text}}},
+      {"solar_entered", {{"event_key", K::Text}, {"stop", K::Int}}},
+      {"solar_left", {{"event_key", K::Text}, {"stop", K::Int}, {"reason", K::Text}}},
+      {"solar_stop_completed", {{"event_key", K::Text}, {"stop", K::Int}, {"boosters_bought", K::Int}}},
+      {"solar_booster_granted", {{"product_id", K::Text}, {"event_key", K::Text}, {"stop", K::Int}}},
+      {"solar_result_claimed", {{"event_key", K::Text}, {"final_rank", K::Int}, {"stop", K::Int}}},
+  };
+  return s;
+}
+
+const ModeAnalyticsRegistration kAnalytics{Analytics()};
+
+}  // namespace
+}  // namespace orv::events

@@ -1,0 +1,30 @@
+// What the terraform event installs into the game's shared layers at start: its analytics schema (the
+// catalogue of its events).
+#include "game/analytics/mode_analytics.h"
+
+namespace orv::events {
+namespace {
+
+ModeAnalyticsSchema Analytics() {
+  using K = ModeEventKind;
+  ModeAnalyticsSchema s;
+  s.mode = EventModeId::Terraform;
+  s.events = {
+      {"terraform_joined", {{"event_key", K::Text}}},
+      {"terraform_entered", {{"event_key", K::Text}, {"planet", K::Int}}},
+      {"terraform_left", {{"event_key", K::Text}, {"planet", K::Int}, {"reason", K::Text}}},
+      {"terraform_planet_completed",
+       {{"event_key", K::Text}, {"planet", K::Int}, {"seconds", K::RoundedSeconds}, {"boosters_bought", K::Int}}},
+      {"terraform_generator_opened", {{"event_key", K::Text}, {"planet", K::Int}, {"station", K::Int}}},
+      {"terraform_upgrade_bought", {{"event_key", K::Text}, {"upgrade", K::Text}, {"level", K::Int}}},
+      {"terraform_booster_granted", {{"product_id", K::Text}, {"event_key", K::Text}, {"planet", K::Int}}},
+      {"terraform_bundle_granted", {{"event_key", K::Text}, {"product_id", K::Text}}},
+      {"terraform_result_claimed", {{"event_key", K::Text}, {"final_rank", K::Int}, {"planet", K::Int}}},
+  };
+  return s;
+}
+
+const ModeAnalyticsRegistration kAnalytics{Analytics()};
+
+}  // namespace
+}  // namespace orv::events
