@@ -6,7 +6,7 @@
 #include "game/seams/drone_hooks.h"
 #include "game/seams/game_tracking.h"
 #include "game/seams/progression_hooks.h"
-#include "game/seams/solar_hooks.h"
+#include "game/seams/event_run_hooks.h"
 #include "game/state/economy.h"
 #include "game/state/player_data.h"
 
@@ -78,11 +78,11 @@ void PlayerShip::SetState(Vec2 world_pos, Vec2 heading) {
 
 float PlayerShip::SpeedBuffMultiplier() const {
   return SkillBuffs::MoveSpeedMultiplier() * InventoryStats::MoveSpeedMultiplier * DroneStats::MoveSpeedMultiplier *
-         PrestigeEffects::MoveSpeedMult() * SolarShipUpgrades::MoveSpeedMult() * PlayerData::AdSpeedBoostMultiplier();
+         PrestigeEffects::MoveSpeedMult() * EventRunHooks::MoveSpeedMult() * PlayerData::AdSpeedBoostMultiplier();
 }
 
 float PlayerShip::EffectiveAttackSpeed() const {
-  return AttackSpeed * PrestigeEffects::AttackSpeedMult() * SolarShipUpgrades::AttackSpeedMult() *
+  return AttackSpeed * PrestigeEffects::AttackSpeedMult() * EventRunHooks::AttackSpeedMult() *
          PlayerData::AdSpeedBoostMultiplier();
 }
 

@@ -9,7 +9,7 @@
 #include "game/run/mining_grid.h"
 #include "game/seams/loadout_hooks.h"
 #include "game/seams/progression_hooks.h"
-#include "game/seams/solar_hooks.h"
+#include "game/seams/event_run_hooks.h"
 #include "game/seams/supernova_hooks.h"
 #include "game/state/economy.h"
 #include "game/state/records.h"
@@ -67,7 +67,7 @@ void RewardRouter::OnCellDestroyed(int x, int y, double hp_awarded, BlockKind ki
   const float s = SkillBuffs::SpecialBlockEffectMultiplier();
   const float proc = RevenueProcSkill::ConsumePendingProcMultiplier();
   const float gp = PrestigeEffects::GoldBlockValueMult();
-  const float gs = SolarShipUpgrades::GoldBlockValueMult();
+  const float gs = EventRunHooks::GoldBlockValueMult();
   const float ep = PrestigeEffects::EnergyBlockValueMult();
   switch (kind) {
     case BlockKind::Energy: {

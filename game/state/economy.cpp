@@ -7,7 +7,7 @@
 #include "game/seams/progression_hooks.h"
 #include "game/seams/run_hooks.h"
 #include "game/seams/satellite_hooks.h"
-#include "game/seams/solar_hooks.h"
+#include "game/seams/event_run_hooks.h"
 #include "game/state/balance.h"
 #include "game/state/player_data.h"
 #include "game/state/records.h"
@@ -79,11 +79,11 @@ double CreditEconomy::SatellitesCreditMultiplier() {
 }
 
 double CreditEconomy::EventCreditMultiplier() {
-  return SolarShop::ScrMultiplier() * SolarShipUpgrades::CreditMult() * EventTimedBoostMultiplier();
+  return EventRunHooks::ShopCreditMultiplier() * EventRunHooks::ShipCreditMult() * EventTimedBoostMultiplier();
 }
 
 double CreditEconomy::EventTimedBoostMultiplier() {
-  return SolarEventBoosts::CreditMultiplier() * static_cast<double>(PlayerData::EventAdCreditBoostMultiplier());
+  return EventRunHooks::BoostCreditMultiplier() * static_cast<double>(PlayerData::EventAdCreditBoostMultiplier());
 }
 
 double CreditEconomy::PermanentCreditMultiplier() {

@@ -3,7 +3,7 @@
 
 #include "game/seams/game_tracking.h"
 #include "game/seams/progression_hooks.h"
-#include "game/seams/solar_hooks.h"
+#include "game/seams/event_run_hooks.h"
 #include "game/seams/supernova_hooks.h"
 #include "game/state/balance.h"
 #include "game/state/player_data_state.h"
@@ -213,7 +213,7 @@ bool PlayerData::TryUpgrade(AttackKind kind) {
         if (GemsPerAttackMilestone > 0)
           AwardGems(static_cast<std::int64_t>(gained) * GemsPerAttackMilestone, "attack_milestone");
       } else {
-        SolarGems::OnWeaponStars(gained);
+        EventRunHooks::OnWeaponStars(gained);
       }
       WeaponStarsGained.Emit(gained);
     }

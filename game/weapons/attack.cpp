@@ -7,7 +7,7 @@
 #include "game/seams/loadout_hooks.h"
 #include "game/seams/progression_hooks.h"
 #include "game/seams/satellite_hooks.h"
-#include "game/seams/solar_hooks.h"
+#include "game/seams/event_run_hooks.h"
 #include "game/seams/supernova_hooks.h"
 #include "game/state/balance.h"
 #include "game/state/player_data.h"
@@ -36,7 +36,7 @@ double Attack::PlayerDps(AttackKind kind, std::int32_t unlock_step, std::int32_t
   d *= static_cast<double>(SatelliteStats::DamageMultiplier);
   d *= static_cast<double>(PrestigeEffects::DamageMult());
   d *= static_cast<double>(SupernovaEffectHooks::AllWeaponDamageMult());
-  d *= static_cast<double>(SolarShipUpgrades::DamageMult());
+  d *= static_cast<double>(EventRunHooks::DamageMult());
   d *= static_cast<double>(PrestigeWeaponEffects::DamageMult(KindValue(kind)));
   d *= static_cast<double>(SupernovaEffectHooks::WeaponDamageMult(KindValue(kind)));
   return d + PrestigeEffects::DamageFlat();
@@ -73,12 +73,12 @@ double Attack::EffectiveDps(const PlayerShip* ship) const {
            weapon_speed;
   }
   return Dps() * static_cast<double>(PrestigeEffects::AttackSpeedMult()) *
-         static_cast<double>(SolarShipUpgrades::AttackSpeedMult()) * weapon_speed;
+         static_cast<double>(EventRunHooks::AttackSpeedMult()) * weapon_speed;
 }
 
 double Attack::PermanentEffectiveDps(AttackKind kind, std::int32_t unlock_step, std::int32_t level) {
   return PlayerDps(kind, unlock_step, level, 1.0) * static_cast<double>(PrestigeEffects::AttackSpeedMult()) *
-         static_cast<double>(SolarShipUpgrades::AttackSpeedMult()) *
+         static_cast<double>(EventRunHooks::AttackSpeedMult()) *
          static_cast<double>(PrestigeWeaponEffects::AttackSpeed(KindValue(kind)));
 }
 

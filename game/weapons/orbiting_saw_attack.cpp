@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "game/seams/progression_hooks.h"
-#include "game/seams/solar_hooks.h"
+#include "game/seams/event_run_hooks.h"
 #include "game/state/player_data.h"
 #include "game/weapons/attack_math.h"
 #include "game/weapons/attack_visuals.h"
@@ -26,7 +26,7 @@ Vec2 SawBlade::OrbitPoint(Vec2 ship, float orbit_angle_deg) const {
 
 
 float OrbitingSawAttack::AttackSpeedMult() const {
-  return PrestigeEffects::AttackSpeedMult() * SolarShipUpgrades::AttackSpeedMult() *
+  return PrestigeEffects::AttackSpeedMult() * EventRunHooks::AttackSpeedMult() *
          PrestigeWeaponEffects::AttackSpeed(static_cast<std::int32_t>(Kind)) * PlayerData::AdSpeedBoostMultiplier();
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/seams/progression_hooks.h"
-#include "game/seams/solar_hooks.h"
+#include "game/seams/event_run_hooks.h"
 #include "game/state/player_data.h"
 #include "game/weapons/attack_math.h"
 #include "game/weapons/weapon_damage_attribution.h"
@@ -13,7 +13,7 @@ namespace orv::weapons {
 
 
 float ShurikenAttack::AttackSpeedMult() const {
-  return PrestigeEffects::AttackSpeedMult() * SolarShipUpgrades::AttackSpeedMult() *
+  return PrestigeEffects::AttackSpeedMult() * EventRunHooks::AttackSpeedMult() *
          PrestigeWeaponEffects::AttackSpeed(static_cast<std::int32_t>(Kind)) * PlayerData::AdSpeedBoostMultiplier();
 }
 

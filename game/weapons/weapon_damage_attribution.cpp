@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/run/mining_grid.h"
-#include "game/seams/solar_hooks.h"
+#include "game/seams/event_run_hooks.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
 
@@ -128,7 +128,7 @@ void WeaponDamageAttribution::Flush() {
         if (s.pending_blocks[k] > 0) Metrics::Add("fleet_blocks_destroyed_" + name, s.pending_blocks[k]);
       }
     } else if (s.pending_in_event) {
-      SolarEventState::AddWeaponStats(static_cast<std::int32_t>(k), s.pending_hp[k], s.pending_best[k],
+      EventRunHooks::AddWeaponStats(static_cast<std::int32_t>(k), s.pending_hp[k], s.pending_best[k],
                                       s.pending_blocks[k]);
     } else {
       const WeaponMetricHandles& h = Handles();

@@ -85,7 +85,7 @@ TEST_F(RewardTest, FactorsAndProcApplyToTheirKinds) {
     return p;
   };
   PrestigeEffects::Installed.gold_block_value_mult = [] { return 2.0f; };
-  SolarShipUpgrades::GoldBlockValueMultHandler = [] { return 1.5f; };
+  EventRunHooks::GoldBlockValueMultHandler = [] { return 1.5f; };
   SkillBuffs::SpecialBlockEffectMultiplierHandler = [] { return 2.0f; };
   CreditEconomy credit;
   RewardRouter router(nullptr, &credit, nullptr, 10, 1);

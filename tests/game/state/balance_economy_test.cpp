@@ -289,9 +289,9 @@ TEST_F(EconomyTest, TheStackInAndOutOfTheEvent) {
   EXPECT_DOUBLE_EQ(CreditEconomy::TotalCreditMultiplier(), 1.5 * 2 * 2 * 3 * 5);
   EXPECT_DOUBLE_EQ(CreditEconomy::PermanentCreditMultiplier(), 1.5 * 2 * 3 * 5);  // no skills, no timed boost
 
-  SolarShop::ScrMultiplierHandler = [] { return 2.0; };
-  SolarShipUpgrades::CreditMultHandler = [] { return 1.5; };
-  SolarEventBoosts::CreditMultiplierHandler = [] { return 5.0; };
+  EventRunHooks::ShopCreditMultiplierHandler = [] { return 2.0; };
+  EventRunHooks::ShipCreditMultHandler = [] { return 1.5; };
+  EventRunHooks::BoostCreditMultiplierHandler = [] { return 5.0; };
   PlayerData::GrantTimedCreditBoostStacking(2.0f, 60, 0, "solar_ad", 3.0f);
   PlayerData::EnterEventEconomy(std::make_shared<WeaponEconomy>(), 1, 10, nullptr);
   EXPECT_DOUBLE_EQ(CreditEconomy::EventTimedBoostMultiplier(), 15);

@@ -20,7 +20,7 @@
 #include "game/seams/progression_hooks.h"
 #include "game/seams/run_hooks.h"
 #include "game/seams/satellite_hooks.h"
-#include "game/seams/solar_hooks.h"
+#include "game/seams/event_run_hooks.h"
 #include "game/seams/supernova_hooks.h"
 #include "game/state/balance.h"
 #include "game/state/economy.h"

@@ -112,7 +112,7 @@ TEST_F(WeaponTest, LevelCapAndStarGems) {
 
 TEST_F(WeaponTest, StarsInsideTheOverlayGoToTheEvent) {
   std::vector<int> event_stars;
-  SolarGems::OnWeaponStarsHandler = [&](int s) { event_stars.push_back(s); };
+  EventRunHooks::OnWeaponStarsHandler = [&](int s) { event_stars.push_back(s); };
   auto economy = std::make_shared<WeaponEconomy>();
   economy->Credits = BigDouble::FromParts(1, 30);
   PlayerData::EnterEventEconomy(economy, 1, 10, nullptr);
