@@ -20,7 +20,13 @@ std::array<HudModeEntry, events::kEventModeCount>& HudModes::Entries() {
 }
 
 void HudModes::Register(events::EventModeId mode, HudModeEntry entry) {
-  if (const auto i = IndexOf(mode)) Entries()[*i] = std::move(entry);
+  const auto i = IndexOf(mode);
+  if (!i) return;
+  auto& all = Entries();
+  // One button per slot: a slot another mode holds stays that mode's.
+  for (std::size_t j = 0; j < all.size() && entry.button; ++j)
+    if (j != *i && all[j].button == entry.button) entry.button.reset();
+  all[*i] = std::move(entry);
 }
 
 const HudModeEntry& HudModes::Of(events::EventModeId mode) {

@@ -56,7 +56,8 @@ struct HudModeEntry {
 
 class HudModes {
  public:
-  // A second entry for the same mode replaces the first; an id outside the modes is refused.
+  // A second entry for the same mode replaces the first; an id outside the modes is refused, and
+  // so is a button slot another mode holds (the entry keeps no button).
   static void Register(events::EventModeId mode, HudModeEntry entry);
   // The mode's entry; an unregistered mode (or a stray id) reads as the empty entry: no layout,
   // no button.
