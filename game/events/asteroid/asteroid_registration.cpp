@@ -1,9 +1,10 @@
-// What the asteroid event installs into the game's shared layers at start: its analytics schema (the
-// catalogue of its events and the variant of its join).
+// What the asteroid event installs into the game's shared layers at start: its HUD entry and
+// its analytics schema (the catalogue of its events and the variant of its join).
 #include <string>
 #include <vector>
 
 #include "game/analytics/mode_analytics.h"
+#include "game/ui/hud/hud_modes.h"
 #include "game/events/framework/event_system.h"
 
 namespace orv::events {
@@ -34,6 +35,12 @@ ModeAnalyticsSchema Analytics() {
 }
 
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
+
+const gameui::HudModeRegistration kHud{EventModeId::Asteroid,
+                                       {.layout = gameui::HudModeEntry::Layout::Overlay,
+                                        .button = gameui::IconSlot::Event5,
+                                        .refreshes = {EventModeId::Solar, EventModeId::Terraform},
+                                        .polled = true}};
 
 }  // namespace
 }  // namespace orv::events

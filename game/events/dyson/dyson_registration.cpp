@@ -1,10 +1,11 @@
-// What the Dyson event installs into the game's shared layers at start: its analytics schema (the
-// catalogue of its events and the figures it adds to its life cycle).
+// What the Dyson event installs into the game's shared layers at start: its HUD entry and
+// its analytics schema (the catalogue of its events and the figures it adds to its life cycle).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/analytics/mode_analytics.h"
+#include "game/ui/hud/hud_modes.h"
 #include "game/events/framework/event_system.h"
 #include "game/events/shared/event_wire.h"
 
@@ -48,6 +49,13 @@ ModeAnalyticsSchema Analytics() {
 }
 
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
+
+const gameui::HudModeRegistration kHud{EventModeId::Dyson,
+                                       {.layout = gameui::HudModeEntry::Layout::Overlay,
+                                        .button = gameui::IconSlot::Event3,
+                                        .refreshes = {EventModeId::Exoplanet},
+                                        .polled = true,
+                                        .credit_punch = {242 / 255.f, 210 / 255.f, 74 / 255.f, 1}}};
 
 }  // namespace
 }  // namespace orv::events

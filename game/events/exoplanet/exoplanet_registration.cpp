@@ -1,10 +1,11 @@
-// What the exoplanet event installs into the game's shared layers at start: its analytics schema (the
-// catalogue of its events and the figures it adds to its life cycle).
+// What the exoplanet event installs into the game's shared layers at start: its HUD entry and
+// its analytics schema (the catalogue of its events and the figures it adds to its life cycle).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/analytics/mode_analytics.h"
+#include "game/ui/hud/hud_modes.h"
 #include "game/events/framework/event_system.h"
 #include "game/events/shared/event_wire.h"
 
@@ -48,6 +49,13 @@ ModeAnalyticsSchema Analytics() {
 }
 
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
+
+const gameui::HudModeRegistration kHud{EventModeId::Exoplanet,
+                                       {.layout = gameui::HudModeEntry::Layout::Overlay,
+                                        .button = gameui::IconSlot::Event4,
+                                        .refreshes = {EventModeId::Dyson},
+                                        .polled = true,
+                                        .credit_punch = {91 / 255.f, 184 / 255.f, 227 / 255.f, 1}}};
 
 }  // namespace
 }  // namespace orv::events

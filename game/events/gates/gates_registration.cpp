@@ -1,6 +1,7 @@
-// What the gates event installs into the game's shared layers at start: its analytics schema (the
-// catalogue of its events).
+// What the gates event installs into the game's shared layers at start: its HUD entry and
+// its analytics schema (the catalogue of its events).
 #include "game/analytics/mode_analytics.h"
+#include "game/ui/hud/hud_modes.h"
 
 namespace orv::events {
 namespace {
@@ -30,6 +31,13 @@ ModeAnalyticsSchema Analytics() {
 }
 
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
+
+// Its layout hides all but its own chain; the dyson and exoplanet buttons give way to its button.
+const gameui::HudModeRegistration kHud{EventModeId::Gates,
+                                       {.layout = gameui::HudModeEntry::Layout::HideAll,
+                                        .button = gameui::IconSlot::Event2,
+                                        .refreshes = {EventModeId::Dyson, EventModeId::Exoplanet},
+                                        .polled = true}};
 
 }  // namespace
 }  // namespace orv::events

@@ -1,6 +1,7 @@
-// What the solar event installs into the game's shared layers at start: its analytics schema (the
-// catalogue of its events).
+// What the solar event installs into the game's shared layers at start: its HUD entry and
+// its analytics schema (the catalogue of its events).
 #include "game/analytics/mode_analytics.h"
+#include "game/ui/hud/hud_modes.h"
 
 namespace orv::events {
 namespace {
@@ -21,6 +22,15 @@ ModeAnalyticsSchema Analytics() {
 }
 
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
+
+// Its layout keeps the run's screen; its button refreshes with the asteroid's and the terraform's,
+// which share its group.
+const gameui::HudModeRegistration kHud{EventModeId::Solar,
+                                       {.layout = gameui::HudModeEntry::Layout::OnMainRun,
+                                        .button = gameui::IconSlot::Event1,
+                                        .refreshes = {EventModeId::Asteroid, EventModeId::Terraform},
+                                        .polled = true,
+                                        .galaxy_text_key = "UI.Hud.SolarSystem"}};
 
 }  // namespace
 }  // namespace orv::events

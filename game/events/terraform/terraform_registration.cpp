@@ -1,6 +1,7 @@
-// What the terraform event installs into the game's shared layers at start: its analytics schema (the
-// catalogue of its events).
+// What the terraform event installs into the game's shared layers at start: its HUD entry and
+// its analytics schema (the catalogue of its events).
 #include "game/analytics/mode_analytics.h"
+#include "game/ui/hud/hud_modes.h"
 
 namespace orv::events {
 namespace {
@@ -25,6 +26,12 @@ ModeAnalyticsSchema Analytics() {
 }
 
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
+
+const gameui::HudModeRegistration kHud{EventModeId::Terraform,
+                                       {.layout = gameui::HudModeEntry::Layout::Overlay,
+                                        .button = gameui::IconSlot::Event6,
+                                        .refreshes = {EventModeId::Solar, EventModeId::Asteroid},
+                                        .polled = true}};
 
 }  // namespace
 }  // namespace orv::events

@@ -7,6 +7,7 @@
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/kit/theme.h"
 #include "engine/render/icon_sheet.h"
+#include "game/events/shared/mode_descriptor.h"
 #include "game/localization/localization.h"
 #include "game/run/credit_multiplier_sources.h"
 #include "game/run/mining_grid.h"
@@ -26,11 +27,10 @@ void SetScale(ui::Label* l, float s) { l->transform()->setLocalScale({s, s, 1});
 }  // namespace
 
 void HudHooks::Reset() {
-  Dyson = {};
-  Exoplanet = {};
+  Wallets = {};
   ModeWallets = nullptr;
-  SolarGemBalance = nullptr;
-  SolarStopName = nullptr;
+  EventGemBalance = nullptr;
+  EventPlanetName = nullptr;
   CanPrestige = HasUnseenSupernovaUnlock = HasNewItems = nullptr;
   DronesNotification = DailyFreeChestAvailable = nullptr;
   IsTabVisible = nullptr;
@@ -72,11 +72,16 @@ void GameplayUI::Init(GameController* controller) {
     b->SetActive(false);
     if (auto* button = b->GetComponent<ui::Button>()) Listen(button->onClick, [this] { OnShowMainPageClicked(); });
   }
-  const EventLayout& solar = Layout(EventModeId::Solar);
-  if (solar.TabBar && !(TabBar && TabBar->gameObject() == solar.TabBar.get())) solar.TabBar->SetActive(false);
+  for (std::size_t i = 0; i < kModeCount; ++i) {
+    // A layout on the main run may share the run's bar; its own starts hidden.
+    const EventLayout& l = layouts_[i];
+    if (HudModes::Is(static_cast<EventModeId>(i), HudModeEntry::Layout::OnMainRun) && l.TabBar &&
+        !(TabBar && TabBar->gameObject() == l.TabBar.get()))
+      l.TabBar->SetActive(false);
+  }
   if (CreditText) credit_.BaseColor = CreditText->color();
-  if (DysonCreditText) dyson_warp_.BaseColor = DysonCreditText->color();
-  if (ExoplanetCreditText) exoplanet_warp_.BaseColor = ExoplanetCreditText->color();
+  for (std::size_t i = 0; i < kModeCount; ++i)
+    if (mode_credit_text_[i]) warps_[i].BaseColor = mode_credit_text_[i]->color();
   if (TabBar) TabBar->Init(controller);
   if (Icons) Icons->Init();
   // Installed again here: the popup factory may have been made after this HUD.
@@ -110,17 +115,17 @@ void GameplayUI::InstallFlyAndPopupHooks() {
     fly_hud_->release_gems = [self](std::int64_t a) {
       if (self) self->ReleaseGems(a);
     };
-    fly_hud_->solar_gem_text = [self]() -> ui::Label* { return self ? self->EventSolarGemText.get() : nullptr; };
-    fly_hud_->solar_gem_icon_world_pos = [self] { return self ? self->SolarGemIconWorldPos() : Vec3{}; };
-    fly_hud_->hold_solar_gems = [self](std::int64_t a, float seconds) {
-      if (self) self->HoldSolarGems(a, seconds);
+    fly_hud_->event_gem_text = [self]() -> ui::Label* { return self ? self->EventGemText.get() : nullptr; };
+    fly_hud_->event_gem_icon_world_pos = [self] { return self ? self->EventGemIconWorldPos() : Vec3{}; };
+    fly_hud_->hold_event_gems = [self](std::int64_t a, float seconds) {
+      if (self) self->HoldEventGems(a, seconds);
     };
-    fly_hud_->solar_gem_hold = [self]() -> std::int64_t { return self ? self->SolarGemHold() : 0; };
-    fly_hud_->refresh_solar_gem_hold = [self] {
-      if (self) self->RefreshSolarGemHold();
+    fly_hud_->event_gem_hold = [self]() -> std::int64_t { return self ? self->EventGemHold() : 0; };
+    fly_hud_->refresh_event_gem_hold = [self] {
+      if (self) self->RefreshEventGemHold();
     };
-    fly_hud_->release_solar_gems = [self](std::int64_t a) {
-      if (self) self->ReleaseSolarGems(a);
+    fly_hud_->release_event_gems = [self](std::int64_t a) {
+      if (self) self->ReleaseEventGems(a);
     };
   }
   widgets::GemFlyHud::Installed = fly_hud_.get();
@@ -137,8 +142,7 @@ void GameplayUI::OnDestroy() {
   if (Minimap) Minimap->SetPlanet(nullptr, {});
   fade_ = {};
   credit_.Kill();
-  dyson_warp_.Kill();
-  exoplanet_warp_.Kill();
+  for (CountUp& w : warps_) w.Kill();
 }
 
 void GameplayUI::OnPlanetBuilt(const run::MiningGrid* grid, const Object* owner, widgets::MinimapSource minimap) {
@@ -203,19 +207,21 @@ void GameplayUI::LateUpdate() {
     UpdateCreditUI();
   }
   TickPunch(CreditText.get(), credit_.Pop, now);
-  TickWarp(dyson_warp_, DysonCreditText.get(), DysonWarpPunchColor, Ask(HudHooks::Dyson.ShopOpen, false), now);
-  TickWarp(exoplanet_warp_, ExoplanetCreditText.get(), ExoplanetWarpPunchColor,
-           Ask(HudHooks::Exoplanet.ShopOpen, false), now);
+  for (std::size_t i = 0; i < kModeCount; ++i) {
+    CountUp& w = warps_[i];
+    const bool shop_open = w.ReleasePending && Ask(HudHooks::Wallets[i].ShopOpen, false);
+    TickWarp(w, mode_credit_text_[i].get(), HudModes::Of(static_cast<EventModeId>(i)).credit_punch, shop_open, now);
+  }
   if (gem_hold_ > 0 && now > gem_hold_expiry_) {
     gem_hold_ = 0;
     UpdateGemUI();
   }
-  if (solar_gem_hold_ > 0 && now > solar_gem_hold_expiry_) {
-    solar_gem_hold_ = 0;
-    UpdateSolarGemUI();
+  if (event_gem_hold_ > 0 && now > event_gem_hold_expiry_) {
+    event_gem_hold_ = 0;
+    UpdateEventGemUI();
   }
   TickPunch(GemText.get(), gem_punch_, now);
-  TickPunch(EventSolarGemText.get(), solar_gem_punch_, now);
+  TickPunch(EventGemText.get(), event_gem_punch_, now);
   if (now >= next_free_chest_poll_) {
     // The free chest and drones depend on the server date and slow state: once a minute is enough.
     next_free_chest_poll_ = now + 60;
@@ -234,17 +240,15 @@ void GameplayUI::UpdateGemUI() {
 }
 
 void GameplayUI::UpdateCreditUI() {
-  if (InMode(EventModeId::Dyson) && DysonCreditText && HudHooks::Dyson.Balance) {
-    BigDouble d = HudHooks::Dyson.Balance() - dyson_warp_.Hold;
-    if (!(d > BigDouble::Zero())) d = BigDouble::Zero();
-    DysonCreditText->setText(HudHooks::Dyson.Format ? HudHooks::Dyson.Format(d) : Methods::Notate(d, 2));
-    return;
-  }
-  if (InMode(EventModeId::Exoplanet) && ExoplanetCreditText && HudHooks::Exoplanet.Balance) {
-    BigDouble d = HudHooks::Exoplanet.Balance() - exoplanet_warp_.Hold;
-    if (!(d > BigDouble::Zero())) d = BigDouble::Zero();
-    ExoplanetCreditText->setText(HudHooks::Exoplanet.Format ? HudHooks::Exoplanet.Format(d) : Methods::Notate(d, 2));
-    return;
+  if (ActiveMode && HasLayout(*ActiveMode)) {
+    const std::size_t i = Slot(*ActiveMode);
+    const HudHooks::EventWallet& wallet = HudHooks::Wallets[i];
+    if (ui::Label* label = mode_credit_text_[i].get(); label && wallet.Balance) {
+      BigDouble d = wallet.Balance() - warps_[i].Hold;
+      if (!(d > BigDouble::Zero())) d = BigDouble::Zero();
+      label->setText(wallet.Format ? wallet.Format(d) : Methods::Notate(d, 2));
+      return;
+    }
   }
   if (PlayerData::InEventEconomy() && EventCreditText) {
     EventCreditText->setText(GameUtilities::FormatCost(PlayerData::Credits()));
@@ -268,17 +272,18 @@ void GameplayUI::UpdateBoostUI() {
 }
 
 void GameplayUI::UpdatePlanetText() {
-  ui::Label* label = InMode(EventModeId::Solar) && EventPlanetText ? EventPlanetText.get() : PlanetText.get();
+  ui::Label* label = InMainRunMode() && EventPlanetText ? EventPlanetText.get() : PlanetText.get();
   if (!label) return;
-  if (InMode(EventModeId::Solar))
-    Loc::SetText(*label, HudHooks::SolarStopName ? HudHooks::SolarStopName() : std::string());
+  if (InMainRunMode())
+    Loc::SetText(*label, HudHooks::EventPlanetName ? HudHooks::EventPlanetName() : std::string());
   else
     Loc::SetText(*label, Loc::Planet(run::SectorProgress::Current()));
 }
 
 void GameplayUI::UpdateGalaxyText() {
   if (!GalaxyText) return;
-  Loc::SetText(*GalaxyText, InMode(EventModeId::Solar) ? Loc::Get("UI.Hud.SolarSystem") : Loc::Galaxy(run::SectorProgress::Galaxy()));
+  const char* key = ActiveMode ? HudModes::Of(*ActiveMode).galaxy_text_key : nullptr;
+  Loc::SetText(*GalaxyText, key ? Loc::Get(key) : Loc::Galaxy(run::SectorProgress::Galaxy()));
 }
 
 void GameplayUI::ShowCellCount(bool shown) {
@@ -296,7 +301,7 @@ void GameplayUI::ShowCellCount(bool shown) {
 
 void GameplayUI::UpdateCellCountText() {
   if (InOverlayMode()) return;
-  ui::Label* label = InMode(EventModeId::Solar) && EventCellCountText ? EventCellCountText.get() : CellCountText.get();
+  ui::Label* label = InMainRunMode() && EventCellCountText ? EventCellCountText.get() : CellCountText.get();
   if (!label || !grid_) return;
   const int broken = total_solid_ - grid_->SolidCount();
   if (broken == last_mined_shown_) return;
@@ -308,11 +313,10 @@ void GameplayUI::UpdateCellCountText() {
   label->setText(Methods::NotateInt(broken, 2) + total_text_);
 }
 
-void GameplayUI::UpdateSolarGemUI() {
-  if (!EventSolarGemText) return;
-  const std::int64_t balance = HudHooks::SolarGemBalance ? HudHooks::SolarGemBalance() : 0;
-  EventSolarGemText->setText(ui::kit::SpriteTag(kIconGem) +
-                             std::to_string(std::max<std::int64_t>(0, balance - solar_gem_hold_)));
+void GameplayUI::UpdateEventGemUI() {
+  if (!EventGemText) return;
+  const std::int64_t balance = HudHooks::EventGemBalance ? HudHooks::EventGemBalance() : 0;
+  EventGemText->setText(ui::kit::SpriteTag(kIconGem) + std::to_string(std::max<std::int64_t>(0, balance - event_gem_hold_)));
 }
 
 // ---- holds -----------------------------------------------------------------------------------------
@@ -332,25 +336,25 @@ void GameplayUI::ReleaseGems(std::int64_t amount) {
   PunchGemReadout();
 }
 
-void GameplayUI::HoldSolarGems(std::int64_t amount, float max_seconds) {
+void GameplayUI::HoldEventGems(std::int64_t amount, float max_seconds) {
   if (amount <= 0) return;
-  solar_gem_hold_ += amount;
-  solar_gem_hold_expiry_ = std::max(solar_gem_hold_expiry_, Clock() + max_seconds);
-  UpdateSolarGemUI();
+  event_gem_hold_ += amount;
+  event_gem_hold_expiry_ = std::max(event_gem_hold_expiry_, Clock() + max_seconds);
+  UpdateEventGemUI();
 }
 
-void GameplayUI::RefreshSolarGemHold() {
-  if (solar_gem_hold_ > 0) solar_gem_hold_expiry_ = Clock() + GemHoldMaxSeconds;
+void GameplayUI::RefreshEventGemHold() {
+  if (event_gem_hold_ > 0) event_gem_hold_expiry_ = Clock() + GemHoldMaxSeconds;
 }
 
-void GameplayUI::ReleaseSolarGems(std::int64_t amount) {
-  if (amount > 0 && solar_gem_hold_ > 0) {
-    solar_gem_hold_ = std::max<std::int64_t>(0, solar_gem_hold_ - amount);
-    UpdateSolarGemUI();
+void GameplayUI::ReleaseEventGems(std::int64_t amount) {
+  if (amount > 0 && event_gem_hold_ > 0) {
+    event_gem_hold_ = std::max<std::int64_t>(0, event_gem_hold_ - amount);
+    UpdateEventGemUI();
   }
-  if (EventSolarGemText) {
-    solar_gem_punch_ = {Clock(), ReadoutPunchDuration, false, {}, {}};
-    SetScale(EventSolarGemText.get(), 1);
+  if (EventGemText) {
+    event_gem_punch_ = {Clock(), ReadoutPunchDuration, false, {}, {}};
+    SetScale(EventGemText.get(), 1);
   }
 }
 
@@ -528,7 +532,7 @@ void GameplayUI::ApplyTabHint(TabIds tab) {
 }
 
 void GameplayUI::ApplyOnboarding() {
-  if (InMode(EventModeId::Solar)) return;
+  if (InMainRunMode()) return;
   auto visible = [](TabIds t) { return HudHooks::IsTabVisible ? HudHooks::IsTabVisible(t) : true; };
   auto set = [](const Ref<GameObject>& go, bool on) {
     if (go) go->SetActive(on);
@@ -568,9 +572,8 @@ void GameplayUI::OpenSkillsScreen() {
 }
 
 void GameplayUI::ShowMilestoneToast(const std::string& message) {
-  if (InMode(EventModeId::Dyson) && DysonMilestoneToast) return DysonMilestoneToast->Show(message, false);
-  if (InMode(EventModeId::Exoplanet) && ExoplanetMilestoneToast) return ExoplanetMilestoneToast->Show(message, false);
-  if (InMode(EventModeId::Solar) && EventMilestoneToast) return EventMilestoneToast->Show(message, false);
+  if (ActiveMode && HasLayout(*ActiveMode))
+    if (MilestoneToastSink* own = mode_toasts_[Slot(*ActiveMode)]) return own->Show(message, false);
   if (MilestoneToast) MilestoneToast->Show(message, Ask(HudHooks::IsSkillsFeatureRevealed, true));
 }
 
@@ -644,27 +647,10 @@ void GameplayUI::SetCanvasEnabled(bool on) {
   if (auto* c = GetComponentInParent<ui::Canvas>()) c->setEnabled(on);
 }
 
-namespace {
-
-const char* ModeName(events::EventModeId m) {
-  using events::EventModeId;
-  switch (m) {
-    case EventModeId::Solar: return "solar";
-    case EventModeId::Gates: return "gates";
-    case EventModeId::Dyson: return "dyson";
-    case EventModeId::Exoplanet: return "exoplanet";
-    case EventModeId::Asteroid: return "asteroid";
-    case EventModeId::Terraform: return "terraform";
-    case EventModeId::Tournament: break;
-  }
-  return "";
-}
-
-}  // namespace
 
 void GameplayUI::TellLayout(EventModeId mode, bool on) {
   if (Icons) Icons->SetEventMode(mode, on);
-  if (HudHooks::EventLayoutChanged) HudHooks::EventLayoutChanged(ModeName(mode), on);
+  if (HudHooks::EventLayoutChanged) HudHooks::EventLayoutChanged(std::string(events::ModeDescriptors::Of(mode).Name()), on);
 }
 
 void GameplayUI::SetEventMode(std::optional<EventModeId> mode) {
@@ -715,10 +701,12 @@ void GameplayUI::UpdateModeWallets() {
 }
 
 void GameplayUI::SwitchLayout(EventModeId mode, bool active) {
-  switch (KindOf(mode)) {
-    case EventLayout::Kind::Overlay: return SetOverlayLayout(mode, active);
-    case EventLayout::Kind::Solar: return SetSolarLayout(active);
-    case EventLayout::Kind::HideAll: return SetHideAllLayout(mode, active);
+  using L = HudModeEntry::Layout;
+  switch (HudModes::Of(mode).layout) {
+    case L::Overlay: return SetOverlayLayout(mode, active);
+    case L::OnMainRun: return SetMainRunLayout(mode, active);
+    case L::HideAll: return SetHideAllLayout(mode, active);
+    case L::None: break;
   }
 }
 
@@ -750,10 +738,10 @@ void GameplayUI::SetOverlayLayout(EventModeId mode, bool active) {
   UpdateCreditUI();
 }
 
-void GameplayUI::SetSolarLayout(bool active) {
-  EventLayout& layout = Layout(EventModeId::Solar);
+void GameplayUI::SetMainRunLayout(EventModeId mode, bool active) {
+  EventLayout& layout = Layout(mode);
   if (active && TabBar) TabBar->ClosePageAndActivateMain();
-  TellLayout(EventModeId::Solar, active);
+  TellLayout(mode, active);
   if (active) SaveAndHide(layout);
   else Restore(layout);
   for (auto& go : layout.Show)
@@ -770,8 +758,8 @@ void GameplayUI::SetSolarLayout(bool active) {
   UpdateCellCountText();
   UpdateCreditUI();
   UpdateBoostUI();
-  solar_gem_hold_ = 0;
-  UpdateSolarGemUI();
+  event_gem_hold_ = 0;
+  UpdateEventGemUI();
 }
 
 void GameplayUI::SetHideAllLayout(EventModeId mode, bool active) {
@@ -795,9 +783,9 @@ void GameplayUI::SetHideAllLayout(EventModeId mode, bool active) {
   }
   SetCanvasEnabled(true);
   if (layout.TabBar) layout.TabBar->SetActive(false);
-  for (auto& go : hidden_for_gates_)
+  for (auto& go : hidden_by_layout_)
     if (go) go->SetActive(true);
-  hidden_for_gates_.clear();
+  hidden_by_layout_.clear();
   TellLayout(mode, false);
   ApplyOnboarding();
 }
@@ -812,7 +800,7 @@ void GameplayUI::HideAllBut(const std::vector<GameObject*>& kept) {
       if (!in(chain, t->gameObject())) chain.push_back(t->gameObject());
   }
   chain.push_back(top);
-  hidden_for_gates_.clear();
+  hidden_by_layout_.clear();
   for (GameObject* p : chain) {
     if (in(kept, p)) continue;
     Transform* pt = p->transform();
@@ -820,18 +808,18 @@ void GameplayUI::HideAllBut(const std::vector<GameObject*>& kept) {
       GameObject* c = pt->GetChild(i)->gameObject();
       if (in(chain, c) || !c->activeSelf()) continue;
       c->SetActive(false);
-      hidden_for_gates_.push_back(c);
+      hidden_by_layout_.push_back(c);
     }
   }
 }
 
-void GameplayUI::SetGatesRunHidden(bool hidden) { SetCanvasEnabled(!hidden); }
+void GameplayUI::SetRunCanvasHidden(bool hidden) { SetCanvasEnabled(!hidden); }
 
 void GameplayUI::SetMainPageHidden(bool hidden) {
   main_page_hidden_ = hidden;
   if (TabBar && TabBar->MainPage) TabBar->MainPage->gameObject()->SetActive(!hidden);
-  // The layouts with a button of their own: the overlays and the solar run.
-  const bool own_button = ActiveMode && KindOf(*ActiveMode) != EventLayout::Kind::HideAll;
+  // The layouts with a button of their own: the overlays and those on the main run.
+  const bool own_button = ActiveMode && !HudModes::Is(*ActiveMode, HudModeEntry::Layout::HideAll);
   if (ShowMainPageElement) ShowMainPageElement->SetActive(hidden && !own_button);
   for (std::size_t i = 1; i < kModeCount; ++i)
     if (layouts_[i].ShowMainPage) layouts_[i].ShowMainPage->SetActive(hidden && ActiveMode == static_cast<EventModeId>(i));

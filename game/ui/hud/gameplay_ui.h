@@ -18,6 +18,7 @@
 #include "engine/platform/bignum.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
+#include "game/ui/hud/hud_modes.h"
 #include "game/ui/hud/icons_ui.h"
 #include "game/ui/hud/tab_bar_ui.h"
 #include "game/ui/widgets/flying_icon_animator.h"
@@ -35,13 +36,20 @@ namespace orv::gameui {
 // What the HUD asks of systems that are not part of it. Every hook may be unset: wallets then
 // read empty, features count as revealed, and no onboarding pointer shows.
 struct HudHooks {
-  // An event mode's wallet shown by the dyson or exoplanet layout.
+  // The credit wallet a mode's layout shows in its own readout (GameplayUI::ModeCreditText), by
+  // mode id; each mode fills its own.
   struct EventWallet {
     std::function<BigDouble()> Balance;
     std::function<std::string(const BigDouble&)> Format;
     std::function<bool()> ShopOpen;  // payouts wait while the mode's shop popup is open
   };
-  static inline EventWallet Dyson, Exoplanet;
+  static inline std::array<EventWallet, events::kEventModeCount> Wallets{};
+  // A stray id reads and writes a spare wallet that no layout shows.
+  static EventWallet& Wallet(events::EventModeId m) {
+    static EventWallet spare;
+    const auto i = static_cast<std::size_t>(m);
+    return i < Wallets.size() ? Wallets[i] : spare = {};
+  }
   // One readout of an event mode's wallet on the main HUD: its glyph, tint and text now.
   struct ModeWallet {
     int glyph = 1;  // kIconGem
@@ -51,8 +59,10 @@ struct HudHooks {
   // Each mode answers its own wallets; the HUD's one active mode shows them in the wallet row
   // under the run strip (none answered: the row stays hidden).
   static inline events::ModeHook<std::vector<ModeWallet>(events::EventModeId)> ModeWallets{"HudHooks::ModeWallets"};
-  static inline Hook<std::int64_t()> SolarGemBalance{"HudHooks::SolarGemBalance"};
-  static inline Hook<std::string()> SolarStopName{"HudHooks::SolarStopName"};
+  // The event economy's gem wallet and the name of the planet it plays, read while a layout on
+  // the main run is on; the mode that plays there answers them.
+  static inline Hook<std::int64_t()> EventGemBalance{"HudHooks::EventGemBalance"};
+  static inline Hook<std::string()> EventPlanetName{"HudHooks::EventPlanetName"};
 
   // Badge sources.
   static inline Hook<bool()> CanPrestige{"HudHooks::CanPrestige"};
@@ -93,8 +103,10 @@ class GameplayUI final : public Component {
   // which the mode switch calls (EventModeHooks::SetHudMode).
   static inline std::optional<EventModeId> ActiveMode;
   static bool InMode(EventModeId m) { return ActiveMode == m; }
-  // A mode with a screen of its own (not the solar run, which plays on the main run's planet).
-  static bool InOverlayMode() { return ActiveMode && *ActiveMode != EventModeId::Solar && *ActiveMode != EventModeId::Gates; }
+  // A mode with a screen of its own over the run's.
+  static bool InOverlayMode() { return ActiveMode && HudModes::Is(*ActiveMode, HudModeEntry::Layout::Overlay); }
+  // A mode that plays on the main run's planet with the event economy's readouts.
+  static bool InMainRunMode() { return ActiveMode && HudModes::Is(*ActiveMode, HudModeEntry::Layout::OnMainRun); }
 
   static constexpr float GemHoldMaxSeconds = 6.0f;
   static constexpr float CreditHoldMaxSeconds = 8.0f;
@@ -104,8 +116,6 @@ class GameplayUI final : public Component {
   static constexpr float CreditPunchPeakScale = 1.12f;
   static constexpr float ReadoutPunchStrength = 0.12f, ReadoutPunchDuration = 0.16f;
   static inline const Color CreditPunchColor{229 / 255.f, 243 / 255.f, 107 / 255.f, 1};
-  static inline const Color DysonWarpPunchColor{242 / 255.f, 210 / 255.f, 74 / 255.f, 1};
-  static inline const Color ExoplanetWarpPunchColor{91 / 255.f, 184 / 255.f, 227 / 255.f, 1};
 
   // A readout's scale-and-colour punch, run by the late frame on unscaled time.
   struct Punch {
@@ -115,7 +125,7 @@ class GameplayUI final : public Component {
     Color Highlight, Base;
     bool Running() const { return Start >= 0; }
   };
-  // Hold and count-up of a credit readout (the main one, and the dyson and exoplanet ones).
+  // Hold and count-up of a credit readout (the main one, and each mode's own).
   struct CountUp {
     BigDouble Hold;
     double HoldExpiry = 0;
@@ -132,9 +142,11 @@ class GameplayUI final : public Component {
 
   // Labels wired by the scene; any may be absent.
   Ref<ui::Label> GemText, CreditText, EnergyText, BoostMultiplierText;
-  Ref<ui::Label> EventCreditText, EventBoostMultiplierText, EventSolarGemText, EventPlanetText, EventCellCountText;
+  // The event economy's readouts, swapped in by a layout on the main run.
+  Ref<ui::Label> EventCreditText, EventBoostMultiplierText, EventGemText, EventPlanetText, EventCellCountText;
   Ref<ui::Label> PlanetText, GalaxyText, CellCountText;
-  Ref<ui::Label> DysonCreditText, DysonPointsText, ExoplanetCreditText, ExoplanetPointsText;
+  // A mode's own credit readout (its HudHooks::Wallet), shown while its layout is on.
+  Ref<ui::Label>& ModeCreditText(EventModeId m) { return mode_credit_text_[Slot(m)]; }
   // The active mode's wallets (HudHooks::ModeWallets), one label each, redrawn when their text
   // changes.
   Ref<ui::RectTransform> ModeWalletRow;
@@ -145,8 +157,9 @@ class GameplayUI final : public Component {
   // with the minimap on every phone shape.
   Ref<GameObject> SideWidget;
   Ref<IconsUI> Icons;
-  MilestoneToastSink *MilestoneToast = nullptr, *EventMilestoneToast = nullptr, *DysonMilestoneToast = nullptr,
-                     *ExoplanetMilestoneToast = nullptr;
+  MilestoneToastSink* MilestoneToast = nullptr;
+  // A layout's own toast; a mode without one shows the main toast.
+  MilestoneToastSink*& ModeMilestoneToast(EventModeId m) { return mode_toasts_[Slot(m)]; }
   Ref<GameObject> OnboardingBoostButton, OnboardingPrestigeTabButton, OnboardingSkillStrip, OnboardingQuestButton,
       OnboardingInventoryTabButton, OnboardingShopTabButton, OnboardingDronesTabButton;
   Ref<GameObject> ChestOpening, SkillClaimPanel, BlueprintConverted;
@@ -177,32 +190,30 @@ class GameplayUI final : public Component {
   void UpdatePlanetText();
   void UpdateGalaxyText();
   void UpdateCellCountText();
-  void UpdateDysonPointsUI() {}
-  void UpdateExoplanetPointsUI() {}
-  void UpdateSolarGemUI();
+  void UpdateEventGemUI();
   void UpdateModeWallets();
 
   void HoldGems(std::int64_t amount);
   void ReleaseGems(std::int64_t amount);
-  void HoldSolarGems(std::int64_t amount, float max_seconds = GemHoldMaxSeconds);
-  void RefreshSolarGemHold();
-  void ReleaseSolarGems(std::int64_t amount);
+  void HoldEventGems(std::int64_t amount, float max_seconds = GemHoldMaxSeconds);
+  void RefreshEventGemHold();
+  void ReleaseEventGems(std::int64_t amount);
   void HoldCredits(const BigDouble& amount);
   void ReleaseCreditsAnimated();
   void HoldWarp(CountUp& c, const BigDouble& amount);
   void ReleaseWarpAnimated(CountUp& c, ui::Label* label, Color highlight);
-  CountUp& DysonWarp() { return dyson_warp_; }
-  CountUp& ExoplanetWarp() { return exoplanet_warp_; }
+  // The hold and count-up of a mode's own credit readout.
+  CountUp& Warp(EventModeId m) { return warps_[Slot(m)]; }
 
   std::int64_t GemHold() const { return gem_hold_; }
-  std::int64_t SolarGemHold() const { return solar_gem_hold_; }
+  std::int64_t EventGemHold() const { return event_gem_hold_; }
   const BigDouble& CreditHold() const { return credit_.Hold; }
   bool CreditCountUpRunning() const { return credit_.CountStart >= 0; }
   bool CreditPunchRunning() const { return credit_.Pop.Running(); }
 
   static Vec3 IconWorldPos(ui::Label* label);
   Vec3 GemIconWorldPos() const { return IconWorldPos(GemText.get()); }
-  Vec3 SolarGemIconWorldPos() const { return IconWorldPos(EventSolarGemText.get()); }
+  Vec3 EventGemIconWorldPos() const { return IconWorldPos(EventGemText.get()); }
   void PunchGemReadout();
 
   static bool IsTabPageOpen();
@@ -233,12 +244,11 @@ class GameplayUI final : public Component {
   bool IsFading() const { return fade_.running; }
 
   // One event mode's layout, a value per mode; its objects are wired by the scene (entries may be
-  // absent). An overlay hides the run's readouts and tab bar for its own; the solar layout keeps
-  // the run's screen and swaps readouts; the hide-all layout (gates) hides everything on the
-  // canvas but what it keeps (the settings button, the mode's column button, its tab bar).
+  // absent). Its kind is the mode's registered one (HudModeEntry::Layout): an overlay hides the
+  // run's readouts and tab bar for its own; a layout on the main run keeps the run's screen and
+  // swaps readouts; a hide-all layout hides everything on the canvas but what it keeps (the
+  // settings button, the mode's column button, its tab bar).
   struct EventLayout {
-    enum class Kind { Overlay, Solar, HideAll };
-    Kind kind = Kind::Overlay;
     std::vector<Ref<GameObject>> Hide, Show;
     std::vector<Ref<GameObject>> Keep;  // HideAll: kept on the canvas
     Ref<GameObject> TabBar;             // the mode's own tab bar
@@ -246,21 +256,17 @@ class GameplayUI final : public Component {
     std::vector<bool> SavedStates;      // own active flags of Hide, between on and off
     bool Saved = false;
   };
-  // By mode id; the tournament plays on the main run's layout, so its slot stays unused.
+  // By mode id; a mode that plays on the main run's layout leaves its slot unused.
   static constexpr std::size_t kModeCount = events::kEventModeCount;
-  static constexpr EventLayout::Kind KindOf(EventModeId m) {
-    return m == EventModeId::Solar ? EventLayout::Kind::Solar
-           : m == EventModeId::Gates ? EventLayout::Kind::HideAll
-                                    : EventLayout::Kind::Overlay;
-  }
   EventLayout& Layout(EventModeId m) { return layouts_[Slot(m)]; }
   // The kept settings button of every hide-all layout.
   Ref<GameObject> SettingsButton;
 
   // The one layout switch: the active mode's layout goes off, `mode`'s goes on (none: the run's).
-  // A mode without a layout of its own (the tournament, a stray id) changes nothing.
+  // A mode without a layout of its own (or a stray id) changes nothing.
   void SetEventMode(std::optional<EventModeId> mode);
-  void SetGatesRunHidden(bool hidden);
+  // A hide-all layout's run hides and shows the whole canvas.
+  void SetRunCanvasHidden(bool hidden);
   void SetMainPageHidden(bool hidden);
   void OnShowMainPageClicked() { SetMainPageHidden(false); }
   bool IsMainPageHidden() const { return main_page_hidden_; }
@@ -280,10 +286,10 @@ class GameplayUI final : public Component {
     const auto i = static_cast<std::size_t>(m);
     return i < kModeCount ? i : 0;
   }
-  static bool HasLayout(EventModeId m) { return m != EventModeId::Tournament && Slot(m) == static_cast<std::size_t>(m); }
+  static bool HasLayout(EventModeId m) { return Slot(m) == static_cast<std::size_t>(m) && HudModes::HasLayout(m); }
   void SwitchLayout(EventModeId mode, bool active);
   void SetOverlayLayout(EventModeId mode, bool active);
-  void SetSolarLayout(bool active);
+  void SetMainRunLayout(EventModeId mode, bool active);
   void SetHideAllLayout(EventModeId mode, bool active);
   static void SaveAndHide(EventLayout& layout);
   static void Restore(EventLayout& layout);
@@ -305,16 +311,19 @@ class GameplayUI final : public Component {
   // "/<total>" of the cell count, notated once per total: the broken count changes most frames.
   std::string total_text_;
   int total_text_of_ = -1;
-  std::int64_t gem_hold_ = 0, solar_gem_hold_ = 0;
-  double gem_hold_expiry_ = 0, solar_gem_hold_expiry_ = 0;
-  Punch gem_punch_, solar_gem_punch_;
-  CountUp credit_, dyson_warp_, exoplanet_warp_;
+  std::int64_t gem_hold_ = 0, event_gem_hold_ = 0;
+  double gem_hold_expiry_ = 0, event_gem_hold_expiry_ = 0;
+  Punch gem_punch_, event_gem_punch_;
+  CountUp credit_;
+  std::array<CountUp, kModeCount> warps_{};
+  std::array<Ref<ui::Label>, kModeCount> mode_credit_text_{};
+  std::array<MilestoneToastSink*, kModeCount> mode_toasts_{};
   double next_free_chest_poll_ = 0;
   bool credit_dirty_ = false, energy_dirty_ = false;
   bool main_page_hidden_ = false;
   std::array<EventLayout, kModeCount> layouts_{};
   HookHandle hud_mode_;
-  std::vector<Ref<GameObject>> hidden_for_gates_;
+  std::vector<Ref<GameObject>> hidden_by_layout_;  // what a hide-all layout hid
   // What the reward fly reads of this HUD while it lives.
   std::unique_ptr<widgets::GemFlyHud> fly_hud_;
   struct Fade {

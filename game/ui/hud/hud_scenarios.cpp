@@ -125,8 +125,12 @@ ORV_SCENARIO(HudIcons, "hud-icons", "the HUD mid-run with the icon column: setti
     if (PlayerData::PendingChestCount() == 0) PlayerData::GrantChest(ChestType{}, "scenario", nullptr);
     H::TournamentButtonVisible = H::BattlePassEnabled = H::BattlePassButtonVisible = [] { return true; };
     H::ExoticUnlocked = [] { return true; };
+    // The tournament's button and the first and third event buttons show; the second one's
+    // window is closed.
+    using gameui::IconsUI;
     H::EventButtonVisible = [](events::EventModeId m) {
-      return m == events::EventModeId::Tournament || m == events::EventModeId::Solar || m == events::EventModeId::Dyson;
+      const IconSlot s = IconsUI::SlotOf(m);
+      return s == IconSlot::Tournament || s == IconSlot::Event1 || s == IconSlot::Event3;
     };
     gameui::GameplayUI* hud = MidRunHud();
     // Stand-ins for the features' own buttons, in the column's look.
@@ -136,8 +140,8 @@ ORV_SCENARIO(HudIcons, "hud-icons", "the HUD mid-run with the icon column: setti
       const char* caption;
     };
     const Stand stands[] = {{IconSlot::Chest, kIconPlus, "1"},         {IconSlot::Tournament, kIconPrestige, "2d 4h"},
-                            {IconSlot::BattlePass, kIconUpgrade, "12"}, {IconSlot::SolarEvent, kIconEnergy, "5h 12m"},
-                            {IconSlot::DysonEvent, kIconCredits, "1d"},  {IconSlot::GatesEvent, kIconPlay, ""},
+                            {IconSlot::BattlePass, kIconUpgrade, "12"}, {IconSlot::Event1, kIconEnergy, "5h 12m"},
+                            {IconSlot::Event3, kIconCredits, "1d"},     {IconSlot::Event2, kIconPlay, ""},
                             {IconSlot::Exotic, kIconGem, "3d"}};
     for (const Stand& s : stands) hud->Icons->SetButton(s.slot, gameui::BuildIconButton(s.glyph, s.caption));
   });
@@ -153,7 +157,13 @@ ORV_SCENARIO(HudModeWallets, "hud-mode-wallets", "the HUD in an event mode's lay
                             {kIconPrestige, pal.gems, [] { return std::string("1,240"); }}};
     };
     gameui::GameplayUI* hud = MidRunHud();
-    hud->SetEventMode(events::EventModeId::Dyson);
+    // The first mode with a screen of its own over the run's.
+    for (std::size_t i = 0; i < events::kEventModeCount; ++i) {
+      const auto m = static_cast<events::EventModeId>(i);
+      if (!gameui::HudModes::Is(m, gameui::HudModeEntry::Layout::Overlay)) continue;
+      hud->SetEventMode(m);
+      break;
+    }
   });
   SceneManager::LoadScene("Scenario.HudModeWallets");
 }

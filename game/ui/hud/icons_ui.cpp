@@ -11,23 +11,15 @@ namespace {
 using events::EventModeId;
 bool Ask(const std::function<bool()>& f) { return f && f(); }
 
-// What a mode's state change refreshes: the solar, asteroid and terraform buttons share one group;
-// the dyson and exoplanet buttons give way to the gates event.
+// What a mode's state change refreshes: its own button and the ones it registered.
 std::vector<EventModeId> GroupOf(EventModeId m) {
-  switch (m) {
-    case EventModeId::Solar: return {EventModeId::Solar, EventModeId::Asteroid, EventModeId::Terraform};
-    case EventModeId::Gates: return {EventModeId::Gates, EventModeId::Dyson, EventModeId::Exoplanet};
-    case EventModeId::Dyson: return {EventModeId::Dyson, EventModeId::Exoplanet};
-    case EventModeId::Exoplanet: return {EventModeId::Exoplanet, EventModeId::Dyson};
-    case EventModeId::Asteroid: return {EventModeId::Asteroid, EventModeId::Solar, EventModeId::Terraform};
-    case EventModeId::Terraform: return {EventModeId::Terraform, EventModeId::Solar, EventModeId::Asteroid};
-    case EventModeId::Tournament: return {EventModeId::Tournament};
-  }
-  return {};
+  std::vector<EventModeId> group{m};
+  const std::vector<EventModeId>& more = HudModes::Of(m).refreshes;
+  group.insert(group.end(), more.begin(), more.end());
+  return group;
 }
 
-constexpr EventModeId kPollOrder[] = {EventModeId::Solar,     EventModeId::Gates,    EventModeId::Dyson,
-                                    EventModeId::Exoplanet, EventModeId::Asteroid, EventModeId::Terraform};
+EventModeId ModeAt(std::size_t i) { return static_cast<EventModeId>(i); }
 }  // namespace
 
 void IconsHooks::Reset() {
@@ -44,18 +36,7 @@ void IconsHooks::Reset() {
 
 double IconsUI::Clock() const { return Now ? Now() : Time::unscaledTimeAsDouble(); }
 
-IconSlot IconsUI::SlotOf(EventModeId mode) {
-  switch (mode) {
-    case EventModeId::Solar: return IconSlot::SolarEvent;
-    case EventModeId::Gates: return IconSlot::GatesEvent;
-    case EventModeId::Dyson: return IconSlot::DysonEvent;
-    case EventModeId::Exoplanet: return IconSlot::ExoplanetEvent;
-    case EventModeId::Asteroid: return IconSlot::AsteroidEvent;
-    case EventModeId::Terraform: return IconSlot::TerraformEvent;
-    case EventModeId::Tournament: return IconSlot::Tournament;
-  }
-  return IconSlot::Settings;
-}
+IconSlot IconsUI::SlotOf(EventModeId mode) { return HudModes::Of(mode).button.value_or(IconSlot::Settings); }
 
 void IconsUI::SetButton(IconSlot slot, GameObject* button) {
   Ref<GameObject>& held = buttons_[Index(slot)];
@@ -81,19 +62,21 @@ bool IconsUI::Latched() const { return std::any_of(mode_on_.begin(), mode_on_.en
 bool IconsUI::ShouldShow(IconSlot slot) const {
   switch (slot) {
     case IconSlot::Chest: return PlayerData::PendingChestCount() > 0 || Ask(IconsHooks::ChestOffered);
-    case IconSlot::Tournament:
-      return IconsHooks::EventButtonVisible(events::EventModeId::Tournament) && Ask(IconsHooks::TournamentButtonVisible);
+    case IconSlot::Tournament: {
+      const auto owner = HudModes::OwnerOf(slot);
+      return owner && IconsHooks::EventButtonVisible(*owner) && Ask(IconsHooks::TournamentButtonVisible);
+    }
     case IconSlot::BattlePass: return Ask(IconsHooks::BattlePassEnabled) && Ask(IconsHooks::BattlePassButtonVisible);
     case IconSlot::Exotic: return Ask(IconsHooks::ExoticUnlocked);
-    case IconSlot::SolarEvent:
-    case IconSlot::GatesEvent:
-    case IconSlot::DysonEvent:
-    case IconSlot::ExoplanetEvent:
-    case IconSlot::AsteroidEvent:
-    case IconSlot::TerraformEvent: {
-      const auto mode = static_cast<EventModeId>(static_cast<int>(slot) - static_cast<int>(IconSlot::SolarEvent) +
-                                                 static_cast<int>(EventModeId::Solar));
-      return IconsHooks::EventButtonVisible(mode);
+    case IconSlot::Event1:
+    case IconSlot::Event2:
+    case IconSlot::Event3:
+    case IconSlot::Event4:
+    case IconSlot::Event5:
+    case IconSlot::Event6: {
+      // A slot no mode took stays hidden.
+      const auto owner = HudModes::OwnerOf(slot);
+      return owner && IconsHooks::EventButtonVisible(*owner);
     }
     case IconSlot::OfferPack:
     case IconSlot::OfferNoAds:
@@ -119,10 +102,8 @@ void IconsUI::RefreshEvent(EventModeId mode) {
 }
 
 void IconsUI::RefreshAll() {
-  for (IconSlot s : {IconSlot::Chest, IconSlot::Tournament, IconSlot::BattlePass, IconSlot::SolarEvent,
-                     IconSlot::GatesEvent, IconSlot::DysonEvent, IconSlot::ExoplanetEvent, IconSlot::AsteroidEvent,
-                     IconSlot::TerraformEvent, IconSlot::Exotic})
-    Refresh(s);
+  for (int s = static_cast<int>(IconSlot::Chest); s <= static_cast<int>(IconSlot::Exotic); ++s)
+    Refresh(static_cast<IconSlot>(s));
   RefreshOffers();
 }
 
@@ -158,8 +139,7 @@ void IconsUI::Init() {
 
 void IconsUI::SetEventMode(EventModeId mode, bool active) {
   const auto i = static_cast<std::size_t>(mode);
-  // The tournament plays on the main run's layout: nothing to latch.
-  if (mode == EventModeId::Tournament || i >= mode_on_.size()) return;
+  if (!HudModes::HasLayout(mode) || i >= mode_on_.size()) return;
   mode_on_[i] = active;
   if (!active) RefreshAll();
 }
@@ -170,7 +150,9 @@ void IconsUI::Update() {
   next_event_check_ = now + EventScheduleCheckSeconds;
   // A window that opens or closes without a state event still shows within one period; the
   // modes update while latched, the buttons do not.
-  for (EventModeId m : kPollOrder) {
+  for (std::size_t i = 0; i < events::kEventModeCount; ++i) {
+    const EventModeId m = ModeAt(i);
+    if (!HudModes::Of(m).polled) continue;
     if (IconsHooks::RefreshEventLocalState) IconsHooks::RefreshEventLocalState(m);
     RefreshEvent(m);
   }

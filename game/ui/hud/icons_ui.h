@@ -10,28 +10,10 @@
 #include "engine/core/core.h"
 #include "engine/core/hook.h"
 #include "game/seams/event_mode_hooks.h"
+#include "game/ui/hud/hud_modes.h"
 
 namespace orv::gameui {
 
-// Slots in column order (top to bottom).
-enum class IconSlot : std::int32_t {
-  Settings = 0,
-  DailyQuest,
-  Chest,
-  Tournament,
-  BattlePass,
-  SolarEvent,
-  GatesEvent,
-  DysonEvent,
-  ExoplanetEvent,
-  AsteroidEvent,
-  TerraformEvent,
-  Exotic,
-  OfferPack,
-  OfferNoAds,
-  OfferTournament,
-};
-constexpr int kIconSlotCount = 15;
 
 // What the column reads of the features behind its buttons. The features raise the signals and
 // install the queries; an unset query reads as "not there", so its button stays hidden.
@@ -79,10 +61,12 @@ class IconsUI final : public Component {
   void RefreshEvent(events::EventModeId mode);
 
   // An event layout's switch: while any is on, no refresh changes a button; switching one off
-  // refreshes them all.
+  // refreshes them all. A mode without a layout of its own latches nothing.
   void SetEventMode(events::EventModeId mode, bool active);
   bool Latched() const;
 
+  // The slot the mode's button registered (HudModes); Settings, which no refresh touches, for a
+  // mode without a button.
   static IconSlot SlotOf(events::EventModeId mode);
 
   void Update() override;

@@ -130,7 +130,7 @@ void TabBarUI::OpenTabByTabId(TabIds id) {
 
 void TabBarUI::OnTabClicked(TabBarElementUI* element) {
   if (!element) return;
-  if (TabBarHooks::IsSolarEventMode && TabBarHooks::IsSolarEventMode()) return;
+  if (TabBarHooks::ActiveModePlaysOnMainRun && TabBarHooks::ActiveModePlaysOnMainRun()) return;
   if (element->IsLocked()) {
     const std::string text = Loc::Get("Messages.ComingSoon");
     if (TabBarHooks::ShowWarning) TabBarHooks::ShowWarning(text);

@@ -51,12 +51,13 @@ struct TabBarHooks {
   static inline Hook<void(bool)> SetMainScreenCovered{"TabBarHooks::SetMainScreenCovered"};
   // The "coming soon" toast for a locked tab.
   static inline Hook<void(const std::string&)> ShowWarning{"TabBarHooks::ShowWarning"};
-  static inline Hook<bool()> IsSolarEventMode{"TabBarHooks::IsSolarEventMode"};
+  // The active mode plays on the main run: its layout keeps every tab shut. The mode answers.
+  static inline Hook<bool()> ActiveModePlaysOnMainRun{"TabBarHooks::ActiveModePlaysOnMainRun"};
   static void Reset() {
     SetGameplayMuted = nullptr;
     SetMainScreenCovered = nullptr;
     ShowWarning = nullptr;
-    IsSolarEventMode = nullptr;
+    ActiveModePlaysOnMainRun = nullptr;
   }
 };
 

@@ -184,8 +184,8 @@ bool GemFlyFx::Fly(Vec2 start, std::int64_t amount, int cap, ui::Label* readout,
 namespace {
 SpritePtr GemIcon() { return ui::kit::Theme::Current().IconSprite(kIconGem); }
 Color GemTint() { return ui::kit::Theme::Current().IconColor(kIconGem); }
-// Solar gems are the gem glyph in the credits' gold, so the two readouts never look alike.
-Color SolarTint() { return ui::kit::Theme::Current().palette.credits; }
+// Event gems are the gem glyph in the credits' gold, so the two readouts never look alike.
+Color EventGemTint() { return ui::kit::Theme::Current().palette.credits; }
 }  // namespace
 
 bool GemFlyFx::Play(Vec2 start, std::int64_t amount) {
@@ -206,30 +206,30 @@ bool GemFlyFx::PlayFrom(const RectTransform* source, std::int64_t amount) {
   return Play(source ? ScreenPosOf(source) : ScreenCenter(), amount);
 }
 
-bool GemFlyFx::PlaySolar(Vec2 start, std::int64_t amount, int max_icons, bool already_held) {
+bool GemFlyFx::PlayEventGems(Vec2 start, std::int64_t amount, int max_icons, bool already_held) {
   GemFlyHud* hud = GemFlyHud::Installed;
-  ui::Label* readout = hud && hud->solar_gem_text ? hud->solar_gem_text() : nullptr;
+  ui::Label* readout = hud && hud->event_gem_text ? hud->event_gem_text() : nullptr;
   if (readout && !readout->gameObject()->activeInHierarchy()) readout = nullptr;
-  const Vec3 at = hud && hud->solar_gem_icon_world_pos ? hud->solar_gem_icon_world_pos() : Vec3{};
+  const Vec3 at = hud && hud->event_gem_icon_world_pos ? hud->event_gem_icon_world_pos() : Vec3{};
   auto hold = [already_held](std::int64_t a) {
     GemFlyHud* h = GemFlyHud::Installed;
     if (!h) return;
     if (!already_held) {
-      if (h->hold_solar_gems) h->hold_solar_gems(a, 6.0f);
-    } else if (h->solar_gem_hold && h->solar_gem_hold() > 0 && h->refresh_solar_gem_hold) {
-      h->refresh_solar_gem_hold();
+      if (h->hold_event_gems) h->hold_event_gems(a, 6.0f);
+    } else if (h->event_gem_hold && h->event_gem_hold() > 0 && h->refresh_event_gem_hold) {
+      h->refresh_event_gem_hold();
     }
   };
   auto release = [](std::int64_t a) {
-    if (GemFlyHud* h = GemFlyHud::Installed; h && h->release_solar_gems) h->release_solar_gems(a);
+    if (GemFlyHud* h = GemFlyHud::Installed; h && h->release_event_gems) h->release_event_gems(a);
   };
-  const bool flew = Fly(start, amount, max_icons, readout, readout ? GemIcon() : nullptr, SolarTint(), at, hold, release);
+  const bool flew = Fly(start, amount, max_icons, readout, readout ? GemIcon() : nullptr, EventGemTint(), at, hold, release);
   if (!flew && already_held && amount > 0) release(amount);
   return flew;
 }
 
-bool GemFlyFx::PlaySolarFrom(const RectTransform* source, std::int64_t amount, int max_icons) {
-  return PlaySolar(source ? ScreenPosOf(source) : ScreenCenter(), amount, max_icons, false);
+bool GemFlyFx::PlayEventGemsFrom(const RectTransform* source, std::int64_t amount, int max_icons) {
+  return PlayEventGems(source ? ScreenPosOf(source) : ScreenCenter(), amount, max_icons, false);
 }
 
 bool GemFlyFx::PlayTo(Vec2 start, RectTransform* target, SpritePtr icon, std::int64_t amount,

@@ -45,21 +45,21 @@ struct GemFlyHud {
   std::function<Vec3()> gem_icon_world_pos;
   std::function<void(std::int64_t)> hold_gems;
   std::function<void(std::int64_t)> release_gems;
-  // The solar event's readout: null while it is not shown.
-  std::function<ui::Label*()> solar_gem_text;
-  std::function<Vec3()> solar_gem_icon_world_pos;
-  std::function<void(std::int64_t, float)> hold_solar_gems;  // amount, seconds
-  std::function<std::int64_t()> solar_gem_hold;               // what is held now
-  std::function<void()> refresh_solar_gem_hold;
-  std::function<void(std::int64_t)> release_solar_gems;
+  // The event economy's gem readout: null while it is not shown.
+  std::function<ui::Label*()> event_gem_text;
+  std::function<Vec3()> event_gem_icon_world_pos;
+  std::function<void(std::int64_t, float)> hold_event_gems;  // amount, seconds
+  std::function<std::int64_t()> event_gem_hold;               // what is held now
+  std::function<void()> refresh_event_gem_hold;
+  std::function<void(std::int64_t)> release_event_gems;
   static inline GemFlyHud* Installed = nullptr;
 };
 
 struct GemFlyFx {
   static bool Play(Vec2 screen_start, std::int64_t amount);
   static bool PlayFrom(const RectTransform* source, std::int64_t amount);
-  static bool PlaySolar(Vec2 screen_start, std::int64_t amount, int max_icons, bool already_held);
-  static bool PlaySolarFrom(const RectTransform* source, std::int64_t amount, int max_icons);
+  static bool PlayEventGems(Vec2 screen_start, std::int64_t amount, int max_icons, bool already_held);
+  static bool PlayEventGemsFrom(const RectTransform* source, std::int64_t amount, int max_icons);
   // Any icon to any rect, no hold; false (and neither callback runs) when nothing can fly.
   static bool PlayTo(Vec2 screen_start, RectTransform* target, SpritePtr icon, std::int64_t amount,
                      std::function<void(std::int64_t)> on_landed = {}, std::function<void()> on_done = {});

@@ -99,7 +99,7 @@ Vec2 SatelliteMapPosition(Vec2 cell, int grid_size);
 struct MinimapSource {
   int planet = 1;                            // the sector's planet number
   std::optional<Color> configured_color;     // the planet configuration's minimap colour
-  std::vector<Color> region_colors;          // per-cell colours of a solar planet, or empty
+  std::vector<Color> region_colors;          // per-cell colours of a planet drawn by region, or empty
   float rim_radius_cells = 0;                // the planet's rim, for the descent's stretch
   std::function<std::optional<Vec2>()> ship_cell;         // the ship in cell coordinates
   std::function<bool()> final_descent;                    // the ship is making its last descent
@@ -127,7 +127,7 @@ class MinimapUI final : public Component {
   // A new planet: repaint fully and listen to its grid. The grid must outlive the binding; the
   // run driver calls SetPlanet(nullptr, {}) before it drops a grid.
   void SetPlanet(run::MiningGrid* grid, MinimapSource source);
-  // The planet was cleared (or the solar stop completed): the map slides to the ship.
+  // The planet was cleared (or an event's stop completed): the map slides to the ship.
   void OnPlanetCompleted() { departed_ = true; }
 
   const Texture2DPtr& texture() const { return tex_; }

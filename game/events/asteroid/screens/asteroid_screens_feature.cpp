@@ -32,7 +32,7 @@ ORV_GAMEPLAY_FEATURE(AsteroidScreensFeature) {
                 if (parts.hud && parts.hud->Icons) {
                   gameui::IconsUI* column = parts.hud->Icons.get();
                   if (EventButtonUI* b = BuildEventButton(column->transform(), EventModeId::Asteroid))
-                    column->SetButton(gameui::IconSlot::AsteroidEvent, b->gameObject());
+                    column->SetButton(gameui::IconsUI::SlotOf(EventModeId::Asteroid), b->gameObject());
                 }
               },
           .tick = [](float) { AsteroidScreens::Tick(); },

@@ -59,7 +59,7 @@ class AsteroidWalk : public test::DriverTest {
   GameObject* EventButton() const {
     const features::GameplayParts& parts = features->Parts();
     gameui::IconsUI* icons = parts.hud ? parts.hud->Icons.get() : nullptr;
-    return icons ? icons->Button(gameui::IconSlot::AsteroidEvent) : nullptr;
+    return icons ? icons->Button(gameui::IconsUI::SlotOf(events::EventModeId::Asteroid)) : nullptr;
   }
   template <class P>
   P* Open() {

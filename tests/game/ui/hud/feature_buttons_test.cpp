@@ -43,9 +43,9 @@ class ColumnTest : public HudTest {
   // The six event buttons and the exotic one, as a string of 0/1 in slot order.
   std::string EventRow() const {
     std::string r;
-    for (IconSlot s : {IconSlot::SolarEvent, IconSlot::GatesEvent, IconSlot::DysonEvent, IconSlot::ExoplanetEvent,
-                       IconSlot::AsteroidEvent, IconSlot::TerraformEvent})
-      r += Shown(s) ? '1' : '0';
+    for (EventModeId m : {EventModeId::Solar, EventModeId::Gates, EventModeId::Dyson, EventModeId::Exoplanet,
+                          EventModeId::Asteroid, EventModeId::Terraform})
+      r += Shown(IconsUI::SlotOf(m)) ? '1' : '0';
     return r;
   }
   void SetAllEvents(bool on) {
@@ -231,10 +231,10 @@ TEST_F(ColumnTest, AWindowEndingWithoutAnEventHidesItsButtonWithinTwentySeconds)
   now = 210;
   driver.RunFrames(1);
   EXPECT_TRUE(polled.empty()) << "one poll per 20 s";
-  EXPECT_TRUE(Shown(IconSlot::SolarEvent));
+  EXPECT_TRUE(Shown(IconsUI::SlotOf(EventModeId::Solar)));
   now = 220;
   driver.RunFrames(1);
-  EXPECT_FALSE(Shown(IconSlot::SolarEvent));
+  EXPECT_FALSE(Shown(IconsUI::SlotOf(EventModeId::Solar)));
 }
 
 TEST_F(ColumnTest, ASecondButtonForASlotReplacesTheFirstInSlotOrder) {

@@ -154,17 +154,17 @@ TEST_F(HudTest, CreditHoldCountsUpWithAPunchAfterTheRelease) {
 TEST_F(HudTest, TimeWarpPayoutWaitsForTheShopToClose) {
   BigDouble balance(50000);
   bool shop_open = true;
-  HudHooks::Dyson.Balance = [&] { return balance; };
-  HudHooks::Dyson.Format = [](const BigDouble& v) { return Methods::NotateInt(v, 2); };
-  HudHooks::Dyson.ShopOpen = [&] { return shop_open; };
+  HudHooks::Wallet(events::EventModeId::Dyson).Balance = [&] { return balance; };
+  HudHooks::Wallet(events::EventModeId::Dyson).Format = [](const BigDouble& v) { return Methods::NotateInt(v, 2); };
+  HudHooks::Wallet(events::EventModeId::Dyson).ShopOpen = [&] { return shop_open; };
   Build();
   ui::Label* label = NewLabel();
-  hud->DysonCreditText = label;
+  hud->ModeCreditText(events::EventModeId::Dyson) = label;
   GameplayUI::ActiveMode = events::EventModeId::Dyson;
 
   // Bought with the shop open for 5 s: the payout stays out, then counts up once it closes.
   balance += BigDouble(10000);
-  hud->HoldWarp(hud->DysonWarp(), BigDouble(10000));
+  hud->HoldWarp(hud->Warp(events::EventModeId::Dyson), BigDouble(10000));
   At(104);
   EXPECT_EQ(label->text(), Methods::NotateInt(50000, 2));
   shop_open = false;
@@ -177,27 +177,27 @@ TEST_F(HudTest, TimeWarpPayoutWaitsForTheShopToClose) {
   // A second payout during a running count-up: what remains and the new amount count up again
   // from their sum.
   balance += BigDouble(1000);
-  hud->HoldWarp(hud->DysonWarp(), BigDouble(1000));
+  hud->HoldWarp(hud->Warp(events::EventModeId::Dyson), BigDouble(1000));
   At(107);
   At(107.5);
-  EXPECT_EQ(hud->DysonWarp().Hold, BigDouble(500));
+  EXPECT_EQ(hud->Warp(events::EventModeId::Dyson).Hold, BigDouble(500));
   balance += BigDouble(1000);
-  hud->HoldWarp(hud->DysonWarp(), BigDouble(1000));
+  hud->HoldWarp(hud->Warp(events::EventModeId::Dyson), BigDouble(1000));
   At(107.6);
-  EXPECT_EQ(hud->DysonWarp().Hold, BigDouble(1500));
+  EXPECT_EQ(hud->Warp(events::EventModeId::Dyson).Hold, BigDouble(1500));
   EXPECT_EQ(label->text(), Methods::NotateInt(balance - BigDouble(1500), 2));
 
   // Kept open for 10 s: shown at once after 8 s, with no count-up.
   At(110);
   shop_open = true;
   balance += BigDouble(5000);
-  hud->HoldWarp(hud->DysonWarp(), BigDouble(5000));
+  hud->HoldWarp(hud->Warp(events::EventModeId::Dyson), BigDouble(5000));
   At(117.9);
   EXPECT_EQ(label->text(), Methods::NotateInt(balance - BigDouble(5000), 2));
   At(118.1);
   EXPECT_EQ(label->text(), Methods::NotateInt(balance, 2));
-  EXPECT_FALSE(hud->DysonWarp().ReleasePending);
-  EXPECT_LT(hud->DysonWarp().CountStart, 0);
+  EXPECT_FALSE(hud->Warp(events::EventModeId::Dyson).ReleasePending);
+  EXPECT_LT(hud->Warp(events::EventModeId::Dyson).CountStart, 0);
 }
 
 }  // namespace

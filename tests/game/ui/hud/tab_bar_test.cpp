@@ -136,7 +136,7 @@ TEST_F(HudTest, LockedTabsAndTheSolarLayoutOpenNothing) {
   EXPECT_EQ(journal, (J{"warning " + Loc::Get("Messages.ComingSoon")}));
   EXPECT_EQ(built[5], 0);
   journal.clear();
-  TabBarHooks::IsSolarEventMode = [] { return true; };
+  TabBarHooks::ActiveModePlaysOnMainRun = [] { return true; };
   Tap(TabIds::Prestige);
   Tap(TabIds::Shop);
   EXPECT_TRUE(journal.empty());
@@ -355,13 +355,13 @@ TEST_F(HudTest, MilestoneToastsGoToTheLayoutsToast) {
   Build();
   ToastProbe main, dyson, solar;
   hud->MilestoneToast = &main;
-  hud->EventMilestoneToast = &solar;
+  hud->ModeMilestoneToast(events::EventModeId::Solar) = &solar;
   hud->ShowMilestoneToast("a");
   skills = true;
   hud->ShowMilestoneToast("b");
   GameplayUI::ActiveMode = events::EventModeId::Dyson;
   hud->ShowMilestoneToast("c");  // no dyson toast: the main one, placed by the strip
-  hud->DysonMilestoneToast = &dyson;
+  hud->ModeMilestoneToast(events::EventModeId::Dyson) = &dyson;
   hud->ShowMilestoneToast("d");
   GameplayUI::ActiveMode.reset();
   GameplayUI::ActiveMode = events::EventModeId::Solar;

@@ -185,24 +185,24 @@ TEST_F(FlyTest, WithoutTheReadoutNothingFliesAndThePickupPlaysOnce) {
 
 TEST_F(FlyTest, SolarFlyWithoutItsReadoutReleasesWhatTheCallerHeld) {
   std::vector<std::int64_t> solar;
-  hud.solar_gem_text = [] { return nullptr; };
-  hud.release_solar_gems = [&](std::int64_t a) { solar.push_back(a); };
-  EXPECT_FALSE(GemFlyFx::PlaySolar({100, 100}, 10, 3, /*already_held=*/true));
+  hud.event_gem_text = [] { return nullptr; };
+  hud.release_event_gems = [&](std::int64_t a) { solar.push_back(a); };
+  EXPECT_FALSE(GemFlyFx::PlayEventGems({100, 100}, 10, 3, /*already_held=*/true));
   EXPECT_EQ(solar, std::vector<std::int64_t>{10});
-  EXPECT_FALSE(GemFlyFx::PlaySolar({100, 100}, 10, 3, /*already_held=*/false));
+  EXPECT_FALSE(GemFlyFx::PlayEventGems({100, 100}, 10, 3, /*already_held=*/false));
   EXPECT_EQ(solar.size(), 1u);
 }
 
 TEST_F(FlyTest, SolarFlyCappedAtThreeIcons) {
   std::vector<std::int64_t> solar;
   std::int64_t solar_held = 0;
-  hud.solar_gem_text = [this] { return gem_label.get(); };
-  hud.hold_solar_gems = [&](std::int64_t a, float seconds) {
+  hud.event_gem_text = [this] { return gem_label.get(); };
+  hud.hold_event_gems = [&](std::int64_t a, float seconds) {
     solar_held += a;
     EXPECT_FLOAT_EQ(seconds, 6);
   };
-  hud.release_solar_gems = [&](std::int64_t a) { solar.push_back(a); };
-  ASSERT_TRUE(GemFlyFx::PlaySolar({300, 300}, 10, 3, false));
+  hud.release_event_gems = [&](std::int64_t a) { solar.push_back(a); };
+  ASSERT_TRUE(GemFlyFx::PlayEventGems({300, 300}, 10, 3, false));
   EXPECT_EQ(solar_held, 10);
   driver.RunSeconds(2.5);
   EXPECT_EQ(solar, (std::vector<std::int64_t>{4, 3, 3}));
