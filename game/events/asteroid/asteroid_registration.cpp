@@ -1,9 +1,12 @@
 // What the asteroid event installs into the game's shared layers at start: its analytics schema (the
-// catalogue of its events and the variant of its join).
+// catalogue of its events and the variant of its join), its rewarded placements and its
+// boost ladder.
 #include <string>
 #include <vector>
 
 #include "game/analytics/mode_analytics.h"
+#include "game/events/asteroid/asteroid_ads.h"
+#include "game/monetisation/rewarded_offer.h"
 #include "game/events/framework/event_system.h"
 
 namespace orv::events {
@@ -34,6 +37,10 @@ ModeAnalyticsSchema Analytics() {
 }
 
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
+const ads::RewardedPlacementRegistration kBoostAdPlacement{static_cast<std::int32_t>(asteroid::kBoostAd), "asteroid_boost_ad"};
+const ads::RewardedPlacementRegistration kRewardedOfferAdPlacement{static_cast<std::int32_t>(asteroid::kRewardedOfferAd), "asteroid_rewarded_offer"};
+const monetisation::AdLadderRegistration kBoostLadder{{{asteroid::kBoostLadder, 2.0f, 0.1f, 5.0f}, asteroid::kBoostAd, "Popups.AdInfo.AsteroidBoost"}};
+const monetisation::OfferChannelPlacementRegistration kOfferPlacement{monetisation::OfferChannel::Asteroid, asteroid::kRewardedOfferAd};
 
 }  // namespace
 }  // namespace orv::events

@@ -1,6 +1,7 @@
 // What the gates event installs into the game's shared layers at start: its analytics schema (the
-// catalogue of its events).
+// catalogue of its events) and its rewarded placements.
 #include "game/analytics/mode_analytics.h"
+#include "game/events/gates/gates_ads.h"
 
 namespace orv::events {
 namespace {
@@ -30,6 +31,7 @@ ModeAnalyticsSchema Analytics() {
 }
 
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
+const ads::RewardedPlacementRegistration kTokensAdPlacement{static_cast<std::int32_t>(gates::kTokensAd), "gates_tokens"};
 
 }  // namespace
 }  // namespace orv::events

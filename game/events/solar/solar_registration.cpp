@@ -1,6 +1,9 @@
 // What the solar event installs into the game's shared layers at start: its analytics schema (the
-// catalogue of its events).
+// catalogue of its events), its rewarded placements and its
+// boost ladder.
 #include "game/analytics/mode_analytics.h"
+#include "game/events/solar/solar_ads.h"
+#include "game/monetisation/rewarded_offer.h"
 
 namespace orv::events {
 namespace {
@@ -21,6 +24,10 @@ ModeAnalyticsSchema Analytics() {
 }
 
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
+const ads::RewardedPlacementRegistration kBoostAdPlacement{static_cast<std::int32_t>(solar::kBoostAd), "solar_boost_ad"};
+const ads::RewardedPlacementRegistration kRewardedOfferAdPlacement{static_cast<std::int32_t>(solar::kRewardedOfferAd), "solar_rewarded_offer"};
+const monetisation::AdLadderRegistration kBoostLadder{{{solar::kBoostLadder, 2.0f, 0.1f, 5.0f}, solar::kBoostAd, "Popups.AdInfo.SolarBoost"}};
+const monetisation::OfferChannelPlacementRegistration kOfferPlacement{monetisation::OfferChannel::Solar, solar::kRewardedOfferAd};
 
 }  // namespace
 }  // namespace orv::events

@@ -1,6 +1,8 @@
 // What the terraform event installs into the game's shared layers at start: its analytics schema (the
-// catalogue of its events).
+// catalogue of its events), its rewarded placements and its
+// boost ladder.
 #include "game/analytics/mode_analytics.h"
+#include "game/events/terraform/terraform_ads.h"
 
 namespace orv::events {
 namespace {
@@ -25,6 +27,8 @@ ModeAnalyticsSchema Analytics() {
 }
 
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
+const ads::RewardedPlacementRegistration kBoostAdPlacement{static_cast<std::int32_t>(terraform::kBoostAd), "terraform_boost_ad"};
+const monetisation::AdLadderRegistration kBoostLadder{{{terraform::kBoostLadder, 2.0f, 0.1f, 5.0f}, terraform::kBoostAd, "Popups.AdInfo.TerraformBoost"}};
 
 }  // namespace
 }  // namespace orv::events

@@ -1,5 +1,7 @@
 #include "game/monetisation/views/ad_info_popup.h"
 
+#include <string>
+
 #include "engine/core/time.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
@@ -14,32 +16,14 @@ namespace kit = ui::kit;
 namespace {
 
 struct KindKeys {
-  const char* title;
-  const char* desc;
-  const char* max_desc;
-  const char* button;
+  std::string title, desc, max_desc, button;
   ads::RewardedType ad;
 };
 
 KindKeys KeysOf(AdLadderKind kind) {
-  switch (kind) {
-    case AdLadderKind::SolarBoost:
-      return {"Popups.AdInfo.SolarBoostTitle", "Popups.AdInfo.SolarBoostDesc", "Popups.AdInfo.SolarBoostMaxDesc",
-              "Popups.AdInfo.SolarBoostButton", ads::RewardedType::SolarBoost};
-    case AdLadderKind::Prestige:
-      return {"Popups.AdInfo.PrestigeTitle", "Popups.AdInfo.PrestigeDesc", "Popups.AdInfo.PrestigeMaxDesc",
-              "Popups.AdInfo.PrestigeButton", ads::RewardedType::Prestige2x};
-    case AdLadderKind::AsteroidBoost:
-      return {"Popups.AdInfo.AsteroidBoostTitle", "Popups.AdInfo.AsteroidBoostDesc", "Popups.AdInfo.AsteroidBoostMaxDesc",
-              "Popups.AdInfo.AsteroidBoostButton", ads::RewardedType::AsteroidBoost};
-    case AdLadderKind::TerraformBoost:
-      return {"Popups.AdInfo.TerraformBoostTitle", "Popups.AdInfo.TerraformBoostDesc",
-              "Popups.AdInfo.TerraformBoostMaxDesc", "Popups.AdInfo.TerraformBoostButton",
-              ads::RewardedType::TerraformBoost};
-    case AdLadderKind::CreditBoost: break;
-  }
-  return {"Popups.AdInfo.CreditBoostTitle", "Popups.AdInfo.CreditBoostDesc", "Popups.AdInfo.CreditBoostMaxDesc",
-          "Popups.AdInfo.CreditBoostButton", ads::RewardedType::AdRoasCreditBoost};
+  const AdLadderEntry e = AdLadders::For(kind);
+  const std::string texts = e.texts;
+  return {texts + "Title", texts + "Desc", texts + "MaxDesc", texts + "Button", e.placement};
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The numbers and names that leave the game: each rewarded placement's number and the name the ad
-// network and analytics receive for it, and each boost ladder's kind and rungs, as sent today,
-// whichever folder brings them.
+// network and analytics receive for it, each boost ladder's kind, rungs and popup ad, and each
+// offer channel's ad, whichever folder registers them; and a number never changes its name.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "game/analytics/analytics_ids.h"
 #include "game/monetisation/boost_ads.h"
+#include "game/monetisation/rewarded_offer.h"
 #include "services/ads/rewarded_ads.h"
 
 namespace orv {
@@ -55,28 +56,86 @@ TEST(AdPlacementsTest, EveryPlacementNumberKeepsTheNameItIsSentUnder) {
   }
 }
 
-TEST(AdPlacementsTest, EveryLadderKindKeepsItsNumberAndRungs) {
+TEST(AdPlacementsTest, EveryLadderKindKeepsItsNumberRungsAndTheAdItsPopupPlays) {
   struct Case {
     std::int32_t kind;
-    std::int32_t read_as;  // an unknown kind reads as the credit boost's ladder
     float start, step, max;
+    std::int32_t placement;  // the confirmation popup's ad
+    const char* texts;
   };
+  // A kind nobody registered climbs the credit boost's rungs under its own kind, so that its
+  // watches never land on a main ladder's counter.
   const Case cases[] = {
-      {0, 0, 2.0f, 0.1f, 5.0f},   // credit boost
-      {1, 1, 2.0f, 0.1f, 5.0f},   // solar boost
-      {2, 2, 2.0f, 0.1f, 6.0f},   // prestige
-      {3, 3, 2.0f, 0.1f, 5.0f},   // asteroid boost
-      {4, 4, 2.0f, 0.1f, 5.0f},   // terraform boost
-      {5, 0, 2.0f, 0.1f, 5.0f},
-      {-1, 0, 2.0f, 0.1f, 5.0f},
+      {0, 2.0f, 0.1f, 5.0f, 17, "Popups.AdInfo.CreditBoost"},
+      {1, 2.0f, 0.1f, 5.0f, 18, "Popups.AdInfo.SolarBoost"},
+      {2, 2.0f, 0.1f, 6.0f, 14, "Popups.AdInfo.Prestige"},
+      {3, 2.0f, 0.1f, 5.0f, 21, "Popups.AdInfo.AsteroidBoost"},
+      {4, 2.0f, 0.1f, 5.0f, 23, "Popups.AdInfo.TerraformBoost"},
+      {5, 2.0f, 0.1f, 5.0f, 17, "Popups.AdInfo.CreditBoost"},
+      {-1, 2.0f, 0.1f, 5.0f, 17, "Popups.AdInfo.CreditBoost"},
   };
   for (const Case& c : cases) {
-    const AdMultiplierLadder& l = AdMultiplierLadder::For(static_cast<AdLadderKind>(c.kind));
-    EXPECT_EQ(static_cast<std::int32_t>(l.Kind), c.read_as) << c.kind;
+    const monetisation::AdLadderEntry e = monetisation::AdLadders::For(static_cast<AdLadderKind>(c.kind));
+    const AdMultiplierLadder l = AdMultiplierLadder::For(static_cast<AdLadderKind>(c.kind));
+    EXPECT_EQ(static_cast<std::int32_t>(l.Kind), c.kind);
     EXPECT_FLOAT_EQ(l.Start, c.start) << c.kind;
     EXPECT_FLOAT_EQ(l.Step, c.step) << c.kind;
     EXPECT_FLOAT_EQ(l.Max, c.max) << c.kind;
+    EXPECT_EQ(static_cast<std::int32_t>(e.placement), c.placement) << c.kind;
+    EXPECT_STREQ(e.texts, c.texts) << c.kind;
   }
+}
+
+TEST(AdPlacementsTest, EachEventOfferChannelPlaysUnderItsOwnPlacement) {
+  using monetisation::OfferChannel;
+  using monetisation::OfferChannelPlacements;
+  struct Case {
+    std::int32_t channel;
+    std::int32_t placement;
+  };
+  const Case cases[] = {{0, 15}, {1, 19}, {2, 22}, {3, 15}};
+  for (const Case& c : cases)
+    EXPECT_EQ(static_cast<std::int32_t>(OfferChannelPlacements::For(static_cast<OfferChannel>(c.channel))), c.placement)
+        << c.channel;
+}
+
+TEST(AdPlacementsTest, ANumberKeepsTheFirstNameItWasGiven) {
+  struct Case {
+    std::int32_t number;
+    const char* name;
+    bool accepted;
+    const char* sent_as;
+  };
+  const Case cases[] = {
+      {13, "other_boost", false, "speed_boost_ad"},          // the ads layer's own
+      {0, "nothing", false, "unknown"},                      // no placement
+      {18, "another_solar_boost", false, "solar_boost_ad"},  // a mode's, registered at start
+      {9001, "", false, "unknown"},                          // a placement needs a name
+  };
+  for (const Case& c : cases) {
+    const auto type = static_cast<ads::RewardedType>(c.number);
+    EXPECT_EQ(ads::RewardedPlacements::Register(type, c.name), c.accepted) << c.number;
+    EXPECT_STREQ(ads::RewardedTypeName(type), c.sent_as) << c.number;
+  }
+  // A fresh number takes its name once (the registry lives for the process).
+  ads::RewardedPlacements::Register(static_cast<ads::RewardedType>(9002), "fresh_placement");
+  EXPECT_STREQ(ads::RewardedTypeName(static_cast<ads::RewardedType>(9002)), "fresh_placement");
+  EXPECT_FALSE(ads::RewardedPlacements::Register(static_cast<ads::RewardedType>(9002), "again"));
+  EXPECT_STREQ(ads::RewardedTypeName(static_cast<ads::RewardedType>(9002)), "fresh_placement");
+}
+
+TEST(AdPlacementsTest, AMainLadderOrATakenKindCannotBeRegisteredOver) {
+  using monetisation::AdLadderEntry;
+  using monetisation::AdLadders;
+  const AdLadderEntry over_credit{{AdLadderKind::CreditBoost, 1.0f, 1.0f, 9.0f}, ads::RewardedType::None, "X"};
+  const AdLadderEntry over_solar{{static_cast<AdLadderKind>(1), 1.0f, 1.0f, 9.0f}, ads::RewardedType::None, "X"};
+  const AdLadderEntry no_texts{{static_cast<AdLadderKind>(77), 1.0f, 1.0f, 9.0f}, ads::RewardedType::None, nullptr};
+  EXPECT_FALSE(AdLadders::Register(over_credit));
+  EXPECT_FALSE(AdLadders::Register(over_solar));
+  EXPECT_FALSE(AdLadders::Register(no_texts));
+  EXPECT_FLOAT_EQ(AdMultiplierLadder::For(AdLadderKind::CreditBoost).Max, 5.0f);
+  EXPECT_FLOAT_EQ(AdMultiplierLadder::For(static_cast<AdLadderKind>(1)).Max, 5.0f);
+  EXPECT_FLOAT_EQ(AdMultiplierLadder::For(static_cast<AdLadderKind>(77)).Start, 2.0f);
 }
 
 }  // namespace
