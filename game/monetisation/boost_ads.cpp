@@ -15,9 +15,17 @@ namespace orv::monetisation {
 namespace {
 // The ladders' confirmation: the credit boost's plays under the ad-ROAS placement.
 constexpr AdLadderEntry kCreditBoostEntry{{AdLadderKind::CreditBoost, 2.0f, 0.1f, 5.0f},
-                                          ads::RewardedType::AdRoasCreditBoost, "Popups.AdInfo.CreditBoost"};
-constexpr AdLadderEntry kPrestigeEntry{{AdLadderKind::Prestige, 2.0f, 0.1f, 6.0f}, ads::RewardedType::Prestige2x,
-                                       "Popups.AdInfo.Prestige"};
+                                          ads::RewardedType::AdRoasCreditBoost,
+                                          "Popups.AdInfo.CreditBoostTitle",
+                                          "Popups.AdInfo.CreditBoostDesc",
+                                          "Popups.AdInfo.CreditBoostMaxDesc",
+                                          "Popups.AdInfo.CreditBoostButton"};
+constexpr AdLadderEntry kPrestigeEntry{{AdLadderKind::Prestige, 2.0f, 0.1f, 6.0f},
+                                       ads::RewardedType::Prestige2x,
+                                       "Popups.AdInfo.PrestigeTitle",
+                                       "Popups.AdInfo.PrestigeDesc",
+                                       "Popups.AdInfo.PrestigeMaxDesc",
+                                       "Popups.AdInfo.PrestigeButton"};
 
 bool IsMainLadder(AdLadderKind kind) { return kind == AdLadderKind::CreditBoost || kind == AdLadderKind::Prestige; }
 
@@ -29,7 +37,7 @@ std::map<std::int32_t, AdLadderEntry>& Registered() {
 }  // namespace
 
 bool AdLadders::Register(const AdLadderEntry& entry) {
-  if (!entry.texts || IsMainLadder(entry.ladder.Kind)) return false;
+  if (!entry.title || !entry.desc || !entry.max_desc || !entry.button || IsMainLadder(entry.ladder.Kind)) return false;
   return Registered().emplace(static_cast<std::int32_t>(entry.ladder.Kind), entry).second;
 }
 

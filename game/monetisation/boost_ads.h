@@ -49,13 +49,16 @@ class AdMultiplierLadder {
 struct AdLadderEntry {
   AdMultiplierLadder ladder;
   ads::RewardedType placement;
-  // The popup's texts are this followed by Title, Desc, MaxDesc and Button.
-  const char* texts;
+  // The confirmation popup's texts.
+  const char* title;
+  const char* desc;
+  const char* max_desc;
+  const char* button;
 };
 
 class AdLadders {
  public:
-  // False (and nothing changes) when the kind is taken or the entry has no texts.
+  // False (and nothing changes) when the kind is taken or the entry lacks a text.
   static bool Register(const AdLadderEntry& entry);
   // The kind's entry; the credit boost's rungs, placement and texts under the kind asked for when
   // nobody registered it.

@@ -39,7 +39,12 @@ ModeAnalyticsSchema Analytics() {
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
 const ads::RewardedPlacementRegistration kBoostAdPlacement{static_cast<std::int32_t>(asteroid::kBoostAd), "asteroid_boost_ad"};
 const ads::RewardedPlacementRegistration kRewardedOfferAdPlacement{static_cast<std::int32_t>(asteroid::kRewardedOfferAd), "asteroid_rewarded_offer"};
-const monetisation::AdLadderRegistration kBoostLadder{{{asteroid::kBoostLadder, 2.0f, 0.1f, 5.0f}, asteroid::kBoostAd, "Popups.AdInfo.AsteroidBoost"}};
+const monetisation::AdLadderRegistration kBoostLadder{{{asteroid::kBoostLadder, 2.0f, 0.1f, 5.0f},
+                                                   asteroid::kBoostAd,
+                                                   "Popups.AdInfo.AsteroidBoostTitle",
+                                                   "Popups.AdInfo.AsteroidBoostDesc",
+                                                   "Popups.AdInfo.AsteroidBoostMaxDesc",
+                                                   "Popups.AdInfo.AsteroidBoostButton"}};
 const monetisation::OfferChannelPlacementRegistration kOfferPlacement{monetisation::OfferChannel::Asteroid, asteroid::kRewardedOfferAd};
 
 }  // namespace

@@ -26,7 +26,12 @@ ModeAnalyticsSchema Analytics() {
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
 const ads::RewardedPlacementRegistration kBoostAdPlacement{static_cast<std::int32_t>(solar::kBoostAd), "solar_boost_ad"};
 const ads::RewardedPlacementRegistration kRewardedOfferAdPlacement{static_cast<std::int32_t>(solar::kRewardedOfferAd), "solar_rewarded_offer"};
-const monetisation::AdLadderRegistration kBoostLadder{{{solar::kBoostLadder, 2.0f, 0.1f, 5.0f}, solar::kBoostAd, "Popups.AdInfo.SolarBoost"}};
+const monetisation::AdLadderRegistration kBoostLadder{{{solar::kBoostLadder, 2.0f, 0.1f, 5.0f},
+                                                   solar::kBoostAd,
+                                                   "Popups.AdInfo.SolarBoostTitle",
+                                                   "Popups.AdInfo.SolarBoostDesc",
+                                                   "Popups.AdInfo.SolarBoostMaxDesc",
+                                                   "Popups.AdInfo.SolarBoostButton"}};
 const monetisation::OfferChannelPlacementRegistration kOfferPlacement{monetisation::OfferChannel::Solar, solar::kRewardedOfferAd};
 
 }  // namespace

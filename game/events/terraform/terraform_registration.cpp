@@ -28,7 +28,12 @@ ModeAnalyticsSchema Analytics() {
 
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
 const ads::RewardedPlacementRegistration kBoostAdPlacement{static_cast<std::int32_t>(terraform::kBoostAd), "terraform_boost_ad"};
-const monetisation::AdLadderRegistration kBoostLadder{{{terraform::kBoostLadder, 2.0f, 0.1f, 5.0f}, terraform::kBoostAd, "Popups.AdInfo.TerraformBoost"}};
+const monetisation::AdLadderRegistration kBoostLadder{{{terraform::kBoostLadder, 2.0f, 0.1f, 5.0f},
+                                                   terraform::kBoostAd,
+                                                   "Popups.AdInfo.TerraformBoostTitle",
+                                                   "Popups.AdInfo.TerraformBoostDesc",
+                                                   "Popups.AdInfo.TerraformBoostMaxDesc",
+                                                   "Popups.AdInfo.TerraformBoostButton"}};
 
 }  // namespace
 }  // namespace orv::events

@@ -1,7 +1,5 @@
 #include "game/monetisation/views/ad_info_popup.h"
 
-#include <string>
-
 #include "engine/core/time.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
@@ -14,17 +12,6 @@ namespace orv::monetisation {
 namespace kit = ui::kit;
 
 namespace {
-
-struct KindKeys {
-  std::string title, desc, max_desc, button;
-  ads::RewardedType ad;
-};
-
-KindKeys KeysOf(AdLadderKind kind) {
-  const AdLadderEntry e = AdLadders::For(kind);
-  const std::string texts = e.texts;
-  return {texts + "Title", texts + "Desc", texts + "MaxDesc", texts + "Button", e.placement};
-}
 
 }  // namespace
 
@@ -77,8 +64,8 @@ bool AdInfoPopup::Show(AdLadderKind kind, std::function<void(float)> on_rewarded
 
 void AdInfoPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
-  const KindKeys keys = KeysOf(Kind);
-  flow_ = std::make_unique<ads::RewardedAdFlow>(keys.ad);
+  const AdLadderEntry keys = AdLadders::For(Kind);
+  flow_ = std::make_unique<ads::RewardedAdFlow>(keys.placement);
   if (MainButton) kit::Rebind(MainButton->onClick, this, [this] { OnMainButton(); });
   if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { OnCloseButton(); });
   const AdMultiplierLadder& ladder = AdMultiplierLadder::For(Kind);
@@ -113,7 +100,7 @@ void AdInfoPopup::RefreshButton() {
     return;
   }
   const AdMultiplierLadder& ladder = AdMultiplierLadder::For(Kind);
-  Loc::Set(*ButtonText, KeysOf(Kind).button, no_ads ? std::string() : kit::SpriteTag(kIconPlay),
+  Loc::Set(*ButtonText, AdLadders::For(Kind).button, no_ads ? std::string() : kit::SpriteTag(kIconPlay),
            AdRoasMode::FormatMult(ladder.Current()));
 }
 

@@ -61,18 +61,18 @@ TEST(AdPlacementsTest, EveryLadderKindKeepsItsNumberRungsAndTheAdItsPopupPlays) 
     std::int32_t kind;
     float start, step, max;
     std::int32_t placement;  // the confirmation popup's ad
-    const char* texts;
+    const char* title;  // the others follow it: Desc, MaxDesc, Button
   };
   // A kind nobody registered climbs the credit boost's rungs under its own kind, so that its
   // watches never land on a main ladder's counter.
   const Case cases[] = {
-      {0, 2.0f, 0.1f, 5.0f, 17, "Popups.AdInfo.CreditBoost"},
-      {1, 2.0f, 0.1f, 5.0f, 18, "Popups.AdInfo.SolarBoost"},
-      {2, 2.0f, 0.1f, 6.0f, 14, "Popups.AdInfo.Prestige"},
-      {3, 2.0f, 0.1f, 5.0f, 21, "Popups.AdInfo.AsteroidBoost"},
-      {4, 2.0f, 0.1f, 5.0f, 23, "Popups.AdInfo.TerraformBoost"},
-      {5, 2.0f, 0.1f, 5.0f, 17, "Popups.AdInfo.CreditBoost"},
-      {-1, 2.0f, 0.1f, 5.0f, 17, "Popups.AdInfo.CreditBoost"},
+      {0, 2.0f, 0.1f, 5.0f, 17, "Popups.AdInfo.CreditBoostTitle"},
+      {1, 2.0f, 0.1f, 5.0f, 18, "Popups.AdInfo.SolarBoostTitle"},
+      {2, 2.0f, 0.1f, 6.0f, 14, "Popups.AdInfo.PrestigeTitle"},
+      {3, 2.0f, 0.1f, 5.0f, 21, "Popups.AdInfo.AsteroidBoostTitle"},
+      {4, 2.0f, 0.1f, 5.0f, 23, "Popups.AdInfo.TerraformBoostTitle"},
+      {5, 2.0f, 0.1f, 5.0f, 17, "Popups.AdInfo.CreditBoostTitle"},
+      {-1, 2.0f, 0.1f, 5.0f, 17, "Popups.AdInfo.CreditBoostTitle"},
   };
   for (const Case& c : cases) {
     const monetisation::AdLadderEntry e = monetisation::AdLadders::For(static_cast<AdLadderKind>(c.kind));
@@ -82,7 +82,11 @@ TEST(AdPlacementsTest, EveryLadderKindKeepsItsNumberRungsAndTheAdItsPopupPlays) 
     EXPECT_FLOAT_EQ(l.Step, c.step) << c.kind;
     EXPECT_FLOAT_EQ(l.Max, c.max) << c.kind;
     EXPECT_EQ(static_cast<std::int32_t>(e.placement), c.placement) << c.kind;
-    EXPECT_STREQ(e.texts, c.texts) << c.kind;
+    const std::string title = c.title, stem = title.substr(0, title.size() - 5);
+    EXPECT_EQ(e.title, title) << c.kind;
+    EXPECT_EQ(e.desc, stem + "Desc") << c.kind;
+    EXPECT_EQ(e.max_desc, stem + "MaxDesc") << c.kind;
+    EXPECT_EQ(e.button, stem + "Button") << c.kind;
   }
 }
 
@@ -127,9 +131,9 @@ TEST(AdPlacementsTest, ANumberKeepsTheFirstNameItWasGiven) {
 TEST(AdPlacementsTest, AMainLadderOrATakenKindCannotBeRegisteredOver) {
   using monetisation::AdLadderEntry;
   using monetisation::AdLadders;
-  const AdLadderEntry over_credit{{AdLadderKind::CreditBoost, 1.0f, 1.0f, 9.0f}, ads::RewardedType::None, "X"};
-  const AdLadderEntry over_solar{{static_cast<AdLadderKind>(1), 1.0f, 1.0f, 9.0f}, ads::RewardedType::None, "X"};
-  const AdLadderEntry no_texts{{static_cast<AdLadderKind>(77), 1.0f, 1.0f, 9.0f}, ads::RewardedType::None, nullptr};
+  const AdLadderEntry over_credit{{AdLadderKind::CreditBoost, 1.0f, 1.0f, 9.0f}, ads::RewardedType::None, "T", "D", "M", "B"};
+  const AdLadderEntry over_solar{{static_cast<AdLadderKind>(1), 1.0f, 1.0f, 9.0f}, ads::RewardedType::None, "T", "D", "M", "B"};
+  const AdLadderEntry no_texts{{static_cast<AdLadderKind>(77), 1.0f, 1.0f, 9.0f}, ads::RewardedType::None, "T", nullptr, "M", "B"};
   EXPECT_FALSE(AdLadders::Register(over_credit));
   EXPECT_FALSE(AdLadders::Register(over_solar));
   EXPECT_FALSE(AdLadders::Register(no_texts));
