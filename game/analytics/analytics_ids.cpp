@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "services/ads/rewarded_ads.h"
+
 namespace orv {
 namespace {
 
@@ -16,15 +18,8 @@ std::string Pick(const char* const (&table)[N], std::int32_t v) {
 
 const std::int32_t AnalyticsIds::WeaponOrder[20] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
 
-std::string AnalyticsIds::AdPlacement(std::int32_t t) {
-  static const char* const k[] = {nullptr,          nullptr,           "offline_earning",   nullptr,
-                                  nullptr,          nullptr,           "rewarded_chest",    nullptr,
-                                  "drone_mining",   "drone_mining",    "drone_mining",      nullptr,
-                                  nullptr,          "speed_boost_ad",  "prestige_ad",       "rewarded_offer",
-                                  "attack_reroll",  "cr_boost_ad",     "solar_boost_ad",    "solar_rewarded_offer",
-                                  "gates_tokens",   "asteroid_boost_ad", "asteroid_rewarded_offer", "terraform_boost_ad"};
-  return Pick(k, t);
-}
+// The name the ad network gets, the modes' placements with it.
+std::string AnalyticsIds::AdPlacement(std::int32_t t) { return ads::RewardedTypeName(static_cast<ads::RewardedType>(t)); }
 
 std::string AnalyticsIds::Weapon(std::int32_t v) {
   static const char* const k[] = {"basic",          "rotating_star", "drill_lance",    "mortar",      "orbiting_saw",

@@ -1,6 +1,7 @@
 #include "game/monetisation/boost_ads.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/platform/format.h"
 #include "game/analytics/acquisition_info.h"
@@ -11,21 +12,49 @@
 
 namespace orv::monetisation {
 
-const AdMultiplierLadder AdMultiplierLadder::CreditBoost{AdLadderKind::CreditBoost, 2.0f, 0.1f, 5.0f};
-const AdMultiplierLadder AdMultiplierLadder::SolarBoost{AdLadderKind::SolarBoost, 2.0f, 0.1f, 5.0f};
-const AdMultiplierLadder AdMultiplierLadder::Prestige{AdLadderKind::Prestige, 2.0f, 0.1f, 6.0f};
-const AdMultiplierLadder AdMultiplierLadder::AsteroidBoost{AdLadderKind::AsteroidBoost, 2.0f, 0.1f, 5.0f};
-const AdMultiplierLadder AdMultiplierLadder::TerraformBoost{AdLadderKind::TerraformBoost, 2.0f, 0.1f, 5.0f};
+namespace {
+// The ladders' confirmation: the credit boost's plays under the ad-ROAS placement.
+constexpr AdLadderEntry kCreditBoostEntry{{AdLadderKind::CreditBoost, 2.0f, 0.1f, 5.0f},
+                                          ads::RewardedType::AdRoasCreditBoost,
+                                          "Popups.AdInfo.CreditBoostTitle",
+                                          "Popups.AdInfo.CreditBoostDesc",
+                                          "Popups.AdInfo.CreditBoostMaxDesc",
+                                          "Popups.AdInfo.CreditBoostButton"};
+constexpr AdLadderEntry kPrestigeEntry{{AdLadderKind::Prestige, 2.0f, 0.1f, 6.0f},
+                                       ads::RewardedType::Prestige2x,
+                                       "Popups.AdInfo.PrestigeTitle",
+                                       "Popups.AdInfo.PrestigeDesc",
+                                       "Popups.AdInfo.PrestigeMaxDesc",
+                                       "Popups.AdInfo.PrestigeButton"};
 
-const AdMultiplierLadder& AdMultiplierLadder::For(AdLadderKind kind) {
-  switch (kind) {
-    case AdLadderKind::SolarBoost: return SolarBoost;
-    case AdLadderKind::Prestige: return Prestige;
-    case AdLadderKind::AsteroidBoost: return AsteroidBoost;
-    case AdLadderKind::TerraformBoost: return TerraformBoost;
-    default: return CreditBoost;
-  }
+bool IsMainLadder(AdLadderKind kind) { return kind == AdLadderKind::CreditBoost || kind == AdLadderKind::Prestige; }
+
+// Filled by the modes' registrations at start, before main; read after.
+std::map<std::int32_t, AdLadderEntry>& Registered() {
+  static std::map<std::int32_t, AdLadderEntry> ladders;
+  return ladders;
 }
+}  // namespace
+
+bool AdLadders::Register(const AdLadderEntry& entry) {
+  if (!entry.title || !entry.desc || !entry.max_desc || !entry.button || IsMainLadder(entry.ladder.Kind)) return false;
+  return Registered().emplace(static_cast<std::int32_t>(entry.ladder.Kind), entry).second;
+}
+
+AdLadderEntry AdLadders::For(AdLadderKind kind) {
+  if (kind == AdLadderKind::Prestige) return kPrestigeEntry;
+  const auto& ladders = Registered();
+  const auto it = ladders.find(static_cast<std::int32_t>(kind));
+  if (it != ladders.end()) return it->second;
+  AdLadderEntry fallback = kCreditBoostEntry;
+  fallback.ladder.Kind = kind;
+  return fallback;
+}
+
+const AdMultiplierLadder AdMultiplierLadder::CreditBoost = kCreditBoostEntry.ladder;
+const AdMultiplierLadder AdMultiplierLadder::Prestige = kPrestigeEntry.ladder;
+
+AdMultiplierLadder AdMultiplierLadder::For(AdLadderKind kind) { return AdLadders::For(kind).ladder; }
 
 float AdMultiplierLadder::ValueAt(std::int32_t watches) const {
   // Single precision first, as the rungs were tuned: 2 + 0.1 x 10 is 3.0000001f, which rounds to 3.
@@ -33,10 +62,6 @@ float AdMultiplierLadder::ValueAt(std::int32_t watches) const {
   const float rounded = static_cast<float>(fmt::RoundHalfEven(static_cast<double>(raw), 2));
   return std::min(rounded, Max);
 }
-
-namespace {
-bool IsMainLadder(AdLadderKind kind) { return kind == AdLadderKind::CreditBoost || kind == AdLadderKind::Prestige; }
-}  // namespace
 
 std::int32_t AdMultiplierLadder::Watches() const {
   if (IsMainLadder(Kind)) return PlayerData::GetAdLadderWatches(Kind);
@@ -97,7 +122,7 @@ void AdRoasMode::Reset() {
 
 BoostAdButton::State BoostAdButton::Evaluate(float remaining, bool no_ads_owned, bool ad_roas) const {
   State s;
-  const bool permanent = no_ads_owned && !solar && !ad_roas;
+  const bool permanent = no_ads_owned && !event && !ad_roas;
   s.interactable = remaining < static_cast<float>(max_seconds) && !permanent;
   s.fill = (permanent || max_seconds < 1) ? 0.0f : std::min(remaining / static_cast<float>(max_seconds), 1.0f);
   s.layout = permanent ? Layout::NoAds : remaining > 0 ? Layout::Remaining : Layout::Normal;
@@ -108,18 +133,18 @@ BoostAdButton::Tap BoostAdButton::OnTap(float remaining, bool no_ads_owned, bool
                                         bool popup_failed) const {
   if (remaining >= static_cast<float>(max_seconds)) return Tap::Nothing;
   if (ad_roas && !popup_failed) return popup_open ? Tap::Nothing : Tap::OpenLadderPopup;
-  if (solar || no_ads_owned) return Tap::Nothing;
+  if (event || no_ads_owned) return Tap::Nothing;
   return Tap::ShowRewarded;
 }
 
 void BoostAdButton::GrantOrdinary() const {
   PlayerData::GrantTimedCreditBoostStacking(multiplier, add_seconds_per_ad, max_seconds, Source(), 0.0f);
-  if (!solar) BoostActivation::Raise();
+  if (!event) BoostActivation::Raise();
 }
 
 void BoostAdButton::GrantLadder(float earned) const {
   PlayerData::GrantTimedCreditBoostStacking(multiplier, add_seconds_per_ad, max_seconds, Source(), earned);
-  if (!solar) BoostActivation::Raise();
+  if (!event) BoostActivation::Raise();
 }
 
 bool BoostAdButton::RequestOrdinaryAd() const {

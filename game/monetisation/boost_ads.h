@@ -9,6 +9,7 @@
 
 #include "engine/core/signal.h"
 #include "game/state/records.h"
+#include "services/ads/rewarded_ads.h"
 
 namespace orv {
 struct AcquisitionInfo;
@@ -24,8 +25,11 @@ class AdMultiplierLadder {
   AdLadderKind Kind;
   float Start, Step, Max;
 
-  static const AdMultiplierLadder CreditBoost, SolarBoost, Prestige, AsteroidBoost, TerraformBoost;
-  static const AdMultiplierLadder& For(AdLadderKind kind);
+  // The main game's ladders; the event modes register theirs (AdLadders).
+  static const AdMultiplierLadder CreditBoost, Prestige;
+  // The kind's ladder. A kind nobody registered climbs the credit boost's rungs but keeps its own
+  // kind, so its watches are never counted on a main ladder.
+  static AdMultiplierLadder For(AdLadderKind kind);
 
   // Start + Step x max(0, watches), rounded to 2 decimals half to even, limited to Max.
   float ValueAt(std::int32_t watches) const;
@@ -35,10 +39,35 @@ class AdMultiplierLadder {
   // One watch more on the kind's counter, saved at once.
   void RegisterWatch() const;
 
-  // The event modes' counters (solar, asteroid, terraform) live in their run states; the modes
-  // install these. Unset, an event ladder reads 0 watches and counts nothing.
+  // The event modes' counters live in their run states; the modes install these. Unset, an event
+  // ladder reads 0 watches and counts nothing.
   static inline std::function<std::int32_t(AdLadderKind)> EventWatches;
   static inline std::function<void(AdLadderKind)> EventRegisterWatch;
+};
+
+// A ladder with what its confirmation popup shows and the placement its ad plays under.
+struct AdLadderEntry {
+  AdMultiplierLadder ladder;
+  ads::RewardedType placement;
+  // The confirmation popup's texts.
+  const char* title;
+  const char* desc;
+  const char* max_desc;
+  const char* button;
+};
+
+class AdLadders {
+ public:
+  // False (and nothing changes) when the kind is taken or the entry lacks a text.
+  static bool Register(const AdLadderEntry& entry);
+  // The kind's entry; the credit boost's rungs, placement and texts under the kind asked for when
+  // nobody registered it.
+  static AdLadderEntry For(AdLadderKind kind);
+};
+
+// Registers one event mode's ladder at start, from the mode's registration file.
+struct AdLadderRegistration {
+  explicit AdLadderRegistration(const AdLadderEntry& entry) { AdLadders::Register(entry); }
 };
 
 // Whether this install is monetised through the ad ladders: the remote switch is on and the
@@ -64,19 +93,27 @@ class AdRoasMode {
   static inline Connection settings_conn_, attribution_conn_;
 };
 
-// The main game's boost button (and the solar event's, with `solar`).
+// An event mode's boost button: the source its boost runs under, its ladder and its title.
+struct EventBoostButton {
+  const char* source;
+  AdLadderKind ladder;
+  const char* title;
+};
+
+// The main game's boost button, or an event mode's with `event`.
 class BoostAdButton {
  public:
   enum class Layout : std::int32_t { Normal = 0, Remaining = 1, NoAds = 2 };
   enum class Tap { Nothing, OpenLadderPopup, ShowRewarded };
 
-  bool solar = false;
+  const EventBoostButton* event = nullptr;
   float multiplier = 2.0f;
   std::int32_t add_seconds_per_ad = 300;
   std::int32_t max_seconds = 1500;
 
-  const char* Source() const { return solar ? "solar_ad" : "ad"; }
-  const AdMultiplierLadder& Ladder() const { return solar ? AdMultiplierLadder::SolarBoost : AdMultiplierLadder::CreditBoost; }
+  const char* Source() const { return event ? event->source : "ad"; }
+  AdLadderKind LadderKind() const { return event ? event->ladder : AdLadderKind::CreditBoost; }
+  const AdMultiplierLadder& Ladder() const { return AdMultiplierLadder::For(LadderKind()); }
 
   struct State {
     bool interactable = false;

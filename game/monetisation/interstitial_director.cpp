@@ -37,15 +37,15 @@ void InterstitialDirector::Frame() {
 
   const bool free = IsMomentFree();
   UpdateBreakWindow(now, free);
-  if (!BaseGatesOpen(now)) {
-    gates_open_since_ = -1;
+  if (!BaseLimitsAllow(now)) {
+    allowed_since_ = -1;
     return;
   }
   const double since_ad = now - Ask(ads_.last_ad_closed, -std::numeric_limits<double>::infinity());
   if (since_ad < AdsSettings::InterCooldownSeconds) {
-    gates_open_since_ = -1;
-  } else if (gates_open_since_ < 0) {
-    gates_open_since_ = now;
+    allowed_since_ = -1;
+  } else if (allowed_since_ < 0) {
+    allowed_since_ = now;
   }
   const auto trigger = PickTrigger(now, since_ad);
   if (free && trigger && Ask(ads_.interstitial_loaded, false)) StartSequence(*trigger);
@@ -129,7 +129,7 @@ void InterstitialDirector::UpdateBreakWindow(double now, bool free) {
   }
 }
 
-bool InterstitialDirector::BaseGatesOpen(double now) const {
+bool InterstitialDirector::BaseLimitsAllow(double now) const {
   if (now - session_.started_at < AdsSettings::InterSessionStartDelaySeconds) return false;
   if (now < no_inter_until_) return false;
   return AdsSettings::InterMaxPerSession < 1 || session_.shown < AdsSettings::InterMaxPerSession;
@@ -142,8 +142,8 @@ double InterstitialDirector::RequiredSinceLastAd(const std::string& trigger) con
 
 std::optional<std::string> InterstitialDirector::PickTrigger(double now, double since_ad) const {
   if (break_trigger_ && now >= break_ready_at_ && since_ad >= RequiredSinceLastAd(*break_trigger_)) return break_trigger_;
-  if (AdsSettings::InterIdleTriggerSeconds > 0 && gates_open_since_ >= 0 &&
-      now - gates_open_since_ >= AdsSettings::InterIdleTriggerSeconds)
+  if (AdsSettings::InterIdleTriggerSeconds > 0 && allowed_since_ >= 0 &&
+      now - allowed_since_ >= AdsSettings::InterIdleTriggerSeconds)
     return std::string(TriggerIdle);
   return std::nullopt;
 }
@@ -151,7 +151,7 @@ std::optional<std::string> InterstitialDirector::PickTrigger(double now, double 
 void InterstitialDirector::StartSequence(const std::string& trigger) {
   sequence_running_ = true;
   break_trigger_.reset();
-  gates_open_since_ = -1;
+  allowed_since_ = -1;
   const std::string placement = "inter_" + trigger;
   log::Info("Ads", "interstitial: " + trigger + " (install day " + std::to_string(InstallDay()) + ", #" +
                        std::to_string(session_.shown + 1) + " this session)");

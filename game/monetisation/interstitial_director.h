@@ -80,7 +80,7 @@ class InterstitialDirector {
   void TrackScreenReturn(double now);
   void RegisterBreak(const std::string& trigger, float delay);
   void UpdateBreakWindow(double now, bool free);
-  bool BaseGatesOpen(double now) const;
+  bool BaseLimitsAllow(double now) const;
   double RequiredSinceLastAd(const std::string& trigger) const;
   std::optional<std::string> PickTrigger(double now, double since_ad) const;
   void StartSequence(const std::string& trigger);
@@ -98,7 +98,7 @@ class InterstitialDirector {
   bool eligible_ = false;
   std::optional<std::string> break_trigger_;
   double break_ready_at_ = 0, break_expires_at_ = std::numeric_limits<double>::infinity();
-  double gates_open_since_ = -1;
+  double allowed_since_ = -1;
   bool was_covered_ = false, last_screen_is_break_ = false;
   double covered_since_ = 0;
   double no_inter_until_ = 0;

@@ -2,15 +2,34 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 #include "engine/platform/prefs.h"
 #include "engine/platform/random.h"
 #include "game/core/server_clock.h"
 #include "game/seams/saved_keys.h"
-#include "game/seams/saved_keys.h"
 #include "game/monetisation/monetisation_saved_keys.h"
 
 namespace orv::monetisation {
+
+namespace {
+// Filled by the owners' registrations at start, before main; read after.
+std::map<std::int32_t, ads::RewardedType>& ChannelPlacements() {
+  static std::map<std::int32_t, ads::RewardedType> placements;
+  return placements;
+}
+}  // namespace
+
+bool OfferChannelPlacements::Register(OfferChannel channel, ads::RewardedType placement) {
+  if (channel == OfferChannel::Main) return false;
+  return ChannelPlacements().emplace(static_cast<std::int32_t>(channel), placement).second;
+}
+
+ads::RewardedType OfferChannelPlacements::For(OfferChannel channel) {
+  const auto& placements = ChannelPlacements();
+  const auto it = placements.find(static_cast<std::int32_t>(channel));
+  return it == placements.end() ? ads::RewardedType::RewardedAdOffer : it->second;
+}
 
 OfferChannel OfferReward::Channel() const {
   switch (Kind) {

@@ -7,12 +7,28 @@
 #include <string>
 
 #include "engine/platform/bignum.h"
+#include "services/ads/rewarded_ads.h"
 
 namespace orv::monetisation {
 
 enum class OfferChannel : std::int32_t { Main = 0, Solar = 1, Asteroid = 2 };
 enum class OfferRewardKind : std::int32_t {
   Gems = 0, Credits = 1, SolarGems = 2, SolarCredits = 3, AsteroidGems = 4, AsteroidCredits = 5
+};
+
+// The placement a channel's ad plays under, registered by the channel's owner; an unregistered
+// channel's plays under the main one's.
+class OfferChannelPlacements {
+ public:
+  // False (and nothing changes) for the main channel or one already registered.
+  static bool Register(OfferChannel channel, ads::RewardedType placement);
+  static ads::RewardedType For(OfferChannel channel);
+};
+
+struct OfferChannelPlacementRegistration {
+  OfferChannelPlacementRegistration(OfferChannel channel, ads::RewardedType placement) {
+    OfferChannelPlacements::Register(channel, placement);
+  }
 };
 
 struct OfferReward {

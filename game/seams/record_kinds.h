@@ -109,7 +109,8 @@ enum class OfferPopupKind : std::int32_t {
   TournamentOffer3 = 10,
 };
 
-enum class AdLadderKind : std::int32_t { CreditBoost = 0, SolarBoost = 1, Prestige = 2, AsteroidBoost = 3, TerraformBoost = 4 };
+// The main game's ladders; the event modes name theirs in their folders with numbers of their own.
+enum class AdLadderKind : std::int32_t { CreditBoost = 0, Prestige = 2 };
 
 enum class ChestType : std::int32_t { Small = 0, Large = 1, Tournament = 2 };
 

@@ -1,5 +1,6 @@
 #include "services/ads/rewarded_ads.h"
 
+#include <map>
 #include <utility>
 
 namespace orv::ads {
@@ -13,9 +14,12 @@ RewardedAdService*& Borrowed() {
   static RewardedAdService* borrowed = nullptr;
   return borrowed;
 }
-}  // namespace
-
-const char* RewardedTypeName(RewardedType type) {
+// Filled by registrations at start, before main; read after.
+std::map<std::int32_t, std::string>& Registered() {
+  static std::map<std::int32_t, std::string> placements;
+  return placements;
+}
+const char* OwnName(RewardedType type) {
   switch (type) {
     case RewardedType::OfflineEarning: return "offline_earning";
     case RewardedType::RewardedChest: return "rewarded_chest";
@@ -27,14 +31,27 @@ const char* RewardedTypeName(RewardedType type) {
     case RewardedType::RewardedAdOffer: return "rewarded_offer";
     case RewardedType::AttackReroll: return "attack_reroll";
     case RewardedType::AdRoasCreditBoost: return "cr_boost_ad";
-    case RewardedType::SolarBoost: return "solar_boost_ad";
-    case RewardedType::SolarRewardedAdOffer: return "solar_rewarded_offer";
-    case RewardedType::GatesTokens: return "gates_tokens";
-    case RewardedType::AsteroidBoost: return "asteroid_boost_ad";
-    case RewardedType::AsteroidRewardedAdOffer: return "asteroid_rewarded_offer";
-    case RewardedType::TerraformBoost: return "terraform_boost_ad";
-    default: return "unknown";
+    case RewardedType::None: return "unknown";
+    default: return nullptr;
   }
+}
+}  // namespace
+
+const char* RewardedTypeName(RewardedType type) {
+  if (const char* own = OwnName(type)) return own;
+  if (const char* registered = RewardedPlacements::Find(type)) return registered;
+  return "unknown";
+}
+
+bool RewardedPlacements::Register(RewardedType type, std::string name) {
+  if (name.empty() || OwnName(type)) return false;
+  return Registered().emplace(static_cast<std::int32_t>(type), std::move(name)).second;
+}
+
+const char* RewardedPlacements::Find(RewardedType type) {
+  const auto& placements = Registered();
+  const auto it = placements.find(static_cast<std::int32_t>(type));
+  return it == placements.end() ? nullptr : it->second.c_str();
 }
 
 bool StandInRewardedAds::ShowRewarded(RewardedType, std::function<void(bool)> done) {

@@ -3,6 +3,7 @@
 // then the stand-in reports an ad loaded and rewards each show at once, so every screen that
 // offers an ad can be played through. A screen holds one RewardedAdFlow per offer: it starts at
 // most one ad at a time and answers exactly once, rewarded or given up.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,8 +12,10 @@
 
 namespace orv::ads {
 
-// What a rewarded ad is for; each has its placement name. The older names stay as aliases.
-enum class RewardedType {
+// What a rewarded ad is for; each has its placement name. The older names stay as aliases. The
+// numbers above the ones named here belong to the features and modes that register them with
+// their names (RewardedPlacements), each number for good: it reaches the network and analytics.
+enum class RewardedType : std::int32_t {
   None = 0,
   OfflineEarning = 2,
   RewardedChest = 6,
@@ -24,18 +27,29 @@ enum class RewardedType {
   RewardedAdOffer = 15,
   AttackReroll = 16,
   AdRoasCreditBoost = 17,
-  SolarBoost = 18,
-  SolarRewardedAdOffer = 19,
-  GatesTokens = 20,
-  AsteroidBoost = 21,
-  AsteroidRewardedAdOffer = 22,
-  TerraformBoost = 23,
   WeaponReroll = AttackReroll,
   PrestigeBoost = Prestige2x,
   Other = None,
 };
 // The placement name given to the network and to analytics ("unknown" for unrequested values).
 const char* RewardedTypeName(RewardedType type);
+
+// The placements a feature or mode brings, by number and name.
+class RewardedPlacements {
+ public:
+  // False (and nothing changes) when the number is one named above, already registered, or the
+  // name is empty: a number keeps the one name it is sent under.
+  static bool Register(RewardedType type, std::string name);
+  // The registered name; null when the number is not registered.
+  static const char* Find(RewardedType type);
+};
+
+// Registers one placement at start, from the registering folder's registration file.
+struct RewardedPlacementRegistration {
+  RewardedPlacementRegistration(std::int32_t number, const char* name) {
+    RewardedPlacements::Register(static_cast<RewardedType>(number), name ? name : "");
+  }
+};
 
 class RewardedAdService {
  public:

@@ -1,11 +1,14 @@
-// What the asteroid event installs into the game's shared layers at start: its HUD entry and
-// its analytics schema (the catalogue of its events and the variant of its join).
+// What the asteroid event installs into the game's shared layers at start: its HUD entry, its
+// analytics schema (the catalogue of its events and the variant of its join), its rewarded
+// placements and its boost ladder.
 #include <string>
 #include <vector>
 
 #include "game/analytics/mode_analytics.h"
-#include "game/ui/hud/hud_modes.h"
+#include "game/events/asteroid/asteroid_ads.h"
 #include "game/events/framework/event_system.h"
+#include "game/monetisation/rewarded_offer.h"
+#include "game/ui/hud/hud_modes.h"
 
 namespace orv::events {
 namespace {
@@ -35,6 +38,15 @@ ModeAnalyticsSchema Analytics() {
 }
 
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
+const ads::RewardedPlacementRegistration kBoostAdPlacement{static_cast<std::int32_t>(asteroid::kBoostAd), "asteroid_boost_ad"};
+const ads::RewardedPlacementRegistration kRewardedOfferAdPlacement{static_cast<std::int32_t>(asteroid::kRewardedOfferAd), "asteroid_rewarded_offer"};
+const monetisation::AdLadderRegistration kBoostLadder{{{asteroid::kBoostLadder, 2.0f, 0.1f, 5.0f},
+                                                   asteroid::kBoostAd,
+                                                   "Popups.AdInfo.AsteroidBoostTitle",
+                                                   "Popups.AdInfo.AsteroidBoostDesc",
+                                                   "Popups.AdInfo.AsteroidBoostMaxDesc",
+                                                   "Popups.AdInfo.AsteroidBoostButton"}};
+const monetisation::OfferChannelPlacementRegistration kOfferPlacement{monetisation::OfferChannel::Asteroid, asteroid::kRewardedOfferAd};
 
 const gameui::HudModeRegistration kHud{EventModeId::Asteroid,
                                        {.layout = gameui::HudModeEntry::Layout::Overlay,

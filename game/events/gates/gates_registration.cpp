@@ -1,6 +1,7 @@
-// What the gates event installs into the game's shared layers at start: its HUD entry and
-// its analytics schema (the catalogue of its events).
+// What the gates event installs into the game's shared layers at start: its HUD entry, its
+// analytics schema (the catalogue of its events) and its rewarded placements.
 #include "game/analytics/mode_analytics.h"
+#include "game/events/gates/gates_ads.h"
 #include "game/ui/hud/hud_modes.h"
 
 namespace orv::events {
@@ -31,6 +32,7 @@ ModeAnalyticsSchema Analytics() {
 }
 
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
+const ads::RewardedPlacementRegistration kTokensAdPlacement{static_cast<std::int32_t>(gates::kTokensAd), "gates_tokens"};
 
 // Its layout hides all but its own chain; the dyson and exoplanet buttons give way to its button.
 const gameui::HudModeRegistration kHud{EventModeId::Gates,

@@ -1,6 +1,8 @@
-// What the solar event installs into the game's shared layers at start: its HUD entry and
-// its analytics schema (the catalogue of its events).
+// What the solar event installs into the game's shared layers at start: its HUD entry, its
+// analytics schema (the catalogue of its events), its rewarded placements and its boost ladder.
 #include "game/analytics/mode_analytics.h"
+#include "game/events/solar/solar_ads.h"
+#include "game/monetisation/rewarded_offer.h"
 #include "game/ui/hud/hud_modes.h"
 
 namespace orv::events {
@@ -22,6 +24,15 @@ ModeAnalyticsSchema Analytics() {
 }
 
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
+const ads::RewardedPlacementRegistration kBoostAdPlacement{static_cast<std::int32_t>(solar::kBoostAd), "solar_boost_ad"};
+const ads::RewardedPlacementRegistration kRewardedOfferAdPlacement{static_cast<std::int32_t>(solar::kRewardedOfferAd), "solar_rewarded_offer"};
+const monetisation::AdLadderRegistration kBoostLadder{{{solar::kBoostLadder, 2.0f, 0.1f, 5.0f},
+                                                   solar::kBoostAd,
+                                                   "Popups.AdInfo.SolarBoostTitle",
+                                                   "Popups.AdInfo.SolarBoostDesc",
+                                                   "Popups.AdInfo.SolarBoostMaxDesc",
+                                                   "Popups.AdInfo.SolarBoostButton"}};
+const monetisation::OfferChannelPlacementRegistration kOfferPlacement{monetisation::OfferChannel::Solar, solar::kRewardedOfferAd};
 
 // Its layout keeps the run's screen; its button refreshes with the asteroid's and the terraform's,
 // which share its group.

@@ -1,6 +1,7 @@
-// What the terraform event installs into the game's shared layers at start: its HUD entry and
-// its analytics schema (the catalogue of its events).
+// What the terraform event installs into the game's shared layers at start: its HUD entry, its
+// analytics schema (the catalogue of its events), its rewarded placements and its boost ladder.
 #include "game/analytics/mode_analytics.h"
+#include "game/events/terraform/terraform_ads.h"
 #include "game/ui/hud/hud_modes.h"
 
 namespace orv::events {
@@ -26,6 +27,13 @@ ModeAnalyticsSchema Analytics() {
 }
 
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
+const ads::RewardedPlacementRegistration kBoostAdPlacement{static_cast<std::int32_t>(terraform::kBoostAd), "terraform_boost_ad"};
+const monetisation::AdLadderRegistration kBoostLadder{{{terraform::kBoostLadder, 2.0f, 0.1f, 5.0f},
+                                                   terraform::kBoostAd,
+                                                   "Popups.AdInfo.TerraformBoostTitle",
+                                                   "Popups.AdInfo.TerraformBoostDesc",
+                                                   "Popups.AdInfo.TerraformBoostMaxDesc",
+                                                   "Popups.AdInfo.TerraformBoostButton"}};
 
 const gameui::HudModeRegistration kHud{EventModeId::Terraform,
                                        {.layout = gameui::HudModeEntry::Layout::Overlay,

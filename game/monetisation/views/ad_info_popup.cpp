@@ -13,35 +13,6 @@ namespace kit = ui::kit;
 
 namespace {
 
-struct KindKeys {
-  const char* title;
-  const char* desc;
-  const char* max_desc;
-  const char* button;
-  ads::RewardedType ad;
-};
-
-KindKeys KeysOf(AdLadderKind kind) {
-  switch (kind) {
-    case AdLadderKind::SolarBoost:
-      return {"Popups.AdInfo.SolarBoostTitle", "Popups.AdInfo.SolarBoostDesc", "Popups.AdInfo.SolarBoostMaxDesc",
-              "Popups.AdInfo.SolarBoostButton", ads::RewardedType::SolarBoost};
-    case AdLadderKind::Prestige:
-      return {"Popups.AdInfo.PrestigeTitle", "Popups.AdInfo.PrestigeDesc", "Popups.AdInfo.PrestigeMaxDesc",
-              "Popups.AdInfo.PrestigeButton", ads::RewardedType::Prestige2x};
-    case AdLadderKind::AsteroidBoost:
-      return {"Popups.AdInfo.AsteroidBoostTitle", "Popups.AdInfo.AsteroidBoostDesc", "Popups.AdInfo.AsteroidBoostMaxDesc",
-              "Popups.AdInfo.AsteroidBoostButton", ads::RewardedType::AsteroidBoost};
-    case AdLadderKind::TerraformBoost:
-      return {"Popups.AdInfo.TerraformBoostTitle", "Popups.AdInfo.TerraformBoostDesc",
-              "Popups.AdInfo.TerraformBoostMaxDesc", "Popups.AdInfo.TerraformBoostButton",
-              ads::RewardedType::TerraformBoost};
-    case AdLadderKind::CreditBoost: break;
-  }
-  return {"Popups.AdInfo.CreditBoostTitle", "Popups.AdInfo.CreditBoostDesc", "Popups.AdInfo.CreditBoostMaxDesc",
-          "Popups.AdInfo.CreditBoostButton", ads::RewardedType::AdRoasCreditBoost};
-}
-
 }  // namespace
 
 Template AdInfoPopup::MakeTemplate() {
@@ -93,8 +64,8 @@ bool AdInfoPopup::Show(AdLadderKind kind, std::function<void(float)> on_rewarded
 
 void AdInfoPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
-  const KindKeys keys = KeysOf(Kind);
-  flow_ = std::make_unique<ads::RewardedAdFlow>(keys.ad);
+  const AdLadderEntry keys = AdLadders::For(Kind);
+  flow_ = std::make_unique<ads::RewardedAdFlow>(keys.placement);
   if (MainButton) kit::Rebind(MainButton->onClick, this, [this] { OnMainButton(); });
   if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { OnCloseButton(); });
   const AdMultiplierLadder& ladder = AdMultiplierLadder::For(Kind);
@@ -129,7 +100,7 @@ void AdInfoPopup::RefreshButton() {
     return;
   }
   const AdMultiplierLadder& ladder = AdMultiplierLadder::For(Kind);
-  Loc::Set(*ButtonText, KeysOf(Kind).button, no_ads ? std::string() : kit::SpriteTag(kIconPlay),
+  Loc::Set(*ButtonText, AdLadders::For(Kind).button, no_ads ? std::string() : kit::SpriteTag(kIconPlay),
            AdRoasMode::FormatMult(ladder.Current()));
 }
 

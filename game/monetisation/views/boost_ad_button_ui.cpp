@@ -95,7 +95,7 @@ void BoostAdButtonUI::Refresh() {
 
 void BoostAdButtonUI::ApplyTitle() {
   const std::string title = AdRoasMode::IsActive()
-                                ? Loc::Get(Model.solar ? "UI.BoostAd.SolarTitle" : "UI.BoostAd.CreditTitle",
+                                ? Loc::Get(Model.event ? Model.event->title : "UI.BoostAd.CreditTitle",
                                            AdRoasMode::FormatMult(Model.Ladder().Current()))
                                 : Loc::Get("UI.BoostAd.Title", Model.SpeedLabel());
   if (title == last_title_ || !TitleText) return;
@@ -131,7 +131,7 @@ void BoostAdButtonUI::OnTap() {
   if (tap == BoostAdButton::Tap::OpenLadderPopup) {
     const BoostAdButton model = Model;
     if (OpenLadderPopup &&
-        OpenLadderPopup(Model.solar ? AdLadderKind::SolarBoost : AdLadderKind::CreditBoost,
+        OpenLadderPopup(Model.LadderKind(),
                         [model](float earned) { model.GrantLadder(earned); }))
       return;
     tap = Model.OnTap(r, no_ads, ad_roas, false, true);

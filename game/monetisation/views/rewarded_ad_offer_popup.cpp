@@ -15,13 +15,7 @@ namespace kit = ui::kit;
 
 namespace {
 
-ads::RewardedType AdTypeOf(OfferChannel channel) {
-  switch (channel) {
-    case OfferChannel::Solar: return ads::RewardedType::SolarRewardedAdOffer;
-    case OfferChannel::Asteroid: return ads::RewardedType::AsteroidRewardedAdOffer;
-    default: return ads::RewardedType::RewardedAdOffer;
-  }
-}
+ads::RewardedType AdTypeOf(OfferChannel channel) { return OfferChannelPlacements::For(channel); }
 
 const char* TitleKey(OfferRewardKind kind) {
   switch (kind) {

@@ -5,6 +5,7 @@
 #include "../state/state_fixture.h"
 #include "game/analytics/acquisition_info.h"
 #include "game/analytics/tracking_controller.h"
+#include "game/events/solar/solar_ads.h"
 #include "game/monetisation/ads_settings.h"
 #include "game/monetisation/boost_ads.h"
 #include "services/ads/rewarded_ads.h"
@@ -62,7 +63,7 @@ TEST_F(BoostAdsTest, EachWatchIsCountedOnItsOwnLadderAndTheEleventhPaysThree) {
   EXPECT_TRUE(AdMultiplierLadder::CreditBoost.AtMax());
   PlayerData::DropCache();
   EXPECT_EQ(AdMultiplierLadder::CreditBoost.Watches(), 30) << "saved at once";
-  EXPECT_EQ(AdMultiplierLadder::SolarBoost.Watches(), 0) << "event ladders count in their event";
+  EXPECT_EQ(AdMultiplierLadder::For(events::solar::kBoostLadder).Watches(), 0) << "event ladders count in their event";
 }
 
 TEST_F(BoostAdsTest, MultipliersAreWrittenWithAtMostOneDecimal) {
@@ -137,7 +138,7 @@ TEST_F(BoostAdsTest, TheButtonsLayoutFollowsTheBoostAndNoAds) {
   };
   for (const auto& c : cases) {
     BoostAdButton b;
-    b.solar = c.solar;
+    b.event = c.solar ? &events::solar::kBoostButton : nullptr;
     const auto s = b.Evaluate(c.remaining, c.no_ads, c.ad_roas);
     EXPECT_EQ(s.interactable, c.interactable) << c.remaining;
     EXPECT_FLOAT_EQ(s.fill, c.fill) << c.remaining;
@@ -148,7 +149,7 @@ TEST_F(BoostAdsTest, TheButtonsLayoutFollowsTheBoostAndNoAds) {
 TEST_F(BoostAdsTest, TapsOpenTheLadderInAdRoasAndAskForAnAdOtherwise) {
   using T = BoostAdButton::Tap;
   BoostAdButton main, solar;
-  solar.solar = true;
+  solar.event = &events::solar::kBoostButton;
   EXPECT_EQ(main.OnTap(0, false, false, false), T::ShowRewarded);
   EXPECT_EQ(main.OnTap(1500, false, false, false), T::Nothing) << "full";
   EXPECT_EQ(main.OnTap(0, true, false, false), T::Nothing) << "no-ads owners have it for good";
@@ -174,7 +175,7 @@ TEST_F(BoostAdsTest, EachAdAddsFiveMinutesUpToTheCap) {
   EXPECT_EQ(activations, 2);
 
   BoostAdButton solar;
-  solar.solar = true;
+  solar.event = &events::solar::kBoostButton;
   solar.GrantLadder(2.4f);
   EXPECT_EQ(PlayerData::RunningBoost("solar_ad")->CreditMultiplier, 2.4f);
   EXPECT_EQ(activations, 2) << "the quests count the main button only";

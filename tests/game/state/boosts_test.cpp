@@ -1,6 +1,8 @@
 // Timed credit boosts, product flags, ad ladders, offers shown today and no-ads pricing.
 #include <gtest/gtest.h>
 
+#include "game/events/asteroid/asteroid_ads.h"
+#include "game/events/solar/solar_ads.h"
 #include "state_fixture.h"
 
 namespace orv::test {
@@ -129,11 +131,11 @@ TEST_F(BoostTest, AdLadders) {
   PlayerData::AddAdLadderWatch(AdLadderKind::CreditBoost);
   PlayerData::AddAdLadderWatch(AdLadderKind::Prestige);
   const int saves = store_->save_count();
-  PlayerData::AddAdLadderWatch(AdLadderKind::SolarBoost);
+  PlayerData::AddAdLadderWatch(events::solar::kBoostLadder);
   EXPECT_EQ(store_->save_count(), saves);
   EXPECT_EQ(PlayerData::GetAdLadderWatches(AdLadderKind::CreditBoost), 2);
   EXPECT_EQ(PlayerData::GetAdLadderWatches(AdLadderKind::Prestige), 1);
-  EXPECT_EQ(PlayerData::GetAdLadderWatches(AdLadderKind::AsteroidBoost), 0);
+  EXPECT_EQ(PlayerData::GetAdLadderWatches(events::asteroid::kBoostLadder), 0);
 }
 
 TEST_F(BoostTest, OffersShownTodayFollowTheLocalDay) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/icon_sheet.h"
+#include "game/events/asteroid/asteroid_ads.h"
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/boost_ads.h"
@@ -82,7 +83,7 @@ AsteroidBoostAdButtonUI* AsteroidBoostAdButtonUI::Build(kit::Parent parent, Aste
 void AsteroidBoostAdButtonUI::Refresh() {
   if (!event_) return;
   const std::string title =
-      Loc::Get("UI.BoostAd.AsteroidTitle", AdRoasMode::FormatMult(AdMultiplierLadder::AsteroidBoost.Current()));
+      Loc::Get("UI.BoostAd.AsteroidTitle", AdRoasMode::FormatMult(AdMultiplierLadder::For(asteroid::kBoostLadder).Current()));
   if (title != last_title_) {
     last_title_ = title;
     title_.Text(title);
@@ -117,7 +118,7 @@ void AsteroidBoostAdButtonUI::OnTap() {
   AsteroidEvent* event = event_;
   // The grant goes to the event's run, which outlives this button (the popup may close after it).
   monetisation::AdInfoPopup::Show(
-      AdLadderKind::AsteroidBoost, [event](float earned) { event->run().ad_boost.Grant(earned); }, boost.SpeedBoost(),
+      asteroid::kBoostLadder, [event](float earned) { event->run().ad_boost.Grant(earned); }, boost.SpeedBoost(),
       boost.SecondsPerAd() / 60);
 }
 

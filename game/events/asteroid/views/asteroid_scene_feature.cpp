@@ -2,6 +2,7 @@
 // asteroid mode while the scene lives, and the HUD's asteroid layout shows the mode's HUD.
 #include <memory>
 
+#include "game/events/asteroid/asteroid_ads.h"
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/views/asteroid_mode_session.h"
 #include "game/events/asteroid/views/asteroid_rewarded_ad_offer_ui.h"
@@ -44,7 +45,7 @@ ORV_GAMEPLAY_FEATURE(AsteroidScene) {
                 // The ad ladder reads the asteroid run's watches (the boost's grant counts them).
                 ladder_prev->watches = monetisation::AdMultiplierLadder::EventWatches;
                 monetisation::AdMultiplierLadder::EventWatches = [prev = ladder_prev->watches](AdLadderKind k) -> std::int32_t {
-                  if (k == AdLadderKind::AsteroidBoost) {
+                  if (k == asteroid::kBoostLadder) {
                     AsteroidEvent* e = AsteroidSceneHooks::Event ? AsteroidSceneHooks::Event() : nullptr;
                     return e ? e->state().Run().AdBoostWatches : 0;
                   }
