@@ -7,7 +7,6 @@
 #include "game/drones/drone_omnium.h"
 #include "game/seams/saved_keys.h"
 #include "game/state/player_data.h"
-#include "game/seams/saved_keys.h"
 #include "game/drones/drone_saved_keys.h"
 
 namespace orv::drones {

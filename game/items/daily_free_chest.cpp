@@ -6,7 +6,6 @@
 #include "game/items/chest_service.h"
 #include "game/seams/saved_keys.h"
 #include "game/state/player_data.h"
-#include "game/seams/saved_keys.h"
 #include "game/items/item_saved_keys.h"
 
 namespace orv::items {

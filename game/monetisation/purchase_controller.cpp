@@ -10,7 +10,6 @@
 #include "game/seams/saved_keys.h"
 #include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
-#include "game/seams/saved_keys.h"
 #include "game/monetisation/monetisation_saved_keys.h"
 
 namespace orv {

@@ -16,7 +16,6 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/stored_text.h"
 #include "game/seams/saved_keys.h"
-#include "game/seams/saved_keys.h"
 #include "game/online/online_saved_keys.h"
 
 namespace orv::online {

@@ -13,7 +13,6 @@
 #include "engine/core/signal.h"
 #include "engine/platform/bignum.h"
 #include "game/seams/saved_keys.h"
-#include "game/seams/saved_keys.h"
 #include "game/progression/offline_saved_keys.h"
 
 namespace orv {

@@ -3,7 +3,6 @@
 
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
-#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/platform/clock.h"
@@ -19,7 +18,6 @@
 #include "game/monetisation/views/ads_host.h"
 #include "game/online/auth_controller.h"
 #include "game/online/online_services.h"
-#include "game/online/user_service.h"
 #include "game/online/user_service.h"
 #include "game/online/views/country_flag_controller.h"
 #include "game/online/views/online_popups.h"
@@ -44,7 +42,6 @@
 #include "game/shell/settings_controller.h"
 #include "game/shell/shell_popup_layer.h"
 #include "game/shell/time_controller.h"
-#include "game/shell/vibration_controller.h"
 #include "game/shell/vibration_controller.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"

@@ -11,7 +11,6 @@
 #include "engine/platform/json_record.h"
 #include "game/seams/saved_keys.h"
 #include "game/shell/settings_record.h"
-#include "game/seams/saved_keys.h"
 #include "game/shell/shell_saved_keys.h"
 
 namespace orv {

@@ -20,7 +20,6 @@
 #include "engine/platform/json_record.h"
 #include "game/seams/saved_keys.h"
 #include "game/state/records.h"
-#include "game/seams/saved_keys.h"
 #include "game/progression/battle_pass/battle_pass_saved_keys.h"
 
 namespace orv::progression {

@@ -18,7 +18,6 @@
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
 #include "game/progression/quests/quest_tracker.h"
-#include "game/run/fx/ship_trail_fx.h"
 #include "game/run/owed_completion.h"
 #include "game/run/planet_content.h"
 #include "game/run/run_state.h"

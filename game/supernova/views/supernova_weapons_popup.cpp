@@ -9,7 +9,6 @@
 #include "game/supernova/views/dark_matter_buy_button.h"
 #include "game/supernova/views/supernova_view.h"
 #include "game/ui/cost_text_tint.h"
-#include "game/seams/popup_hooks.h"
 #include "game/supernova/views/supernova_weapon_upgrade_popup.h"
 
 namespace orv::supernova {

@@ -13,7 +13,6 @@
 #include "game/seams/popup_hooks.h"
 #include "game/ui/popup.h"
 #include "game/ui/popup_kind.h"
-#include "game/seams/popup_hooks.h"
 
 namespace orv::gameui {
 

@@ -28,7 +28,6 @@
 #include "game/progression/quests/quest_saved_keys.h"
 #include "game/run/run_saved_keys.h"
 #include "game/shell/shell_saved_keys.h"
-#include "game/seams/saved_keys.h"
 #include "services/auth/auth_service.h"
 #include "tests/support/image_compare.h"
 #include "tests/support/server_process.h"

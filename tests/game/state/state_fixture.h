@@ -31,7 +31,6 @@
 #include "game/state/records.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/state/save_scheduler.h"
-#include "game/seams/supernova_hooks.h"
 #include "game/progression/onboarding/onboarding_saved_keys.h"
 
 namespace orv::test {

@@ -19,7 +19,6 @@
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
 #include "game/ui/widgets/flying_icon_animator.h"
-#include "game/analytics/analytics_events.h"
 #include "game/monetisation/views/offer_open.h"
 
 namespace orv::drones {

@@ -10,7 +10,6 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/hud_view.h"
-#include "game/seams/popup_hooks.h"
 #include "game/supernova/exotic/views/exotic_weapons_popup.h"
 
 namespace orv::exotic {
