@@ -5,6 +5,7 @@
 
 #include "engine/platform/log.h"
 #include "game/events/shared/leaderboard_identity.h"
+#include "server/http/body_json.h"
 
 namespace orv::server {
 namespace {
@@ -19,6 +20,8 @@ using events::Reward;
 
 constexpr const char* kOwner = "Events";
 constexpr std::int64_t kKeepSettledMs = 30LL * 24 * 3600 * 1000;
+// The wait a report hears when its member's row kept changing under it.
+constexpr std::int64_t kBusyRowRetryMs = 1000;
 
 std::string Dump(const Json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
@@ -81,8 +84,9 @@ void EventEngine::RegisterWith(FunctionRegistry& registry) {
     const ModeDescriptor* dp = &d;
     registry.Register(d.functions.open, [this, dp](const FunctionCall& c) { return Open(*dp, c); }, http::Lane::Write);
     registry.Register(d.functions.join, [this, dp](const FunctionCall& c) { return Join(*dp, c); }, http::Lane::Write);
-    registry.Register(d.functions.submit, [this, dp](const FunctionCall& c) { return Submit(*dp, c); },
-                      http::Lane::Write);
+    registry.Register(
+        d.functions.submit, [this, dp](const FunctionCall& c) { return Submit(*dp, c); }, http::Lane::Write,
+        [this, dp](std::string_view body) { return UnreadableSubmit(*dp, body); });
     registry.Register(d.functions.claim, [this, dp](const FunctionCall& c) { return Claim(*dp, c); }, http::Lane::Write);
   }
 }
@@ -104,6 +108,10 @@ bool EventEngine::SettleBucket(std::int64_t bucket_id, std::int64_t now_ms) {
     if (!d) return out;
     const events::ModeConfig& m = config_.Of(d->id);
     const auto n = static_cast<std::int32_t>(members.size());
+    // The relegation zone is the bottom of those who scored, as the board shows it: a member
+    // without a score stands outside both zones and pushes nobody down.
+    const auto scored = static_cast<std::int32_t>(
+        std::count_if(members.begin(), members.end(), [](const EventMember& e) { return e.best.HasScore(); }));
     for (std::int32_t i = 0; i < n; ++i) {
       const EventMember& e = members[static_cast<std::size_t>(i)];
       // A member who never scored gets no placement: nothing to claim and no league change.
@@ -118,7 +126,7 @@ bool EventEngine::SettleBucket(std::int64_t bucket_id, std::int64_t now_ms) {
         const auto ranges = m.league_rewards.find(e.league);
         if (ranges != m.league_rewards.end()) r.rewards_json = RewardsText(events::RankBands::RewardsFor(ranges->second, rank));
         if (rank <= m.promote_count && e.league < m.leagues) r.new_league = e.league + 1;
-        else if (rank > std::max(m.promote_count, n - m.demote_count) && e.league > 1) r.new_league = e.league - 1;
+        else if (rank > std::max(m.promote_count, scored - m.demote_count) && e.league > 1) r.new_league = e.league - 1;
       } else {
         r.rewards_json = RewardsText(events::RankBands::RewardsFor(m.bands, n, rank));
       }
@@ -345,6 +353,23 @@ FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) 
   return Reply(d, 200, a, c.uid, member, c.now_ms);
 }
 
+std::optional<FunctionReply> EventEngine::UnreadableSubmit(const ModeDescriptor& d, std::string_view body) const {
+  // A score beyond a double's range (1e400) is JSON still: a score that is not finite.
+  const auto j = http::ParseBodyObjectBeyondRange(body);
+  if (!j) return std::nullopt;
+  const bool big = d.score_model == events::ScoreModel::BigNumber;
+  for (const char* member : {big ? "sm" : d.score_model == events::ScoreModel::Points ? "points" : "level",
+                             big ? "se" : ""}) {
+    if (!*member) continue;
+    if (auto it = j->find(member); it != j->end() && http::IsBeyondRange(*it)) {
+      BoardAnswer a = Refusal("INVALID_SCORE", "The score is not a finite, well-formed number.");
+      a.rejected = true;
+      return Reply(d, 400, a);
+    }
+  }
+  return std::nullopt;
+}
+
 FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c) {
   std::string bad;
   const auto req = EventWire::ReadSubmit(d, *c.body, &bad);
@@ -405,11 +430,25 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
       }
     // A report of the same score is taken for the mode's own members; the best stays as it is.
     const bool unchanged = x && x->TakesUnchangedScore() && events::EventScore::Compare(req->score, row->best) == 0;
-    const auto verdict = unchanged ? events::ScoreVerdict::Ok
-                                   : rules.Judge(req->score, row->best, row->best.HasScore() ? row->best_ms : row->joined_ms,
-                                                 c.now_ms);
+    // The account's standing before this window bounds a first score beside the join, where the
+    // mode's score follows progress kept between windows.
+    events::EventScore progress;
+    if (!unchanged && !row->best.HasScore() && rules.growth.from_progress)
+      if (const auto last = store_->LatestResult(d.name, c.uid)) progress = last->best;
+    // A report without points after a best lies below it: not higher, whatever else it carries.
+    const auto verdict =
+        unchanged ? events::ScoreVerdict::Ok
+        : !req->score.HasScore()
+            ? events::ScoreVerdict::NotHigher
+            : rules.Judge(req->score, row->best, row->best.HasScore() ? row->best_ms : row->joined_ms, c.now_ms,
+                          progress);
     if (verdict == events::ScoreVerdict::NotHigher)
       return Reply(d, 409, Refusal("SCORE_NOT_HIGHER", "The score is not above the stored best."));
+    if (verdict == events::ScoreVerdict::Malformed) {
+      BoardAnswer a = Refusal("INVALID_SCORE", "The score is not a finite, well-formed number.");
+      a.rejected = true;
+      return Reply(d, 400, a);
+    }
     if (verdict != events::ScoreVerdict::Ok) {
       BoardAnswer a = Refusal("SCORE_TOO_HIGH", "The score rose faster than the event allows.");
       a.rejected = true;
@@ -429,7 +468,14 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
       rank_known = attempt == 0;
       break;
     }
-    if (attempt >= 3) throw StorageError("a member's row kept changing under a submit");
+    if (attempt >= 3) {
+      // Reports of one member racing (column claims, which the spacing does not hold back): this
+      // one is not taken, and the client sends it again after the wait, as after the throttle.
+      BoardAnswer a = Refusal("THROTTLED", "Other reports of this player are being taken; send it again shortly.");
+      a.throttled = true;
+      a.retry_after_ms = kBusyRowRetryMs;
+      return Reply(d, 200, a);
+    }
     const std::string name = row->player_name, country = row->country_code;
     row = store_->Member(d.name, row->key, c.uid);
     if (row) {

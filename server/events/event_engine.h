@@ -46,6 +46,8 @@ class EventEngine {
   FunctionReply Open(const events::ModeDescriptor& d, const FunctionCall& c);
   FunctionReply Join(const events::ModeDescriptor& d, const FunctionCall& c);
   FunctionReply Submit(const events::ModeDescriptor& d, const FunctionCall& c);
+  // A submit whose body the reader refused: INVALID_SCORE when its score is what lies beyond range.
+  std::optional<FunctionReply> UnreadableSubmit(const events::ModeDescriptor& d, std::string_view body) const;
   FunctionReply Claim(const events::ModeDescriptor& d, const FunctionCall& c);
 
   events::EventWindow WindowFor(const events::ModeDescriptor& d, const std::optional<EventMember>& latest,

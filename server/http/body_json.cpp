@@ -1,5 +1,7 @@
 #include "server/http/body_json.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,45 @@ std::optional<Json> ParseBodyObject(std::string_view body) {
     ++place;
   }
   return j;
+}
+
+std::optional<Json> ParseBodyObjectBeyondRange(std::string_view body) {
+  std::string text;
+  text.reserve(body.size());
+  bool replaced = false;
+  for (std::size_t p = 0; p < body.size();) {
+    const char c = body[p];
+    if (c == '"') {
+      // A string as it stands, escapes and all.
+      const std::size_t begin = p++;
+      while (p < body.size() && body[p] != '"') p += body[p] == '\\' ? 2 : 1;
+      p = std::min(p + 1, body.size());
+      text.append(body.substr(begin, p - begin));
+      continue;
+    }
+    if (c != '-' && (c < '0' || c > '9')) {
+      text.push_back(c);
+      ++p;
+      continue;
+    }
+    const std::size_t begin = p;
+    while (p < body.size() && (body[p] == '-' || body[p] == '+' || body[p] == '.' || body[p] == 'e' ||
+                               body[p] == 'E' || (body[p] >= '0' && body[p] <= '9')))
+      ++p;
+    const std::string number(body.substr(begin, p - begin));
+    if (!std::isfinite(std::strtod(number.c_str(), nullptr))) {
+      text += R"("\u0000beyond range")";
+      replaced = true;
+    } else {
+      text += number;
+    }
+  }
+  if (!replaced) return std::nullopt;
+  return ParseBodyObject(text);
+}
+
+bool IsBeyondRange(const Json& value) {
+  return value.is_string() && value.get_ref<const std::string&>() == kBeyondRange;
 }
 
 }  // namespace orv::server::http

@@ -10,8 +10,9 @@ std::string LowerAscii(std::string s) {
   return s;
 }
 
-void FunctionRegistry::Register(const std::string& name, FunctionHandler handler, http::Lane lane) {
-  Put(name, FunctionEntry{std::move(handler), nullptr, lane});
+void FunctionRegistry::Register(const std::string& name, FunctionHandler handler, http::Lane lane,
+                                UnreadableHandler unreadable) {
+  Put(name, FunctionEntry{std::move(handler), nullptr, lane, std::move(unreadable)});
 }
 
 void FunctionRegistry::RegisterAsync(const std::string& name, AsyncFunctionHandler handler, http::Lane lane) {

@@ -48,10 +48,16 @@ class FunctionCompletion {
 };
 using AsyncFunctionHandler = std::function<void(const FunctionCall&, std::shared_ptr<FunctionCompletion>)>;
 
+// What a function answers to a body the JSON reader refused (raw text), where it has a word of
+// its own for it; nullopt leaves the front's 400 INVALID_REQUEST. Runs where the body is read:
+// no store, no waiting.
+using UnreadableHandler = std::function<std::optional<FunctionReply>(std::string_view body)>;
+
 struct FunctionEntry {
   FunctionHandler handler;      // or
   AsyncFunctionHandler async;
   http::Lane lane = http::Lane::Worker;
+  UnreadableHandler unreadable;
 };
 
 class FunctionRegistry {
@@ -60,7 +66,8 @@ class FunctionRegistry {
 
   // The name is stored lower-cased; registering a name twice replaces the handler. The lane is
   // where the front runs it: a handler that waits on a durable write declares Lane::Write.
-  void Register(const std::string& name, FunctionHandler handler, http::Lane lane = http::Lane::Worker);
+  void Register(const std::string& name, FunctionHandler handler, http::Lane lane = http::Lane::Worker,
+                UnreadableHandler unreadable = nullptr);
   void RegisterAsync(const std::string& name, AsyncFunctionHandler handler, http::Lane lane);
   // Held by the caller, so a handler replaced meanwhile stays whole for a call already in it.
   std::shared_ptr<const FunctionEntry> Find(std::string_view name) const;

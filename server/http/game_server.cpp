@@ -608,7 +608,11 @@ void GameServer::InstallRoutes() {
       const auto entry = functions_.Find(name);
       if (!entry) return SendJson(res, 404, ErrorBody("UNKNOWN_FUNCTION"));
       auto body = BodyObject(req);
-      if (!body) return SendJson(res, 400, ErrorBody("INVALID_REQUEST", "The body must be a JSON object"));
+      if (!body) {
+        if (entry->unreadable)
+          if (auto own = entry->unreadable(req.body)) return SendJson(res, own->status, own->body);
+        return SendJson(res, 400, ErrorBody("INVALID_REQUEST", "The body must be a JSON object"));
+      }
       const std::string address = ClientAddress(req);
       FunctionCall call{v.user.uid, &v.user, &*body, address, now, v.claims.session};
       if (entry->async) {

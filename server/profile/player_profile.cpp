@@ -1,6 +1,7 @@
 #include "server/profile/player_profile.h"
 
 #include "engine/platform/log.h"
+#include "game/events/shared/leaderboard_identity.h"
 #include "game/online/rules/nickname_rules.h"
 
 namespace orv::server {
@@ -59,6 +60,9 @@ FunctionReply ProfileFunctions::UpdateProfile(const FunctionCall& call) {
     case NicknameVerdict::Profanity:
       return Refusal(400, "NAME_NOT_ALLOWED", "This name is not allowed.");
   }
+  // Another player's guest name would show this one as them on every board.
+  if (events::PassesForAnotherGuest(raw, call.uid))
+    return Refusal(400, "NAME_NOT_ALLOWED", "This name is not allowed.");
 
   PlayerProfileRecord rec;
   rec.uid = call.uid;

@@ -2,6 +2,7 @@
 // own rules, stores the trimmed name, and forgets it with the account.
 #include <gtest/gtest.h>
 
+#include "game/events/shared/leaderboard_identity.h"
 #include "game/online/rules/nickname_rules.h"
 #include "test_server.h"
 
@@ -53,7 +54,6 @@ TEST_F(ProfileApi, TheServerAgreesWithTheClientsRulesOnEveryName) {
   const Case cases[] = {
       {"Nova", NicknameVerdict::Ok, ""},
       {"abc", NicknameVerdict::Ok, ""},
-      {"Guest123456", NicknameVerdict::Ok, ""},
       {"Classic Miner", NicknameVerdict::Ok, ""},  // banned letters inside a longer word
       {"ab", NicknameVerdict::Length, "NAME_LENGTH"},
       {"   ab   ", NicknameVerdict::Length, "NAME_LENGTH"},  // counted after trimming
@@ -86,6 +86,37 @@ TEST_F(ProfileApi, TheServerAgreesWithTheClientsRulesOnEveryName) {
   }
   // The last accepted name is the stored one; refusals changed nothing.
   EXPECT_EQ(t.server().storage().GetPlayerProfile(guest.uid)->player_name, "Classic Miner");
+}
+
+// A chosen name never passes for another player's guest name, which the boards show for players
+// without one: "Guest" and six digits is refused however it is cased or spaced, unless it is the
+// caller's own guest name.
+TEST_F(ProfileApi, NoNameTakesTheGuestNameOfAnotherPlayer) {
+  const std::string own = events::GuestName(guest.uid);
+  const std::string other = own == "Guest123456" ? "Guest654321" : "Guest123456";
+  struct Case {
+    std::string name;
+    int status;
+  };
+  const Case cases[] = {
+      {other, 400},
+      {"guest" + other.substr(5), 400},
+      {"GUEST " + other.substr(5, 3) + " " + other.substr(8), 400},
+      {own, 200},
+      {"guest " + own.substr(5), 200},  // the caller's own, as it likes to spell it
+      {"Guest12345", 200},               // five digits: no guest name has them
+      {"Guest012345", 200},              // no guest number starts with 0
+      {"Guest1234567", 200},
+      {"Guest Star", 200},
+  };
+  for (const Case& c : cases) {
+    const Answer a = Name(c.name);
+    EXPECT_EQ(a.status, c.status) << c.name << ": " << a.text;
+    if (c.status != 200) {
+      EXPECT_EQ(a.body["error"], "NAME_NOT_ALLOWED") << c.name;
+    }
+  }
+  EXPECT_EQ(t.server().storage().GetPlayerProfile(guest.uid)->player_name, "Guest Star");
 }
 
 TEST_F(ProfileApi, MalformedRequestsAndDeletedAccounts) {

@@ -63,14 +63,21 @@ double ScoreRules::Measure(const EventScore& s) const {
   return static_cast<double>(s.se) + std::log10(s.sm);
 }
 
+double ScoreRules::Ceiling(const EventScore& best, std::int64_t since_ms, std::int64_t now_ms,
+                           const EventScore& progress) const {
+  const double hours = static_cast<double>(std::max<std::int64_t>(0, now_ms - since_ms)) / 3'600'000.0;
+  // A first score starts from nothing at the join; a standing below one unit lowers no bound.
+  if (best.HasScore()) return Measure(best) + growth.slack + growth.per_hour * hours;
+  const double from = growth.from_progress ? std::max(0.0, Measure(progress)) : 0.0;
+  return from + (growth.first_slack >= 0 ? growth.first_slack : growth.slack) + growth.per_hour * hours;
+}
+
 ScoreVerdict ScoreRules::Judge(const EventScore& next, const EventScore& best, std::int64_t since_ms,
-                               std::int64_t now_ms) const {
+                               std::int64_t now_ms, const EventScore& progress) const {
   if (!next.HasScore() || !WellFormed(next.sm, next.se)) return ScoreVerdict::Malformed;
   if (EventScore::Compare(next, best) <= 0) return ScoreVerdict::NotHigher;
   if (!best.HasScore() && !growth.bound_first) return ScoreVerdict::Ok;
-  const double hours = static_cast<double>(std::max<std::int64_t>(0, now_ms - since_ms)) / 3'600'000.0;
-  const double ceiling = Measure(best) + growth.slack + growth.per_hour * hours;
-  return Measure(next) <= ceiling ? ScoreVerdict::Ok : ScoreVerdict::TooHigh;
+  return Measure(next) <= Ceiling(best, since_ms, now_ms, progress) ? ScoreVerdict::Ok : ScoreVerdict::TooHigh;
 }
 
 }  // namespace orv::events

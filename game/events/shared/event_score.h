@@ -34,11 +34,16 @@ struct EventScore {
 // How far a best may rise: a measure of the score (orders of magnitude for big numbers and points,
 // the level itself for levels) may grow by `per_hour` an hour plus `slack` over the last best.
 // Without a best it is bounded from the join (measure 0) when `bound_first`, else only by the
-// model's range.
+// model's range. With `from_progress` a first score may also rise that far from the account's
+// standing before the join (its last finished best): a score that follows progress the account
+// keeps between windows, as the tournament's credits follow the main game's. `first_slack`, when
+// not below 0, replaces `slack` for a first score (what a run may hold the moment it starts).
 struct GrowthCeiling {
   double per_hour = 60;
   double slack = 12;
   bool bound_first = false;
+  bool from_progress = false;
+  double first_slack = -1;
 };
 
 enum class ScoreVerdict : std::int32_t { Ok = 0, Malformed, NotHigher, TooHigh };
@@ -54,7 +59,13 @@ struct ScoreRules {
   bool WellFormed(double sm, std::int64_t se) const;
   double Measure(const EventScore& s) const;
   // A new best against the stored one (none: `since_ms` is the join), `now_ms` its arrival.
-  ScoreVerdict Judge(const EventScore& next, const EventScore& best, std::int64_t since_ms, std::int64_t now_ms) const;
+  // `progress` is the account's standing before the join, read only for a first score with
+  // `growth.from_progress`.
+  ScoreVerdict Judge(const EventScore& next, const EventScore& best, std::int64_t since_ms, std::int64_t now_ms,
+                     const EventScore& progress = EventScore::None()) const;
+  // The highest measure a score may have: over `best`, or over the join (and `progress`) without one.
+  double Ceiling(const EventScore& best, std::int64_t since_ms, std::int64_t now_ms,
+                 const EventScore& progress = EventScore::None()) const;
 };
 
 }  // namespace orv::events

@@ -103,6 +103,7 @@ void ReadMode(Reader& rd, const Json& o, const ModeDescriptor& d, ModeConfig& m)
     if (!it->is_object()) return void(rd.Fail(at + ".growth must be an object"));
     rd.Number(*it, "perHour", m.growth.per_hour, 0, 1e6, at + ".growth");
     rd.Number(*it, "slack", m.growth.slack, 0, 1e6, at + ".growth");
+    rd.Number(*it, "firstSlack", m.growth.first_slack, 0, 1e6, at + ".growth");
   }
   auto it = o.find("rankRewards");
   if (it == o.end()) return;

@@ -7,10 +7,14 @@ const std::array<ModeDescriptor, kEventModeCount>& ModeDescriptors::All() {
   using S = ScoreModel;
   using W = WindowModel;
   using D = WireDialect;
+  // Every mode bounds its first score from the join: the counted run (the tournament's prestige
+  // run, every mode's event run) begins after it. The tournament's credits follow the main game's
+  // progress, which a guest's server does not know: its first run may start at up to 1e30 a
+  // newcomer, or that far above the account's last finished best.
   static const std::array<ModeDescriptor, kEventModeCount> all = {{
       {M::Tournament, "tournament", "[Tournament]", EventId::None,
        {"opentournament", "jointournament", "submittournamentscore", "claimtournamentreward"}, S::BigNumber,
-       W::Weekdays, D::Tournament, false, false, true, "", false, 24, {60, 12, false}},
+       W::Weekdays, D::Tournament, false, false, true, "", false, 24, {60, 12, true, true, 30}},
       {M::Solar, "solar", "[SolarEvent]", EventId::Solar,
        {"opensolarevent", "joinsolarevent", "submitsolarscore", "claimsolarreward"}, S::BigNumber, W::LineupSlot,
        D::Event, true, true, false, "stop", false, 72, {40, 10, true}},

@@ -1,5 +1,7 @@
 #include "game/events/asteroid/asteroid_config.h"
 
+#include "game/events/shared/events_config.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -146,6 +148,26 @@ TEST(AsteroidConfig, ShippedFileReadsAsTheBuiltInValues) {
   auto shipped = ReadAsteroidConfig(*text);
   ASSERT_TRUE(shipped);
   EXPECT_EQ(ToJsonText(shipped->data()), ToJsonText(Defaults().data()));
+}
+
+// The server pays what the event's reward preview shows: its configured bands are the client's
+// table, band by band and reward by reward.
+TEST(AsteroidConfig, ServerBandsPayThePreviewedRewards) {
+  std::string error;
+  const auto server = LoadEventsConfig(std::string(ORV_SOURCE_DIR) + "/assets/server/events.json", &error);
+  ASSERT_TRUE(server) << error;
+  const auto& bands = server->Of(EventModeId::Asteroid).bands;
+  const auto& preview = Defaults().data().RankRewardsPreview;
+  ASSERT_EQ(bands.size(), preview.size());
+  for (std::size_t i = 0; i < preview.size(); ++i) {
+    EXPECT_EQ(bands[i].id, preview[i].Id);
+    EXPECT_EQ(bands[i].rank, preview[i].Rank) << preview[i].Id;
+    EXPECT_FLOAT_EQ(bands[i].to_percent, preview[i].ToPercent) << preview[i].Id;
+    ASSERT_EQ(bands[i].rewards.size(), preview[i].Rewards.size()) << preview[i].Id;
+    for (std::size_t k = 0; k < preview[i].Rewards.size(); ++k)
+      EXPECT_EQ(bands[i].rewards[k], (Reward{preview[i].Rewards[k].Type, preview[i].Rewards[k].Amount}))
+          << preview[i].Id << " reward " << k;
+  }
 }
 
 }  // namespace

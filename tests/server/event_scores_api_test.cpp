@@ -1,0 +1,240 @@
+// How far every mode's scores may rise, against the real server (in-process, loopback) on SQLite,
+// and on PostgreSQL with ORVANTIS_TEST_SERVER_ON_POSTGRES=1: a first score is bounded from the
+// join by the mode's growth, whatever the request says; column claims racing on one member are
+// told to come again, never answered with a failure of the server. Every mode runs always-on, so
+// a window is running at any time; the clock is the test's.
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include "tests/server/test_server.h"
+
+namespace orv::server::testing {
+namespace {
+
+constexpr std::int64_t kTuesday = 1800316800;  // 2027-01-19 00:00 UTC
+constexpr std::int64_t kHalfHourMs = 1'800'000;
+
+// Each mode at its built-in growth; claims not held back by a spacing of 0 s elsewhere.
+constexpr const char* kSchedule = R"({
+  "alwaysOn": true,
+  "tournament": {"weekdays": [2], "bucketSize": 10, "leagues": 3, "promoteCount": 1, "demoteCount": 1,
+    "rankRewards": {"1": [{"minRank": 1, "maxRank": 10, "rewards": [{"type": "Gem", "amount": 5}]}]}},
+  "dyson": {"bucketSize": 4, "submitSpacingSeconds": 5,
+    "ring": {"homeColumns": 6, "gapColumns": 64, "gapPerPlanet": 0}, "planets": {"heights": [4]}}
+})";
+
+class EventScoresApi : public ::testing::Test {
+ protected:
+  EventScoresApi()
+      : server_([this](ServerSettings& s) {
+          const std::string path = dir_.File("events.json");
+          std::ofstream(path) << kSchedule;
+          s.events_file = path;
+          s.id_token_ttl_seconds = 60LL * 86400;
+        }) {
+    server_.SetNowMs((kTuesday + 3600) * 1000);
+  }
+
+  Answer Call(const std::string& fn, const Json& body, const TestServer::Session& s) {
+    return server_.Post("/functions/" + fn, body, s.id_token);
+  }
+  Answer Call(const std::string& fn, const std::string& raw, const TestServer::Session& s) {
+    return server_.Post("/functions/" + fn, raw, s.id_token);
+  }
+
+  TempDir dir_;
+  TestServer server_;
+};
+
+// Per mode: half an hour after the join a first score may reach slack + half the hourly growth
+// (orders of magnitude; a level: levels). At the ceiling it is taken; just above and far above
+// (the forged 9.99e999999 of a tournament) it is refused, and the refusals store nothing.
+TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
+  struct Mode {
+    const char* join;
+    const char* submit;
+    const char* member;  // "" for a big number (sm, se), else the plain value's member
+    double at, just_above, far_above;  // plain values, or the exponents of 1eN (sm 1.0)
+  };
+  const Mode modes[] = {
+      // growth {perHour, slack at the join}: tournament {60, 30}, solar, asteroid, terraform
+      // {40, 10}, gates {120, 10} in levels, dyson and exoplanet {10, 6} in orders of points.
+      {"jointournament", "submittournamentscore", "", 60, 60.0043, 999999},
+      {"joinsolarevent", "submitsolarscore", "", 30, 30.0043, 999999},
+      {"joinasteroidevent", "submitasteroidscore", "", 30, 30.0043, 999999},
+      {"jointerraformevent", "submitterraformscore", "", 30, 30.0043, 999999},
+      {"joingatesevent", "submitgateslevel", "level", 70, 71, 100000},
+      {"joindysonevent", "submitdysonscore", "points", 1e11, 1.01e11, 1e300},
+      {"joinexoplanetevent", "submitexoplanetscore", "points", 1e11, 1.01e11, 1e300},
+  };
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.submit);
+    const auto s = server_.Anonymous();
+    const Answer joined = Call(m.join, Json::object(), s);
+    ASSERT_TRUE(joined.body["success"].get<bool>()) << joined.text;
+    server_.Advance(kHalfHourMs);
+    const auto body = [&](double v) {
+      if (*m.member) return Json{{m.member, v}};
+      // 10^v as a mantissa and an exponent: 1.01e42 for 42.0043.
+      const double whole = std::floor(v);
+      return Json{{"sm", std::pow(10.0, v - whole)}, {"se", static_cast<std::int64_t>(whole)}};
+    };
+    for (const double v : {m.far_above, m.just_above}) {
+      const Answer r = Call(m.submit, body(v), s);
+      EXPECT_EQ(r.status, 409) << v << ": " << r.text;
+      EXPECT_EQ(r.body.value("error", ""), "SCORE_TOO_HIGH") << v;
+    }
+    if (!*m.member) {
+      // The forged first score of the review, sent as it was.
+      const Answer r = Call(m.submit, std::string(R"({"sm": 9.99, "se": 999999})"), s);
+      EXPECT_EQ(r.body.value("error", ""), "SCORE_TOO_HIGH") << r.text;
+    }
+    const Answer r = Call(m.submit, body(m.at), s);
+    ASSERT_EQ(r.status, 200) << r.text;
+    EXPECT_TRUE(r.body["success"].get<bool>()) << r.text;
+    EXPECT_TRUE(r.body["improved"].get<bool>()) << r.text;
+    EXPECT_EQ(r.body["player"]["rank"], 1);
+  }
+}
+
+// The tournament's credits follow the main game's progress: a veteran's first run may start as
+// far above the last finished tournament's best as a newcomer's above nothing, and no further.
+TEST_F(EventScoresApi, ATournamentsFirstScoreMayRiseFromTheLastFinishedBest) {
+  EventStore& store = server_.server().events()->store();
+  const auto s = server_.Anonymous();
+  Answer r = Call("jointournament", Json::object(), s);
+  ASSERT_TRUE(r.body["success"].get<bool>()) << r.text;
+  const std::string first_key = r.body["tournament"]["key"];
+  // The best the last window ended with, as many hours of play leave it.
+  auto member = store.LatestMember("tournament", s.uid);
+  ASSERT_TRUE(member);
+  ASSERT_TRUE(store.SetBest(*member, events::EventScore{2.0, 80}, 0, server_.now_ms()));
+  // Past that window's end and grace: settled at the next call, claimed, then the next window.
+  server_.SetNowMs((r.body["tournament"]["endsAt"].get<std::int64_t>() + 60) * 1000);
+  r = Call("claimtournamentreward", Json::object(), s);
+  ASSERT_TRUE(r.body["success"].get<bool>()) << r.text;
+  ASSERT_EQ(r.body["key"], first_key) << r.text;
+  r = Call("jointournament", Json::object(), s);
+  ASSERT_TRUE(r.body["success"].get<bool>()) << r.text;
+  ASSERT_NE(r.body["tournament"]["key"], first_key);
+  server_.Advance(kHalfHourMs);
+  // 2e80 measures 80.30; half an hour later the ceiling is 80.30 + 30 + 30.
+  r = Call("submittournamentscore", Json{{"sm", 2.1}, {"se", 140}}, s);
+  EXPECT_EQ(r.body.value("error", ""), "SCORE_TOO_HIGH") << r.text;
+  r = Call("submittournamentscore", Json{{"sm", 1.9}, {"se", 140}}, s);
+  EXPECT_TRUE(r.body["success"].get<bool>()) << r.text;
+}
+
+// What a score that cannot stand is told: a score beyond a double's range (1e400) is no finite
+// score, in every model's member, while other members beyond it stay an unreadable request; a
+// Dyson report without points after a best lies below that best.
+TEST_F(EventScoresApi, ScoresThatCannotStandHearWhy) {
+  const auto s = server_.Anonymous();
+  for (const char* join : {"jointournament", "joingatesevent", "joindysonevent"})
+    ASSERT_TRUE(Call(join, Json::object(), s).body["success"].get<bool>()) << join;
+  struct Case {
+    const char* submit;
+    const char* body;
+    int status;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"submittournamentscore", R"({"sm": 1e400, "se": 3})", 400, "INVALID_SCORE"},
+      {"submittournamentscore", R"({"sm": 1.5, "se": -1e400})", 400, "INVALID_SCORE"},
+      {"submitgateslevel", R"({"level": 1e400})", 400, "INVALID_SCORE"},
+      {"submitdysonscore", R"({"points": 1E+400, "drained": 0, "rate": 0, "cells": 0})", 400, "INVALID_SCORE"},
+      {"submitdysonscore", R"({"points": 6, "drained": 1e400, "rate": 0, "cells": 0})", 400, "INVALID_REQUEST"},
+      {"submittournamentscore", R"({"sm": 1e400, "se": 3)", 400, "INVALID_REQUEST"},  // not JSON either way
+      {"submittournamentscore", R"({"playerName": "1e400", "sm": NaN})", 400, "INVALID_REQUEST"},
+  };
+  for (const Case& c : cases) {
+    const Answer r = Call(c.submit, std::string(c.body), s);
+    EXPECT_EQ(r.status, c.status) << c.body << ": " << r.text;
+    EXPECT_EQ(r.body.value("error", ""), c.error) << c.body;
+    if (std::string(c.submit) == "submitgateslevel") {  // the levels' answers carry the flag
+      EXPECT_TRUE(r.body.value("rejected", false)) << c.body;
+    }
+  }
+
+  ASSERT_TRUE(Call("submitdysonscore", Json{{"points", 40}, {"drained", 0}, {"rate", 4}, {"cells", 4}}, s)
+                  .body["success"]
+                  .get<bool>());
+  server_.Advance(6000);
+  for (const Json& none : {Json{{"drained", 0}, {"rate", 4}, {"cells", 4}}, Json{{"points", 0}, {"cells", 4}}}) {
+    const Answer r = Call("submitdysonscore", none, s);
+    EXPECT_EQ(r.status, 409) << r.text;
+    EXPECT_EQ(r.body.value("error", ""), "SCORE_NOT_HIGHER") << r.text;
+  }
+}
+
+// Settling a league's bucket: the relegation zone is the bottom of those who scored, the zone the
+// board shows; members without a score get no result and push nobody into it.
+TEST_F(EventScoresApi, RelegationCountsOnlyTheMembersWhoScored) {
+  EventStore& store = server_.server().events()->store();
+  const std::int64_t now_ms = server_.now_ms();
+  std::vector<std::string> uids;
+  for (int i = 0; i < 5; ++i) uids.push_back(server_.Anonymous().uid);
+  const double bests[] = {3, 2, 1, 0, 0};  // mantissas of e5; 0: never scored
+  for (std::size_t i = 0; i < uids.size(); ++i) {
+    bool joined = false;
+    const auto m = store.Join("tournament", "2027-01-12", uids[i], 2, 10, now_ms / 1000 - 100, "", now_ms - 5000, &joined);
+    ASSERT_TRUE(m && joined);
+    if (bests[i] > 0) ASSERT_TRUE(store.SetBest(*m, events::EventScore{bests[i], 5}, 0, now_ms - 4000));
+  }
+  EXPECT_EQ(server_.server().events()->Sweep(), 1);
+  const std::int32_t leagues[] = {3, 2, 1};  // promoted, kept, relegated
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto r = store.LatestResult("tournament", uids[i]);
+    ASSERT_TRUE(r) << i;
+    EXPECT_EQ(r->final_rank, static_cast<std::int32_t>(i) + 1);
+    EXPECT_EQ(r->new_league, leagues[i]) << "rank " << i + 1;
+  }
+  for (std::size_t i = 3; i < uids.size(); ++i) EXPECT_FALSE(store.LatestResult("tournament", uids[i])) << i;
+}
+
+// Column claims skip the spacing between reports, so one member's claims race on its row: each
+// is granted, told the gap is full, or told to come again (throttled with a wait), never a 5xx.
+TEST_F(EventScoresApi, RacingColumnClaimsAreToldToComeAgainNeverAFailure) {
+  const auto a = server_.Anonymous();
+  ASSERT_TRUE(Call("joindysonevent", Json::object(), a).body["success"].get<bool>());
+  // Cells filling the seat's home columns, so a claim is needed.
+  server_.Advance(6000);
+  Answer r = Call("submitdysonscore", Json{{"points", 5}, {"drained", 0}, {"rate", 24}, {"cells", 24}}, a);
+  ASSERT_TRUE(r.body["success"].get<bool>()) << r.text;
+  constexpr int kThreads = 8, kEach = 10;
+  std::atomic<int> failures{0}, granted{0}, again{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        server_.Advance(1);  // each report at a time of its own, as on a live server
+        const Answer c = server_.Post(
+            "/functions/submitdysonscore",
+            Json{{"points", 5}, {"drained", 0}, {"rate", 24}, {"cells", 24}, {"claim", (t + i) % 2 ? "left" : "right"}},
+            a.id_token);
+        if (c.status >= 500) {
+          ++failures;
+          ADD_FAILURE() << c.status << ": " << c.text;
+        } else if (c.body.value("throttled", false)) {
+          ++again;
+          EXPECT_GT(c.body.value("retryAfterMs", 0), 0) << c.text;
+        } else if (c.body.value("success", false)) {
+          if (c.body["claim"].value("granted", false)) ++granted;
+        } else {
+          ADD_FAILURE() << c.status << ": " << c.text;
+        }
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_GT(granted.load(), 0);
+  // Every column granted is on the seat's row, once.
+  r = Call("opendysonevent", Json{{"includeBoard", true}}, a);
+  const Json& p = r.body["player"];
+  EXPECT_EQ((p["claimL"].get<std::int64_t>() + p["claimR"].get<std::int64_t>()) / 4, granted.load()) << r.text;
+}
+
+}  // namespace
+}  // namespace orv::server::testing
