@@ -72,4 +72,14 @@ ChestHudButton* BuildChestHudButton(GameObject* parent) {
   return button;
 }
 
+HookHandles RegisterChestIconEntry() {
+  HookHandles held;
+  held += gameui::HudIcons::Register(kChestIconSlot, {.visible = [] {
+                                        return PlayerData::PendingChestCount() > 0 || DailyFreeChest::IsAvailable();
+                                      }});
+  for (Signal<>* s : {&PlayerData::ChestsChanged, &DailyFreeChest::Changed})
+    held += ScopedConnection(s->Connect([] { gameui::HudIcons::Changed(kChestIconSlot); }));
+  return held;
+}
+
 }  // namespace orv::items
