@@ -34,8 +34,8 @@ ChestHudButton* BuildChestHudButton(GameObject* parent);
 
 // The chest button's slot in the HUD's icon column.
 inline constexpr gameui::IconSlot kChestIconSlot = gameui::IconSlot::Head2;
-// The column's entry for the chest button, held by the handles: shown while a chest waits or the
-// daily free chest is offered, asked again on every change of either.
-HookHandles RegisterChestIconEntry();
+// The column's entry for the chest button, held by the handles: shown while a chest waits or (with
+// `free_chest`) the daily free chest is offered, asked again on every change of either.
+HookHandles RegisterChestIconEntry(bool free_chest);
 
 }  // namespace orv::items

@@ -79,7 +79,7 @@ ORV_GAMEPLAY_FEATURE(Items) {
                   hud->BlueprintConverted = Ref<GameObject>(BuildBlueprintConvertedUI()->gameObject());
                   if (hud->Icons) {
                     // The free chest waits for the first steps of play to end.
-                    h += RegisterChestIconEntry();
+                    h += RegisterChestIconEntry(true);
                     links->push_back(OnboardingController::Changed.Connect([] { gameui::HudIcons::Changed(kChestIconSlot); }));
                     ChestHudButton* button = BuildChestHudButton(hud->Icons->gameObject());
                     hud->Icons->SetButton(kChestIconSlot, button->gameObject());

@@ -67,10 +67,11 @@ gameui::GameplayUI* ItemsHud() {
   gameui::GameplayUI* hud = gameui::BuildHud(std::move(options));
   hud->Init(nullptr);
   if (hud->Icons) {
-    // Held for the scenario's process, as the items feature holds it for its scene.
+    // Held for the scenario's process, as the items feature holds it for its scene; the
+    // scenarios' scenes show queued chests only.
     static HookHandles entry;
     entry.Clear();
-    entry = RegisterChestIconEntry();
+    entry = RegisterChestIconEntry(false);
     ChestHudButton* b = BuildChestHudButton(hud->Icons->gameObject());
     hud->Icons->SetButton(kChestIconSlot, b->gameObject());
   }
