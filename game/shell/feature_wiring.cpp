@@ -34,24 +34,28 @@ void PlaceHudFeatureButtons(gameui::GameplayUI* hud) {
   if (!hud || !hud->Icons) return;
   gameui::IconsUI* column = hud->Icons.get();
 
-  // The column's queries answer from process-wide state, so they are held for the process.
-  static HookHandles queries;
-  if (!IconsHooks::BattlePassEnabled.Installed()) {
-    queries.Clear();
-    queries += IconsHooks::BattlePassEnabled.Install([] { return progression::BattlePassSystem::Enabled(); });
-    queries += IconsHooks::BattlePassButtonVisible.Install([] { return OnboardingController::IsBattlePassButtonVisible(); });
-    queries += IconsHooks::TournamentButtonVisible.Install([] { return OnboardingController::IsTournamentButtonVisible(); });
+  // The quests' and the pass's slots; the tournament's is its mode's.
+  constexpr IconSlot kQuestSlot = IconSlot::Head1, kPassSlot = IconSlot::Head4;
+  const IconSlot tournament_slot = gameui::IconsUI::SlotOf(events::EventModeId::Tournament);
+  // The entries and reveals answer from process-wide state, so they are held for the process.
+  static HookHandles entries;
+  if (!gameui::HudIcons::Of(kPassSlot)) {
+    entries.Clear();
+    // The quest button is the scene's: onboarding, not the column, decides when it shows.
+    entries += gameui::HudIcons::Register(kQuestSlot, {});
+    entries += gameui::HudIcons::Register(kPassSlot, {.visible = [] { return progression::BattlePassSystem::Enabled(); }});
+    entries += gameui::HudIcons::Reveal(kPassSlot, [] { return OnboardingController::IsBattlePassButtonVisible(); });
+    entries += gameui::HudIcons::Reveal(tournament_slot, [] { return OnboardingController::IsTournamentButtonVisible(); });
   }
   // The column refreshes its onboarding-gated buttons on this relay; bound to the column's life.
   OnboardingController::Changed.Connect(column, [] { IconsHooks::OnboardingChanged.Emit(); });
 
   if (auto* quests = progression::BuildDailyQuestButton(column->transform())) {
-    column->SetButton(IconSlot::DailyQuest, quests->gameObject());
-    // The quest button is the scene's: onboarding, not the column, decides when it shows.
+    column->SetButton(kQuestSlot, quests->gameObject());
     hud->OnboardingQuestButton = Ref<GameObject>(quests->gameObject());
   }
   if (auto* pass = progression::BuildBattlePassButton(column->transform()))
-    column->SetButton(IconSlot::BattlePass, pass->gameObject());
+    column->SetButton(kPassSlot, pass->gameObject());
   hud->ApplyOnboarding();
 }
 

@@ -31,11 +31,11 @@ ORV_GAMEPLAY_FEATURE(EventModes) {
                   return s && s->tournament().system().Enabled();
                 });
                 *changed = services->tournament().system().Changed.Connect(
-                    [] { gameui::IconsHooks::TournamentStateChanged.Emit(); });
+                    [] { gameui::IconsHooks::EventStateChanged.Emit(EventModeId::Tournament); });
                 if (parts.hud && parts.hud->Icons) {
                   gameui::IconsUI* column = parts.hud->Icons.get();
                   if (EventButtonUI* b = BuildEventButton(column->transform(), EventModeId::Tournament))
-                    column->SetButton(gameui::IconSlot::Tournament, b->gameObject());
+                    column->SetButton(gameui::IconsUI::SlotOf(EventModeId::Tournament), b->gameObject());
                 }
               },
           .tick = [](float) { EventModeRegistry::Main().TickAll(); },

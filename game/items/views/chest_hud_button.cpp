@@ -72,4 +72,15 @@ ChestHudButton* BuildChestHudButton(GameObject* parent) {
   return button;
 }
 
+HookHandles RegisterChestIconEntry(bool free_chest) {
+  HookHandles held;
+  held += gameui::HudIcons::Register(kChestIconSlot, {.visible = [free_chest] {
+                                        return PlayerData::PendingChestCount() > 0 ||
+                                               (free_chest && DailyFreeChest::IsAvailable());
+                                      }});
+  for (Signal<>* s : {&PlayerData::ChestsChanged, &DailyFreeChest::Changed})
+    held += ScopedConnection(s->Connect([] { gameui::HudIcons::Changed(kChestIconSlot); }));
+  return held;
+}
+
 }  // namespace orv::items

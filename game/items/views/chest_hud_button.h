@@ -3,7 +3,9 @@
 // oldest. With none queued it offers the day's free chest ("Free"), which a tap claims and opens.
 // The icon column shows it only while a chest waits or is offered and no event layout is on.
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
+#include "game/ui/hud/hud_icons.h"
 
 namespace orv::ui {
 class Label;
@@ -29,5 +31,11 @@ class ChestHudButton final : public Component {
 
 // The button under `parent`; its taps open the next chest.
 ChestHudButton* BuildChestHudButton(GameObject* parent);
+
+// The chest button's slot in the HUD's icon column.
+inline constexpr gameui::IconSlot kChestIconSlot = gameui::IconSlot::Head2;
+// The column's entry for the chest button, held by the handles: shown while a chest waits or (with
+// `free_chest`) the daily free chest is offered, asked again on every change of either.
+HookHandles RegisterChestIconEntry(bool free_chest);
 
 }  // namespace orv::items

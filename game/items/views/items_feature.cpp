@@ -64,7 +64,6 @@ ORV_GAMEPLAY_FEATURE(Items) {
                 h += gameui::HudHooks::HasNewItems.Install([] { return PlayerData::HasNewItems(); });
                 h += DailyFreeChest::OnboardingDone.Install(
                     [] { return OnboardingController::CurrentStage() >= progression::Stage::Completed; });
-                h += gameui::IconsHooks::ChestOffered.Install([] { return DailyFreeChest::IsAvailable(); });
                 links->push_back(OnboardingController::Changed.Connect([] { ItemsViewHooks::OnboardingChanged.Emit(); }));
                 // The gear's bonuses follow every change of what is equipped.
                 RecomputeInventoryStats(ItemCatalog::Active());
@@ -79,14 +78,11 @@ ORV_GAMEPLAY_FEATURE(Items) {
                   hud->ChestOpening = Ref<GameObject>(panel->gameObject());
                   hud->BlueprintConverted = Ref<GameObject>(BuildBlueprintConvertedUI()->gameObject());
                   if (hud->Icons) {
-                    Ref<gameui::IconsUI> icons(hud->Icons.get());
-                    auto refresh = [icons] {
-                      if (icons) icons->RefreshChest();
-                    };
-                    links->push_back(DailyFreeChest::Changed.Connect(refresh));
-                    links->push_back(OnboardingController::Changed.Connect(refresh));
+                    // The free chest waits for the first steps of play to end.
+                    h += RegisterChestIconEntry(true);
+                    links->push_back(OnboardingController::Changed.Connect([] { gameui::HudIcons::Changed(kChestIconSlot); }));
                     ChestHudButton* button = BuildChestHudButton(hud->Icons->gameObject());
-                    hud->Icons->SetButton(gameui::IconSlot::Chest, button->gameObject());
+                    hud->Icons->SetButton(kChestIconSlot, button->gameObject());
                   }
                 }
               },

@@ -67,8 +67,13 @@ gameui::GameplayUI* ItemsHud() {
   gameui::GameplayUI* hud = gameui::BuildHud(std::move(options));
   hud->Init(nullptr);
   if (hud->Icons) {
+    // Held for the scenario's process, as the items feature holds it for its scene; the
+    // scenarios' scenes show queued chests only.
+    static HookHandles entry;
+    entry.Clear();
+    entry = RegisterChestIconEntry(false);
     ChestHudButton* b = BuildChestHudButton(hud->Icons->gameObject());
-    hud->Icons->SetButton(gameui::IconSlot::Chest, b->gameObject());
+    hud->Icons->SetButton(kChestIconSlot, b->gameObject());
   }
   return hud;
 }
@@ -102,7 +107,7 @@ ORV_SCENARIO(ChestButton, "chest-button", "the HUD's chest button with three que
   Catalog();
   for (int i = 0; i < 3; ++i) PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
   OpenScene("Scenario.ChestButton", [](gameui::GameplayUI* hud) {
-    if (hud->Icons) hud->Icons->RefreshChest();
+    if (hud->Icons) hud->Icons->Refresh(kChestIconSlot);
   });
 }
 

@@ -75,4 +75,17 @@ void OfferButtonUI::Open() {
   if (auto* popups = gameui::GamePopupController::Instance()) OpenOfferPopup(*popups, *kind, "hud_button", {}, false);
 }
 
+HookHandles RegisterOfferIconEntries(const std::array<Ref<OfferButtonUI>, 3>& buttons) {
+  HookHandles held;
+  for (std::size_t i = 0; i < kOfferIconSlots.size(); ++i)
+    held += gameui::HudIcons::Register(kOfferIconSlots[i], {.visible = [b = buttons[i]] {
+                                          return b && b->VisibleKind().has_value();
+                                        }});
+  return held;
+}
+
+void RefreshOfferIcons() {
+  for (gameui::IconSlot slot : kOfferIconSlots) gameui::HudIcons::Changed(slot);
+}
+
 }  // namespace orv::monetisation

@@ -91,16 +91,13 @@ ORV_SCENARIO(OfferButtonsScenario, "offer-buttons",
     OfferButtonUI* pack = OfferButtonUI::Build(OfferButtonMode::Sequential, OfferPopupKind::StarterPack);
     OfferButtonUI* no_ads = OfferButtonUI::Build(OfferButtonMode::Fixed, OfferPopupKind::NoAds);
     OfferButtonUI* tournament = OfferButtonUI::Build(OfferButtonMode::Fixed, OfferPopupKind::TournamentOffer);
-    gameui::IconsHooks::OfferButtonVisible = [pack = Ref<OfferButtonUI>(pack), no_ads = Ref<OfferButtonUI>(no_ads),
-                                              tournament = Ref<OfferButtonUI>(tournament)](gameui::IconSlot slot) {
-      const Ref<OfferButtonUI>& b = slot == gameui::IconSlot::OfferPack    ? pack
-                                    : slot == gameui::IconSlot::OfferNoAds ? no_ads
-                                                                           : tournament;
-      return b && b->VisibleKind().has_value();
-    };
-    hud->Icons->SetButton(gameui::IconSlot::OfferPack, pack->gameObject());
-    hud->Icons->SetButton(gameui::IconSlot::OfferNoAds, no_ads->gameObject());
-    hud->Icons->SetButton(gameui::IconSlot::OfferTournament, tournament->gameObject());
+    // Held for the scenario's process, as the offers feature holds them for its scene.
+    static HookHandles entries;
+    entries.Clear();
+    entries = monetisation::RegisterOfferIconEntries({Ref<OfferButtonUI>(pack), Ref<OfferButtonUI>(no_ads), Ref<OfferButtonUI>(tournament)});
+    OfferButtonUI* buttons[] = {pack, no_ads, tournament};
+    for (std::size_t i = 0; i < monetisation::kOfferIconSlots.size(); ++i)
+      hud->Icons->SetButton(monetisation::kOfferIconSlots[i], buttons[i]->gameObject());
   });
   SceneManager::LoadScene("Scenario.OfferButtons");
 }

@@ -50,7 +50,7 @@ struct OffersState {
 void RaiseOffersChanged() {
   for (const Ref<OfferButtonUI>& b : OfferButtonUI::Live())
     if (b) b->Refresh();
-  gameui::IconsHooks::OffersChanged.Emit();
+  RefreshOfferIcons();
 }
 
 OfferPopupDirector::Services DirectorServices() {
@@ -129,17 +129,9 @@ ORV_GAMEPLAY_FEATURE(Offers) {
                   OfferButtonUI* no_ads = OfferButtonUI::Build(OfferButtonMode::Fixed, OfferPopupKind::NoAds);
                   OfferButtonUI* tournament = OfferButtonUI::Build(OfferButtonMode::Fixed, OfferPopupKind::TournamentOffer);
                   state->buttons = {Ref<OfferButtonUI>(pack), Ref<OfferButtonUI>(no_ads), Ref<OfferButtonUI>(tournament)};
-                  std::weak_ptr<OffersState> weak = state;
-                  state->held += gameui::IconsHooks::OfferButtonVisible.Install([weak](gameui::IconSlot slot) {
-                    auto st = weak.lock();
-                    if (!st || st->buttons.size() < 3) return false;
-                    const std::size_t i = slot == gameui::IconSlot::OfferPack ? 0 : slot == gameui::IconSlot::OfferNoAds ? 1 : 2;
-                    const Ref<OfferButtonUI>& b = st->buttons[i];
-                    return b && b->VisibleKind().has_value();
-                  });
-                  column->SetButton(gameui::IconSlot::OfferPack, pack->gameObject());
-                  column->SetButton(gameui::IconSlot::OfferNoAds, no_ads->gameObject());
-                  column->SetButton(gameui::IconSlot::OfferTournament, tournament->gameObject());
+                  state->held += RegisterOfferIconEntries({state->buttons[0], state->buttons[1], state->buttons[2]});
+                  for (std::size_t i = 0; i < kOfferIconSlots.size(); ++i)
+                    column->SetButton(kOfferIconSlots[i], state->buttons[i]->gameObject());
                 }
               },
           .tick =

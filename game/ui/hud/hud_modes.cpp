@@ -23,7 +23,8 @@ void HudModes::Register(events::EventModeId mode, HudModeEntry entry) {
   const auto i = IndexOf(mode);
   if (!i) return;
   auto& all = Entries();
-  // One button per slot: a slot another mode holds stays that mode's.
+  // One button per slot: a slot another mode or a feature holds stays theirs.
+  if (entry.button && HudIcons::Of(*entry.button)) entry.button.reset();
   for (std::size_t j = 0; j < all.size() && entry.button; ++j)
     if (j != *i && all[j].button == entry.button) entry.button.reset();
   all[*i] = std::move(entry);

@@ -10,29 +10,9 @@
 
 #include "engine/core/math_types.h"
 #include "game/seams/event_mode_id.h"
+#include "game/ui/hud/hud_icons.h"
 
 namespace orv::gameui {
-
-// The icon column's slots in column order (top to bottom).
-enum class IconSlot : std::int32_t {
-  Settings = 0,
-  DailyQuest,
-  Chest,
-  Tournament,
-  BattlePass,
-  // The event modes' buttons; each mode registers the one it takes.
-  Event1,
-  Event2,
-  Event3,
-  Event4,
-  Event5,
-  Event6,
-  Exotic,
-  OfferPack,
-  OfferNoAds,
-  OfferTournament,
-};
-constexpr int kIconSlotCount = 15;
 
 struct HudModeEntry {
   // The HUD's layout while the mode is on. None: the mode plays on the main run's layout, so the
@@ -57,7 +37,7 @@ struct HudModeEntry {
 class HudModes {
  public:
   // A second entry for the same mode replaces the first; an id outside the modes is refused, and
-  // so is a button slot another mode holds (the entry keeps no button).
+  // so is a button slot another mode or a feature (`HudIcons`) holds (the entry keeps no button).
   static void Register(events::EventModeId mode, HudModeEntry entry);
   // The mode's entry; an unregistered mode (or a stray id) reads as the empty entry: no layout,
   // no button.

@@ -118,19 +118,20 @@ class ToastRepeater final : public Component {
 };
 }  // namespace
 
-ORV_SCENARIO(HudIcons, "hud-icons", "the HUD mid-run with the icon column: settings, chest, tournament, pass, events, exotic") {
+ORV_SCENARIO(HudIcons, "hud-icons", "the HUD mid-run with the icon column: the settings button and stand-in feature and mode buttons") {
   SceneManager::Register("Scenario.HudIcons", [](Scene&) {
     using gameui::IconSlot;
-    using H = gameui::IconsHooks;
-    if (PlayerData::PendingChestCount() == 0) PlayerData::GrantChest(ChestType{}, "scenario", nullptr);
-    H::TournamentButtonVisible = H::BattlePassEnabled = H::BattlePassButtonVisible = [] { return true; };
-    H::ExoticUnlocked = [] { return true; };
-    // The tournament's button and the first and third event buttons show; the second one's
-    // window is closed.
     using gameui::IconsUI;
-    H::EventButtonVisible = [](events::EventModeId m) {
+    // Stand-in entries for three features' slots, held for the scenario's process.
+    static HookHandles entries;
+    entries.Clear();
+    for (IconSlot s : {IconSlot::Head2, IconSlot::Head4, IconSlot::Foot1})
+      entries += gameui::HudIcons::Register(s, {.visible = [] { return true; }});
+    // The buttons of the mode in the third head slot and of the first and third event slots show;
+    // the second one's window is closed.
+    gameui::IconsHooks::EventButtonVisible = [](events::EventModeId m) {
       const IconSlot s = IconsUI::SlotOf(m);
-      return s == IconSlot::Tournament || s == IconSlot::Event1 || s == IconSlot::Event3;
+      return s == IconSlot::Head3 || s == IconSlot::Event1 || s == IconSlot::Event3;
     };
     gameui::GameplayUI* hud = MidRunHud();
     // Stand-ins for the features' own buttons, in the column's look.
@@ -139,10 +140,10 @@ ORV_SCENARIO(HudIcons, "hud-icons", "the HUD mid-run with the icon column: setti
       int glyph;
       const char* caption;
     };
-    const Stand stands[] = {{IconSlot::Chest, kIconPlus, "1"},         {IconSlot::Tournament, kIconPrestige, "2d 4h"},
-                            {IconSlot::BattlePass, kIconUpgrade, "12"}, {IconSlot::Event1, kIconEnergy, "5h 12m"},
-                            {IconSlot::Event3, kIconCredits, "1d"},     {IconSlot::Event2, kIconPlay, ""},
-                            {IconSlot::Exotic, kIconGem, "3d"}};
+    const Stand stands[] = {{IconSlot::Head2, kIconPlus, "1"},      {IconSlot::Head3, kIconPrestige, "2d 4h"},
+                            {IconSlot::Head4, kIconUpgrade, "12"},  {IconSlot::Event1, kIconEnergy, "5h 12m"},
+                            {IconSlot::Event3, kIconCredits, "1d"}, {IconSlot::Event2, kIconPlay, ""},
+                            {IconSlot::Foot1, kIconGem, "3d"}};
     for (const Stand& s : stands) hud->Icons->SetButton(s.slot, gameui::BuildIconButton(s.glyph, s.caption));
   });
   SceneManager::LoadScene("Scenario.HudIcons");

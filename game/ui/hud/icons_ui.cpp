@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
-#include "game/run/sector_progress.h"
-#include "game/state/player_data.h"
 
 namespace orv::gameui {
 
 namespace {
 using events::EventModeId;
-bool Ask(const std::function<bool()>& f) { return f && f(); }
 
 // What a mode's state change refreshes: its own button and the ones it registered.
 std::vector<EventModeId> GroupOf(EventModeId m) {
@@ -23,15 +20,11 @@ EventModeId ModeAt(std::size_t i) { return static_cast<EventModeId>(i); }
 }  // namespace
 
 void IconsHooks::Reset() {
-  TournamentStateChanged.Clear();
   OnboardingChanged.Clear();
-  ExoticChanged.Clear();
   EventStateChanged.Clear();
-  TournamentButtonVisible = BattlePassEnabled = BattlePassButtonVisible = ExoticUnlocked = nullptr;
   EventButtonVisible = nullptr;
   RefreshEventLocalState = nullptr;
-  OffersChanged.Clear();
-  OfferButtonVisible = nullptr;
+  HudIcons::Reset();
 }
 
 double IconsUI::Clock() const { return Now ? Now() : Time::unscaledTimeAsDouble(); }
@@ -52,49 +45,33 @@ void IconsUI::SetButton(IconSlot slot, GameObject* button) {
   button->transform()->SetSiblingIndex(index);
   if (slot == IconSlot::Settings) {
     if (subscribed_) button->SetActive(true);
-  } else if (slot != IconSlot::DailyQuest) {
+  } else {
     Refresh(slot);
   }
 }
 
 bool IconsUI::Latched() const { return std::any_of(mode_on_.begin(), mode_on_.end(), [](bool b) { return b; }); }
 
-bool IconsUI::ShouldShow(IconSlot slot) const {
-  switch (slot) {
-    case IconSlot::Chest: return PlayerData::PendingChestCount() > 0 || Ask(IconsHooks::ChestOffered);
-    case IconSlot::Tournament: {
-      const auto owner = HudModes::OwnerOf(slot);
-      return owner && IconsHooks::EventButtonVisible(*owner) && Ask(IconsHooks::TournamentButtonVisible);
-    }
-    case IconSlot::BattlePass: return Ask(IconsHooks::BattlePassEnabled) && Ask(IconsHooks::BattlePassButtonVisible);
-    case IconSlot::Exotic: return Ask(IconsHooks::ExoticUnlocked);
-    case IconSlot::Event1:
-    case IconSlot::Event2:
-    case IconSlot::Event3:
-    case IconSlot::Event4:
-    case IconSlot::Event5:
-    case IconSlot::Event6: {
-      // A slot no mode took stays hidden.
-      const auto owner = HudModes::OwnerOf(slot);
-      return owner && IconsHooks::EventButtonVisible(*owner);
-    }
-    case IconSlot::OfferPack:
-    case IconSlot::OfferNoAds:
-    case IconSlot::OfferTournament: return IconsHooks::OfferButtonVisible && IconsHooks::OfferButtonVisible(slot);
-    case IconSlot::Settings:
-    case IconSlot::DailyQuest: break;
+std::optional<bool> IconsUI::ShouldShow(IconSlot slot) const {
+  if (slot == IconSlot::Settings) return std::nullopt;  // the HUD's own: always there
+  bool show = false;
+  if (const auto owner = HudModes::OwnerOf(slot)) {
+    show = IconsHooks::EventButtonVisible(*owner);
+  } else if (const HudIconEntry* entry = HudIcons::Of(slot)) {
+    if (!entry->visible) return std::nullopt;  // its owner shows and hides it
+    // A copy: the rule may end its own entry.
+    const std::function<bool()> rule = entry->visible;
+    show = rule();
   }
-  return true;
+  // A slot no one took stays hidden.
+  return show && HudIcons::Revealed(slot);
 }
 
 void IconsUI::Refresh(IconSlot slot) {
-  // The settings and daily quest buttons are the scene's: the column never hides them.
-  if (slot == IconSlot::Settings || slot == IconSlot::DailyQuest) return;
+  if (static_cast<std::int32_t>(slot) < 0 || static_cast<std::int32_t>(slot) >= kIconSlotCount) return;
   GameObject* button = buttons_[Index(slot)].get();
   if (!button || Latched()) return;
-  const bool show = ShouldShow(slot);
-  if (slot == IconSlot::Exotic && button->activeSelf() == show) return;
-  button->SetActive(show);
+  if (const std::optional<bool> show = ShouldShow(slot)) button->SetActive(*show);
 }
 
 void IconsUI::RefreshEvent(EventModeId mode) {
@@ -102,13 +79,7 @@ void IconsUI::RefreshEvent(EventModeId mode) {
 }
 
 void IconsUI::RefreshAll() {
-  for (int s = static_cast<int>(IconSlot::Chest); s <= static_cast<int>(IconSlot::Exotic); ++s)
-    Refresh(static_cast<IconSlot>(s));
-  RefreshOffers();
-}
-
-void IconsUI::RefreshOffers() {
-  for (IconSlot s : {IconSlot::OfferPack, IconSlot::OfferNoAds, IconSlot::OfferTournament}) Refresh(s);
+  for (int s = 0; s < kIconSlotCount; ++s) Refresh(static_cast<IconSlot>(s));
 }
 
 void IconsUI::Init() {
@@ -118,21 +89,14 @@ void IconsUI::Init() {
     // Bound to the column's life, not to its enabled state: a hidden column still follows.
     const Object* self = this;
     auto keep = [this](auto&, Connection c) { connections_.push_back(std::move(c)); };
-    keep(PlayerData::ChestsChanged, PlayerData::ChestsChanged.Connect(self, [this] { RefreshChest(); }));
-    keep(IconsHooks::TournamentStateChanged,
-         IconsHooks::TournamentStateChanged.Connect(self, [this] { RefreshTournament(); }));
+    keep(HudIcons::ChangedSignal(), HudIcons::ChangedSignal().Connect(self, [this](IconSlot slot) { Refresh(slot); }));
     keep(IconsHooks::OnboardingChanged, IconsHooks::OnboardingChanged.Connect(self, [this] {
-      RefreshTournament();
-      RefreshBattlePass();
+      for (int s = 0; s < kIconSlotCount; ++s)
+        if (HudIcons::HasReveal(static_cast<IconSlot>(s))) Refresh(static_cast<IconSlot>(s));
     }));
     keep(IconsHooks::EventStateChanged, IconsHooks::EventStateChanged.Connect(self, [this](EventModeId m) {
       for (EventModeId g : GroupOf(m)) RefreshEvent(g);
     }));
-    keep(run::SectorProgress::GalaxyChanged(), run::SectorProgress::GalaxyChanged().Connect(self, [this] {
-      RefreshExotic();
-    }));
-    keep(IconsHooks::ExoticChanged, IconsHooks::ExoticChanged.Connect(self, [this] { RefreshExotic(); }));
-    keep(IconsHooks::OffersChanged, IconsHooks::OffersChanged.Connect(self, [this] { RefreshOffers(); }));
   }
   RefreshAll();
 }
@@ -156,7 +120,10 @@ void IconsUI::Update() {
     if (IconsHooks::RefreshEventLocalState) IconsHooks::RefreshEventLocalState(m);
     RefreshEvent(m);
   }
-  RefreshExotic();
+  for (int s = 0; s < kIconSlotCount; ++s) {
+    const auto slot = static_cast<IconSlot>(s);
+    if (const HudIconEntry* entry = HudIcons::Of(slot); entry && entry->polled) Refresh(slot);
+  }
 }
 
 void IconsUI::OnDestroy() {

@@ -1,10 +1,12 @@
 #pragma once
 // The column of feature buttons on the main screen. Each feature builds its own button (look,
-// countdown, badge) and hands it to a slot; the column only decides which buttons exist for the
-// player now, following the features' state events, and stays as it is while an event layout is on.
+// countdown, badge), registers its slot's entry (`HudIcons`, or a mode's `HudModes` entry) and hands
+// the button to that slot; the column only decides which buttons exist for the player now, asking
+// the entries again when their owners say so, and stays as it is while an event layout is on.
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/core.h"
@@ -15,25 +17,18 @@
 namespace orv::gameui {
 
 
-// What the column reads of the features behind its buttons. The features raise the signals and
-// install the queries; an unset query reads as "not there", so its button stays hidden.
+// What the column reads of the event modes behind their buttons, and the relay of the reveals
+// (`HudIcons::Reveal`). The modes raise the signals and install the queries; an unset query reads
+// as "not there", so its button stays hidden.
 struct IconsHooks {
-  static inline Signal<> TournamentStateChanged, OnboardingChanged, ExoticChanged;
+  // A reveal changed: every slot with a reveal is asked again.
+  static inline Signal<> OnboardingChanged;
   static inline Signal<events::EventModeId> EventStateChanged;
-  static inline Hook<bool()> TournamentButtonVisible{"IconsHooks::TournamentButtonVisible"};
-  static inline Hook<bool()> BattlePassEnabled{"IconsHooks::BattlePassEnabled"};
-  static inline Hook<bool()> BattlePassButtonVisible{"IconsHooks::BattlePassButtonVisible"};
-  static inline Hook<bool()> ExoticUnlocked{"IconsHooks::ExoticUnlocked"};
-  // Each mode answers for its own button, the tournament too; the tournament's button also waits
-  // for its onboarding reveal.
+  // Each mode answers for its own button; a slot with a reveal also waits for it.
   static inline events::ModeHook<bool(events::EventModeId)> EventButtonVisible{"IconsHooks::EventButtonVisible"};
-  // A chest offered without a queued one (the daily free chest) keeps the chest button shown.
-  static inline Hook<bool()> ChestOffered{"IconsHooks::ChestOffered"};
-  // The paid offers' buttons: whether a slot's offer shows, and the signal that re-asks.
-  static inline Hook<bool(IconSlot)> OfferButtonVisible{"IconsHooks::OfferButtonVisible"};
-  static inline Signal<> OffersChanged;
   // Brings a mode's local state up to date with the current event window.
   static inline Hook<void(events::EventModeId)> RefreshEventLocalState{"IconsHooks::RefreshEventLocalState"};
+  // Clears these and every entry and reveal of `HudIcons` (tests).
   static void Reset();
 };
 
@@ -45,7 +40,8 @@ class IconsUI final : public Component {
   static inline Hook<double()> Now{"IconsUI::Now"};
 
   // Puts a feature's button in its slot (under the column, in slot order) and applies the slot's
-  // rule to it at once. A second button for a slot replaces the first, which is destroyed.
+  // rule to it at once. A second button for a slot replaces the first, which is destroyed. A slot
+  // that neither a feature nor a mode holds keeps its button hidden.
   void SetButton(IconSlot slot, GameObject* button);
   GameObject* Button(IconSlot slot) const { return buttons_[Index(slot)].get(); }
 
@@ -53,11 +49,6 @@ class IconsUI final : public Component {
   void Init();
   void RefreshAll();
   void Refresh(IconSlot slot);
-  void RefreshChest() { Refresh(IconSlot::Chest); }
-  void RefreshTournament() { Refresh(IconSlot::Tournament); }
-  void RefreshBattlePass() { Refresh(IconSlot::BattlePass); }
-  void RefreshExotic() { Refresh(IconSlot::Exotic); }
-  void RefreshOffers();
   void RefreshEvent(events::EventModeId mode);
 
   // An event layout's switch: while any is on, no refresh changes a button; switching one off
@@ -75,7 +66,8 @@ class IconsUI final : public Component {
  private:
   static std::size_t Index(IconSlot s) { return static_cast<std::size_t>(s); }
   double Clock() const;
-  bool ShouldShow(IconSlot slot) const;
+  // Whether the slot's button shows; nullopt where the column leaves it as it is.
+  std::optional<bool> ShouldShow(IconSlot slot) const;
 
   std::array<Ref<GameObject>, kIconSlotCount> buttons_{};
   std::array<bool, events::kEventModeCount> mode_on_{};  // by mode id

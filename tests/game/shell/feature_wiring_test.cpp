@@ -53,24 +53,24 @@ TEST_F(FeatureWiringTest, ButtonsWaitForTheirRevealThenShow) {
   HudHooks::IsQuestButtonVisible = [] { return OnboardingController::IsQuestButtonVisible(); };
   OnboardingController::Changed.Connect(hud, [this] { hud->ApplyOnboarding(); });
   PlaceHudFeatureButtons(hud);
-  ASSERT_NE(Button(IconSlot::DailyQuest), nullptr);
-  ASSERT_NE(Button(IconSlot::BattlePass), nullptr);
-  EXPECT_EQ(hud->OnboardingQuestButton.get(), Button(IconSlot::DailyQuest));
-  EXPECT_FALSE(Button(IconSlot::DailyQuest)->activeSelf());
-  EXPECT_FALSE(Button(IconSlot::BattlePass)->activeSelf());
+  ASSERT_NE(Button(IconSlot::Head1), nullptr);
+  ASSERT_NE(Button(IconSlot::Head4), nullptr);
+  EXPECT_EQ(hud->OnboardingQuestButton.get(), Button(IconSlot::Head1));
+  EXPECT_FALSE(Button(IconSlot::Head1)->activeSelf());
+  EXPECT_FALSE(Button(IconSlot::Head4)->activeSelf());
 
   PlayerData::SetOnboardingQuestsRevealed();
   PlayerData::SetOnboardingBattlePassRevealed();
   OnboardingController::Changed.Emit();
-  EXPECT_TRUE(Button(IconSlot::DailyQuest)->activeSelf());
-  EXPECT_TRUE(Button(IconSlot::BattlePass)->activeSelf());
+  EXPECT_TRUE(Button(IconSlot::Head1)->activeSelf());
+  EXPECT_TRUE(Button(IconSlot::Head4)->activeSelf());
 }
 
 TEST_F(FeatureWiringTest, APassWithoutALadderStaysHiddenEvenWhenRevealed) {
   PlaceHudFeatureButtons(hud);
   PlayerData::SetOnboardingBattlePassRevealed();
   OnboardingController::Changed.Emit();
-  EXPECT_FALSE(Button(IconSlot::BattlePass)->activeSelf());
+  EXPECT_FALSE(Button(IconSlot::Head4)->activeSelf());
 }
 
 TEST_F(FeatureWiringTest, AnAdEarnedThroughAPopupCountsForTheQuestsAndAGivenUpOneDoesNot) {

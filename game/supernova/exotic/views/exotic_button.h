@@ -9,9 +9,13 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/label.h"
+#include "game/ui/hud/hud_icons.h"
 #include "game/ui/widgets/pointers.h"
 
 namespace orv::exotic {
+
+// The button's slot in the HUD's icon column.
+inline constexpr gameui::IconSlot kExoticIconSlot = gameui::IconSlot::Foot1;
 
 class ExoticButtonUI final : public Component {
  public:

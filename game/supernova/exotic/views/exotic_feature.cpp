@@ -6,6 +6,7 @@
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
 #include "game/run/fx/block_break_fx.h"
+#include "game/run/sector_progress.h"
 #include "game/run/views/planet_renderer.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/supernova/exotic/exotic_system.h"
@@ -60,11 +61,14 @@ ORV_GAMEPLAY_FEATURE(Exotic) {
                   popups->InstallKept(ExoticEvolutionPopup::Kind, ExoticEvolutionPopup::MakeTemplate());
                   popups->InstallKept(ExoticCalendarPopup::Kind, ExoticCalendarPopup::MakeTemplate());
                 }
-                held += gameui::IconsHooks::ExoticUnlocked.Install(
-                    [] { return ExoticSystem::Enabled() && ExoticSystem::IsUnlocked(); });
-                held += ScopedConnection(ExoticSystem::Changed.Connect([] { gameui::IconsHooks::ExoticChanged.Emit(); }));
+                // Polled too: the week's weapon changes with the date alone.
+                held += gameui::HudIcons::Register(
+                    kExoticIconSlot, {.visible = [] { return ExoticSystem::Enabled() && ExoticSystem::IsUnlocked(); },
+                                      .polled = true});
+                for (Signal<>* s : {&ExoticSystem::Changed, &run::SectorProgress::GalaxyChanged()})
+                  held += ScopedConnection(s->Connect([] { gameui::HudIcons::Changed(kExoticIconSlot); }));
                 if (parts.hud && parts.hud->Icons)
-                  parts.hud->Icons->SetButton(gameui::IconSlot::Exotic, ExoticButtonUI::Build());
+                  parts.hud->Icons->SetButton(kExoticIconSlot, ExoticButtonUI::Build());
               },
           .on_build =
               [](run::PlanetRenderer* planet) {

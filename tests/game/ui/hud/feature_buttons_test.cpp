@@ -12,6 +12,10 @@ namespace {
 
 using events::EventModeId;
 
+// The slots the stand-in features take.
+constexpr IconSlot kQuests = IconSlot::Head1, kChest = IconSlot::Head2, kTournament = IconSlot::Head3,
+                   kPass = IconSlot::Head4, kExotic = IconSlot::Foot1, kPack = IconSlot::Foot2, kNoAds = IconSlot::Foot3;
+
 class ColumnTest : public HudTest {
  protected:
   void SetUp() override {
@@ -21,20 +25,27 @@ class ColumnTest : public HudTest {
     IconsHooks::EventButtonVisible = [this](EventModeId m) { return event_visible[static_cast<int>(m)]; };
     IconsHooks::RefreshEventLocalState = [this](EventModeId m) { polled.push_back(m); };
     IconsHooks::EventButtonVisible.Assign(events::EventModeId::Tournament, [this] { return tournament_enabled; });
-    IconsHooks::TournamentButtonVisible = [this] { return tournament_revealed; };
-    IconsHooks::BattlePassEnabled = [] { return true; };
-    IconsHooks::BattlePassButtonVisible = [this] { return pass_revealed; };
-    IconsHooks::ExoticUnlocked = [this] { return exotic; };
+    // Stand-ins for the features' entries: the quests' (left as it is), the chest's, the pass's
+    // and the exotic's, with the reveals the first steps of play hold.
+    entries += HudIcons::Register(kQuests, {});
+    entries += HudIcons::Register(kChest, {.visible = [] { return PlayerData::PendingChestCount() > 0; }});
+    entries += ScopedConnection(PlayerData::ChestsChanged.Connect([] { HudIcons::Changed(kChest); }));
+    entries += HudIcons::Register(kPass, {.visible = [] { return true; }});
+    entries += HudIcons::Reveal(kPass, [this] { return pass_revealed; });
+    entries += HudIcons::Reveal(kTournament, [this] { return tournament_revealed; });
+    entries += HudIcons::Register(kExotic, {.visible = [this] { return exotic; }, .polled = true});
+    entries += ScopedConnection(run::SectorProgress::GalaxyChanged().Connect([] { HudIcons::Changed(kExotic); }));
     HudViewOptions o;
     o.tabs = ProbeTabs();
     hud = BuildHud(std::move(o));
-    for (int i = static_cast<int>(IconSlot::DailyQuest); i < kIconSlotCount; ++i) {
+    for (int i = static_cast<int>(kQuests); i < kIconSlotCount; ++i) {
       GameObject* b = ui::CreateUiObject("Button" + std::to_string(i));
       hud->Icons->SetButton(static_cast<IconSlot>(i), b);
     }
     hud->Init(nullptr);
   }
   void TearDown() override {
+    entries.Clear();
     IconsHooks::Reset();
     IconsUI::Now = nullptr;
     HudTest::TearDown();
@@ -55,39 +66,40 @@ class ColumnTest : public HudTest {
   bool event_visible[events::kEventModeCount] = {};  // the shared answer, by mode id
   bool tournament_enabled = false, tournament_revealed = false, pass_revealed = false, exotic = false;
   std::vector<EventModeId> polled;
+  HookHandles entries;
 };
 
 TEST_F(ColumnTest, EachButtonFollowsItsFeaturesState) {
   EXPECT_TRUE(Shown(IconSlot::Settings));
-  EXPECT_FALSE(Shown(IconSlot::Chest));
+  EXPECT_FALSE(Shown(kChest));
   PlayerData::GrantChest(ChestType{}, "test", nullptr);  // raises ChestsChanged
-  EXPECT_TRUE(Shown(IconSlot::Chest));
+  EXPECT_TRUE(Shown(kChest));
   ChestType type;
   std::string source;
   std::vector<std::string> items;
   ASSERT_TRUE(PlayerData::TryDequeueChest(type, source, items));
   PlayerData::RaiseChestsChanged();
-  EXPECT_FALSE(Shown(IconSlot::Chest));
+  EXPECT_FALSE(Shown(kChest));
 
   // Onboarding reveals the tournament button, but a disabled tournament keeps it hidden.
   tournament_revealed = pass_revealed = true;
   IconsHooks::OnboardingChanged.Emit();
-  EXPECT_FALSE(Shown(IconSlot::Tournament));
-  EXPECT_TRUE(Shown(IconSlot::BattlePass));
+  EXPECT_FALSE(Shown(kTournament));
+  EXPECT_TRUE(Shown(kPass));
   tournament_enabled = true;
-  IconsHooks::TournamentStateChanged.Emit();
-  EXPECT_TRUE(Shown(IconSlot::Tournament));
+  IconsHooks::EventStateChanged.Emit(EventModeId::Tournament);
+  EXPECT_TRUE(Shown(kTournament));
 
   exotic = true;
-  EXPECT_FALSE(Shown(IconSlot::Exotic));
+  EXPECT_FALSE(Shown(kExotic));
   run::SectorProgress::GalaxyChanged().Emit();
-  EXPECT_TRUE(Shown(IconSlot::Exotic));
+  EXPECT_TRUE(Shown(kExotic));
   exotic = false;
-  IconsHooks::ExoticChanged.Emit();
-  EXPECT_FALSE(Shown(IconSlot::Exotic));
+  HudIcons::Changed(kExotic);
+  EXPECT_FALSE(Shown(kExotic));
 
   // The daily quest button is the scene's: the column leaves it as it is.
-  EXPECT_TRUE(hud->Icons->Button(IconSlot::DailyQuest)->activeSelf());
+  EXPECT_TRUE(hud->Icons->Button(kQuests)->activeSelf());
 }
 
 TEST_F(ColumnTest, APageCoversTheColumnWhichStillFollowsTheFeaturesMeanwhile) {
@@ -101,7 +113,7 @@ TEST_F(ColumnTest, APageCoversTheColumnWhichStillFollowsTheFeaturesMeanwhile) {
   Tap(TabIds::Mine);
   Frame();
   EXPECT_TRUE(hud->Icons->gameObject()->activeInHierarchy());
-  EXPECT_TRUE(Shown(IconSlot::BattlePass));
+  EXPECT_TRUE(Shown(kPass));
 }
 
 TEST_F(ColumnTest, EachModeAnswersForItsOwnEventButton) {
@@ -131,12 +143,12 @@ TEST_F(ColumnTest, TheTournamentsSlotIsAModesSlotLikeTheOthers) {
   IconsHooks::EventButtonVisible.Assign(EventModeId::Tournament, nullptr);  // the test's hand-set answer
   tournament_revealed = true;
   hud->Icons->RefreshAll();
-  EXPECT_FALSE(Shown(IconSlot::Tournament));
+  EXPECT_FALSE(Shown(kTournament));
   // Without an answer of its own it reads the shared one, as every mode does.
   EXPECT_TRUE(IconsHooks::EventButtonVisible.Has(EventModeId::Tournament));
   SetAllEvents(true);
   hud->Icons->RefreshAll();
-  EXPECT_TRUE(Shown(IconSlot::Tournament));
+  EXPECT_TRUE(Shown(kTournament));
   SetAllEvents(false);
 
   bool enabled = true;
@@ -150,18 +162,18 @@ TEST_F(ColumnTest, TheTournamentsSlotIsAModesSlotLikeTheOthers) {
   ASSERT_TRUE(solar.connected());
   SetAllEvents(true);
   hud->Icons->RefreshAll();
-  EXPECT_TRUE(Shown(IconSlot::Tournament));
+  EXPECT_TRUE(Shown(kTournament));
   EXPECT_EQ(EventRow(), "011111");
   enabled = false;
-  IconsHooks::TournamentStateChanged.Emit();
-  EXPECT_FALSE(Shown(IconSlot::Tournament));
+  IconsHooks::EventStateChanged.Emit(EventModeId::Tournament);
+  EXPECT_FALSE(Shown(kTournament));
   enabled = true;
   IconsHooks::EventStateChanged.Emit(EventModeId::Tournament);
-  EXPECT_TRUE(Shown(IconSlot::Tournament)) << "its state change refreshes its own button";
+  EXPECT_TRUE(Shown(kTournament)) << "its state change refreshes its own button";
   event_visible[static_cast<int>(EventModeId::Tournament)] = false;
   tournament.Disconnect();
   hud->Icons->RefreshAll();
-  EXPECT_FALSE(Shown(IconSlot::Tournament)) << "gone with its owner's handle, back to the shared answer";
+  EXPECT_FALSE(Shown(kTournament)) << "gone with its owner's handle, back to the shared answer";
   EXPECT_TRUE(IconsHooks::EventButtonVisible.Install(EventModeId::Tournament, [] { return true; }).connected())
       << "free for the next owner";
 }
@@ -195,27 +207,33 @@ TEST_F(ColumnTest, AnEventLayoutFreezesTheColumnUntilItIsSwitchedOff) {
   driver.RunFrames(1);  // the poll runs while latched: the modes update, the buttons do not
   EXPECT_FALSE(polled.empty());
   EXPECT_EQ(EventRow(), "000000");
-  EXPECT_FALSE(Shown(IconSlot::Chest));
+  EXPECT_FALSE(Shown(kChest));
   hud->SetEventMode(std::nullopt);
   EXPECT_FALSE(hud->Icons->Latched());
   EXPECT_EQ(EventRow(), "111111") << "switching off refreshes every button";
-  EXPECT_TRUE(Shown(IconSlot::Chest));
+  EXPECT_TRUE(Shown(kChest));
 }
 
 TEST_F(ColumnTest, OfferButtonsFollowTheirRuleWhenTheOffersChange) {
-  EXPECT_FALSE(Shown(IconSlot::OfferPack)) << "no rule installed: hidden";
-  EXPECT_FALSE(Shown(IconSlot::OfferNoAds));
+  EXPECT_FALSE(Shown(kPack)) << "no rule installed: hidden";
+  EXPECT_FALSE(Shown(kNoAds));
   bool pack = true;
-  IconsHooks::OfferButtonVisible = [&pack](IconSlot s) { return s == IconSlot::OfferPack ? pack : false; };
-  IconsHooks::OffersChanged.Emit();
-  EXPECT_TRUE(Shown(IconSlot::OfferPack));
-  EXPECT_FALSE(Shown(IconSlot::OfferNoAds));
+  HookHandles offers;
+  offers += HudIcons::Register(kPack, {.visible = [&pack] { return pack; }});
+  offers += HudIcons::Register(kNoAds, {.visible = [] { return false; }});
+  auto offers_changed = [] {
+    HudIcons::Changed(kPack);
+    HudIcons::Changed(kNoAds);
+  };
+  offers_changed();
+  EXPECT_TRUE(Shown(kPack));
+  EXPECT_FALSE(Shown(kNoAds));
   hud->SetEventMode(events::EventModeId::Dyson);
   pack = false;
-  IconsHooks::OffersChanged.Emit();
-  EXPECT_TRUE(Shown(IconSlot::OfferPack)) << "frozen while an event layout is on";
+  offers_changed();
+  EXPECT_TRUE(Shown(kPack)) << "frozen while an event layout is on";
   hud->SetEventMode(std::nullopt);
-  EXPECT_FALSE(Shown(IconSlot::OfferPack));
+  EXPECT_FALSE(Shown(kPack));
 }
 
 TEST_F(ColumnTest, AWindowEndingWithoutAnEventHidesItsButtonWithinTwentySeconds) {
@@ -238,16 +256,16 @@ TEST_F(ColumnTest, AWindowEndingWithoutAnEventHidesItsButtonWithinTwentySeconds)
 }
 
 TEST_F(ColumnTest, ASecondButtonForASlotReplacesTheFirstInSlotOrder) {
-  Ref<GameObject> old = hud->Icons->Button(IconSlot::Tournament);
+  Ref<GameObject> old = hud->Icons->Button(kTournament);
   GameObject* fresh = ui::CreateUiObject("Fresh");
   tournament_enabled = tournament_revealed = true;
-  hud->Icons->SetButton(IconSlot::Tournament, fresh);
+  hud->Icons->SetButton(kTournament, fresh);
   EXPECT_TRUE(fresh->activeSelf()) << "the slot's rule applies at once";
   driver.RunFrames(1);
   EXPECT_FALSE(old);
   Transform* column = hud->Icons->transform();
   EXPECT_EQ(fresh->transform()->parent(), column);
-  EXPECT_EQ(column->GetChild(static_cast<int>(IconSlot::Tournament))->gameObject(), fresh);
+  EXPECT_EQ(column->GetChild(static_cast<int>(kTournament))->gameObject(), fresh);
 }
 
 // ---- the milestone toast -----------------------------------------------------------------------------

@@ -90,9 +90,9 @@ TEST_P(HudScreenshotTest, ReadoutsMatchTheSeededState) {
 
 TEST_P(HudScreenshotTest, TheIconColumnAndAToastDrawWhereTheyBelong) {
   const auto [w, h] = GetParam();
-  IconsHooks::ExoticUnlocked = [] { return true; };
+  HookHandle entry = HudIcons::Register(IconSlot::Foot1, {.visible = [] { return true; }});
   Build();
-  hud->Icons->SetButton(IconSlot::Exotic, BuildIconButton(kIconGem, "3d"));
+  hud->Icons->SetButton(IconSlot::Foot1, BuildIconButton(kIconGem, "3d"));
   driver.RunFrames(3);
   auto shoot = [&] {
     int sw = 0, sh = 0;
