@@ -1,9 +1,10 @@
 // What the asteroid event installs into the game's shared layers at start: its HUD entry, its
 // analytics schema (the catalogue of its events and the variant of its join), its rewarded
-// placements and its boost ladder.
+// placements, its boost ladder, and its rewarded-offer channel.
 #include <string>
 #include <vector>
 
+#include "engine/render/icon_sheet.h"
 #include "game/analytics/mode_analytics.h"
 #include "game/events/asteroid/asteroid_ads.h"
 #include "game/events/framework/event_system.h"
@@ -46,7 +47,18 @@ const monetisation::AdLadderRegistration kBoostLadder{{{asteroid::kBoostLadder, 
                                                    "Popups.AdInfo.AsteroidBoostDesc",
                                                    "Popups.AdInfo.AsteroidBoostMaxDesc",
                                                    "Popups.AdInfo.AsteroidBoostButton"}};
-const monetisation::OfferChannelPlacementRegistration kOfferPlacement{monetisation::OfferChannel::Asteroid, asteroid::kRewardedOfferAd};
+// Its field is its own: the event pays both of its pickup's rewards, the gems with its own glyph.
+const monetisation::OfferChannelRegistration kOfferChannel{{.channel = asteroid::kOfferChannel,
+                                                            .mode = EventModeId::Asteroid,
+                                                            .gems = asteroid::kOfferGems,
+                                                            .credits = asteroid::kOfferCredits,
+                                                            .key_prefix = "rewardedoffer.asteroid",
+                                                            .gem_min = 10,
+                                                            .gem_max = 25,
+                                                            .gem_title_key = "Popups.RewardedAdOffer.AsteroidGemTitle",
+                                                            .credit_title_key = "Popups.RewardedAdOffer.AsteroidCreditTitle",
+                                                            .gem_glyph = kIconCrystal,
+                                                            .placement = asteroid::kRewardedOfferAd}};
 
 const gameui::HudModeRegistration kHud{EventModeId::Asteroid,
                                        {.layout = gameui::HudModeEntry::Layout::Overlay,
