@@ -113,7 +113,8 @@ class BoostAdButton {
 
   const char* Source() const { return event ? event->source : "ad"; }
   AdLadderKind LadderKind() const { return event ? event->ladder : AdLadderKind::CreditBoost; }
-  const AdMultiplierLadder& Ladder() const { return AdMultiplierLadder::For(LadderKind()); }
+  // By value: the ladder is looked up by kind, and a reference would outlive the lookup's result.
+  AdMultiplierLadder Ladder() const { return AdMultiplierLadder::For(LadderKind()); }
 
   struct State {
     bool interactable = false;

@@ -231,14 +231,8 @@ OfferReward RewardedAdPickup::ResolveReward(double now, bool skills_done) {
   // Before the skills tutorial the main pickup always pays credits.
   if (channel_ != OfferChannel::Main || skills_done) r.Kind = config_.RollKind(channel_, Random());
   else r.Kind = OfferRewardKind::Credits;
-  switch (r.Kind) {
-    case OfferRewardKind::Gems:
-    case OfferRewardKind::SolarGems:
-    case OfferRewardKind::AsteroidGems: r.Gems = config_.RollGems(r.Kind); break;
-    default:
-      r.Credits = config_.ComputeCreditReward(income_.SumLast(now, config_.CreditRewardWindowSeconds));
-      break;
-  }
+  if (OfferChannels::IsGems(r.Kind)) r.Gems = config_.RollGems(r.Kind);
+  else r.Credits = config_.ComputeCreditReward(income_.SumLast(now, config_.CreditRewardWindowSeconds));
   return r;
 }
 

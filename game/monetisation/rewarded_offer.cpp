@@ -13,43 +13,60 @@
 namespace orv::monetisation {
 
 namespace {
-// Filled by the owners' registrations at start, before main; read after.
-std::map<std::int32_t, ads::RewardedType>& ChannelPlacements() {
-  static std::map<std::int32_t, ads::RewardedType> placements;
-  return placements;
+// Filled by the modes' registrations at start, before main; read after.
+std::map<std::int32_t, OfferChannelEntry>& Channels() {
+  static std::map<std::int32_t, OfferChannelEntry> channels;
+  return channels;
+}
+
+bool KindTaken(OfferRewardKind kind) {
+  if (kind == OfferRewardKind::Gems || kind == OfferRewardKind::Credits) return true;
+  return OfferChannels::OfKind(kind) != nullptr;
 }
 }  // namespace
 
-bool OfferChannelPlacements::Register(OfferChannel channel, ads::RewardedType placement) {
-  if (channel == OfferChannel::Main) return false;
-  return ChannelPlacements().emplace(static_cast<std::int32_t>(channel), placement).second;
+bool OfferChannels::Register(OfferChannelEntry entry) {
+  if (entry.channel == OfferChannel::Main || Find(entry.channel) || entry.gems == entry.credits ||
+      KindTaken(entry.gems) || KindTaken(entry.credits) || entry.key_prefix.empty())
+    return false;
+  const auto key = static_cast<std::int32_t>(entry.channel);
+  return Channels().emplace(key, std::move(entry)).second;
+}
+
+const OfferChannelEntry* OfferChannels::Find(OfferChannel channel) {
+  const auto& channels = Channels();
+  const auto it = channels.find(static_cast<std::int32_t>(channel));
+  return it == channels.end() ? nullptr : &it->second;
+}
+
+const OfferChannelEntry* OfferChannels::OfKind(OfferRewardKind kind) {
+  for (const auto& [key, entry] : Channels())
+    if (entry.gems == kind || entry.credits == kind) return &entry;
+  return nullptr;
+}
+
+bool OfferChannels::IsGems(OfferRewardKind kind) {
+  if (kind == OfferRewardKind::Gems) return true;
+  const OfferChannelEntry* e = OfKind(kind);
+  return e && e->gems == kind;
 }
 
 ads::RewardedType OfferChannelPlacements::For(OfferChannel channel) {
-  const auto& placements = ChannelPlacements();
-  const auto it = placements.find(static_cast<std::int32_t>(channel));
-  return it == placements.end() ? ads::RewardedType::RewardedAdOffer : it->second;
+  const OfferChannelEntry* e = OfferChannels::Find(channel);
+  return e ? e->placement : ads::RewardedType::RewardedAdOffer;
 }
 
 OfferChannel OfferReward::Channel() const {
-  switch (Kind) {
-    case OfferRewardKind::SolarGems:
-    case OfferRewardKind::SolarCredits: return OfferChannel::Solar;
-    case OfferRewardKind::AsteroidGems:
-    case OfferRewardKind::AsteroidCredits: return OfferChannel::Asteroid;
-    default: return OfferChannel::Main;
-  }
+  const OfferChannelEntry* e = OfferChannels::OfKind(Kind);
+  return e ? e->channel : OfferChannel::Main;
 }
 
 OfferRewardKind RewardedAdOfferConfig::RollKind(OfferChannel channel, double r) const {
   const double total = std::max(0.0f, GemWeight) + std::max(0.0f, CreditWeight);
-  const OfferRewardKind credit = channel == OfferChannel::Solar      ? OfferRewardKind::SolarCredits
-                                 : channel == OfferChannel::Asteroid ? OfferRewardKind::AsteroidCredits
-                                                                     : OfferRewardKind::Credits;
+  const OfferChannelEntry* e = OfferChannels::Find(channel);
+  const OfferRewardKind credit = e ? e->credits : OfferRewardKind::Credits;
   if (total <= 0) return credit;
-  const OfferRewardKind gem = channel == OfferChannel::Solar      ? OfferRewardKind::SolarGems
-                              : channel == OfferChannel::Asteroid ? OfferRewardKind::AsteroidGems
-                                                                  : OfferRewardKind::Gems;
+  const OfferRewardKind gem = e ? e->gems : OfferRewardKind::Gems;
   return total * r < GemWeight ? gem : credit;
 }
 
@@ -60,12 +77,9 @@ std::int64_t RewardedAdOfferConfig::RollBetween(std::int32_t a, std::int32_t b) 
 }
 
 std::int64_t RewardedAdOfferConfig::RollGems(OfferRewardKind kind) const {
-  switch (kind) {
-    case OfferRewardKind::Gems: return RollBetween(GemRewardMin, GemRewardMax);
-    case OfferRewardKind::SolarGems: return RollBetween(SolarGemRewardMin, SolarGemRewardMax);
-    case OfferRewardKind::AsteroidGems: return RollBetween(AsteroidGemRewardMin, AsteroidGemRewardMax);
-    default: return 0;
-  }
+  if (kind == OfferRewardKind::Gems) return RollBetween(GemRewardMin, GemRewardMax);
+  const OfferChannelEntry* e = OfferChannels::OfKind(kind);
+  return e && e->gems == kind ? RollBetween(e->gem_min, e->gem_max) : 0;
 }
 
 BigDouble RewardedAdOfferConfig::ComputeCreditReward(const BigDouble& recent_income) const {
@@ -78,19 +92,13 @@ BigDouble RewardedAdOfferConfig::ComputeCreditReward(const BigDouble& recent_inc
 // ---- daily count
 
 std::string RewardedOfferState::CountKeyOf(OfferChannel channel) {
-  switch (channel) {
-    case OfferChannel::Solar: return "rewardedoffer.solar.dailycount";
-    case OfferChannel::Asteroid: return "rewardedoffer.asteroid.dailycount";
-    default: return MonetisationSavedKeys::kRewardedOfferCount;
-  }
+  const OfferChannelEntry* e = OfferChannels::Find(channel);
+  return e ? e->key_prefix + ".dailycount" : MonetisationSavedKeys::kRewardedOfferCount;
 }
 
 std::string RewardedOfferState::DateKeyOf(OfferChannel channel) {
-  switch (channel) {
-    case OfferChannel::Solar: return "rewardedoffer.solar.dailydate";
-    case OfferChannel::Asteroid: return "rewardedoffer.asteroid.dailydate";
-    default: return MonetisationSavedKeys::kRewardedOfferDate;
-  }
+  const OfferChannelEntry* e = OfferChannels::Find(channel);
+  return e ? e->key_prefix + ".dailydate" : MonetisationSavedKeys::kRewardedOfferDate;
 }
 
 std::int32_t RewardedOfferState::GetDailyCount(OfferChannel channel) {

@@ -5,30 +5,57 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "engine/platform/bignum.h"
+#include "game/seams/event_mode_id.h"
 #include "services/ads/rewarded_ads.h"
 
 namespace orv::monetisation {
 
-enum class OfferChannel : std::int32_t { Main = 0, Solar = 1, Asteroid = 2 };
-enum class OfferRewardKind : std::int32_t {
-  Gems = 0, Credits = 1, SolarGems = 2, SolarCredits = 3, AsteroidGems = 4, AsteroidCredits = 5
+// A pickup's channel and its rewards' kinds. The numbers are kept for good: the main game's are
+// here, every other channel's are its mode's, registered with OfferChannels.
+enum class OfferChannel : std::int32_t { Main = 0 };
+enum class OfferRewardKind : std::int32_t { Gems = 0, Credits = 1 };
+
+// One mode's channel of the pickup: its own reward kinds, its daily count under its own keys, its
+// gem range, the claim's titles and the gem glyph it shows.
+struct OfferChannelEntry {
+  OfferChannel channel;
+  // The mode whose HUD the channel's copy plays in on the main run (a mode played on it).
+  events::EventModeId mode;
+  OfferRewardKind gems, credits;
+  // Its daily count and date are saved under "<key_prefix>.dailycount" and "<key_prefix>.dailydate".
+  std::string key_prefix;
+  std::int32_t gem_min = 10, gem_max = 25;
+  std::string gem_title_key, credit_title_key;
+  int gem_glyph = -1;  // the main game's gem when absent
+  ads::RewardedType placement = ads::RewardedType::RewardedAdOffer;
+  // Its credits are the main run's, paid only inside the event economy the mode runs on it; false:
+  // the mode pays both rewards itself (RewardedAdOfferPopup::EventRewardGranted).
+  bool credits_on_main_run = false;
 };
 
-// The placement a channel's ad plays under, registered by the channel's owner; an unregistered
-// channel's plays under the main one's.
+// The registered channels, filled by the modes' registrations at start and read after.
+class OfferChannels {
+ public:
+  // False (and nothing changes) for the main channel, a taken channel, or a kind already used.
+  static bool Register(OfferChannelEntry entry);
+  // Null for the main channel and for one nobody registered.
+  static const OfferChannelEntry* Find(OfferChannel channel);
+  static const OfferChannelEntry* OfKind(OfferRewardKind kind);
+  static bool IsGems(OfferRewardKind kind);
+};
+
+struct OfferChannelRegistration {
+  explicit OfferChannelRegistration(OfferChannelEntry entry) { OfferChannels::Register(std::move(entry)); }
+};
+
+// The placement a channel's ad plays under: its entry's; an unregistered channel's plays under
+// the main one's.
 class OfferChannelPlacements {
  public:
-  // False (and nothing changes) for the main channel or one already registered.
-  static bool Register(OfferChannel channel, ads::RewardedType placement);
   static ads::RewardedType For(OfferChannel channel);
-};
-
-struct OfferChannelPlacementRegistration {
-  OfferChannelPlacementRegistration(OfferChannel channel, ads::RewardedType placement) {
-    OfferChannelPlacements::Register(channel, placement);
-  }
 };
 
 struct OfferReward {
@@ -53,10 +80,9 @@ struct RewardedAdOfferConfig {
   std::int32_t GemRewardMin = 5, GemRewardMax = 12;
   float CreditRewardWindowSeconds = 30, CreditRewardMultiplier = 14;
   double CreditRewardMinFlat = 0;
-  std::int32_t SolarGemRewardMin = 10, SolarGemRewardMax = 25;
-  std::int32_t AsteroidGemRewardMin = 10, AsteroidGemRewardMax = 25;
 
-  // `r` is a uniform draw in [0, 1] (the engine's generator when absent).
+  // `r` is a uniform draw in [0, 1] (the engine's generator when absent). A mode's channel rolls
+  // its own kinds; an event gem kind rolls in its channel's range.
   OfferRewardKind RollKind(OfferChannel channel, double r) const;
   std::int64_t RollGems(OfferRewardKind kind) const;
   BigDouble ComputeCreditReward(const BigDouble& recent_income) const;

@@ -26,7 +26,7 @@ bool EventModeSwitch::Enter(EventModeId mode) {
     energy_cap_ = run_.max_energy ? run_.max_energy() : 0;
     energy_regen_ = run_.energy_regen ? run_.energy_regen() : 0;
     mode_ = mode;
-    Call(H::EnterSolarEconomy, energy_cap_, energy_regen_);
+    Call(H::EnterRunEconomy, energy_cap_, energy_regen_);
     H::SuspendRunEffects.Emit(true);
     Call(H::SuspendQuests, true);
     Call(H::ClearSkillBuffs);
@@ -64,9 +64,9 @@ void EventModeSwitch::FinishExit(EventModeId mode, bool time_up) {
   // The mode may have ended another way while the popups were closing.
   if (mode_ != mode) return;
   if (mode == EventModeId::Solar) {
-    Call(H::FinishSolarRun, time_up);
+    Call(H::FinishEventRun, time_up);
     mode_.reset();
-    Call(H::LeaveSolarEconomy);
+    Call(H::LeaveRunEconomy);
     H::SuspendRunEffects.Emit(false);
     Call(H::SuspendQuests, false);
     Call(H::SetHudMode, std::nullopt);
@@ -91,8 +91,8 @@ void EventModeSwitch::Release() {
   mode_.reset();
   exiting_ = false;
   if (mode == EventModeId::Solar) {
-    Call(H::SaveSolarSnapshot);
-    Call(H::LeaveSolarEconomy);
+    Call(H::SaveEventSnapshot);
+    Call(H::LeaveRunEconomy);
     H::SuspendRunEffects.Emit(false);
     Call(H::SuspendQuests, false);
     return;

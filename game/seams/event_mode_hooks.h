@@ -87,24 +87,24 @@ class ModeHook<R(EventModeId, A...)> {
 struct EventModeHooks {
   using Action = std::function<void()>;
 
-  // Whether the mode's configuration exists (the solar one: the solar event system's); each mode
-  // answers its own.
+  // Whether the mode's configuration exists (for a mode played on the main run: its event
+  // system's); each mode answers its own.
   static inline ModeHook<bool(EventModeId)> HasConfig{"EventModeHooks::HasConfig"};
 
-  // The solar event plays on the main run inside the event economy.
-  static inline Hook<void(double max_energy, double energy_regen)> EnterSolarEconomy{"EventModeHooks::EnterSolarEconomy"};
-  static inline Hook<void()> LeaveSolarEconomy{"EventModeHooks::LeaveSolarEconomy"};
-  // Saves the solar snapshot and pushes the final score (time up) or the live one.
-  static inline Hook<void(bool time_up)> FinishSolarRun{"EventModeHooks::FinishSolarRun"};
-  // Writes the solar planet snapshot (the run's saves inside the solar event go there).
-  static inline Hook<void()> SaveSolarSnapshot{"EventModeHooks::SaveSolarSnapshot"};
-  // A cleared planet inside the solar event is a completed stop: the solar system grants its
-  // rewards, advances and answers the solar gems won; the HUD holds them back until their flight;
-  // the stop-completed popup opens (false without its template) or, without one, the gems fly.
-  static inline Hook<std::int64_t()> CompleteSolarStop{"EventModeHooks::CompleteSolarStop"};
-  static inline Hook<void(std::int64_t gems)> HoldSolarGems{"EventModeHooks::HoldSolarGems"};
-  static inline Hook<bool(std::int64_t gems, Action closed)> ShowSolarStopPopup{"EventModeHooks::ShowSolarStopPopup"};
-  static inline Hook<void(std::int64_t gems)> PlaySolarGemFlight{"EventModeHooks::PlaySolarGemFlight"};
+  // A mode played on the main run plays it inside the event economy.
+  static inline Hook<void(double max_energy, double energy_regen)> EnterRunEconomy{"EventModeHooks::EnterRunEconomy"};
+  static inline Hook<void()> LeaveRunEconomy{"EventModeHooks::LeaveRunEconomy"};
+  // Saves the mode's snapshot and pushes the final score (time up) or the live one.
+  static inline Hook<void(bool time_up)> FinishEventRun{"EventModeHooks::FinishEventRun"};
+  // Writes the mode's planet snapshot (the run's saves inside the mode go there).
+  static inline Hook<void()> SaveEventSnapshot{"EventModeHooks::SaveEventSnapshot"};
+  // A cleared planet inside the mode is a completed stop: the mode's system grants its rewards,
+  // advances and answers the event gems won; the HUD holds them back until their flight; the
+  // stop-completed popup opens (false without its template) or, without one, the gems fly.
+  static inline Hook<std::int64_t()> CompleteStop{"EventModeHooks::CompleteStop"};
+  static inline Hook<void(std::int64_t gems)> HoldEventGems{"EventModeHooks::HoldEventGems"};
+  static inline Hook<bool(std::int64_t gems, Action closed)> ShowStopPopup{"EventModeHooks::ShowStopPopup"};
+  static inline Hook<void(std::int64_t gems)> PlayEventGemFlight{"EventModeHooks::PlayEventGemFlight"};
   // The prestige, prestige weapon and supernova effects read neutral while suspended: each of
   // their caches listens (Reset leaves these listeners, which live for the process).
   static inline Signal<bool> SuspendRunEffects;
@@ -126,14 +126,14 @@ struct EventModeHooks {
 
   static void Reset() {
     HasConfig = nullptr;
-    EnterSolarEconomy = {};
-    LeaveSolarEconomy = {};
-    FinishSolarRun = {};
-    SaveSolarSnapshot = {};
-    CompleteSolarStop = {};
-    HoldSolarGems = {};
-    ShowSolarStopPopup = {};
-    PlaySolarGemFlight = {};
+    EnterRunEconomy = {};
+    LeaveRunEconomy = {};
+    FinishEventRun = {};
+    SaveEventSnapshot = {};
+    CompleteStop = {};
+    HoldEventGems = {};
+    ShowStopPopup = {};
+    PlayEventGemFlight = {};
     SuspendQuests = {};
     ClearSkillBuffs = {};
     MarkAwayForOfflineEarnings = {};

@@ -118,7 +118,7 @@ struct SkillRunHooks {
   // Hands the new planet's broken blocks to the active skills; called before the reward router
   // listens, so a block's roll is paid with that block.
   static inline Hook<void(run::MiningGrid* grid)> BindGrid{"SkillRunHooks::BindGrid"};
-  // Ends every active skill without a cooldown (planet teardown, the solar event).
+  // Ends every active skill without a cooldown (planet teardown, a mode played on the main run).
   static inline Hook<void()> ClearActive{"SkillRunHooks::ClearActive"};
   // The driver goes: active skills end and the grid is let go.
   static inline Hook<void()> Reset{"SkillRunHooks::Reset"};

@@ -1,6 +1,9 @@
 #include "game/shell/commerce_services.h"
 #include "game/shell/controller_manager.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -10,9 +13,7 @@
 #include "engine/platform/random.h"
 #include "engine/render/particles.h"
 #include "game/core/server_clock.h"
-#include "game/events/asteroid/asteroid_event.h"
-#include "game/events/asteroid/screens/asteroid_screens.h"
-#include "game/events/asteroid/views/asteroid_mode_session.h"
+#include "game/events/framework/event_mode_factories.h"
 #include "game/events/tournament/tournament_services.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/views/ads_host.h"
@@ -51,24 +52,19 @@
 namespace orv {
 namespace {
 
-// The event modes on the online services: the tournament, and the prestige signal it scores by.
+// The event modes on the online services: the tournament, the prestige signal it scores by, and
+// every mode a folder registered a maker for, over the same functions client, sign-in and
+// schedule file as the tournament.
 struct EventServices final : online::OnlineServices::Extension {
-  explicit EventServices(online::OnlineServices& o) : tournament(Sources(o)), asteroid(MakeAsteroid(o, tournament)) {
+  explicit EventServices(online::OnlineServices& o)
+      : tournament(Sources(o)), modes(events::EventModeFactories::MakeAll(ModeSources(o, tournament))) {
     prestige = PrestigeSystem::PrestigePerformed.Connect(
         this, [this] { tournament.OnPrestige(PrestigeSystem::LastPrestigeCredits()); });
-    events::EventModeRegistry::Main().Register(asteroid->system());
-    asteroid_scene = events::AsteroidSceneHooks::Event.Install([this] { return asteroid.get(); });
-    asteroid_products = events::AsteroidScreens::InstallProductGrants(*asteroid);
   }
-  ~EventServices() override {
-    prestige.Disconnect();
-    events::EventModeRegistry::Main().Unregister(asteroid->system());
-  }
+  ~EventServices() override { prestige.Disconnect(); }
 
-  // The asteroid event over the same functions client, sign-in and schedule file as the tournament.
-  static std::unique_ptr<events::AsteroidEvent> MakeAsteroid(online::OnlineServices& o,
-                                                             events::TournamentServices& t) {
-    events::AsteroidEvent::Sources s;
+  static events::EventModeSources ModeSources(online::OnlineServices& o, events::TournamentServices& t) {
+    events::EventModeSources s;
     s.functions = o.functions();
     Ref<online::OnlineServices> owner(&o);
     s.clock.now = [] { return ServerClock::UnixSeconds(); };
@@ -76,9 +72,8 @@ struct EventServices final : online::OnlineServices::Extension {
     s.identity.uid = [owner] { return owner && owner->auth() ? owner->auth()->Uid() : std::string(); };
     s.identity.player_name = [] { return UserController::GetNickname(); };
     s.identity.country_code = [] { return UserController::GetCountryCode(); };
-    s.grants = events::AsteroidGrants::Player();
-    s.planets_completed = [] { return static_cast<std::int32_t>(Metrics::Get("lifetime_planets_completed")); };
-    return std::make_unique<events::AsteroidEvent>(t.config(), events::LoadAsteroidConfig(Loc::AssetDir()), s);
+    s.events = &t.config();
+    return s;
   }
   void OnLeave() override { tournament.OnLeave(); }
 
@@ -94,9 +89,8 @@ struct EventServices final : online::OnlineServices::Extension {
   }
 
   events::TournamentServices tournament;
-  std::unique_ptr<events::AsteroidEvent> asteroid;
-  HookHandle asteroid_scene;
-  HookHandles asteroid_products;
+  // After the tournament: destroyed before the schedule they read.
+  std::vector<std::unique_ptr<events::MadeEventMode>> modes;
   Connection prestige;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/label.h"
 #include "game/localization/localization.h"
+#include "game/seams/mode_boost_info.h"
 #include "game/seams/popup_hooks.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup_panel_fit.h"
@@ -105,8 +106,8 @@ void CrMultiplierInfoPopup::InstallTemplate(gameui::GamePopupController& popups)
 void CRMultipliersInfoButtonUI::Open() {
   gameui::GamePopupController* popups = gameui::GamePopupController::Instance();
   if (!popups) return;
-  if (InSolarMode && InSolarMode()) {
-    popups->Open(CrMultiplierInfoPopup::kEventBoostInfoPopup, {}, false);
+  if (const ModeBoostInfo* mode = ModeBoostInfos::Active()) {
+    popups->Open(mode->popup_kind, {}, false);
     return;
   }
   CrMultiplierInfoPopup::InstallTemplate(*popups);

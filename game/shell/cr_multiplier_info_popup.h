@@ -1,8 +1,6 @@
 #pragma once
 // The credit multiplier breakdown on screen: the HUD's info button and the popup listing each
 // factor of the credit multiplier on its own row with the total, kept current while it is open.
-#include <functional>
-#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -29,8 +27,6 @@ class CrMultiplierInfoPopup final : public gameui::Popup {
   // The factory's template, where none is installed; the canvas keeps it.
   static void InstallTemplate(gameui::GamePopupController& popups);
   static const gameui::PopupKind Kind;
-  // The event economy's boost breakdown, installed by its mode.
-  static constexpr std::string_view kEventBoostInfoPopup = "SolarBoostInfoPopup";
 
   Ref<ui::Label> TitleText;
   // One heading and one value label per row, in the breakdown's order.
@@ -49,12 +45,11 @@ class CrMultiplierInfoPopup final : public gameui::Popup {
   std::unique_ptr<CreditMultiplierViewModel> model_;
 };
 
-// The HUD's info button: opens the breakdown, or in the solar event's mode the solar boost info.
+// The HUD's info button: opens the breakdown, or inside a mode with a boost info of its own
+// (ModeBoostInfos) that mode's popup.
 class CRMultipliersInfoButtonUI final : public Component {
  public:
   Ref<ui::Button> Button;
-  // The HUD's solar-mode flag; none reads as the main run.
-  std::function<bool()> InSolarMode;
 
   // Makes Open the button's only listener; nothing without a button.
   void Init();

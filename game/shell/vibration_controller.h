@@ -18,8 +18,8 @@ class VibrationController final : public Component {
 
   // The minimum interval of the rate-limited TriggerHaptic, seconds.
   float hapticFrequency = 0.2f;
-  // The settings service whose vibration switch gates the feedback; taken from the root on the
-  // first frame when not set.
+  // The settings service whose vibration switch turns the feedback on and off; taken from the root
+  // on the first frame when not set.
   Ref<SettingsController> settings;
 
   void TriggerDefault();

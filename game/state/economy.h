@@ -64,8 +64,8 @@ class CreditEconomy {
  private:
   double FrameMultiplier();
 
-  // What the frame's multiplier was computed for: besides the frame, the economy (the solar
-  // event's or the main game's) and the galaxy, so a mode switch or a travel inside a frame
+  // What the frame's multiplier was computed for: besides the frame, the economy (an event
+  // economy played on the main run, or the main game's) and the galaxy, so a mode switch or a travel inside a frame
   // recomputes it without a source signal.
   struct CachedMultiplier {
     bool valid = false;

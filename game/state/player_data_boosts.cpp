@@ -4,6 +4,7 @@
 
 #include "engine/platform/clock.h"
 #include "game/core/server_clock.h"
+#include "game/seams/event_run_boosts.h"
 #include "game/state/player_data_state.h"
 
 namespace orv {
@@ -102,7 +103,7 @@ float PlayerData::TimedCreditBoostMultiplier() {
   const std::int64_t now = NowUnixMs();
   float m = 1.0f;
   for (const auto& b : D().TimedCreditBoosts) {
-    if (now >= b.ExpiryUnixMs || b.Source == "solar_ad") continue;
+    if (now >= b.ExpiryUnixMs || EventRunBoostSources::Has(b.Source)) continue;
     if (b.Source == "ad") {
       if (b.CreditMultiplier > 1.0f) m *= b.CreditMultiplier;
     } else {
@@ -117,15 +118,17 @@ float PlayerData::LifetimeCreditBoostMultiplier() { return D().HasLifetimeCredit
 float PlayerData::CreditBoostMultiplier() { return LifetimeCreditBoostMultiplier() * TimedCreditBoostMultiplier(); }
 
 float PlayerData::EventAdCreditBoostMultiplier() {
-  const auto b = RunningBoost("solar_ad");
-  return (b && b->CreditMultiplier > 1.0f) ? b->CreditMultiplier : 1.0f;
+  for (const std::string& source : EventRunBoostSources::All())
+    if (const auto b = RunningBoost(source); b && b->CreditMultiplier > 1.0f) return b->CreditMultiplier;
+  return 1.0f;
 }
 
 float PlayerData::AdSpeedBoostMultiplier() {
   EnsureLoaded();
   if (InEventEconomy()) {
-    const auto b = RunningBoost("solar_ad");
-    return (b && b->Multiplier > 1.0f) ? b->Multiplier : 1.0f;
+    for (const std::string& source : EventRunBoostSources::All())
+      if (const auto b = RunningBoost(source); b && b->Multiplier > 1.0f) return b->Multiplier;
+    return 1.0f;
   }
   if (D().HasNoAds) return 2.0f;
   const std::int64_t now = NowUnixMs();

@@ -1,5 +1,6 @@
 #include "game/state/remote_config_keys.h"
 
+#include <algorithm>
 #include <array>
 
 namespace orv {
@@ -10,8 +11,8 @@ using R = RemoteRead;
 constexpr std::nullopt_t kNone = std::nullopt;
 
 // In the order of the configuration's tables: hub, economy, offers, progression, supernova,
-// event modes, no-ads pricing, ads.
-constexpr std::array<RemoteKeyDef, 74> kKeys = {{
+// event modes, no-ads pricing, ads. Each event mode registers its own unlock threshold.
+constexpr std::array<RemoteKeyDef, 68> kKeys = {{
     {"ab_test_group", T::Text, R::Direct, "", 0, false, kNone},
     {"remote_config_version", T::Int64, R::Direct, "0", -9.2e18, false, kNone},
     {"social_ad_impression_enabled", T::Flag, R::Server, kNone, 0, false, kNone},
@@ -56,12 +57,6 @@ constexpr std::array<RemoteKeyDef, 74> kKeys = {{
     {"supernova_price_fleet_multiplier", T::PriceList, R::Direct, kNone, 1, false, kNone},
     {"supernova_price_supernova_weapon_damage", T::PriceList, R::Direct, kNone, 1, false, kNone},
 
-    {"solar_event_planets_to_unlock", T::Int, R::Server, "10", 0, false, kNone},
-    {"gates_event_planets_to_unlock", T::Int, R::Server, "10", 0, false, kNone},
-    {"dyson_event_planets_to_unlock", T::Int, R::Server, kNone, 0, false, kNone},
-    {"exoplanet_event_planets_to_unlock", T::Int, R::Server, kNone, 0, false, kNone},
-    {"asteroid_event_planets_to_unlock", T::Int, R::Server, kNone, 0, false, kNone},
-    {"terraform_event_planets_to_unlock", T::Int, R::Server, kNone, 0, false, kNone},
     {"weekend_event", T::Text, R::Direct, "", 0, false, kNone},
     {"weekday_event", T::Text, R::Direct, "", 0, false, kNone},
     {"skip_onboarding_events", T::Text, R::Direct, "", 0, false, kNone},
@@ -101,10 +96,21 @@ constexpr std::array<RemoteKeyDef, 74> kKeys = {{
 
 }  // namespace
 
-std::span<const RemoteKeyDef> RemoteConfigKeys::All() { return kKeys; }
+std::span<const RemoteKeyDef> RemoteConfigKeys::All() {
+  // Built on first use, after the registrations made at start; rebuilt should one come later.
+  static std::vector<RemoteKeyDef> all;
+  static std::size_t merged = static_cast<std::size_t>(-1);
+  if (merged != Registered().size()) {
+    merged = Registered().size();
+    all.assign(kKeys.begin(), kKeys.end());
+    for (const RemoteKeyDef& d : Registered())
+      if (std::none_of(kKeys.begin(), kKeys.end(), [&d](const RemoteKeyDef& k) { return k.key == d.key; })) all.push_back(d);
+  }
+  return all;
+}
 
 const RemoteKeyDef* RemoteConfigKeys::Find(std::string_view key) {
-  for (const RemoteKeyDef& d : kKeys)
+  for (const RemoteKeyDef& d : All())
     if (d.key == key) return &d;
   return nullptr;
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orv {
 
@@ -29,8 +30,32 @@ class RemoteConfigKeys {
  public:
   // The longest comma list any key accepts.
   static constexpr std::size_t kMaxListEntries = 64;
+  // The game's own keys, then those the owners registered.
   static std::span<const RemoteKeyDef> All();
   static const RemoteKeyDef* Find(std::string_view key);
+  // A key an owner registers from its folder at start, beside its saved keys so that every program
+  // that reads remote values knows it (an event mode's unlock threshold). Its texts must live as
+  // long as the program (literals). False, and nothing changes, for a key that exists already.
+  static bool Register(const RemoteKeyDef& def) {
+    if (def.key.empty()) return false;
+    for (const RemoteKeyDef& d : Registered())
+      if (d.key == def.key) return false;
+    Registered().push_back(def);
+    return true;
+  }
+  // Suffix of the key under which each event mode's planets to clear before it opens are sent:
+  // "<mode name>_event_planets_to_unlock".
+  static constexpr std::string_view kEventUnlockSuffix = "_event_planets_to_unlock";
+
+ private:
+  static std::vector<RemoteKeyDef>& Registered() {
+    static std::vector<RemoteKeyDef> registered;
+    return registered;
+  }
+};
+
+struct RemoteKeyRegistration {
+  explicit RemoteKeyRegistration(const RemoteKeyDef& def) { RemoteConfigKeys::Register(def); }
 };
 
 }  // namespace orv

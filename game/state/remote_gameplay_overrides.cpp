@@ -6,6 +6,7 @@
 #include "engine/platform/log.h"
 #include "game/state/balance.h"
 #include "game/state/player_data.h"
+#include "game/state/remote_config_keys.h"
 
 namespace orv {
 namespace {
@@ -72,8 +73,12 @@ bool RemoteGameplayOverrides::Read(const RemoteValues& r) {
   v.OfflinePlanetYieldRatio = r.ReadFloat("offline_planet_yield_ratio");
   v.RunStartRampGalaxy = r.ReadInt("run_start_ramp_galaxy");
   v.RunStartRampBlocks = r.ReadInt("run_start_ramp_blocks");
-  for (const char* mode : {"solar", "gates", "dyson", "exoplanet", "asteroid", "terraform"})
-    v.EventPlanetsToUnlock[mode] = r.ReadInt(std::string(mode) + "_event_planets_to_unlock");
+  // Every mode's threshold, under the key its mode registered.
+  for (const RemoteKeyDef& d : RemoteConfigKeys::All()) {
+    const std::string_view suffix = RemoteConfigKeys::kEventUnlockSuffix;
+    if (d.key.size() > suffix.size() && d.key.ends_with(suffix))
+      v.EventPlanetsToUnlock[std::string(d.key.substr(0, d.key.size() - suffix.size()))] = r.ReadInt(d.key);
+  }
   g_values = std::move(v);
   return true;
 }

@@ -45,7 +45,8 @@ struct RemoteGameplayValues {
   std::optional<SupernovaRemoteNumbers> SupernovaNumbers;
   std::optional<float> OfflineEfficiency, OfflineBaseCapHours, OfflineAdMultiplier, OfflinePlanetYieldRatio;
   std::optional<std::int32_t> OfflineMinSeconds;
-  // Planets to clear before each event mode opens, by mode name ("solar", "gates", ...).
+  // Planets to clear before each event mode opens, by mode name, for every mode that registered
+  // its threshold's key (RemoteConfigKeys::kEventUnlockSuffix).
   std::map<std::string, std::optional<std::int32_t>> EventPlanetsToUnlock;
 };
 

@@ -1,11 +1,20 @@
 // What the asteroid event installs into the game's shared layers at start: its HUD entry, its
 // analytics schema (the catalogue of its events and the variant of its join), its rewarded
-// placements and its boost ladder.
+// placements, its boost ladder, its rewarded-offer channel and the maker of its event.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/icon_sheet.h"
 #include "game/analytics/mode_analytics.h"
 #include "game/events/asteroid/asteroid_ads.h"
+#include "game/events/asteroid/asteroid_event.h"
+#include "game/events/asteroid/screens/asteroid_screens.h"
+#include "game/events/asteroid/views/asteroid_mode_session.h"
+#include "game/events/framework/event_mode_factories.h"
+#include "game/events/framework/event_mode_registry.h"
+#include "game/localization/localization.h"
+#include "game/state/metrics.h"
 #include "game/events/framework/event_system.h"
 #include "game/monetisation/rewarded_offer.h"
 #include "game/ui/hud/hud_modes.h"
@@ -46,13 +55,58 @@ const monetisation::AdLadderRegistration kBoostLadder{{{asteroid::kBoostLadder, 
                                                    "Popups.AdInfo.AsteroidBoostDesc",
                                                    "Popups.AdInfo.AsteroidBoostMaxDesc",
                                                    "Popups.AdInfo.AsteroidBoostButton"}};
-const monetisation::OfferChannelPlacementRegistration kOfferPlacement{monetisation::OfferChannel::Asteroid, asteroid::kRewardedOfferAd};
+// Its field is its own: the event pays both of its pickup's rewards, the gems with its own glyph.
+const monetisation::OfferChannelRegistration kOfferChannel{{.channel = asteroid::kOfferChannel,
+                                                            .mode = EventModeId::Asteroid,
+                                                            .gems = asteroid::kOfferGems,
+                                                            .credits = asteroid::kOfferCredits,
+                                                            .key_prefix = "rewardedoffer.asteroid",
+                                                            .gem_min = 10,
+                                                            .gem_max = 25,
+                                                            .gem_title_key = "Popups.RewardedAdOffer.AsteroidGemTitle",
+                                                            .credit_title_key = "Popups.RewardedAdOffer.AsteroidCreditTitle",
+                                                            .gem_glyph = kIconCrystal,
+                                                            .placement = asteroid::kRewardedOfferAd}};
 
 const gameui::HudModeRegistration kHud{EventModeId::Asteroid,
                                        {.layout = gameui::HudModeEntry::Layout::Overlay,
                                         .button = gameui::IconSlot::Event5,
                                         .refreshes = {EventModeId::Solar, EventModeId::Terraform},
                                         .polled = true}};
+
+// The event, its system in the registry, the scene's and the store's hooks into it, for as long as
+// the online services live.
+class MadeAsteroid final : public MadeEventMode {
+ public:
+  explicit MadeAsteroid(const EventModeSources& sources)
+      : registry_(sources.registry ? *sources.registry : EventModeRegistry::Main()),
+        event_(*sources.events, LoadAsteroidConfig(Loc::AssetDir()), Sources(sources)) {
+    registry_.Register(event_.system());
+    scene_ = AsteroidSceneHooks::Event.Install([this] { return &event_; });
+    products_ = AsteroidScreens::InstallProductGrants(event_);
+  }
+  ~MadeAsteroid() override { registry_.Unregister(event_.system()); }
+
+ private:
+  static AsteroidEvent::Sources Sources(const EventModeSources& shared) {
+    AsteroidEvent::Sources s;
+    s.functions = shared.functions;
+    s.clock = shared.clock;
+    s.identity = shared.identity;
+    s.grants = AsteroidGrants::Player();
+    s.planets_completed = [] { return static_cast<std::int32_t>(Metrics::Get("lifetime_planets_completed")); };
+    return s;
+  }
+
+  EventModeRegistry& registry_;
+  AsteroidEvent event_;
+  HookHandle scene_;
+  HookHandles products_;
+};
+
+const EventModeFactoryRegistration kMaker{EventModeId::Asteroid, [](const EventModeSources& sources) {
+                                            return std::make_unique<MadeAsteroid>(sources);
+                                          }};
 
 }  // namespace
 }  // namespace orv::events

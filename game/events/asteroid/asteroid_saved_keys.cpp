@@ -1,5 +1,6 @@
 #include "game/events/asteroid/asteroid_saved_keys.h"
 
+#include "game/state/remote_config_keys.h"
 #include "game/state/save_payload.h"
 
 namespace orv {
@@ -10,6 +11,9 @@ const SavedKeyRegistration kAsteroidKeys{{
     SavedKey{.key = AsteroidSavedKeys::kField, .slot = AsteroidSavedKeys::kFieldSlot},
     SavedKey{.key = AsteroidSavedKeys::kCollectorSeen},
 }};
+
+// The planets to clear before the mode opens, as the remote configuration sends them.
+const RemoteKeyRegistration kUnlockKey{{"asteroid_event_planets_to_unlock", RemoteKeyType::Int, RemoteRead::Server, std::nullopt}};
 
 }  // namespace
 }  // namespace orv

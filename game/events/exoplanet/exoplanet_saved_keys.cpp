@@ -1,5 +1,6 @@
 #include "game/events/exoplanet/exoplanet_saved_keys.h"
 
+#include "game/state/remote_config_keys.h"
 #include "game/state/save_payload.h"
 
 namespace orv {
@@ -8,6 +9,9 @@ namespace {
 const SavedKeyRegistration kExoplanetKeys{{
     SavedKey{.key = ExoplanetSavedKeys::kRecord, .slot = ExoplanetSavedKeys::kSlot},
 }};
+
+// The planets to clear before the mode opens, as the remote configuration sends them.
+const RemoteKeyRegistration kUnlockKey{{"exoplanet_event_planets_to_unlock", RemoteKeyType::Int, RemoteRead::Server, std::nullopt}};
 
 }  // namespace
 }  // namespace orv

@@ -1,5 +1,6 @@
 #include "game/events/gates/gates_saved_keys.h"
 
+#include "game/state/remote_config_keys.h"
 #include "game/state/save_payload.h"
 
 namespace orv {
@@ -8,6 +9,9 @@ namespace {
 const SavedKeyRegistration kGatesKeys{{
     SavedKey{.key = GatesSavedKeys::kRecord, .slot = GatesSavedKeys::kSlot},
 }};
+
+// The planets to clear before the mode opens, as the remote configuration sends them.
+const RemoteKeyRegistration kUnlockKey{{"gates_event_planets_to_unlock", RemoteKeyType::Int, RemoteRead::Server, "10"}};
 
 }  // namespace
 }  // namespace orv

@@ -1,8 +1,12 @@
 // What the solar event installs into the game's shared layers at start: its HUD entry, its
-// analytics schema (the catalogue of its events), its rewarded placements and its boost ladder.
+// analytics schema (the catalogue of its events), its rewarded placements, its boost ladder,
+// its rewarded-offer channel and the boost info its mode opens from the HUD.
+#include "engine/render/icon_sheet.h"
 #include "game/analytics/mode_analytics.h"
 #include "game/events/solar/solar_ads.h"
 #include "game/monetisation/rewarded_offer.h"
+#include "game/seams/mode_boost_info.h"
+#include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/hud_modes.h"
 
 namespace orv::events {
@@ -32,7 +36,23 @@ const monetisation::AdLadderRegistration kBoostLadder{{{solar::kBoostLadder, 2.0
                                                    "Popups.AdInfo.SolarBoostDesc",
                                                    "Popups.AdInfo.SolarBoostMaxDesc",
                                                    "Popups.AdInfo.SolarBoostButton"}};
-const monetisation::OfferChannelPlacementRegistration kOfferPlacement{monetisation::OfferChannel::Solar, solar::kRewardedOfferAd};
+// Played on the main run: its pickup's credits are the run's, paid inside the event economy.
+const monetisation::OfferChannelRegistration kOfferChannel{{.channel = solar::kOfferChannel,
+                                                            .mode = EventModeId::Solar,
+                                                            .gems = solar::kOfferGems,
+                                                            .credits = solar::kOfferCredits,
+                                                            .key_prefix = "rewardedoffer.solar",
+                                                            .gem_min = 10,
+                                                            .gem_max = 25,
+                                                            .gem_title_key = "Popups.RewardedAdOffer.SolarGemTitle",
+                                                            .credit_title_key = "Popups.RewardedAdOffer.SolarCreditTitle",
+                                                            .gem_glyph = kIconGem,
+                                                            .placement = solar::kRewardedOfferAd,
+                                                            .credits_on_main_run = true}};
+
+// In its mode the HUD's credit multiplier info opens its boost info instead of the breakdown.
+const ModeBoostInfoRegistration kBoostInfo{
+    {EventModeId::Solar, "SolarBoostInfoPopup", [] { return gameui::GameplayUI::InMode(EventModeId::Solar); }}};
 
 // Its layout keeps the run's screen; its button refreshes with the asteroid's and the terraform's,
 // which share its group.

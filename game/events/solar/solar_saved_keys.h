@@ -13,6 +13,8 @@ struct SolarSavedKeys {
   // The save scheduler's writer position of the saved state.
   static constexpr int kWriterSlot = 3;
   static constexpr int kShipUpgradesCache = 21;
+  // The source its boost button's timed boosts are saved under; they count only inside its economy.
+  static constexpr const char* kRunBoostSource = "solar_ad";
 };
 
 }  // namespace orv

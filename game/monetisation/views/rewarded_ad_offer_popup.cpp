@@ -17,15 +17,15 @@ namespace {
 
 ads::RewardedType AdTypeOf(OfferChannel channel) { return OfferChannelPlacements::For(channel); }
 
-const char* TitleKey(OfferRewardKind kind) {
-  switch (kind) {
-    case OfferRewardKind::Gems: return "Popups.RewardedAdOffer.GemTitle";
-    case OfferRewardKind::SolarGems: return "Popups.RewardedAdOffer.SolarGemTitle";
-    case OfferRewardKind::SolarCredits: return "Popups.RewardedAdOffer.SolarCreditTitle";
-    case OfferRewardKind::AsteroidGems: return "Popups.RewardedAdOffer.AsteroidGemTitle";
-    case OfferRewardKind::AsteroidCredits: return "Popups.RewardedAdOffer.AsteroidCreditTitle";
-    default: return "Popups.RewardedAdOffer.CreditTitle";
-  }
+std::string TitleKey(OfferRewardKind kind) {
+  if (const OfferChannelEntry* e = OfferChannels::OfKind(kind)) return kind == e->gems ? e->gem_title_key : e->credit_title_key;
+  return kind == OfferRewardKind::Gems ? "Popups.RewardedAdOffer.GemTitle" : "Popups.RewardedAdOffer.CreditTitle";
+}
+
+// The glyph after a gem reward: the main game's gem unless the channel shows its own.
+int GemGlyph(OfferRewardKind kind) {
+  const OfferChannelEntry* e = OfferChannels::OfKind(kind);
+  return e && e->gem_glyph >= 0 ? e->gem_glyph : kIconGem;
 }
 
 }  // namespace
@@ -82,16 +82,10 @@ void RewardedAdOfferPopup::Init(Action on_complete) {
   if (DescriptionText) Loc::Set(*DescriptionText, "Popups.RewardedAdOffer.Description");
   if (TitleText) Loc::Set(*TitleText, TitleKey(Reward.Kind));
   if (RewardText) {
-    switch (Reward.Kind) {
-      case OfferRewardKind::Gems:
-      case OfferRewardKind::SolarGems:
-        Loc::SetText(*RewardText, fmt::Format(Reward.Gems, "N0") + " " + kit::SpriteTag(kIconGem));
-        break;
-      case OfferRewardKind::AsteroidGems:  // the event gem's own glyph
-        Loc::SetText(*RewardText, fmt::Format(Reward.Gems, "N0") + " " + kit::SpriteTag(kIconCrystal));
-        break;
-      default: Loc::SetText(*RewardText, kit::SpriteTag(kIconCredits) + " " + GameUtilities::FormatCost(Reward.Credits));
-    }
+    if (OfferChannels::IsGems(Reward.Kind))
+      Loc::SetText(*RewardText, fmt::Format(Reward.Gems, "N0") + " " + kit::SpriteTag(GemGlyph(Reward.Kind)));
+    else
+      Loc::SetText(*RewardText, kit::SpriteTag(kIconCredits) + " " + GameUtilities::FormatCost(Reward.Credits));
   }
   RefreshAdButton();
 }
@@ -178,17 +172,17 @@ void RewardedAdOfferPopup::Lock(bool on) {
 void RewardedAdOfferPopup::Grant() {
   if (granted_) return;
   granted_ = true;
-  switch (Reward.Kind) {
-    case OfferRewardKind::Gems: PlayerData::AwardGems(Reward.Gems, "ad_reward"); break;
-    case OfferRewardKind::Credits:
-      // The pickup's own payout is not income that prices the next one.
-      IncomeWindow::PayUncounted([this] { PlayerData::Award(Reward.Credits); });
-      break;
-    case OfferRewardKind::SolarCredits:
-      // Event credits are paid only inside the event's economy; out of it the claim still counts.
-      if (PlayerData::InEventEconomy()) IncomeWindow::PayUncounted([this] { PlayerData::Award(Reward.Credits); });
-      break;
-    default: EventRewardGranted.Emit(Reward); break;  // the event copies' rewards are paid by their events
+  const OfferChannelEntry* channel = OfferChannels::OfKind(Reward.Kind);
+  if (Reward.Kind == OfferRewardKind::Gems) {
+    PlayerData::AwardGems(Reward.Gems, "ad_reward");
+  } else if (Reward.Kind == OfferRewardKind::Credits) {
+    // The pickup's own payout is not income that prices the next one.
+    IncomeWindow::PayUncounted([this] { PlayerData::Award(Reward.Credits); });
+  } else if (channel && channel->credits_on_main_run && Reward.Kind == channel->credits) {
+    // Event credits are paid only inside the event's economy; out of it the claim still counts.
+    if (PlayerData::InEventEconomy()) IncomeWindow::PayUncounted([this] { PlayerData::Award(Reward.Credits); });
+  } else {
+    EventRewardGranted.Emit(Reward);  // the event copies' rewards are paid by their events
   }
   RewardedOfferState::IncrementDailyCount(Reward.Channel());
 }

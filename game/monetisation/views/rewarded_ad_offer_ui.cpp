@@ -92,15 +92,16 @@ RewardedAdOfferUI::Copy RewardedAdOfferUI::MainCopy() {
   return c;
 }
 
-bool RewardedAdOfferUI::SolarCopyPlayable() {
-  return gameui::GameplayUI::InMode(events::EventModeId::Solar) && PlayerData::InEventEconomy() && AdRoasMode::IsActive() &&
+bool RewardedAdOfferUI::MainRunModeCopyPlayable(OfferChannel channel) {
+  const OfferChannelEntry* e = OfferChannels::Find(channel);
+  return e && gameui::GameplayUI::InMode(e->mode) && PlayerData::InEventEconomy() && AdRoasMode::IsActive() &&
          !GamePaused();
 }
 
-RewardedAdOfferUI::Copy RewardedAdOfferUI::SolarCopy() {
+RewardedAdOfferUI::Copy RewardedAdOfferUI::MainRunModeCopy(OfferChannel channel) {
   Copy c;
-  c.channel = OfferChannel::Solar;
-  c.playable = &SolarCopyPlayable;
+  c.channel = channel;
+  c.playable = [channel] { return MainRunModeCopyPlayable(channel); };
   c.event = true;
   return c;
 }

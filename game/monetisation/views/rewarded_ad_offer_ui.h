@@ -2,9 +2,9 @@
 // The flying rewarded-ad pickup of the main screen: a gem tag over the HUD that RewardedAdPickup
 // flies from a broken cell after the ship and off the screen; a tap opens its claim popup. It
 // keeps the recent credit income that prices a credit reward. Each copy is the same component on
-// its own channel: the main game's and the solar event's follow the main run (its planets, the
-// player's credit income, cleared by a prestige); an event with a field of its own (the asteroid)
-// says which ship the copy trails, binds each field's renderer and records the event's income.
+// its own channel: the main game's and that of a mode played on the main run follow the run (its
+// planets, the player's credit income, cleared by a prestige); a mode with a field of its own says
+// which ship the copy trails, binds each field's renderer and records the mode's income.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,10 +41,11 @@ class RewardedAdOfferUI final : public Component {
   };
   // The main game's copy: while no event mode is shown and the game is not paused.
   static Copy MainCopy();
-  // The solar event's copy: on the main run while the HUD shows the solar mode, the player state
-  // runs inside the event economy and the ad-ROAS mode is on; it pays solar gems and credits.
-  static Copy SolarCopy();
-  static bool SolarCopyPlayable();
+  // The copy of a mode played on the main run, on the channel that mode registered: while the HUD
+  // shows the channel's mode, the player state runs inside the event economy and the ad-ROAS mode
+  // is on; it pays the channel's gems and credits.
+  static Copy MainRunModeCopy(OfferChannel channel);
+  static bool MainRunModeCopyPlayable(OfferChannel channel);
 
   void Init(double now) { InitCopy(now, MainCopy()); }
   void InitCopy(double now, Copy copy);

@@ -492,7 +492,7 @@ void PlanetMiningSetup::SaveRunState() {
   if (!CanSave()) return;
   run_pending_ = false;
   if (InSolarEvent()) {
-    if (events::EventModeHooks::SaveSolarSnapshot) events::EventModeHooks::SaveSolarSnapshot();
+    if (events::EventModeHooks::SaveEventSnapshot) events::EventModeHooks::SaveEventSnapshot();
     return;
   }
   RunState::Capture(SectorProgress::Galaxy(), SectorProgress::Current(), planet_->Grid(), &ship_->Logic());
@@ -544,8 +544,8 @@ void PlanetMiningSetup::OnSolarStopCleared() {
   completion_running_ = true;
   solar_stop_ = true;
   run_pending_ = false;
-  solar_gems_ = H::CompleteSolarStop ? H::CompleteSolarStop() : 0;
-  if (solar_gems_ > 0 && H::HoldSolarGems) H::HoldSolarGems(solar_gems_);
+  solar_gems_ = H::CompleteStop ? H::CompleteStop() : 0;
+  if (solar_gems_ > 0 && H::HoldEventGems) H::HoldEventGems(solar_gems_);
   BeginDeparture();
 }
 
@@ -564,13 +564,13 @@ void PlanetMiningSetup::StepCompletion(float dt) {
         if (H::PopupActive && H::PopupActive()) return;
         phase_ = Phase::Popup;
         popup_open_ = std::make_shared<bool>(true);
-        const bool shown = H::ShowSolarStopPopup &&
-                           H::ShowSolarStopPopup(solar_gems_, [open = std::weak_ptr<bool>(popup_open_)] {
+        const bool shown = H::ShowStopPopup &&
+                           H::ShowStopPopup(solar_gems_, [open = std::weak_ptr<bool>(popup_open_)] {
                              if (auto o = open.lock()) *o = false;
                            });
         if (!shown) {
           *popup_open_ = false;
-          if (solar_gems_ > 0 && H::PlaySolarGemFlight) H::PlaySolarGemFlight(solar_gems_);
+          if (solar_gems_ > 0 && H::PlayEventGemFlight) H::PlayEventGemFlight(solar_gems_);
         }
         return;
       }

@@ -66,6 +66,28 @@ TEST_F(BoostAdsTest, EachWatchIsCountedOnItsOwnLadderAndTheEleventhPaysThree) {
   EXPECT_EQ(AdMultiplierLadder::For(events::solar::kBoostLadder).Watches(), 0) << "event ladders count in their event";
 }
 
+// The button reads its kind's ladder whole: the main button the credit boost's, an event's its own
+// counter on the rungs its kind climbs.
+TEST_F(BoostAdsTest, AButtonsLadderIsItsKindsWithItsOwnWatches) {
+  for (int i = 0; i < 4; ++i) AdMultiplierLadder::CreditBoost.RegisterWatch();
+  BoostAdButton main;
+  BoostAdButton event;
+  event.event = &events::solar::kBoostButton;
+  struct Case {
+    const char* name;
+    const BoostAdButton& button;
+    AdLadderKind kind;
+    float current;
+  };
+  const Case cases[] = {{"main", main, AdLadderKind::CreditBoost, 2.4f},
+                        {"event", event, events::solar::kBoostLadder, 2.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.button.Ladder().Kind, c.kind);
+    EXPECT_FLOAT_EQ(c.button.Ladder().Current(), c.current);
+  }
+}
+
 TEST_F(BoostAdsTest, MultipliersAreWrittenWithAtMostOneDecimal) {
   EXPECT_EQ(AdRoasMode::FormatMult(2.0f), "x2");
   EXPECT_EQ(AdRoasMode::FormatMult(2.1f), "x2.1");

@@ -7,6 +7,7 @@
 #include "popup_fixture.h"
 #include "engine/core/time.h"
 #include "game/analytics/acquisition_info.h"
+#include "game/events/solar/solar_ads.h"
 #include "game/monetisation/ads_settings.h"
 #include "game/monetisation/boost_ads.h"
 #include "game/monetisation/views/rewarded_ad_offer_ui.h"
@@ -76,8 +77,8 @@ TEST_F(PickupCopiesTest, TheSolarCopyPlaysOnlyInTheSolarModeInsideTheEconomyInTh
     gameui::GameplayUI::ActiveMode = c.mode;
     SetEventEconomy(c.economy);
     SetAdRoas(c.ad_roas);
-    RewardedAdOfferUI* solar = Build(RewardedAdOfferUI::SolarCopy());
-    EXPECT_EQ(RewardedAdOfferUI::SolarCopyPlayable(), c.arms);
+    RewardedAdOfferUI* solar = Build(RewardedAdOfferUI::MainRunModeCopy(events::solar::kOfferChannel));
+    EXPECT_EQ(RewardedAdOfferUI::MainRunModeCopyPlayable(events::solar::kOfferChannel), c.arms);
     EXPECT_FALSE(solar->Pickup()->armed()) << "an event's copy waits its initial delay";
     EXPECT_EQ(ArmsAfterTheDelay(*solar), c.arms);
     RewardedAdOfferUI* main = Build(RewardedAdOfferUI::MainCopy());
@@ -92,12 +93,12 @@ TEST_F(PickupCopiesTest, TheSolarCopyCountsItsOwnChannelAndPricesByTheMainRunsIn
   gameui::GameplayUI::ActiveMode = EventModeId::Solar;
   SetEventEconomy(true);
   SetAdRoas(true);
-  RewardedAdOfferUI* solar = Build(RewardedAdOfferUI::SolarCopy());
+  RewardedAdOfferUI* solar = Build(RewardedAdOfferUI::MainRunModeCopy(events::solar::kOfferChannel));
   monetisation::RewardedAdPickup* p = solar->Pickup();
   // The main channel's day spent leaves the solar copy its own claims.
   for (std::int32_t i = 0; i < p->Config().DailyLimit; ++i) RewardedOfferState::IncrementDailyCount(OfferChannel::Main);
   EXPECT_TRUE(ArmsAfterTheDelay(*solar));
-  EXPECT_EQ(p->ResolveReward(Time::realtimeSinceStartup(), true).Channel(), OfferChannel::Solar);
+  EXPECT_EQ(p->ResolveReward(Time::realtimeSinceStartup(), true).Channel(), events::solar::kOfferChannel);
   // Credits paid inside the event are the copy's income until a prestige starts it over.
   PlayerData::Award(BigDouble(1000));
   const double now = Time::realtimeSinceStartup();

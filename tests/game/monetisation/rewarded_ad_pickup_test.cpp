@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "../state/state_fixture.h"
+#include "game/events/asteroid/asteroid_ads.h"
+#include "game/events/solar/solar_ads.h"
 #include "game/monetisation/rewarded_ad_pickup.h"
 
 namespace orv {
@@ -205,8 +207,8 @@ TEST_F(PickupTest, RolledRewardsByChannel) {
   const Case cases[] = {
       {OfferChannel::Main, true, 0.2, OfferRewardKind::Gems},
       {OfferChannel::Main, true, 0.4, OfferRewardKind::Credits},
-      {OfferChannel::Solar, false, 0.2, OfferRewardKind::SolarGems},
-      {OfferChannel::Asteroid, false, 0.9, OfferRewardKind::AsteroidCredits},
+      {events::solar::kOfferChannel, false, 0.2, events::solar::kOfferGems},
+      {events::asteroid::kOfferChannel, false, 0.9, events::asteroid::kOfferCredits},
   };
   for (const Case& c : cases) {
     draw = c.draw;
@@ -216,7 +218,7 @@ TEST_F(PickupTest, RolledRewardsByChannel) {
     if (r.Kind == OfferRewardKind::Gems) {
       EXPECT_TRUE(r.Gems >= 5 && r.Gems <= 12) << r.Gems;
     }
-    if (r.Kind == OfferRewardKind::SolarGems) {
+    if (r.Kind == events::solar::kOfferGems) {
       EXPECT_TRUE(r.Gems >= 10 && r.Gems <= 25) << r.Gems;
     }
   }

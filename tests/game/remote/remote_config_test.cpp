@@ -271,5 +271,19 @@ TEST_F(RemoteConfigTest, TheSupernovaSwitchAndNumbersReachTheSupernovaLayerBefor
   SupernovaSystem::Config = nullptr;
 }
 
+// Each event mode's unlock threshold is read under the key its folder registered, by the mode's
+// name; one the server did not send stays unset, and a key cannot be registered twice.
+TEST_F(RemoteConfigTest, EachModesUnlockThresholdIsReadUnderItsRegisteredKey) {
+  ASSERT_TRUE(RemoteGameplayOverrides::Read(Values(R"({"values": {"asteroid_event_planets_to_unlock": 7}})")));
+  const auto& unlock = RemoteGameplayOverrides::Values().EventPlanetsToUnlock;
+  std::vector<std::string> modes;
+  for (const auto& [mode, value] : unlock) modes.push_back(mode);
+  EXPECT_EQ(modes, (std::vector<std::string>{"asteroid", "dyson", "exoplanet", "gates", "solar", "terraform"}));
+  EXPECT_EQ(unlock.at("asteroid"), 7);
+  EXPECT_FALSE(unlock.at("solar")) << "not sent by the server";
+  EXPECT_FALSE(RemoteConfigKeys::Register({"solar_event_planets_to_unlock", RemoteKeyType::Int, RemoteRead::Server, "3"}));
+  EXPECT_EQ(RemoteConfigKeys::Find("solar_event_planets_to_unlock")->default_value, "10");
+}
+
 }  // namespace
 }  // namespace orv::test

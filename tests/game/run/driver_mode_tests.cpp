@@ -22,8 +22,8 @@ class DriverModeTest : public DriverTest {
     DriverTest::SetUp();
     EventModeHooks::Reset();
     EventModeHooks::HasConfig = [](EventModeId) { return true; };
-    EventModeHooks::SaveSolarSnapshot = [this] { ++solar_snapshots; };
-    EventModeHooks::EnterSolarEconomy = [this](double cap, double) { solar_cap = cap; };
+    EventModeHooks::SaveEventSnapshot = [this] { ++solar_snapshots; };
+    EventModeHooks::EnterRunEconomy = [this](double cap, double) { solar_cap = cap; };
     EventModeHooks::CreateSession = [this](EventModeId m) { sessions.push_back(m); };
     EventModeHooks::DestroySession = [this](EventModeId) { sessions.pop_back(); };
     run::PlanetMiningSetup::PlanetBuilt.Connect([this](run::PlanetRenderer*) { ++built; });
@@ -116,7 +116,7 @@ TEST_F(DriverModeTest, NoModeIsEnteredWhileAPlanetCompletes) {
 
 TEST_F(DriverModeTest, DestroyingTheDriverInsideTheSolarEventLiftsItsSuspensions) {
   std::vector<std::string> steps;
-  EventModeHooks::LeaveSolarEconomy = [&] { steps.push_back("economy out"); };
+  EventModeHooks::LeaveRunEconomy = [&] { steps.push_back("economy out"); };
   ScopedConnection effects =
       EventModeHooks::SuspendRunEffects.Connect([&](bool on) { steps.push_back(on ? "effects off" : "effects on"); });
   run::PlanetMiningSetup* d = StartDriver();
@@ -147,13 +147,13 @@ TEST_F(DriverModeTest, AClearedSolarPlanetCompletesTheStopNotTheMainPlanet) {
     int stops = 0, completed = 0;
     std::int64_t held = 0, flown = 0, shown = -1;
     EventModeHooks::Action close;
-    EventModeHooks::CompleteSolarStop = [&] {
+    EventModeHooks::CompleteStop = [&] {
       ++stops;
       return c.gems;
     };
-    EventModeHooks::HoldSolarGems = [&](std::int64_t g) { held += g; };
-    EventModeHooks::PlaySolarGemFlight = [&](std::int64_t g) { flown += g; };
-    EventModeHooks::ShowSolarStopPopup = [&](std::int64_t g, EventModeHooks::Action closed) {
+    EventModeHooks::HoldEventGems = [&](std::int64_t g) { held += g; };
+    EventModeHooks::PlayEventGemFlight = [&](std::int64_t g) { flown += g; };
+    EventModeHooks::ShowStopPopup = [&](std::int64_t g, EventModeHooks::Action closed) {
       if (!c.popup) return false;
       shown = g;
       close = std::move(closed);
@@ -187,10 +187,10 @@ TEST_F(DriverModeTest, AClearedSolarPlanetCompletesTheStopNotTheMainPlanet) {
     EXPECT_TRUE(d->InSolarEvent());
     Engine::Reset();
     run::PlanetMiningSetup::PlanetCompleted.Clear();
-    EventModeHooks::CompleteSolarStop = nullptr;
-    EventModeHooks::HoldSolarGems = nullptr;
-    EventModeHooks::PlaySolarGemFlight = nullptr;
-    EventModeHooks::ShowSolarStopPopup = nullptr;
+    EventModeHooks::CompleteStop = nullptr;
+    EventModeHooks::HoldEventGems = nullptr;
+    EventModeHooks::PlayEventGemFlight = nullptr;
+    EventModeHooks::ShowStopPopup = nullptr;
     MakeCamera();
   }
 }

@@ -20,11 +20,11 @@ class EventModeSwitchTest : public ::testing::Test {
   void SetUp() override {
     EventModeHooks::Reset();
     EventModeHooks::HasConfig = [this](EventModeId) { return has_config; };
-    EventModeHooks::EnterSolarEconomy = [this](double cap, double regen) {
+    EventModeHooks::EnterRunEconomy = [this](double cap, double regen) {
       Note("economy in " + std::to_string(static_cast<int>(cap)) + "/" + std::to_string(static_cast<int>(regen)));
     };
-    EventModeHooks::LeaveSolarEconomy = [this] { Note("economy out"); };
-    EventModeHooks::FinishSolarRun = [this](bool up) { Note(up ? "solar final score" : "solar live score"); };
+    EventModeHooks::LeaveRunEconomy = [this] { Note("economy out"); };
+    EventModeHooks::FinishEventRun = [this](bool up) { Note(up ? "solar final score" : "solar live score"); };
     effects = EventModeHooks::SuspendRunEffects.Connect([this](bool on) { Note(on ? "effects off" : "effects on"); });
     EventModeHooks::SuspendQuests = [this](bool on) { Note(on ? "quests off" : "quests on"); };
     EventModeHooks::ClearSkillBuffs = [this] { Note("buffs cleared"); };
@@ -35,7 +35,7 @@ class EventModeSwitchTest : public ::testing::Test {
     EventModeHooks::CreateSession = [this](EventModeId) { Note("session made"); };
     EventModeHooks::CloseSession = [this](EventModeId, bool up) { Note(up ? "session closing, time up" : "session closing"); };
     EventModeHooks::DestroySession = [this](EventModeId) { Note("session gone"); };
-    EventModeHooks::SaveSolarSnapshot = [this] { Note("solar snapshot"); };
+    EventModeHooks::SaveEventSnapshot = [this] { Note("solar snapshot"); };
     EventModeHooks::PopupActive = [this] { return popup_open; };
     EventModeHooks::CloseAllPopups = [this](EventModeHooks::Action then) {
       Note("close popups");

@@ -20,6 +20,7 @@
 #include "game/state/player_data.h"
 #include "game/state/records.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/hud_view.h"
 #include "tests/game/shell/shell_fixture.h"
 
@@ -228,9 +229,10 @@ TEST_F(CrMultiplierPopupTest, InSolarModeTheButtonOpensTheSolarBoostInfoInstead)
     ++solar;
     return ui::CreateUiObject("SolarBoostInfo");
   });
-  info->InSolarMode = [] { return true; };
+  gameui::GameplayUI::ActiveMode = events::EventModeId::Solar;
   EXPECT_EQ(Open(), nullptr);
   EXPECT_EQ(solar, 1);
+  gameui::GameplayUI::ActiveMode.reset();
 }
 
 }  // namespace

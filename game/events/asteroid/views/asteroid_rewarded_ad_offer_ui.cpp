@@ -2,6 +2,7 @@
 
 #include "engine/core/time.h"
 #include "engine/render/icon_sheet.h"
+#include "game/events/asteroid/asteroid_ads.h"
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/asteroid_fleet.h"
 #include "game/events/asteroid/asteroid_session.h"
@@ -15,21 +16,15 @@
 namespace orv::events {
 
 namespace kit = ui::kit;
-using monetisation::OfferChannel;
 using monetisation::OfferReward;
-using monetisation::OfferRewardKind;
 
 void AsteroidRewardedAdOfferUI::Pay(AsteroidEvent& event, const OfferReward& reward, bool inside) {
-  switch (reward.Kind) {
-    case OfferRewardKind::AsteroidGems:
-      if (reward.Gems > 0) event.run().gems.AwardDirect(reward.Gems, "ad_reward");
-      break;
-    case OfferRewardKind::AsteroidCredits:
-      // ACR of a run the player has left is not paid; the claim still counted.
-      if (inside && reward.Credits > BigDouble(0))
-        monetisation::IncomeWindow::PayUncounted([&] { event.run().economy.AwardAcr(reward.Credits); });
-      break;
-    default: break;
+  if (reward.Kind == asteroid::kOfferGems) {
+    if (reward.Gems > 0) event.run().gems.AwardDirect(reward.Gems, "ad_reward");
+  } else if (reward.Kind == asteroid::kOfferCredits) {
+    // ACR of a run the player has left is not paid; the claim still counted.
+    if (inside && reward.Credits > BigDouble(0))
+      monetisation::IncomeWindow::PayUncounted([&] { event.run().economy.AwardAcr(reward.Credits); });
   }
 }
 
@@ -43,7 +38,7 @@ AsteroidRewardedAdOfferUI* AsteroidRewardedAdOfferUI::Build(kit::Parent parent, 
   offer->Config = monetisation::ActiveRewardedAdOfferConfig();
   Ref<AsteroidRewardedAdOfferUI> self(ui);
   offer->InitEventCopy(
-      now, OfferChannel::Asteroid,
+      now, asteroid::kOfferChannel,
       [self] {
         return self && self->session_ && monetisation::AdRoasMode::IsActive() &&
                !(run::PlayerShip::GamePaused && run::PlayerShip::GamePaused());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input/input.h"
+#include "game/events/asteroid/asteroid_ads.h"
 #include "engine/render/icon_sheet.h"
 #include "game/events/asteroid/views/asteroid_boost_ad_button_ui.h"
 #include "game/events/asteroid/views/asteroid_hud_cadence.h"
@@ -299,7 +300,7 @@ TEST_F(AsteroidHudOnScreen, InTheAdRoasModeThePickupArmsAndSpawnsOnAFieldCellWit
   // A tap rolls an asteroid reward and hides the pickup until the popups close.
   const auto reward = p->Tap(Time::realtimeSinceStartup(), true);
   ASSERT_TRUE(reward.has_value());
-  EXPECT_EQ(reward->Channel(), monetisation::OfferChannel::Asteroid);
+  EXPECT_EQ(reward->Channel(), asteroid::kOfferChannel);
   EXPECT_FALSE(p->active());
 }
 
@@ -311,13 +312,13 @@ TEST_F(AsteroidHudOnScreen, ThePickupsClaimPaysEventGemsAndAcrOnlyInsideUncounte
   AsteroidRun& run = event->run();
   const std::int64_t gems = run.gems.Balance();
   monetisation::OfferReward g;
-  g.Kind = monetisation::OfferRewardKind::AsteroidGems;
+  g.Kind = asteroid::kOfferGems;
   g.Gems = 17;
   AsteroidRewardedAdOfferUI::Pay(*event, g, false);
   EXPECT_EQ(run.gems.Balance(), gems + 17) << "gems are paid also outside";
 
   monetisation::OfferReward c;
-  c.Kind = monetisation::OfferRewardKind::AsteroidCredits;
+  c.Kind = asteroid::kOfferCredits;
   c.Credits = BigDouble(5000);
   const BigDouble wallet = run.economy.Wallet();
   AsteroidRewardedAdOfferUI::Pay(*event, c, false);
