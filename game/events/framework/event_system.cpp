@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/platform/log.h"
+#include "engine/platform/utf.h"
 #include "game/events/shared/leaderboard_identity.h"
 
 namespace orv::events {
@@ -23,10 +25,35 @@ EventSystem::EventSystem(ClientMode mode, const EventsConfig& config, EventState
   DelayFirstCheck();
 }
 
-void EventSystem::DelayFirstCheck() {
+void EventSystem::DelayFirstCheck() { SpreadOwedCheck(true); }
+
+std::int64_t EventSystem::SettleSlotSeconds(const std::string& uid) {
+  std::uint32_t h = 0;
+  for (const char16_t c : utf::ToUtf16(uid)) h = h * 31u + static_cast<std::uint32_t>(c);
+  return static_cast<std::int64_t>(h % static_cast<std::uint32_t>(kSettleSlots));
+}
+
+void EventSystem::SpreadOwedCheck(bool start_up) {
+  owed_due_at_ = 0;
+  next_owed_check_ = -1e300;
   if (!clock_.jitter || !clock_.realtime) return;
   const double u = std::clamp(clock_.jitter(), 0.0, 1.0);
-  next_owed_check_ = clock_.realtime() + u * kFirstCheckMaxDelaySeconds;
+  const std::string& k = state_.LastJoinedKey();
+  const std::int64_t end = k.empty() ? 0 : EndsAtFor(k);
+  const std::int64_t now = Now();
+  const bool recent = end > 0 && now >= end && now - end < kRecentChangeSeconds;
+  double delay = 0;
+  if (recent) {
+    delay = kChangedCheckDelaySeconds[0] + u * (kChangedCheckDelaySeconds[1] - kChangedCheckDelaySeconds[0]);
+  } else if (start_up) {
+    delay = u * kFirstCheckMaxDelaySeconds;
+  } else {
+    delay = kCheckDelaySeconds[0] + u * (kCheckDelaySeconds[1] - kCheckDelaySeconds[0]);
+  }
+  next_owed_check_ = clock_.realtime() + delay;
+  // A joined window that ended before its end as this client knows it (the server's schedule
+  // differs) has no settlement to wait for: the server says what it is.
+  if (end > 0 && now >= end) owed_due_at_ = end + config_.grace_seconds + kSettleDelaySeconds + SettleSlotSeconds(Uid());
 }
 
 std::string EventSystem::DisplayName() const {
@@ -41,7 +68,47 @@ EventWindow EventSystem::Window() const {
   ctx.always_on = always_on_;
   ctx.joined_key = state_.JoinedKey();
   ctx.lineup = &lineup_;
-  return schedule_.WindowAt(Now(), ctx);
+  const std::int64_t now = Now();
+  EventWindow local = schedule_.WindowAt(now, ctx);
+  if (std::optional<EventWindow> held = HeldWindow(now)) {
+    // The wire does not carry the slot: the bundled schedule's stands.
+    held->Slot = local.Slot;
+    held->HasSlot = local.HasSlot;
+    return *held;
+  }
+  return local;
+}
+
+std::optional<EventWindow> EventSystem::HeldWindow(std::int64_t now) const {
+  if (server_windows_.empty()) return std::nullopt;
+  EventWindow w = server_windows_.back();
+  if (!w.IsActive) {
+    // A coming window holds until its start, and then runs as the server announced it.
+    if (now < w.StartsAt) return w.StartsAt - now <= kMaxHeldSeconds ? std::optional(w) : std::nullopt;
+    w.IsActive = true;
+    w.NextStartsAt = std::max(w.NextStartsAt, w.EndsAt);
+  }
+  if (now < w.StartsAt || now >= w.EndsAt) return std::nullopt;
+  return w;
+}
+
+void EventSystem::AdoptWindow(const EventWindow& in) {
+  // Outside input: a window without a key, of a key too long to be a date, or ending before it
+  // starts or further than a week and a day after it is not the server's schedule.
+  if (in.Key.empty() || in.Key.size() > 64 || in.StartsAt <= 0 || in.EndsAt <= in.StartsAt ||
+      in.EndsAt - in.StartsAt > kMaxHeldSeconds)
+    return;
+  EventWindow w = in;
+  w.JoinClosesAt = std::clamp(w.JoinClosesAt, w.StartsAt, w.EndsAt);
+  std::erase_if(server_windows_, [&](const EventWindow& k) { return k.Key == w.Key; });
+  server_windows_.push_back(std::move(w));
+  if (server_windows_.size() > kKnownWindows) server_windows_.erase(server_windows_.begin());
+}
+
+std::int64_t EventSystem::EndsAtFor(const std::string& key) const {
+  for (auto it = server_windows_.rbegin(); it != server_windows_.rend(); ++it)
+    if (it->Key == key) return it->EndsAt;
+  return EndsAtFor(key);
 }
 
 OpenRequest EventSystem::BaseRequest(bool include_board) const {
@@ -112,7 +179,7 @@ std::optional<std::string> EventSystem::ScoringKey() const {
   if (k == w.Key) {
     counts = w.IsActive && state_.IsJoined(k);
   } else {
-    const std::int64_t end = schedule_.EndsAtForKey(k);
+    const std::int64_t end = EndsAtFor(k);
     const std::int64_t now = Now();
     counts = end > 0 && now >= end && now < end + mode_.final_report_seconds;
   }
@@ -200,7 +267,7 @@ void EventSystem::Submit(const std::string& key, const EventScore& score, std::i
       const double wait = std::clamp(static_cast<double>(a.retry_after_ms) / 1000.0, mode_.min_throttle_wait_seconds,
                                      mode_.max_throttle_wait_seconds);
       throttled_until_ = clock_.realtime() + wait;
-    } else if (a.not_active || a.disabled || a.not_joined) {
+    } else if (a.not_active || a.disabled || a.not_joined || RefusedForGood(a)) {
       state_.ClearPendingSubmit();
     } else {
       state_.StagePendingSubmit(key, score, stage);
@@ -214,8 +281,17 @@ void EventSystem::Submit(const std::string& key, const EventScore& score, std::i
   }));
 }
 
+bool EventSystem::RefusedForGood(const BoardAnswer& a) {
+  if (a.success) return false;
+  // The same score is judged the same way every time: sending it again cannot change the answer.
+  static constexpr std::string_view kFinal[] = {"SCORE_NOT_HIGHER", "SCORE_TOO_HIGH", "INVALID_SCORE"};
+  for (std::string_view code : kFinal)
+    if (a.error == code) return true;
+  return a.rejected;
+}
+
 bool EventSystem::PastGrace(const std::string& key) const {
-  const std::int64_t end = schedule_.EndsAtForKey(key);
+  const std::int64_t end = EndsAtFor(key);
   return end < 1 || Now() >= end + mode_.final_report_seconds;
 }
 
@@ -261,6 +337,7 @@ void EventSystem::OpenBoard(BoardDone done, bool include_board) {
 
 void EventSystem::ApplyBoardResponse(const BoardAnswer& a, bool carries_result) {
   if (a.config) state_.SetConfig(a.content_version, a.config->dump());
+  if (a.window) AdoptWindow(*a.window);
   const std::string key = a.window ? a.window->Key : Window().Key;
   if (a.player) {
     const PlayerRecord& p = *a.player;
@@ -319,12 +396,19 @@ void EventSystem::RefreshLocalState() {
   if (!Enabled()) return;
   const EventWindow w = Window();
   if (!state_.JoinedKey().empty() && state_.JoinedKey() != w.Key) {
+    // A window whose check came back settled is not asked about again, whatever answer wrote its
+    // key back: the settled answer stands.
+    const bool checked = state_.JoinedKey() == owed_checked_key_;
     state_.MarkEnded();
     board_.clear();
     board_loaded_ = false;
-    owed_over_ = false;
-    owed_failures_ = 0;
-    next_owed_check_ = -1e300;
+    if (checked) {
+      state_.SetRewardPending(pending_result_.has_value());
+    } else {
+      owed_over_ = false;
+      owed_failures_ = 0;
+      SpreadOwedCheck(false);
+    }
     StateChanged();
   }
   if (state_.HasPendingSubmit() && state_.PendingKey() != w.Key && PastGrace(state_.PendingKey()))
@@ -336,7 +420,7 @@ bool EventSystem::ResultDue() const { return Enabled() && (state_.RewardPending(
 std::int64_t EventSystem::SecondsUntilResults() const {
   const std::string& k = state_.LastJoinedKey();
   if (k.empty() || k == Window().Key) return 0;
-  const std::int64_t end = schedule_.EndsAtForKey(k);
+  const std::int64_t end = EndsAtFor(k);
   const std::int64_t now = Now();
   if (end <= 0 || now < end) return 0;
   const std::int64_t d = config_.grace_seconds + kSettleDelaySeconds;
@@ -346,14 +430,16 @@ std::int64_t EventSystem::SecondsUntilResults() const {
 void EventSystem::CheckOwed() {
   if (!state_.RewardPending() || pending_result_ || owed_in_flight_ || owed_over_) return;
   if (!client_.Ready() || Uid().empty()) return;
-  if (SecondsUntilResults() > 0 || clock_.realtime() < next_owed_check_) return;
+  if (SecondsUntilResults() > 0 || clock_.realtime() < next_owed_check_ || Now() < owed_due_at_) return;
   owed_in_flight_ = true;
   OpenRequest r = BaseRequest(false);
   r.granted_key = state_.GrantedResultKey();
-  client_.Open(r, Guarded([this](BoardReply reply) {
+  client_.Open(r, Guarded([this, key = state_.LastJoinedKey()](BoardReply reply) {
     owed_in_flight_ = false;
     if (reply.answer.success) {
       ApplyBoardResponse(reply.answer, true);
+      // Settled past the window's end: that window is done with, even if an answer names it again.
+      if (!reply.answer.unsettled && !key.empty() && Now() >= EndsAtFor(key)) owed_checked_key_ = key;
       // Not settled yet: ask again a little later.
       if (reply.answer.unsettled) next_owed_check_ = clock_.realtime() + kOwedRetrySeconds[0] / 2;
       return;
@@ -449,6 +535,8 @@ void EventSystem::ResetSession() {
   member_count_ = last_rank_ = 0;
   owed_in_flight_ = owed_over_ = false;
   owed_failures_ = 0;
+  owed_checked_key_.clear();
+  server_windows_.clear();
   state_.DropCache();
   DelayFirstCheck();
   StateChanged();
