@@ -108,7 +108,7 @@ void EventSystem::AdoptWindow(const EventWindow& in) {
 std::int64_t EventSystem::EndsAtFor(const std::string& key) const {
   for (auto it = server_windows_.rbegin(); it != server_windows_.rend(); ++it)
     if (it->Key == key) return it->EndsAt;
-  return EndsAtFor(key);
+  return schedule_.EndsAtForKey(key);
 }
 
 OpenRequest EventSystem::BaseRequest(bool include_board) const {
@@ -283,10 +283,12 @@ void EventSystem::Submit(const std::string& key, const EventScore& score, std::i
 
 bool EventSystem::RefusedForGood(const BoardAnswer& a) {
   if (a.success) return false;
-  // The same score is judged the same way every time: sending it again cannot change the answer.
-  static constexpr std::string_view kFinal[] = {"SCORE_NOT_HIGHER", "SCORE_TOO_HIGH", "INVALID_SCORE"};
-  for (std::string_view code : kFinal)
-    if (a.error == code) return true;
+  // The same report is judged the same way every time: sending it again cannot change the answer.
+  // That holds for every refused member of a report ("INVALID_SCORE", "INVALID_DRAIN", ...), not
+  // for a request the server could not read at all.
+  const std::string_view e = a.error;
+  if (e == "SCORE_NOT_HIGHER" || e == "SCORE_TOO_HIGH") return true;
+  if (e.starts_with("INVALID_") && e != "INVALID_REQUEST") return true;
   return a.rejected;
 }
 

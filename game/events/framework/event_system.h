@@ -119,8 +119,8 @@ class EventSystem {
   void Submit(const std::string& key, const EventScore& score, std::int32_t stage, bool include_board, BoardDone done);
   void FlushPendingSubmit();
   bool SubmitInFlight() const { return submit_in_flight_; }
-  // A refusal of the score itself (not higher than the stored best, above the growth ceiling, not
-  // well formed): the unsent score is dropped, not retried as a failed send.
+  // A refusal of the report itself (not higher than the stored best, above the growth ceiling, a
+  // member not well formed): the unsent score is dropped, not retried as a failed send.
   static bool RefusedForGood(const BoardAnswer& a);
   // Until then no report is sent: the server said THROTTLED with a retryAfterMs.
   double ThrottledUntil() const { return throttled_until_; }
