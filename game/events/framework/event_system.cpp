@@ -345,8 +345,13 @@ void EventSystem::ApplyBoardResponse(const BoardAnswer& a, bool carries_result) 
     const PlayerRecord& p = *a.player;
     // A join or submit answer about another window than the joined one leaves the joined key.
     const bool other_window = !p.joined && !state_.JoinedKey().empty() && key != state_.JoinedKey();
+    // A window that has ended is joined no more, whatever an answer says: taking its key back
+    // would end it again and ask for its result again.
+    const std::int64_t end = EndsAtFor(key);
+    const bool ended = end > 0 && Now() >= end;
     if (carries_result || !other_window)
-      state_.ApplyServerState(key, p.joined, mode_.server->has_leagues ? p.league_index : 0, p.best);
+      state_.ApplyServerState(key, p.joined && !ended, mode_.server->has_leagues ? p.league_index : 0,
+                              ended ? EventScore::None() : p.best);
     if (on_player) on_player(p);
   }
   if (a.rows_included) {
@@ -355,7 +360,8 @@ void EventSystem::ApplyBoardResponse(const BoardAnswer& a, bool carries_result) 
   }
   if (a.member_count > 0) {
     member_count_ = a.member_count;
-    last_rank_ = a.player ? a.player->rank : 0;
+    // Outside input: a rank is a place among the members or none.
+    last_rank_ = a.player ? std::clamp(a.player->rank, 0, member_count_) : 0;
   }
   if (a.promote_count > 0 || a.demote_count > 0) {
     promote_count_ = a.promote_count;
@@ -408,7 +414,7 @@ void EventSystem::RefreshLocalState() {
       state_.SetRewardPending(pending_result_.has_value());
     } else {
       owed_over_ = false;
-      owed_failures_ = 0;
+      owed_failures_ = owed_unsettled_ = 0;
       SpreadOwedCheck(false);
     }
     StateChanged();
@@ -442,8 +448,11 @@ void EventSystem::CheckOwed() {
       ApplyBoardResponse(reply.answer, true);
       // Settled past the window's end: that window is done with, even if an answer names it again.
       if (!reply.answer.unsettled && !key.empty() && Now() >= EndsAtFor(key)) owed_checked_key_ = key;
-      // Not settled yet: ask again a little later.
-      if (reply.answer.unsettled) next_owed_check_ = clock_.realtime() + kOwedRetrySeconds[0] / 2;
+      // Not settled yet: ask again a little later, for as long as a settlement may take.
+      if (reply.answer.unsettled) {
+        if (++owed_unsettled_ > kMaxUnsettledChecks) owed_over_ = true;
+        else next_owed_check_ = clock_.realtime() + kOwedRetrySeconds[0] / 2;
+      }
       return;
     }
     if (reply.answer.disabled || owed_failures_ >= 2) {
@@ -536,7 +545,7 @@ void EventSystem::ResetSession() {
   last_submit_at_ = last_staged_at_ = throttled_until_ = next_tick_ = next_pending_retry_ = next_owed_check_ = -1e300;
   member_count_ = last_rank_ = 0;
   owed_in_flight_ = owed_over_ = false;
-  owed_failures_ = 0;
+  owed_failures_ = owed_unsettled_ = 0;
   owed_checked_key_.clear();
   server_windows_.clear();
   state_.DropCache();

@@ -55,6 +55,9 @@ class EventSystem {
   // Delays of the owed-result check after failures; then it gives up until the next start.
   static constexpr double kOwedRetrySeconds[2] = {60, 300};
   static constexpr double kPendingRetrySeconds = 3;
+  // Unsettled answers to the owed check asked again 30 s apart, at most this often; then it gives
+  // up until the next start (a server stuck unsettling is not asked twice a minute for good).
+  static constexpr int kMaxUnsettledChecks = 10;
   // Results are asked for this long after a window's end (the server settles after its grace).
   static constexpr std::int64_t kSettleDelaySeconds = 25;
   // The first owed-result check after a start (or a restored save) waits up to this long, so a
@@ -207,7 +210,7 @@ class EventSystem {
   std::optional<ResultRecord> pending_result_, last_result_;
   // The owed-result check of the last joined window.
   bool owed_in_flight_ = false, owed_over_ = false;
-  int owed_failures_ = 0;
+  int owed_failures_ = 0, owed_unsettled_ = 0;
   double next_owed_check_ = -1e300;
   std::int64_t owed_due_at_ = 0;  // Unix seconds: the user's settle slot after a window's end
   // The ended window whose owed check came back settled: it is not asked about again.
