@@ -80,16 +80,21 @@ EventWindow EventSystem::Window() const {
 }
 
 std::optional<EventWindow> EventSystem::HeldWindow(std::int64_t now) const {
-  if (server_windows_.empty()) return std::nullopt;
-  EventWindow w = server_windows_.back();
-  if (!w.IsActive) {
-    // A coming window holds until its start, and then runs as the server announced it.
-    if (now < w.StartsAt) return w.StartsAt - now <= kMaxHeldSeconds ? std::optional(w) : std::nullopt;
-    w.IsActive = true;
-    w.NextStartsAt = std::max(w.NextStartsAt, w.EndsAt);
+  // The newest window that holds now (a late answer may name one that has ended).
+  for (auto it = server_windows_.rbegin(); it != server_windows_.rend(); ++it) {
+    EventWindow w = *it;
+    if (!w.IsActive) {
+      // A coming window holds until its start, and then runs as the server announced it.
+      if (now < w.StartsAt) {
+        if (w.StartsAt - now <= kMaxHeldSeconds) return w;
+        continue;
+      }
+      w.IsActive = true;
+      w.NextStartsAt = std::max(w.NextStartsAt, w.EndsAt);
+    }
+    if (now >= w.StartsAt && now < w.EndsAt) return w;
   }
-  if (now < w.StartsAt || now >= w.EndsAt) return std::nullopt;
-  return w;
+  return std::nullopt;
 }
 
 void EventSystem::AdoptWindow(const EventWindow& in) {
