@@ -12,8 +12,8 @@ void GrantGems(std::int32_t amount) {
 
 // The gems, Small, Large and Tournament chests of a pack, queued in one save.
 void GrantPack(std::int32_t gems, std::int32_t small, std::int32_t large, std::int32_t tournament) {
-  GrantGems(gems);
   PlayerData::Batch([&] {
+    GrantGems(gems);
     for (int i = 0; i < small; ++i) PlayerData::GrantChest(ChestType::Small, ProductGrants::kPackSource, nullptr);
     for (int i = 0; i < large; ++i) PlayerData::GrantChest(ChestType::Large, ProductGrants::kPackSource, nullptr);
     for (int i = 0; i < tournament; ++i)
@@ -61,8 +61,10 @@ HookHandles InstallShopGrants(const ProductAmounts& a) {
   // The first two offers raise the tournament offer's climb.
   for (int t = 0; t < 3; ++t)
     held += ProductGrants::InstallGrant(kTournamentOffers[t], [t, o = a.tournament[t]] {
-      if (t < 2) PlayerData::RaiseTournamentOfferClimb(t + 1);
-      GrantPack(o.gems, 0, o.large, o.tournament);
+      PlayerData::Batch([&] {
+        if (t < 2) PlayerData::RaiseTournamentOfferClimb(t + 1);
+        GrantPack(o.gems, 0, o.large, o.tournament);
+      });
       return true;
     });
   return held;

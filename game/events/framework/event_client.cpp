@@ -4,6 +4,7 @@
 
 #include "engine/platform/log.h"
 #include "game/events/framework/event_mode.h"
+#include "game/events/shared/events_config.h"
 
 namespace orv::events {
 namespace {
@@ -37,14 +38,25 @@ Reply ReadReply(const ModeDescriptor& mode, bool ok, const std::optional<std::st
 
 }  // namespace
 
+void EventClient::BoundRewards(std::vector<Reward>& rewards) {
+  // A band of the schedule file holds at most this many entries of at most this amount: a result
+  // is never worth more, whatever an answer says.
+  if (rewards.size() > kMaxRewardsPerBand) rewards.resize(kMaxRewardsPerBand);
+  for (Reward& r : rewards) r.amount = std::clamp(r.amount, 0, kMaxRewardAmount);
+}
+
 BoardReply EventClient::ReadBoard(const ModeDescriptor& mode, bool ok, const std::optional<std::string>& body) {
   BoardReply r = ReadReply<BoardReply>(mode, ok, body, EventWire::ReadBoard);
   r.answer.retry_after_ms = std::clamp<std::int64_t>(r.answer.retry_after_ms, 0, 3'600'000);
+  if (r.answer.pending_result) BoundRewards(r.answer.pending_result->rewards);
+  if (r.answer.last_result) BoundRewards(r.answer.last_result->rewards);
   return r;
 }
 
 ClaimReply EventClient::ReadClaim(const ModeDescriptor& mode, bool ok, const std::optional<std::string>& body) {
-  return ReadReply<ClaimReply>(mode, ok, body, EventWire::ReadClaim);
+  ClaimReply r = ReadReply<ClaimReply>(mode, ok, body, EventWire::ReadClaim);
+  if (r.answer.result) BoundRewards(r.answer.result->rewards);
+  return r;
 }
 
 BoardReply EventClient::NotReadyBoard() {

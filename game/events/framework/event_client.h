@@ -4,6 +4,7 @@
 // not the mode's record or a refused call all end in exactly one callback with `success` false,
 // never an exception. A refusal that carries a body keeps its flags (throttled, notActive, ...).
 #include <functional>
+#include <vector>
 
 #include "game/events/shared/event_wire.h"
 #include "game/online/functions_client.h"
@@ -44,6 +45,8 @@ class EventClient {
   // What a transport outcome reads as (public for the table tests of junk answers).
   static BoardReply ReadBoard(const ModeDescriptor& mode, bool ok, const std::optional<std::string>& body);
   static ClaimReply ReadClaim(const ModeDescriptor& mode, bool ok, const std::optional<std::string>& body);
+  // A result's rewards held to the schedule file's bounds (entries and amount of each).
+  static void BoundRewards(std::vector<Reward>& rewards);
   static BoardReply NotReadyBoard();
   static ClaimReply NotReadyClaim();
 

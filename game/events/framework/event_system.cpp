@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/platform/log.h"
+#include "engine/platform/utf.h"
 #include "game/events/shared/leaderboard_identity.h"
 
 namespace orv::events {
@@ -23,10 +25,35 @@ EventSystem::EventSystem(ClientMode mode, const EventsConfig& config, EventState
   DelayFirstCheck();
 }
 
-void EventSystem::DelayFirstCheck() {
+void EventSystem::DelayFirstCheck() { SpreadOwedCheck(true); }
+
+std::int64_t EventSystem::SettleSlotSeconds(const std::string& uid) {
+  std::uint32_t h = 0;
+  for (const char16_t c : utf::ToUtf16(uid)) h = h * 31u + static_cast<std::uint32_t>(c);
+  return static_cast<std::int64_t>(h % static_cast<std::uint32_t>(kSettleSlots));
+}
+
+void EventSystem::SpreadOwedCheck(bool start_up) {
+  owed_due_at_ = 0;
+  next_owed_check_ = -1e300;
   if (!clock_.jitter || !clock_.realtime) return;
   const double u = std::clamp(clock_.jitter(), 0.0, 1.0);
-  next_owed_check_ = clock_.realtime() + u * kFirstCheckMaxDelaySeconds;
+  const std::string& k = state_.LastJoinedKey();
+  const std::int64_t end = k.empty() ? 0 : EndsAtFor(k);
+  const std::int64_t now = Now();
+  const bool recent = end > 0 && now >= end && now - end < kRecentChangeSeconds;
+  double delay = 0;
+  if (recent) {
+    delay = kChangedCheckDelaySeconds[0] + u * (kChangedCheckDelaySeconds[1] - kChangedCheckDelaySeconds[0]);
+  } else if (start_up) {
+    delay = u * kFirstCheckMaxDelaySeconds;
+  } else {
+    delay = kCheckDelaySeconds[0] + u * (kCheckDelaySeconds[1] - kCheckDelaySeconds[0]);
+  }
+  next_owed_check_ = clock_.realtime() + delay;
+  // A joined window that ended before its end as this client knows it (the server's schedule
+  // differs) has no settlement to wait for: the server says what it is.
+  if (end > 0 && now >= end) owed_due_at_ = end + config_.grace_seconds + kSettleDelaySeconds + SettleSlotSeconds(Uid());
 }
 
 std::string EventSystem::DisplayName() const {
@@ -41,7 +68,52 @@ EventWindow EventSystem::Window() const {
   ctx.always_on = always_on_;
   ctx.joined_key = state_.JoinedKey();
   ctx.lineup = &lineup_;
-  return schedule_.WindowAt(Now(), ctx);
+  const std::int64_t now = Now();
+  EventWindow local = schedule_.WindowAt(now, ctx);
+  if (std::optional<EventWindow> held = HeldWindow(now)) {
+    // The wire does not carry the slot: the bundled schedule's stands.
+    held->Slot = local.Slot;
+    held->HasSlot = local.HasSlot;
+    return *held;
+  }
+  return local;
+}
+
+std::optional<EventWindow> EventSystem::HeldWindow(std::int64_t now) const {
+  // The newest window that holds now (a late answer may name one that has ended).
+  for (auto it = server_windows_.rbegin(); it != server_windows_.rend(); ++it) {
+    EventWindow w = *it;
+    if (!w.IsActive) {
+      // A coming window holds until its start, and then runs as the server announced it.
+      if (now < w.StartsAt) {
+        if (w.StartsAt - now <= kMaxHeldSeconds) return w;
+        continue;
+      }
+      w.IsActive = true;
+      w.NextStartsAt = std::max(w.NextStartsAt, w.EndsAt);
+    }
+    if (now >= w.StartsAt && now < w.EndsAt) return w;
+  }
+  return std::nullopt;
+}
+
+void EventSystem::AdoptWindow(const EventWindow& in) {
+  // Outside input: a window without a key, of a key too long to be a date, or ending before it
+  // starts or further than a week and a day after it is not the server's schedule.
+  if (in.Key.empty() || in.Key.size() > 64 || in.StartsAt <= 0 || in.EndsAt <= in.StartsAt ||
+      in.EndsAt - in.StartsAt > kMaxHeldSeconds)
+    return;
+  EventWindow w = in;
+  w.JoinClosesAt = std::clamp(w.JoinClosesAt, w.StartsAt, w.EndsAt);
+  std::erase_if(server_windows_, [&](const EventWindow& k) { return k.Key == w.Key; });
+  server_windows_.push_back(std::move(w));
+  if (server_windows_.size() > kKnownWindows) server_windows_.erase(server_windows_.begin());
+}
+
+std::int64_t EventSystem::EndsAtFor(const std::string& key) const {
+  for (auto it = server_windows_.rbegin(); it != server_windows_.rend(); ++it)
+    if (it->Key == key) return it->EndsAt;
+  return schedule_.EndsAtForKey(key);
 }
 
 OpenRequest EventSystem::BaseRequest(bool include_board) const {
@@ -112,7 +184,7 @@ std::optional<std::string> EventSystem::ScoringKey() const {
   if (k == w.Key) {
     counts = w.IsActive && state_.IsJoined(k);
   } else {
-    const std::int64_t end = schedule_.EndsAtForKey(k);
+    const std::int64_t end = EndsAtFor(k);
     const std::int64_t now = Now();
     counts = end > 0 && now >= end && now < end + mode_.final_report_seconds;
   }
@@ -200,7 +272,7 @@ void EventSystem::Submit(const std::string& key, const EventScore& score, std::i
       const double wait = std::clamp(static_cast<double>(a.retry_after_ms) / 1000.0, mode_.min_throttle_wait_seconds,
                                      mode_.max_throttle_wait_seconds);
       throttled_until_ = clock_.realtime() + wait;
-    } else if (a.not_active || a.disabled || a.not_joined) {
+    } else if (a.not_active || a.disabled || a.not_joined || RefusedForGood(a)) {
       state_.ClearPendingSubmit();
     } else {
       state_.StagePendingSubmit(key, score, stage);
@@ -214,8 +286,19 @@ void EventSystem::Submit(const std::string& key, const EventScore& score, std::i
   }));
 }
 
+bool EventSystem::RefusedForGood(const BoardAnswer& a) {
+  if (a.success) return false;
+  // The same report is judged the same way every time: sending it again cannot change the answer.
+  // That holds for every refused member of a report ("INVALID_SCORE", "INVALID_DRAIN", ...), not
+  // for a request the server could not read at all.
+  const std::string_view e = a.error;
+  if (e == "SCORE_NOT_HIGHER" || e == "SCORE_TOO_HIGH") return true;
+  if (e.starts_with("INVALID_") && e != "INVALID_REQUEST") return true;
+  return a.rejected;
+}
+
 bool EventSystem::PastGrace(const std::string& key) const {
-  const std::int64_t end = schedule_.EndsAtForKey(key);
+  const std::int64_t end = EndsAtFor(key);
   return end < 1 || Now() >= end + mode_.final_report_seconds;
 }
 
@@ -261,13 +344,19 @@ void EventSystem::OpenBoard(BoardDone done, bool include_board) {
 
 void EventSystem::ApplyBoardResponse(const BoardAnswer& a, bool carries_result) {
   if (a.config) state_.SetConfig(a.content_version, a.config->dump());
+  if (a.window) AdoptWindow(*a.window);
   const std::string key = a.window ? a.window->Key : Window().Key;
   if (a.player) {
     const PlayerRecord& p = *a.player;
     // A join or submit answer about another window than the joined one leaves the joined key.
     const bool other_window = !p.joined && !state_.JoinedKey().empty() && key != state_.JoinedKey();
+    // A window that has ended is joined no more, whatever an answer says: taking its key back
+    // would end it again and ask for its result again.
+    const std::int64_t end = EndsAtFor(key);
+    const bool ended = end > 0 && Now() >= end;
     if (carries_result || !other_window)
-      state_.ApplyServerState(key, p.joined, mode_.server->has_leagues ? p.league_index : 0, p.best);
+      state_.ApplyServerState(key, p.joined && !ended, mode_.server->has_leagues ? p.league_index : 0,
+                              ended ? EventScore::None() : p.best);
     if (on_player) on_player(p);
   }
   if (a.rows_included) {
@@ -276,7 +365,8 @@ void EventSystem::ApplyBoardResponse(const BoardAnswer& a, bool carries_result) 
   }
   if (a.member_count > 0) {
     member_count_ = a.member_count;
-    last_rank_ = a.player ? a.player->rank : 0;
+    // Outside input: a rank is a place among the members or none.
+    last_rank_ = a.player ? std::clamp(a.player->rank, 0, member_count_) : 0;
   }
   if (a.promote_count > 0 || a.demote_count > 0) {
     promote_count_ = a.promote_count;
@@ -319,12 +409,19 @@ void EventSystem::RefreshLocalState() {
   if (!Enabled()) return;
   const EventWindow w = Window();
   if (!state_.JoinedKey().empty() && state_.JoinedKey() != w.Key) {
+    // A window whose check came back settled is not asked about again, whatever answer wrote its
+    // key back: the settled answer stands.
+    const bool checked = state_.JoinedKey() == owed_checked_key_;
     state_.MarkEnded();
     board_.clear();
     board_loaded_ = false;
-    owed_over_ = false;
-    owed_failures_ = 0;
-    next_owed_check_ = -1e300;
+    if (checked) {
+      state_.SetRewardPending(pending_result_.has_value());
+    } else {
+      owed_over_ = false;
+      owed_failures_ = owed_unsettled_ = 0;
+      SpreadOwedCheck(false);
+    }
     StateChanged();
   }
   if (state_.HasPendingSubmit() && state_.PendingKey() != w.Key && PastGrace(state_.PendingKey()))
@@ -336,7 +433,7 @@ bool EventSystem::ResultDue() const { return Enabled() && (state_.RewardPending(
 std::int64_t EventSystem::SecondsUntilResults() const {
   const std::string& k = state_.LastJoinedKey();
   if (k.empty() || k == Window().Key) return 0;
-  const std::int64_t end = schedule_.EndsAtForKey(k);
+  const std::int64_t end = EndsAtFor(k);
   const std::int64_t now = Now();
   if (end <= 0 || now < end) return 0;
   const std::int64_t d = config_.grace_seconds + kSettleDelaySeconds;
@@ -346,16 +443,21 @@ std::int64_t EventSystem::SecondsUntilResults() const {
 void EventSystem::CheckOwed() {
   if (!state_.RewardPending() || pending_result_ || owed_in_flight_ || owed_over_) return;
   if (!client_.Ready() || Uid().empty()) return;
-  if (SecondsUntilResults() > 0 || clock_.realtime() < next_owed_check_) return;
+  if (SecondsUntilResults() > 0 || clock_.realtime() < next_owed_check_ || Now() < owed_due_at_) return;
   owed_in_flight_ = true;
   OpenRequest r = BaseRequest(false);
   r.granted_key = state_.GrantedResultKey();
-  client_.Open(r, Guarded([this](BoardReply reply) {
+  client_.Open(r, Guarded([this, key = state_.LastJoinedKey()](BoardReply reply) {
     owed_in_flight_ = false;
     if (reply.answer.success) {
       ApplyBoardResponse(reply.answer, true);
-      // Not settled yet: ask again a little later.
-      if (reply.answer.unsettled) next_owed_check_ = clock_.realtime() + kOwedRetrySeconds[0] / 2;
+      // Settled past the window's end: that window is done with, even if an answer names it again.
+      if (!reply.answer.unsettled && !key.empty() && Now() >= EndsAtFor(key)) owed_checked_key_ = key;
+      // Not settled yet: ask again a little later, for as long as a settlement may take.
+      if (reply.answer.unsettled) {
+        if (++owed_unsettled_ > kMaxUnsettledChecks) owed_over_ = true;
+        else next_owed_check_ = clock_.realtime() + kOwedRetrySeconds[0] / 2;
+      }
       return;
     }
     if (reply.answer.disabled || owed_failures_ >= 2) {
@@ -448,7 +550,9 @@ void EventSystem::ResetSession() {
   last_submit_at_ = last_staged_at_ = throttled_until_ = next_tick_ = next_pending_retry_ = next_owed_check_ = -1e300;
   member_count_ = last_rank_ = 0;
   owed_in_flight_ = owed_over_ = false;
-  owed_failures_ = 0;
+  owed_failures_ = owed_unsettled_ = 0;
+  owed_checked_key_.clear();
+  server_windows_.clear();
   state_.DropCache();
   DelayFirstCheck();
   StateChanged();

@@ -23,7 +23,8 @@ namespace orv::events {
 struct EventClock {
   std::function<std::int64_t()> now;  // Unix seconds (the server-corrected clock)
   std::function<double()> realtime;   // seconds since start-up: report spacing and retry timing
-  // Uniform in [0, 1): spreads the first owed-result check of many installs (absent: no delay).
+  // Uniform in [0, 1): spreads the first owed-result check of many installs (absent: the check is
+  // not spread, neither by the random delay nor by the user's settle slot).
   std::function<double()> jitter = nullptr;
 };
 
@@ -54,11 +55,27 @@ class EventSystem {
   // Delays of the owed-result check after failures; then it gives up until the next start.
   static constexpr double kOwedRetrySeconds[2] = {60, 300};
   static constexpr double kPendingRetrySeconds = 3;
+  // Unsettled answers to the owed check asked again 30 s apart, at most this often; then it gives
+  // up until the next start (a server stuck unsettling is not asked twice a minute for good).
+  static constexpr int kMaxUnsettledChecks = 10;
   // Results are asked for this long after a window's end (the server settles after its grace).
   static constexpr std::int64_t kSettleDelaySeconds = 25;
   // The first owed-result check after a start (or a restored save) waits up to this long, so a
-  // release or a window's end does not bring every install to the server in the same second.
+  // release does not bring every install to the server in the same second.
   static constexpr double kFirstCheckMaxDelaySeconds = 20;
+  // The first check after a window's end: each user's settle slot (0..12 s past the settlement
+  // delay), then a random wait from the moment the end is seen: 90..600 s when the window changed
+  // within the last 15 minutes (every install sees that end at once), else 10..30 s.
+  static constexpr std::int64_t kSettleSlots = 13;
+  static constexpr double kChangedCheckDelaySeconds[2] = {90, 600};
+  static constexpr double kCheckDelaySeconds[2] = {10, 30};
+  static constexpr std::int64_t kRecentChangeSeconds = 900;
+  // A user's fixed offset in [0, 12] s: a hash of the UTF-16 code units of the id, modulo 13.
+  static std::int64_t SettleSlotSeconds(const std::string& uid);
+  // How many windows of the server's answers are remembered (for the ends of their keys).
+  static constexpr std::size_t kKnownWindows = 4;
+  // The longest a window of the server's answers may run (and be announced ahead).
+  static constexpr std::int64_t kMaxHeldSeconds = 8 * 86400;
 
   EventSystem(ClientMode mode, const EventsConfig& config, EventState& state, EventClient client,
               const RewardRegistry& rewards, EventClock clock, EventIdentity identity);
@@ -77,7 +94,11 @@ class EventSystem {
 
   // Switched on in the schedule file and unlocked by the mode's own progress.
   bool Enabled() const;
+  // The window now: the server's, from its last answer, while that one holds (an operator may
+  // have edited the server's schedule file); the bundled schedule's otherwise.
   EventWindow Window() const;
+  // The end of the window a key names: a window the server sent, else the bundled schedule's.
+  std::int64_t EndsAtFor(const std::string& key) const;
   bool IsJoined() const { return state_.IsJoined(Window().Key); }
   std::int32_t LeagueIndex() const { return state_.LeagueIndex(); }
 
@@ -101,6 +122,9 @@ class EventSystem {
   void Submit(const std::string& key, const EventScore& score, std::int32_t stage, bool include_board, BoardDone done);
   void FlushPendingSubmit();
   bool SubmitInFlight() const { return submit_in_flight_; }
+  // A refusal of the report itself (not higher than the stored best, above the growth ceiling, a
+  // member not well formed): the unsent score is dropped, not retried as a failed send.
+  static bool RefusedForGood(const BoardAnswer& a);
   // Until then no report is sent: the server said THROTTLED with a retryAfterMs.
   double ThrottledUntil() const { return throttled_until_; }
 
@@ -153,6 +177,10 @@ class EventSystem {
   void CheckOwed();
   bool PastGrace(const std::string& key) const;
   void DelayFirstCheck();
+  // Schedules the first owed-result check for the last joined window, spread per user.
+  void SpreadOwedCheck(bool start_up);
+  void AdoptWindow(const EventWindow& w);
+  std::optional<EventWindow> HeldWindow(std::int64_t now) const;
   // An answer that arrives after the system is gone is dropped.
   template <typename F>
   auto Guarded(F f) {
@@ -182,8 +210,12 @@ class EventSystem {
   std::optional<ResultRecord> pending_result_, last_result_;
   // The owed-result check of the last joined window.
   bool owed_in_flight_ = false, owed_over_ = false;
-  int owed_failures_ = 0;
+  int owed_failures_ = 0, owed_unsettled_ = 0;
   double next_owed_check_ = -1e300;
+  std::int64_t owed_due_at_ = 0;  // Unix seconds: the user's settle slot after a window's end
+  // The ended window whose owed check came back settled: it is not asked about again.
+  std::string owed_checked_key_;
+  std::vector<EventWindow> server_windows_;  // the newest last, at most kKnownWindows
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -10,22 +10,26 @@ BoardView EventViewModel::Board(const EventSystem& system, std::size_t top_rows)
   v.member_count = system.MemberCount();
   v.league_index = system.LeagueIndex();
   const std::string uid = system.Uid();
-  const std::int32_t count = static_cast<std::int32_t>(system.Board().size());
+  // Only members who scored are placed: the zones are counted among them, as the settlement does.
+  std::int32_t scored = 0;
+  for (const RowRecord& row : system.Board())
+    if (row.best.HasScore()) ++scored;
   const std::int32_t promote = system.PromoteCount(), demote = system.DemoteCount();
   std::optional<BoardRowView> own;
   std::int32_t index = 0;
   for (const RowRecord& row : system.Board()) {
     ++index;
     BoardRowView r;
-    r.rank = row.rank > 0 ? row.rank : index;
+    const bool placed = row.best.HasScore();
+    r.rank = !placed ? 0 : row.rank > 0 ? row.rank : index;
     r.name = row.player_name;
     r.country_code = row.country_code;
     r.score = row.best;
     r.own = !uid.empty() && row.user_id == uid;
     // The own row shows the country stored on this device, which may be newer than the server's.
     if (r.own && !system.CountryCode().empty()) r.country_code = system.CountryCode();
-    r.promotes = promote > 0 && r.rank <= promote;
-    r.demotes = demote > 0 && count > promote + demote && r.rank > count - demote;
+    r.promotes = placed && promote > 0 && r.rank <= promote;
+    r.demotes = placed && demote > 0 && scored > promote + demote && r.rank > scored - demote;
     if (v.rows.size() < top_rows) v.rows.push_back(r);
     else if (r.own) own = r;
   }

@@ -12,7 +12,7 @@
 namespace orv::events {
 
 struct BoardRowView {
-  std::int32_t rank = 0;
+  std::int32_t rank = 0;  // 0: no score yet (shown "-", outside both zones)
   std::string name;  // plain text
   std::string country_code;
   EventScore score;

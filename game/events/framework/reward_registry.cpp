@@ -18,6 +18,15 @@ int RewardRegistry::DisplayOrder(const std::string& type) const {
 
 int RewardRegistry::GrantAll(const std::vector<Reward>& rewards) const {
   int granted = 0;
+  if (batch_) {
+    batch_([&] { granted = GrantEach(rewards); });
+    return granted;
+  }
+  return GrantEach(rewards);
+}
+
+int RewardRegistry::GrantEach(const std::vector<Reward>& rewards) const {
+  int granted = 0;
   for (const Reward& r : rewards) {
     if (r.type.empty() || r.amount <= 0) continue;
     auto it = types_.find(r.type);

@@ -19,6 +19,8 @@ class RewardRegistry {
   explicit RewardRegistry(std::string log_owner) : log_owner_(std::move(log_owner)) {}
 
   void Register(std::string type, int display_order, Grant grant);
+  // GrantAll runs its grants inside this (the player record's batch: one flush for a whole result).
+  void SetBatch(std::function<void(const std::function<void()>&)> batch) { batch_ = std::move(batch); }
   bool Knows(const std::string& type) const { return types_.count(type) != 0; }
   // Unknown types sort last (after every registered order).
   int DisplayOrder(const std::string& type) const;
@@ -28,12 +30,14 @@ class RewardRegistry {
   std::vector<Reward> Sorted(std::vector<Reward> rewards) const;
 
  private:
+  int GrantEach(const std::vector<Reward>& rewards) const;
   struct Entry {
     int order = 0;
     Grant grant;
   };
   std::string log_owner_;
   std::map<std::string, Entry> types_;
+  std::function<void(const std::function<void()>&)> batch_;
   int last_order_ = 0;
 };
 

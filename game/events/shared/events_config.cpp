@@ -12,9 +12,9 @@ namespace orv::events {
 namespace {
 
 constexpr std::size_t kMaxBands = 64;
-constexpr std::size_t kMaxRewards = 16;
+constexpr std::size_t kMaxRewards = kMaxRewardsPerBand;
 constexpr std::size_t kMaxTypeBytes = 64;
-constexpr std::int32_t kMaxAmount = 1'000'000;
+constexpr std::int32_t kMaxAmount = kMaxRewardAmount;
 
 struct Reader {
   std::string* error;

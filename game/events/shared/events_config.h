@@ -5,6 +5,7 @@
 // Outside input: every member is type-checked and bounded; a file that breaks a rule is refused
 // with the reason, and members it lacks keep the built-in values.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -18,6 +19,10 @@
 #include "game/events/shared/rank_bands.h"
 
 namespace orv::events {
+
+// The bounds of a reward entry in the file; the client holds what a server sends to the same ones.
+inline constexpr std::int32_t kMaxRewardAmount = 1'000'000;
+inline constexpr std::size_t kMaxRewardsPerBand = 16;
 
 struct ModeConfig {
   bool enabled = true;

@@ -18,9 +18,12 @@ TournamentGrants TournamentGrants::Player() {
   TournamentGrants g;
   g.gems = [](std::int32_t n) { PlayerData::AwardGems(n, kSource); };
   g.prestige = [](std::int32_t n) { PlayerData::AwardPrestige(n, kSource); };
+  // Each chest is queued on its own; the batch writes the record once for all of them.
   auto chests = [](ChestType type) {
     return [type](std::int32_t n) {
-      for (std::int32_t i = 0; i < n; ++i) PlayerData::GrantChest(type, kSource, nullptr);
+      PlayerData::Batch([&] {
+        for (std::int32_t i = 0; i < n; ++i) PlayerData::GrantChest(type, kSource, nullptr);
+      });
     };
   };
   g.chest_small = chests(ChestType::Small);
@@ -28,10 +31,12 @@ TournamentGrants TournamentGrants::Player() {
   g.chest_tournament = chests(ChestType::Tournament);
   // Dropped before the satellites unlock, as the reward table hides it.
   g.satellite_currency = [](std::int32_t n) { satellites::SatelliteSystem::GrantReward(n, kSource); };
+  g.batch = [](const std::function<void()>& body) { PlayerData::Batch(body); };
   return g;
 }
 
 void Tournament::RegisterRewards(RewardRegistry& registry, const TournamentGrants& g) {
+  registry.SetBatch(g.batch);
   registry.Register("Gem", 0, g.gems);
   registry.Register("SatelliteCurrency", 1, g.satellite_currency);
   registry.Register("Prestige", 2, g.prestige);

@@ -29,6 +29,8 @@ using TournamentState = StoredEventState<TournamentRecord>;
 // satellites are locked).
 struct TournamentGrants {
   std::function<void(std::int32_t)> gems, satellite_currency, prestige, chest_small, chest_large, chest_tournament;
+  // Wraps one result's grants (absent: none): the player record is written once for all of them.
+  std::function<void(const std::function<void()>&)> batch;
   // Gems, prestige points and chests through the player record (satellite currency is left to the
   // satellites, which know whether they are unlocked).
   static TournamentGrants Player();

@@ -1,5 +1,6 @@
 #include "game/events/tournament/tournament_demo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/platform/json_record.h"
@@ -26,9 +27,11 @@ TournamentDemo::TournamentDemo(Options options) : options_(options), now_(kTuesd
   ScriptedEventServer::Bucket bucket;
   bucket.members = options_.members;
   bucket.own_rank = options_.own_rank;
-  bucket.promote = bucket.demote = 10;
+  bucket.promote = bucket.demote = std::min<std::int32_t>(10, options_.members / 5);
   // Scores fall from 4.8e12 down the board.
-  bucket.score = [](std::int32_t rank) { return EventScore::From(BigDouble(4.8e12 * std::pow(0.93, rank - 1))); };
+  bucket.score = [members = options_.members, unscored = options_.unscored](std::int32_t rank) {
+    return rank > members - unscored ? EventScore::None() : EventScore::From(BigDouble(4.8e12 * std::pow(0.93, rank - 1)));
+  };
   server_.SetBucket(w, bucket);
   server_.result = Result();
   BoardAnswer& board = server_.EditBoard();

@@ -18,6 +18,7 @@ class TournamentDemo {
     std::int32_t own_rank = 37;  // 0: the player has not joined
     std::int32_t league = 2;
     bool result_owed = false;     // a finished window's result waits to be claimed
+    std::int32_t unscored = 0;    // the last members of the board have no score yet
   };
   explicit TournamentDemo(Options options);
   ~TournamentDemo();

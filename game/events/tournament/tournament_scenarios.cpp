@@ -67,6 +67,12 @@ ORV_SCENARIO(TournamentBoardTop, "tournament-board-top", "the tournament board w
             [] { EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}); });
 }
 
+ORV_SCENARIO(TournamentBoardUnscored, "tournament-board-unscored", "the tournament board of a high league (12) near the window's start: 20 members, the last 8 without a score shown \"-\" below the relegation line") {
+  ctx.prefs.SetString("loc_language", "en");
+  OpenScene("Scenario.TournamentBoardUnscored", {.members = 20, .own_rank = 5, .league = 12, .unscored = 8},
+            [] { EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}); });
+}
+
 ORV_SCENARIO(TournamentClaim, "tournament-claim", "the claim popup of a finished tournament: 3rd, promoted to Gold, 400 gems and a tournament chest") {
   ctx.prefs.SetString("loc_language", "en");
   OpenScene("Scenario.TournamentClaim", {.own_rank = 0, .result_owed = true},

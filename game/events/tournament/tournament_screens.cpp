@@ -26,13 +26,33 @@ constexpr std::string_view kPrestigeInfoPopupId = "PrestigeInfoPopup";
 }  // namespace
 
 Color TournamentScreens::LeagueColor(std::int32_t league) {
-  static constexpr std::array<Color, 5> kColors = {{{0.85f, 0.55f, 0.33f, 1},
-                                                    {0.78f, 0.82f, 0.90f, 1},
-                                                    {1.0f, 0.85f, 0.30f, 1},
-                                                    {0.45f, 0.92f, 0.88f, 1},
-                                                    {0.70f, 0.45f, 1.0f, 1}}};
-  const std::size_t i = static_cast<std::size_t>(std::clamp<std::int32_t>(league, 1, 5) - 1);
+  static constexpr std::array<Color, kLeagues> kColors = {{{0.85f, 0.55f, 0.33f, 1},
+                                                           {0.78f, 0.82f, 0.90f, 1},
+                                                           {1.0f, 0.85f, 0.30f, 1},
+                                                           {0.45f, 0.92f, 0.88f, 1},
+                                                           {0.70f, 0.45f, 1.0f, 1},
+                                                           {0.55f, 0.80f, 1.0f, 1},
+                                                           {1.0f, 0.50f, 0.25f, 1},
+                                                           {0.95f, 0.45f, 0.80f, 1},
+                                                           {0.35f, 1.0f, 0.65f, 1},
+                                                           {1.0f, 0.95f, 0.60f, 1},
+                                                           {1.0f, 0.72f, 0.50f, 1},
+                                                           {1.0f, 0.30f, 0.35f, 1},
+                                                           {0.50f, 0.55f, 1.0f, 1},
+                                                           {0.70f, 0.95f, 0.95f, 1},
+                                                           {1.0f, 0.62f, 0.10f, 1},
+                                                           {0.82f, 0.40f, 1.0f, 1},
+                                                           {0.75f, 1.0f, 0.35f, 1},
+                                                           {0.30f, 0.62f, 0.95f, 1},
+                                                           {1.0f, 0.60f, 0.65f, 1},
+                                                           {1.0f, 1.0f, 1.0f, 1}}};
+  const std::size_t i = static_cast<std::size_t>(std::clamp<std::int32_t>(league, 1, kLeagues) - 1);
   return kColors[i];
+}
+
+std::string TournamentScreens::LeagueName(std::int32_t league) {
+  const std::string key = "Events.League." + std::to_string(league);
+  return Loc::Has(key) ? Loc::Get(key) : Loc::Get("Events.LeagueFallback", std::to_string(league));
 }
 
 std::string TournamentScreens::RewardText(const Reward& r) {
@@ -59,9 +79,7 @@ EventScreens TournamentScreens::Of(Tournament& t) {
   s.progress_key = "Events.Tournament.PrestigeAndPlace";
   s.glyph = kIconPrestige;
   s.league_count = std::max<std::int32_t>(1, t.system().config().leagues);
-  s.league_name = [](std::int32_t league) {
-    return Loc::Get("Events.League." + std::to_string(std::clamp<std::int32_t>(league, 1, 5)));
-  };
+  s.league_name = &LeagueName;
   s.league_color = &LeagueColor;
   s.rewards = [&t](std::int32_t league) { return t.RewardsView(league).ranges; };
   s.reward_text = &RewardText;

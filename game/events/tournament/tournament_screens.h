@@ -1,6 +1,9 @@
 #pragma once
 // The tournament's traits for the event screens (its leagues, reward table, texts and the name
 // and prestige actions) and the install of its four popups into the factory's fields.
+#include <cstdint>
+#include <string>
+
 #include "game/events/framework/views/event_screens.h"
 #include "game/events/tournament/tournament.h"
 
@@ -13,8 +16,12 @@ namespace orv::events {
 class TournamentScreens {
  public:
   static EventScreens Of(Tournament& tournament);
-  // The leagues' colours, from the first (lowest) up.
+  // Every league the schedule file may configure has its own name and colour.
+  static constexpr std::int32_t kLeagues = 20;
+  // The leagues' colours, from the first (lowest) up; beyond the last, the last one's.
   static Color LeagueColor(std::int32_t league);
+  // "Events.League.<n>", or "Events.LeagueFallback" with the number where the table has none.
+  static std::string LeagueName(std::int32_t league);
   static std::string RewardText(const Reward& r);
   // Registers the traits and sets the templates the factory does not hold yet.
   static void Install(Tournament& tournament, gameui::GamePopupController* popups);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <tuple>
 #include <string>
 
 #include "engine/anim/tween.h"
@@ -192,6 +194,83 @@ TEST_F(EventViewsTest, BoardListsEveryMemberWithTheLinesAndScrollsToTheOwnRow) {
       EXPECT_GT(y(board->RelegationLine.get()), y(board->RowAt(7)));
     }
   }
+}
+
+// Members who have not scored show "-" for their rank and score and stand outside both zones,
+// which are counted among the members who scored.
+TEST_F(EventViewsTest, MembersWithoutAScoreStandOutsideTheZones) {
+  Join();
+  struct Case {
+    int members, scored, lines;
+    int promotion_after, relegation_after;  // the line sits below this rank; 0: no line
+  } cases[] = {
+      {10, 6, 2, 2, 4},    // rows 7-10 without a score: relegation among the six who scored
+      {10, 4, 2, 2, 0},    // four scored: no room for relegation below the promotion line
+      {10, 0, 2, 0, 0},    // nobody scored: no zones at all
+      {10, 10, 2, 2, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.members) + "/" + std::to_string(c.scored));
+    popups->CloseAllPopups({});
+    Frames();
+    ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+    BoardAnswer a = Board(c.members, 1, c.lines);
+    for (int i = c.scored; i < c.members; ++i) {
+      a.rows[static_cast<std::size_t>(i)].best = {};
+      a.rows[static_cast<std::size_t>(i)].rank = i + 1;  // a server that ranks them anyway
+    }
+    net.Answer(200, EventWire::WriteBoard(D(), a).dump());
+    Frames();
+    auto* board = Open<EventBoardPopup>();
+    ASSERT_NE(board, nullptr);
+    const BoardView& v = board->Shown();
+    ASSERT_EQ(v.rows.size(), static_cast<std::size_t>(c.members));
+    for (int i = 0; i < c.members; ++i) {
+      const BoardRowView& r = v.rows[static_cast<std::size_t>(i)];
+      SCOPED_TRACE(i);
+      const bool placed = i < c.scored;
+      EXPECT_EQ(r.rank, placed ? i + 1 : 0);
+      EXPECT_EQ(r.promotes, placed && i + 1 <= c.promotion_after);
+      EXPECT_EQ(r.demotes, placed && c.relegation_after > 0 && i + 1 > c.relegation_after);
+      if (EventBoardRowUI* row = board->RowAt(i); row && i > 0) {
+        EXPECT_EQ(row->RankText->text(), placed ? std::to_string(i + 1) : "-");
+        if (!placed) EXPECT_EQ(row->ScoreText->text(), "-");
+      }
+    }
+    EXPECT_EQ(board->PromotionLine->gameObject()->activeSelf(), c.promotion_after > 0);
+    EXPECT_EQ(board->RelegationLine->gameObject()->activeSelf(), c.relegation_after > 0);
+  }
+}
+
+// Every league the schedule file may hold shows its own name and colour.
+TEST_F(EventViewsTest, EveryLeagueHasItsOwnNameAndColour) {
+  std::set<std::string> names;
+  std::set<std::tuple<float, float, float>> colours;
+  for (std::int32_t league = 1; league <= TournamentScreens::kLeagues; ++league) {
+    const std::string name = TournamentScreens::LeagueName(league);
+    EXPECT_FALSE(name.empty()) << league;
+    EXPECT_EQ(name.find("Events."), std::string::npos) << league << ": " << name;
+    names.insert(name);
+    const Color k = TournamentScreens::LeagueColor(league);
+    colours.insert({k.r, k.g, k.b});
+  }
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(TournamentScreens::kLeagues));
+  EXPECT_EQ(colours.size(), static_cast<std::size_t>(TournamentScreens::kLeagues));
+  EXPECT_EQ(TournamentScreens::LeagueName(1), "Bronze League");
+  EXPECT_EQ(TournamentScreens::LeagueName(21), "League 21") << "beyond the table: the number";
+  const auto rgb = [](Color k) { return std::tuple(k.r, k.g, k.b, k.a); };
+  EXPECT_EQ(rgb(TournamentScreens::LeagueColor(99)), rgb(TournamentScreens::LeagueColor(TournamentScreens::kLeagues)));
+
+  // The board's header shows the player's league, not the fifth.
+  Join();
+  state().Layer().LeagueIndex = 12;
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+  Frames();
+  auto* board = Open<EventBoardPopup>();
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(board->LeagueNameText);
+  EXPECT_EQ(board->LeagueNameText->text(), TournamentScreens::LeagueName(12));
+  EXPECT_EQ(rgb(board->LeagueNameText->color()), rgb(TournamentScreens::LeagueColor(12)));
 }
 
 TEST_F(EventViewsTest, OwnRowPinsToTheEdgeItIsScrolledPast) {
