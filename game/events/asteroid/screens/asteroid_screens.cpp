@@ -100,6 +100,7 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
     return out;
   };
   s.enter = [e] { return EnterScene ? EnterScene() : e->TryEnter(); };
+  s.enter_wait = [] { return EnterWait && EnterWait(); };
   s.join = [e](EventSystem::BoardDone done) { e->Join(false, std::move(done)); };
   s.entry_note = [e] {
     EventSystem& sys = e->system();

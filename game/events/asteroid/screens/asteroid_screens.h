@@ -51,6 +51,8 @@ class AsteroidScreens {
   // The entry popup's enter: into the event's scene through the run's switch (the scene installs
   // it; absent: the event system's entry alone).
   static inline std::function<bool()> EnterScene;
+  // While it holds, an entry waits (the main run finishing a planet); unset: never waits.
+  static inline std::function<bool()> EnterWait;
   static constexpr const char* kCollectorSeenKey = AsteroidSavedKeys::kCollectorSeen;
 
   // The opens for the event's own views. False when the popup cannot open now.

@@ -57,6 +57,8 @@ struct EventScreens {
   // A mode with a scene of its own: once joined, the join popup's button enters it (answers
   // false when the mode refused); absent: the join popup hands over to the board.
   std::function<bool()> enter;
+  // While this holds an entry waits for it (the main run finishing a planet); absent: never.
+  std::function<bool()> enter_wait;
   // A mode's own join (a variant to choose, a run to start); absent: the system's plain join.
   std::function<void(EventSystem::BoardDone done)> join;
   // A line under the join popup's description (the player's progress); absent or empty: none.

@@ -183,7 +183,8 @@ TEST_F(AsteroidScreensTest, TheResultPopupShowsTheRecordItIsGivenOrFetchesItsOwn
   EventClaimPopup::Jitter = nullptr;
 }
 
-// Joining keeps the entry popup open and turns its button into the entry; entering closes it.
+// A successful join enters at once, every popup closed; opened again while joined, the button
+// enters; an entry waits while the main run finishes a planet.
 TEST_F(AsteroidScreensTest, EntryJoinsThenEnters) {
   Start({.own_rank = 0});
   EventSystem& sys = demo->system();
@@ -202,11 +203,18 @@ TEST_F(AsteroidScreensTest, EntryJoinsThenEnters) {
   };
   ASSERT_EQ(static_cast<std::int32_t>(entry->Route().size()), demo->event().config().FieldCount());
   EXPECT_EQ(opaque(), "1" + std::string(entry->Route().size() - 1, '0'));
+  const std::int32_t before = demo->event().state().Run().Entries;
   entry->OnJoinClicked();
-  Frames();
+  Frames(12);
   ASSERT_TRUE(sys.IsJoined());
   EXPECT_EQ(demo->event().state().RunKey(), sys.Window().Key) << "the join starts the window's run";
-  ASSERT_EQ(Open<EventJoinPopup>(), entry) << "no hand-over to the board";
+  EXPECT_EQ(demo->event().state().Run().Entries, before + 1) << "one tap joins and enters";
+  EXPECT_EQ(Open<EventJoinPopup>(), nullptr) << "entering closes every popup";
+
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Join, {}));
+  Frames();
+  entry = Open<EventJoinPopup>();
+  ASSERT_NE(entry, nullptr) << "no hand-over to the board";
   EXPECT_EQ(entry->JoinButtonText->text(), Loc::Get("Common.Enter"));
   EXPECT_NE(entry->DescriptionText->text().find(demo->event().config().FieldName(1)), std::string::npos);
   // A run on its third field has reached three stops.
@@ -216,11 +224,17 @@ TEST_F(AsteroidScreensTest, EntryJoinsThenEnters) {
   demo->event().state().Run().Field = 1;
   entry->Refresh();
 
+  bool finishing_planet = true;
+  AsteroidScreens::EnterWait = [&] { return finishing_planet; };
   const std::int32_t entries = demo->event().state().Run().Entries;
   entry->OnJoinClicked();
   Frames(12);
-  EXPECT_EQ(demo->event().state().Run().Entries, entries + 1);
   EXPECT_EQ(Open<EventJoinPopup>(), nullptr) << "entering closes every popup";
+  EXPECT_EQ(demo->event().state().Run().Entries, entries) << "waits for the planet";
+  finishing_planet = false;
+  Frames(2);
+  EXPECT_EQ(demo->event().state().Run().Entries, entries + 1);
+  AsteroidScreens::EnterWait = nullptr;
 }
 
 // The pick's cards are fixed when bound: short of ACR they stay off; with it a tap unlocks.
