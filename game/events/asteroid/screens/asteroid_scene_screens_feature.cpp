@@ -28,6 +28,10 @@ ORV_GAMEPLAY_FEATURE(AsteroidSceneScreens) {
                   return driver && driver->IsCompletionRunning();
                 };
                 AsteroidScreens::InEvent = [] { return AsteroidModeSession::Active() != nullptr; };
+                AsteroidScreens::FieldProgress = [] {
+                  const AsteroidSceneView* view = AsteroidModeSession::Active();
+                  return view && view->Session() ? view->Session()->FieldProgress01() : 0.0f;
+                };
                 AsteroidSceneView::CompletedPopup = [](const AsteroidFieldCompletion& c, std::function<void()> closed) {
                   return AsteroidScreens::OpenFieldCompleted(c, std::move(closed));
                 };
@@ -46,6 +50,7 @@ ORV_GAMEPLAY_FEATURE(AsteroidSceneScreens) {
                 AsteroidScreens::EnterScene = nullptr;
                 AsteroidScreens::EnterWait = nullptr;
                 AsteroidScreens::InEvent = nullptr;
+                AsteroidScreens::FieldProgress = nullptr;
                 AsteroidSceneView::CompletedPopup = nullptr;
               }};
 }

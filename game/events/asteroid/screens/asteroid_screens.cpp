@@ -1,5 +1,7 @@
 #include "game/events/asteroid/screens/asteroid_screens.h"
 
+#include "game/events/asteroid/screens/asteroid_field_icons.h"
+
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/theme.h"
 #include "game/events/asteroid/screens/asteroid_analytics.h"
@@ -116,6 +118,7 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
     for (const AsteroidFieldDef& f : e->config().data().Fields) {
       RouteStop stop;
       stop.glyph = kIconPlanet;
+      stop.icon = AsteroidFieldIcons::Get(e->config(), static_cast<std::int32_t>(stops.size()) + 1);
       if (!f.Regions.empty()) stop.color = f.Regions.front().Flash.c;
       stops.push_back(stop);
     }
@@ -139,8 +142,16 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
   s.no_reward_key = "Events.Asteroid.Result.NoReward";
   s.results_failed_key = "Messages.Asteroid.ResultsLoadFailed";
   s.stage_text = [e](std::int32_t field) { return Loc::Get("Events.Asteroid.Result.Reached", e->config().FieldName(field)); };
-  s.progress = [] { AsteroidScreens::OpenShop(); };
-  s.progress_key = "Events.Asteroid.Shop.Title";
+  // The board's header: the field the player is on (the first outside the window's run).
+  s.board_stage = [e] {
+    EventSystem& sys = e->system();
+    const std::int32_t field = e->state().RunKey() == sys.Window().Key ? e->state().Field() : 1;
+    BoardStage stage;
+    stage.name = e->config().FieldName(field);
+    stage.icon = AsteroidFieldIcons::Get(e->config(), field);
+    stage.progress01 = FieldProgress ? FieldProgress() : 0;
+    return stage;
+  };
   return s;
 }
 

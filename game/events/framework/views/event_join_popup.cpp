@@ -101,7 +101,8 @@ void EventJoinPopup::BuildRoute(const EventScreens& s) {
   for (const RouteStop& stop : stops) {
     kit::ImageElement icon = kit::Icon(parent, stop.glyph, size).Name("Stop" + std::to_string(route_.size() + 1));
     if (ui::Image* image = icon.object()->GetComponent<ui::Image>()) {
-      image->setColor(stop.color);
+      if (stop.icon) image->setSprite(stop.icon);
+      image->setColor(stop.icon ? Color::white() : stop.color);
       route_.emplace_back(image);
     }
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/math_types.h"
+#include "engine/render/sprite.h"
 #include "game/events/framework/event_system.h"
 
 namespace orv::events {
@@ -25,6 +26,14 @@ struct ExtraRewardRow {
 struct RouteStop {
   int glyph = 14;  // kIconPlanet
   Color color = Color::white();
+  SpritePtr icon;  // the stage's own picture, drawn untinted in place of the glyph; none: the glyph
+};
+
+// The board header's panel of the stage the player is on (the asteroid's field).
+struct BoardStage {
+  std::string name;  // final text
+  SpritePtr icon;    // none: no icon
+  float progress01 = 0;  // the share of the stage cleared
 };
 
 // When the board scrolls to centre the own row: at every new place (a new board, a climb) or only
@@ -54,6 +63,8 @@ struct EventScreens {
   // Opens the name form; `done` runs when it closes, whatever it did.
   std::function<void(std::function<void()> done)> ask_name;
   std::function<void()> progress;  // the board's progress button (absent: no button)
+  // The board header's stage panel (absent: none).
+  std::function<BoardStage()> board_stage;
   // A mode with a scene of its own: once joined, the join popup's button enters it (answers
   // false when the mode refused); absent: the join popup hands over to the board.
   std::function<bool()> enter;

@@ -14,11 +14,13 @@
 #include "game/events/asteroid/screens/asteroid_collector_button_ui.h"
 #include "game/events/asteroid/screens/asteroid_demo.h"
 #include "game/events/asteroid/screens/asteroid_field_completed_popup.h"
+#include "game/events/asteroid/screens/asteroid_field_icons.h"
 #include "game/events/asteroid/screens/asteroid_popup.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
 #include "game/events/asteroid/screens/asteroid_upgrades_popup.h"
 #include "game/events/asteroid/screens/asteroid_weapon_pick_popup.h"
 #include "game/events/framework/event_mode_registry.h"
+#include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_claim_popup.h"
 #include "game/events/framework/views/event_join_popup.h"
@@ -235,6 +237,39 @@ TEST_F(AsteroidScreensTest, EntryJoinsThenEnters) {
   Frames(2);
   EXPECT_EQ(demo->event().state().Run().Entries, entries + 1);
   AsteroidScreens::EnterWait = nullptr;
+}
+
+// The board's header: the own rank and score under their captions, and the field in play with
+// its generated icon and the share cleared; the reward table is the only button.
+TEST_F(AsteroidScreensTest, BoardHeaderShowsTheOwnPlaceAndTheField) {
+  Start({});
+  EventSystem& sys = demo->system();
+  float cleared = 0.999f;
+  AsteroidScreens::FieldProgress = [&] { return cleared; };
+  demo->event().state().Run().Field = 3;
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Board, {}));
+  Frames();
+  auto* board = Open<EventBoardPopup>();
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->RankHeaderText->text(), Loc::Get("Events.Board.Rank"));
+  EXPECT_EQ(board->ScoreHeaderText->text(), Loc::Get("Events.Board.Score"));
+  EXPECT_EQ(board->MyRankText->text(), "12");
+  EXPECT_EQ(board->MyScoreText->text(), EventScreens::Of(EventModeId::Asteroid)->FormatScore(sys.LiveScore()));
+  EXPECT_EQ(board->StageNameText->text(), demo->event().config().FieldName(3));
+  ASSERT_TRUE(board->StageIcon->gameObject()->activeSelf());
+  EXPECT_EQ(board->StageIcon->sprite(), AsteroidFieldIcons::Get(demo->event().config(), 3));
+  EXPECT_NE(AsteroidFieldIcons::Get(demo->event().config(), 3), AsteroidFieldIcons::Get(demo->event().config(), 4));
+  EXPECT_EQ(board->StageProgressText->text(), "99%") << "whole percents, rounded down";
+  EXPECT_FLOAT_EQ(board->StageProgressFill->GetComponent<ui::RectTransform>()->anchorMax().x, 0.999f);
+  // A field changed and cleared further is followed frame by frame.
+  demo->event().state().Run().Field = 4;
+  cleared = 0.25f;
+  Frames(1);
+  EXPECT_EQ(board->StageNameText->text(), demo->event().config().FieldName(4));
+  EXPECT_EQ(board->StageProgressText->text(), "25%");
+  EXPECT_FALSE(board->ProgressButton->gameObject()->activeSelf()) << "no store button on the board";
+  EXPECT_TRUE(board->RewardsButton->gameObject()->activeSelf());
+  AsteroidScreens::FieldProgress = nullptr;
 }
 
 // The pick's cards are fixed when bound: short of ACR they stay off; with it a tap unlocks.
