@@ -141,6 +141,12 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
   s.result_title_key = "Events.Asteroid.Result.Title";
   s.no_reward_key = "Events.Asteroid.Result.NoReward";
   s.results_failed_key = "Messages.Asteroid.ResultsLoadFailed";
+  // The run's earned ACR: the run layer is the last played window's until a new one starts.
+  s.run_score = [e] {
+    const std::string& key = e->state().RunKey();
+    const bool last = !key.empty() && key == e->system().state().LastJoinedKey();
+    return last ? EventScore::From(e->state().Run().Earned) : EventScore{};
+  };
   s.stage_text = [e](std::int32_t field) { return Loc::Get("Events.Asteroid.Result.Reached", e->config().FieldName(field)); };
   // The board's header: the field the player is on (the first outside the window's run).
   s.board_stage = [e] {

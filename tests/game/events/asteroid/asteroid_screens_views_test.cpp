@@ -179,6 +179,13 @@ TEST_F(AsteroidScreensTest, TheResultPopupShowsTheRecordItIsGivenOrFetchesItsOwn
       EXPECT_EQ(popup->StageText->text(),
                 Loc::Get("Events.Asteroid.Result.Reached", demo->event().config().FieldName(demo->Result().stage)));
     }
+    if (c.state == State::NoRewards) {
+      // Nothing owed: the score is what the run earned, not the server's cleared best.
+      const EventScore earned = EventScore::From(demo->event().state().Run().Earned);
+      ASSERT_TRUE(earned.HasScore());
+      EXPECT_EQ(popup->ScoreText->text(),
+                Loc::Get("Common.ScoreLabel", EventScreens::Of(EventModeId::Asteroid)->FormatScore(earned)));
+    }
     EXPECT_EQ(popup->Fetch() != nullptr, !c.given) << "a handed record is not fetched again";
   }
   EventClaimPopup::Clock = nullptr;
@@ -399,6 +406,47 @@ TEST_F(AsteroidScreensTest, ButtonBadgeForAFullCollectorUnseen) {
   demo->SetNow(demo->Now() + 41 * 360);
   button->Refresh();
   EXPECT_TRUE(button->Shown().badge) << "a new fill is unseen again";
+}
+
+// After the joined window ends the button shows "!" until the owed check answers; once it says
+// nothing is owed the mark and the badge clear.
+TEST_F(AsteroidScreensTest, ButtonMarkClearsWhenNothingIsOwed) {
+  struct Case {
+    const char* what;
+    bool by_result_popup;  // the result popup's fetch, else the system's own owed check
+  };
+  for (const Case& c : {Case{"owed check", false}, Case{"result popup", true}}) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Start({});
+    EventSystem& sys = demo->system();
+    sys.MarkSeen();
+    ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+    EventButtonUI* button = BuildEventButton(canvas, EventModeId::Asteroid);
+    Frames();
+    const EventWindow w = sys.Window();
+    demo->SetNow(w.EndsAt + 5);
+    sys.RefreshLocalState();
+    button->Refresh();
+    EXPECT_EQ(button->TimerText->text(), "!");
+    EXPECT_TRUE(button->Shown().badge);
+    demo->SetNow(w.EndsAt + sys.config().grace_seconds + EventSystem::kSettleDelaySeconds + 5);
+    demo->ServerMovesOn();
+    if (c.by_result_popup) {
+      AsteroidPopups::OpenEventResult(*popups, std::nullopt, {}, false, false);
+      Frames(12);
+      auto* popup = Open<EventClaimPopup>();
+      ASSERT_NE(popup, nullptr);
+      EXPECT_EQ(popup->state(), EventClaimPopup::State::NoRewards);
+    } else {
+      sys.Tick();
+    }
+    Frames(12);
+    ASSERT_FALSE(sys.ResultDue()) << "nothing is owed";
+    EXPECT_NE(button->TimerText->text(), "!");
+    EXPECT_FALSE(button->Shown().badge);
+  }
 }
 
 TEST(CollectorButtonFill, LoopsEveryCycle) {
