@@ -230,10 +230,8 @@ bool AsteroidScreens::OpenCollector() {
 }
 
 bool AsteroidScreens::OpenFieldCompleted(const AsteroidFieldCompletion& completion, std::function<void()> closed) {
-  if (!Popups() || !Event()) {
-    if (closed) closed();
-    return false;
-  }
+  // Not shown: false, and the caller goes on by itself (`closed` is for a popup that was shown).
+  if (!Popups() || !Event()) return false;
   Gate().Offer(completion, std::move(closed));
   Tick();
   return true;

@@ -163,6 +163,33 @@ TEST_F(Session, WithoutThePopupTheGemsFlyAtOnce) {
   EXPECT_EQ(session->Field()->Index(), 2);
 }
 
+// An opener that shows nothing but calls back at once still gets one next field, not two.
+TEST_F(Session, AnUnshownPopupBuildsTheNextFieldOnce) {
+  int built = 0;
+  session->FieldBuilt.Connect([&](AsteroidField&) { ++built; });
+  session->completed_popup = [](const AsteroidFieldCompletion&, std::function<void()> closed) {
+    closed();
+    return false;
+  };
+  ClearField();
+  for (int i = 0; i < 120; ++i) session->Update(1.0f / 60, false);
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(session->Field()->Index(), 2);
+  EXPECT_EQ(event->state().Field(), 2);
+}
+
+// The snapshot comes every 30 s of real time, however long the frames (a frame's motion is capped).
+TEST_F(Session, TheSnapshotKeepsToRealTime) {
+  AsteroidField& f = *session->Field();
+  std::int32_t cell = 0;
+  while (!f.IsSolid(cell)) ++cell;
+  f.Hit(cell % f.Size(), cell / f.Size(), 1e-3);
+  for (int i = 0; i < 29; ++i) session->Update(1.0f, false);
+  EXPECT_FALSE(event->state().HasFieldFor(1));
+  session->Update(1.0f, false);
+  EXPECT_TRUE(event->state().HasFieldFor(1));
+}
+
 TEST_F(Session, PauseHoldsTheCompletionPause) {
   ClearField();
   for (int i = 0; i < 120; ++i) session->Update(1.0f / 60, true);
