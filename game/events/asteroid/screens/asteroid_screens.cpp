@@ -1,12 +1,11 @@
 #include "game/events/asteroid/screens/asteroid_screens.h"
 
-#include "game/events/asteroid/screens/asteroid_field_icons.h"
-
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/theme.h"
 #include "game/events/asteroid/screens/asteroid_analytics.h"
 #include "game/events/asteroid/screens/asteroid_boost_info_popup.h"
 #include "game/events/asteroid/screens/asteroid_collector_popup.h"
+#include "game/events/asteroid/screens/asteroid_field_icons.h"
 #include "game/events/asteroid/screens/asteroid_field_completed_popup.h"
 #include "game/events/asteroid/screens/asteroid_screen_models.h"
 #include "game/events/asteroid/screens/asteroid_shop_popup.h"
@@ -141,6 +140,18 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
   s.result_title_key = "Events.Asteroid.Result.Title";
   s.no_reward_key = "Events.Asteroid.Result.NoReward";
   s.results_failed_key = "Messages.Asteroid.ResultsLoadFailed";
+  // The result counts every reward "x" and its amount, after its icon or its name.
+  s.result_reward_text = [e](const Reward& r) -> std::string {
+    const std::string n = "x" + std::to_string(r.amount);
+    if (r.type == "AsteroidGem") return "<sprite=" + std::to_string(e->config()->GemSpriteIndex) + "> " + n;
+    if (r.type == "Gem") return ui::kit::SpriteTag(kIconGem) + " " + n;
+    if (AsteroidEventRewards::IsChest(r.type)) return AsteroidEventRewards::DisplayName(r.type) + " " + n;
+    // What the table hides (a locked feature's currency) the result hides too.
+    if (TournamentScreens::RewardText(r).empty()) return {};
+    if (r.type == "SatelliteCurrency") return ui::kit::SpriteTag(kIconPlanet) + " " + n;
+    if (r.type == "Prestige") return ui::kit::SpriteTag(kIconPrestige) + " " + n;
+    return AsteroidEventRewards::DisplayName(r.type) + " " + n;
+  };
   // The run's earned ACR: the run layer is the last played window's until a new one starts.
   s.run_score = [e] {
     const std::string& key = e->state().RunKey();

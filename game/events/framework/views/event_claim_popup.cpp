@@ -171,7 +171,7 @@ void EventClaimPopup::RenderRewards(const ResultRecord& result) {
   if (ui::Label* l = RewardsText.get()) {
     std::string text;
     for (const Reward& r : v.rewards) {
-      const std::string one = s->RewardText(r);
+      const std::string one = s->result_reward_text ? s->result_reward_text(r) : s->RewardText(r);
       if (!one.empty()) text += (text.empty() ? "" : "   ") + one;
     }
     l->setText(text.empty() ? "-" : text);

@@ -102,6 +102,9 @@ struct EventScreens {
   std::string no_reward_key = "Events.Result.NoReward";
   std::string results_failed_key = "Messages.Events.ResultsLoadFailed";
   std::function<std::string(std::int32_t stage)> stage_text;
+  // One reward of a result as the result popup writes it (the asteroid's counts read "x450");
+  // absent or empty for a shown reward: as the reward table writes it.
+  std::function<std::string(const Reward&)> result_reward_text;
   // The score the player's run of the last joined window reached, shown by a result when the
   // server's best is gone (a window settled without a reward); absent: none.
   std::function<EventScore()> run_score;

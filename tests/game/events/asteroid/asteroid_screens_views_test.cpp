@@ -175,6 +175,10 @@ TEST_F(AsteroidScreensTest, TheResultPopupShowsTheRecordItIsGivenOrFetchesItsOwn
     EXPECT_EQ(popup->NoRewardText->gameObject()->activeSelf(), c.state == State::NoRewards);
     EXPECT_EQ(popup->CloseButton->gameObject()->activeSelf(), !rewards) << "a result to claim cannot be left";
     if (rewards) {
+      // Every count reads "x" and the amount: 450 gems, one large chest.
+      const std::string& text = popup->RewardsText->text();
+      EXPECT_NE(text.find("> x450"), std::string::npos) << text;
+      EXPECT_NE(text.find(Loc::Get("Content.Chest.Large") + " x1"), std::string::npos) << text;
       EXPECT_EQ(popup->RankText->text(), Loc::Get("Common.FinalRankLabel", "3"));
       EXPECT_EQ(popup->StageText->text(),
                 Loc::Get("Events.Asteroid.Result.Reached", demo->event().config().FieldName(demo->Result().stage)));

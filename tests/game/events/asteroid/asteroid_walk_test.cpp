@@ -122,6 +122,7 @@ TEST_F(AsteroidWalk, FromTheButtonThroughTheFieldAndBackToTheClaim) {
                                                   : nullptr;
   ASSERT_NE(hud, nullptr);
   EXPECT_FALSE(hud->Model().rank.value.empty()) << "the panel shows the rank";
+  EXPECT_EQ(hud->Model().rank.value, Loc::Get("Events.Asteroid.RankLabel", sys.CurrentRank()));
 
   // Leaving gives the main run back as it was.
   AsteroidModeSession::Leave();

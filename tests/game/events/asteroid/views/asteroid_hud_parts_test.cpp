@@ -14,6 +14,7 @@
 #include "game/events/asteroid/views/asteroid_look.h"
 #include "game/events/asteroid/views/asteroid_strip_model.h"
 #include "game/events/asteroid/views/asteroid_tab_bar_layout.h"
+#include "game/localization/localization.h"
 #include "game/state/balance.h"
 #include "engine/platform/random.h"
 #include "game/events/asteroid/views/asteroid_hud_ui.h"
@@ -74,7 +75,7 @@ TEST(AsteroidHudCadence, TheModelKeepsItsWalletsAndRankBetweenReads) {
   EXPECT_EQ(m.rank.value, ranked);
   m.Update(in, {.wallet = true, .rank = true});
   EXPECT_EQ(m.gems.value, 99);
-  EXPECT_EQ(m.rank.value, "") << "no rank shows nothing";
+  EXPECT_EQ(m.rank.value, Loc::Get("Events.Asteroid.RankLabel", "-")) << "no rank shows a dash";
   // A panel enabled again reads the wallets whatever the cadence.
   in.gems = 5;
   m.Invalidate();
