@@ -21,13 +21,12 @@ std::string Big(const BigDouble& v) { return Methods::NotateInt(v, 2); }
 
 std::string Acr(const BigDouble& v) { return Methods::NotateInt(v, 2) + " ACR"; }
 
-// Seconds as the event's countdown: whole minutes rounded up, at most two units.
-std::string Countdown(double seconds) {
-  const double minutes = std::ceil(std::max(0.0, seconds) / 60.0);
-  return Loc::Duration(minutes * 60.0, 2);
-}
-
 }  // namespace
+
+std::string AsteroidScreenModels::Countdown(double seconds) {
+  const double minutes = std::isfinite(seconds) ? std::ceil(std::max(0.0, seconds) / 60.0) : 0.0;
+  return Loc::Duration(minutes * 60.0, 3);
+}
 
 std::string AsteroidScreenModels::BundleMultiplier(double value) {
   return value > 1 ? "x" + fmt::Format(value, "0.##") : std::string();

@@ -202,6 +202,18 @@ TEST_F(ScreenModels, CollectorRateRewardAndOffers) {
   EXPECT_EQ(AsteroidScreenModels::Collector(*run).full_in, Loc::Get("Events.Asteroid.Collector.Full"));
 }
 
+// The collector's time to full: whole minutes rounded up, in up to three units.
+TEST(AsteroidScreenModelsCountdown, ShowsUpToThreeUnits) {
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  Loc::SetLanguage("en");
+  struct Case {
+    double seconds;
+    double shown;  // the duration the text must equal
+  } cases[] = {{1, 60}, {59, 60}, {61, 120}, {12000, 12000}, {26 * 3600 + 61, 26 * 3600 + 120}, {-5, 0}};
+  for (const Case& c : cases) EXPECT_EQ(AsteroidScreenModels::Countdown(c.seconds), Loc::Duration(c.shown, 3)) << c.seconds;
+  EXPECT_EQ(AsteroidScreenModels::Countdown(26 * 3600 + 61), "1 d 2 h 2 min") << "days, hours and minutes";
+}
+
 TEST(FieldCompletedGateTest, HeldWhileAPopupShowsAndReplacedByANewerOne) {
   FieldCompletedGate gate;
   int first_closed = 0;
