@@ -18,6 +18,7 @@
 #include "game/events/asteroid/screens/asteroid_popup.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
 #include "game/events/asteroid/screens/asteroid_upgrades_popup.h"
+#include "game/events/asteroid/screens/asteroid_weapon_info_popup.h"
 #include "game/events/asteroid/screens/asteroid_weapon_pick_popup.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_board_popup.h"
@@ -281,6 +282,24 @@ TEST_F(AsteroidScreensTest, BoardHeaderShowsTheOwnPlaceAndTheField) {
   EXPECT_FALSE(board->ProgressButton->gameObject()->activeSelf()) << "no store button on the board";
   EXPECT_TRUE(board->RewardsButton->gameObject()->activeSelf());
   AsteroidScreens::FieldProgress = nullptr;
+}
+
+// Every weapon's description fits the info popup's box (the longest, the prism lance's, too).
+TEST_F(AsteroidScreensTest, EveryWeaponDescriptionFitsItsBox) {
+  Start({});
+  for (std::int32_t w = 0; w < kAsteroidWeaponKindCount; ++w) {
+    SCOPED_TRACE(AsteroidWeaponKindName(static_cast<AsteroidWeaponKind>(w)));
+    popups->CloseAllPopups({});
+    Frames(12);
+    AsteroidPopups::OpenWeaponInfo(*popups, w, {}, false);
+    Frames();
+    auto* info = Open<AsteroidWeaponInfoPopup>();
+    ASSERT_NE(info, nullptr);
+    ui::Label* d = info->DescriptionText.get();
+    ASSERT_NE(d, nullptr);
+    ASSERT_FALSE(d->text().empty());
+    EXPECT_LE(d->preferredHeight(), d->rectTransform()->rect().height + 0.5f) << d->text();
+  }
 }
 
 // The pick's cards are fixed when bound: short of ACR they stay off; with it a tap unlocks.
