@@ -377,6 +377,8 @@ TEST_F(AsteroidScreensTest, FieldCompletedWaitsThenClimbs) {
   auto* done = Open<AsteroidFieldCompletedPopup>();
   ASSERT_NE(done, nullptr);
   EXPECT_EQ(done->ClimbText->text(), "\xE2\x96\xB2" "7");
+  ASSERT_TRUE(done->FieldIcon->gameObject()->activeSelf());
+  EXPECT_EQ(done->FieldIcon->sprite(), AsteroidFieldIcons::Get(demo->event().config(), 3)) << "the cleared field's icon";
   std::vector<std::int32_t> shown;
   done->Climb->RankShown = [&](std::int32_t r) { shown.push_back(r); };
   Frames(90);  // the climb's 2.2 s
