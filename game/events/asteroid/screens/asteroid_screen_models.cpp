@@ -1,6 +1,7 @@
 #include "game/events/asteroid/screens/asteroid_screen_models.h"
 
 #include "game/events/asteroid/screens/asteroid_analytics.h"
+#include "game/events/asteroid/screens/asteroid_field_icons.h"
 
 #include <cmath>
 #include <limits>
@@ -294,7 +295,7 @@ std::vector<ExtraRewardRow> AsteroidScreenModels::FieldRewards(AsteroidEvent& ev
   for (std::int32_t f = 1; f <= c.FieldCount(); ++f) {
     const AsteroidFieldDef* def = c.FieldDef(f);
     if (!def || def->GemReward <= 0) continue;
-    rows.push_back({c.FieldName(f), {{"AsteroidGem", def->GemReward}}, f <= done});
+    rows.push_back({c.FieldName(f), {{"AsteroidGem", def->GemReward}}, f <= done, AsteroidFieldIcons::Get(c, f)});
   }
   return rows;
 }

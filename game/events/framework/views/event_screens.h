@@ -20,6 +20,7 @@ struct ExtraRewardRow {
   std::string label;  // final text
   std::vector<Reward> rewards;
   bool marked = false;  // reached: shown with the check
+  SpritePtr icon;       // the stage's picture before the label; none: none
 };
 
 // One stop of a mode's route on the entry popup (the asteroid's fields): its icon and tint.

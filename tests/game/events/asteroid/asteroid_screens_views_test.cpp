@@ -26,6 +26,7 @@
 #include "game/events/framework/views/event_claim_popup.h"
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_popups.h"
+#include "game/events/framework/views/event_rewards_popup.h"
 #include "game/localization/localization.h"
 #include "game/seams/popup_hooks.h"
 #include "game/state/balance.h"
@@ -282,6 +283,30 @@ TEST_F(AsteroidScreensTest, BoardHeaderShowsTheOwnPlaceAndTheField) {
   EXPECT_FALSE(board->ProgressButton->gameObject()->activeSelf()) << "no store button on the board";
   EXPECT_TRUE(board->RewardsButton->gameObject()->activeSelf());
   AsteroidScreens::FieldProgress = nullptr;
+}
+
+// The reward table's field rows carry each field's icon before its name; the rank bands none.
+TEST_F(AsteroidScreensTest, RewardTableFieldRowsShowTheirIcons) {
+  Start({});
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Rewards, {}));
+  Frames();
+  auto* table = Open<EventRewardsPopup>();
+  ASSERT_NE(table, nullptr);
+  const AsteroidEventConfig& c = demo->event().config();
+  int fields = 0;
+  for (const EventRewardsPopup::Band& b : table->Bands) {
+    if (!b.Root || !b.Root->activeSelf()) continue;
+    const std::string& label = b.RankText->text();
+    std::int32_t field = 0;
+    for (std::int32_t f = 1; f <= c.FieldCount(); ++f)
+      if (label.find(c.FieldName(f)) != std::string::npos) field = f;
+    EXPECT_EQ(b.Icon->gameObject()->activeSelf(), field > 0) << label;
+    if (field > 0) {
+      ++fields;
+      EXPECT_EQ(b.Icon->sprite(), AsteroidFieldIcons::Get(c, field)) << label;
+    }
+  }
+  EXPECT_GT(fields, 0);
 }
 
 // Every weapon's description fits the info popup's box (the longest, the prism lance's, too).
