@@ -26,7 +26,8 @@ std::string Acr(const BigDouble& v) { return Methods::NotateInt(v, 2) + " ACR"; 
 
 std::string AsteroidScreenModels::Countdown(double seconds) {
   const double minutes = std::isfinite(seconds) ? std::ceil(std::max(0.0, seconds) / 60.0) : 0.0;
-  return Loc::Duration(minutes * 60.0, 3);
+  // Whole minutes: the seconds are always zero and are not written, nor are trailing zero units.
+  return Loc::Duration(minutes * 60.0, 3, false, false);
 }
 
 std::string AsteroidScreenModels::BundleMultiplier(double value) {

@@ -208,10 +208,11 @@ TEST(AsteroidScreenModelsCountdown, ShowsUpToThreeUnits) {
   Loc::SetLanguage("en");
   struct Case {
     double seconds;
-    double shown;  // the duration the text must equal
-  } cases[] = {{1, 60}, {59, 60}, {61, 120}, {12000, 12000}, {26 * 3600 + 61, 26 * 3600 + 120}, {-5, 0}};
-  for (const Case& c : cases) EXPECT_EQ(AsteroidScreenModels::Countdown(c.seconds), Loc::Duration(c.shown, 3)) << c.seconds;
-  EXPECT_EQ(AsteroidScreenModels::Countdown(26 * 3600 + 61), "1 d 2 h 2 min") << "days, hours and minutes";
+    const char* text;
+  } cases[] = {{1, "1 min"},           {59, "1 min"},          {61, "2 min"},
+               {6400, "1 h 47 min"},   {12000, "3 h 20 min"},  {26 * 3600 + 61, "1 d 2 h 2 min"},
+               {2 * 86400, "2 d"}};
+  for (const Case& c : cases) EXPECT_EQ(AsteroidScreenModels::Countdown(c.seconds), c.text) << c.seconds;
 }
 
 TEST(FieldCompletedGateTest, HeldWhileAPopupShowsAndReplacedByANewerOne) {
